@@ -1,0 +1,24 @@
+# lirvo_add_library(name DEPS dep...): one library per source folder; every
+# .cpp of the folder belongs to it, includes are relative to src/.
+function(lirvo_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  target_compile_definitions(${name} PRIVATE LIRVO_DATA_DIR_BUILD="${LIRVO_DATA_DIR}")
+endfunction()
+
+# lirvo_add_test(name DEPS lib...): one GoogleTest program per test folder.
+function(lirvo_add_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    LIRVO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    LIRVO_DATA_DIR_BUILD="${LIRVO_DATA_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "LIRVO_DATA_DIR=${LIRVO_DATA_DIR}")
+endfunction()

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Lirvo, builds it, and then either runs the
+# program (run), runs every test (test), or only builds (build, the default).
+#   ./setup.sh run [PROJECT.prd]   ./setup.sh test   ./setup.sh build
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools libqt6opengl6-dev
+  libpugixml-dev libzip-dev libsqlite3-dev libpq-dev libsoci-dev libboost-dev
+  gettext dbus xvfb xauth postgresql iso-codes libeigen3-dev fonts-dejavu-core libglib2.0-bin
+  clang libclang-rt-14-dev
+)
+
+install_missing_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+JOBS=$(nproc)
+configure_and_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+}
+
+mode=${1:-build}
+[ $# -gt 0 ] && shift
+install_missing_packages
+case "$mode" in
+  build)
+    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    ;;
+  run)
+    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    if [ ! -x build/app/lirvo ]; then
+      echo "The program has no window yet: build done, nothing to run." >&2
+      exit 0
+    fi
+    exec build/app/lirvo "$@"
+    ;;
+  test)
+    # One sanitizer build runs every test (AddressSanitizer + UBSan).
+    configure_and_build build-test -DCMAKE_BUILD_TYPE=Debug -DLIRVO_SANITIZE=ON
+    exec tools/run_tests.sh build-test
+    ;;
+  *)
+    echo "usage: $0 [build|run [PROJECT.prd]|test]" >&2
+    exit 2
+    ;;
+esac

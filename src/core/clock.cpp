@@ -1,0 +1,40 @@
+#include "core/clock.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+namespace lirvo {
+
+namespace {
+// Days from 1899-12-30 to 1970-01-01.
+constexpr int kUnixEpochOffset = 25569;
+}  // namespace
+
+TDateTime TSystemClock::Now() const {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t t = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  double ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  double secs = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ms / 1000.0;
+  return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) + secs / 86400.0;
+}
+
+TDateTime EncodeDate(int year, int month, int day) {
+  using namespace std::chrono;
+  sys_days d = year_month_day{std::chrono::year{year}, std::chrono::month{unsigned(month)}, std::chrono::day{unsigned(day)}};
+  return d.time_since_epoch().count() + kUnixEpochOffset;
+}
+
+void DecodeDate(TDateTime date, int& year, int& month, int& day) {
+  using namespace std::chrono;
+  sys_days d{days{static_cast<int>(std::floor(date)) - kUnixEpochOffset}};
+  year_month_day ymd{d};
+  year = int(ymd.year());
+  month = int(unsigned(ymd.month()));
+  day = int(unsigned(ymd.day()));
+}
+
+}  // namespace lirvo

@@ -1,0 +1,72 @@
+/// GUIDs in the Windows layout: identity of every persistent object.
+#ifndef CORE_GUID_H
+#define CORE_GUID_H
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lirvo {
+
+/// A GUID as Windows lays it out in memory (D1, D2, D3 little-endian in files).
+struct TGUID {
+  std::uint32_t D1 = 0;
+  std::uint16_t D2 = 0;
+  std::uint16_t D3 = 0;
+  std::array<std::uint8_t, 8> D4{};
+
+  bool IsNull() const { return D1 == 0 && D2 == 0 && D3 == 0 && D4 == std::array<std::uint8_t, 8>{}; }
+  friend bool operator==(const TGUID&, const TGUID&) = default;
+};
+
+inline constexpr TGUID NullGUID{};
+
+/// -1, 0 or 1: D1 unsigned 32-bit, then D2, D3, then the bytes of D4.
+int CompareGUIDs(const TGUID& a, const TGUID& b);
+
+struct TGUIDLess {
+  bool operator()(const TGUID& a, const TGUID& b) const { return CompareGUIDs(a, b) < 0; }
+};
+
+/// The 38-character registry form with braces and upper-case digits.
+std::string GUIDToString(const TGUID& guid);
+/// "{00000000-0000-0000-0000-000000000000}".
+std::string NullGUIDString();
+/// Parses the registry form (either case); nullopt when the text is no GUID.
+std::optional<TGUID> TryStringToGUID(std::string_view text);
+/// Parses the registry form; raises EConvertError naming the text otherwise.
+TGUID StringToGUID(std::string_view text);
+
+/// Source of new GUIDs; injected so that tests are deterministic.
+class IGuidGenerator {
+ public:
+  virtual ~IGuidGenerator() = default;
+  virtual TGUID NewGUID() = 0;
+};
+
+/// Random version-4 GUIDs.
+class TRandomGuidGenerator final : public IGuidGenerator {
+ public:
+  TRandomGuidGenerator();
+  TGUID NewGUID() override;
+
+ private:
+  std::uint64_t FState[2];
+};
+
+/// Counts up from a seed: {SEED0000-0000-4000-8000-00000000000N}.
+class TSequentialGuidGenerator final : public IGuidGenerator {
+ public:
+  explicit TSequentialGuidGenerator(std::uint32_t seed = 0x10000000u) : FSeed(seed) {}
+  TGUID NewGUID() override;
+
+ private:
+  std::uint32_t FSeed;
+  std::uint64_t FNext = 1;
+};
+
+}  // namespace lirvo
+
+#endif

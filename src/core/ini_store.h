@@ -1,0 +1,46 @@
+/// A per-user key/value store in an INI file: sections of case-sensitive keys
+/// whose values are all strings (the registry's REG_SZ).
+#ifndef CORE_INI_STORE_H
+#define CORE_INI_STORE_H
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace lirvo {
+
+class TIniStore {
+ public:
+  /// Reads the file when it exists; a missing file is an empty store.
+  explicit TIniStore(std::filesystem::path file);
+
+  /// The stored value, re-read from disk when another program changed the file.
+  std::optional<std::string> Read(const std::string& section, const std::string& key);
+  /// Writes one value at once: re-reads the file, sets the value, saves atomically,
+  /// so that values other programs wrote meanwhile survive.
+  void Write(const std::string& section, const std::string& key, const std::string& value);
+  /// Writes several values in one save, with the same merge.
+  void WriteAll(const std::map<std::pair<std::string, std::string>, std::string>& values);
+  bool SectionExists(const std::string& section);
+  void EraseSection(const std::string& section);
+  /// The keys of a section in file order.
+  std::map<std::string, std::string> ReadSection(const std::string& section);
+
+  const std::filesystem::path& File() const { return FFile; }
+
+ private:
+  using TSection = std::map<std::string, std::string>;
+  void Reload(bool force);
+  void Save();
+
+  std::filesystem::path FFile;
+  std::map<std::string, TSection> FData;
+  std::filesystem::file_time_type FStamp{};
+  std::uintmax_t FSize = 0;
+  bool FLoaded = false;
+};
+
+}  // namespace lirvo
+
+#endif

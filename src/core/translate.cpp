@@ -1,0 +1,44 @@
+#include "core/translate.h"
+
+#include <libintl.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+namespace lirvo {
+
+namespace {
+constexpr const char* kDomain = "default";
+std::string gLanguage = "de";
+bool gBound = false;
+}  // namespace
+
+std::string Tr(const char* german) {
+  if (!gBound || gLanguage == "de") return german;
+  return dgettext(kDomain, german);
+}
+
+std::string TrFormat(const char* german, const std::string& arg) {
+  std::string pattern = Tr(german);
+  auto pos = pattern.find("%s");
+  if (pos != std::string::npos) pattern.replace(pos, 2, arg);
+  return pattern;
+}
+
+void SetupTranslation(const std::string& localeDir, const std::string& language) {
+  // glibc ignores catalogues in the C locale; C.UTF-8 always exists.
+  const char* current = std::setlocale(LC_MESSAGES, nullptr);
+  if (!current || std::strcmp(current, "C") == 0 || std::strcmp(current, "POSIX") == 0)
+    std::setlocale(LC_MESSAGES, "C.UTF-8");
+  bindtextdomain(kDomain, localeDir.c_str());
+  bind_textdomain_codeset(kDomain, "UTF-8");
+  gLanguage = language.empty() ? "de" : language;
+  setenv("LANGUAGE", gLanguage.c_str(), 1);
+  textdomain(kDomain);  // clears glibc's cache after the language changed
+  gBound = true;
+}
+
+std::string CurrentUiLanguage() { return gLanguage; }
+
+}  // namespace lirvo

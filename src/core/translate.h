@@ -1,0 +1,26 @@
+/// Run-time translation of the program's German texts (GNU gettext, domain "default").
+#ifndef CORE_TRANSLATE_H
+#define CORE_TRANSLATE_H
+
+#include <string>
+
+namespace lirvo {
+
+/// The German source text translated into the user-interface language; the
+/// text itself when no catalogue has it.
+std::string Tr(const char* german);
+inline std::string Tr(const std::string& german) { return Tr(german.c_str()); }
+
+/// Replaces the first "%s" of the translated pattern by the argument.
+std::string TrFormat(const char* german, const std::string& arg);
+
+/// Binds the catalogues under localeDir (<dir>/<ll>/LC_MESSAGES/default.mo) and
+/// switches to the language ("" or "de" = German source texts).
+void SetupTranslation(const std::string& localeDir, const std::string& language);
+
+/// The current user-interface language code ("de" when untranslated).
+std::string CurrentUiLanguage();
+
+}  // namespace lirvo
+
+#endif

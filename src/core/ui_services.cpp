@@ -1,0 +1,93 @@
+#include "core/ui_services.h"
+
+namespace lirvo {
+
+TMsgResult SafeAnswer(TMsgButtons buttons) {
+  switch (buttons) {
+    case TMsgButtons::OK: return TMsgResult::OK;
+    case TMsgButtons::YesNo: return TMsgResult::No;
+    case TMsgButtons::OKCancel:
+    case TMsgButtons::YesNoCancel: return TMsgResult::Cancel;
+  }
+  return TMsgResult::Cancel;
+}
+
+namespace {
+
+bool Allowed(TMsgButtons buttons, TMsgResult r) {
+  switch (buttons) {
+    case TMsgButtons::OK: return r == TMsgResult::OK;
+    case TMsgButtons::OKCancel: return r == TMsgResult::OK || r == TMsgResult::Cancel;
+    case TMsgButtons::YesNo: return r == TMsgResult::Yes || r == TMsgResult::No;
+    case TMsgButtons::YesNoCancel: return r != TMsgResult::OK;
+  }
+  return false;
+}
+
+class THeadlessProgress final : public IProgress {
+ public:
+  THeadlessProgress(std::shared_ptr<std::vector<std::string>> log, int cancelAfter)
+      : FLog(std::move(log)), FCancelAfter(cancelAfter) {}
+  void SetMessage(const std::string& text, bool) override {
+    FLog->push_back(text);
+    ++FSteps;
+  }
+  void SetMaxCounter(int) override {}
+  void SetItem(int) override {}
+  void IncCounter() override {}
+  void IncPosition() override {}
+  void ResetPosition() override {}
+  bool Cancelled() const override { return FCancelAfter >= 0 && FSteps >= FCancelAfter; }
+
+ private:
+  std::shared_ptr<std::vector<std::string>> FLog;
+  int FCancelAfter;
+  int FSteps = 0;
+};
+
+}  // namespace
+
+void THeadlessUI::ShowMessage(const std::string& text, TMsgKind kind) {
+  FRecords.push_back({text, kind, false, TMsgResult::OK});
+}
+
+TMsgResult THeadlessUI::Ask(const std::string& text, TMsgButtons buttons, TMsgKind kind) {
+  TMsgResult answer = SafeAnswer(buttons);
+  if (!FAnswers.empty()) {
+    if (Allowed(buttons, FAnswers.front())) answer = FAnswers.front();
+    FAnswers.pop_front();
+  }
+  FRecords.push_back({text, kind, true, answer});
+  return answer;
+}
+
+std::unique_ptr<IProgress> THeadlessUI::CreateProgressWindow(const std::string& caption, int, bool cancellable) {
+  FProgressLog->push_back(caption);
+  return std::make_unique<THeadlessProgress>(FProgressLog, cancellable ? FCancelAfter : -1);
+}
+
+void THeadlessUI::UnitChanged(const TEinheit& unit) { FChangedUnits.push_back(&unit); }
+
+void THeadlessUI::SetClipboardHtml(const std::string& html, const std::string& plain) {
+  FClipboardHtml = html;
+  FClipboardText = plain;
+}
+
+void THeadlessUI::ScriptAnswers(std::initializer_list<TMsgResult> answers) {
+  FAnswers.insert(FAnswers.end(), answers.begin(), answers.end());
+}
+
+std::vector<std::string> THeadlessUI::Texts() const {
+  std::vector<std::string> out;
+  for (const auto& r : FRecords) out.push_back(r.text);
+  return out;
+}
+
+void THeadlessUI::Clear() {
+  FRecords.clear();
+  FAnswers.clear();
+  FProgressLog->clear();
+  FChangedUnits.clear();
+}
+
+}  // namespace lirvo

@@ -1,0 +1,107 @@
+/// The narrow seam through which the model asks the user interface for progress
+/// windows, message boxes and questions. The Qt shell implements it; tests and
+/// automation use THeadlessUI.
+#ifndef CORE_UI_SERVICES_H
+#define CORE_UI_SERVICES_H
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+
+class TEinheit;
+
+enum class TMsgKind { Information, Warning, Error, Confirmation };
+enum class TMsgButtons { OK, OKCancel, YesNo, YesNoCancel };
+enum class TMsgResult { OK, Cancel, Yes, No };
+
+/// The safe answer to a question with these buttons: No or Cancel, OK for a plain message.
+TMsgResult SafeAnswer(TMsgButtons buttons);
+
+/// A progress window: a step bar, a message, an item counter and a Cancel flag
+/// the running operation polls. Destroying it closes the window.
+class IProgress {
+ public:
+  virtual ~IProgress() = default;
+  /// Shows a step message; advances the step bar by one when asked; clears the item display.
+  virtual void SetMessage(const std::string& text, bool advance) = 0;
+  virtual void SetMaxCounter(int n) = 0;
+  /// Shows i in the item display; 0 clears it.
+  virtual void SetItem(int i) = 0;
+  virtual void IncCounter() = 0;
+  virtual void IncPosition() = 0;
+  virtual void ResetPosition() = 0;
+  /// True once the user pressed Cancel (never for a window without Cancel).
+  virtual bool Cancelled() const = 0;
+};
+
+/// What the model needs of the user interface.
+class IUserInterface {
+ public:
+  virtual ~IUserInterface() = default;
+
+  /// A message box with an OK button.
+  virtual void ShowMessage(const std::string& text, TMsgKind kind = TMsgKind::Information) = 0;
+  /// A question; answers which button was chosen.
+  virtual TMsgResult Ask(const std::string& text, TMsgButtons buttons,
+                         TMsgKind kind = TMsgKind::Confirmation) = 0;
+  /// A progress window with `steps` steps; with `cancellable` it offers Cancel.
+  virtual std::unique_ptr<IProgress> CreateProgressWindow(const std::string& caption, int steps,
+                                                          bool cancellable) = 0;
+  /// Lets pending window events run (long loops call it between steps).
+  virtual void ProcessMessages() {}
+  /// Busy state (hourglass) while a long calculation holds the program.
+  virtual void SetBusy(bool /*busy*/) {}
+  /// A display unit or the currency's million switch changed: open windows refill.
+  virtual void UnitChanged(const TEinheit& /*unit*/) {}
+  /// Puts a document on the clipboard as text/html (and plain text).
+  virtual void SetClipboardHtml(const std::string& /*html*/, const std::string& /*plain*/) {}
+  /// Text on the clipboard, empty when none.
+  virtual std::string ClipboardText() const { return {}; }
+};
+
+/// Headless user interface: records every message and question and answers
+/// questions from a script (then with the safe answer).
+class THeadlessUI : public IUserInterface {
+ public:
+  struct TRecord {
+    std::string text;
+    TMsgKind kind;
+    bool question;
+    TMsgResult answer;
+  };
+
+  void ShowMessage(const std::string& text, TMsgKind kind = TMsgKind::Information) override;
+  TMsgResult Ask(const std::string& text, TMsgButtons buttons, TMsgKind kind = TMsgKind::Confirmation) override;
+  std::unique_ptr<IProgress> CreateProgressWindow(const std::string& caption, int steps, bool cancellable) override;
+  void UnitChanged(const TEinheit& unit) override;
+  void SetClipboardHtml(const std::string& html, const std::string& plain) override;
+  std::string ClipboardText() const override { return FClipboardText; }
+
+  /// Queues answers for the next questions, in order.
+  void ScriptAnswers(std::initializer_list<TMsgResult> answers);
+  /// The progress windows created from now on report Cancel after `steps` messages.
+  void CancelProgressAfter(int steps) { FCancelAfter = steps; }
+
+  const std::vector<TRecord>& Records() const { return FRecords; }
+  /// The texts of messages and questions, in order.
+  std::vector<std::string> Texts() const;
+  std::vector<std::string> ProgressMessages() const { return *FProgressLog; }
+  const std::vector<const TEinheit*>& ChangedUnits() const { return FChangedUnits; }
+  std::string ClipboardHtml() const { return FClipboardHtml; }
+  void Clear();
+
+ private:
+  std::vector<TRecord> FRecords;
+  std::deque<TMsgResult> FAnswers;
+  int FCancelAfter = -1;
+  std::shared_ptr<std::vector<std::string>> FProgressLog = std::make_shared<std::vector<std::string>>();
+  std::vector<const TEinheit*> FChangedUnits;
+  std::string FClipboardHtml, FClipboardText;
+};
+
+}  // namespace lirvo
+
+#endif

@@ -1,0 +1,73 @@
+#include "core/errors.h"
+#include "core/guid.h"
+#include "core/text_encoding.h"
+#include "core/context.h"
+#include "core/ui_services.h"
+
+#include <gtest/gtest.h>
+
+namespace lirvo {
+namespace {
+
+TEST(Guid, TextFormRoundTrip) {
+  TGUID g{0x0123ABCD, 0x4567, 0x89AB, {0xCD, 0xEF, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB}};
+  EXPECT_EQ(GUIDToString(g), "{0123ABCD-4567-89AB-CDEF-0123456789AB}");
+  EXPECT_EQ(StringToGUID("{0123abcd-4567-89ab-cdef-0123456789ab}"), g);
+  EXPECT_EQ(NullGUIDString(), "{00000000-0000-0000-0000-000000000000}");
+  EXPECT_FALSE(TryStringToGUID("{0123ABCD-4567-89AB-CDEF-0123456789A}"));
+  EXPECT_THROW(StringToGUID("x"), EConvertError);
+}
+
+TEST(Guid, CompareUnsignedFieldByField) {
+  TGUID small{0x7FFFFFFF, 0xFFFF, 0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+  TGUID big{0x80000000, 0, 0, {}};
+  EXPECT_EQ(CompareGUIDs(small, big), -1);
+  EXPECT_EQ(CompareGUIDs(big, small), 1);
+  EXPECT_EQ(CompareGUIDs(big, big), 0);
+  TGUID d4a{1, 1, 1, {0, 0, 0, 0, 0, 0, 0, 0x01}}, d4b{1, 1, 1, {0, 0, 0, 0, 0, 0, 0, 0x80}};
+  EXPECT_EQ(CompareGUIDs(d4a, d4b), -1);
+}
+
+TEST(TextEncoding, Cp1252AndUtf16RoundTrips) {
+  std::string utf8 = "Grüße € – “x” Š";
+  std::string cp = Utf8ToCp1252(utf8);
+  EXPECT_EQ(cp, "Gr\xFC\xDF" "e \x80 \x96 \x93x\x94 \x8A");
+  EXPECT_EQ(Cp1252ToUtf8(cp), utf8);
+  EXPECT_EQ(Utf8ToCp1252("Ж"), "?");
+  EXPECT_FALSE(FitsCp1252("Ж"));
+  std::string wide = "Ж😀ü";
+  EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(wide)), wide);
+  EXPECT_EQ(Utf8ToUtf16(wide).size(), 4u);
+}
+
+TEST(Errors, PrefixedMessages) {
+  EXPECT_STREQ(EQ6Error("bad").what(), "Q6: bad");
+  EXPECT_STREQ(EQ6InternalError("TValuedLinkList.SetValue").what(),
+               "Q6: (internal error) TValuedLinkList.SetValue");
+}
+
+TEST(Errors, IgnoredExceptionKeepsLineBreakAndBlank) {
+  TScopedContext ctx;
+  ShowIgnoredException("", EQ6Error("x"));
+  auto& ui = static_cast<THeadlessUI&>(Q6().UI());
+  ASSERT_EQ(ui.Records().size(), 1u);
+  EXPECT_EQ(ui.Records()[0].text, "Ignoriere schweren Ausnahmefehler\r\n Q6: x");
+}
+
+TEST(HeadlessUI, ScriptedAnswersThenSafeOnes) {
+  THeadlessUI ui;
+  ui.ScriptAnswers({TMsgResult::Yes, TMsgResult::OK});
+  EXPECT_EQ(ui.Ask("q1", TMsgButtons::YesNo), TMsgResult::Yes);
+  EXPECT_EQ(ui.Ask("q2", TMsgButtons::YesNo), TMsgResult::No) << "an answer the buttons lack is refused";
+  EXPECT_EQ(ui.Ask("q3", TMsgButtons::OKCancel), TMsgResult::Cancel);
+  EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"q1", "q2", "q3"}));
+  ui.CancelProgressAfter(2);
+  auto p = ui.CreateProgressWindow("Laden", 3, true);
+  p->SetMessage("a", true);
+  EXPECT_FALSE(p->Cancelled());
+  p->SetMessage("b", true);
+  EXPECT_TRUE(p->Cancelled());
+}
+
+}  // namespace
+}  // namespace lirvo
