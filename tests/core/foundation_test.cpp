@@ -71,3 +71,31 @@ TEST(HeadlessUI, ScriptedAnswersThenSafeOnes) {
 
 }  // namespace
 }  // namespace lirvo
+
+#include "core/html_escape.h"
+
+namespace lirvo {
+namespace {
+
+TEST(HtmlEscape, DataTextsCannotInjectMarkup) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Grüße", "Gr&#252;&#223;e"},
+      {"<script>alert(\"x\")</script>", "&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;"},
+      {"A & B", "A &amp; B"},
+      {"€", "&#8364;"},
+      {"😀", "&#128512;"},
+      {"", ""},
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(EncodeHtmlChars(in), out) << in;
+}
+
+TEST(HtmlEscape, OnlyKnownLinkSchemes) {
+  EXPECT_TRUE(IsSafeHtmlLink("https://example.org"));
+  EXPECT_TRUE(IsSafeHtmlLink("MAILTO:a@b.c"));
+  EXPECT_TRUE(IsSafeHtmlLink("obj:{00000000-0000-0000-0000-000000000000}"));
+  EXPECT_FALSE(IsSafeHtmlLink("javascript:alert(1)"));
+  EXPECT_FALSE(IsSafeHtmlLink("file:///etc/passwd"));
+}
+
+}  // namespace
+}  // namespace lirvo

@@ -1,0 +1,23 @@
+/// Escaping of data texts for the HTML the program writes.
+#ifndef CORE_HTML_ESCAPE_H
+#define CORE_HTML_ESCAPE_H
+
+#include <string>
+#include <string_view>
+
+namespace lirvo {
+
+/// Escapes a data text (UTF-8) for HTML: & < > " become entities and every
+/// character from 128 on a numeric reference ("Grüße" -> "Gr&#252;&#223;e"), so
+/// the result is plain ASCII. Characters beyond the 16-bit range get one
+/// reference of their code point. Names, comments, anything read from a file,
+/// workbook or database goes through here; the program's own markup never does.
+std::string EncodeHtmlChars(std::string_view text);
+
+/// True when a link taken from data may be written as an href: http, https,
+/// mailto, and the program's own schemes (obj:, and those given).
+bool IsSafeHtmlLink(std::string_view url);
+
+}  // namespace lirvo
+
+#endif
