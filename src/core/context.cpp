@@ -1,5 +1,6 @@
 #include "core/context.h"
 
+#include "core/safe_file.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
 
@@ -42,13 +43,17 @@ TQ6Context::~TQ6Context() = default;
 void TQ6Context::SetUI(IUserInterface* ui) { FUI = ui ? ui : FHeadless.get(); }
 
 TQ6InitFile& TQ6Context::Settings() {
-  if (!FSettings) FSettings = std::make_unique<TQ6InitFile>(ConfigDir() / "lirvo.ini");
+  if (!FSettings) FSettings = std::make_unique<TQ6InitFile>(SettingsFile());
   return *FSettings;
 }
 
 void TQ6Context::SetSettings(std::unique_ptr<TQ6InitFile> settings) { FSettings = std::move(settings); }
 
 void TQ6Context::ReleaseSettings() { FSettings.reset(); }
+
+std::filesystem::path TQ6Context::SettingsFile() const {
+  return FSettingsFile.empty() ? ConfigDir() / "lirvo.ini" : FSettingsFile;
+}
 
 std::filesystem::path TQ6Context::InstallDataDir() const {
   if (const char* d = std::getenv("LIRVO_DATA_DIR"); d && *d) return d;
@@ -74,9 +79,16 @@ TQ6Context& Q6() {
 TScopedContext::TScopedContext() : FContext(std::make_unique<TQ6Context>()), FPrevious(gCurrent) {
   FContext->SetGuids(std::make_unique<TSequentialGuidGenerator>());
   FContext->SetClock(std::make_unique<TFixedClock>(EncodeDate(2026, 1, 15) + 0.5));
+  FSettingsFile = MakeTempFile("lirvo-settings-", ".ini");
+  FContext->SetSettingsFile(FSettingsFile);
   gCurrent = FContext.get();
 }
 
-TScopedContext::~TScopedContext() { gCurrent = FPrevious; }
+TScopedContext::~TScopedContext() {
+  FContext->ReleaseSettings();
+  gCurrent = FPrevious;
+  std::error_code ec;
+  std::filesystem::remove(FSettingsFile, ec);
+}
 
 }  // namespace lirvo

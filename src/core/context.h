@@ -50,6 +50,9 @@ class TQ6Context {
   void SetSettings(std::unique_ptr<TQ6InitFile> settings);
   /// Frees the settings object; changed values are written back.
   void ReleaseSettings();
+  /// The settings file Settings() opens (default: ConfigDir()/lirvo.ini).
+  std::filesystem::path SettingsFile() const;
+  void SetSettingsFile(std::filesystem::path file) { FSettingsFile = std::move(file); }
 
   IClock& Clock() const { return *FClock; }
   void SetClock(std::unique_ptr<IClock> clock) { FClock = std::move(clock); }
@@ -96,6 +99,7 @@ class TQ6Context {
   std::unique_ptr<IUserInterface> FHeadless;
   IUserInterface* FUI;
   std::unique_ptr<TQ6InitFile> FSettings;
+  std::filesystem::path FSettingsFile;
   std::unique_ptr<IClock> FClock;
   std::unique_ptr<IGuidGenerator> FGuids;
 };
@@ -104,7 +108,9 @@ class TQ6Context {
 TQ6Context& Q6();
 
 /// Installs a fresh context for its lifetime and restores the previous one after
-/// (tests: a headless UI, sequential GUIDs, a fixed clock).
+/// (tests: a headless UI, sequential GUIDs, a fixed clock, and a settings file of
+/// its own in the temporary folder, removed afterwards, so that parallel tests
+/// never share settings).
 class TScopedContext {
  public:
   TScopedContext();
@@ -117,6 +123,7 @@ class TScopedContext {
  private:
   std::unique_ptr<TQ6Context> FContext;
   TQ6Context* FPrevious;
+  std::filesystem::path FSettingsFile;
 };
 
 }  // namespace lirvo

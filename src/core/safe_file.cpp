@@ -86,7 +86,7 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view b
 
 std::string ReadWholeFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw EQ6Error("Cannot open file '" + file.string() + "'");
+  if (!in) throw EQ6Error("Cannot open file '" + file.string() + "': " + SystemReason());
   std::ostringstream ss;
   ss << in.rdbuf();
   if (in.bad()) throw EQ6Error("Cannot read file '" + file.string() + "'");

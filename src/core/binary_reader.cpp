@@ -1,0 +1,101 @@
+#include "core/binary_reader.h"
+
+#include "core/text_encoding.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace lirvo {
+
+TQ6BinaryReader::TQ6BinaryReader(std::string data, std::string fileName)
+    : TQ6Filer(std::move(fileName)), FData(std::move(data)) {}
+
+void TQ6BinaryReader::SetData(std::string data, std::size_t position) {
+  FData = std::move(data);
+  FPos = std::min(position, FData.size());
+  FReadPastEnd = false;
+}
+
+const unsigned char* TQ6BinaryReader::Take(std::size_t count) {
+  if (count > Remaining()) {
+    FPos = FData.size();
+    FReadPastEnd = true;
+    return nullptr;
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(FData.data()) + FPos;
+  FPos += count;
+  return p;
+}
+
+std::uint64_t TQ6BinaryReader::ReadLittleEndian(std::size_t count) {
+  const unsigned char* p = Take(count);
+  if (!p) return 0;
+  std::uint64_t v = 0;
+  for (std::size_t i = count; i-- > 0;) v = (v << 8) | p[i];
+  return v;
+}
+
+bool TQ6BinaryReader::ReadBoolean() { return ReadByte() != 0; }
+
+std::uint8_t TQ6BinaryReader::ReadByte() { return static_cast<std::uint8_t>(ReadLittleEndian(1)); }
+
+std::uint16_t TQ6BinaryReader::ReadWord() { return static_cast<std::uint16_t>(ReadLittleEndian(2)); }
+
+std::int8_t TQ6BinaryReader::ReadInt8() { return static_cast<std::int8_t>(ReadByte()); }
+
+std::int16_t TQ6BinaryReader::ReadInt16() { return static_cast<std::int16_t>(ReadWord()); }
+
+std::int32_t TQ6BinaryReader::ReadInt32() { return static_cast<std::int32_t>(ReadLittleEndian(4)); }
+
+double TQ6BinaryReader::ReadDouble() { return std::bit_cast<double>(ReadLittleEndian(8)); }
+
+std::string TQ6BinaryReader::ReadShortString() {
+  std::size_t n = ReadByte();
+  const unsigned char* p = Take(n);
+  if (!p) return {};
+  std::string_view bytes(reinterpret_cast<const char*>(p), n);
+  return Cp1252ToUtf8(bytes.substr(0, bytes.find('\0')));
+}
+
+std::string TQ6BinaryReader::ReadAnsiString() {
+  std::size_t n = ReadWord();
+  const unsigned char* p = Take(n);
+  if (!p) return {};
+  return Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(p), n));
+}
+
+std::string TQ6BinaryReader::ReadString() {
+  std::size_t n = ReadWord();
+  const unsigned char* p = Take(2 * n);
+  if (!p) return {};
+  std::u16string units(n, u'\0');
+  for (std::size_t i = 0; i < n; ++i) units[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+  return Utf16ToUtf8(units);
+}
+
+TGUID TQ6BinaryReader::ReadGUID() {
+  const unsigned char* p = Take(16);
+  if (!p) return NullGUID;
+  TGUID g;
+  g.D1 = static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (static_cast<std::uint32_t>(p[3]) << 24);
+  g.D2 = static_cast<std::uint16_t>(p[4] | (p[5] << 8));
+  g.D3 = static_cast<std::uint16_t>(p[6] | (p[7] << 8));
+  std::memcpy(g.D4.data(), p + 8, 8);
+  return g;
+}
+
+bool TQ6BinaryReader::ReadTag() { return ReadInt16() == 0; }
+
+std::size_t TQ6BinaryReader::Read(void* buffer, std::size_t count) {
+  std::size_t n = std::min(count, Remaining());
+  if (n) std::memcpy(buffer, FData.data() + FPos, n);
+  if (n < count) {
+    std::memset(static_cast<char*>(buffer) + n, 0, count - n);
+    FReadPastEnd = true;
+  }
+  FPos += n;
+  return n;
+}
+
+}  // namespace lirvo

@@ -1,0 +1,112 @@
+/// The filer base and the binary reader: typed little-endian primitives read from
+/// a byte buffer held in memory (object copies, blobs, clipboard blocks, and the
+/// body of part files, which are read whole before parsing).
+#ifndef CORE_BINARY_READER_H
+#define CORE_BINARY_READER_H
+
+#include "core/guid.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace lirvo {
+
+/// The newest format version; every writer writes it, data in memory has it.
+inline constexpr std::int16_t kQ6FileVersion = 243;
+/// The oldest format version a file reader accepts.
+inline constexpr std::int16_t kQ6MinFileVersion = 130;
+
+/// Base of readers and writers: the name of the file behind the data (empty for
+/// data in memory), for messages.
+class TQ6Filer {
+ public:
+  virtual ~TQ6Filer() = default;
+  TQ6Filer(const TQ6Filer&) = delete;
+  TQ6Filer& operator=(const TQ6Filer&) = delete;
+
+  /// The file name as given; empty for data in memory.
+  const std::string& FileName() const { return FFileName; }
+
+ protected:
+  explicit TQ6Filer(std::string fileName = {}) : FFileName(std::move(fileName)) {}
+
+ private:
+  std::string FFileName;
+};
+
+/// Reads the primitives of the binary format from bytes it holds. A read that
+/// wants more bytes than remain never touches memory outside the data: it moves
+/// to the end, yields zero (an empty text, a null GUID) and sets ReadPastEnd(),
+/// which the collection reader reports as an unexpected end of file. Every length
+/// prefix is checked against the remaining bytes in the same way.
+class TQ6BinaryReader : public TQ6Filer {
+ public:
+  /// A reader over a copy of `data`; `fileName` only names the source in messages.
+  explicit TQ6BinaryReader(std::string data = {}, std::string fileName = {});
+
+  /// The format version of the data (record readers choose their layout by it):
+  /// 243 here and for data in memory, the header's version for files.
+  virtual std::int16_t Version() const { return kQ6FileVersion; }
+
+  /// One byte; any value but 0 is true.
+  bool ReadBoolean();
+  std::uint8_t ReadByte();
+  std::uint16_t ReadWord();
+  std::int8_t ReadInt8();
+  std::int16_t ReadInt16();
+  std::int32_t ReadInt32();
+  double ReadDouble();
+  /// Length byte and that many Windows-1252 bytes, as UTF-8; the text ends at
+  /// the first zero byte, but all bytes of the record are consumed.
+  std::string ReadShortString();
+  /// UInt16 length and that many Windows-1252 bytes, as UTF-8.
+  std::string ReadAnsiString();
+  /// UInt16 count and that many UTF-16LE code units, as UTF-8.
+  std::string ReadString();
+  /// D1, D2, D3 little-endian, then the 8 bytes of D4; the null GUID past the end.
+  TGUID ReadGUID();
+  /// Reads an Int16 class tag; true when it is 0 (no object follows).
+  bool ReadTag();
+  /// Copies up to `count` raw bytes into `buffer` and answers how many were
+  /// there; the rest of the buffer is zeroed and ReadPastEnd() set.
+  std::size_t Read(void* buffer, std::size_t count);
+
+  /// True once a read wanted more bytes than remained.
+  bool ReadPastEnd() const { return FReadPastEnd; }
+  /// Offset of the next byte to read.
+  std::size_t Position() const { return FPos; }
+  std::size_t Size() const { return FData.size(); }
+  std::size_t Remaining() const { return FData.size() - FPos; }
+
+ protected:
+  /// Replaces the data and starts reading at `position` (clamped to the size).
+  void SetData(std::string data, std::size_t position = 0);
+
+ private:
+  /// The next `count` bytes, or nullptr (position at the end, flag set) when
+  /// fewer remain.
+  const unsigned char* Take(std::size_t count);
+  std::uint64_t ReadLittleEndian(std::size_t count);
+
+  std::string FData;
+  std::size_t FPos = 0;
+  bool FReadPastEnd = false;
+};
+
+/// A reader over a byte block from memory (object copies, blobs, clipboard);
+/// its version is always 243, whatever the data came from.
+class TQ6MemoryReader : public TQ6BinaryReader {
+ public:
+  /// An empty reader; LoadFromHandle gives it data.
+  TQ6MemoryReader() = default;
+  explicit TQ6MemoryReader(std::string block) : TQ6BinaryReader(std::move(block)) {}
+
+  /// Replaces the data by the block and starts reading at its first byte.
+  void LoadFromHandle(std::string block) { SetData(std::move(block)); }
+};
+
+}  // namespace lirvo
+
+#endif

@@ -1,0 +1,176 @@
+#include "core/part_file.h"
+
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/safe_file.h"
+#include "core/settings.h"
+#include "core/text_encoding.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace lirvo {
+
+namespace {
+
+/// Closes a file descriptor when it goes out of scope.
+class TFileDescriptor {
+ public:
+  explicit TFileDescriptor(int fd) : FFd(fd) {}
+  ~TFileDescriptor() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  int Get() const { return FFd; }
+
+ private:
+  int FFd;
+};
+
+std::string ReadFileBytes(const std::filesystem::path& file) {
+  TFileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) throw EQ6Error("Cannot open file '" + file.string() + "': " + std::strerror(errno));
+  std::string data;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EQ6Error("Cannot read file '" + file.string() + "': " + std::strerror(errno));
+    if (n == 0) return data;
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+struct THeaderFields {
+  std::int16_t Version = 0;
+  std::string Creator;  // Windows-1252, trailing control characters removed
+};
+
+/// Parses the header text (the bytes before the first zero byte). The version is
+/// the three digits of "d.dd" behind the first blank after "Version"; a CR before
+/// that blank, or no "Version" at all, leaves it 0.
+THeaderFields ParseHeaderText(const std::string& text, const std::string& fileName) {
+  THeaderFields fields;
+  std::size_t v = text.find("Version");
+  if (v == std::string::npos) return fields;
+  std::size_t blank = std::string::npos;
+  for (std::size_t i = v + 1; i < text.size(); ++i) {
+    if (text[i] == '\r') break;
+    if (text[i] == ' ') {
+      blank = i;
+      break;
+    }
+  }
+  if (blank == std::string::npos) return fields;
+
+  std::string shown = text.substr(blank + 1, 4);
+  std::string digits = shown;
+  if (digits.size() >= 2) digits.erase(1, 1);
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), fields.Version);
+  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
+    throw EQ6Error("'" + fileName + "': version '" + Cp1252ToUtf8(shown) + "' in the header is no number");
+
+  // The creator line starts behind "d.dd" CR LF and runs to the end of the text.
+  std::size_t start = blank + 1 + 6;
+  if (start < text.size()) fields.Creator = text.substr(start);
+  while (fields.Creator.size() > 1 && static_cast<unsigned char>(fields.Creator.back()) < 27)
+    fields.Creator.pop_back();
+  return fields;
+}
+
+TProjectBaseNameProvider& BaseNameProvider() {
+  static TProjectBaseNameProvider provider;
+  return provider;
+}
+
+}  // namespace
+
+std::string MakeFileHeader(int version, const std::string& creator) {
+  std::string number = std::to_string(version);
+  if (number.size() > 1) number.insert(1, ".");
+  std::string text = "Lirvo File: Generic\r\nVersion: " + number + "\r\n" + Utf8ToCp1252(creator) + "\r\n\x1A";
+  // Byte 256 stays zero: a reader finds the end of the text there at the latest.
+  text.resize(std::min(text.size(), kQ6FileHeaderSize - 1));
+  text.resize(kQ6FileHeaderSize, '\0');
+  return text;
+}
+
+std::string HeaderCreator() {
+  auto& settings = Q6().Settings();
+  if (Q6().MakerMode) return settings.ReadString("system", "makercreator", kDefaultMakerCreator);
+  return settings.UserName();
+}
+
+TQ6BinaryFileReader::TQ6BinaryFileReader(const std::filesystem::path& file)
+    : TQ6BinaryReader({}, file.string()) {
+  std::string data = ReadFileBytes(file);
+  std::string_view head(data.data(), std::min(data.size(), kQ6FileHeaderSize));
+  THeaderFields fields = ParseHeaderText(std::string(head.substr(0, head.find('\0'))), FileName());
+  if (fields.Version < kQ6MinFileVersion) throw EAbort(Tr("Kann Datei nicht öffnen"));
+  if (fields.Version > kQ6FileVersion) throw EAbort("Error: File is from newer Lirvo Version");
+  if (data.size() < kQ6FileHeaderSize)
+    throw EQ6Error("'" + FileName() + "': header cut short, " + std::to_string(data.size()) + " of " +
+                   std::to_string(kQ6FileHeaderSize) + " bytes");
+  FVersion = fields.Version;
+  FCreator = Cp1252ToUtf8(fields.Creator);
+  SetData(std::move(data), kQ6FileHeaderSize);
+}
+
+std::unique_ptr<TQ6BinaryFileReader> TQ6BinaryFileReader::Open(const std::filesystem::path& file) {
+  return std::make_unique<TQ6BinaryFileReader>(file);
+}
+
+TQ6FileWriter::TQ6FileWriter(const std::filesystem::path& file, bool askOverwrite)
+    : TQ6BinaryWriter(file.string()) {
+  std::error_code ec;
+  if (askOverwrite && std::filesystem::exists(file, ec)) {
+    auto answer = Q6().UI().Ask(TrFormat("Datei '%s' vorhanden, soll sie überschrieben werden ?", FileName()),
+                                TMsgButtons::OKCancel);
+    if (answer != TMsgResult::OK) throw EAbort();
+  }
+  FFile = std::make_unique<TAtomicFile>(file);
+  Write(MakeFileHeader(kQ6FileVersion, HeaderCreator()));
+}
+
+TQ6FileWriter::~TQ6FileWriter() = default;
+
+void TQ6FileWriter::Flush() { FFile->Flush(); }
+
+void TQ6FileWriter::Commit() { FFile->Commit(); }
+
+void TQ6FileWriter::WriteBytes(const void* data, std::size_t count) { FFile->Write(data, count); }
+
+void SetProjectBaseNameProvider(TProjectBaseNameProvider provider) { BaseNameProvider() = std::move(provider); }
+
+std::string GetProjectBaseName() {
+  const auto& provider = BaseNameProvider();
+  return provider ? provider() : std::string();
+}
+
+std::string ProjectPartFileName(const std::string& baseName, const std::string& extension, bool backup) {
+  if (!backup) return baseName + extension;
+  return baseName + ".~" + (extension.size() > 1 ? extension.substr(1, 3) : std::string());
+}
+
+std::unique_ptr<TQ6BinaryFileReader> OpenProjectPartFile(const std::string& extension,
+                                                         const std::string& displayName, bool quiet,
+                                                         const std::string& baseName, bool backup) {
+  std::string base = baseName.empty() ? GetProjectBaseName() : baseName;
+  if (base.empty()) return nullptr;
+  std::string file = ProjectPartFileName(base, extension, backup);
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) return TQ6BinaryFileReader::Open(file);
+  if (!quiet) Q6().UI().ShowMessage(TrFormat("Datei '%s' nicht vorhanden ", displayName), TMsgKind::Error);
+  return nullptr;
+}
+
+std::string GetTempHtmlFileName() { return MakeTempFile("q6", ".htm").string(); }
+
+}  // namespace lirvo
