@@ -1,0 +1,182 @@
+#include "core/lirvo_list.h"
+
+#include "core/errors.h"
+#include "core/translate.h"
+
+#include <algorithm>
+#include <locale>
+
+namespace lirvo {
+
+namespace {
+
+int GlobalLocaleCollation(std::string_view a, std::string_view b) {
+  const auto& collate = std::use_facet<std::collate<char>>(std::locale());
+  return collate.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
+}
+
+TNameCollation& CurrentCollation() {
+  static TNameCollation collation = GlobalLocaleCollation;
+  return collation;
+}
+
+}  // namespace
+
+TLirvoList::TLirvoList() = default;
+
+TLirvoList::~TLirvoList() { Clear(); }
+
+std::string_view TLirvoList::ClassName() const { return kClassName; }
+
+std::int16_t TLirvoList::RegID() const { return kRegID; }
+
+std::string TLirvoList::BezeichnungSource() const { return std::string(ClassName()); }
+
+std::string TLirvoList::Bezeichnung() const { return Tr(BezeichnungSource()); }
+
+std::string TLirvoList::DefTableName() const { return BezeichnungSource(); }
+
+int TLirvoList::NumberBitmaps() const { return 0; }
+
+void TLirvoList::CheckIndex(int index, const char* routine) const {
+  if (index < 0 || index >= Count())
+    throw ERangeError(std::string(routine) + ": index " + std::to_string(index) + " out of range (count " +
+                      std::to_string(Count()) + ")");
+}
+
+TLirvoRootObject* TLirvoList::GetObject(int index) const {
+  CheckIndex(index, "TLirvoList.GetObject");
+  return FItems[static_cast<std::size_t>(index)].get();
+}
+
+std::string TLirvoList::GetObjectName(int index) const {
+  const TLirvoRootObject* object = GetObject(index);
+  return object ? object->GetName() : std::string();
+}
+
+int TLirvoList::IndexOf(const TLirvoRootObject* object) const {
+  if (!object) return -1;
+  for (int i = 0; i < Count(); ++i)
+    if (FItems[static_cast<std::size_t>(i)].get() == object) return i;
+  return -1;
+}
+
+TLirvoRootObject* TLirvoList::GetLirvoObjectByName(const std::string& name) const {
+  for (const auto& item : FItems)
+    if (item && item->GetName() == name) return item.get();
+  return nullptr;
+}
+
+void TLirvoList::BuildShadowList() const {
+  if (!FShadowList.empty() || FItems.empty()) return;
+  FShadowList.reserve(FItems.size());
+  for (const auto& item : FItems)
+    if (item) FShadowList.push_back({item->GetGUID(), item.get()});
+  std::sort(FShadowList.begin(), FShadowList.end(),
+            [](const TShadowEntry& a, const TShadowEntry& b) { return CompareGUIDs(a.GUID, b.GUID) < 0; });
+}
+
+TLirvoRootObject* TLirvoList::GetLirvoObjectByGUID(const TGUID& guid) const {
+  BuildShadowList();
+  if (FShadowList.empty()) return nullptr;
+
+  int lo = 0;
+  int hi = static_cast<int>(FShadowList.size()) - 1;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    const int c = CompareGUIDs(FShadowList[static_cast<std::size_t>(mid)].GUID, guid);
+    if (c < 0) {
+      lo = mid + 1;
+    } else if (c == 0) {
+      lo = hi = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  TLirvoRootObject* candidate = FShadowList[static_cast<std::size_t>(lo)].Object;
+  if (candidate->GetGUID() == guid) return candidate;
+
+  // The index is stale when a GUID changed in place after it was built.
+  for (const auto& item : FItems)
+    if (item && item->GetGUID() == guid) return item.get();
+  return nullptr;
+}
+
+TLirvoRootObject& TLirvoList::Add(std::unique_ptr<TLirvoRootObject> object) {
+  return Insert(Count(), std::move(object));
+}
+
+TLirvoRootObject& TLirvoList::Insert(int index, std::unique_ptr<TLirvoRootObject> object) {
+  if (!object) throw EQ6InternalError("TLirvoList.Insert: no object");
+  if (index < 0 || index > Count())
+    throw ERangeError("TLirvoList.Insert: index " + std::to_string(index) + " out of range (count " +
+                      std::to_string(Count()) + ")");
+  DropShadowList();
+  TLirvoRootObject& added = *object;
+  FItems.insert(FItems.begin() + index, std::move(object));
+  return added;
+}
+
+void TLirvoList::Delete(int index) { Extract(index).reset(); }
+
+std::unique_ptr<TLirvoRootObject> TLirvoList::Extract(int index) {
+  CheckIndex(index, "TLirvoList.Extract");
+  // An object that leaves the list must leave the index too, freed or not.
+  DropShadowList();
+  auto object = std::move(FItems[static_cast<std::size_t>(index)]);
+  FItems.erase(FItems.begin() + index);
+  return object;
+}
+
+std::unique_ptr<TLirvoRootObject> TLirvoList::Extract(const TLirvoRootObject* object) {
+  const int index = IndexOf(object);
+  if (index < 0) return nullptr;
+  return Extract(index);
+}
+
+void TLirvoList::Move(int from, int to) {
+  CheckIndex(from, "TLirvoList.Move");
+  CheckIndex(to, "TLirvoList.Move");
+  auto first = FItems.begin();
+  if (from < to)
+    std::rotate(first + from, first + from + 1, first + to + 1);
+  else
+    std::rotate(first + to, first + from, first + from + 1);
+}
+
+void TLirvoList::Clear() {
+  DropShadowList();
+  // Index order; a slot is empty while its object is destroyed.
+  for (auto& item : FItems) item.reset();
+  FItems.clear();
+}
+
+bool TLirvoList::FixUp() {
+  bool all = true;
+  for (const auto& item : FItems) {
+    if (item && !item->FixUp()) all = false;
+  }
+  return all;
+}
+
+void TLirvoList::ReSort() {
+  std::stable_sort(FItems.begin(), FItems.end(),
+                   [](const auto& a, const auto& b) { return CompareObjectNames(*a, *b) < 0; });
+}
+
+int ListCount(const TLirvoList* list) { return list ? list->Count() : 0; }
+
+int CompareObjectNames(const TLirvoRootObject& a, const TLirvoRootObject& b) {
+  const std::string nameA = a.GetName();
+  const std::string nameB = b.GetName();
+  if (int c = CurrentCollation()(nameA, nameB)) return c;
+  return nameA.compare(nameB);
+}
+
+TNameCollation SetNameCollation(TNameCollation collation) {
+  TNameCollation previous = std::move(CurrentCollation());
+  CurrentCollation() = collation ? std::move(collation) : TNameCollation(GlobalLocaleCollation);
+  return previous;
+}
+
+}  // namespace lirvo

@@ -1,0 +1,135 @@
+/// The owning list of model objects that every collection derives from, with
+/// its lazily built GUID index for link resolution.
+#ifndef CORE_LIRVO_LIST_H
+#define CORE_LIRVO_LIST_H
+
+#include "core/class_tags.h"
+#include "core/guid.h"
+#include "core/root_object.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lirvo {
+
+/// Owning list of root objects. Destroying the list destroys its objects in
+/// index order. Lookups by GUID use an index sorted by GUID that is built on the
+/// first lookup and dropped whenever an object is added or removed; a GUID
+/// changed in place is still found through a linear fallback.
+class TLirvoList {
+ public:
+  using TItems = std::vector<std::unique_ptr<TLirvoRootObject>>;
+
+  static constexpr std::string_view kClassName = "TLirvoList";
+  static constexpr std::int16_t kRegID = kTagNone;
+
+  TLirvoList();
+  virtual ~TLirvoList();
+  TLirvoList(const TLirvoList&) = delete;
+  TLirvoList& operator=(const TLirvoList&) = delete;
+
+  // Class-level properties (LIRVO_CLASS_NAME / LIRVO_CLASS_TAG declare the first two).
+
+  /// The class's name.
+  virtual std::string_view ClassName() const;
+  /// The class tag of the collection; 0 (no tag) in the base.
+  virtual std::int16_t RegID() const;
+  /// The untranslated German display name; the class name in the base.
+  /// Collections override this rather than Bezeichnung.
+  virtual std::string BezeichnungSource() const;
+  /// The display name: BezeichnungSource() through the translation catalogue.
+  std::string Bezeichnung() const;
+  /// The database table name: the untranslated display name in the base, so
+  /// that table names never depend on the interface language.
+  virtual std::string DefTableName() const;
+  /// How many pictures a list row of this collection shows; 0 in the base.
+  virtual int NumberBitmaps() const;
+
+  // Contents.
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  bool IsEmpty() const { return FItems.empty(); }
+  /// The objects in index order (read-only view of the owning slots).
+  const TItems& Items() const { return FItems; }
+  /// The object at `index`; ERangeError naming the index when out of range. Borrowed.
+  TLirvoRootObject* GetObject(int index) const;
+  /// The object at `index` as T; nullptr when it is of another class. ERangeError as GetObject.
+  template <typename T>
+  T* ObjectAs(int index) const {
+    return dynamic_cast<T*>(GetObject(index));
+  }
+  /// The name of the object at `index`; ERangeError as GetObject.
+  std::string GetObjectName(int index) const;
+  /// The index of `object`, -1 when it is not in the list.
+  int IndexOf(const TLirvoRootObject* object) const;
+
+  /// The first object in index order whose name equals `name` exactly
+  /// (case-sensitive); nullptr when there is none. Borrowed.
+  virtual TLirvoRootObject* GetLirvoObjectByName(const std::string& name) const;
+  /// The object whose current GUID is `guid`; nullptr when there is none (and
+  /// for an empty list). O(log n) once the index is built; when two objects
+  /// share the GUID either may come back. Borrowed.
+  TLirvoRootObject* GetLirvoObjectByGUID(const TGUID& guid) const;
+
+  /// Takes ownership of `object` (not null), appends it and returns it.
+  TLirvoRootObject& Add(std::unique_ptr<TLirvoRootObject> object);
+  /// Takes ownership of `object` (not null) and inserts it at `index`
+  /// (0..Count()); ERangeError otherwise.
+  TLirvoRootObject& Insert(int index, std::unique_ptr<TLirvoRootObject> object);
+  /// Destroys the object at `index`; ERangeError when out of range.
+  void Delete(int index);
+  /// Removes the object at `index` without destroying it and hands it to the
+  /// caller; ERangeError when out of range.
+  std::unique_ptr<TLirvoRootObject> Extract(int index);
+  /// Removes `object` without destroying it; nullptr when it is not in the list.
+  std::unique_ptr<TLirvoRootObject> Extract(const TLirvoRootObject* object);
+  /// Moves the object at `from` to position `to`; ERangeError when either is out of range.
+  void Move(int from, int to);
+  /// Destroys every object, in index order.
+  void Clear();
+
+  /// FixUp on every object in index order, all of them even after a failure;
+  /// true when all answered true (and for an empty list).
+  virtual bool FixUp();
+  /// Sorts the objects by name (CompareObjectNames); equal names keep their order.
+  void ReSort();
+
+ private:
+  struct TShadowEntry {
+    TGUID GUID;
+    TLirvoRootObject* Object;
+  };
+
+  void CheckIndex(int index, const char* routine) const;
+  void BuildShadowList() const;
+  void DropShadowList() { FShadowList.clear(); }
+
+  TItems FItems;
+  // Empty while absent; keeps its capacity so a rebuild rarely allocates.
+  mutable std::vector<TShadowEntry> FShadowList;
+};
+
+/// The number of objects of `list`, 0 for none (a collection not loaded).
+int ListCount(const TLirvoList* list);
+
+/// The comparison of names used for sorting: negative, 0 or positive; 0 only
+/// for equal texts.
+using TNameCollation = std::function<int(std::string_view, std::string_view)>;
+
+/// Compares the names of two objects: locale-aware and case-sensitive, by the
+/// installed collation (default: the collate facet of the global C++ locale,
+/// which is byte order until the program installs the user's locale). Texts the
+/// collation finds equivalent are ordered by their bytes.
+int CompareObjectNames(const TLirvoRootObject& a, const TLirvoRootObject& b);
+
+/// Installs the program-wide name collation (an empty function restores the
+/// default) and answers the previous one.
+TNameCollation SetNameCollation(TNameCollation collation);
+
+}  // namespace lirvo
+
+#endif
