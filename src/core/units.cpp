@@ -118,8 +118,8 @@ bool TEinheit::AskUpdate(const TSimpleUnit* changed) {
 
 void TEinheit::SaveIfChanged() {
   if (!FSaveIni) return;
+  FSaveIni = false;  // one attempt: a failed save is reported once, not again at destruction
   SaveSettings();
-  FSaveIni = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -167,6 +167,11 @@ void TPhysEinheit::SetNo(int value) {
   ApplyChoice();
   Q6().UI().UnitChanged(*this);
   FSaveIni = true;
+}
+
+void TPhysEinheit::SetInitialChoice(int n) {
+  FNo = ClampIndex(n);
+  ApplyChoice();
 }
 
 double TPhysEinheit::GetScalingFactor(const std::string& s) const {

@@ -169,6 +169,9 @@ class TPhysEinheit : public TEinheit {
   /// unknown name the message of TSimpleUnit::GetScalingFactor and 1.0.
   double GetScalingFactor(const std::string& s) const override;
 
+  /// Chooses entry n (clamped) as the built-in default before the settings are
+  /// read: the user interface is not told and nothing is marked for saving.
+  void SetInitialChoice(int n);
   /// Chooses the first entry named exactly `newUnit` without telling the user
   /// interface; answers true when the choice changed.
   bool Change(const std::string& newUnit);
