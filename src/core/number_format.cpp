@@ -343,7 +343,8 @@ std::string FormatConstValue(const TDumpValue& value) {
         if (d.Digits.size() > 1) out += DecimalSeparator() + d.Digits.substr(1);
         return out + "E" + std::to_string(d.Exponent);
       }
-      if (point <= 0) return out + "0" + DecimalSeparator() + std::string(static_cast<std::size_t>(-point), '0') + d.Digits;
+      if (point <= 0)
+        return out + "0" + DecimalSeparator() + std::string(static_cast<std::size_t>(-point), '0') + d.Digits;
       if (static_cast<int>(d.Digits.size()) <= point)
         return out + d.Digits + std::string(static_cast<std::size_t>(point) - d.Digits.size(), '0');
       return out + d.Digits.substr(0, static_cast<std::size_t>(point)) + DecimalSeparator() +
