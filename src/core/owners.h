@@ -105,6 +105,8 @@ class TQ6Owner : public TLirvoRootObject {
   void ReadRecord(TQ6BinaryReader& reader);
 
  private:
+  friend class TQ6Ownerlist;  // renames an entry without marking the list modified
+
   void SetText(std::string& field, const std::string& value);
 
   std::string FName;
@@ -138,7 +140,8 @@ class TQ6Ownerlist : public TLirvoList {
 
   /// Takes ownership of `owner` (not null), appends it and returns it.
   TQ6Owner& Add(std::unique_ptr<TQ6Owner> owner);
-  /// The entry at `index`; ERangeError when out of range. Borrowed.
+  /// The entry at `index`; ERangeError when out of range, EQ6InternalError when
+  /// another kind of object was put there through the base class. Borrowed.
   TQ6Owner& Owner(int index) const;
 
   /// The entry with `guid`; otherwise the entry with FallbackOwnerGUID;
