@@ -121,7 +121,8 @@ TEI_All CheckedEmissionIndex(int value, std::string_view source);
 std::string GetEmissionName(int index);
 
 /// The name in the program's own HTML markup, translated, raw (not escaped;
-/// "CO<sub>2</sub>" must reach the page as it is). For 1, 2, 8, 9, 12, 13, 14,
+/// "CO<sub>2</sub>" must reach the page as it is; characters from 128 on are
+/// left to the HTML writer's numeric references). For 1, 2, 8, 9, 12, 13, 14,
 /// -2 and -1 this is the subscripted form; for every other index the plain
 /// `GetEmissionName` (so the same error outside -3..45).
 std::string EmissionHtmlName(int index);
