@@ -7,6 +7,7 @@
 
 #include "refdata/products.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace lirvo {
@@ -118,9 +119,9 @@ class TNichtBrennstoff : public TMateriellerET {
   void Load(TQ6BinaryReader& reader) override;
 };
 
-/// The heavy metals a fuel may contain, in their stored order.
+/// The heavy metals of a fuel, in the order of the record.
 enum class TContentHeavyMetal : std::uint8_t { hmPb, hmCd, hmHg, hmNi, hmVd, hmSe, hmTe, hmCu, hmMn, hmSn, hmAs };
-inline constexpr int kHeavyMetalCount = 11;
+inline constexpr std::size_t kHeavyMetalCount = 11;
 
 /// Base of the fuels (tag 21101, abstract class code): heating values and the
 /// combustion interface. The program never creates a TBrennstoff itself; the
