@@ -1,0 +1,467 @@
+#include "core/units.h"
+
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/settings.h"
+#include "core/ui_services.h"
+#include "core/unit_constants.h"
+#include "core/unit_table.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace lirvo {
+namespace {
+
+THeadlessUI& Headless() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
+
+TQ6InitFile& Ini() { return Q6().Settings(); }
+
+TPhysEinheit& CurrencyFamily() { return UnitCurrency(); }
+
+// Each test runs in a context of its own (private settings file) with the
+// program's unit table built from it.
+class UnitTableTest : public ::testing::Test {
+ protected:
+  TScopedContext ctx_;
+  std::optional<TScopedUnitTable> table_{std::in_place};
+
+  // Frees the table (saving changed choices), re-reads the settings file and
+  // builds a new table from it.
+  void Rebuild() {
+    table_.reset();
+    Q6().ReleaseSettings();
+    table_.emplace();
+  }
+};
+
+TEST_F(UnitTableTest, ConversionsOfTheBuiltInEntries) {
+  struct Case {
+    TPhysEinheit& (*family)();
+    const char* entry;
+    double stored;  // in the base unit
+    double shown;   // in the entry
+  };
+  const Case cases[] = {
+      {&UnitEnergy, "GJ", 2.5, 2500},
+      {&UnitEnergy, "Quads", 1, 9.477774618519571e-7},
+      {&UnitEnergy, "kWh", 1, 277777.77777777775},
+      {&UnitEnergy, "tOE", 1, 23.884589662749594},
+      {&UnitEnergyForCosts, "tSKE", 1, 34.12037668895864},
+      {&UnitMass, "t", 1500, 1.5},
+      {&UnitMass, "ng", 1, 1e12},
+      {&UnitMass, "lb", 1, 2.2045855379188715},
+      {&UnitArea, "acre", 1, 0.00024709661477637757},
+      {&UnitLength, "mi", 1, 0.6213688756330196},
+      {&UnitEmissionFactor, "g/MWh", 10, 36},
+      {&UnitMassFactor, "lb/tn", 1, 2000},
+      {&UnitPower, "kcal/h", 1, 859845.2278589854},
+      {&UnitPowerForCosts, "kW", 2, 2000},
+      {&UnitMassPower, "t/a", 1, 8760},
+      {&UnitHeatingValueSolidFuel, "BTU/lb", 1, 429.9526066350711},
+      {&UnitHeatingValueGases, "BTU/scfd", 1, 26.838068990617003},
+      {&UnitTransportConsumptionPerT, "Wh/t.mi", 1, 447.03333333333336},
+      {&UnitTransportConsumption, "kWh/mi", 1, 0.44703333333333334},
+      {&UnitTransportEmission, "lb/mi", 1, 3.547883597883598},
+      {&UnitTonnage, "kg", 3, 3000},
+      {&UnitEmployment, "Personenminuten", 1, 105600},
+      {&UnitSpecificFlueGas, "scfd/BTU", 1, 0.03726050485784261},
+      {&UnitVolume, "US-gal", 1, 264.17205235814845},
+      {&UnitVolumeFlow, "1000 Nm³/h", 5000, 5},
+      {&UnitLiquidVolume, "US-gal", 1, 0.26417205235814845},
+      {&UnitPersonTransport, "Mio P.mi", 1, 6.213804588273308e-7},
+      {&UnitGoodsTransport, "t.mi", 1, 0.6213804588273308},
+      {&UnitRatio, "%", 0.25, 25},
+      {&CurrencyFamily, "DEM", 1, 1.95583},
+      {&CurrencyFamily, "ITL", 2, 3872.54},
+      {&CurrencyFamily, "€cent", 2.5, 250},
+  };
+  for (const auto& c : cases) {
+    TPhysEinheit& f = c.family();
+    SCOPED_TRACE(c.entry);
+    f.Change(c.entry);
+    EXPECT_EQ(f.Name(), c.entry);
+    EXPECT_DOUBLE_EQ(c.stored * f.w(), c.shown);
+    // Typed in the entry, stored in the base unit.
+    EXPECT_DOUBLE_EQ(c.shown * f.GetScalingFactor(c.entry), c.stored);
+    EXPECT_DOUBLE_EQ(c.shown / f.w(), c.stored);
+  }
+}
+
+TEST_F(UnitTableTest, DefaultsOfEveryFamily) {
+  struct Case {
+    TPhysEinheit& (*family)();
+    const char* key;
+    const char* shown;  // display entry with no settings
+    int count;
+    int section;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {&UnitRatio, "", "BTU/kWh", 3, 2, ""},
+      {&UnitEnergy, "energy", "TJ", 13, 0, "Energie"},
+      {&UnitEnergyForCosts, "energy for costs", "TJ", 5, 0, "Energie"},
+      {&UnitMass, "mass", "kg", 10, 0, "Masse"},
+      {&UnitArea, "area", "m²", 8, 0, "Fläche"},
+      {&UnitLength, "length", "km", 6, 0, "Länge"},
+      {&UnitWidth, "width", "m", 1, 0, "Breite"},
+      {&UnitEmissionFactor, "emission factor", "kg/TJ", 4, 0, ""},
+      {&UnitMassFactor, "mass factor", "kg/kg", 5, 0, ""},
+      {&UnitEnergyMassFactor, "energy mass factor", "MJ/kg", 5, -1, ""},
+      {&UnitPower, "power", "MW", 6, 1, ""},
+      {&UnitPowerForCosts, "power for costs", "MW", 2, 1, ""},
+      {&UnitMassPower, "mass power", "t/h", 3, 1, ""},
+      {&UnitTransportPower, "transport power", "km/a", 3, 1, ""},
+      {&UnitHeatingValueSolidFuel, "heating value solid fuel", "MJ/kg", 6, 1, ""},
+      {&UnitHeatingValueGases, "heating value gases", "MJ/Nm³", 3, 1, ""},
+      {&UnitTransportConsumptionPerT, "transport consumption per t", "MJ/t.km", 4, 2, ""},
+      {&UnitTransportConsumption, "transport consumption", "MJ/km", 5, 2, ""},
+      {&UnitTransportEmission, "transport emission", "kg/km", 4, 2, ""},
+      {&UnitTransportEmissionPerson, "transport emission person", "g/P.km", 3, -1, ""},
+      {&UnitTransportEmissionGoods, "transport emission goods", "g/t.km", 3, -1, ""},
+      {&UnitTonnage, "Tonnage", "t", 2, -1, ""},
+      {&UnitOccupancy, "Besetzung", "Personen", 1, -1, ""},
+      {&UnitEmployment, "Beschäftigung", "Personenjahre", 2, -1, ""},
+      {&UnitSpecificFlueGas, "specific flue gas", "Nm³/MJ", 3, 2, ""},
+      {&UnitVolume, "volume", "Nm³", 3, -1, ""},
+      {&UnitVolumeFlow, "volume flow", "Nm³/h", 2, -1, ""},
+      {&UnitLiquidVolume, "liquid volume", "l", 2, -1, ""},
+      {&UnitAmbientConcentration, "ambient concentration", "µg/m³", 1, -1, ""},
+      {&UnitEmissionRate, "emission rate", "kg/h", 1, -1, ""},
+      {&UnitPersonTransport, "person tansport", "P.km", 4, -1, ""},
+      {&UnitGoodsTransport, "goods transport", "tkm", 4, -1, ""},
+      {&UnitDensity, "density", "kg/l", 1, -1, ""},
+      {&CurrencyFamily, "currency", "€", 19, 3, "Währung"},
+  };
+  ASSERT_EQ(std::size(cases), kUnitFamilyCount + 1);
+  for (const auto& c : cases) {
+    TPhysEinheit& f = c.family();
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(f.IniBez(), c.key);
+    EXPECT_EQ(f.Name(), c.shown);
+    EXPECT_EQ(f.Count(), c.count);
+    EXPECT_EQ(f.Section(), c.section);
+    EXPECT_EQ(f.Caption(), c.caption);
+    EXPECT_DOUBLE_EQ(f.GetNthValue(1), 1.0);
+    EXPECT_EQ(f.GUID(), f.NthEntry(1).GUID);
+    EXPECT_FALSE(f.SaveIni());
+    EXPECT_EQ(UnitTable().FindFamily(c.key), &f);
+  }
+  EXPECT_EQ(UnitTable().FindFamily("no such key"), nullptr);
+}
+
+TEST_F(UnitTableTest, PlainUnits) {
+  struct Case {
+    TEinheit& (*unit)();
+    const char* name;
+    double w;
+  };
+  const Case cases[] = {
+      {&UnitMgPerNm3, "mg/Nm³", 1},    {&UnitPercent, "%", 100},       {&UnitPercentValue, "%", 1},
+      {&UnitVolPercent, "Vol %", 1},    {&UnitVal, "Val", 1},           {&UnitMetre, "m", 1},
+      {&UnitHour, "h", 1},              {&UnitYear, "a", 1},            {&UnitHoursPerYear, "h/a", 1},
+      {&UnitPercentPer100Km, "%/100 km", 100}, {&UnitVehicle, "Fahrzeug", 1}, {&UnitKm, "km", 1},
+      {&UnitMioEuro, "Mio. €", 1},      {&UnitCelsius, "°C", 1},
+  };
+  ASSERT_EQ(std::size(cases), kPlainUnitCount);
+  for (const auto& c : cases) {
+    TEinheit& u = c.unit();
+    EXPECT_EQ(u.Name(), c.name);
+    EXPECT_EQ(u.w(), c.w) << c.name;
+    EXPECT_FALSE(u.GUID().IsNull()) << c.name;
+    EXPECT_EQ(u.Count(), 1);
+    EXPECT_EQ(u.GetNthName(5), "[-]");
+    EXPECT_EQ(u.Section(), 0);
+  }
+  EXPECT_DOUBLE_EQ(0.25 * UnitPercent().w(), 25);
+  EXPECT_DOUBLE_EQ(25 * UnitPercentValue().w(), 25);
+  EXPECT_EQ(UnitPercent().BracketName(), "[%]");
+  RetranslateVehicleUnit();
+  EXPECT_EQ(UnitVehicle().Name(), "Fahrzeug");
+}
+
+// One GUID per unit, except where families deliberately share one.
+TEST_F(UnitTableTest, GuidsAreFixedAndSharedOnlyWhereMeant) {
+  std::map<TGUID, std::string, TGUIDLess> owner;
+  std::set<std::string> sharedTwice;
+  auto note = [&](const TGUID& guid, const std::string& what) {
+    EXPECT_FALSE(guid.IsNull()) << what;
+    auto [it, fresh] = owner.emplace(guid, what);
+    if (!fresh) sharedTwice.insert(it->second + " = " + what);
+  };
+  for (std::size_t i = 0; i < kPlainUnitCount; ++i) {
+    const TEinheit& u = UnitTable().Plain(static_cast<TPlainUnit>(i));
+    note(u.GUID(), "plain " + u.Name());
+  }
+  for (TPhysEinheit* f : UnitTable().Families())
+    for (int n = 1; n <= f->Count(); ++n) note(f->NthEntry(n).GUID, f->IniBez() + "/" + f->NthEntry(n).Entry);
+  const std::set<std::string> expected = {
+      "energy/TJ = energy for costs/TJ",   "energy/MWh = energy for costs/MWh", "energy/kWh = energy for costs/kWh",
+      "energy/GJ = energy for costs/GJ",   "energy/tSKE = energy for costs/tSKE", "length/m = width/m",
+      "power/MW = power for costs/MW",     "power/kW = power for costs/kW",     "mass/t = Tonnage/t",
+      "mass/kg = Tonnage/kg",
+  };
+  EXPECT_EQ(sharedTwice, expected);
+  // The built-in GUIDs are constants, not made at start-up.
+  EXPECT_EQ(UnitEnergy().GUID(), unitguid::EnergyTJ);
+  EXPECT_EQ(UnitCurrency().GUID(), unitguid::CurrencyEUR);
+  EXPECT_EQ(UnitCelsius().GUID(), unitguid::Celsius);
+}
+
+TEST_F(UnitTableTest, ScalingFactorIsCaseSensitive) {
+  UnitEnergy().Change("GJ");
+  EXPECT_DOUBLE_EQ(UnitEnergy().GetScalingFactor("GJ"), 0.001);
+  EXPECT_DOUBLE_EQ(UnitEnergy().GetScalingFactor(""), 1.0);
+  EXPECT_TRUE(Headless().Texts().empty());
+  EXPECT_DOUBLE_EQ(UnitEnergy().GetScalingFactor("Gj"), 1.0);
+  ASSERT_EQ(Headless().Texts().size(), 1u);
+  EXPECT_EQ(Headless().Texts()[0], "Q6 error: Unit \"GJ\" cannot be converted to Unit \"Gj\"");
+  EXPECT_EQ(Headless().Records()[0].kind, TMsgKind::Error);
+  EXPECT_FALSE(UnitEnergy().Change("gj")) << "Change compares case-sensitively too";
+  EXPECT_EQ(UnitEnergy().Name(), "GJ");
+
+  // A plain unit knows only its own name.
+  Headless().Clear();
+  EXPECT_DOUBLE_EQ(UnitDash().GetScalingFactor("-"), 1.0);
+  EXPECT_DOUBLE_EQ(UnitDash().GetScalingFactor(""), 1.0);
+  EXPECT_TRUE(Headless().Texts().empty());
+  EXPECT_DOUBLE_EQ(UnitHour().GetScalingFactor("min"), 1.0);
+  ASSERT_EQ(Headless().Texts().size(), 1u);
+  EXPECT_EQ(Headless().Texts()[0], "Q6 error: Unit \"h\" cannot be converted to Unit \"min\"");
+}
+
+TEST_F(UnitTableTest, DerivedAndCombinedUnitsFollowTheChoices) {
+  UnitMass().Change("t");
+  UnitEnergy().Change("GJ");
+  TEinheit perEnergy(UnitMass(), &UnitEnergy());
+  EXPECT_EQ(perEnergy.Name(), "t/GJ");
+  EXPECT_DOUBLE_EQ(perEnergy.w(), 1e-6);
+  EXPECT_TRUE(perEnergy.GUID().IsNull());
+  EXPECT_TRUE(perEnergy.IniBez().empty());
+
+  TCombinedUnit combined(UnitMass(), UnitEnergy());
+  EXPECT_EQ(combined.Name(), "t/GJ");
+  UnitMass().SetNo(1);  // kg
+  EXPECT_EQ(combined.Name(), "kg/GJ") << "a combined unit follows at once";
+  EXPECT_DOUBLE_EQ(combined.w(), 0.001);
+  EXPECT_EQ(perEnergy.Name(), "t/GJ") << "a derived unit waits for AskUpdate";
+  EXPECT_FALSE(perEnergy.AskUpdate(&UnitArea()));
+  EXPECT_EQ(perEnergy.Name(), "t/GJ");
+  EXPECT_TRUE(perEnergy.AskUpdate(&UnitMass()));
+  EXPECT_EQ(perEnergy.Name(), "kg/GJ");
+  EXPECT_DOUBLE_EQ(perEnergy.w(), 0.001);
+  EXPECT_TRUE(perEnergy.AskUpdate(&perEnergy));
+  UnitEnergy().SetNo(1);
+  EXPECT_TRUE(perEnergy.AskUpdate(nullptr));
+  EXPECT_EQ(perEnergy.Name(), "kg/TJ");
+
+  // A divisor that is itself a ratio is put in parentheses.
+  TEinheit nested(UnitMass(), &perEnergy);
+  EXPECT_EQ(nested.Name(), "kg/(kg/TJ)");
+  EXPECT_DOUBLE_EQ(nested.w(), 1.0);
+  TEinheit two(UnitMass(), &UnitLength(), &UnitTransportConsumptionPerT());
+  EXPECT_EQ(two.Name(), "kg/(km.(MJ/t.km))");
+  UnitLength().Change("m");
+  UnitMass().Change("g");
+  EXPECT_TRUE(two.AskUpdate(&UnitLength()));
+  EXPECT_DOUBLE_EQ(two.w(), 1000.0 / 1000.0 / 1.0);
+  TEinheit onlyThird(UnitMass(), nullptr, &UnitEnergy());
+  EXPECT_EQ(onlyThird.Name(), "g/TJ");
+  TEinheit noDivisor(UnitMass(), nullptr);
+  EXPECT_EQ(noDivisor.Name(), "g");
+  EXPECT_DOUBLE_EQ(noDivisor.w(), 1000);
+
+  TCombinedUnit one(UnitMass(), UnitMass());
+  EXPECT_EQ(one.Name(), "[-]");
+  EXPECT_DOUBLE_EQ(one.w(), 1.0);
+  EXPECT_EQ(DivUnitName2(UnitMass(), UnitHour(), UnitMgPerNm3()), "g/(h.(mg/Nm³))");
+  EXPECT_EQ(DivUnitName(UnitMass(), UnitPersonTransport()), "g/(P.km)");
+}
+
+TEST_F(UnitTableTest, EntriesBeyondTheEndGiveTheLastAndZeroTheFirst) {
+  EXPECT_EQ(UnitMass().GetNthName(0), "kg");
+  EXPECT_EQ(UnitMass().GetNthName(99), "ng");
+  EXPECT_DOUBLE_EQ(UnitMass().GetNthValue(99), 1e12);
+  UnitMass().SetNo(99);
+  EXPECT_EQ(UnitMass().No(), 10);
+  EXPECT_EQ(UnitMass().Name(), "ng");
+}
+
+TEST_F(UnitTableTest, CurrencyInMillions) {
+  UnitCurrency().Change("DEM");
+  UnitCurrency().SetUseMio(true);
+  EXPECT_EQ(UnitCurrency().Name(), "Mio. DEM");
+  EXPECT_DOUBLE_EQ(UnitCurrency().w(), 1.95583e-6);
+  EXPECT_EQ(UnitCurrency().GetNthName(1), "Mio. €");
+  // Conversions of typed values still use the plain entries.
+  EXPECT_DOUBLE_EQ(UnitCurrency().GetScalingFactor("DEM"), 1 / 1.95583);
+  UnitCurrency().SetUseMio(false);
+  EXPECT_EQ(UnitCurrency().Name(), "DEM");
+}
+
+TEST_F(UnitTableTest, DisplayChoicesPersistThroughTheSettings) {
+  UnitEnergy().SetNo(7);  // GJ
+  UnitRatio().Change("%");
+  UnitCurrency().Change("ATS");
+  UnitCurrency().SetUseMio(true);
+  UnitTonnage().Change("kg");  // not read at start, but saved like any other
+  EXPECT_TRUE(UnitEnergy().SaveIni());
+  Rebuild();
+  EXPECT_EQ(Ini().ReadString("units", "energy", ""), "7");
+  EXPECT_EQ(Ini().ReadString("units", "", ""), "2");
+  EXPECT_EQ(Ini().ReadString("units", "currency", ""), "4");
+  EXPECT_EQ(Ini().ReadString("currency", "usemio", ""), "1");
+  EXPECT_EQ(Ini().ReadString("units", "mass", "unset"), "unset") << "unchanged choices are not written";
+  EXPECT_EQ(UnitEnergy().Name(), "GJ");
+  EXPECT_EQ(UnitRatio().Name(), "%");
+  EXPECT_EQ(UnitCurrency().Name(), "Mio. ATS");
+  EXPECT_EQ(UnitTonnage().Name(), "t") << "the tonnage choice is not read";
+  EXPECT_FALSE(UnitEnergy().SaveIni());
+}
+
+TEST_F(UnitTableTest, StoredChoicesOutsideTheEntries) {
+  struct Case {
+    const char* stored;
+    const char* shown;
+  };
+  const Case cases[] = {{"99", "tOE"}, {"13", "tOE"}, {"0", "TJ"}, {"-5", "TJ"}, {"abc", "TJ"}, {"4", "MWh"}};
+  for (const auto& c : cases) {
+    table_.reset();
+    Ini().WriteString("units", "energy", c.stored);
+    table_.emplace();
+    EXPECT_EQ(UnitEnergy().Name(), c.shown) << c.stored;
+  }
+}
+
+TEST_F(UnitTableTest, UnitChangesReachTheUserInterface) {
+  UnitEnergy().SetNo(2);
+  UnitCurrency().SetUseMio(true);
+  UnitMass().Change("t");  // Change does not tell the windows
+  const auto& changed = Headless().ChangedUnits();
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_EQ(changed[0], &UnitEnergy());
+  EXPECT_EQ(changed[1], &UnitCurrency());
+}
+
+TEST_F(UnitTableTest, AccessorsNeedATable) {
+  table_.reset();
+  EXPECT_FALSE(UnitTableBuilt());
+  EXPECT_THROW(UnitEnergy(), EQ6InternalError);
+  EXPECT_THROW(UnitCurrency(), EQ6InternalError);
+  BuildUnitTable();
+  EXPECT_TRUE(UnitTableBuilt());
+  UnitMass().SetNo(3);
+  FreeUnitTable();
+  EXPECT_FALSE(UnitTableBuilt());
+  FreeUnitTable();  // twice is harmless
+  EXPECT_EQ(Ini().ReadString("units", "mass", ""), "3");
+}
+
+class CurrencyTest : public ::testing::Test {
+ protected:
+  TScopedContext ctx_;
+};
+
+TEST_F(CurrencyTest, UserListWithGapsIsSavedRenumbered) {
+  Ini().WriteString("currency", "ccount", "6");
+  Ini().WriteString("currency", "cname2", "$");
+  Ini().WriteDouble("currency", "cvalue2", 1.1);
+  Ini().WriteString("currency", "cname3", "CHF");  // value defaults to 1, GUID made now
+  Ini().WriteString("currency", "cname4", "£");
+  Ini().WriteString("currency", "cvalue4", "0");  // skipped
+  Ini().WriteString("currency", "cname5", "¥");
+  Ini().WriteString("currency", "cvalue5", "150");
+  Ini().WriteString("currency", "cguid5", "not a guid");
+  Ini().WriteString("currency", "cname6", "XAU");
+  Ini().WriteString("currency", "cvalue6", "0.0005");
+  Ini().WriteString("currency", "cguid6", "{11111111-2222-3333-4444-555555555555}");
+  {
+    TScopedUnitTable table;
+    TWaehrung& c = UnitCurrency();
+    EXPECT_EQ(c.CountFixed(), 19);
+    ASSERT_EQ(c.Count(), 23);
+    EXPECT_EQ(c.NthEntry(20).Entry, "$");
+    EXPECT_DOUBLE_EQ(c.NthEntry(20).Value, 1.1);
+    EXPECT_EQ(c.NthEntry(20).GUID, unitguid::CurrencyDollar);
+    EXPECT_EQ(c.NthEntry(21).Entry, "CHF");
+    EXPECT_DOUBLE_EQ(c.NthEntry(21).Value, 1.0);
+    EXPECT_EQ(GUIDToString(c.NthEntry(21).GUID), "{10000000-0000-4000-8000-000000000001}");
+    EXPECT_EQ(c.NthEntry(22).GUID, unitguid::CurrencyYen);
+    EXPECT_EQ(GUIDToString(c.NthEntry(23).GUID), "{11111111-2222-3333-4444-555555555555}");
+    EXPECT_FALSE(c.SaveIni()) << "reading the list is no change";
+    c.SaveSettings();
+  }
+  EXPECT_EQ(Ini().ReadString("currency", "ccount", ""), "4");
+  EXPECT_EQ(Ini().ReadString("currency", "cname1", ""), "$");
+  EXPECT_DOUBLE_EQ(Ini().ReadDouble("currency", "cvalue1", 0), 1.1);
+  EXPECT_EQ(Ini().ReadString("currency", "cguid1", ""), GUIDToString(unitguid::CurrencyDollar));
+  EXPECT_EQ(Ini().ReadString("currency", "cname2", ""), "CHF");
+  EXPECT_EQ(Ini().ReadString("currency", "cguid2", ""), "{10000000-0000-4000-8000-000000000001}");
+  EXPECT_EQ(Ini().ReadString("currency", "cname3", ""), "¥");
+  EXPECT_EQ(Ini().ReadString("currency", "cname4", ""), "XAU");
+  EXPECT_EQ(Ini().ReadString("currency", "usemio", ""), "0");
+  // Read back: the same list, the same GUIDs.
+  TScopedUnitTable again;
+  ASSERT_EQ(UnitCurrency().Count(), 23);
+  EXPECT_EQ(GUIDToString(UnitCurrency().NthEntry(21).GUID), "{10000000-0000-4000-8000-000000000001}");
+}
+
+TEST_F(CurrencyTest, OnlyUserCurrenciesCanBeEdited) {
+  Ini().WriteString("currency", "cname1", "$");
+  Ini().WriteString("currency", "cvalue1", "1.25");
+  TScopedUnitTable table;
+  TWaehrung& c = UnitCurrency();
+  ASSERT_EQ(c.Count(), 20);
+  EXPECT_FALSE(c.SetNthName(13, "XXX"));
+  EXPECT_EQ(c.NthEntry(13).Entry, "GRD");
+  EXPECT_FALSE(c.SetNthValue(2, 2.0));
+  EXPECT_DOUBLE_EQ(c.NthEntry(2).Value, 1.95583);
+  EXPECT_FALSE(c.DeleteNthEntry(5));
+  EXPECT_FALSE(c.SaveIni());
+  EXPECT_TRUE(c.SetNthName(20, "USD"));
+  EXPECT_TRUE(c.SetNthValue(20, 1.08));
+  EXPECT_EQ(c.NthEntry(20).Entry, "USD");
+  EXPECT_TRUE(c.SaveIni()) << "an edited user list is saved at the end";
+  c.Change("USD");
+  EXPECT_DOUBLE_EQ(c.w(), 1.08);
+  c.AddEntry("CHF", 0.95, unitguid::CurrencyPound);
+  EXPECT_TRUE(c.DeleteNthEntry(20));
+  EXPECT_EQ(c.Name(), "€") << "a deleted choice falls back to the base";
+  EXPECT_EQ(c.Count(), 20);
+  EXPECT_EQ(c.NthEntry(20).Entry, "CHF");
+}
+
+TEST(UnitFamilyTest, EntriesAreBoundedAndTheBaseStays) {
+  TScopedContext ctx;
+  TPhysEinheit f("kg", "test family", 0, NullGUID, "");
+  EXPECT_FALSE(f.DeleteNthEntry(1));
+  f.AddEntry("g", 1000, NullGUID);
+  f.AddEntry("t", 0.001, NullGUID);
+  f.SetNo(3);
+  EXPECT_TRUE(f.DeleteNthEntry(2));
+  EXPECT_EQ(f.Name(), "t") << "the choice moves with its entry";
+  EXPECT_EQ(f.No(), 2);
+  EXPECT_FALSE(f.DeleteNthEntry(3));
+  while (f.Count() < TPhysEinheit::kMaxEntries) f.AddEntry("x", 1, NullGUID);
+  EXPECT_THROW(f.AddEntry("one too many", 1, NullGUID), EQ6InternalError);
+  f.SetSaveIni(false);
+}
+
+TEST(UnitFamilyTest, DestroyingAChangedFamilySavesItsChoice) {
+  TScopedContext ctx;
+  {
+    TPhysEinheit f("kg", "test family", 0, NullGUID, "");
+    f.AddEntry("g", 1000, NullGUID);
+    f.Change("g");
+  }
+  EXPECT_EQ(Ini().ReadString("units", "test family", ""), "2");
+  TPhysEinheit f("kg", "test family", 0, NullGUID, "");
+  f.AddEntry("g", 1000, NullGUID);
+  f.LoadSettings();
+  EXPECT_EQ(f.Name(), "g");
+}
+
+}  // namespace
+}  // namespace lirvo
