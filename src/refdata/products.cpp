@@ -9,6 +9,7 @@
 #include "core/lirvo_collection.h"
 #include "core/sources.h"
 #include "refdata/balance_products.h"
+#include "refdata/categories.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/product_collection.h"
 
@@ -52,8 +53,6 @@ constexpr bool TableInEnumOrder() {
 }
 static_assert(TableInEnumOrder(), "the product class table follows TProductClass");
 
-TCategoryAssigner gCategoryAssigner = nullptr;
-
 // A file names its source in messages; data in memory has no file name.
 std::string SourceName(const TQ6BinaryReader& reader) {
   return reader.FileName().empty() ? std::string("data in memory") : "'" + reader.FileName() + "'";
@@ -74,12 +73,6 @@ bool ProductClassIsA(TProductClass cls, TProductClass ancestor) {
     if (parent == cls) return false;  // the root
     cls = parent;
   }
-}
-
-TCategoryAssigner SetCategoryAssigner(TCategoryAssigner assigner) {
-  TCategoryAssigner previous = gCategoryAssigner;
-  gCategoryAssigner = assigner;
-  return previous;
 }
 
 // --- TProdukt ---------------------------------------------------------------
@@ -152,7 +145,7 @@ void TProdukt::InitValues() {
   FOldPrimaer = false;
   FProdcom = 0;
   if (Loading()) return;
-  if (gCategoryAssigner) gCategoryAssigner(*this, true);
+  ReassignCategories(*this, true);
   if (auto* sources = dynamic_cast<TSourceCollection*>(ProjectCollection(TCollectionSlot::Sources)))
     SetSource(&sources->UnknownSource());
 }
@@ -189,7 +182,7 @@ std::uint32_t TProdukt::Check() {
   std::uint32_t flags = TLirvoObject::Check();
   if (GetCategory() != nullptr) return flags;
   flags |= kFlagMissingCategory;
-  if (gCategoryAssigner && gCategoryAssigner(*this, false) && GetCategory() != nullptr) flags |= kFlagRepaired;
+  if (ReassignCategories(*this, false)) flags |= kFlagRepaired;
   return flags;
 }
 

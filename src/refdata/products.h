@@ -143,17 +143,19 @@ class TProdukt : public TLirvoObject {
   /// The bitmap of the product's category; nullptr without one. Borrowed.
   const TBitmap* GetBitmap(TBitmapSource source) const override;
   /// Model object defaults, empty CAS, costs 0, Prodcom 0. A new product (not
-  /// one being read) gets the first fitting category (quietly) and the
-  /// source "unbekannt" when those collections are loaded.
+  /// one being read) gets the first fitting category of the project (without
+  /// the message about the new category) and the source "unbekannt", each
+  /// when that collection is loaded.
   void InitValues() override;
   /// The object record, then the product record in the newest form.
   void Store(TQ6BinaryWriter& writer) const override;
   /// Reads the product record by reader.Version(); a negative Prodcom raises
   /// EQ6Error naming the file and the value.
   void Load(TQ6BinaryReader& reader) override;
-  /// The model object's flags; a product without category gets one assigned
-  /// (with a message) and kFlagMissingCategory, plus kFlagRepaired when a
-  /// fitting category was found.
+  /// The model object's flags; a product without category gets
+  /// kFlagMissingCategory and the first fitting category of the project (the
+  /// messages say which, or that none fits), plus kFlagRepaired when one was
+  /// found.
   std::uint32_t Check() override;
 
  private:
@@ -170,14 +172,6 @@ TProdukt* AsProdukt(TLirvoRootObject* object);
 const TProdukt* AsProdukt(const TLirvoRootObject* object);
 /// True when `object` is a product of class `ancestor` or one below it; false for none.
 bool IsProductOf(const TLirvoRootObject* object, TProductClass ancestor);
-
-/// Assigns the first fitting category of the project to a product or
-/// process; true when one was found. `quiet` suppresses the message about the
-/// new category; the message that none fits is shown anyway.
-using TCategoryAssigner = bool (*)(TLirvoObject& object, bool quiet);
-/// Installs the routine products use to find a category (the categories
-/// module does at start-up); nullptr removes it. Answers the previous one.
-TCategoryAssigner SetCategoryAssigner(TCategoryAssigner assigner);
 
 /// Registers every product class of this module (base product, balance
 /// products, energy carriers up to the abstract fuel) and the product

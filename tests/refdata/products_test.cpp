@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "refdata/balance_products.h"
+#include "refdata/categories.h"
 #include "refdata/energy_carriers.h"
 #include "product_test_support.h"
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace lirvo {
 namespace {
@@ -271,81 +273,74 @@ TEST(Produkt, SpecificWeightBelongsToEnergyCarriers) {
   }
 }
 
-// A category stand-in for the checks: any model object with its own GUID.
-std::unique_ptr<TLirvoObject> MakeCategory(const std::string& name) {
-  auto category = std::make_unique<TLirvoObject>();
-  category->FinishCreation();
-  category->SetDomName(name);
-  return category;
-}
-
-TLirvoObject* gOfferedCategory = nullptr;
-int gAssignCalls = 0;
-bool gLastQuiet = false;
-
-bool TestAssigner(TLirvoObject& object, bool quiet) {
-  ++gAssignCalls;
-  gLastQuiet = quiet;
-  if (gOfferedCategory == nullptr) return false;
-  object.SetCategory(gOfferedCategory);
-  return true;
-}
-
 class ProductCheck : public ::testing::Test {
  protected:
-  void SetUp() override {
-    gOfferedCategory = nullptr;
-    gAssignCalls = 0;
-    FPrevious = SetCategoryAssigner(&TestAssigner);
+  ProductCheck() { RegisterCategoryClasses(); }
+
+  // A product category for the kinds at `positions`.
+  TCategory& AddCategory(const std::string& name, std::initializer_list<int> positions) {
+    auto category = std::make_unique<TCategory>();
+    category->FinishCreation();
+    category->SetDomName(name);
+    category->SetGeneralOC(TCategoryOC::OCProduct);
+    for (int p : positions) category->SetSelectable(p, true);
+    return static_cast<TCategory&>(FCategories.AddObject(std::move(category)));
   }
-  void TearDown() override { SetCategoryAssigner(FPrevious); }
 
   TProductEnv FEnv;
-  TLirvoCollection FCategories;
+  TCategoryCollection FCategories;
   TScopedProjectCollection FCategorySlot{TCollectionSlot::Categories, &FCategories};
-  TCategoryAssigner FPrevious = nullptr;
 };
 
+constexpr std::uint32_t kCategoryFlags = TProdukt::kFlagMissingCategory | TProdukt::kFlagRepaired;
+
 TEST_F(ProductCheck, MissingCategoryIsFlaggedAndRepairedWhenOneFits) {
-  auto product = MakeProduct<TMaterial>("Stahl");
-  EXPECT_EQ(gAssignCalls, 1);  // a new product looks for a category quietly
-  EXPECT_TRUE(gLastQuiet);
+  AddCategory("Brennstoffe", {5, 6});
+  auto product = MakeProduct<TMaterial>("Stahl");  // no category fits yet
+  EXPECT_EQ(product->GetCategory(), nullptr);
   EXPECT_EQ(product->GetBitmap(TBitmapSource::bmp_Self), nullptr);
+  Headless().Clear();
 
-  std::uint32_t flags = product->Check();
-  EXPECT_EQ(flags & (TProdukt::kFlagMissingCategory | TProdukt::kFlagRepaired), TProdukt::kFlagMissingCategory);
-  EXPECT_FALSE(gLastQuiet);
+  EXPECT_EQ(product->Check() & kCategoryFlags, TProdukt::kFlagMissingCategory);
+  EXPECT_EQ(Headless().Texts(), std::vector<std::string>{"Keine passende Kategorie gefunden"});
 
-  TLirvoObject& category = FCategories.AddObject(MakeCategory("Metalle"));
-  gOfferedCategory = &category;
-  flags = product->Check();
-  EXPECT_EQ(flags & (TProdukt::kFlagMissingCategory | TProdukt::kFlagRepaired),
-            TProdukt::kFlagMissingCategory | TProdukt::kFlagRepaired);
-  EXPECT_EQ(product->GetCategory(), &category);
-  EXPECT_EQ(product->Check() & (TProdukt::kFlagMissingCategory | TProdukt::kFlagRepaired), 0u);
+  TCategory& metals = AddCategory("Metalle", {8});
+  Headless().Clear();
+  EXPECT_EQ(product->Check() & kCategoryFlags, kCategoryFlags);
+  EXPECT_EQ(product->GetCategory(), &metals);
+  ASSERT_EQ(Headless().Texts().size(), 1u);
+  EXPECT_NE(Headless().Texts()[0].find("Metalle"), std::string::npos);
+  EXPECT_EQ(product->Check() & kCategoryFlags, 0u);
 }
 
-TEST_F(ProductCheck, NewProductGetsCategoryAndUnknownSource) {
-  TLirvoObject& category = FCategories.AddObject(MakeCategory("Brennstoffe"));
-  gOfferedCategory = &category;
+TEST_F(ProductCheck, NewProductGetsCategoryQuietlyAndUnknownSource) {
+  TCategory& fuels = AddCategory("Energieträger", {7});
+  Headless().Clear();
   auto product = MakeProduct<TNichtBrennstoff>("Koks");
-  EXPECT_EQ(product->GetCategory(), &category);
+  EXPECT_TRUE(Headless().Texts().empty());
+  EXPECT_EQ(product->GetCategory(), &fuels);
   ASSERT_NE(product->GetSource(), nullptr);
   EXPECT_EQ(product->GetSource()->GetGUID(), kUnknownSourceGUID);
-  EXPECT_EQ(product->Check() & TProdukt::kFlagMissingCategory, 0u);
+  EXPECT_EQ(product->Check() & kCategoryFlags, 0u);
 
-  // A product read from a file keeps what the file says.
-  gAssignCalls = 0;
+  // A product read from a file keeps the category the file names; none is
+  // looked for, even when another would fit first.
+  FCategories.Insert(0, std::make_unique<TCategory>());
+  auto& first = static_cast<TCategory&>(*FCategories.GetObject(0));
+  first.FinishCreation();
+  first.SetGeneralOC(TCategoryOC::OCProduct);
+  first.SetSelectable(7, true);
+  Headless().Clear();
   auto back = LoadAt<TNichtBrennstoff>(StoreBytes(*product), kQ6FileVersion);
-  EXPECT_EQ(gAssignCalls, 0);
-  EXPECT_EQ(back->GetCategory(), &category);
+  EXPECT_EQ(back->GetCategory(), &fuels);
+  EXPECT_TRUE(Headless().Texts().empty());
 }
 
-TEST_F(ProductCheck, WithoutCategoryModuleTheFlagStaysUnrepaired) {
-  SetCategoryAssigner(nullptr);
+TEST(ProductCheckWithoutCategories, FlagStaysUnrepaired) {
+  TProductEnv env;
   auto product = MakeProduct<TSewage>("Phosphat");
-  EXPECT_EQ(product->Check() & (TProdukt::kFlagMissingCategory | TProdukt::kFlagRepaired),
-            TProdukt::kFlagMissingCategory);
+  EXPECT_EQ(product->Check() & kCategoryFlags, TProdukt::kFlagMissingCategory);
+  EXPECT_TRUE(Headless().Texts().empty());
 }
 
 }  // namespace
