@@ -376,7 +376,9 @@ TQ6Location* TQ6Location::CreateChildLocation(TCountryCode code, const std::stri
   if (!IsCountryCode(code)) throw ERangeError("Country code " + std::to_string(code) + " out of range");
   TQ6Location* parent = this;
   if (!Parent()) {
-    parent = GetRegionOfCountry(code);
+    // Sublocations hang below a country (which is where the part file puts
+    // them back), countries below their region.
+    parent = name.empty() ? GetRegionOfCountry(code) : FindOrCreateCountry(code);
     if (!parent) parent = this;
   }
   std::unique_ptr<TQ6Location> node = NewLocation();

@@ -160,9 +160,10 @@ class TQ6Location : public TQ6HierachicObject {
   /// "TQ6Location.CreateCountry 1" when the region is not in the tree, "… 2"
   /// when the class is not registered. Borrowed from the tree.
   TQ6Location* CreateCountry(TCountryCode code);
-  /// A new node below this one, or, on a root, below the region of the code
-  /// (the root when the tree lacks it): a sublocation named `name`, or for an
-  /// empty name a country. nullptr when the class is not registered. Borrowed.
+  /// A new node below this one: a sublocation named `name`, or for an empty
+  /// name a country. On a root a sublocation goes below its country (created
+  /// when missing) and a country below its region (the root when the tree
+  /// lacks it). nullptr when the class is not registered. Borrowed.
   TQ6Location* CreateChildLocation(TCountryCode code, const std::string& name);
   /// The country of `code` in this node's tree; created below its region when
   /// missing. ERangeError for no country code. Borrowed from the tree.
