@@ -6,6 +6,7 @@
 #include "core/collection_reader.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/html_writer.h"
 #include "core/lirvo_collection.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
@@ -271,7 +272,7 @@ TQ6HierachicObject* TQ6HierachicObject::GetLirvoObject(const TGUID& guid) const 
 // ---- Choice lists ------------------------------------------------------------
 
 void TQ6HierachicObject::FillItems(TComboItems& items, TFillCombo filler, int identLevel, int childLevel,
-                                   bool limitDepth) const {
+                                   bool limitDepth, bool listStart) const {
   if (filler == TFillCombo::fc_All || filler == TFillCombo::fc_None)
     items.push_back({std::string(static_cast<std::size_t>(identLevel) * 2, ' ') + FillComboText(filler), nullptr});
   struct TStep {
@@ -287,18 +288,19 @@ void TQ6HierachicObject::FillItems(TComboItems& items, TFillCombo filler, int id
     if (node.FRightSib) pending.push_back({node.FRightSib.get(), step.Indent, step.Depth});
     if (node.FChild && (!limitDepth || step.Depth > 0))
       pending.push_back({node.FChild.get(), step.Indent + 1, step.Depth - 1});
-    if (node.FParent || &node != this)
+    if (listStart || &node != this)
       items.push_back({std::string(static_cast<std::size_t>(step.Indent) * 2, ' ') + node.GetName(),
                        const_cast<TQ6HierachicObject*>(&node)});
   }
 }
 
 void TQ6HierachicObject::FillComboBox(TComboItems& items, TFillCombo filler, int identLevel, int childLevel) const {
-  FillItems(items, filler, identLevel, childLevel, true);
+  // A root is never listed.
+  FillItems(items, filler, identLevel, childLevel, true, FParent != nullptr);
 }
 
 void TQ6HierachicObject::FillSimpleComboBox(TComboItems& items, TFillCombo filler, int level) const {
-  FillItems(items, filler, level, 0, false);
+  FillItems(items, filler, level, 0, false, FParent != nullptr);
 }
 
 int TQ6HierachicObject::SetupComboBox(const TComboItems& items) const {
@@ -393,6 +395,21 @@ void TQ6HierachicObject::Load(TQ6BinaryReader& reader) {
     pending.push_back(&slot->FRightSib);
     pending.push_back(&slot->FChild);
   }
+}
+
+void TQ6HierachicObject::WriteToHtml(const std::filesystem::path& file) const {
+  TComboItems lines;
+  if (FChild) FChild->FillItems(lines, TFillCombo::fc_Nothing, 1, 0, false, true);
+  TQ6Html html(file);
+  html.Head(Bezeichnung());
+  html.Body();
+  html.Header(1, Bezeichnung());
+  html.Tag(TQ6Tag::htPre);
+  for (const TComboItem& line : lines) {
+    html.Writer().WriteHtmlCr(THtmlStyle::hstNone, {line.Text});
+    html.Writer().WriteHtmlCr();
+  }
+  html.Close();
 }
 
 std::string TQ6HierachicObject::GetImageTag() const {

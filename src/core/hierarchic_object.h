@@ -6,6 +6,7 @@
 
 #include "core/simple_object.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -196,6 +197,11 @@ class TQ6HierachicObject : public TLirvoSimpleObject {
   /// An unknown tag, a class that is no tree node or data cut short raise
   /// EQ6Error naming the file and the value.
   void Load(TQ6BinaryReader& reader) override;
+  /// Writes the tree below this node to the HTML file `file` (replaced
+  /// atomically): title and level-1 heading Bezeichnung, then one
+  /// preformatted block with every node below this one, depth first, its name
+  /// indented by two blanks per level and followed by two line breaks.
+  void WriteToHtml(const std::filesystem::path& file) const;
   /// <a href="KEY"><img border="0" src="KEY" width="24" height="24"></a> with
   /// KEY = the own collection's extension without its point, ":" and the GUID.
   std::string GetImageTag() const override;
@@ -225,7 +231,9 @@ class TQ6HierachicObject : public TLirvoSimpleObject {
                                              std::unique_ptr<TQ6HierachicObject> node);
   /// The owning slot that holds this node (parent's FChild or left sibling's FRightSib).
   std::unique_ptr<TQ6HierachicObject>& OwningSlot(const char* routine);
-  void FillItems(TComboItems& items, TFillCombo filler, int identLevel, int childLevel, bool limitDepth) const;
+  /// The choice-list walk from this node; `listStart` lists this node itself.
+  void FillItems(TComboItems& items, TFillCombo filler, int identLevel, int childLevel, bool limitDepth,
+                 bool listStart) const;
 
   bool FModified = false;
   std::unique_ptr<TQ6HierachicObject> FChild;

@@ -5,15 +5,19 @@
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/safe_file.h"
 #include "core/ui_services.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace lirvo {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr std::int16_t kTestNodeTag = 30001;
 
@@ -302,6 +306,23 @@ TEST_F(HierarchicObject, ChoiceListsIndentAndNeverListTheRoot) {
   Root->FillComboBox(items, TFillCombo::fc_Blank, 0, 100);
   EXPECT_EQ(a1.SetupComboBox(items), 1);
   EXPECT_EQ(Root->SetupComboBox(items), -1);
+}
+
+TEST_F(HierarchicObject, HtmlListingOfATree) {
+  TQ6HierachicObject& a = Add(*Root, "a & b");
+  Add(*Root, "c");
+  Add(a, "d");
+  const fs::path file = MakeTempFile("tree", ".htm");
+  Root->WriteToHtml(file);
+  const std::string html = ReadWholeFile(file);
+  fs::remove(file);
+  EXPECT_EQ(html.find("Test nodes", html.find("<title>")), html.find("<title>") + 9) << html;
+  EXPECT_EQ(html.find("Test nodes", html.find("<h1>")), html.find("<h1>") + 6) << html;
+  const auto pre = html.find("<pre>");
+  ASSERT_NE(pre, std::string::npos) << html;
+  EXPECT_EQ(html.find("root"), std::string::npos);
+  EXPECT_NE(html.find("  a &amp; b<BR>\r\n<BR>\r\n    d<BR>\r\n<BR>\r\n  c<BR>\r\n<BR>\r\n", pre), std::string::npos)
+      << html;
 }
 
 TEST_F(HierarchicObject, ReplacingWithoutProcessesReportsNone) {
