@@ -220,12 +220,11 @@ class TQ6HierachicObject : public TLirvoSimpleObject {
   /// Reads this node's own record; the base reads the simple record.
   virtual void LoadNode(TQ6BinaryReader& reader);
 
+ private:
   /// Links `node` into the child chain of `parent` (not null) after the node
   /// `after` (nullptr: as first child).
   static TQ6HierachicObject& LinkAfter(TQ6HierachicObject& parent, TQ6HierachicObject* after,
                                        std::unique_ptr<TQ6HierachicObject> node);
-
- private:
   /// Insert into `parent`'s child chain, starting the comparison at `start`.
   static TQ6HierachicObject* InsertIntoChain(TQ6HierachicObject& parent, TQ6HierachicObject* start,
                                              std::unique_ptr<TQ6HierachicObject> node);
@@ -254,12 +253,6 @@ struct TTreeTableEntry {
 /// and ranges. EQ6InternalError "ParseTreeTable" naming the text when it does
 /// not follow that form (the tables are the program's own).
 std::vector<TTreeTableEntry> ParseTreeTable(std::string_view text);
-
-/// `node` as T (a tree node class); nullptr for nullptr or another class.
-template <typename T>
-T* NodeAs(TQ6HierachicObject* node) {
-  return dynamic_cast<T*>(node);
-}
 
 }  // namespace lirvo
 

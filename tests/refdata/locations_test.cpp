@@ -10,6 +10,7 @@
 #include "core/ui_services.h"
 #include "refdata/location_links.h"
 #include "refdata/name_library.h"
+#include "refdata/nace.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,18 @@ TEST_F(Locations, TextsOfTheThreeKinds) {
 
   EXPECT_EQ(germany->GetParentLocation(), RegionGUID(41));
   EXPECT_EQ(berlin->GetParentLocation(), germany->GetGUID());
+}
+
+TEST_F(Locations, NamesFollowTheDataLanguageAtOnce) {
+  TQ6Location& world = LocationTree();
+  TQ6Location* germany = world.GetCountry(Code("DE"));
+  TQ6Location* site = germany->CreateChildLocation(Code("DE"), "Werk Nord");
+  EXPECT_EQ(germany->GetName(), "Germany");
+  ChangeDataLanguage("DE");
+  EXPECT_EQ(germany->GetName(), "Deutschland");
+  EXPECT_EQ(world.GetRegion(41)->GetName(), "West- und Mitteleuropa");
+  EXPECT_EQ(world.GetName(), "Welt");
+  EXPECT_EQ(site->Description(), "Ortsbezug Werk Nord (West- und Mitteleuropa/Deutschland/D)");
 }
 
 // ---- The part file --------------------------------------------------------------------
