@@ -451,7 +451,8 @@ TEditResult TLirvoObject::Edit() {
     FEditWindow->BringToFront();
     return result;
   }
-  Q6().CalcState = TCalcState::OutOfDate;  // whatever follows, the results are no longer trusted
+  // Opening an editor counts as an edit: the results are no longer trusted.
+  Q6().LowerCalcState(CalcStateAfterChange());
 
   if (CanEdit()) {
     IObjectEditor* editor = Q6().UI().OpenEditor(*this);
