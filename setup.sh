@@ -51,7 +51,12 @@ case "$mode" in
   test)
     # One sanitizer build runs every test (AddressSanitizer + UBSan).
     configure_and_build build-test -DCMAKE_BUILD_TYPE=Debug -DLIRVO_SANITIZE=ON
-    exec tools/run_tests.sh build-test
+    # The fuzz targets: clang, every library instrumented for libFuzzer with
+    # AddressSanitizer and UBSan; only the targets and what they link are built.
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+      -DCMAKE_CXX_COMPILER=clang++ -DLIRVO_FUZZ=ON -DLIRVO_BUILD_TESTS=OFF >/dev/null
+    cmake --build build-fuzz -j "$JOBS" --target part_file_fuzz part_file_seeds
+    exec tools/run_tests.sh build-test build-fuzz
     ;;
   *)
     echo "usage: $0 [build|run [PROJECT.prd]|test]" >&2

@@ -19,6 +19,8 @@ function(lirvo_add_test name)
   target_compile_definitions(${name} PRIVATE
     LIRVO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     LIRVO_DATA_DIR_BUILD="${LIRVO_DATA_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LIRVO_DATA_DIR=${LIRVO_DATA_DIR}")
+  # One ctest entry per program: starting a sanitized process per test case
+  # would cost more than the tests themselves.
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "LIRVO_DATA_DIR=${LIRVO_DATA_DIR}")
 endfunction()

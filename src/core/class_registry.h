@@ -36,6 +36,8 @@ class TClassRegistry {
     std::unique_ptr<TBase> (*Create)();
     /// The name the duplicate-tag message shows for this class.
     std::string (*Describe)();
+    /// True when the object is an instance of this class or of a class derived from it.
+    bool (*IsInstance)(const TBase& object);
   };
 
   /// `kind` names the registry in its messages ("object", "collection").
@@ -117,7 +119,8 @@ bool RegisterObjectClass(TObjectClassRegistry& registry = ObjectClasses()) {
   static_assert(std::is_base_of_v<TLirvoRootObject, T>, "object classes derive from TLirvoRootObject");
   return registry.Register({T::kRegID, T::kClassName,
                             []() -> std::unique_ptr<TLirvoRootObject> { return std::make_unique<T>(); },
-                            []() { return std::string(T::kClassName); }});
+                            []() { return std::string(T::kClassName); },
+                            [](const TLirvoRootObject& o) { return dynamic_cast<const T*>(&o) != nullptr; }});
 }
 
 /// Registers the collection class T (derived from TLirvoList, default
@@ -128,7 +131,8 @@ bool RegisterCollectionClass(TCollectionClassRegistry& registry = CollectionClas
   static_assert(std::is_base_of_v<TLirvoList, T>, "collection classes derive from TLirvoList");
   return registry.Register({T::kRegID, T::kClassName,
                             []() -> std::unique_ptr<TLirvoList> { return std::make_unique<T>(); },
-                            []() { return T().Bezeichnung(); }});
+                            []() { return T().Bezeichnung(); },
+                            [](const TLirvoList& o) { return dynamic_cast<const T*>(&o) != nullptr; }});
 }
 
 /// The object class registered under `tag`; nullptr when none is (always for 0).

@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/guid.h"
+#include "core/project_slots.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -82,6 +83,10 @@ class TQ6Context {
   bool ExcludeTreatedResiduals = true;
   bool LinkWarnings = true;
   bool MissingLocationWarning = true;
+
+  /// The project's collections (borrowed), one slot per kind; all empty until
+  /// the project layer or a test fills them.
+  TProjectSlots ProjectCollections;
 
   /// Lowers the calculation state to `level` when it is above it.
   void LowerCalcState(TCalcState level) {

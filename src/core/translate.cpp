@@ -26,6 +26,21 @@ std::string TrFormat(const char* german, const std::string& arg) {
   return pattern;
 }
 
+std::string TrFormatArgs(const char* german, std::initializer_list<std::string> args) {
+  const std::string pattern = Tr(german);
+  std::string out;
+  std::size_t from = 0;
+  for (const std::string& arg : args) {
+    const auto pos = pattern.find("%s", from);
+    if (pos == std::string::npos) break;
+    out.append(pattern, from, pos - from);
+    out += arg;
+    from = pos + 2;
+  }
+  out.append(pattern, from, std::string::npos);
+  return out;
+}
+
 void SetupTranslation(const std::string& localeDir, const std::string& language) {
   // glibc ignores catalogues in the C locale; C.UTF-8 always exists.
   const char* current = std::setlocale(LC_MESSAGES, nullptr);

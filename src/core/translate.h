@@ -2,6 +2,7 @@
 #ifndef CORE_TRANSLATE_H
 #define CORE_TRANSLATE_H
 
+#include <initializer_list>
 #include <string>
 
 namespace lirvo {
@@ -13,6 +14,11 @@ inline std::string Tr(const std::string& german) { return Tr(german.c_str()); }
 
 /// Replaces the first "%s" of the translated pattern by the argument.
 std::string TrFormat(const char* german, const std::string& arg);
+
+/// Replaces the "%s" of the translated pattern, from left to right, by the
+/// arguments (an argument's own text is never searched again); surplus
+/// placeholders stay as they are.
+std::string TrFormatArgs(const char* german, std::initializer_list<std::string> args);
 
 /// Binds the catalogues under localeDir (<dir>/<ll>/LC_MESSAGES/default.mo) and
 /// switches to the language ("" or "de" = German source texts).

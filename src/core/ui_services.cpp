@@ -4,7 +4,8 @@ namespace lirvo {
 
 TMsgResult SafeAnswer(TMsgButtons buttons) {
   switch (buttons) {
-    case TMsgButtons::OK: return TMsgResult::OK;
+    case TMsgButtons::OK:
+    case TMsgButtons::OKIgnore: return TMsgResult::OK;
     case TMsgButtons::YesNo: return TMsgResult::No;
     case TMsgButtons::OKCancel:
     case TMsgButtons::YesNoCancel: return TMsgResult::Cancel;
@@ -19,7 +20,8 @@ bool Allowed(TMsgButtons buttons, TMsgResult r) {
     case TMsgButtons::OK: return r == TMsgResult::OK;
     case TMsgButtons::OKCancel: return r == TMsgResult::OK || r == TMsgResult::Cancel;
     case TMsgButtons::YesNo: return r == TMsgResult::Yes || r == TMsgResult::No;
-    case TMsgButtons::YesNoCancel: return r != TMsgResult::OK;
+    case TMsgButtons::YesNoCancel: return r == TMsgResult::Yes || r == TMsgResult::No || r == TMsgResult::Cancel;
+    case TMsgButtons::OKIgnore: return r == TMsgResult::OK || r == TMsgResult::Ignore;
   }
   return false;
 }
@@ -77,6 +79,35 @@ void THeadlessUI::ScriptAnswers(std::initializer_list<TMsgResult> answers) {
   FAnswers.insert(FAnswers.end(), answers.begin(), answers.end());
 }
 
+void THeadlessUI::ScriptNewNames(std::initializer_list<std::optional<TNewNameAnswer>> answers) {
+  FNewNames.insert(FNewNames.end(), answers.begin(), answers.end());
+}
+
+void THeadlessUI::ScriptGenericCopies(std::initializer_list<std::optional<TGenericCopyAnswer>> answers) {
+  FGenericCopies.insert(FGenericCopies.end(), answers.begin(), answers.end());
+}
+
+std::optional<TNewNameAnswer> THeadlessUI::AskNewName(const std::string& label, bool, std::uint32_t) {
+  std::optional<TNewNameAnswer> answer;
+  if (!FNewNames.empty()) {
+    answer = FNewNames.front();
+    FNewNames.pop_front();
+  }
+  if (answer && answer->DomName.empty()) answer.reset();  // OK needs a name
+  FRecords.push_back({label, TMsgKind::Confirmation, true, answer ? TMsgResult::OK : TMsgResult::Cancel});
+  return answer;
+}
+
+std::optional<TGenericCopyAnswer> THeadlessUI::AskGenericCopy(const std::string&, const std::string&) {
+  std::optional<TGenericCopyAnswer> answer;
+  if (!FGenericCopies.empty()) {
+    answer = FGenericCopies.front();
+    FGenericCopies.pop_front();
+  }
+  FRecords.push_back({"Generische Daten", TMsgKind::Confirmation, true, answer ? TMsgResult::OK : TMsgResult::Cancel});
+  return answer;
+}
+
 std::vector<std::string> THeadlessUI::Texts() const {
   std::vector<std::string> out;
   for (const auto& r : FRecords) out.push_back(r.text);
@@ -86,6 +117,8 @@ std::vector<std::string> THeadlessUI::Texts() const {
 void THeadlessUI::Clear() {
   FRecords.clear();
   FAnswers.clear();
+  FNewNames.clear();
+  FGenericCopies.clear();
   FProgressLog->clear();
   FChangedUnits.clear();
 }

@@ -4,18 +4,45 @@
 #ifndef CORE_UI_SERVICES_H
 #define CORE_UI_SERVICES_H
 
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace lirvo {
 
 class TEinheit;
+class TLirvoObject;
+class TLirvoRootObject;
 
 enum class TMsgKind { Information, Warning, Error, Confirmation };
-enum class TMsgButtons { OK, OKCancel, YesNo, YesNoCancel };
-enum class TMsgResult { OK, Cancel, Yes, No };
+enum class TMsgButtons { OK, OKCancel, YesNo, YesNoCancel, OKIgnore };
+enum class TMsgResult { OK, Cancel, Yes, No, Ignore };
+
+/// The answer of the "Neuer Name" dialog.
+struct TNewNameAnswer {
+  std::string DomName;
+  std::string EngName;
+  std::uint32_t Language = 0;  ///< the chosen locale id
+};
+
+/// The answer of the "Generische Daten" dialog.
+struct TGenericCopyAnswer {
+  std::string DomName;
+  std::string EngName;
+  bool EditCopy = false;  ///< "OK, ich möchte eine Kopie erstellen und diese editieren"
+};
+
+/// The editor window of one model object as the model sees it; the shell owns it.
+class IObjectEditor {
+ public:
+  virtual ~IObjectEditor() = default;
+  virtual void BringToFront() = 0;
+  /// The edited object is being destroyed: the window forgets it (and closes).
+  virtual void ObjectDestroyed() {}
+};
 
 /// The safe answer to a question with these buttons: No or Cancel, OK for a plain message.
 TMsgResult SafeAnswer(TMsgButtons buttons);
@@ -60,6 +87,29 @@ class IUserInterface {
   virtual void SetClipboardHtml(const std::string& /*html*/, const std::string& /*plain*/) {}
   /// Text on the clipboard, empty when none.
   virtual std::string ClipboardText() const { return {}; }
+
+  // Dialogs and windows of model objects.
+
+  /// The modal "Neuer Name" dialog with `label` above the two name fields; the
+  /// language box starts at `language` and may be changed when
+  /// `languageChoosable`. The names on OK (OK needs a domestic name); nullopt on
+  /// Cancel (the default).
+  virtual std::optional<TNewNameAnswer> AskNewName(const std::string& /*label*/, bool /*languageChoosable*/,
+                                                   std::uint32_t /*language*/) {
+    return std::nullopt;
+  }
+  /// The modal "Generische Daten" dialog offering the two names for a copy of
+  /// data the user may not edit; nullopt on Cancel (the default).
+  virtual std::optional<TGenericCopyAnswer> AskGenericCopy(const std::string& /*domName*/,
+                                                           const std::string& /*engName*/) {
+    return std::nullopt;
+  }
+  /// Opens the editor window of the object's class, set up for the object;
+  /// nullptr when the class has no editor (the default). The shell owns the
+  /// window and calls TLirvoObject::EditWindowClosed when it closes.
+  virtual IObjectEditor* OpenEditor(TLirvoObject& /*object*/) { return nullptr; }
+  /// A model object changed: open windows that show it refresh.
+  virtual void ObjectChanged(const TLirvoRootObject& /*object*/) {}
 };
 
 /// Headless user interface: records every message and question and answers
@@ -82,6 +132,16 @@ class THeadlessUI : public IUserInterface {
 
   /// Queues answers for the next questions, in order.
   void ScriptAnswers(std::initializer_list<TMsgResult> answers);
+  /// Queues answers for the next "Neuer Name" dialogs (nullopt = Cancel); then Cancel.
+  void ScriptNewNames(std::initializer_list<std::optional<TNewNameAnswer>> answers);
+  /// Queues answers for the next "Generische Daten" dialogs (nullopt = Cancel); then Cancel.
+  void ScriptGenericCopies(std::initializer_list<std::optional<TGenericCopyAnswer>> answers);
+
+  /// Records the dialog's label as a question; answers from the script.
+  std::optional<TNewNameAnswer> AskNewName(const std::string& label, bool languageChoosable,
+                                           std::uint32_t language) override;
+  /// Records "Generische Daten" as a question; answers from the script.
+  std::optional<TGenericCopyAnswer> AskGenericCopy(const std::string& domName, const std::string& engName) override;
   /// The progress windows created from now on report Cancel after `steps` messages.
   void CancelProgressAfter(int steps) { FCancelAfter = steps; }
 
@@ -96,6 +156,8 @@ class THeadlessUI : public IUserInterface {
  private:
   std::vector<TRecord> FRecords;
   std::deque<TMsgResult> FAnswers;
+  std::deque<std::optional<TNewNameAnswer>> FNewNames;
+  std::deque<std::optional<TGenericCopyAnswer>> FGenericCopies;
   int FCancelAfter = -1;
   std::shared_ptr<std::vector<std::string>> FProgressLog = std::make_shared<std::vector<std::string>>();
   std::vector<const TEinheit*> FChangedUnits;

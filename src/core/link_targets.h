@@ -1,0 +1,61 @@
+/// What links need of the objects they point at when those live in higher
+/// layers: the demand push into supplying and transport processes, a process's
+/// output product and a product's specific weight. Processes and products
+/// implement these interfaces; a link casts its resolved target to them.
+#ifndef CORE_LINK_TARGETS_H
+#define CORE_LINK_TARGETS_H
+
+#include <functional>
+#include <string>
+
+namespace lirvo {
+
+class TLirvoObject;
+
+/// A process as input, transport and residual links see it.
+class ILinkedProcess {
+ public:
+  virtual ~ILinkedProcess() = default;
+
+  /// Books `Zusaetzlich` more demand on the process (in its output units); a
+  /// vehicle divides by its load factor first.
+  virtual void AddNachfrage(double Zusaetzlich) = 0;
+  /// Runs one demand step of the process: it passes what it received on to its
+  /// own suppliers and walks them while the amounts are not negligible.
+  virtual void BestimmeVorleistung() = 0;
+  /// The process's output product; nullptr when it has none. Borrowed.
+  virtual TLirvoObject* GetErzeugnis() const = 0;
+
+ protected:
+  ILinkedProcess() = default;
+  ILinkedProcess(const ILinkedProcess&) = default;
+  ILinkedProcess& operator=(const ILinkedProcess&) = default;
+};
+
+/// A product as links see it.
+class ILinkedProduct {
+ public:
+  virtual ~ILinkedProduct() = default;
+
+  /// Mass per unit of the product (kg per base unit: kg/TJ for energy
+  /// carriers, 1 for materials, 0 for the plain product).
+  virtual double GetSpecWeight() const = 0;
+
+ protected:
+  ILinkedProduct() = default;
+  ILinkedProduct(const ILinkedProduct&) = default;
+  ILinkedProduct& operator=(const ILinkedProduct&) = default;
+};
+
+/// The catalogue name of a built-in emission index (35..39 are the residue
+/// kinds); the emission catalogue installs it at start-up.
+using TEmissionNameProvider = std::function<std::string(int ei)>;
+/// Installs the catalogue lookup; an empty function removes it.
+void SetEmissionNameProvider(TEmissionNameProvider provider);
+/// The catalogue name of index `ei`; without an installed lookup the text
+/// "EI " followed by the number.
+std::string LinkEmissionName(int ei);
+
+}  // namespace lirvo
+
+#endif

@@ -1,0 +1,305 @@
+#include "core/lirvo_collection.h"
+
+#include "core/binary_reader.h"
+#include "core/binary_writer.h"
+#include "core/class_registry.h"
+#include "core/collection_reader.h"
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/lirvo_link.h"
+#include "core/lirvo_object.h"
+#include "core/part_file.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "core/utilities.h"
+
+#include <filesystem>
+
+namespace lirvo {
+
+namespace {
+
+std::uint64_t NextCacheStamp() {
+  static std::uint64_t counter = 0;
+  return ++counter;
+}
+
+/// The name of the object's source without asking anything: the resolved
+/// source's name, else the name stored by an old file.
+std::string QuietSourceName(const TLirvoObject& object) {
+  const TSourceLink* link = object.SourceLink();
+  if (!link) return {};
+  const TLirvoObject* source = link->ResolveQuietly();
+  return source ? source->GetName() : link->StoredName();
+}
+
+constexpr const char* kVdewSource = "VDEW";
+
+}  // namespace
+
+TLirvoCollection::TLirvoCollection() : FCacheStamp(NextCacheStamp()) {}
+
+TLirvoCollection::~TLirvoCollection() = default;
+
+void TLirvoCollection::RenewCacheStamp() { FCacheStamp = NextCacheStamp(); }
+
+void TLirvoCollection::SetFileName(const std::string& path) {
+  const std::filesystem::path p(path);
+  FFileName = p.filename().string();
+  FDirName = p.has_parent_path() ? (p.parent_path() / "").string() : std::string();
+}
+
+std::string TLirvoCollection::GetFName(TPathName part) const {
+  const std::string ext = std::filesystem::path(FFileName).extension().string();
+  const std::string base = ext.empty() ? FFileName : FFileName.substr(0, FFileName.find(ext));
+  switch (part) {
+    case TPathName::pn_Full: return FDirName + base + DefaultExt();
+    case TPathName::pn_NE: return base + DefaultExt();
+    case TPathName::pn_Name: return base;
+    case TPathName::pn_PN: return FDirName + base;
+  }
+  return base;
+}
+
+TLirvoObject* TLirvoCollection::Object(int index) const { return ObjectAs<TLirvoObject>(index); }
+
+TLirvoObject& TLirvoCollection::AddObject(std::unique_ptr<TLirvoObject> object) {
+  TLirvoObject& added = *object;
+  Add(std::move(object));
+  return added;
+}
+
+void TLirvoCollection::SetActObject(TLirvoObject* object) { FActObject = object; }
+
+bool TLirvoCollection::CanModifyLinks() const { return false; }
+
+std::int16_t TLirvoCollection::DefaultObjectTag() const { return kTagNone; }
+
+bool TLirvoCollection::ClearCollection() {
+  for (int i = 0; i < Count(); ++i)
+    if (TLirvoObject* object = Object(i); object && !object->Clear()) return false;
+  return true;
+}
+
+TLirvoObject* TLirvoCollection::WirdGebraucht(const TLirvoRootObject* object) const {
+  if (!object) return nullptr;
+  for (int i = 0; i < Count(); ++i)
+    if (TLirvoObject* user = Object(i); user && user->HasLinkTo(object)) return user;
+  return nullptr;
+}
+
+bool TLirvoCollection::CheckNoUse(const TLirvoRootObject* object) const {
+  for (const auto& item : Items())
+    if (const auto* user = dynamic_cast<const TLirvoSimpleObject*>(item.get()); user && user->HasLinkTo(object))
+      return false;
+  return true;
+}
+
+void TLirvoCollection::CheckActObject(bool quiet) {
+  while (IsEmpty()) {
+    Q6().UI().ShowMessage(TrFormat(
+        "Die Liste '%s' ist leer,\r\nBitte geben Sie einen Namen für ein neues Listenelement ein", Bezeichnung()));
+    std::unique_ptr<TLirvoSimpleObject> made = MakeNewLirvoObject(0);
+    auto* object = dynamic_cast<TLirvoObject*>(made.get());
+    if (!object) return;  // cancelled: the collection stays empty and callers cope with that
+    made.release();
+    SetActObject(&AddObject(std::unique_ptr<TLirvoObject>(object)));
+  }
+  // An active object that left the collection by other ways than DeleteObject is no longer valid.
+  if (FActObject && IndexOf(FActObject) >= 0) return;
+  FActObject = nullptr;
+  if (!quiet)
+    Q6().UI().ShowMessage(TrFormat(
+        "Kein aktuelles Objekt definiert, es wird auf erstes Listenelement der Liste '%s' zurückgesetzt",
+        Bezeichnung()));
+  SetActObject(Object(0));
+}
+
+void TLirvoCollection::ImportFromExcel(const std::string& /*fileName*/) {
+  Q6().UI().ShowMessage("This function is not (jet) implemented:ImportExcel");
+}
+
+void TLirvoCollection::Update() {
+  try {
+    for (int i = 0; i < Count(); ++i)
+      if (TLirvoObject* object = Object(i)) object->Update();
+  } catch (const std::exception& e) {
+    ShowIgnoredException("Updating data ", e);
+  }
+}
+
+TLirvoRootObject* TLirvoCollection::GetLirvoObjectByName(const std::string& name) const {
+  if (TLirvoRootObject* found = TLirvoSimpleCollection::GetLirvoObjectByName(name)) return found;
+  for (const auto& item : Items())
+    if (const auto* object = dynamic_cast<const TLirvoSimpleObject*>(item.get()); object && object->EngName() == name)
+      return item.get();
+  return nullptr;
+}
+
+int TLirvoCollection::ChangeObjects(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
+  int count = 0;
+  for (int i = 0; i < Count(); ++i) {
+    TLirvoObject* object = Object(i);
+    if (!object || !object->CanEdit()) continue;
+    const int changed = object->Change(oldObject, newObject);
+    if (changed > 0) object->SetModified();
+    count += changed;
+  }
+  return count;
+}
+
+std::unique_ptr<TLirvoSimpleObject> TLirvoCollection::MakeNewLirvoObject(int /*filter*/) {
+  try {
+    const std::optional<TNewNameAnswer> answer =
+        Q6().UI().AskNewName(Tr("Neuer Name für "), true, GetSystemDefaultLCID());
+    if (!answer) return nullptr;
+    std::unique_ptr<TLirvoRootObject> created = ObjectClasses().Create(DefaultObjectTag());
+    auto* object = dynamic_cast<TLirvoSimpleObject*>(created.get());
+    if (!object) return nullptr;
+    std::unique_ptr<TLirvoSimpleObject> result(object);
+    created.release();
+    result->FinishCreation();
+    result->SetLocale(answer->Language);
+    result->SetDomName(answer->DomName);
+    result->SetEngName(answer->EngName);
+    return result;
+  } catch (const std::exception& e) {
+    ShowIgnoredException(Tr("Fehler bei Erstellung eines Objektes:"), e);
+    return nullptr;
+  }
+}
+
+std::unique_ptr<TLirvoObject> TLirvoCollection::DeleteObject(TLirvoObject* object) {
+  if (!object || IndexOf(object) < 0) return nullptr;
+  if (FActObject == object) FActObject = nullptr;
+  std::unique_ptr<TLirvoRootObject> removed = Extract(object);
+  RenewCacheStamp();  // links that cached the object must not use it any more
+  FModified = true;
+  CheckActObject(true);
+  removed.release();
+  return std::unique_ptr<TLirvoObject>(object);
+}
+
+void TLirvoCollection::StoreBody(TQ6BinaryWriter& writer, IProgress* progress) const {
+  writer.WriteInt16(RegID());
+  if (Count() > 0x7FFF) throw ERangeError(Bezeichnung() + ": " + std::to_string(Count()) + " objects");
+  const auto count = static_cast<std::int16_t>(Count());
+  writer.WriteInt16(count);
+  writer.WriteInt16(count);
+  writer.WriteInt16(static_cast<std::int16_t>(count / 2));
+  for (int i = 0; i < Count(); ++i) {
+    if (progress) progress->SetItem(i + 1);
+    WriteObject(GetObject(i), writer);
+  }
+  writer.WriteByte(0);
+}
+
+void TLirvoCollection::Store(TQ6BinaryWriter& writer, IProgress* progress) {
+  StoreBody(writer, progress);
+  FModified = false;
+}
+
+bool TLirvoCollection::ExportCol(bool askOverwrite, IProgress* progress) {
+  const std::string base = GetProjectBaseName();
+  if (base.empty()) return false;
+  TQ6FileWriter writer(base + DefaultExt(), askOverwrite);
+  try {
+    StoreBody(writer, progress);
+    writer.Commit();
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::exception& e) {
+    // The previous file stays in place (the writer was not committed).
+    Q6().UI().ShowMessage(Tr("Schreibfehler") + "\r\n" + e.what(), TMsgKind::Error);
+    return false;
+  }
+  FModified = false;
+  return true;
+}
+
+void TLirvoCollection::AppendFrom(TQ6BinaryReader& reader, std::int16_t expectedTag, IProgress* progress) {
+  const std::int16_t tag = reader.ReadInt16();
+  CheckNotPastEnd(reader);
+  if (expectedTag != 0 && tag != expectedTag) {
+    Q6().UI().ShowMessage(Tr("Falsche Daten"), TMsgKind::Error);
+    return;
+  }
+  const int count = ReadCount(reader, "object count");
+  reader.ReadInt16();
+  reader.ReadInt16();
+  CheckNotPastEnd(reader);
+  if (progress) {
+    progress->SetMessage(Bezeichnung(), false);
+    progress->SetMaxCounter(count);
+  }
+
+  const bool byGUID = reader.Version() > 222;
+  for (int i = 0; i < count; ++i) {
+    if (progress) progress->IncCounter();
+    std::unique_ptr<TLirvoRootObject> read = ReadObject(reader);
+    if (!read) continue;
+    auto* object = dynamic_cast<TLirvoObject*>(read.get());
+    if (!object)
+      throw EQ6Error((reader.FileName().empty() ? std::string("data in memory") : reader.FileName()) + ": a " +
+                     std::string(read->ClassName()) + " cannot be part of " + Bezeichnung());
+    if (QuietSourceName(*object) == kVdewSource) continue;
+    const bool present = byGUID ? GetLirvoObjectByGUID(object->GetGUID()) != nullptr
+                                : GetLirvoObjectByName(object->GetName()) != nullptr;
+    if (present) continue;
+    read.release();
+    AddObject(std::unique_ptr<TLirvoObject>(object));
+  }
+  SetActObject(IsEmpty() ? nullptr : Object(0));
+  FModified = true;
+}
+
+void TLirvoCollection::AppendFromFile(const std::string& fileName) {
+  std::string name = fileName;
+  if (name.find(DefaultExt()) == std::string::npos) name += DefaultExt();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(name, ec)) {
+    Q6().UI().ShowMessage("File " + fileName + " does not exist");
+    return;
+  }
+  std::unique_ptr<TQ6BinaryFileReader> reader = TQ6BinaryFileReader::Open(name);
+  AppendFrom(*reader, 0, nullptr);
+}
+
+void TLirvoCollection::Aufraeumen() {
+  std::unique_ptr<IProgress> progress = Q6().UI().CreateProgressWindow(Tr("Aufräumen"), Count(), true);
+  bool deleted = true;
+  for (int pass = 1; deleted && !progress->Cancelled(); ++pass) {
+    deleted = false;
+    progress->SetMessage(Tr("Durchlauf") + " " + std::to_string(pass), false);
+    progress->ResetPosition();
+    int i = 0;
+    while (i < Count() && Count() > 1 && !progress->Cancelled()) {
+      TLirvoObject* object = Object(i);
+      if (!object || object == FActObject || WirdGebraucht(object)) {
+        ++i;
+      } else {
+        DeleteObject(object);  // the next object moves into index i
+        deleted = true;
+        progress->SetItem(Count());
+      }
+      ProcessMessages();
+      progress->IncPosition();
+    }
+  }
+}
+
+// ---- Slots and registration -----------------------------------------------------
+
+TLirvoCollection* ProjectCollection(TCollectionSlot slot) { return Q6().ProjectCollections.Get(slot); }
+
+TScopedProjectCollection::TScopedProjectCollection(TCollectionSlot slot, TLirvoCollection* collection)
+    : FSlot(slot), FPrevious(Q6().ProjectCollections.Set(slot, collection)) {}
+
+TScopedProjectCollection::~TScopedProjectCollection() { Q6().ProjectCollections.Set(FSlot, FPrevious); }
+
+void RegisterObjectModelClasses() {
+  RegisterObjectClass<TLirvoObject>();
+  RegisterCollectionClass<TLirvoCollection>();
+}
+
+}  // namespace lirvo

@@ -1,0 +1,282 @@
+/// The base model object: the metadata every object of a project collection
+/// carries (comments, colour, system-data flag, quality, owner and reviewer,
+/// references, data source, category, date of the last change), its record in
+/// the part files, the edit-rights check and the edit entry point.
+#ifndef CORE_LIRVO_OBJECT_H
+#define CORE_LIRVO_OBJECT_H
+
+#include "core/context.h"
+#include "core/enums.h"
+#include "core/simple_object.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+
+class IObjectEditor;
+class TLirvoCollection;
+class TLirvoLink;
+class TReferenceLink;
+class TSourceLink;
+
+/// The colour of system data in lists ($BBGGRR); derived from the window colour.
+TColor SystemDataColour();
+/// The eight marker colours of the graphic hot spots, in their order.
+const std::array<TColor, 8>& HotSpotColours();
+/// Derives SystemDataColour and the hot-spot colours from the system window
+/// colour `window` (run once at start-up; until then white is assumed).
+void InitHighlightColours(TColor window);
+
+/// "++", "+", "±", "-" for the qualities 1..4, "?" otherwise.
+std::string DataQualityIndicator(TDataQuality quality);
+
+class TLirvoObject;
+
+/// What Edit made: the copy of an object the user may not edit, or nothing.
+struct TEditResult {
+  /// The copy (borrowed), or nullptr. A kept copy belongs to the collection.
+  TLirvoObject* Copy = nullptr;
+  /// A temporary copy that joins no collection; the caller keeps it alive as
+  /// long as its editor is open.
+  std::unique_ptr<TLirvoObject> TemporaryCopy;
+};
+
+/// Base of every model object that lives in a project collection.
+///
+/// A derived class writes its record after this one:
+///
+///     void TMyObject::Store(TQ6BinaryWriter& w) const {
+///       TLirvoObject::Store(w);   // simple record and object record
+///       w.WriteDouble(FValue);    // then its own fields, newest form
+///     }
+///     void TMyObject::Load(TQ6BinaryReader& r) {
+///       TLirvoObject::Load(r);    // sets Loading, InitValues, both records
+///       if (r.Version() >= 230) FValue = r.ReadDouble();
+///     }
+///
+/// Every setter of a model property ends with ObjectChanged, which (unless the
+/// object is loading) lowers the context's calculation state to
+/// CalcStateAfterChange(), runs Update and tells open windows.
+class TLirvoObject : public TLirvoSimpleObject {
+  LIRVO_CLASS_NAME(TLirvoObject)
+  LIRVO_CLASS_TAG(kTagTLirvoObject)
+
+  /// Problem flags of Check.
+  static constexpr std::uint32_t kFlagMissingEnglishName = 0x40000;
+  static constexpr std::uint32_t kFlagMissingOwner = 0x80000;
+  static constexpr std::uint32_t kFlagMissingSource = 0x100000;
+
+  TLirvoObject();
+  /// Frees the links; an open editor window is told to forget the object.
+  ~TLirvoObject() override;
+
+  /// Turns a freshly constructed object into a fixed item standing in for an
+  /// object of old projects: FinishCreation, the GUID, the names (the English
+  /// one defaults to the domestic one), the comments "Benutzt in alten Lirvo
+  /// Projekten" / "Used in old LIRVO projects", locale 1031, owner and
+  /// reviewer "System".
+  void MakeFixedItem(const TGUID& guid, const std::string& engName, const std::string& domName);
+
+  // Life cycle and records.
+
+  /// Inherited, then empty comments, black, no system data, quality 0, no
+  /// source or category link, last change now, review status 0, owner the
+  /// settings' user id, reviewer null, no references.
+  void InitValues() override;
+  /// Writes the simple record and the object record in the newest form.
+  /// A locale above 65535 raises ERangeError.
+  void Store(TQ6BinaryWriter& writer) const override;
+  /// Reads the simple record and the object record by reader.Version(). A
+  /// data quality or review status outside its enumeration raises EQ6Error
+  /// naming the file and the value.
+  void Load(TQ6BinaryReader& reader) override;
+
+  // Identity and display.
+
+  /// The colour of the object in lists.
+  TColor GetColor() const override { return FColor; }
+  /// The GUID as registry-format text.
+  std::string GUIDString() const;
+  /// An anchor around a 24 x 24 image, both addressed by the own collection's
+  /// extension without its point, ":" and the GUID text; the address is the
+  /// GUID text alone when the object has no own collection.
+  std::string GetImageTag() const override;
+  /// The name of the Excel template of the class: "generictemplate.xls".
+  virtual std::string ExcelTemplate() const;
+
+  // Metadata.
+
+  const std::string& CommentDom() const { return FCommentDom; }
+  const std::string& CommentEng() const { return FCommentEng; }
+  /// The comment chosen by ShowEnglish.
+  const std::string& Comment() const { return ShowEnglish() ? FCommentEng : FCommentDom; }
+  void SetCommentDom(const std::string& text);
+  void SetCommentEng(const std::string& text);
+  TDataQuality DataQuality() const { return FDataQuality; }
+  void SetDataQuality(TDataQuality quality);
+  TReviewStatus ReviewStatus() const { return FReviewStatus; }
+  void SetReviewStatus(TReviewStatus status);
+  /// Generic data of the maker.
+  bool SystemDaten() const { return FSystemDaten; }
+  /// Sets the system-data flag; the colour becomes black when not protected,
+  /// else `colour`, or SystemDataColour when `colour` is 0.
+  void SetProtected(bool yes, TColor colour);
+  TDateTime GetLastModified() const override { return FLastModified; }
+  /// Stores the date, without notification.
+  void SetLastModified(TDateTime date) override { FLastModified = date; }
+
+  // Owner and reviewer.
+
+  const TGUID& OwnerGUID() const { return FOwner; }
+  const TGUID& ReviewerGUID() const { return FReviewer; }
+  /// The owner-list entry of the owner; nullptr when the list has none. Borrowed.
+  TQ6Owner* GetOwner() const override;
+  /// The owner-list entry of the reviewer; nullptr when the list has none. Borrowed.
+  TQ6Owner* GetReviewer() const;
+  /// The entry's GUID becomes the owner (none: the guest); no notification.
+  void SetOwner(TQ6Owner* owner) override;
+  /// Sets the owner GUID directly; no notification.
+  void SetOwnerGUID(const TGUID& owner) { FOwner = owner; }
+  /// The entry's GUID becomes the reviewer (none: the guest, and the review
+  /// status returns to 0); then ObjectChanged.
+  void SetReviewer(TQ6Owner* reviewer);
+
+  // Category.
+
+  /// The category link; nullptr when the object has none. Owned by the object.
+  TLirvoLink* CategoryLink() const { return FLCategory.get(); }
+  /// The resolved category; nullptr without a category link or target. Borrowed.
+  TLirvoObject* GetCategory() const;
+  /// Links `category` (none keeps the link's target), creating the link when
+  /// missing; then ObjectChanged.
+  void SetCategory(TLirvoObject* category);
+
+  // Data source.
+
+  /// The source link; nullptr until one is made. Owned by the object.
+  TSourceLink* SourceLink() const { return FLSource.get(); }
+  /// Creates the source link when missing; answers it.
+  TSourceLink& EnsureSourceLink();
+  /// The resolved source (creating the link when missing); nullptr when none. Borrowed.
+  virtual TLirvoObject* GetSource();
+  /// Links `source`; none leaves the link unchanged. No notification.
+  void SetSource(TLirvoObject* source);
+  /// The source's name; empty when there is none.
+  std::string GetSourceName();
+  /// Links the source by name (CheckSource resolves it); then ObjectChanged.
+  void SetSourceName(const std::string& name);
+  /// Makes sure the source link has a target: a name (old files) is looked up
+  /// in the sources collection and the source created there when missing
+  /// ("Creating source: '<name>'"); a link with neither name nor GUID gets the
+  /// source "unbekannt". A GUID that does not resolve is kept. Nothing while
+  /// the sources collection is not loaded.
+  void CheckSource();
+
+  // References.
+
+  /// The number of reference entries.
+  int CountReference() const { return static_cast<int>(FReference.size()); }
+  /// The resolved object of entry `index`; nullptr for an empty entry or an
+  /// index out of range. Borrowed.
+  TLirvoObject* GetReference(int index) const;
+  /// The link of entry `index`; nullptr out of range. Owned by the object.
+  TReferenceLink* ReferenceLink(int index) const;
+  /// Appends a reference to `reference` and notifies; nothing for none or an
+  /// object referenced already.
+  void AddRef(TLirvoObject* reference);
+  /// Removes entry `index` and notifies; nothing out of range.
+  void DelRef(int index);
+  /// Removes the first entry that resolves to `reference`.
+  void SubRef(TLirvoObject* reference);
+  bool HasReference(const TLirvoObject* reference) const;
+  /// Removes every entry, without notification.
+  void ClearReferences();
+
+  // Relations to other objects.
+
+  /// True when `item` is the owner entry, a referenced object, the category or the source.
+  bool HasLinkTo(const TLirvoRootObject* item) const override;
+  /// Replaces `oldObject` by `newObject` as owner, in every reference, as
+  /// category and as source; the number of replacements.
+  int Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) override;
+  /// The GUID repair, then each reference link is resolved in order; true
+  /// when all are usable.
+  bool FixUp() override;
+  /// Problem flags: kFlagMissingEnglishName when the data are not English and
+  /// both names are equal, kFlagMissingOwner without owner entry,
+  /// kFlagMissingSource without source.
+  virtual std::uint32_t Check();
+  /// Whether the object may be deleted; false in the base.
+  virtual bool GetCanDelete() const;
+  /// Clears results before a calculation; false when that failed. True in the base.
+  virtual bool Clear();
+  /// Refreshes derived state; the base marks the owner and reviewer entries
+  /// of the owner list as owner and reviewer.
+  virtual void Update();
+
+  // Rights and editing.
+
+  /// True in maker mode, when the settings' user id (not null) is the owner
+  /// or the reviewer, or when the object is user data owned by the guest.
+  bool CanEdit() const override;
+  /// Opens the object's editor: brings an open one to the front; otherwise
+  /// the calculation becomes out of date, and an editable object has its
+  /// collection marked modified, SetModified and its editor opened ("%s kann
+  /// nicht editiert werden." without editor); an object the user may not
+  /// edit is copied after the "Generische Daten" dialog and the copy edited.
+  TEditResult Edit();
+  /// True while an editor window of the object is open.
+  bool EditWindowOpen() const { return FEditWindow != nullptr; }
+  /// The shell tells the object that its editor window closed.
+  void EditWindowClosed() { FEditWindow = nullptr; }
+  /// Last change now, a guest owner becomes the current user, the own
+  /// collection is marked modified, then ObjectChanged.
+  void SetModified();
+  /// Unless loading: lowers the calculation state, Update, and (while
+  /// NotifyWindows) tells open windows.
+  void ObjectChanged() override;
+  /// A copy through the object's record: new GUID, last change now, owner
+  /// the current user; it belongs to no collection. nullptr when the record
+  /// is empty or the class is not registered.
+  std::unique_ptr<TLirvoObject> Duplicate() const;
+
+ protected:
+  /// The calculation state a change of this object leaves at most; out of
+  /// date in the base.
+  virtual TCalcState CalcStateAfterChange() const { return TCalcState::OutOfDate; }
+  /// Reads the category link reference (for classes whose record holds one).
+  void LoadCategory(TQ6BinaryReader& reader);
+  /// Writes the category link reference (the null GUID for none).
+  void StoreCategory(TQ6BinaryWriter& writer) const;
+
+ private:
+  void LoadComments(TQ6BinaryReader& reader);
+  void LoadOwnership(TQ6BinaryReader& reader);
+  void LoadReferencesSourceQuality(TQ6BinaryReader& reader);
+  void LoadReference(TQ6BinaryReader& reader);
+  void LoadSource(TQ6BinaryReader& reader);
+  void LoadTail(TQ6BinaryReader& reader);
+  TLirvoCollection* OwnLirvoCollection() const;
+
+  TColor FColor = 0;
+  TDataQuality FDataQuality = TDataQuality::dqProvisional;
+  IObjectEditor* FEditWindow = nullptr;
+  std::string FCommentEng;
+  std::string FCommentDom;
+  TDateTime FLastModified = 0;
+  std::unique_ptr<TLirvoLink> FLCategory;
+  TGUID FOwner;
+  TGUID FReviewer;
+  std::vector<std::unique_ptr<TReferenceLink>> FReference;
+  std::unique_ptr<TSourceLink> FLSource;
+  bool FSystemDaten = false;
+  TReviewStatus FReviewStatus = TReviewStatus::rsNotReviewed;
+};
+
+}  // namespace lirvo
+
+#endif

@@ -1,0 +1,105 @@
+#include "core/sources.h"
+
+#include "core/class_registry.h"
+#include "core/context.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "core/utilities.h"
+
+namespace lirvo {
+
+namespace {
+
+constexpr TLocaleId kUnknownSourceLocale = 1031;
+
+}  // namespace
+
+// ---- TQ6Source ------------------------------------------------------------------
+
+std::unique_ptr<TQ6Source> TQ6Source::CreateName(const std::string& name) {
+  auto source = std::make_unique<TQ6Source>();
+  source->InitValues();
+  source->SetEngName(name);
+  source->SetDomName(name);
+  return source;
+}
+
+TLirvoSimpleCollection* TQ6Source::OwnCollection() const { return ProjectCollection(TCollectionSlot::Sources); }
+
+bool TQ6Source::GetCanDelete() const {
+  for (TCollectionSlot slot : kSourceUserSlots) {
+    const TLirvoCollection* users = ProjectCollection(slot);
+    if (users && !users->CheckNoUse(this)) return false;
+  }
+  return true;
+}
+
+// ---- TSourceCollection ------------------------------------------------------------
+
+std::string TSourceCollection::DefTableName() const { return "sources"; }
+
+std::string TSourceCollection::BezeichnungSource() const { return "Quellen"; }
+
+int TSourceCollection::NumberBitmaps() const { return 1; }
+
+std::string TSourceCollection::DefaultExt() const { return ".q6s"; }
+
+std::string TSourceCollection::HtmlDirName() const { return "sou"; }
+
+std::int16_t TSourceCollection::DefaultObjectTag() const { return kTagTQ6Source; }
+
+int TSourceCollection::ChangeAllObjects(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
+  static constexpr std::array<TCollectionSlot, 8> kOrder{
+      TCollectionSlot::Products,   TCollectionSlot::Processes,  TCollectionSlot::Scenarios,
+      TCollectionSlot::References, TCollectionSlot::Categories, TCollectionSlot::GHGFactors,
+      TCollectionSlot::CostFactors, TCollectionSlot::Externalities,
+  };
+  int count = 0;
+  for (TCollectionSlot slot : kOrder)
+    if (TLirvoCollection* collection = ProjectCollection(slot)) count += collection->ChangeObjects(oldObject, newObject);
+  if (TLirvoCollection* standards = ProjectCollection(TCollectionSlot::Standards)) {
+    count += standards->ChangeObjects(oldObject, newObject);
+    standards->FixUp();
+  }
+  return count;
+}
+
+std::unique_ptr<TLirvoSimpleObject> TSourceCollection::MakeNewLirvoObject(int /*filter*/) {
+  const std::optional<TNewNameAnswer> answer =
+      Q6().UI().AskNewName(Tr("Neue Datenquelle"), true, GetUserDefaultLCID());
+  if (!answer) return nullptr;
+  std::unique_ptr<TQ6Source> source = TQ6Source::CreateName(answer->DomName);
+  source->SetEngName(answer->EngName);
+  source->SetLocale(answer->Language);
+  return source;
+}
+
+TLirvoObject& TSourceCollection::UnknownSource() {
+  if (auto* found = dynamic_cast<TLirvoObject*>(GetLirvoObjectByGUID(kUnknownSourceGUID))) return *found;
+  std::unique_ptr<TQ6Source> source = TQ6Source::CreateName("unbekannt");
+  source->SetGUID(kUnknownSourceGUID);
+  source->SetEngName("unknown");
+  source->SetLocale(kUnknownSourceLocale);
+  TLirvoObject& added = AddObject(std::move(source));
+  SetModified(true);
+  return added;
+}
+
+// ---- Source check after loading ------------------------------------------------------
+
+void CheckSourcesOfCollection(TLirvoCollection* collection) {
+  if (!collection) return;
+  for (int i = 0; i < collection->Count(); ++i)
+    if (TLirvoObject* object = collection->Object(i)) object->CheckSource();
+}
+
+void CheckSourcesOfAllCollections() {
+  for (TCollectionSlot slot : kSourceUserSlots) CheckSourcesOfCollection(ProjectCollection(slot));
+}
+
+void RegisterSourceClasses() {
+  RegisterObjectClass<TQ6Source>();
+  RegisterCollectionClass<TSourceCollection>();
+}
+
+}  // namespace lirvo

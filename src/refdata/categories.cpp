@@ -1,0 +1,409 @@
+#include "refdata/categories.h"
+
+#include "core/binary_reader.h"
+#include "core/binary_writer.h"
+#include "core/class_registry.h"
+#include "core/collection_reader.h"
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/part_file.h"
+#include "core/text_encoding.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+
+namespace lirvo {
+
+namespace {
+
+/// One position of the selectable-for set: the kind a product category and
+/// the kind a process category may be used for there (tag 0: none).
+struct TSelectableKind {
+  std::int16_t ProductTag;
+  const char* ProductText;
+  std::int16_t ProcessTag;
+  const char* ProcessText;
+};
+
+constexpr std::array<TSelectableKind, nSelectable> kSelectableKinds{{
+    {kTagTAirEmission, "Emission in Luft", kTagTEDispatcher, "Energiemixer"},
+    {kTagTRessource, "Ressource", kTagTPDispatcher, "Materialmixer"},
+    {kTagTReststoff, "Reststoff", kTagTVDispatcher, "Verkehrsmitteldispatcher"},
+    {kTagTImmateriellerET, "Immaterieller Energieträger", kTagTFuelMixer, "Brennstoffmixer"},
+    {kTagTFBrennstoff, "Festbrennstoff", kTagTResidualHandler, "Reststoffbehandler"},
+    {kTagTGas, "Gas", kTagTMoneyService, "Monetärer Dienstleister"},
+    {kTagTNichtBrennstoff, "Materieller Energieträger", kTagNone, nullptr},
+    {kTagTMaterial, "Material", kTagTImmatTransport, "Immaterieller Transport"},
+    {kTagTSewage, "Emission in Abwasser", kTagTMatTransport, "Materialtransport"},
+    {kTagNone, nullptr, kTagTPipeline, "Pipeline"},
+    {kTagNone, nullptr, kTagTEUmwandlung, "Energiewandler"},
+    {kTagNone, nullptr, kTagTFilter, "Emissionsminderung"},
+    {kTagNone, nullptr, kTagTVerbrennung, "Verbrennung"},
+    {kTagNone, nullptr, kTagTPEGewinnung, "Primärenergiegewinnung"},
+    {kTagNone, nullptr, kTagTPPGewinnung, "Primärproduktgewinnung"},
+    {kTagNone, nullptr, kTagNone, nullptr},
+    {kTagNone, nullptr, kTagTPUmwandlung, "Stoffwandler"},
+    {kTagNone, nullptr, kTagTGueterVerkehr, "Gütertransportsystem"},
+    {kTagNone, nullptr, kTagTPersonenVerkehr, "Personentransportsystem"},
+    {kTagNone, nullptr, kTagTQ6CHPProcess, "KWK-Prozess"},
+}};
+
+constexpr std::size_t kOldFileNameBytes = 9;
+constexpr int kUnusedFlagsUpToVersion = 227;
+
+bool InRange(int position) { return position >= 1 && position <= nSelectable; }
+
+const TSelectableKind& KindAt(int position) { return kSelectableKinds[static_cast<std::size_t>(position - 1)]; }
+
+/// The translated pattern with its "%s" and "%d" replaced, left to right.
+std::string FormatMessage(const char* german, std::initializer_list<std::string> args) {
+  const std::string pattern = Tr(german);
+  std::string out;
+  std::size_t from = 0;
+  for (const std::string& arg : args) {
+    std::size_t pos = pattern.find('%', from);
+    while (pos != std::string::npos && pos + 1 < pattern.size() && pattern[pos + 1] != 's' && pattern[pos + 1] != 'd')
+      pos = pattern.find('%', pos + 1);
+    if (pos == std::string::npos || pos + 1 >= pattern.size()) break;
+    out.append(pattern, from, pos - from);
+    out += arg;
+    from = pos + 2;
+  }
+  out.append(pattern, from, std::string::npos);
+  return out;
+}
+
+void Message(const std::string& text) { Q6().UI().ShowMessage(text); }
+
+/// Where a record came from, for messages about damaged data.
+std::string RecordSource(const TQ6BinaryReader& reader, const TCategory& category) {
+  const std::string file = reader.FileName().empty() ? std::string("data in memory") : reader.FileName();
+  return file + ", category '" + category.DomName() + "'";
+}
+
+TLirvoCollection* Slot(TCollectionSlot slot) { return ProjectCollection(slot); }
+
+}  // namespace
+
+std::int16_t SelectableProductKind(int position) {
+  return InRange(position) ? KindAt(position).ProductTag : kTagNone;
+}
+
+std::int16_t SelectableProcessKind(int position) {
+  return InRange(position) ? KindAt(position).ProcessTag : kTagNone;
+}
+
+// --- TCategory ---------------------------------------------------------------
+
+TCategory::TCategory() = default;
+TCategory::~TCategory() = default;
+
+void TCategory::CheckPosition(int position, const char* routine) {
+  if (!InRange(position)) throw ERangeError(std::string(routine) + ": position " + std::to_string(position));
+}
+
+void TCategory::SetGeneralOC(TCategoryOC oc) {
+  FGeneralOC = oc;
+  ObjectChanged();
+}
+
+int TCategory::MaxSelectable() const {
+  return FGeneralOC == TCategoryOC::OCProduct ? kProductSelectable : nSelectable;
+}
+
+void TCategory::SetBMFilename(const std::string& file) {
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return;
+  FFileName = file;
+  std::unique_ptr<TBitmap> bitmap = TBitmap::LoadFromFile(file);
+  if (!CheckBitmap(bitmap.get())) return;
+  FBitmap = std::move(bitmap);
+  ObjectChanged();
+}
+
+void TCategory::SetBitmap(std::unique_ptr<TBitmap> bitmap) {
+  FBitmap = std::move(bitmap);
+  ObjectChanged();
+}
+
+bool TCategory::CheckBitmap(const TBitmap* bitmap) const {
+  if (!bitmap) {
+    Message(FormatMessage("Fehlendes Bitmap bei Kategorie: %s", {GetName()}));
+    return false;
+  }
+  if (bitmap->Width() != kCategoryBitmapSide && bitmap->Height() != kCategoryBitmapSide) {
+    Message(FormatMessage("Falsche Bitmapgröße (%dx%d) bei Kategorie: %s",
+                          {std::to_string(bitmap->Width()), std::to_string(bitmap->Height()), GetName()}));
+    return false;
+  }
+  return true;
+}
+
+bool TCategory::GetSelectable(int position) const {
+  CheckPosition(position, "TCategory.GetSelectable");
+  return FSelectable[static_cast<std::size_t>(position - 1)];
+}
+
+void TCategory::SetSelectable(int position, bool value) {
+  CheckPosition(position, "TCategory.SetSelectable");
+  FSelectable[static_cast<std::size_t>(position - 1)] = value;
+  ObjectChanged();
+}
+
+std::string TCategory::GetSelectableString(int position) const {
+  CheckPosition(position, "TCategory.GetSelectableString");
+  const TSelectableKind& kind = KindAt(position);
+  const char* text = FGeneralOC == TCategoryOC::OCProduct ? kind.ProductText : kind.ProcessText;
+  return Tr(text ? text : "(reserviert)");
+}
+
+std::string TCategory::SelectableDigits() const {
+  std::string digits;
+  for (bool set : FSelectable) digits += set ? '1' : '0';
+  return digits;
+}
+
+std::vector<int> TCategory::ListedSelectablePositions() const {
+  std::vector<int> positions;
+  for (int p = 1; p <= MaxSelectable(); ++p)
+    if (GetSelectable(p)) positions.push_back(p);
+  return positions;
+}
+
+bool TCategory::IsA(const TCategory* other) const {
+  if (!other || other == this) return true;
+  // An empty name would otherwise make its category the parent of every other.
+  const std::string parent = other->GetName();
+  return !parent.empty() && GetName().starts_with(parent);
+}
+
+const TCategory* TCategory::ParentCategory() const {
+  const TLirvoCollection* categories = Slot(TCollectionSlot::Categories);
+  if (!categories) return this;
+  for (int i = 0; i < categories->Count(); ++i) {
+    const auto* candidate = dynamic_cast<const TCategory*>(categories->GetObject(i));
+    if (candidate && candidate != this && IsA(candidate)) return candidate;
+  }
+  return this;
+}
+
+bool TCategory::Matches(const TLirvoRootObject& object) const {
+  if (FGeneralOC == TCategoryOC::OCUndefined) return false;
+  const bool products = FGeneralOC == TCategoryOC::OCProduct;
+  const int last = products ? kProductSelectable : nSelectable;
+  for (int p = 1; p <= last; ++p) {
+    if (!FSelectable[static_cast<std::size_t>(p - 1)]) continue;
+    const std::int16_t tag = products ? SelectableProductKind(p) : SelectableProcessKind(p);
+    if (tag == kTagNone) continue;
+    const TObjectClass* kind = FindObjectClass(tag);
+    if (kind && kind->IsInstance(object)) return true;
+  }
+  return false;
+}
+
+bool TCategory::MatchesProductType(std::int16_t classTag) const {
+  if (classTag == kTagNone) return false;
+  for (int p = 1; p <= kProductSelectable; ++p)
+    if (FSelectable[static_cast<std::size_t>(p - 1)] && SelectableProductKind(p) == classTag) return true;
+  return false;
+}
+
+bool TCategory::MatchesProcessType(std::int16_t classTag) const {
+  if (classTag == kTagNone) return false;
+  for (int p = 1; p <= nSelectable; ++p)
+    if (FSelectable[static_cast<std::size_t>(p - 1)] && SelectableProcessKind(p) == classTag) return true;
+  return false;
+}
+
+bool TCategory::IsReplaceableWith(const TLirvoSimpleObject* other) const {
+  if (!TLirvoObject::IsReplaceableWith(other)) return false;
+  const auto* category = dynamic_cast<const TCategory*>(other);
+  if (!category || category->FGeneralOC != FGeneralOC) return false;
+  for (std::size_t i = 0; i < FSelectable.size(); ++i)
+    if (FSelectable[i] && !category->FSelectable[i]) return false;
+  return true;
+}
+
+const TBitmap* TCategory::GetBitmap(TBitmapSource /*source*/) const { return FBitmap.get(); }
+
+TLirvoSimpleCollection* TCategory::OwnCollection() const { return Slot(TCollectionSlot::Categories); }
+
+void TCategory::InitValues() {
+  TLirvoObject::InitValues();
+  FGeneralOC = TCategoryOC::OCProcess;
+  FFileName.clear();
+  FSelectable.fill(false);
+  FBitmap.reset();
+}
+
+void TCategory::Store(TQ6BinaryWriter& writer) const {
+  TLirvoObject::Store(writer);
+  writer.WriteByte(static_cast<std::uint8_t>(FGeneralOC));
+  writer.WriteAnsiString(FFileName);
+  for (bool set : FSelectable) writer.WriteBoolean(set);
+  if (!FBitmap) {
+    writer.WriteInt16(0);
+    return;
+  }
+  writer.WriteInt16(kCategoryBitmapMarker);
+  FBitmap->WriteBmpImage(writer);
+}
+
+void TCategory::Load(TQ6BinaryReader& reader) {
+  TLirvoObject::Load(reader);
+  const int version = reader.Version();
+  const std::string source = RecordSource(reader, *this);
+  const std::uint8_t oc = reader.ReadByte();
+  if (oc > static_cast<std::uint8_t>(TCategoryOC::OCUndefined))
+    throw EQ6Error(source + ": category class " + std::to_string(oc));
+  FGeneralOC = static_cast<TCategoryOC>(oc);
+  if (version <= 221) {
+    char name[kOldFileNameBytes] = {};
+    reader.Read(name, sizeof name);
+    FFileName = Cp1252ToUtf8(std::string_view(name, strnlen(name, sizeof name)));
+  } else {
+    FFileName = reader.ReadAnsiString();
+  }
+  for (bool& set : FSelectable) set = reader.ReadBoolean();
+  const std::int16_t marker = reader.ReadInt16();
+  if (marker == kCategoryBitmapMarker) {
+    LoadBitmap(reader, source);
+  } else if (marker != 0) {
+    throw EQ6Error(source + ": bitmap marker " + std::to_string(marker));
+  }
+  if (version <= kUnusedFlagsUpToVersion)
+    for (int i = 0; i < 3; ++i) reader.ReadBoolean();
+}
+
+void TCategory::LoadBitmap(TQ6BinaryReader& reader, const std::string& source) {
+  FBitmap = reader.Version() > 216 ? TBitmap::ReadBmpImage(reader, source) : TBitmap::ReadDibRecord(reader, source);
+  if (Q6().MakerMode) CheckBitmap(FBitmap.get());
+}
+
+// --- TCategoryCollection -------------------------------------------------------
+
+std::string TCategoryCollection::DefTableName() const { return "categories"; }
+std::string TCategoryCollection::BezeichnungSource() const { return "Kategorien"; }
+std::string TCategoryCollection::DefaultExt() const { return ".cat"; }
+std::string TCategoryCollection::HtmlDirName() const { return "cat"; }
+int TCategoryCollection::NumberBitmaps() const { return 1; }
+bool TCategoryCollection::CanModifyLinks() const { return true; }
+std::int16_t TCategoryCollection::DefaultObjectTag() const { return kTagTCategory; }
+
+TCategory* TCategoryCollection::Category(int index) const { return ObjectAs<TCategory>(index); }
+
+int TCategoryCollection::ChangeAllObjects(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
+  const auto* oldCategory = dynamic_cast<const TCategory*>(oldObject);
+  if (!oldCategory || !oldCategory->IsReplaceableWith(dynamic_cast<const TLirvoSimpleObject*>(newObject))) {
+    Message(FormatMessage("Kann '%s' nicht durch '%s' ersetzen.",
+                          {ObjectNameOrEmpty(oldObject), ObjectNameOrEmpty(newObject)}));
+    return 0;
+  }
+  TCollectionSlot users;
+  switch (oldCategory->GeneralOC()) {
+    case TCategoryOC::OCProduct: users = TCollectionSlot::Products; break;
+    case TCategoryOC::OCProcess: users = TCollectionSlot::Processes; break;
+    default: throw EQ6InternalError("TCategoryCollection.Change");
+  }
+  int count = 0;
+  for (TCollectionSlot slot : {users, TCollectionSlot::Standards})
+    if (TLirvoCollection* collection = Slot(slot)) count += collection->ChangeObjects(oldObject, newObject);
+  return count;
+}
+
+TLirvoObject* TCategoryCollection::WirdGebraucht(const TLirvoRootObject* object) const {
+  if (TLirvoObject* user = TLirvoCollection::WirdGebraucht(object)) return user;
+  for (TCollectionSlot slot : {TCollectionSlot::Products, TCollectionSlot::Processes, TCollectionSlot::Standards}) {
+    const TLirvoCollection* collection = Slot(slot);
+    if (!collection) continue;
+    if (TLirvoObject* user = collection->WirdGebraucht(object)) return user;
+  }
+  return nullptr;
+}
+
+void TCategoryCollection::CreateFixedItems() {
+  struct TFixedKind {
+    std::int16_t Tag;
+    int Position;
+    TCategory* Found = nullptr;
+  };
+  std::array<TFixedKind, 3> kinds{{{kTagTAirEmission, 1}, {kTagTReststoff, 3}, {kTagTSewage, 9}}};
+  TCategory* resources = nullptr;
+  for (int i = 0; i < Count(); ++i) {
+    TCategory* category = Category(i);
+    if (!category || category->GeneralOC() != TCategoryOC::OCProduct) continue;
+    if (!resources && category->MatchesProductType(kTagTRessource)) resources = category;
+    for (TFixedKind& kind : kinds)
+      if (!kind.Found && category->MatchesProductType(kind.Tag)) kind.Found = category;
+  }
+  if (!resources) return;
+  bool added = false;
+  for (const TFixedKind& kind : kinds) {
+    if (kind.Found) continue;
+    resources->SetSelectable(kind.Position, true);
+    added = true;
+  }
+  if (!added) return;
+  SetModified(true);
+  Message(Tr("Kategorien wurden für neue Datentypen angepasst."));
+}
+
+// --- Project-level operations ---------------------------------------------------
+
+std::unique_ptr<TCategoryCollection> LoadCategoriesPart(IProgress* progress, bool quiet, const std::string& baseName) {
+  std::unique_ptr<TQ6BinaryFileReader> reader = OpenProjectPartFile(".cat", Tr("Kategorien"), quiet, baseName);
+  if (!reader) return std::make_unique<TCategoryCollection>();
+  std::unique_ptr<TLirvoCollection> read = ReadCollection(*reader, progress);
+  auto* categories = dynamic_cast<TCategoryCollection*>(read.get());
+  if (!categories)
+    throw EQ6Error(reader->FileName() + ": no category collection (class " + std::string(read->ClassName()) + ")");
+  for (int i = 0; i < categories->Count(); ++i)
+    if (!categories->Category(i))
+      throw EQ6Error(reader->FileName() + ", object " + std::to_string(i + 1) + ": no category (class " +
+                     std::string(categories->GetObject(i)->ClassName()) + ")");
+  read.release();
+  std::unique_ptr<TCategoryCollection> result(categories);
+  result->ReSort();
+  return result;
+}
+
+bool ReassignCategories(TLirvoObject& object, bool quiet) {
+  const TLirvoCollection* categories = Slot(TCollectionSlot::Categories);
+  if (!categories) return false;
+  for (int i = 0; i < categories->Count(); ++i) {
+    auto* category = dynamic_cast<TCategory*>(categories->GetObject(i));
+    if (!category || !category->Matches(object)) continue;
+    if (!quiet)
+      Message(FormatMessage("Neue Kategorie '%s' wird zugeordnet zu '%s'.", {category->GetName(), object.GetName()}));
+    object.SetCategory(category);
+    return true;
+  }
+  Message(Tr("Keine passende Kategorie gefunden"));
+  return false;
+}
+
+void SaveCategoryBitmaps(const TCategoryCollection& categories, const std::filesystem::path& exportFolder) {
+  const std::filesystem::path folder = exportFolder / "bmp";
+  bool made = false;
+  for (int i = 0; i < categories.Count(); ++i) {
+    const TCategory* category = categories.Category(i);
+    if (!category || !category->Bitmap()) continue;
+    if (!made) {
+      std::error_code ec;
+      std::filesystem::create_directories(folder, ec);
+      if (ec) throw EQ6Error(folder.string() + ": " + ec.message());
+      made = true;
+    }
+    category->Bitmap()->SaveToFile(folder / (category->GUIDString() + ".bmp"));
+  }
+}
+
+void RegisterCategoryClasses() {
+  RegisterObjectClass<TCategory>();
+  RegisterCollectionClass<TCategoryCollection>();
+}
+
+}  // namespace lirvo

@@ -1,0 +1,221 @@
+#include "refdata/references.h"
+
+#include "core/binary_reader.h"
+#include "core/binary_writer.h"
+#include "core/class_registry.h"
+#include "core/collection_reader.h"
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/html_escape.h"
+#include "core/part_file.h"
+#include "core/rich_text.h"
+#include "core/sources.h"
+#include "core/translate.h"
+
+#include <algorithm>
+#include <array>
+
+namespace lirvo {
+
+namespace {
+
+constexpr int kRefTypeFromVersion = 230;
+
+// Display texts in the order of TRefType; the first is not translated.
+constexpr std::array<const char*, 12> kRefTypeTexts = {
+    "(empty)",   "Text",     "Html",  "Rich Text",  "Tif Bild",         "PDF Datei",
+    "URL",       "Excel Datei", "Word Datei", "Jpg Bild", "Allgemeine Datei", "Projektname",
+};
+
+/// Types whose report link points at the document the comment names.
+bool LinksToDocument(TRefType type) {
+  switch (type) {
+    case TRefType::rtPdfFile:
+    case TRefType::rtUrl:
+    case TRefType::rtExcel:
+    case TRefType::rtWord:
+    case TRefType::rtGenericFile: return true;
+    default: return false;
+  }
+}
+
+std::string TrimmedPlainText(const std::string& comment) {
+  std::string text = RichTextToPlain(comment);
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+std::string RecordSource(const TQ6BinaryReader& reader, const TReference& reference) {
+  const std::string file = reader.FileName().empty() ? std::string("data in memory") : reader.FileName();
+  return file + ", reference '" + reference.DomName() + "'";
+}
+
+TNewReferenceDialog& NewReferenceDialog() {
+  static TNewReferenceDialog dialog;
+  return dialog;
+}
+
+}  // namespace
+
+std::string RefTypeDescription(TRefType type) {
+  const auto index = static_cast<std::size_t>(type);
+  if (index >= kRefTypeTexts.size()) throw EQ6InternalError("RefTypeDescription");
+  if (type == TRefType::rtEmpty) return kRefTypeTexts[index];
+  return Tr(kRefTypeTexts[index]);
+}
+
+bool IsPictureRefType(TRefType type) { return type == TRefType::rtTif || type == TRefType::rtJpg; }
+
+// --- TReference ----------------------------------------------------------------
+
+TReference::TReference() = default;
+TReference::~TReference() = default;
+
+void TReference::SetRefType(TRefType type) {
+  if (static_cast<std::size_t>(type) >= kRefTypeTexts.size()) throw EQ6InternalError("TReference.SetRefType");
+  FRefType = type;
+  if (!IsPictureRefType(type)) FRefData.reset();
+  ObjectChanged();
+}
+
+void TReference::SetRefData(std::unique_ptr<TBitmap> picture) {
+  if (picture && !IsPictureRefType(FRefType)) throw EQ6InternalError("TReference.SetRefData");
+  FRefData = std::move(picture);
+  ObjectChanged();
+}
+
+std::string TReference::GetHtmlLink() const {
+  if (FRefType == TRefType::rtEmpty) return {};
+  if (!LinksToDocument(FRefType)) return TLirvoObject::GetHtmlLink();
+  std::string html = "<img src=\"" + EncodeHtmlChars(RefTypeDescription(FRefType) + ".bmp") + "\">";
+  const std::string name = EncodeHtmlChars(GetName());
+  const std::string target = TrimmedPlainText(Comment());
+  if (target.empty() || !IsSafeHtmlLink(target)) return html + name;
+  return html + "<a href=\"" + EncodeHtmlChars(target) + "\">" + name + "</a>";
+}
+
+void TReference::ShowIt() {
+  if (FRefType == TRefType::rtUrl) throw EQ6InternalError("TReference.ShowIt (URL)");
+  TLirvoObject::ShowIt();
+}
+
+TLirvoSimpleCollection* TReference::OwnCollection() const { return ProjectCollection(TCollectionSlot::References); }
+
+void TReference::InitValues() {
+  TLirvoObject::InitValues();
+  FRefType = TRefType::rtText;
+  FRefData.reset();
+  if (Loading()) return;
+  if (auto* sources = dynamic_cast<TSourceCollection*>(ProjectCollection(TCollectionSlot::Sources)))
+    SetSource(&sources->UnknownSource());
+}
+
+void TReference::Store(TQ6BinaryWriter& writer) const {
+  TLirvoObject::Store(writer);
+  writer.WriteByte(static_cast<std::uint8_t>(FRefType));
+  if (!IsPictureRefType(FRefType)) return;
+  // The record of a picture type always holds a picture: without one it would
+  // not read back.
+  if (FRefData) {
+    FRefData->WriteBmpImage(writer);
+  } else {
+    TBitmap::MakeBlank(1, 1)->WriteBmpImage(writer);
+  }
+}
+
+void TReference::Load(TQ6BinaryReader& reader) {
+  TLirvoObject::Load(reader);
+  if (reader.Version() < kRefTypeFromVersion) return;
+  const std::string source = RecordSource(reader, *this);
+  const std::uint8_t type = reader.ReadByte();
+  if (type >= kRefTypeTexts.size()) throw EQ6Error(source + ": reference type " + std::to_string(type));
+  FRefType = static_cast<TRefType>(type);
+  if (IsPictureRefType(FRefType)) FRefData = TBitmap::ReadBmpImage(reader, source);
+}
+
+// --- TReferenceCollection --------------------------------------------------------
+
+TNewReferenceDialog SetNewReferenceDialog(TNewReferenceDialog dialog) {
+  TNewReferenceDialog previous = std::move(NewReferenceDialog());
+  NewReferenceDialog() = std::move(dialog);
+  return previous;
+}
+
+std::string TReferenceCollection::DefTableName() const { return "reference"; }
+std::string TReferenceCollection::BezeichnungSource() const { return "Referenzen"; }
+std::string TReferenceCollection::DefaultExt() const { return ".ref"; }
+std::string TReferenceCollection::HtmlDirName() const { return "ref"; }
+int TReferenceCollection::NumberBitmaps() const { return 1; }
+bool TReferenceCollection::CanModifyLinks() const { return true; }
+std::int16_t TReferenceCollection::DefaultObjectTag() const { return kTagTReference; }
+
+TReference* TReferenceCollection::Reference(int index) const { return ObjectAs<TReference>(index); }
+
+std::unique_ptr<TLirvoSimpleObject> TReferenceCollection::MakeNewLirvoObject(int filter) {
+  const TNewReferenceDialog& dialog = NewReferenceDialog();
+  if (!dialog) return nullptr;
+  // The list offers the types from rtText on; entry i is type i + 1.
+  std::vector<std::string> texts;
+  for (std::size_t t = 1; t < kRefTypeTexts.size(); ++t) texts.push_back(RefTypeDescription(static_cast<TRefType>(t)));
+  const int last = static_cast<int>(texts.size()) - 1;
+  const int preselected = std::clamp(std::max(filter, 1) - 1, 0, last);
+  const std::optional<TNewReferenceAnswer> answer = dialog(texts, preselected);
+  if (!answer) return nullptr;
+  if (answer->TypeIndex < 0 || answer->TypeIndex > last)
+    throw EQ6InternalError("TReferenceCollection.MakeNewLirvoObject: type entry " + std::to_string(answer->TypeIndex));
+  auto reference = std::make_unique<TReference>();
+  reference->FinishCreation();
+  reference->SetDomName(answer->DomName);
+  reference->SetEngName(answer->EngName);
+  reference->SetLocale(answer->Language);
+  reference->SetRefType(static_cast<TRefType>(answer->TypeIndex + 1));
+  return reference;
+}
+
+int TReferenceCollection::ChangeAllObjects(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
+  int count = 0;
+  for (TCollectionSlot slot : kReferenceUserSlots)
+    if (TLirvoCollection* collection = ProjectCollection(slot)) count += collection->ChangeObjects(oldObject, newObject);
+  return count + ChangeObjects(oldObject, newObject);
+}
+
+TLirvoObject* TReferenceCollection::WirdGebraucht(const TLirvoRootObject* object) const {
+  for (TCollectionSlot slot : kReferenceUserSlots) {
+    const TLirvoCollection* collection = ProjectCollection(slot);
+    if (!collection) continue;
+    if (TLirvoObject* user = collection->WirdGebraucht(object)) return user;
+  }
+  return TLirvoCollection::WirdGebraucht(object);
+}
+
+// --- Loading -------------------------------------------------------------------------
+
+std::unique_ptr<TReferenceCollection> LoadReferencesPart(const std::string& baseName, bool backup) {
+  std::unique_ptr<TReferenceCollection> result;
+  std::unique_ptr<TQ6BinaryFileReader> reader = OpenProjectPartFile(".ref", Tr("Referenzen"), false, baseName, backup);
+  if (!reader) {
+    result = std::make_unique<TReferenceCollection>();
+  } else {
+    std::unique_ptr<TLirvoCollection> read = ReadCollection(*reader, nullptr);
+    auto* references = dynamic_cast<TReferenceCollection*>(read.get());
+    if (!references)
+      throw EQ6Error(reader->FileName() + ": no reference collection (class " + std::string(read->ClassName()) + ")");
+    for (int i = 0; i < references->Count(); ++i)
+      if (!references->Reference(i))
+        throw EQ6Error(reader->FileName() + ", object " + std::to_string(i + 1) + ": no reference (class " +
+                       std::string(references->GetObject(i)->ClassName()) + ")");
+    read.release();
+    result.reset(references);
+  }
+  result->CheckActObject(true);
+  return result;
+}
+
+void RegisterReferenceClasses() {
+  RegisterObjectClass<TReference>();
+  RegisterCollectionClass<TReferenceCollection>();
+}
+
+}  // namespace lirvo

@@ -1,0 +1,73 @@
+/// Helpers shared by the tests of model objects, links and collections.
+#ifndef TESTS_CORE_MODEL_TEST_SUPPORT_H
+#define TESTS_CORE_MODEL_TEST_SUPPORT_H
+
+#include "core/binary_reader.h"
+#include "core/context.h"
+#include "core/guid.h"
+#include "core/lirvo_collection.h"
+#include "core/lirvo_object.h"
+#include "core/ui_services.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace lirvo::test {
+
+/// A reader over bytes in memory that claims the format version of an old file.
+class TVersionReader : public TQ6BinaryReader {
+ public:
+  TVersionReader(std::string data, std::int16_t version, std::string fileName = "test.dat")
+      : TQ6BinaryReader(std::move(data), std::move(fileName)), FVersion(version) {}
+  std::int16_t Version() const override { return FVersion; }
+
+ private:
+  std::int16_t FVersion;
+};
+
+inline THeadlessUI& Headless() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
+
+/// The bytes of a hex text (spaces allowed).
+inline std::string FromHex(const std::string& hex) {
+  std::string out, digits;
+  for (char c : hex)
+    if (c != ' ') digits += c;
+  for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+    out += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+inline std::string ToHex(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+/// A GUID {KKKKKKKK-0000-0000-0000-00000000000N} for test objects.
+inline TGUID TestGUID(std::uint32_t kind, std::uint8_t n) {
+  TGUID g;
+  g.D1 = kind;
+  g.D4[7] = n;
+  return g;
+}
+
+/// A model object named `dom` / `eng` with a fixed GUID, ready to be added to a collection.
+inline std::unique_ptr<TLirvoObject> MakeObject(const std::string& dom, const TGUID& guid,
+                                                const std::string& eng = {}) {
+  auto object = std::make_unique<TLirvoObject>();
+  object->FinishCreation();
+  object->SetGUID(guid);
+  object->SetDomName(dom);
+  object->SetEngName(eng.empty() ? dom : eng);
+  object->SetLocale(1031);
+  return object;
+}
+
+}  // namespace lirvo::test
+
+#endif

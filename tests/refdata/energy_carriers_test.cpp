@@ -1,0 +1,210 @@
+// Tests of the energy carriers and the abstract fuel: specific weights,
+// biogenic share, energetic value, records old and new, the heating-value
+// choice and the abstract combustion interface.
+#include "refdata/energy_carriers.h"
+
+#include "core/errors.h"
+#include "core/settings.h"
+#include "product_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+namespace lirvo {
+namespace {
+
+using namespace ptest;
+
+// A fuel whose heating values are its stored ones and whose flue gas is fixed.
+class TTestFuel : public TBrennstoff {
+ public:
+  double GetHu() const override { return FHu; }
+  double GetHo() const override { return FHo; }
+  void SetHu(double value) override { FHu = value; }
+  void SetHo(double value) override { FHo = value; }
+  double Abgas() const override { return 10.0; }
+};
+
+TEST(Energietraeger, SpecificWeightsByClass) {
+  TProductEnv env;
+  TNichtBrennstoff coke;
+  coke.FinishCreation();
+  EXPECT_EQ(coke.ESpezGewichtLHV(), 29.308);
+  EXPECT_DOUBLE_EQ(coke.GetSpecWeight(), 29308000.0);
+  coke.SetSpecWeight(40000);
+  EXPECT_DOUBLE_EQ(coke.ESpezGewichtLHV(), 0.04);
+  EXPECT_DOUBLE_EQ(coke.GetSpecWeight(), 40000);
+
+  TImmateriellerET power;
+  power.FinishCreation();
+  EXPECT_DOUBLE_EQ(power.GetSpecWeight(), 27777.777777777777);
+  power.SetSpecWeight(5);
+  EXPECT_DOUBLE_EQ(power.GetSpecWeight(), 27777.777777777777);
+  EXPECT_EQ(power.GetEnergeticValue(), 2.5);
+  EXPECT_EQ(power.GetFlowKind(), 3);
+  EXPECT_EQ(power.GetClassCode(), "A10");
+
+  TEnergietraeger plain;
+  plain.FinishCreation();
+  EXPECT_EQ(plain.GetEnergeticValue(), 1.0);
+  EXPECT_EQ(plain.GetSpecWeight(), 0);
+  EXPECT_EQ(plain.GetFlowKind(), 2);
+  EXPECT_EQ(plain.LHVHHVFactor(), 1);
+}
+
+TEST(Energietraeger, BiogenShareIsRangeChecked) {
+  TProductEnv env;
+  TNichtBrennstoff wood;
+  wood.FinishCreation();
+  wood.SetBiogenShare(0.25);
+  EXPECT_EQ(wood.FossilShare(), 0.75);
+  struct TCase {
+    double Value;
+    const char* Text;
+  };
+  for (const TCase c : {TCase{-0.01, "TEnergietraeger.SetBiogenShare less then 0"},
+                        TCase{1.01, "TEnergietraeger.SetBiogenShare more then 1"},
+                        TCase{std::numeric_limits<double>::quiet_NaN(), "TEnergietraeger.SetBiogenShare more then 1"}}) {
+    try {
+      wood.SetBiogenShare(c.Value);
+      FAIL() << c.Value;
+    } catch (const EQ6InternalError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Text), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(wood.BiogenShare(), 0.25);
+  }
+  wood.SetBiogenShare(0.999);
+  EXPECT_FALSE(wood.FullyBiogenic());
+  wood.SetBiogenShare(1);
+  EXPECT_TRUE(wood.FullyBiogenic());
+}
+
+TEST(Energietraeger, RecordRoundTrip) {
+  TProductEnv env;
+  auto coke = MakeProduct<TNichtBrennstoff>("Koks");
+  coke->SetSpecWeight(33000);
+  coke->SetBiogenShare(0.4);
+  coke->SetEnergeticValue(1.7);
+  const std::string bytes = StoreBytes(*coke);
+  bool consumed = false;
+  auto back = LoadAt<TNichtBrennstoff>(bytes, kQ6FileVersion, &consumed);
+  EXPECT_TRUE(consumed);
+  EXPECT_DOUBLE_EQ(back->GetSpecWeight(), 33000);
+  EXPECT_EQ(back->BiogenShare(), 0.4);
+  EXPECT_EQ(back->GetEnergeticValue(), 1.7);
+  EXPECT_EQ(StoreBytes(*back), bytes);
+}
+
+// A carrier record of `version` after the product part.
+std::string OldCarrier(int version, double specWeight, bool biogenic) {
+  TQ6MemoryBinaryWriter w;
+  WriteProductRecordAt(w, version, TOldObject{}, TOldProduct{});
+  w.WriteDouble(specWeight);
+  if (version > 235)
+    w.WriteDouble(biogenic ? 0.5 : 0.0);
+  else
+    w.WriteBoolean(biogenic);
+  if (version > 237) w.WriteDouble(3.0);
+  return w.Data();
+}
+
+TEST(Energietraeger, OlderLayouts) {
+  struct TCase {
+    int Version;
+    bool Biogenic;
+    double Share, NonFuelValue, ImmaterialValue;
+  };
+  const TCase cases[] = {
+      {238, true, 0.5, 3.0, 3.0},   {237, true, 0.5, 1.0, 2.5}, {236, false, 0.0, 1.0, 2.5},
+      {235, true, 1.0, 1.0, 2.5},   {235, false, 0.0, 1.0, 2.5}, {200, true, 1.0, 1.0, 2.5},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Version) + (c.Biogenic ? " biogenic" : ""));
+    TProductEnv env;
+    bool consumed = false;
+    auto coke = LoadAt<TNichtBrennstoff>(OldCarrier(c.Version, 0.05, c.Biogenic),
+                                         static_cast<std::int16_t>(c.Version), &consumed);
+    EXPECT_TRUE(consumed);
+    EXPECT_EQ(coke->BiogenShare(), c.Share);
+    EXPECT_EQ(coke->GetEnergeticValue(), c.NonFuelValue);
+    EXPECT_EQ(coke->ESpezGewichtLHV(), 0.05);
+    auto power = LoadAt<TImmateriellerET>(OldCarrier(c.Version, 0.05, c.Biogenic),
+                                          static_cast<std::int16_t>(c.Version), &consumed);
+    EXPECT_TRUE(consumed);
+    EXPECT_EQ(power->GetEnergeticValue(), c.ImmaterialValue);
+    EXPECT_EQ(power->ESpezGewichtLHV(), 0);  // an immaterial carrier keeps no specific weight
+  }
+}
+
+TEST(Energietraeger, NonFuelWithoutSpecificWeightGetsTheDefault) {
+  TProductEnv env;
+  auto coke = LoadAt<TNichtBrennstoff>(OldCarrier(243, 0.0, false), 243);
+  EXPECT_EQ(coke->ESpezGewichtLHV(), 29.308);
+  EXPECT_NEAR(coke->Energiegehalt(), 0.034120377, 1e-9);
+  EXPECT_DOUBLE_EQ(coke->Energiegehalt(), 1.0 / 29.308);
+}
+
+TEST(Brennstoff, ShownSpecificWeightFollowsTheHeatingValueChoice) {
+  TProductEnv env;
+  TTestFuel oil;
+  oil.FinishCreation();
+  oil.SetHu(40);
+  oil.SetHo(50);
+  oil.SetSpecWeight(25000);
+  EXPECT_EQ(oil.LHVHHVFactor(), 0.8);
+  Q6().Settings().SetCalcLHV(true);
+  EXPECT_DOUBLE_EQ(oil.SpecWeightShown(), 25000);
+  Q6().Settings().SetCalcLHV(false);  // read again at the next call
+  EXPECT_DOUBLE_EQ(oil.SpecWeightShown(), 20000);
+
+  TNichtBrennstoff coke;
+  coke.FinishCreation();
+  EXPECT_DOUBLE_EQ(coke.SpecWeightShown(), coke.GetSpecWeight());  // not a fuel: factor 1
+}
+
+TEST(Brennstoff, RecordAndFlueGasPerHeatingValue) {
+  TProductEnv env;
+  TTestFuel oil;
+  oil.FinishCreation();
+  EXPECT_EQ(oil.GetHu(), 1.0);
+  EXPECT_EQ(oil.GetHo(), 1.0);
+  oil.SetHu(40);
+  oil.SetHo(50);
+  EXPECT_EQ(oil.SpAbgasLHV(), 0.25);
+  EXPECT_EQ(oil.SpAbgasHHV(), 0.2);
+  const std::string bytes = StoreBytes(oil);
+  bool consumed = false;
+  auto back = LoadAt<TTestFuel>(bytes, kQ6FileVersion, &consumed);
+  EXPECT_TRUE(consumed);
+  EXPECT_EQ(back->GetHu(), 40);
+  EXPECT_EQ(back->GetHo(), 50);
+  EXPECT_EQ(StoreBytes(*back), bytes);
+}
+
+TEST(Brennstoff, AbstractOperationsRaise) {
+  TProductEnv env;
+  TBrennstoff fuel;
+  fuel.FinishCreation();
+  EXPECT_THROW(fuel.GetHu(), EQ6InternalError);
+  EXPECT_THROW(fuel.LHVHHVFactor(), EQ6InternalError);
+  EXPECT_THROW(fuel.Abgas(), EQ6InternalError);
+  EXPECT_THROW(fuel.BrEFCO2(), EQ6InternalError);
+  EXPECT_THROW(fuel.Verbrennungsrechnung(), EQ6InternalError);
+  try {
+    fuel.SetHo(3);
+    FAIL();
+  } catch (const EQ6InternalError& e) {
+    EXPECT_NE(std::string(e.what()).find("TBrennstoff.SetHo"), std::string::npos);
+  }
+  EXPECT_THROW(fuel.SetHu(3), EQ6InternalError);
+  // The operations with a base answer.
+  EXPECT_EQ(fuel.RohHCl(), 0);
+  EXPECT_EQ(fuel.BrEFHF(), 0);
+  EXPECT_EQ(fuel.GetRohHm(TContentHeavyMetal::hmHg), 0);
+  EXPECT_FALSE(fuel.IsLiquid());
+}
+
+}  // namespace
+}  // namespace lirvo
