@@ -1,6 +1,11 @@
 #include "refdata/gas_fuels.h"
 
+#include "core/binary_reader.h"
+#include "core/binary_writer.h"
+#include "core/check_flags.h"
+#include "core/context.h"
 #include "core/errors.h"
+#include "core/settings.h"
 
 #include <cmath>
 #include <limits>
@@ -109,6 +114,97 @@ void GasGehaltUmrechnung(TGasComposition& x, double neu, double& alt) {
     for (double& share : x) share *= factor;
   }
   alt = neu;
+}
+
+// --- TGas ---------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kFuelContentError = "error in fuel content data";
+
+bool ValidShare(double value) { return value >= 0 && value <= 100; }
+
+/// A heating value as cached: 0 stands in as kGasNoHeatingValue.
+double CachedHeatingValue(double value) { return value == 0 ? kGasNoHeatingValue : value; }
+
+}  // namespace
+
+bool TGas::CalcLHV() const { return Q6().Settings().CalcLHV(); }
+
+void TGas::SetGasContent(TContentGas gc, double value) {
+  const std::size_t i = GasIndex(gc);
+  if (!ValidShare(value)) throw EQ6Error(kFuelContentError);
+  FGasContent[i] = value;
+  Verbrennungsrechnung();
+  ObjectChanged();
+}
+
+bool TGas::UpdateCH4Gehalt() {
+  const double m = GasMethaneRemainder(FGasContent);
+  if (!ValidShare(m)) throw EQ6Error(kFuelContentError);
+  double& methane = FGasContent[GasIndex(TContentGas::gcCH4)];
+  if (m == methane) return false;
+  methane = m;
+  Verbrennungsrechnung();
+  ObjectChanged();
+  return true;
+}
+
+double TGas::GetNMVOCGehalt() const { return GasNMVOCGehalt(FGasContent); }
+double TGas::GetSpezMasse() const { return GasSpezMasse(FGasContent); }
+double TGas::AbgasCO2() const { return GasAbgasCO2(FGasContent); }
+double TGas::GetHoRech() const { return GasHoRech(FGasContent); }
+double TGas::GetHuRech() const { return GasHuRech(FGasContent); }
+
+bool TGas::Verbrennungsrechnung() {
+  bool result = SumOK();
+  const double hu = GetHuRech();
+  const double ho = GetHoRech();
+  if (hu == 0 || ho == 0) result = false;
+  FHu = CachedHeatingValue(hu);
+  FHo = CachedHeatingValue(ho);
+  // A gas that does not burn has no mass per energy.
+  SetESpezGewichtLHVDirect(hu > 0 ? GetSpezMasse() / FHu : kNaN);
+  return result;
+}
+
+double TGas::Abgas() const { return GasAbgas(FGasContent); }
+double TGas::Luft() const { return GasLuft(FGasContent); }
+double TGas::VolCO2() const { return GasVolCO2(FGasContent); }
+double TGas::RohSO2() const { return GasRohSO2(FGasContent); }
+double TGas::RohCO2() const { return GasRohCO2(FGasContent); }
+double TGas::BrEFCO2() const { return GasBrEFCO2(FGasContent, ChosenHeatingValue()); }
+double TGas::BrEFCO2LHV() const { return GasBrEFCO2(FGasContent, FHu); }
+double TGas::BrEFSO2() const { return GasBrEFSO2(FGasContent, ChosenHeatingValue()); }
+double TGas::BrEFSO2LHV() const { return GasBrEFSO2(FGasContent, FHu); }
+double TGas::SumContent() const { return GasSumContent(FGasContent); }
+bool TGas::SumOK() const { return GasSumOK(FGasContent, Q6().CalcEps); }
+
+void TGas::GehaltUmrechnung(double neuWert, double& altWert) { GasGehaltUmrechnung(FGasContent, neuWert, altWert); }
+
+void TGas::InitValues() {
+  TBrennstoff::InitValues();
+  FGasContent.fill(0);
+  FGasContent[GasIndex(TContentGas::gcCH4)] = 100;
+  Verbrennungsrechnung();
+}
+
+void TGas::Store(TQ6BinaryWriter& writer) const {
+  TBrennstoff::Store(writer);
+  for (double share : FGasContent) writer.WriteDouble(share);
+}
+
+void TGas::Load(TQ6BinaryReader& reader) {
+  TBrennstoff::Load(reader);
+  for (double& share : FGasContent) share = reader.ReadDouble();
+  Verbrennungsrechnung();
+}
+
+std::uint32_t TGas::Check() {
+  std::uint32_t flags = TBrennstoff::Check();
+  const bool burns = GetHuRech() != 0 && GetHoRech() != 0;
+  if (!SumOK() || !burns) flags |= TCheckFlag::WrongStoichiometry;
+  return flags;
 }
 
 }  // namespace lirvo

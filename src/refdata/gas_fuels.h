@@ -5,6 +5,8 @@
 #ifndef REFDATA_GAS_FUELS_H
 #define REFDATA_GAS_FUELS_H
 
+#include "refdata/energy_carriers.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -122,6 +124,96 @@ double GasBrEFSO2(const TGasComposition& x, double heatingValue);
 /// (the factor is taken before any share changes). Keeps the sum at 100 when
 /// the share passed as `alt` is replaced.
 void GasGehaltUmrechnung(TGasComposition& x, double neu, double& alt);
+
+/// A fuel defined by its composition in volume per cent of the fourteen
+/// components: natural gas, biogas, coke-oven gas, LPG (tag 21102, "A12",
+/// fuel kind 2, editor TFormGas).
+///
+/// The heating values cannot be entered: Hu and Ho are caches of the values
+/// calculated from the composition (MJ/Nm³), a value that comes out 0 cached
+/// as kGasNoHeatingValue. Methane is the remainder to 100 % when the editor
+/// calls UpdateCH4Gehalt. Every heating-value-dependent operation reads the
+/// basis from the settings when it is called.
+///
+/// Record after the fuel record: the 14 shares as Doubles in TContentGas order.
+class TGas : public TBrennstoff {
+  LIRVO_CLASS_NAME(TGas)
+  LIRVO_CLASS_TAG(kTagTGas)
+
+  TGas() = default;
+  TProductClass ProductClass() const override { return TProductClass::Gas; }
+
+  // Composition.
+
+  /// All shares, volume %.
+  const TGasComposition& GasContent() const { return FGasContent; }
+  double GetGasContent(TContentGas gc) const { return FGasContent[GasIndex(gc)]; }
+  /// Stores the share, Verbrennungsrechnung, ObjectChanged; methane is not
+  /// adjusted (the editor calls UpdateCH4Gehalt). A share outside 0..100 or
+  /// NaN raises EQ6Error "error in fuel content data" and changes nothing.
+  void SetGasContent(TContentGas gc, double value);
+  /// Methane as the remainder to 100; EQ6Error "error in fuel content data"
+  /// (nothing changes) when that lies outside 0..100. True when methane changed.
+  bool UpdateCH4Gehalt();
+  /// Non-methane hydrocarbons, volume %.
+  double GetNMVOCGehalt() const;
+  /// Density, kg/Nm³.
+  double GetSpezMasse() const;
+  /// CO2 formed per 100 Nm³ of gas, Nm³.
+  double AbgasCO2() const;
+
+  // Heating values, MJ/Nm³.
+
+  int GetFuelKind() const override { return 2; }
+  /// Always the calculated values (0 for a gas that does not burn).
+  double GetHo() const override { return GetHoRech(); }
+  double GetHu() const override { return GetHuRech(); }
+  double GetHoRech() const override;
+  double GetHuRech() const override;
+  /// Recomputes the caches Hu, Ho and the specific weight (density / Hu; NaN
+  /// for a gas that does not burn); true when the shares add up to 100 and
+  /// both heating values are non-zero.
+  bool Verbrennungsrechnung() override;
+
+  // Combustion quantities per Nm³ of gas: volumes in Nm³, concentrations in
+  // mg/Nm³, emission factors in kg/TJ (per the cached heating values).
+  // Undefined quotients (no flue gas, a gas that does not burn) are NaN; HCl,
+  // HF, fly ash and heavy metals are 0 for gases.
+
+  double Abgas() const override;
+  double Luft() const override;
+  double VolCO2() const override;
+  double RohSO2() const override;
+  double RohCO2() const override;
+  double BrEFCO2() const override;
+  double BrEFCO2LHV() const override;
+  double BrEFSO2() const override;
+  double BrEFSO2LHV() const override;
+  double SumContent() const override;
+  /// |SumContent − 100| below the context's CalcEps.
+  bool SumOK() const override;
+  /// Rescales all fourteen shares by (100 − neuWert) / (100 − altWert) when
+  /// |100 − altWert| ≥ 1e-30, then altWert := neuWert. Nothing is recomputed:
+  /// the caller sets the replaced share next.
+  void GehaltUmrechnung(double neuWert, double& altWert) override;
+
+  // Life cycle and record.
+
+  /// Fuel defaults, pure methane, Verbrennungsrechnung.
+  void InitValues() override;
+  void Store(TQ6BinaryWriter& writer) const override;
+  void Load(TQ6BinaryReader& reader) override;
+  /// The product's flags, plus WrongStoichiometry when the shares do not add
+  /// up to 100 % or the gas does not burn.
+  std::uint32_t Check() override;
+
+ private:
+  bool CalcLHV() const;
+  /// The cached heating value the settings choose.
+  double ChosenHeatingValue() const { return CalcLHV() ? FHu : FHo; }
+
+  TGasComposition FGasContent{};
+};
 
 }  // namespace lirvo
 

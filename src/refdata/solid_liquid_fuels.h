@@ -6,6 +6,9 @@
 #ifndef REFDATA_SOLID_LIQUID_FUELS_H
 #define REFDATA_SOLID_LIQUID_FUELS_H
 
+#include "core/check_flags.h"
+#include "refdata/energy_carriers.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,10 +30,6 @@ enum class TContentSolidFuel : std::uint8_t {
   sCA,   ///< ash
 };
 inline constexpr std::size_t kSolidFuelContentCount = 9;
-
-/// The heavy metals of a fuel, in the order of the record.
-enum class TContentHeavyMetal : std::uint8_t { hmPb, hmCd, hmHg, hmNi, hmVd, hmSe, hmTe, hmCu, hmMn, hmSn, hmAs };
-inline constexpr std::size_t kHeavyMetalCount = 11;
 
 /// The basis on which contents are shown and entered.
 enum class TEditState : std::uint8_t {
@@ -108,6 +107,9 @@ double SolidFuelHuRech(const TSolidFuelComposition& c, double storedHo, bool cal
 /// The upper heating value calculated for the chosen basis: the stored lower
 /// value plus DeltaHV when `calcLHV`, else from the composition.
 double SolidFuelHoRech(const TSolidFuelComposition& c, double storedHu, bool calcLHV);
+/// Keeps an entered heating value within ±3 % of the calculated one `calc`:
+/// below 0.97·calc it becomes 0.97·calc, then above 1.03·calc (or NaN) 1.03·calc.
+double SolidFuelClampHeatingValue(double entered, double calc);
 /// The ±3 % rule: the stored value of the chosen basis is kept when it lies
 /// within ±3 % of the value calculated from the composition, otherwise moved
 /// to the nearer bound (a NaN to the upper one); the other value follows by
@@ -154,6 +156,161 @@ void SolidFuelGehaltUmrechnung(TSolidFuelComposition& c, double neu, double& alt
 /// name "oil" or "asoli", or the displayed name "iesel" (case-sensitive).
 bool SolidFuelIsLiquidByNames(std::string_view domesticName, std::string_view englishName,
                               std::string_view displayedName);
+
+/// A fuel defined by its elemental composition: coal, lignite, wood, oils,
+/// petrol, diesel (tag 21103, "A13", fuel kind 1, editor TFormSolidfuel).
+///
+/// Carbon is always the remainder to 100 % of the other eight contents and
+/// the heavy metals (kept by SetSfContent and SetSfContentES). A heating value
+/// entered on the basis the settings choose stays as entered while it lies
+/// within ±3 % of the one calculated from the composition; the other value
+/// follows by DeltaHV. Every heating-value-dependent operation reads the basis
+/// from the settings when it is called.
+///
+/// Record after the fuel record: 9 Doubles contents as received; files 200 to
+/// 233 then 11 Doubles of old heavy-metal values (dropped); from 234 on 11
+/// Doubles heavy metals, Double Density, Boolean IsLiquid; above 240 a Byte
+/// EditState. Older files take IsLiquid from the names (SolidFuelIsLiquidByNames).
+class TFBrennstoff : public TBrennstoff {
+  LIRVO_CLASS_NAME(TFBrennstoff)
+  LIRVO_CLASS_TAG(kTagTFBrennstoff)
+
+  TFBrennstoff() = default;
+  TProductClass ProductClass() const override { return TProductClass::FBrennstoff; }
+
+  // Composition.
+
+  /// The whole composition, as received.
+  const TSolidFuelComposition& Composition() const { return FComposition; }
+  /// A content as received, mass %.
+  double GetSfGehalt(TContentSolidFuel sf) const { return FComposition[sf]; }
+  /// A content on basis `es`: as received, or divided by the water-free or
+  /// the water- and ash-free correction factor.
+  double GetSfGehaltES(TContentSolidFuel sf, TEditState es) const;
+  /// Sets a content as received, derives carbon, the correction factors and
+  /// the heating values, then ObjectChanged. Refused with ERangeError, the
+  /// fuel unchanged: carbon ("Cannot set C content for fuel <name>"), a value
+  /// outside 0..100 or NaN, or a value that leaves carbon outside 0..100
+  /// ("error in fuel content data").
+  virtual void SetSfContent(TContentSolidFuel sf, double r);
+  /// Sets a content given on basis `es` (converted with the correction
+  /// factors as they are before the change). Refused with ERangeError, the
+  /// fuel unchanged: carbon; water on the water-free basis ("Cannot set water
+  /// content for fuel <name>"); water or ash on the water- and ash-free basis
+  /// ("Cannot set ash content for fuel <name>"); and the values SetSfContent
+  /// refuses.
+  void SetSfContentES(TContentSolidFuel sf, TEditState es, double r);
+  double GetHmContent(TContentHeavyMetal hm) const { return FComposition[hm]; }
+  /// Stores a heavy metal (ERangeError "error in fuel content data" outside
+  /// 0..100 or NaN), recomputes the heating values, ObjectChanged; carbon is
+  /// not derived (call UpdateCGehalt afterwards).
+  void SetHmContent(TContentHeavyMetal hm, double r);
+  /// Carbon as the remainder; ERangeError "error in fuel content data" (and
+  /// nothing changes) when that lies outside 0..100. True when carbon changed.
+  bool UpdateCGehalt();
+  /// Recomputes the correction factors; shows "Dieser Brennstoff ist nicht
+  /// entflammbar" for water of 90 % or more.
+  void UpdateCorrectionFactors();
+  double CorFactorWf() const { return FCorFactorWf; }
+  double CorFactorWaf() const { return FCorFactorWaf; }
+
+  /// The basis the editor shows and takes contents on (set without notification).
+  TEditState EditState() const { return FEditState; }
+  void SetEditState(TEditState es) { FEditState = es; }
+  /// Density in kg/l (shown for liquids).
+  double Density() const { return FDensity; }
+  void SetDensity(double value);
+  bool IsLiquid() const override { return FIsLiquid; }
+  void SetIsLiquid(bool value);
+
+  // Heating values, MJ/kg.
+
+  int GetFuelKind() const override { return 1; }
+  /// The stored values.
+  double GetHo() const override { return FHo; }
+  double GetHu() const override { return FHu; }
+  /// Stores the entered value, then Verbrennungsrechnung (the ±3 % rule, on the
+  /// basis the settings choose), ObjectChanged.
+  void SetHo(double value) override;
+  void SetHu(double value) override;
+  /// Upper value: the stored lower value plus DeltaHV on the lower basis, from
+  /// the composition on the upper basis.
+  double GetHoRech() const override;
+  /// Lower value: from the composition on the lower basis, the stored upper
+  /// value minus DeltaHV on the upper basis.
+  double GetHuRech() const override;
+  /// (9·H + W) · 0.025.
+  virtual double DeltaHV() const;
+  /// The ±3 % rule on the chosen basis, the other value by DeltaHV, the
+  /// specific weight 1 / Hu (NaN when Hu is not positive); answers SumOK.
+  bool Verbrennungsrechnung() override;
+
+  // Combustion quantities: volumes per kg of fuel, concentrations in mg/Nm³,
+  // emission factors in kg/TJ. Undefined quotients (no flue gas, a heating
+  // value that is not positive) are NaN.
+
+  double Abgas() const override;
+  double Luft() const override;
+  double VolCO2() const override;
+  double RohSO2() const override;
+  double RohHCl() const override;
+  double RohHF() const override;
+  double RohCO2() const override;
+  double RohFly() const override;
+  double GetRohHm(TContentHeavyMetal hm) const override;
+  double BrEFCO2() const override;
+  double BrEFCO2LHV() const override;
+  double BrEFSO2() const override;
+  double BrEFSO2LHV() const override;
+  double BrEFHCl() const override;
+  double BrEFHClLHV() const override;
+  double BrEFHF() const override;
+  double BrEFHFLHV() const override;
+  /// The nine contents and the heavy metals.
+  double SumContent() const override;
+  /// |SumContent − 100| below the context's CalcEps.
+  bool SumOK() const override;
+  /// Rescales the nine contents by (100 − neuWert) / (100 − altWert) when
+  /// 100 − altWert is not 0, then altWert := neuWert. Nothing is recomputed:
+  /// the caller sets the replaced content next.
+  void GehaltUmrechnung(double neuWert, double& altWert) override;
+
+  // Life cycle and record.
+
+  /// Fuel defaults, carbon 100 and the rest 0, correction factors 1,
+  /// Verbrennungsrechnung (33.756 MJ/kg on both bases), as received, density
+  /// 1, solid.
+  void InitValues() override;
+  void Store(TQ6BinaryWriter& writer) const override;
+  /// Reads the record by reader.Version(); an edit basis other than 0..2
+  /// raises EQ6Error naming the source and the value.
+  void Load(TQ6BinaryReader& reader) override;
+  /// The product's flags, plus WrongStoichiometry when the composition does
+  /// not add up to 100 %.
+  std::uint32_t Check() override;
+
+ private:
+  bool CalcLHV() const;
+  /// ERangeError "error in fuel content data" unless carbon as the remainder
+  /// of `next` lies within 0..100.
+  static void CheckCarbonRemainder(const TSolidFuelComposition& next);
+  /// ERangeError "error in fuel content data" for a content outside 0..100 or NaN.
+  static void CheckContentValue(double r);
+  /// ERangeError "Cannot set <what> content for fuel <name>".
+  [[noreturn]] void RefuseContent(const char* what) const;
+
+  TSolidFuelComposition FComposition;
+  TEditState FEditState = TEditState::es_ar;
+  double FDensity = 1.0;
+  bool FIsLiquid = false;
+  double FCorFactorWf = 1.0;
+  double FCorFactorWaf = 1.0;
+};
+
+/// Registers the fuel classes of this module with the object class registry,
+/// in the order of start-up: TFBrennstoff, then TGas. Call after
+/// RegisterProductClasses.
+void RegisterFuelClasses();
 
 }  // namespace lirvo
 

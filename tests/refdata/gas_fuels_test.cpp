@@ -1,10 +1,13 @@
 #include "refdata/gas_fuels.h"
 
+#include "core/check_flags.h"
 #include "core/errors.h"
+#include "fuel_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace lirvo {
 namespace {
@@ -149,6 +152,160 @@ TEST(GasComputation, RescalingKeepsTheSumWhenOneShareIsReplaced) {
   auto pure = Gas({{gcCH4, 100}});
   GasGehaltUmrechnung(pure, 40, pure[GasIndex(gcCH4)]);
   EXPECT_EQ(pure[GasIndex(gcCH4)], 40);
+}
+
+
+// --- the gas class ------------------------------------------------------------
+
+using namespace ftest;
+
+std::unique_ptr<TGas> NewGas(const TGasComposition& x) {
+  auto gas = ptest::MakeProduct<TGas>("Erdgas H");
+  for (std::size_t i = 0; i < kGasContentCount; ++i)
+    if (i != GasIndex(gcCH4)) gas->SetGasContent(static_cast<TContentGas>(i), x[i]);
+  gas->UpdateCH4Gehalt();
+  return gas;
+}
+
+TEST(Gas, NewGasIsPureMethane) {
+  TFuelEnv env;
+  auto gas = ptest::MakeProduct<TGas>("Methan");
+  EXPECT_EQ(gas->GetGasContent(gcCH4), 100);
+  EXPECT_DOUBLE_EQ(gas->GetHu(), 35.885);
+  EXPECT_DOUBLE_EQ(gas->GetHo(), 39.819);
+  EXPECT_DOUBLE_EQ(gas->GetSpezMasse(), 0.72);
+  EXPECT_DOUBLE_EQ(gas->ESpezGewichtLHV(), 0.72 / 35.885);
+  EXPECT_DOUBLE_EQ(gas->Abgas(), 8.5538);
+  EXPECT_DOUBLE_EQ(gas->Luft(), 9.5611);
+  EXPECT_DOUBLE_EQ(gas->AbgasCO2(), 100);
+  EXPECT_DOUBLE_EQ(gas->VolCO2(), 100 / 8.5538);
+  EXPECT_EQ(gas->GetNMVOCGehalt(), 0);
+  EXPECT_DOUBLE_EQ(gas->BrEFCO2(), 100 * 1.9770867026055705 * 10000 / 35.885);
+  EXPECT_EQ(gas->BrEFHCl(), 0);
+  EXPECT_EQ(gas->RohFly(), 0);
+  EXPECT_EQ(gas->GetRohHm(TContentHeavyMetal::hmHg), 0);
+  EXPECT_EQ(gas->GetClassCode(), "A12");
+  EXPECT_EQ(gas->GetFuelKind(), 2);
+  EXPECT_TRUE(gas->Verbrennungsrechnung());
+  EXPECT_FALSE(HasFlag(gas->Check(), TCheckFlag::WrongStoichiometry));
+}
+
+TEST(Gas, NaturalGasOnBothHeatingValueBases) {
+  TFuelEnv env;
+  auto gas = NewGas(kNaturalGas);
+  EXPECT_DOUBLE_EQ(gas->GetGasContent(gcCH4), 89);
+  EXPECT_DOUBLE_EQ(gas->GetHu(), 37.17105);
+  EXPECT_DOUBLE_EQ(gas->GetHo(), 41.140966);
+  EXPECT_DOUBLE_EQ(gas->LHVHHVFactor(), 37.17105 / 41.140966);
+  EXPECT_DOUBLE_EQ(gas->ESpezGewichtLHV(), 0.8129175 / 37.17105);
+
+  UseLowerHeatingValue(true);
+  EXPECT_NEAR(gas->BrEFCO2(), 56912.106916214645, 1e-8);
+  UseLowerHeatingValue(false);  // read at the next call
+  EXPECT_NEAR(gas->BrEFCO2(), 51420.3475870732, 1e-8);
+  EXPECT_NEAR(gas->BrEFCO2LHV(), 56912.106916214645, 1e-8);
+
+  auto biogas = NewGas(kBiogas);
+  EXPECT_NEAR(biogas->BrEFSO2(), 241.60078716567688, 1e-10);
+  EXPECT_NEAR(biogas->BrEFSO2LHV(), 268.0738767320036, 1e-10);
+  EXPECT_NEAR(biogas->RohSO2(), 1043.4330212602047, 1e-9);
+}
+
+TEST(Gas, MethaneIsTheRemainder) {
+  TFuelEnv env;
+  auto gas = ptest::MakeProduct<TGas>("Gas");
+  gas->SetGasContent(gcH2, 10);
+  EXPECT_EQ(gas->GetGasContent(gcCH4), 100);  // not adjusted by the setter
+  EXPECT_FALSE(gas->SumOK());
+  EXPECT_TRUE(HasFlag(gas->Check(), TCheckFlag::WrongStoichiometry));
+  EXPECT_TRUE(gas->UpdateCH4Gehalt());
+  EXPECT_EQ(gas->GetGasContent(gcCH4), 90);
+  EXPECT_FALSE(gas->UpdateCH4Gehalt());
+  EXPECT_TRUE(gas->SumOK());
+
+  // Other shares that leave no room for methane are refused; nothing changes.
+  gas->SetGasContent(gcC2H6, 60);
+  gas->SetGasContent(gcC3H8, 60);
+  try {
+    gas->UpdateCH4Gehalt();
+    FAIL();
+  } catch (const EQ6Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Q6: error in fuel content data");
+  }
+  EXPECT_EQ(gas->GetGasContent(gcCH4), 90);
+}
+
+TEST(Gas, SharesOutsideTheirRangeAreRefused) {
+  TFuelEnv env;
+  auto gas = ptest::MakeProduct<TGas>("Gas");
+  for (double bad : {120.0, -5.0, std::nan("")}) {
+    EXPECT_THROW(gas->SetGasContent(gcC2H6, bad), EQ6Error) << bad;
+    EXPECT_EQ(gas->GetGasContent(gcC2H6), 0);
+  }
+}
+
+TEST(Gas, GasThatDoesNotBurn) {
+  TFuelEnv env;
+  auto gas = ptest::MakeProduct<TGas>("Stickstoff");
+  gas->SetGasContent(gcN2, 100);
+  gas->UpdateCH4Gehalt();
+  EXPECT_EQ(gas->GetGasContent(gcCH4), 0);
+  EXPECT_FALSE(gas->Verbrennungsrechnung());
+  EXPECT_EQ(gas->GetHu(), 0);
+  EXPECT_EQ(gas->GetHo(), 0);
+  EXPECT_TRUE(std::isnan(gas->ESpezGewichtLHV()));
+  EXPECT_TRUE(std::isnan(gas->BrEFCO2()));
+  EXPECT_TRUE(std::isnan(gas->BrEFSO2LHV()));
+  EXPECT_DOUBLE_EQ(gas->Abgas(), 1);
+  EXPECT_TRUE(HasFlag(gas->Check(), TCheckFlag::WrongStoichiometry));
+
+  // The cached heating values are the stand-in, as the record shows.
+  TQ6MemoryBinaryWriter w;
+  w.WriteDouble(kGasNoHeatingValue);
+  w.WriteDouble(kGasNoHeatingValue);
+  EXPECT_NE(ptest::StoreBytes(*gas).find(w.Data()), std::string::npos);
+}
+
+TEST(Gas, RecordRoundTrip) {
+  TFuelEnv env;
+  auto gas = NewGas(kBiogas);
+  gas->SetBiogenShare(1);
+  const std::string bytes = ptest::StoreBytes(*gas);
+  bool consumed = false;
+  auto back = ptest::LoadAt<TGas>(bytes, kQ6FileVersion, &consumed);
+  EXPECT_TRUE(consumed);
+  EXPECT_EQ(back->GasContent(), gas->GasContent());
+  EXPECT_EQ(back->GetHu(), gas->GetHu());
+  EXPECT_EQ(back->ESpezGewichtLHV(), gas->ESpezGewichtLHV());
+  EXPECT_EQ(back->BiogenShare(), 1);
+  EXPECT_EQ(ptest::StoreBytes(*back), bytes);
+}
+
+TEST(Gas, OlderRecordsRecomputeTheHeatingValues) {
+  for (int version : {243, 235, 225, 200}) {
+    SCOPED_TRACE(version);
+    TFuelEnv env;
+    TQ6MemoryBinaryWriter w;
+    WriteFuelRecordAt(w, version, "Erdgas", "Natural gas", 1.0, 2.0);
+    for (double share : kNaturalGas) w.WriteDouble(share);
+    bool consumed = false;
+    auto gas = ptest::LoadAt<TGas>(w.Data(), static_cast<std::int16_t>(version), &consumed);
+    EXPECT_TRUE(consumed);
+    EXPECT_EQ(gas->GasContent(), kNaturalGas);
+    EXPECT_DOUBLE_EQ(gas->GetHu(), 37.17105);
+    EXPECT_NEAR(gas->BrEFCO2LHV(), 56912.106916214645, 1e-8);
+    EXPECT_DOUBLE_EQ(gas->ESpezGewichtLHV(), 0.8129175 / 37.17105);
+  }
+}
+
+TEST(Gas, RegisteredWithTheSolidFuel) {
+  TFuelEnv env;
+  auto gas = CreateNewObject<TGas>();
+  ASSERT_NE(gas, nullptr);
+  EXPECT_NE(dynamic_cast<TGas*>(gas.get()), nullptr);
+  auto solid = CreateNewObject<TFBrennstoff>();
+  ASSERT_NE(solid, nullptr);
+  EXPECT_NE(dynamic_cast<TFBrennstoff*>(solid.get()), nullptr);
 }
 
 }  // namespace
