@@ -2,9 +2,16 @@
 
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
+#include "core/class_registry.h"
+#include "core/collection_reader.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/link_lists.h"
+#include "core/links.h"
+#include "core/lirvo_collection.h"
+#include "core/lirvo_object.h"
 #include "core/part_file.h"
+#include "core/sources.h"
 #include "core/ui_services.h"
 
 #include <cstdint>
@@ -56,6 +63,18 @@ class TBodyReader : public TQ6BinaryReader {
   std::int16_t FVersion;
 };
 
+/// Runs `read`; the program's own exceptions are the expected end of bad data.
+template <typename F>
+void Expecting(F&& read) {
+  try {
+    read();
+  } catch (const EQ6Error&) {
+  } catch (const EAbort&) {
+  } catch (const ERangeError&) {
+  } catch (const EConvertError&) {
+  }
+}
+
 struct TFuzzState {
   std::unique_ptr<TScopedContext> Context;
   TQuietUI UI;
@@ -104,6 +123,113 @@ void ReadPrimitives(TQ6BinaryReader& reader) {
   }
 }
 
+/// A model object whose record embeds every kind of link reference and link
+/// list, so that whole part files reach the link readers the way process and
+/// scenario records will. Registered under a tag of its own in the fuzz
+/// program only.
+class TLinkRecordObject : public TLirvoObject {
+  LIRVO_CLASS_NAME(TLinkRecordObject)
+  LIRVO_CLASS_TAG(21250)
+
+  void Store(TQ6BinaryWriter& writer) const override {
+    TLirvoObject::Store(writer);
+    WriteLinkRef(Process.get(), writer);
+    WriteLinkRef(Product.get(), writer);
+    WriteTransportLink(Transport.get(), writer);
+    WriteValuedLinkList(Air.get(), writer, 0);
+    WriteValuedLinkList(Inputs.get(), writer, kTagScenarioDemandItem);
+    Credits.Store(writer);
+    WriteTransLinkCollection(Materials.get(), writer);
+    WriteResLinkCollection(Residues.get(), writer);
+  }
+
+  void Load(TQ6BinaryReader& reader) override {
+    TLirvoObject::Load(reader);
+    ReadProcessLink(Process, reader);
+    ReadProductLink(Product, reader);
+    ReadTransportLink(Transport, reader, true);
+    ReadValuedLinkList(Air, reader, &MakeValuedLink<TAirEmissionLink>);
+    ReadIOCollection(Inputs, reader);
+    Credits.Load(reader);
+    ReadTransLinkCollection(Materials, reader);
+    ReadResLinkCollection(Residues, reader);
+  }
+
+  bool FixUp() override {
+    bool ok = TLirvoObject::FixUp();
+    for (TLinkList* list : {static_cast<TLinkList*>(Air.get()), static_cast<TLinkList*>(Inputs.get()),
+                            static_cast<TLinkList*>(&Credits), static_cast<TLinkList*>(Materials.get()),
+                            static_cast<TLinkList*>(Residues.get())}) {
+      if (!list) continue;
+      for (int i = 0; i < list->Count(); ++i) {
+        list->GetName(i);
+        list->InUse(this);
+      }
+    }
+    if (Transport) {
+      Transport->GetTransportName();
+      Transport->LinkInUse(this);
+    }
+    if (Residues)
+      for (int i = 0; i < Residues->Count(); ++i) Residues->GetResidualLink(i)->GetResidualName();
+    return ok;
+  }
+
+  std::unique_ptr<TProcessLink> Process;
+  std::unique_ptr<TProductLink> Product;
+  std::unique_ptr<TTransportLink> Transport;
+  std::unique_ptr<TValuedLinkList> Air;
+  std::unique_ptr<TQ6IOCollection> Inputs;
+  TQ6CreditCollection Credits;
+  std::unique_ptr<TTransLinkCollection> Materials;
+  std::unique_ptr<TResLinkCollection> Residues;
+};
+
+/// The collection body as written from memory (without the end byte's meaning).
+std::string BodyBytes(const TLirvoCollection& collection) {
+  TQ6MemoryBinaryWriter writer;
+  collection.StoreBody(writer, nullptr);
+  return writer.Data();
+}
+
+/// Reads the body as a part file of the class its tag names. What was read
+/// must be written and read back to the same bytes; then, with the collection
+/// in every project slot, its links are resolved and it is written again.
+void ReadWholeCollection(TQ6BinaryReader& reader) {
+  TQuietProgress progress;
+  std::unique_ptr<TLirvoCollection> collection = ReadCollection(reader, &progress);
+  const std::string first = BodyBytes(*collection);
+  TQ6MemoryReader again(first);
+  std::unique_ptr<TLirvoCollection> copy;
+  try {
+    copy = ReadCollection(again, nullptr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "A collection written from memory cannot be read back: %s\n", e.what());
+    std::abort();
+  }
+  if (BodyBytes(*copy) != first) {
+    std::fprintf(stderr, "A collection read back from its own bytes writes different bytes\n");
+    std::abort();
+  }
+  std::vector<std::unique_ptr<TScopedProjectCollection>> slots;
+  for (TCollectionSlot slot : kAllCollectionSlots)
+    slots.push_back(std::make_unique<TScopedProjectCollection>(slot, collection.get()));
+  collection->FixUp();
+  BodyBytes(*collection);
+}
+
+/// AppendFrom of the body into an empty collection of every registered class.
+void AppendToEveryCollectionClass(const std::string& body, const std::string& fileName, std::int16_t version) {
+  for (const TCollectionClass& entry : CollectionClasses().Entries()) {
+    std::unique_ptr<TLirvoList> list = entry.Create();
+    auto* collection = dynamic_cast<TLirvoCollection*>(list.get());
+    if (!collection) continue;
+    TBodyReader reader(body, fileName, version);
+    TQuietProgress progress;
+    Expecting([&] { collection->AppendFrom(reader, 0, &progress); });
+  }
+}
+
 /// One reader of the body: a name for messages and the routine.
 struct TBodyRead {
   const char* Name;
@@ -113,20 +239,34 @@ struct TBodyRead {
 const std::vector<TBodyRead>& BodyReads() {
   static const std::vector<TBodyRead> reads = {
       {"primitives", ReadPrimitives},
+      {"collection", ReadWholeCollection},
+      {"input collection",
+       [](TQ6BinaryReader& r) {
+         std::unique_ptr<TQ6IOCollection> list;
+         ReadIOCollection(list, r);
+       }},
+      {"valued link list",
+       [](TQ6BinaryReader& r) {
+         std::unique_ptr<TValuedLinkList> list;
+         ReadValuedLinkList(list, r, &MakeValuedLink<TSewageLink>);
+       }},
+      {"credit collection",
+       [](TQ6BinaryReader& r) {
+         TQ6CreditCollection list;
+         list.Load(r);
+       }},
+      {"transport link collection",
+       [](TQ6BinaryReader& r) {
+         std::unique_ptr<TTransLinkCollection> list;
+         ReadTransLinkCollection(list, r);
+       }},
+      {"residual link collection",
+       [](TQ6BinaryReader& r) {
+         std::unique_ptr<TResLinkCollection> list;
+         ReadResLinkCollection(list, r);
+       }},
   };
   return reads;
-}
-
-/// Runs `read`; the program's own exceptions are the expected end of bad data.
-template <typename F>
-void Expecting(F&& read) {
-  try {
-    read();
-  } catch (const EQ6Error&) {
-  } catch (const EAbort&) {
-  } catch (const ERangeError&) {
-  } catch (const EConvertError&) {
-  }
 }
 
 /// Header plus body, for seeds.
@@ -141,6 +281,9 @@ void SetUpOnce() {
   if (state.Context) return;
   state.Context = std::make_unique<TScopedContext>();
   Q6().SetUI(&state.UI);
+  RegisterObjectModelClasses();
+  RegisterSourceClasses();
+  RegisterObjectClass<TLinkRecordObject>();
   std::error_code ec;
   std::string pattern = (std::filesystem::temp_directory_path(ec) / "lirvo-fuzz-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) std::abort();
@@ -164,16 +307,105 @@ void ReadPartFile(std::string_view bytes) {
     TBodyReader reader(body, file->FileName(), file->Version());
     Expecting([&] { read.Run(reader); });
   }
+  AppendToEveryCollectionClass(body, file->FileName(), file->Version());
 }
 
 std::vector<std::pair<std::string, std::string>> MakeSeeds() {
   std::vector<std::pair<std::string, std::string>> seeds;
-  TQ6MemoryBinaryWriter writer;
-  writer.WriteInt16(21191);
-  writer.WriteDouble(1.5);
-  writer.WriteShortString("seed");
-  seeds.emplace_back("primitives-243", PartFile(243, writer.Data()));
-  seeds.emplace_back("empty-130", PartFile(130, ""));
+  auto add = [&seeds](const std::string& name, int version, const std::string& body) {
+    seeds.emplace_back(name + "-" + std::to_string(version), PartFile(version, body));
+  };
+
+  // A collection whose first object links to itself and to the second one
+  // through every kind of link and list.
+  TLirvoCollection collection;
+  auto plain = std::make_unique<TLirvoObject>();
+  plain->FinishCreation();
+  plain->SetDomName("Kohle");
+  plain->SetEngName("coal");
+  const TGUID other = plain->GetGUID();
+  auto record = std::make_unique<TLinkRecordObject>();
+  record->FinishCreation();
+  record->SetDomName("Kraftwerk");
+  const TGUID self = record->GetGUID();
+  record->Process = std::make_unique<TProcessLink>();
+  record->Process->SetGUID(other);
+  record->Product = std::make_unique<TProductLink>();
+  record->Product->SetGUID(other);
+  record->Transport = std::make_unique<TTransportLink>();
+  record->Transport->SetGUID(other);
+  record->Transport->SetValue(2);
+  record->Transport->SetTransLength(100);
+  record->Transport->SetTransportGUID(self);
+  record->Air = std::make_unique<TValuedLinkList>(&MakeValuedLink<TAirEmissionLink>);
+  record->Inputs = std::make_unique<TQ6IOCollection>();
+  record->Materials = std::make_unique<TTransLinkCollection>();
+  record->Residues = std::make_unique<TResLinkCollection>();
+  for (int i = 0; i < 2; ++i) {
+    auto air = std::make_unique<TAirEmissionLink>();
+    air->SetGUID(other);
+    air->SetValue(0.5 + i);
+    record->Air->Add(std::move(air));
+    auto input = std::make_unique<TIOLink>();
+    input->SetGUID(i ? self : other);
+    input->SetValue(1);
+    record->Inputs->Add(std::move(input));
+    auto credit = std::make_unique<TCreditLink>();
+    credit->SetGUID(other);
+    credit->SetValue(0.25);
+    record->Credits.Add(std::move(credit));
+    auto material = std::make_unique<TTransportLink>();
+    material->SetGUID(other);
+    material->SetTransportGUID(self);
+    material->SetTransLength(10);
+    record->Materials->Add(std::move(material));
+    auto residue = std::make_unique<TResidualLink>();
+    residue->SetGUID(self);
+    if (i) residue->SetResidualIndex(37);
+    record->Residues->Add(std::move(residue));
+  }
+  record->Materials->Add(std::make_unique<TResidualLink>());
+  collection.AddObject(std::move(plain));
+  collection.AddObject(std::move(record));
+  add("link-records", 243, BodyBytes(collection));
+
+  TSourceCollection sources;
+  sources.UnknownSource();
+  add("sources", 243, BodyBytes(sources));
+
+  // The list records alone, newest form.
+  TQ6MemoryBinaryWriter lists;
+  WriteValuedLinkList(collection.ObjectAs<TLinkRecordObject>(1)->Air.get(), lists, 0);
+  add("valued-list", 243, lists.Data());
+  TQ6MemoryBinaryWriter transports;
+  WriteTransLinkCollection(collection.ObjectAs<TLinkRecordObject>(1)->Materials.get(), transports);
+  add("transport-list", 243, transports.Data());
+  TQ6MemoryBinaryWriter residues;
+  WriteResLinkCollection(collection.ObjectAs<TLinkRecordObject>(1)->Residues.get(), residues);
+  add("residual-list", 243, residues.Data());
+  TQ6MemoryBinaryWriter credits;
+  collection.ObjectAs<TLinkRecordObject>(1)->Credits.Store(credits);
+  add("credit-list", 243, credits.Data());
+
+  // Older layouts, by hand: names instead of GUIDs, the transport fields of 222.
+  auto shortString = [](const std::string& text) { return std::string(1, static_cast<char>(text.size())) + text; };
+  auto int16 = [](int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; };
+  auto dbl = [](double v) {
+    TQ6MemoryBinaryWriter w;
+    w.WriteDouble(v);
+    return w.Data();
+  };
+  const std::string input222 = int16(21114) + int16(1) + int16(1) + int16(0) + int16(21070) + shortString("coal") + dbl(1.5);
+  const std::string trans222 = int16(21201) + int16(1) + int16(1) + int16(0) + int16(21158) + shortString("coal") +
+                               dbl(2) + dbl(50) + shortString("truck");
+  const std::string res222 = int16(21205) + int16(1) + int16(21204) + shortString("landfill") + dbl(0.1) + dbl(5) +
+                             shortString("") + std::string(1, '\x24') + std::string(16, '\0');
+  for (int version : {222, 221, 200}) {
+    add("input-list", version, input222);
+    add("transport-list", version, trans222);
+    add("residual-list", version, res222);
+  }
+  add("empty", 130, "");
   return seeds;
 }
 

@@ -83,6 +83,9 @@ class TQ6Context {
   bool ExcludeTreatedResiduals = true;
   bool LinkWarnings = true;
   bool MissingLocationWarning = true;
+  /// On until the first calculation meets an empty factor-set list; that one
+  /// warning is enough for the whole run.
+  bool EmptyFactorSetWarning = true;
 
   /// The project's collections (borrowed), one slot per kind; all empty until
   /// the project layer or a test fills them.

@@ -31,9 +31,11 @@ void TLirvoLink::Forget() {
 
 bool TLirvoLink::CacheValid(const TLirvoCollection* collection) const {
   if (!FLinkedObject) return false;
-  // Without a collection there is nothing to check against; a target set by
-  // SetLinkObject stays until a collection is there to confirm it.
-  return !collection || collection->CacheStamp() == FStamp;
+  // A target set by SetLinkObject while no collection was loaded (stamp 0)
+  // stays until a collection is there to confirm it; a target found in a
+  // collection goes with that collection.
+  if (!collection) return FStamp == 0;
+  return collection->CacheStamp() == FStamp;
 }
 
 TLirvoObject* TLirvoLink::Lookup(const TLirvoCollection& collection) const {
@@ -128,7 +130,7 @@ void TLirvoLink::SetName(const std::string& name) {
 
 bool TLirvoLink::LinkInUse(const TLirvoRootObject* item) const {
   if (!item) return false;
-  if (FLinkedObject) return FLinkedObject == item;
+  if (CacheValid(Collection())) return FLinkedObject == item;
   if (!FName.empty()) return item->GetName() == FName;
   return false;
 }

@@ -94,8 +94,8 @@ class TLirvoLink {
   bool IsEmpty() const { return !FLinkedObject && FGUID.IsNull() && FName.empty(); }
 
   /// Whether the link points to `item`, without resolving: the cached target
-  /// is compared when there is one, else the stored name (exactly); false for
-  /// none and for a link that only holds a GUID.
+  /// is compared when there is a valid one, else the stored name (exactly);
+  /// false for none and for a link that only holds an unresolved GUID.
   virtual bool LinkInUse(const TLirvoRootObject* item) const;
   /// Null GUID, empty name, no target, AllowZero true; the link may warn again.
   virtual void Clear();

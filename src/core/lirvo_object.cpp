@@ -225,7 +225,9 @@ std::string TLirvoObject::GUIDString() const { return GUIDToString(GetGUID()); }
 
 std::string TLirvoObject::GetImageTag() const {
   std::string key = GUIDString();
-  if (const TLirvoSimpleCollection* collection = OwnCollection()) key = collection->DefaultExt().substr(1, 3) + ":" + key;
+  const TLirvoSimpleCollection* collection = OwnCollection();
+  const std::string ext = collection ? collection->DefaultExt() : std::string();
+  if (ext.size() > 1) key = ext.substr(1, 3) + ":" + key;
   return "<a href=\"" + key + "\"><img border=\"0\" src=\"" + key + "\" width=\"24\" height=\"24\"></a>";
 }
 
@@ -414,11 +416,11 @@ bool TLirvoObject::FixUp() {
   return result;
 }
 
-std::uint32_t TLirvoObject::Check() {
-  std::uint32_t flags = 0;
-  if ((Locale() & 0x3F) != 9 && EngName() == DomName()) flags |= kFlagMissingEnglishName;
-  if (!GetOwner()) flags |= kFlagMissingOwner;
-  if (!GetSource()) flags |= kFlagMissingSource;
+TCheckFlags TLirvoObject::Check() {
+  TCheckFlags flags = 0;
+  if ((Locale() & 0x3F) != 9 && EngName() == DomName()) flags |= TCheckFlag::MissingEnglishName;
+  if (!GetOwner()) flags |= TCheckFlag::MissingOwner;
+  if (!GetSource()) flags |= TCheckFlag::MissingSource;
   return flags;
 }
 

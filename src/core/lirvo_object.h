@@ -5,6 +5,7 @@
 #ifndef CORE_LIRVO_OBJECT_H
 #define CORE_LIRVO_OBJECT_H
 
+#include "core/check_flags.h"
 #include "core/context.h"
 #include "core/enums.h"
 #include "core/simple_object.h"
@@ -64,11 +65,6 @@ struct TEditResult {
 class TLirvoObject : public TLirvoSimpleObject {
   LIRVO_CLASS_NAME(TLirvoObject)
   LIRVO_CLASS_TAG(kTagTLirvoObject)
-
-  /// Problem flags of Check.
-  static constexpr std::uint32_t kFlagMissingEnglishName = 0x40000;
-  static constexpr std::uint32_t kFlagMissingOwner = 0x80000;
-  static constexpr std::uint32_t kFlagMissingSource = 0x100000;
 
   TLirvoObject();
   /// Frees the links; an open editor window is told to forget the object.
@@ -206,10 +202,10 @@ class TLirvoObject : public TLirvoSimpleObject {
   /// The GUID repair, then each reference link is resolved in order; true
   /// when all are usable.
   bool FixUp() override;
-  /// Problem flags: kFlagMissingEnglishName when the data are not English and
-  /// both names are equal, kFlagMissingOwner without owner entry,
-  /// kFlagMissingSource without source.
-  virtual std::uint32_t Check();
+  /// Problem flags: MissingEnglishName when the data are not English and both
+  /// names are equal, MissingOwner without owner entry, MissingSource without
+  /// source.
+  virtual TCheckFlags Check();
   /// Whether the object may be deleted; false in the base.
   virtual bool GetCanDelete() const;
   /// Clears results before a calculation; false when that failed. True in the base.

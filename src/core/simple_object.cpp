@@ -5,7 +5,7 @@
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/errors.h"
-#include "core/html_escape.h"
+#include "core/html_writer.h"
 #include "core/owners.h"
 #include "core/translate.h"
 #include "core/utilities.h"
@@ -18,8 +18,8 @@ namespace {
 
 constexpr int kEnglish = 9;
 
-void AddDifference(TDifferenceLines* lines, const char* what, const std::string& a, const std::string& b) {
-  if (lines) lines->push_back(TrFormatArgs("Unterschiedliche %s '%s' und '%s'", {Tr(what), a, b}));
+void WriteDifference(TQ6CustomHtmlWriter* writer, const char* what, const std::string& a, const std::string& b) {
+  if (writer) writer->WritelnText(TrFormatArgs("Unterschiedliche %s '%s' und '%s'", {Tr(what), a, b}));
 }
 
 }  // namespace
@@ -55,8 +55,7 @@ bool TLirvoSimpleObject::ShowEnglish() const {
 std::string TLirvoSimpleObject::GetHtmlLink() const {
   const TLirvoSimpleCollection* collection = OwnCollection();
   if (!collection) return TLirvoRootObject::GetHtmlLink();
-  return "<a href=\"../" + collection->HtmlDirName() + "/" + GUIDToString(GetGUID()) + ".htm\">" +
-         EncodeHtmlChars(GetName()) + "</a>";
+  return HtmlOwnLink(GetName(), "../" + collection->HtmlDirName() + "/" + GUIDToString(GetGUID()) + ".htm");
 }
 
 void TLirvoSimpleObject::Store(TQ6BinaryWriter& writer) const {
@@ -97,31 +96,31 @@ TLirvoSimpleCollection* TLirvoSimpleObject::OwnCollection() const { return nullp
 
 bool TLirvoSimpleObject::CanEdit() const { return true; }
 
-bool TLirvoSimpleObject::CompareWith(const TLirvoSimpleObject* other, TDifferenceLines* lines) const {
+bool TLirvoSimpleObject::CompareWith(const TLirvoSimpleObject* other, TQ6CustomHtmlWriter* writer) const {
   if (!other) {
-    if (lines) lines->push_back(Tr("Vergleichsobjekt ist nicht definiert"));
+    if (writer) writer->WritelnText(Tr("Vergleichsobjekt ist nicht definiert"));
     return false;
   }
   if (FDomName != other->FDomName) {
-    AddDifference(lines, "Namen", FDomName, other->FDomName);
+    WriteDifference(writer, "Namen", FDomName, other->FDomName);
     return false;
   }
   if (FEngName != other->FEngName) {
-    AddDifference(lines, "Englische Namen", FEngName, other->FEngName);
+    WriteDifference(writer, "Englische Namen", FEngName, other->FEngName);
     return false;
   }
   if (FLocale != other->FLocale) {
-    AddDifference(lines, "Sprachen", GetLocaleString(FLocale, LOCALE_SLANGUAGE),
+    WriteDifference(writer, "Sprachen", GetLocaleString(FLocale, LOCALE_SLANGUAGE),
                   GetLocaleString(other->FLocale, LOCALE_SLANGUAGE));
     return false;
   }
   if (typeid(*this) != typeid(*other)) {
-    AddDifference(lines, "Objekttypen", std::string(ClassName()), std::string(other->ClassName()));
+    WriteDifference(writer, "Objekttypen", std::string(ClassName()), std::string(other->ClassName()));
     return false;
   }
   // Two objects with different identities are different objects, however alike.
   if (GetGUID() != other->GetGUID()) {
-    AddDifference(lines, "Globale Identifizierer", GUIDToString(GetGUID()), GUIDToString(other->GetGUID()));
+    WriteDifference(writer, "Globale Identifizierer", GUIDToString(GetGUID()), GUIDToString(other->GetGUID()));
     return false;
   }
   return true;
@@ -177,6 +176,25 @@ int TLirvoSimpleCollection::ChangeObjects(TLirvoRootObject* oldObject, TLirvoRoo
   for (const auto& item : Items())
     if (auto* object = dynamic_cast<TLirvoSimpleObject*>(item.get())) count += object->Change(oldObject, newObject);
   return count;
+}
+
+void TLirvoSimpleCollection::ListInUse(const TLirvoRootObject* object, bool /*directOnly*/,
+                                       TQ6CustomHtmlWriter& writer) const {
+  if (!object) return;
+  writer.WritelnText(Bezeichnung());
+  {
+    TQ6HtmlTable table(writer);
+    int number = 0;
+    for (const auto& item : Items()) {
+      const auto* user = dynamic_cast<const TLirvoSimpleObject*>(item.get());
+      if (!user || !user->HasLinkTo(object)) continue;
+      table.NewLine();
+      table.Field(++number, TQ6Align::xalLeft);
+      table.Field(user->GetName());
+    }
+    table.Close();
+  }
+  writer.Writeln();
 }
 
 }  // namespace lirvo

@@ -11,20 +11,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace lirvo {
 
 class TLirvoSimpleCollection;
 class TQ6BinaryReader;
+class TQ6CustomHtmlWriter;
 class TQ6Owner;
 
 /// A locale id (Windows LCID: primary language in the low 10 bits).
 using TLocaleId = std::uint32_t;
-
-/// Lines describing the differences CompareWith found; the caller writes them
-/// (one line each) where it wants them, e.g. into an HTML report.
-using TDifferenceLines = std::vector<std::string>;
 
 /// A named, persistent item of the model.
 ///
@@ -94,12 +90,12 @@ class TLirvoSimpleObject : public TLirvoRootObject {
   virtual TLirvoSimpleCollection* OwnCollection() const;
   /// Whether the current user may edit the object; true in the base.
   virtual bool CanEdit() const;
-  /// Compares with `other`; true when equal. Each difference is appended to
-  /// `lines` (when given) with the translated "Unterschiedliche %s '%s' und
-  /// '%s'"; the first difference ends the comparison. Objects with different
-  /// GUIDs never compare equal. Subclasses compare their own fields after a
-  /// true inherited answer.
-  virtual bool CompareWith(const TLirvoSimpleObject* other, TDifferenceLines* lines) const;
+  /// Compares with `other`; true when equal. The difference found is written
+  /// as one line to `writer` (when given) with the translated "Unterschiedliche
+  /// %s '%s' und '%s'"; the first difference ends the comparison. Objects with
+  /// different GUIDs never compare equal. Subclasses compare their own fields
+  /// after a true inherited answer.
+  virtual bool CompareWith(const TLirvoSimpleObject* other, TQ6CustomHtmlWriter* writer) const;
   /// True when `other` is an instance of this object's class or of a class
   /// derived from it (unregistered classes: of exactly this class); false for none.
   virtual bool IsReplaceableWith(const TLirvoSimpleObject* other) const;
@@ -143,6 +139,11 @@ class TLirvoSimpleCollection : public TLirvoList {
   /// A new object for this collection, not yet added; nullptr when the user
   /// cancelled or the collection makes none. `filter` is for derived classes.
   virtual std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) = 0;
+  /// Writes where `object` is used: the display name as a line, a table with a
+  /// running number and the name of every object of this collection that links
+  /// to it, then an empty line; nothing for none. `directOnly` is for
+  /// collections that also ask others.
+  virtual void ListInUse(const TLirvoRootObject* object, bool directOnly, TQ6CustomHtmlWriter& writer) const;
 
  protected:
   TLirvoSimpleCollection() = default;

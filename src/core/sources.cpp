@@ -12,6 +12,13 @@ namespace {
 
 constexpr TLocaleId kUnknownSourceLocale = 1031;
 
+/// The collections whose links to sources are re-pointed and listed, standards last.
+constexpr std::array<TCollectionSlot, 9> kChangeOrder{
+    TCollectionSlot::Products,    TCollectionSlot::Processes,     TCollectionSlot::Scenarios,
+    TCollectionSlot::References,  TCollectionSlot::Categories,    TCollectionSlot::GHGFactors,
+    TCollectionSlot::CostFactors, TCollectionSlot::Externalities, TCollectionSlot::Standards,
+};
+
 }  // namespace
 
 // ---- TQ6Source ------------------------------------------------------------------
@@ -49,18 +56,11 @@ std::string TSourceCollection::HtmlDirName() const { return "sou"; }
 std::int16_t TSourceCollection::DefaultObjectTag() const { return kTagTQ6Source; }
 
 int TSourceCollection::ChangeAllObjects(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
-  static constexpr std::array<TCollectionSlot, 8> kOrder{
-      TCollectionSlot::Products,   TCollectionSlot::Processes,  TCollectionSlot::Scenarios,
-      TCollectionSlot::References, TCollectionSlot::Categories, TCollectionSlot::GHGFactors,
-      TCollectionSlot::CostFactors, TCollectionSlot::Externalities,
-  };
   int count = 0;
-  for (TCollectionSlot slot : kOrder)
+  for (TCollectionSlot slot : kChangeOrder)
     if (TLirvoCollection* collection = ProjectCollection(slot)) count += collection->ChangeObjects(oldObject, newObject);
-  if (TLirvoCollection* standards = ProjectCollection(TCollectionSlot::Standards)) {
-    count += standards->ChangeObjects(oldObject, newObject);
-    standards->FixUp();
-  }
+  // The standards repair their links after the re-pointing.
+  if (TLirvoCollection* standards = ProjectCollection(TCollectionSlot::Standards)) standards->FixUp();
   return count;
 }
 
@@ -72,6 +72,16 @@ std::unique_ptr<TLirvoSimpleObject> TSourceCollection::MakeNewLirvoObject(int /*
   source->SetEngName(answer->EngName);
   source->SetLocale(answer->Language);
   return source;
+}
+
+void TSourceCollection::ListInUse(const TLirvoRootObject* object, bool directOnly,
+                                  TQ6CustomHtmlWriter& writer) const {
+  if (directOnly) {
+    TLirvoCollection::ListInUse(object, true, writer);
+    return;
+  }
+  for (TCollectionSlot slot : kChangeOrder)
+    if (const TLirvoCollection* collection = ProjectCollection(slot)) collection->ListInUse(object, true, writer);
 }
 
 TLirvoObject& TSourceCollection::UnknownSource() {

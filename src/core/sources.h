@@ -50,6 +50,11 @@ class TSourceCollection : public TLirvoCollection {
   /// Asks for the names of a new source ("Neue Datenquelle", language
   /// choosable, the user's default preselected); nullptr on Cancel.
   std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
+  /// With `directOnly` the sources that link to `object`; otherwise the users
+  /// of `object` in every loaded collection among products, processes,
+  /// scenarios, references, categories, GHG factors, cost factors,
+  /// externalities and standards, in this order.
+  void ListInUse(const TLirvoRootObject* object, bool directOnly, TQ6CustomHtmlWriter& writer) const override;
 
   /// The source "unbekannt"; created, appended and the collection marked
   /// modified when it is missing. Borrowed.

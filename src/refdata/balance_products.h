@@ -72,6 +72,10 @@ class TEmission : public TBilanzProdukt {
   TEmission() = default;
 };
 
+/// Captions of an air emission's equivalence factors.
+inline constexpr TCaption kCaptionCO2Equivalent{"CO<sub>2</sub>-Äquivalent", "CO2-Äquivalent"};
+inline constexpr TCaption kCaptionSO2Equivalent{"SO<sub>2</sub>-Äquivalent", "SO2-Äquivalent"};
+
 /// A user-defined air pollutant or greenhouse gas (tag 21106, "A7").
 /// Record after the product record: Double Equ; up to version 212 three old
 /// Doubles (discarded); above 225 Double Acd and Double OPP. An air emission

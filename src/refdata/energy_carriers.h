@@ -123,6 +123,11 @@ class TNichtBrennstoff : public TMateriellerET {
 enum class TContentHeavyMetal : std::uint8_t { hmPb, hmCd, hmHg, hmNi, hmVd, hmSe, hmTe, hmCu, hmMn, hmSn, hmAs };
 inline constexpr std::size_t kHeavyMetalCount = 11;
 
+/// Captions of the rows every fuel's description has.
+inline constexpr TCaption kCaptionBiogenicCO2Share{"biogener CO<sub>2</sub>-Anteil", "biogener CO2-Anteil"};
+inline constexpr TCaption kCaptionEmissionFactorCO2{"Emissionsfaktor CO<sub>2</sub>", "Emissionsfaktor CO2"};
+inline constexpr TCaption kCaptionEmissionFactorSO2{"Emissionsfaktor SO<sub>2</sub>", "Emissionsfaktor SO2"};
+
 /// Base of the fuels (tag 21101, abstract class code): heating values and the
 /// combustion interface. The program never creates a TBrennstoff itself; the
 /// operations marked abstract raise EQ6InternalError ("Abstract call: " and

@@ -64,6 +64,14 @@ const TProductClassInfo& ProductClassInfo(TProductClass cls);
 /// True when `cls` is `ancestor` or lies below it in the class tree.
 bool ProductClassIsA(TProductClass cls, TProductClass ancestor);
 
+/// A row caption of a product description: `Html` is the program's own HTML
+/// markup (raw: written as it is, never escaped), `Plain` the same caption for
+/// writers of plain text. Both are untranslated German texts.
+struct TCaption {
+  std::string_view Html;
+  std::string_view Plain;
+};
+
 /// Base of every product (tag 21098): the flows of the supply-chain network.
 ///
 /// A product class writes its record after the product record:

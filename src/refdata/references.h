@@ -9,6 +9,7 @@
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -4,6 +4,7 @@
 #include "core/class_registry.h"
 #include "core/collection_reader.h"
 #include "core/errors.h"
+#include "core/html_writer.h"
 #include "core/lirvo_link.h"
 #include "core/part_file.h"
 #include "core/safe_file.h"
@@ -385,6 +386,37 @@ TEST_F(CollectionBehaviour, SourceInUseCannotBeDeleted) {
   EXPECT_EQ(sources.ChangeAllObjects(&used, &unused), 1);
   EXPECT_TRUE(used.GetCanDelete());
   EXPECT_EQ(standards.Object(0)->GetSource(), &unused);
+}
+
+TEST_F(CollectionBehaviour, ListInUseOfASourceWalksTheUsingCollections) {
+  TSourceCollection sources;
+  TLirvoCollection products, standards;
+  TScopedProjectCollection sourceSlot(TCollectionSlot::Sources, &sources);
+  TScopedProjectCollection productSlot(TCollectionSlot::Products, &products);
+  TScopedProjectCollection standardSlot(TCollectionSlot::Standards, &standards);
+  TLirvoObject& amt = sources.AddObject(TQ6Source::CreateName("Amt"));
+  products.AddObject(MakeObject("Kohle", TestGUID(1, 1))).SetSource(&amt);
+  products.AddObject(MakeObject("Gas", TestGUID(1, 2)));
+  products.AddObject(MakeObject("Öl", TestGUID(1, 3))).SetSource(&amt);
+  standards.AddObject(MakeObject("TA Luft", TestGUID(4, 1))).SetSource(&amt);
+
+  TQ6HtmlMemoryWriter writer;
+  sources.ListInUse(&amt, false, writer);
+  EXPECT_EQ(writer.GetText(),
+            "TLirvoCollection\r\n<table>\r\n"
+            "<tr>\r\n<td>1</td>\r\n<td>Kohle</td>\r\n</tr>\r\n"
+            "<tr>\r\n<td>2</td>\r\n<td>&#214;l</td>\r\n</tr>\r\n"
+            "</table>\r\n\r\n"
+            "TLirvoCollection\r\n<table>\r\n"
+            "<tr>\r\n<td>1</td>\r\n<td>TA Luft</td>\r\n</tr>\r\n"
+            "</table>\r\n\r\n");
+
+  TQ6HtmlMemoryWriter direct;
+  sources.ListInUse(&amt, true, direct);
+  EXPECT_EQ(direct.GetText(), "Quellen\r\n<table>\r\n</table>\r\n\r\n");
+  TQ6HtmlMemoryWriter none;
+  sources.ListInUse(nullptr, false, none);
+  EXPECT_TRUE(none.GetText().empty());
 }
 
 }  // namespace

@@ -145,7 +145,13 @@ TEST(LirvoLink, CachedTargetIsDroppedWhenTheCollectionChanges) {
   std::unique_ptr<TLirvoObject> removed = second.DeleteObject(&again);
   EXPECT_EQ(link.GetLinkObject(), nullptr);
   EXPECT_EQ(link.StoredGUID(), kA);  // the headless answer to "delete the link?" is No
+
+  // A target found in a collection goes when the collection leaves its slot.
+  TLirvoObject& back = second.AddObject(std::move(removed));
+  EXPECT_EQ(link.GetLinkObject(), &back);
   Q6().ProjectCollections.Set(TCollectionSlot::Categories, nullptr);
+  EXPECT_EQ(link.GetLinkObject(), nullptr);
+  EXPECT_FALSE(link.LinkInUse(&back));
 }
 
 TEST(LirvoLink, ReadLinkRefReusesCreatesAndFreesTheLink) {

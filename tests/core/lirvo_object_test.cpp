@@ -550,8 +550,8 @@ TEST(LirvoObject, CheckFlags) {
   object.SetLocale(1031);
   object.SetDomName("Pumpe");
   object.SetEngName("Pumpe");
-  EXPECT_EQ(object.Check(), TLirvoObject::kFlagMissingEnglishName | TLirvoObject::kFlagMissingOwner |
-                                TLirvoObject::kFlagMissingSource);
+  EXPECT_EQ(object.Check(),
+            TCheckFlag::MissingEnglishName | TCheckFlag::MissingOwner | TCheckFlag::MissingSource);
 
   owners->AddOwner(object.OwnerGUID(), SystemOwnerGUID, "Uwe", "");
   object.SetEngName("Pump");

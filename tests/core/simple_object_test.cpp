@@ -3,6 +3,7 @@
 #include "core/binary_writer.h"
 #include "core/class_registry.h"
 #include "core/errors.h"
+#include "core/html_writer.h"
 #include "core/owners.h"
 #include "model_test_support.h"
 
@@ -188,13 +189,13 @@ TEST(SimpleObject, CompareWithReportsTheFirstDifference) {
                               GUIDToString(sameButGUID->GetGUID()) + "'"},
   };
   for (const TCase& c : cases) {
-    TDifferenceLines lines;
-    EXPECT_FALSE(a->CompareWith(c.other, &lines));
-    EXPECT_EQ(lines, TDifferenceLines{c.line});
+    TQ6HtmlMemoryWriter writer;
+    EXPECT_FALSE(a->CompareWith(c.other, &writer));
+    EXPECT_EQ(writer.GetText(), c.line + "\r\n");
   }
-  TDifferenceLines lines;
-  EXPECT_TRUE(a->CompareWith(twin.get(), &lines));
-  EXPECT_TRUE(lines.empty());
+  TQ6HtmlMemoryWriter writer;
+  EXPECT_TRUE(a->CompareWith(twin.get(), &writer));
+  EXPECT_TRUE(writer.GetText().empty());
   EXPECT_FALSE(a->CompareWith(otherName.get(), nullptr));
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/settings.h"
+#include "refdata/balance_products.h"
 #include "product_test_support.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,21 @@ TEST(Brennstoff, AbstractOperationsRaise) {
   EXPECT_EQ(fuel.BrEFHF(), 0);
   EXPECT_EQ(fuel.GetRohHm(TContentHeavyMetal::hmHg), 0);
   EXPECT_FALSE(fuel.IsLiquid());
+}
+
+}  // namespace
+}  // namespace lirvo
+
+namespace lirvo {
+namespace {
+
+TEST(ProductCaptions, HtmlAndPlainForms) {
+  EXPECT_EQ(kCaptionCO2Equivalent.Html, "CO<sub>2</sub>-Äquivalent");
+  EXPECT_EQ(kCaptionCO2Equivalent.Plain, "CO2-Äquivalent");
+  EXPECT_EQ(kCaptionSO2Equivalent.Plain, "SO2-Äquivalent");
+  EXPECT_EQ(kCaptionBiogenicCO2Share.Html, "biogener CO<sub>2</sub>-Anteil");
+  EXPECT_EQ(kCaptionEmissionFactorSO2.Html, "Emissionsfaktor SO<sub>2</sub>");
+  EXPECT_EQ(kCaptionEmissionFactorCO2.Plain, "Emissionsfaktor CO2");
 }
 
 }  // namespace

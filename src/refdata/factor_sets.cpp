@@ -1,0 +1,723 @@
+#include "refdata/factor_sets.h"
+
+#include "core/binary_reader.h"
+#include "core/binary_writer.h"
+#include "core/class_registry.h"
+#include "core/collection_reader.h"
+#include "core/context.h"
+#include "core/enum_texts.h"
+#include "core/errors.h"
+#include "core/html_writer.h"
+#include "core/part_file.h"
+#include "core/settings.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "refdata/emission_catalogue.h"
+
+#include <span>
+
+namespace lirvo {
+
+namespace {
+
+// ---- Constants -------------------------------------------------------------------
+
+constexpr int kFirstCountryCode = 1101;
+constexpr int kLastCountryCode = 1876;
+constexpr int kLastRegionId = 52;
+
+/// The division an unset NACE code (0 or 255) stands for.
+constexpr int kDefaultNaceDivision = 29;
+constexpr int kNaceNotSet = 255;
+
+/// Initial employment factors of a new cost set, persons per million of the base currency.
+struct TInitialEmployment {
+  int Division;
+  double Factor;
+};
+constexpr std::array<TInitialEmployment, 2> kInitialEmployment{{{29, 8.4}, {74, 28.2}}};
+
+/// Initial damage costs of a new externality set, base currency per kg.
+constexpr double kInitialCO2Damage = 0.025;
+struct TInitialDamage {
+  int Index;
+  double Factor;
+};
+constexpr std::array<TInitialDamage, 3> kInitialDamage{{{eiSO2, 2.5}, {eiNOx, 2.0}, {eiStaub, 0.5}}};
+
+/// The byte codes of the equivalents the calculation asks for (TEI_All -3..-1 as bytes).
+constexpr int kCodeTOPP = 253;
+constexpr int kCodeSO2Equ = 254;
+constexpr int kCodeCO2Equ = 255;
+
+/// Record versions that changed the layouts of the sets.
+constexpr int kLastVersionWithoutSelection = 237;  // no selected flag, no location, no employment
+constexpr int kLastVersionOfSecondLayout = 225;     // factor lists with gaps
+constexpr int kLastVersionOfFirstLayout = 211;      // nine or ten factors only
+
+// ---- Record layouts: emission index per Double, 0 = a Double that is skipped ---------
+
+constexpr std::array<std::int8_t, 32> kGhgLayout{1,  2,  3,  4,  5,  6,  7,  8,  9,  12, 13, 14, 15, 16, 17, 18,
+                                                 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34};
+constexpr std::array<std::int8_t, 55> kGhgLayout225{
+    1,  2,  3,  4,  5,  6,  7,  8,  9,                      // air pollutants
+    0,  0,  0,  0,  0,  0,                                  // 6 skipped
+    13, 14,                                                 // CH4, N2O
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  // 16 skipped
+    15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,         // 12 gases
+    0,  0,                                                  // 2 skipped
+    27, 28, 29, 30, 31, 32, 33, 34,                         // 8 gases
+};
+constexpr std::array<std::int8_t, 9> kGhgLayout211{eiSO2,   eiCH4, eiCO,  eiNOx,  eiStaub,
+                                                   eiHCl,   eiHF,  eiNMVOC, eiN2O};
+
+/// Index 12 stands for the CO2 factor of an externality set.
+constexpr std::array<std::int8_t, 21> kExtLayout{12, 1,  2,  3,  4,  5,  6,  7,  8,  9,  35,
+                                                 36, 37, 38, 39, 40, 41, 42, 43, 44, 45};
+constexpr std::array<std::int8_t, 36> kExtLayout225{
+    12, 1,  2,  3,  4,  5,  6,  7,  8,  9,  // CO2 and air pollutants
+    0,  0,  0,  0,  0,                      // 5 skipped
+    35, 36, 37, 38, 39,                     // residues
+    0,  0,  0,  0,  0,                      // 5 skipped
+    40, 41, 42, 43, 44, 45,                 // water pollutants
+    0,  0,  0,  0,  0,                      // 5 skipped
+};
+/// The ten Doubles of the oldest externality record.
+constexpr std::array<std::int8_t, 10> kExtLayout211{12, eiSO2, 0, 0, eiNOx, eiStaub, eiHCl, eiHF, eiNMVOC, 0};
+
+std::span<const std::int8_t> GhgLayout(int version) {
+  if (version <= kLastVersionOfFirstLayout) return kGhgLayout211;
+  if (version <= kLastVersionOfSecondLayout) return kGhgLayout225;
+  return kGhgLayout;
+}
+
+std::span<const std::int8_t> ExtLayout(int version) {
+  if (version <= kLastVersionOfFirstLayout) return kExtLayout211;
+  if (version <= kLastVersionOfSecondLayout) return kExtLayout225;
+  return kExtLayout;
+}
+
+/// Reads one Double per layout entry into the factor of its index (skipping the 0 entries).
+template <typename TFactorRef>
+void ReadLayout(TQ6BinaryReader& reader, std::span<const std::int8_t> layout, TFactorRef factor) {
+  for (std::int8_t ei : layout) {
+    const double value = reader.ReadDouble();
+    if (ei != 0) factor(ei) = value;
+  }
+}
+
+template <typename TFactorValue>
+void WriteLayout(TQ6BinaryWriter& writer, std::span<const std::int8_t> layout, TFactorValue factor) {
+  for (std::int8_t ei : layout) writer.WriteDouble(factor(ei));
+}
+
+std::string SourceName(const TQ6BinaryReader& reader) {
+  return reader.FileName().empty() ? std::string("data in memory") : reader.FileName();
+}
+
+[[noreturn]] void RaiseIndex(const char* routine, int index) {
+  throw ERangeError(std::string(routine) + ": index " + std::to_string(index) + " out of range");
+}
+
+/// An emission index as the calculation passes it (TEI_All -3..-1 or its byte 253..255) as a byte code.
+int ByteCode(int ei) { return ei < 0 ? ei + 256 : ei; }
+
+bool IsKnownGhpCode(int code) {
+  return (code >= 1 && code <= kEISewLast) || code == kCodeTOPP || code == kCodeSO2Equ || code == kCodeCO2Equ;
+}
+
+bool IsKnownExtCode(int code) {
+  return IsAirIndex(code) || code == eiCO2 || code == kCodeCO2Equ || IsResidueIndex(code) || IsSewageIndex(code);
+}
+
+/// The answers of an empty GHG collection: CO2 and its equivalent count 1, everything else 0.
+double DefaultGhp(int code) { return code == eiCO2 || code == kCodeCO2Equ ? 1.0 : 0.0; }
+
+/// A NACE division as the employment table is indexed: 0 and 255 become 29.
+int EmploymentDivision(int division) {
+  if (division == 0 || division == kNaceNotSet) return kDefaultNaceDivision;
+  if (division < 1 || division > nTopNace)
+    throw ERangeError("ActEmploymentFactor: NACE division " + std::to_string(division) + " out of range");
+  return division;
+}
+
+std::string OnOffText(bool on) { return on ? Tr("ein") : Tr("aus"); }
+
+}  // namespace
+
+// ---- TLocationRef -------------------------------------------------------------------------
+
+TLocationRef TLocationRef::Country(int code) {
+  if (code < kFirstCountryCode || code > kLastCountryCode)
+    throw ERangeError("TLocationRef.Country: country code " + std::to_string(code) + " out of range");
+  TLocationRef ref;
+  ref.Kind = TKind::Country;
+  ref.Number = static_cast<std::int16_t>(code);
+  return ref;
+}
+
+TLocationRef TLocationRef::CountryOfLetters(char l1, char l2) { return Country((l1 - 64) * 30 + 1070 + (l2 - 64)); }
+
+void TLocationRef::Store(TQ6BinaryWriter& writer) const {
+  writer.WriteInt8(static_cast<std::int8_t>(Kind));
+  writer.WriteInt16(Number);
+  if (Kind == TKind::SubLocation) writer.WriteGUID(GUID);
+}
+
+TLocationRef TLocationRef::Load(TQ6BinaryReader& reader, const std::string& referrer) {
+  const std::int8_t kind = reader.ReadInt8();
+  const std::int16_t number = reader.ReadInt16();
+  CheckNotPastEnd(reader);
+  TLocationRef ref;
+  switch (kind) {
+    case static_cast<std::int8_t>(TKind::Region):
+      if (number >= 0 && number <= kLastRegionId) {
+        ref.Number = number;
+      } else if (Q6().MissingLocationWarning &&
+                 Q6().UI().Ask("Missing Location in Process: " + referrer, TMsgButtons::OKIgnore,
+                               TMsgKind::Warning) == TMsgResult::Ignore) {
+        Q6().MissingLocationWarning = false;
+      }
+      return ref;  // an unknown region stands for the world
+    case static_cast<std::int8_t>(TKind::Country):
+    case static_cast<std::int8_t>(TKind::SubLocation):
+      if (number < kFirstCountryCode || number > kLastCountryCode)
+        throw EQ6Error(SourceName(reader) + ", " + referrer + ": country code " + std::to_string(number) +
+                       " out of range");
+      ref.Kind = static_cast<TKind>(kind);
+      ref.Number = number;
+      if (ref.Kind == TKind::SubLocation) {
+        ref.GUID = reader.ReadGUID();
+        CheckNotPastEnd(reader);
+      }
+      return ref;
+    default:
+      throw EQ6Error(SourceName(reader) + ", " + referrer + ": location kind " + std::to_string(kind) +
+                     " out of range");
+  }
+}
+
+// ---- TQ6Factor ----------------------------------------------------------------------------
+
+void TQ6Factor::SetSelected(bool value) {
+  if (TFactorCollection* collection = OwnFactorCollection()) {
+    collection->SelectSet(*this, value);
+    return;
+  }
+  ApplySelected(value);
+}
+
+void TQ6Factor::ApplySelected(bool value) {
+  FSelected = value;
+  ObjectChanged();
+}
+
+TLirvoSimpleCollection* TQ6Factor::OwnCollection() const { return ProjectCollection(Slot()); }
+
+TFactorCollection* TQ6Factor::OwnFactorCollection() const {
+  auto* collection = dynamic_cast<TFactorCollection*>(ProjectCollection(Slot()));
+  return collection && collection->IndexOf(this) >= 0 ? collection : nullptr;
+}
+
+void TQ6Factor::InitValues() {
+  TLirvoObject::InitValues();
+  FSelected = false;
+}
+
+void TQ6Factor::Store(TQ6BinaryWriter& writer) const {
+  TLirvoObject::Store(writer);
+  writer.WriteBoolean(FSelected);
+}
+
+void TQ6Factor::Load(TQ6BinaryReader& reader) {
+  TLirvoObject::Load(reader);
+  if (reader.Version() > kLastVersionWithoutSelection) FSelected = reader.ReadBoolean();
+}
+
+// ---- TCostFactor --------------------------------------------------------------------------
+
+TCostFactor::TCostFactor() {
+  for (const TInitialEmployment& e : kInitialEmployment) FEmploymentFactor[e.Division - 1] = e.Factor;
+}
+
+void TCostFactor::SetInterestRate(double value) {
+  FInterestRate = value;
+  ObjectChanged();
+}
+
+void TCostFactor::SetEscalationFAC(double value) {
+  FEscalationFAC = value;
+  ObjectChanged();
+}
+
+void TCostFactor::SetEscalationVC(double value) {
+  FEscalationVC = value;
+  ObjectChanged();
+}
+
+double TCostFactor::GetEmploymentFactor(int division) const {
+  if (division < 1 || division > nTopNace) RaiseIndex("TCostFactor.GetEmploymentFactor", division);
+  return FEmploymentFactor[static_cast<std::size_t>(division - 1)];
+}
+
+void TCostFactor::SetEmploymentFactor(int division, double value) {
+  if (division < 1 || division > nTopNace) RaiseIndex("TCostFactor.SetEmploymentFactor", division);
+  FEmploymentFactor[static_cast<std::size_t>(division - 1)] = value;
+  ObjectChanged();
+}
+
+void TCostFactor::SetLocation(const TLocationRef& location) {
+  FLocation = location;
+  ObjectChanged();
+}
+
+std::vector<TFactorColumn> TCostFactor::FactorColumns() const { return {{"IRATE", FInterestRate}}; }
+
+void TCostFactor::InitValues() {
+  TQ6Factor::InitValues();
+  FInterestRate = 0;
+  FEscalationFAC = 0;
+  FEscalationVC = 0;
+  FLocation = TLocationRef::World();
+  FEmploymentFactor.fill(0);
+  for (const TInitialEmployment& e : kInitialEmployment) FEmploymentFactor[e.Division - 1] = e.Factor;
+}
+
+void TCostFactor::Store(TQ6BinaryWriter& writer) const {
+  TQ6Factor::Store(writer);
+  writer.WriteDouble(FInterestRate);
+  writer.WriteDouble(FEscalationFAC);
+  writer.WriteDouble(FEscalationVC);
+  FLocation.Store(writer);
+  for (double factor : FEmploymentFactor) writer.WriteDouble(factor);
+}
+
+void TCostFactor::Load(TQ6BinaryReader& reader) {
+  TQ6Factor::Load(reader);
+  FInterestRate = reader.ReadDouble();
+  FEscalationFAC = reader.ReadDouble();
+  FEscalationVC = reader.ReadDouble();
+  if (reader.Version() <= kLastVersionWithoutSelection) {
+    FLocation = TLocationRef::CountryOfLetters('D', 'E');  // the sets of those versions were German
+    return;
+  }
+  FLocation = TLocationRef::Load(reader, GetName());
+  for (double& factor : FEmploymentFactor) factor = reader.ReadDouble();
+}
+
+// ---- TGHGFactor ---------------------------------------------------------------------------
+
+TGHGFactor::TGHGFactor() = default;
+
+template <typename TSelf>
+auto& TGHGFactor::FactorOf(TSelf& self, int ei) {
+  if (IsFixIndex(ei)) return self.FFixFactor[static_cast<std::size_t>(ei - kEIFixFirst)];
+  if (IsGhgIndex(ei)) return self.FGHGFactor[static_cast<std::size_t>(ei - kEIGhgFirst)];
+  RaiseIndex("TGHGFactor.GetFactor", ei);
+}
+
+double TGHGFactor::GetFactor(int ei) const { return FactorOf(*this, ei); }
+
+void TGHGFactor::SetFactor(int ei, double value) {
+  if (!IsFixIndex(ei) && !IsGhgIndex(ei)) RaiseIndex("TGHGFactor.SetFactor", ei);
+  FactorOf(*this, ei) = value;
+  ObjectChanged();
+}
+
+std::vector<TFactorColumn> TGHGFactor::FactorColumns() const {
+  std::vector<TFactorColumn> columns;
+  for (std::int8_t ei : kGhgLayout) columns.push_back({EmissionFieldName(ei), GetFactor(ei)});
+  return columns;
+}
+
+void TGHGFactor::InitValues() {
+  TQ6Factor::InitValues();
+  FFixFactor.fill(0);
+  FGHGFactor.fill(0);
+}
+
+void TGHGFactor::Store(TQ6BinaryWriter& writer) const {
+  TQ6Factor::Store(writer);
+  WriteLayout(writer, kGhgLayout, [this](int ei) { return GetFactor(ei); });
+}
+
+void TGHGFactor::Load(TQ6BinaryReader& reader) {
+  TQ6Factor::Load(reader);
+  ReadLayout(reader, GhgLayout(reader.Version()), [this](int ei) -> double& { return FactorOf(*this, ei); });
+}
+
+// ---- TExternalities -------------------------------------------------------------------------
+
+TExternalities::TExternalities() {
+  FCO2Factor = kInitialCO2Damage;
+  for (const TInitialDamage& d : kInitialDamage) FFixFactor[static_cast<std::size_t>(d.Index - kEIFixFirst)] = d.Factor;
+}
+
+template <typename TSelf>
+auto& TExternalities::FactorOf(TSelf& self, int ei) {
+  if (ei == eiCO2) return self.FCO2Factor;
+  if (IsFixIndex(ei)) return self.FFixFactor[static_cast<std::size_t>(ei - kEIFixFirst)];
+  if (IsResidueIndex(ei)) return self.FResFactor[static_cast<std::size_t>(ei - kEIResFirst)];
+  if (IsSewageIndex(ei)) return self.FSewFactor[static_cast<std::size_t>(ei - kEISewFirst)];
+  RaiseIndex("TExternalities.Factor", ei);
+}
+
+void TExternalities::SetCO2Factor(double value) {
+  FCO2Factor = value;
+  ObjectChanged();
+}
+
+double TExternalities::GetFixFactor(int ei) const {
+  if (!IsFixIndex(ei)) RaiseIndex("TExternalities.GetFixFactor", ei);
+  return FFixFactor[static_cast<std::size_t>(ei - kEIFixFirst)];
+}
+
+void TExternalities::SetFixFactor(int ei, double value) {
+  if (!IsFixIndex(ei)) RaiseIndex("TExternalities.SetFixFactor", ei);
+  FFixFactor[static_cast<std::size_t>(ei - kEIFixFirst)] = value;
+  ObjectChanged();
+}
+
+double TExternalities::GetResFactor(int ei) const {
+  if (!IsResidueIndex(ei)) RaiseIndex("TExternalities.GetResFactor", ei);
+  return FResFactor[static_cast<std::size_t>(ei - kEIResFirst)];
+}
+
+void TExternalities::SetResFactor(int ei, double value) {
+  if (!IsResidueIndex(ei)) RaiseIndex("TExternalities.SetResFactor", ei);
+  FResFactor[static_cast<std::size_t>(ei - kEIResFirst)] = value;
+  ObjectChanged();
+}
+
+double TExternalities::GetSewFactor(int ei) const {
+  if (!IsSewageIndex(ei)) RaiseIndex("TExternalities.GetSewFactor", ei);
+  return FSewFactor[static_cast<std::size_t>(ei - kEISewFirst)];
+}
+
+void TExternalities::SetSewFactor(int ei, double value) {
+  if (!IsSewageIndex(ei)) RaiseIndex("TExternalities.SetSewFactor", ei);
+  FSewFactor[static_cast<std::size_t>(ei - kEISewFirst)] = value;
+  ObjectChanged();
+}
+
+std::vector<TFactorColumn> TExternalities::FactorColumns() const {
+  std::vector<TFactorColumn> columns;
+  for (std::int8_t ei : kExtLayout)
+    columns.push_back({EmissionFieldName(ei), FactorOf(*this, ei)});
+  return columns;
+}
+
+void TExternalities::InitValues() {
+  TQ6Factor::InitValues();
+  FCO2Factor = kInitialCO2Damage;
+  FFixFactor.fill(0);
+  FResFactor.fill(0);
+  FSewFactor.fill(0);
+  for (const TInitialDamage& d : kInitialDamage) FFixFactor[static_cast<std::size_t>(d.Index - kEIFixFirst)] = d.Factor;
+}
+
+void TExternalities::Store(TQ6BinaryWriter& writer) const {
+  TQ6Factor::Store(writer);
+  WriteLayout(writer, kExtLayout, [this](int ei) { return FactorOf(*this, ei); });
+}
+
+void TExternalities::Load(TQ6BinaryReader& reader) {
+  TQ6Factor::Load(reader);
+  ReadLayout(reader, ExtLayout(reader.Version()), [this](int ei) -> double& { return FactorOf(*this, ei); });
+}
+
+// ---- TFactorCollection ----------------------------------------------------------------------
+
+TQ6Factor* TFactorCollection::SelectedObject() const {
+  // The set may have left the collection (deleted, moved elsewhere) since it was stored.
+  return FSelectedObject && IndexOf(FSelectedObject) >= 0 ? FSelectedObject : nullptr;
+}
+
+TQ6Factor* TFactorCollection::Set(int index) const { return ObjectAs<TQ6Factor>(index); }
+
+TQ6Factor* TFactorCollection::FindSelected() {
+  if (IsEmpty()) return nullptr;
+  TLirvoObject* active = ActObject();
+  if (active && IndexOf(active) < 0) active = nullptr;
+  if (auto* set = dynamic_cast<TQ6Factor*>(active); set && set->Selected()) return set;
+  for (int i = 0; i < Count(); ++i)
+    if (TQ6Factor* set = Set(i); set && set->Selected()) return set;
+  TQ6Factor* first = Set(0);
+  if (!first) throw EQ6InternalError("TFactorCollection.FindSelected: " + GetObjectName(0) + " is no factor set");
+  if (first != active)
+    Q6().UI().ShowMessage("Actual object in list " + Bezeichnung() + " set to " + first->GetName());
+  return first;
+}
+
+void TFactorCollection::EnsureSelected() {
+  if (!SelectedObject()) FSelectedObject = FindSelected();
+  if (TQ6Factor* set = SelectedObject(); set && !set->Selected()) SelectSet(*set, true);
+}
+
+void TFactorCollection::SelectSet(TQ6Factor& set, bool value) {
+  if (IndexOf(&set) < 0) throw EQ6InternalError("TFactorCollection.SelectSet");
+  if (value)
+    for (int i = 0; i < Count(); ++i)
+      if (TQ6Factor* other = Set(i); other && other != &set && other->Selected()) other->ApplySelected(false);
+  set.ApplySelected(value);
+  FSelectedObject = &set;
+}
+
+void TFactorCollection::CheckActObject(bool /*quiet*/) {
+  const bool selectionLost = FSelectedObject && !SelectedObject();
+  if (selectionLost) FSelectedObject = nullptr;
+  TLirvoObject* active = ActObject();
+  if (!active || IndexOf(active) < 0) {
+    TQ6Factor* found = FindSelected();
+    if (found || active) SetActObject(found);
+  }
+  if (selectionLost) EnsureSelected();
+}
+
+void TFactorCollection::SetActObject(TLirvoObject* object) {
+  TLirvoCollection::SetActObject(object);
+  Q6().LowerCalcState(TCalcState::TurnoversComputed);
+}
+
+TQ6Factor* TFactorCollection::ActiveSet() {
+  CheckActObject(true);
+  return dynamic_cast<TQ6Factor*>(ActObject());
+}
+
+void WarnEmptyFactorList(const std::string& displayName) {
+  if (!Q6().EmptyFactorSetWarning) return;
+  Q6().EmptyFactorSetWarning = false;
+  Q6().UI().ShowMessage(
+      TrFormat("Die Liste '%s' ist leer. Bis ein Datensatz angelegt ist, wird mit dem Treibhausgaspotential 1 "
+               "für CO2 und 0 für alle anderen Faktoren gerechnet.",
+               displayName),
+      TMsgKind::Warning);
+}
+
+// ---- TGHGCollection -------------------------------------------------------------------------
+
+std::string TGHGCollection::DefTableName() const { return "ghg_factors"; }
+std::string TGHGCollection::BezeichnungSource() const { return "Treibhausgasfaktoren"; }
+std::string TGHGCollection::DefaultExt() const { return ".ghg"; }
+std::string TGHGCollection::HtmlDirName() const { return "gwp"; }
+int TGHGCollection::NumberBitmaps() const { return 1; }
+std::int16_t TGHGCollection::DefaultObjectTag() const { return kTagTGHGFactor; }
+
+namespace {
+
+double GhpOfSet(const TGHGFactor& set, int code) {
+  if (code == eiFlugasche || code == eiAndererStaub) return set.GetFactor(eiStaub);
+  if (code == eiCO2 || code == kCodeCO2Equ) return 1.0;
+  if (IsFixIndex(code) || IsGhgIndex(code)) return set.GetFactor(code);
+  return 0.0;  // residues, water pollutants, ozone-precursor and SO2 equivalents
+}
+
+double ExtOfSet(const TExternalities& set, int code) {
+  if (code == eiFlugasche || code == eiAndererStaub) return set.GetFixFactor(eiStaub);
+  if (code == eiCO2 || code == kCodeCO2Equ) return set.CO2Factor();
+  if (IsFixIndex(code)) return set.GetFixFactor(code);
+  if (IsResidueIndex(code)) return set.GetResFactor(code);
+  return set.GetSewFactor(code);
+}
+
+}  // namespace
+
+double TGHGCollection::ActGHP(int ei) {
+  const int code = ByteCode(ei);
+  if (!IsKnownGhpCode(code)) throw EAbort("Act GHP");
+  TQ6Factor* active = ActiveSet();
+  if (!active) {
+    WarnEmptyFactorList(Bezeichnung());
+    return DefaultGhp(code);
+  }
+  const auto* set = dynamic_cast<const TGHGFactor*>(active);
+  if (!set) throw EQ6InternalError("TGHGCollection.ActGHP: " + active->GetName() + " is no GHG set");
+  return GhpOfSet(*set, code);
+}
+
+// ---- TCostCollection ------------------------------------------------------------------------
+
+std::string TCostCollection::DefTableName() const { return "economic_factors"; }
+std::string TCostCollection::BezeichnungSource() const { return "Ökonomische Kennwerte"; }
+std::string TCostCollection::DefaultExt() const { return ".cst"; }
+std::string TCostCollection::HtmlDirName() const { return "mny"; }
+int TCostCollection::NumberBitmaps() const { return 2; }
+std::int16_t TCostCollection::DefaultObjectTag() const { return kTagTCostFactor; }
+
+TCostFactor* TCostCollection::SelectedCostFactor() const { return dynamic_cast<TCostFactor*>(SelectedObject()); }
+
+double TCostCollection::ActInterestRate() const {
+  const TCostFactor* set = SelectedCostFactor();
+  if (set) return set->InterestRate();
+  if (IsEmpty()) WarnEmptyFactorList(Bezeichnung());
+  return 0.0;
+}
+
+double TCostCollection::ActEmploymentFactor(int division) const {
+  const int index = EmploymentDivision(division);
+  const TCostFactor* set = SelectedCostFactor();
+  if (set) return set->GetEmploymentFactor(index);
+  if (IsEmpty()) WarnEmptyFactorList(Bezeichnung());
+  return 0.0;
+}
+
+// ---- TExternalitiesCollection -------------------------------------------------------------------
+
+std::string TExternalitiesCollection::DefTableName() const { return "externalities"; }
+std::string TExternalitiesCollection::BezeichnungSource() const { return "Externalitäten"; }
+std::string TExternalitiesCollection::DefaultExt() const { return ".ext"; }
+std::string TExternalitiesCollection::HtmlDirName() const { return "ext"; }
+int TExternalitiesCollection::NumberBitmaps() const { return 1; }
+std::int16_t TExternalitiesCollection::DefaultObjectTag() const { return kTagTExternalities; }
+
+double TExternalitiesCollection::ActExt(int ei) {
+  const int code = ByteCode(ei);
+  if (!IsKnownExtCode(code)) throw EAbort("Act Externality");
+  TQ6Factor* active = ActiveSet();
+  if (!active) {
+    WarnEmptyFactorList(Bezeichnung());
+    return 0.0;
+  }
+  const auto* set = dynamic_cast<const TExternalities*>(active);
+  if (!set) throw EQ6InternalError("TExternalitiesCollection.ActExt: " + active->GetName() + " is no externality set");
+  return ExtOfSet(*set, code);
+}
+
+// ---- Project access -------------------------------------------------------------------------
+
+TGHGCollection* ProjectGHGFactors() {
+  return dynamic_cast<TGHGCollection*>(ProjectCollection(TCollectionSlot::GHGFactors));
+}
+
+TCostCollection* ProjectCostFactors() {
+  return dynamic_cast<TCostCollection*>(ProjectCollection(TCollectionSlot::CostFactors));
+}
+
+TExternalitiesCollection* ProjectExternalities() {
+  return dynamic_cast<TExternalitiesCollection*>(ProjectCollection(TCollectionSlot::Externalities));
+}
+
+// Without a loaded collection the answers are those of an empty one.
+
+double ProjectActGHP(int ei) {
+  if (TGHGCollection* collection = ProjectGHGFactors()) return collection->ActGHP(ei);
+  return TGHGCollection().ActGHP(ei);
+}
+
+double ProjectActExt(int ei) {
+  if (TExternalitiesCollection* collection = ProjectExternalities()) return collection->ActExt(ei);
+  return TExternalitiesCollection().ActExt(ei);
+}
+
+double ProjectActInterestRate() {
+  if (const TCostCollection* collection = ProjectCostFactors()) return collection->ActInterestRate();
+  return TCostCollection().ActInterestRate();
+}
+
+double ProjectActEmploymentFactor(int division) {
+  if (const TCostCollection* collection = ProjectCostFactors()) return collection->ActEmploymentFactor(division);
+  return TCostCollection().ActEmploymentFactor(division);
+}
+
+// ---- Loading ----------------------------------------------------------------------------------
+
+namespace {
+
+template <typename TCollection, typename TSet>
+std::unique_ptr<TCollection> LoadFactorPart(IProgress* progress, const std::string& baseName, bool backup) {
+  auto result = std::make_unique<TCollection>();
+  std::unique_ptr<TQ6BinaryFileReader> reader =
+      OpenProjectPartFile(result->DefaultExt(), result->Bezeichnung(), false, baseName, backup);
+  if (reader) {
+    std::unique_ptr<TLirvoCollection> read = ReadCollection(*reader, progress);
+    auto* collection = dynamic_cast<TCollection*>(read.get());
+    if (!collection)
+      throw EQ6Error(reader->FileName() + ": no " + std::string(TCollection::kClassName) + " (class " +
+                     std::string(read->ClassName()) + ")");
+    for (int i = 0; i < collection->Count(); ++i)
+      if (!collection->template ObjectAs<TSet>(i))
+        throw EQ6Error(reader->FileName() + ", object " + std::to_string(i + 1) + ": no " +
+                       std::string(TSet::kClassName) + " (class " +
+                       std::string(collection->GetObject(i)->ClassName()) + ")");
+    read.release();
+    result.reset(collection);
+  }
+  result->CheckActObject(true);
+  result->EnsureSelected();
+  return result;
+}
+
+}  // namespace
+
+std::unique_ptr<TGHGCollection> LoadGhgFactors(IProgress* progress, const std::string& baseName, bool backup) {
+  return LoadFactorPart<TGHGCollection, TGHGFactor>(progress, baseName, backup);
+}
+
+std::unique_ptr<TCostCollection> LoadCostFactors(IProgress* progress, const std::string& baseName, bool backup) {
+  return LoadFactorPart<TCostCollection, TCostFactor>(progress, baseName, backup);
+}
+
+std::unique_ptr<TExternalitiesCollection> LoadExternalities(IProgress* progress, const std::string& baseName,
+                                                            bool backup) {
+  return LoadFactorPart<TExternalitiesCollection, TExternalities>(progress, baseName, backup);
+}
+
+// ---- Report of the calculation parameters -----------------------------------------------------
+
+namespace {
+
+void WriteSetRow(TQ6HtmlTable& table, const char* caption, const TFactorCollection* collection, bool showLinks) {
+  table.NewLine();
+  table.Field(Tr(caption));
+  const TQ6Factor* set = collection ? collection->SelectedObject() : nullptr;
+  if (!set) {
+    table.Field(std::string());
+  } else if (showLinks) {
+    table.FieldMarkup(set->GetHtmlLink());
+  } else {
+    table.Field(set->GetName());
+  }
+}
+
+void WriteSwitchRow(TQ6HtmlTable& table, const char* caption, const std::string& value) {
+  table.NewLine();
+  table.Field(Tr(caption));
+  table.Field(value);
+}
+
+}  // namespace
+
+void EnumCalculationParameters(TQ6CustomHtmlWriter& writer, bool useHtmlExp, bool showLinks, THtmlStyle style) {
+  writer.Headline(style, Tr("Folgende Parameter werden für die Berechnung benutzt"));
+  {
+    TQ6HtmlTable table(writer, useHtmlExp, showLinks);
+    WriteSetRow(table, "Ökonomische Kennwerte", ProjectCostFactors(), showLinks);
+    WriteSetRow(table, "Treibhausgasfaktoren", ProjectGHGFactors(), showLinks);
+    WriteSetRow(table, "Externalitäten", ProjectExternalities(), showLinks);
+    table.Close();
+  }
+  writer.Headline(style, Tr("Folgende Globalschalter sind eingestellt"));
+  TQ6Context& q6 = Q6();
+  TQ6HtmlTable table(writer, useHtmlExp, showLinks);
+  WriteSwitchRow(table, "Bau-Vorleistung", OnOffText(q6.IncludeMaterialInputs));
+  WriteSwitchRow(table, "nichtstationärer Transport", OnOffText(q6.IncludeTransport));
+  WriteSwitchRow(table, "Überschreiben der lokal eingestellten Allokation",
+                 AllocationDescription(q6.Settings().Allocation()));
+  WriteSwitchRow(table, "Ressourcennutzung = 100%", OnOffText(q6.Resources100));
+  WriteSwitchRow(table, "behandelte/deponierte Reststoffe werden nicht im Ergebnis berücksichtigt",
+                 OnOffText(q6.ExcludeTreatedResiduals));
+  table.Close();
+}
+
+// ---- Registration -------------------------------------------------------------------------------
+
+void RegisterFactorSetClasses() {
+  RegisterObjectClass<TCostFactor>();
+  RegisterObjectClass<TGHGFactor>();
+  RegisterObjectClass<TExternalities>();
+  RegisterCollectionClass<TCostCollection>();
+  RegisterCollectionClass<TGHGCollection>();
+  RegisterCollectionClass<TExternalitiesCollection>();
+}
+
+}  // namespace lirvo
