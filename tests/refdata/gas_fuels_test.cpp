@@ -3,6 +3,7 @@
 #include "core/check_flags.h"
 #include "core/errors.h"
 #include "fuel_test_support.h"
+#include "refdata/emission_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,14 @@ TEST(GasComponentTable, SampleRowsAsPrinted) {
   EXPECT_EQ(GasComponent(gcN2).Density, 1.2505);
   EXPECT_EQ(GasComponent(gcC4Hi).DbColumn, "C4HI_C");
   EXPECT_EQ(kGasDensityCO2, 1.9770867026055705);
+}
+
+TEST(GasComponentTable, FuelConstantsAgreeWithTheEmissionCatalogue) {
+  EXPECT_EQ(kGasDensityCO2, KonzToPpm(12));
+  EXPECT_EQ(kSolidFuelDensityCO2, KonzToPpm(12));
+  EXPECT_EQ(kGasDensityH2S, KonzToPpm(8));
+  EXPECT_EQ(GasComponent(gcH2S).Density, KonzToPpm(8));
+  EXPECT_EQ(kSolidFuelMolarMassCO2, MolekularGewicht(12));
 }
 
 TEST(GasComponentTable, ButanesShareAllButHeatingValues) {
