@@ -2,6 +2,7 @@
 
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
+#include "core/check_flags.h"
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/errors.h"

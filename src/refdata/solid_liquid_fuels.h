@@ -6,7 +6,6 @@
 #ifndef REFDATA_SOLID_LIQUID_FUELS_H
 #define REFDATA_SOLID_LIQUID_FUELS_H
 
-#include "core/check_flags.h"
 #include "refdata/energy_carriers.h"
 
 #include <array>
@@ -54,7 +53,7 @@ inline constexpr double kSolidFuelMolarMassHF = 20.00637;
 inline constexpr double kSolidFuelMolarMassF = 18.9984;
 inline constexpr double kSolidFuelDensityCO2 = 1.9770867026055705;
 
-/// The array position of a content, heavy metal or basis; EQ6InternalError
+/// The array position of a content or a heavy metal; EQ6InternalError
 /// outside the enumeration.
 std::size_t SolidFuelIndex(TContentSolidFuel sf);
 std::size_t HeavyMetalIndex(TContentHeavyMetal hm);
