@@ -14,7 +14,7 @@
 
 #include <cmath>
 #include <filesystem>
-#include <set>
+#include <functional>
 
 namespace lirvo {
 namespace {
