@@ -5,6 +5,7 @@
 #include "core/collection_reader.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/html_writer.h"
 #include "core/lirvo_object.h"
 #include "core/link_targets.h"
 #include "core/translate.h"
@@ -166,6 +167,34 @@ double TQ6IOCollection::Sum() const {
   double sum = 0;
   for (int i = 0; i < Count(); ++i) sum += GetEingang(i)->Value();
   return sum;
+}
+
+void TQ6IOCollection::EnumLinks(TQ6CustomHtmlWriter& writer, bool useExpHtml, const TSimpleUnit& unit,
+                                const std::string& title, bool showLinks) const {
+  try {
+    const double sum = Sum();
+    if (sum == 0) return;
+    TQ6HtmlTable table(writer, useExpHtml, showLinks);
+    table.NewLine();
+    table.Field(title, TQ6Align::xalLeft, true);
+    for (int i = 0; i < Count(); ++i) {
+      TIOLink* link = GetEingang(i);
+      const TLirvoObject* target = link->GetLinkObject();
+      if (!target) continue;
+      table.NewLine();
+      if (showLinks)
+        table.FieldMarkup(target->GetHtmlLink(), TQ6Align::xalLeft);
+      else
+        table.Field(target->GetName(), TQ6Align::xalLeft);
+      table.Fields(link->Value(), unit, false, 9);
+    }
+    table.NewLine();
+    table.Field(Tr("Summe"), TQ6Align::xalLeft);
+    table.Fields(sum, unit, false, 9);
+    table.Close();
+  } catch (const std::exception& e) {
+    ShowIgnoredException(Tr("Anzeige der Inputlinks:"), e);
+  }
 }
 
 std::unique_ptr<TLirvoLink> TQ6IOCollection::NewLink() const { return std::make_unique<TIOLink>(); }

@@ -19,6 +19,8 @@ class TLirvoObject;
 class TLirvoRootObject;
 class TQ6BinaryReader;
 class TQ6BinaryWriter;
+class TQ6CustomHtmlWriter;
+class TSimpleUnit;
 
 /// List record tags.
 inline constexpr std::int16_t kTagValuedLinkList = 21191;
@@ -120,6 +122,14 @@ class TQ6IOCollection : public TLinkList {
   double Sum() const;
   /// The number of editor lines: the links plus 2.
   int EditLines() const { return Count() + 2; }
+
+  /// Writes the links as an HTML table: a bold title row, a row per link whose
+  /// target resolves (its HTML link with `showLinks`, else its name) with the
+  /// value in `unit` (9 digits) and the unit's name, and a row "Summe" with the
+  /// sum. Nothing when the values sum to exactly 0. A failure is shown with
+  /// ShowIgnoredException ("Anzeige der Inputlinks:") and ends the table.
+  void EnumLinks(TQ6CustomHtmlWriter& writer, bool useExpHtml, const TSimpleUnit& unit, const std::string& title,
+                 bool showLinks) const;
 
   std::unique_ptr<TLirvoLink> NewLink() const override;
   bool Accepts(const TLirvoLink& link) const override;

@@ -2,6 +2,8 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/html_writer.h"
+#include "core/units.h"
 #include "core/ui_services.h"
 #include "link_test_doubles.h"
 
@@ -402,6 +404,46 @@ TEST_F(LinkListsTest, InUseOfTransportAndResidualLists) {
   plain.Add(LinkTo<TIOLink>(&mine, 1));
   EXPECT_TRUE(plain.InUse(&mine));
   EXPECT_FALSE(plain.InUse(&coal)) << "the plain list looks at targets only";
+}
+
+TEST_F(LinkListsTest, EnumLinksWritesATableOfResolvedLinksWithTheirSum) {
+  TTestProcess& mine = project.AddProcess("Grube <Nord>");
+  TTestProcess& mill = project.AddProcess("mill");
+  const TSimpleUnit tonnes("t", 0.001, NullGUID);
+  TQ6IOCollection demands;
+  demands.Add(LinkTo<TIOLink>(&mine, 2000));
+  demands.Add(LinkTo<TIOLink>(&mill, 500));
+  auto lost = std::make_unique<TIOLink>();  // a target that cannot be found: no row, but in the sum
+  lost->SetGUID(StringToGUID("{00000000-0000-0000-0000-0000000000EE}"));
+  lost->SetValue(500);
+  demands.Add(std::move(lost));
+  Q6().LinkWarnings = false;
+
+  TQ6HtmlMemoryWriter writer;
+  demands.EnumLinks(writer, false, tonnes, "Nachfrage", false);
+  const std::string html = writer.GetText();
+  auto count = [&html](const std::string& what) {
+    int n = 0;
+    for (auto pos = html.find(what); pos != std::string::npos; pos = html.find(what, pos + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<tr"), 4) << html;  // title, two links, sum
+  EXPECT_NE(html.find("<B>Nachfrage</B>"), std::string::npos) << html;
+  EXPECT_NE(html.find("Grube &lt;Nord&gt;"), std::string::npos) << html;
+  EXPECT_NE(html.find("Summe"), std::string::npos) << html;
+  EXPECT_EQ(count(">t<"), 3) << html;
+  EXPECT_NE(html.find(">3.0000000<"), std::string::npos) << "3000 kg are 3 t: " << html;
+
+  TQ6HtmlMemoryWriter linked;
+  demands.EnumLinks(linked, false, tonnes, "Nachfrage", true);
+  EXPECT_NE(linked.GetText().find(mill.GetHtmlLink()), std::string::npos) << linked.GetText();
+
+  TQ6IOCollection zero;
+  zero.Add(LinkTo<TIOLink>(&mine, 1));
+  zero.Add(LinkTo<TIOLink>(&mill, -1));
+  TQ6HtmlMemoryWriter nothing;
+  zero.EnumLinks(nothing, false, tonnes, "Nachfrage", false);
+  EXPECT_EQ(nothing.GetText(), "") << "values summing to 0 write nothing";
 }
 
 }  // namespace
