@@ -252,6 +252,21 @@ TEST_F(LinkListsTest, ListTagWarningsOfTransportAndResidualLists) {
   ReadTransLinkCollection(t, older);
   EXPECT_TRUE(HeadlessUI().Texts().empty());
 
+  // An older item tag in a newer file warns once per link and is read all the same.
+  HeadlessUI().Clear();
+  const std::string oldItem =
+      TBytes().I16(21201).I16(1).I16(1).I16(0).I16(21158).Guid(NullGUID).Dbl(1).Dbl(2).Guid(NullGUID).Str();
+  TVersionReader v228(oldItem, 228);
+  ReadTransLinkCollection(t, v228);
+  EXPECT_EQ(HeadlessUI().Texts(), std::vector<std::string>{"Error reading link"});
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->GetTransportLength(0), 2);
+  HeadlessUI().Clear();
+  TVersionReader v227(oldItem, 227);
+  ReadTransLinkCollection(t, v227);
+  EXPECT_TRUE(HeadlessUI().Texts().empty());
+
+  HeadlessUI().Clear();
   std::unique_ptr<TResLinkCollection> r;
   TVersionReader residues(TBytes().I16(21201).I16(0).Str(), 243);
   ReadResLinkCollection(r, residues);

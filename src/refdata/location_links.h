@@ -1,0 +1,88 @@
+/// Location links (the reference of a process or factor set to a node of the
+/// location tree, written by kind and number) and the location names of old
+/// files.
+#ifndef REFDATA_LOCATION_LINKS_H
+#define REFDATA_LOCATION_LINKS_H
+
+#include "refdata/locations.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace lirvo {
+
+class TQ6BinaryReader;
+class TQ6BinaryWriter;
+
+/// A reference to a node of the program-wide location tree, held as what the
+/// file holds: the kind, the number (region id for a region, country code
+/// otherwise) and, for a sublocation, its GUID. The link resolves in whatever
+/// tree is installed at the time, so replacing or editing the tree never
+/// leaves it dangling.
+class TQ6LocationLink {
+ public:
+  /// A link to the world (the root of the location tree).
+  TQ6LocationLink();
+  /// A link to `location`.
+  explicit TQ6LocationLink(const TQ6Location& location);
+  ~TQ6LocationLink();
+  TQ6LocationLink(const TQ6LocationLink& other);
+  TQ6LocationLink& operator=(const TQ6LocationLink& other);
+
+  TKindLocation Kind() const { return FKind; }
+  /// The region id (kind region) or the country code.
+  int Number() const { return FNumber; }
+  /// The sublocation's GUID; null for the other kinds.
+  const TGUID& LocationGUID() const { return FGUID; }
+
+  /// The linked node in the installed location tree; nullptr when the tree
+  /// has no such node (a sublocation removed, another project loaded). Borrowed.
+  TQ6Location* Find() const;
+  /// The linked node; when the tree has none, a world node that stands outside
+  /// the tree and belongs to the link. Borrowed until the link changes or dies.
+  TQ6Location& Location() const;
+  /// Links to `location` (its kind, number and GUID), without notification.
+  void SetLocation(const TQ6Location& location);
+
+  /// Writes kind (Int8), number (Int16) and, for a sublocation, the GUID.
+  /// A link whose node is not in the tree is written as it is held, after the
+  /// message "Missing Location".
+  void WriteToStream(TQ6BinaryWriter& writer) const;
+  /// Reads the link by the reader's version: up to 200 nothing (the link stays
+  /// as it is); 201..224 an old location name; later the record WriteToStream
+  /// writes. A missing country is created; an unknown sublocation GUID gives a
+  /// sublocation "Unknown" with that GUID below its country (after the message
+  /// "Location not found"); a region id that is no region gives the world,
+  /// with the warning "Missing Location in Process: " + `referrer` while
+  /// MissingLocationWarning is on (Ignore turns it off). A kind outside 0..2,
+  /// a country code out of range or data cut short raise EQ6Error naming the
+  /// source and the value.
+  void ReadFromStream(TQ6BinaryReader& reader, const std::string& referrer);
+
+ private:
+  TKindLocation FKind = TKindLocation::lRegion;
+  std::int16_t FNumber = 0;
+  TGUID FGUID;
+  /// The stand-in for a node the tree lacks, made on first need.
+  mutable std::unique_ptr<TQ6Location> FStandIn;
+};
+
+/// Creates the link when `link` holds none, then reads it (ReadFromStream).
+void ReadLocationLinkFromStream(std::unique_ptr<TQ6LocationLink>& link, TQ6BinaryReader& reader,
+                                const std::string& referrer);
+
+/// The node of an old location name ("EU-D", "EU", "GUS", ...) in the
+/// installed tree, countries created when missing; nullptr for any other name.
+/// Borrowed.
+TQ6Location* OldLocationNameToLocation(std::string_view name);
+/// Reads an old location name (short string, trimmed): nullptr when empty;
+/// otherwise OldLocationNameToLocation, else the node of that name, else a new
+/// sublocation of that name below the world, after the message "Ein Objekt in
+/// 'Ortsbezüge' wurde nicht gefunden. '<name>' wird neu eingefügt.". Borrowed.
+TQ6Location* ReadOldLocationName(TQ6BinaryReader& reader);
+
+}  // namespace lirvo
+
+#endif
