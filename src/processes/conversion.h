@@ -224,8 +224,12 @@ class TUmwandlung : public TRealProzess {
   double EtaDivisor() const;
   /// Refuses (EQ6Error naming the process) a divisor of 0 or no number.
   double CheckedDivisor(double eta) const;
+  /// The stored net efficiency, without bringing the process up to date.
+  double GetNetEtaValue() const { return FNetEta; }
   /// Stores a net efficiency of its own (kinds that compute one).
   void SetNetEtaValue(double value) { FNetEta = value; }
+  /// Sets the upper end of the capacity range without notification (initial values).
+  void SetLeistungBisValue(double value) { FLeistungBis = value; }
   /// The initial values of this class (also run by the constructor).
   void InitConversionValues();
 
