@@ -198,9 +198,12 @@ void TUmwandlung::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOptio
       direct->AddDemand(supplier, -Menge * c);
       auxiliaries->AddDemand(supplier, Menge * c);
     }
-    if (TProzess* carrier = AsProzess(link->GetTransportSystem())) {
+    // The transport of what is consumed, as the push books it: only while
+    // transports count, and for the consumption c.
+    TProzess* carrier = Q6().IncludeTransport ? AsProzess(link->GetTransportSystem()) : nullptr;
+    if (carrier) {
       const double w = supplier ? SpecWeightOf(supplier->GetErzeugnis()) : 0;
-      const double tkm = Menge * w * link->TransLength() * 0.001;
+      const double tkm = Menge * c * w * link->TransLength() * 0.001;
       direct->AddDemand(carrier, -tkm);
       transport->AddDemand(carrier, tkm);
     }
