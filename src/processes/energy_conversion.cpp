@@ -21,8 +21,8 @@ namespace {
 
 bool Same(const TLirvoRootObject* a, const TLirvoRootObject* b) { return a != nullptr && a == b; }
 
-/// The product of `link` when it exists and resolves; nullptr otherwise.
-TLirvoObject* LinkedProduct(TProductLink* link) { return link ? link->Produkt() : nullptr; }
+/// The product of `link` when it exists and resolves to a product; nullptr otherwise.
+TLirvoObject* LinkedProduct(TProductLink* link) { return link ? AsProdukt(link->GetLinkObject()) : nullptr; }
 
 /// Links `product` through `link`, creating the link on first use.
 void LinkProduct(std::unique_ptr<TProductLink>& link, TLirvoObject* product) {
