@@ -1,5 +1,6 @@
 // The products of the real-process tests, made where the balance products
 // are known (their header and the process header are kept apart).
+#include "core/link_targets.h"
 #include "refdata/balance_products.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/product_collection.h"
@@ -29,8 +30,17 @@ std::unique_ptr<T> Make(const std::string& name, std::uint8_t n) {
   return product;
 }
 
+/// A product as the links see it. The transport links ask the supplier's
+/// output for its specific weight through the links' own interface, which the
+/// products do not implement yet; the goods of these tests do.
+template <typename T>
+class TLinked : public T, public ILinkedProduct {
+ public:
+  double GetSpecWeight() const override { return T::GetSpecWeight(); }
+};
+
 /// A carrier whose lower over upper heating value is given.
-class TFuelLike : public TNichtBrennstoff {
+class TFuelLike : public TLinked<TNichtBrennstoff> {
  public:
   double LHVHHVFactor() const override { return Factor; }
   double Factor = 1;
@@ -38,10 +48,10 @@ class TFuelLike : public TNichtBrennstoff {
 
 }  // namespace
 
-std::unique_ptr<TProdukt> MakeMaterial(const std::string& name, std::uint8_t n) { return Make<TMaterial>(name, n); }
+std::unique_ptr<TProdukt> MakeMaterial(const std::string& name, std::uint8_t n) { return Make<TLinked<TMaterial>>(name, n); }
 
 std::unique_ptr<TProdukt> MakeCarrier(const std::string& name, std::uint8_t n, double specWeight) {
-  auto carrier = Make<TNichtBrennstoff>(name, n);
+  auto carrier = Make<TLinked<TNichtBrennstoff>>(name, n);
   carrier->SetSpecWeight(specWeight);
   return carrier;
 }

@@ -93,6 +93,7 @@ class TRealEnv {
     RegisterSnapClasses();
     RegisterFactorSetClasses();
     RegisterProcessClasses();
+    Q6().EmptyFactorSetWarning = false;  // the tests count the messages they cause
     FLocations = std::make_unique<TScopedLocationTree>();
     FSnap = std::make_unique<TScopedSnapTree>();
   }
