@@ -19,10 +19,7 @@
 namespace lirvo {
 namespace {
 
-using rtest::cpFull;
-using rtest::cpNone;
-using rtest::cpPart;
-using rtest::cpZero;
+using enum TCompleteness;
 using rtest::Headless;
 using rtest::Nace;
 using rtest::TRealEnv;
