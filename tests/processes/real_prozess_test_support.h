@@ -168,6 +168,53 @@ inline std::string StoreBytes(const TLirvoRootObject& object) {
   return writer.Data();
 }
 
+/// Writes the simple and object record of a model object named `name` as a
+/// file of `version` holds it: no references, a source by name before 229
+/// (else by GUID), quality 2, last change 40000, locale 1031.
+inline void WriteOldObjectRecord(TQ6BinaryWriter& w, int version, const std::string& name, const TGUID& guid) {
+  if (version >= 230) {
+    w.WriteGUID(guid);
+    w.WriteWideString(name);
+    w.WriteWideString(name);
+  } else if (version >= 223) {
+    w.WriteGUID(guid);
+    w.WriteShortString(name);
+    w.WriteShortString(name);
+  } else {
+    w.WriteShortString(name);
+  }
+  if (version <= 201)
+    w.WriteShortString("Kommentar");
+  else
+    w.WriteAnsiString("Kommentar");
+  if (version >= 223) w.WriteAnsiString("Comment");
+  w.WriteBoolean(false);  // no system data
+  if (version >= 216) w.WriteInt32(0);
+  if (version >= 226) w.WriteGUID(TGUID{0x0DE0DE00, 1, 2, {}});
+  if (version >= 202 && version <= 211) {
+    for (int i = 0; i < 3; ++i) w.WriteShortString("");
+    w.WriteWideString("");
+  } else if (version >= 212) {
+    if (version > 229) w.WriteWord(0);
+    const int refs = version > 229 ? 0 : 3;
+    for (int i = 0; i < refs; ++i) {
+      if (version > 222)
+        w.WriteGUID(NullGUID);
+      else
+        w.WriteShortString("");
+    }
+    if (version >= 229)
+      w.WriteGUID(TGUID{0x50C0, 1, 1, {}});
+    else
+      w.WriteShortString("Quelle");
+  }
+  if (version >= 202) w.WriteByte(2);  // quality
+  if (version >= 221) w.WriteDouble(40000.0);
+  if (version >= 222) w.WriteWord(1031);
+  if (version >= 230) w.WriteGUID(NullGUID);
+  if (version >= 232) w.WriteByte(0);
+}
+
 /// A NACE code from its three numbers.
 inline TNaceCode Nace(int division, int group = 0, int cls = 0) {
   TNaceCode code;
