@@ -433,33 +433,6 @@ void TRealProzess::KeaUmbuchung(double r, int, int) {
 
 // ---- Data conversions ---------------------------------------------------------------------
 
-int TRealProzess::UpdateCreditLinks() {
-  int n = TProzess::UpdateCreditLinks();
-  const bool notify = Q6().NotifyWindows;
-  Q6().NotifyWindows = false;
-  int j = 1;
-  while (j <= nAux) {
-    TTransportLink* link = AuxLink(j);
-    const bool hasTransport =
-        link && (link->GetTransportSystem() || !link->GetTransportGUID().IsNull() || !link->GetTransportName().empty());
-    if (!link || link->Value() >= 0 || hasTransport) {
-      ++j;
-      continue;
-    }
-    // A negative consumption is a co-product delivered to the supplier.
-    TProzess* supplier = AsProzess(link->GetLinkObject());
-    TCreditLink& credit = NewCredit();
-    credit.SetValue(-link->Value());
-    credit.SetProduct(supplier ? supplier->GetErzeugnis() : nullptr);
-    credit.SetLinkObject(supplier);
-    FLAuxProduct.Delete(j);
-    ++n;
-  }
-  Q6().NotifyWindows = notify;
-  if (n > 0) ObjectChanged();
-  return n;
-}
-
 void TRealProzess::ConvertToLHV() {
   if (!HasOutputProduct()) return;
   TProzess::ConvertToLHV();
