@@ -383,7 +383,9 @@ void TRealProzess::StoreInputLink(TQ6BinaryWriter& writer) const { WriteTranspor
 
 TAllocation TRealProzess::GetAllocation() const { return TAllocation::allocNone; }
 
-void TRealProzess::SetAllocation(TAllocation) { throw EAbort("Virtual Method not allowed: TRealProzess.SetAllocation"); }
+void TRealProzess::SetAllocation(TAllocation) {
+  throw EAbort("Virtual Method not allowed: TRealProzess.SetAllocation");
+}
 
 double TRealProzess::GetAELength(int) const { return 0; }
 std::string TRealProzess::GetAEProductName(int) const { return {}; }
