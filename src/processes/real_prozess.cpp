@@ -275,6 +275,11 @@ void TRealProzess::SetNaceVar(const TNaceCode& code) {
   ObjectChanged();
 }
 
+void TRealProzess::SetVerwertung(bool value) {
+  FVerwertung = value;
+  ObjectChanged();
+}
+
 double TRealProzess::GetLeistung() const { return FLeistung; }
 
 void TRealProzess::SetLeistung(double r) {

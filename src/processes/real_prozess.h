@@ -470,6 +470,10 @@ class TRealProzess : public TProzess {
  protected:
   TRealProzess();
 
+  /// Stores the recovery flag and notifies (the kinds that count their input
+  /// as mass offer it).
+  void SetVerwertung(bool value);
+
   /// Whether the process is a vehicle (its material demand of the analysis
   /// is given per load); false here.
   virtual bool IsVehicle() const;
