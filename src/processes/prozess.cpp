@@ -511,12 +511,14 @@ void TProzess::CalcStandardDemand(double DemandFactor, bool UseInput) {
   q6.IterCount = 0;
   const double x = DemandToOutputUnits(UseInput, DemandFactor);
   CalcDemand(x, true);
-  ForEachProcess([](TProzess& p) {
-    if (p.RebooksKea()) p.KeaUmbuchung(p.GetUmsatz(0), 0, 1);
-  });
+  // Bookings first, then the feedstock re-booking, as the balance does: the
+  // re-booking subtracts from what the bookings assigned.
   ForEachProcess([](TProzess& p) {
     p.BookResourceUse(0, 1);
     p.AddOutputBalances(0, 1);
+  });
+  ForEachProcess([](TProzess& p) {
+    if (p.RebooksKea()) p.KeaUmbuchung(p.GetUmsatz(0), 0, 1);
   });
   // A list per unit of demand needs a demand: for 0 (or a demand that is no
   // number) there is nothing to divide by, and the old list would be stale.
