@@ -19,10 +19,7 @@
 namespace lirvo {
 namespace {
 
-using rtest::cpFull;
-using rtest::cpNone;
-using rtest::cpPart;
-using rtest::cpZero;
+using enum TCompleteness;
 using rtest::Headless;
 using rtest::Nace;
 using rtest::TRealEnv;
@@ -650,6 +647,55 @@ TEST(RealProcessCalc, ContributionAnalysisSplitsEachLevel) {
   TRecordingScenario late;
   n.Plant.CreateAnalysisOptions(late, 11, 1, 10);
   EXPECT_EQ(late.Options.size(), 5u);  // from option 11 on there is no room for the next level
+}
+
+// ---- Result arrays and factor sets not loaded -----------------------------------------------
+
+TEST(RealProcessCalc, ResultArrayMarksCompleteness) {
+  TSchadArray a;
+  a.AddValue(TScope::sc_Local, 1, 0);
+  EXPECT_EQ(a.GetCompleteness(1), TCompleteness::cpZero);
+  a.AddValue(TScope::sc_Local, 1, 2);
+  a.AddValue(TScope::sc_Global, 1, 3);
+  EXPECT_EQ(a.GetCompleteness(1), TCompleteness::cpFull);
+  EXPECT_EQ(a.GetValue(TScope::sc_Total, 1), 5);
+  a.AddValue(TScope::sc_Local, 1, std::numeric_limits<double>::quiet_NaN());
+  a.AddValue(TScope::sc_Local, 1, 1);
+  EXPECT_EQ(a.GetCompleteness(1), TCompleteness::cpPart);  // stays partial
+  EXPECT_EQ(a.GetValue(TScope::sc_Local, 1), 3);
+  EXPECT_THROW(a.AddValue(TScope::sc_Total, 1, 1), EAbort);
+  EXPECT_THROW(a.AddValue(TScope::sc_Local, 21, 1), ERangeError);
+  EXPECT_EQ(a.GetCompleteness(0), TCompleteness::cpNone);
+  EXPECT_THROW(TEmissionResults().At(46, 1), ERangeError);
+  EXPECT_THROW(TEmissionResults().At(1, 3), ERangeError);
+}
+
+TEST(RealProcessCalc, WithoutFactorSetsLoadedTheDefaultsCount) {
+  TRealEnv env;
+  TTestRealProcess& p = env.Add("P");
+  p.SetInvest(0, 1000);
+  p.SetEF(1, 2);
+  p.SetEF(12, 10);
+  p.SetEmployees(1, 2);
+  TScopedProjectCollection noCost(TCollectionSlot::CostFactors, nullptr);
+  TScopedProjectCollection noExt(TCollectionSlot::Externalities, nullptr);
+  TScopedProjectCollection noGhg(TCollectionSlot::GHGFactors, nullptr);
+  EXPECT_DOUBLE_EQ(p.GetCostData(5000, 1)->GetYearly(TKindOfCost::c_Annuity), 50);  // no interest
+  EXPECT_EQ(p.GetEmployees(5), 2);
+  EXPECT_EQ(p.ExterneKosten(1), 0);
+  EXPECT_EQ(p.GetEF(-1), 10);  // CO2 counts 1
+}
+
+TEST(RealProcessCalc, LongSupplyChainsArePushedWithoutExhaustingTheStack) {
+  TRealEnv env;
+  TTestRealProcess* upstream = &env.Add("P0");
+  for (int i = 1; i < 20000; ++i) {
+    TTestRealProcess& next = env.Add("P" + std::to_string(i));
+    next.SetInputProcess(upstream);
+    upstream = &next;
+  }
+  env.Calculate(1, *upstream, 3);
+  EXPECT_DOUBLE_EQ(env.Processes().Process(0)->GetUmsatz(1), 3);
 }
 
 }  // namespace
