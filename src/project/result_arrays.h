@@ -7,12 +7,10 @@
 #define PROJECT_RESULT_ARRAYS_H
 
 #include "processes/emission_results.h"
-#include "processes/resource_results.h"
 
 namespace lirvo {
 
 class TQ6CustomHtmlWriter;
-enum class TScope : std::uint8_t;
 
 /// Every result store of a balance. Not stored; the balance clears and fills
 /// it, the evaluators, analyses and windows read it.

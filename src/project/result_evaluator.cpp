@@ -8,7 +8,6 @@
 #include "processes/process_collection.h"
 #include "processes/prozess.h"
 #include "processes/real_prozess.h"
-#include "processes/resource_results.h"
 #include "project/result_arrays.h"
 #include "project/scenario.h"
 #include "refdata/balance_products.h"

@@ -24,7 +24,6 @@ class TQ6Location;
 class TQ6LocationLink;
 class TSimpleUnit;
 struct TResultViewFilter;
-enum class TScope : std::uint8_t;
 
 /// The result categories.
 enum class TVisArt : std::uint8_t {
