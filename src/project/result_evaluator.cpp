@@ -210,7 +210,8 @@ TResultSource ResultSourceOf(TVisArt art, int sub) {
 // ---- Life cycle and selection -------------------------------------------------------------
 
 TGrafikErgebnis::TGrafikErgebnis(int ge) : Fge(ge), FScope(TScope::sc_Local) {
-  if (ge < 1 || ge > 2) throw ERangeError("TGrafikErgebnis.Create: result view " + std::to_string(ge) + " outside 1..2");
+  if (ge < 1 || ge > 2)
+    throw ERangeError("TGrafikErgebnis.Create: result view " + std::to_string(ge) + " outside 1..2");
   FNaceCode.SetInvalid();
 }
 
