@@ -95,6 +95,7 @@ TEST(TurnoverList, ChangedOrDeletedCachedProcessMakesTheCalculationPush) {
   deleted.reset();
   TQ6TurnoverList& list = *chain.A.TurnoverList();
   EXPECT_FALSE(list.Check());
+  EXPECT_EQ(list.Relink(), 1);
   EXPECT_EQ(list.EntryProcess(2), nullptr);
   chain.A.ClearMenge();
   chain.B.ClearMenge();
@@ -128,6 +129,22 @@ TEST(TurnoverList, SwitchesAndHeatingValueBasisInvalidate) {
   // Any drop of the calculation state: a change elsewhere in the model.
   chain.D.SetTimeRef(2001);
   EXPECT_FALSE(list.Check());
+}
+
+TEST(TurnoverList, AnotherProjectsProcessesAreNeverTouched) {
+  TProcessEnv env;
+  TChain chain(env);
+  chain.A.CalcStandardDemand(10, false);
+  TQ6TurnoverList& list = *chain.A.TurnoverList();
+  {
+    TProcessCollection other;
+    TScopedProjectCollection slot(TCollectionSlot::Processes, &other);
+    EXPECT_FALSE(list.Check());
+    EXPECT_EQ(list.Relink(), 3);
+    list.AddTurnover(1);  // finds nothing to add to
+  }
+  EXPECT_EQ(chain.A.UmgesMenge(), 10);
+  EXPECT_TRUE(list.Check());  // its own project is back
 }
 
 TEST(TurnoverList, ZeroDemandLeavesNoList) {
