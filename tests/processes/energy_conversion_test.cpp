@@ -18,7 +18,6 @@ namespace lirvo {
 namespace {
 
 using ctest::LoadAt;
-using ctest::RealPart;
 using ctest::StoreBytes;
 using ctest::TConvEnv;
 using ctest::TKeaRecorder;
@@ -49,11 +48,9 @@ TEST(EnergyConversion, RecoveredInputIsCountedInMassOfTheOutputFuel) {
   TEUmwandlung& plant = env.AddKind<TEUmwandlung>("Pelletierung", &pellets);
   plant.SetInputProcess(&collector);
   plant.SetEta(0.5);
-  // The recovery flag comes only from a record: the first of the real
-  // process's last 18 bytes (flags, NACE code, SNAP code, employees).
-  std::string bytes = StoreBytes(plant);
-  bytes[RealPart(plant).size() - 18] = 1;
-  auto recovering = LoadAt<TEUmwandlung>(bytes, 243);
+  plant.SetVerwertung(true);
+  // The flag is kept in the record.
+  auto recovering = LoadAt<TEUmwandlung>(StoreBytes(plant), 243);
   ASSERT_TRUE(recovering->Verwertung());
   recovering->Update();
 
