@@ -97,6 +97,21 @@ TEST(PrimaryEnergyExtraction, BooksMassOnTheLowerAndEnergyOnTheChosenHeatingValu
   }
 }
 
+TEST(PrimaryEnergyExtraction, SingleProcessCalculationBooksOptionZero) {
+  for (bool lhv : {true, false}) {
+    SCOPED_TRACE(lhv);
+    TExtractionEnv env;
+    TGasField g(env);
+    Q6().Settings().SetCalcLHV(lhv);
+    // A demand of one display unit: on the upper heating value that is 0.9
+    // units on the lower one, and its energy demand is the unit asked for.
+    g.Field.CalcStandardDemand(1, false);
+    EXPECT_DOUBLE_EQ(g.Field.UmsatzKEV(0), lhv ? 1 : 0.9);
+    EXPECT_DOUBLE_EQ(Local(g.Deposit, TRessourceUmsatz::tru_KEA, 0), 1);
+    EXPECT_DOUBLE_EQ(Local(g.Deposit, TRessourceUmsatz::tru_Ressource, 0), 2000 * (lhv ? 1 : 0.9));
+  }
+}
+
 TEST(PrimaryEnergyExtraction, NothingIsBookedWithoutResourceOrOutput) {
   TExtractionEnv env;
   TGasField g(env);
