@@ -31,11 +31,6 @@ constexpr double kHoursPerYear = 8760;
 /// The smallest capacity an area-based extraction gets.
 constexpr double kMinCapacity = 1e-30;
 
-TResourceResults*& InstalledResourceResults() {
-  static TResourceResults* results = nullptr;
-  return results;
-}
-
 bool Same(const TLirvoRootObject* a, const TLirvoRootObject* b) { return a != nullptr && a == b; }
 
 const TProdukt* OutputOf(const TProzess& process) { return AsProdukt(process.GetErzeugnis()); }
@@ -43,36 +38,6 @@ const TProdukt* OutputOf(const TProzess& process) { return AsProdukt(process.Get
 double SpecWeightOf(const TProdukt* product) { return product ? product->GetSpecWeight() : 0; }
 
 }  // namespace
-
-// ---- Resource results -----------------------------------------------------------------------
-
-TSchadArray& TResourceResults::At(TArrays& arrays, TRessourceKind kind, int ge) {
-  const auto k = static_cast<std::size_t>(kind);
-  if (k >= arrays.size()) throw ERangeError("TResourceResults: resource kind " + std::to_string(k) + " out of range");
-  if (ge < kFirstResultView || ge > kLastResultView)
-    throw ERangeError("TResourceResults: result view " + std::to_string(ge) + " out of range 1..2");
-  return arrays[k][static_cast<std::size_t>(ge - 1)];
-}
-
-TSchadArray& TResourceResults::KEA(TRessourceKind kind, int ge) { return At(FKEA, kind, ge); }
-TSchadArray& TResourceResults::KEV(TRessourceKind kind, int ge) { return At(FKEV, kind, ge); }
-TSchadArray& TResourceResults::KSA(TRessourceKind kind, int ge) { return At(FKSA, kind, ge); }
-
-void TResourceResults::Clear() {
-  for (TArrays* arrays : {&FKEA, &FKEV, &FKSA})
-    for (auto& perKind : *arrays)
-      for (TSchadArray& array : perKind) array.Clear();
-}
-
-TResourceResults& ResourceResults(const char* routine) {
-  TResourceResults* results = InstalledResourceResults();
-  if (!results) throw EQ6InternalError(routine);
-  return *results;
-}
-
-TResourceResults* SetResourceResults(TResourceResults* results) {
-  return std::exchange(InstalledResourceResults(), results);
-}
 
 TRessource* FirstResource() {
   const TProductCollection* products = ProjectProducts();
@@ -272,9 +237,9 @@ void TPEGewinnung::BookResourceUse(int Opt, int ge) {
   resource->AddUmsatz(TRessourceUmsatz::tru_Ressource, scope, Opt, ge, output->GetSpecWeight() * m);
   m /= HeatingValueDivisor();
   resource->AddUmsatz(TRessourceUmsatz::tru_KEA, scope, Opt, ge, m);
-  results.KEA(kind, ge).AddValue(scope, Opt, m);
+  results.KEA.At(kind, ge).AddValue(scope, Opt, m);
   resource->AddUmsatz(TRessourceUmsatz::tru_KEV, scope, Opt, ge, m);
-  results.KEV(kind, ge).AddValue(scope, Opt, m);
+  results.KEV.At(kind, ge).AddValue(scope, Opt, m);
 }
 
 void TPEGewinnung::KeaUmbuchung(double r, int Opt, int ge) {
@@ -290,10 +255,10 @@ void TPEGewinnung::KeaUmbuchung(double r, int Opt, int ge) {
   // on the heating value the calculation uses.
   const double energy = r / HeatingValueDivisor();
   resource->AddUmsatz(TRessourceUmsatz::tru_KEV, scope, Opt, ge, -energy);
-  results.KEV(kind, ge).AddValue(scope, Opt, -energy);
+  results.KEV.At(kind, ge).AddValue(scope, Opt, -energy);
   const double mass = r * output->GetSpecWeight();
   resource->AddUmsatz(TRessourceUmsatz::tru_Material, scope, Opt, ge, mass);
-  results.KSA(kind, ge).AddValue(scope, Opt, mass);
+  results.KSA.At(kind, ge).AddValue(scope, Opt, mass);
 }
 
 bool TPEGewinnung::Clear() {
@@ -340,7 +305,7 @@ void TPPGewinnung::BookResourceUse(int Opt, int ge) {
   const double m = GetUmsatz(Opt) / ResourceEtaDivisor();
   resource->AddUmsatz(TRessourceUmsatz::tru_Ressource, scope, Opt, ge, m);
   resource->AddUmsatz(TRessourceUmsatz::tru_Material, scope, Opt, ge, m);
-  results.KSA(resource->Kind(), ge).AddValue(scope, Opt, m);
+  results.KSA.At(resource->Kind(), ge).AddValue(scope, Opt, m);
 }
 
 TPhysEinheit& TPPGewinnung::ErzeugnisEinheit() const { return UnitMass(); }

@@ -18,53 +18,6 @@ namespace lirvo {
 class TProductLink;
 class TRessource;
 
-// ---- Cumulative energy and material results -------------------------------------------
-
-/// The balance's cumulative energy demand (KEA), cumulative energy
-/// consumption (KEV) and cumulative material demand (KSA), one result array
-/// per resource kind and result view (1..2). Extraction processes book into
-/// them; the balance layer owns them and installs them.
-class TResourceResults {
- public:
-  /// The array of `kind` in result view `ge` (1..2); ERangeError outside.
-  TSchadArray& KEA(TRessourceKind kind, int ge);
-  TSchadArray& KEV(TRessourceKind kind, int ge);
-  TSchadArray& KSA(TRessourceKind kind, int ge);
-  /// Clears every array.
-  void Clear();
-
- private:
-  using TArrays = std::array<std::array<TSchadArray, kResultViewCount>, kRessourceKindCount>;
-  static TSchadArray& At(TArrays& arrays, TRessourceKind kind, int ge);
-
-  TArrays FKEA{};
-  TArrays FKEV{};
-  TArrays FKSA{};
-};
-
-/// The resource results the balance layer installed (borrowed). Booking
-/// without installed results is a programming error: EQ6InternalError
-/// naming `routine`.
-TResourceResults& ResourceResults(const char* routine);
-/// Installs `results` (borrowed, may be nullptr) and answers the previous ones.
-TResourceResults* SetResourceResults(TResourceResults* results);
-
-/// Owns a set of resource results and installs it for its lifetime (tests
-/// and the balance driver); the previous installation comes back afterwards.
-class TScopedResourceResults {
- public:
-  TScopedResourceResults() : FPrevious(SetResourceResults(&FResults)) {}
-  ~TScopedResourceResults() { SetResourceResults(FPrevious); }
-  TScopedResourceResults(const TScopedResourceResults&) = delete;
-  TScopedResourceResults& operator=(const TScopedResourceResults&) = delete;
-
-  TResourceResults& Results() { return FResults; }
-
- private:
-  TResourceResults FResults;
-  TResourceResults* FPrevious;
-};
-
 // ---- Extraction ---------------------------------------------------------------------------
 
 /// The first resource of the project's products in collection order;

@@ -90,10 +90,10 @@ TEST(PrimaryEnergyExtraction, BooksMassOnTheLowerAndEnergyOnTheChosenHeatingValu
     EXPECT_DOUBLE_EQ(Local(g.Deposit, TRessourceUmsatz::tru_KEV), energy);
     EXPECT_EQ(Local(g.Deposit, TRessourceUmsatz::tru_Material), 0);
     EXPECT_DOUBLE_EQ(g.Field.UmsatzKEV(1), m);  // kept undivided
-    EXPECT_DOUBLE_EQ(env.Results().KEA(TRessourceKind::trk_fos, 1).GetValue(TScope::sc_Local, 1), energy);
-    EXPECT_DOUBLE_EQ(env.Results().KEV(TRessourceKind::trk_fos, 1).GetValue(TScope::sc_Local, 1), energy);
-    EXPECT_EQ(env.Results().KEA(TRessourceKind::trk_ren, 1).GetCompleteness(1), TCompleteness::cpNone);
-    EXPECT_EQ(env.Results().KSA(TRessourceKind::trk_fos, 1).GetCompleteness(1), TCompleteness::cpNone);
+    EXPECT_DOUBLE_EQ(env.Results().KEA.At(TRessourceKind::trk_fos, 1).GetValue(TScope::sc_Local, 1), energy);
+    EXPECT_DOUBLE_EQ(env.Results().KEV.At(TRessourceKind::trk_fos, 1).GetValue(TScope::sc_Local, 1), energy);
+    EXPECT_EQ(env.Results().KEA.At(TRessourceKind::trk_ren, 1).GetCompleteness(1), TCompleteness::cpNone);
+    EXPECT_EQ(env.Results().KSA.At(TRessourceKind::trk_fos, 1).GetCompleteness(1), TCompleteness::cpNone);
   }
 }
 
@@ -120,7 +120,7 @@ TEST(PrimaryEnergyExtraction, NothingIsBookedWithoutResourceOrOutput) {
   env.Calculate(1, bare, 5);
   bare.AddSchadstoffe(1, 1);
   EXPECT_EQ(Local(g.Deposit, TRessourceUmsatz::tru_Ressource), 0);
-  EXPECT_EQ(env.Results().KEA(TRessourceKind::trk_fos, 1).GetCompleteness(1), TCompleteness::cpNone);
+  EXPECT_EQ(env.Results().KEA.At(TRessourceKind::trk_fos, 1).GetCompleteness(1), TCompleteness::cpNone);
 
   g.Field.SetInputProduct(&g.Gas);  // not a resource: the link is cleared
   EXPECT_EQ(g.Field.Ressource(), nullptr);
@@ -155,10 +155,10 @@ TEST(PrimaryEnergyExtraction, FeedstockIsRebookedAfterTheResourceUse) {
     ammonia.KeaUmbuchung(ammonia.GetUmsatz(1), 1, 1);
     EXPECT_NEAR(g.Field.UmsatzKEV(1), 0, 1e-15);
     EXPECT_NEAR(Local(g.Deposit, TRessourceUmsatz::tru_KEV), 0, 1e-15);
-    EXPECT_NEAR(env.Results().KEV(TRessourceKind::trk_fos, 1).GetValue(TScope::sc_Local, 1), 0, 1e-15);
+    EXPECT_NEAR(env.Results().KEV.At(TRessourceKind::trk_fos, 1).GetValue(TScope::sc_Local, 1), 0, 1e-15);
     EXPECT_DOUBLE_EQ(Local(g.Deposit, TRessourceUmsatz::tru_KEA), lhv ? 0.5 : 0.5 / 0.9);  // demand stays
     EXPECT_DOUBLE_EQ(Local(g.Deposit, TRessourceUmsatz::tru_Material), 1000);  // kg of gas as material
-    EXPECT_DOUBLE_EQ(env.Results().KSA(TRessourceKind::trk_fos, 1).GetValue(TScope::sc_Local, 1), 1000);
+    EXPECT_DOUBLE_EQ(env.Results().KSA.At(TRessourceKind::trk_fos, 1).GetValue(TScope::sc_Local, 1), 1000);
     EXPECT_DOUBLE_EQ(g.Field.GetResKEA(1), 0);  // nothing of the demand was consumed as energy
   }
 }
@@ -170,7 +170,7 @@ TEST(PrimaryEnergyExtraction, RebookingNothingChangesNothing) {
   g.Field.AddSchadstoffe(1, 1);
   g.Field.KeaUmbuchung(0, 1, 1);
   EXPECT_DOUBLE_EQ(g.Field.UmsatzKEV(1), 4);
-  EXPECT_EQ(env.Results().KSA(TRessourceKind::trk_fos, 1).GetCompleteness(1), TCompleteness::cpNone);
+  EXPECT_EQ(env.Results().KSA.At(TRessourceKind::trk_fos, 1).GetCompleteness(1), TCompleteness::cpNone);
   EXPECT_DOUBLE_EQ(Local(g.Deposit, TRessourceUmsatz::tru_KEV), 4);
 }
 
@@ -238,7 +238,7 @@ TEST(PrimaryMaterialExtraction, BooksResourceMaterialAndKsa) {
     EXPECT_DOUBLE_EQ(Local(rock, TRessourceUmsatz::tru_Ressource), m);
     EXPECT_DOUBLE_EQ(Local(rock, TRessourceUmsatz::tru_Material), m);
     EXPECT_EQ(Local(rock, TRessourceUmsatz::tru_KEA), 0);
-    EXPECT_DOUBLE_EQ(env.Results().KSA(TRessourceKind::trk_sec, 1).GetValue(TScope::sc_Local, 1), m);
+    EXPECT_DOUBLE_EQ(env.Results().KSA.At(TRessourceKind::trk_sec, 1).GetValue(TScope::sc_Local, 1), m);
     EXPECT_EQ(quarry.GetResKSA(), resources100 ? 1 : 2);
     EXPECT_EQ(quarry.DirectKsaFactor(&rock, TRessourceKind::trk_sec), resources100 ? 1 : 2);
     EXPECT_EQ(quarry.DirectKeaFactor(&rock, TRessourceKind::trk_sec), 0);
