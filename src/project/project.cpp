@@ -12,6 +12,8 @@
 #include "core/sources.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "processes/process_collection.h"
+#include "processes/prozess.h"
 #include "refdata/categories.h"
 #include "refdata/factor_sets.h"
 #include "refdata/locations.h"
@@ -21,6 +23,7 @@
 #include "refdata/references.h"
 #include "refdata/snap.h"
 #include "refdata/solid_liquid_fuels.h"
+#include "refdata/standards.h"
 
 #include <cstddef>
 #include <map>
@@ -76,10 +79,6 @@ constexpr std::array<TCollectionSlot, kCollectionSlotCount> kFreeOrder{
 /// The two processes whose presence marks a data set descending from the standard data.
 constexpr TGUID kStandardDataMarker1{0x0E0B2B39, 0x9043, 0x11D3, {0xB2, 0xC8, 0x00, 0x80, 0xC8, 0x94, 0x1B, 0x49}};
 constexpr TGUID kStandardDataMarker2{0x09E168B1, 0xA92F, 0x11D3, {0xB4, 0x2D, 0xAE, 0x71, 0x86, 0xF0, 0x92, 0x0C}};
-
-struct TGUIDLess {
-  bool operator()(const TGUID& a, const TGUID& b) const { return CompareGUIDs(a, b) < 0; }
-};
 
 template <typename T>
 T* As(TLirvoCollection* collection) {
@@ -148,6 +147,12 @@ TCategoryCollection* TProject::Categories() const {
 }
 TReferenceCollection* TProject::References() const {
   return As<TReferenceCollection>(Collection(TCollectionSlot::References));
+}
+TProcessCollection* TProject::Processes() const {
+  return As<TProcessCollection>(Collection(TCollectionSlot::Processes));
+}
+TStandardCollection* TProject::Standards() const {
+  return As<TStandardCollection>(Collection(TCollectionSlot::Standards));
 }
 TGHGCollection* TProject::GHGFactors() const { return As<TGHGCollection>(Collection(TCollectionSlot::GHGFactors)); }
 TCostCollection* TProject::CostFactors() const { return As<TCostCollection>(Collection(TCollectionSlot::CostFactors)); }
@@ -432,7 +437,9 @@ constexpr TRegistration kRegistrations[] = {
     {false, kTagTQ6Nace, RegisterNaceClasses},
     {false, kTagTQ6Source, RegisterSourceClasses},
     {false, kTagTReference, RegisterReferenceClasses},
+    {false, kTagTStandard, RegisterStandardClasses},
     {false, kTagTCostFactor, RegisterFactorSetClasses},
+    {false, kTagTProzess, RegisterProcessClasses},
     {false, kTagTProdukt, RegisterProductClasses},
     {false, kTagTFBrennstoff, RegisterFuelClasses},
     {false, kTagTCategory, RegisterCategoryClasses},

@@ -22,10 +22,12 @@ class TGHGCollection;
 class TLirvoCollection;
 class TLirvoObject;
 class TLirvoSimpleObject;
+class TProcessCollection;
 class TProductCollection;
 class TQ6Location;
 class TReferenceCollection;
 class TSourceCollection;
+class TStandardCollection;
 
 /// The class tag of the collection class that belongs in `slot`.
 std::int16_t CollectionTagOfSlot(TCollectionSlot slot);
@@ -76,9 +78,9 @@ class TProject {
   TGHGCollection* GHGFactors() const;
   TCostCollection* CostFactors() const;
   TExternalitiesCollection* Externalities() const;
-  TLirvoCollection* Processes() const { return Collection(TCollectionSlot::Processes); }
+  TProcessCollection* Processes() const;
   TLirvoCollection* Scenarios() const { return Collection(TCollectionSlot::Scenarios); }
-  TLirvoCollection* Standards() const { return Collection(TCollectionSlot::Standards); }
+  TStandardCollection* Standards() const;
 
   /// True while this project stands in the slots.
   bool IsCurrent() const { return FCurrent; }

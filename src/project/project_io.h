@@ -14,6 +14,7 @@ namespace lirvo {
 
 class IProgress;
 class TLirvoCollection;
+class TProcessCollection;
 class TProject;
 class TQ6BinaryWriter;
 class TQ6Location;
@@ -67,22 +68,15 @@ std::unique_ptr<TSourceCollection> LoadSourcesPart(const std::string& baseName, 
 /// wurde nicht gefunden." and "Eine neue Datei wurde aufgebaut." (also when
 /// quiet) and keeps the built tree.
 void LoadLocationsPart(TProject& project, const std::string& baseName, bool backup, IProgress* progress);
-/// The categories (".cat"), sorted by name; a missing file shows "Datei '%s'
-/// nicht vorhanden " unless `quiet`.
-std::unique_ptr<TLirvoCollection> LoadCategoriesPart(const std::string& baseName, bool backup, bool quiet,
-                                                     IProgress* progress);
 /// The processes: ".prz" first, ".prc" only when that is missing (`oldForm`
 /// tells which was read); every process is updated. A missing file gives an
 /// empty collection silently.
-std::unique_ptr<TLirvoCollection> LoadProcessesPart(const std::string& baseName, bool backup, IProgress* progress,
+std::unique_ptr<TProcessCollection> LoadProcessesPart(const std::string& baseName, bool backup, IProgress* progress,
                                                     bool& oldForm);
 /// The scenarios: ".szn" first, ".scn" only when that is missing. A missing
 /// file gives an empty collection silently.
 std::unique_ptr<TLirvoCollection> LoadScenariosPart(const std::string& baseName, bool backup, IProgress* progress,
                                                     bool& oldForm);
-/// The standards (".std"); a missing file gives an empty collection silently.
-std::unique_ptr<TLirvoCollection> LoadStandardsPart(const std::string& baseName, bool backup, IProgress* progress);
-
 // ---- Saving -------------------------------------------------------------------------------------
 
 /// Writes every part of the current project under its base name, and the
@@ -131,8 +125,9 @@ void SetProjectFileName(const std::string& fileName);
 /// and processes, then (after updating every process) scenarios. Objects whose
 /// GUID is present already and objects of the source "VDEW" are skipped. The
 /// regular files are read even for a backup name. A missing part shows "File
-/// <base> does not exist". Nothing without a file name or without a loaded
-/// collection to append to.
+/// <base> does not exist". Nothing without a file name; without a loaded
+/// project only the message "Kein Projekt geladen". Read errors pass to the
+/// caller (the parts appended so far stay).
 void ImportProjectData(const std::string& fileName);
 
 // ---- Backups ------------------------------------------------------------------------------------
