@@ -140,10 +140,12 @@ std::unique_ptr<TQ6BinaryFileReader> OpenEitherForm(const std::string& baseName,
   return nullptr;
 }
 
-std::unique_ptr<TCategoryCollection> ReadCategoriesPart(const std::string& baseName, bool backup, bool quiet,
+/// The categories (sorted by name); a missing file says so, also to a quiet load, as
+/// the other loaders of reference data do.
+std::unique_ptr<TCategoryCollection> ReadCategoriesPart(const std::string& baseName, bool backup,
                                                         IProgress* progress) {
   std::unique_ptr<TQ6BinaryFileReader> reader =
-      OpenProjectPartFile(kCategoriesExt, Tr("Kategorien"), quiet, baseName, backup);
+      OpenProjectPartFile(kCategoriesExt, Tr("Kategorien"), false, baseName, backup);
   if (!reader) return std::make_unique<TCategoryCollection>();
   std::unique_ptr<TCategoryCollection> categories = ReadPartCollection<TCategoryCollection>(*reader, progress);
   categories->ReSort();
@@ -214,7 +216,7 @@ struct TVersionFacts {
 
 /// Reads every part into `project` (the current one) and makes the repairs
 /// that belong to reading.
-void ReadProjectParts(TProject& project, TQ6BinaryFileReader& productsFile, const TProjectFile& file, bool quiet,
+void ReadProjectParts(TProject& project, TQ6BinaryFileReader& productsFile, const TProjectFile& file,
                       IProgress* progress) {
   const std::string& base = file.Base;
   const bool backup = file.Backup;
@@ -224,7 +226,7 @@ void ReadProjectParts(TProject& project, TQ6BinaryFileReader& productsFile, cons
 
   project.SetCollection(TCollectionSlot::Sources, LoadSourcesPart(base, backup, progress));
   LoadLocationsPart(project, base, backup, progress);
-  project.SetCollection(TCollectionSlot::Categories, ReadCategoriesPart(base, backup, quiet, progress));
+  project.SetCollection(TCollectionSlot::Categories, ReadCategoriesPart(base, backup, progress));
   project.SetCollection(TCollectionSlot::References, LoadReferencesPart(base, backup));
   project.SetCollection(TCollectionSlot::GHGFactors, LoadGhgFactors(progress, base, backup));
   project.SetCollection(TCollectionSlot::CostFactors, LoadCostFactors(progress, base, backup));
@@ -464,7 +466,7 @@ bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) 
   }
   TProjectSwap swap(std::make_unique<TProject>());
   try {
-    ReadProjectParts(CurrentProject(), *productsFile, file, quiet, progress.get());
+    ReadProjectParts(CurrentProject(), *productsFile, file, progress.get());
   } catch (const std::exception& e) {
     swap.Rollback();
     if (failure) *failure = e.what();
