@@ -1,0 +1,239 @@
+#include "project/generic_scenario.h"
+
+#include "core/binary_reader.h"
+#include "core/class_registry.h"
+#include "core/errors.h"
+#include "core/link_targets.h"
+#include "core/translate.h"
+#include "core/unit_table.h"
+#include "refdata/balance_products.h"
+#include "refdata/energy_carriers.h"
+
+#include <string>
+#include <utility>
+
+namespace lirvo {
+
+namespace {
+
+std::size_t GroupIndex(TLirvoDemand group, const char* routine) {
+  const auto index = static_cast<std::size_t>(group);
+  if (index >= kDemandGroupCount) throw EQ6InternalError(std::string(routine) + ": group " + std::to_string(index));
+  return index;
+}
+
+/// The process kinds that have a demand group of their own.
+struct TKindGroup {
+  std::int16_t Tag;
+  TLirvoDemand Group;
+};
+constexpr std::array<TKindGroup, 4> kKindGroups{{
+    {kTagTGueterVerkehr, TLirvoDemand::gdGoods},
+    {kTagTPersonenVerkehr, TLirvoDemand::gdPerson},
+    {kTagTResidualHandler, TLirvoDemand::gdResiduals},
+    {kTagTMoneyService, TLirvoDemand::gdMoney},
+}};
+
+/// Whether `object` is of the class registered under `tag` or derived from
+/// it; without such a class, whether it carries the tag itself.
+bool IsKindOf(const TLirvoObject& object, std::int16_t tag) {
+  if (const TObjectClass* registered = FindObjectClass(tag)) return registered->IsInstance(object);
+  return object.RegID() == tag;
+}
+
+TGoodsTransportAnswer& GoodsTransportAnswer() {
+  static TGoodsTransportAnswer answer;
+  return answer;
+}
+
+}  // namespace
+
+std::string DemandHeader(TLirvoDemand group) {
+  static constexpr std::array<const char*, kDemandGroupCount> kHeaders{
+      "Energienachfrage",
+      "Stoffnachfrage",
+      "Nachfrage Güterdienstleistung",
+      "Nachfrage Personenverkehrsdienstleistung",
+      "Nachfrage Reststoffbehandlung",
+      "Monetäre Nachfrage",
+  };
+  return Tr(kHeaders[GroupIndex(group, "TLirvoScenarioOption.DemandHeader")]);
+}
+
+const TSimpleUnit& DemandUnit(TLirvoDemand group) {
+  switch (group) {
+    case TLirvoDemand::gdEnergy: return UnitEnergy();
+    case TLirvoDemand::gdMaterial: return UnitMass();
+    case TLirvoDemand::gdGoods: return UnitGoodsTransport();
+    case TLirvoDemand::gdPerson: return UnitPersonTransport();
+    case TLirvoDemand::gdResiduals: return UnitMass();
+    case TLirvoDemand::gdMoney: return UnitCurrency();
+  }
+  throw EQ6InternalError("TLirvoScenarioOption.DemandUnit: group " + std::to_string(static_cast<int>(group)));
+}
+
+TGoodsTransportAnswer SetGoodsTransportAnswer(TGoodsTransportAnswer answer) {
+  TGoodsTransportAnswer previous = std::move(GoodsTransportAnswer());
+  GoodsTransportAnswer() = std::move(answer);
+  return previous;
+}
+
+std::optional<TLirvoDemand> DemandGroupOf(const TLirvoObject& process) {
+  for (const TKindGroup& kind : kKindGroups)
+    if (IsKindOf(process, kind.Tag)) return kind.Group;
+  if (IsKindOf(process, kTagTVDispatcher)) {
+    const TGoodsTransportAnswer& carriesGoods = GoodsTransportAnswer();
+    if (!carriesGoods)
+      throw EQ6InternalError("TLirvoScenarioOption.AddDemand: no goods-transport answer for vehicle mixer '" +
+                             process.GetName() + "'");
+    return carriesGoods(process) ? TLirvoDemand::gdGoods : TLirvoDemand::gdPerson;
+  }
+  const auto* linked = dynamic_cast<const ILinkedProcess*>(&process);
+  const TLirvoObject* product = linked ? linked->GetErzeugnis() : nullptr;
+  if (dynamic_cast<const TMaterial*>(product)) return TLirvoDemand::gdMaterial;
+  if (dynamic_cast<const TEnergietraeger*>(product)) return TLirvoDemand::gdEnergy;
+  return std::nullopt;
+}
+
+// ---- TLirvoScenarioOption -----------------------------------------------------------------
+
+TLirvoScenarioOption::TLirvoScenarioOption() {
+  for (auto& list : FDemandList) list = std::make_unique<TQ6IOCollection>();
+}
+
+TLirvoScenarioOption::~TLirvoScenarioOption() = default;
+
+TQ6IOCollection& TLirvoScenarioOption::List(TLirvoDemand group) const {
+  return *FDemandList[GroupIndex(group, "TLirvoScenarioOption.List")];
+}
+
+std::optional<TLirvoDemand> TLirvoScenarioOption::AddDemand(TLirvoObject* process, double value) {
+  if (!process || value == 0) return std::nullopt;
+  const std::optional<TLirvoDemand> group = DemandGroupOf(*process);
+  if (!group) return std::nullopt;
+  auto link = std::make_unique<TIOLink>();
+  link->SetLinkObject(process);
+  link->SetValue(value);
+  List(*group).Add(std::move(link));
+  ObjectChanged();
+  return group;
+}
+
+void TLirvoScenarioOption::InsertDemand(TLirvoDemand group, int position, std::unique_ptr<TIOLink> link) {
+  if (!link) return;
+  List(group).InsertInput(std::move(link), position);
+  ObjectChanged();
+}
+
+void TLirvoScenarioOption::DeleteDemand(TLirvoDemand group, int i) {
+  TQ6IOCollection& list = List(group);
+  if (i < 0 || i >= list.Count()) return;
+  list.Delete(i);
+  ObjectChanged();
+}
+
+void TLirvoScenarioOption::DeleteDemands() {
+  for (auto& list : FDemandList) list->Clear();
+  ObjectChanged();
+}
+
+const TQ6IOCollection& TLirvoScenarioOption::Demands(TLirvoDemand group) const { return List(group); }
+
+int TLirvoScenarioOption::GetCountDemands(TLirvoDemand group) const { return List(group).Count(); }
+
+double TLirvoScenarioOption::GetDemand(TLirvoDemand group, int i) const { return List(group).GetValue(i); }
+
+void TLirvoScenarioOption::SetDemand(TLirvoDemand group, int i, double value) {
+  TQ6IOCollection& list = List(group);
+  if (i < 0 || i >= list.Count()) return;
+  list.SetValue(i, value);
+  ObjectChanged();
+}
+
+TIOLink* TLirvoScenarioOption::GetDemandInput(TLirvoDemand group, int i) const { return List(group).GetEingang(i); }
+
+std::string TLirvoScenarioOption::GetDemandName(TLirvoDemand group, int i) const { return List(group).GetName(i); }
+
+double TLirvoScenarioOption::GetSum(TLirvoDemand group) const { return List(group).Sum(); }
+
+double TLirvoScenarioOption::NachfrageBei(const TLirvoObject* process) const {
+  if (!process) return 0;
+  double sum = 0;
+  for (const auto& list : FDemandList)
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->GetLink(i)->ResolveQuietly() == process) sum += list->GetValue(i);
+  return sum;
+}
+
+void TLirvoScenarioOption::EnumDemands(TQ6CustomHtmlWriter& writer, bool showLinks, bool useExpHtml) const {
+  for (TLirvoDemand group : kAllDemandGroups)
+    List(group).EnumLinks(writer, useExpHtml, DemandUnit(group), DemandHeader(group), showLinks);
+}
+
+void TLirvoScenarioOption::InitValues() {
+  TScenarioOption::InitValues();
+  for (auto& list : FDemandList) list = std::make_unique<TQ6IOCollection>();
+}
+
+void TLirvoScenarioOption::Store(TQ6BinaryWriter& writer) const {
+  TScenarioOption::Store(writer);
+  for (const auto& list : FDemandList) WriteValuedLinkList(list.get(), writer, kTagScenarioDemandItem);
+}
+
+void TLirvoScenarioOption::Load(TQ6BinaryReader& reader) {
+  TScenarioOption::Load(reader);
+  // Residue treatment and money-valued services came with version 222.
+  const int groups = reader.Version() > 221 ? kDemandGroupCount : 4;
+  for (int g = 0; g < groups; ++g) ReadIOCollection(FDemandList[static_cast<std::size_t>(g)], reader);
+  for (auto& list : FDemandList)
+    if (!list) list = std::make_unique<TQ6IOCollection>();
+}
+
+int TLirvoScenarioOption::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
+  int count = TScenarioOption::Change(oldObject, newObject);
+  if (!oldObject) return count;
+  auto* replacement = dynamic_cast<TLirvoObject*>(newObject);
+  int repointed = 0;
+  for (auto& list : FDemandList)
+    for (int i = 0; i < list->Count(); ++i) {
+      TLirvoLink* link = list->GetLink(i);
+      if (link->ResolveQuietly() != oldObject) continue;
+      link->SetLinkObject(replacement);
+      ++repointed;
+    }
+  if (repointed > 0) ObjectChanged();
+  return count + repointed;
+}
+
+bool TLirvoScenarioOption::HasLinkTo(const TLirvoRootObject* item) const {
+  if (TScenarioOption::HasLinkTo(item)) return true;
+  for (const auto& list : FDemandList)
+    if (list->InUse(item)) return true;
+  return false;
+}
+
+// ---- TLirvoScenario ------------------------------------------------------------------------
+
+TLirvoScenarioOption* TLirvoScenario::GenericOption(int i) const {
+  return dynamic_cast<TLirvoScenarioOption*>(GetOption(i));
+}
+
+std::unique_ptr<TScenarioOption> TLirvoScenario::CreateOption() const {
+  return std::make_unique<TLirvoScenarioOption>();
+}
+
+bool TLirvoScenario::OptionFits(const TScenarioOption& option) const {
+  return dynamic_cast<const TLirvoScenarioOption*>(&option) != nullptr;
+}
+
+void TLirvoScenario::Store(TQ6BinaryWriter& writer) const {
+  TScenario::Store(writer);
+  StoreOptions(writer);
+}
+
+void TLirvoScenario::Load(TQ6BinaryReader& reader) {
+  TScenario::Load(reader);
+  LoadOptions(reader);
+}
+
+}  // namespace lirvo

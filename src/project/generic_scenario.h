@@ -1,0 +1,151 @@
+/// The generic scenario and its option: an option lists demands on processes
+/// in six demand groups (energy, materials, freight transport, passenger
+/// transport, residue treatment, money-valued services), files a new demand in
+/// the group that fits the process, writes its groups into the scenario file
+/// and describes them as HTML tables.
+#ifndef PROJECT_GENERIC_SCENARIO_H
+#define PROJECT_GENERIC_SCENARIO_H
+
+#include "core/link_lists.h"
+#include "project/scenario.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace lirvo {
+
+class TQ6CustomHtmlWriter;
+class TSimpleUnit;
+
+/// The demand groups of a generic option, in the order of calculation,
+/// storage and reports.
+enum class TLirvoDemand : std::uint8_t { gdEnergy, gdMaterial, gdGoods, gdPerson, gdResiduals, gdMoney };
+inline constexpr int kDemandGroupCount = 6;
+/// Every demand group in its order.
+inline constexpr std::array<TLirvoDemand, kDemandGroupCount> kAllDemandGroups{
+    TLirvoDemand::gdEnergy, TLirvoDemand::gdMaterial,  TLirvoDemand::gdGoods,
+    TLirvoDemand::gdPerson, TLirvoDemand::gdResiduals, TLirvoDemand::gdMoney,
+};
+
+/// The header of a group's table, translated: "Energienachfrage",
+/// "Stoffnachfrage", "Nachfrage Güterdienstleistung", "Nachfrage
+/// Personenverkehrsdienstleistung", "Nachfrage Reststoffbehandlung",
+/// "Monetäre Nachfrage". Another value raises EQ6InternalError
+/// "TLirvoScenarioOption.DemandHeader".
+std::string DemandHeader(TLirvoDemand group);
+/// The unit family of a group's values: energy, mass, goods transport, person
+/// transport, mass, currency (the unit table must be built). Another value
+/// raises EQ6InternalError "TLirvoScenarioOption.DemandUnit". Borrowed.
+const TSimpleUnit& DemandUnit(TLirvoDemand group);
+
+/// Answers whether a vehicle mixer carries goods (its inputs are freight
+/// vehicles) rather than persons.
+using TGoodsTransportAnswer = std::function<bool(const TLirvoObject& vehicleMixer)>;
+/// Installs the answer for vehicle mixers (the layer that knows them does; an
+/// empty function removes it) and answers the previous one.
+TGoodsTransportAnswer SetGoodsTransportAnswer(TGoodsTransportAnswer answer);
+
+/// The group a demand on `process` belongs to, by the first rule that applies:
+/// a freight vehicle (the class registered under the tag of TGueterVerkehr, or
+/// one derived from it): goods; a passenger vehicle (TPersonenVerkehr):
+/// persons; a residue handler (TResidualHandler): residues; a money service
+/// (TMoneyService): money; a vehicle mixer (TVDispatcher): goods when it
+/// carries goods, else persons; otherwise by the process's output product:
+/// materials for a material, energy for an energy carrier. A class whose tag
+/// is not registered counts by its own tag. nullopt when nothing fits (no
+/// output product, or another kind of product). A vehicle mixer while no
+/// goods-transport answer is installed raises EQ6InternalError.
+std::optional<TLirvoDemand> DemandGroupOf(const TLirvoObject& process);
+
+/// The option of a generic scenario (tag 21190): six lists of demands, each
+/// entry an input link to a process of the project with the demand (in the
+/// group's unit) as its value. The lists always exist and belong to the option;
+/// demand values may be negative.
+///
+/// Record after the model object's record: the six groups in their order,
+/// each as a valued link list (Int16 21191, Int16 n, n, n div 2, then per entry
+/// Int16 21160, the process GUID and the Double value; Int16 0 for none).
+/// Files of version 221 and older hold only the first four groups.
+class TLirvoScenarioOption : public TScenarioOption {
+  LIRVO_CLASS_NAME(TLirvoScenarioOption)
+  LIRVO_CLASS_TAG(kTagTLirvoScenarioOption)
+
+  TLirvoScenarioOption();
+  ~TLirvoScenarioOption() override;
+
+  /// Appends a demand of `value` on `process` (borrowed) to the group that
+  /// fits it (DemandGroupOf) and answers that group. Nothing, and nullopt, for
+  /// no process, a value of 0 or a process that fits no group.
+  std::optional<TLirvoDemand> AddDemand(TLirvoObject* process, double value);
+  /// Takes `link` and inserts it at `position` (clamped to 0..count) of `group`.
+  void InsertDemand(TLirvoDemand group, int position, std::unique_ptr<TIOLink> link);
+  /// Frees entry `i` of `group`; nothing out of range.
+  void DeleteDemand(TLirvoDemand group, int i);
+  void DeleteDemands() override;
+
+  /// The entries of `group`. Borrowed.
+  const TQ6IOCollection& Demands(TLirvoDemand group) const;
+  int GetCountDemands(TLirvoDemand group) const;
+  /// The value of entry `i`; 0 out of range.
+  double GetDemand(TLirvoDemand group, int i) const;
+  /// Sets the value of entry `i`; nothing out of range.
+  void SetDemand(TLirvoDemand group, int i, double value);
+  /// The link of entry `i`; nullptr out of range. Borrowed.
+  TIOLink* GetDemandInput(TLirvoDemand group, int i) const;
+  /// The name of the process of entry `i` ("Unknown link " + i out of range).
+  std::string GetDemandName(TLirvoDemand group, int i) const;
+  /// The sum of the values of `group`.
+  double GetSum(TLirvoDemand group) const;
+  /// The sum of the values of every entry, in all groups, whose process is `process`.
+  double NachfrageBei(const TLirvoObject* process) const override;
+
+  /// Writes each group whose values do not sum to 0 as an HTML table: the
+  /// group's header, one row per entry (the process's link with `showLinks`,
+  /// else its name, escaped; the value and unit) and the row "Summe".
+  void EnumDemands(TQ6CustomHtmlWriter& writer, bool showLinks, bool useExpHtml) const;
+
+  /// Inherited values, then six empty lists.
+  void InitValues() override;
+  void Store(TQ6BinaryWriter& writer) const override;
+  /// The model object's record, then the groups (residues and money only from
+  /// version 222 on); a group the file leaves out is empty. The list reader's
+  /// errors pass on.
+  void Load(TQ6BinaryReader& reader) override;
+  /// The inherited count plus one for every entry re-pointed from `oldObject`
+  /// to `newObject`.
+  int Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) override;
+  /// The inherited answer, or an entry's process is `item`.
+  bool HasLinkTo(const TLirvoRootObject* item) const override;
+
+ private:
+  TQ6IOCollection& List(TLirvoDemand group) const;
+
+  std::array<std::unique_ptr<TQ6IOCollection>, kDemandGroupCount> FDemandList;
+};
+
+/// The generic scenario (tag 21189): options of the class TLirvoScenarioOption.
+///
+/// Record: the model object's record, then the option slots.
+class TLirvoScenario : public TScenario {
+  LIRVO_CLASS_NAME(TLirvoScenario)
+  LIRVO_CLASS_TAG(kTagTLirvoScenario)
+
+  TLirvoScenario() = default;
+
+  /// Option `i` (1..20) as a generic option; nullptr for an empty slot. Borrowed.
+  TLirvoScenarioOption* GenericOption(int i) const;
+
+  std::unique_ptr<TScenarioOption> CreateOption() const override;
+  bool OptionFits(const TScenarioOption& option) const override;
+  void Store(TQ6BinaryWriter& writer) const override;
+  /// The scenario's record and the option slots.
+  void Load(TQ6BinaryReader& reader) override;
+};
+
+}  // namespace lirvo
+
+#endif

@@ -1,0 +1,91 @@
+#include "project/scenario_collection.h"
+
+#include "core/binary_reader.h"
+#include "core/class_registry.h"
+#include "core/collection_reader.h"
+#include "core/errors.h"
+#include "core/file_extensions.h"
+#include "core/links.h"
+#include "core/translate.h"
+#include "project/generic_scenario.h"
+#include "project/scenario.h"
+
+#include <utility>
+
+namespace lirvo {
+
+namespace {
+
+TNewScenarioDialog& NewScenarioDialog() {
+  static TNewScenarioDialog dialog;
+  return dialog;
+}
+
+/// A new scenario of the kind chosen in the dialog, plainly constructed.
+std::unique_ptr<TScenario> CreateScenarioOfKind(TNewScenarioKind kind) {
+  if (kind == TNewScenarioKind::Generic) return std::make_unique<TLirvoScenario>();
+  // The energy-system scenario lives in its own unit; it is found by its tag.
+  std::unique_ptr<TLirvoRootObject> created = ObjectClasses().Create(kTagTEMScenario);
+  auto* scenario = dynamic_cast<TScenario*>(created.get());
+  if (!scenario)
+    throw EQ6InternalError("TScenarioCollection.MakeNewLirvoObject: no scenario class under tag " +
+                           std::to_string(kTagTEMScenario));
+  created.release();
+  return std::unique_ptr<TScenario>(scenario);
+}
+
+}  // namespace
+
+TNewScenarioDialog SetNewScenarioDialog(TNewScenarioDialog dialog) {
+  TNewScenarioDialog previous = std::move(NewScenarioDialog());
+  NewScenarioDialog() = std::move(dialog);
+  return previous;
+}
+
+std::string TScenarioCollection::DefTableName() const { return "scenarios"; }
+std::string TScenarioCollection::BezeichnungSource() const { return "Szenarien"; }
+int TScenarioCollection::NumberBitmaps() const { return 1; }
+std::string TScenarioCollection::DefaultExt() const { return ScenarioFileExt(); }
+std::string TScenarioCollection::HtmlDirName() const { return "scn"; }
+std::int16_t TScenarioCollection::DefaultObjectTag() const { return kTagTLirvoScenario; }
+
+TScenario* TScenarioCollection::Scenario(int index) const { return ObjectAs<TScenario>(index); }
+
+std::unique_ptr<TLirvoSimpleObject> TScenarioCollection::MakeNewLirvoObject(int /*filter*/) {
+  const TNewScenarioDialog& dialog = NewScenarioDialog();
+  if (!dialog) return nullptr;
+  const std::vector<std::string> kinds{Tr("Nur Energie (Arbeit und Leistung)"), Tr("Variantenvergleich (detailliert)")};
+  const std::optional<TNewScenarioAnswer> answer = dialog(kinds, static_cast<int>(TNewScenarioKind::Generic));
+  if (!answer) return nullptr;
+  if (answer->KindIndex < 0 || answer->KindIndex >= static_cast<int>(kinds.size()))
+    throw EQ6InternalError("TScenarioCollection.MakeNewLirvoObject: kind entry " + std::to_string(answer->KindIndex));
+  std::unique_ptr<TScenario> scenario = CreateScenarioOfKind(static_cast<TNewScenarioKind>(answer->KindIndex));
+  scenario->FinishCreation();
+  scenario->SetDomName(answer->DomName);
+  scenario->SetEngName(answer->EngName);
+  scenario->SetLocale(answer->Language);
+  scenario->InsertOption(1);
+  return scenario;
+}
+
+std::unique_ptr<TScenarioCollection> ReadScenarioCollection(TQ6BinaryReader& reader) {
+  std::unique_ptr<TLirvoCollection> read = ReadCollection(reader, nullptr);
+  auto* scenarios = dynamic_cast<TScenarioCollection*>(read.get());
+  if (!scenarios)
+    throw EQ6Error(ReaderSourceName(reader) + ": no scenario collection (class " + std::string(read->ClassName()) +
+                   ")");
+  for (int i = 0; i < scenarios->Count(); ++i)
+    if (!scenarios->Scenario(i))
+      throw EQ6Error(ReaderSourceName(reader) + ", object " + std::to_string(i + 1) + ": no scenario (class " +
+                     std::string(scenarios->GetObject(i)->ClassName()) + ")");
+  read.release();
+  return std::unique_ptr<TScenarioCollection>(scenarios);
+}
+
+void RegisterScenarioClasses() {
+  RegisterObjectClass<TLirvoScenarioOption>();
+  RegisterObjectClass<TLirvoScenario>();
+  RegisterCollectionClass<TScenarioCollection>();
+}
+
+}  // namespace lirvo

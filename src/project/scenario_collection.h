@@ -1,0 +1,84 @@
+/// The project's scenario collection (part file ".szn", older ".scn"): its
+/// class-level answers, the creation of new scenarios through the
+/// new-scenario dialog, the reading of a scenarios part, and the registration
+/// of the scenario classes.
+#ifndef PROJECT_SCENARIO_COLLECTION_H
+#define PROJECT_SCENARIO_COLLECTION_H
+
+#include "core/lirvo_collection.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+
+class TQ6BinaryReader;
+class TScenario;
+
+/// The kinds the new-scenario dialog offers, in its order.
+enum class TNewScenarioKind : std::uint8_t { EnergySystem, Generic };
+
+/// What the new-scenario dialog ("Neues Szenario") answers on OK.
+struct TNewScenarioAnswer {
+  std::string DomName;
+  std::string EngName;
+  std::uint32_t Language = 0;  ///< the chosen locale id
+  int KindIndex = 1;           ///< the chosen entry of the group "Szenarientyp"
+};
+/// The new-scenario dialog: offers `kindTexts` in the group "Szenarientyp"
+/// with entry `preselected` chosen; nullopt on Cancel. The shell installs it.
+using TNewScenarioDialog =
+    std::function<std::optional<TNewScenarioAnswer>(const std::vector<std::string>& kindTexts, int preselected)>;
+/// Installs the new-scenario dialog (an empty function removes it: every
+/// request is then cancelled) and answers the previous one.
+TNewScenarioDialog SetNewScenarioDialog(TNewScenarioDialog dialog);
+
+/// The project's scenarios (tag 21090, table "scenarios").
+class TScenarioCollection : public TLirvoCollection {
+  LIRVO_CLASS_NAME(TScenarioCollection)
+  LIRVO_CLASS_TAG(kTagTScenarioCollection)
+
+  /// "scenarios".
+  std::string DefTableName() const override;
+  /// "Szenarien".
+  std::string BezeichnungSource() const override;
+  /// 1.
+  int NumberBitmaps() const override;
+  /// ".szn", or ".scn" while OldFileExtensions is set.
+  std::string DefaultExt() const override;
+  /// "scn".
+  std::string HtmlDirName() const override;
+  /// TLirvoScenario.
+  std::int16_t DefaultObjectTag() const override;
+
+  /// The scenario at `index`; nullptr when that object is no scenario.
+  /// ERangeError out of range. Borrowed.
+  TScenario* Scenario(int index) const;
+
+  /// Asks the new-scenario dialog with the kinds "Nur Energie (Arbeit und
+  /// Leistung)" and "Variantenvergleich (detailliert)", the second chosen. On
+  /// OK a new scenario (not added) of the chosen kind: the second entry a
+  /// generic scenario, any other an energy-system scenario (the class
+  /// registered under its tag; EQ6InternalError while none is). It gets the
+  /// two names, the chosen language as locale and its first option. nullptr on
+  /// Cancel or without an installed dialog. `filter` is not used.
+  std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
+};
+
+/// Reads a scenarios part from `reader` (positioned after the header): a new
+/// collection holding the scenarios, its file name the reader's. A collection
+/// of another class, or an object that is no scenario, raises EQ6Error naming
+/// the source; the collection reader's errors pass on. The active object is
+/// not checked. The caller owns the collection.
+std::unique_ptr<TScenarioCollection> ReadScenarioCollection(TQ6BinaryReader& reader);
+
+/// Registers TLirvoScenarioOption, TLirvoScenario and TScenarioCollection.
+void RegisterScenarioClasses();
+
+}  // namespace lirvo
+
+#endif
