@@ -14,6 +14,7 @@
 #include "core/ui_services.h"
 #include "processes/process_collection.h"
 #include "processes/prozess.h"
+#include "project/scenario_collection.h"
 #include "refdata/categories.h"
 #include "refdata/factor_sets.h"
 #include "refdata/locations.h"
@@ -150,6 +151,9 @@ TReferenceCollection* TProject::References() const {
 }
 TProcessCollection* TProject::Processes() const {
   return As<TProcessCollection>(Collection(TCollectionSlot::Processes));
+}
+TScenarioCollection* TProject::Scenarios() const {
+  return As<TScenarioCollection>(Collection(TCollectionSlot::Scenarios));
 }
 TStandardCollection* TProject::Standards() const {
   return As<TStandardCollection>(Collection(TCollectionSlot::Standards));
@@ -435,6 +439,7 @@ constexpr TRegistration kRegistrations[] = {
     {false, kTagTQ6Location, RegisterLocationClasses},
     {false, kTagTQ6Snap, RegisterSnapClasses},
     {false, kTagTQ6Nace, RegisterNaceClasses},
+    {false, kTagTLirvoScenario, RegisterScenarioClasses},
     {false, kTagTQ6Source, RegisterSourceClasses},
     {false, kTagTReference, RegisterReferenceClasses},
     {false, kTagTStandard, RegisterStandardClasses},

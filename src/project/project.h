@@ -26,6 +26,7 @@ class TProcessCollection;
 class TProductCollection;
 class TQ6Location;
 class TReferenceCollection;
+class TScenarioCollection;
 class TSourceCollection;
 class TStandardCollection;
 
@@ -79,7 +80,7 @@ class TProject {
   TCostCollection* CostFactors() const;
   TExternalitiesCollection* Externalities() const;
   TProcessCollection* Processes() const;
-  TLirvoCollection* Scenarios() const { return Collection(TCollectionSlot::Scenarios); }
+  TScenarioCollection* Scenarios() const;
   TStandardCollection* Standards() const;
 
   /// True while this project stands in the slots.

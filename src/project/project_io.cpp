@@ -18,6 +18,7 @@
 #include "processes/prozess.h"
 #include "processes/turnover_list.h"
 #include "project/project.h"
+#include "project/scenario_collection.h"
 #include "refdata/categories.h"
 #include "refdata/factor_sets.h"
 #include "refdata/locations.h"
@@ -88,15 +89,6 @@ bool IsBelow(const std::string& file, const std::string& folder) {
 
 // ---- Reading parts ------------------------------------------------------------------------------
 
-/// A new empty collection of the class registered for `tag`.
-std::unique_ptr<TLirvoCollection> NewCollection(std::int16_t tag) {
-  std::unique_ptr<TLirvoList> created = CollectionClasses().Create(tag);
-  auto* collection = dynamic_cast<TLirvoCollection*>(created.get());
-  if (!collection) throw EQ6InternalError("Collection (" + std::to_string(tag - kTagBase) + ") not registered");
-  created.release();
-  return std::unique_ptr<TLirvoCollection>(collection);
-}
-
 /// Reads a collection body that must be of the collection class `T` holding model objects only.
 template <typename T>
 std::unique_ptr<T> ReadPartCollection(TQ6BinaryReader& reader, IProgress* progress) {
@@ -111,21 +103,6 @@ std::unique_ptr<T> ReadPartCollection(TQ6BinaryReader& reader, IProgress* progre
                      std::string(typed->GetObject(i)->ClassName()) + " cannot be part of " + typed->Bezeichnung());
   read.release();
   return std::unique_ptr<T>(typed);
-}
-
-/// The generic form for slots whose class this layer does not name.
-std::unique_ptr<TLirvoCollection> ReadPartCollection(TQ6BinaryReader& reader, IProgress* progress,
-                                                     std::int16_t expectedTag) {
-  std::unique_ptr<TLirvoCollection> read = ReadCollection(reader, progress);
-  if (read->RegID() != expectedTag)
-    throw EQ6Error(reader.FileName() + ": holds a " + std::string(read->ClassName()) + " (collection " +
-                   std::to_string(read->RegID() - kTagBase) + ") instead of collection " +
-                   std::to_string(expectedTag - kTagBase));
-  for (int i = 0; i < read->Count(); ++i)
-    if (!read->Object(i))
-      throw EQ6Error(reader.FileName() + ", object " + std::to_string(i + 1) + ": a " +
-                     std::string(read->GetObject(i)->ClassName()) + " cannot be part of " + read->Bezeichnung());
-  return read;
 }
 
 /// Opens the first of `current` and `old` that exists (the current form
@@ -444,12 +421,17 @@ std::unique_ptr<TProcessCollection> LoadProcessesPart(const std::string& baseNam
   return processes;
 }
 
-std::unique_ptr<TLirvoCollection> LoadScenariosPart(const std::string& baseName, bool backup, IProgress* progress,
-                                                    bool& oldForm) {
+std::unique_ptr<TScenarioCollection> LoadScenariosPart(const std::string& baseName, bool backup, IProgress* progress,
+                                                       bool& oldForm) {
   std::unique_ptr<TQ6BinaryFileReader> reader =
       OpenEitherForm(baseName, backup, kScenariosExt, kOldScenariosExt, oldForm);
-  if (!reader) return NewCollection(kTagTScenarioCollection);
-  return ReadPartCollection(*reader, progress, kTagTScenarioCollection);
+  if (!reader) return std::make_unique<TScenarioCollection>();
+  std::unique_ptr<TScenarioCollection> scenarios = ReadPartCollection<TScenarioCollection>(*reader, progress);
+  for (int i = 0; i < scenarios->Count(); ++i)
+    if (!scenarios->Scenario(i))
+      throw EQ6Error(reader->FileName() + ", object " + std::to_string(i + 1) + ": a " +
+                     std::string(scenarios->GetObject(i)->ClassName()) + " is no scenario");
+  return scenarios;
 }
 
 bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) {

@@ -18,6 +18,7 @@ class TProcessCollection;
 class TProject;
 class TQ6BinaryWriter;
 class TQ6Location;
+class TScenarioCollection;
 class TSourceCollection;
 
 /// The extensions of the part files (the processes and scenarios parts also
@@ -75,7 +76,7 @@ std::unique_ptr<TProcessCollection> LoadProcessesPart(const std::string& baseNam
                                                     bool& oldForm);
 /// The scenarios: ".szn" first, ".scn" only when that is missing. A missing
 /// file gives an empty collection silently.
-std::unique_ptr<TLirvoCollection> LoadScenariosPart(const std::string& baseName, bool backup, IProgress* progress,
+std::unique_ptr<TScenarioCollection> LoadScenariosPart(const std::string& baseName, bool backup, IProgress* progress,
                                                     bool& oldForm);
 // ---- Saving -------------------------------------------------------------------------------------
 

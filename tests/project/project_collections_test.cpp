@@ -85,6 +85,23 @@ TEST_F(ProjectCollections, ChangesOfSourcesAndLocationsAreUnsavedChanges) {
   EXPECT_FALSE(project.HasUnsavedChanges());
 }
 
+TEST_F(ProjectCollections, ClassRegistrationCoversEveryPartAndMayBeRepeated) {
+  RegisterAllModelClasses();  // the environment registered them already
+  EXPECT_TRUE(Headless().Texts().empty());
+  for (TCollectionSlot slot : kAllCollectionSlots)
+    EXPECT_NE(FindCollectionClass(CollectionTagOfSlot(slot)), nullptr) << static_cast<int>(slot);
+  for (std::int16_t tag : {kTagTQ6Location, kTagTQ6Nace, kTagTQ6Snap, kTagTLirvoScenario, kTagTLirvoScenarioOption,
+                           kTagTStandard, kTagTProzess, kTagTFBrennstoff, kTagTGas, kTagTCategory, kTagTQ6Source})
+    EXPECT_NE(FindObjectClass(tag), nullptr) << tag;
+  const std::unique_ptr<TProject> empty = TProject::CreateEmpty();
+  for (TCollectionSlot slot : kAllCollectionSlots) {
+    ASSERT_NE(empty->Collection(slot), nullptr);
+    EXPECT_EQ(empty->Collection(slot)->RegID(), CollectionTagOfSlot(slot));
+    EXPECT_EQ(empty->Collection(slot)->Count(), 0);
+  }
+  EXPECT_FALSE(empty->HasUnsavedChanges());
+}
+
 // ---- Lookups ------------------------------------------------------------------------------------
 
 TEST_F(ProjectCollections, FindObjectByGuidSearchesTheCollectionsInOrder) {
@@ -209,8 +226,13 @@ TEST_F(ProjectCollections, DuplicateGUIDsAcrossCollectionsKeepTheLinksOnTheirTar
   // product; a spare reference to be deleted later.
   auto* steel = dynamic_cast<TLirvoObject*>(project.Products()->GetLirvoObjectByGUID(sample::kProduct));
   steel->AddRef(&AddTo<TReference>(TCollectionSlot::References, "Zwilling", sample::kCategory));
+  // A scenario demand on a process that holds a product's GUID and makes that product.
   auto* cement = dynamic_cast<TLirvoObject*>(project.Products()->GetLirvoObjectByGUID(sample::kFuel));
-  AddTo<TProzess>(TCollectionSlot::Processes, "Prozesszwilling", sample::kFuel).SetErzeugnis(cement);
+  auto& twin = AddTo<TProzess>(TCollectionSlot::Processes, "Prozesszwilling", sample::kFuel);
+  twin.SetErzeugnis(cement);
+  auto& scenario = AddTo<TLirvoScenario>(TCollectionSlot::Scenarios, "Zwillingsszenario", TestGUID(0x5343454E, 2));
+  scenario.InsertOption(1);
+  DemandOn(scenario, twin, 2);
   AddTo<TReference>(TCollectionSlot::References, "Übrig", TestGUID(0x52454645, 9));
   ASSERT_TRUE(SaveProject(true));
   Headless().Clear();
@@ -243,6 +265,9 @@ TEST_F(ProjectCollections, DuplicateGUIDsAcrossCollectionsKeepTheLinksOnTheirTar
   EXPECT_EQ(loadedSteel->GetReference(1), twinReference);
   EXPECT_EQ(loadedSteel->GetCategory(), loaded.Categories()->Category(0));
   EXPECT_EQ(twinProcess->GetErzeugnis(), loaded.Products()->GetLirvoObjectByGUID(sample::kFuel));
+  loaded.Processes()->DeleteObject(loaded.Processes()->Process(1));
+  EXPECT_EQ(FirstDemand(*loaded.Scenarios()->Scenario(1)), twinProcess);
+  EXPECT_EQ(FirstDemand(*loaded.Scenarios()->Scenario(0)), loaded.Processes()->Process(0));
 
   // Saved and read again, nothing is left to repair and the links hold.
   const TGUID twinGuid = twinReference->GetGUID();
@@ -253,6 +278,7 @@ TEST_F(ProjectCollections, DuplicateGUIDsAcrossCollectionsKeepTheLinksOnTheirTar
   auto* again = dynamic_cast<TLirvoObject*>(CurrentProject().Products()->GetLirvoObjectByGUID(sample::kProduct));
   EXPECT_EQ(again->GetReference(1)->GetGUID(), twinGuid);
   EXPECT_EQ(again->GetCategory()->GetGUID(), sample::kCategory);
+  EXPECT_EQ(FirstDemand(*CurrentProject().Scenarios()->Scenario(1))->DomName(), "Prozesszwilling");
 }
 
 TEST_F(ProjectCollections, DuplicateGUIDsWithinACollectionLeaveTheLinksOnTheFirstHolder) {

@@ -15,7 +15,9 @@
 #include "processes/process_collection.h"
 #include "processes/prozess.h"
 #include "project/project.h"
+#include "project/generic_scenario.h"
 #include "project/project_io.h"
+#include "project/scenario_collection.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/categories.h"
 #include "refdata/factor_sets.h"
@@ -39,17 +41,6 @@ namespace fs = std::filesystem;
 
 inline THeadlessUI& Headless() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
 
-/// Stands in for the scenario collection while its class is not part of the build.
-class TStandInScenarioCollection : public TLirvoCollection {
-  LIRVO_CLASS_NAME(TStandInScenarioCollection)
-  LIRVO_CLASS_TAG(kTagTScenarioCollection)
-
-  std::string BezeichnungSource() const override { return "Szenarien"; }
-  std::string DefaultExt() const override { return ".szn"; }
-  std::string HtmlDirName() const override { return "scn"; }
-  std::string DefTableName() const override { return "scenarios"; }
-};
-
 /// A GUID {KKKKKKKK-0000-0000-0000-0000000000NN} for test objects.
 inline TGUID TestGUID(std::uint32_t kind, std::uint8_t n) {
   TGUID g;
@@ -65,7 +56,6 @@ class TProjectEnv {
   TProjectEnv() {
     FLanguage->Load("EN");
     RegisterAllModelClasses();
-    if (!FindCollectionClass(kTagTScenarioCollection)) RegisterCollectionClass<TStandInScenarioCollection>();
     const fs::path placeholder = MakeTempFile("project");
     fs::remove(placeholder);
     fs::create_directories(placeholder);
@@ -108,6 +98,21 @@ T& AddTo(TCollectionSlot slot, const std::string& name, const TGUID& guid) {
   return added;
 }
 
+/// Adds a demand of `value` on `process` to the first option of `scenario`.
+inline void DemandOn(TScenario& scenario, TProzess& process, double value) {
+  auto* option = dynamic_cast<TLirvoScenarioOption*>(scenario.GetOption(1));
+  if (!option || !option->AddDemand(&process, value)) throw EQ6InternalError("DemandOn");
+}
+
+/// The process of the first demand of the first option of `scenario`; nullptr without one.
+inline TLirvoObject* FirstDemand(const TScenario& scenario) {
+  auto* option = dynamic_cast<TLirvoScenarioOption*>(scenario.GetOption(1));
+  for (int g = 0; option && g < 6; ++g)
+    if (option->GetCountDemands(static_cast<TLirvoDemand>(g)) > 0)
+      return option->GetDemandInput(static_cast<TLirvoDemand>(g), 0)->GetLinkObject();
+  return nullptr;
+}
+
 /// The GUIDs of the sample project.
 namespace sample {
 inline const TGUID kProduct = TestGUID(0x50524F44, 1);
@@ -127,8 +132,8 @@ inline const TGUID kStandard = TestGUID(0x5354414E, 1);
 /// Makes a new current project with an object in every collection (two
 /// products and two processes), a sublocation "Werk Nord" below Germany, the
 /// links a product and a process carry (source, category, reference, output
-/// product, location), its products file `base` + ".prd", and nothing marked
-/// unsaved. `tag` goes into every name, so that two samples differ.
+/// product, location), a scenario with a demand on the first process, its
+/// products file `base` + ".prd", and nothing marked unsaved. `tag` goes into every name, so that two samples differ.
 inline TProject& MakeSampleProject(const std::string& base, const std::string& tag = "") {
   SetCurrentProject(TProject::CreateEmpty());
   TProject& project = CurrentProject();
@@ -145,7 +150,8 @@ inline TProject& MakeSampleProject(const std::string& base, const std::string& t
   AddTo<TCostFactor>(TCollectionSlot::CostFactors, "Kosten" + tag, sample::kCost);
   AddTo<TExternalities>(TCollectionSlot::Externalities, "Schaden" + tag, sample::kExternality);
   AddTo<TStandard>(TCollectionSlot::Standards, "TA Luft" + tag, sample::kStandard);
-  AddTo<TLirvoObject>(TCollectionSlot::Scenarios, "Szenario" + tag, sample::kScenario);
+  auto& scenario = AddTo<TLirvoScenario>(TCollectionSlot::Scenarios, "Szenario" + tag, sample::kScenario);
+  scenario.InsertOption(1);
 
   auto& steel = AddTo<TImmateriellerET>(TCollectionSlot::Products, "Strom" + tag, sample::kProduct);
   steel.SetSource(&source);
@@ -158,6 +164,7 @@ inline TProject& MakeSampleProject(const std::string& base, const std::string& t
   plant.SetLocation(*werk);
   plant.SetSource(&source);
   AddTo<TProzess>(TCollectionSlot::Processes, "Zementwerk" + tag, sample::kProcess2).SetSource(&source);
+  DemandOn(scenario, plant, 5);
 
   for (TCollectionSlot slot : kAllCollectionSlots) project.Collection(slot)->CheckActObject(true);
   project.GHGFactors()->EnsureSelected();
