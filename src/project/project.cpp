@@ -380,16 +380,33 @@ TProject& CurrentProject() {
 
 bool HasCurrentProject() { return Holder() != nullptr; }
 
+namespace {
+
+/// Whether a process of the current project lies inside `location`.
+bool LocationInUse(const TQ6Location& location) {
+  const TProcessCollection* processes = HasCurrentProject() ? Holder()->Processes() : nullptr;
+  if (!processes) return false;
+  for (const auto& object : processes->Items()) {
+    const auto* process = dynamic_cast<const TProzess*>(object.get());
+    if (process && process->MatchesLocation(&location)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project) {
   std::unique_ptr<TProject> previous = std::move(Holder());
   if (previous) previous->Detach();
   Holder() = std::move(project);
   if (!Holder()) {
     SetProjectBaseNameProvider({});
+    SetLocationUseCheck({});
     return previous;
   }
   Holder()->Attach();
   SetProjectBaseNameProvider([] { return HasCurrentProject() ? Holder()->BaseName() : std::string(); });
+  SetLocationUseCheck(LocationInUse);
   return previous;
 }
 

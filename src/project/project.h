@@ -175,7 +175,8 @@ TProject& CurrentProject();
 bool HasCurrentProject();
 /// Makes `project` (may be nullptr) the current project and hands the previous
 /// one to the caller (no longer current). Installs the project base name
-/// provider (the current project's BaseName).
+/// provider (the current project's BaseName) and the location use check (a
+/// sublocation is in use while a process of the current project lies in it).
 std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project);
 
 /// Installs a project for its lifetime and restores the previous one after

@@ -69,6 +69,17 @@ TEST_F(ProjectCollections, TheCurrentProjectFillsTheSlotsTheTreeAndTheBaseName) 
   EXPECT_EQ(plant->GetLocation().GetName(), "Werk Nord");
 }
 
+TEST_F(ProjectCollections, ASublocationIsReadOnlyWhileAProcessOfTheCurrentProjectLiesInIt) {
+  MakeSampleProject(Env.Base("a"));
+  const TQ6Location* werk = LocationTree().GetLocationByGUID(TestGUID(0x4C4F4341, 1));
+  EXPECT_TRUE(werk->IsReadOnly());
+  TQ6Location* other = LocationTree().CreateChildLocation(LettersToCountryCode("DE"), "Werk Süd");
+  EXPECT_FALSE(other->IsReadOnly());
+  CurrentProject().Processes()->Process(0)->SetLocation(*other);
+  EXPECT_FALSE(werk->IsReadOnly());
+  EXPECT_TRUE(other->IsReadOnly());
+}
+
 TEST_F(ProjectCollections, ChangesOfSourcesAndLocationsAreUnsavedChanges) {
   TProject& project = MakeSampleProject(Env.Base("a"));
   EXPECT_FALSE(project.HasUnsavedChanges());

@@ -1,6 +1,7 @@
 #include "project/project_io.h"
 
 #include "core/binary_reader.h"
+#include "core/binary_writer.h"
 #include "core/errors.h"
 #include "core/file_extensions.h"
 #include "core/part_file.h"
@@ -166,6 +167,49 @@ TEST_F(ProjectFiles, ScenariosAreReadWithoutProcessesAndStandardsAreAlwaysWritte
   ASSERT_TRUE(LoadProject(File("a.prd"), true));
   EXPECT_EQ(CurrentProject().Standards()->Count(), 0);
   EXPECT_TRUE(Exists("a.prz"));
+}
+
+TEST_F(ProjectFiles, TheProductsFileVersionDecidesTheRepairsAndNotices) {
+  struct TCase {
+    int Version;
+    bool OldProcessFile;
+    bool FixedItems, Upgrade, Outdated, Notice;
+  };
+  const TCase cases[] = {
+      {243, false, false, false, false, false}, {242, false, false, true, false, false},
+      {230, false, false, true, true, false},   {226, false, false, true, true, false},
+      {225, false, true, true, true, false},    {216, false, true, true, true, false},
+      {216, true, true, true, true, true},      {217, true, true, true, true, false},
+  };
+  Q6().Settings().SetCreateBackup(false);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Version);
+    SCOPED_TRACE(c.OldProcessFile);
+    for (const auto& entry : ReadFolder(Env.Dir)) fs::remove(File(entry.first));
+    SaveSample("a");
+    if (c.OldProcessFile) fs::rename(File("a.prz"), File("a.prc"));
+    // An empty products collection reads the same in every version.
+    TQ6MemoryBinaryWriter body;
+    TProductCollection().StoreBody(body, nullptr);
+    Write("a.prd", MakeFileHeader(c.Version, HeaderCreator()) + body.Data());
+    Headless().Clear();
+    ASSERT_TRUE(LoadProject(File("a.prd"), false));
+    EXPECT_EQ(CurrentProject().FileVersion, c.Version);
+    EXPECT_EQ(CurrentProject().Products()->Count() > 0, c.FixedItems);
+    EXPECT_EQ(Shown("Sie haben ein Lirvo Projekt mit einer älteren Dateiversion geladen."), c.Upgrade);
+    EXPECT_EQ(Shown("Sie arbeiten mit einem veralteten Lirvo-Datensatz"), c.Outdated);
+    EXPECT_EQ(Shown("readme.htm"), c.Notice);
+  }
+}
+
+TEST_F(ProjectFiles, SaveAsWritesTheProjectUnderTheNewName) {
+  SaveSample("a");
+  SetProjectFileName(Env.Base("c"));
+  EXPECT_EQ(Q6().Settings().ProjectFN(), Env.Base("c"));
+  EXPECT_EQ(GetProjectBaseName(), Env.Base("c"));
+  ASSERT_TRUE(SaveProject(true));
+  const TFileSet files = ReadFolder(Env.Dir);
+  for (const auto& name : kSampleFiles) EXPECT_EQ(files.at("c" + name.substr(1)), files.at(name)) << name;
 }
 
 // ---- Failures -------------------------------------------------------------------------------------
