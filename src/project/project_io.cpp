@@ -318,9 +318,7 @@ void WriteLocationRecords(const TQ6Location& tree, TQ6BinaryWriter& writer) {
 void WriteCollectionPart(TPartSet& parts, const TProject& project, const TSavePart& part, const std::string& base,
                          bool askOverwrite, IProgress* progress) {
   const TLirvoCollection* collection = project.Collection(part.Slot);
-  if (!collection)
-    throw EQ6Error(base + part.Ext + ": the project holds no " +
-                   (part.Slot == TCollectionSlot::Standards ? std::string("standards") : std::string(part.Ext)));
+  if (!collection) throw EQ6Error(base + part.Ext + ": the project holds no collection for this part");
   if (progress) {
     progress->SetMessage(collection->Bezeichnung(), true);
     progress->SetMaxCounter(collection->Count() - 1);
@@ -462,7 +460,7 @@ bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) 
   }
   swap.Commit();
   TProject& project = CurrentProject();
-  Q6().CalcState = TCalcState::OutOfDate;
+  Q6().LowerCalcState(TCalcState::OutOfDate);
   // The collection names its file in the form it was read from until the next save.
   OldFileExtensions = project.OldProcessFile;
   productsFile.reset();
