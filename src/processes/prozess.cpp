@@ -130,7 +130,7 @@ TLirvoObject* FirstMaterialProduct() { return FirstProductOf(TProductClass::Mate
 int HighestUsedLink(std::span<const std::unique_ptr<TTransportLink>> links) {
   for (std::size_t i = links.size(); i > 0; --i) {
     const auto& link = links[i - 1];
-    if (link && link->GetLinkObject()) return static_cast<int>(i);
+    if (link && link->ResolveQuietly()) return static_cast<int>(i);
   }
   return 0;
 }
@@ -252,8 +252,9 @@ int TProzess::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
     SetErzeugnis(dynamic_cast<TLirvoObject*>(newObject));
     ++count;
   }
-  if (FLLocation && FLLocation->Find() == oldObject) {
-    if (const auto* location = dynamic_cast<const TQ6Location*>(newObject)) SetLocation(*location);
+  const auto* location = dynamic_cast<const TQ6Location*>(newObject);
+  if (location && FLLocation && FLLocation->Find() == oldObject) {
+    SetLocation(*location);
     ++count;
   }
   return count;

@@ -1,0 +1,313 @@
+/// Test helpers of the real process: a scoped environment with the classes,
+/// unit table, trees, the project's collections and the result arrays; a
+/// test-only kind derived from the real process that pushes its main input
+/// one to one and its auxiliary lines by their consumption; readers that
+/// claim an old format version; and products made in a separate file (the
+/// balance products are kept apart from the process headers there).
+#ifndef TESTS_PROCESSES_REAL_PROZESS_TEST_SUPPORT_H
+#define TESTS_PROCESSES_REAL_PROZESS_TEST_SUPPORT_H
+
+#include "core/binary_reader.h"
+#include "core/binary_writer.h"
+#include "core/class_registry.h"
+#include "core/context.h"
+#include "core/link_targets.h"
+#include "core/lirvo_collection.h"
+#include "core/sources.h"
+#include "core/ui_services.h"
+#include "core/unit_table.h"
+#include "processes/emission_results.h"
+#include "processes/process_collection.h"
+#include "processes/real_prozess.h"
+#include "refdata/balance_products.h"
+#include "refdata/energy_carriers.h"
+#include "refdata/factor_sets.h"
+#include "refdata/locations.h"
+#include "refdata/nace.h"
+#include "refdata/product_collection.h"
+#include "refdata/products.h"
+#include "refdata/snap.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace lirvo::rtest {
+
+/// A reader over bytes in memory that claims the format version of an old file.
+class TVersionReader : public TQ6BinaryReader {
+ public:
+  TVersionReader(std::string data, std::int16_t version, std::string fileName = "test.prz")
+      : TQ6BinaryReader(std::move(data), std::move(fileName)), FVersion(version) {}
+  std::int16_t Version() const override { return FVersion; }
+
+ private:
+  std::int16_t FVersion;
+};
+
+inline THeadlessUI& Headless() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
+
+/// The test-only kind of real process: its main input asks the supplier one
+/// unit per unit of remainder, each auxiliary line its consumption.
+class TTestRealProcess : public TRealProzess {
+ public:
+  TTestRealProcess() = default;
+
+  void AddVorleistung() override {
+    TRealProzess::AddVorleistung();
+    const double rest = RestMenge();
+    if (TTransportLink* input = InputLink()) input->AddDemand(rest);
+    for (int i = 1; i <= nAux; ++i)
+      if (TTransportLink* link = AuxProducts().Link(i)) link->AddDemand(rest);
+  }
+  void SetInputProduct(TLirvoObject*) override {}  // the input product is the supplier's output
+  double GetInputCost() const override { return FInputCost; }
+  void SetInputCost(double r) override { FInputCost = r; }
+  double GetNetEta() override { return NetEta; }
+  TAllocation GetAllocation() const override { return Allocation; }
+  bool IsVehicle() const override { return Vehicle; }
+  double GetBeladung() const override { return Vehicle ? LoadFactor : TRealProzess::GetBeladung(); }
+
+  double NetEta = 1;
+  TAllocation Allocation = TAllocation::allocNone;
+  bool Vehicle = false;
+  double LoadFactor = 1;
+
+ private:
+  double FInputCost = 0;
+};
+
+/// A fresh context with the classes registered, a unit table, the location
+/// and SNAP trees, empty product, source and process collections and empty
+/// factor-set collections in their slots, and installed result arrays.
+class TRealEnv {
+ public:
+  TRealEnv() {
+    RegisterObjectModelClasses();
+    RegisterSourceClasses();
+    RegisterProductClasses();
+    RegisterLocationClasses();
+    RegisterSnapClasses();
+    RegisterFactorSetClasses();
+    RegisterProcessClasses();
+    Q6().EmptyFactorSetWarning = false;  // the tests count the messages they cause
+    FLocations = std::make_unique<TScopedLocationTree>();
+    FSnap = std::make_unique<TScopedSnapTree>();
+  }
+
+  TProductCollection& Products() { return FProducts; }
+  TProcessCollection& Processes() { return FProcesses; }
+  TEmissionResults& Results() { return FResults.Results(); }
+  TGHGCollection& Ghg() { return FGhg; }
+  TCostCollection& Cost() { return FCost; }
+  TExternalitiesCollection& Ext() { return FExt; }
+
+  /// A new test process named `name` (output `product`, may be nullptr),
+  /// added to the process collection.
+  TTestRealProcess& Add(const std::string& name, TLirvoObject* product = nullptr) {
+    auto process = std::make_unique<TTestRealProcess>();
+    process->FinishCreation();
+    process->SetDomName(name);
+    process->SetEngName(name);
+    process->SetGUID(NextGUID());
+    if (product) process->SetErzeugnis(product);
+    return static_cast<TTestRealProcess&>(FProcesses.AddObject(std::move(process)));
+  }
+
+  /// Takes `product` into the product collection and answers it.
+  template <typename T>
+  T& AddProduct(std::unique_ptr<T> product) {
+    return static_cast<T&>(FProducts.AddObject(std::move(product)));
+  }
+
+  /// The demand calculation of option `Opt`: every process cleared, `demand`
+  /// pushed into `process` with the fine epsilon, the post-iteration, then
+  /// every throughput frozen for the option.
+  void Calculate(int Opt, TProzess& process, double demand) {
+    FProcesses.Update();
+    for (int i = 0; i < FProcesses.Count(); ++i) FProcesses.Process(i)->ClearMenge();
+    Q6().CalcEps = 1e-9;
+    process.AddNachfrage(demand);
+    process.BestimmeVorleistung();
+    for (int i = 0; i < FProcesses.Count(); ++i) FProcesses.Process(i)->SetUmsatz(Opt);
+  }
+
+  TGUID NextGUID() {
+    TGUID guid;
+    guid.D1 = 0x50524F43;  // "PROC"
+    guid.D4[7] = ++FGuidCount;
+    return guid;
+  }
+
+ private:
+  TScopedContext FContext;
+  TScopedClassRegistries FRegistries;
+  TScopedUnitTable FUnits;
+  std::unique_ptr<TScopedLocationTree> FLocations;
+  std::unique_ptr<TScopedSnapTree> FSnap;
+  TProductCollection FProducts;
+  TSourceCollection FSources;
+  TProcessCollection FProcesses;
+  TGHGCollection FGhg;
+  TCostCollection FCost;
+  TExternalitiesCollection FExt;
+  TScopedProjectCollection FProductSlot{TCollectionSlot::Products, &FProducts};
+  TScopedProjectCollection FSourceSlot{TCollectionSlot::Sources, &FSources};
+  TScopedProjectCollection FProcessSlot{TCollectionSlot::Processes, &FProcesses};
+  TScopedProjectCollection FGhgSlot{TCollectionSlot::GHGFactors, &FGhg};
+  TScopedProjectCollection FCostSlot{TCollectionSlot::CostFactors, &FCost};
+  TScopedProjectCollection FExtSlot{TCollectionSlot::Externalities, &FExt};
+  TScopedEmissionResults FResults;
+  std::uint8_t FGuidCount = 0;
+};
+
+/// The record a process writes (without class tag).
+inline std::string StoreBytes(const TLirvoRootObject& object) {
+  TQ6MemoryBinaryWriter writer;
+  object.Store(writer);
+  return writer.Data();
+}
+
+/// Writes the simple and object record of a model object named `name` as a
+/// file of `version` holds it: no references, a source by name before 229
+/// (else by GUID), quality 2, last change 40000, locale 1031.
+inline void WriteOldObjectRecord(TQ6BinaryWriter& w, int version, const std::string& name, const TGUID& guid) {
+  if (version >= 230) {
+    w.WriteGUID(guid);
+    w.WriteWideString(name);
+    w.WriteWideString(name);
+  } else if (version >= 223) {
+    w.WriteGUID(guid);
+    w.WriteShortString(name);
+    w.WriteShortString(name);
+  } else {
+    w.WriteShortString(name);
+  }
+  if (version <= 201)
+    w.WriteShortString("Kommentar");
+  else
+    w.WriteAnsiString("Kommentar");
+  if (version >= 223) w.WriteAnsiString("Comment");
+  w.WriteBoolean(false);  // no system data
+  if (version >= 216) w.WriteInt32(0);
+  if (version >= 226) w.WriteGUID(TGUID{0x0DE0DE00, 1, 2, {}});
+  if (version >= 202 && version <= 211) {
+    for (int i = 0; i < 3; ++i) w.WriteShortString("");
+    w.WriteWideString("");
+  } else if (version >= 212) {
+    if (version > 229) w.WriteWord(0);
+    const int refs = version > 229 ? 0 : 3;
+    for (int i = 0; i < refs; ++i) {
+      if (version > 222)
+        w.WriteGUID(NullGUID);
+      else
+        w.WriteShortString("");
+    }
+    if (version >= 229)
+      w.WriteGUID(TGUID{0x50C0, 1, 1, {}});
+    else
+      w.WriteShortString("Quelle");
+  }
+  if (version >= 202) w.WriteByte(2);  // quality
+  if (version >= 221) w.WriteDouble(40000.0);
+  if (version >= 222) w.WriteWord(1031);
+  if (version >= 230) w.WriteGUID(NullGUID);
+  if (version >= 232) w.WriteByte(0);
+}
+
+/// A NACE code from its three numbers.
+inline TNaceCode Nace(int division, int group = 0, int cls = 0) {
+  TNaceCode code;
+  code.Division = static_cast<std::uint8_t>(division);
+  code.Group = static_cast<std::uint8_t>(group);
+  code.Class = static_cast<std::uint8_t>(cls);
+  return code;
+}
+
+// ---- Products -------------------------------------------------------------------------
+
+/// The GUID of test product `n`: {50524F44-0000-0000-0000-00000000000n}.
+inline TGUID ProductGUID(std::uint8_t n) {
+  TGUID guid;
+  guid.D1 = 0x50524F44;  // "PROD"
+  guid.D4[7] = n;
+  return guid;
+}
+
+/// A product as the links see it. The transport links ask the supplier's
+/// output for its specific weight through the links' own interface, which the
+/// products do not implement yet; the goods of these tests do.
+template <typename T>
+class TLinked : public T, public ILinkedProduct {
+ public:
+  double GetSpecWeight() const override { return T::GetSpecWeight(); }
+};
+
+/// A carrier whose lower over upper heating value is given.
+class TFuelLike : public TLinked<TNichtBrennstoff> {
+ public:
+  double LHVHHVFactor() const override { return Factor; }
+  double Factor = 1;
+};
+
+/// A new product of class T named `name` with the GUID of test product `n`;
+/// the caller adds it to the collection.
+template <typename T>
+std::unique_ptr<T> MakeProduct(const std::string& name, std::uint8_t n) {
+  auto product = std::make_unique<T>();
+  product->FinishCreation();
+  product->SetDomName(name);
+  product->SetEngName(name);
+  product->SetGUID(ProductGUID(n));
+  return product;
+}
+
+inline std::unique_ptr<TProdukt> MakeMaterial(const std::string& name, std::uint8_t n) {
+  return MakeProduct<TLinked<TMaterial>>(name, n);
+}
+
+/// An energy carrier with mass of specific weight `specWeight` (kg per TJ).
+inline std::unique_ptr<TProdukt> MakeCarrier(const std::string& name, std::uint8_t n, double specWeight) {
+  auto carrier = MakeProduct<TLinked<TNichtBrennstoff>>(name, n);
+  carrier->SetSpecWeight(specWeight);
+  return carrier;
+}
+
+/// An energy carrier whose lower over upper heating value is `lhvHhv`.
+inline std::unique_ptr<TProdukt> MakeFuelLike(const std::string& name, std::uint8_t n, double lhvHhv) {
+  auto fuel = MakeProduct<TFuelLike>(name, n);
+  fuel->Factor = lhvHhv;
+  return fuel;
+}
+
+/// A user-defined air emission with its CO2, SO2 and ozone-precursor weights.
+inline std::unique_ptr<TProdukt> MakeAirEmission(const std::string& name, std::uint8_t n, double equ,
+                                                 double acd = 0, double opp = 0) {
+  auto emission = MakeProduct<TAirEmission>(name, n);
+  emission->SetEqu(equ);
+  emission->SetAcd(acd);
+  emission->SetOPP(opp);
+  return emission;
+}
+
+inline std::unique_ptr<TProdukt> MakeResidue(const std::string& name, std::uint8_t n) {
+  return MakeProduct<TReststoff>(name, n);
+}
+
+inline std::unique_ptr<TProdukt> MakeSewage(const std::string& name, std::uint8_t n) {
+  return MakeProduct<TSewage>(name, n);
+}
+
+/// The balance of a balance product for option `Opt`, scope and view.
+inline double BalanceOf(const TLirvoObject& product, int Opt, TScope scope, int ge) {
+  return dynamic_cast<const TBilanzProdukt&>(product).GetErg(Opt, scope, ge);
+}
+
+/// The completeness of a balance product for option `Opt`.
+inline TCompleteness BalanceCompleteness(const TLirvoObject& product, int Opt) {
+  return dynamic_cast<const TBilanzProdukt&>(product).GetCompleteness(Opt);
+}
+
+}  // namespace lirvo::rtest
+
+#endif
