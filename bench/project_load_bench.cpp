@@ -7,6 +7,7 @@
 #include "core/sources.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
+#include "processes/energy_conversion.h"
 #include "processes/process_collection.h"
 #include "processes/prozess.h"
 #include "project/project.h"
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -34,8 +36,9 @@ namespace fs = std::filesystem;
 constexpr int kProcesses = 20000;
 constexpr int kProducts = 500;
 
-/// A context, the model classes and a saved project of kProcesses processes
-/// (each with an output product, a location and a source) in a folder of its own.
+/// A context, the model classes and a saved project of kProcesses energy
+/// conversions (each with an output product, a location, a source and mostly
+/// a supplier) in a folder of its own.
 class TLargeProject {
  public:
   TLargeProject() {
@@ -93,12 +96,17 @@ class TLargeProject {
       products.push_back(&product);
     }
     const TQ6Location& germany = *project.LocationTree()->GetCountry(LettersToCountryCode("DE"));
+    // Energy conversions in chains of 50, each supplied by the one before.
+    TProzess* previous = nullptr;
     for (int i = 0; i < kProcesses; ++i) {
-      auto& process = Add<TProzess>(TCollectionSlot::Processes, "Prozess " + std::to_string(i),
-                                    Guid(0x50524F43, static_cast<std::uint32_t>(i)));
+      auto& process = Add<TEUmwandlung>(TCollectionSlot::Processes, "Prozess " + std::to_string(i),
+                                        Guid(0x50524F43, static_cast<std::uint32_t>(i)));
       process.SetErzeugnis(products[static_cast<std::size_t>(i % kProducts)]);
       process.SetLocation(germany);
       process.SetSource(&source);
+      process.SetEta(0.9);
+      if (previous && i % 50 != 0) process.SetInputProcess(previous);
+      previous = &process;
     }
     std::string failure;
     if (!SaveProject(true, &failure)) throw std::runtime_error("saving the large project failed: " + failure);
@@ -117,11 +125,15 @@ TLargeProject& Large() {
   return project;
 }
 
-/// The bytes of every part file of the project.
+/// Reads the bytes of every part file of the project in one go per file (the
+/// floor under any load); answers how many.
 std::int64_t ReadAllParts(const fs::path& dir) {
   std::int64_t bytes = 0;
   for (const auto& entry : fs::directory_iterator(dir)) {
-    const std::string data = ReadWholeFile(entry.path());
+    std::string data(static_cast<std::size_t>(entry.file_size()), '\0');
+    std::ifstream in(entry.path(), std::ios::binary);
+    in.read(data.data(), static_cast<std::streamsize>(data.size()));
+    if (!in) throw std::runtime_error("cannot read " + entry.path().string());
     benchmark::DoNotOptimize(data.data());
     bytes += static_cast<std::int64_t>(data.size());
   }

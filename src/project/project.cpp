@@ -12,6 +12,7 @@
 #include "core/sources.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "processes/conversion.h"
 #include "processes/process_collection.h"
 #include "processes/prozess.h"
 #include "project/scenario_collection.h"
@@ -462,6 +463,7 @@ constexpr TRegistration kRegistrations[] = {
     {false, kTagTStandard, RegisterStandardClasses},
     {false, kTagTCostFactor, RegisterFactorSetClasses},
     {false, kTagTProzess, RegisterProcessClasses},
+    {false, kTagTUmwandlung, RegisterConversionClasses},
     {false, kTagTProdukt, RegisterProductClasses},
     {false, kTagTFBrennstoff, RegisterFuelClasses},
     {false, kTagTCategory, RegisterCategoryClasses},
