@@ -13,8 +13,10 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "processes/conversion.h"
+#include "processes/extraction.h"
 #include "processes/process_collection.h"
 #include "processes/prozess.h"
+#include "processes/transport.h"
 #include "project/scenario_collection.h"
 #include "refdata/categories.h"
 #include "refdata/factor_sets.h"
@@ -464,6 +466,8 @@ constexpr TRegistration kRegistrations[] = {
     {false, kTagTCostFactor, RegisterFactorSetClasses},
     {false, kTagTProzess, RegisterProcessClasses},
     {false, kTagTUmwandlung, RegisterConversionClasses},
+    {false, kTagTImmatTransport, RegisterTransportClasses},
+    {false, kTagTPEGewinnung, RegisterExtractionClasses},
     {false, kTagTProdukt, RegisterProductClasses},
     {false, kTagTFBrennstoff, RegisterFuelClasses},
     {false, kTagTCategory, RegisterCategoryClasses},

@@ -102,7 +102,8 @@ TEST_F(ProjectCollections, ClassRegistrationCoversEveryPartAndMayBeRepeated) {
   for (TCollectionSlot slot : kAllCollectionSlots)
     EXPECT_NE(FindCollectionClass(CollectionTagOfSlot(slot)), nullptr) << static_cast<int>(slot);
   for (std::int16_t tag : {kTagTQ6Location, kTagTQ6Nace, kTagTQ6Snap, kTagTLirvoScenario, kTagTLirvoScenarioOption,
-                           kTagTStandard, kTagTProzess, kTagTEUmwandlung, kTagTFBrennstoff, kTagTGas, kTagTCategory, kTagTQ6Source})
+                           kTagTStandard, kTagTProzess, kTagTEUmwandlung, kTagTFBrennstoff, kTagTGas, kTagTCategory, kTagTQ6Source,
+                           kTagTImmatTransport, kTagTMatTransport, kTagTPipeline, kTagTPEGewinnung, kTagTPPGewinnung})
     EXPECT_NE(FindObjectClass(tag), nullptr) << tag;
   const std::unique_ptr<TProject> empty = TProject::CreateEmpty();
   for (TCollectionSlot slot : kAllCollectionSlots) {
