@@ -24,12 +24,6 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-std::string ReplaceFirst(std::string text, std::string_view placeholder, const std::string& value) {
-  const auto pos = text.find(placeholder);
-  if (pos != std::string::npos) text.replace(pos, placeholder.size(), value);
-  return text;
-}
-
 /// A new node of the class registered under `tag`; nullptr when the tag is
 /// not registered or its class is no tree node.
 std::unique_ptr<TQ6HierachicObject> CreateNode(std::int16_t tag) {
@@ -324,7 +318,7 @@ int TQ6HierachicObject::ReplaceWith(TQ6HierachicObject& newNode) {
   if (count == 0)
     Q6().UI().ShowMessage(Tr("Es wurden keine Objekte ersetzt"));
   else
-    Q6().UI().ShowMessage(ReplaceFirst(Tr("Es wurden %d Objekte ersetzt"), "%d", std::to_string(count)));
+    Q6().UI().ShowMessage(TrFormat("Es wurden %d Objekte ersetzt", std::to_string(count)));
   return count;
 }
 
