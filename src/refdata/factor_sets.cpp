@@ -22,10 +22,6 @@ namespace {
 
 // ---- Constants -------------------------------------------------------------------
 
-constexpr int kFirstCountryCode = 1101;
-constexpr int kLastCountryCode = 1876;
-constexpr int kLastRegionId = 52;
-
 /// The division an unset NACE code (0 or 255) stands for.
 constexpr int kDefaultNaceDivision = 29;
 constexpr int kNaceNotSet = 255;
@@ -111,10 +107,6 @@ void WriteLayout(TQ6BinaryWriter& writer, std::span<const std::int8_t> layout, T
   for (std::int8_t ei : layout) writer.WriteDouble(factor(ei));
 }
 
-std::string SourceName(const TQ6BinaryReader& reader) {
-  return reader.FileName().empty() ? std::string("data in memory") : reader.FileName();
-}
-
 [[noreturn]] void RaiseIndex(const char* routine, int index) {
   throw ERangeError(std::string(routine) + ": index " + std::to_string(index) + " out of range");
 }
@@ -133,10 +125,13 @@ bool IsKnownExtCode(int code) {
 /// The answers of an empty GHG collection: CO2 and its equivalent count 1, everything else 0.
 double DefaultGhp(int code) { return code == eiCO2 || code == kCodeCO2Equ ? 1.0 : 0.0; }
 
+/// The position of a NACE division (kTopNaceFirst..kTopNaceLast) in the employment table.
+std::size_t EmploymentIndex(int division) { return static_cast<std::size_t>(division - kTopNaceFirst); }
+
 /// A NACE division as the employment table is indexed: 0 and 255 become 29.
 int EmploymentDivision(int division) {
   if (division == 0 || division == kNaceNotSet) return kDefaultNaceDivision;
-  if (division < 1 || division > nTopNace)
+  if (!IsTopNaceDivision(division))
     throw ERangeError("ActEmploymentFactor: NACE division " + std::to_string(division) + " out of range");
   return division;
 }
@@ -144,58 +139,6 @@ int EmploymentDivision(int division) {
 std::string OnOffText(bool on) { return on ? Tr("ein") : Tr("aus"); }
 
 }  // namespace
-
-// ---- TLocationRef -------------------------------------------------------------------------
-
-TLocationRef TLocationRef::Country(int code) {
-  if (code < kFirstCountryCode || code > kLastCountryCode)
-    throw ERangeError("TLocationRef.Country: country code " + std::to_string(code) + " out of range");
-  TLocationRef ref;
-  ref.Kind = TKind::Country;
-  ref.Number = static_cast<std::int16_t>(code);
-  return ref;
-}
-
-TLocationRef TLocationRef::CountryOfLetters(char l1, char l2) { return Country((l1 - 64) * 30 + 1070 + (l2 - 64)); }
-
-void TLocationRef::Store(TQ6BinaryWriter& writer) const {
-  writer.WriteInt8(static_cast<std::int8_t>(Kind));
-  writer.WriteInt16(Number);
-  if (Kind == TKind::SubLocation) writer.WriteGUID(GUID);
-}
-
-TLocationRef TLocationRef::Load(TQ6BinaryReader& reader, const std::string& referrer) {
-  const std::int8_t kind = reader.ReadInt8();
-  const std::int16_t number = reader.ReadInt16();
-  CheckNotPastEnd(reader);
-  TLocationRef ref;
-  switch (kind) {
-    case static_cast<std::int8_t>(TKind::Region):
-      if (number >= 0 && number <= kLastRegionId) {
-        ref.Number = number;
-      } else if (Q6().MissingLocationWarning &&
-                 Q6().UI().Ask("Missing Location in Process: " + referrer, TMsgButtons::OKIgnore,
-                               TMsgKind::Warning) == TMsgResult::Ignore) {
-        Q6().MissingLocationWarning = false;
-      }
-      return ref;  // an unknown region stands for the world
-    case static_cast<std::int8_t>(TKind::Country):
-    case static_cast<std::int8_t>(TKind::SubLocation):
-      if (number < kFirstCountryCode || number > kLastCountryCode)
-        throw EQ6Error(SourceName(reader) + ", " + referrer + ": country code " + std::to_string(number) +
-                       " out of range");
-      ref.Kind = static_cast<TKind>(kind);
-      ref.Number = number;
-      if (ref.Kind == TKind::SubLocation) {
-        ref.GUID = reader.ReadGUID();
-        CheckNotPastEnd(reader);
-      }
-      return ref;
-    default:
-      throw EQ6Error(SourceName(reader) + ", " + referrer + ": location kind " + std::to_string(kind) +
-                     " out of range");
-  }
-}
 
 // ---- TQ6Factor ----------------------------------------------------------------------------
 
@@ -237,7 +180,7 @@ void TQ6Factor::Load(TQ6BinaryReader& reader) {
 // ---- TCostFactor --------------------------------------------------------------------------
 
 TCostFactor::TCostFactor() {
-  for (const TInitialEmployment& e : kInitialEmployment) FEmploymentFactor[e.Division - 1] = e.Factor;
+  for (const TInitialEmployment& e : kInitialEmployment) FEmploymentFactor[EmploymentIndex(e.Division)] = e.Factor;
 }
 
 void TCostFactor::SetInterestRate(double value) {
@@ -256,17 +199,17 @@ void TCostFactor::SetEscalationVC(double value) {
 }
 
 double TCostFactor::GetEmploymentFactor(int division) const {
-  if (division < 1 || division > nTopNace) RaiseIndex("TCostFactor.GetEmploymentFactor", division);
-  return FEmploymentFactor[static_cast<std::size_t>(division - 1)];
+  if (!IsTopNaceDivision(division)) RaiseIndex("TCostFactor.GetEmploymentFactor", division);
+  return FEmploymentFactor[EmploymentIndex(division)];
 }
 
 void TCostFactor::SetEmploymentFactor(int division, double value) {
-  if (division < 1 || division > nTopNace) RaiseIndex("TCostFactor.SetEmploymentFactor", division);
-  FEmploymentFactor[static_cast<std::size_t>(division - 1)] = value;
+  if (!IsTopNaceDivision(division)) RaiseIndex("TCostFactor.SetEmploymentFactor", division);
+  FEmploymentFactor[EmploymentIndex(division)] = value;
   ObjectChanged();
 }
 
-void TCostFactor::SetLocation(const TLocationRef& location) {
+void TCostFactor::SetLocation(const TQ6LocationLink& location) {
   FLocation = location;
   ObjectChanged();
 }
@@ -278,9 +221,9 @@ void TCostFactor::InitValues() {
   FInterestRate = 0;
   FEscalationFAC = 0;
   FEscalationVC = 0;
-  FLocation = TLocationRef::World();
+  FLocation = TQ6LocationLink();
   FEmploymentFactor.fill(0);
-  for (const TInitialEmployment& e : kInitialEmployment) FEmploymentFactor[e.Division - 1] = e.Factor;
+  for (const TInitialEmployment& e : kInitialEmployment) FEmploymentFactor[EmploymentIndex(e.Division)] = e.Factor;
 }
 
 void TCostFactor::Store(TQ6BinaryWriter& writer) const {
@@ -288,7 +231,7 @@ void TCostFactor::Store(TQ6BinaryWriter& writer) const {
   writer.WriteDouble(FInterestRate);
   writer.WriteDouble(FEscalationFAC);
   writer.WriteDouble(FEscalationVC);
-  FLocation.Store(writer);
+  FLocation.WriteToStream(writer);
   for (double factor : FEmploymentFactor) writer.WriteDouble(factor);
 }
 
@@ -298,10 +241,11 @@ void TCostFactor::Load(TQ6BinaryReader& reader) {
   FEscalationFAC = reader.ReadDouble();
   FEscalationVC = reader.ReadDouble();
   if (reader.Version() <= kLastVersionWithoutSelection) {
-    FLocation = TLocationRef::CountryOfLetters('D', 'E');  // the sets of those versions were German
+    // The sets of those versions were German.
+    FLocation.SetLocation(*LocationTree().FindOrCreateCountry(LettersToCountryCode('D', 'E')));
     return;
   }
-  FLocation = TLocationRef::Load(reader, GetName());
+  FLocation.ReadFromStream(reader, GetName());
   for (double& factor : FEmploymentFactor) factor = reader.ReadDouble();
 }
 

@@ -121,7 +121,7 @@ void TQ6LocationLink::ReadFromStream(TQ6BinaryReader& reader, const std::string&
   const std::string where = SourceName(reader) + ", location link of '" + referrer + "' at offset " +
                             std::to_string(start);
   if (kind < 0 || kind > static_cast<int>(TKindLocation::lSubLocation))
-    throw EQ6Error(where + ": kind " + std::to_string(kind) + " out of range");
+    throw EQ6Error(where + ": location kind " + std::to_string(kind) + " out of range");
   TQ6Location& root = LocationTree();
 
   if (kind == static_cast<int>(TKindLocation::lRegion)) {

@@ -10,6 +10,7 @@
 #include "core/safe_file.h"
 #include "core/sources.h"
 #include "refdata/emission_catalogue.h"
+#include "refdata/name_library.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ class FactorSetsTest : public ::testing::Test {
     RegisterObjectModelClasses();
     RegisterSourceClasses();
     RegisterFactorSetClasses();
+    language_->Load("EN");
   }
 
   /// A new set of class T named `name`, with a fixed GUID.
@@ -54,8 +56,16 @@ class FactorSetsTest : public ::testing::Test {
   /// The messages and questions shown so far.
   static std::vector<std::string> Shown() { return Headless().Texts(); }
 
+  /// A link to the country of `letters`, as a cost set holds it.
+  static TQ6LocationLink CountryLink(const char* letters) {
+    return TQ6LocationLink(*LocationTree().FindOrCreateCountry(LettersToCountryCode(letters)));
+  }
+
   TScopedContext ctx_;
   TScopedClassRegistries registries_;
+  TScopedDataLanguage language_;
+  bool locationClasses_ = (RegisterLocationClasses(), true);
+  TScopedLocationTree locations_;
 };
 
 /// The record of a set (without its class tag).
@@ -172,10 +182,11 @@ TEST_F(FactorSetsTest, NewSetsCarryTheInitialFactors) {
   EXPECT_EQ(cost->GetEmploymentFactor(29), 8.4);
   EXPECT_EQ(cost->GetEmploymentFactor(74), 28.2);
   double others = 0;
-  for (int d = 1; d <= nTopNace; ++d)
+  for (int d = kTopNaceFirst; d <= kTopNaceLast; ++d)
     if (d != 29 && d != 74) others += std::fabs(cost->GetEmploymentFactor(d));
   EXPECT_EQ(others, 0);
-  EXPECT_EQ(cost->GetLocation(), TLocationRef::World());
+  EXPECT_EQ(cost->GetLocation(), TQ6LocationLink());
+  EXPECT_EQ(&cost->GetLocation().Location(), &LocationTree());
   EXPECT_FALSE(cost->Selected());
 
   auto ext = MakeSet<TExternalities>("E", 2);
@@ -241,10 +252,10 @@ TEST_F(FactorSetsTest, SetsRoundTripInTheNewestRecord) {
   cost->SetEscalationVC(2.5);
   cost->SetEmploymentFactor(1, 3.25);
   cost->SetEmploymentFactor(100, 7);
-  TLocationRef site;
-  site.Kind = TLocationRef::TKind::SubLocation;
-  site.Number = 1195;
-  site.GUID = TestGUID(0x10C, 7);
+  TQ6Location* plant = LocationTree().FindOrCreateCountry(1195)->CreateChildLocation(1195, "Werk");
+  ASSERT_NE(plant, nullptr);
+  plant->SetGUID(TestGUID(0x10C, 7));
+  const TQ6LocationLink site(*plant);
   cost->SetLocation(site);
   cost->SetSelected(true);
 
@@ -282,7 +293,12 @@ TEST_F(FactorSetsTest, SetsRoundTripInTheNewestRecord) {
   EXPECT_EQ(back.GetEmploymentFactor(29), 8.4);
   EXPECT_EQ(back.GetEmploymentFactor(100), 7);
   EXPECT_EQ(back.GetLocation(), site);
+  EXPECT_EQ(back.GetLocation().Kind(), TKindLocation::lSubLocation);
+  EXPECT_EQ(back.GetLocation().Number(), 1195);
+  EXPECT_EQ(back.GetLocation().LocationGUID(), TestGUID(0x10C, 7));
+  EXPECT_EQ(back.GetLocation().Find(), plant);
   EXPECT_TRUE(back.Selected());
+  EXPECT_TRUE(Shown().empty());  // the site was found both ways
   EXPECT_EQ(back.GetName(), "Kosten <EU>");
 }
 
@@ -351,26 +367,46 @@ TEST_F(FactorSetsTest, CostRecordsBeforeVersion238StandForGermany) {
   EXPECT_EQ(v237->InterestRate(), 0.06);
   EXPECT_EQ(v237->EscalationFAC(), 1.1);
   EXPECT_EQ(v237->EscalationVC(), 1.2);
-  EXPECT_EQ(v237->GetLocation(), TLocationRef::Country(1195));
+  EXPECT_EQ(v237->GetLocation(), CountryLink("DE"));
+  EXPECT_EQ(v237->GetLocation().Number(), 1195);
   EXPECT_EQ(v237->GetEmploymentFactor(29), 8.4);
   EXPECT_EQ(v237->GetEmploymentFactor(74), 28.2);
   EXPECT_FALSE(v237->Selected());
 
   auto v211 = LoadRecord<TCostFactor>(ObjectRecord(211, "sehr alt") + Doubles({0.04, 0, 0}), 211);
   EXPECT_EQ(v211->InterestRate(), 0.04);
-  EXPECT_EQ(v211->GetLocation(), TLocationRef::CountryOfLetters('D', 'E'));
+  EXPECT_EQ(v211->GetLocation(), CountryLink("DE"));
 
   // 238: the selected flag, the location and the employment factors follow.
   TQ6MemoryBinaryWriter w;
   w.Write(ObjectRecord(238, "neu"));
   w.WriteBoolean(true);
   w.Write(Doubles({0.05, 0, 0}));
-  TLocationRef::Country(1719).Store(w);
+  CountryLink("US").WriteToStream(w);
   for (int d = 1; d <= 100; ++d) w.WriteDouble(d);
   auto v238 = LoadRecord<TCostFactor>(w.Data(), 238);
   EXPECT_TRUE(v238->Selected());
-  EXPECT_EQ(v238->GetLocation(), TLocationRef::Country(1719));
+  EXPECT_EQ(v238->GetLocation(), CountryLink("US"));
+  EXPECT_EQ(v238->GetLocation().Number(), 1719);
   EXPECT_EQ(v238->GetEmploymentFactor(29), 29);
+}
+
+/// A cost set's record of version 243 whose location link is `location`.
+std::string CostRecordWithLocation(const std::string& location) {
+  TQ6MemoryBinaryWriter w;
+  w.Write(ObjectRecord(243, "Kosten"));
+  w.WriteBoolean(false);
+  w.Write(Doubles({0.05, 0, 0}));
+  w.Write(location);
+  w.Write(Sequence(100));
+  return w.Data();
+}
+
+std::string LocationBytes(std::int8_t kind, std::int16_t number) {
+  TQ6MemoryBinaryWriter w;
+  w.WriteInt8(kind);
+  w.WriteInt16(number);
+  return w.Data();
 }
 
 TEST_F(FactorSetsTest, DamagedLocationRecordsAreRefused) {
@@ -386,13 +422,13 @@ TEST_F(FactorSetsTest, DamagedLocationRecordsAreRefused) {
       {2, 1877, "country code 1877"},
   };
   for (const TCase& c : cases) {
-    TQ6MemoryBinaryWriter w;
-    w.WriteInt8(c.kind);
-    w.WriteInt16(c.number);
-    w.WriteGUID(NullGUID);
-    TVersionReader reader(w.Data(), 243, "x.cst");
+    TQ6MemoryBinaryWriter location;
+    location.Write(LocationBytes(c.kind, c.number));
+    location.WriteGUID(NullGUID);
+    TVersionReader reader(CostRecordWithLocation(location.Data()), 243, "x.cst");
+    TCostFactor set;
     try {
-      TLocationRef::Load(reader, "Kosten");
+      set.Load(reader);
       ADD_FAILURE() << c.fragment;
     } catch (const EQ6Error& e) {
       EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
@@ -400,33 +436,29 @@ TEST_F(FactorSetsTest, DamagedLocationRecordsAreRefused) {
     }
   }
   // A record cut short is reported as the end of the file, not as a bad value.
-  TVersionReader cut(std::string("\x01", 1), 243, "x.cst");
-  EXPECT_THROW(TLocationRef::Load(cut, "Kosten"), EQ6Error);
+  const std::string whole = CostRecordWithLocation(LocationBytes(1, 1195));
+  const std::size_t cut = whole.size() - 100 * 8 - 2;  // inside the location's number
+  TVersionReader reader(whole.substr(0, cut), 243, "x.cst");
+  TCostFactor set;
+  EXPECT_THROW(set.Load(reader), EQ6Error);
 }
 
 TEST_F(FactorSetsTest, UnknownRegionsBecomeTheWorldAfterAWarningUntilIgnored) {
-  auto regionRecord = [](std::int16_t id) {
-    TQ6MemoryBinaryWriter w;
-    TLocationRef region;
-    region.Number = id;
-    region.Store(w);
-    return w.Data();
+  auto loaded = [](std::int16_t region) {
+    return LoadRecord<TCostFactor>(CostRecordWithLocation(LocationBytes(0, region)), 243)->GetLocation();
   };
-  TVersionReader europe(regionRecord(41), 243);
-  EXPECT_EQ(TLocationRef::Load(europe, "K").Number, 41);
-  TVersionReader world(regionRecord(0), 243);  // the world as a new set writes it
-  EXPECT_EQ(TLocationRef::Load(world, "K"), TLocationRef::World());
+  EXPECT_EQ(loaded(41).Number(), 41);
+  EXPECT_EQ(loaded(41).Find(), LocationTree().GetRegion(41));
+  EXPECT_EQ(loaded(0), TQ6LocationLink());  // the world as a new set writes it
   EXPECT_TRUE(Shown().empty());
 
   Headless().ScriptAnswers({TMsgResult::OK});
-  TVersionReader bad(regionRecord(53), 243);
-  EXPECT_EQ(TLocationRef::Load(bad, "K"), TLocationRef::World());
+  EXPECT_EQ(loaded(53), TQ6LocationLink());
   Headless().ScriptAnswers({TMsgResult::Ignore});
-  TVersionReader bad2(regionRecord(-4), 243);
-  EXPECT_EQ(TLocationRef::Load(bad2, "K"), TLocationRef::World());
-  TVersionReader bad3(regionRecord(99), 243);
-  EXPECT_EQ(TLocationRef::Load(bad3, "K"), TLocationRef::World());
-  EXPECT_EQ(Shown(), (std::vector<std::string>{"Missing Location in Process: K", "Missing Location in Process: K"}));
+  EXPECT_EQ(loaded(-4), TQ6LocationLink());
+  EXPECT_EQ(loaded(99), TQ6LocationLink());
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"Missing Location in Process: Kosten",
+                                              "Missing Location in Process: Kosten"}));
   EXPECT_FALSE(Q6().MissingLocationWarning);
 }
 
@@ -634,7 +666,7 @@ TEST_F(FactorSetsTest, ChangesLowerTheCalculationStateOnlyToTurnoversComputed) {
       {"SetModified", [&] { g.SetModified(); }},
       {"SetInterestRate", [&] { k.SetInterestRate(0.04); }},
       {"SetEmploymentFactor", [&] { k.SetEmploymentFactor(5, 1); }},
-      {"SetLocation", [&] { k.SetLocation(TLocationRef::Country(1195)); }},
+      {"SetLocation", [&] { k.SetLocation(CountryLink("DE")); }},
       {"SetCO2Factor", [&] { e.SetCO2Factor(0.1); }},
       {"SetSewFactor", [&] { e.SetSewFactor(41, 1); }},
       {"SetCommentDom", [&] { e.SetCommentDom("neu"); }},
@@ -693,7 +725,7 @@ TEST_F(FactorPartFileTest, PartFilesReadBackAndRewriteIdentically) {
   ghg.SelectSet(*ghg.Set(1), true);
   TCostFactor& k = AddSet<TCostFactor>(cost, "Zins 5 %", 3);
   k.SetInterestRate(0.05);
-  k.SetLocation(TLocationRef::Country(1719));
+  k.SetLocation(CountryLink("US"));
   cost.SelectSet(k, true);
   ext.SelectSet(AddSet<TExternalities>(ext, "Schaden", 4), true);
 
@@ -710,7 +742,7 @@ TEST_F(FactorPartFileTest, PartFilesReadBackAndRewriteIdentically) {
   EXPECT_EQ(ghg2->ActObject(), ghg2->Set(1));
   EXPECT_EQ(ghg2->ActGHP(eiCH4), 28);
   EXPECT_EQ(cost2->ActInterestRate(), 0.05);
-  EXPECT_EQ(cost2->SelectedCostFactor()->GetLocation(), TLocationRef::Country(1719));
+  EXPECT_EQ(cost2->SelectedCostFactor()->GetLocation(), CountryLink("US"));
 
   base_ = Base("zwei");
   TFactorCollection* reread[] = {ghg2.get(), cost2.get(), ext2.get()};
@@ -743,7 +775,7 @@ TEST_F(FactorPartFileTest, OldProjectWithoutFlagsSelectsTheFirstSetWithOneMessag
   EXPECT_EQ(cost->ActObject(), cost->Set(0));
   EXPECT_EQ(Shown(), std::vector<std::string>{"Actual object in list Ökonomische Kennwerte set to erster"});
   EXPECT_EQ(cost->ActInterestRate(), 0.02);
-  EXPECT_EQ(cost->SelectedCostFactor()->GetLocation(), TLocationRef::Country(1195));
+  EXPECT_EQ(cost->SelectedCostFactor()->GetLocation(), CountryLink("DE"));
   EXPECT_EQ(Q6().CalcState, TCalcState::TurnoversComputed);
 }
 
