@@ -46,6 +46,12 @@ constexpr int kCodeTOPP = 253;
 constexpr int kCodeSO2Equ = 254;
 constexpr int kCodeCO2Equ = 255;
 
+/// The three factor-set collections.
+constexpr TFactorListInfo kGhgListInfo{"ghg_factors", "Treibhausgasfaktoren", ".ghg", "gwp", 1, kTagTGHGFactor};
+constexpr TFactorListInfo kCostListInfo{"economic_factors", "Ökonomische Kennwerte", ".cst", "mny", 2,
+                                        kTagTCostFactor};
+constexpr TFactorListInfo kExtListInfo{"externalities", "Externalitäten", ".ext", "ext", 1, kTagTExternalities};
+
 /// Record versions that changed the layouts of the sets.
 constexpr int kLastVersionWithoutSelection = 237;  // no selected flag, no location, no employment
 constexpr int kLastVersionOfSecondLayout = 225;     // factor lists with gaps
@@ -372,6 +378,13 @@ void TExternalities::Load(TQ6BinaryReader& reader) {
 
 // ---- TFactorCollection ----------------------------------------------------------------------
 
+std::string TFactorCollection::DefTableName() const { return FInfo.TableName; }
+std::string TFactorCollection::BezeichnungSource() const { return FInfo.Bezeichnung; }
+std::string TFactorCollection::DefaultExt() const { return FInfo.Ext; }
+std::string TFactorCollection::HtmlDirName() const { return FInfo.HtmlDir; }
+int TFactorCollection::NumberBitmaps() const { return FInfo.Bitmaps; }
+std::int16_t TFactorCollection::DefaultObjectTag() const { return FInfo.SetTag; }
+
 TQ6Factor* TFactorCollection::SelectedObject() const {
   // The set may have left the collection (deleted, moved elsewhere) since it was stored.
   return FSelectedObject && IndexOf(FSelectedObject) >= 0 ? FSelectedObject : nullptr;
@@ -440,12 +453,7 @@ void WarnEmptyFactorList(const std::string& displayName) {
 
 // ---- TGHGCollection -------------------------------------------------------------------------
 
-std::string TGHGCollection::DefTableName() const { return "ghg_factors"; }
-std::string TGHGCollection::BezeichnungSource() const { return "Treibhausgasfaktoren"; }
-std::string TGHGCollection::DefaultExt() const { return ".ghg"; }
-std::string TGHGCollection::HtmlDirName() const { return "gwp"; }
-int TGHGCollection::NumberBitmaps() const { return 1; }
-std::int16_t TGHGCollection::DefaultObjectTag() const { return kTagTGHGFactor; }
+TGHGCollection::TGHGCollection() : TFactorCollection(kGhgListInfo) {}
 
 namespace {
 
@@ -481,12 +489,7 @@ double TGHGCollection::ActGHP(int ei) {
 
 // ---- TCostCollection ------------------------------------------------------------------------
 
-std::string TCostCollection::DefTableName() const { return "economic_factors"; }
-std::string TCostCollection::BezeichnungSource() const { return "Ökonomische Kennwerte"; }
-std::string TCostCollection::DefaultExt() const { return ".cst"; }
-std::string TCostCollection::HtmlDirName() const { return "mny"; }
-int TCostCollection::NumberBitmaps() const { return 2; }
-std::int16_t TCostCollection::DefaultObjectTag() const { return kTagTCostFactor; }
+TCostCollection::TCostCollection() : TFactorCollection(kCostListInfo) {}
 
 TCostFactor* TCostCollection::SelectedCostFactor() const { return dynamic_cast<TCostFactor*>(SelectedObject()); }
 
@@ -507,12 +510,7 @@ double TCostCollection::ActEmploymentFactor(int division) const {
 
 // ---- TExternalitiesCollection -------------------------------------------------------------------
 
-std::string TExternalitiesCollection::DefTableName() const { return "externalities"; }
-std::string TExternalitiesCollection::BezeichnungSource() const { return "Externalitäten"; }
-std::string TExternalitiesCollection::DefaultExt() const { return ".ext"; }
-std::string TExternalitiesCollection::HtmlDirName() const { return "ext"; }
-int TExternalitiesCollection::NumberBitmaps() const { return 1; }
-std::int16_t TExternalitiesCollection::DefaultObjectTag() const { return kTagTExternalities; }
+TExternalitiesCollection::TExternalitiesCollection() : TFactorCollection(kExtListInfo) {}
 
 double TExternalitiesCollection::ActExt(int ei) {
   const int code = ByteCode(ei);

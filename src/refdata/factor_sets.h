@@ -227,6 +227,18 @@ class TExternalities : public TQ6Factor {
   std::array<double, 6> FSewFactor{};
 };
 
+/// What tells the three factor-set collections apart besides their classes:
+/// the database table, the display name (German source text), the part-file
+/// extension, the HTML folder, the number of bitmaps and the tag of their sets.
+struct TFactorListInfo {
+  const char* TableName;
+  const char* Bezeichnung;
+  const char* Ext;
+  const char* HtmlDir;
+  int Bitmaps;
+  std::int16_t SetTag;
+};
+
 /// Base of the three factor-set collections. Besides the active object (the
 /// set the greenhouse-gas and externality results follow), it stores the
 /// selected set (the set costs and employment follow). The two coincide
@@ -236,6 +248,14 @@ class TExternalities : public TQ6Factor {
 /// the collections) and the first such query of a run shows one warning.
 class TFactorCollection : public TLirvoCollection {
  public:
+  /// The collection's TFactorListInfo entries.
+  std::string DefTableName() const override;
+  std::string BezeichnungSource() const override;
+  std::string DefaultExt() const override;
+  std::string HtmlDirName() const override;
+  int NumberBitmaps() const override;
+  std::int16_t DefaultObjectTag() const override;
+
   /// The selected set; nullptr when none is stored or it left the collection. Borrowed.
   TQ6Factor* SelectedObject() const;
   /// Stores `set` (borrowed, may be nullptr) as the selected set; nothing else.
@@ -271,9 +291,11 @@ class TFactorCollection : public TLirvoCollection {
   TQ6Factor* ActiveSet();
 
  protected:
-  TFactorCollection() = default;
+  /// `info` is static data of the subclass.
+  explicit TFactorCollection(const TFactorListInfo& info) : FInfo(info) {}
 
  private:
+  const TFactorListInfo& FInfo;
   TQ6Factor* FSelectedObject = nullptr;
 };
 
@@ -281,19 +303,13 @@ class TFactorCollection : public TLirvoCollection {
 /// list `displayName` is empty and the calculation uses the defaults.
 void WarnEmptyFactorList(const std::string& displayName);
 
-/// The project's greenhouse-gas factor sets (tag 21183, ".ghg").
+/// The project's greenhouse-gas factor sets (tag 21183, ".ghg", table
+/// "ghg_factors", "Treibhausgasfaktoren", HTML folder "gwp", 1 bitmap).
 class TGHGCollection : public TFactorCollection {
   LIRVO_CLASS_NAME(TGHGCollection)
   LIRVO_CLASS_TAG(kTagTGHGCollection)
 
-  /// "ghg_factors".
-  std::string DefTableName() const override;
-  /// "Treibhausgasfaktoren".
-  std::string BezeichnungSource() const override;
-  std::string DefaultExt() const override;
-  std::string HtmlDirName() const override;
-  int NumberBitmaps() const override;
-  std::int16_t DefaultObjectTag() const override;
+  TGHGCollection();
 
   /// The global warming potential of emission index `ei` in the active set
   /// (after CheckActObject): 1..9 the set's factor, 10 and 11 its dust factor
@@ -304,19 +320,13 @@ class TGHGCollection : public TFactorCollection {
   double ActGHP(int ei);
 };
 
-/// The project's economic factor sets (tag 21185, ".cst").
+/// The project's economic factor sets (tag 21185, ".cst", table
+/// "economic_factors", "Ökonomische Kennwerte", HTML folder "mny", 2 bitmaps).
 class TCostCollection : public TFactorCollection {
   LIRVO_CLASS_NAME(TCostCollection)
   LIRVO_CLASS_TAG(kTagTCostCollection)
 
-  /// "economic_factors".
-  std::string DefTableName() const override;
-  /// "Ökonomische Kennwerte".
-  std::string BezeichnungSource() const override;
-  std::string DefaultExt() const override;
-  std::string HtmlDirName() const override;
-  int NumberBitmaps() const override;
-  std::int16_t DefaultObjectTag() const override;
+  TCostCollection();
 
   /// The selected set; nullptr when none is selected. Borrowed.
   TCostFactor* SelectedCostFactor() const;
@@ -331,19 +341,13 @@ class TCostCollection : public TFactorCollection {
   double ActEmploymentFactor(int division) const;
 };
 
-/// The project's externality sets (tag 21187, ".ext").
+/// The project's externality sets (tag 21187, ".ext", table "externalities",
+/// "Externalitäten", HTML folder "ext", 1 bitmap).
 class TExternalitiesCollection : public TFactorCollection {
   LIRVO_CLASS_NAME(TExternalitiesCollection)
   LIRVO_CLASS_TAG(kTagTExternalitiesCollection)
 
-  /// "externalities".
-  std::string DefTableName() const override;
-  /// "Externalitäten".
-  std::string BezeichnungSource() const override;
-  std::string DefaultExt() const override;
-  std::string HtmlDirName() const override;
-  int NumberBitmaps() const override;
-  std::int16_t DefaultObjectTag() const override;
+  TExternalitiesCollection();
 
   /// The damage cost of emission index `ei` in the active set (after
   /// CheckActObject): 1..9 the air-pollutant factor, 10 and 11 the dust factor
