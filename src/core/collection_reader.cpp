@@ -60,6 +60,16 @@ std::unique_ptr<TLirvoCollection> ReadCollection(TQ6BinaryReader& reader, IProgr
   return result;
 }
 
+void RaiseWrongCollectionClass(const TQ6BinaryReader& reader, const TLirvoCollection& read, std::string_view what) {
+  throw EQ6Error(reader.FileName() + ": no " + std::string(what) + " (class " + std::string(read.ClassName()) + ")");
+}
+
+void RaiseWrongObjectClass(const TQ6BinaryReader& reader, const TLirvoCollection& read, int index,
+                           std::string_view what) {
+  throw EQ6Error(reader.FileName() + ", object " + std::to_string(index + 1) + ": no " + std::string(what) +
+                 " (class " + std::string(read.GetObject(index)->ClassName()) + ")");
+}
+
 std::unique_ptr<TLirvoRootObject> ReadObject(TQ6BinaryReader& reader) {
   const std::int16_t tag = reader.ReadInt16();
   CheckNotPastEnd(reader);

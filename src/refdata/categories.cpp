@@ -337,16 +337,7 @@ void TCategoryCollection::CreateFixedItems() {
 std::unique_ptr<TCategoryCollection> LoadCategoriesPart(IProgress* progress, bool quiet, const std::string& baseName) {
   std::unique_ptr<TQ6BinaryFileReader> reader = OpenProjectPartFile(".cat", Tr("Kategorien"), quiet, baseName);
   if (!reader) return std::make_unique<TCategoryCollection>();
-  std::unique_ptr<TLirvoCollection> read = ReadCollection(*reader, progress);
-  auto* categories = dynamic_cast<TCategoryCollection*>(read.get());
-  if (!categories)
-    throw EQ6Error(reader->FileName() + ": no category collection (class " + std::string(read->ClassName()) + ")");
-  for (int i = 0; i < categories->Count(); ++i)
-    if (!categories->Category(i))
-      throw EQ6Error(reader->FileName() + ", object " + std::to_string(i + 1) + ": no category (class " +
-                     std::string(categories->GetObject(i)->ClassName()) + ")");
-  read.release();
-  std::unique_ptr<TCategoryCollection> result(categories);
+  auto result = ReadCollectionOf<TCategoryCollection, TCategory>(*reader, progress, "category collection", "category");
   result->ReSort();
   return result;
 }

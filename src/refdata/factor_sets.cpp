@@ -570,20 +570,8 @@ std::unique_ptr<TCollection> LoadFactorPart(IProgress* progress, const std::stri
   auto result = std::make_unique<TCollection>();
   std::unique_ptr<TQ6BinaryFileReader> reader =
       OpenProjectPartFile(result->DefaultExt(), result->Bezeichnung(), false, baseName, backup);
-  if (reader) {
-    std::unique_ptr<TLirvoCollection> read = ReadCollection(*reader, progress);
-    auto* collection = dynamic_cast<TCollection*>(read.get());
-    if (!collection)
-      throw EQ6Error(reader->FileName() + ": no " + std::string(TCollection::kClassName) + " (class " +
-                     std::string(read->ClassName()) + ")");
-    for (int i = 0; i < collection->Count(); ++i)
-      if (!collection->template ObjectAs<TSet>(i))
-        throw EQ6Error(reader->FileName() + ", object " + std::to_string(i + 1) + ": no " +
-                       std::string(TSet::kClassName) + " (class " +
-                       std::string(collection->GetObject(i)->ClassName()) + ")");
-    read.release();
-    result.reset(collection);
-  }
+  if (reader)
+    result = ReadCollectionOf<TCollection, TSet>(*reader, progress, TCollection::kClassName, TSet::kClassName);
   result->CheckActObject(true);
   result->EnsureSelected();
   return result;

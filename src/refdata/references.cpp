@@ -193,22 +193,10 @@ TLirvoObject* TReferenceCollection::WirdGebraucht(const TLirvoRootObject* object
 // --- Loading -------------------------------------------------------------------------
 
 std::unique_ptr<TReferenceCollection> LoadReferencesPart(const std::string& baseName, bool backup) {
-  std::unique_ptr<TReferenceCollection> result;
   std::unique_ptr<TQ6BinaryFileReader> reader = OpenProjectPartFile(".ref", Tr("Referenzen"), false, baseName, backup);
-  if (!reader) {
-    result = std::make_unique<TReferenceCollection>();
-  } else {
-    std::unique_ptr<TLirvoCollection> read = ReadCollection(*reader, nullptr);
-    auto* references = dynamic_cast<TReferenceCollection*>(read.get());
-    if (!references)
-      throw EQ6Error(reader->FileName() + ": no reference collection (class " + std::string(read->ClassName()) + ")");
-    for (int i = 0; i < references->Count(); ++i)
-      if (!references->Reference(i))
-        throw EQ6Error(reader->FileName() + ", object " + std::to_string(i + 1) + ": no reference (class " +
-                       std::string(references->GetObject(i)->ClassName()) + ")");
-    read.release();
-    result.reset(references);
-  }
+  std::unique_ptr<TReferenceCollection> result =
+      reader ? ReadCollectionOf<TReferenceCollection, TReference>(*reader, nullptr, "reference collection", "reference")
+             : std::make_unique<TReferenceCollection>();
   result->CheckActObject(true);
   return result;
 }
