@@ -28,6 +28,14 @@ class TQ6Filer {
 
   /// The file name as given; empty for data in memory.
   const std::string& FileName() const { return FFileName; }
+  /// The file name for messages; `inMemory` for data in memory.
+  std::string SourceName(const char* inMemory = "data in memory") const {
+    return FFileName.empty() ? std::string(inMemory) : FFileName;
+  }
+  /// The file name in single quotes for messages; "data in memory" for data in memory.
+  std::string QuotedSourceName() const {
+    return FFileName.empty() ? std::string("data in memory") : "'" + FFileName + "'";
+  }
 
  protected:
   explicit TQ6Filer(std::string fileName = {}) : FFileName(std::move(fileName)) {}

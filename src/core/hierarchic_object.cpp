@@ -378,8 +378,7 @@ void TQ6HierachicObject::Load(TQ6BinaryReader& reader) {
     if (tag == kTagNone) continue;
     std::unique_ptr<TQ6HierachicObject> node = CreateNode(tag);
     if (!node) {
-      const std::string source = reader.FileName().empty() ? "tree record" : reader.FileName();
-      throw EQ6Error(source + ": class tag " + std::to_string(tag) + " at offset " +
+      throw EQ6Error(reader.SourceName("tree record") + ": class tag " + std::to_string(tag) + " at offset " +
                      std::to_string(reader.Position() - 2) + " is no tree node class");
     }
     node->LoadNode(reader);

@@ -61,8 +61,7 @@ void Message(const std::string& text) { Q6().UI().ShowMessage(text); }
 
 /// Where a record came from, for messages about damaged data.
 std::string RecordSource(const TQ6BinaryReader& reader, const TCategory& category) {
-  const std::string file = reader.FileName().empty() ? std::string("data in memory") : reader.FileName();
-  return file + ", category '" + category.DomName() + "'";
+  return reader.SourceName() + ", category '" + category.DomName() + "'";
 }
 
 TLirvoCollection* Slot(TCollectionSlot slot) { return ProjectCollection(slot); }

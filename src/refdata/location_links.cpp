@@ -27,10 +27,6 @@ constexpr TOldLocationName kOldLocationNames[] = {
     {"EU-GR", "GR", 0},     {"Afrika-Süd", "ZA", 0}, {"Afrika-Algerien", "DZ", 0}, {"Brasilien", "BR", 0},
 };
 
-std::string SourceName(const TQ6BinaryReader& reader) {
-  return reader.FileName().empty() ? std::string("location link") : reader.FileName();
-}
-
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
@@ -118,7 +114,7 @@ void TQ6LocationLink::ReadFromStream(TQ6BinaryReader& reader, const std::string&
   const std::int8_t kind = reader.ReadInt8();
   const std::int16_t number = reader.ReadInt16();
   CheckNotPastEnd(reader);
-  const std::string where = SourceName(reader) + ", location link of '" + referrer + "' at offset " +
+  const std::string where = reader.SourceName("location link") + ", location link of '" + referrer + "' at offset " +
                             std::to_string(start);
   if (kind < 0 || kind > static_cast<int>(TKindLocation::lSubLocation))
     throw EQ6Error(where + ": location kind " + std::to_string(kind) + " out of range");

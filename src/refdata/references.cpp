@@ -48,8 +48,7 @@ std::string TrimmedPlainText(const std::string& comment) {
 }
 
 std::string RecordSource(const TQ6BinaryReader& reader, const TReference& reference) {
-  const std::string file = reader.FileName().empty() ? std::string("data in memory") : reader.FileName();
-  return file + ", reference '" + reference.DomName() + "'";
+  return reader.SourceName() + ", reference '" + reference.DomName() + "'";
 }
 
 TNewReferenceDialog& NewReferenceDialog() {
