@@ -49,6 +49,19 @@ std::string FillComboText(TFillCombo filler) {
   return {};
 }
 
+std::int32_t PackedTreeId(std::int32_t parentId, int level, std::uint8_t id, const char* routine) {
+  switch (level) {
+    case 1:
+      return parentId + (id << 16);
+    case 2:
+      return parentId + (id << 8);
+    case 3:
+      return parentId + id;
+    default:
+      throw EQ6InternalError(routine);
+  }
+}
+
 std::vector<TTreeTableEntry> ParseTreeTable(std::string_view text) {
   std::vector<TTreeTableEntry> entries;
   std::size_t pos = 0;

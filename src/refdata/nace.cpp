@@ -249,17 +249,7 @@ TQ6Nace::~TQ6Nace() = default;
 std::int32_t TQ6Nace::FullId() const {
   if (FLevel == 0) return 0;
   const auto* parent = dynamic_cast<const TQ6Nace*>(Parent());
-  const std::int32_t base = parent ? parent->FullId() : 0;
-  switch (FLevel) {
-    case 1:
-      return base + (FId << 16);
-    case 2:
-      return base + (FId << 8);
-    case 3:
-      return base + FId;
-    default:
-      throw EQ6InternalError("TQ6Nace.GetFullId");
-  }
+  return PackedTreeId(parent ? parent->FullId() : 0, FLevel, FId, "TQ6Nace.GetFullId");
 }
 
 std::string TQ6Nace::NameExtended() const { return cl1() + cl2() + " " + GetCodeText() + " " + GetName(); }
