@@ -168,8 +168,8 @@ void TProdukt::Load(TQ6BinaryReader& reader) {
   FCAS = reader.ReadString();
   const std::int32_t prodcom = reader.ReadInt32();
   if (prodcom < 0)
-    throw EQ6Error(reader.QuotedSourceName() + ", product '" + GetName() + "': Prodcom code " + std::to_string(prodcom) +
-                   " is negative");
+    throw EQ6Error(reader.QuotedSourceName() + ", product '" + GetName() + "': Prodcom code " +
+                   std::to_string(prodcom) + " is negative");
   FProdcom = static_cast<std::uint32_t>(prodcom);
 }
 
