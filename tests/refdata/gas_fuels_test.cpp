@@ -62,12 +62,11 @@ TEST(GasComponentTable, SampleRowsAsPrinted) {
   EXPECT_EQ(GasComponent(gcCO2).Density, 1.977);
   EXPECT_EQ(GasComponent(gcN2).Density, 1.2505);
   EXPECT_EQ(GasComponent(gcC4Hi).DbColumn, "C4HI_C");
-  EXPECT_EQ(kGasDensityCO2, 1.9770867026055705);
+  EXPECT_EQ(kFuelDensityCO2, 1.9770867026055705);
 }
 
 TEST(GasComponentTable, FuelConstantsAgreeWithTheEmissionCatalogue) {
-  EXPECT_EQ(kGasDensityCO2, KonzToPpm(12));
-  EXPECT_EQ(kSolidFuelDensityCO2, KonzToPpm(12));
+  EXPECT_EQ(kFuelDensityCO2, KonzToPpm(12));
   EXPECT_EQ(kGasDensityH2S, KonzToPpm(8));
   EXPECT_EQ(GasComponent(gcH2S).Density, KonzToPpm(8));
   EXPECT_EQ(kSolidFuelMolarMassCO2, MolekularGewicht(12));

@@ -39,13 +39,13 @@ TEST(SolidFuelTables, NamesColumnsAndConstants) {
   EXPECT_EQ(kSolidFuelDbColumns[8], "A_CONT");
   EXPECT_EQ(kSolidFuelMolarMassCO2, 44.00995);
   EXPECT_EQ(kSolidFuelMolarMassC, 12.01115);
-  EXPECT_EQ(kSolidFuelMolarMassSO2, 64.0628);
+  EXPECT_EQ(kFuelMolarMassSO2, 64.0628);
   EXPECT_EQ(kSolidFuelMolarMassS, 32.064);
   EXPECT_EQ(kSolidFuelMolarMassHCl, 36.46097);
   EXPECT_EQ(kSolidFuelMolarMassCl, 35.453);
   EXPECT_EQ(kSolidFuelMolarMassHF, 20.00637);
   EXPECT_EQ(kSolidFuelMolarMassF, 18.9984);
-  EXPECT_EQ(kSolidFuelDensityCO2, 1.9770867026055705);
+  EXPECT_EQ(kFuelDensityCO2, 1.9770867026055705);
 }
 
 TEST(SolidFuelTables, BasisFromAByteIsRangeChecked) {
