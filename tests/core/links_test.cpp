@@ -14,13 +14,13 @@
 namespace lirvo {
 namespace {
 
+using test::Headless;
 using test::TBytes;
 using test::TTestProcess;
 using test::TTestProduct;
 using test::TTestProject;
 using test::TVersionReader;
 
-THeadlessUI& HeadlessUI() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
 
 std::string StoreBytes(const TLirvoLink& link) {
   TQ6MemoryBinaryWriter writer;
@@ -442,7 +442,7 @@ TEST_F(LinksTest, TransportProcessResolvesByGuidThenByNameAndOnlyOnceLoaded) {
   link.SetTransportSystem(nullptr);
   EXPECT_TRUE(link.GetTransportGUID().IsNull());
   EXPECT_EQ(link.GetTransportSystem(), nullptr);
-  EXPECT_TRUE(HeadlessUI().Records().empty()) << "the transport lookup never asks";
+  EXPECT_TRUE(Headless().Records().empty()) << "the transport lookup never asks";
 }
 
 TEST_F(LinksTest, CachedTransportProcessIsDroppedWhenItsCollectionDeletesObjects) {

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/html_writer.h"
 #include "core/model_test_support.h"
+#include "object_records.h"
 #include "core/part_file.h"
 #include "core/safe_file.h"
 #include "core/sources.h"
@@ -24,7 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::Headless;
 using test::TestGUID;
+using test::TOldObject;
 using test::TVersionReader;
+using test::WriteObjectRecordAt;
 
 /// Context, class registries and the factor classes for one test.
 class FactorSetsTest : public ::testing::Test {
@@ -88,32 +91,11 @@ std::string ObjectRecord(int version, const std::string& name) {
     object.Store(w);
     return w.Data();
   }
-  if (version >= 223) {
-    w.WriteGUID(TestGUID(0xB, 1));
-    w.WriteShortString(name);
-    w.WriteShortString(name);
-  } else {
-    w.WriteShortString(name);
-  }
-  w.WriteAnsiString("Kommentar");
-  if (version >= 223) w.WriteAnsiString("comment");
-  w.WriteBoolean(false);                   // system data
-  if (version >= 216) w.WriteInt32(0);     // colour
-  for (int i = 0; i < 3; ++i) {            // three reference slots
-    if (version > 222) {
-      w.WriteGUID(NullGUID);
-    } else {
-      w.WriteShortString("");
-    }
-  }
-  if (version <= 211) {
-    w.WriteWideString("");                 // extra comment
-  } else {
-    w.WriteShortString("Quelle");          // source by name
-  }
-  w.WriteByte(2);                          // data quality
-  if (version >= 221) w.WriteDouble(40000);
-  if (version >= 222) w.WriteWord(1031);
+  TOldObject old;
+  old.GUID = TestGUID(0xB, 1);
+  old.DomName = old.EngName = name;
+  old.CommentEng = "comment";
+  WriteObjectRecordAt(w, version, old);
   return w.Data();
 }
 
