@@ -19,7 +19,6 @@ using test::TTestProduct;
 using test::TTestProject;
 using test::TVersionReader;
 
-
 std::string ErrorText(const std::function<void()>& f) {
   try {
     f();

@@ -3,6 +3,7 @@
 #define TESTS_CORE_MODEL_TEST_SUPPORT_H
 
 #include "core/binary_reader.h"
+#include "core/binary_writer.h"
 #include "core/context.h"
 #include "core/guid.h"
 #include "core/lirvo_collection.h"
@@ -27,6 +28,15 @@ class TVersionReader : public TQ6BinaryReader {
 };
 
 inline THeadlessUI& Headless() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
+
+/// The record `object` writes with its Store (a model object's without class
+/// tag, a link's).
+template <typename T>
+std::string StoredRecord(const T& object) {
+  TQ6MemoryBinaryWriter writer;
+  object.Store(writer);
+  return writer.Data();
+}
 
 /// The bytes of a hex text (spaces allowed).
 inline std::string FromHex(const std::string& hex) {

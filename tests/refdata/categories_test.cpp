@@ -17,6 +17,7 @@ namespace {
 
 using test::Headless;
 using test::OldObjectRecord;
+using test::StoredRecord;
 using test::TestGUID;
 using test::TVersionReader;
 
@@ -87,12 +88,6 @@ std::unique_ptr<TCategory> MakeCategory(const std::string& name, TCategoryOC oc,
   category->SetGeneralOC(oc);
   for (int p : positions) category->SetSelectable(p, true);
   return category;
-}
-
-std::string Stored(const TLirvoRootObject& object) {
-  TQ6MemoryBinaryWriter writer;
-  object.Store(writer);
-  return writer.Data();
 }
 
 std::unique_ptr<TCategory> LoadCategory(const std::string& bytes, int version, std::size_t* left = nullptr) {
@@ -263,17 +258,17 @@ TEST_F(CategoryTest, RecordRoundTripAtTheNewestVersionIsExact) {
   category->SetBitmap(TBitmap::MakeBlank(24, 24));
   auto bare = MakeCategory("Leer", TCategoryOC::OCUndefined, {}, TestGUID(0xCA, 2));
   for (const TCategory* original : {category.get(), bare.get()}) {
-    const std::string bytes = Stored(*original);
+    const std::string bytes = StoredRecord(*original);
     std::size_t left = 1;
     auto read = LoadCategory(bytes, kQ6FileVersion, &left);
     EXPECT_EQ(left, 0u);
     EXPECT_EQ(read->GeneralOC(), original->GeneralOC());
     EXPECT_EQ(read->SelectableDigits(), original->SelectableDigits());
     EXPECT_EQ((read->Bitmap() != nullptr), (original->Bitmap() != nullptr));
-    EXPECT_EQ(Stored(*read), bytes);
+    EXPECT_EQ(StoredRecord(*read), bytes);
   }
   // Without picture the record ends with the marker 0.
-  const std::string bytes = Stored(*bare);
+  const std::string bytes = StoredRecord(*bare);
   EXPECT_EQ(bytes.substr(bytes.size() - 2), std::string(2, '\0'));
 }
 
@@ -323,7 +318,7 @@ TEST_F(CategoryTest, OlderRecordsReadByTheirVersion) {
 TEST_F(CategoryTest, DamagedRecordsAreRefusedNamingFileAndValue) {
   auto category = MakeCategory("Kohle", TCategoryOC::OCProduct, {}, TestGUID(0xCA, 4));
   category->SetBitmap(TBitmap::MakeBlank(24, 24));
-  const std::string good = Stored(*category);
+  const std::string good = StoredRecord(*category);
   const std::size_t record = OldObjectRecord(kQ6FileVersion, "Kohle", TestGUID(0xCA, 4)).size();
   const std::size_t marker = record + 1 + 2 + nSelectable;
   const std::size_t bmpSize = marker + 2 + 2;
@@ -375,7 +370,7 @@ TEST_F(CategoryTest, OldPictureRecordWithTooManyColoursIsRefused) {
 TEST_F(CategoryTest, MakerModeChecksLoadedPictures) {
   auto category = MakeCategory("Gross", TCategoryOC::OCProduct, {});
   category->SetBitmap(TBitmap::MakeBlank(30, 30));
-  const std::string bytes = Stored(*category);
+  const std::string bytes = StoredRecord(*category);
   LoadCategory(bytes, kQ6FileVersion);
   EXPECT_TRUE(Headless().Texts().empty());
   ctx->MakerMode = true;

@@ -24,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Headless;
+using test::StoredRecord;
 using test::TestGUID;
 using test::TOldObject;
 using test::TVersionReader;
@@ -70,13 +71,6 @@ class FactorSetsTest : public ::testing::Test {
   bool locationClasses_ = (RegisterLocationClasses(), true);
   TScopedLocationTree locations_;
 };
-
-/// The record of a set (without its class tag).
-std::string RecordOf(const TLirvoRootObject& object) {
-  TQ6MemoryBinaryWriter writer;
-  object.Store(writer);
-  return writer.Data();
-}
 
 /// The base model object's record of a set named `name` as files of `version`
 /// held it; versions from 232 on have today's layout.
@@ -261,10 +255,10 @@ TEST_F(FactorSetsTest, SetsRoundTripInTheNewestRecord) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(r.Remaining(), 0u);
     EXPECT_EQ(back->ClassName(), set->ClassName());
-    EXPECT_EQ(RecordOf(*back), RecordOf(*set));
+    EXPECT_EQ(StoredRecord(*back), StoredRecord(*set));
   }
   // Field by field for one of them, so that the bytes are known to carry the values.
-  TQ6MemoryReader r(RecordOf(*cost));
+  TQ6MemoryReader r(StoredRecord(*cost));
   TCostFactor back;
   back.Load(r);
   back.FinishLoading();
@@ -289,9 +283,9 @@ TEST_F(FactorSetsTest, RecordSizesOfTheNewestForm) {
   auto ghg = MakeSet<TGHGFactor>("X", 1);
   auto ext = MakeSet<TExternalities>("X", 2);
   auto cost = MakeSet<TCostFactor>("X", 3);
-  EXPECT_EQ(RecordOf(*ghg).size(), base + 1 + 32 * 8);
-  EXPECT_EQ(RecordOf(*ext).size(), base + 1 + 21 * 8);
-  EXPECT_EQ(RecordOf(*cost).size(), base + 1 + 3 * 8 + 3 + 100 * 8);  // world: kind and region only
+  EXPECT_EQ(StoredRecord(*ghg).size(), base + 1 + 32 * 8);
+  EXPECT_EQ(StoredRecord(*ext).size(), base + 1 + 21 * 8);
+  EXPECT_EQ(StoredRecord(*cost).size(), base + 1 + 3 * 8 + 3 + 100 * 8);  // world: kind and region only
 }
 
 TEST_F(FactorSetsTest, GhgRecordsOfOlderLayouts) {
@@ -771,7 +765,7 @@ TEST_F(FactorPartFileTest, MissingAndForeignPartFiles) {
   // A part file whose collection holds a set of another kind.
   TQ6MemoryBinaryWriter w;
   w.WriteInt16(kTagTCostFactor);
-  w.Write(RecordOf(*MakeSet<TCostFactor>("K", 1)));
+  w.Write(StoredRecord(*MakeSet<TCostFactor>("K", 1)));
   base_ = Base("fremd");
   WriteOldPart(base_ + ".ghg", 243, kTagTGHGCollection, {w.Data()});
   try {

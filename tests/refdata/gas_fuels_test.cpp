@@ -162,7 +162,6 @@ TEST(GasComputation, RescalingKeepsTheSumWhenOneShareIsReplaced) {
   EXPECT_EQ(pure[GasIndex(gcCH4)], 40);
 }
 
-
 // --- the gas class ------------------------------------------------------------
 
 using namespace ftest;
@@ -271,14 +270,14 @@ TEST(Gas, GasThatDoesNotBurn) {
   TQ6MemoryBinaryWriter w;
   w.WriteDouble(kGasNoHeatingValue);
   w.WriteDouble(kGasNoHeatingValue);
-  EXPECT_NE(ptest::StoreBytes(*gas).find(w.Data()), std::string::npos);
+  EXPECT_NE(ptest::StoredRecord(*gas).find(w.Data()), std::string::npos);
 }
 
 TEST(Gas, RecordRoundTrip) {
   TFuelEnv env;
   auto gas = NewGas(kBiogas);
   gas->SetBiogenShare(1);
-  const std::string bytes = ptest::StoreBytes(*gas);
+  const std::string bytes = ptest::StoredRecord(*gas);
   bool consumed = false;
   auto back = ptest::LoadAt<TGas>(bytes, kQ6FileVersion, &consumed);
   EXPECT_TRUE(consumed);
@@ -286,7 +285,7 @@ TEST(Gas, RecordRoundTrip) {
   EXPECT_EQ(back->GetHu(), gas->GetHu());
   EXPECT_EQ(back->ESpezGewichtLHV(), gas->ESpezGewichtLHV());
   EXPECT_EQ(back->BiogenShare(), 1);
-  EXPECT_EQ(ptest::StoreBytes(*back), bytes);
+  EXPECT_EQ(ptest::StoredRecord(*back), bytes);
 }
 
 TEST(Gas, OlderRecordsRecomputeTheHeatingValues) {

@@ -32,6 +32,7 @@ class TVersionReader : public test::TVersionReader {
 };
 
 using test::Headless;
+using test::StoredRecord;
 
 /// A fresh context with the object model, source and product classes
 /// registered, a unit table, and an empty product and source collection in
@@ -68,13 +69,6 @@ std::unique_ptr<T> MakeProduct(const std::string& name, std::uint8_t n = 1) {
   guid.D4[7] = n;
   product->SetGUID(guid);
   return product;
-}
-
-/// The record the object writes (without class tag).
-inline std::string StoreBytes(const TLirvoRootObject& object) {
-  TQ6MemoryBinaryWriter writer;
-  object.Store(writer);
-  return writer.Data();
 }
 
 /// A new T loaded from `bytes` as a file of `version` would hold them; the

@@ -167,7 +167,6 @@ TEST(SolidFuelComputation, LiquidByNamesOfOldFiles) {
   EXPECT_FALSE(SolidFuelIsLiquidByNames("ÖL", "OIL", "DIESEL"));  // case-sensitive
 }
 
-
 // --- the fuel class -----------------------------------------------------------
 
 using namespace ftest;
@@ -283,7 +282,7 @@ TEST(FBrennstoff, RefusedContentsLeaveTheFuelUnchanged) {
   TFuelEnv env;
   auto coal = NewFuel(kHardCoal);
   coal->SetHu(28.61504);
-  const std::string before = ptest::StoreBytes(*coal);
+  const std::string before = ptest::StoredRecord(*coal);
   const std::string name = coal->GetName();
   const std::string contentError = "error in fuel content data";
 
@@ -301,7 +300,7 @@ TEST(FBrennstoff, RefusedContentsLeaveTheFuelUnchanged) {
   EXPECT_EQ(RangeErrorOf([&] { coal->SetSfContentES(sCA, TEditState::es_waf, 1); }),
             "Cannot set ash content for fuel " + name);
   EXPECT_EQ(RangeErrorOf([&] { coal->SetSfContentES(sCS, TEditState::es_waf, 100); }), contentError);
-  EXPECT_EQ(ptest::StoreBytes(*coal), before);
+  EXPECT_EQ(ptest::StoredRecord(*coal), before);
 }
 
 TEST(FBrennstoff, ContentsOnTheDryBases) {
@@ -363,7 +362,7 @@ TEST(FBrennstoff, RecordRoundTrip) {
   oil->SetIsLiquid(true);
   oil->SetEditState(TEditState::es_waf);
   oil->SetHu(42.5);
-  const std::string bytes = ptest::StoreBytes(*oil);
+  const std::string bytes = ptest::StoredRecord(*oil);
   bool consumed = false;
   auto back = ptest::LoadAt<TFBrennstoff>(bytes, kQ6FileVersion, &consumed);
   EXPECT_TRUE(consumed);
@@ -375,7 +374,7 @@ TEST(FBrennstoff, RecordRoundTrip) {
   EXPECT_EQ(back->GetHu(), oil->GetHu());
   EXPECT_EQ(back->GetHo(), oil->GetHo());
   EXPECT_EQ(back->CorFactorWf(), oil->CorFactorWf());
-  EXPECT_EQ(ptest::StoreBytes(*back), bytes);
+  EXPECT_EQ(ptest::StoredRecord(*back), bytes);
 }
 
 // The record of a version-`version` file holding the hard coal, named as given.
