@@ -79,14 +79,11 @@ TEST(AirEmission, RecordRoundTripAndOldLayouts) {
   air->SetEqu(25);
   air->SetAcd(0.5);
   air->SetOPP(0.014);
-  const std::string bytes = StoredRecord(*air);
   bool consumed = false;
-  auto back = LoadAt<TAirEmission>(bytes, kQ6FileVersion, &consumed);
-  EXPECT_TRUE(consumed);
+  auto back = RoundTrip(*air);
   EXPECT_EQ(back->Equ(), 25);
   EXPECT_EQ(back->Acd(), 0.5);
   EXPECT_EQ(back->OPP(), 0.014);
-  EXPECT_EQ(StoredRecord(*back), bytes);
 
   struct TCase {
     int Version;
@@ -200,10 +197,7 @@ TEST(Ressource, RecordRoundTripCutsTheJoker) {
   ore->SetArea(127);
   ore->SetKind(TRessourceKind::trk_sec);
   ore->SetCommentDom("Kommentar");
-  const std::string bytes = StoredRecord(*ore);
-  bool consumed = false;
-  auto back = LoadAt<TRessource>(bytes, kQ6FileVersion, &consumed);
-  EXPECT_TRUE(consumed);
+  auto back = RoundTrip(*ore);
   EXPECT_EQ(back->EnergyGUID(), ore->EnergyGUID());
   EXPECT_EQ(back->Joker(), std::string(255, 'j'));
   EXPECT_EQ(back->Residual(), -2);
@@ -212,7 +206,6 @@ TEST(Ressource, RecordRoundTripCutsTheJoker) {
   EXPECT_EQ(back->Area(), 127);
   EXPECT_EQ(back->Kind(), TRessourceKind::trk_sec);
   EXPECT_EQ(back->CommentDom(), "Kommentar");  // the empty old remark adds nothing
-  EXPECT_EQ(StoredRecord(*back), bytes);
 }
 
 // A resource record of `version` after the product part.
@@ -301,10 +294,8 @@ TEST(Material, MolAndOldLayouts) {
   TProductEnv env;
   auto lime = MakeProduct<TMaterial>("Kalk");
   lime->SetMol(0.02);
-  const std::string bytes = StoredRecord(*lime);
-  auto back = LoadAt<TMaterial>(bytes, kQ6FileVersion);
+  auto back = RoundTrip(*lime);
   EXPECT_EQ(back->Mol(), 0.02);
-  EXPECT_EQ(StoredRecord(*back), bytes);
   EXPECT_EQ(back->GetClassCode(), "A9");
   EXPECT_EQ(back->GetFlowKind(), 1);
 

@@ -277,15 +277,11 @@ TEST(Gas, RecordRoundTrip) {
   TFuelEnv env;
   auto gas = NewGas(kBiogas);
   gas->SetBiogenShare(1);
-  const std::string bytes = ptest::StoredRecord(*gas);
-  bool consumed = false;
-  auto back = ptest::LoadAt<TGas>(bytes, kQ6FileVersion, &consumed);
-  EXPECT_TRUE(consumed);
+  auto back = ptest::RoundTrip(*gas);
   EXPECT_EQ(back->GasContent(), gas->GasContent());
   EXPECT_EQ(back->GetHu(), gas->GetHu());
   EXPECT_EQ(back->ESpezGewichtLHV(), gas->ESpezGewichtLHV());
   EXPECT_EQ(back->BiogenShare(), 1);
-  EXPECT_EQ(ptest::StoredRecord(*back), bytes);
 }
 
 TEST(Gas, OlderRecordsRecomputeTheHeatingValues) {

@@ -18,6 +18,8 @@
 #include "refdata/product_collection.h"
 #include "refdata/products.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -85,6 +87,18 @@ std::unique_ptr<T> LoadAt(const std::string& bytes, std::int16_t version, bool* 
 
 using test::TOldObject;
 using test::WriteObjectRecordAt;
+
+/// Stores `object`, reads the record back at the newest version into a new T
+/// and checks that every byte was read and that the copy writes the same bytes.
+template <typename T>
+std::unique_ptr<T> RoundTrip(const T& object) {
+  const std::string bytes = StoredRecord(object);
+  bool consumedAll = false;
+  auto back = LoadAt<T>(bytes, kQ6FileVersion, &consumedAll);
+  EXPECT_TRUE(consumedAll);
+  EXPECT_EQ(StoredRecord(*back), bytes);
+  return back;
+}
 
 /// What the old-layout writer puts into the product part.
 struct TOldProduct {

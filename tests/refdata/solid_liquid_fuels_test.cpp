@@ -362,10 +362,7 @@ TEST(FBrennstoff, RecordRoundTrip) {
   oil->SetIsLiquid(true);
   oil->SetEditState(TEditState::es_waf);
   oil->SetHu(42.5);
-  const std::string bytes = ptest::StoredRecord(*oil);
-  bool consumed = false;
-  auto back = ptest::LoadAt<TFBrennstoff>(bytes, kQ6FileVersion, &consumed);
-  EXPECT_TRUE(consumed);
+  auto back = ptest::RoundTrip(*oil);
   EXPECT_EQ(back->Composition().Content, oil->Composition().Content);
   EXPECT_EQ(back->Composition().HeavyMetals, oil->Composition().HeavyMetals);
   EXPECT_EQ(back->Density(), 0.85);
@@ -374,7 +371,6 @@ TEST(FBrennstoff, RecordRoundTrip) {
   EXPECT_EQ(back->GetHu(), oil->GetHu());
   EXPECT_EQ(back->GetHo(), oil->GetHo());
   EXPECT_EQ(back->CorFactorWf(), oil->CorFactorWf());
-  EXPECT_EQ(ptest::StoredRecord(*back), bytes);
 }
 
 // The record of a version-`version` file holding the hard coal, named as given.
