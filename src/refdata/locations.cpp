@@ -204,15 +204,8 @@ std::string TQ6Location::GetName() const {
 }
 
 std::string TQ6Location::ShortName() const {
-  switch (FKindLocation) {
-    case TKindLocation::lRegion:
-      return RegionName(FRegionCode);
-    case TKindLocation::lCountry:
-      return CountryName(FCountryCode);
-    case TKindLocation::lSubLocation:
-      return CountryShortName(FCountryCode) + "-" + GetName();
-  }
-  throw EQ6InternalError("TQ6Location.GetShortName");
+  if (FKindLocation == TKindLocation::lSubLocation) return CountryShortName(FCountryCode) + "-" + GetName();
+  return GetName();  // a region's or a country's name
 }
 
 std::string TQ6Location::Description() const {
