@@ -10,19 +10,13 @@
 #include "core/lirvo_collection.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "core/utilities.h"
 
 #include <string_view>
 
 namespace lirvo {
 
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
 
 /// A new node of the class registered under `tag`; nullptr when the tag is
 /// not registered or its class is no tree node.
@@ -313,7 +307,7 @@ void TQ6HierachicObject::FillSimpleComboBox(TComboItems& items, TFillCombo fille
 int TQ6HierachicObject::SetupComboBox(const TComboItems& items) const {
   const std::string name = GetName();
   for (std::size_t i = 0; i < items.size(); ++i)
-    if (items[i].Object == this || Trimmed(items[i].Text) == name) return static_cast<int>(i);
+    if (items[i].Object == this || TrimText(items[i].Text, " ") == name) return static_cast<int>(i);
   return -1;
 }
 

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "core/utilities.h"
 
 namespace lirvo {
 
@@ -26,13 +27,6 @@ constexpr TOldLocationName kOldLocationNames[] = {
     {"AUS", "AU", 0},       {"CAN", "CA", 0},       {"MOE-PL", "PL", 0},     {"MOE-CZ", "CZ", 0},
     {"EU-GR", "GR", 0},     {"Afrika-Süd", "ZA", 0}, {"Afrika-Algerien", "DZ", 0}, {"Brasilien", "BR", 0},
 };
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
 
 /// The region id of a kind-0 record, or 0 (the world) after the warning.
 std::uint8_t CheckedRegion(int region, const std::string& referrer) {
@@ -172,7 +166,7 @@ TQ6Location* OldLocationNameToLocation(std::string_view name) {
 }
 
 TQ6Location* ReadOldLocationName(TQ6BinaryReader& reader) {
-  const std::string name(Trim(reader.ReadShortString()));
+  const std::string name(TrimText(reader.ReadShortString()));
   CheckNotPastEnd(reader);
   if (name.empty()) return nullptr;
   if (TQ6Location* location = OldLocationNameToLocation(name)) return location;

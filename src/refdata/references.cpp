@@ -11,6 +11,7 @@
 #include "core/rich_text.h"
 #include "core/sources.h"
 #include "core/translate.h"
+#include "core/utilities.h"
 
 #include <algorithm>
 #include <array>
@@ -40,11 +41,7 @@ bool LinksToDocument(TRefType type) {
 }
 
 std::string TrimmedPlainText(const std::string& comment) {
-  std::string text = RichTextToPlain(comment);
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
+  return std::string(TrimText(RichTextToPlain(comment)));
 }
 
 std::string RecordSource(const TQ6BinaryReader& reader, const TReference& reference) {
