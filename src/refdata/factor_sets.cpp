@@ -185,7 +185,14 @@ void TQ6Factor::Load(TQ6BinaryReader& reader) {
 
 // ---- TCostFactor --------------------------------------------------------------------------
 
-TCostFactor::TCostFactor() {
+TCostFactor::TCostFactor() { SetInitialFactors(); }
+
+void TCostFactor::SetInitialFactors() {
+  FInterestRate = 0;
+  FEscalationFAC = 0;
+  FEscalationVC = 0;
+  FLocation = TQ6LocationLink();
+  FEmploymentFactor.fill(0);
   for (const TInitialEmployment& e : kInitialEmployment) FEmploymentFactor[EmploymentIndex(e.Division)] = e.Factor;
 }
 
@@ -224,12 +231,7 @@ std::vector<TFactorColumn> TCostFactor::FactorColumns() const { return {{"IRATE"
 
 void TCostFactor::InitValues() {
   TQ6Factor::InitValues();
-  FInterestRate = 0;
-  FEscalationFAC = 0;
-  FEscalationVC = 0;
-  FLocation = TQ6LocationLink();
-  FEmploymentFactor.fill(0);
-  for (const TInitialEmployment& e : kInitialEmployment) FEmploymentFactor[EmploymentIndex(e.Division)] = e.Factor;
+  SetInitialFactors();
 }
 
 void TCostFactor::Store(TQ6BinaryWriter& writer) const {
@@ -298,11 +300,6 @@ void TGHGFactor::Load(TQ6BinaryReader& reader) {
 
 // ---- TExternalities -------------------------------------------------------------------------
 
-TExternalities::TExternalities() {
-  FCO2Factor = kInitialCO2Damage;
-  for (const TInitialDamage& d : kInitialDamage) FFixFactor[static_cast<std::size_t>(d.Index - kEIFixFirst)] = d.Factor;
-}
-
 template <typename TSelf>
 auto& TExternalities::FactorOf(TSelf& self, int ei) {
   if (ei == eiCO2) return self.FCO2Factor;
@@ -312,41 +309,53 @@ auto& TExternalities::FactorOf(TSelf& self, int ei) {
   RaiseIndex("TExternalities.Factor", ei);
 }
 
+TExternalities::TExternalities() { SetInitialFactors(); }
+
+void TExternalities::SetInitialFactors() {
+  FCO2Factor = kInitialCO2Damage;
+  FFixFactor.fill(0);
+  FResFactor.fill(0);
+  FSewFactor.fill(0);
+  for (const TInitialDamage& d : kInitialDamage) FactorOf(*this, d.Index) = d.Factor;
+}
+
 void TExternalities::SetCO2Factor(double value) {
   FCO2Factor = value;
   ObjectChanged();
 }
 
+// Each group's accessors refuse the indexes of the other groups before FactorOf places the index.
+
 double TExternalities::GetFixFactor(int ei) const {
   if (!IsFixIndex(ei)) RaiseIndex("TExternalities.GetFixFactor", ei);
-  return FFixFactor[static_cast<std::size_t>(ei - kEIFixFirst)];
+  return FactorOf(*this, ei);
 }
 
 void TExternalities::SetFixFactor(int ei, double value) {
   if (!IsFixIndex(ei)) RaiseIndex("TExternalities.SetFixFactor", ei);
-  FFixFactor[static_cast<std::size_t>(ei - kEIFixFirst)] = value;
+  FactorOf(*this, ei) = value;
   ObjectChanged();
 }
 
 double TExternalities::GetResFactor(int ei) const {
   if (!IsResidueIndex(ei)) RaiseIndex("TExternalities.GetResFactor", ei);
-  return FResFactor[static_cast<std::size_t>(ei - kEIResFirst)];
+  return FactorOf(*this, ei);
 }
 
 void TExternalities::SetResFactor(int ei, double value) {
   if (!IsResidueIndex(ei)) RaiseIndex("TExternalities.SetResFactor", ei);
-  FResFactor[static_cast<std::size_t>(ei - kEIResFirst)] = value;
+  FactorOf(*this, ei) = value;
   ObjectChanged();
 }
 
 double TExternalities::GetSewFactor(int ei) const {
   if (!IsSewageIndex(ei)) RaiseIndex("TExternalities.GetSewFactor", ei);
-  return FSewFactor[static_cast<std::size_t>(ei - kEISewFirst)];
+  return FactorOf(*this, ei);
 }
 
 void TExternalities::SetSewFactor(int ei, double value) {
   if (!IsSewageIndex(ei)) RaiseIndex("TExternalities.SetSewFactor", ei);
-  FSewFactor[static_cast<std::size_t>(ei - kEISewFirst)] = value;
+  FactorOf(*this, ei) = value;
   ObjectChanged();
 }
 
@@ -359,11 +368,7 @@ std::vector<TFactorColumn> TExternalities::FactorColumns() const {
 
 void TExternalities::InitValues() {
   TQ6Factor::InitValues();
-  FCO2Factor = kInitialCO2Damage;
-  FFixFactor.fill(0);
-  FResFactor.fill(0);
-  FSewFactor.fill(0);
-  for (const TInitialDamage& d : kInitialDamage) FFixFactor[static_cast<std::size_t>(d.Index - kEIFixFirst)] = d.Factor;
+  SetInitialFactors();
 }
 
 void TExternalities::Store(TQ6BinaryWriter& writer) const {

@@ -137,6 +137,9 @@ class TCostFactor : public TQ6Factor {
   TCollectionSlot Slot() const override { return TCollectionSlot::CostFactors; }
 
  private:
+  /// The factors and the location of a new set.
+  void SetInitialFactors();
+
   double FInterestRate = 0;
   double FEscalationFAC = 0;
   double FEscalationVC = 0;
@@ -220,6 +223,8 @@ class TExternalities : public TQ6Factor {
   /// ERangeError for any other index.
   template <typename TSelf>
   static auto& FactorOf(TSelf& self, int ei);
+  /// The factors of a new set.
+  void SetInitialFactors();
 
   double FCO2Factor = 0;
   std::array<double, 9> FFixFactor{};
