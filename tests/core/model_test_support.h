@@ -66,15 +66,30 @@ inline TGUID TestGUID(std::uint32_t kind, std::uint8_t n) {
   return g;
 }
 
-/// A model object named `dom` / `eng` with a fixed GUID, ready to be added to a collection.
-inline std::unique_ptr<TLirvoObject> MakeObject(const std::string& dom, const TGUID& guid,
-                                                const std::string& eng = {}) {
-  auto object = std::make_unique<TLirvoObject>();
+/// A new object of class T (a model object by default) with initial values,
+/// named `dom` / `eng` (empty: `dom`), locale 1031, and `guid` unless that is
+/// null (then the GUID it made itself); ready to be added to a collection.
+template <typename T = TLirvoObject>
+std::unique_ptr<T> MakeObject(const std::string& dom, const TGUID& guid = {}, const std::string& eng = {}) {
+  auto object = std::make_unique<T>();
   object->FinishCreation();
-  object->SetGUID(guid);
+  if (!guid.IsNull()) object->SetGUID(guid);
   object->SetDomName(dom);
   object->SetEngName(eng.empty() ? dom : eng);
   object->SetLocale(1031);
+  return object;
+}
+
+/// A new T loaded from `bytes` as a file `fileName` of `version` holds them,
+/// then finished; `left` (may be null) receives the number of bytes not read.
+template <typename T>
+std::unique_ptr<T> LoadRecordAt(const std::string& bytes, int version, const std::string& fileName,
+                                std::size_t* left = nullptr) {
+  TVersionReader reader(bytes, static_cast<std::int16_t>(version), fileName);
+  auto object = std::make_unique<T>();
+  object->Load(reader);
+  object->FinishLoading();
+  if (left) *left = reader.Remaining();
   return object;
 }
 

@@ -16,6 +16,7 @@ namespace lirvo {
 namespace {
 
 using test::Headless;
+using test::MakeObject;
 using test::OldObjectRecord;
 using test::StoredRecord;
 using test::TestGUID;
@@ -71,32 +72,16 @@ class CategoryTest : public ::testing::Test {
   TScopedClassRegistries registries;
 };
 
-template <typename T>
-std::unique_ptr<T> Make(const std::string& name, const TGUID& guid = {}) {
-  auto object = std::make_unique<T>();
-  object->FinishCreation();
-  if (!guid.IsNull()) object->SetGUID(guid);
-  object->SetDomName(name);
-  object->SetEngName(name);
-  object->SetLocale(1031);
-  return object;
-}
-
 std::unique_ptr<TCategory> MakeCategory(const std::string& name, TCategoryOC oc, std::initializer_list<int> positions,
                                         const TGUID& guid = {}) {
-  auto category = Make<TCategory>(name, guid);
+  auto category = MakeObject<TCategory>(name, guid);
   category->SetGeneralOC(oc);
   for (int p : positions) category->SetSelectable(p, true);
   return category;
 }
 
 std::unique_ptr<TCategory> LoadCategory(const std::string& bytes, int version, std::size_t* left = nullptr) {
-  TVersionReader reader(bytes, static_cast<std::int16_t>(version), "proj.cat");
-  auto category = std::make_unique<TCategory>();
-  category->Load(reader);
-  category->FinishLoading();
-  if (left) *left = reader.Remaining();
-  return category;
+  return test::LoadRecordAt<TCategory>(bytes, version, "proj.cat", left);
 }
 
 // --- Positions, texts, hierarchy ----------------------------------------------
@@ -433,7 +418,7 @@ TEST_F(CategoryTest, LoadingSortsByNameAndAMissingFileGivesAnEmptyCollection) {
 
 TEST_F(CategoryTest, PartFileOfAnotherCollectionIsRefused) {
   TLirvoCollection other;
-  other.AddObject(Make<TLirvoObject>("Fremd", TestGUID(0xCA, 10)));
+  other.AddObject(MakeObject<TLirvoObject>("Fremd", TestGUID(0xCA, 10)));
   const std::string base = MakeTempFile("other").string();
   WritePart(other, base + ".cat");
   EXPECT_THROW(LoadCategoriesPart(nullptr, true, base), EQ6Error);
@@ -451,9 +436,9 @@ TEST_F(CategoryTest, ReplacementGoesToTheUsersOfTheCategoryClass) {
       categories.AddObject(MakeCategory("Alt", TCategoryOC::OCProduct, {5}, TestGUID(0xCA, 11))));
   auto& newCat = static_cast<TCategory&>(
       categories.AddObject(MakeCategory("Neu", TCategoryOC::OCProduct, {5, 6}, TestGUID(0xCA, 12))));
-  TLirvoObject& coal = products.AddObject(Make<TFakeFBrennstoff>("Kohle", TestGUID(0xCB, 1)));
+  TLirvoObject& coal = products.AddObject(MakeObject<TFakeFBrennstoff>("Kohle", TestGUID(0xCB, 1)));
   coal.SetCategory(&oldCat);
-  TLirvoObject& plant = processes.AddObject(Make<TFakeEUmwandlung>("Kessel", TestGUID(0xCB, 2)));
+  TLirvoObject& plant = processes.AddObject(MakeObject<TFakeEUmwandlung>("Kessel", TestGUID(0xCB, 2)));
   plant.SetCategory(&oldCat);  // a process in a product category is left alone
 
   EXPECT_EQ(categories.WirdGebraucht(&oldCat), &coal);

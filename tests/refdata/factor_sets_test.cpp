@@ -43,13 +43,7 @@ class FactorSetsTest : public ::testing::Test {
   /// A new set of class T named `name`, with a fixed GUID.
   template <typename T>
   static std::unique_ptr<T> MakeSet(const std::string& name, std::uint8_t n) {
-    auto set = std::make_unique<T>();
-    set->FinishCreation();
-    set->SetGUID(TestGUID(0xFAC, n));
-    set->SetDomName(name);
-    set->SetEngName(name);
-    set->SetLocale(1031);
-    return set;
+    return test::MakeObject<T>(name, TestGUID(0xFAC, n));
   }
 
   template <typename T, typename TCollection>

@@ -38,12 +38,7 @@ class ReferenceTest : public ::testing::Test {
 
 std::unique_ptr<TReference> MakeReference(const std::string& name, TRefType type, const std::string& comment = {},
                                           const TGUID& guid = {}) {
-  auto reference = std::make_unique<TReference>();
-  reference->FinishCreation();
-  if (!guid.IsNull()) reference->SetGUID(guid);
-  reference->SetDomName(name);
-  reference->SetEngName(name);
-  reference->SetLocale(1031);
+  auto reference = test::MakeObject<TReference>(name, guid);
   reference->SetCommentDom(comment);
   reference->SetCommentEng(comment);
   reference->SetRefType(type);
@@ -51,12 +46,7 @@ std::unique_ptr<TReference> MakeReference(const std::string& name, TRefType type
 }
 
 std::unique_ptr<TReference> LoadReference(const std::string& bytes, int version, std::size_t* left = nullptr) {
-  TVersionReader reader(bytes, static_cast<std::int16_t>(version), "proj.ref");
-  auto reference = std::make_unique<TReference>();
-  reference->Load(reader);
-  reference->FinishLoading();
-  if (left) *left = reader.Remaining();
-  return reference;
+  return test::LoadRecordAt<TReference>(bytes, version, "proj.ref", left);
 }
 
 /// Installs a new-reference dialog for the test's lifetime.
