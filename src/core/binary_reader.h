@@ -115,6 +115,19 @@ class TQ6MemoryReader : public TQ6BinaryReader {
   void LoadFromHandle(std::string block) { SetData(std::move(block)); }
 };
 
+/// A reader over bytes in memory that answers the format version of the file
+/// they came from (a part file's body handed to several readers, a record of
+/// an older file).
+class TQ6VersionedReader : public TQ6BinaryReader {
+ public:
+  TQ6VersionedReader(std::string data, std::int16_t version, std::string fileName = {})
+      : TQ6BinaryReader(std::move(data), std::move(fileName)), FVersion(version) {}
+  std::int16_t Version() const override { return FVersion; }
+
+ private:
+  std::int16_t FVersion;
+};
+
 }  // namespace lirvo
 
 #endif

@@ -16,15 +16,12 @@
 
 namespace lirvo::test {
 
-/// A reader over bytes in memory that claims the format version of an old file.
-class TVersionReader : public TQ6BinaryReader {
+/// A reader over bytes in memory that claims the format version of an old
+/// file, named "test.dat" unless told otherwise.
+class TVersionReader : public TQ6VersionedReader {
  public:
   TVersionReader(std::string data, std::int16_t version, std::string fileName = "test.dat")
-      : TQ6BinaryReader(std::move(data), std::move(fileName)), FVersion(version) {}
-  std::int16_t Version() const override { return FVersion; }
-
- private:
-  std::int16_t FVersion;
+      : TQ6VersionedReader(std::move(data), version, std::move(fileName)) {}
 };
 
 inline THeadlessUI& Headless() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
