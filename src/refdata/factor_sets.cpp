@@ -601,9 +601,11 @@ std::unique_ptr<TExternalitiesCollection> LoadExternalities(IProgress* progress,
 
 namespace {
 
-void WriteSetRow(TQ6HtmlTable& table, const char* caption, const TFactorCollection* collection, bool showLinks) {
+/// A row of the list's display name and the name (or link) of its selected set.
+void WriteSetRow(TQ6HtmlTable& table, const TFactorListInfo& list, const TFactorCollection* collection,
+                 bool showLinks) {
   table.NewLine();
-  table.Field(Tr(caption));
+  table.Field(Tr(list.Bezeichnung));
   const TQ6Factor* set = collection ? collection->SelectedObject() : nullptr;
   if (!set) {
     table.Field(std::string());
@@ -626,9 +628,9 @@ void EnumCalculationParameters(TQ6CustomHtmlWriter& writer, bool useHtmlExp, boo
   writer.Headline(style, Tr("Folgende Parameter werden für die Berechnung benutzt"));
   {
     TQ6HtmlTable table(writer, useHtmlExp, showLinks);
-    WriteSetRow(table, "Ökonomische Kennwerte", ProjectCostFactors(), showLinks);
-    WriteSetRow(table, "Treibhausgasfaktoren", ProjectGHGFactors(), showLinks);
-    WriteSetRow(table, "Externalitäten", ProjectExternalities(), showLinks);
+    WriteSetRow(table, kCostListInfo, ProjectCostFactors(), showLinks);
+    WriteSetRow(table, kGhgListInfo, ProjectGHGFactors(), showLinks);
+    WriteSetRow(table, kExtListInfo, ProjectExternalities(), showLinks);
     table.Close();
   }
   writer.Headline(style, Tr("Folgende Globalschalter sind eingestellt"));
