@@ -788,7 +788,10 @@ TEST_F(FactorSetsTest, CalculationParameterReport) {
   EnumCalculationParameters(names, false, false, THtmlStyle::hstHeader3);
   const std::string text = names.GetText();
   EXPECT_NE(text.find("Folgende Parameter werden f&#252;r die Berechnung benutzt"), std::string::npos) << text;
-  EXPECT_NE(text.find("Kosten &lt;A&amp;B&gt;"), std::string::npos) << text;
+  EXPECT_NE(text.find("<td>&#214;konomische Kennwerte</td>\r\n<td>Kosten &lt;A&amp;B&gt;</td>"), std::string::npos)
+      << text;
+  for (const char* caption : {"<td>Treibhausgasfaktoren</td>", "<td>Externalit&#228;ten</td>"})
+    EXPECT_NE(text.find(caption), std::string::npos) << caption;
   EXPECT_EQ(text.find("<A&B>"), std::string::npos);
   EXPECT_NE(text.find("Folgende Globalschalter sind eingestellt"), std::string::npos);
   EXPECT_NE(text.find("<td>nichtstation&#228;rer Transport</td>\r\n<td>aus</td>"), std::string::npos) << text;
