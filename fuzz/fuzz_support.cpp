@@ -1,5 +1,7 @@
 #include "fuzz_support.h"
 
+#include "project/project.h"
+
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
 #include "core/class_registry.h"
@@ -269,8 +271,9 @@ void SetUpOnce() {
   if (state.Context) return;
   state.Context = std::make_unique<TScopedContext>();
   Q6().SetUI(&state.UI);
-  RegisterObjectModelClasses();
-  RegisterSourceClasses();
+  // Every model class, so that part files of every collection kind reach
+  // their readers.
+  RegisterAllModelClasses();
   RegisterObjectClass<TLinkRecordObject>();
   std::error_code ec;
   std::string pattern = (std::filesystem::temp_directory_path(ec) / "lirvo-fuzz-XXXXXX").string();
