@@ -214,7 +214,9 @@ void CalcTurnover(IProgress* progress) {
     } catch (const std::exception& e) {
       // Name the option: the process named by the push alone does not say
       // which part of the scenario failed.
-      throw EQ6Error("Option " + std::to_string(o) + " '" + option.GetName() + "': " + e.what());
+      std::string reason = e.what();
+      if (reason.rfind("Q6: ", 0) == 0) reason.erase(0, 4);
+      throw EQ6Error("Option " + std::to_string(o) + " '" + option.GetName() + "': " + reason);
     }
     ForEachProcess(processes, [o](TProzess& p) { p.SetUmsatz(o); });
   }

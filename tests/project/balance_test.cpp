@@ -57,6 +57,7 @@ class TNetProcess : public TProzess {
   double GetErzeugnisKosten() override { return Cost; }
 
   void AddSchadstoffe(int Opt, int ge) override {
+    if (ThrowOnBooking) throw EQ6Error("booking failed in " + GetName());
     const double u = GetUmsatz(Opt);
     const TScope sc = GetScope(ge);
     EmissionResults("test").At(1, ge).AddValue(sc, Opt, Co2 * u);
@@ -70,6 +71,7 @@ class TNetProcess : public TProzess {
   TRessource* Resource = nullptr;
   TCheckFlags Flags = 0;
   bool ThrowOnPush = false;
+  bool ThrowOnBooking = false;
   int Pushes = 0;
 
  private:
@@ -379,6 +381,23 @@ TEST(Balance, AnExceptionInOptionTwoOfThreeKeepsTheStateReached) {
   EXPECT_NEAR(broken.GetUmsatz(2), 1, 1e-12);
 }
 
+TEST(Balance, AFailedResultsStepIsRepeatedFromClearedStores) {
+  TBalanceEnv env;
+  TStateFixture net(env);
+  ASSERT_TRUE(CalcBalance());
+  const auto full = Snapshot(env, net.All(), 2);
+
+  Q6().LowerCalcState(TCalcState::TurnoversComputed);
+  net.c.ThrowOnBooking = true;  // A and B have booked when C fails
+  EXPECT_FALSE(CalcBalance());
+  EXPECT_EQ(Q6().CalcState, TCalcState::TurnoversComputed);
+  EXPECT_NE(env.UI().Texts().back().find("booking failed in C"), std::string::npos);
+
+  net.c.ThrowOnBooking = false;
+  ASSERT_TRUE(CalcBalance());
+  EXPECT_EQ(Snapshot(env, net.All(), 2), full);
+}
+
 TEST(Balance, WithoutAScenarioTheStateIsOutOfDate) {
   TBalanceEnv env;
   TScopedProjectCollection none(TCollectionSlot::Scenarios, nullptr);
@@ -412,6 +431,51 @@ TEST(Balance, GenericOptionsUseATurnoverCacheOnlyWhileItIsValid) {
   ASSERT_TRUE(CalcBalance());
   EXPECT_GT(a.Pushes, 0);
   EXPECT_NEAR(b.GetUmsatz(1), 15, 1e-9);
+}
+
+TEST(GenericOptionCosts, SpecificCostIsTheSumOfTheGroupsWeightedMeans) {
+  TBalanceEnv env;
+  TNetProcess& ten = env.Net("Zehn");
+  TNetProcess& twenty = env.Net("Zwanzig");
+  TNetProcess& four = env.Net("Vier");
+  TNetProcess& none = env.Net("Null");
+  ten.Cost = 10;
+  twenty.Cost = 20;
+  four.Cost = 4;
+  none.Cost = 99;
+  TLirvoScenario& scenario = env.Scenario(1);
+  TLirvoScenarioOption& option = *scenario.GenericOption(1);
+  const auto put = [&option](TLirvoDemand group, TProzess& process, double value) {
+    auto link = std::make_unique<TIOLink>();
+    link->SetLinkObject(&process);
+    link->SetValue(value);
+    option.InsertDemand(group, option.GetCountDemands(group), std::move(link));
+  };
+  put(TLirvoDemand::gdEnergy, ten, 2);
+  put(TLirvoDemand::gdEnergy, twenty, 3);
+  EXPECT_DOUBLE_EQ(option.GetSpecificCost(), 16);  // (2 × 10 + 3 × 20) / 5
+  put(TLirvoDemand::gdMaterial, four, 1);
+  EXPECT_DOUBLE_EQ(option.GetSpecificCost(), 20);
+  put(TLirvoDemand::gdMoney, none, 1);
+  put(TLirvoDemand::gdMoney, none, -1);  // sums to 0: adds nothing
+  EXPECT_DOUBLE_EQ(option.GetSpecificCost(), 20);
+}
+
+TEST(GenericOptionCosts, FuelAndInvestmentCostsOfAnOption) {
+  TBalanceEnv env;
+  TNetProcess& fuel = env.Net("Brennstoff");
+  fuel.Cost = 5;
+  rtest::TBookingProcess& plant = env.Add("Anlage", *env.Germany, 35);
+  plant.SetInvest(0, 1000);  // per MW; 1 MW for 5000 h over 20 years: 360 TJ
+  TLirvoScenario& scenario = env.Scenario(2);
+  TBalanceEnv::Demand(scenario, 1, fuel, 10);
+  TBalanceEnv::Demand(scenario, 2, plant, 36);
+  scenario.AddCosts(1);
+  scenario.AddCosts(2);
+  EXPECT_DOUBLE_EQ(fuel.GetKosten(1, TKindOfCost::c_Fuel), 50);
+  EXPECT_DOUBLE_EQ(fuel.GetKosten(1, TKindOfCost::c_Invest), 0);  // not a real process
+  EXPECT_NEAR(plant.GetKosten(2, TKindOfCost::c_Invest), 1000 * 1 * 36 / 360.0, 1e-9);
+  EXPECT_EQ(plant.GetKosten(1, TKindOfCost::c_Invest), 0);
 }
 
 }  // namespace
