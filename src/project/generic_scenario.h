@@ -103,6 +103,19 @@ class TLirvoScenarioOption : public TScenarioOption {
   /// The sum of the values of every entry, in all groups, whose process is `process`.
   double NachfrageBei(const TLirvoObject* process) const override;
 
+  /// Pushes every demand into the process network in two passes: 95 % of
+  /// each demand with the coarse cut-off (HalfEps), then 5 % with the fine
+  /// one (FullEps), groups and entries in their order. While turnover lists
+  /// are switched on, a demand on a process whose list is still valid
+  /// (TQ6TurnoverList::Check) scales the list instead of pushing. An entry
+  /// without a process raises EQ6Error naming the option and the entry; the
+  /// push's errors pass on.
+  void CalcOption();
+  /// The option's specific cost: for each group whose values do not sum to
+  /// 0, the value-weighted mean product cost of its processes; the means of
+  /// the groups added. Entries without a process count with cost 0.
+  double GetSpecificCost() const;
+
   /// Writes each group whose values do not sum to 0 as an HTML table: the
   /// group's header, one row per entry (the process's link with `showLinks`,
   /// else its name, escaped; the value and unit) and the row "Summe".
@@ -140,6 +153,14 @@ class TLirvoScenario : public TScenario {
   TLirvoScenarioOption* GenericOption(int i) const;
 
   std::unique_ptr<TScenarioOption> CreateOption() const override;
+  /// Books the option-level costs of option `Opt` (1..20) into the
+  /// processes its demands name: fuel cost += product cost × demand; for a
+  /// real process also investment += investment sum × plant size × demand /
+  /// output over the lifetime. Nothing for an empty slot.
+  void AddCosts(int Opt) const;
+  /// Books the employment of option `Opt` (1..20): every process of the
+  /// project adds employment for its turnover of the option.
+  void AddEmployees(int Opt) const;
   bool OptionFits(const TScenarioOption& option) const override;
   void Store(TQ6BinaryWriter& writer) const override;
   /// The scenario's record and the option slots.

@@ -1,0 +1,283 @@
+#include "project/balance.h"
+
+#include "core/check_flags.h"
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/html_writer.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "processes/emission_results.h"
+#include "processes/post_iteration.h"
+#include "processes/process_collection.h"
+#include "processes/prozess.h"
+#include "project/generic_scenario.h"
+#include "project/scenario.h"
+#include "refdata/product_collection.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace lirvo {
+
+namespace {
+
+TBalanceReportViewer& ReportViewer() {
+  static TBalanceReportViewer viewer;
+  return viewer;
+}
+
+std::string& ReportText() {
+  static std::string text;
+  return text;
+}
+
+/// Products and processes are what every step works on; a project without
+/// them is not loaded.
+bool ProjectLoaded() { return ProjectProducts() != nullptr && ProjectProcesses() != nullptr; }
+
+bool CheckProjectLoaded() {
+  if (ProjectLoaded()) return true;
+  Q6().UI().ShowMessage(Tr("Kein Projekt geladen"));
+  return false;
+}
+
+void RaiseState(TCalcState level) { Q6().CalcState = level; }
+bool Below(TCalcState level) { return Q6().CalcState < level; }
+
+/// Lists every faulty process (findings beside the warning bits) with its
+/// findings, and hands the report to the viewer.
+void ReportFaultyProcesses(TProcessCollection& processes, const std::string& title) {
+  TQ6HtmlMemoryWriter writer;
+  try {
+    writer.Headline(THtmlStyle::hstHeader2, title);
+    for (int i = 0; i < processes.Count(); ++i) {
+      TProzess* process = processes.Process(i);
+      if (!process) continue;
+      const TCheckFlags flags = process->Check() & ~TProcessCollection::kWarningFlags;
+      if (flags == 0) continue;
+      writer.Headline(THtmlStyle::hstHeader3, Tr("Fehler in Prozess:") + " " + process->GetName());
+      WriteCheckErrorsHtml(flags, writer, false);
+    }
+  } catch (const std::exception& e) {
+    ShowIgnoredException("Fehler in Prozess:", e);  // the part written so far is still shown
+  }
+  ReportText() = writer.GetText();
+  if (ReportViewer()) ReportViewer()(title, ReportText());
+}
+
+/// Option `o` of `scenario`; an empty slot inside the option count is a
+/// damaged scenario, not something to skip silently.
+TScenarioOption& OptionAt(const TScenario& scenario, int o) {
+  TScenarioOption* option = scenario.GetOption(o);
+  if (!option)
+    throw EQ6Error("Scenario '" + scenario.GetName() + "' has no option " + std::to_string(o));
+  return *option;
+}
+
+/// `text` with each "%s" replaced by the next of `args`, in order.
+std::string FillIn(std::string text, std::initializer_list<std::string> args) {
+  std::size_t from = 0;
+  for (const std::string& arg : args) {
+    const std::size_t at = text.find("%s", from);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, arg);
+    from = at + arg.size();
+  }
+  return text;
+}
+
+template <typename F>
+void ForEachProcess(TProcessCollection& processes, F&& f) {
+  for (int i = 0; i < processes.Count(); ++i)
+    if (TProzess* process = processes.Process(i)) f(*process);
+}
+
+/// Zeroes what the results step books on a process (area, employment,
+/// costs, charged energy) while keeping its turnovers of options 1..count
+/// and its running quantities: only the process's Clear knows every
+/// accumulator of its kind, so it runs and the turnovers are put back.
+void ClearProcessResults(TProzess& process, int count) {
+  std::vector<double> turnovers;
+  for (int o = 1; o <= count; ++o) turnovers.push_back(process.GetUmsatz(o));
+  const double umges = process.UmgesMenge();
+  const double rest = process.RestMenge();
+  process.Clear();
+  for (int o = 1; o <= count; ++o) {
+    process.ClearMenge();
+    process.AddTurnover(turnovers[static_cast<std::size_t>(o - 1)]);
+    process.SetUmsatz(o);
+  }
+  process.ClearMenge();
+  process.AddTurnover(umges);
+  if (rest != 0) process.AddNachfrage(rest);
+}
+
+void AddOptionCosts(const TScenario& scenario, int Opt) {
+  if (const auto* generic = dynamic_cast<const TLirvoScenario*>(&scenario)) generic->AddCosts(Opt);
+}
+
+void AddOptionEmployees(const TScenario& scenario, int Opt) {
+  if (const auto* generic = dynamic_cast<const TLirvoScenario*>(&scenario)) generic->AddEmployees(Opt);
+}
+
+}  // namespace
+
+TBalanceReportViewer SetBalanceReportViewer(TBalanceReportViewer viewer) {
+  return std::exchange(ReportViewer(), std::move(viewer));
+}
+
+const std::string& LastBalanceReport() { return ReportText(); }
+
+bool CalcBalance() {
+  if (!GetActScenario()) {
+    Q6().UI().ShowMessage(Tr("Es wurde kein Szenario definiert oder selektiert"));
+    Q6().LowerCalcState(TCalcState::OutOfDate);
+    return false;
+  }
+  if (Q6().CalcState != TCalcState::ResultsComputed) DoBalance();
+  return Q6().CalcState == TCalcState::ResultsComputed;
+}
+
+void DoBalance() {
+  std::unique_ptr<IProgress> progress = Q6().UI().CreateProgressWindow(Tr("Bilanz"), 5, false);
+  progress->SetMessage(Tr("Check der Szenarien"), true);
+  if (!CheckScenarios()) return;
+  try {
+    progress->SetMessage(Tr("Filtere Produktliste"), true);
+    if (Below(TCalcState::ProductListsFiltered)) {
+      ProjectProducts()->FilterUD();
+      ProjectProcesses()->Update();
+      RaiseState(TCalcState::ProductListsFiltered);
+    }
+    progress->SetMessage(Tr("Berechnung Umsatz"), true);
+    if (Below(TCalcState::TurnoversComputed)) CalcTurnover(progress.get());
+    if (Below(TCalcState::TurnoversComputed)) return;
+    CalcResults(progress.get());
+  } catch (const std::exception& e) {
+    ShowIgnoredException(Tr("Bilanzierungsfehler "), e);
+  }
+}
+
+bool CheckScenarios() {
+  ReportText().clear();
+  if (!CheckProjectLoaded()) return false;
+  TProcessCollection& processes = *ProjectProcesses();
+  const TProcessCheck check = processes.Check(false);
+  if (check.Process) {
+    const std::string title = Tr("Fehler in Prozess:") + "\r\n" + check.Process->GetName();
+    Q6().UI().ShowMessage(title, TMsgKind::Error);
+    ReportFaultyProcesses(processes, title);
+    return false;
+  }
+  const TScenario* scenario = GetActScenario();
+  if (!scenario) return false;
+  if (const TScenarioOption* wrong = scenario->FirstWrongOption()) {
+    Q6().UI().ShowMessage(
+        FillIn(Tr("Option '%s' in Szenario '%s' nicht richtig definiert"), {wrong->GetName(), scenario->GetName()}),
+        TMsgKind::Error);
+    return false;
+  }
+  return true;
+}
+
+void CalcScenarioOption(TScenarioOption& option) {
+  if (auto* generic = dynamic_cast<TLirvoScenarioOption*>(&option)) {
+    generic->CalcOption();
+    return;
+  }
+  throw EQ6Error("The balance cannot calculate option '" + option.GetName() + "' of class " + std::string(option.ClassName()));
+}
+
+void CalcTurnover(IProgress* progress) {
+  if (!CheckProjectLoaded()) return;
+  const TScenario* scenario = GetActScenario();
+  if (!scenario) return;
+  TProcessCollection& processes = *ProjectProcesses();
+  if (!ProjectProducts()->ClearCollection() || !processes.ClearCollection()) {
+    Q6().UI().ShowMessage("Not enough memory available for this operation", TMsgKind::Error);
+    return;
+  }
+  Q6().IterCount = 0;
+  const int count = scenario->CountOptions();
+  if (progress) progress->SetMaxCounter(count);
+  ResourceResults("CalcTurnover").Clear();
+  for (int o = 1; o <= count; ++o) {
+    ForEachProcess(processes, [](TProzess& p) { p.ClearMenge(); });
+    Q6().IterDepth = 0;
+    TScenarioOption& option = OptionAt(*scenario, o);
+    if (progress) progress->IncCounter();
+    try {
+      CalcScenarioOption(option);
+      PostIterate(processes);
+    } catch (const std::exception& e) {
+      // Name the option: the process named by the push alone does not say
+      // which part of the scenario failed.
+      std::string reason = e.what();
+      if (reason.rfind("Q6: ", 0) == 0) reason.erase(0, 4);
+      throw EQ6Error("Option " + std::to_string(o) + " '" + option.GetName() + "': " + reason);
+    }
+    ForEachProcess(processes, [o](TProzess& p) { p.SetUmsatz(o); });
+  }
+  RaiseState(TCalcState::TurnoversComputed);
+}
+
+void CalcResults(IProgress* progress) {
+  const TScenario* scenario = GetActScenario();
+  if (!scenario || !ProjectLoaded()) throw EQ6Error("The results step needs a project and a current scenario");
+  TProcessCollection& processes = *ProjectProcesses();
+  const int count = scenario->CountOptions();
+  if (progress) {
+    progress->SetMessage(Tr("Berechnung Ergebnisse"), true);
+    progress->SetMaxCounter(count);
+  }
+  // Everything the step books into starts from zero, also when the step runs
+  // on its own after a factor set or the result scope changed.
+  ProjectProducts()->ClearCollection();
+  EmissionResults("CalcResults").Clear();
+  ResourceResults("CalcResults").Clear();
+  ForEachProcess(processes, [count](TProzess& p) { ClearProcessResults(p, count); });
+
+  for (int o = 1; o <= count; ++o) {
+    AddOptionCosts(*scenario, o);
+    if (progress) progress->IncCounter();
+  }
+  if (progress) progress->ResetPosition();
+  for (int o = 1; o <= count; ++o) {
+    CalcOptionResults(o, 1);
+    CalcOptionResults(o, 2);
+    AddOptionEmployees(*scenario, o);
+    if (progress) progress->IncCounter();
+  }
+  RaiseState(TCalcState::ResultsComputed);
+}
+
+void CalcOptionResults(int Opt, int ge) {
+  Q6().UI().ProcessMessages();
+  TProcessCollection* processes = ProjectProcesses();
+  if (!processes) return;
+  ForEachProcess(*processes, [Opt, ge](TProzess& p) { p.AddSchadstoffe(Opt, ge); });
+  ForEachProcess(*processes, [Opt, ge](TProzess& p) {
+    if (p.RebooksKea()) p.KeaUmbuchung(p.GetUmsatz(Opt), Opt, ge);
+  });
+  for (TScope sc : {TScope::sc_Local, TScope::sc_Global, TScope::sc_Total}) CalcResourceShares(sc, Opt, ge);
+}
+
+void CalcResourceShares(TScope sc, int Opt, int ge) {
+  TProductCollection* products = ProjectProducts();
+  if (!products) return;
+  std::vector<TRessource*> resources;
+  for (int i = 0; i < products->CountRessources(); ++i)
+    if (auto* resource = dynamic_cast<TRessource*>(products->GetFilteredRessource(i))) resources.push_back(resource);
+  double largest = 0;
+  for (const TRessource* resource : resources) {
+    const double use = std::abs(resource->GetUmsatz(sc, TRessourceUmsatz::tru_Ressource, Opt, ge));
+    if (use < 1e99 && use > largest) largest = use;
+  }
+  if (largest <= 0) return;
+  for (TRessource* resource : resources)
+    resource->SetErgAnteil(sc, Opt, ge, resource->GetUmsatz(sc, TRessourceUmsatz::tru_Ressource, Opt, ge) * 100 / largest);
+}
+
+}  // namespace lirvo

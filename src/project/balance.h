@@ -1,0 +1,86 @@
+/// The balance driver: brings the calculation state of the current scenario
+/// up to "results computed". It checks the processes and the scenario's
+/// options, filters the product lists, computes the turnover of every process
+/// for every option (the option's own demand push and the post-iteration) and
+/// lets every process book its results per option, result view and scope.
+///
+/// Everything works on the collections in the project slots (products,
+/// processes, scenarios) and on the installed result stores.
+#ifndef PROJECT_BALANCE_H
+#define PROJECT_BALANCE_H
+
+#include "refdata/balance_products.h"
+
+#include <functional>
+#include <string>
+
+namespace lirvo {
+
+class IProgress;
+class TScenario;
+class TScenarioOption;
+
+/// Shows the report of faulty processes: its title and the HTML body.
+using TBalanceReportViewer = std::function<void(const std::string& title, const std::string& html)>;
+/// Installs the window that shows the report of faulty processes (an empty
+/// function removes it; without one the report is only kept for
+/// LastBalanceReport) and answers the previous one.
+TBalanceReportViewer SetBalanceReportViewer(TBalanceReportViewer viewer);
+/// The HTML of the last report of faulty processes; empty when the last
+/// check found none.
+const std::string& LastBalanceReport();
+
+/// Brings the calculation state to "results computed" for the current
+/// scenario when possible and answers whether it is there afterwards. Without
+/// a scenario (or a current one): the message "Es wurde kein Szenario
+/// definiert oder selektiert", the state out of date, false. At state 6
+/// nothing is done.
+bool CalcBalance();
+
+/// The check, filter, turnover and results steps under a progress window
+/// ("Bilanz", 5 steps). Each step runs only when the state is below its
+/// level. A failed check changes nothing; an exception in a later step is
+/// shown with the context "Bilanzierungsfehler " and leaves the state at the
+/// level last reached.
+void DoBalance();
+
+/// True when a project is loaded (products and processes in their slots), no
+/// process has a finding beside the warning bits and no option of the
+/// current scenario has one. The first faulty process is named in the
+/// message "Fehler in Prozess:" and every faulty process is listed with its
+/// findings in the report; a faulty option is named with its scenario.
+bool CheckScenarios();
+
+/// The turnover step: every product and process cleared, then for each
+/// option of the current scenario its demand push, the post-iteration and
+/// the turnovers frozen for the option; state "turnovers computed" at the
+/// end. `progress` may be nullptr. Returns early (state unchanged) without a
+/// project or when clearing fails.
+void CalcTurnover(IProgress* progress);
+
+/// The results step over the turnovers of the current scenario: every store
+/// the step books into is cleared first (product balances and resource data,
+/// emission results, cumulative energy and material demand, process costs,
+/// area and employment; the turnovers stay), then the option costs, the
+/// results per option and view and the employment. State "results computed"
+/// at the end. `progress` may be nullptr.
+void CalcResults(IProgress* progress);
+
+/// Books the results of option `Opt` (1..20) for result view `ge` (1..2):
+/// every process's emissions and resources, the energy re-booking of
+/// energy-using conversions, then the resource shares of the three scopes.
+void CalcOptionResults(int Opt, int ge);
+
+/// The result shares of all filtered resources for scope `sc`, option `Opt`
+/// and view `ge`: each resource's use × 100 / the largest absolute use (only
+/// uses below 1e99 count). Nothing is stored when no resource has a use.
+void CalcResourceShares(TScope sc, int Opt, int ge);
+
+/// Pushes the demands of `option` (of whatever kind) into the process
+/// network. An option kind the balance cannot calculate raises EQ6Error
+/// naming the option and its class.
+void CalcScenarioOption(TScenarioOption& option);
+
+}  // namespace lirvo
+
+#endif

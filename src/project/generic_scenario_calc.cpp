@@ -1,0 +1,104 @@
+// What a generic scenario adds to the balance: the demand push of an option,
+// its specific cost, and the cost and employment bookings of the results step.
+#include "project/generic_scenario.h"
+
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/settings.h"
+#include "processes/cost_record.h"
+#include "processes/process_collection.h"
+#include "processes/prozess.h"
+#include "processes/real_prozess.h"
+#include "processes/turnover_list.h"
+
+#include <string>
+
+namespace lirvo {
+
+namespace {
+
+/// The process of entry `i` of `list`; nullptr when the link resolves to none.
+TProzess* EntryProcess(const TQ6IOCollection& list, int i) {
+  TLirvoLink* link = list.GetLink(i);
+  return link ? AsProzess(link->ResolveQuietly()) : nullptr;
+}
+
+/// One demand of `value` on `process` with the pass's `share`.
+void DemandStep(TProzess& process, double share, double value) {
+  if (Q6().UseTurnoverLists) {
+    TQ6TurnoverList* cache = process.TurnoverList();
+    // A cache built before a change of its chain would book stale turnovers.
+    if (cache && cache->Check()) {
+      cache->AddTurnover(share * value);
+      return;
+    }
+  }
+  process.AddNachfrage(share * value);
+  process.BestimmeVorleistung();
+}
+
+}  // namespace
+
+void TLirvoScenarioOption::CalcOption() {
+  struct TPass {
+    double Share;
+    double Eps;
+  };
+  const TPass passes[] = {{TQ6InitFile::ShareIteration1, GetInitFile().HalfEps()},
+                          {TQ6InitFile::ShareIteration2, GetInitFile().FullEps()}};
+  for (const TPass& pass : passes) {
+    Q6().CalcEps = pass.Eps;
+    for (TLirvoDemand group : kAllDemandGroups) {
+      const TQ6IOCollection& list = Demands(group);
+      for (int i = 0; i < list.Count(); ++i) {
+        TProzess* process = EntryProcess(list, i);
+        if (!process)
+          throw EQ6Error("Option '" + GetName() + "': demand " + std::to_string(i + 1) + " of group " +
+                         std::to_string(static_cast<int>(group) + 1) + " names no process");
+        DemandStep(*process, pass.Share, list.GetValue(i));
+      }
+    }
+  }
+}
+
+double TLirvoScenarioOption::GetSpecificCost() const {
+  double sum = 0;
+  for (TLirvoDemand group : kAllDemandGroups) {
+    const TQ6IOCollection& list = Demands(group);
+    double amount = 0;
+    double cost = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+      const double value = list.GetValue(i);
+      amount += value;
+      if (TProzess* process = EntryProcess(list, i)) cost += value * process->GetErzeugnisKosten();
+    }
+    if (amount != 0) sum += cost / amount;
+  }
+  return sum;
+}
+
+void TLirvoScenario::AddCosts(int Opt) const {
+  const TLirvoScenarioOption* option = GenericOption(Opt);
+  if (!option) return;
+  for (TLirvoDemand group : kAllDemandGroups) {
+    const TQ6IOCollection& list = option->Demands(group);
+    for (int i = 0; i < list.Count(); ++i) {
+      TProzess* process = EntryProcess(list, i);
+      if (!process) continue;
+      const double value = list.GetValue(i);
+      process->AddCost(Opt, TKindOfCost::c_Fuel, process->GetErzeugnisKosten() * value);
+      if (auto* real = dynamic_cast<TRealProzess*>(process))
+        real->AddCost(Opt, TKindOfCost::c_Invest,
+                      real->GetInvestSum() * real->ScalingValue() * value / real->MengeLebensdauer());
+    }
+  }
+}
+
+void TLirvoScenario::AddEmployees(int Opt) const {
+  TProcessCollection* processes = ProjectProcesses();
+  if (!processes) return;
+  for (int i = 0; i < processes->Count(); ++i)
+    if (TProzess* process = processes->Process(i)) process->AddEmployment(Opt, process->GetUmsatz(Opt));
+}
+
+}  // namespace lirvo
