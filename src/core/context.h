@@ -91,10 +91,17 @@ class TQ6Context {
   /// the project layer or a test fills them.
   TProjectSlots ProjectCollections;
 
-  /// Lowers the calculation state to `level` when it is above it.
+  /// Lowers the calculation state to `level` when it is above it. Code that
+  /// lowers the state goes through here: every drop is counted, and caches of
+  /// calculated values (turnover lists) compare the count to know that the
+  /// model changed since they were made.
   void LowerCalcState(TCalcState level) {
-    if (CalcState > level) CalcState = level;
+    if (CalcState <= level) return;
+    CalcState = level;
+    ++FCalcStateDrops;
   }
+  /// How often the calculation state dropped so far.
+  std::uint64_t CalcStateDrops() const { return FCalcStateDrops; }
 
   /// Install data folder: $LIRVO_DATA_DIR, else share/lirvo beside the program.
   std::filesystem::path InstallDataDir() const;
@@ -110,6 +117,7 @@ class TQ6Context {
   std::filesystem::path FSettingsFile;
   std::unique_ptr<IClock> FClock;
   std::unique_ptr<IGuidGenerator> FGuids;
+  std::uint64_t FCalcStateDrops = 0;
 };
 
 /// The current context (one is created on first use).

@@ -1,0 +1,93 @@
+#include "processes/demand_push.h"
+
+#include "core/context.h"
+#include "processes/prozess.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace lirvo {
+
+namespace {
+
+/// The walk whose IterVorleistung is naming suppliers; nullptr otherwise.
+thread_local TDemandPush* gCollectingFor = nullptr;
+
+/// Switches collecting on for one IterVorleistung and back on every way out.
+class TCollectScope {
+ public:
+  explicit TCollectScope(TDemandPush* push) : FPrevious(gCollectingFor) { gCollectingFor = push; }
+  ~TCollectScope() { gCollectingFor = FPrevious; }
+  TCollectScope(const TCollectScope&) = delete;
+  TCollectScope& operator=(const TCollectScope&) = delete;
+
+ private:
+  TDemandPush* FPrevious;
+};
+
+/// Puts the depth counter back to its value on entry when a step raises.
+class TDepthGuard {
+ public:
+  TDepthGuard() : FDepth(Q6().IterDepth) {}
+  ~TDepthGuard() {
+    if (!FDone) Q6().IterDepth = FDepth;
+  }
+  TDepthGuard(const TDepthGuard&) = delete;
+  TDepthGuard& operator=(const TDepthGuard&) = delete;
+  void Done() { FDone = true; }
+
+ private:
+  std::uint16_t FDepth;
+  bool FDone = false;
+};
+
+}  // namespace
+
+bool TDemandPush::Collecting() { return gCollectingFor != nullptr; }
+
+void TDemandPush::Collect(TProzess& supplier) {
+  if (gCollectingFor) gCollectingFor->FSuppliers.push_back(&supplier);
+}
+
+void TDemandPush::Run(TProzess& start) {
+  TDemandPush push;
+  TDepthGuard guard;
+  push.Walk(start);
+  guard.Done();
+}
+
+void TDemandPush::Step(TProzess& process) {
+  if (!process.PushStep()) return;
+  TQ6Context& q6 = Q6();
+  if (q6.IterDepth == std::numeric_limits<std::uint16_t>::max())
+    throw EIntOverflow("Integer overflow: the demand push is nested deeper than 65535 steps (at process '" +
+                       process.GetName() + "')");
+  if (q6.IterCount == std::numeric_limits<std::int32_t>::max())
+    throw EIntOverflow("Integer overflow: the demand push took more than 2147483647 steps (at process '" +
+                       process.GetName() + "')");
+  ++q6.IterDepth;
+  ++q6.IterCount;
+  const std::size_t begin = FSuppliers.size();
+  {
+    TCollectScope collect(this);
+    process.IterVorleistung();
+  }
+  FFrames.push_back({begin, FSuppliers.size(), begin});
+}
+
+void TDemandPush::Walk(TProzess& start) {
+  Step(start);
+  while (!FFrames.empty()) {
+    TFrame& frame = FFrames.back();
+    if (frame.Next < frame.End) {
+      TProzess& supplier = *FSuppliers[frame.Next++];
+      Step(supplier);  // may add a frame; `frame` is not used after this
+      continue;
+    }
+    FSuppliers.resize(frame.Begin);
+    FFrames.pop_back();
+    --Q6().IterDepth;
+  }
+}
+
+}  // namespace lirvo

@@ -1,0 +1,92 @@
+#include "processes/emission_results.h"
+
+#include "core/errors.h"
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+namespace lirvo {
+
+namespace {
+
+// Options, views and indexes come from the program, never from files: a bad
+// one is a programming error, reported with the routine's name.
+std::size_t OptionIndex(int Opt, const char* routine) {
+  if (Opt < 0 || Opt > kMaxOption)
+    throw ERangeError(std::string(routine) + ": option " + std::to_string(Opt) + " out of range");
+  return static_cast<std::size_t>(Opt);
+}
+
+TEmissionResults* gResults = nullptr;
+
+}  // namespace
+
+// ---- TSchadArray ----------------------------------------------------------------------
+
+void TSchadArray::AddValue(TScope scope, int Opt, double value) {
+  const std::size_t opt = OptionIndex(Opt, "TSchadArray.AddValue");
+  if (scope == TScope::sc_Total) throw EAbort("TSchadArray.AddValue.Total");
+  TCompleteness& mark = FCompleteness[opt];
+  if (std::isnan(value)) {
+    mark = TCompleteness::cpPart;
+    return;
+  }
+  if (value == 0) {
+    if (mark == TCompleteness::cpNone) mark = TCompleteness::cpZero;
+    return;
+  }
+  (scope == TScope::sc_Local ? FLocal : FGlobal)[opt] += value;
+  if (mark != TCompleteness::cpPart) mark = TCompleteness::cpFull;
+}
+
+double TSchadArray::GetValue(TScope scope, int Opt) const {
+  const std::size_t opt = OptionIndex(Opt, "TSchadArray.GetValue");
+  switch (scope) {
+    case TScope::sc_Local:
+      return FLocal[opt];
+    case TScope::sc_Global:
+      return FGlobal[opt];
+    case TScope::sc_Total:
+      return FLocal[opt] + FGlobal[opt];
+  }
+  throw ERangeError("TSchadArray.GetValue: scope out of range");
+}
+
+TCompleteness TSchadArray::GetCompleteness(int Opt) const {
+  return FCompleteness[OptionIndex(Opt, "TSchadArray.GetCompleteness")];
+}
+
+void TSchadArray::Clear() { *this = TSchadArray{}; }
+
+// ---- TEmissionResults -----------------------------------------------------------------
+
+const TSchadArray& TEmissionResults::At(int ei, int ge) const {
+  if (ei < kFirstIndex || ei > kLastIndex)
+    throw ERangeError("TEmissionResults.At: emission index " + std::to_string(ei) + " out of range");
+  if (ge < 1 || ge > kResultViewCount)
+    throw ERangeError("TEmissionResults.At: result view " + std::to_string(ge) + " out of range");
+  return FArrays[static_cast<std::size_t>(ei - kFirstIndex)][static_cast<std::size_t>(ge - 1)];
+}
+
+TSchadArray& TEmissionResults::At(int ei, int ge) {
+  return const_cast<TSchadArray&>(static_cast<const TEmissionResults&>(*this).At(ei, ge));
+}
+
+void TEmissionResults::Clear() {
+  for (auto& views : FArrays)
+    for (TSchadArray& array : views) array.Clear();
+}
+
+TEmissionResults& EmissionResults(const char* routine) {
+  if (!gResults) throw EQ6InternalError(std::string(routine) + ": no result arrays installed");
+  return *gResults;
+}
+
+TEmissionResults* SetEmissionResults(TEmissionResults* results) {
+  TEmissionResults* previous = gResults;
+  gResults = results;
+  return previous;
+}
+
+}  // namespace lirvo

@@ -1,0 +1,34 @@
+/// The post-iteration after a demand push: the process with the largest
+/// weighted open demand is pushed again and again within a budget set by the
+/// precision digits.
+#ifndef PROCESSES_POST_ITERATION_H
+#define PROCESSES_POST_ITERATION_H
+
+namespace lirvo {
+
+class TProcessCollection;
+class TProzess;
+
+/// What FindMaxRestProcess found.
+struct TMaxRest {
+  TProzess* Process = nullptr;  ///< largest weighted remainder; none when all are 0. Borrowed.
+  double MaxRest = 0;           ///< its weighted remainder |w × RestMenge|
+  double WeightedSum = 0;       ///< sum over all processes of |w × UmgesMenge|
+};
+
+/// Scans the processes in collection order with their weight factors w: the
+/// process whose |w × RestMenge| is strictly the largest (ties keep the
+/// earlier one; a remainder of 0 is never chosen) and the weighted sum.
+TMaxRest FindMaxRestProcess(const TProcessCollection& processes);
+
+/// Budget B := NachIterationen of the settings, threshold T := FullEps ×
+/// 1e-4. While B > 0: push (BestimmeVorleistung) the process of
+/// FindMaxRestProcess, or end when there is none; end when the weighted sum
+/// is 0; cap B at 1000 once |MaxRest / WeightedSum| < T; B := B - 1.
+void PostIterate(TProcessCollection& processes);
+/// PostIterate over the project's processes; nothing while none are loaded.
+void PostIterate();
+
+}  // namespace lirvo
+
+#endif

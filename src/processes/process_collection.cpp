@@ -1,0 +1,50 @@
+#include "processes/process_collection.h"
+
+#include "core/class_registry.h"
+#include "core/context.h"
+#include "core/file_extensions.h"
+#include "processes/prozess.h"
+
+namespace lirvo {
+
+std::string TProcessCollection::DefTableName() const { return "processes"; }
+
+std::string TProcessCollection::BezeichnungSource() const { return "Prozesse"; }
+
+int TProcessCollection::NumberBitmaps() const { return 2; }
+
+std::string TProcessCollection::DefaultExt() const { return ProcessFileExt(); }
+
+std::string TProcessCollection::HtmlDirName() const { return "prc"; }
+
+bool TProcessCollection::CanModifyLinks() const { return true; }
+
+TProzess* TProcessCollection::Process(int index) const { return AsProzess(Object(index)); }
+
+TProcessCheck TProcessCollection::Check(bool FullCheck) {
+  for (int i = 0; i < Count(); ++i) {
+    TProzess* process = Process(i);
+    if (!process) continue;
+    TCheckFlags flags = process->Check();
+    if (!FullCheck) flags &= ~kWarningFlags;
+    if (flags != 0) return {flags, process};
+  }
+  return {};
+}
+
+TProzess* TProcessCollection::FirstSourceFor(const TLirvoObject* product) const {
+  if (!product) return nullptr;
+  for (int i = 0; i < Count(); ++i) {
+    TProzess* process = Process(i);
+    if (process && process->GetErzeugnis() == product) return process;
+  }
+  return nullptr;
+}
+
+TProcessCollection* ProjectProcesses() {
+  return dynamic_cast<TProcessCollection*>(ProjectCollection(TCollectionSlot::Processes));
+}
+
+void RegisterProcessCollectionClass() { RegisterCollectionClass<TProcessCollection>(); }
+
+}  // namespace lirvo

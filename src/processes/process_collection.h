@@ -1,0 +1,69 @@
+/// The project's process collection as the calculation needs it: its class
+/// answers, the check of all processes before a balance, and the look-ups the
+/// calculation uses.
+#ifndef PROCESSES_PROCESS_COLLECTION_H
+#define PROCESSES_PROCESS_COLLECTION_H
+
+#include "core/check_flags.h"
+#include "core/lirvo_collection.h"
+
+#include <string>
+
+namespace lirvo {
+
+class TLirvoObject;
+class TProzess;
+
+/// The first process whose check flags (warning bits masked unless a full
+/// check) are not 0, with those flags; none and 0 when every process is fine.
+struct TProcessCheck {
+  TCheckFlags Flags = 0;
+  TProzess* Process = nullptr;  ///< borrowed
+};
+
+/// The processes of a project (tag 21129, ".prz" or ".prc", table "processes").
+/// Update (prepare every process for a calculation) and ClearCollection
+/// (clear every process's results) are the base collection's.
+class TProcessCollection : public TLirvoCollection {
+  LIRVO_CLASS_NAME(TProcessCollection)
+  LIRVO_CLASS_TAG(kTagTProcessCollection)
+
+  TProcessCollection() = default;
+
+  /// The check bits that count as warnings for a balance: missing English
+  /// comment (17), missing English name (18), unknown NACE code (25).
+  static constexpr TCheckFlags kWarningFlags = 0x20000 | 0x40000 | 0x2000000;
+
+  /// "processes".
+  std::string DefTableName() const override;
+  /// "Prozesse".
+  std::string BezeichnungSource() const override;
+  /// 2.
+  int NumberBitmaps() const override;
+  /// ProcessFileExt(): ".prc" while the old extensions are in use, else ".prz".
+  std::string DefaultExt() const override;
+  /// "prc".
+  std::string HtmlDirName() const override;
+  /// True: links of processes may be re-pointed.
+  bool CanModifyLinks() const override;
+
+  /// The process at `index`; nullptr when that object is no process.
+  /// ERangeError out of range. Borrowed.
+  TProzess* Process(int index) const;
+  /// Runs Check on every process in collection order until one answers
+  /// flags; without `FullCheck` the warning bits are removed from each answer.
+  TProcessCheck Check(bool FullCheck);
+  /// The first process whose output product is `product`; nullptr when none
+  /// (and for none). Borrowed.
+  TProzess* FirstSourceFor(const TLirvoObject* product) const;
+};
+
+/// The project's process collection; nullptr while none is loaded. Borrowed.
+TProcessCollection* ProjectProcesses();
+
+/// Registers TProcessCollection in the collection class registry.
+void RegisterProcessCollectionClass();
+
+}  // namespace lirvo
+
+#endif

@@ -1,0 +1,723 @@
+#include "processes/prozess.h"
+
+#include "core/binary_reader.h"
+#include "core/binary_writer.h"
+#include "core/class_registry.h"
+#include "core/collection_reader.h"
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/links.h"
+#include "core/settings.h"
+#include "core/sources.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "core/unit_table.h"
+#include "core/utilities.h"
+#include "processes/demand_push.h"
+#include "processes/post_iteration.h"
+#include "processes/process_collection.h"
+#include "processes/turnover_list.h"
+#include "refdata/categories.h"
+#include "refdata/factor_sets.h"
+#include "refdata/location_links.h"
+#include "refdata/locations.h"
+#include "refdata/product_collection.h"
+#include "refdata/products.h"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace lirvo {
+
+namespace {
+
+/// Below this the throughput of a process counts as nothing at all.
+constexpr double kNegligibleThroughput = 3.6e-14;
+
+TResultViewProvider& ResultViewProviderSlot() {
+  static TResultViewProvider provider;
+  return provider;
+}
+
+std::string NumberText(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  return buffer;
+}
+
+/// Sets the busy flag and the user interface's busy state for its lifetime
+/// and restores both on every way out.
+class TBusyScope {
+ public:
+  explicit TBusyScope(bool hold) : FHold(hold), FPrevious(Q6().BusyFlag) {
+    if (!FHold) return;
+    Q6().BusyFlag = true;
+    Q6().UI().SetBusy(true);
+  }
+  ~TBusyScope() {
+    if (!FHold) return;
+    Q6().BusyFlag = FPrevious;
+    Q6().UI().SetBusy(FPrevious);
+  }
+  TBusyScope(const TBusyScope&) = delete;
+  TBusyScope& operator=(const TBusyScope&) = delete;
+
+ private:
+  bool FHold;
+  bool FPrevious;
+};
+
+/// Calls `visit` for every process of the project's collection, in order.
+template <typename TVisit>
+void ForEachProcess(TVisit&& visit) {
+  TProcessCollection* processes = ProjectProcesses();
+  if (!processes) return;
+  for (int i = 0; i < processes->Count(); ++i)
+    if (TProzess* process = processes->Process(i)) visit(*process);
+}
+
+const TCategory* AsCategory(const TLirvoObject* object) { return dynamic_cast<const TCategory*>(object); }
+
+}  // namespace
+
+// ---- Unit-level routines ---------------------------------------------------------
+
+std::string CostName(TKindOfCost kind) {
+  switch (kind) {
+    case TKindOfCost::c_Invest: return Tr("Investitionskosten");
+    case TKindOfCost::c_Annuity: return Tr("Kapitalkosten");
+    case TKindOfCost::c_Fixed: return Tr("Fixe Kosten");
+    case TKindOfCost::c_Var: return Tr("Variable Kosten");
+    case TKindOfCost::c_Fuel: return Tr("Brennstoff-/Inputkosten");
+    case TKindOfCost::c_Aux: return Tr("Hilfsenergie- und -produktkosten");
+    case TKindOfCost::c_Credit: return Tr("Gutschriften");
+    case TKindOfCost::c_Product: return Tr("Produktkosten");
+    case TKindOfCost::c_Transport: return Tr("Transportkosten");
+    case TKindOfCost::c_Sum: return Tr("Gesamtkosten");
+  }
+  throw EQ6InternalError("CostName");
+}
+
+std::string TecStatusToString(TTecStatus status) {
+  switch (status) {
+    case TTecStatus::tsOld: return Tr("Alt");
+    case TTecStatus::tsStock: return Tr("Bestand");
+    case TTecStatus::tsNew: return Tr("Neu");
+    case TTecStatus::tsBat: return Tr("Beste verfügbare Technik (BvT)");
+  }
+  throw EQ6InternalError("TecStatusToString");
+}
+
+namespace {
+
+TLirvoObject* FirstProductOf(TProductClass cls) {
+  const TProductCollection* products = ProjectProducts();
+  if (!products) return nullptr;
+  for (int i = 0; i < products->Count(); ++i) {
+    TLirvoObject* object = products->Object(i);
+    if (IsProductOf(object, cls)) return object;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TLirvoObject* FirstEnergyCarrier() { return FirstProductOf(TProductClass::Energietraeger); }
+
+TLirvoObject* FirstMaterialProduct() { return FirstProductOf(TProductClass::Material); }
+
+int HighestUsedLink(std::span<const std::unique_ptr<TTransportLink>> links) {
+  for (std::size_t i = links.size(); i > 0; --i) {
+    const auto& link = links[i - 1];
+    if (link && link->GetLinkObject()) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+bool ProcessYieldsProduct(const TProzess* aProc, const TProzess* aConversion, const TLirvoObject* aProduct) {
+  if (!aProc || aProc == aConversion || !aProduct) return false;
+  const TLirvoObject* output = aProc->GetErzeugnis();
+  const TProdukt* produced = AsProdukt(output);
+  const TProdukt* wanted = AsProdukt(aProduct);
+  if (!produced || !wanted || !produced->IsA(wanted->ProductClass())) return false;
+  return produced->GetCategory() == wanted->GetCategory();
+}
+
+// ---- Result views ------------------------------------------------------------------
+
+TResultViewProvider SetResultViewProvider(TResultViewProvider provider) {
+  return std::exchange(ResultViewProviderSlot(), std::move(provider));
+}
+
+TResultViewFilter ResultViewFilter(int ge) {
+  if (ge < kFirstResultView || ge > kLastResultView)
+    throw ERangeError("result view " + std::to_string(ge) + " outside 1..2");
+  const TResultViewProvider& provider = ResultViewProviderSlot();
+  return provider ? provider(ge) : TResultViewFilter{};
+}
+
+// ---- Life cycle --------------------------------------------------------------------
+
+TProzess::TProzess() = default;
+
+TProzess::~TProzess() = default;
+
+void TProzess::InitValues() {
+  TLirvoObject::InitValues();
+  FLLocation.reset();
+  FLErzeugnis.reset();
+  ClearMenge();
+  FTecStatus = TTecStatus::tsStock;
+  FTimeRef = kTimeRefMissing;
+  FInputCostIteration = 0;
+  FTurnoverList.reset();
+  FNaceCode.Clear();
+  if (Loading()) return;
+  ReassignCategories(*this, true);
+  if (auto* sources = dynamic_cast<TSourceCollection*>(ProjectCollection(TCollectionSlot::Sources)))
+    SetSource(&sources->UnknownSource());
+}
+
+void TProzess::Store(TQ6BinaryWriter& writer) const {
+  TLirvoObject::Store(writer);
+  writer.WriteBoolean(true);
+  WriteLinkRef(FLErzeugnis.get(), writer);
+  StoreCategory(writer);
+  EnsureLocationLink();
+  FLLocation->WriteToStream(writer);
+  writer.WriteInt16(static_cast<std::int16_t>(FTecStatus));
+  writer.WriteInt16(static_cast<std::int16_t>(FTimeRef));
+}
+
+void TProzess::Load(TQ6BinaryReader& reader) {
+  TLirvoObject::Load(reader);
+  const int version = reader.Version();
+  reader.ReadBoolean();
+  ReadProductLink(FLErzeugnis, reader);
+  if (version > 183) LoadCategory(reader);
+  if (version > 200) ReadLocationLinkFromStream(FLLocation, reader, GetName());
+  if (version <= 230) return;
+  const std::int16_t status = reader.ReadInt16();
+  if (status < 0 || status > static_cast<std::int16_t>(TTecStatus::tsBat))
+    throw EQ6Error(ReaderSourceName(reader) + ", process '" + GetName() + "': technology status " +
+                   std::to_string(status) + " out of range");
+  const std::int16_t year = reader.ReadInt16();
+  if (year < kTimeRefMissing || year > kTimeRefLast)
+    throw EQ6Error(ReaderSourceName(reader) + ", process '" + GetName() + "': reference year " +
+                   std::to_string(year) + " outside 1899..2050");
+  FTecStatus = static_cast<TTecStatus>(status);
+  FTimeRef = static_cast<TTimeRef>(year);
+}
+
+TLirvoSimpleCollection* TProzess::OwnCollection() const { return ProjectProcesses(); }
+
+const TBitmap* TProzess::GetBitmap(TBitmapSource source) const {
+  if (source == TBitmapSource::bmp_Self) {
+    const TLirvoObject* category = GetCategory();
+    return category ? category->GetBitmap(source) : nullptr;
+  }
+  if (source == TBitmapSource::bmp_Output) {
+    const TLirvoObject* product = GetErzeugnis();
+    return product ? product->GetBitmap(TBitmapSource::bmp_Self) : nullptr;
+  }
+  return nullptr;
+}
+
+TCheckFlags TProzess::Check() {
+  TCheckFlags flags = TLirvoObject::Check();
+  if (!HasOutputProduct()) flags |= TCheckFlag::FaultyOutput;
+  if (!GetCategory()) {
+    flags |= TCheckFlag::MissingCategory;
+    if (ReassignCategories(*this, false) && GetCategory()) flags |= TCheckFlag::Repaired;
+  }
+  if (!GetNaceCode().IsValid()) flags |= TCheckFlag::UnknownNaceCode;
+  return flags;
+}
+
+bool TProzess::Clear() {
+  ClearMenge();
+  FUmsatz.fill(0);
+  FArea.fill(0);
+  FEmploymentI.fill(0);
+  FEmploymentD.fill(0);
+  ClearCost();
+  return true;
+}
+
+int TProzess::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
+  if (!oldObject) return 0;
+  int count = TLirvoObject::Change(oldObject, newObject);
+  if (FLErzeugnis && FLErzeugnis->ResolveQuietly() == oldObject) {
+    SetErzeugnis(dynamic_cast<TLirvoObject*>(newObject));
+    ++count;
+  }
+  if (FLLocation && FLLocation->Find() == oldObject) {
+    if (const auto* location = dynamic_cast<const TQ6Location*>(newObject)) SetLocation(*location);
+    ++count;
+  }
+  return count;
+}
+
+bool TProzess::HasLinkTo(const TLirvoRootObject* item) const {
+  if (!item) return false;
+  if (TLirvoObject::HasLinkTo(item)) return true;
+  if (FLErzeugnis && FLErzeugnis->ResolveQuietly() == item) return true;
+  if (FLLocation && FLLocation->Find() == item) return true;
+  if (GetInputProduct() == item) return true;
+  return GetInputProcess() == item;
+}
+
+bool TProzess::IsReplaceableWith(const TLirvoSimpleObject* other) const {
+  const TProzess* process = AsProzess(other);
+  if (!process) return false;
+  const TGUID output = GetErzeugnisGUID();
+  if (!output.IsNull() && output == process->GetErzeugnisGUID()) return true;
+  const TLirvoObject* category = GetCategory();
+  return category != nullptr && category == process->GetCategory();
+}
+
+bool TProzess::FixUp() {
+  bool result = TLirvoObject::FixUp();
+  if (FLErzeugnis) {
+    FLErzeugnis->FixUp();
+    result = result && FLErzeugnis->ResolveQuietly() != nullptr;
+  }
+  return result;
+}
+
+// ---- Output product ------------------------------------------------------------------
+
+TLirvoObject* TProzess::GetErzeugnis() const { return FLErzeugnis ? FLErzeugnis->GetLinkObject() : nullptr; }
+
+void TProzess::SetErzeugnis(TLirvoObject* product) {
+  if (!FLErzeugnis) FLErzeugnis = std::make_unique<TProductLink>();
+  FLErzeugnis->SetLinkObject(product);
+  ObjectChanged();
+}
+
+std::string TProzess::ErzeugnisName() const { return FLErzeugnis ? FLErzeugnis->GetName() : std::string(); }
+
+std::string TProzess::ErzeugnisNameHV() const {
+  std::string name = ErzeugnisName();
+  if (!IsProductOf(GetErzeugnis(), TProductClass::Brennstoff)) return name;
+  return name + " (" + (GetInitFile().CalcLHV() ? Tr("Heizwert") : Tr("Brennwert")) + ")";
+}
+
+std::string TProzess::ErzeugnisEinheitName() const { return ErzeugnisEinheit().Name(); }
+
+// ---- Location, NACE, status --------------------------------------------------------------
+
+void TProzess::EnsureLocationLink() const {
+  if (FLLocation) return;
+  TQ6Location* world = LocationTree().FindOrCreateCountry(kWorldCountryCode);
+  FLLocation = std::make_unique<TQ6LocationLink>(*world);
+}
+
+TQ6Location& TProzess::GetLocation() const {
+  EnsureLocationLink();
+  return FLLocation->Location();
+}
+
+void TProzess::SetLocation(const TQ6Location& location) {
+  if (!FLLocation)
+    FLLocation = std::make_unique<TQ6LocationLink>(location);
+  else
+    FLLocation->SetLocation(location);
+  ObjectChanged();
+}
+
+bool TProzess::MatchesLocation(const TQ6Location* aLoc) const {
+  if (!aLoc) return true;
+  if (!FLLocation) return false;
+  const TQ6Location* own = FLLocation->Find();
+  return own != nullptr && own->IsA(aLoc);
+}
+
+void TProzess::SetTecStatus(TTecStatus status) {
+  FTecStatus = status;
+  if (status == TTecStatus::tsOld) FTimeRef = 2000;
+  ObjectChanged();
+}
+
+void TProzess::SetTimeRef(TTimeRef year) {
+  FTimeRef = year;
+  ObjectChanged();
+}
+
+// ---- Running quantities and accumulators ---------------------------------------------
+
+int TProzess::OptionIndex(int Opt, const char* routine) {
+  if (Opt < kFirstOption || Opt > kLastOption)
+    throw ERangeError(std::string(routine) + ": option " + std::to_string(Opt) + " outside 1..20");
+  return Opt - kFirstOption;
+}
+
+void TProzess::ClearMenge() {
+  FUmgesMenge = 0;
+  FRestMenge = 0;
+  FSelfDemand = 0;
+}
+
+void TProzess::SetUmsatz(int Opt) {
+  FUmsatz[static_cast<std::size_t>(OptionIndex(Opt, "TProzess.SetUmsatz"))] = FUmgesMenge + FRestMenge;
+}
+
+double TProzess::GetUmsatz(int Opt) const {
+  if (Opt == 0) return FUmgesMenge + FRestMenge;
+  return FUmsatz[static_cast<std::size_t>(OptionIndex(Opt, "TProzess.GetUmsatz"))];
+}
+
+void TProzess::AddTurnover(double Value) { FUmgesMenge += Value; }
+
+double TProzess::GetArea(int Opt) const {
+  return FArea[static_cast<std::size_t>(OptionIndex(Opt, "TProzess.GetArea"))];
+}
+
+void TProzess::AddArea(int Opt, double r) { FArea[static_cast<std::size_t>(OptionIndex(Opt, "TProzess.AddArea"))] += r; }
+
+namespace {
+
+std::size_t CostIndex(TKindOfCost kind, const char* routine) {
+  const auto index = static_cast<std::size_t>(kind);
+  if (index >= static_cast<std::size_t>(kCostAccumulatorKinds))
+    throw ERangeError(std::string(routine) + ": cost kind " + std::to_string(index) + " has no accumulator");
+  return index;
+}
+
+}  // namespace
+
+double TProzess::GetKosten(int Opt, TKindOfCost kind) const {
+  const auto o = static_cast<std::size_t>(OptionIndex(Opt, "TProzess.GetKosten"));
+  return FKosten[o][CostIndex(kind, "TProzess.GetKosten")];
+}
+
+void TProzess::AddCost(int Opt, TKindOfCost kind, double r) {
+  const auto o = static_cast<std::size_t>(OptionIndex(Opt, "TProzess.AddCost"));
+  FKosten[o][CostIndex(kind, "TProzess.AddCost")] += r;
+}
+
+void TProzess::ClearCost() {
+  for (auto& option : FKosten) option.fill(0);
+}
+
+double TProzess::GetEmploymentI(int Opt) const {
+  return FEmploymentI[static_cast<std::size_t>(OptionIndex(Opt, "TProzess.GetEmploymentI"))];
+}
+
+double TProzess::GetEmploymentD(int Opt) const {
+  return FEmploymentD[static_cast<std::size_t>(OptionIndex(Opt, "TProzess.GetEmploymentD"))];
+}
+
+void TProzess::AddEmploymentIndirect(int Opt, double r) {
+  FEmploymentI[static_cast<std::size_t>(OptionIndex(Opt, "TProzess.AddEmploymentIndirect"))] += r;
+}
+
+void TProzess::AddEmploymentDirect(int Opt, double r) {
+  FEmploymentD[static_cast<std::size_t>(OptionIndex(Opt, "TProzess.AddEmploymentDirect"))] += r;
+}
+
+// ---- Demand push ---------------------------------------------------------------------------
+
+void TProzess::AddNachfrage(double Zusaetzlich) {
+  // What the process books on itself while it passes its remainder on is
+  // its next remainder, not part of what it is passing on now.
+  if (FPassingOn)
+    FSelfDemand += Zusaetzlich;
+  else
+    FRestMenge += Zusaetzlich;
+}
+
+void TProzess::AddVorleistung() { ProcessMessages(); }
+
+void TProzess::IterVorleistung() {}
+
+void TProzess::BestimmeVorleistung() {
+  if (TDemandPush::Collecting()) {
+    TDemandPush::Collect(*this);
+    return;
+  }
+  TDemandPush::Run(*this);
+}
+
+bool TProzess::PushStep() {
+  const double rest = FRestMenge;
+  if (!std::isfinite(rest))
+    throw EQ6Error("Demand push stopped: process '" + GetName() + "' received the demand " + NumberText(rest) +
+                   ", which is not a finite number");
+  FSelfDemand = 0;
+  FPassingOn = true;
+  try {
+    AddVorleistung();
+  } catch (...) {
+    FPassingOn = false;
+    FRestMenge += FSelfDemand;
+    FSelfDemand = 0;
+    throw;
+  }
+  FPassingOn = false;
+  FUmgesMenge += rest;
+  FRestMenge = FSelfDemand;
+  FSelfDemand = 0;
+  if (!std::isfinite(FUmgesMenge) || !std::isfinite(FRestMenge))
+    throw EQ6Error("Demand push stopped: the throughput of process '" + GetName() + "' is not a finite number");
+  const double b = std::fabs(Q6().CalcEps * FUmgesMenge);
+  return b < std::fabs(rest) && b > kNegligibleThroughput;
+}
+
+double TProzess::DemandToOutputUnits(bool /*UseInput*/, double x) const {
+  const double w = ErzeugnisEinheit().w();
+  const TProdukt* product = AsProdukt(GetErzeugnis());
+  if (!GetInitFile().CalcLHV() && product && product->IsA(TProductClass::Brennstoff))
+    return x * product->LHVHHVFactor() / w;
+  return x / w;
+}
+
+void TProzess::CalcDemand(double x, bool Hold) {
+  TQ6Context& q6 = Q6();
+  if (FTurnoverList && q6.UseTurnoverLists && FTurnoverList->Check()) {
+    // The cached chain replaces the push; it starts from cleared quantities
+    // like the push does, so the result is this demand's throughput alone.
+    ForEachProcess([](TProzess& p) { p.ClearMenge(); });
+    ClearMenge();
+    FTurnoverList->AddTurnover(x);
+    return;
+  }
+  TBusyScope busy(Hold);
+  if (q6.CalcState < TCalcState::ProductListsFiltered) {
+    if (TProductCollection* products = ProjectProducts()) products->FilterUD();
+    if (TProcessCollection* processes = ProjectProcesses()) processes->Update();
+    q6.CalcState = TCalcState::ProductListsFiltered;
+  }
+  q6.IterCount = 0;
+  q6.IterDepth = 0;
+  ProcessMessages();
+  ForEachProcess([](TProzess& p) { p.ClearMenge(); });
+  ClearMenge();
+  TQ6InitFile& settings = GetInitFile();
+  q6.CalcEps = settings.HalfEps();
+  AddNachfrage(x * TQ6InitFile::ShareIteration1);
+  BestimmeVorleistung();
+  q6.CalcEps = settings.FullEps();
+  AddNachfrage(x * TQ6InitFile::ShareIteration2);
+  BestimmeVorleistung();
+  PostIterate();
+}
+
+void TProzess::CalcStandardDemand(double DemandFactor, bool UseInput) {
+  TQ6Context& q6 = Q6();
+  q6.IterDepth = 0;
+  q6.IterCount = 0;
+  const double x = DemandToOutputUnits(UseInput, DemandFactor);
+  CalcDemand(x, true);
+  ForEachProcess([](TProzess& p) {
+    if (p.RebooksKea()) p.KeaUmbuchung(p.GetUmsatz(0), 0, 1);
+  });
+  ForEachProcess([](TProzess& p) {
+    p.BookResourceUse(0, 1);
+    p.AddOutputBalances(0, 1);
+  });
+  // A list per unit of demand needs a demand: for 0 (or a demand that is no
+  // number) there is nothing to divide by, and the old list would be stale.
+  if (x == 0 || !std::isfinite(x)) {
+    FTurnoverList.reset();
+    return;
+  }
+  if (!FTurnoverList) FTurnoverList = std::make_unique<TQ6TurnoverList>();
+  FTurnoverList->SetBaseGUID(GetGUID());
+  FTurnoverList->Build(1 / x);
+}
+
+// ---- Bookings --------------------------------------------------------------------------------
+
+void TProzess::AddSchadstoffe(int /*Opt*/, int /*ge*/) { ProcessMessages(); }
+
+void TProzess::BookResourceUse(int /*Opt*/, int /*ge*/) {}
+
+void TProzess::AddOutputBalances(int /*Opt*/, int /*ge*/) {}
+
+void TProzess::KeaUmbuchung(double /*r*/, int /*Opt*/, int /*ge*/) {}
+
+void TProzess::AddEmployment(int /*Opt*/, double /*r*/) {}
+
+bool TProzess::RebooksKea() const { return false; }
+
+TScope TProzess::GetScope(int ge) const {
+  const TResultViewFilter filter = ResultViewFilter(ge);
+  GetLocation();  // a process without location is tested on the default country
+  if (MatchesLocation(filter.Location) && MatchesNaceCode(filter.NaceCode)) return TScope::sc_Local;
+  return TScope::sc_Global;
+}
+
+// ---- Virtual answers -----------------------------------------------------------------------------
+
+void TProzess::Abstract(const char* operation) const {
+  throw EQ6InternalError(std::string("Abstract method ") + operation + " called for '" + GetName() + "'");
+}
+
+std::string TProzess::GetClassCode() const { return {}; }
+
+bool TProzess::HasOutputProduct() const { return GetErzeugnis() != nullptr; }
+
+double TProzess::DirectKeaFactor(const TLirvoObject* /*aProduct*/, TRessourceKind /*kind*/) const { return NAN; }
+
+double TProzess::DirectKsaFactor(const TLirvoObject* /*aProduct*/, TRessourceKind /*kind*/) const { return NAN; }
+
+double TProzess::GetBeladung() const { return 1; }
+
+void TProzess::SetBeladung(double /*value*/) { ObjectChanged(); }
+
+double TProzess::GetEF(TEI_All ei) const {
+  // The weighted sums are formed in extended precision.
+  using L = long double;
+  switch (ei) {
+    case eiStaub:
+      return static_cast<double>(L(GetEF(10)) + L(GetEF(11)));
+    case eiTOPP:
+      return static_cast<double>(L(1.22) * GetEF(eiNOx) + L(GetEF(eiNMVOC)) + L(0.11) * GetEF(eiCO) +
+                                 L(0.014) * GetEF(13));
+    case eiSO2Equ:
+      return static_cast<double>(L(GetEF(eiSO2)) + L(0.6962515351425373) * GetEF(eiNOx) +
+                                 L(0.8785120088686615) * GetEF(eiHCl) + L(1.601060062370135) * GetEF(eiHF) +
+                                 L(1.879780304777532) * GetEF(eiH2S) + L(1.88081342946612) * GetEF(eiNH3));
+    case eiCO2Equ: {
+      L sum = 0;
+      for (int i = kEIFixFirst; i <= kEIFixLast; ++i) sum += L(GetEF(static_cast<TEI_All>(i))) * ProjectActGHP(i);
+      for (int i = kEIGhgFirst; i <= kEIGhgLast; ++i) sum += L(GetEF(static_cast<TEI_All>(i))) * ProjectActGHP(i);
+      return static_cast<double>(sum);
+    }
+    default:
+      return 0;
+  }
+}
+
+double TProzess::GetEFAir(const TLirvoObject* /*aEmi*/) const { return NAN; }
+
+double TProzess::GetEFSew(const TLirvoObject* /*aSew*/) const { return NAN; }
+
+double TProzess::GetEFRes(const TLirvoObject* /*aRes*/) const { return NAN; }
+
+void TProzess::SetEF(TEI_All /*ei*/, double /*value*/) { Abstract("TProzess.SetEF"); }
+
+void TProzess::SetEFAir(TLirvoObject* /*aEmi*/, double /*value*/) { Abstract("TProzess.SetEFAir"); }
+
+void TProzess::SetEFSew(TLirvoObject* /*aSew*/, double /*value*/) { Abstract("TProzess.SetEFSew"); }
+
+void TProzess::SetEFRes(TLirvoObject* /*aRes*/, double /*value*/) { Abstract("TProzess.SetEFRes"); }
+
+TGUID TProzess::GetErzeugnisGUID() const {
+  const TLirvoObject* product = GetErzeugnis();
+  return product ? product->GetGUID() : NullGUID;
+}
+
+double TProzess::GetErzeugnisKosten() { Abstract("TProzess.GetErzeugnisKosten"); }
+
+double TProzess::GetProcessCostNoInput() { Abstract("TProzess.GetProcessCostNoInput"); }
+
+TLirvoObject* TProzess::GetInputProduct() const { return nullptr; }
+
+TProzess* TProzess::GetInputProcess() const { return nullptr; }
+
+void TProzess::SetInputProcess(TProzess* /*aProc*/) { Abstract("TProzess.SetInputProcess"); }
+
+void TProzess::SetInputProduct(TLirvoObject* /*aProduct*/) { Abstract("TProzess.SetInputProduct"); }
+
+bool TProzess::GetIsHandled(TEI_All /*ei*/) const { return false; }
+
+double TProzess::GetNetEta() { return 1; }
+
+void TProzess::SetNetEta(double /*value*/) {
+  if (Q6().AutomationMode) return;
+  throw EQ6InternalError("TProzess.SetNetEta");
+}
+
+TNaceCode TProzess::GetNaceCode() const { return FNaceCode; }
+
+void TProzess::SetNaceCode(const TNaceCode& code) {
+  FNaceCode = code;
+  ObjectChanged();
+}
+
+std::int32_t TProzess::GetSnapCode() const { return -1; }
+
+void TProzess::SetSnapCode(std::int32_t /*code*/) { Abstract("TProzess.SetSnapCode"); }
+
+bool TProzess::CanCalcInputBased() const { return false; }
+
+bool TProzess::CheckInputCategory(const TLirvoObject* /*aCat*/) const { return true; }
+
+bool TProzess::CheckOutputCategory(const TLirvoObject* aCat) const {
+  const TLirvoObject* product = GetErzeugnis();
+  if (!product) return false;
+  const TCategory* category = AsCategory(aCat);
+  if (category && !category->Matches(*product)) return false;
+  const TCategory* own = AsCategory(product->GetCategory());
+  return own != nullptr && own->IsA(category);
+}
+
+bool TProzess::CheckSize(double /*SizeFrom*/, double /*SizeTo*/) const { return true; }
+
+bool TProzess::CheckTechnologyCategory(const TLirvoObject* aCat) const {
+  const TCategory* own = AsCategory(GetCategory());
+  return own != nullptr && own->IsA(AsCategory(aCat));
+}
+
+TPhysEinheit& TProzess::ErzeugnisEFaktor() const {
+  return &ErzeugnisEinheit() == &UnitMass() ? UnitMassFactor() : UnitEmissionFactor();
+}
+
+TPhysEinheit& TProzess::ErzeugnisEinheit() const { return UnitEnergy(); }
+
+double TProzess::ExterneKosten(double /*Menge*/) { return 0; }
+
+bool TProzess::FuelDriven() const { return false; }
+
+std::unique_ptr<TCost> TProzess::GetCostData(double /*ActBenutzung*/, double ActScaling) {
+  return std::make_unique<TCost>(ActScaling, ProjectActInterestRate());
+}
+
+double TProzess::GetWeightFactor() const {
+  const TPhysEinheit& unit = ErzeugnisEinheit();
+  if (&unit == &UnitEnergy()) return kEnergyWeightFactor;
+  if (&unit == &UnitMass()) return 1;
+  return 10;
+}
+
+bool TProzess::HasCredit() const { return false; }
+
+TPhysEinheit& TProzess::LeistungEinheit() const { return UnitPower(); }
+
+bool TProzess::MatchesNaceCode(const TNaceCode& /*aNaceCode*/) const { Abstract("TProzess.MatchesNaceCode"); }
+
+bool TProzess::MatchesSnap(std::int32_t /*aSnap*/) const { Abstract("TProzess.MatchesSnap"); }
+
+double TProzess::NachfrageBei(const TProzess* /*aProc*/, int /*Opt*/) { Abstract("TProzess.NachfrageBei"); }
+
+TPhysEinheit& TProzess::Umsatzeinheit() const { return ErzeugnisEinheit(); }
+
+int TProzess::UpdateCreditLinks() { return 0; }
+
+void TProzess::ConvertToLHV() {
+  const TProdukt* product = AsProdukt(GetErzeugnis());
+  if (!product) return;
+  const double factor = product->LHVHHVFactor();
+  if (factor == 1) return;
+  for (int i = 1; i <= kEILast; ++i) {
+    const auto ei = static_cast<TEI_All>(i);
+    const double value = GetEF(ei);
+    // Scaling leaves a zero factor as it is; skipping it also spares the
+    // indexes a kind keeps no factor for (its setter refuses them).
+    if (value == 0) continue;
+    SetEF(ei, factor * value);
+  }
+}
+
+void TProzess::CreateAnalysisOptions(IAnalysisScenario& /*aScen*/, int /*FirstOption*/, int /*Level*/,
+                                     double /*Menge*/) {}
+
+void RegisterProcessClasses() {
+  RegisterObjectClass<TProzess>();
+  RegisterProcessCollectionClass();
+}
+
+}  // namespace lirvo

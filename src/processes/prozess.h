@@ -1,0 +1,447 @@
+/// The base process of the supply-chain network: what every process has
+/// whatever its kind (output product, location, technology status, reference
+/// year, NACE code, the two running quantities of the demand push and the
+/// per-option accumulators of throughput, cost, land use and employment), its
+/// record, the demand push and bookings every kind shares, and the small
+/// unit-level helpers of the process model.
+#ifndef PROCESSES_PROZESS_H
+#define PROCESSES_PROZESS_H
+
+#include "core/link_targets.h"
+#include "core/lirvo_object.h"
+#include "processes/cost_record.h"
+#include "refdata/emission_catalogue.h"
+#include "refdata/nace.h"
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace lirvo {
+
+class TPhysEinheit;
+class TProcessCollection;
+class TProductLink;
+class TQ6Location;
+class TQ6LocationLink;
+class TQ6TurnoverList;
+class TTransportLink;
+enum class TRessourceKind : std::uint8_t;
+
+/// The integer-overflow error of the demand push: more nested steps than the
+/// 16-bit depth counter holds, or more steps than the 32-bit step counter.
+class EIntOverflow : public std::overflow_error {
+ public:
+  explicit EIntOverflow(const std::string& what) : std::overflow_error(what) {}
+};
+
+// ---- Options, enumerations, small types ------------------------------------------
+
+/// Analysis options of a scenario are numbered 1..20 (`nOption1`); option 0
+/// stands for the calculation in progress where an operation allows it.
+inline constexpr int kFirstOption = 1;
+inline constexpr int kLastOption = 20;
+inline constexpr int kOptionCount = 20;
+
+/// Result views (`nge`): the two result evaluators, numbered 1..2.
+inline constexpr int kFirstResultView = 1;
+inline constexpr int kLastResultView = 2;
+
+/// Per-option values of a process (index Opt - 1).
+using TProzessUmsatz = std::array<double, kOptionCount>;
+/// Per-option cost accumulators of the kinds c_Invest .. c_Fuel.
+using TProzessKosten = std::array<std::array<double, kCostAccumulatorKinds>, kOptionCount>;
+
+/// Technology status of a process.
+enum class TTecStatus : std::uint8_t { tsOld, tsStock, tsNew, tsBat };
+
+/// Reference year of the data; 1899 marks a missing year.
+using TTimeRef = std::uint16_t;
+inline constexpr TTimeRef kTimeRefMissing = 1899;
+inline constexpr TTimeRef kTimeRefLast = 2050;
+
+/// Which links the process-chain drawing follows.
+enum class TTreeIterate : std::uint8_t { tiInputs, tiAux, tiOutput, tiCredits };
+using TSetTreeIterate = std::bitset<4>;
+
+/// Kind of goods a pipeline carries.
+enum class TTypeOfTransport : std::uint8_t { tofNone, tofGas, tofLiquid, tofMaterial };
+
+/// The balance scope a booking goes to; sc_Total is their sum, formed when read.
+enum class TScope : std::uint8_t { sc_Local, sc_Global, sc_Total };
+
+/// Post-iteration weight of a remainder counted in energy (1 / 29.308).
+inline constexpr double kEnergyWeightFactor = 0.03412037668895865;
+
+/// Text of a cost kind ("Investitionskosten" .. "Gesamtkosten"), translated;
+/// EQ6InternalError "CostName" for a value outside the enumeration.
+std::string CostName(TKindOfCost kind);
+/// Text of a technology status ("Alt", "Bestand", "Neu", "Beste verfügbare
+/// Technik (BvT)"), translated; EQ6InternalError "TecStatusToString" otherwise.
+std::string TecStatusToString(TTecStatus status);
+
+/// The first energy carrier of the project's products; nullptr when there is
+/// none or no product collection is loaded. Borrowed.
+TLirvoObject* FirstEnergyCarrier();
+/// The first material of the project's products; nullptr when none. Borrowed.
+TLirvoObject* FirstMaterialProduct();
+/// For the 50 auxiliary slots (element 0 is slot 1): the highest slot number
+/// whose link exists and resolves to an object; 0 when none does.
+int HighestUsedLink(std::span<const std::unique_ptr<TTransportLink>> links);
+
+class TProzess;
+
+/// True when `aProc` exists, is not `aConversion`, and its output product is
+/// of the class of `aProduct` and in the same category.
+bool ProcessYieldsProduct(const TProzess* aProc, const TProzess* aConversion, const TLirvoObject* aProduct);
+
+// ---- What the model reads of the result evaluators ----------------------------------
+
+/// The filter of one result view: the location (nullptr: the whole world) and
+/// the NACE code (not set: every activity). The location is borrowed from the
+/// location tree and valid during the call that asked for it.
+struct TResultViewFilter {
+  const TQ6Location* Location = nullptr;
+  TNaceCode NaceCode;
+};
+/// Answers the filter of result view `ge` (1..2); installed by the balance layer.
+using TResultViewProvider = std::function<TResultViewFilter(int ge)>;
+/// Installs the provider (an empty function removes it; without one every
+/// view filters nothing) and answers the previous one.
+TResultViewProvider SetResultViewProvider(TResultViewProvider provider);
+/// The filter of result view `ge`; ERangeError outside 1..2.
+TResultViewFilter ResultViewFilter(int ge);
+
+// ---- What the contribution analysis needs of a generic scenario ---------------------
+
+/// One option of a generic scenario as the contribution analysis fills it.
+class IAnalysisOption {
+ public:
+  virtual ~IAnalysisOption() = default;
+  virtual void SetNames(const std::string& domName, const std::string& engName) = 0;
+  /// Adds a demand of `Value` on `aProc`; nothing for none or 0.
+  virtual void AddDemand(TProzess* aProc, double Value) = 0;
+};
+
+/// A generic scenario as the contribution analysis fills it.
+class IAnalysisScenario {
+ public:
+  virtual ~IAnalysisScenario() = default;
+  /// Inserts a new option with its defaults at `Opt` (clamped to 1..20),
+  /// shifting the later ones; answers it (owned by the scenario).
+  virtual IAnalysisOption& InsertOption(int Opt) = 0;
+};
+
+// ---- The base process -----------------------------------------------------------------
+
+/// Base of every process of the network (tag 21138).
+///
+/// Demand push. A demand is booked with AddNachfrage on `RestMenge`;
+/// BestimmeVorleistung runs one demand step: AddVorleistung passes
+/// `RestMenge` (times the kind's input factors) to the suppliers' AddNachfrage,
+/// the remainder moves to `UmgesMenge`, and unless what arrived is negligible
+/// (|CalcEps × UmgesMenge| ≥ |rest|, or ≤ 3.6e-14) IterVorleistung names the
+/// suppliers to walk, depth first, one level deeper.
+///
+/// Contract for process kinds:
+/// - AddVorleistung reads RestMenge() and books on suppliers only (links'
+///   AddDemand); it never walks them. During it RestMenge() stays the amount
+///   being passed on: demand the process books on itself (a self-supply) is
+///   kept apart and becomes its next remainder.
+/// - IterVorleistung only calls BestimmeVorleistung of suppliers (directly or
+///   through links' Iterate), in the kind's order, choosing them from the
+///   process's data, never from amounts. The walk runs on an explicit work
+///   stack in exactly that order, so networks of any depth never exhaust the
+///   machine stack.
+/// - An override of AddNachfrage converts the amount and books it through
+///   TProzess::AddNachfrage.
+///
+/// Ownership: the process owns its output link, location link and turnover
+/// list; the process collection owns the process.
+class TProzess : public TLirvoObject, public ILinkedProcess {
+  LIRVO_CLASS_NAME(TProzess)
+  LIRVO_CLASS_TAG(kTagTProzess)
+
+  TProzess();
+  ~TProzess() override;
+
+  // ---- Output product ----------------------------------------------------------------
+
+  /// The output product; nullptr without link or target. Borrowed.
+  TLirvoObject* GetErzeugnis() const override;
+  /// Links `product` (creating the link on first use), then ObjectChanged.
+  void SetErzeugnis(TLirvoObject* product);
+  /// The output link; nullptr when none was made. Owned by the process.
+  TProductLink* ErzeugnisLink() const { return FLErzeugnis.get(); }
+  /// The name of the output link (its stored name when unresolved); empty without link.
+  virtual std::string ErzeugnisName() const;
+  /// The output name; for a fuel followed by " (Heizwert)" when the
+  /// calculation uses lower heating values, else " (Brennwert)".
+  std::string ErzeugnisNameHV() const;
+  /// The display name of the output unit family (ErzeugnisEinheit).
+  virtual std::string ErzeugnisEinheitName() const;
+
+  // ---- Location, NACE, status ------------------------------------------------------
+
+  /// The location; the link is created on first use on the world country
+  /// (code 1101) of the location tree. Borrowed from the tree.
+  TQ6Location& GetLocation() const;
+  /// Links `location` (creating the link), then ObjectChanged.
+  void SetLocation(const TQ6Location& location);
+  /// The location link; nullptr until one is made. Owned by the process.
+  TQ6LocationLink* LocationLink() const { return FLLocation.get(); }
+  /// True when `aLoc` is nullptr or the process's location lies inside it.
+  bool MatchesLocation(const TQ6Location* aLoc) const;
+
+  TTecStatus GetTecStatus() const { return FTecStatus; }
+  /// Stores the status; tsOld also sets the reference year to 2000. ObjectChanged.
+  void SetTecStatus(TTecStatus status);
+  TTimeRef GetTimeRef() const { return FTimeRef; }
+  void SetTimeRef(TTimeRef year);
+
+  // ---- Running quantities and per-option accumulators ----------------------------
+
+  /// Demand booked on the process and not yet passed upstream.
+  double RestMenge() const { return FRestMenge; }
+  /// Throughput accumulated in the running calculation (output units).
+  double UmgesMenge() const { return FUmgesMenge; }
+  /// UmgesMenge := 0, RestMenge := 0.
+  void ClearMenge();
+  /// FUmsatz[Opt] := UmgesMenge + RestMenge; ERangeError outside 1..20.
+  void SetUmsatz(int Opt);
+  /// Opt 0: UmgesMenge + RestMenge; 1..20 the stored throughput; else ERangeError.
+  double GetUmsatz(int Opt) const;
+  /// UmgesMenge += Value (scaling a cached chain instead of pushing).
+  void AddTurnover(double Value);
+  /// Land use of option Opt (1..20); ERangeError outside.
+  double GetArea(int Opt) const;
+  void AddArea(int Opt, double r);
+  /// Cost accumulator of option Opt (1..20) and kind c_Invest..c_Fuel; ERangeError otherwise.
+  double GetKosten(int Opt, TKindOfCost kind) const;
+  void AddCost(int Opt, TKindOfCost kind, double r);
+  /// Zeroes the cost accumulators of options 1..20.
+  void ClearCost();
+  /// Indirect and direct employment of option Opt (1..20).
+  double GetEmploymentI(int Opt) const;
+  double GetEmploymentD(int Opt) const;
+
+  // ---- Demand push -----------------------------------------------------------------
+
+  /// Books more demand on RestMenge (output units). Non-finite amounts are
+  /// refused by the push (EQ6Error naming the process).
+  void AddNachfrage(double Zusaetzlich) override;
+  /// One demand step (see the class comment). A non-finite remainder or
+  /// throughput raises EQ6Error naming the process; more than 65535 nested
+  /// steps or 2^31 - 1 steps raise EIntOverflow.
+  void BestimmeVorleistung() final;
+  /// Passes RestMenge to the suppliers; the base lets the user interface
+  /// process pending messages and books nothing.
+  virtual void AddVorleistung();
+  /// Names the suppliers to walk; nothing in the base.
+  virtual void IterVorleistung();
+  /// The single-process calculation for a demand of `DemandFactor` display
+  /// units of the output (two passes and the post-iteration, or the valid
+  /// turnover list), option-0 bookings, then the turnover list rebuilt per
+  /// unit of demand. Busy flag and state are restored on every way out.
+  void CalcStandardDemand(double DemandFactor, bool UseInput);
+  /// A demand x in display units of the output as output units: x / w of
+  /// ErzeugnisEinheit; for a fuel on the upper-heating-value basis also
+  /// times its LHV/HHV factor. The base ignores UseInput.
+  virtual double DemandToOutputUnits(bool UseInput, double x) const;
+  /// The cached chain per unit of demand; nullptr before the first standard
+  /// calculation. Owned by the process.
+  TQ6TurnoverList* TurnoverList() const { return FTurnoverList.get(); }
+
+  // ---- Bookings --------------------------------------------------------------------
+
+  /// Books the results of option Opt for result view ge; the base lets the
+  /// user interface process pending messages.
+  virtual void AddSchadstoffe(int Opt, int ge);
+  /// Per-option resource booking; nothing in the base.
+  virtual void BookResourceUse(int Opt, int ge);
+  /// User-defined emissions into the product balances; nothing in the base.
+  virtual void AddOutputBalances(int Opt, int ge);
+  /// Re-books cumulative energy demand r of option Opt, result view ge, on
+  /// the suppliers; nothing in the base.
+  virtual void KeaUmbuchung(double r, int Opt, int ge);
+  /// Books the employment of throughput r in option Opt; nothing in the base.
+  virtual void AddEmployment(int Opt, double r);
+  /// True for a kind whose cumulative energy demand is re-booked on its
+  /// suppliers after a single-process calculation (KeaUmbuchung with its
+  /// throughput; energy-using product conversions); false in the base.
+  virtual bool RebooksKea() const;
+  /// sc_Local when the location lies inside result view ge's location and
+  /// MatchesNaceCode accepts its NACE code, else sc_Global. ERangeError
+  /// outside 1..2.
+  TScope GetScope(int ge) const;
+
+  // ---- Virtual answers of every process kind ----------------------------------------
+
+  /// Class code of the spreadsheet templates; empty in the base.
+  virtual std::string GetClassCode() const;
+  /// True when an output product is linked.
+  virtual bool HasOutputProduct() const;
+  /// Direct cumulative energy / material factor of `aProduct`; NaN in the base.
+  virtual double DirectKeaFactor(const TLirvoObject* aProduct, TRessourceKind kind) const;
+  virtual double DirectKsaFactor(const TLirvoObject* aProduct, TRessourceKind kind) const;
+  /// Load factor; 1 in the base.
+  virtual double GetBeladung() const;
+  virtual void SetBeladung(double value);
+  /// Emission factor per output unit: the aggregates -3, -2, -1 (also as
+  /// 253..255) and dust (5 = 10 + 11) from the plain factors, 0 otherwise.
+  virtual double GetEF(TEI_All ei) const;
+  /// Factors of user-defined emissions; NaN in the base.
+  virtual double GetEFAir(const TLirvoObject* aEmi) const;
+  virtual double GetEFSew(const TLirvoObject* aSew) const;
+  virtual double GetEFRes(const TLirvoObject* aRes) const;
+  /// Setters of the factors; abstract (EQ6InternalError) in the base.
+  virtual void SetEF(TEI_All ei, double value);
+  virtual void SetEFAir(TLirvoObject* aEmi, double value);
+  virtual void SetEFSew(TLirvoObject* aSew, double value);
+  virtual void SetEFRes(TLirvoObject* aRes, double value);
+  /// GUID of the output product; the null GUID without one.
+  virtual TGUID GetErzeugnisGUID() const;
+  /// Cost per output unit with and without input costs; abstract here.
+  virtual double GetErzeugnisKosten();
+  virtual double GetProcessCostNoInput();
+  /// Main input product and supplier; nullptr in the base. Borrowed.
+  virtual TLirvoObject* GetInputProduct() const;
+  virtual TProzess* GetInputProcess() const;
+  virtual void SetInputProcess(TProzess* aProc);
+  virtual void SetInputProduct(TLirvoObject* aProduct);
+  /// Whether residue index ei is treated; false in the base.
+  virtual bool GetIsHandled(TEI_All ei) const;
+  /// Net efficiency; 1 in the base.
+  virtual double GetNetEta();
+  /// Refused in the base (EQ6InternalError "TProzess.SetNetEta"); nothing
+  /// while running as automation server.
+  virtual void SetNetEta(double value);
+  virtual TNaceCode GetNaceCode() const;
+  /// Stores the code, ObjectChanged.
+  virtual void SetNaceCode(const TNaceCode& code);
+  /// SNAP code; -1 in the base.
+  virtual std::int32_t GetSnapCode() const;
+  virtual void SetSnapCode(std::int32_t code);
+  virtual bool CanCalcInputBased() const;
+  virtual bool CheckInputCategory(const TLirvoObject* aCat) const;
+  /// False without output product; else whether the output product's
+  /// category lies inside `aCat`.
+  virtual bool CheckOutputCategory(const TLirvoObject* aCat) const;
+  virtual bool CheckSize(double SizeFrom, double SizeTo) const;
+  /// The process's own category lies inside `aCat`; false without category.
+  virtual bool CheckTechnologyCategory(const TLirvoObject* aCat) const;
+  /// Unit family of the emission factors: "mass factor" when the output is
+  /// counted in mass, else "emission factor".
+  virtual TPhysEinheit& ErzeugnisEFaktor() const;
+  /// Unit family of the output; energy in the base.
+  virtual TPhysEinheit& ErzeugnisEinheit() const;
+  /// External cost of Menge output units; 0 in the base.
+  virtual double ExterneKosten(double Menge);
+  virtual bool FuelDriven() const;
+  /// A new empty cost record of size ActScaling (interest rate of the
+  /// selected economic factor set). The caller owns it.
+  virtual std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling);
+  /// Post-iteration weight: kEnergyWeightFactor for energy output, 1 for
+  /// mass, 10 otherwise.
+  virtual double GetWeightFactor() const;
+  virtual bool HasCredit() const;
+  /// Unit family of the capacity ("power").
+  virtual TPhysEinheit& LeistungEinheit() const;
+  /// Whether the process belongs to NACE code `aNaceCode`; abstract here.
+  virtual bool MatchesNaceCode(const TNaceCode& aNaceCode) const;
+  virtual bool MatchesSnap(std::int32_t aSnap) const;
+  /// What the process demands of `aProc` in option Opt; abstract here.
+  virtual double NachfrageBei(const TProzess* aProc, int Opt);
+  /// ErzeugnisEinheit.
+  virtual TPhysEinheit& Umsatzeinheit() const;
+  /// Number of credit links changed; 0 in the base.
+  virtual int UpdateCreditLinks();
+  /// Replaces every factor 1..45 by the output's LHV/HHV factor × GetEF
+  /// through SetEF when that factor differs from 1.
+  virtual void ConvertToLHV();
+  /// Fills options of `aScen` for the contribution analysis; nothing in the base.
+  virtual void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge);
+
+  // ---- Model object behaviour ---------------------------------------------------------
+
+  /// The project's process collection; nullptr while none is loaded. Borrowed.
+  TLirvoSimpleCollection* OwnCollection() const override;
+  /// Category bitmap for bmp_Self, the output product's for bmp_Output.
+  const TBitmap* GetBitmap(TBitmapSource source) const override;
+  /// Inherited defaults, no location or output link, ClearMenge; a new
+  /// process also gets a fitting category (silently) and the source
+  /// "unbekannt"; tsStock, year 1899, no turnover list.
+  void InitValues() override;
+  /// The object record, then: Boolean true, output link, category link,
+  /// location link, Int16 status, Int16 year.
+  void Store(TQ6BinaryWriter& writer) const override;
+  /// Reads the record by reader.Version(). A status outside the enumeration
+  /// or a year outside 1899..2050 raise EQ6Error naming the source.
+  void Load(TQ6BinaryReader& reader) override;
+  /// Inherited check, 0x400000 without output, 0x4000 without category (then
+  /// tries to assign one, 0x40000000 when it did), 0x2000000 for an invalid NACE code.
+  TCheckFlags Check() override;
+  /// ClearMenge, options 1..20 zeroed (throughput, area, employment), costs zeroed; true.
+  bool Clear() override;
+  /// Inherited count, +1 for the output product, +1 for the location.
+  int Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) override;
+  /// Inherited links, output product, location, input product or process.
+  bool HasLinkTo(const TLirvoRootObject* item) const override;
+  /// `other` is a process with the same output product, or else the same category.
+  bool IsReplaceableWith(const TLirvoSimpleObject* other) const override;
+  /// Inherited repair and the output link must resolve.
+  bool FixUp() override;
+
+ protected:
+  /// Adds to the employment accumulators of option Opt (1..20).
+  void AddEmploymentIndirect(int Opt, double r);
+  void AddEmploymentDirect(int Opt, double r);
+  /// Raises the abstract-method error for `operation`.
+  [[noreturn]] void Abstract(const char* operation) const;
+
+  /// Recursion guard of the input-cost lookup of transports.
+  std::int32_t FInputCostIteration = 0;
+
+ private:
+  friend class TDemandPush;
+
+  /// Steps 1-3 of the demand step: passes the remainder on and moves it to
+  /// UmgesMenge; true when the suppliers are to be walked.
+  bool PushStep();
+  void CalcDemand(double x, bool Hold);
+  void EnsureLocationLink() const;
+  static int OptionIndex(int Opt, const char* routine);
+
+  mutable std::unique_ptr<TQ6LocationLink> FLLocation;
+  TProzessUmsatz FUmsatz{};
+  TProzessKosten FKosten{};
+  TProzessUmsatz FArea{};
+  TProzessUmsatz FEmploymentI{};
+  TProzessUmsatz FEmploymentD{};
+  TTecStatus FTecStatus = TTecStatus::tsStock;
+  TTimeRef FTimeRef = kTimeRefMissing;
+  std::unique_ptr<TQ6TurnoverList> FTurnoverList;
+  TNaceCode FNaceCode;
+  std::unique_ptr<TProductLink> FLErzeugnis;
+  double FUmgesMenge = 0;
+  double FRestMenge = 0;
+  /// Demand the process booked on itself while passing its remainder on.
+  double FSelfDemand = 0;
+  bool FPassingOn = false;
+};
+
+/// `object` as a process; nullptr for none or another class.
+inline TProzess* AsProzess(TLirvoRootObject* object) { return dynamic_cast<TProzess*>(object); }
+inline const TProzess* AsProzess(const TLirvoRootObject* object) { return dynamic_cast<const TProzess*>(object); }
+
+/// Registers TProzess and the process collection in the class registries.
+void RegisterProcessClasses();
+
+}  // namespace lirvo
+
+#endif

@@ -1,0 +1,529 @@
+/// The process with a real plant (`TRealProzess`): capacity, operating hours,
+/// lifetime and costs; the main input with its transport, up to 50
+/// auxiliary-product lines, construction materials, co-product credits, the
+/// built-in residue lines, user-defined air, residue and water emissions, the
+/// emission factors by emission index and the direct employees. Its record,
+/// the editing of its lines, its checks and filters, and its share in a
+/// balance: demand passed upstream, direct emissions, land use, costs and
+/// employment.
+///
+/// The class is the base of every process kind with a plant (conversions,
+/// transports, vehicles ...) and is never used on its own.
+#ifndef PROCESSES_REAL_PROZESS_H
+#define PROCESSES_REAL_PROZESS_H
+
+#include "core/enums.h"
+#include "core/link_lists.h"
+#include "core/links.h"
+#include "processes/prozess.h"
+#include "refdata/nace.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace lirvo {
+
+class TEinheit;
+class TQ6Snap;
+
+/// The number of auxiliary-product slots (1..nAux).
+inline constexpr int nAux = 50;
+/// The number of investment items (0..nInvest-1).
+inline constexpr int nInvest = 5;
+
+/// One investment item: investment per size unit and its economic sector.
+struct TInvest {
+  double Invest = 0;
+  TNaceCode Sector;
+};
+using TInvestArr = std::array<TInvest, nInvest>;
+
+/// Whether a process with NACE code `own` passes the filter `filter`: a filter
+/// that is not set passes everything; the zero code only the zero code;
+/// otherwise the division must be equal, then the group unless the filter has
+/// neither group nor class, then the class unless the filter has none.
+bool NaceCodeMatches(const TNaceCode& own, const TNaceCode& filter);
+/// Whether a process with SNAP code `own` passes the filter `filter`: a
+/// negative filter passes everything; an equal code passes (and -1 passes the
+/// filter 0); otherwise level by level, a filter level of 0 ending the
+/// comparison successfully.
+bool SnapCodeMatches(std::int32_t own, std::int32_t filter);
+
+/// The 50 auxiliary-product lines of a real process, slots 1..50, each empty
+/// or holding one transport link (supplier, consumption per output unit,
+/// transport process, distance). Slot numbers outside 1..50 are refused with
+/// ERangeError naming the routine; the getters of the process answer none
+/// instead.
+class TAuxProductLines {
+ public:
+  /// The link of slot `i`; nullptr for an empty slot. Borrowed.
+  TTransportLink* Link(int i) const;
+  /// The link of slot `i`, created (empty) when the slot is empty.
+  TTransportLink& Need(int i);
+  /// Inserts a line at slot `i`: an occupied slot i and the slots after it
+  /// move down by one; the new line is cleared and gets `supplier` and
+  /// `transport` (both borrowed, may be nullptr). When the move would push a
+  /// line out of slot 50, nothing changes and nullptr comes back.
+  TTransportLink* Insert(int i, TLirvoObject* supplier, TLirvoObject* transport);
+  /// Frees the line of slot `i`; the later slots move up, slot 50 becomes empty.
+  void Delete(int i);
+  /// Swaps slots `i` and `j`.
+  void Exchange(int i, int j);
+  /// The number of occupied slots.
+  int Count() const;
+  /// Whether an Insert at `i` would push a line out of slot 50.
+  bool InsertWouldDrop(int i) const;
+  /// Every slot empty.
+  void Clear();
+  /// The slots, element 0 being slot 1.
+  const std::array<std::unique_ptr<TTransportLink>, nAux>& Slots() const { return FSlots; }
+
+ private:
+  static std::size_t Index(int i, const char* routine);
+  std::array<std::unique_ptr<TTransportLink>, nAux> FSlots;
+};
+
+/// Base of every process kind with a real plant (tag 21139).
+///
+/// Amounts are per unit of the process's output in base units; plant sizes
+/// ("size units") are units of ScalingUnit, the capacity family "power for
+/// costs" (MW) for the real process itself. One plant of capacity
+/// GetLeistung running h full-load hours produces GetLeistung × h × 0.0036
+/// output units a year (TJ for MW).
+///
+/// Record after the base process's: five investment items with sectors,
+/// fixed and variable cost with sectors, the main input link, capacity,
+/// hours, lifetime, construction materials, credits, land use, the factors
+/// 1..9 and 12..34, the five built-in residue lines, the factors 40..45, the
+/// user-defined air, residue and water lists, the recovery and input-cost
+/// flags, the NACE code, the SNAP code and the direct employees. Older files
+/// are read by their version.
+///
+/// Ownership: the process owns every link and list it holds.
+class TRealProzess : public TProzess {
+  LIRVO_CLASS_NAME(TRealProzess)
+  LIRVO_CLASS_TAG(kTagTRealProzess)
+
+  ~TRealProzess() override;
+
+  // ---- Plant data ----------------------------------------------------------------------
+
+  /// Full-load operating hours per year.
+  double Benutzung() const { return FBenutzung; }
+  /// Accepts 0 < x ≤ 8760 (NaN passes); otherwise EQ6InternalError
+  /// "TRealProzess.SetBenutzung" and nothing is stored.
+  void SetBenutzung(double x);
+  /// Fixed cost per size unit and year.
+  double FixKosten() const { return FFixKosten; }
+  void SetFixKosten(double value);
+  /// Variable cost per output unit.
+  double VarKosten() const { return FVarKosten; }
+  void SetVarKosten(double value);
+  /// Land use per size unit (m²).
+  double Flaeche() const { return FFlaeche; }
+  void SetFlaeche(double value);
+  /// Lifetime in years.
+  double Lebensdauer() const { return FLebensdauer; }
+  void SetLebensdauer(double value);
+  /// Whether the price of the main input is looked up (transports and conversions read it).
+  bool UseInputCost() const { return FUseInputCost; }
+  void SetUseInputCost(bool value);
+  /// Sectors of the fixed and the variable cost.
+  TNaceCode NaceFix() const { return FFixCostSector; }
+  void SetNaceFix(const TNaceCode& code);
+  TNaceCode NaceVar() const { return FVarCostSector; }
+  void SetNaceVar(const TNaceCode& code);
+  /// Recovery flag (energy conversions and combustion then count their input as mass).
+  bool Verwertung() const { return FVerwertung; }
+  /// Capacity in size units.
+  virtual double GetLeistung() const;
+  /// Stores the capacity and notifies.
+  virtual void SetLeistung(double r);
+  /// Investment item `ni` (0..4) per size unit; ERangeError outside.
+  double GetInvest(int ni) const;
+  void SetInvest(int ni, double aVal);
+  /// Sector of investment item `ni` (0..4); ERangeError outside.
+  TNaceCode GetNaceInvest(int ni) const;
+  void SetNaceInvest(int ni, const TNaceCode& nc);
+  /// The sum of the five items (per size unit).
+  double GetInvestSum() const;
+  /// Direct employees of one plant.
+  double DirectEmployees() const { return FDirectEmployees; }
+
+  /// The SNAP node of the SNAP code, else the first node below the SNAP root;
+  /// nullptr when the tree has none. Borrowed from the tree.
+  TQ6Snap* GetSnap() const;
+
+  // ---- Sizes and yearly output ------------------------------------------------------
+
+  /// GetLeistung × ActBenutzung × 0.0036: the yearly output of one plant.
+  virtual double JahresMenge(double ActBenutzung) const;
+  /// JahresMenge(Benutzung). Exactly 0 is reported ("Fehler bei
+  /// Leistungsangaben", naming the process) and answered as 1.
+  double MengeProJahr() const;
+  /// MengeProJahr × Lebensdauer: the output over the lifetime.
+  double MengeLebensdauer() const;
+  /// The capacity family in which the plant size is given ("power for costs").
+  virtual TPhysEinheit& ScalingUnit() const;
+  /// The plant size in ScalingUnit: the capacity.
+  virtual double ScalingValue() const;
+  /// The unit of the main input: the output unit.
+  virtual TPhysEinheit& InputEinheit() const;
+
+  // ---- Main input ----------------------------------------------------------------------
+
+  /// The main input link; nullptr until an input is chosen. Owned by the process.
+  TTransportLink* InputLink() const { return FLEingang.get(); }
+  /// The supplier of the main input; nullptr without link or target. Borrowed.
+  TProzess* GetInputProcess() const override;
+  /// The supplier's output product; nullptr without one. Borrowed.
+  TLirvoObject* GetInputProduct() const override;
+  /// Creates the link when missing, requires a target and links `aProc`;
+  /// without input product the input product becomes its output. nullptr
+  /// leaves everything as it is.
+  void SetInputProcess(TProzess* aProc) override;
+  /// The names of the input process and product; empty without.
+  std::string InputProcessName() const;
+  std::string InputProductName() const;
+  /// Distance and transport process of the main input; 0 and nullptr without link.
+  virtual double GetInputTransportLength() const;
+  virtual TProzess* GetInputTransportSystem() const;
+  /// Set the distance or transport process of the main input; without main
+  /// input link EQ6InternalError "TRealProzess.SetInputTransportLength" /
+  /// "TRealProzess.SetInputTransportSystem".
+  virtual void SetInputTransportLength(double r);
+  virtual void SetInputTransportSystem(TProzess* aProc);
+  /// The price of the main input; 0 here (transports and conversions answer it).
+  virtual double GetInputCost() const;
+  virtual void SetInputCost(double r) = 0;
+  /// Reads and writes the main input link in the record.
+  virtual void ReadInputLink(TQ6BinaryReader& reader);
+  virtual void StoreInputLink(TQ6BinaryWriter& writer) const;
+  /// The output of a real process is given by its kind: shows "Der Output
+  /// kann nicht gewählt werden.".
+  void SelectOutput();
+  /// The default output product of a new process; nullptr here.
+  virtual TLirvoObject* FirstSelectableOutput() const;
+  /// Whether the description lists direct emissions; true here.
+  virtual bool HasDirectEmissions() const;
+
+  // ---- Allocation and auxiliary energies (conversions give them) -------------------
+
+  /// allocNone.
+  virtual TAllocation GetAllocation() const;
+  /// Only conversions allocate: a silent abort (EAbort "Virtual Method not
+  /// allowed: TRealProzess.SetAllocation"); nothing changes.
+  virtual void SetAllocation(TAllocation Value);
+  /// Auxiliary energy i: none here (0, empty texts, nullptr).
+  virtual double GetAELength(int i) const;
+  virtual std::string GetAEProductName(int i) const;
+  virtual TProzess* GetAESource(int i) const;
+  virtual std::string GetAESourceName(int i) const;
+  virtual TProzess* GetAETransportSystem(int i) const;
+  virtual double GetAEVerbrauch(int i) const;
+  /// The real process has no auxiliary energies: EQ6InternalError
+  /// "TRealProzess.SetAELength" etc.
+  virtual void SetAELength(int i, double r);
+  virtual void SetAESource(int i, TProzess* aProc);
+  virtual void SetAETransportSystem(int i, TProzess* aProc);
+  virtual void SetAEVerbrauch(int i, double r);
+  /// Resource answers of extraction; 0 here.
+  virtual double GetResKEA(int Opt) const;
+  virtual double GetResKEV() const;
+  virtual double GetResKSA() const;
+
+  // ---- Auxiliary-product lines (slots 1..50) ----------------------------------------
+
+  /// Supplier and transport process of slot `i`; nullptr for an empty slot
+  /// or a slot outside 1..50. Borrowed.
+  TProzess* GetAPSource(int i) const;
+  TProzess* GetAPTransportSystem(int i) const;
+  /// Consumption per output unit and distance of slot `i`; 0 for an empty slot.
+  double GetAPVerbrauch(int i) const;
+  double GetAPLength(int i) const;
+  /// The supplier's output product name and the supplier's name (its stored
+  /// name when unresolved); empty for an empty slot.
+  std::string GetAPProductName(int i) const;
+  std::string GetAPSourceName(int i) const;
+  /// Set a value of slot `i`, creating the line when the slot is empty.
+  /// ERangeError outside 1..50.
+  void SetAPSource(int i, TProzess* aProc);
+  void SetAPTransportSystem(int i, TProzess* aTS);
+  void SetAPVerbrauch(int i, double r);
+  void SetAPLength(int i, double r);
+  /// Inserts a line with `aProc` and transport `aGT` at slot `i` (occupied
+  /// slots move down). When all room is taken, so that the line of slot 50
+  /// would be lost, the user is told and nothing changes; false then.
+  bool InsertAuxProduct(int i, TProzess* aProc, TProzess* aGT);
+  /// Frees slot `i`; the later slots move up.
+  void DeleteAP(int i);
+  /// Swaps two slots.
+  void ExChangeAuxProduct(int i, int j);
+  /// The number of occupied slots.
+  int CountAuxProducts() const;
+  /// The highest slot whose supplier resolves; 0 when none.
+  int GetMaxHP() const;
+  /// The lines themselves.
+  const TAuxProductLines& AuxProducts() const { return FLAuxProduct; }
+
+  // ---- Construction materials (index from 0) ---------------------------------------
+
+  /// The material collection, created on first use. Owned by the process.
+  TTransLinkCollection& Material();
+  /// The number of material lines; 0 without collection.
+  int CountMaterial() const;
+  /// Material link `i`; nullptr without collection or out of range. Borrowed.
+  TTransportLink* GetMaterialLink(int i) const;
+  TProzess* GetBMSource(int i) const;
+  TProzess* GetBMTransportSystem(int i) const;
+  /// Demand over the lifetime per size unit.
+  double GetBMBedarf(int i) const;
+  double GetBMLength(int i) const;
+  std::string GetBMProductName(int i) const;
+  std::string GetBMSourceName(int i) const;
+  /// Without link EQ6InternalError "TRealProzess.SetMaterialBedarf",
+  /// "TRealProzess.SetBMLength", "TRealProzess.SetBMSource",
+  /// "TRealProzess.SetBMTransportSystem"; nothing is stored.
+  void SetBMBedarf(int i, double r);
+  void SetBMLength(int i, double r);
+  void SetBMSource(int i, TProzess* aProc);
+  void SetBMTransportSystem(int i, TProzess* aProc);
+  /// Removes material line `i`; nothing out of range.
+  void DeleteMaterial(int i);
+  /// Swaps lines `i` and `i - 1` when 0 < i < count.
+  void MoveUpMaterial(int i);
+
+  // ---- Credits (index from 0) --------------------------------------------------------
+
+  /// The credit collection (always present). Owned by the process.
+  TQ6CreditCollection& Credits() const { return *FCredits; }
+  int CountCredit() const;
+  /// Co-product, credited process and amount of credit `i`; nullptr or 0
+  /// when i is not below the count.
+  TLirvoObject* GetCreditProduct(int i) const;
+  TProzess* GetCreditProcess(int i) const;
+  double GetCreditValue(int i) const;
+  /// Set a value of credit `i`: an index equal to the count appends an empty
+  /// credit first; an index beyond it (or negative) is refused with
+  /// ERangeError naming the routine, nothing changes. SetCreditProcess with
+  /// nullptr appends nothing and changes only an existing credit.
+  void SetCreditProduct(int i, TLirvoObject* aProd);
+  void SetCreditValue(int i, double aVal);
+  void SetCreditProcess(int i, TProzess* aProc);
+  /// Appends an empty credit (no notification); answers it.
+  TCreditLink& NewCredit();
+  /// Removes credit `i`; nothing out of range.
+  void DeleteCredit(int i);
+
+  // ---- User-defined emissions (index from 0 per kind) -------------------------------
+
+  /// The lists, created on first use. Owned by the process.
+  TValuedLinkList& Air();
+  TResLinkCollection& Residuals();
+  TValuedLinkList& Sewages();
+  int CountAir() const;
+  int CountResidual() const;
+  int CountSewage() const;
+  /// The name of link `i`; the index as decimal text without list.
+  std::string GetNameAir(int i) const;
+  std::string GetNameResidual(int i) const;
+  std::string GetNameSewage(int i) const;
+  /// The factor of link `i`; 0 without list.
+  double GetUDEAir(int i) const;
+  double GetUDEResidual(int i) const;
+  double GetUDESewage(int i) const;
+  /// Set the factor of link `i` when the list exists (out of range:
+  /// EQ6InternalError of the list).
+  void SetUDEAir(int i, double r);
+  void SetUDEResidual(int i, double r);
+  void SetUDESewage(int i, double r);
+  /// Remove link `i` when the list exists and i is in range.
+  void DeleteAir(int i);
+  void DeleteResidual(int i);
+  void DeleteSewage(int i);
+
+  // ---- Emission factors ------------------------------------------------------------
+
+  /// kg per output unit: 1..9, 12..34 and 40..45 the stored factors, 35..39
+  /// the amounts of the built-in residue lines, 10 and 11 zero; the
+  /// aggregates -3, -2, -1 the base's sums plus the user-defined air
+  /// emissions weighted with their products' OPP, Acd and Equ.
+  double GetEF(TEI_All ei) const override;
+  /// 1..9, 12..34, 40..45 set the factor, 35..39 the residue amount; any
+  /// other index raises ERangeError "TRealProzess.SetEF " + the emission
+  /// name. No notification.
+  void SetEF(TEI_All ei, double r) override;
+  /// The sum of the factors of the user-defined air (water, residue) links to
+  /// the product; NaN when none names it.
+  double GetEFAir(const TLirvoObject* aEmi) const override;
+  double GetEFSew(const TLirvoObject* aSew) const override;
+  double GetEFRes(const TLirvoObject* aRes) const override;
+  /// Sets the factor of the first link to the product, appending one when
+  /// there is none; NaN removes the first link to it.
+  void SetEFAir(TLirvoObject* aEmi, double value) override;
+  void SetEFSew(TLirvoObject* aSew, double value) override;
+  void SetEFRes(TLirvoObject* aRes, double value) override;
+  /// The built-in residue line of `ei` (35..39); ERangeError outside. Owned.
+  TResidualLink& GetResidualLink(int ei) const;
+  /// True for 35..39 when that residue line has a treatment process.
+  bool GetIsHandled(TEI_All ei) const override;
+  /// True when an auxiliary consumption is negative or not a number.
+  bool HasCredit() const override;
+
+  // ---- Codes and filters -------------------------------------------------------------
+
+  std::int32_t GetSnapCode() const override;
+  void SetSnapCode(std::int32_t code) override;
+  bool MatchesNaceCode(const TNaceCode& aNaceCode) const override;
+  bool MatchesSnap(std::int32_t aSnap) const override;
+  /// False without main input; else whether the input product's category
+  /// lies inside `aCat`.
+  bool CheckInputCategory(const TLirvoObject* aCat) const override;
+  /// SizeFrom ≤ GetLeistung ≤ SizeTo (a NaN SizeTo opens the upper bound).
+  bool CheckSize(double SizeFrom, double SizeTo) const override;
+
+  // ---- Cost --------------------------------------------------------------------------
+
+  /// A new cost record of one plant (owned by the caller): lifetime,
+  /// yearly output ActScaling × JahresMenge(ActBenutzung) / ScalingValue,
+  /// investment, fixed and variable cost, auxiliary products and their
+  /// transports, auxiliary energies, credits.
+  std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling) override;
+  /// The output product's fixed price when not 0, else the total cost per
+  /// output unit of one plant; NaN when that cannot be formed (no output, or
+  /// a cost chain that returns to this process).
+  double GetErzeugnisKosten() override;
+  /// Capital, fixed and variable cost per output unit of one plant.
+  double GetProcessCostNoInput() override;
+  /// Books the yearly cost of `No` plants of size `Size` (0: ScalingValue)
+  /// running `Hours` (0: Benutzung) into option OptNo. Nothing for No = 0. A
+  /// plant without yearly output or lifetime books nothing: the user is told
+  /// which process.
+  void AddKosten(int OptNo, int No, double Size, double Hours);
+  /// External cost of Menge output units, with the active externality set.
+  double ExterneKosten(double Menge) override;
+
+  // ---- Employment --------------------------------------------------------------------
+
+  /// Employment of one plant of kind 1..5 (direct, investment, fixed cost,
+  /// variable cost, sum); ERangeError "TRealProzess.GetEmployees" otherwise.
+  double GetEmployees(int kind) const;
+  /// Kind 1 sets the direct employees and notifies; another kind raises
+  /// EQ6Error "TRealProzess.SetEmployees".
+  void SetEmployees(int kind, double value);
+  /// Books the direct employment of throughput r in option Opt (nothing for r = 0).
+  void AddEmployment(int Opt, double r) override;
+  /// Books the direct employees of `Count` plants spread over the lifetime.
+  void AddDirectEmployment(int Opt, int Count);
+
+  // ---- Demand and bookings ------------------------------------------------------------
+
+  /// Passes RestMenge to the construction materials (with the material
+  /// switch), to the built-in and user-defined residue lines and, for credit
+  /// allocation, to the credits. A non-finite amount stops the push with
+  /// EQ6Error naming this process.
+  void AddVorleistung() override;
+  /// Walks the auxiliary suppliers, the materials (with the switch), the
+  /// credits, the built-in residue lines and the main input, in that order.
+  void IterVorleistung() override;
+  /// What this process asks of `aProc` in option Opt (as the push books it).
+  double NachfrageBei(const TProzess* aProc, int Opt) override;
+  /// Books the direct emissions and (view 1) the land use of option Opt.
+  void AddSchadstoffe(int Opt, int ge) override;
+  /// Books the user-defined emissions of GetUmsatz(Opt) into the products' balances.
+  void AddOutputBalances(int Opt, int ge) override;
+  /// The real process re-books nothing: a value above 3.6e-11 is reported.
+  void KeaUmbuchung(double r, int Opt, int ge) override;
+
+  // ---- Data conversions and analysis -------------------------------------------------
+
+  /// Turns negative auxiliary lines without transport into credits of their
+  /// suppliers; answers how many.
+  int UpdateCreditLinks() override;
+  /// The base conversion of the factors, then auxiliary consumptions and
+  /// material demands with a supplier converted to lower heating values.
+  void ConvertToLHV() override;
+  /// Fills five options from FirstOption that split Menge of this process
+  /// into its direct part and its suppliers' parts; recurses into the main
+  /// input process while FirstOption < 10.
+  void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) override;
+
+  // ---- Model object behaviour ----------------------------------------------------------
+
+  /// Base flags; 0x80 when the process supplies one of its own auxiliary
+  /// lines; a missing location is repaired (0x2000, 0x40000000).
+  TCheckFlags Check() override;
+  bool HasLinkTo(const TLirvoRootObject* item) const override;
+  /// Replaces `oldObject` by `newObject` in every reference; the count.
+  int Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) override;
+  /// The base's answer, and a main input link must exist.
+  bool FixUp() override;
+  const TBitmap* GetBitmap(TBitmapSource source) const override;
+  void InitValues() override;
+  /// The inherited update, then the main input amount 1.
+  void Update() override;
+  void Store(TQ6BinaryWriter& writer) const override;
+  /// Reads the record of any version from 130 on. A NACE sector or a SNAP
+  /// code outside its range raises EQ6Error naming the source and value.
+  void Load(TQ6BinaryReader& reader) override;
+
+ protected:
+  TRealProzess();
+
+  /// Whether the process is a vehicle (its material demand of the analysis
+  /// is given per load); false here.
+  virtual bool IsVehicle() const;
+
+ private:
+  /// The user-defined emissions of old files, gathered while loading.
+  struct TOldUserLinks;
+  enum class TOldUserKind : std::uint8_t { Air, Residue, Water };
+
+  void InitRealValues();
+  void LoadPlantAndCost(TQ6BinaryReader& reader);
+  void LoadFactors(TQ6BinaryReader& reader, TOldUserLinks& old);
+  void LoadOldGhgBlock(TQ6BinaryReader& reader, TOldUserLinks& old);
+  void LoadCodes(TQ6BinaryReader& reader);
+  void AddOldUserEmission(TOldUserLinks& old, TOldUserKind kind, const TGUID& identity, double amount);
+  void TakeOldUserEmissions(TOldUserLinks& old);
+  TTransportLink* AuxLink(int i) const { return FLAuxProduct.Link(i); }
+  double CostOfPlant(TKindOfCost kind);
+  void BookUserEmissions(int Opt, int ge, TScope scope, double a);
+
+  double FBenutzung = 5000;
+  std::unique_ptr<TValuedLinkList> FAir;
+  std::unique_ptr<TResLinkCollection> FResiduals;
+  std::unique_ptr<TValuedLinkList> FSewages;
+  double FFixKosten = 0;
+  TNaceCode FFixCostSector;
+  double FFlaeche = 0;
+  TInvestArr FInvestition{};
+  double FLebensdauer = 20;
+  bool FUseInputCost = true;
+  double FVarKosten = 0;
+  TNaceCode FVarCostSector;
+  bool FVerwertung = false;
+  std::int32_t FSnapCode = 0;
+  double FDirectEmployees = 0;
+  std::unique_ptr<TTransportLink> FLEingang;
+  TAuxProductLines FLAuxProduct;
+  std::unique_ptr<TTransLinkCollection> FMaterial;
+  std::array<double, 9> FEFFix{};
+  std::array<double, 23> FEFGHG{};
+  std::array<double, 6> FEFSew{};
+  std::array<std::unique_ptr<TResidualLink>, 5> FLResidual;
+  std::unique_ptr<TQ6CreditCollection> FCredits;
+  double FLeistung = 1;
+  /// Set while the cost of this process is being formed: a cost chain that
+  /// comes back here has no defined value.
+  mutable bool FCostInProgress = false;
+};
+
+/// `object` as a real process; nullptr for none or another class.
+inline TRealProzess* AsRealProzess(TLirvoRootObject* object) { return dynamic_cast<TRealProzess*>(object); }
+
+}  // namespace lirvo
+
+#endif

@@ -1,0 +1,530 @@
+/// The real process in a balance: yearly output, emission factors, the demand
+/// it passes upstream and what it asks of a supplier, the bookings of direct
+/// emissions, land use, costs and employment, external costs, the cost
+/// record, and the data conversions and contribution analysis.
+#include "processes/real_prozess.h"
+
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/number_format.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "core/unit_table.h"
+#include "processes/emission_results.h"
+#include "refdata/balance_products.h"
+#include "refdata/factor_sets.h"
+#include "refdata/products.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace lirvo {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+const TProdukt* AsProdukt(const TLirvoObject* object) { return dynamic_cast<const TProdukt*>(object); }
+
+bool Same(const TLirvoRootObject* a, const TLirvoRootObject* b) { return a != nullptr && a == b; }
+
+double SpecWeightOf(const TLirvoObject* product) {
+  const TProdukt* p = AsProdukt(product);
+  return p ? p->GetSpecWeight() : 0;
+}
+
+/// The fixed price of a product; NaN without product (the cost is undefined).
+double PriceOf(const TLirvoObject* product) {
+  const TProdukt* p = AsProdukt(product);
+  return p ? p->VarKosten() : kNaN;
+}
+
+double LhvHhvFactorOf(const TLirvoObject* product) {
+  const TProdukt* p = AsProdukt(product);
+  return p ? p->LHVHHVFactor() : 1.0;
+}
+
+/// What a transport link books on its transport process per unit of demand
+/// passed to it, whatever the transport switch says: the mass of the
+/// supplier's output over the distance, and for a built-in residue kind its
+/// own mass once more (as the links book it). 0 without transport process.
+double TransportPerUnit(TTransportLink& link) {
+  if (!link.GetTransportSystem()) return 0;
+  double t = 0;
+  if (const TLirvoObject* product = link.GetProduct()) t += SpecWeightOf(product) * (0.001 * link.Value()) * link.TransLength();
+  if (auto* residue = dynamic_cast<TResidualLink*>(&link))
+    if (residue->ResidualGUID().IsNull() && !residue->Residual()) t += 0.001 * link.Value() * link.TransLength();
+  return t;
+}
+
+/// TransportPerUnit while transports are switched on, else 0.
+double BookedTransportPerUnit(TTransportLink& link) { return Q6().IncludeTransport ? TransportPerUnit(link) : 0; }
+
+/// Sets a flag for the lifetime of the guard unless it was set already.
+class TReentryGuard {
+ public:
+  explicit TReentryGuard(bool& flag) : FFlag(flag), FEntered(!flag) { FFlag = true; }
+  ~TReentryGuard() {
+    if (FEntered) FFlag = false;
+  }
+  TReentryGuard(const TReentryGuard&) = delete;
+  TReentryGuard& operator=(const TReentryGuard&) = delete;
+  /// False when the flag was set already: the caller came back round.
+  bool Entered() const { return FEntered; }
+
+ private:
+  bool& FFlag;
+  bool FEntered;
+};
+
+/// The employment factor of a sector (persons per million money units) in
+/// the selected economic factor set; a sector not set counts as the default.
+double EmploymentFactor(const TNaceCode& sector) {
+  return ProjectActEmploymentFactor(sector.IsInvalid() ? 0 : sector.Division);
+}
+
+}  // namespace
+
+// ---- Output and plant size -------------------------------------------------------------
+
+double TRealProzess::JahresMenge(double ActBenutzung) const { return GetLeistung() * ActBenutzung * 0.0036; }
+
+double TRealProzess::MengeProJahr() const {
+  const double menge = JahresMenge(FBenutzung);
+  if (menge != 0) return menge;
+  Q6().UI().ShowMessage(TrFormat("Fehler bei Leistungsangaben\r\nProzess: %s", GetName()), TMsgKind::Error);
+  return 1;
+}
+
+double TRealProzess::MengeLebensdauer() const { return MengeProJahr() * FLebensdauer; }
+
+// ---- Emission factors ---------------------------------------------------------------------
+
+double TRealProzess::GetEF(TEI_All ei) const {
+  if (IsFixIndex(ei)) return FEFFix[static_cast<std::size_t>(ei - kEIFixFirst)];
+  if (IsAirIndex(ei)) return 0;  // fly ash and other dust have no factor of their own
+  if (IsGhgIndex(ei)) return FEFGHG[static_cast<std::size_t>(ei - kEIGhgFirst)];
+  if (IsResidueIndex(ei)) return GetResidualLink(ei).Value();
+  if (IsSewageIndex(ei)) return FEFSew[static_cast<std::size_t>(ei - kEISewFirst)];
+  double ef = TProzess::GetEF(ei);
+  if (!IsEquivalentIndex(ei) || !FAir) return ef;
+  for (int i = 0; i < FAir->Count(); ++i) {
+    TValuedLink& link = *FAir->GetValuedLink(i);
+    const auto* emission = dynamic_cast<const TAirEmission*>(link.GetLinkObject());
+    if (!emission) continue;
+    const double weight = ei == eiTOPP ? emission->OPP() : ei == eiSO2Equ ? emission->Acd() : emission->Equ();
+    ef += weight * link.Value();
+  }
+  return ef;
+}
+
+namespace {
+
+/// The sum of the values of the links of `list` whose target is `product`;
+/// NaN when none names it.
+double SumOfLinksTo(TValuedLinkList* list, const TLirvoObject* product) {
+  if (!list || !product) return kNaN;
+  double sum = 0;
+  bool found = false;
+  for (int i = 0; i < list->Count(); ++i) {
+    TValuedLink& link = *list->GetValuedLink(i);
+    if (!Same(link.GetLinkObject(), product)) continue;
+    sum += link.Value();
+    found = true;
+  }
+  return found ? sum : kNaN;
+}
+
+}  // namespace
+
+double TRealProzess::GetEFAir(const TLirvoObject* aEmi) const { return SumOfLinksTo(FAir.get(), aEmi); }
+
+double TRealProzess::GetEFSew(const TLirvoObject* aSew) const { return SumOfLinksTo(FSewages.get(), aSew); }
+
+double TRealProzess::GetEFRes(const TLirvoObject* aRes) const {
+  if (!FResiduals || !aRes) return kNaN;
+  double sum = 0;
+  bool found = false;
+  for (int i = 0; i < FResiduals->Count(); ++i) {
+    TResidualLink& link = *FResiduals->GetResidualLink(i);
+    if (!Same(link.Residual(), aRes)) continue;
+    sum += link.Value();
+    found = true;
+  }
+  return found ? sum : kNaN;
+}
+
+// ---- Cost ------------------------------------------------------------------------------------
+
+std::unique_ptr<TCost> TRealProzess::GetCostData(double ActBenutzung, double ActScaling) {
+  std::unique_ptr<TCost> r = TProzess::GetCostData(ActBenutzung, ActScaling);
+  r->SetProjectTime(FLebensdauer);
+  const double turnover = ActScaling * JahresMenge(ActBenutzung) / ScalingValue();
+  r->SetYearlyTurnover(turnover);
+  r->ProcessInvest = GetInvestSum();
+  r->ProcessFixed = FFixKosten;
+  r->ProcessVar = FVarKosten;
+  r->SetYearlyFuel(0);
+
+  const bool transports = Q6().IncludeTransport;
+  for (int i = 1; i <= nAux; ++i) {
+    TTransportLink* link = AuxLink(i);
+    if (!link) continue;
+    if (const TProzess* supplier = AsProzess(link->GetLinkObject()))
+      r->AddAuxCost(link->Value() * turnover * PriceOf(supplier->GetErzeugnis()));
+    if (TProzess* transport = AsProzess(link->GetTransportSystem()); transport && transports)
+      r->AddTransportCost(turnover * TransportPerUnit(*link) * transport->GetErzeugnisKosten());
+  }
+  for (int i = 1; i <= nAux; ++i) {
+    const TProzess* supplier = GetAESource(i);
+    const double consumption = GetAEVerbrauch(i);
+    if (supplier) r->AddAuxCost(consumption * turnover * PriceOf(supplier->GetErzeugnis()));
+    if (TProzess* transport = GetAETransportSystem(i); transport && transports) {
+      const double weight = supplier ? SpecWeightOf(supplier->GetErzeugnis()) : 0;
+      r->AddTransportCost(consumption * turnover * GetAELength(i) * weight * transport->GetErzeugnisKosten() * 0.001);
+    }
+  }
+  for (int i = 0; i < FCredits->Count(); ++i)
+    if (TProzess* credited = GetCreditProcess(i))
+      r->AddCredit(GetCreditValue(i) * turnover * credited->GetErzeugnisKosten());
+  return r;
+}
+
+double TRealProzess::GetErzeugnisKosten() {
+  const TProdukt* product = AsProdukt(GetErzeugnis());
+  const double price = product ? product->VarKosten() : 0;
+  if (price != 0) return price;
+  return CostOfPlant(TKindOfCost::c_Sum);
+}
+
+double TRealProzess::GetProcessCostNoInput() {
+  return CostOfPlant(TKindOfCost::c_Annuity) + CostOfPlant(TKindOfCost::c_Fixed) + CostOfPlant(TKindOfCost::c_Var);
+}
+
+double TRealProzess::CostOfPlant(TKindOfCost kind) {
+  // Costs of suppliers, transports and credited processes may lead back to
+  // this process; such a circle has no defined cost.
+  TReentryGuard guard(FCostInProgress);
+  if (!guard.Entered()) return kNaN;
+  return GetCostData(FBenutzung, GetLeistung())->GetSpec(kind);
+}
+
+void TRealProzess::AddKosten(int OptNo, int No, double Size, double Hours) {
+  if (No == 0) return;
+  if (Size == 0) Size = ScalingValue();
+  if (Hours == 0) Hours = FBenutzung;
+  const std::unique_ptr<TCost> r = GetCostData(Hours, Size);
+  const double turnover = r->YearlyTurnover();
+  if (!(turnover != 0 && std::isfinite(turnover)) || !(FLebensdauer > 0 && std::isfinite(FLebensdauer))) {
+    Q6().UI().ShowMessage(
+        TrFormat("Die Kosten von '%s' werden nicht gebucht: Jahresproduktion oder Lebensdauer ist 0.", GetName()),
+        TMsgKind::Warning);
+    return;
+  }
+  for (TKindOfCost kind : {TKindOfCost::c_Annuity, TKindOfCost::c_Fixed, TKindOfCost::c_Var, TKindOfCost::c_Fuel})
+    AddCost(OptNo, kind, r->GetYearly(kind) * No);
+  AddCost(OptNo, TKindOfCost::c_Invest, No * r->SumInvest());
+}
+
+double TRealProzess::ExterneKosten(double Menge) {
+  const bool excludeTreated = Q6().ExcludeTreatedResiduals;
+  long double s = static_cast<long double>(GetEF(eiCO2Equ)) * ProjectActExt(12);
+  for (int ei = kEIFixFirst; ei <= kEIFixLast; ++ei) s += GetEF(static_cast<TEI_All>(ei)) * ProjectActExt(ei);
+  for (int ei = kEIResFirst; ei <= kEIResLast; ++ei) {
+    if (excludeTreated && GetIsHandled(static_cast<TEI_All>(ei))) continue;
+    s += GetEF(static_cast<TEI_All>(ei)) * ProjectActExt(ei);
+  }
+  for (int ei = kEISewFirst; ei <= kEISewLast; ++ei) s += GetEF(static_cast<TEI_All>(ei)) * ProjectActExt(ei);
+  for (int i = 0; i < CountResidual(); ++i) {
+    TResidualLink& link = *FResiduals->GetResidualLink(i);
+    if (excludeTreated && link.GetLinkObject()) continue;
+    if (const TProdukt* residue = AsProdukt(link.Residual())) s += residue->ExtKosten() * link.Value();
+  }
+  for (TValuedLinkList* list : {FAir.get(), FSewages.get()}) {
+    if (!list) continue;
+    for (int i = 0; i < list->Count(); ++i) {
+      TValuedLink& link = *list->GetValuedLink(i);
+      if (const TProdukt* product = AsProdukt(link.GetLinkObject())) s += product->ExtKosten() * link.Value();
+    }
+  }
+  return static_cast<double>(s * Menge);
+}
+
+// ---- Employment -----------------------------------------------------------------------------
+
+double TRealProzess::GetEmployees(int kind) const {
+  switch (kind) {
+    case 1:
+      return FDirectEmployees;
+    case 2: {
+      if (!(FLebensdauer > 0)) return kNaN;  // no lifetime to spread the investment over
+      double sum = 0;
+      for (const TInvest& item : FInvestition) sum += item.Invest * EmploymentFactor(item.Sector) * 1e-6;
+      return sum * ScalingValue() / FLebensdauer;
+    }
+    case 3:
+      return ScalingValue() * FFixKosten * EmploymentFactor(FFixCostSector) * 1e-6;
+    case 4:
+      return MengeProJahr() * FVarKosten * EmploymentFactor(FVarCostSector) * 1e-6;
+    case 5:
+      return GetEmployees(2) + GetEmployees(1) + GetEmployees(3) + GetEmployees(4);
+    default:
+      throw ERangeError("TRealProzess.GetEmployees");
+  }
+}
+
+void TRealProzess::SetEmployees(int kind, double value) {
+  if (kind != 1) throw EQ6Error("TRealProzess.SetEmployees");
+  FDirectEmployees = value;
+  ObjectChanged();
+}
+
+void TRealProzess::AddEmployment(int Opt, double r) {
+  if (r == 0) return;
+  // A plant without yearly output counts per unit output of 1 (and is reported).
+  AddEmploymentDirect(Opt, r * GetEmployees(1) / MengeProJahr());
+}
+
+void TRealProzess::AddDirectEmployment(int Opt, int Count) {
+  if (!(FLebensdauer > 0 && std::isfinite(FLebensdauer))) {
+    Q6().UI().ShowMessage(
+        TrFormat("Die Beschäftigung von '%s' wird nicht gebucht: die Lebensdauer ist 0.", GetName()),
+        TMsgKind::Warning);
+    return;
+  }
+  AddEmploymentDirect(Opt, GetEmployees(1) * Count / FLebensdauer);
+}
+
+// ---- Demand ---------------------------------------------------------------------------------
+
+namespace {
+
+/// Passes demand `d` to a line of `process`, after making sure that what the
+/// line will book is a finite number; nothing for a line that reaches no
+/// process.
+void PushLine(const TRealProzess& process, TIOLink& link, double d, const char* line) {
+  auto* transportLink = dynamic_cast<TTransportLink*>(&link);
+  const bool supplies = link.Supplier() != nullptr;
+  const bool transports =
+      transportLink && Q6().IncludeTransport && transportLink->GetTransportSystem() != nullptr;
+  if (!supplies && !transports) return;
+  const double amount = d * link.Value();
+  const double carried = transports ? d * TransportPerUnit(*transportLink) : 0;
+  if (!std::isfinite(amount) || !std::isfinite(carried))
+    throw EQ6Error("Demand push stopped: process '" + process.GetName() + "' passes " + FloatToEng(6, TEngStyle::Plain, d) +
+                   " through its " + line + " line with amount " + FloatToEng(6, TEngStyle::Plain, link.Value()) +
+                   ", which is not a finite number");
+  link.AddDemand(d);
+}
+
+}  // namespace
+
+void TRealProzess::AddVorleistung() {
+  TProzess::AddVorleistung();
+  const double rest = RestMenge();
+  if (CountMaterial() > 0 && Q6().IncludeMaterialInputs) {
+    const double m = ScalingValue() * rest / MengeLebensdauer();
+    if (!std::isfinite(m))
+      throw EQ6Error("Demand push stopped: process '" + GetName() + "' has a construction-material demand of " +
+                     FloatToEng(6, TEngStyle::Plain, m) + " per unit (capacity, hours or lifetime)");
+    for (int i = 0; i < FMaterial->Count(); ++i) PushLine(*this, *FMaterial->GetTransportLink(i), m, "material");
+  }
+  for (const auto& link : FLResidual) PushLine(*this, *link, rest, "residue");
+  for (int i = 0; i < CountResidual(); ++i) PushLine(*this, *FResiduals->GetResidualLink(i), rest, "residue");
+  if (GetAllocation() == TAllocation::allocCredit)
+    for (int i = 0; i < FCredits->Count(); ++i) PushLine(*this, *FCredits->GetCreditLink(i), -rest, "credit");
+}
+
+void TRealProzess::IterVorleistung() {
+  for (int i = 1; i <= nAux; ++i)
+    if (TTransportLink* link = AuxLink(i)) link->Iterate();
+  if (FMaterial && Q6().IncludeMaterialInputs)
+    for (int i = 0; i < FMaterial->Count(); ++i) FMaterial->GetTransportLink(i)->Iterate();
+  for (int i = 0; i < FCredits->Count(); ++i) FCredits->GetCreditLink(i)->Iterate();
+  for (const auto& link : FLResidual) link->Iterate();
+  if (FLEingang) FLEingang->Iterate();
+  TProzess::IterVorleistung();
+}
+
+double TRealProzess::NachfrageBei(const TProzess* aProc, int Opt) {
+  if (!aProc) return 0;
+  double s = 0;
+  const auto addLine = [&](TTransportLink& link, double d) {
+    if (Same(link.GetLinkObject(), aProc)) s += d * link.Value();
+    if (Same(link.GetTransportSystem(), aProc)) s += d * BookedTransportPerUnit(link);
+  };
+  for (int i = 1; i <= nAux; ++i)
+    if (TTransportLink* link = AuxLink(i); link && link->Value() != 0) addLine(*link, 1);
+  if (CountMaterial() > 0 && Q6().IncludeMaterialInputs) {
+    const double f = ScalingValue() / MengeLebensdauer();
+    for (int i = 0; i < FMaterial->Count(); ++i) addLine(*FMaterial->GetTransportLink(i), f);
+  }
+  if (GetAllocation() == TAllocation::allocCredit)
+    for (int i = 0; i < FCredits->Count(); ++i)
+      if (Same(GetCreditProcess(i), aProc)) s -= GetCreditValue(i);
+  for (const auto& link : FLResidual) addLine(*link, 1);
+  for (int i = 0; i < CountResidual(); ++i) addLine(*FResiduals->GetResidualLink(i), 1);
+  if (Q6().IncludeTransport && Same(GetInputTransportSystem(), aProc))
+    s += GetInputTransportLength() * 0.001 * SpecWeightOf(GetInputProduct()) / GetNetEta();
+  return s * GetUmsatz(Opt);
+}
+
+// ---- Bookings --------------------------------------------------------------------------------
+
+namespace {
+
+void BookOnProduct(TLirvoObject* product, int Opt, TScope scope, double value, int ge) {
+  if (auto* balance = dynamic_cast<TBilanzProdukt*>(product)) balance->AddBilanz(Opt, scope, value, ge);
+}
+
+}  // namespace
+
+void TRealProzess::BookUserEmissions(int Opt, int ge, TScope scope, double a) {
+  const bool excludeTreated = Q6().ExcludeTreatedResiduals;
+  for (int i = 0; i < CountAir(); ++i) {
+    TValuedLink& link = *FAir->GetValuedLink(i);
+    BookOnProduct(link.GetLinkObject(), Opt, scope, a * link.Value(), ge);
+  }
+  for (int i = 0; i < CountResidual(); ++i) {
+    TResidualLink& link = *FResiduals->GetResidualLink(i);
+    if (excludeTreated && link.GetLinkObject()) continue;
+    BookOnProduct(link.Residual(), Opt, scope, a * link.Value(), ge);
+  }
+  for (int i = 0; i < CountSewage(); ++i) {
+    TValuedLink& link = *FSewages->GetValuedLink(i);
+    BookOnProduct(link.GetLinkObject(), Opt, scope, a * link.Value(), ge);
+  }
+}
+
+void TRealProzess::AddSchadstoffe(int Opt, int ge) {
+  TProzess::AddSchadstoffe(Opt, ge);
+  const double a = GetUmsatz(Opt);
+  if (a == 0) return;
+  const TScope scope = GetScope(ge);
+  TEmissionResults& results = EmissionResults("TRealProzess.AddSchadstoffe");
+  const auto book = [&](int ei) { results.At(ei, ge).AddValue(scope, Opt, a * GetEF(static_cast<TEI_All>(ei))); };
+
+  if (ge == 1) AddArea(Opt, a * ScalingValue() * FFlaeche / MengeProJahr());  // land use once, in view 1
+  for (int ei : {eiTOPP, eiSO2Equ, eiCO2Equ}) book(ei);
+  for (int ei = kEIFixFirst; ei <= kEIFixLast; ++ei) book(ei);
+  for (int ei = kEIGhgFirst; ei <= kEIGhgLast; ++ei) book(ei);
+  const bool excludeTreated = Q6().ExcludeTreatedResiduals;
+  for (int ei = kEIResFirst; ei <= kEIResLast; ++ei)
+    if (!(excludeTreated && GetIsHandled(static_cast<TEI_All>(ei)))) book(ei);
+  for (int ei = kEISewFirst; ei <= kEISewLast; ++ei) book(ei);
+  BookUserEmissions(Opt, ge, scope, a);
+}
+
+void TRealProzess::AddOutputBalances(int Opt, int ge) {
+  const double a = GetUmsatz(Opt);
+  if (a == 0) return;
+  BookUserEmissions(Opt, ge, GetScope(ge), a);
+}
+
+void TRealProzess::KeaUmbuchung(double r, int, int) {
+  if (!(std::fabs(r) > 3.6e-11)) return;
+  const TPhysEinheit& unit = ErzeugnisEinheit();
+  Q6().UI().ShowMessage(Tr("Unberücksichtigte Kea-Umbuchung bei '") + GetName() + "' " +
+                        FloatToEng(6, TEngStyle::Plain, r * unit.w()) + " " + unit.Name());
+}
+
+// ---- Data conversions ---------------------------------------------------------------------
+
+int TRealProzess::UpdateCreditLinks() {
+  int n = TProzess::UpdateCreditLinks();
+  const bool notify = Q6().NotifyWindows;
+  Q6().NotifyWindows = false;
+  int j = 1;
+  while (j <= nAux) {
+    TTransportLink* link = AuxLink(j);
+    const bool hasTransport =
+        link && (link->GetTransportSystem() || !link->GetTransportGUID().IsNull() || !link->GetTransportName().empty());
+    if (!link || link->Value() >= 0 || hasTransport) {
+      ++j;
+      continue;
+    }
+    // A negative consumption is a co-product delivered to the supplier.
+    TProzess* supplier = AsProzess(link->GetLinkObject());
+    TCreditLink& credit = NewCredit();
+    credit.SetValue(-link->Value());
+    credit.SetProduct(supplier ? supplier->GetErzeugnis() : nullptr);
+    credit.SetLinkObject(supplier);
+    FLAuxProduct.Delete(j);
+    ++n;
+  }
+  Q6().NotifyWindows = notify;
+  if (n > 0) ObjectChanged();
+  return n;
+}
+
+void TRealProzess::ConvertToLHV() {
+  if (!HasOutputProduct()) return;
+  TProzess::ConvertToLHV();
+  const double own = LhvHhvFactorOf(GetErzeugnis());
+  for (int i = 1; i <= nAux; ++i)
+    if (const TProzess* supplier = GetAPSource(i))
+      SetAPVerbrauch(i, GetAPVerbrauch(i) * LhvHhvFactorOf(supplier->GetErzeugnis()) / own);
+  for (int i = 0; i < CountMaterial(); ++i)
+    if (const TProzess* supplier = GetBMSource(i))
+      SetBMBedarf(i, GetBMBedarf(i) * LhvHhvFactorOf(supplier->GetErzeugnis()) / own);
+}
+
+// ---- Contribution analysis ---------------------------------------------------------------
+
+void TRealProzess::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) {
+  TProzess::CreateAnalysisOptions(aScen, FirstOption, Level, Menge);
+  static constexpr const char* kNames[5][2] = {
+      {"Prozess ohne Vorleistungen", "Process without process chain"},
+      {"Hilfsenergie und -stoffe, Errichtungsaufwand", "Auxiliary energy und material, Construction"},
+      {"Transportaufwand Vorleistungen und Hilfsstoffe", "Transport service"},
+      {"Gutschriften", "Credits"},
+      {"Vorleistungen", "Process chain"},
+  };
+  const std::string suffix = " (" + std::to_string(Level) + ")";
+  IAnalysisOption* options[5];
+  for (int k = 0; k < 5; ++k) {
+    options[k] = &aScen.InsertOption(FirstOption + k);
+    options[k]->SetNames(Tr(kNames[k][0]) + suffix, std::string(kNames[k][1]) + suffix);
+  }
+  IAnalysisOption& direct = *options[0];
+  IAnalysisOption& auxiliaries = *options[1];
+  IAnalysisOption& transport = *options[2];
+  IAnalysisOption& credits = *options[3];
+  IAnalysisOption& chain = *options[4];
+
+  // Each demand on a supplier is taken out of "direct" and put into the
+  // option it belongs to, so the five options add up to Menge of this process.
+  const auto split = [&direct](IAnalysisOption& into, TProzess* process, double value) {
+    if (!process) return;
+    direct.AddDemand(process, -value);
+    into.AddDemand(process, value);
+  };
+  direct.AddDemand(this, Menge);
+  TProzess* input = GetInputProcess();
+  const double eta = GetNetEta();
+  split(chain, input, Menge / eta);
+  for (int i = 1; i <= nAux; ++i) {
+    TTransportLink* link = AuxLink(i);
+    if (!link) continue;
+    split(auxiliaries, GetAPSource(i), Menge * link->Value());
+    split(transport, GetAPTransportSystem(i), Menge * TransportPerUnit(*link));
+  }
+  split(transport, GetInputTransportSystem(),
+        Menge * SpecWeightOf(GetInputProduct()) * GetInputTransportLength() / eta / 1000);
+  double m = Menge * ScalingValue() / MengeLebensdauer();
+  if (IsVehicle()) m /= GetBeladung();
+  for (int i = 0; i < CountMaterial(); ++i) {
+    TTransportLink& link = *FMaterial->GetTransportLink(i);
+    split(auxiliaries, GetBMSource(i), m * link.Value());
+    split(transport, GetBMTransportSystem(i), m * TransportPerUnit(link));
+  }
+  for (int i = 0; i < CountCredit(); ++i)
+    if (TProzess* credited = GetCreditProcess(i)) {
+      direct.AddDemand(credited, Menge * GetCreditValue(i));
+      credits.AddDemand(credited, -Menge * GetCreditValue(i));
+    }
+  if (FirstOption < 10 && input) input->CreateAnalysisOptions(aScen, FirstOption + 5, Level + 1, Menge / eta);
+}
+
+}  // namespace lirvo

@@ -1,0 +1,97 @@
+/// The turnover list of a process: the converted quantity of every process of
+/// its supply chain per unit of its output, as the last single-process
+/// calculation found it, so that a later demand can be booked by scaling.
+#ifndef PROCESSES_TURNOVER_LIST_H
+#define PROCESSES_TURNOVER_LIST_H
+
+#include "core/clock.h"
+#include "core/guid.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace lirvo {
+
+class TLirvoCollection;
+class TProcessCollection;
+class TProzess;
+
+/// One cached turnover: the process by GUID and its quantity per unit of the
+/// base process's output.
+struct TQ6Turnover {
+  TGUID GUID;
+  double Turnover = 0;
+};
+
+/// The cached chain of one process (owned by that process).
+///
+/// Entries name their processes by GUID and are resolved in the project's
+/// process collection whenever it changed (another collection in the slot, a
+/// process deleted), so an entry never refers to a freed process: an entry
+/// whose process is gone is skipped by AddTurnover and makes Check false.
+///
+/// Besides the change of a cached process (its last change after the build),
+/// the list becomes invalid when the calculation state dropped since the
+/// build (any change of the model), and when a calculation switch or the
+/// heating-value basis differs from the build.
+class TQ6TurnoverList {
+ public:
+  /// An empty list: time stamp 0, not linked.
+  TQ6TurnoverList() = default;
+
+  /// Refills the list from the processes of the project's collection whose
+  /// UmgesMenge is not 0, in collection order, with Turnover = UmgesMenge ×
+  /// aFactor; stamps the time and the calculation inputs. Nothing is cached
+  /// while no process collection is loaded.
+  void Build(double aFactor);
+  /// Adds Factor × Turnover to the UmgesMenge of each cached process that
+  /// still exists (its AddTurnover), in list order; nothing is pushed.
+  void AddTurnover(double Factor);
+  /// True while the list may be used (see the class comment); an empty list
+  /// built under the current inputs is valid, a list never built is not.
+  bool Check();
+  /// Resolves the entries' processes by GUID in the project's collection.
+  void Relink();
+
+  int Count() const { return static_cast<int>(FArray.size()); }
+  /// Entry i (0-based); ERangeError out of range.
+  const TQ6Turnover& Entry(int i) const;
+  /// The process of entry i in the current collection; nullptr when it is
+  /// gone. ERangeError out of range. Borrowed.
+  TProzess* EntryProcess(int i);
+
+  const TGUID& BaseGUID() const { return FBaseGUID; }
+  void SetBaseGUID(const TGUID& guid) { FBaseGUID = guid; }
+  TDateTime LastCalculation() const { return FLastCalculation; }
+
+ private:
+  /// What turnovers depend on beside the model objects.
+  struct TCalcInputs {
+    std::uint64_t CalcStateDrops = 0;
+    bool IncludeMaterialInputs = true;
+    bool IncludeTransport = true;
+    bool Resources100 = true;
+    bool ExcludeTreatedResiduals = true;
+    bool CalcLHV = true;
+    friend bool operator==(const TCalcInputs&, const TCalcInputs&) = default;
+  };
+  static TCalcInputs CurrentInputs();
+  /// True when the resolved processes belong to the collection in the slot now.
+  bool LinkCurrent() const;
+
+  TGUID FBaseGUID;
+  TDateTime FLastCalculation = 0;
+  bool FLinked = false;
+  bool FBuilt = false;
+  std::vector<TQ6Turnover> FArray;
+  /// The resolved processes beside FArray (nullptr: gone), valid for the
+  /// collection and its stamp below.
+  std::vector<TProzess*> FProcs;
+  const TLirvoCollection* FLinkedCollection = nullptr;
+  std::uint64_t FLinkedStamp = 0;
+  TCalcInputs FInputs;
+};
+
+}  // namespace lirvo
+
+#endif
