@@ -10,8 +10,8 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
+#include "processes/balance_access.h"
 #include "processes/emission_results.h"
-#include "refdata/balance_products.h"
 #include "refdata/factor_sets.h"
 #include "refdata/products.h"
 
@@ -111,10 +111,8 @@ double TRealProzess::GetEF(TEI_All ei) const {
   if (!IsEquivalentIndex(ei) || !FAir) return ef;
   for (int i = 0; i < FAir->Count(); ++i) {
     TValuedLink& link = *FAir->GetValuedLink(i);
-    const auto* emission = dynamic_cast<const TAirEmission*>(link.GetLinkObject());
-    if (!emission) continue;
-    const double weight = ei == eiTOPP ? emission->OPP() : ei == eiSO2Equ ? emission->Acd() : emission->Equ();
-    ef += weight * link.Value();
+    const TLirvoObject* product = link.GetLinkObject();
+    if (product) ef += AirEmissionWeight(product, ei) * link.Value();
   }
   return ef;
 }
@@ -372,28 +370,20 @@ double TRealProzess::NachfrageBei(const TProzess* aProc, int Opt) {
 
 // ---- Bookings --------------------------------------------------------------------------------
 
-namespace {
-
-void BookOnProduct(TLirvoObject* product, int Opt, TScope scope, double value, int ge) {
-  if (auto* balance = dynamic_cast<TBilanzProdukt*>(product)) balance->AddBilanz(Opt, scope, value, ge);
-}
-
-}  // namespace
-
 void TRealProzess::BookUserEmissions(int Opt, int ge, TScope scope, double a) {
   const bool excludeTreated = Q6().ExcludeTreatedResiduals;
   for (int i = 0; i < CountAir(); ++i) {
     TValuedLink& link = *FAir->GetValuedLink(i);
-    BookOnProduct(link.GetLinkObject(), Opt, scope, a * link.Value(), ge);
+    AddToProductBalance(link.GetLinkObject(), Opt, scope, a * link.Value(), ge);
   }
   for (int i = 0; i < CountResidual(); ++i) {
     TResidualLink& link = *FResiduals->GetResidualLink(i);
     if (excludeTreated && link.GetLinkObject()) continue;
-    BookOnProduct(link.Residual(), Opt, scope, a * link.Value(), ge);
+    AddToProductBalance(link.Residual(), Opt, scope, a * link.Value(), ge);
   }
   for (int i = 0; i < CountSewage(); ++i) {
     TValuedLink& link = *FSewages->GetValuedLink(i);
-    BookOnProduct(link.GetLinkObject(), Opt, scope, a * link.Value(), ge);
+    AddToProductBalance(link.GetLinkObject(), Opt, scope, a * link.Value(), ge);
   }
 }
 
