@@ -1,0 +1,474 @@
+// The synthetic process networks: generation, the demand push and the exact
+// sparse solve.
+#include "synthetic_network.h"
+
+#include "core/class_registry.h"
+#include "core/context.h"
+#include "core/lirvo_collection.h"
+#include "core/settings.h"
+#include "core/unit_table.h"
+#include "processes/post_iteration.h"
+#include "processes/process_collection.h"
+#include "processes/real_prozess.h"
+#include "refdata/product_collection.h"
+#include "refdata/products.h"
+#include "synthetic_network_products.h"
+
+#include <Eigen/Sparse>
+#include <Eigen/SparseLU>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace lirvo::synth {
+
+namespace {
+
+/// The deepest nesting of the demand push seen since the last reset.
+int gMaxDepth = 0;
+
+/// The process kind of every role: a real process whose main input asks its
+/// supplier InputFactor per unit of remainder (1 / efficiency for a
+/// conversion, 1 + loss for a transport) and whose auxiliary lines ask their
+/// consumption. It notes the depth of the push whenever its suppliers are
+/// walked.
+class TSynthProcess final : public TRealProzess {
+ public:
+  TSynthProcess() = default;
+
+  void AddVorleistung() override {
+    TRealProzess::AddVorleistung();
+    const double rest = RestMenge();
+    if (TTransportLink* input = InputLink()) input->AddDemand(rest * InputFactor);
+    for (int i = 1; i <= nAux; ++i)
+      if (TTransportLink* link = AuxProducts().Link(i)) link->AddDemand(rest);
+  }
+  void IterVorleistung() override {
+    gMaxDepth = std::max<int>(gMaxDepth, Q6().IterDepth);
+    TRealProzess::IterVorleistung();
+  }
+  void SetInputProduct(TLirvoObject*) override {}  // the input product is the supplier's output
+  void SetInputCost(double) override {}
+
+  double InputFactor = 1;
+};
+
+/// Deterministic random numbers (the same network on every platform).
+class TRandom {
+ public:
+  explicit TRandom(std::uint32_t seed) : FEngine(seed) {}
+  /// Uniform in [a, b).
+  double Uniform(double a, double b) { return a + (b - a) * ((FEngine() + 0.5) / 4294967296.0); }
+  /// Uniform in [a, b] (integers).
+  int Int(int a, int b) { return a + static_cast<int>(FEngine() % static_cast<std::uint32_t>(b - a + 1)); }
+  bool Chance(double p) { return Uniform(0, 1) < p; }
+
+ private:
+  std::mt19937 FEngine;
+};
+
+enum TProductIndex : int {
+  kElectricity,
+  kDiesel,
+  kCrude,
+  kCoal,
+  kGas,
+  kTransportService,
+  kFirstMaterial,
+  kMaterialCount = 4,
+  kProductCount = kFirstMaterial + kMaterialCount,
+};
+
+bool IsMaterial(int product) { return product >= kFirstMaterial; }
+
+struct TAuxLine {
+  int Supplier;
+  double Value;
+  int Transport = -1;
+  double Distance = 0;
+};
+
+struct TNode {
+  TRole Role;
+  int Product;
+  int Input = -1;
+  double InputFactor = 1;
+  std::vector<TAuxLine> Aux;
+};
+
+struct TDemand {
+  int Process;
+  double Amount;
+};
+
+}  // namespace
+
+struct TSyntheticNetwork::TImpl {
+  explicit TImpl(const TNetworkShape& shape) : Shape(shape), Random(shape.Seed) {
+    RegisterObjectModelClasses();
+    Generate();
+    Build();
+  }
+
+  // ---- Generation ----------------------------------------------------------------
+
+  int Add(TRole role, int product) {
+    Nodes.push_back({role, product, -1, 1, {}});
+    return static_cast<int>(Nodes.size()) - 1;
+  }
+  void SetInput(int node, int supplier, double factor) {
+    Nodes[static_cast<std::size_t>(node)].Input = supplier;
+    Nodes[static_cast<std::size_t>(node)].InputFactor = factor;
+  }
+  void AddAux(int node, TAuxLine line) { Nodes[static_cast<std::size_t>(node)].Aux.push_back(line); }
+  TNode& At(int node) { return Nodes[static_cast<std::size_t>(node)]; }
+
+  void Generate() {
+    if (Shape.Processes < 40) throw std::invalid_argument("a synthetic network needs at least 40 processes");
+    GenerateHub();
+    GenerateChains();
+    GenerateCrossLinks();
+    for (const auto& chain : Chains) Demands.push_back({chain.front(), Random.Uniform(0.5, 2.0)});
+    Demands.push_back({Electricity, 0.1 * static_cast<double>(Chains.size())});
+  }
+
+  // The energy system every chain draws on: the electricity mix with its
+  // plants and their fuel chains, the diesel supply and a few vehicles.
+  void GenerateHub() {
+    Electricity = Add(TRole::Mix, kElectricity);
+    Diesel = Add(TRole::Conversion, kDiesel);
+    const int crudeTransport = Add(TRole::Transport, kCrude);
+    const int crudeExtraction = Add(TRole::Extraction, kCrude);
+    const double refineryFactor = 1 / Random.Uniform(0.88, 0.95);
+    SetInput(Diesel, crudeTransport, refineryFactor);
+    SetInput(crudeTransport, crudeExtraction, 1 + Random.Uniform(0, 0.02));
+    // Diesel → refinery → crude transport burning diesel: the loop's gain is
+    // the refinery's input factor times the transport's diesel.
+    AddAux(crudeTransport, {Diesel, Shape.DieselLoopGain / refineryFactor});
+    AddAux(crudeExtraction, {Electricity, 0.01});
+
+    for (int v = 0; v < 4; ++v) {
+      const int vehicle = Add(TRole::Transport, kTransportService);
+      Vehicles.push_back(vehicle);
+      AddAux(vehicle, {v == 1 ? Electricity : Diesel, Random.Uniform(0.02, 0.04)});
+    }
+
+    std::vector<double> shares;
+    for (int k = 0; k < Shape.PowerPlants; ++k) shares.push_back(Random.Uniform(0.5, 1.5));
+    double total = 0;
+    for (double s : shares) total += s;
+    for (int k = 0; k < Shape.PowerPlants; ++k) {
+      const int plant = Add(TRole::Conversion, kElectricity);
+      AddAux(Electricity, {plant, shares[static_cast<std::size_t>(k)] / total});
+      const int fuel = k % 2 == 0 ? kCoal : kGas;
+      // plant ← fuel transport ← processing ... ← extraction (mining needs power)
+      double path = 1 / Random.Uniform(0.33, 0.6);
+      int upper = plant;
+      double upperFactor = path;
+      const int depth = Random.Int(3, 6);
+      for (int level = 1; level <= depth; ++level) {
+        const bool last = level == depth;
+        const TRole role = last ? TRole::Extraction : level == 1 ? TRole::Transport : TRole::Conversion;
+        const int node = Add(role, fuel);
+        SetInput(upper, node, upperFactor);
+        if (role == TRole::Transport) AddAux(node, {Diesel, Random.Uniform(0.01, 0.02)});
+        if (last) {
+          // The plant's share of the hub loop: share × path × consumption.
+          AddAux(node, {Electricity, Shape.HubLoopGain / path});
+          break;
+        }
+        upperFactor = role == TRole::Transport ? 1 + Random.Uniform(0, 0.02) : 1 / Random.Uniform(0.9, 1.0);
+        path *= upperFactor;
+        upper = node;
+      }
+    }
+  }
+
+  void GenerateChains() {
+    int remaining = Shape.Processes - static_cast<int>(Nodes.size());
+    while (remaining > 0) {
+      int length = remaining;
+      if (remaining > Shape.MaxChainDepth)
+        length = Random.Int(Shape.MinChainDepth, std::min(Shape.MaxChainDepth, remaining - Shape.MinChainDepth));
+      GenerateChain(length);
+      remaining -= length;
+    }
+  }
+
+  void GenerateChain(int length) {
+    std::vector<int> chain;
+    for (int e = 0; e < length; ++e) {
+      const bool last = e == length - 1;
+      const TRole role = last                          ? TRole::Extraction
+                         : e > 0 && Random.Chance(0.25) ? TRole::Transport
+                                                         : TRole::Conversion;
+      const int product = Random.Chance(0.5) ? kFirstMaterial + Random.Int(0, kMaterialCount - 1)
+                                             : (Random.Chance(0.5) ? kCoal : kGas);
+      const int node = Add(role, product);
+      if (Random.Chance(0.85)) AddAux(node, {Electricity, Random.Uniform(0.01, 0.1)});
+      if (role == TRole::Transport) AddAux(node, {Diesel, Random.Uniform(0.01, 0.05)});
+      chain.push_back(node);
+    }
+    for (int e = 0; e + 1 < length; ++e) {
+      TNode& node = At(chain[static_cast<std::size_t>(e)]);
+      const int supplier = chain[static_cast<std::size_t>(e + 1)];
+      const bool transport = node.Role == TRole::Transport;
+      if (transport) node.Product = At(supplier).Product;  // it carries what it receives
+      SetInput(chain[static_cast<std::size_t>(e)], supplier,
+               transport ? 1 + Random.Uniform(0, 0.03) : 1 / Random.Uniform(0.8, 1.0));
+    }
+    if (length >= 4 && Random.Chance(Shape.ChainLoopShare)) {
+      // A deeper process draws on an upper one of its own chain (the steel
+      // works needs coke, the coke oven steel): gain = path × consumption.
+      const int u = Random.Int(0, length - 3);
+      const int d = Random.Int(u + 2, length - 1);
+      double path = 1;
+      for (int e = u; e < d; ++e) path *= At(chain[static_cast<std::size_t>(e)]).InputFactor;
+      const double gain = Random.Uniform(Shape.MinLoopGain, Shape.MaxLoopGain);
+      AddAux(chain[static_cast<std::size_t>(d)], {chain[static_cast<std::size_t>(u)], gain / path});
+      LoopGains.push_back(gain);
+    }
+    Chains.push_back(std::move(chain));
+  }
+
+  // Suppliers in later chains only, so that the loops stay the designed ones.
+  void GenerateCrossLinks() {
+    const int chains = static_cast<int>(Chains.size());
+    for (int c = 0; c + 1 < chains; ++c) {
+      for (int node : Chains[static_cast<std::size_t>(c)]) {
+        const int extra = Random.Int(0, 2);
+        for (int k = 0; k < extra; ++k) {
+          const auto& target = Chains[static_cast<std::size_t>(Random.Int(c + 1, chains - 1))];
+          const int supplier = target[static_cast<std::size_t>(Random.Int(0, static_cast<int>(target.size()) - 1))];
+          TAuxLine line{supplier, Random.Uniform(0.005, 0.05)};
+          if (IsMaterial(At(supplier).Product) && Random.Chance(0.5)) {
+            line.Transport = Vehicles[static_cast<std::size_t>(Random.Int(0, static_cast<int>(Vehicles.size()) - 1))];
+            line.Distance = Random.Uniform(20, 500);
+          }
+          AddAux(node, line);
+        }
+      }
+    }
+  }
+
+  // ---- The processes ----------------------------------------------------------------
+
+  void Build() {
+    Products.push_back(MakeImmaterialCarrier("Strom"));
+    Products.push_back(MakeMaterialCarrier("Diesel", 23000));
+    Products.push_back(MakeMaterialCarrier("Rohöl", 23000));
+    Products.push_back(MakeMaterialCarrier("Steinkohle", 34000));
+    Products.push_back(MakeMaterialCarrier("Erdgas", 20000));
+    Products.push_back(MakeImmaterialCarrier("Transport"));
+    for (int m = 0; m < kMaterialCount; ++m) Products.push_back(MakeMaterialGood("Stoff " + std::to_string(m + 1)));
+    std::vector<TLirvoObject*> products;
+    for (auto& product : Products) products.push_back(&ProductCollection.AddObject(std::move(product)));
+    Products.clear();
+
+    Processes.reserve(Nodes.size());
+    for (std::size_t i = 0; i < Nodes.size(); ++i) {
+      auto process = std::make_unique<TSynthProcess>();
+      process->FinishCreation();
+      process->SetDomName("P" + std::to_string(i));
+      process->SetErzeugnis(products[static_cast<std::size_t>(Nodes[i].Product)]);
+      process->InputFactor = Nodes[i].InputFactor;
+      Processes.push_back(process.get());
+      ProcessCollection.AddObject(std::move(process));
+    }
+    Neighbours.resize(Nodes.size());
+    for (std::size_t i = 0; i < Nodes.size(); ++i) {
+      TSynthProcess& process = *Processes[i];
+      const TNode& node = Nodes[i];
+      std::vector<int>& near = Neighbours[i];
+      near.push_back(static_cast<int>(i));
+      if (node.Input >= 0) {
+        process.SetInputProcess(Processes[static_cast<std::size_t>(node.Input)]);
+        near.push_back(node.Input);
+      }
+      for (std::size_t k = 0; k < node.Aux.size(); ++k) {
+        const TAuxLine& line = node.Aux[k];
+        const int slot = static_cast<int>(k) + 1;
+        process.SetAPSource(slot, Processes[static_cast<std::size_t>(line.Supplier)]);
+        process.SetAPVerbrauch(slot, line.Value);
+        near.push_back(line.Supplier);
+        if (line.Transport >= 0) {
+          process.SetAPTransportSystem(slot, Processes[static_cast<std::size_t>(line.Transport)]);
+          process.SetAPLength(slot, line.Distance);
+          near.push_back(line.Transport);
+        }
+      }
+      std::sort(near.begin(), near.end());
+      near.erase(std::unique(near.begin(), near.end()), near.end());
+    }
+    ProcessCollection.Update();
+  }
+
+  void ClearAll() {
+    for (TSynthProcess* process : Processes) process->ClearMenge();
+  }
+
+  // ---- The two calculations ------------------------------------------------------------
+
+  TPushFigures Push(int precisionDigits) {
+    TQ6InitFile& settings = GetInitFile();
+    settings.SetStellen(precisionDigits);
+    TQ6Context& q6 = Q6();
+    const auto start = std::chrono::steady_clock::now();
+    q6.IterCount = 0;
+    q6.IterDepth = 0;
+    gMaxDepth = 0;
+    ClearAll();
+    const std::pair<double, double> passes[] = {{TQ6InitFile::ShareIteration1, settings.HalfEps()},
+                                                {TQ6InitFile::ShareIteration2, settings.FullEps()}};
+    for (const auto& [share, eps] : passes) {
+      q6.CalcEps = eps;
+      for (const TDemand& demand : Demands) {
+        TSynthProcess& process = *Processes[static_cast<std::size_t>(demand.Process)];
+        process.AddNachfrage(share * demand.Amount);
+        process.BestimmeVorleistung();
+      }
+    }
+    const auto pushed = std::chrono::steady_clock::now();
+    PostIterate(ProcessCollection);
+    const auto stop = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double>(stop - start).count(), std::chrono::duration<double>(stop - pushed).count(),
+            q6.IterCount, gMaxDepth};
+  }
+
+  TSolveFigures Solve() {
+    TSolveFigures figures;
+    const auto start = std::chrono::steady_clock::now();
+    const int n = static_cast<int>(Processes.size());
+    TQ6Context& q6 = Q6();
+    const double savedEps = q6.CalcEps;
+    // With this cut-off every step passes its remainder on and walks nobody,
+    // so one step shows exactly what one unit of remainder asks of whom.
+    q6.CalcEps = 1e300;
+    ClearAll();
+    std::vector<Eigen::Triplet<double>> entries;
+    for (int j = 0; j < n; ++j) {
+      TSynthProcess& process = *Processes[static_cast<std::size_t>(j)];
+      process.AddNachfrage(1);
+      const double booked = process.RestMenge();
+      if (booked != 0) {
+        process.BestimmeVorleistung();
+        for (int i : Neighbours[static_cast<std::size_t>(j)]) {
+          const double asked = Processes[static_cast<std::size_t>(i)]->RestMenge();
+          if (asked != 0) entries.emplace_back(i, j, asked / booked);
+        }
+      }
+      for (int i : Neighbours[static_cast<std::size_t>(j)]) Processes[static_cast<std::size_t>(i)]->ClearMenge();
+    }
+    Eigen::VectorXd b = Eigen::VectorXd::Zero(n);
+    for (const TDemand& demand : Demands) {
+      TSynthProcess& process = *Processes[static_cast<std::size_t>(demand.Process)];
+      process.AddNachfrage(demand.Amount);
+      b[demand.Process] += process.RestMenge();
+      process.ClearMenge();
+    }
+    q6.CalcEps = savedEps;
+    const auto probed = std::chrono::steady_clock::now();
+
+    Matrix.resize(n, n);
+    Matrix.setFromTriplets(entries.begin(), entries.end());
+    Eigen::SparseMatrix<double> system(n, n);
+    system.setIdentity();
+    system -= Matrix;
+    system.makeCompressed();
+    Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> lu;
+    lu.analyzePattern(system);
+    lu.factorize(system);
+    if (lu.info() != Eigen::Success) throw std::runtime_error("the demand system is singular");
+    const Eigen::VectorXd x = lu.solve(b);
+    const auto solved = std::chrono::steady_clock::now();
+
+    figures.ProbeSeconds = std::chrono::duration<double>(probed - start).count();
+    figures.SolveSeconds = std::chrono::duration<double>(solved - probed).count();
+    figures.NonZeros = static_cast<long>(Matrix.nonZeros());
+    figures.Turnover.assign(x.data(), x.data() + x.size());
+    return figures;
+  }
+
+  double SpectralRadius(int iterations) const {
+    if (Matrix.rows() == 0) return 0;
+    Eigen::VectorXd y = Eigen::VectorXd::Ones(Matrix.rows());
+    double radius = 0;
+    for (int k = 0; k < iterations; ++k) {
+      const double before = y.lpNorm<1>();
+      Eigen::VectorXd next = Matrix * y;
+      const double after = next.lpNorm<1>();
+      if (after == 0) return 0;
+      radius = after / before;
+      y = next / after;
+    }
+    return radius;
+  }
+
+  TNetworkShape Shape;
+  TRandom Random;
+  std::vector<TNode> Nodes;
+  std::vector<std::vector<int>> Chains;
+  std::vector<int> Vehicles;
+  std::vector<double> LoopGains;
+  std::vector<TDemand> Demands;
+  int Electricity = -1;
+  int Diesel = -1;
+
+  TScopedContext Context;
+  TScopedClassRegistries Registries;
+  TScopedUnitTable Units;
+  TProductCollection ProductCollection;
+  TProcessCollection ProcessCollection;
+  TScopedProjectCollection ProductSlot{TCollectionSlot::Products, &ProductCollection};
+  TScopedProjectCollection ProcessSlot{TCollectionSlot::Processes, &ProcessCollection};
+  std::vector<std::unique_ptr<TProdukt>> Products;
+  std::vector<TSynthProcess*> Processes;  ///< borrowed from the collection, in node order
+  /// Per process: itself and every process one step of it may ask something of.
+  std::vector<std::vector<int>> Neighbours;
+  Eigen::SparseMatrix<double> Matrix;
+};
+
+TSyntheticNetwork::TSyntheticNetwork(const TNetworkShape& shape) : FImpl(std::make_unique<TImpl>(shape)) {}
+
+TSyntheticNetwork::~TSyntheticNetwork() = default;
+
+int TSyntheticNetwork::Count() const { return static_cast<int>(FImpl->Processes.size()); }
+
+TRole TSyntheticNetwork::Role(int i) const { return FImpl->Nodes.at(static_cast<std::size_t>(i)).Role; }
+
+int TSyntheticNetwork::Demands() const { return static_cast<int>(FImpl->Demands.size()); }
+
+TPushFigures TSyntheticNetwork::Push(int precisionDigits) { return FImpl->Push(precisionDigits); }
+
+double TSyntheticNetwork::Turnover(int i) const {
+  return FImpl->Processes.at(static_cast<std::size_t>(i))->GetUmsatz(0);
+}
+
+TSolveFigures TSyntheticNetwork::Solve() { return FImpl->Solve(); }
+
+double TSyntheticNetwork::SpectralRadius(int iterations) const { return FImpl->SpectralRadius(iterations); }
+
+TDeviation TSyntheticNetwork::Compare(const std::vector<double>& exact) const {
+  TDeviation deviation;
+  double peak = 0;
+  for (double x : exact) peak = std::max(peak, std::fabs(x));
+  for (int i = 0; i < Count() && i < static_cast<int>(exact.size()); ++i) {
+    const double x = exact[static_cast<std::size_t>(i)];
+    const double diff = std::fabs(Turnover(i) - x);
+    if (peak > 0) deviation.MaxRelativeToPeak = std::max(deviation.MaxRelativeToPeak, diff / peak);
+    if (x == 0) continue;
+    const double relative = diff / std::fabs(x);
+    if (relative > deviation.MaxRelative) {
+      deviation.MaxRelative = relative;
+      deviation.WorstProcess = i;
+    }
+  }
+  return deviation;
+}
+
+}  // namespace lirvo::synth
