@@ -1,7 +1,6 @@
 #include "processes/emission_results.h"
 
 #include "core/errors.h"
-#include "refdata/balance_products.h"
 
 #include <cmath>
 #include <cstddef>
@@ -14,7 +13,7 @@ namespace {
 // Options, views and indexes come from the program, never from files: a bad
 // one is a programming error, reported with the routine's name.
 std::size_t OptionIndex(int Opt, const char* routine) {
-  if (Opt < 0 || Opt >= kResultOptionCount)
+  if (Opt < 0 || Opt > kMaxOption)
     throw ERangeError(std::string(routine) + ": option " + std::to_string(Opt) + " out of range");
   return static_cast<std::size_t>(Opt);
 }
@@ -69,7 +68,7 @@ void TSchadArray::Clear() {
 const TSchadArray& TEmissionResults::At(int ei, int ge) const {
   if (ei < kFirstIndex || ei > kLastIndex)
     throw ERangeError("TEmissionResults.At: emission index " + std::to_string(ei) + " out of range");
-  if (ge < 1 || ge > 2)
+  if (ge < 1 || ge > kResultViewCount)
     throw ERangeError("TEmissionResults.At: result view " + std::to_string(ge) + " out of range");
   return FArrays[static_cast<std::size_t>(ei - kFirstIndex)][static_cast<std::size_t>(ge - 1)];
 }

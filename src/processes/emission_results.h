@@ -6,18 +6,11 @@
 #ifndef PROCESSES_EMISSION_RESULTS_H
 #define PROCESSES_EMISSION_RESULTS_H
 
+#include "refdata/balance_products.h"
+
 #include <array>
-#include <cstdint>
 
 namespace lirvo {
-
-// The scope and completeness of a booking (defined with the balance
-// products); declared here so that this header goes with every process header.
-enum class TScope : std::uint8_t;
-enum class TCompleteness : std::uint8_t;
-
-/// Options 0..20 of a result array; 0 is the single-process calculation.
-inline constexpr int kResultOptionCount = 21;
 
 /// One balance entry: per option 0..20 the local and the global sum and the
 /// completeness of what was booked.
@@ -38,9 +31,9 @@ class TSchadArray {
   void Clear();
 
  private:
-  std::array<double, kResultOptionCount> FLocal{};
-  std::array<double, kResultOptionCount> FGlobal{};
-  std::array<TCompleteness, kResultOptionCount> FCompleteness{};
+  std::array<double, kOptionCount> FLocal{};
+  std::array<double, kOptionCount> FGlobal{};
+  std::array<TCompleteness, kOptionCount> FCompleteness{};
 };
 
 /// The result arrays of every emission index -3..45 in both result views.
@@ -58,7 +51,7 @@ class TEmissionResults {
 
  private:
   static constexpr int kIndexCount = kLastIndex - kFirstIndex + 1;
-  std::array<std::array<TSchadArray, 2>, kIndexCount> FArrays{};
+  std::array<std::array<TSchadArray, kResultViewCount>, kIndexCount> FArrays{};
 };
 
 /// The result arrays the balance layer installed (borrowed). Booking without

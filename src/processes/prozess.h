@@ -10,6 +10,7 @@
 #include "core/link_targets.h"
 #include "core/lirvo_object.h"
 #include "processes/cost_record.h"
+#include "refdata/balance_products.h"
 #include "refdata/emission_catalogue.h"
 #include "refdata/nace.h"
 
@@ -31,7 +32,6 @@ class TQ6Location;
 class TQ6LocationLink;
 class TQ6TurnoverList;
 class TTransportLink;
-enum class TRessourceKind : std::uint8_t;
 
 /// The integer-overflow error of the demand push: more nested steps than the
 /// 16-bit depth counter holds, or more steps than the 32-bit step counter.
@@ -45,17 +45,16 @@ class EIntOverflow : public std::overflow_error {
 /// Analysis options of a scenario are numbered 1..20 (`nOption1`); option 0
 /// stands for the calculation in progress where an operation allows it.
 inline constexpr int kFirstOption = 1;
-inline constexpr int kLastOption = 20;
-inline constexpr int kOptionCount = 20;
+inline constexpr int kLastOption = kMaxOption;
 
 /// Result views (`nge`): the two result evaluators, numbered 1..2.
 inline constexpr int kFirstResultView = 1;
 inline constexpr int kLastResultView = 2;
 
 /// Per-option values of a process (index Opt - 1).
-using TProzessUmsatz = std::array<double, kOptionCount>;
+using TProzessUmsatz = std::array<double, kLastOption>;
 /// Per-option cost accumulators of the kinds c_Invest .. c_Fuel.
-using TProzessKosten = std::array<std::array<double, kCostAccumulatorKinds>, kOptionCount>;
+using TProzessKosten = std::array<std::array<double, kCostAccumulatorKinds>, kLastOption>;
 
 /// Technology status of a process.
 enum class TTecStatus : std::uint8_t { tsOld, tsStock, tsNew, tsBat };
@@ -71,9 +70,6 @@ using TSetTreeIterate = std::bitset<4>;
 
 /// Kind of goods a pipeline carries.
 enum class TTypeOfTransport : std::uint8_t { tofNone, tofGas, tofLiquid, tofMaterial };
-
-/// The balance scope a booking goes to; sc_Total is their sum, formed when read.
-enum class TScope : std::uint8_t { sc_Local, sc_Global, sc_Total };
 
 /// Post-iteration weight of a remainder counted in energy (1 / 29.308).
 inline constexpr double kEnergyWeightFactor = 0.03412037668895865;

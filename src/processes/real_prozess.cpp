@@ -26,18 +26,9 @@ namespace {
 /// {D99903C0-...} counts up through air (C0..C4), residues (C5..C9) and water
 /// (CA..CE); the greenhouse gases {97CCDFE1-...} .. {97CCDFF2-...}.
 TGUID OldIdentity(std::uint32_t first) {
-  TGUID guid;
-  if ((first & 0xFFFF0000u) == 0xD9990000u) {
-    guid.D1 = first;
-    guid.D2 = 0xE3A1;
-  } else {
-    guid.D1 = first;
-    guid.D2 = 0xE471;
-  }
-  guid.D3 = 0x11D3;
-  const std::uint8_t tail[8] = {0xB4, 0x1C, 0x00, 0x80, 0xC8, 0x8D, 0x3B, 0x6A};
-  for (int i = 0; i < 8; ++i) guid.D4[i] = tail[i];
-  return guid;
+  const bool catalogue = (first & 0xFFFF0000u) == 0xD9990000u;
+  return TGUID{first, static_cast<std::uint16_t>(catalogue ? 0xE3A1 : 0xE471), 0x11D3,
+               {0xB4, 0x1C, 0x00, 0x80, 0xC8, 0x8D, 0x3B, 0x6A}};
 }
 
 /// Reads a NACE code of the record; the marker must say "set" or "not set"
@@ -284,6 +275,11 @@ void TRealProzess::SetNaceVar(const TNaceCode& code) {
   ObjectChanged();
 }
 
+void TRealProzess::SetVerwertung(bool value) {
+  FVerwertung = value;
+  ObjectChanged();
+}
+
 double TRealProzess::GetLeistung() const { return FLeistung; }
 
 void TRealProzess::SetLeistung(double r) {
@@ -392,7 +388,9 @@ void TRealProzess::StoreInputLink(TQ6BinaryWriter& writer) const { WriteTranspor
 
 TAllocation TRealProzess::GetAllocation() const { return TAllocation::allocNone; }
 
-void TRealProzess::SetAllocation(TAllocation) { throw EAbort("Virtual Method not allowed: TRealProzess.SetAllocation"); }
+void TRealProzess::SetAllocation(TAllocation) {
+  throw EAbort("Virtual Method not allowed: TRealProzess.SetAllocation");
+}
 
 double TRealProzess::GetAELength(int) const { return 0; }
 std::string TRealProzess::GetAEProductName(int) const { return {}; }
@@ -556,10 +554,9 @@ void TRealProzess::LoadOldGhgBlock(TQ6BinaryReader& reader, TOldUserLinks& old) 
   readFactors(27, 34);
 }
 
-void TRealProzess::AddOldUserEmission(TOldUserLinks& old, TOldUserKind kind, const TGUID& identity, double amount) {
+void TRealProzess::AddOldUserEmission(TOldUserLinks& old, TOldUserKind kind, const TGUID& identity,
+                                      double amount) {
   if (amount == 0) return;
-  TLirvoCollection* products = Q6().ProjectCollections.Get(TCollectionSlot::Products);
-  TLirvoObject* product = products ? dynamic_cast<TLirvoObject*>(products->GetLirvoObjectByGUID(identity)) : nullptr;
   switch (kind) {
     case TOldUserKind::Air: {
       auto link = std::make_unique<TAirEmissionLink>();
@@ -569,8 +566,11 @@ void TRealProzess::AddOldUserEmission(TOldUserLinks& old, TOldUserKind kind, con
       return;
     }
     case TOldUserKind::Residue: {
+      // The residue product is named by the link itself, so it must be found
+      // now; a catalogue product the project lacks leaves the line without one.
+      TLirvoCollection* products = Q6().ProjectCollections.Get(TCollectionSlot::Products);
       auto link = std::make_unique<TResidualLink>();
-      link->SetResidual(product);  // a catalogue product the project lacks leaves the line without one
+      link->SetResidual(products ? dynamic_cast<TLirvoObject*>(products->GetLirvoObjectByGUID(identity)) : nullptr);
       link->SetValue(amount);
       old.Residues.push_back(std::move(link));
       return;

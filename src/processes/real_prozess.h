@@ -25,7 +25,6 @@
 
 namespace lirvo {
 
-class TEinheit;
 class TQ6Snap;
 
 /// The number of auxiliary-product slots (1..nAux).
@@ -53,9 +52,8 @@ bool SnapCodeMatches(std::int32_t own, std::int32_t filter);
 
 /// The 50 auxiliary-product lines of a real process, slots 1..50, each empty
 /// or holding one transport link (supplier, consumption per output unit,
-/// transport process, distance). Slot numbers outside 1..50 are refused with
-/// ERangeError naming the routine; the getters of the process answer none
-/// instead.
+/// transport process, distance). Link answers none for a slot outside 1..50;
+/// the changing operations refuse one with ERangeError naming the routine.
 class TAuxProductLines {
  public:
   /// The link of slot `i`; nullptr for an empty slot. Borrowed.
@@ -471,6 +469,10 @@ class TRealProzess : public TProzess {
 
  protected:
   TRealProzess();
+
+  /// Stores the recovery flag and notifies (the kinds that count their input
+  /// as mass offer it).
+  void SetVerwertung(bool value);
 
   /// Whether the process is a vehicle (its material demand of the analysis
   /// is given per load); false here.

@@ -10,8 +10,8 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
-#include "processes/balance_access.h"
 #include "processes/emission_results.h"
+#include "refdata/balance_products.h"
 #include "refdata/factor_sets.h"
 #include "refdata/products.h"
 
@@ -52,7 +52,8 @@ double LhvHhvFactorOf(const TLirvoObject* product) {
 double TransportPerUnit(TTransportLink& link) {
   if (!link.GetTransportSystem()) return 0;
   double t = 0;
-  if (const TLirvoObject* product = link.GetProduct()) t += SpecWeightOf(product) * (0.001 * link.Value()) * link.TransLength();
+  if (const TLirvoObject* product = link.GetProduct())
+    t += SpecWeightOf(product) * (0.001 * link.Value()) * link.TransLength();
   if (auto* residue = dynamic_cast<TResidualLink*>(&link))
     if (residue->ResidualGUID().IsNull() && !residue->Residual()) t += 0.001 * link.Value() * link.TransLength();
   return t;
@@ -111,8 +112,10 @@ double TRealProzess::GetEF(TEI_All ei) const {
   if (!IsEquivalentIndex(ei) || !FAir) return ef;
   for (int i = 0; i < FAir->Count(); ++i) {
     TValuedLink& link = *FAir->GetValuedLink(i);
-    const TLirvoObject* product = link.GetLinkObject();
-    if (product) ef += AirEmissionWeight(product, ei) * link.Value();
+    const auto* emission = dynamic_cast<const TAirEmission*>(link.GetLinkObject());
+    if (!emission) continue;
+    const double weight = ei == eiTOPP ? emission->OPP() : ei == eiSO2Equ ? emission->Acd() : emission->Equ();
+    ef += weight * link.Value();
   }
   return ef;
 }
@@ -310,9 +313,9 @@ void PushLine(const TRealProzess& process, TIOLink& link, double d, const char* 
   const double amount = d * link.Value();
   const double carried = transports ? d * TransportPerUnit(*transportLink) : 0;
   if (!std::isfinite(amount) || !std::isfinite(carried))
-    throw EQ6Error("Demand push stopped: process '" + process.GetName() + "' passes " + FloatToEng(6, TEngStyle::Plain, d) +
-                   " through its " + line + " line with amount " + FloatToEng(6, TEngStyle::Plain, link.Value()) +
-                   ", which is not a finite number");
+    throw EQ6Error("Demand push stopped: process '" + process.GetName() + "' passes " +
+                   FloatToEng(6, TEngStyle::Plain, d) + " through its " + line + " line with amount " +
+                   FloatToEng(6, TEngStyle::Plain, link.Value()) + ", which is not a finite number");
   link.AddDemand(d);
 }
 
@@ -370,6 +373,16 @@ double TRealProzess::NachfrageBei(const TProzess* aProc, int Opt) {
 
 // ---- Bookings --------------------------------------------------------------------------------
 
+namespace {
+
+/// Books on the balance of a user-defined emission product; nothing for
+/// objects without a balance (a link whose product is not found).
+void AddToProductBalance(TLirvoObject* product, int Opt, TScope scope, double value, int ge) {
+  if (auto* balance = dynamic_cast<TBilanzProdukt*>(product)) balance->AddBilanz(Opt, scope, value, ge);
+}
+
+}  // namespace
+
 void TRealProzess::BookUserEmissions(int Opt, int ge, TScope scope, double a) {
   const bool excludeTreated = Q6().ExcludeTreatedResiduals;
   for (int i = 0; i < CountAir(); ++i) {
@@ -420,33 +433,6 @@ void TRealProzess::KeaUmbuchung(double r, int, int) {
 }
 
 // ---- Data conversions ---------------------------------------------------------------------
-
-int TRealProzess::UpdateCreditLinks() {
-  int n = TProzess::UpdateCreditLinks();
-  const bool notify = Q6().NotifyWindows;
-  Q6().NotifyWindows = false;
-  int j = 1;
-  while (j <= nAux) {
-    TTransportLink* link = AuxLink(j);
-    const bool hasTransport =
-        link && (link->GetTransportSystem() || !link->GetTransportGUID().IsNull() || !link->GetTransportName().empty());
-    if (!link || link->Value() >= 0 || hasTransport) {
-      ++j;
-      continue;
-    }
-    // A negative consumption is a co-product delivered to the supplier.
-    TProzess* supplier = AsProzess(link->GetLinkObject());
-    TCreditLink& credit = NewCredit();
-    credit.SetValue(-link->Value());
-    credit.SetProduct(supplier ? supplier->GetErzeugnis() : nullptr);
-    credit.SetLinkObject(supplier);
-    FLAuxProduct.Delete(j);
-    ++n;
-  }
-  Q6().NotifyWindows = notify;
-  if (n > 0) ObjectChanged();
-  return n;
-}
 
 void TRealProzess::ConvertToLHV() {
   if (!HasOutputProduct()) return;

@@ -174,6 +174,34 @@ int TRealProzess::CountAuxProducts() const { return FLAuxProduct.Count(); }
 
 int TRealProzess::GetMaxHP() const { return HighestUsedLink(FLAuxProduct.Slots()); }
 
+int TRealProzess::UpdateCreditLinks() {
+  int n = TProzess::UpdateCreditLinks();
+  {
+    TBatchEdit batch;
+    int j = 1;
+    while (j <= nAux) {
+      TTransportLink* link = AuxLink(j);
+      const bool hasTransport = link && (link->GetTransportSystem() || !link->GetTransportGUID().IsNull() ||
+                                         !link->GetTransportName().empty());
+      if (!link || link->Value() >= 0 || hasTransport) {
+        ++j;
+        continue;
+      }
+      // A negative consumption is a co-product delivered to the supplier; the
+      // later lines move up into slot j.
+      TProzess* supplier = AsProzess(link->GetLinkObject());
+      TCreditLink& credit = NewCredit();
+      credit.SetValue(-link->Value());
+      credit.SetProduct(supplier ? supplier->GetErzeugnis() : nullptr);
+      credit.SetLinkObject(supplier);
+      FLAuxProduct.Delete(j);
+      ++n;
+    }
+  }
+  if (n > 0) ObjectChanged();
+  return n;
+}
+
 // ---- Construction materials --------------------------------------------------------------
 
 TTransLinkCollection& TRealProzess::Material() {

@@ -20,41 +20,30 @@ TQ6TurnoverList::TCalcInputs TQ6TurnoverList::CurrentInputs() {
   return inputs;
 }
 
+TProzess* TQ6TurnoverList::Find(const TGUID& guid) {
+  const TProcessCollection* processes = ProjectProcesses();
+  return processes ? AsProzess(processes->GetLirvoObjectByGUID(guid)) : nullptr;
+}
+
 void TQ6TurnoverList::Build(double aFactor) {
   FArray.clear();
-  FProcs.clear();
-  TProcessCollection* processes = ProjectProcesses();
-  if (processes) {
+  if (const TProcessCollection* processes = ProjectProcesses()) {
     for (int i = 0; i < processes->Count(); ++i) {
-      TProzess* process = processes->Process(i);
+      const TProzess* process = processes->Process(i);
       if (!process || process->UmgesMenge() == 0) continue;
       FArray.push_back({process->GetGUID(), process->UmgesMenge() * aFactor});
-      FProcs.push_back(process);
     }
   }
-  // The processes just cached are those of the collection in the slot now.
-  FLinkedCollection = processes;
-  FLinkedStamp = processes ? processes->CacheStamp() : 0;
   FLastCalculation = Q6().Clock().Now();
   FInputs = CurrentInputs();
   FBuilt = true;
 }
 
-bool TQ6TurnoverList::LinkCurrent() const {
-  const TProcessCollection* processes = ProjectProcesses();
-  return FLinked && processes == FLinkedCollection && (!processes || processes->CacheStamp() == FLinkedStamp) &&
-         FProcs.size() == FArray.size();
-}
-
-void TQ6TurnoverList::Relink() {
-  TProcessCollection* processes = ProjectProcesses();
-  FProcs.assign(FArray.size(), nullptr);
-  if (processes)
-    for (std::size_t i = 0; i < FArray.size(); ++i)
-      FProcs[i] = AsProzess(processes->GetLirvoObjectByGUID(FArray[i].GUID));
-  FLinkedCollection = processes;
-  FLinkedStamp = processes ? processes->CacheStamp() : 0;
-  FLinked = true;
+int TQ6TurnoverList::Relink() const {
+  int missing = 0;
+  for (const TQ6Turnover& entry : FArray)
+    if (!Find(entry.GUID)) ++missing;
+  return missing;
 }
 
 const TQ6Turnover& TQ6TurnoverList::Entry(int i) const {
@@ -62,24 +51,20 @@ const TQ6Turnover& TQ6TurnoverList::Entry(int i) const {
   return FArray[static_cast<std::size_t>(i)];
 }
 
-TProzess* TQ6TurnoverList::EntryProcess(int i) {
-  Entry(i);
-  if (!LinkCurrent()) Relink();
-  return FProcs[static_cast<std::size_t>(i)];
-}
+TProzess* TQ6TurnoverList::EntryProcess(int i) const { return Find(Entry(i).GUID); }
 
 void TQ6TurnoverList::AddTurnover(double Factor) {
-  if (!LinkCurrent()) Relink();
-  for (std::size_t i = 0; i < FArray.size(); ++i)
-    if (TProzess* process = FProcs[i]) process->AddTurnover(Factor * FArray[i].Turnover);
+  for (const TQ6Turnover& entry : FArray)
+    if (TProzess* process = Find(entry.GUID)) process->AddTurnover(Factor * entry.Turnover);
 }
 
-bool TQ6TurnoverList::Check() {
+bool TQ6TurnoverList::Check() const {
   if (!FBuilt) return false;
   if (!(FInputs == CurrentInputs())) return false;
-  if (!LinkCurrent()) Relink();
-  for (const TProzess* process : FProcs)
+  for (const TQ6Turnover& entry : FArray) {
+    const TProzess* process = Find(entry.GUID);
     if (!process || process->GetLastModified() > FLastCalculation) return false;
+  }
   return true;
 }
 

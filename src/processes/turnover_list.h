@@ -12,8 +12,6 @@
 
 namespace lirvo {
 
-class TLirvoCollection;
-class TProcessCollection;
 class TProzess;
 
 /// One cached turnover: the process by GUID and its quantity per unit of the
@@ -25,10 +23,10 @@ struct TQ6Turnover {
 
 /// The cached chain of one process (owned by that process).
 ///
-/// Entries name their processes by GUID and are resolved in the project's
-/// process collection whenever it changed (another collection in the slot, a
-/// process deleted), so an entry never refers to a freed process: an entry
-/// whose process is gone is skipped by AddTurnover and makes Check false.
+/// Entries name their processes by GUID only and are looked up in the
+/// project's process collection at every use, so an entry never refers to a
+/// freed process: an entry whose process is gone (deleted, another project
+/// loaded) is skipped by AddTurnover and makes Check false.
 ///
 /// Besides the change of a cached process (its last change after the build),
 /// the list becomes invalid when the calculation state dropped since the
@@ -49,16 +47,17 @@ class TQ6TurnoverList {
   void AddTurnover(double Factor);
   /// True while the list may be used (see the class comment); an empty list
   /// built under the current inputs is valid, a list never built is not.
-  bool Check();
-  /// Resolves the entries' processes by GUID in the project's collection.
-  void Relink();
+  bool Check() const;
+  /// Looks every entry up in the project's collection; answers how many
+  /// entries have no process there.
+  int Relink() const;
 
   int Count() const { return static_cast<int>(FArray.size()); }
   /// Entry i (0-based); ERangeError out of range.
   const TQ6Turnover& Entry(int i) const;
   /// The process of entry i in the current collection; nullptr when it is
   /// gone. ERangeError out of range. Borrowed.
-  TProzess* EntryProcess(int i);
+  TProzess* EntryProcess(int i) const;
 
   const TGUID& BaseGUID() const { return FBaseGUID; }
   void SetBaseGUID(const TGUID& guid) { FBaseGUID = guid; }
@@ -76,19 +75,13 @@ class TQ6TurnoverList {
     friend bool operator==(const TCalcInputs&, const TCalcInputs&) = default;
   };
   static TCalcInputs CurrentInputs();
-  /// True when the resolved processes belong to the collection in the slot now.
-  bool LinkCurrent() const;
+  /// The process with `guid` in the project's collection; nullptr when none.
+  static TProzess* Find(const TGUID& guid);
 
   TGUID FBaseGUID;
   TDateTime FLastCalculation = 0;
-  bool FLinked = false;
   bool FBuilt = false;
   std::vector<TQ6Turnover> FArray;
-  /// The resolved processes beside FArray (nullptr: gone), valid for the
-  /// collection and its stamp below.
-  std::vector<TProzess*> FProcs;
-  const TLirvoCollection* FLinkedCollection = nullptr;
-  std::uint64_t FLinkedStamp = 0;
   TCalcInputs FInputs;
 };
 

@@ -5,7 +5,6 @@
 
 #include "core/errors.h"
 #include "core/link_lists.h"
-#include "refdata/product_test_support.h"
 #include "processes/real_prozess_test_support.h"
 
 #include <gtest/gtest.h>
@@ -260,10 +259,7 @@ struct TOldReal {
 /// process parts, then the real process's fields that version holds.
 std::string OldRecord(int version, const TOldReal& o, TRealEnv& env) {
   TQ6MemoryBinaryWriter w;
-  ptest::TOldObject object;
-  object.GUID = env.NextGUID();
-  object.DomName = "Altprozess";
-  ptest::WriteObjectRecordAt(w, version, object);
+  rtest::WriteOldObjectRecord(w, version, "Altprozess", env.NextGUID());
   // Base process: flag, output link, category, location, status and year.
   w.WriteBoolean(true);
   const auto writeEmptyRef = [&] {

@@ -11,6 +11,7 @@
 #include "core/binary_writer.h"
 #include "core/class_registry.h"
 #include "core/context.h"
+#include "core/link_targets.h"
 #include "core/lirvo_collection.h"
 #include "core/sources.h"
 #include "core/ui_services.h"
@@ -18,6 +19,8 @@
 #include "processes/emission_results.h"
 #include "processes/process_collection.h"
 #include "processes/real_prozess.h"
+#include "refdata/balance_products.h"
+#include "refdata/energy_carriers.h"
 #include "refdata/factor_sets.h"
 #include "refdata/locations.h"
 #include "refdata/nace.h"
@@ -43,12 +46,6 @@ class TVersionReader : public TQ6BinaryReader {
 };
 
 inline THeadlessUI& Headless() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
-
-// The completeness marks of a result entry (numbered as the balance products number them).
-inline constexpr auto cpNone = static_cast<TCompleteness>(0);
-inline constexpr auto cpZero = static_cast<TCompleteness>(1);
-inline constexpr auto cpFull = static_cast<TCompleteness>(2);
-inline constexpr auto cpPart = static_cast<TCompleteness>(3);
 
 /// The test-only kind of real process: its main input asks the supplier one
 /// unit per unit of remainder, each auxiliary line its consumption.
@@ -93,6 +90,7 @@ class TRealEnv {
     RegisterSnapClasses();
     RegisterFactorSetClasses();
     RegisterProcessClasses();
+    Q6().EmptyFactorSetWarning = false;  // the tests count the messages they cause
     FLocations = std::make_unique<TScopedLocationTree>();
     FSnap = std::make_unique<TScopedSnapTree>();
   }
@@ -170,6 +168,53 @@ inline std::string StoreBytes(const TLirvoRootObject& object) {
   return writer.Data();
 }
 
+/// Writes the simple and object record of a model object named `name` as a
+/// file of `version` holds it: no references, a source by name before 229
+/// (else by GUID), quality 2, last change 40000, locale 1031.
+inline void WriteOldObjectRecord(TQ6BinaryWriter& w, int version, const std::string& name, const TGUID& guid) {
+  if (version >= 230) {
+    w.WriteGUID(guid);
+    w.WriteWideString(name);
+    w.WriteWideString(name);
+  } else if (version >= 223) {
+    w.WriteGUID(guid);
+    w.WriteShortString(name);
+    w.WriteShortString(name);
+  } else {
+    w.WriteShortString(name);
+  }
+  if (version <= 201)
+    w.WriteShortString("Kommentar");
+  else
+    w.WriteAnsiString("Kommentar");
+  if (version >= 223) w.WriteAnsiString("Comment");
+  w.WriteBoolean(false);  // no system data
+  if (version >= 216) w.WriteInt32(0);
+  if (version >= 226) w.WriteGUID(TGUID{0x0DE0DE00, 1, 2, {}});
+  if (version >= 202 && version <= 211) {
+    for (int i = 0; i < 3; ++i) w.WriteShortString("");
+    w.WriteWideString("");
+  } else if (version >= 212) {
+    if (version > 229) w.WriteWord(0);
+    const int refs = version > 229 ? 0 : 3;
+    for (int i = 0; i < refs; ++i) {
+      if (version > 222)
+        w.WriteGUID(NullGUID);
+      else
+        w.WriteShortString("");
+    }
+    if (version >= 229)
+      w.WriteGUID(TGUID{0x50C0, 1, 1, {}});
+    else
+      w.WriteShortString("Quelle");
+  }
+  if (version >= 202) w.WriteByte(2);  // quality
+  if (version >= 221) w.WriteDouble(40000.0);
+  if (version >= 222) w.WriteWord(1031);
+  if (version >= 230) w.WriteGUID(NullGUID);
+  if (version >= 232) w.WriteByte(0);
+}
+
 /// A NACE code from its three numbers.
 inline TNaceCode Nace(int division, int group = 0, int cls = 0) {
   TNaceCode code;
@@ -179,28 +224,89 @@ inline TNaceCode Nace(int division, int group = 0, int cls = 0) {
   return code;
 }
 
-// ---- Products (made where the balance products are known) -------------------------
+// ---- Products -------------------------------------------------------------------------
 
-/// A new product of the kind named, with a fixed GUID {50524F44-...-n}; the
-/// caller adds it to the collection.
-std::unique_ptr<TProdukt> MakeMaterial(const std::string& name, std::uint8_t n);
+/// The GUID of test product `n`: {50524F44-0000-0000-0000-00000000000n}.
+inline TGUID ProductGUID(std::uint8_t n) {
+  TGUID guid;
+  guid.D1 = 0x50524F44;  // "PROD"
+  guid.D4[7] = n;
+  return guid;
+}
+
+/// A product as the links see it. The transport links ask the supplier's
+/// output for its specific weight through the links' own interface, which the
+/// products do not implement yet; the goods of these tests do.
+template <typename T>
+class TLinked : public T, public ILinkedProduct {
+ public:
+  double GetSpecWeight() const override { return T::GetSpecWeight(); }
+};
+
+/// A carrier whose lower over upper heating value is given.
+class TFuelLike : public TLinked<TNichtBrennstoff> {
+ public:
+  double LHVHHVFactor() const override { return Factor; }
+  double Factor = 1;
+};
+
+/// A new product of class T named `name` with the GUID of test product `n`;
+/// the caller adds it to the collection.
+template <typename T>
+std::unique_ptr<T> MakeProduct(const std::string& name, std::uint8_t n) {
+  auto product = std::make_unique<T>();
+  product->FinishCreation();
+  product->SetDomName(name);
+  product->SetEngName(name);
+  product->SetGUID(ProductGUID(n));
+  return product;
+}
+
+inline std::unique_ptr<TProdukt> MakeMaterial(const std::string& name, std::uint8_t n) {
+  return MakeProduct<TLinked<TMaterial>>(name, n);
+}
+
 /// An energy carrier with mass of specific weight `specWeight` (kg per TJ).
-std::unique_ptr<TProdukt> MakeCarrier(const std::string& name, std::uint8_t n, double specWeight);
+inline std::unique_ptr<TProdukt> MakeCarrier(const std::string& name, std::uint8_t n, double specWeight) {
+  auto carrier = MakeProduct<TLinked<TNichtBrennstoff>>(name, n);
+  carrier->SetSpecWeight(specWeight);
+  return carrier;
+}
+
 /// An energy carrier whose lower over upper heating value is `lhvHhv`.
-std::unique_ptr<TProdukt> MakeFuelLike(const std::string& name, std::uint8_t n, double lhvHhv);
+inline std::unique_ptr<TProdukt> MakeFuelLike(const std::string& name, std::uint8_t n, double lhvHhv) {
+  auto fuel = MakeProduct<TFuelLike>(name, n);
+  fuel->Factor = lhvHhv;
+  return fuel;
+}
+
 /// A user-defined air emission with its CO2, SO2 and ozone-precursor weights.
-std::unique_ptr<TProdukt> MakeAirEmission(const std::string& name, std::uint8_t n, double equ, double acd = 0,
-                                          double opp = 0);
-std::unique_ptr<TProdukt> MakeResidue(const std::string& name, std::uint8_t n);
-std::unique_ptr<TProdukt> MakeSewage(const std::string& name, std::uint8_t n);
-/// The GUID MakeMaterial and the others give product `n`.
-TGUID ProductGUID(std::uint8_t n);
+inline std::unique_ptr<TProdukt> MakeAirEmission(const std::string& name, std::uint8_t n, double equ,
+                                                 double acd = 0, double opp = 0) {
+  auto emission = MakeProduct<TAirEmission>(name, n);
+  emission->SetEqu(equ);
+  emission->SetAcd(acd);
+  emission->SetOPP(opp);
+  return emission;
+}
+
+inline std::unique_ptr<TProdukt> MakeResidue(const std::string& name, std::uint8_t n) {
+  return MakeProduct<TReststoff>(name, n);
+}
+
+inline std::unique_ptr<TProdukt> MakeSewage(const std::string& name, std::uint8_t n) {
+  return MakeProduct<TSewage>(name, n);
+}
+
 /// The balance of a balance product for option `Opt`, scope and view.
-double BalanceOf(const TLirvoObject& product, int Opt, TScope scope, int ge);
+inline double BalanceOf(const TLirvoObject& product, int Opt, TScope scope, int ge) {
+  return dynamic_cast<const TBilanzProdukt&>(product).GetErg(Opt, scope, ge);
+}
+
 /// The completeness of a balance product for option `Opt`.
-TCompleteness BalanceCompleteness(const TLirvoObject& product, int Opt);
-/// Clears the balances of every product of the collection.
-void ClearBalances(TProductCollection& products);
+inline TCompleteness BalanceCompleteness(const TLirvoObject& product, int Opt) {
+  return dynamic_cast<const TBilanzProdukt&>(product).GetCompleteness(Opt);
+}
 
 }  // namespace lirvo::rtest
 

@@ -1,0 +1,204 @@
+#include "processes/demand_push.h"
+
+#include "core/errors.h"
+#include "core/settings.h"
+#include "process_test_support.h"
+#include "processes/post_iteration.h"
+#include "processes/turnover_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+namespace {
+
+using ptest::TProcessEnv;
+using ptest::TTestProcess;
+
+/// The cut-off of the finest pass: what the precision digits promise.
+double Tolerance() { return GetInitFile().FullEps(); }
+
+TEST(DemandPush, ChainCarriesTheDemandExactly) {
+  TProcessEnv env;
+  std::vector<TTestProcess*> chain;
+  for (int i = 0; i < 5; ++i) chain.push_back(&env.Add("P" + std::to_string(i)));
+  for (int i = 0; i + 1 < 5; ++i) chain[i]->AddInput(*chain[i + 1], 1.0);
+
+  chain[0]->CalcStandardDemand(1, false);
+
+  for (const TTestProcess* p : chain) {
+    SCOPED_TRACE(p->GetName());
+    EXPECT_DOUBLE_EQ(p->GetUmsatz(0), 1.0);
+    EXPECT_EQ(p->RestMenge(), 0.0);
+  }
+  EXPECT_EQ(Q6().IterDepth, 0);
+  EXPECT_EQ(Q6().CalcState, TCalcState::ProductListsFiltered);
+  EXPECT_EQ(Q6().CalcEps, GetInitFile().FullEps());
+  EXPECT_FALSE(Q6().BusyFlag);
+}
+
+TEST(DemandPush, LoopsConvergeToTheGeometricSum) {
+  TProcessEnv env;
+  TTestProcess& a = env.Add("A");
+  TTestProcess& b = env.Add("B");
+  a.AddInput(b, 0.5);
+  b.AddInput(a, 0.5);
+  TTestProcess& self = env.Add("Self");
+  self.AddInput(self, 0.5);
+
+  a.CalcStandardDemand(1, false);
+  const double total = 1 / (1 - 0.25);
+  EXPECT_NEAR(a.GetUmsatz(0), total, total * Tolerance());
+  EXPECT_NEAR(b.GetUmsatz(0), 0.5 * total, 0.5 * total * Tolerance());
+
+  // A process that supplies itself passes on exactly its remainder: the half
+  // it asks of itself returns as its next remainder, 1 + 1/2 + 1/4 + ... = 2.
+  self.CalcStandardDemand(1, false);
+  EXPECT_NEAR(self.GetUmsatz(0), 2.0, 2.0 * Tolerance());
+  EXPECT_EQ(a.GetUmsatz(0), 0.0);  // every calculation starts from cleared quantities
+}
+
+TEST(DemandPush, SelfDemandIsNotPassedOnInTheSameStep) {
+  TProcessEnv env;
+  TTestProcess& p = env.Add("P");
+  TTestProcess& s = env.Add("S");
+  p.AddInput(p, 0.5);
+  p.AddInput(s, 1.0);  // read after the self-demand arrived: still the remainder being passed on
+
+  Q6().CalcEps = 1;  // one step, no walk
+  p.AddNachfrage(1);
+  p.BestimmeVorleistung();
+  EXPECT_EQ(p.UmgesMenge(), 1.0);
+  EXPECT_EQ(p.RestMenge(), 0.5);
+  EXPECT_EQ(s.RestMenge(), 1.0);
+  EXPECT_EQ(p.GetUmsatz(0), 1.5);
+}
+
+TEST(DemandPush, TinyDemandIsBookedButItsSuppliersAreNotWalked) {
+  TProcessEnv env;
+  TTestProcess& a = env.Add("A");
+  TTestProcess& b = env.Add("B");
+  a.AddInput(b, 1.0);
+  Q6().CalcEps = 0.001;
+
+  a.AddNachfrage(1e-20);
+  a.BestimmeVorleistung();
+  EXPECT_EQ(a.UmgesMenge(), 1e-20);
+  EXPECT_EQ(a.RestMenge(), 0.0);
+  EXPECT_EQ(b.RestMenge(), 1e-20);  // passed on, not walked
+  EXPECT_EQ(b.UmgesMenge(), 0.0);
+  EXPECT_EQ(a.Walks, 0);
+  EXPECT_EQ(b.Pushes, 0);
+  EXPECT_EQ(Q6().IterCount, 0);
+}
+
+TEST(DemandPush, SetUmsatzStoresThroughputAndRemainder) {
+  TProcessEnv env;
+  TTestProcess& p = env.Add("P");
+  p.AddTurnover(3);
+  p.AddNachfrage(2);
+  EXPECT_EQ(p.GetUmsatz(0), 5.0);
+  p.SetUmsatz(7);
+  EXPECT_EQ(p.GetUmsatz(7), 5.0);
+  EXPECT_THROW(p.SetUmsatz(0), ERangeError);
+  EXPECT_THROW(p.GetUmsatz(21), ERangeError);
+  EXPECT_THROW(p.GetUmsatz(-1), ERangeError);
+
+  EXPECT_TRUE(p.Clear());
+  EXPECT_EQ(p.GetUmsatz(7), 0.0);
+  EXPECT_EQ(p.GetUmsatz(0), 0.0);
+}
+
+TEST(DemandPush, WalkFollowsTheDepthFirstOrderOfTheLinks) {
+  TProcessEnv env;
+  // A asks B and C; B asks D and A (a loop back). Depth first, each supplier's
+  // walk finished before the next supplier starts.
+  TTestProcess& a = env.Add("A");
+  TTestProcess& b = env.Add("B");
+  TTestProcess& c = env.Add("C");
+  TTestProcess& d = env.Add("D");
+  a.AddInput(b, 1);
+  a.AddInput(c, 1);
+  b.AddInput(d, 1);
+  b.AddInput(a, 0.1);
+  std::vector<std::string> steps;
+  for (TTestProcess* p : {&a, &b, &c, &d}) p->Log = &steps;
+
+  Q6().CalcEps = 0.05;
+  a.AddNachfrage(1);
+  a.BestimmeVorleistung();
+  // A(1) B(1) D(1) A(0.1) B(0.1) D(0.1) A(0.01: stop) C(1.11) C(0: stop)
+  const std::vector<std::string> expected{"A", "B", "D", "A", "B", "D", "A", "C", "C"};
+  EXPECT_EQ(steps, expected);
+  EXPECT_EQ(Q6().IterCount, 7);
+  EXPECT_EQ(Q6().IterDepth, 0);
+}
+
+TEST(DemandPush, NonFiniteDemandStopsThePushNamingTheProcess) {
+  TProcessEnv env;
+  TTestProcess& a = env.Add("Kraftwerk");
+  TTestProcess& b = env.Add("Kohle");
+  a.AddInput(b, 0.5);
+  b.AddInput(a, std::numeric_limits<double>::quiet_NaN());  // an undefined factor inside a loop
+
+  try {
+    a.CalcStandardDemand(1, false);
+    FAIL() << "no error";
+  } catch (const EQ6Error& e) {
+    EXPECT_NE(std::string(e.what()).find("Kraftwerk"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Q6().IterDepth, 0);
+  EXPECT_FALSE(Q6().BusyFlag);
+
+  TTestProcess& c = env.Add("Heizung");
+  c.AddNachfrage(std::numeric_limits<double>::infinity());
+  try {
+    c.BestimmeVorleistung();
+    FAIL() << "no error";
+  } catch (const EQ6Error& e) {
+    EXPECT_NE(std::string(e.what()).find("Heizung"), std::string::npos) << e.what();
+  }
+}
+
+TEST(DemandPush, DeepChainsComputeAndTooDeepOnesEndInTheOverflowError) {
+  TProcessEnv env;
+  const std::vector<TTestProcess*> chain = env.AddChain(70000);
+  Q6().CalcEps = 0.001;
+
+  // 60000 nested steps: far beyond what the machine stack would hold.
+  TTestProcess& start = *chain[10000];
+  start.AddNachfrage(1);
+  start.BestimmeVorleistung();
+  EXPECT_EQ(chain.back()->GetUmsatz(0), 1.0);
+  EXPECT_EQ(chain[40000]->GetUmsatz(0), 1.0);
+  EXPECT_EQ(chain[9999]->GetUmsatz(0), 0.0);
+  EXPECT_EQ(Q6().IterCount, 60000);
+  EXPECT_EQ(Q6().IterDepth, 0);
+
+  for (TTestProcess* p : chain) p->ClearMenge();
+  Q6().IterCount = 0;
+  chain.front()->AddNachfrage(1);
+  EXPECT_THROW(chain.front()->BestimmeVorleistung(), EIntOverflow);
+  EXPECT_EQ(Q6().IterDepth, 0);
+  EXPECT_EQ(chain[65535]->UmgesMenge(), 1.0);  // the 65536th step ran, its walk did not
+  EXPECT_EQ(chain[65536]->UmgesMenge(), 0.0);
+}
+
+TEST(DemandPush, StepCounterOverflowIsTheSameError) {
+  TProcessEnv env;
+  TTestProcess& a = env.Add("A");
+  TTestProcess& b = env.Add("B");
+  a.AddInput(b, 1);
+  Q6().CalcEps = 0.001;
+  Q6().IterCount = std::numeric_limits<std::int32_t>::max() - 1;
+  a.AddNachfrage(1);
+  EXPECT_THROW(a.BestimmeVorleistung(), EIntOverflow);
+  EXPECT_EQ(Q6().IterDepth, 0);
+}
+
+}  // namespace
+}  // namespace lirvo

@@ -1,0 +1,170 @@
+#include "processes/post_iteration.h"
+
+#include "core/settings.h"
+#include "process_test_support.h"
+
+#include <Eigen/SparseCore>
+#include <Eigen/SparseLU>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+namespace {
+
+using ptest::TProcessEnv;
+using ptest::TTestProcess;
+
+TEST(PostIteration, FindsTheLargestWeightedRemainderEarliestOnTies) {
+  TProcessEnv env;
+  TTestProcess& energy = env.Add("Strom");
+  TTestProcess& first = env.Add("Stahl");
+  TTestProcess& second = env.Add("Zement");
+  TTestProcess& other = env.Add("Dienst");
+  first.Unit = &UnitMass();
+  second.Unit = &UnitMass();
+  other.Unit = &UnitArea();  // neither energy nor mass: weight 10
+
+  EXPECT_EQ(FindMaxRestProcess(env.Processes()).Process, nullptr);  // no remainder at all
+
+  energy.AddNachfrage(20);  // weighted 20 / 29.308
+  first.AddNachfrage(3);
+  second.AddNachfrage(-3);  // the same weighted remainder: the earlier one wins
+  first.AddTurnover(2);
+  other.AddTurnover(-1);
+  const TMaxRest max = FindMaxRestProcess(env.Processes());
+  EXPECT_EQ(max.Process, &first);
+  EXPECT_EQ(max.MaxRest, 3.0);
+  EXPECT_DOUBLE_EQ(max.WeightedSum, 2.0 + 10.0);
+
+  other.AddNachfrage(0.5);  // weighted 5
+  EXPECT_EQ(FindMaxRestProcess(env.Processes()).Process, &other);
+  EXPECT_DOUBLE_EQ(energy.GetWeightFactor(), 0.03412037668895865);
+}
+
+TEST(PostIteration, EndsAtOnceWithoutRemainders) {
+  TProcessEnv env;
+  TTestProcess& a = env.Add("A");
+  a.AddTurnover(1);
+  PostIterate(env.Processes());
+  EXPECT_EQ(a.Pushes, 0);
+}
+
+TEST(PostIteration, EndsAfterTheRoundWhenNothingWasConvertedYet) {
+  TProcessEnv env;
+  TTestProcess& a = env.Add("A");
+  TTestProcess& b = env.Add("B");
+  a.AddNachfrage(2);
+  b.AddNachfrage(1);
+  // The weighted sum found before the push is 0: one push, then the end,
+  // although B still waits.
+  PostIterate(env.Processes());
+  EXPECT_EQ(a.Pushes, 1);
+  EXPECT_EQ(b.Pushes, 0);
+  EXPECT_EQ(b.RestMenge(), 1.0);
+}
+
+TEST(PostIteration, BudgetFollowsThePrecisionDigits) {
+  struct TCase {
+    int digits;
+    int minPushes;
+    int maxPushes;
+  };
+  // A self-supplying process never runs out of remainder: its remainder
+  // halves with every push. Digits 2: the budget of 1000 rounds. Digits 3:
+  // 10000 rounds, capped at 1000 more once the remainder is below FullEps ×
+  // 1e-4 of the throughput (after about 25 halvings).
+  for (const TCase c : {TCase{2, 1000, 1000}, TCase{3, 1010, 1040}, TCase{1, 100, 100}}) {
+    SCOPED_TRACE(c.digits);
+    TProcessEnv env;
+    GetInitFile().SetStellen(c.digits);
+    TTestProcess& p = env.Add("P");
+    p.AddInput(p, 0.5);
+    p.AddTurnover(1);
+    p.AddNachfrage(0.5);
+    Q6().CalcEps = 1;  // one step per round: the push itself never walks
+    PostIterate(env.Processes());
+    EXPECT_GE(p.Pushes, c.minPushes);
+    EXPECT_LE(p.Pushes, c.maxPushes);
+  }
+}
+
+/// One random network: process i asks supplier j for A(j, i) per unit.
+struct TNetwork {
+  int Size = 0;
+  std::vector<std::vector<std::pair<int, double>>> Inputs;  // per process: (supplier, factor)
+};
+
+/// A random network of `n` processes with up to four inputs each, loops and
+/// self-supply included; the factors of each process sum to less than 0.9,
+/// so every demand converges.
+TNetwork RandomNetwork(std::mt19937& random, int n) {
+  TNetwork net;
+  net.Size = n;
+  net.Inputs.resize(static_cast<std::size_t>(n));
+  std::uniform_int_distribution<int> count(0, 4);
+  std::uniform_int_distribution<int> pick(0, n - 1);
+  std::uniform_real_distribution<double> share(0.05, 1.0);
+  for (auto& inputs : net.Inputs) {
+    const int k = count(random);
+    std::vector<double> raw;
+    double sum = 0;
+    for (int i = 0; i < k; ++i) sum += raw.emplace_back(share(random));
+    std::uniform_real_distribution<double> total(0.1, 0.89);
+    const double scale = k > 0 ? total(random) / sum : 0;
+    for (int i = 0; i < k; ++i) inputs.emplace_back(pick(random), raw[static_cast<std::size_t>(i)] * scale);
+  }
+  return net;
+}
+
+/// The exact throughputs for one unit of demand on process 0: (I - A) x = e0.
+Eigen::VectorXd ExactThroughput(const TNetwork& net) {
+  std::vector<Eigen::Triplet<double>> entries;
+  for (int i = 0; i < net.Size; ++i) entries.emplace_back(i, i, 1.0);
+  for (int i = 0; i < net.Size; ++i)
+    for (const auto& [supplier, factor] : net.Inputs[static_cast<std::size_t>(i)])
+      entries.emplace_back(supplier, i, -factor);
+  Eigen::SparseMatrix<double> m(net.Size, net.Size);
+  m.setFromTriplets(entries.begin(), entries.end());  // duplicates add up
+  Eigen::SparseLU<Eigen::SparseMatrix<double>> solver;
+  solver.compute(m);
+  EXPECT_EQ(solver.info(), Eigen::Success);
+  Eigen::VectorXd demand = Eigen::VectorXd::Zero(net.Size);
+  demand(0) = 1;
+  return solver.solve(demand);
+}
+
+TEST(DemandPushAgainstExactSolve, RandomNetworksWithLoops) {
+  std::mt19937 random(20240611);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("network " + std::to_string(round));
+    TProcessEnv env;
+    GetInitFile().SetStellen(round % 4);  // precision digits 0..3
+    std::uniform_int_distribution<int> sizes(2, 40);
+    const TNetwork net = RandomNetwork(random, sizes(random));
+    std::vector<TTestProcess*> processes;
+    for (int i = 0; i < net.Size; ++i) processes.push_back(&env.Add("P" + std::to_string(i)));
+    for (int i = 0; i < net.Size; ++i)
+      for (const auto& [supplier, factor] : net.Inputs[static_cast<std::size_t>(i)])
+        processes[static_cast<std::size_t>(i)]->AddInput(*processes[static_cast<std::size_t>(supplier)], factor);
+
+    const Eigen::VectorXd exact = ExactThroughput(net);
+    processes[0]->CalcStandardDemand(1, false);
+
+    // The cut-off is relative to what was converted: every throughput lies
+    // within FullEps of the exact one, relative to the network's largest.
+    const double tolerance = GetInitFile().FullEps();
+    const double largest = exact.cwiseAbs().maxCoeff();
+    for (int i = 0; i < net.Size; ++i) {
+      SCOPED_TRACE("process " + std::to_string(i));
+      const double computed = processes[static_cast<std::size_t>(i)]->GetUmsatz(0);
+      EXPECT_NEAR(computed, exact(i), tolerance * largest);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lirvo

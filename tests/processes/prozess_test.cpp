@@ -1,0 +1,401 @@
+#include "processes/prozess.h"
+
+#include "../refdata/object_records.h"
+#include "core/binary_writer.h"
+#include "core/errors.h"
+#include "core/settings.h"
+#include "process_test_support.h"
+#include "refdata/balance_products.h"
+#include "refdata/energy_carriers.h"
+#include "refdata/factor_sets.h"
+#include "refdata/location_links.h"
+#include "refdata/locations.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace lirvo {
+namespace {
+
+using ptest::TProcessEnv;
+using ptest::TTestProcess;
+using ptest::TVersionReader;
+
+TGUID Guid(std::uint32_t d1, std::uint8_t last = 1) {
+  TGUID guid;
+  guid.D1 = d1;
+  guid.D4[7] = last;
+  return guid;
+}
+
+template <typename T>
+T& AddProduct(TProcessEnv& env, const std::string& name, std::uint32_t d1) {
+  auto product = std::make_unique<T>();
+  product->FinishCreation();
+  product->SetDomName(name);
+  product->SetEngName(name);
+  product->SetGUID(Guid(d1));
+  return static_cast<T&>(env.Products().AddObject(std::move(product)));
+}
+
+/// A plain base process with fixed names and GUID, in the collection.
+TProzess& AddBaseProcess(TProcessEnv& env, const std::string& name) {
+  auto process = std::make_unique<TProzess>();
+  process->FinishCreation();
+  process->SetDomName(name);
+  process->SetEngName(name);
+  process->SetGUID(Guid(0x50524F43));
+  return static_cast<TProzess&>(env.Processes().AddObject(std::move(process)));
+}
+
+std::string StoreBytes(const TLirvoRootObject& object) {
+  TQ6MemoryBinaryWriter writer;
+  object.Store(writer);
+  return writer.Data();
+}
+
+TCountryCode Code(const char* letters) { return LettersToCountryCode(letters); }
+
+// ---- Record ------------------------------------------------------------------------
+
+TEST(ProzessRecord, NewestLayoutByteForByteAndBack) {
+  TProcessEnv env;
+  TMaterial& steel = AddProduct<TMaterial>(env, "Stahl", 0x53544C);
+  TProzess& p = AddBaseProcess(env, "Walzwerk");
+  p.SetErzeugnis(&steel);
+  p.SetLocation(*LocationTree().FindOrCreateCountry(Code("DE")));
+  p.SetTecStatus(TTecStatus::tsNew);
+  p.SetTimeRef(2015);
+
+  TQ6MemoryBinaryWriter expected;
+  p.TLirvoObject::Store(expected);
+  expected.WriteBoolean(true);
+  expected.WriteGUID(steel.GetGUID());
+  expected.WriteGUID(NullGUID);  // no category
+  expected.WriteInt8(1);         // a country
+  expected.WriteInt16(static_cast<std::int16_t>(Code("DE")));
+  expected.WriteInt16(2);  // tsNew
+  expected.WriteInt16(2015);
+  const std::string bytes = StoreBytes(p);
+  EXPECT_EQ(bytes, expected.Data());
+
+  TProzess copy;
+  TVersionReader reader(bytes, 243);
+  copy.Load(reader);
+  copy.FinishLoading();
+  EXPECT_FALSE(reader.ReadPastEnd());
+  EXPECT_EQ(reader.Remaining(), 0u);
+  EXPECT_EQ(copy.GetGUID(), p.GetGUID());
+  EXPECT_EQ(copy.GetErzeugnis(), &steel);
+  EXPECT_EQ(copy.GetLocation().CountryCode(), Code("DE"));
+  EXPECT_EQ(copy.GetTecStatus(), TTecStatus::tsNew);
+  EXPECT_EQ(copy.GetTimeRef(), 2015);
+  EXPECT_EQ(StoreBytes(copy), bytes);
+}
+
+TEST(ProzessRecord, MissingLinksAreWrittenAsTheDefaults) {
+  TProcessEnv env;
+  TProzess& p = AddBaseProcess(env, "Leer");
+  const std::string bytes = StoreBytes(p);
+  TQ6MemoryBinaryWriter tail;
+  tail.WriteBoolean(true);
+  tail.WriteGUID(NullGUID);
+  tail.WriteGUID(NullGUID);
+  tail.WriteInt8(1);  // the location link is made on the world country
+  tail.WriteInt16(static_cast<std::int16_t>(kWorldCountryCode));
+  tail.WriteInt16(1);  // tsStock
+  tail.WriteInt16(1899);
+  ASSERT_GE(bytes.size(), tail.Data().size());
+  EXPECT_EQ(bytes.substr(bytes.size() - tail.Data().size()), tail.Data());
+}
+
+/// The base record of a process as files of `version` hold it.
+std::string OldProcessRecord(int version, const TGUID& guid, const std::string& productName,
+                             const TGUID& productGuid, const std::string& oldLocation) {
+  TQ6MemoryBinaryWriter w;
+  if (version >= 212) {
+    w.Write(test::OldObjectRecord(version, "Altanlage", guid));
+  } else {
+    // Up to version 201: the name, a short comment, the system-data flag.
+    w.WriteShortString("Altanlage");
+    w.WriteShortString("alt");
+    w.WriteBoolean(false);
+  }
+  w.WriteBoolean(true);
+  if (version > 222)
+    w.WriteGUID(productGuid);
+  else
+    w.WriteShortString(productName);
+  if (version > 183) {
+    if (version > 222)
+      w.WriteGUID(NullGUID);
+    else
+      w.WriteShortString("");
+  }
+  if (version > 200 && version <= 224) w.WriteShortString(oldLocation);
+  if (version > 224) {
+    w.WriteInt8(1);
+    w.WriteInt16(static_cast<std::int16_t>(Code("FR")));
+  }
+  if (version > 230) {
+    w.WriteInt16(3);
+    w.WriteInt16(1990);
+  }
+  return w.Data();
+}
+
+TEST(ProzessRecord, OlderLayoutsAtTheirVersionGates) {
+  struct TCase {
+    int version;
+    const char* country;  // nullptr: no location link
+    TTecStatus status;
+    TTimeRef year;
+  };
+  const TCase cases[] = {
+      {243, "FR", TTecStatus::tsBat, 1990}, {231, "FR", TTecStatus::tsBat, 1990},
+      {230, "FR", TTecStatus::tsStock, 1899}, {225, "FR", TTecStatus::tsStock, 1899},
+      {224, "DE", TTecStatus::tsStock, 1899}, {201, "DE", TTecStatus::tsStock, 1899},
+      {200, nullptr, TTecStatus::tsStock, 1899}, {184, nullptr, TTecStatus::tsStock, 1899},
+      {183, nullptr, TTecStatus::tsStock, 1899},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.version);
+    TProcessEnv env;
+    TMaterial& product = AddProduct<TMaterial>(env, "Zement", 0x5A454D);
+    const std::string bytes = OldProcessRecord(c.version, Guid(0xA17), "Zement", product.GetGUID(), "EU-D");
+    TProzess p;
+    TVersionReader reader(bytes, static_cast<std::int16_t>(c.version));
+    p.Load(reader);
+    p.FinishLoading();
+    EXPECT_FALSE(reader.ReadPastEnd());
+    EXPECT_EQ(reader.Remaining(), 0u);
+    EXPECT_EQ(p.GetErzeugnis(), &product);
+    EXPECT_EQ(p.GetTecStatus(), c.status);
+    EXPECT_EQ(p.GetTimeRef(), c.year);
+    if (c.country) {
+      ASSERT_NE(p.LocationLink(), nullptr);
+      EXPECT_EQ(p.GetLocation().CountryCode(), Code(c.country));
+    } else {
+      EXPECT_EQ(p.LocationLink(), nullptr);
+    }
+  }
+}
+
+TEST(ProzessRecord, DamagedStatusOrYearIsRefusedNamingTheSource) {
+  TProcessEnv env;
+  TProzess& p = AddBaseProcess(env, "Kaputt");
+  std::string bytes = StoreBytes(p);
+  for (const auto& [offset, value] : {std::pair{4u, 9}, std::pair{2u, 3000}}) {
+    std::string damaged = bytes;
+    damaged[damaged.size() - offset] = static_cast<char>(value & 0xFF);
+    damaged[damaged.size() - offset + 1] = static_cast<char>(value >> 8);
+    TProzess copy;
+    TVersionReader reader(damaged, 243, "werk.prz");
+    try {
+      copy.Load(reader);
+      FAIL() << "no error";
+    } catch (const EQ6Error& e) {
+      EXPECT_NE(std::string(e.what()).find("werk.prz"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(std::to_string(value)), std::string::npos) << e.what();
+    }
+  }
+}
+
+// ---- Data and accessors ------------------------------------------------------------
+
+TEST(Prozess, DefaultsStatusYearAndLocation) {
+  TProcessEnv env;
+  TProzess& p = AddBaseProcess(env, "Neu");
+  EXPECT_EQ(p.GetTecStatus(), TTecStatus::tsStock);
+  EXPECT_EQ(p.GetTimeRef(), kTimeRefMissing);
+  EXPECT_EQ(p.GetErzeugnisGUID(), NullGUID);
+  EXPECT_EQ(p.ErzeugnisName(), "");
+  EXPECT_EQ(p.TurnoverList(), nullptr);
+  EXPECT_EQ(p.GetSource(), &env.Sources().UnknownSource());
+
+  EXPECT_EQ(p.LocationLink(), nullptr);
+  EXPECT_EQ(p.GetLocation().CountryCode(), kWorldCountryCode);  // made on first use
+  ASSERT_NE(p.LocationLink(), nullptr);
+
+  p.SetTimeRef(2010);
+  Q6().CalcState = TCalcState::ResultsComputed;
+  p.SetTecStatus(TTecStatus::tsOld);
+  EXPECT_EQ(p.GetTimeRef(), 2000);
+  EXPECT_EQ(Q6().CalcState, TCalcState::OutOfDate);
+  p.SetTecStatus(TTecStatus::tsNew);
+  EXPECT_EQ(p.GetTimeRef(), 2000);  // not restored
+}
+
+TEST(Prozess, TextsOfCostKindsAndStatus) {
+  EXPECT_EQ(CostName(TKindOfCost::c_Invest), "Investitionskosten");
+  EXPECT_EQ(CostName(TKindOfCost::c_Sum), "Gesamtkosten");
+  EXPECT_EQ(TecStatusToString(TTecStatus::tsBat), "Beste verfügbare Technik (BvT)");
+  EXPECT_THROW(CostName(static_cast<TKindOfCost>(10)), EQ6InternalError);
+  EXPECT_THROW(TecStatusToString(static_cast<TTecStatus>(4)), EQ6InternalError);
+}
+
+TEST(Prozess, CheckFlagsAndTheCollectionCheck) {
+  TProcessEnv env;
+  TMaterial& steel = AddProduct<TMaterial>(env, "Stahl", 0x53544C);
+  TTestProcess& good = env.Add("gut");
+  good.SetEngName("good");
+  good.SetErzeugnis(&steel);
+  TTestProcess& warned = env.Add("Warnung");
+  warned.SetErzeugnis(&steel);  // English name equals the domestic one: a warning only
+  TNaceCode unset;
+  unset.SetInvalid();
+
+  const TCheckFlags flags = good.Check();
+  EXPECT_TRUE(HasFlag(flags, TCheckFlag::MissingCategory));  // no category collection loaded
+  EXPECT_FALSE(HasFlag(flags, TCheckFlag::FaultyOutput));
+  EXPECT_FALSE(HasFlag(flags, TCheckFlag::UnknownNaceCode));
+  good.SetNaceCode(unset);
+  EXPECT_TRUE(HasFlag(good.Check(), TCheckFlag::UnknownNaceCode));
+
+  TProzess& bare = AddBaseProcess(env, "ohne");
+  EXPECT_TRUE(HasFlag(bare.Check(), TCheckFlag::FaultyOutput));
+
+  TProcessCheck first = env.Processes().Check(false);
+  EXPECT_EQ(first.Process, &good);  // missing category is an error
+  EXPECT_TRUE(HasFlag(first.Flags, TCheckFlag::MissingCategory));
+  EXPECT_FALSE(HasFlag(first.Flags, TCheckFlag::UnknownNaceCode));  // masked without a full check
+  EXPECT_TRUE(HasFlag(env.Processes().Check(true).Flags, TCheckFlag::UnknownNaceCode));
+  EXPECT_EQ(env.Processes().FirstSourceFor(&steel), &good);
+}
+
+TEST(Prozess, ChangeAndLinksOfOutputAndLocation) {
+  TProcessEnv env;
+  TMaterial& steel = AddProduct<TMaterial>(env, "Stahl", 0x53544C);
+  TMaterial& iron = AddProduct<TMaterial>(env, "Eisen", 0x454953);
+  TTestProcess& p = env.Add("P");
+  p.SetErzeugnis(&steel);
+  TQ6Location& de = *LocationTree().FindOrCreateCountry(Code("DE"));
+  TQ6Location& fr = *LocationTree().FindOrCreateCountry(Code("FR"));
+  p.SetLocation(de);
+
+  EXPECT_TRUE(p.HasLinkTo(&steel));
+  EXPECT_TRUE(p.HasLinkTo(&de));
+  EXPECT_FALSE(p.HasLinkTo(&iron));
+  EXPECT_EQ(p.Change(&steel, &iron), 1);
+  EXPECT_EQ(p.GetErzeugnis(), &iron);
+  EXPECT_EQ(p.Change(&de, &fr), 1);
+  EXPECT_EQ(p.GetLocation().CountryCode(), Code("FR"));
+  EXPECT_EQ(p.Change(&de, &fr), 0);
+
+  TTestProcess& same = env.Add("Q");
+  same.SetErzeugnis(&iron);
+  TTestProcess& other = env.Add("R");
+  EXPECT_TRUE(p.IsReplaceableWith(&same));
+  EXPECT_FALSE(p.IsReplaceableWith(&other));
+  EXPECT_FALSE(p.IsReplaceableWith(&iron));
+}
+
+// ---- Emission-factor aggregates --------------------------------------------------------
+
+TEST(ProzessEF, AggregatesFromThePlainFactors) {
+  TProcessEnv env;
+  TGHGCollection ghg;
+  TScopedProjectCollection slot(TCollectionSlot::GHGFactors, &ghg);
+  auto set = std::make_unique<TGHGFactor>();
+  set->FinishCreation();
+  TGHGFactor& factors = static_cast<TGHGFactor&>(ghg.AddObject(std::move(set)));
+  factors.SetFactor(eiCH4, 25);
+  factors.SetFactor(14, 298);  // N2O
+  factors.SetFactor(eiNOx, 7);
+  ghg.SetActObject(&factors);
+
+  TTestProcess& p = env.Add("P");
+  p.Factors = {{eiSO2, 1}, {eiNOx, 2}, {eiHCl, 3}, {eiHF, 4}, {eiCO, 5}, {eiNMVOC, 6},
+               {eiH2S, 8}, {eiNH3, 9}, {10, 0.25}, {11, 0.5}, {12, 100}, {eiCH4, 2}, {14, 0.1}};
+
+  EXPECT_DOUBLE_EQ(p.GetEF(eiStaub), 0.75);
+  EXPECT_DOUBLE_EQ(p.GetEF(eiTOPP), 1.22 * 2 + 6 + 0.11 * 5 + 0.014 * 2);
+  EXPECT_DOUBLE_EQ(p.GetEF(eiSO2Equ), 1 + 0.6962515351425373 * 2 + 0.8785120088686615 * 3 +
+                                          1.601060062370135 * 4 + 1.879780304777532 * 8 +
+                                          1.88081342946612 * 9);
+  EXPECT_DOUBLE_EQ(p.GetEF(eiCO2Equ), 100 + 25 * 2 + 298 * 0.1 + 7 * 2);
+  EXPECT_EQ(p.GetEF(static_cast<TEI_All>(255)), p.GetEF(eiCO2Equ));  // the byte form of the aggregates
+  EXPECT_EQ(p.GetEF(static_cast<TEI_All>(253)), p.GetEF(eiTOPP));
+  EXPECT_EQ(p.GetEF(20), 0.0);
+
+  TTestProcess& clean = env.Add("sauber");
+  EXPECT_EQ(clean.GetEF(eiCO2Equ), 0.0);  // no factors: 0, not NaN
+  EXPECT_TRUE(std::isnan(clean.GetEFAir(nullptr)));
+}
+
+/// A fuel whose lower heating value is 90 % of the upper one.
+class TTestFuel : public TBrennstoff {
+ public:
+  double LHVHHVFactor() const override { return 0.9; }
+};
+
+TEST(ProzessEF, DemandInOutputUnitsAndTheHeatingValueBasis) {
+  TProcessEnv env;
+  TTestFuel& fuel = AddProduct<TTestFuel>(env, "Heizöl", 0x4F454C);
+  TTestProcess& p = env.Add("Raffinerie");
+  p.SetErzeugnis(&fuel);
+  UnitEnergy().SetNo(2);
+  const double w = UnitEnergy().w();
+
+  GetInitFile().SetCalcLHV(true);
+  EXPECT_DOUBLE_EQ(p.DemandToOutputUnits(false, 3), 3 / w);
+  EXPECT_EQ(p.ErzeugnisNameHV(), "Heizöl (Heizwert)");
+  GetInitFile().SetCalcLHV(false);
+  EXPECT_DOUBLE_EQ(p.DemandToOutputUnits(true, 3), 3 * 0.9 / w);
+  EXPECT_EQ(p.ErzeugnisNameHV(), "Heizöl (Brennwert)");
+
+  p.Factors = {{eiSO2, 10}, {12, 50}};
+  p.ConvertToLHV();
+  EXPECT_DOUBLE_EQ(p.GetEF(eiSO2), 9);
+  EXPECT_DOUBLE_EQ(p.GetEF(12), 45);
+  EXPECT_EQ(p.Factors.count(10), 0u);  // zero factors are left alone
+}
+
+// ---- Scope ---------------------------------------------------------------------------------
+
+TEST(ProzessScope, LocationAndNaceFilterOfTheResultViews) {
+  TProcessEnv env;
+  TQ6Location& de = *LocationTree().FindOrCreateCountry(Code("DE"));
+  TQ6Location& us = *LocationTree().FindOrCreateCountry(Code("US"));
+  TQ6Location* europe = LocationTree().GetRegionOfCountry(Code("DE"));
+  ASSERT_NE(europe, nullptr);
+  TTestProcess& p = env.Add("P");
+  p.SetLocation(de);
+  TNaceCode steel{0, 27, 1, 0};
+  TNaceCode power{0, 40, 1, 0};
+  p.SetNaceCode(steel);
+
+  TResultViewFilter views[3];
+  const TResultViewProvider previous =
+      SetResultViewProvider([&views](int ge) { return views[static_cast<std::size_t>(ge)]; });
+  struct TCase {
+    const TQ6Location* location;
+    TNaceCode nace;
+    TScope scope;
+  };
+  TNaceCode unset;
+  unset.SetInvalid();
+  const TCase cases[] = {
+      {nullptr, unset, TScope::sc_Local}, {&de, unset, TScope::sc_Local},  {europe, steel, TScope::sc_Local},
+      {&us, unset, TScope::sc_Global},    {&de, power, TScope::sc_Global}, {europe, power, TScope::sc_Global},
+  };
+  for (const TCase& c : cases) {
+    views[2] = {c.location, c.nace};
+    EXPECT_EQ(p.GetScope(2), c.scope) << (c.location ? c.location->GetName() : "world") << " "
+                                      << int(c.nace.Division);
+  }
+  EXPECT_THROW(p.GetScope(3), ERangeError);
+
+  TTestProcess& nowhere = env.Add("ohne Ort");
+  views[1] = {&us, unset};
+  EXPECT_EQ(nowhere.GetScope(1), TScope::sc_Global);  // made on the world country first, then tested
+  ASSERT_NE(nowhere.LocationLink(), nullptr);
+  views[1] = {nullptr, unset};
+  EXPECT_EQ(nowhere.GetScope(1), TScope::sc_Local);
+  SetResultViewProvider(previous);
+}
+
+}  // namespace
+}  // namespace lirvo
