@@ -1,0 +1,618 @@
+/// The conversion: data, defaults, auxiliary energies, co-product allocation
+/// and its record.
+#include "processes/conversion.h"
+
+#include "core/binary_reader.h"
+#include "core/binary_writer.h"
+#include "core/class_registry.h"
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/settings.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "processes/energy_conversion.h"
+#include "refdata/products.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace lirvo {
+
+namespace {
+
+using TAuxSlots = std::array<std::unique_ptr<TTransportLink>, nAuxEnergy>;
+
+/// Keeps open windows from updating while links are rearranged; the one
+/// ObjectChanged after it updates them once.
+class TBatchEdit {
+ public:
+  TBatchEdit() : FPrevious(Q6().NotifyWindows) { Q6().NotifyWindows = false; }
+  ~TBatchEdit() { Q6().NotifyWindows = FPrevious; }
+  TBatchEdit(const TBatchEdit&) = delete;
+  TBatchEdit& operator=(const TBatchEdit&) = delete;
+
+ private:
+  bool FPrevious;
+};
+
+bool Same(const TLirvoRootObject* a, const TLirvoRootObject* b) { return a != nullptr && a == b; }
+
+/// The highest slot whose link the record holds in full (a target that
+/// resolves, or a stored GUID of one that does not resolve now); 0 when
+/// none. Counting unresolved links keeps a save from dropping them.
+int HighestStoredSlot(const TAuxSlots& slots) {
+  for (std::size_t i = slots.size(); i > 0; --i) {
+    const auto& link = slots[i - 1];
+    if (link && (link->ResolveQuietly() || !link->StoredGUID().IsNull())) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+/// Copies what a link read from a record holds (target reference, amount,
+/// distance, transport reference) into `to`, without resolving anything.
+void CopyStoredLink(TTransportLink& from, TTransportLink& to) {
+  to.Clear();
+  if (!from.StoredGUID().IsNull())
+    to.SetGUID(from.StoredGUID());
+  else
+    to.SetName(from.StoredName());
+  to.SetAllowZero(from.AllowZero());
+  to.SetValue(from.Value());
+  to.SetTransLength(from.TransLength());
+  if (const TGUID transport = from.GetTransportGUID(); !transport.IsNull())
+    to.SetTransportGUID(transport);
+  else
+    to.SetTransportName(from.GetTransportName());
+}
+
+/// Reads a slot count of the record: Int16 from version 237, else the fixed 10.
+int ReadSlotCount(TQ6BinaryReader& reader, const char* what) {
+  if (reader.Version() < 237) return 10;
+  const std::int16_t n = reader.ReadInt16();
+  if (n < 0 || n > nAuxEnergy)
+    throw EQ6Error(ReaderSourceName(reader) + ": " + what + " count " + std::to_string(n) + " out of range 0..50");
+  return n;
+}
+
+// ---- How the allocation rules weigh the products -----------------------------------------
+
+/// One rule that splits the burdens by weights: the main output weighs
+/// Weight(P), credit i weighs v_i × Weight(P_i).
+struct TWeighting {
+  TAllocation Rule;
+  /// The weight of one unit of a product; nullptr: every unit weighs 1 (the
+  /// co-product amounts are energy in the unit of the main output).
+  double (*Weight)(const TProdukt&);
+  /// Whether a missing output product weighs 0 (else the rule lacks it).
+  bool MainWeighsZeroWithout;
+};
+
+constexpr std::array<TWeighting, 4> kWeightings{{
+    {TAllocation::allocMass, [](const TProdukt& p) { return p.GetSpecWeight(); }, false},
+    {TAllocation::allocEnergy, nullptr, true},
+    {TAllocation::allocEnergyContent, [](const TProdukt& p) { return p.GetEnergeticValue(); }, true},
+    {TAllocation::allocMoney, [](const TProdukt& p) { return p.VarKosten(); }, false},
+}};
+
+const TWeighting* FindWeighting(TAllocation rule) {
+  for (const TWeighting& w : kWeightings)
+    if (w.Rule == rule) return &w;
+  return nullptr;
+}
+
+/// The weight of one unit of `product`; none when the rule needs a product
+/// that is missing.
+std::optional<double> WeightOf(const TWeighting& w, const TLirvoObject* product, bool main) {
+  if (!w.Weight) return 1.0;
+  if (const TProdukt* p = AsProdukt(product)) return w.Weight(*p);
+  if (main && w.MainWeighsZeroWithout) return 0.0;
+  return std::nullopt;
+}
+
+constexpr std::uint8_t kOverrideBit = 0x80;
+constexpr std::uint8_t kRuleMask = 0x7F;
+
+}  // namespace
+
+TSetAllocation AllAllocationsButDefault() {
+  TSetAllocation set;
+  set.set();
+  set.reset(static_cast<std::size_t>(TAllocation::allocDefault));
+  return set;
+}
+
+struct TUmwandlung::TAllocationWeights {
+  double Main = 0;
+  std::vector<double> Credits;  ///< v_i × weight of co-product i
+};
+
+// ---- Life cycle -------------------------------------------------------------------------------
+
+TUmwandlung::TUmwandlung() { InitConversionValues(); }
+
+TUmwandlung::~TUmwandlung() = default;
+
+void TUmwandlung::InitConversionValues() {
+  FEta = 1;
+  FNetEta = 1;
+  FPossibleAllocations = AllAllocationsButDefault();
+  FAllocation = DefaultAllocation();
+  FBenutzungVon = 0.01;
+  FBenutzungBis = 8760;
+  FFuelCost = 0;
+  FFuelEscalation = 0;
+  FLeistungVon = 1e-6;
+  FLeistungBis = 1e9;
+  FFirmShare = 1;
+  for (auto& slot : FLAuxEnergy) slot.reset();
+  FAllowAllocationOverride = false;
+  FAllocationIsOverridden = false;
+  // The main output carries everything until the factors are first worked
+  // out: a demand is never silently dropped.
+  FAllocationFactor = 1;
+}
+
+void TUmwandlung::InitValues() {
+  TRealProzess::InitValues();
+  InitConversionValues();
+}
+
+void TUmwandlung::Update() {
+  TRealProzess::Update();
+  FNetEta = FEta;
+  UpdatePossibleAllocations();
+  UpdateAllocationFactor();
+}
+
+// ---- Efficiency and ranges --------------------------------------------------------------
+
+void TUmwandlung::SetEta(double value) {
+  FEta = value;
+  FNetEta = value;
+  ObjectChanged();
+}
+
+double TUmwandlung::GetNetEta() {
+  if (Q6().CalcState < TCalcState::ProductListsFiltered) Update();
+  return FNetEta;
+}
+
+void TUmwandlung::SetBenutzungVon(double value) {
+  FBenutzungVon = value;
+  ObjectChanged();
+}
+
+void TUmwandlung::SetBenutzungBis(double value) {
+  FBenutzungBis = value;
+  ObjectChanged();
+}
+
+void TUmwandlung::SetLeistungVon(double value) {
+  FLeistungVon = value;
+  ObjectChanged();
+}
+
+void TUmwandlung::SetLeistungBis(double value) {
+  FLeistungBis = value;
+  ObjectChanged();
+}
+
+void TUmwandlung::SetFirmShare(double value) {
+  FFirmShare = value;
+  ObjectChanged();
+}
+
+void TUmwandlung::SetFuelEscalation(double value) {
+  FFuelEscalation = value;
+  ObjectChanged();
+}
+
+double TUmwandlung::CheckedDivisor(double eta) const {
+  if (eta != 0 && std::isfinite(eta)) return eta;
+  throw EQ6Error(
+      TrFormat("Der Nutzungsgrad von '%s' ist 0 oder keine Zahl; damit kann nicht gerechnet werden.", GetName()));
+}
+
+double TUmwandlung::NetEtaDivisor() { return CheckedDivisor(GetNetEta()); }
+
+double TUmwandlung::EtaDivisor() const { return CheckedDivisor(FEta); }
+
+// ---- Allocation -------------------------------------------------------------------------------
+
+TAllocation TUmwandlung::DefaultAllocation() const { return TAllocation::allocNone; }
+
+bool TUmwandlung::AcceptsAllocation(TAllocation rule) const { return rule != TAllocation::allocFW309; }
+
+TAllocation TUmwandlung::GetAllocation() const {
+  if (!FAllowAllocationOverride) return FAllocation;
+  // The setting 0 (allocDefault) is never admitted: every process keeps its own rule.
+  const TAllocation setting = Q6().Settings().Allocation();
+  if (FPossibleAllocations.test(static_cast<std::size_t>(setting)) && AcceptsAllocation(setting)) return setting;
+  return FAllocation;
+}
+
+void TUmwandlung::SetAllocation(TAllocation Value) {
+  if (!AcceptsAllocation(Value)) throw EQ6InternalError("TUmwandlung.SetAllocation");
+  FAllocation = Value;
+  UpdateAllocationFactor();
+  ObjectChanged();
+}
+
+void TUmwandlung::SetAllowAllocationOverride(bool value) {
+  FAllowAllocationOverride = value;
+  UpdateAllocationFactor();
+  ObjectChanged();
+}
+
+void TUmwandlung::UpdatePossibleAllocations() {
+  if (Loading()) return;
+  TSetAllocation set;
+  set.set(static_cast<std::size_t>(TAllocation::allocNone));
+  if (CountCredit() == 0) {
+    FPossibleAllocations = set;
+    return;
+  }
+  bool credit = true, mass = true, energy = true, content = true, money = true;
+  const auto examine = [&](const TLirvoObject* product) {
+    if (!product) {
+      energy = content = mass = money = false;
+      return;
+    }
+    if (IsProductOf(product, TProductClass::ImmateriellerET)) mass = false;
+    if (IsProductOf(product, TProductClass::Material)) energy = content = false;
+  };
+  examine(GetErzeugnis());
+  for (int i = 0; i < CountCredit(); ++i) examine(GetCreditProduct(i));
+  for (int i = 0; i < CountCredit(); ++i)
+    if (!GetCreditProcess(i)) credit = false;
+  const auto admit = [&set](TAllocation rule, bool allowed) {
+    if (allowed) set.set(static_cast<std::size_t>(rule));
+  };
+  admit(TAllocation::allocCredit, credit);
+  admit(TAllocation::allocMass, mass);
+  admit(TAllocation::allocEnergy, energy);
+  admit(TAllocation::allocEnergyContent, content);
+  admit(TAllocation::allocMoney, money);
+  FPossibleAllocations = set;
+}
+
+std::optional<TUmwandlung::TAllocationWeights> TUmwandlung::WeightsOf(TAllocation rule) const {
+  const TWeighting* w = FindWeighting(rule);
+  if (!w) return std::nullopt;
+  const std::optional<double> main = WeightOf(*w, GetErzeugnis(), true);
+  if (!main) return std::nullopt;
+  TAllocationWeights weights;
+  weights.Main = *main;
+  for (int i = 0; i < CountCredit(); ++i) {
+    const std::optional<double> weight = WeightOf(*w, GetCreditProduct(i), false);
+    if (!weight) return std::nullopt;
+    weights.Credits.push_back(GetCreditValue(i) * *weight);
+  }
+  return weights;
+}
+
+bool TUmwandlung::AllocationLacksProducts() const {
+  const TAllocation rule = GetAllocation();
+  return FindWeighting(rule) != nullptr && !WeightsOf(rule);
+}
+
+bool TUmwandlung::UpdateAllocationFactor() {
+  const TAllocation rule = GetAllocation();
+  if (rule == TAllocation::allocFW309) throw EQ6InternalError("TUmwandlung.UpdateAllocationFactor");
+  double mainFactor = 1;
+  std::vector<double> creditFactors(static_cast<std::size_t>(CountCredit()), 0.0);
+  if (const std::optional<TAllocationWeights> weights = WeightsOf(rule)) {
+    double sum = weights->Main;
+    for (double w : weights->Credits) sum += w;
+    // Weights summing to exactly 0 say nothing: the main output carries all.
+    if (sum != 0) {
+      mainFactor = weights->Main / sum;
+      for (std::size_t i = 0; i < creditFactors.size(); ++i) creditFactors[i] = weights->Credits[i] / sum;
+    }
+  }
+  FAllocationFactor = mainFactor;
+  for (std::size_t i = 0; i < creditFactors.size(); ++i)
+    Credits().SetAllocationFactor(static_cast<int>(i), creditFactors[i]);
+  FAllocationIsOverridden = FAllocation != rule;
+  return FAllocationIsOverridden;
+}
+
+bool TUmwandlung::CheckAllocation() {
+  if (CountCredit() == 0) {
+    if (GetAllocation() != TAllocation::allocNone) SetAllocation(TAllocation::allocNone);
+    return true;
+  }
+  if (IsProductOf(GetErzeugnis(), TProductClass::Material) && FAllocation == TAllocation::allocEnergy) {
+    SetAllocation(TAllocation::allocMass);
+    Q6().UI().ShowMessage("Allocation of Process '" + GetName() + "' set to 'Allocation using Mass'");
+    return true;
+  }
+  bool anyCredited = false;
+  for (int i = 0; i < CountCredit(); ++i)
+    if (GetCreditProcess(i)) anyCredited = true;
+  if (!anyCredited && FAllocation == TAllocation::allocCredit) {
+    SetAllocation(TAllocation::allocNone);
+    Q6().UI().ShowMessage("Allocation of Process '" + GetName() + "' set to 'no Allocation'");
+  }
+  return true;
+}
+
+// ---- Auxiliary energies -----------------------------------------------------------------------
+
+void TUmwandlung::CheckSlot(int i, const char* routine) {
+  if (i < 1 || i > nAuxEnergy)
+    throw ERangeError(std::string(routine) + ": slot " + std::to_string(i) + " out of range 1..50");
+}
+
+TTransportLink* TUmwandlung::AuxEnergyLink(int i) const {
+  if (i < 1 || i > nAuxEnergy) return nullptr;
+  return FLAuxEnergy[static_cast<std::size_t>(i - 1)].get();
+}
+
+TProzess* TUmwandlung::GetAESource(int i) const {
+  TTransportLink* link = AuxEnergyLink(i);
+  return link ? AsProzess(link->GetLinkObject()) : nullptr;
+}
+
+TProzess* TUmwandlung::GetAETransportSystem(int i) const {
+  TTransportLink* link = AuxEnergyLink(i);
+  return link ? AsProzess(link->GetTransportSystem()) : nullptr;
+}
+
+double TUmwandlung::GetAEVerbrauch(int i) const {
+  const TTransportLink* link = AuxEnergyLink(i);
+  return link ? link->Value() : 0;
+}
+
+double TUmwandlung::GetAELength(int i) const {
+  const TTransportLink* link = AuxEnergyLink(i);
+  return link ? link->TransLength() : 0;
+}
+
+std::string TUmwandlung::GetAESourceName(int i) const {
+  TTransportLink* link = AuxEnergyLink(i);
+  return link ? link->GetName() : std::string();
+}
+
+std::string TUmwandlung::GetAEProductName(int i) const {
+  TTransportLink* link = AuxEnergyLink(i);
+  return link ? link->GetProductName() : std::string();
+}
+
+namespace {
+
+TTransportLink& NeedSlot(TAuxSlots& slots, int i) {
+  std::unique_ptr<TTransportLink>& slot = slots[static_cast<std::size_t>(i - 1)];
+  if (!slot) slot = std::make_unique<TTransportLink>();
+  return *slot;
+}
+
+}  // namespace
+
+void TUmwandlung::SetAESource(int i, TProzess* aProc) {
+  CheckSlot(i, "TUmwandlung.SetAESource");
+  NeedSlot(FLAuxEnergy, i).SetLinkObject(aProc);
+  ObjectChanged();
+}
+
+void TUmwandlung::SetAEVerbrauch(int i, double r) {
+  CheckSlot(i, "TUmwandlung.SetAEVerbrauch");
+  NeedSlot(FLAuxEnergy, i).SetValue(r);
+  ObjectChanged();
+}
+
+void TUmwandlung::SetAELength(int i, double r) {
+  CheckSlot(i, "TUmwandlung.SetAELength");
+  NeedSlot(FLAuxEnergy, i).SetTransLength(r);
+  ObjectChanged();
+}
+
+void TUmwandlung::SetAETransportSystem(int i, TProzess* aProc) {
+  CheckSlot(i, "TUmwandlung.SetAETransportSystem");
+  NeedSlot(FLAuxEnergy, i).SetTransportSystem(aProc);
+  ObjectChanged();
+}
+
+int TUmwandlung::GetMaxHE() const { return HighestUsedLink(FLAuxEnergy); }
+
+int TUmwandlung::CountAuxEnergies() const {
+  return static_cast<int>(std::count_if(FLAuxEnergy.begin(), FLAuxEnergy.end(), [](const auto& s) { return s != nullptr; }));
+}
+
+bool TUmwandlung::InsertAuxEnergy(int i, TProzess* aProc, TProzess* aGT) {
+  CheckSlot(i, "TUmwandlung.InsertAuxEnergy");
+  const std::size_t index = static_cast<std::size_t>(i - 1);
+  const bool shift = GetAESource(i) != nullptr;
+  // Shifting the lines down would push the line of slot 50 out; a line the
+  // user entered is never dropped.
+  if (shift && FLAuxEnergy[nAuxEnergy - 1]) {
+    Q6().UI().ShowMessage(
+        TrFormat("Es können höchstens %s Hilfsenergien eingetragen werden; die Zeile wurde nicht eingefügt.",
+                 std::to_string(nAuxEnergy)),
+        TMsgKind::Warning);
+    return false;
+  }
+  {
+    TBatchEdit batch;
+    if (shift)
+      for (std::size_t k = nAuxEnergy - 1; k > index; --k) FLAuxEnergy[k] = std::move(FLAuxEnergy[k - 1]);
+    std::unique_ptr<TTransportLink>& slot = FLAuxEnergy[index];
+    if (!slot) slot = std::make_unique<TTransportLink>();
+    slot->Clear();
+    slot->SetLinkObject(aProc);
+    slot->SetTransportSystem(aGT);
+    UpdatePossibleAllocations();
+    UpdateAllocationFactor();
+  }
+  ObjectChanged();
+  return true;
+}
+
+void TUmwandlung::DeleteAE(int i) {
+  CheckSlot(i, "TUmwandlung.DeleteAE");
+  {
+    TBatchEdit batch;
+    const std::size_t index = static_cast<std::size_t>(i - 1);
+    FLAuxEnergy[index].reset();
+    for (std::size_t k = index; k + 1 < nAuxEnergy; ++k) FLAuxEnergy[k] = std::move(FLAuxEnergy[k + 1]);
+  }
+  ObjectChanged();
+}
+
+void TUmwandlung::ExChangeAuxEnergy(int i, int j) {
+  CheckSlot(i, "TUmwandlung.ExChangeAuxEnergy");
+  CheckSlot(j, "TUmwandlung.ExChangeAuxEnergy");
+  {
+    TBatchEdit batch;
+    std::swap(FLAuxEnergy[static_cast<std::size_t>(i - 1)], FLAuxEnergy[static_cast<std::size_t>(j - 1)]);
+  }
+  ObjectChanged();
+}
+
+// ---- References -------------------------------------------------------------------------------
+
+bool TUmwandlung::HasLinkTo(const TLirvoRootObject* item) const {
+  if (TRealProzess::HasLinkTo(item)) return true;
+  if (!item) return false;
+  for (int i = 1; i <= nAuxEnergy; ++i)
+    if (Same(GetAESource(i), item) || Same(GetAETransportSystem(i), item)) return true;
+  return false;
+}
+
+int TUmwandlung::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
+  int n = TRealProzess::Change(oldObject, newObject);
+  TProzess* newProcess = AsProzess(newObject);
+  if (!oldObject || !newProcess) return n;
+  for (int i = 1; i <= nAuxEnergy; ++i) {
+    if (Same(GetAESource(i), oldObject)) {
+      SetAESource(i, newProcess);
+      ++n;
+    }
+    if (Same(GetAETransportSystem(i), oldObject)) {
+      SetAETransportSystem(i, newProcess);
+      ++n;
+    }
+  }
+  return n;
+}
+
+// ---- Record -----------------------------------------------------------------------------------
+
+void TUmwandlung::Store(TQ6BinaryWriter& writer) const {
+  TRealProzess::Store(writer);
+  writer.WriteDouble(FEta);
+  const int n = HighestStoredSlot(FLAuxEnergy);
+  writer.WriteInt16(static_cast<std::int16_t>(n));
+  for (int i = 1; i <= n; ++i) WriteTransportLink(AuxEnergyLink(i), writer);
+  const int m = HighestStoredSlot(AuxProducts().Slots());
+  writer.WriteInt16(static_cast<std::int16_t>(m));
+  for (int i = 1; i <= m; ++i) WriteTransportLink(AuxProducts().Link(i), writer);
+  writer.WriteDouble(FBenutzungVon);
+  writer.WriteDouble(FBenutzungBis);
+  writer.WriteDouble(FLeistungVon);
+  writer.WriteDouble(FLeistungBis);
+  writer.WriteDouble(FFirmShare);
+  writer.WriteDouble(FFuelCost);
+  writer.WriteDouble(FFuelEscalation);
+  const auto rule = static_cast<std::uint8_t>(static_cast<std::uint8_t>(FAllocation) & kRuleMask);
+  writer.WriteByte(static_cast<std::uint8_t>(rule | (FAllowAllocationOverride ? kOverrideBit : 0)));
+}
+
+void TUmwandlung::Load(TQ6BinaryReader& reader) {
+  TRealProzess::Load(reader);  // InitValues of this class, then the real process's record
+  FEta = reader.ReadDouble();
+  FNetEta = FEta;
+  if (reader.Version() > 211)
+    LoadAuxLinks(reader);
+  else
+    LoadOldAuxLinks(reader);
+  LoadRanges(reader);
+  LoadAllocation(reader);
+}
+
+void TUmwandlung::TakeAuxProductLink(int i, std::unique_ptr<TTransportLink> link) {
+  if (!link) return;
+  SetAPSource(i, nullptr);  // makes the line; no notification while loading
+  if (TTransportLink* slot = AuxProducts().Link(i)) CopyStoredLink(*link, *slot);
+}
+
+void TUmwandlung::LoadAuxLinks(TQ6BinaryReader& reader) {
+  // Files below 222 follow each link with its consumption.
+  const int n = ReadSlotCount(reader, "auxiliary energy");
+  for (int i = 1; i <= n; ++i) ReadTransportLink(FLAuxEnergy[static_cast<std::size_t>(i - 1)], reader, true);
+  const int m = ReadSlotCount(reader, "auxiliary product");
+  for (int i = 1; i <= m; ++i) {
+    std::unique_ptr<TTransportLink> link;
+    ReadTransportLink(link, reader, true);
+    TakeAuxProductLink(i, std::move(link));
+  }
+}
+
+void TUmwandlung::LoadOldAuxLinks(TQ6BinaryReader& reader) {
+  // Two links, then their two values; a value whose link was left empty has
+  // nowhere to go and is passed over.
+  const auto readPair = [&reader](std::unique_ptr<TTransportLink>& first, std::unique_ptr<TTransportLink>& second) {
+    ReadTransportLink(first, reader, false);
+    ReadTransportLink(second, reader, false);
+    for (auto* link : {&first, &second}) {
+      const double value = reader.ReadDouble();
+      if (*link) (*link)->SetValue(value);
+    }
+  };
+  readPair(FLAuxEnergy[0], FLAuxEnergy[1]);
+  std::unique_ptr<TTransportLink> products[3];
+  readPair(products[0], products[1]);
+  ReadTransportLink(products[2], reader, false);
+  const double credit = reader.ReadDouble();  // stored as a positive amount delivered
+  if (products[2]) products[2]->SetValue(-credit);
+  for (int i = 0; i < 3; ++i) TakeAuxProductLink(i + 1, std::move(products[i]));
+}
+
+void TUmwandlung::LoadRanges(TQ6BinaryReader& reader) {
+  const int v = reader.Version();
+  if (v >= 200) {
+    FBenutzungVon = reader.ReadDouble();
+    FBenutzungBis = reader.ReadDouble();
+    FLeistungVon = reader.ReadDouble();
+    FLeistungBis = reader.ReadDouble();
+  } else {
+    FBenutzungVon = 0.5 * Benutzung();
+    FBenutzungBis = std::min(1.2 * Benutzung(), 8760.0);
+    FLeistungVon = 0.5 * GetLeistung();
+    FLeistungBis = 2 * GetLeistung();
+  }
+  FFirmShare = v > 200 ? reader.ReadDouble() : 1;
+  if (v > 203) {
+    FFuelCost = reader.ReadDouble();
+    FFuelEscalation = reader.ReadDouble();
+  }
+}
+
+void TUmwandlung::LoadAllocation(TQ6BinaryReader& reader) {
+  if (reader.Version() < 230) {
+    FAllocation = HasCredit() ? TAllocation::allocCredit : TAllocation::allocNone;
+    FAllowAllocationOverride = false;
+    return;
+  }
+  const std::uint8_t byte = reader.ReadByte();
+  const int rule = byte & kRuleMask;
+  if (rule >= kAllocationCount || !AcceptsAllocation(static_cast<TAllocation>(rule)))
+    throw EQ6Error(ReaderSourceName(reader) + ", process '" + GetName() + "': allocation rule " +
+                   std::to_string(rule) + " cannot be used by this kind of process");
+  FAllocation = static_cast<TAllocation>(rule);
+  FAllowAllocationOverride = (byte & kOverrideBit) != 0;
+}
+
+// ---- Registration ---------------------------------------------------------------------------
+
+void RegisterConversionClasses() {
+  RegisterObjectClass<TUmwandlung>();
+  RegisterObjectClass<TEUmwandlung>();
+  RegisterObjectClass<TPUmwandlung>();
+}
+
+}  // namespace lirvo

@@ -1,0 +1,229 @@
+/// The conversion in a balance: the allocated demand, the push into the
+/// auxiliary energies and products, what it asks of a supplier, its input
+/// price and cost record, credits from negative auxiliary energies, lower
+/// heating values, the contribution analysis and its check.
+#include "processes/conversion.h"
+
+#include "core/context.h"
+#include "core/errors.h"
+#include "refdata/products.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+
+namespace {
+
+bool Same(const TLirvoRootObject* a, const TLirvoRootObject* b) { return a != nullptr && a == b; }
+
+double SpecWeightOf(const TLirvoObject* product) {
+  const TProdukt* p = AsProdukt(product);
+  return p ? p->GetSpecWeight() : 0;
+}
+
+double LhvHhvFactorOf(const TLirvoObject* product) {
+  const TProdukt* p = AsProdukt(product);
+  return p ? p->LHVHHVFactor() : 1.0;
+}
+
+/// Whether a line names a transport process (resolved, or by GUID or name).
+bool HasTransport(TTransportLink& link) {
+  return link.GetTransportSystem() || !link.GetTransportGUID().IsNull() || !link.GetTransportName().empty();
+}
+
+/// Sets a flag for the lifetime of the guard.
+class TFlagGuard {
+ public:
+  explicit TFlagGuard(bool& flag) : FFlag(flag) { FFlag = true; }
+  ~TFlagGuard() { FFlag = false; }
+  TFlagGuard(const TFlagGuard&) = delete;
+  TFlagGuard& operator=(const TFlagGuard&) = delete;
+
+ private:
+  bool& FFlag;
+};
+
+/// Passes a scenario through and remembers the first five options inserted:
+/// the options the real process fills for this level of the analysis.
+class TAnalysisOptionRecorder : public IAnalysisScenario {
+ public:
+  explicit TAnalysisOptionRecorder(IAnalysisScenario& inner) : FInner(inner) {}
+  IAnalysisOption& InsertOption(int Opt) override {
+    IAnalysisOption& option = FInner.InsertOption(Opt);
+    if (FOptions.size() < 5) FOptions.push_back(&option);
+    return option;
+  }
+  /// Option k (0..4) of this level; nullptr when it was not inserted.
+  IAnalysisOption* Option(std::size_t k) const { return k < FOptions.size() ? FOptions[k] : nullptr; }
+
+ private:
+  IAnalysisScenario& FInner;
+  std::vector<IAnalysisOption*> FOptions;
+};
+
+}  // namespace
+
+// ---- Cost -------------------------------------------------------------------------------------
+
+double TUmwandlung::GetInputCost() const {
+  // A cycle of suppliers that asks this process again gets the stored price.
+  if (!UseInputCost() || FInputCostLookup) return FFuelCost;
+  TFlagGuard guard(FInputCostLookup);
+  const TProdukt* product = AsProdukt(GetInputProduct());
+  double cost = product ? product->VarKosten() : 0;
+  if (cost == 0)
+    if (TProzess* input = GetInputProcess()) cost = input->GetErzeugnisKosten();
+  return cost;
+}
+
+void TUmwandlung::SetInputCost(double r) {
+  FFuelCost = r;
+  ObjectChanged();
+}
+
+std::unique_ptr<TCost> TUmwandlung::GetCostData(double ActBenutzung, double ActScaling) {
+  std::unique_ptr<TCost> r = TRealProzess::GetCostData(ActBenutzung, ActScaling);
+  const double input = r->YearlyTurnover() / NetEtaDivisor();  // input needed per year
+  r->SetYearlyFuel(GetInputCost() * input);
+  TProzess* transport = GetInputTransportSystem();
+  const TLirvoObject* product = GetInputProduct();
+  if (transport && product && Q6().IncludeTransport)
+    r->AddTransportCost(input * SpecWeightOf(product) * GetInputTransportLength() * transport->GetErzeugnisKosten() *
+                        0.001);
+  return r;
+}
+
+// ---- Demand -----------------------------------------------------------------------------------
+
+void TUmwandlung::AddNachfrage(double Zusaetzlich) { TProzess::AddNachfrage(Zusaetzlich * FAllocationFactor); }
+
+void TUmwandlung::AddVorleistung() {
+  TRealProzess::AddVorleistung();
+  const double rest = RestMenge();
+  for (int i = 1; i <= nAuxEnergy; ++i)
+    if (TTransportLink* link = AuxEnergyLink(i)) link->AddDemand(rest);
+  for (int i = 1; i <= nAux; ++i)
+    if (TTransportLink* link = AuxProducts().Link(i)) link->AddDemand(rest);
+}
+
+void TUmwandlung::IterVorleistung() {
+  for (int i = 1; i <= nAuxEnergy; ++i)
+    if (TTransportLink* link = AuxEnergyLink(i)) link->Iterate();
+  TRealProzess::IterVorleistung();
+}
+
+double TUmwandlung::NachfrageBei(const TProzess* aProc, int Opt) {
+  const double umsatz = GetUmsatz(Opt);
+  if (umsatz == 0) return 0;
+  NetEtaDivisor();  // the main input's share is divided by it
+  double s = TRealProzess::NachfrageBei(aProc, Opt);
+  if (!aProc) return s;
+  for (int i = 1; i <= nAuxEnergy; ++i) {
+    TTransportLink* link = AuxEnergyLink(i);
+    const double c = link ? link->Value() : 0;
+    if (c == 0) continue;
+    TProzess* supplier = AsProzess(link->GetLinkObject());
+    if (Same(supplier, aProc)) s += c * umsatz;
+    // The transport is only booked while transports count.
+    if (Q6().IncludeTransport && Same(link->GetTransportSystem(), aProc))
+      s += c * umsatz * link->TransLength() * 0.001 * (supplier ? SpecWeightOf(supplier->GetErzeugnis()) : 0);
+  }
+  return s;
+}
+
+// ---- Data conversions ---------------------------------------------------------------------
+
+int TUmwandlung::UpdateCreditLinks() {
+  int n = TRealProzess::UpdateCreditLinks();
+  int j = 1;
+  while (j <= nAuxEnergy) {
+    TTransportLink* link = AuxEnergyLink(j);
+    if (!link || !(link->Value() < 0) || HasTransport(*link)) {
+      ++j;
+      continue;
+    }
+    // A negative consumption is a co-product delivered to the supplier.
+    TProzess* supplier = AsProzess(link->GetLinkObject());
+    TCreditLink& credit = NewCredit();
+    credit.SetValue(-link->Value());
+    credit.SetProduct(supplier ? supplier->GetErzeugnis() : nullptr);
+    credit.SetLinkObject(supplier);
+    DeleteAE(j);  // the later slots move up: the same index is examined again
+    ++n;
+  }
+  return n;
+}
+
+bool TUmwandlung::HasCredit() const {
+  if (TRealProzess::HasCredit()) return true;
+  for (int i = 1; i <= nAuxEnergy; ++i)
+    if (GetAEVerbrauch(i) < 0) return true;
+  return false;
+}
+
+void TUmwandlung::ConvertToLHV() {
+  if (!HasOutputProduct()) return;
+  TRealProzess::ConvertToLHV();
+  const double own = LhvHhvFactorOf(GetErzeugnis());
+  if (const TLirvoObject* input = GetInputProduct()) {
+    FEta = FEta * own / LhvHhvFactorOf(input);
+    ObjectChanged();
+  }
+  for (int i = 1; i <= nAuxEnergy; ++i)
+    if (const TProzess* supplier = GetAESource(i))
+      SetAEVerbrauch(i, GetAEVerbrauch(i) * LhvHhvFactorOf(supplier->GetErzeugnis()) / own);
+}
+
+// ---- Contribution analysis ---------------------------------------------------------------
+
+void TUmwandlung::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) {
+  if (FirstOption < 1 || FirstOption > 18)
+    throw ERangeError("TUmwandlung.CreateAnalysisOptions: first option " + std::to_string(FirstOption) +
+                      " out of range 1..18");
+  NetEtaDivisor();  // the real process divides the main input's share by it
+  TAnalysisOptionRecorder recorder(aScen);
+  TRealProzess::CreateAnalysisOptions(recorder, FirstOption, Level, Menge);
+  IAnalysisOption* direct = recorder.Option(0);
+  IAnalysisOption* auxiliaries = recorder.Option(1);
+  IAnalysisOption* transport = recorder.Option(2);
+  if (!direct || !auxiliaries || !transport) throw EQ6InternalError("TUmwandlung.CreateAnalysisOptions");
+  for (int i = 1; i <= nAuxEnergy; ++i) {
+    TTransportLink* link = AuxEnergyLink(i);
+    if (!link) continue;
+    TProzess* supplier = AsProzess(link->GetLinkObject());
+    const double c = link->Value();
+    if (supplier) {
+      direct->AddDemand(supplier, -Menge * c);
+      auxiliaries->AddDemand(supplier, Menge * c);
+    }
+    // The transport of what is consumed, as the push books it: only while
+    // transports count, and for the consumption c.
+    TProzess* carrier = Q6().IncludeTransport ? AsProzess(link->GetTransportSystem()) : nullptr;
+    if (carrier) {
+      const double w = supplier ? SpecWeightOf(supplier->GetErzeugnis()) : 0;
+      const double tkm = Menge * c * w * link->TransLength() * 0.001;
+      direct->AddDemand(carrier, -tkm);
+      transport->AddDemand(carrier, tkm);
+    }
+  }
+}
+
+// ---- Check ----------------------------------------------------------------------------------
+
+TCheckFlags TUmwandlung::Check() {
+  TCheckFlags flags = TRealProzess::Check();
+  for (int i = 1; i <= nAuxEnergy; ++i)
+    if (GetAESource(i) == this) {
+      flags |= TCheckFlag::PointsToItself;
+      break;
+    }
+  const double net = GetNetEta();
+  if (net == 0 || !std::isfinite(net)) flags |= TCheckFlag::WrongEfficiency;
+  CheckAllocation();
+  if (AllocationLacksProducts()) flags |= TCheckFlag::WrongAllocationRule;
+  return flags;
+}
+
+}  // namespace lirvo
