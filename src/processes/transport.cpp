@@ -1,0 +1,356 @@
+/// Transports: distance and loss, the input push with the loss, input cost
+/// and units taken from the supplier, the material transport's vehicle, and
+/// the registration of the transport classes.
+#include "processes/transport.h"
+
+#include "core/binary_reader.h"
+#include "core/binary_writer.h"
+#include "core/class_registry.h"
+#include "core/collection_reader.h"
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "core/unit_table.h"
+#include "processes/pipeline.h"
+#include "processes/process_collection.h"
+#include "refdata/products.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace lirvo {
+
+namespace {
+
+bool Same(const TLirvoRootObject* a, const TLirvoRootObject* b) { return a != nullptr && a == b; }
+
+/// Raises a flag for its lifetime; Entered() is false when it was raised
+/// already (the question came back round a loop).
+class TLoopGuard {
+ public:
+  explicit TLoopGuard(bool& flag) : FFlag(flag), FEntered(!flag) { FFlag = true; }
+  ~TLoopGuard() {
+    if (FEntered) FFlag = false;
+  }
+  TLoopGuard(const TLoopGuard&) = delete;
+  TLoopGuard& operator=(const TLoopGuard&) = delete;
+  bool Entered() const { return FEntered; }
+
+ private:
+  bool& FFlag;
+  bool FEntered;
+};
+
+/// Hands the real process's contribution analysis a scenario and follows
+/// where the options it inserts end up, so that a transport can add to
+/// options by their number afterwards. It keeps the scenario's rule for
+/// inserting: the position is clamped to 1..20 and the options from there
+/// on move one place down, the last one dropping out.
+class TOptionTracker : public IAnalysisScenario {
+ public:
+  explicit TOptionTracker(IAnalysisScenario& scenario) : FScenario(scenario) {}
+
+  IAnalysisOption& InsertOption(int Opt) override {
+    IAnalysisOption& option = FScenario.InsertOption(Opt);
+    const std::size_t p = static_cast<std::size_t>(std::clamp(Opt, kFirstOption, kLastOption) - 1);
+    for (std::size_t k = FAt.size() - 1; k > p; --k) FAt[k] = FAt[k - 1];
+    FAt[p] = &option;
+    return option;
+  }
+
+  /// The option now at number `Opt` when it was inserted through the
+  /// tracker; nullptr otherwise (also outside 1..20). Borrowed.
+  IAnalysisOption* At(int Opt) const {
+    if (Opt < kFirstOption || Opt > kLastOption) return nullptr;
+    return FAt[static_cast<std::size_t>(Opt - 1)];
+  }
+
+ private:
+  IAnalysisScenario& FScenario;
+  std::array<IAnalysisOption*, kOptionCount> FAt{};
+};
+
+IAnalysisOption& TrackedOption(const TOptionTracker& tracker, int Opt, const char* routine) {
+  IAnalysisOption* option = tracker.At(Opt);
+  if (!option) throw EQ6InternalError(routine);
+  return *option;
+}
+
+}  // namespace
+
+// ---- TTransport -------------------------------------------------------------------------
+
+TTransport::TTransport() = default;
+
+TTransport::~TTransport() = default;
+
+void TTransport::InitValues() {
+  TRealProzess::InitValues();
+  FEntfernung = 1.0;
+  FVerlust = 0;
+  FUnitLookup = false;
+  FKeaInProgress = false;
+  FInputCostGuard = 0;
+}
+
+void TTransport::SetEntfernung(double km) {
+  FEntfernung = km;
+  ObjectChanged();
+}
+
+void TTransport::SetVerlust(double percentPerKm) {
+  FVerlust = percentPerKm;
+  ObjectChanged();
+}
+
+bool TTransport::DistanceIsZero() const {
+  return std::isnan(FEntfernung) || Q6().CalcEps > std::fabs(FEntfernung);
+}
+
+double TTransport::OutputSpecWeight() const {
+  const TProdukt* product = AsProdukt(GetErzeugnis());
+  return product ? product->GetSpecWeight() : 0;
+}
+
+void TTransport::SetInputProduct(TLirvoObject* /*aProduct*/) {}
+
+void TTransport::SetInputCost(double /*r*/) { throw EQ6InternalError("TTransport.SetInputCost"); }
+
+double TTransport::GetInputCost() const {
+  if (!UseInputCost()) return 0;
+  if (FInputCostGuard >= 1) return 0;  // transports that price each other
+  ++FInputCostGuard;
+  struct TLower {
+    std::int32_t& Guard;
+    ~TLower() { --Guard; }
+  } lower{FInputCostGuard};
+  const TProdukt* product = AsProdukt(GetInputProduct());
+  const double price = product ? product->VarKosten() : 0;
+  if (price != 0) return price;
+  TProzess* input = GetInputProcess();
+  return input ? input->GetErzeugnisKosten() : 0;
+}
+
+TPhysEinheit& TTransport::ErzeugnisEinheit() const {
+  const TProzess* input = GetInputProcess();
+  if (!input || input == this) return UnitEnergy();
+  TLoopGuard guard(FUnitLookup);
+  if (!guard.Entered()) return UnitEnergy();
+  return input->ErzeugnisEinheit();
+}
+
+TPhysEinheit& TTransport::LeistungEinheit() const {
+  const TProzess* input = GetInputProcess();
+  if (!input || input == this) return UnitPower();
+  TLoopGuard guard(FUnitLookup);
+  if (!guard.Entered()) return UnitPower();
+  return input->LeistungEinheit();
+}
+
+TPhysEinheit& TTransport::ScalingUnit() const { return UnitLength(); }
+
+double TTransport::ScalingValue() const { return FEntfernung; }
+
+void TTransport::AddVorleistung() {
+  TRealProzess::AddVorleistung();
+  const double rest = RestMenge();
+  if (TTransportLink* input = InputLink())
+    input->AddDemand((1 + TotalLoss()) * rest);
+  else
+    Q6().UI().ShowMessage("Missing input @" + GetName(), TMsgKind::Warning);
+  for (int i = 1; i <= nAux; ++i)
+    if (TTransportLink* link = AuxProducts().Link(i)) link->AddDemand(rest);
+}
+
+double TTransport::NachfrageBei(const TProzess* aProc, int Opt) {
+  double s = TRealProzess::NachfrageBei(aProc, Opt);
+  if (Same(GetInputProcess(), aProc)) s += (1 + TotalLoss()) * GetUmsatz(Opt);
+  return s;
+}
+
+void TTransport::KeaUmbuchung(double r, int Opt, int ge) {
+  TProzess* input = GetInputProcess();
+  if (!input) return;
+  TLoopGuard guard(FKeaInProgress);
+  if (!guard.Entered())
+    throw EQ6Error(TrFormat("Die Umbuchung des kumulierten Energieaufwands läuft im Kreis über den Transport '%s'.",
+                            GetName()));
+  input->KeaUmbuchung((1 + TotalLoss()) * r, Opt, ge);
+}
+
+std::unique_ptr<TCost> TTransport::GetCostData(double ActBenutzung, double ActScaling) {
+  // Costs are given per km: without a distance the yearly output per plant
+  // would be a division by zero.
+  if (DistanceIsZero())
+    throw EQ6Error(
+        TrFormat("Der Transport '%s' hat keine Entfernung; seine Kosten je Entfernung lassen sich nicht berechnen.",
+                 GetName()));
+  std::unique_ptr<TCost> r = TRealProzess::GetCostData(ActBenutzung, ActScaling);
+  r->SetYearlyFuel(GetInputCost() * r->YearlyTurnover() * (1 + TotalLoss()));
+  return r;
+}
+
+TCheckFlags TTransport::Check() {
+  TCheckFlags flags = TRealProzess::Check();
+  if (DistanceIsZero()) flags |= TCheckFlag::MissingLength;
+  return flags;
+}
+
+const TBitmap* TTransport::GetBitmap(TBitmapSource source) const {
+  if (source == TBitmapSource::bmp_Input) return TRealProzess::GetBitmap(TBitmapSource::bmp_Output);
+  return TRealProzess::GetBitmap(source);
+}
+
+void TTransport::Store(TQ6BinaryWriter& writer) const {
+  TRealProzess::Store(writer);
+  writer.WriteDouble(FEntfernung);
+  writer.WriteDouble(FVerlust);
+}
+
+void TTransport::Load(TQ6BinaryReader& reader) {
+  TRealProzess::Load(reader);
+  FEntfernung = reader.ReadDouble();
+  FVerlust = reader.ReadDouble();
+}
+
+void TTransport::CreateMotorAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge,
+                                            TProzess* motor, double amount, const char* routine) {
+  TOptionTracker tracker(aScen);
+  TRealProzess::CreateAnalysisOptions(tracker, FirstOption, Level, Menge);
+  if (!motor) return;
+  const auto outOfRange = [&](int Opt) {
+    return ERangeError(std::string(routine) + ": option " + std::to_string(Opt) + " out of range 1..20");
+  };
+  if (FirstOption < kFirstOption || FirstOption > kLastOption) throw outOfRange(FirstOption);
+  TrackedOption(tracker, FirstOption, routine).AddDemand(motor, -amount);
+  if (FirstOption + 1 > kLastOption) throw outOfRange(FirstOption + 1);
+  TrackedOption(tracker, FirstOption + 1, routine).AddDemand(motor, amount);
+}
+
+// ---- TImmatTransport ------------------------------------------------------------------------
+
+std::string TImmatTransport::GetClassCode() const { return "A10"; }
+
+TProzess* TImmatTransport::GetMotor() const { return nullptr; }
+
+void TImmatTransport::SetMotor(TProzess* /*motor*/) { throw EQ6InternalError("TImmatTransport.SetMotor"); }
+
+// ---- TMatTransport -------------------------------------------------------------------------
+
+TMatTransport::TMatTransport() = default;
+
+TMatTransport::~TMatTransport() = default;
+
+void TMatTransport::InitValues() {
+  TTransport::InitValues();
+  FLTransport.reset();
+  if (Loading()) return;
+  if (TProzess* vehicle = FirstFreightVehicle()) SetMotor(vehicle);
+}
+
+TProzess* TMatTransport::GetMotor() const {
+  return FLTransport ? AsProzess(FLTransport->GetLinkObject()) : nullptr;
+}
+
+void TMatTransport::SetMotor(TProzess* motor) {
+  if (!FLTransport) FLTransport = std::make_unique<TProcessLink>();
+  FLTransport->SetLinkObject(motor);
+  ObjectChanged();
+}
+
+void TMatTransport::AddVorleistung() {
+  TTransport::AddVorleistung();
+  TProzess* vehicle = GetMotor();
+  if (!vehicle || !GetErzeugnis()) return;
+  vehicle->AddNachfrage(OutputSpecWeight() * RestMenge() * Entfernung() / 1000);
+}
+
+void TMatTransport::IterVorleistung() {
+  if (TProzess* vehicle = GetMotor()) vehicle->BestimmeVorleistung();
+  TTransport::IterVorleistung();
+}
+
+double TMatTransport::NachfrageBei(const TProzess* aProc, int Opt) {
+  double s = TTransport::NachfrageBei(aProc, Opt);
+  TProzess* vehicle = GetMotor();
+  // The vehicle accepts freight only while transports count.
+  if (Same(vehicle, aProc) && GetErzeugnis() && Q6().IncludeTransport)
+    s += OutputSpecWeight() * GetUmsatz(Opt) * Entfernung() / 1000 / vehicle->GetBeladung();
+  return s;
+}
+
+std::unique_ptr<TCost> TMatTransport::GetCostData(double ActBenutzung, double ActScaling) {
+  std::unique_ptr<TCost> r = TTransport::GetCostData(ActBenutzung, ActScaling);
+  TProzess* vehicle = GetMotor();
+  if (vehicle && GetErzeugnis())
+    r->AddTransportCost(vehicle->GetErzeugnisKosten() * r->YearlyTurnover() * Entfernung() * OutputSpecWeight() /
+                        1000);
+  return r;
+}
+
+void TMatTransport::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) {
+  CreateMotorAnalysisOptions(aScen, FirstOption, Level, Menge, GetMotor(),
+                             Menge * Entfernung() * OutputSpecWeight() / 1000, "TMatTransport.CreateAnalysisOptions");
+}
+
+TCheckFlags TMatTransport::Check() {
+  TCheckFlags flags = TTransport::Check();
+  if (!GetMotor()) flags |= TCheckFlag::NoTransportSystem;
+  return flags;
+}
+
+bool TMatTransport::HasLinkTo(const TLirvoRootObject* item) const {
+  return TTransport::HasLinkTo(item) || Same(GetMotor(), item);
+}
+
+int TMatTransport::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
+  int n = TTransport::Change(oldObject, newObject);
+  if (Same(GetMotor(), oldObject)) {
+    SetMotor(AsProzess(newObject));
+    ++n;
+  }
+  return n;
+}
+
+const TBitmap* TMatTransport::GetBitmap(TBitmapSource source) const {
+  if (source == TBitmapSource::bmp_Motor) {
+    const TProzess* vehicle = GetMotor();
+    return vehicle ? vehicle->GetBitmap(TBitmapSource::bmp_Self) : nullptr;
+  }
+  return TTransport::GetBitmap(source);
+}
+
+void TMatTransport::Store(TQ6BinaryWriter& writer) const {
+  TTransport::Store(writer);
+  WriteLinkRef(FLTransport.get(), writer);
+}
+
+void TMatTransport::Load(TQ6BinaryReader& reader) {
+  TTransport::Load(reader);
+  if (CountMaterial() > 0) {
+    Q6().UI().ShowMessage("no material vector for MatTransport", TMsgKind::Warning);
+    while (CountMaterial() > 0) DeleteMaterial(CountMaterial() - 1);
+  }
+  ReadProcessLink(FLTransport, reader);
+}
+
+// ---- Unit routines ---------------------------------------------------------------------------
+
+TProzess* FirstFreightVehicle() {
+  const TObjectClass* freight = FindObjectClass(kTagTGueterVerkehr);
+  const TProcessCollection* processes = ProjectProcesses();
+  if (!freight || !processes) return nullptr;
+  for (int i = 0; i < processes->Count(); ++i)
+    if (TProzess* process = processes->Process(i); process && freight->IsInstance(*process)) return process;
+  return nullptr;
+}
+
+void RegisterTransportClasses() {
+  RegisterObjectClass<TImmatTransport>();
+  RegisterObjectClass<TMatTransport>();
+  RegisterObjectClass<TPipeline>();
+}
+
+}  // namespace lirvo
