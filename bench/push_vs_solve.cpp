@@ -63,7 +63,6 @@ int main(int argc, char** argv) {
                     deviation.MaxRelative, deviation.MaxRelativeToPeak);
         std::fflush(stdout);
       }
-      std::printf("%8s spectral radius of the demand matrix: %.3f\n", "", network.SpectralRadius());
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "push_vs_solve: %s\n", e.what());

@@ -27,7 +27,8 @@ int UpdateCreditLinks(TProcessCollection& processes);
 /// supplier or the transport). The links looked at, per process in collection
 /// order: the main input of a conversion that is no extraction, then the
 /// auxiliary products 1..50 and the auxiliary energies 1..50 of every
-/// conversion.
+/// conversion. (The inputs of energy and material mixers join when those
+/// process kinds exist.)
 ///
 /// Each rewritten link is reported ("Bei Prozess '%s' wurde der Inputlink
 /// '%s' durch '%s' ersetzt") in a question with OK, Abort and All while

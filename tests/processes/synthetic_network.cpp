@@ -7,9 +7,13 @@
 #include "core/lirvo_collection.h"
 #include "core/settings.h"
 #include "core/unit_table.h"
+#include "core/ui_services.h"
+#include "processes/energy_conversion.h"
+#include "processes/pipeline.h"
 #include "processes/post_iteration.h"
 #include "processes/process_collection.h"
 #include "processes/real_prozess.h"
+#include "processes/transport.h"
 #include "refdata/product_collection.h"
 #include "refdata/products.h"
 #include "synthetic_network_products.h"
@@ -32,11 +36,22 @@ namespace {
 /// The deepest nesting of the demand push seen since the last reset.
 int gMaxDepth = 0;
 
-/// The process kind of every role: a real process whose main input asks its
-/// supplier InputFactor per unit of remainder (1 / efficiency for a
-/// conversion, 1 + loss for a transport) and whose auxiliary lines ask their
-/// consumption. It notes the depth of the push whenever its suppliers are
-/// walked.
+void NoteDepth() { gMaxDepth = std::max<int>(gMaxDepth, Q6().IterDepth); }
+
+/// A process kind that notes the depth of the push whenever its suppliers
+/// are walked.
+template <typename Base>
+class TProbed final : public Base {
+ public:
+  void IterVorleistung() override {
+    NoteDepth();
+    Base::IterVorleistung();
+  }
+};
+
+/// The kind of the roles whose classes do not exist yet (extraction, mix,
+/// vehicle): a real process whose main input asks its supplier InputFactor
+/// per unit of remainder and whose auxiliary lines ask their consumption.
 class TSynthProcess final : public TRealProzess {
  public:
   TSynthProcess() = default;
@@ -49,7 +64,7 @@ class TSynthProcess final : public TRealProzess {
       if (TTransportLink* link = AuxProducts().Link(i)) link->AddDemand(rest);
   }
   void IterVorleistung() override {
-    gMaxDepth = std::max<int>(gMaxDepth, Q6().IterDepth);
+    NoteDepth();
     TRealProzess::IterVorleistung();
   }
   void SetInputProduct(TLirvoObject*) override {}  // the input product is the supplier's output
@@ -85,6 +100,8 @@ enum TProductIndex : int {
 };
 
 bool IsMaterial(int product) { return product >= kFirstMaterial; }
+// Electricity and diesel are drawn as auxiliary energies by conversions.
+bool IsEnergySupply(int product) { return product == kElectricity || product == kDiesel; }
 
 struct TAuxLine {
   int Supplier;
@@ -97,8 +114,12 @@ struct TNode {
   TRole Role;
   int Product;
   int Input = -1;
+  /// Input asked per unit of output: 1 / efficiency, 1 + loss for a transport.
   double InputFactor = 1;
   std::vector<TAuxLine> Aux;
+  int Motor = -1;         ///< a transport's vehicle or compressor
+  double Distance = 0;    ///< a transport's distance (km)
+  double Effort = 0;      ///< a pipeline's compressor energy (MJ per t·km)
 };
 
 struct TDemand {
@@ -118,8 +139,20 @@ struct TSyntheticNetwork::TImpl {
   // ---- Generation ----------------------------------------------------------------
 
   int Add(TRole role, int product) {
-    Nodes.push_back({role, product, -1, 1, {}});
+    Nodes.push_back({role, product, -1, 1, {}, -1, 0, 0});
     return static_cast<int>(Nodes.size()) - 1;
+  }
+  /// Makes `node` a transport of its product: hauled by a vehicle, or, for
+  /// gas, a pipeline driven by electricity.
+  void MakeTransport(int node) {
+    TNode& transport = At(node);
+    transport.Distance = Random.Uniform(50, 500);
+    if (transport.Product == kGas) {
+      transport.Motor = Electricity;
+      transport.Effort = Random.Uniform(0.2, 0.6);
+    } else {
+      transport.Motor = Vehicles[static_cast<std::size_t>(Random.Int(0, static_cast<int>(Vehicles.size()) - 1))];
+    }
   }
   void SetInput(int node, int supplier, double factor) {
     Nodes[static_cast<std::size_t>(node)].Input = supplier;
@@ -142,8 +175,15 @@ struct TSyntheticNetwork::TImpl {
   void GenerateHub() {
     Electricity = Add(TRole::Mix, kElectricity);
     Diesel = Add(TRole::Conversion, kDiesel);
+    // Truck, train, ship, barge: diesel or electricity per tonne-kilometre.
+    for (int v = 0; v < 4; ++v) {
+      const int vehicle = Add(TRole::Vehicle, kTransportService);
+      Vehicles.push_back(vehicle);
+      AddAux(vehicle, {v == 1 ? Electricity : Diesel, Random.Uniform(0.5e-6, 2e-6)});
+    }
     const int crudeTransport = Add(TRole::Transport, kCrude);
     const int crudeExtraction = Add(TRole::Extraction, kCrude);
+    MakeTransport(crudeTransport);
     const double refineryFactor = 1 / Random.Uniform(0.88, 0.95);
     SetInput(Diesel, crudeTransport, refineryFactor);
     SetInput(crudeTransport, crudeExtraction, 1 + Random.Uniform(0, 0.02));
@@ -152,11 +192,6 @@ struct TSyntheticNetwork::TImpl {
     AddAux(crudeTransport, {Diesel, Shape.DieselLoopGain / refineryFactor});
     AddAux(crudeExtraction, {Electricity, 0.01});
 
-    for (int v = 0; v < 4; ++v) {
-      const int vehicle = Add(TRole::Transport, kTransportService);
-      Vehicles.push_back(vehicle);
-      AddAux(vehicle, {v == 1 ? Electricity : Diesel, Random.Uniform(0.02, 0.04)});
-    }
 
     std::vector<double> shares;
     for (int k = 0; k < Shape.PowerPlants; ++k) shares.push_back(Random.Uniform(0.5, 1.5));
@@ -176,7 +211,7 @@ struct TSyntheticNetwork::TImpl {
         const TRole role = last ? TRole::Extraction : level == 1 ? TRole::Transport : TRole::Conversion;
         const int node = Add(role, fuel);
         SetInput(upper, node, upperFactor);
-        if (role == TRole::Transport) AddAux(node, {Diesel, Random.Uniform(0.01, 0.02)});
+        if (role == TRole::Transport) MakeTransport(node);
         if (last) {
           // The plant's share of the hub loop: share × path × consumption.
           AddAux(node, {Electricity, Shape.HubLoopGain / path});
@@ -201,25 +236,25 @@ struct TSyntheticNetwork::TImpl {
   }
 
   void GenerateChain(int length) {
+    // A chain refines one good: a material, coal or gas.
+    const int product = Random.Chance(0.6) ? kFirstMaterial + Random.Int(0, kMaterialCount - 1)
+                                           : (Random.Chance(0.5) ? kCoal : kGas);
     std::vector<int> chain;
     for (int e = 0; e < length; ++e) {
       const bool last = e == length - 1;
       const TRole role = last                          ? TRole::Extraction
                          : e > 0 && Random.Chance(0.25) ? TRole::Transport
                                                          : TRole::Conversion;
-      const int product = Random.Chance(0.5) ? kFirstMaterial + Random.Int(0, kMaterialCount - 1)
-                                             : (Random.Chance(0.5) ? kCoal : kGas);
       const int node = Add(role, product);
-      if (Random.Chance(0.85)) AddAux(node, {Electricity, Random.Uniform(0.01, 0.1)});
-      if (role == TRole::Transport) AddAux(node, {Diesel, Random.Uniform(0.01, 0.05)});
+      if (role == TRole::Transport)
+        MakeTransport(node);
+      else if (Random.Chance(0.85))
+        AddAux(node, {Electricity, Random.Uniform(0.01, 0.1)});
       chain.push_back(node);
     }
     for (int e = 0; e + 1 < length; ++e) {
-      TNode& node = At(chain[static_cast<std::size_t>(e)]);
-      const int supplier = chain[static_cast<std::size_t>(e + 1)];
-      const bool transport = node.Role == TRole::Transport;
-      if (transport) node.Product = At(supplier).Product;  // it carries what it receives
-      SetInput(chain[static_cast<std::size_t>(e)], supplier,
+      const bool transport = At(chain[static_cast<std::size_t>(e)]).Role == TRole::Transport;
+      SetInput(chain[static_cast<std::size_t>(e)], chain[static_cast<std::size_t>(e + 1)],
                transport ? 1 + Random.Uniform(0, 0.03) : 1 / Random.Uniform(0.8, 1.0));
     }
     if (length >= 4 && Random.Chance(Shape.ChainLoopShare)) {
@@ -266,50 +301,91 @@ struct TSyntheticNetwork::TImpl {
     Products.push_back(MakeMaterialCarrier("Erdgas", 20000));
     Products.push_back(MakeImmaterialCarrier("Transport"));
     for (int m = 0; m < kMaterialCount; ++m) Products.push_back(MakeMaterialGood("Stoff " + std::to_string(m + 1)));
-    std::vector<TLirvoObject*> products;
-    for (auto& product : Products) products.push_back(&ProductCollection.AddObject(std::move(product)));
+    for (auto& product : Products) ProductObjects.push_back(&ProductCollection.AddObject(std::move(product)));
     Products.clear();
 
     Processes.reserve(Nodes.size());
-    for (std::size_t i = 0; i < Nodes.size(); ++i) {
-      auto process = std::make_unique<TSynthProcess>();
+    for (const TNode& node : Nodes) {
+      std::unique_ptr<TRealProzess> process = MakeProcess(node);
       process->FinishCreation();
-      process->SetDomName("P" + std::to_string(i));
-      process->SetErzeugnis(products[static_cast<std::size_t>(Nodes[i].Product)]);
-      process->InputFactor = Nodes[i].InputFactor;
+      process->SetDomName("P" + std::to_string(Processes.size()));
+      process->SetErzeugnis(ProductObjects[static_cast<std::size_t>(node.Product)]);
       Processes.push_back(process.get());
       ProcessCollection.AddObject(std::move(process));
     }
     Neighbours.resize(Nodes.size());
-    for (std::size_t i = 0; i < Nodes.size(); ++i) {
-      TSynthProcess& process = *Processes[i];
-      const TNode& node = Nodes[i];
-      std::vector<int>& near = Neighbours[i];
-      near.push_back(static_cast<int>(i));
-      if (node.Input >= 0) {
-        process.SetInputProcess(Processes[static_cast<std::size_t>(node.Input)]);
-        near.push_back(node.Input);
-      }
-      for (std::size_t k = 0; k < node.Aux.size(); ++k) {
-        const TAuxLine& line = node.Aux[k];
-        const int slot = static_cast<int>(k) + 1;
-        process.SetAPSource(slot, Processes[static_cast<std::size_t>(line.Supplier)]);
-        process.SetAPVerbrauch(slot, line.Value);
-        near.push_back(line.Supplier);
-        if (line.Transport >= 0) {
-          process.SetAPTransportSystem(slot, Processes[static_cast<std::size_t>(line.Transport)]);
-          process.SetAPLength(slot, line.Distance);
-          near.push_back(line.Transport);
-        }
-      }
-      std::sort(near.begin(), near.end());
-      near.erase(std::unique(near.begin(), near.end()), near.end());
-    }
+    for (std::size_t i = 0; i < Nodes.size(); ++i) Connect(i);
     ProcessCollection.Update();
+    // What a calculation does before it pushes: every process updated.
+    Q6().CalcState = TCalcState::ProductListsFiltered;
+  }
+
+  static std::unique_ptr<TRealProzess> MakeProcess(const TNode& node) {
+    switch (node.Role) {
+      case TRole::Conversion:
+        if (IsMaterial(node.Product)) return std::make_unique<TProbed<TPUmwandlung>>();
+        return std::make_unique<TProbed<TEUmwandlung>>();
+      case TRole::Transport:
+        if (node.Product == kGas) return std::make_unique<TProbed<TPipeline>>();
+        return std::make_unique<TProbed<TMatTransport>>();
+      case TRole::Extraction:
+      case TRole::Mix:
+      case TRole::Vehicle: break;
+    }
+    return std::make_unique<TSynthProcess>();
+  }
+
+  TRealProzess& Process(int i) const { return *Processes[static_cast<std::size_t>(i)]; }
+
+  // Sets the links, efficiencies and transport data of process i and notes
+  // whom it may ask something of.
+  void Connect(std::size_t i) {
+    TRealProzess& process = *Processes[i];
+    const TNode& node = Nodes[i];
+    std::vector<int>& near = Neighbours[i];
+    near.push_back(static_cast<int>(i));
+    if (node.Input >= 0) {
+      process.SetInputProcess(&Process(node.Input));
+      near.push_back(node.Input);
+    }
+    auto* conversion = dynamic_cast<TUmwandlung*>(&process);
+    auto* transport = dynamic_cast<TTransport*>(&process);
+    if (conversion) {
+      conversion->SetEta(1 / node.InputFactor);
+    } else if (transport) {
+      transport->SetEntfernung(node.Distance);
+      transport->SetVerlust((node.InputFactor - 1) * 100 / node.Distance);
+      transport->SetMotor(&Process(node.Motor));
+      if (auto* pipeline = dynamic_cast<TPipeline*>(transport)) pipeline->SetTransportAufwand(node.Effort);
+      near.push_back(node.Motor);
+    } else {
+      static_cast<TSynthProcess&>(process).InputFactor = node.InputFactor;
+    }
+    int energySlot = 0;
+    int productSlot = 0;
+    for (const TAuxLine& line : node.Aux) {
+      TRealProzess& supplier = Process(line.Supplier);
+      near.push_back(line.Supplier);
+      if (conversion && IsEnergySupply(Nodes[static_cast<std::size_t>(line.Supplier)].Product) &&
+          line.Transport < 0) {
+        conversion->SetAESource(++energySlot, &supplier);
+        conversion->SetAEVerbrauch(energySlot, line.Value);
+        continue;
+      }
+      process.SetAPSource(++productSlot, &supplier);
+      process.SetAPVerbrauch(productSlot, line.Value);
+      if (line.Transport >= 0) {
+        process.SetAPTransportSystem(productSlot, &Process(line.Transport));
+        process.SetAPLength(productSlot, line.Distance);
+        near.push_back(line.Transport);
+      }
+    }
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
   }
 
   void ClearAll() {
-    for (TSynthProcess* process : Processes) process->ClearMenge();
+    for (TRealProzess* process : Processes) process->ClearMenge();
   }
 
   // ---- The two calculations ------------------------------------------------------------
@@ -328,7 +404,7 @@ struct TSyntheticNetwork::TImpl {
     for (const auto& [share, eps] : passes) {
       q6.CalcEps = eps;
       for (const TDemand& demand : Demands) {
-        TSynthProcess& process = *Processes[static_cast<std::size_t>(demand.Process)];
+        TRealProzess& process = Process(demand.Process);
         process.AddNachfrage(share * demand.Amount);
         process.BestimmeVorleistung();
       }
@@ -352,7 +428,7 @@ struct TSyntheticNetwork::TImpl {
     ClearAll();
     std::vector<Eigen::Triplet<double>> entries;
     for (int j = 0; j < n; ++j) {
-      TSynthProcess& process = *Processes[static_cast<std::size_t>(j)];
+      TRealProzess& process = Process(j);
       process.AddNachfrage(1);
       const double booked = process.RestMenge();
       if (booked != 0) {
@@ -366,7 +442,7 @@ struct TSyntheticNetwork::TImpl {
     }
     Eigen::VectorXd b = Eigen::VectorXd::Zero(n);
     for (const TDemand& demand : Demands) {
-      TSynthProcess& process = *Processes[static_cast<std::size_t>(demand.Process)];
+      TRealProzess& process = Process(demand.Process);
       process.AddNachfrage(demand.Amount);
       b[demand.Process] += process.RestMenge();
       process.ClearMenge();
@@ -374,11 +450,11 @@ struct TSyntheticNetwork::TImpl {
     q6.CalcEps = savedEps;
     const auto probed = std::chrono::steady_clock::now();
 
-    Matrix.resize(n, n);
-    Matrix.setFromTriplets(entries.begin(), entries.end());
+    Eigen::SparseMatrix<double> demands(n, n);
+    demands.setFromTriplets(entries.begin(), entries.end());
     Eigen::SparseMatrix<double> system(n, n);
     system.setIdentity();
-    system -= Matrix;
+    system -= demands;
     system.makeCompressed();
     Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> lu;
     lu.analyzePattern(system);
@@ -389,24 +465,9 @@ struct TSyntheticNetwork::TImpl {
 
     figures.ProbeSeconds = std::chrono::duration<double>(probed - start).count();
     figures.SolveSeconds = std::chrono::duration<double>(solved - probed).count();
-    figures.NonZeros = static_cast<long>(Matrix.nonZeros());
+    figures.NonZeros = static_cast<long>(demands.nonZeros());
     figures.Turnover.assign(x.data(), x.data() + x.size());
     return figures;
-  }
-
-  double SpectralRadius(int iterations) const {
-    if (Matrix.rows() == 0) return 0;
-    Eigen::VectorXd y = Eigen::VectorXd::Ones(Matrix.rows());
-    double radius = 0;
-    for (int k = 0; k < iterations; ++k) {
-      const double before = y.lpNorm<1>();
-      Eigen::VectorXd next = Matrix * y;
-      const double after = next.lpNorm<1>();
-      if (after == 0) return 0;
-      radius = after / before;
-      y = next / after;
-    }
-    return radius;
   }
 
   TNetworkShape Shape;
@@ -427,10 +488,10 @@ struct TSyntheticNetwork::TImpl {
   TScopedProjectCollection ProductSlot{TCollectionSlot::Products, &ProductCollection};
   TScopedProjectCollection ProcessSlot{TCollectionSlot::Processes, &ProcessCollection};
   std::vector<std::unique_ptr<TProdukt>> Products;
-  std::vector<TSynthProcess*> Processes;  ///< borrowed from the collection, in node order
+  std::vector<TLirvoObject*> ProductObjects;  ///< borrowed from the product collection
+  std::vector<TRealProzess*> Processes;       ///< borrowed from the process collection, in node order
   /// Per process: itself and every process one step of it may ask something of.
   std::vector<std::vector<int>> Neighbours;
-  Eigen::SparseMatrix<double> Matrix;
 };
 
 TSyntheticNetwork::TSyntheticNetwork(const TNetworkShape& shape) : FImpl(std::make_unique<TImpl>(shape)) {}
@@ -449,9 +510,11 @@ double TSyntheticNetwork::Turnover(int i) const {
   return FImpl->Processes.at(static_cast<std::size_t>(i))->GetUmsatz(0);
 }
 
-TSolveFigures TSyntheticNetwork::Solve() { return FImpl->Solve(); }
+std::vector<std::string> TSyntheticNetwork::Messages() const {
+  return dynamic_cast<THeadlessUI&>(Q6().UI()).Texts();
+}
 
-double TSyntheticNetwork::SpectralRadius(int iterations) const { return FImpl->SpectralRadius(iterations); }
+TSolveFigures TSyntheticNetwork::Solve() { return FImpl->Solve(); }
 
 TDeviation TSyntheticNetwork::Compare(const std::vector<double>& exact) const {
   TDeviation deviation;

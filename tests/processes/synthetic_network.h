@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace lirvo::synth {
@@ -27,7 +28,7 @@ struct TNetworkShape {
 };
 
 /// What a generated process stands for.
-enum class TRole : std::uint8_t { Conversion, Transport, Extraction, Mix };
+enum class TRole : std::uint8_t { Conversion, Transport, Extraction, Mix, Vehicle };
 
 /// The figures of one demand push.
 struct TPushFigures {
@@ -55,6 +56,11 @@ struct TDeviation {
 /// A synthetic network and its environment: it installs a context of its own
 /// (headless interface, unit table, product and process collections in their
 /// slots) for its lifetime, so only one may exist at a time.
+///
+/// Kinds: conversions are energy or product conversions (by their output),
+/// transports material transports hauled by a vehicle or, for gas, pipelines
+/// driven by electricity; extraction, the mix and the vehicles are a test
+/// kind of real process until their classes exist.
 ///
 /// Shape: an electricity mix supplied by a few power plants, each fed by a
 /// fuel chain of transports and conversions that ends in an extraction which
@@ -85,13 +91,14 @@ class TSyntheticNetwork {
   /// The turnover of process i after the last push (UmgesMenge + RestMenge).
   double Turnover(int i) const;
 
+  /// The messages the network's headless interface recorded (building and
+  /// updating the processes should leave none).
+  std::vector<std::string> Messages() const;
+
   /// The exact turnovers: the per-unit demands are read off the processes
   /// (one step of each with the walk switched off), then x = b + A x is
   /// solved with a sparse LU decomposition.
   TSolveFigures Solve();
-  /// The spectral radius of the demand matrix of the last Solve, by power
-  /// iteration (below 1 for a network whose push converges).
-  double SpectralRadius(int iterations = 300) const;
 
   /// The push's turnovers against `exact`.
   TDeviation Compare(const std::vector<double>& exact) const;
