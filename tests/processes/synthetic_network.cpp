@@ -416,6 +416,41 @@ struct TSyntheticNetwork::TImpl {
             q6.IterCount, gMaxDepth};
   }
 
+  // Each process's position in the supply order: the reverse finishing
+  // order of a depth-first walk from the final demands over the suppliers,
+  // which puts every user before its suppliers wherever no loop forbids it.
+  std::vector<int> SupplyOrder() const {
+    const int n = static_cast<int>(Processes.size());
+    std::vector<int> finished;
+    finished.reserve(Processes.size());
+    std::vector<char> seen(Processes.size(), 0);
+    std::vector<std::pair<int, std::size_t>> stack;  // process, next neighbour
+    const auto walk = [&](int start) {
+      if (seen[static_cast<std::size_t>(start)]) return;
+      seen[static_cast<std::size_t>(start)] = 1;
+      stack.emplace_back(start, 0);
+      while (!stack.empty()) {
+        auto& [process, next] = stack.back();
+        const std::vector<int>& near = Neighbours[static_cast<std::size_t>(process)];
+        if (next < near.size()) {
+          const int supplier = near[next++];
+          if (!seen[static_cast<std::size_t>(supplier)]) {
+            seen[static_cast<std::size_t>(supplier)] = 1;
+            stack.emplace_back(supplier, 0);
+          }
+          continue;
+        }
+        finished.push_back(process);
+        stack.pop_back();
+      }
+    };
+    for (const TDemand& demand : Demands) walk(demand.Process);
+    for (int i = 0; i < n; ++i) walk(i);
+    std::vector<int> position(Processes.size());
+    for (int k = 0; k < n; ++k) position[static_cast<std::size_t>(finished[static_cast<std::size_t>(n - 1 - k)])] = k;
+    return position;
+  }
+
   TSolveFigures Solve() {
     TSolveFigures figures;
     const auto start = std::chrono::steady_clock::now();
@@ -450,22 +485,33 @@ struct TSyntheticNetwork::TImpl {
     q6.CalcEps = savedEps;
     const auto probed = std::chrono::steady_clock::now();
 
-    Eigen::SparseMatrix<double> demands(n, n);
-    demands.setFromTriplets(entries.begin(), entries.end());
+    // Numbered users before suppliers, the system is triangular but for the
+    // loops, and the decomposition in that order fills in only along them.
+    const std::vector<int> position = SupplyOrder();
+    for (auto& entry : entries)
+      entry = {position[static_cast<std::size_t>(entry.row())], position[static_cast<std::size_t>(entry.col())],
+               -entry.value()};
+    for (int i = 0; i < n; ++i) entries.emplace_back(i, i, 1.0);
     Eigen::SparseMatrix<double> system(n, n);
-    system.setIdentity();
-    system -= demands;
+    system.setFromTriplets(entries.begin(), entries.end());  // sums duplicates: I - A
     system.makeCompressed();
-    Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> lu;
+    Eigen::VectorXd ordered(n);
+    for (int i = 0; i < n; ++i) ordered[position[static_cast<std::size_t>(i)]] = b[i];
+    Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::NaturalOrdering<int>> lu;
+    // I - A with A ≥ 0 and a spectral radius below 1 needs no pivoting; rows
+    // swapped for large freight entries would spoil the triangular shape.
+    lu.setPivotThreshold(1e-6);
     lu.analyzePattern(system);
     lu.factorize(system);
     if (lu.info() != Eigen::Success) throw std::runtime_error("the demand system is singular");
-    const Eigen::VectorXd x = lu.solve(b);
+    const Eigen::VectorXd inOrder = lu.solve(ordered);
+    Eigen::VectorXd x(n);
+    for (int i = 0; i < n; ++i) x[i] = inOrder[position[static_cast<std::size_t>(i)]];
     const auto solved = std::chrono::steady_clock::now();
 
     figures.ProbeSeconds = std::chrono::duration<double>(probed - start).count();
     figures.SolveSeconds = std::chrono::duration<double>(solved - probed).count();
-    figures.NonZeros = static_cast<long>(demands.nonZeros());
+    figures.NonZeros = static_cast<long>(system.nonZeros()) - n;
     figures.Turnover.assign(x.data(), x.data() + x.size());
     return figures;
   }
