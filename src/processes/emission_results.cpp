@@ -19,6 +19,7 @@ std::size_t OptionIndex(int Opt, const char* routine) {
 }
 
 TEmissionResults* gResults = nullptr;
+TResourceResults* gResourceResults = nullptr;
 
 }  // namespace
 
@@ -26,18 +27,18 @@ TEmissionResults* gResults = nullptr;
 
 void TSchadArray::AddValue(TScope scope, int Opt, double value) {
   const std::size_t opt = OptionIndex(Opt, "TSchadArray.AddValue");
-  if (scope == TScope::sc_Total) throw EAbort("TSchadArray.AddValue.Total");
   TCompleteness& mark = FCompleteness[opt];
-  if (std::isnan(value)) {
+  if (std::isnan(value))
     mark = TCompleteness::cpPart;
-    return;
-  }
-  if (value == 0) {
-    if (mark == TCompleteness::cpNone) mark = TCompleteness::cpZero;
-    return;
-  }
+  else if (value == 0 && mark == TCompleteness::cpNone)
+    mark = TCompleteness::cpZero;
+  else if (value != 0 && mark != TCompleteness::cpPart)
+    mark = TCompleteness::cpFull;
+  // The mark stays even when the scope is refused: the booking caller's
+  // error must not hide that the option received a contribution.
+  if (scope != TScope::sc_Local && scope != TScope::sc_Global) throw EAbort("TSchadArray.AddValue.Total");
+  if (std::isnan(value) || value == 0) return;
   (scope == TScope::sc_Local ? FLocal : FGlobal)[opt] += value;
-  if (mark != TCompleteness::cpPart) mark = TCompleteness::cpFull;
 }
 
 double TSchadArray::GetValue(TScope scope, int Opt) const {
@@ -50,7 +51,7 @@ double TSchadArray::GetValue(TScope scope, int Opt) const {
     case TScope::sc_Total:
       return FLocal[opt] + FGlobal[opt];
   }
-  throw ERangeError("TSchadArray.GetValue: scope out of range");
+  return 0;  // no other scope holds a value
 }
 
 TCompleteness TSchadArray::GetCompleteness(int Opt) const {
@@ -82,6 +83,34 @@ void TEmissionResults::Clear() {
     for (TSchadArray& array : views) array.Clear();
 }
 
+// ---- TCumulativeResults ---------------------------------------------------------------
+
+const TSchadArray& TCumulativeResults::At(TRessourceKind kind, int ge) const {
+  const int k = static_cast<int>(kind);
+  if (k < 0 || k >= kRessourceKindCount)
+    throw ERangeError("TCumulativeResults.At: resource kind " + std::to_string(k) + " out of range");
+  if (ge < 1 || ge > kResultViewCount)
+    throw ERangeError("TCumulativeResults.At: result view " + std::to_string(ge) + " out of range");
+  return FArrays[static_cast<std::size_t>(k)][static_cast<std::size_t>(ge - 1)];
+}
+
+TSchadArray& TCumulativeResults::At(TRessourceKind kind, int ge) {
+  return const_cast<TSchadArray&>(static_cast<const TCumulativeResults&>(*this).At(kind, ge));
+}
+
+void TCumulativeResults::Clear() {
+  for (auto& views : FArrays)
+    for (TSchadArray& array : views) array.Clear();
+}
+
+void TResourceResults::Clear() {
+  KEA.Clear();
+  KEV.Clear();
+  KSA.Clear();
+}
+
+// ---- Installation ---------------------------------------------------------------------
+
 TEmissionResults& EmissionResults(const char* routine) {
   if (!gResults) throw EQ6InternalError(std::string(routine) + ": no result arrays installed");
   return *gResults;
@@ -90,6 +119,17 @@ TEmissionResults& EmissionResults(const char* routine) {
 TEmissionResults* SetEmissionResults(TEmissionResults* results) {
   TEmissionResults* previous = gResults;
   gResults = results;
+  return previous;
+}
+
+TResourceResults& ResourceResults(const char* routine) {
+  if (!gResourceResults) throw EQ6InternalError(std::string(routine) + ": no cumulative result stores installed");
+  return *gResourceResults;
+}
+
+TResourceResults* SetResourceResults(TResourceResults* results) {
+  TResourceResults* previous = gResourceResults;
+  gResourceResults = results;
   return previous;
 }
 

@@ -1,14 +1,16 @@
-/// The balance's result arrays of the built-in emission indexes: one
-/// `TSchadArray` per emission index -3..45 and result view 1..2, holding per
-/// option the local and global sums and the completeness of the entry. The
-/// processes book their direct emissions into them; the balance layer owns
-/// the arrays and installs them for the processes to find.
+/// The balance's result stores: one `TSchadArray` per emission index -3..45
+/// and result view 1..2, and the cumulative stores of energy demand (KEA),
+/// energy consumption (KEV) and material demand (KSA), one array per resource
+/// kind and result view. Each array holds per option the local and global
+/// sums and the completeness of the entry. The processes book into them; the
+/// balance layer owns the stores and installs them for the processes to find.
 #ifndef PROCESSES_EMISSION_RESULTS_H
 #define PROCESSES_EMISSION_RESULTS_H
 
 #include "refdata/balance_products.h"
 
 #include <array>
+#include <cstdint>
 
 namespace lirvo {
 
@@ -19,11 +21,14 @@ class TSchadArray {
   /// Books `value` for option `Opt` (0..20) in `scope`: NaN only marks the
   /// option partial (cpPart, which then stays); a non-zero value adds to the
   /// local or global sum and marks the option full unless it is partial; 0
-  /// marks an option without a mark cpZero. sc_Total raises EAbort
-  /// "TSchadArray.AddValue.Total"; an option outside 0..20 ERangeError.
+  /// marks an option without a mark cpZero. Totals are never booked: any
+  /// scope but sc_Local and sc_Global raises EAbort "TSchadArray.AddValue.Total"
+  /// after the mark is set, and nothing is added. An option outside 0..20
+  /// raises ERangeError before anything changes.
   void AddValue(TScope scope, int Opt, double value);
-  /// The local or global sum of option `Opt`, or for sc_Total both;
-  /// ERangeError outside 0..20.
+  /// The local or global sum of option `Opt`, or for sc_Total both; 0 for
+  /// any other scope value. ERangeError outside 0..20 (reading never grows
+  /// the array).
   double GetValue(TScope scope, int Opt) const;
   /// The completeness of option `Opt`; ERangeError outside 0..20.
   TCompleteness GetCompleteness(int Opt) const;
@@ -54,6 +59,32 @@ class TEmissionResults {
   std::array<std::array<TSchadArray, kResultViewCount>, kIndexCount> FArrays{};
 };
 
+/// One cumulative store: a result array per resource kind (trk_fos, trk_ren,
+/// trk_sec) and result view 1..2.
+class TCumulativeResults {
+ public:
+  /// The array of resource kind `kind` in result view `ge` (1..2);
+  /// ERangeError for a kind or view outside.
+  TSchadArray& At(TRessourceKind kind, int ge);
+  const TSchadArray& At(TRessourceKind kind, int ge) const;
+  /// Clears every array.
+  void Clear();
+
+ private:
+  std::array<std::array<TSchadArray, kResultViewCount>, kRessourceKindCount> FArrays{};
+};
+
+/// The three cumulative stores of a balance. The resource-using processes
+/// book into them beside the resource's own turnover.
+struct TResourceResults {
+  TCumulativeResults KEA;  ///< cumulative energy demand
+  TCumulativeResults KEV;  ///< cumulative energy consumption
+  TCumulativeResults KSA;  ///< cumulative material demand
+
+  /// Clears all three (the balance does so before its turnover step).
+  void Clear();
+};
+
 /// The result arrays the balance layer installed (borrowed). Booking without
 /// installed arrays is a programming error: EQ6InternalError naming `routine`.
 TEmissionResults& EmissionResults(const char* routine);
@@ -74,6 +105,29 @@ class TScopedEmissionResults {
  private:
   TEmissionResults FResults;
   TEmissionResults* FPrevious;
+};
+
+/// The cumulative stores the balance layer installed (borrowed). Booking
+/// without installed stores is a programming error: EQ6InternalError naming
+/// `routine`.
+TResourceResults& ResourceResults(const char* routine);
+/// Installs `results` (borrowed, may be nullptr) and answers the previous ones.
+TResourceResults* SetResourceResults(TResourceResults* results);
+
+/// Owns a set of cumulative stores and installs it for its lifetime (tests);
+/// the previous installation comes back afterwards.
+class TScopedResourceResults {
+ public:
+  TScopedResourceResults() : FPrevious(SetResourceResults(&FResults)) {}
+  ~TScopedResourceResults() { SetResourceResults(FPrevious); }
+  TScopedResourceResults(const TScopedResourceResults&) = delete;
+  TScopedResourceResults& operator=(const TScopedResourceResults&) = delete;
+
+  TResourceResults& Results() { return FResults; }
+
+ private:
+  TResourceResults FResults;
+  TResourceResults* FPrevious;
 };
 
 }  // namespace lirvo

@@ -45,6 +45,9 @@ class TEUmwandlung : public TUmwandlung {
   /// The first energy carrier of the project's products (the output of a
   /// new energy conversion); nullptr when none. Borrowed.
   TLirvoObject* FirstSelectableOutput() const override;
+  /// Stores the recovery flag (the input is then counted in mass of the
+  /// output fuel) and notifies.
+  using TRealProzess::SetVerwertung;
   /// True: a standard demand may be given in input units.
   bool CanCalcInputBased() const override;
   /// The base conversion into output units; with UseInput the result is

@@ -105,7 +105,8 @@ void TPipeline::CalcPipelineLeakEmissions() {
   if (!gas) return;
   // A gas that does not burn has no energy to relate the leak to.
   const double hu = gas->GetHu();
-  const double a = hu > kGasNoHeatingValue ? TotalLoss() * 1000000 / hu * 0.01 : std::numeric_limits<double>::quiet_NaN();
+  const double a =
+      hu > kGasNoHeatingValue ? TotalLoss() * 1000000 / hu * 0.01 : std::numeric_limits<double>::quiet_NaN();
   const auto share = [gas](TContentGas gc) { return gas->GetGasContent(gc); };
   SetEF(eiCO2, share(TContentGas::gcCO2) * a * kDensityCO2);
   SetEF(eiCO, a * share(TContentGas::gcCO) * kDensityCO);

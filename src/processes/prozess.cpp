@@ -130,7 +130,7 @@ TLirvoObject* FirstMaterialProduct() { return FirstProductOf(TProductClass::Mate
 int HighestUsedLink(std::span<const std::unique_ptr<TTransportLink>> links) {
   for (std::size_t i = links.size(); i > 0; --i) {
     const auto& link = links[i - 1];
-    if (link && link->GetLinkObject()) return static_cast<int>(i);
+    if (link && link->ResolveQuietly()) return static_cast<int>(i);
   }
   return 0;
 }
@@ -252,8 +252,9 @@ int TProzess::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
     SetErzeugnis(dynamic_cast<TLirvoObject*>(newObject));
     ++count;
   }
-  if (FLLocation && FLLocation->Find() == oldObject) {
-    if (const auto* location = dynamic_cast<const TQ6Location*>(newObject)) SetLocation(*location);
+  const auto* location = dynamic_cast<const TQ6Location*>(newObject);
+  if (location && FLLocation && FLLocation->Find() == oldObject) {
+    SetLocation(*location);
     ++count;
   }
   return count;
@@ -510,12 +511,14 @@ void TProzess::CalcStandardDemand(double DemandFactor, bool UseInput) {
   q6.IterCount = 0;
   const double x = DemandToOutputUnits(UseInput, DemandFactor);
   CalcDemand(x, true);
-  ForEachProcess([](TProzess& p) {
-    if (p.RebooksKea()) p.KeaUmbuchung(p.GetUmsatz(0), 0, 1);
-  });
+  // Bookings first, then the feedstock re-booking, as the balance does: the
+  // re-booking subtracts from what the bookings assigned.
   ForEachProcess([](TProzess& p) {
     p.BookResourceUse(0, 1);
     p.AddOutputBalances(0, 1);
+  });
+  ForEachProcess([](TProzess& p) {
+    if (p.RebooksKea()) p.KeaUmbuchung(p.GetUmsatz(0), 0, 1);
   });
   // A list per unit of demand needs a demand: for 0 (or a demand that is no
   // number) there is nothing to divide by, and the old list would be stale.

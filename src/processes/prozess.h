@@ -87,7 +87,7 @@ TLirvoObject* FirstEnergyCarrier();
 /// The first material of the project's products; nullptr when none. Borrowed.
 TLirvoObject* FirstMaterialProduct();
 /// For the 50 auxiliary slots (element 0 is slot 1): the highest slot number
-/// whose link exists and resolves to an object; 0 when none does.
+/// whose link exists and resolves (quietly) to an object; 0 when none does.
 int HighestUsedLink(std::span<const std::unique_ptr<TTransportLink>> links);
 
 class TProzess;
@@ -384,7 +384,8 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   TCheckFlags Check() override;
   /// ClearMenge, options 1..20 zeroed (throughput, area, employment), costs zeroed; true.
   bool Clear() override;
-  /// Inherited count, +1 for the output product, +1 for the location.
+  /// Inherited count, +1 when the output product was `oldObject` (it becomes
+  /// `newObject`), +1 when the location was (replaced by a location only).
   int Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) override;
   /// Inherited links, output product, location, input product or process.
   bool HasLinkTo(const TLirvoRootObject* item) const override;

@@ -5,6 +5,7 @@
 #ifndef REFDATA_PRODUCTS_H
 #define REFDATA_PRODUCTS_H
 
+#include "core/link_targets.h"
 #include "core/lirvo_object.h"
 #include "core/unit_table.h"
 
@@ -80,7 +81,7 @@ struct TCaption {
 ///   (above 183), wide string CAS and Int32 Prodcom (226 and above).
 /// The writer always writes every field. Every setter ends in ObjectChanged,
 /// which puts the calculation out of date.
-class TProdukt : public TLirvoObject {
+class TProdukt : public TLirvoObject, public ILinkedProduct {
   LIRVO_CLASS_NAME(TProdukt)
   LIRVO_CLASS_TAG(kTagTProdukt)
 
@@ -115,7 +116,7 @@ class TProdukt : public TLirvoObject {
   /// Energetic value relative to a reference system; 0 in the base.
   virtual double GetEnergeticValue() const;
   /// Specific weight in kg per TJ; 0 in the base.
-  virtual double GetSpecWeight() const;
+  double GetSpecWeight() const override;
   /// Sets the specific weight (kg per TJ); only energy carriers have one: the
   /// base raises EQ6InternalError "TProdukt.SetSpecWeight".
   virtual void SetSpecWeight(double value);

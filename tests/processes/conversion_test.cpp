@@ -468,12 +468,45 @@ TEST(ConversionCost, TheCostRecordCountsTheInputAndItsTransport) {
   plant.SetInputTransportLength(300);
   plant.SetEta(0.4);
 
+  TTestRealProcess& grid = env.Add("Netz", &env.Electricity("Strom", 2));
+  plant.SetAESource(1, &grid);
+  plant.SetAEVerbrauch(1, 0.1);
+
   const std::unique_ptr<TCost> cost = plant.GetCostData(5000, 1);
   const double turnover = 5000 * 0.0036;  // 18 TJ a year
   const double input = turnover / 0.4;
   EXPECT_DOUBLE_EQ(cost->YearlyTurnover(), turnover);
   EXPECT_DOUBLE_EQ(cost->GetYearly(TKindOfCost::c_Fuel), 5 * input);
   EXPECT_DOUBLE_EQ(cost->GetYearly(TKindOfCost::c_Transport), input * 2000 * 300 * 0.25 * 0.001);
+  EXPECT_DOUBLE_EQ(cost->GetYearly(TKindOfCost::c_Aux), 0.1 * turnover * 2);  // the auxiliary energy
+}
+
+// ---- Lower heating values -----------------------------------------------------------------
+
+TEST(ConversionData, LowerHeatingValuesRescaleTheEfficiencyAndTheAuxiliaryEnergies) {
+  TConvEnv env;
+  TProdukt& steam = env.AddProduct(rtest::MakeFuelLike("Dampf", 1, 0.9));
+  TProdukt& oil = env.AddProduct(rtest::MakeFuelLike("Öl", 2, 0.95));
+  TProdukt& gas = env.AddProduct(rtest::MakeFuelLike("Gas", 3, 0.8));
+  TTestRealProcess& refinery = env.Add("Raffinerie", &oil);
+  TTestRealProcess& field = env.Add("Gasfeld", &gas);
+  TEUmwandlung& plant = env.AddKind<TEUmwandlung>("Kessel", &steam);
+  plant.SetInputProcess(&refinery);
+  plant.SetEta(0.4);
+  plant.SetAESource(1, &field);
+  plant.SetAEVerbrauch(1, 0.1);
+
+  plant.ConvertToLHV();
+  EXPECT_DOUBLE_EQ(plant.Eta(), 0.4 * 0.9 / 0.95);
+  EXPECT_DOUBLE_EQ(plant.GetNetEta(), plant.Eta());
+  EXPECT_DOUBLE_EQ(plant.GetAEVerbrauch(1), 0.1 * 0.8 / 0.9);
+
+  // Without output product nothing changes.
+  TEUmwandlung& bare = env.AddKind<TEUmwandlung>("Ohne Output");
+  bare.SetErzeugnis(nullptr);
+  bare.SetEta(0.4);
+  bare.ConvertToLHV();
+  EXPECT_EQ(bare.Eta(), 0.4);
 }
 
 // ---- A net efficiency of 0 ---------------------------------------------------------------

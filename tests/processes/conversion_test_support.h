@@ -30,12 +30,8 @@ using rtest::TVersionReader;
 /// A fuel with a specific weight (kg per TJ).
 class TTestFuel : public TBrennstoff {};
 
-/// An energy carrier with mass whose specific weight transport links can
-/// read (the product classes do not offer it to links yet).
-class TLinkedCarrier : public TNichtBrennstoff, public ILinkedProduct {
- public:
-  double GetSpecWeight() const override { return TNichtBrennstoff::GetSpecWeight(); }
-};
+/// An energy carrier with mass whose specific weight transport links read.
+using TLinkedCarrier = TNichtBrennstoff;
 
 /// Stand-in for combined heat and power: admits FW 309 but leaves the
 /// weighing to the conversion, which cannot weigh it.

@@ -234,14 +234,9 @@ inline TGUID ProductGUID(std::uint8_t n) {
   return guid;
 }
 
-/// A product as the links see it. The transport links ask the supplier's
-/// output for its specific weight through the links' own interface, which the
-/// products do not implement yet; the goods of these tests do.
+/// A product of class T (products are what the links see through ILinkedProduct).
 template <typename T>
-class TLinked : public T, public ILinkedProduct {
- public:
-  double GetSpecWeight() const override { return T::GetSpecWeight(); }
-};
+using TLinked = T;
 
 /// A carrier whose lower over upper heating value is given.
 class TFuelLike : public TLinked<TNichtBrennstoff> {

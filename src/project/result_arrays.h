@@ -1,0 +1,79 @@
+/// The program's result stores (the emission results and the three
+/// cumulative stores KEA, KEV, KSA) with their creation at start-up, and the
+/// cost results derived from them and from the processes' cost accumulators:
+/// the sums of internal and external costs per option and scope, and the HTML
+/// tables that explain a cost result.
+#ifndef PROJECT_RESULT_ARRAYS_H
+#define PROJECT_RESULT_ARRAYS_H
+
+#include "processes/emission_results.h"
+
+namespace lirvo {
+
+class TQ6CustomHtmlWriter;
+
+/// Every result store of a balance. Not stored; the balance clears and fills
+/// it, the evaluators, analyses and windows read it.
+struct TResultStores {
+  TEmissionResults Emissions;
+  TResourceResults Resources;
+
+  /// Clears every store.
+  void Clear();
+};
+
+/// Creates the program's result stores and installs them for the processes
+/// and readers (start-up). A second call leaves the stores in place.
+void CreateResultArrays();
+/// Uninstalls and frees the program's stores (program end); nothing when none
+/// were created.
+void FreeResultArrays();
+
+/// Owns a set of stores and installs it for its lifetime (tests); the stores
+/// installed before come back afterwards.
+class TScopedResultArrays {
+ public:
+  TScopedResultArrays();
+  ~TScopedResultArrays();
+  TScopedResultArrays(const TScopedResultArrays&) = delete;
+  TScopedResultArrays& operator=(const TScopedResultArrays&) = delete;
+
+  TResultStores& Stores() { return FStores; }
+
+ private:
+  TResultStores FStores;
+  TEmissionResults* FPreviousEmissions;
+  TResourceResults* FPreviousResources;
+};
+
+/// The internal costs of option `Opt` (1..20) in the base currency: the sum
+/// over the project's processes, in collection order, of their annuity,
+/// fixed, variable and fuel cost accumulators (not the investment). With
+/// sc_Total every process counts; otherwise only those whose scope in result
+/// view `ge` is `Scope`. 0 without a process collection.
+double SumInternalCosts(int Opt, TScope Scope, int ge);
+
+/// The external costs of option `Opt` (0..20) in the base currency: the
+/// balance of every user-defined residue, air emission and water pollutant of
+/// the project times its external cost factor, plus the emission results of
+/// the indexes 1..9, 35..39, 40..45 and -1 (the CO2 equivalent stands for all
+/// greenhouse gases) times their damage costs in the active externality set,
+/// all of `Scope` in result view `ge`. Needs the emission results installed.
+double SumExternalCosts(int Opt, TScope Scope, int ge);
+
+/// Appends to `writer` the table that explains an external cost result: an
+/// empty first row, a row per product and per emission index whose cost is
+/// not 0 (name, cost in the display currency, currency name), a failing
+/// damage-cost lookup as a row with the error message, and the row "Summe".
+void WriteExternalCostTable(TQ6CustomHtmlWriter& writer, int Opt, TScope Scope, int ge);
+/// Appends the table of internal costs: a row per real process and cost kind
+/// (annuity, fixed, variable, fuel) whose accumulator of `Opt` is not 0, and
+/// the row "Summe". The view is not used.
+void WriteInternalCostTable(TQ6CustomHtmlWriter& writer, int Opt, int ge);
+/// Appends the table of fuel costs: a row per process whose fuel cost of
+/// `Opt` is not 0, and the row "Summe". The view is not used.
+void WriteFuelCostTable(TQ6CustomHtmlWriter& writer, int Opt, int ge);
+
+}  // namespace lirvo
+
+#endif
