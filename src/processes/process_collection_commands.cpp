@@ -1,17 +1,16 @@
 /// The commands and usage queries of the process collection.
 #include "processes/process_collection_commands.h"
 
-#include "core/class_registry.h"
 #include "core/context.h"
 #include "core/lirvo_collection.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "processes/conversion.h"
+#include "processes/extraction.h"
 #include "processes/process_collection.h"
 #include "processes/prozess.h"
 #include "processes/transport.h"
 
-#include <array>
 #include <string>
 
 namespace lirvo {
@@ -21,16 +20,6 @@ namespace {
 TLirvoCollection* Scenarios() { return ProjectCollection(TCollectionSlot::Scenarios); }
 
 // ---- Rewriting links to material transports ---------------------------------------------
-
-/// Whether `process` is an extraction: an instance of a class registered
-/// under one of the extraction tags (nothing is one while none is registered).
-bool IsExtraction(const TProzess& process) {
-  constexpr std::array<std::int16_t, 3> kTags{kTagTGewinnung, kTagTPEGewinnung, kTagTPPGewinnung};
-  for (std::int16_t tag : kTags)
-    if (const TObjectClass* extraction = FindObjectClass(tag); extraction && extraction->IsInstance(process))
-      return true;
-  return false;
-}
 
 /// The input lines of a conversion the command looks at.
 enum class TLineKind : std::uint8_t { MainInput, AuxProduct, AuxEnergy };
@@ -96,7 +85,8 @@ class TTransportLinkRewrite {
  public:
   /// Rewrites the qualifying lines of `process`; false once the user aborted.
   bool Process(TUmwandlung& process) {
-    if (!IsExtraction(process) && !Line(process, {TLineKind::MainInput, 0})) return false;
+    // An extraction's main input is its resource, which nobody transports.
+    if (!dynamic_cast<const TGewinnung*>(&process) && !Line(process, {TLineKind::MainInput, 0})) return false;
     for (int i = 1; i <= nAux; ++i)
       if (!Line(process, {TLineKind::AuxProduct, i})) return false;
     for (int i = 1; i <= nAuxEnergy; ++i)

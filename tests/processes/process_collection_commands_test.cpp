@@ -5,6 +5,7 @@
 
 #include "conversion_test_support.h"
 #include "core/html_writer.h"
+#include "processes/extraction.h"
 #include "processes/transport.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,6 @@ using ctest::TConvEnv;
 using rtest::Headless;
 using rtest::TTestRealProcess;
 
-/// An extraction as the command recognises it: a conversion registered under
-/// an extraction tag.
-class TTestExtraction : public TPUmwandlung {
-  LIRVO_CLASS_NAME(TTestExtraction)
-  LIRVO_CLASS_TAG(kTagTPPGewinnung)
-};
-
 /// Suppliers, a vehicle, three material transports and the processes that
 /// draw on them:
 /// - T1 hauls S's goods on vehicle V over 120 km: links to it qualify;
@@ -34,13 +28,14 @@ class TTestExtraction : public TPUmwandlung {
 /// - A (energy conversion): main input T1, product lines 1 T1 and 2 T1 on
 ///   vehicle X, energy line 1 T1;
 /// - B (product conversion): main input T2, product lines 1 T3 and 2 T1;
-/// - E (extraction): main input T1, product line 1 T1;
+/// - E (extraction, its main input a resource): product line 1 T1, energy
+///   line 1 T1;
 /// - R (no conversion): product line 1 T1.
 class TRewriteFixture {
  public:
   TRewriteFixture() {
     RegisterTransportClasses();
-    RegisterObjectClass<TTestExtraction>();
+    RegisterExtractionClasses();
     TLirvoObject& coal = Env.Carrier("Kohle", 34000);
     TLirvoObject& steel = Env.Material("Stahl");
     S = &Env.Add("S", &coal);
@@ -67,9 +62,9 @@ class TRewriteFixture {
     B->SetInputProcess(T2);
     B->SetAPSource(1, T3);
     B->SetAPSource(2, T1);
-    E = &Env.AddKind<TTestExtraction>("E", &steel);
-    E->SetInputProcess(T1);
+    E = &Env.AddKind<TPPGewinnung>("E", &steel);
     E->SetAPSource(1, T1);
+    E->SetAESource(1, T1);
     R = &Env.Add("R", &steel);
     R->SetAPSource(1, T1);
     Headless().Clear();
@@ -84,7 +79,7 @@ class TRewriteFixture {
   TMatTransport* T3;
   TEUmwandlung* A;
   TPUmwandlung* B;
-  TTestExtraction* E;
+  TPPGewinnung* E;
   TTestRealProcess* R;
 };
 
@@ -93,7 +88,7 @@ std::string Line(const std::string& process) {
 }
 
 // The lines of the fixture that qualify, in the order the command meets them.
-const std::vector<std::string> kQualifying = {Line("A"), Line("A"), Line("A"), Line("B"), Line("E")};
+const std::vector<std::string> kQualifying = {Line("A"), Line("A"), Line("A"), Line("B"), Line("E"), Line("E")};
 
 std::vector<std::string> Questions() {
   std::vector<std::string> questions;
@@ -124,9 +119,9 @@ struct TAnswerCase {
 
 TEST(ReplaceTransportInputLinks, AnswersOkAbortAndAllDecideHowFarItGoes) {
   const TAnswerCase cases[] = {
-      {"OK to each", {TMsgResult::OK, TMsgResult::OK, TMsgResult::OK, TMsgResult::OK, TMsgResult::OK}, 5, 5},
+      {"OK to each", std::vector<TMsgResult>(6, TMsgResult::OK), 6, 6},
       {"Abort at the second", {TMsgResult::OK, TMsgResult::Abort}, 2, 2},
-      {"All at the first", {TMsgResult::All}, 1, 5},
+      {"All at the first", {TMsgResult::All}, 1, 6},
   };
   for (const TAnswerCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -148,7 +143,7 @@ TEST(ReplaceTransportInputLinks, AnswersOkAbortAndAllDecideHowFarItGoes) {
 TEST(ReplaceTransportInputLinks, RewritesQualifyingLinksIntoTransportLinks) {
   TRewriteFixture f;
   Headless().ScriptAnswers({TMsgResult::All});
-  ASSERT_EQ(ReplaceTransportInputLinks(f.Env.Processes()), 5);
+  ASSERT_EQ(ReplaceTransportInputLinks(f.Env.Processes()), 6);
 
   // The conversion's main input, product line 1 and energy line 1.
   EXPECT_EQ(f.A->GetInputProcess(), f.S);
@@ -168,10 +163,10 @@ TEST(ReplaceTransportInputLinks, RewritesQualifyingLinksIntoTransportLinks) {
   EXPECT_EQ(f.B->GetAPSource(1), f.T3);
   EXPECT_EQ(f.B->GetAPTransportSystem(1), nullptr);
   EXPECT_EQ(f.B->GetAPSource(2), f.S);
-  // An extraction keeps its main input; its auxiliary lines are rewritten.
-  EXPECT_EQ(f.E->GetInputProcess(), f.T1);
-  EXPECT_EQ(f.E->GetInputTransportSystem(), nullptr);
+  // An extraction's auxiliary lines are rewritten.
   EXPECT_EQ(f.E->GetAPSource(1), f.S);
+  EXPECT_EQ(f.E->GetAESource(1), f.S);
+  EXPECT_EQ(f.E->GetAETransportSystem(1), f.V);
   // Only conversions are looked at.
   EXPECT_EQ(f.R->GetAPSource(1), f.T1);
   EXPECT_EQ(f.R->GetAPTransportSystem(1), nullptr);

@@ -3,6 +3,7 @@
 #include "processes/process_factory.h"
 
 #include "conversion_test_support.h"
+#include "processes/extraction.h"
 #include "processes/transport.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,13 @@ namespace {
 using ctest::TConvEnv;
 using rtest::Headless;
 
-/// The conversion environment with the transports registered too.
+/// The conversion environment with the transports and extractions registered too.
 class TFactoryEnv : public TConvEnv {
  public:
-  TFactoryEnv() { RegisterTransportClasses(); }
+  TFactoryEnv() {
+    RegisterTransportClasses();
+    RegisterExtractionClasses();
+  }
 };
 
 /// Installs a dialog for its lifetime and puts the previous one back.
@@ -48,7 +52,7 @@ bool IsInternal(const std::string& message) { return message.find("(internal err
 TEST(ProcessFactory, CreatesEveryKindWhoseClassExistsByItsNumber) {
   TFactoryEnv env;
   // These kinds exist now; the others join as their classes are registered.
-  for (int kind : {2, 3, 12, 13, 14}) EXPECT_TRUE(NewProcessKindAvailable(kind)) << kind;
+  for (int kind : {2, 3, 4, 5, 12, 13, 14}) EXPECT_TRUE(NewProcessKindAvailable(kind)) << kind;
 
   for (int kind = kFirstNewProcessKind; kind <= kLastNewProcessKind; ++kind) {
     SCOPED_TRACE(kind);

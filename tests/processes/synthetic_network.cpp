@@ -9,6 +9,7 @@
 #include "core/unit_table.h"
 #include "core/ui_services.h"
 #include "processes/energy_conversion.h"
+#include "processes/extraction.h"
 #include "processes/pipeline.h"
 #include "processes/post_iteration.h"
 #include "processes/process_collection.h"
@@ -49,8 +50,8 @@ class TProbed final : public Base {
   }
 };
 
-/// The kind of the roles whose classes do not exist yet (extraction, mix,
-/// vehicle): a real process whose main input asks its supplier InputFactor
+/// The kind of the roles whose classes do not exist yet (mix, vehicle): a
+/// real process whose main input asks its supplier InputFactor
 /// per unit of remainder and whose auxiliary lines ask their consumption.
 class TSynthProcess final : public TRealProzess {
  public:
@@ -329,6 +330,8 @@ struct TSyntheticNetwork::TImpl {
         if (node.Product == kGas) return std::make_unique<TProbed<TPipeline>>();
         return std::make_unique<TProbed<TMatTransport>>();
       case TRole::Extraction:
+        if (IsMaterial(node.Product)) return std::make_unique<TProbed<TPPGewinnung>>();
+        return std::make_unique<TProbed<TPEGewinnung>>();
       case TRole::Mix:
       case TRole::Vehicle: break;
     }

@@ -57,10 +57,11 @@ struct TDeviation {
 /// (headless interface, unit table, product and process collections in their
 /// slots) for its lifetime, so only one may exist at a time.
 ///
-/// Kinds: conversions are energy or product conversions (by their output),
+/// Kinds: conversions are energy or product conversions and extractions
+/// primary-energy or primary-material extractions (by their output),
 /// transports material transports hauled by a vehicle or, for gas, pipelines
-/// driven by electricity; extraction, the mix and the vehicles are a test
-/// kind of real process until their classes exist.
+/// driven by electricity; the mix and the vehicles are a test kind of real
+/// process until their classes exist.
 ///
 /// Shape: an electricity mix supplied by a few power plants, each fed by a
 /// fuel chain of transports and conversions that ends in an extraction which

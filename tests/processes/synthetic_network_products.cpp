@@ -1,7 +1,6 @@
 // The products of the synthetic networks.
 #include "synthetic_network_products.h"
 
-#include "core/link_targets.h"
 #include "refdata/balance_products.h"
 #include "refdata/energy_carriers.h"
 
@@ -18,28 +17,16 @@ std::unique_ptr<T> Make(const std::string& name) {
   return product;
 }
 
-// Products whose specific weight transport links can read, so that links
-// carried by a transport process book their freight.
-class TLinkedCarrier : public TNichtBrennstoff, public ILinkedProduct {
- public:
-  double GetSpecWeight() const override { return TNichtBrennstoff::GetSpecWeight(); }
-};
-
-class TLinkedMaterial : public TMaterial, public ILinkedProduct {
- public:
-  double GetSpecWeight() const override { return TMaterial::GetSpecWeight(); }
-};
-
 }  // namespace
 
 std::unique_ptr<TProdukt> MakeImmaterialCarrier(const std::string& name) { return Make<TImmateriellerET>(name); }
 
 std::unique_ptr<TProdukt> MakeMaterialCarrier(const std::string& name, double specWeight) {
-  auto carrier = Make<TLinkedCarrier>(name);
+  auto carrier = Make<TNichtBrennstoff>(name);
   carrier->SetSpecWeight(specWeight);
   return carrier;
 }
 
-std::unique_ptr<TProdukt> MakeMaterialGood(const std::string& name) { return Make<TLinkedMaterial>(name); }
+std::unique_ptr<TProdukt> MakeMaterialGood(const std::string& name) { return Make<TMaterial>(name); }
 
 }  // namespace lirvo::synth

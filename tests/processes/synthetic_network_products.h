@@ -1,5 +1,4 @@
-/// The products of the synthetic networks, made where the balance products are
-/// known (their header and the process headers are kept apart).
+/// The products of the synthetic networks.
 #ifndef TESTS_PROCESSES_SYNTHETIC_NETWORK_PRODUCTS_H
 #define TESTS_PROCESSES_SYNTHETIC_NETWORK_PRODUCTS_H
 
