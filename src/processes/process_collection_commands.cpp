@@ -11,6 +11,7 @@
 #include "processes/prozess.h"
 #include "processes/transport.h"
 
+#include <cstdint>
 #include <string>
 
 namespace lirvo {

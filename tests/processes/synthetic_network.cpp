@@ -309,7 +309,9 @@ struct TSyntheticNetwork::TImpl {
     for (const TNode& node : Nodes) {
       std::unique_ptr<TRealProzess> process = MakeProcess(node);
       process->FinishCreation();
-      process->SetDomName("P" + std::to_string(Processes.size()));
+      std::string name = std::to_string(Processes.size());
+      name.insert(0, 1, 'P');  // GCC 12 mistakes "P" + string for an overlapping copy at -O2
+      process->SetDomName(name);
       process->SetErzeugnis(ProductObjects[static_cast<std::size_t>(node.Product)]);
       Processes.push_back(process.get());
       ProcessCollection.AddObject(std::move(process));
