@@ -51,18 +51,6 @@ class TQuietUI : public IUserInterface {
   }
 };
 
-/// A reader over the body of a part file that answers the header's version,
-/// so one opened file can be handed to several readers.
-class TBodyReader : public TQ6BinaryReader {
- public:
-  TBodyReader(std::string body, std::string fileName, std::int16_t version)
-      : TQ6BinaryReader(std::move(body), std::move(fileName)), FVersion(version) {}
-  std::int16_t Version() const override { return FVersion; }
-
- private:
-  std::int16_t FVersion;
-};
-
 /// Runs `read`; the program's own exceptions are the expected end of bad data.
 template <typename F>
 void Expecting(F&& read) {
@@ -224,7 +212,7 @@ void AppendToEveryCollectionClass(const std::string& body, const std::string& fi
     std::unique_ptr<TLirvoList> list = entry.Create();
     auto* collection = dynamic_cast<TLirvoCollection*>(list.get());
     if (!collection) continue;
-    TBodyReader reader(body, fileName, version);
+    TQ6VersionedReader reader(body, version, fileName);
     TQuietProgress progress;
     Expecting([&] { collection->AppendFrom(reader, 0, &progress); });
   }
@@ -304,7 +292,7 @@ void ReadPartFile(std::string_view bytes) {
   if (!file) return;
   std::string body(bytes.substr(kQ6FileHeaderSize));
   for (const TBodyRead& read : BodyReads()) {
-    TBodyReader reader(body, file->FileName(), file->Version());
+    TQ6VersionedReader reader(body, file->Version(), file->FileName());
     Expecting([&] { read.Run(reader); });
   }
   AppendToEveryCollectionClass(body, file->FileName(), file->Version());

@@ -28,6 +28,14 @@ class TQ6Filer {
 
   /// The file name as given; empty for data in memory.
   const std::string& FileName() const { return FFileName; }
+  /// The file name for messages; `inMemory` for data in memory.
+  std::string SourceName(const char* inMemory = "data in memory") const {
+    return FFileName.empty() ? std::string(inMemory) : FFileName;
+  }
+  /// The file name in single quotes for messages; "data in memory" for data in memory.
+  std::string QuotedSourceName() const {
+    return FFileName.empty() ? std::string("data in memory") : "'" + FFileName + "'";
+  }
 
  protected:
   explicit TQ6Filer(std::string fileName = {}) : FFileName(std::move(fileName)) {}
@@ -105,6 +113,19 @@ class TQ6MemoryReader : public TQ6BinaryReader {
 
   /// Replaces the data by the block and starts reading at its first byte.
   void LoadFromHandle(std::string block) { SetData(std::move(block)); }
+};
+
+/// A reader over bytes in memory that answers the format version of the file
+/// they came from (a part file's body handed to several readers, a record of
+/// an older file).
+class TQ6VersionedReader : public TQ6BinaryReader {
+ public:
+  TQ6VersionedReader(std::string data, std::int16_t version, std::string fileName = {})
+      : TQ6BinaryReader(std::move(data), std::move(fileName)), FVersion(version) {}
+  std::int16_t Version() const override { return FVersion; }
+
+ private:
+  std::int16_t FVersion;
 };
 
 }  // namespace lirvo

@@ -10,14 +10,6 @@
 
 namespace lirvo {
 
-namespace {
-
-std::string SourceName(const TQ6BinaryReader& reader) {
-  return reader.FileName().empty() ? std::string("data in memory") : reader.FileName();
-}
-
-}  // namespace
-
 void RaiseUnexpectedEnd(const TQ6BinaryReader& reader) {
   throw EQ6Error("Unexpected end of file '" + reader.FileName() + "'");
 }
@@ -29,7 +21,7 @@ void CheckNotPastEnd(const TQ6BinaryReader& reader) {
 int ReadCount(TQ6BinaryReader& reader, const char* what) {
   const std::int16_t count = reader.ReadInt16();
   CheckNotPastEnd(reader);
-  if (count < 0) throw EQ6Error(SourceName(reader) + ": " + what + " " + std::to_string(count) + " out of range");
+  if (count < 0) throw EQ6Error(reader.SourceName() + ": " + what + " " + std::to_string(count) + " out of range");
   return count;
 }
 
@@ -58,6 +50,16 @@ std::unique_ptr<TLirvoCollection> ReadCollection(TQ6BinaryReader& reader, IProgr
     result->Add(std::move(object));
   }
   return result;
+}
+
+void RaiseWrongCollectionClass(const TQ6BinaryReader& reader, const TLirvoCollection& read, std::string_view what) {
+  throw EQ6Error(reader.FileName() + ": no " + std::string(what) + " (class " + std::string(read.ClassName()) + ")");
+}
+
+void RaiseWrongObjectClass(const TQ6BinaryReader& reader, const TLirvoCollection& read, int index,
+                           std::string_view what) {
+  throw EQ6Error(reader.FileName() + ", object " + std::to_string(index + 1) + ": no " + std::string(what) +
+                 " (class " + std::string(read.GetObject(index)->ClassName()) + ")");
 }
 
 std::unique_ptr<TLirvoRootObject> ReadObject(TQ6BinaryReader& reader) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace lirvo {
 
@@ -25,6 +26,30 @@ class TQ6BinaryWriter;
 /// slot EQ6InternalError "q6 file reading error"; data that end early
 /// "Unexpected end of file '<file>'". The active object is not checked.
 std::unique_ptr<TLirvoCollection> ReadCollection(TQ6BinaryReader& reader, IProgress* progress);
+
+/// Raise EQ6Error "<file>: no <what> (class <class read>)" for a collection
+/// of another class than expected, and "<file>, object <index + 1>: no <what>
+/// (class <class read>)" for an object of another class.
+[[noreturn]] void RaiseWrongCollectionClass(const TQ6BinaryReader& reader, const TLirvoCollection& read,
+                                            std::string_view what);
+[[noreturn]] void RaiseWrongObjectClass(const TQ6BinaryReader& reader, const TLirvoCollection& read, int index,
+                                        std::string_view what);
+
+/// Reads a collection (ReadCollection) that must be a TCollection holding
+/// only TObject objects; `collectionWhat` and `objectWhat` name them in the
+/// errors of RaiseWrongCollectionClass and RaiseWrongObjectClass. The caller
+/// owns the collection (its active object is not checked).
+template <typename TCollection, typename TObject>
+std::unique_ptr<TCollection> ReadCollectionOf(TQ6BinaryReader& reader, IProgress* progress,
+                                              std::string_view collectionWhat, std::string_view objectWhat) {
+  std::unique_ptr<TLirvoCollection> read = ReadCollection(reader, progress);
+  auto* collection = dynamic_cast<TCollection*>(read.get());
+  if (!collection) RaiseWrongCollectionClass(reader, *read, collectionWhat);
+  for (int i = 0; i < collection->Count(); ++i)
+    if (!collection->template ObjectAs<TObject>(i)) RaiseWrongObjectClass(reader, *read, i, objectWhat);
+  read.release();
+  return std::unique_ptr<TCollection>(collection);
+}
 
 /// Reads one tagged object: Int16 0 gives nullptr; otherwise a new object of
 /// the class registered under the tag, loaded and finished. An unknown tag

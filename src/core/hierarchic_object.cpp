@@ -10,25 +10,13 @@
 #include "core/lirvo_collection.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "core/utilities.h"
 
 #include <string_view>
 
 namespace lirvo {
 
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
-std::string ReplaceFirst(std::string text, std::string_view placeholder, const std::string& value) {
-  const auto pos = text.find(placeholder);
-  if (pos != std::string::npos) text.replace(pos, placeholder.size(), value);
-  return text;
-}
 
 /// A new node of the class registered under `tag`; nullptr when the tag is
 /// not registered or its class is no tree node.
@@ -53,6 +41,19 @@ std::string FillComboText(TFillCombo filler) {
       break;
   }
   return {};
+}
+
+std::int32_t PackedTreeId(std::int32_t parentId, int level, std::uint8_t id, const char* routine) {
+  switch (level) {
+    case 1:
+      return parentId + (id << 16);
+    case 2:
+      return parentId + (id << 8);
+    case 3:
+      return parentId + id;
+    default:
+      throw EQ6InternalError(routine);
+  }
 }
 
 std::vector<TTreeTableEntry> ParseTreeTable(std::string_view text) {
@@ -306,7 +307,7 @@ void TQ6HierachicObject::FillSimpleComboBox(TComboItems& items, TFillCombo fille
 int TQ6HierachicObject::SetupComboBox(const TComboItems& items) const {
   const std::string name = GetName();
   for (std::size_t i = 0; i < items.size(); ++i)
-    if (items[i].Object == this || Trimmed(items[i].Text) == name) return static_cast<int>(i);
+    if (items[i].Object == this || TrimText(items[i].Text, " ") == name) return static_cast<int>(i);
   return -1;
 }
 
@@ -324,7 +325,7 @@ int TQ6HierachicObject::ReplaceWith(TQ6HierachicObject& newNode) {
   if (count == 0)
     Q6().UI().ShowMessage(Tr("Es wurden keine Objekte ersetzt"));
   else
-    Q6().UI().ShowMessage(ReplaceFirst(Tr("Es wurden %d Objekte ersetzt"), "%d", std::to_string(count)));
+    Q6().UI().ShowMessage(TrFormat("Es wurden %d Objekte ersetzt", std::to_string(count)));
   return count;
 }
 
@@ -384,8 +385,7 @@ void TQ6HierachicObject::Load(TQ6BinaryReader& reader) {
     if (tag == kTagNone) continue;
     std::unique_ptr<TQ6HierachicObject> node = CreateNode(tag);
     if (!node) {
-      const std::string source = reader.FileName().empty() ? "tree record" : reader.FileName();
-      throw EQ6Error(source + ": class tag " + std::to_string(tag) + " at offset " +
+      throw EQ6Error(reader.SourceName("tree record") + ": class tag " + std::to_string(tag) + " at offset " +
                      std::to_string(reader.Position() - 2) + " is no tree node class");
     }
     node->LoadNode(reader);

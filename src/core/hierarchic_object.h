@@ -6,6 +6,7 @@
 
 #include "core/simple_object.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -253,6 +254,11 @@ struct TTreeTableEntry {
 /// and ranges. EQ6InternalError "ParseTreeTable" naming the text when it does
 /// not follow that form (the tables are the program's own).
 std::vector<TTreeTableEntry> ParseTreeTable(std::string_view text);
+
+/// The packed id of a node of a three-level code tree (NACE, SNAP): the packed
+/// id of its parent plus the node's number shifted by its level (1: << 16,
+/// 2: << 8, 3: as it is). EQ6InternalError `routine` for any other level.
+std::int32_t PackedTreeId(std::int32_t parentId, int level, std::uint8_t id, const char* routine);
 
 }  // namespace lirvo
 

@@ -48,7 +48,9 @@ class ILinkedProduct {
 };
 
 /// The catalogue name of a built-in emission index (35..39 are the residue
-/// kinds); the emission catalogue installs it at start-up.
+/// kinds). Core cannot reach the emission catalogue, so the program's start-up
+/// code installs its GetEmissionName here; no library code does, and until
+/// then links name emissions by LinkEmissionName's fallback.
 using TEmissionNameProvider = std::function<std::string(int ei)>;
 /// Installs the catalogue lookup; an empty function removes it.
 void SetEmissionNameProvider(TEmissionNameProvider provider);

@@ -67,7 +67,7 @@ std::string LinkEmissionName(int ei) {
 }
 
 std::string ReaderSourceName(const TQ6BinaryReader& reader) {
-  return reader.FileName().empty() ? std::string("data in memory") : "'" + reader.FileName() + "'";
+  return reader.QuotedSourceName();
 }
 
 // TProductLink

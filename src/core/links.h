@@ -297,8 +297,8 @@ void ReadTransportLink(std::unique_ptr<TTransportLink>& link, TQ6BinaryReader& r
 /// record would otherwise be cut short by the reader).
 void WriteTransportLink(const TTransportLink* link, TQ6BinaryWriter& writer);
 
-/// The name of the reader's source for messages: its file name, or "data in
-/// memory".
+/// The name of the reader's source for messages: its file name in quotes, or
+/// "data in memory" (the reader's QuotedSourceName).
 std::string ReaderSourceName(const TQ6BinaryReader& reader);
 
 }  // namespace lirvo

@@ -240,7 +240,7 @@ void TLirvoCollection::AppendFrom(TQ6BinaryReader& reader, std::int16_t expected
     if (!read) continue;
     auto* object = dynamic_cast<TLirvoObject*>(read.get());
     if (!object)
-      throw EQ6Error((reader.FileName().empty() ? std::string("data in memory") : reader.FileName()) + ": a " +
+      throw EQ6Error(reader.SourceName() + ": a " +
                      std::string(read->ClassName()) + " cannot be part of " + Bezeichnung());
     if (QuietSourceName(*object) == kVdewSource) continue;
     const bool present = byGUID ? GetLirvoObjectByGUID(object->GetGUID()) != nullptr

@@ -51,8 +51,7 @@ TGUID CurrentUserId() {
 }
 
 [[noreturn]] void RaiseValueOutOfRange(const TQ6BinaryReader& reader, const char* what, int value) {
-  const std::string source = reader.FileName().empty() ? std::string("data in memory") : reader.FileName();
-  throw EQ6Error(source + ": " + what + " " + std::to_string(value) + " out of range");
+  throw EQ6Error(reader.SourceName() + ": " + what + " " + std::to_string(value) + " out of range");
 }
 
 /// A UTF-8 text as it survives an 8-bit string (characters outside Windows-1252 become '?').

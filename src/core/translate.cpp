@@ -19,19 +19,24 @@ std::string Tr(const char* german) {
   return dgettext(kDomain, german);
 }
 
-std::string TrFormat(const char* german, const std::string& arg) {
-  std::string pattern = Tr(german);
-  auto pos = pattern.find("%s");
-  if (pos != std::string::npos) pattern.replace(pos, 2, arg);
-  return pattern;
+namespace {
+
+/// The position of the first "%s" or "%d" from `from` on; npos when none.
+std::size_t FindPlaceholder(const std::string& pattern, std::size_t from) {
+  for (auto pos = pattern.find('%', from); pos != std::string::npos && pos + 1 < pattern.size();
+       pos = pattern.find('%', pos + 1))
+    if (pattern[pos + 1] == 's' || pattern[pos + 1] == 'd') return pos;
+  return std::string::npos;
 }
+
+}  // namespace
 
 std::string TrFormatArgs(const char* german, std::initializer_list<std::string> args) {
   const std::string pattern = Tr(german);
   std::string out;
   std::size_t from = 0;
   for (const std::string& arg : args) {
-    const auto pos = pattern.find("%s", from);
+    const auto pos = FindPlaceholder(pattern, from);
     if (pos == std::string::npos) break;
     out.append(pattern, from, pos - from);
     out += arg;
@@ -40,6 +45,8 @@ std::string TrFormatArgs(const char* german, std::initializer_list<std::string> 
   out.append(pattern, from, std::string::npos);
   return out;
 }
+
+std::string TrFormat(const char* german, const std::string& arg) { return TrFormatArgs(german, {arg}); }
 
 void SetupTranslation(const std::string& localeDir, const std::string& language) {
   // glibc ignores catalogues in the C locale; C.UTF-8 always exists.

@@ -12,13 +12,14 @@ namespace lirvo {
 std::string Tr(const char* german);
 inline std::string Tr(const std::string& german) { return Tr(german.c_str()); }
 
-/// Replaces the first "%s" of the translated pattern by the argument.
-std::string TrFormat(const char* german, const std::string& arg);
-
-/// Replaces the "%s" of the translated pattern, from left to right, by the
-/// arguments (an argument's own text is never searched again); surplus
-/// placeholders stay as they are.
+/// Fills the placeholders "%s" and "%d" of the translated pattern, from left
+/// to right, with the arguments (numbers come as their text); an argument's
+/// own text is never searched again. Surplus placeholders stay as they are,
+/// surplus arguments are dropped.
 std::string TrFormatArgs(const char* german, std::initializer_list<std::string> args);
+
+/// TrFormatArgs with one argument: fills the first "%s" or "%d".
+std::string TrFormat(const char* german, const std::string& arg);
 
 /// Binds the catalogues under localeDir (<dir>/<ll>/LC_MESSAGES/default.mo) and
 /// switches to the language ("" or "de" = German source texts).

@@ -379,4 +379,11 @@ std::string NameToFileName(std::string_view name) {
   return out;
 }
 
+std::string_view TrimText(std::string_view text, std::string_view blanks) {
+  const auto first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(blanks);
+  return text.substr(first, last - first + 1);
+}
+
 }  // namespace lirvo

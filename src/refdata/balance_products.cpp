@@ -44,10 +44,6 @@ std::size_t UmsatzIndex(TRessourceUmsatz ru, const char* routine) {
   return index;
 }
 
-std::string SourceName(const TQ6BinaryReader& reader) {
-  return reader.FileName().empty() ? std::string("data in memory") : "'" + reader.FileName() + "'";
-}
-
 }  // namespace
 
 // --- TBilanzProdukt -----------------------------------------------------------
@@ -308,7 +304,7 @@ void TRessource::Load(TQ6BinaryReader& reader) {
   if (version <= 219) return;
   const std::int8_t kind = reader.ReadInt8();
   if (kind < 0 || kind >= kRessourceKindCount)
-    throw EQ6Error(SourceName(reader) + ", resource '" + GetName() + "': resource kind " + std::to_string(kind) +
+    throw EQ6Error(reader.QuotedSourceName() + ", resource '" + GetName() + "': resource kind " + std::to_string(kind) +
                    " out of range");
   FKind = static_cast<TRessourceKind>(kind);
 }

@@ -13,7 +13,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <initializer_list>
 
 namespace lirvo {
 
@@ -58,30 +57,11 @@ bool InRange(int position) { return position >= 1 && position <= nSelectable; }
 
 const TSelectableKind& KindAt(int position) { return kSelectableKinds[static_cast<std::size_t>(position - 1)]; }
 
-/// The translated pattern with its "%s" and "%d" replaced, left to right.
-std::string FormatMessage(const char* german, std::initializer_list<std::string> args) {
-  const std::string pattern = Tr(german);
-  std::string out;
-  std::size_t from = 0;
-  for (const std::string& arg : args) {
-    std::size_t pos = pattern.find('%', from);
-    while (pos != std::string::npos && pos + 1 < pattern.size() && pattern[pos + 1] != 's' && pattern[pos + 1] != 'd')
-      pos = pattern.find('%', pos + 1);
-    if (pos == std::string::npos || pos + 1 >= pattern.size()) break;
-    out.append(pattern, from, pos - from);
-    out += arg;
-    from = pos + 2;
-  }
-  out.append(pattern, from, std::string::npos);
-  return out;
-}
-
 void Message(const std::string& text) { Q6().UI().ShowMessage(text); }
 
 /// Where a record came from, for messages about damaged data.
 std::string RecordSource(const TQ6BinaryReader& reader, const TCategory& category) {
-  const std::string file = reader.FileName().empty() ? std::string("data in memory") : reader.FileName();
-  return file + ", category '" + category.DomName() + "'";
+  return reader.SourceName() + ", category '" + category.DomName() + "'";
 }
 
 TLirvoCollection* Slot(TCollectionSlot slot) { return ProjectCollection(slot); }
@@ -131,11 +111,11 @@ void TCategory::SetBitmap(std::unique_ptr<TBitmap> bitmap) {
 
 bool TCategory::CheckBitmap(const TBitmap* bitmap) const {
   if (!bitmap) {
-    Message(FormatMessage("Fehlendes Bitmap bei Kategorie: %s", {GetName()}));
+    Message(TrFormat("Fehlendes Bitmap bei Kategorie: %s", GetName()));
     return false;
   }
   if (bitmap->Width() != kCategoryBitmapSide && bitmap->Height() != kCategoryBitmapSide) {
-    Message(FormatMessage("Falsche Bitmapgröße (%dx%d) bei Kategorie: %s",
+    Message(TrFormatArgs("Falsche Bitmapgröße (%dx%d) bei Kategorie: %s",
                           {std::to_string(bitmap->Width()), std::to_string(bitmap->Height()), GetName()}));
     return false;
   }
@@ -298,7 +278,7 @@ TCategory* TCategoryCollection::Category(int index) const { return ObjectAs<TCat
 int TCategoryCollection::ChangeAllObjects(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
   const auto* oldCategory = dynamic_cast<const TCategory*>(oldObject);
   if (!oldCategory || !oldCategory->IsReplaceableWith(dynamic_cast<const TLirvoSimpleObject*>(newObject))) {
-    Message(FormatMessage("Kann '%s' nicht durch '%s' ersetzen.",
+    Message(TrFormatArgs("Kann '%s' nicht durch '%s' ersetzen.",
                           {ObjectNameOrEmpty(oldObject), ObjectNameOrEmpty(newObject)}));
     return 0;
   }
@@ -356,16 +336,7 @@ void TCategoryCollection::CreateFixedItems() {
 std::unique_ptr<TCategoryCollection> LoadCategoriesPart(IProgress* progress, bool quiet, const std::string& baseName) {
   std::unique_ptr<TQ6BinaryFileReader> reader = OpenProjectPartFile(".cat", Tr("Kategorien"), quiet, baseName);
   if (!reader) return std::make_unique<TCategoryCollection>();
-  std::unique_ptr<TLirvoCollection> read = ReadCollection(*reader, progress);
-  auto* categories = dynamic_cast<TCategoryCollection*>(read.get());
-  if (!categories)
-    throw EQ6Error(reader->FileName() + ": no category collection (class " + std::string(read->ClassName()) + ")");
-  for (int i = 0; i < categories->Count(); ++i)
-    if (!categories->Category(i))
-      throw EQ6Error(reader->FileName() + ", object " + std::to_string(i + 1) + ": no category (class " +
-                     std::string(categories->GetObject(i)->ClassName()) + ")");
-  read.release();
-  std::unique_ptr<TCategoryCollection> result(categories);
+  auto result = ReadCollectionOf<TCategoryCollection, TCategory>(*reader, progress, "category collection", "category");
   result->ReSort();
   return result;
 }
@@ -377,7 +348,7 @@ bool ReassignCategories(TLirvoObject& object, bool quiet) {
     auto* category = dynamic_cast<TCategory*>(categories->GetObject(i));
     if (!category || !category->Matches(object)) continue;
     if (!quiet)
-      Message(FormatMessage("Neue Kategorie '%s' wird zugeordnet zu '%s'.", {category->GetName(), object.GetName()}));
+      Message(TrFormatArgs("Neue Kategorie '%s' wird zugeordnet zu '%s'.", {category->GetName(), object.GetName()}));
     object.SetCategory(category);
     return true;
   }

@@ -77,8 +77,10 @@ void TImmateriellerET::Load(TQ6BinaryReader& reader) {
 
 double TMateriellerET::SpecWeightShown() const {
   const double perLHV = GetSpecWeight();
-  return Q6().Settings().CalcLHV() ? perLHV : perLHV * LHVHHVFactor();
+  return CalcLHV() ? perLHV : perLHV * LHVHHVFactor();
 }
+
+bool TMateriellerET::CalcLHV() { return Q6().Settings().CalcLHV(); }
 
 // --- TNichtBrennstoff ---------------------------------------------------------
 

@@ -95,6 +95,10 @@ class TMateriellerET : public TEnergietraeger {
   /// when the settings choose the lower heating value, else GetSpecWeight ×
   /// LHVHHVFactor (per upper heating value). Reads the setting on every call.
   double SpecWeightShown() const;
+
+ protected:
+  /// Whether the settings choose the lower heating value; read on every call.
+  static bool CalcLHV();
 };
 
 /// A material carrier that is not burnt (tag 21110, "A11").
@@ -118,6 +122,15 @@ class TNichtBrennstoff : public TMateriellerET {
   /// The carrier record; a specific weight of exactly 0 becomes the default.
   void Load(TQ6BinaryReader& reader) override;
 };
+
+/// Constants shared by the gas and the solid-fuel formulas: the density of CO2
+/// in kg/Nm³ (mg/Nm³ per ppm) and the molar mass of SO2 in g/mol.
+inline constexpr double kFuelDensityCO2 = 1.9770867026055705;
+inline constexpr double kFuelMolarMassSO2 = 64.0628;
+
+/// The message of a fuel content outside 0..100 (or of contents that leave the
+/// remainder outside it).
+inline constexpr const char* kFuelContentError = "error in fuel content data";
 
 /// The heavy metals of a fuel, in the order of the record.
 enum class TContentHeavyMetal : std::uint8_t { hmPb, hmCd, hmHg, hmNi, hmVd, hmSe, hmTe, hmCu, hmMn, hmSn, hmAs };
@@ -219,6 +232,8 @@ class TBrennstoff : public TMateriellerET {
  protected:
   /// Raises EQ6InternalError "Abstract call: " + `routine`.
   [[noreturn]] static void AbstractCall(const char* routine);
+  /// The stored heating value the settings choose (FHu or FHo), read on every call.
+  double ChosenHeatingValue() const { return CalcLHV() ? FHu : FHo; }
 
   /// The stored lower and upper heating values (what GetHu and GetHo of the
   /// fuel classes build on); assigned without notification.

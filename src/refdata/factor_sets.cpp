@@ -22,10 +22,6 @@ namespace {
 
 // ---- Constants -------------------------------------------------------------------
 
-constexpr int kFirstCountryCode = 1101;
-constexpr int kLastCountryCode = 1876;
-constexpr int kLastRegionId = 52;
-
 /// The division an unset NACE code (0 or 255) stands for.
 constexpr int kDefaultNaceDivision = 29;
 constexpr int kNaceNotSet = 255;
@@ -49,6 +45,12 @@ constexpr std::array<TInitialDamage, 3> kInitialDamage{{{eiSO2, 2.5}, {eiNOx, 2.
 constexpr int kCodeTOPP = 253;
 constexpr int kCodeSO2Equ = 254;
 constexpr int kCodeCO2Equ = 255;
+
+/// The three factor-set collections.
+constexpr TFactorListInfo kGhgListInfo{"ghg_factors", "Treibhausgasfaktoren", ".ghg", "gwp", 1, kTagTGHGFactor};
+constexpr TFactorListInfo kCostListInfo{"economic_factors", "Ökonomische Kennwerte", ".cst", "mny", 2,
+                                        kTagTCostFactor};
+constexpr TFactorListInfo kExtListInfo{"externalities", "Externalitäten", ".ext", "ext", 1, kTagTExternalities};
 
 /// Record versions that changed the layouts of the sets.
 constexpr int kLastVersionWithoutSelection = 237;  // no selected flag, no location, no employment
@@ -111,10 +113,6 @@ void WriteLayout(TQ6BinaryWriter& writer, std::span<const std::int8_t> layout, T
   for (std::int8_t ei : layout) writer.WriteDouble(factor(ei));
 }
 
-std::string SourceName(const TQ6BinaryReader& reader) {
-  return reader.FileName().empty() ? std::string("data in memory") : reader.FileName();
-}
-
 [[noreturn]] void RaiseIndex(const char* routine, int index) {
   throw ERangeError(std::string(routine) + ": index " + std::to_string(index) + " out of range");
 }
@@ -133,10 +131,13 @@ bool IsKnownExtCode(int code) {
 /// The answers of an empty GHG collection: CO2 and its equivalent count 1, everything else 0.
 double DefaultGhp(int code) { return code == eiCO2 || code == kCodeCO2Equ ? 1.0 : 0.0; }
 
+/// The position of a NACE division (kTopNaceFirst..kTopNaceLast) in the employment table.
+std::size_t EmploymentIndex(int division) { return static_cast<std::size_t>(division - kTopNaceFirst); }
+
 /// A NACE division as the employment table is indexed: 0 and 255 become 29.
 int EmploymentDivision(int division) {
   if (division == 0 || division == kNaceNotSet) return kDefaultNaceDivision;
-  if (division < 1 || division > nTopNace)
+  if (!IsTopNaceDivision(division))
     throw ERangeError("ActEmploymentFactor: NACE division " + std::to_string(division) + " out of range");
   return division;
 }
@@ -144,58 +145,6 @@ int EmploymentDivision(int division) {
 std::string OnOffText(bool on) { return on ? Tr("ein") : Tr("aus"); }
 
 }  // namespace
-
-// ---- TLocationRef -------------------------------------------------------------------------
-
-TLocationRef TLocationRef::Country(int code) {
-  if (code < kFirstCountryCode || code > kLastCountryCode)
-    throw ERangeError("TLocationRef.Country: country code " + std::to_string(code) + " out of range");
-  TLocationRef ref;
-  ref.Kind = TKind::Country;
-  ref.Number = static_cast<std::int16_t>(code);
-  return ref;
-}
-
-TLocationRef TLocationRef::CountryOfLetters(char l1, char l2) { return Country((l1 - 64) * 30 + 1070 + (l2 - 64)); }
-
-void TLocationRef::Store(TQ6BinaryWriter& writer) const {
-  writer.WriteInt8(static_cast<std::int8_t>(Kind));
-  writer.WriteInt16(Number);
-  if (Kind == TKind::SubLocation) writer.WriteGUID(GUID);
-}
-
-TLocationRef TLocationRef::Load(TQ6BinaryReader& reader, const std::string& referrer) {
-  const std::int8_t kind = reader.ReadInt8();
-  const std::int16_t number = reader.ReadInt16();
-  CheckNotPastEnd(reader);
-  TLocationRef ref;
-  switch (kind) {
-    case static_cast<std::int8_t>(TKind::Region):
-      if (number >= 0 && number <= kLastRegionId) {
-        ref.Number = number;
-      } else if (Q6().MissingLocationWarning &&
-                 Q6().UI().Ask("Missing Location in Process: " + referrer, TMsgButtons::OKIgnore,
-                               TMsgKind::Warning) == TMsgResult::Ignore) {
-        Q6().MissingLocationWarning = false;
-      }
-      return ref;  // an unknown region stands for the world
-    case static_cast<std::int8_t>(TKind::Country):
-    case static_cast<std::int8_t>(TKind::SubLocation):
-      if (number < kFirstCountryCode || number > kLastCountryCode)
-        throw EQ6Error(SourceName(reader) + ", " + referrer + ": country code " + std::to_string(number) +
-                       " out of range");
-      ref.Kind = static_cast<TKind>(kind);
-      ref.Number = number;
-      if (ref.Kind == TKind::SubLocation) {
-        ref.GUID = reader.ReadGUID();
-        CheckNotPastEnd(reader);
-      }
-      return ref;
-    default:
-      throw EQ6Error(SourceName(reader) + ", " + referrer + ": location kind " + std::to_string(kind) +
-                     " out of range");
-  }
-}
 
 // ---- TQ6Factor ----------------------------------------------------------------------------
 
@@ -236,8 +185,15 @@ void TQ6Factor::Load(TQ6BinaryReader& reader) {
 
 // ---- TCostFactor --------------------------------------------------------------------------
 
-TCostFactor::TCostFactor() {
-  for (const TInitialEmployment& e : kInitialEmployment) FEmploymentFactor[e.Division - 1] = e.Factor;
+TCostFactor::TCostFactor() { SetInitialFactors(); }
+
+void TCostFactor::SetInitialFactors() {
+  FInterestRate = 0;
+  FEscalationFAC = 0;
+  FEscalationVC = 0;
+  FLocation = TQ6LocationLink();
+  FEmploymentFactor.fill(0);
+  for (const TInitialEmployment& e : kInitialEmployment) FEmploymentFactor[EmploymentIndex(e.Division)] = e.Factor;
 }
 
 void TCostFactor::SetInterestRate(double value) {
@@ -256,17 +212,17 @@ void TCostFactor::SetEscalationVC(double value) {
 }
 
 double TCostFactor::GetEmploymentFactor(int division) const {
-  if (division < 1 || division > nTopNace) RaiseIndex("TCostFactor.GetEmploymentFactor", division);
-  return FEmploymentFactor[static_cast<std::size_t>(division - 1)];
+  if (!IsTopNaceDivision(division)) RaiseIndex("TCostFactor.GetEmploymentFactor", division);
+  return FEmploymentFactor[EmploymentIndex(division)];
 }
 
 void TCostFactor::SetEmploymentFactor(int division, double value) {
-  if (division < 1 || division > nTopNace) RaiseIndex("TCostFactor.SetEmploymentFactor", division);
-  FEmploymentFactor[static_cast<std::size_t>(division - 1)] = value;
+  if (!IsTopNaceDivision(division)) RaiseIndex("TCostFactor.SetEmploymentFactor", division);
+  FEmploymentFactor[EmploymentIndex(division)] = value;
   ObjectChanged();
 }
 
-void TCostFactor::SetLocation(const TLocationRef& location) {
+void TCostFactor::SetLocation(const TQ6LocationLink& location) {
   FLocation = location;
   ObjectChanged();
 }
@@ -275,12 +231,7 @@ std::vector<TFactorColumn> TCostFactor::FactorColumns() const { return {{"IRATE"
 
 void TCostFactor::InitValues() {
   TQ6Factor::InitValues();
-  FInterestRate = 0;
-  FEscalationFAC = 0;
-  FEscalationVC = 0;
-  FLocation = TLocationRef::World();
-  FEmploymentFactor.fill(0);
-  for (const TInitialEmployment& e : kInitialEmployment) FEmploymentFactor[e.Division - 1] = e.Factor;
+  SetInitialFactors();
 }
 
 void TCostFactor::Store(TQ6BinaryWriter& writer) const {
@@ -288,7 +239,7 @@ void TCostFactor::Store(TQ6BinaryWriter& writer) const {
   writer.WriteDouble(FInterestRate);
   writer.WriteDouble(FEscalationFAC);
   writer.WriteDouble(FEscalationVC);
-  FLocation.Store(writer);
+  FLocation.WriteToStream(writer);
   for (double factor : FEmploymentFactor) writer.WriteDouble(factor);
 }
 
@@ -298,10 +249,11 @@ void TCostFactor::Load(TQ6BinaryReader& reader) {
   FEscalationFAC = reader.ReadDouble();
   FEscalationVC = reader.ReadDouble();
   if (reader.Version() <= kLastVersionWithoutSelection) {
-    FLocation = TLocationRef::CountryOfLetters('D', 'E');  // the sets of those versions were German
+    // The sets of those versions were German.
+    FLocation.SetLocation(*LocationTree().FindOrCreateCountry(LettersToCountryCode('D', 'E')));
     return;
   }
-  FLocation = TLocationRef::Load(reader, GetName());
+  FLocation.ReadFromStream(reader, GetName());
   for (double& factor : FEmploymentFactor) factor = reader.ReadDouble();
 }
 
@@ -348,11 +300,6 @@ void TGHGFactor::Load(TQ6BinaryReader& reader) {
 
 // ---- TExternalities -------------------------------------------------------------------------
 
-TExternalities::TExternalities() {
-  FCO2Factor = kInitialCO2Damage;
-  for (const TInitialDamage& d : kInitialDamage) FFixFactor[static_cast<std::size_t>(d.Index - kEIFixFirst)] = d.Factor;
-}
-
 template <typename TSelf>
 auto& TExternalities::FactorOf(TSelf& self, int ei) {
   if (ei == eiCO2) return self.FCO2Factor;
@@ -362,41 +309,53 @@ auto& TExternalities::FactorOf(TSelf& self, int ei) {
   RaiseIndex("TExternalities.Factor", ei);
 }
 
+TExternalities::TExternalities() { SetInitialFactors(); }
+
+void TExternalities::SetInitialFactors() {
+  FCO2Factor = kInitialCO2Damage;
+  FFixFactor.fill(0);
+  FResFactor.fill(0);
+  FSewFactor.fill(0);
+  for (const TInitialDamage& d : kInitialDamage) FactorOf(*this, d.Index) = d.Factor;
+}
+
 void TExternalities::SetCO2Factor(double value) {
   FCO2Factor = value;
   ObjectChanged();
 }
 
+// Each group's accessors refuse the indexes of the other groups before FactorOf places the index.
+
 double TExternalities::GetFixFactor(int ei) const {
   if (!IsFixIndex(ei)) RaiseIndex("TExternalities.GetFixFactor", ei);
-  return FFixFactor[static_cast<std::size_t>(ei - kEIFixFirst)];
+  return FactorOf(*this, ei);
 }
 
 void TExternalities::SetFixFactor(int ei, double value) {
   if (!IsFixIndex(ei)) RaiseIndex("TExternalities.SetFixFactor", ei);
-  FFixFactor[static_cast<std::size_t>(ei - kEIFixFirst)] = value;
+  FactorOf(*this, ei) = value;
   ObjectChanged();
 }
 
 double TExternalities::GetResFactor(int ei) const {
   if (!IsResidueIndex(ei)) RaiseIndex("TExternalities.GetResFactor", ei);
-  return FResFactor[static_cast<std::size_t>(ei - kEIResFirst)];
+  return FactorOf(*this, ei);
 }
 
 void TExternalities::SetResFactor(int ei, double value) {
   if (!IsResidueIndex(ei)) RaiseIndex("TExternalities.SetResFactor", ei);
-  FResFactor[static_cast<std::size_t>(ei - kEIResFirst)] = value;
+  FactorOf(*this, ei) = value;
   ObjectChanged();
 }
 
 double TExternalities::GetSewFactor(int ei) const {
   if (!IsSewageIndex(ei)) RaiseIndex("TExternalities.GetSewFactor", ei);
-  return FSewFactor[static_cast<std::size_t>(ei - kEISewFirst)];
+  return FactorOf(*this, ei);
 }
 
 void TExternalities::SetSewFactor(int ei, double value) {
   if (!IsSewageIndex(ei)) RaiseIndex("TExternalities.SetSewFactor", ei);
-  FSewFactor[static_cast<std::size_t>(ei - kEISewFirst)] = value;
+  FactorOf(*this, ei) = value;
   ObjectChanged();
 }
 
@@ -409,11 +368,7 @@ std::vector<TFactorColumn> TExternalities::FactorColumns() const {
 
 void TExternalities::InitValues() {
   TQ6Factor::InitValues();
-  FCO2Factor = kInitialCO2Damage;
-  FFixFactor.fill(0);
-  FResFactor.fill(0);
-  FSewFactor.fill(0);
-  for (const TInitialDamage& d : kInitialDamage) FFixFactor[static_cast<std::size_t>(d.Index - kEIFixFirst)] = d.Factor;
+  SetInitialFactors();
 }
 
 void TExternalities::Store(TQ6BinaryWriter& writer) const {
@@ -427,6 +382,13 @@ void TExternalities::Load(TQ6BinaryReader& reader) {
 }
 
 // ---- TFactorCollection ----------------------------------------------------------------------
+
+std::string TFactorCollection::DefTableName() const { return FInfo.TableName; }
+std::string TFactorCollection::BezeichnungSource() const { return FInfo.Bezeichnung; }
+std::string TFactorCollection::DefaultExt() const { return FInfo.Ext; }
+std::string TFactorCollection::HtmlDirName() const { return FInfo.HtmlDir; }
+int TFactorCollection::NumberBitmaps() const { return FInfo.Bitmaps; }
+std::int16_t TFactorCollection::DefaultObjectTag() const { return FInfo.SetTag; }
 
 TQ6Factor* TFactorCollection::SelectedObject() const {
   // The set may have left the collection (deleted, moved elsewhere) since it was stored.
@@ -496,12 +458,7 @@ void WarnEmptyFactorList(const std::string& displayName) {
 
 // ---- TGHGCollection -------------------------------------------------------------------------
 
-std::string TGHGCollection::DefTableName() const { return "ghg_factors"; }
-std::string TGHGCollection::BezeichnungSource() const { return "Treibhausgasfaktoren"; }
-std::string TGHGCollection::DefaultExt() const { return ".ghg"; }
-std::string TGHGCollection::HtmlDirName() const { return "gwp"; }
-int TGHGCollection::NumberBitmaps() const { return 1; }
-std::int16_t TGHGCollection::DefaultObjectTag() const { return kTagTGHGFactor; }
+TGHGCollection::TGHGCollection() : TFactorCollection(kGhgListInfo) {}
 
 namespace {
 
@@ -537,12 +494,7 @@ double TGHGCollection::ActGHP(int ei) {
 
 // ---- TCostCollection ------------------------------------------------------------------------
 
-std::string TCostCollection::DefTableName() const { return "economic_factors"; }
-std::string TCostCollection::BezeichnungSource() const { return "Ökonomische Kennwerte"; }
-std::string TCostCollection::DefaultExt() const { return ".cst"; }
-std::string TCostCollection::HtmlDirName() const { return "mny"; }
-int TCostCollection::NumberBitmaps() const { return 2; }
-std::int16_t TCostCollection::DefaultObjectTag() const { return kTagTCostFactor; }
+TCostCollection::TCostCollection() : TFactorCollection(kCostListInfo) {}
 
 TCostFactor* TCostCollection::SelectedCostFactor() const { return dynamic_cast<TCostFactor*>(SelectedObject()); }
 
@@ -563,12 +515,7 @@ double TCostCollection::ActEmploymentFactor(int division) const {
 
 // ---- TExternalitiesCollection -------------------------------------------------------------------
 
-std::string TExternalitiesCollection::DefTableName() const { return "externalities"; }
-std::string TExternalitiesCollection::BezeichnungSource() const { return "Externalitäten"; }
-std::string TExternalitiesCollection::DefaultExt() const { return ".ext"; }
-std::string TExternalitiesCollection::HtmlDirName() const { return "ext"; }
-int TExternalitiesCollection::NumberBitmaps() const { return 1; }
-std::int16_t TExternalitiesCollection::DefaultObjectTag() const { return kTagTExternalities; }
+TExternalitiesCollection::TExternalitiesCollection() : TFactorCollection(kExtListInfo) {}
 
 double TExternalitiesCollection::ActExt(int ei) {
   const int code = ByteCode(ei);
@@ -628,20 +575,8 @@ std::unique_ptr<TCollection> LoadFactorPart(IProgress* progress, const std::stri
   auto result = std::make_unique<TCollection>();
   std::unique_ptr<TQ6BinaryFileReader> reader =
       OpenProjectPartFile(result->DefaultExt(), result->Bezeichnung(), false, baseName, backup);
-  if (reader) {
-    std::unique_ptr<TLirvoCollection> read = ReadCollection(*reader, progress);
-    auto* collection = dynamic_cast<TCollection*>(read.get());
-    if (!collection)
-      throw EQ6Error(reader->FileName() + ": no " + std::string(TCollection::kClassName) + " (class " +
-                     std::string(read->ClassName()) + ")");
-    for (int i = 0; i < collection->Count(); ++i)
-      if (!collection->template ObjectAs<TSet>(i))
-        throw EQ6Error(reader->FileName() + ", object " + std::to_string(i + 1) + ": no " +
-                       std::string(TSet::kClassName) + " (class " +
-                       std::string(collection->GetObject(i)->ClassName()) + ")");
-    read.release();
-    result.reset(collection);
-  }
+  if (reader)
+    result = ReadCollectionOf<TCollection, TSet>(*reader, progress, TCollection::kClassName, TSet::kClassName);
   result->CheckActObject(true);
   result->EnsureSelected();
   return result;
@@ -666,9 +601,11 @@ std::unique_ptr<TExternalitiesCollection> LoadExternalities(IProgress* progress,
 
 namespace {
 
-void WriteSetRow(TQ6HtmlTable& table, const char* caption, const TFactorCollection* collection, bool showLinks) {
+/// A row of the list's display name and the name (or link) of its selected set.
+void WriteSetRow(TQ6HtmlTable& table, const TFactorListInfo& list, const TFactorCollection* collection,
+                 bool showLinks) {
   table.NewLine();
-  table.Field(Tr(caption));
+  table.Field(Tr(list.Bezeichnung));
   const TQ6Factor* set = collection ? collection->SelectedObject() : nullptr;
   if (!set) {
     table.Field(std::string());
@@ -691,9 +628,9 @@ void EnumCalculationParameters(TQ6CustomHtmlWriter& writer, bool useHtmlExp, boo
   writer.Headline(style, Tr("Folgende Parameter werden für die Berechnung benutzt"));
   {
     TQ6HtmlTable table(writer, useHtmlExp, showLinks);
-    WriteSetRow(table, "Ökonomische Kennwerte", ProjectCostFactors(), showLinks);
-    WriteSetRow(table, "Treibhausgasfaktoren", ProjectGHGFactors(), showLinks);
-    WriteSetRow(table, "Externalitäten", ProjectExternalities(), showLinks);
+    WriteSetRow(table, kCostListInfo, ProjectCostFactors(), showLinks);
+    WriteSetRow(table, kGhgListInfo, ProjectGHGFactors(), showLinks);
+    WriteSetRow(table, kExtListInfo, ProjectExternalities(), showLinks);
     table.Close();
   }
   writer.Headline(style, Tr("Folgende Globalschalter sind eingestellt"));

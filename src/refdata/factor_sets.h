@@ -14,6 +14,8 @@
 #include "core/guid.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
+#include "refdata/location_links.h"
+#include "refdata/nace.h"
 
 #include <array>
 #include <cstdint>
@@ -28,48 +30,10 @@ class TFactorCollection;
 class TQ6CustomHtmlWriter;
 enum class THtmlStyle : std::uint8_t;
 
-/// The number of NACE divisions a cost set holds an employment factor for (1..100).
-inline constexpr int nTopNace = 100;
-
 /// One column of a factor set's database row: the column name and its value.
 struct TFactorColumn {
   std::string Name;
   double Value;
-};
-
-/// Where a cost set applies, as its record names it: a world region by its id,
-/// a country by its code, or a sublocation by its GUID together with the code
-/// of its country. Regions and countries are the same in every project; the
-/// location tree resolves the reference to its node.
-///
-/// Record: Int8 kind, Int16 number (region id, or country code), and the GUID
-/// for a sublocation.
-struct TLocationRef {
-  enum class TKind : std::uint8_t { Region = 0, Country = 1, SubLocation = 2 };
-
-  TKind Kind = TKind::Region;
-  /// The region id for a region (0 is the world), else the country code 1101..1876.
-  std::int16_t Number = 0;
-  /// The sublocation's GUID; null for the other kinds.
-  TGUID GUID;
-
-  /// The world (region 0).
-  static TLocationRef World() { return {}; }
-  /// The country with `code`; ERangeError outside 1101..1876.
-  static TLocationRef Country(int code);
-  /// The country of two ISO letters (upper case), e.g. "DE" -> 1195.
-  static TLocationRef CountryOfLetters(char l1, char l2);
-
-  bool operator==(const TLocationRef& other) const = default;
-
-  /// Writes the record.
-  void Store(TQ6BinaryWriter& writer) const;
-  /// Reads the record. A kind other than 0..2 or a country code outside
-  /// 1101..1876 raise EQ6Error naming the file and the value. A region id
-  /// outside 0..52 becomes the world, after the warning "Missing Location in
-  /// Process: " + `referrer` (OK, Ignore; Ignore switches the context's
-  /// MissingLocationWarning off for the rest of the run).
-  static TLocationRef Load(TQ6BinaryReader& reader, const std::string& referrer);
 };
 
 /// Base of the three kinds of factor set. Its record (after the model
@@ -124,7 +88,7 @@ class TQ6Factor : public TLirvoObject {
 /// the set stands for.
 ///
 /// Record after TQ6Factor's: interest rate, escalation of fixed and of
-/// variable cost (3 Doubles); from version 238 on the location record and the
+/// variable cost (3 Doubles); from version 238 on the location link and the
 /// 100 employment factors. Older sets stand for Germany and keep the initial
 /// employment factors.
 class TCostFactor : public TQ6Factor {
@@ -144,32 +108,43 @@ class TCostFactor : public TQ6Factor {
   void SetEscalationVC(double value);
 
   /// Persons employed per one million of the base currency spent in NACE
-  /// `division` (1..100); ERangeError outside.
+  /// `division` (kTopNaceFirst..kTopNaceLast); ERangeError outside.
   double GetEmploymentFactor(int division) const;
-  /// Sets the factor of `division` (1..100; ERangeError outside) and notifies.
+  /// Sets the factor of `division` (kTopNaceFirst..kTopNaceLast; ERangeError
+  /// outside) and notifies.
   void SetEmploymentFactor(int division, double value);
 
   /// The location the set stands for; the world for a new set.
-  const TLocationRef& GetLocation() const { return FLocation; }
-  void SetLocation(const TLocationRef& location);
+  const TQ6LocationLink& GetLocation() const { return FLocation; }
+  /// Links the set to `location` and notifies.
+  void SetLocation(const TQ6LocationLink& location);
 
   /// "IRATE" with the interest rate.
   std::vector<TFactorColumn> FactorColumns() const override;
   /// Inherited, then interest and escalation 0, the world, and the initial
   /// employment factors: 8.4 for division 29, 28.2 for division 74, else 0.
   void InitValues() override;
+  /// The record; the location link as TQ6LocationLink writes it.
   void Store(TQ6BinaryWriter& writer) const override;
+  /// Reads the record by reader.Version(). The location link is read as
+  /// TQ6LocationLink reads it, the set's name standing for the referrer: a
+  /// region id that is no region gives the world after the warning "Missing
+  /// Location in Process: " + name; a damaged link raises EQ6Error naming the
+  /// file and the value. Sets before version 238 link to Germany.
   void Load(TQ6BinaryReader& reader) override;
 
  protected:
   TCollectionSlot Slot() const override { return TCollectionSlot::CostFactors; }
 
  private:
+  /// The factors and the location of a new set.
+  void SetInitialFactors();
+
   double FInterestRate = 0;
   double FEscalationFAC = 0;
   double FEscalationVC = 0;
-  std::array<double, nTopNace> FEmploymentFactor{};
-  TLocationRef FLocation;
+  std::array<double, kTopNaceLast - kTopNaceFirst + 1> FEmploymentFactor{};
+  TQ6LocationLink FLocation;
 };
 
 /// Global warming potentials (tag 21184) of the air pollutants 1..9 (SO2 ..
@@ -248,11 +223,25 @@ class TExternalities : public TQ6Factor {
   /// ERangeError for any other index.
   template <typename TSelf>
   static auto& FactorOf(TSelf& self, int ei);
+  /// The factors of a new set.
+  void SetInitialFactors();
 
   double FCO2Factor = 0;
   std::array<double, 9> FFixFactor{};
   std::array<double, 5> FResFactor{};
   std::array<double, 6> FSewFactor{};
+};
+
+/// What tells the three factor-set collections apart besides their classes:
+/// the database table, the display name (German source text), the part-file
+/// extension, the HTML folder, the number of bitmaps and the tag of their sets.
+struct TFactorListInfo {
+  const char* TableName;
+  const char* Bezeichnung;
+  const char* Ext;
+  const char* HtmlDir;
+  int Bitmaps;
+  std::int16_t SetTag;
 };
 
 /// Base of the three factor-set collections. Besides the active object (the
@@ -264,6 +253,14 @@ class TExternalities : public TQ6Factor {
 /// the collections) and the first such query of a run shows one warning.
 class TFactorCollection : public TLirvoCollection {
  public:
+  /// The collection's TFactorListInfo entries.
+  std::string DefTableName() const override;
+  std::string BezeichnungSource() const override;
+  std::string DefaultExt() const override;
+  std::string HtmlDirName() const override;
+  int NumberBitmaps() const override;
+  std::int16_t DefaultObjectTag() const override;
+
   /// The selected set; nullptr when none is stored or it left the collection. Borrowed.
   TQ6Factor* SelectedObject() const;
   /// Stores `set` (borrowed, may be nullptr) as the selected set; nothing else.
@@ -299,9 +296,11 @@ class TFactorCollection : public TLirvoCollection {
   TQ6Factor* ActiveSet();
 
  protected:
-  TFactorCollection() = default;
+  /// `info` is static data of the subclass.
+  explicit TFactorCollection(const TFactorListInfo& info) : FInfo(info) {}
 
  private:
+  const TFactorListInfo& FInfo;
   TQ6Factor* FSelectedObject = nullptr;
 };
 
@@ -309,19 +308,13 @@ class TFactorCollection : public TLirvoCollection {
 /// list `displayName` is empty and the calculation uses the defaults.
 void WarnEmptyFactorList(const std::string& displayName);
 
-/// The project's greenhouse-gas factor sets (tag 21183, ".ghg").
+/// The project's greenhouse-gas factor sets (tag 21183, ".ghg", table
+/// "ghg_factors", "Treibhausgasfaktoren", HTML folder "gwp", 1 bitmap).
 class TGHGCollection : public TFactorCollection {
   LIRVO_CLASS_NAME(TGHGCollection)
   LIRVO_CLASS_TAG(kTagTGHGCollection)
 
-  /// "ghg_factors".
-  std::string DefTableName() const override;
-  /// "Treibhausgasfaktoren".
-  std::string BezeichnungSource() const override;
-  std::string DefaultExt() const override;
-  std::string HtmlDirName() const override;
-  int NumberBitmaps() const override;
-  std::int16_t DefaultObjectTag() const override;
+  TGHGCollection();
 
   /// The global warming potential of emission index `ei` in the active set
   /// (after CheckActObject): 1..9 the set's factor, 10 and 11 its dust factor
@@ -332,19 +325,13 @@ class TGHGCollection : public TFactorCollection {
   double ActGHP(int ei);
 };
 
-/// The project's economic factor sets (tag 21185, ".cst").
+/// The project's economic factor sets (tag 21185, ".cst", table
+/// "economic_factors", "Ökonomische Kennwerte", HTML folder "mny", 2 bitmaps).
 class TCostCollection : public TFactorCollection {
   LIRVO_CLASS_NAME(TCostCollection)
   LIRVO_CLASS_TAG(kTagTCostCollection)
 
-  /// "economic_factors".
-  std::string DefTableName() const override;
-  /// "Ökonomische Kennwerte".
-  std::string BezeichnungSource() const override;
-  std::string DefaultExt() const override;
-  std::string HtmlDirName() const override;
-  int NumberBitmaps() const override;
-  std::int16_t DefaultObjectTag() const override;
+  TCostCollection();
 
   /// The selected set; nullptr when none is selected. Borrowed.
   TCostFactor* SelectedCostFactor() const;
@@ -352,25 +339,20 @@ class TCostCollection : public TFactorCollection {
   /// selected (an empty collection warns once).
   double ActInterestRate() const;
   /// The selected set's employment factor of NACE `division` (the division
-  /// byte of a NACE code): 1..100 directly, 0 and 255 (not set) as 29; 0 when
+  /// byte of a NACE code): kTopNaceFirst..kTopNaceLast directly, 0 and 255
+  /// (not set) as 29; 0 when
   /// none is selected (an empty collection warns once). Any other division
   /// raises ERangeError.
   double ActEmploymentFactor(int division) const;
 };
 
-/// The project's externality sets (tag 21187, ".ext").
+/// The project's externality sets (tag 21187, ".ext", table "externalities",
+/// "Externalitäten", HTML folder "ext", 1 bitmap).
 class TExternalitiesCollection : public TFactorCollection {
   LIRVO_CLASS_NAME(TExternalitiesCollection)
   LIRVO_CLASS_TAG(kTagTExternalitiesCollection)
 
-  /// "externalities".
-  std::string DefTableName() const override;
-  /// "Externalitäten".
-  std::string BezeichnungSource() const override;
-  std::string DefaultExt() const override;
-  std::string HtmlDirName() const override;
-  int NumberBitmaps() const override;
-  std::int16_t DefaultObjectTag() const override;
+  TExternalitiesCollection();
 
   /// The damage cost of emission index `ei` in the active set (after
   /// CheckActObject): 1..9 the air-pollutant factor, 10 and 11 the dust factor

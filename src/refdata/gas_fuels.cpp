@@ -90,21 +90,21 @@ double GasVolCO2(const TGasComposition& x) { return PerFlueGas(GasAbgasCO2(x), G
 double GasRohSO2(const TGasComposition& x) {
   double abgas = GasAbgas(x);
   if (!(abgas > 0)) return kNaN;
-  return kGasMolarMassSO2 * Share(x, TContentGas::gcH2S) * 10000 / (abgas * kGasMolarVolumeSO2);
+  return kFuelMolarMassSO2 * Share(x, TContentGas::gcH2S) * 10000 / (abgas * kGasMolarVolumeSO2);
 }
 
 double GasRohCO2(const TGasComposition& x) {
-  return PerFlueGas(GasAbgasCO2(x) * kGasDensityCO2 * 10000, GasAbgas(x));
+  return PerFlueGas(GasAbgasCO2(x) * kFuelDensityCO2 * 10000, GasAbgas(x));
 }
 
 double GasBrEFCO2(const TGasComposition& x, double heatingValue) {
   if (!(heatingValue > kGasNoHeatingValue)) return kNaN;
-  return GasAbgasCO2(x) * kGasDensityCO2 * 10000 / heatingValue;
+  return GasAbgasCO2(x) * kFuelDensityCO2 * 10000 / heatingValue;
 }
 
 double GasBrEFSO2(const TGasComposition& x, double heatingValue) {
   if (!(heatingValue > kGasNoHeatingValue)) return kNaN;
-  return Share(x, TContentGas::gcH2S) * kGasDensityH2S * kGasMolarMassSO2 / kGasMolarMassH2S * 10000 /
+  return Share(x, TContentGas::gcH2S) * kGasDensityH2S * kFuelMolarMassSO2 / kGasMolarMassH2S * 10000 /
          heatingValue;
 }
 
@@ -120,16 +120,12 @@ void GasGehaltUmrechnung(TGasComposition& x, double neu, double& alt) {
 
 namespace {
 
-constexpr const char* kFuelContentError = "error in fuel content data";
-
 bool ValidShare(double value) { return value >= 0 && value <= 100; }
 
 /// A heating value as cached: 0 stands in as kGasNoHeatingValue.
 double CachedHeatingValue(double value) { return value == 0 ? kGasNoHeatingValue : value; }
 
 }  // namespace
-
-bool TGas::CalcLHV() const { return Q6().Settings().CalcLHV(); }
 
 void TGas::SetGasContent(TContentGas gc, double value) {
   const std::size_t i = GasIndex(gc);

@@ -65,12 +65,9 @@ inline constexpr std::array<TGasComponentData, kGasContentCount> kGasComponents{
     {"H2S", "H<sub>2</sub>S", "H2S_C", 0.25394, 0.23413, 6.6965, 7.2251, 1.5385977426636568, 0},
 }};
 
-/// Density of CO2 in kg/Nm³ (mg/Nm³ per ppm).
-inline constexpr double kGasDensityCO2 = 1.9770867026055705;
-/// Density of H2S in kg/Nm³.
+/// Density of H2S in kg/Nm³ (CO2: kFuelDensityCO2).
 inline constexpr double kGasDensityH2S = 1.5385977426636568;
-/// Molar masses of SO2 and H2S in g/mol.
-inline constexpr double kGasMolarMassSO2 = 64.0628;
+/// Molar mass of H2S in g/mol (SO2: kFuelMolarMassSO2).
 inline constexpr double kGasMolarMassH2S = 34.07994;
 /// Molar volume of SO2 in l/mol used for its raw-gas concentration.
 inline constexpr double kGasMolarVolumeSO2 = 22.15;
@@ -208,9 +205,6 @@ class TGas : public TBrennstoff {
   std::uint32_t Check() override;
 
  private:
-  bool CalcLHV() const;
-  /// The cached heating value the settings choose.
-  double ChosenHeatingValue() const { return CalcLHV() ? FHu : FHo; }
 
   TGasComposition FGasContent{};
 };

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "core/utilities.h"
 
 namespace lirvo {
 
@@ -26,17 +27,6 @@ constexpr TOldLocationName kOldLocationNames[] = {
     {"AUS", "AU", 0},       {"CAN", "CA", 0},       {"MOE-PL", "PL", 0},     {"MOE-CZ", "CZ", 0},
     {"EU-GR", "GR", 0},     {"Afrika-Süd", "ZA", 0}, {"Afrika-Algerien", "DZ", 0}, {"Brasilien", "BR", 0},
 };
-
-std::string SourceName(const TQ6BinaryReader& reader) {
-  return reader.FileName().empty() ? std::string("location link") : reader.FileName();
-}
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
 
 /// The region id of a kind-0 record, or 0 (the world) after the warning.
 std::uint8_t CheckedRegion(int region, const std::string& referrer) {
@@ -118,10 +108,10 @@ void TQ6LocationLink::ReadFromStream(TQ6BinaryReader& reader, const std::string&
   const std::int8_t kind = reader.ReadInt8();
   const std::int16_t number = reader.ReadInt16();
   CheckNotPastEnd(reader);
-  const std::string where = SourceName(reader) + ", location link of '" + referrer + "' at offset " +
+  const std::string where = reader.SourceName("location link") + ", location link of '" + referrer + "' at offset " +
                             std::to_string(start);
   if (kind < 0 || kind > static_cast<int>(TKindLocation::lSubLocation))
-    throw EQ6Error(where + ": kind " + std::to_string(kind) + " out of range");
+    throw EQ6Error(where + ": location kind " + std::to_string(kind) + " out of range");
   TQ6Location& root = LocationTree();
 
   if (kind == static_cast<int>(TKindLocation::lRegion)) {
@@ -176,7 +166,7 @@ TQ6Location* OldLocationNameToLocation(std::string_view name) {
 }
 
 TQ6Location* ReadOldLocationName(TQ6BinaryReader& reader) {
-  const std::string name(Trim(reader.ReadShortString()));
+  const std::string name(TrimText(reader.ReadShortString()));
   CheckNotPastEnd(reader);
   if (name.empty()) return nullptr;
   if (TQ6Location* location = OldLocationNameToLocation(name)) return location;

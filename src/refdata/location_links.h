@@ -31,6 +31,11 @@ class TQ6LocationLink {
   TQ6LocationLink(const TQ6LocationLink& other);
   TQ6LocationLink& operator=(const TQ6LocationLink& other);
 
+  /// Links to the same node: kind, number and GUID are equal.
+  bool operator==(const TQ6LocationLink& other) const {
+    return FKind == other.FKind && FNumber == other.FNumber && FGUID == other.FGUID;
+  }
+
   TKindLocation Kind() const { return FKind; }
   /// The region id (kind region) or the country code.
   int Number() const { return FNumber; }

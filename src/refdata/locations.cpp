@@ -109,10 +109,6 @@ std::unique_ptr<TQ6Location> NewLocation() {
   return std::unique_ptr<TQ6Location>(location);
 }
 
-std::string SourceName(const TQ6BinaryReader& reader) {
-  return reader.FileName().empty() ? std::string("location record") : reader.FileName();
-}
-
 std::string AnchorToPage(const TGUID& guid) { return "<a href=\"../loc/" + GUIDToString(guid) + ".htm\">"; }
 
 }  // namespace
@@ -208,15 +204,8 @@ std::string TQ6Location::GetName() const {
 }
 
 std::string TQ6Location::ShortName() const {
-  switch (FKindLocation) {
-    case TKindLocation::lRegion:
-      return RegionName(FRegionCode);
-    case TKindLocation::lCountry:
-      return CountryName(FCountryCode);
-    case TKindLocation::lSubLocation:
-      return CountryShortName(FCountryCode) + "-" + GetName();
-  }
-  throw EQ6InternalError("TQ6Location.GetShortName");
+  if (FKindLocation == TKindLocation::lSubLocation) return CountryShortName(FCountryCode) + "-" + GetName();
+  return GetName();  // a region's or a country's name
 }
 
 std::string TQ6Location::Description() const {
@@ -309,7 +298,8 @@ void TQ6Location::Load(TQ6BinaryReader& reader) {
   const std::int8_t kind = reader.ReadInt8();
   const std::int16_t code = reader.ReadInt16();
   CheckNotPastEnd(reader);
-  const std::string where = SourceName(reader) + ", location record at offset " + std::to_string(start);
+  const std::string where =
+      reader.SourceName("location record") + ", location record at offset " + std::to_string(start);
   if (kind < 0 || kind > static_cast<int>(TKindLocation::lSubLocation))
     throw EQ6Error(where + ": kind " + std::to_string(kind) + " out of range");
   if (!IsCountryCode(code)) throw EQ6Error(where + ": country code " + std::to_string(code) + " out of range");
@@ -467,8 +457,8 @@ std::unique_ptr<TQ6Location> TQ6Location::ReadLocationRecord(TQ6BinaryReader& re
   const std::int16_t tag = reader.ReadInt16();
   CheckNotPastEnd(reader);
   if (tag != kRegID)
-    throw EQ6Error("ReadLocationFromStream 1 (" + SourceName(reader) + ", offset " + std::to_string(start) +
-                   ": class tag " + std::to_string(tag) + ")");
+    throw EQ6Error("ReadLocationFromStream 1 (" + reader.SourceName("location record") + ", offset " +
+                   std::to_string(start) + ": class tag " + std::to_string(tag) + ")");
   std::unique_ptr<TQ6Location> node = NewLocation();
   if (!node) throw EQ6InternalError("TQ6Location.ReadLocationRecord: class not registered");
   node->Load(reader);
@@ -487,8 +477,8 @@ void TQ6Location::AppendFrom(TQ6BinaryReader& reader) {
       if (node->FKindLocation == TKindLocation::lCountry && GetCountry(node->FCountryCode)) continue;
       const TGUID parent = node->FParentLocation;
       if (!parent.IsNull() && !GetLocationByGUID(parent))
-        throw EQ6Error(SourceName(reader) + ": the parent " + GUIDToString(parent) + " of the location '" +
-                       node->DomName() + "' " + GUIDToString(node->GetGUID()) +
+        throw EQ6Error(reader.SourceName("location record") + ": the parent " + GUIDToString(parent) +
+                       " of the location '" + node->DomName() + "' " + GUIDToString(node->GetGUID()) +
                        " is not in the tree (TQ6Location.InsertLocation)");
       known.insert(node->GetGUID());
       InsertLocation(std::move(node));

@@ -5,6 +5,7 @@
 #include "core/class_registry.h"
 #include "core/errors.h"
 #include "core/translate.h"
+#include "core/utilities.h"
 #include "refdata/name_library.h"
 #include "refdata/snap.h"
 
@@ -157,13 +158,6 @@ int ParseNumber(std::string_view part, std::string_view text) {
   return value;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 std::uint32_t RecordBits(const TNaceCode& code) {
   return NaceRecordBits(code.Marker, code.Division, code.Group, code.Class);
 }
@@ -217,7 +211,7 @@ std::string NaceCodeToText(const TNaceCode& code) {
 
 TNaceCode TextToNaceCode(std::string_view text) {
   TNaceCode code;
-  const std::string_view trimmed = TrimBlanks(text);
+  const std::string_view trimmed = TrimText(text, " \t");
   const auto dot = trimmed.find('.');
   code.Division = static_cast<std::uint8_t>(ParseNumber(trimmed.substr(0, dot), text));
   if (dot == std::string_view::npos) return code;
@@ -249,17 +243,7 @@ TQ6Nace::~TQ6Nace() = default;
 std::int32_t TQ6Nace::FullId() const {
   if (FLevel == 0) return 0;
   const auto* parent = dynamic_cast<const TQ6Nace*>(Parent());
-  const std::int32_t base = parent ? parent->FullId() : 0;
-  switch (FLevel) {
-    case 1:
-      return base + (FId << 16);
-    case 2:
-      return base + (FId << 8);
-    case 3:
-      return base + FId;
-    default:
-      throw EQ6InternalError("TQ6Nace.GetFullId");
-  }
+  return PackedTreeId(parent ? parent->FullId() : 0, FLevel, FId, "TQ6Nace.GetFullId");
 }
 
 std::string TQ6Nace::NameExtended() const { return cl1() + cl2() + " " + GetCodeText() + " " + GetName(); }

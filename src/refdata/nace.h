@@ -20,6 +20,8 @@ class TQ6BinaryWriter;
 /// The division numbers employment factors are indexed by.
 inline constexpr int kTopNaceFirst = 1;
 inline constexpr int kTopNaceLast = 100;
+/// True for the divisions kTopNaceFirst..kTopNaceLast.
+constexpr bool IsTopNaceDivision(int division) { return division >= kTopNaceFirst && division <= kTopNaceLast; }
 
 /// A NACE code as stored in files: marker (0 a code is set, 255 none),
 /// division, group digit, class digit.

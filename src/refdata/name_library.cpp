@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 namespace lirvo {
@@ -76,8 +77,12 @@ TNameLibrary::~TNameLibrary() {
 
 namespace {
 
-/// Takes over a text handed out by the library: copies it as UTF-8 and frees it there.
-std::string TakeName(TNameChar* text, TFreeName freeName) {
+/// Asks the library's `lookup` for the name of `key`, copies the text as UTF-8
+/// and frees it in the library; empty when the library has no text.
+template <typename TKey>
+std::string AskName(void (*lookup)(TKey, TNameChar**), std::type_identity_t<TKey> key, TFreeName freeName) {
+  TNameChar* text = nullptr;
+  lookup(key, &text);
   if (!text) return {};
   std::unique_ptr<TNameChar, TFreeName> owner(text, freeName);
   return Utf16ToUtf8(std::u16string_view(text));
@@ -86,27 +91,19 @@ std::string TakeName(TNameChar* text, TFreeName freeName) {
 }  // namespace
 
 std::string TNameLibrary::CountryName(std::uint16_t code) const {
-  TNameChar* text = nullptr;
-  FExports->GetCountryName(code, &text);
-  return TakeName(text, FExports->FreeName);
+  return AskName(FExports->GetCountryName, code, FExports->FreeName);
 }
 
 std::string TNameLibrary::RegionName(std::uint8_t region) const {
-  TNameChar* text = nullptr;
-  FExports->GetRegionName(region, &text);
-  return TakeName(text, FExports->FreeName);
+  return AskName(FExports->GetRegionName, region, FExports->FreeName);
 }
 
 std::string TNameLibrary::NaceName(std::uint32_t recordBits) const {
-  TNameChar* text = nullptr;
-  FExports->GetNaceName(recordBits, &text);
-  return TakeName(text, FExports->FreeName);
+  return AskName(FExports->GetNaceName, recordBits, FExports->FreeName);
 }
 
 std::string TNameLibrary::SnapName(std::int32_t packedId) const {
-  TNameChar* text = nullptr;
-  FExports->GetSnapName(packedId, &text);
-  return TakeName(text, FExports->FreeName);
+  return AskName(FExports->GetSnapName, packedId, FExports->FreeName);
 }
 
 // ---------------------------------------------------------------------------

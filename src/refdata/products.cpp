@@ -53,11 +53,6 @@ constexpr bool TableInEnumOrder() {
 }
 static_assert(TableInEnumOrder(), "the product class table follows TProductClass");
 
-// A file names its source in messages; data in memory has no file name.
-std::string SourceName(const TQ6BinaryReader& reader) {
-  return reader.FileName().empty() ? std::string("data in memory") : "'" + reader.FileName() + "'";
-}
-
 }  // namespace
 
 const TProductClassInfo& ProductClassInfo(TProductClass cls) {
@@ -173,8 +168,8 @@ void TProdukt::Load(TQ6BinaryReader& reader) {
   FCAS = reader.ReadString();
   const std::int32_t prodcom = reader.ReadInt32();
   if (prodcom < 0)
-    throw EQ6Error(SourceName(reader) + ", product '" + GetName() + "': Prodcom code " + std::to_string(prodcom) +
-                   " is negative");
+    throw EQ6Error(reader.QuotedSourceName() + ", product '" + GetName() + "': Prodcom code " +
+                   std::to_string(prodcom) + " is negative");
   FProdcom = static_cast<std::uint32_t>(prodcom);
 }
 

@@ -11,6 +11,7 @@
 #include "core/rich_text.h"
 #include "core/sources.h"
 #include "core/translate.h"
+#include "core/utilities.h"
 
 #include <algorithm>
 #include <array>
@@ -40,16 +41,11 @@ bool LinksToDocument(TRefType type) {
 }
 
 std::string TrimmedPlainText(const std::string& comment) {
-  std::string text = RichTextToPlain(comment);
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
+  return std::string(TrimText(RichTextToPlain(comment)));
 }
 
 std::string RecordSource(const TQ6BinaryReader& reader, const TReference& reference) {
-  const std::string file = reader.FileName().empty() ? std::string("data in memory") : reader.FileName();
-  return file + ", reference '" + reference.DomName() + "'";
+  return reader.SourceName() + ", reference '" + reference.DomName() + "'";
 }
 
 TNewReferenceDialog& NewReferenceDialog() {
@@ -193,22 +189,10 @@ TLirvoObject* TReferenceCollection::WirdGebraucht(const TLirvoRootObject* object
 // --- Loading -------------------------------------------------------------------------
 
 std::unique_ptr<TReferenceCollection> LoadReferencesPart(const std::string& baseName, bool backup) {
-  std::unique_ptr<TReferenceCollection> result;
   std::unique_ptr<TQ6BinaryFileReader> reader = OpenProjectPartFile(".ref", Tr("Referenzen"), false, baseName, backup);
-  if (!reader) {
-    result = std::make_unique<TReferenceCollection>();
-  } else {
-    std::unique_ptr<TLirvoCollection> read = ReadCollection(*reader, nullptr);
-    auto* references = dynamic_cast<TReferenceCollection*>(read.get());
-    if (!references)
-      throw EQ6Error(reader->FileName() + ": no reference collection (class " + std::string(read->ClassName()) + ")");
-    for (int i = 0; i < references->Count(); ++i)
-      if (!references->Reference(i))
-        throw EQ6Error(reader->FileName() + ", object " + std::to_string(i + 1) + ": no reference (class " +
-                       std::string(references->GetObject(i)->ClassName()) + ")");
-    read.release();
-    result.reset(references);
-  }
+  std::unique_ptr<TReferenceCollection> result =
+      reader ? ReadCollectionOf<TReferenceCollection, TReference>(*reader, nullptr, "reference collection", "reference")
+             : std::make_unique<TReferenceCollection>();
   result->CheckActObject(true);
   return result;
 }

@@ -59,17 +59,7 @@ TQ6Snap::~TQ6Snap() = default;
 std::int32_t TQ6Snap::FullId() const {
   if (FLevel == 0) return 0;
   const auto* parent = dynamic_cast<const TQ6Snap*>(Parent());
-  const std::int32_t base = parent ? parent->FullId() : 0;
-  switch (FLevel) {
-    case 1:
-      return base + (FId << 16);
-    case 2:
-      return base + (FId << 8);
-    case 3:
-      return base + FId;
-    default:
-      throw EQ6InternalError("TQ6Snap.GetFullId");
-  }
+  return PackedTreeId(parent ? parent->FullId() : 0, FLevel, FId, "TQ6Snap.GetFullId");
 }
 
 std::string TQ6Snap::GetName() const {
@@ -95,21 +85,7 @@ void TQ6Snap::FillComboBox(TComboItems& items, TFillCombo filler, int /*identLev
 }
 
 TQ6Snap& TQ6Snap::CreateChildWithId(std::uint8_t id) {
-  std::int32_t fullId = 0;
-  switch (FLevel) {
-    case 0:
-      fullId = id << 16;
-      break;
-    case 1:
-      fullId = FullId() + (id << 8);
-      break;
-    case 2:
-      fullId = FullId() + id;
-      break;
-    default:
-      throw EQ6InternalError("TQ6Snap.CreateChildWithId");
-  }
-  const std::string name = SnapName(fullId);
+  const std::string name = SnapName(PackedTreeId(FullId(), FLevel + 1, id, "TQ6Snap.CreateChildWithId"));
   auto* node = dynamic_cast<TQ6Snap*>(CreateChild(name, name));
   if (!node) throw EQ6InternalError("TQ6Snap.CreateChildWithId: class not registered");
   node->FLevel = static_cast<std::uint8_t>(FLevel + 1);

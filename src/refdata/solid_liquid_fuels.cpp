@@ -134,7 +134,7 @@ double SolidFuelLuft(const TSolidFuelComposition& c) {
 double SolidFuelVolCO2(const TSolidFuelComposition& c) {
   double abgas = SolidFuelAbgas(c);
   if (!(abgas > 0)) return kNaN;
-  return c[sCC] * kSolidFuelMolarMassCO2 / kSolidFuelMolarMassC / kSolidFuelDensityCO2 / abgas;
+  return c[sCC] * kSolidFuelMolarMassCO2 / kSolidFuelMolarMassC / kFuelDensityCO2 / abgas;
 }
 
 double SolidFuelMassCO2(const TSolidFuelComposition& c) {
@@ -142,7 +142,7 @@ double SolidFuelMassCO2(const TSolidFuelComposition& c) {
 }
 
 double SolidFuelMassSO2(const TSolidFuelComposition& c) {
-  return c[sCS] * 10000 * kSolidFuelMolarMassSO2 / kSolidFuelMolarMassS;
+  return c[sCS] * 10000 * kFuelMolarMassSO2 / kSolidFuelMolarMassS;
 }
 
 double SolidFuelMassHCl(const TSolidFuelComposition& c) {
@@ -178,14 +178,6 @@ bool SolidFuelIsLiquidByNames(std::string_view domesticName, std::string_view en
 }
 
 // --- TFBrennstoff -------------------------------------------------------------
-
-namespace {
-
-constexpr const char* kFuelContentError = "error in fuel content data";
-
-}  // namespace
-
-bool TFBrennstoff::CalcLHV() const { return Q6().Settings().CalcLHV(); }
 
 void TFBrennstoff::CheckContentValue(double r) {
   if (!(r >= 0 && r <= 100)) throw ERangeError(kFuelContentError);
@@ -333,19 +325,19 @@ double TFBrennstoff::GetRohHm(TContentHeavyMetal hm) const {
 }
 
 double TFBrennstoff::BrEFCO2() const {
-  return SolidFuelPerHeatingValue(SolidFuelMassCO2(FComposition), CalcLHV() ? FHu : FHo);
+  return SolidFuelPerHeatingValue(SolidFuelMassCO2(FComposition), ChosenHeatingValue());
 }
 double TFBrennstoff::BrEFCO2LHV() const { return SolidFuelPerHeatingValue(SolidFuelMassCO2(FComposition), FHu); }
 double TFBrennstoff::BrEFSO2() const {
-  return SolidFuelPerHeatingValue(SolidFuelMassSO2(FComposition), CalcLHV() ? FHu : FHo);
+  return SolidFuelPerHeatingValue(SolidFuelMassSO2(FComposition), ChosenHeatingValue());
 }
 double TFBrennstoff::BrEFSO2LHV() const { return SolidFuelPerHeatingValue(SolidFuelMassSO2(FComposition), FHu); }
 double TFBrennstoff::BrEFHCl() const {
-  return SolidFuelPerHeatingValue(SolidFuelMassHCl(FComposition), CalcLHV() ? FHu : FHo);
+  return SolidFuelPerHeatingValue(SolidFuelMassHCl(FComposition), ChosenHeatingValue());
 }
 double TFBrennstoff::BrEFHClLHV() const { return SolidFuelPerHeatingValue(SolidFuelMassHCl(FComposition), FHu); }
 double TFBrennstoff::BrEFHF() const {
-  return SolidFuelPerHeatingValue(SolidFuelMassHF(FComposition), CalcLHV() ? FHu : FHo);
+  return SolidFuelPerHeatingValue(SolidFuelMassHF(FComposition), ChosenHeatingValue());
 }
 double TFBrennstoff::BrEFHFLHV() const { return SolidFuelPerHeatingValue(SolidFuelMassHF(FComposition), FHu); }
 

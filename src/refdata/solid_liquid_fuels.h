@@ -42,16 +42,15 @@ inline constexpr std::size_t kEditStateCount = 3;
 inline constexpr std::array<std::string_view, kSolidFuelContentCount> kSolidFuelDbColumns{
     "C_CONT", "H_CONT", "N_CONT", "O_CONT", "S_CONT", "CL_CONT", "F_CONT", "W_CONT", "A_CONT"};
 
-// Molar masses (g/mol) and the density of CO2 (kg/Nm³) of the fuel formulas.
+// Molar masses (g/mol) of the fuel formulas (SO2 and the density of CO2: kFuelMolarMassSO2,
+// kFuelDensityCO2).
 inline constexpr double kSolidFuelMolarMassCO2 = 44.00995;
 inline constexpr double kSolidFuelMolarMassC = 12.01115;
-inline constexpr double kSolidFuelMolarMassSO2 = 64.0628;
 inline constexpr double kSolidFuelMolarMassS = 32.064;
 inline constexpr double kSolidFuelMolarMassHCl = 36.46097;
 inline constexpr double kSolidFuelMolarMassCl = 35.453;
 inline constexpr double kSolidFuelMolarMassHF = 20.00637;
 inline constexpr double kSolidFuelMolarMassF = 18.9984;
-inline constexpr double kSolidFuelDensityCO2 = 1.9770867026055705;
 
 /// The array position of a content or a heavy metal; EQ6InternalError
 /// outside the enumeration.
@@ -289,7 +288,6 @@ class TFBrennstoff : public TBrennstoff {
   std::uint32_t Check() override;
 
  private:
-  bool CalcLHV() const;
   /// ERangeError "error in fuel content data" unless carbon as the remainder
   /// of `next` lies within 0..100.
   static void CheckCarbonRemainder(const TSolidFuelComposition& next);

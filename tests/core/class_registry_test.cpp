@@ -2,6 +2,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/ui_services.h"
+#include "model_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ class TRivalCollection : public TLirvoList {
   LIRVO_CLASS_TAG(kTagTLirvoCollection)
 };
 
-THeadlessUI& Headless() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
+using test::Headless;
 
 TEST(ClassRegistry, DuplicateTagKeepsFirstClassAndNamesIt) {
   TScopedContext ctx;

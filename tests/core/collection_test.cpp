@@ -169,6 +169,33 @@ TEST_F(CollectionFile, CountBeyondTheObjectsIsAnUnexpectedEnd) {
               ::testing::ThrowsMessage<EQ6Error>(HasSubstr("proj.q6p: object count -1 out of range")));
 }
 
+TEST_F(CollectionFile, TypedReadingRefusesOtherClassesNamingFileObjectAndClass) {
+  auto bytes = [](TLirvoCollection& collection) {
+    TQ6MemoryBinaryWriter writer;
+    collection.Store(writer, nullptr);
+    return writer.Data();
+  };
+  auto readSources = [](TQ6BinaryReader& reader) {
+    return ReadCollectionOf<TSourceCollection, TQ6Source>(reader, nullptr, "source list", "source");
+  };
+  TSourceCollection sources;
+  sources.AddObject(TQ6Source::CreateName("Lit"));
+  TVersionReader good(bytes(sources), kQ6FileVersion, "proj.q6s");
+  std::unique_ptr<TSourceCollection> back = readSources(good);
+  ASSERT_EQ(back->Count(), 1);
+  EXPECT_EQ(back->GetObjectName(0), "Lit");
+
+  sources.AddObject(MakeObject("fremd", TestGUID(1, 2)));
+  TVersionReader foreignObject(bytes(sources), kQ6FileVersion, "proj.q6s");
+  EXPECT_THAT([&] { readSources(foreignObject); },
+              ::testing::ThrowsMessage<EQ6Error>(HasSubstr("proj.q6s, object 2: no source (class TLirvoObject)")));
+
+  TLirvoCollection plain;
+  TVersionReader foreignList(bytes(plain), kQ6FileVersion, "proj.q6s");
+  EXPECT_THAT([&] { readSources(foreignList); },
+              ::testing::ThrowsMessage<EQ6Error>(HasSubstr("proj.q6s: no source list (class TLirvoCollection)")));
+}
+
 TEST_F(CollectionFile, EmbeddedCollectionsAndEmptyObjectSlots) {
   TLirvoCollection collection;
   collection.AddObject(MakeObject("A", TestGUID(1, 1)));

@@ -1,6 +1,7 @@
 #include "core/errors.h"
 #include "core/guid.h"
 #include "core/text_encoding.h"
+#include "core/translate.h"
 #include "core/context.h"
 #include "core/ui_services.h"
 
@@ -44,6 +45,24 @@ TEST(Errors, PrefixedMessages) {
   EXPECT_STREQ(EQ6Error("bad").what(), "Q6: bad");
   EXPECT_STREQ(EQ6InternalError("TValuedLinkList.SetValue").what(),
                "Q6: (internal error) TValuedLinkList.SetValue");
+}
+
+TEST(Translate, PlaceholdersAreFilledLeftToRight) {
+  struct TCase {
+    const char* pattern;
+    std::initializer_list<std::string> args;
+    std::string expected;
+  };
+  const TCase cases[] = {
+      {"Falsche Bitmapgröße (%dx%d) bei Kategorie: %s", {"30", "31", "Kohle"},
+       "Falsche Bitmapgröße (30x31) bei Kategorie: Kohle"},
+      {"'%s' und '%s'", {"%s", "b"}, "'%s' und 'b'"},  // an argument is never searched again
+      {"%s fehlt: %d", {"a"}, "a fehlt: %d"},         // surplus placeholders stay
+      {"100 % von %s", {"x", "y"}, "100 % von x"},    // a lone % is text; surplus arguments drop
+      {"am Ende %", {"x"}, "am Ende %"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(TrFormatArgs(c.pattern, c.args), c.expected) << c.pattern;
+  EXPECT_EQ(TrFormat("Es wurden %d Objekte ersetzt", "3"), "Es wurden 3 Objekte ersetzt");
 }
 
 TEST(Errors, IgnoredExceptionKeepsLineBreakAndBlank) {

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/safe_file.h"
 #include "core/ui_services.h"
+#include "model_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ class TTestNode : public TQ6HierachicObject {
   bool Sorted() const override { return SortedChains; }
 };
 
-THeadlessUI& Headless() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
+using test::Headless;
 
 class HierarchicObject : public ::testing::Test {
  protected:

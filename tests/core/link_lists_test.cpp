@@ -12,13 +12,12 @@
 namespace lirvo {
 namespace {
 
+using test::Headless;
 using test::TBytes;
 using test::TTestProcess;
 using test::TTestProduct;
 using test::TTestProject;
 using test::TVersionReader;
-
-THeadlessUI& HeadlessUI() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
 
 std::string ErrorText(const std::function<void()>& f) {
   try {
@@ -140,7 +139,7 @@ TEST_F(LinkListsTest, EveryListRoundTrips) {
   ReadTransLinkCollection(materialsBack, reader);
   ReadResLinkCollection(residuesBack, reader);
   EXPECT_EQ(reader.Remaining(), 0u);
-  EXPECT_TRUE(HeadlessUI().Records().empty());
+  EXPECT_TRUE(Headless().Records().empty());
 
   ASSERT_TRUE(inputsBack && sewageBack && materialsBack && residuesBack);
   ASSERT_EQ(inputsBack->Count(), 2);
@@ -196,7 +195,7 @@ TEST_F(LinkListsTest, OlderListRecordsReadByVersion) {
   EXPECT_EQ(materials->GetTransportLink(0)->GetLinkObject(), &mine);
   EXPECT_EQ(materials->GetTransport(0), &truck);
   EXPECT_EQ(materials->GetTransportLength(0), 60);
-  EXPECT_TRUE(HeadlessUI().Records().empty()) << "older item tags are accepted below 228";
+  EXPECT_TRUE(Headless().Records().empty()) << "older item tags are accepted below 228";
 
   // Below 222 a transport link ends after its value.
   TVersionReader v221(TBytes().I16(21201).I16(1).I16(1).I16(0).I16(21200).Short("mine").Dbl(4).I16(77).Str(), 221);
@@ -215,7 +214,7 @@ TEST_F(LinkListsTest, InputListTagsAndTheirWarnings) {
   for (const TCase& c : {TCase{21114, false}, TCase{46, false}, TCase{21118, false}, TCase{21191, false},
                          TCase{123, false}, TCase{21120, true}, TCase{21068, true}, TCase{45, true}}) {
     SCOPED_TRACE(c.Tag);
-    HeadlessUI().Clear();
+    Headless().Clear();
     const std::string bytes =
         TBytes().I16(c.Tag).I16(1).I16(1).I16(0).I16(0).Guid(NullGUID).Dbl(5).Str();
     TVersionReader reader(bytes, 243);
@@ -223,20 +222,20 @@ TEST_F(LinkListsTest, InputListTagsAndTheirWarnings) {
     ReadIOCollection(inputs, reader);
     ASSERT_TRUE(inputs);
     EXPECT_EQ(inputs->GetValue(0), 5) << "the links are read in any case";
-    const auto texts = HeadlessUI().Texts();
+    const auto texts = Headless().Texts();
     EXPECT_EQ(texts.size(), c.Warns ? 1u : 0u);
     if (c.Warns && !texts.empty()) {
       EXPECT_EQ(texts[0], "Possible Data Error at Input Collection 1");
     }
 
-    HeadlessUI().Clear();
+    Headless().Clear();
     TVersionReader valued(bytes, 243);
     std::unique_ptr<TValuedLinkList> list;
     ReadValuedLinkList(list, valued, &MakeValuedLink<TAirEmissionLink>);
     ASSERT_TRUE(list);
     EXPECT_TRUE(dynamic_cast<TAirEmissionLink*>(list->GetValuedLink(0)));
     if (c.Warns) {
-      EXPECT_EQ(HeadlessUI().Texts(), std::vector<std::string>{"Possible Data Error at Input Collection 2"});
+      EXPECT_EQ(Headless().Texts(), std::vector<std::string>{"Possible Data Error at Input Collection 2"});
     }
   }
 }
@@ -246,31 +245,31 @@ TEST_F(LinkListsTest, ListTagWarningsOfTransportAndResidualLists) {
   std::unique_ptr<TTransLinkCollection> t;
   TVersionReader newer(transports, 222);
   ReadTransLinkCollection(t, newer);
-  EXPECT_EQ(HeadlessUI().Texts(), std::vector<std::string>{"Warning: possibly data error at transport link collection"});
-  HeadlessUI().Clear();
+  EXPECT_EQ(Headless().Texts(), std::vector<std::string>{"Warning: possibly data error at transport link collection"});
+  Headless().Clear();
   TVersionReader older(transports, 221);
   ReadTransLinkCollection(t, older);
-  EXPECT_TRUE(HeadlessUI().Texts().empty());
+  EXPECT_TRUE(Headless().Texts().empty());
 
   // An older item tag in a newer file warns once per link and is read all the same.
-  HeadlessUI().Clear();
+  Headless().Clear();
   const std::string oldItem =
       TBytes().I16(21201).I16(1).I16(1).I16(0).I16(21158).Guid(NullGUID).Dbl(1).Dbl(2).Guid(NullGUID).Str();
   TVersionReader v228(oldItem, 228);
   ReadTransLinkCollection(t, v228);
-  EXPECT_EQ(HeadlessUI().Texts(), std::vector<std::string>{"Error reading link"});
+  EXPECT_EQ(Headless().Texts(), std::vector<std::string>{"Error reading link"});
   ASSERT_TRUE(t);
   EXPECT_EQ(t->GetTransportLength(0), 2);
-  HeadlessUI().Clear();
+  Headless().Clear();
   TVersionReader v227(oldItem, 227);
   ReadTransLinkCollection(t, v227);
-  EXPECT_TRUE(HeadlessUI().Texts().empty());
+  EXPECT_TRUE(Headless().Texts().empty());
 
-  HeadlessUI().Clear();
+  Headless().Clear();
   std::unique_ptr<TResLinkCollection> r;
   TVersionReader residues(TBytes().I16(21201).I16(0).Str(), 243);
   ReadResLinkCollection(r, residues);
-  EXPECT_EQ(HeadlessUI().Texts(), std::vector<std::string>{"Warning: possibly data error at residual link collection"});
+  EXPECT_EQ(Headless().Texts(), std::vector<std::string>{"Warning: possibly data error at residual link collection"});
   ASSERT_TRUE(r);
   EXPECT_EQ(residues.Remaining(), 0u);
 }

@@ -14,19 +14,13 @@
 namespace lirvo {
 namespace {
 
+using test::Headless;
+using test::StoredRecord;
 using test::TBytes;
 using test::TTestProcess;
 using test::TTestProduct;
 using test::TTestProject;
 using test::TVersionReader;
-
-THeadlessUI& HeadlessUI() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
-
-std::string StoreBytes(const TLirvoLink& link) {
-  TQ6MemoryBinaryWriter writer;
-  link.Store(writer);
-  return writer.Data();
-}
 
 /// Loads `bytes` into `link` at `version` and checks that every byte was used.
 void LoadAll(TLirvoLink& link, const std::string& bytes, std::int16_t version = 243) {
@@ -190,11 +184,11 @@ TEST_F(LinksTest, EveryLinkClassRoundTripsAtNewestVersion) {
 
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const std::string bytes = StoreBytes(*c.Make());
+    const std::string bytes = StoredRecord(*c.Make());
     std::unique_ptr<TLirvoLink> back = c.Empty();
     LoadAll(*back, bytes);
     c.Check(*back);
-    EXPECT_EQ(StoreBytes(*back), bytes);
+    EXPECT_EQ(StoredRecord(*back), bytes);
   }
 }
 
@@ -209,7 +203,7 @@ TEST_F(LinksTest, TransportAndResidualRecordsHaveTheirFieldsInOrder) {
   link.SetResidualIndex(36);
   const std::string expected =
       TBytes().Guid(mine.GetGUID()).Dbl(0.5).Dbl(12).Guid(truck.GetGUID()).Byte(36).Guid(NullGUID).Str();
-  EXPECT_EQ(StoreBytes(link), expected);
+  EXPECT_EQ(StoredRecord(link), expected);
 }
 
 // Older layouts: up to 222 links hold names; 222 adds length and transport
@@ -226,7 +220,7 @@ TEST_F(LinksTest, OlderTransportRecordsReadByVersion) {
   EXPECT_EQ(v222.GetTransportSystem(), &truck);
   EXPECT_EQ(v222.GetLinkObject(), &mine);
   // Written anew, the names have become GUIDs.
-  EXPECT_EQ(StoreBytes(v222), TBytes().Guid(mine.GetGUID()).Dbl(3).Dbl(80).Guid(truck.GetGUID()).Str());
+  EXPECT_EQ(StoredRecord(v222), TBytes().Guid(mine.GetGUID()).Dbl(3).Dbl(80).Guid(truck.GetGUID()).Str());
 
   TTransportLink v221;
   LoadAll(v221, TBytes().Short("mine").Dbl(4).Str(), 221);
@@ -407,14 +401,14 @@ TEST_F(LinksTest, UnfoundProductsAreWrittenBackUnchanged) {
   TCreditLink c;
   LoadAll(c, credit);
   EXPECT_EQ(c.GetProduct(), nullptr);
-  EXPECT_EQ(StoreBytes(c), credit);
+  EXPECT_EQ(StoredRecord(c), credit);
 
   const std::string residual = TBytes().Guid(NullGUID).Dbl(1).Dbl(0).Guid(missing).Byte(0).Guid(missing).Str();
   TResidualLink r;
   LoadAll(r, residual);
   EXPECT_EQ(r.Residual(), nullptr);
   EXPECT_EQ(r.GetResidualName(), "");
-  EXPECT_EQ(StoreBytes(r), residual);
+  EXPECT_EQ(StoredRecord(r), residual);
 }
 
 // Transport process lookup.
@@ -442,7 +436,7 @@ TEST_F(LinksTest, TransportProcessResolvesByGuidThenByNameAndOnlyOnceLoaded) {
   link.SetTransportSystem(nullptr);
   EXPECT_TRUE(link.GetTransportGUID().IsNull());
   EXPECT_EQ(link.GetTransportSystem(), nullptr);
-  EXPECT_TRUE(HeadlessUI().Records().empty()) << "the transport lookup never asks";
+  EXPECT_TRUE(Headless().Records().empty()) << "the transport lookup never asks";
 }
 
 TEST_F(LinksTest, CachedTransportProcessIsDroppedWhenItsCollectionDeletesObjects) {

@@ -11,17 +11,12 @@ namespace {
 
 using test::Headless;
 using test::MakeObject;
+using test::StoredRecord;
 using test::TestGUID;
 using test::TVersionReader;
 
 const TGUID kA = TestGUID(0xA, 1);
 const TGUID kMissing = TestGUID(0xA, 9);
-
-std::string StoredBytes(const TLirvoLink& link) {
-  TQ6MemoryBinaryWriter writer;
-  link.Store(writer);
-  return writer.Data();
-}
 
 std::string GUIDBytes(const TGUID& guid) {
   TQ6MemoryBinaryWriter writer;
@@ -62,7 +57,7 @@ TEST(LirvoLink, NameFromAnOldFileResolvesAndThenStoresTheGUID) {
 
   EXPECT_EQ(link.GetLinkObject(), &a);
   EXPECT_EQ(link.StoredGUID(), kA);
-  EXPECT_EQ(StoredBytes(link), GUIDBytes(kA));
+  EXPECT_EQ(StoredRecord(link), GUIDBytes(kA));
 }
 
 TEST(LirvoLink, UnresolvableTargetAsksOnceAndOnlyYesDropsTheGUID) {
@@ -101,7 +96,7 @@ TEST(LirvoLink, UnresolvableTargetAsksOnceAndOnlyYesDropsTheGUID) {
     // The same link does not ask again, and writing it keeps what it holds.
     Headless().Clear();
     EXPECT_EQ(link.GetLinkObject(), nullptr);
-    EXPECT_EQ(StoredBytes(link), GUIDBytes(left));
+    EXPECT_EQ(StoredRecord(link), GUIDBytes(left));
     EXPECT_TRUE(Headless().Records().empty());
 
     // After Ignore no other link warns either.
@@ -120,7 +115,7 @@ TEST(LirvoLink, WritingWithAMissingCollectionNeitherAsksNorLosesTheGUID) {
   TLirvoLink link(TCollectionSlot::Categories);
   link.SetGUID(kMissing);
   link.SetAllowZero(false);
-  EXPECT_EQ(StoredBytes(link), GUIDBytes(kMissing));
+  EXPECT_EQ(StoredRecord(link), GUIDBytes(kMissing));
   EXPECT_TRUE(Headless().Records().empty());
 }
 

@@ -2,6 +2,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/ui_services.h"
+#include "model_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ void ResetGUIDReads(const TLirvoList& list) {
   for (const auto& item : list.Items()) static_cast<const TItem&>(*item).GUIDReads = 0;
 }
 
-THeadlessUI& Headless() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
+using test::Headless;
 
 TEST(LirvoList, EmptyListFindsNoGUID) {
   TLirvoList list;

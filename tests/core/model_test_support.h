@@ -3,6 +3,7 @@
 #define TESTS_CORE_MODEL_TEST_SUPPORT_H
 
 #include "core/binary_reader.h"
+#include "core/binary_writer.h"
 #include "core/context.h"
 #include "core/guid.h"
 #include "core/lirvo_collection.h"
@@ -15,18 +16,24 @@
 
 namespace lirvo::test {
 
-/// A reader over bytes in memory that claims the format version of an old file.
-class TVersionReader : public TQ6BinaryReader {
+/// A reader over bytes in memory that claims the format version of an old
+/// file, named "test.dat" unless told otherwise.
+class TVersionReader : public TQ6VersionedReader {
  public:
   TVersionReader(std::string data, std::int16_t version, std::string fileName = "test.dat")
-      : TQ6BinaryReader(std::move(data), std::move(fileName)), FVersion(version) {}
-  std::int16_t Version() const override { return FVersion; }
-
- private:
-  std::int16_t FVersion;
+      : TQ6VersionedReader(std::move(data), version, std::move(fileName)) {}
 };
 
 inline THeadlessUI& Headless() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
+
+/// The record `object` writes with its Store (a model object's without class
+/// tag, a link's).
+template <typename T>
+std::string StoredRecord(const T& object) {
+  TQ6MemoryBinaryWriter writer;
+  object.Store(writer);
+  return writer.Data();
+}
 
 /// The bytes of a hex text (spaces allowed).
 inline std::string FromHex(const std::string& hex) {
@@ -56,15 +63,30 @@ inline TGUID TestGUID(std::uint32_t kind, std::uint8_t n) {
   return g;
 }
 
-/// A model object named `dom` / `eng` with a fixed GUID, ready to be added to a collection.
-inline std::unique_ptr<TLirvoObject> MakeObject(const std::string& dom, const TGUID& guid,
-                                                const std::string& eng = {}) {
-  auto object = std::make_unique<TLirvoObject>();
+/// A new object of class T (a model object by default) with initial values,
+/// named `dom` / `eng` (empty: `dom`), locale 1031, and `guid` unless that is
+/// null (then the GUID it made itself); ready to be added to a collection.
+template <typename T = TLirvoObject>
+std::unique_ptr<T> MakeObject(const std::string& dom, const TGUID& guid = {}, const std::string& eng = {}) {
+  auto object = std::make_unique<T>();
   object->FinishCreation();
-  object->SetGUID(guid);
+  if (!guid.IsNull()) object->SetGUID(guid);
   object->SetDomName(dom);
   object->SetEngName(eng.empty() ? dom : eng);
   object->SetLocale(1031);
+  return object;
+}
+
+/// A new T loaded from `bytes` as a file `fileName` of `version` holds them,
+/// then finished; `left` (may be null) receives the number of bytes not read.
+template <typename T>
+std::unique_ptr<T> LoadRecordAt(const std::string& bytes, int version, const std::string& fileName,
+                                std::size_t* left = nullptr) {
+  TVersionReader reader(bytes, static_cast<std::int16_t>(version), fileName);
+  auto object = std::make_unique<T>();
+  object->Load(reader);
+  object->FinishLoading();
+  if (left) *left = reader.Remaining();
   return object;
 }
 

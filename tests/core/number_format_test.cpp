@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/ui_services.h"
 #include "core/units.h"
+#include "model_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-THeadlessUI& Headless() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
+using test::Headless;
 
 TEST(FloatToEngTest, Table) {
   struct Case {

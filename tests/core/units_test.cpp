@@ -6,6 +6,7 @@
 #include "core/ui_services.h"
 #include "core/unit_constants.h"
 #include "core/unit_table.h"
+#include "model_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 namespace lirvo {
 namespace {
 
-THeadlessUI& Headless() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
+using test::Headless;
 
 TQ6InitFile& Ini() { return Q6().Settings(); }
 

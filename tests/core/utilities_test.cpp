@@ -343,6 +343,14 @@ TEST(ProcessMessages, ForwardsToTheUserInterface) {
 
 // ---- File extensions and the Excel filter ---------------------------------------
 
+TEST(TrimText, OnlyTheGivenBlanksAtEitherEnd) {
+  EXPECT_EQ(TrimText(" \t Werk\r\n"), "Werk");
+  EXPECT_EQ(TrimText("  a b  "), "a b");
+  EXPECT_EQ(TrimText(" \r\n\t"), "");
+  EXPECT_EQ(TrimText(""), "");
+  EXPECT_EQ(TrimText("\t15.1 ", " "), "\t15.1");  // only what is named counts
+}
+
 TEST(FileExtensions, SwitchBetweenOldAndNewForms) {
   ASSERT_FALSE(OldFileExtensions);
   EXPECT_EQ(ProcessFileExt(), ".prz");

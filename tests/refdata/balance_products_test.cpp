@@ -79,14 +79,11 @@ TEST(AirEmission, RecordRoundTripAndOldLayouts) {
   air->SetEqu(25);
   air->SetAcd(0.5);
   air->SetOPP(0.014);
-  const std::string bytes = StoreBytes(*air);
   bool consumed = false;
-  auto back = LoadAt<TAirEmission>(bytes, kQ6FileVersion, &consumed);
-  EXPECT_TRUE(consumed);
+  auto back = RoundTrip(*air);
   EXPECT_EQ(back->Equ(), 25);
   EXPECT_EQ(back->Acd(), 0.5);
   EXPECT_EQ(back->OPP(), 0.014);
-  EXPECT_EQ(StoreBytes(*back), bytes);
 
   struct TCase {
     int Version;
@@ -117,7 +114,7 @@ TEST(AirEmission, PriceIsDroppedOnReading) {
   auto air = MakeProduct<TAirEmission>("NOx");
   air->SetVarKosten(12);
   air->SetExtKosten(3);
-  auto back = LoadAt<TAirEmission>(StoreBytes(*air), kQ6FileVersion);
+  auto back = LoadAt<TAirEmission>(StoredRecord(*air), kQ6FileVersion);
   EXPECT_EQ(back->VarKosten(), 0);
   EXPECT_EQ(back->ExtKosten(), 3);
 }
@@ -200,10 +197,7 @@ TEST(Ressource, RecordRoundTripCutsTheJoker) {
   ore->SetArea(127);
   ore->SetKind(TRessourceKind::trk_sec);
   ore->SetCommentDom("Kommentar");
-  const std::string bytes = StoreBytes(*ore);
-  bool consumed = false;
-  auto back = LoadAt<TRessource>(bytes, kQ6FileVersion, &consumed);
-  EXPECT_TRUE(consumed);
+  auto back = RoundTrip(*ore);
   EXPECT_EQ(back->EnergyGUID(), ore->EnergyGUID());
   EXPECT_EQ(back->Joker(), std::string(255, 'j'));
   EXPECT_EQ(back->Residual(), -2);
@@ -212,7 +206,6 @@ TEST(Ressource, RecordRoundTripCutsTheJoker) {
   EXPECT_EQ(back->Area(), 127);
   EXPECT_EQ(back->Kind(), TRessourceKind::trk_sec);
   EXPECT_EQ(back->CommentDom(), "Kommentar");  // the empty old remark adds nothing
-  EXPECT_EQ(StoreBytes(*back), bytes);
 }
 
 // A resource record of `version` after the product part.
@@ -282,7 +275,7 @@ TEST(Ressource, KindOutOfRangeIsRefused) {
 TEST(Ressource, CheckSeparatesEqualEnergyGUIDs) {
   TProductEnv env;
   auto& first = static_cast<TRessource&>(env.Products().AddObject(MakeProduct<TRessource>("Erz", 1)));
-  const std::string bytes = StoreBytes(first);
+  const std::string bytes = StoredRecord(first);
   // A copy read from the same record has the same EnergyGUID.
   auto copy = LoadAt<TRessource>(bytes, kQ6FileVersion);
   copy->SetGUID(TGUID{0xC0, 0, 0, {}});
@@ -301,10 +294,8 @@ TEST(Material, MolAndOldLayouts) {
   TProductEnv env;
   auto lime = MakeProduct<TMaterial>("Kalk");
   lime->SetMol(0.02);
-  const std::string bytes = StoreBytes(*lime);
-  auto back = LoadAt<TMaterial>(bytes, kQ6FileVersion);
+  auto back = RoundTrip(*lime);
   EXPECT_EQ(back->Mol(), 0.02);
-  EXPECT_EQ(StoreBytes(*back), bytes);
   EXPECT_EQ(back->GetClassCode(), "A9");
   EXPECT_EQ(back->GetFlowKind(), 1);
 

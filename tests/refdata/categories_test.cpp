@@ -16,7 +16,9 @@ namespace lirvo {
 namespace {
 
 using test::Headless;
+using test::MakeObject;
 using test::OldObjectRecord;
+using test::StoredRecord;
 using test::TestGUID;
 using test::TVersionReader;
 
@@ -70,38 +72,16 @@ class CategoryTest : public ::testing::Test {
   TScopedClassRegistries registries;
 };
 
-template <typename T>
-std::unique_ptr<T> Make(const std::string& name, const TGUID& guid = {}) {
-  auto object = std::make_unique<T>();
-  object->FinishCreation();
-  if (!guid.IsNull()) object->SetGUID(guid);
-  object->SetDomName(name);
-  object->SetEngName(name);
-  object->SetLocale(1031);
-  return object;
-}
-
 std::unique_ptr<TCategory> MakeCategory(const std::string& name, TCategoryOC oc, std::initializer_list<int> positions,
                                         const TGUID& guid = {}) {
-  auto category = Make<TCategory>(name, guid);
+  auto category = MakeObject<TCategory>(name, guid);
   category->SetGeneralOC(oc);
   for (int p : positions) category->SetSelectable(p, true);
   return category;
 }
 
-std::string Stored(const TLirvoRootObject& object) {
-  TQ6MemoryBinaryWriter writer;
-  object.Store(writer);
-  return writer.Data();
-}
-
 std::unique_ptr<TCategory> LoadCategory(const std::string& bytes, int version, std::size_t* left = nullptr) {
-  TVersionReader reader(bytes, static_cast<std::int16_t>(version), "proj.cat");
-  auto category = std::make_unique<TCategory>();
-  category->Load(reader);
-  category->FinishLoading();
-  if (left) *left = reader.Remaining();
-  return category;
+  return test::LoadRecordAt<TCategory>(bytes, version, "proj.cat", left);
 }
 
 // --- Positions, texts, hierarchy ----------------------------------------------
@@ -263,17 +243,17 @@ TEST_F(CategoryTest, RecordRoundTripAtTheNewestVersionIsExact) {
   category->SetBitmap(TBitmap::MakeBlank(24, 24));
   auto bare = MakeCategory("Leer", TCategoryOC::OCUndefined, {}, TestGUID(0xCA, 2));
   for (const TCategory* original : {category.get(), bare.get()}) {
-    const std::string bytes = Stored(*original);
+    const std::string bytes = StoredRecord(*original);
     std::size_t left = 1;
     auto read = LoadCategory(bytes, kQ6FileVersion, &left);
     EXPECT_EQ(left, 0u);
     EXPECT_EQ(read->GeneralOC(), original->GeneralOC());
     EXPECT_EQ(read->SelectableDigits(), original->SelectableDigits());
     EXPECT_EQ((read->Bitmap() != nullptr), (original->Bitmap() != nullptr));
-    EXPECT_EQ(Stored(*read), bytes);
+    EXPECT_EQ(StoredRecord(*read), bytes);
   }
   // Without picture the record ends with the marker 0.
-  const std::string bytes = Stored(*bare);
+  const std::string bytes = StoredRecord(*bare);
   EXPECT_EQ(bytes.substr(bytes.size() - 2), std::string(2, '\0'));
 }
 
@@ -323,7 +303,7 @@ TEST_F(CategoryTest, OlderRecordsReadByTheirVersion) {
 TEST_F(CategoryTest, DamagedRecordsAreRefusedNamingFileAndValue) {
   auto category = MakeCategory("Kohle", TCategoryOC::OCProduct, {}, TestGUID(0xCA, 4));
   category->SetBitmap(TBitmap::MakeBlank(24, 24));
-  const std::string good = Stored(*category);
+  const std::string good = StoredRecord(*category);
   const std::size_t record = OldObjectRecord(kQ6FileVersion, "Kohle", TestGUID(0xCA, 4)).size();
   const std::size_t marker = record + 1 + 2 + nSelectable;
   const std::size_t bmpSize = marker + 2 + 2;
@@ -375,7 +355,7 @@ TEST_F(CategoryTest, OldPictureRecordWithTooManyColoursIsRefused) {
 TEST_F(CategoryTest, MakerModeChecksLoadedPictures) {
   auto category = MakeCategory("Gross", TCategoryOC::OCProduct, {});
   category->SetBitmap(TBitmap::MakeBlank(30, 30));
-  const std::string bytes = Stored(*category);
+  const std::string bytes = StoredRecord(*category);
   LoadCategory(bytes, kQ6FileVersion);
   EXPECT_TRUE(Headless().Texts().empty());
   ctx->MakerMode = true;
@@ -438,7 +418,7 @@ TEST_F(CategoryTest, LoadingSortsByNameAndAMissingFileGivesAnEmptyCollection) {
 
 TEST_F(CategoryTest, PartFileOfAnotherCollectionIsRefused) {
   TLirvoCollection other;
-  other.AddObject(Make<TLirvoObject>("Fremd", TestGUID(0xCA, 10)));
+  other.AddObject(MakeObject<TLirvoObject>("Fremd", TestGUID(0xCA, 10)));
   const std::string base = MakeTempFile("other").string();
   WritePart(other, base + ".cat");
   EXPECT_THROW(LoadCategoriesPart(nullptr, true, base), EQ6Error);
@@ -456,9 +436,9 @@ TEST_F(CategoryTest, ReplacementGoesToTheUsersOfTheCategoryClass) {
       categories.AddObject(MakeCategory("Alt", TCategoryOC::OCProduct, {5}, TestGUID(0xCA, 11))));
   auto& newCat = static_cast<TCategory&>(
       categories.AddObject(MakeCategory("Neu", TCategoryOC::OCProduct, {5, 6}, TestGUID(0xCA, 12))));
-  TLirvoObject& coal = products.AddObject(Make<TFakeFBrennstoff>("Kohle", TestGUID(0xCB, 1)));
+  TLirvoObject& coal = products.AddObject(MakeObject<TFakeFBrennstoff>("Kohle", TestGUID(0xCB, 1)));
   coal.SetCategory(&oldCat);
-  TLirvoObject& plant = processes.AddObject(Make<TFakeEUmwandlung>("Kessel", TestGUID(0xCB, 2)));
+  TLirvoObject& plant = processes.AddObject(MakeObject<TFakeEUmwandlung>("Kessel", TestGUID(0xCB, 2)));
   plant.SetCategory(&oldCat);  // a process in a product category is left alone
 
   EXPECT_EQ(categories.WirdGebraucht(&oldCat), &coal);

@@ -88,14 +88,10 @@ TEST(Energietraeger, RecordRoundTrip) {
   coke->SetSpecWeight(33000);
   coke->SetBiogenShare(0.4);
   coke->SetEnergeticValue(1.7);
-  const std::string bytes = StoreBytes(*coke);
-  bool consumed = false;
-  auto back = LoadAt<TNichtBrennstoff>(bytes, kQ6FileVersion, &consumed);
-  EXPECT_TRUE(consumed);
+  auto back = RoundTrip(*coke);
   EXPECT_DOUBLE_EQ(back->GetSpecWeight(), 33000);
   EXPECT_EQ(back->BiogenShare(), 0.4);
   EXPECT_EQ(back->GetEnergeticValue(), 1.7);
-  EXPECT_EQ(StoreBytes(*back), bytes);
 }
 
 // A carrier record of `version` after the product part.
@@ -175,13 +171,9 @@ TEST(Brennstoff, RecordAndFlueGasPerHeatingValue) {
   oil.SetHo(50);
   EXPECT_EQ(oil.SpAbgasLHV(), 0.25);
   EXPECT_EQ(oil.SpAbgasHHV(), 0.2);
-  const std::string bytes = StoreBytes(oil);
-  bool consumed = false;
-  auto back = LoadAt<TTestFuel>(bytes, kQ6FileVersion, &consumed);
-  EXPECT_TRUE(consumed);
+  auto back = RoundTrip(oil);
   EXPECT_EQ(back->GetHu(), 40);
   EXPECT_EQ(back->GetHo(), 50);
-  EXPECT_EQ(StoreBytes(*back), bytes);
 }
 
 TEST(Brennstoff, AbstractOperationsRaise) {

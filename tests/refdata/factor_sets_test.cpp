@@ -6,10 +6,12 @@
 #include "core/errors.h"
 #include "core/html_writer.h"
 #include "core/model_test_support.h"
+#include "object_records.h"
 #include "core/part_file.h"
 #include "core/safe_file.h"
 #include "core/sources.h"
 #include "refdata/emission_catalogue.h"
+#include "refdata/name_library.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Headless;
+using test::StoredRecord;
 using test::TestGUID;
+using test::TOldObject;
 using test::TVersionReader;
+using test::WriteObjectRecordAt;
 
 /// Context, class registries and the factor classes for one test.
 class FactorSetsTest : public ::testing::Test {
@@ -32,18 +37,13 @@ class FactorSetsTest : public ::testing::Test {
     RegisterObjectModelClasses();
     RegisterSourceClasses();
     RegisterFactorSetClasses();
+    language_->Load("EN");
   }
 
   /// A new set of class T named `name`, with a fixed GUID.
   template <typename T>
   static std::unique_ptr<T> MakeSet(const std::string& name, std::uint8_t n) {
-    auto set = std::make_unique<T>();
-    set->FinishCreation();
-    set->SetGUID(TestGUID(0xFAC, n));
-    set->SetDomName(name);
-    set->SetEngName(name);
-    set->SetLocale(1031);
-    return set;
+    return test::MakeObject<T>(name, TestGUID(0xFAC, n));
   }
 
   template <typename T, typename TCollection>
@@ -54,16 +54,17 @@ class FactorSetsTest : public ::testing::Test {
   /// The messages and questions shown so far.
   static std::vector<std::string> Shown() { return Headless().Texts(); }
 
+  /// A link to the country of `letters`, as a cost set holds it.
+  static TQ6LocationLink CountryLink(const char* letters) {
+    return TQ6LocationLink(*LocationTree().FindOrCreateCountry(LettersToCountryCode(letters)));
+  }
+
   TScopedContext ctx_;
   TScopedClassRegistries registries_;
+  TScopedDataLanguage language_;
+  bool locationClasses_ = (RegisterLocationClasses(), true);
+  TScopedLocationTree locations_;
 };
-
-/// The record of a set (without its class tag).
-std::string RecordOf(const TLirvoRootObject& object) {
-  TQ6MemoryBinaryWriter writer;
-  object.Store(writer);
-  return writer.Data();
-}
 
 /// The base model object's record of a set named `name` as files of `version`
 /// held it; versions from 232 on have today's layout.
@@ -78,32 +79,11 @@ std::string ObjectRecord(int version, const std::string& name) {
     object.Store(w);
     return w.Data();
   }
-  if (version >= 223) {
-    w.WriteGUID(TestGUID(0xB, 1));
-    w.WriteShortString(name);
-    w.WriteShortString(name);
-  } else {
-    w.WriteShortString(name);
-  }
-  w.WriteAnsiString("Kommentar");
-  if (version >= 223) w.WriteAnsiString("comment");
-  w.WriteBoolean(false);                   // system data
-  if (version >= 216) w.WriteInt32(0);     // colour
-  for (int i = 0; i < 3; ++i) {            // three reference slots
-    if (version > 222) {
-      w.WriteGUID(NullGUID);
-    } else {
-      w.WriteShortString("");
-    }
-  }
-  if (version <= 211) {
-    w.WriteWideString("");                 // extra comment
-  } else {
-    w.WriteShortString("Quelle");          // source by name
-  }
-  w.WriteByte(2);                          // data quality
-  if (version >= 221) w.WriteDouble(40000);
-  if (version >= 222) w.WriteWord(1031);
+  TOldObject old;
+  old.GUID = TestGUID(0xB, 1);
+  old.DomName = old.EngName = name;
+  old.CommentEng = "comment";
+  WriteObjectRecordAt(w, version, old);
   return w.Data();
 }
 
@@ -172,10 +152,11 @@ TEST_F(FactorSetsTest, NewSetsCarryTheInitialFactors) {
   EXPECT_EQ(cost->GetEmploymentFactor(29), 8.4);
   EXPECT_EQ(cost->GetEmploymentFactor(74), 28.2);
   double others = 0;
-  for (int d = 1; d <= nTopNace; ++d)
+  for (int d = kTopNaceFirst; d <= kTopNaceLast; ++d)
     if (d != 29 && d != 74) others += std::fabs(cost->GetEmploymentFactor(d));
   EXPECT_EQ(others, 0);
-  EXPECT_EQ(cost->GetLocation(), TLocationRef::World());
+  EXPECT_EQ(cost->GetLocation(), TQ6LocationLink());
+  EXPECT_EQ(&cost->GetLocation().Location(), &LocationTree());
   EXPECT_FALSE(cost->Selected());
 
   auto ext = MakeSet<TExternalities>("E", 2);
@@ -241,10 +222,10 @@ TEST_F(FactorSetsTest, SetsRoundTripInTheNewestRecord) {
   cost->SetEscalationVC(2.5);
   cost->SetEmploymentFactor(1, 3.25);
   cost->SetEmploymentFactor(100, 7);
-  TLocationRef site;
-  site.Kind = TLocationRef::TKind::SubLocation;
-  site.Number = 1195;
-  site.GUID = TestGUID(0x10C, 7);
+  TQ6Location* plant = LocationTree().FindOrCreateCountry(1195)->CreateChildLocation(1195, "Werk");
+  ASSERT_NE(plant, nullptr);
+  plant->SetGUID(TestGUID(0x10C, 7));
+  const TQ6LocationLink site(*plant);
   cost->SetLocation(site);
   cost->SetSelected(true);
 
@@ -268,10 +249,10 @@ TEST_F(FactorSetsTest, SetsRoundTripInTheNewestRecord) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(r.Remaining(), 0u);
     EXPECT_EQ(back->ClassName(), set->ClassName());
-    EXPECT_EQ(RecordOf(*back), RecordOf(*set));
+    EXPECT_EQ(StoredRecord(*back), StoredRecord(*set));
   }
   // Field by field for one of them, so that the bytes are known to carry the values.
-  TQ6MemoryReader r(RecordOf(*cost));
+  TQ6MemoryReader r(StoredRecord(*cost));
   TCostFactor back;
   back.Load(r);
   back.FinishLoading();
@@ -282,7 +263,12 @@ TEST_F(FactorSetsTest, SetsRoundTripInTheNewestRecord) {
   EXPECT_EQ(back.GetEmploymentFactor(29), 8.4);
   EXPECT_EQ(back.GetEmploymentFactor(100), 7);
   EXPECT_EQ(back.GetLocation(), site);
+  EXPECT_EQ(back.GetLocation().Kind(), TKindLocation::lSubLocation);
+  EXPECT_EQ(back.GetLocation().Number(), 1195);
+  EXPECT_EQ(back.GetLocation().LocationGUID(), TestGUID(0x10C, 7));
+  EXPECT_EQ(back.GetLocation().Find(), plant);
   EXPECT_TRUE(back.Selected());
+  EXPECT_TRUE(Shown().empty());  // the site was found both ways
   EXPECT_EQ(back.GetName(), "Kosten <EU>");
 }
 
@@ -291,9 +277,9 @@ TEST_F(FactorSetsTest, RecordSizesOfTheNewestForm) {
   auto ghg = MakeSet<TGHGFactor>("X", 1);
   auto ext = MakeSet<TExternalities>("X", 2);
   auto cost = MakeSet<TCostFactor>("X", 3);
-  EXPECT_EQ(RecordOf(*ghg).size(), base + 1 + 32 * 8);
-  EXPECT_EQ(RecordOf(*ext).size(), base + 1 + 21 * 8);
-  EXPECT_EQ(RecordOf(*cost).size(), base + 1 + 3 * 8 + 3 + 100 * 8);  // world: kind and region only
+  EXPECT_EQ(StoredRecord(*ghg).size(), base + 1 + 32 * 8);
+  EXPECT_EQ(StoredRecord(*ext).size(), base + 1 + 21 * 8);
+  EXPECT_EQ(StoredRecord(*cost).size(), base + 1 + 3 * 8 + 3 + 100 * 8);  // world: kind and region only
 }
 
 TEST_F(FactorSetsTest, GhgRecordsOfOlderLayouts) {
@@ -351,26 +337,46 @@ TEST_F(FactorSetsTest, CostRecordsBeforeVersion238StandForGermany) {
   EXPECT_EQ(v237->InterestRate(), 0.06);
   EXPECT_EQ(v237->EscalationFAC(), 1.1);
   EXPECT_EQ(v237->EscalationVC(), 1.2);
-  EXPECT_EQ(v237->GetLocation(), TLocationRef::Country(1195));
+  EXPECT_EQ(v237->GetLocation(), CountryLink("DE"));
+  EXPECT_EQ(v237->GetLocation().Number(), 1195);
   EXPECT_EQ(v237->GetEmploymentFactor(29), 8.4);
   EXPECT_EQ(v237->GetEmploymentFactor(74), 28.2);
   EXPECT_FALSE(v237->Selected());
 
   auto v211 = LoadRecord<TCostFactor>(ObjectRecord(211, "sehr alt") + Doubles({0.04, 0, 0}), 211);
   EXPECT_EQ(v211->InterestRate(), 0.04);
-  EXPECT_EQ(v211->GetLocation(), TLocationRef::CountryOfLetters('D', 'E'));
+  EXPECT_EQ(v211->GetLocation(), CountryLink("DE"));
 
   // 238: the selected flag, the location and the employment factors follow.
   TQ6MemoryBinaryWriter w;
   w.Write(ObjectRecord(238, "neu"));
   w.WriteBoolean(true);
   w.Write(Doubles({0.05, 0, 0}));
-  TLocationRef::Country(1719).Store(w);
+  CountryLink("US").WriteToStream(w);
   for (int d = 1; d <= 100; ++d) w.WriteDouble(d);
   auto v238 = LoadRecord<TCostFactor>(w.Data(), 238);
   EXPECT_TRUE(v238->Selected());
-  EXPECT_EQ(v238->GetLocation(), TLocationRef::Country(1719));
+  EXPECT_EQ(v238->GetLocation(), CountryLink("US"));
+  EXPECT_EQ(v238->GetLocation().Number(), 1719);
   EXPECT_EQ(v238->GetEmploymentFactor(29), 29);
+}
+
+/// A cost set's record of version 243 whose location link is `location`.
+std::string CostRecordWithLocation(const std::string& location) {
+  TQ6MemoryBinaryWriter w;
+  w.Write(ObjectRecord(243, "Kosten"));
+  w.WriteBoolean(false);
+  w.Write(Doubles({0.05, 0, 0}));
+  w.Write(location);
+  w.Write(Sequence(100));
+  return w.Data();
+}
+
+std::string LocationBytes(std::int8_t kind, std::int16_t number) {
+  TQ6MemoryBinaryWriter w;
+  w.WriteInt8(kind);
+  w.WriteInt16(number);
+  return w.Data();
 }
 
 TEST_F(FactorSetsTest, DamagedLocationRecordsAreRefused) {
@@ -386,13 +392,13 @@ TEST_F(FactorSetsTest, DamagedLocationRecordsAreRefused) {
       {2, 1877, "country code 1877"},
   };
   for (const TCase& c : cases) {
-    TQ6MemoryBinaryWriter w;
-    w.WriteInt8(c.kind);
-    w.WriteInt16(c.number);
-    w.WriteGUID(NullGUID);
-    TVersionReader reader(w.Data(), 243, "x.cst");
+    TQ6MemoryBinaryWriter location;
+    location.Write(LocationBytes(c.kind, c.number));
+    location.WriteGUID(NullGUID);
+    TVersionReader reader(CostRecordWithLocation(location.Data()), 243, "x.cst");
+    TCostFactor set;
     try {
-      TLocationRef::Load(reader, "Kosten");
+      set.Load(reader);
       ADD_FAILURE() << c.fragment;
     } catch (const EQ6Error& e) {
       EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
@@ -400,33 +406,29 @@ TEST_F(FactorSetsTest, DamagedLocationRecordsAreRefused) {
     }
   }
   // A record cut short is reported as the end of the file, not as a bad value.
-  TVersionReader cut(std::string("\x01", 1), 243, "x.cst");
-  EXPECT_THROW(TLocationRef::Load(cut, "Kosten"), EQ6Error);
+  const std::string whole = CostRecordWithLocation(LocationBytes(1, 1195));
+  const std::size_t cut = whole.size() - 100 * 8 - 2;  // inside the location's number
+  TVersionReader reader(whole.substr(0, cut), 243, "x.cst");
+  TCostFactor set;
+  EXPECT_THROW(set.Load(reader), EQ6Error);
 }
 
 TEST_F(FactorSetsTest, UnknownRegionsBecomeTheWorldAfterAWarningUntilIgnored) {
-  auto regionRecord = [](std::int16_t id) {
-    TQ6MemoryBinaryWriter w;
-    TLocationRef region;
-    region.Number = id;
-    region.Store(w);
-    return w.Data();
+  auto loaded = [](std::int16_t region) {
+    return LoadRecord<TCostFactor>(CostRecordWithLocation(LocationBytes(0, region)), 243)->GetLocation();
   };
-  TVersionReader europe(regionRecord(41), 243);
-  EXPECT_EQ(TLocationRef::Load(europe, "K").Number, 41);
-  TVersionReader world(regionRecord(0), 243);  // the world as a new set writes it
-  EXPECT_EQ(TLocationRef::Load(world, "K"), TLocationRef::World());
+  EXPECT_EQ(loaded(41).Number(), 41);
+  EXPECT_EQ(loaded(41).Find(), LocationTree().GetRegion(41));
+  EXPECT_EQ(loaded(0), TQ6LocationLink());  // the world as a new set writes it
   EXPECT_TRUE(Shown().empty());
 
   Headless().ScriptAnswers({TMsgResult::OK});
-  TVersionReader bad(regionRecord(53), 243);
-  EXPECT_EQ(TLocationRef::Load(bad, "K"), TLocationRef::World());
+  EXPECT_EQ(loaded(53), TQ6LocationLink());
   Headless().ScriptAnswers({TMsgResult::Ignore});
-  TVersionReader bad2(regionRecord(-4), 243);
-  EXPECT_EQ(TLocationRef::Load(bad2, "K"), TLocationRef::World());
-  TVersionReader bad3(regionRecord(99), 243);
-  EXPECT_EQ(TLocationRef::Load(bad3, "K"), TLocationRef::World());
-  EXPECT_EQ(Shown(), (std::vector<std::string>{"Missing Location in Process: K", "Missing Location in Process: K"}));
+  EXPECT_EQ(loaded(-4), TQ6LocationLink());
+  EXPECT_EQ(loaded(99), TQ6LocationLink());
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"Missing Location in Process: Kosten",
+                                              "Missing Location in Process: Kosten"}));
   EXPECT_FALSE(Q6().MissingLocationWarning);
 }
 
@@ -634,7 +636,7 @@ TEST_F(FactorSetsTest, ChangesLowerTheCalculationStateOnlyToTurnoversComputed) {
       {"SetModified", [&] { g.SetModified(); }},
       {"SetInterestRate", [&] { k.SetInterestRate(0.04); }},
       {"SetEmploymentFactor", [&] { k.SetEmploymentFactor(5, 1); }},
-      {"SetLocation", [&] { k.SetLocation(TLocationRef::Country(1195)); }},
+      {"SetLocation", [&] { k.SetLocation(CountryLink("DE")); }},
       {"SetCO2Factor", [&] { e.SetCO2Factor(0.1); }},
       {"SetSewFactor", [&] { e.SetSewFactor(41, 1); }},
       {"SetCommentDom", [&] { e.SetCommentDom("neu"); }},
@@ -693,7 +695,7 @@ TEST_F(FactorPartFileTest, PartFilesReadBackAndRewriteIdentically) {
   ghg.SelectSet(*ghg.Set(1), true);
   TCostFactor& k = AddSet<TCostFactor>(cost, "Zins 5 %", 3);
   k.SetInterestRate(0.05);
-  k.SetLocation(TLocationRef::Country(1719));
+  k.SetLocation(CountryLink("US"));
   cost.SelectSet(k, true);
   ext.SelectSet(AddSet<TExternalities>(ext, "Schaden", 4), true);
 
@@ -710,7 +712,7 @@ TEST_F(FactorPartFileTest, PartFilesReadBackAndRewriteIdentically) {
   EXPECT_EQ(ghg2->ActObject(), ghg2->Set(1));
   EXPECT_EQ(ghg2->ActGHP(eiCH4), 28);
   EXPECT_EQ(cost2->ActInterestRate(), 0.05);
-  EXPECT_EQ(cost2->SelectedCostFactor()->GetLocation(), TLocationRef::Country(1719));
+  EXPECT_EQ(cost2->SelectedCostFactor()->GetLocation(), CountryLink("US"));
 
   base_ = Base("zwei");
   TFactorCollection* reread[] = {ghg2.get(), cost2.get(), ext2.get()};
@@ -743,7 +745,7 @@ TEST_F(FactorPartFileTest, OldProjectWithoutFlagsSelectsTheFirstSetWithOneMessag
   EXPECT_EQ(cost->ActObject(), cost->Set(0));
   EXPECT_EQ(Shown(), std::vector<std::string>{"Actual object in list Ökonomische Kennwerte set to erster"});
   EXPECT_EQ(cost->ActInterestRate(), 0.02);
-  EXPECT_EQ(cost->SelectedCostFactor()->GetLocation(), TLocationRef::Country(1195));
+  EXPECT_EQ(cost->SelectedCostFactor()->GetLocation(), CountryLink("DE"));
   EXPECT_EQ(Q6().CalcState, TCalcState::TurnoversComputed);
 }
 
@@ -757,7 +759,7 @@ TEST_F(FactorPartFileTest, MissingAndForeignPartFiles) {
   // A part file whose collection holds a set of another kind.
   TQ6MemoryBinaryWriter w;
   w.WriteInt16(kTagTCostFactor);
-  w.Write(RecordOf(*MakeSet<TCostFactor>("K", 1)));
+  w.Write(StoredRecord(*MakeSet<TCostFactor>("K", 1)));
   base_ = Base("fremd");
   WriteOldPart(base_ + ".ghg", 243, kTagTGHGCollection, {w.Data()});
   try {
@@ -786,7 +788,10 @@ TEST_F(FactorSetsTest, CalculationParameterReport) {
   EnumCalculationParameters(names, false, false, THtmlStyle::hstHeader3);
   const std::string text = names.GetText();
   EXPECT_NE(text.find("Folgende Parameter werden f&#252;r die Berechnung benutzt"), std::string::npos) << text;
-  EXPECT_NE(text.find("Kosten &lt;A&amp;B&gt;"), std::string::npos) << text;
+  EXPECT_NE(text.find("<td>&#214;konomische Kennwerte</td>\r\n<td>Kosten &lt;A&amp;B&gt;</td>"), std::string::npos)
+      << text;
+  for (const char* caption : {"<td>Treibhausgasfaktoren</td>", "<td>Externalit&#228;ten</td>"})
+    EXPECT_NE(text.find(caption), std::string::npos) << caption;
   EXPECT_EQ(text.find("<A&B>"), std::string::npos);
   EXPECT_NE(text.find("Folgende Globalschalter sind eingestellt"), std::string::npos);
   EXPECT_NE(text.find("<td>nichtstation&#228;rer Transport</td>\r\n<td>aus</td>"), std::string::npos) << text;

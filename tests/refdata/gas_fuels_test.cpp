@@ -62,12 +62,11 @@ TEST(GasComponentTable, SampleRowsAsPrinted) {
   EXPECT_EQ(GasComponent(gcCO2).Density, 1.977);
   EXPECT_EQ(GasComponent(gcN2).Density, 1.2505);
   EXPECT_EQ(GasComponent(gcC4Hi).DbColumn, "C4HI_C");
-  EXPECT_EQ(kGasDensityCO2, 1.9770867026055705);
+  EXPECT_EQ(kFuelDensityCO2, 1.9770867026055705);
 }
 
 TEST(GasComponentTable, FuelConstantsAgreeWithTheEmissionCatalogue) {
-  EXPECT_EQ(kGasDensityCO2, KonzToPpm(12));
-  EXPECT_EQ(kSolidFuelDensityCO2, KonzToPpm(12));
+  EXPECT_EQ(kFuelDensityCO2, KonzToPpm(12));
   EXPECT_EQ(kGasDensityH2S, KonzToPpm(8));
   EXPECT_EQ(GasComponent(gcH2S).Density, KonzToPpm(8));
   EXPECT_EQ(kSolidFuelMolarMassCO2, MolekularGewicht(12));
@@ -162,7 +161,6 @@ TEST(GasComputation, RescalingKeepsTheSumWhenOneShareIsReplaced) {
   GasGehaltUmrechnung(pure, 40, pure[GasIndex(gcCH4)]);
   EXPECT_EQ(pure[GasIndex(gcCH4)], 40);
 }
-
 
 // --- the gas class ------------------------------------------------------------
 
@@ -272,22 +270,18 @@ TEST(Gas, GasThatDoesNotBurn) {
   TQ6MemoryBinaryWriter w;
   w.WriteDouble(kGasNoHeatingValue);
   w.WriteDouble(kGasNoHeatingValue);
-  EXPECT_NE(ptest::StoreBytes(*gas).find(w.Data()), std::string::npos);
+  EXPECT_NE(ptest::StoredRecord(*gas).find(w.Data()), std::string::npos);
 }
 
 TEST(Gas, RecordRoundTrip) {
   TFuelEnv env;
   auto gas = NewGas(kBiogas);
   gas->SetBiogenShare(1);
-  const std::string bytes = ptest::StoreBytes(*gas);
-  bool consumed = false;
-  auto back = ptest::LoadAt<TGas>(bytes, kQ6FileVersion, &consumed);
-  EXPECT_TRUE(consumed);
+  auto back = ptest::RoundTrip(*gas);
   EXPECT_EQ(back->GasContent(), gas->GasContent());
   EXPECT_EQ(back->GetHu(), gas->GetHu());
   EXPECT_EQ(back->ESpezGewichtLHV(), gas->ESpezGewichtLHV());
   EXPECT_EQ(back->BiogenShare(), 1);
-  EXPECT_EQ(ptest::StoreBytes(*back), bytes);
 }
 
 TEST(Gas, OlderRecordsRecomputeTheHeatingValues) {

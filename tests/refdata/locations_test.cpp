@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/part_file.h"
 #include "core/safe_file.h"
+#include "core/model_test_support.h"
 #include "core/ui_services.h"
 #include "refdata/location_links.h"
 #include "refdata/name_library.h"
@@ -25,17 +26,8 @@ namespace fs = std::filesystem;
 
 TCountryCode Code(const char* letters) { return LettersToCountryCode(letters); }
 
-THeadlessUI& Headless() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
-
-/// A reader of a given format version over bytes in memory.
-class TVersionReader : public TQ6BinaryReader {
- public:
-  TVersionReader(std::string data, std::int16_t version) : TQ6BinaryReader(std::move(data)), FVersion(version) {}
-  std::int16_t Version() const override { return FVersion; }
-
- private:
-  std::int16_t FVersion;
-};
+using test::Headless;
+using test::TVersionReader;
 
 /// A file removed at the end.
 class TTempFile {

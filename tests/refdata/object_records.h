@@ -7,48 +7,77 @@
 #include "core/binary_writer.h"
 #include "core/guid.h"
 
+#include <optional>
 #include <string>
 
 namespace lirvo::test {
 
-/// The simple record and object record of a model object named `name` with the
-/// domestic comment `comment`, laid out as files of `version` hold them (212
-/// and later): no references, source "Lit" (by name before 229, else none),
-/// quality 2, last change 40000, locale 1031, reviewer null, status 0.
-inline std::string OldObjectRecord(int version, const std::string& name, const TGUID& guid,
-                                   const std::string& comment = {}) {
-  TQ6MemoryBinaryWriter w;
+/// What the old-layout writer puts into the model object part.
+struct TOldObject {
+  TGUID GUID;
+  std::string DomName = "Altprodukt";
+  std::string EngName = "Old product";
+  std::string CommentDom = "Kommentar";
+  std::optional<std::string> CommentEng;  ///< none: the domestic comment
+  TGUID Owner{0x0DE0DE00, 1, 2, {}};      ///< from version 226
+  TGUID Source{0x50C0, 1, 1, {}};         ///< from version 229
+  std::string SourceName = "Quelle";      ///< 212..228
+};
+
+/// Writes the simple and object record of a model object as a file of
+/// `version` holds it (no references; quality 2, last change 40000, locale
+/// 1031, reviewer null, status 0).
+inline void WriteObjectRecordAt(TQ6BinaryWriter& w, int version, const TOldObject& o) {
   if (version >= 230) {
-    w.WriteGUID(guid);
-    w.WriteWideString(name);
-    w.WriteWideString(name);
+    w.WriteGUID(o.GUID);
+    w.WriteWideString(o.EngName);
+    w.WriteWideString(o.DomName);
   } else if (version >= 223) {
-    w.WriteGUID(guid);
-    w.WriteShortString(name);
-    w.WriteShortString(name);
+    w.WriteGUID(o.GUID);
+    w.WriteShortString(o.EngName);
+    w.WriteShortString(o.DomName);
   } else {
-    w.WriteShortString(name);
+    w.WriteShortString(o.DomName);
   }
-  w.WriteAnsiString(comment);
-  if (version >= 223) w.WriteAnsiString(comment);
-  w.WriteBoolean(false);                  // system data
-  if (version >= 216) w.WriteInt32(0);    // colour
-  if (version > 225) w.WriteGUID(guid);   // owner
-  if (version > 229) {
-    w.WriteWord(0);                       // no references
-  } else {
-    for (int i = 0; i < 3; ++i) {         // three empty reference slots
-      if (version > 222) w.WriteGUID(NullGUID);
-      else w.WriteShortString("");
+  if (version <= 201)
+    w.WriteShortString(o.CommentDom);
+  else
+    w.WriteAnsiString(o.CommentDom);
+  if (version >= 223) w.WriteAnsiString(o.CommentEng.value_or(o.CommentDom));
+  w.WriteBoolean(false);  // no system data
+  if (version >= 216) w.WriteInt32(0);
+  if (version >= 226) w.WriteGUID(o.Owner);
+  if (version >= 202 && version <= 211) {
+    for (int i = 0; i < 3; ++i) w.WriteShortString("");
+    w.WriteWideString("");  // extra comment
+  } else if (version >= 212) {
+    if (version > 229) w.WriteWord(0);
+    const int refs = version > 229 ? 0 : 3;
+    for (int i = 0; i < refs; ++i) {
+      if (version > 222)
+        w.WriteGUID(NullGUID);
+      else
+        w.WriteShortString("");
     }
+    if (version >= 229)
+      w.WriteGUID(o.Source);
+    else
+      w.WriteShortString(o.SourceName);
   }
-  if (version >= 229) w.WriteGUID(NullGUID);  // source link
-  else w.WriteShortString("Lit");
-  w.WriteByte(2);                             // quality
-  if (version >= 221) w.WriteDouble(40000);
+  if (version >= 202) w.WriteByte(2);  // quality
+  if (version >= 221) w.WriteDouble(40000.0);
   if (version >= 222) w.WriteWord(1031);
   if (version >= 230) w.WriteGUID(NullGUID);  // reviewer
   if (version >= 232) w.WriteByte(0);         // review status
+}
+
+/// The simple record and object record of a model object named `name` with the
+/// comment `comment`, laid out as files of `version` hold them (212 and later):
+/// owned by `guid`, source "Lit" (by name before 229, else none).
+inline std::string OldObjectRecord(int version, const std::string& name, const TGUID& guid,
+                                   const std::string& comment = {}) {
+  TQ6MemoryBinaryWriter w;
+  WriteObjectRecordAt(w, version, {guid, name, name, comment, std::nullopt, guid, NullGUID, "Lit"});
   return w.Data();
 }
 

@@ -5,6 +5,8 @@
 #ifndef TESTS_REFDATA_PRODUCT_TEST_SUPPORT_H
 #define TESTS_REFDATA_PRODUCT_TEST_SUPPORT_H
 
+#include "../core/model_test_support.h"
+#include "object_records.h"
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
 #include "core/class_registry.h"
@@ -16,24 +18,23 @@
 #include "refdata/product_collection.h"
 #include "refdata/products.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace lirvo::ptest {
 
-/// A reader over bytes in memory that claims the format version of an old file.
-class TVersionReader : public TQ6BinaryReader {
+/// The version reader of the model tests, named like a product file.
+class TVersionReader : public test::TVersionReader {
  public:
   TVersionReader(std::string data, std::int16_t version, std::string fileName = "test.prd")
-      : TQ6BinaryReader(std::move(data), std::move(fileName)), FVersion(version) {}
-  std::int16_t Version() const override { return FVersion; }
-
- private:
-  std::int16_t FVersion;
+      : test::TVersionReader(std::move(data), version, std::move(fileName)) {}
 };
 
-inline THeadlessUI& Headless() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
+using test::Headless;
+using test::StoredRecord;
 
 /// A fresh context with the object model, source and product classes
 /// registered, a unit table, and an empty product and source collection in
@@ -72,13 +73,6 @@ std::unique_ptr<T> MakeProduct(const std::string& name, std::uint8_t n = 1) {
   return product;
 }
 
-/// The record the object writes (without class tag).
-inline std::string StoreBytes(const TLirvoRootObject& object) {
-  TQ6MemoryBinaryWriter writer;
-  object.Store(writer);
-  return writer.Data();
-}
-
 /// A new T loaded from `bytes` as a file of `version` would hold them; the
 /// whole record must be consumed.
 template <typename T>
@@ -91,59 +85,19 @@ std::unique_ptr<T> LoadAt(const std::string& bytes, std::int16_t version, bool* 
   return object;
 }
 
-/// What the old-layout writer puts into the model object part.
-struct TOldObject {
-  TGUID GUID;
-  std::string DomName = "Altprodukt";
-  std::string EngName = "Old product";
-  std::string CommentDom = "Kommentar";
-  std::string SourceName = "Quelle";
-};
+using test::TOldObject;
+using test::WriteObjectRecordAt;
 
-/// Writes the simple and object record of a model object as a file of
-/// `version` holds it (no references; quality 2).
-inline void WriteObjectRecordAt(TQ6BinaryWriter& w, int version, const TOldObject& o) {
-  if (version >= 230) {
-    w.WriteGUID(o.GUID);
-    w.WriteWideString(o.EngName);
-    w.WriteWideString(o.DomName);
-  } else if (version >= 223) {
-    w.WriteGUID(o.GUID);
-    w.WriteShortString(o.EngName);
-    w.WriteShortString(o.DomName);
-  } else {
-    w.WriteShortString(o.DomName);
-  }
-  if (version <= 201)
-    w.WriteShortString(o.CommentDom);
-  else
-    w.WriteAnsiString(o.CommentDom);
-  if (version >= 223) w.WriteAnsiString(o.CommentDom);
-  w.WriteBoolean(false);  // no system data
-  if (version >= 216) w.WriteInt32(0);
-  if (version >= 226) w.WriteGUID(TGUID{0x0DE0DE00, 1, 2, {}});
-  if (version >= 202 && version <= 211) {
-    for (int i = 0; i < 3; ++i) w.WriteShortString("");
-    w.WriteWideString("");
-  } else if (version >= 212) {
-    if (version > 229) w.WriteWord(0);
-    const int refs = version > 229 ? 0 : 3;
-    for (int i = 0; i < refs; ++i) {
-      if (version > 222)
-        w.WriteGUID(NullGUID);
-      else
-        w.WriteShortString("");
-    }
-    if (version >= 229)
-      w.WriteGUID(TGUID{0x50C0, 1, 1, {}});
-    else
-      w.WriteShortString(o.SourceName);
-  }
-  if (version >= 202) w.WriteByte(2);  // quality
-  if (version >= 221) w.WriteDouble(40000.0);
-  if (version >= 222) w.WriteWord(1031);
-  if (version >= 230) w.WriteGUID(NullGUID);
-  if (version >= 232) w.WriteByte(0);
+/// Stores `object`, reads the record back at the newest version into a new T
+/// and checks that every byte was read and that the copy writes the same bytes.
+template <typename T>
+std::unique_ptr<T> RoundTrip(const T& object) {
+  const std::string bytes = StoredRecord(object);
+  bool consumedAll = false;
+  auto back = LoadAt<T>(bytes, kQ6FileVersion, &consumedAll);
+  EXPECT_TRUE(consumedAll);
+  EXPECT_EQ(StoredRecord(*back), bytes);
+  return back;
 }
 
 /// What the old-layout writer puts into the product part.

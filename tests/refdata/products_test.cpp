@@ -149,11 +149,7 @@ TEST(Produkt, RecordRoundTripAtNewestVersion) {
   product->SetCostEsc(0.02);
   product->SetCAS("Öl-Äquivalent ß 64-17-5");
   product->SetProdcom(2147483647u);
-  const std::string bytes = StoreBytes(*product);
-
-  bool consumed = false;
-  auto back = LoadAt<TProdukt>(bytes, kQ6FileVersion, &consumed);
-  EXPECT_TRUE(consumed);
+  auto back = RoundTrip(*product);
   EXPECT_EQ(back->GetGUID(), product->GetGUID());
   EXPECT_EQ(back->DomName(), "Grundprodukt");
   EXPECT_EQ(back->ExtKosten(), 12.5);
@@ -161,7 +157,6 @@ TEST(Produkt, RecordRoundTripAtNewestVersion) {
   EXPECT_EQ(back->CostEsc(), 0.02);
   EXPECT_EQ(back->CAS(), "Öl-Äquivalent ß 64-17-5");
   EXPECT_EQ(back->Prodcom(), 2147483647u);
-  EXPECT_EQ(StoreBytes(*back), bytes);
 }
 
 TEST(Produkt, LongestCASSurvives) {
@@ -170,7 +165,7 @@ TEST(Produkt, LongestCASSurvives) {
   std::string cas;
   for (int i = 0; i < 65535; ++i) cas += i % 2 ? "ü" : "7";
   product->SetCAS(cas);
-  auto back = LoadAt<TProdukt>(StoreBytes(*product), kQ6FileVersion);
+  auto back = LoadAt<TProdukt>(StoredRecord(*product), kQ6FileVersion);
   EXPECT_EQ(back->CAS(), cas);
 }
 
@@ -331,7 +326,7 @@ TEST_F(ProductCheck, NewProductGetsCategoryQuietlyAndUnknownSource) {
   first.SetGeneralOC(TCategoryOC::OCProduct);
   first.SetSelectable(7, true);
   Headless().Clear();
-  auto back = LoadAt<TNichtBrennstoff>(StoreBytes(*product), kQ6FileVersion);
+  auto back = LoadAt<TNichtBrennstoff>(StoredRecord(*product), kQ6FileVersion);
   EXPECT_EQ(back->GetCategory(), &fuels);
   EXPECT_TRUE(Headless().Texts().empty());
 }

@@ -19,6 +19,7 @@ namespace {
 
 using test::Headless;
 using test::OldObjectRecord;
+using test::StoredRecord;
 using test::TestGUID;
 using test::TVersionReader;
 
@@ -37,31 +38,15 @@ class ReferenceTest : public ::testing::Test {
 
 std::unique_ptr<TReference> MakeReference(const std::string& name, TRefType type, const std::string& comment = {},
                                           const TGUID& guid = {}) {
-  auto reference = std::make_unique<TReference>();
-  reference->FinishCreation();
-  if (!guid.IsNull()) reference->SetGUID(guid);
-  reference->SetDomName(name);
-  reference->SetEngName(name);
-  reference->SetLocale(1031);
+  auto reference = test::MakeObject<TReference>(name, guid);
   reference->SetCommentDom(comment);
   reference->SetCommentEng(comment);
   reference->SetRefType(type);
   return reference;
 }
 
-std::string Stored(const TLirvoRootObject& object) {
-  TQ6MemoryBinaryWriter writer;
-  object.Store(writer);
-  return writer.Data();
-}
-
 std::unique_ptr<TReference> LoadReference(const std::string& bytes, int version, std::size_t* left = nullptr) {
-  TVersionReader reader(bytes, static_cast<std::int16_t>(version), "proj.ref");
-  auto reference = std::make_unique<TReference>();
-  reference->Load(reader);
-  reference->FinishLoading();
-  if (left) *left = reader.Remaining();
-  return reference;
+  return test::LoadRecordAt<TReference>(bytes, version, "proj.ref", left);
 }
 
 /// Installs a new-reference dialog for the test's lifetime.
@@ -143,13 +128,13 @@ TEST_F(ReferenceTest, RecordRoundTripAtTheNewestVersionIsExact) {
   auto url = MakeReference("Netz", TRefType::rtUrl, "https://example.org", TestGUID(0xEF, 3));
   auto text = MakeReference("Buch", TRefType::rtText, "Autor, Titel, 1999", TestGUID(0xEF, 4));
   for (const TReference* original : {jpg.get(), url.get(), text.get()}) {
-    const std::string bytes = Stored(*original);
+    const std::string bytes = StoredRecord(*original);
     std::size_t left = 1;
     auto read = LoadReference(bytes, kQ6FileVersion, &left);
     EXPECT_EQ(left, 0u);
     EXPECT_EQ(read->RefType(), original->RefType());
     EXPECT_EQ(read->CommentDom(), original->CommentDom());
-    EXPECT_EQ(Stored(*read), bytes);
+    EXPECT_EQ(StoredRecord(*read), bytes);
   }
 }
 
@@ -178,7 +163,7 @@ TEST_F(ReferenceTest, PictureReferenceWithoutPictureReadsBack) {
   auto tif = MakeReference("Scan", TRefType::rtTif, "", TestGUID(0xEF, 8));
   ASSERT_EQ(tif->RefData(), nullptr);
   auto next = MakeReference("Danach", TRefType::rtText, "", TestGUID(0xEF, 9));
-  const std::string bytes = Stored(*tif) + Stored(*next);
+  const std::string bytes = StoredRecord(*tif) + StoredRecord(*next);
 
   TVersionReader reader(bytes, kQ6FileVersion, "proj.ref");
   TReference first, second;
@@ -189,13 +174,13 @@ TEST_F(ReferenceTest, PictureReferenceWithoutPictureReadsBack) {
   ASSERT_NE(first.RefData(), nullptr);
   EXPECT_EQ(first.RefData()->Width(), 1);
   EXPECT_EQ(second.DomName(), "Danach");
-  EXPECT_EQ(Stored(first), Stored(*tif));
+  EXPECT_EQ(StoredRecord(first), StoredRecord(*tif));
 }
 
 TEST_F(ReferenceTest, DamagedPictureIsRefused) {
   auto jpg = MakeReference("Foto", TRefType::rtJpg, "", TestGUID(0xEF, 10));
   jpg->SetRefData(TBitmap::MakeBlank(4, 4));
-  const std::string bytes = Stored(*jpg);
+  const std::string bytes = StoredRecord(*jpg);
   const std::size_t picture = bytes.size() - jpg->RefData()->Bytes().size();
   std::string tooLarge = bytes;
   tooLarge[picture + 4] = 0x10;  // the header's size now exceeds the data

@@ -39,13 +39,13 @@ TEST(SolidFuelTables, NamesColumnsAndConstants) {
   EXPECT_EQ(kSolidFuelDbColumns[8], "A_CONT");
   EXPECT_EQ(kSolidFuelMolarMassCO2, 44.00995);
   EXPECT_EQ(kSolidFuelMolarMassC, 12.01115);
-  EXPECT_EQ(kSolidFuelMolarMassSO2, 64.0628);
+  EXPECT_EQ(kFuelMolarMassSO2, 64.0628);
   EXPECT_EQ(kSolidFuelMolarMassS, 32.064);
   EXPECT_EQ(kSolidFuelMolarMassHCl, 36.46097);
   EXPECT_EQ(kSolidFuelMolarMassCl, 35.453);
   EXPECT_EQ(kSolidFuelMolarMassHF, 20.00637);
   EXPECT_EQ(kSolidFuelMolarMassF, 18.9984);
-  EXPECT_EQ(kSolidFuelDensityCO2, 1.9770867026055705);
+  EXPECT_EQ(kFuelDensityCO2, 1.9770867026055705);
 }
 
 TEST(SolidFuelTables, BasisFromAByteIsRangeChecked) {
@@ -167,7 +167,6 @@ TEST(SolidFuelComputation, LiquidByNamesOfOldFiles) {
   EXPECT_FALSE(SolidFuelIsLiquidByNames("ÖL", "OIL", "DIESEL"));  // case-sensitive
 }
 
-
 // --- the fuel class -----------------------------------------------------------
 
 using namespace ftest;
@@ -283,7 +282,7 @@ TEST(FBrennstoff, RefusedContentsLeaveTheFuelUnchanged) {
   TFuelEnv env;
   auto coal = NewFuel(kHardCoal);
   coal->SetHu(28.61504);
-  const std::string before = ptest::StoreBytes(*coal);
+  const std::string before = ptest::StoredRecord(*coal);
   const std::string name = coal->GetName();
   const std::string contentError = "error in fuel content data";
 
@@ -301,7 +300,7 @@ TEST(FBrennstoff, RefusedContentsLeaveTheFuelUnchanged) {
   EXPECT_EQ(RangeErrorOf([&] { coal->SetSfContentES(sCA, TEditState::es_waf, 1); }),
             "Cannot set ash content for fuel " + name);
   EXPECT_EQ(RangeErrorOf([&] { coal->SetSfContentES(sCS, TEditState::es_waf, 100); }), contentError);
-  EXPECT_EQ(ptest::StoreBytes(*coal), before);
+  EXPECT_EQ(ptest::StoredRecord(*coal), before);
 }
 
 TEST(FBrennstoff, ContentsOnTheDryBases) {
@@ -363,10 +362,7 @@ TEST(FBrennstoff, RecordRoundTrip) {
   oil->SetIsLiquid(true);
   oil->SetEditState(TEditState::es_waf);
   oil->SetHu(42.5);
-  const std::string bytes = ptest::StoreBytes(*oil);
-  bool consumed = false;
-  auto back = ptest::LoadAt<TFBrennstoff>(bytes, kQ6FileVersion, &consumed);
-  EXPECT_TRUE(consumed);
+  auto back = ptest::RoundTrip(*oil);
   EXPECT_EQ(back->Composition().Content, oil->Composition().Content);
   EXPECT_EQ(back->Composition().HeavyMetals, oil->Composition().HeavyMetals);
   EXPECT_EQ(back->Density(), 0.85);
@@ -375,7 +371,6 @@ TEST(FBrennstoff, RecordRoundTrip) {
   EXPECT_EQ(back->GetHu(), oil->GetHu());
   EXPECT_EQ(back->GetHo(), oil->GetHo());
   EXPECT_EQ(back->CorFactorWf(), oil->CorFactorWf());
-  EXPECT_EQ(ptest::StoreBytes(*back), bytes);
 }
 
 // The record of a version-`version` file holding the hard coal, named as given.

@@ -1,0 +1,486 @@
+#include "project/project.h"
+
+#include "core/binary_reader.h"
+#include "core/binary_writer.h"
+#include "core/class_registry.h"
+#include "core/collection_reader.h"
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/lirvo_collection.h"
+#include "core/lirvo_object.h"
+#include "core/part_file.h"
+#include "core/sources.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "processes/conversion.h"
+#include "processes/extraction.h"
+#include "processes/process_collection.h"
+#include "processes/prozess.h"
+#include "processes/transport.h"
+#include "project/scenario_collection.h"
+#include "refdata/categories.h"
+#include "refdata/factor_sets.h"
+#include "refdata/locations.h"
+#include "refdata/nace.h"
+#include "refdata/product_collection.h"
+#include "refdata/products.h"
+#include "refdata/references.h"
+#include "refdata/snap.h"
+#include "refdata/solid_liquid_fuels.h"
+#include "refdata/standards.h"
+
+#include <cstddef>
+#include <map>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lirvo {
+
+namespace {
+
+std::size_t Index(TCollectionSlot slot) { return static_cast<std::size_t>(slot); }
+
+/// What the project layer knows of each slot: the collection class's tag and
+/// its HTML folder (asked of the collection itself when there is one).
+struct TSlotInfo {
+  TCollectionSlot Slot;
+  std::int16_t Tag;
+  const char* HtmlDir;
+};
+
+constexpr std::array<TSlotInfo, kCollectionSlotCount> kSlotInfo{{
+    {TCollectionSlot::Products, kTagTProductCollection, "prd"},
+    {TCollectionSlot::Processes, kTagTProcessCollection, "prc"},
+    {TCollectionSlot::Scenarios, kTagTScenarioCollection, "scn"},
+    {TCollectionSlot::Categories, kTagTCategoryCollection, "cat"},
+    {TCollectionSlot::References, kTagTReferenceCollection, "ref"},
+    {TCollectionSlot::Externalities, kTagTExternalitiesCollection, "ext"},
+    {TCollectionSlot::GHGFactors, kTagTGHGCollection, "gwp"},
+    {TCollectionSlot::CostFactors, kTagTCostCollection, "mny"},
+    {TCollectionSlot::Standards, kTagTStandardCollection, "std"},
+    {TCollectionSlot::Sources, kTagTSourceCollection, "sou"},
+}};
+
+const TSlotInfo& InfoOf(TCollectionSlot slot) { return kSlotInfo[Index(slot)]; }
+
+/// The order in which an object is looked up by GUID (and link texts are matched).
+constexpr std::array<TCollectionSlot, kCollectionSlotCount> kFindOrder{
+    TCollectionSlot::Products,   TCollectionSlot::Processes,   TCollectionSlot::GHGFactors,
+    TCollectionSlot::Standards,  TCollectionSlot::Categories,  TCollectionSlot::References,
+    TCollectionSlot::CostFactors, TCollectionSlot::Externalities, TCollectionSlot::Scenarios,
+    TCollectionSlot::Sources,
+};
+
+/// The order in which collections are freed at program end.
+constexpr std::array<TCollectionSlot, kCollectionSlotCount> kFreeOrder{
+    TCollectionSlot::Externalities, TCollectionSlot::CostFactors, TCollectionSlot::GHGFactors,
+    TCollectionSlot::Scenarios,     TCollectionSlot::Processes,   TCollectionSlot::Products,
+    TCollectionSlot::Categories,    TCollectionSlot::Standards,   TCollectionSlot::References,
+    TCollectionSlot::Sources,
+};
+
+/// The two processes whose presence marks a data set descending from the standard data.
+constexpr TGUID kStandardDataMarker1{0x0E0B2B39, 0x9043, 0x11D3, {0xB2, 0xC8, 0x00, 0x80, 0xC8, 0x94, 0x1B, 0x49}};
+constexpr TGUID kStandardDataMarker2{0x09E168B1, 0xA92F, 0x11D3, {0xB4, 0x2D, 0xAE, 0x71, 0x86, 0xF0, 0x92, 0x0C}};
+
+template <typename T>
+T* As(TLirvoCollection* collection) {
+  return dynamic_cast<T*>(collection);
+}
+
+std::unique_ptr<TProject>& Holder() {
+  // The program-wide tree's own storage is set up first, so that it is torn
+  // down after the holder, whose project hands the tree back on the way out.
+  (void)HasLocationTree();
+  static std::unique_ptr<TProject> holder;
+  return holder;
+}
+
+}  // namespace
+
+std::int16_t CollectionTagOfSlot(TCollectionSlot slot) { return InfoOf(slot).Tag; }
+
+// ---- TProject -------------------------------------------------------------------------------
+
+TProject::TProject() = default;
+
+TProject::~TProject() {
+  if (FCurrent) Detach();
+  for (TCollectionSlot slot : kFreeOrder) FCollections[Index(slot)].reset();
+  FLocationTree.reset();
+}
+
+std::unique_ptr<TProject> TProject::CreateEmpty() {
+  auto project = std::make_unique<TProject>();
+  for (const TSlotInfo& info : kSlotInfo) {
+    std::unique_ptr<TLirvoList> created = CollectionClasses().Create(info.Tag);
+    if (auto* collection = dynamic_cast<TLirvoCollection*>(created.get())) {
+      created.release();
+      project->SetCollection(info.Slot, std::unique_ptr<TLirvoCollection>(collection));
+    }
+  }
+  project->SetLocationTree(BuildLocationTree());
+  project->MarkSaved();
+  return project;
+}
+
+TLirvoCollection* TProject::Collection(TCollectionSlot slot) const { return FCollections[Index(slot)].get(); }
+
+std::unique_ptr<TLirvoCollection> TProject::SetCollection(TCollectionSlot slot,
+                                                          std::unique_ptr<TLirvoCollection> collection) {
+  std::unique_ptr<TLirvoCollection> previous = std::exchange(FCollections[Index(slot)], std::move(collection));
+  if (FCurrent) Q6().ProjectCollections.Set(slot, FCollections[Index(slot)].get());
+  return previous;
+}
+
+TQ6Location* TProject::LocationTree() const {
+  if (!FCurrent) return FLocationTree.get();
+  return HasLocationTree() ? &lirvo::LocationTree() : nullptr;
+}
+
+std::unique_ptr<TQ6Location> TProject::SetLocationTree(std::unique_ptr<TQ6Location> tree) {
+  if (FCurrent) return lirvo::SetLocationTree(std::move(tree));
+  return std::exchange(FLocationTree, std::move(tree));
+}
+
+TProductCollection* TProject::Products() const { return As<TProductCollection>(Collection(TCollectionSlot::Products)); }
+TSourceCollection* TProject::Sources() const { return As<TSourceCollection>(Collection(TCollectionSlot::Sources)); }
+TCategoryCollection* TProject::Categories() const {
+  return As<TCategoryCollection>(Collection(TCollectionSlot::Categories));
+}
+TReferenceCollection* TProject::References() const {
+  return As<TReferenceCollection>(Collection(TCollectionSlot::References));
+}
+TProcessCollection* TProject::Processes() const {
+  return As<TProcessCollection>(Collection(TCollectionSlot::Processes));
+}
+TScenarioCollection* TProject::Scenarios() const {
+  return As<TScenarioCollection>(Collection(TCollectionSlot::Scenarios));
+}
+TStandardCollection* TProject::Standards() const {
+  return As<TStandardCollection>(Collection(TCollectionSlot::Standards));
+}
+TGHGCollection* TProject::GHGFactors() const { return As<TGHGCollection>(Collection(TCollectionSlot::GHGFactors)); }
+TCostCollection* TProject::CostFactors() const { return As<TCostCollection>(Collection(TCollectionSlot::CostFactors)); }
+TExternalitiesCollection* TProject::Externalities() const {
+  return As<TExternalitiesCollection>(Collection(TCollectionSlot::Externalities));
+}
+
+bool TProject::IsLoaded() const { return ListCount(Collection(TCollectionSlot::Products)) > 0; }
+
+std::string TProject::BaseName() const {
+  const TLirvoCollection* products = Collection(TCollectionSlot::Products);
+  if (ListCount(products) == 0 || products->FileName().empty()) return {};
+  const std::string& name = products->FileName();
+  const std::size_t dot = name.rfind('.');
+  return products->DirName() + (dot == std::string::npos ? name : name.substr(0, dot));
+}
+
+void TProject::Attach() {
+  for (const TSlotInfo& info : kSlotInfo) Q6().ProjectCollections.Set(info.Slot, Collection(info.Slot));
+  // A tree installed while no project was current belongs to nobody; it goes.
+  lirvo::SetLocationTree(std::move(FLocationTree));
+  FCurrent = true;
+}
+
+void TProject::Detach() {
+  for (const TSlotInfo& info : kSlotInfo)
+    if (Q6().ProjectCollections.Get(info.Slot) == Collection(info.Slot))
+      Q6().ProjectCollections.Set(info.Slot, nullptr);
+  FLocationTree = lirvo::SetLocationTree(nullptr);
+  FCurrent = false;
+}
+
+// ---- Unsaved changes ----------------------------------------------------------------------------
+
+std::string TProject::LocationRecords() const {
+  const TQ6Location* tree = LocationTree();
+  if (!tree) return {};
+  TQ6MemoryBinaryWriter writer;
+  if (const TQ6Location* first = AsLocation(tree->Child())) first->ExportToStream(writer);
+  return writer.Data();
+}
+
+bool TProject::LocationsModified() const {
+  const TQ6Location* tree = LocationTree();
+  if (!tree) return false;
+  return tree->Modified() || LocationRecords() != FSavedLocations;
+}
+
+bool TProject::HasUnsavedChanges() const {
+  for (const auto& collection : FCollections)
+    if (collection && collection->Modified()) return true;
+  return LocationsModified();
+}
+
+void TProject::MarkSaved() {
+  for (const auto& collection : FCollections)
+    if (collection) collection->SetModified(false);
+  if (TQ6Location* tree = LocationTree()) tree->SetModified(false);
+  FSavedLocations = LocationRecords();
+}
+
+// ---- Lookups ------------------------------------------------------------------------------------
+
+TLirvoObject* TProject::FindObjectByGuid(const TGUID& guid) const {
+  try {
+    for (TCollectionSlot slot : kFindOrder) {
+      const TLirvoCollection* collection = Collection(slot);
+      if (!collection) continue;
+      if (TLirvoRootObject* found = collection->GetLirvoObjectByGUID(guid)) return dynamic_cast<TLirvoObject*>(found);
+    }
+  } catch (const std::exception& e) {
+    Q6().UI().ShowMessage(std::string(e.what()) + " @FindQ6Object", TMsgKind::Error);
+  }
+  return nullptr;
+}
+
+TLirvoSimpleObject* TProject::GetObjectFromLinkText(const std::string& text) const {
+  TLirvoSimpleObject* result = nullptr;
+  try {
+    const std::size_t brace = text.find('{');
+    const std::string kind = text.substr(0, brace == std::string::npos ? text.size() : brace);
+    const std::string_view guidText =
+        brace == std::string::npos ? std::string_view{} : std::string_view(text).substr(brace, 38);
+    const TGUID guid = StringToGUID(guidText);
+    for (TCollectionSlot slot : kFindOrder) {
+      const TLirvoCollection* collection = Collection(slot);
+      const std::string dir = collection ? collection->HtmlDirName() : std::string(InfoOf(slot).HtmlDir);
+      if (dir.empty() || kind.find(dir) == std::string::npos) continue;
+      result = collection ? dynamic_cast<TLirvoSimpleObject*>(collection->GetLirvoObjectByGUID(guid)) : nullptr;
+    }
+    if (kind.find("loc") != std::string::npos) {
+      const TQ6Location* tree = LocationTree();
+      result = tree ? tree->GetLocationByGUID(guid) : nullptr;
+    }
+  } catch (const std::exception& e) {
+    Q6().UI().ShowMessage(std::string(e.what()) + " @GetQ6Object", TMsgKind::Error);
+  }
+  return result;
+}
+
+// ---- Repairs ------------------------------------------------------------------------------------
+
+bool TProject::FixUpAllCollections() {
+  for (TCollectionSlot slot : kAllCollectionSlots) {
+    TLirvoCollection* collection = Collection(slot);
+    if (collection && !collection->FixUp()) return false;
+  }
+  TQ6Location* tree = LocationTree();
+  return !tree || tree->FixUp();
+}
+
+// A duplicate GUID is repaired so that every link keeps the object it meant:
+// a link means the first object of its own collection that holds its GUID.
+//  1. The objects to renew are found first: every later holder of a GUID,
+//     noting whether an earlier holder sits in the same collection.
+//  2. Later holders within one collection are renewed at once: a link of that
+//     collection holding the GUID means the first holder, which keeps it.
+//  3. Every collection is written to memory and thrown away: writing resolves
+//     each link (quietly) and keeps its target, now that every GUID names one
+//     object per collection.
+//  4. The later holders in other collections are renewed; the links resolved
+//     in step 3 still point at them.
+//  5. Every collection is rewritten from its own records, in which each link
+//     carries the current GUID of its target, so that no link keeps an old
+//     GUID that would resolve elsewhere (or nowhere) once its cache is dropped.
+bool TProject::FixDuplicateGUIDs() {
+  struct TRepair {
+    TLirvoRootObject* Object;
+    bool SameCollection;
+    std::string Name;
+  };
+  std::map<TGUID, std::uint16_t, TGUIDLess> holders;  // GUID -> bit set of the slots holding it
+  std::vector<TRepair> repairs;
+  for (TCollectionSlot slot : kAllCollectionSlots) {
+    const TLirvoCollection* collection = Collection(slot);
+    if (!collection) continue;
+    const auto bit = static_cast<std::uint16_t>(1u << Index(slot));
+    for (const auto& object : collection->Items()) {
+      if (!object) continue;
+      auto [entry, isNew] = holders.try_emplace(object->GetGUID(), bit);
+      if (isNew) continue;
+      repairs.push_back({object.get(), (entry->second & bit) != 0, object->GetName()});
+      entry->second |= bit;
+    }
+  }
+  if (repairs.empty()) return true;
+
+  // A new GUID must not be one the project holds already.
+  auto renew = [&holders](TLirvoRootObject& object) {
+    do {
+      object.CreateGUID();
+    } while (holders.count(object.GetGUID()) != 0);
+    holders.emplace(object.GetGUID(), 0);
+  };
+  for (const TRepair& repair : repairs)
+    if (repair.SameCollection) renew(*repair.Object);
+  for (const auto& collection : FCollections) {
+    if (!collection) continue;
+    TQ6MemoryBinaryWriter resolveAll;
+    collection->StoreBody(resolveAll, nullptr);
+  }
+  for (const TRepair& repair : repairs)
+    if (!repair.SameCollection) renew(*repair.Object);
+  RereadCollections();
+
+  for (const TRepair& repair : repairs) Q6().UI().ShowMessage("Fixing duplicate GUID @" + repair.Name);
+  Q6().UI().ShowMessage("Please save data using new filename");
+  return false;
+}
+
+void TProject::RereadCollections() {
+  // Everything is written before anything is replaced: a replaced collection
+  // would make the links of the ones not yet written resolve anew.
+  std::array<std::string, kCollectionSlotCount> records;
+  for (const TSlotInfo& info : kSlotInfo) {
+    const TLirvoCollection* collection = Collection(info.Slot);
+    if (!collection) continue;
+    TQ6MemoryBinaryWriter writer;
+    collection->StoreBody(writer, nullptr);
+    records[Index(info.Slot)] = writer.Data();
+  }
+  std::vector<std::unique_ptr<TLirvoCollection>> replaced;
+  for (const TSlotInfo& info : kSlotInfo) {
+    const TLirvoCollection* old = Collection(info.Slot);
+    if (!old) continue;
+    TQ6MemoryReader reader(records[Index(info.Slot)]);
+    std::unique_ptr<TLirvoCollection> fresh = ReadCollection(reader, nullptr);
+    fresh->SetFileName(old->DirName() + old->FileName());
+    if (const TLirvoObject* active = old->ActObject())
+      fresh->SetActObject(dynamic_cast<TLirvoObject*>(fresh->GetLirvoObjectByGUID(active->GetGUID())));
+    if (const auto* factors = dynamic_cast<const TFactorCollection*>(old)) {
+      auto* freshFactors = dynamic_cast<TFactorCollection*>(fresh.get());
+      const TQ6Factor* selected = factors->SelectedObject();
+      if (freshFactors && selected)
+        freshFactors->SetSelectedObject(
+            dynamic_cast<TQ6Factor*>(freshFactors->GetLirvoObjectByGUID(selected->GetGUID())));
+    }
+    fresh->SetModified(true);
+    replaced.push_back(SetCollection(info.Slot, std::move(fresh)));
+  }
+  Q6().LowerCalcState(TCalcState::OutOfDate);
+}
+
+bool TProject::CheckOutdatedData() const {
+  const TLirvoCollection* processes = Collection(TCollectionSlot::Processes);
+  if (!processes) return false;
+  if (processes->GetLirvoObjectByGUID(kStandardDataMarker1) || processes->GetLirvoObjectByGUID(kStandardDataMarker2))
+    return false;
+  Q6().UI().ShowMessage(Tr("Sie arbeiten mit einem veralteten Lirvo-Datensatz") + "\r" +
+                            Tr("Ein Merging der Daten mit anderen Lirvo-Projekten ist nicht möglich !"),
+                        TMsgKind::Warning);
+  return true;
+}
+
+// ---- The current project ------------------------------------------------------------------------
+
+TProject& CurrentProject() {
+  if (!Holder()) SetCurrentProject(std::make_unique<TProject>());
+  return *Holder();
+}
+
+bool HasCurrentProject() { return Holder() != nullptr; }
+
+namespace {
+
+/// Whether a process of the current project lies inside `location`.
+bool LocationInUse(const TQ6Location& location) {
+  const TProcessCollection* processes = HasCurrentProject() ? Holder()->Processes() : nullptr;
+  if (!processes) return false;
+  for (const auto& object : processes->Items()) {
+    const auto* process = dynamic_cast<const TProzess*>(object.get());
+    if (process && process->MatchesLocation(&location)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project) {
+  std::unique_ptr<TProject> previous = std::move(Holder());
+  if (previous) previous->Detach();
+  Holder() = std::move(project);
+  if (!Holder()) {
+    SetProjectBaseNameProvider({});
+    SetLocationUseCheck({});
+    return previous;
+  }
+  Holder()->Attach();
+  SetProjectBaseNameProvider([] { return HasCurrentProject() ? Holder()->BaseName() : std::string(); });
+  SetLocationUseCheck(LocationInUse);
+  return previous;
+}
+
+TScopedProject::TScopedProject() : TScopedProject(std::make_unique<TProject>()) {}
+
+TScopedProject::TScopedProject(std::unique_ptr<TProject> project)
+    : FPrevious(SetCurrentProject(std::move(project))) {}
+
+TScopedProject::~TScopedProject() { SetCurrentProject(std::move(FPrevious)); }
+
+// ---- Program-wide operations --------------------------------------------------------------------
+
+bool CheckProjectLoaded() {
+  if (HasCurrentProject() && CurrentProject().IsLoaded()) return true;
+  Q6().UI().ShowMessage(Tr("Kein Projekt geladen"), TMsgKind::Warning);
+  return false;
+}
+
+TLirvoObject* FindObjectByGuid(const TGUID& guid) { return CurrentProject().FindObjectByGuid(guid); }
+
+TLirvoSimpleObject* GetObjectFromLinkText(const std::string& text) {
+  return CurrentProject().GetObjectFromLinkText(text);
+}
+
+bool FixUpAllCollections() { return CurrentProject().FixUpAllCollections(); }
+
+bool FixDuplicateGUIDs() { return CurrentProject().FixDuplicateGUIDs(); }
+
+bool CheckOutdatedData() { return CurrentProject().CheckOutdatedData(); }
+
+void FreeGlobalCollections() { SetCurrentProject(nullptr); }
+
+// ---- Class registration -------------------------------------------------------------------------
+
+namespace {
+
+/// One group of classes registered together, known by one of its tags.
+struct TRegistration {
+  bool IsCollection;  ///< the tag names a collection class
+  std::int16_t Tag;
+  void (*Register)();
+};
+
+/// In the order of start-up.
+constexpr TRegistration kRegistrations[] = {
+    {true, kTagTLirvoCollection, RegisterObjectModelClasses},
+    {false, kTagTQ6Location, RegisterLocationClasses},
+    {false, kTagTQ6Snap, RegisterSnapClasses},
+    {false, kTagTQ6Nace, RegisterNaceClasses},
+    {false, kTagTLirvoScenario, RegisterScenarioClasses},
+    {false, kTagTQ6Source, RegisterSourceClasses},
+    {false, kTagTReference, RegisterReferenceClasses},
+    {false, kTagTStandard, RegisterStandardClasses},
+    {false, kTagTCostFactor, RegisterFactorSetClasses},
+    {false, kTagTProzess, RegisterProcessClasses},
+    {false, kTagTUmwandlung, RegisterConversionClasses},
+    {false, kTagTImmatTransport, RegisterTransportClasses},
+    {false, kTagTPEGewinnung, RegisterExtractionClasses},
+    {false, kTagTProdukt, RegisterProductClasses},
+    {false, kTagTFBrennstoff, RegisterFuelClasses},
+    {false, kTagTCategory, RegisterCategoryClasses},
+};
+
+}  // namespace
+
+void RegisterAllModelClasses() {
+  for (const TRegistration& group : kRegistrations) {
+    const bool registered =
+        group.IsCollection ? FindCollectionClass(group.Tag) != nullptr : FindObjectClass(group.Tag) != nullptr;
+    if (!registered) group.Register();
+  }
+}
+
+}  // namespace lirvo

@@ -1,0 +1,224 @@
+/// The project: one object that owns the collections of a data set and its
+/// location tree, the program-wide current project that the model reaches
+/// through the collection slots, and the lookups, repairs and checks that work
+/// across all collections of a project.
+#ifndef PROJECT_PROJECT_H
+#define PROJECT_PROJECT_H
+
+#include "core/guid.h"
+#include "core/project_slots.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace lirvo {
+
+class TCategoryCollection;
+class TCostCollection;
+class TExternalitiesCollection;
+class TGHGCollection;
+class TLirvoCollection;
+class TLirvoObject;
+class TLirvoSimpleObject;
+class TProcessCollection;
+class TProductCollection;
+class TQ6Location;
+class TReferenceCollection;
+class TScenarioCollection;
+class TSourceCollection;
+class TStandardCollection;
+
+/// The class tag of the collection class that belongs in `slot`.
+std::int16_t CollectionTagOfSlot(TCollectionSlot slot);
+
+/// One data set: a collection per slot and the location tree.
+///
+/// The project owns its collections and its tree. While it is the current
+/// project (SetCurrentProject) its collections stand in the context's slots,
+/// so links of its objects resolve in its own collections, and its tree is
+/// the program-wide location tree (it is held there meanwhile); a project that
+/// is not current keeps its tree itself. A collection or tree replaced in a
+/// current project is replaced in the slots too.
+class TProject {
+ public:
+  /// A project without collections and without location tree.
+  TProject();
+  /// Leaves the slots and the program-wide tree first when it is current, then
+  /// frees its collections in the order of the program end: externalities,
+  /// cost factors, greenhouse-gas factors, scenarios, processes, products,
+  /// categories, standards, references, sources, location tree.
+  ~TProject();
+  TProject(const TProject&) = delete;
+  TProject& operator=(const TProject&) = delete;
+
+  /// A project with an empty collection of the registered class of every slot
+  /// (slots whose class is not registered stay empty) and a freshly built
+  /// location tree.
+  static std::unique_ptr<TProject> CreateEmpty();
+
+  // ---- Contents --------------------------------------------------------------------
+
+  /// The collection of `slot`; nullptr when the project has none. Borrowed.
+  TLirvoCollection* Collection(TCollectionSlot slot) const;
+  /// Takes `collection` (may be nullptr) into `slot` and hands the previous one
+  /// to the caller.
+  std::unique_ptr<TLirvoCollection> SetCollection(TCollectionSlot slot, std::unique_ptr<TLirvoCollection> collection);
+  /// The location tree; nullptr when the project has none. Borrowed.
+  TQ6Location* LocationTree() const;
+  /// Takes `tree` (may be nullptr) and hands the previous one to the caller.
+  std::unique_ptr<TQ6Location> SetLocationTree(std::unique_ptr<TQ6Location> tree);
+
+  /// Typed views of the slots; nullptr when the project has none (or the slot
+  /// holds a collection of another class). Borrowed.
+  TProductCollection* Products() const;
+  TSourceCollection* Sources() const;
+  TCategoryCollection* Categories() const;
+  TReferenceCollection* References() const;
+  TGHGCollection* GHGFactors() const;
+  TCostCollection* CostFactors() const;
+  TExternalitiesCollection* Externalities() const;
+  TProcessCollection* Processes() const;
+  TScenarioCollection* Scenarios() const;
+  TStandardCollection* Standards() const;
+
+  /// True while this project stands in the slots.
+  bool IsCurrent() const { return FCurrent; }
+  /// True when the products collection holds at least one object.
+  bool IsLoaded() const;
+  /// Folder and base file name (no extension) of the products collection's
+  /// file; empty while the products collection is missing or empty.
+  std::string BaseName() const;
+
+  // ---- Facts of the files it was read from -------------------------------------------
+
+  /// The products file's format version (0: not read from files).
+  std::int16_t FileVersion = 0;
+  /// The creator line of the products file's header.
+  std::string Creator;
+  /// The processes file was found in its old form (".prc"), the scenarios file
+  /// in its old form (".scn"). Saving writes the current forms and clears them.
+  bool OldProcessFile = false;
+  bool OldScenarioFile = false;
+
+  // ---- Unsaved changes -----------------------------------------------------------------
+
+  /// True when a collection of any slot (sources included) has its modified
+  /// flag set or the location tree differs from what was last read or saved.
+  bool HasUnsavedChanges() const;
+  /// True when the location tree differs from what was last read or saved (or
+  /// its root was marked modified).
+  bool LocationsModified() const;
+  /// Clears the modified flags of the collections and the tree and remembers
+  /// the tree as saved.
+  void MarkSaved();
+
+  // ---- Lookups and repairs ------------------------------------------------------------
+
+  /// The object with `guid`, searched in products, processes, greenhouse-gas
+  /// factors, standards, categories, references, cost factors, externalities,
+  /// scenarios and sources (first hit); locations and owners are not searched.
+  /// nullptr when none has it. A failure is shown with " @FindQ6Object" and
+  /// answers nullptr. Borrowed.
+  TLirvoObject* FindObjectByGuid(const TGUID& guid) const;
+  /// The target of an HTML hot-spot link text "<kind>{GUID}": every collection
+  /// (in the order of FindObjectByGuid) whose HTML folder name occurs in the
+  /// kind makes the result its object with the GUID (a later match replaces an
+  /// earlier one, also by none); "loc" in the kind makes it the location node.
+  /// A text that cannot be read is shown with " @GetQ6Object" and answers what
+  /// was found before (none). Borrowed.
+  TLirvoSimpleObject* GetObjectFromLinkText(const std::string& text) const;
+  /// FixUp of products, processes, scenarios, categories, references,
+  /// externalities, greenhouse-gas factors, cost factors, standards, sources
+  /// and last the location tree; missing ones are skipped and none runs after
+  /// the first that failed. True when all that ran succeeded.
+  bool FixUpAllCollections();
+  /// Gives every later holder of a GUID already held by an earlier object (in
+  /// the order of the slots, objects in list order; locations are not walked)
+  /// a new GUID, showing "Fixing duplicate GUID @" + its name, and after any
+  /// repair "Please save data using new filename". Links keep the objects they
+  /// meant (see the implementation). True when no duplicate was found.
+  bool FixDuplicateGUIDs();
+  /// True, after the message "Sie arbeiten mit einem veralteten
+  /// Lirvo-Datensatz" CR "Ein Merging der Daten mit anderen Lirvo-Projekten ist
+  /// nicht möglich !", when processes exist and neither of the two processes
+  /// that mark the standard data is among them; otherwise false and silent.
+  bool CheckOutdatedData() const;
+
+ private:
+  friend std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project);
+
+  /// Puts the collections into the slots and the tree into the program-wide place.
+  void Attach();
+  /// Takes the tree back and empties the slots that hold this project's collections.
+  void Detach();
+  /// Rewrites every collection from its own records (in memory), so that every
+  /// link stores the GUID of the object it resolved to.
+  void RereadCollections();
+  /// The bytes the location part would hold now (empty without tree).
+  std::string LocationRecords() const;
+
+  std::array<std::unique_ptr<TLirvoCollection>, kCollectionSlotCount> FCollections;
+  /// The tree while the project is not current; while it is, the tree is held
+  /// program-wide (refdata's LocationTree).
+  std::unique_ptr<TQ6Location> FLocationTree;
+  bool FCurrent = false;
+  std::string FSavedLocations;
+};
+
+// ---- The current project -----------------------------------------------------------------
+
+/// The current project; an empty one (no collections) is installed on first use.
+TProject& CurrentProject();
+/// True while a current project is installed.
+bool HasCurrentProject();
+/// Makes `project` (may be nullptr) the current project and hands the previous
+/// one to the caller (no longer current). Installs the project base name
+/// provider (the current project's BaseName) and the location use check (a
+/// sublocation is in use while a process of the current project lies in it).
+std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project);
+
+/// Installs a project for its lifetime and restores the previous one after
+/// (tests): an empty one (no collections), or the one given.
+class TScopedProject {
+ public:
+  TScopedProject();
+  explicit TScopedProject(std::unique_ptr<TProject> project);
+  ~TScopedProject();
+  TScopedProject(const TScopedProject&) = delete;
+  TScopedProject& operator=(const TScopedProject&) = delete;
+  TProject& operator*() const { return CurrentProject(); }
+  TProject* operator->() const { return &CurrentProject(); }
+
+ private:
+  std::unique_ptr<TProject> FPrevious;
+  bool FHadPrevious;
+};
+
+// ---- The program-wide operations (on the current project) -----------------------------
+
+/// True when the current project holds at least one product; otherwise the
+/// message "Kein Projekt geladen" and false.
+bool CheckProjectLoaded();
+/// CurrentProject().FindObjectByGuid.
+TLirvoObject* FindObjectByGuid(const TGUID& guid);
+/// CurrentProject().GetObjectFromLinkText.
+TLirvoSimpleObject* GetObjectFromLinkText(const std::string& text);
+/// CurrentProject().FixUpAllCollections.
+bool FixUpAllCollections();
+/// CurrentProject().FixDuplicateGUIDs.
+bool FixDuplicateGUIDs();
+/// CurrentProject().CheckOutdatedData.
+bool CheckOutdatedData();
+/// Frees the current project (program end).
+void FreeGlobalCollections();
+
+/// Registers every persistent class of the model in the order of start-up.
+/// Groups already registered in the current registries are skipped, so it may
+/// be called more than once.
+void RegisterAllModelClasses();
+
+}  // namespace lirvo
+
+#endif

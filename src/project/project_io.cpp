@@ -1,0 +1,708 @@
+#include "project/project_io.h"
+
+#include "core/binary_writer.h"
+#include "core/class_registry.h"
+#include "core/collection_reader.h"
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/file_extensions.h"
+#include "core/lirvo_collection.h"
+#include "core/lirvo_object.h"
+#include "core/part_file.h"
+#include "core/settings.h"
+#include "core/sources.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "core/utilities.h"
+#include "processes/process_collection.h"
+#include "processes/prozess.h"
+#include "processes/turnover_list.h"
+#include "project/project.h"
+#include "project/scenario_collection.h"
+#include "refdata/categories.h"
+#include "refdata/factor_sets.h"
+#include "refdata/locations.h"
+#include "refdata/product_collection.h"
+#include "refdata/references.h"
+#include "refdata/standards.h"
+
+#include <cstdint>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace lirvo {
+
+namespace fs = std::filesystem;
+
+std::string ProgramFilesPath;
+
+namespace {
+
+constexpr std::int32_t kTurnoverStartMarker = 0x1E1E1E1E;
+constexpr std::int32_t kTurnoverEndMarker = 0x0F0F0F0F;
+constexpr int kLoadSteps = 13;
+constexpr int kSaveSteps = 13;
+constexpr const char* kProgramVersion = "2.43";
+
+TPartWriteHook& PartWriteHook() {
+  static TPartWriteHook hook;
+  return hook;
+}
+
+// ---- Names ------------------------------------------------------------------------------------
+
+/// The products file to open and the base of a project's file name.
+struct TProjectFile {
+  std::string OpenName;  ///< the products file (".prd" added to a name without extension)
+  std::string Base;      ///< folder and name without extension
+  bool Backup = false;   ///< the extension holds "~": a backup project
+};
+
+/// `fileName` without the extension of its last path element.
+std::string StripExtension(const std::string& fileName) {
+  const std::string ext = fs::path(fileName).extension().string();
+  return fileName.substr(0, fileName.size() - ext.size());
+}
+
+TProjectFile SplitProjectFile(const std::string& fileName) {
+  const std::string ext = fs::path(fileName).extension().string();
+  if (ext.empty()) return {fileName + kProductsExt, fileName, false};
+  return {fileName, StripExtension(fileName), ext.find('~') != std::string::npos};
+}
+
+bool FileExists(const std::string& name) {
+  std::error_code ec;
+  return fs::is_regular_file(name, ec);
+}
+
+/// True when `file` lies below `folder` (path prefix, case-sensitive); false for no folder.
+bool IsBelow(const std::string& file, const std::string& folder) {
+  if (folder.empty()) return false;
+  std::error_code ec;
+  std::string f = fs::absolute(file, ec).lexically_normal().string();
+  std::string d = fs::absolute(folder, ec).lexically_normal().string();
+  if (d.empty()) return false;
+  if (d.back() != '/') d += '/';
+  return f.rfind(d, 0) == 0;
+}
+
+// ---- Reading parts ------------------------------------------------------------------------------
+
+/// Reads a collection body that must be of the collection class `T` holding model objects only.
+template <typename T>
+std::unique_ptr<T> ReadPartCollection(TQ6BinaryReader& reader, IProgress* progress) {
+  std::unique_ptr<TLirvoCollection> read = ReadCollection(reader, progress);
+  auto* typed = dynamic_cast<T*>(read.get());
+  if (!typed || read->RegID() != T::kRegID)
+    throw EQ6Error(reader.FileName() + ": holds a " + std::string(read->ClassName()) + " instead of a " +
+                   std::string(T::kClassName));
+  for (int i = 0; i < typed->Count(); ++i)
+    if (!typed->Object(i))
+      throw EQ6Error(reader.FileName() + ", object " + std::to_string(i + 1) + ": a " +
+                     std::string(typed->GetObject(i)->ClassName()) + " cannot be part of " + typed->Bezeichnung());
+  read.release();
+  return std::unique_ptr<T>(typed);
+}
+
+/// Opens the first of `current` and `old` that exists (the current form
+/// first); `oldForm` tells whether the old one was opened. nullptr when neither exists.
+std::unique_ptr<TQ6BinaryFileReader> OpenEitherForm(const std::string& baseName, bool backup, const char* current,
+                                                     const char* old, bool& oldForm) {
+  oldForm = false;
+  if (auto reader = OpenProjectPartFile(current, {}, true, baseName, backup)) return reader;
+  oldForm = true;
+  if (auto reader = OpenProjectPartFile(old, {}, true, baseName, backup)) return reader;
+  oldForm = false;
+  return nullptr;
+}
+
+/// The categories (sorted by name); a missing file says so, also to a quiet load, as
+/// the other loaders of reference data do.
+std::unique_ptr<TCategoryCollection> ReadCategoriesPart(const std::string& baseName, bool backup,
+                                                        IProgress* progress) {
+  std::unique_ptr<TQ6BinaryFileReader> reader =
+      OpenProjectPartFile(kCategoriesExt, Tr("Kategorien"), false, baseName, backup);
+  if (!reader) return std::make_unique<TCategoryCollection>();
+  std::unique_ptr<TCategoryCollection> categories = ReadPartCollection<TCategoryCollection>(*reader, progress);
+  categories->ReSort();
+  return categories;
+}
+
+/// Sets NotifyWindows off and ProjectLoading on for its lifetime.
+class TLoadingFlags {
+ public:
+  TLoadingFlags() : FNotify(Q6().NotifyWindows) {
+    Q6().NotifyWindows = false;
+    Q6().ProjectLoading = true;
+  }
+  ~TLoadingFlags() {
+    Q6().NotifyWindows = FNotify;
+    Q6().ProjectLoading = false;
+  }
+  TLoadingFlags(const TLoadingFlags&) = delete;
+  TLoadingFlags& operator=(const TLoadingFlags&) = delete;
+
+ private:
+  bool FNotify;
+};
+
+/// Makes a new project current for its lifetime; unless committed, the
+/// previous project comes back as it was (with the calculation state and the
+/// extension switch) and the new one is freed.
+class TProjectSwap {
+ public:
+  explicit TProjectSwap(std::unique_ptr<TProject> fresh)
+      : FCalcState(Q6().CalcState), FOldExtensions(OldFileExtensions),
+        FPrevious(SetCurrentProject(std::move(fresh))) {}
+  ~TProjectSwap() { Rollback(); }
+  TProjectSwap(const TProjectSwap&) = delete;
+  TProjectSwap& operator=(const TProjectSwap&) = delete;
+
+  /// The new project stays current; the previous one is freed.
+  void Commit() {
+    FDone = true;
+    FPrevious.reset();
+  }
+  /// The previous project becomes current again; the new one is freed.
+  void Rollback() {
+    if (FDone) return;
+    FDone = true;
+    SetCurrentProject(std::move(FPrevious));
+    Q6().CalcState = FCalcState;
+    OldFileExtensions = FOldExtensions;
+  }
+
+ private:
+  TCalcState FCalcState;
+  bool FOldExtensions;
+  std::unique_ptr<TProject> FPrevious;
+  bool FDone = false;
+};
+
+/// What the loader learns from the products file's version.
+struct TVersionFacts {
+  bool FixedItemsNeeded;     ///< 225 or older
+  bool UpgradeWarning;       ///< below 243
+  bool OlderProductNotice;   ///< 216 or older (counts with an old processes file only)
+  bool OutdatedDataCheck;    ///< 230 or older
+  explicit TVersionFacts(int version)
+      : FixedItemsNeeded(version <= 225), UpgradeWarning(version < kQ6FileVersion),
+        OlderProductNotice(version <= 216), OutdatedDataCheck(version <= 230) {}
+};
+
+/// Reads every part into `project` (the current one) and makes the repairs
+/// that belong to reading.
+void ReadProjectParts(TProject& project, TQ6BinaryFileReader& productsFile, const TProjectFile& file,
+                      IProgress* progress) {
+  const std::string& base = file.Base;
+  const bool backup = file.Backup;
+  project.SetCollection(TCollectionSlot::Products, ReadPartCollection<TProductCollection>(productsFile, progress));
+  project.FileVersion = productsFile.Version();
+  project.Creator = productsFile.Creator();
+
+  project.SetCollection(TCollectionSlot::Sources, LoadSourcesPart(base, backup, progress));
+  LoadLocationsPart(project, base, backup, progress);
+  project.SetCollection(TCollectionSlot::Categories, ReadCategoriesPart(base, backup, progress));
+  project.SetCollection(TCollectionSlot::References, LoadReferencesPart(base, backup));
+  project.SetCollection(TCollectionSlot::GHGFactors, LoadGhgFactors(progress, base, backup));
+  project.SetCollection(TCollectionSlot::CostFactors, LoadCostFactors(progress, base, backup));
+  project.SetCollection(TCollectionSlot::Externalities, LoadExternalities(progress, base, backup));
+  project.SetCollection(TCollectionSlot::Processes,
+                        LoadProcessesPart(base, backup, progress, project.OldProcessFile));
+  project.SetCollection(TCollectionSlot::Scenarios,
+                        LoadScenariosPart(base, backup, progress, project.OldScenarioFile));
+  project.SetCollection(TCollectionSlot::Standards, LoadStandardsPart(progress, base, backup));
+  // What reading itself flagged is what the files hold; repairs from here on count as changes.
+  project.MarkSaved();
+
+  if (progress) progress->SetMessage(Tr("Aufräumen und prüfen"), true);
+  if (TVersionFacts(project.FileVersion).FixedItemsNeeded) {
+    project.Categories()->CreateFixedItems();
+    project.Products()->CreateFixedItems();
+  }
+  TSourceCollection& sources = *project.Sources();
+  if (sources.IsEmpty()) {
+    Q6().UI().ShowMessage("Creating new sources file");
+    CheckSourcesOfAllCollections();
+  }
+  sources.ReSort();
+  project.FixDuplicateGUIDs();
+}
+
+/// The notices after a successful load (unless quiet).
+void ShowLoadNotices(const TProject& project, bool quiet) {
+  if (quiet) return;
+  const TVersionFacts facts(project.FileVersion);
+  if (facts.OlderProductNotice && project.OldProcessFile)
+    Q6().UI().ShowMessage(
+        "This file seems to be an old data file of an earlier product of the LIRVO family.\r\n"
+        "The calculation has changed since then.\r\n"
+        "Please read 'readme.htm'.",
+        TMsgKind::Warning);
+  if (facts.UpgradeWarning)
+    Q6().UI().ShowMessage(Tr("Sie haben ein Lirvo Projekt mit einer älteren Dateiversion geladen.") + "\r\n" +
+                              Tr("Wenn sie speichern, wird das Dateiformat verändert, so dass") + "\r\n" +
+                              Tr("sie nur mit der aktuellen Lirvo Version weiterarbeiten können.") + "\r\n" +
+                              Tr("Besser ist es den Standarddatensatz zu laden") + "\r\n" +
+                              Tr("und dann diese Daten hinzu zu laden."),
+                          TMsgKind::Warning);
+  if (facts.OutdatedDataCheck) project.CheckOutdatedData();
+}
+
+// ---- Writing parts --------------------------------------------------------------------------------
+
+/// The parts of a saved project in the order they are written.
+enum class TPartKind : std::uint8_t { Collection, Locations, TurnoverCache };
+struct TSavePart {
+  TPartKind Kind;
+  TCollectionSlot Slot;
+  const char* Ext;
+};
+constexpr TSavePart kSaveOrder[] = {
+    {TPartKind::Collection, TCollectionSlot::Products, kProductsExt},
+    {TPartKind::Locations, TCollectionSlot::Products, kLocationsExt},
+    {TPartKind::Collection, TCollectionSlot::Sources, kSourcesExt},
+    {TPartKind::Collection, TCollectionSlot::GHGFactors, kGHGFactorsExt},
+    {TPartKind::Collection, TCollectionSlot::CostFactors, kCostFactorsExt},
+    {TPartKind::Collection, TCollectionSlot::Externalities, kExternalitiesExt},
+    {TPartKind::Collection, TCollectionSlot::Processes, kProcessesExt},
+    {TPartKind::Collection, TCollectionSlot::Standards, kStandardsExt},
+    {TPartKind::Collection, TCollectionSlot::Categories, kCategoriesExt},
+    {TPartKind::Collection, TCollectionSlot::References, kReferencesExt},
+    {TPartKind::Collection, TCollectionSlot::Scenarios, kScenariosExt},
+    {TPartKind::TurnoverCache, TCollectionSlot::Processes, kTurnoverCacheExt},
+};
+
+/// The part files of one save: each written to its temporary file and kept
+/// there until every part is written; then all are put in place. Destroyed
+/// before that, it removes the temporary files and the previous files stay.
+class TPartSet {
+ public:
+  /// Starts the part `target`; with `askOverwrite` an existing file is
+  /// replaced only after the question (Cancel raises EAbort).
+  TQ6FileWriter& Start(const fs::path& target, bool askOverwrite) {
+    FParts.push_back({target, std::make_unique<TQ6FileWriter>(target, askOverwrite)});
+    return *FParts.back().Writer;
+  }
+  /// The part started last is complete.
+  void Finish() {
+    const TPart& part = FParts.back();
+    if (PartWriteHook()) PartWriteHook()(part.Target);
+    part.Writer->Flush();
+  }
+  /// `target` is to be removed when the parts are put in place.
+  void Remove(const fs::path& target) { FRemovals.push_back(target); }
+  /// Puts every part in place, then removes what is no longer wanted.
+  void CommitAll() {
+    for (const TPart& part : FParts) part.Writer->Commit();
+    for (const fs::path& target : FRemovals) {
+      std::error_code ec;
+      fs::remove(target, ec);
+    }
+  }
+
+ private:
+  struct TPart {
+    fs::path Target;
+    std::unique_ptr<TQ6FileWriter> Writer;
+  };
+  std::vector<TPart> FParts;
+  std::vector<fs::path> FRemovals;
+};
+
+void WriteLocationRecords(const TQ6Location& tree, TQ6BinaryWriter& writer) {
+  if (const TQ6Location* first = AsLocation(tree.Child())) first->ExportToStream(writer);
+}
+
+void WriteCollectionPart(TPartSet& parts, const TProject& project, const TSavePart& part, const std::string& base,
+                         bool askOverwrite, IProgress* progress) {
+  const TLirvoCollection* collection = project.Collection(part.Slot);
+  if (!collection) throw EQ6Error(base + part.Ext + ": the project holds no collection for this part");
+  if (progress) {
+    progress->SetMessage(collection->Bezeichnung(), true);
+    progress->SetMaxCounter(collection->Count() - 1);
+  }
+  TQ6FileWriter& writer = parts.Start(base + part.Ext, askOverwrite);
+  collection->StoreBody(writer, progress);
+  parts.Finish();
+}
+
+/// Writes every part of `project` under `base` and puts them in place.
+void WriteProjectParts(TProject& project, const std::string& base, bool quiet, IProgress* progress) {
+  TPartSet parts;
+  for (const TSavePart& part : kSaveOrder) {
+    switch (part.Kind) {
+      case TPartKind::Collection:
+        WriteCollectionPart(parts, project, part, base, !quiet && part.Slot == TCollectionSlot::Products, progress);
+        break;
+      case TPartKind::Locations: {
+        const TQ6Location* tree = project.LocationTree();
+        if (!tree) throw EQ6Error(base + part.Ext + ": the project holds no location tree");
+        WriteLocationRecords(*tree, parts.Start(base + part.Ext, false));
+        parts.Finish();
+        break;
+      }
+      case TPartKind::TurnoverCache: {
+        const TLirvoCollection* processes = project.Collection(TCollectionSlot::Processes);
+        if (CountTurnoverCaches(processes) == 0) {
+          parts.Remove(base + part.Ext);
+          break;
+        }
+        WriteTurnoverCache(*processes, parts.Start(base + part.Ext, false), progress);
+        parts.Finish();
+        break;
+      }
+    }
+  }
+  parts.CommitAll();
+}
+
+void ReportWriteError(const std::exception& e, std::string* failure) {
+  Q6().UI().ShowMessage(Tr("Schreibfehler") + "\r\n" + e.what(), TMsgKind::Error);
+  if (failure) *failure = e.what();
+}
+
+/// Appends the objects of `file` to `collection`; a missing file shows "File <shown> does not exist".
+void AppendPart(TLirvoCollection& collection, const std::string& file, const std::string& shown,
+                IProgress* progress) {
+  if (progress) progress->SetMessage(collection.Bezeichnung(), true);
+  if (!FileExists(file)) {
+    Q6().UI().ShowMessage("File " + shown + " does not exist");
+    return;
+  }
+  std::unique_ptr<TQ6BinaryFileReader> reader = TQ6BinaryFileReader::Open(file);
+  collection.AppendFrom(*reader, 0, progress);
+}
+
+/// The file of a part that exists in two forms: the current one unless only the old one exists.
+std::string EitherForm(const std::string& base, const char* current, const char* old) {
+  if (!FileExists(base + current) && FileExists(base + old)) return base + old;
+  return base + current;
+}
+
+}  // namespace
+
+// ---- Loading ------------------------------------------------------------------------------------
+
+std::unique_ptr<TSourceCollection> LoadSourcesPart(const std::string& baseName, bool backup, IProgress* progress) {
+  std::unique_ptr<TQ6BinaryFileReader> reader = OpenProjectPartFile(kSourcesExt, Tr("Quellen"), true, baseName, backup);
+  if (!reader) return std::make_unique<TSourceCollection>();
+  return ReadPartCollection<TSourceCollection>(*reader, progress);
+}
+
+void LoadLocationsPart(TProject& project, const std::string& baseName, bool backup, IProgress* progress) {
+  if (progress) progress->SetMessage(Tr("Ortsbezüge"), true);
+  // The tree is installed before records are placed: nodes find their tree through the project.
+  project.SetLocationTree(BuildLocationTree());
+  std::unique_ptr<TQ6BinaryFileReader> reader =
+      OpenProjectPartFile(kLocationsExt, Tr("Ortsbezüge"), true, baseName, backup);
+  if (!reader) {
+    Q6().UI().ShowMessage(Tr("Die Datei mit den Ortsbezügen wurde nicht gefunden.") + "\r\n" +
+                          Tr("Eine neue Datei wurde aufgebaut."));
+    return;
+  }
+  project.LocationTree()->AppendFrom(*reader);
+}
+
+std::unique_ptr<TProcessCollection> LoadProcessesPart(const std::string& baseName, bool backup, IProgress* progress,
+                                                      bool& oldForm) {
+  std::unique_ptr<TQ6BinaryFileReader> reader =
+      OpenEitherForm(baseName, backup, kProcessesExt, kOldProcessesExt, oldForm);
+  if (!reader) return std::make_unique<TProcessCollection>();
+  std::unique_ptr<TProcessCollection> processes = ReadPartCollection<TProcessCollection>(*reader, progress);
+  for (int i = 0; i < processes->Count(); ++i)
+    if (!processes->Process(i))
+      throw EQ6Error(reader->FileName() + ", object " + std::to_string(i + 1) + ": a " +
+                     std::string(processes->GetObject(i)->ClassName()) + " is no process");
+  processes->Update();
+  return processes;
+}
+
+std::unique_ptr<TScenarioCollection> LoadScenariosPart(const std::string& baseName, bool backup, IProgress* progress,
+                                                       bool& oldForm) {
+  std::unique_ptr<TQ6BinaryFileReader> reader =
+      OpenEitherForm(baseName, backup, kScenariosExt, kOldScenariosExt, oldForm);
+  if (!reader) return std::make_unique<TScenarioCollection>();
+  std::unique_ptr<TScenarioCollection> scenarios = ReadPartCollection<TScenarioCollection>(*reader, progress);
+  for (int i = 0; i < scenarios->Count(); ++i)
+    if (!scenarios->Scenario(i))
+      throw EQ6Error(reader->FileName() + ", object " + std::to_string(i + 1) + ": a " +
+                     std::string(scenarios->GetObject(i)->ClassName()) + " is no scenario");
+  return scenarios;
+}
+
+bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) {
+  if (fileName.empty()) return false;
+  const TProjectFile file = SplitProjectFile(fileName);
+  std::unique_ptr<TQ6BinaryFileReader> productsFile = TQ6BinaryFileReader::Open(file.OpenName);
+  const bool makeBackup = BackupAllowed(file.OpenName, quiet) && BackupIsDue(file.OpenName);
+
+  TLoadingFlags flags;
+  std::unique_ptr<IProgress> progress;
+  if (!quiet) {
+    progress = Q6().UI().CreateProgressWindow(Tr("Laden der Daten"), kLoadSteps + (makeBackup ? 1 : 0), false);
+    progress->SetMessage(Tr("Produkte"), false);
+  }
+  TProjectSwap swap(std::make_unique<TProject>());
+  try {
+    ReadProjectParts(CurrentProject(), *productsFile, file, progress.get());
+  } catch (const std::exception& e) {
+    swap.Rollback();
+    if (failure) *failure = e.what();
+    if (!quiet) {
+      ShowIgnoredException(Tr("Projektlesefehler"), e);
+      Q6().UI().ShowMessage(
+          Tr("Daten wurden nicht bzw. nicht vollständig geladen. Bitte prüfen Sie, ob ein Backup verfügbar ist."),
+          TMsgKind::Error);
+    }
+    return false;
+  }
+  swap.Commit();
+  TProject& project = CurrentProject();
+  Q6().LowerCalcState(TCalcState::OutOfDate);
+  // The collection names its file in the form it was read from until the next save.
+  OldFileExtensions = project.OldProcessFile;
+  productsFile.reset();
+
+  try {
+    Q6().Settings().SetProjectFN(fileName);
+    if (makeBackup) {
+      if (progress) progress->SetMessage(Tr("Erstelle Datensicherung"), true);
+      ProcessMessages();
+      BackupProjectFiles(file.OpenName);
+    }
+    ShowLoadNotices(project, quiet);
+  } catch (const std::exception& e) {
+    // The project is loaded; what went wrong after is only reported.
+    if (failure) *failure = e.what();
+    if (!quiet) ShowIgnoredException(Tr("Projektlesefehler"), e);
+  }
+  return true;
+}
+
+// ---- Saving -------------------------------------------------------------------------------------
+
+int CountTurnoverCaches(const TLirvoCollection* processes) {
+  if (!processes) return 0;
+  int count = 0;
+  for (const auto& object : processes->Items()) {
+    const auto* process = dynamic_cast<const TProzess*>(object.get());
+    if (process && process->TurnoverList()) ++count;
+  }
+  return count;
+}
+
+void WriteTurnoverCache(const TLirvoCollection& processes, TQ6BinaryWriter& writer, IProgress* progress) {
+  const int count = CountTurnoverCaches(&processes);
+  if (progress) {
+    progress->SetMessage(Tr("Gerechnete Umsätze"), true);
+    progress->SetMaxCounter(count);
+  }
+  writer.WriteInt32(count);
+  int running = 0;
+  for (const auto& object : processes.Items()) {
+    const auto* process = dynamic_cast<const TProzess*>(object.get());
+    TQ6TurnoverList* cache = process ? process->TurnoverList() : nullptr;
+    if (!cache) continue;
+    if (progress) progress->SetItem(++running);
+    cache->SetBaseGUID(process->GetGUID());
+    writer.WriteInt32(kTurnoverStartMarker);
+    writer.WriteGUID(cache->BaseGUID());
+    writer.WriteDouble(cache->LastCalculation());
+    writer.WriteInt32(cache->Count());
+    for (int i = 0; i < cache->Count(); ++i) {
+      const TQ6Turnover& entry = cache->Entry(i);
+      writer.WriteGUID(entry.GUID);
+      writer.WriteDouble(entry.Turnover);
+    }
+    writer.WriteInt32(kTurnoverEndMarker);
+  }
+}
+
+TPartWriteHook SetPartWriteHook(TPartWriteHook hook) { return std::exchange(PartWriteHook(), std::move(hook)); }
+
+bool SaveProject(bool quiet, std::string* failure) {
+  TProject& project = CurrentProject();
+  if (!project.IsLoaded()) return false;
+  const std::string base = project.BaseName();
+  if (base.empty()) return false;
+
+  std::unique_ptr<IProgress> progress;
+  if (!quiet) {
+    progress = Q6().UI().CreateProgressWindow(Tr("Speichern der Daten"), kSaveSteps, false);
+    progress->SetMessage(Tr("Produkte"), false);
+  }
+  try {
+    WriteProjectParts(project, base, quiet, progress.get());
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::exception& e) {
+    ReportWriteError(e, failure);
+    return false;
+  }
+  project.MarkSaved();
+  project.OldProcessFile = false;
+  project.OldScenarioFile = false;
+  OldFileExtensions = false;
+  return true;
+}
+
+bool SaveLocationsPart() {
+  const TProject& project = CurrentProject();
+  const std::string base = project.BaseName();
+  const TQ6Location* tree = project.LocationTree();
+  if (base.empty() || !tree) return false;
+  try {
+    TPartSet parts;
+    WriteLocationRecords(*tree, parts.Start(base + kLocationsExt, false));
+    parts.Finish();
+    parts.CommitAll();
+  } catch (const std::exception& e) {
+    ReportWriteError(e, nullptr);
+    return false;
+  }
+  return true;
+}
+
+bool SaveTurnoverFile(IProgress* progress) {
+  const TProject& project = CurrentProject();
+  const std::string base = project.BaseName();
+  if (base.empty()) return false;
+  try {
+    TPartSet parts;
+    const TLirvoCollection* processes = project.Collection(TCollectionSlot::Processes);
+    if (CountTurnoverCaches(processes) == 0) {
+      parts.Remove(base + kTurnoverCacheExt);
+    } else {
+      WriteTurnoverCache(*processes, parts.Start(base + kTurnoverCacheExt, false), progress);
+      parts.Finish();
+    }
+    parts.CommitAll();
+  } catch (const std::exception& e) {
+    ReportWriteError(e, nullptr);
+    return false;
+  }
+  return true;
+}
+
+void SetProjectFileName(const std::string& fileName) {
+  if (fileName.empty()) return;
+  TLirvoCollection* products = CurrentProject().Collection(TCollectionSlot::Products);
+  if (!products) return;
+  Q6().Settings().SetProjectFN(fileName);
+  products->SetFileName(fs::path(fileName).has_extension() ? fileName : fileName + kProductsExt);
+}
+
+// ---- Appending ----------------------------------------------------------------------------------
+
+void ImportProjectData(const std::string& fileName) {
+  if (fileName.empty()) return;
+  if (!CheckProjectLoaded()) return;
+  TProject& project = CurrentProject();
+  const std::string base = StripExtension(fileName);
+  std::unique_ptr<IProgress> progress = Q6().UI().CreateProgressWindow(Tr("Importieren von Daten"), kLoadSteps, false);
+
+  if (FileExists(base + kLocationsExt)) {
+    progress->SetMessage(Tr("Ortsbezüge"), true);
+    std::unique_ptr<TQ6BinaryFileReader> reader = TQ6BinaryFileReader::Open(base + kLocationsExt);
+    if (!project.LocationTree()) project.SetLocationTree(BuildLocationTree());
+    project.LocationTree()->AppendFrom(*reader);
+  }
+  struct TAppend {
+    TCollectionSlot Slot;
+    const char* Ext;
+    const char* OldExt;
+  };
+  constexpr TAppend kAppendOrder[] = {
+      {TCollectionSlot::Sources, kSourcesExt, nullptr},
+      {TCollectionSlot::Categories, kCategoriesExt, nullptr},
+      {TCollectionSlot::References, kReferencesExt, nullptr},
+      {TCollectionSlot::Standards, kStandardsExt, nullptr},
+      {TCollectionSlot::GHGFactors, kGHGFactorsExt, nullptr},
+      {TCollectionSlot::CostFactors, kCostFactorsExt, nullptr},
+      {TCollectionSlot::Externalities, kExternalitiesExt, nullptr},
+      {TCollectionSlot::Products, kProductsExt, nullptr},
+      {TCollectionSlot::Processes, kProcessesExt, kOldProcessesExt},
+  };
+  for (const TAppend& part : kAppendOrder) {
+    TLirvoCollection* collection = project.Collection(part.Slot);
+    if (!collection) continue;
+    const std::string file = part.OldExt ? EitherForm(base, part.Ext, part.OldExt) : base + part.Ext;
+    AppendPart(*collection, file, base, progress.get());
+  }
+  if (TLirvoCollection* processes = project.Collection(TCollectionSlot::Processes)) processes->Update();
+  if (TLirvoCollection* scenarios = project.Collection(TCollectionSlot::Scenarios))
+    AppendPart(*scenarios, EitherForm(base, kScenariosExt, kOldScenariosExt), base, progress.get());
+}
+
+// ---- Backups ------------------------------------------------------------------------------------
+
+void InitProgramFilesPath() { ProgramFilesPath = GetProgramFilesDir(); }
+
+std::string BackupFileName(const std::string& baseName, const std::string& extension) {
+  return ProjectPartFileName(baseName, extension, true);
+}
+
+bool BackupIsDue(const std::string& fileName) {
+  const std::string base = StripExtension(fileName);
+  const std::string products = base + kProductsExt;
+  const std::string backup = BackupFileName(base, kProductsExt);
+  std::error_code ec;
+  const fs::file_time_type backupTime = fs::last_write_time(backup, ec);
+  if (ec) return true;
+  const fs::file_time_type productsTime = fs::last_write_time(products, ec);
+  if (ec) return false;  // nothing to copy
+  return productsTime != backupTime;
+}
+
+bool BackupAllowed(const std::string& fileName, bool quiet) {
+  if (quiet || SplitProjectFile(fileName).Backup) return false;
+  if (!Q6().Settings().CreateBackup()) return false;
+  return !IsBelow(fileName, ProgramFilesPath) && !IsBelow(fileName, Q6().InstallDataDir().string());
+}
+
+void BackupProjectFiles(const std::string& fileName) {
+  const std::string base = StripExtension(fileName);
+  const bool oldProcesses = HasCurrentProject() && CurrentProject().OldProcessFile;
+  const bool oldScenarios = HasCurrentProject() && CurrentProject().OldScenarioFile;
+  const std::string parts[] = {kStandardsExt,
+                               kCategoriesExt,
+                               kProductsExt,
+                               kReferencesExt,
+                               kGHGFactorsExt,
+                               kCostFactorsExt,
+                               kExternalitiesExt,
+                               oldProcesses ? kOldProcessesExt : kProcessesExt,
+                               oldScenarios ? kOldScenariosExt : kScenariosExt,
+                               kLocationsExt,
+                               kSourcesExt};
+  for (const std::string& ext : parts) CopyFileTo(base + ext, BackupFileName(base, ext), false);
+}
+
+// ---- The user's view ----------------------------------------------------------------------------
+
+bool AskSaveChanges() {
+  if (!HasCurrentProject() || !CurrentProject().HasUnsavedChanges()) return true;
+  const std::string text =
+      TrFormat("Die Datenänderungen wurden bisher nicht gespeichert. %s löscht das geladene Projekt, wenn Sie "
+               "fortfahren. ",
+               "LIRVO") +
+      "\r\n" + Tr("Möchten Sie jetzt lieber speichern ?");
+  switch (Q6().UI().Ask(text, TMsgButtons::YesNoCancel)) {
+    case TMsgResult::Yes:
+      return SaveProject(false);
+    case TMsgResult::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string MainCaption() {
+  if (HasCurrentProject() && CurrentProject().IsLoaded())
+    return TrFormat("%s - LIRVO", CurrentProject().BaseName());
+  return Tr("LIRVO - Version") + " " + kProgramVersion;
+}
+
+}  // namespace lirvo

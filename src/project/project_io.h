@@ -1,0 +1,172 @@
+/// Loading, saving and appending projects: the part files of a project, the
+/// loaders of the parts, the backup copies made when a project is opened, the
+/// turnover cache written beside a saved project, the question before unsaved
+/// changes are lost and the main window's title.
+#ifndef PROJECT_PROJECT_IO_H
+#define PROJECT_PROJECT_IO_H
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace lirvo {
+
+class IProgress;
+class TLirvoCollection;
+class TProcessCollection;
+class TProject;
+class TQ6BinaryWriter;
+class TQ6Location;
+class TScenarioCollection;
+class TSourceCollection;
+
+/// The extensions of the part files (the processes and scenarios parts also
+/// exist in an older form, which is read but never written).
+inline constexpr const char* kProductsExt = ".prd";
+inline constexpr const char* kSourcesExt = ".q6s";
+inline constexpr const char* kLocationsExt = ".ggr";
+inline constexpr const char* kCategoriesExt = ".cat";
+inline constexpr const char* kReferencesExt = ".ref";
+inline constexpr const char* kGHGFactorsExt = ".ghg";
+inline constexpr const char* kCostFactorsExt = ".cst";
+inline constexpr const char* kExternalitiesExt = ".ext";
+inline constexpr const char* kProcessesExt = ".prz";
+inline constexpr const char* kOldProcessesExt = ".prc";
+inline constexpr const char* kScenariosExt = ".szn";
+inline constexpr const char* kOldScenariosExt = ".scn";
+inline constexpr const char* kStandardsExt = ".std";
+inline constexpr const char* kTurnoverCacheExt = ".q6to";
+
+// ---- Loading ------------------------------------------------------------------------------
+
+/// Reads a project into a new project object and makes it the current project.
+///
+/// `fileName` names the products file; without extension ".prd" is added. An
+/// extension containing "~" opens a backup project: every part is read from
+/// its backup copy, no backup is made, and saving writes the regular files.
+/// Opening the products file raises (nothing changes) when it cannot be read
+/// or its version is not supported. The parts are then read in the fixed
+/// order (products, sources, locations, categories, references, greenhouse-gas
+/// factors, cost factors, externalities, processes, scenarios, standards);
+/// meanwhile the new project is the current one, so its links resolve in its
+/// own collections. Only when every part was read does the new project stay
+/// current (the previous one is freed); a failure brings the previous project
+/// back as it was, shows "Projektlesefehler" with the cause (unless `quiet`),
+/// puts the cause into `failure` when given, and answers false. `quiet` (the
+/// automation server) shows no progress window, questions or notices and
+/// makes no backup.
+bool LoadProject(const std::string& fileName, bool quiet, std::string* failure = nullptr);
+
+/// The part loaders. Each reads its part of the project `baseName` (the
+/// backup copy with `backup`) and answers what it read, or for a missing file
+/// the empty collection (tree) the part starts with; damaged files raise
+/// EQ6Error naming the file. `progress` may be nullptr.
+/// The sources (".q6s"); a missing file gives an empty collection silently.
+std::unique_ptr<TSourceCollection> LoadSourcesPart(const std::string& baseName, bool backup, IProgress* progress);
+/// Builds a new location tree and installs it in `project`, then appends the
+/// records of ".ggr"; a missing file shows "Die Datei mit den Ortsbezügen
+/// wurde nicht gefunden." and "Eine neue Datei wurde aufgebaut." (also when
+/// quiet) and keeps the built tree.
+void LoadLocationsPart(TProject& project, const std::string& baseName, bool backup, IProgress* progress);
+/// The processes: ".prz" first, ".prc" only when that is missing (`oldForm`
+/// tells which was read); every process is updated. A missing file gives an
+/// empty collection silently.
+std::unique_ptr<TProcessCollection> LoadProcessesPart(const std::string& baseName, bool backup, IProgress* progress,
+                                                    bool& oldForm);
+/// The scenarios: ".szn" first, ".scn" only when that is missing. A missing
+/// file gives an empty collection silently.
+std::unique_ptr<TScenarioCollection> LoadScenariosPart(const std::string& baseName, bool backup, IProgress* progress,
+                                                    bool& oldForm);
+// ---- Saving -------------------------------------------------------------------------------------
+
+/// Writes every part of the current project under its base name, and the
+/// turnover cache file. False (nothing written) while no product is loaded.
+/// All parts are written to temporary files first and renamed into place only
+/// when every one was written, so a failure leaves the previous files as they
+/// were; it is shown as "Schreibfehler" with the cause, put into `failure` when
+/// given, and answers false. Unless `quiet` a progress window runs and an
+/// existing products file is overwritten only after the question "Datei '%s'
+/// vorhanden, soll sie überschrieben werden ?"; Cancel raises EAbort and
+/// nothing is written. Success clears the modified flags, and the processes and
+/// scenarios are written in their current forms (".prz", ".szn").
+bool SaveProject(bool quiet, std::string* failure = nullptr);
+/// Writes only the locations part of the current project (atomically); false
+/// without a base name or after "Schreibfehler".
+bool SaveLocationsPart();
+/// Writes only the turnover cache of the current project (see
+/// WriteTurnoverCache); a file that is not needed is removed. False without a
+/// base name or after "Schreibfehler".
+bool SaveTurnoverFile(IProgress* progress);
+/// How many processes of `processes` (nullptr: none) have a turnover cache.
+int CountTurnoverCaches(const TLirvoCollection* processes);
+/// Writes, after the file header, the turnover cache file's body: Int32 N,
+/// then for each process with a cache, in collection order, the cache record
+/// (marker 0x1E1E1E1E, base process GUID, time of the calculation, Int32 M,
+/// M entries of GUID and Double, marker 0x0F0F0F0F). Each cache's base GUID
+/// becomes its process's GUID.
+void WriteTurnoverCache(const TLirvoCollection& processes, TQ6BinaryWriter& writer, IProgress* progress);
+
+/// Called with each part's target after the part was written to its temporary
+/// file and before anything is renamed (tests inject failures through it).
+using TPartWriteHook = std::function<void(const std::filesystem::path& target)>;
+/// Installs the hook (an empty function removes it) and answers the previous one.
+TPartWriteHook SetPartWriteHook(TPartWriteHook hook);
+
+/// Stores `fileName` as the settings' last project and as the file of the
+/// products collection, so that the next save writes there; an empty name or
+/// a project without products changes nothing.
+void SetProjectFileName(const std::string& fileName);
+
+// ---- Appending ----------------------------------------------------------------------------------
+
+/// Appends the project whose products file is `fileName` to the current
+/// project: its location records, then sources, categories, references,
+/// standards, greenhouse-gas factors, cost factors, externalities, products
+/// and processes, then (after updating every process) scenarios. Objects whose
+/// GUID is present already and objects of the source "VDEW" are skipped. The
+/// regular files are read even for a backup name. A missing part shows "File
+/// <base> does not exist". Nothing without a file name; without a loaded
+/// project only the message "Kein Projekt geladen". Read errors pass to the
+/// caller (the parts appended so far stay).
+void ImportProjectData(const std::string& fileName);
+
+// ---- Backups ------------------------------------------------------------------------------------
+
+/// The folder below which no backups are made (the install prefix); set once
+/// at start-up by InitProgramFilesPath. Empty: no such folder.
+extern std::string ProgramFilesPath;
+/// Stores the install prefix in ProgramFilesPath.
+void InitProgramFilesPath();
+/// The name of the backup copy of a part: base + ".~" + the extension without
+/// its point (".q6s" -> ".~q6s").
+std::string BackupFileName(const std::string& baseName, const std::string& extension);
+/// Whether a new backup is due for the project `fileName` (its products file
+/// is the name up to its last point + ".prd"): when no backup of the products
+/// file exists or its last-write time differs from the products file's.
+bool BackupIsDue(const std::string& fileName);
+/// Whether the load of `fileName` makes backups at all: the setting is on, the
+/// load is not quiet, the file is no backup project and lies neither below
+/// ProgramFilesPath nor below the install data folder (compared case-sensitively).
+bool BackupAllowed(const std::string& fileName, bool quiet);
+/// Copies every part of the project `fileName` (the name up to its last point)
+/// to its backup name, replacing older copies, in the order standards,
+/// categories, products, references, greenhouse-gas factors, cost factors,
+/// externalities, processes, scenarios, locations, sources; the processes and
+/// scenarios in the form the current project was read in. Missing parts and
+/// failed copies are passed over. Copies keep the last-write time.
+void BackupProjectFiles(const std::string& fileName);
+
+// ---- The user's view ----------------------------------------------------------------------------
+
+/// True when nothing would be lost: no unsaved changes (sources and locations
+/// included), or the user chose No or Yes (then the answer of SaveProject) to
+/// "Die Datenänderungen wurden bisher nicht gespeichert. …"; false on Cancel.
+bool AskSaveChanges();
+/// The main window's title: "%s - LIRVO" (translated) with the project base
+/// name, or without a loaded project the product title and version.
+std::string MainCaption();
+
+}  // namespace lirvo
+
+#endif

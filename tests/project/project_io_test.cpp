@@ -1,0 +1,554 @@
+#include "project/project_io.h"
+
+#include "core/binary_reader.h"
+#include "core/binary_writer.h"
+#include "core/errors.h"
+#include "core/file_extensions.h"
+#include "core/part_file.h"
+#include "core/settings.h"
+#include "core/utilities.h"
+#include "processes/turnover_list.h"
+#include "project_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+namespace {
+
+using namespace projtest;
+
+class ProjectFiles : public ::testing::Test {
+ public:
+  /// Saves the sample project `name` quietly and answers its files.
+  TFileSet SaveSample(const std::string& name, const std::string& tag = "") {
+    MakeSampleProject(Env.Base(name), tag);
+    EXPECT_TRUE(SaveProject(true));
+    Headless().Clear();
+    return ReadFolder(Env.Dir);
+  }
+  std::string File(const std::string& name) const { return (Env.Dir / name).string(); }
+  void Write(const std::string& name, const std::string& bytes) const { WriteFileAtomically(Env.Dir / name, bytes); }
+  bool Exists(const std::string& name) const { return fs::exists(Env.Dir / name); }
+
+  TProjectEnv Env;
+};
+
+/// The object counts of the collections of a project, in slot order.
+std::array<int, kCollectionSlotCount> Counts(const TProject& project) {
+  std::array<int, kCollectionSlotCount> counts{};
+  for (TCollectionSlot slot : kAllCollectionSlots)
+    counts[static_cast<std::size_t>(slot)] = ListCount(project.Collection(slot));
+  return counts;
+}
+
+/// Gives `process` a turnover cache whose entries are the processes of
+/// `chain`, in collection order, with the turnovers 0.5, 1, 1.5, ...
+void GiveTurnoverCache(TProzess& process, const std::vector<TProzess*>& chain) {
+  process.CalcStandardDemand(1, false);
+  ASSERT_NE(process.TurnoverList(), nullptr);
+  TProcessCollection& processes = *CurrentProject().Processes();
+  for (int i = 0; i < processes.Count(); ++i) processes.Process(i)->ClearMenge();
+  double turnover = 1;
+  for (TProzess* member : chain) member->AddTurnover(turnover++);
+  process.TurnoverList()->Build(0.5);
+}
+
+/// A part file with a valid header whose collection body breaks off.
+std::string Truncated(const std::string& bytes) { return bytes.substr(0, kQ6FileHeaderSize + 9); }
+
+const std::vector<std::string> kSampleFiles{"a.cat", "a.cst", "a.ext", "a.ggr", "a.ghg", "a.prd",
+                                            "a.prz", "a.q6s", "a.ref", "a.std", "a.szn"};
+
+// ---- Round trip -----------------------------------------------------------------------------------
+
+TEST_F(ProjectFiles, LoadSaveLoadGivesByteIdenticalParts) {
+  const TFileSet saved = SaveSample("a");
+  EXPECT_EQ(Names(saved), kSampleFiles);
+  const auto counts = Counts(CurrentProject());
+
+  for (int round = 0; round < 2; ++round) {
+    // Without extension the products file is meant.
+    ASSERT_TRUE(LoadProject(Env.Base("a"), true));
+    EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts()[0];
+    TProject& loaded = CurrentProject();
+    EXPECT_EQ(Counts(loaded), counts);
+    EXPECT_FALSE(loaded.HasUnsavedChanges());
+    EXPECT_EQ(loaded.FileVersion, kQ6FileVersion);
+    EXPECT_EQ(loaded.BaseName(), Env.Base("a"));
+    EXPECT_EQ(MainCaption(), Env.Base("a") + " - LIRVO");
+    TProzess* plant = loaded.Processes()->Process(0);
+    EXPECT_EQ(plant->GetErzeugnis()->GetGUID(), sample::kProduct);
+    EXPECT_EQ(plant->GetLocation().GetName(), "Werk Nord");
+    ASSERT_TRUE(SaveProject(true));
+    EXPECT_EQ(ReadFolder(Env.Dir), saved) << "round " << round;
+  }
+}
+
+// ---- Missing parts --------------------------------------------------------------------------------
+
+TEST_F(ProjectFiles, MissingPartsStartEmptyWithTheirMessages) {
+  struct TCase {
+    const char* File;
+    std::optional<TCollectionSlot> Slot;  ///< none: the locations
+    const char* Message;                  ///< nullptr: silent
+  };
+  const TCase cases[] = {
+      {"a.q6s", TCollectionSlot::Sources, "Creating new sources file"},
+      {"a.ggr", std::nullopt, "Die Datei mit den Ortsbezügen wurde nicht gefunden.\r\nEine neue Datei wurde aufgebaut."},
+      {"a.cat", TCollectionSlot::Categories, "Datei 'Kategorien' nicht vorhanden "},
+      {"a.ref", TCollectionSlot::References, "Datei 'Referenzen' nicht vorhanden "},
+      {"a.ghg", TCollectionSlot::GHGFactors, "Datei 'Treibhausgasfaktoren' nicht vorhanden "},
+      {"a.cst", TCollectionSlot::CostFactors, "Datei 'Ökonomische Kennwerte' nicht vorhanden "},
+      {"a.ext", TCollectionSlot::Externalities, "Datei 'Externalitäten' nicht vorhanden "},
+      {"a.prz", TCollectionSlot::Processes, nullptr},
+      {"a.szn", TCollectionSlot::Scenarios, nullptr},
+      {"a.std", TCollectionSlot::Standards, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    SaveSample("a");
+    const auto counts = Counts(CurrentProject());
+    fs::remove(File(c.File));
+    // The previous project's collections must not stand in for missing parts.
+    MakeSampleProject(Env.Base("other"), "X");
+    std::string failure;
+    ASSERT_TRUE(LoadProject(File("a.prd"), true, &failure)) << failure;
+    const TProject& loaded = CurrentProject();
+    for (TCollectionSlot slot : kAllCollectionSlots) {
+      const int count = ListCount(loaded.Collection(slot));
+      ASSERT_NE(loaded.Collection(slot), nullptr);
+      if (slot == TCollectionSlot::Sources && c.Slot == slot) {
+        EXPECT_GT(count, 0);  // rebuilt from the names the objects carry
+      } else if (c.Slot == slot) {
+        EXPECT_EQ(count, 0);
+      } else {
+        EXPECT_EQ(count, counts[static_cast<std::size_t>(slot)]) << static_cast<int>(slot);
+      }
+    }
+    // Without the locations part the process's sublocation comes back as "Unknown".
+    EXPECT_EQ(loaded.LocationTree()->FindByName("Werk Nord") == nullptr, !c.Slot.has_value());
+    if (c.Message) {
+      EXPECT_TRUE(Shown(c.Message));
+    } else {
+      EXPECT_FALSE(Shown("nicht vorhanden"));
+      EXPECT_FALSE(Shown("nicht gefunden"));
+    }
+    for (const auto& name : kSampleFiles) fs::remove(File(name));
+  }
+}
+
+TEST_F(ProjectFiles, AMissingProductsFileChangesNothing) {
+  SaveSample("a");
+  TProject* before = &CurrentProject();
+  EXPECT_THROW(LoadProject(File("b.prd"), true), EQ6Error);
+  EXPECT_EQ(&CurrentProject(), before);
+  EXPECT_FALSE(LoadProject("", true));
+}
+
+TEST_F(ProjectFiles, ScenariosAreReadWithoutProcessesAndStandardsAreAlwaysWritten) {
+  SaveSample("a");
+  fs::remove(File("a.prz"));
+  ASSERT_TRUE(LoadProject(File("a.prd"), true));
+  EXPECT_EQ(CurrentProject().Processes()->Count(), 0);
+  EXPECT_EQ(CurrentProject().Scenarios()->Count(), 1);
+
+  // Without standards the file is written empty, not left as it was.
+  TStandardCollection& standards = *CurrentProject().Standards();
+  standards.DeleteObject(standards.Object(0));
+  ASSERT_TRUE(SaveProject(true));
+  ASSERT_TRUE(LoadProject(File("a.prd"), true));
+  EXPECT_EQ(CurrentProject().Standards()->Count(), 0);
+  EXPECT_TRUE(Exists("a.prz"));
+}
+
+TEST_F(ProjectFiles, TheProductsFileVersionDecidesTheRepairsAndNotices) {
+  struct TCase {
+    int Version;
+    bool OldProcessFile;
+    bool FixedItems, Upgrade, Outdated, Notice;
+  };
+  const TCase cases[] = {
+      {243, false, false, false, false, false}, {242, false, false, true, false, false},
+      {230, false, false, true, true, false},   {226, false, false, true, true, false},
+      {225, false, true, true, true, false},    {216, false, true, true, true, false},
+      {216, true, true, true, true, true},      {217, true, true, true, true, false},
+  };
+  Q6().Settings().SetCreateBackup(false);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Version);
+    SCOPED_TRACE(c.OldProcessFile);
+    for (const auto& entry : ReadFolder(Env.Dir)) fs::remove(File(entry.first));
+    SaveSample("a");
+    if (c.OldProcessFile) fs::rename(File("a.prz"), File("a.prc"));
+    // An empty products collection reads the same in every version.
+    TQ6MemoryBinaryWriter body;
+    TProductCollection().StoreBody(body, nullptr);
+    Write("a.prd", MakeFileHeader(c.Version, HeaderCreator()) + body.Data());
+    Headless().Clear();
+    ASSERT_TRUE(LoadProject(File("a.prd"), false));
+    EXPECT_EQ(CurrentProject().FileVersion, c.Version);
+    EXPECT_EQ(CurrentProject().Products()->Count() > 0, c.FixedItems);
+    EXPECT_EQ(Shown("Sie haben ein Lirvo Projekt mit einer älteren Dateiversion geladen."), c.Upgrade);
+    EXPECT_EQ(Shown("Sie arbeiten mit einem veralteten Lirvo-Datensatz"), c.Outdated);
+    EXPECT_EQ(Shown("readme.htm"), c.Notice);
+  }
+}
+
+TEST_F(ProjectFiles, SaveAsWritesTheProjectUnderTheNewName) {
+  SaveSample("a");
+  SetProjectFileName(Env.Base("c"));
+  EXPECT_EQ(Q6().Settings().ProjectFN(), Env.Base("c"));
+  EXPECT_EQ(GetProjectBaseName(), Env.Base("c"));
+  ASSERT_TRUE(SaveProject(true));
+  const TFileSet files = ReadFolder(Env.Dir);
+  for (const auto& name : kSampleFiles) EXPECT_EQ(files.at("c" + name.substr(1)), files.at(name)) << name;
+}
+
+// ---- Failures -------------------------------------------------------------------------------------
+
+TEST_F(ProjectFiles, AWriteFailureInAnyPartLeavesThePreviousFiles) {
+  MakeSampleProject(Env.Base("a"));
+  TProcessCollection& processes = *CurrentProject().Processes();
+  GiveTurnoverCache(*processes.Process(0), {processes.Process(0)});
+  ASSERT_TRUE(SaveProject(true));
+  const TFileSet previous = ReadFolder(Env.Dir);
+  ASSERT_EQ(previous.size(), kSampleFiles.size() + 1);  // with the turnover cache
+
+  // Every part changes: an object of every collection, the locations, the cache.
+  TProject& project = CurrentProject();
+  for (TCollectionSlot slot : kAllCollectionSlots) {
+    TLirvoObject* object = project.Collection(slot)->Object(0);
+    object->SetEngName(object->EngName() + " geändert");
+  }
+  project.LocationTree()->CreateChildLocation(LettersToCountryCode("US"), "Werk Ost");
+  GiveTurnoverCache(*processes.Process(1), {processes.Process(0), processes.Process(1)});
+
+  int parts = 0;
+  SetPartWriteHook([&parts](const fs::path&) { ++parts; });
+  const TFileSet unchanged = ReadFolder(Env.Dir);
+  ASSERT_EQ(unchanged, previous);
+  for (int k = 1;; ++k) {
+    int calls = 0;
+    SetPartWriteHook([&calls, k](const fs::path& target) {
+      if (++calls == k) throw EQ6Error(target.string() + ": disk full");
+    });
+    Headless().Clear();
+    std::string failure;
+    const bool saved = SaveProject(true, &failure);
+    if (calls < k) {  // every part was written: no failure was injected
+      EXPECT_TRUE(saved);
+      EXPECT_EQ(k - 1, 12);
+      break;
+    }
+    SCOPED_TRACE(k);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(failure.find("disk full"), std::string::npos);
+    EXPECT_TRUE(Shown("Schreibfehler"));
+    EXPECT_EQ(ReadFolder(Env.Dir), previous);  // also: no temporary file left behind
+    EXPECT_TRUE(project.HasUnsavedChanges());
+  }
+  // The save that went through changed every part.
+  const TFileSet written = ReadFolder(Env.Dir);
+  for (const auto& [name, bytes] : previous) EXPECT_NE(written.at(name), bytes) << name;
+  EXPECT_FALSE(project.HasUnsavedChanges());
+}
+
+TEST_F(ProjectFiles, AFailingLoadLeavesTheCurrentProjectAsItWas) {
+  const TFileSet b = [this] {
+    SaveSample("b", "B");
+    return ReadFolder(Env.Dir);
+  }();
+  SaveSample("a", "A");
+  for (const char* damaged : {"b.prz", "b.cat", "b.std", "b.ggr"}) {
+    SCOPED_TRACE(damaged);
+    ASSERT_TRUE(LoadProject(File("a.prd"), true));
+    TProject& current = CurrentProject();
+    current.Sources()->Object(0)->SetModified();
+    Q6().CalcState = TCalcState::ResultsComputed;
+    const auto collections = [&current] {
+      std::array<TLirvoCollection*, kCollectionSlotCount> list{};
+      for (TCollectionSlot slot : kAllCollectionSlots) list[static_cast<std::size_t>(slot)] = current.Collection(slot);
+      return list;
+    }();
+    const TQ6Location* tree = current.LocationTree();
+
+    for (const auto& [name, bytes] : b) Write(name, name == damaged ? Truncated(bytes) : bytes);
+    Headless().Clear();
+    std::string failure;
+    EXPECT_FALSE(LoadProject(File("b.prd"), false, &failure));
+    EXPECT_NE(failure.find(damaged), std::string::npos) << failure;
+    EXPECT_TRUE(Shown("Projektlesefehler"));
+    EXPECT_TRUE(Shown("Daten wurden nicht bzw. nicht vollständig geladen."));
+
+    EXPECT_EQ(&CurrentProject(), &current);
+    for (TCollectionSlot slot : kAllCollectionSlots) {
+      EXPECT_EQ(current.Collection(slot), collections[static_cast<std::size_t>(slot)]);
+      EXPECT_EQ(ProjectCollection(slot), current.Collection(slot));
+    }
+    EXPECT_EQ(&LocationTree(), tree);
+    EXPECT_EQ(GetProjectBaseName(), Env.Base("a"));
+    EXPECT_EQ(Q6().CalcState, TCalcState::ResultsComputed);
+    EXPECT_TRUE(current.HasUnsavedChanges());
+    EXPECT_FALSE(Q6().ProjectLoading);
+    EXPECT_TRUE(Q6().NotifyWindows);
+    // The links of the project still resolve in its own collections.
+    EXPECT_EQ(current.Processes()->Process(0)->GetErzeugnis()->DomName(), "StromA");
+    EXPECT_EQ(current.Processes()->Process(0)->GetLocation().GetName(), "Werk NordA");
+  }
+}
+
+// ---- Forms of the file names ----------------------------------------------------------------------
+
+TEST_F(ProjectFiles, OldProcessAndScenarioFilesAreReadAndSavedInTheCurrentForm) {
+  const TFileSet saved = SaveSample("a");
+  fs::rename(File("a.prz"), File("a.prc"));
+  fs::rename(File("a.szn"), File("a.scn"));
+  ASSERT_TRUE(LoadProject(File("a.prd"), true));
+  EXPECT_TRUE(CurrentProject().OldProcessFile);
+  EXPECT_TRUE(CurrentProject().OldScenarioFile);
+  EXPECT_EQ(CurrentProject().Processes()->Count(), 2);
+  EXPECT_EQ(CurrentProject().Scenarios()->Count(), 1);
+  EXPECT_EQ(CurrentProject().Processes()->DefaultExt(), ".prc");
+
+  ASSERT_TRUE(SaveProject(true));
+  EXPECT_FALSE(CurrentProject().OldProcessFile);
+  EXPECT_FALSE(OldFileExtensions);
+  const TFileSet written = ReadFolder(Env.Dir);
+  EXPECT_EQ(written.at("a.prz"), saved.at("a.prz"));
+  EXPECT_EQ(written.at("a.szn"), saved.at("a.szn"));
+  EXPECT_TRUE(Exists("a.prc"));
+  EXPECT_TRUE(Exists("a.scn"));
+
+  // The next load tries the current form first, whatever the last one found:
+  // a project with both forms is read from its current files.
+  SaveSample("b", "B");
+  fs::copy_file(File("a.prc"), File("b.prc"));
+  fs::remove(File("a.prz"));
+  ASSERT_TRUE(LoadProject(File("a.prd"), true));
+  ASSERT_TRUE(CurrentProject().OldProcessFile);
+  ASSERT_TRUE(LoadProject(File("b.prd"), true));
+  EXPECT_FALSE(CurrentProject().OldProcessFile);
+  EXPECT_EQ(CurrentProject().Processes()->Process(0)->DomName(), "WalzwerkB");
+}
+
+// ---- Appending ----------------------------------------------------------------------------------
+
+/// Gives every object of the current project a new GUID (links keep their targets).
+void RenumberAll() {
+  for (TCollectionSlot slot : kAllCollectionSlots) {
+    TLirvoCollection& collection = *CurrentProject().Collection(slot);
+    for (int i = 0; i < collection.Count(); ++i) collection.Object(i)->CreateGUID();
+  }
+}
+
+TEST_F(ProjectFiles, AppendingTheSameProjectTwiceAddsNothingTheSecondTime) {
+  MakeSampleProject(Env.Base("b"), "B");
+  RenumberAll();
+  CurrentProject().LocationTree()->CreateChildLocation(LettersToCountryCode("US"), "Werk West");
+  ASSERT_TRUE(SaveProject(true));
+  const auto countsB = Counts(CurrentProject());
+  SaveSample("a", "A");
+  const auto countsA = Counts(CurrentProject());
+  ASSERT_TRUE(LoadProject(File("a.prd"), true));
+  const int nodes = LocationTree().Count();
+
+  // A backup name appends the regular files of the project.
+  ImportProjectData(File("b.~prd"));
+  const auto once = Counts(CurrentProject());
+  for (std::size_t i = 0; i < kCollectionSlotCount; ++i) EXPECT_EQ(once[i], countsA[i] + countsB[i]) << i;
+  EXPECT_EQ(LocationTree().Count(), nodes + 1);  // "Werk West"; "Werk Nord" has the same GUID in both
+  EXPECT_TRUE(CurrentProject().HasUnsavedChanges());
+  EXPECT_FALSE(Shown("does not exist"));
+
+  ImportProjectData(File("b.prd"));
+  EXPECT_EQ(Counts(CurrentProject()), once);
+  EXPECT_EQ(LocationTree().Count(), nodes + 1);
+
+  // A part that is missing is named and passed over.
+  fs::remove(File("b.ref"));
+  Headless().Clear();
+  ImportProjectData(File("b.prd"));
+  EXPECT_TRUE(Shown("File " + Env.Base("b") + " does not exist"));
+  EXPECT_EQ(Counts(CurrentProject()), once);
+}
+
+// ---- Backups ------------------------------------------------------------------------------------
+
+TEST_F(ProjectFiles, BackupNamesAndWhenBackupsAreDue) {
+  EXPECT_EQ(BackupFileName("x", ".prd"), "x.~prd");
+  EXPECT_EQ(BackupFileName("/p/x", ".q6s"), "/p/x.~q6s");
+  EXPECT_EQ(BackupFileName("x", ".q6to"), "x.~q6t");
+
+  SaveSample("a");
+  EXPECT_TRUE(BackupIsDue(File("a.prd")));  // no backup yet
+  ASSERT_TRUE(CopyFileTo(File("a.prd"), File("a.~prd"), false));
+  EXPECT_FALSE(BackupIsDue(File("a.prd")));  // same last-write time
+  EXPECT_FALSE(BackupIsDue(Env.Base("a")));
+  fs::last_write_time(File("a.prd"), fs::last_write_time(File("a.prd")) + std::chrono::seconds(5));
+  EXPECT_TRUE(BackupIsDue(File("a.prd")));
+}
+
+TEST_F(ProjectFiles, BackupsAreMadeOnlyWhereAllowedAndDue) {
+  struct TCase {
+    const char* Name;
+    std::function<void(ProjectFiles&)> Setup;
+    const char* Open;
+    bool Quiet;
+    bool Backup;
+  };
+  const TCase cases[] = {
+      {"due", [](ProjectFiles&) {}, "a.prd", false, true},
+      {"quiet", [](ProjectFiles&) {}, "a.prd", true, false},
+      {"setting off", [](ProjectFiles&) { Q6().Settings().SetCreateBackup(false); }, "a.prd", false, false},
+      {"below the install prefix", [](ProjectFiles& t) { ProgramFilesPath = t.Env.Dir.parent_path().string(); },
+       "a.prd", false, false},
+      {"below the install data folder",
+       [](ProjectFiles& t) { setenv("LIRVO_DATA_DIR", t.Env.Dir.string().c_str(), 1); }, "a.prd", false, false},
+      {"not due",
+       [](ProjectFiles& t) { ASSERT_TRUE(CopyFileTo(t.File("a.prd"), t.File("a.~prd"), false)); }, "a.prd",
+       false, false},
+      {"backup project",
+       [](ProjectFiles& t) {
+         for (const auto& name : kSampleFiles)
+           ASSERT_TRUE(CopyFileTo(t.File(name), t.File(BackupFileName("a", fs::path(name).extension().string())),
+                                  false));
+         fs::remove(t.File("a.~cat"));
+       },
+       "a.~prd", false, false},
+  };
+  const char* dataDir = std::getenv("LIRVO_DATA_DIR");
+  const std::string savedDataDir = dataDir ? dataDir : "";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TFileSet files = SaveSample("a");
+    c.Setup(*this);
+    Headless().ScriptAnswers({});
+    std::string failure;
+    const bool loaded = LoadProject(File(c.Open), c.Quiet, &failure);
+    ProgramFilesPath.clear();
+    setenv("LIRVO_DATA_DIR", savedDataDir.c_str(), 1);
+    Q6().Settings().SetCreateBackup(true);
+    // The backup project has no categories backup: it loads without categories.
+    ASSERT_TRUE(loaded) << failure;
+    EXPECT_EQ(Exists("a.~cat"), c.Backup);
+    if (c.Backup) {
+      for (const auto& name : kSampleFiles) {
+        const std::string backup = BackupFileName("a", fs::path(name).extension().string());
+        EXPECT_EQ(ReadWholeFile(File(backup)), files.at(name)) << backup;
+        EXPECT_EQ(fs::last_write_time(File(backup)), fs::last_write_time(File(name))) << backup;
+      }
+      EXPECT_FALSE(BackupIsDue(File("a.prd")));
+    }
+    for (const auto& entry : ReadFolder(Env.Dir)) fs::remove(File(entry.first));
+  }
+}
+
+TEST_F(ProjectFiles, ABackupProjectIsReadFromItsCopiesAndSavedToTheRegularFiles) {
+  SaveSample("a", "A");
+  for (const auto& name : kSampleFiles)
+    ASSERT_TRUE(CopyFileTo(File(name), File(BackupFileName("a", fs::path(name).extension().string())), false));
+  SaveSample("a", "Neu");  // the regular files move on
+  ASSERT_TRUE(LoadProject(File("a.~prd"), true));
+  EXPECT_EQ(CurrentProject().Products()->Object(0)->DomName(), "StromA");
+  EXPECT_EQ(CurrentProject().BaseName(), Env.Base("a"));
+  // Saving asks before it overwrites the regular products file; Cancel writes nothing.
+  const TFileSet before = ReadFolder(Env.Dir);
+  EXPECT_THROW(SaveProject(false), EAbort);
+  EXPECT_EQ(ReadFolder(Env.Dir), before);
+  Headless().ScriptAnswers({TMsgResult::OK});
+  ASSERT_TRUE(SaveProject(false));
+  EXPECT_EQ(ReadWholeFile(File("a.prd")), ReadWholeFile(File("a.~prd")));
+}
+
+// ---- Turnover cache ------------------------------------------------------------------------------
+
+TEST_F(ProjectFiles, TheTurnoverCacheFileHoldsOneRecordPerCachedProcess) {
+  MakeSampleProject(Env.Base("a"));
+  TProcessCollection& processes = *CurrentProject().Processes();
+  auto& third = AddTo<TProzess>(TCollectionSlot::Processes, "Drittes Werk", TestGUID(0x50524F43, 3));
+  third.SetErzeugnis(CurrentProject().Products()->Object(0));
+  TProzess* p1 = processes.Process(0);
+  TProzess* p2 = processes.Process(1);
+  GiveTurnoverCache(*p1, {p1, p2, &third});
+  GiveTurnoverCache(third, {&third});
+  ASSERT_TRUE(SaveProject(true));
+
+  const std::string bytes = ReadWholeFile(File("a.q6to"));
+  ASSERT_EQ(bytes.size(), 256u + 4 + 2 * 36 + 24 * (3 + 1));
+  TQ6MemoryReader reader(bytes.substr(kQ6FileHeaderSize));
+  EXPECT_EQ(reader.ReadInt32(), 2);
+  struct TExpected {
+    TProzess* Base;
+    std::vector<std::pair<TGUID, double>> Entries;
+  };
+  const TExpected expected[] = {
+      {p1, {{p1->GetGUID(), 0.5}, {p2->GetGUID(), 1.0}, {third.GetGUID(), 1.5}}},
+      {&third, {{third.GetGUID(), 0.5}}},
+  };
+  for (const TExpected& record : expected) {
+    EXPECT_EQ(reader.ReadInt32(), 0x1E1E1E1E);
+    EXPECT_EQ(reader.ReadGUID(), record.Base->GetGUID());
+    EXPECT_EQ(reader.ReadDouble(), record.Base->TurnoverList()->LastCalculation());
+    ASSERT_EQ(reader.ReadInt32(), static_cast<int>(record.Entries.size()));
+    for (const auto& [guid, turnover] : record.Entries) {
+      EXPECT_EQ(reader.ReadGUID(), guid);
+      EXPECT_EQ(reader.ReadDouble(), turnover);
+    }
+    EXPECT_EQ(reader.ReadInt32(), 0x0F0F0F0F);
+  }
+  EXPECT_EQ(reader.Remaining(), 0u);
+  EXPECT_EQ(bytes.substr(0, kQ6FileHeaderSize), MakeFileHeader(kQ6FileVersion, HeaderCreator()));
+
+  // Read back, no process has a cache: saving removes the file.
+  ASSERT_TRUE(LoadProject(File("a.prd"), true));
+  ASSERT_TRUE(SaveProject(true));
+  EXPECT_FALSE(Exists("a.q6to"));
+  EXPECT_TRUE(SaveTurnoverFile(nullptr));
+  EXPECT_FALSE(Exists("a.q6to"));
+}
+
+// ---- Unsaved changes ------------------------------------------------------------------------------
+
+TEST_F(ProjectFiles, AskSaveChangesAsksForSourcesAndLocationsToo) {
+  SaveSample("a");
+  EXPECT_TRUE(AskSaveChanges());
+  EXPECT_TRUE(Headless().Texts().empty());
+
+  struct TCase {
+    const char* Change;
+    std::function<void()> Edit;
+    TMsgResult Answer;
+    bool Expected;
+  };
+  const TCase cases[] = {
+      {"source", [] { CurrentProject().Sources()->Object(0)->SetModified(); }, TMsgResult::Cancel, false},
+      {"location",
+       [] { CurrentProject().LocationTree()->CreateChildLocation(LettersToCountryCode("US"), "Werk Ost"); },
+       TMsgResult::No, true},
+      {"product", [] { CurrentProject().Products()->Object(0)->SetModified(); }, TMsgResult::Yes, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Change);
+    ASSERT_TRUE(LoadProject(File("a.prd"), true));
+    c.Edit();
+    Headless().Clear();
+    Headless().ScriptAnswers({c.Answer, TMsgResult::OK});
+    EXPECT_EQ(AskSaveChanges(), c.Expected);
+    ASSERT_FALSE(Headless().Records().empty());
+    EXPECT_TRUE(Headless().Records()[0].question);
+    EXPECT_NE(Headless().Texts()[0].find("Die Datenänderungen wurden bisher nicht gespeichert. LIRVO löscht"),
+              std::string::npos);
+    EXPECT_EQ(CurrentProject().HasUnsavedChanges(), c.Answer != TMsgResult::Yes);
+  }
+}
+
+}  // namespace
+}  // namespace lirvo
