@@ -9,6 +9,7 @@ TMsgResult SafeAnswer(TMsgButtons buttons) {
     case TMsgButtons::YesNo: return TMsgResult::No;
     case TMsgButtons::OKCancel:
     case TMsgButtons::YesNoCancel: return TMsgResult::Cancel;
+    case TMsgButtons::OKAbortAll: return TMsgResult::Abort;
   }
   return TMsgResult::Cancel;
 }
@@ -22,6 +23,7 @@ bool Allowed(TMsgButtons buttons, TMsgResult r) {
     case TMsgButtons::YesNo: return r == TMsgResult::Yes || r == TMsgResult::No;
     case TMsgButtons::YesNoCancel: return r == TMsgResult::Yes || r == TMsgResult::No || r == TMsgResult::Cancel;
     case TMsgButtons::OKIgnore: return r == TMsgResult::OK || r == TMsgResult::Ignore;
+    case TMsgButtons::OKAbortAll: return r == TMsgResult::OK || r == TMsgResult::Abort || r == TMsgResult::All;
   }
   return false;
 }

@@ -18,8 +18,8 @@ class TLirvoObject;
 class TLirvoRootObject;
 
 enum class TMsgKind { Information, Warning, Error, Confirmation };
-enum class TMsgButtons { OK, OKCancel, YesNo, YesNoCancel, OKIgnore };
-enum class TMsgResult { OK, Cancel, Yes, No, Ignore };
+enum class TMsgButtons { OK, OKCancel, YesNo, YesNoCancel, OKIgnore, OKAbortAll };
+enum class TMsgResult { OK, Cancel, Yes, No, Ignore, Abort, All };
 
 /// The answer of the "Neuer Name" dialog.
 struct TNewNameAnswer {
@@ -44,7 +44,8 @@ class IObjectEditor {
   virtual void ObjectDestroyed() {}
 };
 
-/// The safe answer to a question with these buttons: No or Cancel, OK for a plain message.
+/// The safe answer to a question with these buttons: No, Cancel or Abort, OK
+/// for a plain message.
 TMsgResult SafeAnswer(TMsgButtons buttons);
 
 /// A progress window: a step bar, a message, an item counter and a Cancel flag
@@ -83,7 +84,8 @@ class IUserInterface {
   virtual void SetBusy(bool /*busy*/) {}
   /// A display unit or the currency's million switch changed: open windows refill.
   virtual void UnitChanged(const TEinheit& /*unit*/) {}
-  /// Puts a document on the clipboard as text/html (and plain text).
+  /// Puts a document on the clipboard as text/html and plain text; with an
+  /// empty `html` as plain text only.
   virtual void SetClipboardHtml(const std::string& /*html*/, const std::string& /*plain*/) {}
   /// Text on the clipboard, empty when none.
   virtual std::string ClipboardText() const { return {}; }

@@ -1,0 +1,59 @@
+/// The project-wide commands of the process collection (refreshing the credit
+/// links of every process, rewriting links to material transports into
+/// transport links) and its usage queries, which go on to the scenarios.
+#ifndef PROCESSES_PROCESS_COLLECTION_COMMANDS_H
+#define PROCESSES_PROCESS_COLLECTION_COMMANDS_H
+
+namespace lirvo {
+
+class TLirvoObject;
+class TLirvoRootObject;
+class TProcessCollection;
+class TQ6CustomHtmlWriter;
+
+/// Lets every process refresh its co-product credit links (its
+/// UpdateCreditLinks) and sums their answers. A sum of 0 or less shows "No
+/// Credit Links changed"; otherwise the sum followed by " Credit Links
+/// changed" is shown and `processes` is marked modified. Answers the sum.
+int UpdateCreditLinks(TProcessCollection& processes);
+
+/// The command "Wechsele Materialtransporte": every supplier link that points
+/// to a material transport T is rewritten into a link to T's own supplier,
+/// carried by T's vehicle over T's distance.
+///
+/// A link qualifies when its supplier is a material transport, the link has
+/// no transport process of its own, T's main input has none either, and T has
+/// both a supplier and a vehicle (without them the rewrite would lose the
+/// supplier or the transport). The links looked at, per process in collection
+/// order: the main input of a conversion that is no extraction, then the
+/// auxiliary products 1..50 and the auxiliary energies 1..50 of every
+/// conversion. (The inputs of energy and material mixers join when those
+/// process kinds exist.)
+///
+/// Each rewritten link is reported ("Bei Prozess '%s' wurde der Inputlink
+/// '%s' durch '%s' ersetzt") in a question with OK, Abort and All while
+/// asking is on: OK goes on, All rewrites the rest without asking, Abort
+/// stops at once (no further link is rewritten). Every rewritten link counts
+/// and goes into the protocol, which ends up on the clipboard as plain text;
+/// the closing messages give the count ("Es wurden keine Inputlinks
+/// geändert." when there is none). Nothing happens for an empty collection.
+/// Answers the number of rewritten links.
+int ReplaceTransportInputLinks(TProcessCollection& processes);
+
+/// WirdGebraucht of the process collection: the first process that links to
+/// `object`, else the first user the scenarios know of (when loaded); nullptr
+/// when nothing uses it. Borrowed.
+TLirvoObject* ProcessesWirdGebraucht(const TProcessCollection& processes, const TLirvoRootObject* object);
+/// ChangeAllObjects of the process collection: re-points the links of the
+/// processes, then those of the scenarios (when loaded); the number of
+/// replacements.
+int ProcessesChangeAllObjects(TProcessCollection& processes, TLirvoRootObject* oldObject,
+                              TLirvoRootObject* newObject);
+/// ListInUse of the process collection: the table of the processes that link
+/// to `object`; unless `directOnly`, then the scenarios' table (when loaded).
+void ProcessesListInUse(const TProcessCollection& processes, const TLirvoRootObject* object, bool directOnly,
+                        TQ6CustomHtmlWriter& writer);
+
+}  // namespace lirvo
+
+#endif
