@@ -1,5 +1,8 @@
 #include "processes/process_collection.h"
 
+#include "processes/process_collection_commands.h"
+#include "processes/process_factory.h"
+
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/file_extensions.h"
@@ -46,5 +49,26 @@ TProcessCollection* ProjectProcesses() {
 }
 
 void RegisterProcessCollectionClass() { RegisterCollectionClass<TProcessCollection>(); }
+
+std::unique_ptr<TLirvoSimpleObject> TProcessCollection::MakeNewLirvoObject(int filter) {
+  return MakeNewProcess(filter);
+}
+
+TLirvoObject* TProcessCollection::WirdGebraucht(const TLirvoRootObject* object) const {
+  return ProcessesWirdGebraucht(*this, object);
+}
+
+int TProcessCollection::ChangeAllObjects(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
+  return ProcessesChangeAllObjects(*this, oldObject, newObject);
+}
+
+void TProcessCollection::ListInUse(const TLirvoRootObject* object, bool directOnly,
+                                   TQ6CustomHtmlWriter& writer) const {
+  ProcessesListInUse(*this, object, directOnly, writer);
+}
+
+int TProcessCollection::UpdateCreditLinks() { return lirvo::UpdateCreditLinks(*this); }
+
+int TProcessCollection::ReplaceTransportInputLinks() { return lirvo::ReplaceTransportInputLinks(*this); }
 
 }  // namespace lirvo

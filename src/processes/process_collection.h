@@ -56,6 +56,20 @@ class TProcessCollection : public TLirvoCollection {
   /// The first process whose output product is `product`; nullptr when none
   /// (and for none). Borrowed.
   TProzess* FirstSourceFor(const TLirvoObject* product) const;
+
+  /// A new process of the kind the new-process dialog chose; nullptr on Cancel
+  /// or for a kind that cannot be created.
+  std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
+  /// The first process (or scenario) that links to `object`; nullptr when none.
+  TLirvoObject* WirdGebraucht(const TLirvoRootObject* object) const override;
+  /// Re-points the links of processes and scenarios; the number replaced.
+  int ChangeAllObjects(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) override;
+  /// The tables of the processes (and scenarios) that link to `object`.
+  void ListInUse(const TLirvoRootObject* object, bool directOnly, TQ6CustomHtmlWriter& writer) const override;
+  /// Turns old negative auxiliary products into credits; the number converted.
+  int UpdateCreditLinks();
+  /// Rewrites old transport input links; the number rewritten.
+  int ReplaceTransportInputLinks();
 };
 
 /// The project's process collection; nullptr while none is loaded. Borrowed.
