@@ -313,35 +313,17 @@ TTransportLink* TUmwandlung::AuxEnergyLink(int i) const {
   return FLAuxEnergy[static_cast<std::size_t>(i - 1)].get();
 }
 
-TProzess* TUmwandlung::GetAESource(int i) const {
-  TTransportLink* link = AuxEnergyLink(i);
-  return link ? AsProzess(link->GetLinkObject()) : nullptr;
-}
+TProzess* TUmwandlung::GetAESource(int i) const { return LineSource(AuxEnergyLink(i)); }
 
-TProzess* TUmwandlung::GetAETransportSystem(int i) const {
-  TTransportLink* link = AuxEnergyLink(i);
-  return link ? AsProzess(link->GetTransportSystem()) : nullptr;
-}
+TProzess* TUmwandlung::GetAETransportSystem(int i) const { return LineTransportSystem(AuxEnergyLink(i)); }
 
-double TUmwandlung::GetAEVerbrauch(int i) const {
-  const TTransportLink* link = AuxEnergyLink(i);
-  return link ? link->Value() : 0;
-}
+double TUmwandlung::GetAEVerbrauch(int i) const { return LineConsumption(AuxEnergyLink(i)); }
 
-double TUmwandlung::GetAELength(int i) const {
-  const TTransportLink* link = AuxEnergyLink(i);
-  return link ? link->TransLength() : 0;
-}
+double TUmwandlung::GetAELength(int i) const { return LineLength(AuxEnergyLink(i)); }
 
-std::string TUmwandlung::GetAESourceName(int i) const {
-  TTransportLink* link = AuxEnergyLink(i);
-  return link ? link->GetName() : std::string();
-}
+std::string TUmwandlung::GetAESourceName(int i) const { return LineSourceName(AuxEnergyLink(i)); }
 
-std::string TUmwandlung::GetAEProductName(int i) const {
-  TTransportLink* link = AuxEnergyLink(i);
-  return link ? link->GetProductName() : std::string();
-}
+std::string TUmwandlung::GetAEProductName(int i) const { return LineProductName(AuxEnergyLink(i)); }
 
 namespace {
 

@@ -28,11 +28,6 @@ double LhvHhvFactorOf(const TLirvoObject* product) {
   return p ? p->LHVHHVFactor() : 1.0;
 }
 
-/// Whether a line names a transport process (resolved, or by GUID or name).
-bool HasTransport(TTransportLink& link) {
-  return link.GetTransportSystem() || !link.GetTransportGUID().IsNull() || !link.GetTransportName().empty();
-}
-
 /// Sets a flag for the lifetime of the guard.
 class TFlagGuard {
  public:
@@ -139,17 +134,10 @@ int TUmwandlung::UpdateCreditLinks() {
   int n = TRealProzess::UpdateCreditLinks();
   int j = 1;
   while (j <= nAuxEnergy) {
-    TTransportLink* link = AuxEnergyLink(j);
-    if (!link || !(link->Value() < 0) || HasTransport(*link)) {
+    if (!MoveLineToCredit(AuxEnergyLink(j))) {
       ++j;
       continue;
     }
-    // A negative consumption is a co-product delivered to the supplier.
-    TProzess* supplier = AsProzess(link->GetLinkObject());
-    TCreditLink& credit = NewCredit();
-    credit.SetValue(-link->Value());
-    credit.SetProduct(supplier ? supplier->GetErzeugnis() : nullptr);
-    credit.SetLinkObject(supplier);
     DeleteAE(j);  // the later slots move up: the same index is examined again
     ++n;
   }

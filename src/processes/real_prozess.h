@@ -478,6 +478,20 @@ class TRealProzess : public TProzess {
   /// is given per load); false here.
   virtual bool IsVehicle() const;
 
+  // Readers of one auxiliary line, shared by the auxiliary-product and the
+  // auxiliary-energy accessors; each answers 0, nullptr or "" without a line.
+  static TProzess* LineSource(TTransportLink* link);
+  static TProzess* LineTransportSystem(TTransportLink* link);
+  static double LineConsumption(const TTransportLink* link);
+  static double LineLength(const TTransportLink* link);
+  static std::string LineSourceName(TTransportLink* link);
+  static std::string LineProductName(TTransportLink* link);
+
+  /// When `link` is a negative line without transport, books its amount as a
+  /// credit to its supplier and answers true (the caller then removes the
+  /// line); false otherwise.
+  bool MoveLineToCredit(TTransportLink* link);
+
  private:
   /// The user-defined emissions of old files, gathered while loading.
   struct TOldUserLinks;

@@ -86,35 +86,35 @@ int ChangeTransport(TTransportLink& link, TLirvoRootObject* oldObject, TProzess*
 
 // ---- Auxiliary-product lines -------------------------------------------------------------
 
-TProzess* TRealProzess::GetAPSource(int i) const {
-  TTransportLink* link = AuxLink(i);
+TProzess* TRealProzess::LineSource(TTransportLink* link) {
   return link ? AsProzess(link->GetLinkObject()) : nullptr;
 }
 
-TProzess* TRealProzess::GetAPTransportSystem(int i) const {
-  TTransportLink* link = AuxLink(i);
+TProzess* TRealProzess::LineTransportSystem(TTransportLink* link) {
   return link ? AsProzess(link->GetTransportSystem()) : nullptr;
 }
 
-double TRealProzess::GetAPVerbrauch(int i) const {
-  const TTransportLink* link = AuxLink(i);
-  return link ? link->Value() : 0;
-}
+double TRealProzess::LineConsumption(const TTransportLink* link) { return link ? link->Value() : 0; }
 
-double TRealProzess::GetAPLength(int i) const {
-  const TTransportLink* link = AuxLink(i);
-  return link ? link->TransLength() : 0;
-}
+double TRealProzess::LineLength(const TTransportLink* link) { return link ? link->TransLength() : 0; }
 
-std::string TRealProzess::GetAPProductName(int i) const {
-  TTransportLink* link = AuxLink(i);
+std::string TRealProzess::LineSourceName(TTransportLink* link) { return link ? link->GetName() : std::string(); }
+
+std::string TRealProzess::LineProductName(TTransportLink* link) {
   return link ? link->GetProductName() : std::string();
 }
 
-std::string TRealProzess::GetAPSourceName(int i) const {
-  TTransportLink* link = AuxLink(i);
-  return link ? link->GetName() : std::string();
-}
+TProzess* TRealProzess::GetAPSource(int i) const { return LineSource(AuxLink(i)); }
+
+TProzess* TRealProzess::GetAPTransportSystem(int i) const { return LineTransportSystem(AuxLink(i)); }
+
+double TRealProzess::GetAPVerbrauch(int i) const { return LineConsumption(AuxLink(i)); }
+
+double TRealProzess::GetAPLength(int i) const { return LineLength(AuxLink(i)); }
+
+std::string TRealProzess::GetAPProductName(int i) const { return LineProductName(AuxLink(i)); }
+
+std::string TRealProzess::GetAPSourceName(int i) const { return LineSourceName(AuxLink(i)); }
 
 void TRealProzess::SetAPSource(int i, TProzess* aProc) {
   FLAuxProduct.Need(i).SetLinkObject(aProc);
@@ -174,27 +174,31 @@ int TRealProzess::CountAuxProducts() const { return FLAuxProduct.Count(); }
 
 int TRealProzess::GetMaxHP() const { return HighestUsedLink(FLAuxProduct.Slots()); }
 
+bool TRealProzess::MoveLineToCredit(TTransportLink* link) {
+  if (!link || !(link->Value() < 0)) return false;
+  // A line hauled by a transport stays a consumption.
+  if (link->GetTransportSystem() || !link->GetTransportGUID().IsNull() || !link->GetTransportName().empty())
+    return false;
+  // A negative consumption is a co-product delivered to the supplier.
+  TProzess* supplier = AsProzess(link->GetLinkObject());
+  TCreditLink& credit = NewCredit();
+  credit.SetValue(-link->Value());
+  credit.SetProduct(supplier ? supplier->GetErzeugnis() : nullptr);
+  credit.SetLinkObject(supplier);
+  return true;
+}
+
 int TRealProzess::UpdateCreditLinks() {
   int n = TProzess::UpdateCreditLinks();
   {
     TBatchEdit batch;
     int j = 1;
     while (j <= nAux) {
-      TTransportLink* link = AuxLink(j);
-      const bool hasTransport = link && (link->GetTransportSystem() || !link->GetTransportGUID().IsNull() ||
-                                         !link->GetTransportName().empty());
-      if (!link || link->Value() >= 0 || hasTransport) {
+      if (!MoveLineToCredit(AuxLink(j))) {
         ++j;
         continue;
       }
-      // A negative consumption is a co-product delivered to the supplier; the
-      // later lines move up into slot j.
-      TProzess* supplier = AsProzess(link->GetLinkObject());
-      TCreditLink& credit = NewCredit();
-      credit.SetValue(-link->Value());
-      credit.SetProduct(supplier ? supplier->GetErzeugnis() : nullptr);
-      credit.SetLinkObject(supplier);
-      FLAuxProduct.Delete(j);
+      FLAuxProduct.Delete(j);  // the later lines move up into slot j
       ++n;
     }
   }

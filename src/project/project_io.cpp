@@ -117,6 +117,22 @@ std::unique_ptr<TQ6BinaryFileReader> OpenEitherForm(const std::string& baseName,
   return nullptr;
 }
 
+/// Reads the part in its current or old form (see OpenEitherForm) as a `T`
+/// whose every object passes `isMember`, else EQ6Error naming the object as no
+/// `kind`; an empty collection when neither file exists.
+template <typename T, typename IsMember>
+std::unique_ptr<T> ReadEitherFormPart(const std::string& baseName, bool backup, const char* current, const char* old,
+                                      IProgress* progress, bool& oldForm, IsMember isMember, const char* kind) {
+  std::unique_ptr<TQ6BinaryFileReader> reader = OpenEitherForm(baseName, backup, current, old, oldForm);
+  if (!reader) return std::make_unique<T>();
+  std::unique_ptr<T> part = ReadPartCollection<T>(*reader, progress);
+  for (int i = 0; i < part->Count(); ++i)
+    if (!isMember(*part, i))
+      throw EQ6Error(reader->FileName() + ", object " + std::to_string(i + 1) + ": a " +
+                     std::string(part->GetObject(i)->ClassName()) + " is no " + kind);
+  return part;
+}
+
 /// The categories (sorted by name); a missing file says so, also to a quiet load, as
 /// the other loaders of reference data do.
 std::unique_ptr<TCategoryCollection> ReadCategoriesPart(const std::string& baseName, bool backup,
@@ -407,29 +423,18 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 
 std::unique_ptr<TProcessCollection> LoadProcessesPart(const std::string& baseName, bool backup, IProgress* progress,
                                                       bool& oldForm) {
-  std::unique_ptr<TQ6BinaryFileReader> reader =
-      OpenEitherForm(baseName, backup, kProcessesExt, kOldProcessesExt, oldForm);
-  if (!reader) return std::make_unique<TProcessCollection>();
-  std::unique_ptr<TProcessCollection> processes = ReadPartCollection<TProcessCollection>(*reader, progress);
-  for (int i = 0; i < processes->Count(); ++i)
-    if (!processes->Process(i))
-      throw EQ6Error(reader->FileName() + ", object " + std::to_string(i + 1) + ": a " +
-                     std::string(processes->GetObject(i)->ClassName()) + " is no process");
+  std::unique_ptr<TProcessCollection> processes = ReadEitherFormPart<TProcessCollection>(
+      baseName, backup, kProcessesExt, kOldProcessesExt, progress, oldForm,
+      [](const TProcessCollection& c, int i) { return c.Process(i) != nullptr; }, "process");
   processes->Update();
   return processes;
 }
 
 std::unique_ptr<TScenarioCollection> LoadScenariosPart(const std::string& baseName, bool backup, IProgress* progress,
                                                        bool& oldForm) {
-  std::unique_ptr<TQ6BinaryFileReader> reader =
-      OpenEitherForm(baseName, backup, kScenariosExt, kOldScenariosExt, oldForm);
-  if (!reader) return std::make_unique<TScenarioCollection>();
-  std::unique_ptr<TScenarioCollection> scenarios = ReadPartCollection<TScenarioCollection>(*reader, progress);
-  for (int i = 0; i < scenarios->Count(); ++i)
-    if (!scenarios->Scenario(i))
-      throw EQ6Error(reader->FileName() + ", object " + std::to_string(i + 1) + ": a " +
-                     std::string(scenarios->GetObject(i)->ClassName()) + " is no scenario");
-  return scenarios;
+  return ReadEitherFormPart<TScenarioCollection>(
+      baseName, backup, kScenariosExt, kOldScenariosExt, progress, oldForm,
+      [](const TScenarioCollection& c, int i) { return c.Scenario(i) != nullptr; }, "scenario");
 }
 
 bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) {

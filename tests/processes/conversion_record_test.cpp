@@ -16,7 +16,7 @@ namespace {
 
 using ctest::LoadAt;
 using ctest::RealPart;
-using ctest::StoreBytes;
+using ctest::StoredRecord;
 using ctest::TConvEnv;
 using rtest::TTestRealProcess;
 
@@ -81,12 +81,12 @@ struct TFullConversion {
 
 template <typename T>
 void ExpectRoundTrip(const T& plant, const std::string& expected) {
-  const std::string bytes = StoreBytes(plant);
+  const std::string bytes = StoredRecord(plant);
   EXPECT_EQ(bytes, expected);
   bool consumed = false;
   auto copy = LoadAt<T>(bytes, 243, &consumed);
   EXPECT_TRUE(consumed);
-  EXPECT_EQ(StoreBytes(*copy), bytes);  // nothing lost on the way back
+  EXPECT_EQ(StoredRecord(*copy), bytes);  // nothing lost on the way back
   EXPECT_EQ(copy->Eta(), 0.4);
   EXPECT_EQ(copy->GetAEVerbrauch(3), 0.1);
   EXPECT_EQ(copy->GetAELength(3), 200);
@@ -111,7 +111,7 @@ TEST(ConversionRecord, EachKindIsWrittenByteForByteAndReadBack) {
     TQ6MemoryBinaryWriter link;
     link.WriteGUID(f.Coal.GetGUID());
     ExpectRoundTrip(f.Plant, RealPart(f.Plant) + f.ExpectedTail() + link.Data());
-    EXPECT_EQ(LoadAt<TEUmwandlung>(StoreBytes(f.Plant), 243)->GetInputProduct(), &f.Coal);
+    EXPECT_EQ(LoadAt<TEUmwandlung>(StoredRecord(f.Plant), 243)->GetInputProduct(), &f.Coal);
   }
   {
     SCOPED_TRACE("product conversion");
@@ -121,13 +121,13 @@ TEST(ConversionRecord, EachKindIsWrittenByteForByteAndReadBack) {
     TQ6MemoryBinaryWriter link;
     link.WriteGUID(f.Coal.GetGUID());
     ExpectRoundTrip(f.Plant, RealPart(f.Plant) + f.ExpectedTail() + link.Data());
-    EXPECT_EQ(LoadAt<TPUmwandlung>(StoreBytes(f.Plant), 243)->GetInputProduct(), &f.Coal);
+    EXPECT_EQ(LoadAt<TPUmwandlung>(StoredRecord(f.Plant), 243)->GetInputProduct(), &f.Coal);
   }
   {
     SCOPED_TRACE("without input product: the null GUID");
     TConvEnv env;
     TPUmwandlung& plant = env.AddKind<TPUmwandlung>("Mühle");
-    const std::string bytes = StoreBytes(plant);
+    const std::string bytes = StoredRecord(plant);
     EXPECT_EQ(bytes.substr(bytes.size() - 16), std::string(16, '\0'));
     EXPECT_EQ(LoadAt<TPUmwandlung>(bytes, 243)->RawProductLink(), nullptr);
   }
@@ -139,7 +139,7 @@ TEST(ConversionRecord, TheCountFollowsTheHighestStoredSlot) {
   for (int i = 1; i <= 3; ++i) plant.SetAESource(i, &env.Add("Lieferant " + std::to_string(i)));
   const std::size_t countAt = RealPart(plant).size() + 8;
   const auto count = [&] {
-    const std::string bytes = StoreBytes(plant);
+    const std::string bytes = StoredRecord(plant);
     return static_cast<int>(static_cast<std::uint8_t>(bytes[countAt])) |
            static_cast<int>(static_cast<std::uint8_t>(bytes[countAt + 1])) << 8;
   };
@@ -154,7 +154,7 @@ TEST(ConversionRecord, TheCountFollowsTheHighestStoredSlot) {
   plant.AuxEnergyLink(5)->SetGUID(missing);
   EXPECT_EQ(plant.GetMaxHE(), 2);
   EXPECT_EQ(count(), 5);
-  auto copy = LoadAt<TEUmwandlung>(StoreBytes(plant), 243);
+  auto copy = LoadAt<TEUmwandlung>(StoredRecord(plant), 243);
   ASSERT_NE(copy->AuxEnergyLink(5), nullptr);
   EXPECT_EQ(copy->AuxEnergyLink(5)->StoredGUID(), missing);
   EXPECT_EQ(copy->GetAEVerbrauch(5), 0.3);
@@ -302,7 +302,7 @@ TEST(ConversionRecord, OldOperatingHoursAboveAYearAreCappedInTheDerivedRange) {
 TEST(ConversionRecord, CountsAndRulesOutOfRangeAreRefusedNamingSourceAndValue) {
   TConvEnv env;
   TEUmwandlung& plant = env.AddKind<TEUmwandlung>("Heizwerk");
-  const std::string good = StoreBytes(plant);
+  const std::string good = StoredRecord(plant);
   // From the end: the input link (16), the allocation byte, three Doubles,
   // four Doubles, the aux-product count, the aux-energy count.
   const std::size_t allocationAt = good.size() - 17;

@@ -23,7 +23,8 @@
 
 namespace lirvo::ctest {
 
-using rtest::StoreBytes;
+using rtest::LoadAt;
+using rtest::StoredRecord;
 using rtest::TTestRealProcess;
 using rtest::TVersionReader;
 
@@ -158,18 +159,6 @@ class TConvEnv : public rtest::TRealEnv {
 
   std::uint8_t FProductCount = 100;
 };
-
-/// A new process of class T loaded from `bytes` as a file of `version` holds
-/// them; `consumedAll` tells whether the whole record was read.
-template <typename T>
-std::unique_ptr<T> LoadAt(const std::string& bytes, int version, bool* consumedAll = nullptr) {
-  TVersionReader reader(bytes, static_cast<std::int16_t>(version));
-  auto process = std::make_unique<T>();
-  process->Load(reader);
-  process->FinishLoading();
-  if (consumedAll) *consumedAll = reader.Remaining() == 0 && !reader.ReadPastEnd();
-  return process;
-}
 
 /// The real process's part of a record (what TRealProzess writes), from the
 /// process itself: what precedes the conversion's own fields.

@@ -18,7 +18,7 @@ namespace lirvo {
 namespace {
 
 using ctest::LoadAt;
-using ctest::StoreBytes;
+using ctest::StoredRecord;
 using ctest::TConvEnv;
 using ctest::TKeaRecorder;
 using rtest::TTestRealProcess;
@@ -50,7 +50,7 @@ TEST(EnergyConversion, RecoveredInputIsCountedInMassOfTheOutputFuel) {
   plant.SetEta(0.5);
   plant.SetVerwertung(true);
   // The flag is kept in the record.
-  auto recovering = LoadAt<TEUmwandlung>(StoreBytes(plant), 243);
+  auto recovering = LoadAt<TEUmwandlung>(StoredRecord(plant), 243);
   ASSERT_TRUE(recovering->Verwertung());
   recovering->Update();
 

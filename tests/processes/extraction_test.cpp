@@ -366,7 +366,7 @@ TEST(ExtractionRecord, CurrentLayoutIsWrittenByteForByteAndReadBack) {
   g.Field.SetIsAreaBased(true);
   g.Field.SetOutreach(42.5);
   g.Field.SetEta(0.75);
-  const std::string bytes = ctest::StoreBytes(g.Field);
+  const std::string bytes = ctest::StoredRecord(g.Field);
   // The resource stands where a real process keeps its main input.
   TQ6MemoryBinaryWriter base;
   g.Field.TProzess::Store(base);
@@ -380,7 +380,7 @@ TEST(ExtractionRecord, CurrentLayoutIsWrittenByteForByteAndReadBack) {
   bool consumed = false;
   auto copy = ctest::LoadAt<TPEGewinnung>(bytes, 243, &consumed);
   EXPECT_TRUE(consumed);
-  EXPECT_EQ(ctest::StoreBytes(*copy), bytes);
+  EXPECT_EQ(ctest::StoredRecord(*copy), bytes);
   EXPECT_EQ(copy->Ressource(), &g.Deposit);
   EXPECT_TRUE(copy->IsAreaBased());
   EXPECT_EQ(copy->Outreach(), 42.5);
@@ -389,18 +389,18 @@ TEST(ExtractionRecord, CurrentLayoutIsWrittenByteForByteAndReadBack) {
 
   auto& bare = env.AddKind<TPPGewinnung>("Ohne", &env.Material("Kies"));
   bare.SetInputProduct(nullptr);
-  const std::string bareBytes = ctest::StoreBytes(bare);
+  const std::string bareBytes = ctest::StoredRecord(bare);
   auto bareCopy = ctest::LoadAt<TPPGewinnung>(bareBytes, 243, &consumed);
   EXPECT_TRUE(consumed);
   EXPECT_EQ(bareCopy->RessourceLink(), nullptr);
-  EXPECT_EQ(ctest::StoreBytes(*bareCopy), bareBytes);
+  EXPECT_EQ(ctest::StoredRecord(*bareCopy), bareBytes);
 }
 
 /// The record of `process` as a file of `version` (233..237) holds it: the
 /// real process's costs as one value each, ten auxiliary slots of each kind
 /// before 237, IsAreaBased from 234, no Outreach.
 std::string OldExtractionRecord(const TGewinnung& process, int version) {
-  const std::string current = ctest::StoreBytes(process);
+  const std::string current = ctest::StoredRecord(process);
   TQ6MemoryBinaryWriter base;
   process.TProzess::Store(base);
   const std::size_t costs = nInvest * 12 + 2 * 12;

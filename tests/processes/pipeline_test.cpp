@@ -244,13 +244,13 @@ TEST(PipelineRecord, CurrentLayoutIsWrittenByteForByteAndReadBack) {
   TTransportEnv env;
   TGasLine g(env);
   g.Line.SetInputProduct(&g.Gas);
-  const std::string bytes = rtest::StoreBytes(g.Line);
+  const std::string bytes = rtest::StoredRecord(g.Line);
   const std::string tail = PipelineTail(243, 500, 0.01, g.Gas.GetGUID(), g.Compressor.GetGUID(), 0.5);
   EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
   bool consumed = false;
   auto copy = LoadAt<TPipeline>(bytes, 243, &consumed);
   EXPECT_TRUE(consumed);
-  EXPECT_EQ(rtest::StoreBytes(*copy), bytes);
+  EXPECT_EQ(rtest::StoredRecord(*copy), bytes);
   EXPECT_EQ(copy->GetMotor(), &g.Compressor);
   EXPECT_EQ(copy->GetInputProduct(), &g.Gas);
   EXPECT_EQ(copy->InputProductLink()->GetLinkObject(), &g.Gas);
@@ -258,7 +258,7 @@ TEST(PipelineRecord, CurrentLayoutIsWrittenByteForByteAndReadBack) {
 
   // No links: both written as the null GUID and read as none.
   auto& bare = env.Make<TPipeline>("Ohne");
-  const std::string bareBytes = rtest::StoreBytes(bare);
+  const std::string bareBytes = rtest::StoredRecord(bare);
   EXPECT_EQ(bareBytes.substr(bareBytes.size() - 56), PipelineTail(243, 1, 0, NullGUID, NullGUID, 0));
   auto bareCopy = LoadAt<TPipeline>(bareBytes, 243);
   EXPECT_EQ(bareCopy->InputProductLink(), nullptr);
@@ -272,7 +272,7 @@ TEST(PipelineRecord, Version234HasNoInputProductLink) {
   // The record of 234 differs from the current one in the real process's
   // investment and running costs (one value each, no sectors) and in the
   // pipeline's missing input product link.
-  const std::string current = rtest::StoreBytes(g.Line);
+  const std::string current = rtest::StoredRecord(g.Line);
   TQ6MemoryBinaryWriter base;
   g.Line.TProzess::Store(base);
   const std::size_t prefix = base.Data().size();

@@ -5,6 +5,8 @@
 #ifndef TESTS_PROCESSES_PROCESS_TEST_SUPPORT_H
 #define TESTS_PROCESSES_PROCESS_TEST_SUPPORT_H
 
+#include "core/model_test_support.h"
+#include "processes/process_record_reader.h"
 #include "core/binary_reader.h"
 #include "core/class_registry.h"
 #include "core/context.h"
@@ -28,18 +30,8 @@
 
 namespace lirvo::ptest {
 
-/// A reader over bytes in memory that claims the format version of an old file.
-class TVersionReader : public TQ6BinaryReader {
- public:
-  TVersionReader(std::string data, std::int16_t version, std::string fileName = "test.prz")
-      : TQ6BinaryReader(std::move(data), std::move(fileName)), FVersion(version) {}
-  std::int16_t Version() const override { return FVersion; }
-
- private:
-  std::int16_t FVersion;
-};
-
-inline THeadlessUI& Headless() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
+using proctest::TVersionReader;
+using test::Headless;
 
 /// The test-only kind: each input link asks its supplier for `factor` units
 /// per unit of this process's remainder; the walk follows the inputs in the

@@ -22,6 +22,7 @@ namespace {
 using ptest::TProcessEnv;
 using ptest::TTestProcess;
 using ptest::TVersionReader;
+using test::StoredRecord;
 
 TGUID Guid(std::uint32_t d1, std::uint8_t last = 1) {
   TGUID guid;
@@ -50,12 +51,6 @@ TProzess& AddBaseProcess(TProcessEnv& env, const std::string& name) {
   return static_cast<TProzess&>(env.Processes().AddObject(std::move(process)));
 }
 
-std::string StoreBytes(const TLirvoRootObject& object) {
-  TQ6MemoryBinaryWriter writer;
-  object.Store(writer);
-  return writer.Data();
-}
-
 TCountryCode Code(const char* letters) { return LettersToCountryCode(letters); }
 
 // ---- Record ------------------------------------------------------------------------
@@ -78,7 +73,7 @@ TEST(ProzessRecord, NewestLayoutByteForByteAndBack) {
   expected.WriteInt16(static_cast<std::int16_t>(Code("DE")));
   expected.WriteInt16(2);  // tsNew
   expected.WriteInt16(2015);
-  const std::string bytes = StoreBytes(p);
+  const std::string bytes = StoredRecord(p);
   EXPECT_EQ(bytes, expected.Data());
 
   TProzess copy;
@@ -92,13 +87,13 @@ TEST(ProzessRecord, NewestLayoutByteForByteAndBack) {
   EXPECT_EQ(copy.GetLocation().CountryCode(), Code("DE"));
   EXPECT_EQ(copy.GetTecStatus(), TTecStatus::tsNew);
   EXPECT_EQ(copy.GetTimeRef(), 2015);
-  EXPECT_EQ(StoreBytes(copy), bytes);
+  EXPECT_EQ(StoredRecord(copy), bytes);
 }
 
 TEST(ProzessRecord, MissingLinksAreWrittenAsTheDefaults) {
   TProcessEnv env;
   TProzess& p = AddBaseProcess(env, "Leer");
-  const std::string bytes = StoreBytes(p);
+  const std::string bytes = StoredRecord(p);
   TQ6MemoryBinaryWriter tail;
   tail.WriteBoolean(true);
   tail.WriteGUID(NullGUID);
@@ -186,7 +181,7 @@ TEST(ProzessRecord, OlderLayoutsAtTheirVersionGates) {
 TEST(ProzessRecord, DamagedStatusOrYearIsRefusedNamingTheSource) {
   TProcessEnv env;
   TProzess& p = AddBaseProcess(env, "Kaputt");
-  std::string bytes = StoreBytes(p);
+  std::string bytes = StoredRecord(p);
   for (const auto& [offset, value] : {std::pair{4u, 9}, std::pair{2u, 3000}}) {
     std::string damaged = bytes;
     damaged[damaged.size() - offset] = static_cast<char>(value & 0xFF);

@@ -16,20 +16,12 @@
 namespace lirvo {
 namespace {
 
+using rtest::LoadAt;
 using rtest::Nace;
-using rtest::StoreBytes;
+using rtest::StoredRecord;
 using rtest::TRealEnv;
 using rtest::TTestRealProcess;
 using rtest::TVersionReader;
-
-std::unique_ptr<TTestRealProcess> LoadAt(const std::string& bytes, int version, bool* consumedAll = nullptr) {
-  TVersionReader reader(bytes, static_cast<std::int16_t>(version));
-  auto process = std::make_unique<TTestRealProcess>();
-  process->Load(reader);
-  process->FinishLoading();
-  if (consumedAll) *consumedAll = reader.Remaining() == 0 && !reader.ReadPastEnd();
-  return process;
-}
 
 void WriteNace(TQ6BinaryWriter& w, const TNaceCode& code) {
   w.WriteByte(code.Marker);
@@ -172,7 +164,7 @@ std::string ExpectedTail(const TFullProcess& f) {
 TEST(RealProcessRecord, CurrentLayoutIsWrittenByteForByteAndReadBack) {
   TRealEnv env;
   TFullProcess f(env);
-  const std::string bytes = StoreBytes(f.Plant);
+  const std::string bytes = StoredRecord(f.Plant);
   const std::string tail = ExpectedTail(f);
   ASSERT_GE(bytes.size(), tail.size());
   EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
@@ -180,7 +172,7 @@ TEST(RealProcessRecord, CurrentLayoutIsWrittenByteForByteAndReadBack) {
   bool consumed = false;
   auto copy = LoadAt(bytes, 243, &consumed);
   EXPECT_TRUE(consumed);
-  EXPECT_EQ(StoreBytes(*copy), bytes);  // nothing lost on the way back
+  EXPECT_EQ(StoredRecord(*copy), bytes);  // nothing lost on the way back
   for (int ni = 0; ni < nInvest; ++ni) {
     EXPECT_EQ(copy->GetInvest(ni), 100.0 * (ni + 1));
     EXPECT_EQ(copy->GetNaceInvest(ni), Nace(20 + ni, ni, 1));
@@ -230,7 +222,7 @@ TEST(RealProcessRecord, UpdateResetsTheMainInputToOneUnit) {
   TTestRealProcess& plant = env.Add("Kraftwerk");
   plant.SetInputProcess(&coal);
   plant.InputLink()->SetValue(0.4);
-  auto copy = LoadAt(StoreBytes(plant), 243);
+  auto copy = LoadAt(StoredRecord(plant), 243);
   EXPECT_EQ(copy->InputLink()->Value(), 0.4);  // as the file holds it
   copy->Update();
   EXPECT_EQ(copy->InputLink()->Value(), 1);
@@ -491,7 +483,7 @@ TEST(RealProcessRecord, OldNaceCodesAreTranslated) {
 TEST(RealProcessRecord, CodesOutOfRangeAreRefusedNamingSourceAndValue) {
   TRealEnv env;
   TTestRealProcess& p = env.Add("Kraftwerk");
-  const std::string good = StoreBytes(p);
+  const std::string good = StoredRecord(p);
 
   struct TRow {
     std::string What;

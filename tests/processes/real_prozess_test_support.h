@@ -7,6 +7,7 @@
 #ifndef TESTS_PROCESSES_REAL_PROZESS_TEST_SUPPORT_H
 #define TESTS_PROCESSES_REAL_PROZESS_TEST_SUPPORT_H
 
+#include "core/model_test_support.h"
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
 #include "core/class_registry.h"
@@ -18,12 +19,14 @@
 #include "core/unit_table.h"
 #include "processes/emission_results.h"
 #include "processes/process_collection.h"
+#include "processes/process_record_reader.h"
 #include "processes/real_prozess.h"
 #include "refdata/balance_products.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/factor_sets.h"
 #include "refdata/locations.h"
 #include "refdata/nace.h"
+#include "refdata/object_records.h"
 #include "refdata/product_collection.h"
 #include "refdata/products.h"
 #include "refdata/snap.h"
@@ -34,18 +37,9 @@
 
 namespace lirvo::rtest {
 
-/// A reader over bytes in memory that claims the format version of an old file.
-class TVersionReader : public TQ6BinaryReader {
- public:
-  TVersionReader(std::string data, std::int16_t version, std::string fileName = "test.prz")
-      : TQ6BinaryReader(std::move(data), std::move(fileName)), FVersion(version) {}
-  std::int16_t Version() const override { return FVersion; }
-
- private:
-  std::int16_t FVersion;
-};
-
-inline THeadlessUI& Headless() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
+using proctest::TVersionReader;
+using test::Headless;
+using test::StoredRecord;
 
 /// The test-only kind of real process: its main input asks the supplier one
 /// unit per unit of remainder, each auxiliary line its consumption.
@@ -161,58 +155,29 @@ class TRealEnv {
   std::uint8_t FGuidCount = 0;
 };
 
-/// The record a process writes (without class tag).
-inline std::string StoreBytes(const TLirvoRootObject& object) {
-  TQ6MemoryBinaryWriter writer;
-  object.Store(writer);
-  return writer.Data();
-}
 
 /// Writes the simple and object record of a model object named `name` as a
 /// file of `version` holds it: no references, a source by name before 229
 /// (else by GUID), quality 2, last change 40000, locale 1031.
 inline void WriteOldObjectRecord(TQ6BinaryWriter& w, int version, const std::string& name, const TGUID& guid) {
-  if (version >= 230) {
-    w.WriteGUID(guid);
-    w.WriteWideString(name);
-    w.WriteWideString(name);
-  } else if (version >= 223) {
-    w.WriteGUID(guid);
-    w.WriteShortString(name);
-    w.WriteShortString(name);
-  } else {
-    w.WriteShortString(name);
-  }
-  if (version <= 201)
-    w.WriteShortString("Kommentar");
-  else
-    w.WriteAnsiString("Kommentar");
-  if (version >= 223) w.WriteAnsiString("Comment");
-  w.WriteBoolean(false);  // no system data
-  if (version >= 216) w.WriteInt32(0);
-  if (version >= 226) w.WriteGUID(TGUID{0x0DE0DE00, 1, 2, {}});
-  if (version >= 202 && version <= 211) {
-    for (int i = 0; i < 3; ++i) w.WriteShortString("");
-    w.WriteWideString("");
-  } else if (version >= 212) {
-    if (version > 229) w.WriteWord(0);
-    const int refs = version > 229 ? 0 : 3;
-    for (int i = 0; i < refs; ++i) {
-      if (version > 222)
-        w.WriteGUID(NullGUID);
-      else
-        w.WriteShortString("");
-    }
-    if (version >= 229)
-      w.WriteGUID(TGUID{0x50C0, 1, 1, {}});
-    else
-      w.WriteShortString("Quelle");
-  }
-  if (version >= 202) w.WriteByte(2);  // quality
-  if (version >= 221) w.WriteDouble(40000.0);
-  if (version >= 222) w.WriteWord(1031);
-  if (version >= 230) w.WriteGUID(NullGUID);
-  if (version >= 232) w.WriteByte(0);
+  test::TOldObject object;
+  object.GUID = guid;
+  object.DomName = name;
+  object.EngName = name;
+  object.CommentEng = "Comment";
+  test::WriteObjectRecordAt(w, version, object);
+}
+
+/// A new process of class T loaded from `bytes` as a file of `version` holds
+/// them; `consumedAll` tells whether the whole record was read.
+template <typename T = TTestRealProcess>
+std::unique_ptr<T> LoadAt(const std::string& bytes, int version, bool* consumedAll = nullptr) {
+  TVersionReader reader(bytes, static_cast<std::int16_t>(version));
+  auto process = std::make_unique<T>();
+  process->Load(reader);
+  process->FinishLoading();
+  if (consumedAll) *consumedAll = reader.Remaining() == 0 && !reader.ReadPastEnd();
+  return process;
 }
 
 /// A NACE code from its three numbers.

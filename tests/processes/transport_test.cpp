@@ -388,28 +388,28 @@ std::string GuidBytes(const TGUID& guid) {
 TEST(TransportRecord, GridAndMaterialTransportAtTheCurrentLayout) {
   TTransportEnv env;
   TGridNet grid(env, 120.5, 0.025);
-  const std::string gridBytes = rtest::StoreBytes(grid.Grid);
+  const std::string gridBytes = rtest::StoredRecord(grid.Grid);
   EXPECT_EQ(gridBytes.substr(gridBytes.size() - 16), Doubles({120.5, 0.025}));
   bool consumed = false;
   auto gridCopy = LoadAt<TImmatTransport>(gridBytes, 243, &consumed);
   EXPECT_TRUE(consumed);
-  EXPECT_EQ(rtest::StoreBytes(*gridCopy), gridBytes);
+  EXPECT_EQ(rtest::StoredRecord(*gridCopy), gridBytes);
   EXPECT_EQ(gridCopy->Entfernung(), 120.5);
   EXPECT_EQ(gridCopy->Verlust(), 0.025);
   EXPECT_EQ(gridCopy->GetInputProcess(), &grid.Plant);
 
   TTruckNet truck(env);
-  const std::string truckBytes = rtest::StoreBytes(truck.Transport);
+  const std::string truckBytes = rtest::StoredRecord(truck.Transport);
   EXPECT_EQ(truckBytes.substr(truckBytes.size() - 32), Doubles({100, 0}) + GuidBytes(truck.Truck.GetGUID()));
   auto truckCopy = LoadAt<TMatTransport>(truckBytes, 243, &consumed);
   EXPECT_TRUE(consumed);
-  EXPECT_EQ(rtest::StoreBytes(*truckCopy), truckBytes);
+  EXPECT_EQ(rtest::StoredRecord(*truckCopy), truckBytes);
   EXPECT_EQ(truckCopy->GetMotor(), &truck.Truck);
 
   // Without vehicle the link is written as the null GUID and read as none.
   auto& bare = env.Make<TMatTransport>("Ohne");
   bare.SetMotor(nullptr);
-  const std::string bareBytes = rtest::StoreBytes(bare);
+  const std::string bareBytes = rtest::StoredRecord(bare);
   EXPECT_EQ(bareBytes.substr(bareBytes.size() - 16), GuidBytes(NullGUID));
   EXPECT_EQ(LoadAt<TMatTransport>(bareBytes, 243)->MotorLink(), nullptr);
 }
@@ -421,7 +421,7 @@ TEST(TransportRecord, MaterialTransportDropsAConstructionMaterialList) {
   auto& link = static_cast<TTransportLink&>(*net.Transport.Material().Add(std::make_unique<TTransportLink>()));
   link.SetLinkObject(&steel);
   link.SetValue(500);
-  const std::string bytes = rtest::StoreBytes(net.Transport);
+  const std::string bytes = rtest::StoredRecord(net.Transport);
   Headless().Clear();
   bool consumed = false;
   auto copy = LoadAt<TMatTransport>(bytes, 243, &consumed);

@@ -4,6 +4,7 @@
 #ifndef TESTS_PROJECT_PROJECT_TEST_SUPPORT_H
 #define TESTS_PROJECT_PROJECT_TEST_SUPPORT_H
 
+#include "core/model_test_support.h"
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/lirvo_collection.h"
@@ -39,7 +40,7 @@ namespace lirvo::projtest {
 
 namespace fs = std::filesystem;
 
-inline THeadlessUI& Headless() { return dynamic_cast<THeadlessUI&>(Q6().UI()); }
+using test::Headless;
 
 /// A GUID {KKKKKKKK-0000-0000-0000-0000000000NN} for test objects.
 inline TGUID TestGUID(std::uint32_t kind, std::uint8_t n) {

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using test::LoadAs;
 using test::MakeScenario;
 using test::OldObjectRecord;
-using test::StoreBytes;
+using test::StoredRecord;
 using test::TBytes;
 using test::TestGUID;
 using test::TScenarioProject;
@@ -78,7 +78,7 @@ class ScenarioRecordTest : public ::testing::Test {
 TEST_F(ScenarioRecordTest, OptionRecordRoundTripsByteForByte) {
   auto scenario = FilledScenario();
   const TLirvoScenarioOption& option = *scenario->GenericOption(1);
-  const std::string bytes = StoreBytes(option);
+  const std::string bytes = StoredRecord(option);
 
   // The six groups follow the object record.
   TBytes groups;
@@ -93,7 +93,7 @@ TEST_F(ScenarioRecordTest, OptionRecordRoundTripsByteForByte) {
   std::size_t left = 1;
   auto loaded = LoadAs<TLirvoScenarioOption>(bytes, 243, &left);
   EXPECT_EQ(left, 0u);
-  EXPECT_EQ(StoreBytes(*loaded), bytes);
+  EXPECT_EQ(StoredRecord(*loaded), bytes);
   EXPECT_EQ(loaded->GetDemandInput(TLirvoDemand::gdEnergy, 1)->GetLinkObject(), &coal);
   EXPECT_EQ(loaded->NachfrageBei(&truck), 1e6);
 }
@@ -143,11 +143,11 @@ TEST_F(ScenarioRecordTest, ACountBeyondTheDataIsAnErrorNamingTheFile) {
 
 TEST_F(ScenarioRecordTest, ScenarioRecordRoundTripsByteForByte) {
   auto scenario = FilledScenario();
-  const std::string bytes = StoreBytes(*scenario);
+  const std::string bytes = StoredRecord(*scenario);
   std::size_t left = 1;
   auto loaded = LoadAs<TLirvoScenario>(bytes, 243, &left);
   EXPECT_EQ(left, 0u);
-  EXPECT_EQ(StoreBytes(*loaded), bytes);
+  EXPECT_EQ(StoredRecord(*loaded), bytes);
   ASSERT_EQ(loaded->CountOptions(), 3);
   for (int i = 1; i <= 3; ++i) {
     EXPECT_EQ(loaded->GetOption(i)->OwnerIndex(), i);
@@ -232,13 +232,13 @@ TEST_F(ScenarioRecordTest, OptionsAreSavedWhateverTheLanguageShown) {
   scenario->GetOption(3)->SetEngName("");
   ASSERT_EQ(scenario->GetOption(2)->GetName(), "");
 
-  auto loaded = LoadAs<TLirvoScenario>(StoreBytes(*scenario), 243);
+  auto loaded = LoadAs<TLirvoScenario>(StoredRecord(*scenario), 243);
   ASSERT_EQ(loaded->CountOptions(), 3);
   EXPECT_EQ(loaded->GetOption(2)->DomName(), "Nur deutsch");
   EXPECT_EQ(loaded->GetOption(2)->EngName(), "");
   EXPECT_EQ(loaded->GetOption(3)->DomName(), "");
   Q6().NameLanguage = 0;
-  EXPECT_EQ(StoreBytes(*loaded), StoreBytes(*scenario));
+  EXPECT_EQ(StoredRecord(*loaded), StoredRecord(*scenario));
 }
 
 // --- The scenarios part file ---------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/link_test_doubles.h"
+#include "core/model_test_support.h"
 #include "core/sources.h"
 #include "core/unit_table.h"
 #include "project/generic_scenario.h"
@@ -58,22 +59,10 @@ inline std::unique_ptr<TLirvoScenario> MakeScenario(const std::string& name, int
   return scenario;
 }
 
-/// The record the object writes (without class tag).
-inline std::string StoreBytes(const TLirvoRootObject& object) {
-  TQ6MemoryBinaryWriter writer;
-  object.Store(writer);
-  return writer.Data();
-}
-
 /// Loads an object of class T from `bytes` as a file of `version` holds it.
 template <typename T>
 std::unique_ptr<T> LoadAs(const std::string& bytes, int version, std::size_t* left = nullptr) {
-  TVersionReader reader(bytes, static_cast<std::int16_t>(version), "proj.szn");
-  auto object = std::make_unique<T>();
-  object->Load(reader);
-  object->FinishLoading();
-  if (left) *left = reader.Remaining();
-  return object;
+  return LoadRecordAt<T>(bytes, version, "proj.szn", left);
 }
 
 }  // namespace lirvo::test

@@ -1,0 +1,23 @@
+/// The version reader the process tests share: bytes in memory that claim the
+/// format version of an old file, named like a process file.
+#ifndef TESTS_PROCESSES_PROCESS_RECORD_READER_H
+#define TESTS_PROCESSES_PROCESS_RECORD_READER_H
+
+#include "core/binary_reader.h"
+
+#include <cstdint>
+#include <string>
+
+namespace lirvo::proctest {
+
+/// A reader over bytes in memory that claims the format version of an old
+/// file, named "test.prz" unless told otherwise.
+class TVersionReader : public TQ6VersionedReader {
+ public:
+  TVersionReader(std::string data, std::int16_t version, std::string fileName = "test.prz")
+      : TQ6VersionedReader(std::move(data), version, std::move(fileName)) {}
+};
+
+}  // namespace lirvo::proctest
+
+#endif
