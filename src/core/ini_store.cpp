@@ -3,6 +3,7 @@
 #include "core/safe_file.h"
 
 #include <sstream>
+#include <sys/stat.h>
 
 namespace lirvo {
 
@@ -45,16 +46,21 @@ std::string EscapeKey(const std::string& k) {
 
 TIniStore::TIniStore(std::filesystem::path file) : FFile(std::move(file)) { Reload(true); }
 
+std::optional<TIniStore::TFileStamp> TIniStore::Stamp() const {
+  // One stat per access: values are read at every access, so this is hot.
+  struct stat st {};
+  if (::stat(FFile.c_str(), &st) != 0) return std::nullopt;
+  return TFileStamp{st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_size, st.st_ino};
+}
+
 void TIniStore::Reload(bool force) {
-  std::error_code ec;
-  auto stamp = std::filesystem::last_write_time(FFile, ec);
-  if (ec) {
+  auto stamp = Stamp();
+  if (!stamp) {
     if (force || FLoaded) FData.clear();
     FLoaded = false;
     return;
   }
-  auto size = std::filesystem::file_size(FFile, ec);
-  if (!force && FLoaded && stamp == FStamp && size == FSize) return;
+  if (!force && FLoaded && *stamp == FStamp) return;
   FData.clear();
   std::istringstream in(ReadWholeFile(FFile));
   std::string line, section;
@@ -70,8 +76,7 @@ void TIniStore::Reload(bool force) {
     if (eq == std::string::npos) continue;
     FData[section][line.substr(0, eq)] = Unescape(line.substr(eq + 1));
   }
-  FStamp = stamp;
-  FSize = size;
+  FStamp = *stamp;
   FLoaded = true;
 }
 
@@ -84,9 +89,7 @@ void TIniStore::Save() {
   }
   std::filesystem::create_directories(FFile.parent_path());
   WriteFileAtomically(FFile, out.str());
-  std::error_code ec;
-  FStamp = std::filesystem::last_write_time(FFile, ec);
-  FSize = std::filesystem::file_size(FFile, ec);
+  FStamp = Stamp().value_or(TFileStamp{});
   FLoaded = true;
 }
 

@@ -31,13 +31,19 @@ class TIniStore {
 
  private:
   using TSection = std::map<std::string, std::string>;
+  /// What tells that another program rewrote the file.
+  struct TFileStamp {
+    long long Seconds = 0, Nanoseconds = 0, Size = 0;
+    unsigned long long Inode = 0;
+    friend bool operator==(const TFileStamp&, const TFileStamp&) = default;
+  };
+  std::optional<TFileStamp> Stamp() const;
   void Reload(bool force);
   void Save();
 
   std::filesystem::path FFile;
   std::map<std::string, TSection> FData;
-  std::filesystem::file_time_type FStamp{};
-  std::uintmax_t FSize = 0;
+  TFileStamp FStamp;
   bool FLoaded = false;
 };
 
