@@ -12,6 +12,9 @@
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
 #include "core/links.h"
+#include "core/owners.h"
+#include "refdata/balance_products.h"
+#include "refdata/categories.h"
 #include "core/project_slots.h"
 #include "core/unit_table.h"
 #include "processes/energy_conversion.h"
@@ -61,6 +64,7 @@ T& Add(TCollectionSlot slot, std::uint8_t n, const std::string& domName, const s
   object->SetCommentDom(domComment);
   object->SetCommentEng(engComment);
   object->SetLocale(1031);
+  object->SetOwnerGUID(OwnerList()->Owner(0).GetGUID());
   T& added = *object;
   CurrentProject().Collection(slot)->AddObject(std::move(object));
   return added;
@@ -73,6 +77,12 @@ void Demand(TLirvoScenario& scenario, int opt, TLirvoObject& process, double val
   link->SetLinkObject(&process);
   link->SetValue(value);
   option.InsertDemand(TLirvoDemand::gdEnergy, option.GetCountDemands(TLirvoDemand::gdEnergy), std::move(link));
+}
+
+/// Links the deposit an extraction takes its energy carrier from.
+void Deposit(TPEGewinnung& extraction, TRessource& deposit) {
+  if (!extraction.RessourceLink()) throw EQ6InternalError("default project: no resource link");
+  extraction.RessourceLink()->SetLinkObject(&deposit);
 }
 
 void BuildProject(const std::string& fileName) {
@@ -95,26 +105,45 @@ void BuildProject(const std::string& fileName) {
   auto& steel = Add<TNichtBrennstoff>(P, 6, "Stahl", "Steel", "Rohstahl", "Crude steel");
   steel.SetSpecWeight(1);
 
+  auto& coalSeam = Add<TRessource>(P, 7, "Steinkohle-Lagerstätte", "Hard coal deposit",
+                                   "Steinkohle in der Lagerstätte", "Hard coal in the ground");
+  coalSeam.SetKind(TRessourceKind::trk_fos);
+  auto& ligniteSeam = Add<TRessource>(P, 8, "Braunkohle-Lagerstätte", "Lignite deposit",
+                                      "Braunkohle in der Lagerstätte", "Lignite in the ground");
+  ligniteSeam.SetKind(TRessourceKind::trk_fos);
+  auto& gasDeposit = Add<TRessource>(P, 9, "Erdgas-Lagerstätte", "Natural gas deposit",
+                                     "Erdgas in der Lagerstätte", "Natural gas in the ground");
+  gasDeposit.SetKind(TRessourceKind::trk_fos);
+
+  auto& category = Add<TCategory>(TCollectionSlot::Categories, 10, "Energiesystem", "Energy system",
+                                  "Prozesse der Energiebereitstellung", "Processes of energy supply");
+  category.SetGeneralOC(TCategoryOC::OCProcess);
+  for (int position = 1; position <= nSelectable; ++position) category.SetSelectable(position, true);
+
   // ---- Extraction ----
   auto& coalMine = Add<TPEGewinnung>(R, 20, "Steinkohle-Bergbau", "Hard coal mining",
                                      "Untertage-Förderung; Strom aus dem Netz",
                                      "Underground mining; electricity from the grid");
   coalMine.SetErzeugnis(&hardCoal);
   coalMine.SetLocation(germany);
+  Deposit(coalMine, coalSeam);
   coalMine.SetEF(13, 250);  // CH4 from the mine gas, kg/TJ of coal
   auto& ligniteMine = Add<TPEGewinnung>(R, 21, "Braunkohle-Tagebau", "Lignite open-cast mining",
                                         "Tagebau im Rheinland", "Open-cast mine in the Rhineland");
   ligniteMine.SetErzeugnis(&lignite);
   ligniteMine.SetLocation(germany);
+  Deposit(ligniteMine, ligniteSeam);
   auto& gasField = Add<TPEGewinnung>(R, 22, "Erdgas-Förderung", "Natural gas production",
                                      "Förderung in der Nordsee", "Production in the North Sea");
   gasField.SetErzeugnis(&gas);
   gasField.SetLocation(germany);
+  Deposit(gasField, gasDeposit);
   gasField.SetEF(13, 20);
 
   // ---- Transport ----
   auto& pipeline = Add<TPipeline>(R, 30, "Erdgas-Pipeline", "Natural gas pipeline",
                                   "Fernleitung, 1000 km", "Long-distance pipeline, 1000 km");
+  pipeline.SetErzeugnis(&gas);
   pipeline.SetInputProduct(&gas);
   pipeline.SetInputProcess(&gasField);
   pipeline.SetEntfernung(1000);
@@ -129,10 +158,11 @@ void BuildProject(const std::string& fileName) {
   coalPlant.SetInputProcess(&coalMine);
   coalPlant.SetEta(0.38);
   coalPlant.SetLocation(germany);
-  coalPlant.SetEF(12, 94600);  // CO2, kg/TJ of fuel
-  coalPlant.SetEF(1, 100);     // SO2
-  coalPlant.SetEF(2, 120);     // NOx
-  coalPlant.SetEF(13, 1);      // CH4
+  // Emission factors count per TJ of output: those per TJ of fuel / efficiency.
+  coalPlant.SetEF(12, 94600 / 0.38);  // CO2: 94.6 t per TJ of coal, about 340 g per kWh of fuel
+  coalPlant.SetEF(1, 100 / 0.38);     // SO2
+  coalPlant.SetEF(2, 120 / 0.38);     // NOx
+  coalPlant.SetEF(13, 1 / 0.38);      // CH4
   auto& lignitePlant = Add<TEUmwandlung>(R, 41, "Braunkohle-Kraftwerk", "Lignite power plant",
                                          "Kondensationskraftwerk, Wirkungsgrad 36 %",
                                          "Condensing power plant, efficiency 36 %");
@@ -141,9 +171,9 @@ void BuildProject(const std::string& fileName) {
   lignitePlant.SetInputProcess(&ligniteMine);
   lignitePlant.SetEta(0.36);
   lignitePlant.SetLocation(germany);
-  lignitePlant.SetEF(12, 111000);
-  lignitePlant.SetEF(1, 150);
-  lignitePlant.SetEF(2, 110);
+  lignitePlant.SetEF(12, 111000 / 0.36);
+  lignitePlant.SetEF(1, 150 / 0.36);
+  lignitePlant.SetEF(2, 110 / 0.36);
   auto& gasPlant = Add<TEUmwandlung>(R, 42, "Erdgas-GuD-Kraftwerk", "Natural gas combined-cycle plant",
                                      "GuD-Anlage, Wirkungsgrad 57 %", "Combined-cycle plant, efficiency 57 %");
   gasPlant.SetErzeugnis(&power);
@@ -151,13 +181,14 @@ void BuildProject(const std::string& fileName) {
   gasPlant.SetInputProcess(&pipeline);
   gasPlant.SetEta(0.57);
   gasPlant.SetLocation(germany);
-  gasPlant.SetEF(12, 56000);
-  gasPlant.SetEF(2, 40);
-  gasPlant.SetEF(13, 1);
+  gasPlant.SetEF(12, 56000 / 0.57);
+  gasPlant.SetEF(2, 40 / 0.57);
+  gasPlant.SetEF(13, 1 / 0.57);
 
   // ---- Grid ----
   auto& grid = Add<TImmatTransport>(R, 50, "Stromnetz", "Power grid", "Übertragung und Verteilung",
                                     "Transmission and distribution");
+  grid.SetErzeugnis(&power);
   grid.SetInputProduct(&power);
   grid.SetInputProcess(&coalPlant);
   grid.SetEntfernung(100);
@@ -176,6 +207,9 @@ void BuildProject(const std::string& fileName) {
   Demand(scenario, 2, lignitePlant, 1);
   Demand(scenario, 3, gasPlant, 0.5);
   Demand(scenario, 3, grid, 0.5);
+
+  TLirvoCollection& processes = *project.Collection(R);
+  for (int i = 0; i < processes.Count(); ++i) processes.Object(i)->SetCategory(&category);
 
   for (TCollectionSlot slot : kAllCollectionSlots) project.Collection(slot)->CheckActObject(true);
   project.GHGFactors()->EnsureSelected();
@@ -199,6 +233,9 @@ int main(int argc, char** argv) {
     lirvo::TScopedClassRegistries registries;
     lirvo::TScopedUnitTable units;
     lirvo::TScopedProject project;
+    auto owners = std::make_unique<lirvo::TQ6Ownerlist>();
+    owners->AddDefaultEntries();
+    lirvo::TScopedOwnerList ownerList(std::move(owners));
     lirvo::RegisterAllModelClasses();
     std::filesystem::create_directories(std::filesystem::path(argv[1]).parent_path());
     lirvo::BuildProject(argv[1]);
