@@ -101,7 +101,7 @@ void BuildProject(const std::string& fileName) {
   auto& gas = Add<TGas>(P, 3, "Erdgas", "Natural gas", "Erdgas H", "Natural gas, high calorific");
   auto& power = Add<TImmateriellerET>(P, 4, "Strom", "Electricity", "Elektrische Energie",
                                       "Electric energy");
-  Add<TImmateriellerET>(P, 5, "Wärme", "Heat", "Nutzwärme", "Useful heat");
+  auto& heat = Add<TImmateriellerET>(P, 5, "Wärme", "Heat", "Nutzwärme", "Useful heat");
   auto& steel = Add<TNichtBrennstoff>(P, 6, "Stahl", "Steel", "Rohstahl", "Crude steel");
   steel.SetSpecWeight(1);
 
@@ -194,19 +194,51 @@ void BuildProject(const std::string& fileName) {
   grid.SetEntfernung(100);
   grid.SetLocation(germany);
 
+  // The plants take their own consumption from the grid.
+  lignitePlant.SetAESource(1, &grid);
+  lignitePlant.SetAEVerbrauch(1, 0.08);
+  gasPlant.SetAESource(1, &grid);
+  gasPlant.SetAEVerbrauch(1, 0.02);
+
+  // ---- Electricity mix ----
+  // The hard coal share comes through the main input (η = 1 / share), the
+  // other shares as auxiliary energies per unit of output.
+  auto& mix = Add<TEUmwandlung>(R, 43, "Strommix", "Electricity mix",
+                                "40 % Steinkohle, 35 % Braunkohle, 25 % Erdgas",
+                                "40 % hard coal, 35 % lignite, 25 % natural gas");
+  mix.SetErzeugnis(&power);
+  mix.SetInputProduct(&power);
+  mix.SetInputProcess(&coalPlant);
+  mix.SetEta(1 / 0.4);
+  mix.SetLocation(germany);
+  mix.SetAESource(1, &lignitePlant);
+  mix.SetAEVerbrauch(1, 0.35);
+  mix.SetAESource(2, &gasPlant);
+  mix.SetAEVerbrauch(2, 0.25);
+
+  // ---- Heat ----
+  auto& boiler = Add<TEUmwandlung>(R, 44, "Erdgas-Heizkessel", "Natural gas boiler",
+                                   "Brennwertkessel, Wirkungsgrad 90 %", "Condensing boiler, efficiency 90 %");
+  boiler.SetErzeugnis(&heat);
+  boiler.SetInputProduct(&gas);
+  boiler.SetInputProcess(&pipeline);
+  boiler.SetEta(0.9);
+  boiler.SetLocation(germany);
+  boiler.SetEF(12, 56000 / 0.9);
+  boiler.SetEF(2, 30 / 0.9);
+
   // The coal mine runs on grid power: a loop grid -> plant -> mine -> grid.
   coalMine.SetAESource(1, &grid);
   coalMine.SetAEVerbrauch(1, 0.02);
 
   // ---- Scenario ----
   auto& scenario = Add<TLirvoScenario>(TCollectionSlot::Scenarios, 60, "Strombereitstellung",
-                                       "Electricity supply", "1 TJ Strom aus drei Versorgungen",
-                                       "1 TJ of electricity from three supplies");
+                                       "Electricity supply", "1 TJ Strom: Steinkohle über das Netz, Braunkohle, Strommix",
+                                       "1 TJ of electricity: hard coal through the grid, lignite, electricity mix");
   for (int opt = 1; opt <= 3; ++opt) scenario.InsertOption(opt);
   Demand(scenario, 1, grid, 1);
   Demand(scenario, 2, lignitePlant, 1);
-  Demand(scenario, 3, gasPlant, 0.5);
-  Demand(scenario, 3, grid, 0.5);
+  Demand(scenario, 3, mix, 1);
 
   TLirvoCollection& processes = *project.Collection(R);
   for (int i = 0; i < processes.Count(); ++i) processes.Object(i)->SetCategory(&category);

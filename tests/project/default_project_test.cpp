@@ -65,7 +65,7 @@ TEST(DefaultProject, BalancesPlausiblyAndSurvivesASaveUnchanged) {
 
   std::string failure;
   ASSERT_TRUE(LoadProject(file.string(), true, &failure)) << failure;
-  ASSERT_GE(CurrentProject().Collection(TCollectionSlot::Processes)->Count(), 8);
+  ASSERT_GE(CurrentProject().Collection(TCollectionSlot::Processes)->Count(), 10);
   const auto first = Balance(results.Stores());
 
   for (const auto& [key, value] : first) {
@@ -83,13 +83,21 @@ TEST(DefaultProject, BalancesPlausiblyAndSurvivesASaveUnchanged) {
                     a.GetValue(TScope::sc_Total, o), 1e-9 * std::abs(a.GetValue(TScope::sc_Total, o)) + 1e-12)
             << "option " << o << " view " << ge << " index " << ei;
       }
+  // The mix draws on all three plants; the first option's coal reaches the
+  // mine, whose power closes the loop through the grid.
+  for (const char* plant : {"Hard coal power plant", "Lignite power plant", "Natural gas combined-cycle plant"})
+    EXPECT_GT(first.at(std::string("turnover 3 ") + plant), 0) << plant;
+  EXPECT_NEAR(first.at("turnover 3 Lignite power plant"), 0.35, 0.05);
+  EXPECT_GT(first.at("turnover 1 Hard coal mining"), 1 / 0.38);
+  EXPECT_GT(first.at("turnover 1 Power grid"), 1);
+
   // 1 TJ of coal power at 38 %: about 250 t CO2 at the plant, a little more
   // for the grid's losses and the mine's power.
   const auto co2 = [&](int o) { return results.Stores().Emissions.At(12, 1).GetValue(TScope::sc_Total, o); };
   EXPECT_GT(co2(1), 240000);
   EXPECT_LT(co2(1), 300000);
   EXPECT_GT(co2(2), co2(1));  // lignite emits more
-  EXPECT_LT(co2(3), co2(1));  // half of it from gas emits less
+  EXPECT_LT(co2(3), co2(2));  // the mix emits less than lignite alone
 
   const std::string copy = env.Base("copy") + ".prd";
   SetProjectFileName(copy);
