@@ -1,7 +1,5 @@
 #include "fuzz_support.h"
 
-#include "project/project.h"
-
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
 #include "core/class_registry.h"
@@ -271,9 +269,8 @@ void SetUpOnce() {
   if (state.Context) return;
   state.Context = std::make_unique<TScopedContext>();
   Q6().SetUI(&state.UI);
-  // Every model class, so that part files of every collection kind reach
-  // their readers.
-  RegisterAllModelClasses();
+  RegisterObjectModelClasses();
+  RegisterSourceClasses();
   RegisterObjectClass<TLinkRecordObject>();
   std::error_code ec;
   std::string pattern = (std::filesystem::temp_directory_path(ec) / "lirvo-fuzz-XXXXXX").string();
