@@ -25,6 +25,8 @@ run_fuzz_target() {
   local corpus="$scratch/corpus-$target" artifacts="$fuzz_build/fuzz-artifacts/$target/"
   mkdir -p "$corpus" "$artifacts"
   "$fuzz_build/fuzz/$seeds" "$corpus" >/dev/null
+  # Inputs that once failed are replayed on every run.
+  cp "$root/fuzz/corpus/"* "$corpus/" 2>/dev/null || true
   echo "Fuzzing $target for ${fuzz_seconds}s"
   if ! "$fuzz_build/fuzz/$target" -max_total_time="$fuzz_seconds" -timeout=5 -rss_limit_mb=2048 \
       -dict="$root/fuzz/part_file.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \

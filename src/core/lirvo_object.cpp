@@ -118,10 +118,18 @@ void TLirvoObject::Store(TQ6BinaryWriter& writer) const {
   writer.WriteBoolean(FSystemDaten);
   writer.WriteInt32(FColor);
   writer.WriteGUID(FOwner);
-  if (FReference.size() > 0xFFFF)
-    throw ERangeError("TLirvoObject.Store: " + std::to_string(FReference.size()) + " references");
-  writer.WriteWord(static_cast<std::uint16_t>(FReference.size()));
-  for (const auto& reference : FReference) reference->Store(writer);
+  // A reference known only by an old name that never resolved has no GUID to
+  // write; its record would read back as an empty slot, which the reader
+  // drops, so the count and the entries would disagree. Write only entries
+  // that carry a target.
+  std::vector<const TReferenceLink*> stored;
+  for (const auto& reference : FReference)
+    if (const TLirvoObject* target = reference->ResolveQuietly(); target || !reference->StoredGUID().IsNull())
+      stored.push_back(reference.get());
+  if (stored.size() > 0xFFFF)
+    throw ERangeError("TLirvoObject.Store: " + std::to_string(stored.size()) + " references");
+  writer.WriteWord(static_cast<std::uint16_t>(stored.size()));
+  for (const TReferenceLink* reference : stored) reference->Store(writer);
   WriteLinkRef(FLSource.get(), writer);
   writer.WriteByte(static_cast<std::uint8_t>(FDataQuality));
   writer.WriteDouble(FLastModified);
