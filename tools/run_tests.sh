@@ -9,7 +9,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build-test}
 fuzz_build=${2:-build-fuzz}
-fuzz_seconds=${LIRVO_FUZZ_SECONDS:-30}
+fuzz_seconds=${LIRVO_FUZZ_SECONDS:-120}
+# A fixed seed and number of runs make the test command's fuzz step repeatable:
+# the same inputs on every machine. Longer explorations set LIRVO_FUZZ_SEED
+# and LIRVO_FUZZ_RUNS (the time bound stays a safety cap).
+fuzz_seed=${LIRVO_FUZZ_SEED:-1}
+fuzz_runs=${LIRVO_FUZZ_RUNS:-40000}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export QT_QPA_PLATFORM=offscreen
@@ -27,8 +32,9 @@ run_fuzz_target() {
   "$fuzz_build/fuzz/$seeds" "$corpus" >/dev/null
   # Inputs that once failed are replayed on every run.
   cp "$root/fuzz/corpus/"* "$corpus/" 2>/dev/null || true
-  echo "Fuzzing $target for ${fuzz_seconds}s"
-  if ! "$fuzz_build/fuzz/$target" -max_total_time="$fuzz_seconds" -timeout=5 -rss_limit_mb=2048 \
+  echo "Fuzzing $target: seed $fuzz_seed, $fuzz_runs runs (at most ${fuzz_seconds}s)"
+  if ! "$fuzz_build/fuzz/$target" -seed="$fuzz_seed" -runs="$fuzz_runs" -max_total_time="$fuzz_seconds" \
+      -timeout=5 -rss_limit_mb=2048 \
       -dict="$root/fuzz/part_file.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
       "$corpus" >"$scratch/$target.log" 2>&1; then
     tail -n 60 "$scratch/$target.log"
