@@ -71,6 +71,10 @@ std::filesystem::path TQ6Context::UserDataDir() const { return XdgDir("XDG_DATA_
 
 std::filesystem::path TQ6Context::ConfigDir() const { return XdgDir("XDG_CONFIG_HOME", ".config") / "Sarnwerk"; }
 
+TBatchEdit::TBatchEdit() : FPrevious(Q6().NotifyWindows) { Q6().NotifyWindows = false; }
+
+TBatchEdit::~TBatchEdit() { Q6().NotifyWindows = FPrevious; }
+
 TQ6Context& Q6() {
   static TQ6Context program;
   return gCurrent ? *gCurrent : program;

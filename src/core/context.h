@@ -120,6 +120,19 @@ class TQ6Context {
   std::uint64_t FCalcStateDrops = 0;
 };
 
+/// Keeps open windows from updating while several links are rearranged; the
+/// one ObjectChanged after it updates them once.
+class TBatchEdit {
+ public:
+  TBatchEdit();
+  ~TBatchEdit();
+  TBatchEdit(const TBatchEdit&) = delete;
+  TBatchEdit& operator=(const TBatchEdit&) = delete;
+
+ private:
+  bool FPrevious;
+};
+
 /// The current context (one is created on first use).
 TQ6Context& Q6();
 

@@ -78,6 +78,9 @@ class TLirvoRootObject {
 std::unique_ptr<TLirvoRootObject> CreateNewObjectLike(const TLirvoRootObject& model);
 
 /// The object's name, or the translated "'Leerer Verweis'" for none.
+/// True when both point at the same object and it exists.
+inline bool SameObject(const TLirvoRootObject* a, const TLirvoRootObject* b) { return a != nullptr && a == b; }
+
 std::string ObjectNameOrEmpty(const TLirvoRootObject* object);
 
 }  // namespace lirvo

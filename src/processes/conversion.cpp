@@ -26,20 +26,6 @@ namespace {
 
 using TAuxSlots = std::array<std::unique_ptr<TTransportLink>, nAuxEnergy>;
 
-/// Keeps open windows from updating while links are rearranged; the one
-/// ObjectChanged after it updates them once.
-class TBatchEdit {
- public:
-  TBatchEdit() : FPrevious(Q6().NotifyWindows) { Q6().NotifyWindows = false; }
-  ~TBatchEdit() { Q6().NotifyWindows = FPrevious; }
-  TBatchEdit(const TBatchEdit&) = delete;
-  TBatchEdit& operator=(const TBatchEdit&) = delete;
-
- private:
-  bool FPrevious;
-};
-
-bool Same(const TLirvoRootObject* a, const TLirvoRootObject* b) { return a != nullptr && a == b; }
 
 // ---- How the allocation rules weigh the products -----------------------------------------
 
@@ -421,7 +407,7 @@ bool TUmwandlung::HasLinkTo(const TLirvoRootObject* item) const {
   if (TRealProzess::HasLinkTo(item)) return true;
   if (!item) return false;
   for (int i = 1; i <= nAuxEnergy; ++i)
-    if (Same(GetAESource(i), item) || Same(GetAETransportSystem(i), item)) return true;
+    if (SameObject(GetAESource(i), item) || SameObject(GetAETransportSystem(i), item)) return true;
   return false;
 }
 
@@ -430,11 +416,11 @@ int TUmwandlung::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject
   TProzess* newProcess = AsProzess(newObject);
   if (!oldObject || !newProcess) return n;
   for (int i = 1; i <= nAuxEnergy; ++i) {
-    if (Same(GetAESource(i), oldObject)) {
+    if (SameObject(GetAESource(i), oldObject)) {
       SetAESource(i, newProcess);
       ++n;
     }
-    if (Same(GetAETransportSystem(i), oldObject)) {
+    if (SameObject(GetAETransportSystem(i), oldObject)) {
       SetAETransportSystem(i, newProcess);
       ++n;
     }

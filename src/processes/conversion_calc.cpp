@@ -16,8 +16,6 @@ namespace lirvo {
 
 namespace {
 
-bool Same(const TLirvoRootObject* a, const TLirvoRootObject* b) { return a != nullptr && a == b; }
-
 double SpecWeightOf(const TLirvoObject* product) {
   const TProdukt* p = AsProdukt(product);
   return p ? p->GetSpecWeight() : 0;
@@ -120,9 +118,9 @@ double TUmwandlung::NachfrageBei(const TProzess* aProc, int Opt) {
     const double c = link ? link->Value() : 0;
     if (c == 0) continue;
     TProzess* supplier = AsProzess(link->GetLinkObject());
-    if (Same(supplier, aProc)) s += c * umsatz;
+    if (SameObject(supplier, aProc)) s += c * umsatz;
     // The transport is only booked while transports count.
-    if (Q6().IncludeTransport && Same(link->GetTransportSystem(), aProc))
+    if (Q6().IncludeTransport && SameObject(link->GetTransportSystem(), aProc))
       s += c * umsatz * link->TransLength() * 0.001 * (supplier ? SpecWeightOf(supplier->GetErzeugnis()) : 0);
   }
   return s;

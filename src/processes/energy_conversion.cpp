@@ -19,8 +19,6 @@ namespace lirvo {
 
 namespace {
 
-bool Same(const TLirvoRootObject* a, const TLirvoRootObject* b) { return a != nullptr && a == b; }
-
 /// The product of `link` when it exists and resolves to a product; nullptr otherwise.
 TLirvoObject* LinkedProduct(TProductLink* link) { return link ? AsProdukt(link->GetLinkObject()) : nullptr; }
 
@@ -92,7 +90,7 @@ TCheckFlags TEUmwandlung::Check() {
 double TEUmwandlung::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TUmwandlung::NachfrageBei(aProc, Opt);
   const double umsatz = GetUmsatz(Opt);
-  if (umsatz != 0 && Same(GetInputProcess(), aProc)) s += umsatz / NetEtaDivisor();
+  if (umsatz != 0 && SameObject(GetInputProcess(), aProc)) s += umsatz / NetEtaDivisor();
   return s;
 }
 
@@ -192,7 +190,7 @@ double TPUmwandlung::GetInputCost() const { return TUmwandlung::GetInputCost() *
 double TPUmwandlung::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TUmwandlung::NachfrageBei(aProc, Opt);
   const double umsatz = GetUmsatz(Opt);
-  if (umsatz != 0 && Same(GetInputProcess(), aProc))
+  if (umsatz != 0 && SameObject(GetInputProcess(), aProc))
     s += umsatz * InputFactor() / CheckedDivisor(GetNetEtaValue());
   return s;
 }

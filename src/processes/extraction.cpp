@@ -31,7 +31,6 @@ constexpr double kHoursPerYear = 8760;
 /// The smallest capacity an area-based extraction gets.
 constexpr double kMinCapacity = 1e-30;
 
-bool Same(const TLirvoRootObject* a, const TLirvoRootObject* b) { return a != nullptr && a == b; }
 
 const TProdukt* OutputOf(const TProzess& process) { return AsProdukt(process.GetErzeugnis()); }
 
@@ -148,7 +147,7 @@ TCheckFlags TGewinnung::Check() {
 
 int TGewinnung::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
   int n = TUmwandlung::Change(oldObject, newObject);
-  if (FLRessource && Same(FLRessource->GetLinkObject(), oldObject)) {
+  if (FLRessource && SameObject(FLRessource->GetLinkObject(), oldObject)) {
     SetInputProduct(dynamic_cast<TLirvoObject*>(newObject));
     ++n;
   }

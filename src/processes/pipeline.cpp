@@ -15,8 +15,6 @@ namespace lirvo {
 
 namespace {
 
-bool Same(const TLirvoRootObject* a, const TLirvoRootObject* b) { return a != nullptr && a == b; }
-
 /// kg per norm m³ of the leaking components, and the NMVOC weights of the
 /// hydrocarbons (their densities).
 constexpr double kDensityCO2 = 1.977;
@@ -135,7 +133,7 @@ void TPipeline::IterVorleistung() {
 
 double TPipeline::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TTransport::NachfrageBei(aProc, Opt);
-  if (Same(GetMotor(), aProc) && GetErzeugnis()) s += MotorDemandPerUnit() * GetUmsatz(Opt);
+  if (SameObject(GetMotor(), aProc) && GetErzeugnis()) s += MotorDemandPerUnit() * GetUmsatz(Opt);
   return s;
 }
 
@@ -159,12 +157,12 @@ TCheckFlags TPipeline::Check() {
 }
 
 bool TPipeline::HasLinkTo(const TLirvoRootObject* item) const {
-  return TTransport::HasLinkTo(item) || Same(GetMotor(), item);
+  return TTransport::HasLinkTo(item) || SameObject(GetMotor(), item);
 }
 
 int TPipeline::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
   int n = TTransport::Change(oldObject, newObject);
-  if (Same(GetMotor(), oldObject)) {
+  if (SameObject(GetMotor(), oldObject)) {
     SetMotor(AsProzess(newObject));
     ++n;
   }

@@ -27,7 +27,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const TProdukt* AsProdukt(const TLirvoObject* object) { return dynamic_cast<const TProdukt*>(object); }
 
-bool Same(const TLirvoRootObject* a, const TLirvoRootObject* b) { return a != nullptr && a == b; }
 
 double SpecWeightOf(const TLirvoObject* product) {
   const TProdukt* p = AsProdukt(product);
@@ -130,7 +129,7 @@ double SumOfLinksTo(TValuedLinkList* list, const TLirvoObject* product) {
   bool found = false;
   for (int i = 0; i < list->Count(); ++i) {
     TValuedLink& link = *list->GetValuedLink(i);
-    if (!Same(link.GetLinkObject(), product)) continue;
+    if (!SameObject(link.GetLinkObject(), product)) continue;
     sum += link.Value();
     found = true;
   }
@@ -149,7 +148,7 @@ double TRealProzess::GetEFRes(const TLirvoObject* aRes) const {
   bool found = false;
   for (int i = 0; i < FResiduals->Count(); ++i) {
     TResidualLink& link = *FResiduals->GetResidualLink(i);
-    if (!Same(link.Residual(), aRes)) continue;
+    if (!SameObject(link.Residual(), aRes)) continue;
     sum += link.Value();
     found = true;
   }
@@ -352,8 +351,8 @@ double TRealProzess::NachfrageBei(const TProzess* aProc, int Opt) {
   if (!aProc) return 0;
   double s = 0;
   const auto addLine = [&](TTransportLink& link, double d) {
-    if (Same(link.GetLinkObject(), aProc)) s += d * link.Value();
-    if (Same(link.GetTransportSystem(), aProc)) s += d * BookedTransportPerUnit(link);
+    if (SameObject(link.GetLinkObject(), aProc)) s += d * link.Value();
+    if (SameObject(link.GetTransportSystem(), aProc)) s += d * BookedTransportPerUnit(link);
   };
   for (int i = 1; i <= nAux; ++i)
     if (TTransportLink* link = AuxLink(i); link && link->Value() != 0) addLine(*link, 1);
@@ -363,10 +362,10 @@ double TRealProzess::NachfrageBei(const TProzess* aProc, int Opt) {
   }
   if (GetAllocation() == TAllocation::allocCredit)
     for (int i = 0; i < FCredits->Count(); ++i)
-      if (Same(GetCreditProcess(i), aProc)) s -= GetCreditValue(i);
+      if (SameObject(GetCreditProcess(i), aProc)) s -= GetCreditValue(i);
   for (const auto& link : FLResidual) addLine(*link, 1);
   for (int i = 0; i < CountResidual(); ++i) addLine(*FResiduals->GetResidualLink(i), 1);
-  if (Q6().IncludeTransport && Same(GetInputTransportSystem(), aProc))
+  if (Q6().IncludeTransport && SameObject(GetInputTransportSystem(), aProc))
     s += GetInputTransportLength() * 0.001 * SpecWeightOf(GetInputProduct()) / GetNetEta();
   return s * GetUmsatz(Opt);
 }

@@ -18,21 +18,6 @@ namespace lirvo {
 
 namespace {
 
-/// Keeps open windows from updating while several links are rearranged; the
-/// one ObjectChanged after it updates them once.
-class TBatchEdit {
- public:
-  TBatchEdit() : FPrevious(Q6().NotifyWindows) { Q6().NotifyWindows = false; }
-  ~TBatchEdit() { Q6().NotifyWindows = FPrevious; }
-  TBatchEdit(const TBatchEdit&) = delete;
-  TBatchEdit& operator=(const TBatchEdit&) = delete;
-
- private:
-  bool FPrevious;
-};
-
-bool Same(const TLirvoRootObject* a, const TLirvoRootObject* b) { return a != nullptr && a == b; }
-
 /// Copies what a transport link holds (target, amount, distance, transport
 /// process, warning flag) into `to`.
 void CopyTransportLink(TTransportLink& from, TTransportLink& to) {
@@ -58,26 +43,26 @@ void CopyTransportLink(TTransportLink& from, TTransportLink& to) {
 int FindValuedLink(TValuedLinkList* list, const TLirvoObject* product) {
   if (!list || !product) return -1;
   for (int i = 0; i < list->Count(); ++i)
-    if (Same(list->GetValuedLink(i)->GetLinkObject(), product)) return i;
+    if (SameObject(list->GetValuedLink(i)->GetLinkObject(), product)) return i;
   return -1;
 }
 
 int FindResidueLink(TResLinkCollection* list, const TLirvoObject* residue) {
   if (!list || !residue) return -1;
   for (int i = 0; i < list->Count(); ++i)
-    if (Same(list->GetResidualLink(i)->Residual(), residue)) return i;
+    if (SameObject(list->GetResidualLink(i)->Residual(), residue)) return i;
   return -1;
 }
 
 /// Replaces a link's target `oldObject` by `newObject`; 1 when it did.
 int ChangeTarget(TLirvoLink& link, TLirvoRootObject* oldObject, TLirvoObject* newObject) {
-  if (!newObject || !Same(link.GetLinkObject(), oldObject)) return 0;
+  if (!newObject || !SameObject(link.GetLinkObject(), oldObject)) return 0;
   link.SetLinkObject(newObject);
   return 1;
 }
 
 int ChangeTransport(TTransportLink& link, TLirvoRootObject* oldObject, TProzess* newProcess) {
-  if (!newProcess || !Same(link.GetTransportSystem(), oldObject)) return 0;
+  if (!newProcess || !SameObject(link.GetTransportSystem(), oldObject)) return 0;
   link.SetTransportSystem(newProcess);
   return 1;
 }
@@ -548,7 +533,7 @@ bool TRealProzess::HasLinkTo(const TLirvoRootObject* item) const {
   if (!item) return false;
   if (FLEingang && FLEingang->LinkInUse(item)) return true;
   for (int i = 1; i <= nAux; ++i)
-    if (Same(GetAPSource(i), item) || Same(GetAPTransportSystem(i), item)) return true;
+    if (SameObject(GetAPSource(i), item) || SameObject(GetAPTransportSystem(i), item)) return true;
   for (int i = 0; i < FCredits->Count(); ++i)
     if (FCredits->GetCreditLink(i)->LinkInUse(item)) return true;
   if (FMaterial && FMaterial->InUse(item)) return true;
@@ -567,25 +552,25 @@ int TRealProzess::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObjec
   TProzess* newProcess = AsProzess(newObject);
 
   // Main input: supplier, product, transport.
-  if (newProcess && Same(GetInputProcess(), oldObject)) {
+  if (newProcess && SameObject(GetInputProcess(), oldObject)) {
     SetInputProcess(newProcess);
     ++n;
   }
-  if (newModel && Same(GetInputProduct(), oldObject)) {
+  if (newModel && SameObject(GetInputProduct(), oldObject)) {
     SetInputProduct(newModel);
     ++n;
   }
-  if (newProcess && Same(GetInputTransportSystem(), oldObject)) {
+  if (newProcess && SameObject(GetInputTransportSystem(), oldObject)) {
     SetInputTransportSystem(newProcess);
     ++n;
   }
   // Auxiliary lines.
   for (int i = 1; i <= nAux; ++i) {
-    if (newProcess && Same(GetAPSource(i), oldObject)) {
+    if (newProcess && SameObject(GetAPSource(i), oldObject)) {
       SetAPSource(i, newProcess);
       ++n;
     }
-    if (newProcess && Same(GetAPTransportSystem(i), oldObject)) {
+    if (newProcess && SameObject(GetAPTransportSystem(i), oldObject)) {
       SetAPTransportSystem(i, newProcess);
       ++n;
     }
@@ -597,11 +582,11 @@ int TRealProzess::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObjec
   }
   // Credits: credited process and co-product.
   for (int i = 0; i < CountCredit(); ++i) {
-    if (newProcess && Same(GetCreditProcess(i), oldObject)) {
+    if (newProcess && SameObject(GetCreditProcess(i), oldObject)) {
       SetCreditProcess(i, newProcess);
       ++n;
     }
-    if (newModel && Same(GetCreditProduct(i), oldObject)) {
+    if (newModel && SameObject(GetCreditProduct(i), oldObject)) {
       SetCreditProduct(i, newModel);
       ++n;
     }
@@ -618,7 +603,7 @@ int TRealProzess::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObjec
     n += ChangeTarget(link, oldObject, newProcess);
     n += ChangeTransport(link, oldObject, newProcess);
     // A replaced residue product would otherwise stay named by the line.
-    if (newModel && Same(link.Residual(), oldObject)) {
+    if (newModel && SameObject(link.Residual(), oldObject)) {
       link.SetResidual(newModel);
       ++n;
     }

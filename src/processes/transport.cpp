@@ -24,8 +24,6 @@ namespace lirvo {
 
 namespace {
 
-bool Same(const TLirvoRootObject* a, const TLirvoRootObject* b) { return a != nullptr && a == b; }
-
 /// Raises a flag for its lifetime; Entered() is false when it was raised
 /// already (the question came back round a loop).
 class TLoopGuard {
@@ -166,7 +164,7 @@ void TTransport::AddVorleistung() {
 
 double TTransport::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TRealProzess::NachfrageBei(aProc, Opt);
-  if (Same(GetInputProcess(), aProc)) s += (1 + TotalLoss()) * GetUmsatz(Opt);
+  if (SameObject(GetInputProcess(), aProc)) s += (1 + TotalLoss()) * GetUmsatz(Opt);
   return s;
 }
 
@@ -276,7 +274,7 @@ double TMatTransport::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TTransport::NachfrageBei(aProc, Opt);
   TProzess* vehicle = GetMotor();
   // The vehicle accepts freight only while transports count.
-  if (Same(vehicle, aProc) && GetErzeugnis() && Q6().IncludeTransport)
+  if (SameObject(vehicle, aProc) && GetErzeugnis() && Q6().IncludeTransport)
     s += OutputSpecWeight() * GetUmsatz(Opt) * Entfernung() / 1000 / vehicle->GetBeladung();
   return s;
 }
@@ -302,12 +300,12 @@ TCheckFlags TMatTransport::Check() {
 }
 
 bool TMatTransport::HasLinkTo(const TLirvoRootObject* item) const {
-  return TTransport::HasLinkTo(item) || Same(GetMotor(), item);
+  return TTransport::HasLinkTo(item) || SameObject(GetMotor(), item);
 }
 
 int TMatTransport::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
   int n = TTransport::Change(oldObject, newObject);
-  if (Same(GetMotor(), oldObject)) {
+  if (SameObject(GetMotor(), oldObject)) {
     SetMotor(AsProzess(newObject));
     ++n;
   }
