@@ -7,6 +7,7 @@
 #define PROJECT_GENERIC_SCENARIO_H
 
 #include "core/link_lists.h"
+#include "project/result_evaluator.h"
 #include "project/scenario.h"
 
 #include <array>
@@ -70,7 +71,7 @@ std::optional<TLirvoDemand> DemandGroupOf(const TLirvoObject& process);
 /// each as a valued link list (Int16 21191, Int16 n, n, n div 2, then per entry
 /// Int16 21160, the process GUID and the Double value; Int16 0 for none).
 /// Files of version 221 and older hold only the first four groups.
-class TLirvoScenarioOption : public TScenarioOption {
+class TLirvoScenarioOption : public TScenarioOption, public IOptionCosts {
   LIRVO_CLASS_NAME(TLirvoScenarioOption)
   LIRVO_CLASS_TAG(kTagTLirvoScenarioOption)
 
@@ -115,6 +116,12 @@ class TLirvoScenarioOption : public TScenarioOption {
   /// 0, the value-weighted mean product cost of its processes; the means of
   /// the groups added. Entries without a process count with cost 0.
   double GetSpecificCost() const;
+  /// The result readers' questions: no investment of the option itself (the
+  /// balance books it on the processes demanded), the specific cost above
+  /// whatever the scope and view, and no energy-system demand.
+  double InvestCost(TScope Scope) const override;
+  double GetSpecificCost(TScope Scope, int ge) const override;
+  std::optional<double> EnergyDemandTJ() const override;
 
   /// Writes each group whose values do not sum to 0 as an HTML table: the
   /// group's header, one row per entry (the process's link with `showLinks`,

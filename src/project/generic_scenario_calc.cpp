@@ -11,6 +11,7 @@
 #include "processes/real_prozess.h"
 #include "processes/turnover_list.h"
 
+#include <optional>
 #include <string>
 
 namespace lirvo {
@@ -76,6 +77,12 @@ double TLirvoScenarioOption::GetSpecificCost() const {
   }
   return sum;
 }
+
+double TLirvoScenarioOption::InvestCost(TScope /*Scope*/) const { return 0; }
+
+double TLirvoScenarioOption::GetSpecificCost(TScope /*Scope*/, int /*ge*/) const { return GetSpecificCost(); }
+
+std::optional<double> TLirvoScenarioOption::EnergyDemandTJ() const { return std::nullopt; }
 
 void TLirvoScenario::AddCosts(int Opt) const {
   const TLirvoScenarioOption* option = GenericOption(Opt);
