@@ -25,6 +25,7 @@
 #include "core/links.h"
 #include "core/owners.h"
 #include "core/project_slots.h"
+#include "core/sources.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "processes/energy_conversion.h"
@@ -286,7 +287,7 @@ void BuildProject(const std::string& fileName) {
   auto& crudeOil = Add<TFBrennstoff>(P, 11, {"Rohöl", "Crude oil", "Rohöl aus der Nordsee", "Crude oil from the North Sea"});
   SetContents(crudeOil, {12.8, 0.2, 0.3, 0.9, 0, 0.2, 0.01});
   SetLiquid(crudeOil, 0.86);
-  auto& diesel = Add<TFBrennstoff>(P, 12, {"Diesel", "Diesel", "Dieselkraftstoff nach EN 590",
+  auto& diesel = Add<TFBrennstoff>(P, 12, {"Diesel", "Diesel fuel", "Dieselkraftstoff nach EN 590",
                                            "Diesel fuel to EN 590"});
   SetContents(diesel, {13.5, 0.01, 0.2, 0.001, 0, 0.01, 0});
   SetLiquid(diesel, 0.835);
@@ -378,7 +379,7 @@ void BuildProject(const std::string& fileName) {
   gasPipeline.SetEntfernung(1000);
   gasPipeline.SetVerlust(0.0001);
   gasPipeline.SetLocation(germany);
-  SetPlant(gasPipeline, {20000, 7000, 40, 2.0e6, 0.6, 30e3, 0, 0.2, "60.30", 0});
+  SetPlant(gasPipeline, {20000, 7000, 40, 2.0e6, 0.6, 30e3, 0, 200, "60.30", 0});
   auto& oilPipeline = Add<TPipeline>(R, 31, {"Rohöl-Pipeline", "Crude oil pipeline",
                                              "Rohölleitung vom Seehafen zur Raffinerie, 400 km; Pumpen am Netz",
                                              "Crude oil line from the sea port to the refinery, 400 km; pumps "
@@ -389,7 +390,7 @@ void BuildProject(const std::string& fileName) {
   oilPipeline.SetEntfernung(400);
   oilPipeline.SetTransportAufwand(0.1);  // MJ of pumping power per tonne-kilometre
   oilPipeline.SetLocation(germany);
-  SetPlant(oilPipeline, {15000, 7000, 40, 1.0e6, 0.6, 15e3, 0, 0.1, "60.30", 0});
+  SetPlant(oilPipeline, {15000, 7000, 40, 1.0e6, 0.6, 15e3, 0, 40, "60.30", 0});
 
   // ---- Power plants ----
   // Emission factors count per TJ of output: those per TJ of fuel / efficiency.
@@ -452,6 +453,7 @@ void BuildProject(const std::string& fileName) {
   grid.SetVerlust(0.05);
   grid.SetLocation(germany);
   SetPlant(grid, {10000, 5000, 40, 100e6, 0.5, 1.5e6, 0, 5000, "40.12", 0});
+  SetFactors(grid, 1, {{eiSF6, 0.015}});  // leaks of switchgear, kg per TJ
 
   // The plants take their own consumption from the grid, the mines their
   // power too: loops grid -> mix -> plant (-> mine) -> grid.
@@ -540,7 +542,7 @@ void BuildProject(const std::string& fileName) {
 
   // ---- Factor sets ----
   auto& ghg = Add<TGHGFactor>(TCollectionSlot::GHGFactors, 90,
-                              {"GWP100 IPCC AR5", "GWP100 IPCC AR5",
+                              {"GWP100 nach IPCC AR5", "GWP100 of IPCC AR5",
                                "Treibhauspotentiale über 100 Jahre nach dem 5. Sachstandsbericht des IPCC",
                                "Global warming potentials over 100 years of the IPCC Fifth Assessment Report"});
   for (auto [ei, gwp] : {std::pair{eiCO2, 1.0}, std::pair{eiCH4, 28.0}, std::pair{eiN2O, 265.0},
@@ -610,6 +612,17 @@ void BuildProject(const std::string& fileName) {
                                                        "1 TJ of heat of the gas boiler and 1 TJ of diesel"});
   Demand(finalEnergy, boiler, 1);
   Demand(finalEnergy, refinery, 1);
+
+  // Every object names the source of the data set.
+  auto& source = Add<TQ6Source>(TCollectionSlot::Sources, 95,
+                                {"Lirvo-Standarddatensatz", "Lirvo standard data set",
+                                 "Beispieldaten eines mitteleuropäischen Energiesystems, Stand 2020",
+                                 "Sample data of a Central European energy system, as of 2020"});
+  for (TCollectionSlot slot : kAllCollectionSlots) {
+    if (slot == TCollectionSlot::Sources) continue;
+    TLirvoCollection& collection = *project.Collection(slot);
+    for (int i = 0; i < collection.Count(); ++i) collection.Object(i)->SetSource(&source);
+  }
 
   std::string failure;
   if (!SaveProject(true, &failure)) throw EQ6Error("default project not written: " + failure);

@@ -3,6 +3,7 @@
 // view 2 filtered to Germany) with complete and plausible results, agrees
 // with numbers worked out by hand, and survives a save and a reload unchanged.
 #include "project/balance.h"
+#include "core/check_flags.h"
 #include "core/owners.h"
 #include "processes/cost_record.h"
 #include "processes/emission_results.h"
@@ -69,7 +70,7 @@ TScoped Of(const TSchadArray& a, int o) {
 
 /// What the test reads of option `o` in result view `ge` after a balance.
 struct TOptionResults {
-  TScoped Co2, Ch4, N2o, Co2Equ, InternalCosts, ExternalCosts, Employment, Kea;
+  TScoped Co2, Ch4, N2o, Sf6, Co2Equ, InternalCosts, ExternalCosts, Employment, Kea;
 };
 
 TOptionResults Read(const TResultStores& stores, int o, int ge) {
@@ -78,6 +79,7 @@ TOptionResults Read(const TResultStores& stores, int o, int ge) {
   r.Co2 = emission(eiCO2);
   r.Ch4 = emission(eiCH4);
   r.N2o = emission(eiN2O);
+  r.Sf6 = emission(eiSF6);
   r.Co2Equ = emission(eiCO2Equ);
   const auto costs = [&](double (*sum)(int, TScope, int)) {
     return TScoped{sum(o, TScope::sc_Local, ge), sum(o, TScope::sc_Global, ge), sum(o, TScope::sc_Total, ge)};
@@ -167,6 +169,35 @@ class DefaultProject : public ::testing::Test {
   TScopedResultEvaluators FEvaluators;
 };
 
+TEST_F(DefaultProject, EveryObjectPassesItsCheckAndEveryPlantHasCostsAndStaff) {
+  for (TCollectionSlot slot : kAllCollectionSlots) {
+    if (slot == TCollectionSlot::Sources) continue;  // a source has no source of its own
+    TLirvoCollection& collection = Collection(slot);
+    for (int i = 0; i < collection.Count(); ++i) {
+      TLirvoObject& object = *collection.Object(i);
+      const TCheckFlags flags = object.Check();
+      std::string texts;
+      for (const std::string& text : CheckErrorTexts(flags, true)) texts += text + "; ";
+      EXPECT_EQ(flags, 0u) << object.GetName() << ": " << texts;
+    }
+  }
+  EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
+
+  // Every plant has a product cost and staff; the mix only stands for shares of the plants.
+  const TLirvoCollection& processes = Collection(TCollectionSlot::Processes);
+  for (int i = 0; i < processes.Count(); ++i) {
+    auto& plant = dynamic_cast<TRealProzess&>(*processes.Object(i));
+    if (plant.EngName() == "Electricity mix") continue;
+    SCOPED_TRACE(plant.GetName());
+    const double cost = plant.GetErzeugnisKosten();
+    EXPECT_TRUE(std::isfinite(cost) && cost > 0) << cost;
+    EXPECT_GT(plant.GetInvestSum(), 0);
+    EXPECT_GT(plant.GetEmployees(1), 0);
+    EXPECT_GT(plant.GetNaceCode().Division, 0);
+    EXPECT_EQ(plant.CountReference(), 1);
+  }
+}
+
 // ---- Per option: plausible amounts, complete emissions, consistent scopes -------------------
 
 /// What an option of the project must come to. Amounts per option: 1 TJ of
@@ -219,13 +250,16 @@ TEST_F(DefaultProject, LoadsQuietlyAndBalancesEveryOptionCompletelyAndPlausibly)
       }
 
       const TOptionResults r = Read(stores, o, ge);
-      // CO2 equivalents with the GWP100 of the fifth IPCC report, in every scope.
-      for (auto [co2Equ, co2, ch4, n2o] : {std::tuple{r.Co2Equ.Local, r.Co2.Local, r.Ch4.Local, r.N2o.Local},
-                                           std::tuple{r.Co2Equ.Global, r.Co2.Global, r.Ch4.Global, r.N2o.Global}})
-        EXPECT_NEAR(co2Equ, co2 + 28 * ch4 + 265 * n2o, 1e-9 * r.Co2Equ.Total);
+      // CO2 equivalents with the GWP100 of the fifth IPCC report, in every
+      // scope; the grid's switchgear leaks SF6.
+      EXPECT_GT(r.Sf6.Total, 0);
+      for (auto [co2Equ, co2, ch4, n2o, sf6] :
+           {std::tuple{r.Co2Equ.Local, r.Co2.Local, r.Ch4.Local, r.N2o.Local, r.Sf6.Local},
+            std::tuple{r.Co2Equ.Global, r.Co2.Global, r.Ch4.Global, r.N2o.Global, r.Sf6.Global}})
+        EXPECT_NEAR(co2Equ, co2 + 28 * ch4 + 265 * n2o + 23500 * sf6, 1e-9 * r.Co2Equ.Total);
 
       for (const auto& [name, v] :
-           {std::pair{"CO2", r.Co2}, std::pair{"internal costs", r.InternalCosts},
+           {std::pair{"CO2", r.Co2}, std::pair{"CO2 equivalent", r.Co2Equ}, std::pair{"internal costs", r.InternalCosts},
             std::pair{"external costs", r.ExternalCosts}, std::pair{"employment", r.Employment},
             std::pair{"cumulative energy demand", r.Kea}}) {
         SCOPED_TRACE(name);
