@@ -284,7 +284,8 @@ void BuildProject(const std::string& fileName) {
   gas.UpdateCH4Gehalt();
   auto& power = Add<TImmateriellerET>(P, 4, {"Strom", "Electricity", "Elektrische Energie", "Electric energy"});
   auto& heat = Add<TImmateriellerET>(P, 5, {"Wärme", "Heat", "Nutzwärme", "Useful heat"});
-  auto& crudeOil = Add<TFBrennstoff>(P, 11, {"Rohöl", "Crude oil", "Rohöl aus der Nordsee", "Crude oil from the North Sea"});
+  auto& crudeOil =
+      Add<TFBrennstoff>(P, 11, {"Rohöl", "Crude oil", "Rohöl aus der Nordsee", "Crude oil from the North Sea"});
   SetContents(crudeOil, {12.8, 0.2, 0.3, 0.9, 0, 0.2, 0.01});
   SetLiquid(crudeOil, 0.86);
   auto& diesel = Add<TFBrennstoff>(P, 12, {"Diesel", "Diesel fuel", "Dieselkraftstoff nach EN 590",
@@ -496,7 +497,6 @@ void BuildProject(const std::string& fileName) {
   AuxEnergy(ligniteMine, 2, refinery, 0.001);  // diesel of the excavators' auxiliaries and trucks
   AuxEnergy(quarry, 1, refinery, 1.1e-8);      // diesel, TJ per kg of limestone
   AuxEnergy(oreMine, 1, refinery, 5e-8);
-  AuxEnergy(oreMine, 2, grid, 1.5e-7);
 
   // ---- Steel and cement (factors per kg of output) ----
   auto& steelWorks = Add<TPUmwandlung>(R, 46, {"Integriertes Hüttenwerk", "Integrated steel works",
@@ -554,7 +554,8 @@ void BuildProject(const std::string& fileName) {
 
   auto& economy = Add<TCostFactor>(TCollectionSlot::CostFactors, 91,
                                    {"Deutschland 2020", "Germany 2020",
-                                    "Realer Kalkulationszins 5 %; Beschäftigte je Mio. € Nachfrage nach NACE-Abteilung",
+                                    "Realer Kalkulationszins 5 %; Beschäftigte je Mio. € Nachfrage nach "
+                                    "NACE-Abteilung",
                                     "Real interest rate 5 %; employees per million € of demand by NACE division"});
   economy.SetInterestRate(0.05);
   economy.SetLocation(TQ6LocationLink(germany));

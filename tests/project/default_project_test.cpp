@@ -205,9 +205,9 @@ TEST_F(DefaultProject, EveryObjectPassesItsCheckAndEveryPlantHasCostsAndStaff) {
 struct TOptionExpectation {
   int Scenario;
   int Option;
-  double Co2Min, Co2Max;      ///< kg, all processes
-  double CostMin, CostMax;    ///< internal costs, €
-  double DemandOfGroup;       ///< the demand the specific cost is a mean over
+  double Co2Min, Co2Max;    ///< kg, all processes
+  double CostMin, CostMax;  ///< internal costs, €
+  double DemandOfGroup;     ///< the demand the specific cost is a mean over
 };
 
 constexpr TOptionExpectation kOptionExpectations[] = {
@@ -259,9 +259,9 @@ TEST_F(DefaultProject, LoadsQuietlyAndBalancesEveryOptionCompletelyAndPlausibly)
         EXPECT_NEAR(co2Equ, co2 + 28 * ch4 + 265 * n2o + 23500 * sf6, 1e-9 * r.Co2Equ.Total);
 
       for (const auto& [name, v] :
-           {std::pair{"CO2", r.Co2}, std::pair{"CO2 equivalent", r.Co2Equ}, std::pair{"internal costs", r.InternalCosts},
-            std::pair{"external costs", r.ExternalCosts}, std::pair{"employment", r.Employment},
-            std::pair{"cumulative energy demand", r.Kea}}) {
+           {std::pair{"CO2", r.Co2}, std::pair{"CO2 equivalent", r.Co2Equ},
+            std::pair{"internal costs", r.InternalCosts}, std::pair{"external costs", r.ExternalCosts},
+            std::pair{"employment", r.Employment}, std::pair{"cumulative energy demand", r.Kea}}) {
         SCOPED_TRACE(name);
         EXPECT_GT(v.Total, 0);
         EXPECT_NEAR(v.Local + v.Global, v.Total, 1e-9 * v.Total);
@@ -270,12 +270,15 @@ TEST_F(DefaultProject, LoadsQuietlyAndBalancesEveryOptionCompletelyAndPlausibly)
         }
       }
       // The view filtered to Germany sees the same totals, with the Norwegian
-      // gas and oil and the Swedish ore (reached at least through the grid) outside.
+      // gas and oil and the Swedish ore outside: every option reaches some of
+      // them, at least through the gas share of the grid.
       if (ge == 2) {
         const TOptionResults unfiltered = Read(stores, o, 1);
         for (const auto& [name, filtered, all] :
-             {std::tuple{"CO2", r.Co2, unfiltered.Co2}, std::tuple{"external costs", r.ExternalCosts, unfiltered.ExternalCosts},
-              std::tuple{"employment", r.Employment, unfiltered.Employment}, std::tuple{"cumulative energy demand", r.Kea, unfiltered.Kea}}) {
+             {std::tuple{"CO2", r.Co2, unfiltered.Co2},
+              std::tuple{"external costs", r.ExternalCosts, unfiltered.ExternalCosts},
+              std::tuple{"employment", r.Employment, unfiltered.Employment},
+              std::tuple{"cumulative energy demand", r.Kea, unfiltered.Kea}}) {
           SCOPED_TRACE(name);
           EXPECT_NEAR(filtered.Total, all.Total, 1e-9 * all.Total);
           EXPECT_GT(filtered.Global, 0);
