@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/links.h"
 #include "core/settings.h"
+#include "refdata/energy_carriers.h"
 #include "processes/turnover_list.h"
 #include "project/generic_scenario.h"
 #include "project/scenario_collection.h"
@@ -97,6 +98,7 @@ class TBalanceEnv : public TResultEnv {
       LastReport = html;
     });
     Evaluator(1).SetLocation(Germany);
+    AddProduct<TImmateriellerET>("Strom");  // a project without products counts as not loaded
   }
   ~TBalanceEnv() { SetBalanceReportViewer(std::move(FPreviousViewer)); }
 
@@ -453,12 +455,12 @@ TEST(GenericOptionCosts, SpecificCostIsTheSumOfTheGroupsWeightedMeans) {
   };
   put(TLirvoDemand::gdEnergy, ten, 2);
   put(TLirvoDemand::gdEnergy, twenty, 3);
-  EXPECT_DOUBLE_EQ(option.GetSpecificCost(), 16);  // (2 × 10 + 3 × 20) / 5
+  EXPECT_DOUBLE_EQ(option.GetSpecificCost(TScope::sc_Total, 1), 16);  // (2 × 10 + 3 × 20) / 5
   put(TLirvoDemand::gdMaterial, four, 1);
-  EXPECT_DOUBLE_EQ(option.GetSpecificCost(), 20);
+  EXPECT_DOUBLE_EQ(option.GetSpecificCost(TScope::sc_Total, 1), 20);
   put(TLirvoDemand::gdMoney, none, 1);
   put(TLirvoDemand::gdMoney, none, -1);  // sums to 0: adds nothing
-  EXPECT_DOUBLE_EQ(option.GetSpecificCost(), 20);
+  EXPECT_DOUBLE_EQ(option.GetSpecificCost(TScope::sc_Total, 1), 20);
 }
 
 TEST(GenericOptionCosts, FuelAndInvestmentCostsOfAnOption) {
