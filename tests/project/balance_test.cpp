@@ -221,6 +221,26 @@ TEST(Balance, ALoopLiesWithinThePrecisionOfTheExactSolution) {
   }
 }
 
+TEST(Balance, ASelfLoopConvergesAtTheTurnoverStep) {
+  // A process that supplies part of itself: the check of a real process
+  // flags it, but once it passes, the push must still end, at 1 / (1 - f).
+  for (int digits : {1, 2, 3}) {
+    SCOPED_TRACE(digits);
+    TBalanceEnv env;
+    GetInitFile().SetStellen(digits);
+    TNetProcess& a = env.Net("A");
+    TNetProcess& b = env.Net("B");
+    a.AddInput(a, 0.5);
+    a.AddInput(b, 1);
+    TLirvoScenario& scenario = env.Scenario(1);
+    TBalanceEnv::Demand(scenario, 1, a, 3);
+    ASSERT_TRUE(CalcBalance());
+    const double tolerance = GetInitFile().FullEps() * 6;
+    EXPECT_NEAR(a.GetUmsatz(1), 6, tolerance);
+    EXPECT_NEAR(b.GetUmsatz(1), 6, tolerance);
+  }
+}
+
 TEST(Balance, ResourceSharesFollowTheLargestAbsoluteUse) {
   TBalanceEnv env;
   std::vector<TNetProcess*> users;
