@@ -202,43 +202,40 @@ TEST(Balance, AChainIsExactInEveryOption) {
   EXPECT_EQ(env.UI().ProgressMessages().size(), progressBefore);
 }
 
-TEST(Balance, ALoopLiesWithinThePrecisionOfTheExactSolution) {
-  for (int digits : {1, 2, 3}) {
-    SCOPED_TRACE(digits);
-    TBalanceEnv env;
-    GetInitFile().SetStellen(digits);
-    TNetProcess& a = env.Net("A");
-    TNetProcess& b = env.Net("B");
-    a.AddInput(b, 0.5);
-    b.AddInput(a, 0.4);  // x_A = 1 + 0.4 x_B, x_B = 0.5 x_A
-    TLirvoScenario& scenario = env.Scenario(1);
-    TBalanceEnv::Demand(scenario, 1, a, 1);
-    ASSERT_TRUE(CalcBalance());
-    const double xa = 1 / (1 - 0.2);
-    const double tolerance = GetInitFile().FullEps() * xa;
-    EXPECT_NEAR(a.GetUmsatz(1), xa, tolerance);
-    EXPECT_NEAR(b.GetUmsatz(1), 0.5 * xa, tolerance);
-  }
-}
-
-TEST(Balance, ASelfLoopConvergesAtTheTurnoverStep) {
-  // A process that supplies part of itself: the check of a real process
-  // flags it, but once it passes, the push must still end, at 1 / (1 - f).
-  for (int digits : {1, 2, 3}) {
-    SCOPED_TRACE(digits);
-    TBalanceEnv env;
-    GetInitFile().SetStellen(digits);
-    TNetProcess& a = env.Net("A");
-    TNetProcess& b = env.Net("B");
-    a.AddInput(a, 0.5);
-    a.AddInput(b, 1);
-    TLirvoScenario& scenario = env.Scenario(1);
-    TBalanceEnv::Demand(scenario, 1, a, 3);
-    ASSERT_TRUE(CalcBalance());
-    const double tolerance = GetInitFile().FullEps() * 6;
-    EXPECT_NEAR(a.GetUmsatz(1), 6, tolerance);
-    EXPECT_NEAR(b.GetUmsatz(1), 6, tolerance);
-  }
+TEST(Balance, LoopsLieWithinThePrecisionOfTheExactSolution) {
+  // Each network: its inputs (consumer, supplier, factor), a demand of 1 on
+  // the first process and the exact turnovers.
+  struct TInput {
+    int Consumer, Supplier;
+    double Factor;
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<TInput> Inputs;
+    std::vector<double> Exact;
+  };
+  const TCase cases[] = {
+      // x_A = 1 + 0.4 x_B, x_B = 0.5 x_A
+      {"two-process loop", {{0, 1, 0.5}, {1, 0, 0.4}}, {1 / 0.8, 0.5 / 0.8}},
+      // A supplies half of itself (the check of a real process flags this,
+      // but once it passes the push must still end): x_A = 1 / (1 - 0.5).
+      {"self-loop", {{0, 0, 0.5}, {0, 1, 1}}, {2, 2}},
+  };
+  for (const TCase& c : cases)
+    for (int digits : {1, 2, 3}) {
+      SCOPED_TRACE(std::string(c.Name) + ", digits " + std::to_string(digits));
+      TBalanceEnv env;
+      GetInitFile().SetStellen(digits);
+      std::vector<TNetProcess*> net;
+      for (std::size_t k = 0; k < c.Exact.size(); ++k) net.push_back(&env.Net(std::string(1, char('A' + k))));
+      for (const TInput& in : c.Inputs)
+        net[static_cast<std::size_t>(in.Consumer)]->AddInput(*net[static_cast<std::size_t>(in.Supplier)], in.Factor);
+      TLirvoScenario& scenario = env.Scenario(1);
+      TBalanceEnv::Demand(scenario, 1, *net[0], 1);
+      ASSERT_TRUE(CalcBalance());
+      for (std::size_t k = 0; k < c.Exact.size(); ++k)
+        EXPECT_NEAR(net[k]->GetUmsatz(1), c.Exact[k], GetInitFile().FullEps() * c.Exact[0]) << k;
+    }
 }
 
 TEST(Balance, ResourceSharesFollowTheLargestAbsoluteUse) {
