@@ -7,7 +7,6 @@
 #define PROJECT_GENERIC_SCENARIO_H
 
 #include "core/link_lists.h"
-#include "project/result_evaluator.h"
 #include "project/scenario.h"
 
 #include <array>
@@ -71,7 +70,7 @@ std::optional<TLirvoDemand> DemandGroupOf(const TLirvoObject& process);
 /// each as a valued link list (Int16 21191, Int16 n, n, n div 2, then per entry
 /// Int16 21160, the process GUID and the Double value; Int16 0 for none).
 /// Files of version 221 and older hold only the first four groups.
-class TLirvoScenarioOption : public TScenarioOption, public IOptionCosts {
+class TLirvoScenarioOption : public TScenarioOption {
   LIRVO_CLASS_NAME(TLirvoScenarioOption)
   LIRVO_CLASS_TAG(kTagTLirvoScenarioOption)
 
@@ -111,17 +110,12 @@ class TLirvoScenarioOption : public TScenarioOption, public IOptionCosts {
   /// (TQ6TurnoverList::Check) scales the list instead of pushing. An entry
   /// without a process raises EQ6Error naming the option and the entry; the
   /// push's errors pass on.
-  void CalcOption();
+  void CalcOption() override;
   /// The option's specific cost: for each group whose values do not sum to
   /// 0, the value-weighted mean product cost of its processes; the means of
-  /// the groups added. Entries without a process count with cost 0.
-  double GetSpecificCost() const;
-  /// The result readers' questions: no investment of the option itself (the
-  /// balance books it on the processes demanded), the specific cost above
-  /// whatever the scope and view, and no energy-system demand.
-  double InvestCost(TScope Scope) const override;
-  double GetSpecificCost(TScope Scope, int ge) const override;
-  std::optional<double> EnergyDemandTJ() const override;
+  /// the groups added. Entries without a process count with cost 0. The
+  /// scope and result view make no difference for this kind.
+  double GetSpecificCost(TScope sc, int ge) const override;
 
   /// Writes each group whose values do not sum to 0 as an HTML table: the
   /// group's header, one row per entry (the process's link with `showLinks`,
@@ -164,10 +158,7 @@ class TLirvoScenario : public TScenario {
   /// processes its demands name: fuel cost += product cost × demand; for a
   /// real process also investment += investment sum × plant size × demand /
   /// output over the lifetime. Nothing for an empty slot.
-  void AddCosts(int Opt) const;
-  /// Books the employment of option `Opt` (1..20): every process of the
-  /// project adds employment for its turnover of the option.
-  void AddEmployees(int Opt) const;
+  void AddCosts(int Opt) const override;
   bool OptionFits(const TScenarioOption& option) const override;
   void Store(TQ6BinaryWriter& writer) const override;
   /// The scenario's record and the option slots.

@@ -11,7 +11,6 @@
 #include "processes/real_prozess.h"
 #include "processes/turnover_list.h"
 
-#include <optional>
 #include <string>
 
 namespace lirvo {
@@ -62,7 +61,7 @@ void TLirvoScenarioOption::CalcOption() {
   }
 }
 
-double TLirvoScenarioOption::GetSpecificCost() const {
+double TLirvoScenarioOption::GetSpecificCost(TScope /*sc*/, int /*ge*/) const {
   double sum = 0;
   for (TLirvoDemand group : kAllDemandGroups) {
     const TQ6IOCollection& list = Demands(group);
@@ -77,12 +76,6 @@ double TLirvoScenarioOption::GetSpecificCost() const {
   }
   return sum;
 }
-
-double TLirvoScenarioOption::InvestCost(TScope /*Scope*/) const { return 0; }
-
-double TLirvoScenarioOption::GetSpecificCost(TScope /*Scope*/, int /*ge*/) const { return GetSpecificCost(); }
-
-std::optional<double> TLirvoScenarioOption::EnergyDemandTJ() const { return std::nullopt; }
 
 void TLirvoScenario::AddCosts(int Opt) const {
   const TLirvoScenarioOption* option = GenericOption(Opt);
@@ -99,13 +92,6 @@ void TLirvoScenario::AddCosts(int Opt) const {
                       real->GetInvestSum() * real->ScalingValue() * value / real->MengeLebensdauer());
     }
   }
-}
-
-void TLirvoScenario::AddEmployees(int Opt) const {
-  TProcessCollection* processes = ProjectProcesses();
-  if (!processes) return;
-  for (int i = 0; i < processes->Count(); ++i)
-    if (TProzess* process = processes->Process(i)) process->AddEmployment(Opt, process->GetUmsatz(Opt));
 }
 
 }  // namespace lirvo
