@@ -19,11 +19,6 @@ namespace lirvo {
 
 namespace {
 
-std::uint64_t NextCacheStamp() {
-  static std::uint64_t counter = 0;
-  return ++counter;
-}
-
 /// The name of the object's source without asking anything: the resolved
 /// source's name, else the name stored by an old file.
 std::string QuietSourceName(const TLirvoObject& object) {
@@ -37,11 +32,9 @@ constexpr const char* kVdewSource = "VDEW";
 
 }  // namespace
 
-TLirvoCollection::TLirvoCollection() : FCacheStamp(NextCacheStamp()) {}
+TLirvoCollection::TLirvoCollection() = default;
 
 TLirvoCollection::~TLirvoCollection() = default;
-
-void TLirvoCollection::RenewCacheStamp() { FCacheStamp = NextCacheStamp(); }
 
 void TLirvoCollection::SetFileName(const std::string& path) {
   const std::filesystem::path p(path);
@@ -172,8 +165,7 @@ std::unique_ptr<TLirvoSimpleObject> TLirvoCollection::MakeNewLirvoObject(int /*f
 std::unique_ptr<TLirvoObject> TLirvoCollection::DeleteObject(TLirvoObject* object) {
   if (!object || IndexOf(object) < 0) return nullptr;
   if (FActObject == object) FActObject = nullptr;
-  std::unique_ptr<TLirvoRootObject> removed = Extract(object);
-  RenewCacheStamp();  // links that cached the object must not use it any more
+  std::unique_ptr<TLirvoRootObject> removed = Extract(object);  // renews the cache stamp
   FModified = true;
   CheckActObject(true);
   removed.release();

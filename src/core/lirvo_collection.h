@@ -33,11 +33,6 @@ class TLirvoCollection : public TLirvoSimpleCollection {
   TLirvoCollection();
   ~TLirvoCollection() override;
 
-  /// An identity of the collection's current contents, never 0: a new value
-  /// for every collection and after every DeleteObject. Links compare it to
-  /// know whether a cached target may still be used.
-  std::uint64_t CacheStamp() const { return FCacheStamp; }
-
   /// Changed since the last save.
   bool Modified() const { return FModified; }
   void SetModified(bool modified) { FModified = modified; }
@@ -131,13 +126,10 @@ class TLirvoCollection : public TLirvoSimpleCollection {
   void Aufraeumen();
 
  private:
-  void RenewCacheStamp();
-
   bool FModified = false;
   std::string FDirName;
   std::string FFileName;
   TLirvoObject* FActObject = nullptr;
-  std::uint64_t FCacheStamp;
 };
 
 /// The collection in `slot` of the current context; nullptr when none is loaded. Borrowed.

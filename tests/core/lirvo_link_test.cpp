@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace lirvo {
 namespace {
 
@@ -147,6 +150,37 @@ TEST(LirvoLink, CachedTargetIsDroppedWhenTheCollectionChanges) {
   Q6().ProjectCollections.Set(TCollectionSlot::Categories, nullptr);
   EXPECT_EQ(link.GetLinkObject(), nullptr);
   EXPECT_FALSE(link.LinkInUse(&back));
+}
+
+TEST(LirvoLink, CachedTargetIsDroppedWhateverWayItLeavesTheCollection) {
+  // Every way an object can leave a collection must stop links from answering
+  // it: the list's own removals as well as the collection's DeleteObject.
+  struct TCase {
+    const char* Name;
+    std::function<void(TLirvoCollection&, TLirvoObject&)> Remove;
+  };
+  std::unique_ptr<TLirvoRootObject> kept;
+  const std::vector<TCase> cases = {
+      {"Delete", [](TLirvoCollection& c, TLirvoObject& a) { c.Delete(c.IndexOf(&a)); }},
+      {"Extract by index", [&kept](TLirvoCollection& c, TLirvoObject& a) { kept = c.Extract(c.IndexOf(&a)); }},
+      {"Extract by object", [&kept](TLirvoCollection& c, TLirvoObject& a) { kept = c.Extract(&a); }},
+      {"Clear", [](TLirvoCollection& c, TLirvoObject&) { c.Clear(); }},
+  };
+  for (const TCase& test : cases) {
+    TScopedContext ctx;
+    TLirvoCollection categories;
+    categories.AddObject(MakeObject("B", TestGUID(0xA, 2)));
+    TLirvoObject& a = categories.AddObject(MakeObject("A", kA));
+    TScopedProjectCollection slot(TCollectionSlot::Categories, &categories);
+    TLirvoLink link(TCollectionSlot::Categories);
+    link.SetGUID(kA);
+    ASSERT_EQ(link.GetLinkObject(), &a) << test.Name;
+
+    test.Remove(categories, a);
+    EXPECT_EQ(link.GetLinkObject(), nullptr) << test.Name;
+    EXPECT_EQ(link.StoredGUID(), kA) << test.Name;
+    kept.reset();
+  }
 }
 
 TEST(LirvoLink, ReadLinkRefReusesCreatesAndFreesTheLink) {
