@@ -145,22 +145,18 @@ std::unique_ptr<TCategoryCollection> ReadCategoriesPart(const std::string& baseN
   return categories;
 }
 
-/// Sets NotifyWindows off and ProjectLoading on for its lifetime.
+/// Sets ProjectLoading on for its lifetime and keeps open windows from
+/// updating for every object read (the batch-edit guard gives NotifyWindows
+/// back however the load ends).
 class TLoadingFlags {
  public:
-  TLoadingFlags() : FNotify(Q6().NotifyWindows) {
-    Q6().NotifyWindows = false;
-    Q6().ProjectLoading = true;
-  }
-  ~TLoadingFlags() {
-    Q6().NotifyWindows = FNotify;
-    Q6().ProjectLoading = false;
-  }
+  TLoadingFlags() { Q6().ProjectLoading = true; }
+  ~TLoadingFlags() { Q6().ProjectLoading = false; }
   TLoadingFlags(const TLoadingFlags&) = delete;
   TLoadingFlags& operator=(const TLoadingFlags&) = delete;
 
  private:
-  bool FNotify;
+  TBatchEdit FQuietWindows;
 };
 
 /// Makes a new project current for its lifetime; unless committed, the

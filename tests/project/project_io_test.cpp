@@ -305,6 +305,32 @@ TEST_F(ProjectFiles, AFailingLoadLeavesTheCurrentProjectAsItWas) {
   }
 }
 
+TEST_F(ProjectFiles, ALoadThatThrowsLeavesTheWindowNotificationsOn) {
+  // A user interface whose progress window cannot be made: the failure passes
+  // out of LoadProject after the switches were set.
+  class TFailingProgressUI : public THeadlessUI {
+   public:
+    std::unique_ptr<IProgress> CreateProgressWindow(const std::string&, int, bool) override {
+      throw EQ6Error("no progress window");
+    }
+  };
+  SaveSample("a");
+  TFailingProgressUI ui;
+  IUserInterface& previous = Q6().UI();
+  Q6().SetUI(&ui);
+  EXPECT_THROW(LoadProject(File("a.prd"), false), EQ6Error);
+  EXPECT_TRUE(Q6().NotifyWindows);
+  EXPECT_FALSE(Q6().ProjectLoading);
+  {
+    // Inside a batch edit the switch stays off until the batch ends.
+    TBatchEdit batch;
+    EXPECT_THROW(LoadProject(File("a.prd"), false), EQ6Error);
+    EXPECT_FALSE(Q6().NotifyWindows);
+  }
+  EXPECT_TRUE(Q6().NotifyWindows);
+  Q6().SetUI(&previous);
+}
+
 // ---- Forms of the file names ----------------------------------------------------------------------
 
 TEST_F(ProjectFiles, OldProcessAndScenarioFilesAreReadAndSavedInTheCurrentForm) {
