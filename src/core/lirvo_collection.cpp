@@ -30,11 +30,34 @@ std::string QuietSourceName(const TLirvoObject& object) {
 
 constexpr const char* kVdewSource = "VDEW";
 
+/// The base collection answers as TLirvoSimpleCollection does.
+constexpr TCollectionInfo kNoCollectionInfo{};
+
 }  // namespace
 
-TLirvoCollection::TLirvoCollection() = default;
+TLirvoCollection::TLirvoCollection() : TLirvoCollection(kNoCollectionInfo) {}
+
+TLirvoCollection::TLirvoCollection(const TCollectionInfo& info) : FInfo(info) {}
 
 TLirvoCollection::~TLirvoCollection() = default;
+
+std::string TLirvoCollection::BezeichnungSource() const {
+  return FInfo.Bezeichnung.empty() ? TLirvoSimpleCollection::BezeichnungSource() : std::string(FInfo.Bezeichnung);
+}
+
+std::string TLirvoCollection::DefTableName() const {
+  return FInfo.TableName.empty() ? TLirvoSimpleCollection::DefTableName() : std::string(FInfo.TableName);
+}
+
+std::string TLirvoCollection::DefaultExt() const {
+  return FInfo.Ext.empty() ? TLirvoSimpleCollection::DefaultExt() : std::string(FInfo.Ext);
+}
+
+std::string TLirvoCollection::HtmlDirName() const {
+  return FInfo.HtmlDir.empty() ? TLirvoSimpleCollection::HtmlDirName() : std::string(FInfo.HtmlDir);
+}
+
+int TLirvoCollection::NumberBitmaps() const { return FInfo.Bitmaps; }
 
 void TLirvoCollection::SetFileName(const std::string& path) {
   const std::filesystem::path p(path);
@@ -64,9 +87,9 @@ TLirvoObject& TLirvoCollection::AddObject(std::unique_ptr<TLirvoObject> object) 
 
 void TLirvoCollection::SetActObject(TLirvoObject* object) { FActObject = object; }
 
-bool TLirvoCollection::CanModifyLinks() const { return false; }
+bool TLirvoCollection::CanModifyLinks() const { return FInfo.CanModifyLinks; }
 
-std::int16_t TLirvoCollection::DefaultObjectTag() const { return kTagNone; }
+std::int16_t TLirvoCollection::DefaultObjectTag() const { return FInfo.ObjectTag; }
 
 bool TLirvoCollection::ClearCollection() {
   for (int i = 0; i < Count(); ++i)

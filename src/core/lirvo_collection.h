@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace lirvo {
 
@@ -20,6 +21,24 @@ class TQ6BinaryWriter;
 
 /// Which part of the part file's name GetFName answers.
 enum class TPathName { pn_Full, pn_NE, pn_Name, pn_PN };
+
+/// The class-level answers of a collection that are plain constants, given
+/// once per class as static data. An empty text (or 0, false) keeps the
+/// answer of the base class.
+struct TCollectionInfo {
+  /// The untranslated German display name (BezeichnungSource).
+  std::string_view Bezeichnung{};
+  /// The database table (DefTableName); empty: the display name.
+  std::string_view TableName{};
+  /// The part file's extension with its point (DefaultExt).
+  std::string_view Ext{};
+  /// The folder of the objects' pages in the HTML export (HtmlDirName).
+  std::string_view HtmlDir{};
+  int Bitmaps = 0;
+  bool CanModifyLinks = false;
+  /// The class tag of new objects (DefaultObjectTag).
+  std::int16_t ObjectTag = kTagNone;
+};
 
 /// Base of the project collections (tag 21069).
 ///
@@ -32,6 +51,14 @@ class TLirvoCollection : public TLirvoSimpleCollection {
 
   TLirvoCollection();
   ~TLirvoCollection() override;
+
+  // Class-level answers: the collection's TCollectionInfo, else the base's.
+
+  std::string BezeichnungSource() const override;
+  std::string DefTableName() const override;
+  std::string DefaultExt() const override;
+  std::string HtmlDirName() const override;
+  int NumberBitmaps() const override;
 
   /// Changed since the last save.
   bool Modified() const { return FModified; }
@@ -125,7 +152,13 @@ class TLirvoCollection : public TLirvoSimpleCollection {
   /// window "Aufräumen".
   void Aufraeumen();
 
+ protected:
+  /// A collection whose class-level answers come from `info` (static data of
+  /// the subclass, borrowed for the collection's lifetime).
+  explicit TLirvoCollection(const TCollectionInfo& info);
+
  private:
+  const TCollectionInfo& FInfo;
   bool FModified = false;
   std::string FDirName;
   std::string FFileName;

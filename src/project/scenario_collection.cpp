@@ -16,6 +16,12 @@ namespace lirvo {
 
 namespace {
 
+constexpr TCollectionInfo kScenariosInfo{.Bezeichnung = "Szenarien",
+                                         .TableName = "scenarios",
+                                         .HtmlDir = "scn",
+                                         .Bitmaps = 1,
+                                         .ObjectTag = kTagTLirvoScenario};
+
 TNewScenarioDialog& NewScenarioDialog() {
   static TNewScenarioDialog dialog;
   return dialog;
@@ -42,12 +48,9 @@ TNewScenarioDialog SetNewScenarioDialog(TNewScenarioDialog dialog) {
   return previous;
 }
 
-std::string TScenarioCollection::DefTableName() const { return "scenarios"; }
-std::string TScenarioCollection::BezeichnungSource() const { return "Szenarien"; }
-int TScenarioCollection::NumberBitmaps() const { return 1; }
+TScenarioCollection::TScenarioCollection() : TLirvoCollection(kScenariosInfo) {}
+
 std::string TScenarioCollection::DefaultExt() const { return ScenarioFileExt(); }
-std::string TScenarioCollection::HtmlDirName() const { return "scn"; }
-std::int16_t TScenarioCollection::DefaultObjectTag() const { return kTagTLirvoScenario; }
 
 TScenario* TScenarioCollection::Scenario(int index) const { return ObjectAs<TScenario>(index); }
 

@@ -265,13 +265,17 @@ void TCategory::LoadBitmap(TQ6BinaryReader& reader, const std::string& source) {
 
 // --- TCategoryCollection -------------------------------------------------------
 
-std::string TCategoryCollection::DefTableName() const { return "categories"; }
-std::string TCategoryCollection::BezeichnungSource() const { return "Kategorien"; }
-std::string TCategoryCollection::DefaultExt() const { return ".cat"; }
-std::string TCategoryCollection::HtmlDirName() const { return "cat"; }
-int TCategoryCollection::NumberBitmaps() const { return 1; }
-bool TCategoryCollection::CanModifyLinks() const { return true; }
-std::int16_t TCategoryCollection::DefaultObjectTag() const { return kTagTCategory; }
+namespace {
+constexpr TCollectionInfo kCategoriesInfo{.Bezeichnung = "Kategorien",
+                                          .TableName = "categories",
+                                          .Ext = ".cat",
+                                          .HtmlDir = "cat",
+                                          .Bitmaps = 1,
+                                          .CanModifyLinks = true,
+                                          .ObjectTag = kTagTCategory};
+}  // namespace
+
+TCategoryCollection::TCategoryCollection() : TLirvoCollection(kCategoriesInfo) {}
 
 TCategory* TCategoryCollection::Category(int index) const { return ObjectAs<TCategory>(index); }
 

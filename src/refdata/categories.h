@@ -149,25 +149,14 @@ class TCategory : public TLirvoObject {
   std::unique_ptr<TBitmap> FBitmap;
 };
 
-/// The project's categories (tag 21173, part file ".cat", table "categories").
+/// The project's categories (tag 21173, part file ".cat", table "categories",
+/// "Kategorien", HTML folder "cat", 1 bitmap, links may be re-pointed, new
+/// objects TCategory).
 class TCategoryCollection : public TLirvoCollection {
   LIRVO_CLASS_NAME(TCategoryCollection)
   LIRVO_CLASS_TAG(kTagTCategoryCollection)
 
-  /// "categories".
-  std::string DefTableName() const override;
-  /// "Kategorien".
-  std::string BezeichnungSource() const override;
-  /// ".cat".
-  std::string DefaultExt() const override;
-  /// "cat".
-  std::string HtmlDirName() const override;
-  /// 1.
-  int NumberBitmaps() const override;
-  /// True.
-  bool CanModifyLinks() const override;
-  /// TCategory.
-  std::int16_t DefaultObjectTag() const override;
+  TCategoryCollection();
 
   /// The category at `index`; nullptr when that object is no category.
   /// ERangeError out of range. Borrowed.

@@ -232,18 +232,6 @@ class TExternalities : public TQ6Factor {
   std::array<double, 6> FSewFactor{};
 };
 
-/// What tells the three factor-set collections apart besides their classes:
-/// the database table, the display name (German source text), the part-file
-/// extension, the HTML folder, the number of bitmaps and the tag of their sets.
-struct TFactorListInfo {
-  const char* TableName;
-  const char* Bezeichnung;
-  const char* Ext;
-  const char* HtmlDir;
-  int Bitmaps;
-  std::int16_t SetTag;
-};
-
 /// Base of the three factor-set collections. Besides the active object (the
 /// set the greenhouse-gas and externality results follow), it stores the
 /// selected set (the set costs and employment follow). The two coincide
@@ -253,14 +241,6 @@ struct TFactorListInfo {
 /// the collections) and the first such query of a run shows one warning.
 class TFactorCollection : public TLirvoCollection {
  public:
-  /// The collection's TFactorListInfo entries.
-  std::string DefTableName() const override;
-  std::string BezeichnungSource() const override;
-  std::string DefaultExt() const override;
-  std::string HtmlDirName() const override;
-  int NumberBitmaps() const override;
-  std::int16_t DefaultObjectTag() const override;
-
   /// The selected set; nullptr when none is stored or it left the collection. Borrowed.
   TQ6Factor* SelectedObject() const;
   /// Stores `set` (borrowed, may be nullptr) as the selected set; nothing else.
@@ -297,10 +277,9 @@ class TFactorCollection : public TLirvoCollection {
 
  protected:
   /// `info` is static data of the subclass.
-  explicit TFactorCollection(const TFactorListInfo& info) : FInfo(info) {}
+  explicit TFactorCollection(const TCollectionInfo& info) : TLirvoCollection(info) {}
 
  private:
-  const TFactorListInfo& FInfo;
   TQ6Factor* FSelectedObject = nullptr;
 };
 

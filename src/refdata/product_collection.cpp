@@ -102,12 +102,16 @@ std::unique_ptr<TProdukt> CreateNewProduct(int kind, const std::string& domName,
 
 // --- TProductCollection -------------------------------------------------------
 
-std::string TProductCollection::DefTableName() const { return "products"; }
-std::string TProductCollection::BezeichnungSource() const { return "Produkte"; }
-int TProductCollection::NumberBitmaps() const { return 1; }
-std::string TProductCollection::DefaultExt() const { return ".prd"; }
-std::string TProductCollection::HtmlDirName() const { return "prd"; }
-bool TProductCollection::CanModifyLinks() const { return true; }
+namespace {
+constexpr TCollectionInfo kProductsInfo{.Bezeichnung = "Produkte",
+                                        .TableName = "products",
+                                        .Ext = ".prd",
+                                        .HtmlDir = "prd",
+                                        .Bitmaps = 1,
+                                        .CanModifyLinks = true};
+}  // namespace
+
+TProductCollection::TProductCollection() : TLirvoCollection(kProductsInfo) {}
 
 void TProductCollection::FilterUD() {
   std::array<TFiltered*, kFilteredListCount> lists{&FFilteredAir, &FFilteredGHG, &FFilteredRes, &FFilteredSew,

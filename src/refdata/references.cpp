@@ -139,13 +139,17 @@ TNewReferenceDialog SetNewReferenceDialog(TNewReferenceDialog dialog) {
   return previous;
 }
 
-std::string TReferenceCollection::DefTableName() const { return "reference"; }
-std::string TReferenceCollection::BezeichnungSource() const { return "Referenzen"; }
-std::string TReferenceCollection::DefaultExt() const { return ".ref"; }
-std::string TReferenceCollection::HtmlDirName() const { return "ref"; }
-int TReferenceCollection::NumberBitmaps() const { return 1; }
-bool TReferenceCollection::CanModifyLinks() const { return true; }
-std::int16_t TReferenceCollection::DefaultObjectTag() const { return kTagTReference; }
+namespace {
+constexpr TCollectionInfo kReferencesInfo{.Bezeichnung = "Referenzen",
+                                          .TableName = "reference",
+                                          .Ext = ".ref",
+                                          .HtmlDir = "ref",
+                                          .Bitmaps = 1,
+                                          .CanModifyLinks = true,
+                                          .ObjectTag = kTagTReference};
+}  // namespace
+
+TReferenceCollection::TReferenceCollection() : TLirvoCollection(kReferencesInfo) {}
 
 TReference* TReferenceCollection::Reference(int index) const { return ObjectAs<TReference>(index); }
 

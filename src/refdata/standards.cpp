@@ -322,8 +322,13 @@ void TRegulation::Load(TQ6BinaryReader& reader) {
 
 // ---- TRegulationCollection --------------------------------------------------------
 
-std::string TRegulationCollection::BezeichnungSource() const { return "Regeln"; }
-std::int16_t TRegulationCollection::DefaultObjectTag() const { return kTagTRegulation; }
+namespace {
+constexpr TCollectionInfo kRegulationsInfo{.Bezeichnung = "Regeln", .ObjectTag = kTagTRegulation};
+constexpr TCollectionInfo kStandardsInfo{
+    .Bezeichnung = "Standards", .TableName = "standards", .Ext = ".std", .HtmlDir = "std", .ObjectTag = kTagTStandard};
+}  // namespace
+
+TRegulationCollection::TRegulationCollection() : TLirvoCollection(kRegulationsInfo) {}
 TRegulation* TRegulationCollection::Regulation(int index) const { return ObjectAs<TRegulation>(index); }
 
 // ---- TStandard --------------------------------------------------------------------
@@ -445,11 +450,7 @@ void TStandard::LoadRegulations(TQ6BinaryReader& reader) {
 
 // ---- TStandardCollection ----------------------------------------------------------
 
-std::string TStandardCollection::DefTableName() const { return "standards"; }
-std::string TStandardCollection::BezeichnungSource() const { return "Standards"; }
-std::string TStandardCollection::DefaultExt() const { return ".std"; }
-std::string TStandardCollection::HtmlDirName() const { return "std"; }
-std::int16_t TStandardCollection::DefaultObjectTag() const { return kTagTStandard; }
+TStandardCollection::TStandardCollection() : TLirvoCollection(kStandardsInfo) {}
 TStandard* TStandardCollection::Standard(int index) const { return ObjectAs<TStandard>(index); }
 
 TStandardCollection* ProjectStandards() {
