@@ -72,17 +72,7 @@ std::unique_ptr<TLirvoSimpleObject> TScenarioCollection::MakeNewLirvoObject(int 
 }
 
 std::unique_ptr<TScenarioCollection> ReadScenarioCollection(TQ6BinaryReader& reader) {
-  std::unique_ptr<TLirvoCollection> read = ReadCollection(reader, nullptr);
-  auto* scenarios = dynamic_cast<TScenarioCollection*>(read.get());
-  if (!scenarios)
-    throw EQ6Error(ReaderSourceName(reader) + ": no scenario collection (class " + std::string(read->ClassName()) +
-                   ")");
-  for (int i = 0; i < scenarios->Count(); ++i)
-    if (!scenarios->Scenario(i))
-      throw EQ6Error(ReaderSourceName(reader) + ", object " + std::to_string(i + 1) + ": no scenario (class " +
-                     std::string(scenarios->GetObject(i)->ClassName()) + ")");
-  read.release();
-  return std::unique_ptr<TScenarioCollection>(scenarios);
+  return ReadCollectionOf<TScenarioCollection, TScenario>(reader, nullptr, "scenario collection", "scenario");
 }
 
 void RegisterScenarioClasses() {

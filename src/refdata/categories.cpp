@@ -337,8 +337,10 @@ void TCategoryCollection::CreateFixedItems() {
 
 // --- Project-level operations ---------------------------------------------------
 
-std::unique_ptr<TCategoryCollection> LoadCategoriesPart(IProgress* progress, bool quiet, const std::string& baseName) {
-  std::unique_ptr<TQ6BinaryFileReader> reader = OpenProjectPartFile(".cat", Tr("Kategorien"), quiet, baseName);
+std::unique_ptr<TCategoryCollection> LoadCategoriesPart(IProgress* progress, bool quiet, const std::string& baseName,
+                                                        bool backup) {
+  std::unique_ptr<TQ6BinaryFileReader> reader =
+      OpenProjectPartFile(".cat", Tr("Kategorien"), quiet, baseName, backup);
   if (!reader) return std::make_unique<TCategoryCollection>();
   auto result = ReadCollectionOf<TCategoryCollection, TCategory>(*reader, progress, "category collection", "category");
   result->ReSort();

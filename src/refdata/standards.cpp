@@ -464,16 +464,7 @@ std::unique_ptr<TStandardCollection> LoadStandardsPart(IProgress* progress, cons
   std::unique_ptr<TQ6BinaryFileReader> reader =
       OpenProjectPartFile(result->DefaultExt(), result->Bezeichnung(), true, baseName, backup);
   if (!reader) return result;
-  std::unique_ptr<TLirvoCollection> read = ReadCollection(*reader, progress);
-  auto* standards = dynamic_cast<TStandardCollection*>(read.get());
-  if (!standards)
-    throw EQ6Error(reader->FileName() + ": no standards collection (class " + std::string(read->ClassName()) + ")");
-  for (int i = 0; i < standards->Count(); ++i)
-    if (!standards->Standard(i))
-      throw EQ6Error(reader->FileName() + ", object " + std::to_string(i + 1) + ": no standard (class " +
-                     std::string(standards->GetObject(i)->ClassName()) + ")");
-  read.release();
-  result.reset(standards);
+  result = ReadCollectionOf<TStandardCollection, TStandard>(*reader, progress, "standards collection", "standard");
   // An empty list of standards is a normal project: nobody is asked for a first one.
   if (!result->IsEmpty()) result->CheckActObject(true);
   return result;

@@ -194,6 +194,9 @@ TEST_F(CollectionFile, TypedReadingRefusesOtherClassesNamingFileObjectAndClass) 
   TVersionReader foreignList(bytes(plain), kQ6FileVersion, "proj.q6s");
   EXPECT_THAT([&] { readSources(foreignList); },
               ::testing::ThrowsMessage<EQ6Error>(HasSubstr("proj.q6s: no source list (class TLirvoCollection)")));
+  TQ6MemoryReader inMemory(bytes(plain));
+  EXPECT_THAT([&] { readSources(inMemory); },
+              ::testing::ThrowsMessage<EQ6Error>(HasSubstr("data in memory: no source list")));
 }
 
 TEST_F(CollectionFile, EmbeddedCollectionsAndEmptyObjectSlots) {

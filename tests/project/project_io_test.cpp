@@ -305,6 +305,19 @@ TEST_F(ProjectFiles, AFailingLoadLeavesTheCurrentProjectAsItWas) {
   }
 }
 
+TEST_F(ProjectFiles, APartOfAnotherClassIsRefusedNamingFileAndClass) {
+  // Each part file replaced by the sources part: the collection class is wrong.
+  const TFileSet saved = SaveSample("a");
+  for (const char* part : {"a.cat", "a.prz", "a.szn", "a.std"}) {
+    SCOPED_TRACE(part);
+    for (const auto& [name, bytes] : saved) Write(name, name == part ? saved.at("a.q6s") : bytes);
+    std::string failure;
+    EXPECT_FALSE(LoadProject(File("a.prd"), true, &failure));
+    EXPECT_NE(failure.find(part), std::string::npos) << failure;
+    EXPECT_NE(failure.find("(class TSourceCollection)"), std::string::npos) << failure;
+  }
+}
+
 TEST_F(ProjectFiles, ALoadThatThrowsLeavesTheWindowNotificationsOn) {
   // A user interface whose progress window cannot be made: the failure passes
   // out of LoadProject after the switches were set.
