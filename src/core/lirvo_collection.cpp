@@ -169,15 +169,10 @@ std::unique_ptr<TLirvoSimpleObject> TLirvoCollection::MakeNewLirvoObject(int /*f
     const std::optional<TNewNameAnswer> answer =
         Q6().UI().AskNewName(Tr("Neuer Name für "), true, GetSystemDefaultLCID());
     if (!answer) return nullptr;
-    std::unique_ptr<TLirvoRootObject> created = ObjectClasses().Create(DefaultObjectTag());
-    auto* object = dynamic_cast<TLirvoSimpleObject*>(created.get());
-    if (!object) return nullptr;
-    std::unique_ptr<TLirvoSimpleObject> result(object);
-    created.release();
+    std::unique_ptr<TLirvoSimpleObject> result = CreateObjectAs<TLirvoSimpleObject>(DefaultObjectTag());
+    if (!result) return nullptr;
     result->FinishCreation();
-    result->SetLocale(answer->Language);
-    result->SetDomName(answer->DomName);
-    result->SetEngName(answer->EngName);
+    result->SetNames(answer->DomName, answer->EngName, answer->Language);
     return result;
   } catch (const std::exception& e) {
     ShowIgnoredException(Tr("Fehler bei Erstellung eines Objektes:"), e);

@@ -66,8 +66,7 @@ std::unique_ptr<TLirvoSimpleObject> TSourceCollection::MakeNewLirvoObject(int /*
       Q6().UI().AskNewName(Tr("Neue Datenquelle"), true, GetUserDefaultLCID());
   if (!answer) return nullptr;
   std::unique_ptr<TQ6Source> source = TQ6Source::CreateName(answer->DomName);
-  source->SetEngName(answer->EngName);
-  source->SetLocale(answer->Language);
+  source->SetNames(answer->DomName, answer->EngName, answer->Language);
   return source;
 }
 

@@ -31,13 +31,11 @@ TNewScenarioDialog& NewScenarioDialog() {
 std::unique_ptr<TScenario> CreateScenarioOfKind(TNewScenarioKind kind) {
   if (kind == TNewScenarioKind::Generic) return std::make_unique<TLirvoScenario>();
   // The energy-system scenario lives in its own unit; it is found by its tag.
-  std::unique_ptr<TLirvoRootObject> created = ObjectClasses().Create(kTagTEMScenario);
-  auto* scenario = dynamic_cast<TScenario*>(created.get());
+  std::unique_ptr<TScenario> scenario = CreateObjectAs<TScenario>(kTagTEMScenario);
   if (!scenario)
     throw EQ6InternalError("TScenarioCollection.MakeNewLirvoObject: no scenario class under tag " +
                            std::to_string(kTagTEMScenario));
-  created.release();
-  return std::unique_ptr<TScenario>(scenario);
+  return scenario;
 }
 
 }  // namespace
@@ -64,9 +62,7 @@ std::unique_ptr<TLirvoSimpleObject> TScenarioCollection::MakeNewLirvoObject(int 
     throw EQ6InternalError("TScenarioCollection.MakeNewLirvoObject: kind entry " + std::to_string(answer->KindIndex));
   std::unique_ptr<TScenario> scenario = CreateScenarioOfKind(static_cast<TNewScenarioKind>(answer->KindIndex));
   scenario->FinishCreation();
-  scenario->SetDomName(answer->DomName);
-  scenario->SetEngName(answer->EngName);
-  scenario->SetLocale(answer->Language);
+  scenario->SetNames(answer->DomName, answer->EngName, answer->Language);
   scenario->InsertOption(1);
   return scenario;
 }

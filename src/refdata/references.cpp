@@ -167,9 +167,7 @@ std::unique_ptr<TLirvoSimpleObject> TReferenceCollection::MakeNewLirvoObject(int
     throw EQ6InternalError("TReferenceCollection.MakeNewLirvoObject: type entry " + std::to_string(answer->TypeIndex));
   auto reference = std::make_unique<TReference>();
   reference->FinishCreation();
-  reference->SetDomName(answer->DomName);
-  reference->SetEngName(answer->EngName);
-  reference->SetLocale(answer->Language);
+  reference->SetNames(answer->DomName, answer->EngName, answer->Language);
   reference->SetRefType(static_cast<TRefType>(answer->TypeIndex + 1));
   return reference;
 }

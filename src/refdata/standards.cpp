@@ -346,9 +346,7 @@ int TStandard::NewRegulation() {
   if (!answer) return -1;
   auto regulation = std::make_unique<TRegulation>();
   regulation->FinishCreation();
-  regulation->SetDomName(answer->DomName);
-  regulation->SetEngName(answer->EngName);
-  regulation->SetLocale(Locale());
+  regulation->SetNames(answer->DomName, answer->EngName, Locale());
   CopySource(*this, *regulation);
   FRegulationCollection->AddObject(std::move(regulation));
   ObjectChanged();
