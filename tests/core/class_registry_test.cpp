@@ -49,7 +49,7 @@ class TRivalCollection : public TLirvoList {
   LIRVO_CLASS_TAG(kTagTLirvoCollection)
 };
 
-using test::Headless;
+using modeltest::Headless;
 
 TEST(ClassRegistry, DuplicateTagKeepsFirstClassAndNamesIt) {
   TScopedContext ctx;

@@ -12,11 +12,11 @@
 namespace lirvo {
 namespace {
 
-using test::Headless;
-using test::MakeObject;
-using test::StoredRecord;
-using test::TestGUID;
-using test::TVersionReader;
+using modeltest::Headless;
+using modeltest::MakeObject;
+using modeltest::StoredRecord;
+using modeltest::TestGUID;
+using modeltest::TVersionReader;
 
 const TGUID kA = TestGUID(0xA, 1);
 const TGUID kMissing = TestGUID(0xA, 9);

@@ -65,7 +65,7 @@ void ResetGUIDReads(const TLirvoList& list) {
   for (const auto& item : list.Items()) static_cast<const TItem&>(*item).GUIDReads = 0;
 }
 
-using test::Headless;
+using modeltest::Headless;
 
 TEST(LirvoList, EmptyListFindsNoGUID) {
   TLirvoList list;

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-namespace lirvo::test {
+namespace lirvo::modeltest {
 
 /// A reader over bytes in memory that claims the format version of an old
 /// file, named "test.dat" unless told otherwise.
@@ -90,6 +90,6 @@ std::unique_ptr<T> LoadRecordAt(const std::string& bytes, int version, const std
   return object;
 }
 
-}  // namespace lirvo::test
+}  // namespace lirvo::modeltest
 
 #endif

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace lirvo::proctest {
+namespace lirvo::processreadertest {
 
 /// A reader over bytes in memory that claims the format version of an old
 /// file, named "test.prz" unless told otherwise.
@@ -18,6 +18,6 @@ class TVersionReader : public TQ6VersionedReader {
       : TQ6VersionedReader(std::move(data), version, std::move(fileName)) {}
 };
 
-}  // namespace lirvo::proctest
+}  // namespace lirvo::processreadertest
 
 #endif

@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
-namespace lirvo::ptest {
+namespace lirvo::processtest {
 
-using proctest::TVersionReader;
-using test::Headless;
+using processreadertest::TVersionReader;
+using modeltest::Headless;
 
 /// The test-only kind: each input link asks its supplier for `factor` units
 /// per unit of this process's remainder; the walk follows the inputs in the
@@ -148,6 +148,6 @@ class TProcessEnv {
   TScopedProjectCollection FProcessSlot{TCollectionSlot::Processes, &FProcesses};
 };
 
-}  // namespace lirvo::ptest
+}  // namespace lirvo::processtest
 
 #endif

@@ -35,11 +35,11 @@
 #include <memory>
 #include <string>
 
-namespace lirvo::rtest {
+namespace lirvo::realtest {
 
-using proctest::TVersionReader;
-using test::Headless;
-using test::StoredRecord;
+using processreadertest::TVersionReader;
+using modeltest::Headless;
+using modeltest::StoredRecord;
 
 /// The test-only kind of real process: its main input asks the supplier one
 /// unit per unit of remainder, each auxiliary line its consumption.
@@ -160,12 +160,12 @@ class TRealEnv {
 /// file of `version` holds it: no references, a source by name before 229
 /// (else by GUID), quality 2, last change 40000, locale 1031.
 inline void WriteOldObjectRecord(TQ6BinaryWriter& w, int version, const std::string& name, const TGUID& guid) {
-  test::TOldObject object;
+  recordtest::TOldObject object;
   object.GUID = guid;
   object.DomName = name;
   object.EngName = name;
   object.CommentEng = "Comment";
-  test::WriteObjectRecordAt(w, version, object);
+  recordtest::WriteObjectRecordAt(w, version, object);
 }
 
 /// A new process of class T loaded from `bytes` as a file of `version` holds
@@ -268,6 +268,6 @@ inline TCompleteness BalanceCompleteness(const TLirvoObject& product, int Opt) {
   return dynamic_cast<const TBilanzProdukt&>(product).GetCompleteness(Opt);
 }
 
-}  // namespace lirvo::rtest
+}  // namespace lirvo::realtest
 
 #endif

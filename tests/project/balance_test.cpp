@@ -18,7 +18,7 @@
 namespace lirvo {
 namespace {
 
-using rtest::TResultEnv;
+using resulttest::TResultEnv;
 
 constexpr TScope sc_Local = TScope::sc_Local;
 constexpr TScope sc_Global = TScope::sc_Global;
@@ -465,7 +465,7 @@ TEST(GenericOptionCosts, FuelAndInvestmentCostsOfAnOption) {
   TBalanceEnv env;
   TNetProcess& fuel = env.Net("Brennstoff");
   fuel.Cost = 5;
-  rtest::TBookingProcess& plant = env.Add("Anlage", *env.Germany, 35);
+  resulttest::TBookingProcess& plant = env.Add("Anlage", *env.Germany, 35);
   plant.SetInvest(0, 1000);  // per MW; 1 MW for 5000 h over 20 years: 360 TJ
   TLirvoScenario& scenario = env.Scenario(2);
   TBalanceEnv::Demand(scenario, 1, fuel, 10);

@@ -23,7 +23,7 @@
 #include <memory>
 #include <string>
 
-namespace lirvo::rtest {
+namespace lirvo::resulttest {
 
 /// A real process that books only what the test sets: turnovers, factors and
 /// costs. Its plant: 1 MW for 5000 h (18 TJ a year), 20 years.
@@ -131,6 +131,6 @@ class TResultEnv {
   TScopedResultEvaluators FEvaluators;
 };
 
-}  // namespace lirvo::rtest
+}  // namespace lirvo::resulttest
 
 #endif

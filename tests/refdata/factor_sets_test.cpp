@@ -23,12 +23,12 @@ namespace lirvo {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Headless;
-using test::StoredRecord;
-using test::TestGUID;
-using test::TOldObject;
-using test::TVersionReader;
-using test::WriteObjectRecordAt;
+using modeltest::Headless;
+using modeltest::StoredRecord;
+using modeltest::TestGUID;
+using recordtest::TOldObject;
+using modeltest::TVersionReader;
+using recordtest::WriteObjectRecordAt;
 
 /// Context, class registries and the factor classes for one test.
 class FactorSetsTest : public ::testing::Test {
@@ -43,7 +43,7 @@ class FactorSetsTest : public ::testing::Test {
   /// A new set of class T named `name`, with a fixed GUID.
   template <typename T>
   static std::unique_ptr<T> MakeSet(const std::string& name, std::uint8_t n) {
-    return test::MakeObject<T>(name, TestGUID(0xFAC, n));
+    return modeltest::MakeObject<T>(name, TestGUID(0xFAC, n));
   }
 
   template <typename T, typename TCollection>

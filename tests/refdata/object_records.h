@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace lirvo::test {
+namespace lirvo::recordtest {
 
 /// What the old-layout writer puts into the model object part.
 struct TOldObject {
@@ -81,6 +81,6 @@ inline std::string OldObjectRecord(int version, const std::string& name, const T
   return w.Data();
 }
 
-}  // namespace lirvo::test
+}  // namespace lirvo::recordtest
 
 #endif

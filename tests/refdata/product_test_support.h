@@ -24,17 +24,17 @@
 #include <memory>
 #include <string>
 
-namespace lirvo::ptest {
+namespace lirvo::producttest {
 
 /// The version reader of the model tests, named like a product file.
-class TVersionReader : public test::TVersionReader {
+class TVersionReader : public modeltest::TVersionReader {
  public:
   TVersionReader(std::string data, std::int16_t version, std::string fileName = "test.prd")
-      : test::TVersionReader(std::move(data), version, std::move(fileName)) {}
+      : modeltest::TVersionReader(std::move(data), version, std::move(fileName)) {}
 };
 
-using test::Headless;
-using test::StoredRecord;
+using modeltest::Headless;
+using modeltest::StoredRecord;
 
 /// A fresh context with the object model, source and product classes
 /// registered, a unit table, and an empty product and source collection in
@@ -85,8 +85,8 @@ std::unique_ptr<T> LoadAt(const std::string& bytes, std::int16_t version, bool* 
   return object;
 }
 
-using test::TOldObject;
-using test::WriteObjectRecordAt;
+using recordtest::TOldObject;
+using recordtest::WriteObjectRecordAt;
 
 /// Stores `object`, reads the record back at the newest version into a new T
 /// and checks that every byte was read and that the copy writes the same bytes.
@@ -130,6 +130,6 @@ inline void WriteProductRecordAt(TQ6BinaryWriter& w, int version, const TOldObje
   }
 }
 
-}  // namespace lirvo::ptest
+}  // namespace lirvo::producttest
 
 #endif
