@@ -71,12 +71,14 @@ class TTestRealProcess : public TRealProzess {
   double FInputCost = 0;
 };
 
-/// A fresh context with the classes registered, a unit table, the location
-/// and SNAP trees, empty product, source and process collections and empty
-/// factor-set collections in their slots, and installed result arrays.
-class TRealEnv {
- public:
-  TRealEnv() {
+/// A fresh context with the model, source, product, location, SNAP,
+/// factor-set and process classes registered, a unit table, and the location
+/// and SNAP trees; the once-per-run warning about empty factor lists is off
+/// (the tests count the messages they cause). The environments of the real
+/// process and of the results build on it; it outlives their collections.
+class TRealModelBase {
+ protected:
+  TRealModelBase() {
     RegisterObjectModelClasses();
     RegisterSourceClasses();
     RegisterProductClasses();
@@ -84,10 +86,24 @@ class TRealEnv {
     RegisterSnapClasses();
     RegisterFactorSetClasses();
     RegisterProcessClasses();
-    Q6().EmptyFactorSetWarning = false;  // the tests count the messages they cause
+    Q6().EmptyFactorSetWarning = false;
+    // The trees are built once their node classes are registered.
     FLocations = std::make_unique<TScopedLocationTree>();
     FSnap = std::make_unique<TScopedSnapTree>();
   }
+
+ private:
+  TScopedContext FContext;
+  TScopedClassRegistries FRegistries;
+  TScopedUnitTable FUnits;
+  std::unique_ptr<TScopedLocationTree> FLocations;
+  std::unique_ptr<TScopedSnapTree> FSnap;
+};
+
+/// The model base with empty product, source and process collections and
+/// empty factor-set collections in their slots, and installed result arrays.
+class TRealEnv : public TRealModelBase {
+ public:
 
   TProductCollection& Products() { return FProducts; }
   TProcessCollection& Processes() { return FProcesses; }
@@ -134,11 +150,6 @@ class TRealEnv {
   }
 
  private:
-  TScopedContext FContext;
-  TScopedClassRegistries FRegistries;
-  TScopedUnitTable FUnits;
-  std::unique_ptr<TScopedLocationTree> FLocations;
-  std::unique_ptr<TScopedSnapTree> FSnap;
   TProductCollection FProducts;
   TSourceCollection FSources;
   TProcessCollection FProcesses;
