@@ -221,10 +221,7 @@ std::string OldConversion(int version, const TOldNetwork& n, TConvEnv& env, doub
     w.WriteDouble(0.01);
   }
   if (version >= 230) w.WriteByte(0x84);
-  if (version > 222)
-    w.WriteGUID(n.Coal.GetGUID());
-  else
-    w.WriteShortString(n.Coal.GetName());
+  recordtest::WriteOldLinkRef(w, version, n.Coal.GetGUID(), n.Coal.GetName());
   return w.Data();
 }
 

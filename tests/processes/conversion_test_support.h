@@ -176,27 +176,9 @@ inline void WriteOldRealPart(TQ6BinaryWriter& w, int version, const TGUID& guid,
   object.GUID = guid;
   object.DomName = "Altumwandlung";
   recordtest::WriteObjectRecordAt(w, version, object);
-  const auto emptyRef = [&] {
-    if (version > 222)
-      w.WriteGUID(NullGUID);
-    else
-      w.WriteShortString("");
-  };
-  w.WriteBoolean(true);
-  emptyRef();                      // output product
-  if (version > 183) emptyRef();   // category
-  if (version > 224) {             // location: the world
-    w.WriteInt8(0);
-    w.WriteInt16(0);
-  } else if (version > 200) {
-    w.WriteShortString("");
-  }
-  if (version > 230) {
-    w.WriteInt16(1);
-    w.WriteInt16(1899);
-  }
+  realtest::WriteOldBaseProcessPart(w, version);
   for (int k = 0; k < 3; ++k) w.WriteDouble(0);  // investment, fixed and variable cost
-  emptyRef();                                     // main input
+  recordtest::WriteOldLinkRef(w, version);        // main input
   w.WriteDouble(capacity);
   w.WriteDouble(hours);
   w.WriteDouble(20);  // lifetime

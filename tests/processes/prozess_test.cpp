@@ -119,16 +119,8 @@ std::string OldProcessRecord(int version, const TGUID& guid, const std::string& 
     w.WriteBoolean(false);
   }
   w.WriteBoolean(true);
-  if (version > 222)
-    w.WriteGUID(productGuid);
-  else
-    w.WriteShortString(productName);
-  if (version > 183) {
-    if (version > 222)
-      w.WriteGUID(NullGUID);
-    else
-      w.WriteShortString("");
-  }
+  recordtest::WriteOldLinkRef(w, version, productGuid, productName);
+  if (version > 183) recordtest::WriteOldLinkRef(w, version);
   if (version > 200 && version <= 224) w.WriteShortString(oldLocation);
   if (version > 224) {
     w.WriteInt8(1);

@@ -252,26 +252,7 @@ struct TOldReal {
 std::string OldRecord(int version, const TOldReal& o, TRealEnv& env) {
   TQ6MemoryBinaryWriter w;
   realtest::WriteOldObjectRecord(w, version, "Altprozess", env.NextGUID());
-  // Base process: flag, output link, category, location, status and year.
-  w.WriteBoolean(true);
-  const auto writeEmptyRef = [&] {
-    if (version > 222)
-      w.WriteGUID(NullGUID);
-    else
-      w.WriteShortString("");
-  };
-  writeEmptyRef();
-  if (version > 183) writeEmptyRef();
-  if (version > 224) {
-    w.WriteInt8(0);  // the world
-    w.WriteInt16(0);
-  } else if (version > 200) {
-    w.WriteShortString("");
-  }
-  if (version > 230) {
-    w.WriteInt16(1);
-    w.WriteInt16(1899);
-  }
+  realtest::WriteOldBaseProcessPart(w, version);
   // Real process.
   if (version >= 238) {
     for (int ni = 0; ni < nInvest; ++ni) {
@@ -287,17 +268,13 @@ std::string OldRecord(int version, const TOldReal& o, TRealEnv& env) {
     w.WriteDouble(o.Fix);
     w.WriteDouble(o.Var);
   }
-  if (version > 222) w.WriteGUID(NullGUID); else w.WriteShortString("");  // no main input
+  recordtest::WriteOldLinkRef(w, version);  // no main input
   w.WriteDouble(o.Capacity);
   w.WriteDouble(o.Hours);
   w.WriteDouble(o.Lifetime);
   // One material line without supplier.
   for (int word : {21201, 1, 1, 0, 21200}) w.WriteInt16(static_cast<std::int16_t>(word));
-  if (version > 222) {
-    w.WriteGUID(NullGUID);
-  } else {
-    w.WriteShortString("");
-  }
+  recordtest::WriteOldLinkRef(w, version);
   w.WriteDouble(o.Material);
   if (version == 222) {
     w.WriteDouble(0);

@@ -179,6 +179,26 @@ inline void WriteOldObjectRecord(TQ6BinaryWriter& w, int version, const std::str
   recordtest::WriteObjectRecordAt(w, version, object);
 }
 
+/// Writes the base-process part of a process record as a file of `version`
+/// holds it: the flag, no output product, no category (from version 184), the
+/// world as location (from 201; by name up to 224), then from version 231
+/// status 1 and reference year 1899.
+inline void WriteOldBaseProcessPart(TQ6BinaryWriter& w, int version) {
+  w.WriteBoolean(true);
+  recordtest::WriteOldLinkRef(w, version);
+  if (version > 183) recordtest::WriteOldLinkRef(w, version);
+  if (version > 224) {
+    w.WriteInt8(0);  // the world
+    w.WriteInt16(0);
+  } else if (version > 200) {
+    w.WriteShortString("");
+  }
+  if (version > 230) {
+    w.WriteInt16(1);
+    w.WriteInt16(1899);
+  }
+}
+
 /// A new process of class T loaded from `bytes` as a file of `version` holds
 /// them; `consumedAll` tells whether the whole record was read.
 template <typename T = TTestRealProcess>

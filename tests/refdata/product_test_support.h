@@ -118,12 +118,7 @@ inline void WriteProductRecordAt(TQ6BinaryWriter& w, int version, const TOldObje
   w.WriteDouble(p.VarKosten);
   if (version > 206) w.WriteDouble(p.CostEsc);
   if (version > 166) w.WriteBoolean(p.OldPrimaer);
-  if (version > 183) {
-    if (version > 222)
-      w.WriteGUID(NullGUID);
-    else
-      w.WriteShortString("");
-  }
+  if (version > 183) recordtest::WriteOldLinkRef(w, version);
   if (version >= 226) {
     w.WriteWideString(p.CAS);
     w.WriteInt32(p.Prodcom);
