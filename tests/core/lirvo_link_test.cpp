@@ -12,6 +12,7 @@
 namespace lirvo {
 namespace {
 
+using modeltest::GUIDBytes;
 using modeltest::Headless;
 using modeltest::MakeObject;
 using modeltest::StoredRecord;
@@ -20,12 +21,6 @@ using modeltest::TVersionReader;
 
 const TGUID kA = TestGUID(0xA, 1);
 const TGUID kMissing = TestGUID(0xA, 9);
-
-std::string GUIDBytes(const TGUID& guid) {
-  TQ6MemoryBinaryWriter writer;
-  writer.WriteGUID(guid);
-  return writer.Data();
-}
 
 TEST(LirvoLink, ResolvesOnceTheCollectionIsLoaded) {
   TScopedContext ctx;

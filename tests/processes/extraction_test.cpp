@@ -18,6 +18,7 @@ namespace lirvo {
 namespace {
 
 using conversiontest::TConvEnv;
+using modeltest::GUIDBytes;
 using realtest::TTestRealProcess;
 
 /// A fuel whose lower heating value is 0.9 of its upper one.
@@ -354,12 +355,6 @@ TEST(ExtractionClasses, TheTwoKindsAreRegistered) {
   EXPECT_NE(dynamic_cast<TPPGewinnung*>(CreateNewObject<TPPGewinnung>().get()), nullptr);
 }
 
-std::string GuidBytes(const TGUID& guid) {
-  TQ6MemoryBinaryWriter w;
-  w.WriteGUID(guid);
-  return w.Data();
-}
-
 TEST(ExtractionRecord, CurrentLayoutIsWrittenByteForByteAndReadBack) {
   TExtractionEnv env;
   TGasField g(env);
@@ -371,7 +366,7 @@ TEST(ExtractionRecord, CurrentLayoutIsWrittenByteForByteAndReadBack) {
   TQ6MemoryBinaryWriter base;
   g.Field.TProzess::Store(base);
   const std::size_t costs = nInvest * 12 + 2 * 12;
-  EXPECT_EQ(bytes.substr(base.Data().size() + costs, 16), GuidBytes(g.Deposit.GetGUID()));
+  EXPECT_EQ(bytes.substr(base.Data().size() + costs, 16), GUIDBytes(g.Deposit.GetGUID()));
   TQ6MemoryBinaryWriter tail;
   tail.WriteBoolean(true);
   tail.WriteDouble(42.5);

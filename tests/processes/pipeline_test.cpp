@@ -18,6 +18,7 @@ namespace lirvo {
 namespace {
 
 using realtest::Headless;
+using realtest::LoadAt;
 using realtest::TTestRealProcess;
 using transporttest::TNumberedScenario;
 using transporttest::TTransportEnv;
@@ -216,16 +217,6 @@ TEST(PipelineLeaks, GasWithoutHeatingValueGivesUndefinedFactors) {
 }
 
 // ---- Record ------------------------------------------------------------------------------------
-
-template <typename T>
-std::unique_ptr<T> LoadAt(const std::string& bytes, int version, bool* consumedAll = nullptr) {
-  realtest::TVersionReader reader(bytes, static_cast<std::int16_t>(version));
-  auto process = std::make_unique<T>();
-  process->Load(reader);
-  process->FinishLoading();
-  if (consumedAll) *consumedAll = reader.Remaining() == 0 && !reader.ReadPastEnd();
-  return process;
-}
 
 /// The pipeline's own tail: input product link (from 235), compressor link,
 /// TransportAufwand (from 161), after the transport's distance and loss.

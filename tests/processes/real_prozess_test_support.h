@@ -203,12 +203,7 @@ inline void WriteOldBaseProcessPart(TQ6BinaryWriter& w, int version) {
 /// them; `consumedAll` tells whether the whole record was read.
 template <typename T = TTestRealProcess>
 std::unique_ptr<T> LoadAt(const std::string& bytes, int version, bool* consumedAll = nullptr) {
-  TVersionReader reader(bytes, static_cast<std::int16_t>(version));
-  auto process = std::make_unique<T>();
-  process->Load(reader);
-  process->FinishLoading();
-  if (consumedAll) *consumedAll = reader.Remaining() == 0 && !reader.ReadPastEnd();
-  return process;
+  return modeltest::LoadAt<T>(bytes, version, consumedAll, "test.prz");
 }
 
 /// A NACE code from its three numbers.

@@ -15,7 +15,10 @@
 namespace lirvo {
 namespace {
 
+using modeltest::Doubles;
+using modeltest::GUIDBytes;
 using realtest::Headless;
+using realtest::LoadAt;
 using realtest::TTestRealProcess;
 using transporttest::TKeaRecorder;
 using transporttest::TNumberedScenario;
@@ -363,28 +366,6 @@ TEST(TransportClasses, OnlyTheConcreteKindsAreRegistered) {
   EXPECT_EQ(env.Make<TMatTransport>("M").GetClassCode(), "");
 }
 
-template <typename T>
-std::unique_ptr<T> LoadAt(const std::string& bytes, int version, bool* consumedAll = nullptr) {
-  realtest::TVersionReader reader(bytes, static_cast<std::int16_t>(version));
-  auto process = std::make_unique<T>();
-  process->Load(reader);
-  process->FinishLoading();
-  if (consumedAll) *consumedAll = reader.Remaining() == 0 && !reader.ReadPastEnd();
-  return process;
-}
-
-std::string Doubles(std::initializer_list<double> values) {
-  TQ6MemoryBinaryWriter w;
-  for (double v : values) w.WriteDouble(v);
-  return w.Data();
-}
-
-std::string GuidBytes(const TGUID& guid) {
-  TQ6MemoryBinaryWriter w;
-  w.WriteGUID(guid);
-  return w.Data();
-}
-
 TEST(TransportRecord, GridAndMaterialTransportAtTheCurrentLayout) {
   TTransportEnv env;
   TGridNet grid(env, 120.5, 0.025);
@@ -400,7 +381,7 @@ TEST(TransportRecord, GridAndMaterialTransportAtTheCurrentLayout) {
 
   TTruckNet truck(env);
   const std::string truckBytes = realtest::StoredRecord(truck.Transport);
-  EXPECT_EQ(truckBytes.substr(truckBytes.size() - 32), Doubles({100, 0}) + GuidBytes(truck.Truck.GetGUID()));
+  EXPECT_EQ(truckBytes.substr(truckBytes.size() - 32), Doubles({100, 0}) + GUIDBytes(truck.Truck.GetGUID()));
   auto truckCopy = LoadAt<TMatTransport>(truckBytes, 243, &consumed);
   EXPECT_TRUE(consumed);
   EXPECT_EQ(realtest::StoredRecord(*truckCopy), truckBytes);
@@ -410,7 +391,7 @@ TEST(TransportRecord, GridAndMaterialTransportAtTheCurrentLayout) {
   auto& bare = env.Make<TMatTransport>("Ohne");
   bare.SetMotor(nullptr);
   const std::string bareBytes = realtest::StoredRecord(bare);
-  EXPECT_EQ(bareBytes.substr(bareBytes.size() - 16), GuidBytes(NullGUID));
+  EXPECT_EQ(bareBytes.substr(bareBytes.size() - 16), GUIDBytes(NullGUID));
   EXPECT_EQ(LoadAt<TMatTransport>(bareBytes, 243)->MotorLink(), nullptr);
 }
 

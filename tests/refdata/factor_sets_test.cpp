@@ -23,6 +23,7 @@ namespace lirvo {
 namespace {
 
 namespace fs = std::filesystem;
+using modeltest::Doubles;
 using modeltest::Headless;
 using modeltest::StoredRecord;
 using modeltest::TestGUID;
@@ -84,12 +85,6 @@ std::string ObjectRecord(int version, const std::string& name) {
   old.DomName = old.EngName = name;
   old.CommentEng = "comment";
   WriteObjectRecordAt(w, version, old);
-  return w.Data();
-}
-
-std::string Doubles(std::initializer_list<double> values) {
-  TQ6MemoryBinaryWriter w;
-  for (double v : values) w.WriteDouble(v);
   return w.Data();
 }
 

@@ -73,16 +73,11 @@ std::unique_ptr<T> MakeProduct(const std::string& name, std::uint8_t n = 1) {
   return product;
 }
 
-/// A new T loaded from `bytes` as a file of `version` would hold them; the
-/// whole record must be consumed.
+/// A new T loaded from `bytes` as a products file of `version` holds them;
+/// `consumedAll` tells whether the whole record was read.
 template <typename T>
-std::unique_ptr<T> LoadAt(const std::string& bytes, std::int16_t version, bool* consumedAll = nullptr) {
-  TVersionReader reader(bytes, version);
-  auto object = std::make_unique<T>();
-  object->Load(reader);
-  object->FinishLoading();
-  if (consumedAll) *consumedAll = reader.Remaining() == 0 && !reader.ReadPastEnd();
-  return object;
+std::unique_ptr<T> LoadAt(const std::string& bytes, int version, bool* consumedAll = nullptr) {
+  return modeltest::LoadAt<T>(bytes, version, consumedAll, "test.prd");
 }
 
 using recordtest::TOldObject;
