@@ -87,6 +87,10 @@ TLirvoObject& TLirvoCollection::AddObject(std::unique_ptr<TLirvoObject> object) 
 
 void TLirvoCollection::SetActObject(TLirvoObject* object) { FActObject = object; }
 
+void TLirvoCollection::ObjectRemoved(const TLirvoRootObject& object) {
+  if (FActObject == &object) FActObject = nullptr;
+}
+
 bool TLirvoCollection::CanModifyLinks() const { return FInfo.CanModifyLinks; }
 
 std::int16_t TLirvoCollection::DefaultObjectTag() const { return FInfo.ObjectTag; }

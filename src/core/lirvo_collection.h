@@ -80,7 +80,8 @@ class TLirvoCollection : public TLirvoSimpleCollection {
   /// Takes ownership of `object` (not null), appends it and returns it.
   TLirvoObject& AddObject(std::unique_ptr<TLirvoObject> object);
 
-  /// The active object of list windows and calculations; nullptr when none. Borrowed.
+  /// The active object of list windows and calculations; nullptr when none
+  /// (also once it left the collection, however it left). Borrowed.
   TLirvoObject* ActObject() const { return FActObject; }
   /// Sets the active object (borrowed; an object of this collection or none).
   virtual void SetActObject(TLirvoObject* object);
@@ -156,6 +157,8 @@ class TLirvoCollection : public TLirvoSimpleCollection {
   /// A collection whose class-level answers come from `info` (static data of
   /// the subclass, borrowed for the collection's lifetime).
   explicit TLirvoCollection(const TCollectionInfo& info);
+  /// Forgets the active object when it is the one that left.
+  void ObjectRemoved(const TLirvoRootObject& object) override;
 
  private:
   const TCollectionInfo& FInfo;

@@ -151,6 +151,7 @@ std::unique_ptr<TLirvoRootObject> TLirvoList::Extract(int index) {
   // whoever cached it must look again.
   RemoveFromShadowList(*object);
   RenewCacheStamp();
+  ObjectRemoved(*object);
   return object;
 }
 
@@ -177,8 +178,11 @@ void TLirvoList::Clear() {
   FItems.clear();
   DropShadowList();
   RenewCacheStamp();
+  for (const auto& item : items) ObjectRemoved(*item);
   for (auto& item : items) item.reset();  // index order
 }
+
+void TLirvoList::ObjectRemoved(const TLirvoRootObject& /*object*/) {}
 
 bool TLirvoList::FixUp() {
   bool all = true;

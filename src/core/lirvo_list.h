@@ -107,6 +107,12 @@ class TLirvoList {
   /// Sorts the objects by name (CompareObjectNames); equal names keep their order.
   void ReSort();
 
+ protected:
+  /// Called for an object that has left the list (Extract, Delete, Clear)
+  /// before it may be destroyed, so that subclasses drop what they keep of it
+  /// (the active object, a selection). Nothing in the base.
+  virtual void ObjectRemoved(const TLirvoRootObject& object);
+
  private:
   struct TShadowEntry {
     TGUID GUID;

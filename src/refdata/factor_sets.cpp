@@ -403,6 +403,13 @@ TQ6Factor* TFactorCollection::SelectedObject() const {
   return FSelectedObject && IndexOf(FSelectedObject) >= 0 ? FSelectedObject : nullptr;
 }
 
+void TFactorCollection::ObjectRemoved(const TLirvoRootObject& object) {
+  TLirvoCollection::ObjectRemoved(object);
+  if (FSelectedObject != &object) return;
+  FSelectedObject = nullptr;
+  FSelectionLost = true;
+}
+
 TQ6Factor* TFactorCollection::Set(int index) const { return ObjectAs<TQ6Factor>(index); }
 
 TQ6Factor* TFactorCollection::FindSelected() {
@@ -430,11 +437,12 @@ void TFactorCollection::SelectSet(TQ6Factor& set, bool value) {
     for (int i = 0; i < Count(); ++i)
       if (TQ6Factor* other = Set(i); other && other != &set && other->Selected()) other->ApplySelected(false);
   set.ApplySelected(value);
-  FSelectedObject = &set;
+  SetSelectedObject(&set);
 }
 
 void TFactorCollection::CheckActObject(bool /*quiet*/) {
-  const bool selectionLost = FSelectedObject && !SelectedObject();
+  const bool selectionLost = FSelectionLost || (FSelectedObject && !SelectedObject());
+  FSelectionLost = false;
   if (selectionLost) FSelectedObject = nullptr;
   TLirvoObject* active = ActObject();
   if (!active || IndexOf(active) < 0) {

@@ -244,7 +244,10 @@ class TFactorCollection : public TLirvoCollection {
   /// The selected set; nullptr when none is stored or it left the collection. Borrowed.
   TQ6Factor* SelectedObject() const;
   /// Stores `set` (borrowed, may be nullptr) as the selected set; nothing else.
-  void SetSelectedObject(TQ6Factor* set) { FSelectedObject = set; }
+  void SetSelectedObject(TQ6Factor* set) {
+    FSelectedObject = set;
+    FSelectionLost = false;
+  }
   /// The set at `index`; nullptr when that object is no factor set.
   /// ERangeError out of range. Borrowed.
   TQ6Factor* Set(int index) const;
@@ -278,9 +281,13 @@ class TFactorCollection : public TLirvoCollection {
  protected:
   /// `info` is static data of the subclass.
   explicit TFactorCollection(const TCollectionInfo& info) : TLirvoCollection(info) {}
+  /// Forgets the active and the selected set when it is the one that left.
+  void ObjectRemoved(const TLirvoRootObject& object) override;
 
  private:
   TQ6Factor* FSelectedObject = nullptr;
+  /// The selected set left the collection; CheckActObject replaces it.
+  bool FSelectionLost = false;
 };
 
 /// Shows, once per run (the context's EmptyFactorSetWarning), that the factor

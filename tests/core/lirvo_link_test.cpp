@@ -171,8 +171,10 @@ TEST(LirvoLink, CachedTargetIsDroppedWhateverWayItLeavesTheCollection) {
     link.SetGUID(kA);
     ASSERT_EQ(link.GetLinkObject(), &a) << test.Name;
 
+    categories.SetActObject(&a);
     test.Remove(categories, a);
     EXPECT_EQ(link.GetLinkObject(), nullptr) << test.Name;
+    EXPECT_EQ(categories.ActObject(), nullptr) << test.Name;
     EXPECT_EQ(link.StoredGUID(), kA) << test.Name;
     kept.reset();
   }

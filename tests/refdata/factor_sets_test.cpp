@@ -612,6 +612,32 @@ TEST_F(FactorSetsTest, DeletingTheSelectedSetSelectsAnother) {
   EXPECT_EQ(static_cast<TQ6Factor&>(*gone).OwnFactorCollection(), nullptr);
 }
 
+TEST_F(FactorSetsTest, ASetThatLeavesOtherwiseIsNeitherActiveNorSelectedAnyMore) {
+  // Removed by the list's own members rather than DeleteObject: the
+  // collection must not go on answering the removed set.
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(way == 0 ? "Delete" : "Extract");
+    TCostCollection cost;
+    TCostFactor& a = AddSet<TCostFactor>(cost, "A", 1);
+    TCostFactor& b = AddSet<TCostFactor>(cost, "B", 2);
+    b.SetInterestRate(0.1);
+    cost.SelectSet(a, true);
+    cost.SetActObject(&a);
+    std::unique_ptr<TLirvoRootObject> kept;
+    if (way == 0)
+      cost.Delete(cost.IndexOf(&a));
+    else
+      kept = cost.Extract(&a);
+    EXPECT_EQ(cost.ActObject(), nullptr);
+    EXPECT_EQ(cost.SelectedObject(), nullptr);
+    // The next check replaces both, as after loading.
+    EXPECT_EQ(cost.ActiveSet(), &b);
+    EXPECT_EQ(cost.SelectedCostFactor(), &b);
+    EXPECT_TRUE(b.Selected());
+    EXPECT_EQ(cost.ActInterestRate(), 0.1);
+  }
+}
+
 // ---- Calculation state ------------------------------------------------------------------------------
 
 TEST_F(FactorSetsTest, ChangesLowerTheCalculationStateOnlyToTurnoversComputed) {
