@@ -149,6 +149,18 @@ std::unique_ptr<TLirvoRootObject> CreateNewObject(const TObjectClassRegistry& re
   return registry.Create(T::kRegID);
 }
 
+/// A new, plainly constructed object of the class registered under `tag` when
+/// that class is a T; nullptr when the tag is not registered or its class is
+/// no T. The caller owns it and finishes it.
+template <typename T>
+std::unique_ptr<T> CreateObjectAs(std::int16_t tag, const TObjectClassRegistry& registry = ObjectClasses()) {
+  std::unique_ptr<TLirvoRootObject> created = registry.Create(tag);
+  auto* typed = dynamic_cast<T*>(created.get());
+  if (!typed) return nullptr;
+  created.release();
+  return std::unique_ptr<T>(typed);
+}
+
 /// The class names of the table entries (kRegistered...Classes) whose tag is not
 /// registered, or registered for a class of another name; collections first,
 /// each in table order. Start-up checks with it that every class is in place.

@@ -53,12 +53,12 @@ std::unique_ptr<TLirvoCollection> ReadCollection(TQ6BinaryReader& reader, IProgr
 }
 
 void RaiseWrongCollectionClass(const TQ6BinaryReader& reader, const TLirvoCollection& read, std::string_view what) {
-  throw EQ6Error(reader.FileName() + ": no " + std::string(what) + " (class " + std::string(read.ClassName()) + ")");
+  throw EQ6Error(reader.SourceName() + ": no " + std::string(what) + " (class " + std::string(read.ClassName()) + ")");
 }
 
 void RaiseWrongObjectClass(const TQ6BinaryReader& reader, const TLirvoCollection& read, int index,
                            std::string_view what) {
-  throw EQ6Error(reader.FileName() + ", object " + std::to_string(index + 1) + ": no " + std::string(what) +
+  throw EQ6Error(reader.SourceName() + ", object " + std::to_string(index + 1) + ": no " + std::string(what) +
                  " (class " + std::string(read.GetObject(index)->ClassName()) + ")");
 }
 

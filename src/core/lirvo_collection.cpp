@@ -19,11 +19,6 @@ namespace lirvo {
 
 namespace {
 
-std::uint64_t NextCacheStamp() {
-  static std::uint64_t counter = 0;
-  return ++counter;
-}
-
 /// The name of the object's source without asking anything: the resolved
 /// source's name, else the name stored by an old file.
 std::string QuietSourceName(const TLirvoObject& object) {
@@ -35,13 +30,34 @@ std::string QuietSourceName(const TLirvoObject& object) {
 
 constexpr const char* kVdewSource = "VDEW";
 
+/// The base collection answers as TLirvoSimpleCollection does.
+constexpr TCollectionInfo kNoCollectionInfo{};
+
 }  // namespace
 
-TLirvoCollection::TLirvoCollection() : FCacheStamp(NextCacheStamp()) {}
+TLirvoCollection::TLirvoCollection() : TLirvoCollection(kNoCollectionInfo) {}
+
+TLirvoCollection::TLirvoCollection(const TCollectionInfo& info) : FInfo(info) {}
 
 TLirvoCollection::~TLirvoCollection() = default;
 
-void TLirvoCollection::RenewCacheStamp() { FCacheStamp = NextCacheStamp(); }
+std::string TLirvoCollection::BezeichnungSource() const {
+  return FInfo.Bezeichnung.empty() ? TLirvoSimpleCollection::BezeichnungSource() : std::string(FInfo.Bezeichnung);
+}
+
+std::string TLirvoCollection::DefTableName() const {
+  return FInfo.TableName.empty() ? TLirvoSimpleCollection::DefTableName() : std::string(FInfo.TableName);
+}
+
+std::string TLirvoCollection::DefaultExt() const {
+  return FInfo.Ext.empty() ? TLirvoSimpleCollection::DefaultExt() : std::string(FInfo.Ext);
+}
+
+std::string TLirvoCollection::HtmlDirName() const {
+  return FInfo.HtmlDir.empty() ? TLirvoSimpleCollection::HtmlDirName() : std::string(FInfo.HtmlDir);
+}
+
+int TLirvoCollection::NumberBitmaps() const { return FInfo.Bitmaps; }
 
 void TLirvoCollection::SetFileName(const std::string& path) {
   const std::filesystem::path p(path);
@@ -71,9 +87,13 @@ TLirvoObject& TLirvoCollection::AddObject(std::unique_ptr<TLirvoObject> object) 
 
 void TLirvoCollection::SetActObject(TLirvoObject* object) { FActObject = object; }
 
-bool TLirvoCollection::CanModifyLinks() const { return false; }
+void TLirvoCollection::ObjectRemoved(const TLirvoRootObject& object) {
+  if (FActObject == &object) FActObject = nullptr;
+}
 
-std::int16_t TLirvoCollection::DefaultObjectTag() const { return kTagNone; }
+bool TLirvoCollection::CanModifyLinks() const { return FInfo.CanModifyLinks; }
+
+std::int16_t TLirvoCollection::DefaultObjectTag() const { return FInfo.ObjectTag; }
 
 bool TLirvoCollection::ClearCollection() {
   for (int i = 0; i < Count(); ++i)
@@ -153,15 +173,10 @@ std::unique_ptr<TLirvoSimpleObject> TLirvoCollection::MakeNewLirvoObject(int /*f
     const std::optional<TNewNameAnswer> answer =
         Q6().UI().AskNewName(Tr("Neuer Name für "), true, GetSystemDefaultLCID());
     if (!answer) return nullptr;
-    std::unique_ptr<TLirvoRootObject> created = ObjectClasses().Create(DefaultObjectTag());
-    auto* object = dynamic_cast<TLirvoSimpleObject*>(created.get());
-    if (!object) return nullptr;
-    std::unique_ptr<TLirvoSimpleObject> result(object);
-    created.release();
+    std::unique_ptr<TLirvoSimpleObject> result = CreateObjectAs<TLirvoSimpleObject>(DefaultObjectTag());
+    if (!result) return nullptr;
     result->FinishCreation();
-    result->SetLocale(answer->Language);
-    result->SetDomName(answer->DomName);
-    result->SetEngName(answer->EngName);
+    result->SetNames(answer->DomName, answer->EngName, answer->Language);
     return result;
   } catch (const std::exception& e) {
     ShowIgnoredException(Tr("Fehler bei Erstellung eines Objektes:"), e);
@@ -172,8 +187,7 @@ std::unique_ptr<TLirvoSimpleObject> TLirvoCollection::MakeNewLirvoObject(int /*f
 std::unique_ptr<TLirvoObject> TLirvoCollection::DeleteObject(TLirvoObject* object) {
   if (!object || IndexOf(object) < 0) return nullptr;
   if (FActObject == object) FActObject = nullptr;
-  std::unique_ptr<TLirvoRootObject> removed = Extract(object);
-  RenewCacheStamp();  // links that cached the object must not use it any more
+  std::unique_ptr<TLirvoRootObject> removed = Extract(object);  // renews the cache stamp
   FModified = true;
   CheckActObject(true);
   removed.release();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace lirvo {
 
@@ -20,6 +21,24 @@ class TQ6BinaryWriter;
 
 /// Which part of the part file's name GetFName answers.
 enum class TPathName { pn_Full, pn_NE, pn_Name, pn_PN };
+
+/// The class-level answers of a collection that are plain constants, given
+/// once per class as static data. An empty text (or 0, false) keeps the
+/// answer of the base class.
+struct TCollectionInfo {
+  /// The untranslated German display name (BezeichnungSource).
+  std::string_view Bezeichnung{};
+  /// The database table (DefTableName); empty: the display name.
+  std::string_view TableName{};
+  /// The part file's extension with its point (DefaultExt).
+  std::string_view Ext{};
+  /// The folder of the objects' pages in the HTML export (HtmlDirName).
+  std::string_view HtmlDir{};
+  int Bitmaps = 0;
+  bool CanModifyLinks = false;
+  /// The class tag of new objects (DefaultObjectTag).
+  std::int16_t ObjectTag = kTagNone;
+};
 
 /// Base of the project collections (tag 21069).
 ///
@@ -33,10 +52,13 @@ class TLirvoCollection : public TLirvoSimpleCollection {
   TLirvoCollection();
   ~TLirvoCollection() override;
 
-  /// An identity of the collection's current contents, never 0: a new value
-  /// for every collection and after every DeleteObject. Links compare it to
-  /// know whether a cached target may still be used.
-  std::uint64_t CacheStamp() const { return FCacheStamp; }
+  // Class-level answers: the collection's TCollectionInfo, else the base's.
+
+  std::string BezeichnungSource() const override;
+  std::string DefTableName() const override;
+  std::string DefaultExt() const override;
+  std::string HtmlDirName() const override;
+  int NumberBitmaps() const override;
 
   /// Changed since the last save.
   bool Modified() const { return FModified; }
@@ -58,7 +80,8 @@ class TLirvoCollection : public TLirvoSimpleCollection {
   /// Takes ownership of `object` (not null), appends it and returns it.
   TLirvoObject& AddObject(std::unique_ptr<TLirvoObject> object);
 
-  /// The active object of list windows and calculations; nullptr when none. Borrowed.
+  /// The active object of list windows and calculations; nullptr when none
+  /// (also once it left the collection, however it left). Borrowed.
   TLirvoObject* ActObject() const { return FActObject; }
   /// Sets the active object (borrowed; an object of this collection or none).
   virtual void SetActObject(TLirvoObject* object);
@@ -130,14 +153,19 @@ class TLirvoCollection : public TLirvoSimpleCollection {
   /// window "Aufräumen".
   void Aufraeumen();
 
- private:
-  void RenewCacheStamp();
+ protected:
+  /// A collection whose class-level answers come from `info` (static data of
+  /// the subclass, borrowed for the collection's lifetime).
+  explicit TLirvoCollection(const TCollectionInfo& info);
+  /// Forgets the active object when it is the one that left.
+  void ObjectRemoved(const TLirvoRootObject& object) override;
 
+ private:
+  const TCollectionInfo& FInfo;
   bool FModified = false;
   std::string FDirName;
   std::string FFileName;
   TLirvoObject* FActObject = nullptr;
-  std::uint64_t FCacheStamp;
 };
 
 /// The collection in `slot` of the current context; nullptr when none is loaded. Borrowed.

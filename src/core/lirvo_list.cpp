@@ -20,9 +20,18 @@ TNameCollation& CurrentCollation() {
   return collation;
 }
 
+std::uint64_t NextCacheStamp() {
+  static std::uint64_t counter = 0;
+  return ++counter;
+}
+
+bool ShadowLess(const TGUID& a, const TGUID& b) { return CompareGUIDs(a, b) < 0; }
+
 }  // namespace
 
-TLirvoList::TLirvoList() = default;
+TLirvoList::TLirvoList() : FCacheStamp(NextCacheStamp()) {}
+
+void TLirvoList::RenewCacheStamp() { FCacheStamp = NextCacheStamp(); }
 
 TLirvoList::~TLirvoList() { Clear(); }
 
@@ -73,7 +82,22 @@ void TLirvoList::BuildShadowList() const {
   for (const auto& item : FItems)
     if (item) FShadowList.push_back({item->GetGUID(), item.get()});
   std::sort(FShadowList.begin(), FShadowList.end(),
-            [](const TShadowEntry& a, const TShadowEntry& b) { return CompareGUIDs(a.GUID, b.GUID) < 0; });
+            [](const TShadowEntry& a, const TShadowEntry& b) { return ShadowLess(a.GUID, b.GUID); });
+}
+
+// A built index follows the list entry by entry: a rebuild would cost a sort
+// for every object added between lookups, as appending a file does.
+void TLirvoList::AddToShadowList(TLirvoRootObject& object) {
+  if (FShadowList.empty()) return;  // absent: the next lookup builds it
+  const TShadowEntry entry{object.GetGUID(), &object};
+  const auto at = std::upper_bound(FShadowList.begin(), FShadowList.end(), entry,
+                                   [](const TShadowEntry& a, const TShadowEntry& b) { return ShadowLess(a.GUID, b.GUID); });
+  FShadowList.insert(at, entry);
+}
+
+void TLirvoList::RemoveFromShadowList(const TLirvoRootObject& object) {
+  // By address: the object's GUID may have changed since it was indexed.
+  std::erase_if(FShadowList, [&object](const TShadowEntry& entry) { return entry.Object == &object; });
 }
 
 TLirvoRootObject* TLirvoList::GetLirvoObjectByGUID(const TGUID& guid) const {
@@ -111,9 +135,9 @@ TLirvoRootObject& TLirvoList::Insert(int index, std::unique_ptr<TLirvoRootObject
   if (index < 0 || index > Count())
     throw ERangeError("TLirvoList.Insert: index " + std::to_string(index) + " out of range (count " +
                       std::to_string(Count()) + ")");
-  DropShadowList();
   TLirvoRootObject& added = *object;
   FItems.insert(FItems.begin() + index, std::move(object));
+  AddToShadowList(added);
   return added;
 }
 
@@ -121,10 +145,13 @@ void TLirvoList::Delete(int index) { Extract(index).reset(); }
 
 std::unique_ptr<TLirvoRootObject> TLirvoList::Extract(int index) {
   CheckIndex(index, "TLirvoList.Extract");
-  // An object that leaves the list must leave the index too, freed or not.
-  DropShadowList();
   auto object = std::move(FItems[static_cast<std::size_t>(index)]);
   FItems.erase(FItems.begin() + index);
+  // An object that leaves the list leaves the index too, freed or not, and
+  // whoever cached it must look again.
+  RemoveFromShadowList(*object);
+  RenewCacheStamp();
+  ObjectRemoved(*object);
   return object;
 }
 
@@ -145,11 +172,17 @@ void TLirvoList::Move(int from, int to) {
 }
 
 void TLirvoList::Clear() {
-  DropShadowList();
-  // Index order; a slot is empty while its object is destroyed.
-  for (auto& item : FItems) item.reset();
+  // The list is empty before the first destructor runs: a lookup from there
+  // must neither find an object being destroyed nor index one.
+  TItems items = std::move(FItems);
   FItems.clear();
+  DropShadowList();
+  RenewCacheStamp();
+  for (const auto& item : items) ObjectRemoved(*item);
+  for (auto& item : items) item.reset();  // index order
 }
+
+void TLirvoList::ObjectRemoved(const TLirvoRootObject& /*object*/) {}
 
 bool TLirvoList::FixUp() {
   bool all = true;

@@ -18,8 +18,10 @@ namespace lirvo {
 
 /// Owning list of root objects. Destroying the list destroys its objects in
 /// index order. Lookups by GUID use an index sorted by GUID that is built on the
-/// first lookup and dropped whenever an object is added or removed; a GUID
-/// changed in place is still found through a linear fallback.
+/// first lookup and kept up to date by every member that adds or removes an
+/// object; a GUID changed in place is still found through a linear fallback.
+/// A cache stamp tells holders of borrowed objects (links) whether an object
+/// may have left the list since they looked.
 class TLirvoList {
  public:
   using TItems = std::vector<std::unique_ptr<TLirvoRootObject>>;
@@ -48,6 +50,12 @@ class TLirvoList {
   virtual std::string DefTableName() const;
   /// How many pictures a list row of this collection shows; 0 in the base.
   virtual int NumberBitmaps() const;
+
+  /// An identity of the list's contents, never 0: a new value for every list
+  /// and whenever an object leaves it (Delete, Extract, Clear), so that a
+  /// pointer cached under the old value is not used again. Adding, moving and
+  /// sorting keep it: every object found before is still there.
+  std::uint64_t CacheStamp() const { return FCacheStamp; }
 
   // Contents.
 
@@ -89,7 +97,8 @@ class TLirvoList {
   std::unique_ptr<TLirvoRootObject> Extract(const TLirvoRootObject* object);
   /// Moves the object at `from` to position `to`; ERangeError when either is out of range.
   void Move(int from, int to);
-  /// Destroys every object, in index order.
+  /// Destroys every object, in index order. The list is empty already while
+  /// they are destroyed, so that lookups from their destructors find none.
   void Clear();
 
   /// FixUp on every object in index order, all of them even after a failure;
@@ -97,6 +106,12 @@ class TLirvoList {
   virtual bool FixUp();
   /// Sorts the objects by name (CompareObjectNames); equal names keep their order.
   void ReSort();
+
+ protected:
+  /// Called for an object that has left the list (Extract, Delete, Clear)
+  /// before it may be destroyed, so that subclasses drop what they keep of it
+  /// (the active object, a selection). Nothing in the base.
+  virtual void ObjectRemoved(const TLirvoRootObject& object);
 
  private:
   struct TShadowEntry {
@@ -107,10 +122,14 @@ class TLirvoList {
   void CheckIndex(int index, const char* routine) const;
   void BuildShadowList() const;
   void DropShadowList() { FShadowList.clear(); }
+  void AddToShadowList(TLirvoRootObject& object);
+  void RemoveFromShadowList(const TLirvoRootObject& object);
+  void RenewCacheStamp();
 
   TItems FItems;
   // Empty while absent; keeps its capacity so a rebuild rarely allocates.
   mutable std::vector<TShadowEntry> FShadowList;
+  std::uint64_t FCacheStamp;
 };
 
 /// The number of objects of `list`, 0 for none (a collection not loaded).

@@ -40,6 +40,12 @@ void TLirvoSimpleObject::SetDomName(const std::string& name) {
   ObjectChanged();
 }
 
+void TLirvoSimpleObject::SetNames(const std::string& domName, const std::string& engName, TLocaleId locale) {
+  SetDomName(domName);
+  SetEngName(engName);
+  SetLocale(locale);
+}
+
 std::string TLirvoSimpleObject::GetName() const { return ShowEnglish() ? FEngName : FDomName; }
 
 bool TLirvoSimpleObject::ShowEnglish() const {

@@ -46,6 +46,9 @@ class TLirvoSimpleObject : public TLirvoRootObject {
   const std::string& DomName() const { return FDomName; }
   void SetEngName(const std::string& name);
   void SetDomName(const std::string& name);
+  /// The domestic and English names and the locale, as a new object gets
+  /// them from a new-name dialog.
+  void SetNames(const std::string& domName, const std::string& engName, TLocaleId locale);
   /// The locale of the data.
   TLocaleId Locale() const { return FLocale; }
 

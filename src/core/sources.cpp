@@ -12,6 +12,13 @@ namespace {
 
 constexpr TLocaleId kUnknownSourceLocale = 1031;
 
+constexpr TCollectionInfo kSourcesInfo{.Bezeichnung = "Quellen",
+                                       .TableName = "sources",
+                                       .Ext = ".q6s",
+                                       .HtmlDir = "sou",
+                                       .Bitmaps = 1,
+                                       .ObjectTag = kTagTQ6Source};
+
 /// The collections whose links to sources are re-pointed and listed, standards last.
 constexpr std::array<TCollectionSlot, 9> kChangeOrder{
     TCollectionSlot::Products,    TCollectionSlot::Processes,     TCollectionSlot::Scenarios,
@@ -43,17 +50,7 @@ bool TQ6Source::GetCanDelete() const {
 
 // ---- TSourceCollection ------------------------------------------------------------
 
-std::string TSourceCollection::DefTableName() const { return "sources"; }
-
-std::string TSourceCollection::BezeichnungSource() const { return "Quellen"; }
-
-int TSourceCollection::NumberBitmaps() const { return 1; }
-
-std::string TSourceCollection::DefaultExt() const { return ".q6s"; }
-
-std::string TSourceCollection::HtmlDirName() const { return "sou"; }
-
-std::int16_t TSourceCollection::DefaultObjectTag() const { return kTagTQ6Source; }
+TSourceCollection::TSourceCollection() : TLirvoCollection(kSourcesInfo) {}
 
 int TSourceCollection::ChangeAllObjects(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
   int count = 0;
@@ -69,8 +66,7 @@ std::unique_ptr<TLirvoSimpleObject> TSourceCollection::MakeNewLirvoObject(int /*
       Q6().UI().AskNewName(Tr("Neue Datenquelle"), true, GetUserDefaultLCID());
   if (!answer) return nullptr;
   std::unique_ptr<TQ6Source> source = TQ6Source::CreateName(answer->DomName);
-  source->SetEngName(answer->EngName);
-  source->SetLocale(answer->Language);
+  source->SetNames(answer->DomName, answer->EngName, answer->Language);
   return source;
 }
 

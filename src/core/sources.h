@@ -30,18 +30,13 @@ class TQ6Source : public TLirvoObject {
   bool GetCanDelete() const override;
 };
 
-/// The project's sources (tag 21207, ".q6s").
+/// The project's sources (tag 21207, ".q6s", table "sources", "Quellen",
+/// HTML folder "sou", 1 bitmap, new objects TQ6Source).
 class TSourceCollection : public TLirvoCollection {
   LIRVO_CLASS_NAME(TSourceCollection)
   LIRVO_CLASS_TAG(kTagTSourceCollection)
 
-  std::string DefTableName() const override;
-  /// "Quellen".
-  std::string BezeichnungSource() const override;
-  int NumberBitmaps() const override;
-  std::string DefaultExt() const override;
-  std::string HtmlDirName() const override;
-  std::int16_t DefaultObjectTag() const override;
+  TSourceCollection();
   /// Re-points links from `oldObject` to `newObject` in products, processes,
   /// scenarios, references, categories, GHG factors, cost factors,
   /// externalities and standards (which then repair their links), skipping

@@ -10,17 +10,17 @@
 
 namespace lirvo {
 
-std::string TProcessCollection::DefTableName() const { return "processes"; }
+namespace {
+constexpr TCollectionInfo kProcessesInfo{.Bezeichnung = "Prozesse",
+                                         .TableName = "processes",
+                                         .HtmlDir = "prc",
+                                         .Bitmaps = 2,
+                                         .CanModifyLinks = true};
+}  // namespace
 
-std::string TProcessCollection::BezeichnungSource() const { return "Prozesse"; }
-
-int TProcessCollection::NumberBitmaps() const { return 2; }
+TProcessCollection::TProcessCollection() : TLirvoCollection(kProcessesInfo) {}
 
 std::string TProcessCollection::DefaultExt() const { return ProcessFileExt(); }
-
-std::string TProcessCollection::HtmlDirName() const { return "prc"; }
-
-bool TProcessCollection::CanModifyLinks() const { return true; }
 
 TProzess* TProcessCollection::Process(int index) const { return AsProzess(Object(index)); }
 

@@ -28,24 +28,16 @@ class TProcessCollection : public TLirvoCollection {
   LIRVO_CLASS_NAME(TProcessCollection)
   LIRVO_CLASS_TAG(kTagTProcessCollection)
 
-  TProcessCollection() = default;
+  /// Table "processes", "Prozesse", HTML folder "prc", 2 bitmaps; links of
+  /// processes may be re-pointed.
+  TProcessCollection();
 
   /// The check bits that count as warnings for a balance: missing English
   /// comment (17), missing English name (18), unknown NACE code (25).
   static constexpr TCheckFlags kWarningFlags = 0x20000 | 0x40000 | 0x2000000;
 
-  /// "processes".
-  std::string DefTableName() const override;
-  /// "Prozesse".
-  std::string BezeichnungSource() const override;
-  /// 2.
-  int NumberBitmaps() const override;
   /// ProcessFileExt(): ".prc" while the old extensions are in use, else ".prz".
   std::string DefaultExt() const override;
-  /// "prc".
-  std::string HtmlDirName() const override;
-  /// True: links of processes may be re-pointed.
-  bool CanModifyLinks() const override;
 
   /// The process at `index`; nullptr when that object is no process.
   /// ERangeError out of range. Borrowed.

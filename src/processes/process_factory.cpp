@@ -98,9 +98,7 @@ std::unique_ptr<TProzess> CreateNewProcess(int kind, const std::string& domName,
                            " not registered");
   std::unique_ptr<TProzess> process(static_cast<TProzess*>(object.release()));
   process->FinishCreation();
-  process->SetDomName(domName);
-  process->SetEngName(engName);
-  process->SetLocale(language);
+  process->SetNames(domName, engName, language);
   return process;
 }
 

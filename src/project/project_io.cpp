@@ -18,6 +18,7 @@
 #include "processes/prozess.h"
 #include "processes/turnover_list.h"
 #include "project/project.h"
+#include "project/scenario.h"
 #include "project/scenario_collection.h"
 #include "refdata/categories.h"
 #include "refdata/factor_sets.h"
@@ -89,20 +90,11 @@ bool IsBelow(const std::string& file, const std::string& folder) {
 
 // ---- Reading parts ------------------------------------------------------------------------------
 
-/// Reads a collection body that must be of the collection class `T` holding model objects only.
-template <typename T>
+/// Reads a collection body that must be a `T` holding `TObject` objects only
+/// (EQ6Error naming the file, object and class otherwise).
+template <typename T, typename TObject = TLirvoObject>
 std::unique_ptr<T> ReadPartCollection(TQ6BinaryReader& reader, IProgress* progress) {
-  std::unique_ptr<TLirvoCollection> read = ReadCollection(reader, progress);
-  auto* typed = dynamic_cast<T*>(read.get());
-  if (!typed || read->RegID() != T::kRegID)
-    throw EQ6Error(reader.FileName() + ": holds a " + std::string(read->ClassName()) + " instead of a " +
-                   std::string(T::kClassName));
-  for (int i = 0; i < typed->Count(); ++i)
-    if (!typed->Object(i))
-      throw EQ6Error(reader.FileName() + ", object " + std::to_string(i + 1) + ": a " +
-                     std::string(typed->GetObject(i)->ClassName()) + " cannot be part of " + typed->Bezeichnung());
-  read.release();
-  return std::unique_ptr<T>(typed);
+  return ReadCollectionOf<T, TObject>(reader, progress, T::kClassName, TObject::kClassName);
 }
 
 /// Opens the first of `current` and `old` that exists (the current form
@@ -118,49 +110,27 @@ std::unique_ptr<TQ6BinaryFileReader> OpenEitherForm(const std::string& baseName,
 }
 
 /// Reads the part in its current or old form (see OpenEitherForm) as a `T`
-/// whose every object passes `isMember`, else EQ6Error naming the object as no
-/// `kind`; an empty collection when neither file exists.
-template <typename T, typename IsMember>
+/// holding `TObject` objects only; an empty collection when neither file exists.
+template <typename T, typename TObject>
 std::unique_ptr<T> ReadEitherFormPart(const std::string& baseName, bool backup, const char* current, const char* old,
-                                      IProgress* progress, bool& oldForm, IsMember isMember, const char* kind) {
+                                      IProgress* progress, bool& oldForm) {
   std::unique_ptr<TQ6BinaryFileReader> reader = OpenEitherForm(baseName, backup, current, old, oldForm);
   if (!reader) return std::make_unique<T>();
-  std::unique_ptr<T> part = ReadPartCollection<T>(*reader, progress);
-  for (int i = 0; i < part->Count(); ++i)
-    if (!isMember(*part, i))
-      throw EQ6Error(reader->FileName() + ", object " + std::to_string(i + 1) + ": a " +
-                     std::string(part->GetObject(i)->ClassName()) + " is no " + kind);
-  return part;
+  return ReadPartCollection<T, TObject>(*reader, progress);
 }
 
-/// The categories (sorted by name); a missing file says so, also to a quiet load, as
-/// the other loaders of reference data do.
-std::unique_ptr<TCategoryCollection> ReadCategoriesPart(const std::string& baseName, bool backup,
-                                                        IProgress* progress) {
-  std::unique_ptr<TQ6BinaryFileReader> reader =
-      OpenProjectPartFile(kCategoriesExt, Tr("Kategorien"), false, baseName, backup);
-  if (!reader) return std::make_unique<TCategoryCollection>();
-  std::unique_ptr<TCategoryCollection> categories = ReadPartCollection<TCategoryCollection>(*reader, progress);
-  categories->ReSort();
-  return categories;
-}
-
-/// Sets NotifyWindows off and ProjectLoading on for its lifetime.
+/// Sets ProjectLoading on for its lifetime and keeps open windows from
+/// updating for every object read (the batch-edit guard gives NotifyWindows
+/// back however the load ends).
 class TLoadingFlags {
  public:
-  TLoadingFlags() : FNotify(Q6().NotifyWindows) {
-    Q6().NotifyWindows = false;
-    Q6().ProjectLoading = true;
-  }
-  ~TLoadingFlags() {
-    Q6().NotifyWindows = FNotify;
-    Q6().ProjectLoading = false;
-  }
+  TLoadingFlags() { Q6().ProjectLoading = true; }
+  ~TLoadingFlags() { Q6().ProjectLoading = false; }
   TLoadingFlags(const TLoadingFlags&) = delete;
   TLoadingFlags& operator=(const TLoadingFlags&) = delete;
 
  private:
-  bool FNotify;
+  TBatchEdit FQuietWindows;
 };
 
 /// Makes a new project current for its lifetime; unless committed, the
@@ -219,7 +189,8 @@ void ReadProjectParts(TProject& project, TQ6BinaryFileReader& productsFile, cons
 
   project.SetCollection(TCollectionSlot::Sources, LoadSourcesPart(base, backup, progress));
   LoadLocationsPart(project, base, backup, progress);
-  project.SetCollection(TCollectionSlot::Categories, ReadCategoriesPart(base, backup, progress));
+  // A missing categories file says so, also to a quiet load, as the other loaders of reference data do.
+  project.SetCollection(TCollectionSlot::Categories, LoadCategoriesPart(progress, false, base, backup));
   project.SetCollection(TCollectionSlot::References, LoadReferencesPart(base, backup));
   project.SetCollection(TCollectionSlot::GHGFactors, LoadGhgFactors(progress, base, backup));
   project.SetCollection(TCollectionSlot::CostFactors, LoadCostFactors(progress, base, backup));
@@ -423,18 +394,16 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 
 std::unique_ptr<TProcessCollection> LoadProcessesPart(const std::string& baseName, bool backup, IProgress* progress,
                                                       bool& oldForm) {
-  std::unique_ptr<TProcessCollection> processes = ReadEitherFormPart<TProcessCollection>(
-      baseName, backup, kProcessesExt, kOldProcessesExt, progress, oldForm,
-      [](const TProcessCollection& c, int i) { return c.Process(i) != nullptr; }, "process");
+  std::unique_ptr<TProcessCollection> processes = ReadEitherFormPart<TProcessCollection, TProzess>(
+      baseName, backup, kProcessesExt, kOldProcessesExt, progress, oldForm);
   processes->Update();
   return processes;
 }
 
 std::unique_ptr<TScenarioCollection> LoadScenariosPart(const std::string& baseName, bool backup, IProgress* progress,
                                                        bool& oldForm) {
-  std::unique_ptr<TScenarioCollection> scenarios = ReadEitherFormPart<TScenarioCollection>(
-      baseName, backup, kScenariosExt, kOldScenariosExt, progress, oldForm,
-      [](const TScenarioCollection& c, int i) { return c.Scenario(i) != nullptr; }, "scenario");
+  std::unique_ptr<TScenarioCollection> scenarios = ReadEitherFormPart<TScenarioCollection, TScenario>(
+      baseName, backup, kScenariosExt, kOldScenariosExt, progress, oldForm);
   // The files do not keep which scenario was current: the first one is, without
   // telling the user at the first balance that none was.
   if (!scenarios->IsEmpty()) scenarios->CheckActObject(true);

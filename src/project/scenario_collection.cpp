@@ -16,6 +16,12 @@ namespace lirvo {
 
 namespace {
 
+constexpr TCollectionInfo kScenariosInfo{.Bezeichnung = "Szenarien",
+                                         .TableName = "scenarios",
+                                         .HtmlDir = "scn",
+                                         .Bitmaps = 1,
+                                         .ObjectTag = kTagTLirvoScenario};
+
 TNewScenarioDialog& NewScenarioDialog() {
   static TNewScenarioDialog dialog;
   return dialog;
@@ -25,13 +31,11 @@ TNewScenarioDialog& NewScenarioDialog() {
 std::unique_ptr<TScenario> CreateScenarioOfKind(TNewScenarioKind kind) {
   if (kind == TNewScenarioKind::Generic) return std::make_unique<TLirvoScenario>();
   // The energy-system scenario lives in its own unit; it is found by its tag.
-  std::unique_ptr<TLirvoRootObject> created = ObjectClasses().Create(kTagTEMScenario);
-  auto* scenario = dynamic_cast<TScenario*>(created.get());
+  std::unique_ptr<TScenario> scenario = CreateObjectAs<TScenario>(kTagTEMScenario);
   if (!scenario)
     throw EQ6InternalError("TScenarioCollection.MakeNewLirvoObject: no scenario class under tag " +
                            std::to_string(kTagTEMScenario));
-  created.release();
-  return std::unique_ptr<TScenario>(scenario);
+  return scenario;
 }
 
 }  // namespace
@@ -42,12 +46,9 @@ TNewScenarioDialog SetNewScenarioDialog(TNewScenarioDialog dialog) {
   return previous;
 }
 
-std::string TScenarioCollection::DefTableName() const { return "scenarios"; }
-std::string TScenarioCollection::BezeichnungSource() const { return "Szenarien"; }
-int TScenarioCollection::NumberBitmaps() const { return 1; }
+TScenarioCollection::TScenarioCollection() : TLirvoCollection(kScenariosInfo) {}
+
 std::string TScenarioCollection::DefaultExt() const { return ScenarioFileExt(); }
-std::string TScenarioCollection::HtmlDirName() const { return "scn"; }
-std::int16_t TScenarioCollection::DefaultObjectTag() const { return kTagTLirvoScenario; }
 
 TScenario* TScenarioCollection::Scenario(int index) const { return ObjectAs<TScenario>(index); }
 
@@ -61,25 +62,13 @@ std::unique_ptr<TLirvoSimpleObject> TScenarioCollection::MakeNewLirvoObject(int 
     throw EQ6InternalError("TScenarioCollection.MakeNewLirvoObject: kind entry " + std::to_string(answer->KindIndex));
   std::unique_ptr<TScenario> scenario = CreateScenarioOfKind(static_cast<TNewScenarioKind>(answer->KindIndex));
   scenario->FinishCreation();
-  scenario->SetDomName(answer->DomName);
-  scenario->SetEngName(answer->EngName);
-  scenario->SetLocale(answer->Language);
+  scenario->SetNames(answer->DomName, answer->EngName, answer->Language);
   scenario->InsertOption(1);
   return scenario;
 }
 
 std::unique_ptr<TScenarioCollection> ReadScenarioCollection(TQ6BinaryReader& reader) {
-  std::unique_ptr<TLirvoCollection> read = ReadCollection(reader, nullptr);
-  auto* scenarios = dynamic_cast<TScenarioCollection*>(read.get());
-  if (!scenarios)
-    throw EQ6Error(ReaderSourceName(reader) + ": no scenario collection (class " + std::string(read->ClassName()) +
-                   ")");
-  for (int i = 0; i < scenarios->Count(); ++i)
-    if (!scenarios->Scenario(i))
-      throw EQ6Error(ReaderSourceName(reader) + ", object " + std::to_string(i + 1) + ": no scenario (class " +
-                     std::string(scenarios->GetObject(i)->ClassName()) + ")");
-  read.release();
-  return std::unique_ptr<TScenarioCollection>(scenarios);
+  return ReadCollectionOf<TScenarioCollection, TScenario>(reader, nullptr, "scenario collection", "scenario");
 }
 
 void RegisterScenarioClasses() {

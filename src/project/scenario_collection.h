@@ -37,23 +37,16 @@ using TNewScenarioDialog =
 /// request is then cancelled) and answers the previous one.
 TNewScenarioDialog SetNewScenarioDialog(TNewScenarioDialog dialog);
 
-/// The project's scenarios (tag 21090, table "scenarios").
+/// The project's scenarios (tag 21090, table "scenarios", "Szenarien", HTML
+/// folder "scn", 1 bitmap, new objects TLirvoScenario).
 class TScenarioCollection : public TLirvoCollection {
   LIRVO_CLASS_NAME(TScenarioCollection)
   LIRVO_CLASS_TAG(kTagTScenarioCollection)
 
-  /// "scenarios".
-  std::string DefTableName() const override;
-  /// "Szenarien".
-  std::string BezeichnungSource() const override;
-  /// 1.
-  int NumberBitmaps() const override;
+  TScenarioCollection();
+
   /// ".szn", or ".scn" while OldFileExtensions is set.
   std::string DefaultExt() const override;
-  /// "scn".
-  std::string HtmlDirName() const override;
-  /// TLirvoScenario.
-  std::int16_t DefaultObjectTag() const override;
 
   /// The scenario at `index`; nullptr when that object is no scenario.
   /// ERangeError out of range. Borrowed.

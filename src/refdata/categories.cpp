@@ -265,13 +265,17 @@ void TCategory::LoadBitmap(TQ6BinaryReader& reader, const std::string& source) {
 
 // --- TCategoryCollection -------------------------------------------------------
 
-std::string TCategoryCollection::DefTableName() const { return "categories"; }
-std::string TCategoryCollection::BezeichnungSource() const { return "Kategorien"; }
-std::string TCategoryCollection::DefaultExt() const { return ".cat"; }
-std::string TCategoryCollection::HtmlDirName() const { return "cat"; }
-int TCategoryCollection::NumberBitmaps() const { return 1; }
-bool TCategoryCollection::CanModifyLinks() const { return true; }
-std::int16_t TCategoryCollection::DefaultObjectTag() const { return kTagTCategory; }
+namespace {
+constexpr TCollectionInfo kCategoriesInfo{.Bezeichnung = "Kategorien",
+                                          .TableName = "categories",
+                                          .Ext = ".cat",
+                                          .HtmlDir = "cat",
+                                          .Bitmaps = 1,
+                                          .CanModifyLinks = true,
+                                          .ObjectTag = kTagTCategory};
+}  // namespace
+
+TCategoryCollection::TCategoryCollection() : TLirvoCollection(kCategoriesInfo) {}
 
 TCategory* TCategoryCollection::Category(int index) const { return ObjectAs<TCategory>(index); }
 
@@ -333,8 +337,10 @@ void TCategoryCollection::CreateFixedItems() {
 
 // --- Project-level operations ---------------------------------------------------
 
-std::unique_ptr<TCategoryCollection> LoadCategoriesPart(IProgress* progress, bool quiet, const std::string& baseName) {
-  std::unique_ptr<TQ6BinaryFileReader> reader = OpenProjectPartFile(".cat", Tr("Kategorien"), quiet, baseName);
+std::unique_ptr<TCategoryCollection> LoadCategoriesPart(IProgress* progress, bool quiet, const std::string& baseName,
+                                                        bool backup) {
+  std::unique_ptr<TQ6BinaryFileReader> reader =
+      OpenProjectPartFile(".cat", Tr("Kategorien"), quiet, baseName, backup);
   if (!reader) return std::make_unique<TCategoryCollection>();
   auto result = ReadCollectionOf<TCategoryCollection, TCategory>(*reader, progress, "category collection", "category");
   result->ReSort();

@@ -149,25 +149,14 @@ class TCategory : public TLirvoObject {
   std::unique_ptr<TBitmap> FBitmap;
 };
 
-/// The project's categories (tag 21173, part file ".cat", table "categories").
+/// The project's categories (tag 21173, part file ".cat", table "categories",
+/// "Kategorien", HTML folder "cat", 1 bitmap, links may be re-pointed, new
+/// objects TCategory).
 class TCategoryCollection : public TLirvoCollection {
   LIRVO_CLASS_NAME(TCategoryCollection)
   LIRVO_CLASS_TAG(kTagTCategoryCollection)
 
-  /// "categories".
-  std::string DefTableName() const override;
-  /// "Kategorien".
-  std::string BezeichnungSource() const override;
-  /// ".cat".
-  std::string DefaultExt() const override;
-  /// "cat".
-  std::string HtmlDirName() const override;
-  /// 1.
-  int NumberBitmaps() const override;
-  /// True.
-  bool CanModifyLinks() const override;
-  /// TCategory.
-  std::int16_t DefaultObjectTag() const override;
+  TCategoryCollection();
 
   /// The category at `index`; nullptr when that object is no category.
   /// ERangeError out of range. Borrowed.
@@ -190,13 +179,14 @@ class TCategoryCollection : public TLirvoCollection {
   void CreateFixedItems();
 };
 
-/// Reads the project's category part file (".cat", display name "Kategorien")
-/// and sorts it by name; a missing file gives a new empty collection (with the
-/// message "Datei '%s' nicht vorhanden " unless `quiet`). An empty `baseName`
-/// means the project base name. Damaged files raise EQ6Error. The caller owns
-/// the collection and puts it into the categories slot.
+/// Reads the project's category part file (".cat", or its backup; display
+/// name "Kategorien") and sorts it by name; a missing file gives a new empty
+/// collection (with the message "Datei '%s' nicht vorhanden " unless `quiet`).
+/// An empty `baseName` means the project base name. Damaged files, another
+/// collection class and objects other than categories raise EQ6Error. The
+/// caller owns the collection and puts it into the categories slot.
 std::unique_ptr<TCategoryCollection> LoadCategoriesPart(IProgress* progress, bool quiet,
-                                                        const std::string& baseName = {});
+                                                        const std::string& baseName = {}, bool backup = false);
 
 /// Gives a product or process the first category of the project's collection
 /// that Matches it, with the message "Neue Kategorie '%s' wird zugeordnet zu

@@ -47,10 +47,24 @@ constexpr int kCodeSO2Equ = 254;
 constexpr int kCodeCO2Equ = 255;
 
 /// The three factor-set collections.
-constexpr TFactorListInfo kGhgListInfo{"ghg_factors", "Treibhausgasfaktoren", ".ghg", "gwp", 1, kTagTGHGFactor};
-constexpr TFactorListInfo kCostListInfo{"economic_factors", "Ökonomische Kennwerte", ".cst", "mny", 2,
-                                        kTagTCostFactor};
-constexpr TFactorListInfo kExtListInfo{"externalities", "Externalitäten", ".ext", "ext", 1, kTagTExternalities};
+constexpr TCollectionInfo kGhgListInfo{.Bezeichnung = "Treibhausgasfaktoren",
+                                       .TableName = "ghg_factors",
+                                       .Ext = ".ghg",
+                                       .HtmlDir = "gwp",
+                                       .Bitmaps = 1,
+                                       .ObjectTag = kTagTGHGFactor};
+constexpr TCollectionInfo kCostListInfo{.Bezeichnung = "Ökonomische Kennwerte",
+                                        .TableName = "economic_factors",
+                                        .Ext = ".cst",
+                                        .HtmlDir = "mny",
+                                        .Bitmaps = 2,
+                                        .ObjectTag = kTagTCostFactor};
+constexpr TCollectionInfo kExtListInfo{.Bezeichnung = "Externalitäten",
+                                       .TableName = "externalities",
+                                       .Ext = ".ext",
+                                       .HtmlDir = "ext",
+                                       .Bitmaps = 1,
+                                       .ObjectTag = kTagTExternalities};
 
 /// Record versions that changed the layouts of the sets.
 constexpr int kLastVersionWithoutSelection = 237;  // no selected flag, no location, no employment
@@ -383,16 +397,17 @@ void TExternalities::Load(TQ6BinaryReader& reader) {
 
 // ---- TFactorCollection ----------------------------------------------------------------------
 
-std::string TFactorCollection::DefTableName() const { return FInfo.TableName; }
-std::string TFactorCollection::BezeichnungSource() const { return FInfo.Bezeichnung; }
-std::string TFactorCollection::DefaultExt() const { return FInfo.Ext; }
-std::string TFactorCollection::HtmlDirName() const { return FInfo.HtmlDir; }
-int TFactorCollection::NumberBitmaps() const { return FInfo.Bitmaps; }
-std::int16_t TFactorCollection::DefaultObjectTag() const { return FInfo.SetTag; }
 
 TQ6Factor* TFactorCollection::SelectedObject() const {
   // The set may have left the collection (deleted, moved elsewhere) since it was stored.
   return FSelectedObject && IndexOf(FSelectedObject) >= 0 ? FSelectedObject : nullptr;
+}
+
+void TFactorCollection::ObjectRemoved(const TLirvoRootObject& object) {
+  TLirvoCollection::ObjectRemoved(object);
+  if (FSelectedObject != &object) return;
+  FSelectedObject = nullptr;
+  FSelectionLost = true;
 }
 
 TQ6Factor* TFactorCollection::Set(int index) const { return ObjectAs<TQ6Factor>(index); }
@@ -422,11 +437,12 @@ void TFactorCollection::SelectSet(TQ6Factor& set, bool value) {
     for (int i = 0; i < Count(); ++i)
       if (TQ6Factor* other = Set(i); other && other != &set && other->Selected()) other->ApplySelected(false);
   set.ApplySelected(value);
-  FSelectedObject = &set;
+  SetSelectedObject(&set);
 }
 
 void TFactorCollection::CheckActObject(bool /*quiet*/) {
-  const bool selectionLost = FSelectedObject && !SelectedObject();
+  const bool selectionLost = FSelectionLost || (FSelectedObject && !SelectedObject());
+  FSelectionLost = false;
   if (selectionLost) FSelectedObject = nullptr;
   TLirvoObject* active = ActObject();
   if (!active || IndexOf(active) < 0) {
@@ -602,10 +618,10 @@ std::unique_ptr<TExternalitiesCollection> LoadExternalities(IProgress* progress,
 namespace {
 
 /// A row of the list's display name and the name (or link) of its selected set.
-void WriteSetRow(TQ6HtmlTable& table, const TFactorListInfo& list, const TFactorCollection* collection,
+void WriteSetRow(TQ6HtmlTable& table, const TCollectionInfo& list, const TFactorCollection* collection,
                  bool showLinks) {
   table.NewLine();
-  table.Field(Tr(list.Bezeichnung));
+  table.Field(Tr(std::string(list.Bezeichnung)));
   const TQ6Factor* set = collection ? collection->SelectedObject() : nullptr;
   if (!set) {
     table.Field(std::string());

@@ -232,18 +232,6 @@ class TExternalities : public TQ6Factor {
   std::array<double, 6> FSewFactor{};
 };
 
-/// What tells the three factor-set collections apart besides their classes:
-/// the database table, the display name (German source text), the part-file
-/// extension, the HTML folder, the number of bitmaps and the tag of their sets.
-struct TFactorListInfo {
-  const char* TableName;
-  const char* Bezeichnung;
-  const char* Ext;
-  const char* HtmlDir;
-  int Bitmaps;
-  std::int16_t SetTag;
-};
-
 /// Base of the three factor-set collections. Besides the active object (the
 /// set the greenhouse-gas and externality results follow), it stores the
 /// selected set (the set costs and employment follow). The two coincide
@@ -253,18 +241,13 @@ struct TFactorListInfo {
 /// the collections) and the first such query of a run shows one warning.
 class TFactorCollection : public TLirvoCollection {
  public:
-  /// The collection's TFactorListInfo entries.
-  std::string DefTableName() const override;
-  std::string BezeichnungSource() const override;
-  std::string DefaultExt() const override;
-  std::string HtmlDirName() const override;
-  int NumberBitmaps() const override;
-  std::int16_t DefaultObjectTag() const override;
-
   /// The selected set; nullptr when none is stored or it left the collection. Borrowed.
   TQ6Factor* SelectedObject() const;
   /// Stores `set` (borrowed, may be nullptr) as the selected set; nothing else.
-  void SetSelectedObject(TQ6Factor* set) { FSelectedObject = set; }
+  void SetSelectedObject(TQ6Factor* set) {
+    FSelectedObject = set;
+    FSelectionLost = false;
+  }
   /// The set at `index`; nullptr when that object is no factor set.
   /// ERangeError out of range. Borrowed.
   TQ6Factor* Set(int index) const;
@@ -297,11 +280,14 @@ class TFactorCollection : public TLirvoCollection {
 
  protected:
   /// `info` is static data of the subclass.
-  explicit TFactorCollection(const TFactorListInfo& info) : FInfo(info) {}
+  explicit TFactorCollection(const TCollectionInfo& info) : TLirvoCollection(info) {}
+  /// Forgets the active and the selected set when it is the one that left.
+  void ObjectRemoved(const TLirvoRootObject& object) override;
 
  private:
-  const TFactorListInfo& FInfo;
   TQ6Factor* FSelectedObject = nullptr;
+  /// The selected set left the collection; CheckActObject replaces it.
+  bool FSelectionLost = false;
 };
 
 /// Shows, once per run (the context's EmptyFactorSetWarning), that the factor

@@ -88,26 +88,27 @@ std::unique_ptr<TProdukt> CreateNewProduct(int kind, const std::string& domName,
   if (kind < 1 || kind > static_cast<int>(kNewProductKinds.size()))
     throw EQ6InternalError("TProduktCollection.MakeNewLirvoObject");
   const TNewProductEntry& entry = kNewProductKinds[static_cast<std::size_t>(kind - 1)];
-  std::unique_ptr<TLirvoRootObject> object = ObjectClasses().Create(entry.Tag);
-  if (!AsProdukt(object.get()))
+  std::unique_ptr<TProdukt> product = CreateObjectAs<TProdukt>(entry.Tag);
+  if (!product)
     throw EQ6InternalError("TProduktCollection.MakeNewLirvoObject: class " + std::string(entry.ClassName) +
                            " not registered");
-  std::unique_ptr<TProdukt> product(static_cast<TProdukt*>(object.release()));
   product->FinishCreation();
-  product->SetDomName(domName);
-  product->SetEngName(engName);
-  product->SetLocale(language);
+  product->SetNames(domName, engName, language);
   return product;
 }
 
 // --- TProductCollection -------------------------------------------------------
 
-std::string TProductCollection::DefTableName() const { return "products"; }
-std::string TProductCollection::BezeichnungSource() const { return "Produkte"; }
-int TProductCollection::NumberBitmaps() const { return 1; }
-std::string TProductCollection::DefaultExt() const { return ".prd"; }
-std::string TProductCollection::HtmlDirName() const { return "prd"; }
-bool TProductCollection::CanModifyLinks() const { return true; }
+namespace {
+constexpr TCollectionInfo kProductsInfo{.Bezeichnung = "Produkte",
+                                        .TableName = "products",
+                                        .Ext = ".prd",
+                                        .HtmlDir = "prd",
+                                        .Bitmaps = 1,
+                                        .CanModifyLinks = true};
+}  // namespace
+
+TProductCollection::TProductCollection() : TLirvoCollection(kProductsInfo) {}
 
 void TProductCollection::FilterUD() {
   std::array<TFiltered*, kFilteredListCount> lists{&FFilteredAir, &FFilteredGHG, &FFilteredRes, &FFilteredSew,

@@ -75,22 +75,9 @@ class TProductCollection : public TLirvoCollection {
   LIRVO_CLASS_NAME(TProductCollection)
   LIRVO_CLASS_TAG(kTagTProductCollection)
 
-  TProductCollection() = default;
-
-  // Class-level answers.
-
-  /// "products".
-  std::string DefTableName() const override;
-  /// "Produkte".
-  std::string BezeichnungSource() const override;
-  /// 1.
-  int NumberBitmaps() const override;
-  /// ".prd".
-  std::string DefaultExt() const override;
-  /// "prd".
-  std::string HtmlDirName() const override;
-  /// True: links of products may be re-pointed.
-  bool CanModifyLinks() const override;
+  /// Table "products", "Produkte", HTML folder "prd", 1 bitmap; links of
+  /// products may be re-pointed.
+  TProductCollection();
 
   // Filtered lists.
 

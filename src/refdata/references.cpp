@@ -139,13 +139,17 @@ TNewReferenceDialog SetNewReferenceDialog(TNewReferenceDialog dialog) {
   return previous;
 }
 
-std::string TReferenceCollection::DefTableName() const { return "reference"; }
-std::string TReferenceCollection::BezeichnungSource() const { return "Referenzen"; }
-std::string TReferenceCollection::DefaultExt() const { return ".ref"; }
-std::string TReferenceCollection::HtmlDirName() const { return "ref"; }
-int TReferenceCollection::NumberBitmaps() const { return 1; }
-bool TReferenceCollection::CanModifyLinks() const { return true; }
-std::int16_t TReferenceCollection::DefaultObjectTag() const { return kTagTReference; }
+namespace {
+constexpr TCollectionInfo kReferencesInfo{.Bezeichnung = "Referenzen",
+                                          .TableName = "reference",
+                                          .Ext = ".ref",
+                                          .HtmlDir = "ref",
+                                          .Bitmaps = 1,
+                                          .CanModifyLinks = true,
+                                          .ObjectTag = kTagTReference};
+}  // namespace
+
+TReferenceCollection::TReferenceCollection() : TLirvoCollection(kReferencesInfo) {}
 
 TReference* TReferenceCollection::Reference(int index) const { return ObjectAs<TReference>(index); }
 
@@ -163,9 +167,7 @@ std::unique_ptr<TLirvoSimpleObject> TReferenceCollection::MakeNewLirvoObject(int
     throw EQ6InternalError("TReferenceCollection.MakeNewLirvoObject: type entry " + std::to_string(answer->TypeIndex));
   auto reference = std::make_unique<TReference>();
   reference->FinishCreation();
-  reference->SetDomName(answer->DomName);
-  reference->SetEngName(answer->EngName);
-  reference->SetLocale(answer->Language);
+  reference->SetNames(answer->DomName, answer->EngName, answer->Language);
   reference->SetRefType(static_cast<TRefType>(answer->TypeIndex + 1));
   return reference;
 }

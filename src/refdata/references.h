@@ -110,25 +110,14 @@ using TNewReferenceDialog =
 /// request is then cancelled) and answers the previous one.
 TNewReferenceDialog SetNewReferenceDialog(TNewReferenceDialog dialog);
 
-/// The project's references (tag 21177, part file ".ref", table "reference").
+/// The project's references (tag 21177, part file ".ref", table "reference",
+/// "Referenzen", HTML folder "ref", 1 bitmap, links may be re-pointed, new
+/// objects TReference).
 class TReferenceCollection : public TLirvoCollection {
   LIRVO_CLASS_NAME(TReferenceCollection)
   LIRVO_CLASS_TAG(kTagTReferenceCollection)
 
-  /// "reference".
-  std::string DefTableName() const override;
-  /// "Referenzen".
-  std::string BezeichnungSource() const override;
-  /// ".ref".
-  std::string DefaultExt() const override;
-  /// "ref".
-  std::string HtmlDirName() const override;
-  /// 1.
-  int NumberBitmaps() const override;
-  /// True.
-  bool CanModifyLinks() const override;
-  /// TReference.
-  std::int16_t DefaultObjectTag() const override;
+  TReferenceCollection();
 
   /// The reference at `index`; nullptr when that object is no reference.
   /// ERangeError out of range. Borrowed.

@@ -322,8 +322,13 @@ void TRegulation::Load(TQ6BinaryReader& reader) {
 
 // ---- TRegulationCollection --------------------------------------------------------
 
-std::string TRegulationCollection::BezeichnungSource() const { return "Regeln"; }
-std::int16_t TRegulationCollection::DefaultObjectTag() const { return kTagTRegulation; }
+namespace {
+constexpr TCollectionInfo kRegulationsInfo{.Bezeichnung = "Regeln", .ObjectTag = kTagTRegulation};
+constexpr TCollectionInfo kStandardsInfo{
+    .Bezeichnung = "Standards", .TableName = "standards", .Ext = ".std", .HtmlDir = "std", .ObjectTag = kTagTStandard};
+}  // namespace
+
+TRegulationCollection::TRegulationCollection() : TLirvoCollection(kRegulationsInfo) {}
 TRegulation* TRegulationCollection::Regulation(int index) const { return ObjectAs<TRegulation>(index); }
 
 // ---- TStandard --------------------------------------------------------------------
@@ -341,9 +346,7 @@ int TStandard::NewRegulation() {
   if (!answer) return -1;
   auto regulation = std::make_unique<TRegulation>();
   regulation->FinishCreation();
-  regulation->SetDomName(answer->DomName);
-  regulation->SetEngName(answer->EngName);
-  regulation->SetLocale(Locale());
+  regulation->SetNames(answer->DomName, answer->EngName, Locale());
   CopySource(*this, *regulation);
   FRegulationCollection->AddObject(std::move(regulation));
   ObjectChanged();
@@ -445,11 +448,7 @@ void TStandard::LoadRegulations(TQ6BinaryReader& reader) {
 
 // ---- TStandardCollection ----------------------------------------------------------
 
-std::string TStandardCollection::DefTableName() const { return "standards"; }
-std::string TStandardCollection::BezeichnungSource() const { return "Standards"; }
-std::string TStandardCollection::DefaultExt() const { return ".std"; }
-std::string TStandardCollection::HtmlDirName() const { return "std"; }
-std::int16_t TStandardCollection::DefaultObjectTag() const { return kTagTStandard; }
+TStandardCollection::TStandardCollection() : TLirvoCollection(kStandardsInfo) {}
 TStandard* TStandardCollection::Standard(int index) const { return ObjectAs<TStandard>(index); }
 
 TStandardCollection* ProjectStandards() {
@@ -463,16 +462,7 @@ std::unique_ptr<TStandardCollection> LoadStandardsPart(IProgress* progress, cons
   std::unique_ptr<TQ6BinaryFileReader> reader =
       OpenProjectPartFile(result->DefaultExt(), result->Bezeichnung(), true, baseName, backup);
   if (!reader) return result;
-  std::unique_ptr<TLirvoCollection> read = ReadCollection(*reader, progress);
-  auto* standards = dynamic_cast<TStandardCollection*>(read.get());
-  if (!standards)
-    throw EQ6Error(reader->FileName() + ": no standards collection (class " + std::string(read->ClassName()) + ")");
-  for (int i = 0; i < standards->Count(); ++i)
-    if (!standards->Standard(i))
-      throw EQ6Error(reader->FileName() + ", object " + std::to_string(i + 1) + ": no standard (class " +
-                     std::string(standards->GetObject(i)->ClassName()) + ")");
-  read.release();
-  result.reset(standards);
+  result = ReadCollectionOf<TStandardCollection, TStandard>(*reader, progress, "standards collection", "standard");
   // An empty list of standards is a normal project: nobody is asked for a first one.
   if (!result->IsEmpty()) result->CheckActObject(true);
   return result;

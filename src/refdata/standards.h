@@ -178,15 +178,13 @@ class TRegulation : public TLirvoObject {
   std::vector<std::unique_ptr<TRule>> FRules;
 };
 
-/// The regulations of one standard (tag 21182, display name "Regeln").
+/// The regulations of one standard (tag 21182, display name and table
+/// "Regeln", new objects TRegulation).
 class TRegulationCollection : public TLirvoCollection {
   LIRVO_CLASS_NAME(TRegulationCollection)
   LIRVO_CLASS_TAG(kTagTRegulationCollection)
 
-  /// "Regeln".
-  std::string BezeichnungSource() const override;
-  /// TRegulation.
-  std::int16_t DefaultObjectTag() const override;
+  TRegulationCollection();
 
   /// The regulation at `index`; nullptr when that object is no regulation.
   /// ERangeError out of range. Borrowed.
@@ -247,21 +245,13 @@ class TStandard : public TLirvoObject {
   std::unique_ptr<TRegulationCollection> FRegulationCollection;
 };
 
-/// The project's standards (tag 21169, part file ".std", table "standards").
+/// The project's standards (tag 21169, part file ".std", table "standards",
+/// "Standards", HTML folder "std", no bitmaps, new objects TStandard).
 class TStandardCollection : public TLirvoCollection {
   LIRVO_CLASS_NAME(TStandardCollection)
   LIRVO_CLASS_TAG(kTagTStandardCollection)
 
-  /// "standards".
-  std::string DefTableName() const override;
-  /// "Standards".
-  std::string BezeichnungSource() const override;
-  /// ".std".
-  std::string DefaultExt() const override;
-  /// "std".
-  std::string HtmlDirName() const override;
-  /// TStandard.
-  std::int16_t DefaultObjectTag() const override;
+  TStandardCollection();
 
   /// The standard at `index`; nullptr when that object is no standard.
   /// ERangeError out of range. Borrowed.

@@ -49,7 +49,7 @@ class TRivalCollection : public TLirvoList {
   LIRVO_CLASS_TAG(kTagTLirvoCollection)
 };
 
-using test::Headless;
+using modeltest::Headless;
 
 TEST(ClassRegistry, DuplicateTagKeepsFirstClassAndNamesIt) {
   TScopedContext ctx;
@@ -87,6 +87,16 @@ TEST(ClassRegistry, CreateNewObjectGivesTheRegisteredClass) {
   }
   EXPECT_EQ(CreateNewObject<TUnregisteredObject>(), nullptr);
   EXPECT_EQ(CreateNewObjectLike(TUnregisteredObject()), nullptr);
+}
+
+TEST(ClassRegistry, CreateObjectAsAnswersOnlyObjectsOfTheWantedClass) {
+  TScopedClassRegistries registries;
+  RegisterObjectClass<TFirstObject>();
+  const std::unique_ptr<TFirstObject> first = CreateObjectAs<TFirstObject>(kTagTLirvoObject);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetName(), "first");
+  EXPECT_EQ(CreateObjectAs<TRivalObject>(kTagTLirvoObject), nullptr);  // registered, but another class
+  EXPECT_EQ(CreateObjectAs<TFirstObject>(21300), nullptr);             // nothing under the tag
 }
 
 TEST(ClassRegistry, TagZeroIsNeverAClass) {

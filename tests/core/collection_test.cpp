@@ -21,11 +21,11 @@
 namespace lirvo {
 namespace {
 
-using test::Headless;
-using test::MakeObject;
-using test::TestGUID;
-using test::ToHex;
-using test::TVersionReader;
+using modeltest::Headless;
+using modeltest::MakeObject;
+using modeltest::TestGUID;
+using modeltest::ToHex;
+using modeltest::TVersionReader;
 using ::testing::HasSubstr;
 
 /// A scratch project folder whose base name the part files use, removed afterwards.
@@ -138,7 +138,7 @@ TEST_F(CollectionFile, UnknownObjectTagIsAnInternalError) {
   EXPECT_THAT([&] { ReadCollection(reader, nullptr); },
               ::testing::ThrowsMessage<EQ6InternalError>(HasSubstr("Object-Class (232) not registered")));
 
-  TVersionReader unknownCollection(test::FromHex("3453"), 243);  // tag 21300
+  TVersionReader unknownCollection(modeltest::FromHex("3453"), 243);  // tag 21300
   EXPECT_THAT([&] { ReadCollection(unknownCollection, nullptr); },
               ::testing::ThrowsMessage<EQ6InternalError>(HasSubstr("Collection (232) not registered")));
 }
@@ -194,6 +194,9 @@ TEST_F(CollectionFile, TypedReadingRefusesOtherClassesNamingFileObjectAndClass) 
   TVersionReader foreignList(bytes(plain), kQ6FileVersion, "proj.q6s");
   EXPECT_THAT([&] { readSources(foreignList); },
               ::testing::ThrowsMessage<EQ6Error>(HasSubstr("proj.q6s: no source list (class TLirvoCollection)")));
+  TQ6MemoryReader inMemory(bytes(plain));
+  EXPECT_THAT([&] { readSources(inMemory); },
+              ::testing::ThrowsMessage<EQ6Error>(HasSubstr("data in memory: no source list")));
 }
 
 TEST_F(CollectionFile, EmbeddedCollectionsAndEmptyObjectSlots) {

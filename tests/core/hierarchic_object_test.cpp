@@ -36,7 +36,7 @@ class TTestNode : public TQ6HierachicObject {
   bool Sorted() const override { return SortedChains; }
 };
 
-using test::Headless;
+using modeltest::Headless;
 
 class HierarchicObject : public ::testing::Test {
  protected:

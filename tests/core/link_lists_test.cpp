@@ -12,12 +12,12 @@
 namespace lirvo {
 namespace {
 
-using test::Headless;
-using test::TBytes;
-using test::TTestProcess;
-using test::TTestProduct;
-using test::TTestProject;
-using test::TVersionReader;
+using modeltest::Headless;
+using linktest::TBytes;
+using linktest::TTestProcess;
+using linktest::TTestProduct;
+using linktest::TTestProject;
+using modeltest::TVersionReader;
 
 std::string ErrorText(const std::function<void()>& f) {
   try {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace lirvo::test {
+namespace lirvo::linktest {
 
 /// A product with a specific weight.
 class TTestProduct : public TLirvoObject, public ILinkedProduct {
@@ -103,6 +103,6 @@ class TTestProject {
   TScopedProjectCollection FProcessSlot;
 };
 
-}  // namespace lirvo::test
+}  // namespace lirvo::linktest
 
 #endif

@@ -14,13 +14,13 @@
 namespace lirvo {
 namespace {
 
-using test::Headless;
-using test::StoredRecord;
-using test::TBytes;
-using test::TTestProcess;
-using test::TTestProduct;
-using test::TTestProject;
-using test::TVersionReader;
+using modeltest::Headless;
+using modeltest::StoredRecord;
+using linktest::TBytes;
+using linktest::TTestProcess;
+using linktest::TTestProduct;
+using linktest::TTestProject;
+using modeltest::TVersionReader;
 
 /// Loads `bytes` into `link` at `version` and checks that every byte was used.
 void LoadAll(TLirvoLink& link, const std::string& bytes, std::int16_t version = 243) {

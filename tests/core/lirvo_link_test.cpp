@@ -6,23 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace lirvo {
 namespace {
 
-using test::Headless;
-using test::MakeObject;
-using test::StoredRecord;
-using test::TestGUID;
-using test::TVersionReader;
+using modeltest::GUIDBytes;
+using modeltest::Headless;
+using modeltest::MakeObject;
+using modeltest::StoredRecord;
+using modeltest::TestGUID;
+using modeltest::TVersionReader;
 
 const TGUID kA = TestGUID(0xA, 1);
 const TGUID kMissing = TestGUID(0xA, 9);
-
-std::string GUIDBytes(const TGUID& guid) {
-  TQ6MemoryBinaryWriter writer;
-  writer.WriteGUID(guid);
-  return writer.Data();
-}
 
 TEST(LirvoLink, ResolvesOnceTheCollectionIsLoaded) {
   TScopedContext ctx;
@@ -147,6 +145,39 @@ TEST(LirvoLink, CachedTargetIsDroppedWhenTheCollectionChanges) {
   Q6().ProjectCollections.Set(TCollectionSlot::Categories, nullptr);
   EXPECT_EQ(link.GetLinkObject(), nullptr);
   EXPECT_FALSE(link.LinkInUse(&back));
+}
+
+TEST(LirvoLink, CachedTargetIsDroppedWhateverWayItLeavesTheCollection) {
+  // Every way an object can leave a collection must stop links from answering
+  // it: the list's own removals as well as the collection's DeleteObject.
+  struct TCase {
+    const char* Name;
+    std::function<void(TLirvoCollection&, TLirvoObject&)> Remove;
+  };
+  std::unique_ptr<TLirvoRootObject> kept;
+  const std::vector<TCase> cases = {
+      {"Delete", [](TLirvoCollection& c, TLirvoObject& a) { c.Delete(c.IndexOf(&a)); }},
+      {"Extract by index", [&kept](TLirvoCollection& c, TLirvoObject& a) { kept = c.Extract(c.IndexOf(&a)); }},
+      {"Extract by object", [&kept](TLirvoCollection& c, TLirvoObject& a) { kept = c.Extract(&a); }},
+      {"Clear", [](TLirvoCollection& c, TLirvoObject&) { c.Clear(); }},
+  };
+  for (const TCase& test : cases) {
+    TScopedContext ctx;
+    TLirvoCollection categories;
+    categories.AddObject(MakeObject("B", TestGUID(0xA, 2)));
+    TLirvoObject& a = categories.AddObject(MakeObject("A", kA));
+    TScopedProjectCollection slot(TCollectionSlot::Categories, &categories);
+    TLirvoLink link(TCollectionSlot::Categories);
+    link.SetGUID(kA);
+    ASSERT_EQ(link.GetLinkObject(), &a) << test.Name;
+
+    categories.SetActObject(&a);
+    test.Remove(categories, a);
+    EXPECT_EQ(link.GetLinkObject(), nullptr) << test.Name;
+    EXPECT_EQ(categories.ActObject(), nullptr) << test.Name;
+    EXPECT_EQ(link.StoredGUID(), kA) << test.Name;
+    kept.reset();
+  }
 }
 
 TEST(LirvoLink, ReadLinkRefReusesCreatesAndFreesTheLink) {

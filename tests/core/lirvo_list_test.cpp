@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace lirvo {
@@ -63,7 +65,7 @@ void ResetGUIDReads(const TLirvoList& list) {
   for (const auto& item : list.Items()) static_cast<const TItem&>(*item).GUIDReads = 0;
 }
 
-using test::Headless;
+using modeltest::Headless;
 
 TEST(LirvoList, EmptyListFindsNoGUID) {
   TLirvoList list;
@@ -105,7 +107,7 @@ TEST(LirvoList, GUIDChangedInPlaceIsFoundByTheFallback) {
   EXPECT_EQ(list.GetLirvoObjectByGUID(Guid(20)), &d);
 }
 
-TEST(LirvoList, AddingAndRemovingRebuildTheIndex) {
+TEST(LirvoList, AddingAndRemovingKeepTheIndex) {
   TLirvoList list;
   AddItem(list, "a", Guid(10));
   AddItem(list, "b", Guid(20));
@@ -126,6 +128,107 @@ TEST(LirvoList, AddingAndRemovingRebuildTheIndex) {
   EXPECT_EQ(list.GetLirvoObjectByGUID(Guid(10)), nullptr);
   EXPECT_EQ(list.GetObjectName(0), "b");
   EXPECT_EQ(list.Extract(&c), nullptr);
+}
+
+TEST(LirvoList, EveryChangeOfTheListKeepsTheIndexRight) {
+  // After each step every object is found by its GUID and no removed one is,
+  // with the index built before the step.
+  TLirvoList list;
+  std::vector<std::unique_ptr<TLirvoRootObject>> outside;
+  // Unique GUIDs in an order unlike the order of creation.
+  std::uint32_t made = 0;
+  auto fresh = [&made] { return Guid(++made * 0x9E3779B1u); };
+  auto check = [&list, &outside](const std::string& step) {
+    for (const auto& item : list.Items())
+      EXPECT_EQ(list.GetLirvoObjectByGUID(item->GetGUID()), item.get()) << step;
+    for (const auto& gone : outside) EXPECT_EQ(list.GetLirvoObjectByGUID(gone->GetGUID()), nullptr) << step;
+  };
+  const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+      {"Add", [&] { AddItem(list, "n", fresh()); }},
+      {"Insert at 0", [&] { list.Insert(0, std::make_unique<TItem>("i", fresh())); }},
+      {"Insert in the middle", [&] { list.Insert(list.Count() / 2, std::make_unique<TItem>("m", fresh())); }},
+      {"Move", [&] { list.Move(0, list.Count() - 1); }},
+      {"ReSort", [&] { list.ReSort(); }},
+      {"Extract", [&] { outside.push_back(list.Extract(1)); }},
+      {"Extract by object", [&] { outside.push_back(list.Extract(list.GetObject(0))); }},
+      {"Delete", [&] { list.Delete(list.Count() - 1); }},
+      {"Insert the extracted back", [&] { list.Insert(1, std::move(outside.back())); outside.pop_back(); }},
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& [name, step] : steps) {
+      if (list.Count() < 3) AddItem(list, "fill", fresh());
+      check("before " + name);
+      step();
+      check(name);
+    }
+  }
+  const TGUID any = list.GetObject(0)->GetGUID();
+  ASSERT_NE(list.GetLirvoObjectByGUID(any), nullptr);
+  list.Clear();
+  EXPECT_EQ(list.GetLirvoObjectByGUID(any), nullptr);
+}
+
+TEST(LirvoList, CacheStampChangesWhenAnObjectLeaves) {
+  TLirvoList list, other;
+  EXPECT_NE(list.CacheStamp(), 0u);
+  EXPECT_NE(list.CacheStamp(), other.CacheStamp());
+  AddItem(list, "a", Guid(1));
+  AddItem(list, "b", Guid(2));
+  AddItem(list, "c", Guid(3));
+
+  // Objects that stay where they were keep the stamp: cached pointers are still good.
+  std::uint64_t stamp = list.CacheStamp();
+  AddItem(list, "d", Guid(4));
+  list.Move(0, 3);
+  list.ReSort();
+  EXPECT_EQ(list.CacheStamp(), stamp);
+
+  const std::vector<std::pair<const char*, std::function<void()>>> removals = {
+      {"Delete", [&] { list.Delete(0); }},
+      {"Extract", [&] { list.Extract(0).reset(); }},
+      {"Extract by object", [&] { list.Extract(list.GetObject(0)).reset(); }},
+      {"Clear", [&] { list.Clear(); }},
+  };
+  for (const auto& [name, remove] : removals) {
+    stamp = list.CacheStamp();
+    remove();
+    EXPECT_NE(list.CacheStamp(), stamp) << name;
+  }
+  // Extracting what is not in the list changes nothing.
+  stamp = list.CacheStamp();
+  TItem stranger("x", Guid(9));
+  EXPECT_EQ(list.Extract(&stranger), nullptr);
+  EXPECT_EQ(list.CacheStamp(), stamp);
+}
+
+// An object that looks up a GUID in its list while it is destroyed (as a
+// window does that re-resolves what it shows) and keeps what it found.
+class TLookingItem : public TItem {
+ public:
+  TLookingItem(std::string name, TGUID guid, const TLirvoList& list, TGUID look, const TLirvoRootObject*& seen)
+      : TItem(std::move(name), guid), FList(list), FLook(look), FSeen(seen) {}
+  ~TLookingItem() override { FSeen = FList.GetLirvoObjectByGUID(FLook); }
+
+ private:
+  const TLirvoList& FList;
+  TGUID FLook;
+  const TLirvoRootObject*& FSeen;
+};
+
+TEST(LirvoList, LookupsWhileClearingNeverKeepDestroyedObjects) {
+  // Lookups from a destructor neither see the objects being destroyed nor
+  // leave them in the index.
+  const TItem untouched;
+  const TLirvoRootObject* seen = &untouched;
+  TLirvoList list;
+  list.Add(std::make_unique<TLookingItem>("a", Guid(1), list, Guid(2), seen));
+  AddItem(list, "b", Guid(2));
+  list.Clear();
+  EXPECT_EQ(seen, nullptr);
+  EXPECT_EQ(list.GetLirvoObjectByGUID(Guid(2)), nullptr);
+  AddItem(list, "c", Guid(3));
+  EXPECT_EQ(list.GetLirvoObjectByGUID(Guid(2)), nullptr);
+  EXPECT_NE(list.GetLirvoObjectByGUID(Guid(3)), nullptr);
 }
 
 TEST(LirvoList, DuplicateGUIDsAnswerOneOfThem) {

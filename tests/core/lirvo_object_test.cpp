@@ -18,10 +18,10 @@
 namespace lirvo {
 namespace {
 
-using test::Headless;
-using test::MakeObject;
-using test::TestGUID;
-using test::TVersionReader;
+using modeltest::Headless;
+using modeltest::MakeObject;
+using modeltest::TestGUID;
+using modeltest::TVersionReader;
 
 const TGUID kObject{0x11223344, 0x5566, 0x7788, {0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x00}};
 const TGUID kOwner = TestGUID(0xA, 1);
@@ -94,9 +94,9 @@ TEST(LirvoObject, GoldenRecordAtTheNewestVersion) {
 
   TQ6MemoryBinaryWriter writer;
   object.Store(writer);
-  EXPECT_EQ(test::ToHex(writer.Data()), kGoldenRecord);
+  EXPECT_EQ(modeltest::ToHex(writer.Data()), kGoldenRecord);
 
-  TQ6MemoryReader reader(test::FromHex(kGoldenRecord));
+  TQ6MemoryReader reader(modeltest::FromHex(kGoldenRecord));
   TLirvoObject back;
   back.Load(reader);
   back.FinishLoading();

@@ -11,10 +11,11 @@
 #include "core/ui_services.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
-namespace lirvo::test {
+namespace lirvo::modeltest {
 
 /// A reader over bytes in memory that claims the format version of an old
 /// file, named "test.dat" unless told otherwise.
@@ -32,6 +33,20 @@ template <typename T>
 std::string StoredRecord(const T& object) {
   TQ6MemoryBinaryWriter writer;
   object.Store(writer);
+  return writer.Data();
+}
+
+/// The bytes a writer puts down for `guid`.
+inline std::string GUIDBytes(const TGUID& guid) {
+  TQ6MemoryBinaryWriter writer;
+  writer.WriteGUID(guid);
+  return writer.Data();
+}
+
+/// The bytes a writer puts down for `values`, one Double each.
+inline std::string Doubles(std::initializer_list<double> values) {
+  TQ6MemoryBinaryWriter writer;
+  for (double v : values) writer.WriteDouble(v);
   return writer.Data();
 }
 
@@ -78,6 +93,20 @@ std::unique_ptr<T> MakeObject(const std::string& dom, const TGUID& guid = {}, co
 }
 
 /// A new T loaded from `bytes` as a file `fileName` of `version` holds them,
+/// then finished; `consumedAll` (may be null) tells whether the whole record
+/// was read and nothing past its end.
+template <typename T>
+std::unique_ptr<T> LoadAt(const std::string& bytes, int version, bool* consumedAll = nullptr,
+                          const std::string& fileName = "test.dat") {
+  TVersionReader reader(bytes, static_cast<std::int16_t>(version), fileName);
+  auto object = std::make_unique<T>();
+  object->Load(reader);
+  object->FinishLoading();
+  if (consumedAll) *consumedAll = reader.Remaining() == 0 && !reader.ReadPastEnd();
+  return object;
+}
+
+/// A new T loaded from `bytes` as a file `fileName` of `version` holds them,
 /// then finished; `left` (may be null) receives the number of bytes not read.
 template <typename T>
 std::unique_ptr<T> LoadRecordAt(const std::string& bytes, int version, const std::string& fileName,
@@ -90,6 +119,6 @@ std::unique_ptr<T> LoadRecordAt(const std::string& bytes, int version, const std
   return object;
 }
 
-}  // namespace lirvo::test
+}  // namespace lirvo::modeltest
 
 #endif

@@ -18,7 +18,7 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-using test::Headless;
+using modeltest::Headless;
 
 TEST(FloatToEngTest, Table) {
   struct Case {

@@ -15,7 +15,7 @@
 namespace lirvo {
 namespace {
 
-using test::TVersionReader;
+using modeltest::TVersionReader;
 
 class TPlainObject : public TLirvoSimpleObject {
   LIRVO_CLASS_NAME(TPlainObject)
@@ -95,7 +95,7 @@ TEST(SimpleObject, ShowEnglishFollowsTheNameLanguage) {
 
 TEST(SimpleObject, SimpleRecordByVersion) {
   TScopedContext ctx;
-  const TGUID stored = test::TestGUID(0xAA, 1);
+  const TGUID stored = modeltest::TestGUID(0xAA, 1);
   TQ6MemoryBinaryWriter wide, shortForm, old;
   wide.WriteGUID(stored);
   wide.WriteWideString("Boiler");
@@ -139,10 +139,10 @@ TEST(SimpleObject, SimpleRecordByVersion) {
 TEST(SimpleObject, StoreWritesTheNewestSimpleRecord) {
   TScopedContext ctx;
   auto object = Named("Kessel", "Boiler", 1031);
-  object->SetGUID(test::TestGUID(0xAA, 1));
+  object->SetGUID(modeltest::TestGUID(0xAA, 1));
   TQ6MemoryBinaryWriter writer;
   object->Store(writer);
-  EXPECT_EQ(test::ToHex(writer.Data()),
+  EXPECT_EQ(modeltest::ToHex(writer.Data()),
             "AA000000000000000000000000000001"          // GUID
             "0600" "42006F0069006C0065007200"           // "Boiler"
             "0600" "4B0065007300730065006C00");         // "Kessel"

@@ -16,7 +16,7 @@
 namespace lirvo {
 namespace {
 
-using test::Headless;
+using modeltest::Headless;
 
 TQ6InitFile& Ini() { return Q6().Settings(); }
 

@@ -14,11 +14,11 @@
 namespace lirvo {
 namespace {
 
-using ctest::LoadAt;
-using ctest::RealPart;
-using ctest::StoredRecord;
-using ctest::TConvEnv;
-using rtest::TTestRealProcess;
+using conversiontest::LoadAt;
+using conversiontest::RealPart;
+using conversiontest::StoredRecord;
+using conversiontest::TConvEnv;
+using realtest::TTestRealProcess;
 
 /// A process of kind T with every part of the conversion's record filled.
 template <typename T>
@@ -184,10 +184,10 @@ struct TOldNetwork {
 /// 0.5..50; firm share 0.8; fuel cost 3.5; energy allocation with override.
 std::string OldConversion(int version, const TOldNetwork& n, TConvEnv& env, double hours = 4000) {
   TQ6MemoryBinaryWriter w;
-  ctest::WriteOldRealPart(w, version, env.NextGUID(), 10, hours);
+  conversiontest::WriteOldRealPart(w, version, env.NextGUID(), 10, hours);
   w.WriteDouble(0.35);
   const auto link = [&](const TLirvoObject* supplier, double value) {
-    ctest::WriteOldTransportLink(w, version, supplier, value, version > 211);
+    conversiontest::WriteOldTransportLink(w, version, supplier, value, version > 211);
   };
   if (version > 211) {
     if (version >= 237) w.WriteInt16(2);
@@ -221,10 +221,7 @@ std::string OldConversion(int version, const TOldNetwork& n, TConvEnv& env, doub
     w.WriteDouble(0.01);
   }
   if (version >= 230) w.WriteByte(0x84);
-  if (version > 222)
-    w.WriteGUID(n.Coal.GetGUID());
-  else
-    w.WriteShortString(n.Coal.GetName());
+  recordtest::WriteOldLinkRef(w, version, n.Coal.GetGUID(), n.Coal.GetName());
   return w.Data();
 }
 
@@ -341,7 +338,7 @@ TEST(ConversionRecord, CountsAndRulesOutOfRangeAreRefusedNamingSourceAndValue) {
   // Combined heat and power weighs FW 309 and reads it.
   std::string chp = good;
   chp[allocationAt] = 7;
-  EXPECT_EQ(LoadAt<ctest::TTestCHP>(chp, 243)->OriginalAllocation(), TAllocation::allocFW309);
+  EXPECT_EQ(LoadAt<conversiontest::TTestCHP>(chp, 243)->OriginalAllocation(), TAllocation::allocFW309);
 }
 
 }  // namespace

@@ -18,10 +18,10 @@
 namespace lirvo {
 namespace {
 
-using ctest::TConvEnv;
-using ctest::TRecordingScenario;
-using rtest::Headless;
-using rtest::TTestRealProcess;
+using conversiontest::TConvEnv;
+using conversiontest::TRecordingScenario;
+using realtest::Headless;
+using realtest::TTestRealProcess;
 
 std::size_t Bit(TAllocation rule) { return static_cast<std::size_t>(rule); }
 
@@ -238,7 +238,7 @@ TEST(ConversionAllocation, FW309IsLeftToCombinedHeatAndPower) {
   EXPECT_EQ(plain.OriginalAllocation(), TAllocation::allocEnergy);  // refused, unchanged
 
   // A kind that admits FW 309 but does not replace the weighing.
-  ctest::TTestCHP& chp = env.AddKind<ctest::TTestCHP>("BHKW");
+  conversiontest::TTestCHP& chp = env.AddKind<conversiontest::TTestCHP>("BHKW");
   try {
     chp.SetAllocation(TAllocation::allocFW309);
     ADD_FAILURE() << "no error";
@@ -485,9 +485,9 @@ TEST(ConversionCost, TheCostRecordCountsTheInputAndItsTransport) {
 
 TEST(ConversionData, LowerHeatingValuesRescaleTheEfficiencyAndTheAuxiliaryEnergies) {
   TConvEnv env;
-  TProdukt& steam = env.AddProduct(rtest::MakeFuelLike("Dampf", 1, 0.9));
-  TProdukt& oil = env.AddProduct(rtest::MakeFuelLike("Öl", 2, 0.95));
-  TProdukt& gas = env.AddProduct(rtest::MakeFuelLike("Gas", 3, 0.8));
+  TProdukt& steam = env.AddProduct(realtest::MakeFuelLike("Dampf", 1, 0.9));
+  TProdukt& oil = env.AddProduct(realtest::MakeFuelLike("Öl", 2, 0.95));
+  TProdukt& gas = env.AddProduct(realtest::MakeFuelLike("Gas", 3, 0.8));
   TTestRealProcess& refinery = env.Add("Raffinerie", &oil);
   TTestRealProcess& field = env.Add("Gasfeld", &gas);
   TEUmwandlung& plant = env.AddKind<TEUmwandlung>("Kessel", &steam);

@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-namespace lirvo::ctest {
+namespace lirvo::conversiontest {
 
-using rtest::LoadAt;
-using rtest::StoredRecord;
-using rtest::TTestRealProcess;
-using rtest::TVersionReader;
+using realtest::LoadAt;
+using realtest::StoredRecord;
+using realtest::TTestRealProcess;
+using realtest::TVersionReader;
 
 /// A fuel with a specific weight (kg per TJ).
 class TTestFuel : public TBrennstoff {};
@@ -96,7 +96,7 @@ class TRecordingScenario : public IAnalysisScenario {
 };
 
 /// The real-process environment with the conversion classes registered.
-class TConvEnv : public rtest::TRealEnv {
+class TConvEnv : public realtest::TRealEnv {
  public:
   TConvEnv() { RegisterConversionClasses(); }
 
@@ -115,7 +115,7 @@ class TConvEnv : public rtest::TRealEnv {
 
   /// An energy carrier with mass: specific weight (kg/TJ), energetic value and price.
   TEnergietraeger& Carrier(const std::string& name, double specWeight, double energeticValue = 1, double price = 0) {
-    auto product = rtest::MakeCarrier(name, ++FProductCount, specWeight);
+    auto product = realtest::MakeCarrier(name, ++FProductCount, specWeight);
     auto& carrier = dynamic_cast<TEnergietraeger&>(AddProduct(std::move(product)));
     carrier.SetEnergeticValue(energeticValue);
     carrier.SetVarKosten(price);
@@ -137,7 +137,7 @@ class TConvEnv : public rtest::TRealEnv {
   }
   /// A material (specific weight 1) with a price.
   TProdukt& Material(const std::string& name, double price = 0) {
-    TProdukt& material = AddProduct(rtest::MakeMaterial(name, ++FProductCount));
+    TProdukt& material = AddProduct(realtest::MakeMaterial(name, ++FProductCount));
     material.SetVarKosten(price);
     return material;
   }
@@ -154,7 +154,7 @@ class TConvEnv : public rtest::TRealEnv {
     product.FinishCreation();
     product.SetDomName(name);
     product.SetEngName(name);
-    product.SetGUID(rtest::ProductGUID(++FProductCount));
+    product.SetGUID(realtest::ProductGUID(++FProductCount));
   }
 
   std::uint8_t FProductCount = 100;
@@ -172,31 +172,13 @@ inline std::string RealPart(const TRealProzess& process) {
 /// old file `version` (below 238): capacity `capacity`, `hours` operating
 /// hours, no lines, no recovery.
 inline void WriteOldRealPart(TQ6BinaryWriter& w, int version, const TGUID& guid, double capacity, double hours) {
-  ptest::TOldObject object;
+  recordtest::TOldObject object;
   object.GUID = guid;
   object.DomName = "Altumwandlung";
-  ptest::WriteObjectRecordAt(w, version, object);
-  const auto emptyRef = [&] {
-    if (version > 222)
-      w.WriteGUID(NullGUID);
-    else
-      w.WriteShortString("");
-  };
-  w.WriteBoolean(true);
-  emptyRef();                      // output product
-  if (version > 183) emptyRef();   // category
-  if (version > 224) {             // location: the world
-    w.WriteInt8(0);
-    w.WriteInt16(0);
-  } else if (version > 200) {
-    w.WriteShortString("");
-  }
-  if (version > 230) {
-    w.WriteInt16(1);
-    w.WriteInt16(1899);
-  }
+  recordtest::WriteObjectRecordAt(w, version, object);
+  realtest::WriteOldBaseProcessPart(w, version);
   for (int k = 0; k < 3; ++k) w.WriteDouble(0);  // investment, fixed and variable cost
-  emptyRef();                                     // main input
+  recordtest::WriteOldLinkRef(w, version);        // main input
   w.WriteDouble(capacity);
   w.WriteDouble(hours);
   w.WriteDouble(20);  // lifetime
@@ -264,6 +246,6 @@ inline void WriteOldTransportLink(TQ6BinaryWriter& w, int version, const TLirvoO
   if (trailingValue) w.WriteDouble(value);
 }
 
-}  // namespace lirvo::ctest
+}  // namespace lirvo::conversiontest
 
 #endif

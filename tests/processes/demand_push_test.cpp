@@ -16,8 +16,8 @@
 namespace lirvo {
 namespace {
 
-using ptest::TProcessEnv;
-using ptest::TTestProcess;
+using processtest::TProcessEnv;
+using processtest::TTestProcess;
 
 /// The cut-off of the finest pass: what the precision digits promise.
 double Tolerance() { return GetInitFile().FullEps(); }

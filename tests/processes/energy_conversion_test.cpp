@@ -17,11 +17,11 @@
 namespace lirvo {
 namespace {
 
-using ctest::LoadAt;
-using ctest::StoredRecord;
-using ctest::TConvEnv;
-using ctest::TKeaRecorder;
-using rtest::TTestRealProcess;
+using conversiontest::LoadAt;
+using conversiontest::StoredRecord;
+using conversiontest::TConvEnv;
+using conversiontest::TKeaRecorder;
+using realtest::TTestRealProcess;
 
 // ---- The demand on the main supplier ------------------------------------------------------
 
@@ -258,7 +258,7 @@ TEST(ProductConversion, TheInputProcessMustYieldAMaterialOrAFuel) {
   EXPECT_TRUE(HasFlag(kiln.Check(), TCheckFlag::InputDiffersFromSupplier));
 
   // Residue treatment needs no input process.
-  ctest::TTestResidualHandler& dump = env.AddKind<ctest::TTestResidualHandler>("Deponie", &env.Material("Abfall"));
+  conversiontest::TTestResidualHandler& dump = env.AddKind<conversiontest::TTestResidualHandler>("Deponie", &env.Material("Abfall"));
   EXPECT_FALSE(HasFlag(dump.Check(), TCheckFlag::InputDiffersFromSupplier));
 }
 

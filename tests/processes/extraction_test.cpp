@@ -17,8 +17,9 @@
 namespace lirvo {
 namespace {
 
-using ctest::TConvEnv;
-using rtest::TTestRealProcess;
+using conversiontest::TConvEnv;
+using modeltest::GUIDBytes;
+using realtest::TTestRealProcess;
 
 /// A fuel whose lower heating value is 0.9 of its upper one.
 class THhvFuel : public TBrennstoff {
@@ -34,13 +35,13 @@ class TExtractionEnv : public TConvEnv {
   TResourceResults& Results() { return FResourceResults.Results(); }
 
   TRessource& Resource(const std::string& name, TRessourceKind kind = TRessourceKind::trk_fos) {
-    auto resource = rtest::MakeProduct<TRessource>(name, ++FCount);
+    auto resource = realtest::MakeProduct<TRessource>(name, ++FCount);
     resource->SetKind(kind);
     return AddProduct(std::move(resource));
   }
   /// A fuel of 2000 kg per TJ whose LHV/HHV factor is 0.9.
   TBrennstoff& HhvFuel(const std::string& name) {
-    auto fuel = rtest::MakeProduct<THhvFuel>(name, ++FCount);
+    auto fuel = realtest::MakeProduct<THhvFuel>(name, ++FCount);
     fuel->SetSpecWeight(2000);
     return AddProduct(std::move(fuel));
   }
@@ -354,33 +355,27 @@ TEST(ExtractionClasses, TheTwoKindsAreRegistered) {
   EXPECT_NE(dynamic_cast<TPPGewinnung*>(CreateNewObject<TPPGewinnung>().get()), nullptr);
 }
 
-std::string GuidBytes(const TGUID& guid) {
-  TQ6MemoryBinaryWriter w;
-  w.WriteGUID(guid);
-  return w.Data();
-}
-
 TEST(ExtractionRecord, CurrentLayoutIsWrittenByteForByteAndReadBack) {
   TExtractionEnv env;
   TGasField g(env);
   g.Field.SetIsAreaBased(true);
   g.Field.SetOutreach(42.5);
   g.Field.SetEta(0.75);
-  const std::string bytes = ctest::StoredRecord(g.Field);
+  const std::string bytes = conversiontest::StoredRecord(g.Field);
   // The resource stands where a real process keeps its main input.
   TQ6MemoryBinaryWriter base;
   g.Field.TProzess::Store(base);
   const std::size_t costs = nInvest * 12 + 2 * 12;
-  EXPECT_EQ(bytes.substr(base.Data().size() + costs, 16), GuidBytes(g.Deposit.GetGUID()));
+  EXPECT_EQ(bytes.substr(base.Data().size() + costs, 16), GUIDBytes(g.Deposit.GetGUID()));
   TQ6MemoryBinaryWriter tail;
   tail.WriteBoolean(true);
   tail.WriteDouble(42.5);
   EXPECT_EQ(bytes.substr(bytes.size() - 9), tail.Data());
 
   bool consumed = false;
-  auto copy = ctest::LoadAt<TPEGewinnung>(bytes, 243, &consumed);
+  auto copy = conversiontest::LoadAt<TPEGewinnung>(bytes, 243, &consumed);
   EXPECT_TRUE(consumed);
-  EXPECT_EQ(ctest::StoredRecord(*copy), bytes);
+  EXPECT_EQ(conversiontest::StoredRecord(*copy), bytes);
   EXPECT_EQ(copy->Ressource(), &g.Deposit);
   EXPECT_TRUE(copy->IsAreaBased());
   EXPECT_EQ(copy->Outreach(), 42.5);
@@ -389,22 +384,22 @@ TEST(ExtractionRecord, CurrentLayoutIsWrittenByteForByteAndReadBack) {
 
   auto& bare = env.AddKind<TPPGewinnung>("Ohne", &env.Material("Kies"));
   bare.SetInputProduct(nullptr);
-  const std::string bareBytes = ctest::StoredRecord(bare);
-  auto bareCopy = ctest::LoadAt<TPPGewinnung>(bareBytes, 243, &consumed);
+  const std::string bareBytes = conversiontest::StoredRecord(bare);
+  auto bareCopy = conversiontest::LoadAt<TPPGewinnung>(bareBytes, 243, &consumed);
   EXPECT_TRUE(consumed);
   EXPECT_EQ(bareCopy->RessourceLink(), nullptr);
-  EXPECT_EQ(ctest::StoredRecord(*bareCopy), bareBytes);
+  EXPECT_EQ(conversiontest::StoredRecord(*bareCopy), bareBytes);
 }
 
 /// The record of `process` as a file of `version` (233..237) holds it: the
 /// real process's costs as one value each, ten auxiliary slots of each kind
 /// before 237, IsAreaBased from 234, no Outreach.
 std::string OldExtractionRecord(const TGewinnung& process, int version) {
-  const std::string current = ctest::StoredRecord(process);
+  const std::string current = conversiontest::StoredRecord(process);
   TQ6MemoryBinaryWriter base;
   process.TProzess::Store(base);
   const std::size_t costs = nInvest * 12 + 2 * 12;
-  const std::string real = ctest::RealPart(process);
+  const std::string real = conversiontest::RealPart(process);
   const std::string conversion = current.substr(real.size(), current.size() - real.size() - 9);
   TQ6MemoryBinaryWriter w;
   for (int k = 0; k < 3; ++k) w.WriteDouble(0);  // investment, fixed and variable cost
@@ -428,7 +423,7 @@ TEST(ExtractionRecord, OlderFilesLackOutreachAndAreaMode) {
     g.Field.SetOutreach(7);
     g.Field.SetEta(0.6);
     bool consumed = false;
-    auto old = ctest::LoadAt<TPEGewinnung>(OldExtractionRecord(g.Field, version), version, &consumed);
+    auto old = conversiontest::LoadAt<TPEGewinnung>(OldExtractionRecord(g.Field, version), version, &consumed);
     EXPECT_TRUE(consumed);
     EXPECT_EQ(old->IsAreaBased(), version >= 234);
     EXPECT_EQ(old->Outreach(), 0);

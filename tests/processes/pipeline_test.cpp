@@ -17,17 +17,18 @@
 namespace lirvo {
 namespace {
 
-using rtest::Headless;
-using rtest::TTestRealProcess;
-using ttest::TNumberedScenario;
-using ttest::TTransportEnv;
+using realtest::Headless;
+using realtest::LoadAt;
+using realtest::TTestRealProcess;
+using transporttest::TNumberedScenario;
+using transporttest::TTransportEnv;
 
 /// A gas line: 500 km, 0.01 % loss per km, 0.5 MJ per t·km at the
 /// compressor, a good of 20000 kg per TJ.
 struct TGasLine {
   explicit TGasLine(TTransportEnv& env)
-      : Gas(env.AddProduct(rtest::MakeCarrier("Gas", 1, 20000))),
-        Power(env.AddProduct(rtest::MakeCarrier("Strom", 2, 0))),
+      : Gas(env.AddProduct(realtest::MakeCarrier("Gas", 1, 20000))),
+        Power(env.AddProduct(realtest::MakeCarrier("Strom", 2, 0))),
         Field(env.Add("Gasfeld", &Gas)),
         Plant(env.Add("Kraftwerk", &Power)),
         Compressor(env.Add("Verdichter", &Power)),
@@ -114,10 +115,10 @@ TEST(Pipeline, AnalysisBooksTheCompressorInTwoOptions) {
 
 TEST(Pipeline, KindOfGoodsDecidesTheUnits) {
   TTransportEnv env;
-  auto& gas = env.AddProduct(rtest::MakeProduct<TGas>("Erdgas", 1));
-  auto& oil = env.AddProduct(rtest::MakeProduct<TFBrennstoff>("Heizöl", 2));
-  auto& sand = env.AddProduct(rtest::MakeMaterial("Sand", 3));
-  auto& steam = env.AddProduct(rtest::MakeCarrier("Dampf", 4, 0));
+  auto& gas = env.AddProduct(realtest::MakeProduct<TGas>("Erdgas", 1));
+  auto& oil = env.AddProduct(realtest::MakeProduct<TFBrennstoff>("Heizöl", 2));
+  auto& sand = env.AddProduct(realtest::MakeMaterial("Sand", 3));
+  auto& steam = env.AddProduct(realtest::MakeCarrier("Dampf", 4, 0));
   struct TCase {
     TLirvoObject* Output;
     TTypeOfTransport Kind;
@@ -142,7 +143,7 @@ TEST(Pipeline, OwnInputProductComesBeforeTheSuppliers) {
   TGasLine g(env);
   EXPECT_EQ(g.Line.InputProductLink(), nullptr);
   EXPECT_EQ(g.Line.GetInputProduct(), &g.Gas);
-  auto& other = env.AddProduct(rtest::MakeCarrier("Biogas", 9, 30000));
+  auto& other = env.AddProduct(realtest::MakeCarrier("Biogas", 9, 30000));
   g.Line.SetInputProduct(&other);
   EXPECT_EQ(g.Line.GetInputProduct(), &other);
   EXPECT_TRUE(g.Line.HasLinkTo(&other));
@@ -152,8 +153,8 @@ TEST(Pipeline, OwnInputProductComesBeforeTheSuppliers) {
 
 TEST(PipelineLeaks, PureMethaneLeaksPerTerajoule) {
   TTransportEnv env;
-  auto& methane = env.AddProduct(rtest::MakeProduct<TGas>("Methan", 1));  // a new gas is pure methane
-  auto& oil = env.AddProduct(rtest::MakeProduct<TFBrennstoff>("Heizöl", 2));
+  auto& methane = env.AddProduct(realtest::MakeProduct<TGas>("Methan", 1));  // a new gas is pure methane
+  auto& oil = env.AddProduct(realtest::MakeProduct<TFBrennstoff>("Heizöl", 2));
   auto& line = env.Make<TPipeline>("Leitung", &methane);
   line.SetInputProduct(&oil);
   line.SetEntfernung(100);
@@ -178,7 +179,7 @@ TEST(PipelineLeaks, PureMethaneLeaksPerTerajoule) {
 
 TEST(PipelineLeaks, MixedGasLeaksEveryComponent) {
   TTransportEnv env;
-  auto gasOwned = rtest::MakeProduct<TGas>("Mischgas", 1);
+  auto gasOwned = realtest::MakeProduct<TGas>("Mischgas", 1);
   gasOwned->SetGasContent(TContentGas::gcCH4, 85);
   gasOwned->SetGasContent(TContentGas::gcC2H6, 5);
   gasOwned->SetGasContent(TContentGas::gcC3H8, 2);
@@ -204,7 +205,7 @@ TEST(PipelineLeaks, MixedGasLeaksEveryComponent) {
 
 TEST(PipelineLeaks, GasWithoutHeatingValueGivesUndefinedFactors) {
   TTransportEnv env;
-  auto nitrogen = rtest::MakeProduct<TGas>("Stickstoff", 1);
+  auto nitrogen = realtest::MakeProduct<TGas>("Stickstoff", 1);
   nitrogen->SetGasContent(TContentGas::gcN2, 100);
   nitrogen->SetGasContent(TContentGas::gcCH4, 0);
   auto& gas = env.AddProduct(std::move(nitrogen));
@@ -216,16 +217,6 @@ TEST(PipelineLeaks, GasWithoutHeatingValueGivesUndefinedFactors) {
 }
 
 // ---- Record ------------------------------------------------------------------------------------
-
-template <typename T>
-std::unique_ptr<T> LoadAt(const std::string& bytes, int version, bool* consumedAll = nullptr) {
-  rtest::TVersionReader reader(bytes, static_cast<std::int16_t>(version));
-  auto process = std::make_unique<T>();
-  process->Load(reader);
-  process->FinishLoading();
-  if (consumedAll) *consumedAll = reader.Remaining() == 0 && !reader.ReadPastEnd();
-  return process;
-}
 
 /// The pipeline's own tail: input product link (from 235), compressor link,
 /// TransportAufwand (from 161), after the transport's distance and loss.
@@ -244,13 +235,13 @@ TEST(PipelineRecord, CurrentLayoutIsWrittenByteForByteAndReadBack) {
   TTransportEnv env;
   TGasLine g(env);
   g.Line.SetInputProduct(&g.Gas);
-  const std::string bytes = rtest::StoredRecord(g.Line);
+  const std::string bytes = realtest::StoredRecord(g.Line);
   const std::string tail = PipelineTail(243, 500, 0.01, g.Gas.GetGUID(), g.Compressor.GetGUID(), 0.5);
   EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
   bool consumed = false;
   auto copy = LoadAt<TPipeline>(bytes, 243, &consumed);
   EXPECT_TRUE(consumed);
-  EXPECT_EQ(rtest::StoredRecord(*copy), bytes);
+  EXPECT_EQ(realtest::StoredRecord(*copy), bytes);
   EXPECT_EQ(copy->GetMotor(), &g.Compressor);
   EXPECT_EQ(copy->GetInputProduct(), &g.Gas);
   EXPECT_EQ(copy->InputProductLink()->GetLinkObject(), &g.Gas);
@@ -258,7 +249,7 @@ TEST(PipelineRecord, CurrentLayoutIsWrittenByteForByteAndReadBack) {
 
   // No links: both written as the null GUID and read as none.
   auto& bare = env.Make<TPipeline>("Ohne");
-  const std::string bareBytes = rtest::StoredRecord(bare);
+  const std::string bareBytes = realtest::StoredRecord(bare);
   EXPECT_EQ(bareBytes.substr(bareBytes.size() - 56), PipelineTail(243, 1, 0, NullGUID, NullGUID, 0));
   auto bareCopy = LoadAt<TPipeline>(bareBytes, 243);
   EXPECT_EQ(bareCopy->InputProductLink(), nullptr);
@@ -272,7 +263,7 @@ TEST(PipelineRecord, Version234HasNoInputProductLink) {
   // The record of 234 differs from the current one in the real process's
   // investment and running costs (one value each, no sectors) and in the
   // pipeline's missing input product link.
-  const std::string current = rtest::StoredRecord(g.Line);
+  const std::string current = realtest::StoredRecord(g.Line);
   TQ6MemoryBinaryWriter base;
   g.Line.TProzess::Store(base);
   const std::size_t prefix = base.Data().size();
@@ -295,9 +286,9 @@ TEST(PipelineRecord, Version234HasNoInputProductLink) {
 
 /// A pipeline record as files of `version` (160 or 161) hold it: names
 /// instead of GUIDs, the short factor block and absolute plant costs.
-std::string OldPipelineRecord(int version, rtest::TRealEnv& env) {
+std::string OldPipelineRecord(int version, realtest::TRealEnv& env) {
   TQ6MemoryBinaryWriter w;
-  rtest::WriteOldObjectRecord(w, version, "Altleitung", env.NextGUID());
+  realtest::WriteOldObjectRecord(w, version, "Altleitung", env.NextGUID());
   w.WriteBoolean(true);
   w.WriteShortString("Gas");  // output product by name
   // Real process: investment, fixed and variable cost of the whole plant.

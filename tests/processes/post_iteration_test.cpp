@@ -15,8 +15,8 @@
 namespace lirvo {
 namespace {
 
-using ptest::TProcessEnv;
-using ptest::TTestProcess;
+using processtest::TProcessEnv;
+using processtest::TTestProcess;
 
 TEST(PostIteration, FindsTheLargestWeightedRemainderEarliestOnTies) {
   TProcessEnv env;

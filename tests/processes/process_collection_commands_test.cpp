@@ -16,9 +16,9 @@
 namespace lirvo {
 namespace {
 
-using ctest::TConvEnv;
-using rtest::Headless;
-using rtest::TTestRealProcess;
+using conversiontest::TConvEnv;
+using realtest::Headless;
+using realtest::TTestRealProcess;
 
 /// Suppliers, a vehicle, three material transports and the processes that
 /// draw on them:

@@ -14,8 +14,8 @@
 namespace lirvo {
 namespace {
 
-using ctest::TConvEnv;
-using rtest::Headless;
+using conversiontest::TConvEnv;
+using realtest::Headless;
 
 /// The conversion environment with the transports and extractions registered too.
 class TFactoryEnv : public TConvEnv {

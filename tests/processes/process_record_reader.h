@@ -3,21 +3,20 @@
 #ifndef TESTS_PROCESSES_PROCESS_RECORD_READER_H
 #define TESTS_PROCESSES_PROCESS_RECORD_READER_H
 
-#include "core/binary_reader.h"
+#include "core/model_test_support.h"
 
 #include <cstdint>
 #include <string>
 
-namespace lirvo::proctest {
+namespace lirvo::processreadertest {
 
-/// A reader over bytes in memory that claims the format version of an old
-/// file, named "test.prz" unless told otherwise.
-class TVersionReader : public TQ6VersionedReader {
+/// The model tests' reader, named "test.prz" unless told otherwise.
+class TVersionReader : public modeltest::TVersionReader {
  public:
   TVersionReader(std::string data, std::int16_t version, std::string fileName = "test.prz")
-      : TQ6VersionedReader(std::move(data), version, std::move(fileName)) {}
+      : modeltest::TVersionReader(std::move(data), version, std::move(fileName)) {}
 };
 
-}  // namespace lirvo::proctest
+}  // namespace lirvo::processreadertest
 
 #endif

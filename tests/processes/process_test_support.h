@@ -10,6 +10,7 @@
 #include "core/binary_reader.h"
 #include "core/class_registry.h"
 #include "core/context.h"
+#include "core/errors.h"
 #include "core/links.h"
 #include "core/lirvo_collection.h"
 #include "core/sources.h"
@@ -28,10 +29,10 @@
 #include <string>
 #include <vector>
 
-namespace lirvo::ptest {
+namespace lirvo::processtest {
 
-using proctest::TVersionReader;
-using test::Headless;
+using processreadertest::TVersionReader;
+using modeltest::Headless;
 
 /// The test-only kind: each input link asks its supplier for `factor` units
 /// per unit of this process's remainder; the walk follows the inputs in the
@@ -57,6 +58,7 @@ class TTestProcess : public TProzess {
     TProzess::AddVorleistung();
     ++Pushes;
     if (Log) Log->push_back(GetName());
+    if (ThrowOnPush) throw EQ6Error("push failed in " + GetName());
     for (auto& link : FInputs) link->AddDemand(RestMenge());
   }
   void IterVorleistung() override {
@@ -80,6 +82,8 @@ class TTestProcess : public TProzess {
   int Walks = 0;
   /// When set, every step appends the process's name.
   std::vector<std::string>* Log = nullptr;
+  /// When set, the push stops with an error naming the process.
+  bool ThrowOnPush = false;
 
  private:
   std::vector<std::unique_ptr<TIOLink>> FInputs;
@@ -148,6 +152,6 @@ class TProcessEnv {
   TScopedProjectCollection FProcessSlot{TCollectionSlot::Processes, &FProcesses};
 };
 
-}  // namespace lirvo::ptest
+}  // namespace lirvo::processtest
 
 #endif

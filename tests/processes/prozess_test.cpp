@@ -19,10 +19,10 @@
 namespace lirvo {
 namespace {
 
-using ptest::TProcessEnv;
-using ptest::TTestProcess;
-using ptest::TVersionReader;
-using test::StoredRecord;
+using processtest::TProcessEnv;
+using processtest::TTestProcess;
+using processtest::TVersionReader;
+using modeltest::StoredRecord;
 
 TGUID Guid(std::uint32_t d1, std::uint8_t last = 1) {
   TGUID guid;
@@ -111,7 +111,7 @@ std::string OldProcessRecord(int version, const TGUID& guid, const std::string& 
                              const TGUID& productGuid, const std::string& oldLocation) {
   TQ6MemoryBinaryWriter w;
   if (version >= 212) {
-    w.Write(test::OldObjectRecord(version, "Altanlage", guid));
+    w.Write(recordtest::OldObjectRecord(version, "Altanlage", guid));
   } else {
     // Up to version 201: the name, a short comment, the system-data flag.
     w.WriteShortString("Altanlage");
@@ -119,16 +119,8 @@ std::string OldProcessRecord(int version, const TGUID& guid, const std::string& 
     w.WriteBoolean(false);
   }
   w.WriteBoolean(true);
-  if (version > 222)
-    w.WriteGUID(productGuid);
-  else
-    w.WriteShortString(productName);
-  if (version > 183) {
-    if (version > 222)
-      w.WriteGUID(NullGUID);
-    else
-      w.WriteShortString("");
-  }
+  recordtest::WriteOldLinkRef(w, version, productGuid, productName);
+  if (version > 183) recordtest::WriteOldLinkRef(w, version);
   if (version > 200 && version <= 224) w.WriteShortString(oldLocation);
   if (version > 224) {
     w.WriteInt8(1);

@@ -20,10 +20,10 @@ namespace lirvo {
 namespace {
 
 using enum TCompleteness;
-using rtest::Headless;
-using rtest::Nace;
-using rtest::TRealEnv;
-using rtest::TTestRealProcess;
+using realtest::Headless;
+using realtest::Nace;
+using realtest::TRealEnv;
+using realtest::TTestRealProcess;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -69,10 +69,10 @@ TEST(RealProcessCalc, YearlyOutputOfAPlant) {
 /// dump, with factors of every kind and user-defined emissions.
 struct TPlantNetwork {
   explicit TPlantNetwork(TRealEnv& env)
-      : Coal(env.AddProduct(rtest::MakeCarrier("Kohle", 1, 2))),
-        Smoke(env.AddProduct(rtest::MakeAirEmission("Rauch", 2, 25))),
-        Ash(env.AddProduct(rtest::MakeResidue("Asche", 3))),
-        Brine(env.AddProduct(rtest::MakeSewage("Sole", 4))),
+      : Coal(env.AddProduct(realtest::MakeCarrier("Kohle", 1, 2))),
+        Smoke(env.AddProduct(realtest::MakeAirEmission("Rauch", 2, 25))),
+        Ash(env.AddProduct(realtest::MakeResidue("Asche", 3))),
+        Brine(env.AddProduct(realtest::MakeSewage("Sole", 4))),
         Mine(env.Add("Mine", &Coal)),
         Truck(env.Add("Lkw")),
         Dump(env.Add("Deponie")),
@@ -155,11 +155,11 @@ TEST(RealProcessCalc, EmissionsAreBookedPerOptionAndResultView) {
     EXPECT_EQ(r.At(row.Ei, 1).GetCompleteness(1), row.Mark);
   }
   // User-defined emissions go to their products' balances; the treated residue does not.
-  EXPECT_DOUBLE_EQ(rtest::BalanceOf(n.Smoke, 1, TScope::sc_Local, 1), 20);
-  EXPECT_DOUBLE_EQ(rtest::BalanceOf(n.Smoke, 1, TScope::sc_Global, 2), 20);
-  EXPECT_DOUBLE_EQ(rtest::BalanceOf(n.Brine, 1, TScope::sc_Local, 1), 1);
-  EXPECT_EQ(rtest::BalanceOf(n.Ash, 1, TScope::sc_Total, 1), 0);
-  EXPECT_EQ(rtest::BalanceCompleteness(n.Ash, 1), cpNone);
+  EXPECT_DOUBLE_EQ(realtest::BalanceOf(n.Smoke, 1, TScope::sc_Local, 1), 20);
+  EXPECT_DOUBLE_EQ(realtest::BalanceOf(n.Smoke, 1, TScope::sc_Global, 2), 20);
+  EXPECT_DOUBLE_EQ(realtest::BalanceOf(n.Brine, 1, TScope::sc_Local, 1), 1);
+  EXPECT_EQ(realtest::BalanceOf(n.Ash, 1, TScope::sc_Total, 1), 0);
+  EXPECT_EQ(realtest::BalanceCompleteness(n.Ash, 1), cpNone);
   // Land use once, in view 1: 10 TJ × 1 MW × 360 m²/MW / 18 TJ.
   EXPECT_DOUBLE_EQ(n.Plant.GetArea(1), 200);
 }
@@ -171,7 +171,7 @@ TEST(RealProcessCalc, TreatedResiduesAreBookedWhenTheSwitchIsOff) {
   env.Calculate(1, n.Plant, 10);
   n.Plant.AddSchadstoffe(1, 1);
   EXPECT_DOUBLE_EQ(env.Results().At(35, 1).GetValue(TScope::sc_Total, 1), 30);
-  EXPECT_DOUBLE_EQ(rtest::BalanceOf(n.Ash, 1, TScope::sc_Total, 1), 5);
+  EXPECT_DOUBLE_EQ(realtest::BalanceOf(n.Ash, 1, TScope::sc_Total, 1), 5);
 }
 
 TEST(RealProcessCalc, ZeroThroughputBooksNothingAndNaNMarksPartial) {
@@ -183,7 +183,7 @@ TEST(RealProcessCalc, ZeroThroughputBooksNothingAndNaNMarksPartial) {
   n.Plant.AddOutputBalances(2, 1);
   for (int ei = -3; ei <= 45; ++ei) EXPECT_EQ(env.Results().At(ei, 1).GetCompleteness(2), cpNone) << ei;
   EXPECT_EQ(n.Plant.GetArea(2), 0);
-  EXPECT_EQ(rtest::BalanceCompleteness(n.Smoke, 2), cpNone);
+  EXPECT_EQ(realtest::BalanceCompleteness(n.Smoke, 2), cpNone);
 
   // An undefined factor marks the entry and its aggregate partial.
   n.Plant.SetEF(7, kNaN);
@@ -198,8 +198,8 @@ TEST(RealProcessCalc, OutputBalancesOfTheSingleProcessCalculation) {
   TPlantNetwork n(env);
   n.Plant.AddNachfrage(4);  // option 0: the running throughput
   n.Plant.AddOutputBalances(0, 1);
-  EXPECT_DOUBLE_EQ(rtest::BalanceOf(n.Smoke, 0, TScope::sc_Total, 1), 8);
-  EXPECT_DOUBLE_EQ(rtest::BalanceOf(n.Brine, 0, TScope::sc_Total, 1), 0.4);
+  EXPECT_DOUBLE_EQ(realtest::BalanceOf(n.Smoke, 0, TScope::sc_Total, 1), 8);
+  EXPECT_DOUBLE_EQ(realtest::BalanceOf(n.Brine, 0, TScope::sc_Total, 1), 0.4);
   EXPECT_EQ(env.Results().At(1, 1).GetCompleteness(0), cpNone);  // only the user-defined emissions
 }
 
@@ -207,7 +207,7 @@ TEST(RealProcessCalc, OutputBalancesOfTheSingleProcessCalculation) {
 
 TEST(RealProcessCalc, UserDefinedAirEmissionsJoinTheAggregates) {
   TRealEnv env;
-  TProdukt& gas = env.AddProduct(rtest::MakeAirEmission("Gas", 1, 25, 0.5, 0.25));
+  TProdukt& gas = env.AddProduct(realtest::MakeAirEmission("Gas", 1, 25, 0.5, 0.25));
   TTestRealProcess& p = env.Add("P");
   p.SetEF(2, 1);  // NOx
   const double base = p.GetEF(-1);
@@ -224,9 +224,9 @@ TEST(RealProcessCalc, UserDefinedAirEmissionsJoinTheAggregates) {
 /// supplier's throughput is exactly what the plant pushed to it.
 struct TLineNetwork {
   explicit TLineNetwork(TRealEnv& env)
-      : Coal(env.AddProduct(rtest::MakeCarrier("Kohle", 1, 2))),
-        Oil(env.AddProduct(rtest::MakeCarrier("Öl", 2, 3))),
-        Steel(env.AddProduct(rtest::MakeMaterial("Stahl", 3))),
+      : Coal(env.AddProduct(realtest::MakeCarrier("Kohle", 1, 2))),
+        Oil(env.AddProduct(realtest::MakeCarrier("Öl", 2, 3))),
+        Steel(env.AddProduct(realtest::MakeMaterial("Stahl", 3))),
         Mine(env.Add("Mine", &Coal)),
         Refinery(env.Add("Raffinerie", &Oil)),
         Mill(env.Add("Stahlwerk", &Steel)),
@@ -309,9 +309,9 @@ TEST(RealProcessCalc, DemandOnEachSupplierMatchesWhatThePushBooks) {
 /// auxiliary line with a priced product and a transport, and a credit.
 struct TCostNetwork {
   explicit TCostNetwork(TRealEnv& env)
-      : Oil(env.AddProduct(rtest::MakeCarrier("Öl", 1, 3))),
-        Steel(env.AddProduct(rtest::MakeMaterial("Stahl", 2))),
-        Freight(env.AddProduct(rtest::MakeMaterial("Fracht", 3))),
+      : Oil(env.AddProduct(realtest::MakeCarrier("Öl", 1, 3))),
+        Steel(env.AddProduct(realtest::MakeMaterial("Stahl", 2))),
+        Freight(env.AddProduct(realtest::MakeMaterial("Fracht", 3))),
         Refinery(env.Add("Raffinerie", &Oil)),
         Mill(env.Add("Stahlwerk", &Steel)),
         Truck(env.Add("Lkw", &Freight)),
@@ -504,7 +504,7 @@ TEST(RealProcessCalc, ExternalCostWithAndWithoutTreatedResidues) {
 
 TEST(RealProcessCalc, NegativeAuxiliaryLinesBecomeCredits) {
   TRealEnv env;
-  TProdukt& heat = env.AddProduct(rtest::MakeCarrier("Wärme", 1, 1));
+  TProdukt& heat = env.AddProduct(realtest::MakeCarrier("Wärme", 1, 1));
   TTestRealProcess& supplier = env.Add("Heizwerk", &heat);
   TTestRealProcess& truck = env.Add("Lkw");
   TTestRealProcess& p = env.Add("P");
@@ -535,9 +535,9 @@ TEST(RealProcessCalc, NegativeAuxiliaryLinesBecomeCredits) {
 
 TEST(RealProcessCalc, ConversionToLowerHeatingValues) {
   TRealEnv env;
-  TProdukt& own = env.AddProduct(rtest::MakeFuelLike("Strom aus Gas", 1, 0.9));
-  TProdukt& gas = env.AddProduct(rtest::MakeFuelLike("Gas", 2, 0.95));
-  TProdukt& steel = env.AddProduct(rtest::MakeMaterial("Stahl", 3));
+  TProdukt& own = env.AddProduct(realtest::MakeFuelLike("Strom aus Gas", 1, 0.9));
+  TProdukt& gas = env.AddProduct(realtest::MakeFuelLike("Gas", 2, 0.95));
+  TProdukt& steel = env.AddProduct(realtest::MakeMaterial("Stahl", 3));
   TTestRealProcess& gasWorks = env.Add("Gaswerk", &gas);
   TTestRealProcess& mill = env.Add("Stahlwerk", &steel);
   TTestRealProcess& p = env.Add("P", &own);

@@ -18,10 +18,10 @@
 namespace lirvo {
 namespace {
 
-using rtest::Headless;
-using rtest::Nace;
-using rtest::TRealEnv;
-using rtest::TTestRealProcess;
+using realtest::Headless;
+using realtest::Nace;
+using realtest::TRealEnv;
+using realtest::TTestRealProcess;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -200,9 +200,9 @@ TEST(RealProcessLines, CreditsBeyondTheListAreRefused) {
 
 TEST(RealProcessLines, UserDefinedEmissionsAreSetByProduct) {
   TRealEnv env;
-  TProdukt& smoke = env.AddProduct(rtest::MakeAirEmission("Rauch", 1, 25));
-  TProdukt& dust = env.AddProduct(rtest::MakeAirEmission("Feinstaub", 2, 0));
-  TProdukt& ash = env.AddProduct(rtest::MakeResidue("Asche", 3));
+  TProdukt& smoke = env.AddProduct(realtest::MakeAirEmission("Rauch", 1, 25));
+  TProdukt& dust = env.AddProduct(realtest::MakeAirEmission("Feinstaub", 2, 0));
+  TProdukt& ash = env.AddProduct(realtest::MakeResidue("Asche", 3));
   TTestRealProcess& p = env.Add("P");
 
   EXPECT_EQ(p.GetNameAir(2), "2");  // no list yet
@@ -385,9 +385,9 @@ TEST(RealProcessChecks, SelfSupplyAndMissingLocationAreFlagged) {
 
 TEST(RealProcessChecks, ReferencesAreFoundAndReplaced) {
   TRealEnv env;
-  TProdukt& coal = env.AddProduct(rtest::MakeCarrier("Kohle", 1, 1000));
-  TProdukt& smoke = env.AddProduct(rtest::MakeAirEmission("Rauch", 2, 1));
-  TProdukt& soot = env.AddProduct(rtest::MakeAirEmission("Ruß", 3, 1));
+  TProdukt& coal = env.AddProduct(realtest::MakeCarrier("Kohle", 1, 1000));
+  TProdukt& smoke = env.AddProduct(realtest::MakeAirEmission("Rauch", 2, 1));
+  TProdukt& soot = env.AddProduct(realtest::MakeAirEmission("Ruß", 3, 1));
   TTestRealProcess& mine = env.Add("Mine", &coal);
   TTestRealProcess& other = env.Add("Andere Mine", &coal);
   TTestRealProcess& truck = env.Add("Lkw");

@@ -16,12 +16,12 @@
 namespace lirvo {
 namespace {
 
-using rtest::LoadAt;
-using rtest::Nace;
-using rtest::StoredRecord;
-using rtest::TRealEnv;
-using rtest::TTestRealProcess;
-using rtest::TVersionReader;
+using realtest::LoadAt;
+using realtest::Nace;
+using realtest::StoredRecord;
+using realtest::TRealEnv;
+using realtest::TTestRealProcess;
+using realtest::TVersionReader;
 
 void WriteNace(TQ6BinaryWriter& w, const TNaceCode& code) {
   w.WriteByte(code.Marker);
@@ -35,11 +35,11 @@ void WriteNace(TQ6BinaryWriter& w, const TNaceCode& code) {
 /// A process with every part of its record filled, and its neighbours.
 struct TFullProcess {
   explicit TFullProcess(TRealEnv& env)
-      : Coal(env.AddProduct(rtest::MakeCarrier("Kohle", 1, 2000))),
-        Steel(env.AddProduct(rtest::MakeMaterial("Stahl", 2))),
-        Smoke(env.AddProduct(rtest::MakeAirEmission("Rauch", 3, 25))),
-        Ash(env.AddProduct(rtest::MakeResidue("Asche", 4))),
-        Brine(env.AddProduct(rtest::MakeSewage("Sole", 5))),
+      : Coal(env.AddProduct(realtest::MakeCarrier("Kohle", 1, 2000))),
+        Steel(env.AddProduct(realtest::MakeMaterial("Stahl", 2))),
+        Smoke(env.AddProduct(realtest::MakeAirEmission("Rauch", 3, 25))),
+        Ash(env.AddProduct(realtest::MakeResidue("Asche", 4))),
+        Brine(env.AddProduct(realtest::MakeSewage("Sole", 5))),
         Mine(env.Add("Mine", &Coal)),
         Mill(env.Add("Stahlwerk", &Steel)),
         Truck(env.Add("Lkw")),
@@ -251,27 +251,8 @@ struct TOldReal {
 /// process parts, then the real process's fields that version holds.
 std::string OldRecord(int version, const TOldReal& o, TRealEnv& env) {
   TQ6MemoryBinaryWriter w;
-  rtest::WriteOldObjectRecord(w, version, "Altprozess", env.NextGUID());
-  // Base process: flag, output link, category, location, status and year.
-  w.WriteBoolean(true);
-  const auto writeEmptyRef = [&] {
-    if (version > 222)
-      w.WriteGUID(NullGUID);
-    else
-      w.WriteShortString("");
-  };
-  writeEmptyRef();
-  if (version > 183) writeEmptyRef();
-  if (version > 224) {
-    w.WriteInt8(0);  // the world
-    w.WriteInt16(0);
-  } else if (version > 200) {
-    w.WriteShortString("");
-  }
-  if (version > 230) {
-    w.WriteInt16(1);
-    w.WriteInt16(1899);
-  }
+  realtest::WriteOldObjectRecord(w, version, "Altprozess", env.NextGUID());
+  realtest::WriteOldBaseProcessPart(w, version);
   // Real process.
   if (version >= 238) {
     for (int ni = 0; ni < nInvest; ++ni) {
@@ -287,17 +268,13 @@ std::string OldRecord(int version, const TOldReal& o, TRealEnv& env) {
     w.WriteDouble(o.Fix);
     w.WriteDouble(o.Var);
   }
-  if (version > 222) w.WriteGUID(NullGUID); else w.WriteShortString("");  // no main input
+  recordtest::WriteOldLinkRef(w, version);  // no main input
   w.WriteDouble(o.Capacity);
   w.WriteDouble(o.Hours);
   w.WriteDouble(o.Lifetime);
   // One material line without supplier.
   for (int word : {21201, 1, 1, 0, 21200}) w.WriteInt16(static_cast<std::int16_t>(word));
-  if (version > 222) {
-    w.WriteGUID(NullGUID);
-  } else {
-    w.WriteShortString("");
-  }
+  recordtest::WriteOldLinkRef(w, version);
   w.WriteDouble(o.Material);
   if (version == 222) {
     w.WriteDouble(0);
@@ -423,13 +400,13 @@ TEST(RealProcessRecord, OldUserDefinedAmountsBecomeLinksToTheCatalogueProducts) 
   const TGUID airIdentity{0xD99903C0, 0xE3A1, 0x11D3, {0xB4, 0x1C, 0x00, 0x80, 0xC8, 0x8D, 0x3B, 0x6A}};
   const TGUID residueIdentity{0xD99903C5, 0xE3A1, 0x11D3, {0xB4, 0x1C, 0x00, 0x80, 0xC8, 0x8D, 0x3B, 0x6A}};
   const TGUID waterIdentity{0xD99903CA, 0xE3A1, 0x11D3, {0xB4, 0x1C, 0x00, 0x80, 0xC8, 0x8D, 0x3B, 0x6A}};
-  auto air = rtest::MakeAirEmission("Altstoff Luft", 1, 0);
+  auto air = realtest::MakeAirEmission("Altstoff Luft", 1, 0);
   air->SetGUID(airIdentity);
   TProdukt& airProduct = env.AddProduct(std::move(air));
-  auto residue = rtest::MakeResidue("Altstoff Rest", 2);
+  auto residue = realtest::MakeResidue("Altstoff Rest", 2);
   residue->SetGUID(residueIdentity);
   TProdukt& residueProduct = env.AddProduct(std::move(residue));
-  auto water = rtest::MakeSewage("Altstoff Wasser", 3);
+  auto water = realtest::MakeSewage("Altstoff Wasser", 3);
   water->SetGUID(waterIdentity);
   TProdukt& waterProduct = env.AddProduct(std::move(water));
 

@@ -35,11 +35,11 @@
 #include <memory>
 #include <string>
 
-namespace lirvo::rtest {
+namespace lirvo::realtest {
 
-using proctest::TVersionReader;
-using test::Headless;
-using test::StoredRecord;
+using processreadertest::TVersionReader;
+using modeltest::Headless;
+using modeltest::StoredRecord;
 
 /// The test-only kind of real process: its main input asks the supplier one
 /// unit per unit of remainder, each auxiliary line its consumption.
@@ -71,12 +71,14 @@ class TTestRealProcess : public TRealProzess {
   double FInputCost = 0;
 };
 
-/// A fresh context with the classes registered, a unit table, the location
-/// and SNAP trees, empty product, source and process collections and empty
-/// factor-set collections in their slots, and installed result arrays.
-class TRealEnv {
- public:
-  TRealEnv() {
+/// A fresh context with the model, source, product, location, SNAP,
+/// factor-set and process classes registered, a unit table, and the location
+/// and SNAP trees; the once-per-run warning about empty factor lists is off
+/// (the tests count the messages they cause). The environments of the real
+/// process and of the results build on it; it outlives their collections.
+class TRealModelBase {
+ protected:
+  TRealModelBase() {
     RegisterObjectModelClasses();
     RegisterSourceClasses();
     RegisterProductClasses();
@@ -84,10 +86,24 @@ class TRealEnv {
     RegisterSnapClasses();
     RegisterFactorSetClasses();
     RegisterProcessClasses();
-    Q6().EmptyFactorSetWarning = false;  // the tests count the messages they cause
+    Q6().EmptyFactorSetWarning = false;
+    // The trees are built once their node classes are registered.
     FLocations = std::make_unique<TScopedLocationTree>();
     FSnap = std::make_unique<TScopedSnapTree>();
   }
+
+ private:
+  TScopedContext FContext;
+  TScopedClassRegistries FRegistries;
+  TScopedUnitTable FUnits;
+  std::unique_ptr<TScopedLocationTree> FLocations;
+  std::unique_ptr<TScopedSnapTree> FSnap;
+};
+
+/// The model base with empty product, source and process collections and
+/// empty factor-set collections in their slots, and installed result arrays.
+class TRealEnv : public TRealModelBase {
+ public:
 
   TProductCollection& Products() { return FProducts; }
   TProcessCollection& Processes() { return FProcesses; }
@@ -134,11 +150,6 @@ class TRealEnv {
   }
 
  private:
-  TScopedContext FContext;
-  TScopedClassRegistries FRegistries;
-  TScopedUnitTable FUnits;
-  std::unique_ptr<TScopedLocationTree> FLocations;
-  std::unique_ptr<TScopedSnapTree> FSnap;
   TProductCollection FProducts;
   TSourceCollection FSources;
   TProcessCollection FProcesses;
@@ -160,24 +171,39 @@ class TRealEnv {
 /// file of `version` holds it: no references, a source by name before 229
 /// (else by GUID), quality 2, last change 40000, locale 1031.
 inline void WriteOldObjectRecord(TQ6BinaryWriter& w, int version, const std::string& name, const TGUID& guid) {
-  test::TOldObject object;
+  recordtest::TOldObject object;
   object.GUID = guid;
   object.DomName = name;
   object.EngName = name;
   object.CommentEng = "Comment";
-  test::WriteObjectRecordAt(w, version, object);
+  recordtest::WriteObjectRecordAt(w, version, object);
+}
+
+/// Writes the base-process part of a process record as a file of `version`
+/// holds it: the flag, no output product, no category (from version 184), the
+/// world as location (from 201; by name up to 224), then from version 231
+/// status 1 and reference year 1899.
+inline void WriteOldBaseProcessPart(TQ6BinaryWriter& w, int version) {
+  w.WriteBoolean(true);
+  recordtest::WriteOldLinkRef(w, version);
+  if (version > 183) recordtest::WriteOldLinkRef(w, version);
+  if (version > 224) {
+    w.WriteInt8(0);  // the world
+    w.WriteInt16(0);
+  } else if (version > 200) {
+    w.WriteShortString("");
+  }
+  if (version > 230) {
+    w.WriteInt16(1);
+    w.WriteInt16(1899);
+  }
 }
 
 /// A new process of class T loaded from `bytes` as a file of `version` holds
 /// them; `consumedAll` tells whether the whole record was read.
 template <typename T = TTestRealProcess>
 std::unique_ptr<T> LoadAt(const std::string& bytes, int version, bool* consumedAll = nullptr) {
-  TVersionReader reader(bytes, static_cast<std::int16_t>(version));
-  auto process = std::make_unique<T>();
-  process->Load(reader);
-  process->FinishLoading();
-  if (consumedAll) *consumedAll = reader.Remaining() == 0 && !reader.ReadPastEnd();
-  return process;
+  return modeltest::LoadAt<T>(bytes, version, consumedAll, "test.prz");
 }
 
 /// A NACE code from its three numbers.
@@ -268,6 +294,6 @@ inline TCompleteness BalanceCompleteness(const TLirvoObject& product, int Opt) {
   return dynamic_cast<const TBilanzProdukt&>(product).GetCompleteness(Opt);
 }
 
-}  // namespace lirvo::rtest
+}  // namespace lirvo::realtest
 
 #endif

@@ -15,19 +15,22 @@
 namespace lirvo {
 namespace {
 
-using rtest::Headless;
-using rtest::TTestRealProcess;
-using ttest::TKeaRecorder;
-using ttest::TNumberedScenario;
-using ttest::TTestVehicle;
-using ttest::TTransportEnv;
+using modeltest::Doubles;
+using modeltest::GUIDBytes;
+using realtest::Headless;
+using realtest::LoadAt;
+using realtest::TTestRealProcess;
+using transporttest::TKeaRecorder;
+using transporttest::TNumberedScenario;
+using transporttest::TTestVehicle;
+using transporttest::TTransportEnv;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 /// A grid fed by a power plant; the plant makes `product`.
 struct TGridNet {
   explicit TGridNet(TTransportEnv& env, double km = 100, double loss = 0.05)
-      : Power(env.AddProduct(rtest::MakeCarrier("Strom", 1, 0))),
+      : Power(env.AddProduct(realtest::MakeCarrier("Strom", 1, 0))),
         Plant(env.Add("Kraftwerk", &Power)),
         Grid(env.Make<TImmatTransport>("Netz", &Power)) {
     Grid.SetInputProcess(&Plant);
@@ -176,7 +179,7 @@ TEST(Transport, UnitsFollowTheSupplierAndSurviveLoops) {
   EXPECT_EQ(&net.Grid.ScalingUnit(), &UnitLength());
   EXPECT_EQ(net.Grid.ScalingValue(), 100);
 
-  auto& steel = env.AddProduct(rtest::MakeMaterial("Stahl", 2));
+  auto& steel = env.AddProduct(realtest::MakeMaterial("Stahl", 2));
   auto& line = env.Make<TPipeline>("Förderband", &steel);  // counted in mass
   auto& truck = env.Make<TMatTransport>("Lkw-Transport", &steel);
   truck.SetInputProcess(&line);
@@ -237,8 +240,8 @@ TEST(Transport, GridHasNoMotor) {
 /// Coal carried by truck: 2000 kg per TJ over 100 km, a vehicle loading 10 t.
 struct TTruckNet {
   explicit TTruckNet(TTransportEnv& env, double specWeight = 2000)
-      : Coal(env.AddProduct(rtest::MakeCarrier("Kohle", 3, specWeight))),
-        Diesel(env.AddProduct(rtest::MakeCarrier("Diesel", 4, 1))),
+      : Coal(env.AddProduct(realtest::MakeCarrier("Kohle", 3, specWeight))),
+        Diesel(env.AddProduct(realtest::MakeCarrier("Diesel", 4, 1))),
         Mine(env.Add("Mine", &Coal)),
         Refinery(env.Add("Raffinerie", &Diesel)),
         Truck(env.Make<TTestVehicle>("Lkw")),
@@ -310,7 +313,7 @@ TEST(MatTransport, NoFreightWithoutWeightOrOutput) {
 TEST(MatTransport, VehicleCostIsCountedPerFreight) {
   TTransportEnv env;
   TTruckNet net(env);
-  auto& tkm = env.AddProduct(rtest::MakeMaterial("Gütertransport", 5));
+  auto& tkm = env.AddProduct(realtest::MakeMaterial("Gütertransport", 5));
   tkm.SetVarKosten(0.5);
   net.Truck.SetErzeugnis(&tkm);
   const auto cost = net.Transport.GetCostData(5000, 100);
@@ -363,54 +366,32 @@ TEST(TransportClasses, OnlyTheConcreteKindsAreRegistered) {
   EXPECT_EQ(env.Make<TMatTransport>("M").GetClassCode(), "");
 }
 
-template <typename T>
-std::unique_ptr<T> LoadAt(const std::string& bytes, int version, bool* consumedAll = nullptr) {
-  rtest::TVersionReader reader(bytes, static_cast<std::int16_t>(version));
-  auto process = std::make_unique<T>();
-  process->Load(reader);
-  process->FinishLoading();
-  if (consumedAll) *consumedAll = reader.Remaining() == 0 && !reader.ReadPastEnd();
-  return process;
-}
-
-std::string Doubles(std::initializer_list<double> values) {
-  TQ6MemoryBinaryWriter w;
-  for (double v : values) w.WriteDouble(v);
-  return w.Data();
-}
-
-std::string GuidBytes(const TGUID& guid) {
-  TQ6MemoryBinaryWriter w;
-  w.WriteGUID(guid);
-  return w.Data();
-}
-
 TEST(TransportRecord, GridAndMaterialTransportAtTheCurrentLayout) {
   TTransportEnv env;
   TGridNet grid(env, 120.5, 0.025);
-  const std::string gridBytes = rtest::StoredRecord(grid.Grid);
+  const std::string gridBytes = realtest::StoredRecord(grid.Grid);
   EXPECT_EQ(gridBytes.substr(gridBytes.size() - 16), Doubles({120.5, 0.025}));
   bool consumed = false;
   auto gridCopy = LoadAt<TImmatTransport>(gridBytes, 243, &consumed);
   EXPECT_TRUE(consumed);
-  EXPECT_EQ(rtest::StoredRecord(*gridCopy), gridBytes);
+  EXPECT_EQ(realtest::StoredRecord(*gridCopy), gridBytes);
   EXPECT_EQ(gridCopy->Entfernung(), 120.5);
   EXPECT_EQ(gridCopy->Verlust(), 0.025);
   EXPECT_EQ(gridCopy->GetInputProcess(), &grid.Plant);
 
   TTruckNet truck(env);
-  const std::string truckBytes = rtest::StoredRecord(truck.Transport);
-  EXPECT_EQ(truckBytes.substr(truckBytes.size() - 32), Doubles({100, 0}) + GuidBytes(truck.Truck.GetGUID()));
+  const std::string truckBytes = realtest::StoredRecord(truck.Transport);
+  EXPECT_EQ(truckBytes.substr(truckBytes.size() - 32), Doubles({100, 0}) + GUIDBytes(truck.Truck.GetGUID()));
   auto truckCopy = LoadAt<TMatTransport>(truckBytes, 243, &consumed);
   EXPECT_TRUE(consumed);
-  EXPECT_EQ(rtest::StoredRecord(*truckCopy), truckBytes);
+  EXPECT_EQ(realtest::StoredRecord(*truckCopy), truckBytes);
   EXPECT_EQ(truckCopy->GetMotor(), &truck.Truck);
 
   // Without vehicle the link is written as the null GUID and read as none.
   auto& bare = env.Make<TMatTransport>("Ohne");
   bare.SetMotor(nullptr);
-  const std::string bareBytes = rtest::StoredRecord(bare);
-  EXPECT_EQ(bareBytes.substr(bareBytes.size() - 16), GuidBytes(NullGUID));
+  const std::string bareBytes = realtest::StoredRecord(bare);
+  EXPECT_EQ(bareBytes.substr(bareBytes.size() - 16), GUIDBytes(NullGUID));
   EXPECT_EQ(LoadAt<TMatTransport>(bareBytes, 243)->MotorLink(), nullptr);
 }
 
@@ -421,7 +402,7 @@ TEST(TransportRecord, MaterialTransportDropsAConstructionMaterialList) {
   auto& link = static_cast<TTransportLink&>(*net.Transport.Material().Add(std::make_unique<TTransportLink>()));
   link.SetLinkObject(&steel);
   link.SetValue(500);
-  const std::string bytes = rtest::StoredRecord(net.Transport);
+  const std::string bytes = realtest::StoredRecord(net.Transport);
   Headless().Clear();
   bool consumed = false;
   auto copy = LoadAt<TMatTransport>(bytes, 243, &consumed);

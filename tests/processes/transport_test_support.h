@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-namespace lirvo::ttest {
+namespace lirvo::transporttest {
 
-using rtest::TRealEnv;
+using realtest::TRealEnv;
 
 /// A freight vehicle as the transports see it: it takes freight only while
 /// transports count, books it per load, and remembers what it was given.
-class TTestVehicle : public rtest::TTestRealProcess {
+class TTestVehicle : public realtest::TTestRealProcess {
   LIRVO_CLASS_NAME(TTestVehicle)
   LIRVO_CLASS_TAG(kTagTGueterVerkehr)
 
@@ -38,7 +38,7 @@ class TTestVehicle : public rtest::TTestRealProcess {
 };
 
 /// A supplier that records the cumulative energy demand re-booked on it.
-class TKeaRecorder : public rtest::TTestRealProcess {
+class TKeaRecorder : public realtest::TTestRealProcess {
  public:
   void KeaUmbuchung(double r, int Opt, int ge) override {
     Rebooked += r;
@@ -111,6 +111,6 @@ class TTransportEnv : public TRealEnv {
   }
 };
 
-}  // namespace lirvo::ttest
+}  // namespace lirvo::transporttest
 
 #endif

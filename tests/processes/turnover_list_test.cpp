@@ -10,8 +10,8 @@
 namespace lirvo {
 namespace {
 
-using ptest::TProcessEnv;
-using ptest::TTestProcess;
+using processtest::TProcessEnv;
+using processtest::TTestProcess;
 
 /// A → B (0.4 per unit), B → C (0.5 per unit), and D outside the chain.
 struct TChain {

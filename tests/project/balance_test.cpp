@@ -7,6 +7,7 @@
 #include "processes/turnover_list.h"
 #include "project/generic_scenario.h"
 #include "project/scenario_collection.h"
+#include "processes/process_test_support.h"
 #include "result_test_support.h"
 
 #include <gtest/gtest.h>
@@ -19,42 +20,19 @@
 namespace lirvo {
 namespace {
 
-using rtest::TResultEnv;
+using resulttest::TResultEnv;
 
 constexpr TScope sc_Local = TScope::sc_Local;
 constexpr TScope sc_Global = TScope::sc_Global;
 constexpr TScope sc_Total = TScope::sc_Total;
 
-/// A process of a hand-built network: each input asks its supplier for
-/// `factor` units per unit of remainder; the results step books fixed
-/// factors per unit of turnover (CO2 into emission index 1, fossil KEA, a
-/// resource, area once per option) and the employment.
-class TNetProcess : public TProzess {
+/// A process of a hand-built network: the process tests' kind (each input
+/// asks its supplier for `factor` units per unit of remainder), whose results
+/// step books fixed factors per unit of turnover (CO2 into emission index 1,
+/// fossil KEA, a resource, area once per option) and the employment.
+class TNetProcess : public processtest::TTestProcess {
  public:
-  void AddInput(TProzess& supplier, double factor) {
-    auto link = std::make_unique<TIOLink>();
-    link->SetLinkObject(&supplier);
-    link->SetValue(factor);
-    FInputs.push_back(std::move(link));
-  }
-  void SetInputFactor(std::size_t i, double factor) {
-    FInputs.at(i)->SetValue(factor);
-    SetModified();
-  }
-
-  void AddVorleistung() override {
-    TProzess::AddVorleistung();
-    ++Pushes;
-    if (ThrowOnPush) throw EQ6Error("push failed in " + GetName());
-    for (auto& link : FInputs) link->AddDemand(RestMenge());
-  }
-  void IterVorleistung() override {
-    for (auto& link : FInputs) link->Iterate();
-  }
   TCheckFlags Check() override { return Flags; }
-  bool MatchesNaceCode(const TNaceCode& code) const override {
-    return code.IsInvalid() || code.Division == 0 || code.Division == GetNaceCode().Division;
-  }
   double GetErzeugnisKosten() override { return Cost; }
 
   void AddSchadstoffe(int Opt, int ge) override {
@@ -71,12 +49,7 @@ class TNetProcess : public TProzess {
   double Co2 = 1, Kea = 2, ResourceUse = 0, AreaFactor = 3, Jobs = 0.5, Cost = 0;
   TRessource* Resource = nullptr;
   TCheckFlags Flags = 0;
-  bool ThrowOnPush = false;
   bool ThrowOnBooking = false;
-  int Pushes = 0;
-
- private:
-  std::vector<std::unique_ptr<TIOLink>> FInputs;
 };
 
 /// A generic option whose findings the test sets (owner and source are not
@@ -484,7 +457,7 @@ TEST(GenericOptionCosts, FuelAndInvestmentCostsOfAnOption) {
   TBalanceEnv env;
   TNetProcess& fuel = env.Net("Brennstoff");
   fuel.Cost = 5;
-  rtest::TBookingProcess& plant = env.Add("Anlage", *env.Germany, 35);
+  resulttest::TBookingProcess& plant = env.Add("Anlage", *env.Germany, 35);
   plant.SetInvest(0, 1000);  // per MW; 1 MW for 5000 h over 20 years: 360 TJ
   TLirvoScenario& scenario = env.Scenario(2);
   TBalanceEnv::Demand(scenario, 1, fuel, 10);

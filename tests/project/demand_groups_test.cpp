@@ -14,9 +14,9 @@
 namespace lirvo {
 namespace {
 
-using test::MakeScenario;
-using test::TScenarioProject;
-using test::TTestProcess;
+using scenariotest::MakeScenario;
+using scenariotest::TScenarioProject;
+using linktest::TTestProcess;
 
 // Stand-ins for the process kinds that have demand groups of their own.
 

@@ -313,6 +313,45 @@ TEST_F(ProjectFiles, AFailingLoadLeavesTheCurrentProjectAsItWas) {
   }
 }
 
+TEST_F(ProjectFiles, APartOfAnotherClassIsRefusedNamingFileAndClass) {
+  // Each part file replaced by the sources part: the collection class is wrong.
+  const TFileSet saved = SaveSample("a");
+  for (const char* part : {"a.cat", "a.prz", "a.szn", "a.std"}) {
+    SCOPED_TRACE(part);
+    for (const auto& [name, bytes] : saved) Write(name, name == part ? saved.at("a.q6s") : bytes);
+    std::string failure;
+    EXPECT_FALSE(LoadProject(File("a.prd"), true, &failure));
+    EXPECT_NE(failure.find(part), std::string::npos) << failure;
+    EXPECT_NE(failure.find("(class TSourceCollection)"), std::string::npos) << failure;
+  }
+}
+
+TEST_F(ProjectFiles, ALoadThatThrowsLeavesTheWindowNotificationsOn) {
+  // A user interface whose progress window cannot be made: the failure passes
+  // out of LoadProject after the switches were set.
+  class TFailingProgressUI : public THeadlessUI {
+   public:
+    std::unique_ptr<IProgress> CreateProgressWindow(const std::string&, int, bool) override {
+      throw EQ6Error("no progress window");
+    }
+  };
+  SaveSample("a");
+  TFailingProgressUI ui;
+  IUserInterface& previous = Q6().UI();
+  Q6().SetUI(&ui);
+  EXPECT_THROW(LoadProject(File("a.prd"), false), EQ6Error);
+  EXPECT_TRUE(Q6().NotifyWindows);
+  EXPECT_FALSE(Q6().ProjectLoading);
+  {
+    // Inside a batch edit the switch stays off until the batch ends.
+    TBatchEdit batch;
+    EXPECT_THROW(LoadProject(File("a.prd"), false), EQ6Error);
+    EXPECT_FALSE(Q6().NotifyWindows);
+  }
+  EXPECT_TRUE(Q6().NotifyWindows);
+  Q6().SetUI(&previous);
+}
+
 // ---- Forms of the file names ----------------------------------------------------------------------
 
 TEST_F(ProjectFiles, OldProcessAndScenarioFilesAreReadAndSavedInTheCurrentForm) {

@@ -40,7 +40,7 @@ namespace lirvo::projtest {
 
 namespace fs = std::filesystem;
 
-using test::Headless;
+using modeltest::Headless;
 
 /// A GUID {KKKKKKKK-0000-0000-0000-0000000000NN} for test objects.
 inline TGUID TestGUID(std::uint32_t kind, std::uint8_t n) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace lirvo::rtest {
+namespace lirvo::resulttest {
 namespace {
 
 using enum TScope;
@@ -223,4 +223,4 @@ TEST(CostTables, AFailingDamageCostBecomesARowWithTheMessage) {
 }
 
 }  // namespace
-}  // namespace lirvo::rtest
+}  // namespace lirvo::resulttest

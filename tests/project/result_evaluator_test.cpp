@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-namespace lirvo::rtest {
+namespace lirvo::resulttest {
 namespace {
 
 using enum TVisArt;
@@ -568,4 +568,4 @@ TEST(ResultEvaluator, NamesOfItemsAndScopes) {
 }
 
 }  // namespace
-}  // namespace lirvo::rtest
+}  // namespace lirvo::resulttest

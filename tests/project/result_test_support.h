@@ -12,6 +12,7 @@
 #include "core/unit_table.h"
 #include "processes/process_collection.h"
 #include "processes/real_prozess.h"
+#include "processes/real_prozess_test_support.h"
 #include "project/result_arrays.h"
 #include "project/result_evaluator.h"
 #include "refdata/balance_products.h"
@@ -23,7 +24,7 @@
 #include <memory>
 #include <string>
 
-namespace lirvo::rtest {
+namespace lirvo::resulttest {
 
 /// A real process that books only what the test sets: turnovers, factors and
 /// costs. Its plant: 1 MW for 5000 h (18 TJ a year), 20 years.
@@ -39,28 +40,13 @@ inline TNaceCode Division(int division) {
   return code;
 }
 
-/// A fresh context with the classes registered, units, the location and SNAP
-/// trees, the project's products, sources, processes, cost factor and
+/// The real-process model base (classes, units, location and SNAP trees)
+/// with the project's products, sources, processes, cost factor and
 /// externality sets in their slots, the result stores and the two evaluators.
 /// Two countries: Germany (evaluator 1's usual filter) and France.
-class TResultEnv {
- private:
-  TScopedContext FContext;
-  TScopedClassRegistries FRegistries;
-  TScopedUnitTable FUnits;
-
+class TResultEnv : public realtest::TRealModelBase {
  public:
   TResultEnv() {
-    RegisterObjectModelClasses();
-    RegisterSourceClasses();
-    RegisterProductClasses();
-    RegisterLocationClasses();
-    RegisterSnapClasses();
-    RegisterFactorSetClasses();
-    RegisterProcessClasses();
-    Q6().EmptyFactorSetWarning = false;
-    FLocations = std::make_unique<TScopedLocationTree>();
-    FSnap = std::make_unique<TScopedSnapTree>();
     Germany = LocationTree().FindOrCreateCountry(LettersToCountryCode("DE"));
     France = LocationTree().FindOrCreateCountry(LettersToCountryCode("FR"));
     UnitMass().SetInitialChoice(1);  // kg
@@ -120,8 +106,6 @@ class TResultEnv {
   TGrafikErgebnis& Evaluator(int ge) { return FEvaluators[ge]; }
 
  private:
-  std::unique_ptr<TScopedLocationTree> FLocations;
-  std::unique_ptr<TScopedSnapTree> FSnap;
   TScopedProjectCollection FProductSlot{TCollectionSlot::Products, &Products};
   TScopedProjectCollection FSourceSlot{TCollectionSlot::Sources, &Sources};
   TScopedProjectCollection FProcessSlot{TCollectionSlot::Processes, &Processes};
@@ -131,6 +115,6 @@ class TResultEnv {
   TScopedResultEvaluators FEvaluators;
 };
 
-}  // namespace lirvo::rtest
+}  // namespace lirvo::resulttest
 
 #endif

@@ -14,7 +14,7 @@
 namespace lirvo {
 namespace {
 
-using test::TScenarioProject;
+using scenariotest::TScenarioProject;
 
 /// Installs a new-scenario dialog for the test's lifetime.
 class TScopedDialog {

@@ -18,14 +18,14 @@ namespace lirvo {
 namespace {
 
 namespace fs = std::filesystem;
-using test::LoadAs;
-using test::MakeScenario;
-using test::OldObjectRecord;
-using test::StoredRecord;
-using test::TBytes;
-using test::TestGUID;
-using test::TScenarioProject;
-using test::TTestProcess;
+using scenariotest::LoadAs;
+using scenariotest::MakeScenario;
+using recordtest::OldObjectRecord;
+using modeltest::StoredRecord;
+using linktest::TBytes;
+using modeltest::TestGUID;
+using scenariotest::TScenarioProject;
+using linktest::TTestProcess;
 
 class ScenarioRecordTest : public ::testing::Test {
  protected:

@@ -12,9 +12,9 @@
 namespace lirvo {
 namespace {
 
-using test::Headless;
-using test::MakeScenario;
-using test::TScenarioProject;
+using modeltest::Headless;
+using scenariotest::MakeScenario;
+using scenariotest::TScenarioProject;
 
 /// The names and numbers of the options, in slot order.
 std::vector<std::string> Names(const TScenario& scenario) {

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-namespace lirvo::test {
+namespace lirvo::scenariotest {
 
 /// A fresh context with the model, source and scenario classes registered, a
 /// unit table, and sources, scenarios, products and processes in their slots.
@@ -43,7 +43,7 @@ class TScenarioProject {
 
  public:
   /// Products and processes in their slots.
-  TTestProject Net;
+  linktest::TTestProject Net;
 };
 
 /// A new generic scenario with names, locale 1031, a fixed GUID and `options`
@@ -51,7 +51,7 @@ class TScenarioProject {
 inline std::unique_ptr<TLirvoScenario> MakeScenario(const std::string& name, int options, std::uint8_t n = 1) {
   auto scenario = std::make_unique<TLirvoScenario>();
   scenario->FinishCreation();
-  scenario->SetGUID(TestGUID(0x5CE7A210, n));
+  scenario->SetGUID(modeltest::TestGUID(0x5CE7A210, n));
   scenario->SetDomName(name);
   scenario->SetEngName(name + " (en)");
   scenario->SetLocale(1031);
@@ -62,9 +62,9 @@ inline std::unique_ptr<TLirvoScenario> MakeScenario(const std::string& name, int
 /// Loads an object of class T from `bytes` as a file of `version` holds it.
 template <typename T>
 std::unique_ptr<T> LoadAs(const std::string& bytes, int version, std::size_t* left = nullptr) {
-  return LoadRecordAt<T>(bytes, version, "proj.szn", left);
+  return modeltest::LoadRecordAt<T>(bytes, version, "proj.szn", left);
 }
 
-}  // namespace lirvo::test
+}  // namespace lirvo::scenariotest
 
 #endif

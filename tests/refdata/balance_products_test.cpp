@@ -15,7 +15,7 @@
 namespace lirvo {
 namespace {
 
-using namespace ptest;
+using namespace producttest;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 

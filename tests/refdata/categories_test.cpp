@@ -15,12 +15,12 @@
 namespace lirvo {
 namespace {
 
-using test::Headless;
-using test::MakeObject;
-using test::OldObjectRecord;
-using test::StoredRecord;
-using test::TestGUID;
-using test::TVersionReader;
+using modeltest::Headless;
+using modeltest::MakeObject;
+using recordtest::OldObjectRecord;
+using modeltest::StoredRecord;
+using modeltest::TestGUID;
+using modeltest::TVersionReader;
 
 // Stand-ins for the product and process classes, under their class tags and
 // with the inheritance that matters here.
@@ -81,7 +81,7 @@ std::unique_ptr<TCategory> MakeCategory(const std::string& name, TCategoryOC oc,
 }
 
 std::unique_ptr<TCategory> LoadCategory(const std::string& bytes, int version, std::size_t* left = nullptr) {
-  return test::LoadRecordAt<TCategory>(bytes, version, "proj.cat", left);
+  return modeltest::LoadRecordAt<TCategory>(bytes, version, "proj.cat", left);
 }
 
 // --- Positions, texts, hierarchy ----------------------------------------------

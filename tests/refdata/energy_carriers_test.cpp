@@ -16,7 +16,7 @@
 namespace lirvo {
 namespace {
 
-using namespace ptest;
+using namespace producttest;
 
 // A fuel whose heating values are its stored ones and whose flue gas is fixed.
 class TTestFuel : public TBrennstoff {

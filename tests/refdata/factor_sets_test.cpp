@@ -23,12 +23,13 @@ namespace lirvo {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Headless;
-using test::StoredRecord;
-using test::TestGUID;
-using test::TOldObject;
-using test::TVersionReader;
-using test::WriteObjectRecordAt;
+using modeltest::Doubles;
+using modeltest::Headless;
+using modeltest::StoredRecord;
+using modeltest::TestGUID;
+using recordtest::TOldObject;
+using modeltest::TVersionReader;
+using recordtest::WriteObjectRecordAt;
 
 /// Context, class registries and the factor classes for one test.
 class FactorSetsTest : public ::testing::Test {
@@ -43,7 +44,7 @@ class FactorSetsTest : public ::testing::Test {
   /// A new set of class T named `name`, with a fixed GUID.
   template <typename T>
   static std::unique_ptr<T> MakeSet(const std::string& name, std::uint8_t n) {
-    return test::MakeObject<T>(name, TestGUID(0xFAC, n));
+    return modeltest::MakeObject<T>(name, TestGUID(0xFAC, n));
   }
 
   template <typename T, typename TCollection>
@@ -84,12 +85,6 @@ std::string ObjectRecord(int version, const std::string& name) {
   old.DomName = old.EngName = name;
   old.CommentEng = "comment";
   WriteObjectRecordAt(w, version, old);
-  return w.Data();
-}
-
-std::string Doubles(std::initializer_list<double> values) {
-  TQ6MemoryBinaryWriter w;
-  for (double v : values) w.WriteDouble(v);
   return w.Data();
 }
 
@@ -615,6 +610,32 @@ TEST_F(FactorSetsTest, DeletingTheSelectedSetSelectsAnother) {
   // The removed set is no longer the collection's, whatever it still says of itself.
   EXPECT_EQ(gone->OwnCollection(), &cost);
   EXPECT_EQ(static_cast<TQ6Factor&>(*gone).OwnFactorCollection(), nullptr);
+}
+
+TEST_F(FactorSetsTest, ASetThatLeavesOtherwiseIsNeitherActiveNorSelectedAnyMore) {
+  // Removed by the list's own members rather than DeleteObject: the
+  // collection must not go on answering the removed set.
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(way == 0 ? "Delete" : "Extract");
+    TCostCollection cost;
+    TCostFactor& a = AddSet<TCostFactor>(cost, "A", 1);
+    TCostFactor& b = AddSet<TCostFactor>(cost, "B", 2);
+    b.SetInterestRate(0.1);
+    cost.SelectSet(a, true);
+    cost.SetActObject(&a);
+    std::unique_ptr<TLirvoRootObject> kept;
+    if (way == 0)
+      cost.Delete(cost.IndexOf(&a));
+    else
+      kept = cost.Extract(&a);
+    EXPECT_EQ(cost.ActObject(), nullptr);
+    EXPECT_EQ(cost.SelectedObject(), nullptr);
+    // The next check replaces both, as after loading.
+    EXPECT_EQ(cost.ActiveSet(), &b);
+    EXPECT_EQ(cost.SelectedCostFactor(), &b);
+    EXPECT_TRUE(b.Selected());
+    EXPECT_EQ(cost.ActInterestRate(), 0.1);
+  }
 }
 
 // ---- Calculation state ------------------------------------------------------------------------------

@@ -9,10 +9,10 @@
 
 #include <string>
 
-namespace lirvo::ftest {
+namespace lirvo::fueltest {
 
 /// The product environment with the fuel classes registered as well.
-class TFuelEnv : public ptest::TProductEnv {
+class TFuelEnv : public producttest::TProductEnv {
  public:
   TFuelEnv() { RegisterFuelClasses(); }
 };
@@ -24,10 +24,10 @@ inline void UseLowerHeatingValue(bool yes) { Q6().Settings().SetCalcLHV(yes); }
 /// holds them, named `name` (domestic) and `engName`; the class part follows.
 inline void WriteFuelRecordAt(TQ6BinaryWriter& w, int version, const std::string& name,
                               const std::string& engName, double hu, double ho) {
-  ptest::TOldObject o;
+  producttest::TOldObject o;
   o.DomName = name;
   o.EngName = engName;
-  ptest::WriteProductRecordAt(w, version, o, ptest::TOldProduct{});
+  producttest::WriteProductRecordAt(w, version, o, producttest::TOldProduct{});
   w.WriteDouble(0.05);  // specific weight, recomputed by the fuel
   if (version > 235)
     w.WriteDouble(0.25);
@@ -38,6 +38,6 @@ inline void WriteFuelRecordAt(TQ6BinaryWriter& w, int version, const std::string
   w.WriteDouble(ho);
 }
 
-}  // namespace lirvo::ftest
+}  // namespace lirvo::fueltest
 
 #endif

@@ -164,10 +164,10 @@ TEST(GasComputation, RescalingKeepsTheSumWhenOneShareIsReplaced) {
 
 // --- the gas class ------------------------------------------------------------
 
-using namespace ftest;
+using namespace fueltest;
 
 std::unique_ptr<TGas> NewGas(const TGasComposition& x) {
-  auto gas = ptest::MakeProduct<TGas>("Erdgas H");
+  auto gas = producttest::MakeProduct<TGas>("Erdgas H");
   for (std::size_t i = 0; i < kGasContentCount; ++i)
     if (i != GasIndex(gcCH4)) gas->SetGasContent(static_cast<TContentGas>(i), x[i]);
   gas->UpdateCH4Gehalt();
@@ -176,7 +176,7 @@ std::unique_ptr<TGas> NewGas(const TGasComposition& x) {
 
 TEST(Gas, NewGasIsPureMethane) {
   TFuelEnv env;
-  auto gas = ptest::MakeProduct<TGas>("Methan");
+  auto gas = producttest::MakeProduct<TGas>("Methan");
   EXPECT_EQ(gas->GetGasContent(gcCH4), 100);
   EXPECT_DOUBLE_EQ(gas->GetHu(), 35.885);
   EXPECT_DOUBLE_EQ(gas->GetHo(), 39.819);
@@ -220,7 +220,7 @@ TEST(Gas, NaturalGasOnBothHeatingValueBases) {
 
 TEST(Gas, MethaneIsTheRemainder) {
   TFuelEnv env;
-  auto gas = ptest::MakeProduct<TGas>("Gas");
+  auto gas = producttest::MakeProduct<TGas>("Gas");
   gas->SetGasContent(gcH2, 10);
   EXPECT_EQ(gas->GetGasContent(gcCH4), 100);  // not adjusted by the setter
   EXPECT_FALSE(gas->SumOK());
@@ -244,7 +244,7 @@ TEST(Gas, MethaneIsTheRemainder) {
 
 TEST(Gas, SharesOutsideTheirRangeAreRefused) {
   TFuelEnv env;
-  auto gas = ptest::MakeProduct<TGas>("Gas");
+  auto gas = producttest::MakeProduct<TGas>("Gas");
   for (double bad : {120.0, -5.0, std::nan("")}) {
     EXPECT_THROW(gas->SetGasContent(gcC2H6, bad), EQ6Error) << bad;
     EXPECT_EQ(gas->GetGasContent(gcC2H6), 0);
@@ -253,7 +253,7 @@ TEST(Gas, SharesOutsideTheirRangeAreRefused) {
 
 TEST(Gas, GasThatDoesNotBurn) {
   TFuelEnv env;
-  auto gas = ptest::MakeProduct<TGas>("Stickstoff");
+  auto gas = producttest::MakeProduct<TGas>("Stickstoff");
   gas->SetGasContent(gcN2, 100);
   gas->UpdateCH4Gehalt();
   EXPECT_EQ(gas->GetGasContent(gcCH4), 0);
@@ -270,14 +270,14 @@ TEST(Gas, GasThatDoesNotBurn) {
   TQ6MemoryBinaryWriter w;
   w.WriteDouble(kGasNoHeatingValue);
   w.WriteDouble(kGasNoHeatingValue);
-  EXPECT_NE(ptest::StoredRecord(*gas).find(w.Data()), std::string::npos);
+  EXPECT_NE(producttest::StoredRecord(*gas).find(w.Data()), std::string::npos);
 }
 
 TEST(Gas, RecordRoundTrip) {
   TFuelEnv env;
   auto gas = NewGas(kBiogas);
   gas->SetBiogenShare(1);
-  auto back = ptest::RoundTrip(*gas);
+  auto back = producttest::RoundTrip(*gas);
   EXPECT_EQ(back->GasContent(), gas->GasContent());
   EXPECT_EQ(back->GetHu(), gas->GetHu());
   EXPECT_EQ(back->ESpezGewichtLHV(), gas->ESpezGewichtLHV());
@@ -292,7 +292,7 @@ TEST(Gas, OlderRecordsRecomputeTheHeatingValues) {
     WriteFuelRecordAt(w, version, "Erdgas", "Natural gas", 1.0, 2.0);
     for (double share : kNaturalGas) w.WriteDouble(share);
     bool consumed = false;
-    auto gas = ptest::LoadAt<TGas>(w.Data(), static_cast<std::int16_t>(version), &consumed);
+    auto gas = producttest::LoadAt<TGas>(w.Data(), static_cast<std::int16_t>(version), &consumed);
     EXPECT_TRUE(consumed);
     EXPECT_EQ(gas->GasContent(), kNaturalGas);
     EXPECT_DOUBLE_EQ(gas->GetHu(), 37.17105);

@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 
 TCountryCode Code(const char* letters) { return LettersToCountryCode(letters); }
 
-using test::Headless;
-using test::TVersionReader;
+using modeltest::Headless;
+using modeltest::TVersionReader;
 
 /// A file removed at the end.
 class TTempFile {

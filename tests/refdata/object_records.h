@@ -10,7 +10,17 @@
 #include <optional>
 #include <string>
 
-namespace lirvo::test {
+namespace lirvo::recordtest {
+
+/// Writes a link as a file of `version` holds it: the target's GUID, or up to
+/// version 222 the target's name (an empty link: the null GUID or "").
+inline void WriteOldLinkRef(TQ6BinaryWriter& w, int version, const TGUID& guid = NullGUID,
+                            const std::string& name = {}) {
+  if (version > 222)
+    w.WriteGUID(guid);
+  else
+    w.WriteShortString(name);
+}
 
 /// What the old-layout writer puts into the model object part.
 struct TOldObject {
@@ -53,12 +63,7 @@ inline void WriteObjectRecordAt(TQ6BinaryWriter& w, int version, const TOldObjec
   } else if (version >= 212) {
     if (version > 229) w.WriteWord(0);
     const int refs = version > 229 ? 0 : 3;
-    for (int i = 0; i < refs; ++i) {
-      if (version > 222)
-        w.WriteGUID(NullGUID);
-      else
-        w.WriteShortString("");
-    }
+    for (int i = 0; i < refs; ++i) WriteOldLinkRef(w, version);
     if (version >= 229)
       w.WriteGUID(o.Source);
     else
@@ -81,6 +86,6 @@ inline std::string OldObjectRecord(int version, const std::string& name, const T
   return w.Data();
 }
 
-}  // namespace lirvo::test
+}  // namespace lirvo::recordtest
 
 #endif

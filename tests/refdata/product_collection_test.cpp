@@ -19,7 +19,7 @@
 namespace lirvo {
 namespace {
 
-using namespace ptest;
+using namespace producttest;
 
 template <typename T>
 T& Add(TProductCollection& products, const std::string& name, std::uint8_t n) {

@@ -24,17 +24,17 @@
 #include <memory>
 #include <string>
 
-namespace lirvo::ptest {
+namespace lirvo::producttest {
 
 /// The version reader of the model tests, named like a product file.
-class TVersionReader : public test::TVersionReader {
+class TVersionReader : public modeltest::TVersionReader {
  public:
   TVersionReader(std::string data, std::int16_t version, std::string fileName = "test.prd")
-      : test::TVersionReader(std::move(data), version, std::move(fileName)) {}
+      : modeltest::TVersionReader(std::move(data), version, std::move(fileName)) {}
 };
 
-using test::Headless;
-using test::StoredRecord;
+using modeltest::Headless;
+using modeltest::StoredRecord;
 
 /// A fresh context with the object model, source and product classes
 /// registered, a unit table, and an empty product and source collection in
@@ -73,20 +73,15 @@ std::unique_ptr<T> MakeProduct(const std::string& name, std::uint8_t n = 1) {
   return product;
 }
 
-/// A new T loaded from `bytes` as a file of `version` would hold them; the
-/// whole record must be consumed.
+/// A new T loaded from `bytes` as a products file of `version` holds them;
+/// `consumedAll` tells whether the whole record was read.
 template <typename T>
-std::unique_ptr<T> LoadAt(const std::string& bytes, std::int16_t version, bool* consumedAll = nullptr) {
-  TVersionReader reader(bytes, version);
-  auto object = std::make_unique<T>();
-  object->Load(reader);
-  object->FinishLoading();
-  if (consumedAll) *consumedAll = reader.Remaining() == 0 && !reader.ReadPastEnd();
-  return object;
+std::unique_ptr<T> LoadAt(const std::string& bytes, int version, bool* consumedAll = nullptr) {
+  return modeltest::LoadAt<T>(bytes, version, consumedAll, "test.prd");
 }
 
-using test::TOldObject;
-using test::WriteObjectRecordAt;
+using recordtest::TOldObject;
+using recordtest::WriteObjectRecordAt;
 
 /// Stores `object`, reads the record back at the newest version into a new T
 /// and checks that every byte was read and that the copy writes the same bytes.
@@ -118,18 +113,13 @@ inline void WriteProductRecordAt(TQ6BinaryWriter& w, int version, const TOldObje
   w.WriteDouble(p.VarKosten);
   if (version > 206) w.WriteDouble(p.CostEsc);
   if (version > 166) w.WriteBoolean(p.OldPrimaer);
-  if (version > 183) {
-    if (version > 222)
-      w.WriteGUID(NullGUID);
-    else
-      w.WriteShortString("");
-  }
+  if (version > 183) recordtest::WriteOldLinkRef(w, version);
   if (version >= 226) {
     w.WriteWideString(p.CAS);
     w.WriteInt32(p.Prodcom);
   }
 }
 
-}  // namespace lirvo::ptest
+}  // namespace lirvo::producttest
 
 #endif

@@ -19,7 +19,7 @@
 namespace lirvo {
 namespace {
 
-using namespace ptest;
+using namespace producttest;
 
 TEST(ProductClassTree, TableRowsAsSpecified) {
   struct TCase {

@@ -17,11 +17,11 @@
 namespace lirvo {
 namespace {
 
-using test::Headless;
-using test::OldObjectRecord;
-using test::StoredRecord;
-using test::TestGUID;
-using test::TVersionReader;
+using modeltest::Headless;
+using recordtest::OldObjectRecord;
+using modeltest::StoredRecord;
+using modeltest::TestGUID;
+using modeltest::TVersionReader;
 
 class ReferenceTest : public ::testing::Test {
  protected:
@@ -38,7 +38,7 @@ class ReferenceTest : public ::testing::Test {
 
 std::unique_ptr<TReference> MakeReference(const std::string& name, TRefType type, const std::string& comment = {},
                                           const TGUID& guid = {}) {
-  auto reference = test::MakeObject<TReference>(name, guid);
+  auto reference = modeltest::MakeObject<TReference>(name, guid);
   reference->SetCommentDom(comment);
   reference->SetCommentEng(comment);
   reference->SetRefType(type);
@@ -46,7 +46,7 @@ std::unique_ptr<TReference> MakeReference(const std::string& name, TRefType type
 }
 
 std::unique_ptr<TReference> LoadReference(const std::string& bytes, int version, std::size_t* left = nullptr) {
-  return test::LoadRecordAt<TReference>(bytes, version, "proj.ref", left);
+  return modeltest::LoadRecordAt<TReference>(bytes, version, "proj.ref", left);
 }
 
 /// Installs a new-reference dialog for the test's lifetime.

@@ -169,11 +169,11 @@ TEST(SolidFuelComputation, LiquidByNamesOfOldFiles) {
 
 // --- the fuel class -----------------------------------------------------------
 
-using namespace ftest;
+using namespace fueltest;
 
 /// A fuel with the contents of `c` set through the editor's setter (carbon follows).
 std::unique_ptr<TFBrennstoff> NewFuel(const TSolidFuelComposition& c, const std::string& name = "Steinkohle") {
-  auto fuel = ptest::MakeProduct<TFBrennstoff>(name);
+  auto fuel = producttest::MakeProduct<TFBrennstoff>(name);
   for (std::size_t i = 1; i < kSolidFuelContentCount; ++i) {
     auto sf = static_cast<TContentSolidFuel>(i);
     if (c[sf] != 0) fuel->SetSfContent(sf, c[sf]);
@@ -197,7 +197,7 @@ TEST(FBrennstoff, NewFuelIsCarbonOnBothBases) {
     SCOPED_TRACE(lhv ? "lower" : "upper");
     TFuelEnv env;
     UseLowerHeatingValue(lhv);
-    auto fuel = ptest::MakeProduct<TFBrennstoff>("Koks");
+    auto fuel = producttest::MakeProduct<TFBrennstoff>("Koks");
     EXPECT_EQ(fuel->GetSfGehalt(sCC), 100);
     EXPECT_DOUBLE_EQ(fuel->GetHu(), 33.756);
     EXPECT_DOUBLE_EQ(fuel->GetHo(), 33.756);
@@ -264,7 +264,7 @@ TEST(FBrennstoff, HardCoalOnTheUpperBasis) {
 TEST(FBrennstoff, EnteredHeatingValueWithinThreePerCent) {
   TFuelEnv env;
   UseLowerHeatingValue(true);
-  auto fuel = ptest::MakeProduct<TFBrennstoff>("Kohle");
+  auto fuel = producttest::MakeProduct<TFBrennstoff>("Kohle");
   fuel->SetSfContent(sCA, 100 - 31 / 0.348);  // calculated lower value 31 MJ/kg
   EXPECT_NEAR(fuel->GetHuRech(), 31, 1e-12);
   struct Case {
@@ -282,7 +282,7 @@ TEST(FBrennstoff, RefusedContentsLeaveTheFuelUnchanged) {
   TFuelEnv env;
   auto coal = NewFuel(kHardCoal);
   coal->SetHu(28.61504);
-  const std::string before = ptest::StoredRecord(*coal);
+  const std::string before = producttest::StoredRecord(*coal);
   const std::string name = coal->GetName();
   const std::string contentError = "error in fuel content data";
 
@@ -300,7 +300,7 @@ TEST(FBrennstoff, RefusedContentsLeaveTheFuelUnchanged) {
   EXPECT_EQ(RangeErrorOf([&] { coal->SetSfContentES(sCA, TEditState::es_waf, 1); }),
             "Cannot set ash content for fuel " + name);
   EXPECT_EQ(RangeErrorOf([&] { coal->SetSfContentES(sCS, TEditState::es_waf, 100); }), contentError);
-  EXPECT_EQ(ptest::StoredRecord(*coal), before);
+  EXPECT_EQ(producttest::StoredRecord(*coal), before);
 }
 
 TEST(FBrennstoff, ContentsOnTheDryBases) {
@@ -322,9 +322,9 @@ TEST(FBrennstoff, ContentsOnTheDryBases) {
 
 TEST(FBrennstoff, WetFuelAndFuelThatDoesNotBurn) {
   TFuelEnv env;
-  auto fuel = ptest::MakeProduct<TFBrennstoff>("Schlamm");
+  auto fuel = producttest::MakeProduct<TFBrennstoff>("Schlamm");
   fuel->SetSfContent(sCW, 95);
-  EXPECT_EQ(ptest::Headless().Texts(), std::vector<std::string>{"Dieser Brennstoff ist nicht entflammbar"});
+  EXPECT_EQ(producttest::Headless().Texts(), std::vector<std::string>{"Dieser Brennstoff ist nicht entflammbar"});
   EXPECT_EQ(fuel->GetSfGehalt(sCC), 5);
 
   fuel->SetSfContent(sCW, 100);
@@ -362,7 +362,7 @@ TEST(FBrennstoff, RecordRoundTrip) {
   oil->SetIsLiquid(true);
   oil->SetEditState(TEditState::es_waf);
   oil->SetHu(42.5);
-  auto back = ptest::RoundTrip(*oil);
+  auto back = producttest::RoundTrip(*oil);
   EXPECT_EQ(back->Composition().Content, oil->Composition().Content);
   EXPECT_EQ(back->Composition().HeavyMetals, oil->Composition().HeavyMetals);
   EXPECT_EQ(back->Density(), 0.85);
@@ -416,7 +416,7 @@ TEST(FBrennstoff, OlderLayouts) {
     TFuelEnv env;
     UseLowerHeatingValue(true);
     bool consumed = false;
-    auto fuel = ptest::LoadAt<TFBrennstoff>(OldFuelRecord(c.Version, c.Name, c.EngName),
+    auto fuel = producttest::LoadAt<TFBrennstoff>(OldFuelRecord(c.Version, c.Name, c.EngName),
                                             static_cast<std::int16_t>(c.Version), &consumed);
     EXPECT_TRUE(consumed);
     EXPECT_EQ(fuel->Composition().Content, kHardCoal.Content);
@@ -434,7 +434,7 @@ TEST(FBrennstoff, OlderLayouts) {
 TEST(FBrennstoff, BasisOutsideItsEnumerationIsRefused) {
   TFuelEnv env;
   try {
-    ptest::LoadAt<TFBrennstoff>(OldFuelRecord(243, "Steinkohle", "Hard coal", 3), 243);
+    producttest::LoadAt<TFBrennstoff>(OldFuelRecord(243, "Steinkohle", "Hard coal", 3), 243);
     FAIL();
   } catch (const EQ6Error& e) {
     const std::string text = e.what();

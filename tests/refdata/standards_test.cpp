@@ -19,12 +19,12 @@
 namespace lirvo {
 namespace {
 
-using test::FromHex;
-using test::Headless;
-using test::OldObjectRecord;
-using test::TestGUID;
-using test::ToHex;
-using test::TVersionReader;
+using modeltest::FromHex;
+using modeltest::Headless;
+using recordtest::OldObjectRecord;
+using modeltest::TestGUID;
+using modeltest::ToHex;
+using modeltest::TVersionReader;
 
 constexpr std::uint32_t kStd = 0x57D;
 
