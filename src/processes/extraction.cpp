@@ -260,9 +260,9 @@ void TPEGewinnung::KeaUmbuchung(double r, int Opt, int ge) {
   results.KSA.At(kind, ge).AddValue(scope, Opt, mass);
 }
 
-bool TPEGewinnung::Clear() {
+void TPEGewinnung::ClearResults() {
   FUmsatzKEV.fill(0);
-  return TGewinnung::Clear();
+  TGewinnung::ClearResults();
 }
 
 TExtractionFigures TPEGewinnung::CapacityFigures() const {

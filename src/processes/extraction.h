@@ -188,7 +188,7 @@ class TPEGewinnung : public TGewinnung {
 
   TExtractionFigures CapacityFigures() const override;
   /// Clears the charged energy consumption too.
-  bool Clear() override;
+  void ClearResults() override;
 
  private:
   /// The output's LHV/HHV factor when the calculation uses upper heating

@@ -238,11 +238,15 @@ TCheckFlags TProzess::Check() {
 bool TProzess::Clear() {
   ClearMenge();
   FUmsatz.fill(0);
+  ClearResults();
+  return true;
+}
+
+void TProzess::ClearResults() {
   FArea.fill(0);
   FEmploymentI.fill(0);
   FEmploymentD.fill(0);
   ClearCost();
-  return true;
 }
 
 int TProzess::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {

@@ -382,8 +382,12 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// Inherited check, 0x400000 without output, 0x4000 without category (then
   /// tries to assign one, 0x40000000 when it did), 0x2000000 for an invalid NACE code.
   TCheckFlags Check() override;
-  /// ClearMenge, options 1..20 zeroed (throughput, area, employment), costs zeroed; true.
+  /// ClearMenge, the turnovers of options 1..20 zeroed, then ClearResults; true.
   bool Clear() override;
+  /// Zeroes what the results step of a balance books on the process (area,
+  /// employment, costs and what a kind adds), keeping the turnovers and the
+  /// running quantities, so the step can run again on its own.
+  virtual void ClearResults();
   /// Inherited count, +1 when the output product was `oldObject` (it becomes
   /// `newObject`), +1 when the location was (replaced by a location only).
   int Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) override;

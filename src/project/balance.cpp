@@ -10,7 +10,7 @@
 #include "processes/post_iteration.h"
 #include "processes/process_collection.h"
 #include "processes/prozess.h"
-#include "project/generic_scenario.h"
+#include "project/project.h"
 #include "project/scenario.h"
 #include "refdata/product_collection.h"
 
@@ -33,15 +33,12 @@ std::string& ReportText() {
   return text;
 }
 
-/// Products and processes are what every step works on; a project without
-/// them is not loaded.
-bool ProjectLoaded() { return ProjectProducts() != nullptr && ProjectProcesses() != nullptr; }
+/// Products and processes are what every step works on.
+bool ProjectLoaded() { return ListCount(ProjectProducts()) > 0 && ProjectProcesses() != nullptr; }
 
-bool CheckProjectLoaded() {
-  if (ProjectLoaded()) return true;
-  Q6().UI().ShowMessage(Tr("Kein Projekt geladen"));
-  return false;
-}
+/// The project holder's check, which names the missing project to the user;
+/// a project without a process collection is as good as none.
+bool CheckBalanceProject() { return CheckProjectLoaded() && ProjectProcesses() != nullptr; }
 
 void RaiseState(TCalcState level) { Q6().CalcState = level; }
 bool Below(TCalcState level) { return Q6().CalcState < level; }
@@ -94,34 +91,6 @@ void ForEachProcess(TProcessCollection& processes, F&& f) {
     if (TProzess* process = processes.Process(i)) f(*process);
 }
 
-/// Zeroes what the results step books on a process (area, employment,
-/// costs, charged energy) while keeping its turnovers of options 1..count
-/// and its running quantities: only the process's Clear knows every
-/// accumulator of its kind, so it runs and the turnovers are put back.
-void ClearProcessResults(TProzess& process, int count) {
-  std::vector<double> turnovers;
-  for (int o = 1; o <= count; ++o) turnovers.push_back(process.GetUmsatz(o));
-  const double umges = process.UmgesMenge();
-  const double rest = process.RestMenge();
-  process.Clear();
-  for (int o = 1; o <= count; ++o) {
-    process.ClearMenge();
-    process.AddTurnover(turnovers[static_cast<std::size_t>(o - 1)]);
-    process.SetUmsatz(o);
-  }
-  process.ClearMenge();
-  process.AddTurnover(umges);
-  if (rest != 0) process.AddNachfrage(rest);
-}
-
-void AddOptionCosts(const TScenario& scenario, int Opt) {
-  if (const auto* generic = dynamic_cast<const TLirvoScenario*>(&scenario)) generic->AddCosts(Opt);
-}
-
-void AddOptionEmployees(const TScenario& scenario, int Opt) {
-  if (const auto* generic = dynamic_cast<const TLirvoScenario*>(&scenario)) generic->AddEmployees(Opt);
-}
-
 }  // namespace
 
 TBalanceReportViewer SetBalanceReportViewer(TBalanceReportViewer viewer) {
@@ -162,7 +131,7 @@ void DoBalance() {
 
 bool CheckScenarios() {
   ReportText().clear();
-  if (!CheckProjectLoaded()) return false;
+  if (!CheckBalanceProject()) return false;
   TProcessCollection& processes = *ProjectProcesses();
   const TProcessCheck check = processes.Check(false);
   if (check.Process) {
@@ -182,16 +151,8 @@ bool CheckScenarios() {
   return true;
 }
 
-void CalcScenarioOption(TScenarioOption& option) {
-  if (auto* generic = dynamic_cast<TLirvoScenarioOption*>(&option)) {
-    generic->CalcOption();
-    return;
-  }
-  throw EQ6Error("The balance cannot calculate option '" + option.GetName() + "' of class " + std::string(option.ClassName()));
-}
-
 void CalcTurnover(IProgress* progress) {
-  if (!CheckProjectLoaded()) return;
+  if (!CheckBalanceProject()) return;
   const TScenario* scenario = GetActScenario();
   if (!scenario) return;
   TProcessCollection& processes = *ProjectProcesses();
@@ -209,7 +170,7 @@ void CalcTurnover(IProgress* progress) {
     TScenarioOption& option = OptionAt(*scenario, o);
     if (progress) progress->IncCounter();
     try {
-      CalcScenarioOption(option);
+      option.CalcOption();
       PostIterate(processes);
     } catch (const std::exception& e) {
       // Name the option: the process named by the push alone does not say
@@ -237,17 +198,17 @@ void CalcResults(IProgress* progress) {
   ProjectProducts()->ClearCollection();
   EmissionResults("CalcResults").Clear();
   ResourceResults("CalcResults").Clear();
-  ForEachProcess(processes, [count](TProzess& p) { ClearProcessResults(p, count); });
+  ForEachProcess(processes, [](TProzess& p) { p.ClearResults(); });
 
   for (int o = 1; o <= count; ++o) {
-    AddOptionCosts(*scenario, o);
+    scenario->AddCosts(o);
     if (progress) progress->IncCounter();
   }
   if (progress) progress->ResetPosition();
   for (int o = 1; o <= count; ++o) {
     CalcOptionResults(o, 1);
     CalcOptionResults(o, 2);
-    AddOptionEmployees(*scenario, o);
+    scenario->AddEmployees(o);
     if (progress) progress->IncCounter();
   }
   RaiseState(TCalcState::ResultsComputed);

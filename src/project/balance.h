@@ -76,11 +76,6 @@ void CalcOptionResults(int Opt, int ge);
 /// uses below 1e99 count). Nothing is stored when no resource has a use.
 void CalcResourceShares(TScope sc, int Opt, int ge);
 
-/// Pushes the demands of `option` (of whatever kind) into the process
-/// network. An option kind the balance cannot calculate raises EQ6Error
-/// naming the option and its class.
-void CalcScenarioOption(TScenarioOption& option);
-
 }  // namespace lirvo
 
 #endif

@@ -110,11 +110,12 @@ class TLirvoScenarioOption : public TScenarioOption {
   /// (TQ6TurnoverList::Check) scales the list instead of pushing. An entry
   /// without a process raises EQ6Error naming the option and the entry; the
   /// push's errors pass on.
-  void CalcOption();
+  void CalcOption() override;
   /// The option's specific cost: for each group whose values do not sum to
   /// 0, the value-weighted mean product cost of its processes; the means of
-  /// the groups added. Entries without a process count with cost 0.
-  double GetSpecificCost() const;
+  /// the groups added. Entries without a process count with cost 0. The
+  /// scope and result view make no difference for this kind.
+  double GetSpecificCost(TScope sc, int ge) const override;
 
   /// Writes each group whose values do not sum to 0 as an HTML table: the
   /// group's header, one row per entry (the process's link with `showLinks`,
@@ -157,10 +158,7 @@ class TLirvoScenario : public TScenario {
   /// processes its demands name: fuel cost += product cost × demand; for a
   /// real process also investment += investment sum × plant size × demand /
   /// output over the lifetime. Nothing for an empty slot.
-  void AddCosts(int Opt) const;
-  /// Books the employment of option `Opt` (1..20): every process of the
-  /// project adds employment for its turnover of the option.
-  void AddEmployees(int Opt) const;
+  void AddCosts(int Opt) const override;
   bool OptionFits(const TScenarioOption& option) const override;
   void Store(TQ6BinaryWriter& writer) const override;
   /// The scenario's record and the option slots.

@@ -61,7 +61,7 @@ void TLirvoScenarioOption::CalcOption() {
   }
 }
 
-double TLirvoScenarioOption::GetSpecificCost() const {
+double TLirvoScenarioOption::GetSpecificCost(TScope /*sc*/, int /*ge*/) const {
   double sum = 0;
   for (TLirvoDemand group : kAllDemandGroups) {
     const TQ6IOCollection& list = Demands(group);
@@ -92,13 +92,6 @@ void TLirvoScenario::AddCosts(int Opt) const {
                       real->GetInvestSum() * real->ScalingValue() * value / real->MengeLebensdauer());
     }
   }
-}
-
-void TLirvoScenario::AddEmployees(int Opt) const {
-  TProcessCollection* processes = ProjectProcesses();
-  if (!processes) return;
-  for (int i = 0; i < processes->Count(); ++i)
-    if (TProzess* process = processes->Process(i)) process->AddEmployment(Opt, process->GetUmsatz(Opt));
 }
 
 }  // namespace lirvo

@@ -423,7 +423,9 @@ TScopedProject::~TScopedProject() { SetCurrentProject(std::move(FPrevious)); }
 // ---- Program-wide operations --------------------------------------------------------------------
 
 bool CheckProjectLoaded() {
-  if (HasCurrentProject() && CurrentProject().IsLoaded()) return true;
+  // The slots are what every command works on; the current project fills
+  // them, and tests may fill them with collections of their own.
+  if (ListCount(ProjectCollection(TCollectionSlot::Products)) > 0) return true;
   Q6().UI().ShowMessage(Tr("Kein Projekt geladen"), TMsgKind::Warning);
   return false;
 }

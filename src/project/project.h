@@ -198,7 +198,7 @@ class TScopedProject {
 
 // ---- The program-wide operations (on the current project) -----------------------------
 
-/// True when the current project holds at least one product; otherwise the
+/// True when the products slot holds at least one product; otherwise the
 /// message "Kein Projekt geladen" and false.
 bool CheckProjectLoaded();
 /// CurrentProject().FindObjectByGuid.

@@ -402,8 +402,12 @@ std::unique_ptr<TProcessCollection> LoadProcessesPart(const std::string& baseNam
 
 std::unique_ptr<TScenarioCollection> LoadScenariosPart(const std::string& baseName, bool backup, IProgress* progress,
                                                        bool& oldForm) {
-  return ReadEitherFormPart<TScenarioCollection, TScenario>(baseName, backup, kScenariosExt, kOldScenariosExt,
-                                                            progress, oldForm);
+  std::unique_ptr<TScenarioCollection> scenarios = ReadEitherFormPart<TScenarioCollection, TScenario>(
+      baseName, backup, kScenariosExt, kOldScenariosExt, progress, oldForm);
+  // The files do not keep which scenario was current: the first one is, without
+  // telling the user at the first balance that none was.
+  if (!scenarios->IsEmpty()) scenarios->CheckActObject(true);
+  return scenarios;
 }
 
 bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) {

@@ -74,8 +74,9 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 /// empty collection silently.
 std::unique_ptr<TProcessCollection> LoadProcessesPart(const std::string& baseName, bool backup, IProgress* progress,
                                                     bool& oldForm);
-/// The scenarios: ".szn" first, ".scn" only when that is missing. A missing
-/// file gives an empty collection silently.
+/// The scenarios: ".szn" first, ".scn" only when that is missing; the first
+/// scenario becomes the current one. A missing file gives an empty collection
+/// silently.
 std::unique_ptr<TScenarioCollection> LoadScenariosPart(const std::string& baseName, bool backup, IProgress* progress,
                                                     bool& oldForm);
 // ---- Saving -------------------------------------------------------------------------------------

@@ -109,20 +109,14 @@ TScenarioOption* CurrentOption(int Opt) {
   return scenario->GetOption(Opt);
 }
 
-const IOptionCosts* OptionCosts(const TScenarioOption* option) { return dynamic_cast<const IOptionCosts*>(option); }
-
 double InvestCostOf(int Opt, TScope Scope) {
-  const IOptionCosts* costs = OptionCosts(CurrentOption(Opt));
-  return costs ? costs->InvestCost(Scope) : 0;  // an option kind without investment has none
+  const TScenarioOption* option = CurrentOption(Opt);
+  return option ? option->InvestCost(Scope) : 0;
 }
 
 double SpecificCostOf(int Opt, TScope Scope, int ge) {
   const TScenarioOption* option = CurrentOption(Opt);
-  if (!option) return 0;
-  const IOptionCosts* costs = OptionCosts(option);
-  if (!costs)
-    throw EQ6InternalError("Abstract method TScenarioOption.GetSpecificCost called for '" + option->GetName() + "'");
-  return costs->GetSpecificCost(Scope, ge);
+  return option ? option->GetSpecificCost(Scope, ge) : 0;
 }
 
 // ---- Per-process factors --------------------------------------------------------------
@@ -453,8 +447,8 @@ double TGrafikErgebnis::GetCostFactor(TProzess& Proc, int Opt) const {
       return PerTurnover(Proc.GetKosten(Opt, TKindOfCost::c_Invest), u);
     case 5: {
       if (I == 0) return 0;
-      const IOptionCosts* costs = OptionCosts(CurrentOption(Opt));
-      const std::optional<double> demand = costs ? costs->EnergyDemandTJ() : std::nullopt;
+      const TScenarioOption* option = CurrentOption(Opt);
+      const std::optional<double> demand = option ? option->EnergyDemandTJ() : std::nullopt;
       if (!demand) return 0;  // specific costs exist for energy-system options only
       return PerTurnover(I, *demand * u);
     }

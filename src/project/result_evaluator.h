@@ -86,21 +86,6 @@ struct TResultValues {
   double All = 0;
 };
 
-/// What the cost items ask of a scenario option. Option kinds that carry
-/// investment or specific costs implement it beside their option class; the
-/// evaluator finds it by dynamic_cast.
-class IOptionCosts {
- public:
-  virtual ~IOptionCosts() = default;
-  /// The option's investment cost in `Scope` (base currency).
-  virtual double InvestCost(TScope Scope) const = 0;
-  /// The option's specific cost for `Scope` and result view `ge`.
-  virtual double GetSpecificCost(TScope Scope, int ge) const = 0;
-  /// For an energy-system option its electric plus thermal demand in TJ;
-  /// std::nullopt for every other kind.
-  virtual std::optional<double> EnergyDemandTJ() const = 0;
-};
-
 /// One result evaluator (`TGrafikErgebnis`). Not a model object, never stored.
 ///
 /// The evaluator holds its category, item, scope and filter; the windows bind

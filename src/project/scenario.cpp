@@ -10,6 +10,8 @@
 #include "core/sources.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "processes/process_collection.h"
+#include "processes/prozess.h"
 
 #include <string>
 #include <utility>
@@ -230,6 +232,13 @@ void TScenario::InitValues() {
   if (Loading()) return;
   if (auto* sources = dynamic_cast<TSourceCollection*>(ProjectCollection(TCollectionSlot::Sources)))
     SetSource(&sources->UnknownSource());
+}
+
+void TScenario::AddEmployees(int Opt) const {
+  TProcessCollection* processes = ProjectProcesses();
+  if (!processes) return;
+  for (int i = 0; i < processes->Count(); ++i)
+    if (TProzess* process = processes->Process(i)) process->AddEmployment(Opt, process->GetUmsatz(Opt));
 }
 
 TLirvoSimpleCollection* TScenario::OwnCollection() const { return ProjectCollection(TCollectionSlot::Scenarios); }

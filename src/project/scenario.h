@@ -7,9 +7,11 @@
 #define PROJECT_SCENARIO_H
 
 #include "core/lirvo_object.h"
+#include "refdata/balance_products.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace lirvo {
@@ -58,6 +60,16 @@ class TScenarioOption : public TLirvoObject {
   virtual double NachfrageBei(const TLirvoObject* process) const = 0;
   /// Removes every demand of the option.
   virtual void DeleteDemands() = 0;
+  /// Pushes the option's demands into the process network (the turnover
+  /// step of the balance); the push's errors pass on.
+  virtual void CalcOption() = 0;
+  /// The option's specific cost for scope `sc` and result view `ge` (base currency).
+  virtual double GetSpecificCost(TScope sc, int ge) const = 0;
+  /// The option's investment cost in scope `sc`; 0 for kinds without plants of their own.
+  virtual double InvestCost(TScope /*sc*/) const { return 0; }
+  /// The electric plus thermal demand in TJ of a kind that states its demand
+  /// as energy; std::nullopt for every other kind.
+  virtual std::optional<double> EnergyDemandTJ() const { return std::nullopt; }
 
  private:
   friend class TScenario;
@@ -105,6 +117,13 @@ class TScenario : public TLirvoObject {
   virtual std::unique_ptr<TScenarioOption> CreateOption() const = 0;
   /// Whether `option` is of the scenario's option class.
   virtual bool OptionFits(const TScenarioOption& option) const = 0;
+
+  /// Books the option-level costs of option `Opt` (1..20) into the
+  /// processes (results step of the balance).
+  virtual void AddCosts(int Opt) const = 0;
+  /// Books the employment of option `Opt` (1..20): every process of the
+  /// project adds employment for its turnover of the option.
+  virtual void AddEmployees(int Opt) const;
 
   /// Inserts an option as number `opt` and answers it (borrowed). Without
   /// `newOpt` a new option of the scenario's class is created and

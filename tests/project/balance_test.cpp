@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/links.h"
 #include "core/settings.h"
+#include "refdata/energy_carriers.h"
 #include "processes/turnover_list.h"
 #include "project/generic_scenario.h"
 #include "project/scenario_collection.h"
@@ -70,6 +71,7 @@ class TBalanceEnv : public TResultEnv {
       LastReport = html;
     });
     Evaluator(1).SetLocation(Germany);
+    AddProduct<TImmateriellerET>("Strom");  // a project without products counts as not loaded
   }
   ~TBalanceEnv() { SetBalanceReportViewer(std::move(FPreviousViewer)); }
 
@@ -173,23 +175,40 @@ TEST(Balance, AChainIsExactInEveryOption) {
   EXPECT_EQ(env.UI().ProgressMessages().size(), progressBefore);
 }
 
-TEST(Balance, ALoopLiesWithinThePrecisionOfTheExactSolution) {
-  for (int digits : {1, 2, 3}) {
-    SCOPED_TRACE(digits);
-    TBalanceEnv env;
-    GetInitFile().SetStellen(digits);
-    TNetProcess& a = env.Net("A");
-    TNetProcess& b = env.Net("B");
-    a.AddInput(b, 0.5);
-    b.AddInput(a, 0.4);  // x_A = 1 + 0.4 x_B, x_B = 0.5 x_A
-    TLirvoScenario& scenario = env.Scenario(1);
-    TBalanceEnv::Demand(scenario, 1, a, 1);
-    ASSERT_TRUE(CalcBalance());
-    const double xa = 1 / (1 - 0.2);
-    const double tolerance = GetInitFile().FullEps() * xa;
-    EXPECT_NEAR(a.GetUmsatz(1), xa, tolerance);
-    EXPECT_NEAR(b.GetUmsatz(1), 0.5 * xa, tolerance);
-  }
+TEST(Balance, LoopsLieWithinThePrecisionOfTheExactSolution) {
+  // Each network: its inputs (consumer, supplier, factor), a demand of 1 on
+  // the first process and the exact turnovers.
+  struct TInput {
+    int Consumer, Supplier;
+    double Factor;
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<TInput> Inputs;
+    std::vector<double> Exact;
+  };
+  const TCase cases[] = {
+      // x_A = 1 + 0.4 x_B, x_B = 0.5 x_A
+      {"two-process loop", {{0, 1, 0.5}, {1, 0, 0.4}}, {1 / 0.8, 0.5 / 0.8}},
+      // A supplies half of itself (the check of a real process flags this,
+      // but once it passes the push must still end): x_A = 1 / (1 - 0.5).
+      {"self-loop", {{0, 0, 0.5}, {0, 1, 1}}, {2, 2}},
+  };
+  for (const TCase& c : cases)
+    for (int digits : {1, 2, 3}) {
+      SCOPED_TRACE(std::string(c.Name) + ", digits " + std::to_string(digits));
+      TBalanceEnv env;
+      GetInitFile().SetStellen(digits);
+      std::vector<TNetProcess*> net;
+      for (std::size_t k = 0; k < c.Exact.size(); ++k) net.push_back(&env.Net(std::string(1, char('A' + k))));
+      for (const TInput& in : c.Inputs)
+        net[static_cast<std::size_t>(in.Consumer)]->AddInput(*net[static_cast<std::size_t>(in.Supplier)], in.Factor);
+      TLirvoScenario& scenario = env.Scenario(1);
+      TBalanceEnv::Demand(scenario, 1, *net[0], 1);
+      ASSERT_TRUE(CalcBalance());
+      for (std::size_t k = 0; k < c.Exact.size(); ++k)
+        EXPECT_NEAR(net[k]->GetUmsatz(1), c.Exact[k], GetInitFile().FullEps() * c.Exact[0]) << k;
+    }
 }
 
 TEST(Balance, ResourceSharesFollowTheLargestAbsoluteUse) {
@@ -426,12 +445,12 @@ TEST(GenericOptionCosts, SpecificCostIsTheSumOfTheGroupsWeightedMeans) {
   };
   put(TLirvoDemand::gdEnergy, ten, 2);
   put(TLirvoDemand::gdEnergy, twenty, 3);
-  EXPECT_DOUBLE_EQ(option.GetSpecificCost(), 16);  // (2 × 10 + 3 × 20) / 5
+  EXPECT_DOUBLE_EQ(option.GetSpecificCost(TScope::sc_Total, 1), 16);  // (2 × 10 + 3 × 20) / 5
   put(TLirvoDemand::gdMaterial, four, 1);
-  EXPECT_DOUBLE_EQ(option.GetSpecificCost(), 20);
+  EXPECT_DOUBLE_EQ(option.GetSpecificCost(TScope::sc_Total, 1), 20);
   put(TLirvoDemand::gdMoney, none, 1);
   put(TLirvoDemand::gdMoney, none, -1);  // sums to 0: adds nothing
-  EXPECT_DOUBLE_EQ(option.GetSpecificCost(), 20);
+  EXPECT_DOUBLE_EQ(option.GetSpecificCost(TScope::sc_Total, 1), 20);
 }
 
 TEST(GenericOptionCosts, FuelAndInvestmentCostsOfAnOption) {

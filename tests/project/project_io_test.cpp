@@ -169,6 +169,14 @@ TEST_F(ProjectFiles, ScenariosAreReadWithoutProcessesAndStandardsAreAlwaysWritte
   EXPECT_TRUE(Exists("a.prz"));
 }
 
+TEST_F(ProjectFiles, TheFirstScenarioIsCurrentAfterLoadingWithoutANotice) {
+  SaveSample("a");
+  ASSERT_TRUE(LoadProject(File("a.prd"), true));
+  // The files do not keep the current scenario; the balance must not report it missing.
+  EXPECT_EQ(GetActScenario(), CurrentProject().Scenarios()->Object(0));
+  EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts()[0];
+}
+
 TEST_F(ProjectFiles, TheProductsFileVersionDecidesTheRepairsAndNotices) {
   struct TCase {
     int Version;

@@ -411,7 +411,7 @@ TEST(ResultEvaluator, EmploymentOfAPlantWithoutLifetimeIsMarkedIncomplete) {
 // ---- Costs of the options -----------------------------------------------------------------
 
 /// A generic option that answers investment and specific costs.
-class TCostedOption : public TLirvoScenarioOption, public IOptionCosts {
+class TCostedOption : public TLirvoScenarioOption {
  public:
   double InvestCost(TScope Scope) const override { return Scope == TScope::sc_Local ? 100 : 250; }
   double GetSpecificCost(TScope Scope, int ge) const override { return Scope == TScope::sc_Local ? ge : 10.0 * ge; }
@@ -454,7 +454,7 @@ TEST(ResultEvaluator, InvestmentAndSpecificCostsComeFromTheCurrentScenariosOptio
   e.SetSub(5);
   EXPECT_DOUBLE_EQ(e.GetValue(1).SpecInterest, 2 * e.GetEinheit().w());
   EXPECT_DOUBLE_EQ(e.GetValue(1).All, 20 * e.GetEinheit().w());
-  EXPECT_THROW(e.GetValue(3), EQ6InternalError);  // a kind without specific costs
+  EXPECT_EQ(e.GetValue(3).All, 0.0);  // a generic option without demands costs nothing
 
   // Specific cost per unit: internal cost 11 over demand 3 TJ × turnover 10.
   EXPECT_DOUBLE_EQ(e.GetFaktor(plant, 1, false), 11.0 / 30);

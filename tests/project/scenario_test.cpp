@@ -83,6 +83,8 @@ TEST_F(ScenarioTest, InsertRefusesAnOptionOfAnotherKind) {
    public:
     double NachfrageBei(const TLirvoObject*) const override { return 0; }
     void DeleteDemands() override {}
+    void CalcOption() override {}
+    double GetSpecificCost(TScope, int) const override { return 0; }
   };
   auto scenario = MakeScenario("Art", 1);
   EXPECT_THROW(scenario->InsertOption(1, std::make_unique<TOtherOption>()), EQ6InternalError);
