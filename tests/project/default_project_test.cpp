@@ -28,7 +28,7 @@ namespace lirvo {
 namespace {
 
 using projtest::TProjectEnv;
-using test::Headless;
+using modeltest::Headless;
 namespace fs = std::filesystem;
 
 constexpr int kScenarios = 2;  // electricity supply; basic materials and final energy
