@@ -125,7 +125,7 @@ void TLirvoCollection::CheckActObject(bool quiet) {
     made.release();
     SetActObject(&AddObject(std::unique_ptr<TLirvoObject>(object)));
   }
-  // An active object that left the collection by other ways than DeleteObject is no longer valid.
+  // SetActObject may have been given an object of another collection.
   if (FActObject && IndexOf(FActObject) >= 0) return;
   FActObject = nullptr;
   if (!quiet)
@@ -186,8 +186,8 @@ std::unique_ptr<TLirvoSimpleObject> TLirvoCollection::MakeNewLirvoObject(int /*f
 
 std::unique_ptr<TLirvoObject> TLirvoCollection::DeleteObject(TLirvoObject* object) {
   if (!object || IndexOf(object) < 0) return nullptr;
-  if (FActObject == object) FActObject = nullptr;
-  std::unique_ptr<TLirvoRootObject> removed = Extract(object);  // renews the cache stamp
+  // Extract renews the cache stamp and forgets the object as the active one.
+  std::unique_ptr<TLirvoRootObject> removed = Extract(object);
   FModified = true;
   CheckActObject(true);
   removed.release();

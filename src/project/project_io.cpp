@@ -28,6 +28,7 @@
 #include "refdata/standards.h"
 
 #include <cstdint>
+#include <functional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -350,6 +351,21 @@ void ReportWriteError(const std::exception& e, std::string* failure) {
   if (failure) *failure = e.what();
 }
 
+/// Lets `write` start parts in a fresh part set and puts them in place; a
+/// failure is shown ("Schreibfehler") and answers false, the previous files
+/// staying as they were.
+bool WritePartsAlone(const std::function<void(TPartSet&)>& write) {
+  try {
+    TPartSet parts;
+    write(parts);
+    parts.CommitAll();
+  } catch (const std::exception& e) {
+    ReportWriteError(e, nullptr);
+    return false;
+  }
+  return true;
+}
+
 /// Appends the objects of `file` to `collection`; a missing file shows "File <shown> does not exist".
 void AppendPart(TLirvoCollection& collection, const std::string& file, const std::string& shown,
                 IProgress* progress) {
@@ -531,37 +547,25 @@ bool SaveLocationsPart() {
   const std::string base = project.BaseName();
   const TQ6Location* tree = project.LocationTree();
   if (base.empty() || !tree) return false;
-  try {
-    TPartSet parts;
+  return WritePartsAlone([&](TPartSet& parts) {
     WriteLocationRecords(*tree, parts.Start(base + kLocationsExt, false));
     parts.Finish();
-    parts.CommitAll();
-  } catch (const std::exception& e) {
-    ReportWriteError(e, nullptr);
-    return false;
-  }
-  return true;
+  });
 }
 
 bool SaveTurnoverFile(IProgress* progress) {
   const TProject& project = CurrentProject();
   const std::string base = project.BaseName();
   if (base.empty()) return false;
-  try {
-    TPartSet parts;
+  return WritePartsAlone([&](TPartSet& parts) {
     const TLirvoCollection* processes = project.Collection(TCollectionSlot::Processes);
     if (CountTurnoverCaches(processes) == 0) {
       parts.Remove(base + kTurnoverCacheExt);
-    } else {
-      WriteTurnoverCache(*processes, parts.Start(base + kTurnoverCacheExt, false), progress);
-      parts.Finish();
+      return;
     }
-    parts.CommitAll();
-  } catch (const std::exception& e) {
-    ReportWriteError(e, nullptr);
-    return false;
-  }
-  return true;
+    WriteTurnoverCache(*processes, parts.Start(base + kTurnoverCacheExt, false), progress);
+    parts.Finish();
+  });
 }
 
 void SetProjectFileName(const std::string& fileName) {

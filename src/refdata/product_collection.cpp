@@ -129,6 +129,12 @@ void TProductCollection::FilterUD() {
   }
 }
 
+void TProductCollection::ObjectRemoved(const TLirvoRootObject& object) {
+  TLirvoCollection::ObjectRemoved(object);
+  for (TFiltered* list : {&FFilteredAir, &FFilteredGHG, &FFilteredRes, &FFilteredSew, &FFilteredRessources})
+    std::erase_if(*list, [&object](const TLirvoObject* entry) { return entry == &object; });
+}
+
 TLirvoObject* TProductCollection::At(const TFiltered& list, int i) {
   if (i < 0 || i >= static_cast<int>(list.size())) return nullptr;
   return list[static_cast<std::size_t>(i)];

@@ -69,8 +69,9 @@ std::unique_ptr<TProdukt> CreateNewProduct(int kind, const std::string& domName,
 /// Besides the collection it keeps five filtered lists, a snapshot taken by
 /// FilterUD: user-defined air pollutants, greenhouse gases, residues, water
 /// pollutants and resources, each in collection order. They hold borrowed
-/// pointers valid only until the product set changes; before the first
-/// FilterUD they are empty.
+/// pointers: a product that leaves the collection leaves them too, one that
+/// is added or changed waits for the next FilterUD; before the first FilterUD
+/// they are empty.
 class TProductCollection : public TLirvoCollection {
   LIRVO_CLASS_NAME(TProductCollection)
   LIRVO_CLASS_TAG(kTagTProductCollection)
@@ -113,6 +114,10 @@ class TProductCollection : public TLirvoCollection {
   /// Re-points links in the products, then in the processes (when loaded);
   /// the number of replacements.
   int ChangeAllObjects(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) override;
+
+ protected:
+  /// The inherited step, then the product leaves the filtered lists.
+  void ObjectRemoved(const TLirvoRootObject& object) override;
 
  private:
   using TFiltered = std::vector<TLirvoObject*>;

@@ -562,6 +562,27 @@ TEST_F(ProjectFiles, TheTurnoverCacheFileHoldsOneRecordPerCachedProcess) {
   EXPECT_FALSE(Exists("a.q6to"));
 }
 
+TEST_F(ProjectFiles, ALocationsOrTurnoverFileThatCannotBeWrittenLeavesThePreviousOne) {
+  const TFileSet saved = SaveSample("a");
+  TProcessCollection& processes = *CurrentProject().Processes();
+  GiveTurnoverCache(*processes.Process(0), {processes.Process(0)});
+  ASSERT_TRUE(SaveTurnoverFile(nullptr));
+  const TFileSet before = ReadFolder(Env.Dir);
+  ASSERT_EQ(before.count("a.q6to"), 1u);
+  for (const auto& save : {std::function<bool()>(SaveLocationsPart), std::function<bool()>([] {
+                             return SaveTurnoverFile(nullptr);
+                           })}) {
+    SetPartWriteHook([](const fs::path& target) { throw EQ6Error(target.string() + ": disk full"); });
+    Headless().Clear();
+    EXPECT_FALSE(save());
+    SetPartWriteHook(nullptr);
+    EXPECT_TRUE(Shown("Schreibfehler"));
+    EXPECT_EQ(ReadFolder(Env.Dir), before);
+  }
+  EXPECT_TRUE(SaveLocationsPart());
+  EXPECT_EQ(ReadFolder(Env.Dir).at("a.ggr"), saved.at("a.ggr"));
+}
+
 // ---- Unsaved changes ------------------------------------------------------------------------------
 
 TEST_F(ProjectFiles, AskSaveChangesAsksForSourcesAndLocationsToo) {

@@ -90,6 +90,16 @@ TEST(ProductCollection, FilterUDSortsTheBalanceProducts) {
   EXPECT_EQ(products.GetFilteredAir(1), &co);
   EXPECT_EQ(products.CountGHG(), 3);
   EXPECT_EQ(products.GetFilteredGHG(0), &nox);
+
+  // A product that leaves the collection, however it leaves, leaves its list at once.
+  products.Delete(products.IndexOf(&co));
+  EXPECT_EQ(products.CountAir(), 1);
+  EXPECT_EQ(products.GetFilteredAir(0), &so2);
+  std::unique_ptr<TLirvoRootObject> taken = products.Extract(&methane);
+  EXPECT_EQ(products.CountGHG(), 2);
+  EXPECT_EQ(products.GetFilteredGHG(1), &odd);
+  products.Clear();
+  EXPECT_EQ(products.CountGHG() + products.CountRes() + products.CountSew() + products.CountRessources(), 0);
 }
 
 TEST(ProductCollection, FixedItemsOfOldProjects) {
