@@ -112,7 +112,9 @@ void TEUmwandlung::AddVorleistung() {
 void TEUmwandlung::KeaUmbuchung(double r, int Opt, int ge) {
   TProzess* input = GetInputProcess();
   if (!input) return;
-  input->KeaUmbuchung(r / CheckedDivisor(GetNetEtaValue()), Opt, ge);
+  // Every demand on a conversion is scaled by its main output's share
+  // (AddNachfrage), so the supplier delivered only that share of r.
+  input->KeaUmbuchung(r * AllocationFactor() / CheckedDivisor(GetNetEtaValue()), Opt, ge);
 }
 
 double TEUmwandlung::CapacityPerHour() const { return std::max(GetLeistung() * 3600 * 1e-6, 1e-30); }

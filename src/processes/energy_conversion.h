@@ -67,7 +67,8 @@ class TEUmwandlung : public TUmwandlung {
   /// A net efficiency of 0 or no number, or a recovery without output fuel,
   /// stops the push with EQ6Error naming the process.
   void AddVorleistung() override;
-  /// Passes r / η on to the input process; nothing without one.
+  /// Passes r × allocation factor / η on to the input process (what the
+  /// push passed on for r); nothing without one.
   void KeaUmbuchung(double r, int Opt, int ge) override;
   /// Capacity as energy per hour (capacity × 3600 × 1e-6), at least 1e-30.
   double CapacityPerHour() const;

@@ -249,6 +249,9 @@ void TPEGewinnung::KeaUmbuchung(double r, int Opt, int ge) {
   TResourceResults& results = ResourceResults("TPEGewinnung.KeaUmbuchung");
   const TRessourceKind kind = resource->Kind();
 
+  // A demand of r was booked as its main output's share only (AddNachfrage);
+  // no more than that was extracted for it.
+  r *= AllocationFactor();
   FUmsatzKEV[OptionSlot(Opt, "TPEGewinnung.KeaUmbuchung")] -= r;
   // r is an amount on the lower heating value; the consumption was booked
   // on the heating value the calculation uses.

@@ -180,10 +180,12 @@ class TPEGewinnung : public TGewinnung {
   /// consumption of the resource and into KEA and KEV. Nothing without
   /// resource or output.
   void BookResourceUse(int Opt, int ge) override;
-  /// Re-books an energy consumption r (output units) as material use: KEV of
-  /// the resource and the results less r (on the heating value the
-  /// calculation uses), material and KSA plus r × specific weight. Nothing
-  /// without resource or output, nothing for r = 0.
+  /// Re-books an energy consumption r (output units demanded of the
+  /// process) as material use. Of r the main output's share (allocation
+  /// factor) was extracted: KEV of the resource and the results less that
+  /// share (on the heating value the calculation uses), material and KSA
+  /// plus the share × specific weight. Nothing without resource or output,
+  /// nothing for r = 0.
   void KeaUmbuchung(double r, int Opt, int ge) override;
 
   TExtractionFigures CapacityFigures() const override;

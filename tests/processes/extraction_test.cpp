@@ -164,6 +164,46 @@ TEST(PrimaryEnergyExtraction, FeedstockIsRebookedAfterTheResourceUse) {
   }
 }
 
+TEST(PrimaryEnergyExtraction, FeedstockFromJointProductionIsRebookedByTheMainOutputsShare) {
+  // 1000 kg of ammonia need 0.5 TJ of a gas of 2000 kg per TJ. A joint
+  // producer whose co-product (0.25 TJ per TJ) takes a fifth of the burdens
+  // by energy passes on only 0.4 TJ, so the deposit gives 0.4 TJ = 800 kg,
+  // and exactly that becomes material: nothing was consumed as energy.
+  for (bool jointField : {false, true}) {
+    SCOPED_TRACE(jointField ? "co-product at the gas field" : "co-product at a processing plant");
+    TExtractionEnv env;
+    TGasField g(env);
+    TUmwandlung* joint = &g.Field;
+    TProzess* supplier = &g.Field;
+    if (!jointField) {
+      auto& plant = env.AddKind<TEUmwandlung>("Gasaufbereitung", &g.Gas);
+      plant.SetInputProcess(&g.Field);
+      plant.SetEta(1);
+      joint = &plant;
+      supplier = &plant;
+    }
+    joint->NewCredit();
+    joint->SetCreditValue(0, 0.25);
+    joint->SetCreditProduct(0, &env.Carrier("Flüssiggas", 2000));
+    joint->SetAllocation(TAllocation::allocEnergy);
+    ASSERT_DOUBLE_EQ(joint->AllocationFactor(), 0.8);
+    TPUmwandlung& ammonia = env.AddKind<TPUmwandlung>("Ammoniak", &env.Material("Ammoniak"));
+    ammonia.SetInputProcess(supplier);
+    ammonia.SetEta(1);
+    env.Calculate(1, ammonia, 1000);
+    ASSERT_DOUBLE_EQ(g.Field.GetUmsatz(1), 0.4);
+
+    g.Field.AddSchadstoffe(1, 1);
+    ammonia.KeaUmbuchung(ammonia.GetUmsatz(1), 1, 1);
+    EXPECT_NEAR(Local(g.Deposit, TRessourceUmsatz::tru_KEV), 0, 1e-15);
+    EXPECT_NEAR(env.Results().KEV.At(TRessourceKind::trk_fos, 1).GetValue(TScope::sc_Local, 1), 0, 1e-15);
+    EXPECT_NEAR(g.Field.UmsatzKEV(1), 0, 1e-15);
+    EXPECT_DOUBLE_EQ(Local(g.Deposit, TRessourceUmsatz::tru_Ressource), 800);
+    EXPECT_DOUBLE_EQ(Local(g.Deposit, TRessourceUmsatz::tru_Material), 800);
+    EXPECT_DOUBLE_EQ(env.Results().KSA.At(TRessourceKind::trk_fos, 1).GetValue(TScope::sc_Local, 1), 800);
+  }
+}
+
 TEST(PrimaryEnergyExtraction, RebookingNothingChangesNothing) {
   TExtractionEnv env;
   TGasField g(env);
