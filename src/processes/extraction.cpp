@@ -210,9 +210,10 @@ double TPEGewinnung::GetResKEV() const { return 1 / ResourceEtaDivisor(); }
 
 double TPEGewinnung::GetResKEA(int Opt) const {
   const double turnover = GetUmsatz(Opt);
-  const double perEta = 1 / ResourceEtaDivisor();
-  if (turnover == 0) return perEta;
-  return perEta * FUmsatzKEV[OptionSlot(Opt, "TPEGewinnung.GetResKEA")] / turnover;
+  if (turnover == 0) return 1 / ResourceEtaDivisor();
+  // The charged consumption already holds the efficiency (throughput / η):
+  // without feedstock this is 1/η, as for no throughput, not 1/η².
+  return FUmsatzKEV[OptionSlot(Opt, "TPEGewinnung.GetResKEA")] / turnover;
 }
 
 double TPEGewinnung::HeatingValueDivisor() const {

@@ -165,8 +165,9 @@ class TPEGewinnung : public TGewinnung {
   double DirectKeaFactor(const TLirvoObject* aProduct, TRessourceKind kind) const override;
   /// 0.
   double DirectKsaFactor(const TLirvoObject* aProduct, TRessourceKind kind) const override;
-  /// 1/η when option Opt had no throughput; else 1/η × the energy
-  /// consumption charged to the resource / the throughput.
+  /// 1/η when option Opt had no throughput; else the energy consumption
+  /// charged to the resource (throughput / η, less re-booked feedstock) per
+  /// unit of throughput.
   double GetResKEA(int Opt) const override;
   /// 1/η.
   double GetResKEV() const override;

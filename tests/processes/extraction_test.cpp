@@ -241,10 +241,15 @@ TEST(PrimaryEnergyExtraction, ResourceFactorsFollowTheEfficiency) {
     }
     EXPECT_EQ(g.Field.GetResKEA(3), perEta);  // no throughput in option 3: no division by it
   }
+  // 3 units of output took 6 from the deposit: 2 per unit, as without
+  // throughput, until part of it is re-booked as feedstock.
   env.Calculate(2, g.Field, 3);
   g.Field.AddSchadstoffe(2, 1);
-  g.Field.KeaUmbuchung(1.5, 2, 1);  // half of the consumption was feedstock
-  EXPECT_DOUBLE_EQ(g.Field.GetResKEA(2), 2 * (6 - 1.5) / 3);
+  EXPECT_DOUBLE_EQ(g.Field.GetResKEA(2), 2);
+  g.Field.KeaUmbuchung(1.5, 2, 1);
+  EXPECT_DOUBLE_EQ(g.Field.GetResKEA(2), (6 - 1.5) / 3);
+  // Per unit of throughput the factor never gives more than was booked.
+  EXPECT_DOUBLE_EQ(g.Field.GetResKEA(2) * g.Field.GetUmsatz(2), g.Field.UmsatzKEV(2));
 }
 
 TEST(PrimaryEnergyExtraction, EfficiencyZeroIsRefusedNotInfinite) {
