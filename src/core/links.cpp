@@ -190,6 +190,8 @@ TLirvoObject* TTransportLink::TransportQuietly() const {
   if (TransportCacheValid()) return FTransportSystem;
   FTransportSystem = nullptr;
   FTransportStamp = 0;
+  // Most lines are carried by no transport: nothing to look up.
+  if (FTransportGUID.IsNull() && FTransportSystemName.empty()) return nullptr;
   if (!ProjectCollection(TCollectionSlot::Processes)) return nullptr;
   FTransportSystem = FindInSlot(TCollectionSlot::Processes, FTransportGUID, FTransportSystemName);
   if (FTransportSystem) FTransportStamp = SlotStamp(TCollectionSlot::Processes);
