@@ -1,8 +1,8 @@
 // The whole balance of generated projects: for synthetic process networks of
 // 1 000, 10 000 and 100 000 processes (products with deposits, processes with
 // inputs, auxiliary energies, transports, loops and emission factors, spread
-// over two countries) in the slots of a current project with a generic
-// scenario of three options, the time of CalcBalance from an out-of-date
+// over two countries) in the slots of a current project with factor sets and
+// a generic scenario of three options, the time of CalcBalance from an out-of-date
 // state, the time of each of its steps (check, filter, turnovers, results),
 // and beside it the time of an exact sparse solve of the same turnovers and
 // how far the balance's turnovers lie from the exact ones.
@@ -198,6 +198,18 @@ class TBalanceProject {
         if (!option.AddDemand(&FNetwork->Process(demand.Process), demand.Amount))
           throw std::runtime_error("no demand group for " + FNetwork->Process(demand.Process).GetName());
     }
+    // A set of each kind of factors, as a project has: warming potentials,
+    // costs and damage costs.
+    auto& ghg = Add<TGHGFactor>(TCollectionSlot::GHGFactors, "IPCC");
+    ghg.SetFactor(eiCH4, 25);
+    ghg.SetFactor(eiCH4 + 1, 298);
+    auto& costs = Add<TCostFactor>(TCollectionSlot::CostFactors, "Kosten");
+    costs.SetInterestRate(0.05);
+    auto& damage = Add<TExternalities>(TCollectionSlot::Externalities, "Schaden");
+    damage.SetCO2Factor(0.08);
+    damage.SetFixFactor(eiSO2, 10);
+    damage.SetFixFactor(eiNOx, 12);
+
     for (TCollectionSlot slot : kAllCollectionSlots) project.Collection(slot)->CheckActObject(true);
     project.Scenarios()->SetActObject(&scenario);
     project.GHGFactors()->EnsureSelected();
