@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,13 @@ struct TGUID {
   std::uint16_t D3 = 0;
   std::array<std::uint8_t, 8> D4{};
 
-  bool IsNull() const { return D1 == 0 && D2 == 0 && D3 == 0 && D4 == std::array<std::uint8_t, 8>{}; }
+  /// All 16 bytes 0. The last eight are read as one word: comparing the
+  /// array ended in a call of memcmp, and links ask this at every push step.
+  bool IsNull() const {
+    std::uint64_t tail;
+    std::memcpy(&tail, D4.data(), sizeof tail);
+    return (D1 | D2 | D3) == 0 && tail == 0;
+  }
   friend bool operator==(const TGUID&, const TGUID&) = default;
 };
 

@@ -53,6 +53,9 @@ bool TargetCacheValid(TCollectionSlot slot, const TLirvoObject* object, std::uin
   return object && SlotStamp(slot) == stamp;
 }
 
+/// `object` as a process; nullptr for none and for an object that is no process.
+ILinkedProcess* LinkedProcessOf(TLirvoObject* object) { return object ? object->AsLinkedProcess() : nullptr; }
+
 bool SameObject(const TLirvoRootObject* item, const TLirvoObject* object) {
   return item && object && item == static_cast<const TLirvoRootObject*>(object);
 }
@@ -74,7 +77,7 @@ std::string ReaderSourceName(const TQ6BinaryReader& reader) {
 
 TLirvoObject* TProductLink::Produkt() {
   TLirvoObject* target = GetLinkObject();
-  return dynamic_cast<ILinkedProduct*>(target) ? target : nullptr;
+  return target && target->AsLinkedProduct() ? target : nullptr;
 }
 
 // TValuedLink
@@ -91,7 +94,7 @@ void TValuedLink::Store(TQ6BinaryWriter& writer) const {
 
 // TIOLink
 
-ILinkedProcess* TIOLink::Supplier() { return dynamic_cast<ILinkedProcess*>(GetLinkObject()); }
+ILinkedProcess* TIOLink::Supplier() { return LinkedProcessOf(GetLinkObject()); }
 
 TLirvoObject* TIOLink::GetProduct() {
   const ILinkedProcess* supplier = Supplier();
@@ -112,7 +115,7 @@ TGUID TIOLink::ProductGUID() {
 
 bool TIOLink::LinkInUse(const TLirvoRootObject* item) const {
   if (TValuedLink::LinkInUse(item)) return true;
-  const auto* supplier = dynamic_cast<const ILinkedProcess*>(ResolveQuietly());
+  const ILinkedProcess* supplier = LinkedProcessOf(ResolveQuietly());
   return supplier && SameObject(item, supplier->GetErzeugnis());
 }
 
@@ -138,7 +141,7 @@ void TIOLink::Iterate() {
 TLirvoObject* TCreditLink::ProductQuietly() const {
   if (TargetCacheValid(TCollectionSlot::Products, FProduct, FProductStamp)) return FProduct;
   if (FGUIDProduct.IsNull()) {
-    const auto* credited = dynamic_cast<const ILinkedProcess*>(ResolveQuietly());
+    const ILinkedProcess* credited = LinkedProcessOf(ResolveQuietly());
     return credited ? credited->GetErzeugnis() : nullptr;
   }
   return FindInSlot(TCollectionSlot::Products, FGUIDProduct);
@@ -190,6 +193,8 @@ TLirvoObject* TTransportLink::TransportQuietly() const {
   if (TransportCacheValid()) return FTransportSystem;
   FTransportSystem = nullptr;
   FTransportStamp = 0;
+  // Most lines are carried by no transport: nothing to look up.
+  if (FTransportGUID.IsNull() && FTransportSystemName.empty()) return nullptr;
   if (!ProjectCollection(TCollectionSlot::Processes)) return nullptr;
   FTransportSystem = FindInSlot(TCollectionSlot::Processes, FTransportGUID, FTransportSystemName);
   if (FTransportSystem) FTransportStamp = SlotStamp(TCollectionSlot::Processes);
@@ -198,7 +203,7 @@ TLirvoObject* TTransportLink::TransportQuietly() const {
 
 TLirvoObject* TTransportLink::GetTransportSystem() { return TransportQuietly(); }
 
-ILinkedProcess* TTransportLink::TransportProcess() { return dynamic_cast<ILinkedProcess*>(GetTransportSystem()); }
+ILinkedProcess* TTransportLink::TransportProcess() { return LinkedProcessOf(GetTransportSystem()); }
 
 void TTransportLink::SetTransportSystem(TLirvoObject* process) {
   FTransportSystem = process;
@@ -242,7 +247,8 @@ void TTransportLink::AddDemand(double d) {
   if (!Q6().IncludeTransport) return;
   ILinkedProcess* transport = TransportProcess();
   if (!transport) return;
-  const auto* product = dynamic_cast<const ILinkedProduct*>(GetProduct());
+  const TLirvoObject* output = GetProduct();
+  const ILinkedProduct* product = output ? output->AsLinkedProduct() : nullptr;
   if (!product) return;
   PushDemand(*transport, product->GetSpecWeight() * (d * 0.001 * Value()) * FTransLength);
 }
@@ -250,7 +256,7 @@ void TTransportLink::AddDemand(double d) {
 void TTransportLink::Iterate() {
   TIOLink::Iterate();
   if (!TransportCacheValid()) return;
-  if (auto* transport = dynamic_cast<ILinkedProcess*>(FTransportSystem)) transport->BestimmeVorleistung();
+  if (ILinkedProcess* transport = LinkedProcessOf(FTransportSystem)) transport->BestimmeVorleistung();
 }
 
 bool TTransportLink::LinkInUse(const TLirvoRootObject* item) const {

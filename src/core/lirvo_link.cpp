@@ -45,6 +45,7 @@ TLirvoObject* TLirvoLink::Lookup(const TLirvoCollection& collection) const {
 }
 
 TLirvoObject* TLirvoLink::ResolveQuietly() const {
+  if (IsEmpty()) return nullptr;
   TLirvoCollection* collection = Collection();
   if (CacheValid(collection)) return FLinkedObject;
   FLinkedObject = nullptr;
@@ -55,6 +56,10 @@ TLirvoObject* TLirvoLink::ResolveQuietly() const {
 }
 
 TLirvoObject* TLirvoLink::GetLinkObject() {
+  // An empty link that may be empty has nothing to find and nothing to
+  // report; every real process carries several such lines, which the demand
+  // push asks at each step.
+  if (FAllowZero && IsEmpty()) return nullptr;
   TLirvoCollection* collection = Collection();
   if (CacheValid(collection)) return FLinkedObject;
   FLinkedObject = nullptr;

@@ -5,6 +5,7 @@
 #include "core/collection_reader.h"
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
+#include "core/link_targets.h"
 #include "core/lirvo_link.h"
 #include "core/owners.h"
 #include "core/settings.h"
@@ -422,6 +423,10 @@ bool TLirvoObject::FixUp() {
   }
   return result;
 }
+
+ILinkedProcess* TLirvoObject::AsLinkedProcess() { return dynamic_cast<ILinkedProcess*>(this); }
+
+const ILinkedProduct* TLirvoObject::AsLinkedProduct() const { return dynamic_cast<const ILinkedProduct*>(this); }
 
 TCheckFlags TLirvoObject::Check() {
   TCheckFlags flags = 0;

@@ -18,6 +18,8 @@
 
 namespace lirvo {
 
+class ILinkedProcess;
+class ILinkedProduct;
 class IObjectEditor;
 class TLirvoCollection;
 class TLirvoLink;
@@ -213,6 +215,16 @@ class TLirvoObject : public TLirvoSimpleObject {
   /// Refreshes derived state; the base marks the owner and reviewer entries
   /// of the owner list as owner and reviewer.
   virtual void Update();
+
+  // What links see of their target.
+
+  /// The object as a process that links pass demand to; nullptr when it is
+  /// none. The base answers by a cast; the process class answers directly,
+  /// since the demand push asks this for every line at every step.
+  virtual ILinkedProcess* AsLinkedProcess();
+  /// The object as a product whose specific weight links read; nullptr when
+  /// it is none. The base answers by a cast; the product class directly.
+  virtual const ILinkedProduct* AsLinkedProduct() const;
 
   // Rights and editing.
 

@@ -294,11 +294,6 @@ void TUmwandlung::CheckSlot(int i, const char* routine) {
     throw ERangeError(std::string(routine) + ": slot " + std::to_string(i) + " out of range 1..50");
 }
 
-TTransportLink* TUmwandlung::AuxEnergyLink(int i) const {
-  if (i < 1 || i > nAuxEnergy) return nullptr;
-  return FLAuxEnergy[static_cast<std::size_t>(i - 1)].get();
-}
-
 TProzess* TUmwandlung::GetAESource(int i) const { return LineSource(AuxEnergyLink(i)); }
 
 TProzess* TUmwandlung::GetAETransportSystem(int i) const { return LineTransportSystem(AuxEnergyLink(i)); }

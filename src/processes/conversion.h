@@ -153,8 +153,12 @@ class TUmwandlung : public TRealProzess {
   /// Swaps slots `i` and `j`.
   void ExChangeAuxEnergy(int i, int j);
   /// The link of slot `i`; nullptr for an empty slot or one outside 1..50.
-  /// Owned by the conversion.
-  TTransportLink* AuxEnergyLink(int i) const;
+  /// Owned by the conversion. Inline: the demand push walks all 50 slots at
+  /// every step.
+  TTransportLink* AuxEnergyLink(int i) const {
+    if (i < 1 || i > nAuxEnergy) return nullptr;
+    return FLAuxEnergy[static_cast<std::size_t>(i - 1)].get();
+  }
 
   // ---- Cost --------------------------------------------------------------------------
 

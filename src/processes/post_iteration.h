@@ -24,7 +24,9 @@ TMaxRest FindMaxRestProcess(const TProcessCollection& processes);
 /// Budget B := NachIterationen of the settings, threshold T := FullEps ×
 /// 1e-4. While B > 0: push (BestimmeVorleistung) the process of
 /// FindMaxRestProcess, or end when there is none; end when the weighted sum
-/// is 0; cap B at 1000 once |MaxRest / WeightedSum| < T; B := B - 1.
+/// is 0; cap B at 1000 once |MaxRest / WeightedSum| < T; B := B - 1. The
+/// weight factors are read once at the start (they follow from the
+/// processes' data, which a push does not change).
 void PostIterate(TProcessCollection& processes);
 /// PostIterate over the project's processes; nothing while none are loaded.
 void PostIterate();

@@ -168,6 +168,9 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
 
   // ---- Output product ----------------------------------------------------------------
 
+  /// Itself: every process takes demand through links.
+  ILinkedProcess* AsLinkedProcess() override { return this; }
+
   /// The output product; nullptr without link or target. Borrowed.
   TLirvoObject* GetErzeugnis() const override;
   /// Links `product` (creating the link on first use), then ObjectChanged.

@@ -113,11 +113,6 @@ std::size_t TAuxProductLines::Index(int i, const char* routine) {
   return static_cast<std::size_t>(i - 1);
 }
 
-TTransportLink* TAuxProductLines::Link(int i) const {
-  if (i < 1 || i > nAux) return nullptr;
-  return FSlots[static_cast<std::size_t>(i - 1)].get();
-}
-
 TTransportLink& TAuxProductLines::Need(int i) {
   std::unique_ptr<TTransportLink>& slot = FSlots[Index(i, "TRealProzess.NeedAuxProductLink")];
   if (!slot) slot = std::make_unique<TTransportLink>();

@@ -56,8 +56,12 @@ bool SnapCodeMatches(std::int32_t own, std::int32_t filter);
 /// the changing operations refuse one with ERangeError naming the routine.
 class TAuxProductLines {
  public:
-  /// The link of slot `i`; nullptr for an empty slot. Borrowed.
-  TTransportLink* Link(int i) const;
+  /// The link of slot `i`; nullptr for an empty slot. Borrowed. Inline: the
+  /// demand push walks all 50 slots at every step.
+  TTransportLink* Link(int i) const {
+    if (i < 1 || i > nAux) return nullptr;
+    return FSlots[static_cast<std::size_t>(i - 1)].get();
+  }
   /// The link of slot `i`, created (empty) when the slot is empty.
   TTransportLink& Need(int i);
   /// Inserts a line at slot `i`: an occupied slot i and the slots after it

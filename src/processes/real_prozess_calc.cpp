@@ -302,9 +302,11 @@ namespace {
 
 /// Passes demand `d` to a line of `process`, after making sure that what the
 /// line will book is a finite number; nothing for a line that reaches no
-/// process.
-void PushLine(const TRealProzess& process, TIOLink& link, double d, const char* line) {
-  auto* transportLink = dynamic_cast<TTransportLink*>(&link);
+/// process. `transportLink` is the line itself when it may be carried by a
+/// transport process (the callers know the kind of their lines, which spares
+/// the push a cast per line and step), else nullptr.
+void PushLine(const TRealProzess& process, TIOLink& link, TTransportLink* transportLink, double d,
+              const char* line) {
   const bool supplies = link.Supplier() != nullptr;
   const bool transports =
       transportLink && Q6().IncludeTransport && transportLink->GetTransportSystem() != nullptr;
@@ -316,6 +318,14 @@ void PushLine(const TRealProzess& process, TIOLink& link, double d, const char* 
                    FloatToEng(6, TEngStyle::Plain, d) + " through its " + line + " line with amount " +
                    FloatToEng(6, TEngStyle::Plain, link.Value()) + ", which is not a finite number");
   link.AddDemand(d);
+}
+
+void PushLine(const TRealProzess& process, TTransportLink& link, double d, const char* line) {
+  PushLine(process, link, &link, d, line);
+}
+
+void PushLine(const TRealProzess& process, TCreditLink& link, double d, const char* line) {
+  PushLine(process, link, nullptr, d, line);
 }
 
 }  // namespace

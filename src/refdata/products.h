@@ -91,6 +91,9 @@ class TProdukt : public TLirvoObject, public ILinkedProduct {
 
   TProdukt() = default;
 
+  /// Itself: links read every product's specific weight.
+  const ILinkedProduct* AsLinkedProduct() const override { return this; }
+
   // Place in the class tree.
 
   /// The class's kind in the product tree; subclasses answer their own.

@@ -15,6 +15,7 @@
 #include "processes/process_collection.h"
 #include "processes/real_prozess.h"
 #include "processes/transport.h"
+#include "refdata/balance_products.h"
 #include "refdata/product_collection.h"
 #include "refdata/products.h"
 #include "synthetic_network_products.h"
@@ -23,6 +24,7 @@
 #include <Eigen/SparseLU>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -123,16 +125,48 @@ struct TNode {
   double Effort = 0;      ///< a pipeline's compressor energy (MJ per t·km)
 };
 
-struct TDemand {
-  int Process;
-  double Amount;
+/// The environment of a network that brings its own: a context, the model
+/// classes, a unit table and the two collections in their slots.
+struct TOwnEnvironment {
+  TOwnEnvironment() { RegisterObjectModelClasses(); }
+
+  TScopedContext Context;
+  TScopedClassRegistries Registries;
+  TScopedUnitTable Units;
+  TProductCollection Products;
+  TProcessCollection Processes;
+  TScopedProjectCollection ProductSlot{TCollectionSlot::Products, &Products};
+  TScopedProjectCollection ProcessSlot{TCollectionSlot::Processes, &Processes};
 };
+
+/// Emission factors per output unit, drawn from the inventory's own stream:
+/// per TJ for energy, per kg for materials.
+void SetEmissionFactors(TRealProzess& process, bool material, TRole role, TRandom& random) {
+  const double scale = material ? 1e-5 : 1;
+  const bool burns = role == TRole::Conversion || role == TRole::Vehicle || role == TRole::Mix;
+  process.SetEF(eiCO2, (burns ? random.Uniform(20000, 110000) : random.Uniform(0, 5000)) * scale);
+  process.SetEF(eiSO2, random.Uniform(0, 200) * scale);
+  process.SetEF(eiNOx, random.Uniform(10, 300) * scale);
+  process.SetEF(eiCH4, (role == TRole::Extraction ? random.Uniform(10, 400) : random.Uniform(0, 5)) * scale);
+  process.SetEF(eiCH4 + 1, random.Uniform(0, 4) * scale);
+  process.SetEF(kEIResFirst, random.Uniform(0, 1000) * scale);
+  process.SetEF(kEISewFirst, random.Uniform(0, 50) * scale);
+}
 
 }  // namespace
 
 struct TSyntheticNetwork::TImpl {
-  explicit TImpl(const TNetworkShape& shape) : Shape(shape), Random(shape.Seed) {
-    RegisterObjectModelClasses();
+  explicit TImpl(const TNetworkShape& shape)
+      : Own(std::make_unique<TOwnEnvironment>()),
+        ProductCollection(Own->Products),
+        ProcessCollection(Own->Processes),
+        Shape(shape),
+        Random(shape.Seed) {
+    Generate();
+    Build();
+  }
+  TImpl(const TNetworkShape& shape, TProductCollection& products, TProcessCollection& processes)
+      : ProductCollection(products), ProcessCollection(processes), Shape(shape), Random(shape.Seed) {
     Generate();
     Build();
   }
@@ -304,6 +338,7 @@ struct TSyntheticNetwork::TImpl {
     for (int m = 0; m < kMaterialCount; ++m) Products.push_back(MakeMaterialGood("Stoff " + std::to_string(m + 1)));
     for (auto& product : Products) ProductObjects.push_back(&ProductCollection.AddObject(std::move(product)));
     Products.clear();
+    if (Shape.Inventory) AddDeposits();
 
     Processes.reserve(Nodes.size());
     for (const TNode& node : Nodes) {
@@ -318,9 +353,36 @@ struct TSyntheticNetwork::TImpl {
     }
     Neighbours.resize(Nodes.size());
     for (std::size_t i = 0; i < Nodes.size(); ++i) Connect(i);
+    if (Shape.Inventory) AddInventory();
     ProcessCollection.Update();
     // What a calculation does before it pushes: every process updated.
     Q6().CalcState = TCalcState::ProductListsFiltered;
+  }
+
+  // One deposit per extracted good: fossil for crude oil, coal and gas, the
+  // materials alternately renewable and secondary.
+  void AddDeposits() {
+    for (int product = 0; product < kProductCount; ++product) {
+      if (product == kElectricity || product == kDiesel || product == kTransportService) continue;
+      auto deposit = std::make_unique<TRessource>();
+      deposit->FinishCreation();
+      deposit->SetDomName("Lager " + ProductObjects[static_cast<std::size_t>(product)]->GetName());
+      deposit->SetEngName("Deposit " + ProductObjects[static_cast<std::size_t>(product)]->GetName());
+      deposit->SetKind(!IsMaterial(product)                   ? TRessourceKind::trk_fos
+                       : (product - kFirstMaterial) % 2 == 0 ? TRessourceKind::trk_ren
+                                                              : TRessourceKind::trk_sec);
+      Deposits[product] = &static_cast<TRessource&>(ProductCollection.AddObject(std::move(deposit)));
+    }
+  }
+
+  void AddInventory() {
+    TRandom random(Shape.Seed ^ 0x9E3779B9u);
+    for (std::size_t i = 0; i < Nodes.size(); ++i) {
+      const TNode& node = Nodes[i];
+      TRealProzess& process = *Processes[i];
+      if (node.Role == TRole::Extraction) process.SetInputProduct(Deposits[node.Product]);
+      SetEmissionFactors(process, IsMaterial(node.Product), node.Role, random);
+    }
   }
 
   static std::unique_ptr<TRealProzess> MakeProcess(const TNode& node) {
@@ -408,7 +470,7 @@ struct TSyntheticNetwork::TImpl {
                                                 {TQ6InitFile::ShareIteration2, settings.FullEps()}};
     for (const auto& [share, eps] : passes) {
       q6.CalcEps = eps;
-      for (const TDemand& demand : Demands) {
+      for (const TFinalDemand& demand : Demands) {
         TRealProzess& process = Process(demand.Process);
         process.AddNachfrage(share * demand.Amount);
         process.BestimmeVorleistung();
@@ -449,14 +511,14 @@ struct TSyntheticNetwork::TImpl {
         stack.pop_back();
       }
     };
-    for (const TDemand& demand : Demands) walk(demand.Process);
+    for (const TFinalDemand& demand : Demands) walk(demand.Process);
     for (int i = 0; i < n; ++i) walk(i);
     std::vector<int> position(Processes.size());
     for (int k = 0; k < n; ++k) position[static_cast<std::size_t>(finished[static_cast<std::size_t>(n - 1 - k)])] = k;
     return position;
   }
 
-  TSolveFigures Solve() {
+  TSolveFigures Solve(const std::vector<std::vector<TFinalDemand>>& cases) {
     TSolveFigures figures;
     const auto start = std::chrono::steady_clock::now();
     const int n = static_cast<int>(Processes.size());
@@ -480,12 +542,16 @@ struct TSyntheticNetwork::TImpl {
       }
       for (int i : Neighbours[static_cast<std::size_t>(j)]) Processes[static_cast<std::size_t>(i)]->ClearMenge();
     }
-    Eigen::VectorXd b = Eigen::VectorXd::Zero(n);
-    for (const TDemand& demand : Demands) {
-      TRealProzess& process = Process(demand.Process);
-      process.AddNachfrage(demand.Amount);
-      b[demand.Process] += process.RestMenge();
-      process.ClearMenge();
+    std::vector<Eigen::VectorXd> rightSides;
+    for (const std::vector<TFinalDemand>& demands : cases) {
+      Eigen::VectorXd b = Eigen::VectorXd::Zero(n);
+      for (const TFinalDemand& demand : demands) {
+        TRealProzess& process = Process(demand.Process);
+        process.AddNachfrage(demand.Amount);
+        b[demand.Process] += process.RestMenge();
+        process.ClearMenge();
+      }
+      rightSides.push_back(std::move(b));
     }
     q6.CalcEps = savedEps;
     const auto probed = std::chrono::steady_clock::now();
@@ -500,8 +566,6 @@ struct TSyntheticNetwork::TImpl {
     Eigen::SparseMatrix<double> system(n, n);
     system.setFromTriplets(entries.begin(), entries.end());  // sums duplicates: I - A
     system.makeCompressed();
-    Eigen::VectorXd ordered(n);
-    for (int i = 0; i < n; ++i) ordered[position[static_cast<std::size_t>(i)]] = b[i];
     Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::NaturalOrdering<int>> lu;
     // I - A with A ≥ 0 and a spectral radius below 1 needs no pivoting; rows
     // swapped for large freight entries would spoil the triangular shape.
@@ -509,17 +573,25 @@ struct TSyntheticNetwork::TImpl {
     lu.analyzePattern(system);
     lu.factorize(system);
     if (lu.info() != Eigen::Success) throw std::runtime_error("the demand system is singular");
-    const Eigen::VectorXd inOrder = lu.solve(ordered);
-    Eigen::VectorXd x(n);
-    for (int i = 0; i < n; ++i) x[i] = inOrder[position[static_cast<std::size_t>(i)]];
+    Eigen::VectorXd ordered(n);
+    for (const Eigen::VectorXd& b : rightSides) {
+      for (int i = 0; i < n; ++i) ordered[position[static_cast<std::size_t>(i)]] = b[i];
+      const Eigen::VectorXd inOrder = lu.solve(ordered);
+      std::vector<double>& x = figures.Turnovers.emplace_back(static_cast<std::size_t>(n));
+      for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = inOrder[position[static_cast<std::size_t>(i)]];
+    }
     const auto solved = std::chrono::steady_clock::now();
 
     figures.ProbeSeconds = std::chrono::duration<double>(probed - start).count();
     figures.SolveSeconds = std::chrono::duration<double>(solved - probed).count();
     figures.NonZeros = static_cast<long>(system.nonZeros()) - n;
-    figures.Turnover.assign(x.data(), x.data() + x.size());
     return figures;
   }
+
+  /// The network's own environment; none when it is built into the caller's.
+  std::unique_ptr<TOwnEnvironment> Own;
+  TProductCollection& ProductCollection;
+  TProcessCollection& ProcessCollection;
 
   TNetworkShape Shape;
   TRandom Random;
@@ -527,18 +599,13 @@ struct TSyntheticNetwork::TImpl {
   std::vector<std::vector<int>> Chains;
   std::vector<int> Vehicles;
   std::vector<double> LoopGains;
-  std::vector<TDemand> Demands;
+  std::vector<TFinalDemand> Demands;
   int Electricity = -1;
   int Diesel = -1;
 
-  TScopedContext Context;
-  TScopedClassRegistries Registries;
-  TScopedUnitTable Units;
-  TProductCollection ProductCollection;
-  TProcessCollection ProcessCollection;
-  TScopedProjectCollection ProductSlot{TCollectionSlot::Products, &ProductCollection};
-  TScopedProjectCollection ProcessSlot{TCollectionSlot::Processes, &ProcessCollection};
   std::vector<std::unique_ptr<TProdukt>> Products;
+  /// The deposit of each extracted good (inventory only). Borrowed from the product collection.
+  std::array<TRessource*, kProductCount> Deposits{};
   std::vector<TLirvoObject*> ProductObjects;  ///< borrowed from the product collection
   std::vector<TRealProzess*> Processes;       ///< borrowed from the process collection, in node order
   /// Per process: itself and every process one step of it may ask something of.
@@ -546,6 +613,10 @@ struct TSyntheticNetwork::TImpl {
 };
 
 TSyntheticNetwork::TSyntheticNetwork(const TNetworkShape& shape) : FImpl(std::make_unique<TImpl>(shape)) {}
+
+TSyntheticNetwork::TSyntheticNetwork(const TNetworkShape& shape, TProductCollection& products,
+                                     TProcessCollection& processes)
+    : FImpl(std::make_unique<TImpl>(shape, products, processes)) {}
 
 TSyntheticNetwork::~TSyntheticNetwork() = default;
 
@@ -555,25 +626,33 @@ TRole TSyntheticNetwork::Role(int i) const { return FImpl->Nodes.at(static_cast<
 
 int TSyntheticNetwork::Demands() const { return static_cast<int>(FImpl->Demands.size()); }
 
+const std::vector<TFinalDemand>& TSyntheticNetwork::FinalDemands() const { return FImpl->Demands; }
+
+TRealProzess& TSyntheticNetwork::Process(int i) const { return *FImpl->Processes.at(static_cast<std::size_t>(i)); }
+
 TPushFigures TSyntheticNetwork::Push(int precisionDigits) { return FImpl->Push(precisionDigits); }
 
-double TSyntheticNetwork::Turnover(int i) const {
-  return FImpl->Processes.at(static_cast<std::size_t>(i))->GetUmsatz(0);
+double TSyntheticNetwork::Turnover(int i, int Opt) const {
+  return FImpl->Processes.at(static_cast<std::size_t>(i))->GetUmsatz(Opt);
 }
 
 std::vector<std::string> TSyntheticNetwork::Messages() const {
   return dynamic_cast<THeadlessUI&>(Q6().UI()).Texts();
 }
 
-TSolveFigures TSyntheticNetwork::Solve() { return FImpl->Solve(); }
+TSolveFigures TSyntheticNetwork::Solve() { return FImpl->Solve({FImpl->Demands}); }
 
-TDeviation TSyntheticNetwork::Compare(const std::vector<double>& exact) const {
+TSolveFigures TSyntheticNetwork::Solve(const std::vector<std::vector<TFinalDemand>>& cases) {
+  return FImpl->Solve(cases);
+}
+
+TDeviation TSyntheticNetwork::Compare(const std::vector<double>& exact, int Opt) const {
   TDeviation deviation;
   double peak = 0;
   for (double x : exact) peak = std::max(peak, std::fabs(x));
   for (int i = 0; i < Count() && i < static_cast<int>(exact.size()); ++i) {
     const double x = exact[static_cast<std::size_t>(i)];
-    const double diff = std::fabs(Turnover(i) - x);
+    const double diff = std::fabs(Turnover(i, Opt) - x);
     if (peak > 0) deviation.MaxRelativeToPeak = std::max(deviation.MaxRelativeToPeak, diff / peak);
     if (x == 0) continue;
     const double relative = diff / std::fabs(x);

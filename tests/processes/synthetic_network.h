@@ -2,7 +2,7 @@
 /// chains, built in memory, and the two ways of computing their turnovers: the
 /// demand push with its post-iteration, and an exact sparse solve of the
 /// linear system that the processes' own per-unit demands define. Shared by
-/// the push benchmark and the test that checks a small network.
+/// the push and balance benchmarks and the test that checks a small network.
 #ifndef TESTS_PROCESSES_SYNTHETIC_NETWORK_H
 #define TESTS_PROCESSES_SYNTHETIC_NETWORK_H
 
@@ -10,6 +10,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace lirvo {
+class TProcessCollection;
+class TProductCollection;
+class TRealProzess;
+}  // namespace lirvo
 
 namespace lirvo::synth {
 
@@ -25,6 +31,17 @@ struct TNetworkShape {
   double DieselLoopGain = 0.3;  ///< diesel → refinery → crude transport → diesel
   int PowerPlants = 6;          ///< suppliers of the electricity mix
   double ChainLoopShare = 0.5;  ///< share of the chains with a loop of their own
+  /// What a results step books: emission factors on every process and a
+  /// deposit (resource product) for every extraction. Neither changes a
+  /// turnover; the factors come from a random stream of their own, so the
+  /// network is the same with or without them.
+  bool Inventory = false;
+};
+
+/// A final demand: `Amount` output units of process number `Process`.
+struct TFinalDemand {
+  int Process;
+  double Amount;
 };
 
 /// What a generated process stands for.
@@ -41,9 +58,10 @@ struct TPushFigures {
 /// The figures of one exact solve.
 struct TSolveFigures {
   double ProbeSeconds = 0;  ///< reading the per-unit demands off the processes
-  double SolveSeconds = 0;  ///< assembling, factorising and solving the system
+  double SolveSeconds = 0;  ///< assembling, factorising and solving the system (all cases)
   long NonZeros = 0;        ///< entries of the demand matrix
-  std::vector<double> Turnover;
+  /// The exact turnovers of every set of final demands, in the order given.
+  std::vector<std::vector<double>> Turnovers;
 };
 
 /// How far the push's turnovers lie from the exact ones.
@@ -53,9 +71,8 @@ struct TDeviation {
   int WorstProcess = -1;
 };
 
-/// A synthetic network and its environment: it installs a context of its own
-/// (headless interface, unit table, product and process collections in their
-/// slots) for its lifetime, so only one may exist at a time.
+/// A synthetic network, either with an environment of its own or built into
+/// the collections of the caller's.
 ///
 /// Kinds: conversions are energy or product conversions and extractions
 /// primary-energy or primary-material extractions (by their output),
@@ -75,7 +92,15 @@ struct TDeviation {
 /// has a final demand, and so has the electricity mix.
 class TSyntheticNetwork {
  public:
+  /// Installs a context of its own (headless interface, unit table, product
+  /// and process collections in their slots) for its lifetime, so only one
+  /// such network may exist at a time.
   explicit TSyntheticNetwork(const TNetworkShape& shape);
+  /// Builds the network into `products` and `processes` (borrowed; they stay
+  /// the caller's and must outlive the network) in the caller's context,
+  /// whose model classes and unit table must be there. The collections
+  /// should stand in their slots, as a project's do.
+  TSyntheticNetwork(const TNetworkShape& shape, TProductCollection& products, TProcessCollection& processes);
   ~TSyntheticNetwork();
   TSyntheticNetwork(const TSyntheticNetwork&) = delete;
   TSyntheticNetwork& operator=(const TSyntheticNetwork&) = delete;
@@ -84,25 +109,34 @@ class TSyntheticNetwork {
   TRole Role(int i) const;
   /// The number of final demands.
   int Demands() const;
+  /// The final demands: every chain's top process, then the electricity mix.
+  const std::vector<TFinalDemand>& FinalDemands() const;
+  /// Process number i, in the order of generation (which is collection order). Borrowed.
+  TRealProzess& Process(int i) const;
 
   /// The demand calculation of a balance option: every process cleared, the
   /// final demands pushed in two passes (95 % with the coarse, 5 % with the
   /// fine cut-off), then the post-iteration, at the precision digits given.
   TPushFigures Push(int precisionDigits = 2);
-  /// The turnover of process i after the last push (UmgesMenge + RestMenge).
-  double Turnover(int i) const;
+  /// The turnover of process i after the last push (UmgesMenge + RestMenge;
+  /// `Opt` 0), or its stored turnover of option `Opt` (1..20).
+  double Turnover(int i, int Opt = 0) const;
 
   /// The messages the network's headless interface recorded (building and
   /// updating the processes should leave none).
   std::vector<std::string> Messages() const;
 
-  /// The exact turnovers: the per-unit demands are read off the processes
-  /// (one step of each with the walk switched off), then x = b + A x is
-  /// solved with a sparse LU decomposition.
+  /// The exact turnovers of the network's final demands: the per-unit
+  /// demands are read off the processes (one step of each with the walk
+  /// switched off), then x = b + A x is solved with a sparse LU decomposition.
+  /// Leaves the running quantities of every process at 0.
   TSolveFigures Solve();
+  /// The same for each of `cases` (sets of final demands), with one
+  /// decomposition.
+  TSolveFigures Solve(const std::vector<std::vector<TFinalDemand>>& cases);
 
-  /// The push's turnovers against `exact`.
-  TDeviation Compare(const std::vector<double>& exact) const;
+  /// The turnovers of option `Opt` (0: the last push) against `exact`.
+  TDeviation Compare(const std::vector<double>& exact, int Opt = 0) const;
 
  private:
   struct TImpl;

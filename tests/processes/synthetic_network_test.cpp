@@ -20,11 +20,11 @@ TEST(SyntheticNetwork, ThePushMeetsTheExactSolveWithinItsPrecision) {
   // At the default precision the turnovers lie within a few per cent; with
   // four digits the post-iteration brings every one close to the exact value.
   network.Push(2);
-  const TDeviation coarse = network.Compare(exact.Turnover);
+  const TDeviation coarse = network.Compare(exact.Turnovers.front());
   EXPECT_LT(coarse.MaxRelative, 0.05);
 
   const TPushFigures fine = network.Push(4);
-  const TDeviation close = network.Compare(exact.Turnover);
+  const TDeviation close = network.Compare(exact.Turnovers.front());
   EXPECT_LT(close.MaxRelative, 1e-4) << "worst process " << close.WorstProcess;
   EXPECT_LT(close.MaxRelative, coarse.MaxRelative);
   EXPECT_GE(fine.MaxDepth, shape.MinChainDepth) << "the walk goes down whole chains";
