@@ -1,5 +1,9 @@
 #include "fuzz_support.h"
 
+#include "project/project.h"
+#include "refdata/locations.h"
+#include "refdata/standards.h"
+
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
 #include "core/class_registry.h"
@@ -11,9 +15,11 @@
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "core/part_file.h"
+#include "core/safe_file.h"
 #include "core/sources.h"
 #include "core/ui_services.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -48,6 +55,15 @@ class TQuietUI : public IUserInterface {
   TMsgResult Ask(const std::string&, TMsgButtons buttons, TMsgKind) override { return SafeAnswer(buttons); }
   std::unique_ptr<IProgress> CreateProgressWindow(const std::string&, int, bool) override {
     return std::make_unique<TQuietProgress>();
+  }
+};
+
+/// Answers every question for a new name with the same names: the seed
+/// writer builds records that only a dialog would otherwise name.
+class TNamingUI : public TQuietUI {
+ public:
+  std::optional<TNewNameAnswer> AskNewName(const std::string&, bool, std::uint32_t language) override {
+    return TNewNameAnswer{"Saatgut", "seed", language};
   }
 };
 
@@ -180,30 +196,130 @@ std::string BodyBytes(const TLirvoCollection& collection) {
   return writer.Data();
 }
 
-/// Reads the body as a part file of the class its tag names. What was read
-/// must be written and read back to the same bytes; then, with the collection
-/// in every project slot, its links are resolved and it is written again.
-void ReadWholeCollection(TQ6BinaryReader& reader) {
-  TQuietProgress progress;
-  std::unique_ptr<TLirvoCollection> collection = ReadCollection(reader, &progress);
-  const std::string first = BodyBytes(*collection);
-  TQ6MemoryReader again(first);
+[[noreturn]] void Finding(const char* what, const std::string& detail = {}) {
+  std::fprintf(stderr, "%s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
+  std::abort();
+}
+
+/// Reads `written` (bytes a collection wrote from memory) back and requires
+/// that the copy writes the same bytes: whatever a collection holds, its own
+/// record must read back to itself. `when` names the step in the report.
+void RequireRoundTrip(const std::string& written, const char* when) {
+  TQ6MemoryReader again(written);
   std::unique_ptr<TLirvoCollection> copy;
   try {
     copy = ReadCollection(again, nullptr);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "A collection written from memory cannot be read back: %s\n", e.what());
-    std::abort();
+    Finding(when, std::string("the bytes written cannot be read back: ") + e.what());
   }
-  if (BodyBytes(*copy) != first) {
-    std::fprintf(stderr, "A collection read back from its own bytes writes different bytes\n");
-    std::abort();
-  }
+  if (BodyBytes(*copy) != written) Finding(when, "the bytes written read back to an object that writes other bytes");
+}
+
+/// Reads the body as a part file of the class its tag names. Reading may
+/// normalise (clamped values, repaired records, old layouts), so the identity
+/// required is that of what was read: write(read(x)) == write(read(write(read(x)))).
+/// Then, with the collection in every project slot (links of every kind resolve
+/// in it, whatever class they expect), its links are resolved and the same
+/// identity is required of the resolved collection.
+void ReadWholeCollection(TQ6BinaryReader& reader) {
+  TQuietProgress progress;
+  std::unique_ptr<TLirvoCollection> collection = ReadCollection(reader, &progress);
+  RequireRoundTrip(BodyBytes(*collection), "a collection as read");
   std::vector<std::unique_ptr<TScopedProjectCollection>> slots;
   for (TCollectionSlot slot : kAllCollectionSlots)
     slots.push_back(std::make_unique<TScopedProjectCollection>(slot, collection.get()));
   collection->FixUp();
-  BodyBytes(*collection);
+  RequireRoundTrip(BodyBytes(*collection), "a collection after FixUp");
+}
+
+/// The slot whose collection class has the collection's tag; none for the
+/// classes no project slot holds (the base collection, regulations).
+std::optional<TCollectionSlot> SlotOf(const TLirvoCollection& collection) {
+  for (TCollectionSlot slot : kAllCollectionSlots)
+    if (CollectionTagOfSlot(slot) == collection.RegID()) return slot;
+  return std::nullopt;
+}
+
+/// The collection bodies of the project the program ships, by slot (empty
+/// where the install data folder holds none), read once: the rest of the
+/// project a fuzzed part is loaded into.
+const std::array<std::string, kCollectionSlotCount>& BundledBodies() {
+  static const std::array<std::string, kCollectionSlotCount> bodies = [] {
+    std::array<std::string, kCollectionSlotCount> result;
+    std::error_code ec;
+    for (const auto& file : std::filesystem::directory_iterator(Q6().InstallDataDir() / "data", ec)) {
+      if (!file.is_regular_file(ec) || file.path().stem() != "standard") continue;
+      if (file.path().extension() == ".ggr") continue;
+      const std::string bytes = ReadWholeFile(file.path());
+      const std::string body = bytes.substr(kQ6FileHeaderSize);
+      TQ6MemoryReader probe(body);
+      if (std::optional<TCollectionSlot> slot = SlotOf(*ReadCollection(probe, nullptr)))
+        result[static_cast<std::size_t>(*slot)] = body;
+    }
+    return result;
+  }();
+  return bodies;
+}
+
+/// Reads the body as the part of its slot in a project whose other parts are
+/// those of the bundled project, and runs what loading a project runs on it:
+/// the processes' Update, the repair of duplicate GUIDs (which rewrites every
+/// collection from its own records) and the FixUp of every collection. The
+/// part must then still round-trip.
+void ReadAsProjectPart(TQ6BinaryReader& reader) {
+  std::unique_ptr<TLirvoCollection> part = ReadCollection(reader, nullptr);
+  const std::optional<TCollectionSlot> slot = SlotOf(*part);
+  if (!slot) return;
+  auto project = std::make_unique<TProject>();
+  for (TCollectionSlot other : kAllCollectionSlots) {
+    if (other == *slot) continue;
+    const std::string& body = BundledBodies()[static_cast<std::size_t>(other)];
+    std::unique_ptr<TLirvoCollection> collection;
+    if (body.empty()) {
+      std::unique_ptr<TLirvoList> created = CollectionClasses().Create(CollectionTagOfSlot(other));
+      if (auto* made = dynamic_cast<TLirvoCollection*>(created.get())) {
+        created.release();
+        collection.reset(made);
+      }
+    } else {
+      TQ6MemoryReader bundled(body);
+      collection = ReadCollection(bundled, nullptr);
+    }
+    project->SetCollection(other, std::move(collection));
+  }
+  project->SetCollection(*slot, std::move(part));
+  project->SetLocationTree(BuildLocationTree());
+  TScopedProject current(std::move(project));
+  if (TLirvoCollection* processes = CurrentProject().Collection(TCollectionSlot::Processes)) processes->Update();
+  CurrentProject().FixDuplicateGUIDs();
+  CurrentProject().FixUpAllCollections();
+  RequireRoundTrip(BodyBytes(*CurrentProject().Collection(*slot)), "a project part after loading");
+}
+
+/// The bytes of the location part file of `root`'s tree.
+std::string LocationBytes(const TQ6Location& root) {
+  TQ6MemoryBinaryWriter writer;
+  if (const auto* first = AsLocation(root.Child())) first->ExportToStream(writer);
+  return writer.Data();
+}
+
+/// Reads the body as the location part file (".ggr") into a fresh tree, the
+/// way a project loads it, and requires the same identity as for collections.
+void ReadLocationTree(TQ6BinaryReader& reader) {
+  std::string first;
+  {
+    TScopedLocationTree tree;
+    tree->AppendFrom(reader);
+    first = LocationBytes(*tree);
+  }
+  TScopedLocationTree tree;
+  TQ6MemoryReader again(first);
+  try {
+    tree->AppendFrom(again);
+  } catch (const std::exception& e) {
+    Finding("a location tree", std::string("the bytes written cannot be read back: ") + e.what());
+  }
+  if (LocationBytes(*tree) != first) Finding("a location tree", "the bytes written read back to a tree that writes other bytes");
 }
 
 /// AppendFrom of the body into an empty collection of every registered class.
@@ -228,6 +344,8 @@ const std::vector<TBodyRead>& BodyReads() {
   static const std::vector<TBodyRead> reads = {
       {"primitives", ReadPrimitives},
       {"collection", ReadWholeCollection},
+      {"location tree", ReadLocationTree},
+      {"project part", ReadAsProjectPart},
       {"input collection",
        [](TQ6BinaryReader& r) {
          std::unique_ptr<TQ6IOCollection> list;
@@ -262,6 +380,64 @@ std::string PartFile(int version, const std::string& body) {
   return MakeFileHeader(version, "fuzz seed") + body;
 }
 
+using TSeeds = std::vector<std::pair<std::string, std::string>>;
+
+/// One seed per registered class: every collection class empty, and every
+/// object class as a freshly created object in the collection of the current
+/// project it belongs to (the base collection for classes that belong to
+/// none), so that the fuzzer starts from a valid record of each class.
+void AddModelClassSeeds(TSeeds& seeds) {
+  TScopedProject project(TProject::CreateEmpty());
+  TNamingUI naming;
+  IUserInterface& previous = Q6().UI();
+  Q6().SetUI(&naming);
+  for (const TCollectionClass& entry : CollectionClasses().Entries()) {
+    std::unique_ptr<TLirvoList> list = entry.Create();
+    if (auto* collection = dynamic_cast<TLirvoCollection*>(list.get()))
+      seeds.emplace_back("empty-" + std::string(entry.ClassName), PartFile(kQ6FileVersion, BodyBytes(*collection)));
+  }
+  for (const TObjectClass& entry : ObjectClasses().Entries()) {
+    std::unique_ptr<TLirvoRootObject> created = entry.Create();
+    auto* object = dynamic_cast<TLirvoSimpleObject*>(created.get());
+    if (!object) continue;
+    object->FinishCreation();
+    object->SetDomName("Saatgut " + std::string(entry.ClassName));
+    object->SetEngName("seed");
+    if (auto* standard = dynamic_cast<TStandard*>(object)) {
+      const int index = standard->NewRegulation();
+      if (TRegulation* regulation = standard->GetRegulation(index))
+        for (int i = 0; i < 2; ++i) regulation->NewRule(i).SetValue(50.0 * (i + 1));
+    }
+    const auto* own = dynamic_cast<const TLirvoCollection*>(object->OwnCollection());
+    std::unique_ptr<TLirvoList> made = CollectionClasses().Create(own ? own->RegID() : kTagTLirvoCollection);
+    auto* collection = dynamic_cast<TLirvoCollection*>(made.get());
+    if (!collection) continue;
+    collection->Add(std::move(created));
+    seeds.emplace_back("class-" + std::string(entry.ClassName), PartFile(kQ6FileVersion, BodyBytes(*collection)));
+  }
+  // A location tree with sublocations, one below another.
+  {
+    TScopedLocationTree tree;
+    TQ6Location* town = tree->CreateChildLocation(LettersToCountryCode("DE"), "Leipzig");
+    if (town) town->CreateChildLocation(LettersToCountryCode("DE"), "Connewitz");
+    tree->CreateChildLocation(LettersToCountryCode("FR"), "Lyon");
+    tree->FixUp();
+    seeds.emplace_back("locations", PartFile(kQ6FileVersion, LocationBytes(*tree)));
+  }
+  Q6().SetUI(&previous);
+}
+
+/// The part files of the project the program ships, when the install data
+/// folder holds it: real records with links between every kind of object.
+void AddBundledProjectSeeds(TSeeds& seeds) {
+  const std::filesystem::path folder = Q6().InstallDataDir() / "data";
+  std::error_code ec;
+  for (const auto& file : std::filesystem::directory_iterator(folder, ec)) {
+    if (!file.is_regular_file(ec) || file.path().stem() != "standard") continue;
+    seeds.emplace_back("bundled" + file.path().extension().string(), ReadWholeFile(file.path()));
+  }
+}
+
 }  // namespace
 
 void SetUpOnce() {
@@ -269,9 +445,11 @@ void SetUpOnce() {
   if (state.Context) return;
   state.Context = std::make_unique<TScopedContext>();
   Q6().SetUI(&state.UI);
-  RegisterObjectModelClasses();
-  RegisterSourceClasses();
+  // Every model class, so that part files of every collection kind reach
+  // their readers.
+  RegisterAllModelClasses();
   RegisterObjectClass<TLinkRecordObject>();
+  BundledBodies();
   std::error_code ec;
   std::string pattern = (std::filesystem::temp_directory_path(ec) / "lirvo-fuzz-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) std::abort();
@@ -394,6 +572,8 @@ std::vector<std::pair<std::string, std::string>> MakeSeeds() {
     add("residual-list", version, res222);
   }
   add("empty", 130, "");
+  AddModelClassSeeds(seeds);
+  AddBundledProjectSeeds(seeds);
   return seeds;
 }
 
