@@ -240,18 +240,22 @@ std::optional<TCollectionSlot> SlotOf(const TLirvoCollection& collection) {
   return std::nullopt;
 }
 
-/// The collection bodies of the project the program ships, by slot (empty
-/// where the install data folder holds none), read once: the rest of the
-/// project a fuzzed part is loaded into.
-const std::array<std::string, kCollectionSlotCount>& BundledBodies() {
-  static const std::array<std::string, kCollectionSlotCount> bodies = [] {
-    std::array<std::string, kCollectionSlotCount> result;
+/// The part file bodies of the project the program ships, read once: the
+/// collection bodies by slot and, after them, the location records (empty
+/// where the install data folder holds none). The rest of the project a
+/// fuzzed part is put into.
+const std::array<std::string, kCollectionSlotCount + 1>& BundledBodies() {
+  static const std::array<std::string, kCollectionSlotCount + 1> bodies = [] {
+    std::array<std::string, kCollectionSlotCount + 1> result;
     std::error_code ec;
     for (const auto& file : std::filesystem::directory_iterator(Q6().InstallDataDir() / "data", ec)) {
       if (!file.is_regular_file(ec) || file.path().stem() != "standard") continue;
-      if (file.path().extension() == ".ggr") continue;
       const std::string bytes = ReadWholeFile(file.path());
       const std::string body = bytes.substr(kQ6FileHeaderSize);
+      if (file.path().extension() == kLocationFileExt) {
+        result[kCollectionSlotCount] = body;
+        continue;
+      }
       TQ6MemoryReader probe(body);
       if (std::optional<TCollectionSlot> slot = SlotOf(*ReadCollection(probe, nullptr)))
         result[static_cast<std::size_t>(*slot)] = body;
@@ -261,39 +265,71 @@ const std::array<std::string, kCollectionSlotCount>& BundledBodies() {
   return bodies;
 }
 
-/// Reads the body as the part of its slot in a project whose other parts are
-/// those of the bundled project, and runs what loading a project runs on it:
-/// the processes' Update, the repair of duplicate GUIDs (which rewrites every
-/// collection from its own records) and the FixUp of every collection. The
-/// part must then still round-trip.
-void ReadAsProjectPart(TQ6BinaryReader& reader) {
-  std::unique_ptr<TLirvoCollection> part = ReadCollection(reader, nullptr);
-  const std::optional<TCollectionSlot> slot = SlotOf(*part);
-  if (!slot) return;
+/// A new collection of the class registered under `tag`; nullptr when none is.
+std::unique_ptr<TLirvoCollection> NewCollection(std::int16_t tag) {
+  std::unique_ptr<TLirvoList> created = CollectionClasses().Create(tag);
+  auto* collection = dynamic_cast<TLirvoCollection*>(created.get());
+  if (!collection) return nullptr;
+  created.release();
+  return std::unique_ptr<TLirvoCollection>(collection);
+}
+
+/// The bundled project, read from its collection bodies; slots it has no body
+/// for get an empty collection of their class. The caller owns it.
+std::unique_ptr<TProject> BundledProject() {
   auto project = std::make_unique<TProject>();
-  for (TCollectionSlot other : kAllCollectionSlots) {
-    if (other == *slot) continue;
-    const std::string& body = BundledBodies()[static_cast<std::size_t>(other)];
-    std::unique_ptr<TLirvoCollection> collection;
+  for (TCollectionSlot slot : kAllCollectionSlots) {
+    const std::string& body = BundledBodies()[static_cast<std::size_t>(slot)];
     if (body.empty()) {
-      std::unique_ptr<TLirvoList> created = CollectionClasses().Create(CollectionTagOfSlot(other));
-      if (auto* made = dynamic_cast<TLirvoCollection*>(created.get())) {
-        created.release();
-        collection.reset(made);
-      }
-    } else {
-      TQ6MemoryReader bundled(body);
-      collection = ReadCollection(bundled, nullptr);
+      project->SetCollection(slot, NewCollection(CollectionTagOfSlot(slot)));
+      continue;
     }
-    project->SetCollection(other, std::move(collection));
+    TQ6MemoryReader reader(body);
+    project->SetCollection(slot, ReadCollection(reader, nullptr));
   }
-  project->SetCollection(*slot, std::move(part));
-  project->SetLocationTree(BuildLocationTree());
-  TScopedProject current(std::move(project));
-  if (TLirvoCollection* processes = CurrentProject().Collection(TCollectionSlot::Processes)) processes->Update();
-  CurrentProject().FixDuplicateGUIDs();
-  CurrentProject().FixUpAllCollections();
-  RequireRoundTrip(BodyBytes(*CurrentProject().Collection(*slot)), "a project part after loading");
+  std::unique_ptr<TQ6Location> tree = BuildLocationTree();
+  TQ6MemoryReader locations(BundledBodies()[kCollectionSlotCount]);
+  tree->AppendFrom(locations);
+  project->SetLocationTree(std::move(tree));
+  return project;
+}
+
+/// Puts the body into the bundled project, in the collection of the class
+/// its tag names, either as the part a project loads (the collection read
+/// replaces the bundled one) or as data imported into the project (its objects
+/// are appended with AppendFrom, which takes any collection tag; objects
+/// already present are dropped). The fourth Int16 of the collection header,
+/// which readers skip, chooses: odd loads, even imports. Then runs what
+/// loading a project runs: the processes' Update, the repair of duplicate GUIDs
+/// (which rewrites every collection from its own records) and the FixUp of
+/// every collection; the collection must still round-trip. A tag of a class no
+/// project holds appends into an empty collection of that class.
+void PutIntoProject(const std::string& body, std::int16_t version, const std::string& fileName) {
+  TQ6VersionedReader header(body.substr(0, 8), version);
+  const std::int16_t tag = header.ReadInt16();
+  header.ReadInt16();
+  header.ReadInt16();
+  const bool load = (header.ReadInt16() & 1) != 0;
+  std::unique_ptr<TLirvoCollection> target = NewCollection(tag);
+  if (!target) target = NewCollection(kTagTLirvoCollection);
+  const std::optional<TCollectionSlot> slot = SlotOf(*target);
+  TQ6VersionedReader reader(body, version, fileName);
+  TQuietProgress progress;
+  if (!slot) {
+    target->AppendFrom(reader, 0, &progress);
+    RequireRoundTrip(BodyBytes(*target), "a collection appended to");
+    return;
+  }
+  TScopedProject current(BundledProject());
+  TProject& project = CurrentProject();
+  if (load)
+    project.SetCollection(*slot, ReadCollection(reader, &progress));
+  else
+    project.Collection(*slot)->AppendFrom(reader, 0, &progress);
+  if (TLirvoCollection* processes = project.Collection(TCollectionSlot::Processes)) processes->Update();
+  project.FixDuplicateGUIDs();
+  project.FixUpAllCollections();
+  RequireRoundTrip(BodyBytes(*project.Collection(*slot)), "a project collection after loading or importing");
 }
 
 /// The bytes of the location part file of `root`'s tree.
@@ -319,19 +355,8 @@ void ReadLocationTree(TQ6BinaryReader& reader) {
   } catch (const std::exception& e) {
     Finding("a location tree", std::string("the bytes written cannot be read back: ") + e.what());
   }
-  if (LocationBytes(*tree) != first) Finding("a location tree", "the bytes written read back to a tree that writes other bytes");
-}
-
-/// AppendFrom of the body into an empty collection of every registered class.
-void AppendToEveryCollectionClass(const std::string& body, const std::string& fileName, std::int16_t version) {
-  for (const TCollectionClass& entry : CollectionClasses().Entries()) {
-    std::unique_ptr<TLirvoList> list = entry.Create();
-    auto* collection = dynamic_cast<TLirvoCollection*>(list.get());
-    if (!collection) continue;
-    TQ6VersionedReader reader(body, version, fileName);
-    TQuietProgress progress;
-    Expecting([&] { collection->AppendFrom(reader, 0, &progress); });
-  }
+  if (LocationBytes(*tree) != first)
+    Finding("a location tree", "the bytes written read back to a tree that writes other bytes");
 }
 
 /// One reader of the body: a name for messages and the routine.
@@ -345,7 +370,6 @@ const std::vector<TBodyRead>& BodyReads() {
       {"primitives", ReadPrimitives},
       {"collection", ReadWholeCollection},
       {"location tree", ReadLocationTree},
-      {"project part", ReadAsProjectPart},
       {"input collection",
        [](TQ6BinaryReader& r) {
          std::unique_ptr<TQ6IOCollection> list;
@@ -473,7 +497,7 @@ void ReadPartFile(std::string_view bytes) {
     TQ6VersionedReader reader(body, file->Version(), file->FileName());
     Expecting([&] { read.Run(reader); });
   }
-  AppendToEveryCollectionClass(body, file->FileName(), file->Version());
+  Expecting([&] { PutIntoProject(body, file->Version(), file->FileName()); });
 }
 
 std::vector<std::pair<std::string, std::string>> MakeSeeds() {
