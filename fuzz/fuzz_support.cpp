@@ -493,6 +493,10 @@ void ReadPartFile(std::string_view bytes) {
   Expecting([&] { file = TQ6BinaryFileReader::Open(state.File); });
   if (!file) return;
   std::string body(bytes.substr(kQ6FileHeaderSize));
+  // Reading location links adds the countries and unknown places they name
+  // to the program-wide tree: every input gets a fresh one, so that no input
+  // sees what an earlier one left.
+  TScopedLocationTree tree;
   for (const TBodyRead& read : BodyReads()) {
     TQ6VersionedReader reader(body, file->Version(), file->FileName());
     Expecting([&] { read.Run(reader); });
