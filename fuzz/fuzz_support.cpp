@@ -453,12 +453,32 @@ void AddModelClassSeeds(TSeeds& seeds) {
 
 /// The part files of the project the program ships, when the install data
 /// folder holds it: real records with links between every kind of object.
+/// Then each of its collections once more, loaded (PutIntoProject) with a
+/// second copy of its first object and with a copy of the first product
+/// appended: GUIDs held twice, which loading repairs.
 void AddBundledProjectSeeds(TSeeds& seeds) {
   const std::filesystem::path folder = Q6().InstallDataDir() / "data";
   std::error_code ec;
   for (const auto& file : std::filesystem::directory_iterator(folder, ec)) {
     if (!file.is_regular_file(ec) || file.path().stem() != "standard") continue;
     seeds.emplace_back("bundled" + file.path().extension().string(), ReadWholeFile(file.path()));
+  }
+  const auto& bodies = BundledBodies();
+  const std::string& products = bodies[static_cast<std::size_t>(TCollectionSlot::Products)];
+  for (TCollectionSlot slot : kAllCollectionSlots) {
+    const std::string& body = bodies[static_cast<std::size_t>(slot)];
+    if (body.empty() || products.empty()) continue;
+    TQ6MemoryReader reader(body), again(body), product(products);
+    std::unique_ptr<TLirvoCollection> collection = ReadCollection(reader, nullptr);
+    std::unique_ptr<TLirvoCollection> copy = ReadCollection(again, nullptr);
+    std::unique_ptr<TLirvoCollection> productCopy = ReadCollection(product, nullptr);
+    if (copy->IsEmpty() || productCopy->IsEmpty()) continue;
+    collection->Add(copy->Extract(0));
+    collection->Add(productCopy->Extract(0));
+    std::string bytes = BodyBytes(*collection);
+    bytes[6] = 1;  // the fourth Int16: odd loads
+    bytes[7] = 0;
+    seeds.emplace_back("bundled-duplicates-" + std::string(collection->ClassName()), PartFile(kQ6FileVersion, bytes));
   }
 }
 
