@@ -464,6 +464,13 @@ void AddBundledProjectSeeds(TSeeds& seeds) {
     seeds.emplace_back("bundled" + file.path().extension().string(), ReadWholeFile(file.path()));
   }
   const auto& bodies = BundledBodies();
+  // The same bodies under the headers of older versions whose records
+  // differ from the newest in a few fields: a start for the older layouts.
+  for (int version : {240, 233, 226})
+    for (TCollectionSlot slot : kAllCollectionSlots)
+      if (const std::string& body = bodies[static_cast<std::size_t>(slot)]; !body.empty())
+        seeds.emplace_back("bundled-" + std::to_string(static_cast<int>(slot)) + "-" + std::to_string(version),
+                           PartFile(version, body));
   const std::string& products = bodies[static_cast<std::size_t>(TCollectionSlot::Products)];
   for (TCollectionSlot slot : kAllCollectionSlots) {
     const std::string& body = bodies[static_cast<std::size_t>(slot)];
