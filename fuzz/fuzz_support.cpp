@@ -1,11 +1,14 @@
 #include "fuzz_support.h"
 
 #include "project/project.h"
+#include "refdata/categories.h"
 #include "refdata/locations.h"
+#include "refdata/references.h"
 #include "refdata/standards.h"
 
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
+#include "core/bitmap.h"
 #include "core/class_registry.h"
 #include "core/collection_reader.h"
 #include "core/context.h"
@@ -427,10 +430,16 @@ void AddModelClassSeeds(TSeeds& seeds) {
     object->FinishCreation();
     object->SetDomName("Saatgut " + std::string(entry.ClassName));
     object->SetEngName("seed");
+    // What a fresh object lacks and a reader must take apart: rules, pictures.
     if (auto* standard = dynamic_cast<TStandard*>(object)) {
       const int index = standard->NewRegulation();
       if (TRegulation* regulation = standard->GetRegulation(index))
         for (int i = 0; i < 2; ++i) regulation->NewRule(i).SetValue(50.0 * (i + 1));
+    } else if (auto* reference = dynamic_cast<TReference*>(object)) {
+      reference->SetRefType(TRefType::rtJpg);
+      reference->SetRefData(TBitmap::MakeBlank(2, 3));
+    } else if (auto* category = dynamic_cast<TCategory*>(object)) {
+      category->SetBitmap(TBitmap::MakeBlank(3, 2));
     }
     const auto* own = dynamic_cast<const TLirvoCollection*>(object->OwnCollection());
     std::unique_ptr<TLirvoList> made = CollectionClasses().Create(own ? own->RegID() : kTagTLirvoCollection);
@@ -626,6 +635,35 @@ std::vector<std::pair<std::string, std::string>> MakeSeeds() {
     add("transport-list", version, trans222);
     add("residual-list", version, res222);
   }
+  // A category of version 216: the object record of its time (names instead
+  // of GUIDs, three references and the source by name) and its picture as a
+  // device-independent bitmap record.
+  const std::string blank = TBitmap::MakeBlank(2, 2)->Bytes();
+  const std::string dib = blank.substr(14, 40);  // the info header, no colour table
+  const std::string pixels = blank.substr(54);
+  TQ6MemoryBinaryWriter old;
+  old.WriteInt16(kTagTCategoryCollection);
+  for (int word : {1, 1, 0}) old.WriteInt16(static_cast<std::int16_t>(word));
+  old.WriteInt16(kTagTCategory);
+  old.WriteShortString("Kraftwerke");
+  old.WriteAnsiString("alt");
+  old.WriteBoolean(false);
+  old.WriteInt32(0);
+  for (int i = 0; i < 3; ++i) old.WriteShortString(i ? "" : "Handbuch");
+  old.WriteShortString("tarno");
+  old.WriteByte(1);
+  old.WriteByte(0);                 // class
+  old.Write("kw.bmp\0\0\0", 9);  // the old fixed-length file name
+  for (int i = 0; i < nSelectable; ++i) old.WriteBoolean(i % 2 == 0);
+  old.WriteInt16(kCategoryBitmapMarker);
+  old.WriteWord(0);  // colours
+  old.WriteWord(static_cast<std::uint16_t>(dib.size()));
+  old.Write(dib.data(), dib.size());
+  old.WriteInt32(static_cast<std::int32_t>(pixels.size()));
+  old.Write(pixels.data(), pixels.size());
+  for (int i = 0; i < 3; ++i) old.WriteBoolean(false);
+  old.WriteByte(0);
+  add("category-picture", 216, old.Data());
   add("empty", 130, "");
   AddModelClassSeeds(seeds);
   AddBundledProjectSeeds(seeds);
