@@ -17,6 +17,7 @@
 #include "core/links.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
+#include "core/owners.h"
 #include "core/part_file.h"
 #include "core/safe_file.h"
 #include "core/sources.h"
@@ -362,6 +363,26 @@ void ReadLocationTree(TQ6BinaryReader& reader) {
     Finding("a location tree", "the bytes written read back to a tree that writes other bytes");
 }
 
+/// Reads `file` as an owner file when its body starts with the owner list's
+/// tag (the fuzzer chooses by that tag), and requires the same identity as for
+/// collections of what was read. `folder` holds the files written meanwhile.
+void ReadOwnerFile(const std::filesystem::path& file, const std::string& body, const std::filesystem::path& folder) {
+  if (TQ6MemoryReader(body.substr(0, 2)).ReadInt16() != kTagTQ6Ownerlist) return;
+  TQ6Ownerlist owners;
+  owners.LoadFromFile(file);
+  const std::filesystem::path first = folder / "first.q6o", second = folder / "second.q6o";
+  owners.StoreToFile(first);
+  TQ6Ownerlist copy;
+  try {
+    copy.LoadFromFile(first);
+  } catch (const std::exception& e) {
+    Finding("an owner file", std::string("the bytes written cannot be read back: ") + e.what());
+  }
+  copy.StoreToFile(second);
+  if (ReadWholeFile(second) != ReadWholeFile(first))
+    Finding("an owner file", "the bytes written read back to owners that write other bytes");
+}
+
 /// One reader of the body: a name for messages and the routine.
 struct TBodyRead {
   const char* Name;
@@ -472,6 +493,8 @@ void AddBundledProjectSeeds(TSeeds& seeds) {
     if (!file.is_regular_file(ec) || file.path().stem() != "standard") continue;
     seeds.emplace_back("bundled" + file.path().extension().string(), ReadWholeFile(file.path()));
   }
+  if (const std::filesystem::path owners = Q6().InstallDataDir() / "lirvo.q6o"; std::filesystem::exists(owners, ec))
+    seeds.emplace_back("bundled-owners", ReadWholeFile(owners));
   const auto& bodies = BundledBodies();
   // The same bodies under the headers of older versions whose records
   // differ from the newest in a few fields: a start for the older layouts.
@@ -538,6 +561,7 @@ void ReadPartFile(std::string_view bytes) {
     Expecting([&] { read.Run(reader); });
   }
   Expecting([&] { PutIntoProject(body, file->Version(), file->FileName()); });
+  Expecting([&] { ReadOwnerFile(state.File, body, state.Folder); });
 }
 
 std::vector<std::pair<std::string, std::string>> MakeSeeds() {
