@@ -1,7 +1,14 @@
 #include "fuzz_support.h"
 
+#include "project/project.h"
+#include "refdata/categories.h"
+#include "refdata/locations.h"
+#include "refdata/references.h"
+#include "refdata/standards.h"
+
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
+#include "core/bitmap.h"
 #include "core/class_registry.h"
 #include "core/collection_reader.h"
 #include "core/context.h"
@@ -10,10 +17,13 @@
 #include "core/links.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
+#include "core/owners.h"
 #include "core/part_file.h"
+#include "core/safe_file.h"
 #include "core/sources.h"
 #include "core/ui_services.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -48,6 +59,15 @@ class TQuietUI : public IUserInterface {
   TMsgResult Ask(const std::string&, TMsgButtons buttons, TMsgKind) override { return SafeAnswer(buttons); }
   std::unique_ptr<IProgress> CreateProgressWindow(const std::string&, int, bool) override {
     return std::make_unique<TQuietProgress>();
+  }
+};
+
+/// Answers every question for a new name with the same names: the seed
+/// writer builds records that only a dialog would otherwise name.
+class TNamingUI : public TQuietUI {
+ public:
+  std::optional<TNewNameAnswer> AskNewName(const std::string&, bool, std::uint32_t language) override {
+    return TNewNameAnswer{"Saatgut", "seed", language};
   }
 };
 
@@ -180,42 +200,187 @@ std::string BodyBytes(const TLirvoCollection& collection) {
   return writer.Data();
 }
 
-/// Reads the body as a part file of the class its tag names. What was read
-/// must be written and read back to the same bytes; then, with the collection
-/// in every project slot, its links are resolved and it is written again.
-void ReadWholeCollection(TQ6BinaryReader& reader) {
-  TQuietProgress progress;
-  std::unique_ptr<TLirvoCollection> collection = ReadCollection(reader, &progress);
-  const std::string first = BodyBytes(*collection);
-  TQ6MemoryReader again(first);
+[[noreturn]] void Finding(const char* what, const std::string& detail = {}) {
+  std::fprintf(stderr, "%s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
+  std::abort();
+}
+
+/// Reads `written` (bytes a collection wrote from memory) back and requires
+/// that the copy writes the same bytes: whatever a collection holds, its own
+/// record must read back to itself. `when` names the step in the report.
+void RequireRoundTrip(const std::string& written, const char* when) {
+  TQ6MemoryReader again(written);
   std::unique_ptr<TLirvoCollection> copy;
   try {
     copy = ReadCollection(again, nullptr);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "A collection written from memory cannot be read back: %s\n", e.what());
-    std::abort();
+    Finding(when, std::string("the bytes written cannot be read back: ") + e.what());
   }
-  if (BodyBytes(*copy) != first) {
-    std::fprintf(stderr, "A collection read back from its own bytes writes different bytes\n");
-    std::abort();
-  }
+  if (BodyBytes(*copy) != written) Finding(when, "the bytes written read back to an object that writes other bytes");
+}
+
+/// Reads the body as a part file of the class its tag names. Reading may
+/// normalise (clamped values, repaired records, old layouts), so the identity
+/// required is that of what was read: write(read(x)) == write(read(write(read(x)))).
+/// Then, with the collection in every project slot (links of every kind resolve
+/// in it, whatever class they expect), its links are resolved and the same
+/// identity is required of the resolved collection.
+void ReadWholeCollection(TQ6BinaryReader& reader) {
+  TQuietProgress progress;
+  std::unique_ptr<TLirvoCollection> collection = ReadCollection(reader, &progress);
+  RequireRoundTrip(BodyBytes(*collection), "a collection as read");
   std::vector<std::unique_ptr<TScopedProjectCollection>> slots;
   for (TCollectionSlot slot : kAllCollectionSlots)
     slots.push_back(std::make_unique<TScopedProjectCollection>(slot, collection.get()));
   collection->FixUp();
-  BodyBytes(*collection);
+  RequireRoundTrip(BodyBytes(*collection), "a collection after FixUp");
 }
 
-/// AppendFrom of the body into an empty collection of every registered class.
-void AppendToEveryCollectionClass(const std::string& body, const std::string& fileName, std::int16_t version) {
-  for (const TCollectionClass& entry : CollectionClasses().Entries()) {
-    std::unique_ptr<TLirvoList> list = entry.Create();
-    auto* collection = dynamic_cast<TLirvoCollection*>(list.get());
-    if (!collection) continue;
-    TQ6VersionedReader reader(body, version, fileName);
-    TQuietProgress progress;
-    Expecting([&] { collection->AppendFrom(reader, 0, &progress); });
+/// The slot whose collection class has the collection's tag; none for the
+/// classes no project slot holds (the base collection, regulations).
+std::optional<TCollectionSlot> SlotOf(const TLirvoCollection& collection) {
+  for (TCollectionSlot slot : kAllCollectionSlots)
+    if (CollectionTagOfSlot(slot) == collection.RegID()) return slot;
+  return std::nullopt;
+}
+
+/// The part file bodies of the project the program ships, read once: the
+/// collection bodies by slot and, after them, the location records (empty
+/// where the install data folder holds none). The rest of the project a
+/// fuzzed part is put into.
+const std::array<std::string, kCollectionSlotCount + 1>& BundledBodies() {
+  static const std::array<std::string, kCollectionSlotCount + 1> bodies = [] {
+    std::array<std::string, kCollectionSlotCount + 1> result;
+    std::error_code ec;
+    for (const auto& file : std::filesystem::directory_iterator(Q6().InstallDataDir() / "data", ec)) {
+      if (!file.is_regular_file(ec) || file.path().stem() != "standard") continue;
+      const std::string bytes = ReadWholeFile(file.path());
+      const std::string body = bytes.substr(kQ6FileHeaderSize);
+      if (file.path().extension() == kLocationFileExt) {
+        result[kCollectionSlotCount] = body;
+        continue;
+      }
+      TQ6MemoryReader probe(body);
+      if (std::optional<TCollectionSlot> slot = SlotOf(*ReadCollection(probe, nullptr)))
+        result[static_cast<std::size_t>(*slot)] = body;
+    }
+    return result;
+  }();
+  return bodies;
+}
+
+/// A new collection of the class registered under `tag`; nullptr when none is.
+std::unique_ptr<TLirvoCollection> NewCollection(std::int16_t tag) {
+  std::unique_ptr<TLirvoList> created = CollectionClasses().Create(tag);
+  auto* collection = dynamic_cast<TLirvoCollection*>(created.get());
+  if (!collection) return nullptr;
+  created.release();
+  return std::unique_ptr<TLirvoCollection>(collection);
+}
+
+/// The bundled project, read from its collection bodies; slots it has no body
+/// for get an empty collection of their class. The caller owns it.
+std::unique_ptr<TProject> BundledProject() {
+  auto project = std::make_unique<TProject>();
+  for (TCollectionSlot slot : kAllCollectionSlots) {
+    const std::string& body = BundledBodies()[static_cast<std::size_t>(slot)];
+    if (body.empty()) {
+      project->SetCollection(slot, NewCollection(CollectionTagOfSlot(slot)));
+      continue;
+    }
+    TQ6MemoryReader reader(body);
+    project->SetCollection(slot, ReadCollection(reader, nullptr));
   }
+  std::unique_ptr<TQ6Location> tree = BuildLocationTree();
+  TQ6MemoryReader locations(BundledBodies()[kCollectionSlotCount]);
+  tree->AppendFrom(locations);
+  project->SetLocationTree(std::move(tree));
+  return project;
+}
+
+/// Puts the body into the bundled project, in the collection of the class
+/// its tag names, either as the part a project loads (the collection read
+/// replaces the bundled one) or as data imported into the project (its objects
+/// are appended with AppendFrom, which takes any collection tag; objects
+/// already present are dropped). The fourth Int16 of the collection header,
+/// which readers skip, chooses: odd loads, even imports. Then runs what
+/// loading a project runs: the processes' Update, the repair of duplicate GUIDs
+/// (which rewrites every collection from its own records) and the FixUp of
+/// every collection; the collection must still round-trip. A tag of a class no
+/// project holds appends into an empty collection of that class.
+void PutIntoProject(const std::string& body, std::int16_t version, const std::string& fileName) {
+  TQ6VersionedReader header(body.substr(0, 8), version);
+  const std::int16_t tag = header.ReadInt16();
+  header.ReadInt16();
+  header.ReadInt16();
+  const bool load = (header.ReadInt16() & 1) != 0;
+  std::unique_ptr<TLirvoCollection> target = NewCollection(tag);
+  if (!target) target = NewCollection(kTagTLirvoCollection);
+  const std::optional<TCollectionSlot> slot = SlotOf(*target);
+  TQ6VersionedReader reader(body, version, fileName);
+  TQuietProgress progress;
+  if (!slot) {
+    target->AppendFrom(reader, 0, &progress);
+    RequireRoundTrip(BodyBytes(*target), "a collection appended to");
+    return;
+  }
+  TScopedProject current(BundledProject());
+  TProject& project = CurrentProject();
+  if (load)
+    project.SetCollection(*slot, ReadCollection(reader, &progress));
+  else
+    project.Collection(*slot)->AppendFrom(reader, 0, &progress);
+  if (TLirvoCollection* processes = project.Collection(TCollectionSlot::Processes)) processes->Update();
+  project.FixDuplicateGUIDs();
+  project.FixUpAllCollections();
+  RequireRoundTrip(BodyBytes(*project.Collection(*slot)), "a project collection after loading or importing");
+}
+
+/// The bytes of the location part file of `root`'s tree.
+std::string LocationBytes(const TQ6Location& root) {
+  TQ6MemoryBinaryWriter writer;
+  if (const auto* first = AsLocation(root.Child())) first->ExportToStream(writer);
+  return writer.Data();
+}
+
+/// Reads the body as the location part file (".ggr") into a fresh tree, the
+/// way a project loads it, and requires the same identity as for collections.
+void ReadLocationTree(TQ6BinaryReader& reader) {
+  std::string first;
+  {
+    TScopedLocationTree tree;
+    tree->AppendFrom(reader);
+    first = LocationBytes(*tree);
+  }
+  TScopedLocationTree tree;
+  TQ6MemoryReader again(first);
+  try {
+    tree->AppendFrom(again);
+  } catch (const std::exception& e) {
+    Finding("a location tree", std::string("the bytes written cannot be read back: ") + e.what());
+  }
+  if (LocationBytes(*tree) != first)
+    Finding("a location tree", "the bytes written read back to a tree that writes other bytes");
+}
+
+/// Reads `file` as an owner file when its body starts with the owner list's
+/// tag (the fuzzer chooses by that tag), and requires the same identity as for
+/// collections of what was read. `folder` holds the files written meanwhile.
+void ReadOwnerFile(const std::filesystem::path& file, const std::string& body, const std::filesystem::path& folder) {
+  if (TQ6MemoryReader(body.substr(0, 2)).ReadInt16() != kTagTQ6Ownerlist) return;
+  TQ6Ownerlist owners;
+  owners.LoadFromFile(file);
+  const std::filesystem::path first = folder / "first.q6o", second = folder / "second.q6o";
+  owners.StoreToFile(first);
+  TQ6Ownerlist copy;
+  try {
+    copy.LoadFromFile(first);
+  } catch (const std::exception& e) {
+    Finding("an owner file", std::string("the bytes written cannot be read back: ") + e.what());
+  }
+  copy.StoreToFile(second);
+  if (ReadWholeFile(second) != ReadWholeFile(first))
+    Finding("an owner file", "the bytes written read back to owners that write other bytes");
 }
 
 /// One reader of the body: a name for messages and the routine.
@@ -228,6 +393,7 @@ const std::vector<TBodyRead>& BodyReads() {
   static const std::vector<TBodyRead> reads = {
       {"primitives", ReadPrimitives},
       {"collection", ReadWholeCollection},
+      {"location tree", ReadLocationTree},
       {"input collection",
        [](TQ6BinaryReader& r) {
          std::unique_ptr<TQ6IOCollection> list;
@@ -262,6 +428,99 @@ std::string PartFile(int version, const std::string& body) {
   return MakeFileHeader(version, "fuzz seed") + body;
 }
 
+using TSeeds = std::vector<std::pair<std::string, std::string>>;
+
+/// One seed per registered class: every collection class empty, and every
+/// object class as a freshly created object in the collection of the current
+/// project it belongs to (the base collection for classes that belong to
+/// none), so that the fuzzer starts from a valid record of each class.
+void AddModelClassSeeds(TSeeds& seeds) {
+  TScopedProject project(TProject::CreateEmpty());
+  TNamingUI naming;
+  IUserInterface& previous = Q6().UI();
+  Q6().SetUI(&naming);
+  for (const TCollectionClass& entry : CollectionClasses().Entries()) {
+    std::unique_ptr<TLirvoList> list = entry.Create();
+    if (auto* collection = dynamic_cast<TLirvoCollection*>(list.get()))
+      seeds.emplace_back("empty-" + std::string(entry.ClassName), PartFile(kQ6FileVersion, BodyBytes(*collection)));
+  }
+  for (const TObjectClass& entry : ObjectClasses().Entries()) {
+    std::unique_ptr<TLirvoRootObject> created = entry.Create();
+    auto* object = dynamic_cast<TLirvoSimpleObject*>(created.get());
+    if (!object) continue;
+    object->FinishCreation();
+    object->SetDomName("Saatgut " + std::string(entry.ClassName));
+    object->SetEngName("seed");
+    // What a fresh object lacks and a reader must take apart: rules, pictures.
+    if (auto* standard = dynamic_cast<TStandard*>(object)) {
+      const int index = standard->NewRegulation();
+      if (TRegulation* regulation = standard->GetRegulation(index))
+        for (int i = 0; i < 2; ++i) regulation->NewRule(i).SetValue(50.0 * (i + 1));
+    } else if (auto* reference = dynamic_cast<TReference*>(object)) {
+      reference->SetRefType(TRefType::rtJpg);
+      reference->SetRefData(TBitmap::MakeBlank(2, 3));
+    } else if (auto* category = dynamic_cast<TCategory*>(object)) {
+      category->SetBitmap(TBitmap::MakeBlank(3, 2));
+    }
+    const auto* own = dynamic_cast<const TLirvoCollection*>(object->OwnCollection());
+    std::unique_ptr<TLirvoList> made = CollectionClasses().Create(own ? own->RegID() : kTagTLirvoCollection);
+    auto* collection = dynamic_cast<TLirvoCollection*>(made.get());
+    if (!collection) continue;
+    collection->Add(std::move(created));
+    seeds.emplace_back("class-" + std::string(entry.ClassName), PartFile(kQ6FileVersion, BodyBytes(*collection)));
+  }
+  // A location tree with sublocations, one below another.
+  {
+    TScopedLocationTree tree;
+    TQ6Location* town = tree->CreateChildLocation(LettersToCountryCode("DE"), "Leipzig");
+    if (town) town->CreateChildLocation(LettersToCountryCode("DE"), "Connewitz");
+    tree->CreateChildLocation(LettersToCountryCode("FR"), "Lyon");
+    tree->FixUp();
+    seeds.emplace_back("locations", PartFile(kQ6FileVersion, LocationBytes(*tree)));
+  }
+  Q6().SetUI(&previous);
+}
+
+/// The part files of the project the program ships, when the install data
+/// folder holds it: real records with links between every kind of object.
+/// Then each of its collections once more, loaded (PutIntoProject) with a
+/// second copy of its first object and with a copy of the first product
+/// appended: GUIDs held twice, which loading repairs.
+void AddBundledProjectSeeds(TSeeds& seeds) {
+  const std::filesystem::path folder = Q6().InstallDataDir() / "data";
+  std::error_code ec;
+  for (const auto& file : std::filesystem::directory_iterator(folder, ec)) {
+    if (!file.is_regular_file(ec) || file.path().stem() != "standard") continue;
+    seeds.emplace_back("bundled" + file.path().extension().string(), ReadWholeFile(file.path()));
+  }
+  if (const std::filesystem::path owners = Q6().InstallDataDir() / "lirvo.q6o"; std::filesystem::exists(owners, ec))
+    seeds.emplace_back("bundled-owners", ReadWholeFile(owners));
+  const auto& bodies = BundledBodies();
+  // The same bodies under the headers of older versions whose records
+  // differ from the newest in a few fields: a start for the older layouts.
+  for (int version : {240, 233, 226})
+    for (TCollectionSlot slot : kAllCollectionSlots)
+      if (const std::string& body = bodies[static_cast<std::size_t>(slot)]; !body.empty())
+        seeds.emplace_back("bundled-" + std::to_string(static_cast<int>(slot)) + "-" + std::to_string(version),
+                           PartFile(version, body));
+  const std::string& products = bodies[static_cast<std::size_t>(TCollectionSlot::Products)];
+  for (TCollectionSlot slot : kAllCollectionSlots) {
+    const std::string& body = bodies[static_cast<std::size_t>(slot)];
+    if (body.empty() || products.empty()) continue;
+    TQ6MemoryReader reader(body), again(body), product(products);
+    std::unique_ptr<TLirvoCollection> collection = ReadCollection(reader, nullptr);
+    std::unique_ptr<TLirvoCollection> copy = ReadCollection(again, nullptr);
+    std::unique_ptr<TLirvoCollection> productCopy = ReadCollection(product, nullptr);
+    if (copy->IsEmpty() || productCopy->IsEmpty()) continue;
+    collection->Add(copy->Extract(0));
+    collection->Add(productCopy->Extract(0));
+    std::string bytes = BodyBytes(*collection);
+    bytes[6] = 1;  // the fourth Int16: odd loads
+    bytes[7] = 0;
+    seeds.emplace_back("bundled-duplicates-" + std::string(collection->ClassName()), PartFile(kQ6FileVersion, bytes));
+  }
+}
+
 }  // namespace
 
 void SetUpOnce() {
@@ -269,9 +528,11 @@ void SetUpOnce() {
   if (state.Context) return;
   state.Context = std::make_unique<TScopedContext>();
   Q6().SetUI(&state.UI);
-  RegisterObjectModelClasses();
-  RegisterSourceClasses();
+  // Every model class, so that part files of every collection kind reach
+  // their readers.
+  RegisterAllModelClasses();
   RegisterObjectClass<TLinkRecordObject>();
+  BundledBodies();
   std::error_code ec;
   std::string pattern = (std::filesystem::temp_directory_path(ec) / "lirvo-fuzz-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) std::abort();
@@ -291,11 +552,16 @@ void ReadPartFile(std::string_view bytes) {
   Expecting([&] { file = TQ6BinaryFileReader::Open(state.File); });
   if (!file) return;
   std::string body(bytes.substr(kQ6FileHeaderSize));
+  // Reading location links adds the countries and unknown places they name
+  // to the program-wide tree: every input gets a fresh one, so that no input
+  // sees what an earlier one left.
+  TScopedLocationTree tree;
   for (const TBodyRead& read : BodyReads()) {
     TQ6VersionedReader reader(body, file->Version(), file->FileName());
     Expecting([&] { read.Run(reader); });
   }
-  AppendToEveryCollectionClass(body, file->FileName(), file->Version());
+  Expecting([&] { PutIntoProject(body, file->Version(), file->FileName()); });
+  Expecting([&] { ReadOwnerFile(state.File, body, state.Folder); });
 }
 
 std::vector<std::pair<std::string, std::string>> MakeSeeds() {
@@ -393,7 +659,38 @@ std::vector<std::pair<std::string, std::string>> MakeSeeds() {
     add("transport-list", version, trans222);
     add("residual-list", version, res222);
   }
+  // A category of version 216: the object record of its time (names instead
+  // of GUIDs, three references and the source by name) and its picture as a
+  // device-independent bitmap record.
+  const std::string blank = TBitmap::MakeBlank(2, 2)->Bytes();
+  const std::string dib = blank.substr(14, 40);  // the info header, no colour table
+  const std::string pixels = blank.substr(54);
+  TQ6MemoryBinaryWriter old;
+  old.WriteInt16(kTagTCategoryCollection);
+  for (int word : {1, 1, 0}) old.WriteInt16(static_cast<std::int16_t>(word));
+  old.WriteInt16(kTagTCategory);
+  old.WriteShortString("Kraftwerke");
+  old.WriteAnsiString("alt");
+  old.WriteBoolean(false);
+  old.WriteInt32(0);
+  for (int i = 0; i < 3; ++i) old.WriteShortString(i ? "" : "Handbuch");
+  old.WriteShortString("tarno");
+  old.WriteByte(1);
+  old.WriteByte(0);                 // class
+  old.Write("kw.bmp\0\0\0", 9);  // the old fixed-length file name
+  for (int i = 0; i < nSelectable; ++i) old.WriteBoolean(i % 2 == 0);
+  old.WriteInt16(kCategoryBitmapMarker);
+  old.WriteWord(0);  // colours
+  old.WriteWord(static_cast<std::uint16_t>(dib.size()));
+  old.Write(dib.data(), dib.size());
+  old.WriteInt32(static_cast<std::int32_t>(pixels.size()));
+  old.Write(pixels.data(), pixels.size());
+  for (int i = 0; i < 3; ++i) old.WriteBoolean(false);
+  old.WriteByte(0);
+  add("category-picture", 216, old.Data());
   add("empty", 130, "");
+  AddModelClassSeeds(seeds);
+  AddBundledProjectSeeds(seeds);
   return seeds;
 }
 

@@ -15,12 +15,21 @@ namespace lirvo::fuzz {
 void SetUpOnce();
 
 /// Reads `bytes` as a part file (256-byte header and body) with every reader
-/// the target covers. Bad data ends each reader with the program's own
-/// exceptions, which are the expected outcome and swallowed here; anything
-/// else (a crash, a sanitizer report, a foreign exception) is a finding.
+/// the target covers: as a collection part file of any registered model
+/// class, as the location part file, as the owner file, as each kind of link
+/// list, and put into the bundled project (loaded or imported, then repaired
+/// as loading does).
+/// Whatever was read must write bytes that read back to the same bytes. Bad
+/// data ends each reader with the program's own exceptions, which are the
+/// expected outcome and swallowed here; anything else (a crash, a sanitizer
+/// report, a foreign exception, a broken round trip) is a finding.
 void ReadPartFile(std::string_view bytes);
 
-/// Small valid part files, one per reader and format version: (file name, bytes).
+/// Small valid part files: one per reader and format version of the link
+/// lists, one per registered collection and object class, a location tree,
+/// the bundled project's part files (also with GUIDs held twice, and under
+/// older headers) and the default owner file:
+/// (file name, bytes).
 std::vector<std::pair<std::string, std::string>> MakeSeeds();
 
 }  // namespace lirvo::fuzz

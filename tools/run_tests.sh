@@ -4,17 +4,20 @@
 #   tools/run_tests.sh [BUILD_DIR] [FUZZ_BUILD_DIR]
 # When the fuzz build folder (default build-fuzz, configured by ./setup.sh test)
 # exists, its targets are brought up to date and run for a short, bounded time
-# after the tests; a crash, leak or hang they find fails the run.
+# after the tests; a crash, leak, hang or broken round trip they find fails the
+# run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build-test}
 fuzz_build=${2:-build-fuzz}
-fuzz_seconds=${LIRVO_FUZZ_SECONDS:-120}
-# A fixed seed and number of runs make the test command's fuzz step repeatable:
-# the same inputs on every machine. Longer explorations set LIRVO_FUZZ_SEED
-# and LIRVO_FUZZ_RUNS (the time bound stays a safety cap).
-fuzz_seed=${LIRVO_FUZZ_SEED:-1}
-fuzz_runs=${LIRVO_FUZZ_RUNS:-40000}
+fuzz_seconds=${LIRVO_FUZZ_SECONDS:-150}
+# Fixed seeds and a fixed number of runs make the test command's fuzz step
+# repeatable: the same inputs on every machine. One fuzzer process per seed
+# runs at the same time, each on its own copy of the corpus. Longer
+# explorations set LIRVO_FUZZ_SEEDS (a list) and LIRVO_FUZZ_RUNS (per seed);
+# the time bound stays a safety cap.
+fuzz_seeds=${LIRVO_FUZZ_SEEDS:-${LIRVO_FUZZ_SEED:-1 2 3}}
+fuzz_runs=${LIRVO_FUZZ_RUNS:-20000}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export QT_QPA_PLATFORM=offscreen
@@ -27,21 +30,34 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
 run_fuzz_target() {
   local target=$1 seeds=$2
-  local corpus="$scratch/corpus-$target" artifacts="$fuzz_build/fuzz-artifacts/$target/"
-  mkdir -p "$corpus" "$artifacts"
-  "$fuzz_build/fuzz/$seeds" "$corpus" >/dev/null
-  # Inputs that once failed are replayed on every run.
-  cp "$root/fuzz/corpus/"* "$corpus/" 2>/dev/null || true
-  echo "Fuzzing $target: seed $fuzz_seed, $fuzz_runs runs (at most ${fuzz_seconds}s)"
-  if ! "$fuzz_build/fuzz/$target" -seed="$fuzz_seed" -runs="$fuzz_runs" -max_total_time="$fuzz_seconds" \
+  local artifacts="$fuzz_build/fuzz-artifacts/$target/" seed pids=() failed=0
+  mkdir -p "$artifacts" "$scratch/seeds-$target"
+  "$fuzz_build/fuzz/$seeds" "$scratch/seeds-$target" >/dev/null
+  echo "Fuzzing $target: seeds $fuzz_seeds, $fuzz_runs runs each (at most ${fuzz_seconds}s)"
+  for seed in $fuzz_seeds; do
+    local corpus="$scratch/corpus-$target-$seed"
+    mkdir -p "$corpus"
+    cp "$scratch/seeds-$target/"* "$corpus/"
+    # Inputs that once failed are replayed on every run.
+    cp "$root/fuzz/corpus/"* "$corpus/" 2>/dev/null || true
+    "$fuzz_build/fuzz/$target" -seed="$seed" -runs="$fuzz_runs" -max_total_time="$fuzz_seconds" \
       -timeout=5 -rss_limit_mb=2048 \
       -dict="$root/fuzz/part_file.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
-      "$corpus" >"$scratch/$target.log" 2>&1; then
-    tail -n 60 "$scratch/$target.log"
-    echo "FAILED: $target found a crash, leak or hang; the input is in $artifacts" >&2
-    return 1
-  fi
-  grep -E '^(Done|stat::number_of_executed_units)' "$scratch/$target.log" || true
+      "$corpus" >"$scratch/$target-$seed.log" 2>&1 &
+    pids+=($!)
+  done
+  local i=0
+  for seed in $fuzz_seeds; do
+    if ! wait "${pids[$i]}"; then
+      tail -n 60 "$scratch/$target-$seed.log"
+      echo "FAILED: $target (seed $seed) found a crash, leak, hang or broken round trip; the input is in $artifacts" >&2
+      failed=1
+    else
+      echo "seed $seed: $(grep -E '^Done' "$scratch/$target-$seed.log" || true)"
+    fi
+    i=$((i + 1))
+  done
+  return $failed
 }
 
 if [ -f "$fuzz_build/CMakeCache.txt" ]; then

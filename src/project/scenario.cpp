@@ -2,6 +2,7 @@
 
 #include "core/binary_reader.h"
 #include "core/check_flags.h"
+#include "core/class_registry.h"
 #include "core/collection_reader.h"
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
@@ -196,13 +197,25 @@ void TScenario::LoadOptions(TQ6BinaryReader& reader) {
   for (auto& slot : FOption) slot.reset();
   FCountOptions = 0;
   for (int record = 1; record <= kMaxOptions; ++record) {
-    std::unique_ptr<TLirvoRootObject> object = ReadObject(reader);
-    if (!object) continue;
+    const std::int16_t tag = reader.ReadInt16();
+    CheckNotPastEnd(reader);
+    if (tag == kTagNone) continue;
+    // The class is checked before its record is read: a scenario record in an
+    // option slot would read options of its own, and a damaged file nesting
+    // them thousands deep would overflow the stack.
+    std::unique_ptr<TLirvoRootObject> object = ObjectClasses().Create(tag);
+    if (!object) {
+      if (reader.Remaining() == 0) RaiseUnexpectedEnd(reader);
+      throw EQ6InternalError("Object-Class (" + std::to_string(tag - kTagBase) + ") not registered");
+    }
     auto* option = dynamic_cast<TScenarioOption*>(object.get());
     if (!option || !OptionFits(*option))
       throw EQ6Error(ReaderSourceName(reader) + ", scenario '" + GetName() + "', option record " +
                      std::to_string(record) + ": " + std::string(object->ClassName()) +
                      " is no option of a " + std::string(ClassName()));
+    option->Load(reader);
+    CheckNotPastEnd(reader);
+    option->FinishLoading();
     object.release();
     Slot(++FCountOptions).reset(option);
     Adopt(*option, FCountOptions);

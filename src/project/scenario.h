@@ -149,9 +149,10 @@ class TScenario : public TLirvoObject {
   void StoreOptions(TQ6BinaryWriter& writer) const;
   /// Reads 20 slots and packs the options that arrive into slots 1..n, each
   /// with the scenario as owner, its number and the scenario's locale. When
-  /// none arrives, slot 1 gets a new, initialised option. A record that is no
-  /// option of the scenario's class raises EQ6Error naming the source, the
-  /// slot and the class; the object reader's errors pass on.
+  /// none arrives, slot 1 gets a new, initialised option. A record whose tag
+  /// names no option of the scenario's class raises EQ6Error naming the
+  /// source, the slot and the class before the record is read; an unknown tag
+  /// and data cut short raise the object reader's errors.
   void LoadOptions(TQ6BinaryReader& reader);
 
   /// The model object's record; files of versions 214 to 225 follow it with a

@@ -470,10 +470,16 @@ void TQ6Location::AppendFrom(TQ6BinaryReader& reader) {
       if (!node->GetGUID().IsNull() && known.count(node->GetGUID())) continue;
       if (node->FKindLocation == TKindLocation::lCountry && GetCountry(node->FCountryCode)) continue;
       const TGUID parent = node->FParentLocation;
-      if (!parent.IsNull() && !GetLocationByGUID(parent))
+      const TQ6Location* named = parent.IsNull() ? nullptr : GetLocationByGUID(parent);
+      if (!parent.IsNull() && !named)
         throw EQ6Error(reader.SourceName("location record") + ": the parent " + GUIDToString(parent) +
                        " of the location '" + node->DomName() + "' " + GUIDToString(node->GetGUID()) +
                        " is not in the tree (TQ6Location.InsertLocation)");
+      // Records name only a sublocation as parent (Store writes none for a
+      // country or region). A sublocation said to lie below a region or a
+      // country goes below its own country, where its next record puts it
+      // anyway; otherwise it would move to another node at every save.
+      if (named && named->FKindLocation != TKindLocation::lSubLocation) node->FParentLocation = NullGUID;
       known.insert(node->GetGUID());
       InsertLocation(std::move(node));
     }

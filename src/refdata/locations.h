@@ -203,7 +203,8 @@ class TQ6Location : public TQ6HierachicObject {
   /// country whose code, is not in the tree yet (InsertLocation); the others,
   /// and region records (regions are fixed), are dropped. A sublocation whose
   /// parent GUID is not in the tree raises EQ6Error naming the file and the
-  /// GUID. Then FixUp on the tree.
+  /// GUID; one whose parent GUID names a region or a country loses it and goes
+  /// below its own country. Then FixUp on the tree.
   void AppendFrom(TQ6BinaryReader& reader);
   /// Called on a root: places `node` (detached) below its region (a country),
   /// below its country (a sublocation with null parent GUID; the country is

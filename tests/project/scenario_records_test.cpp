@@ -223,6 +223,22 @@ TEST_F(ScenarioRecordTest, ARecordThatIsNoOptionIsRefusedNamingTheSource) {
   EXPECT_THROW(LoadAs<TLirvoScenario>(bytes, 243), EQ6Error);
 }
 
+// A scenario record in an option slot used to be read, options and all,
+// before its class was checked: a damaged file nesting scenarios thousands
+// deep overflowed the stack instead of being refused.
+TEST_F(ScenarioRecordTest, AScenarioInAnOptionSlotIsRefusedBeforeItsRecordIsRead) {
+  const std::string level = OldObjectRecord(243, "Tief", TestGUID(0x5C, 7)) + TBytes().I16(21189).Str();
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += level;
+  try {
+    LoadAs<TLirvoScenario>(bytes, 243);
+    FAIL() << "no error";
+  } catch (const EQ6Error& e) {
+    const std::string text = e.what();
+    EXPECT_NE(text.find("option record 1: TLirvoScenario is no option"), std::string::npos) << text;
+  }
+}
+
 TEST_F(ScenarioRecordTest, OptionsAreSavedWhateverTheLanguageShown) {
   Q6().NameLanguage = -1;  // English names shown
   auto scenario = MakeScenario("Sprache", 3);

@@ -317,6 +317,27 @@ TEST_F(Locations, SublocationWithoutParentGUIDCreatesItsCountry) {
   EXPECT_EQ(lyon->GetLastModified(), 40000.5);
 }
 
+// Records name only sublocations as parents. One naming another country or a
+// region used to hang there and move below its own country at the next save
+// and load, so a file never read back to the bytes it was written from.
+TEST_F(Locations, SublocationNamingACountryOrRegionAsParentGoesBelowItsOwnCountry) {
+  const TGUID works = Ctx->NewGUID(), office = Ctx->NewGUID();
+  TTempFile first, second;
+  WriteFileAtomically(first.Path(), PartFile(SublocationRecord(Code("DE"), works, CountryGUID(Code("US")), "Works") +
+                                             SublocationRecord(Code("DE"), office, RegionGUID(41), "Office")));
+  std::unique_ptr<TQ6Location> tree = LoadLocationFile(first.Path());
+  for (const TGUID& guid : {works, office}) {
+    const TQ6Location* site = tree->GetLocationByGUID(guid);
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->Parent(), tree->GetCountry(Code("DE"))) << site->GetName();
+    EXPECT_EQ(site->StoredParentLocation(), NullGUID) << site->GetName();
+  }
+
+  SaveLocationFile(*tree, first.Path());
+  SaveLocationFile(*LoadLocationFile(first.Path()), second.Path());
+  EXPECT_EQ(ReadWholeFile(second.Path()), ReadWholeFile(first.Path()));
+}
+
 TEST_F(Locations, SublocationWithUnknownParentGUIDIsRefused) {
   const TGUID parent = Ctx->NewGUID();
   TTempFile file;
