@@ -329,7 +329,9 @@ void TQ6Html::Title(std::string_view text) {
 
 void TQ6Html::Header(int level, std::string_view text) {
   if (level < 1 || level > 6) throw EQ6InternalError("TQ6Html.Header: level " + std::to_string(level));
-  Tag("h" + std::to_string(level));
+  std::string tag = "h";
+  tag += std::to_string(level);
+  Tag(tag);
   WriteText(text);
   UnTag();
 }

@@ -109,7 +109,10 @@ std::string StrSci(double x, int w) {
   int decimals = std::max(w, 10) - 9;
   TDecimal d = Scientific(std::fabs(static_cast<long double>(x)), decimals + 1);
   std::string mant = d.Digits.substr(0, 1);
-  if (decimals > 0) mant += "." + d.Digits.substr(1);
+  if (decimals > 0) {
+    mant += '.';
+    mant += d.Digits.substr(1);
+  }
   int e = std::abs(d.Exponent);
   std::string exp = std::to_string(e);
   exp.insert(exp.begin(), exp.size() < 4 ? 4 - exp.size() : 0, '0');

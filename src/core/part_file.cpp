@@ -93,9 +93,18 @@ TProjectBaseNameProvider& BaseNameProvider() {
 }  // namespace
 
 std::string MakeFileHeader(int version, const std::string& creator) {
-  std::string number = std::to_string(version);
-  if (number.size() > 1) number.insert(1, ".");
-  std::string text = "Lirvo File: Generic\r\nVersion: " + number + "\r\n" + Utf8ToCp1252(creator) + "\r\n\x1A";
+  // "243" is shown as "2.43"; built by appending (GCC 12 warns falsely on insert).
+  const std::string digits = std::to_string(version);
+  std::string number(1, digits[0]);
+  if (digits.size() > 1) {
+    number += '.';
+    number.append(digits, 1);
+  }
+  std::string text = "Lirvo File: Generic\r\nVersion: ";  // appended: see TAtomicFile on -Wrestrict
+  text += number;
+  text += "\r\n";
+  text += Utf8ToCp1252(creator);
+  text += "\r\n\x1A";
   // Byte 256 stays zero: a reader finds the end of the text there at the latest.
   text.resize(std::min(text.size(), kQ6FileHeaderSize - 1));
   text.resize(kQ6FileHeaderSize, '\0');

@@ -24,10 +24,19 @@ std::filesystem::path TempFolder() {
 
 }  // namespace
 
+int OpenTempBeside(const std::filesystem::path& target, std::string& path) {
+  const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + string.
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".XXXXXX";
+  path = (folder / name).string();
+  return ::mkstemp(path.data());
+}
+
 TAtomicFile::TAtomicFile(std::filesystem::path target) : FTarget(std::move(target)) {
-  auto folder = FTarget.has_parent_path() ? FTarget.parent_path() : std::filesystem::path(".");
-  std::string pattern = (folder / ("." + FTarget.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(pattern.data());
+  std::string pattern;
+  const int fd = OpenTempBeside(FTarget, pattern);
   if (fd < 0) throw EQ6Error("Cannot create file '" + FTarget.string() + "': " + SystemReason());
   FTemp = pattern;
   FFile = fdopen(fd, "wb");

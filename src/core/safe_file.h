@@ -44,6 +44,11 @@ std::string ReadWholeFile(const std::filesystem::path& file);
 /// A new unique empty file in the user's temporary folder ($TMPDIR or /tmp),
 /// named prefix + random characters + suffix.
 std::filesystem::path MakeTempFile(const std::string& prefix, const std::string& suffix = "");
+/// Creates a new empty hidden file with a unique name in the folder of
+/// `target` (".name.XXXXXX"), so that a rename onto `target` stays on one
+/// file system. Answers the open descriptor (the caller closes it) and stores
+/// the file's path in `path`; -1 (errno set) when no file could be made.
+int OpenTempBeside(const std::filesystem::path& target, std::string& path);
 
 }  // namespace lirvo
 

@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/safe_file.h"
 #include "core/text_encoding.h"
 #include "core/ui_services.h"
 
@@ -74,9 +75,8 @@ bool SyncFile(const fs::path& file) {
 
 /// A new empty file with a unique name in the folder; empty path on failure.
 fs::path MakeTempBeside(const fs::path& target) {
-  fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = ::mkstemp(pattern.data());
+  std::string pattern;
+  const int fd = OpenTempBeside(target, pattern);
   if (fd < 0) return {};
   ::close(fd);
   return pattern;
