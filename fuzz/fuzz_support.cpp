@@ -3,6 +3,7 @@
 #include "project/project.h"
 #include "refdata/categories.h"
 #include "refdata/locations.h"
+#include "refdata/product_collection.h"
 #include "refdata/references.h"
 #include "refdata/standards.h"
 
@@ -304,9 +305,11 @@ std::unique_ptr<TProject> BundledProject() {
 /// are appended with AppendFrom, which takes any collection tag; objects
 /// already present are dropped). The fourth Int16 of the collection header,
 /// which readers skip, chooses: odd loads, even imports. Then runs what
-/// loading a project runs: the processes' Update, the repair of duplicate GUIDs
-/// (which rewrites every collection from its own records) and the FixUp of
-/// every collection; the collection must still round-trip. A tag of a class no
+/// loading a project runs: the processes' Update, the fixed categories and
+/// products of files up to version 225, the sources' check and order, the
+/// repair of duplicate GUIDs (which rewrites every collection from its own
+/// records) and the FixUp of every collection; the collection must still
+/// round-trip. A tag of a class no
 /// project holds appends into an empty collection of that class.
 void PutIntoProject(const std::string& body, std::int16_t version, const std::string& fileName) {
   TQ6VersionedReader header(body.substr(0, 8), version);
@@ -331,6 +334,14 @@ void PutIntoProject(const std::string& body, std::int16_t version, const std::st
   else
     project.Collection(*slot)->AppendFrom(reader, 0, &progress);
   if (TLirvoCollection* processes = project.Collection(TCollectionSlot::Processes)) processes->Update();
+  if (version <= 225) {
+    if (TCategoryCollection* categories = project.Categories()) categories->CreateFixedItems();
+    if (TProductCollection* products = project.Products()) products->CreateFixedItems();
+  }
+  if (TSourceCollection* sources = project.Sources()) {
+    if (sources->IsEmpty()) CheckSourcesOfAllCollections();
+    sources->ReSort();
+  }
   project.FixDuplicateGUIDs();
   project.FixUpAllCollections();
   RequireRoundTrip(BodyBytes(*project.Collection(*slot)), "a project collection after loading or importing");
@@ -441,8 +452,12 @@ void AddModelClassSeeds(TSeeds& seeds) {
   Q6().SetUI(&naming);
   for (const TCollectionClass& entry : CollectionClasses().Entries()) {
     std::unique_ptr<TLirvoList> list = entry.Create();
-    if (auto* collection = dynamic_cast<TLirvoCollection*>(list.get()))
-      seeds.emplace_back("empty-" + std::string(entry.ClassName), PartFile(kQ6FileVersion, BodyBytes(*collection)));
+    auto* collection = dynamic_cast<TLirvoCollection*>(list.get());
+    if (!collection) continue;
+    // Also under the header of version 225, whose projects get fixed items on loading.
+    for (int version : {static_cast<int>(kQ6FileVersion), 225})
+      seeds.emplace_back("empty-" + std::string(entry.ClassName) + "-" + std::to_string(version),
+                         PartFile(version, BodyBytes(*collection)));
   }
   for (const TObjectClass& entry : ObjectClasses().Entries()) {
     std::unique_ptr<TLirvoRootObject> created = entry.Create();

@@ -10,14 +10,19 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build-test}
 fuzz_build=${2:-build-fuzz}
-fuzz_seconds=${LIRVO_FUZZ_SECONDS:-150}
+fuzz_seconds=${LIRVO_FUZZ_SECONDS:-170}
 # Fixed seeds and a fixed number of runs make the test command's fuzz step
 # repeatable: the same inputs on every machine. One fuzzer process per seed
 # runs at the same time, each on its own copy of the corpus. Longer
 # explorations set LIRVO_FUZZ_SEEDS (a list) and LIRVO_FUZZ_RUNS (per seed);
 # the time bound stays a safety cap.
 fuzz_seeds=${LIRVO_FUZZ_SEEDS:-${LIRVO_FUZZ_SEED:-1 2 3}}
-fuzz_runs=${LIRVO_FUZZ_RUNS:-20000}
+fuzz_runs=${LIRVO_FUZZ_RUNS:-30000}
+# Address randomisation would make the sanitizers' type checks take other
+# branches from run to run, and with them the coverage the fuzzer follows:
+# the fuzzers run without it where the system allows that.
+no_aslr=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)" -R); fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export QT_QPA_PLATFORM=offscreen
@@ -40,8 +45,8 @@ run_fuzz_target() {
     cp "$scratch/seeds-$target/"* "$corpus/"
     # Inputs that once failed are replayed on every run.
     cp "$root/fuzz/corpus/"* "$corpus/" 2>/dev/null || true
-    "$fuzz_build/fuzz/$target" -seed="$seed" -runs="$fuzz_runs" -max_total_time="$fuzz_seconds" \
-      -timeout=5 -rss_limit_mb=2048 \
+    "${no_aslr[@]}" "$fuzz_build/fuzz/$target" -seed="$seed" -runs="$fuzz_runs" -max_total_time="$fuzz_seconds" \
+      -reload=0 -timeout=5 -rss_limit_mb=2048 \
       -dict="$root/fuzz/part_file.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
       "$corpus" >"$scratch/$target-$seed.log" 2>&1 &
     pids+=($!)
@@ -53,7 +58,8 @@ run_fuzz_target() {
       echo "FAILED: $target (seed $seed) found a crash, leak, hang or broken round trip; the input is in $artifacts" >&2
       failed=1
     else
-      echo "seed $seed: $(grep -E '^Done' "$scratch/$target-$seed.log" || true)"
+      echo "seed $seed: $(grep -E '^Done' "$scratch/$target-$seed.log" || true);" \
+        "$(grep -oE 'DONE +cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' "$scratch/$target-$seed.log" || true)"
     fi
     i=$((i + 1))
   done
