@@ -17,6 +17,7 @@
 #include "refdata/name_library.h"
 #include "refdata/product_collection.h"
 #include "refdata/references.h"
+#include "project_test_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,29 +69,16 @@ class TLargeProject {
     return guid;
   }
 
-  template <typename T>
-  static T& Add(TCollectionSlot slot, const std::string& name, const TGUID& guid) {
-    auto object = std::make_unique<T>();
-    object->FinishCreation();
-    object->SetGUID(guid);
-    object->SetDomName(name);
-    object->SetEngName(name + " (en)");
-    object->SetLocale(1031);
-    T& added = *object;
-    CurrentProject().Collection(slot)->AddObject(std::move(object));
-    return added;
-  }
-
   void Build() {
     SetCurrentProject(TProject::CreateEmpty());
     TProject& project = CurrentProject();
     project.Products()->SetFileName(ProductsFile());
-    TLirvoObject& source = Add<TQ6Source>(TCollectionSlot::Sources, "Quelle", Guid(0x534F5552, 1));
+    TLirvoObject& source = projtest::AddTo<TQ6Source>(TCollectionSlot::Sources, "Quelle", Guid(0x534F5552, 1));
     // An empty reference list would ask for a first reference at every load.
-    Add<TReference>(TCollectionSlot::References, "Handbuch", Guid(0x52454645, 1));
+    projtest::AddTo<TReference>(TCollectionSlot::References, "Handbuch", Guid(0x52454645, 1));
     std::vector<TLirvoObject*> products;
     for (int i = 0; i < kProducts; ++i) {
-      auto& product = Add<TImmateriellerET>(TCollectionSlot::Products, "Produkt " + std::to_string(i),
+      auto& product = projtest::AddTo<TImmateriellerET>(TCollectionSlot::Products, "Produkt " + std::to_string(i),
                                             Guid(0x50524F44, static_cast<std::uint32_t>(i)));
       product.SetSource(&source);
       products.push_back(&product);
@@ -99,7 +87,7 @@ class TLargeProject {
     // Energy conversions in chains of 50, each supplied by the one before.
     TProzess* previous = nullptr;
     for (int i = 0; i < kProcesses; ++i) {
-      auto& process = Add<TEUmwandlung>(TCollectionSlot::Processes, "Prozess " + std::to_string(i),
+      auto& process = projtest::AddTo<TEUmwandlung>(TCollectionSlot::Processes, "Prozess " + std::to_string(i),
                                         Guid(0x50524F43, static_cast<std::uint32_t>(i)));
       process.SetErzeugnis(products[static_cast<std::size_t>(i % kProducts)]);
       process.SetLocation(germany);
