@@ -42,6 +42,13 @@ class TProcessCollection : public TLirvoCollection {
   /// The process at `index`; nullptr when that object is no process.
   /// ERangeError out of range. Borrowed.
   TProzess* Process(int index) const;
+  /// Calls `visit` with every process of the collection, in collection order
+  /// (objects that are no process are passed over).
+  template <typename TVisit>
+  void ForEachProcess(TVisit&& visit) const {
+    for (int i = 0; i < Count(); ++i)
+      if (TProzess* process = Process(i)) visit(*process);
+  }
   /// Runs Check on every process in collection order until one answers
   /// flags; without `FullCheck` the warning bits are removed from each answer.
   TProcessCheck Check(bool FullCheck);

@@ -71,10 +71,7 @@ class TBusyScope {
 /// Calls `visit` for every process of the project's collection, in order.
 template <typename TVisit>
 void ForEachProcess(TVisit&& visit) {
-  TProcessCollection* processes = ProjectProcesses();
-  if (!processes) return;
-  for (int i = 0; i < processes->Count(); ++i)
-    if (TProzess* process = processes->Process(i)) visit(*process);
+  if (const TProcessCollection* processes = ProjectProcesses()) processes->ForEachProcess(visit);
 }
 
 const TCategory* AsCategory(const TLirvoObject* object) { return dynamic_cast<const TCategory*>(object); }

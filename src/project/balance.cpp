@@ -85,12 +85,6 @@ std::string FillIn(std::string text, std::initializer_list<std::string> args) {
   return text;
 }
 
-template <typename F>
-void ForEachProcess(TProcessCollection& processes, F&& f) {
-  for (int i = 0; i < processes.Count(); ++i)
-    if (TProzess* process = processes.Process(i)) f(*process);
-}
-
 }  // namespace
 
 TBalanceReportViewer SetBalanceReportViewer(TBalanceReportViewer viewer) {
@@ -165,7 +159,7 @@ void CalcTurnover(IProgress* progress) {
   if (progress) progress->SetMaxCounter(count);
   ResourceResults("CalcTurnover").Clear();
   for (int o = 1; o <= count; ++o) {
-    ForEachProcess(processes, [](TProzess& p) { p.ClearMenge(); });
+    processes.ForEachProcess([](TProzess& p) { p.ClearMenge(); });
     Q6().IterDepth = 0;
     TScenarioOption& option = OptionAt(*scenario, o);
     if (progress) progress->IncCounter();
@@ -179,7 +173,7 @@ void CalcTurnover(IProgress* progress) {
       if (reason.rfind("Q6: ", 0) == 0) reason.erase(0, 4);
       throw EQ6Error("Option " + std::to_string(o) + " '" + option.GetName() + "': " + reason);
     }
-    ForEachProcess(processes, [o](TProzess& p) { p.SetUmsatz(o); });
+    processes.ForEachProcess([o](TProzess& p) { p.SetUmsatz(o); });
   }
   RaiseState(TCalcState::TurnoversComputed);
 }
@@ -198,7 +192,7 @@ void CalcResults(IProgress* progress) {
   ProjectProducts()->ClearCollection();
   EmissionResults("CalcResults").Clear();
   ResourceResults("CalcResults").Clear();
-  ForEachProcess(processes, [](TProzess& p) { p.ClearResults(); });
+  processes.ForEachProcess([](TProzess& p) { p.ClearResults(); });
 
   for (int o = 1; o <= count; ++o) {
     scenario->AddCosts(o);
@@ -218,8 +212,8 @@ void CalcOptionResults(int Opt, int ge) {
   Q6().UI().ProcessMessages();
   TProcessCollection* processes = ProjectProcesses();
   if (!processes) return;
-  ForEachProcess(*processes, [Opt, ge](TProzess& p) { p.AddSchadstoffe(Opt, ge); });
-  ForEachProcess(*processes, [Opt, ge](TProzess& p) {
+  processes->ForEachProcess([Opt, ge](TProzess& p) { p.AddSchadstoffe(Opt, ge); });
+  processes->ForEachProcess([Opt, ge](TProzess& p) {
     if (p.RebooksKea()) p.KeaUmbuchung(p.GetUmsatz(Opt), Opt, ge);
   });
   for (TScope sc : {TScope::sc_Local, TScope::sc_Global, TScope::sc_Total}) CalcResourceShares(sc, Opt, ge);

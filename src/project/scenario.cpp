@@ -248,10 +248,8 @@ void TScenario::InitValues() {
 }
 
 void TScenario::AddEmployees(int Opt) const {
-  TProcessCollection* processes = ProjectProcesses();
-  if (!processes) return;
-  for (int i = 0; i < processes->Count(); ++i)
-    if (TProzess* process = processes->Process(i)) process->AddEmployment(Opt, process->GetUmsatz(Opt));
+  if (const TProcessCollection* processes = ProjectProcesses())
+    processes->ForEachProcess([Opt](TProzess& p) { p.AddEmployment(Opt, p.GetUmsatz(Opt)); });
 }
 
 TLirvoSimpleCollection* TScenario::OwnCollection() const { return ProjectCollection(TCollectionSlot::Scenarios); }
