@@ -39,7 +39,12 @@ class TSimpleUnit {
   virtual double w() const { return fw; }
   const TGUID& GUID() const { return fGUID; }
   /// "[" + Name + "]".
-  std::string BracketName() const { return "[" + Name() + "]"; }
+  std::string BracketName() const {
+    std::string text = "[";  // appended: GCC 12 warns falsely (-Wrestrict) on "[" + string
+    text += Name();
+    text += ']';
+    return text;
+  }
 
   /// Number of display entries (1 for a plain unit).
   virtual int Count() const { return 1; }

@@ -203,7 +203,8 @@ TNaceCode IntToNaceCode(std::int32_t value) {
 std::string NaceCodeToText(const TNaceCode& code) {
   std::string text = std::to_string(code.Division);
   if (code.Group != 0 || code.Class != 0) {
-    text += "." + std::to_string(code.Group);
+    text += '.';
+    text += std::to_string(code.Group);
     if (code.Class != 0) text += std::to_string(code.Class);
   }
   return text;

@@ -158,17 +158,20 @@ int TProductCollection::CreateFixedItems() {
     return raw;
   };
   for (std::uint32_t i = 0; i < 5; ++i) {
-    const std::string n = " " + std::to_string(i + 1);
+    std::string n(1, ' ');  // appended: GCC 12 warns falsely (-Wrestrict) on " " + string
+    n += std::to_string(i + 1);
     addMissing(std::make_unique<TAirEmission>(), FixedGUID(kFirstAirEmissionGUID + i, 0xE3A1, 0x11D3),
                "Air Emission" + n, "Luftschadstoff" + n);
   }
   for (std::uint32_t i = 0; i < 5; ++i) {
-    const std::string n = " " + std::to_string(i + 1);
+    std::string n(1, ' ');  // appended: GCC 12 warns falsely (-Wrestrict) on " " + string
+    n += std::to_string(i + 1);
     addMissing(std::make_unique<TSewage>(), FixedGUID(kFirstSewageGUID + i, 0xE3A1, 0x11D3), "Sewage" + n,
                "Abwasser" + n);
   }
   for (std::uint32_t i = 0; i < 5; ++i) {
-    const std::string n = " " + std::to_string(i + 1);
+    std::string n(1, ' ');  // appended: GCC 12 warns falsely (-Wrestrict) on " " + string
+    n += std::to_string(i + 1);
     addMissing(std::make_unique<TReststoff>(), FixedGUID(kFirstResidueGUID + i, 0xE3A1, 0x11D3), "Residual" + n,
                "Reststoff" + n);
   }
