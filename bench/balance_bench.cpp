@@ -123,7 +123,7 @@ class TBalanceProject {
   /// One whole balance from the out-of-date state; false when it did not
   /// reach "results computed".
   bool Balance(TStepTimes& times) {
-    Q6().CalcState = TCalcState::OutOfDate;
+    Q6().LowerCalcState(TCalcState::OutOfDate);
     FUI.Marks.clear();
     if (!CalcBalance()) return false;
     const auto& m = FUI.Marks;
@@ -243,7 +243,6 @@ class TBench {
 
  private:
   TScopedContext FContext;
-  TScopedClassRegistries FRegistries;
   TScopedUnitTable FUnits;
   TScopedProject FCurrent;
   std::unique_ptr<TBalanceProject> FProject;

@@ -102,7 +102,6 @@ class TLargeProject {
 
   TScopedContext FContext;
   TScopedDataLanguage FLanguage;
-  TScopedClassRegistries FRegistries;
   TScopedUnitTable FUnits;
   TScopedProject FProject;
   fs::path FDir;

@@ -640,7 +640,6 @@ int main(int argc, char** argv) {
   try {
     lirvo::TScopedContext context;
     context->MakerMode = true;  // the headers name the maker as creator, not a user
-    lirvo::TScopedClassRegistries registries;
     lirvo::TScopedUnitTable units;
     lirvo::TScopedProject project;
     auto owners = std::make_unique<lirvo::TQ6Ownerlist>();

@@ -8,11 +8,13 @@ namespace lirvo {
 
 namespace {
 
-// Constant-initialised, so classes may register from any start-up code.
-constinit TObjectClassRegistry gObjectClasses{"object"};
-constinit TCollectionClassRegistry gCollectionClasses{"collection"};
-constinit TObjectClassRegistry* gCurrentObjects = &gObjectClasses;
-constinit TCollectionClassRegistry* gCurrentCollections = &gCollectionClasses;
+/// The context's registries: each context starts with none registered, so a
+/// fresh context (a test, a new automation session) registers what it needs.
+struct TClassRegistries final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Core;
+  TObjectClassRegistry Objects{"object"};
+  TCollectionClassRegistry Collections{"collection"};
+};
 
 template <typename TRegistry>
 void AddMissing(const TRegistry& registry, const auto& table, std::vector<std::string_view>& missing) {
@@ -33,20 +35,9 @@ void RefuseUntaggedClass(std::string_view kind, std::string_view className) {
                          ": class tag 0");
 }
 
-TObjectClassRegistry& ObjectClasses() { return *gCurrentObjects; }
+TObjectClassRegistry& ObjectClasses() { return Q6().Part<TClassRegistries>().Objects; }
 
-TCollectionClassRegistry& CollectionClasses() { return *gCurrentCollections; }
-
-TScopedClassRegistries::TScopedClassRegistries()
-    : FPreviousObjects(gCurrentObjects), FPreviousCollections(gCurrentCollections) {
-  gCurrentObjects = &FObjects;
-  gCurrentCollections = &FCollections;
-}
-
-TScopedClassRegistries::~TScopedClassRegistries() {
-  gCurrentObjects = FPreviousObjects;
-  gCurrentCollections = FPreviousCollections;
-}
+TCollectionClassRegistry& CollectionClasses() { return Q6().Part<TClassRegistries>().Collections; }
 
 std::vector<std::string_view> UnregisteredClasses(const TObjectClassRegistry& objects,
                                                   const TCollectionClassRegistry& collections) {

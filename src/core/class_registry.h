@@ -88,28 +88,10 @@ using TCollectionClassRegistry = TClassRegistry<TLirvoList>;
 using TObjectClass = TObjectClassRegistry::TEntry;
 using TCollectionClass = TCollectionClassRegistry::TEntry;
 
-/// The program-wide registry of object classes (or the one a
-/// TScopedClassRegistries installed).
+/// The registry of object classes of the current context.
 TObjectClassRegistry& ObjectClasses();
-/// The program-wide registry of collection classes (or the one a
-/// TScopedClassRegistries installed).
+/// The registry of collection classes of the current context.
 TCollectionClassRegistry& CollectionClasses();
-
-/// Installs empty registries for its lifetime and restores the previous ones
-/// after (tests).
-class TScopedClassRegistries {
- public:
-  TScopedClassRegistries();
-  ~TScopedClassRegistries();
-  TScopedClassRegistries(const TScopedClassRegistries&) = delete;
-  TScopedClassRegistries& operator=(const TScopedClassRegistries&) = delete;
-
- private:
-  TObjectClassRegistry FObjects{"object"};
-  TCollectionClassRegistry FCollections{"collection"};
-  TObjectClassRegistry* FPreviousObjects;
-  TCollectionClassRegistry* FPreviousCollections;
-};
 
 /// Registers the object class T (derived from TLirvoRootObject, default
 /// constructible, with T::kRegID and T::kClassName) under T::kRegID. False,

@@ -4,6 +4,8 @@
 #include "core/settings.h"
 #include "core/ui_services.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -38,7 +40,62 @@ TQ6Context::TQ6Context()
       FClock(std::make_unique<TSystemClock>()),
       FGuids(std::make_unique<TRandomGuidGenerator>()) {}
 
-TQ6Context::~TQ6Context() = default;
+TQ6Context::~TQ6Context() {
+  // Higher layers first, newest first within a layer; a part's destructor may
+  // still reach every part below it, and parts it creates on the way out are
+  // torn down in turn.
+  while (!FOwned.empty()) {
+    auto victim = std::max_element(FOwned.begin(), FOwned.end(), [](const TOwnedPart& a, const TOwnedPart& b) {
+      return a.Layer < b.Layer;
+    });
+    // max_element answers the first of equal layers: take the newest instead.
+    for (auto it = victim; it != FOwned.end(); ++it)
+      if (it->Layer == victim->Layer) victim = it;
+    DestroyPart(victim->Index);
+  }
+}
+
+namespace context_detail {
+
+std::size_t NewPartIndex() {
+  static std::size_t next = 0;
+  return next++;
+}
+
+}  // namespace context_detail
+
+void TQ6Context::AdoptPart(std::size_t index, TLayer layer, std::unique_ptr<TContextPart> part) {
+  if (index >= FParts.size()) FParts.resize(index + 1, nullptr);
+  FParts[index] = part.get();
+  FOwned.push_back({index, layer, std::move(part)});
+}
+
+void TQ6Context::DestroyPart(std::size_t index) {
+  auto owned = std::find_if(FOwned.begin(), FOwned.end(), [index](const TOwnedPart& p) { return p.Index == index; });
+  if (owned == FOwned.end()) return;
+  // Taken out of the list before it is destroyed (its destructor may create
+  // other parts), but still found by its index while it goes.
+  std::unique_ptr<TContextPart> part = std::move(owned->Part);
+  FOwned.erase(owned);
+  part.reset();
+  FParts[index] = nullptr;
+}
+
+void TQ6Context::SetCalcState(TCalcState level) {
+  if (FCalcState == level) return;
+  FCalcState = level;
+  UI().CalcStateChanged(level);
+}
+
+void TQ6Context::LowerCalcState(TCalcState level) {
+  if (FCalcState <= level) return;
+  ++FCalcStateDrops;
+  SetCalcState(level);
+}
+
+void TQ6Context::ReachCalcState(TCalcState level) { SetCalcState(level); }
+
+void TQ6Context::RestoreCalcState(TCalcState level) { SetCalcState(level); }
 
 void TQ6Context::SetUI(IUserInterface* ui) { FUI = ui ? ui : FHeadless.get(); }
 
@@ -77,8 +134,24 @@ TBatchEdit::~TBatchEdit() { Q6().NotifyWindows = FPrevious; }
 
 TQ6Context& Q6() {
   static TQ6Context program;
-  return gCurrent ? *gCurrent : program;
+  TQ6Context& current = gCurrent ? *gCurrent : program;
+  assert(current.FThread == std::this_thread::get_id() && "the model runs on the thread that made its context");
+  return current;
 }
+
+TBusyScope::TBusyScope() : FContext(Q6()) {
+  if (FContext.FBusyDepth++ == 0) FContext.UI().SetBusy(true);
+}
+
+TBusyScope::~TBusyScope() {
+  if (--FContext.FBusyDepth == 0) FContext.UI().SetBusy(false);
+}
+
+TScopedUserInterface::TScopedUserInterface(IUserInterface& ui) : FContext(Q6()), FPrevious(&FContext.UI()) {
+  FContext.SetUI(&ui);
+}
+
+TScopedUserInterface::~TScopedUserInterface() { FContext.SetUI(FPrevious); }
 
 TScopedContext::TScopedContext() : FContext(std::make_unique<TQ6Context>()), FPrevious(gCurrent) {
   FContext->SetGuids(std::make_unique<TSequentialGuidGenerator>());
@@ -89,7 +162,9 @@ TScopedContext::TScopedContext() : FContext(std::make_unique<TQ6Context>()), FPr
 }
 
 TScopedContext::~TScopedContext() {
-  FContext->ReleaseSettings();
+  // Torn down while still current, so the parts' destructors (which save
+  // settings, hand back trees) reach their own context.
+  FContext.reset();
   gCurrent = FPrevious;
   std::error_code ec;
   std::filesystem::remove(FSettingsFile, ec);

@@ -8,10 +8,14 @@
 #include "core/guid.h"
 #include "core/project_slots.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
 
 namespace lirvo {
 
@@ -31,6 +35,29 @@ enum class TCalcState : std::uint8_t {
   TurnoversComputed = 4,
   ResultsComputed = 6,
 };
+
+/// The layers that keep state in the context, lowest first. A context tears
+/// down the parts of higher layers before those of lower ones, so a part may
+/// use the parts below it until its last breath.
+enum class TLayer : std::uint8_t { Core, Refdata, Processes, Project, Shell };
+
+/// A piece of program-wide state that one layer keeps in the context. A part
+/// class is default constructible and names its layer in `kLayer`; the context
+/// creates it on first use and destroys it with itself.
+class TContextPart {
+ public:
+  virtual ~TContextPart() = default;
+};
+
+namespace context_detail {
+/// A new index for a part class; every class draws one on its first use.
+std::size_t NewPartIndex();
+template <typename T>
+std::size_t PartIndex() {
+  static const std::size_t index = NewPartIndex();
+  return index;
+}
+}  // namespace context_detail
 
 class TQ6Context {
  public:
@@ -55,6 +82,31 @@ class TQ6Context {
   std::filesystem::path SettingsFile() const;
   void SetSettingsFile(std::filesystem::path file) { FSettingsFile = std::move(file); }
 
+  /// The part of class T, created on first use; it lives as long as the
+  /// context (or until DropPart<T>).
+  template <typename T>
+  T& Part() {
+    static_assert(std::is_base_of_v<TContextPart, T>, "context parts derive from TContextPart");
+    const std::size_t index = context_detail::PartIndex<T>();
+    if (index < FParts.size() && FParts[index]) return static_cast<T&>(*FParts[index]);
+    auto part = std::make_unique<T>();
+    T& created = *part;
+    AdoptPart(index, T::kLayer, std::move(part));
+    return created;
+  }
+  /// The part of class T; nullptr while none was created. Borrowed.
+  template <typename T>
+  T* FindPart() const {
+    const std::size_t index = context_detail::PartIndex<T>();
+    return index < FParts.size() ? static_cast<T*>(FParts[index]) : nullptr;
+  }
+  /// Destroys the part of class T now (nothing when there is none); the next
+  /// Part<T> creates a fresh one.
+  template <typename T>
+  void DropPart() {
+    DestroyPart(context_detail::PartIndex<T>());
+  }
+
   IClock& Clock() const { return *FClock; }
   void SetClock(std::unique_ptr<IClock> clock) { FClock = std::move(clock); }
   IGuidGenerator& Guids() const { return *FGuids; }
@@ -65,12 +117,14 @@ class TQ6Context {
 
   // Program-wide flags of the shell.
   bool MakerMode = false;       ///< the hidden maker mode: every object editable
-  bool BusyFlag = false;        ///< a long calculation or a report is being built
   bool AutomationMode = false;  ///< started as automation server
   int NameLanguage = 0;         ///< -1 English names, 0 the system language, else a locale id
 
+  /// True while a long operation (balance, loading, saving, import, clean-up)
+  /// holds the program; see TBusyScope.
+  bool Busy() const { return FBusyDepth > 0; }
+
   // Calculation state and switches.
-  TCalcState CalcState = TCalcState::OutOfDate;
   double CalcEps = 0.001;
   std::uint16_t IterDepth = 0;
   std::int32_t IterCount = 0;
@@ -91,15 +145,17 @@ class TQ6Context {
   /// the project layer or a test fills them.
   TProjectSlots ProjectCollections;
 
-  /// Lowers the calculation state to `level` when it is above it. Code that
-  /// lowers the state goes through here: every drop is counted, and caches of
-  /// calculated values (turnover lists) compare the count to know that the
-  /// model changed since they were made.
-  void LowerCalcState(TCalcState level) {
-    if (CalcState <= level) return;
-    CalcState = level;
-    ++FCalcStateDrops;
-  }
+  /// How far the balance of the current data has come.
+  TCalcState CalcState() const { return FCalcState; }
+  /// The model changed so that results above `level` no longer hold: lowers
+  /// the state to `level` when it is above it. Every drop is counted, and
+  /// caches of calculated values (turnover lists) compare the count to know
+  /// that the model changed since they were made.
+  void LowerCalcState(TCalcState level);
+  /// A balance step computed everything up to `level`.
+  void ReachCalcState(TCalcState level);
+  /// A loaded project brings the state it was saved in.
+  void RestoreCalcState(TCalcState level);
   /// How often the calculation state dropped so far.
   std::uint64_t CalcStateDrops() const { return FCalcStateDrops; }
 
@@ -111,13 +167,61 @@ class TQ6Context {
   std::filesystem::path ConfigDir() const;
 
  private:
+  friend class TBusyScope;
+  friend TQ6Context& Q6();
+  struct TOwnedPart {
+    std::size_t Index;
+    TLayer Layer;
+    std::unique_ptr<TContextPart> Part;
+  };
+  void AdoptPart(std::size_t index, TLayer layer, std::unique_ptr<TContextPart> part);
+  void DestroyPart(std::size_t index);
+  /// Tells the user interface about a new calculation state.
+  void SetCalcState(TCalcState level);
+
   std::unique_ptr<IUserInterface> FHeadless;
   IUserInterface* FUI;
   std::unique_ptr<TQ6InitFile> FSettings;
   std::filesystem::path FSettingsFile;
   std::unique_ptr<IClock> FClock;
   std::unique_ptr<IGuidGenerator> FGuids;
+  TCalcState FCalcState = TCalcState::OutOfDate;
   std::uint64_t FCalcStateDrops = 0;
+  int FBusyDepth = 0;
+  /// Borrowed views of the parts, by part index; nullptr where none exists.
+  std::vector<TContextPart*> FParts;
+  /// The parts in the order of their creation.
+  std::vector<TOwnedPart> FOwned;
+  std::thread::id FThread = std::this_thread::get_id();
+};
+
+/// Holds the program busy for its lifetime: the user interface hears of the
+/// busy state when the outermost scope begins and ends, so input, timers and
+/// automation calls wait while a long operation runs, whichever way it ends.
+class [[nodiscard]] TBusyScope {
+ public:
+  TBusyScope();
+  ~TBusyScope();
+  TBusyScope(const TBusyScope&) = delete;
+  TBusyScope& operator=(const TBusyScope&) = delete;
+
+ private:
+  TQ6Context& FContext;
+};
+
+/// Installs another user interface in the current context for its lifetime
+/// and restores the previous one after (one automation call answers through
+/// its own headless interface).
+class [[nodiscard]] TScopedUserInterface {
+ public:
+  explicit TScopedUserInterface(IUserInterface& ui);
+  ~TScopedUserInterface();
+  TScopedUserInterface(const TScopedUserInterface&) = delete;
+  TScopedUserInterface& operator=(const TScopedUserInterface&) = delete;
+
+ private:
+  TQ6Context& FContext;
+  IUserInterface* FPrevious;
 };
 
 /// Keeps open windows from updating while several links are rearranged; the
@@ -133,14 +237,15 @@ class TBatchEdit {
   bool FPrevious;
 };
 
-/// The current context (one is created on first use).
+/// The current context (the program's own is created on first use). The model
+/// runs on one thread: a debug build stops when another thread asks.
 TQ6Context& Q6();
 
 /// Installs a fresh context for its lifetime and restores the previous one after
 /// (tests: a headless UI, sequential GUIDs, a fixed clock, and a settings file of
 /// its own in the temporary folder, removed afterwards, so that parallel tests
 /// never share settings).
-class TScopedContext {
+class [[nodiscard]] TScopedContext {
  public:
   TScopedContext();
   ~TScopedContext();

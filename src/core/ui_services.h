@@ -13,7 +13,9 @@
 
 namespace lirvo {
 
+enum class TCalcState : std::uint8_t;
 class TEinheit;
+class TLirvoList;
 class TLirvoObject;
 class TLirvoRootObject;
 
@@ -112,6 +114,15 @@ class IUserInterface {
   virtual IObjectEditor* OpenEditor(TLirvoObject& /*object*/) { return nullptr; }
   /// A model object changed: open windows that show it refresh.
   virtual void ObjectChanged(const TLirvoRootObject& /*object*/) {}
+  /// An object joined a collection (lists add a row).
+  virtual void ObjectAdded(const TLirvoList& /*list*/, const TLirvoRootObject& /*object*/) {}
+  /// An object is about to leave a collection (lists drop its row; windows
+  /// bound to it close).
+  virtual void ObjectRemoved(const TLirvoList& /*list*/, const TLirvoRootObject& /*object*/) {}
+  /// Another project became current (or none): every view re-resolves.
+  virtual void ProjectReplaced() {}
+  /// The calculation state changed (result windows grey out or refill).
+  virtual void CalcStateChanged(TCalcState /*state*/) {}
 };
 
 /// Headless user interface: records every message and question and answers

@@ -123,7 +123,7 @@ void TUmwandlung::SetEta(double value) {
 }
 
 double TUmwandlung::GetNetEta() {
-  if (Q6().CalcState < TCalcState::ProductListsFiltered) Update();
+  if (Q6().CalcState() < TCalcState::ProductListsFiltered) Update();
   return FNetEta;
 }
 

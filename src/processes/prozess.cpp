@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace lirvo {
@@ -46,27 +47,6 @@ std::string NumberText(double value) {
   return buffer;
 }
 
-/// Sets the busy flag and the user interface's busy state for its lifetime
-/// and restores both on every way out.
-class TBusyScope {
- public:
-  explicit TBusyScope(bool hold) : FHold(hold), FPrevious(Q6().BusyFlag) {
-    if (!FHold) return;
-    Q6().BusyFlag = true;
-    Q6().UI().SetBusy(true);
-  }
-  ~TBusyScope() {
-    if (!FHold) return;
-    Q6().BusyFlag = FPrevious;
-    Q6().UI().SetBusy(FPrevious);
-  }
-  TBusyScope(const TBusyScope&) = delete;
-  TBusyScope& operator=(const TBusyScope&) = delete;
-
- private:
-  bool FHold;
-  bool FPrevious;
-};
 
 /// Calls `visit` for every process of the project's collection, in order.
 template <typename TVisit>
@@ -485,11 +465,12 @@ void TProzess::CalcDemand(double x, bool Hold) {
     FTurnoverList->AddTurnover(x);
     return;
   }
-  TBusyScope busy(Hold);
-  if (q6.CalcState < TCalcState::ProductListsFiltered) {
+  std::optional<TBusyScope> busy;
+  if (Hold) busy.emplace();
+  if (q6.CalcState() < TCalcState::ProductListsFiltered) {
     if (TProductCollection* products = ProjectProducts()) products->FilterUD();
     if (TProcessCollection* processes = ProjectProcesses()) processes->Update();
-    q6.CalcState = TCalcState::ProductListsFiltered;
+    q6.ReachCalcState(TCalcState::ProductListsFiltered);
   }
   q6.IterCount = 0;
   q6.IterDepth = 0;

@@ -40,8 +40,8 @@ bool ProjectLoaded() { return ListCount(ProjectProducts()) > 0 && ProjectProcess
 /// a project without a process collection is as good as none.
 bool CheckBalanceProject() { return CheckProjectLoaded() && ProjectProcesses() != nullptr; }
 
-void RaiseState(TCalcState level) { Q6().CalcState = level; }
-bool Below(TCalcState level) { return Q6().CalcState < level; }
+void RaiseState(TCalcState level) { Q6().ReachCalcState(level); }
+bool Below(TCalcState level) { return Q6().CalcState() < level; }
 
 /// Lists every faulty process (findings beside the warning bits) with its
 /// findings, and hands the report to the viewer.
@@ -99,8 +99,8 @@ bool CalcBalance() {
     Q6().LowerCalcState(TCalcState::OutOfDate);
     return false;
   }
-  if (Q6().CalcState != TCalcState::ResultsComputed) DoBalance();
-  return Q6().CalcState == TCalcState::ResultsComputed;
+  if (Q6().CalcState() != TCalcState::ResultsComputed) DoBalance();
+  return Q6().CalcState() == TCalcState::ResultsComputed;
 }
 
 void DoBalance() {

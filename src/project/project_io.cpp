@@ -140,7 +140,7 @@ class TLoadingFlags {
 class TProjectSwap {
  public:
   explicit TProjectSwap(std::unique_ptr<TProject> fresh)
-      : FCalcState(Q6().CalcState), FOldExtensions(OldFileExtensions),
+      : FCalcState(Q6().CalcState()), FOldExtensions(OldFileExtensions),
         FPrevious(SetCurrentProject(std::move(fresh))) {}
   ~TProjectSwap() { Rollback(); }
   TProjectSwap(const TProjectSwap&) = delete;
@@ -156,7 +156,7 @@ class TProjectSwap {
     if (FDone) return;
     FDone = true;
     SetCurrentProject(std::move(FPrevious));
-    Q6().CalcState = FCalcState;
+    Q6().RestoreCalcState(FCalcState);
     OldFileExtensions = FOldExtensions;
   }
 

@@ -53,7 +53,6 @@ using modeltest::Headless;
 
 TEST(ClassRegistry, DuplicateTagKeepsFirstClassAndNamesIt) {
   TScopedContext ctx;
-  TScopedClassRegistries registries;
   EXPECT_TRUE(RegisterObjectClass<TFirstObject>());
   EXPECT_FALSE(RegisterObjectClass<TRivalObject>());
   EXPECT_TRUE(RegisterCollectionClass<TFirstCollection>());
@@ -74,7 +73,7 @@ TEST(ClassRegistry, DuplicateTagKeepsFirstClassAndNamesIt) {
 }
 
 TEST(ClassRegistry, CreateNewObjectGivesTheRegisteredClass) {
-  TScopedClassRegistries registries;
+  TScopedContext registries;
   RegisterObjectClass<TFirstObject>();
 
   TInheritingObject model;
@@ -90,7 +89,7 @@ TEST(ClassRegistry, CreateNewObjectGivesTheRegisteredClass) {
 }
 
 TEST(ClassRegistry, CreateObjectAsAnswersOnlyObjectsOfTheWantedClass) {
-  TScopedClassRegistries registries;
+  TScopedContext registries;
   RegisterObjectClass<TFirstObject>();
   const std::unique_ptr<TFirstObject> first = CreateObjectAs<TFirstObject>(kTagTLirvoObject);
   ASSERT_NE(first, nullptr);
@@ -100,7 +99,7 @@ TEST(ClassRegistry, CreateObjectAsAnswersOnlyObjectsOfTheWantedClass) {
 }
 
 TEST(ClassRegistry, TagZeroIsNeverAClass) {
-  TScopedClassRegistries registries;
+  TScopedContext registries;
   RegisterObjectClass<TFirstObject>();
   EXPECT_EQ(FindObjectClass(kTagNone), nullptr);
   EXPECT_EQ(FindCollectionClass(kTagNone), nullptr);
@@ -109,15 +108,16 @@ TEST(ClassRegistry, TagZeroIsNeverAClass) {
   EXPECT_THROW(RegisterCollectionClass<TLirvoList>(), EQ6InternalError);
 }
 
-TEST(ClassRegistry, ScopedRegistriesLeaveTheProgramWideOnesAlone) {
-  TObjectClassRegistry* programWide = &ObjectClasses();
+TEST(ClassRegistry, EachContextHasRegistriesOfItsOwn) {
+  TScopedContext outer;
+  RegisterObjectClass<TFirstObject>();
   {
-    TScopedClassRegistries registries;
-    EXPECT_NE(&ObjectClasses(), programWide);
-    RegisterObjectClass<TFirstObject>();
+    TScopedContext inner;
+    EXPECT_EQ(FindObjectClass(kTagTLirvoObject), nullptr);
+    EXPECT_TRUE(RegisterObjectClass<TRivalObject>());
   }
-  EXPECT_EQ(&ObjectClasses(), programWide);
-  EXPECT_EQ(FindObjectClass(kTagTLirvoObject), nullptr);
+  ASSERT_NE(FindObjectClass(kTagTLirvoObject), nullptr);
+  EXPECT_EQ(FindObjectClass(kTagTLirvoObject)->ClassName, TFirstObject::kClassName);
 }
 
 TEST(ClassTags, TablesHoldEveryRegisteredClassOnce) {
@@ -137,7 +137,7 @@ TEST(ClassTags, TablesHoldEveryRegisteredClassOnce) {
 }
 
 TEST(ClassTags, UnregisteredClassesNamesMissingAndMisnamedEntries) {
-  TScopedClassRegistries registries;
+  TScopedContext registries;
   EXPECT_EQ(UnregisteredClasses(ObjectClasses(), CollectionClasses()).size(), 70u);
   RegisterObjectClass<TFirstObject>();  // tag of TLirvoObject, other name
   RegisterCollectionClass<TFirstCollection>();

@@ -50,7 +50,6 @@ class TScratchProject {
 /// Scoped context with the object-model classes registered.
 struct TModelFixture : ::testing::Test {
   TScopedContext ctx;
-  TScopedClassRegistries registries;
   TModelFixture() {
     RegisterObjectModelClasses();
     RegisterSourceClasses();

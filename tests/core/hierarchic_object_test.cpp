@@ -64,7 +64,6 @@ class HierarchicObject : public ::testing::Test {
   }
 
   TScopedContext Ctx;
-  TScopedClassRegistries Registries;
   std::unique_ptr<TTestNode> Root;
 };
 

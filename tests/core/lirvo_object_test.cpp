@@ -431,19 +431,19 @@ TEST(LirvoObject, EditOpensOneEditorAndInvalidatesTheCalculationOnce) {
   TSourceCollection sources;
   TScopedProjectCollection slot(TCollectionSlot::Sources, &sources);
   TLirvoObject& source = sources.AddObject(TQ6Source::CreateName("Statistik"));
-  Q6().CalcState = TCalcState::ResultsComputed;
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
 
   EXPECT_EQ(source.Edit().Copy, nullptr);
-  EXPECT_EQ(Q6().CalcState, TCalcState::OutOfDate);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
   EXPECT_TRUE(sources.Modified());
   EXPECT_TRUE(source.EditWindowOpen());
   ASSERT_EQ(ui.Opened, std::vector<TLirvoObject*>{&source});
 
-  Q6().CalcState = TCalcState::ResultsComputed;
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
   source.Edit();
   EXPECT_EQ(ui.Editors.size(), 1u);
   EXPECT_EQ(ui.Editors[0]->Fronts, 1);
-  EXPECT_EQ(Q6().CalcState, TCalcState::ResultsComputed);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
 
   source.EditWindowClosed();
   ui.WithEditors = false;
@@ -454,7 +454,6 @@ TEST(LirvoObject, EditOpensOneEditorAndInvalidatesTheCalculationOnce) {
 
 TEST(LirvoObject, EditOfForeignDataCopiesAfterAsking) {
   TScopedContext ctx;
-  TScopedClassRegistries registries;
   RegisterSourceClasses();
   TEditorUI ui;
   Q6().SetUI(&ui);
@@ -504,12 +503,12 @@ TEST(LirvoObject, ReferencesNotifyOnlyOnChange) {
   TLirvoObject& book = references.AddObject(MakeObject("Buch", kRef1));
   TLirvoObject object;
   object.FinishCreation();
-  Q6().CalcState = TCalcState::ResultsComputed;
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
   ui.Changes = 0;
 
   object.AddRef(&book);
   EXPECT_EQ(ui.Changes, 1);
-  EXPECT_EQ(Q6().CalcState, TCalcState::OutOfDate);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
   object.AddRef(&book);
   object.AddRef(nullptr);
   EXPECT_EQ(ui.Changes, 1);
@@ -586,7 +585,6 @@ TEST(LirvoObject, CheckSourceTurnsOldNamesIntoSourcesOnce) {
 
 TEST(LirvoObject, DuplicateIsANewObjectOfTheUser) {
   TScopedContext ctx;
-  TScopedClassRegistries registries;
   RegisterSourceClasses();
   Q6().Settings().SetUserId(kUser);
   auto source = TQ6Source::CreateName("Statistik");
@@ -603,7 +601,7 @@ TEST(LirvoObject, DuplicateIsANewObjectOfTheUser) {
   EXPECT_EQ(copy->GetLastModified(), Q6().Clock().Now());
   EXPECT_FALSE(copy->Loading());
 
-  TScopedClassRegistries empty;
+  TScopedContext empty;  // a context without registered classes
   EXPECT_EQ(source->Duplicate(), nullptr);
 }
 

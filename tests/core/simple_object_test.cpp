@@ -201,7 +201,6 @@ TEST(SimpleObject, CompareWithReportsTheFirstDifference) {
 
 TEST(SimpleObject, ReplaceableWithItsOwnClassAndDerivedOnes) {
   TScopedContext ctx;
-  TScopedClassRegistries registries;
   RegisterObjectClass<TPlainObject>();
   TPlainObject plain;
   TDerivedPlain derived;

@@ -36,9 +36,9 @@ TEST(DemandPush, ChainCarriesTheDemandExactly) {
     EXPECT_EQ(p->RestMenge(), 0.0);
   }
   EXPECT_EQ(Q6().IterDepth, 0);
-  EXPECT_EQ(Q6().CalcState, TCalcState::ProductListsFiltered);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ProductListsFiltered);
   EXPECT_EQ(Q6().CalcEps, GetInitFile().FullEps());
-  EXPECT_FALSE(Q6().BusyFlag);
+  EXPECT_FALSE(Q6().Busy());
 }
 
 TEST(DemandPush, LoopsConvergeToTheGeometricSum) {
@@ -152,7 +152,7 @@ TEST(DemandPush, NonFiniteDemandStopsThePushNamingTheProcess) {
     EXPECT_NE(std::string(e.what()).find("Kraftwerk"), std::string::npos) << e.what();
   }
   EXPECT_EQ(Q6().IterDepth, 0);
-  EXPECT_FALSE(Q6().BusyFlag);
+  EXPECT_FALSE(Q6().Busy());
 
   TTestProcess& c = env.Add("Heizung");
   c.AddNachfrage(std::numeric_limits<double>::infinity());

@@ -140,7 +140,6 @@ class TProcessEnv {
 
  private:
   TScopedContext FContext;
-  TScopedClassRegistries FRegistries;
   TProcessClasses FClasses;
   TScopedUnitTable FUnits;
   TScopedLocationTree FLocations;

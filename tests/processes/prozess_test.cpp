@@ -207,10 +207,10 @@ TEST(Prozess, DefaultsStatusYearAndLocation) {
   ASSERT_NE(p.LocationLink(), nullptr);
 
   p.SetTimeRef(2010);
-  Q6().CalcState = TCalcState::ResultsComputed;
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
   p.SetTecStatus(TTecStatus::tsOld);
   EXPECT_EQ(p.GetTimeRef(), 2000);
-  EXPECT_EQ(Q6().CalcState, TCalcState::OutOfDate);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
   p.SetTecStatus(TTecStatus::tsNew);
   EXPECT_EQ(p.GetTimeRef(), 2000);  // not restored
 }

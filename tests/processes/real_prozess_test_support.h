@@ -94,7 +94,6 @@ class TRealModelBase {
 
  private:
   TScopedContext FContext;
-  TScopedClassRegistries FRegistries;
   TScopedUnitTable FUnits;
   std::unique_ptr<TScopedLocationTree> FLocations;
   std::unique_ptr<TScopedSnapTree> FSnap;

@@ -131,7 +131,6 @@ struct TOwnEnvironment {
   TOwnEnvironment() { RegisterObjectModelClasses(); }
 
   TScopedContext Context;
-  TScopedClassRegistries Registries;
   TScopedUnitTable Units;
   TProductCollection Products;
   TProcessCollection Processes;
@@ -356,7 +355,7 @@ struct TSyntheticNetwork::TImpl {
     if (Shape.Inventory) AddInventory();
     ProcessCollection.Update();
     // What a calculation does before it pushes: every process updated.
-    Q6().CalcState = TCalcState::ProductListsFiltered;
+    Q6().ReachCalcState(TCalcState::ProductListsFiltered);
   }
 
   // One deposit per extracted good: fossil for crude oil, coal and gas, the

@@ -153,7 +153,7 @@ TEST(Balance, AChainIsExactInEveryOption) {
   TBalanceEnv::Demand(scenario, 2, b, 4);
 
   ASSERT_TRUE(CalcBalance()) << ::testing::PrintToString(env.UI().Texts());
-  EXPECT_EQ(Q6().CalcState, TCalcState::ResultsComputed);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
   const double expected[2][3] = {{10, 5, 10}, {0, 4, 8}};
   for (int o = 1; o <= 2; ++o) {
     SCOPED_TRACE(o);
@@ -316,7 +316,7 @@ TEST(Balance, FaultyProcessesStopTheBalanceAndAreReported) {
   TBalanceEnv::Demand(scenario, 1, fine, 1);
 
   EXPECT_FALSE(CalcBalance());
-  EXPECT_EQ(Q6().CalcState, TCalcState::OutOfDate);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
   ASSERT_FALSE(env.UI().Texts().empty());
   EXPECT_EQ(env.UI().Texts().back(), "Fehler in Prozess:\r\nErster Fehler");
   ASSERT_EQ(env.ReportTitles.size(), 1u);
@@ -345,7 +345,7 @@ TEST(Balance, AFaultyOptionIsNamedWithItsScenario) {
   EXPECT_FALSE(CalcBalance());
   EXPECT_EQ(env.UI().Texts().back(),
             "Option '" + scenario.GenericOption(2)->GetName() + "' in Szenario 'Szenario' nicht richtig definiert");
-  EXPECT_EQ(Q6().CalcState, TCalcState::OutOfDate);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
   EXPECT_EQ(p.GetUmsatz(1), 0);  // nothing calculated
 }
 
@@ -359,7 +359,7 @@ TEST(Balance, AnExceptionInOptionTwoOfThreeKeepsTheStateReached) {
   broken.ThrowOnPush = true;
 
   EXPECT_FALSE(CalcBalance());
-  EXPECT_EQ(Q6().CalcState, TCalcState::ProductListsFiltered);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ProductListsFiltered);
   const std::string shown = env.UI().Texts().back();
   EXPECT_NE(shown.find("Bilanzierungsfehler"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Option 2"), std::string::npos) << shown;
@@ -382,7 +382,7 @@ TEST(Balance, AFailedResultsStepIsRepeatedFromClearedStores) {
   Q6().LowerCalcState(TCalcState::TurnoversComputed);
   net.c.ThrowOnBooking = true;  // A and B have booked when C fails
   EXPECT_FALSE(CalcBalance());
-  EXPECT_EQ(Q6().CalcState, TCalcState::TurnoversComputed);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::TurnoversComputed);
   EXPECT_NE(env.UI().Texts().back().find("booking failed in C"), std::string::npos);
 
   net.c.ThrowOnBooking = false;
@@ -393,9 +393,9 @@ TEST(Balance, AFailedResultsStepIsRepeatedFromClearedStores) {
 TEST(Balance, WithoutAScenarioTheStateIsOutOfDate) {
   TBalanceEnv env;
   TScopedProjectCollection none(TCollectionSlot::Scenarios, nullptr);
-  Q6().CalcState = TCalcState::ResultsComputed;
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
   EXPECT_FALSE(CalcBalance());
-  EXPECT_EQ(Q6().CalcState, TCalcState::OutOfDate);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
   EXPECT_EQ(env.UI().Texts().back(), "Es wurde kein Szenario definiert oder selektiert");
   EXPECT_FALSE(CalcBalance());
 }

@@ -99,9 +99,9 @@ TOptionResults Read(const TResultStores& stores, int o, int ge) {
 void BalanceScenario(int s) {
   TLirvoCollection& scenarios = Collection(TCollectionSlot::Scenarios);
   scenarios.SetActObject(scenarios.Object(s));
-  Q6().CalcState = TCalcState::OutOfDate;
+  Q6().LowerCalcState(TCalcState::OutOfDate);
   ASSERT_TRUE(CalcBalance()) << LastBalanceReport();
-  ASSERT_EQ(Q6().CalcState, TCalcState::ResultsComputed);
+  ASSERT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
 }
 
 /// Every number of the balance of scenario `s` that a reload must reproduce, by a readable key.

@@ -154,19 +154,19 @@ TEST_F(DemandGroupTest, DemandsOfZeroOrOnNoProcessAreIgnoredAndRepeatedOnesAdd) 
   TScenario& scenario = static_cast<TScenario&>(project.Scenarios.AddObject(MakeScenario("Summe", 1)));
   auto& option = static_cast<TLirvoScenarioOption&>(*scenario.GetOption(1));
   project.Scenarios.SetModified(false);
-  Q6().CalcState = TCalcState::ResultsComputed;
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
 
   EXPECT_EQ(option.AddDemand(&mill, 0), std::nullopt);
   EXPECT_EQ(option.AddDemand(nullptr, 4), std::nullopt);
   EXPECT_EQ(option.GetCountDemands(TLirvoDemand::gdMaterial), 0);
-  EXPECT_EQ(Q6().CalcState, TCalcState::ResultsComputed);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
 
   option.AddDemand(&mill, 4);
   option.AddDemand(&mill, -1.5);
   EXPECT_EQ(option.GetCountDemands(TLirvoDemand::gdMaterial), 2);
   EXPECT_EQ(option.NachfrageBei(&mill), 2.5);
   EXPECT_EQ(option.GetSum(TLirvoDemand::gdMaterial), 2.5);
-  EXPECT_EQ(Q6().CalcState, TCalcState::OutOfDate);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
   EXPECT_TRUE(project.Scenarios.Modified());
 }
 

@@ -280,7 +280,7 @@ TEST_F(ProjectFiles, AFailingLoadLeavesTheCurrentProjectAsItWas) {
     ASSERT_TRUE(LoadProject(File("a.prd"), true));
     TProject& current = CurrentProject();
     current.Sources()->Object(0)->SetModified();
-    Q6().CalcState = TCalcState::ResultsComputed;
+    Q6().ReachCalcState(TCalcState::ResultsComputed);
     const auto collections = [&current] {
       std::array<TLirvoCollection*, kCollectionSlotCount> list{};
       for (TCollectionSlot slot : kAllCollectionSlots) list[static_cast<std::size_t>(slot)] = current.Collection(slot);
@@ -303,7 +303,7 @@ TEST_F(ProjectFiles, AFailingLoadLeavesTheCurrentProjectAsItWas) {
     }
     EXPECT_EQ(&LocationTree(), tree);
     EXPECT_EQ(GetProjectBaseName(), Env.Base("a"));
-    EXPECT_EQ(Q6().CalcState, TCalcState::ResultsComputed);
+    EXPECT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
     EXPECT_TRUE(current.HasUnsavedChanges());
     EXPECT_FALSE(Q6().ProjectLoading);
     EXPECT_TRUE(Q6().NotifyWindows);

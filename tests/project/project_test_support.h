@@ -78,7 +78,6 @@ class TProjectEnv {
  private:
   TScopedContext FContext;
   TScopedDataLanguage FLanguage;
-  TScopedClassRegistries FRegistries;
   TScopedUnitTable FUnits;
   TScopedProject FProject;
 };

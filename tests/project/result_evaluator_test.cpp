@@ -487,9 +487,9 @@ TEST(ResultEvaluator, ChangingTheFilterMakesTheResultsOutOfDate) {
       {"category", ResultsComputed, [&] { e.SetArt(geGHG); }, ResultsComputed},
   };
   for (const TRow& row : rows) {
-    Q6().CalcState = row.Before;
+    Q6().ReachCalcState(row.Before);
     row.Apply();
-    EXPECT_EQ(Q6().CalcState, row.After) << row.Change;
+    EXPECT_EQ(Q6().CalcState(), row.After) << row.Change;
   }
 }
 

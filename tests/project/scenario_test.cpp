@@ -185,10 +185,10 @@ TEST_F(ScenarioTest, FirstWrongOptionIgnoresTheWarnings) {
 TEST_F(ScenarioTest, ChangesOfOptionsMakeTheCalculationOutOfDateAndTheCollectionModified) {
   TScenario& scenario = static_cast<TScenario&>(project.Scenarios.AddObject(MakeScenario("Änderung", 2)));
   project.Scenarios.SetModified(false);
-  Q6().CalcState = TCalcState::ResultsComputed;
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
 
   scenario.GetOption(2)->SetEngName("Wind");
-  EXPECT_EQ(Q6().CalcState, TCalcState::OutOfDate);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
   EXPECT_TRUE(project.Scenarios.Modified());
 
   // Every change of the slots marks the collection too.
@@ -197,10 +197,10 @@ TEST_F(ScenarioTest, ChangesOfOptionsMakeTheCalculationOutOfDateAndTheCollection
                                                  [](TScenario& s) { s.ChangeOptions(1, 2); },
                                                  [](TScenario& s) { s.DeleteOption(3); }}) {
     project.Scenarios.SetModified(false);
-    Q6().CalcState = TCalcState::ResultsComputed;
+    Q6().ReachCalcState(TCalcState::ResultsComputed);
     step(scenario);
     EXPECT_TRUE(project.Scenarios.Modified());
-    EXPECT_EQ(Q6().CalcState, TCalcState::OutOfDate);
+    EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
   }
 }
 

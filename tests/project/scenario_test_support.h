@@ -24,7 +24,6 @@ namespace lirvo::scenariotest {
 class TScenarioProject {
  private:
   TScopedContext FContext;
-  TScopedClassRegistries FRegistries;
   TScopedUnitTable FUnits;
 
  public:

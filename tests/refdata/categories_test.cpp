@@ -69,7 +69,6 @@ class CategoryTest : public ::testing::Test {
   }
 
   TScopedContext ctx;
-  TScopedClassRegistries registries;
 };
 
 std::unique_ptr<TCategory> MakeCategory(const std::string& name, TCategoryOC oc, std::initializer_list<int> positions,

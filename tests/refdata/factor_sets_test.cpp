@@ -61,7 +61,6 @@ class FactorSetsTest : public ::testing::Test {
   }
 
   TScopedContext ctx_;
-  TScopedClassRegistries registries_;
   TScopedDataLanguage language_;
   bool locationClasses_ = (RegisterLocationClasses(), true);
   TScopedLocationTree locations_;
@@ -664,12 +663,12 @@ TEST_F(FactorSetsTest, ChangesLowerTheCalculationStateOnlyToTurnoversComputed) {
   };
   for (const auto& [name, edit] : edits) {
     SCOPED_TRACE(name);
-    Q6().CalcState = TCalcState::ResultsComputed;
+    Q6().ReachCalcState(TCalcState::ResultsComputed);
     edit();
-    EXPECT_EQ(Q6().CalcState, TCalcState::TurnoversComputed);
-    Q6().CalcState = TCalcState::ProductListsFiltered;
+    EXPECT_EQ(Q6().CalcState(), TCalcState::TurnoversComputed);
+    Q6().ReachCalcState(TCalcState::ProductListsFiltered);
     edit();
-    EXPECT_EQ(Q6().CalcState, TCalcState::ProductListsFiltered);  // never raised
+    EXPECT_EQ(Q6().CalcState(), TCalcState::ProductListsFiltered);  // never raised
   }
 }
 
@@ -757,7 +756,7 @@ TEST_F(FactorPartFileTest, OldProjectWithoutFlagsSelectsTheFirstSetWithOneMessag
   }
   base_ = Base("alt");
   WriteOldPart(base_ + ".cst", 237, kTagTCostCollection, records);
-  Q6().CalcState = TCalcState::ResultsComputed;
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
   std::unique_ptr<TCostCollection> cost = LoadCostFactors(nullptr);
   ASSERT_EQ(cost->Count(), 3);
   EXPECT_TRUE(cost->Set(0)->Selected());
@@ -767,7 +766,7 @@ TEST_F(FactorPartFileTest, OldProjectWithoutFlagsSelectsTheFirstSetWithOneMessag
   EXPECT_EQ(Shown(), std::vector<std::string>{"Actual object in list Ökonomische Kennwerte set to erster"});
   EXPECT_EQ(cost->ActInterestRate(), 0.02);
   EXPECT_EQ(cost->SelectedCostFactor()->GetLocation(), CountryLink("DE"));
-  EXPECT_EQ(Q6().CalcState, TCalcState::TurnoversComputed);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::TurnoversComputed);
 }
 
 TEST_F(FactorPartFileTest, MissingAndForeignPartFiles) {

@@ -67,7 +67,6 @@ class Locations : public ::testing::Test {
 
   TScopedContext Ctx;
   TScopedDataLanguage Language;
-  TScopedClassRegistries Registries;
   bool Registered = (RegisterLocationClasses(), true);
   TScopedLocationTree Tree;
 };

@@ -116,7 +116,6 @@ class CodeTrees : public ::testing::Test {
   TScopedContext Ctx;
   TScopedDataLanguage Language;
   std::string Loaded;
-  TScopedClassRegistries Registries;
   bool Registered = (RegisterNaceClasses(), RegisterSnapClasses(), true);
   TScopedNaceTree NaceRoot;
   TScopedSnapTree SnapRoot;
@@ -261,7 +260,6 @@ TEST_F(GermanCodeTrees, NamesFollowTheDataLanguage) {
 TEST(CodeTreeOwners, TreesAreBuiltOnFirstUseAndFreed) {
   TScopedContext ctx;
   TScopedDataLanguage language;
-  TScopedClassRegistries registries;
   RegisterNaceClasses();
   RegisterSnapClasses();
   TScopedNaceTree nace;

@@ -51,7 +51,6 @@ class TProductEnv {
 
  private:
   TScopedContext FContext;
-  TScopedClassRegistries FRegistries;
   TScopedUnitTable FUnits;
   TProductCollection FProducts;
   TSourceCollection FSources;

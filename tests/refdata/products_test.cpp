@@ -242,9 +242,9 @@ TEST(Produkt, EverySetterPutsTheCalculationOutOfDate) {
   };
   int i = 0;
   for (const auto& set : setters) {
-    Q6().CalcState = TCalcState::ResultsComputed;
+    Q6().ReachCalcState(TCalcState::ResultsComputed);
     set();
-    EXPECT_EQ(Q6().CalcState, TCalcState::OutOfDate) << "setter " << i;
+    EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate) << "setter " << i;
     ++i;
   }
 }

@@ -33,7 +33,6 @@ class ReferenceTest : public ::testing::Test {
   }
 
   TScopedContext ctx;
-  TScopedClassRegistries registries;
 };
 
 std::unique_ptr<TReference> MakeReference(const std::string& name, TRefType type, const std::string& comment = {},

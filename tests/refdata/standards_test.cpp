@@ -40,7 +40,6 @@ class StandardTest : public ::testing::Test {
 
   TScopedContext ctx;
   TScopedUnitTable units;
-  TScopedClassRegistries registries;
 };
 
 template <typename T>
@@ -295,9 +294,9 @@ TEST_F(StandardTest, RegulationSettersNotify) {
       [&] { regulation.NewRule(0); },      [&] { regulation.DeleteRule(0); },
   };
   for (const auto& edit : edits) {
-    Q6().CalcState = TCalcState::ResultsComputed;
+    Q6().ReachCalcState(TCalcState::ResultsComputed);
     edit();
-    EXPECT_EQ(Q6().CalcState, TCalcState::OutOfDate);
+    EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
   }
   regulation.SetValidTec(nullptr);
   EXPECT_EQ(regulation.ValidTecLink(), nullptr);
@@ -411,9 +410,9 @@ TEST_F(StandardTest, NewRegulationsTakeTheStandardsLocaleAndSource) {
   standard->SetSource(&source);
 
   Headless().ScriptNewNames({TNewNameAnswer{"Gasfeuerung", "Gas firing", 9}, std::nullopt});
-  Q6().CalcState = TCalcState::ResultsComputed;
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
   EXPECT_EQ(standard->NewRegulation(), 0);
-  EXPECT_EQ(Q6().CalcState, TCalcState::OutOfDate);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
   EXPECT_EQ(standard->NewRegulation(), -1);
   ASSERT_EQ(standard->CountRegulations(), 1);
   TRegulation* regulation = standard->GetRegulation(0);
