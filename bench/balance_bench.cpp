@@ -101,6 +101,8 @@ class TBalanceProject {
     owners->AddDefaultEntries();
     FOwners = std::make_unique<TScopedOwnerList>(std::move(owners));
     Q6().EmptyFactorSetWarning = false;
+    CreateResultArrays();
+    CreateResultEvaluators();
     SetCurrentProject(TProject::CreateEmpty());
     Build(n);
     // The mix and vehicle stand-ins are of no kind a category lists: their
@@ -108,7 +110,11 @@ class TBalanceProject {
     FUI.Clear();
   }
   ~TBalanceProject() {
+    // The next project starts with evaluators and stores of its own, as the
+    // filter of view 1 names a location of this project's tree.
     SetCurrentProject(nullptr);
+    FreeResultEvaluators();
+    FreeResultArrays();
     Q6().SetUI(nullptr);
   }
   TBalanceProject(const TBalanceProject&) = delete;
@@ -118,7 +124,7 @@ class TBalanceProject {
   const synth::TSolveFigures& Exact() const { return FExact; }
   const synth::TSyntheticNetwork& Network() const { return *FNetwork; }
   TTimingUI& UI() { return FUI; }
-  TResultStores& Stores() { return FResults.Stores(); }
+  TResultStores& Stores() { return ResultStores("TBalanceProject"); }
 
   /// One whole balance from the out-of-date state; false when it did not
   /// reach "results computed".
@@ -215,7 +221,7 @@ class TBalanceProject {
     project.GHGFactors()->EnsureSelected();
     project.CostFactors()->EnsureSelected();
     project.Externalities()->EnsureSelected();
-    FEvaluators[1].SetLocation(&germany);
+    ResultEvaluator(1).SetLocation(&germany);
 
     FExact = FNetwork->Solve(cases);
   }
@@ -223,8 +229,6 @@ class TBalanceProject {
   TTimingUI FUI;
   TScopedDataLanguage FLanguage;
   std::unique_ptr<TScopedOwnerList> FOwners;
-  TScopedResultArrays FResults;
-  TScopedResultEvaluators FEvaluators;
   std::unique_ptr<synth::TSyntheticNetwork> FNetwork;
   synth::TSolveFigures FExact;
 };
@@ -244,7 +248,6 @@ class TBench {
  private:
   TScopedContext FContext;
   TScopedUnitTable FUnits;
-  TScopedProject FCurrent;
   std::unique_ptr<TBalanceProject> FProject;
 };
 

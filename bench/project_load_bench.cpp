@@ -103,7 +103,6 @@ class TLargeProject {
   TScopedContext FContext;
   TScopedDataLanguage FLanguage;
   TScopedUnitTable FUnits;
-  TScopedProject FProject;
   fs::path FDir;
 };
 

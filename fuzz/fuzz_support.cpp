@@ -327,7 +327,14 @@ void PutIntoProject(const std::string& body, std::int16_t version, const std::st
     RequireRoundTrip(BodyBytes(*target), "a collection appended to");
     return;
   }
-  TScopedProject current(BundledProject());
+  // The project goes when the input is done, however its reading ends, so
+  // that no input sees what an earlier one left in the slots.
+  struct TInputProject {
+    TInputProject() { SetCurrentProject(BundledProject()); }
+    ~TInputProject() { SetCurrentProject(nullptr); }
+    TInputProject(const TInputProject&) = delete;
+    TInputProject& operator=(const TInputProject&) = delete;
+  } current;
   TProject& project = CurrentProject();
   if (load)
     project.SetCollection(*slot, ReadCollection(reader, &progress));
@@ -446,7 +453,7 @@ using TSeeds = std::vector<std::pair<std::string, std::string>>;
 /// project it belongs to (the base collection for classes that belong to
 /// none), so that the fuzzer starts from a valid record of each class.
 void AddModelClassSeeds(TSeeds& seeds) {
-  TScopedProject project(TProject::CreateEmpty());
+  SetCurrentProject(TProject::CreateEmpty());
   TNamingUI naming;
   IUserInterface& previous = Q6().UI();
   Q6().SetUI(&naming);
@@ -494,6 +501,7 @@ void AddModelClassSeeds(TSeeds& seeds) {
     seeds.emplace_back("locations", PartFile(kQ6FileVersion, LocationBytes(*tree)));
   }
   Q6().SetUI(&previous);
+  SetCurrentProject(nullptr);
 }
 
 /// The part files of the project the program ships, when the install data

@@ -641,7 +641,6 @@ int main(int argc, char** argv) {
     lirvo::TScopedContext context;
     context->MakerMode = true;  // the headers name the maker as creator, not a user
     lirvo::TScopedUnitTable units;
-    lirvo::TScopedProject project;
     auto owners = std::make_unique<lirvo::TQ6Ownerlist>();
     owners->AddDefaultEntries();
     lirvo::TScopedOwnerList ownerList(std::move(owners));

@@ -10,18 +10,24 @@ namespace lirvo {
 
 namespace {
 
-/// The walk whose IterVorleistung is naming suppliers; nullptr otherwise.
-thread_local TDemandPush* gCollectingFor = nullptr;
+/// The context's walk whose IterVorleistung is naming suppliers; nullptr otherwise.
+struct TCollectingWalk final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Processes;
+  TDemandPush* Walk = nullptr;
+};
+
+TDemandPush*& CollectingFor() { return Q6().Part<TCollectingWalk>().Walk; }
 
 /// Switches collecting on for one IterVorleistung and back on every way out.
 class TCollectScope {
  public:
-  explicit TCollectScope(TDemandPush* push) : FPrevious(gCollectingFor) { gCollectingFor = push; }
-  ~TCollectScope() { gCollectingFor = FPrevious; }
+  explicit TCollectScope(TDemandPush* push) : FSlot(CollectingFor()), FPrevious(FSlot) { FSlot = push; }
+  ~TCollectScope() { FSlot = FPrevious; }
   TCollectScope(const TCollectScope&) = delete;
   TCollectScope& operator=(const TCollectScope&) = delete;
 
  private:
+  TDemandPush*& FSlot;
   TDemandPush* FPrevious;
 };
 
@@ -43,10 +49,10 @@ class TDepthGuard {
 
 }  // namespace
 
-bool TDemandPush::Collecting() { return gCollectingFor != nullptr; }
+bool TDemandPush::Collecting() { return CollectingFor() != nullptr; }
 
 void TDemandPush::Collect(TProzess& supplier) {
-  if (gCollectingFor) gCollectingFor->FSuppliers.push_back(&supplier);
+  if (TDemandPush* walk = CollectingFor()) walk->FSuppliers.push_back(&supplier);
 }
 
 void TDemandPush::Run(TProzess& start) {

@@ -1,5 +1,6 @@
 #include "processes/emission_results.h"
 
+#include "core/context.h"
 #include "core/errors.h"
 
 #include <cmath>
@@ -18,8 +19,11 @@ std::size_t OptionIndex(int Opt, const char* routine) {
   return static_cast<std::size_t>(Opt);
 }
 
-TEmissionResults* gResults = nullptr;
-TResourceResults* gResourceResults = nullptr;
+/// The context's result stores; the part exists from CreateResultArrays on.
+struct TResultStoresPart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Processes;
+  TResultStores Stores;
+};
 
 }  // namespace
 
@@ -109,28 +113,25 @@ void TResourceResults::Clear() {
   KSA.Clear();
 }
 
-// ---- Installation ---------------------------------------------------------------------
-
-TEmissionResults& EmissionResults(const char* routine) {
-  if (!gResults) throw EQ6InternalError(std::string(routine) + ": no result arrays installed");
-  return *gResults;
+void TResultStores::Clear() {
+  Emissions.Clear();
+  Resources.Clear();
 }
 
-TEmissionResults* SetEmissionResults(TEmissionResults* results) {
-  TEmissionResults* previous = gResults;
-  gResults = results;
-  return previous;
+// ---- The context's stores -------------------------------------------------------------
+
+void CreateResultArrays() { Q6().Part<TResultStoresPart>(); }
+
+void FreeResultArrays() { Q6().DropPart<TResultStoresPart>(); }
+
+TResultStores& ResultStores(const char* routine) {
+  TResultStoresPart* part = Q6().FindPart<TResultStoresPart>();
+  if (!part) throw EQ6InternalError(std::string(routine) + ": no result stores created");
+  return part->Stores;
 }
 
-TResourceResults& ResourceResults(const char* routine) {
-  if (!gResourceResults) throw EQ6InternalError(std::string(routine) + ": no cumulative result stores installed");
-  return *gResourceResults;
-}
+TEmissionResults& EmissionResults(const char* routine) { return ResultStores(routine).Emissions; }
 
-TResourceResults* SetResourceResults(TResourceResults* results) {
-  TResourceResults* previous = gResourceResults;
-  gResourceResults = results;
-  return previous;
-}
+TResourceResults& ResourceResults(const char* routine) { return ResultStores(routine).Resources; }
 
 }  // namespace lirvo

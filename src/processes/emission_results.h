@@ -2,8 +2,8 @@
 /// and result view 1..2, and the cumulative stores of energy demand (KEA),
 /// energy consumption (KEV) and material demand (KSA), one array per resource
 /// kind and result view. Each array holds per option the local and global
-/// sums and the completeness of the entry. The processes book into them; the
-/// balance layer owns the stores and installs them for the processes to find.
+/// sums and the completeness of the entry. The processes book into them; each
+/// context holds its own stores once they were created.
 #ifndef PROCESSES_EMISSION_RESULTS_H
 #define PROCESSES_EMISSION_RESULTS_H
 
@@ -85,50 +85,32 @@ struct TResourceResults {
   void Clear();
 };
 
-/// The result arrays the balance layer installed (borrowed). Booking without
-/// installed arrays is a programming error: EQ6InternalError naming `routine`.
+/// Every result store of a balance. Not stored; the balance clears and fills
+/// it, the evaluators, analyses and windows read it.
+struct TResultStores {
+  TEmissionResults Emissions;
+  TResourceResults Resources;
+
+  /// Clears every store.
+  void Clear();
+};
+
+/// Creates the result stores of the current context, all cleared (start-up;
+/// tests after creating their context). A second call leaves the stores as
+/// they are.
+void CreateResultArrays();
+/// Frees the current context's stores (program end); nothing when none were
+/// created. The context frees them with itself anyway.
+void FreeResultArrays();
+
+/// The result stores of the current context. Booking before they were
+/// created is a programming error: EQ6InternalError naming `routine`.
+/// Borrowed; valid until FreeResultArrays or the end of the context.
+TResultStores& ResultStores(const char* routine);
+/// ResultStores(routine).Emissions.
 TEmissionResults& EmissionResults(const char* routine);
-/// Installs `results` (borrowed, may be nullptr) and answers the previous ones.
-TEmissionResults* SetEmissionResults(TEmissionResults* results);
-
-/// Owns a set of result arrays and installs it for its lifetime (tests and the
-/// balance driver); the previous installation comes back afterwards.
-class TScopedEmissionResults {
- public:
-  TScopedEmissionResults() : FPrevious(SetEmissionResults(&FResults)) {}
-  ~TScopedEmissionResults() { SetEmissionResults(FPrevious); }
-  TScopedEmissionResults(const TScopedEmissionResults&) = delete;
-  TScopedEmissionResults& operator=(const TScopedEmissionResults&) = delete;
-
-  TEmissionResults& Results() { return FResults; }
-
- private:
-  TEmissionResults FResults;
-  TEmissionResults* FPrevious;
-};
-
-/// The cumulative stores the balance layer installed (borrowed). Booking
-/// without installed stores is a programming error: EQ6InternalError naming
-/// `routine`.
+/// ResultStores(routine).Resources.
 TResourceResults& ResourceResults(const char* routine);
-/// Installs `results` (borrowed, may be nullptr) and answers the previous ones.
-TResourceResults* SetResourceResults(TResourceResults* results);
-
-/// Owns a set of cumulative stores and installs it for its lifetime (tests);
-/// the previous installation comes back afterwards.
-class TScopedResourceResults {
- public:
-  TScopedResourceResults() : FPrevious(SetResourceResults(&FResults)) {}
-  ~TScopedResourceResults() { SetResourceResults(FPrevious); }
-  TScopedResourceResults(const TScopedResourceResults&) = delete;
-  TScopedResourceResults& operator=(const TScopedResourceResults&) = delete;
-
-  TResourceResults& Results() { return FResults; }
-
- private:
-  TResourceResults FResults;
-  TResourceResults* FPrevious;
-};
 
 }  // namespace lirvo
 

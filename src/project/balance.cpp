@@ -28,10 +28,13 @@ TBalanceReportViewer& ReportViewer() {
   return viewer;
 }
 
-std::string& ReportText() {
-  static std::string text;
-  return text;
-}
+/// The context's report of faulty processes from the last check.
+struct TBalanceReport final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Project;
+  std::string Text;
+};
+
+std::string& ReportText() { return Q6().Part<TBalanceReport>().Text; }
 
 /// Products and processes are what every step works on.
 bool ProjectLoaded() { return ListCount(ProjectProducts()) > 0 && ProjectProcesses() != nullptr; }

@@ -89,13 +89,12 @@ T* As(TLirvoCollection* collection) {
   return dynamic_cast<T*>(collection);
 }
 
-std::unique_ptr<TProject>& Holder() {
-  // The program-wide tree's own storage is set up first, so that it is torn
-  // down after the holder, whose project hands the tree back on the way out.
-  (void)HasLocationTree();
-  static std::unique_ptr<TProject> holder;
-  return holder;
-}
+/// The context's current project. It goes with the context, before the
+/// location tree it hands back on the way out (a lower layer's part).
+struct TProjectHolder final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Project;
+  std::unique_ptr<TProject> Current;
+};
 
 }  // namespace
 
@@ -106,7 +105,7 @@ std::int16_t CollectionTagOfSlot(TCollectionSlot slot) { return InfoOf(slot).Tag
 TProject::TProject() = default;
 
 TProject::~TProject() {
-  if (FCurrent) Detach();
+  if (FContext) Detach();
   for (TCollectionSlot slot : kFreeOrder) FCollections[Index(slot)].reset();
   FLocationTree.reset();
 }
@@ -130,18 +129,26 @@ TLirvoCollection* TProject::Collection(TCollectionSlot slot) const { return FCol
 std::unique_ptr<TLirvoCollection> TProject::SetCollection(TCollectionSlot slot,
                                                           std::unique_ptr<TLirvoCollection> collection) {
   std::unique_ptr<TLirvoCollection> previous = std::exchange(FCollections[Index(slot)], std::move(collection));
-  if (FCurrent) Q6().ProjectCollections.Set(slot, FCollections[Index(slot)].get());
+  if (FContext) FContext->ProjectCollections.Set(slot, FCollections[Index(slot)].get());
   return previous;
 }
 
 TQ6Location* TProject::LocationTree() const {
-  if (!FCurrent) return FLocationTree.get();
+  if (!FContext) return FLocationTree.get();
+  RequireOwnContext("TProject.LocationTree");
   return HasLocationTree() ? &lirvo::LocationTree() : nullptr;
 }
 
 std::unique_ptr<TQ6Location> TProject::SetLocationTree(std::unique_ptr<TQ6Location> tree) {
-  if (FCurrent) return lirvo::SetLocationTree(std::move(tree));
-  return std::exchange(FLocationTree, std::move(tree));
+  if (!FContext) return std::exchange(FLocationTree, std::move(tree));
+  RequireOwnContext("TProject.SetLocationTree");
+  return lirvo::SetLocationTree(std::move(tree));
+}
+
+void TProject::RequireOwnContext(const char* routine) const {
+  // The tree of a current project is held by its context, which only the
+  // current context reaches; another one would hand out its own tree.
+  if (FContext != &Q6()) throw EQ6InternalError(std::string(routine) + ": the project is current in another context");
 }
 
 TProductCollection* TProject::Products() const { return As<TProductCollection>(Collection(TCollectionSlot::Products)); }
@@ -178,18 +185,21 @@ std::string TProject::BaseName() const {
 }
 
 void TProject::Attach() {
-  for (const TSlotInfo& info : kSlotInfo) Q6().ProjectCollections.Set(info.Slot, Collection(info.Slot));
+  if (FContext) throw EQ6InternalError("TProject.Attach: the project is current already");
+  FContext = &Q6();
+  for (const TSlotInfo& info : kSlotInfo) FContext->ProjectCollections.Set(info.Slot, Collection(info.Slot));
   // A tree installed while no project was current belongs to nobody; it goes.
   lirvo::SetLocationTree(std::move(FLocationTree));
-  FCurrent = true;
 }
 
 void TProject::Detach() {
+  TProjectSlots& slots = FContext->ProjectCollections;
   for (const TSlotInfo& info : kSlotInfo)
-    if (Q6().ProjectCollections.Get(info.Slot) == Collection(info.Slot))
-      Q6().ProjectCollections.Set(info.Slot, nullptr);
-  FLocationTree = lirvo::SetLocationTree(nullptr);
-  FCurrent = false;
+    if (slots.Get(info.Slot) == Collection(info.Slot)) slots.Set(info.Slot, nullptr);
+  // Its tree is taken back from its own context only; were another one
+  // current, the tree stays with the context that holds it and goes with it.
+  if (FContext == &Q6()) FLocationTree = lirvo::SetLocationTree(nullptr);
+  FContext = nullptr;
 }
 
 // ---- Unsaved changes ----------------------------------------------------------------------------
@@ -376,18 +386,25 @@ bool TProject::CheckOutdatedData() const {
 
 // ---- The current project ------------------------------------------------------------------------
 
-TProject& CurrentProject() {
-  if (!Holder()) SetCurrentProject(std::make_unique<TProject>());
-  return *Holder();
+TProject* FindCurrentProject() {
+  const TProjectHolder* holder = Q6().FindPart<TProjectHolder>();
+  return holder ? holder->Current.get() : nullptr;
 }
 
-bool HasCurrentProject() { return Holder() != nullptr; }
+TProject& CurrentProject() {
+  TProject* project = FindCurrentProject();
+  if (!project) throw EQ6InternalError("CurrentProject: no project loaded");
+  return *project;
+}
+
+bool HasCurrentProject() { return FindCurrentProject() != nullptr; }
 
 namespace {
 
 /// Whether a process of the current project lies inside `location`.
 bool LocationInUse(const TQ6Location& location) {
-  const TProcessCollection* processes = HasCurrentProject() ? Holder()->Processes() : nullptr;
+  const TProject* project = FindCurrentProject();
+  const TProcessCollection* processes = project ? project->Processes() : nullptr;
   if (!processes) return false;
   for (const auto& object : processes->Items()) {
     const auto* process = dynamic_cast<const TProzess*>(object.get());
@@ -399,26 +416,23 @@ bool LocationInUse(const TQ6Location& location) {
 }  // namespace
 
 std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project) {
-  std::unique_ptr<TProject> previous = std::move(Holder());
+  std::unique_ptr<TProject>& current = Q6().Part<TProjectHolder>().Current;
+  std::unique_ptr<TProject> previous = std::move(current);
   if (previous) previous->Detach();
-  Holder() = std::move(project);
-  if (!Holder()) {
+  current = std::move(project);
+  if (!current) {
     SetProjectBaseNameProvider({});
     SetLocationUseCheck({});
     return previous;
   }
-  Holder()->Attach();
-  SetProjectBaseNameProvider([] { return HasCurrentProject() ? Holder()->BaseName() : std::string(); });
+  current->Attach();
+  SetProjectBaseNameProvider([] {
+    const TProject* installed = FindCurrentProject();
+    return installed ? installed->BaseName() : std::string();
+  });
   SetLocationUseCheck(LocationInUse);
   return previous;
 }
-
-TScopedProject::TScopedProject() : TScopedProject(std::make_unique<TProject>()) {}
-
-TScopedProject::TScopedProject(std::unique_ptr<TProject> project)
-    : FPrevious(SetCurrentProject(std::move(project))) {}
-
-TScopedProject::~TScopedProject() { SetCurrentProject(std::move(FPrevious)); }
 
 // ---- Program-wide operations --------------------------------------------------------------------
 
@@ -430,17 +444,33 @@ bool CheckProjectLoaded() {
   return false;
 }
 
-TLirvoObject* FindObjectByGuid(const TGUID& guid) { return CurrentProject().FindObjectByGuid(guid); }
+// Without a project these answer what an empty one would: nothing found,
+// nothing to repair, nothing outdated.
 
-TLirvoSimpleObject* GetObjectFromLinkText(const std::string& text) {
-  return CurrentProject().GetObjectFromLinkText(text);
+TLirvoObject* FindObjectByGuid(const TGUID& guid) {
+  const TProject* project = FindCurrentProject();
+  return project ? project->FindObjectByGuid(guid) : nullptr;
 }
 
-bool FixUpAllCollections() { return CurrentProject().FixUpAllCollections(); }
+TLirvoSimpleObject* GetObjectFromLinkText(const std::string& text) {
+  const TProject* project = FindCurrentProject();
+  return project ? project->GetObjectFromLinkText(text) : nullptr;
+}
 
-bool FixDuplicateGUIDs() { return CurrentProject().FixDuplicateGUIDs(); }
+bool FixUpAllCollections() {
+  TProject* project = FindCurrentProject();
+  return !project || project->FixUpAllCollections();
+}
 
-bool CheckOutdatedData() { return CurrentProject().CheckOutdatedData(); }
+bool FixDuplicateGUIDs() {
+  TProject* project = FindCurrentProject();
+  return !project || project->FixDuplicateGUIDs();
+}
+
+bool CheckOutdatedData() {
+  const TProject* project = FindCurrentProject();
+  return project && project->CheckOutdatedData();
+}
 
 void FreeGlobalCollections() { SetCurrentProject(nullptr); }
 

@@ -1,5 +1,5 @@
 /// The project: one object that owns the collections of a data set and its
-/// location tree, the program-wide current project that the model reaches
+/// location tree, the context's current project that the model reaches
 /// through the collection slots, and the lookups, repairs and checks that work
 /// across all collections of a project.
 #ifndef PROJECT_PROJECT_H
@@ -24,6 +24,7 @@ class TLirvoObject;
 class TLirvoSimpleObject;
 class TProcessCollection;
 class TProductCollection;
+class TQ6Context;
 class TQ6Location;
 class TReferenceCollection;
 class TScenarioCollection;
@@ -36,11 +37,13 @@ std::int16_t CollectionTagOfSlot(TCollectionSlot slot);
 /// One data set: a collection per slot and the location tree.
 ///
 /// The project owns its collections and its tree. While it is the current
-/// project (SetCurrentProject) its collections stand in the context's slots,
-/// so links of its objects resolve in its own collections, and its tree is
-/// the program-wide location tree (it is held there meanwhile); a project that
-/// is not current keeps its tree itself. A collection or tree replaced in a
-/// current project is replaced in the slots too.
+/// project of a context (SetCurrentProject) its collections stand in that
+/// context's slots, so links of its objects resolve in its own collections,
+/// and its tree is that context's location tree (it is held there meanwhile);
+/// a project that is not current keeps its tree itself. A collection or tree
+/// replaced in a current project is replaced in the slots of its context too,
+/// whichever context is current at the time; its tree is reached only while
+/// its own context is the current one (EQ6InternalError otherwise).
 class TProject {
  public:
   /// A project without collections and without location tree.
@@ -83,8 +86,8 @@ class TProject {
   TScenarioCollection* Scenarios() const;
   TStandardCollection* Standards() const;
 
-  /// True while this project stands in the slots.
-  bool IsCurrent() const { return FCurrent; }
+  /// True while this project stands in the slots of a context.
+  bool IsCurrent() const { return FContext != nullptr; }
   /// True when the products collection holds at least one object.
   bool IsLoaded() const;
   /// Folder and base file name (no extension) of the products collection's
@@ -149,10 +152,15 @@ class TProject {
  private:
   friend std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project);
 
-  /// Puts the collections into the slots and the tree into the program-wide place.
+  /// Puts the collections into the current context's slots and the tree into
+  /// its place, and remembers the context. EQ6InternalError when the project
+  /// is current already.
   void Attach();
-  /// Takes the tree back and empties the slots that hold this project's collections.
+  /// Empties the slots of its context that hold this project's collections
+  /// and takes the tree back.
   void Detach();
+  /// EQ6InternalError naming `routine` unless the project's context is the current one.
+  void RequireOwnContext(const char* routine) const;
   /// Rewrites every collection from its own records (in memory), so that every
   /// link stores the GUID of the object it resolved to.
   void RereadCollections();
@@ -161,55 +169,43 @@ class TProject {
 
   std::array<std::unique_ptr<TLirvoCollection>, kCollectionSlotCount> FCollections;
   /// The tree while the project is not current; while it is, the tree is held
-  /// program-wide (refdata's LocationTree).
+  /// by its context (refdata's LocationTree).
   std::unique_ptr<TQ6Location> FLocationTree;
-  bool FCurrent = false;
+  /// The context whose slots hold the collections; nullptr while not current.
+  TQ6Context* FContext = nullptr;
   std::string FSavedLocations;
 };
 
 // ---- The current project -----------------------------------------------------------------
 
-/// The current project; an empty one (no collections) is installed on first use.
+/// The current context's project. EQ6InternalError while none is installed
+/// (reading never installs one). Borrowed.
 TProject& CurrentProject();
-/// True while a current project is installed.
+/// The current context's project; nullptr while none is installed. Borrowed.
+TProject* FindCurrentProject();
+/// True while the current context has a project installed.
 bool HasCurrentProject();
-/// Makes `project` (may be nullptr) the current project and hands the previous
-/// one to the caller (no longer current). Installs the project base name
-/// provider (the current project's BaseName) and the location use check (a
-/// sublocation is in use while a process of the current project lies in it).
+/// Makes `project` (may be nullptr) the current context's project and hands
+/// the previous one to the caller (no longer current). Installs the project
+/// base name provider (the current project's BaseName) and the location use
+/// check (a sublocation is in use while a process of the current project lies
+/// in it). The context frees its project with itself.
 std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project);
-
-/// Installs a project for its lifetime and restores the previous one after
-/// (tests): an empty one (no collections), or the one given.
-class TScopedProject {
- public:
-  TScopedProject();
-  explicit TScopedProject(std::unique_ptr<TProject> project);
-  ~TScopedProject();
-  TScopedProject(const TScopedProject&) = delete;
-  TScopedProject& operator=(const TScopedProject&) = delete;
-  TProject& operator*() const { return CurrentProject(); }
-  TProject* operator->() const { return &CurrentProject(); }
-
- private:
-  std::unique_ptr<TProject> FPrevious;
-  bool FHadPrevious;
-};
 
 // ---- The program-wide operations (on the current project) -----------------------------
 
 /// True when the products slot holds at least one product; otherwise the
 /// message "Kein Projekt geladen" and false.
 bool CheckProjectLoaded();
-/// CurrentProject().FindObjectByGuid.
+/// CurrentProject().FindObjectByGuid; nullptr without a project.
 TLirvoObject* FindObjectByGuid(const TGUID& guid);
-/// CurrentProject().GetObjectFromLinkText.
+/// CurrentProject().GetObjectFromLinkText; nullptr without a project.
 TLirvoSimpleObject* GetObjectFromLinkText(const std::string& text);
-/// CurrentProject().FixUpAllCollections.
+/// CurrentProject().FixUpAllCollections; true without a project.
 bool FixUpAllCollections();
-/// CurrentProject().FixDuplicateGUIDs.
+/// CurrentProject().FixDuplicateGUIDs; true without a project.
 bool FixDuplicateGUIDs();
-/// CurrentProject().CheckOutdatedData.
+/// CurrentProject().CheckOutdatedData; false without a project.
 bool CheckOutdatedData();
 /// Frees the current project (program end).
 void FreeGlobalCollections();

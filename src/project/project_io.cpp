@@ -37,9 +37,13 @@ namespace lirvo {
 
 namespace fs = std::filesystem;
 
-std::string ProgramFilesPath;
-
 namespace {
+
+/// The context's install prefix, below which no backups are made.
+struct TBackupExclusion final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Project;
+  std::string ProgramFilesPath;
+};
 
 constexpr std::int32_t kTurnoverStartMarker = 0x1E1E1E1E;
 constexpr std::int32_t kTurnoverEndMarker = 0x0F0F0F0F;
@@ -438,9 +442,11 @@ bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) 
     progress = Q6().UI().CreateProgressWindow(Tr("Laden der Daten"), kLoadSteps + (makeBackup ? 1 : 0), false);
     progress->SetMessage(Tr("Produkte"), false);
   }
-  TProjectSwap swap(std::make_unique<TProject>());
+  auto fresh = std::make_unique<TProject>();
+  TProject& project = *fresh;
+  TProjectSwap swap(std::move(fresh));
   try {
-    ReadProjectParts(CurrentProject(), *productsFile, file, progress.get());
+    ReadProjectParts(project, *productsFile, file, progress.get());
   } catch (const std::exception& e) {
     swap.Rollback();
     if (failure) *failure = e.what();
@@ -453,7 +459,6 @@ bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) 
     return false;
   }
   swap.Commit();
-  TProject& project = CurrentProject();
   Q6().LowerCalcState(TCalcState::OutOfDate);
   // The collection names its file in the form it was read from until the next save.
   OldFileExtensions = project.OldProcessFile;
@@ -517,8 +522,9 @@ void WriteTurnoverCache(const TLirvoCollection& processes, TQ6BinaryWriter& writ
 TPartWriteHook SetPartWriteHook(TPartWriteHook hook) { return std::exchange(PartWriteHook(), std::move(hook)); }
 
 bool SaveProject(bool quiet, std::string* failure) {
-  TProject& project = CurrentProject();
-  if (!project.IsLoaded()) return false;
+  TProject* current = FindCurrentProject();
+  if (!current || !current->IsLoaded()) return false;
+  TProject& project = *current;
   const std::string base = project.BaseName();
   if (base.empty()) return false;
 
@@ -543,9 +549,10 @@ bool SaveProject(bool quiet, std::string* failure) {
 }
 
 bool SaveLocationsPart() {
-  const TProject& project = CurrentProject();
-  const std::string base = project.BaseName();
-  const TQ6Location* tree = project.LocationTree();
+  const TProject* project = FindCurrentProject();
+  if (!project) return false;
+  const std::string base = project->BaseName();
+  const TQ6Location* tree = project->LocationTree();
   if (base.empty() || !tree) return false;
   return WritePartsAlone([&](TPartSet& parts) {
     WriteLocationRecords(*tree, parts.Start(base + kLocationsExt, false));
@@ -554,11 +561,11 @@ bool SaveLocationsPart() {
 }
 
 bool SaveTurnoverFile(IProgress* progress) {
-  const TProject& project = CurrentProject();
-  const std::string base = project.BaseName();
+  const TProject* project = FindCurrentProject();
+  const std::string base = project ? project->BaseName() : std::string();
   if (base.empty()) return false;
   return WritePartsAlone([&](TPartSet& parts) {
-    const TLirvoCollection* processes = project.Collection(TCollectionSlot::Processes);
+    const TLirvoCollection* processes = project->Collection(TCollectionSlot::Processes);
     if (CountTurnoverCaches(processes) == 0) {
       parts.Remove(base + kTurnoverCacheExt);
       return;
@@ -570,7 +577,8 @@ bool SaveTurnoverFile(IProgress* progress) {
 
 void SetProjectFileName(const std::string& fileName) {
   if (fileName.empty()) return;
-  TLirvoCollection* products = CurrentProject().Collection(TCollectionSlot::Products);
+  TProject* project = FindCurrentProject();
+  TLirvoCollection* products = project ? project->Collection(TCollectionSlot::Products) : nullptr;
   if (!products) return;
   Q6().Settings().SetProjectFN(fileName);
   products->SetFileName(fs::path(fileName).has_extension() ? fileName : fileName + kProductsExt);
@@ -581,6 +589,8 @@ void SetProjectFileName(const std::string& fileName) {
 void ImportProjectData(const std::string& fileName) {
   if (fileName.empty()) return;
   if (!CheckProjectLoaded()) return;
+  // The parts go into the project's own collections: slots filled without a
+  // project (tests) have nothing to append to, which is a programming error.
   TProject& project = CurrentProject();
   const std::string base = StripExtension(fileName);
   std::unique_ptr<IProgress> progress = Q6().UI().CreateProgressWindow(Tr("Importieren von Daten"), kLoadSteps, false);
@@ -620,7 +630,11 @@ void ImportProjectData(const std::string& fileName) {
 
 // ---- Backups ------------------------------------------------------------------------------------
 
-void InitProgramFilesPath() { ProgramFilesPath = GetProgramFilesDir(); }
+const std::string& ProgramFilesPath() { return Q6().Part<TBackupExclusion>().ProgramFilesPath; }
+
+void SetProgramFilesPath(std::string path) { Q6().Part<TBackupExclusion>().ProgramFilesPath = std::move(path); }
+
+void InitProgramFilesPath() { SetProgramFilesPath(GetProgramFilesDir()); }
 
 std::string BackupFileName(const std::string& baseName, const std::string& extension) {
   return ProjectPartFileName(baseName, extension, true);
@@ -641,13 +655,14 @@ bool BackupIsDue(const std::string& fileName) {
 bool BackupAllowed(const std::string& fileName, bool quiet) {
   if (quiet || SplitProjectFile(fileName).Backup) return false;
   if (!Q6().Settings().CreateBackup()) return false;
-  return !IsBelow(fileName, ProgramFilesPath) && !IsBelow(fileName, Q6().InstallDataDir().string());
+  return !IsBelow(fileName, ProgramFilesPath()) && !IsBelow(fileName, Q6().InstallDataDir().string());
 }
 
 void BackupProjectFiles(const std::string& fileName) {
   const std::string base = StripExtension(fileName);
-  const bool oldProcesses = HasCurrentProject() && CurrentProject().OldProcessFile;
-  const bool oldScenarios = HasCurrentProject() && CurrentProject().OldScenarioFile;
+  const TProject* project = FindCurrentProject();
+  const bool oldProcesses = project && project->OldProcessFile;
+  const bool oldScenarios = project && project->OldScenarioFile;
   const std::string parts[] = {kStandardsExt,
                                kCategoriesExt,
                                kProductsExt,
@@ -665,7 +680,8 @@ void BackupProjectFiles(const std::string& fileName) {
 // ---- The user's view ----------------------------------------------------------------------------
 
 bool AskSaveChanges() {
-  if (!HasCurrentProject() || !CurrentProject().HasUnsavedChanges()) return true;
+  const TProject* project = FindCurrentProject();
+  if (!project || !project->HasUnsavedChanges()) return true;
   const std::string text =
       TrFormat("Die Datenänderungen wurden bisher nicht gespeichert. %s löscht das geladene Projekt, wenn Sie "
                "fortfahren. ",
@@ -682,8 +698,8 @@ bool AskSaveChanges() {
 }
 
 std::string MainCaption() {
-  if (HasCurrentProject() && CurrentProject().IsLoaded())
-    return TrFormat("%s - LIRVO", CurrentProject().BaseName());
+  if (const TProject* project = FindCurrentProject(); project && project->IsLoaded())
+    return TrFormat("%s - LIRVO", project->BaseName());
   return Tr("LIRVO - Version") + " " + kProgramVersion;
 }
 

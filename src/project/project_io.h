@@ -134,10 +134,12 @@ void ImportProjectData(const std::string& fileName);
 
 // ---- Backups ------------------------------------------------------------------------------------
 
-/// The folder below which no backups are made (the install prefix); set once
-/// at start-up by InitProgramFilesPath. Empty: no such folder.
-extern std::string ProgramFilesPath;
-/// Stores the install prefix in ProgramFilesPath.
+/// The folder below which the current context makes no backups (the install
+/// prefix); set at start-up by InitProgramFilesPath. Empty: no such folder.
+const std::string& ProgramFilesPath();
+/// Sets the folder ProgramFilesPath answers (tests).
+void SetProgramFilesPath(std::string path);
+/// Stores the install prefix as ProgramFilesPath.
 void InitProgramFilesPath();
 /// The name of the backup copy of a part: base + ".~" + the extension without
 /// its point (".q6s" -> ".~q6s").
@@ -148,7 +150,7 @@ std::string BackupFileName(const std::string& baseName, const std::string& exten
 bool BackupIsDue(const std::string& fileName);
 /// Whether the load of `fileName` makes backups at all: the setting is on, the
 /// load is not quiet, the file is no backup project and lies neither below
-/// ProgramFilesPath nor below the install data folder (compared case-sensitively).
+/// ProgramFilesPath() nor below the install data folder (compared case-sensitively).
 bool BackupAllowed(const std::string& fileName, bool quiet);
 /// Copies every part of the project `fileName` (the name up to its last point)
 /// to its backup name, replacing older copies, in the order standards,

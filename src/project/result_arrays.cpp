@@ -16,13 +16,10 @@
 #include <array>
 #include <exception>
 #include <functional>
-#include <memory>
 
 namespace lirvo {
 
 namespace {
-
-std::unique_ptr<TResultStores> gStores;
 
 /// The cost kinds that make up internal costs (the investment is not one).
 constexpr std::array<TKindOfCost, 4> kInternalCostKinds{TKindOfCost::c_Annuity, TKindOfCost::c_Fixed,
@@ -75,36 +72,6 @@ void CostRow(TQ6HtmlTable& table, const std::string& name, double cost) {
 }
 
 }  // namespace
-
-// ---- The stores -----------------------------------------------------------------------
-
-void TResultStores::Clear() {
-  Emissions.Clear();
-  Resources.Clear();
-}
-
-void CreateResultArrays() {
-  if (gStores) return;
-  gStores = std::make_unique<TResultStores>();
-  SetEmissionResults(&gStores->Emissions);
-  SetResourceResults(&gStores->Resources);
-}
-
-void FreeResultArrays() {
-  if (!gStores) return;
-  SetEmissionResults(nullptr);
-  SetResourceResults(nullptr);
-  gStores.reset();
-}
-
-TScopedResultArrays::TScopedResultArrays()
-    : FPreviousEmissions(SetEmissionResults(&FStores.Emissions)),
-      FPreviousResources(SetResourceResults(&FStores.Resources)) {}
-
-TScopedResultArrays::~TScopedResultArrays() {
-  SetEmissionResults(FPreviousEmissions);
-  SetResourceResults(FPreviousResources);
-}
 
 // ---- Cost sums ------------------------------------------------------------------------
 

@@ -1,8 +1,7 @@
-/// The program's result stores (the emission results and the three
-/// cumulative stores KEA, KEV, KSA) with their creation at start-up, and the
-/// cost results derived from them and from the processes' cost accumulators:
-/// the sums of internal and external costs per option and scope, and the HTML
-/// tables that explain a cost result.
+/// The cost results derived from the result stores (the emission results;
+/// see processes/emission_results.h) and from the processes' cost
+/// accumulators: the sums of internal and external costs per option and
+/// scope, and the HTML tables that explain a cost result.
 #ifndef PROJECT_RESULT_ARRAYS_H
 #define PROJECT_RESULT_ARRAYS_H
 
@@ -11,40 +10,6 @@
 namespace lirvo {
 
 class TQ6CustomHtmlWriter;
-
-/// Every result store of a balance. Not stored; the balance clears and fills
-/// it, the evaluators, analyses and windows read it.
-struct TResultStores {
-  TEmissionResults Emissions;
-  TResourceResults Resources;
-
-  /// Clears every store.
-  void Clear();
-};
-
-/// Creates the program's result stores and installs them for the processes
-/// and readers (start-up). A second call leaves the stores in place.
-void CreateResultArrays();
-/// Uninstalls and frees the program's stores (program end); nothing when none
-/// were created.
-void FreeResultArrays();
-
-/// Owns a set of stores and installs it for its lifetime (tests); the stores
-/// installed before come back afterwards.
-class TScopedResultArrays {
- public:
-  TScopedResultArrays();
-  ~TScopedResultArrays();
-  TScopedResultArrays(const TScopedResultArrays&) = delete;
-  TScopedResultArrays& operator=(const TScopedResultArrays&) = delete;
-
-  TResultStores& Stores() { return FStores; }
-
- private:
-  TResultStores FStores;
-  TEmissionResults* FPreviousEmissions;
-  TResourceResults* FPreviousResources;
-};
 
 /// The internal costs of option `Opt` (1..20) in the base currency: the sum
 /// over the project's processes, in collection order, of their annuity,

@@ -155,22 +155,25 @@ TEmploymentFactors EmploymentFactorsOf(const TRealProzess& Proc) {
   return f;
 }
 
-// ---- The program's evaluators ---------------------------------------------------------
+// ---- The context's evaluators ---------------------------------------------------------
 
-using TEvaluatorPair = std::array<std::unique_ptr<TGrafikErgebnis>, 2>;
+/// The context's two evaluators, one per result view; the part exists from
+/// CreateResultEvaluators on.
+struct TResultEvaluators final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Project;
+  TResultEvaluators() {
+    Views[0] = std::make_unique<TGrafikErgebnis>(1);
+    Views[1] = std::make_unique<TGrafikErgebnis>(2);
+    Views[1]->SetArt(TVisArt::geKosten);
+  }
+  std::array<std::unique_ptr<TGrafikErgebnis>, 2> Views;
+};
 
-std::unique_ptr<TEvaluatorPair> gEvaluators;
-
-std::unique_ptr<TEvaluatorPair> MakeEvaluators() {
-  auto pair = std::make_unique<TEvaluatorPair>();
-  (*pair)[0] = std::make_unique<TGrafikErgebnis>(1);
-  (*pair)[1] = std::make_unique<TGrafikErgebnis>(2);
-  (*pair)[1]->SetArt(TVisArt::geKosten);
-  return pair;
+/// The processes read their scope in view ge from the filter of evaluator ge;
+/// a context without evaluators filters nothing, as if none were installed.
+TResultViewFilter EvaluatorViewFilter(int ge) {
+  return HasResultEvaluators() ? ResultEvaluator(ge).ViewFilter() : TResultViewFilter{};
 }
-
-/// The processes read their scope in view ge from the filter of evaluator ge.
-TResultViewFilter EvaluatorViewFilter(int ge) { return ResultEvaluator(ge).ViewFilter(); }
 
 }  // namespace
 
@@ -624,41 +627,27 @@ const TSimpleUnit& TGrafikErgebnis::GetEinheit() {
   }
 }
 
-// ---- The program's evaluators ----------------------------------------------------------------
+// ---- The context's evaluators ---------------------------------------------------------
 
 TGrafikErgebnis& ResultEvaluator(int ge) {
   if (ge < 1 || ge > 2) throw ERangeError("ResultEvaluator: result view " + std::to_string(ge) + " outside 1..2");
-  if (!gEvaluators) throw EQ6InternalError("ResultEvaluator: no result evaluators created");
-  return *(*gEvaluators)[static_cast<std::size_t>(ge - 1)];
+  TResultEvaluators* evaluators = Q6().FindPart<TResultEvaluators>();
+  if (!evaluators) throw EQ6InternalError("ResultEvaluator: no result evaluators created");
+  return *evaluators->Views[static_cast<std::size_t>(ge - 1)];
 }
 
-bool HasResultEvaluators() { return gEvaluators != nullptr; }
+bool HasResultEvaluators() { return Q6().FindPart<TResultEvaluators>() != nullptr; }
 
 void CreateResultEvaluators() {
-  if (gEvaluators) return;
-  gEvaluators = MakeEvaluators();
+  if (HasResultEvaluators()) return;
+  Q6().Part<TResultEvaluators>();
   SetResultViewProvider(&EvaluatorViewFilter);
 }
 
 void FreeResultEvaluators() {
-  if (!gEvaluators) return;
+  if (!HasResultEvaluators()) return;
   SetResultViewProvider({});
-  gEvaluators.reset();
-}
-
-struct TScopedResultEvaluators::TState {
-  std::unique_ptr<TEvaluatorPair> Evaluators;
-  TResultViewProvider Provider;
-};
-
-TScopedResultEvaluators::TScopedResultEvaluators() : FPrevious(std::make_unique<TState>()) {
-  FPrevious->Evaluators = std::exchange(gEvaluators, MakeEvaluators());
-  FPrevious->Provider = SetResultViewProvider(&EvaluatorViewFilter);
-}
-
-TScopedResultEvaluators::~TScopedResultEvaluators() {
-  SetResultViewProvider(std::move(FPrevious->Provider));
-  gEvaluators = std::move(FPrevious->Evaluators);
+  Q6().DropPart<TResultEvaluators>();
 }
 
 }  // namespace lirvo

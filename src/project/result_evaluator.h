@@ -210,33 +210,20 @@ class TGrafikErgebnis {
   std::unique_ptr<TEinheit> FSpecificCostUnit;
 };
 
-/// The evaluator of result view `ge` (1..2). EQ6InternalError while none are
-/// created, ERangeError for another view. Borrowed.
+/// The evaluator of result view `ge` (1..2) of the current context.
+/// EQ6InternalError while none are created, ERangeError for another view.
+/// Borrowed; valid until FreeResultEvaluators or the end of the context.
 TGrafikErgebnis& ResultEvaluator(int ge);
-/// True while the evaluators exist.
+/// True while the current context has its evaluators.
 bool HasResultEvaluators();
-/// Creates the two evaluators (the second set to costs) and installs their
-/// filters as the processes' result views (start-up). A second call leaves
-/// them in place.
+/// Creates the two evaluators of the current context (the second set to
+/// costs) and installs their filters as the processes' result views
+/// (start-up; tests after creating their context). A second call leaves them
+/// in place.
 void CreateResultEvaluators();
-/// Uninstalls and frees the evaluators (program end).
+/// Uninstalls and frees the current context's evaluators (program end); the
+/// context frees them with itself anyway.
 void FreeResultEvaluators();
-
-/// Creates two evaluators as CreateResultEvaluators does and installs them
-/// for its lifetime (tests); what was installed before comes back afterwards.
-class TScopedResultEvaluators {
- public:
-  TScopedResultEvaluators();
-  ~TScopedResultEvaluators();
-  TScopedResultEvaluators(const TScopedResultEvaluators&) = delete;
-  TScopedResultEvaluators& operator=(const TScopedResultEvaluators&) = delete;
-
-  TGrafikErgebnis& operator[](int ge) const { return ResultEvaluator(ge); }
-
- private:
-  struct TState;
-  std::unique_ptr<TState> FPrevious;
-};
 
 }  // namespace lirvo
 

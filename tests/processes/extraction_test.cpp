@@ -32,7 +32,7 @@ class TExtractionEnv : public TConvEnv {
  public:
   TExtractionEnv() { RegisterExtractionClasses(); }
 
-  TResourceResults& Results() { return FResourceResults.Results(); }
+  TResourceResults& Results() { return ResourceResults("TExtractionEnv"); }
 
   TRessource& Resource(const std::string& name, TRessourceKind kind = TRessourceKind::trk_fos) {
     auto resource = realtest::MakeProduct<TRessource>(name, ++FCount);
@@ -47,7 +47,6 @@ class TExtractionEnv : public TConvEnv {
   }
 
  private:
-  TScopedResourceResults FResourceResults;
   std::uint8_t FCount = 200;
 };
 

@@ -100,13 +100,14 @@ class TRealModelBase {
 };
 
 /// The model base with empty product, source and process collections and
-/// empty factor-set collections in their slots, and installed result arrays.
+/// empty factor-set collections in their slots, and the context's result stores.
 class TRealEnv : public TRealModelBase {
  public:
+  TRealEnv() { CreateResultArrays(); }
 
   TProductCollection& Products() { return FProducts; }
   TProcessCollection& Processes() { return FProcesses; }
-  TEmissionResults& Results() { return FResults.Results(); }
+  TEmissionResults& Results() { return EmissionResults("TRealEnv"); }
   TGHGCollection& Ghg() { return FGhg; }
   TCostCollection& Cost() { return FCost; }
   TExternalitiesCollection& Ext() { return FExt; }
@@ -161,7 +162,6 @@ class TRealEnv : public TRealModelBase {
   TScopedProjectCollection FGhgSlot{TCollectionSlot::GHGFactors, &FGhg};
   TScopedProjectCollection FCostSlot{TCollectionSlot::CostFactors, &FCost};
   TScopedProjectCollection FExtSlot{TCollectionSlot::Externalities, &FExt};
-  TScopedEmissionResults FResults;
   std::uint8_t FGuidCount = 0;
 };
 

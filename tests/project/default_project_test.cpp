@@ -152,6 +152,8 @@ class DefaultProject : public ::testing::Test {
     auto owners = std::make_unique<TQ6Ownerlist>();
     owners->AddDefaultEntries();  // the program reads them from its owner file
     FOwners = std::make_unique<TScopedOwnerList>(std::move(owners));
+    CreateResultArrays();
+    CreateResultEvaluators();
     ASSERT_TRUE(fs::exists(DefaultProjectFile())) << DefaultProjectFile();
     Load(DefaultProjectFile().string());
   }
@@ -163,10 +165,10 @@ class DefaultProject : public ::testing::Test {
     ResultEvaluator(2).SetLocation(&Process("Hard coal power plant").GetLocation());
   }
 
+  static const TResultStores& Stores() { return ResultStores("DefaultProject"); }
+
   TProjectEnv FEnv;
   std::unique_ptr<TScopedOwnerList> FOwners;
-  TScopedResultArrays FResults;
-  TScopedResultEvaluators FEvaluators;
 };
 
 TEST_F(DefaultProject, EveryObjectPassesItsCheckAndEveryPlantHasCostsAndStaff) {
@@ -224,7 +226,7 @@ TEST_F(DefaultProject, LoadsQuietlyAndBalancesEveryOptionCompletelyAndPlausibly)
   ASSERT_EQ(Collection(TCollectionSlot::Scenarios).Count(), kScenarios);
   EXPECT_EQ(GetActScenario(), Collection(TCollectionSlot::Scenarios).Object(0));
   EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
-  const TResultStores& stores = FResults.Stores();
+  const TResultStores& stores = Stores();
 
   for (const TOptionExpectation& x : kOptionExpectations) {
     SCOPED_TRACE("scenario " + std::to_string(x.Scenario) + " option " + std::to_string(x.Option));
@@ -307,7 +309,7 @@ TEST_F(DefaultProject, LoadsQuietlyAndBalancesEveryOptionCompletelyAndPlausibly)
 
 TEST_F(DefaultProject, AgreesWithNumbersWorkedOutByHand) {
   BalanceScenario(0);
-  const TResultStores& stores = FResults.Stores();
+  const TResultStores& stores = Stores();
   const TOptionResults coal = Read(stores, 1, 1), lignite = Read(stores, 2, 1), mix = Read(stores, 3, 1);
   EXPECT_GT(lignite.Co2.Total, coal.Co2.Total);
   EXPECT_LT(mix.Co2.Total, coal.Co2.Total);
@@ -363,7 +365,7 @@ TEST_F(DefaultProject, SurvivesASaveAndReloadUnchanged) {
   std::map<std::string, double> before;
   for (int s = 0; s < kScenarios; ++s) {
     BalanceScenario(s);
-    before.merge(Numbers(FResults.Stores(), s));
+    before.merge(Numbers(Stores(), s));
   }
   const std::string copy = FEnv.Base("copy") + ".prd";
   SetProjectFileName(copy);
@@ -373,7 +375,7 @@ TEST_F(DefaultProject, SurvivesASaveAndReloadUnchanged) {
   std::map<std::string, double> after;
   for (int s = 0; s < kScenarios; ++s) {
     BalanceScenario(s);
-    after.merge(Numbers(FResults.Stores(), s));
+    after.merge(Numbers(Stores(), s));
   }
   EXPECT_EQ(after, before);
   EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();

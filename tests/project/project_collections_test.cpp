@@ -220,13 +220,18 @@ TEST_F(ProjectCollections, FixUpStopsAtTheFirstFailingCollection) {
 }
 
 TEST_F(ProjectCollections, CollectionsNotLoadedAreSkipped) {
-  TScopedProject empty;  // no collections at all
-  EXPECT_TRUE(FixUpAllCollections());
-  EXPECT_TRUE(FixDuplicateGUIDs());
-  EXPECT_EQ(FindObjectByGuid(sample::kProduct), nullptr);
-  EXPECT_EQ(GetObjectFromLinkText("prd:" + GUIDToString(sample::kProduct)), nullptr);
-  EXPECT_FALSE(CheckOutdatedData());
-  EXPECT_TRUE(Headless().Texts().empty());
+  // A project without collections, and no project at all, answer alike.
+  for (const bool installed : {true, false}) {
+    SCOPED_TRACE(installed ? "empty project" : "no project");
+    SetCurrentProject(installed ? std::make_unique<TProject>() : nullptr);
+    EXPECT_TRUE(FixUpAllCollections());
+    EXPECT_TRUE(FixDuplicateGUIDs());
+    EXPECT_EQ(FindObjectByGuid(sample::kProduct), nullptr);
+    EXPECT_EQ(GetObjectFromLinkText("prd:" + GUIDToString(sample::kProduct)), nullptr);
+    EXPECT_FALSE(CheckOutdatedData());
+    EXPECT_TRUE(Headless().Texts().empty());
+    EXPECT_EQ(HasCurrentProject(), installed);
+  }
 }
 
 // ---- Duplicate GUIDs ------------------------------------------------------------------------------

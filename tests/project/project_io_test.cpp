@@ -455,7 +455,7 @@ TEST_F(ProjectFiles, BackupsAreMadeOnlyWhereAllowedAndDue) {
       {"due", [](ProjectFiles&) {}, "a.prd", false, true},
       {"quiet", [](ProjectFiles&) {}, "a.prd", true, false},
       {"setting off", [](ProjectFiles&) { Q6().Settings().SetCreateBackup(false); }, "a.prd", false, false},
-      {"below the install prefix", [](ProjectFiles& t) { ProgramFilesPath = t.Env.Dir.parent_path().string(); },
+      {"below the install prefix", [](ProjectFiles& t) { SetProgramFilesPath(t.Env.Dir.parent_path().string()); },
        "a.prd", false, false},
       {"below the install data folder",
        [](ProjectFiles& t) { setenv("LIRVO_DATA_DIR", t.Env.Dir.string().c_str(), 1); }, "a.prd", false, false},
@@ -480,7 +480,7 @@ TEST_F(ProjectFiles, BackupsAreMadeOnlyWhereAllowedAndDue) {
     Headless().ScriptAnswers({});
     std::string failure;
     const bool loaded = LoadProject(File(c.Open), c.Quiet, &failure);
-    ProgramFilesPath.clear();
+    SetProgramFilesPath({});
     setenv("LIRVO_DATA_DIR", savedDataDir.c_str(), 1);
     Q6().Settings().SetCreateBackup(true);
     // The backup project has no categories backup: it loads without categories.

@@ -57,6 +57,7 @@ class TProjectEnv {
   TProjectEnv() {
     FLanguage->Load("EN");
     RegisterAllModelClasses();
+    SetCurrentProject(std::make_unique<TProject>());
     const fs::path placeholder = MakeTempFile("project");
     fs::remove(placeholder);
     fs::create_directories(placeholder);
@@ -79,7 +80,6 @@ class TProjectEnv {
   TScopedContext FContext;
   TScopedDataLanguage FLanguage;
   TScopedUnitTable FUnits;
-  TScopedProject FProject;
 };
 
 /// Creates an object of class T with initial values, two names, locale 1031

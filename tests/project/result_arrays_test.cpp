@@ -1,5 +1,5 @@
-// Tests of the result arrays: completeness of a balance entry, the stores and
-// their installation, and the tables that explain a cost result.
+// Tests of the result arrays: completeness of a balance entry, the stores of
+// a context, and the tables that explain a cost result.
 #include "project/result_arrays.h"
 
 #include "core/errors.h"
@@ -92,20 +92,30 @@ TEST(SchadArray, OptionsOutsideZeroToTwentyAreRefusedOnReadingAndWriting) {
   EXPECT_EQ(a.GetValue(sc_Total, 20), 2.0);
 }
 
-TEST(ResultStores, CreationInstallsEveryStore) {
+TEST(ResultStores, EachContextCreatesItsOwnStores) {
   TCumulativeResults store;
   EXPECT_THROW(store.At(static_cast<TRessourceKind>(3), 1), ERangeError);
   EXPECT_THROW(store.At(TRessourceKind::trk_fos, 0), ERangeError);
   EXPECT_THROW(store.At(TRessourceKind::trk_fos, 3), ERangeError);
 
-  TEmissionResults* before = SetEmissionResults(nullptr);
-  TResourceResults* beforeResources = SetResourceResults(nullptr);
+  TScopedContext context;
   EXPECT_THROW(EmissionResults("test"), EQ6InternalError);
   EXPECT_THROW(ResourceResults("test"), EQ6InternalError);
   CreateResultArrays();
   TEmissionResults& emissions = EmissionResults("test");
+  EXPECT_EQ(&ResultStores("test").Emissions, &emissions);
+  EXPECT_EQ(&ResultStores("test").Resources, &ResourceResults("test"));
   ResourceResults("test").KSA.At(TRessourceKind::trk_sec, 2).AddValue(sc_Global, 20, 1);
   CreateResultArrays();  // a second call keeps the stores
+  EXPECT_EQ(&EmissionResults("test"), &emissions);
+  EXPECT_EQ(ResourceResults("test").KSA.At(TRessourceKind::trk_sec, 2).GetValue(sc_Total, 20), 1.0);
+  {
+    TScopedContext other;  // starts without stores and makes its own
+    EXPECT_THROW(EmissionResults("test"), EQ6InternalError);
+    CreateResultArrays();
+    EXPECT_NE(&EmissionResults("test"), &emissions);
+    EXPECT_EQ(ResourceResults("test").KSA.At(TRessourceKind::trk_sec, 2).GetCompleteness(20), cpNone);
+  }
   EXPECT_EQ(&EmissionResults("test"), &emissions);
   EXPECT_EQ(ResourceResults("test").KSA.At(TRessourceKind::trk_sec, 2).GetValue(sc_Total, 20), 1.0);
   ResourceResults("test").Clear();
@@ -113,8 +123,6 @@ TEST(ResultStores, CreationInstallsEveryStore) {
   FreeResultArrays();
   EXPECT_THROW(EmissionResults("test"), EQ6InternalError);
   FreeResultArrays();
-  SetEmissionResults(before);
-  SetResourceResults(beforeResources);
 }
 
 // ---- Cost tables ----------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // What the result tests share: a project with processes in two countries,
 // user-defined emissions, factor sets, the result stores and the two result
-// evaluators installed; a real process kind that books what it is given.
+// evaluators of its context; a real process kind that books what it is given.
 #ifndef TESTS_PROJECT_RESULT_TEST_SUPPORT_H
 #define TESTS_PROJECT_RESULT_TEST_SUPPORT_H
 
@@ -51,6 +51,8 @@ class TResultEnv : public realtest::TRealModelBase {
     France = LocationTree().FindOrCreateCountry(LettersToCountryCode("FR"));
     UnitMass().SetInitialChoice(1);  // kg
     UnitEnergy().SetInitialChoice(1);  // TJ
+    CreateResultArrays();
+    CreateResultEvaluators();
   }
 
   TProductCollection Products;
@@ -102,8 +104,8 @@ class TResultEnv : public realtest::TRealModelBase {
       for (int i = 0; i < Processes.Count(); ++i) Processes.Process(i)->AddSchadstoffe(Opt, ge);
   }
 
-  TResultStores& Stores() { return FStores.Stores(); }
-  TGrafikErgebnis& Evaluator(int ge) { return FEvaluators[ge]; }
+  TResultStores& Stores() { return ResultStores("TResultEnv"); }
+  TGrafikErgebnis& Evaluator(int ge) { return ResultEvaluator(ge); }
 
  private:
   TScopedProjectCollection FProductSlot{TCollectionSlot::Products, &Products};
@@ -111,8 +113,6 @@ class TResultEnv : public realtest::TRealModelBase {
   TScopedProjectCollection FProcessSlot{TCollectionSlot::Processes, &Processes};
   TScopedProjectCollection FCostSlot{TCollectionSlot::CostFactors, &Cost};
   TScopedProjectCollection FExtSlot{TCollectionSlot::Externalities, &Ext};
-  TScopedResultArrays FStores;
-  TScopedResultEvaluators FEvaluators;
 };
 
 }  // namespace lirvo::resulttest
