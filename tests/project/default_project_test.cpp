@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +26,7 @@
 namespace lirvo {
 namespace {
 
+using projtest::DefaultProjectFile;
 using projtest::TProjectEnv;
 using modeltest::Headless;
 namespace fs = std::filesystem;
@@ -35,13 +35,6 @@ constexpr int kScenarios = 2;  // electricity supply; basic materials and final 
 constexpr int kOptions = 3;
 constexpr TRessourceKind kResourceKinds[] = {TRessourceKind::trk_fos, TRessourceKind::trk_ren,
                                              TRessourceKind::trk_sec};
-
-/// The products file of the shipped default project.
-fs::path DefaultProjectFile() {
-  const char* dir = std::getenv("LIRVO_DATA_DIR");
-  const fs::path base = dir && *dir ? fs::path(dir) : Q6().InstallDataDir();
-  return base / "data" / "standard.prd";
-}
 
 TLirvoCollection& Collection(TCollectionSlot slot) { return *CurrentProject().Collection(slot); }
 

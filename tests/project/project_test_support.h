@@ -30,6 +30,7 @@
 #include "refdata/standards.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -173,6 +174,14 @@ inline TProject& MakeSampleProject(const std::string& base, const std::string& t
   project.MarkSaved();
   Headless().Clear();
   return project;
+}
+
+/// The products file of the default project the program ships (written into
+/// the build tree's install data folder at build time).
+inline fs::path DefaultProjectFile() {
+  const char* dir = std::getenv("LIRVO_DATA_DIR");
+  const fs::path base = dir && *dir ? fs::path(dir) : Q6().InstallDataDir();
+  return base / "data" / "standard.prd";
 }
 
 /// The part files of a project and their bytes.
