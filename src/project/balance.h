@@ -5,7 +5,7 @@
 /// lets every process book its results per option, result view and scope.
 ///
 /// Everything works on the collections in the project slots (products,
-/// processes, scenarios) and on the installed result stores.
+/// processes, scenarios) and on the context's result stores (CreateResultArrays).
 #ifndef PROJECT_BALANCE_H
 #define PROJECT_BALANCE_H
 

@@ -23,7 +23,7 @@ double SumInternalCosts(int Opt, TScope Scope, int ge);
 /// the project times its external cost factor, plus the emission results of
 /// the indexes 1..9, 35..39, 40..45 and -1 (the CO2 equivalent stands for all
 /// greenhouse gases) times their damage costs in the active externality set,
-/// all of `Scope` in result view `ge`. Needs the emission results installed.
+/// all of `Scope` in result view `ge`. Needs the context's result stores.
 double SumExternalCosts(int Opt, TScope Scope, int ge);
 
 /// Appends to `writer` the table that explains an external cost result: an

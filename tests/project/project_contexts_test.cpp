@@ -9,6 +9,7 @@
 #include "core/part_file.h"
 #include "processes/conversion.h"
 #include "processes/emission_results.h"
+#include "processes/prozess.h"
 #include "project/balance.h"
 #include "project/project_io.h"
 #include "project/result_evaluator.h"
@@ -77,6 +78,7 @@ TEST(ProjectContexts, ALaterContextSeesNothingOfAnEarlierOne) {
     ASSERT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
     ASSERT_GT(EmissionResults("test").At(eiCO2, 1).GetValue(TScope::sc_Total, 1), 0);
     ASSERT_NE(ResultEvaluator(2).Location(), nullptr);
+    ASSERT_EQ(ResultViewFilter(2).Location, ResultEvaluator(2).Location());
     firstObjects = ObjectsInTheSlots();
     ASSERT_GT(firstObjects.size(), 20u);
     firstScenario = GetActScenario()->GetGUID();
@@ -93,6 +95,7 @@ TEST(ProjectContexts, ALaterContextSeesNothingOfAnEarlierOne) {
     EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
     EXPECT_THROW(EmissionResults("test"), EQ6InternalError);
     EXPECT_FALSE(HasResultEvaluators());
+    EXPECT_EQ(ResultViewFilter(2).Location, nullptr);  // the processes see no filter
     EXPECT_EQ(LastBalanceReport(), "");
     EXPECT_EQ(ProgramFilesPath(), "");
 
