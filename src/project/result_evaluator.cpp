@@ -20,7 +20,6 @@
 
 #include <array>
 #include <cmath>
-#include <utility>
 
 namespace lirvo {
 
