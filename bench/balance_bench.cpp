@@ -99,7 +99,7 @@ class TBalanceProject {
     RegisterAllModelClasses();
     auto owners = std::make_unique<TQ6Ownerlist>();
     owners->AddDefaultEntries();
-    FOwners = std::make_unique<TScopedOwnerList>(std::move(owners));
+    SetOwnerList(std::move(owners));
     Q6().EmptyFactorSetWarning = false;
     SetCurrentProject(TProject::CreateEmpty());
     Build(n);
@@ -222,7 +222,6 @@ class TBalanceProject {
 
   TTimingUI FUI;
   TScopedDataLanguage FLanguage;
-  std::unique_ptr<TScopedOwnerList> FOwners;
   TScopedResultArrays FResults;
   TScopedResultEvaluators FEvaluators;
   std::unique_ptr<synth::TSyntheticNetwork> FNetwork;
@@ -233,6 +232,7 @@ class TBalanceProject {
 /// size asked for last (only one project is current at a time).
 class TBench {
  public:
+  TBench() { BuildUnitTable(); }
   TBalanceProject& Project(int n) {
     if (!FProject || FProject->Size() != n) {
       FProject.reset();
@@ -243,7 +243,6 @@ class TBench {
 
  private:
   TScopedContext FContext;
-  TScopedUnitTable FUnits;
   TScopedProject FCurrent;
   std::unique_ptr<TBalanceProject> FProject;
 };

@@ -44,6 +44,7 @@ class TLargeProject {
  public:
   TLargeProject() {
     FLanguage->Load("EN");
+    BuildUnitTable();
     RegisterAllModelClasses();
     const fs::path placeholder = MakeTempFile("bench");
     fs::remove(placeholder);
@@ -102,7 +103,6 @@ class TLargeProject {
 
   TScopedContext FContext;
   TScopedDataLanguage FLanguage;
-  TScopedUnitTable FUnits;
   TScopedProject FProject;
   fs::path FDir;
 };

@@ -106,6 +106,7 @@ struct TProcessClasses {
 class TProcessEnv {
  public:
   TProcessEnv() {
+    BuildUnitTable();
     UnitEnergy().SetInitialChoice(1);
     UnitMass().SetInitialChoice(1);
   }
@@ -141,7 +142,6 @@ class TProcessEnv {
  private:
   TScopedContext FContext;
   TProcessClasses FClasses;
-  TScopedUnitTable FUnits;
   TScopedLocationTree FLocations;
   TProductCollection FProducts;
   TSourceCollection FSources;

@@ -87,6 +87,7 @@ class TRealModelBase {
     RegisterFactorSetClasses();
     RegisterProcessClasses();
     Q6().EmptyFactorSetWarning = false;
+    BuildUnitTable();
     // The trees are built once their node classes are registered.
     FLocations = std::make_unique<TScopedLocationTree>();
     FSnap = std::make_unique<TScopedSnapTree>();
@@ -94,7 +95,6 @@ class TRealModelBase {
 
  private:
   TScopedContext FContext;
-  TScopedUnitTable FUnits;
   std::unique_ptr<TScopedLocationTree> FLocations;
   std::unique_ptr<TScopedSnapTree> FSnap;
 };

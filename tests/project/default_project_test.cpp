@@ -151,7 +151,7 @@ class DefaultProject : public ::testing::Test {
   void SetUp() override {
     auto owners = std::make_unique<TQ6Ownerlist>();
     owners->AddDefaultEntries();  // the program reads them from its owner file
-    FOwners = std::make_unique<TScopedOwnerList>(std::move(owners));
+    SetOwnerList(std::move(owners));
     ASSERT_TRUE(fs::exists(DefaultProjectFile())) << DefaultProjectFile();
     Load(DefaultProjectFile().string());
   }
@@ -164,7 +164,6 @@ class DefaultProject : public ::testing::Test {
   }
 
   TProjectEnv FEnv;
-  std::unique_ptr<TScopedOwnerList> FOwners;
   TScopedResultArrays FResults;
   TScopedResultEvaluators FEvaluators;
 };

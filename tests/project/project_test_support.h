@@ -56,6 +56,7 @@ class TProjectEnv {
  public:
   TProjectEnv() {
     FLanguage->Load("EN");
+    BuildUnitTable();
     RegisterAllModelClasses();
     const fs::path placeholder = MakeTempFile("project");
     fs::remove(placeholder);
@@ -78,7 +79,6 @@ class TProjectEnv {
  private:
   TScopedContext FContext;
   TScopedDataLanguage FLanguage;
-  TScopedUnitTable FUnits;
   TScopedProject FProject;
 };
 
