@@ -95,7 +95,7 @@ class TBalanceProject {
  public:
   explicit TBalanceProject(int n) {
     Q6().SetUI(&FUI);
-    FLanguage->Load("EN");
+    DataLanguage().Load("EN");
     RegisterAllModelClasses();
     auto owners = std::make_unique<TQ6Ownerlist>();
     owners->AddDefaultEntries();
@@ -221,7 +221,6 @@ class TBalanceProject {
   }
 
   TTimingUI FUI;
-  TScopedDataLanguage FLanguage;
   TScopedResultArrays FResults;
   TScopedResultEvaluators FEvaluators;
   std::unique_ptr<synth::TSyntheticNetwork> FNetwork;

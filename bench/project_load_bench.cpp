@@ -43,7 +43,7 @@ constexpr int kProducts = 500;
 class TLargeProject {
  public:
   TLargeProject() {
-    FLanguage->Load("EN");
+    DataLanguage().Load("EN");
     BuildUnitTable();
     RegisterAllModelClasses();
     const fs::path placeholder = MakeTempFile("bench");
@@ -102,7 +102,6 @@ class TLargeProject {
   }
 
   TScopedContext FContext;
-  TScopedDataLanguage FLanguage;
   TScopedProject FProject;
   fs::path FDir;
 };

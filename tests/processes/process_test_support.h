@@ -107,6 +107,7 @@ class TProcessEnv {
  public:
   TProcessEnv() {
     BuildUnitTable();
+    LocationTree();
     UnitEnergy().SetInitialChoice(1);
     UnitMass().SetInitialChoice(1);
   }
@@ -142,7 +143,6 @@ class TProcessEnv {
  private:
   TScopedContext FContext;
   TProcessClasses FClasses;
-  TScopedLocationTree FLocations;
   TProductCollection FProducts;
   TSourceCollection FSources;
   TProcessCollection FProcesses;

@@ -55,7 +55,7 @@ inline TGUID TestGUID(std::uint32_t kind, std::uint8_t n) {
 class TProjectEnv {
  public:
   TProjectEnv() {
-    FLanguage->Load("EN");
+    DataLanguage().Load("EN");
     BuildUnitTable();
     RegisterAllModelClasses();
     const fs::path placeholder = MakeTempFile("project");
@@ -78,7 +78,6 @@ class TProjectEnv {
 
  private:
   TScopedContext FContext;
-  TScopedDataLanguage FLanguage;
   TScopedProject FProject;
 };
 
