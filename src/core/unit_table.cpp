@@ -236,6 +236,9 @@ std::unique_ptr<TPhysEinheit> MakeFamily(const TFamilyDef& d) {
 /// with the context (before its settings), writing the changed choices.
 struct TUnitTablePart final : TContextPart {
   static constexpr TLayer kLayer = TLayer::Core;
+  // Let go of first, as FreeUnitTable does: while the table saves its
+  // choices, the accessors no longer hand out its units.
+  ~TUnitTablePart() override { Table.reset(); }
   std::unique_ptr<TUnitTable> Table;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/safe_file.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
 #include "core/unit_constants.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -359,6 +361,26 @@ TEST_F(UnitTableTest, AccessorsNeedATable) {
   EXPECT_FALSE(UnitTableBuilt());
   FreeUnitTable();  // twice is harmless
   EXPECT_EQ(Ini().ReadString("units", "mass", ""), "3");
+}
+
+// The table belongs to its context: the context's end saves the changed
+// choices into its settings file, and the next context starts without a table.
+TEST(UnitTableOfAContext, ChoicesOutliveTheContextOnlyInItsSettingsFile) {
+  const auto file = MakeTempFile("units-", ".ini");
+  {
+    TScopedContext ctx;
+    Q6().SetSettingsFile(file);
+    BuildUnitTable();
+    UnitMass().SetNo(3);
+  }
+  {
+    TScopedContext ctx;
+    EXPECT_FALSE(UnitTableBuilt());
+    Q6().SetSettingsFile(file);
+    BuildUnitTable();
+    EXPECT_EQ(UnitMass().Name(), "t");
+  }
+  std::filesystem::remove(file);
 }
 
 class CurrencyTest : public ::testing::Test {
