@@ -95,11 +95,11 @@ class TBalanceProject {
  public:
   explicit TBalanceProject(int n) {
     Q6().SetUI(&FUI);
-    FLanguage->Load("EN");
+    DataLanguage().Load("EN");
     RegisterAllModelClasses();
     auto owners = std::make_unique<TQ6Ownerlist>();
     owners->AddDefaultEntries();
-    FOwners = std::make_unique<TScopedOwnerList>(std::move(owners));
+    SetOwnerList(std::move(owners));
     Q6().EmptyFactorSetWarning = false;
     CreateResultArrays();
     CreateResultEvaluators();
@@ -227,8 +227,6 @@ class TBalanceProject {
   }
 
   TTimingUI FUI;
-  TScopedDataLanguage FLanguage;
-  std::unique_ptr<TScopedOwnerList> FOwners;
   std::unique_ptr<synth::TSyntheticNetwork> FNetwork;
   synth::TSolveFigures FExact;
 };
@@ -237,6 +235,7 @@ class TBalanceProject {
 /// size asked for last (only one project is current at a time).
 class TBench {
  public:
+  TBench() { BuildUnitTable(); }
   TBalanceProject& Project(int n) {
     if (!FProject || FProject->Size() != n) {
       FProject.reset();
@@ -247,7 +246,6 @@ class TBench {
 
  private:
   TScopedContext FContext;
-  TScopedUnitTable FUnits;
   std::unique_ptr<TBalanceProject> FProject;
 };
 

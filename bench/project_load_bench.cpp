@@ -43,7 +43,8 @@ constexpr int kProducts = 500;
 class TLargeProject {
  public:
   TLargeProject() {
-    FLanguage->Load("EN");
+    DataLanguage().Load("EN");
+    BuildUnitTable();
     RegisterAllModelClasses();
     const fs::path placeholder = MakeTempFile("bench");
     fs::remove(placeholder);
@@ -101,8 +102,6 @@ class TLargeProject {
   }
 
   TScopedContext FContext;
-  TScopedDataLanguage FLanguage;
-  TScopedUnitTable FUnits;
   fs::path FDir;
 };
 

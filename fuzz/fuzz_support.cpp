@@ -361,24 +361,39 @@ std::string LocationBytes(const TQ6Location& root) {
   return writer.Data();
 }
 
+/// Runs `use` on a fresh location tree installed in the context (a node
+/// reaches its root through it) and puts the previous tree back after, also
+/// when `use` throws.
+template <typename F>
+void WithFreshLocationTree(F use) {
+  std::unique_ptr<TQ6Location> previous = SetLocationTree(BuildLocationTree());
+  try {
+    use(LocationTree());
+  } catch (...) {
+    SetLocationTree(std::move(previous));
+    throw;
+  }
+  SetLocationTree(std::move(previous));
+}
+
 /// Reads the body as the location part file (".ggr") into a fresh tree, the
 /// way a project loads it, and requires the same identity as for collections.
 void ReadLocationTree(TQ6BinaryReader& reader) {
   std::string first;
-  {
-    TScopedLocationTree tree;
-    tree->AppendFrom(reader);
-    first = LocationBytes(*tree);
-  }
-  TScopedLocationTree tree;
-  TQ6MemoryReader again(first);
-  try {
-    tree->AppendFrom(again);
-  } catch (const std::exception& e) {
-    Finding("a location tree", std::string("the bytes written cannot be read back: ") + e.what());
-  }
-  if (LocationBytes(*tree) != first)
-    Finding("a location tree", "the bytes written read back to a tree that writes other bytes");
+  WithFreshLocationTree([&](TQ6Location& tree) {
+    tree.AppendFrom(reader);
+    first = LocationBytes(tree);
+  });
+  WithFreshLocationTree([&](TQ6Location& tree) {
+    TQ6MemoryReader again(first);
+    try {
+      tree.AppendFrom(again);
+    } catch (const std::exception& e) {
+      Finding("a location tree", std::string("the bytes written cannot be read back: ") + e.what());
+    }
+    if (LocationBytes(tree) != first)
+      Finding("a location tree", "the bytes written read back to a tree that writes other bytes");
+  });
 }
 
 /// Reads `file` as an owner file when its body starts with the owner list's
@@ -492,14 +507,13 @@ void AddModelClassSeeds(TSeeds& seeds) {
     seeds.emplace_back("class-" + std::string(entry.ClassName), PartFile(kQ6FileVersion, BodyBytes(*collection)));
   }
   // A location tree with sublocations, one below another.
-  {
-    TScopedLocationTree tree;
-    TQ6Location* town = tree->CreateChildLocation(LettersToCountryCode("DE"), "Leipzig");
+  WithFreshLocationTree([&](TQ6Location& tree) {
+    TQ6Location* town = tree.CreateChildLocation(LettersToCountryCode("DE"), "Leipzig");
     if (town) town->CreateChildLocation(LettersToCountryCode("DE"), "Connewitz");
-    tree->CreateChildLocation(LettersToCountryCode("FR"), "Lyon");
-    tree->FixUp();
-    seeds.emplace_back("locations", PartFile(kQ6FileVersion, LocationBytes(*tree)));
-  }
+    tree.CreateChildLocation(LettersToCountryCode("FR"), "Lyon");
+    tree.FixUp();
+    seeds.emplace_back("locations", PartFile(kQ6FileVersion, LocationBytes(tree)));
+  });
   Q6().SetUI(&previous);
   SetCurrentProject(nullptr);
 }
@@ -576,9 +590,9 @@ void ReadPartFile(std::string_view bytes) {
   if (!file) return;
   std::string body(bytes.substr(kQ6FileHeaderSize));
   // Reading location links adds the countries and unknown places they name
-  // to the program-wide tree: every input gets a fresh one, so that no input
+  // to the context's tree: every input gets a fresh one, so that no input
   // sees what an earlier one left.
-  TScopedLocationTree tree;
+  SetLocationTree(BuildLocationTree());
   for (const TBodyRead& read : BodyReads()) {
     TQ6VersionedReader reader(body, file->Version(), file->FileName());
     Expecting([&] { read.Run(reader); });

@@ -640,10 +640,10 @@ int main(int argc, char** argv) {
   try {
     lirvo::TScopedContext context;
     context->MakerMode = true;  // the headers name the maker as creator, not a user
-    lirvo::TScopedUnitTable units;
+    lirvo::BuildUnitTable();
     auto owners = std::make_unique<lirvo::TQ6Ownerlist>();
     owners->AddDefaultEntries();
-    lirvo::TScopedOwnerList ownerList(std::move(owners));
+    lirvo::SetOwnerList(std::move(owners));
     lirvo::RegisterAllModelClasses();
     std::filesystem::create_directories(std::filesystem::path(argv[1]).parent_path());
     lirvo::BuildProject(argv[1]);

@@ -6,12 +6,24 @@
 
 namespace lirvo {
 
-bool OldFileExtensions = false;
-std::string ExcelFileExt = ".xls";
+namespace {
 
-std::string ProcessFileExt() { return OldFileExtensions ? ".prc" : ".prz"; }
+/// Which form of the part extensions a context uses; it outlives a project
+/// load, since the next load first tries the form the previous one ended with.
+struct TFileExtensionsPart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Core;
+  bool OldFileExtensions = false;
+};
 
-std::string ScenarioFileExt() { return OldFileExtensions ? ".scn" : ".szn"; }
+}  // namespace
+
+bool OldFileExtensions() { return Q6().Part<TFileExtensionsPart>().OldFileExtensions; }
+
+void SetOldFileExtensions(bool value) { Q6().Part<TFileExtensionsPart>().OldFileExtensions = value; }
+
+std::string ProcessFileExt() { return OldFileExtensions() ? ".prc" : ".prz"; }
+
+std::string ScenarioFileExt() { return OldFileExtensions() ? ".scn" : ".szn"; }
 
 void AddExcelFilter(IFileDialog& dialog) {
   if (!dialog.IsOpenDialog()) throw EQ6InternalError("Unregistered Object in AddExcelFilter: " + dialog.ClassName());

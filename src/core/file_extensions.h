@@ -4,17 +4,20 @@
 #define CORE_FILE_EXTENSIONS_H
 
 #include <string>
+#include <string_view>
 
 namespace lirvo {
 
 /// True selects the older extensions of the processes and scenarios parts
-/// (".prc", ".scn"); false (at start) the newer ones (".prz", ".szn"). The part
-/// loaders flip it when a file is missing under the current form; saving clears it.
-extern bool OldFileExtensions;
+/// (".prc", ".scn"); false (in a new context) the newer ones (".prz", ".szn").
+/// The part loaders flip it when a file is missing under the current form;
+/// saving clears it. Kept by the current context.
+bool OldFileExtensions();
+void SetOldFileExtensions(bool value);
 
 /// Appended to the names of the program's own Excel workbooks (the object
 /// classes' templates, the data raster workbook).
-extern std::string ExcelFileExt;
+inline constexpr std::string_view ExcelFileExt = ".xls";
 
 /// ".prc" while OldFileExtensions is set, else ".prz".
 std::string ProcessFileExt();

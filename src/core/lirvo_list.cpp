@@ -1,5 +1,6 @@
 #include "core/lirvo_list.h"
 
+#include "core/context.h"
 #include "core/errors.h"
 #include "core/translate.h"
 
@@ -15,11 +16,17 @@ int GlobalLocaleCollation(std::string_view a, std::string_view b) {
   return collate.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
 }
 
-TNameCollation& CurrentCollation() {
-  static TNameCollation collation = GlobalLocaleCollation;
-  return collation;
-}
+/// The name collation of a context; the global locale's until the shell
+/// installs the user's.
+struct TCollationPart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Core;
+  TNameCollation Collation = GlobalLocaleCollation;
+};
 
+TNameCollation& CurrentCollation() { return Q6().Part<TCollationPart>().Collation; }
+
+/// Process-wide rather than per context: a stamp identifies a list's contents
+/// to caches, so no two lists may ever share one, whichever context made them.
 std::uint64_t NextCacheStamp() {
   static std::uint64_t counter = 0;
   return ++counter;

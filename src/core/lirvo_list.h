@@ -145,8 +145,9 @@ using TNameCollation = std::function<int(std::string_view, std::string_view)>;
 /// collation finds equivalent are ordered by their bytes.
 int CompareObjectNames(const TLirvoRootObject& a, const TLirvoRootObject& b);
 
-/// Installs the program-wide name collation (an empty function restores the
-/// default) and answers the previous one.
+/// Installs the name collation of the current context (an empty function
+/// restores the default) and answers the previous one. A new context starts
+/// with the default.
 TNameCollation SetNameCollation(TNameCollation collation);
 
 }  // namespace lirvo

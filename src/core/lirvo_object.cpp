@@ -3,6 +3,7 @@
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
 #include "core/collection_reader.h"
+#include "core/context.h"
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
 #include "core/link_targets.h"
@@ -36,10 +37,14 @@ THighlightColours MakeHighlightColours(TColor w) {
            w ^ 0xFF7FFF}};
 }
 
-THighlightColours& HighlightColours() {
-  static THighlightColours colours = MakeHighlightColours(0xFFFFFF);
-  return colours;
-}
+/// The colours of a context; white is assumed until the shell tells the
+/// system window colour.
+struct THighlightColoursPart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Core;
+  THighlightColours Colours = MakeHighlightColours(0xFFFFFF);
+};
+
+THighlightColours& HighlightColours() { return Q6().Part<THighlightColoursPart>().Colours; }
 
 /// The settings' user id. A stored id that is no GUID was reported at start-up
 /// (owner list); here it matches nobody.

@@ -27,10 +27,14 @@ constexpr std::size_t kMinOldEntryBytes = 2 + 16 + 1 + 2 + 16;
 // The newest record form starts with this format version.
 constexpr std::int16_t kFirstFullOwnerRecord = 234;
 
-std::unique_ptr<TQ6Ownerlist>& ProgramOwnerList() {
-  static std::unique_ptr<TQ6Ownerlist> list;
-  return list;
-}
+/// The context's owner list: none until one is loaded or installed, so that
+/// each context (a test, an automation session) starts without owners.
+struct TOwnerListPart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Core;
+  std::unique_ptr<TQ6Ownerlist> List;
+};
+
+std::unique_ptr<TQ6Ownerlist>& ProgramOwnerList() { return Q6().Part<TOwnerListPart>().List; }
 
 void MarkOwnerListModified() {
   if (TQ6Ownerlist* list = OwnerList()) list->SetModified(true);
@@ -260,12 +264,6 @@ TQ6Owner* GetOwnerByGUID(const TGUID& guid) {
   const TQ6Ownerlist* list = OwnerList();
   return list ? list->GetOwnerByGUID(guid) : nullptr;
 }
-
-TScopedOwnerList::TScopedOwnerList() : TScopedOwnerList(std::make_unique<TQ6Ownerlist>()) {}
-
-TScopedOwnerList::TScopedOwnerList(std::unique_ptr<TQ6Ownerlist> list) : FPrevious(SetOwnerList(std::move(list))) {}
-
-TScopedOwnerList::~TScopedOwnerList() { SetOwnerList(std::move(FPrevious)); }
 
 TOwnerFileLocations DefaultOwnerFileLocations() {
   return {Q6().UserDataDir() / kOwnerFileName, Q6().InstallDataDir() / kOwnerFileName};

@@ -197,33 +197,18 @@ class TQ6Ownerlist : public TLirvoList {
   bool FModified = false;
 };
 
-/// The program-wide owner list; nullptr before LoadOwnerList (or an
-/// installation) and after FreeOwnerList. Borrowed.
+/// The program-wide owner list (the current context's); nullptr before
+/// LoadOwnerList (or an installation), after FreeOwnerList and in a fresh
+/// context. Borrowed.
 TQ6Ownerlist* OwnerList();
-/// Installs `list` (may be nullptr) as the program-wide owner list and hands
-/// the previous one to the caller.
+/// Installs `list` (may be nullptr) as the program-wide owner list of the
+/// current context and hands the previous one to the caller.
 std::unique_ptr<TQ6Ownerlist> SetOwnerList(std::unique_ptr<TQ6Ownerlist> list);
 /// Frees the program-wide owner list without writing it.
 void FreeOwnerList();
 /// The entry with `guid` in the program-wide owner list (with its fallback);
 /// nullptr without a list or entry. Borrowed.
 TQ6Owner* GetOwnerByGUID(const TGUID& guid);
-
-/// Installs an owner list for its lifetime (tests) and restores the previous
-/// one after: an empty one, or `list`.
-class TScopedOwnerList {
- public:
-  TScopedOwnerList();
-  explicit TScopedOwnerList(std::unique_ptr<TQ6Ownerlist> list);
-  ~TScopedOwnerList();
-  TScopedOwnerList(const TScopedOwnerList&) = delete;
-  TScopedOwnerList& operator=(const TScopedOwnerList&) = delete;
-  TQ6Ownerlist& operator*() const { return *OwnerList(); }
-  TQ6Ownerlist* operator->() const { return OwnerList(); }
-
- private:
-  std::unique_ptr<TQ6Ownerlist> FPrevious;
-};
 
 /// Where LoadOwnerList looks for the owner file: the user's own first, then
 /// the one installed with the program. Saving goes to UserFile.

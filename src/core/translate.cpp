@@ -1,5 +1,7 @@
 #include "core/translate.h"
 
+#include "core/context.h"
+
 #include <libintl.h>
 
 #include <clocale>
@@ -9,13 +11,40 @@
 namespace lirvo {
 
 namespace {
+
 constexpr const char* kDomain = "default";
-std::string gLanguage = "de";
-bool gBound = false;
+
+/// The user-interface language of a context: German source texts and no
+/// catalogue until SetupTranslation.
+struct TTranslationPart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Core;
+  std::string Language = "de";
+  std::string LocaleDir;
+  bool Bound = false;
+};
+
+TTranslationPart& Translation() { return Q6().Part<TTranslationPart>(); }
+
+/// gettext keeps its catalogue folder and language for the whole process;
+/// points them at this context's choice when another context moved them.
+void ApplyToGettext(const TTranslationPart& t) {
+  const char* dir = bindtextdomain(kDomain, nullptr);
+  if (!dir || t.LocaleDir != dir) {
+    bindtextdomain(kDomain, t.LocaleDir.c_str());
+    bind_textdomain_codeset(kDomain, "UTF-8");
+  }
+  const char* language = std::getenv("LANGUAGE");
+  if (language && t.Language == language) return;
+  setenv("LANGUAGE", t.Language.c_str(), 1);
+  textdomain(kDomain);  // clears glibc's cache after the language changed
+}
+
 }  // namespace
 
 std::string Tr(const char* german) {
-  if (!gBound || gLanguage == "de") return german;
+  const TTranslationPart& t = Translation();
+  if (!t.Bound || t.Language == "de") return german;
+  ApplyToGettext(t);
   return dgettext(kDomain, german);
 }
 
@@ -53,14 +82,16 @@ void SetupTranslation(const std::string& localeDir, const std::string& language)
   const char* current = std::setlocale(LC_MESSAGES, nullptr);
   if (!current || std::strcmp(current, "C") == 0 || std::strcmp(current, "POSIX") == 0)
     std::setlocale(LC_MESSAGES, "C.UTF-8");
-  bindtextdomain(kDomain, localeDir.c_str());
+  TTranslationPart& t = Translation();
+  t.LocaleDir = localeDir;
+  t.Language = language.empty() ? "de" : language;
+  t.Bound = true;
+  bindtextdomain(kDomain, t.LocaleDir.c_str());
   bind_textdomain_codeset(kDomain, "UTF-8");
-  gLanguage = language.empty() ? "de" : language;
-  setenv("LANGUAGE", gLanguage.c_str(), 1);
+  setenv("LANGUAGE", t.Language.c_str(), 1);
   textdomain(kDomain);  // clears glibc's cache after the language changed
-  gBound = true;
 }
 
-std::string CurrentUiLanguage() { return gLanguage; }
+std::string CurrentUiLanguage() { return Translation().Language; }
 
 }  // namespace lirvo

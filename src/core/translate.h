@@ -22,10 +22,11 @@ std::string TrFormatArgs(const char* german, std::initializer_list<std::string> 
 std::string TrFormat(const char* german, const std::string& arg);
 
 /// Binds the catalogues under localeDir (<dir>/<ll>/LC_MESSAGES/default.mo) and
-/// switches to the language ("" or "de" = German source texts).
+/// switches the current context to the language ("" or "de" = German source
+/// texts). A new context starts German, without catalogues.
 void SetupTranslation(const std::string& localeDir, const std::string& language);
 
-/// The current user-interface language code ("de" when untranslated).
+/// The current context's user-interface language code ("de" when untranslated).
 std::string CurrentUiLanguage();
 
 }  // namespace lirvo

@@ -1,10 +1,9 @@
 #include "core/unit_table.h"
 
+#include "core/context.h"
 #include "core/errors.h"
 #include "core/translate.h"
 #include "core/unit_constants.h"
-
-#include <optional>
 
 namespace lirvo {
 
@@ -232,12 +231,26 @@ std::unique_ptr<TPhysEinheit> MakeFamily(const TFamilyDef& d) {
   return f;
 }
 
-TUnitTable* gTable = nullptr;
-std::optional<TUnitTable> gProgramTable;
+/// The context's unit table: none until BuildUnitTable, so that a use before
+/// the settings are read is caught rather than served with defaults. Freed
+/// with the context (before its settings), writing the changed choices.
+struct TUnitTablePart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Core;
+  // Let go of first, as FreeUnitTable does: while the table saves its
+  // choices, the accessors no longer hand out its units.
+  ~TUnitTablePart() override { Table.reset(); }
+  std::unique_ptr<TUnitTable> Table;
+};
+
+TUnitTable* Built() {
+  const TUnitTablePart* part = Q6().FindPart<TUnitTablePart>();
+  return part ? part->Table.get() : nullptr;
+}
 
 TUnitTable& Current(const char* accessor) {
-  if (!gTable) throw EQ6InternalError(std::string(accessor) + ": the unit table is not built");
-  return *gTable;
+  TUnitTable* table = Built();
+  if (!table) throw EQ6InternalError(std::string(accessor) + ": the unit table is not built");
+  return *table;
 }
 
 }  // namespace
@@ -283,32 +296,24 @@ void TUnitTable::SaveChangedChoices() {
 void TUnitTable::RetranslateVehicleUnit() { Plain(TPlainUnit::Vehicle).Rename(Tr("Fahrzeug")); }
 
 // ---------------------------------------------------------------------------
-// The program's table
+// The context's table
 
 void BuildUnitTable() {
   FreeUnitTable();
-  gProgramTable.emplace();
-  gTable = &*gProgramTable;
+  Q6().Part<TUnitTablePart>().Table = std::make_unique<TUnitTable>();
 }
 
 void FreeUnitTable() {
-  if (gProgramTable && gTable == &*gProgramTable) gTable = nullptr;
-  gProgramTable.reset();
+  if (TUnitTablePart* part = Q6().FindPart<TUnitTablePart>()) part->Table.reset();
 }
 
-bool UnitTableBuilt() { return gTable != nullptr; }
+bool UnitTableBuilt() { return Built() != nullptr; }
 
 TUnitTable& UnitTable() { return Current("UnitTable"); }
 
 void RetranslateVehicleUnit() {
-  if (gTable) gTable->RetranslateVehicleUnit();
+  if (TUnitTable* table = Built()) table->RetranslateVehicleUnit();
 }
-
-TScopedUnitTable::TScopedUnitTable() : FTable(std::make_unique<TUnitTable>()), FPrevious(gTable) {
-  gTable = FTable.get();
-}
-
-TScopedUnitTable::~TScopedUnitTable() { gTable = FPrevious; }
 
 // ---------------------------------------------------------------------------
 // Accessors

@@ -4,8 +4,9 @@
 /// written to the settings section "units" (the currency also to "currency").
 ///
 /// TUnitTable owns every unit. BuildUnitTable()/FreeUnitTable() create and free
-/// the program's table; the accessors UnitEnergy(), UnitMass(), ...,
-/// UnitCurrency() forward to it and raise EQ6InternalError while none is built.
+/// the table of the current context (a context tears its table down before its
+/// settings); the accessors UnitEnergy(), UnitMass(), ..., UnitCurrency()
+/// forward to it and raise EQ6InternalError while none is built.
 #ifndef CORE_UNIT_TABLE_H
 #define CORE_UNIT_TABLE_H
 
@@ -107,33 +108,18 @@ class TUnitTable {
   std::unique_ptr<TWaehrung> FCurrency;
 };
 
-/// Builds the program's unit table (a table built before is freed first).
+/// Builds the unit table of the current context from its settings (a table
+/// built before is freed first).
 void BuildUnitTable();
-/// Frees the program's unit table, saving changed display choices; nothing
-/// happens when none is built.
+/// Frees the current context's unit table, saving changed display choices;
+/// nothing happens when none is built.
 void FreeUnitTable();
-/// True while the program's unit table exists.
+/// True while the current context has a unit table.
 bool UnitTableBuilt();
-/// The program's unit table; raises EQ6InternalError when none is built.
+/// The current context's unit table; raises EQ6InternalError when none is built.
 TUnitTable& UnitTable();
-/// RetranslateVehicleUnit of the program's table (nothing when none is built).
+/// RetranslateVehicleUnit of the current context's table (nothing when none is built).
 void RetranslateVehicleUnit();
-
-/// Installs a unit table of its own for its lifetime and restores the previous
-/// one after (tests; create it after the TScopedContext whose settings it uses).
-class TScopedUnitTable {
- public:
-  TScopedUnitTable();
-  ~TScopedUnitTable();
-  TScopedUnitTable(const TScopedUnitTable&) = delete;
-  TScopedUnitTable& operator=(const TScopedUnitTable&) = delete;
-  TUnitTable& operator*() { return *FTable; }
-  TUnitTable* operator->() { return FTable.get(); }
-
- private:
-  std::unique_ptr<TUnitTable> FTable;
-  TUnitTable* FPrevious;
-};
 
 // The program's units. Each raises EQ6InternalError while no table is built.
 TEinheit& UnitMgPerNm3();

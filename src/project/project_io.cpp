@@ -144,7 +144,7 @@ class TLoadingFlags {
 class TProjectSwap {
  public:
   explicit TProjectSwap(std::unique_ptr<TProject> fresh)
-      : FCalcState(Q6().CalcState()), FOldExtensions(OldFileExtensions),
+      : FCalcState(Q6().CalcState()), FOldExtensions(OldFileExtensions()),
         FPrevious(SetCurrentProject(std::move(fresh))) {}
   ~TProjectSwap() { Rollback(); }
   TProjectSwap(const TProjectSwap&) = delete;
@@ -161,7 +161,7 @@ class TProjectSwap {
     FDone = true;
     SetCurrentProject(std::move(FPrevious));
     Q6().RestoreCalcState(FCalcState);
-    OldFileExtensions = FOldExtensions;
+    SetOldFileExtensions(FOldExtensions);
   }
 
  private:
@@ -461,7 +461,7 @@ bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) 
   swap.Commit();
   Q6().LowerCalcState(TCalcState::OutOfDate);
   // The collection names its file in the form it was read from until the next save.
-  OldFileExtensions = project.OldProcessFile;
+  SetOldFileExtensions(project.OldProcessFile);
   productsFile.reset();
 
   try {
@@ -544,7 +544,7 @@ bool SaveProject(bool quiet, std::string* failure) {
   project.MarkSaved();
   project.OldProcessFile = false;
   project.OldScenarioFile = false;
-  OldFileExtensions = false;
+  SetOldFileExtensions(false);
   return true;
 }
 

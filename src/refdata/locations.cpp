@@ -95,10 +95,14 @@ TLocationUseCheck& UseCheck() {
   return check;
 }
 
-std::unique_ptr<TQ6Location>& ProgramLocationTree() {
-  static std::unique_ptr<TQ6Location> tree;
-  return tree;
-}
+/// The context's location tree: the current project's, handed in and out by
+/// the project layer (whose parts go before this one), or one built on first use.
+struct TLocationTreePart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Refdata;
+  std::unique_ptr<TQ6Location> Tree;
+};
+
+std::unique_ptr<TQ6Location>& ProgramLocationTree() { return Q6().Part<TLocationTreePart>().Tree; }
 
 /// A new, plain node of the class registered for locations; nullptr when none is.
 std::unique_ptr<TQ6Location> NewLocation() { return CreateObjectAs<TQ6Location>(TQ6Location::kRegID); }
@@ -529,20 +533,16 @@ TQ6Location& LocationTree() {
   return *tree;
 }
 
-bool HasLocationTree() { return ProgramLocationTree() != nullptr; }
+bool HasLocationTree() {
+  const TLocationTreePart* part = Q6().FindPart<TLocationTreePart>();
+  return part && part->Tree;
+}
 
 std::unique_ptr<TQ6Location> SetLocationTree(std::unique_ptr<TQ6Location> tree) {
   return std::exchange(ProgramLocationTree(), std::move(tree));
 }
 
 void FreeLocationTree() { ProgramLocationTree().reset(); }
-
-TScopedLocationTree::TScopedLocationTree() : TScopedLocationTree(BuildLocationTree()) {}
-
-TScopedLocationTree::TScopedLocationTree(std::unique_ptr<TQ6Location> tree)
-    : FPrevious(SetLocationTree(std::move(tree))) {}
-
-TScopedLocationTree::~TScopedLocationTree() { SetLocationTree(std::move(FPrevious)); }
 
 std::unique_ptr<TQ6Location> LoadLocationFile(const std::filesystem::path& file) {
   TQ6BinaryFileReader reader(file);

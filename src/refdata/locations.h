@@ -244,32 +244,18 @@ TLocationUseCheck SetLocationUseCheck(TLocationUseCheck check);
 /// US and ZZ. Needs TQ6Location registered. The caller owns it.
 std::unique_ptr<TQ6Location> BuildLocationTree();
 
-/// The location tree of the current project; a freshly built one is installed
-/// on first use. Borrowed until the tree is replaced or freed.
+/// The location tree of the current project, kept by the current context; a
+/// freshly built one is installed on first use. Borrowed until the tree is
+/// replaced or freed.
 TQ6Location& LocationTree();
-/// True while a location tree is installed.
+/// True while the current context has a location tree installed.
 bool HasLocationTree();
-/// Installs `tree` (may be nullptr) and hands the previous one to the caller.
-/// Links resolve by number and GUID, so they follow the new tree.
+/// Installs `tree` (may be nullptr) in the current context and hands the
+/// previous one to the caller. Links resolve by number and GUID, so they follow
+/// the new tree.
 std::unique_ptr<TQ6Location> SetLocationTree(std::unique_ptr<TQ6Location> tree);
 /// Frees the installed tree.
 void FreeLocationTree();
-
-/// Installs a location tree for its lifetime (tests) and restores the previous
-/// one after: a freshly built one, or `tree`.
-class TScopedLocationTree {
- public:
-  TScopedLocationTree();
-  explicit TScopedLocationTree(std::unique_ptr<TQ6Location> tree);
-  ~TScopedLocationTree();
-  TScopedLocationTree(const TScopedLocationTree&) = delete;
-  TScopedLocationTree& operator=(const TScopedLocationTree&) = delete;
-  TQ6Location& operator*() const { return LocationTree(); }
-  TQ6Location* operator->() const { return &LocationTree(); }
-
- private:
-  std::unique_ptr<TQ6Location> FPrevious;
-};
 
 /// The location part file's extension.
 inline constexpr const char* kLocationFileExt = ".ggr";

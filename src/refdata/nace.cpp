@@ -3,6 +3,7 @@
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
 #include "core/class_registry.h"
+#include "core/context.h"
 #include "core/errors.h"
 #include "core/translate.h"
 #include "core/utilities.h"
@@ -162,10 +163,13 @@ std::uint32_t RecordBits(const TNaceCode& code) {
   return NaceRecordBits(code.Marker, code.Division, code.Group, code.Class);
 }
 
-TNaceTreeData& ProgramNaceTree() {
-  static TNaceTreeData tree;
-  return tree;
-}
+/// The context's NACE tree, built on first use.
+struct TNaceTreePart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Refdata;
+  TNaceTreeData Tree;
+};
+
+TNaceTreeData& ProgramNaceTree() { return Q6().Part<TNaceTreePart>().Tree; }
 
 }  // namespace
 
@@ -364,7 +368,10 @@ TQ6Nace& NaceTree() {
   return *tree.Root;
 }
 
-bool HasNaceTree() { return ProgramNaceTree().Root != nullptr; }
+bool HasNaceTree() {
+  const TNaceTreePart* part = Q6().FindPart<TNaceTreePart>();
+  return part && part->Tree.Root;
+}
 
 const TNaceDivisionSet& ValidNaceDivisions() {
   NaceTree();
@@ -372,10 +379,6 @@ const TNaceDivisionSet& ValidNaceDivisions() {
 }
 
 void FreeNaceTree() { ProgramNaceTree() = TNaceTreeData{}; }
-
-TScopedNaceTree::TScopedNaceTree() : FPrevious(std::exchange(ProgramNaceTree(), BuildNaceTree())) {}
-
-TScopedNaceTree::~TScopedNaceTree() { ProgramNaceTree() = std::move(FPrevious); }
 
 const std::string& ChangeDataLanguage(std::string_view languageCode) {
   const std::string& letters = LoadCountryNamesLibrary(languageCode);

@@ -157,29 +157,15 @@ struct TNaceTreeData {
 /// from the name library. Needs TQ6Nace registered.
 TNaceTreeData BuildNaceTree();
 
-/// The program-wide NACE tree; built on first use. Borrowed until freed.
+/// The program-wide NACE tree (the current context's); built on first use.
+/// Borrowed until freed.
 TQ6Nace& NaceTree();
-/// True while the program-wide NACE tree is built.
+/// True while the current context's NACE tree is built.
 bool HasNaceTree();
 /// The divisions of the program-wide tree that name employment-factor rows.
 const TNaceDivisionSet& ValidNaceDivisions();
 /// Frees the program-wide tree (the next use builds it again).
 void FreeNaceTree();
-
-/// Installs a freshly built NACE tree for its lifetime (tests) and restores the
-/// previous one after.
-class TScopedNaceTree {
- public:
-  TScopedNaceTree();
-  ~TScopedNaceTree();
-  TScopedNaceTree(const TScopedNaceTree&) = delete;
-  TScopedNaceTree& operator=(const TScopedNaceTree&) = delete;
-  TQ6Nace& operator*() const { return NaceTree(); }
-  TQ6Nace* operator->() const { return &NaceTree(); }
-
- private:
-  TNaceTreeData FPrevious;
-};
 
 /// Loads the name library of another data language (letters or a language
 /// code, see LoadCountryNamesLibrary) and refreshes the names of the NACE and

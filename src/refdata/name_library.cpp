@@ -220,27 +220,16 @@ const TNameLibrary& TDataLanguage::Library() {
 
 namespace {
 
-TDataLanguage*& CurrentDataLanguage() {
-  static TDataLanguage* current = nullptr;
-  return current;
-}
+/// The data language of a context: nothing loaded until the first load or
+/// lookup; the context's end unloads the library.
+struct TDataLanguagePart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Refdata;
+  TDataLanguage Language;
+};
 
 }  // namespace
 
-TDataLanguage& DataLanguage() {
-  // The program's own instance lives until the end of the program, whose
-  // static destruction unloads its library.
-  static TDataLanguage programLanguage;
-  TDataLanguage* current = CurrentDataLanguage();
-  return current ? *current : programLanguage;
-}
-
-TScopedDataLanguage::TScopedDataLanguage(std::optional<std::filesystem::path> folder)
-    : FLanguage(std::make_unique<TDataLanguage>(std::move(folder))), FPrevious(CurrentDataLanguage()) {
-  CurrentDataLanguage() = FLanguage.get();
-}
-
-TScopedDataLanguage::~TScopedDataLanguage() { CurrentDataLanguage() = FPrevious; }
+TDataLanguage& DataLanguage() { return Q6().Part<TDataLanguagePart>().Language; }
 
 const std::string& LoadCountryNamesLibrary(std::uint32_t localeId) { return DataLanguage().LoadLocale(localeId); }
 

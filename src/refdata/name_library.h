@@ -136,24 +136,10 @@ class TDataLanguage {
   std::string FCode;
 };
 
-/// The program's data language (created on first use, unloaded at program end).
+/// The program's data language, kept by the current context (created on first
+/// use, unloaded with the context); it looks for libraries in the install
+/// data folder.
 TDataLanguage& DataLanguage();
-
-/// Installs a fresh data language for its lifetime and restores the previous
-/// one after (tests). With a folder, libraries are looked for there.
-class TScopedDataLanguage {
- public:
-  explicit TScopedDataLanguage(std::optional<std::filesystem::path> folder = std::nullopt);
-  ~TScopedDataLanguage();
-  TScopedDataLanguage(const TScopedDataLanguage&) = delete;
-  TScopedDataLanguage& operator=(const TScopedDataLanguage&) = delete;
-  TDataLanguage& operator*() { return *FLanguage; }
-  TDataLanguage* operator->() { return FLanguage.get(); }
-
- private:
-  std::unique_ptr<TDataLanguage> FLanguage;
-  TDataLanguage* FPrevious;
-};
 
 // The operations of the program, on DataLanguage().
 

@@ -1,6 +1,7 @@
 #include "refdata/snap.h"
 
 #include "core/class_registry.h"
+#include "core/context.h"
 #include "core/errors.h"
 #include "core/translate.h"
 #include "refdata/name_library.h"
@@ -36,10 +37,13 @@ constexpr TSnapSectorRow kSnapSectors[] = {
          "11 (4-11, 15-17); 12 (4-12, 15-16); 21 (1-5); 22 (1-5); 23 (1-5); 24; 25"},
 };
 
-std::unique_ptr<TQ6Snap>& ProgramSnapTree() {
-  static std::unique_ptr<TQ6Snap> tree;
-  return tree;
-}
+/// The context's SNAP tree, built on first use.
+struct TSnapTreePart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Refdata;
+  std::unique_ptr<TQ6Snap> Tree;
+};
+
+std::unique_ptr<TQ6Snap>& ProgramSnapTree() { return Q6().Part<TSnapTreePart>().Tree; }
 
 /// The child of `parent` with `id`; nullptr when there is none.
 TQ6Snap* ChildWithId(const TQ6Snap* parent, int id) {
@@ -144,12 +148,11 @@ TQ6Snap& SnapTree() {
   return *tree;
 }
 
-bool HasSnapTree() { return ProgramSnapTree() != nullptr; }
+bool HasSnapTree() {
+  const TSnapTreePart* part = Q6().FindPart<TSnapTreePart>();
+  return part && part->Tree;
+}
 
 void FreeSnapTree() { ProgramSnapTree().reset(); }
-
-TScopedSnapTree::TScopedSnapTree() : FPrevious(std::exchange(ProgramSnapTree(), BuildSnapTree())) {}
-
-TScopedSnapTree::~TScopedSnapTree() { ProgramSnapTree() = std::move(FPrevious); }
 
 }  // namespace lirvo

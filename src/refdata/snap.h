@@ -78,27 +78,13 @@ void RegisterSnapClasses();
 /// the name library. Needs TQ6Snap registered. The caller owns it.
 std::unique_ptr<TQ6Snap> BuildSnapTree();
 
-/// The program-wide SNAP tree; built on first use. Borrowed until freed.
+/// The program-wide SNAP tree (the current context's); built on first use.
+/// Borrowed until freed.
 TQ6Snap& SnapTree();
-/// True while the program-wide SNAP tree is built.
+/// True while the current context's SNAP tree is built.
 bool HasSnapTree();
 /// Frees the program-wide tree (the next use builds it again).
 void FreeSnapTree();
-
-/// Installs a freshly built SNAP tree for its lifetime (tests) and restores
-/// the previous one after.
-class TScopedSnapTree {
- public:
-  TScopedSnapTree();
-  ~TScopedSnapTree();
-  TScopedSnapTree(const TScopedSnapTree&) = delete;
-  TScopedSnapTree& operator=(const TScopedSnapTree&) = delete;
-  TQ6Snap& operator*() const { return SnapTree(); }
-  TQ6Snap* operator->() const { return &SnapTree(); }
-
- private:
-  std::unique_ptr<TQ6Snap> FPrevious;
-};
 
 }  // namespace lirvo
 

@@ -65,6 +65,7 @@ TEST(CheckFlags, HtmlLinesAreEscapedAndEndWithBreak) {
 
 TEST(CheckFlags, TextsFollowTheUserInterfaceLanguage) {
   namespace fs = std::filesystem;
+  TScopedContext ctx;
   fs::path dir = fs::temp_directory_path() / "check_flags_locale";
   fs::create_directories(dir / "en" / "LC_MESSAGES");
   {

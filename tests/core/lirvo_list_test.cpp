@@ -310,6 +310,7 @@ TEST(LirvoList, DestroysItsObjectsInIndexOrder) {
 }
 
 TEST(LirvoList, ReSortUsesTheInstalledCollation) {
+  TScopedContext ctx;
   TLirvoList list;
   for (const char* name : {"b", "B", "a", "A", "b"}) AddItem(list, name, NullGUID);
   auto names = [&list] {

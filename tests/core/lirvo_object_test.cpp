@@ -53,7 +53,6 @@ const char* const kGoldenRecord =
 
 /// The project collections a fully populated object refers to.
 struct TGoldenWorld {
-  TScopedOwnerList owners;
   TLirvoCollection references;
   TSourceCollection sources;
   TScopedProjectCollection referenceSlot{TCollectionSlot::References, &references};
@@ -67,7 +66,8 @@ struct TGoldenWorld {
     ref1 = &references.AddObject(MakeObject("Buch", kRef1));
     ref2 = &references.AddObject(MakeObject("Heft", kRef2));
     source = &sources.AddObject(MakeObject("Statistik", kSource));
-    reviewer = &owners->AddOwner(kReviewer, SystemOwnerGUID, "Rita", "");
+    SetOwnerList(std::make_unique<TQ6Ownerlist>());
+    reviewer = &OwnerList()->AddOwner(kReviewer, SystemOwnerGUID, "Rita", "");
   }
 };
 
@@ -398,8 +398,8 @@ TEST(LirvoObject, EditRights) {
     object.FinishCreation();
     object.SetProtected(c.system, 0);
     object.SetOwnerGUID(c.owner);
-    TScopedOwnerList owners;
-    if (!c.reviewer.IsNull()) object.SetReviewer(&owners->AddOwner(c.reviewer, SystemOwnerGUID, "R", ""));
+    SetOwnerList(std::make_unique<TQ6Ownerlist>());
+    if (!c.reviewer.IsNull()) object.SetReviewer(&OwnerList()->AddOwner(c.reviewer, SystemOwnerGUID, "R", ""));
     EXPECT_EQ(object.CanEdit(), c.canEdit) << GUIDToString(c.user) << " " << c.system;
   }
 }
@@ -458,8 +458,8 @@ TEST(LirvoObject, EditOfForeignDataCopiesAfterAsking) {
   TEditorUI ui;
   Q6().SetUI(&ui);
   Q6().Settings().SetUserId(kUser);
-  TScopedOwnerList owners;
-  owners->AddOwner(kUser, SystemOwnerGUID, "Uwe", "");
+  SetOwnerList(std::make_unique<TQ6Ownerlist>());
+  OwnerList()->AddOwner(kUser, SystemOwnerGUID, "Uwe", "");
   TSourceCollection sources;
   TScopedProjectCollection slot(TCollectionSlot::Sources, &sources);
   TLirvoObject& generic = sources.AddObject(TQ6Source::CreateName("Statistik"));
@@ -541,7 +541,7 @@ TEST(LirvoObject, ChangeCountsCategoryAndSource) {
 
 TEST(LirvoObject, CheckFlags) {
   TScopedContext ctx;
-  TScopedOwnerList owners;
+  SetOwnerList(std::make_unique<TQ6Ownerlist>());
   TSourceCollection sources;
   TScopedProjectCollection slot(TCollectionSlot::Sources, &sources);
   TLirvoObject object;
@@ -552,7 +552,7 @@ TEST(LirvoObject, CheckFlags) {
   EXPECT_EQ(object.Check(),
             TCheckFlag::MissingEnglishName | TCheckFlag::MissingOwner | TCheckFlag::MissingSource);
 
-  owners->AddOwner(object.OwnerGUID(), SystemOwnerGUID, "Uwe", "");
+  OwnerList()->AddOwner(object.OwnerGUID(), SystemOwnerGUID, "Uwe", "");
   object.SetEngName("Pump");
   object.SetSource(&sources.UnknownSource());
   EXPECT_EQ(object.Check(), 0u);
@@ -618,6 +618,7 @@ TEST(LirvoObject, FixedItemStandsInForOldData) {
 }
 
 TEST(LirvoObject, QualityIndicatorsAndHighlightColours) {
+  TScopedContext ctx;
   EXPECT_EQ(DataQualityIndicator(TDataQuality::dqVeryGood), "++");
   EXPECT_EQ(DataQualityIndicator(TDataQuality::dqModerate), "\u00B1");
   EXPECT_EQ(DataQualityIndicator(TDataQuality::dqProvisional), "?");

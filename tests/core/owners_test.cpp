@@ -64,6 +64,7 @@ std::string Body(const std::vector<TEntry>& entries, bool oldForm, std::optional
 class OwnersTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SetOwnerList(std::make_unique<TQ6Ownerlist>());
     dir_ = MakeTempFile("owners");
     std::filesystem::remove(dir_);
     std::filesystem::create_directories(dir_);
@@ -71,6 +72,8 @@ class OwnersTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   THeadlessUI& UI() { return static_cast<THeadlessUI&>(Q6().UI()); }
+  /// The context's owner list, empty at the start of each test.
+  TQ6Ownerlist& Owners() { return *OwnerList(); }
   std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
   std::filesystem::path WriteFile(const std::string& name, int version, const std::string& body) {
     auto file = Path(name);
@@ -83,26 +86,25 @@ class OwnersTest : public ::testing::Test {
   }
 
   TScopedContext ctx_;
-  TScopedOwnerList owners_;
   std::filesystem::path dir_;
 };
 
 // --- Owner file --------------------------------------------------------------
 
 TEST_F(OwnersTest, NewestFormRoundTripKeepsEveryFieldAndEveryByte) {
-  auto& person = owners_->AddOwner(kPersonGUID, MakerOwnerGUID, "Zoë Ørsted", "zoe@example.org");
+  auto& person = Owners().AddOwner(kPersonGUID, MakerOwnerGUID, "Zoë Ørsted", "zoe@example.org");
   person.SetAddress("Hauptstraße 1");
   person.SetTown("Köln");
   person.SetCountry("DE");
   person.SetPhone("+49 221 0");
   person.SetFax("+49 221 1");
   person.SetUrl("https://example.org/\xF0\x9D\x84\x9E");  // a character outside the BMP (surrogate pair)
-  owners_->AddDefaultEntries();
-  ASSERT_EQ(owners_->Count(), 5);
+  Owners().AddDefaultEntries();
+  ASSERT_EQ(Owners().Count(), 5);
 
   const auto first = Path("a.q6o");
-  owners_->StoreToFile(first);
-  EXPECT_FALSE(owners_->Modified());
+  Owners().StoreToFile(first);
+  EXPECT_FALSE(Owners().Modified());
 
   // The counts after the header: n, n again and n div 2.
   TQ6BinaryFileReader raw(first);
@@ -125,7 +127,7 @@ TEST_F(OwnersTest, NewestFormRoundTripKeepsEveryFieldAndEveryByte) {
   EXPECT_EQ(read->EMail(), "zoe@example.org");
   EXPECT_EQ(read->Url(), "https://example.org/\xF0\x9D\x84\x9E");
   EXPECT_EQ(read->ParentGUID(), MakerOwnerGUID);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(back.Owner(i).GetGUID(), owners_->Owner(i).GetGUID()) << i;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(back.Owner(i).GetGUID(), Owners().Owner(i).GetGUID()) << i;
 
   const auto second = Path("b.q6o");
   back.StoreToFile(second);
@@ -216,27 +218,27 @@ TEST_F(OwnersTest, DamagedFilesAreRefusedNamingFileAndValueAndLeaveTheListAsItWa
       {"cut short", good.substr(0, good.size() - 3), "entry 2: unexpected end of file"},
       {"no body at all", std::string(), "Corrupted owner file "},
   };
-  owners_->AddOwner(kUserGUID, SystemOwnerGUID, "kept", "");
+  Owners().AddOwner(kUserGUID, SystemOwnerGUID, "kept", "");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const auto file = WriteFile("bad.q6o", kQ6FileVersion, c.body);
     try {
-      owners_->LoadFromFile(file);
+      Owners().LoadFromFile(file);
       ADD_FAILURE() << "no error";
     } catch (const EQ6Error& e) {
       EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
     }
-    ASSERT_EQ(owners_->Count(), 1);
-    EXPECT_EQ(owners_->Owner(0).Name(), "kept");
+    ASSERT_EQ(Owners().Count(), 1);
+    EXPECT_EQ(Owners().Owner(0).Name(), "kept");
   }
 }
 
 TEST_F(OwnersTest, WriteErrorIsReportedAndTheListStaysModified) {
-  owners_->AddDefaultEntries();
-  ASSERT_TRUE(owners_->Modified());
-  EXPECT_FALSE(owners_->WriteToFile(Path("missing-folder") / kOwnerFileName));
-  EXPECT_TRUE(owners_->Modified());
+  Owners().AddDefaultEntries();
+  ASSERT_TRUE(Owners().Modified());
+  EXPECT_FALSE(Owners().WriteToFile(Path("missing-folder") / kOwnerFileName));
+  EXPECT_TRUE(Owners().Modified());
   ASSERT_EQ(UI().Records().size(), 1u);
   EXPECT_EQ(UI().Records()[0].text.rfind("Schreibfehler\r\n", 0), 0u) << UI().Records()[0].text;
 }
@@ -327,20 +329,20 @@ TEST_F(OwnersTest, DamagedOwnerFilesFallBackToTheNextFileAndThenToTheDefaults) {
 // --- Lookups and hierarchy ---------------------------------------------------
 
 TEST_F(OwnersTest, GetOwnerByGUIDFallsBackOnlyWhenTheListHasAFallbackEntry) {
-  owners_->AddDefaultEntries();
-  EXPECT_EQ(GetOwnerByGUID(MakerOwnerGUID), owners_->FindOwner(MakerOwnerGUID));
+  Owners().AddDefaultEntries();
+  EXPECT_EQ(GetOwnerByGUID(MakerOwnerGUID), Owners().FindOwner(MakerOwnerGUID));
   EXPECT_EQ(GetOwnerByGUID(kUnknownGUID), nullptr);
-  EXPECT_EQ(owners_->GetOwnerName(kUnknownGUID), GUIDToString(kUnknownGUID));
-  EXPECT_EQ(owners_->GetOwnerName(GuestOwnerGUID), "Gast");
+  EXPECT_EQ(Owners().GetOwnerName(kUnknownGUID), GUIDToString(kUnknownGUID));
+  EXPECT_EQ(Owners().GetOwnerName(GuestOwnerGUID), "Gast");
 
-  TQ6Owner& fallback = owners_->AddOwner(FallbackOwnerGUID, SystemOwnerGUID, "Unbekannt", "");
+  TQ6Owner& fallback = Owners().AddOwner(FallbackOwnerGUID, SystemOwnerGUID, "Unbekannt", "");
   EXPECT_EQ(GetOwnerByGUID(kUnknownGUID), &fallback);
-  EXPECT_EQ(owners_->GetOwnerName(kUnknownGUID), "Unbekannt");
-  EXPECT_EQ(GetOwnerByGUID(MakerOwnerGUID), owners_->FindOwner(MakerOwnerGUID));
-  EXPECT_EQ(owners_->FindOwner(kUnknownGUID), nullptr);
+  EXPECT_EQ(Owners().GetOwnerName(kUnknownGUID), "Unbekannt");
+  EXPECT_EQ(GetOwnerByGUID(MakerOwnerGUID), Owners().FindOwner(MakerOwnerGUID));
+  EXPECT_EQ(Owners().FindOwner(kUnknownGUID), nullptr);
 
   // A new id is added as its own entry, never by renaming the fallback entry.
-  TQ6Owner& added = owners_->AddOwner(kUnknownGUID, SystemOwnerGUID, "New", "");
+  TQ6Owner& added = Owners().AddOwner(kUnknownGUID, SystemOwnerGUID, "New", "");
   EXPECT_NE(&added, &fallback);
   EXPECT_EQ(fallback.Name(), "Unbekannt");
   EXPECT_EQ(GetOwnerByGUID(kUnknownGUID), &added);
@@ -352,17 +354,17 @@ TEST_F(OwnersTest, GetOwnerByGUIDFallsBackOnlyWhenTheListHasAFallbackEntry) {
 }
 
 TEST_F(OwnersTest, GuestNameWithoutAGuestEntry) {
-  owners_->AddOwner(SystemOwnerGUID, SystemOwnerGUID, "System", "");
-  EXPECT_EQ(owners_->GetOwnerName(NullGUID), "Gast");
-  EXPECT_EQ(owners_->GetOwnerName(SystemOwnerGUID), "System");
+  Owners().AddOwner(SystemOwnerGUID, SystemOwnerGUID, "System", "");
+  EXPECT_EQ(Owners().GetOwnerName(NullGUID), "Gast");
+  EXPECT_EQ(Owners().GetOwnerName(SystemOwnerGUID), "System");
 }
 
 TEST_F(OwnersTest, BelongsToWalksUpToTheRootAndNoFurther) {
-  owners_->AddDefaultEntries();
-  TQ6Owner& person = owners_->AddOwner(kPersonGUID, MakerOwnerGUID, "Person", "p@x");
-  TQ6Owner& other = owners_->AddOwner(kOtherInstGUID, SystemOwnerGUID, "Other institution", "");
-  TQ6Owner& maker = *owners_->FindOwner(MakerOwnerGUID);
-  TQ6Owner& root = *owners_->RootOwner();
+  Owners().AddDefaultEntries();
+  TQ6Owner& person = Owners().AddOwner(kPersonGUID, MakerOwnerGUID, "Person", "p@x");
+  TQ6Owner& other = Owners().AddOwner(kOtherInstGUID, SystemOwnerGUID, "Other institution", "");
+  TQ6Owner& maker = *Owners().FindOwner(MakerOwnerGUID);
+  TQ6Owner& root = *Owners().RootOwner();
 
   EXPECT_TRUE(person.BelongsTo(&person));
   EXPECT_TRUE(person.BelongsTo(&maker));
@@ -375,7 +377,7 @@ TEST_F(OwnersTest, BelongsToWalksUpToTheRootAndNoFurther) {
   EXPECT_EQ(root.ParentName(), "System");
 
   // The guest has the null GUID but a real parent.
-  TQ6Owner& guest = *owners_->FindOwner(GuestOwnerGUID);
+  TQ6Owner& guest = *Owners().FindOwner(GuestOwnerGUID);
   EXPECT_TRUE(guest.BelongsTo(&root));
   EXPECT_FALSE(guest.BelongsTo(&maker));
 }
@@ -388,12 +390,12 @@ TEST_F(OwnersTest, ParentCycleInADamagedFileEndsTheWalk) {
                                     {kPersonGUID, kPersonGUID, "Own parent", ""},
                                     {kOtherInstGUID, kCycleA, "Below the cycle", ""}},
                                    false));
-  owners_->LoadFromFile(file);
-  const TQ6Owner& a = *owners_->FindOwner(kCycleA);
-  const TQ6Owner& b = *owners_->FindOwner(kCycleB);
-  const TQ6Owner& self = *owners_->FindOwner(kPersonGUID);
-  const TQ6Owner& below = *owners_->FindOwner(kOtherInstGUID);
-  const TQ6Owner* root = owners_->RootOwner();
+  Owners().LoadFromFile(file);
+  const TQ6Owner& a = *Owners().FindOwner(kCycleA);
+  const TQ6Owner& b = *Owners().FindOwner(kCycleB);
+  const TQ6Owner& self = *Owners().FindOwner(kPersonGUID);
+  const TQ6Owner& below = *Owners().FindOwner(kOtherInstGUID);
+  const TQ6Owner* root = Owners().RootOwner();
 
   EXPECT_TRUE(a.BelongsTo(&b));
   EXPECT_TRUE(b.BelongsTo(&a));
@@ -404,22 +406,22 @@ TEST_F(OwnersTest, ParentCycleInADamagedFileEndsTheWalk) {
   EXPECT_TRUE(self.BelongsTo(&self));
 
   // With a fallback entry an unknown parent leads there, and still ends.
-  owners_->AddOwner(FallbackOwnerGUID, kUnknownGUID, "Unbekannt", "");
-  EXPECT_FALSE(owners_->FindOwner(FallbackOwnerGUID)->BelongsTo(root));
+  Owners().AddOwner(FallbackOwnerGUID, kUnknownGUID, "Unbekannt", "");
+  EXPECT_FALSE(Owners().FindOwner(FallbackOwnerGUID)->BelongsTo(root));
 }
 
 TEST_F(OwnersTest, TextSettersMarkTheListModifiedFlagsDoNot) {
-  TQ6Owner& entry = owners_->AddOwner(kPersonGUID, SystemOwnerGUID, "P", "");
-  owners_->SetModified(false);
+  TQ6Owner& entry = Owners().AddOwner(kPersonGUID, SystemOwnerGUID, "P", "");
+  Owners().SetModified(false);
   entry.SetIsOwner(true);
   entry.SetIsReviewer(true);
   entry.SetParentGUID(MakerOwnerGUID);
-  EXPECT_FALSE(owners_->Modified());
+  EXPECT_FALSE(Owners().Modified());
   entry.SetTown("Bonn");
-  EXPECT_TRUE(owners_->Modified());
-  owners_->SetModified(false);
+  EXPECT_TRUE(Owners().Modified());
+  Owners().SetModified(false);
   entry.SetParent(nullptr);
-  EXPECT_TRUE(owners_->Modified());
+  EXPECT_TRUE(Owners().Modified());
   EXPECT_TRUE(entry.ParentGUID().IsNull());
   EXPECT_EQ(entry.Parent(), nullptr);
 }

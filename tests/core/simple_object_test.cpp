@@ -214,8 +214,8 @@ TEST(SimpleObject, ReplaceableWithItsOwnClassAndDerivedOnes) {
 
 TEST(SimpleObject, OwnerIsTheSystemEntryAndCannotBeSet) {
   TScopedContext ctx;
-  TScopedOwnerList owners;
-  owners->AddDefaultEntries();
+  SetOwnerList(std::make_unique<TQ6Ownerlist>());
+  OwnerList()->AddDefaultEntries();
   TPlainObject object;
   object.FinishCreation();
   ASSERT_NE(object.GetOwner(), nullptr);

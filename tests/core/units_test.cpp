@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/safe_file.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
 #include "core/unit_constants.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -23,19 +25,20 @@ TQ6InitFile& Ini() { return Q6().Settings(); }
 TPhysEinheit& CurrencyFamily() { return UnitCurrency(); }
 
 // Each test runs in a context of its own (private settings file) with the
-// program's unit table built from it.
+// context's unit table built from it.
 class UnitTableTest : public ::testing::Test {
  protected:
-  TScopedContext ctx_;
-  std::optional<TScopedUnitTable> table_{std::in_place};
+  UnitTableTest() { BuildUnitTable(); }
 
   // Frees the table (saving changed choices), re-reads the settings file and
   // builds a new table from it.
   void Rebuild() {
-    table_.reset();
+    FreeUnitTable();
     Q6().ReleaseSettings();
-    table_.emplace();
+    BuildUnitTable();
   }
+
+  TScopedContext ctx_;
 };
 
 TEST_F(UnitTableTest, ConversionsOfTheBuiltInEntries) {
@@ -329,9 +332,9 @@ TEST_F(UnitTableTest, StoredChoicesOutsideTheEntries) {
   };
   const Case cases[] = {{"99", "tOE"}, {"13", "tOE"}, {"0", "TJ"}, {"-5", "TJ"}, {"abc", "TJ"}, {"4", "MWh"}};
   for (const auto& c : cases) {
-    table_.reset();
+    FreeUnitTable();
     Ini().WriteString("units", "energy", c.stored);
-    table_.emplace();
+    BuildUnitTable();
     EXPECT_EQ(UnitEnergy().Name(), c.shown) << c.stored;
   }
 }
@@ -347,7 +350,7 @@ TEST_F(UnitTableTest, UnitChangesReachTheUserInterface) {
 }
 
 TEST_F(UnitTableTest, AccessorsNeedATable) {
-  table_.reset();
+  FreeUnitTable();
   EXPECT_FALSE(UnitTableBuilt());
   EXPECT_THROW(UnitEnergy(), EQ6InternalError);
   EXPECT_THROW(UnitCurrency(), EQ6InternalError);
@@ -358,6 +361,26 @@ TEST_F(UnitTableTest, AccessorsNeedATable) {
   EXPECT_FALSE(UnitTableBuilt());
   FreeUnitTable();  // twice is harmless
   EXPECT_EQ(Ini().ReadString("units", "mass", ""), "3");
+}
+
+// The table belongs to its context: the context's end saves the changed
+// choices into its settings file, and the next context starts without a table.
+TEST(UnitTableOfAContext, ChoicesOutliveTheContextOnlyInItsSettingsFile) {
+  const auto file = MakeTempFile("units-", ".ini");
+  {
+    TScopedContext ctx;
+    Q6().SetSettingsFile(file);
+    BuildUnitTable();
+    UnitMass().SetNo(3);
+  }
+  {
+    TScopedContext ctx;
+    EXPECT_FALSE(UnitTableBuilt());
+    Q6().SetSettingsFile(file);
+    BuildUnitTable();
+    EXPECT_EQ(UnitMass().Name(), "t");
+  }
+  std::filesystem::remove(file);
 }
 
 class CurrencyTest : public ::testing::Test {
@@ -379,7 +402,7 @@ TEST_F(CurrencyTest, UserListWithGapsIsSavedRenumbered) {
   Ini().WriteString("currency", "cvalue6", "0.0005");
   Ini().WriteString("currency", "cguid6", "{11111111-2222-3333-4444-555555555555}");
   {
-    TScopedUnitTable table;
+    BuildUnitTable();
     TWaehrung& c = UnitCurrency();
     EXPECT_EQ(c.CountFixed(), 19);
     ASSERT_EQ(c.Count(), 23);
@@ -393,6 +416,7 @@ TEST_F(CurrencyTest, UserListWithGapsIsSavedRenumbered) {
     EXPECT_EQ(GUIDToString(c.NthEntry(23).GUID), "{11111111-2222-3333-4444-555555555555}");
     EXPECT_FALSE(c.SaveIni()) << "reading the list is no change";
     c.SaveSettings();
+    FreeUnitTable();
   }
   EXPECT_EQ(Ini().ReadString("currency", "ccount", ""), "4");
   EXPECT_EQ(Ini().ReadString("currency", "cname1", ""), "$");
@@ -404,7 +428,7 @@ TEST_F(CurrencyTest, UserListWithGapsIsSavedRenumbered) {
   EXPECT_EQ(Ini().ReadString("currency", "cname4", ""), "XAU");
   EXPECT_EQ(Ini().ReadString("currency", "usemio", ""), "0");
   // Read back: the same list, the same GUIDs.
-  TScopedUnitTable again;
+  BuildUnitTable();
   ASSERT_EQ(UnitCurrency().Count(), 23);
   EXPECT_EQ(GUIDToString(UnitCurrency().NthEntry(21).GUID), "{10000000-0000-4000-8000-000000000001}");
 }
@@ -412,7 +436,7 @@ TEST_F(CurrencyTest, UserListWithGapsIsSavedRenumbered) {
 TEST_F(CurrencyTest, OnlyUserCurrenciesCanBeEdited) {
   Ini().WriteString("currency", "cname1", "$");
   Ini().WriteString("currency", "cvalue1", "1.25");
-  TScopedUnitTable table;
+  BuildUnitTable();
   TWaehrung& c = UnitCurrency();
   ASSERT_EQ(c.Count(), 20);
   EXPECT_FALSE(c.SetNthName(13, "XXX"));

@@ -352,13 +352,14 @@ TEST(TrimText, OnlyTheGivenBlanksAtEitherEnd) {
 }
 
 TEST(FileExtensions, SwitchBetweenOldAndNewForms) {
-  ASSERT_FALSE(OldFileExtensions);
+  TScopedContext ctx;
+  ASSERT_FALSE(OldFileExtensions());
   EXPECT_EQ(ProcessFileExt(), ".prz");
   EXPECT_EQ(ScenarioFileExt(), ".szn");
-  OldFileExtensions = true;
+  SetOldFileExtensions(true);
   EXPECT_EQ(ProcessFileExt(), ".prc");
   EXPECT_EQ(ScenarioFileExt(), ".scn");
-  OldFileExtensions = false;
+  SetOldFileExtensions(false);
   EXPECT_EQ(ProcessFileExt(), ".prz");
   EXPECT_EQ(ScenarioFileExt(), ".szn");
   EXPECT_EQ(ExcelFileExt, ".xls");

@@ -106,6 +106,8 @@ struct TProcessClasses {
 class TProcessEnv {
  public:
   TProcessEnv() {
+    BuildUnitTable();
+    LocationTree();
     UnitEnergy().SetInitialChoice(1);
     UnitMass().SetInitialChoice(1);
   }
@@ -141,8 +143,6 @@ class TProcessEnv {
  private:
   TScopedContext FContext;
   TProcessClasses FClasses;
-  TScopedUnitTable FUnits;
-  TScopedLocationTree FLocations;
   TProductCollection FProducts;
   TSourceCollection FSources;
   TProcessCollection FProcesses;

@@ -87,16 +87,14 @@ class TRealModelBase {
     RegisterFactorSetClasses();
     RegisterProcessClasses();
     Q6().EmptyFactorSetWarning = false;
+    BuildUnitTable();
     // The trees are built once their node classes are registered.
-    FLocations = std::make_unique<TScopedLocationTree>();
-    FSnap = std::make_unique<TScopedSnapTree>();
+    LocationTree();
+    SnapTree();
   }
 
  private:
   TScopedContext FContext;
-  TScopedUnitTable FUnits;
-  std::unique_ptr<TScopedLocationTree> FLocations;
-  std::unique_ptr<TScopedSnapTree> FSnap;
 };
 
 /// The model base with empty product, source and process collections and

@@ -128,10 +128,12 @@ struct TNode {
 /// The environment of a network that brings its own: a context, the model
 /// classes, a unit table and the two collections in their slots.
 struct TOwnEnvironment {
-  TOwnEnvironment() { RegisterObjectModelClasses(); }
+  TOwnEnvironment() {
+    RegisterObjectModelClasses();
+    BuildUnitTable();
+  }
 
   TScopedContext Context;
-  TScopedUnitTable Units;
   TProductCollection Products;
   TProcessCollection Processes;
   TScopedProjectCollection ProductSlot{TCollectionSlot::Products, &Products};

@@ -74,11 +74,9 @@ TEST(CollectionInfo, EveryCollectionClassAnswersItsConstants) {
 
 TEST(CollectionInfo, ProcessesAndScenariosNameTheirFilesInTheFormInUse) {
   TScopedContext ctx;
-  const bool previous = OldFileExtensions;
-  OldFileExtensions = true;
+  SetOldFileExtensions(true);
   EXPECT_EQ(TProcessCollection().DefaultExt(), ".prc");
   EXPECT_EQ(TScenarioCollection().DefaultExt(), ".scn");
-  OldFileExtensions = previous;
 }
 
 }  // namespace

@@ -144,9 +144,9 @@ class DefaultProject : public ::testing::Test {
   void SetUp() override {
     auto owners = std::make_unique<TQ6Ownerlist>();
     owners->AddDefaultEntries();  // the program reads them from its owner file
-    FOwners = std::make_unique<TScopedOwnerList>(std::move(owners));
     CreateResultArrays();
     CreateResultEvaluators();
+    SetOwnerList(std::move(owners));
     ASSERT_TRUE(fs::exists(DefaultProjectFile())) << DefaultProjectFile();
     Load(DefaultProjectFile().string());
   }
@@ -161,7 +161,6 @@ class DefaultProject : public ::testing::Test {
   static const TResultStores& Stores() { return ResultStores("DefaultProject"); }
 
   TProjectEnv FEnv;
-  std::unique_ptr<TScopedOwnerList> FOwners;
 };
 
 TEST_F(DefaultProject, EveryObjectPassesItsCheckAndEveryPlantHasCostsAndStaff) {

@@ -367,7 +367,7 @@ TEST_F(ProjectFiles, OldProcessAndScenarioFilesAreReadAndSavedInTheCurrentForm) 
 
   ASSERT_TRUE(SaveProject(true));
   EXPECT_FALSE(CurrentProject().OldProcessFile);
-  EXPECT_FALSE(OldFileExtensions);
+  EXPECT_FALSE(OldFileExtensions());
   const TFileSet written = ReadFolder(Env.Dir);
   EXPECT_EQ(written.at("a.prz"), saved.at("a.prz"));
   EXPECT_EQ(written.at("a.szn"), saved.at("a.szn"));

@@ -56,7 +56,8 @@ inline TGUID TestGUID(std::uint32_t kind, std::uint8_t n) {
 class TProjectEnv {
  public:
   TProjectEnv() {
-    FLanguage->Load("EN");
+    DataLanguage().Load("EN");
+    BuildUnitTable();
     RegisterAllModelClasses();
     SetCurrentProject(std::make_unique<TProject>());
     const fs::path placeholder = MakeTempFile("project");
@@ -79,8 +80,6 @@ class TProjectEnv {
 
  private:
   TScopedContext FContext;
-  TScopedDataLanguage FLanguage;
-  TScopedUnitTable FUnits;
 };
 
 /// Creates an object of class T with initial values, two names, locale 1031

@@ -502,10 +502,12 @@ TEST(ResultEvaluator, ALocationTheTreeLostHoldsNoProcess) {
   e.SetLocation(site);
   EXPECT_EQ(plant.GetScope(1), TScope::sc_Local);
   EXPECT_EQ(e.GetLocationName(), "Site");
-  TScopedLocationTree other;  // another project's tree without the site
+  // Another project's tree without the site.
+  std::unique_ptr<TQ6Location> previous = SetLocationTree(BuildLocationTree());
   EXPECT_NE(e.Location(), nullptr);
   EXPECT_TRUE(e.HasFilter());
   EXPECT_EQ(plant.GetScope(1), TScope::sc_Global);
+  SetLocationTree(std::move(previous));
 }
 
 // ---- Names ---------------------------------------------------------------------------------

@@ -269,7 +269,6 @@ class ScenarioPartFileTest : public ScenarioRecordTest {
   }
   ~ScenarioPartFileTest() override {
     SetProjectBaseNameProvider(nullptr);
-    OldFileExtensions = false;
     fs::remove_all(dir_);
   }
 
@@ -298,7 +297,7 @@ TEST_F(ScenarioPartFileTest, WrittenReadAndWrittenAgainGivesTheSameBytes) {
 
 TEST_F(ScenarioPartFileTest, OldFileExtensionsSelectTheOlderForm) {
   EXPECT_EQ(project.Scenarios.DefaultExt(), ".szn");
-  OldFileExtensions = true;
+  SetOldFileExtensions(true);
   EXPECT_EQ(project.Scenarios.DefaultExt(), ".scn");
   project.Scenarios.AddObject(MakeScenario("Alt", 1));
   ASSERT_TRUE(project.Scenarios.ExportCol(false, nullptr));

@@ -24,10 +24,10 @@ namespace lirvo::scenariotest {
 class TScenarioProject {
  private:
   TScopedContext FContext;
-  TScopedUnitTable FUnits;
 
  public:
   TScenarioProject() {
+    BuildUnitTable();
     RegisterObjectModelClasses();
     RegisterSourceClasses();
     RegisterScenarioClasses();

@@ -31,14 +31,17 @@ using recordtest::TOldObject;
 using modeltest::TVersionReader;
 using recordtest::WriteObjectRecordAt;
 
-/// Context, class registries and the factor classes for one test.
+/// Context, class registries, the factor classes and the location tree for
+/// one test.
 class FactorSetsTest : public ::testing::Test {
  protected:
   FactorSetsTest() {
+    RegisterLocationClasses();
+    LocationTree();
     RegisterObjectModelClasses();
     RegisterSourceClasses();
     RegisterFactorSetClasses();
-    language_->Load("EN");
+    DataLanguage().Load("EN");
   }
 
   /// A new set of class T named `name`, with a fixed GUID.
@@ -61,9 +64,6 @@ class FactorSetsTest : public ::testing::Test {
   }
 
   TScopedContext ctx_;
-  TScopedDataLanguage language_;
-  bool locationClasses_ = (RegisterLocationClasses(), true);
-  TScopedLocationTree locations_;
 };
 
 /// The base model object's record of a set named `name` as files of `version`

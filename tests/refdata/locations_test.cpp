@@ -60,15 +60,16 @@ std::string ChildNames(const TQ6HierachicObject& node) {
   return text;
 }
 
-/// The context, English names, the location class and a fresh program-wide tree.
+/// The context with English names, the location class and its fresh tree.
 class Locations : public ::testing::Test {
  protected:
-  Locations() { Language->Load("EN"); }
+  Locations() {
+    RegisterLocationClasses();
+    LocationTree();
+    DataLanguage().Load("EN");
+  }
 
   TScopedContext Ctx;
-  TScopedDataLanguage Language;
-  bool Registered = (RegisterLocationClasses(), true);
-  TScopedLocationTree Tree;
 };
 
 // ---- Country codes and regions ---------------------------------------------------
@@ -113,13 +114,12 @@ TEST(CountryCodes, RegionsAndFixedGUIDs) {
 
 TEST(CountryCodes, ShortNames) {
   TScopedContext ctx;
-  TScopedDataLanguage language;
-  language->Load("EN");
+  DataLanguage().Load("EN");
   EXPECT_EQ(CountryShortName(Code("DE")), "D");
   EXPECT_EQ(CountryShortName(Code("SE")), "S");
   EXPECT_EQ(CountryShortName(Code("US")), "US");
   EXPECT_EQ(CountryShortName(1101), "World");
-  language->Load("DE");
+  DataLanguage().Load("DE");
   EXPECT_EQ(CountryShortName(1101), "Welt");
 }
 
@@ -443,8 +443,9 @@ TEST_F(Locations, LinksRoundTripAndFollowAnotherTree) {
   // Countries and regions are found by number in another project's tree.
   TQ6LocationLink toJapan(*world.GetCountry(Code("JP")));
   TQ6LocationLink toRegion(*world.GetRegion(52));
-  TScopedLocationTree other;
-  EXPECT_EQ(toRegion.Find(), other->GetRegion(52));
+  std::unique_ptr<TQ6Location> previous = SetLocationTree(BuildLocationTree());
+  TQ6Location& other = LocationTree();
+  EXPECT_EQ(toRegion.Find(), other.GetRegion(52));
   EXPECT_EQ(toJapan.Find(), nullptr);  // not in the new tree yet: nothing dangles
   TQ6MemoryBinaryWriter again;
   toJapan.WriteToStream(again);  // written as held, with a report
@@ -452,9 +453,10 @@ TEST_F(Locations, LinksRoundTripAndFollowAnotherTree) {
   EXPECT_EQ(Headless().Texts().back(), "Missing Location");
   // Reading it creates the missing country.
   TQ6Location& japan = ReadLink(again.Data());
-  EXPECT_EQ(&japan, other->GetCountry(Code("JP")));
-  EXPECT_EQ(japan.Parent(), other->GetRegion(52));
+  EXPECT_EQ(&japan, other.GetCountry(Code("JP")));
+  EXPECT_EQ(japan.Parent(), other.GetRegion(52));
   EXPECT_EQ(toJapan.Find(), &japan);
+  SetLocationTree(std::move(previous));
 }
 
 TEST_F(Locations, UnresolvedLinkGivesAWorldOutsideTheTree) {

@@ -102,10 +102,16 @@ TEST(NaceCode, SectionLetters) {
 
 // ---- The trees --------------------------------------------------------------------------
 
-/// The context, a data language, both node classes and fresh trees.
+/// The context with a data language, both node classes and its trees.
 class CodeTrees : public ::testing::Test {
  protected:
-  explicit CodeTrees(const char* language = "EN") : Loaded(Language->Load(language)) {}
+  explicit CodeTrees(const char* language = "EN") {
+    DataLanguage().Load(language);
+    RegisterNaceClasses();
+    RegisterSnapClasses();
+    NaceTree();
+    SnapTree();
+  }
 
   static std::vector<std::string> Texts(const TComboItems& items) {
     std::vector<std::string> texts;
@@ -114,11 +120,6 @@ class CodeTrees : public ::testing::Test {
   }
 
   TScopedContext Ctx;
-  TScopedDataLanguage Language;
-  std::string Loaded;
-  bool Registered = (RegisterNaceClasses(), RegisterSnapClasses(), true);
-  TScopedNaceTree NaceRoot;
-  TScopedSnapTree SnapRoot;
 };
 
 TEST_F(CodeTrees, NaceTreeHasItsNodesInCreationOrder) {
@@ -259,11 +260,14 @@ TEST_F(GermanCodeTrees, NamesFollowTheDataLanguage) {
 
 TEST(CodeTreeOwners, TreesAreBuiltOnFirstUseAndFreed) {
   TScopedContext ctx;
-  TScopedDataLanguage language;
   RegisterNaceClasses();
   RegisterSnapClasses();
-  TScopedNaceTree nace;
-  TScopedSnapTree snap;
+  EXPECT_FALSE(HasNaceTree());
+  EXPECT_FALSE(HasSnapTree());
+  NaceTree();
+  SnapTree();
+  EXPECT_TRUE(HasNaceTree());
+  EXPECT_TRUE(HasSnapTree());
   FreeNaceTree();
   FreeSnapTree();
   EXPECT_FALSE(HasNaceTree());

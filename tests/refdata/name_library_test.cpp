@@ -81,28 +81,28 @@ constexpr TLanguageCase kLanguages[] = {
 
 TEST(NameLibrary, EveryDataLanguageNamesCountriesRegionsAndSectors) {
   TScopedContext ctx;
-  TScopedDataLanguage language;
+  TDataLanguage& language = DataLanguage();
   for (const auto& c : kLanguages) {
     SCOPED_TRACE(c.Letters);
-    EXPECT_EQ(language->Load(c.Letters), c.Letters);
-    EXPECT_EQ(language->DataLanguageCode(), c.Letters);
-    EXPECT_EQ(language->Library().FileName().filename(), std::string("Q6Countries") + c.Letters + ".so");
-    EXPECT_EQ(language->CountryName(1195), c.Germany);
-    EXPECT_EQ(language->CountryName(1101), c.World);
-    EXPECT_EQ(language->CountryName(1876), c.Unknown);
-    EXPECT_EQ(language->RegionName(0), c.World);
-    EXPECT_EQ(language->RegionName(40), c.Europe);
-    EXPECT_EQ(language->SnapName(Snap(7, 0, 0)), c.SnapRoad);
+    EXPECT_EQ(language.Load(c.Letters), c.Letters);
+    EXPECT_EQ(language.DataLanguageCode(), c.Letters);
+    EXPECT_EQ(language.Library().FileName().filename(), std::string("Q6Countries") + c.Letters + ".so");
+    EXPECT_EQ(language.CountryName(1195), c.Germany);
+    EXPECT_EQ(language.CountryName(1101), c.World);
+    EXPECT_EQ(language.CountryName(1876), c.Unknown);
+    EXPECT_EQ(language.RegionName(0), c.World);
+    EXPECT_EQ(language.RegionName(40), c.Europe);
+    EXPECT_EQ(language.SnapName(Snap(7, 0, 0)), c.SnapRoad);
     // Codes without a translation of their own fall back to the English label.
-    EXPECT_EQ(language->NaceName(NaceRecordBits(0, 15, 1, 1)), "Production and preserving of meat");
-    EXPECT_EQ(language->SnapName(Snap(4, 5, 25)), "Pesticide production");
+    EXPECT_EQ(language.NaceName(NaceRecordBits(0, 15, 1, 1)), "Production and preserving of meat");
+    EXPECT_EQ(language.SnapName(Snap(4, 5, 25)), "Pesticide production");
   }
 }
 
 TEST(NameLibrary, EnglishNamesOfCodesRegionsAndClassifications) {
   TScopedContext ctx;
-  TScopedDataLanguage language;
-  language->Load("EN");
+  TDataLanguage& language = DataLanguage();
+  language.Load("EN");
   struct TCountry {
     const char* Letters;
     const char* Name;
@@ -111,44 +111,44 @@ TEST(NameLibrary, EnglishNamesOfCodesRegionsAndClassifications) {
                         TCountry{"AN", "Netherlands Antilles"}, TCountry{"CS", "Serbia and Montenegro"},
                         TCountry{"TP", "East Timor"}, TCountry{"XK", "Kosovo"},
                         TCountry{"QQ", "QQ"} /* no name of its own: its letters */}) {
-    EXPECT_EQ(language->CountryName(Code(c.Letters)), c.Name) << c.Letters;
+    EXPECT_EQ(language.CountryName(Code(c.Letters)), c.Name) << c.Letters;
   }
-  EXPECT_EQ(language->CountryName(1100), "");
-  EXPECT_EQ(language->CountryName(1877), "");
-  EXPECT_EQ(language->CountryName(1129), "");  // second letter past Z
+  EXPECT_EQ(language.CountryName(1100), "");
+  EXPECT_EQ(language.CountryName(1877), "");
+  EXPECT_EQ(language.CountryName(1129), "");  // second letter past Z
 
-  EXPECT_EQ(language->RegionName(41), "Western and Central Europe");
-  EXPECT_EQ(language->RegionName(52), "Japan, New Zealand and Pacific Islands");
-  EXPECT_EQ(language->RegionName(11), "");
+  EXPECT_EQ(language.RegionName(41), "Western and Central Europe");
+  EXPECT_EQ(language.RegionName(52), "Japan, New Zealand and Pacific Islands");
+  EXPECT_EQ(language.RegionName(11), "");
 
-  EXPECT_EQ(language->NaceName(NaceRecordBits(0, 15, 0, 0)), "Manufacture of food products and beverages");
-  EXPECT_EQ(language->NaceName(NaceRecordBits(0, 35, 1, 0)), "Building and repairing of ships and boats");
-  EXPECT_EQ(language->NaceName(NaceRecordBits(0, 2, 0, 1)), "Forestry and logging");
-  EXPECT_EQ(language->NaceName(NaceRecordBits(0, 100, 0, 0)), "Private households as final consumers");
-  EXPECT_EQ(language->NaceName(NaceRecordBits(0, 15, 1, 9)), "");
-  EXPECT_EQ(language->NaceName(NaceRecordBits(255, 15, 1, 1)), "");  // marked "no code"
+  EXPECT_EQ(language.NaceName(NaceRecordBits(0, 15, 0, 0)), "Manufacture of food products and beverages");
+  EXPECT_EQ(language.NaceName(NaceRecordBits(0, 35, 1, 0)), "Building and repairing of ships and boats");
+  EXPECT_EQ(language.NaceName(NaceRecordBits(0, 2, 0, 1)), "Forestry and logging");
+  EXPECT_EQ(language.NaceName(NaceRecordBits(0, 100, 0, 0)), "Private households as final consumers");
+  EXPECT_EQ(language.NaceName(NaceRecordBits(0, 15, 1, 9)), "");
+  EXPECT_EQ(language.NaceName(NaceRecordBits(255, 15, 1, 1)), "");  // marked "no code"
 
-  EXPECT_EQ(language->SnapName(Snap(1, 0, 0)), "Combustion in energy and transformation industries");
-  EXPECT_EQ(language->SnapName(Snap(3, 2, 3)), "Blast furnace cowpers");
-  EXPECT_EQ(language->SnapName(Snap(11, 25, 0)), "Other");
-  EXPECT_EQ(language->SnapName(Snap(4, 5, 24)), "");
+  EXPECT_EQ(language.SnapName(Snap(1, 0, 0)), "Combustion in energy and transformation industries");
+  EXPECT_EQ(language.SnapName(Snap(3, 2, 3)), "Blast furnace cowpers");
+  EXPECT_EQ(language.SnapName(Snap(11, 25, 0)), "Other");
+  EXPECT_EQ(language.SnapName(Snap(4, 5, 24)), "");
 }
 
 TEST(NameLibrary, GermanNamesWhereTranslated) {
   TScopedContext ctx;
-  TScopedDataLanguage language;
-  language->Load("DE");
-  EXPECT_EQ(language->CountryName(Code("US")), "Vereinigte Staaten");
-  EXPECT_EQ(language->CountryName(Code("AN")), "Niederländische Antillen");
-  EXPECT_EQ(language->RegionName(12), "Nordafrika");
-  EXPECT_EQ(language->NaceName(NaceRecordBits(0, 15, 0, 0)), "Ernährungsgewerbe");
-  EXPECT_EQ(language->SnapName(Snap(10, 0, 0)), "Landwirtschaft");
+  TDataLanguage& language = DataLanguage();
+  language.Load("DE");
+  EXPECT_EQ(language.CountryName(Code("US")), "Vereinigte Staaten");
+  EXPECT_EQ(language.CountryName(Code("AN")), "Niederländische Antillen");
+  EXPECT_EQ(language.RegionName(12), "Nordafrika");
+  EXPECT_EQ(language.NaceName(NaceRecordBits(0, 15, 0, 0)), "Ernährungsgewerbe");
+  EXPECT_EQ(language.SnapName(Snap(10, 0, 0)), "Landwirtschaft");
 }
 
 // Every code the location tree uses gets a real name in every language.
 TEST(NameLibrary, EveryRegionAndRegionCountryHasANameInEveryLanguage) {
   TScopedContext ctx;
-  TScopedDataLanguage language;
+  TDataLanguage& language = DataLanguage();
   const int regions[] = {0, 10, 12, 14, 15, 16, 20, 22, 25, 26, 27, 30, 33, 35, 36, 40, 41, 42, 43, 45, 50, 51, 52};
   const std::string countries =
       "AA ZZ DZ EG EH LY MA SY TN BF BJ CI CV DJ GA GH GM GN GQ GW LR MR NE NG SN AO BW CD CG LS MW MZ NA SZ ZA "
@@ -159,12 +159,12 @@ TEST(NameLibrary, EveryRegionAndRegionCountryHasANameInEveryLanguage) {
       "MT NL NO PL PT RO SE SI SK SM VA AM BY GE RU CS MD ME MK RS UA XK AL BA MH AU CK FJ FM JP KI NC NR NU NZ "
       "PF PG PW SB TG TK TO TV VU WS";
   for (const auto& c : kLanguages) {
-    language->Load(c.Letters);
+    language.Load(c.Letters);
     for (int region : regions)
-      EXPECT_FALSE(language->RegionName(static_cast<std::uint8_t>(region)).empty()) << c.Letters << " " << region;
+      EXPECT_FALSE(language.RegionName(static_cast<std::uint8_t>(region)).empty()) << c.Letters << " " << region;
     for (std::size_t i = 0; i + 1 < countries.size(); i += 3) {
       const std::string letters = countries.substr(i, 2);
-      const std::string name = language->CountryName(Code(letters.c_str()));
+      const std::string name = language.CountryName(Code(letters.c_str()));
       EXPECT_GT(name.size(), 2u) << c.Letters << " " << letters << " has no name of its own";
     }
   }
@@ -172,15 +172,15 @@ TEST(NameLibrary, EveryRegionAndRegionCountryHasANameInEveryLanguage) {
 
 TEST(NameLibrary, MissingLanguageFallsBackToEnglish) {
   TScopedContext ctx;
-  TScopedDataLanguage language;
+  TDataLanguage& language = DataLanguage();
   for (const char* letters : {"IT", "it_IT.UTF-8", "", "..", "D/", "x"}) {
-    language->Load(letters);
-    EXPECT_EQ(language->DataLanguageCode(), "EN") << letters;
-    EXPECT_EQ(language->CountryName(1195), "Germany") << letters;
+    language.Load(letters);
+    EXPECT_EQ(language.DataLanguageCode(), "EN") << letters;
+    EXPECT_EQ(language.CountryName(1195), "Germany") << letters;
   }
-  EXPECT_EQ(language->LoadLocale(1040), "EN");  // Italian
-  EXPECT_EQ(language->LoadLocale(2070), "PT");
-  EXPECT_EQ(language->CountryName(1195), "Alemanha");
+  EXPECT_EQ(language.LoadLocale(1040), "EN");  // Italian
+  EXPECT_EQ(language.LoadLocale(2070), "PT");
+  EXPECT_EQ(language.CountryName(1195), "Alemanha");
 }
 
 TEST(NameLibrary, LanguageLetters) {
@@ -207,24 +207,24 @@ TEST(NameLibrary, LanguageLetters) {
 TEST(NameLibrary, MissingLibraryIsASetupError) {
   TScopedContext ctx;
   TTempDir empty;
-  TScopedDataLanguage language(empty.Path());
+  TDataLanguage language(empty.Path());
   try {
-    language->Load("DE");
+    language.Load("DE");
     FAIL() << "loaded a library from an empty folder";
   } catch (const ENameLibraryError& e) {
     EXPECT_EQ(e.Text(), "Missing Country Dll");
     EXPECT_EQ(e.Caption(), "Setup Error");
     EXPECT_NE(e.Detail().find("Q6CountriesEN.so"), std::string::npos) << e.Detail();
   }
-  EXPECT_FALSE(language->IsLoaded());
-  EXPECT_EQ(language->DataLanguageCode(), "");
+  EXPECT_FALSE(language.IsLoaded());
+  EXPECT_EQ(language.DataLanguageCode(), "");
   // A lookup without a library tries the default language and fails the same way.
-  EXPECT_THROW(language->CountryName(1195), ENameLibraryError);
+  EXPECT_THROW(language.CountryName(1195), ENameLibraryError);
 
   // A damaged file under the right name cannot be loaded either.
   std::ofstream(empty.Path() / "Q6CountriesEN.so") << "not a shared library";
   try {
-    language->Load("EN");
+    language.Load("EN");
     FAIL() << "loaded a damaged library";
   } catch (const ENameLibraryError& e) {
     EXPECT_EQ(e.Text(), "Missing Country Dll");
@@ -233,16 +233,16 @@ TEST(NameLibrary, MissingLibraryIsASetupError) {
 
 TEST(NameLibrary, LibraryWithoutAllExportsIsRefused) {
   TScopedContext ctx;
-  TScopedDataLanguage language(fs::path(LIRVO_BROKEN_NAME_LIBRARY_DIR));
+  TDataLanguage language(fs::path(LIRVO_BROKEN_NAME_LIBRARY_DIR));
   try {
-    language->Load("EN");
+    language.Load("EN");
     FAIL() << "accepted a library without its exports";
   } catch (const ENameLibraryError& e) {
     EXPECT_EQ(e.Text(), "Wrong Country Dll Format");
     EXPECT_EQ(e.Caption(), "Lirvo Internal Error");
     EXPECT_NE(e.Detail().find("GetRegionName, GetNaceName, GetSnapName"), std::string::npos) << e.Detail();
   }
-  EXPECT_FALSE(language->IsLoaded());
+  EXPECT_FALSE(language.IsLoaded());
 }
 
 TEST(NameLibrary, FailedSwitchKeepsThePreviousLanguage) {
@@ -250,16 +250,15 @@ TEST(NameLibrary, FailedSwitchKeepsThePreviousLanguage) {
   TTempDir folder;
   fs::copy_file(Q6().InstallDataDir() / "Q6CountriesDE.so", folder.Path() / "Q6CountriesDE.so");
   fs::copy_file(fs::path(LIRVO_BROKEN_NAME_LIBRARY_DIR) / "Q6CountriesEN.so", folder.Path() / "Q6CountriesFR.so");
-  TScopedDataLanguage language(folder.Path());
-  language->Load("DE");
-  EXPECT_THROW(language->Load("FR"), ENameLibraryError);
-  EXPECT_EQ(language->DataLanguageCode(), "DE");
-  EXPECT_EQ(language->CountryName(1195), "Deutschland");
+  TDataLanguage language(folder.Path());
+  language.Load("DE");
+  EXPECT_THROW(language.Load("FR"), ENameLibraryError);
+  EXPECT_EQ(language.DataLanguageCode(), "DE");
+  EXPECT_EQ(language.CountryName(1195), "Deutschland");
 }
 
 TEST(NameLibrary, ProgramWideOperations) {
   TScopedContext ctx;
-  TScopedDataLanguage language;
   EXPECT_EQ(LoadCountryNamesLibrary("fr_FR.UTF-8"), "FR");
   EXPECT_EQ(DataLanguageCode(), "FR");
   EXPECT_EQ(CountryName(1195), "Allemagne");
@@ -270,8 +269,9 @@ TEST(NameLibrary, ProgramWideOperations) {
   EXPECT_EQ(NaceName(NaceRecordBits(0, 45, 0, 0)), "Construction");
   EXPECT_EQ(SnapName(Snap(9, 0, 0)), "Waste treatment and disposal");
   {
-    // A nested data language leaves the outer one untouched.
-    TScopedDataLanguage inner;
+    // The data language of a nested context leaves the outer one untouched.
+    TScopedContext inner;
+    EXPECT_FALSE(DataLanguage().IsLoaded());
     LoadCountryNamesLibrary("DE");
     EXPECT_EQ(CountryName(1195), "Deutschland");
   }
@@ -282,11 +282,11 @@ TEST(NameLibrary, ProgramWideOperations) {
 TEST(NameLibrary, FirstLookupLoadsTheUsersLanguage) {
   TScopedContext ctx;
   TScopedEnv lcAll("LC_ALL", "cs_CZ.UTF-8");
-  TScopedDataLanguage language;
+  TDataLanguage& language = DataLanguage();
   EXPECT_EQ(CountryName(1195), "Německo");
   EXPECT_EQ(DataLanguageCode(), "CS");
-  language->Unload();
-  EXPECT_FALSE(language->IsLoaded());
+  language.Unload();
+  EXPECT_FALSE(language.IsLoaded());
   EXPECT_EQ(LoadCountryNamesLibrary(0), "CS");
 }
 

@@ -45,13 +45,13 @@ class TProductEnv {
     RegisterObjectModelClasses();
     RegisterSourceClasses();
     RegisterProductClasses();
+    BuildUnitTable();
   }
   TProductCollection& Products() { return FProducts; }
   TSourceCollection& Sources() { return FSources; }
 
  private:
   TScopedContext FContext;
-  TScopedUnitTable FUnits;
   TProductCollection FProducts;
   TSourceCollection FSources;
   TScopedProjectCollection FProductSlot{TCollectionSlot::Products, &FProducts};

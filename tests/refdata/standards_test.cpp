@@ -36,10 +36,10 @@ class StandardTest : public ::testing::Test {
     RegisterSourceClasses();
     RegisterCategoryClasses();
     RegisterStandardClasses();
+    BuildUnitTable();
   }
 
   TScopedContext ctx;
-  TScopedUnitTable units;
 };
 
 template <typename T>
