@@ -19,6 +19,7 @@
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "core/owners.h"
+#include "core/owning_cast.h"
 #include "core/part_file.h"
 #include "core/safe_file.h"
 #include "core/sources.h"
@@ -272,11 +273,7 @@ const std::array<std::string, kCollectionSlotCount + 1>& BundledBodies() {
 
 /// A new collection of the class registered under `tag`; nullptr when none is.
 std::unique_ptr<TLirvoCollection> NewCollection(std::int16_t tag) {
-  std::unique_ptr<TLirvoList> created = CollectionClasses().Create(tag);
-  auto* collection = dynamic_cast<TLirvoCollection*>(created.get());
-  if (!collection) return nullptr;
-  created.release();
-  return std::unique_ptr<TLirvoCollection>(collection);
+  return OwningCastOrNull<TLirvoCollection>(CollectionClasses().Create(tag));
 }
 
 /// The bundled project, read from its collection bodies; slots it has no body

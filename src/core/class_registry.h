@@ -6,6 +6,7 @@
 
 #include "core/class_tags.h"
 #include "core/lirvo_list.h"
+#include "core/owning_cast.h"
 #include "core/root_object.h"
 
 #include <algorithm>
@@ -154,11 +155,7 @@ std::unique_ptr<TLirvoRootObject> CreateNewObject(const TObjectClassRegistry& re
 /// no T. The caller owns it and finishes it.
 template <typename T>
 std::unique_ptr<T> CreateObjectAs(std::int16_t tag, const TObjectClassRegistry& registry = ObjectClasses()) {
-  std::unique_ptr<TLirvoRootObject> created = registry.Create(tag);
-  auto* typed = dynamic_cast<T*>(created.get());
-  if (!typed) return nullptr;
-  created.release();
-  return std::unique_ptr<T>(typed);
+  return OwningCastOrNull<T>(registry.Create(tag));
 }
 
 /// The class names of the table entries (kRegistered...Classes) whose tag is not

@@ -5,6 +5,7 @@
 
 #include "core/guid.h"
 #include "core/lirvo_link.h"
+#include "core/owning_cast.h"
 
 #include <memory>
 #include <string>
@@ -43,12 +44,11 @@ template <typename TCollection, typename TObject>
 std::unique_ptr<TCollection> ReadCollectionOf(TQ6BinaryReader& reader, IProgress* progress,
                                               std::string_view collectionWhat, std::string_view objectWhat) {
   std::unique_ptr<TLirvoCollection> read = ReadCollection(reader, progress);
-  auto* collection = dynamic_cast<TCollection*>(read.get());
+  const auto* collection = dynamic_cast<const TCollection*>(read.get());
   if (!collection) RaiseWrongCollectionClass(reader, *read, collectionWhat);
   for (int i = 0; i < collection->Count(); ++i)
     if (!collection->template ObjectAs<TObject>(i)) RaiseWrongObjectClass(reader, *read, i, objectWhat);
-  read.release();
-  return std::unique_ptr<TCollection>(collection);
+  return OwningCast<TCollection>(std::move(read), "ReadCollectionOf");
 }
 
 /// Reads one tagged object: Int16 0 gives nullptr; otherwise a new object of

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
+#include "core/owning_cast.h"
 #include "core/part_file.h"
 #include "core/sources.h"
 #include "core/translate.h"
@@ -114,11 +115,9 @@ TProject::~TProject() {
 std::unique_ptr<TProject> TProject::CreateEmpty() {
   auto project = std::make_unique<TProject>();
   for (const TSlotInfo& info : kSlotInfo) {
-    std::unique_ptr<TLirvoList> created = CollectionClasses().Create(info.Tag);
-    if (auto* collection = dynamic_cast<TLirvoCollection*>(created.get())) {
-      created.release();
-      project->SetCollection(info.Slot, std::unique_ptr<TLirvoCollection>(collection));
-    }
+    if (std::unique_ptr<TLirvoCollection> collection =
+            OwningCastOrNull<TLirvoCollection>(CollectionClasses().Create(info.Tag)))
+      project->SetCollection(info.Slot, std::move(collection));
   }
   project->SetLocationTree(BuildLocationTree());
   project->MarkSaved();
