@@ -1,6 +1,7 @@
 #include "processes/demand_push.h"
 
 #include "core/context.h"
+#include "core/restore_on_exit.h"
 #include "processes/prozess.h"
 
 #include <cstdint>
@@ -12,18 +13,6 @@ namespace {
 
 /// The walk whose IterVorleistung is naming suppliers; nullptr otherwise.
 thread_local TDemandPush* gCollectingFor = nullptr;
-
-/// Switches collecting on for one IterVorleistung and back on every way out.
-class TCollectScope {
- public:
-  explicit TCollectScope(TDemandPush* push) : FPrevious(gCollectingFor) { gCollectingFor = push; }
-  ~TCollectScope() { gCollectingFor = FPrevious; }
-  TCollectScope(const TCollectScope&) = delete;
-  TCollectScope& operator=(const TCollectScope&) = delete;
-
- private:
-  TDemandPush* FPrevious;
-};
 
 /// Puts the depth counter back to its value on entry when a step raises.
 class TDepthGuard {
@@ -69,7 +58,8 @@ void TDemandPush::Step(TProzess& process) {
   ++q6.IterCount;
   const std::size_t begin = FSuppliers.size();
   {
-    TCollectScope collect(this);
+    // Collecting is on for this IterVorleistung and back off on every way out.
+    const TRestoreOnExit<TDemandPush*> collecting(gCollectingFor, this);
     process.IterVorleistung();
   }
   FFrames.push_back({begin, FSuppliers.size(), begin});

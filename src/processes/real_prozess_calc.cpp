@@ -7,6 +7,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/number_format.h"
+#include "core/restore_on_exit.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
@@ -60,23 +61,6 @@ double TransportPerUnit(TTransportLink& link) {
 
 /// TransportPerUnit while transports are switched on, else 0.
 double BookedTransportPerUnit(TTransportLink& link) { return Q6().IncludeTransport ? TransportPerUnit(link) : 0; }
-
-/// Sets a flag for the lifetime of the guard unless it was set already.
-class TReentryGuard {
- public:
-  explicit TReentryGuard(bool& flag) : FFlag(flag), FEntered(!flag) { FFlag = true; }
-  ~TReentryGuard() {
-    if (FEntered) FFlag = false;
-  }
-  TReentryGuard(const TReentryGuard&) = delete;
-  TReentryGuard& operator=(const TReentryGuard&) = delete;
-  /// False when the flag was set already: the caller came back round.
-  bool Entered() const { return FEntered; }
-
- private:
-  bool& FFlag;
-  bool FEntered;
-};
 
 /// The employment factor of a sector (persons per million money units) in
 /// the selected economic factor set; a sector not set counts as the default.
@@ -205,8 +189,8 @@ double TRealProzess::GetProcessCostNoInput() {
 double TRealProzess::CostOfPlant(TKindOfCost kind) {
   // Costs of suppliers, transports and credited processes may lead back to
   // this process; such a circle has no defined cost.
-  TReentryGuard guard(FCostInProgress);
-  if (!guard.Entered()) return kNaN;
+  const TRestoreOnExit inProgress(FCostInProgress, true);
+  if (inProgress.Saved()) return kNaN;
   return GetCostData(FBenutzung, GetLeistung())->GetSpec(kind);
 }
 
