@@ -9,6 +9,7 @@
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "core/part_file.h"
+#include "core/restore_on_exit.h"
 #include "core/settings.h"
 #include "core/sources.h"
 #include "core/translate.h"
@@ -119,20 +120,6 @@ std::unique_ptr<T> ReadEitherFormPart(const std::string& baseName, bool backup, 
   if (!reader) return std::make_unique<T>();
   return ReadPartCollection<T, TObject>(*reader, progress);
 }
-
-/// Sets ProjectLoading on for its lifetime and keeps open windows from
-/// updating for every object read (the batch-edit guard gives NotifyWindows
-/// back however the load ends).
-class TLoadingFlags {
- public:
-  TLoadingFlags() { Q6().ProjectLoading = true; }
-  ~TLoadingFlags() { Q6().ProjectLoading = false; }
-  TLoadingFlags(const TLoadingFlags&) = delete;
-  TLoadingFlags& operator=(const TLoadingFlags&) = delete;
-
- private:
-  TBatchEdit FQuietWindows;
-};
 
 /// Makes a new project current for its lifetime; unless committed, the
 /// previous project comes back as it was (with the calculation state and the
@@ -432,7 +419,11 @@ bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) 
   std::unique_ptr<TQ6BinaryFileReader> productsFile = TQ6BinaryFileReader::Open(file.OpenName);
   const bool makeBackup = BackupAllowed(file.OpenName, quiet) && BackupIsDue(file.OpenName);
 
-  TLoadingFlags flags;
+  // Open windows do not update for every object read, and ProjectLoading is
+  // on; both switches go back to what they were however the load ends (a load
+  // inside another one leaves the outer load's switch on).
+  const TBatchEdit quietWindows;
+  const TRestoreOnExit loading(Q6().ProjectLoading, true);
   std::unique_ptr<IProgress> progress;
   if (!quiet) {
     progress = Q6().UI().CreateProgressWindow(Tr("Laden der Daten"), kLoadSteps + (makeBackup ? 1 : 0), false);

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/file_extensions.h"
 #include "core/part_file.h"
+#include "core/restore_on_exit.h"
 #include "core/settings.h"
 #include "core/utilities.h"
 #include "processes/turnover_list.h"
@@ -350,6 +351,22 @@ TEST_F(ProjectFiles, ALoadThatThrowsLeavesTheWindowNotificationsOn) {
   }
   EXPECT_TRUE(Q6().NotifyWindows);
   Q6().SetUI(&previous);
+}
+
+TEST_F(ProjectFiles, ALoadGivesTheLoadingSwitchBackAsItFoundIt) {
+  // A load inside another one (which has the switch on) must not switch it
+  // off under the outer load, whether it succeeds or fails.
+  const TFileSet saved = SaveSample("a");
+  for (const bool outer : {false, true}) {
+    SCOPED_TRACE(outer);
+    const TRestoreOnExit loading(Q6().ProjectLoading, outer);
+    for (const auto& [name, bytes] : saved) Write(name, bytes);
+    EXPECT_TRUE(LoadProject(File("a.prd"), true));
+    EXPECT_EQ(Q6().ProjectLoading, outer);
+    Write("a.cat", Truncated(saved.at("a.cat")));
+    EXPECT_FALSE(LoadProject(File("a.prd"), true));
+    EXPECT_EQ(Q6().ProjectLoading, outer);
+  }
 }
 
 // ---- Forms of the file names ----------------------------------------------------------------------
