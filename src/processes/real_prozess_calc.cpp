@@ -5,6 +5,7 @@
 #include "processes/real_prozess.h"
 
 #include "core/context.h"
+#include "core/demand_errors.h"
 #include "core/errors.h"
 #include "core/number_format.h"
 #include "core/restore_on_exit.h"
@@ -298,9 +299,9 @@ void PushLine(const TRealProzess& process, TIOLink& link, TTransportLink* transp
   const double amount = d * link.Value();
   const double carried = transports ? d * TransportPerUnit(*transportLink) : 0;
   if (!std::isfinite(amount) || !std::isfinite(carried))
-    throw EQ6Error("Demand push stopped: process '" + process.GetName() + "' passes " +
-                   FloatToEng(6, TEngStyle::Plain, d) + " through its " + line + " line with amount " +
-                   FloatToEng(6, TEngStyle::Plain, link.Value()) + ", which is not a finite number");
+    throw NonFiniteDemandError(std::string("process '%s' passes %g through its ") + line +
+                                   " line with amount %g, which is not a finite number",
+                               process.GetName(), {d, link.Value()});
   link.AddDemand(d);
 }
 
@@ -320,8 +321,9 @@ void TRealProzess::AddVorleistung() {
   if (CountMaterial() > 0 && Q6().IncludeMaterialInputs) {
     const double m = ScalingValue() * rest / MengeLebensdauer();
     if (!std::isfinite(m))
-      throw EQ6Error("Demand push stopped: process '" + GetName() + "' has a construction-material demand of " +
-                     FloatToEng(6, TEngStyle::Plain, m) + " per unit (capacity, hours or lifetime)");
+      throw NonFiniteDemandError(
+          "process '%s' has a construction-material demand of %g per unit (capacity, hours or lifetime)", GetName(),
+          {m});
     for (int i = 0; i < FMaterial->Count(); ++i) PushLine(*this, *FMaterial->GetTransportLink(i), m, "material");
   }
   for (const auto& link : FLResidual) PushLine(*this, *link, rest, "residue");
