@@ -8,39 +8,18 @@
 #include "core/safe_file.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
+#include "scoped_env.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace lirvo {
 namespace {
 
 namespace fs = std::filesystem;
-
-/// Sets an environment variable (nullptr unsets it) and restores it afterwards.
-class TScopedEnv {
- public:
-  TScopedEnv(const char* name, const char* value) : FName(name) {
-    if (const char* old = std::getenv(name)) FOld = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~TScopedEnv() {
-    if (FOld) setenv(FName, FOld->c_str(), 1);
-    else unsetenv(FName);
-  }
-  TScopedEnv(const TScopedEnv&) = delete;
-  TScopedEnv& operator=(const TScopedEnv&) = delete;
-
- private:
-  const char* FName;
-  std::optional<std::string> FOld;
-};
 
 /// A fresh empty folder, removed at the end of the test.
 class TTempDir {
