@@ -44,37 +44,7 @@ fs::path MakeTempBeside(const fs::path& target) {
 
 }  // namespace
 
-std::string GetSpecialFolder(int folderId) {
-  switch (folderId) {
-    case CSIDL_DESKTOP:
-    case CSIDL_DESKTOPDIRECTORY:
-      return XdgUserFolder("XDG_DESKTOP_DIR", "Desktop").string();
-    case CSIDL_PERSONAL:
-      return XdgUserFolder("XDG_DOCUMENTS_DIR", "Documents").string();
-    case CSIDL_TEMPLATES:
-      return XdgUserFolder("XDG_TEMPLATES_DIR", "Templates").string();
-    case CSIDL_MYPICTURES:
-      return XdgUserFolder("XDG_PICTURES_DIR", "Pictures").string();
-    case CSIDL_APPDATA:
-      return XdgFolder("XDG_CONFIG_HOME", ".config").string();
-    case CSIDL_LOCAL_APPDATA:
-      return XdgFolder("XDG_DATA_HOME", ".local/share").string();
-    case CSIDL_PROGRAM_FILES:
-      return InstallPrefix().string();
-    case CSIDL_PROFILE:
-      return HomeFolder().string();
-    default:
-      return {};
-  }
-}
-
-std::string GetProgramFilesDir() { return GetSpecialFolder(CSIDL_PROGRAM_FILES); }
-
-std::string GetExeDir() {
-  std::string dir = ExecutableDir().string();
-  if (dir.empty() || dir.back() != '/') dir += '/';
-  return dir;
-}
+std::string GetProgramFilesDir() { return InstallPrefix().string(); }
 
 bool CopyFileTo(const std::string& source, const std::string& target, bool failIfExists) {
   std::error_code ec;
