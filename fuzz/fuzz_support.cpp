@@ -283,16 +283,16 @@ std::unique_ptr<TProject> BundledProject() {
   for (TCollectionSlot slot : kAllCollectionSlots) {
     const std::string& body = BundledBodies()[static_cast<std::size_t>(slot)];
     if (body.empty()) {
-      project->SetCollection(slot, NewCollection(CollectionTagOfSlot(slot)));
+      (void)project->SetCollection(slot, NewCollection(CollectionTagOfSlot(slot)));
       continue;
     }
     TQ6MemoryReader reader(body);
-    project->SetCollection(slot, ReadCollection(reader, nullptr));
+    (void)project->SetCollection(slot, ReadCollection(reader, nullptr));
   }
   std::unique_ptr<TQ6Location> tree = BuildLocationTree();
   TQ6MemoryReader locations(BundledBodies()[kCollectionSlotCount]);
   tree->AppendFrom(locations);
-  project->SetLocationTree(std::move(tree));
+  (void)project->SetLocationTree(std::move(tree));
   return project;
 }
 
@@ -327,7 +327,7 @@ void PutIntoProject(const std::string& body, std::int16_t version, const std::st
   TScopedProject current(BundledProject());
   TProject& project = CurrentProject();
   if (load)
-    project.SetCollection(*slot, ReadCollection(reader, &progress));
+    (void)project.SetCollection(*slot, ReadCollection(reader, &progress));  // the bundled one is freed
   else
     project.Collection(*slot)->AppendFrom(reader, 0, &progress);
   if (TLirvoCollection* processes = project.Collection(TCollectionSlot::Processes)) processes->Update();

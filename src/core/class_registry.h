@@ -70,7 +70,7 @@ class TClassRegistry {
 
   /// A new, plainly constructed instance of the class registered under `tag`;
   /// nullptr when none is. The caller owns it.
-  std::unique_ptr<TBase> Create(std::int16_t tag) const {
+  [[nodiscard]] std::unique_ptr<TBase> Create(std::int16_t tag) const {
     const TEntry* entry = Find(tag);
     return entry ? entry->Create() : nullptr;
   }
@@ -146,7 +146,8 @@ inline const TCollectionClass* FindCollectionClass(std::int16_t tag) { return Co
 /// class); nullptr when that tag is not registered. The caller owns it and
 /// finishes it.
 template <typename T>
-std::unique_ptr<TLirvoRootObject> CreateNewObject(const TObjectClassRegistry& registry = ObjectClasses()) {
+[[nodiscard]] std::unique_ptr<TLirvoRootObject> CreateNewObject(
+    const TObjectClassRegistry& registry = ObjectClasses()) {
   return registry.Create(T::kRegID);
 }
 
@@ -154,7 +155,8 @@ std::unique_ptr<TLirvoRootObject> CreateNewObject(const TObjectClassRegistry& re
 /// that class is a T; nullptr when the tag is not registered or its class is
 /// no T. The caller owns it and finishes it.
 template <typename T>
-std::unique_ptr<T> CreateObjectAs(std::int16_t tag, const TObjectClassRegistry& registry = ObjectClasses()) {
+[[nodiscard]] std::unique_ptr<T> CreateObjectAs(std::int16_t tag,
+                                                const TObjectClassRegistry& registry = ObjectClasses()) {
   return OwningCastOrNull<T>(registry.Create(tag));
 }
 

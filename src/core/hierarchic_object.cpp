@@ -21,7 +21,7 @@ namespace {
 
 /// A new node of the class registered under `tag`; nullptr when the tag is
 /// not registered or its class is no tree node.
-std::unique_ptr<TQ6HierachicObject> CreateNode(std::int16_t tag) {
+[[nodiscard]] std::unique_ptr<TQ6HierachicObject> CreateNode(std::int16_t tag) {
   return OwningCastOrNull<TQ6HierachicObject>(ObjectClasses().Create(tag));
 }
 

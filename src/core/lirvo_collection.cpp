@@ -289,7 +289,7 @@ void TLirvoCollection::Aufraeumen() {
       if (!object || object == FActObject || WirdGebraucht(object)) {
         ++i;
       } else {
-        DeleteObject(object);  // the next object moves into index i
+        (void)DeleteObject(object);  // freed; the next object moves into index i
         deleted = true;
         progress->SetItem(Count());
       }

@@ -117,9 +117,9 @@ std::unique_ptr<TProject> TProject::CreateEmpty() {
   for (const TSlotInfo& info : kSlotInfo) {
     if (std::unique_ptr<TLirvoCollection> collection =
             OwningCastOrNull<TLirvoCollection>(CollectionClasses().Create(info.Tag)))
-      project->SetCollection(info.Slot, std::move(collection));
+      (void)project->SetCollection(info.Slot, std::move(collection));  // a new project's slots are empty
   }
-  project->SetLocationTree(BuildLocationTree());
+  (void)project->SetLocationTree(BuildLocationTree());
   project->MarkSaved();
   return project;
 }
@@ -403,12 +403,12 @@ std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project) {
   Holder() = std::move(project);
   if (!Holder()) {
     SetProjectBaseNameProvider({});
-    SetLocationUseCheck({});
+    (void)SetLocationUseCheck({});
     return previous;
   }
   Holder()->Attach();
   SetProjectBaseNameProvider([] { return HasCurrentProject() ? Holder()->BaseName() : std::string(); });
-  SetLocationUseCheck(LocationInUse);
+  (void)SetLocationUseCheck(LocationInUse);
   return previous;
 }
 

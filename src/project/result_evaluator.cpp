@@ -161,7 +161,7 @@ using TEvaluatorPair = std::array<std::unique_ptr<TGrafikErgebnis>, 2>;
 
 std::unique_ptr<TEvaluatorPair> gEvaluators;
 
-std::unique_ptr<TEvaluatorPair> MakeEvaluators() {
+[[nodiscard]] std::unique_ptr<TEvaluatorPair> MakeEvaluators() {
   auto pair = std::make_unique<TEvaluatorPair>();
   (*pair)[0] = std::make_unique<TGrafikErgebnis>(1);
   (*pair)[1] = std::make_unique<TGrafikErgebnis>(2);

@@ -101,7 +101,7 @@ std::unique_ptr<TQ6Location>& ProgramLocationTree() {
 }
 
 /// A new, plain node of the class registered for locations; nullptr when none is.
-std::unique_ptr<TQ6Location> NewLocation() { return CreateObjectAs<TQ6Location>(TQ6Location::kRegID); }
+[[nodiscard]] std::unique_ptr<TQ6Location> NewLocation() { return CreateObjectAs<TQ6Location>(TQ6Location::kRegID); }
 
 std::string AnchorToPage(const TGUID& guid) { return "<a href=\"../loc/" + GUIDToString(guid) + ".htm\">"; }
 

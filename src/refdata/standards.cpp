@@ -38,7 +38,7 @@ std::string RecordSource(const TQ6BinaryReader& reader, const char* kind, const 
 /// tag read, when the tag names no class or a class that is not a T: a record
 /// of another class is never handed to a reader that does not know it.
 template <typename T>
-std::unique_ptr<T> ReadTaggedObjectAs(TQ6BinaryReader& reader, std::int16_t& tag) {
+[[nodiscard]] std::unique_ptr<T> ReadTaggedObjectAs(TQ6BinaryReader& reader, std::int16_t& tag) {
   tag = reader.ReadInt16();
   CheckNotPastEnd(reader);
   std::unique_ptr<T> result = OwningCastOrNull<T>(ObjectClasses().Create(tag));

@@ -163,7 +163,7 @@ TEST_F(ProjectFiles, ScenariosAreReadWithoutProcessesAndStandardsAreAlwaysWritte
 
   // Without standards the file is written empty, not left as it was.
   TStandardCollection& standards = *CurrentProject().Standards();
-  standards.DeleteObject(standards.Object(0));
+  (void)standards.DeleteObject(standards.Object(0));
   ASSERT_TRUE(SaveProject(true));
   ASSERT_TRUE(LoadProject(File("a.prd"), true));
   EXPECT_EQ(CurrentProject().Standards()->Count(), 0);
@@ -241,12 +241,12 @@ TEST_F(ProjectFiles, AWriteFailureInAnyPartLeavesThePreviousFiles) {
   GiveTurnoverCache(*processes.Process(1), {processes.Process(0), processes.Process(1)});
 
   int parts = 0;
-  SetPartWriteHook([&parts](const fs::path&) { ++parts; });
+  (void)SetPartWriteHook([&parts](const fs::path&) { ++parts; });
   const TFileSet unchanged = ReadFolder(Env.Dir);
   ASSERT_EQ(unchanged, previous);
   for (int k = 1;; ++k) {
     int calls = 0;
-    SetPartWriteHook([&calls, k](const fs::path& target) {
+    (void)SetPartWriteHook([&calls, k](const fs::path& target) {
       if (++calls == k) throw EQ6Error(target.string() + ": disk full");
     });
     Headless().Clear();
@@ -589,10 +589,10 @@ TEST_F(ProjectFiles, ALocationsOrTurnoverFileThatCannotBeWrittenLeavesThePreviou
   for (const auto& save : {std::function<bool()>(SaveLocationsPart), std::function<bool()>([] {
                              return SaveTurnoverFile(nullptr);
                            })}) {
-    SetPartWriteHook([](const fs::path& target) { throw EQ6Error(target.string() + ": disk full"); });
+    (void)SetPartWriteHook([](const fs::path& target) { throw EQ6Error(target.string() + ": disk full"); });
     Headless().Clear();
     EXPECT_FALSE(save());
-    SetPartWriteHook(nullptr);
+    (void)SetPartWriteHook(nullptr);
     EXPECT_TRUE(Shown("Schreibfehler"));
     EXPECT_EQ(ReadFolder(Env.Dir), before);
   }

@@ -63,7 +63,7 @@ class TProjectEnv {
     Dir = placeholder;
   }
   ~TProjectEnv() {
-    SetPartWriteHook({});
+    (void)SetPartWriteHook({});
     std::error_code ec;
     fs::remove_all(Dir, ec);
   }
