@@ -8,10 +8,11 @@
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
-# One line per folder below src/: folder, rank, and whether it belongs to the
-# model (which never uses the user interface or Qt). A folder may include its
-# own headers and those of folders of a lower rank; folders of the same rank
-# stay out of each other. The longest matching folder counts.
+# One line per folder below src/ (app/ lies beside src/): folder, rank, and
+# whether it belongs to the model (which never uses the user interface or
+# Qt). A folder may include its own headers and those of folders of a lower
+# rank; folders of the same rank stay out of each other. The longest matching
+# folder counts.
 layers='
 core            10  model
 refdata         20  model
