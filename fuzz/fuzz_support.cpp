@@ -19,6 +19,7 @@
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "core/owners.h"
+#include "core/owning_cast.h"
 #include "core/part_file.h"
 #include "core/safe_file.h"
 #include "core/sources.h"
@@ -272,11 +273,7 @@ const std::array<std::string, kCollectionSlotCount + 1>& BundledBodies() {
 
 /// A new collection of the class registered under `tag`; nullptr when none is.
 std::unique_ptr<TLirvoCollection> NewCollection(std::int16_t tag) {
-  std::unique_ptr<TLirvoList> created = CollectionClasses().Create(tag);
-  auto* collection = dynamic_cast<TLirvoCollection*>(created.get());
-  if (!collection) return nullptr;
-  created.release();
-  return std::unique_ptr<TLirvoCollection>(collection);
+  return OwningCastOrNull<TLirvoCollection>(CollectionClasses().Create(tag));
 }
 
 /// The bundled project, read from its collection bodies; slots it has no body
@@ -286,16 +283,16 @@ std::unique_ptr<TProject> BundledProject() {
   for (TCollectionSlot slot : kAllCollectionSlots) {
     const std::string& body = BundledBodies()[static_cast<std::size_t>(slot)];
     if (body.empty()) {
-      project->SetCollection(slot, NewCollection(CollectionTagOfSlot(slot)));
+      (void)project->SetCollection(slot, NewCollection(CollectionTagOfSlot(slot)));
       continue;
     }
     TQ6MemoryReader reader(body);
-    project->SetCollection(slot, ReadCollection(reader, nullptr));
+    (void)project->SetCollection(slot, ReadCollection(reader, nullptr));
   }
   std::unique_ptr<TQ6Location> tree = BuildLocationTree();
   TQ6MemoryReader locations(BundledBodies()[kCollectionSlotCount]);
   tree->AppendFrom(locations);
-  project->SetLocationTree(std::move(tree));
+  (void)project->SetLocationTree(std::move(tree));
   return project;
 }
 
@@ -337,7 +334,7 @@ void PutIntoProject(const std::string& body, std::int16_t version, const std::st
   } current;
   TProject& project = CurrentProject();
   if (load)
-    project.SetCollection(*slot, ReadCollection(reader, &progress));
+    (void)project.SetCollection(*slot, ReadCollection(reader, &progress));  // the bundled one is freed
   else
     project.Collection(*slot)->AppendFrom(reader, 0, &progress);
   if (TLirvoCollection* processes = project.Collection(TCollectionSlot::Processes)) processes->Update();

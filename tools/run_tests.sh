@@ -31,6 +31,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" TMPDIR="$scratch"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+# Every folder uses only its own layer and those below; a violation fails the run.
+"$root/tools/check_layers.sh" "$root"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
 run_fuzz_target() {

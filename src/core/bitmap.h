@@ -26,21 +26,21 @@ class TBitmap {
   /// Takes a BMP file image. Raises EQ6Error naming `source` when the bytes are
   /// no BMP file, the header's sizes do not fit the bytes, or the picture has no
   /// width or height. Bytes after the size the header gives are dropped.
-  static std::unique_ptr<TBitmap> FromBmpImage(std::string bytes, const std::string& source);
+  [[nodiscard]] static std::unique_ptr<TBitmap> FromBmpImage(std::string bytes, const std::string& source);
   /// Reads a BMP file image embedded in a record: the file header's size says
   /// how many bytes it takes, so the record goes on right after the picture. A
   /// size larger than the data left (or one that cannot hold the headers) is
   /// refused with EQ6Error naming `source` and the size.
-  static std::unique_ptr<TBitmap> ReadBmpImage(TQ6BinaryReader& reader, const std::string& source);
+  [[nodiscard]] static std::unique_ptr<TBitmap> ReadBmpImage(TQ6BinaryReader& reader, const std::string& source);
   /// Reads the device-independent bitmap record of old files (Word colour
   /// count, Word info size, the info block with its colour table, Int32 size of
   /// the bits, the bits) and makes a BMP image of it. Counts and sizes beyond
   /// the data are refused with EQ6Error naming `source`.
-  static std::unique_ptr<TBitmap> ReadDibRecord(TQ6BinaryReader& reader, const std::string& source);
+  [[nodiscard]] static std::unique_ptr<TBitmap> ReadDibRecord(TQ6BinaryReader& reader, const std::string& source);
   /// Loads a BMP file; EQ6Error naming the file when it cannot be read or is no BMP file.
-  static std::unique_ptr<TBitmap> LoadFromFile(const std::filesystem::path& file);
+  [[nodiscard]] static std::unique_ptr<TBitmap> LoadFromFile(const std::filesystem::path& file);
   /// A white 24-bit picture of `width` x `height` pixels (both at least 1).
-  static std::unique_ptr<TBitmap> MakeBlank(int width, int height);
+  [[nodiscard]] static std::unique_ptr<TBitmap> MakeBlank(int width, int height);
 
   /// Width and height in pixels.
   int Width() const { return FWidth; }
@@ -53,7 +53,7 @@ class TBitmap {
   /// Saves the BMP file (atomically); EQ6Error naming the file on failure.
   void SaveToFile(const std::filesystem::path& file) const;
   /// A copy of the picture.
-  std::unique_ptr<TBitmap> Clone() const;
+  [[nodiscard]] std::unique_ptr<TBitmap> Clone() const;
 
  private:
   TBitmap(std::string bytes, int width, int height) : FBytes(std::move(bytes)), FWidth(width), FHeight(height) {}

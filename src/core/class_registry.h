@@ -6,6 +6,7 @@
 
 #include "core/class_tags.h"
 #include "core/lirvo_list.h"
+#include "core/owning_cast.h"
 #include "core/root_object.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ class TClassRegistry {
 
   /// A new, plainly constructed instance of the class registered under `tag`;
   /// nullptr when none is. The caller owns it.
-  std::unique_ptr<TBase> Create(std::int16_t tag) const {
+  [[nodiscard]] std::unique_ptr<TBase> Create(std::int16_t tag) const {
     const TEntry* entry = Find(tag);
     return entry ? entry->Create() : nullptr;
   }
@@ -127,7 +128,8 @@ inline const TCollectionClass* FindCollectionClass(std::int16_t tag) { return Co
 /// class); nullptr when that tag is not registered. The caller owns it and
 /// finishes it.
 template <typename T>
-std::unique_ptr<TLirvoRootObject> CreateNewObject(const TObjectClassRegistry& registry = ObjectClasses()) {
+[[nodiscard]] std::unique_ptr<TLirvoRootObject> CreateNewObject(
+    const TObjectClassRegistry& registry = ObjectClasses()) {
   return registry.Create(T::kRegID);
 }
 
@@ -135,12 +137,9 @@ std::unique_ptr<TLirvoRootObject> CreateNewObject(const TObjectClassRegistry& re
 /// that class is a T; nullptr when the tag is not registered or its class is
 /// no T. The caller owns it and finishes it.
 template <typename T>
-std::unique_ptr<T> CreateObjectAs(std::int16_t tag, const TObjectClassRegistry& registry = ObjectClasses()) {
-  std::unique_ptr<TLirvoRootObject> created = registry.Create(tag);
-  auto* typed = dynamic_cast<T*>(created.get());
-  if (!typed) return nullptr;
-  created.release();
-  return std::unique_ptr<T>(typed);
+[[nodiscard]] std::unique_ptr<T> CreateObjectAs(std::int16_t tag,
+                                                const TObjectClassRegistry& registry = ObjectClasses()) {
+  return OwningCastOrNull<T>(registry.Create(tag));
 }
 
 /// The class names of the table entries (kRegistered...Classes) whose tag is not

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
+#include "core/owning_cast.h"
 #include "core/ui_services.h"
 
 namespace lirvo {
@@ -28,12 +29,8 @@ int ReadCount(TQ6BinaryReader& reader, const char* what) {
 std::unique_ptr<TLirvoCollection> ReadCollection(TQ6BinaryReader& reader, IProgress* progress) {
   const std::int16_t tag = reader.ReadInt16();
   CheckNotPastEnd(reader);
-  std::unique_ptr<TLirvoList> created = CollectionClasses().Create(tag);
-  auto* collection = dynamic_cast<TLirvoCollection*>(created.get());
-  if (!collection)
-    throw EQ6InternalError("Collection (" + std::to_string(tag - kTagBase) + ") not registered");
-  std::unique_ptr<TLirvoCollection> result(collection);
-  created.release();
+  std::unique_ptr<TLirvoCollection> result = OwningCastOrNull<TLirvoCollection>(CollectionClasses().Create(tag));
+  if (!result) throw EQ6InternalError("Collection (" + std::to_string(tag - kTagBase) + ") not registered");
 
   const int count = ReadCount(reader, "object count");
   if (progress) {

@@ -5,6 +5,7 @@
 
 #include "core/guid.h"
 #include "core/lirvo_link.h"
+#include "core/owning_cast.h"
 
 #include <memory>
 #include <string>
@@ -25,7 +26,7 @@ class TQ6BinaryWriter;
 /// tag - 21068); a negative count EQ6Error naming the file; an empty object
 /// slot EQ6InternalError "q6 file reading error"; data that end early
 /// "Unexpected end of file '<file>'". The active object is not checked.
-std::unique_ptr<TLirvoCollection> ReadCollection(TQ6BinaryReader& reader, IProgress* progress);
+[[nodiscard]] std::unique_ptr<TLirvoCollection> ReadCollection(TQ6BinaryReader& reader, IProgress* progress);
 
 /// Raise EQ6Error "<file>: no <what> (class <class read>)" for a collection
 /// of another class than expected, and "<file>, object <index + 1>: no <what>
@@ -40,15 +41,15 @@ std::unique_ptr<TLirvoCollection> ReadCollection(TQ6BinaryReader& reader, IProgr
 /// errors of RaiseWrongCollectionClass and RaiseWrongObjectClass. The caller
 /// owns the collection (its active object is not checked).
 template <typename TCollection, typename TObject>
-std::unique_ptr<TCollection> ReadCollectionOf(TQ6BinaryReader& reader, IProgress* progress,
-                                              std::string_view collectionWhat, std::string_view objectWhat) {
+[[nodiscard]] std::unique_ptr<TCollection> ReadCollectionOf(TQ6BinaryReader& reader, IProgress* progress,
+                                                            std::string_view collectionWhat,
+                                                            std::string_view objectWhat) {
   std::unique_ptr<TLirvoCollection> read = ReadCollection(reader, progress);
-  auto* collection = dynamic_cast<TCollection*>(read.get());
+  const auto* collection = dynamic_cast<const TCollection*>(read.get());
   if (!collection) RaiseWrongCollectionClass(reader, *read, collectionWhat);
   for (int i = 0; i < collection->Count(); ++i)
     if (!collection->template ObjectAs<TObject>(i)) RaiseWrongObjectClass(reader, *read, i, objectWhat);
-  read.release();
-  return std::unique_ptr<TCollection>(collection);
+  return OwningCast<TCollection>(std::move(read), "ReadCollectionOf");
 }
 
 /// Reads one tagged object: Int16 0 gives nullptr; otherwise a new object of
@@ -56,7 +57,7 @@ std::unique_ptr<TCollection> ReadCollectionOf(TQ6BinaryReader& reader, IProgress
 /// raises EQ6InternalError "Object-Class (N) not registered" (N = tag - 21068);
 /// a record or tag that runs past the end of the data raises EQ6Error
 /// "Unexpected end of file '<file>'". The caller owns the object.
-std::unique_ptr<TLirvoRootObject> ReadObject(TQ6BinaryReader& reader);
+[[nodiscard]] std::unique_ptr<TLirvoRootObject> ReadObject(TQ6BinaryReader& reader);
 
 /// Writes an embedded collection: Int16 0 for none; otherwise its tag, the
 /// object count, 0, 0 and every object with WriteObject (no end byte). More

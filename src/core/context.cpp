@@ -1,5 +1,6 @@
 #include "core/context.h"
 
+#include "core/folders.h"
 #include "core/safe_file.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
@@ -7,30 +8,12 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace lirvo {
 
 namespace {
 
 TQ6Context* gCurrent = nullptr;
-
-std::filesystem::path HomeDir() {
-  const char* home = std::getenv("HOME");
-  return home && *home ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
-}
-
-std::filesystem::path XdgDir(const char* var, const char* fallback) {
-  const char* v = std::getenv(var);
-  if (v && *v) return v;
-  return HomeDir() / fallback;
-}
-
-std::filesystem::path ExeDir() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::current_path() : exe.parent_path();
-}
 
 }  // namespace
 
@@ -114,7 +97,7 @@ std::filesystem::path TQ6Context::SettingsFile() const {
 
 std::filesystem::path TQ6Context::InstallDataDir() const {
   if (const char* d = std::getenv("LIRVO_DATA_DIR"); d && *d) return d;
-  auto exe = ExeDir();
+  auto exe = ExecutableDir();
   if (std::filesystem::exists(exe / "share/lirvo")) return exe / "share/lirvo";
   if (std::filesystem::exists(exe / "../share/lirvo")) return (exe / "../share/lirvo").lexically_normal();
 #ifdef LIRVO_DATA_DIR_BUILD
@@ -124,9 +107,9 @@ std::filesystem::path TQ6Context::InstallDataDir() const {
 #endif
 }
 
-std::filesystem::path TQ6Context::UserDataDir() const { return XdgDir("XDG_DATA_HOME", ".local/share") / "lirvo"; }
+std::filesystem::path TQ6Context::UserDataDir() const { return XdgFolder("XDG_DATA_HOME", ".local/share") / "lirvo"; }
 
-std::filesystem::path TQ6Context::ConfigDir() const { return XdgDir("XDG_CONFIG_HOME", ".config") / "Sarnwerk"; }
+std::filesystem::path TQ6Context::ConfigDir() const { return XdgFolder("XDG_CONFIG_HOME", ".config") / "Sarnwerk"; }
 
 TBatchEdit::TBatchEdit() : FPrevious(Q6().NotifyWindows) { Q6().NotifyWindows = false; }
 

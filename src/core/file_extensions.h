@@ -1,5 +1,6 @@
 /// Extensions of the project part files that exist in two forms, the extension
-/// of the program's own Excel workbooks, and the filter of Excel open dialogs.
+/// of the program's own Excel workbooks, and the filter of Excel open dialogs
+/// (its text and the choice selected at first; the windows set them on their dialogs).
 #ifndef CORE_FILE_EXTENSIONS_H
 #define CORE_FILE_EXTENSIONS_H
 
@@ -24,29 +25,16 @@ std::string ProcessFileExt();
 /// ".scn" while OldFileExtensions is set, else ".szn".
 std::string ScenarioFileExt();
 
-/// The filter of Excel open dialogs: older workbooks only, or both formats.
+/// The filter of Excel open dialogs (not translated): pairs of description and
+/// pattern, all separated by '|'; older workbooks only, or both formats. Only
+/// dialogs that open files get it.
 inline constexpr const char* kExcelFileFilter =
     "Excel-Datei (*.xls)|*.xls|Excel-Datei (*.xlsx, *.xls)|*.xls*";
 
-/// What AddExcelFilter needs of a file dialog; the windows adapt their dialogs to it.
-class IFileDialog {
- public:
-  virtual ~IFileDialog() = default;
-  /// The dialog's class name, for error messages ("TOpenDialog", "TSaveDialog").
-  virtual std::string ClassName() const = 0;
-  /// True for a dialog that opens files.
-  virtual bool IsOpenDialog() const = 0;
-  /// Sets the filter: pairs of description and pattern, all separated by '|'.
-  virtual void SetFilter(const std::string& filter) = 0;
-  /// Selects a filter choice, counted from 1.
-  virtual void SetFilterIndex(int index) = 0;
-};
-
-/// Gives an open dialog the Excel filter (kExcelFileFilter, not translated) and
-/// selects its second choice when the settings prefer the newer Excel format
-/// (UseOffce2007), else the first. Raises EQ6InternalError "Unregistered Object
-/// in AddExcelFilter: " + the class name for a dialog that is no open dialog.
-void AddExcelFilter(IFileDialog& dialog);
+/// The choice of kExcelFileFilter an open dialog selects at first, counted
+/// from 1: the second (both formats) when the settings prefer the newer Excel
+/// format (UseOffce2007), else the first.
+int ExcelFilterIndex();
 
 }  // namespace lirvo
 

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/html_writer.h"
 #include "core/lirvo_collection.h"
+#include "core/owning_cast.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/utilities.h"
@@ -20,12 +21,8 @@ namespace {
 
 /// A new node of the class registered under `tag`; nullptr when the tag is
 /// not registered or its class is no tree node.
-std::unique_ptr<TQ6HierachicObject> CreateNode(std::int16_t tag) {
-  std::unique_ptr<TLirvoRootObject> object = ObjectClasses().Create(tag);
-  auto* node = dynamic_cast<TQ6HierachicObject*>(object.get());
-  if (!node) return nullptr;
-  object.release();
-  return std::unique_ptr<TQ6HierachicObject>(node);
+[[nodiscard]] std::unique_ptr<TQ6HierachicObject> CreateNode(std::int16_t tag) {
+  return OwningCastOrNull<TQ6HierachicObject>(ObjectClasses().Create(tag));
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ class TQ6HierachicObject : public TLirvoSimpleObject {
   /// Takes this node with its subtree out of its parent's child chain and
   /// hands it to the caller; it then has no parent and no right sibling.
   /// EQ6InternalError "TQ6HierachicObject.Extract" for a node without parent.
-  std::unique_ptr<TQ6HierachicObject> Extract();
+  [[nodiscard]] std::unique_ptr<TQ6HierachicObject> Extract();
   /// Removes this node from the tree and destroys it. Its children stay in the
   /// tree: each joins the former parent's child chain by that chain's rule
   /// (InsertChild), so nothing that refers to them dangles. The node is gone

@@ -2,7 +2,10 @@
 
 #include "core/safe_file.h"
 
+#include <optional>
 #include <sstream>
+#include <string_view>
+#include <utility>
 #include <sys/stat.h>
 
 namespace lirvo {
@@ -35,11 +38,59 @@ std::string Unescape(const std::string& v) {
   return out;
 }
 
-// Keys may hold any character but '=' and line breaks; sections any but ']'.
+// A line is key '=' value, and the first '=' ends the key; a line that starts
+// with ';' is a comment, one in brackets a section. The characters a key
+// cannot hold as they are (every '=', a ';' or '[' at its start, line breaks)
+// are written as '=', a backslash and a marker: the character itself, 'N' for
+// a line feed, 'R' for a carriage return (key "a=b" gives the line "a=\=b=...").
+// Escape starts a value's backslash only as "\\", "\n" or "\r", so no line of
+// a file written before keys were escaped goes on with its key this way: such
+// files read as they always did.
 std::string EscapeKey(const std::string& k) {
   std::string out;
-  for (char c : k) out += (c == '=' || c == '\n' || c == '\r') ? '_' : c;
+  for (std::size_t i = 0; i < k.size(); ++i) {
+    const char c = k[i];
+    if (c == '=' || (i == 0 && (c == ';' || c == '['))) {
+      out += "=\\";
+      out += c;
+    } else if (c == '\n') {
+      out += "=\\N";
+    } else if (c == '\r') {
+      out += "=\\R";
+    } else {
+      out += c;
+    }
+  }
   return out;
+}
+
+/// True when `rest` (what follows an '=' of a line) goes on with the key: a
+/// backslash and a marker, which no escaped value starts with.
+bool ContinuesKey(std::string_view rest) {
+  return rest.size() >= 2 && rest[0] == '\\' && rest[1] != '\\' && rest[1] != 'n' && rest[1] != 'r';
+}
+
+/// Splits a line into its key, unescaped, and the escaped value that follows
+/// the '=' after it; nullopt for a line without '='. A line whose key escapes
+/// break off without a closing '=' is split at its first '=' as before.
+std::optional<std::pair<std::string, std::string_view>> SplitLine(std::string_view line) {
+  auto eq = line.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  std::string key(line.substr(0, eq));
+  std::string_view rest = line.substr(eq + 1);
+  while (ContinuesKey(rest)) {
+    const char marker = rest[1];
+    key += marker == 'N' ? '\n' : marker == 'R' ? '\r' : marker;
+    rest.remove_prefix(2);
+    eq = rest.find('=');
+    if (eq == std::string_view::npos) {
+      const auto first = line.find('=');
+      return std::pair{std::string(line.substr(0, first)), line.substr(first + 1)};
+    }
+    key += rest.substr(0, eq);
+    rest.remove_prefix(eq + 1);
+  }
+  return std::pair{std::move(key), rest};
 }
 
 }  // namespace
@@ -72,9 +123,9 @@ void TIniStore::Reload(bool force) {
       FData[section];
       continue;
     }
-    auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    FData[section][line.substr(0, eq)] = Unescape(line.substr(eq + 1));
+    auto entry = SplitLine(line);
+    if (!entry) continue;
+    FData[section][std::move(entry->first)] = Unescape(std::string(entry->second));
   }
   FStamp = *stamp;
   FLoaded = true;

@@ -1,5 +1,6 @@
 /// A per-user key/value store in an INI file: sections of case-sensitive keys
-/// whose values are all strings (the registry's REG_SZ).
+/// whose values are all strings (the registry's REG_SZ). Keys and values may
+/// hold any character, '=' and line breaks included.
 #ifndef CORE_INI_STORE_H
 #define CORE_INI_STORE_H
 

@@ -66,8 +66,8 @@ void ReadValuedItems(TLinkList& list, TQ6BinaryReader& reader, int tag, int warn
 /// Reads the item tag and the link; the unknown tag comes back in `unknownTag`
 /// with nullptr and nothing more read. `alsoExpected` is a second tag that
 /// raises no warning (0: none).
-std::unique_ptr<TTransportLink> ReadTaggedLinkOrTag(TQ6BinaryReader& reader, std::int16_t expectedTag,
-                                                    std::int16_t alsoExpected, std::int16_t& unknownTag) {
+[[nodiscard]] std::unique_ptr<TTransportLink> ReadTaggedLinkOrTag(TQ6BinaryReader& reader, std::int16_t expectedTag,
+                                                                  std::int16_t alsoExpected, std::int16_t& unknownTag) {
   const std::int16_t tag = reader.ReadInt16();
   CheckNotPastEnd(reader);
   if (tag != expectedTag && (alsoExpected == 0 || tag != alsoExpected) && reader.Version() > 227)

@@ -63,7 +63,7 @@ class TLinkList {
   void Clear();
 
   /// A new, cleared link of the class the list holds (for the list readers).
-  virtual std::unique_ptr<TLirvoLink> NewLink() const;
+  [[nodiscard]] virtual std::unique_ptr<TLirvoLink> NewLink() const;
   /// Whether the list may hold `link`.
   virtual bool Accepts(const TLirvoLink& link) const;
 
@@ -83,7 +83,7 @@ using TValuedLinkFactory = std::unique_ptr<TValuedLink> (*)();
 
 /// The factory of links of class T.
 template <typename T>
-std::unique_ptr<TValuedLink> MakeValuedLink() {
+[[nodiscard]] std::unique_ptr<TValuedLink> MakeValuedLink() {
   return std::make_unique<T>();
 }
 
@@ -102,7 +102,7 @@ class TValuedLinkList : public TLinkList {
   /// "TValuedLinkList.SetValue".
   void SetValue(int i, double value);
 
-  std::unique_ptr<TLirvoLink> NewLink() const override;
+  [[nodiscard]] std::unique_ptr<TLirvoLink> NewLink() const override;
   bool Accepts(const TLirvoLink& link) const override;
 
  private:
@@ -131,7 +131,7 @@ class TQ6IOCollection : public TLinkList {
   void EnumLinks(TQ6CustomHtmlWriter& writer, bool useExpHtml, const TSimpleUnit& unit, const std::string& title,
                  bool showLinks) const;
 
-  std::unique_ptr<TLirvoLink> NewLink() const override;
+  [[nodiscard]] std::unique_ptr<TLirvoLink> NewLink() const override;
   bool Accepts(const TLirvoLink& link) const override;
 };
 
@@ -160,7 +160,7 @@ class TQ6CreditCollection : public TQ6IOCollection {
   /// More than 32767 credits raise ERangeError before anything is written.
   void Store(TQ6BinaryWriter& writer) const;
 
-  std::unique_ptr<TLirvoLink> NewLink() const override;
+  [[nodiscard]] std::unique_ptr<TLirvoLink> NewLink() const override;
   bool Accepts(const TLirvoLink& link) const override;
 };
 
@@ -181,7 +181,7 @@ class TTransLinkCollection : public TQ6IOCollection {
   /// for none.
   bool InUse(const TLirvoRootObject* object) const override;
 
-  std::unique_ptr<TLirvoLink> NewLink() const override;
+  [[nodiscard]] std::unique_ptr<TLirvoLink> NewLink() const override;
   bool Accepts(const TLirvoLink& link) const override;
 };
 
@@ -198,7 +198,7 @@ class TResLinkCollection : public TTransLinkCollection {
   /// As the transport collection, or `object` is a link's residue product.
   bool InUse(const TLirvoRootObject* object) const override;
 
-  std::unique_ptr<TLirvoLink> NewLink() const override;
+  [[nodiscard]] std::unique_ptr<TLirvoLink> NewLink() const override;
   bool Accepts(const TLirvoLink& link) const override;
 };
 
@@ -224,7 +224,7 @@ void WriteValuedLinkList(const TLinkList* list, TQ6BinaryWriter& writer, std::in
 /// the link class of the tag (see CreateTaggedLink), AllowZero false. An
 /// unknown tag shows "Internal error reading Link" and answers nullptr
 /// without reading further.
-std::unique_ptr<TTransportLink> ReadTaggedLink(TQ6BinaryReader& reader, std::int16_t expectedTag);
+[[nodiscard]] std::unique_ptr<TTransportLink> ReadTaggedLink(TQ6BinaryReader& reader, std::int16_t expectedTag);
 
 /// Reads a transport link collection into the owner's field. Tag 0: no list.
 /// A tag above 21068 counts minus 21068; anything but 133 shows, for files

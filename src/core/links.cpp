@@ -4,13 +4,13 @@
 #include "core/binary_writer.h"
 #include "core/collection_reader.h"
 #include "core/context.h"
+#include "core/demand_errors.h"
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "core/link_targets.h"
 
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 namespace lirvo {
@@ -37,13 +37,6 @@ TLirvoObject* FindInSlot(TCollectionSlot slot, const TGUID& guid, const std::str
 std::uint64_t SlotStamp(TCollectionSlot slot) {
   const TLirvoCollection* collection = ProjectCollection(slot);
   return collection ? collection->CacheStamp() : 0;
-}
-
-/// A number for messages, locale-independent ("nan", "inf" for the odd ones).
-std::string NumberText(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
-  return buffer;
 }
 
 /// A cache of a borrowed object is trusted only while the collection of its
@@ -122,8 +115,8 @@ bool TIOLink::LinkInUse(const TLirvoRootObject* item) const {
 void TIOLink::PushDemand(ILinkedProcess& process, double amount) {
   if (!std::isfinite(amount)) {
     const auto* object = dynamic_cast<const TLirvoRootObject*>(&process);
-    throw EQ6Error("Demand push stopped: the demand " + NumberText(amount) + " for process '" +
-                   (object ? object->GetName() : std::string("?")) + "' is not a finite number");
+    throw NonFiniteDemandError("the demand %g for process '%s' is not a finite number",
+                               object ? object->GetName() : std::string("?"), {amount});
   }
   process.AddNachfrage(amount);
 }

@@ -275,7 +275,7 @@ class TResidualLink : public TTransportLink {
 
 /// A new transport link for a list item tag: 21070, 21158, 21160 and 21200
 /// give a TTransportLink, 21204 a TResidualLink; any other tag nullptr.
-std::unique_ptr<TTransportLink> CreateTaggedLink(std::int16_t tag);
+[[nodiscard]] std::unique_ptr<TTransportLink> CreateTaggedLink(std::int16_t tag);
 
 /// Reads a process link reference into the owner's field (AllowZero true); an
 /// empty reference frees the link.

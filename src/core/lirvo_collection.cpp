@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/lirvo_link.h"
 #include "core/lirvo_object.h"
+#include "core/owning_cast.h"
 #include "core/part_file.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
@@ -119,11 +120,9 @@ void TLirvoCollection::CheckActObject(bool quiet) {
   while (IsEmpty()) {
     Q6().UI().ShowMessage(TrFormat(
         "Die Liste '%s' ist leer,\r\nBitte geben Sie einen Namen für ein neues Listenelement ein", Bezeichnung()));
-    std::unique_ptr<TLirvoSimpleObject> made = MakeNewLirvoObject(0);
-    auto* object = dynamic_cast<TLirvoObject*>(made.get());
+    std::unique_ptr<TLirvoObject> object = OwningCastOrNull<TLirvoObject>(MakeNewLirvoObject(0));
     if (!object) return;  // cancelled: the collection stays empty and callers cope with that
-    made.release();
-    SetActObject(&AddObject(std::unique_ptr<TLirvoObject>(object)));
+    SetActObject(&AddObject(std::move(object)));
   }
   // SetActObject may have been given an object of another collection.
   if (FActObject && IndexOf(FActObject) >= 0) return;
@@ -187,11 +186,10 @@ std::unique_ptr<TLirvoSimpleObject> TLirvoCollection::MakeNewLirvoObject(int /*f
 std::unique_ptr<TLirvoObject> TLirvoCollection::DeleteObject(TLirvoObject* object) {
   if (!object || IndexOf(object) < 0) return nullptr;
   // Extract renews the cache stamp and forgets the object as the active one.
-  std::unique_ptr<TLirvoRootObject> removed = Extract(object);
+  std::unique_ptr<TLirvoObject> removed = OwningCast<TLirvoObject>(Extract(object), "TLirvoCollection.DeleteObject");
   FModified = true;
   CheckActObject(true);
-  removed.release();
-  return std::unique_ptr<TLirvoObject>(object);
+  return removed;
 }
 
 void TLirvoCollection::StoreBody(TQ6BinaryWriter& writer, IProgress* progress) const {
@@ -252,16 +250,15 @@ void TLirvoCollection::AppendFrom(TQ6BinaryReader& reader, std::int16_t expected
     if (progress) progress->IncCounter();
     std::unique_ptr<TLirvoRootObject> read = ReadObject(reader);
     if (!read) continue;
-    auto* object = dynamic_cast<TLirvoObject*>(read.get());
-    if (!object)
+    if (!dynamic_cast<TLirvoObject*>(read.get()))
       throw EQ6Error(reader.SourceName() + ": a " +
                      std::string(read->ClassName()) + " cannot be part of " + Bezeichnung());
+    std::unique_ptr<TLirvoObject> object = OwningCast<TLirvoObject>(std::move(read), "TLirvoCollection.AppendFrom");
     if (QuietSourceName(*object) == kVdewSource) continue;
     const bool present = byGUID ? GetLirvoObjectByGUID(object->GetGUID()) != nullptr
                                 : GetLirvoObjectByName(object->GetName()) != nullptr;
     if (present) continue;
-    read.release();
-    AddObject(std::unique_ptr<TLirvoObject>(object));
+    AddObject(std::move(object));
   }
   SetActObject(IsEmpty() ? nullptr : Object(0));
   FModified = true;
@@ -292,7 +289,7 @@ void TLirvoCollection::Aufraeumen() {
       if (!object || object == FActObject || WirdGebraucht(object)) {
         ++i;
       } else {
-        DeleteObject(object);  // the next object moves into index i
+        (void)DeleteObject(object);  // freed; the next object moves into index i
         deleted = true;
         progress->SetItem(Count());
       }

@@ -116,14 +116,14 @@ class TLirvoCollection : public TLirvoSimpleCollection {
   /// class registered under DefaultObjectTag; nullptr on Cancel, without such
   /// a class, or after a failure (shown with "Fehler bei Erstellung eines
   /// Objektes:"). The object is not added.
-  std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
+  [[nodiscard]] std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
 
   /// True when no object of the collection links to `object`.
   bool CheckNoUse(const TLirvoRootObject* object) const;
   /// Removes `object` without freeing it and hands it over (nullptr when it
   /// is not in the collection): clears the active object when it is this
   /// one, sets Modified, then CheckActObject(quiet).
-  std::unique_ptr<TLirvoObject> DeleteObject(TLirvoObject* object);
+  [[nodiscard]] std::unique_ptr<TLirvoObject> DeleteObject(TLirvoObject* object);
 
   /// Writes the collection body and clears Modified; the progress item is the
   /// 1-based index of the object written. More than 32767 objects raise

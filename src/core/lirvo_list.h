@@ -92,9 +92,9 @@ class TLirvoList {
   void Delete(int index);
   /// Removes the object at `index` without destroying it and hands it to the
   /// caller; ERangeError when out of range.
-  std::unique_ptr<TLirvoRootObject> Extract(int index);
+  [[nodiscard]] std::unique_ptr<TLirvoRootObject> Extract(int index);
   /// Removes `object` without destroying it; nullptr when it is not in the list.
-  std::unique_ptr<TLirvoRootObject> Extract(const TLirvoRootObject* object);
+  [[nodiscard]] std::unique_ptr<TLirvoRootObject> Extract(const TLirvoRootObject* object);
   /// Moves the object at `from` to position `to`; ERangeError when either is out of range.
   void Move(int from, int to);
   /// Destroys every object, in index order. The list is empty already while
@@ -148,7 +148,7 @@ int CompareObjectNames(const TLirvoRootObject& a, const TLirvoRootObject& b);
 /// Installs the name collation of the current context (an empty function
 /// restores the default) and answers the previous one. A new context starts
 /// with the default.
-TNameCollation SetNameCollation(TNameCollation collation);
+[[nodiscard]] TNameCollation SetNameCollation(TNameCollation collation);
 
 }  // namespace lirvo
 

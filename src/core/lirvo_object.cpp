@@ -8,6 +8,7 @@
 #include "core/lirvo_collection.h"
 #include "core/link_targets.h"
 #include "core/lirvo_link.h"
+#include "core/owning_cast.h"
 #include "core/owners.h"
 #include "core/settings.h"
 #include "core/sources.h"
@@ -525,11 +526,8 @@ std::unique_ptr<TLirvoObject> TLirvoObject::Duplicate() const {
   Store(writer);
   std::optional<std::string> handle = writer.MakeHandle();
   if (!handle) return nullptr;
-  std::unique_ptr<TLirvoRootObject> created = CreateNewObjectLike(*this);
-  auto* object = dynamic_cast<TLirvoObject*>(created.get());
-  if (!object) return nullptr;
-  std::unique_ptr<TLirvoObject> copy(object);
-  created.release();
+  std::unique_ptr<TLirvoObject> copy = OwningCastOrNull<TLirvoObject>(CreateNewObjectLike(*this));
+  if (!copy) return nullptr;
 
   TQ6MemoryReader reader(std::move(*handle));
   copy->Load(reader);

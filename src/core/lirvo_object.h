@@ -250,7 +250,7 @@ class TLirvoObject : public TLirvoSimpleObject {
   /// A copy through the object's record: new GUID, last change now, owner
   /// the current user; it belongs to no collection. nullptr when the record
   /// is empty or the class is not registered.
-  std::unique_ptr<TLirvoObject> Duplicate() const;
+  [[nodiscard]] std::unique_ptr<TLirvoObject> Duplicate() const;
 
  protected:
   /// The calculation state a change of this object leaves at most; out of

@@ -43,7 +43,7 @@ class TQ6BinaryFileReader : public TQ6BinaryReader {
   /// version at all; EAbort "Error: File is from newer Lirvo Version" above 243.
   explicit TQ6BinaryFileReader(const std::filesystem::path& file);
   /// The same, owned by the caller.
-  static std::unique_ptr<TQ6BinaryFileReader> Open(const std::filesystem::path& file);
+  [[nodiscard]] static std::unique_ptr<TQ6BinaryFileReader> Open(const std::filesystem::path& file);
 
   /// The header's version (130..243).
   std::int16_t Version() const override { return FVersion; }
@@ -99,10 +99,10 @@ std::string ProjectPartFileName(const std::string& baseName, const std::string& 
 /// file answers nullptr after the error message "Datei '%s' nicht vorhanden "
 /// (translated, %s the part's display name), unless `quiet`. Header and read
 /// errors of an existing file pass to the caller (see TQ6BinaryFileReader).
-std::unique_ptr<TQ6BinaryFileReader> OpenProjectPartFile(const std::string& extension,
-                                                         const std::string& displayName, bool quiet,
-                                                         const std::string& baseName = {},
-                                                         bool backup = false);
+[[nodiscard]] std::unique_ptr<TQ6BinaryFileReader> OpenProjectPartFile(const std::string& extension,
+                                                                       const std::string& displayName, bool quiet,
+                                                                       const std::string& baseName = {},
+                                                                       bool backup = false);
 
 /// A new unique empty file "q6….htm" in the user's temporary folder, for HTML
 /// reports without a file name; the caller owns (and eventually removes) it.

@@ -33,15 +33,4 @@ TTimeRef TimeRefFromItemIndex(int index) {
   return kTimeRefUnknown;
 }
 
-void FillTimeRefComboBox(IChoiceList& comboBox, TTimeRef year) {
-  for (const auto& item : TimeRefItems()) comboBox.AddItem(item);
-  comboBox.SetItemIndex(TimeRefToItemIndex(year));
-}
-
-void FillTimeRefListBox(IChoiceList& listBox, TTimeRef year) { FillTimeRefComboBox(listBox, year); }
-
-TTimeRef TimeRefFromComboBox(const IChoiceList& comboBox) { return TimeRefFromItemIndex(comboBox.ItemIndex()); }
-
-TTimeRef TimeRefFromListBox(const IChoiceList& listBox) { return TimeRefFromItemIndex(listBox.ItemIndex()); }
-
 }  // namespace lirvo

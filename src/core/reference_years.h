@@ -1,6 +1,6 @@
 /// Reference years of data: the year for which data hold, with the two special
-/// values "Unbekannt" (1899) and "vor 1985" (1984), as text and as the 68-item
-/// choice lists of the editors.
+/// values "Unbekannt" (1899) and "vor 1985" (1984), as text and as the 68 items
+/// of a choice list (the windows show these in their combo and list boxes).
 #ifndef CORE_REFERENCE_YEARS_H
 #define CORE_REFERENCE_YEARS_H
 
@@ -32,26 +32,6 @@ int TimeRefToItemIndex(TTimeRef year);
 /// The year of an item: 0 -> 1899, 1 -> 1984, i >= 2 -> 1983 + i. No selection
 /// (-1) and indexes beyond the list give 1899 (unknown).
 TTimeRef TimeRefFromItemIndex(int index);
-
-/// What the reference-year functions need of a combo box or list box; the
-/// windows adapt their controls to it.
-class IChoiceList {
- public:
-  virtual ~IChoiceList() = default;
-  virtual void AddItem(const std::string& text) = 0;
-  /// The selected item, -1 when none.
-  virtual int ItemIndex() const = 0;
-  virtual void SetItemIndex(int index) = 0;
-};
-
-/// Appends the 68 items to an empty combo box and selects the year's item.
-void FillTimeRefComboBox(IChoiceList& comboBox, TTimeRef year);
-/// Appends the 68 items to an empty list box and selects the year's item.
-void FillTimeRefListBox(IChoiceList& listBox, TTimeRef year);
-/// The year of the selected item (1899 when nothing is selected).
-TTimeRef TimeRefFromComboBox(const IChoiceList& comboBox);
-/// The year of the selected item (1899 when nothing is selected).
-TTimeRef TimeRefFromListBox(const IChoiceList& listBox);
 
 }  // namespace lirvo
 

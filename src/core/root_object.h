@@ -75,7 +75,7 @@ class TLirvoRootObject {
 /// `model.RegID()` (so the registered class when `model`'s class only inherits
 /// the tag); nullptr when that tag is not registered. The caller owns it and
 /// finishes it (set-up or loading).
-std::unique_ptr<TLirvoRootObject> CreateNewObjectLike(const TLirvoRootObject& model);
+[[nodiscard]] std::unique_ptr<TLirvoRootObject> CreateNewObjectLike(const TLirvoRootObject& model);
 
 /// The object's name, or the translated "'Leerer Verweis'" for none.
 /// True when both point at the same object and it exists.

@@ -141,7 +141,7 @@ class TLirvoSimpleCollection : public TLirvoList {
   virtual int ChangeObjects(TLirvoRootObject* oldObject, TLirvoRootObject* newObject);
   /// A new object for this collection, not yet added; nullptr when the user
   /// cancelled or the collection makes none. `filter` is for derived classes.
-  virtual std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) = 0;
+  [[nodiscard]] virtual std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) = 0;
   /// Writes where `object` is used: the display name as a line, a table with a
   /// running number and the name of every object of this collection that links
   /// to it, then an empty line; nothing for none. `directOnly` is for

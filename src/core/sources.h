@@ -21,7 +21,7 @@ class TQ6Source : public TLirvoObject {
 
   TQ6Source() = default;
   /// A new source (InitValues run) whose two names are `name`.
-  static std::unique_ptr<TQ6Source> CreateName(const std::string& name);
+  [[nodiscard]] static std::unique_ptr<TQ6Source> CreateName(const std::string& name);
 
   /// The project's sources collection; nullptr while none is loaded.
   TLirvoSimpleCollection* OwnCollection() const override;
@@ -44,7 +44,7 @@ class TSourceCollection : public TLirvoCollection {
   int ChangeAllObjects(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) override;
   /// Asks for the names of a new source ("Neue Datenquelle", language
   /// choosable, the user's default preselected); nullptr on Cancel.
-  std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
+  [[nodiscard]] std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
   /// With `directOnly` the sources that link to `object`; otherwise the users
   /// of `object` in every loaded collection among products, processes,
   /// scenarios, references, categories, GHG factors, cost factors,

@@ -78,8 +78,8 @@ class IUserInterface {
   virtual TMsgResult Ask(const std::string& text, TMsgButtons buttons,
                          TMsgKind kind = TMsgKind::Confirmation) = 0;
   /// A progress window with `steps` steps; with `cancellable` it offers Cancel.
-  virtual std::unique_ptr<IProgress> CreateProgressWindow(const std::string& caption, int steps,
-                                                          bool cancellable) = 0;
+  [[nodiscard]] virtual std::unique_ptr<IProgress> CreateProgressWindow(const std::string& caption, int steps,
+                                                                        bool cancellable) = 0;
   /// Lets pending window events run (long loops call it between steps).
   virtual void ProcessMessages() {}
   /// Busy state (hourglass) while a long calculation holds the program.
@@ -138,7 +138,8 @@ class THeadlessUI : public IUserInterface {
 
   void ShowMessage(const std::string& text, TMsgKind kind = TMsgKind::Information) override;
   TMsgResult Ask(const std::string& text, TMsgButtons buttons, TMsgKind kind = TMsgKind::Confirmation) override;
-  std::unique_ptr<IProgress> CreateProgressWindow(const std::string& caption, int steps, bool cancellable) override;
+  [[nodiscard]] std::unique_ptr<IProgress> CreateProgressWindow(const std::string& caption, int steps,
+                                                                bool cancellable) override;
   void UnitChanged(const TEinheit& unit) override;
   void SetClipboardHtml(const std::string& html, const std::string& plain) override;
   std::string ClipboardText() const override { return FClipboardText; }

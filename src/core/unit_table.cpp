@@ -217,11 +217,11 @@ const std::vector<TUnitNode>& CurrencyDefs() {
   return defs;
 }
 
-std::unique_ptr<TEinheit> MakePlain(const TPlainDef& d) {
+[[nodiscard]] std::unique_ptr<TEinheit> MakePlain(const TPlainDef& d) {
   return std::make_unique<TEinheit>(d.Translated ? Tr(d.Name) : std::string(d.Name), d.Factor, d.Guid);
 }
 
-std::unique_ptr<TPhysEinheit> MakeFamily(const TFamilyDef& d) {
+[[nodiscard]] std::unique_ptr<TPhysEinheit> MakeFamily(const TFamilyDef& d) {
   auto name = [&](const char* text) { return d.TranslatedNames ? Tr(text) : std::string(text); };
   auto f = std::make_unique<TPhysEinheit>(name(d.Base), d.Key, d.Section, d.BaseGuid,
                                           d.Caption ? Tr(d.Caption) : std::string());

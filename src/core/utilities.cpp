@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/folders.h"
 #include "core/safe_file.h"
 #include "core/text_encoding.h"
 #include "core/ui_services.h"
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -24,46 +24,6 @@ namespace fs = std::filesystem;
 // ---- Folders and files ----------------------------------------------------
 
 namespace {
-
-std::string EnvOr(const char* var, const std::string& fallback) {
-  const char* v = std::getenv(var);
-  return v && *v ? std::string(v) : fallback;
-}
-
-std::string HomeDir() { return EnvOr("HOME", fs::temp_directory_path().string()); }
-
-/// A folder of the XDG user-dirs file ($XDG_CONFIG_HOME/user-dirs.dirs, lines
-/// such as XDG_DOCUMENTS_DIR="$HOME/Documents"); home/fallback when not set there.
-std::string XdgUserDir(const std::string& key, const char* fallback) {
-  std::string home = HomeDir();
-  std::ifstream in(fs::path(EnvOr("XDG_CONFIG_HOME", home + "/.config")) / "user-dirs.dirs");
-  std::string line;
-  const std::string prefix = key + "=\"";
-  while (std::getline(in, line)) {
-    if (line.rfind(prefix, 0) != 0) continue;
-    auto end = line.find('"', prefix.size());
-    if (end == std::string::npos) continue;
-    std::string value = line.substr(prefix.size(), end - prefix.size());
-    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
-    if (value.empty() || value.front() != '/') continue;  // only absolute or $HOME-relative paths are valid
-    while (value.size() > 1 && value.back() == '/') value.pop_back();
-    return value;
-  }
-  return home + "/" + fallback;
-}
-
-fs::path ExePath() {
-  std::error_code ec;
-  auto exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::current_path() / "lirvo" : exe;
-}
-
-std::string InstallPrefix() {
-  fs::path dir = ExePath().parent_path();
-  if (dir.filename() == "bin" && dir.has_parent_path() && dir.parent_path() != dir.root_path())
-    return dir.parent_path().string();
-  return dir.string();
-}
 
 /// Syncs a file's data to disk; false when it cannot be opened or synced.
 bool SyncFile(const fs::path& file) {
@@ -84,37 +44,7 @@ fs::path MakeTempBeside(const fs::path& target) {
 
 }  // namespace
 
-std::string GetSpecialFolder(int folderId) {
-  switch (folderId) {
-    case CSIDL_DESKTOP:
-    case CSIDL_DESKTOPDIRECTORY:
-      return XdgUserDir("XDG_DESKTOP_DIR", "Desktop");
-    case CSIDL_PERSONAL:
-      return XdgUserDir("XDG_DOCUMENTS_DIR", "Documents");
-    case CSIDL_TEMPLATES:
-      return XdgUserDir("XDG_TEMPLATES_DIR", "Templates");
-    case CSIDL_MYPICTURES:
-      return XdgUserDir("XDG_PICTURES_DIR", "Pictures");
-    case CSIDL_APPDATA:
-      return EnvOr("XDG_CONFIG_HOME", HomeDir() + "/.config");
-    case CSIDL_LOCAL_APPDATA:
-      return EnvOr("XDG_DATA_HOME", HomeDir() + "/.local/share");
-    case CSIDL_PROGRAM_FILES:
-      return InstallPrefix();
-    case CSIDL_PROFILE:
-      return HomeDir();
-    default:
-      return {};
-  }
-}
-
-std::string GetProgramFilesDir() { return GetSpecialFolder(CSIDL_PROGRAM_FILES); }
-
-std::string GetExeDir() {
-  std::string dir = ExePath().parent_path().string();
-  if (dir.empty() || dir.back() != '/') dir += '/';
-  return dir;
-}
+std::string GetProgramFilesDir() { return InstallPrefix().string(); }
 
 bool CopyFileTo(const std::string& source, const std::string& target, bool failIfExists) {
   std::error_code ec;

@@ -1,6 +1,6 @@
-/// Small services used all over the program: the program's folders, file
+/// Small services used all over the program: the install prefix, file
 /// copying, waiting window events, locale and code-page information, and the
-/// file-name-safe form of names.
+/// file-name-safe form of names. The other folders are in core/folders.h.
 #ifndef CORE_UTILITIES_H
 #define CORE_UTILITIES_H
 
@@ -13,28 +13,9 @@ namespace lirvo {
 
 // ---- Folders and files ----------------------------------------------------
 
-/// The shell folder numbers the program asks for (the Windows numbering, kept
-/// because callers and stored settings use it).
-inline constexpr int CSIDL_DESKTOP = 0x0000;
-inline constexpr int CSIDL_PERSONAL = 0x0005;  ///< the documents folder
-inline constexpr int CSIDL_DESKTOPDIRECTORY = 0x0010;
-inline constexpr int CSIDL_TEMPLATES = 0x0015;
-inline constexpr int CSIDL_APPDATA = 0x001A;        ///< per-user settings
-inline constexpr int CSIDL_LOCAL_APPDATA = 0x001C;  ///< per-user data
-inline constexpr int CSIDL_PROGRAM_FILES = 0x0026;  ///< the install prefix
-inline constexpr int CSIDL_MYPICTURES = 0x0027;
-inline constexpr int CSIDL_PROFILE = 0x0028;  ///< the home folder
-
-/// The path of a shell folder, without a trailing delimiter: the XDG user
-/// folders (documents, desktop, templates, pictures), $XDG_CONFIG_HOME,
-/// $XDG_DATA_HOME, the home folder, and for CSIDL_PROGRAM_FILES the install
-/// prefix. The empty text for a folder number not listed above.
-std::string GetSpecialFolder(int folderId);
-/// GetSpecialFolder(CSIDL_PROGRAM_FILES): the install prefix (the parent of the
+/// The install prefix (InstallPrefix of core/folders.h: the parent of the
 /// program's "bin" folder, else the program's folder). Below it no backups are made.
 std::string GetProgramFilesDir();
-/// The folder of the program file with a trailing '/'.
-std::string GetExeDir();
 
 /// Copies a file, keeping the source's last-write time. The copy is written
 /// to a temporary file beside the target and renamed into place, so an

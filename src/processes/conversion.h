@@ -170,7 +170,7 @@ class TUmwandlung : public TRealProzess {
   /// Stores the fuel cost; ObjectChanged.
   void SetInputCost(double r) override;
   /// The real process's record, the yearly input cost and the input's transport.
-  std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling) override;
+  [[nodiscard]] std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling) override;
 
   // ---- Demand and bookings -------------------------------------------------------------
 

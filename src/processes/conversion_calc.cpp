@@ -6,6 +6,7 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/restore_on_exit.h"
 #include "refdata/products.h"
 
 #include <cmath>
@@ -25,18 +26,6 @@ double LhvHhvFactorOf(const TLirvoObject* product) {
   const TProdukt* p = AsProdukt(product);
   return p ? p->LHVHHVFactor() : 1.0;
 }
-
-/// Sets a flag for the lifetime of the guard.
-class TFlagGuard {
- public:
-  explicit TFlagGuard(bool& flag) : FFlag(flag) { FFlag = true; }
-  ~TFlagGuard() { FFlag = false; }
-  TFlagGuard(const TFlagGuard&) = delete;
-  TFlagGuard& operator=(const TFlagGuard&) = delete;
-
- private:
-  bool& FFlag;
-};
 
 /// Passes a scenario through and remembers the first five options inserted:
 /// the options the real process fills for this level of the analysis.
@@ -63,7 +52,7 @@ class TAnalysisOptionRecorder : public IAnalysisScenario {
 double TUmwandlung::GetInputCost() const {
   // A cycle of suppliers that asks this process again gets the stored price.
   if (!UseInputCost() || FInputCostLookup) return FFuelCost;
-  TFlagGuard guard(FInputCostLookup);
+  const TRestoreOnExit lookup(FInputCostLookup, true);
   const TProdukt* product = AsProdukt(GetInputProduct());
   double cost = product ? product->VarKosten() : 0;
   if (cost == 0)

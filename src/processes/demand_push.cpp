@@ -1,6 +1,7 @@
 #include "processes/demand_push.h"
 
 #include "core/context.h"
+#include "core/restore_on_exit.h"
 #include "processes/prozess.h"
 
 #include <cstdint>
@@ -17,19 +18,6 @@ struct TCollectingWalk final : TContextPart {
 };
 
 TDemandPush*& CollectingFor() { return Q6().Part<TCollectingWalk>().Walk; }
-
-/// Switches collecting on for one IterVorleistung and back on every way out.
-class TCollectScope {
- public:
-  explicit TCollectScope(TDemandPush* push) : FSlot(CollectingFor()), FPrevious(FSlot) { FSlot = push; }
-  ~TCollectScope() { FSlot = FPrevious; }
-  TCollectScope(const TCollectScope&) = delete;
-  TCollectScope& operator=(const TCollectScope&) = delete;
-
- private:
-  TDemandPush*& FSlot;
-  TDemandPush* FPrevious;
-};
 
 /// Puts the depth counter back to its value on entry when a step raises.
 class TDepthGuard {
@@ -75,7 +63,8 @@ void TDemandPush::Step(TProzess& process) {
   ++q6.IterCount;
   const std::size_t begin = FSuppliers.size();
   {
-    TCollectScope collect(this);
+    // Collecting is on for this IterVorleistung and back off on every way out.
+    const TRestoreOnExit<TDemandPush*> collecting(CollectingFor(), this);
     process.IterVorleistung();
   }
   FFrames.push_back({begin, FSuppliers.size(), begin});

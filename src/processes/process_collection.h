@@ -58,7 +58,7 @@ class TProcessCollection : public TLirvoCollection {
 
   /// A new process of the kind the new-process dialog chose; nullptr on Cancel
   /// or for a kind that cannot be created.
-  std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
+  [[nodiscard]] std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
   /// The first process (or scenario) that links to `object`; nullptr when none.
   TLirvoObject* WirdGebraucht(const TLirvoRootObject* object) const override;
   /// Re-points the links of processes and scenarios; the number replaced.

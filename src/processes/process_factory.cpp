@@ -6,6 +6,7 @@
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/owning_cast.h"
 #include "core/ui_services.h"
 #include "processes/prozess.h"
 
@@ -96,7 +97,7 @@ std::unique_ptr<TProzess> CreateNewProcess(int kind, const std::string& domName,
   if (!AsProzess(object.get()))
     throw EQ6InternalError("TProcessCollection.MakeNewLirvoObject: class " + std::string(entry.ClassName) +
                            " not registered");
-  std::unique_ptr<TProzess> process(static_cast<TProzess*>(object.release()));
+  std::unique_ptr<TProzess> process = OwningCast<TProzess>(std::move(object), "TProcessCollection.MakeNewLirvoObject");
   process->FinishCreation();
   process->SetNames(domName, engName, language);
   return process;

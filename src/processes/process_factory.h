@@ -60,7 +60,7 @@ using TNewProcessDialog = std::function<std::optional<TNewProcessAnswer>(int fil
 /// Installs the dialog MakeNewProcess shows (the shell does); an empty
 /// function removes it, and without one every request counts as cancelled.
 /// Answers the previous one.
-TNewProcessDialog SetNewProcessDialog(TNewProcessDialog dialog);
+[[nodiscard]] TNewProcessDialog SetNewProcessDialog(TNewProcessDialog dialog);
 
 /// The dialog text of a kind ("Energieumwandlung", ...), untranslated; empty
 /// for a number outside 1..19.
@@ -82,14 +82,14 @@ bool NewProcessKindAvailable(int kind);
 /// 1..19 raises EQ6InternalError "TProcessCollection.MakeNewLirvoObject"; a
 /// kind whose class is not registered (its process kind not loaded) raises
 /// EQ6InternalError naming the class.
-std::unique_ptr<TProzess> CreateNewProcess(int kind, const std::string& domName, const std::string& engName,
-                                           TLocaleId language);
+[[nodiscard]] std::unique_ptr<TProzess> CreateNewProcess(int kind, const std::string& domName,
+                                                         const std::string& engName, TLocaleId language);
 
 /// The new-process command of the process collection: shows the installed
 /// dialog with `filter` and creates the chosen kind (CreateNewProcess). nullptr
 /// on Cancel or without a dialog; a refused kind (18) is shown as an error
 /// message and answers nullptr too. The caller owns the process and adds it.
-std::unique_ptr<TProzess> MakeNewProcess(int filter);
+[[nodiscard]] std::unique_ptr<TProzess> MakeNewProcess(int filter);
 
 }  // namespace lirvo
 

@@ -5,6 +5,7 @@
 #include "core/class_registry.h"
 #include "core/collection_reader.h"
 #include "core/context.h"
+#include "core/demand_errors.h"
 #include "core/errors.h"
 #include "core/links.h"
 #include "core/settings.h"
@@ -25,7 +26,6 @@
 #include "refdata/products.h"
 
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -39,12 +39,6 @@ constexpr double kNegligibleThroughput = 3.6e-14;
 TResultViewProvider& ResultViewProviderSlot() {
   static TResultViewProvider provider;
   return provider;
-}
-
-std::string NumberText(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
-  return buffer;
 }
 
 
@@ -425,8 +419,7 @@ void TProzess::BestimmeVorleistung() {
 bool TProzess::PushStep() {
   const double rest = FRestMenge;
   if (!std::isfinite(rest))
-    throw EQ6Error("Demand push stopped: process '" + GetName() + "' received the demand " + NumberText(rest) +
-                   ", which is not a finite number");
+    throw NonFiniteDemandError("process '%s' received the demand %g, which is not a finite number", GetName(), {rest});
   FSelfDemand = 0;
   FPassingOn = true;
   try {
@@ -442,7 +435,7 @@ bool TProzess::PushStep() {
   FRestMenge = FSelfDemand;
   FSelfDemand = 0;
   if (!std::isfinite(FUmgesMenge) || !std::isfinite(FRestMenge))
-    throw EQ6Error("Demand push stopped: the throughput of process '" + GetName() + "' is not a finite number");
+    throw NonFiniteDemandError("the throughput of process '%s' is not a finite number", GetName());
   const double b = std::fabs(Q6().CalcEps * FUmgesMenge);
   return b < std::fabs(rest) && b > kNegligibleThroughput;
 }

@@ -344,7 +344,7 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   virtual bool FuelDriven() const;
   /// A new empty cost record of size ActScaling (interest rate of the
   /// selected economic factor set). The caller owns it.
-  virtual std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling);
+  [[nodiscard]] virtual std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling);
   /// Post-iteration weight: kEnergyWeightFactor for energy output, 1 for
   /// mass, 10 otherwise.
   virtual double GetWeightFactor() const;

@@ -392,7 +392,7 @@ class TRealProzess : public TProzess {
   /// yearly output ActScaling × JahresMenge(ActBenutzung) / ScalingValue,
   /// investment, fixed and variable cost, auxiliary products and their
   /// transports, auxiliary energies, credits.
-  std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling) override;
+  [[nodiscard]] std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling) override;
   /// The output product's fixed price when not 0, else the total cost per
   /// output unit of one plant; NaN when that cannot be formed (no output, or
   /// a cost chain that returns to this process).

@@ -5,8 +5,10 @@
 #include "processes/real_prozess.h"
 
 #include "core/context.h"
+#include "core/demand_errors.h"
 #include "core/errors.h"
 #include "core/number_format.h"
+#include "core/restore_on_exit.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
@@ -60,23 +62,6 @@ double TransportPerUnit(TTransportLink& link) {
 
 /// TransportPerUnit while transports are switched on, else 0.
 double BookedTransportPerUnit(TTransportLink& link) { return Q6().IncludeTransport ? TransportPerUnit(link) : 0; }
-
-/// Sets a flag for the lifetime of the guard unless it was set already.
-class TReentryGuard {
- public:
-  explicit TReentryGuard(bool& flag) : FFlag(flag), FEntered(!flag) { FFlag = true; }
-  ~TReentryGuard() {
-    if (FEntered) FFlag = false;
-  }
-  TReentryGuard(const TReentryGuard&) = delete;
-  TReentryGuard& operator=(const TReentryGuard&) = delete;
-  /// False when the flag was set already: the caller came back round.
-  bool Entered() const { return FEntered; }
-
- private:
-  bool& FFlag;
-  bool FEntered;
-};
 
 /// The employment factor of a sector (persons per million money units) in
 /// the selected economic factor set; a sector not set counts as the default.
@@ -205,8 +190,8 @@ double TRealProzess::GetProcessCostNoInput() {
 double TRealProzess::CostOfPlant(TKindOfCost kind) {
   // Costs of suppliers, transports and credited processes may lead back to
   // this process; such a circle has no defined cost.
-  TReentryGuard guard(FCostInProgress);
-  if (!guard.Entered()) return kNaN;
+  const TRestoreOnExit inProgress(FCostInProgress, true);
+  if (inProgress.Saved()) return kNaN;
   return GetCostData(FBenutzung, GetLeistung())->GetSpec(kind);
 }
 
@@ -314,9 +299,9 @@ void PushLine(const TRealProzess& process, TIOLink& link, TTransportLink* transp
   const double amount = d * link.Value();
   const double carried = transports ? d * TransportPerUnit(*transportLink) : 0;
   if (!std::isfinite(amount) || !std::isfinite(carried))
-    throw EQ6Error("Demand push stopped: process '" + process.GetName() + "' passes " +
-                   FloatToEng(6, TEngStyle::Plain, d) + " through its " + line + " line with amount " +
-                   FloatToEng(6, TEngStyle::Plain, link.Value()) + ", which is not a finite number");
+    throw NonFiniteDemandError(std::string("process '%s' passes %g through its ") + line +
+                                   " line with amount %g, which is not a finite number",
+                               process.GetName(), {d, link.Value()});
   link.AddDemand(d);
 }
 
@@ -336,8 +321,9 @@ void TRealProzess::AddVorleistung() {
   if (CountMaterial() > 0 && Q6().IncludeMaterialInputs) {
     const double m = ScalingValue() * rest / MengeLebensdauer();
     if (!std::isfinite(m))
-      throw EQ6Error("Demand push stopped: process '" + GetName() + "' has a construction-material demand of " +
-                     FloatToEng(6, TEngStyle::Plain, m) + " per unit (capacity, hours or lifetime)");
+      throw NonFiniteDemandError(
+          "process '%s' has a construction-material demand of %g per unit (capacity, hours or lifetime)", GetName(),
+          {m});
     for (int i = 0; i < FMaterial->Count(); ++i) PushLine(*this, *FMaterial->GetTransportLink(i), m, "material");
   }
   for (const auto& link : FLResidual) PushLine(*this, *link, rest, "residue");

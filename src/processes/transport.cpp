@@ -9,6 +9,7 @@
 #include "core/collection_reader.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/restore_on_exit.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
@@ -23,23 +24,6 @@
 namespace lirvo {
 
 namespace {
-
-/// Raises a flag for its lifetime; Entered() is false when it was raised
-/// already (the question came back round a loop).
-class TLoopGuard {
- public:
-  explicit TLoopGuard(bool& flag) : FFlag(flag), FEntered(!flag) { FFlag = true; }
-  ~TLoopGuard() {
-    if (FEntered) FFlag = false;
-  }
-  TLoopGuard(const TLoopGuard&) = delete;
-  TLoopGuard& operator=(const TLoopGuard&) = delete;
-  bool Entered() const { return FEntered; }
-
- private:
-  bool& FFlag;
-  bool FEntered;
-};
 
 /// Hands the real process's contribution analysis a scenario and follows
 /// where the options it inserts end up, so that a transport can add to
@@ -134,16 +118,17 @@ double TTransport::GetInputCost() const {
 TPhysEinheit& TTransport::ErzeugnisEinheit() const {
   const TProzess* input = GetInputProcess();
   if (!input || input == this) return UnitEnergy();
-  TLoopGuard guard(FUnitLookup);
-  if (!guard.Entered()) return UnitEnergy();
+  // A flag found raised means the question came back round a loop.
+  const TRestoreOnExit lookup(FUnitLookup, true);
+  if (lookup.Saved()) return UnitEnergy();
   return input->ErzeugnisEinheit();
 }
 
 TPhysEinheit& TTransport::LeistungEinheit() const {
   const TProzess* input = GetInputProcess();
   if (!input || input == this) return UnitPower();
-  TLoopGuard guard(FUnitLookup);
-  if (!guard.Entered()) return UnitPower();
+  const TRestoreOnExit lookup(FUnitLookup, true);
+  if (lookup.Saved()) return UnitPower();
   return input->LeistungEinheit();
 }
 
@@ -171,8 +156,8 @@ double TTransport::NachfrageBei(const TProzess* aProc, int Opt) {
 void TTransport::KeaUmbuchung(double r, int Opt, int ge) {
   TProzess* input = GetInputProcess();
   if (!input) return;
-  TLoopGuard guard(FKeaInProgress);
-  if (!guard.Entered())
+  const TRestoreOnExit inProgress(FKeaInProgress, true);
+  if (inProgress.Saved())
     throw EQ6Error(TrFormat("Die Umbuchung des kumulierten Energieaufwands läuft im Kreis über den Transport '%s'.",
                             GetName()));
   input->KeaUmbuchung((1 + TotalLoss()) * r, Opt, ge);

@@ -25,7 +25,7 @@ using TBalanceReportViewer = std::function<void(const std::string& title, const 
 /// Installs the window that shows the report of faulty processes (an empty
 /// function removes it; without one the report is only kept for
 /// LastBalanceReport) and answers the previous one.
-TBalanceReportViewer SetBalanceReportViewer(TBalanceReportViewer viewer);
+[[nodiscard]] TBalanceReportViewer SetBalanceReportViewer(TBalanceReportViewer viewer);
 /// The HTML of the last report of faulty processes; empty when the last
 /// check found none.
 const std::string& LastBalanceReport();

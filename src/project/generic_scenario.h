@@ -47,7 +47,7 @@ const TSimpleUnit& DemandUnit(TLirvoDemand group);
 using TGoodsTransportAnswer = std::function<bool(const TLirvoObject& vehicleMixer)>;
 /// Installs the answer for vehicle mixers (the layer that knows them does; an
 /// empty function removes it) and answers the previous one.
-TGoodsTransportAnswer SetGoodsTransportAnswer(TGoodsTransportAnswer answer);
+[[nodiscard]] TGoodsTransportAnswer SetGoodsTransportAnswer(TGoodsTransportAnswer answer);
 
 /// The group a demand on `process` belongs to, by the first rule that applies:
 /// a freight vehicle (the class registered under the tag of TGueterVerkehr, or
@@ -153,7 +153,7 @@ class TLirvoScenario : public TScenario {
   /// Option `i` (1..20) as a generic option; nullptr for an empty slot. Borrowed.
   TLirvoScenarioOption* GenericOption(int i) const;
 
-  std::unique_ptr<TScenarioOption> CreateOption() const override;
+  [[nodiscard]] std::unique_ptr<TScenarioOption> CreateOption() const override;
   /// Books the option-level costs of option `Opt` (1..20) into the
   /// processes its demands name: fuel cost += product cost × demand; for a
   /// real process also investment += investment sum × plant size × demand /

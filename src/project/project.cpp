@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
+#include "core/owning_cast.h"
 #include "core/part_file.h"
 #include "core/sources.h"
 #include "core/translate.h"
@@ -113,13 +114,11 @@ TProject::~TProject() {
 std::unique_ptr<TProject> TProject::CreateEmpty() {
   auto project = std::make_unique<TProject>();
   for (const TSlotInfo& info : kSlotInfo) {
-    std::unique_ptr<TLirvoList> created = CollectionClasses().Create(info.Tag);
-    if (auto* collection = dynamic_cast<TLirvoCollection*>(created.get())) {
-      created.release();
-      project->SetCollection(info.Slot, std::unique_ptr<TLirvoCollection>(collection));
-    }
+    if (std::unique_ptr<TLirvoCollection> collection =
+            OwningCastOrNull<TLirvoCollection>(CollectionClasses().Create(info.Tag)))
+      (void)project->SetCollection(info.Slot, std::move(collection));  // a new project's slots are empty
   }
-  project->SetLocationTree(BuildLocationTree());
+  (void)project->SetLocationTree(BuildLocationTree());
   project->MarkSaved();
   return project;
 }
@@ -422,7 +421,7 @@ std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project) {
   current = std::move(project);
   if (!current) {
     SetProjectBaseNameProvider({});
-    SetLocationUseCheck({});
+    (void)SetLocationUseCheck({});
     return previous;
   }
   current->Attach();
@@ -430,7 +429,7 @@ std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project) {
     const TProject* installed = FindCurrentProject();
     return installed ? installed->BaseName() : std::string();
   });
-  SetLocationUseCheck(LocationInUse);
+  (void)SetLocationUseCheck(LocationInUse);
   return previous;
 }
 

@@ -59,7 +59,7 @@ class TProject {
   /// A project with an empty collection of the registered class of every slot
   /// (slots whose class is not registered stay empty) and a freshly built
   /// location tree.
-  static std::unique_ptr<TProject> CreateEmpty();
+  [[nodiscard]] static std::unique_ptr<TProject> CreateEmpty();
 
   // ---- Contents --------------------------------------------------------------------
 
@@ -67,11 +67,12 @@ class TProject {
   TLirvoCollection* Collection(TCollectionSlot slot) const;
   /// Takes `collection` (may be nullptr) into `slot` and hands the previous one
   /// to the caller.
-  std::unique_ptr<TLirvoCollection> SetCollection(TCollectionSlot slot, std::unique_ptr<TLirvoCollection> collection);
+  [[nodiscard]] std::unique_ptr<TLirvoCollection> SetCollection(TCollectionSlot slot,
+                                                                std::unique_ptr<TLirvoCollection> collection);
   /// The location tree; nullptr when the project has none. Borrowed.
   TQ6Location* LocationTree() const;
   /// Takes `tree` (may be nullptr) and hands the previous one to the caller.
-  std::unique_ptr<TQ6Location> SetLocationTree(std::unique_ptr<TQ6Location> tree);
+  [[nodiscard]] std::unique_ptr<TQ6Location> SetLocationTree(std::unique_ptr<TQ6Location> tree);
 
   /// Typed views of the slots; nullptr when the project has none (or the slot
   /// holds a collection of another class). Borrowed.

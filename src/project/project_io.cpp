@@ -9,6 +9,7 @@
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "core/part_file.h"
+#include "core/restore_on_exit.h"
 #include "core/settings.h"
 #include "core/sources.h"
 #include "core/translate.h"
@@ -98,14 +99,14 @@ bool IsBelow(const std::string& file, const std::string& folder) {
 /// Reads a collection body that must be a `T` holding `TObject` objects only
 /// (EQ6Error naming the file, object and class otherwise).
 template <typename T, typename TObject = TLirvoObject>
-std::unique_ptr<T> ReadPartCollection(TQ6BinaryReader& reader, IProgress* progress) {
+[[nodiscard]] std::unique_ptr<T> ReadPartCollection(TQ6BinaryReader& reader, IProgress* progress) {
   return ReadCollectionOf<T, TObject>(reader, progress, T::kClassName, TObject::kClassName);
 }
 
 /// Opens the first of `current` and `old` that exists (the current form
 /// first); `oldForm` tells whether the old one was opened. nullptr when neither exists.
-std::unique_ptr<TQ6BinaryFileReader> OpenEitherForm(const std::string& baseName, bool backup, const char* current,
-                                                     const char* old, bool& oldForm) {
+[[nodiscard]] std::unique_ptr<TQ6BinaryFileReader> OpenEitherForm(const std::string& baseName, bool backup,
+                                                                  const char* current, const char* old, bool& oldForm) {
   oldForm = false;
   if (auto reader = OpenProjectPartFile(current, {}, true, baseName, backup)) return reader;
   oldForm = true;
@@ -117,26 +118,12 @@ std::unique_ptr<TQ6BinaryFileReader> OpenEitherForm(const std::string& baseName,
 /// Reads the part in its current or old form (see OpenEitherForm) as a `T`
 /// holding `TObject` objects only; an empty collection when neither file exists.
 template <typename T, typename TObject>
-std::unique_ptr<T> ReadEitherFormPart(const std::string& baseName, bool backup, const char* current, const char* old,
-                                      IProgress* progress, bool& oldForm) {
+[[nodiscard]] std::unique_ptr<T> ReadEitherFormPart(const std::string& baseName, bool backup, const char* current,
+                                                    const char* old, IProgress* progress, bool& oldForm) {
   std::unique_ptr<TQ6BinaryFileReader> reader = OpenEitherForm(baseName, backup, current, old, oldForm);
   if (!reader) return std::make_unique<T>();
   return ReadPartCollection<T, TObject>(*reader, progress);
 }
-
-/// Sets ProjectLoading on for its lifetime and keeps open windows from
-/// updating for every object read (the batch-edit guard gives NotifyWindows
-/// back however the load ends).
-class TLoadingFlags {
- public:
-  TLoadingFlags() { Q6().ProjectLoading = true; }
-  ~TLoadingFlags() { Q6().ProjectLoading = false; }
-  TLoadingFlags(const TLoadingFlags&) = delete;
-  TLoadingFlags& operator=(const TLoadingFlags&) = delete;
-
- private:
-  TBatchEdit FQuietWindows;
-};
 
 /// Makes a new project current for its lifetime; unless committed, the
 /// previous project comes back as it was (with the calculation state and the
@@ -188,23 +175,25 @@ void ReadProjectParts(TProject& project, TQ6BinaryFileReader& productsFile, cons
                       IProgress* progress) {
   const std::string& base = file.Base;
   const bool backup = file.Backup;
-  project.SetCollection(TCollectionSlot::Products, ReadPartCollection<TProductCollection>(productsFile, progress));
+  // The project is a new one: its slots hold nothing to hand back.
+  auto fill = [&project](TCollectionSlot slot, std::unique_ptr<TLirvoCollection> collection) {
+    (void)project.SetCollection(slot, std::move(collection));
+  };
+  fill(TCollectionSlot::Products, ReadPartCollection<TProductCollection>(productsFile, progress));
   project.FileVersion = productsFile.Version();
   project.Creator = productsFile.Creator();
 
-  project.SetCollection(TCollectionSlot::Sources, LoadSourcesPart(base, backup, progress));
+  fill(TCollectionSlot::Sources, LoadSourcesPart(base, backup, progress));
   LoadLocationsPart(project, base, backup, progress);
   // A missing categories file says so, also to a quiet load, as the other loaders of reference data do.
-  project.SetCollection(TCollectionSlot::Categories, LoadCategoriesPart(progress, false, base, backup));
-  project.SetCollection(TCollectionSlot::References, LoadReferencesPart(base, backup));
-  project.SetCollection(TCollectionSlot::GHGFactors, LoadGhgFactors(progress, base, backup));
-  project.SetCollection(TCollectionSlot::CostFactors, LoadCostFactors(progress, base, backup));
-  project.SetCollection(TCollectionSlot::Externalities, LoadExternalities(progress, base, backup));
-  project.SetCollection(TCollectionSlot::Processes,
-                        LoadProcessesPart(base, backup, progress, project.OldProcessFile));
-  project.SetCollection(TCollectionSlot::Scenarios,
-                        LoadScenariosPart(base, backup, progress, project.OldScenarioFile));
-  project.SetCollection(TCollectionSlot::Standards, LoadStandardsPart(progress, base, backup));
+  fill(TCollectionSlot::Categories, LoadCategoriesPart(progress, false, base, backup));
+  fill(TCollectionSlot::References, LoadReferencesPart(base, backup));
+  fill(TCollectionSlot::GHGFactors, LoadGhgFactors(progress, base, backup));
+  fill(TCollectionSlot::CostFactors, LoadCostFactors(progress, base, backup));
+  fill(TCollectionSlot::Externalities, LoadExternalities(progress, base, backup));
+  fill(TCollectionSlot::Processes, LoadProcessesPart(base, backup, progress, project.OldProcessFile));
+  fill(TCollectionSlot::Scenarios, LoadScenariosPart(base, backup, progress, project.OldScenarioFile));
+  fill(TCollectionSlot::Standards, LoadStandardsPart(progress, base, backup));
   // What reading itself flagged is what the files hold; repairs from here on count as changes.
   project.MarkSaved();
 
@@ -401,7 +390,7 @@ std::unique_ptr<TSourceCollection> LoadSourcesPart(const std::string& baseName, 
 void LoadLocationsPart(TProject& project, const std::string& baseName, bool backup, IProgress* progress) {
   if (progress) progress->SetMessage(Tr("Ortsbezüge"), true);
   // The tree is installed before records are placed: nodes find their tree through the project.
-  project.SetLocationTree(BuildLocationTree());
+  (void)project.SetLocationTree(BuildLocationTree());
   std::unique_ptr<TQ6BinaryFileReader> reader =
       OpenProjectPartFile(kLocationsExt, Tr("Ortsbezüge"), true, baseName, backup);
   if (!reader) {
@@ -436,7 +425,11 @@ bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) 
   std::unique_ptr<TQ6BinaryFileReader> productsFile = TQ6BinaryFileReader::Open(file.OpenName);
   const bool makeBackup = BackupAllowed(file.OpenName, quiet) && BackupIsDue(file.OpenName);
 
-  TLoadingFlags flags;
+  // Open windows do not update for every object read, and ProjectLoading is
+  // on; both switches go back to what they were however the load ends (a load
+  // inside another one leaves the outer load's switch on).
+  const TBatchEdit quietWindows;
+  const TRestoreOnExit loading(Q6().ProjectLoading, true);
   std::unique_ptr<IProgress> progress;
   if (!quiet) {
     progress = Q6().UI().CreateProgressWindow(Tr("Laden der Daten"), kLoadSteps + (makeBackup ? 1 : 0), false);
@@ -598,7 +591,7 @@ void ImportProjectData(const std::string& fileName) {
   if (FileExists(base + kLocationsExt)) {
     progress->SetMessage(Tr("Ortsbezüge"), true);
     std::unique_ptr<TQ6BinaryFileReader> reader = TQ6BinaryFileReader::Open(base + kLocationsExt);
-    if (!project.LocationTree()) project.SetLocationTree(BuildLocationTree());
+    if (!project.LocationTree()) (void)project.SetLocationTree(BuildLocationTree());
     project.LocationTree()->AppendFrom(*reader);
   }
   struct TAppend {

@@ -63,7 +63,8 @@ bool LoadProject(const std::string& fileName, bool quiet, std::string* failure =
 /// the empty collection (tree) the part starts with; damaged files raise
 /// EQ6Error naming the file. `progress` may be nullptr.
 /// The sources (".q6s"); a missing file gives an empty collection silently.
-std::unique_ptr<TSourceCollection> LoadSourcesPart(const std::string& baseName, bool backup, IProgress* progress);
+[[nodiscard]] std::unique_ptr<TSourceCollection> LoadSourcesPart(const std::string& baseName, bool backup,
+                                                                 IProgress* progress);
 /// Builds a new location tree and installs it in `project`, then appends the
 /// records of ".ggr"; a missing file shows "Die Datei mit den Ortsbezügen
 /// wurde nicht gefunden." and "Eine neue Datei wurde aufgebaut." (also when
@@ -72,13 +73,13 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 /// The processes: ".prz" first, ".prc" only when that is missing (`oldForm`
 /// tells which was read); every process is updated. A missing file gives an
 /// empty collection silently.
-std::unique_ptr<TProcessCollection> LoadProcessesPart(const std::string& baseName, bool backup, IProgress* progress,
-                                                    bool& oldForm);
+[[nodiscard]] std::unique_ptr<TProcessCollection> LoadProcessesPart(const std::string& baseName, bool backup,
+                                                                    IProgress* progress, bool& oldForm);
 /// The scenarios: ".szn" first, ".scn" only when that is missing; the first
 /// scenario becomes the current one. A missing file gives an empty collection
 /// silently.
-std::unique_ptr<TScenarioCollection> LoadScenariosPart(const std::string& baseName, bool backup, IProgress* progress,
-                                                    bool& oldForm);
+[[nodiscard]] std::unique_ptr<TScenarioCollection> LoadScenariosPart(const std::string& baseName, bool backup,
+                                                                     IProgress* progress, bool& oldForm);
 // ---- Saving -------------------------------------------------------------------------------------
 
 /// Writes every part of the current project under its base name, and the
@@ -112,7 +113,7 @@ void WriteTurnoverCache(const TLirvoCollection& processes, TQ6BinaryWriter& writ
 /// file and before anything is renamed (tests inject failures through it).
 using TPartWriteHook = std::function<void(const std::filesystem::path& target)>;
 /// Installs the hook (an empty function removes it) and answers the previous one.
-TPartWriteHook SetPartWriteHook(TPartWriteHook hook);
+[[nodiscard]] TPartWriteHook SetPartWriteHook(TPartWriteHook hook);
 
 /// Stores `fileName` as the settings' last project and as the file of the
 /// products collection, so that the next save writes there; an empty name or

@@ -8,6 +8,7 @@
 #include "core/lirvo_collection.h"
 #include "core/lirvo_link.h"
 #include "core/links.h"
+#include "core/owning_cast.h"
 #include "core/sources.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
@@ -216,8 +217,7 @@ void TScenario::LoadOptions(TQ6BinaryReader& reader) {
     option->Load(reader);
     CheckNotPastEnd(reader);
     option->FinishLoading();
-    object.release();
-    Slot(++FCountOptions).reset(option);
+    Slot(++FCountOptions) = OwningCast<TScenarioOption>(std::move(object), "TScenario.LoadOptions");
     Adopt(*option, FCountOptions);
   }
   if (FCountOptions > 0) return;

@@ -114,7 +114,7 @@ class TScenario : public TLirvoObject {
   std::string GetVisOptionName(int i) const;
 
   /// A new, empty option of the scenario's option class (not initialised, not inserted).
-  virtual std::unique_ptr<TScenarioOption> CreateOption() const = 0;
+  [[nodiscard]] virtual std::unique_ptr<TScenarioOption> CreateOption() const = 0;
   /// Whether `option` is of the scenario's option class.
   virtual bool OptionFits(const TScenarioOption& option) const = 0;
 

@@ -28,7 +28,7 @@ TNewScenarioDialog& NewScenarioDialog() {
 }
 
 /// A new scenario of the kind chosen in the dialog, plainly constructed.
-std::unique_ptr<TScenario> CreateScenarioOfKind(TNewScenarioKind kind) {
+[[nodiscard]] std::unique_ptr<TScenario> CreateScenarioOfKind(TNewScenarioKind kind) {
   if (kind == TNewScenarioKind::Generic) return std::make_unique<TLirvoScenario>();
   // The energy-system scenario lives in its own unit; it is found by its tag.
   std::unique_ptr<TScenario> scenario = CreateObjectAs<TScenario>(kTagTEMScenario);

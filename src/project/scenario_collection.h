@@ -35,7 +35,7 @@ using TNewScenarioDialog =
     std::function<std::optional<TNewScenarioAnswer>(const std::vector<std::string>& kindTexts, int preselected)>;
 /// Installs the new-scenario dialog (an empty function removes it: every
 /// request is then cancelled) and answers the previous one.
-TNewScenarioDialog SetNewScenarioDialog(TNewScenarioDialog dialog);
+[[nodiscard]] TNewScenarioDialog SetNewScenarioDialog(TNewScenarioDialog dialog);
 
 /// The project's scenarios (tag 21090, table "scenarios", "Szenarien", HTML
 /// folder "scn", 1 bitmap, new objects TLirvoScenario).
@@ -59,7 +59,7 @@ class TScenarioCollection : public TLirvoCollection {
   /// registered under its tag; EQ6InternalError while none is). It gets the
   /// two names, the chosen language as locale and its first option. nullptr on
   /// Cancel or without an installed dialog. `filter` is not used.
-  std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
+  [[nodiscard]] std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
 };
 
 /// Reads a scenarios part from `reader` (positioned after the header): a new
@@ -67,7 +67,7 @@ class TScenarioCollection : public TLirvoCollection {
 /// of another class, or an object that is no scenario, raises EQ6Error naming
 /// the source; the collection reader's errors pass on. The active object is
 /// not checked. The caller owns the collection.
-std::unique_ptr<TScenarioCollection> ReadScenarioCollection(TQ6BinaryReader& reader);
+[[nodiscard]] std::unique_ptr<TScenarioCollection> ReadScenarioCollection(TQ6BinaryReader& reader);
 
 /// Registers TLirvoScenarioOption, TLirvoScenario and TScenarioCollection.
 void RegisterScenarioClasses();

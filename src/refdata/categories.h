@@ -185,8 +185,9 @@ class TCategoryCollection : public TLirvoCollection {
 /// An empty `baseName` means the project base name. Damaged files, another
 /// collection class and objects other than categories raise EQ6Error. The
 /// caller owns the collection and puts it into the categories slot.
-std::unique_ptr<TCategoryCollection> LoadCategoriesPart(IProgress* progress, bool quiet,
-                                                        const std::string& baseName = {}, bool backup = false);
+[[nodiscard]] std::unique_ptr<TCategoryCollection> LoadCategoriesPart(IProgress* progress, bool quiet,
+                                                                      const std::string& baseName = {},
+                                                                      bool backup = false);
 
 /// Gives a product or process the first category of the project's collection
 /// that Matches it, with the message "Neue Kategorie '%s' wird zugeordnet zu

@@ -587,7 +587,8 @@ double ProjectActEmploymentFactor(int division) {
 namespace {
 
 template <typename TCollection, typename TSet>
-std::unique_ptr<TCollection> LoadFactorPart(IProgress* progress, const std::string& baseName, bool backup) {
+[[nodiscard]] std::unique_ptr<TCollection> LoadFactorPart(IProgress* progress, const std::string& baseName,
+                                                          bool backup) {
   auto result = std::make_unique<TCollection>();
   std::unique_ptr<TQ6BinaryFileReader> reader =
       OpenProjectPartFile(result->DefaultExt(), result->Bezeichnung(), false, baseName, backup);

@@ -367,12 +367,13 @@ double ProjectActEmploymentFactor(int division);
 /// the collection's kind and damaged data raise EQ6Error naming the file. Then
 /// CheckActObject and EnsureSelected. An empty `baseName` means the project
 /// base name. The caller owns the collection and puts it into its slot.
-std::unique_ptr<TGHGCollection> LoadGhgFactors(IProgress* progress, const std::string& baseName = {},
-                                               bool backup = false);
-std::unique_ptr<TCostCollection> LoadCostFactors(IProgress* progress, const std::string& baseName = {},
-                                                 bool backup = false);
-std::unique_ptr<TExternalitiesCollection> LoadExternalities(IProgress* progress, const std::string& baseName = {},
-                                                            bool backup = false);
+[[nodiscard]] std::unique_ptr<TGHGCollection> LoadGhgFactors(IProgress* progress, const std::string& baseName = {},
+                                                             bool backup = false);
+[[nodiscard]] std::unique_ptr<TCostCollection> LoadCostFactors(IProgress* progress, const std::string& baseName = {},
+                                                               bool backup = false);
+[[nodiscard]] std::unique_ptr<TExternalitiesCollection> LoadExternalities(IProgress* progress,
+                                                                          const std::string& baseName = {},
+                                                                          bool backup = false);
 
 /// Writes the parameters a result depends on: the headline "Folgende Parameter
 /// werden für die Berechnung benutzt" (in `style`) and a table of the selected

@@ -105,7 +105,7 @@ struct TLocationTreePart final : TContextPart {
 std::unique_ptr<TQ6Location>& ProgramLocationTree() { return Q6().Part<TLocationTreePart>().Tree; }
 
 /// A new, plain node of the class registered for locations; nullptr when none is.
-std::unique_ptr<TQ6Location> NewLocation() { return CreateObjectAs<TQ6Location>(TQ6Location::kRegID); }
+[[nodiscard]] std::unique_ptr<TQ6Location> NewLocation() { return CreateObjectAs<TQ6Location>(TQ6Location::kRegID); }
 
 std::string AnchorToPage(const TGUID& guid) { return "<a href=\"../loc/" + GUIDToString(guid) + ".htm\">"; }
 

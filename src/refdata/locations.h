@@ -81,7 +81,7 @@ class TQ6Location : public TQ6HierachicObject {
   /// A new world root: a region node of region 0 and code 1101 with the world
   /// GUID (the null GUID with last byte 1; FixUp turns it into region 0's
   /// GUID, the null GUID). The caller owns it.
-  static std::unique_ptr<TQ6Location> CreateWorld();
+  [[nodiscard]] static std::unique_ptr<TQ6Location> CreateWorld();
 
   // ---- Data ------------------------------------------------------------------
 
@@ -197,7 +197,7 @@ class TQ6Location : public TQ6HierachicObject {
   void ExportToStream(TQ6BinaryWriter& writer) const;
   /// Reads one location record (class tag 21195, else EQ6Error
   /// "ReadLocationFromStream 1" naming the file and the tag). The caller owns the node.
-  static std::unique_ptr<TQ6Location> ReadLocationRecord(TQ6BinaryReader& reader);
+  [[nodiscard]] static std::unique_ptr<TQ6Location> ReadLocationRecord(TQ6BinaryReader& reader);
   /// Called on a root: reads location records up to the end of the data (for
   /// files above version 224) and places every record whose GUID, and for a
   /// country whose code, is not in the tree yet (InsertLocation); the others,
@@ -234,7 +234,7 @@ void RegisterLocationClasses();
 /// project layer installs it); without one no sublocation is in use.
 using TLocationUseCheck = std::function<bool(const TQ6Location&)>;
 /// Installs the use check (an empty function removes it) and answers the previous one.
-TLocationUseCheck SetLocationUseCheck(TLocationUseCheck check);
+[[nodiscard]] TLocationUseCheck SetLocationUseCheck(TLocationUseCheck check);
 
 // ---- The program-wide tree -------------------------------------------------------
 
@@ -242,7 +242,7 @@ TLocationUseCheck SetLocationUseCheck(TLocationUseCheck check);
 /// regions 10 (12, 14, 15, 16), 20 (22, 25, 26, 27), 30 (33, 35, 36), 40 (41,
 /// 42, 43, 45) and 50 (51, 52) in this order, then the countries AA, DZ, DE,
 /// US and ZZ. Needs TQ6Location registered. The caller owns it.
-std::unique_ptr<TQ6Location> BuildLocationTree();
+[[nodiscard]] std::unique_ptr<TQ6Location> BuildLocationTree();
 
 /// The location tree of the current project, kept by the current context; a
 /// freshly built one is installed on first use. Borrowed until the tree is
@@ -263,7 +263,7 @@ inline constexpr const char* kLocationFileExt = ".ggr";
 /// A new tree (BuildLocationTree) with the records of the location part file
 /// `file` appended. Raises the file reader's errors and those of AppendFrom.
 /// The caller owns (and usually installs) it.
-std::unique_ptr<TQ6Location> LoadLocationFile(const std::filesystem::path& file);
+[[nodiscard]] std::unique_ptr<TQ6Location> LoadLocationFile(const std::filesystem::path& file);
 /// Writes the tree of `root` to `file` (header and records, from the root's
 /// first child), replacing the file atomically; on an error the file stays as
 /// it was.

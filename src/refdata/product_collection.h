@@ -50,7 +50,7 @@ using TNewProductDialog = std::function<std::optional<TNewProductAnswer>(int fil
 /// Installs the dialog the collection shows (the shell does); an empty
 /// function removes it, and without one every request counts as cancelled.
 /// Answers the previous one.
-TNewProductDialog SetNewProductDialog(TNewProductDialog dialog);
+[[nodiscard]] TNewProductDialog SetNewProductDialog(TNewProductDialog dialog);
 
 /// The dialog text of a kind ("Gas", "Stoff", ...), untranslated; empty for
 /// a number outside 1..9.
@@ -61,8 +61,8 @@ std::string_view NewProductKindText(int kind);
 /// collection. Any other kind raises EQ6InternalError
 /// "TProduktCollection.MakeNewLirvoObject"; a kind whose class is not
 /// registered (fuels not loaded) raises EQ6InternalError naming the class.
-std::unique_ptr<TProdukt> CreateNewProduct(int kind, const std::string& domName, const std::string& engName,
-                                           TLocaleId language);
+[[nodiscard]] std::unique_ptr<TProdukt> CreateNewProduct(int kind, const std::string& domName,
+                                                         const std::string& engName, TLocaleId language);
 
 /// The products of a project (tag 21099, ".prd").
 ///
@@ -104,7 +104,7 @@ class TProductCollection : public TLirvoCollection {
   int CreateFixedItems();
   /// Shows the new-product dialog with `filter`; nullptr on Cancel, else the
   /// new product of the chosen kind, named as entered (not yet added).
-  std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
+  [[nodiscard]] std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
 
   // Usage queries.
 

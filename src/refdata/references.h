@@ -108,7 +108,7 @@ using TNewReferenceDialog =
     std::function<std::optional<TNewReferenceAnswer>(const std::vector<std::string>& typeTexts, int preselected)>;
 /// Installs the new-reference dialog (an empty function removes it: every
 /// request is then cancelled) and answers the previous one.
-TNewReferenceDialog SetNewReferenceDialog(TNewReferenceDialog dialog);
+[[nodiscard]] TNewReferenceDialog SetNewReferenceDialog(TNewReferenceDialog dialog);
 
 /// The project's references (tag 21177, part file ".ref", table "reference",
 /// "Referenzen", HTML folder "ref", 1 bitmap, links may be re-pointed, new
@@ -127,7 +127,7 @@ class TReferenceCollection : public TLirvoCollection {
   /// "Text" to "Projektname" with entry `filter` - 1 chosen (0 counts as 1);
   /// on OK a new reference with the names, language and type chosen (not
   /// added). nullptr on Cancel or without an installed dialog.
-  std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
+  [[nodiscard]] std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
   /// Replaces `oldObject` by `newObject` in every collection whose objects may
   /// refer to references (products, processes, scenarios, standards,
   /// categories, GHG factors, cost factors, externalities, sources and the
@@ -151,7 +151,8 @@ inline constexpr std::array<TCollectionSlot, 9> kReferenceUserSlots{
 /// gives a new empty collection. Damaged files raise EQ6Error. The active
 /// object is then checked (quietly). An empty `baseName` means the project base
 /// name. The caller owns the collection and puts it into the references slot.
-std::unique_ptr<TReferenceCollection> LoadReferencesPart(const std::string& baseName = {}, bool backup = false);
+[[nodiscard]] std::unique_ptr<TReferenceCollection> LoadReferencesPart(const std::string& baseName = {},
+                                                                       bool backup = false);
 
 /// Registers TReference and TReferenceCollection.
 void RegisterReferenceClasses();

@@ -76,7 +76,7 @@ void RegisterSnapClasses();
 /// A new SNAP tree: the root ("Snap Codes", domestic "SNAP Codes") and every
 /// sector with its sub-sectors and activities in ascending order, named from
 /// the name library. Needs TQ6Snap registered. The caller owns it.
-std::unique_ptr<TQ6Snap> BuildSnapTree();
+[[nodiscard]] std::unique_ptr<TQ6Snap> BuildSnapTree();
 
 /// The program-wide SNAP tree (the current context's); built on first use.
 /// Borrowed until freed.

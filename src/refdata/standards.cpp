@@ -7,6 +7,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/number_format.h"
+#include "core/owning_cast.h"
 #include "core/part_file.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
@@ -37,14 +38,11 @@ std::string RecordSource(const TQ6BinaryReader& reader, const char* kind, const 
 /// tag read, when the tag names no class or a class that is not a T: a record
 /// of another class is never handed to a reader that does not know it.
 template <typename T>
-std::unique_ptr<T> ReadTaggedObjectAs(TQ6BinaryReader& reader, std::int16_t& tag) {
+[[nodiscard]] std::unique_ptr<T> ReadTaggedObjectAs(TQ6BinaryReader& reader, std::int16_t& tag) {
   tag = reader.ReadInt16();
   CheckNotPastEnd(reader);
-  std::unique_ptr<TLirvoRootObject> created = ObjectClasses().Create(tag);
-  auto* object = dynamic_cast<T*>(created.get());
-  if (!object) return nullptr;
-  created.release();
-  std::unique_ptr<T> result(object);
+  std::unique_ptr<T> result = OwningCastOrNull<T>(ObjectClasses().Create(tag));
+  if (!result) return nullptr;
   result->Load(reader);
   CheckNotPastEnd(reader);
   result->FinishLoading();
@@ -425,11 +423,11 @@ void TStandard::LoadRegulations(TQ6BinaryReader& reader) {
   CheckNotPastEnd(reader);
   // Int16 0 is how an absent collection is written; it stands for none.
   if (tag == kTagNone) return;
-  std::unique_ptr<TLirvoList> created = CollectionClasses().Create(tag);
-  auto* regulations = dynamic_cast<TRegulationCollection*>(created.get());
-  if (!regulations) throw EQ6Error(source + ": no regulation collection (class tag " + std::to_string(tag) + ")");
-  created.release();
-  FRegulationCollection.reset(regulations);
+  std::unique_ptr<TRegulationCollection> read =
+      OwningCastOrNull<TRegulationCollection>(CollectionClasses().Create(tag));
+  if (!read) throw EQ6Error(source + ": no regulation collection (class tag " + std::to_string(tag) + ")");
+  FRegulationCollection = std::move(read);
+  TRegulationCollection* regulations = FRegulationCollection.get();
   regulations->SetFileName(reader.FileName());
 
   const int count = ReadRecordCount(reader, source, "regulation count");

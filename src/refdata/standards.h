@@ -269,8 +269,9 @@ TStandardCollection* ProjectStandards();
 /// raise EQ6Error naming the file. The first standard becomes the active
 /// object. An empty `baseName` means the project base name. The caller owns
 /// the collection and puts it into the standards slot.
-std::unique_ptr<TStandardCollection> LoadStandardsPart(IProgress* progress, const std::string& baseName = {},
-                                                       bool backup = false);
+[[nodiscard]] std::unique_ptr<TStandardCollection> LoadStandardsPart(IProgress* progress,
+                                                                     const std::string& baseName = {},
+                                                                     bool backup = false);
 
 /// Writes the body of a standards part file: `standards`, or an empty
 /// standards collection for none. Nothing is marked saved (a project save

@@ -134,11 +134,11 @@ TEST_F(CollectionFile, UnknownObjectTagIsAnInternalError) {
   writer.WriteInt16(21300);
   writer.WriteGUID(NullGUID);
   TVersionReader reader(writer.Data(), 243, "proj.q6p");
-  EXPECT_THAT([&] { ReadCollection(reader, nullptr); },
+  EXPECT_THAT([&] { (void)ReadCollection(reader, nullptr); },
               ::testing::ThrowsMessage<EQ6InternalError>(HasSubstr("Object-Class (232) not registered")));
 
   TVersionReader unknownCollection(modeltest::FromHex("3453"), 243);  // tag 21300
-  EXPECT_THAT([&] { ReadCollection(unknownCollection, nullptr); },
+  EXPECT_THAT([&] { (void)ReadCollection(unknownCollection, nullptr); },
               ::testing::ThrowsMessage<EQ6InternalError>(HasSubstr("Collection (232) not registered")));
 }
 
@@ -153,7 +153,7 @@ TEST_F(CollectionFile, CountBeyondTheObjectsIsAnUnexpectedEnd) {
 
   for (const std::string& data : {body, withoutEndByte, cutRecord}) {
     TVersionReader reader(data, 243, "proj.q6p");
-    EXPECT_THAT([&] { ReadCollection(reader, nullptr); },
+    EXPECT_THAT([&] { (void)ReadCollection(reader, nullptr); },
                 ::testing::ThrowsMessage<EQ6Error>(HasSubstr("Unexpected end of file 'proj.q6p'")));
     TVersionReader again(data, 243, "proj.q6p");
     TLirvoCollection target;
@@ -164,7 +164,7 @@ TEST_F(CollectionFile, CountBeyondTheObjectsIsAnUnexpectedEnd) {
   body[2] = static_cast<char>(0xFF);
   body[3] = static_cast<char>(0xFF);  // -1
   TVersionReader negative(body, 243, "proj.q6p");
-  EXPECT_THAT([&] { ReadCollection(negative, nullptr); },
+  EXPECT_THAT([&] { (void)ReadCollection(negative, nullptr); },
               ::testing::ThrowsMessage<EQ6Error>(HasSubstr("proj.q6p: object count -1 out of range")));
 }
 

@@ -333,7 +333,7 @@ TEST(LirvoList, ReSortUsesTheInstalledCollation) {
   });
   list.ReSort();
   EXPECT_EQ(names(), (std::vector<std::string>{"A", "a", "B", "b", "b"}));
-  SetNameCollation(previous);
+  (void)SetNameCollation(previous);
 }
 
 TEST(RootObject, HtmlLinkEscapesTheName) {

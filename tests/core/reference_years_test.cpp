@@ -8,17 +8,6 @@
 namespace lirvo {
 namespace {
 
-/// A combo box or list box as the reference-year functions see it.
-class TFakeChoiceList : public IChoiceList {
- public:
-  void AddItem(const std::string& text) override { items.push_back(text); }
-  int ItemIndex() const override { return index; }
-  void SetItemIndex(int i) override { index = i; }
-
-  std::vector<std::string> items;
-  int index = -1;
-};
-
 TEST(ReferenceYears, TextAndItemOfEachKindOfYear) {
   struct Case {
     TTimeRef year;
@@ -45,20 +34,16 @@ TEST(ReferenceYears, ChoiceListHoldsTheSpecialValuesThenEveryYear) {
   for (int i = 2; i < 68; ++i) EXPECT_EQ(items[i], std::to_string(1983 + i));
 }
 
-TEST(ReferenceYears, FillAndReadBackRoundTrips) {
-  for (TTimeRef year : {TTimeRef{1899}, TTimeRef{1984}, TTimeRef{1985}, TTimeRef{2010}, TTimeRef{2050}}) {
-    SCOPED_TRACE(year);
-    TFakeChoiceList combo, list;
-    FillTimeRefComboBox(combo, year);
-    FillTimeRefListBox(list, year);
-    EXPECT_EQ(combo.items, TimeRefItems());
-    EXPECT_EQ(list.items, TimeRefItems());
-    EXPECT_EQ(TimeRefFromComboBox(combo), year);
-    EXPECT_EQ(TimeRefFromListBox(list), year);
+TEST(ReferenceYears, EveryItemShowsItsYearAndRoundTrips) {
+  const std::vector<std::string> items = TimeRefItems();
+  ASSERT_EQ(static_cast<int>(items.size()), kTimeRefItemCount);
+  for (int index = 0; index < kTimeRefItemCount; ++index) {
+    SCOPED_TRACE(index);
+    const TTimeRef year = TimeRefFromItemIndex(index);
+    EXPECT_EQ(TimeRefToItemIndex(year), index);
+    EXPECT_EQ(items[static_cast<std::size_t>(index)], TimeRefToStr(year));
   }
-  TFakeChoiceList last;
-  FillTimeRefComboBox(last, 2050);
-  EXPECT_EQ(last.index, 67);
+  EXPECT_EQ(TimeRefToItemIndex(2050), 67);
 }
 
 TEST(ReferenceYears, YearsNoListOffersAndMissingSelectionStayInRange) {
@@ -70,10 +55,7 @@ TEST(ReferenceYears, YearsNoListOffersAndMissingSelectionStayInRange) {
   EXPECT_EQ(TimeRefToItemIndex(65535), 0);
   EXPECT_EQ(TimeRefToStr(1950), "1950");
 
-  TFakeChoiceList none;
-  FillTimeRefListBox(none, 2000);
-  none.index = -1;
-  EXPECT_EQ(TimeRefFromListBox(none), 1899);
+  EXPECT_EQ(TimeRefFromItemIndex(-1), 1899);  // nothing selected
   EXPECT_EQ(TimeRefFromItemIndex(68), 1899);
   EXPECT_EQ(TimeRefFromItemIndex(-5), 1899);
 }

@@ -2,11 +2,15 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/ini_store.h"
 #include "core/safe_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <map>
+#include <string>
 
 namespace lirvo {
 namespace {
@@ -165,6 +169,47 @@ TEST_F(SettingsTest, MalformedUserIdFailsLoudly) {
   TQ6InitFile s(file_);
   s.WriteString("system", "userid", "nonsense");
   EXPECT_THROW(s.UserId(), EConvertError);
+}
+
+TEST_F(SettingsTest, KeysWithAnyCharacterSurviveARestart) {
+  // Keys the INI form cannot hold as they are: '=' ends a key, a line starting
+  // with ';' is a comment and one starting with '[' may be a section.
+  const std::string keys[] = {"a=b", "=", "x==", "=lead", "tail=", ";not a comment", "[not a section]",
+                              "two\nlines\r", "back\\=slash\\", "a\\b", "plain", ""};
+  {
+    TQ6InitFile s(file_);
+    for (const std::string& key : keys) s.WriteString("Fenster", key, "value of " + key);
+    s.WriteString("Fenster", "starts", "\\=x=y");  // a value that looks like a key going on
+  }
+  TQ6InitFile s(file_);
+  for (const std::string& key : keys) EXPECT_EQ(s.ReadString("Fenster", key, "lost"), "value of " + key) << key;
+  EXPECT_EQ(s.ReadString("Fenster", "starts", "lost"), "\\=x=y");
+  EXPECT_EQ(s.ReadString("Fenster", "a_b", "none"), "none");  // no longer written under another name
+  TIniStore store(file_);
+  EXPECT_EQ(store.ReadSection("Fenster").size(), std::size(keys) + 1);
+}
+
+TEST_F(SettingsTest, FilesWrittenBeforeKeysWereEscapedReadAsBefore) {
+  // Lines as the earlier writer wrote them: the first '=' ends the key, values
+  // escape backslashes and line breaks, keys have no escapes.
+  std::filesystem::create_directories(file_.parent_path());
+  WriteFileAtomically(file_,
+                      "[system]\n"
+                      "user=Anna\n"
+                      "path\\=C:\\\\Daten\\\\\n"
+                      "note=\\\\=x\n"
+                      "lines=one\\ntwo\\r\n"
+                      "formula==A1+B1\n"
+                      "a_b=was a=b\n"
+                      "=empty key\n"
+                      "; a comment=1\n"
+                      "odd=\\q\n");
+  TIniStore store(file_);
+  const std::map<std::string, std::string> expected{
+      {"user", "Anna"},    {"path\\", "C:\\Daten\\"}, {"note", "\\=x"}, {"lines", "one\ntwo\r"},
+      {"formula", "=A1+B1"}, {"a_b", "was a=b"},      {"", "empty key"}, {"odd", "q"},
+  };
+  EXPECT_EQ(store.ReadSection("system"), expected);
 }
 
 }  // namespace

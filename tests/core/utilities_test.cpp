@@ -4,43 +4,23 @@
 #include "core/enum_texts.h"
 #include "core/errors.h"
 #include "core/file_extensions.h"
+#include "core/folders.h"
 #include "core/html_escape.h"
 #include "core/safe_file.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
+#include "scoped_env.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace lirvo {
 namespace {
 
 namespace fs = std::filesystem;
-
-/// Sets an environment variable (nullptr unsets it) and restores it afterwards.
-class TScopedEnv {
- public:
-  TScopedEnv(const char* name, const char* value) : FName(name) {
-    if (const char* old = std::getenv(name)) FOld = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~TScopedEnv() {
-    if (FOld) setenv(FName, FOld->c_str(), 1);
-    else unsetenv(FName);
-  }
-  TScopedEnv(const TScopedEnv&) = delete;
-  TScopedEnv& operator=(const TScopedEnv&) = delete;
-
- private:
-  const char* FName;
-  std::optional<std::string> FOld;
-};
 
 /// A fresh empty folder, removed at the end of the test.
 class TTempDir {
@@ -265,35 +245,10 @@ TEST(Locales, LanguageCodesAreRecognisedInLowerCaseOnly) {
 
 // ---- Folders, files, events ---------------------------------------------------
 
-TEST(Folders, SpecialFoldersFollowXdgAndUnknownOnesAreEmpty) {
-  TTempDir dir;
-  TScopedEnv home("HOME", (dir / "home").c_str());
-  TScopedEnv config("XDG_CONFIG_HOME", (dir / "config").c_str());
-  TScopedEnv data("XDG_DATA_HOME", nullptr);
-  fs::create_directories(dir.Path() / "config");
-  WriteFileAtomically(dir.Path() / "config/user-dirs.dirs",
-                      "# written by xdg-user-dirs-update\n"
-                      "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
-                      "XDG_PICTURES_DIR=\"/srv/bilder/\"\n"
-                      "XDG_TEMPLATES_DIR=\"relative/ignored\"\n");
-  EXPECT_EQ(GetSpecialFolder(CSIDL_PERSONAL), dir / "home/Dokumente");
-  EXPECT_EQ(GetSpecialFolder(CSIDL_MYPICTURES), "/srv/bilder");
-  EXPECT_EQ(GetSpecialFolder(CSIDL_TEMPLATES), dir / "home/Templates");
-  EXPECT_EQ(GetSpecialFolder(CSIDL_DESKTOP), dir / "home/Desktop");
-  EXPECT_EQ(GetSpecialFolder(CSIDL_APPDATA), dir / "config");
-  EXPECT_EQ(GetSpecialFolder(CSIDL_LOCAL_APPDATA), dir / "home/.local/share");
-  EXPECT_EQ(GetSpecialFolder(CSIDL_PROFILE), dir / "home");
-  for (int unknown : {-1, 0x24, 0x25, 0x3F, 9999}) EXPECT_EQ(GetSpecialFolder(unknown), "") << unknown;
-}
-
-TEST(Folders, ProgramFolderAndInstallPrefix) {
-  std::string exeDir = GetExeDir();
-  ASSERT_FALSE(exeDir.empty());
-  EXPECT_EQ(exeDir.back(), '/');
-  EXPECT_TRUE(fs::exists(exeDir + "core_tests"));
-  std::string prefix = GetProgramFilesDir();
-  EXPECT_EQ(prefix, GetSpecialFolder(CSIDL_PROGRAM_FILES));
-  EXPECT_EQ(exeDir.rfind(prefix, 0), 0u) << prefix;
+TEST(Folders, ProgramFilesDirIsTheInstallPrefix) {
+  const std::string prefix = GetProgramFilesDir();
+  EXPECT_EQ(prefix, InstallPrefix().string());
+  EXPECT_EQ(ExecutableDir().string().rfind(prefix, 0), 0u) << prefix;
 }
 
 TEST(CopyFileTo, CopiesKeepingTheTimeAndRespectsFailIfExists) {
@@ -365,53 +320,15 @@ TEST(FileExtensions, SwitchBetweenOldAndNewForms) {
   EXPECT_EQ(ExcelFileExt, ".xls");
 }
 
-class TFakeFileDialog : public IFileDialog {
- public:
-  TFakeFileDialog(const char* className, bool open) : FClassName(className), FOpen(open) {}
-  std::string ClassName() const override { return FClassName; }
-  bool IsOpenDialog() const override { return FOpen; }
-  void SetFilter(const std::string& f) override { filter = f; }
-  void SetFilterIndex(int i) override { filterIndex = i; }
-
-  std::string filter;
-  int filterIndex = 0;
-
- private:
-  std::string FClassName;
-  bool FOpen;
-};
-
 TEST(FileExtensions, ExcelFilterChoiceFollowsTheSettings) {
   TScopedContext ctx;
   TTempDir dir;
   ctx->SetSettings(std::make_unique<TQ6InitFile>(dir.Path() / "lirvo.ini"));
-  const std::string filter = "Excel-Datei (*.xls)|*.xls|Excel-Datei (*.xlsx, *.xls)|*.xls*";
-
-  TFakeFileDialog older("TOpenDialog", true);
-  AddExcelFilter(older);
-  EXPECT_EQ(older.filter, filter);
-  EXPECT_EQ(older.filterIndex, 1);
-
+  EXPECT_STREQ(kExcelFileFilter, "Excel-Datei (*.xls)|*.xls|Excel-Datei (*.xlsx, *.xls)|*.xls*");
+  EXPECT_EQ(ExcelFilterIndex(), 1);
   ctx->Settings().SetUseOffce2007(true);
-  TFakeFileDialog newer("TOpenDialog", true);
-  AddExcelFilter(newer);
-  EXPECT_EQ(newer.filter, filter);
-  EXPECT_EQ(newer.filterIndex, 2);
+  EXPECT_EQ(ExcelFilterIndex(), 2);
   ctx->ReleaseSettings();
-}
-
-TEST(FileExtensions, ExcelFilterRefusesSaveDialogs) {
-  TScopedContext ctx;
-  TFakeFileDialog save("TSaveDialog", false);
-  try {
-    AddExcelFilter(save);
-    ADD_FAILURE() << "no error";
-  } catch (const EQ6InternalError& e) {
-    EXPECT_NE(std::string(e.what()).find("Unregistered Object in AddExcelFilter: TSaveDialog"), std::string::npos)
-        << e.what();
-  }
-  EXPECT_EQ(save.filter, "");
-  EXPECT_EQ(save.filterIndex, 0);
 }
 
 }  // namespace

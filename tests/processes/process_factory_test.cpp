@@ -30,7 +30,7 @@ class TFactoryEnv : public TConvEnv {
 class TScopedDialog {
  public:
   explicit TScopedDialog(TNewProcessDialog dialog) : FPrevious(SetNewProcessDialog(std::move(dialog))) {}
-  ~TScopedDialog() { SetNewProcessDialog(std::move(FPrevious)); }
+  ~TScopedDialog() { (void)SetNewProcessDialog(std::move(FPrevious)); }
   TScopedDialog(const TScopedDialog&) = delete;
   TScopedDialog& operator=(const TScopedDialog&) = delete;
 
@@ -40,7 +40,7 @@ class TScopedDialog {
 
 std::string MessageOf(int kind) {
   try {
-    CreateNewProcess(kind, "Neu", "New", 0x0407);
+    (void)CreateNewProcess(kind, "Neu", "New", 0x0407);
   } catch (const EQ6Error& e) {
     return e.what();
   }

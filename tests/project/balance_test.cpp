@@ -73,7 +73,7 @@ class TBalanceEnv : public TResultEnv {
     Evaluator(1).SetLocation(Germany);
     AddProduct<TImmateriellerET>("Strom");  // a project without products counts as not loaded
   }
-  ~TBalanceEnv() { SetBalanceReportViewer(std::move(FPreviousViewer)); }
+  ~TBalanceEnv() { (void)SetBalanceReportViewer(std::move(FPreviousViewer)); }
 
   TScenarioCollection Scenarios;
   std::vector<std::string> ReportTitles;

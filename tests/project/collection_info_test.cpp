@@ -6,6 +6,7 @@
 #include "core/context.h"
 #include "core/file_extensions.h"
 #include "core/lirvo_collection.h"
+#include "core/restore_on_exit.h"
 #include "core/sources.h"
 #include "processes/process_collection.h"
 #include "project/scenario_collection.h"

@@ -64,7 +64,7 @@ class TVehicleMixerDouble : public TTestProcess {
 class TScopedGoodsAnswer {
  public:
   explicit TScopedGoodsAnswer(TGoodsTransportAnswer answer) : FPrevious(SetGoodsTransportAnswer(std::move(answer))) {}
-  ~TScopedGoodsAnswer() { SetGoodsTransportAnswer(std::move(FPrevious)); }
+  ~TScopedGoodsAnswer() { (void)SetGoodsTransportAnswer(std::move(FPrevious)); }
 
  private:
   TGoodsTransportAnswer FPrevious;

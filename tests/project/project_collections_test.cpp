@@ -278,11 +278,11 @@ TEST_F(ProjectCollections, DuplicateGUIDsAcrossCollectionsKeepTheLinksOnTheirTar
   auto* loadedSteel = dynamic_cast<TLirvoObject*>(loaded.Products()->GetLirvoObjectByGUID(sample::kProduct));
   ASSERT_EQ(loadedSteel->CountReference(), 2);
   EXPECT_EQ(loadedSteel->ReferenceLink(1)->StoredGUID(), twinReference->GetGUID());
-  loaded.References()->DeleteObject(loaded.References()->Reference(2));
+  (void)loaded.References()->DeleteObject(loaded.References()->Reference(2));
   EXPECT_EQ(loadedSteel->GetReference(1), twinReference);
   EXPECT_EQ(loadedSteel->GetCategory(), loaded.Categories()->Category(0));
   EXPECT_EQ(twinProcess->GetErzeugnis(), loaded.Products()->GetLirvoObjectByGUID(sample::kFuel));
-  loaded.Processes()->DeleteObject(loaded.Processes()->Process(1));
+  (void)loaded.Processes()->DeleteObject(loaded.Processes()->Process(1));
   EXPECT_EQ(FirstDemand(*loaded.Scenarios()->Scenario(1)), twinProcess);
   EXPECT_EQ(FirstDemand(*loaded.Scenarios()->Scenario(0)), loaded.Processes()->Process(0));
 

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/file_extensions.h"
 #include "core/part_file.h"
+#include "core/restore_on_exit.h"
 #include "core/settings.h"
 #include "core/utilities.h"
 #include "processes/turnover_list.h"
@@ -162,7 +163,7 @@ TEST_F(ProjectFiles, ScenariosAreReadWithoutProcessesAndStandardsAreAlwaysWritte
 
   // Without standards the file is written empty, not left as it was.
   TStandardCollection& standards = *CurrentProject().Standards();
-  standards.DeleteObject(standards.Object(0));
+  (void)standards.DeleteObject(standards.Object(0));
   ASSERT_TRUE(SaveProject(true));
   ASSERT_TRUE(LoadProject(File("a.prd"), true));
   EXPECT_EQ(CurrentProject().Standards()->Count(), 0);
@@ -240,12 +241,12 @@ TEST_F(ProjectFiles, AWriteFailureInAnyPartLeavesThePreviousFiles) {
   GiveTurnoverCache(*processes.Process(1), {processes.Process(0), processes.Process(1)});
 
   int parts = 0;
-  SetPartWriteHook([&parts](const fs::path&) { ++parts; });
+  (void)SetPartWriteHook([&parts](const fs::path&) { ++parts; });
   const TFileSet unchanged = ReadFolder(Env.Dir);
   ASSERT_EQ(unchanged, previous);
   for (int k = 1;; ++k) {
     int calls = 0;
-    SetPartWriteHook([&calls, k](const fs::path& target) {
+    (void)SetPartWriteHook([&calls, k](const fs::path& target) {
       if (++calls == k) throw EQ6Error(target.string() + ": disk full");
     });
     Headless().Clear();
@@ -350,6 +351,22 @@ TEST_F(ProjectFiles, ALoadThatThrowsLeavesTheWindowNotificationsOn) {
   }
   EXPECT_TRUE(Q6().NotifyWindows);
   Q6().SetUI(&previous);
+}
+
+TEST_F(ProjectFiles, ALoadGivesTheLoadingSwitchBackAsItFoundIt) {
+  // A load inside another one (which has the switch on) must not switch it
+  // off under the outer load, whether it succeeds or fails.
+  const TFileSet saved = SaveSample("a");
+  for (const bool outer : {false, true}) {
+    SCOPED_TRACE(outer);
+    const TRestoreOnExit loading(Q6().ProjectLoading, outer);
+    for (const auto& [name, bytes] : saved) Write(name, bytes);
+    EXPECT_TRUE(LoadProject(File("a.prd"), true));
+    EXPECT_EQ(Q6().ProjectLoading, outer);
+    Write("a.cat", Truncated(saved.at("a.cat")));
+    EXPECT_FALSE(LoadProject(File("a.prd"), true));
+    EXPECT_EQ(Q6().ProjectLoading, outer);
+  }
 }
 
 // ---- Forms of the file names ----------------------------------------------------------------------
@@ -572,10 +589,10 @@ TEST_F(ProjectFiles, ALocationsOrTurnoverFileThatCannotBeWrittenLeavesThePreviou
   for (const auto& save : {std::function<bool()>(SaveLocationsPart), std::function<bool()>([] {
                              return SaveTurnoverFile(nullptr);
                            })}) {
-    SetPartWriteHook([](const fs::path& target) { throw EQ6Error(target.string() + ": disk full"); });
+    (void)SetPartWriteHook([](const fs::path& target) { throw EQ6Error(target.string() + ": disk full"); });
     Headless().Clear();
     EXPECT_FALSE(save());
-    SetPartWriteHook(nullptr);
+    (void)SetPartWriteHook(nullptr);
     EXPECT_TRUE(Shown("Schreibfehler"));
     EXPECT_EQ(ReadFolder(Env.Dir), before);
   }

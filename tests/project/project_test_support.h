@@ -66,7 +66,7 @@ class TProjectEnv {
     Dir = placeholder;
   }
   ~TProjectEnv() {
-    SetPartWriteHook({});
+    (void)SetPartWriteHook({});
     std::error_code ec;
     fs::remove_all(Dir, ec);
   }

@@ -20,7 +20,7 @@ using scenariotest::TScenarioProject;
 class TScopedDialog {
  public:
   explicit TScopedDialog(TNewScenarioDialog dialog) : FPrevious(SetNewScenarioDialog(std::move(dialog))) {}
-  ~TScopedDialog() { SetNewScenarioDialog(std::move(FPrevious)); }
+  ~TScopedDialog() { (void)SetNewScenarioDialog(std::move(FPrevious)); }
 
  private:
   TNewScenarioDialog FPrevious;

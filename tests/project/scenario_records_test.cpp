@@ -323,7 +323,7 @@ TEST_F(ScenarioPartFileTest, APartOfAnotherCollectionOrWithForeignObjectsIsRefus
   mixed.Commit();
   reader = TQ6BinaryFileReader::Open(base_ + ".szn");
   try {
-    ReadScenarioCollection(*reader);
+    (void)ReadScenarioCollection(*reader);
     FAIL() << "no error";
   } catch (const EQ6Error& e) {
     EXPECT_NE(std::string(e.what()).find("object 1"), std::string::npos) << e.what();

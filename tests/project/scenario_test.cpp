@@ -236,7 +236,7 @@ TEST_F(ScenarioTest, AnEmptyCollectionAsksForAFirstScenario) {
     return std::optional<TNewScenarioAnswer>(TNewScenarioAnswer{"Neu", "New", 1031, 1});
   });
   TScenario* scenario = GetActScenario();
-  SetNewScenarioDialog(std::move(previous));
+  (void)SetNewScenarioDialog(std::move(previous));
   ASSERT_NE(scenario, nullptr);
   EXPECT_EQ(scenario->DomName(), "Neu");
   EXPECT_EQ(project.Scenarios.Count(), 1);

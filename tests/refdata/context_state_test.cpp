@@ -58,7 +58,7 @@ TEST(ContextState, NothingOfOneContextReachesTheNext) {
     SetOwnerList(std::move(owners));
     ASSERT_NE(LocationTree().GetCountry(de)->CreateChildLocation(de, "Leipzig"), nullptr);
     EXPECT_EQ(LoadCountryNamesLibrary("FR"), "FR");
-    SetNameCollation(CaseBlind);
+    (void)SetNameCollation(CaseBlind);
     SetOldFileExtensions(true);
     InitHighlightColours(0xC0C0C0);
     SetupTranslation("/nonexistent", "en");

@@ -12,8 +12,8 @@
 namespace lirvo {
 namespace {
 
-// Rows typed in from the published catalogue: start, middle and end of the
-// table and every row with an HTML form or an impact factor of its own.
+// Rows of the emission catalogue: start, middle and end of the table and
+// every row with an HTML form or an impact factor of its own.
 // ppm < 0 means "KonzToPpm refuses"; M 0 means "MolekularGewicht refuses".
 struct TRow {
   int Index;
@@ -57,7 +57,7 @@ const TRow kRows[] = {
     {45, "anorg. Salze", "anorg. Salze", 0, -1, 0, 0},
 };
 
-TEST(EmissionCatalogue, SampleRowsMatchThePublishedTable) {
+TEST(EmissionCatalogue, NamesFactorsMolarMassesAndDensitiesOfSampleRows) {
   for (const TRow& row : kRows) {
     SCOPED_TRACE(row.Index);
     EXPECT_EQ(GetEmissionName(row.Index), row.Name);

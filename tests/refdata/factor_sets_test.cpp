@@ -783,7 +783,7 @@ TEST_F(FactorPartFileTest, MissingAndForeignPartFiles) {
   base_ = Base("fremd");
   WriteOldPart(base_ + ".ghg", 243, kTagTGHGCollection, {w.Data()});
   try {
-    LoadGhgFactors(nullptr);
+    (void)LoadGhgFactors(nullptr);
     ADD_FAILURE();
   } catch (const EQ6Error& e) {
     EXPECT_NE(std::string(e.what()).find("fremd.ghg, object 1: no TGHGFactor"), std::string::npos) << e.what();

@@ -27,7 +27,7 @@ const TGasComposition kNaturalGas =
 // A biogas with hydrogen sulphide.
 const TGasComposition kBiogas = Gas({{gcCH4, 60}, {gcCO2, 38}, {gcN2, 1.8}, {gcH2S, 0.2}});
 
-TEST(GasComponentTable, SampleRowsAsPrinted) {
+TEST(GasComponentTable, HeatingValuesGasVolumesAndDensitiesOfSampleComponents) {
   const auto& h2 = GasComponent(gcH2);
   EXPECT_EQ(h2.PlainName, "H2");
   EXPECT_EQ(h2.HtmlName, "H<sub>2</sub>");

@@ -223,7 +223,7 @@ TEST_F(Locations, TextsOfTheThreeKinds) {
   EXPECT_TRUE(berlin->CanRename());
   TLocationUseCheck previous = SetLocationUseCheck([berlin](const TQ6Location& l) { return &l == berlin; });
   EXPECT_TRUE(berlin->IsReadOnly());
-  SetLocationUseCheck(previous);
+  (void)SetLocationUseCheck(previous);
 
   EXPECT_EQ(germany->GetParentLocation(), RegionGUID(41));
   EXPECT_EQ(berlin->GetParentLocation(), germany->GetGUID());
@@ -342,7 +342,7 @@ TEST_F(Locations, SublocationWithUnknownParentGUIDIsRefused) {
   TTempFile file;
   WriteFileAtomically(file.Path(), PartFile(SublocationRecord(Code("FR"), Ctx->NewGUID(), parent, "Orphan")));
   try {
-    LoadLocationFile(file.Path());
+    (void)LoadLocationFile(file.Path());
     FAIL() << "no error";
   } catch (const EQ6Error& e) {
     const std::string message = e.what();
@@ -378,7 +378,7 @@ TEST_F(Locations, DamagedRecordsNameFileAndValue) {
     TTempFile file;
     WriteFileAtomically(file.Path(), PartFile(c.Records));
     try {
-      LoadLocationFile(file.Path());
+      (void)LoadLocationFile(file.Path());
       ADD_FAILURE() << c.Expected << ": no error";
     } catch (const EQ6Error& e) {
       const std::string message = e.what();

@@ -184,7 +184,7 @@ TEST(ProductCollection, NewProductsByKind) {
   EXPECT_FALSE(gravel->GetGUID().IsNull());
   EXPECT_FALSE(gravel->EnergyGUID().IsNull());
   EXPECT_EQ(products.Count(), 0);  // the caller adds it
-  SetNewProductDialog(previous);
+  (void)SetNewProductDialog(previous);
 
   const std::pair<int, std::string_view> kinds[] = {
       {3, "TNichtBrennstoff"}, {4, "TImmateriellerET"}, {5, "TMaterial"},
@@ -199,7 +199,7 @@ TEST(ProductCollection, NewProductsByKind) {
   EXPECT_EQ(NewProductKindText(10), "");
   for (int kind : {0, 10}) {
     try {
-      CreateNewProduct(kind, "d", "e", 1031);
+      (void)CreateNewProduct(kind, "d", "e", 1031);
       FAIL() << kind;
     } catch (const EQ6InternalError& e) {
       EXPECT_NE(std::string(e.what()).find("TProduktCollection.MakeNewLirvoObject"), std::string::npos);
@@ -207,7 +207,7 @@ TEST(ProductCollection, NewProductsByKind) {
   }
   // The fuels are registered by their own module; without it the kind cannot be made.
   try {
-    CreateNewProduct(2, "Erdgas", "Natural gas", 1031);
+    (void)CreateNewProduct(2, "Erdgas", "Natural gas", 1031);
     FAIL();
   } catch (const EQ6InternalError& e) {
     EXPECT_NE(std::string(e.what()).find("TGas"), std::string::npos) << e.what();
@@ -346,7 +346,7 @@ TEST(ProductPartFile, DamagedRecordNamesTheFile) {
   bytes[bytes.size() - 2] = 9;
   TVersionReader reader(bytes, kQ6FileVersion, "damaged.prd");
   try {
-    ReadCollection(reader, nullptr);
+    (void)ReadCollection(reader, nullptr);
     FAIL();
   } catch (const EQ6Error& e) {
     const std::string text = e.what();

@@ -21,7 +21,7 @@ namespace {
 
 using namespace producttest;
 
-TEST(ProductClassTree, TableRowsAsSpecified) {
+TEST(ProductClassTree, TagCodeFlowKindUnitAndEditorOfEachClass) {
   struct TCase {
     TProductClass Class;
     std::int16_t Tag;

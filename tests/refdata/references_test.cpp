@@ -52,7 +52,7 @@ std::unique_ptr<TReference> LoadReference(const std::string& bytes, int version,
 class TScopedDialog {
  public:
   explicit TScopedDialog(TNewReferenceDialog dialog) : FPrevious(SetNewReferenceDialog(std::move(dialog))) {}
-  ~TScopedDialog() { SetNewReferenceDialog(std::move(FPrevious)); }
+  ~TScopedDialog() { (void)SetNewReferenceDialog(std::move(FPrevious)); }
 
  private:
   TNewReferenceDialog FPrevious;
@@ -233,7 +233,7 @@ TEST_F(ReferenceTest, NewReferenceDialogOffersTheTypesFromText) {
   EXPECT_EQ(offered.front(), "Text");
   EXPECT_EQ(offered.back(), "Projektname");
   EXPECT_EQ(preselected, 0);
-  references.MakeNewLirvoObject(6);
+  (void)references.MakeNewLirvoObject(6);
   EXPECT_EQ(offered[static_cast<std::size_t>(preselected)], "URL");
 
   answer = TNewReferenceAnswer{"Stromstudie", "Power study", 1033, 5};

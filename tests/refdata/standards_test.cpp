@@ -525,7 +525,7 @@ TEST_F(StandardTest, PartFileOfAnotherCollectionIsRefused) {
     writer.Commit();
   }
   try {
-    LoadStandardsPart(nullptr, base);
+    (void)LoadStandardsPart(nullptr, base);
     ADD_FAILURE() << "categories read as standards";
   } catch (const EQ6Error& e) {
     EXPECT_NE(std::string(e.what()).find(".std: no standards collection (class TCategoryCollection)"),

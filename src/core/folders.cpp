@@ -1,0 +1,53 @@
+#include "core/folders.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace lirvo {
+
+namespace fs = std::filesystem;
+
+fs::path HomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home && *home ? fs::path(home) : fs::temp_directory_path();
+}
+
+fs::path XdgFolder(const char* var, const char* fallback) {
+  const char* value = std::getenv(var);
+  return value && *value ? fs::path(value) : HomeFolder() / fallback;
+}
+
+fs::path XdgUserFolder(std::string_view key, const char* fallback) {
+  const std::string home = HomeFolder().string();
+  std::ifstream in(XdgFolder("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs");
+  const std::string prefix = std::string(key) + "=\"";
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    const auto end = line.find('"', prefix.size());
+    if (end == std::string::npos) continue;
+    std::string value = line.substr(prefix.size(), end - prefix.size());
+    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    if (value.empty() || value.front() != '/') continue;  // only absolute or $HOME-relative paths are valid
+    while (value.size() > 1 && value.back() == '/') value.pop_back();
+    return value;
+  }
+  return fs::path(home) / fallback;
+}
+
+fs::path ExecutableDir() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::current_path() : exe.parent_path();
+}
+
+fs::path InstallPrefix() {
+  const fs::path dir = ExecutableDir();
+  if (dir.filename() == "bin" && dir.has_parent_path() && dir.parent_path() != dir.root_path())
+    return dir.parent_path();
+  return dir;
+}
+
+}  // namespace lirvo

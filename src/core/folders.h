@@ -1,0 +1,33 @@
+/// The folders the program finds by itself: the home folder, the XDG base and
+/// user folders, the folder of the program file and the install prefix.
+#ifndef CORE_FOLDERS_H
+#define CORE_FOLDERS_H
+
+#include <filesystem>
+#include <string_view>
+
+namespace lirvo {
+
+/// $HOME; the temporary folder when it is unset or empty.
+std::filesystem::path HomeFolder();
+
+/// The folder an XDG base variable names (XDG_CONFIG_HOME, XDG_DATA_HOME);
+/// HomeFolder() / `fallback` (".config", ".local/share") when it is unset or empty.
+std::filesystem::path XdgFolder(const char* var, const char* fallback);
+
+/// A folder of the XDG user-dirs file ($XDG_CONFIG_HOME/user-dirs.dirs, lines
+/// such as XDG_DOCUMENTS_DIR="$HOME/Documents"), without a trailing '/';
+/// HomeFolder() / `fallback` when the file does not name it as an absolute or
+/// $HOME-relative path.
+std::filesystem::path XdgUserFolder(std::string_view key, const char* fallback);
+
+/// The folder of the running program file; the current folder when it cannot be found.
+std::filesystem::path ExecutableDir();
+
+/// The install prefix: the parent of the program's "bin" folder, else the
+/// program's folder itself.
+std::filesystem::path InstallPrefix();
+
+}  // namespace lirvo
+
+#endif

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Checks that every source file includes only headers of its own folder or of
+# a lower layer, and that the model folders include no Qt header.
+#   tools/check_layers.sh [ROOT]
+# Prints file:line and the rule broken for every offending include and exits
+# with 1 when there is one. Files under tests/<folder> are held to the layer
+# of src/<folder>; app/ (the program's main) is the top layer.
+set -euo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+
+# One line per folder below src/ (app/ lies beside src/): folder, rank, and
+# whether it belongs to the model (which never uses the user interface or
+# Qt). A folder may include its own headers and those of folders of a lower
+# rank; folders of the same rank stay out of each other. The longest matching
+# folder counts.
+layers='
+core            10  model
+refdata         20  model
+processes       30  model
+project         40  model
+exchange        50  model
+ui/framework    60  -
+ui/editors      70  -
+ui/views        70  -
+automation      70  -
+app             80  -
+'
+
+dirs=("$root/src" "$root/tests")
+[ -d "$root/app" ] && dirs+=("$root/app")
+find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.c' \) -print0 |
+  sort -z |
+  xargs -0 awk -v root="$root" -v layers="$layers" '
+    BEGIN {
+      n = split(layers, rows, "\n")
+      for (i = 1; i <= n; ++i) {
+        if (split(rows[i], f, " ") < 3) continue
+        rank[f[1]] = f[2]; model[f[1]] = (f[3] == "model"); folders[++count] = f[1]
+      }
+      bad = 0
+    }
+    # The folder of the table that holds `path` (relative to src/ or tests/); "" for none.
+    function layer_of(path,    i, best) {
+      best = ""
+      for (i = 1; i <= count; ++i)
+        if ((path == folders[i] || index(path, folders[i] "/") == 1) && length(folders[i]) > length(best))
+          best = folders[i]
+      return best
+    }
+    # `path` with "." and ".." resolved.
+    function normalise(path,    parts, out, k, i, m) {
+      m = split(path, parts, "/"); k = 0
+      for (i = 1; i <= m; ++i) {
+        if (parts[i] == "" || parts[i] == ".") continue
+        if (parts[i] == "..") { if (k > 0) --k; continue }
+        out[++k] = parts[i]
+      }
+      path = ""
+      for (i = 1; i <= k; ++i) path = path (i > 1 ? "/" : "") out[i]
+      return path
+    }
+    function report(rule) {
+      printf "%s:%d: %s\n", rel, FNR, rule
+      bad = 1
+    }
+    FNR == 1 {
+      rel = substr(FILENAME, length(root) + 2)
+      dir = rel; sub(/\/[^\/]*$/, "", dir)
+      inner = dir; sub(/^(src|tests)\//, "", inner)
+      own = layer_of(inner)
+    }
+    own == "" { next }
+    /^[ \t]*#[ \t]*include[ \t]*[<"]/ {
+      line = $0
+      sub(/^[ \t]*#[ \t]*include[ \t]*/, "", line)
+      quote = substr(line, 1, 1)
+      header = substr(line, 2); sub(/[>"].*$/, "", header)
+      if (quote == "<" && header ~ /^Q[A-Za-z0-9_]*(\/|$)/) {
+        if (model[own]) report("the model (" own ") includes the Qt header <" header ">")
+        next
+      }
+      # A quoted include may name a file beside the including one.
+      target = header
+      if (quote == "\"" && header ~ /^\.\.?\//) {
+        target = normalise(dir "/" header); sub(/^(src|tests)\//, "", target)
+      }
+      if (model[own] && target ~ /^(ui|automation)\//) {
+        report("the model (" own ") includes \"" header "\" of the user interface")
+        next
+      }
+      other = layer_of(target)
+      if (other == "" || other == own) next
+      if (rank[other] > rank[own])
+        report(own " includes \"" header "\" of the higher layer " other)
+      else if (rank[other] == rank[own])
+        report(own " includes \"" header "\" of " other ", a folder of the same layer")
+    }
+    END { exit bad }
+  ' || {
+    echo "Layering check failed: a folder may include only its own headers and those of lower layers" \
+      "(tools/check_layers.sh lists the layers)." >&2
+    exit 1
+  }
