@@ -127,6 +127,19 @@ TEST(CommandLine, AProjectThatCannotBeReadLeavesTheWindowWithoutProject) {
   EXPECT_EQ(shell.Form->windowTitle().toStdString(), "LIRVO - Version 2.43");
 }
 
+TEST(CommandLine, TheTickWaitsWhileTheProgramIsBusy) {
+  TStartedShell shell("de_DE.UTF-8", {shelltest::BundledProject().string()});
+  {
+    TBusyScope busy;
+    shell.Tick();
+    EXPECT_TRUE(shell.Form->StartupTimer().isActive());
+    EXPECT_FALSE(CurrentProjectFacts().Loaded);
+  }
+  shell.Tick();
+  EXPECT_FALSE(shell.Form->StartupTimer().isActive());
+  EXPECT_TRUE(CurrentProjectFacts().Loaded);
+}
+
 TEST(CommandLine, AnAutomationStartShowsAMinimisedWindow) {
   TStartedShell shell("de_DE.UTF-8", {"-Embedding"});
   shell.Form->ShowAsStarted();

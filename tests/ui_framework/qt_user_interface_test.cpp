@@ -131,6 +131,7 @@ class TFailingObject : public QObject {
  public:
   bool event(QEvent* event) override {
     if (event->type() == QEvent::User) throw EQ6Error("Ungültiger Wert");
+    if (event->type() == QEvent::User + 1) throw EAbort();
     return QObject::event(event);
   }
 };
@@ -144,6 +145,10 @@ TEST(QtUserInterface, AnExceptionInTheEventLoopIsShownAndTheProgramGoesOn) {
   EXPECT_FALSE(QCoreApplication::sendEvent(&failing, &event));
   ASSERT_EQ(headless.Texts().size(), 1u);
   EXPECT_NE(headless.Texts()[0].find("Ungültiger Wert"), std::string::npos);
+  // A cancelled operation ends silently.
+  QEvent cancelled(static_cast<QEvent::Type>(QEvent::User + 1));
+  EXPECT_FALSE(QCoreApplication::sendEvent(&failing, &cancelled));
+  EXPECT_EQ(headless.Texts().size(), 1u);
 }
 
 }  // namespace

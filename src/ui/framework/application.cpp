@@ -1,6 +1,7 @@
 #include "ui/framework/application.h"
 
 #include "core/context.h"
+#include "core/errors.h"
 #include "core/ui_services.h"
 #include "ui/framework/command_line.h"
 #include "ui/framework/languages.h"
@@ -10,10 +11,16 @@
 
 #include <QMessageBox>
 #include <QPalette>
+#include <QSocketNotifier>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdint>
 #include <iostream>
+#include <memory>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace lirvo {
 
@@ -23,6 +30,44 @@ namespace {
 std::int32_t ToBGR(const QColor& colour) {
   return colour.red() | colour.green() << 8 | colour.blue() << 16;
 }
+
+/// The write end of the pipe through which a stop signal reaches the event loop.
+int gStopPipeWrite = -1;
+
+/// Ends the event loop when the terminal asks the program to stop (Ctrl+C,
+/// kill), so that the window position and the settings are kept as after
+/// closing the window. The signal handler only writes to a pipe; the event
+/// loop reads it.
+class TStopSignals {
+ public:
+  TStopSignals() {
+    if (::pipe(FPipe) != 0) return;
+    gStopPipeWrite = FPipe[1];
+    FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
+    QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+      const char byte = 1;
+      [[maybe_unused]] const auto written = ::write(gStopPipeWrite, &byte, 1);
+    };
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
+  }
+  ~TStopSignals() {
+    if (!FNotifier) return;
+    for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, SIG_DFL);
+    FNotifier.reset();
+    gStopPipeWrite = -1;
+    ::close(FPipe[0]);
+    ::close(FPipe[1]);
+  }
+  TStopSignals(const TStopSignals&) = delete;
+  TStopSignals& operator=(const TStopSignals&) = delete;
+
+ private:
+  int FPipe[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> FNotifier;
+};
 
 /// Installs a user interface in the model for the program's run.
 class TInstalledUserInterface {
@@ -43,6 +88,8 @@ TLirvoApplication::TLirvoApplication(int& argc, char** argv) : QApplication(argc
 bool TLirvoApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
+  } catch (const EAbort&) {
+    // The user cancelled; there is nothing to tell.
   } catch (const std::exception& e) {
     ReportFailure({e.what(), "LIRVO"});
   }
@@ -88,6 +135,7 @@ int RunLirvo(int argc, char** argv) {
   const QStringList arguments = QApplication::arguments();
   for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
   TQtUserInterface ui;
+  TStopSignals stopSignals;
   return RunProgram(args, ui, [](const TStartupFailure& failure) {
     QMessageBox::critical(nullptr, ToQString(failure.Caption), ToQString(failure.Text));
   });

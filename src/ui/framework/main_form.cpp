@@ -484,12 +484,17 @@ std::optional<TLanguageItem> TLirvoMainForm::CheckedLanguage() const {
 
 void TLirvoMainForm::StartupTick() {
   FStartupTimer.stop();
+  if (ProgramBusy()) {
+    // A long operation holds the program: the tick comes again after it.
+    FStartupTimer.start();
+    return;
+  }
   if (FPlan.TooManyProjects) return;
   if (FPlan.Item) SwitchLanguage(*FPlan.Item, FPlan.TranslationCode);
   if (FPlan.ProjectFile) {
     // Nothing is loaded yet, so there is nothing to ask before.
     CloseAllChildWindows();
-    OpenProject(*FPlan.ProjectFile);
+    OpenProject(QFileInfo(ToQString(*FPlan.ProjectFile)).absoluteFilePath().toStdString());
   }
 }
 

@@ -95,6 +95,8 @@ void SetAutomationMode(bool on) { Q6().AutomationMode = on; }
 
 bool InAutomationMode() { return Q6().AutomationMode; }
 
+bool ProgramBusy() { return Q6().Busy(); }
+
 // ---- Languages --------------------------------------------------------------------------
 
 fs::path LocaleDir() { return Q6().InstallDataDir() / "locale"; }

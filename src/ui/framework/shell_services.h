@@ -57,6 +57,8 @@ bool InMakerMode();
 /// Marks the program as started by another program (automation).
 void SetAutomationMode(bool on);
 bool InAutomationMode();
+/// True while a long operation holds the program (timers wait).
+bool ProgramBusy();
 
 // ---- Languages --------------------------------------------------------------------------
 
