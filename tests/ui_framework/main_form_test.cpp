@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 namespace lirvo {
 namespace {
 
@@ -136,7 +138,7 @@ TEST(MainForm, AFailedNameLibraryKeepsBothLanguages) {
   shell.Tick();
   TLirvoMainForm& form = *shell.Form;
   const std::string germanNace = FirstNaceName();
-  const fs::path empty = fs::temp_directory_path() / "lirvo_no_libraries";
+  const fs::path empty = fs::temp_directory_path() / ("lirvo_no_libraries_" + std::to_string(::getpid()));
   fs::create_directories(empty);
   shell.Env().Set("LIRVO_DATA_DIR", empty.c_str());
 

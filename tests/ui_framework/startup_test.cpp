@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace lirvo {
 namespace {
 
@@ -29,7 +31,8 @@ using shelltest::TScopedEnv;
 /// An empty folder in the temporary folder, removed at the end.
 class TTempDir {
  public:
-  explicit TTempDir(const std::string& name) : Path(fs::temp_directory_path() / name) {
+  explicit TTempDir(const std::string& name)
+      : Path(fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
     fs::remove_all(Path);
     fs::create_directories(Path);
   }

@@ -35,7 +35,11 @@ struct TStartupStep {
 // The settings come before the owner list, which adds the settings' user; the
 // name library comes before the code trees, which take their names from it.
 // Window-system services (clipboard formats, COM, the automation class) have no
-// step here: Qt and D-Bus provide them when they are used.
+// step here: Qt and D-Bus provide them when they are used. What belongs to
+// windows and exchange functions not built yet (glyphs of unit labels, the
+// type-ahead clock of choice boxes, the data-raster name, the size-class
+// filter) and the classes of the specialised process types join this table
+// with them.
 constexpr TStartupStep kStartupSteps[] = {
     {"settings", [](const TStartupOptions&) { Q6().Settings(); }},
     {"class registry", [](const TStartupOptions&) { RegisterAllModelClasses(); }},
