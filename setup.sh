@@ -42,9 +42,12 @@ case "$mode" in
     ;;
   run)
     configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    if [ ! -x build/app/lirvo ]; then
-      echo "The program has no window yet: build done, nothing to run." >&2
-      exit 0
+    # Without a project named, the bundled default project opens.
+    [ $# -gt 0 ] || set -- "$PWD/build/share/lirvo/data/standard.prd"
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+      echo "No display: Lirvo runs on a virtual screen (xvfb-run); stop it with Ctrl+C." >&2
+      echo "The README tells how to run it without a display." >&2
+      exec xvfb-run -a -s "-screen 0 1280x800x24" build/app/lirvo "$@"
     fi
     exec build/app/lirvo "$@"
     ;;

@@ -1,0 +1,42 @@
+/// The application object and the program's run from start-up to end.
+#ifndef UI_FRAMEWORK_APPLICATION_H
+#define UI_FRAMEWORK_APPLICATION_H
+
+#include "ui/framework/shell_services.h"
+
+#include <QApplication>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+
+class IUserInterface;
+
+/// The application object. An exception that reaches the event loop is shown
+/// in a message box; the program goes on.
+class TLirvoApplication : public QApplication {
+ public:
+  TLirvoApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+/// Shows the fault that ends the program.
+using TFailureReporter = std::function<void(const TStartupFailure&)>;
+
+/// The program in a running application object: reads the command line
+/// `args` (without the program's name), installs `ui` as the model's user
+/// interface, runs the start-up, shows the main window until it closes, and
+/// takes everything down again. Answers the exit status: 0; 1 after a fault
+/// of the start-up, which `reportFailure` showed; 2 for a command line with
+/// unknown options (the usage goes to standard error).
+int RunProgram(const std::vector<std::string>& args, IUserInterface& ui, const TFailureReporter& reportFailure);
+
+/// The program's entry: the application object, the Qt user interface and
+/// RunProgram on the arguments Qt did not take for itself.
+int RunLirvo(int argc, char** argv);
+
+}  // namespace lirvo
+
+#endif

@@ -1,0 +1,95 @@
+/// The Qt side of the model's user-interface seam: message boxes and
+/// questions, the progress window, the busy state, the clipboard and the
+/// throttled event pump of long operations.
+#ifndef UI_FRAMEWORK_QT_USER_INTERFACE_H
+#define UI_FRAMEWORK_QT_USER_INTERFACE_H
+
+#include "core/ui_services.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace lirvo {
+
+class TBusyInputFilter;
+
+/// The progress window: a message, a step bar, an item bar with its counter,
+/// and Cancel when the operation can be cancelled. The operation runs on the
+/// user-interface thread and polls Cancelled() between its steps.
+class TFormProgress : public QDialog {
+  Q_OBJECT
+
+ public:
+  TFormProgress(const QString& caption, int steps, bool cancellable, QWidget* parent = nullptr);
+
+  void SetMessage(const QString& text, bool advance);
+  void SetMaxCounter(int n);
+  void SetItem(int i);
+  void IncCounter();
+  void IncPosition();
+  void ResetPosition();
+  bool Cancelled() const { return FCancelled; }
+  /// The Cancel button; nullptr for a window without one. Borrowed.
+  QPushButton* CancelButton() const { return FCancel; }
+
+ protected:
+  /// Closing the window by its frame counts as Cancel; it stays open until
+  /// the operation ends.
+  void reject() override;
+
+ private:
+  QLabel* FMessage;
+  QProgressBar* FSteps;
+  QProgressBar* FItems;
+  QLabel* FCounter;
+  QPushButton* FCancel = nullptr;
+  bool FCancelled = false;
+};
+
+/// IUserInterface on Qt Widgets. While the program is busy (a long operation
+/// or an open progress window) the cursor is the hourglass and input reaches
+/// only the Cancel buttons of progress windows.
+class TQtUserInterface : public IUserInterface {
+ public:
+  TQtUserInterface();
+  ~TQtUserInterface() override;
+  TQtUserInterface(const TQtUserInterface&) = delete;
+  TQtUserInterface& operator=(const TQtUserInterface&) = delete;
+
+  void ShowMessage(const std::string& text, TMsgKind kind = TMsgKind::Information) override;
+  TMsgResult Ask(const std::string& text, TMsgButtons buttons, TMsgKind kind = TMsgKind::Confirmation) override;
+  std::unique_ptr<IProgress> CreateProgressWindow(const std::string& caption, int steps, bool cancellable) override;
+  /// Lets window events run, at most every 50 ms (more often would slow the
+  /// operation down without showing more).
+  void ProcessMessages() override;
+  void SetBusy(bool busy) override;
+  void SetClipboardHtml(const std::string& html, const std::string& plain) override;
+  std::string ClipboardText() const override;
+
+  /// True while the hourglass shows and input is held back.
+  bool IsBusy() const;
+
+ private:
+  friend class TQtProgress;
+  /// One more (or one less) reason to be busy; the cursor and the input filter
+  /// follow the first and the last.
+  void EnterBusy();
+  void LeaveBusy();
+
+  QElapsedTimer FSincePump;
+  int FBusyDepth = 0;
+  std::unique_ptr<TBusyInputFilter> FInputFilter;
+};
+
+}  // namespace lirvo
+
+#endif
