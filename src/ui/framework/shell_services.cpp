@@ -168,7 +168,7 @@ bool LiesBelow(const fs::path& path, const fs::path& folder) {
 }  // namespace
 
 bool SaveNeedsNewName(const fs::path& productsFile) {
-  return LiesBelow(productsFile, Q6().InstallDataDir()) || LiesBelow(productsFile, ProgramFilesPath);
+  return LiesBelow(productsFile, Q6().InstallDataDir()) || LiesBelow(productsFile, ProgramFilesPath());
 }
 
 // ---- Settings ---------------------------------------------------------------------------
