@@ -165,12 +165,13 @@ class TUmwandlung : public TRealProzess {
   /// Price of one unit of main input: with UseInputCost the input product's
   /// price, or when that is 0 the input process's product cost; the stored
   /// fuel cost without UseInputCost or when the lookup comes back to this
-  /// process through a cycle of suppliers.
-  double GetInputCost() const override;
+  /// process through a cycle of suppliers. Runs InputCostStep.
+  double GetInputCost() const final;
+  TSupplyStep<double> InputCostStep() const override;
   /// Stores the fuel cost; ObjectChanged.
   void SetInputCost(double r) override;
   /// The real process's record, the yearly input cost and the input's transport.
-  std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling) override;
+  TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
 
   // ---- Demand and bookings -------------------------------------------------------------
 

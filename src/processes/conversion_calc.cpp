@@ -60,15 +60,17 @@ class TAnalysisOptionRecorder : public IAnalysisScenario {
 
 // ---- Cost -------------------------------------------------------------------------------------
 
-double TUmwandlung::GetInputCost() const {
+double TUmwandlung::GetInputCost() const { return InputCostStep().Run(); }
+
+TSupplyStep<double> TUmwandlung::InputCostStep() const {
   // A cycle of suppliers that asks this process again gets the stored price.
-  if (!UseInputCost() || FInputCostLookup) return FFuelCost;
+  if (!UseInputCost() || FInputCostLookup) co_return FFuelCost;
   TFlagGuard guard(FInputCostLookup);
   const TProdukt* product = AsProdukt(GetInputProduct());
   double cost = product ? product->VarKosten() : 0;
   if (cost == 0)
-    if (TProzess* input = GetInputProcess()) cost = input->GetErzeugnisKosten();
-  return cost;
+    if (TProzess* input = GetInputProcess()) cost = co_await input->ErzeugnisKostenStep();
+  co_return cost;
 }
 
 void TUmwandlung::SetInputCost(double r) {
@@ -76,16 +78,18 @@ void TUmwandlung::SetInputCost(double r) {
   ObjectChanged();
 }
 
-std::unique_ptr<TCost> TUmwandlung::GetCostData(double ActBenutzung, double ActScaling) {
-  std::unique_ptr<TCost> r = TRealProzess::GetCostData(ActBenutzung, ActScaling);
+TSupplyStep<std::unique_ptr<TCost>> TUmwandlung::CostDataStep(double ActBenutzung, double ActScaling) {
+  std::unique_ptr<TCost> r = co_await TRealProzess::CostDataStep(ActBenutzung, ActScaling);
   const double input = r->YearlyTurnover() / NetEtaDivisor();  // input needed per year
-  r->SetYearlyFuel(GetInputCost() * input);
+  const double price = co_await InputCostStep();
+  r->SetYearlyFuel(price * input);
   TProzess* transport = GetInputTransportSystem();
   const TLirvoObject* product = GetInputProduct();
-  if (transport && product && Q6().IncludeTransport)
-    r->AddTransportCost(input * SpecWeightOf(product) * GetInputTransportLength() * transport->GetErzeugnisKosten() *
-                        0.001);
-  return r;
+  if (transport && product && Q6().IncludeTransport) {
+    const double cost = co_await transport->ErzeugnisKostenStep();
+    r->AddTransportCost(input * SpecWeightOf(product) * GetInputTransportLength() * cost * 0.001);
+  }
+  co_return r;
 }
 
 // ---- Demand -----------------------------------------------------------------------------------

@@ -187,7 +187,10 @@ double TPUmwandlung::InputFactor() const {
       GetName()));
 }
 
-double TPUmwandlung::GetInputCost() const { return TUmwandlung::GetInputCost() * InputFactor(); }
+TSupplyStep<double> TPUmwandlung::InputCostStep() const {
+  const double price = co_await TUmwandlung::InputCostStep();
+  co_return price * InputFactor();
+}
 
 double TPUmwandlung::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TUmwandlung::NachfrageBei(aProc, Opt);

@@ -131,7 +131,7 @@ class TPUmwandlung : public TUmwandlung {
   /// The conversion's input price, per unit of energy scaled to the raw
   /// product's mass when it uses energy. An energy factor that is no finite
   /// number raises EQ6Error naming the process.
-  double GetInputCost() const override;
+  TSupplyStep<double> InputCostStep() const override;
   /// The conversion's answer plus throughput × energy factor / η for the input process.
   double NachfrageBei(const TProzess* aProc, int Opt) override;
   /// The conversion's push, then the main input gets RestMenge (× energy

@@ -81,7 +81,7 @@ class TPipeline : public TTransport {
   /// The transport's record plus the compressor's product cost × yearly
   /// output × distance × specific weight × TransportAufwand / 1e9 as
   /// transport cost.
-  std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling) override;
+  TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
   /// The real process's analysis; then with a compressor -/+ its demand for
   /// Menge in options FirstOption and FirstOption + 1.
   void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) override;

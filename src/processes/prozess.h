@@ -10,6 +10,7 @@
 #include "core/link_targets.h"
 #include "core/lirvo_object.h"
 #include "processes/cost_record.h"
+#include "processes/supply_walk.h"
 #include "refdata/balance_products.h"
 #include "refdata/emission_catalogue.h"
 #include "refdata/nace.h"
@@ -307,6 +308,11 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   virtual TGUID GetErzeugnisGUID() const;
   /// Cost per output unit with and without input costs; abstract here.
   virtual double GetErzeugnisKosten();
+  /// The cost per output unit as a step of a supply walk; the base answers
+  /// GetErzeugnisKosten. A kind whose cost asks its suppliers' costs
+  /// overrides this step (awaiting theirs) and runs it from a final
+  /// GetErzeugnisKosten, so cost chains of any length need no machine stack.
+  virtual TSupplyStep<double> ErzeugnisKostenStep();
   virtual double GetProcessCostNoInput();
   /// Main input product and supplier; nullptr in the base. Borrowed.
   virtual TLirvoObject* GetInputProduct() const;
@@ -342,9 +348,12 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// External cost of Menge output units; 0 in the base.
   virtual double ExterneKosten(double Menge);
   virtual bool FuelDriven() const;
-  /// A new empty cost record of size ActScaling (interest rate of the
-  /// selected economic factor set). The caller owns it.
-  virtual std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling);
+  /// The cost record of one plant (CostDataStep run as a walk of its own).
+  /// The caller owns it.
+  std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling);
+  /// The cost record as a step of a supply walk: here EmptyCostRecord; the
+  /// kinds add what they cost, awaiting their suppliers' costs.
+  virtual TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling);
   /// Post-iteration weight: kEnergyWeightFactor for energy output, 1 for
   /// mass, 10 otherwise.
   virtual double GetWeightFactor() const;
@@ -405,6 +414,9 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// Adds to the employment accumulators of option Opt (1..20).
   void AddEmploymentIndirect(int Opt, double r);
   void AddEmploymentDirect(int Opt, double r);
+  /// The record CostDataStep starts from: a new empty record of size
+  /// ActScaling (interest rate of the selected economic factor set).
+  std::unique_ptr<TCost> EmptyCostRecord(double ActScaling) const;
   /// Raises the abstract-method error for `operation`.
   [[noreturn]] void Abstract(const char* operation) const;
 

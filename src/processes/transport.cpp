@@ -116,9 +116,11 @@ void TTransport::SetInputProduct(TLirvoObject* /*aProduct*/) {}
 
 void TTransport::SetInputCost(double /*r*/) { throw EQ6InternalError("TTransport.SetInputCost"); }
 
-double TTransport::GetInputCost() const {
-  if (!UseInputCost()) return 0;
-  if (FInputCostGuard >= 1) return 0;  // transports that price each other
+double TTransport::GetInputCost() const { return InputCostStep().Run(); }
+
+TSupplyStep<double> TTransport::InputCostStep() const {
+  if (!UseInputCost()) co_return 0;
+  if (FInputCostGuard >= 1) co_return 0;  // transports that price each other
   ++FInputCostGuard;
   struct TLower {
     std::int32_t& Guard;
@@ -126,9 +128,10 @@ double TTransport::GetInputCost() const {
   } lower{FInputCostGuard};
   const TProdukt* product = AsProdukt(GetInputProduct());
   const double price = product ? product->VarKosten() : 0;
-  if (price != 0) return price;
+  if (price != 0) co_return price;
   TProzess* input = GetInputProcess();
-  return input ? input->GetErzeugnisKosten() : 0;
+  if (!input) co_return 0;
+  co_return co_await input->ErzeugnisKostenStep();
 }
 
 TPhysEinheit& TTransport::ErzeugnisEinheit() const {
@@ -178,16 +181,17 @@ void TTransport::KeaUmbuchung(double r, int Opt, int ge) {
   input->KeaUmbuchung((1 + TotalLoss()) * r, Opt, ge);
 }
 
-std::unique_ptr<TCost> TTransport::GetCostData(double ActBenutzung, double ActScaling) {
+TSupplyStep<std::unique_ptr<TCost>> TTransport::CostDataStep(double ActBenutzung, double ActScaling) {
   // Costs are given per km: without a distance the yearly output per plant
   // would be a division by zero.
   if (DistanceIsZero())
     throw EQ6Error(
         TrFormat("Der Transport '%s' hat keine Entfernung; seine Kosten je Entfernung lassen sich nicht berechnen.",
                  GetName()));
-  std::unique_ptr<TCost> r = TRealProzess::GetCostData(ActBenutzung, ActScaling);
-  r->SetYearlyFuel(GetInputCost() * r->YearlyTurnover() * (1 + TotalLoss()));
-  return r;
+  std::unique_ptr<TCost> r = co_await TRealProzess::CostDataStep(ActBenutzung, ActScaling);
+  const double price = co_await InputCostStep();
+  r->SetYearlyFuel(price * r->YearlyTurnover() * (1 + TotalLoss()));
+  co_return r;
 }
 
 TCheckFlags TTransport::Check() {
@@ -279,13 +283,14 @@ double TMatTransport::NachfrageBei(const TProzess* aProc, int Opt) {
   return s;
 }
 
-std::unique_ptr<TCost> TMatTransport::GetCostData(double ActBenutzung, double ActScaling) {
-  std::unique_ptr<TCost> r = TTransport::GetCostData(ActBenutzung, ActScaling);
+TSupplyStep<std::unique_ptr<TCost>> TMatTransport::CostDataStep(double ActBenutzung, double ActScaling) {
+  std::unique_ptr<TCost> r = co_await TTransport::CostDataStep(ActBenutzung, ActScaling);
   TProzess* vehicle = GetMotor();
-  if (vehicle && GetErzeugnis())
-    r->AddTransportCost(vehicle->GetErzeugnisKosten() * r->YearlyTurnover() * Entfernung() * OutputSpecWeight() /
-                        1000);
-  return r;
+  if (vehicle && GetErzeugnis()) {
+    const double cost = co_await vehicle->ErzeugnisKostenStep();
+    r->AddTransportCost(cost * r->YearlyTurnover() * Entfernung() * OutputSpecWeight() / 1000);
+  }
+  co_return r;
 }
 
 void TMatTransport::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) {

@@ -66,8 +66,9 @@ class TTransport : public TRealProzess {
   /// uses input costs; 0 while this lookup is already running for this
   /// process (a loop of transports pricing each other); else the input
   /// product's price, or when that is exactly 0 the input process's
-  /// product cost.
-  double GetInputCost() const override;
+  /// product cost. Runs InputCostStep.
+  double GetInputCost() const final;
+  TSupplyStep<double> InputCostStep() const override;
 
   // ---- Units -----------------------------------------------------------------------
 
@@ -99,7 +100,7 @@ class TTransport : public TRealProzess {
   /// × yearly output × (1 + TotalLoss). A transport without distance
   /// (DistanceIsZero) has no cost per distance: EQ6Error naming it. The
   /// caller owns the record.
-  std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling) override;
+  TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
 
   // ---- Model object behaviour ------------------------------------------------------
 
@@ -183,7 +184,7 @@ class TMatTransport : public TTransport {
   double NachfrageBei(const TProzess* aProc, int Opt) override;
   /// The transport's record plus the vehicle's product cost × yearly output
   /// × distance × specific weight / 1000 as transport cost.
-  std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling) override;
+  TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
   /// The real process's analysis; then with a vehicle -/+ Menge × distance ×
   /// specific weight / 1000 on it in options FirstOption and FirstOption + 1.
   void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) override;
