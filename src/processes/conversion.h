@@ -232,6 +232,12 @@ class TUmwandlung : public TRealProzess {
   double GetNetEtaValue() const { return FNetEta; }
   /// Stores a net efficiency of its own (kinds that compute one).
   void SetNetEtaValue(double value) { FNetEta = value; }
+  /// The step of the re-booking that passes `r` on to the main input
+  /// process `input`. A loop of main inputs has no finite sum: when the
+  /// re-booking comes back to this conversion a third time it stops with
+  /// EQ6Error naming it (a loop through a transport is met at the transport
+  /// before and reported there, as the transport guards its own re-booking).
+  TSupplyStep<void> PassKeaOn(TProzess& input, double r, int Opt, int ge);
   /// Sets the upper end of the capacity range without notification (initial values).
   void SetLeistungBisValue(double value) { FLeistungBis = value; }
   /// The initial values of this class (also run by the constructor).
@@ -267,6 +273,8 @@ class TUmwandlung : public TRealProzess {
   /// Set while the input price is being looked up (a cycle of suppliers
   /// that comes back here answers the stored fuel cost).
   mutable bool FInputCostLookup = false;
+  /// How many re-bookings pass through this conversion at the moment.
+  int FKeaPasses = 0;
 };
 
 /// `object` as a conversion; nullptr for none or another class.

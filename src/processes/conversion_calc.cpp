@@ -6,6 +6,7 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/translate.h"
 #include "refdata/products.h"
 
 #include <cmath>
@@ -36,6 +37,18 @@ class TFlagGuard {
 
  private:
   bool& FFlag;
+};
+
+/// Counts a pass through a process for the lifetime of the guard.
+class TPassCounter {
+ public:
+  explicit TPassCounter(int& passes) : FPasses(passes) { ++FPasses; }
+  ~TPassCounter() { --FPasses; }
+  TPassCounter(const TPassCounter&) = delete;
+  TPassCounter& operator=(const TPassCounter&) = delete;
+
+ private:
+  int& FPasses;
 };
 
 /// Passes a scenario through and remembers the first five options inserted:
@@ -109,6 +122,16 @@ void TUmwandlung::IterVorleistung() {
   for (int i = 1; i <= nAuxEnergy; ++i)
     if (TTransportLink* link = AuxEnergyLink(i)) link->Iterate();
   TRealProzess::IterVorleistung();
+}
+
+TSupplyStep<void> TUmwandlung::PassKeaOn(TProzess& input, double r, int Opt, int ge) {
+  // Passing twice is harmless (nothing is booked on the way); by the third
+  // time a transport on the loop would have stopped it already.
+  TPassCounter pass(FKeaPasses);
+  if (FKeaPasses > 2)
+    throw EQ6Error(TrFormat(
+        "Die Umbuchung des kumulierten Energieaufwands läuft im Kreis über die Umwandlung '%s'.", GetName()));
+  co_await input.KeaUmbuchungStep(r, Opt, ge);
 }
 
 double TUmwandlung::NachfrageBei(const TProzess* aProc, int Opt) {

@@ -542,6 +542,11 @@ void TProzess::AddOutputBalances(int /*Opt*/, int /*ge*/) {}
 
 void TProzess::KeaUmbuchung(double /*r*/, int /*Opt*/, int /*ge*/) {}
 
+TSupplyStep<void> TProzess::KeaUmbuchungStep(double r, int Opt, int ge) {
+  KeaUmbuchung(r, Opt, ge);
+  co_return;
+}
+
 void TProzess::AddEmployment(int /*Opt*/, double /*r*/) {}
 
 bool TProzess::RebooksKea() const { return false; }

@@ -269,6 +269,11 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// Re-books cumulative energy demand r of option Opt, result view ge, on
   /// the suppliers; nothing in the base.
   virtual void KeaUmbuchung(double r, int Opt, int ge);
+  /// The re-booking as a step of a supply walk; the base runs KeaUmbuchung.
+  /// A kind that passes the re-booking on to its suppliers overrides this
+  /// step (awaiting theirs) and runs it from a final KeaUmbuchung, so chains
+  /// of any length pass it on without the machine stack.
+  virtual TSupplyStep<void> KeaUmbuchungStep(double r, int Opt, int ge);
   /// Books the employment of throughput r in option Opt; nothing in the base.
   virtual void AddEmployment(int Opt, double r);
   /// True for a kind whose cumulative energy demand is re-booked on its

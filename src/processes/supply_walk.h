@@ -1,5 +1,6 @@
 /// Walks along supply chains whose answer is folded back up the chain (the
-/// product cost asks the suppliers' costs): each process's part is a
+/// product cost asks the suppliers' costs, the re-booking of cumulative
+/// energy demand passes on to the main input): each process's part is a
 /// coroutine step that awaits its suppliers' steps, and the walk resumes the
 /// steps from an explicit stack, so a chain of any length needs no more of
 /// the machine stack than one step.

@@ -171,14 +171,16 @@ double TTransport::NachfrageBei(const TProzess* aProc, int Opt) {
   return s;
 }
 
-void TTransport::KeaUmbuchung(double r, int Opt, int ge) {
+void TTransport::KeaUmbuchung(double r, int Opt, int ge) { KeaUmbuchungStep(r, Opt, ge).Run(); }
+
+TSupplyStep<void> TTransport::KeaUmbuchungStep(double r, int Opt, int ge) {
   TProzess* input = GetInputProcess();
-  if (!input) return;
+  if (!input) co_return;
   TLoopGuard guard(FKeaInProgress);
   if (!guard.Entered())
     throw EQ6Error(TrFormat("Die Umbuchung des kumulierten Energieaufwands läuft im Kreis über den Transport '%s'.",
                             GetName()));
-  input->KeaUmbuchung((1 + TotalLoss()) * r, Opt, ge);
+  co_await input->KeaUmbuchungStep((1 + TotalLoss()) * r, Opt, ge);
 }
 
 TSupplyStep<std::unique_ptr<TCost>> TTransport::CostDataStep(double ActBenutzung, double ActScaling) {

@@ -95,7 +95,9 @@ class TTransport : public TRealProzess {
   /// Passes (1 + TotalLoss) × r on to the input process; nothing without
   /// one. A re-booking that comes back to this transport through a loop of
   /// main inputs raises EQ6Error naming it (the loop has no finite sum).
-  void KeaUmbuchung(double r, int Opt, int ge) override;
+  /// Runs KeaUmbuchungStep.
+  void KeaUmbuchung(double r, int Opt, int ge) final;
+  TSupplyStep<void> KeaUmbuchungStep(double r, int Opt, int ge) override;
   /// The real process's cost record with the yearly input cost GetInputCost
   /// × yearly output × (1 + TotalLoss). A transport without distance
   /// (DistanceIsZero) has no cost per distance: EQ6Error naming it. The
