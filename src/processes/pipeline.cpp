@@ -79,8 +79,8 @@ TTypeOfTransport TPipeline::TypeOfTransport() const {
   return TTypeOfTransport::tofNone;
 }
 
-TPhysEinheit& TPipeline::ErzeugnisEinheit() const {
-  return TypeOfTransport() == TTypeOfTransport::tofMaterial ? UnitMass() : UnitEnergy();
+TPhysEinheit* TPipeline::OwnErzeugnisEinheit() const {
+  return TypeOfTransport() == TTypeOfTransport::tofMaterial ? &UnitMass() : &UnitEnergy();
 }
 
 double TPipeline::JahresMenge(double ActBenutzung) const {

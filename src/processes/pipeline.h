@@ -55,8 +55,9 @@ class TPipeline : public TTransport {
   /// tofGas for a gaseous fuel output, tofLiquid for a solid or liquid
   /// fuel, tofMaterial for a material, tofNone otherwise or without output.
   TTypeOfTransport TypeOfTransport() const;
-  /// The mass family for material, else the energy family.
-  TPhysEinheit& ErzeugnisEinheit() const override;
+  /// The output family: the mass family for material, else the energy
+  /// family, whatever the input.
+  TPhysEinheit* OwnErzeugnisEinheit() const override;
   /// Capacity × hours / 1000, times 3.6 when the output is counted in energy.
   double JahresMenge(double ActBenutzung) const override;
   /// The transport's loss setter, then the leak emissions.

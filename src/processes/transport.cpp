@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace lirvo {
 
@@ -39,6 +40,27 @@ class TLoopGuard {
  private:
   bool& FFlag;
   bool FEntered;
+};
+
+/// Raises flags for a walk and lowers them all when it ends.
+class TRaisedFlags {
+ public:
+  TRaisedFlags() = default;
+  ~TRaisedFlags() {
+    for (bool* flag : FFlags) *flag = false;
+  }
+  TRaisedFlags(const TRaisedFlags&) = delete;
+  TRaisedFlags& operator=(const TRaisedFlags&) = delete;
+  /// Raises `flag`; false when it was raised already (the walk came back round a loop).
+  bool Raise(bool& flag) {
+    if (flag) return false;
+    flag = true;
+    FFlags.push_back(&flag);
+    return true;
+  }
+
+ private:
+  std::vector<bool*> FFlags;
 };
 
 /// Hands the real process's contribution analysis a scenario and follows
@@ -134,20 +156,29 @@ TSupplyStep<double> TTransport::InputCostStep() const {
   co_return co_await input->ErzeugnisKostenStep();
 }
 
-TPhysEinheit& TTransport::ErzeugnisEinheit() const {
-  const TProzess* input = GetInputProcess();
-  if (!input || input == this) return UnitEnergy();
-  TLoopGuard guard(FUnitLookup);
-  if (!guard.Entered()) return UnitEnergy();
-  return input->ErzeugnisEinheit();
-}
+TPhysEinheit& TTransport::ErzeugnisEinheit() const { return UnitAlongInputs(TUnitKind::Output); }
 
-TPhysEinheit& TTransport::LeistungEinheit() const {
-  const TProzess* input = GetInputProcess();
-  if (!input || input == this) return UnitPower();
-  TLoopGuard guard(FUnitLookup);
-  if (!guard.Entered()) return UnitPower();
-  return input->LeistungEinheit();
+TPhysEinheit& TTransport::LeistungEinheit() const { return UnitAlongInputs(TUnitKind::Capacity); }
+
+TPhysEinheit* TTransport::OwnErzeugnisEinheit() const { return nullptr; }
+
+TPhysEinheit& TTransport::UnitAlongInputs(TUnitKind kind) const {
+  const bool output = kind == TUnitKind::Output;
+  // A chain of transports, however long, is followed in a loop; each
+  // transport passed keeps its flag raised until the answer is found, so a
+  // loop of transports ends where it comes back round.
+  TRaisedFlags passed;
+  const TTransport* transport = this;
+  for (;;) {
+    if (output)
+      if (TPhysEinheit* own = transport->OwnErzeugnisEinheit()) return *own;
+    const TProzess* input = transport->GetInputProcess();
+    if (!input || input == transport || !passed.Raise(transport->FUnitLookup))
+      return output ? UnitEnergy() : UnitPower();
+    const auto* next = dynamic_cast<const TTransport*>(input);
+    if (!next) return output ? input->ErzeugnisEinheit() : input->LeistungEinheit();
+    transport = next;
+  }
 }
 
 TPhysEinheit& TTransport::ScalingUnit() const { return UnitLength(); }

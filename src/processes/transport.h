@@ -72,12 +72,14 @@ class TTransport : public TRealProzess {
 
   // ---- Units -----------------------------------------------------------------------
 
-  /// The input process's output family when there is an input process other
-  /// than this one; else (and when the question comes back round a loop of
-  /// transports) the energy family.
-  TPhysEinheit& ErzeugnisEinheit() const override;
+  /// OwnErzeugnisEinheit when the kind has one; else the input process's
+  /// output family when there is an input process other than this one; else
+  /// (and when the question comes back round a loop of transports) the
+  /// energy family. A chain of transports is followed in a loop, however
+  /// long; kinds answer through OwnErzeugnisEinheit.
+  TPhysEinheit& ErzeugnisEinheit() const final;
   /// The input process's capacity family, else the power family (same rules).
-  TPhysEinheit& LeistungEinheit() const override;
+  TPhysEinheit& LeistungEinheit() const final;
   /// The length family: costs are per distance.
   TPhysEinheit& ScalingUnit() const override;
   /// The distance.
@@ -118,6 +120,10 @@ class TTransport : public TRealProzess {
  protected:
   TTransport();
 
+  /// The output family of a kind that does not take it from its input;
+  /// nullptr here (a transport carries its input's product).
+  virtual TPhysEinheit* OwnErzeugnisEinheit() const;
+
   /// Runs the real process's contribution analysis, then books
   /// -`amount` on `motor` in option FirstOption and +`amount` in option
   /// FirstOption + 1. FirstOption must lie in 1..19: 20 books the first
@@ -129,6 +135,10 @@ class TTransport : public TRealProzess {
   double OutputSpecWeight() const;
 
  private:
+  enum class TUnitKind : std::uint8_t { Output, Capacity };
+  /// ErzeugnisEinheit and LeistungEinheit: the walk down the main inputs.
+  TPhysEinheit& UnitAlongInputs(TUnitKind kind) const;
+
   double FEntfernung = 1.0;
   double FVerlust = 0;
   /// Set while this transport answers a question that may come back round

@@ -1,25 +1,33 @@
-// The steps of supply walks nest far deeper than the machine stack would
-// hold, and an error at the bottom reaches the caller through every step;
-// the re-booking of cumulative energy demand ends a loop of main inputs with
-// an error also where no transport guards it.
+// Walks along supply chains as deep as the demand push goes: the product
+// cost, the units a transport takes from its input and the re-booking of
+// cumulative energy demand follow chains of 65535 processes without the
+// machine stack, cut loops as they always did, and leave no loop guard
+// raised behind them, also when they stop with an error.
 #include "processes/supply_walk.h"
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/unit_table.h"
 #include "processes/energy_conversion.h"
 #include "processes/transport.h"
 #include "transport_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lirvo {
 namespace {
 
+using realtest::TTestRealProcess;
 using transporttest::TKeaRecorder;
 using transporttest::TTransportEnv;
+
+/// The deepest chain the demand push walks: 65535 nested steps.
+constexpr int kDeepest = 65535;
 
 /// 1 + 2 + ... + n, each term a step that awaits the step of the rest.
 TSupplyStep<long long> SumDown(int n) {
@@ -85,6 +93,87 @@ std::string ErrorOf(F call) {
     return e.what();
   }
   return {};
+}
+
+/// A chain as deep as the push goes: grids "Netz 1" .. "Netz 65534", each
+/// fed by the next (1 km, a loss of 0.001 %, a variable cost of 0.5 per
+/// unit); the test puts the supplier at the end.
+class TDeepChain {
+ public:
+  explicit TDeepChain(TTransportEnv& env) : Power(env.AddProduct(realtest::MakeCarrier("Strom", 1, 0))) {
+    Grids.reserve(kDeepest - 1);
+    for (int i = 1; i < kDeepest; ++i) {
+      auto& grid = Make<TImmatTransport>(env, "Netz " + std::to_string(i), &Power);
+      grid.SetVarKosten(0.5);
+      grid.SetVerlust(0.001);
+      if (!Grids.empty()) Grids.back()->SetInputProcess(&grid);
+      Grids.push_back(&grid);
+    }
+  }
+  TImmatTransport& First() const { return *Grids.front(); }
+  TImmatTransport& Last() const { return *Grids.back(); }
+
+  TProdukt& Power;  // no price: each product cost asks the input's
+  std::vector<TImmatTransport*> Grids;
+};
+
+TEST(SupplyWalk, ChainsOfTransportsAsDeepAsThePushGoes) {
+  TTransportEnv env;
+  TDeepChain chain(env);
+  const double carried = std::pow(1.00001, kDeepest - 1);  // what the first grid asks of the end per unit
+
+  // Product cost: each grid adds its 0.5 per unit to what its input costs
+  // with the loss, down to a plant of 5 per unit.
+  TTestRealProcess& plant = Make<TTestRealProcess>(env, "Kraftwerk", &chain.Power);
+  plant.SetVarKosten(5);
+  chain.Last().SetInputProcess(&plant);
+  const double cost = 5 * carried + 0.5 * (carried - 1) / 0.00001;
+  EXPECT_NEAR(chain.First().GetErzeugnisKosten(), cost, cost * 1e-9);
+  // Near the far end, a loop has no defined cost, and the error of a
+  // transport without distance reaches a caller 10000 grids up, naming that
+  // transport; either way every guard is lowered again.
+  constexpr int kDown = 10001;  // grids from `start` to the end
+  TImmatTransport& start = *chain.Grids[chain.Grids.size() - kDown];
+  chain.Last().SetInputProcess(chain.Grids[chain.Grids.size() - 100]);
+  EXPECT_TRUE(std::isnan(start.GetErzeugnisKosten()));
+  chain.Last().SetInputProcess(&plant);
+  chain.Last().SetEntfernung(0);
+  const std::string error = ErrorOf([&] { start.GetErzeugnisKosten(); });
+  EXPECT_NE(error.find("'Netz " + std::to_string(kDeepest - 1) + "'"), std::string::npos) << error;
+  chain.Last().SetEntfernung(1);
+  const double down = std::pow(1.00001, kDown);
+  const double rest = 5 * down + 0.5 * (down - 1) / 0.00001;
+  EXPECT_NEAR(start.GetErzeugnisKosten(), rest, rest * 1e-9);
+
+  // Units: the grids count what a product conversion at the end makes, in
+  // mass; a loop at the far end falls back to energy and power.
+  auto& mill = Make<TPUmwandlung>(env, "Walzwerk", &env.AddProduct(realtest::MakeMaterial("Stahl", 2)));
+  chain.Last().SetInputProcess(&mill);
+  EXPECT_EQ(&chain.First().ErzeugnisEinheit(), &UnitMass());
+  EXPECT_EQ(&chain.First().LeistungEinheit(), &UnitMassPower());
+  EXPECT_EQ(chain.First().GetWeightFactor(), 1);
+  chain.Last().SetInputProcess(chain.Grids[kDeepest / 2]);
+  EXPECT_EQ(&chain.First().ErzeugnisEinheit(), &UnitEnergy());
+  EXPECT_EQ(&chain.First().LeistungEinheit(), &UnitPower());
+  chain.Last().SetInputProcess(&mill);
+  EXPECT_EQ(&chain.First().ErzeugnisEinheit(), &UnitMass());
+
+  // Re-booked cumulative energy demand travels up with the loss of each grid.
+  auto& source = Make<TKeaRecorder>(env, "Quelle", &chain.Power);
+  chain.Last().SetInputProcess(&source);
+  chain.First().KeaUmbuchung(2, 3, 2);
+  EXPECT_NEAR(source.Rebooked, 2 * carried, 1e-9);
+  EXPECT_EQ(source.LastOpt, 3);
+  EXPECT_EQ(source.LastGe, 2);
+  // A loop near the far end stops at the first grid met again, and every
+  // guard is lowered afterwards.
+  chain.Last().SetInputProcess(chain.Grids[chain.Grids.size() - 100]);
+  const std::string loop = ErrorOf([&] { start.KeaUmbuchung(1, 1, 1); });
+  EXPECT_NE(loop.find("Transport 'Netz " + std::to_string(chain.Grids.size() - 99) + "'"), std::string::npos) << loop;
+  source.Rebooked = 0;
+  chain.Last().SetInputProcess(&source);
+  start.KeaUmbuchung(1, 1, 1);
+  EXPECT_NEAR(source.Rebooked, down, 1e-9);
 }
 
 TEST(SupplyWalk, AKeaReBookingLoopWithoutTransportEndsInAnErrorNamingAConversion) {
