@@ -454,7 +454,8 @@ class TRealProzess : public TProzess {
   void ConvertToLHV() override;
   /// Fills five options from FirstOption that split Menge of this process
   /// into its direct part and its suppliers' parts; recurses into the main
-  /// input process while FirstOption < 10.
+  /// input process while FirstOption < 10 (at most three levels). A
+  /// FirstOption below 1 raises ERangeError before anything is inserted.
   void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) override;
 
   // ---- Model object behaviour ----------------------------------------------------------

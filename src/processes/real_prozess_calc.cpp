@@ -472,6 +472,12 @@ void TRealProzess::ConvertToLHV() {
 // ---- Contribution analysis ---------------------------------------------------------------
 
 void TRealProzess::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) {
+  // Each level goes five options further and the last one starts below 10,
+  // so from option 1 on there are at most three levels; from below, a loop
+  // of main inputs would be followed as deep as the numbers go.
+  if (FirstOption < kFirstOption)
+    throw ERangeError("TRealProzess.CreateAnalysisOptions: first option " + std::to_string(FirstOption) +
+                      " below " + std::to_string(kFirstOption));
   TProzess::CreateAnalysisOptions(aScen, FirstOption, Level, Menge);
   static constexpr const char* kNames[5][2] = {
       {"Prozess ohne Vorleistungen", "Process without process chain"},
