@@ -165,12 +165,13 @@ class TUmwandlung : public TRealProzess {
   /// Price of one unit of main input: with UseInputCost the input product's
   /// price, or when that is 0 the input process's product cost; the stored
   /// fuel cost without UseInputCost or when the lookup comes back to this
-  /// process through a cycle of suppliers.
-  double GetInputCost() const override;
+  /// process through a cycle of suppliers. Runs InputCostStep.
+  double GetInputCost() const final;
+  TSupplyStep<double> InputCostStep() const override;
   /// Stores the fuel cost; ObjectChanged.
   void SetInputCost(double r) override;
   /// The real process's record, the yearly input cost and the input's transport.
-  [[nodiscard]] std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling) override;
+  TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
 
   // ---- Demand and bookings -------------------------------------------------------------
 
@@ -231,6 +232,12 @@ class TUmwandlung : public TRealProzess {
   double GetNetEtaValue() const { return FNetEta; }
   /// Stores a net efficiency of its own (kinds that compute one).
   void SetNetEtaValue(double value) { FNetEta = value; }
+  /// The step of the re-booking that passes `r` on to the main input
+  /// process `input`. A loop of main inputs has no finite sum: when the
+  /// re-booking comes back to this conversion a third time it stops with
+  /// EQ6Error naming it (a loop through a transport is met at the transport
+  /// before and reported there, as the transport guards its own re-booking).
+  TSupplyStep<void> PassKeaOn(TProzess& input, double r, int Opt, int ge);
   /// Sets the upper end of the capacity range without notification (initial values).
   void SetLeistungBisValue(double value) { FLeistungBis = value; }
   /// The initial values of this class (also run by the constructor).
@@ -266,6 +273,8 @@ class TUmwandlung : public TRealProzess {
   /// Set while the input price is being looked up (a cycle of suppliers
   /// that comes back here answers the stored fuel cost).
   mutable bool FInputCostLookup = false;
+  /// How many re-bookings pass through this conversion at the moment.
+  int FKeaPasses = 0;
 };
 
 /// `object` as a conversion; nullptr for none or another class.

@@ -7,6 +7,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/restore_on_exit.h"
+#include "core/translate.h"
 #include "refdata/products.h"
 
 #include <cmath>
@@ -26,6 +27,18 @@ double LhvHhvFactorOf(const TLirvoObject* product) {
   const TProdukt* p = AsProdukt(product);
   return p ? p->LHVHHVFactor() : 1.0;
 }
+
+/// Counts a pass through a process for the lifetime of the guard.
+class TPassCounter {
+ public:
+  explicit TPassCounter(int& passes) : FPasses(passes) { ++FPasses; }
+  ~TPassCounter() { --FPasses; }
+  TPassCounter(const TPassCounter&) = delete;
+  TPassCounter& operator=(const TPassCounter&) = delete;
+
+ private:
+  int& FPasses;
+};
 
 /// Passes a scenario through and remembers the first five options inserted:
 /// the options the real process fills for this level of the analysis.
@@ -49,15 +62,17 @@ class TAnalysisOptionRecorder : public IAnalysisScenario {
 
 // ---- Cost -------------------------------------------------------------------------------------
 
-double TUmwandlung::GetInputCost() const {
+double TUmwandlung::GetInputCost() const { return InputCostStep().Run(); }
+
+TSupplyStep<double> TUmwandlung::InputCostStep() const {
   // A cycle of suppliers that asks this process again gets the stored price.
-  if (!UseInputCost() || FInputCostLookup) return FFuelCost;
+  if (!UseInputCost() || FInputCostLookup) co_return FFuelCost;
   const TRestoreOnExit lookup(FInputCostLookup, true);
   const TProdukt* product = AsProdukt(GetInputProduct());
   double cost = product ? product->VarKosten() : 0;
   if (cost == 0)
-    if (TProzess* input = GetInputProcess()) cost = input->GetErzeugnisKosten();
-  return cost;
+    if (TProzess* input = GetInputProcess()) cost = co_await input->ErzeugnisKostenStep();
+  co_return cost;
 }
 
 void TUmwandlung::SetInputCost(double r) {
@@ -65,16 +80,18 @@ void TUmwandlung::SetInputCost(double r) {
   ObjectChanged();
 }
 
-std::unique_ptr<TCost> TUmwandlung::GetCostData(double ActBenutzung, double ActScaling) {
-  std::unique_ptr<TCost> r = TRealProzess::GetCostData(ActBenutzung, ActScaling);
+TSupplyStep<std::unique_ptr<TCost>> TUmwandlung::CostDataStep(double ActBenutzung, double ActScaling) {
+  std::unique_ptr<TCost> r = co_await TRealProzess::CostDataStep(ActBenutzung, ActScaling);
   const double input = r->YearlyTurnover() / NetEtaDivisor();  // input needed per year
-  r->SetYearlyFuel(GetInputCost() * input);
+  const double price = co_await InputCostStep();
+  r->SetYearlyFuel(price * input);
   TProzess* transport = GetInputTransportSystem();
   const TLirvoObject* product = GetInputProduct();
-  if (transport && product && Q6().IncludeTransport)
-    r->AddTransportCost(input * SpecWeightOf(product) * GetInputTransportLength() * transport->GetErzeugnisKosten() *
-                        0.001);
-  return r;
+  if (transport && product && Q6().IncludeTransport) {
+    const double cost = co_await transport->ErzeugnisKostenStep();
+    r->AddTransportCost(input * SpecWeightOf(product) * GetInputTransportLength() * cost * 0.001);
+  }
+  co_return r;
 }
 
 // ---- Demand -----------------------------------------------------------------------------------
@@ -94,6 +111,16 @@ void TUmwandlung::IterVorleistung() {
   for (int i = 1; i <= nAuxEnergy; ++i)
     if (TTransportLink* link = AuxEnergyLink(i)) link->Iterate();
   TRealProzess::IterVorleistung();
+}
+
+TSupplyStep<void> TUmwandlung::PassKeaOn(TProzess& input, double r, int Opt, int ge) {
+  // Passing twice is harmless (nothing is booked on the way); by the third
+  // time a transport on the loop would have stopped it already.
+  TPassCounter pass(FKeaPasses);
+  if (FKeaPasses > 2)
+    throw EQ6Error(TrFormat(
+        "Die Umbuchung des kumulierten Energieaufwands läuft im Kreis über die Umwandlung '%s'.", GetName()));
+  co_await input.KeaUmbuchungStep(r, Opt, ge);
 }
 
 double TUmwandlung::NachfrageBei(const TProzess* aProc, int Opt) {

@@ -109,12 +109,14 @@ void TEUmwandlung::AddVorleistung() {
   input->AddDemand(demand / CheckedDivisor(GetNetEtaValue()));
 }
 
-void TEUmwandlung::KeaUmbuchung(double r, int Opt, int ge) {
+void TEUmwandlung::KeaUmbuchung(double r, int Opt, int ge) { KeaUmbuchungStep(r, Opt, ge).Run(); }
+
+TSupplyStep<void> TEUmwandlung::KeaUmbuchungStep(double r, int Opt, int ge) {
   TProzess* input = GetInputProcess();
-  if (!input) return;
+  if (!input) co_return;
   // Every demand on a conversion is scaled by its main output's share
   // (AddNachfrage), so the supplier delivered only that share of r.
-  input->KeaUmbuchung(r * AllocationFactor() / CheckedDivisor(GetNetEtaValue()), Opt, ge);
+  co_await PassKeaOn(*input, r * AllocationFactor() / CheckedDivisor(GetNetEtaValue()), Opt, ge);
 }
 
 double TEUmwandlung::CapacityPerHour() const { return std::max(GetLeistung() * 3600 * 1e-6, 1e-30); }
@@ -187,7 +189,10 @@ double TPUmwandlung::InputFactor() const {
       GetName()));
 }
 
-double TPUmwandlung::GetInputCost() const { return TUmwandlung::GetInputCost() * InputFactor(); }
+TSupplyStep<double> TPUmwandlung::InputCostStep() const {
+  const double price = co_await TUmwandlung::InputCostStep();
+  co_return price * InputFactor();
+}
 
 double TPUmwandlung::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TUmwandlung::NachfrageBei(aProc, Opt);
@@ -204,12 +209,14 @@ void TPUmwandlung::AddVorleistung() {
   input->AddDemand(RestMenge() * InputFactor() / EtaDivisor());
 }
 
-void TPUmwandlung::KeaUmbuchung(double r, int Opt, int ge) {
+void TPUmwandlung::KeaUmbuchung(double r, int Opt, int ge) { KeaUmbuchungStep(r, Opt, ge).Run(); }
+
+TSupplyStep<void> TPUmwandlung::KeaUmbuchungStep(double r, int Opt, int ge) {
   TProzess* input = GetInputProcess();
-  if (!input) return;
+  if (!input) co_return;
   // The balance re-books only for product conversions that use energy.
   if (!FUsesEnergy) throw EQ6InternalError("TPUmwandlung.KeaUmbuchung");
-  input->KeaUmbuchung(r * InputFactor() / EtaDivisor(), Opt, ge);
+  co_await PassKeaOn(*input, r * InputFactor() / EtaDivisor(), Opt, ge);
 }
 
 bool TPUmwandlung::NeedsInputProcess() const { return true; }

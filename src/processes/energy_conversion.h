@@ -68,8 +68,9 @@ class TEUmwandlung : public TUmwandlung {
   /// stops the push with EQ6Error naming the process.
   void AddVorleistung() override;
   /// Passes r × allocation factor / η on to the input process (what the
-  /// push passed on for r); nothing without one.
-  void KeaUmbuchung(double r, int Opt, int ge) override;
+  /// push passed on for r); nothing without one. Runs KeaUmbuchungStep.
+  void KeaUmbuchung(double r, int Opt, int ge) final;
+  TSupplyStep<void> KeaUmbuchungStep(double r, int Opt, int ge) override;
   /// Capacity as energy per hour (capacity × 3600 × 1e-6), at least 1e-30.
   double CapacityPerHour() const;
 
@@ -131,7 +132,7 @@ class TPUmwandlung : public TUmwandlung {
   /// The conversion's input price, per unit of energy scaled to the raw
   /// product's mass when it uses energy. An energy factor that is no finite
   /// number raises EQ6Error naming the process.
-  double GetInputCost() const override;
+  TSupplyStep<double> InputCostStep() const override;
   /// The conversion's answer plus throughput × energy factor / η for the input process.
   double NachfrageBei(const TProzess* aProc, int Opt) override;
   /// The conversion's push, then the main input gets RestMenge (× energy
@@ -140,8 +141,9 @@ class TPUmwandlung : public TUmwandlung {
   void AddVorleistung() override;
   /// Passes r × energy factor / Eta on to the input process; nothing
   /// without one; EQ6InternalError "TPUmwandlung.KeaUmbuchung" when the
-  /// process does not use energy.
-  void KeaUmbuchung(double r, int Opt, int ge) override;
+  /// process does not use energy. Runs KeaUmbuchungStep.
+  void KeaUmbuchung(double r, int Opt, int ge) final;
+  TSupplyStep<void> KeaUmbuchungStep(double r, int Opt, int ge) override;
   /// The conversion's flags; InputDiffersFromSupplier when the input
   /// process yields neither a material nor a fuel; without raw product it is
   /// taken from the input process (InputDiffersFromSupplier | Repaired);

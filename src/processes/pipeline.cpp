@@ -79,8 +79,8 @@ TTypeOfTransport TPipeline::TypeOfTransport() const {
   return TTypeOfTransport::tofNone;
 }
 
-TPhysEinheit& TPipeline::ErzeugnisEinheit() const {
-  return TypeOfTransport() == TTypeOfTransport::tofMaterial ? UnitMass() : UnitEnergy();
+TPhysEinheit* TPipeline::OwnErzeugnisEinheit() const {
+  return TypeOfTransport() == TTypeOfTransport::tofMaterial ? &UnitMass() : &UnitEnergy();
 }
 
 double TPipeline::JahresMenge(double ActBenutzung) const {
@@ -137,12 +137,14 @@ double TPipeline::NachfrageBei(const TProzess* aProc, int Opt) {
   return s;
 }
 
-std::unique_ptr<TCost> TPipeline::GetCostData(double ActBenutzung, double ActScaling) {
-  std::unique_ptr<TCost> r = TTransport::GetCostData(ActBenutzung, ActScaling);
+TSupplyStep<std::unique_ptr<TCost>> TPipeline::CostDataStep(double ActBenutzung, double ActScaling) {
+  std::unique_ptr<TCost> r = co_await TTransport::CostDataStep(ActBenutzung, ActScaling);
   TProzess* compressor = GetMotor();
-  if (compressor && GetErzeugnis())
-    r->AddTransportCost(compressor->GetErzeugnisKosten() * r->YearlyTurnover() * MotorDemandPerUnit());
-  return r;
+  if (compressor && GetErzeugnis()) {
+    const double cost = co_await compressor->ErzeugnisKostenStep();
+    r->AddTransportCost(cost * r->YearlyTurnover() * MotorDemandPerUnit());
+  }
+  co_return r;
 }
 
 void TPipeline::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) {

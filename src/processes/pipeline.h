@@ -55,8 +55,9 @@ class TPipeline : public TTransport {
   /// tofGas for a gaseous fuel output, tofLiquid for a solid or liquid
   /// fuel, tofMaterial for a material, tofNone otherwise or without output.
   TTypeOfTransport TypeOfTransport() const;
-  /// The mass family for material, else the energy family.
-  TPhysEinheit& ErzeugnisEinheit() const override;
+  /// The output family: the mass family for material, else the energy
+  /// family, whatever the input.
+  TPhysEinheit* OwnErzeugnisEinheit() const override;
   /// Capacity × hours / 1000, times 3.6 when the output is counted in energy.
   double JahresMenge(double ActBenutzung) const override;
   /// The transport's loss setter, then the leak emissions.
@@ -81,7 +82,7 @@ class TPipeline : public TTransport {
   /// The transport's record plus the compressor's product cost × yearly
   /// output × distance × specific weight × TransportAufwand / 1e9 as
   /// transport cost.
-  [[nodiscard]] std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling) override;
+  TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
   /// The real process's analysis; then with a compressor -/+ its demand for
   /// Menge in options FirstOption and FirstOption + 1.
   void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) override;

@@ -516,6 +516,11 @@ void TProzess::AddOutputBalances(int /*Opt*/, int /*ge*/) {}
 
 void TProzess::KeaUmbuchung(double /*r*/, int /*Opt*/, int /*ge*/) {}
 
+TSupplyStep<void> TProzess::KeaUmbuchungStep(double r, int Opt, int ge) {
+  KeaUmbuchung(r, Opt, ge);
+  co_return;
+}
+
 void TProzess::AddEmployment(int /*Opt*/, double /*r*/) {}
 
 bool TProzess::RebooksKea() const { return false; }
@@ -590,6 +595,8 @@ TGUID TProzess::GetErzeugnisGUID() const {
 
 double TProzess::GetErzeugnisKosten() { Abstract("TProzess.GetErzeugnisKosten"); }
 
+TSupplyStep<double> TProzess::ErzeugnisKostenStep() { co_return GetErzeugnisKosten(); }
+
 double TProzess::GetProcessCostNoInput() { Abstract("TProzess.GetProcessCostNoInput"); }
 
 TLirvoObject* TProzess::GetInputProduct() const { return nullptr; }
@@ -650,7 +657,15 @@ double TProzess::ExterneKosten(double /*Menge*/) { return 0; }
 
 bool TProzess::FuelDriven() const { return false; }
 
-std::unique_ptr<TCost> TProzess::GetCostData(double /*ActBenutzung*/, double ActScaling) {
+std::unique_ptr<TCost> TProzess::GetCostData(double ActBenutzung, double ActScaling) {
+  return CostDataStep(ActBenutzung, ActScaling).Run();
+}
+
+TSupplyStep<std::unique_ptr<TCost>> TProzess::CostDataStep(double /*ActBenutzung*/, double ActScaling) {
+  co_return EmptyCostRecord(ActScaling);
+}
+
+std::unique_ptr<TCost> TProzess::EmptyCostRecord(double ActScaling) const {
   return std::make_unique<TCost>(ActScaling, ProjectActInterestRate());
 }
 

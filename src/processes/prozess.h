@@ -10,6 +10,7 @@
 #include "core/link_targets.h"
 #include "core/lirvo_object.h"
 #include "processes/cost_record.h"
+#include "processes/supply_walk.h"
 #include "refdata/balance_products.h"
 #include "refdata/emission_catalogue.h"
 #include "refdata/nace.h"
@@ -268,6 +269,11 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// Re-books cumulative energy demand r of option Opt, result view ge, on
   /// the suppliers; nothing in the base.
   virtual void KeaUmbuchung(double r, int Opt, int ge);
+  /// The re-booking as a step of a supply walk; the base runs KeaUmbuchung.
+  /// A kind that passes the re-booking on to its suppliers overrides this
+  /// step (awaiting theirs) and runs it from a final KeaUmbuchung, so chains
+  /// of any length pass it on without the machine stack.
+  virtual TSupplyStep<void> KeaUmbuchungStep(double r, int Opt, int ge);
   /// Books the employment of throughput r in option Opt; nothing in the base.
   virtual void AddEmployment(int Opt, double r);
   /// True for a kind whose cumulative energy demand is re-booked on its
@@ -307,6 +313,11 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   virtual TGUID GetErzeugnisGUID() const;
   /// Cost per output unit with and without input costs; abstract here.
   virtual double GetErzeugnisKosten();
+  /// The cost per output unit as a step of a supply walk; the base answers
+  /// GetErzeugnisKosten. A kind whose cost asks its suppliers' costs
+  /// overrides this step (awaiting theirs) and runs it from a final
+  /// GetErzeugnisKosten, so cost chains of any length need no machine stack.
+  virtual TSupplyStep<double> ErzeugnisKostenStep();
   virtual double GetProcessCostNoInput();
   /// Main input product and supplier; nullptr in the base. Borrowed.
   virtual TLirvoObject* GetInputProduct() const;
@@ -342,9 +353,12 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// External cost of Menge output units; 0 in the base.
   virtual double ExterneKosten(double Menge);
   virtual bool FuelDriven() const;
-  /// A new empty cost record of size ActScaling (interest rate of the
-  /// selected economic factor set). The caller owns it.
-  [[nodiscard]] virtual std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling);
+  /// The cost record of one plant (CostDataStep run as a walk of its own).
+  /// The caller owns it.
+  [[nodiscard]] std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling);
+  /// The cost record as a step of a supply walk: here EmptyCostRecord; the
+  /// kinds add what they cost, awaiting their suppliers' costs.
+  virtual TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling);
   /// Post-iteration weight: kEnergyWeightFactor for energy output, 1 for
   /// mass, 10 otherwise.
   virtual double GetWeightFactor() const;
@@ -405,6 +419,9 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// Adds to the employment accumulators of option Opt (1..20).
   void AddEmploymentIndirect(int Opt, double r);
   void AddEmploymentDirect(int Opt, double r);
+  /// The record CostDataStep starts from: a new empty record of size
+  /// ActScaling (interest rate of the selected economic factor set).
+  std::unique_ptr<TCost> EmptyCostRecord(double ActScaling) const;
   /// Raises the abstract-method error for `operation`.
   [[noreturn]] void Abstract(const char* operation) const;
 

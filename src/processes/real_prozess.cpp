@@ -375,6 +375,8 @@ void TRealProzess::SetInputTransportSystem(TProzess* aProc) {
 
 double TRealProzess::GetInputCost() const { return 0; }
 
+TSupplyStep<double> TRealProzess::InputCostStep() const { co_return GetInputCost(); }
+
 void TRealProzess::ReadInputLink(TQ6BinaryReader& reader) { ReadTransportLink(FLEingang, reader, false); }
 
 void TRealProzess::StoreInputLink(TQ6BinaryWriter& writer) const { WriteTransportLink(FLEingang.get(), writer); }

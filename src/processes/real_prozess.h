@@ -199,6 +199,10 @@ class TRealProzess : public TProzess {
   virtual void SetInputTransportSystem(TProzess* aProc);
   /// The price of the main input; 0 here (transports and conversions answer it).
   virtual double GetInputCost() const;
+  /// The price of the main input as a step of the cost walk; the base
+  /// answers GetInputCost. Transports and conversions override this step
+  /// (it may ask the input process's cost) and run it from a final GetInputCost.
+  virtual TSupplyStep<double> InputCostStep() const;
   virtual void SetInputCost(double r) = 0;
   /// Reads and writes the main input link in the record.
   virtual void ReadInputLink(TQ6BinaryReader& reader);
@@ -388,15 +392,16 @@ class TRealProzess : public TProzess {
 
   // ---- Cost --------------------------------------------------------------------------
 
-  /// A new cost record of one plant (owned by the caller): lifetime,
+  /// The cost record of one plant (owned by the caller): lifetime,
   /// yearly output ActScaling × JahresMenge(ActBenutzung) / ScalingValue,
   /// investment, fixed and variable cost, auxiliary products and their
   /// transports, auxiliary energies, credits.
-  [[nodiscard]] std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling) override;
+  TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
   /// The output product's fixed price when not 0, else the total cost per
   /// output unit of one plant; NaN when that cannot be formed (no output, or
-  /// a cost chain that returns to this process).
-  double GetErzeugnisKosten() override;
+  /// a cost chain that returns to this process). Runs ErzeugnisKostenStep.
+  double GetErzeugnisKosten() final;
+  TSupplyStep<double> ErzeugnisKostenStep() override;
   /// Capital, fixed and variable cost per output unit of one plant.
   double GetProcessCostNoInput() override;
   /// Books the yearly cost of `No` plants of size `Size` (0: ScalingValue)
@@ -449,7 +454,8 @@ class TRealProzess : public TProzess {
   void ConvertToLHV() override;
   /// Fills five options from FirstOption that split Menge of this process
   /// into its direct part and its suppliers' parts; recurses into the main
-  /// input process while FirstOption < 10.
+  /// input process while FirstOption < 10 (at most three levels). A
+  /// FirstOption below 1 raises ERangeError before anything is inserted.
   void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) override;
 
   // ---- Model object behaviour ----------------------------------------------------------
@@ -509,7 +515,9 @@ class TRealProzess : public TProzess {
   void AddOldUserEmission(TOldUserLinks& old, TOldUserKind kind, const TGUID& identity, double amount);
   void TakeOldUserEmissions(TOldUserLinks& old);
   TTransportLink* AuxLink(int i) const { return FLAuxProduct.Link(i); }
-  double CostOfPlant(TKindOfCost kind);
+  /// Cost per output unit of kind `kind` of one plant; NaN when the cost
+  /// chain comes back to this process.
+  TSupplyStep<double> PlantCostStep(TKindOfCost kind);
   void BookUserEmissions(int Opt, int ge, TScope scope, double a);
 
   double FBenutzung = 5000;

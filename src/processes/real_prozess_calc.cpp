@@ -142,8 +142,8 @@ double TRealProzess::GetEFRes(const TLirvoObject* aRes) const {
 
 // ---- Cost ------------------------------------------------------------------------------------
 
-std::unique_ptr<TCost> TRealProzess::GetCostData(double ActBenutzung, double ActScaling) {
-  std::unique_ptr<TCost> r = TProzess::GetCostData(ActBenutzung, ActScaling);
+TSupplyStep<std::unique_ptr<TCost>> TRealProzess::CostDataStep(double ActBenutzung, double ActScaling) {
+  std::unique_ptr<TCost> r = EmptyCostRecord(ActScaling);
   r->SetProjectTime(FLebensdauer);
   const double turnover = ActScaling * JahresMenge(ActBenutzung) / ScalingValue();
   r->SetYearlyTurnover(turnover);
@@ -158,8 +158,10 @@ std::unique_ptr<TCost> TRealProzess::GetCostData(double ActBenutzung, double Act
     if (!link) continue;
     if (const TProzess* supplier = AsProzess(link->GetLinkObject()))
       r->AddAuxCost(link->Value() * turnover * PriceOf(supplier->GetErzeugnis()));
-    if (TProzess* transport = AsProzess(link->GetTransportSystem()); transport && transports)
-      r->AddTransportCost(turnover * TransportPerUnit(*link) * transport->GetErzeugnisKosten());
+    if (TProzess* transport = AsProzess(link->GetTransportSystem()); transport && transports) {
+      const double cost = co_await transport->ErzeugnisKostenStep();
+      r->AddTransportCost(turnover * TransportPerUnit(*link) * cost);
+    }
   }
   for (int i = 1; i <= nAux; ++i) {
     const TProzess* supplier = GetAESource(i);
@@ -167,32 +169,44 @@ std::unique_ptr<TCost> TRealProzess::GetCostData(double ActBenutzung, double Act
     if (supplier) r->AddAuxCost(consumption * turnover * PriceOf(supplier->GetErzeugnis()));
     if (TProzess* transport = GetAETransportSystem(i); transport && transports) {
       const double weight = supplier ? SpecWeightOf(supplier->GetErzeugnis()) : 0;
-      r->AddTransportCost(consumption * turnover * GetAELength(i) * weight * transport->GetErzeugnisKosten() * 0.001);
+      const double cost = co_await transport->ErzeugnisKostenStep();
+      r->AddTransportCost(consumption * turnover * GetAELength(i) * weight * cost * 0.001);
     }
   }
   for (int i = 0; i < FCredits->Count(); ++i)
-    if (TProzess* credited = GetCreditProcess(i))
-      r->AddCredit(GetCreditValue(i) * turnover * credited->GetErzeugnisKosten());
-  return r;
+    if (TProzess* credited = GetCreditProcess(i)) {
+      const double cost = co_await credited->ErzeugnisKostenStep();
+      r->AddCredit(GetCreditValue(i) * turnover * cost);
+    }
+  co_return r;
 }
 
-double TRealProzess::GetErzeugnisKosten() {
+double TRealProzess::GetErzeugnisKosten() { return ErzeugnisKostenStep().Run(); }
+
+TSupplyStep<double> TRealProzess::ErzeugnisKostenStep() {
   const TProdukt* product = AsProdukt(GetErzeugnis());
   const double price = product ? product->VarKosten() : 0;
-  if (price != 0) return price;
-  return CostOfPlant(TKindOfCost::c_Sum);
+  if (price != 0) return SupplyValue(price);
+  return PlantCostStep(TKindOfCost::c_Sum);  // handed on, not awaited: one step less per process of a chain
 }
 
 double TRealProzess::GetProcessCostNoInput() {
-  return CostOfPlant(TKindOfCost::c_Annuity) + CostOfPlant(TKindOfCost::c_Fixed) + CostOfPlant(TKindOfCost::c_Var);
+  const auto step = [this]() -> TSupplyStep<double> {
+    const double annuity = co_await PlantCostStep(TKindOfCost::c_Annuity);
+    const double fixed = co_await PlantCostStep(TKindOfCost::c_Fixed);
+    const double variable = co_await PlantCostStep(TKindOfCost::c_Var);
+    co_return annuity + fixed + variable;
+  };
+  return step().Run();
 }
 
-double TRealProzess::CostOfPlant(TKindOfCost kind) {
+TSupplyStep<double> TRealProzess::PlantCostStep(TKindOfCost kind) {
   // Costs of suppliers, transports and credited processes may lead back to
   // this process; such a circle has no defined cost.
   const TRestoreOnExit inProgress(FCostInProgress, true);
-  if (inProgress.Saved()) return kNaN;
-  return GetCostData(FBenutzung, GetLeistung())->GetSpec(kind);
+  if (inProgress.Saved()) co_return kNaN;
+  const std::unique_ptr<TCost> r = co_await CostDataStep(FBenutzung, GetLeistung());
+  co_return r->GetSpec(kind);
 }
 
 void TRealProzess::AddKosten(int OptNo, int No, double Size, double Hours) {
@@ -444,6 +458,12 @@ void TRealProzess::ConvertToLHV() {
 // ---- Contribution analysis ---------------------------------------------------------------
 
 void TRealProzess::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) {
+  // Each level goes five options further and the last one starts below 10,
+  // so from option 1 on there are at most three levels; from below, a loop
+  // of main inputs would be followed as deep as the numbers go.
+  if (FirstOption < kFirstOption)
+    throw ERangeError("TRealProzess.CreateAnalysisOptions: first option " + std::to_string(FirstOption) +
+                      " below " + std::to_string(kFirstOption));
   TProzess::CreateAnalysisOptions(aScen, FirstOption, Level, Menge);
   static constexpr const char* kNames[5][2] = {
       {"Prozess ohne Vorleistungen", "Process without process chain"},

@@ -20,10 +20,32 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace lirvo {
 
 namespace {
+
+/// Raises flags for a walk and lowers them all when it ends.
+class TRaisedFlags {
+ public:
+  TRaisedFlags() = default;
+  ~TRaisedFlags() {
+    for (bool* flag : FFlags) *flag = false;
+  }
+  TRaisedFlags(const TRaisedFlags&) = delete;
+  TRaisedFlags& operator=(const TRaisedFlags&) = delete;
+  /// Raises `flag`; false when it was raised already (the walk came back round a loop).
+  bool Raise(bool& flag) {
+    if (flag) return false;
+    flag = true;
+    FFlags.push_back(&flag);
+    return true;
+  }
+
+ private:
+  std::vector<bool*> FFlags;
+};
 
 /// Hands the real process's contribution analysis a scenario and follows
 /// where the options it inserts end up, so that a transport can add to
@@ -100,9 +122,11 @@ void TTransport::SetInputProduct(TLirvoObject* /*aProduct*/) {}
 
 void TTransport::SetInputCost(double /*r*/) { throw EQ6InternalError("TTransport.SetInputCost"); }
 
-double TTransport::GetInputCost() const {
-  if (!UseInputCost()) return 0;
-  if (FInputCostGuard >= 1) return 0;  // transports that price each other
+double TTransport::GetInputCost() const { return InputCostStep().Run(); }
+
+TSupplyStep<double> TTransport::InputCostStep() const {
+  if (!UseInputCost()) co_return 0;
+  if (FInputCostGuard >= 1) co_return 0;  // transports that price each other
   ++FInputCostGuard;
   struct TLower {
     std::int32_t& Guard;
@@ -110,26 +134,35 @@ double TTransport::GetInputCost() const {
   } lower{FInputCostGuard};
   const TProdukt* product = AsProdukt(GetInputProduct());
   const double price = product ? product->VarKosten() : 0;
-  if (price != 0) return price;
+  if (price != 0) co_return price;
   TProzess* input = GetInputProcess();
-  return input ? input->GetErzeugnisKosten() : 0;
+  if (!input) co_return 0;
+  co_return co_await input->ErzeugnisKostenStep();
 }
 
-TPhysEinheit& TTransport::ErzeugnisEinheit() const {
-  const TProzess* input = GetInputProcess();
-  if (!input || input == this) return UnitEnergy();
-  // A flag found raised means the question came back round a loop.
-  const TRestoreOnExit lookup(FUnitLookup, true);
-  if (lookup.Saved()) return UnitEnergy();
-  return input->ErzeugnisEinheit();
-}
+TPhysEinheit& TTransport::ErzeugnisEinheit() const { return UnitAlongInputs(TUnitKind::Output); }
 
-TPhysEinheit& TTransport::LeistungEinheit() const {
-  const TProzess* input = GetInputProcess();
-  if (!input || input == this) return UnitPower();
-  const TRestoreOnExit lookup(FUnitLookup, true);
-  if (lookup.Saved()) return UnitPower();
-  return input->LeistungEinheit();
+TPhysEinheit& TTransport::LeistungEinheit() const { return UnitAlongInputs(TUnitKind::Capacity); }
+
+TPhysEinheit* TTransport::OwnErzeugnisEinheit() const { return nullptr; }
+
+TPhysEinheit& TTransport::UnitAlongInputs(TUnitKind kind) const {
+  const bool output = kind == TUnitKind::Output;
+  // A chain of transports, however long, is followed in a loop; each
+  // transport passed keeps its flag raised until the answer is found, so a
+  // loop of transports ends where it comes back round.
+  TRaisedFlags passed;
+  const TTransport* transport = this;
+  for (;;) {
+    if (output)
+      if (TPhysEinheit* own = transport->OwnErzeugnisEinheit()) return *own;
+    const TProzess* input = transport->GetInputProcess();
+    if (!input || input == transport || !passed.Raise(transport->FUnitLookup))
+      return output ? UnitEnergy() : UnitPower();
+    const auto* next = dynamic_cast<const TTransport*>(input);
+    if (!next) return output ? input->ErzeugnisEinheit() : input->LeistungEinheit();
+    transport = next;
+  }
 }
 
 TPhysEinheit& TTransport::ScalingUnit() const { return UnitLength(); }
@@ -153,26 +186,29 @@ double TTransport::NachfrageBei(const TProzess* aProc, int Opt) {
   return s;
 }
 
-void TTransport::KeaUmbuchung(double r, int Opt, int ge) {
+void TTransport::KeaUmbuchung(double r, int Opt, int ge) { KeaUmbuchungStep(r, Opt, ge).Run(); }
+
+TSupplyStep<void> TTransport::KeaUmbuchungStep(double r, int Opt, int ge) {
   TProzess* input = GetInputProcess();
-  if (!input) return;
+  if (!input) co_return;
   const TRestoreOnExit inProgress(FKeaInProgress, true);
   if (inProgress.Saved())
     throw EQ6Error(TrFormat("Die Umbuchung des kumulierten Energieaufwands läuft im Kreis über den Transport '%s'.",
                             GetName()));
-  input->KeaUmbuchung((1 + TotalLoss()) * r, Opt, ge);
+  co_await input->KeaUmbuchungStep((1 + TotalLoss()) * r, Opt, ge);
 }
 
-std::unique_ptr<TCost> TTransport::GetCostData(double ActBenutzung, double ActScaling) {
+TSupplyStep<std::unique_ptr<TCost>> TTransport::CostDataStep(double ActBenutzung, double ActScaling) {
   // Costs are given per km: without a distance the yearly output per plant
   // would be a division by zero.
   if (DistanceIsZero())
     throw EQ6Error(
         TrFormat("Der Transport '%s' hat keine Entfernung; seine Kosten je Entfernung lassen sich nicht berechnen.",
                  GetName()));
-  std::unique_ptr<TCost> r = TRealProzess::GetCostData(ActBenutzung, ActScaling);
-  r->SetYearlyFuel(GetInputCost() * r->YearlyTurnover() * (1 + TotalLoss()));
-  return r;
+  std::unique_ptr<TCost> r = co_await TRealProzess::CostDataStep(ActBenutzung, ActScaling);
+  const double price = co_await InputCostStep();
+  r->SetYearlyFuel(price * r->YearlyTurnover() * (1 + TotalLoss()));
+  co_return r;
 }
 
 TCheckFlags TTransport::Check() {
@@ -264,13 +300,14 @@ double TMatTransport::NachfrageBei(const TProzess* aProc, int Opt) {
   return s;
 }
 
-std::unique_ptr<TCost> TMatTransport::GetCostData(double ActBenutzung, double ActScaling) {
-  std::unique_ptr<TCost> r = TTransport::GetCostData(ActBenutzung, ActScaling);
+TSupplyStep<std::unique_ptr<TCost>> TMatTransport::CostDataStep(double ActBenutzung, double ActScaling) {
+  std::unique_ptr<TCost> r = co_await TTransport::CostDataStep(ActBenutzung, ActScaling);
   TProzess* vehicle = GetMotor();
-  if (vehicle && GetErzeugnis())
-    r->AddTransportCost(vehicle->GetErzeugnisKosten() * r->YearlyTurnover() * Entfernung() * OutputSpecWeight() /
-                        1000);
-  return r;
+  if (vehicle && GetErzeugnis()) {
+    const double cost = co_await vehicle->ErzeugnisKostenStep();
+    r->AddTransportCost(cost * r->YearlyTurnover() * Entfernung() * OutputSpecWeight() / 1000);
+  }
+  co_return r;
 }
 
 void TMatTransport::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) {

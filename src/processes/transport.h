@@ -66,17 +66,20 @@ class TTransport : public TRealProzess {
   /// uses input costs; 0 while this lookup is already running for this
   /// process (a loop of transports pricing each other); else the input
   /// product's price, or when that is exactly 0 the input process's
-  /// product cost.
-  double GetInputCost() const override;
+  /// product cost. Runs InputCostStep.
+  double GetInputCost() const final;
+  TSupplyStep<double> InputCostStep() const override;
 
   // ---- Units -----------------------------------------------------------------------
 
-  /// The input process's output family when there is an input process other
-  /// than this one; else (and when the question comes back round a loop of
-  /// transports) the energy family.
-  TPhysEinheit& ErzeugnisEinheit() const override;
+  /// OwnErzeugnisEinheit when the kind has one; else the input process's
+  /// output family when there is an input process other than this one; else
+  /// (and when the question comes back round a loop of transports) the
+  /// energy family. A chain of transports is followed in a loop, however
+  /// long; kinds answer through OwnErzeugnisEinheit.
+  TPhysEinheit& ErzeugnisEinheit() const final;
   /// The input process's capacity family, else the power family (same rules).
-  TPhysEinheit& LeistungEinheit() const override;
+  TPhysEinheit& LeistungEinheit() const final;
   /// The length family: costs are per distance.
   TPhysEinheit& ScalingUnit() const override;
   /// The distance.
@@ -94,12 +97,14 @@ class TTransport : public TRealProzess {
   /// Passes (1 + TotalLoss) × r on to the input process; nothing without
   /// one. A re-booking that comes back to this transport through a loop of
   /// main inputs raises EQ6Error naming it (the loop has no finite sum).
-  void KeaUmbuchung(double r, int Opt, int ge) override;
+  /// Runs KeaUmbuchungStep.
+  void KeaUmbuchung(double r, int Opt, int ge) final;
+  TSupplyStep<void> KeaUmbuchungStep(double r, int Opt, int ge) override;
   /// The real process's cost record with the yearly input cost GetInputCost
   /// × yearly output × (1 + TotalLoss). A transport without distance
   /// (DistanceIsZero) has no cost per distance: EQ6Error naming it. The
   /// caller owns the record.
-  [[nodiscard]] std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling) override;
+  TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
 
   // ---- Model object behaviour ------------------------------------------------------
 
@@ -115,6 +120,10 @@ class TTransport : public TRealProzess {
  protected:
   TTransport();
 
+  /// The output family of a kind that does not take it from its input;
+  /// nullptr here (a transport carries its input's product).
+  virtual TPhysEinheit* OwnErzeugnisEinheit() const;
+
   /// Runs the real process's contribution analysis, then books
   /// -`amount` on `motor` in option FirstOption and +`amount` in option
   /// FirstOption + 1. FirstOption must lie in 1..19: 20 books the first
@@ -126,6 +135,10 @@ class TTransport : public TRealProzess {
   double OutputSpecWeight() const;
 
  private:
+  enum class TUnitKind : std::uint8_t { Output, Capacity };
+  /// ErzeugnisEinheit and LeistungEinheit: the walk down the main inputs.
+  TPhysEinheit& UnitAlongInputs(TUnitKind kind) const;
+
   double FEntfernung = 1.0;
   double FVerlust = 0;
   /// Set while this transport answers a question that may come back round
@@ -183,7 +196,7 @@ class TMatTransport : public TTransport {
   double NachfrageBei(const TProzess* aProc, int Opt) override;
   /// The transport's record plus the vehicle's product cost × yearly output
   /// × distance × specific weight / 1000 as transport cost.
-  [[nodiscard]] std::unique_ptr<TCost> GetCostData(double ActBenutzung, double ActScaling) override;
+  TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
   /// The real process's analysis; then with a vehicle -/+ Menge × distance ×
   /// specific weight / 1000 on it in options FirstOption and FirstOption + 1.
   void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) override;

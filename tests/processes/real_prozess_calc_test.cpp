@@ -647,6 +647,14 @@ TEST(RealProcessCalc, ContributionAnalysisSplitsEachLevel) {
   TRecordingScenario late;
   n.Plant.CreateAnalysisOptions(late, 11, 1, 10);
   EXPECT_EQ(late.Options.size(), 5u);  // from option 11 on there is no room for the next level
+
+  // Options are numbered from 1. From far below, a loop of main inputs would
+  // be followed level by level until the stack ran out; it is refused first.
+  deep.SetInputProcess(&n.Plant);
+  TRecordingScenario below;
+  EXPECT_THROW(n.Plant.CreateAnalysisOptions(below, -1000000, 1, 10), ERangeError);
+  EXPECT_THROW(n.Plant.CreateAnalysisOptions(below, 0, 1, 10), ERangeError);
+  EXPECT_TRUE(below.Options.empty());
 }
 
 // ---- Result arrays and factor sets not loaded -----------------------------------------------

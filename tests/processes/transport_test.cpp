@@ -117,7 +117,7 @@ TEST(Transport, CostsWithoutDistanceAreRefusedNotInfinite) {
     }
     return false;
   };
-  EXPECT_TRUE(refused([&] { net.Grid.GetCostData(5000, 1); }));
+  EXPECT_TRUE(refused([&] { (void)net.Grid.GetCostData(5000, 1); }));
   EXPECT_TRUE(refused([&] { net.Grid.GetErzeugnisKosten(); }));
   EXPECT_TRUE(refused([&] { net.Grid.AddKosten(1, 1, 0, 0); }));
   for (int kind = 0; kind < kCostAccumulatorKinds; ++kind)

@@ -3,6 +3,8 @@
 #include "core/errors.h"
 #include "core/links.h"
 #include "core/settings.h"
+#include "processes/energy_conversion.h"
+#include "processes/extraction.h"
 #include "refdata/energy_carriers.h"
 #include "processes/turnover_list.h"
 #include "project/generic_scenario.h"
@@ -468,6 +470,72 @@ TEST(GenericOptionCosts, FuelAndInvestmentCostsOfAnOption) {
   EXPECT_DOUBLE_EQ(fuel.GetKosten(1, TKindOfCost::c_Invest), 0);  // not a real process
   EXPECT_NEAR(plant.GetKosten(2, TKindOfCost::c_Invest), 1000 * 1 * 36 / 360.0, 1e-9);
   EXPECT_EQ(plant.GetKosten(1, TKindOfCost::c_Invest), 0);
+}
+
+/// A process of a real kind T in a deep chain; its check is not what the
+/// test is about (owners, sources and categories are not set up).
+template <typename T>
+class TChainLink : public T {
+ public:
+  TCheckFlags Check() override { return 0; }
+};
+
+TEST(Balance, AChainAsDeepAsThePushGoesBalancesWithItsCostsAndEmissions) {
+  // 65535 nested steps are as deep as the demand push walks: that many
+  // product conversions and an extraction at the end, each needing 1.00001 kg
+  // of the next one's output per kg. No product has a price, so the cost of
+  // the first asks the whole chain down to the extraction.
+  constexpr int kLinks = 65535;
+  constexpr double kInput = 1.00001;
+  constexpr double kDemand = 2;
+  TBalanceEnv env;
+  // A selected set of GHG factors: without one each factor looked up would
+  // make a list of its own, a cost that 65535 processes multiply.
+  TGHGCollection ghg;
+  TScopedProjectCollection ghgSlot(TCollectionSlot::GHGFactors, &ghg);
+  auto factors = std::make_unique<TGHGFactor>();
+  factors->FinishCreation();
+  ghg.AddObject(std::move(factors));
+  ghg.EnsureSelected();
+  auto& steel = env.AddProduct<TMaterial>("Stahl");
+  auto& ore = env.AddProduct<TRessource>("Erz");
+  ore.SetKind(TRessourceKind::trk_ren);
+  std::vector<TUmwandlung*> chain;
+  chain.reserve(kLinks);
+  for (int i = 1; i <= kLinks; ++i) {
+    std::unique_ptr<TUmwandlung> link;
+    if (i < kLinks)
+      link = std::make_unique<TChainLink<TPUmwandlung>>();
+    else
+      link = std::make_unique<TChainLink<TPPGewinnung>>();
+    // The constructor's values: what a new object gets besides does not
+    // matter here, and 65535 of them would take their time.
+    link->SetGUID(Q6().NewGUID());
+    link->SetDomName("Stufe " + std::to_string(i));
+    link->SetEngName("Stage " + std::to_string(i));
+    link->SetLocation(*env.Germany);
+    link->SetErzeugnis(&steel);
+    link->SetEta(i < kLinks ? 1 / kInput : 1);
+    link->SetVarKosten(0.5);  // per kg
+    link->SetEF(eiCO2, 0.25);  // kg per kg
+    TUmwandlung& added = static_cast<TUmwandlung&>(env.Processes.AddObject(std::move(link)));
+    if (!chain.empty()) chain.back()->SetInputProcess(&added);
+    chain.push_back(&added);
+  }
+  chain.back()->SetInputProduct(&ore);
+  TLirvoScenario& scenario = env.Scenario(1);
+  TBalanceEnv::Demand(scenario, 1, *chain.front(), kDemand);
+
+  ASSERT_TRUE(CalcBalance()) << ::testing::PrintToString(env.UI().Texts());
+  // Stage k runs kDemand × kInput^(k-1); the stages together a geometric sum.
+  const double last = kDemand * std::pow(kInput, kLinks - 1);
+  const double sum = kDemand * (std::pow(kInput, kLinks) - 1) / (kInput - 1);
+  EXPECT_NEAR(chain.back()->GetUmsatz(1), last, last * 1e-9);
+  EXPECT_NEAR(env.Stores().Resources.KSA.At(TRessourceKind::trk_ren, 1).GetValue(sc_Total, 1), last, last * 1e-9);
+  EXPECT_NEAR(env.Stores().Emissions.At(eiCO2, 1).GetValue(sc_Total, 1), 0.25 * sum, sum * 1e-9);
+  // Each stage costs its own 0.5 per kg and kInput kg of the next stage's
+  // output: what the demand costs is 0.5 × the same geometric sum.
+  EXPECT_NEAR(chain.front()->GetKosten(1, TKindOfCost::c_Fuel), 0.5 * sum, sum * 1e-9);
 }
 
 }  // namespace
