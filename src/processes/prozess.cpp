@@ -36,10 +36,11 @@ namespace {
 /// Below this the throughput of a process counts as nothing at all.
 constexpr double kNegligibleThroughput = 3.6e-14;
 
-TResultViewProvider& ResultViewProviderSlot() {
-  static TResultViewProvider provider;
-  return provider;
-}
+/// The result views the current context got from the project layer.
+struct TResultViewsPart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Processes;
+  std::unique_ptr<IResultViews> Views;
+};
 
 std::string NumberText(double value) {
   char buffer[32];
@@ -123,15 +124,15 @@ bool ProcessYieldsProduct(const TProzess* aProc, const TProzess* aConversion, co
 
 // ---- Result views ------------------------------------------------------------------
 
-TResultViewProvider SetResultViewProvider(TResultViewProvider provider) {
-  return std::exchange(ResultViewProviderSlot(), std::move(provider));
+void InstallResultViews(std::unique_ptr<IResultViews> views) {
+  Q6().Part<TResultViewsPart>().Views = std::move(views);
 }
 
 TResultViewFilter ResultViewFilter(int ge) {
   if (ge < kFirstResultView || ge > kLastResultView)
     throw ERangeError("result view " + std::to_string(ge) + " outside 1..2");
-  const TResultViewProvider& provider = ResultViewProviderSlot();
-  return provider ? provider(ge) : TResultViewFilter{};
+  const TResultViewsPart* part = Q6().FindPart<TResultViewsPart>();
+  return part && part->Views ? part->Views->ViewFilter(ge) : TResultViewFilter{};
 }
 
 // ---- Life cycle --------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "processes/process_collection.h"
 #include "processes/prozess.h"
 #include "processes/transport.h"
+#include "project/result_evaluator.h"
 #include "project/scenario_collection.h"
 #include "refdata/categories.h"
 #include "refdata/factor_sets.h"
@@ -396,21 +397,32 @@ bool LocationInUse(const TQ6Location& location) {
   return false;
 }
 
+/// The part files are named after the current project's products file.
+class TCurrentProjectBaseName final : public IProjectBaseName {
+ public:
+  std::string ProjectBaseName() const override { return HasCurrentProject() ? Holder()->BaseName() : std::string(); }
+};
+
+/// A sublocation is in use while a process of the current project lies in it.
+class TCurrentProjectLocationUse final : public ILocationUse {
+ public:
+  bool InUse(const TQ6Location& location) const override { return LocationInUse(location); }
+};
+
 }  // namespace
 
 std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project) {
   std::unique_ptr<TProject> previous = std::move(Holder());
   if (previous) previous->Detach();
   Holder() = std::move(project);
-  if (!Holder()) {
-    SetProjectBaseNameProvider({});
-    SetLocationUseCheck({});
-    return previous;
-  }
-  Holder()->Attach();
-  SetProjectBaseNameProvider([] { return HasCurrentProject() ? Holder()->BaseName() : std::string(); });
-  SetLocationUseCheck(LocationInUse);
+  if (Holder()) Holder()->Attach();
   return previous;
+}
+
+void InstallProjectAnswers() {
+  InstallProjectBaseName(std::make_unique<TCurrentProjectBaseName>());
+  InstallLocationUse(std::make_unique<TCurrentProjectLocationUse>());
+  InstallEvaluatorViews();
 }
 
 TScopedProject::TScopedProject() : TScopedProject(std::make_unique<TProject>()) {}

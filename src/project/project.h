@@ -174,10 +174,14 @@ TProject& CurrentProject();
 /// True while a current project is installed.
 bool HasCurrentProject();
 /// Makes `project` (may be nullptr) the current project and hands the previous
-/// one to the caller (no longer current). Installs the project base name
-/// provider (the current project's BaseName) and the location use check (a
-/// sublocation is in use while a process of the current project lies in it).
+/// one to the caller (no longer current).
 std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project);
+/// Installs in the current context what the lower layers ask of the project
+/// layer: the base name of the part files (the current project's BaseName),
+/// whether a sublocation is in use (a process of the current project lies in
+/// it) and the filters of the result views (the result evaluators). The
+/// project layer's registration (RegisterScenarioClasses) calls it.
+void InstallProjectAnswers();
 
 /// Installs a project for its lifetime and restores the previous one after
 /// (tests): an empty one (no collections), or the one given.

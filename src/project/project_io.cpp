@@ -47,10 +47,11 @@ constexpr int kLoadSteps = 13;
 constexpr int kSaveSteps = 13;
 constexpr const char* kProgramVersion = "2.43";
 
-TPartWriteHook& PartWriteHook() {
-  static TPartWriteHook hook;
-  return hook;
-}
+/// The part-write observer of the current context.
+struct TPartWritePart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Project;
+  std::unique_ptr<IPartWriteObserver> Observer;
+};
 
 // ---- Names ------------------------------------------------------------------------------------
 
@@ -276,7 +277,8 @@ class TPartSet {
   /// The part started last is complete.
   void Finish() {
     const TPart& part = FParts.back();
-    if (PartWriteHook()) PartWriteHook()(part.Target);
+    if (const TPartWritePart* observed = Q6().FindPart<TPartWritePart>(); observed && observed->Observer)
+      observed->Observer->PartWritten(part.Target);
     part.Writer->Flush();
   }
   /// `target` is to be removed when the parts are put in place.
@@ -514,7 +516,9 @@ void WriteTurnoverCache(const TLirvoCollection& processes, TQ6BinaryWriter& writ
   }
 }
 
-TPartWriteHook SetPartWriteHook(TPartWriteHook hook) { return std::exchange(PartWriteHook(), std::move(hook)); }
+void InstallPartWriteObserver(std::unique_ptr<IPartWriteObserver> observer) {
+  Q6().Part<TPartWritePart>().Observer = std::move(observer);
+}
 
 bool SaveProject(bool quiet, std::string* failure) {
   TProject& project = CurrentProject();

@@ -6,7 +6,6 @@
 #define PROJECT_PROJECT_IO_H
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -108,11 +107,16 @@ int CountTurnoverCaches(const TLirvoCollection* processes);
 /// becomes its process's GUID.
 void WriteTurnoverCache(const TLirvoCollection& processes, TQ6BinaryWriter& writer, IProgress* progress);
 
-/// Called with each part's target after the part was written to its temporary
-/// file and before anything is renamed (tests inject failures through it).
-using TPartWriteHook = std::function<void(const std::filesystem::path& target)>;
-/// Installs the hook (an empty function removes it) and answers the previous one.
-TPartWriteHook SetPartWriteHook(TPartWriteHook hook);
+/// Hears of each part a save writes, after the part is in its temporary file
+/// and before anything is renamed. An exception it throws fails the save as a
+/// write error would: tests inject failures here.
+class IPartWriteObserver {
+ public:
+  virtual ~IPartWriteObserver() = default;
+  virtual void PartWritten(const std::filesystem::path& target) = 0;
+};
+/// Installs the observer of the current context (nullptr removes it).
+void InstallPartWriteObserver(std::unique_ptr<IPartWriteObserver> observer);
 
 /// Stores `fileName` as the settings' last project and as the file of the
 /// products collection, so that the next save writes there; an empty name or

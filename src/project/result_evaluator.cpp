@@ -169,8 +169,14 @@ std::unique_ptr<TEvaluatorPair> MakeEvaluators() {
   return pair;
 }
 
-/// The processes read their scope in view ge from the filter of evaluator ge.
-TResultViewFilter EvaluatorViewFilter(int ge) { return ResultEvaluator(ge).ViewFilter(); }
+/// The processes read their scope in view ge from the filter of evaluator ge;
+/// while there are none, a view filters nothing.
+class TEvaluatorViews final : public IResultViews {
+ public:
+  TResultViewFilter ViewFilter(int ge) const override {
+    return HasResultEvaluators() ? ResultEvaluator(ge).ViewFilter() : TResultViewFilter{};
+  }
+};
 
 }  // namespace
 
@@ -637,28 +643,20 @@ bool HasResultEvaluators() { return gEvaluators != nullptr; }
 void CreateResultEvaluators() {
   if (gEvaluators) return;
   gEvaluators = MakeEvaluators();
-  SetResultViewProvider(&EvaluatorViewFilter);
 }
 
-void FreeResultEvaluators() {
-  if (!gEvaluators) return;
-  SetResultViewProvider({});
-  gEvaluators.reset();
-}
+void FreeResultEvaluators() { gEvaluators.reset(); }
 
 struct TScopedResultEvaluators::TState {
   std::unique_ptr<TEvaluatorPair> Evaluators;
-  TResultViewProvider Provider;
 };
 
 TScopedResultEvaluators::TScopedResultEvaluators() : FPrevious(std::make_unique<TState>()) {
   FPrevious->Evaluators = std::exchange(gEvaluators, MakeEvaluators());
-  FPrevious->Provider = SetResultViewProvider(&EvaluatorViewFilter);
 }
 
-TScopedResultEvaluators::~TScopedResultEvaluators() {
-  SetResultViewProvider(std::move(FPrevious->Provider));
-  gEvaluators = std::move(FPrevious->Evaluators);
-}
+TScopedResultEvaluators::~TScopedResultEvaluators() { gEvaluators = std::move(FPrevious->Evaluators); }
+
+void InstallEvaluatorViews() { InstallResultViews(std::make_unique<TEvaluatorViews>()); }
 
 }  // namespace lirvo

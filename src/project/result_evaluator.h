@@ -215,12 +215,15 @@ class TGrafikErgebnis {
 TGrafikErgebnis& ResultEvaluator(int ge);
 /// True while the evaluators exist.
 bool HasResultEvaluators();
-/// Creates the two evaluators (the second set to costs) and installs their
-/// filters as the processes' result views (start-up). A second call leaves
-/// them in place.
+/// Creates the two evaluators (the second set to costs) (start-up). A second
+/// call leaves them in place.
 void CreateResultEvaluators();
-/// Uninstalls and frees the evaluators (program end).
+/// Frees the evaluators (program end).
 void FreeResultEvaluators();
+/// Installs the evaluators' filters as the processes' result views in the
+/// current context (the project layer's registration does); while no
+/// evaluators exist every view filters nothing.
+void InstallEvaluatorViews();
 
 /// Creates two evaluators as CreateResultEvaluators does and installs them
 /// for its lifetime (tests); what was installed before comes back afterwards.

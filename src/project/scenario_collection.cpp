@@ -8,6 +8,7 @@
 #include "core/links.h"
 #include "core/translate.h"
 #include "project/generic_scenario.h"
+#include "project/project.h"
 #include "project/scenario.h"
 
 #include <utility>
@@ -75,6 +76,7 @@ void RegisterScenarioClasses() {
   RegisterObjectClass<TLirvoScenarioOption>();
   RegisterObjectClass<TLirvoScenario>();
   RegisterCollectionClass<TScenarioCollection>();
+  InstallProjectAnswers();
 }
 
 }  // namespace lirvo

@@ -69,7 +69,9 @@ class TScenarioCollection : public TLirvoCollection {
 /// not checked. The caller owns the collection.
 std::unique_ptr<TScenarioCollection> ReadScenarioCollection(TQ6BinaryReader& reader);
 
-/// Registers TLirvoScenarioOption, TLirvoScenario and TScenarioCollection.
+/// Registers TLirvoScenarioOption, TLirvoScenario and TScenarioCollection,
+/// and installs the project layer's answers to the layers below
+/// (InstallProjectAnswers).
 void RegisterScenarioClasses();
 
 }  // namespace lirvo

@@ -34,10 +34,9 @@ class TScratchProject {
   TScratchProject() {
     std::string pattern = (std::filesystem::temp_directory_path() / "lirvo-project-XXXXXX").string();
     FDir = mkdtemp(pattern.data());
-    SetProjectBaseNameProvider([base = (FDir / "proj").string()] { return base; });
+    modeltest::UseProjectBaseName((FDir / "proj").string());
   }
   ~TScratchProject() {
-    SetProjectBaseNameProvider({});
     std::error_code ec;
     std::filesystem::remove_all(FDir, ec);
   }
@@ -312,7 +311,7 @@ TEST_F(CollectionFile, WriteErrorKeepsTheModifiedFlagAndThePreviousFile) {
   EXPECT_THAT(Headless().Texts().back(), ::testing::StartsWith("Schreibfehler\r\n"));
   EXPECT_EQ(ReadWholeFile(project.File(".q6s")), saved);
 
-  SetProjectBaseNameProvider({});
+  InstallProjectBaseName(nullptr);
   EXPECT_FALSE(sources.ExportCol(false, nullptr));  // no project
 }
 

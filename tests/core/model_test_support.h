@@ -8,6 +8,7 @@
 #include "core/guid.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
+#include "core/part_file.h"
 #include "core/ui_services.h"
 
 #include <cstdint>
@@ -117,6 +118,32 @@ std::unique_ptr<T> LoadRecordAt(const std::string& bytes, int version, const std
   object->FinishLoading();
   if (left) *left = reader.Remaining();
   return object;
+}
+
+/// A project base name the test chooses, in place of the project layer's.
+class TFixedBaseName final : public IProjectBaseName {
+ public:
+  explicit TFixedBaseName(std::string base) : FBase(std::move(base)) {}
+  std::string ProjectBaseName() const override { return FBase; }
+
+ private:
+  std::string FBase;
+};
+
+/// The project base name read from a string the test keeps (and may change)
+/// while the test runs.
+class TBaseNameOf final : public IProjectBaseName {
+ public:
+  explicit TBaseNameOf(const std::string& base) : FBase(base) {}
+  std::string ProjectBaseName() const override { return FBase; }
+
+ private:
+  const std::string& FBase;
+};
+
+/// Names the part files of the current context after `base` (empty: no project).
+inline void UseProjectBaseName(std::string base) {
+  InstallProjectBaseName(std::make_unique<TFixedBaseName>(std::move(base)));
 }
 
 }  // namespace lirvo::modeltest

@@ -25,6 +25,20 @@ namespace {
 
 using namespace projtest;
 
+/// Counts the parts a save writes in `calls` and fails part number `failAt`
+/// (1-based; 0: none) as a full disk would.
+class TPartFailure final : public IPartWriteObserver {
+ public:
+  TPartFailure(int& calls, int failAt) : FCalls(calls), FFailAt(failAt) {}
+  void PartWritten(const fs::path& target) override {
+    if (++FCalls == FFailAt) throw EQ6Error(target.string() + ": disk full");
+  }
+
+ private:
+  int& FCalls;
+  int FFailAt;
+};
+
 class ProjectFiles : public ::testing::Test {
  public:
   /// Saves the sample project `name` quietly and answers its files.
@@ -240,14 +254,12 @@ TEST_F(ProjectFiles, AWriteFailureInAnyPartLeavesThePreviousFiles) {
   GiveTurnoverCache(*processes.Process(1), {processes.Process(0), processes.Process(1)});
 
   int parts = 0;
-  SetPartWriteHook([&parts](const fs::path&) { ++parts; });
+  InstallPartWriteObserver(std::make_unique<TPartFailure>(parts, 0));
   const TFileSet unchanged = ReadFolder(Env.Dir);
   ASSERT_EQ(unchanged, previous);
   for (int k = 1;; ++k) {
     int calls = 0;
-    SetPartWriteHook([&calls, k](const fs::path& target) {
-      if (++calls == k) throw EQ6Error(target.string() + ": disk full");
-    });
+    InstallPartWriteObserver(std::make_unique<TPartFailure>(calls, k));
     Headless().Clear();
     std::string failure;
     const bool saved = SaveProject(true, &failure);
@@ -263,6 +275,7 @@ TEST_F(ProjectFiles, AWriteFailureInAnyPartLeavesThePreviousFiles) {
     EXPECT_EQ(ReadFolder(Env.Dir), previous);  // also: no temporary file left behind
     EXPECT_TRUE(project.HasUnsavedChanges());
   }
+  InstallPartWriteObserver(nullptr);  // its count ended with the loop
   // The save that went through changed every part.
   const TFileSet written = ReadFolder(Env.Dir);
   for (const auto& [name, bytes] : previous) EXPECT_NE(written.at(name), bytes) << name;
@@ -572,10 +585,11 @@ TEST_F(ProjectFiles, ALocationsOrTurnoverFileThatCannotBeWrittenLeavesThePreviou
   for (const auto& save : {std::function<bool()>(SaveLocationsPart), std::function<bool()>([] {
                              return SaveTurnoverFile(nullptr);
                            })}) {
-    SetPartWriteHook([](const fs::path& target) { throw EQ6Error(target.string() + ": disk full"); });
+    int calls = 0;
+    InstallPartWriteObserver(std::make_unique<TPartFailure>(calls, 1));
     Headless().Clear();
     EXPECT_FALSE(save());
-    SetPartWriteHook(nullptr);
+    InstallPartWriteObserver(nullptr);
     EXPECT_TRUE(Shown("Schreibfehler"));
     EXPECT_EQ(ReadFolder(Env.Dir), before);
   }

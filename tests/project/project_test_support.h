@@ -63,7 +63,6 @@ class TProjectEnv {
     Dir = placeholder;
   }
   ~TProjectEnv() {
-    SetPartWriteHook({});
     std::error_code ec;
     fs::remove_all(Dir, ec);
   }

@@ -265,10 +265,9 @@ class ScenarioPartFileTest : public ScenarioRecordTest {
     fs::remove(dir_);
     fs::create_directories(dir_);
     base_ = (dir_ / "projekt").string();
-    SetProjectBaseNameProvider([this] { return base_; });
+    modeltest::UseProjectBaseName(base_);
   }
   ~ScenarioPartFileTest() override {
-    SetProjectBaseNameProvider(nullptr);
     OldFileExtensions = false;
     fs::remove_all(dir_);
   }

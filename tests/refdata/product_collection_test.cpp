@@ -301,8 +301,7 @@ TEST(ProductPartFile, WrittenReadAndWrittenAgainIsIdentical) {
 
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lirvo_product_part";
   std::filesystem::create_directories(dir);
-  std::string base = (dir / "first").string();
-  SetProjectBaseNameProvider([&] { return base; });
+  modeltest::UseProjectBaseName((dir / "first").string());
   ASSERT_TRUE(products.ExportCol(false, nullptr));
   EXPECT_FALSE(products.Modified());
 
@@ -322,10 +321,9 @@ TEST(ProductPartFile, WrittenReadAndWrittenAgainIsIdentical) {
 
   {
     TScopedProjectCollection slot(TCollectionSlot::Products, back);
-    base = (dir / "second").string();
+    modeltest::UseProjectBaseName((dir / "second").string());
     ASSERT_TRUE(back->ExportCol(false, nullptr));
   }
-  SetProjectBaseNameProvider({});
   const std::string first = ReadWholeFile((dir / "first.prd").string());
   const std::string second = ReadWholeFile((dir / "second.prd").string());
   EXPECT_GT(first.size(), 256u);
