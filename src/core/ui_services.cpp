@@ -49,6 +49,15 @@ class THeadlessProgress final : public IProgress {
   int FSteps = 0;
 };
 
+/// The next scripted answer of `queue`; nullopt (Cancel) when it is empty.
+template <typename T>
+std::optional<T> NextAnswer(std::deque<std::optional<T>>& queue) {
+  if (queue.empty()) return std::nullopt;
+  std::optional<T> answer = std::move(queue.front());
+  queue.pop_front();
+  return answer;
+}
+
 }  // namespace
 
 void THeadlessUI::ShowMessage(const std::string& text, TMsgKind kind) {
@@ -110,6 +119,57 @@ std::optional<TGenericCopyAnswer> THeadlessUI::AskGenericCopy(const std::string&
   return answer;
 }
 
+void THeadlessUI::ScriptNewProducts(std::initializer_list<std::optional<TNewProductAnswer>> answers) {
+  FNewProducts.insert(FNewProducts.end(), answers.begin(), answers.end());
+}
+
+void THeadlessUI::ScriptNewProcesses(std::initializer_list<std::optional<TNewProcessAnswer>> answers) {
+  FNewProcesses.insert(FNewProcesses.end(), answers.begin(), answers.end());
+}
+
+void THeadlessUI::ScriptNewScenarios(std::initializer_list<std::optional<TNewScenarioAnswer>> answers) {
+  FNewScenarios.insert(FNewScenarios.end(), answers.begin(), answers.end());
+}
+
+void THeadlessUI::ScriptNewReferences(std::initializer_list<std::optional<TNewReferenceAnswer>> answers) {
+  FNewReferences.insert(FNewReferences.end(), answers.begin(), answers.end());
+}
+
+void THeadlessUI::RecordNewObjectRequest(TNewObjectRequest request, bool answered) {
+  FRecords.push_back({request.Dialog, TMsgKind::Confirmation, true, answered ? TMsgResult::OK : TMsgResult::Cancel});
+  FNewObjectRequests.push_back(std::move(request));
+}
+
+std::optional<TNewProductAnswer> THeadlessUI::AskNewProduct(int filter) {
+  std::optional<TNewProductAnswer> answer = NextAnswer(FNewProducts);
+  RecordNewObjectRequest({"Neues Produkt einfügen", filter, {}, -1}, answer.has_value());
+  return answer;
+}
+
+std::optional<TNewProcessAnswer> THeadlessUI::AskNewProcess(int filter) {
+  std::optional<TNewProcessAnswer> answer = NextAnswer(FNewProcesses);
+  RecordNewObjectRequest({"Neuen Prozess einfügen", filter, {}, -1}, answer.has_value());
+  return answer;
+}
+
+std::optional<TNewScenarioAnswer> THeadlessUI::AskNewScenario(const std::vector<std::string>& kindTexts,
+                                                              int preselected) {
+  std::optional<TNewScenarioAnswer> answer = NextAnswer(FNewScenarios);
+  RecordNewObjectRequest({"Neues Szenario", 0, kindTexts, preselected}, answer.has_value());
+  return answer;
+}
+
+std::optional<TNewReferenceAnswer> THeadlessUI::AskNewReference(const std::vector<std::string>& typeTexts,
+                                                                int preselected) {
+  std::optional<TNewReferenceAnswer> answer = NextAnswer(FNewReferences);
+  RecordNewObjectRequest({"Neue Referenz", 0, typeTexts, preselected}, answer.has_value());
+  return answer;
+}
+
+void THeadlessUI::ShowHtmlReport(const std::string& title, const std::string& html) {
+  FReports.push_back({title, html});
+}
+
 std::vector<std::string> THeadlessUI::Texts() const {
   std::vector<std::string> out;
   for (const auto& r : FRecords) out.push_back(r.text);
@@ -121,6 +181,12 @@ void THeadlessUI::Clear() {
   FAnswers.clear();
   FNewNames.clear();
   FGenericCopies.clear();
+  FNewProducts.clear();
+  FNewProcesses.clear();
+  FNewScenarios.clear();
+  FNewReferences.clear();
+  FNewObjectRequests.clear();
+  FReports.clear();
   FProgressLog->clear();
   FChangedUnits.clear();
 }

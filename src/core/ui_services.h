@@ -37,6 +37,42 @@ struct TGenericCopyAnswer {
   bool EditCopy = false;  ///< "OK, ich möchte eine Kopie erstellen und diese editieren"
 };
 
+/// What the new-product dialog ("Neues Produkt einfügen") answers on OK.
+struct TNewProductAnswer {
+  /// The chosen kind, as its number in the dialog (1..9).
+  int Kind = 0;
+  std::string DomName;
+  std::string EngName;
+  /// The locale of the language box.
+  std::uint32_t Language = 0;
+};
+
+/// What the new-process dialog ("Neuen Prozess einfügen") answers on OK.
+struct TNewProcessAnswer {
+  /// The chosen kind, as its number in the dialog (1..19).
+  int Kind = 0;
+  std::string DomName;
+  std::string EngName;
+  /// The locale of the language box.
+  std::uint32_t Language = 0;
+};
+
+/// What the new-scenario dialog ("Neues Szenario") answers on OK.
+struct TNewScenarioAnswer {
+  std::string DomName;
+  std::string EngName;
+  std::uint32_t Language = 0;  ///< the chosen locale id
+  int KindIndex = 1;           ///< the chosen entry of the group "Szenarientyp"
+};
+
+/// What the new-reference dialog ("Neue Referenz") answers on OK.
+struct TNewReferenceAnswer {
+  std::string DomName;
+  std::string EngName;
+  std::uint32_t Language = 0;  ///< the locale id chosen in its language list
+  int TypeIndex = 0;           ///< the chosen entry of the type list (0 = "Text")
+};
+
 /// The editor window of one model object as the model sees it; the shell owns it.
 class IObjectEditor {
  public:
@@ -108,6 +144,28 @@ class IUserInterface {
                                                            const std::string& /*engName*/) {
     return std::nullopt;
   }
+  /// The modal new-product dialog ("Neues Produkt einfügen"): `filter` says
+  /// which kinds fit the calling list. nullopt on Cancel (the default).
+  virtual std::optional<TNewProductAnswer> AskNewProduct(int /*filter*/) { return std::nullopt; }
+  /// The modal new-process dialog ("Neuen Prozess einfügen"): `filter` says
+  /// which kinds fit the calling list. nullopt on Cancel (the default).
+  virtual std::optional<TNewProcessAnswer> AskNewProcess(int /*filter*/) { return std::nullopt; }
+  /// The new-scenario dialog ("Neues Szenario"): offers `kindTexts` in the
+  /// group "Szenarientyp" with entry `preselected` chosen. nullopt on Cancel
+  /// (the default).
+  virtual std::optional<TNewScenarioAnswer> AskNewScenario(const std::vector<std::string>& /*kindTexts*/,
+                                                           int /*preselected*/) {
+    return std::nullopt;
+  }
+  /// The new-reference dialog ("Neue Referenz"): shows `typeTexts` with entry
+  /// `preselected` chosen. nullopt on Cancel (the default).
+  virtual std::optional<TNewReferenceAnswer> AskNewReference(const std::vector<std::string>& /*typeTexts*/,
+                                                             int /*preselected*/) {
+    return std::nullopt;
+  }
+  /// Shows an HTML document in a report window titled `title` (the report of
+  /// faulty processes); nothing in the default.
+  virtual void ShowHtmlReport(const std::string& /*title*/, const std::string& /*html*/) {}
   /// Opens the editor window of the object's class, set up for the object;
   /// nullptr when the class has no editor (the default). The shell owns the
   /// window and calls TLirvoObject::EditWindowClosed when it closes.
@@ -135,6 +193,18 @@ class THeadlessUI : public IUserInterface {
     bool question;
     TMsgResult answer;
   };
+  /// A request of one of the new-object dialogs.
+  struct TNewObjectRequest {
+    std::string Dialog;                ///< the dialog's title
+    int Filter = 0;                    ///< new product or process: the calling list's filter
+    std::vector<std::string> Choices;  ///< new scenario or reference: the entries offered
+    int Preselected = -1;              ///< and the one chosen at first
+  };
+  /// A report shown in a report window.
+  struct TReport {
+    std::string Title;
+    std::string Html;
+  };
 
   void ShowMessage(const std::string& text, TMsgKind kind = TMsgKind::Information) override;
   TMsgResult Ask(const std::string& text, TMsgButtons buttons, TMsgKind kind = TMsgKind::Confirmation) override;
@@ -155,6 +225,22 @@ class THeadlessUI : public IUserInterface {
                                            std::uint32_t language) override;
   /// Records "Generische Daten" as a question; answers from the script.
   std::optional<TGenericCopyAnswer> AskGenericCopy(const std::string& domName, const std::string& engName) override;
+
+  /// Queue answers for the next new-object dialogs of each kind (nullopt = Cancel); then Cancel.
+  void ScriptNewProducts(std::initializer_list<std::optional<TNewProductAnswer>> answers);
+  void ScriptNewProcesses(std::initializer_list<std::optional<TNewProcessAnswer>> answers);
+  void ScriptNewScenarios(std::initializer_list<std::optional<TNewScenarioAnswer>> answers);
+  void ScriptNewReferences(std::initializer_list<std::optional<TNewReferenceAnswer>> answers);
+  /// Each records the request and the dialog's title as a question; the
+  /// answer comes from the script.
+  std::optional<TNewProductAnswer> AskNewProduct(int filter) override;
+  std::optional<TNewProcessAnswer> AskNewProcess(int filter) override;
+  std::optional<TNewScenarioAnswer> AskNewScenario(const std::vector<std::string>& kindTexts,
+                                                   int preselected) override;
+  std::optional<TNewReferenceAnswer> AskNewReference(const std::vector<std::string>& typeTexts,
+                                                     int preselected) override;
+  /// Records the report.
+  void ShowHtmlReport(const std::string& title, const std::string& html) override;
   /// The progress windows created from now on report Cancel after `steps` messages.
   void CancelProgressAfter(int steps) { FCancelAfter = steps; }
 
@@ -164,13 +250,25 @@ class THeadlessUI : public IUserInterface {
   std::vector<std::string> ProgressMessages() const { return *FProgressLog; }
   const std::vector<const TEinheit*>& ChangedUnits() const { return FChangedUnits; }
   std::string ClipboardHtml() const { return FClipboardHtml; }
+  /// The new-object dialogs asked for, in order.
+  const std::vector<TNewObjectRequest>& NewObjectRequests() const { return FNewObjectRequests; }
+  /// The reports shown, in order.
+  const std::vector<TReport>& Reports() const { return FReports; }
   void Clear();
 
  private:
+  void RecordNewObjectRequest(TNewObjectRequest request, bool answered);
+
   std::vector<TRecord> FRecords;
   std::deque<TMsgResult> FAnswers;
   std::deque<std::optional<TNewNameAnswer>> FNewNames;
   std::deque<std::optional<TGenericCopyAnswer>> FGenericCopies;
+  std::deque<std::optional<TNewProductAnswer>> FNewProducts;
+  std::deque<std::optional<TNewProcessAnswer>> FNewProcesses;
+  std::deque<std::optional<TNewScenarioAnswer>> FNewScenarios;
+  std::deque<std::optional<TNewReferenceAnswer>> FNewReferences;
+  std::vector<TNewObjectRequest> FNewObjectRequests;
+  std::vector<TReport> FReports;
   int FCancelAfter = -1;
   std::shared_ptr<std::vector<std::string>> FProgressLog = std::make_shared<std::vector<std::string>>();
   std::vector<const TEinheit*> FChangedUnits;

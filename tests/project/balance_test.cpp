@@ -61,23 +61,15 @@ class TTestOption : public TLirvoScenarioOption {
   TCheckFlags Flags = 0;
 };
 
-/// The result environment with a scenario collection and a report viewer.
+/// The result environment with a scenario collection.
 class TBalanceEnv : public TResultEnv {
  public:
   TBalanceEnv() {
     RegisterScenarioClasses();
-    FPreviousViewer = SetBalanceReportViewer([this](const std::string& title, const std::string& html) {
-      ReportTitles.push_back(title);
-      LastReport = html;
-    });
     Evaluator(1).SetLocation(Germany);
     AddProduct<TImmateriellerET>("Strom");  // a project without products counts as not loaded
   }
-  ~TBalanceEnv() { SetBalanceReportViewer(std::move(FPreviousViewer)); }
-
   TScenarioCollection Scenarios;
-  std::vector<std::string> ReportTitles;
-  std::string LastReport;
 
   TNetProcess& Net(const std::string& name, const TQ6Location* location = nullptr) {
     auto process = std::make_unique<TNetProcess>();
@@ -112,7 +104,6 @@ class TBalanceEnv : public TResultEnv {
 
  private:
   TScopedProjectCollection FScenarioSlot{TCollectionSlot::Scenarios, &Scenarios};
-  TBalanceReportViewer FPreviousViewer;
 };
 
 /// Everything the results step produces for a few processes and options.
@@ -319,11 +310,12 @@ TEST(Balance, FaultyProcessesStopTheBalanceAndAreReported) {
   EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
   ASSERT_FALSE(env.UI().Texts().empty());
   EXPECT_EQ(env.UI().Texts().back(), "Fehler in Prozess:\r\nErster Fehler");
-  ASSERT_EQ(env.ReportTitles.size(), 1u);
-  EXPECT_EQ(env.ReportTitles[0], "Fehler in Prozess:\r\nErster Fehler");
-  EXPECT_NE(env.LastReport.find("Erster Fehler"), std::string::npos);
-  EXPECT_NE(env.LastReport.find("Zweiter Fehler"), std::string::npos);
-  EXPECT_EQ(env.LastReport.find("Nur Warnung"), std::string::npos);
+  ASSERT_EQ(env.UI().Reports().size(), 1u);
+  const THeadlessUI::TReport& report = env.UI().Reports()[0];
+  EXPECT_EQ(report.Title, "Fehler in Prozess:\r\nErster Fehler");
+  EXPECT_NE(report.Html.find("Erster Fehler"), std::string::npos);
+  EXPECT_NE(report.Html.find("Zweiter Fehler"), std::string::npos);
+  EXPECT_EQ(report.Html.find("Nur Warnung"), std::string::npos);
   EXPECT_EQ(fine.GetUmsatz(1), 0);
 
   // Warning bits alone do not stop the balance.
