@@ -1,7 +1,9 @@
 #include "core/lirvo_list.h"
 
+#include "core/context.h"
 #include "core/errors.h"
 #include "core/translate.h"
+#include "core/ui_services.h"
 
 #include <algorithm>
 #include <locale>
@@ -27,13 +29,23 @@ std::uint64_t NextCacheStamp() {
 
 bool ShadowLess(const TGUID& a, const TGUID& b) { return CompareGUIDs(a, b) < 0; }
 
+/// The user interface that hears of single additions and removals; nullptr
+/// during a batch edit or while a project loads, which ends with one
+/// ProjectReplaced instead of a notice per object.
+IUserInterface* ListWatcher() {
+  TQ6Context& q6 = Q6();
+  return q6.NotifyWindows && !q6.ProjectLoading ? &q6.UI() : nullptr;
+}
+
 }  // namespace
 
 TLirvoList::TLirvoList() : FCacheStamp(NextCacheStamp()) {}
 
 void TLirvoList::RenewCacheStamp() { FCacheStamp = NextCacheStamp(); }
 
-TLirvoList::~TLirvoList() { Clear(); }
+// A list that goes away tells nobody: its owner's end (a project replaced)
+// is the notice.
+TLirvoList::~TLirvoList() { ClearItems(nullptr); }
 
 std::string_view TLirvoList::ClassName() const { return kClassName; }
 
@@ -138,6 +150,7 @@ TLirvoRootObject& TLirvoList::Insert(int index, std::unique_ptr<TLirvoRootObject
   TLirvoRootObject& added = *object;
   FItems.insert(FItems.begin() + index, std::move(object));
   AddToShadowList(added);
+  if (IUserInterface* ui = ListWatcher()) ui->ObjectAdded(*this, added);
   return added;
 }
 
@@ -145,6 +158,7 @@ void TLirvoList::Delete(int index) { Extract(index).reset(); }
 
 std::unique_ptr<TLirvoRootObject> TLirvoList::Extract(int index) {
   CheckIndex(index, "TLirvoList.Extract");
+  if (IUserInterface* ui = ListWatcher()) ui->ObjectRemoved(*this, *FItems[static_cast<std::size_t>(index)]);
   auto object = std::move(FItems[static_cast<std::size_t>(index)]);
   FItems.erase(FItems.begin() + index);
   // An object that leaves the list leaves the index too, freed or not, and
@@ -171,7 +185,11 @@ void TLirvoList::Move(int from, int to) {
     std::rotate(first + to, first + from, first + from + 1);
 }
 
-void TLirvoList::Clear() {
+void TLirvoList::Clear() { ClearItems(ListWatcher()); }
+
+void TLirvoList::ClearItems(IUserInterface* watcher) {
+  if (watcher)
+    for (const auto& item : FItems) watcher->ObjectRemoved(*this, *item);
   // The list is empty before the first destructor runs: a lookup from there
   // must neither find an object being destroyed nor index one.
   TItems items = std::move(FItems);

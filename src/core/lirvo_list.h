@@ -16,6 +16,8 @@
 
 namespace lirvo {
 
+class IUserInterface;
+
 /// Owning list of root objects. Destroying the list destroys its objects in
 /// index order. Lookups by GUID use an index sorted by GUID that is built on the
 /// first lookup and kept up to date by every member that adds or removes an
@@ -83,6 +85,10 @@ class TLirvoList {
   /// share the GUID either may come back. Borrowed.
   TLirvoRootObject* GetLirvoObjectByGUID(const TGUID& guid) const;
 
+  // Every addition passes Insert and every removal Extract or Clear; each
+  // tells the user interface (ObjectAdded, ObjectRemoved before the object
+  // leaves) unless a batch edit or a project load is under way.
+
   /// Takes ownership of `object` (not null), appends it and returns it.
   TLirvoRootObject& Add(std::unique_ptr<TLirvoRootObject> object);
   /// Takes ownership of `object` (not null) and inserts it at `index`
@@ -99,6 +105,7 @@ class TLirvoList {
   void Move(int from, int to);
   /// Destroys every object, in index order. The list is empty already while
   /// they are destroyed, so that lookups from their destructors find none.
+  /// Destroying the list clears it without telling the user interface.
   void Clear();
 
   /// FixUp on every object in index order, all of them even after a failure;
@@ -120,6 +127,8 @@ class TLirvoList {
   };
 
   void CheckIndex(int index, const char* routine) const;
+  /// Clear, telling `watcher` (may be nullptr) of each object first.
+  void ClearItems(IUserInterface* watcher);
   void BuildShadowList() const;
   void DropShadowList() { FShadowList.clear(); }
   void AddToShadowList(TLirvoRootObject& object);

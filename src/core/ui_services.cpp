@@ -1,5 +1,9 @@
 #include "core/ui_services.h"
 
+#include "core/root_object.h"
+
+#include <algorithm>
+
 namespace lirvo {
 
 TMsgResult SafeAnswer(TMsgButtons buttons) {
@@ -170,6 +174,24 @@ void THeadlessUI::ShowHtmlReport(const std::string& title, const std::string& ht
   FReports.push_back({title, html});
 }
 
+void THeadlessUI::ObjectAdded(const TLirvoList& list, const TLirvoRootObject& object) {
+  FNotices.push_back({TNoticeKind::ObjectAdded, &list, object.GetGUID()});
+}
+
+void THeadlessUI::ObjectRemoved(const TLirvoList& list, const TLirvoRootObject& object) {
+  FNotices.push_back({TNoticeKind::ObjectRemoved, &list, object.GetGUID()});
+  FEditors.CloseFor(object.GetGUID());
+}
+
+void THeadlessUI::ProjectReplaced() { FNotices.push_back({TNoticeKind::ProjectReplaced, nullptr, NullGUID}); }
+
+void THeadlessUI::ObjectDestroyed(const TGUID& guid) { FEditors.CloseFor(guid); }
+
+int THeadlessUI::CountNotices(TNoticeKind kind) const {
+  return static_cast<int>(
+      std::count_if(FNotices.begin(), FNotices.end(), [kind](const TNotice& n) { return n.Kind == kind; }));
+}
+
 std::vector<std::string> THeadlessUI::Texts() const {
   std::vector<std::string> out;
   for (const auto& r : FRecords) out.push_back(r.text);
@@ -187,6 +209,7 @@ void THeadlessUI::Clear() {
   FNewReferences.clear();
   FNewObjectRequests.clear();
   FReports.clear();
+  FNotices.clear();
   FProgressLog->clear();
   FChangedUnits.clear();
 }

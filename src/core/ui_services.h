@@ -4,6 +4,9 @@
 #ifndef CORE_UI_SERVICES_H
 #define CORE_UI_SERVICES_H
 
+#include "core/editor_registry.h"
+#include "core/guid.h"
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -73,7 +76,8 @@ struct TNewReferenceAnswer {
   int TypeIndex = 0;           ///< the chosen entry of the type list (0 = "Text")
 };
 
-/// The editor window of one model object as the model sees it; the shell owns it.
+/// The editor window of one model object as the model sees it; the shell owns
+/// it and keeps it by the object's GUID (TEditorRegistry).
 class IObjectEditor {
  public:
   virtual ~IObjectEditor() = default;
@@ -166,10 +170,18 @@ class IUserInterface {
   /// Shows an HTML document in a report window titled `title` (the report of
   /// faulty processes); nothing in the default.
   virtual void ShowHtmlReport(const std::string& /*title*/, const std::string& /*html*/) {}
-  /// Opens the editor window of the object's class, set up for the object;
-  /// nullptr when the class has no editor (the default). The shell owns the
-  /// window and calls TLirvoObject::EditWindowClosed when it closes.
-  virtual IObjectEditor* OpenEditor(TLirvoObject& /*object*/) { return nullptr; }
+  /// The open editor window of the object with `guid`; nullptr when none is
+  /// open (the default). Borrowed.
+  virtual IObjectEditor* FindEditor(const TGUID& /*guid*/) const { return nullptr; }
+  /// Opens the editor window of the object's class, set up for the object,
+  /// and keeps it by the object's GUID; false when the class has no editor
+  /// (the default). The shell owns the window.
+  virtual bool OpenEditor(TLirvoObject& /*object*/) { return false; }
+
+  // Notices. Additions and removals are not told one by one during a batch
+  // edit (NotifyWindows off) nor while a project loads; a load ends with
+  // ProjectReplaced instead.
+
   /// A model object changed: open windows that show it refresh.
   virtual void ObjectChanged(const TLirvoRootObject& /*object*/) {}
   /// An object joined a collection (lists add a row).
@@ -177,14 +189,20 @@ class IUserInterface {
   /// An object is about to leave a collection (lists drop its row; windows
   /// bound to it close).
   virtual void ObjectRemoved(const TLirvoList& /*list*/, const TLirvoRootObject& /*object*/) {}
-  /// Another project became current (or none): every view re-resolves.
+  /// The model object with `guid` is being destroyed (not told while a
+  /// project loads): a window bound to it, its editor among them, closes.
+  virtual void ObjectDestroyed(const TGUID& /*guid*/) {}
+  /// Another project became current (or none), or a load ended: every view
+  /// re-resolves.
   virtual void ProjectReplaced() {}
   /// The calculation state changed (result windows grey out or refill).
   virtual void CalcStateChanged(TCalcState /*state*/) {}
 };
 
-/// Headless user interface: records every message and question and answers
-/// questions from a script (then with the safe answer).
+/// Headless user interface: records every message, question and notice and
+/// answers questions from a script (then with the safe answer). It opens no
+/// editors itself; a subclass that does keeps them in Editors(), and they
+/// close when their object leaves a collection or is destroyed.
 class THeadlessUI : public IUserInterface {
  public:
   struct TRecord {
@@ -204,6 +222,15 @@ class THeadlessUI : public IUserInterface {
   struct TReport {
     std::string Title;
     std::string Html;
+  };
+  enum class TNoticeKind { ObjectAdded, ObjectRemoved, ProjectReplaced };
+  /// A notice of an added or removed object, or of a replaced project.
+  struct TNotice {
+    TNoticeKind Kind;
+    /// The collection; nullptr for ProjectReplaced. Only to compare: it may be gone.
+    const TLirvoList* List = nullptr;
+    /// The object's GUID; null for ProjectReplaced.
+    TGUID Object;
   };
 
   void ShowMessage(const std::string& text, TMsgKind kind = TMsgKind::Information) override;
@@ -241,6 +268,14 @@ class THeadlessUI : public IUserInterface {
                                                      int preselected) override;
   /// Records the report.
   void ShowHtmlReport(const std::string& title, const std::string& html) override;
+
+  IObjectEditor* FindEditor(const TGUID& guid) const override { return FEditors.Find(guid); }
+  /// Each records its notice.
+  void ObjectAdded(const TLirvoList& list, const TLirvoRootObject& object) override;
+  void ObjectRemoved(const TLirvoList& list, const TLirvoRootObject& object) override;  ///< and closes its editor
+  void ProjectReplaced() override;
+  /// Closes the object's editor.
+  void ObjectDestroyed(const TGUID& guid) override;
   /// The progress windows created from now on report Cancel after `steps` messages.
   void CancelProgressAfter(int steps) { FCancelAfter = steps; }
 
@@ -254,6 +289,13 @@ class THeadlessUI : public IUserInterface {
   const std::vector<TNewObjectRequest>& NewObjectRequests() const { return FNewObjectRequests; }
   /// The reports shown, in order.
   const std::vector<TReport>& Reports() const { return FReports; }
+  /// The notices of added and removed objects and replaced projects, in order.
+  const std::vector<TNotice>& Notices() const { return FNotices; }
+  /// How many notices of `kind` came.
+  int CountNotices(TNoticeKind kind) const;
+  /// The editors open, by object GUID (Clear keeps them).
+  TEditorRegistry& Editors() { return FEditors; }
+  const TEditorRegistry& Editors() const { return FEditors; }
   void Clear();
 
  private:
@@ -269,6 +311,8 @@ class THeadlessUI : public IUserInterface {
   std::deque<std::optional<TNewReferenceAnswer>> FNewReferences;
   std::vector<TNewObjectRequest> FNewObjectRequests;
   std::vector<TReport> FReports;
+  std::vector<TNotice> FNotices;
+  TEditorRegistry FEditors;
   int FCancelAfter = -1;
   std::shared_ptr<std::vector<std::string>> FProgressLog = std::make_shared<std::vector<std::string>>();
   std::vector<const TEinheit*> FChangedUnits;

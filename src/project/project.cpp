@@ -416,6 +416,7 @@ std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project) {
   if (previous) previous->Detach();
   Holder() = std::move(project);
   if (Holder()) Holder()->Attach();
+  if (!Q6().ProjectLoading) Q6().UI().ProjectReplaced();  // a load tells at its end
   return previous;
 }
 

@@ -174,7 +174,8 @@ TProject& CurrentProject();
 /// True while a current project is installed.
 bool HasCurrentProject();
 /// Makes `project` (may be nullptr) the current project and hands the previous
-/// one to the caller (no longer current).
+/// one to the caller (no longer current); the user interface hears
+/// ProjectReplaced (unless a project is loading: the load tells at its end).
 std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project);
 /// Installs in the current context what the lower layers ask of the project
 /// layer: the base name of the part files (the current project's BaseName),

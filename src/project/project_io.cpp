@@ -123,11 +123,15 @@ std::unique_ptr<T> ReadEitherFormPart(const std::string& baseName, bool backup, 
 
 /// Sets ProjectLoading on for its lifetime and keeps open windows from
 /// updating for every object read (the batch-edit guard gives NotifyWindows
-/// back however the load ends).
+/// back however the load ends); at its end the user interface hears of the
+/// project, loaded or kept, at once.
 class TLoadingFlags {
  public:
   TLoadingFlags() { Q6().ProjectLoading = true; }
-  ~TLoadingFlags() { Q6().ProjectLoading = false; }
+  ~TLoadingFlags() {
+    Q6().ProjectLoading = false;
+    Q6().UI().ProjectReplaced();
+  }
   TLoadingFlags(const TLoadingFlags&) = delete;
   TLoadingFlags& operator=(const TLoadingFlags&) = delete;
 

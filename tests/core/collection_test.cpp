@@ -326,16 +326,49 @@ TEST_F(CollectionBehaviour, AufraeumenRemovesUnusedObjectsPassByPass) {
   b.AddRef(&a);
   collection.SetActObject(&c);
 
+  Headless().Clear();
   collection.Aufraeumen();
   EXPECT_EQ(Names(collection), std::vector<std::string>{"C"});
   EXPECT_EQ(Headless().ProgressMessages(),
             (std::vector<std::string>{"Aufräumen", "Durchlauf 1", "Durchlauf 2", "Durchlauf 3"}));
   EXPECT_TRUE(collection.Modified());
+  // B went in the first pass, A (used by B until then) in the second: each told once.
+  std::vector<TGUID> removed;
+  for (const THeadlessUI::TNotice& notice : Headless().Notices()) {
+    EXPECT_EQ(notice.Kind, THeadlessUI::TNoticeKind::ObjectRemoved);
+    EXPECT_EQ(notice.List, &collection);
+    removed.push_back(notice.Object);
+  }
+  EXPECT_EQ(removed, (std::vector<TGUID>{TestGUID(1, 2), TestGUID(1, 1)}));
 
   TLirvoCollection single;
   single.AddObject(MakeObject("X", TestGUID(1, 4)));
   single.Aufraeumen();
   EXPECT_EQ(single.Count(), 1);
+}
+
+TEST_F(CollectionBehaviour, AddObjectAndDeleteObjectAreToldOnce) {
+  using K = THeadlessUI::TNoticeKind;
+  TLirvoCollection collection;
+  TLirvoObject& a = collection.AddObject(MakeObject("A", TestGUID(1, 1)));
+  TLirvoObject& b = collection.AddObject(MakeObject("B", TestGUID(1, 2)));
+  std::unique_ptr<TLirvoObject> stranger = MakeObject("Fremd", TestGUID(1, 3));
+  collection.SetActObject(&a);
+
+  std::unique_ptr<TLirvoObject> gone = collection.DeleteObject(&a);
+  EXPECT_EQ(collection.DeleteObject(stranger.get()), nullptr);
+  EXPECT_EQ(collection.DeleteObject(&a), nullptr);  // no longer there
+  EXPECT_EQ(collection.ActObject(), &b);
+
+  const std::vector<THeadlessUI::TNotice>& notices = Headless().Notices();
+  ASSERT_EQ(notices.size(), 3u);
+  const std::pair<K, TGUID> expected[] = {
+      {K::ObjectAdded, TestGUID(1, 1)}, {K::ObjectAdded, TestGUID(1, 2)}, {K::ObjectRemoved, TestGUID(1, 1)}};
+  for (std::size_t i = 0; i < notices.size(); ++i) {
+    EXPECT_EQ(notices[i].Kind, expected[i].first) << i;
+    EXPECT_EQ(notices[i].Object, expected[i].second) << i;
+    EXPECT_EQ(notices[i].List, &collection) << i;
+  }
 }
 
 TEST_F(CollectionBehaviour, CheckActObjectCopesWithCancel) {

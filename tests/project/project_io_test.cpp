@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -324,6 +325,74 @@ TEST_F(ProjectFiles, AFailingLoadLeavesTheCurrentProjectAsItWas) {
     EXPECT_EQ(current.Processes()->Process(0)->GetErzeugnis()->DomName(), "StromA");
     EXPECT_EQ(current.Processes()->Process(0)->GetLocation().GetName(), "Werk NordA");
   }
+}
+
+/// What the user interface hears of loads: the notices, whether a load was
+/// still on and which products were current when the project was told, and
+/// how many objects were told to be destroyed.
+class TLoadWatcher : public THeadlessUI {
+ public:
+  void ProjectReplaced() override {
+    THeadlessUI::ProjectReplaced();
+    Replaced.push_back({Q6().ProjectLoading, ProjectCollection(TCollectionSlot::Products)});
+  }
+  void ObjectDestroyed(const TGUID& guid) override {
+    Destroyed.push_back(guid);
+    THeadlessUI::ObjectDestroyed(guid);
+  }
+  void Reset() {
+    Clear();
+    Replaced.clear();
+    Destroyed.clear();
+  }
+  std::vector<std::pair<bool, const TLirvoCollection*>> Replaced;
+  std::vector<TGUID> Destroyed;
+};
+
+TEST_F(ProjectFiles, ALoadIsToldOnceAtItsEndAndNotObjectByObject) {
+  const TFileSet b = [this] {
+    SaveSample("b", "B");
+    return ReadFolder(Env.Dir);
+  }();
+  SaveSample("a", "A");
+  TLoadWatcher ui;
+  TScopedUserInterface installed(ui);
+  using K = THeadlessUI::TNoticeKind;
+
+  // The load replaces project a: one notice, once the new project is in place.
+  ASSERT_TRUE(LoadProject(File("b.prd"), true));
+  ASSERT_EQ(ui.Notices().size(), 1u);
+  EXPECT_EQ(ui.Notices()[0].Kind, K::ProjectReplaced);
+  ASSERT_EQ(ui.Replaced.size(), 1u);
+  EXPECT_FALSE(ui.Replaced[0].first);
+  EXPECT_EQ(ui.Replaced[0].second, CurrentProject().Products());
+  EXPECT_TRUE(ui.Destroyed.empty()) << "project a went without a notice per object";
+
+  // A load that fails keeps project b, and says so once too.
+  const TLirvoCollection* products = CurrentProject().Products();
+  Write("b.prz", Truncated(b.at("b.prz")));
+  ui.Reset();
+  EXPECT_FALSE(LoadProject(File("b.prd"), true));
+  ASSERT_EQ(ui.Notices().size(), 1u);
+  EXPECT_EQ(ui.Notices()[0].Kind, K::ProjectReplaced);
+  ASSERT_EQ(ui.Replaced.size(), 1u);
+  EXPECT_FALSE(ui.Replaced[0].first);
+  EXPECT_EQ(ui.Replaced[0].second, products);
+  EXPECT_TRUE(ui.Destroyed.empty());
+
+  // Outside a load a project is told at once, and its objects as they go.
+  ui.Reset();
+  std::unique_ptr<TProject> closed = SetCurrentProject(nullptr);
+  ASSERT_EQ(ui.Replaced.size(), 1u);
+  EXPECT_EQ(ui.Replaced[0].second, nullptr);
+  std::vector<TGUID> objects;
+  for (TCollectionSlot slot : kAllCollectionSlots)
+    for (const auto& object : closed->Collection(slot)->Items()) objects.push_back(object->GetGUID());
+  ASSERT_FALSE(objects.empty());
+  closed.reset();
+  for (const TGUID& guid : objects)
+    EXPECT_NE(std::find(ui.Destroyed.begin(), ui.Destroyed.end(), guid), ui.Destroyed.end()) << GUIDToString(guid);
+  EXPECT_TRUE(ui.Notices().size() == 1u) << "a project that goes tells no removals";
 }
 
 TEST_F(ProjectFiles, APartOfAnotherClassIsRefusedNamingFileAndClass) {
