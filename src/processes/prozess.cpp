@@ -489,6 +489,9 @@ void TProzess::CalcDemand(double x, bool Hold) {
 }
 
 void TProzess::CalcStandardDemand(double DemandFactor, bool UseInput) {
+  // The bookings and the turnover list after the push belong to the same
+  // long operation.
+  TBusyScope busy;
   TQ6Context& q6 = Q6();
   q6.IterDepth = 0;
   q6.IterCount = 0;

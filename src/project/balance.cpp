@@ -94,6 +94,7 @@ bool CalcBalance() {
 }
 
 void DoBalance() {
+  TBusyScope busy;
   std::unique_ptr<IProgress> progress = Q6().UI().CreateProgressWindow(Tr("Bilanz"), 5, false);
   progress->SetMessage(Tr("Check der Szenarien"), true);
   if (!CheckScenarios()) return;

@@ -34,7 +34,8 @@ bool CalcBalance();
 /// ("Bilanz", 5 steps). Each step runs only when the state is below its
 /// level. A failed check changes nothing; an exception in a later step is
 /// shown with the context "Bilanzierungsfehler " and leaves the state at the
-/// level last reached.
+/// level last reached. The program is busy throughout (TBusyScope), however
+/// it ends.
 void DoBalance();
 
 /// True when a project is loaded (products and processes in their slots), no

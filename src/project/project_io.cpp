@@ -326,6 +326,7 @@ void WriteCollectionPart(TPartSet& parts, const TProject& project, const TSavePa
 void WriteProjectParts(TProject& project, const std::string& base, bool quiet, IProgress* progress) {
   TPartSet parts;
   for (const TSavePart& part : kSaveOrder) {
+    ProcessMessages();  // a large project takes a while: the window stays alive between parts
     switch (part.Kind) {
       case TPartKind::Collection:
         WriteCollectionPart(parts, project, part, base, !quiet && part.Slot == TCollectionSlot::Products, progress);
@@ -361,6 +362,7 @@ void ReportWriteError(const std::exception& e, std::string* failure) {
 /// failure is shown ("Schreibfehler") and answers false, the previous files
 /// staying as they were.
 bool WritePartsAlone(const std::function<void(TPartSet&)>& write) {
+  TBusyScope busy;
   try {
     TPartSet parts;
     write(parts);
@@ -434,6 +436,7 @@ std::unique_ptr<TScenarioCollection> LoadScenariosPart(const std::string& baseNa
 
 bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) {
   if (fileName.empty()) return false;
+  TBusyScope busy;
   const TProjectFile file = SplitProjectFile(fileName);
   std::unique_ptr<TQ6BinaryFileReader> productsFile = TQ6BinaryFileReader::Open(file.OpenName);
   const bool makeBackup = BackupAllowed(file.OpenName, quiet) && BackupIsDue(file.OpenName);
@@ -529,6 +532,7 @@ bool SaveProject(bool quiet, std::string* failure) {
   if (!project.IsLoaded()) return false;
   const std::string base = project.BaseName();
   if (base.empty()) return false;
+  TBusyScope busy;
 
   std::unique_ptr<IProgress> progress;
   if (!quiet) {
@@ -589,6 +593,7 @@ void SetProjectFileName(const std::string& fileName) {
 void ImportProjectData(const std::string& fileName) {
   if (fileName.empty()) return;
   if (!CheckProjectLoaded()) return;
+  TBusyScope busy;
   TProject& project = CurrentProject();
   const std::string base = StripExtension(fileName);
   std::unique_ptr<IProgress> progress = Q6().UI().CreateProgressWindow(Tr("Importieren von Daten"), kLoadSteps, false);

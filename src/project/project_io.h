@@ -54,7 +54,7 @@ inline constexpr const char* kTurnoverCacheExt = ".q6to";
 /// back as it was, shows "Projektlesefehler" with the cause (unless `quiet`),
 /// puts the cause into `failure` when given, and answers false. `quiet` (the
 /// automation server) shows no progress window, questions or notices and
-/// makes no backup.
+/// makes no backup. The program is busy throughout, however the load ends.
 bool LoadProject(const std::string& fileName, bool quiet, std::string* failure = nullptr);
 
 /// The part loaders. Each reads its part of the project `baseName` (the
@@ -89,7 +89,8 @@ std::unique_ptr<TScenarioCollection> LoadScenariosPart(const std::string& baseNa
 /// existing products file is overwritten only after the question "Datei '%s'
 /// vorhanden, soll sie überschrieben werden ?"; Cancel raises EAbort and
 /// nothing is written. Success clears the modified flags, and the processes and
-/// scenarios are written in their current forms (".prz", ".szn").
+/// scenarios are written in their current forms (".prz", ".szn"). The program
+/// is busy while it writes, however the save ends.
 bool SaveProject(bool quiet, std::string* failure = nullptr);
 /// Writes only the locations part of the current project (atomically); false
 /// without a base name or after "Schreibfehler".
@@ -133,7 +134,7 @@ void SetProjectFileName(const std::string& fileName);
 /// regular files are read even for a backup name. A missing part shows "File
 /// <base> does not exist". Nothing without a file name; without a loaded
 /// project only the message "Kein Projekt geladen". Read errors pass to the
-/// caller (the parts appended so far stay).
+/// caller (the parts appended so far stay). The program is busy meanwhile.
 void ImportProjectData(const std::string& fileName);
 
 // ---- Backups ------------------------------------------------------------------------------------

@@ -347,6 +347,27 @@ TEST_F(CollectionBehaviour, AufraeumenRemovesUnusedObjectsPassByPass) {
   EXPECT_EQ(single.Count(), 1);
 }
 
+TEST_F(CollectionBehaviour, AufraeumenHoldsTheProgramBusyHoweverItEnds) {
+  TLirvoCollection collection;
+  TScopedProjectCollection slot(TCollectionSlot::References, &collection);
+  for (std::uint8_t i = 1; i <= 4; ++i) collection.AddObject(MakeObject("O" + std::to_string(i), TestGUID(1, i)));
+  modeltest::TBusyWatcher ui;
+  TScopedUserInterface installed(ui);
+
+  ui.FailAtMessage = 2;
+  EXPECT_THROW(collection.Aufraeumen(), EQ6Error);
+  EXPECT_EQ(ui.BusyAtMessages, (std::vector<bool>{true, true}));
+  EXPECT_EQ(ui.Changes, (std::vector<bool>{true, false}));
+
+  ui.Restart();
+  ui.FailAtMessage = 0;
+  collection.Aufraeumen();
+  EXPECT_EQ(collection.Count(), 1);
+  EXPECT_TRUE(ui.BusyAtEveryMessage());
+  EXPECT_EQ(ui.Changes, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(Q6().Busy());
+}
+
 TEST_F(CollectionBehaviour, AddObjectAndDeleteObjectAreToldOnce) {
   using K = THeadlessUI::TNoticeKind;
   TLirvoCollection collection;

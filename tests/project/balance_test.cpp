@@ -382,6 +382,32 @@ TEST(Balance, AFailedResultsStepIsRepeatedFromClearedStores) {
   EXPECT_EQ(Snapshot(env, net.All(), 2), full);
 }
 
+TEST(Balance, TheProgramIsBusyThroughoutHoweverTheBalanceEnds) {
+  TBalanceEnv env;
+  TStateFixture net(env);
+  modeltest::TBusyWatcher ui;
+  TScopedUserInterface installed(ui);
+
+  ASSERT_TRUE(CalcBalance());
+  EXPECT_TRUE(ui.BusyAtEveryMessage()) << ui.BusyAtMessages.size();
+  EXPECT_EQ(ui.Changes, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(Q6().Busy());
+
+  // An error in the middle fails the balance; the busy state ends all the same.
+  for (int failAt : {1, 3}) {
+    SCOPED_TRACE(failAt);
+    Q6().LowerCalcState(TCalcState::OutOfDate);
+    ui.Restart();
+    ui.FailAtMessage = failAt;
+    EXPECT_FALSE(CalcBalance());
+    EXPECT_NE(ui.Texts().back().find("interrupted"), std::string::npos) << ui.Texts().back();
+    EXPECT_EQ(ui.BusyAtMessages.size(), static_cast<std::size_t>(failAt));
+    EXPECT_TRUE(ui.BusyAtEveryMessage());
+    EXPECT_EQ(ui.Changes, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(Q6().Busy());
+  }
+}
+
 TEST(Balance, WithoutAScenarioTheStateIsOutOfDate) {
   TBalanceEnv env;
   TScopedProjectCollection none(TCollectionSlot::Scenarios, nullptr);

@@ -395,6 +395,63 @@ TEST_F(ProjectFiles, ALoadIsToldOnceAtItsEndAndNotObjectByObject) {
   EXPECT_TRUE(ui.Notices().size() == 1u) << "a project that goes tells no removals";
 }
 
+TEST_F(ProjectFiles, LoadAndSaveHoldTheProgramBusyHoweverTheyEnd) {
+  const TFileSet b = [this] {
+    SaveSample("b", "B");
+    return ReadFolder(Env.Dir);
+  }();
+  modeltest::TBusyWatcher ui;
+  TScopedUserInterface installed(ui);
+  const auto busyThroughout = [&ui] {
+    EXPECT_TRUE(ui.BusyAtEveryMessage()) << ui.BusyAtMessages.size();
+    EXPECT_EQ(ui.Changes, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(Q6().Busy());
+    ui.Restart();
+  };
+
+  {
+    SCOPED_TRACE("load");
+    ASSERT_TRUE(LoadProject(File("b.prd"), true));
+    busyThroughout();
+  }
+  {
+    SCOPED_TRACE("save");
+    ASSERT_TRUE(SaveProject(true));
+    busyThroughout();
+  }
+  {
+    SCOPED_TRACE("a save that fails at its third part");
+    int calls = 0;
+    InstallPartWriteObserver(std::make_unique<TPartFailure>(calls, 3));
+    EXPECT_FALSE(SaveProject(true));
+    InstallPartWriteObserver(nullptr);
+    busyThroughout();
+  }
+  {
+    SCOPED_TRACE("a save interrupted by an error between parts");
+    const TFileSet before = ReadFolder(Env.Dir);
+    ui.FailAtMessage = 2;
+    std::string failure;
+    EXPECT_FALSE(SaveProject(true, &failure));
+    EXPECT_EQ(failure, "Q6: interrupted");
+    ui.FailAtMessage = 0;
+    busyThroughout();
+    EXPECT_EQ(ReadFolder(Env.Dir), before);
+  }
+  {
+    SCOPED_TRACE("a load that fails on a damaged part");
+    Write("b.prz", Truncated(b.at("b.prz")));
+    EXPECT_FALSE(LoadProject(File("b.prd"), true));
+    busyThroughout();
+  }
+  {
+    SCOPED_TRACE("a load without products file");
+    EXPECT_THROW(LoadProject(File("fehlt.prd"), true), std::exception);
+    EXPECT_EQ(ui.Changes, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(Q6().Busy());
+  }
+}
+
 TEST_F(ProjectFiles, APartOfAnotherClassIsRefusedNamingFileAndClass) {
   // Each part file replaced by the sources part: the collection class is wrong.
   const TFileSet saved = SaveSample("a");
