@@ -17,9 +17,23 @@ int GlobalLocaleCollation(std::string_view a, std::string_view b) {
   return collate.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
 }
 
-TNameCollation& CurrentCollation() {
-  static TNameCollation collation = GlobalLocaleCollation;
-  return collation;
+/// The name collation installed in the current context.
+struct TNameCollationPart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Core;
+  std::unique_ptr<INameCollation> Collation;
+};
+
+/// The installed collation; nullptr for the default. Borrowed.
+const INameCollation* InstalledCollation() {
+  const TNameCollationPart* part = Q6().FindPart<TNameCollationPart>();
+  return part ? part->Collation.get() : nullptr;
+}
+
+int CompareNames(const INameCollation* collation, const TLirvoRootObject& a, const TLirvoRootObject& b) {
+  const std::string nameA = a.GetName();
+  const std::string nameB = b.GetName();
+  if (int c = collation ? collation->Compare(nameA, nameB) : GlobalLocaleCollation(nameA, nameB)) return c;
+  return nameA.compare(nameB);
 }
 
 std::uint64_t NextCacheStamp() {
@@ -211,23 +225,19 @@ bool TLirvoList::FixUp() {
 }
 
 void TLirvoList::ReSort() {
+  const INameCollation* collation = InstalledCollation();
   std::stable_sort(FItems.begin(), FItems.end(),
-                   [](const auto& a, const auto& b) { return CompareObjectNames(*a, *b) < 0; });
+                   [collation](const auto& a, const auto& b) { return CompareNames(collation, *a, *b) < 0; });
 }
 
 int ListCount(const TLirvoList* list) { return list ? list->Count() : 0; }
 
 int CompareObjectNames(const TLirvoRootObject& a, const TLirvoRootObject& b) {
-  const std::string nameA = a.GetName();
-  const std::string nameB = b.GetName();
-  if (int c = CurrentCollation()(nameA, nameB)) return c;
-  return nameA.compare(nameB);
+  return CompareNames(InstalledCollation(), a, b);
 }
 
-TNameCollation SetNameCollation(TNameCollation collation) {
-  TNameCollation previous = std::move(CurrentCollation());
-  CurrentCollation() = collation ? std::move(collation) : TNameCollation(GlobalLocaleCollation);
-  return previous;
+void InstallNameCollation(std::unique_ptr<INameCollation> collation) {
+  Q6().Part<TNameCollationPart>().Collation = std::move(collation);
 }
 
 }  // namespace lirvo

@@ -8,7 +8,6 @@
 #include "core/root_object.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -144,9 +143,14 @@ class TLirvoList {
 /// The number of objects of `list`, 0 for none (a collection not loaded).
 int ListCount(const TLirvoList* list);
 
-/// The comparison of names used for sorting: negative, 0 or positive; 0 only
-/// for equal texts.
-using TNameCollation = std::function<int(std::string_view, std::string_view)>;
+/// The comparison of names used for sorting (the program installs the user's
+/// collation).
+class INameCollation {
+ public:
+  virtual ~INameCollation() = default;
+  /// Negative, 0 or positive.
+  virtual int Compare(std::string_view a, std::string_view b) const = 0;
+};
 
 /// Compares the names of two objects: locale-aware and case-sensitive, by the
 /// installed collation (default: the collate facet of the global C++ locale,
@@ -154,9 +158,9 @@ using TNameCollation = std::function<int(std::string_view, std::string_view)>;
 /// collation finds equivalent are ordered by their bytes.
 int CompareObjectNames(const TLirvoRootObject& a, const TLirvoRootObject& b);
 
-/// Installs the program-wide name collation (an empty function restores the
-/// default) and answers the previous one.
-TNameCollation SetNameCollation(TNameCollation collation);
+/// Installs the name collation of the current context; nullptr restores the
+/// default.
+void InstallNameCollation(std::unique_ptr<INameCollation> collation);
 
 }  // namespace lirvo
 

@@ -375,6 +375,7 @@ TEST(LirvoList, DestroysItsObjectsInIndexOrder) {
 }
 
 TEST(LirvoList, ReSortUsesTheInstalledCollation) {
+  TScopedContext ctx;
   TLirvoList list;
   for (const char* name : {"b", "B", "a", "A", "b"}) AddItem(list, name, NullGUID);
   auto names = [&list] {
@@ -387,17 +388,23 @@ TEST(LirvoList, ReSortUsesTheInstalledCollation) {
   EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "a", "b", "b"}));
 
   // A collation that ignores case: ties are ordered by bytes, so the sort stays case-sensitive.
-  TNameCollation previous = SetNameCollation([](std::string_view x, std::string_view y) {
-    auto lower = [](std::string_view s) {
+  class TIgnoringCase final : public INameCollation {
+   public:
+    int Compare(std::string_view x, std::string_view y) const override { return Lower(x).compare(Lower(y)); }
+
+   private:
+    static std::string Lower(std::string_view s) {
       std::string r(s);
       for (char& ch : r) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
       return r;
-    };
-    return lower(x).compare(lower(y));
-  });
+    }
+  };
+  InstallNameCollation(std::make_unique<TIgnoringCase>());
   list.ReSort();
   EXPECT_EQ(names(), (std::vector<std::string>{"A", "a", "B", "b", "b"}));
-  SetNameCollation(previous);
+  InstallNameCollation(nullptr);
+  list.ReSort();
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "a", "b", "b"}));
 }
 
 TEST(RootObject, HtmlLinkEscapesTheName) {
