@@ -253,7 +253,7 @@ class THeadlessUI : public IUserInterface {
   /// Records "Generische Daten" as a question; answers from the script.
   std::optional<TGenericCopyAnswer> AskGenericCopy(const std::string& domName, const std::string& engName) override;
 
-  /// Queue answers for the next new-object dialogs of each kind (nullopt = Cancel); then Cancel.
+  /// Queues answers for the next dialogs of its kind (nullopt = Cancel); then Cancel.
   void ScriptNewProducts(std::initializer_list<std::optional<TNewProductAnswer>> answers);
   void ScriptNewProcesses(std::initializer_list<std::optional<TNewProcessAnswer>> answers);
   void ScriptNewScenarios(std::initializer_list<std::optional<TNewScenarioAnswer>> answers);
