@@ -5,7 +5,7 @@
 #ifndef CORE_LINK_TARGETS_H
 #define CORE_LINK_TARGETS_H
 
-#include <functional>
+#include <memory>
 #include <string>
 
 namespace lirvo {
@@ -47,14 +47,18 @@ class ILinkedProduct {
   ILinkedProduct& operator=(const ILinkedProduct&) = default;
 };
 
-/// The catalogue name of a built-in emission index (35..39 are the residue
-/// kinds). Core cannot reach the emission catalogue, so the program's start-up
-/// code installs its GetEmissionName here; no library code does, and until
-/// then links name emissions by LinkEmissionName's fallback.
-using TEmissionNameProvider = std::function<std::string(int ei)>;
-/// Installs the catalogue lookup; an empty function removes it.
-void SetEmissionNameProvider(TEmissionNameProvider provider);
-/// The catalogue name of index `ei`; without an installed lookup the text
+/// The catalogue names of the built-in emission indices (35..39 are the
+/// residue kinds). Core cannot reach the emission catalogue: refdata installs
+/// its catalogue here when it registers its product classes.
+class IEmissionNames {
+ public:
+  virtual ~IEmissionNames() = default;
+  /// The catalogue name of index `ei` ("Asche" for 35).
+  virtual std::string EmissionName(int ei) const = 0;
+};
+/// Installs the emission names of the current context (nullptr removes them).
+void InstallEmissionNames(std::unique_ptr<IEmissionNames> names);
+/// The catalogue name of index `ei`; while no names are installed the text
 /// "EI " followed by the number.
 std::string LinkEmissionName(int ei);
 

@@ -17,10 +17,11 @@ namespace lirvo {
 
 namespace {
 
-TEmissionNameProvider& EmissionNameProvider() {
-  static TEmissionNameProvider provider;
-  return provider;
-}
+/// The emission names the current context got from refdata.
+struct TEmissionNamesPart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Core;
+  std::unique_ptr<IEmissionNames> Names;
+};
 
 /// The object with `guid` (or, when that finds none, with `name`) in the
 /// collection of `slot`; nullptr while the collection is not loaded or holds
@@ -55,11 +56,14 @@ bool SameObject(const TLirvoRootObject* item, const TLirvoObject* object) {
 
 }  // namespace
 
-void SetEmissionNameProvider(TEmissionNameProvider provider) { EmissionNameProvider() = std::move(provider); }
+void InstallEmissionNames(std::unique_ptr<IEmissionNames> names) {
+  Q6().Part<TEmissionNamesPart>().Names = std::move(names);
+}
 
 std::string LinkEmissionName(int ei) {
-  const auto& provider = EmissionNameProvider();
-  return provider ? provider(ei) : "EI " + std::to_string(ei);
+  const TEmissionNamesPart* part = Q6().FindPart<TEmissionNamesPart>();
+  if (part && part->Names) return part->Names->EmissionName(ei);
+  return "EI " + std::to_string(ei);
 }
 
 std::string ReaderSourceName(const TQ6BinaryReader& reader) {

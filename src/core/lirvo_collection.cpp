@@ -272,11 +272,13 @@ void TLirvoCollection::AppendFromFile(const std::string& fileName) {
     Q6().UI().ShowMessage("File " + fileName + " does not exist");
     return;
   }
+  TBusyScope busy;
   std::unique_ptr<TQ6BinaryFileReader> reader = TQ6BinaryFileReader::Open(name);
   AppendFrom(*reader, 0, nullptr);
 }
 
 void TLirvoCollection::Aufraeumen() {
+  TBusyScope busy;
   std::unique_ptr<IProgress> progress = Q6().UI().CreateProgressWindow(Tr("Aufräumen"), Count(), true);
   bool deleted = true;
   for (int pass = 1; deleted && !progress->Cancelled(); ++pass) {

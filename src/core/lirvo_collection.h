@@ -145,12 +145,13 @@ class TLirvoCollection : public TLirvoSimpleCollection {
   /// active and Modified is set. Damaged data raise EQ6Error naming the file
   /// (a count larger than the objects present: "Unexpected end of file").
   void AppendFrom(TQ6BinaryReader& reader, std::int16_t expectedTag, IProgress* progress);
-  /// AppendFrom of a file (DefaultExt appended unless the name contains it);
-  /// a missing file shows "File <name> does not exist".
+  /// AppendFrom of a file (DefaultExt appended unless the name contains it),
+  /// the program busy meanwhile; a missing file shows "File <name> does not
+  /// exist".
   void AppendFromFile(const std::string& fileName);
   /// Removes, pass after pass, the objects nothing in the collection links to
   /// (the active object and a last object stay), with a cancellable progress
-  /// window "Aufräumen".
+  /// window "Aufräumen"; the program is busy meanwhile.
   void Aufraeumen();
 
  protected:

@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/translate.h"
+#include "core/ui_services.h"
 
 #include <algorithm>
 #include <locale>
@@ -16,14 +17,24 @@ int GlobalLocaleCollation(std::string_view a, std::string_view b) {
   return collate.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size());
 }
 
-/// The name collation of a context; the global locale's until the shell
-/// installs the user's.
-struct TCollationPart final : TContextPart {
+/// The name collation installed in the current context.
+struct TNameCollationPart final : TContextPart {
   static constexpr TLayer kLayer = TLayer::Core;
-  TNameCollation Collation = GlobalLocaleCollation;
+  std::unique_ptr<INameCollation> Collation;
 };
 
-TNameCollation& CurrentCollation() { return Q6().Part<TCollationPart>().Collation; }
+/// The installed collation; nullptr for the default. Borrowed.
+const INameCollation* InstalledCollation() {
+  const TNameCollationPart* part = Q6().FindPart<TNameCollationPart>();
+  return part ? part->Collation.get() : nullptr;
+}
+
+int CompareNames(const INameCollation* collation, const TLirvoRootObject& a, const TLirvoRootObject& b) {
+  const std::string nameA = a.GetName();
+  const std::string nameB = b.GetName();
+  if (int c = collation ? collation->Compare(nameA, nameB) : GlobalLocaleCollation(nameA, nameB)) return c;
+  return nameA.compare(nameB);
+}
 
 /// Process-wide rather than per context: a stamp identifies a list's contents
 /// to caches, so no two lists may ever share one, whichever context made them.
@@ -34,13 +45,23 @@ std::uint64_t NextCacheStamp() {
 
 bool ShadowLess(const TGUID& a, const TGUID& b) { return CompareGUIDs(a, b) < 0; }
 
+/// The user interface that hears of single additions and removals; nullptr
+/// during a batch edit or while a project loads, which ends with one
+/// ProjectReplaced instead of a notice per object.
+IUserInterface* ListWatcher() {
+  TQ6Context& q6 = Q6();
+  return q6.NotifyWindows && !q6.ProjectLoading ? &q6.UI() : nullptr;
+}
+
 }  // namespace
 
 TLirvoList::TLirvoList() : FCacheStamp(NextCacheStamp()) {}
 
 void TLirvoList::RenewCacheStamp() { FCacheStamp = NextCacheStamp(); }
 
-TLirvoList::~TLirvoList() { Clear(); }
+// A list that goes away tells nobody: its owner's end (a project replaced)
+// is the notice.
+TLirvoList::~TLirvoList() { ClearItems(nullptr); }
 
 std::string_view TLirvoList::ClassName() const { return kClassName; }
 
@@ -145,6 +166,7 @@ TLirvoRootObject& TLirvoList::Insert(int index, std::unique_ptr<TLirvoRootObject
   TLirvoRootObject& added = *object;
   FItems.insert(FItems.begin() + index, std::move(object));
   AddToShadowList(added);
+  if (IUserInterface* ui = ListWatcher()) ui->ObjectAdded(*this, added);
   return added;
 }
 
@@ -152,6 +174,7 @@ void TLirvoList::Delete(int index) { Extract(index).reset(); }
 
 std::unique_ptr<TLirvoRootObject> TLirvoList::Extract(int index) {
   CheckIndex(index, "TLirvoList.Extract");
+  if (IUserInterface* ui = ListWatcher()) ui->ObjectRemoved(*this, *FItems[static_cast<std::size_t>(index)]);
   auto object = std::move(FItems[static_cast<std::size_t>(index)]);
   FItems.erase(FItems.begin() + index);
   // An object that leaves the list leaves the index too, freed or not, and
@@ -178,7 +201,11 @@ void TLirvoList::Move(int from, int to) {
     std::rotate(first + to, first + from, first + from + 1);
 }
 
-void TLirvoList::Clear() {
+void TLirvoList::Clear() { ClearItems(ListWatcher()); }
+
+void TLirvoList::ClearItems(IUserInterface* watcher) {
+  if (watcher)
+    for (const auto& item : FItems) watcher->ObjectRemoved(*this, *item);
   // The list is empty before the first destructor runs: a lookup from there
   // must neither find an object being destroyed nor index one.
   TItems items = std::move(FItems);
@@ -200,23 +227,19 @@ bool TLirvoList::FixUp() {
 }
 
 void TLirvoList::ReSort() {
+  const INameCollation* collation = InstalledCollation();
   std::stable_sort(FItems.begin(), FItems.end(),
-                   [](const auto& a, const auto& b) { return CompareObjectNames(*a, *b) < 0; });
+                   [collation](const auto& a, const auto& b) { return CompareNames(collation, *a, *b) < 0; });
 }
 
 int ListCount(const TLirvoList* list) { return list ? list->Count() : 0; }
 
 int CompareObjectNames(const TLirvoRootObject& a, const TLirvoRootObject& b) {
-  const std::string nameA = a.GetName();
-  const std::string nameB = b.GetName();
-  if (int c = CurrentCollation()(nameA, nameB)) return c;
-  return nameA.compare(nameB);
+  return CompareNames(InstalledCollation(), a, b);
 }
 
-TNameCollation SetNameCollation(TNameCollation collation) {
-  TNameCollation previous = std::move(CurrentCollation());
-  CurrentCollation() = collation ? std::move(collation) : TNameCollation(GlobalLocaleCollation);
-  return previous;
+void InstallNameCollation(std::unique_ptr<INameCollation> collation) {
+  Q6().Part<TNameCollationPart>().Collation = std::move(collation);
 }
 
 }  // namespace lirvo

@@ -8,13 +8,14 @@
 #include "core/root_object.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lirvo {
+
+class IUserInterface;
 
 /// Owning list of root objects. Destroying the list destroys its objects in
 /// index order. Lookups by GUID use an index sorted by GUID that is built on the
@@ -83,6 +84,10 @@ class TLirvoList {
   /// share the GUID either may come back. Borrowed.
   TLirvoRootObject* GetLirvoObjectByGUID(const TGUID& guid) const;
 
+  // Every addition passes Insert and every removal Extract or Clear; each
+  // tells the user interface (ObjectAdded, ObjectRemoved before the object
+  // leaves) unless a batch edit or a project load is under way.
+
   /// Takes ownership of `object` (not null), appends it and returns it.
   TLirvoRootObject& Add(std::unique_ptr<TLirvoRootObject> object);
   /// Takes ownership of `object` (not null) and inserts it at `index`
@@ -99,6 +104,7 @@ class TLirvoList {
   void Move(int from, int to);
   /// Destroys every object, in index order. The list is empty already while
   /// they are destroyed, so that lookups from their destructors find none.
+  /// Destroying the list clears it without telling the user interface.
   void Clear();
 
   /// FixUp on every object in index order, all of them even after a failure;
@@ -120,6 +126,8 @@ class TLirvoList {
   };
 
   void CheckIndex(int index, const char* routine) const;
+  /// Clear, telling `watcher` (may be nullptr) of each object first.
+  void ClearItems(IUserInterface* watcher);
   void BuildShadowList() const;
   void DropShadowList() { FShadowList.clear(); }
   void AddToShadowList(TLirvoRootObject& object);
@@ -135,9 +143,14 @@ class TLirvoList {
 /// The number of objects of `list`, 0 for none (a collection not loaded).
 int ListCount(const TLirvoList* list);
 
-/// The comparison of names used for sorting: negative, 0 or positive; 0 only
-/// for equal texts.
-using TNameCollation = std::function<int(std::string_view, std::string_view)>;
+/// The comparison of names used for sorting (the program installs the user's
+/// collation).
+class INameCollation {
+ public:
+  virtual ~INameCollation() = default;
+  /// Negative, 0 or positive.
+  virtual int Compare(std::string_view a, std::string_view b) const = 0;
+};
 
 /// Compares the names of two objects: locale-aware and case-sensitive, by the
 /// installed collation (default: the collate facet of the global C++ locale,
@@ -145,10 +158,9 @@ using TNameCollation = std::function<int(std::string_view, std::string_view)>;
 /// collation finds equivalent are ordered by their bytes.
 int CompareObjectNames(const TLirvoRootObject& a, const TLirvoRootObject& b);
 
-/// Installs the name collation of the current context (an empty function
-/// restores the default) and answers the previous one. A new context starts
-/// with the default.
-[[nodiscard]] TNameCollation SetNameCollation(TNameCollation collation);
+/// Installs the name collation of the current context; nullptr restores the
+/// default.
+void InstallNameCollation(std::unique_ptr<INameCollation> collation);
 
 }  // namespace lirvo
 

@@ -87,7 +87,10 @@ std::string DataQualityIndicator(TDataQuality quality) {
 TLirvoObject::TLirvoObject() = default;
 
 TLirvoObject::~TLirvoObject() {
-  if (FEditWindow) FEditWindow->ObjectDestroyed();
+  // Its editor closes. A project load destroys whole projects, the one it
+  // replaces or the one it gives up, and ends with ProjectReplaced instead:
+  // an object of the project given up may share its GUID with one that stays.
+  if (!Q6().ProjectLoading) Q6().UI().ObjectDestroyed(GetGUID());
 }
 
 void TLirvoObject::MakeFixedItem(const TGUID& guid, const std::string& engName, const std::string& domName) {
@@ -465,20 +468,19 @@ bool TLirvoObject::CanEdit() const {
 TEditResult TLirvoObject::Edit() {
   TEditResult result;
   TLirvoCollection* collection = OwnLirvoCollection();
-  if (FEditWindow) {
-    FEditWindow->BringToFront();
+  IUserInterface& ui = Q6().UI();
+  if (IObjectEditor* open = ui.FindEditor(GetGUID())) {
+    open->BringToFront();
     return result;
   }
   // Opening an editor counts as an edit: the results are no longer trusted.
   Q6().LowerCalcState(CalcStateAfterChange());
 
   if (CanEdit()) {
-    IObjectEditor* editor = Q6().UI().OpenEditor(*this);
-    if (!editor) {
-      Q6().UI().ShowMessage(TrFormat("%s kann nicht editiert werden.", GetName()));
+    if (!ui.OpenEditor(*this)) {
+      ui.ShowMessage(TrFormat("%s kann nicht editiert werden.", GetName()));
       return result;
     }
-    FEditWindow = editor;
     if (collection) collection->SetModified(true);
     SetModified();
     return result;

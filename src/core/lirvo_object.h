@@ -20,7 +20,6 @@ namespace lirvo {
 
 class ILinkedProcess;
 class ILinkedProduct;
-class IObjectEditor;
 class TLirvoCollection;
 class TLirvoLink;
 class TReferenceLink;
@@ -69,7 +68,8 @@ class TLirvoObject : public TLirvoSimpleObject {
   LIRVO_CLASS_TAG(kTagTLirvoObject)
 
   TLirvoObject();
-  /// Frees the links; an open editor window is told to forget the object.
+  /// Frees the links; the user interface hears ObjectDestroyed with the GUID
+  /// (its editor window closes), except while a project loads.
   ~TLirvoObject() override;
 
   /// Turns a freshly constructed object into a fixed item standing in for an
@@ -231,16 +231,13 @@ class TLirvoObject : public TLirvoSimpleObject {
   /// True in maker mode, when the settings' user id (not null) is the owner
   /// or the reviewer, or when the object is user data owned by the guest.
   bool CanEdit() const override;
-  /// Opens the object's editor: brings an open one to the front; otherwise
-  /// the calculation becomes out of date, and an editable object has its
-  /// collection marked modified, SetModified and its editor opened ("%s kann
-  /// nicht editiert werden." without editor); an object the user may not
-  /// edit is copied after the "Generische Daten" dialog and the copy edited.
+  /// Opens the object's editor: brings the one the user interface has open
+  /// for its GUID to the front; otherwise the calculation becomes out of
+  /// date, and an editable object has its editor opened, its collection
+  /// marked modified and SetModified ("%s kann nicht editiert werden."
+  /// without editor); an object the user may not edit is copied after the
+  /// "Generische Daten" dialog and the copy edited.
   TEditResult Edit();
-  /// True while an editor window of the object is open.
-  bool EditWindowOpen() const { return FEditWindow != nullptr; }
-  /// The shell tells the object that its editor window closed.
-  void EditWindowClosed() { FEditWindow = nullptr; }
   /// Last change now, a guest owner becomes the current user, the own
   /// collection is marked modified, then ObjectChanged.
   void SetModified();
@@ -272,7 +269,6 @@ class TLirvoObject : public TLirvoSimpleObject {
 
   TColor FColor = 0;
   TDataQuality FDataQuality = TDataQuality::dqProvisional;
-  IObjectEditor* FEditWindow = nullptr;
   std::string FCommentEng;
   std::string FCommentDom;
   TDateTime FLastModified = 0;

@@ -85,10 +85,11 @@ THeaderFields ParseHeaderText(const std::string& text, const std::string& fileNa
   return fields;
 }
 
-TProjectBaseNameProvider& BaseNameProvider() {
-  static TProjectBaseNameProvider provider;
-  return provider;
-}
+/// The base-name answer the current context got from the project layer.
+struct TBaseNamePart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Core;
+  std::unique_ptr<IProjectBaseName> Answer;
+};
 
 }  // namespace
 
@@ -156,11 +157,13 @@ void TQ6FileWriter::Commit() { FFile->Commit(); }
 
 void TQ6FileWriter::WriteBytes(const void* data, std::size_t count) { FFile->Write(data, count); }
 
-void SetProjectBaseNameProvider(TProjectBaseNameProvider provider) { BaseNameProvider() = std::move(provider); }
+void InstallProjectBaseName(std::unique_ptr<IProjectBaseName> answer) {
+  Q6().Part<TBaseNamePart>().Answer = std::move(answer);
+}
 
 std::string GetProjectBaseName() {
-  const auto& provider = BaseNameProvider();
-  return provider ? provider() : std::string();
+  const TBaseNamePart* part = Q6().FindPart<TBaseNamePart>();
+  return part && part->Answer ? part->Answer->ProjectBaseName() : std::string();
 }
 
 std::string ProjectPartFileName(const std::string& baseName, const std::string& extension, bool backup) {

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -81,13 +80,20 @@ class TQ6FileWriter : public TQ6BinaryWriter {
   std::unique_ptr<TAtomicFile> FFile;
 };
 
-/// Signature of the hook that answers the project base name.
-using TProjectBaseNameProvider = std::function<std::string()>;
-/// Installs the hook behind GetProjectBaseName (the project layer does, once the
-/// products collection exists); an empty function removes it.
-void SetProjectBaseNameProvider(TProjectBaseNameProvider provider);
+/// The folder and base file name (no extension) of the current project, which
+/// only the project layer knows; it installs its answer here when it
+/// registers its classes.
+class IProjectBaseName {
+ public:
+  virtual ~IProjectBaseName() = default;
+  /// Empty while no project is loaded.
+  virtual std::string ProjectBaseName() const = 0;
+};
+/// Installs the base-name answer of the current context (nullptr removes it).
+void InstallProjectBaseName(std::unique_ptr<IProjectBaseName> answer);
 /// Folder and base file name (no extension) of the loaded project, from which
-/// every part file is named; empty when no project is loaded or no hook is set.
+/// every part file is named; empty when no project is loaded or no answer is
+/// installed.
 std::string GetProjectBaseName();
 
 /// The part file's name: base + extension, or with `backup` base + ".~" + the

@@ -1,5 +1,9 @@
 #include "core/ui_services.h"
 
+#include "core/root_object.h"
+
+#include <algorithm>
+
 namespace lirvo {
 
 TMsgResult SafeAnswer(TMsgButtons buttons) {
@@ -48,6 +52,15 @@ class THeadlessProgress final : public IProgress {
   int FCancelAfter;
   int FSteps = 0;
 };
+
+/// The next scripted answer of `queue`; nullopt (Cancel) when it is empty.
+template <typename T>
+std::optional<T> NextAnswer(std::deque<std::optional<T>>& queue) {
+  if (queue.empty()) return std::nullopt;
+  std::optional<T> answer = std::move(queue.front());
+  queue.pop_front();
+  return answer;
+}
 
 }  // namespace
 
@@ -110,6 +123,75 @@ std::optional<TGenericCopyAnswer> THeadlessUI::AskGenericCopy(const std::string&
   return answer;
 }
 
+void THeadlessUI::ScriptNewProducts(std::initializer_list<std::optional<TNewProductAnswer>> answers) {
+  FNewProducts.insert(FNewProducts.end(), answers.begin(), answers.end());
+}
+
+void THeadlessUI::ScriptNewProcesses(std::initializer_list<std::optional<TNewProcessAnswer>> answers) {
+  FNewProcesses.insert(FNewProcesses.end(), answers.begin(), answers.end());
+}
+
+void THeadlessUI::ScriptNewScenarios(std::initializer_list<std::optional<TNewScenarioAnswer>> answers) {
+  FNewScenarios.insert(FNewScenarios.end(), answers.begin(), answers.end());
+}
+
+void THeadlessUI::ScriptNewReferences(std::initializer_list<std::optional<TNewReferenceAnswer>> answers) {
+  FNewReferences.insert(FNewReferences.end(), answers.begin(), answers.end());
+}
+
+void THeadlessUI::RecordNewObjectRequest(TNewObjectRequest request, bool answered) {
+  FRecords.push_back({request.Dialog, TMsgKind::Confirmation, true, answered ? TMsgResult::OK : TMsgResult::Cancel});
+  FNewObjectRequests.push_back(std::move(request));
+}
+
+std::optional<TNewProductAnswer> THeadlessUI::AskNewProduct(int filter) {
+  std::optional<TNewProductAnswer> answer = NextAnswer(FNewProducts);
+  RecordNewObjectRequest({"Neues Produkt einfügen", filter, {}, -1}, answer.has_value());
+  return answer;
+}
+
+std::optional<TNewProcessAnswer> THeadlessUI::AskNewProcess(int filter) {
+  std::optional<TNewProcessAnswer> answer = NextAnswer(FNewProcesses);
+  RecordNewObjectRequest({"Neuen Prozess einfügen", filter, {}, -1}, answer.has_value());
+  return answer;
+}
+
+std::optional<TNewScenarioAnswer> THeadlessUI::AskNewScenario(const std::vector<std::string>& kindTexts,
+                                                              int preselected) {
+  std::optional<TNewScenarioAnswer> answer = NextAnswer(FNewScenarios);
+  RecordNewObjectRequest({"Neues Szenario", 0, kindTexts, preselected}, answer.has_value());
+  return answer;
+}
+
+std::optional<TNewReferenceAnswer> THeadlessUI::AskNewReference(const std::vector<std::string>& typeTexts,
+                                                                int preselected) {
+  std::optional<TNewReferenceAnswer> answer = NextAnswer(FNewReferences);
+  RecordNewObjectRequest({"Neue Referenz", 0, typeTexts, preselected}, answer.has_value());
+  return answer;
+}
+
+void THeadlessUI::ShowHtmlReport(const std::string& title, const std::string& html) {
+  FReports.push_back({title, html});
+}
+
+void THeadlessUI::ObjectAdded(const TLirvoList& list, const TLirvoRootObject& object) {
+  FNotices.push_back({TNoticeKind::ObjectAdded, &list, object.GetGUID()});
+}
+
+void THeadlessUI::ObjectRemoved(const TLirvoList& list, const TLirvoRootObject& object) {
+  FNotices.push_back({TNoticeKind::ObjectRemoved, &list, object.GetGUID()});
+  FEditors.CloseFor(object.GetGUID());
+}
+
+void THeadlessUI::ProjectReplaced() { FNotices.push_back({TNoticeKind::ProjectReplaced, nullptr, NullGUID}); }
+
+void THeadlessUI::ObjectDestroyed(const TGUID& guid) { FEditors.CloseFor(guid); }
+
+int THeadlessUI::CountNotices(TNoticeKind kind) const {
+  return static_cast<int>(
+      std::count_if(FNotices.begin(), FNotices.end(), [kind](const TNotice& n) { return n.Kind == kind; }));
+}
+
 std::vector<std::string> THeadlessUI::Texts() const {
   std::vector<std::string> out;
   for (const auto& r : FRecords) out.push_back(r.text);
@@ -121,6 +203,13 @@ void THeadlessUI::Clear() {
   FAnswers.clear();
   FNewNames.clear();
   FGenericCopies.clear();
+  FNewProducts.clear();
+  FNewProcesses.clear();
+  FNewScenarios.clear();
+  FNewReferences.clear();
+  FNewObjectRequests.clear();
+  FReports.clear();
+  FNotices.clear();
   FProgressLog->clear();
   FChangedUnits.clear();
 }

@@ -4,6 +4,9 @@
 #ifndef CORE_UI_SERVICES_H
 #define CORE_UI_SERVICES_H
 
+#include "core/editor_registry.h"
+#include "core/guid.h"
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -37,7 +40,44 @@ struct TGenericCopyAnswer {
   bool EditCopy = false;  ///< "OK, ich möchte eine Kopie erstellen und diese editieren"
 };
 
-/// The editor window of one model object as the model sees it; the shell owns it.
+/// What the new-product dialog ("Neues Produkt einfügen") answers on OK.
+struct TNewProductAnswer {
+  /// The chosen kind, as its number in the dialog (1..9).
+  int Kind = 0;
+  std::string DomName;
+  std::string EngName;
+  /// The locale of the language box.
+  std::uint32_t Language = 0;
+};
+
+/// What the new-process dialog ("Neuen Prozess einfügen") answers on OK.
+struct TNewProcessAnswer {
+  /// The chosen kind, as its number in the dialog (1..19).
+  int Kind = 0;
+  std::string DomName;
+  std::string EngName;
+  /// The locale of the language box.
+  std::uint32_t Language = 0;
+};
+
+/// What the new-scenario dialog ("Neues Szenario") answers on OK.
+struct TNewScenarioAnswer {
+  std::string DomName;
+  std::string EngName;
+  std::uint32_t Language = 0;  ///< the chosen locale id
+  int KindIndex = 1;           ///< the chosen entry of the group "Szenarientyp"
+};
+
+/// What the new-reference dialog ("Neue Referenz") answers on OK.
+struct TNewReferenceAnswer {
+  std::string DomName;
+  std::string EngName;
+  std::uint32_t Language = 0;  ///< the locale id chosen in its language list
+  int TypeIndex = 0;           ///< the chosen entry of the type list (0 = "Text")
+};
+
+/// The editor window of one model object as the model sees it; the shell owns
+/// it and keeps it by the object's GUID (TEditorRegistry).
 class IObjectEditor {
  public:
   virtual ~IObjectEditor() = default;
@@ -108,10 +148,40 @@ class IUserInterface {
                                                            const std::string& /*engName*/) {
     return std::nullopt;
   }
-  /// Opens the editor window of the object's class, set up for the object;
-  /// nullptr when the class has no editor (the default). The shell owns the
-  /// window and calls TLirvoObject::EditWindowClosed when it closes.
-  virtual IObjectEditor* OpenEditor(TLirvoObject& /*object*/) { return nullptr; }
+  /// The modal new-product dialog ("Neues Produkt einfügen"): `filter` says
+  /// which kinds fit the calling list. nullopt on Cancel (the default).
+  virtual std::optional<TNewProductAnswer> AskNewProduct(int /*filter*/) { return std::nullopt; }
+  /// The modal new-process dialog ("Neuen Prozess einfügen"): `filter` says
+  /// which kinds fit the calling list. nullopt on Cancel (the default).
+  virtual std::optional<TNewProcessAnswer> AskNewProcess(int /*filter*/) { return std::nullopt; }
+  /// The new-scenario dialog ("Neues Szenario"): offers `kindTexts` in the
+  /// group "Szenarientyp" with entry `preselected` chosen. nullopt on Cancel
+  /// (the default).
+  virtual std::optional<TNewScenarioAnswer> AskNewScenario(const std::vector<std::string>& /*kindTexts*/,
+                                                           int /*preselected*/) {
+    return std::nullopt;
+  }
+  /// The new-reference dialog ("Neue Referenz"): shows `typeTexts` with entry
+  /// `preselected` chosen. nullopt on Cancel (the default).
+  virtual std::optional<TNewReferenceAnswer> AskNewReference(const std::vector<std::string>& /*typeTexts*/,
+                                                             int /*preselected*/) {
+    return std::nullopt;
+  }
+  /// Shows an HTML document in a report window titled `title` (the report of
+  /// faulty processes); nothing in the default.
+  virtual void ShowHtmlReport(const std::string& /*title*/, const std::string& /*html*/) {}
+  /// The open editor window of the object with `guid`; nullptr when none is
+  /// open (the default). Borrowed.
+  virtual IObjectEditor* FindEditor(const TGUID& /*guid*/) const { return nullptr; }
+  /// Opens the editor window of the object's class, set up for the object,
+  /// and keeps it by the object's GUID; false when the class has no editor
+  /// (the default). The shell owns the window.
+  virtual bool OpenEditor(TLirvoObject& /*object*/) { return false; }
+
+  // Notices. Additions and removals are not told one by one during a batch
+  // edit (NotifyWindows off) nor while a project loads; a load ends with
+  // ProjectReplaced instead.
+
   /// A model object changed: open windows that show it refresh.
   virtual void ObjectChanged(const TLirvoRootObject& /*object*/) {}
   /// An object joined a collection (lists add a row).
@@ -119,14 +189,20 @@ class IUserInterface {
   /// An object is about to leave a collection (lists drop its row; windows
   /// bound to it close).
   virtual void ObjectRemoved(const TLirvoList& /*list*/, const TLirvoRootObject& /*object*/) {}
-  /// Another project became current (or none): every view re-resolves.
+  /// The model object with `guid` is being destroyed (not told while a
+  /// project loads): a window bound to it, its editor among them, closes.
+  virtual void ObjectDestroyed(const TGUID& /*guid*/) {}
+  /// Another project became current (or none), or a load ended: every view
+  /// re-resolves.
   virtual void ProjectReplaced() {}
   /// The calculation state changed (result windows grey out or refill).
   virtual void CalcStateChanged(TCalcState /*state*/) {}
 };
 
-/// Headless user interface: records every message and question and answers
-/// questions from a script (then with the safe answer).
+/// Headless user interface: records every message, question and notice and
+/// answers questions from a script (then with the safe answer). It opens no
+/// editors itself; a subclass that does keeps them in Editors(), and they
+/// close when their object leaves a collection or is destroyed.
 class THeadlessUI : public IUserInterface {
  public:
   struct TRecord {
@@ -134,6 +210,27 @@ class THeadlessUI : public IUserInterface {
     TMsgKind kind;
     bool question;
     TMsgResult answer;
+  };
+  /// A request of one of the new-object dialogs.
+  struct TNewObjectRequest {
+    std::string Dialog;                ///< the dialog's title
+    int Filter = 0;                    ///< new product or process: the calling list's filter
+    std::vector<std::string> Choices;  ///< new scenario or reference: the entries offered
+    int Preselected = -1;              ///< and the one chosen at first
+  };
+  /// A report shown in a report window.
+  struct TReport {
+    std::string Title;
+    std::string Html;
+  };
+  enum class TNoticeKind { ObjectAdded, ObjectRemoved, ProjectReplaced };
+  /// A notice of an added or removed object, or of a replaced project.
+  struct TNotice {
+    TNoticeKind Kind;
+    /// The collection; nullptr for ProjectReplaced. Only to compare: it may be gone.
+    const TLirvoList* List = nullptr;
+    /// The object's GUID; null for ProjectReplaced.
+    TGUID Object;
   };
 
   void ShowMessage(const std::string& text, TMsgKind kind = TMsgKind::Information) override;
@@ -156,6 +253,30 @@ class THeadlessUI : public IUserInterface {
                                            std::uint32_t language) override;
   /// Records "Generische Daten" as a question; answers from the script.
   std::optional<TGenericCopyAnswer> AskGenericCopy(const std::string& domName, const std::string& engName) override;
+
+  /// Queues answers for the next dialogs of its kind (nullopt = Cancel); then Cancel.
+  void ScriptNewProducts(std::initializer_list<std::optional<TNewProductAnswer>> answers);
+  void ScriptNewProcesses(std::initializer_list<std::optional<TNewProcessAnswer>> answers);
+  void ScriptNewScenarios(std::initializer_list<std::optional<TNewScenarioAnswer>> answers);
+  void ScriptNewReferences(std::initializer_list<std::optional<TNewReferenceAnswer>> answers);
+  /// Each records the request and the dialog's title as a question; the
+  /// answer comes from the script.
+  std::optional<TNewProductAnswer> AskNewProduct(int filter) override;
+  std::optional<TNewProcessAnswer> AskNewProcess(int filter) override;
+  std::optional<TNewScenarioAnswer> AskNewScenario(const std::vector<std::string>& kindTexts,
+                                                   int preselected) override;
+  std::optional<TNewReferenceAnswer> AskNewReference(const std::vector<std::string>& typeTexts,
+                                                     int preselected) override;
+  /// Records the report.
+  void ShowHtmlReport(const std::string& title, const std::string& html) override;
+
+  IObjectEditor* FindEditor(const TGUID& guid) const override { return FEditors.Find(guid); }
+  /// Each records its notice.
+  void ObjectAdded(const TLirvoList& list, const TLirvoRootObject& object) override;
+  void ObjectRemoved(const TLirvoList& list, const TLirvoRootObject& object) override;  ///< and closes its editor
+  void ProjectReplaced() override;
+  /// Closes the object's editor.
+  void ObjectDestroyed(const TGUID& guid) override;
   /// The progress windows created from now on report Cancel after `steps` messages.
   void CancelProgressAfter(int steps) { FCancelAfter = steps; }
 
@@ -165,13 +286,34 @@ class THeadlessUI : public IUserInterface {
   std::vector<std::string> ProgressMessages() const { return *FProgressLog; }
   const std::vector<const TEinheit*>& ChangedUnits() const { return FChangedUnits; }
   std::string ClipboardHtml() const { return FClipboardHtml; }
+  /// The new-object dialogs asked for, in order.
+  const std::vector<TNewObjectRequest>& NewObjectRequests() const { return FNewObjectRequests; }
+  /// The reports shown, in order.
+  const std::vector<TReport>& Reports() const { return FReports; }
+  /// The notices of added and removed objects and replaced projects, in order.
+  const std::vector<TNotice>& Notices() const { return FNotices; }
+  /// How many notices of `kind` came.
+  int CountNotices(TNoticeKind kind) const;
+  /// The editors open, by object GUID (Clear keeps them).
+  TEditorRegistry& Editors() { return FEditors; }
+  const TEditorRegistry& Editors() const { return FEditors; }
   void Clear();
 
  private:
+  void RecordNewObjectRequest(TNewObjectRequest request, bool answered);
+
   std::vector<TRecord> FRecords;
   std::deque<TMsgResult> FAnswers;
   std::deque<std::optional<TNewNameAnswer>> FNewNames;
   std::deque<std::optional<TGenericCopyAnswer>> FGenericCopies;
+  std::deque<std::optional<TNewProductAnswer>> FNewProducts;
+  std::deque<std::optional<TNewProcessAnswer>> FNewProcesses;
+  std::deque<std::optional<TNewScenarioAnswer>> FNewScenarios;
+  std::deque<std::optional<TNewReferenceAnswer>> FNewReferences;
+  std::vector<TNewObjectRequest> FNewObjectRequests;
+  std::vector<TReport> FReports;
+  std::vector<TNotice> FNotices;
+  TEditorRegistry FEditors;
   int FCancelAfter = -1;
   std::shared_ptr<std::vector<std::string>> FProgressLog = std::make_shared<std::vector<std::string>>();
   std::vector<const TEinheit*> FChangedUnits;

@@ -11,16 +11,11 @@
 #include "processes/prozess.h"
 
 #include <array>
-#include <utility>
+#include <optional>
 
 namespace lirvo {
 
 namespace {
-
-TNewProcessDialog& NewProcessDialog() {
-  static TNewProcessDialog dialog;
-  return dialog;
-}
 
 struct TNewProcessEntry {
   std::string_view Text;
@@ -73,10 +68,6 @@ const TObjectClass* RegisteredClass(const TNewProcessEntry& entry) {
 
 }  // namespace
 
-TNewProcessDialog SetNewProcessDialog(TNewProcessDialog dialog) {
-  return std::exchange(NewProcessDialog(), std::move(dialog));
-}
-
 std::string_view NewProcessKindText(int kind) { return KindInRange(kind) ? Entry(kind).Text : std::string_view(); }
 
 std::string_view NewProcessKindClassName(int kind) {
@@ -104,9 +95,7 @@ std::unique_ptr<TProzess> CreateNewProcess(int kind, const std::string& domName,
 }
 
 std::unique_ptr<TProzess> MakeNewProcess(int filter) {
-  const TNewProcessDialog& dialog = NewProcessDialog();
-  if (!dialog) return nullptr;
-  const std::optional<TNewProcessAnswer> answer = dialog(filter);
+  const std::optional<TNewProcessAnswer> answer = Q6().UI().AskNewProcess(filter);
   if (!answer) return nullptr;
   if (KindInRange(answer->Kind) && !HasOwnTag(answer->Kind)) {
     Q6().UI().ShowMessage(RefusalText(Entry(answer->Kind)), TMsgKind::Error);

@@ -1,15 +1,13 @@
 /// The creation of new processes by kind: the kinds the new-process dialog
-/// offers, their classes, the dialog hook the shell installs, and the factory
-/// that makes a named process of a kind.
+/// offers, their classes, and the factory that makes a named process of a
+/// kind.
 #ifndef PROCESSES_PROCESS_FACTORY_H
 #define PROCESSES_PROCESS_FACTORY_H
 
 #include "core/simple_object.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,24 +42,6 @@ enum class TNewProcessKind : std::uint8_t {
 inline constexpr int kFirstNewProcessKind = 1;
 inline constexpr int kLastNewProcessKind = 19;
 
-/// What the new-process dialog answers on OK.
-struct TNewProcessAnswer {
-  /// The chosen kind, as its number in the dialog (1..19).
-  int Kind = 0;
-  std::string DomName;
-  std::string EngName;
-  /// The locale of the language box.
-  TLocaleId Language = 0;
-};
-
-/// The modal new-process dialog ("Neuen Prozess einfügen"): `filter` says
-/// which kinds fit the calling list. nullopt on Cancel.
-using TNewProcessDialog = std::function<std::optional<TNewProcessAnswer>(int filter)>;
-/// Installs the dialog MakeNewProcess shows (the shell does); an empty
-/// function removes it, and without one every request counts as cancelled.
-/// Answers the previous one.
-[[nodiscard]] TNewProcessDialog SetNewProcessDialog(TNewProcessDialog dialog);
-
 /// The dialog text of a kind ("Energieumwandlung", ...), untranslated; empty
 /// for a number outside 1..19.
 std::string_view NewProcessKindText(int kind);
@@ -85,9 +65,9 @@ bool NewProcessKindAvailable(int kind);
 [[nodiscard]] std::unique_ptr<TProzess> CreateNewProcess(int kind, const std::string& domName,
                                                          const std::string& engName, TLocaleId language);
 
-/// The new-process command of the process collection: shows the installed
-/// dialog with `filter` and creates the chosen kind (CreateNewProcess). nullptr
-/// on Cancel or without a dialog; a refused kind (18) is shown as an error
+/// The new-process command of the process collection: asks the user
+/// interface's new-process dialog with `filter` and creates the chosen kind
+/// (CreateNewProcess). nullptr on Cancel; a refused kind (18) is shown as an error
 /// message and answers nullptr too. The caller owns the process and adds it.
 [[nodiscard]] std::unique_ptr<TProzess> MakeNewProcess(int filter);
 

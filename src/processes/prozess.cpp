@@ -36,10 +36,11 @@ namespace {
 /// Below this the throughput of a process counts as nothing at all.
 constexpr double kNegligibleThroughput = 3.6e-14;
 
-TResultViewProvider& ResultViewProviderSlot() {
-  static TResultViewProvider provider;
-  return provider;
-}
+/// The result views the current context got from the project layer.
+struct TResultViewsPart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Processes;
+  std::unique_ptr<IResultViews> Views;
+};
 
 
 /// Calls `visit` for every process of the project's collection, in order.
@@ -117,15 +118,15 @@ bool ProcessYieldsProduct(const TProzess* aProc, const TProzess* aConversion, co
 
 // ---- Result views ------------------------------------------------------------------
 
-TResultViewProvider SetResultViewProvider(TResultViewProvider provider) {
-  return std::exchange(ResultViewProviderSlot(), std::move(provider));
+void InstallResultViews(std::unique_ptr<IResultViews> views) {
+  Q6().Part<TResultViewsPart>().Views = std::move(views);
 }
 
 TResultViewFilter ResultViewFilter(int ge) {
   if (ge < kFirstResultView || ge > kLastResultView)
     throw ERangeError("result view " + std::to_string(ge) + " outside 1..2");
-  const TResultViewProvider& provider = ResultViewProviderSlot();
-  return provider ? provider(ge) : TResultViewFilter{};
+  const TResultViewsPart* part = Q6().FindPart<TResultViewsPart>();
+  return part && part->Views ? part->Views->ViewFilter(ge) : TResultViewFilter{};
 }
 
 // ---- Life cycle --------------------------------------------------------------------
@@ -481,6 +482,9 @@ void TProzess::CalcDemand(double x, bool Hold) {
 }
 
 void TProzess::CalcStandardDemand(double DemandFactor, bool UseInput) {
+  // The bookings and the turnover list after the push belong to the same
+  // long operation.
+  TBusyScope busy;
   TQ6Context& q6 = Q6();
   q6.IterDepth = 0;
   q6.IterCount = 0;

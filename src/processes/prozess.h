@@ -18,7 +18,6 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -106,11 +105,17 @@ struct TResultViewFilter {
   const TQ6Location* Location = nullptr;
   TNaceCode NaceCode;
 };
-/// Answers the filter of result view `ge` (1..2); installed by the balance layer.
-using TResultViewProvider = std::function<TResultViewFilter(int ge)>;
-/// Installs the provider (an empty function removes it; without one every
-/// view filters nothing) and answers the previous one.
-TResultViewProvider SetResultViewProvider(TResultViewProvider provider);
+/// The filters of the result views, which the result evaluators of the project
+/// layer hold; that layer installs its answer here when it registers its classes.
+class IResultViews {
+ public:
+  virtual ~IResultViews() = default;
+  /// The filter of result view `ge` (1..2).
+  virtual TResultViewFilter ViewFilter(int ge) const = 0;
+};
+/// Installs the result views of the current context (nullptr removes them:
+/// then every view filters nothing).
+void InstallResultViews(std::unique_ptr<IResultViews> views);
 /// The filter of result view `ge`; ERangeError outside 1..2.
 TResultViewFilter ResultViewFilter(int ge);
 

@@ -16,17 +16,11 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <utility>
 #include <vector>
 
 namespace lirvo {
 
 namespace {
-
-TBalanceReportViewer& ReportViewer() {
-  static TBalanceReportViewer viewer;
-  return viewer;
-}
 
 /// The context's report of faulty processes from the last check.
 struct TBalanceReport final : TContextPart {
@@ -47,7 +41,7 @@ void RaiseState(TCalcState level) { Q6().ReachCalcState(level); }
 bool Below(TCalcState level) { return Q6().CalcState() < level; }
 
 /// Lists every faulty process (findings beside the warning bits) with its
-/// findings, and hands the report to the viewer.
+/// findings, and shows the report in a report window.
 void ReportFaultyProcesses(TProcessCollection& processes, const std::string& title) {
   TQ6HtmlMemoryWriter writer;
   try {
@@ -64,7 +58,7 @@ void ReportFaultyProcesses(TProcessCollection& processes, const std::string& tit
     ShowIgnoredException("Fehler in Prozess:", e);  // the part written so far is still shown
   }
   ReportText() = writer.GetText();
-  if (ReportViewer()) ReportViewer()(title, ReportText());
+  Q6().UI().ShowHtmlReport(title, ReportText());
 }
 
 /// Option `o` of `scenario`; an empty slot inside the option count is a
@@ -90,10 +84,6 @@ std::string FillIn(std::string text, std::initializer_list<std::string> args) {
 
 }  // namespace
 
-TBalanceReportViewer SetBalanceReportViewer(TBalanceReportViewer viewer) {
-  return std::exchange(ReportViewer(), std::move(viewer));
-}
-
 const std::string& LastBalanceReport() { return ReportText(); }
 
 bool CalcBalance() {
@@ -107,6 +97,7 @@ bool CalcBalance() {
 }
 
 void DoBalance() {
+  TBusyScope busy;
   std::unique_ptr<IProgress> progress = Q6().UI().CreateProgressWindow(Tr("Bilanz"), 5, false);
   progress->SetMessage(Tr("Check der Szenarien"), true);
   if (!CheckScenarios()) return;

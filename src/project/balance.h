@@ -11,7 +11,6 @@
 
 #include "refdata/balance_products.h"
 
-#include <functional>
 #include <string>
 
 namespace lirvo {
@@ -20,12 +19,6 @@ class IProgress;
 class TScenario;
 class TScenarioOption;
 
-/// Shows the report of faulty processes: its title and the HTML body.
-using TBalanceReportViewer = std::function<void(const std::string& title, const std::string& html)>;
-/// Installs the window that shows the report of faulty processes (an empty
-/// function removes it; without one the report is only kept for
-/// LastBalanceReport) and answers the previous one.
-[[nodiscard]] TBalanceReportViewer SetBalanceReportViewer(TBalanceReportViewer viewer);
 /// The HTML of the last report of faulty processes; empty when the last
 /// check found none.
 const std::string& LastBalanceReport();
@@ -41,7 +34,8 @@ bool CalcBalance();
 /// ("Bilanz", 5 steps). Each step runs only when the state is below its
 /// level. A failed check changes nothing; an exception in a later step is
 /// shown with the context "Bilanzierungsfehler " and leaves the state at the
-/// level last reached.
+/// level last reached. The program is busy throughout (TBusyScope), however
+/// it ends.
 void DoBalance();
 
 /// True when a project is loaded (products and processes in their slots), no

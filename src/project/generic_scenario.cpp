@@ -2,6 +2,7 @@
 
 #include "core/binary_reader.h"
 #include "core/class_registry.h"
+#include "core/context.h"
 #include "core/errors.h"
 #include "core/link_targets.h"
 #include "core/translate.h"
@@ -41,10 +42,12 @@ bool IsKindOf(const TLirvoObject& object, std::int16_t tag) {
   return object.RegID() == tag;
 }
 
-TGoodsTransportAnswer& GoodsTransportAnswer() {
-  static TGoodsTransportAnswer answer;
-  return answer;
-}
+/// The goods-transport answer the current context got from the layer that
+/// knows vehicle mixers.
+struct TGoodsTransportPart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Project;
+  std::unique_ptr<IGoodsTransport> Answer;
+};
 
 }  // namespace
 
@@ -72,21 +75,19 @@ const TSimpleUnit& DemandUnit(TLirvoDemand group) {
   throw EQ6InternalError("TLirvoScenarioOption.DemandUnit: group " + std::to_string(static_cast<int>(group)));
 }
 
-TGoodsTransportAnswer SetGoodsTransportAnswer(TGoodsTransportAnswer answer) {
-  TGoodsTransportAnswer previous = std::move(GoodsTransportAnswer());
-  GoodsTransportAnswer() = std::move(answer);
-  return previous;
+void InstallGoodsTransport(std::unique_ptr<IGoodsTransport> answer) {
+  Q6().Part<TGoodsTransportPart>().Answer = std::move(answer);
 }
 
 std::optional<TLirvoDemand> DemandGroupOf(const TLirvoObject& process) {
   for (const TKindGroup& kind : kKindGroups)
     if (IsKindOf(process, kind.Tag)) return kind.Group;
   if (IsKindOf(process, kTagTVDispatcher)) {
-    const TGoodsTransportAnswer& carriesGoods = GoodsTransportAnswer();
-    if (!carriesGoods)
+    const TGoodsTransportPart* part = Q6().FindPart<TGoodsTransportPart>();
+    if (!part || !part->Answer)
       throw EQ6InternalError("TLirvoScenarioOption.AddDemand: no goods-transport answer for vehicle mixer '" +
                              process.GetName() + "'");
-    return carriesGoods(process) ? TLirvoDemand::gdGoods : TLirvoDemand::gdPerson;
+    return part->Answer->CarriesGoods(process) ? TLirvoDemand::gdGoods : TLirvoDemand::gdPerson;
   }
   const auto* linked = dynamic_cast<const ILinkedProcess*>(&process);
   const TLirvoObject* product = linked ? linked->GetErzeugnis() : nullptr;

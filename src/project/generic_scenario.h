@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,12 +41,16 @@ std::string DemandHeader(TLirvoDemand group);
 /// raises EQ6InternalError "TLirvoScenarioOption.DemandUnit". Borrowed.
 const TSimpleUnit& DemandUnit(TLirvoDemand group);
 
-/// Answers whether a vehicle mixer carries goods (its inputs are freight
-/// vehicles) rather than persons.
-using TGoodsTransportAnswer = std::function<bool(const TLirvoObject& vehicleMixer)>;
-/// Installs the answer for vehicle mixers (the layer that knows them does; an
-/// empty function removes it) and answers the previous one.
-[[nodiscard]] TGoodsTransportAnswer SetGoodsTransportAnswer(TGoodsTransportAnswer answer);
+/// Whether a vehicle mixer carries goods (its inputs are freight vehicles)
+/// rather than persons, which only the layer that knows vehicle mixers can
+/// tell; it installs its answer here when it registers its classes.
+class IGoodsTransport {
+ public:
+  virtual ~IGoodsTransport() = default;
+  virtual bool CarriesGoods(const TLirvoObject& vehicleMixer) const = 0;
+};
+/// Installs the goods-transport answer of the current context (nullptr removes it).
+void InstallGoodsTransport(std::unique_ptr<IGoodsTransport> answer);
 
 /// The group a demand on `process` belongs to, by the first rule that applies:
 /// a freight vehicle (the class registered under the tag of TGueterVerkehr, or

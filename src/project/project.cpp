@@ -18,6 +18,7 @@
 #include "processes/process_collection.h"
 #include "processes/prozess.h"
 #include "processes/transport.h"
+#include "project/result_evaluator.h"
 #include "project/scenario_collection.h"
 #include "refdata/categories.h"
 #include "refdata/factor_sets.h"
@@ -412,6 +413,21 @@ bool LocationInUse(const TQ6Location& location) {
   return false;
 }
 
+/// The part files are named after the current project's products file.
+class TCurrentProjectBaseName final : public IProjectBaseName {
+ public:
+  std::string ProjectBaseName() const override {
+    const TProject* installed = FindCurrentProject();
+    return installed ? installed->BaseName() : std::string();
+  }
+};
+
+/// A sublocation is in use while a process of the current project lies in it.
+class TCurrentProjectLocationUse final : public ILocationUse {
+ public:
+  bool InUse(const TQ6Location& location) const override { return LocationInUse(location); }
+};
+
 }  // namespace
 
 std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project) {
@@ -419,18 +435,15 @@ std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project) {
   std::unique_ptr<TProject> previous = std::move(current);
   if (previous) previous->Detach();
   current = std::move(project);
-  if (!current) {
-    SetProjectBaseNameProvider({});
-    (void)SetLocationUseCheck({});
-    return previous;
-  }
-  current->Attach();
-  SetProjectBaseNameProvider([] {
-    const TProject* installed = FindCurrentProject();
-    return installed ? installed->BaseName() : std::string();
-  });
-  (void)SetLocationUseCheck(LocationInUse);
+  if (current) current->Attach();
+  if (!Q6().ProjectLoading) Q6().UI().ProjectReplaced();  // a load tells at its end
   return previous;
+}
+
+void InstallProjectAnswers() {
+  InstallProjectBaseName(std::make_unique<TCurrentProjectBaseName>());
+  InstallLocationUse(std::make_unique<TCurrentProjectLocationUse>());
+  InstallEvaluatorViews();
 }
 
 // ---- Program-wide operations --------------------------------------------------------------------

@@ -186,12 +186,16 @@ TProject& CurrentProject();
 TProject* FindCurrentProject();
 /// True while the current context has a project installed.
 bool HasCurrentProject();
-/// Makes `project` (may be nullptr) the current context's project and hands
-/// the previous one to the caller (no longer current). Installs the project
-/// base name provider (the current project's BaseName) and the location use
-/// check (a sublocation is in use while a process of the current project lies
-/// in it). The context frees its project with itself.
+/// Makes `project` (may be nullptr) the current context's project and hands the previous
+/// one to the caller (no longer current); the user interface hears
+/// ProjectReplaced (unless a project is loading: the load tells at its end).
 std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project);
+/// Installs in the current context what the lower layers ask of the project
+/// layer: the base name of the part files (the current project's BaseName),
+/// whether a sublocation is in use (a process of the current project lies in
+/// it) and the filters of the result views (the result evaluators). The
+/// project layer's registration (RegisterScenarioClasses) calls it.
+void InstallProjectAnswers();
 
 // ---- The program-wide operations (on the current project) -----------------------------
 

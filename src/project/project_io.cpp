@@ -52,10 +52,11 @@ constexpr int kLoadSteps = 13;
 constexpr int kSaveSteps = 13;
 constexpr const char* kProgramVersion = "2.43";
 
-TPartWriteHook& PartWriteHook() {
-  static TPartWriteHook hook;
-  return hook;
-}
+/// The part-write observer of the current context.
+struct TPartWritePart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Project;
+  std::unique_ptr<IPartWriteObserver> Observer;
+};
 
 // ---- Names ------------------------------------------------------------------------------------
 
@@ -124,6 +125,16 @@ template <typename T, typename TObject>
   if (!reader) return std::make_unique<T>();
   return ReadPartCollection<T, TObject>(*reader, progress);
 }
+
+/// Tells the user interface of the current project when a load ends, with the
+/// project loaded or the previous one kept.
+class TTellProjectAtEnd {
+ public:
+  TTellProjectAtEnd() = default;
+  ~TTellProjectAtEnd() { Q6().UI().ProjectReplaced(); }
+  TTellProjectAtEnd(const TTellProjectAtEnd&) = delete;
+  TTellProjectAtEnd& operator=(const TTellProjectAtEnd&) = delete;
+};
 
 /// Makes a new project current for its lifetime; unless committed, the
 /// previous project comes back as it was (with the calculation state and the
@@ -269,7 +280,8 @@ class TPartSet {
   /// The part started last is complete.
   void Finish() {
     const TPart& part = FParts.back();
-    if (PartWriteHook()) PartWriteHook()(part.Target);
+    if (const TPartWritePart* observed = Q6().FindPart<TPartWritePart>(); observed && observed->Observer)
+      observed->Observer->PartWritten(part.Target);
     part.Writer->Flush();
   }
   /// `target` is to be removed when the parts are put in place.
@@ -313,6 +325,7 @@ void WriteCollectionPart(TPartSet& parts, const TProject& project, const TSavePa
 void WriteProjectParts(TProject& project, const std::string& base, bool quiet, IProgress* progress) {
   TPartSet parts;
   for (const TSavePart& part : kSaveOrder) {
+    ProcessMessages();  // a large project takes a while: the window stays alive between parts
     switch (part.Kind) {
       case TPartKind::Collection:
         WriteCollectionPart(parts, project, part, base, !quiet && part.Slot == TCollectionSlot::Products, progress);
@@ -348,6 +361,7 @@ void ReportWriteError(const std::exception& e, std::string* failure) {
 /// failure is shown ("Schreibfehler") and answers false, the previous files
 /// staying as they were.
 bool WritePartsAlone(const std::function<void(TPartSet&)>& write) {
+  TBusyScope busy;
   try {
     TPartSet parts;
     write(parts);
@@ -421,6 +435,7 @@ std::unique_ptr<TScenarioCollection> LoadScenariosPart(const std::string& baseNa
 
 bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) {
   if (fileName.empty()) return false;
+  TBusyScope busy;
   const TProjectFile file = SplitProjectFile(fileName);
   std::unique_ptr<TQ6BinaryFileReader> productsFile = TQ6BinaryFileReader::Open(file.OpenName);
   const bool makeBackup = BackupAllowed(file.OpenName, quiet) && BackupIsDue(file.OpenName);
@@ -428,6 +443,7 @@ bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) 
   // Open windows do not update for every object read, and ProjectLoading is
   // on; both switches go back to what they were however the load ends (a load
   // inside another one leaves the outer load's switch on).
+  const TTellProjectAtEnd tell;
   const TBatchEdit quietWindows;
   const TRestoreOnExit loading(Q6().ProjectLoading, true);
   std::unique_ptr<IProgress> progress;
@@ -512,7 +528,9 @@ void WriteTurnoverCache(const TLirvoCollection& processes, TQ6BinaryWriter& writ
   }
 }
 
-TPartWriteHook SetPartWriteHook(TPartWriteHook hook) { return std::exchange(PartWriteHook(), std::move(hook)); }
+void InstallPartWriteObserver(std::unique_ptr<IPartWriteObserver> observer) {
+  Q6().Part<TPartWritePart>().Observer = std::move(observer);
+}
 
 bool SaveProject(bool quiet, std::string* failure) {
   TProject* current = FindCurrentProject();
@@ -520,6 +538,7 @@ bool SaveProject(bool quiet, std::string* failure) {
   TProject& project = *current;
   const std::string base = project.BaseName();
   if (base.empty()) return false;
+  TBusyScope busy;
 
   std::unique_ptr<IProgress> progress;
   if (!quiet) {
@@ -584,6 +603,7 @@ void ImportProjectData(const std::string& fileName) {
   if (!CheckProjectLoaded()) return;
   // The parts go into the project's own collections: slots filled without a
   // project (tests) have nothing to append to, which is a programming error.
+  TBusyScope busy;
   TProject& project = CurrentProject();
   const std::string base = StripExtension(fileName);
   std::unique_ptr<IProgress> progress = Q6().UI().CreateProgressWindow(Tr("Importieren von Daten"), kLoadSteps, false);

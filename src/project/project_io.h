@@ -6,7 +6,6 @@
 #define PROJECT_PROJECT_IO_H
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,7 +54,7 @@ inline constexpr const char* kTurnoverCacheExt = ".q6to";
 /// back as it was, shows "Projektlesefehler" with the cause (unless `quiet`),
 /// puts the cause into `failure` when given, and answers false. `quiet` (the
 /// automation server) shows no progress window, questions or notices and
-/// makes no backup.
+/// makes no backup. The program is busy throughout, however the load ends.
 bool LoadProject(const std::string& fileName, bool quiet, std::string* failure = nullptr);
 
 /// The part loaders. Each reads its part of the project `baseName` (the
@@ -91,7 +90,8 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 /// existing products file is overwritten only after the question "Datei '%s'
 /// vorhanden, soll sie überschrieben werden ?"; Cancel raises EAbort and
 /// nothing is written. Success clears the modified flags, and the processes and
-/// scenarios are written in their current forms (".prz", ".szn").
+/// scenarios are written in their current forms (".prz", ".szn"). The program
+/// is busy while it writes, however the save ends.
 bool SaveProject(bool quiet, std::string* failure = nullptr);
 /// Writes only the locations part of the current project (atomically); false
 /// without a base name or after "Schreibfehler".
@@ -109,11 +109,16 @@ int CountTurnoverCaches(const TLirvoCollection* processes);
 /// becomes its process's GUID.
 void WriteTurnoverCache(const TLirvoCollection& processes, TQ6BinaryWriter& writer, IProgress* progress);
 
-/// Called with each part's target after the part was written to its temporary
-/// file and before anything is renamed (tests inject failures through it).
-using TPartWriteHook = std::function<void(const std::filesystem::path& target)>;
-/// Installs the hook (an empty function removes it) and answers the previous one.
-[[nodiscard]] TPartWriteHook SetPartWriteHook(TPartWriteHook hook);
+/// Hears of each part a save writes, after the part is in its temporary file
+/// and before anything is renamed. An exception it throws fails the save as a
+/// write error would: tests inject failures here.
+class IPartWriteObserver {
+ public:
+  virtual ~IPartWriteObserver() = default;
+  virtual void PartWritten(const std::filesystem::path& target) = 0;
+};
+/// Installs the observer of the current context (nullptr removes it).
+void InstallPartWriteObserver(std::unique_ptr<IPartWriteObserver> observer);
 
 /// Stores `fileName` as the settings' last project and as the file of the
 /// products collection, so that the next save writes there; an empty name or
@@ -130,7 +135,7 @@ void SetProjectFileName(const std::string& fileName);
 /// regular files are read even for a backup name. A missing part shows "File
 /// <base> does not exist". Nothing without a file name; without a loaded
 /// project only the message "Kein Projekt geladen". Read errors pass to the
-/// caller (the parts appended so far stay).
+/// caller (the parts appended so far stay). The program is busy meanwhile.
 void ImportProjectData(const std::string& fileName);
 
 // ---- Backups ------------------------------------------------------------------------------------

@@ -169,10 +169,13 @@ struct TResultEvaluators final : TContextPart {
 };
 
 /// The processes read their scope in view ge from the filter of evaluator ge;
-/// a context without evaluators filters nothing, as if none were installed.
-TResultViewFilter EvaluatorViewFilter(int ge) {
-  return HasResultEvaluators() ? ResultEvaluator(ge).ViewFilter() : TResultViewFilter{};
-}
+/// while there are none, a view filters nothing.
+class TEvaluatorViews final : public IResultViews {
+ public:
+  TResultViewFilter ViewFilter(int ge) const override {
+    return HasResultEvaluators() ? ResultEvaluator(ge).ViewFilter() : TResultViewFilter{};
+  }
+};
 
 }  // namespace
 
@@ -640,13 +643,10 @@ bool HasResultEvaluators() { return Q6().FindPart<TResultEvaluators>() != nullpt
 void CreateResultEvaluators() {
   if (HasResultEvaluators()) return;
   Q6().Part<TResultEvaluators>();
-  SetResultViewProvider(&EvaluatorViewFilter);
 }
 
-void FreeResultEvaluators() {
-  if (!HasResultEvaluators()) return;
-  SetResultViewProvider({});
-  Q6().DropPart<TResultEvaluators>();
-}
+void FreeResultEvaluators() { Q6().DropPart<TResultEvaluators>(); }
+
+void InstallEvaluatorViews() { InstallResultViews(std::make_unique<TEvaluatorViews>()); }
 
 }  // namespace lirvo

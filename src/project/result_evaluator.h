@@ -216,14 +216,15 @@ class TGrafikErgebnis {
 TGrafikErgebnis& ResultEvaluator(int ge);
 /// True while the current context has its evaluators.
 bool HasResultEvaluators();
-/// Creates the two evaluators of the current context (the second set to
-/// costs) and installs their filters as the processes' result views
-/// (start-up; tests after creating their context). A second call leaves them
-/// in place.
+/// Creates the two evaluators (the second set to costs) (start-up). A second
+/// call leaves them in place.
 void CreateResultEvaluators();
-/// Uninstalls and frees the current context's evaluators (program end); the
-/// context frees them with itself anyway.
+/// Frees the evaluators (program end).
 void FreeResultEvaluators();
+/// Installs the evaluators' filters as the processes' result views in the
+/// current context (the project layer's registration does); while no
+/// evaluators exist every view filters nothing.
+void InstallEvaluatorViews();
 
 }  // namespace lirvo
 

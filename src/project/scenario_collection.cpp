@@ -3,14 +3,19 @@
 #include "core/binary_reader.h"
 #include "core/class_registry.h"
 #include "core/collection_reader.h"
+#include "core/context.h"
 #include "core/errors.h"
 #include "core/file_extensions.h"
 #include "core/links.h"
 #include "core/translate.h"
+#include "core/ui_services.h"
 #include "project/generic_scenario.h"
+#include "project/project.h"
 #include "project/scenario.h"
 
-#include <utility>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace lirvo {
 
@@ -21,11 +26,6 @@ constexpr TCollectionInfo kScenariosInfo{.Bezeichnung = "Szenarien",
                                          .HtmlDir = "scn",
                                          .Bitmaps = 1,
                                          .ObjectTag = kTagTLirvoScenario};
-
-TNewScenarioDialog& NewScenarioDialog() {
-  static TNewScenarioDialog dialog;
-  return dialog;
-}
 
 /// A new scenario of the kind chosen in the dialog, plainly constructed.
 [[nodiscard]] std::unique_ptr<TScenario> CreateScenarioOfKind(TNewScenarioKind kind) {
@@ -40,12 +40,6 @@ TNewScenarioDialog& NewScenarioDialog() {
 
 }  // namespace
 
-TNewScenarioDialog SetNewScenarioDialog(TNewScenarioDialog dialog) {
-  TNewScenarioDialog previous = std::move(NewScenarioDialog());
-  NewScenarioDialog() = std::move(dialog);
-  return previous;
-}
-
 TScenarioCollection::TScenarioCollection() : TLirvoCollection(kScenariosInfo) {}
 
 std::string TScenarioCollection::DefaultExt() const { return ScenarioFileExt(); }
@@ -53,10 +47,9 @@ std::string TScenarioCollection::DefaultExt() const { return ScenarioFileExt(); 
 TScenario* TScenarioCollection::Scenario(int index) const { return ObjectAs<TScenario>(index); }
 
 std::unique_ptr<TLirvoSimpleObject> TScenarioCollection::MakeNewLirvoObject(int /*filter*/) {
-  const TNewScenarioDialog& dialog = NewScenarioDialog();
-  if (!dialog) return nullptr;
   const std::vector<std::string> kinds{Tr("Nur Energie (Arbeit und Leistung)"), Tr("Variantenvergleich (detailliert)")};
-  const std::optional<TNewScenarioAnswer> answer = dialog(kinds, static_cast<int>(TNewScenarioKind::Generic));
+  const std::optional<TNewScenarioAnswer> answer =
+      Q6().UI().AskNewScenario(kinds, static_cast<int>(TNewScenarioKind::Generic));
   if (!answer) return nullptr;
   if (answer->KindIndex < 0 || answer->KindIndex >= static_cast<int>(kinds.size()))
     throw EQ6InternalError("TScenarioCollection.MakeNewLirvoObject: kind entry " + std::to_string(answer->KindIndex));
@@ -75,6 +68,7 @@ void RegisterScenarioClasses() {
   RegisterObjectClass<TLirvoScenarioOption>();
   RegisterObjectClass<TLirvoScenario>();
   RegisterCollectionClass<TScenarioCollection>();
+  InstallProjectAnswers();
 }
 
 }  // namespace lirvo

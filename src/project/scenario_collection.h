@@ -8,11 +8,7 @@
 #include "core/lirvo_collection.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace lirvo {
 
@@ -21,21 +17,6 @@ class TScenario;
 
 /// The kinds the new-scenario dialog offers, in its order.
 enum class TNewScenarioKind : std::uint8_t { EnergySystem, Generic };
-
-/// What the new-scenario dialog ("Neues Szenario") answers on OK.
-struct TNewScenarioAnswer {
-  std::string DomName;
-  std::string EngName;
-  std::uint32_t Language = 0;  ///< the chosen locale id
-  int KindIndex = 1;           ///< the chosen entry of the group "Szenarientyp"
-};
-/// The new-scenario dialog: offers `kindTexts` in the group "Szenarientyp"
-/// with entry `preselected` chosen; nullopt on Cancel. The shell installs it.
-using TNewScenarioDialog =
-    std::function<std::optional<TNewScenarioAnswer>(const std::vector<std::string>& kindTexts, int preselected)>;
-/// Installs the new-scenario dialog (an empty function removes it: every
-/// request is then cancelled) and answers the previous one.
-[[nodiscard]] TNewScenarioDialog SetNewScenarioDialog(TNewScenarioDialog dialog);
 
 /// The project's scenarios (tag 21090, table "scenarios", "Szenarien", HTML
 /// folder "scn", 1 bitmap, new objects TLirvoScenario).
@@ -52,14 +33,14 @@ class TScenarioCollection : public TLirvoCollection {
   /// ERangeError out of range. Borrowed.
   TScenario* Scenario(int index) const;
 
-  /// Asks the new-scenario dialog with the kinds "Nur Energie (Arbeit und
+  /// Asks the user interface's new-scenario dialog with the kinds "Nur Energie (Arbeit und
   /// Leistung)" and "Variantenvergleich (detailliert)", the second chosen. On
   /// OK a new scenario (not added) of the chosen kind: the second entry a
   /// generic scenario, any other an energy-system scenario (the class
   /// registered under its tag; EQ6InternalError while none is). It gets the
   /// two names, the chosen language as locale and its first option. nullptr on
-  /// Cancel or without an installed dialog. `filter` is not used.
-  [[nodiscard]] std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
+  /// Cancel. `filter` is not used.
+  std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
 };
 
 /// Reads a scenarios part from `reader` (positioned after the header): a new
@@ -69,7 +50,9 @@ class TScenarioCollection : public TLirvoCollection {
 /// not checked. The caller owns the collection.
 [[nodiscard]] std::unique_ptr<TScenarioCollection> ReadScenarioCollection(TQ6BinaryReader& reader);
 
-/// Registers TLirvoScenarioOption, TLirvoScenario and TScenarioCollection.
+/// Registers TLirvoScenarioOption, TLirvoScenario and TScenarioCollection,
+/// and installs the project layer's answers to the layers below
+/// (InstallProjectAnswers).
 void RegisterScenarioClasses();
 
 }  // namespace lirvo

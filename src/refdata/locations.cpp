@@ -90,10 +90,11 @@ const std::array<std::uint8_t, kUnknownCountryCode - kWorldCountryCode + 1>& Reg
   return table;
 }
 
-TLocationUseCheck& UseCheck() {
-  static TLocationUseCheck check;
-  return check;
-}
+/// The location use the current context got from the project layer.
+struct TLocationUsePart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Refdata;
+  std::unique_ptr<ILocationUse> Use;
+};
 
 /// The context's location tree: the current project's, handed in and out by
 /// the project layer (whose parts go before this one), or one built on first use.
@@ -253,8 +254,8 @@ bool TQ6Location::GetCanRename() const { return FKindLocation == TKindLocation::
 
 bool TQ6Location::GetIsReadOnly() const {
   if (FKindLocation != TKindLocation::lSubLocation) return true;
-  const TLocationUseCheck& check = UseCheck();
-  return check && check(*this);
+  const TLocationUsePart* part = Q6().FindPart<TLocationUsePart>();
+  return part && part->Use && part->Use->InUse(*this);
 }
 
 void TQ6Location::InitValues() {
@@ -513,7 +514,7 @@ TQ6Location& TQ6Location::InsertLocation(std::unique_ptr<TQ6Location> node) {
 
 void RegisterLocationClasses() { RegisterObjectClass<TQ6Location>(); }
 
-TLocationUseCheck SetLocationUseCheck(TLocationUseCheck check) { return std::exchange(UseCheck(), std::move(check)); }
+void InstallLocationUse(std::unique_ptr<ILocationUse> use) { Q6().Part<TLocationUsePart>().Use = std::move(use); }
 
 std::unique_ptr<TQ6Location> BuildLocationTree() {
   std::unique_ptr<TQ6Location> world = TQ6Location::CreateWorld();

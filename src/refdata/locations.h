@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -126,8 +125,8 @@ class TQ6Location : public TQ6HierachicObject {
   bool GetCanInsert() const override;
   /// Sublocations only.
   bool GetCanRename() const override;
-  /// Regions and countries always; a sublocation while the installed use check
-  /// (SetLocationUseCheck) finds a process inside it.
+  /// Regions and countries always; a sublocation while the installed
+  /// location use (InstallLocationUse) finds a process inside it.
   bool GetIsReadOnly() const override;
   /// Inherited, then code 1101, region 0, a sublocation, changed now, no parent GUID.
   void InitValues() override;
@@ -230,11 +229,18 @@ inline TQ6Location* AsLocation(TQ6HierachicObject* node) { return dynamic_cast<T
 /// Registers TQ6Location in the object class registry.
 void RegisterLocationClasses();
 
-/// Answers whether a process of the project lies inside the sublocation (the
-/// project layer installs it); without one no sublocation is in use.
-using TLocationUseCheck = std::function<bool(const TQ6Location&)>;
-/// Installs the use check (an empty function removes it) and answers the previous one.
-[[nodiscard]] TLocationUseCheck SetLocationUseCheck(TLocationUseCheck check);
+/// Whether a sublocation is in use, which only the layers that know the
+/// project's processes can tell; the project layer installs its answer here
+/// when it registers its classes.
+class ILocationUse {
+ public:
+  virtual ~ILocationUse() = default;
+  /// True when a process of the current project lies inside `location`.
+  virtual bool InUse(const TQ6Location& location) const = 0;
+};
+/// Installs the location use of the current context (nullptr removes it:
+/// then no sublocation is in use).
+void InstallLocationUse(std::unique_ptr<ILocationUse> use);
 
 // ---- The program-wide tree -------------------------------------------------------
 

@@ -3,7 +3,9 @@
 #include "refdata/product_collection.h"
 
 #include "core/class_registry.h"
+#include "core/context.h"
 #include "core/errors.h"
+#include "core/ui_services.h"
 #include "refdata/balance_products.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/products.h"
@@ -16,11 +18,6 @@
 namespace lirvo {
 
 namespace {
-
-TNewProductDialog& NewProductDialog() {
-  static TNewProductDialog dialog;
-  return dialog;
-}
 
 struct TNewProductEntry {
   std::string_view Text;
@@ -73,10 +70,6 @@ int FilteredListOf(const TLirvoRootObject* object) {
 }
 
 }  // namespace
-
-TNewProductDialog SetNewProductDialog(TNewProductDialog dialog) {
-  return std::exchange(NewProductDialog(), std::move(dialog));
-}
 
 std::string_view NewProductKindText(int kind) {
   if (kind < 1 || kind > static_cast<int>(kNewProductKinds.size())) return {};
@@ -185,9 +178,7 @@ int TProductCollection::CreateFixedItems() {
 }
 
 std::unique_ptr<TLirvoSimpleObject> TProductCollection::MakeNewLirvoObject(int filter) {
-  const TNewProductDialog& dialog = NewProductDialog();
-  if (!dialog) return nullptr;
-  const std::optional<TNewProductAnswer> answer = dialog(filter);
+  const std::optional<TNewProductAnswer> answer = Q6().UI().AskNewProduct(filter);
   if (!answer) return nullptr;
   return CreateNewProduct(answer->Kind, answer->DomName, answer->EngName, answer->Language);
 }

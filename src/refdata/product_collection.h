@@ -9,9 +9,7 @@
 #include "core/simple_object.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,24 +31,6 @@ enum class TNewProductKind : std::uint8_t {
   Residue = 8,           ///< "nutzerdefinierter Reststoff", TReststoff
   Sewage = 9,            ///< "nutzerdefinierte Emission in Abwasser", TSewage
 };
-
-/// What the new-product dialog answers on OK.
-struct TNewProductAnswer {
-  /// The chosen kind, as its number in the dialog (1..9).
-  int Kind = 0;
-  std::string DomName;
-  std::string EngName;
-  /// The locale of the language box.
-  TLocaleId Language = 0;
-};
-
-/// The modal new-product dialog ("Neues Produkt einfügen"): `filter` says
-/// which kinds fit the calling list. nullopt on Cancel.
-using TNewProductDialog = std::function<std::optional<TNewProductAnswer>(int filter)>;
-/// Installs the dialog the collection shows (the shell does); an empty
-/// function removes it, and without one every request counts as cancelled.
-/// Answers the previous one.
-[[nodiscard]] TNewProductDialog SetNewProductDialog(TNewProductDialog dialog);
 
 /// The dialog text of a kind ("Gas", "Stoff", ...), untranslated; empty for
 /// a number outside 1..9.
@@ -102,9 +82,10 @@ class TProductCollection : public TLirvoCollection {
   /// their order: five air emissions, five water pollutants, five residues,
   /// eighteen ozone-depleting substances. Answers how many were added.
   int CreateFixedItems();
-  /// Shows the new-product dialog with `filter`; nullptr on Cancel, else the
-  /// new product of the chosen kind, named as entered (not yet added).
-  [[nodiscard]] std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
+  /// Asks the user interface's new-product dialog with `filter`; nullptr on
+  /// Cancel, else the new product of the chosen kind, named as entered (not
+  /// yet added).
+  std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
 
   // Usage queries.
 

@@ -6,10 +6,12 @@
 #include "core/binary_writer.h"
 #include "core/class_registry.h"
 #include "core/errors.h"
+#include "core/link_targets.h"
 #include "core/lirvo_collection.h"
 #include "core/sources.h"
 #include "refdata/balance_products.h"
 #include "refdata/categories.h"
+#include "refdata/emission_catalogue.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/product_collection.h"
 
@@ -24,6 +26,12 @@ namespace {
 
 using PC = TProductClass;
 using UF = TUnitFamily;
+
+/// The names links give the built-in residue kinds come from the catalogue.
+class TCatalogueEmissionNames final : public IEmissionNames {
+ public:
+  std::string EmissionName(int ei) const override { return GetEmissionName(ei); }
+};
 
 // The product class tree; rows in the order of TProductClass.
 constexpr std::array<TProductClassInfo, kProductClassCount> kProductClasses{{
@@ -203,6 +211,7 @@ void RegisterProductClasses() {
   RegisterObjectClass<TNichtBrennstoff>();
   RegisterObjectClass<TBrennstoff>();
   RegisterCollectionClass<TProductCollection>();
+  InstallEmissionNames(std::make_unique<TCatalogueEmissionNames>());
 }
 
 }  // namespace lirvo

@@ -187,8 +187,9 @@ bool IsProductOf(const TLirvoRootObject* object, TProductClass ancestor);
 
 /// Registers every product class of this module (base product, balance
 /// products, energy carriers up to the abstract fuel) and the product
-/// collection with the class registries. The gaseous and solid fuels are
-/// registered by their own module.
+/// collection with the class registries, and installs the emission
+/// catalogue's names for links in the current context. The gaseous and solid
+/// fuels are registered by their own module.
 void RegisterProductClasses();
 
 }  // namespace lirvo

@@ -11,6 +11,7 @@
 #include "core/rich_text.h"
 #include "core/sources.h"
 #include "core/translate.h"
+#include "core/ui_services.h"
 #include "core/utilities.h"
 
 #include <algorithm>
@@ -46,11 +47,6 @@ std::string TrimmedPlainText(const std::string& comment) {
 
 std::string RecordSource(const TQ6BinaryReader& reader, const TReference& reference) {
   return reader.SourceName() + ", reference '" + reference.DomName() + "'";
-}
-
-TNewReferenceDialog& NewReferenceDialog() {
-  static TNewReferenceDialog dialog;
-  return dialog;
 }
 
 }  // namespace
@@ -133,12 +129,6 @@ void TReference::Load(TQ6BinaryReader& reader) {
 
 // --- TReferenceCollection --------------------------------------------------------
 
-TNewReferenceDialog SetNewReferenceDialog(TNewReferenceDialog dialog) {
-  TNewReferenceDialog previous = std::move(NewReferenceDialog());
-  NewReferenceDialog() = std::move(dialog);
-  return previous;
-}
-
 namespace {
 constexpr TCollectionInfo kReferencesInfo{.Bezeichnung = "Referenzen",
                                           .TableName = "reference",
@@ -154,14 +144,12 @@ TReferenceCollection::TReferenceCollection() : TLirvoCollection(kReferencesInfo)
 TReference* TReferenceCollection::Reference(int index) const { return ObjectAs<TReference>(index); }
 
 std::unique_ptr<TLirvoSimpleObject> TReferenceCollection::MakeNewLirvoObject(int filter) {
-  const TNewReferenceDialog& dialog = NewReferenceDialog();
-  if (!dialog) return nullptr;
   // The list offers the types from rtText on; entry i is type i + 1.
   std::vector<std::string> texts;
   for (std::size_t t = 1; t < kRefTypeTexts.size(); ++t) texts.push_back(RefTypeDescription(static_cast<TRefType>(t)));
   const int last = static_cast<int>(texts.size()) - 1;
   const int preselected = std::clamp(std::max(filter, 1) - 1, 0, last);
-  const std::optional<TNewReferenceAnswer> answer = dialog(texts, preselected);
+  const std::optional<TNewReferenceAnswer> answer = Q6().UI().AskNewReference(texts, preselected);
   if (!answer) return nullptr;
   if (answer->TypeIndex < 0 || answer->TypeIndex > last)
     throw EQ6InternalError("TReferenceCollection.MakeNewLirvoObject: type entry " + std::to_string(answer->TypeIndex));

@@ -11,11 +11,8 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace lirvo {
 
@@ -95,21 +92,6 @@ class TReference : public TLirvoObject {
   std::unique_ptr<TBitmap> FRefData;
 };
 
-/// What the new-reference dialog ("Neue Referenz") answers on OK.
-struct TNewReferenceAnswer {
-  std::string DomName;
-  std::string EngName;
-  std::uint32_t Language = 0;  ///< the locale id chosen in its language list
-  int TypeIndex = 0;           ///< the chosen entry of the type list (0 = "Text")
-};
-/// The new-reference dialog: shows `typeTexts` with entry `preselected`
-/// chosen; nullopt on Cancel. The shell installs it.
-using TNewReferenceDialog =
-    std::function<std::optional<TNewReferenceAnswer>(const std::vector<std::string>& typeTexts, int preselected)>;
-/// Installs the new-reference dialog (an empty function removes it: every
-/// request is then cancelled) and answers the previous one.
-[[nodiscard]] TNewReferenceDialog SetNewReferenceDialog(TNewReferenceDialog dialog);
-
 /// The project's references (tag 21177, part file ".ref", table "reference",
 /// "Referenzen", HTML folder "ref", 1 bitmap, links may be re-pointed, new
 /// objects TReference).
@@ -123,11 +105,11 @@ class TReferenceCollection : public TLirvoCollection {
   /// ERangeError out of range. Borrowed.
   TReference* Reference(int index) const;
 
-  /// Asks the new-reference dialog, its type list holding the types from
-  /// "Text" to "Projektname" with entry `filter` - 1 chosen (0 counts as 1);
-  /// on OK a new reference with the names, language and type chosen (not
-  /// added). nullptr on Cancel or without an installed dialog.
-  [[nodiscard]] std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
+  /// Asks the user interface's new-reference dialog, its type list holding
+  /// the types from "Text" to "Projektname" with entry `filter` - 1 chosen (0
+  /// counts as 1); on OK a new reference with the names, language and type
+  /// chosen (not added). nullptr on Cancel.
+  std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
   /// Replaces `oldObject` by `newObject` in every collection whose objects may
   /// refer to references (products, processes, scenarios, standards,
   /// categories, GHG factors, cost factors, externalities, sources and the

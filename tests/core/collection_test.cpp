@@ -34,10 +34,9 @@ class TScratchProject {
   TScratchProject() {
     std::string pattern = (std::filesystem::temp_directory_path() / "lirvo-project-XXXXXX").string();
     FDir = mkdtemp(pattern.data());
-    SetProjectBaseNameProvider([base = (FDir / "proj").string()] { return base; });
+    modeltest::UseProjectBaseName((FDir / "proj").string());
   }
   ~TScratchProject() {
-    SetProjectBaseNameProvider({});
     std::error_code ec;
     std::filesystem::remove_all(FDir, ec);
   }
@@ -312,7 +311,7 @@ TEST_F(CollectionFile, WriteErrorKeepsTheModifiedFlagAndThePreviousFile) {
   EXPECT_THAT(Headless().Texts().back(), ::testing::StartsWith("Schreibfehler\r\n"));
   EXPECT_EQ(ReadWholeFile(project.File(".q6s")), saved);
 
-  SetProjectBaseNameProvider({});
+  InstallProjectBaseName(nullptr);
   EXPECT_FALSE(sources.ExportCol(false, nullptr));  // no project
 }
 
@@ -327,16 +326,70 @@ TEST_F(CollectionBehaviour, AufraeumenRemovesUnusedObjectsPassByPass) {
   b.AddRef(&a);
   collection.SetActObject(&c);
 
+  Headless().Clear();
   collection.Aufraeumen();
   EXPECT_EQ(Names(collection), std::vector<std::string>{"C"});
   EXPECT_EQ(Headless().ProgressMessages(),
             (std::vector<std::string>{"Aufräumen", "Durchlauf 1", "Durchlauf 2", "Durchlauf 3"}));
   EXPECT_TRUE(collection.Modified());
+  // B went in the first pass, A (used by B until then) in the second: each told once.
+  std::vector<TGUID> removed;
+  for (const THeadlessUI::TNotice& notice : Headless().Notices()) {
+    EXPECT_EQ(notice.Kind, THeadlessUI::TNoticeKind::ObjectRemoved);
+    EXPECT_EQ(notice.List, &collection);
+    removed.push_back(notice.Object);
+  }
+  EXPECT_EQ(removed, (std::vector<TGUID>{TestGUID(1, 2), TestGUID(1, 1)}));
 
   TLirvoCollection single;
   single.AddObject(MakeObject("X", TestGUID(1, 4)));
   single.Aufraeumen();
   EXPECT_EQ(single.Count(), 1);
+}
+
+TEST_F(CollectionBehaviour, AufraeumenHoldsTheProgramBusyHoweverItEnds) {
+  TLirvoCollection collection;
+  TScopedProjectCollection slot(TCollectionSlot::References, &collection);
+  for (std::uint8_t i = 1; i <= 4; ++i) collection.AddObject(MakeObject("O" + std::to_string(i), TestGUID(1, i)));
+  modeltest::TBusyWatcher ui;
+  TScopedUserInterface installed(ui);
+
+  ui.FailAtMessage = 2;
+  EXPECT_THROW(collection.Aufraeumen(), EQ6Error);
+  EXPECT_EQ(ui.BusyAtMessages, (std::vector<bool>{true, true}));
+  EXPECT_EQ(ui.Changes, (std::vector<bool>{true, false}));
+
+  ui.Restart();
+  ui.FailAtMessage = 0;
+  collection.Aufraeumen();
+  EXPECT_EQ(collection.Count(), 1);
+  EXPECT_TRUE(ui.BusyAtEveryMessage());
+  EXPECT_EQ(ui.Changes, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(Q6().Busy());
+}
+
+TEST_F(CollectionBehaviour, AddObjectAndDeleteObjectAreToldOnce) {
+  using K = THeadlessUI::TNoticeKind;
+  TLirvoCollection collection;
+  TLirvoObject& a = collection.AddObject(MakeObject("A", TestGUID(1, 1)));
+  TLirvoObject& b = collection.AddObject(MakeObject("B", TestGUID(1, 2)));
+  std::unique_ptr<TLirvoObject> stranger = MakeObject("Fremd", TestGUID(1, 3));
+  collection.SetActObject(&a);
+
+  std::unique_ptr<TLirvoObject> gone = collection.DeleteObject(&a);
+  EXPECT_EQ(collection.DeleteObject(stranger.get()), nullptr);
+  EXPECT_EQ(collection.DeleteObject(&a), nullptr);  // no longer there
+  EXPECT_EQ(collection.ActObject(), &b);
+
+  const std::vector<THeadlessUI::TNotice>& notices = Headless().Notices();
+  ASSERT_EQ(notices.size(), 3u);
+  const std::pair<K, TGUID> expected[] = {
+      {K::ObjectAdded, TestGUID(1, 1)}, {K::ObjectAdded, TestGUID(1, 2)}, {K::ObjectRemoved, TestGUID(1, 1)}};
+  for (std::size_t i = 0; i < notices.size(); ++i) {
+    EXPECT_EQ(notices[i].Kind, expected[i].first) << i;
+    EXPECT_EQ(notices[i].Object, expected[i].second) << i;
+    EXPECT_EQ(notices[i].List, &collection) << i;
+  }
 }
 
 TEST_F(CollectionBehaviour, CheckActObjectCopesWithCancel) {

@@ -88,6 +88,46 @@ TEST(HeadlessUI, ScriptedAnswersThenSafeOnes) {
   EXPECT_TRUE(p->Cancelled());
 }
 
+TEST(HeadlessUI, EachNewObjectDialogAnswersFromItsOwnScriptThenCancels) {
+  THeadlessUI ui;
+  ui.ScriptNewProducts({TNewProductAnswer{6, "Kies", "Gravel", 1033}, std::nullopt, TNewProductAnswer{5, "Ton", "Clay", 1031}});
+  ui.ScriptNewReferences({TNewReferenceAnswer{"Studie", "Study", 1031, 5}});
+
+  // The scenario dialog has no script: Cancel, and the product script is untouched.
+  EXPECT_FALSE(ui.AskNewScenario({"a", "b"}, 1));
+  EXPECT_EQ(ui.AskNewProduct(4)->DomName, "Kies");
+  EXPECT_EQ(ui.AskNewReference({"Text", "URL"}, 0)->TypeIndex, 5);
+  EXPECT_FALSE(ui.AskNewProduct(2));  // scripted Cancel
+  EXPECT_FALSE(ui.AskNewProcess(0));
+  EXPECT_EQ(ui.AskNewProduct(0)->Kind, 5);
+  EXPECT_FALSE(ui.AskNewProduct(0));  // the script ran out
+
+  const std::vector<std::string> dialogs{"Neues Szenario",         "Neues Produkt einfügen", "Neue Referenz",
+                                         "Neues Produkt einfügen", "Neuen Prozess einfügen", "Neues Produkt einfügen",
+                                         "Neues Produkt einfügen"};
+  EXPECT_EQ(ui.Texts(), dialogs);
+  std::vector<TMsgResult> answers;
+  for (const auto& record : ui.Records()) answers.push_back(record.answer);
+  using R = TMsgResult;
+  EXPECT_EQ(answers, (std::vector<R>{R::Cancel, R::OK, R::OK, R::Cancel, R::Cancel, R::OK, R::Cancel}));
+  ASSERT_EQ(ui.NewObjectRequests().size(), dialogs.size());
+  EXPECT_EQ(ui.NewObjectRequests()[0].Choices, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(ui.NewObjectRequests()[0].Preselected, 1);
+  EXPECT_EQ(ui.NewObjectRequests()[1].Filter, 4);
+  EXPECT_EQ(ui.NewObjectRequests()[3].Filter, 2);
+
+  ui.ShowHtmlReport("Fehler", "<p>x</p>");
+  ASSERT_EQ(ui.Reports().size(), 1u);
+  EXPECT_EQ(ui.Reports()[0].Title, "Fehler");
+  EXPECT_EQ(ui.Reports()[0].Html, "<p>x</p>");
+
+  ui.ScriptNewProcesses({TNewProcessAnswer{2, "Kessel", "Boiler", 1031}});
+  ui.Clear();
+  EXPECT_TRUE(ui.NewObjectRequests().empty());
+  EXPECT_TRUE(ui.Reports().empty());
+  EXPECT_FALSE(ui.AskNewProcess(0)) << "Clear drops the scripts too";
+}
+
 }  // namespace
 }  // namespace lirvo
 

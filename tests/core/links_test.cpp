@@ -477,10 +477,13 @@ TEST_F(LinksTest, ResidualNamesComeFromTheCatalogue) {
   TResidualLink link;
   EXPECT_EQ(link.ResidualIndex(), 35);
   EXPECT_EQ(link.GetResidualName(), "EI 35");
-  SetEmissionNameProvider([](int ei) { return ei == 37 ? std::string("Klärschlamm") : std::string("?"); });
+  class TNames final : public IEmissionNames {
+   public:
+    std::string EmissionName(int ei) const override { return ei == 37 ? "Klärschlamm" : "?"; }
+  };
+  InstallEmissionNames(std::make_unique<TNames>());
   link.SetResidualIndex(37);
   EXPECT_EQ(link.GetResidualName(), "Klärschlamm");
-  SetEmissionNameProvider({});
 }
 
 // Link references embedded in records.

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -298,6 +299,70 @@ TEST(LirvoList, IndexAccessAndNameLookup) {
   EXPECT_EQ(ObjectNameOrEmpty(nullptr), "'Leerer Verweis'");
 }
 
+/// Notes each notice as "+name" or "-name", checking that the object is in
+/// the list while it is told.
+class TListWatcher : public THeadlessUI {
+ public:
+  void ObjectAdded(const TLirvoList& list, const TLirvoRootObject& object) override {
+    EXPECT_GE(list.IndexOf(&object), 0) << "told after it joined";
+    Log.push_back("+" + object.GetName());
+    THeadlessUI::ObjectAdded(list, object);
+  }
+  void ObjectRemoved(const TLirvoList& list, const TLirvoRootObject& object) override {
+    EXPECT_GE(list.IndexOf(&object), 0) << "told before it leaves";
+    Log.push_back("-" + object.GetName());
+    THeadlessUI::ObjectRemoved(list, object);
+  }
+  std::vector<std::string> Log;
+};
+
+TEST(LirvoList, EveryAdditionAndRemovalIsToldUnlessBatchedOrLoading) {
+  TScopedContext ctx;
+  TListWatcher ui;
+  TScopedUserInterface installed(ui);
+  using V = std::vector<std::string>;
+  {
+    TLirvoList list;
+    AddItem(list, "a", Guid(1));
+    list.Insert(0, std::make_unique<TItem>("b", Guid(2)));
+    AddItem(list, "c", Guid(3));
+    AddItem(list, "d", Guid(4));
+    EXPECT_EQ(ui.Log, (V{"+a", "+b", "+c", "+d"}));
+    ASSERT_EQ(ui.Notices().size(), 4u);
+    EXPECT_EQ(ui.Notices()[1].List, &list);
+    EXPECT_EQ(ui.Notices()[1].Object, Guid(2));
+
+    // Moving and sorting keep every object: nothing to tell.
+    list.Move(0, 3);
+    list.ReSort();
+    EXPECT_EQ(ui.Log.size(), 4u);
+
+    list.Delete(list.IndexOf(list.GetLirvoObjectByName("a")));
+    std::unique_ptr<TLirvoRootObject> taken = list.Extract(list.GetLirvoObjectByName("b"));
+    EXPECT_EQ(ui.Log, (V{"+a", "+b", "+c", "+d", "-a", "-b"}));
+
+    ui.Log.clear();
+    {
+      TBatchEdit batch;
+      AddItem(list, "e", Guid(5));
+      list.Delete(list.Count() - 1);
+    }
+    Q6().ProjectLoading = true;
+    AddItem(list, "f", Guid(6));
+    Q6().ProjectLoading = false;
+    EXPECT_TRUE(ui.Log.empty());
+
+    list.Clear();
+    EXPECT_EQ(ui.Log, (V{"-c", "-d", "-f"}));
+    ui.Log.clear();
+    AddItem(list, "g", Guid(7));
+  }
+  // A list that goes away tells nothing of the objects it takes along.
+  EXPECT_EQ(ui.Log, V{"+g"});
+  EXPECT_EQ(ui.CountNotices(THeadlessUI::TNoticeKind::ObjectAdded), 5);
+  EXPECT_EQ(ui.CountNotices(THeadlessUI::TNoticeKind::ObjectRemoved), 5);
+}
+
 TEST(LirvoList, DestroysItsObjectsInIndexOrder) {
   std::vector<std::string> destroyed;
   {
@@ -323,17 +388,23 @@ TEST(LirvoList, ReSortUsesTheInstalledCollation) {
   EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "a", "b", "b"}));
 
   // A collation that ignores case: ties are ordered by bytes, so the sort stays case-sensitive.
-  TNameCollation previous = SetNameCollation([](std::string_view x, std::string_view y) {
-    auto lower = [](std::string_view s) {
+  class TIgnoringCase final : public INameCollation {
+   public:
+    int Compare(std::string_view x, std::string_view y) const override { return Lower(x).compare(Lower(y)); }
+
+   private:
+    static std::string Lower(std::string_view s) {
       std::string r(s);
       for (char& ch : r) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
       return r;
-    };
-    return lower(x).compare(lower(y));
-  });
+    }
+  };
+  InstallNameCollation(std::make_unique<TIgnoringCase>());
   list.ReSort();
   EXPECT_EQ(names(), (std::vector<std::string>{"A", "a", "B", "b", "b"}));
-  (void)SetNameCollation(previous);
+  InstallNameCollation(nullptr);
+  list.ReSort();
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "a", "b", "b"}));
 }
 
 TEST(RootObject, HtmlLinkEscapesTheName) {

@@ -404,23 +404,28 @@ TEST(LirvoObject, EditRights) {
   }
 }
 
-/// A user interface with editor windows and a count of change notices.
+/// A user interface with editor windows, kept by GUID in the headless
+/// interface's registry, and a count of change notices.
 class TEditorUI : public THeadlessUI {
  public:
   struct TEditor : IObjectEditor {
     void BringToFront() override { ++Fronts; }
+    void ObjectDestroyed() override { Closed = true; }
     int Fronts = 0;
+    bool Closed = false;
   };
-  IObjectEditor* OpenEditor(TLirvoObject& object) override {
-    if (!WithEditors) return nullptr;
+  bool OpenEditor(TLirvoObject& object) override {
+    if (!WithEditors) return false;
     Opened.push_back(&object);
-    Editors.push_back(std::make_unique<TEditor>());
-    return Editors.back().get();
+    Windows.push_back(std::make_unique<TEditor>());
+    Editors().Open(object.GetGUID(), *Windows.back());
+    return true;
   }
   void ObjectChanged(const TLirvoRootObject&) override { ++Changes; }
+  bool IsOpen(const TLirvoObject& object) const { return FindEditor(object.GetGUID()) != nullptr; }
   bool WithEditors = true;
   std::vector<TLirvoObject*> Opened;
-  std::vector<std::unique_ptr<TEditor>> Editors;
+  std::vector<std::unique_ptr<TEditor>> Windows;
   int Changes = 0;
 };
 
@@ -436,16 +441,16 @@ TEST(LirvoObject, EditOpensOneEditorAndInvalidatesTheCalculationOnce) {
   EXPECT_EQ(source.Edit().Copy, nullptr);
   EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
   EXPECT_TRUE(sources.Modified());
-  EXPECT_TRUE(source.EditWindowOpen());
+  EXPECT_TRUE(ui.IsOpen(source));
   ASSERT_EQ(ui.Opened, std::vector<TLirvoObject*>{&source});
 
   Q6().ReachCalcState(TCalcState::ResultsComputed);
   source.Edit();
-  EXPECT_EQ(ui.Editors.size(), 1u);
-  EXPECT_EQ(ui.Editors[0]->Fronts, 1);
+  EXPECT_EQ(ui.Windows.size(), 1u);
+  EXPECT_EQ(ui.Windows[0]->Fronts, 1);
   EXPECT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
 
-  source.EditWindowClosed();
+  ui.Editors().Forget(source.GetGUID());  // the window closed by itself
   ui.WithEditors = false;
   source.Edit();
   EXPECT_EQ(ui.Texts().back(), "Statistik kann nicht editiert werden.");
@@ -490,8 +495,38 @@ TEST(LirvoObject, EditOfForeignDataCopiesAfterAsking) {
   EXPECT_EQ(sources.Count(), 2);
   EXPECT_EQ(temporary.Copy->EngName(), "Temporary copy of 'Statistik'");
   EXPECT_EQ(temporary.Copy->DomName(), "Temporäre Kopie von 'Statistik'");
-  EXPECT_TRUE(temporary.Copy->EditWindowOpen());
+  EXPECT_TRUE(ui.IsOpen(*temporary.Copy));
   Q6().SetUI(nullptr);
+}
+
+TEST(LirvoObject, AnEditorClosesWhenItsObjectLeavesItsCollectionOrIsDestroyed) {
+  TScopedContext ctx;
+  TEditorUI ui;
+  TScopedUserInterface installed(ui);
+  TSourceCollection sources;
+  TScopedProjectCollection slot(TCollectionSlot::Sources, &sources);
+  TLirvoObject& kept = sources.AddObject(TQ6Source::CreateName("Bleibt"));
+  TLirvoObject& removed = sources.AddObject(TQ6Source::CreateName("Geht"));
+  std::unique_ptr<TLirvoObject> loose = TQ6Source::CreateName("Lose");
+  for (TLirvoObject* object : {&kept, &removed, loose.get()}) object->Edit();
+  ASSERT_EQ(ui.Windows.size(), 3u);
+  EXPECT_EQ(ui.Editors().Count(), 3u);
+
+  // Removed from its collection: its editor closes, though the object lives on.
+  std::unique_ptr<TLirvoObject> taken = sources.DeleteObject(&removed);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_TRUE(ui.Windows[1]->Closed);
+  EXPECT_FALSE(ui.IsOpen(*taken));
+
+  // An object in no collection: its editor closes when it is destroyed.
+  const TGUID looseGUID = loose->GetGUID();
+  loose.reset();
+  EXPECT_TRUE(ui.Windows[2]->Closed);
+  EXPECT_EQ(ui.FindEditor(looseGUID), nullptr);
+
+  EXPECT_FALSE(ui.Windows[0]->Closed);
+  EXPECT_TRUE(ui.IsOpen(kept));
+  EXPECT_EQ(ui.Editors().Count(), 1u);
 }
 
 TEST(LirvoObject, ReferencesNotifyOnlyOnChange) {

@@ -5,15 +5,19 @@
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
 #include "core/context.h"
+#include "core/errors.h"
 #include "core/guid.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
+#include "core/part_file.h"
 #include "core/ui_services.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lirvo::modeltest {
 
@@ -117,6 +121,61 @@ std::unique_ptr<T> LoadRecordAt(const std::string& bytes, int version, const std
   object->FinishLoading();
   if (left) *left = reader.Remaining();
   return object;
+}
+
+/// A user interface that notes every change of the busy state and the state
+/// at every ProcessMessages; `FailAtMessage` (1-based, 0: never) makes that
+/// ProcessMessages throw, as an error in the middle of a long operation would.
+class TBusyWatcher : public THeadlessUI {
+ public:
+  void SetBusy(bool busy) override {
+    Busy = busy;
+    Changes.push_back(busy);
+  }
+  void ProcessMessages() override {
+    BusyAtMessages.push_back(Busy);
+    if (static_cast<int>(BusyAtMessages.size()) == FailAtMessage) throw EQ6Error("interrupted");
+  }
+  /// Forgets what it noted (the busy state itself stays).
+  void Restart() {
+    Changes.clear();
+    BusyAtMessages.clear();
+  }
+  /// Busy at every ProcessMessages, of which there was at least one.
+  bool BusyAtEveryMessage() const {
+    return !BusyAtMessages.empty() && std::find(BusyAtMessages.begin(), BusyAtMessages.end(), false) ==
+                                          BusyAtMessages.end();
+  }
+  bool Busy = false;
+  std::vector<bool> Changes;
+  std::vector<bool> BusyAtMessages;
+  int FailAtMessage = 0;
+};
+
+/// A project base name the test chooses, in place of the project layer's.
+class TFixedBaseName final : public IProjectBaseName {
+ public:
+  explicit TFixedBaseName(std::string base) : FBase(std::move(base)) {}
+  std::string ProjectBaseName() const override { return FBase; }
+
+ private:
+  std::string FBase;
+};
+
+/// The project base name read from a string the test keeps (and may change)
+/// while the test runs.
+class TBaseNameOf final : public IProjectBaseName {
+ public:
+  explicit TBaseNameOf(const std::string& base) : FBase(base) {}
+  std::string ProjectBaseName() const override { return FBase; }
+
+ private:
+  const std::string& FBase;
+};
+
+/// Names the part files of the current context after `base` (empty: no project).
+inline void UseProjectBaseName(std::string base) {
+  InstallProjectBaseName(std::make_unique<TFixedBaseName>(std::move(base)));
 }
 
 }  // namespace lirvo::modeltest

@@ -5,6 +5,7 @@
 #include "core/safe_file.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
+#include "model_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,6 @@ class PartFileTest : public ::testing::Test {
     ctx_->SetSettings(std::make_unique<TQ6InitFile>(dir_ / "lirvo.ini"));
   }
   void TearDown() override {
-    SetProjectBaseNameProvider(nullptr);
     ctx_->ReleaseSettings();
     std::filesystem::remove_all(dir_);
   }
@@ -237,8 +237,8 @@ TEST_F(PartFileTest, OpenProjectPartFile) {
   EXPECT_EQ(backup->FileName(), base + ".~q6s");
   EXPECT_EQ(backup->ReadInt32(), 11);
 
-  // The project base name from the hook.
-  SetProjectBaseNameProvider([&] { return base; });
+  // The project base name from the installed answer.
+  modeltest::UseProjectBaseName(base);
   EXPECT_EQ(GetProjectBaseName(), base);
   auto current = OpenProjectPartFile(".q6s", "Szenarien", false);
   ASSERT_NE(current, nullptr);

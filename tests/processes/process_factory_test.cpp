@@ -26,18 +26,6 @@ class TFactoryEnv : public TConvEnv {
   }
 };
 
-/// Installs a dialog for its lifetime and puts the previous one back.
-class TScopedDialog {
- public:
-  explicit TScopedDialog(TNewProcessDialog dialog) : FPrevious(SetNewProcessDialog(std::move(dialog))) {}
-  ~TScopedDialog() { (void)SetNewProcessDialog(std::move(FPrevious)); }
-  TScopedDialog(const TScopedDialog&) = delete;
-  TScopedDialog& operator=(const TScopedDialog&) = delete;
-
- private:
-  TNewProcessDialog FPrevious;
-};
-
 std::string MessageOf(int kind) {
   try {
     (void)CreateNewProcess(kind, "Neu", "New", 0x0407);
@@ -119,31 +107,28 @@ TEST(ProcessFactory, TheDialogTextsFollowTheKindNumbers) {
 
 TEST(ProcessFactory, MakeNewProcessCreatesWhatTheDialogChose) {
   TFactoryEnv env;
-  EXPECT_EQ(MakeNewProcess(0), nullptr) << "without a dialog every request counts as cancelled";
+  EXPECT_EQ(MakeNewProcess(0), nullptr) << "the headless dialog answers Cancel";
+  ASSERT_EQ(Headless().NewObjectRequests().size(), 1u);
+  EXPECT_EQ(Headless().NewObjectRequests()[0].Dialog, "Neuen Prozess einfügen");
 
-  int askedFilter = -1;
-  std::optional<TNewProcessAnswer> answer = TNewProcessAnswer{13, "Bahn", "Rail", 0x0407};
-  TScopedDialog dialog([&](int filter) {
-    askedFilter = filter;
-    return answer;
-  });
+  Headless().ScriptNewProcesses({TNewProcessAnswer{13, "Bahn", "Rail", 0x0407}, std::nullopt});
   std::unique_ptr<TProzess> process = MakeNewProcess(6);
-  EXPECT_EQ(askedFilter, 6);
+  EXPECT_EQ(Headless().NewObjectRequests().back().Filter, 6);
   ASSERT_NE(process, nullptr);
   EXPECT_EQ(process->ClassName(), "TMatTransport");
   EXPECT_EQ(process->DomName(), "Bahn");
 
-  answer.reset();
   EXPECT_EQ(MakeNewProcess(0), nullptr);
 
   Headless().Clear();
-  answer = TNewProcessAnswer{18, "Dienst", "Service", 0x0407};
+  Headless().ScriptNewProcesses({TNewProcessAnswer{18, "Dienst", "Service", 0x0407}});
   EXPECT_EQ(MakeNewProcess(0), nullptr);
-  ASSERT_EQ(Headless().Records().size(), 1u);
-  EXPECT_EQ(Headless().Records()[0].kind, TMsgKind::Error);
-  EXPECT_NE(Headless().Records()[0].text.find("sonstige Dienstleistung"), std::string::npos);
+  ASSERT_EQ(Headless().Records().size(), 2u);  // the dialog, then the refusal
+  EXPECT_TRUE(Headless().Records()[0].question);
+  EXPECT_EQ(Headless().Records()[1].kind, TMsgKind::Error);
+  EXPECT_NE(Headless().Records()[1].text.find("sonstige Dienstleistung"), std::string::npos);
 
-  answer = TNewProcessAnswer{42, "Unbekannt", "Unknown", 0x0407};
+  Headless().ScriptNewProcesses({TNewProcessAnswer{42, "Unbekannt", "Unknown", 0x0407}});
   EXPECT_THROW(MakeNewProcess(0), EQ6InternalError);
 }
 

@@ -355,8 +355,16 @@ TEST(ProzessScope, LocationAndNaceFilterOfTheResultViews) {
   p.SetNaceCode(steel);
 
   TResultViewFilter views[3];
-  const TResultViewProvider previous =
-      SetResultViewProvider([&views](int ge) { return views[static_cast<std::size_t>(ge)]; });
+  // The filters of the two views are what the test puts in views[1] and views[2].
+  class TTestViews final : public IResultViews {
+   public:
+    explicit TTestViews(const TResultViewFilter* views) : FViews(views) {}
+    TResultViewFilter ViewFilter(int ge) const override { return FViews[ge]; }
+
+   private:
+    const TResultViewFilter* FViews;
+  };
+  InstallResultViews(std::make_unique<TTestViews>(views));
   struct TCase {
     const TQ6Location* location;
     TNaceCode nace;
@@ -381,7 +389,6 @@ TEST(ProzessScope, LocationAndNaceFilterOfTheResultViews) {
   ASSERT_NE(nowhere.LocationLink(), nullptr);
   views[1] = {nullptr, unset};
   EXPECT_EQ(nowhere.GetScope(1), TScope::sc_Local);
-  SetResultViewProvider(previous);
 }
 
 }  // namespace

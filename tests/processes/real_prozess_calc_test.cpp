@@ -27,23 +27,18 @@ using realtest::TTestRealProcess;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-/// Installs the filters of the two result views for its lifetime: view 1
-/// takes every process, view 2 only those of NACE division 99.
-class TScopedViews {
+/// The filters of the two result views: view 1 takes every process, view 2
+/// only those of NACE division 99.
+class TNace99Views final : public IResultViews {
  public:
-  TScopedViews()
-      : FPrevious(SetResultViewProvider([](int ge) {
-          TResultViewFilter filter;
-          if (ge == 1)
-            filter.NaceCode.SetInvalid();
-          else
-            filter.NaceCode = Nace(99);
-          return filter;
-        })) {}
-  ~TScopedViews() { SetResultViewProvider(std::move(FPrevious)); }
-
- private:
-  TResultViewProvider FPrevious;
+  TResultViewFilter ViewFilter(int ge) const override {
+    TResultViewFilter filter;
+    if (ge == 1)
+      filter.NaceCode.SetInvalid();
+    else
+      filter.NaceCode = Nace(99);
+    return filter;
+  }
 };
 
 // ---- Plant size -----------------------------------------------------------------------------
@@ -120,7 +115,7 @@ TEST(RealProcessCalc, DemandReachesInputTransportAndTreatment) {
 TEST(RealProcessCalc, EmissionsAreBookedPerOptionAndResultView) {
   TRealEnv env;
   TPlantNetwork n(env);
-  TScopedViews views;
+  InstallResultViews(std::make_unique<TNace99Views>());
   env.Calculate(1, n.Plant, 10);
   for (int ge = 1; ge <= 2; ++ge) n.Plant.AddSchadstoffe(1, ge);
   const TEmissionResults& r = env.Results();

@@ -63,23 +63,15 @@ class TTestOption : public TLirvoScenarioOption {
   TCheckFlags Flags = 0;
 };
 
-/// The result environment with a scenario collection and a report viewer.
+/// The result environment with a scenario collection.
 class TBalanceEnv : public TResultEnv {
  public:
   TBalanceEnv() {
     RegisterScenarioClasses();
-    FPreviousViewer = SetBalanceReportViewer([this](const std::string& title, const std::string& html) {
-      ReportTitles.push_back(title);
-      LastReport = html;
-    });
     Evaluator(1).SetLocation(Germany);
     AddProduct<TImmateriellerET>("Strom");  // a project without products counts as not loaded
   }
-  ~TBalanceEnv() { (void)SetBalanceReportViewer(std::move(FPreviousViewer)); }
-
   TScenarioCollection Scenarios;
-  std::vector<std::string> ReportTitles;
-  std::string LastReport;
 
   TNetProcess& Net(const std::string& name, const TQ6Location* location = nullptr) {
     auto process = std::make_unique<TNetProcess>();
@@ -114,7 +106,6 @@ class TBalanceEnv : public TResultEnv {
 
  private:
   TScopedProjectCollection FScenarioSlot{TCollectionSlot::Scenarios, &Scenarios};
-  TBalanceReportViewer FPreviousViewer;
 };
 
 /// Everything the results step produces for a few processes and options.
@@ -321,11 +312,12 @@ TEST(Balance, FaultyProcessesStopTheBalanceAndAreReported) {
   EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
   ASSERT_FALSE(env.UI().Texts().empty());
   EXPECT_EQ(env.UI().Texts().back(), "Fehler in Prozess:\r\nErster Fehler");
-  ASSERT_EQ(env.ReportTitles.size(), 1u);
-  EXPECT_EQ(env.ReportTitles[0], "Fehler in Prozess:\r\nErster Fehler");
-  EXPECT_NE(env.LastReport.find("Erster Fehler"), std::string::npos);
-  EXPECT_NE(env.LastReport.find("Zweiter Fehler"), std::string::npos);
-  EXPECT_EQ(env.LastReport.find("Nur Warnung"), std::string::npos);
+  ASSERT_EQ(env.UI().Reports().size(), 1u);
+  const THeadlessUI::TReport& report = env.UI().Reports()[0];
+  EXPECT_EQ(report.Title, "Fehler in Prozess:\r\nErster Fehler");
+  EXPECT_NE(report.Html.find("Erster Fehler"), std::string::npos);
+  EXPECT_NE(report.Html.find("Zweiter Fehler"), std::string::npos);
+  EXPECT_EQ(report.Html.find("Nur Warnung"), std::string::npos);
   EXPECT_EQ(fine.GetUmsatz(1), 0);
 
   // Warning bits alone do not stop the balance.
@@ -390,6 +382,32 @@ TEST(Balance, AFailedResultsStepIsRepeatedFromClearedStores) {
   net.c.ThrowOnBooking = false;
   ASSERT_TRUE(CalcBalance());
   EXPECT_EQ(Snapshot(env, net.All(), 2), full);
+}
+
+TEST(Balance, TheProgramIsBusyThroughoutHoweverTheBalanceEnds) {
+  TBalanceEnv env;
+  TStateFixture net(env);
+  modeltest::TBusyWatcher ui;
+  TScopedUserInterface installed(ui);
+
+  ASSERT_TRUE(CalcBalance());
+  EXPECT_TRUE(ui.BusyAtEveryMessage()) << ui.BusyAtMessages.size();
+  EXPECT_EQ(ui.Changes, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(Q6().Busy());
+
+  // An error in the middle fails the balance; the busy state ends all the same.
+  for (int failAt : {1, 3}) {
+    SCOPED_TRACE(failAt);
+    Q6().LowerCalcState(TCalcState::OutOfDate);
+    ui.Restart();
+    ui.FailAtMessage = failAt;
+    EXPECT_FALSE(CalcBalance());
+    EXPECT_NE(ui.Texts().back().find("interrupted"), std::string::npos) << ui.Texts().back();
+    EXPECT_EQ(ui.BusyAtMessages.size(), static_cast<std::size_t>(failAt));
+    EXPECT_TRUE(ui.BusyAtEveryMessage());
+    EXPECT_EQ(ui.Changes, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(Q6().Busy());
+  }
 }
 
 TEST(Balance, WithoutAScenarioTheStateIsOutOfDate) {

@@ -192,6 +192,19 @@ TEST_F(DefaultProject, EveryObjectPassesItsCheckAndEveryPlantHasCostsAndStaff) {
   }
 }
 
+TEST_F(DefaultProject, BuiltInResidueLinksAreNamedAfterTheEmissionCatalogue) {
+  // The registration of the product classes gave the links the catalogue's
+  // names: without them they would read "EI 35".
+  const TRealProzess& plant = Process("Hard coal power plant");
+  const std::pair<TEI_All, const char*> residues[] = {
+      {eiAsche, "Asche"}, {eiREAReststoff, "REA-Reststoff"}, {39, "Abraum"}};
+  for (const auto& [ei, name] : residues) {
+    TResidualLink& link = plant.GetResidualLink(ei);
+    ASSERT_EQ(link.ResidualIndex(), ei);
+    EXPECT_EQ(link.GetResidualName(), name);
+  }
+}
+
 // ---- Per option: plausible amounts, complete emissions, consistent scopes -------------------
 
 /// What an option of the project must come to. Amounts per option: 1 TJ of

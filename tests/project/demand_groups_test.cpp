@@ -60,14 +60,12 @@ class TVehicleMixerDouble : public TTestProcess {
   bool Goods;
 };
 
-/// Installs a goods-transport answer for the test's lifetime.
-class TScopedGoodsAnswer {
+/// The answer the vehicles would give: the test double says what it carries.
+class TDoubleGoodsTransport final : public IGoodsTransport {
  public:
-  explicit TScopedGoodsAnswer(TGoodsTransportAnswer answer) : FPrevious(SetGoodsTransportAnswer(std::move(answer))) {}
-  ~TScopedGoodsAnswer() { (void)SetGoodsTransportAnswer(std::move(FPrevious)); }
-
- private:
-  TGoodsTransportAnswer FPrevious;
+  bool CarriesGoods(const TLirvoObject& mixer) const override {
+    return dynamic_cast<const TVehicleMixerDouble&>(mixer).Goods;
+  }
 };
 
 template <typename T>
@@ -87,6 +85,7 @@ class DemandGroupTest : public ::testing::Test {
     RegisterObjectClass<TPassengerDouble>();
     RegisterObjectClass<TResidualDouble>();
     RegisterObjectClass<TVehicleMixerDouble>();
+    InstallGoodsTransport(std::make_unique<TDoubleGoodsTransport>());
   }
 
   template <typename T, typename... Args>
@@ -98,9 +97,6 @@ class DemandGroupTest : public ::testing::Test {
   }
 
   TScenarioProject project;
-  TScopedGoodsAnswer goods{[](const TLirvoObject& mixer) {
-    return dynamic_cast<const TVehicleMixerDouble&>(mixer).Goods;
-  }};
 };
 
 TEST_F(DemandGroupTest, AddDemandFilesTheDemandByProcessKindThenByOutputProduct) {
@@ -144,7 +140,7 @@ TEST_F(DemandGroupTest, AddDemandFilesTheDemandByProcessKindThenByOutputProduct)
 
 TEST_F(DemandGroupTest, AVehicleMixerNeedsTheGoodsTransportAnswer) {
   TLirvoObject& mixer = AddProcess<TVehicleMixerDouble>(true);
-  TScopedGoodsAnswer none{nullptr};
+  InstallGoodsTransport(nullptr);
   EXPECT_THROW(DemandGroupOf(mixer), EQ6InternalError);
 }
 

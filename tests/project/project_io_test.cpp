@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,20 @@ namespace lirvo {
 namespace {
 
 using namespace projtest;
+
+/// Counts the parts a save writes in `calls` and fails part number `failAt`
+/// (1-based; 0: none) as a full disk would.
+class TPartFailure final : public IPartWriteObserver {
+ public:
+  TPartFailure(int& calls, int failAt) : FCalls(calls), FFailAt(failAt) {}
+  void PartWritten(const fs::path& target) override {
+    if (++FCalls == FFailAt) throw EQ6Error(target.string() + ": disk full");
+  }
+
+ private:
+  int& FCalls;
+  int FFailAt;
+};
 
 class ProjectFiles : public ::testing::Test {
  public:
@@ -241,14 +256,12 @@ TEST_F(ProjectFiles, AWriteFailureInAnyPartLeavesThePreviousFiles) {
   GiveTurnoverCache(*processes.Process(1), {processes.Process(0), processes.Process(1)});
 
   int parts = 0;
-  (void)SetPartWriteHook([&parts](const fs::path&) { ++parts; });
+  InstallPartWriteObserver(std::make_unique<TPartFailure>(parts, 0));
   const TFileSet unchanged = ReadFolder(Env.Dir);
   ASSERT_EQ(unchanged, previous);
   for (int k = 1;; ++k) {
     int calls = 0;
-    (void)SetPartWriteHook([&calls, k](const fs::path& target) {
-      if (++calls == k) throw EQ6Error(target.string() + ": disk full");
-    });
+    InstallPartWriteObserver(std::make_unique<TPartFailure>(calls, k));
     Headless().Clear();
     std::string failure;
     const bool saved = SaveProject(true, &failure);
@@ -264,6 +277,7 @@ TEST_F(ProjectFiles, AWriteFailureInAnyPartLeavesThePreviousFiles) {
     EXPECT_EQ(ReadFolder(Env.Dir), previous);  // also: no temporary file left behind
     EXPECT_TRUE(project.HasUnsavedChanges());
   }
+  InstallPartWriteObserver(nullptr);  // its count ended with the loop
   // The save that went through changed every part.
   const TFileSet written = ReadFolder(Env.Dir);
   for (const auto& [name, bytes] : previous) EXPECT_NE(written.at(name), bytes) << name;
@@ -311,6 +325,131 @@ TEST_F(ProjectFiles, AFailingLoadLeavesTheCurrentProjectAsItWas) {
     // The links of the project still resolve in its own collections.
     EXPECT_EQ(current.Processes()->Process(0)->GetErzeugnis()->DomName(), "StromA");
     EXPECT_EQ(current.Processes()->Process(0)->GetLocation().GetName(), "Werk NordA");
+  }
+}
+
+/// What the user interface hears of loads: the notices, whether a load was
+/// still on and which products were current when the project was told, and
+/// how many objects were told to be destroyed.
+class TLoadWatcher : public THeadlessUI {
+ public:
+  void ProjectReplaced() override {
+    THeadlessUI::ProjectReplaced();
+    Replaced.push_back({Q6().ProjectLoading, ProjectCollection(TCollectionSlot::Products)});
+  }
+  void ObjectDestroyed(const TGUID& guid) override {
+    Destroyed.push_back(guid);
+    THeadlessUI::ObjectDestroyed(guid);
+  }
+  void Reset() {
+    Clear();
+    Replaced.clear();
+    Destroyed.clear();
+  }
+  std::vector<std::pair<bool, const TLirvoCollection*>> Replaced;
+  std::vector<TGUID> Destroyed;
+};
+
+TEST_F(ProjectFiles, ALoadIsToldOnceAtItsEndAndNotObjectByObject) {
+  const TFileSet b = [this] {
+    SaveSample("b", "B");
+    return ReadFolder(Env.Dir);
+  }();
+  SaveSample("a", "A");
+  TLoadWatcher ui;
+  TScopedUserInterface installed(ui);
+  using K = THeadlessUI::TNoticeKind;
+
+  // The load replaces project a: one notice, once the new project is in place.
+  ASSERT_TRUE(LoadProject(File("b.prd"), true));
+  ASSERT_EQ(ui.Notices().size(), 1u);
+  EXPECT_EQ(ui.Notices()[0].Kind, K::ProjectReplaced);
+  ASSERT_EQ(ui.Replaced.size(), 1u);
+  EXPECT_FALSE(ui.Replaced[0].first);
+  EXPECT_EQ(ui.Replaced[0].second, CurrentProject().Products());
+  EXPECT_TRUE(ui.Destroyed.empty()) << "project a went without a notice per object";
+
+  // A load that fails keeps project b, and says so once too.
+  const TLirvoCollection* products = CurrentProject().Products();
+  Write("b.prz", Truncated(b.at("b.prz")));
+  ui.Reset();
+  EXPECT_FALSE(LoadProject(File("b.prd"), true));
+  ASSERT_EQ(ui.Notices().size(), 1u);
+  EXPECT_EQ(ui.Notices()[0].Kind, K::ProjectReplaced);
+  ASSERT_EQ(ui.Replaced.size(), 1u);
+  EXPECT_FALSE(ui.Replaced[0].first);
+  EXPECT_EQ(ui.Replaced[0].second, products);
+  EXPECT_TRUE(ui.Destroyed.empty());
+
+  // Outside a load a project is told at once, and its objects as they go.
+  ui.Reset();
+  std::unique_ptr<TProject> closed = SetCurrentProject(nullptr);
+  ASSERT_EQ(ui.Replaced.size(), 1u);
+  EXPECT_EQ(ui.Replaced[0].second, nullptr);
+  std::vector<TGUID> objects;
+  for (TCollectionSlot slot : kAllCollectionSlots)
+    for (const auto& object : closed->Collection(slot)->Items()) objects.push_back(object->GetGUID());
+  ASSERT_FALSE(objects.empty());
+  closed.reset();
+  for (const TGUID& guid : objects)
+    EXPECT_NE(std::find(ui.Destroyed.begin(), ui.Destroyed.end(), guid), ui.Destroyed.end()) << GUIDToString(guid);
+  EXPECT_TRUE(ui.Notices().size() == 1u) << "a project that goes tells no removals";
+}
+
+TEST_F(ProjectFiles, LoadAndSaveHoldTheProgramBusyHoweverTheyEnd) {
+  const TFileSet b = [this] {
+    SaveSample("b", "B");
+    return ReadFolder(Env.Dir);
+  }();
+  modeltest::TBusyWatcher ui;
+  TScopedUserInterface installed(ui);
+  const auto busyThroughout = [&ui] {
+    EXPECT_TRUE(ui.BusyAtEveryMessage()) << ui.BusyAtMessages.size();
+    EXPECT_EQ(ui.Changes, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(Q6().Busy());
+    ui.Restart();
+  };
+
+  {
+    SCOPED_TRACE("load");
+    ASSERT_TRUE(LoadProject(File("b.prd"), true));
+    busyThroughout();
+  }
+  {
+    SCOPED_TRACE("save");
+    ASSERT_TRUE(SaveProject(true));
+    busyThroughout();
+  }
+  {
+    SCOPED_TRACE("a save that fails at its third part");
+    int calls = 0;
+    InstallPartWriteObserver(std::make_unique<TPartFailure>(calls, 3));
+    EXPECT_FALSE(SaveProject(true));
+    InstallPartWriteObserver(nullptr);
+    busyThroughout();
+  }
+  {
+    SCOPED_TRACE("a save interrupted by an error between parts");
+    const TFileSet before = ReadFolder(Env.Dir);
+    ui.FailAtMessage = 2;
+    std::string failure;
+    EXPECT_FALSE(SaveProject(true, &failure));
+    EXPECT_EQ(failure, "Q6: interrupted");
+    ui.FailAtMessage = 0;
+    busyThroughout();
+    EXPECT_EQ(ReadFolder(Env.Dir), before);
+  }
+  {
+    SCOPED_TRACE("a load that fails on a damaged part");
+    Write("b.prz", Truncated(b.at("b.prz")));
+    EXPECT_FALSE(LoadProject(File("b.prd"), true));
+    busyThroughout();
+  }
+  {
+    SCOPED_TRACE("a load without products file");
+    EXPECT_THROW(LoadProject(File("fehlt.prd"), true), std::exception);
+    EXPECT_EQ(ui.Changes, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(Q6().Busy());
   }
 }
 
@@ -589,10 +728,11 @@ TEST_F(ProjectFiles, ALocationsOrTurnoverFileThatCannotBeWrittenLeavesThePreviou
   for (const auto& save : {std::function<bool()>(SaveLocationsPart), std::function<bool()>([] {
                              return SaveTurnoverFile(nullptr);
                            })}) {
-    (void)SetPartWriteHook([](const fs::path& target) { throw EQ6Error(target.string() + ": disk full"); });
+    int calls = 0;
+    InstallPartWriteObserver(std::make_unique<TPartFailure>(calls, 1));
     Headless().Clear();
     EXPECT_FALSE(save());
-    (void)SetPartWriteHook(nullptr);
+    InstallPartWriteObserver(nullptr);
     EXPECT_TRUE(Shown("Schreibfehler"));
     EXPECT_EQ(ReadFolder(Env.Dir), before);
   }

@@ -66,7 +66,6 @@ class TProjectEnv {
     Dir = placeholder;
   }
   ~TProjectEnv() {
-    (void)SetPartWriteHook({});
     std::error_code ec;
     fs::remove_all(Dir, ec);
   }

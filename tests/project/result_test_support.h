@@ -42,7 +42,8 @@ inline TNaceCode Division(int division) {
 
 /// The real-process model base (classes, units, location and SNAP trees)
 /// with the project's products, sources, processes, cost factor and
-/// externality sets in their slots, the result stores and the two evaluators.
+/// externality sets in their slots, the result stores and the two evaluators,
+/// whose filters are the processes' result views.
 /// Two countries: Germany (evaluator 1's usual filter) and France.
 class TResultEnv : public realtest::TRealModelBase {
  public:
@@ -53,6 +54,7 @@ class TResultEnv : public realtest::TRealModelBase {
     UnitEnergy().SetInitialChoice(1);  // TJ
     CreateResultArrays();
     CreateResultEvaluators();
+    InstallEvaluatorViews();  // the project layer's part of registering
   }
 
   TProductCollection Products;

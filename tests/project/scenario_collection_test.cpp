@@ -14,17 +14,8 @@
 namespace lirvo {
 namespace {
 
+using modeltest::Headless;
 using scenariotest::TScenarioProject;
-
-/// Installs a new-scenario dialog for the test's lifetime.
-class TScopedDialog {
- public:
-  explicit TScopedDialog(TNewScenarioDialog dialog) : FPrevious(SetNewScenarioDialog(std::move(dialog))) {}
-  ~TScopedDialog() { (void)SetNewScenarioDialog(std::move(FPrevious)); }
-
- private:
-  TNewScenarioDialog FPrevious;
-};
 
 /// Stands in for the energy-system scenario.
 class TEnergySystemDouble : public TLirvoScenario {
@@ -54,18 +45,16 @@ TEST_F(ScenarioCollectionTest, ClassAnswers) {
 }
 
 TEST_F(ScenarioCollectionTest, NewScenarioOfTheChosenKindWithItsFirstOption) {
-  std::vector<std::string> offered;
-  int preselected = -1;
-  TScopedDialog dialog([&](const std::vector<std::string>& kinds, int chosen) {
-    offered = kinds;
-    preselected = chosen;
-    return std::optional<TNewScenarioAnswer>(TNewScenarioAnswer{"Verkehr", "Transport", 1036, 1});
-  });
+  Headless().ScriptNewScenarios({TNewScenarioAnswer{"Verkehr", "Transport", 1036, 1}});
   std::unique_ptr<TLirvoSimpleObject> made = project.Scenarios.MakeNewLirvoObject(0);
   auto* scenario = dynamic_cast<TLirvoScenario*>(made.get());
   ASSERT_NE(scenario, nullptr);
-  EXPECT_EQ(offered, (std::vector<std::string>{"Nur Energie (Arbeit und Leistung)", "Variantenvergleich (detailliert)"}));
-  EXPECT_EQ(preselected, 1);
+  ASSERT_EQ(Headless().NewObjectRequests().size(), 1u);
+  const THeadlessUI::TNewObjectRequest& request = Headless().NewObjectRequests()[0];
+  EXPECT_EQ(request.Dialog, "Neues Szenario");
+  EXPECT_EQ(request.Choices,
+            (std::vector<std::string>{"Nur Energie (Arbeit und Leistung)", "Variantenvergleich (detailliert)"}));
+  EXPECT_EQ(request.Preselected, 1);
   EXPECT_EQ(scenario->DomName(), "Verkehr");
   EXPECT_EQ(scenario->EngName(), "Transport");
   EXPECT_EQ(scenario->Locale(), 1036u);
@@ -76,9 +65,8 @@ TEST_F(ScenarioCollectionTest, NewScenarioOfTheChosenKindWithItsFirstOption) {
 }
 
 TEST_F(ScenarioCollectionTest, TheEnergySystemKindComesFromItsRegisteredClass) {
-  TScopedDialog dialog([](const std::vector<std::string>&, int) {
-    return std::optional<TNewScenarioAnswer>(TNewScenarioAnswer{"Strom", "Power", 1031, 0});
-  });
+  Headless().ScriptNewScenarios(
+      {TNewScenarioAnswer{"Strom", "Power", 1031, 0}, TNewScenarioAnswer{"Strom", "Power", 1031, 0}});
   EXPECT_THROW(project.Scenarios.MakeNewLirvoObject(0), EQ6InternalError);
   RegisterObjectClass<TEnergySystemDouble>();
   std::unique_ptr<TLirvoSimpleObject> made = project.Scenarios.MakeNewLirvoObject(0);
@@ -86,16 +74,12 @@ TEST_F(ScenarioCollectionTest, TheEnergySystemKindComesFromItsRegisteredClass) {
   EXPECT_EQ(static_cast<TScenario&>(*made).CountOptions(), 1);
 }
 
-TEST_F(ScenarioCollectionTest, CancelOrNoDialogMakesNothing) {
+TEST_F(ScenarioCollectionTest, CancelMakesNothingAndAnUnknownKindIsAnError) {
+  EXPECT_EQ(project.Scenarios.MakeNewLirvoObject(0), nullptr);  // nothing scripted: Cancel
+  Headless().ScriptNewScenarios({std::nullopt, TNewScenarioAnswer{"X", "X", 1031, 2}});
   EXPECT_EQ(project.Scenarios.MakeNewLirvoObject(0), nullptr);
-  {
-    TScopedDialog dialog([](const std::vector<std::string>&, int) { return std::optional<TNewScenarioAnswer>(); });
-    EXPECT_EQ(project.Scenarios.MakeNewLirvoObject(0), nullptr);
-  }
-  TScopedDialog dialog([](const std::vector<std::string>&, int) {
-    return std::optional<TNewScenarioAnswer>(TNewScenarioAnswer{"X", "X", 1031, 2});
-  });
   EXPECT_THROW(project.Scenarios.MakeNewLirvoObject(0), EQ6InternalError);
+  EXPECT_EQ(Headless().NewObjectRequests().size(), 3u);
 }
 
 }  // namespace

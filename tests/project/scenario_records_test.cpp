@@ -265,10 +265,10 @@ class ScenarioPartFileTest : public ScenarioRecordTest {
     fs::remove(dir_);
     fs::create_directories(dir_);
     base_ = (dir_ / "projekt").string();
-    SetProjectBaseNameProvider([this] { return base_; });
+    modeltest::UseProjectBaseName(base_);
   }
   ~ScenarioPartFileTest() override {
-    SetProjectBaseNameProvider(nullptr);
+    SetOldFileExtensions(false);
     fs::remove_all(dir_);
   }
 

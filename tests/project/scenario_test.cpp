@@ -232,11 +232,8 @@ TEST_F(ScenarioTest, GetActScenarioMakesSureOfAnActiveScenario) {
 }
 
 TEST_F(ScenarioTest, AnEmptyCollectionAsksForAFirstScenario) {
-  TNewScenarioDialog previous = SetNewScenarioDialog([](const std::vector<std::string>&, int) {
-    return std::optional<TNewScenarioAnswer>(TNewScenarioAnswer{"Neu", "New", 1031, 1});
-  });
+  Headless().ScriptNewScenarios({TNewScenarioAnswer{"Neu", "New", 1031, 1}});
   TScenario* scenario = GetActScenario();
-  (void)SetNewScenarioDialog(std::move(previous));
   ASSERT_NE(scenario, nullptr);
   EXPECT_EQ(scenario->DomName(), "Neu");
   EXPECT_EQ(project.Scenarios.Count(), 1);

@@ -32,7 +32,12 @@ std::unique_ptr<TQ6Owner> Named(const std::string& name) {
   return owner;
 }
 
-int CaseBlind(std::string_view a, std::string_view b) {
+class TCaseBlind final : public INameCollation {
+ public:
+  int Compare(std::string_view a, std::string_view b) const override { return CaseBlind(a, b); }
+
+ private:
+  static int CaseBlind(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
     const int ca = std::tolower(static_cast<unsigned char>(a[i]));
     const int cb = std::tolower(static_cast<unsigned char>(b[i]));
@@ -40,6 +45,7 @@ int CaseBlind(std::string_view a, std::string_view b) {
   }
   return static_cast<int>(a.size()) - static_cast<int>(b.size());
 }
+};
 
 TEST(ContextState, NothingOfOneContextReachesTheNext) {
   const TCountryCode de = LettersToCountryCode("DE");
@@ -58,7 +64,7 @@ TEST(ContextState, NothingOfOneContextReachesTheNext) {
     SetOwnerList(std::move(owners));
     ASSERT_NE(LocationTree().GetCountry(de)->CreateChildLocation(de, "Leipzig"), nullptr);
     EXPECT_EQ(LoadCountryNamesLibrary("FR"), "FR");
-    (void)SetNameCollation(CaseBlind);
+    InstallNameCollation(std::make_unique<TCaseBlind>());
     SetOldFileExtensions(true);
     InitHighlightColours(0xC0C0C0);
     SetupTranslation("/nonexistent", "en");

@@ -679,10 +679,9 @@ class FactorPartFileTest : public FactorSetsTest {
   FactorPartFileTest() : dir_(MakeTempFile("factors")) {
     fs::remove(dir_);
     fs::create_directories(dir_);
-    SetProjectBaseNameProvider([this] { return base_; });
+    InstallProjectBaseName(std::make_unique<modeltest::TBaseNameOf>(base_));
   }
   ~FactorPartFileTest() override {
-    SetProjectBaseNameProvider(nullptr);
     fs::remove_all(dir_);
   }
 

@@ -221,9 +221,20 @@ TEST_F(Locations, TextsOfTheThreeKinds) {
   EXPECT_TRUE(germany->CanInsert());
   EXPECT_FALSE(germany->CanRename());
   EXPECT_TRUE(berlin->CanRename());
-  TLocationUseCheck previous = SetLocationUseCheck([berlin](const TQ6Location& l) { return &l == berlin; });
+  // A process in Berlin, as the project layer would tell.
+  class TBerlinInUse final : public ILocationUse {
+   public:
+    explicit TBerlinInUse(const TQ6Location* berlin) : FBerlin(berlin) {}
+    bool InUse(const TQ6Location& location) const override { return &location == FBerlin; }
+
+   private:
+    const TQ6Location* FBerlin;
+  };
+  InstallLocationUse(std::make_unique<TBerlinInUse>(berlin));
   EXPECT_TRUE(berlin->IsReadOnly());
-  (void)SetLocationUseCheck(previous);
+  EXPECT_TRUE(germany->IsReadOnly());
+  InstallLocationUse(nullptr);
+  EXPECT_FALSE(berlin->IsReadOnly());
 
   EXPECT_EQ(germany->GetParentLocation(), RegionGUID(41));
   EXPECT_EQ(berlin->GetParentLocation(), germany->GetGUID());

@@ -163,18 +163,12 @@ TEST(ProductCollection, FixedItemsAddOnlyWhatIsMissing) {
 TEST(ProductCollection, NewProductsByKind) {
   TProductEnv env;
   TProductCollection& products = env.Products();
-  EXPECT_EQ(products.MakeNewLirvoObject(0), nullptr);  // no dialog: cancelled
+  EXPECT_EQ(products.MakeNewLirvoObject(4), nullptr);  // nothing scripted: cancelled
+  ASSERT_EQ(Headless().NewObjectRequests().size(), 1u);
+  EXPECT_EQ(Headless().NewObjectRequests()[0].Dialog, "Neues Produkt einfügen");
+  EXPECT_EQ(Headless().NewObjectRequests()[0].Filter, 4);
 
-  int askedFilter = -1;
-  std::optional<TNewProductAnswer> answer;
-  const TNewProductDialog previous = SetNewProductDialog([&](int filter) {
-    askedFilter = filter;
-    return answer;
-  });
-  EXPECT_EQ(products.MakeNewLirvoObject(4), nullptr);
-  EXPECT_EQ(askedFilter, 4);
-
-  answer = TNewProductAnswer{6, "Kies", "Gravel", 1033};
+  Headless().ScriptNewProducts({TNewProductAnswer{6, "Kies", "Gravel", 1033}});
   std::unique_ptr<TLirvoSimpleObject> made = products.MakeNewLirvoObject(2);
   auto* gravel = dynamic_cast<TRessource*>(made.get());
   ASSERT_NE(gravel, nullptr);
@@ -184,7 +178,6 @@ TEST(ProductCollection, NewProductsByKind) {
   EXPECT_FALSE(gravel->GetGUID().IsNull());
   EXPECT_FALSE(gravel->EnergyGUID().IsNull());
   EXPECT_EQ(products.Count(), 0);  // the caller adds it
-  (void)SetNewProductDialog(previous);
 
   const std::pair<int, std::string_view> kinds[] = {
       {3, "TNichtBrennstoff"}, {4, "TImmateriellerET"}, {5, "TMaterial"},
@@ -301,8 +294,7 @@ TEST(ProductPartFile, WrittenReadAndWrittenAgainIsIdentical) {
 
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lirvo_product_part";
   std::filesystem::create_directories(dir);
-  std::string base = (dir / "first").string();
-  SetProjectBaseNameProvider([&] { return base; });
+  modeltest::UseProjectBaseName((dir / "first").string());
   ASSERT_TRUE(products.ExportCol(false, nullptr));
   EXPECT_FALSE(products.Modified());
 
@@ -322,10 +314,9 @@ TEST(ProductPartFile, WrittenReadAndWrittenAgainIsIdentical) {
 
   {
     TScopedProjectCollection slot(TCollectionSlot::Products, back);
-    base = (dir / "second").string();
+    modeltest::UseProjectBaseName((dir / "second").string());
     ASSERT_TRUE(back->ExportCol(false, nullptr));
   }
-  SetProjectBaseNameProvider({});
   const std::string first = ReadWholeFile((dir / "first.prd").string());
   const std::string second = ReadWholeFile((dir / "second.prd").string());
   EXPECT_GT(first.size(), 256u);

@@ -2,11 +2,13 @@
 
 #include "core/binary_writer.h"
 #include "core/class_registry.h"
+#include "core/context.h"
 #include "core/errors.h"
 #include "core/part_file.h"
 #include "core/rich_text.h"
 #include "core/safe_file.h"
 #include "core/sources.h"
+#include "core/ui_services.h"
 #include "object_records.h"
 #include "refdata/categories.h"
 
@@ -47,16 +49,6 @@ std::unique_ptr<TReference> MakeReference(const std::string& name, TRefType type
 std::unique_ptr<TReference> LoadReference(const std::string& bytes, int version, std::size_t* left = nullptr) {
   return modeltest::LoadRecordAt<TReference>(bytes, version, "proj.ref", left);
 }
-
-/// Installs a new-reference dialog for the test's lifetime.
-class TScopedDialog {
- public:
-  explicit TScopedDialog(TNewReferenceDialog dialog) : FPrevious(SetNewReferenceDialog(std::move(dialog))) {}
-  ~TScopedDialog() { (void)SetNewReferenceDialog(std::move(FPrevious)); }
-
- private:
-  TNewReferenceDialog FPrevious;
-};
 
 // --- Types and report links ------------------------------------------------------
 
@@ -218,25 +210,19 @@ TEST_F(ReferenceTest, NewReferenceGetsTheUnknownSource) {
 
 TEST_F(ReferenceTest, NewReferenceDialogOffersTheTypesFromText) {
   TReferenceCollection references;
-  EXPECT_EQ(references.MakeNewLirvoObject(0), nullptr);  // no dialog installed
-
-  std::vector<std::string> offered;
-  int preselected = -1;
-  std::optional<TNewReferenceAnswer> answer;
-  TScopedDialog dialog([&](const std::vector<std::string>& texts, int chosen) {
-    offered = texts;
-    preselected = chosen;
-    return answer;
-  });
   EXPECT_EQ(references.MakeNewLirvoObject(0), nullptr);  // cancelled
+  THeadlessUI& ui = dynamic_cast<THeadlessUI&>(Q6().UI());
+  ASSERT_EQ(ui.NewObjectRequests().size(), 1u);
+  const std::vector<std::string> offered = ui.NewObjectRequests()[0].Choices;
+  EXPECT_EQ(ui.NewObjectRequests()[0].Dialog, "Neue Referenz");
   ASSERT_EQ(offered.size(), 11u);
   EXPECT_EQ(offered.front(), "Text");
   EXPECT_EQ(offered.back(), "Projektname");
-  EXPECT_EQ(preselected, 0);
+  EXPECT_EQ(ui.NewObjectRequests()[0].Preselected, 0);
   (void)references.MakeNewLirvoObject(6);
-  EXPECT_EQ(offered[static_cast<std::size_t>(preselected)], "URL");
+  EXPECT_EQ(offered[static_cast<std::size_t>(ui.NewObjectRequests()[1].Preselected)], "URL");
 
-  answer = TNewReferenceAnswer{"Stromstudie", "Power study", 1033, 5};
+  ui.ScriptNewReferences({TNewReferenceAnswer{"Stromstudie", "Power study", 1033, 5}});
   auto made = references.MakeNewLirvoObject(1);
   auto* reference = dynamic_cast<TReference*>(made.get());
   ASSERT_NE(reference, nullptr);
