@@ -20,7 +20,7 @@
 #include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "processes/process_collection.h"
-#include "processes/real_prozess.h"
+#include "processes/real_process.h"
 #include "project/balance.h"
 #include "project/generic_scenario.h"
 #include "project/project.h"

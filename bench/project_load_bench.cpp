@@ -9,7 +9,7 @@
 #include "core/unit_table.h"
 #include "processes/energy_conversion.h"
 #include "processes/process_collection.h"
-#include "processes/prozess.h"
+#include "processes/process.h"
 #include "project/project.h"
 #include "project/project_io.h"
 #include "refdata/energy_carriers.h"

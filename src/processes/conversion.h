@@ -8,7 +8,7 @@
 #define PROCESSES_CONVERSION_H
 
 #include "core/enums.h"
-#include "processes/real_prozess.h"
+#include "processes/real_process.h"
 
 #include <array>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "core/context.h"
 #include "core/restore_on_exit.h"
-#include "processes/prozess.h"
+#include "processes/process.h"
 
 #include <cstdint>
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include "core/settings.h"
 #include "processes/process_collection.h"
-#include "processes/prozess.h"
+#include "processes/process.h"
 
 #include <cmath>
 #include <vector>

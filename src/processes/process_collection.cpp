@@ -6,7 +6,7 @@
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/file_extensions.h"
-#include "processes/prozess.h"
+#include "processes/process.h"
 
 namespace lirvo {
 

@@ -8,7 +8,7 @@
 #include "processes/conversion.h"
 #include "processes/extraction.h"
 #include "processes/process_collection.h"
-#include "processes/prozess.h"
+#include "processes/process.h"
 #include "processes/transport.h"
 
 #include <cstdint>

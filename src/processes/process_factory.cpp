@@ -8,7 +8,7 @@
 #include "core/errors.h"
 #include "core/owning_cast.h"
 #include "core/ui_services.h"
-#include "processes/prozess.h"
+#include "processes/process.h"
 
 #include <array>
 #include <optional>

@@ -6,7 +6,7 @@
 #ifndef PROCESSES_TRANSPORT_H
 #define PROCESSES_TRANSPORT_H
 
-#include "processes/real_prozess.h"
+#include "processes/real_process.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "core/settings.h"
 #include "processes/process_collection.h"
-#include "processes/prozess.h"
+#include "processes/process.h"
 
 namespace lirvo {
 

@@ -9,7 +9,7 @@
 #include "processes/emission_results.h"
 #include "processes/post_iteration.h"
 #include "processes/process_collection.h"
-#include "processes/prozess.h"
+#include "processes/process.h"
 #include "project/project.h"
 #include "project/scenario.h"
 #include "refdata/product_collection.h"

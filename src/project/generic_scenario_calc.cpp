@@ -7,8 +7,8 @@
 #include "core/settings.h"
 #include "processes/cost_record.h"
 #include "processes/process_collection.h"
-#include "processes/prozess.h"
-#include "processes/real_prozess.h"
+#include "processes/process.h"
+#include "processes/real_process.h"
 #include "processes/turnover_list.h"
 
 #include <string>

@@ -16,7 +16,7 @@
 #include "core/ui_services.h"
 #include "core/utilities.h"
 #include "processes/process_collection.h"
-#include "processes/prozess.h"
+#include "processes/process.h"
 #include "processes/turnover_list.h"
 #include "project/project.h"
 #include "project/scenario.h"

@@ -13,7 +13,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "processes/process_collection.h"
-#include "processes/prozess.h"
+#include "processes/process.h"
 
 #include <string>
 #include <utility>

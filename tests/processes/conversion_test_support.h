@@ -9,7 +9,7 @@
 
 #include "core/link_targets.h"
 #include "processes/energy_conversion.h"
-#include "processes/real_prozess_test_support.h"
+#include "processes/real_process_test_support.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/product_test_support.h"
 

@@ -18,7 +18,7 @@
 #include "core/unit_table.h"
 #include "core/units.h"
 #include "processes/process_collection.h"
-#include "processes/prozess.h"
+#include "processes/process.h"
 #include "refdata/locations.h"
 #include "refdata/product_collection.h"
 #include "refdata/products.h"

@@ -13,7 +13,7 @@
 #include "processes/pipeline.h"
 #include "processes/post_iteration.h"
 #include "processes/process_collection.h"
-#include "processes/real_prozess.h"
+#include "processes/real_process.h"
 #include "processes/transport.h"
 #include "refdata/balance_products.h"
 #include "refdata/product_collection.h"

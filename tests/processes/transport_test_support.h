@@ -7,7 +7,7 @@
 
 #include "processes/pipeline.h"
 #include "processes/transport.h"
-#include "real_prozess_test_support.h"
+#include "real_process_test_support.h"
 
 #include <algorithm>
 #include <array>

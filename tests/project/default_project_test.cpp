@@ -7,7 +7,7 @@
 #include "core/owners.h"
 #include "processes/cost_record.h"
 #include "processes/emission_results.h"
-#include "processes/real_prozess.h"
+#include "processes/real_process.h"
 #include "project/result_arrays.h"
 #include "project/result_evaluator.h"
 #include "project/scenario.h"

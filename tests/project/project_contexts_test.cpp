@@ -9,7 +9,7 @@
 #include "core/part_file.h"
 #include "processes/conversion.h"
 #include "processes/emission_results.h"
-#include "processes/prozess.h"
+#include "processes/process.h"
 #include "project/balance.h"
 #include "project/project_io.h"
 #include "project/result_evaluator.h"

@@ -14,7 +14,7 @@
 #include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "processes/process_collection.h"
-#include "processes/prozess.h"
+#include "processes/process.h"
 #include "project/project.h"
 #include "project/generic_scenario.h"
 #include "project/project_io.h"

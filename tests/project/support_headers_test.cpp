@@ -6,7 +6,7 @@
 #include "processes/conversion_test_support.h"
 #include "processes/process_record_reader.h"
 #include "processes/process_test_support.h"
-#include "processes/real_prozess_test_support.h"
+#include "processes/real_process_test_support.h"
 #include "processes/transport_test_support.h"
 #include "project/project_test_support.h"
 #include "project/result_test_support.h"

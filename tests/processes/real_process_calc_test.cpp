@@ -2,10 +2,10 @@
 // result view, costs, employment, external costs, what it asks of each
 // supplier, and its data conversions and contribution analysis. The numbers
 // are worked out by hand in the comments.
-#include "processes/real_prozess.h"
+#include "processes/real_process.h"
 
 #include "core/errors.h"
-#include "processes/real_prozess_test_support.h"
+#include "processes/real_process_test_support.h"
 
 #include <gtest/gtest.h>
 

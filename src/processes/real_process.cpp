@@ -1,5 +1,5 @@
 /// The real process: data, defaults, accessors, main input and its record.
-#include "processes/real_prozess.h"
+#include "processes/real_process.h"
 
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"

@@ -2,7 +2,7 @@
 /// it passes upstream and what it asks of a supplier, the bookings of direct
 /// emissions, land use, costs and employment, external costs, the cost
 /// record, and the data conversions and contribution analysis.
-#include "processes/real_prozess.h"
+#include "processes/real_process.h"
 
 #include "core/context.h"
 #include "core/demand_errors.h"

@@ -9,13 +9,13 @@
 ///
 /// The class is the base of every process kind with a plant (conversions,
 /// transports, vehicles ...) and is never used on its own.
-#ifndef PROCESSES_REAL_PROZESS_H
-#define PROCESSES_REAL_PROZESS_H
+#ifndef PROCESSES_REAL_PROCESS_H
+#define PROCESSES_REAL_PROCESS_H
 
 #include "core/enums.h"
 #include "core/link_lists.h"
 #include "core/links.h"
-#include "processes/prozess.h"
+#include "processes/process.h"
 #include "refdata/nace.h"
 
 #include <array>

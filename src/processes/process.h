@@ -4,8 +4,8 @@
 /// per-option accumulators of throughput, cost, land use and employment), its
 /// record, the demand push and bookings every kind shares, and the small
 /// unit-level helpers of the process model.
-#ifndef PROCESSES_PROZESS_H
-#define PROCESSES_PROZESS_H
+#ifndef PROCESSES_PROCESS_H
+#define PROCESSES_PROCESS_H
 
 #include "core/link_targets.h"
 #include "core/lirvo_object.h"

@@ -1,7 +1,7 @@
 /// The real process: line editing (auxiliary products, materials, credits,
 /// user-defined emissions, emission factors), checks, filters and the
 /// replacement of references.
-#include "processes/real_prozess.h"
+#include "processes/real_process.h"
 
 #include "core/context.h"
 #include "core/errors.h"

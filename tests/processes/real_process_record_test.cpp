@@ -1,11 +1,11 @@
 // The record of the real process: the current layout byte for byte, the
 // older layouts at their version gates, and the range checks of the values
 // read.
-#include "processes/real_prozess.h"
+#include "processes/real_process.h"
 
 #include "core/errors.h"
 #include "core/link_lists.h"
-#include "processes/real_prozess_test_support.h"
+#include "processes/real_process_test_support.h"
 
 #include <gtest/gtest.h>
 

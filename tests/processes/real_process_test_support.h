@@ -4,8 +4,8 @@
 /// one to one and its auxiliary lines by their consumption; readers that
 /// claim an old format version; and products made in a separate file (the
 /// balance products are kept apart from the process headers there).
-#ifndef TESTS_PROCESSES_REAL_PROZESS_TEST_SUPPORT_H
-#define TESTS_PROCESSES_REAL_PROZESS_TEST_SUPPORT_H
+#ifndef TESTS_PROCESSES_REAL_PROCESS_TEST_SUPPORT_H
+#define TESTS_PROCESSES_REAL_PROCESS_TEST_SUPPORT_H
 
 #include "core/model_test_support.h"
 #include "core/binary_reader.h"
@@ -20,7 +20,7 @@
 #include "processes/emission_results.h"
 #include "processes/process_collection.h"
 #include "processes/process_record_reader.h"
-#include "processes/real_prozess.h"
+#include "processes/real_process.h"
 #include "refdata/balance_products.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/factor_sets.h"

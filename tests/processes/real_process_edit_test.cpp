@@ -1,10 +1,10 @@
 // Line editing of the real process (auxiliary products, materials, credits,
 // user-defined emissions, factors), its guarded setters, its filters and
 // checks, and the replacement of references.
-#include "processes/real_prozess.h"
+#include "processes/real_process.h"
 
 #include "core/errors.h"
-#include "processes/real_prozess_test_support.h"
+#include "processes/real_process_test_support.h"
 #include "refdata/emission_catalogue.h"
 #include "refdata/location_links.h"
 

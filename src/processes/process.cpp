@@ -1,4 +1,4 @@
-#include "processes/prozess.h"
+#include "processes/process.h"
 
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"

@@ -1,4 +1,4 @@
-#include "processes/prozess.h"
+#include "processes/process.h"
 
 #include "../refdata/object_records.h"
 #include "core/binary_writer.h"
