@@ -1,6 +1,8 @@
 #include "processes/supply_walk.h"
 
+#include "core/context.h"
 #include "core/errors.h"
+#include "core/restore_on_exit.h"
 
 #include <vector>
 
@@ -8,32 +10,29 @@ namespace lirvo::supplywalk {
 
 namespace {
 
-/// The steps of the innermost running walk, the one to resume last; nullptr
-/// outside a walk.
-thread_local std::vector<std::coroutine_handle<>>* gSteps = nullptr;
+using TSteps = std::vector<std::coroutine_handle<>>;
 
-/// Installs a walk's stack for its lifetime and puts back the enclosing one.
-class TWalkScope {
- public:
-  explicit TWalkScope(std::vector<std::coroutine_handle<>>& steps) : FPrevious(std::exchange(gSteps, &steps)) {}
-  ~TWalkScope() { gSteps = FPrevious; }
-  TWalkScope(const TWalkScope&) = delete;
-  TWalkScope& operator=(const TWalkScope&) = delete;
-
- private:
-  std::vector<std::coroutine_handle<>>* FPrevious;
+/// The steps of the context's innermost running walk, the one to resume last;
+/// nullptr outside a walk.
+struct TRunningWalk final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Processes;
+  TSteps* Steps = nullptr;
 };
+
+TSteps*& RunningSteps() { return Q6().Part<TRunningWalk>().Steps; }
 
 }  // namespace
 
 void Push(std::coroutine_handle<> step) {
-  if (!gSteps) throw EQ6InternalError("supplywalk.Push");
-  gSteps->push_back(step);
+  TSteps* steps = RunningSteps();
+  if (!steps) throw EQ6InternalError("supplywalk.Push");
+  steps->push_back(step);
 }
 
 void Drive(std::coroutine_handle<> first) {
-  std::vector<std::coroutine_handle<>> steps{first};
-  TWalkScope scope(steps);
+  TSteps steps{first};
+  // An enclosing walk gets its stack back however this one ends.
+  const TRestoreOnExit<TSteps*> running(RunningSteps(), &steps);
   // A step runs until it awaits another (pushed above it) or ends; an ended
   // step's caller, now on top again, takes its outcome when resumed. Steps
   // catch their own errors, so resuming never throws.
