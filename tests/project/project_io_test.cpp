@@ -233,7 +233,11 @@ TEST_F(ProjectFiles, SaveAsWritesTheProjectUnderTheNewName) {
   EXPECT_EQ(GetProjectBaseName(), Env.Base("c"));
   ASSERT_TRUE(SaveProject(true));
   const TFileSet files = ReadFolder(Env.Dir);
-  for (const auto& name : kSampleFiles) EXPECT_EQ(files.at("c" + name.substr(1)), files.at(name)) << name;
+  for (const auto& name : kSampleFiles) {
+    std::string renamed(1, 'c');  // appended: GCC 12 warns falsely (-Wrestrict) on "c" + string
+    renamed += name.substr(1);
+    EXPECT_EQ(files.at(renamed), files.at(name)) << name;
+  }
 }
 
 // ---- Failures -------------------------------------------------------------------------------------
