@@ -99,11 +99,11 @@ class TBalanceProject {
     RegisterAllModelClasses();
     auto owners = std::make_unique<TQ6Ownerlist>();
     owners->AddDefaultEntries();
-    SetOwnerList(std::move(owners));
+    (void)SetOwnerList(std::move(owners));
     Q6().EmptyFactorSetWarning = false;
     CreateResultArrays();
     CreateResultEvaluators();
-    SetCurrentProject(TProject::CreateEmpty());
+    (void)SetCurrentProject(TProject::CreateEmpty());
     Build(n);
     // The mix and vehicle stand-ins are of no kind a category lists: their
     // creation reports that none fits, and they get the process category.
@@ -112,7 +112,7 @@ class TBalanceProject {
   ~TBalanceProject() {
     // The next project starts with evaluators and stores of its own, as the
     // filter of view 1 names a location of this project's tree.
-    SetCurrentProject(nullptr);
+    (void)SetCurrentProject(nullptr);
     FreeResultEvaluators();
     FreeResultArrays();
     Q6().SetUI(nullptr);

@@ -71,7 +71,7 @@ class TLargeProject {
   }
 
   void Build() {
-    SetCurrentProject(TProject::CreateEmpty());
+    (void)SetCurrentProject(TProject::CreateEmpty());
     TProject& project = CurrentProject();
     project.Products()->SetFileName(ProductsFile());
     TLirvoObject& source = projtest::AddTo<TQ6Source>(TCollectionSlot::Sources, "Quelle", Guid(0x534F5552, 1));

@@ -327,8 +327,8 @@ void PutIntoProject(const std::string& body, std::int16_t version, const std::st
   // The project goes when the input is done, however its reading ends, so
   // that no input sees what an earlier one left in the slots.
   struct TInputProject {
-    TInputProject() { SetCurrentProject(BundledProject()); }
-    ~TInputProject() { SetCurrentProject(nullptr); }
+    TInputProject() { (void)SetCurrentProject(BundledProject()); }
+    ~TInputProject() { (void)SetCurrentProject(nullptr); }
     TInputProject(const TInputProject&) = delete;
     TInputProject& operator=(const TInputProject&) = delete;
   } current;
@@ -367,10 +367,10 @@ void WithFreshLocationTree(F use) {
   try {
     use(LocationTree());
   } catch (...) {
-    SetLocationTree(std::move(previous));
+    (void)SetLocationTree(std::move(previous));
     throw;
   }
-  SetLocationTree(std::move(previous));
+  (void)SetLocationTree(std::move(previous));
 }
 
 /// Reads the body as the location part file (".ggr") into a fresh tree, the
@@ -465,7 +465,7 @@ using TSeeds = std::vector<std::pair<std::string, std::string>>;
 /// project it belongs to (the base collection for classes that belong to
 /// none), so that the fuzzer starts from a valid record of each class.
 void AddModelClassSeeds(TSeeds& seeds) {
-  SetCurrentProject(TProject::CreateEmpty());
+  (void)SetCurrentProject(TProject::CreateEmpty());
   TNamingUI naming;
   IUserInterface& previous = Q6().UI();
   Q6().SetUI(&naming);
@@ -512,7 +512,7 @@ void AddModelClassSeeds(TSeeds& seeds) {
     seeds.emplace_back("locations", PartFile(kQ6FileVersion, LocationBytes(tree)));
   });
   Q6().SetUI(&previous);
-  SetCurrentProject(nullptr);
+  (void)SetCurrentProject(nullptr);
 }
 
 /// The part files of the project the program ships, when the install data
@@ -589,7 +589,7 @@ void ReadPartFile(std::string_view bytes) {
   // Reading location links adds the countries and unknown places they name
   // to the context's tree: every input gets a fresh one, so that no input
   // sees what an earlier one left.
-  SetLocationTree(BuildLocationTree());
+  (void)SetLocationTree(BuildLocationTree());
   for (const TBodyRead& read : BodyReads()) {
     TQ6VersionedReader reader(body, file->Version(), file->FileName());
     Expecting([&] { read.Run(reader); });

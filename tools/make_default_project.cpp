@@ -217,7 +217,7 @@ void Demand(TLirvoScenarioOption& option, TLirvoObject& process, double value) {
 }
 
 void BuildProject(const std::string& fileName) {
-  SetCurrentProject(TProject::CreateEmpty());
+  (void)SetCurrentProject(TProject::CreateEmpty());
   TProject& project = CurrentProject();
   project.Products()->SetFileName(fileName);
   auto& tree = *project.LocationTree();
@@ -643,7 +643,7 @@ int main(int argc, char** argv) {
     lirvo::BuildUnitTable();
     auto owners = std::make_unique<lirvo::TQ6Ownerlist>();
     owners->AddDefaultEntries();
-    lirvo::SetOwnerList(std::move(owners));
+    (void)lirvo::SetOwnerList(std::move(owners));
     lirvo::RegisterAllModelClasses();
     std::filesystem::create_directories(std::filesystem::path(argv[1]).parent_path());
     lirvo::BuildProject(argv[1]);

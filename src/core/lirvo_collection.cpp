@@ -308,7 +308,7 @@ TLirvoCollection* ProjectCollection(TCollectionSlot slot) { return Q6().ProjectC
 TScopedProjectCollection::TScopedProjectCollection(TCollectionSlot slot, TLirvoCollection* collection)
     : FSlot(slot), FPrevious(Q6().ProjectCollections.Set(slot, collection)) {}
 
-TScopedProjectCollection::~TScopedProjectCollection() { Q6().ProjectCollections.Set(FSlot, FPrevious); }
+TScopedProjectCollection::~TScopedProjectCollection() { (void)Q6().ProjectCollections.Set(FSlot, FPrevious); }
 
 void RegisterObjectModelClasses() {
   RegisterObjectClass<TLirvoObject>();

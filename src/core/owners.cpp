@@ -301,7 +301,7 @@ void OfferToSaveDefaults(TQ6Ownerlist& list, const std::filesystem::path& file) 
 }  // namespace
 
 void LoadOwnerList(const TOwnerFileLocations& where) {
-  SetOwnerList(std::make_unique<TQ6Ownerlist>());
+  (void)SetOwnerList(std::make_unique<TQ6Ownerlist>());
   TQ6Ownerlist& list = *OwnerList();
 
   switch (LoadFirstOwnerFile(list, where)) {

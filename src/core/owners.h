@@ -203,7 +203,7 @@ class TQ6Ownerlist : public TLirvoList {
 TQ6Ownerlist* OwnerList();
 /// Installs `list` (may be nullptr) as the program-wide owner list of the
 /// current context and hands the previous one to the caller.
-std::unique_ptr<TQ6Ownerlist> SetOwnerList(std::unique_ptr<TQ6Ownerlist> list);
+[[nodiscard]] std::unique_ptr<TQ6Ownerlist> SetOwnerList(std::unique_ptr<TQ6Ownerlist> list);
 /// Frees the program-wide owner list without writing it.
 void FreeOwnerList();
 /// The entry with `guid` in the program-wide owner list (with its fallback);

@@ -45,7 +45,7 @@ class TProjectSlots {
   /// The collection in `slot`; nullptr when none is loaded. Borrowed.
   TLirvoCollection* Get(TCollectionSlot slot) const { return FSlots[static_cast<std::size_t>(slot)]; }
   /// Puts `collection` (borrowed, may be nullptr) into `slot` and answers what it held.
-  TLirvoCollection* Set(TCollectionSlot slot, TLirvoCollection* collection) {
+  [[nodiscard]] TLirvoCollection* Set(TCollectionSlot slot, TLirvoCollection* collection) {
     TLirvoCollection*& entry = FSlots[static_cast<std::size_t>(slot)];
     TLirvoCollection* previous = entry;
     entry = collection;

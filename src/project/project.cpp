@@ -129,7 +129,7 @@ TLirvoCollection* TProject::Collection(TCollectionSlot slot) const { return FCol
 std::unique_ptr<TLirvoCollection> TProject::SetCollection(TCollectionSlot slot,
                                                           std::unique_ptr<TLirvoCollection> collection) {
   std::unique_ptr<TLirvoCollection> previous = std::exchange(FCollections[Index(slot)], std::move(collection));
-  if (FContext) FContext->ProjectCollections.Set(slot, FCollections[Index(slot)].get());
+  if (FContext) (void)FContext->ProjectCollections.Set(slot, FCollections[Index(slot)].get());
   return previous;
 }
 
@@ -187,15 +187,15 @@ std::string TProject::BaseName() const {
 void TProject::Attach() {
   if (FContext) throw EQ6InternalError("TProject.Attach: the project is current already");
   FContext = &Q6();
-  for (const TSlotInfo& info : kSlotInfo) FContext->ProjectCollections.Set(info.Slot, Collection(info.Slot));
+  for (const TSlotInfo& info : kSlotInfo) (void)FContext->ProjectCollections.Set(info.Slot, Collection(info.Slot));
   // A tree installed while no project was current belongs to nobody; it goes.
-  lirvo::SetLocationTree(std::move(FLocationTree));
+  (void)lirvo::SetLocationTree(std::move(FLocationTree));
 }
 
 void TProject::Detach() {
   TProjectSlots& slots = FContext->ProjectCollections;
   for (const TSlotInfo& info : kSlotInfo)
-    if (slots.Get(info.Slot) == Collection(info.Slot)) slots.Set(info.Slot, nullptr);
+    if (slots.Get(info.Slot) == Collection(info.Slot)) (void)slots.Set(info.Slot, nullptr);
   // Its tree is taken back from its own context only; were another one
   // current, the tree stays with the context that holds it and goes with it.
   if (FContext == &Q6()) FLocationTree = lirvo::SetLocationTree(nullptr);
@@ -484,7 +484,7 @@ bool CheckOutdatedData() {
   return project && project->CheckOutdatedData();
 }
 
-void FreeGlobalCollections() { SetCurrentProject(nullptr); }
+void FreeGlobalCollections() { (void)SetCurrentProject(nullptr); }
 
 // ---- Class registration -------------------------------------------------------------------------
 

@@ -189,7 +189,7 @@ bool HasCurrentProject();
 /// Makes `project` (may be nullptr) the current context's project and hands the previous
 /// one to the caller (no longer current); the user interface hears
 /// ProjectReplaced (unless a project is loading: the load tells at its end).
-std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project);
+[[nodiscard]] std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project);
 /// Installs in the current context what the lower layers ask of the project
 /// layer: the base name of the part files (the current project's BaseName),
 /// whether a sublocation is in use (a process of the current project lies in

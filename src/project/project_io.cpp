@@ -157,7 +157,7 @@ class TProjectSwap {
   void Rollback() {
     if (FDone) return;
     FDone = true;
-    SetCurrentProject(std::move(FPrevious));
+    (void)SetCurrentProject(std::move(FPrevious));
     Q6().RestoreCalcState(FCalcState);
     SetOldFileExtensions(FOldExtensions);
   }

@@ -259,7 +259,7 @@ bool HasLocationTree();
 /// Installs `tree` (may be nullptr) in the current context and hands the
 /// previous one to the caller. Links resolve by number and GUID, so they follow
 /// the new tree.
-std::unique_ptr<TQ6Location> SetLocationTree(std::unique_ptr<TQ6Location> tree);
+[[nodiscard]] std::unique_ptr<TQ6Location> SetLocationTree(std::unique_ptr<TQ6Location> tree);
 /// Frees the installed tree.
 void FreeLocationTree();
 

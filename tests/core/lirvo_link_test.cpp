@@ -129,7 +129,7 @@ TEST(LirvoLink, CachedTargetIsDroppedWhenTheCollectionChanges) {
   // The categories are read again: the link finds the new object.
   TLirvoCollection second;
   TLirvoObject& again = second.AddObject(MakeObject("A", kA));
-  Q6().ProjectCollections.Set(TCollectionSlot::Categories, &second);
+  (void)Q6().ProjectCollections.Set(TCollectionSlot::Categories, &second);
   first.reset();
   EXPECT_EQ(link.GetLinkObject(), &again);
   EXPECT_TRUE(link.LinkInUse(&again));
@@ -142,7 +142,7 @@ TEST(LirvoLink, CachedTargetIsDroppedWhenTheCollectionChanges) {
   // A target found in a collection goes when the collection leaves its slot.
   TLirvoObject& back = second.AddObject(std::move(removed));
   EXPECT_EQ(link.GetLinkObject(), &back);
-  Q6().ProjectCollections.Set(TCollectionSlot::Categories, nullptr);
+  (void)Q6().ProjectCollections.Set(TCollectionSlot::Categories, nullptr);
   EXPECT_EQ(link.GetLinkObject(), nullptr);
   EXPECT_FALSE(link.LinkInUse(&back));
 }

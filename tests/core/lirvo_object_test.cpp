@@ -66,7 +66,7 @@ struct TGoldenWorld {
     ref1 = &references.AddObject(MakeObject("Buch", kRef1));
     ref2 = &references.AddObject(MakeObject("Heft", kRef2));
     source = &sources.AddObject(MakeObject("Statistik", kSource));
-    SetOwnerList(std::make_unique<TQ6Ownerlist>());
+    (void)SetOwnerList(std::make_unique<TQ6Ownerlist>());
     reviewer = &OwnerList()->AddOwner(kReviewer, SystemOwnerGUID, "Rita", "");
   }
 };
@@ -398,7 +398,7 @@ TEST(LirvoObject, EditRights) {
     object.FinishCreation();
     object.SetProtected(c.system, 0);
     object.SetOwnerGUID(c.owner);
-    SetOwnerList(std::make_unique<TQ6Ownerlist>());
+    (void)SetOwnerList(std::make_unique<TQ6Ownerlist>());
     if (!c.reviewer.IsNull()) object.SetReviewer(&OwnerList()->AddOwner(c.reviewer, SystemOwnerGUID, "R", ""));
     EXPECT_EQ(object.CanEdit(), c.canEdit) << GUIDToString(c.user) << " " << c.system;
   }
@@ -463,7 +463,7 @@ TEST(LirvoObject, EditOfForeignDataCopiesAfterAsking) {
   TEditorUI ui;
   Q6().SetUI(&ui);
   Q6().Settings().SetUserId(kUser);
-  SetOwnerList(std::make_unique<TQ6Ownerlist>());
+  (void)SetOwnerList(std::make_unique<TQ6Ownerlist>());
   OwnerList()->AddOwner(kUser, SystemOwnerGUID, "Uwe", "");
   TSourceCollection sources;
   TScopedProjectCollection slot(TCollectionSlot::Sources, &sources);
@@ -576,7 +576,7 @@ TEST(LirvoObject, ChangeCountsCategoryAndSource) {
 
 TEST(LirvoObject, CheckFlags) {
   TScopedContext ctx;
-  SetOwnerList(std::make_unique<TQ6Ownerlist>());
+  (void)SetOwnerList(std::make_unique<TQ6Ownerlist>());
   TSourceCollection sources;
   TScopedProjectCollection slot(TCollectionSlot::Sources, &sources);
   TLirvoObject object;

@@ -64,7 +64,7 @@ std::string Body(const std::vector<TEntry>& entries, bool oldForm, std::optional
 class OwnersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetOwnerList(std::make_unique<TQ6Ownerlist>());
+    (void)SetOwnerList(std::make_unique<TQ6Ownerlist>());
     dir_ = MakeTempFile("owners");
     std::filesystem::remove(dir_);
     std::filesystem::create_directories(dir_);
@@ -350,7 +350,7 @@ TEST_F(OwnersTest, GetOwnerByGUIDFallsBackOnlyWhenTheListHasAFallbackEntry) {
   // Without a program-wide list nothing is found.
   auto previous = SetOwnerList(nullptr);
   EXPECT_EQ(GetOwnerByGUID(MakerOwnerGUID), nullptr);
-  SetOwnerList(std::move(previous));
+  (void)SetOwnerList(std::move(previous));
 }
 
 TEST_F(OwnersTest, GuestNameWithoutAGuestEntry) {

@@ -214,7 +214,7 @@ TEST(SimpleObject, ReplaceableWithItsOwnClassAndDerivedOnes) {
 
 TEST(SimpleObject, OwnerIsTheSystemEntryAndCannotBeSet) {
   TScopedContext ctx;
-  SetOwnerList(std::make_unique<TQ6Ownerlist>());
+  (void)SetOwnerList(std::make_unique<TQ6Ownerlist>());
   OwnerList()->AddDefaultEntries();
   TPlainObject object;
   object.FinishCreation();

@@ -146,7 +146,7 @@ class DefaultProject : public ::testing::Test {
     owners->AddDefaultEntries();  // the program reads them from its owner file
     CreateResultArrays();
     CreateResultEvaluators();
-    SetOwnerList(std::move(owners));
+    (void)SetOwnerList(std::move(owners));
     ASSERT_TRUE(fs::exists(DefaultProjectFile())) << DefaultProjectFile();
     Load(DefaultProjectFile().string());
   }

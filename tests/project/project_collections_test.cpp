@@ -62,7 +62,7 @@ TEST_F(ProjectCollections, TheCurrentProjectFillsTheSlotsTheTreeAndTheBaseName) 
 
   // Back again: the same collections and tree, the links resolve in them.
   TQ6Location* tree = first->LocationTree();
-  SetCurrentProject(std::move(first));
+  (void)SetCurrentProject(std::move(first));
   EXPECT_EQ(&LocationTree(), tree);
   auto* plant = CurrentProject().Processes()->Process(0);
   EXPECT_EQ(plant->GetErzeugnis(), CurrentProject().Products()->GetLirvoObjectByGUID(sample::kProduct));
@@ -223,7 +223,7 @@ TEST_F(ProjectCollections, CollectionsNotLoadedAreSkipped) {
   // A project without collections, and no project at all, answer alike.
   for (const bool installed : {true, false}) {
     SCOPED_TRACE(installed ? "empty project" : "no project");
-    SetCurrentProject(installed ? std::make_unique<TProject>() : nullptr);
+    (void)SetCurrentProject(installed ? std::make_unique<TProject>() : nullptr);
     EXPECT_TRUE(FixUpAllCollections());
     EXPECT_TRUE(FixDuplicateGUIDs());
     EXPECT_EQ(FindObjectByGuid(sample::kProduct), nullptr);

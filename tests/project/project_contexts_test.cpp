@@ -64,7 +64,7 @@ std::vector<double> BalanceTheDefaultProject() {
       for (int o = 1; o <= 3; ++o)
         for (TScope sc : {TScope::sc_Local, TScope::sc_Global})
           results.push_back(EmissionResults("test").At(ei, ge).GetValue(sc, o));
-  SetOwnerList(std::move(previousOwners));
+  (void)SetOwnerList(std::move(previousOwners));
   return results;
 }
 
@@ -134,7 +134,7 @@ TEST(ProjectContexts, ALaterContextSeesNothingOfAnEarlierOne) {
 
 TEST(ProjectContexts, ReadingTheCurrentProjectNeverInstallsOne) {
   TProjectEnv env;
-  SetCurrentProject(nullptr);
+  (void)SetCurrentProject(nullptr);
   // Slots filled without a project (as the model's tests do) stay as they are.
   TProductCollection products;
   TScopedProjectCollection slot(TCollectionSlot::Products, &products);

@@ -59,7 +59,7 @@ class TProjectEnv {
     DataLanguage().Load("EN");
     BuildUnitTable();
     RegisterAllModelClasses();
-    SetCurrentProject(std::make_unique<TProject>());
+    (void)SetCurrentProject(std::make_unique<TProject>());
     const fs::path placeholder = MakeTempFile("project");
     fs::remove(placeholder);
     fs::create_directories(placeholder);
@@ -134,7 +134,7 @@ inline const TGUID kStandard = TestGUID(0x5354414E, 1);
 /// product, location), a scenario with a demand on the first process, its
 /// products file `base` + ".prd", and nothing marked unsaved. `tag` goes into every name, so that two samples differ.
 inline TProject& MakeSampleProject(const std::string& base, const std::string& tag = "") {
-  SetCurrentProject(TProject::CreateEmpty());
+  (void)SetCurrentProject(TProject::CreateEmpty());
   TProject& project = CurrentProject();
   project.Products()->SetFileName(base + ".prd");
 

@@ -507,7 +507,7 @@ TEST(ResultEvaluator, ALocationTheTreeLostHoldsNoProcess) {
   EXPECT_NE(e.Location(), nullptr);
   EXPECT_TRUE(e.HasFilter());
   EXPECT_EQ(plant.GetScope(1), TScope::sc_Global);
-  SetLocationTree(std::move(previous));
+  (void)SetLocationTree(std::move(previous));
 }
 
 // ---- Names ---------------------------------------------------------------------------------

@@ -61,7 +61,7 @@ TEST(ContextState, NothingOfOneContextReachesTheNext) {
     UnitEnergy().SetNo(3);
     auto owners = std::make_unique<TQ6Ownerlist>();
     owners->AddOwner(kZoe, SystemOwnerGUID, "Zoë", "");
-    SetOwnerList(std::move(owners));
+    (void)SetOwnerList(std::move(owners));
     ASSERT_NE(LocationTree().GetCountry(de)->CreateChildLocation(de, "Leipzig"), nullptr);
     EXPECT_EQ(LoadCountryNamesLibrary("FR"), "FR");
     InstallNameCollation(std::make_unique<TCaseBlind>());

@@ -467,7 +467,7 @@ TEST_F(Locations, LinksRoundTripAndFollowAnotherTree) {
   EXPECT_EQ(&japan, other.GetCountry(Code("JP")));
   EXPECT_EQ(japan.Parent(), other.GetRegion(52));
   EXPECT_EQ(toJapan.Find(), &japan);
-  SetLocationTree(std::move(previous));
+  (void)SetLocationTree(std::move(previous));
 }
 
 TEST_F(Locations, UnresolvedLinkGivesAWorldOutsideTheTree) {

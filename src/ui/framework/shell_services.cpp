@@ -77,7 +77,7 @@ void RunShutdown() {
   FreeOwnerList();
   FreeResultArrays();
   FreeResultEvaluators();
-  SetCurrentProject(nullptr);
+  (void)SetCurrentProject(nullptr);
   FreeNaceTree();
   FreeSnapTree();
   DataLanguage().Unload();
