@@ -179,6 +179,14 @@ TEST(ProjectContexts, AProjectStaysWithTheContextItIsCurrentIn) {
     EXPECT_EQ(SetCurrentProject(nullptr), nullptr);
     EXPECT_TRUE(project.IsCurrent());
     EXPECT_EQ(own.ProjectCollections.Get(TCollectionSlot::Processes), project.Processes());
+
+    // Another project made current here takes this context's tree and slots,
+    // never the other context's, and goes with this context.
+    RegisterAllModelClasses();
+    (void)SetCurrentProject(TProject::CreateEmpty());
+    EXPECT_NE(&LocationTree(), tree);
+    EXPECT_NE(ProjectCollection(TCollectionSlot::Processes), project.Processes());
+    EXPECT_EQ(own.ProjectCollections.Get(TCollectionSlot::Processes), project.Processes());
   }
   EXPECT_EQ(&CurrentProject(), &project);
   EXPECT_EQ(project.LocationTree(), tree);
