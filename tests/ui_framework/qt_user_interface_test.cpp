@@ -61,20 +61,27 @@ TEST(QtUserInterface, AsksWithRealMessageBoxes) {
   EXPECT_EQ(shown.toStdString(), "Kein Projekt geladen");
 }
 
+/// A shown button outside any progress window that counts the clicks it gets.
+struct TCountedButton {
+  TCountedButton() {
+    Button.show();
+    QObject::connect(&Button, &QPushButton::clicked, [this] { ++Clicks; });
+  }
+  QPushButton Button{QStringLiteral("Anderswo")};
+  int Clicks = 0;
+};
+
 TEST(QtUserInterface, AProgressWindowHoldsInputBackExceptItsCancel) {
   TScopedContext context;
   TQtUserInterface ui;
-  QPushButton elsewhere(QStringLiteral("Anderswo"));
-  elsewhere.show();
-  int clicks = 0;
-  QObject::connect(&elsewhere, &QPushButton::clicked, [&] { ++clicks; });
+  TCountedButton elsewhere;
   {
     const auto progress = ui.CreateProgressWindow("Laden der Daten", 3, true);
     EXPECT_TRUE(ui.IsBusy());
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    QTest::mouseClick(&elsewhere, Qt::LeftButton);
-    EXPECT_EQ(clicks, 0);
+    QTest::mouseClick(&elsewhere.Button, Qt::LeftButton);
+    EXPECT_EQ(elsewhere.Clicks, 0);
     TFormProgress* window = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* form = qobject_cast<TFormProgress*>(w); form && form->isVisible()) window = form;
@@ -87,21 +94,18 @@ TEST(QtUserInterface, AProgressWindowHoldsInputBackExceptItsCancel) {
   }
   EXPECT_FALSE(ui.IsBusy());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  QTest::mouseClick(&elsewhere, Qt::LeftButton);
-  EXPECT_EQ(clicks, 1);
+  QTest::mouseClick(&elsewhere.Button, Qt::LeftButton);
+  EXPECT_EQ(elsewhere.Clicks, 1);
 }
 
 TEST(QtUserInterface, BusyScopesNestWithProgressWindows) {
   TScopedContext context;
   TQtUserInterface ui;
-  QPushButton elsewhere(QStringLiteral("Anderswo"));
-  elsewhere.show();
-  int clicks = 0;
-  QObject::connect(&elsewhere, &QPushButton::clicked, [&] { ++clicks; });
+  TCountedButton elsewhere;
   ui.SetBusy(true);
-  QTest::mouseClick(&elsewhere, Qt::LeftButton);
-  QTest::keyClick(&elsewhere, Qt::Key_Space);
-  EXPECT_EQ(clicks, 0);
+  QTest::mouseClick(&elsewhere.Button, Qt::LeftButton);
+  QTest::keyClick(&elsewhere.Button, Qt::Key_Space);
+  EXPECT_EQ(elsewhere.Clicks, 0);
   {
     const auto progress = ui.CreateProgressWindow("Bilanz", 1, false);
     ui.SetBusy(false);
@@ -112,8 +116,8 @@ TEST(QtUserInterface, BusyScopesNestWithProgressWindows) {
   ui.SetBusy(false);  // one end too many changes nothing
   EXPECT_FALSE(ui.IsBusy());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  QTest::mouseClick(&elsewhere, Qt::LeftButton);
-  EXPECT_EQ(clicks, 1);
+  QTest::mouseClick(&elsewhere.Button, Qt::LeftButton);
+  EXPECT_EQ(elsewhere.Clicks, 1);
 }
 
 TEST(QtUserInterface, PutsHtmlAndTextOnTheClipboard) {
