@@ -28,18 +28,6 @@ double LhvHhvFactorOf(const TLirvoObject* product) {
   return p ? p->LHVHHVFactor() : 1.0;
 }
 
-/// Counts a pass through a process for the lifetime of the guard.
-class TPassCounter {
- public:
-  explicit TPassCounter(int& passes) : FPasses(passes) { ++FPasses; }
-  ~TPassCounter() { --FPasses; }
-  TPassCounter(const TPassCounter&) = delete;
-  TPassCounter& operator=(const TPassCounter&) = delete;
-
- private:
-  int& FPasses;
-};
-
 /// Passes a scenario through and remembers the first five options inserted:
 /// the options the real process fills for this level of the analysis.
 class TAnalysisOptionRecorder : public IAnalysisScenario {
@@ -116,7 +104,7 @@ void TUmwandlung::IterVorleistung() {
 TSupplyStep<void> TUmwandlung::PassKeaOn(TProzess& input, double r, int Opt, int ge) {
   // Passing twice is harmless (nothing is booked on the way); by the third
   // time a transport on the loop would have stopped it already.
-  TPassCounter pass(FKeaPasses);
+  const TRestoreOnExit passing(FKeaPasses, FKeaPasses + 1);
   if (FKeaPasses > 2)
     throw EQ6Error(TrFormat(
         "Die Umbuchung des kumulierten Energieaufwands läuft im Kreis über die Umwandlung '%s'.", GetName()));
