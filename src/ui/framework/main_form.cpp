@@ -1,5 +1,6 @@
 #include "ui/framework/main_form.h"
 
+#include "ui/framework/child_window.h"
 #include "ui/framework/shell_services.h"
 #include "ui/framework/ui_text.h"
 
@@ -82,6 +83,7 @@ TLirvoMainForm::TLirvoMainForm(const TStartPlan& plan, QWidget* parent)
   setObjectName(QString::fromLatin1(kFormName));
   FMdiArea->setObjectName(QStringLiteral("MdiArea"));
   setCentralWidget(FMdiArea);
+  SetMainMdiArea(FMdiArea);
   resize(727, 650);
   CreateMenus();
   CreateToolBars();

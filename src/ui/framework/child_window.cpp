@@ -1,0 +1,162 @@
+#include "ui/framework/child_window.h"
+
+#include "core/context.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "ui/framework/printing.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPointer>
+
+namespace lirvo {
+
+namespace {
+
+QPointer<QMdiArea>& RegisteredMdiArea() {
+  static QPointer<QMdiArea> area;
+  return area;
+}
+
+void Say(const char* german) { Q6().UI().ShowMessage(Tr(german)); }
+
+/// The expand (+) or collapse (−) glyph of tree-like HTML pages: a framed
+/// square of 9 × 9 pixels.
+QImage TreeGlyph(bool plus) {
+  QImage image(9, 9, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setPen(Qt::gray);
+  painter.drawRect(0, 0, 8, 8);
+  painter.setPen(Qt::black);
+  painter.drawLine(2, 4, 6, 4);
+  if (plus) painter.drawLine(4, 2, 4, 6);
+  return image;
+}
+
+QMdiSubWindow* SubWindowOf(const QWidget& window) { return qobject_cast<QMdiSubWindow*>(window.parentWidget()); }
+
+}  // namespace
+
+TQ6Window::TQ6Window(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+}
+
+TQ6Window::~TQ6Window() = default;
+
+int TQ6Window::GetMinHeight() const { return 50; }
+int TQ6Window::GetMinWidth() const { return 50; }
+bool TQ6Window::ReadyToClose() { return true; }
+
+bool TQ6Window::GetCanCopy() const { return false; }
+bool TQ6Window::GetCanCut() const { return CanCopy() && CanDelete(); }
+bool TQ6Window::GetCanDelete() const { return false; }
+bool TQ6Window::GetCanNew() const { return false; }
+bool TQ6Window::GetCanPaste() const { return false; }
+bool TQ6Window::GetCanRename() const { return false; }
+bool TQ6Window::GetCanSearch() const { return false; }
+bool TQ6Window::GetCanUndo() const { return false; }
+bool TQ6Window::GetCanWrite() const { return false; }
+
+QImage TQ6Window::GetHtmlImage(const QString& name) const {
+  if (name.compare(QLatin1String("plus.bmp"), Qt::CaseInsensitive) == 0) return TreeGlyph(true);
+  if (name.compare(QLatin1String("minus.bmp"), Qt::CaseInsensitive) == 0) return TreeGlyph(false);
+  return {};
+}
+
+void TQ6Window::SetUnitData() {}
+void TQ6Window::ShowUnitData() {}
+
+void TQ6Window::ArrangeControls() {
+  // A minimum size keeps the window from being made smaller later as well,
+  // whether the user drags its frame or a layout shrinks it.
+  const QSize least(GetMinWidth(), GetMinHeight());
+  setMinimumSize(least);
+  if (QMdiSubWindow* frame = SubWindowOf(*this)) frame->setMinimumSize(frame->minimumSizeHint().expandedTo(least));
+  if (width() < least.width() || height() < least.height()) resize(size().expandedTo(least));
+}
+
+void TQ6Window::EditCopy() { Say("Hier kann nichts kopiert werden."); }
+void TQ6Window::EditCut() { Say("Hier kann nichts ausgeschnitten werden."); }
+void TQ6Window::EditDelete() { Say("Hier kann nichts gelöscht werden."); }
+void TQ6Window::EditNew() { Say("Hier kann kein neues Objekt eingefügt werden"); }
+void TQ6Window::EditPaste() { Say("Hier kann nichts eingefügt werden."); }
+void TQ6Window::EditRename() { Say("Hier kann nichts umbenannt werden."); }
+void TQ6Window::EditUndo() { Say("Kann letzte Aktion nicht rückgängig machen."); }
+
+void TQ6Window::PrintObject() {
+  if (Q6().UI().Ask(Tr("Soll das Fenster als Grafik gedruckt werden ?"), TMsgButtons::YesNo) != TMsgResult::Yes)
+    return;
+  (void)PrintWidgetImage(*this);
+}
+
+void TQ6Window::UpdateObj(const TLirvoRootObject& /*object*/) {}
+void TQ6Window::UpDateUnit(const TEinheit& /*unit*/) { ShowUnitData(); }
+void TQ6Window::WriteFile() {}
+void TQ6Window::ProjectReplaced() {}
+void TQ6Window::CalcStateChanged(TCalcState /*state*/) {}
+
+void TQ6Window::NotImplemented(const QString& text) {
+  Q6().UI().ShowMessage(Tr("This function is not (jet) implemented:") + "\n" + metaObject()->className() + "\n" +
+                        text.toStdString());
+}
+
+void TQ6Window::closeEvent(QCloseEvent* event) {
+  if (ReadyToClose())
+    event->accept();
+  else
+    event->ignore();
+}
+
+void TQ6Window::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (FArranged) return;
+  FArranged = true;
+  ArrangeControls();
+}
+
+// ---- Child windows in the main window ----------------------------------------------------
+
+QMdiArea* MainMdiArea() { return RegisteredMdiArea().data(); }
+
+void SetMainMdiArea(QMdiArea* area) { RegisteredMdiArea() = area; }
+
+void ShowChildWindow(TQ6Window* window) {
+  if (!window) return;
+  QMdiArea* area = MainMdiArea();
+  QMdiSubWindow* frame = SubWindowOf(*window);
+  if (area && !frame && window->isWindow()) frame = area->addSubWindow(window);
+  QWidget& shown = frame ? static_cast<QWidget&>(*frame) : *window;
+  if (shown.isMinimized())
+    shown.showNormal();
+  else
+    shown.show();
+  window->show();
+  if (frame && area)
+    area->setActiveSubWindow(frame);
+  else
+    window->activateWindow();
+  shown.raise();
+}
+
+QList<TQ6Window*> ChildWindows() {
+  QList<TQ6Window*> windows;
+  if (QMdiArea* area = MainMdiArea())
+    for (QMdiSubWindow* frame : area->subWindowList(QMdiArea::CreationOrder))
+      if (auto* window = qobject_cast<TQ6Window*>(frame->widget())) windows.append(window);
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<TQ6Window*>(top)) windows.append(window);
+  return windows;
+}
+
+TQ6Window* ActiveChildWindow() {
+  if (QMdiArea* area = MainMdiArea())
+    if (QMdiSubWindow* frame = area->activeSubWindow()) return qobject_cast<TQ6Window*>(frame->widget());
+  return qobject_cast<TQ6Window*>(QApplication::activeWindow());
+}
+
+}  // namespace lirvo

@@ -1,0 +1,130 @@
+/// The base of every child window of the main window: its look, its minimum
+/// size, its close rule, and the edit operations and capability flags through
+/// which the main window's Edit, Print and Window commands act on whichever
+/// child window is active.
+#ifndef UI_FRAMEWORK_CHILD_WINDOW_H
+#define UI_FRAMEWORK_CHILD_WINDOW_H
+
+#include <QImage>
+#include <QList>
+#include <QWidget>
+
+#include <cstdint>
+
+class QMdiArea;
+
+namespace lirvo {
+
+enum class TCalcState : std::uint8_t;
+class TEinheit;
+class TLirvoRootObject;
+
+/// A child window. Descendants override the operations that apply to them;
+/// the base answers every command it does not support with a message and
+/// changes nothing.
+///
+/// A child window lives in the main window's MDI area (ShowChildWindow puts
+/// it there) and is deleted when it closes. Single-instance openers keep it
+/// in a QPointer, which empties itself when the window goes.
+class TQ6Window : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TQ6Window(QWidget* parent = nullptr);
+  ~TQ6Window() override;
+
+  // Capability flags, each read through its virtual getter.
+  bool CanCopy() const { return GetCanCopy(); }
+  bool CanCut() const { return GetCanCut(); }
+  bool CanDelete() const { return GetCanDelete(); }
+  bool CanNew() const { return GetCanNew(); }
+  bool CanPaste() const { return GetCanPaste(); }
+  bool CanRename() const { return GetCanRename(); }
+  bool CanSearch() const { return GetCanSearch(); }
+  bool CanUndo() const { return GetCanUndo(); }
+  bool CanWrite() const { return GetCanWrite(); }
+
+  /// The smallest size the window may take, in pixels (50 in the base).
+  virtual int GetMinHeight() const;
+  virtual int GetMinWidth() const;
+  /// Whether the window may close now; a window that must first store
+  /// pending input or ask the user answers here (true in the base).
+  virtual bool ReadyToClose();
+
+  /// The picture an HTML page inside the window names: "plus.bmp" and
+  /// "minus.bmp" give the expand and collapse glyphs; a null image for any
+  /// other name. Descendants add their own names and fall back to this.
+  virtual QImage GetHtmlImage(const QString& name) const;
+
+  /// Binds entry fields and labels to their unit families (nothing in the base).
+  virtual void SetUnitData();
+  /// Shows the values in the current display units (nothing in the base).
+  virtual void ShowUnitData();
+  /// Keeps the window at least at its minimum size.
+  virtual void ArrangeControls();
+
+  // The routed edit commands; the base says it can't.
+  virtual void EditCopy();
+  virtual void EditCut();
+  virtual void EditDelete();
+  virtual void EditNew();
+  virtual void EditPaste();
+  virtual void EditRename();
+  virtual void EditUndo();
+  /// Asks whether the window should be printed as a picture and prints it.
+  virtual void PrintObject();
+  /// A model object changed (nothing in the base).
+  virtual void UpdateObj(const TLirvoRootObject& object);
+  /// The display choice of `unit` changed: ShowUnitData.
+  virtual void UpDateUnit(const TEinheit& unit);
+  /// The Window menu's Save (nothing in the base).
+  virtual void WriteFile();
+  /// Another project became current, or a load ended: the window re-resolves
+  /// what it shows (nothing in the base).
+  virtual void ProjectReplaced();
+  /// The calculation state changed (nothing in the base).
+  virtual void CalcStateChanged(TCalcState state);
+
+  /// Shows "This function is not (jet) implemented:" with the window's class
+  /// name and `text`.
+  void NotImplemented(const QString& text);
+
+ protected:
+  virtual bool GetCanCopy() const;
+  /// Copy and Delete together, each through its getter.
+  virtual bool GetCanCut() const;
+  virtual bool GetCanDelete() const;
+  virtual bool GetCanNew() const;
+  virtual bool GetCanPaste() const;
+  virtual bool GetCanRename() const;
+  virtual bool GetCanSearch() const;
+  virtual bool GetCanUndo() const;
+  virtual bool GetCanWrite() const;
+
+  /// Refuses to close while ReadyToClose answers false.
+  void closeEvent(QCloseEvent* event) override;
+  /// Runs ArrangeControls once, when the window is first shown (descendants
+  /// have built their controls by then).
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool FArranged = false;
+};
+
+/// Puts `window` into the main window's MDI area when it is not there yet
+/// (a top-level window when there is no main window, as in tests), shows it,
+/// restores it when minimised and brings it to the front. Nothing for nullptr.
+void ShowChildWindow(TQ6Window* window);
+/// The MDI area child windows go into; nullptr when none (borrowed). The main
+/// window registers its area when it is built.
+QMdiArea* MainMdiArea();
+void SetMainMdiArea(QMdiArea* area);
+/// Every child window open now, in the MDI area's creation order, then any
+/// top-level ones.
+QList<TQ6Window*> ChildWindows();
+/// The active child window; nullptr when none.
+TQ6Window* ActiveChildWindow();
+
+}  // namespace lirvo
+
+#endif
