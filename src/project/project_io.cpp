@@ -693,6 +693,10 @@ void BackupProjectFiles(const std::string& fileName) {
 // ---- The user's view ----------------------------------------------------------------------------
 
 bool AskSaveChanges() {
+  return AskSaveChanges([] { return SaveProject(false); });
+}
+
+bool AskSaveChanges(const std::function<bool()>& save) {
   const TProject* project = FindCurrentProject();
   if (!project || !project->HasUnsavedChanges()) return true;
   const std::string text =
@@ -702,7 +706,7 @@ bool AskSaveChanges() {
       "\r\n" + Tr("Möchten Sie jetzt lieber speichern ?");
   switch (Q6().UI().Ask(text, TMsgButtons::YesNoCancel)) {
     case TMsgResult::Yes:
-      return SaveProject(false);
+      return save();
     case TMsgResult::No:
       return true;
     default:

@@ -6,6 +6,7 @@
 #define PROJECT_PROJECT_IO_H
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -172,6 +173,10 @@ void BackupProjectFiles(const std::string& fileName);
 /// included), or the user chose No or Yes (then the answer of SaveProject) to
 /// "Die Datenänderungen wurden bisher nicht gespeichert. …"; false on Cancel.
 bool AskSaveChanges();
+/// The same question, where Yes runs `save` and answers what it answers (the
+/// shell's save, which asks for a new name when the project must not be
+/// written in place).
+bool AskSaveChanges(const std::function<bool()>& save);
 /// The main window's title: "%s - LIRVO" (translated) with the project base
 /// name, or without a loaded project the product title and version.
 std::string MainCaption();

@@ -145,12 +145,14 @@ TProjectFacts CurrentProjectFacts() {
   return facts;
 }
 
-std::string MainWindowCaption() { return MainCaption(); }
+std::string MainWindowCaption() {
+  // A project made from a template has no file name until it is saved.
+  if (const TProjectFacts facts = CurrentProjectFacts(); facts.Loaded && facts.BaseName.empty())
+    return TrFormat("%s - LIRVO", Tr("Unbenanntes Projekt"));
+  return MainCaption();
+}
 
-namespace {
-
-/// True when `path` is `folder` or lies below it (both made absolute and normal).
-bool LiesBelow(const fs::path& path, const fs::path& folder) {
+bool PathLiesBelow(const fs::path& path, const fs::path& folder) {
   if (folder.empty()) return false;
   std::error_code ec;
   const fs::path file = fs::weakly_canonical(fs::absolute(path), ec);
@@ -165,10 +167,8 @@ bool LiesBelow(const fs::path& path, const fs::path& folder) {
   return true;
 }
 
-}  // namespace
-
 bool SaveNeedsNewName(const fs::path& productsFile) {
-  return LiesBelow(productsFile, Q6().InstallDataDir()) || LiesBelow(productsFile, ProgramFilesPath());
+  return PathLiesBelow(productsFile, Q6().InstallDataDir()) || PathLiesBelow(productsFile, ProgramFilesPath());
 }
 
 // ---- Settings ---------------------------------------------------------------------------

@@ -1,0 +1,622 @@
+// The project commands: every road that replaces the project (what it asks,
+// that it closes the windows, what it does to the recently used list and the
+// file name), drops, the recently used list, templates, save and save as, and
+// the view state that follows the project.
+#include "ui/framework/project_commands.h"
+
+#include "core/context.h"
+#include "core/lirvo_collection.h"
+#include "core/safe_file.h"
+#include "core/settings.h"
+#include "project/project.h"
+#include "refdata/locations.h"
+#include "shell_test_support.h"
+#include "ui/framework/project_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+namespace {
+
+namespace fs = std::filesystem;
+using shelltest::BundledProject;
+using shelltest::TScopedEnv;
+using shelltest::TStartedShell;
+
+constexpr const char* kQuestion = "Die Datenänderungen wurden bisher nicht gespeichert.";
+constexpr const char* kSection = "TProductCollection";
+
+/// A fresh folder, removed with everything in it at the end.
+class TTempFolder {
+ public:
+  TTempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "lirvo-cmds-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    FPath = pattern;
+  }
+  ~TTempFolder() {
+    std::error_code ec;
+    fs::remove_all(FPath, ec);
+  }
+  const fs::path& Path() const { return FPath; }
+
+ private:
+  fs::path FPath;
+};
+
+/// Copies every part of the bundled project into `folder` under the base name
+/// `base`; the products file gets `productsExt`. Answers the products file.
+std::string CopyBundled(const fs::path& folder, const std::string& base, const std::string& productsExt = ".prd") {
+  const fs::path bundled = BundledProject();
+  for (const auto& entry : fs::directory_iterator(bundled.parent_path())) {
+    if (entry.path().stem() != bundled.stem()) continue;
+    const std::string ext = entry.path().extension().string();
+    fs::copy_file(entry.path(), folder / (base + (ext == ".prd" ? productsExt : ext)));
+  }
+  return (folder / (base + productsExt)).string();
+}
+
+/// The products file of the current project; "" without one or without name.
+std::string CurrentFile() {
+  const TProject* project = FindCurrentProject();
+  const TLirvoCollection* products = project ? project->Collection(TCollectionSlot::Products) : nullptr;
+  return products && !products->FileName().empty() ? products->DirName() + products->FileName() : std::string();
+}
+
+void MarkProductsChanged() { CurrentProject().Collection(TCollectionSlot::Products)->SetModified(true); }
+
+/// A started program with the project commands, whose dialogs and window
+/// closing are answered here, and two copies of the bundled project.
+struct TRig {
+  TStartedShell Shell{"de_DE.UTF-8", {}};
+  TTempFolder Folder, UserData;
+  std::string Alpha = CopyBundled(Folder.Path(), "alpha");
+  std::string Beta = [this] {
+    fs::create_directory(Folder.Path() / "b");
+    return CopyBundled(Folder.Path() / "b", "beta");
+  }();
+  int Closes = 0;
+  bool Refuse = false;
+  QString OpenAnswer, SaveAnswer;
+  std::optional<int> TemplateAnswer = 0;
+  int OpenAsked = 0, SaveAsked = 0, TemplateAsked = 0;
+  QStringList TemplateNames;
+  QString OpenFilterSeen;
+  TProjectCommands Commands{Shell.Form.get(), [this] {
+                              ++Closes;
+                              return !Refuse;
+                            }};
+
+  TRig() {
+    Shell.Env().Set("XDG_DATA_HOME", UserData.Path().c_str());
+    Commands.Dialogs().OpenFile = [this](const QString&, const QString&, const QString& filter) {
+      ++OpenAsked;
+      OpenFilterSeen = filter;
+      return OpenAnswer;
+    };
+    Commands.Dialogs().SaveFile = [this](const QString&, const QString&, const QString&) {
+      ++SaveAsked;
+      return SaveAnswer;
+    };
+    Commands.Dialogs().ChooseTemplate = [this](const QStringList& names) {
+      ++TemplateAsked;
+      TemplateNames = names;
+      return TemplateAnswer;
+    };
+  }
+
+  THeadlessUI& UI() { return Shell.UI(); }
+  /// How often the question about unsaved changes came.
+  int Questions() {
+    const auto& records = Shell.UI().Records();
+    return static_cast<int>(std::count_if(records.begin(), records.end(), [](const THeadlessUI::TRecord& r) {
+      return r.question && r.text.rfind(kQuestion, 0) == 0;
+    }));
+  }
+  bool Said(const std::string& text) {
+    const std::vector<std::string> texts = UI().Texts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+  /// The user's template file naming `file` for German and English.
+  void WriteUserTemplates(const std::string& file) {
+    fs::create_directories(UserData.Path() / "lirvo");
+    std::ofstream(UserData.Path() / "lirvo" / "lirvodata.ini") << "[de]\nMeine Vorlage=" << file << "\n";
+  }
+  /// Alpha loaded and changed, the records and counters cleared.
+  void StartChanged() {
+    ASSERT_TRUE(Commands.OpenProject(Alpha, false));
+    MarkProductsChanged();
+    UI().Clear();
+    Closes = OpenAsked = SaveAsked = TemplateAsked = 0;
+  }
+};
+
+std::unique_ptr<QMimeData> UrlDrop(const std::vector<std::string>& files) {
+  auto data = std::make_unique<QMimeData>();
+  QList<QUrl> urls;
+  for (const std::string& file : files) urls << QUrl::fromLocalFile(QString::fromStdString(file));
+  data->setUrls(urls);
+  return data;
+}
+
+enum class TRoad { Dialog, Recent, Drop, CommandLine, Template };
+
+/// Takes `road` to the project Beta (the template road: Beta as the user's template).
+bool Take(TRig& rig, TRoad road) {
+  switch (road) {
+    case TRoad::Dialog:
+      rig.OpenAnswer = QString::fromStdString(rig.Beta);
+      return rig.Commands.OpenFromDialog();
+    case TRoad::Recent:
+      return rig.Commands.OpenRecent(rig.Beta);
+    case TRoad::Drop: {
+      return rig.Commands.OpenDropped(*UrlDrop({rig.Beta}));
+    }
+    case TRoad::CommandLine:
+      return rig.Commands.OpenFromCommandLine(rig.Beta);
+    case TRoad::Template:
+      rig.WriteUserTemplates(rig.Beta);
+      return rig.Commands.NewFromTemplate();
+  }
+  return false;
+}
+
+// ---- The roads ---------------------------------------------------------------------------
+
+TEST(ProjectCommands, EveryRoadClosesTheWindowsAndAsksKeepsListsAndNamesAsItShould) {
+  struct TCase {
+    TRoad road;
+    const char* name;
+    bool asks;
+    bool onTopOfRecent;
+    bool keepsFileName;
+  };
+  const TCase cases[] = {
+      {TRoad::Dialog, "open dialog", true, true, true},
+      {TRoad::Recent, "recent entry", true, true, true},
+      {TRoad::Drop, "dropped file", true, true, true},
+      {TRoad::CommandLine, "command line", false, true, true},
+      {TRoad::Template, "template", true, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRig rig;
+    rig.Commands.Recent().Add(rig.Beta);
+    rig.Commands.Recent().Add("/nowhere/other.prd");
+    rig.StartChanged();
+    rig.UI().ScriptAnswers({TMsgResult::No});
+
+    ASSERT_TRUE(Take(rig, c.road));
+    EXPECT_EQ(rig.Questions(), c.asks ? 1 : 0);
+    EXPECT_EQ(rig.Closes, 1);
+    EXPECT_EQ(rig.Commands.Recent().Entries().front() == rig.Beta, c.onTopOfRecent);
+    EXPECT_EQ(CurrentFile(), c.keepsFileName ? rig.Beta : std::string());
+    EXPECT_TRUE(CurrentProjectFacts().Loaded);
+    EXPECT_FALSE(CurrentProject().HasUnsavedChanges());
+    // The list keeps both entries, whatever the road.
+    EXPECT_EQ(rig.Commands.Recent().Entries().size(), 2u);
+  }
+}
+
+TEST(ProjectCommands, CancelOnTheQuestionKeepsProjectWindowsAndList) {
+  for (TRoad road : {TRoad::Dialog, TRoad::Recent, TRoad::Drop, TRoad::Template}) {
+    SCOPED_TRACE(static_cast<int>(road));
+    TRig rig;
+    rig.Commands.Recent().Add(rig.Beta);
+    rig.Commands.Recent().Add("/nowhere/other.prd");
+    rig.StartChanged();
+    rig.UI().ScriptAnswers({TMsgResult::Cancel});
+
+    EXPECT_FALSE(Take(rig, road));
+    EXPECT_EQ(rig.Questions(), 1);
+    EXPECT_EQ(rig.Closes, 0);
+    EXPECT_EQ(rig.TemplateAsked, 0);
+    EXPECT_EQ(CurrentFile(), rig.Alpha);
+    EXPECT_TRUE(CurrentProject().HasUnsavedChanges());
+    EXPECT_EQ(rig.Commands.Recent().Entries(), (std::vector<std::string>{"/nowhere/other.prd", rig.Beta}));
+  }
+}
+
+TEST(ProjectCommands, AWindowThatRefusesToCloseStopsTheRoadAndSaysSo) {
+  for (TRoad road : {TRoad::Dialog, TRoad::Recent, TRoad::Drop, TRoad::CommandLine, TRoad::Template}) {
+    SCOPED_TRACE(static_cast<int>(road));
+    TRig rig;
+    rig.StartChanged();
+    rig.UI().ScriptAnswers({TMsgResult::No});
+    rig.Refuse = true;
+    EXPECT_FALSE(Take(rig, road));
+    EXPECT_EQ(rig.Closes, 1);
+    EXPECT_TRUE(rig.Said("Ein Fenster lässt sich nicht schließen; das geladene Projekt bleibt."));
+    EXPECT_EQ(CurrentFile(), rig.Alpha);
+    EXPECT_EQ(rig.TemplateAsked, 0);
+  }
+}
+
+TEST(ProjectCommands, TheQuestionCoversSourcesAndLocationsToo) {
+  struct TCase {
+    const char* name;
+    void (*change)();
+    bool asks;
+  };
+  const TCase cases[] = {
+      {"nothing", [] {}, false},
+      {"products", [] { MarkProductsChanged(); }, true},
+      {"sources", [] { CurrentProject().Collection(TCollectionSlot::Sources)->SetModified(true); }, true},
+      {"locations", [] { CurrentProject().LocationTree()->SetModified(true); }, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRig rig;
+    ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+    rig.UI().Clear();
+    c.change();
+    rig.UI().ScriptAnswers({TMsgResult::Cancel});
+    rig.OpenAnswer = QString::fromStdString(rig.Beta);
+    EXPECT_EQ(rig.Commands.OpenFromDialog(), !c.asks);
+    EXPECT_EQ(rig.Questions(), c.asks ? 1 : 0);
+    // The close query asks the same.
+    rig.UI().ScriptAnswers({TMsgResult::Cancel});
+    if (c.asks) {
+      EXPECT_FALSE(rig.Commands.QueryClose());
+    }
+  }
+}
+
+// ---- Drops ---------------------------------------------------------------------------------
+
+TEST(ProjectCommands, OnlyOneLocalProjectFileIsTakenFromADrop) {
+  struct TCase {
+    const char* name;
+    std::function<void(QMimeData&)> fill;
+    std::optional<std::string> expected;
+  };
+  const TCase cases[] = {
+      {"one .prd", [](QMimeData& d) { d.setUrls({QUrl::fromLocalFile("/tmp/x/demo.prd")}); }, "/tmp/x/demo.prd"},
+      {"capitals", [](QMimeData& d) { d.setUrls({QUrl::fromLocalFile("/tmp/x/DEMO.PRD")}); }, "/tmp/x/DEMO.PRD"},
+      {"mixed case", [](QMimeData& d) { d.setUrls({QUrl::fromLocalFile("/tmp/x/demo.Prd")}); }, "/tmp/x/demo.Prd"},
+      {"two files",
+       [](QMimeData& d) { d.setUrls({QUrl::fromLocalFile("/tmp/a.prd"), QUrl::fromLocalFile("/tmp/b.prd")}); },
+       std::nullopt},
+      {"other extension", [](QMimeData& d) { d.setUrls({QUrl::fromLocalFile("/tmp/x/demo.prz")}); }, std::nullopt},
+      {"backup", [](QMimeData& d) { d.setUrls({QUrl::fromLocalFile("/tmp/x/demo.~prd")}); }, std::nullopt},
+      {"five characters", [](QMimeData& d) { d.setUrls({QUrl::fromLocalFile("a.prd")}); }, std::nullopt},
+      {"remote", [](QMimeData& d) { d.setUrls({QUrl("https://example.org/demo.prd")}); }, std::nullopt},
+      {"text only", [](QMimeData& d) { d.setText("/tmp/x/demo.prd"); }, std::nullopt},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QMimeData data;
+    c.fill(data);
+    EXPECT_EQ(TProjectCommands::DroppedProject(data), c.expected);
+  }
+}
+
+TEST(ProjectCommands, DroppingTwoFilesDoesNothingAndACapitalPrdOpens) {
+  TRig rig;
+  rig.StartChanged();
+  EXPECT_FALSE(rig.Commands.OpenDropped(*UrlDrop({rig.Beta, rig.Alpha})));
+  EXPECT_EQ(rig.Questions(), 0);
+  EXPECT_EQ(rig.Closes, 0);
+  EXPECT_EQ(CurrentFile(), rig.Alpha);
+
+  // Through the window: a drop on the main window opens once the drop ended.
+  fs::create_directory(rig.Folder.Path() / "c");
+  const std::string gamma = CopyBundled(rig.Folder.Path() / "c", "GAMMA", ".PRD");
+  rig.Commands.AcceptDropsOn(*rig.Shell.Form);
+  EXPECT_TRUE(rig.Shell.Form->acceptDrops());
+  rig.UI().ScriptAnswers({TMsgResult::No});
+  const std::unique_ptr<QMimeData> one = UrlDrop({gamma});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, one.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(rig.Shell.Form.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, one.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(rig.Shell.Form.get(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(CurrentFile(), rig.Alpha);  // not inside the drop
+  QCoreApplication::processEvents();
+  EXPECT_EQ(CurrentFile(), gamma);
+  EXPECT_EQ(rig.Questions(), 1);
+  EXPECT_EQ(rig.Closes, 1);
+  EXPECT_EQ(rig.Commands.Recent().Entries().front(), gamma);
+}
+
+// ---- Recently used list ----------------------------------------------------------------------
+
+TEST(ProjectCommands, TheRecentListKeepsSixNewestFirstInTheSettings) {
+  TScopedContext context;
+  TRecentProjects recent;
+  recent.Load();
+  EXPECT_TRUE(recent.Entries().empty());
+  for (int i = 1; i <= 8; ++i) recent.Add("/p/" + std::to_string(i) + ".prd");
+  recent.Add("/p/5.prd");  // moves up, is not repeated
+  const std::vector<std::string> expected{"/p/5.prd", "/p/8.prd", "/p/7.prd", "/p/6.prd", "/p/4.prd", "/p/3.prd"};
+  EXPECT_EQ(recent.Entries(), expected);
+  EXPECT_EQ(Q6().Settings().ReadString("MRU", "File1", ""), "/p/5.prd");
+  EXPECT_EQ(Q6().Settings().ReadString("MRU", "File6", ""), "/p/3.prd");
+  EXPECT_EQ(Q6().Settings().ReadString("MRU", "File7", "none"), "none");
+
+  TRecentProjects again;
+  again.Load();
+  EXPECT_EQ(again.Entries(), expected);
+  again.Remove("/p/7.prd");
+  again.Remove("/p/absent.prd");
+  recent.Load();
+  EXPECT_EQ(recent.Entries(),
+            (std::vector<std::string>{"/p/5.prd", "/p/8.prd", "/p/6.prd", "/p/4.prd", "/p/3.prd"}));
+}
+
+TEST(ProjectCommands, AVanishedRecentEntryIsRemovedAloneWithAMessage) {
+  TRig rig;
+  const std::string gone = (rig.Folder.Path() / "gone.prd").string();
+  rig.Commands.Recent().Add(rig.Alpha);
+  rig.Commands.Recent().Add(gone);
+  rig.Commands.Recent().Add(rig.Beta);
+  rig.StartChanged();
+
+  EXPECT_FALSE(rig.Commands.OpenRecent(gone));
+  EXPECT_TRUE(rig.Said("Projekt: '" + gone + "' wurde zwischenzeitlich gelöscht/verschoben."));
+  EXPECT_EQ(rig.Questions(), 0);
+  EXPECT_EQ(rig.Closes, 0);
+  EXPECT_EQ(rig.Commands.Recent().Entries(), (std::vector<std::string>{rig.Beta, rig.Alpha}));
+  TRecentProjects stored;
+  stored.Load();
+  EXPECT_EQ(stored.Entries(), (std::vector<std::string>{rig.Beta, rig.Alpha}));
+  EXPECT_EQ(CurrentFile(), rig.Alpha);
+}
+
+TEST(ProjectCommands, TheFileMenuShowsTheRecentEntriesAfterExit) {
+  TRig rig;
+  QMenu* file = rig.Shell.Form->FindMenu("MnuTopFile");
+  QAction* exit = rig.Shell.Form->FindAction("ActExit");
+  rig.Commands.Recent().Add(rig.Alpha);
+  rig.Commands.ShowRecentIn(*file, exit);
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    const QList<QAction*> actions = file->actions();
+    for (qsizetype i = actions.indexOf(exit) + 1; i < actions.size(); ++i)
+      if (!actions[i]->isSeparator()) names.push_back(actions[i]->objectName().toStdString());
+    return names;
+  };
+  EXPECT_EQ(entries(), (std::vector<std::string>{"MnuMRU1"}));
+
+  ASSERT_TRUE(rig.Commands.OpenFromCommandLine(rig.Beta));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"MnuMRU1", "MnuMRU2"}));
+  QAction* second = nullptr;
+  for (QAction* action : file->actions())
+    if (action->objectName() == QLatin1String("MnuMRU2")) second = action;
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->text().endsWith(QString::fromStdString(rig.Alpha)));
+  EXPECT_EQ(second->statusTip().toStdString(), "Wähle eines der zuletzt geöffneten Projekte");
+  second->trigger();
+  EXPECT_EQ(CurrentFile(), rig.Alpha);
+  EXPECT_EQ(rig.Commands.Recent().Entries().front(), rig.Alpha);
+}
+
+// ---- Templates -----------------------------------------------------------------------------
+
+TEST(ProjectCommands, TemplatesComeFromTheLanguageSectionElseEnglish) {
+  TTempFolder folder;
+  const fs::path ini = folder.Path() / "lirvodata.ini";
+  std::ofstream(ini) << "[installation]\nmaker=0\n[de]\nZweite=/abs/zwei.prd\nErste=vorlagen/eins.prd\n"
+                        "[en]\nFirst=one.prd\n[fr]\n";
+  struct TCase {
+    const char* code;
+    std::vector<std::string> names;
+  };
+  const TCase cases[] = {{"de", {"Zweite", "Erste"}}, {"DE", {"Zweite", "Erste"}}, {"en", {"First"}},
+                         {"fr", {"First"}},           {"cs", {"First"}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.code);
+    std::vector<std::string> names;
+    for (const TProjectTemplate& entry : TProjectCommands::ReadTemplates(ini, c.code)) names.push_back(entry.Name);
+    EXPECT_EQ(names, c.names);
+  }
+  const auto german = TProjectCommands::ReadTemplates(ini, "de");
+  EXPECT_EQ(german[0].File, "/abs/zwei.prd");
+  EXPECT_EQ(german[1].File, (folder.Path() / "vorlagen" / "eins.prd").string());
+  EXPECT_TRUE(TProjectCommands::ReadTemplates(folder.Path() / "missing.ini", "de").empty());
+}
+
+TEST(ProjectCommands, TheUsersTemplatesComeFirstThenTheBundledOne) {
+  TRig rig;
+  rig.WriteUserTemplates(rig.Beta);
+  const std::vector<TProjectTemplate> templates = TProjectCommands::Templates();
+  ASSERT_EQ(templates.size(), 2u);
+  EXPECT_EQ(templates[0].Name, "Meine Vorlage");
+  EXPECT_EQ(templates[1].Name, "Standardprojekt");
+  EXPECT_EQ(fs::path(templates[1].File), BundledProject().lexically_normal());
+}
+
+TEST(ProjectCommands, WithoutTemplatesNewEndsSilentlyAfterTheWindowsClosed) {
+  TRig rig;
+  TTempFolder emptyInstall;
+  rig.StartChanged();
+  {
+    TScopedEnv env;
+    env.Set("LIRVO_DATA_DIR", emptyInstall.Path().c_str());
+    rig.UI().ScriptAnswers({TMsgResult::No});
+    EXPECT_FALSE(rig.Commands.NewFromTemplate());
+    EXPECT_EQ(rig.Closes, 1);
+    EXPECT_EQ(rig.TemplateAsked, 0);
+    EXPECT_EQ(CurrentFile(), rig.Alpha);
+  }
+}
+
+TEST(ProjectCommands, AProjectFromATemplateIsSavedUnderANewNameOnly) {
+  TRig rig;
+  ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+  const std::string lastProject = Q6().Settings().ProjectFN();
+  ASSERT_FALSE(lastProject.empty());
+  Q6().Settings().SetCreateBackup(true);
+  const std::string templateBytes = ReadWholeFile(rig.Beta);
+  rig.WriteUserTemplates(rig.Beta);
+  rig.TemplateAnswer = 0;
+  ASSERT_TRUE(rig.Commands.NewFromTemplate());
+  EXPECT_EQ(rig.TemplateNames, (QStringList{"Meine Vorlage", "Standardprojekt"}));
+  EXPECT_TRUE(rig.Said("Bitte speichern sie das Projekt unter einem neuen Names ab"));
+  EXPECT_TRUE(Q6().Settings().CreateBackup());
+  EXPECT_FALSE(fs::exists(fs::path(rig.Beta).replace_extension(".~prd")));  // no backup beside the template
+  EXPECT_EQ(Q6().Settings().ProjectFN(), lastProject);
+  EXPECT_TRUE(ProjectStore().XMLFileName().empty());
+  EXPECT_EQ(MainWindowCaption(), "Unbenanntes Projekt - LIRVO");
+
+  // "Speichern" asks for a name; Cancel writes nothing.
+  MarkProductsChanged();
+  EXPECT_FALSE(rig.Commands.Save());
+  EXPECT_EQ(rig.SaveAsked, 1);
+  EXPECT_EQ(CurrentFile(), "");
+
+  const std::string mine = (rig.Folder.Path() / "mine.prd").string();
+  rig.SaveAnswer = QString::fromStdString(mine);
+  ProjectStore().SetFilterWord(kSection, "Kohle");
+  ASSERT_TRUE(rig.Commands.Save());
+  EXPECT_EQ(rig.SaveAsked, 2);
+  EXPECT_EQ(CurrentFile(), mine);
+  EXPECT_TRUE(fs::exists(mine));
+  EXPECT_EQ(ReadWholeFile(rig.Beta), templateBytes);
+  EXPECT_FALSE(fs::exists(fs::path(rig.Beta).replace_extension(".xml")));
+  EXPECT_TRUE(fs::exists(fs::path(mine).replace_extension(".xml")));
+
+  // From now on it is the user's project: saved in place.
+  rig.UI().ScriptAnswers({TMsgResult::OK});  // the products file exists
+  ASSERT_TRUE(rig.Commands.Save());
+  EXPECT_EQ(rig.SaveAsked, 2);
+}
+
+// ---- Save and save as ------------------------------------------------------------------------
+
+TEST(ProjectCommands, SavingWithoutProjectSaysSo) {
+  TRig rig;
+  EXPECT_FALSE(rig.Commands.Save());
+  EXPECT_FALSE(rig.Commands.SaveAs());
+  EXPECT_FALSE(rig.Commands.Append());
+  EXPECT_EQ(rig.UI().Texts(), (std::vector<std::string>(3, "Kein Projekt geladen")));
+  EXPECT_EQ(rig.SaveAsked, 0);
+}
+
+TEST(ProjectCommands, TheBundledProjectIsNeverSavedAmongTheProgramsFiles) {
+  TRig rig;
+  ASSERT_TRUE(rig.Commands.OpenProject(BundledProject().string(), false));
+  const std::string bytes = ReadWholeFile(BundledProject());
+  MarkProductsChanged();
+  const std::string inside = (BundledProject().parent_path() / "copy.prd").string();
+  rig.SaveAnswer = QString::fromStdString(inside);
+  EXPECT_FALSE(rig.Commands.Save());
+  EXPECT_EQ(rig.SaveAsked, 1);
+  EXPECT_TRUE(rig.Said("Die Projekte des Programms werden nicht überschrieben; bitte wählen Sie einen anderen Ordner."));
+  EXPECT_FALSE(fs::exists(inside));
+  EXPECT_EQ(ReadWholeFile(BundledProject()), bytes);
+  EXPECT_EQ(CurrentFile(), BundledProject().string());
+}
+
+TEST(ProjectCommands, SaveAsGivesTheNewProjectItsOwnViewStateAndKeepsTheList) {
+  TRig rig;
+  ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, true));
+  ProjectStore().SetFilterWord(kSection, "Kohle");
+  const std::string gamma = (rig.Folder.Path() / "gamma").string();
+  rig.SaveAnswer = QString::fromStdString(gamma);  // the extension is added
+  ASSERT_TRUE(rig.Commands.SaveAs());
+  EXPECT_EQ(CurrentFile(), gamma + ".prd");
+  EXPECT_TRUE(fs::exists(gamma + ".prd"));
+  EXPECT_EQ(Q6().Settings().ProjectFN(), gamma);
+  EXPECT_EQ(ProjectStore().XMLFileName(), fs::path(gamma + ".xml"));
+  EXPECT_FALSE(fs::exists(fs::path(rig.Alpha).replace_extension(".xml")));
+  TQ6ProjectStore written;
+  written.SetXMLFileName(gamma + ".xml");
+  written.Open();
+  EXPECT_EQ(written.GetFilterWord(kSection), "Kohle");
+  EXPECT_EQ(rig.Commands.Recent().Entries(), (std::vector<std::string>{rig.Alpha}));
+}
+
+TEST(ProjectCommands, AFailedSaveAsLeavesTheProjectNamedAsBefore) {
+  TRig rig;
+  ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+  const std::string lastProject = Q6().Settings().ProjectFN();
+  rig.SaveAnswer = QString::fromStdString((rig.Folder.Path() / "no-such-folder" / "x.prd").string());
+  EXPECT_FALSE(rig.Commands.SaveAs());
+  EXPECT_EQ(CurrentFile(), rig.Alpha);
+  EXPECT_EQ(Q6().Settings().ProjectFN(), lastProject);
+  EXPECT_EQ(ProjectStore().XMLFileName(), fs::path(rig.Alpha).replace_extension(".xml"));
+
+  // Cancel on the overwrite question: the same.
+  rig.SaveAnswer = QString::fromStdString(rig.Beta);
+  rig.UI().ScriptAnswers({TMsgResult::Cancel});
+  EXPECT_FALSE(rig.Commands.SaveAs());
+  EXPECT_EQ(CurrentFile(), rig.Alpha);
+}
+
+// ---- View state, exit, append ----------------------------------------------------------------
+
+TEST(ProjectCommands, TheViewStateFollowsTheProject) {
+  TRig rig;
+  ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+  EXPECT_EQ(ProjectStore().XMLFileName(), fs::path(rig.Alpha).replace_extension(".xml"));
+  ProjectStore().SetFilterWord(kSection, "Kohle");
+
+  // A load that fails keeps the project and its view state.
+  EXPECT_FALSE(rig.Commands.OpenProject((rig.Folder.Path() / "none.prd").string(), false));
+  EXPECT_EQ(ProjectStore().GetFilterWord(kSection), "Kohle");
+
+  ASSERT_TRUE(rig.Commands.OpenProject(rig.Beta, false));
+  EXPECT_TRUE(fs::exists(fs::path(rig.Alpha).replace_extension(".xml")));
+  EXPECT_EQ(ProjectStore().GetFilterWord(kSection), "");
+  ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+  EXPECT_EQ(ProjectStore().GetFilterWord(kSection), "Kohle");
+  // Opened again without a change: the file is not written again.
+  EXPECT_FALSE(fs::exists(fs::path(rig.Beta).replace_extension(".xml")));
+
+  // The bundled project keeps its view state in memory only.
+  ASSERT_TRUE(rig.Commands.OpenProject(BundledProject().string(), false));
+  ProjectStore().SetFilterWord(kSection, "Gas");
+  ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+  EXPECT_FALSE(fs::exists(fs::path(BundledProject()).replace_extension(".xml")));
+}
+
+TEST(ProjectCommands, ExitClosesTheWindowsThenWritesTheViewState) {
+  TRig rig;
+  ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+  ProjectStore().SetFilterWord(kSection, "Kohle");
+  const fs::path xml = fs::path(rig.Alpha).replace_extension(".xml");
+  rig.Refuse = true;
+  EXPECT_FALSE(rig.Commands.PrepareExit());
+  EXPECT_FALSE(fs::exists(xml));
+  rig.Refuse = false;
+  EXPECT_TRUE(rig.Commands.PrepareExit());
+  EXPECT_TRUE(fs::exists(xml));
+
+  MarkProductsChanged();
+  rig.UI().ScriptAnswers({TMsgResult::Cancel, TMsgResult::No});
+  EXPECT_FALSE(rig.Commands.QueryClose());
+  EXPECT_TRUE(rig.Commands.QueryClose());
+}
+
+TEST(ProjectCommands, AppendingAsksNothingAndLeavesTheWindowsOpen) {
+  TRig rig;
+  rig.StartChanged();
+  rig.OpenAnswer = QString::fromStdString(rig.Beta);
+  EXPECT_TRUE(rig.Commands.Append());
+  EXPECT_EQ(rig.OpenAsked, 1);
+  EXPECT_EQ(rig.Questions(), 0);
+  EXPECT_EQ(rig.Closes, 0);
+  EXPECT_EQ(CurrentFile(), rig.Alpha);
+  EXPECT_TRUE(rig.OpenFilterSeen.contains("*.prd *.PRD"));
+}
+
+}  // namespace
+}  // namespace lirvo
