@@ -73,6 +73,22 @@ std::vector<std::pair<std::string, std::string>> SectionLines(const fs::path& fi
   return lines;
 }
 
+/// Switches the backups off for its lifetime, however the load it guards
+/// ends: a template is no project of the user's to back up.
+class TNoBackups {
+ public:
+  explicit TNoBackups(TQ6InitFile& settings) : FSettings(settings), FPrevious(settings.CreateBackup()) {
+    FSettings.SetCreateBackup(false);
+  }
+  ~TNoBackups() { FSettings.SetCreateBackup(FPrevious); }
+  TNoBackups(const TNoBackups&) = delete;
+  TNoBackups& operator=(const TNoBackups&) = delete;
+
+ private:
+  TQ6InitFile& FSettings;
+  bool FPrevious;
+};
+
 /// The view-state file of a project: the products file with ".xml".
 fs::path ViewStateFileOf(const std::string& productsFile) {
   return fs::path(productsFile).replace_extension(".xml");
@@ -288,17 +304,12 @@ bool TProjectCommands::NewFromTemplate() {
   if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(templates.size())) return false;
 
   TQ6InitFile& settings = Q6().Settings();
-  const bool backups = settings.CreateBackup();
   const std::string lastProject = settings.ProjectFN();
-  settings.SetCreateBackup(false);
   bool opened = false;
-  try {
+  {
+    const TNoBackups noBackups(settings);
     opened = OpenProject(templates[static_cast<std::size_t>(*chosen)].File, false);
-  } catch (...) {
-    settings.SetCreateBackup(backups);
-    throw;
   }
-  settings.SetCreateBackup(backups);
   if (!opened) return false;
   // The template is no project of the user's: it keeps no file name (so
   // saving asks for one), no view-state file, and does not become the last project.

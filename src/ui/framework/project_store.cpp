@@ -98,8 +98,9 @@ void TQ6ProjectStore::Close() {
 
 bool TQ6ProjectStore::MayWriteTo(const fs::path& file) {
   for (const fs::path& folder : {InstallPrefix(), Q6().InstallDataDir()}) {
-    // A program in "/bin" would make every file an installed one.
-    if (folder.empty() || folder == folder.root_path()) continue;
+    // A program in "/bin" or "~/bin" would make every file of the user an
+    // installed one: such a prefix protects nothing.
+    if (folder.empty() || PathLiesBelow(HomeFolder(), folder)) continue;
     if (PathLiesBelow(file, folder)) return false;
   }
   return true;
