@@ -1,0 +1,27 @@
+/// The small picture and the colour a list row of a model object shows.
+#ifndef UI_FRAMEWORK_OBJECT_GLYPH_H
+#define UI_FRAMEWORK_OBJECT_GLYPH_H
+
+#include <QColor>
+#include <QPixmap>
+
+#include <cstdint>
+
+namespace lirvo {
+
+class TLirvoRootObject;
+
+/// The height of a list row of a model object and the width of one glyph slot.
+inline constexpr int kGlyphSize = 24;
+
+/// A colour the model keeps as $BBGGRR.
+QColor BgrToQColor(std::int32_t bgr);
+
+/// The object's glyph, kGlyphSize square: its own picture when it has one
+/// (a category's, a product's category's), else a square in the object's
+/// colour. This is the one place that decides how an object looks in a list.
+QPixmap ObjectGlyph(const TLirvoRootObject& object);
+
+}  // namespace lirvo
+
+#endif

@@ -1,0 +1,224 @@
+#include "ui/framework/object_list_model.h"
+
+#include "core/context.h"
+#include "core/lirvo_collection.h"
+#include "core/lirvo_object.h"
+#include "core/owners.h"
+#include "project/project.h"
+#include "ui/framework/object_glyph.h"
+#include "ui/framework/ui_text.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <utility>
+
+namespace lirvo {
+
+TLirvoList* ListCollection(TListTyp type) {
+  switch (type) {
+    case TListTyp::lt_Products: return ProjectCollection(TCollectionSlot::Products);
+    case TListTyp::lt_Processes: return ProjectCollection(TCollectionSlot::Processes);
+    case TListTyp::lt_Scenarios: return ProjectCollection(TCollectionSlot::Scenarios);
+    case TListTyp::lt_Categories: return ProjectCollection(TCollectionSlot::Categories);
+    case TListTyp::lt_Standards: return ProjectCollection(TCollectionSlot::Standards);
+    case TListTyp::lt_Sources: return ProjectCollection(TCollectionSlot::Sources);
+    case TListTyp::lt_Owners: return OwnerList();
+    case TListTyp::lt_References: return ProjectCollection(TCollectionSlot::References);
+  }
+  return nullptr;
+}
+
+TQ6ObjectListModel::TQ6ObjectListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void TQ6ObjectListModel::SetListTyp(TListTyp type) { FListTyp = type; }
+
+int TQ6ObjectListModel::NumberBitmaps() const {
+  const TLirvoList* list = Collection();
+  return list ? list->NumberBitmaps() : 0;
+}
+
+void TQ6ObjectListModel::SetFiller(TFillCombo filler) {
+  if (filler == FFiller) return;
+  const bool had = HasFiller();
+  FFiller = filler;
+  if (had && !HasFiller() && !FRows.empty() && FRows.front().Kind == TRowKind::Filler) {
+    beginRemoveRows({}, 0, 0);
+    FRows.erase(FRows.begin());
+    endRemoveRows();
+  } else if (!had && HasFiller() && !FFixedText) {
+    beginInsertRows({}, 0, 0);
+    FRows.insert(FRows.begin(), TRow{TRowKind::Filler, {}});
+    endInsertRows();
+  } else if (HasFiller() && !FRows.empty()) {
+    emit dataChanged(index(0), index(0), {Qt::DisplayRole});
+  }
+}
+
+void TQ6ObjectListModel::FillByFilter(TTestObject filter) {
+  FFilter = filter;
+  FFillBy = TFillBy::Filter;
+  Fill();
+}
+
+void TQ6ObjectListModel::FillByClass(std::int16_t classTag) {
+  FRefClass = classTag;
+  FFillBy = TFillBy::Class;
+  Fill();
+}
+
+void TQ6ObjectListModel::Fill() {
+  if (FFillBy == TFillBy::Nothing) return;
+  FFixedText.reset();
+  ReplaceRows(RowsOfCollection());
+}
+
+std::vector<TQ6ObjectListModel::TRow> TQ6ObjectListModel::RowsOfCollection() const {
+  std::vector<TRow> rows;
+  if (HasFiller()) rows.push_back({TRowKind::Filler, {}});
+  const TLirvoList* list = Collection();
+  if (!list) return rows;
+  for (const auto& item : list->Items()) {
+    const TLirvoRootObject* object = item.get();
+    const bool admitted = FFillBy == TFillBy::Class ? (FRefClass == 0 || IsInstanceOfTag(object, FRefClass))
+                                                    : (!FFilter || FFilter(object, nullptr));
+    if (admitted) rows.push_back({TRowKind::Object, object->GetGUID()});
+  }
+  return rows;
+}
+
+void TQ6ObjectListModel::ReplaceRows(std::vector<TRow> rows) {
+  beginResetModel();
+  FRows = std::move(rows);
+  FFilled = CurrentFingerprint();
+  endResetModel();
+}
+
+void TQ6ObjectListModel::AddObject(const TLirvoRootObject& object) {
+  const int row = static_cast<int>(FRows.size());
+  beginInsertRows({}, row, row);
+  FRows.push_back({TRowKind::Object, object.GetGUID(), true});
+  endInsertRows();
+}
+
+void TQ6ObjectListModel::SetFixedText(const QString& text) {
+  FFilter = nullptr;
+  FRefClass = 0;
+  FFillBy = TFillBy::Nothing;
+  FFixedText = text;
+  ReplaceRows({TRow{TRowKind::Fixed, {}}});
+}
+
+void TQ6ObjectListModel::Clear() {
+  FFixedText.reset();
+  ReplaceRows({});
+}
+
+TQ6ObjectListModel::TFingerprint TQ6ObjectListModel::CurrentFingerprint() const {
+  const TLirvoList* list = Collection();
+  return list ? TFingerprint{list, list->CacheStamp(), list->Count()} : TFingerprint{};
+}
+
+bool TQ6ObjectListModel::Refresh() {
+  if (CurrentFingerprint() == FFilled) return false;
+  std::vector<TRow> rows = FFillBy == TFillBy::Nothing
+                               ? std::vector<TRow>(FRows.begin(), FRows.end())
+                               : RowsOfCollection();
+  if (FFillBy == TFillBy::Nothing) std::erase_if(rows, [](const TRow& r) { return r.Added; });
+  for (const TRow& row : FRows)
+    if (row.Added && Resolve(row.Guid)) rows.push_back(row);
+  ReplaceRows(std::move(rows));
+  return true;
+}
+
+TLirvoRootObject* TQ6ObjectListModel::Resolve(const TGUID& guid) const {
+  if (guid == NullGUID) return nullptr;
+  if (const TLirvoList* list = Collection())
+    if (TLirvoRootObject* object = list->GetLirvoObjectByGUID(guid)) return object;
+  return FindObjectByGuid(guid);
+}
+
+TLirvoRootObject* TQ6ObjectListModel::ObjectAt(int row) const {
+  if (!IsObjectRow(row)) return nullptr;
+  return Resolve(FRows[static_cast<std::size_t>(row)].Guid);
+}
+
+bool TQ6ObjectListModel::IsObjectRow(int row) const {
+  return row >= 0 && row < rowCount() && FRows[static_cast<std::size_t>(row)].Kind == TRowKind::Object;
+}
+
+TGUID TQ6ObjectListModel::GuidAt(int row) const {
+  return IsObjectRow(row) ? FRows[static_cast<std::size_t>(row)].Guid : NullGUID;
+}
+
+int TQ6ObjectListModel::RowOf(const TGUID& guid) const {
+  if (guid == NullGUID) return -1;
+  for (std::size_t i = 0; i < FRows.size(); ++i)
+    if (FRows[i].Kind == TRowKind::Object && FRows[i].Guid == guid) return static_cast<int>(i);
+  return -1;
+}
+
+int TQ6ObjectListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(FRows.size());
+}
+
+QString TQ6ObjectListModel::FillerText() const {
+  return FFiller == TFillCombo::fc_Blank ? QStringLiteral(" ") : ToQString(FillComboText(FFiller));
+}
+
+QVariant TQ6ObjectListModel::data(const QModelIndex& index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+  const TRow& row = FRows[static_cast<std::size_t>(index.row())];
+  if (role == IsObjectRole) return row.Kind == TRowKind::Object;
+  if (row.Kind == TRowKind::Filler) return role == Qt::DisplayRole ? QVariant(FillerText()) : QVariant();
+  if (row.Kind == TRowKind::Fixed)
+    return role == Qt::DisplayRole ? QVariant(FFixedText.value_or(QString())) : QVariant();
+  if (role == GuidRole) return ToQString(GUIDToString(row.Guid));
+  const TLirvoRootObject* object = Resolve(row.Guid);
+  if (!object) return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: return ToQString(object->GetName());
+    case Qt::ForegroundRole: return BgrToQColor(object->GetColor());
+    case SelectedColorRole: return BgrToQColor(object->GetColorSelected());
+    case Qt::DecorationRole: return ObjectGlyph(*object);
+    default: return {};
+  }
+}
+
+// ---- Drawing ---------------------------------------------------------------------------
+
+TQ6ObjectItemDelegate::TQ6ObjectItemDelegate(std::function<int()> glyphSlots, QObject* parent)
+    : QStyledItemDelegate(parent), FSlots(std::move(glyphSlots)) {}
+
+QSize TQ6ObjectItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  return {kItemWidth, kGlyphSize};
+}
+
+void TQ6ObjectItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+  const bool selected = option.state & QStyle::State_Selected;
+  painter->save();
+  painter->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
+  const int glyphSlots = FSlots ? FSlots() : 0;
+  const QRect rect = option.rect;
+  const int textLeft = rect.left() + kGlyphSize * glyphSlots + 4;
+  const bool isObject = index.data(TQ6ObjectListModel::IsObjectRole).toBool();
+  QColor textColour = selected ? QColor(Qt::white) : QColor(Qt::black);
+  if (isObject) {
+    const QVariant glyph = index.data(Qt::DecorationRole);
+    if (glyphSlots > 0 && glyph.canConvert<QPixmap>())
+      painter->drawPixmap(rect.left() + 2, rect.top(), glyph.value<QPixmap>());
+    else if (glyphSlots > 0)
+      painter->drawRect(rect.left() + 1, rect.top() + 1, kGlyphSize * glyphSlots - 1, kGlyphSize - 1);
+    const QVariant colour = index.data(selected ? int(TQ6ObjectListModel::SelectedColorRole) : int(Qt::ForegroundRole));
+    if (colour.canConvert<QColor>()) textColour = colour.value<QColor>();
+  }
+  painter->setPen(textColour);
+  painter->setFont(option.font);
+  const QRect textRect(textLeft, rect.top(), rect.right() - textLeft, kGlyphSize);
+  painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
+  painter->restore();
+}
+
+}  // namespace lirvo
