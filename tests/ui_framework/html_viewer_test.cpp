@@ -4,6 +4,7 @@
 #include "ui/framework/html_viewer.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/settings.h"
 #include "core/ui_services.h"
 #include "ui/framework/clipboard.h"
 #include "ui/framework/printing.h"
@@ -76,6 +77,26 @@ TEST(ReportWindow, TheTitleIsTheFirstLineAndTheCaption) {
   EXPECT_EQ(untitled->windowTitle().toStdString(), "Ergebnisse");
   EXPECT_EQ(untitled->Text(), "");
   EXPECT_TRUE(untitled->CanCopy());
+}
+
+TEST(ReportWindow, FontFromTheSettingsAndAlertColour) {
+  TScopedContext context;
+  {
+    TOpenReport report;
+    EXPECT_EQ(report->Viewer().document()->defaultFont().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(report->Viewer().document()->defaultFont().pointSize(), 10);
+    report->MakeWindow();
+  }
+  Q6().Settings().SetHtmlFontName("Courier New");
+  Q6().Settings().SetHtmlFontSize(12);
+  TOpenReport report;
+  report->MakeWindow();
+  EXPECT_EQ(report->Viewer().document()->defaultFont().family(), QStringLiteral("Courier New"));
+  EXPECT_EQ(report->Viewer().document()->defaultFont().pointSize(), 12);
+  report->SetAlert(true);
+  EXPECT_EQ(report->Viewer().palette().color(QPalette::Base), QColor(Qt::red));
+  report->SetAlert(false);
+  EXPECT_EQ(report->Viewer().palette().color(QPalette::Base), report->Viewer().palette().color(QPalette::Button));
 }
 
 TEST(ReportWindow, IsBusyUntilMadeHoweverTheMakerEnds) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -107,15 +108,25 @@ TEST(ProgressWindow, CancelAndEscapeSetTheCallersFlag) {
   EXPECT_TRUE(progress->Cancelled());
 }
 
-/// A shown window with a button that counts its clicks, outside any
-/// progress window.
+/// A shown window outside any progress window with a button and a menu
+/// command (Ctrl+B) that count how often they ran.
 struct TOtherWindow {
   TOtherWindow() {
+    Command.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    Button.addAction(&Command);
     Button.show();
     QObject::connect(&Button, &QPushButton::clicked, [this] { ++Clicks; });
+    QObject::connect(&Command, &QAction::triggered, [this] { ++Commands; });
+  }
+  /// Ctrl+B in the window, made active first as the user's click would.
+  void PressShortcut() {
+    QApplication::setActiveWindow(&Button);
+    QTest::keyClick(&Button, Qt::Key_B, Qt::ControlModifier);
   }
   QPushButton Button{QStringLiteral("Bilanz rechnen")};
+  QAction Command{QStringLiteral("Bilanz")};
   int Clicks = 0;
+  int Commands = 0;
 };
 
 /// Posts a full click on `button` to the event queue, as the window system
@@ -138,6 +149,7 @@ void SlowFailingOperation(TOtherWindow& other, bool* sawWaitCursor, bool* sawWin
   QTimer::singleShot(0, [&other] {
     QTest::mouseClick(&other.Button, Qt::LeftButton);
     QTest::keyClick(&other.Button, Qt::Key_Space);
+    other.PressShortcut();
   });
   for (int step = 0; step < 3; ++step) {
     progress->SetMessage("Schritt", true);
@@ -160,12 +172,16 @@ TEST(BusyState, InputToOtherWindowsWaitsAndAFailureEndsTheBusyState) {
   EXPECT_TRUE(sawWindow);
   QCoreApplication::processEvents();  // anything still queued meets an idle program
   EXPECT_EQ(other.Clicks, 0);
+  EXPECT_EQ(other.Commands, 0);
   EXPECT_FALSE(ui.IsBusy());
   EXPECT_FALSE(Q6().Busy());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(ShownProgressWindows().empty());
+  // Idle again, the same input reaches the window.
   QTest::mouseClick(&other.Button, Qt::LeftButton);
   EXPECT_EQ(other.Clicks, 1);
+  other.PressShortcut();
+  EXPECT_EQ(other.Commands, 1);
 }
 
 TEST(BusyState, NestedProgressWindowsEachEndTheirOwnPart) {

@@ -1,10 +1,11 @@
 // Long operations and reports of the started program on the bundled project:
 // loading and the balance show their progress windows through the Qt user
-// interface, and a report of the project in a report window.
+// interface, saving too, and a report of the project in a report window.
 #include "core/context.h"
 #include "core/html_writer.h"
 #include "project/balance.h"
 #include "project/generic_scenario.h"
+#include "project/project_io.h"
 #include "project/scenario.h"
 #include "shell_test_support.h"
 #include "ui/framework/html_viewer.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QMdiSubWindow>
 
 #include <string>
@@ -54,6 +57,14 @@ TEST(ReportShell, LoadAndBalanceShowProgressAndAReportShowsTheProject) {
   EXPECT_EQ(ui.ProgressCaptions.back(), "Bilanz");
   EXPECT_FALSE(ui.IsBusy());
   EXPECT_FALSE(Q6().Busy());
+
+  // Saved as a copy elsewhere, so the bundled project stays as it is.
+  QTemporaryDir copy;
+  SetProjectFileName(copy.filePath(QStringLiteral("kopie.prd")).toStdString());
+  ASSERT_TRUE(SaveProject(false)) << ::testing::PrintToString(ui.Messages);
+  EXPECT_EQ(ui.ProgressCaptions.back(), "Speichern der Daten");
+  EXPECT_FALSE(ui.IsBusy());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   const auto* scenario = dynamic_cast<const TLirvoScenario*>(GetActScenario());
   ASSERT_NE(scenario, nullptr);
