@@ -1,5 +1,7 @@
 #include "ui/framework/qt_user_interface.h"
 
+#include "ui/framework/clipboard.h"
+#include "ui/framework/html_viewer.h"
 #include "ui/framework/ui_text.h"
 
 #include <QApplication>
@@ -10,11 +12,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -132,6 +134,14 @@ TFormProgress::TFormProgress(const QString& caption, int steps, bool cancellable
     : QDialog(parent), FMessage(new QLabel(this)), FSteps(new QProgressBar(this)), FItems(new QProgressBar(this)),
       FCounter(new QLabel(this)) {
   setObjectName(QStringLiteral("FormProgress"));
+  FSteps->setObjectName(QStringLiteral("ProgressBar1"));
+  FItems->setObjectName(QStringLiteral("ProgressBar2"));
+  FMessage->setObjectName(QStringLiteral("LblMessage"));
+  FMessage->setTextFormat(Qt::PlainText);
+  FCounter->setObjectName(QStringLiteral("LblItem"));
+  FCounter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // Room for counts up to a million, so that growing numbers don't move the bar.
+  FCounter->setMinimumWidth(FCounter->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
   setWindowTitle(caption);
   setWindowModality(Qt::ApplicationModal);
   FSteps->setRange(0, steps > 0 ? steps : 1);
@@ -164,14 +174,23 @@ void TFormProgress::SetMessage(const QString& text, bool advance) {
   SetItem(0);
 }
 
-void TFormProgress::SetMaxCounter(int n) { FItems->setRange(0, n > 0 ? n : 1); }
-
-void TFormProgress::SetItem(int i) {
-  FItems->setValue(std::min(i, FItems->maximum()));
-  FCounter->setText(i > 0 ? QString::number(i) : QString());
+void TFormProgress::SetMaxCounter(int n) {
+  FItems->setRange(0, n > 0 ? n : 1);
+  ResetCounter();
 }
 
-void TFormProgress::IncCounter() { SetItem(FItems->value() + 1); }
+void TFormProgress::SetItem(int i) {
+  // A count beyond the maximum keeps the bar full; the label still counts on.
+  FItems->setValue(std::clamp(i, 0, FItems->maximum()));
+  FCounter->setText(i != 0 ? QString::number(i) : QString());
+}
+
+void TFormProgress::IncCounter() { SetItem(++FCount); }
+
+void TFormProgress::ResetCounter() {
+  FCount = 0;
+  SetItem(0);
+}
 
 void TFormProgress::IncPosition() { FSteps->setValue(std::min(FSteps->value() + 1, FSteps->maximum())); }
 
@@ -275,10 +294,15 @@ void TQtUserInterface::LeaveBusy() {
 }
 
 void TQtUserInterface::SetClipboardHtml(const std::string& html, const std::string& plain) {
-  auto data = std::make_unique<QMimeData>();
-  if (!html.empty()) data->setHtml(ToQString(html));
-  data->setText(ToQString(plain));
-  QGuiApplication::clipboard()->setMimeData(data.release());  // the clipboard takes it
+  PutHtmlOnClipboard(html, plain);
+}
+
+void TQtUserInterface::ShowHtmlReport(const std::string& title, const std::string& html) {
+  // The document brings its own headline; the title goes to the caption only.
+  TFormHtmlViewer* window = ShowResultWindow({}, THtmlStyle::hstNone);
+  if (!title.empty()) window->setWindowTitle(ReportCaption(ToQString(title)));
+  window->Writer().WriteMarkup(html);
+  window->MakeWindow();
 }
 
 std::string TQtUserInterface::ClipboardText() const { return QGuiApplication::clipboard()->text().toStdString(); }

@@ -24,17 +24,25 @@ class TBusyInputFilter;
 
 /// The progress window: a message, a step bar, an item bar with its counter,
 /// and Cancel when the operation can be cancelled. The operation runs on the
-/// user-interface thread and polls Cancelled() between its steps.
+/// user-interface thread and polls Cancelled() between its steps. A window
+/// without Cancel has no button to reach and ignores Escape and its frame's
+/// close button.
 class TFormProgress : public QDialog {
   Q_OBJECT
 
  public:
   TFormProgress(const QString& caption, int steps, bool cancellable, QWidget* parent = nullptr);
 
+  /// Shows the step message, advances the step bar when asked and clears the
+  /// item display.
   void SetMessage(const QString& text, bool advance);
+  /// The item bar's maximum; the counter starts again at 0.
   void SetMaxCounter(int n);
+  /// Shows `i` in the item label and the item bar; 0 leaves the label empty.
   void SetItem(int i);
+  /// Counts one item more (whatever the bar shows) and shows the count.
   void IncCounter();
+  void ResetCounter();
   void IncPosition();
   void ResetPosition();
   bool Cancelled() const { return FCancelled; }
@@ -52,6 +60,7 @@ class TFormProgress : public QDialog {
   QProgressBar* FItems;
   QLabel* FCounter;
   QPushButton* FCancel = nullptr;
+  int FCount = 0;
   bool FCancelled = false;
 };
 
@@ -74,6 +83,8 @@ class TQtUserInterface : public IUserInterface {
   void SetBusy(bool busy) override;
   void SetClipboardHtml(const std::string& html, const std::string& plain) override;
   std::string ClipboardText() const override;
+  /// Opens a new report window captioned `title` with the document.
+  void ShowHtmlReport(const std::string& title, const std::string& html) override;
 
   /// True while the hourglass shows and input is held back.
   bool IsBusy() const;

@@ -1,0 +1,35 @@
+/// The clipboard of reports: the HTML text, its plain text beside it, and the
+/// "HTML Format" block that word processors and spreadsheets read.
+#ifndef UI_FRAMEWORK_CLIPBOARD_H
+#define UI_FRAMEWORK_CLIPBOARD_H
+
+#include <QString>
+
+#include <cstddef>
+#include <string>
+
+namespace lirvo {
+
+/// The MIME type of the "HTML Format" block. Qt on Windows maps this name to
+/// the system's own HTML clipboard format; elsewhere other Qt programs find
+/// the block under the same name.
+inline const QString kHtmlFormatMimeType = QStringLiteral("application/x-qt-windows-mime;value=\"HTML Format\"");
+
+/// The header of an "HTML Format" block for an HTML text of `htmlBytes`
+/// bytes: "Version:0.9", StartHTML (the header's own length) and EndHTML
+/// (StartHTML plus the text's length), each number right-aligned in at least
+/// five digits, every line ending in CR LF. The header is 45 bytes long while
+/// both numbers have five digits, one more for each digit beyond.
+std::string HtmlFormatHeader(std::size_t htmlBytes);
+
+/// The whole block: the header followed by the HTML text (8-bit, as the
+/// report writers produce it).
+std::string HtmlFormatBlock(const std::string& html);
+
+/// Empties the clipboard and puts `plain` on it as text; when `html` is not
+/// empty also as text/html and as the "HTML Format" block.
+void PutHtmlOnClipboard(const std::string& html, const std::string& plain);
+
+}  // namespace lirvo
+
+#endif

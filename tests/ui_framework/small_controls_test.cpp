@@ -1,0 +1,118 @@
+// The language box and the panel, and the small services of reports:
+// comments as plain text, the Excel save dialog and the grading of
+// qualitative effects.
+#include "ui/framework/small_controls.h"
+#include "core/utilities.h"
+#include "shell_test_support.h"
+#include "ui/framework/report_services.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace lirvo {
+namespace {
+
+TEST(LocalesComboBox, ListsTheKnownLocalesSortedWithTheirIds) {
+  shelltest::TScopedEnv env;
+  env.SetSystemLocale("fr_FR.UTF-8");
+  TQ6LocalesComboBox box;
+  EXPECT_FALSE(box.isEditable());
+  ASSERT_EQ(box.count(), static_cast<int>(SystemLocales().size()));
+  for (int i = 1; i < box.count(); ++i)
+    EXPECT_LT(QString::localeAwareCompare(box.itemText(i - 1), box.itemText(i)), 0) << i;
+  const int german = box.findText(QStringLiteral("German (Germany)"));
+  ASSERT_GE(german, 0);
+  EXPECT_EQ(box.itemData(german).value<std::uint32_t>(), 1031u);
+  // Built, it shows the user's default locale.
+  EXPECT_EQ(box.LangID(), 1036u);
+  EXPECT_EQ(box.currentText(), QStringLiteral("French (France)"));
+}
+
+TEST(LocalesComboBox, LangIdReadAndWritten) {
+  shelltest::TScopedEnv env;
+  env.SetSystemLocale("cs_CZ.UTF-8");
+  TQ6LocalesComboBox box;
+  struct TCase {
+    std::uint32_t written;
+    std::uint32_t read;
+  };
+  const TCase cases[] = {
+      {1031, 1031},   // German (Germany)
+      {3082, 3082},   // Spanish (Spain)
+      {1034, 1034},   // the same country, another sort order: an item of its own
+      {12345, 1034},  // unknown: the selection stays
+      {1033, 1033},
+      {0, 1029},      // the user's default
+      {3079, 3079},   // German (Austria)
+      {0x0407 + 0x10000, 3079},
+  };
+  for (const TCase& c : cases) {
+    box.SetLangID(c.written);
+    EXPECT_EQ(box.LangID(), c.read) << c.written;
+  }
+  box.setCurrentIndex(-1);
+  EXPECT_EQ(box.LangID(), 0u);
+}
+
+TEST(Panel, HasNoFrame) {
+  TQ6Panel panel;
+  EXPECT_EQ(panel.frameShape(), QFrame::NoFrame);
+  EXPECT_EQ(panel.frameWidth(), 0);
+}
+
+TEST(ReportServices, CommentsAsPlainText) {
+  EXPECT_EQ(ConvertRichText("Erdgas aus Russland"), "Erdgas aus Russland");
+  EXPECT_EQ(ConvertRichText(""), "");
+  EXPECT_EQ(ConvertRichText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hallo \\b Welt\\b0\\par}"), "Hallo Welt");
+  // Only a lower-case "rtf" makes the text rich text; one that is none stays.
+  EXPECT_EQ(ConvertRichText("Das RTF-Format"), "Das RTF-Format");
+  EXPECT_EQ(ConvertRichText("Hartfaserplatte"), "Hartfaserplatte");
+}
+
+TEST(ReportServices, ExcelSaveDialog) {
+  const TSaveDialogSettings settings = ExcelSaveDialogSettings();
+  EXPECT_EQ(settings.Title, QStringLiteral("Export in Excel Datei"));
+  EXPECT_EQ(settings.Filter, QStringLiteral("Excel-Datei (*.xlsx)"));
+  EXPECT_EQ(settings.DefaultSuffix, QStringLiteral("xlsx"));
+  EXPECT_FALSE(settings.Folder.isEmpty());
+}
+
+TEST(ReportServices, ScaleQualitativeEffect) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct TCase {
+    int grade;
+    double share;
+    int expected;
+  };
+  const TCase cases[] = {
+      {3, 10, 1},       // below 64 and below 16: two less
+      {-5, 100, -4},    // |g| at most 4
+      {2, -0.5, 0},     // four less, not below 0
+      {0, 100, 0},
+      {4, 64, 4},       // the thresholds are strict
+      {4, 63.9, 3},
+      {4, 16, 3},
+      {4, 15.9, 2},
+      {4, 4, 2},
+      {4, 3.9, 1},
+      {4, 1, 1},
+      {4, 0.99, 0},
+      {4, -64, -4},     // the sign is that of grade times share
+      {-4, -100, 4},
+      {-3, 20, -2},
+      {127, 1000, 4},
+      {-128, 1000, -4},
+      {4, 0, 0},
+      {4, nan, 0},      // not a number: below every threshold
+      {-4, nan, 0},
+      {4, std::numeric_limits<double>::infinity(), 4},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(ScaleQualitativeEffect(static_cast<std::int8_t>(c.grade), c.share), c.expected)
+        << c.grade << ", " << c.share;
+}
+
+}  // namespace
+}  // namespace lirvo
