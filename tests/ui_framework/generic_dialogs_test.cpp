@@ -7,6 +7,9 @@
 #include "core/units.h"
 #include "dialog_test_support.h"
 #include "project/project.h"
+#include "processes/process.h"
+#include "processes/process_collection.h"
+#include "processes/process_factory.h"
 #include "refdata/locations.h"
 #include "refdata/product_collection.h"
 #include "refdata/products.h"
@@ -369,6 +372,35 @@ TEST(GenericDialogs, ReplaceLinkOffersTheFuelsOfTheSameClass) {
 
   OnNextDialog<TDlgReplaceLinks>([](TDlgReplaceLinks& d) { Click(d.BtnCancel()); });
   EXPECT_EQ(AskReplaceLink(*hardCoal), nullptr);
+}
+
+TEST(GenericDialogs, StrictCheckingKeepsTheProcessesOfTheSameClass) {
+  // A process may be replaced by any process with its output product; strict
+  // checking narrows that to processes of its own class.
+  TProductsFixture products;
+  TProcessCollection processes;
+  const TScopedProjectCollection installed(TCollectionSlot::Processes, &processes);
+  struct TMade {
+    int Kind;
+    const char* Name;
+    int Output;
+  };
+  const TMade made[] = {{2, "Kessel", 1}, {2, "Kessel 2", 3}, {14, "Leitung", 1}, {2, "Kessel 3", 1}};
+  std::vector<TProzess*> all;
+  for (const TMade& m : made) {
+    auto process = CreateNewProcess(m.Kind, m.Name, m.Name, 1031);
+    process->SetErzeugnis(products.Products[static_cast<std::size_t>(m.Output)]);
+    all.push_back(static_cast<TProzess*>(&processes.Add(std::move(process))));
+  }
+  OnNextDialog<TDlgReplaceLinks>([](TDlgReplaceLinks& d) {
+    EXPECT_EQ(ComboTexts(*d.CbList()), (std::vector<std::string>{"Kessel 3"}));
+    Click(d.CbStrict());
+    EXPECT_FALSE(d.CbStrict()->isChecked());
+    EXPECT_EQ(ComboTexts(*d.CbList()), (std::vector<std::string>{"Leitung", "Kessel 3"}));
+    d.CbList()->setCurrentIndex(0);
+    Click(d.BtnOK());
+  });
+  EXPECT_EQ(AskReplaceLink(*all[0]), all[2]);
 }
 
 TEST(GenericDialogs, ReplaceHierarchyLinkOffersTheWholeTree) {
