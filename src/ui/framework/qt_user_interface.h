@@ -86,6 +86,17 @@ class TQtUserInterface : public IUserInterface {
   /// Opens a new report window captioned `title` with the document.
   void ShowHtmlReport(const std::string& title, const std::string& html) override;
 
+  // The dialogs of new objects (qt_user_interface_dialogs.cpp).
+  std::optional<TNewNameAnswer> AskNewName(const std::string& label, bool languageChoosable,
+                                           std::uint32_t language) override;
+  std::optional<TGenericCopyAnswer> AskGenericCopy(const std::string& domName, const std::string& engName) override;
+  std::optional<TNewProductAnswer> AskNewProduct(int filter) override;
+  std::optional<TNewProcessAnswer> AskNewProcess(int filter) override;
+  std::optional<TNewScenarioAnswer> AskNewScenario(const std::vector<std::string>& kindTexts,
+                                                   int preselected) override;
+  std::optional<TNewReferenceAnswer> AskNewReference(const std::vector<std::string>& typeTexts,
+                                                     int preselected) override;
+
   /// True while the hourglass shows and input is held back.
   bool IsBusy() const;
 

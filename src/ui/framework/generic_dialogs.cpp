@@ -1,0 +1,471 @@
+#include "ui/framework/generic_dialogs.h"
+
+#include "core/lirvo_list.h"
+#include "core/lirvo_collection.h"
+#include "core/simple_object.h"
+#include "core/utilities.h"
+#include "refdata/products.h"
+#include "ui/framework/language_box.h"
+#include "ui/framework/ui_text.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include <utility>
+
+namespace lirvo {
+
+namespace {
+
+QLabel* NewLabel(const QString& text, const char* name, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
+
+QLineEdit* NewEdit(const char* name, QWidget* parent, const QString& hint = {}) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setToolTip(hint);
+  edit->setMinimumWidth(240);
+  return edit;
+}
+
+/// The German caption with its "%s" replaced by a name from the data.
+QString WithName(const char* german, const std::string& name) {
+  return _(german).replace(QLatin1String("%s"), ToQString(name));
+}
+QString WithName(const char* german, const QString& name) {
+  return _(german).replace(QLatin1String("%s"), name);
+}
+
+bool BothFilled(const QLineEdit& a, const QLineEdit& b) { return !a.text().isEmpty() && !b.text().isEmpty(); }
+
+// The class test of "Strikte Prüfung": an object of `original`'s class or of
+// a class derived from it. This is what the base class answers to
+// IsReplaceableWith before any class widens it, so ask the base.
+bool OfClassOf(const TLirvoSimpleObject& original, const TLirvoSimpleObject& other) {
+  return original.TLirvoSimpleObject::IsReplaceableWith(&other);
+}
+
+}  // namespace
+
+// ---- List models ------------------------------------------------------------------------
+
+TObjectNameListModel::TObjectNameListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void TObjectNameListModel::Fill(const TLirvoList* list, TObjectFilter filter) {
+  beginResetModel();
+  FList = list;
+  FRows.clear();
+  if (list)
+    for (const auto& item : list->Items())
+      if (!filter || filter(*item)) FRows.push_back(item->GetGUID());
+  endResetModel();
+}
+
+TLirvoRootObject* TObjectNameListModel::ObjectAt(int row) const {
+  if (!FList || row < 0 || row >= static_cast<int>(FRows.size())) return nullptr;
+  return FList->GetLirvoObjectByGUID(FRows[static_cast<std::size_t>(row)]);
+}
+
+int TObjectNameListModel::RowOf(const TLirvoRootObject* object) const {
+  if (!object) return -1;
+  for (std::size_t row = 0; row < FRows.size(); ++row)
+    if (FRows[row] == object->GetGUID()) return static_cast<int>(row);
+  return -1;
+}
+
+int TObjectNameListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(FRows.size());
+}
+
+QVariant TObjectNameListModel::data(const QModelIndex& index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+      if (const TLirvoRootObject* object = ObjectAt(index.row())) return ToQString(object->GetName());
+      return {};
+    case GuidRole: return ToQString(GUIDToString(FRows[static_cast<std::size_t>(index.row())]));
+    default: return {};
+  }
+}
+
+TTreeChoiceModel::TTreeChoiceModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void TTreeChoiceModel::Fill(TComboItems items) {
+  beginResetModel();
+  FItems = std::move(items);
+  endResetModel();
+}
+
+TQ6HierachicObject* TTreeChoiceModel::NodeAt(int row) const {
+  return row >= 0 && row < static_cast<int>(FItems.size()) ? FItems[static_cast<std::size_t>(row)].Object : nullptr;
+}
+
+int TTreeChoiceModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(FItems.size());
+}
+
+QVariant TTreeChoiceModel::data(const QModelIndex& index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+  if (role != Qt::DisplayRole) return {};
+  return ToQString(FItems[static_cast<std::size_t>(index.row())].Text);
+}
+
+// ---- Select name ------------------------------------------------------------------------
+
+TDlgSelectName::TDlgSelectName(QWidget* parent)
+    : TDlgOKCancel(parent), FLblHeader(NewLabel({}, "LblHeader", this)), FCbNames(new QComboBox(this)) {
+  setObjectName(QStringLiteral("DlgSelectName"));
+  setWindowTitle(_("Auswahl"));
+  FCbNames->setObjectName(QStringLiteral("cbNames"));
+  FCbNames->setEditable(true);
+  FCbNames->setInsertPolicy(QComboBox::NoInsert);
+  FCbNames->setMinimumWidth(328);
+  ContentLayout()->addWidget(FLblHeader);
+  ContentLayout()->addWidget(FCbNames);
+}
+
+bool SelectName(const QString& header, const std::vector<std::string>* names, std::string& name) {
+  TDlgSelectName dialog(DialogParent());
+  dialog.LblHeader()->setText(header);
+  if (names)
+    for (const std::string& entry : *names) dialog.CbNames()->addItem(ToQString(entry));
+  dialog.CbNames()->setCurrentText(ToQString(name));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  name = dialog.CbNames()->currentText().toStdString();
+  return !name.empty();
+}
+
+// ---- Rename -----------------------------------------------------------------------------
+
+TDlgRename::TDlgRename(QWidget* parent)
+    : TDlgOKCancel(parent), FLblOldDomestic(NewLabel({}, "LblOldDomestic", this)),
+      FLblOldEnglish(NewLabel({}, "LblOldEnglish", this)),
+      FEditNewDomestic(NewEdit("EditNewDomestic", this, _("Neuer Name in Landessprache"))),
+      FEditNewEnglish(NewEdit("EditNewEnglish", this, _("Neuer Name in Englisch"))), FCbLang(CreateLanguageBox(this)) {
+  setObjectName(QStringLiteral("DlgRename"));
+  setWindowTitle(_("Umbenennung"));
+  FCbLang->setObjectName(QStringLiteral("cbLang"));
+  FCbLang->setToolTip(_("Wähle Landessprache für Objekt"));
+  auto* grid = new QGridLayout;
+  grid->addWidget(NewLabel(_("Alt"), "LblOld", this), 0, 1);
+  grid->addWidget(NewLabel(_("Neu"), "LblNew", this), 0, 2);
+  grid->addWidget(NewLabel(_("Name in Landessprache"), "LblDomestic", this), 1, 0);
+  grid->addWidget(FLblOldDomestic, 1, 1);
+  grid->addWidget(FEditNewDomestic, 1, 2);
+  grid->addWidget(NewLabel(_("Englischer Name"), "LblEnglish", this), 2, 0);
+  grid->addWidget(FLblOldEnglish, 2, 1);
+  grid->addWidget(FEditNewEnglish, 2, 2);
+  grid->addWidget(NewLabel(_("Landessprache"), "LblLanguage", this), 3, 0);
+  grid->addWidget(FCbLang, 3, 1, 1, 2);
+  ContentLayout()->addLayout(grid);
+  connect(FEditNewDomestic, &QLineEdit::textChanged, this, [this] { TestOK(); });
+  connect(FEditNewEnglish, &QLineEdit::textChanged, this, [this] { TestOK(); });
+  connect(FCbLang, &QComboBox::currentIndexChanged, this, [this] { SetSelectedLocale(LanguageOfBox(*FCbLang)); });
+  SetSelectedLocale(0);
+  TestOK();
+}
+
+void TDlgRename::SetSelectedLocale(std::uint32_t localeId) {
+  {
+    const QSignalBlocker quiet(FCbLang);  // the box's handler would come back here
+    SelectLanguageInBox(*FCbLang, localeId);
+  }
+  FSelectedLocale = LanguageOfBox(*FCbLang);
+  const Qt::LayoutDirection direction = IsRightToLeftLocale(FSelectedLocale) ? Qt::RightToLeft : Qt::LeftToRight;
+  FLblOldDomestic->setLayoutDirection(direction);
+  FEditNewDomestic->setLayoutDirection(direction);
+}
+
+bool TDlgRename::OKAllowed() const { return BothFilled(*FEditNewDomestic, *FEditNewEnglish); }
+
+std::optional<TNewNameAnswer> AskRename(const std::string& domName, const std::string& engName,
+                                        std::uint32_t language) {
+  TDlgRename dialog(DialogParent());
+  dialog.LblOldDomestic()->setText(ToQString(domName));
+  dialog.LblOldEnglish()->setText(ToQString(engName));
+  dialog.EditNewDomestic()->setText(ToQString(domName));
+  dialog.EditNewEnglish()->setText(ToQString(engName));
+  dialog.SetSelectedLocale(language);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return TNewNameAnswer{dialog.EditNewDomestic()->text().toStdString(),
+                        dialog.EditNewEnglish()->text().toStdString(), dialog.SelectedLocale()};
+}
+
+// ---- Replace links ----------------------------------------------------------------------
+
+TDlgReplaceLinks::TDlgReplaceLinks(QWidget* parent)
+    : TDlgOKCancel(parent), FLblSource(NewLabel({}, "LblSource", this)), FCbList(new QComboBox(this)),
+      FCbStrict(new QCheckBox(_("Strikte Prüfung"), this)), FObjects(new TObjectNameListModel(this)),
+      FNodes(new TTreeChoiceModel(this)) {
+  setObjectName(QStringLiteral("DlgReplaceLinks"));
+  setWindowTitle(_("Ersetze Verknüpfungen"));
+  FCbList->setObjectName(QStringLiteral("cbList"));
+  FCbList->setMinimumWidth(328);
+  FCbStrict->setObjectName(QStringLiteral("cbStrict"));
+  FCbStrict->setChecked(true);
+  ContentLayout()->addWidget(FLblSource);
+  ContentLayout()->addWidget(FCbList);
+  ContentLayout()->addWidget(FCbStrict);
+  connect(FCbStrict, &QCheckBox::clicked, this, [this] {
+    FStrict = FCbStrict->isChecked();
+    FillObjects();
+  });
+}
+
+void TDlgReplaceLinks::SetupForObject(TLirvoSimpleObject& object) {
+  FOrgObj = &object;
+  FStrict = true;
+  FCbStrict->setChecked(true);
+  FCbStrict->setVisible(true);
+  FLblSource->setText(WithName(N_("Ersetze Verknüpfung zu '%s' mit"), object.GetName()));
+  FCbList->setModel(FObjects);
+  FillObjects();
+}
+
+void TDlgReplaceLinks::FillObjects() {
+  if (!FOrgObj) return;
+  const TLirvoSimpleObject& original = *FOrgObj;
+  const bool strict = FStrict;
+  FObjects->Fill(original.OwnCollection(), [&original, strict](const TLirvoRootObject& item) {
+    const auto* candidate = dynamic_cast<const TLirvoSimpleObject*>(&item);
+    if (!candidate || candidate == &original) return false;
+    if (strict && !OfClassOf(original, *candidate)) return false;
+    return original.IsReplaceableWith(candidate);
+  });
+  FCbList->setCurrentIndex(FObjects->rowCount() > 0 ? 0 : -1);
+}
+
+void TDlgReplaceLinks::SetupForNode(const TQ6HierachicObject& node) {
+  FOrgObj = nullptr;
+  FCbStrict->setVisible(false);
+  FLblSource->setText(WithName(N_("Ersetze Verknüpfung zu '%s' mit"), node.GetName()));
+  TComboItems items;
+  if (const TQ6HierachicObject* root = node.GetRoot()) root->FillSimpleComboBox(items, TFillCombo::fc_Nothing, 0);
+  FNodes->Fill(std::move(items));
+  FCbList->setModel(FNodes);
+  FCbList->setCurrentIndex(FNodes->rowCount() > 0 ? 0 : -1);
+}
+
+TLirvoRootObject* TDlgReplaceLinks::Chosen() const {
+  const int row = FCbList->currentIndex();
+  if (FCbList->model() == FNodes) return FNodes->NodeAt(row);
+  return FObjects->ObjectAt(row);
+}
+
+TLirvoRootObject* AskReplaceLink(TLirvoSimpleObject& object) {
+  TDlgReplaceLinks dialog(DialogParent());
+  dialog.SetupForObject(object);
+  return dialog.exec() == QDialog::Accepted ? dialog.Chosen() : nullptr;
+}
+
+TQ6HierachicObject* AskReplaceHierarchyLink(const TQ6HierachicObject& node) {
+  TDlgReplaceLinks dialog(DialogParent());
+  dialog.SetupForNode(node);
+  return dialog.exec() == QDialog::Accepted ? dynamic_cast<TQ6HierachicObject*>(dialog.Chosen()) : nullptr;
+}
+
+// ---- Select object ----------------------------------------------------------------------
+
+TDlgSelectObject::TDlgSelectObject(QWidget* parent)
+    : TDlgOKCancel(parent), FLblSelect(NewLabel({}, "LblSelect", this)), FLbObjects(new QListView(this)),
+      FObjects(new TObjectNameListModel(this)) {
+  setObjectName(QStringLiteral("DlgSelectObject"));
+  setWindowTitle(_("Auswahl"));
+  FLbObjects->setObjectName(QStringLiteral("lbObjects"));
+  FLbObjects->setMinimumSize(328, 192);
+  FLbObjects->setModel(FObjects);
+  FLbObjects->setSelectionMode(QAbstractItemView::SingleSelection);
+  FLbObjects->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ContentLayout()->addWidget(FLblSelect);
+  ContentLayout()->addWidget(FLbObjects, 1);
+  connect(FLbObjects, &QListView::doubleClicked, this, [this] { accept(); });
+}
+
+void TDlgSelectObject::Setup(const TLirvoList& list, TObjectFilter filter, const TLirvoRootObject* active) {
+  FObjects->Fill(&list, std::move(filter));
+  const int row = FObjects->RowOf(active);
+  if (row >= 0) FLbObjects->setCurrentIndex(FObjects->index(row));
+}
+
+TLirvoRootObject* TDlgSelectObject::ActiveObject() const {
+  const QModelIndex current = FLbObjects->currentIndex();
+  return current.isValid() ? FObjects->ObjectAt(current.row()) : nullptr;
+}
+
+bool SelectObject(const TLirvoList& list, const TObjectFilter& filter, const QString& name,
+                  TLirvoRootObject*& object) {
+  TDlgSelectObject dialog(DialogParent());
+  dialog.Setup(list, filter, object);
+  dialog.LblSelect()->setText(WithName(N_("Wähle '%s'"), name));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  object = dialog.ActiveObject();
+  return true;
+}
+
+bool SelectProduct(const std::function<bool(const TProdukt&)>& filter, const QString& name, TProdukt*& product) {
+  const TLirvoList* products = ProjectCollection(TCollectionSlot::Products);
+  if (!products) return false;
+  TObjectFilter productFilter = [&filter](const TLirvoRootObject& item) {
+    const auto* candidate = dynamic_cast<const TProdukt*>(&item);
+    return candidate && (!filter || filter(*candidate));
+  };
+  TLirvoRootObject* chosen = product;
+  if (!SelectObject(*products, productFilter, name, chosen)) return false;
+  product = dynamic_cast<TProdukt*>(chosen);
+  return true;
+}
+
+// ---- Generic data -----------------------------------------------------------------------
+
+TDlgAskGeneric::TDlgAskGeneric(QWidget* parent)
+    : TDlgOKCancel(parent), FRbOK(new QRadioButton(_("OK, ich möchte ihn nur einmal ansehen"), this)),
+      FRbCopy(new QRadioButton(_("OK, ich möchte eine Kopie erstellen und diese editieren"), this)),
+      FLblDomName(NewLabel(_("Name der Kopie (in Landessprache)"), "LblDomName", this)),
+      FEdtDomName(NewEdit("EdtDomName", this)),
+      FLblEngName(NewLabel(_("Name der Kopie (in english)"), "LblEngName", this)),
+      FEdtEngName(NewEdit("EdtEngName", this)) {
+  setObjectName(QStringLiteral("DlgAskGeneric"));
+  setWindowTitle(_("Generische Daten"));
+  FRbOK->setObjectName(QStringLiteral("rbOK"));
+  FRbCopy->setObjectName(QStringLiteral("rbCopy"));
+  FRbOK->setChecked(true);
+  auto* choice = new QButtonGroup(this);
+  choice->addButton(FRbOK);
+  choice->addButton(FRbCopy);
+  ContentLayout()->addWidget(NewLabel(_("Sie können den gewählten Datensatz nicht öffnen"), "LblWarning", this));
+  ContentLayout()->addWidget(FRbOK);
+  ContentLayout()->addWidget(FRbCopy);
+  auto* names = new QFormLayout;
+  names->addRow(FLblDomName, FEdtDomName);
+  names->addRow(FLblEngName, FEdtEngName);
+  ContentLayout()->addLayout(names);
+  connect(FRbOK, &QRadioButton::clicked, this, [this] { ShowNames(); });
+  connect(FRbCopy, &QRadioButton::clicked, this, [this] { ShowNames(); });
+  connect(FEdtDomName, &QLineEdit::textChanged, this, [this] { TestOK(); });
+  connect(FEdtEngName, &QLineEdit::textChanged, this, [this] { TestOK(); });
+  ShowNames();
+  TestOK();
+}
+
+void TDlgAskGeneric::ShowNames() {
+  const bool copy = FRbCopy->isChecked();
+  for (QWidget* w : {static_cast<QWidget*>(FLblDomName), static_cast<QWidget*>(FEdtDomName),
+                     static_cast<QWidget*>(FLblEngName), static_cast<QWidget*>(FEdtEngName)})
+    w->setVisible(copy);
+}
+
+bool TDlgAskGeneric::OKAllowed() const { return BothFilled(*FEdtDomName, *FEdtEngName); }
+
+std::optional<TGenericCopyAnswer> AskGeneric(const std::string& domName, const std::string& engName) {
+  TDlgAskGeneric dialog(DialogParent());
+  dialog.EdtDomName()->setText(ToQString(domName));
+  dialog.EdtEngName()->setText(ToQString(engName));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return TGenericCopyAnswer{dialog.EdtDomName()->text().toStdString(), dialog.EdtEngName()->text().toStdString(),
+                            dialog.RbCopy()->isChecked()};
+}
+
+// ---- Duplicate --------------------------------------------------------------------------
+
+TDlgAskDuplicate::TDlgAskDuplicate(QWidget* parent)
+    : TDlgOKCancel(parent), FLblHeader(NewLabel({}, "LblHeader", this)), FEdtDomName(NewEdit("EdtDomName", this)),
+      FEdtEngName(NewEdit("EdtEngName", this)) {
+  setObjectName(QStringLiteral("DlgAskDuplicate"));
+  setWindowTitle(_("Duplikat erzeugen"));
+  auto* names = new QFormLayout;
+  names->addRow(NewLabel(_("Name der Kopie (in Landessprache)"), "LblDomName", this), FEdtDomName);
+  names->addRow(NewLabel(_("Name der Kopie (in english)"), "LblEngName", this), FEdtEngName);
+  ContentLayout()->addWidget(FLblHeader);
+  ContentLayout()->addLayout(names);
+  connect(FEdtDomName, &QLineEdit::textChanged, this, [this] { TestOK(); });
+  connect(FEdtEngName, &QLineEdit::textChanged, this, [this] { TestOK(); });
+  TestOK();
+}
+
+void TDlgAskDuplicate::SetOriginalName(const std::string& name) {
+  FLblHeader->setText(WithName(N_("Erzeuge ein Duplikat von '%s'"), name));
+}
+
+bool TDlgAskDuplicate::OKAllowed() const { return BothFilled(*FEdtDomName, *FEdtEngName); }
+
+std::optional<std::pair<std::string, std::string>> AskDuplicate(const std::string& original,
+                                                                const std::string& domName,
+                                                                const std::string& engName) {
+  TDlgAskDuplicate dialog(DialogParent());
+  dialog.SetOriginalName(original);
+  dialog.EdtDomName()->setText(ToQString(domName));
+  dialog.EdtEngName()->setText(ToQString(engName));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return std::pair{dialog.EdtDomName()->text().toStdString(), dialog.EdtEngName()->text().toStdString()};
+}
+
+// ---- Check list -------------------------------------------------------------------------
+
+TDlgSelFromList::TDlgSelFromList(QWidget* parent) : TDlgOKCancel(parent), FClOptions(new QListWidget(this)) {
+  setObjectName(QStringLiteral("DlgSelFromList"));
+  setWindowTitle(_("Auswahl"));
+  FClOptions->setObjectName(QStringLiteral("clOptions"));
+  ContentLayout()->addWidget(FClOptions, 1);
+  connect(FClOptions, &QListWidget::itemChanged, this, [this] { TestOK(); });
+  TestOK();
+}
+
+void TDlgSelFromList::SetOptions(const QStringList& options, const std::vector<bool>& checked) {
+  const QSignalBlocker quiet(FClOptions);
+  FClOptions->clear();
+  for (int i = 0; i < options.size(); ++i) {
+    auto* item = new QListWidgetItem(options[i], FClOptions);  // the list owns it
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    const bool on = static_cast<std::size_t>(i) < checked.size() && checked[static_cast<std::size_t>(i)];
+    item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+  }
+  TestOK();
+}
+
+std::vector<bool> TDlgSelFromList::Checked() const {
+  std::vector<bool> checked;
+  for (int i = 0; i < FClOptions->count(); ++i) checked.push_back(FClOptions->item(i)->checkState() == Qt::Checked);
+  return checked;
+}
+
+bool TDlgSelFromList::OKAllowed() const {
+  for (int i = 0; i < FClOptions->count(); ++i)
+    if (FClOptions->item(i)->checkState() == Qt::Checked) return true;
+  return false;
+}
+
+bool SelectFromList(const QStringList& options, std::vector<bool>& checked) {
+  TDlgSelFromList dialog(DialogParent());
+  dialog.SetOptions(options, checked);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  checked = dialog.Checked();
+  return true;
+}
+
+// ---- Folder -----------------------------------------------------------------------------
+
+bool BrowseForFolder(QString& folder, QWidget* owner, const QString& title) {
+  QFileDialog dialog(owner, title);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  // The widget dialog, so that it behaves alike everywhere (and can be driven in tests).
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  if (!folder.isEmpty()) dialog.setDirectory(folder);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  folder = dialog.selectedFiles().front();
+  return true;
+}
+
+}  // namespace lirvo

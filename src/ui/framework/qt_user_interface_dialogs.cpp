@@ -1,0 +1,35 @@
+/// The model's questions for new objects' names and kinds, answered through
+/// the Qt dialogs.
+#include "ui/framework/qt_user_interface.h"
+
+#include "ui/framework/generic_dialogs.h"
+#include "ui/framework/new_object_dialogs.h"
+#include "ui/framework/ui_text.h"
+
+namespace lirvo {
+
+std::optional<TNewNameAnswer> TQtUserInterface::AskNewName(const std::string& label, bool languageChoosable,
+                                                           std::uint32_t language) {
+  return ExecNewNameDialog(ToQString(label), languageChoosable, language);
+}
+
+std::optional<TGenericCopyAnswer> TQtUserInterface::AskGenericCopy(const std::string& domName,
+                                                                   const std::string& engName) {
+  return AskGeneric(domName, engName);
+}
+
+std::optional<TNewProductAnswer> TQtUserInterface::AskNewProduct(int filter) { return ExecNewProductDialog(filter); }
+
+std::optional<TNewProcessAnswer> TQtUserInterface::AskNewProcess(int filter) { return ExecNewProcessDialog(filter); }
+
+std::optional<TNewScenarioAnswer> TQtUserInterface::AskNewScenario(const std::vector<std::string>& kindTexts,
+                                                                   int preselected) {
+  return ExecNewScenarioDialog(kindTexts, preselected);
+}
+
+std::optional<TNewReferenceAnswer> TQtUserInterface::AskNewReference(const std::vector<std::string>& typeTexts,
+                                                                     int preselected) {
+  return ExecNewReferenceDialog(typeTexts, preselected);
+}
+
+}  // namespace lirvo
