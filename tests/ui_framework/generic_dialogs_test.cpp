@@ -14,7 +14,7 @@
 #include "refdata/product_collection.h"
 #include "refdata/products.h"
 #include "refdata/solid_liquid_fuels.h"
-#include "ui/framework/language_box.h"
+#include "ui/framework/small_controls.h"
 #include "ui/framework/qt_user_interface.h"
 #include "refdata/energy_carriers.h"
 
@@ -213,7 +213,7 @@ TEST(GenericDialogs, RenameKeepsTheLanguageForAnUnknownId) {
   dialog.SetSelectedLocale(1036);
   dialog.SetSelectedLocale(0x7777);
   EXPECT_EQ(dialog.SelectedLocale(), 1036U);
-  EXPECT_EQ(LanguageOfBox(*dialog.LanguageBox()), 1036U);
+  EXPECT_EQ(dialog.LanguageBox()->LangID(), 1036U);
 }
 
 TEST(GenericDialogs, GenericDataAnswersViewOrCopy) {

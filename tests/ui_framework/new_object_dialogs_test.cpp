@@ -10,7 +10,7 @@
 #include "processes/process_factory.h"
 #include "project/project.h"
 #include "refdata/product_collection.h"
-#include "ui/framework/language_box.h"
+#include "ui/framework/small_controls.h"
 #include "ui/framework/qt_user_interface.h"
 
 #include <gtest/gtest.h>
@@ -220,14 +220,14 @@ TEST(NewNameDialog, ARightToLeftLanguageTurnsTheDomesticName) {
 
 TEST(NewNameDialog, LanguageBoxListsTheKnownLocalesSorted) {
   QWidget owner;
-  QComboBox* box = CreateLanguageBox(&owner);
+  auto* box = new TQ6LocalesComboBox(&owner);
   ASSERT_EQ(box->count(), static_cast<int>(SystemLocales().size()));
   for (int i = 1; i < box->count(); ++i) EXPECT_LE(box->itemText(i - 1), box->itemText(i));
   EXPECT_FALSE(box->isEditable());
-  SelectLanguageInBox(*box, 1036);
-  EXPECT_EQ(LanguageOfBox(*box), 1036U);
-  SelectLanguageInBox(*box, 0x7777);  // unknown: the choice stays
-  EXPECT_EQ(LanguageOfBox(*box), 1036U);
+  box->SetLangID(1036);
+  EXPECT_EQ(box->LangID(), 1036U);
+  box->SetLangID(0x7777);  // unknown: the choice stays
+  EXPECT_EQ(box->LangID(), 1036U);
   EXPECT_EQ(box->currentText().toStdString(), "French (France)");
 }
 
@@ -239,7 +239,7 @@ TEST(QtNewObjectDialogs, NewNameAnswersTheNamesAndTheLanguage) {
   OnNextDialog<TDlgNewName>([](TDlgNewName& dialog) {
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Neuer Name");
     EXPECT_FALSE(dialog.LanguageBox()->isEnabled());
-    EXPECT_EQ(LanguageOfBox(*dialog.LanguageBox()), 1036U);
+    EXPECT_EQ(dialog.LanguageBox()->LangID(), 1036U);
     TypeInto(dialog.EditNewDomestic(), "Steinkohle");
     TypeInto(dialog.EditNewEnglish(), "Hard coal");
     Click(dialog.BtnOK());

@@ -5,7 +5,7 @@
 #include "core/simple_object.h"
 #include "core/utilities.h"
 #include "refdata/products.h"
-#include "ui/framework/language_box.h"
+#include "ui/framework/small_controls.h"
 #include "ui/framework/ui_text.h"
 
 #include <QButtonGroup>
@@ -153,7 +153,7 @@ TDlgRename::TDlgRename(QWidget* parent)
     : TDlgOKCancel(parent), FLblOldDomestic(NewLabel({}, "LblOldDomestic", this)),
       FLblOldEnglish(NewLabel({}, "LblOldEnglish", this)),
       FEditNewDomestic(NewEdit("EditNewDomestic", this, _("Neuer Name in Landessprache"))),
-      FEditNewEnglish(NewEdit("EditNewEnglish", this, _("Neuer Name in Englisch"))), FCbLang(CreateLanguageBox(this)) {
+      FEditNewEnglish(NewEdit("EditNewEnglish", this, _("Neuer Name in Englisch"))), FCbLang(new TQ6LocalesComboBox(this)) {
   setObjectName(QStringLiteral("DlgRename"));
   setWindowTitle(_("Umbenennung"));
   FCbLang->setObjectName(QStringLiteral("cbLang"));
@@ -172,7 +172,7 @@ TDlgRename::TDlgRename(QWidget* parent)
   ContentLayout()->addLayout(grid);
   connect(FEditNewDomestic, &QLineEdit::textChanged, this, [this] { TestOK(); });
   connect(FEditNewEnglish, &QLineEdit::textChanged, this, [this] { TestOK(); });
-  connect(FCbLang, &QComboBox::currentIndexChanged, this, [this] { SetSelectedLocale(LanguageOfBox(*FCbLang)); });
+  connect(FCbLang, &QComboBox::currentIndexChanged, this, [this] { SetSelectedLocale(FCbLang->LangID()); });
   SetSelectedLocale(0);
   TestOK();
 }
@@ -180,9 +180,9 @@ TDlgRename::TDlgRename(QWidget* parent)
 void TDlgRename::SetSelectedLocale(std::uint32_t localeId) {
   {
     const QSignalBlocker quiet(FCbLang);  // the box's handler would come back here
-    SelectLanguageInBox(*FCbLang, localeId);
+    FCbLang->SetLangID(localeId);
   }
-  FSelectedLocale = LanguageOfBox(*FCbLang);
+  FSelectedLocale = FCbLang->LangID();
   const Qt::LayoutDirection direction = IsRightToLeftLocale(FSelectedLocale) ? Qt::RightToLeft : Qt::LeftToRight;
   FLblOldDomestic->setLayoutDirection(direction);
   FEditNewDomestic->setLayoutDirection(direction);

@@ -28,6 +28,8 @@ class QRadioButton;
 
 namespace lirvo {
 
+class TQ6LocalesComboBox;
+
 class TLirvoList;
 class TLirvoRootObject;
 class TLirvoSimpleObject;
@@ -110,7 +112,7 @@ class TDlgRename : public TDlgOKCancel {
   QLabel* LblOldEnglish() const { return FLblOldEnglish; }
   QLineEdit* EditNewDomestic() const { return FEditNewDomestic; }
   QLineEdit* EditNewEnglish() const { return FEditNewEnglish; }
-  QComboBox* LanguageBox() const { return FCbLang; }
+  TQ6LocalesComboBox* LanguageBox() const { return FCbLang; }
 
  protected:
   bool OKAllowed() const override;
@@ -120,7 +122,7 @@ class TDlgRename : public TDlgOKCancel {
   QLabel* FLblOldEnglish;
   QLineEdit* FEditNewDomestic;
   QLineEdit* FEditNewEnglish;
-  QComboBox* FCbLang;
+  TQ6LocalesComboBox* FCbLang;
   std::uint32_t FSelectedLocale = 0;
 };
 

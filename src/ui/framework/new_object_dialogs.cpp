@@ -2,7 +2,7 @@
 
 #include "core/utilities.h"
 #include "processes/process_factory.h"
-#include "ui/framework/language_box.h"
+#include "ui/framework/small_controls.h"
 #include "ui/framework/ui_text.h"
 
 #include <QButtonGroup>
@@ -47,7 +47,7 @@ TDlgNewName::TDlgNewName(QWidget* parent)
     : TDlgOKCancel(parent), FLblNewName(NewLabel(_("Name"), "LbLNewName", this)),
       FEditNewDomestic(NewEdit("EditNewDomestic", _("Neuer Name in Landessprache"), this)),
       FEditNewEnglish(NewEdit("EditNewEnglish", _("Neuer Name in Englisch"), this)),
-      FCbLang(CreateLanguageBox(this)) {
+      FCbLang(new TQ6LocalesComboBox(this)) {
   setObjectName(QStringLiteral("DlgNewName"));
   setWindowTitle(_("Neuer Name"));
   FLblNewName->setWordWrap(true);
@@ -64,8 +64,8 @@ TDlgNewName::TDlgNewName(QWidget* parent)
   FEditNewDomestic->setMinimumWidth(280);
   connect(FEditNewDomestic, &QLineEdit::textChanged, this, [this] { TestOK(); });
   connect(FEditNewEnglish, &QLineEdit::textChanged, this, [this] { TestOK(); });
-  connect(FCbLang, &QComboBox::currentIndexChanged, this, [this] { SetSelectedLocale(LanguageOfBox(*FCbLang)); });
-  SetSelectedLocale(LanguageOfBox(*FCbLang));
+  connect(FCbLang, &QComboBox::currentIndexChanged, this, [this] { SetSelectedLocale(FCbLang->LangID()); });
+  SetSelectedLocale(FCbLang->LangID());
   TestOK();
 }
 
@@ -75,7 +75,7 @@ void TDlgNewName::SetSelectedLocale(std::uint32_t localeId) {
   FSelectedLocale = localeId;
   {
     const QSignalBlocker quiet(FCbLang);  // the box's handler would come back here
-    SelectLanguageInBox(*FCbLang, localeId);
+    FCbLang->SetLangID(localeId);
   }
   FEditNewDomestic->setLayoutDirection(IsRightToLeftLocale(localeId) ? Qt::RightToLeft : Qt::LeftToRight);
 }

@@ -23,6 +23,8 @@ class QLineEdit;
 
 namespace lirvo {
 
+class TQ6LocalesComboBox;
+
 /// "Neuer Name": a prompt, the domestic and the English name and the
 /// object's language. OK needs both names.
 class TDlgNewName : public TDlgOKCancel {
@@ -49,7 +51,7 @@ class TDlgNewName : public TDlgOKCancel {
 
   QLineEdit* EditNewDomestic() const { return FEditNewDomestic; }
   QLineEdit* EditNewEnglish() const { return FEditNewEnglish; }
-  QComboBox* LanguageBox() const { return FCbLang; }
+  TQ6LocalesComboBox* LanguageBox() const { return FCbLang; }
 
  protected:
   bool OKAllowed() const override;
@@ -60,7 +62,7 @@ class TDlgNewName : public TDlgOKCancel {
   QLabel* FLblNewName;
   QLineEdit* FEditNewDomestic;
   QLineEdit* FEditNewEnglish;
-  QComboBox* FCbLang;
+  TQ6LocalesComboBox* FCbLang;
   std::uint32_t FSelectedLocale = 0;
 };
 
