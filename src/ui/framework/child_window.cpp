@@ -3,10 +3,14 @@
 #include "core/context.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "core/units.h"
 #include "ui/framework/printing.h"
+#include "ui/framework/result_label.h"
+#include "ui/framework/ui_text.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -103,6 +107,12 @@ void TQ6Window::CalcStateChanged(TCalcState /*state*/) {}
 void TQ6Window::NotImplemented(const QString& text) {
   Q6().UI().ShowMessage(Tr("This function is not (jet) implemented:") + "\n" + metaObject()->className() + "\n" +
                         text.toStdString());
+}
+
+void TQ6Window::ShowUnitValue(TQ6ResultLabel& label, QLabel* unitLabel, const QString& suffix,
+                              const TSimpleUnit& unit, double value) {
+  label.SetValue(unit.w() * value);
+  if (unitLabel) unitLabel->setText(ToQString(unit.Name()) + suffix);
 }
 
 void TQ6Window::closeEvent(QCloseEvent* event) {
