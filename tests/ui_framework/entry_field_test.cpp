@@ -135,6 +135,33 @@ TEST_F(EntryFieldTest, ScientificSwitchAndTheDecimalsOfTheSettings) {
   EXPECT_EQ(field.text(), "500E-3");
 }
 
+// ---- Reading a typed text ----------------------------------------------------------------------
+
+TEST_F(EntryFieldTest, ATypedTextIsReadWithTheUsersSeparatorOnly) {
+  struct TCase {
+    char Separator;
+    const char* Text;
+    std::optional<double> Number;
+  };
+  const TCase cases[] = {
+      {'.', "5", 5},        {'.', "+5", 5},         {'.', "-0.25", -0.25}, {'.', ".5", 0.5},
+      {'.', "5.", 5},       {'.', "1e3", 1000},     {'.', "2E-3", 0.002},  {',', "2,5", 2.5},
+      {',', ",5", 0.5},     {',', "1,5E+2", 150},   {'.', "", {}},         {'.', "-", {}},
+      {'.', "2,5", {}},     {',', "2.5", {}},       {',', "1.234,5", {}},  {'.', "0x10", {}},
+      {'.', "inf", {}},     {'.', "1e400", {}},     {'.', "1 000", {}},    {'.', "5kg", {}},
+      {'.', "++5", {}},     {'.', "e5", {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    SetSeparator(c.Separator);
+    EXPECT_EQ(ParseFieldText(c.Text), c.Number);
+  }
+  // What more typing may complete is not yet wrong.
+  SetSeparator(',');
+  for (const char* text : {"", "-", "1,", "2E", "2E-", ",", "+"}) EXPECT_TRUE(IsNumberPrefix(text)) << text;
+  for (const char* text : {"a", "1.", "1,,", "2E-3-", "1 2"}) EXPECT_FALSE(IsNumberPrefix(text)) << text;
+}
+
 // ---- What typing stores ----------------------------------------------------------------------
 
 struct TTypeCase {

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "refdata/references.h"
+#include "ui/framework/child_window.h"
 #include "ui/framework/entry_field.h"
 #include "ui/framework/glyphs.h"
 #include "ui/framework/result_label.h"
@@ -106,7 +107,8 @@ TEST(Glyphs, EveryNumberHasItsOwnGlyph) {
     SCOPED_TRACE(number);
     const QImage glyph = GlyphFor(number);
     ASSERT_FALSE(glyph.isNull());
-    EXPECT_EQ(glyph.size(), QSize(24, 24));
+    const bool treeLink = number == glyph::kPlus || number == glyph::kMinus;
+    EXPECT_EQ(glyph.size(), treeLink ? QSize(9, 9) : QSize(24, 24));
     EXPECT_TRUE(seen.insert(glyph.cacheKey()).second);
     EXPECT_EQ(GlyphFor(number), glyph);  // made once and shared
   }
@@ -116,8 +118,11 @@ TEST(Glyphs, EveryNumberHasItsOwnGlyph) {
   EXPECT_EQ(GlyphFor(0).isNull(), true);
   EXPECT_EQ(GlyphFor(28).isNull(), true);
   // Transparent around the figure (a corner), coloured inside.
-  EXPECT_EQ(qAlpha(GlyphFor(glyph::kPlus).pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(GlyphFor(glyph::kOwner).pixel(0, 0)), 0);
   EXPECT_EQ(qAlpha(GlyphFor(glyph::kOwner).pixel(12, 6)), 255);
+  // The tree links differ in their bar only.
+  EXPECT_EQ(GlyphFor(glyph::kPlus).pixelColor(4, 2), QColor(Qt::black));
+  EXPECT_EQ(GlyphFor(glyph::kMinus).pixelColor(4, 2), QColor(Qt::white));
 }
 
 TEST(Glyphs, HtmlPagesNameThemByFileName) {
@@ -129,6 +134,11 @@ TEST(Glyphs, HtmlPagesNameThemByFileName) {
   const QString project = QString::fromStdString(RefTypeDescription(TRefType::rtProject)) + ".bmp";
   EXPECT_EQ(GlyphForHtmlName(project), GlyphFor(glyph::kLastRefType));
   EXPECT_TRUE(GlyphForHtmlName("products.bmp").isNull());
+
+  // A window answers its pages' pictures with them.
+  TQ6Window window;
+  EXPECT_EQ(window.GetHtmlImage("plus.bmp"), GlyphFor(glyph::kPlus));
+  EXPECT_EQ(window.GetHtmlImage(pdf), GlyphForHtmlName(pdf));
 }
 
 TEST(Glyphs, AGlyphWrittenAsBmpReadsBackAsAPictureOfTheModel) {

@@ -72,7 +72,22 @@ void DrawMark(QPainter& painter, const QRect& area, const char* mark, QColor col
   painter.drawText(area, Qt::AlignCenter, text);
 }
 
+/// The expand (+) or collapse (−) link of tree-like HTML pages: a framed
+/// square of 9 × 9 pixels that sits in a line of text.
+QImage TreeGlyph(bool plus) {
+  QImage image(9, 9, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setPen(Qt::gray);
+  painter.drawRect(0, 0, 8, 8);
+  painter.setPen(Qt::black);
+  painter.drawLine(2, 4, 6, 4);
+  if (plus) painter.drawLine(4, 2, 4, 6);
+  return image;
+}
+
 QImage Draw(const TGlyphLook& look) {
+  if (look.Shape == TShape::Tree) return TreeGlyph(look.Mark[0] == '+');
   QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
@@ -120,14 +135,7 @@ QImage Draw(const TGlyphLook& look) {
       painter.setBrush(colour);
       painter.drawRoundedRect(QRectF(1.5, 7.5, 21, 14), 2, 2);
       break;
-    case TShape::Tree:
-      painter.setRenderHint(QPainter::Antialiasing, false);
-      painter.setPen(Qt::gray);
-      painter.setBrush(Qt::white);
-      painter.drawRect(6, 6, 11, 11);
-      painter.setPen(QPen(colour, 2));
-      painter.drawLine(9, 12, 15, 12);
-      if (look.Mark[0] == '+') painter.drawLine(12, 9, 12, 15);
+    case TShape::Tree:  // drawn by TreeGlyph
       break;
     case TShape::CheckBox:
       painter.setPen(QPen(colour, 1.5));

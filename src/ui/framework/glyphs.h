@@ -36,8 +36,9 @@ inline constexpr int kFactorSetSelected = 26;
 inline constexpr int kFactorSetUnselected = 27;
 }  // namespace glyph
 
-/// The glyph with `number` (24 × 24 pixels, transparent around its figure); a
-/// null image for a number without glyph. The images are made once and shared.
+/// The glyph with `number` (24 × 24 pixels, transparent around its figure;
+/// the expand and collapse links 9 × 9, to sit in a line of text); a null
+/// image for a number without glyph. The images are made once and shared.
 QImage GlyphFor(int number);
 
 /// The glyph an HTML page names: "plus.bmp", "minus.bmp", or a reference
