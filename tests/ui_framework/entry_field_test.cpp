@@ -133,6 +133,16 @@ TEST_F(EntryFieldTest, ScientificSwitchAndTheDecimalsOfTheSettings) {
   EXPECT_EQ(field.text(), "0,5");
   field.SetScientific(true);
   EXPECT_EQ(field.text(), "500E-3");
+
+  // A switch of notation shows the value held, in the unit's current entry.
+  TQ6CustomEntryField mass;
+  mass.SetEinheit(Mass.get());
+  mass.SetUValue(0.002);
+  Mass->SetNo(1);  // kg, chosen elsewhere
+  mass.SetScientific(false);
+  EXPECT_EQ(mass.text(), "0,002");  // kg, in the four decimals set above
+  mass.SetScientific(true);
+  EXPECT_EQ(mass.text(), "2E-3");
 }
 
 // ---- Reading a typed text ----------------------------------------------------------------------

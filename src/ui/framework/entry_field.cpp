@@ -53,7 +53,7 @@ TQ6NumberEdit::TQ6NumberEdit(QWidget* parent, TFieldFormat format) : QLineEdit(p
 
 void TQ6NumberEdit::SetScientific(bool scientific) {
   FFormat.Scientific = scientific;
-  ShowNumber(FShown);
+  ShowAgain();
 }
 
 QSize TQ6NumberEdit::sizeHint() const { return {94, QLineEdit::sizeHint().height()}; }

@@ -60,6 +60,8 @@ class TQ6NumberEdit : public QLineEdit {
  protected:
   /// Shows `number` (display terms) and clears a refusal mark.
   void ShowNumber(double number);
+  /// Shows the field's value again, after its format changed.
+  virtual void ShowAgain() { ShowNumber(FShown); }
   /// The text the field shows for `number`.
   QString TextOf(double number) const;
   /// Why `number` is refused (empty when it is in range); display terms.
@@ -206,6 +208,7 @@ class TQ6CustomEntryField : public TQ6NumberEdit {
   int FixedDecimals() const override;
   void TakeNumber(double number) override;
   std::optional<QColor> Highlight() const override;
+  void ShowAgain() override { ShowValue(); }
 
   void contextMenuEvent(QContextMenuEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
