@@ -455,7 +455,7 @@ TEST_F(EntryFieldTest, TheUnitMenuListsTheValueInEveryAlternative) {
   const std::unique_ptr<QMenu> menu = field.MakeUnitMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->title(), "Ändere Einheit");
-  EXPECT_EQ(menu->actions().front()->text(), "Neuer Wert");
+  EXPECT_EQ(menu->actions().front()->text(), "Ändere Einheit: Neuer Wert");
   std::vector<std::string> texts;
   std::vector<int> numbers;
   int checked = 0;

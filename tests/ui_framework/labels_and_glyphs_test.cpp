@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 
 #include <cstdio>
@@ -237,6 +238,11 @@ TEST(FieldsScreenshot, AFormWithFieldsLabelsAndGlyphs) {
 
   QDir().mkpath(LIRVO_SCREENSHOT_DIR);
   EXPECT_TRUE(form.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/entry_fields.png"));
+  // The right-click menu of the demand field.
+  const std::unique_ptr<QMenu> menu = demand->MakeUnitMenu();
+  ASSERT_NE(menu, nullptr);
+  menu->adjustSize();
+  EXPECT_TRUE(menu->grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/entry_field_unit_menu.png"));
 }
 
 }  // namespace

@@ -285,7 +285,8 @@ std::unique_ptr<QMenu> TQ6CustomEntryField::MakeUnitMenu() {
   if (!FEinheit || FEinheit->Count() <= 1) return nullptr;
   auto menu = std::make_unique<QMenu>(this);
   menu->setTitle(_("Ändere Einheit"));
-  menu->addSection(_("Neuer Wert"));
+  // A popup shows no title: the header names the command and what the entries list.
+  menu->addSection(_("Ändere Einheit") + QStringLiteral(": ") + _("Neuer Wert"));
   auto* group = new QActionGroup(menu.get());
   for (int n = 1; n <= FEinheit->Count(); ++n) {
     const std::string value = FloatToEng(14, TEngStyle::Plain, FEinheit->GetNthValue(n) * FStoredVal);

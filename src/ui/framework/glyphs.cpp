@@ -37,7 +37,7 @@ const TGlyphLook kLooks[] = {
     {glyph::kGenericScenario, TShape::Tile, 0xff2f9f8f, "S"},
     {glyph::kFreightTransport, TShape::Disc, 0xffd9822b, "tkm"},
     {glyph::kPassengerTransport, TShape::Disc, 0xffc0504d, "Pkm"},
-    {glyph::kDataSource, TShape::Document, 0xff7f5f3f, "Q"},
+    {glyph::kDataSource, TShape::Tile, 0xff8b5a2b, "Q"},
     {glyph::kProducts, TShape::Disc, 0xff3f9f3f, "P"},
     {glyph::kProcesses, TShape::Tile, 0xff5f5f5f, "Pr"},
     {glyph::kScenarios, TShape::Tile, 0xff2f9f8f, "Sz"},
