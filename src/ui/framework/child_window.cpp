@@ -3,13 +3,17 @@
 #include "core/context.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "core/units.h"
+#include "ui/framework/glyphs.h"
 #include "ui/framework/printing.h"
+#include "ui/framework/result_label.h"
+#include "ui/framework/ui_text.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QPointer>
 
 namespace lirvo {
@@ -22,20 +26,6 @@ QPointer<QMdiArea>& RegisteredMdiArea() {
 }
 
 void Say(const char* german) { Q6().UI().ShowMessage(Tr(german)); }
-
-/// The expand (+) or collapse (−) glyph of tree-like HTML pages: a framed
-/// square of 9 × 9 pixels.
-QImage TreeGlyph(bool plus) {
-  QImage image(9, 9, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.setPen(Qt::gray);
-  painter.drawRect(0, 0, 8, 8);
-  painter.setPen(Qt::black);
-  painter.drawLine(2, 4, 6, 4);
-  if (plus) painter.drawLine(4, 2, 4, 6);
-  return image;
-}
 
 QMdiSubWindow* SubWindowOf(const QWidget& window) { return qobject_cast<QMdiSubWindow*>(window.parentWidget()); }
 
@@ -62,11 +52,7 @@ bool TQ6Window::GetCanSearch() const { return false; }
 bool TQ6Window::GetCanUndo() const { return false; }
 bool TQ6Window::GetCanWrite() const { return false; }
 
-QImage TQ6Window::GetHtmlImage(const QString& name) const {
-  if (name.compare(QLatin1String("plus.bmp"), Qt::CaseInsensitive) == 0) return TreeGlyph(true);
-  if (name.compare(QLatin1String("minus.bmp"), Qt::CaseInsensitive) == 0) return TreeGlyph(false);
-  return {};
-}
+QImage TQ6Window::GetHtmlImage(const QString& name) const { return GlyphForHtmlName(name); }
 
 void TQ6Window::SetUnitData() {}
 void TQ6Window::ShowUnitData() {}
@@ -103,6 +89,12 @@ void TQ6Window::CalcStateChanged(TCalcState /*state*/) {}
 void TQ6Window::NotImplemented(const QString& text) {
   Q6().UI().ShowMessage(Tr("This function is not (jet) implemented:") + "\n" + metaObject()->className() + "\n" +
                         text.toStdString());
+}
+
+void TQ6Window::ShowUnitValue(TQ6ResultLabel& label, QLabel* unitLabel, const QString& suffix,
+                              const TSimpleUnit& unit, double value) {
+  label.SetValue(unit.w() * value);
+  if (unitLabel) unitLabel->setText(ToQString(unit.Name()) + suffix);
 }
 
 void TQ6Window::closeEvent(QCloseEvent* event) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class QLabel;
 class QMdiArea;
 
 namespace lirvo {
@@ -18,6 +19,8 @@ namespace lirvo {
 enum class TCalcState : std::uint8_t;
 class TEinheit;
 class TLirvoRootObject;
+class TQ6ResultLabel;
+class TSimpleUnit;
 
 /// A child window. Descendants override the operations that apply to them;
 /// the base answers every command it does not support with a message and
@@ -52,8 +55,8 @@ class TQ6Window : public QWidget {
   virtual bool ReadyToClose();
 
   /// The picture an HTML page inside the window names: "plus.bmp" and
-  /// "minus.bmp" give the expand and collapse glyphs; a null image for any
-  /// other name. Descendants add their own names and fall back to this.
+  /// "minus.bmp" give the expand and collapse glyphs, a reference type's
+  /// display name with ".bmp" its glyph; a null image for any other name. Descendants add their own names and fall back to this.
   virtual QImage GetHtmlImage(const QString& name) const;
 
   /// Binds entry fields and labels to their unit families (nothing in the base).
@@ -88,6 +91,11 @@ class TQ6Window : public QWidget {
   /// Shows "This function is not (jet) implemented:" with the window's class
   /// name and `text`.
   void NotImplemented(const QString& text);
+
+  /// Shows `value`, held in the base unit, in the display unit of `unit` in
+  /// `label`; names the unit followed by `suffix` in `unitLabel` when given.
+  static void ShowUnitValue(TQ6ResultLabel& label, QLabel* unitLabel, const QString& suffix, const TSimpleUnit& unit,
+                            double value);
 
  protected:
   virtual bool GetCanCopy() const;

@@ -1,0 +1,598 @@
+// The numeric entry fields: values held in the base unit and shown in the
+// display unit, the user's decimal separator both ways, refused input that
+// keeps the value, limits, the unit label and the right-click unit switch;
+// the result label and the unit value of a window.
+#include "ui/framework/entry_field.h"
+
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/settings.h"
+#include "core/ui_services.h"
+#include "core/units.h"
+#include "ui/framework/child_window.h"
+#include "ui/framework/result_label.h"
+#include "ui/framework/unit_label.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+namespace {
+
+/// A context with a headless user interface, the user's decimal separator
+/// and 2 decimal places, and a mass family kg (base), t (0.001 per kg), g
+/// (1000 per kg) showing g.
+class EntryFieldTest : public ::testing::Test {
+ protected:
+  EntryFieldTest() : FInstalled(FUI) {
+    Q6().Settings().SetNachKomma(2);
+    Mass = std::make_unique<TPhysEinheit>("kg", "entry-field-test-mass", -1, Q6().NewGUID(), "");
+    Mass->AddEntry("t", 0.001, Q6().NewGUID());
+    Mass->AddEntry("g", 1000, Q6().NewGUID());
+    Mass->SetInitialChoice(3);
+    Single = std::make_unique<TPhysEinheit>("h", "entry-field-test-single", -1, Q6().NewGUID(), "");
+  }
+  ~EntryFieldTest() override {
+    // The families save their choice into the context's settings: they go first.
+    Single.reset();
+    Mass.reset();
+  }
+
+  static void SetSeparator(char separator) { Q6().NumberLocale.DecimalSeparator = separator; }
+
+  /// Replaces the field's text as the user would: select all, paste.
+  static void Type(QLineEdit& field, const QString& text) {
+    field.selectAll();
+    if (text.isEmpty()) return QTest::keyClick(&field, Qt::Key_Delete);
+    QApplication::clipboard()->setText(text);
+    field.paste();
+  }
+  /// Replaces the field's text key by key: every step is an edit of its own.
+  static void KeyIn(QLineEdit& field, const QString& text) {
+    field.selectAll();
+    QTest::keyClicks(&field, text);
+  }
+  static void Leave(QWidget& field) {
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&field, &leave);
+  }
+
+  TScopedContext FContext;
+  THeadlessUI FUI;
+  TScopedUserInterface FInstalled;
+  std::unique_ptr<TPhysEinheit> Mass;
+  std::unique_ptr<TPhysEinheit> Single;
+};
+
+// ---- What a field shows for a stored value --------------------------------------------------
+
+struct TShowCase {
+  const char* Name;
+  bool WithUnit;  // the mass family in g (1000 per kg)
+  double Sizing;
+  bool Scientific;
+  char Separator;
+  double Stored;
+  const char* Shown;
+};
+
+TEST_F(EntryFieldTest, ShowsTheStoredValueInTheDisplayUnit) {
+  const TShowCase cases[] = {
+      {"factor 1000", true, 1, true, '.', 0.002, "2"},
+      {"no unit", false, 1, true, '.', 0.25, "250E-3"},
+      {"sizing divides", false, 2, true, '.', 10, "5"},
+      {"fixed under a comma", false, 1, false, ',', 1234.5, "1234,5"},
+      {"fixed drops what rounds away", false, 1, false, ',', 0.00001, "0"},
+      {"fixed keeps integer zeros", false, 1, false, ',', 1200, "1200"},
+      {"fixed rounds to the decimals", false, 1, false, ',', 2.345678, "2,35"},
+      {"fixed too long falls back", false, 1, false, '.', 1e20, "100E18"},
+      {"scientific below one", false, 1, true, ',', 0.5, "500E-3"},
+      {"scientific above 1000", false, 1, true, ',', 1234.5, "1,2345E3"},
+      {"scientific with a point", false, 1, true, '.', 1234.5, "1.2345E3"},
+      {"scientific negative", true, 1, true, '.', -0.0034, "-3.4"},
+  };
+  for (const TShowCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetSeparator(c.Separator);
+    TQ6CustomEntryField field;
+    if (c.WithUnit) field.SetEinheit(Mass.get());
+    field.SetSizingValue(c.Sizing);
+    field.SetScientific(c.Scientific);
+    field.SetUValue(c.Stored);
+    EXPECT_EQ(field.text().toStdString(), c.Shown);
+    EXPECT_EQ(field.UValue(), c.Stored);  // showing never rounds what is held
+    EXPECT_FALSE(field.Refused());
+  }
+}
+
+TEST_F(EntryFieldTest, ScientificSwitchAndTheDecimalsOfTheSettings) {
+  SetSeparator(',');
+  TQ6CustomEntryField field;
+  EXPECT_TRUE(field.Scientific());  // the default
+  field.SetUValue(1.23456);
+  EXPECT_EQ(field.text(), "1,23456");
+  field.SetScientific(false);
+  EXPECT_EQ(field.text(), "1,23");
+  Q6().Settings().SetNachKomma(4);
+  field.ShowValue();
+  EXPECT_EQ(field.text(), "1,2346");
+  field.SetUValue(0.5);
+  EXPECT_EQ(field.text(), "0,5");
+  field.SetScientific(true);
+  EXPECT_EQ(field.text(), "500E-3");
+
+  // A switch of notation shows the value held, in the unit's current entry.
+  TQ6CustomEntryField mass;
+  mass.SetEinheit(Mass.get());
+  mass.SetUValue(0.002);
+  Mass->SetNo(1);  // kg, chosen elsewhere
+  mass.SetScientific(false);
+  EXPECT_EQ(mass.text(), "0,002");  // kg, in the four decimals set above
+  mass.SetScientific(true);
+  EXPECT_EQ(mass.text(), "2E-3");
+}
+
+// ---- Reading a typed text ----------------------------------------------------------------------
+
+TEST_F(EntryFieldTest, ATypedTextIsReadWithTheUsersSeparatorOnly) {
+  struct TCase {
+    char Separator;
+    const char* Text;
+    std::optional<double> Number;
+  };
+  const TCase cases[] = {
+      {'.', "5", 5},        {'.', "+5", 5},         {'.', "-0.25", -0.25}, {'.', ".5", 0.5},
+      {'.', "5.", 5},       {'.', "1e3", 1000},     {'.', "2E-3", 0.002},  {',', "2,5", 2.5},
+      {',', ",5", 0.5},     {',', "1,5E+2", 150},   {'.', "", {}},         {'.', "-", {}},
+      {'.', "2,5", {}},     {',', "2.5", {}},       {',', "1.234,5", {}},  {'.', "0x10", {}},
+      {'.', "inf", {}},     {'.', "1e400", {}},     {'.', "1 000", {}},    {'.', "5kg", {}},
+      {'.', "++5", {}},     {'.', "e5", {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    SetSeparator(c.Separator);
+    EXPECT_EQ(ParseFieldText(c.Text), c.Number);
+  }
+  // What more typing may complete is not yet wrong.
+  SetSeparator(',');
+  for (const char* text : {"", "-", "1,", "2E", "2E-", ",", "+"}) EXPECT_TRUE(IsNumberPrefix(text)) << text;
+  for (const char* text : {"a", "1.", "1,,", "2E-3-", "1 2"}) EXPECT_FALSE(IsNumberPrefix(text)) << text;
+}
+
+// ---- What typing stores ----------------------------------------------------------------------
+
+struct TTypeCase {
+  const char* Name;
+  bool WithUnit;
+  double Sizing;
+  char Separator;
+  const char* Typed;
+  double Stored;
+};
+
+TEST_F(EntryFieldTest, TypingStoresInTheBaseUnit) {
+  const TTypeCase cases[] = {
+      {"factor 1000", true, 1, '.', "5", 0.005},
+      {"exactly what was typed", false, 1, '.', "0.123456789", 0.123456789},
+      {"decimal comma", false, 1, ',', "1234,5", 1234.5},
+      {"comma and exponent", false, 1, ',', "1,5E-3", 0.0015},
+      {"sizing multiplies", false, 2, '.', "5", 10},
+      {"blanks around", false, 1, '.', " 7 ", 7},
+      {"negative with a unit", true, 1, '.', "-2", -0.002},
+  };
+  for (const TTypeCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetSeparator(c.Separator);
+    TQ6CustomEntryField field;
+    if (c.WithUnit) field.SetEinheit(Mass.get());
+    field.SetSizingValue(c.Sizing);
+    QSignalSpy changes(&field, &TQ6CustomEntryField::OnChange);
+    KeyIn(field, c.Typed);
+    EXPECT_DOUBLE_EQ(field.UValue(), c.Stored);
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_FALSE(field.Refused());
+  }
+}
+
+TEST_F(EntryFieldTest, ShowingAValueEmitsNoChange) {
+  TQ6CustomEntryField field;
+  QSignalSpy changes(&field, &TQ6CustomEntryField::OnChange);
+  field.SetEinheit(Mass.get());
+  field.SetUValue(3);
+  field.UpdateEntryField();
+  EXPECT_EQ(changes.count(), 0);
+}
+
+// ---- Refused input ----------------------------------------------------------------------------
+
+struct TRefusedCase {
+  const char* Name;
+  char Separator;
+  const char* Typed;
+  bool MarkedAtOnce;  // false: half a number, marked when the user leaves
+};
+
+TEST_F(EntryFieldTest, TextThatIsNoNumberIsRefusedAndTheValueStays) {
+  const TRefusedCase cases[] = {
+      {"letters", '.', "abc", true},
+      {"two separators", ',', "1,2,3", true},
+      {"a point under a comma", ',', "1.5", true},
+      {"a double sign", '.', "--1", true},
+      {"not a number", '.', "nan", true},
+      {"beyond double", '.', "1E400", true},
+      {"a blank inside", '.', "1 5", true},
+      {"empty", '.', "", false},
+      {"half an exponent", ',', "2E", false},
+      {"a sign alone", '.', "-", false},
+  };
+  for (const TRefusedCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetSeparator(c.Separator);
+    TQ6CustomEntryField field;
+    field.SetEinheit(Mass.get());
+    field.SetUValue(0.004);
+    field.setToolTip("Masse");
+    double model = 0.004;  // what a window would write on every change
+    QObject::connect(&field, &TQ6CustomEntryField::OnChange, [&] { model = field.UValue(); });
+    QSignalSpy changes(&field, &TQ6CustomEntryField::OnChange);
+    QSignalSpy exits(&field, &TQ6CustomEntryField::OnExit);
+
+    Type(field, c.Typed);
+    EXPECT_EQ(field.Refused(), c.MarkedAtOnce);
+    Leave(field);
+    EXPECT_TRUE(field.Refused());
+    EXPECT_TRUE(field.property("refused").toBool());
+    EXPECT_TRUE(field.toolTip().endsWith("es gilt weiter 4.")) << field.toolTip().toStdString();
+    EXPECT_FALSE(field.hasAcceptableInput());
+    EXPECT_EQ(field.UValue(), 0.004);
+    EXPECT_EQ(model, 0.004);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(exits.count(), 0);  // leaving with refused input writes nothing either
+    EXPECT_EQ(field.text(), c.Typed);  // the user can mend the typo
+
+    // The next valid input takes the value and clears the mark.
+    Type(field, "6");
+    EXPECT_FALSE(field.Refused());
+    EXPECT_FALSE(field.property("refused").toBool());
+    EXPECT_EQ(field.toolTip(), "Masse");
+    EXPECT_DOUBLE_EQ(model, 0.006);
+    Leave(field);
+    EXPECT_EQ(exits.count(), 1);
+  }
+}
+
+TEST_F(EntryFieldTest, ReturnMarksHalfANumber) {
+  TQ6CustomEntryField field;
+  KeyIn(field, "1E");
+  EXPECT_FALSE(field.Refused());
+  QTest::keyClick(&field, Qt::Key_Return);
+  EXPECT_TRUE(field.Refused());
+  field.SetUValue(2);  // a value shown by the window replaces the refused text
+  EXPECT_FALSE(field.Refused());
+  EXPECT_EQ(field.text(), "2");
+}
+
+TEST_F(EntryFieldTest, TheToolTipSaysWhatWasRefusedAndWhichValueStays) {
+  TQ6CustomEntryField field;
+  field.SetUValue(3);
+  Type(field, "x");
+  EXPECT_EQ(field.toolTip(),
+            "Keine gültige Zahl.\nDie Eingabe wurde nicht übernommen; es gilt weiter 3.");
+  Type(field, "-1");
+  EXPECT_EQ(field.toolTip(),
+            "Der Wert darf nicht kleiner als 0 sein.\nDie Eingabe wurde nicht übernommen; es gilt weiter 3.");
+}
+
+// ---- Limits -----------------------------------------------------------------------------------
+
+TEST_F(EntryFieldTest, NegativeInputNeedsAUnitWithAFactorOrALowLimit) {
+  TQ6CustomEntryField plain;
+  Type(plain, "-1");
+  EXPECT_TRUE(plain.Refused());
+  EXPECT_EQ(plain.UValue(), 0);
+
+  TQ6CustomEntryField withUnit;
+  withUnit.SetEinheit(Mass.get());  // g: 1000 per kg
+  Type(withUnit, "-1");
+  EXPECT_FALSE(withUnit.Refused());
+  EXPECT_DOUBLE_EQ(withUnit.UValue(), -0.001);
+
+  TQ6CustomEntryField limited;
+  limited.SetLowRange(-5);
+  Type(limited, "-5");
+  EXPECT_DOUBLE_EQ(limited.UValue(), -5);
+  Type(limited, "-5.5");
+  EXPECT_TRUE(limited.Refused());
+  EXPECT_DOUBLE_EQ(limited.UValue(), -5);
+}
+
+TEST_F(EntryFieldTest, LimitsInTheBaseUnitFollowTheDisplayUnit) {
+  TQ6CustomEntryField field;
+  field.SetEinheit(Mass.get());
+  field.SetLowRange(0);
+  field.SetHighRange(0.01);  // 10 g
+  struct TStep {
+    const char* Typed;
+    bool Refused;
+    double Stored;
+  };
+  for (const TStep& step : {TStep{"10", false, 0.01}, TStep{"11", true, 0.01}, TStep{"0", false, 0},
+                            TStep{"-1", true, 0}, TStep{"9.5", false, 0.0095}}) {
+    SCOPED_TRACE(step.Typed);
+    Type(field, step.Typed);
+    EXPECT_EQ(field.Refused(), step.Refused);
+    EXPECT_DOUBLE_EQ(field.UValue(), step.Stored);
+  }
+  Type(field, "11");
+  EXPECT_TRUE(field.toolTip().startsWith("Der Wert muss zwischen 0 und 10 liegen.")) << field.toolTip().toStdString();
+
+  field.ChooseUnitAlternative(1);  // kg: the same limit reads 0.01
+  Type(field, "0.011");
+  EXPECT_TRUE(field.Refused());
+  Type(field, "0.01");
+  EXPECT_FALSE(field.Refused());
+  EXPECT_DOUBLE_EQ(field.UValue(), 0.01);
+}
+
+TEST_F(EntryFieldTest, AHighLimitAbove1e5SwitchesToScientific) {
+  TQ6CustomEntryField field;
+  field.SetScientific(false);
+  field.SetHighRange(1e5);
+  EXPECT_FALSE(field.Scientific());
+  field.SetHighRange(100.0001e3);
+  EXPECT_TRUE(field.Scientific());
+
+  TQ6CustomEntryField withUnit;
+  withUnit.SetScientific(false);
+  withUnit.SetEinheit(Mass.get());  // the default limit 1e100, scaled
+  EXPECT_TRUE(withUnit.Scientific());
+}
+
+// ---- Heating-value colour ---------------------------------------------------------------------
+
+TEST_F(EntryFieldTest, ASizingValuePaintsTheFieldInTheHeatingValueColour) {
+  Q6().Settings().SetHhvColor(0x00FF80);  // $BBGGRR: red 0x80, green 0xFF, blue 0
+  TQ6CustomEntryField field;
+  EXPECT_TRUE(field.styleSheet().isEmpty());
+  field.SetSizingValue(2);
+  EXPECT_TRUE(field.styleSheet().contains("#80ff00")) << field.styleSheet().toStdString();
+  Type(field, "x");  // a refusal shows over the colour ...
+  EXPECT_TRUE(field.styleSheet().contains("#c00000"));
+  Type(field, "1");  // ... and gives it back
+  EXPECT_TRUE(field.styleSheet().contains("#80ff00"));
+  field.SetSizingValue(1);
+  EXPECT_TRUE(field.styleSheet().isEmpty());
+  EXPECT_THROW(field.SetSizingValue(0), EQ6InternalError);
+}
+
+// ---- Unit label -------------------------------------------------------------------------------
+
+TEST_F(EntryFieldTest, TheUnitLabelNamesTheUnitBesideTheField) {
+  QWidget form;
+  auto* field = new TQ6CustomEntryField(&form);
+  field->setGeometry(10, 20, 94, 21);
+  EXPECT_EQ(field->ULabel(), nullptr);  // no unit, no label
+  field->SetEinheit(Mass.get());
+  ASSERT_NE(field->ULabel(), nullptr);
+  EXPECT_EQ(field->ULabel()->text(), "g");
+  EXPECT_EQ(field->ULabel()->parentWidget(), &form);
+  EXPECT_EQ(field->ULabel()->pos(), QPoint(10 + 94 + 4, 24));
+  field->SetExtension("/a");
+  EXPECT_EQ(field->ULabel()->text(), "g /a");
+
+  form.show();
+  EXPECT_TRUE(field->ULabel()->isVisible());
+  field->move(30, 40);
+  EXPECT_EQ(field->ULabel()->pos(), QPoint(30 + 94 + 4, 44));
+  field->hide();
+  EXPECT_FALSE(field->ULabel()->isVisible());
+  field->show();
+  EXPECT_TRUE(field->ULabel()->isVisible());
+
+  EXPECT_THROW(field->SetULabel(new TQ6UnitLabel(&form)), EQ6InternalError);
+  QPointer<TQ6UnitLabel> own = field->ULabel();
+  delete field;
+  EXPECT_TRUE(own.isNull());  // the field's own label goes with it
+}
+
+TEST_F(EntryFieldTest, AFieldTakesALabelPlacedByTheWindow) {
+  QWidget form;
+  TQ6UnitLabel label(&form);
+  EXPECT_EQ(label.text(), "[-]");
+  auto* field = new TQ6CustomEntryField(&form);
+  field->SetULabel(&label);
+  field->SetEinheit(Mass.get());
+  EXPECT_EQ(field->ULabel(), &label);
+  EXPECT_EQ(label.text(), "g");
+  delete field;
+  EXPECT_EQ(label.text(), "g");  // borrowed: it stays
+
+  TQ6CustomEntryField noLabel(&form);
+  noLabel.SetHasLabel(false);
+  noLabel.SetEinheit(Mass.get());
+  EXPECT_EQ(noLabel.ULabel(), nullptr);
+  EXPECT_EQ(noLabel.UnitText(), "g");
+}
+
+// ---- Right click: the unit's alternatives ---------------------------------------------------
+
+/// Right-clicks `field`; `choose` picks an action of the menu (or none).
+void RightClick(TQ6CustomEntryField& field, const std::function<QAction*(QMenu&)>& choose, int* shown = nullptr) {
+  const TUnitMenuRunner previous = TQ6CustomEntryField::SetUnitMenuRunner([&](QMenu& menu, const QPoint&) {
+    if (shown) ++*shown;
+    return choose(menu);
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field.mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(&field, &event);
+  TQ6CustomEntryField::SetUnitMenuRunner(previous);
+}
+
+std::vector<QAction*> Choices(QMenu& menu) {
+  std::vector<QAction*> choices;
+  for (QAction* action : menu.actions())
+    if (action->isCheckable()) choices.push_back(action);
+  return choices;
+}
+
+TEST_F(EntryFieldTest, TheUnitMenuListsTheValueInEveryAlternative) {
+  SetSeparator(',');
+  TQ6CustomEntryField field;
+  field.SetEinheit(Mass.get());
+  field.SetUValue(0.002);
+  const std::unique_ptr<QMenu> menu = field.MakeUnitMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->title(), "Ändere Einheit");
+  EXPECT_EQ(menu->actions().front()->text(), "Ändere Einheit: Neuer Wert");
+  std::vector<std::string> texts;
+  std::vector<int> numbers;
+  int checked = 0;
+  for (QAction* action : Choices(*menu)) {
+    texts.push_back(action->text().toStdString());
+    numbers.push_back(action->data().toInt());
+    if (action->isChecked()) checked = action->data().toInt();
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"2,000000000E-3 kg", "2,000000000E-6 t", "2,000000000000 g"}));
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(checked, 3);
+}
+
+TEST_F(EntryFieldTest, ChoosingAnAlternativeSwitchesTheUnitProgramWide) {
+  QWidget form;
+  auto* field = new TQ6CustomEntryField(&form);
+  auto* sibling = new TQ6CustomEntryField(&form);  // another window's field on the same unit
+  field->SetEinheit(Mass.get());
+  sibling->SetEinheit(Mass.get());
+  field->SetUValue(0.002);
+  sibling->SetUValue(3);
+  QSignalSpy changes(field, &TQ6CustomEntryField::OnChange);
+
+  RightClick(*field, [](QMenu& menu) { return Choices(menu).at(1); });  // t
+  EXPECT_EQ(Mass->No(), 2);
+  ASSERT_EQ(FUI.ChangedUnits().size(), 1u);
+  EXPECT_EQ(FUI.ChangedUnits().front(), Mass.get());
+  EXPECT_EQ(field->text(), "2E-6");
+  EXPECT_EQ(field->ULabel()->text(), "t");
+  EXPECT_EQ(field->UValue(), 0.002);
+  EXPECT_EQ(changes.count(), 0);  // the value did not change
+
+  // The broadcast reaches the sibling through its window.
+  EXPECT_EQ(sibling->text(), "3E3");
+  sibling->RefreshUnit(Mass.get());
+  EXPECT_EQ(sibling->text(), "3E-3");
+  EXPECT_EQ(sibling->ULabel()->text(), "t");
+
+  // Cancelling the menu changes nothing.
+  RightClick(*field, [](QMenu&) { return nullptr; });
+  EXPECT_EQ(Mass->No(), 2);
+  EXPECT_EQ(FUI.ChangedUnits().size(), 1u);
+}
+
+TEST_F(EntryFieldTest, RightClickOnASingleAlternativeDoesNothing) {
+  TQ6CustomEntryField field;
+  field.SetEinheit(Single.get());
+  field.SetUValue(8);
+  int shown = 0;
+  RightClick(field, [](QMenu& menu) { return menu.actions().value(0); }, &shown);
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(field.MakeUnitMenu(), nullptr);
+  EXPECT_TRUE(FUI.ChangedUnits().empty());
+  EXPECT_EQ(field.text(), "8");
+}
+
+TEST_F(EntryFieldTest, ARefreshForAnotherUnitKeepsWhatIsBeingTyped) {
+  TQ6CustomEntryField field;
+  field.SetEinheit(Mass.get());
+  Type(field, "12");
+  Type(field, "1E");  // half typed
+  field.RefreshUnit(Single.get());
+  EXPECT_EQ(field.text(), "1E");
+  field.RefreshUnit(nullptr);  // any unit: shows again
+  EXPECT_EQ(field.text(), "12");
+}
+
+// ---- The plain number field -----------------------------------------------------------------
+
+TEST_F(EntryFieldTest, TheSimpleFieldShowsFiveDecimalsInTenCharacters) {
+  SetSeparator(',');
+  TQ6SimpleField field;
+  EXPECT_FALSE(field.Scientific());
+  EXPECT_EQ(field.maxLength(), 10);
+  field.SetValue(1.2345678);
+  EXPECT_EQ(field.text(), "1,23457");
+  field.SetValue(123456789.5);  // 15 characters fixed: engineering instead
+  EXPECT_EQ(field.text(), "123,4568E6");
+  field.SetScientific(true);
+  field.SetValue(0.5);
+  EXPECT_EQ(field.text(), "500E-3");
+
+  QSignalSpy changes(&field, &TQ6SimpleField::OnChange);
+  Type(field, "2,5");
+  EXPECT_EQ(field.Value(), 2.5);
+  Type(field, "-1");  // lower limit 0
+  EXPECT_TRUE(field.Refused());
+  EXPECT_EQ(field.Value(), 2.5);
+  field.SetRangeLo(-10);
+  field.SetRangeHi(10);
+  Type(field, "-1");
+  EXPECT_EQ(field.Value(), -1);
+  changes.clear();
+  Type(field, "11");
+  EXPECT_EQ(field.Value(), -1);
+  EXPECT_EQ(changes.count(), 0);
+}
+
+// ---- Result label and the unit value of a window --------------------------------------------
+
+TEST_F(EntryFieldTest, TheResultLabelShowsItsValueInItsCharacterBudget) {
+  struct TCase {
+    int Decimals;
+    char Separator;
+    double Value;
+    const char* Shown;
+  };
+  const TCase cases[] = {
+      {10, '.', 1234.5, "1.23450 E3"}, {10, ',', 1234.5, "1,23450 E3"}, {10, '.', 0.5, "500.00 E-3"},
+      {10, '.', 2, "2.00000000"},     {6, '.', 1234.5, "1.2 E3"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    SetSeparator(c.Separator);
+    TQ6ResultLabel label;
+    EXPECT_EQ(label.Decimals(), 10);
+    label.SetDecimals(c.Decimals);
+    label.SetValue(c.Value);
+    EXPECT_EQ(label.text().toStdString(), c.Shown);
+  }
+  TQ6ResultLabel label;
+  EXPECT_THROW(label.SetDecimals(128), EQ6InternalError);
+  EXPECT_THROW(label.SetDecimals(0), EQ6InternalError);
+  EXPECT_EQ(label.Decimals(), 10);
+}
+
+TEST_F(EntryFieldTest, AWindowShowsAUnitValueWithItsUnitName) {
+  TQ6ResultLabel value;
+  QLabel unit;
+  TQ6Window::ShowUnitValue(value, &unit, "/a", *Mass, 0.002);  // in g
+  EXPECT_DOUBLE_EQ(value.Value(), 2);
+  EXPECT_EQ(value.text(), "2.00000000");
+  EXPECT_EQ(unit.text(), "g/a");
+  TQ6Window::ShowUnitValue(value, nullptr, "", *Single, 5);
+  EXPECT_EQ(value.Value(), 5);
+  EXPECT_EQ(unit.text(), "g/a");
+}
+
+}  // namespace
+}  // namespace lirvo
