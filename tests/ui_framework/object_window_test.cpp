@@ -18,9 +18,12 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +48,15 @@ class TProbeWindow : public TQ6RootObjectWindow {
     });
   }
 
+  /// Asked to close: the base stores pending input, then `WhenAsked` looks
+  /// at what was stored by the time the window answers.
+  bool ReadyToClose() override {
+    const bool ready = TQ6RootObjectWindow::ReadyToClose();
+    if (WhenAsked) WhenAsked();
+    return ready;
+  }
+
+  std::function<void()> WhenAsked;
   std::vector<std::string> Steps;
   /// The factors of units 1 and 2 each time the values were shown.
   std::vector<std::pair<double, double>> Shown;
@@ -296,10 +308,83 @@ TEST(ObjectWindow, ClosingStoresTheInputOfTheFocusedLineEdit) {
   window->Name->selectAll();
   QTest::keyClicks(window->Name, QStringLiteral("Amtliche Statistik"));
   EXPECT_EQ(source.DomName(), "Statistik");  // nothing stored while typing
+  std::string storedWhenAnswered;
+  window->WhenAsked = [&] { storedWhenAnswered = source.DomName(); };
 
   ASSERT_TRUE(window->parentWidget()->close());
+  // Stored before the window answered, not only when it disappeared.
+  EXPECT_EQ(storedWhenAnswered, "Amtliche Statistik");
   EXPECT_EQ(source.DomName(), "Amtliche Statistik");
   EXPECT_TRUE(bed.UI.Texts().empty());  // no refusal, no message
+}
+
+TEST(ObjectWindow, ClosingStoresTheValueOfAnOpenCellEditor) {
+  TWindowTestBed bed;
+  TSourceWorld world;
+  TLirvoObject& source = world.Add("Statistik");
+  QStandardItemModel values(1, 1);
+  values.setData(values.index(0, 0), QStringLiteral("1,5"));
+  auto window = TQ6RootObjectWindow::Q6Create<TProbeWindow>(source);
+  auto* table = new QTableView(window.get());
+  table->setModel(&values);
+  window->layout()->addWidget(table);
+  TProbeWindow* shown = window.release();
+  ShowChildWindow(shown);
+  bed.Area.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&bed.Area));
+  table->setFocus();
+  table->setCurrentIndex(values.index(0, 0));
+  table->edit(values.index(0, 0));
+  auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(cell, nullptr);
+  cell->selectAll();
+  QTest::keyClicks(cell, QStringLiteral("2,25"));
+  EXPECT_EQ(values.data(values.index(0, 0)).toString(), QStringLiteral("1,5"));
+  QString storedWhenAnswered;
+  shown->WhenAsked = [&] { storedWhenAnswered = values.data(values.index(0, 0)).toString(); };
+
+  ASSERT_TRUE(shown->parentWidget()->close());
+  EXPECT_EQ(storedWhenAnswered, QStringLiteral("2,25"));
+  EXPECT_EQ(values.data(values.index(0, 0)).toString(), QStringLiteral("2,25"));
+  EXPECT_TRUE(bed.UI.Texts().empty());
+}
+
+/// A window that counts the notices it hears.
+class TListeningWindow : public TQ6Window {
+ public:
+  void UpdateObj(const TLirvoRootObject& object) override { Changed.push_back(object.GetName()); }
+  void ProjectReplaced() override { ++Replaced; }
+  void CalcStateChanged(TCalcState state) override { States.push_back(state); }
+  std::vector<std::string> Changed;
+  int Replaced = 0;
+  std::vector<TCalcState> States;
+};
+
+TEST(ObjectWindow, NoticesReachEveryOpenChildWindowWhileWindowsAreNotified) {
+  TWindowTestBed bed;
+  TSourceWorld world;
+  TLirvoObject& source = world.Add("Statistik");
+  TListeningWindow* windows[] = {new TListeningWindow, new TListeningWindow};
+  for (TListeningWindow* window : windows) ShowChildWindow(window);
+
+  source.SetDomName("Amtliche Statistik");
+  {
+    TBatchEdit batch;  // a batch edit tells the windows once, afterwards
+    source.SetDomName("Ohne Notiz");
+  }
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
+  bed.UI.ProjectReplaced();
+  for (TListeningWindow* window : windows) {
+    EXPECT_EQ(window->Changed, std::vector<std::string>{"Amtliche Statistik"});
+    EXPECT_EQ(window->Replaced, 1);
+    ASSERT_FALSE(window->States.empty());
+    EXPECT_EQ(window->States.back(), TCalcState::ResultsComputed);
+  }
+  // A closing window hears nothing more.
+  windows[0]->CloseWithoutAsking();
+  source.SetDomName("Statistik");
+  EXPECT_EQ(windows[0]->Changed.size(), 1u);
+  EXPECT_EQ(windows[1]->Changed.size(), 2u);
 }
 
 }  // namespace
