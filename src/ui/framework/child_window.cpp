@@ -66,6 +66,10 @@ void TQ6Window::ArrangeControls() {
   if (width() < least.width() || height() < least.height()) resize(size().expandedTo(least));
 }
 
+QSize TQ6Window::sizeHint() const {
+  return testAttribute(Qt::WA_Resized) ? size() : QWidget::sizeHint();
+}
+
 void TQ6Window::EditCopy() { Say("Hier kann nichts kopiert werden."); }
 void TQ6Window::EditCut() { Say("Hier kann nichts ausgeschnitten werden."); }
 void TQ6Window::EditDelete() { Say("Hier kann nichts gelöscht werden."); }
@@ -85,6 +89,15 @@ void TQ6Window::UpDateUnit(const TEinheit& /*unit*/) { ShowUnitData(); }
 void TQ6Window::WriteFile() {}
 void TQ6Window::ProjectReplaced() {}
 void TQ6Window::CalcStateChanged(TCalcState /*state*/) {}
+void TQ6Window::ShowPage(int /*page*/) {}
+
+void TQ6Window::CloseWithoutAsking() {
+  FForceClose = true;
+  if (QMdiSubWindow* frame = SubWindowOf(*this))
+    frame->close();
+  else
+    close();
+}
 
 void TQ6Window::NotImplemented(const QString& text) {
   Q6().UI().ShowMessage(Tr("This function is not (jet) implemented:") + "\n" + metaObject()->className() + "\n" +
@@ -98,10 +111,14 @@ void TQ6Window::ShowUnitValue(TQ6ResultLabel& label, QLabel* unitLabel, const QS
 }
 
 void TQ6Window::closeEvent(QCloseEvent* event) {
-  if (ReadyToClose())
-    event->accept();
-  else
+  if (!FClosing && !FForceClose && !ReadyToClose()) {
     event->ignore();
+    return;
+  }
+  event->accept();
+  if (FClosing) return;
+  FClosing = true;
+  emit Closing();
 }
 
 void TQ6Window::showEvent(QShowEvent* event) {
@@ -139,9 +156,10 @@ QList<TQ6Window*> ChildWindows() {
   QList<TQ6Window*> windows;
   if (QMdiArea* area = MainMdiArea())
     for (QMdiSubWindow* frame : area->subWindowList(QMdiArea::CreationOrder))
-      if (auto* window = qobject_cast<TQ6Window*>(frame->widget())) windows.append(window);
+      if (auto* window = qobject_cast<TQ6Window*>(frame->widget()); window && !window->IsClosing())
+        windows.append(window);
   for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* window = qobject_cast<TQ6Window*>(top)) windows.append(window);
+    if (auto* window = qobject_cast<TQ6Window*>(top); window && !window->IsClosing()) windows.append(window);
   return windows;
 }
 

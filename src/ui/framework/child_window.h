@@ -65,6 +65,9 @@ class TQ6Window : public QWidget {
   virtual void ShowUnitData();
   /// Keeps the window at least at its minimum size.
   virtual void ArrangeControls();
+  /// The size the window was given (its designed size) once it was resized;
+  /// the MDI area sizes a new frame by it. Else that of its layout.
+  QSize sizeHint() const override;
 
   // The routed edit commands; the base says it can't.
   virtual void EditCopy();
@@ -87,6 +90,16 @@ class TQ6Window : public QWidget {
   virtual void ProjectReplaced();
   /// The calculation state changed (nothing in the base).
   virtual void CalcStateChanged(TCalcState state);
+  /// Turns to page `page` of a window with pages (nothing in the base).
+  virtual void ShowPage(int page);
+
+  /// True once the window accepted its close and waits to be deleted; it
+  /// takes no commands then.
+  bool IsClosing() const { return FClosing; }
+  /// Closes the window, its MDI frame with it, without asking ReadyToClose:
+  /// what it showed is gone. Deletion follows when control returns to the
+  /// event loop.
+  void CloseWithoutAsking();
 
   /// Shows "This function is not (jet) implemented:" with the window's class
   /// name and `text`.
@@ -96,6 +109,10 @@ class TQ6Window : public QWidget {
   /// `label`; names the unit followed by `suffix` in `unitLabel` when given.
   static void ShowUnitValue(TQ6ResultLabel& label, QLabel* unitLabel, const QString& suffix, const TSimpleUnit& unit,
                             double value);
+
+ signals:
+  /// The window accepted its close (it is deleted soon after).
+  void Closing();
 
  protected:
   virtual bool GetCanCopy() const;
@@ -117,6 +134,8 @@ class TQ6Window : public QWidget {
 
  private:
   bool FArranged = false;
+  bool FClosing = false;
+  bool FForceClose = false;
 };
 
 /// Puts `window` into the main window's MDI area when it is not there yet
@@ -128,7 +147,7 @@ void ShowChildWindow(TQ6Window* window);
 QMdiArea* MainMdiArea();
 void SetMainMdiArea(QMdiArea* area);
 /// Every child window open now, in the MDI area's creation order, then any
-/// top-level ones.
+/// top-level ones; windows that are closing are left out.
 QList<TQ6Window*> ChildWindows();
 /// The active child window; nullptr when none.
 TQ6Window* ActiveChildWindow();

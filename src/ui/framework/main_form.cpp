@@ -1,8 +1,12 @@
 #include "ui/framework/main_form.h"
 
 #include "ui/framework/child_window.h"
+#include "core/context.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
 #include "ui/framework/shell_services.h"
 #include "ui/framework/ui_text.h"
+#include "ui/framework/window_manager.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -14,6 +18,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,6 +31,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <string_view>
 
 #ifndef LIRVO_VERSION
 #define LIRVO_VERSION "2.43"
@@ -89,6 +95,7 @@ TLirvoMainForm::TLirvoMainForm(const TStartPlan& plan, QWidget* parent)
   CreateToolBars();
   CreateStatusBar();
   ConnectBuiltCommands();
+  ConnectWindowOpeners();
 
   FVersionText = QStringLiteral(LIRVO_VERSION);
   InitLanguageMenu();
@@ -370,6 +377,12 @@ void TLirvoMainForm::ConnectBuiltCommands() {
   built("MnuCloseWindow", [this] { FMdiArea->closeActiveSubWindow(); });
 }
 
+void TLirvoMainForm::ConnectWindowOpeners() {
+  for (const TOpenerCommand& command : OpenerCommands())
+    connect(FindAction(QString::fromLatin1(command.Action)), &QAction::triggered, this,
+            [&command] { RunOpenerCommand(command); });
+}
+
 // ---- Texts -----------------------------------------------------------------------------
 
 void TLirvoMainForm::RetranslateUi() {
@@ -440,7 +453,12 @@ void TLirvoMainForm::UpdateMainCaption() { setWindowTitle(ToQString(MainWindowCa
 // ---- Menu states ---------------------------------------------------------------------
 
 void TLirvoMainForm::UpdateListActions() {
-  FindMenu(QStringLiteral("MnuTopScenarios"))->menuAction()->setVisible(CurrentProjectFacts().Scenarios > 0);
+  const TProjectFacts facts = CurrentProjectFacts();
+  FindMenu(QStringLiteral("MnuTopScenarios"))->menuAction()->setVisible(facts.Scenarios > 0);
+  for (const TOpenerCommand& command : OpenerCommands()) {
+    const bool always = std::string_view(command.Action) == "MnuUsers";
+    FindAction(QString::fromLatin1(command.Action))->setEnabled(facts.Loaded || always);
+  }
 }
 
 void TLirvoMainForm::ApplyMakerMode() {
@@ -495,7 +513,7 @@ void TLirvoMainForm::StartupTick() {
   if (FPlan.Item) SwitchLanguage(*FPlan.Item, FPlan.TranslationCode);
   if (FPlan.ProjectFile) {
     // Nothing is loaded yet, so there is nothing to ask before.
-    CloseAllChildWindows();
+    if (!CloseAllChildWindows()) return;
     OpenProject(QFileInfo(ToQString(*FPlan.ProjectFile)).absoluteFilePath().toStdString());
   }
 }
@@ -517,9 +535,8 @@ bool TLirvoMainForm::SwitchLanguage(TLanguageItem item, const std::optional<std:
 }
 
 void TLirvoMainForm::OnLanguageChosen(TLanguageItem item) {
-  CloseAllChildWindows();
   const TLanguageEntry& entry = LanguageEntry(item);
-  if (!SwitchLanguage(item, std::string(entry.TranslationCode))) {
+  if (!CloseAllChildWindows() || !SwitchLanguage(item, std::string(entry.TranslationCode))) {
     // The check mark moved with the click; it goes back to the language in use.
     for (const auto& [other, action] : FLanguageItems) action->setChecked(FActLCID == LanguageEntry(other).LocaleId);
   }
@@ -535,12 +552,22 @@ bool TLirvoMainForm::OpenProject(const std::string& fileName) {
   return opened;
 }
 
-void TLirvoMainForm::CloseAllChildWindows() {
-  const QList<QMdiSubWindow*> children = FMdiArea->subWindowList();
+bool TLirvoMainForm::CloseAllChildWindows() {
+  // Each window is asked once, from a list taken before the first close, so
+  // that a window that refuses or opens another cannot keep this going.
+  QList<QPointer<QMdiSubWindow>> children;
+  for (QMdiSubWindow* child : FMdiArea->subWindowList(QMdiArea::CreationOrder)) children.append(child);
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    (*it)->close();
-    QCoreApplication::processEvents();
+    QMdiSubWindow* child = it->data();
+    if (!child) continue;  // went with another window
+    if (child->close()) continue;
+    Q6().UI().ShowMessage(
+        TrFormat("Das Fenster '%s' kann nicht geschlossen werden; der Befehl wird abgebrochen.",
+                 child->windowTitle().toStdString()),
+        TMsgKind::Warning);
+    return false;
   }
+  return true;
 }
 
 void TLirvoMainForm::TileChildren(Qt::Orientation orientation) {

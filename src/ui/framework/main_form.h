@@ -54,13 +54,18 @@ class TLirvoMainForm : public QMainWindow {
   /// Opens a project and refreshes caption, commands and version text; true
   /// when it was read (the loader reports failures itself).
   bool OpenProject(const std::string& fileName);
-  /// Closes every child window, the last first.
-  void CloseAllChildWindows();
+  /// Closes every child window, the newest first. A window that refuses to
+  /// close (pending input it cannot store, a question answered No) stops it:
+  /// the message names that window, and false tells the calling command to
+  /// stop. True when no child window is left.
+  bool CloseAllChildWindows();
 
   /// Caption: the project's folder and base name with " - LIRVO", or the
   /// program's description and version.
   void UpdateMainCaption();
-  /// The scenario menu shows when scenarios exist.
+  /// The scenario menu shows when scenarios exist; the commands that open
+  /// list and scenario windows are enabled while a project is loaded (the
+  /// user list always).
   void UpdateListActions();
   /// Status panels: heating-value basis and allocation override.
   void SetStatus();
@@ -120,6 +125,7 @@ class TLirvoMainForm : public QMainWindow {
   void CreateToolBars();
   void CreateStatusBar();
   void ConnectBuiltCommands();
+  void ConnectWindowOpeners();
   void RetranslateUi();
   void InitLanguageMenu();
   void ApplyMakerMode();

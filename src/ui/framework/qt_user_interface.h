@@ -100,6 +100,26 @@ class TQtUserInterface : public IUserInterface {
   /// True while the hourglass shows and input is held back.
   bool IsBusy() const;
 
+  // Editors and the notices to the child windows (qt_user_interface_windows.cpp).
+
+  IObjectEditor* FindEditor(const TGUID& guid) const override;
+  /// Makes the editor window registered for the object's class, runs its
+  /// set-up sequence, keeps it by the object's GUID until it closes and shows
+  /// it; false when no editor is registered for the class.
+  bool OpenEditor(TLirvoObject& object) override;
+  /// UpdateObj on every child window.
+  void ObjectChanged(const TLirvoRootObject& object) override;
+  /// UpDateUnit on every child window, the newest first, then the unit
+  /// broadcast for entry fields and dialogs.
+  void UnitChanged(const TEinheit& unit) override;
+  /// The windows bound to the object close.
+  void ObjectRemoved(const TLirvoList& list, const TLirvoRootObject& object) override;
+  void ObjectDestroyed(const TGUID& guid) override;
+  /// ProjectReplaced on every child window.
+  void ProjectReplaced() override;
+  /// CalcStateChanged on every child window.
+  void CalcStateChanged(TCalcState state) override;
+
  private:
   friend class TQtProgress;
   /// One more (or one less) reason to be busy; the cursor and the input filter
@@ -107,9 +127,16 @@ class TQtUserInterface : public IUserInterface {
   void EnterBusy();
   void LeaveBusy();
 
+  /// Closes the editor and every other window bound to the object with `guid`.
+  void CloseWindowsOf(const TGUID& guid);
+
   QElapsedTimer FSincePump;
   int FBusyDepth = 0;
   std::unique_ptr<TBusyInputFilter> FInputFilter;
+  TEditorRegistry FEditors;
+  /// The context of the editors' connections back to FEditors: they end with
+  /// this interface, whichever goes first.
+  std::unique_ptr<QObject> FEditorGuard = std::make_unique<QObject>();
 };
 
 }  // namespace lirvo

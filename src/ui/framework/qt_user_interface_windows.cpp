@@ -1,0 +1,86 @@
+// The part of TQtUserInterface that concerns the child windows: editors of
+// model objects and the notices that reach every open window.
+#include "ui/framework/qt_user_interface.h"
+
+#include "core/lirvo_object.h"
+#include "ui/framework/child_window.h"
+#include "ui/framework/object_window.h"
+#include "ui/framework/unit_broadcast.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <memory>
+
+namespace lirvo {
+
+namespace {
+
+/// Runs `tell` on every child window open now. A window that a notice closes
+/// or deletes is not told again; one opened meanwhile is not told at all.
+template <class F>
+void TellChildWindows(F tell, bool newestFirst = false) {
+  QList<QPointer<TQ6Window>> windows;
+  for (TQ6Window* window : ChildWindows()) windows.append(window);
+  if (newestFirst) std::reverse(windows.begin(), windows.end());
+  for (const QPointer<TQ6Window>& window : windows)
+    if (window && !window->IsClosing()) tell(*window);
+}
+
+}  // namespace
+
+IObjectEditor* TQtUserInterface::FindEditor(const TGUID& guid) const { return FEditors.Find(guid); }
+
+bool TQtUserInterface::OpenEditor(TLirvoObject& object) {
+  const TEditorWindowFactory* factory = FindEditorWindowFactory(object.ClassName());
+  if (!factory) return false;
+  std::unique_ptr<TQ6RootObjectWindow> window = (*factory)(object);
+  if (!window) return false;
+  window->RunSetupSequence();
+
+  // From here Qt owns the window: it is deleted when it closes.
+  TQ6RootObjectWindow& editor = *window.release();
+  const TGUID guid = object.GetGUID();
+  FEditors.Open(guid, editor);
+  const IObjectEditor* kept = &editor;
+  const auto forget = [this, guid, kept] {
+    if (FEditors.Find(guid) == kept) FEditors.Forget(guid);
+  };
+  QObject::connect(&editor, &TQ6Window::Closing, FEditorGuard.get(), forget);
+  QObject::connect(&editor, &QObject::destroyed, FEditorGuard.get(), forget);
+  ShowChildWindow(&editor);
+  return true;
+}
+
+void TQtUserInterface::ObjectChanged(const TLirvoRootObject& object) {
+  TellChildWindows([&object](TQ6Window& window) { window.UpdateObj(object); });
+}
+
+void TQtUserInterface::UnitChanged(const TEinheit& unit) {
+  TellChildWindows([&unit](TQ6Window& window) { window.UpDateUnit(unit); }, true);
+  emit UnitBroadcast().UnitChanged(&unit);
+}
+
+void TQtUserInterface::ObjectRemoved(const TLirvoList& /*list*/, const TLirvoRootObject& object) {
+  CloseWindowsOf(object.GetGUID());
+}
+
+void TQtUserInterface::ObjectDestroyed(const TGUID& guid) { CloseWindowsOf(guid); }
+
+void TQtUserInterface::ProjectReplaced() {
+  TellChildWindows([](TQ6Window& window) { window.ProjectReplaced(); });
+}
+
+void TQtUserInterface::CalcStateChanged(TCalcState state) {
+  TellChildWindows([state](TQ6Window& window) { window.CalcStateChanged(state); });
+}
+
+void TQtUserInterface::CloseWindowsOf(const TGUID& guid) {
+  FEditors.CloseFor(guid);
+  TellChildWindows([&guid](TQ6Window& window) {
+    auto* bound = qobject_cast<TQ6RootObjectWindow*>(&window);
+    if (bound && bound->ObjectGUID() == guid) bound->ObjectDestroyed();
+  });
+}
+
+}  // namespace lirvo

@@ -1,0 +1,10 @@
+#include "ui/framework/unit_broadcast.h"
+
+namespace lirvo {
+
+TUnitBroadcast& UnitBroadcast() {
+  static TUnitBroadcast hub;
+  return hub;
+}
+
+}  // namespace lirvo
