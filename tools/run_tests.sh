@@ -23,7 +23,13 @@ fuzz_runs=${LIRVO_FUZZ_RUNS:-30000}
 # the fuzzers run without it where the system allows that.
 no_aslr=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)" -R); fi
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# The leak checker's stop-the-world tracer reads the dynamic TLS blocks it
+# recorded through __tls_get_addr; after the window tests have loaded and
+# unloaded enough plugins and name libraries, one of those records is stale
+# on this glibc and the tracer crashes after every test passed. Without the
+# interception it still checks every heap block; only pointers kept solely in
+# a plugin's thread-local storage go unseen (they could only add reports).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export QT_QPA_PLATFORM=offscreen
 # Tests never touch the user's own settings or data.
