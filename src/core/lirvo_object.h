@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +23,19 @@ class ILinkedProcess;
 class ILinkedProduct;
 class TLirvoCollection;
 class TLirvoLink;
+class TQ6HtmlTable;
 class TReferenceLink;
 class TSourceLink;
+enum class THtmlStyle : std::uint8_t;
+
+/// Flags of the property page (TLirvoObject::EnumProperties), to be or-ed.
+namespace property_flags {
+inline constexpr int kNoNameHeadline = 1;      ///< the page has its own title
+inline constexpr int kReferencesCollapsed = 2;
+inline constexpr int kMetaCollapsed = 64;
+inline constexpr int kResultsFirst = 512;
+inline constexpr int kNoGuidRow = 1024;
+}  // namespace property_flags
 
 /// The colour of system data in lists ($BBGGRR); derived from the window colour.
 TColor SystemDataColour();
@@ -248,6 +260,32 @@ class TLirvoObject : public TLirvoSimpleObject {
   /// the current user; it belongs to no collection. nullptr when the record
   /// is empty or the class is not registered.
   [[nodiscard]] std::unique_ptr<TLirvoObject> Duplicate() const;
+
+  // Reports.
+
+  /// The metadata rows of the property page, each a new row of `table`:
+  /// data quality, owner, source, review status (and reviewer once it is
+  /// reviewed), last change and the language of the data. Subclasses add
+  /// their rows after these.
+  virtual void EnumMeta(TQ6HtmlTable& table) const;
+  /// Writes the property page: the name headlines, the results (flag
+  /// kResultsFirst), the references and the metadata. `styled` chooses
+  /// headline tags; `withToggles` puts the expand/collapse links ("trp"/"trm",
+  /// "tmp"/"tmm") before the section headlines; the flags are
+  /// property_flags. Subclasses write their own sections after these.
+  /// Not const: a process computes its results for the page.
+  virtual void EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks,
+                              bool useExpHtml, int flags);
+  /// The object's results; nothing in the base.
+  virtual void EnumResult(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput);
+  /// Writes the object's own page `fileName` + ".htm" (a full path): title
+  /// and level-1 heading the name, the property page (with the results when
+  /// asked), the comment as plain text. Raises EQ6Error when the file cannot
+  /// be written; then no file is left behind.
+  void WriteToHtml(const std::filesystem::path& fileName, bool withResults, bool useExpHtml, bool showLinks);
+  /// The inherited comparison, then comments, categories, data quality and
+  /// references, in this order; the first difference is written and ends it.
+  bool CompareWith(const TLirvoSimpleObject* other, TQ6CustomHtmlWriter* writer) const override;
 
  protected:
   /// The calculation state a change of this object leaves at most; out of

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,6 +121,12 @@ class IUserInterface {
   /// A progress window with `steps` steps; with `cancellable` it offers Cancel.
   [[nodiscard]] virtual std::unique_ptr<IProgress> CreateProgressWindow(const std::string& caption, int steps,
                                                                         bool cancellable) = 0;
+  /// The folder browser: a folder the user chose, starting at `start`;
+  /// nothing on Cancel. Headless: Cancel.
+  virtual std::optional<std::filesystem::path> AskFolder(const std::string& /*title*/,
+                                                          const std::filesystem::path& /*start*/) {
+    return std::nullopt;
+  }
   /// Lets pending window events run (long loops call it between steps).
   virtual void ProcessMessages() {}
   /// Busy state (hourglass) while a long calculation holds the program.
