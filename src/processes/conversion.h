@@ -17,6 +17,9 @@
 
 namespace lirvo {
 
+class TQ6CustomHtmlWriter;
+class TQ6HtmlTable;
+
 /// The number of auxiliary-energy slots (1..nAuxEnergy).
 inline constexpr int nAuxEnergy = 50;
 
@@ -99,6 +102,15 @@ class TUmwandlung : public TRealProzess {
   double AllocationFactor() const { return FAllocationFactor; }
   /// Whether the effective rule differs from the own rule.
   bool AllocationIsOverridden() const { return FAllocationIsOverridden; }
+  /// The allocation rows of the process description, each a new row of
+  /// `table`: the rule entered (when it may override the default), the rule
+  /// used and, for a rule that weighs the outputs, the share of the main
+  /// output and of every co-product in per cent. Nothing without credits
+  /// while no rule applies.
+  void EnumAllocation(TQ6HtmlTable& table) const;
+  /// The allocation rows as a small table of their own (names, no links):
+  /// what the conversion window's explain button shows.
+  void ExplainAllocation(TQ6CustomHtmlWriter& writer) const;
   bool AllowAllocationOverride() const { return FAllowAllocationOverride; }
   /// Stores, UpdateAllocationFactor, ObjectChanged.
   void SetAllowAllocationOverride(bool value);

@@ -30,6 +30,7 @@ class TProcessCollection;
 class TProductLink;
 class TQ6Location;
 class TQ6LocationLink;
+class TQ6HtmlTable;
 class TQ6TurnoverList;
 class TTransportLink;
 
@@ -420,6 +421,25 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// Inherited repair and the output link must resolve.
   bool FixUp() override;
 
+  // ---- Reports --------------------------------------------------------------------------
+
+  /// The object's metadata rows, then location, technology (with a
+  /// category), technology status and reference year.
+  void EnumMeta(TQ6HtmlTable& table) const override;
+  /// The result report of one standard demand (the settings' standard demand):
+  /// the opening line and the blocks of air emissions, greenhouse gases,
+  /// residues and waste water, each with the columns "direkt" (the process
+  /// alone), "Vorkette" (its chain) and "Summe"; a faulty process of the
+  /// network replaces the report by its name and check texts. The
+  /// calculation replaces the results of every process and product, so the
+  /// balance's results are out of date afterwards (the calculation state
+  /// drops below the computed turnovers).
+  void EnumResult(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput) override;
+  /// The air-emission and greenhouse-gas blocks; usable after a standard calculation.
+  void EnumResultEmission(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput);
+  /// The residue and waste-water blocks; usable after a standard calculation.
+  void EnumResultResidual(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput);
+
  protected:
   /// Adds to the employment accumulators of option Opt (1..20).
   void AddEmploymentIndirect(int Opt, double r);
@@ -460,6 +480,18 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   double FSelfDemand = 0;
   bool FPassingOn = false;
 };
+
+/// The badge beside a process's icon, as data a painter draws: a 24 x 24
+/// box whose upper half is coloured by the review status and carries the
+/// reference year, and whose lower half is white with the location's flag.
+struct TProcessBadge {
+  TColor Colour = 0xFFFFFF;  ///< $BBGGRR of the upper half
+  std::string Year;          ///< black text of the upper half; empty before 1900
+  bool HasLocation = false;  ///< whether the lower half shows the location's flag
+};
+/// The badge of `process`: yellow while in review, lime when reviewed, red
+/// when revoked, white otherwise.
+TProcessBadge ProcessBadge(const TProzess& process);
 
 /// `object` as a process; nullptr for none or another class.
 inline TProzess* AsProzess(TLirvoRootObject* object) { return dynamic_cast<TProzess*>(object); }

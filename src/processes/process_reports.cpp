@@ -1,0 +1,282 @@
+// The process's metadata rows and its result report of one standard demand.
+#include "processes/process.h"
+
+#include "core/check_flags.h"
+#include "core/context.h"
+#include "core/html_escape.h"
+#include "core/html_writer.h"
+#include "core/number_format.h"
+#include "core/reference_years.h"
+#include "core/settings.h"
+#include "core/translate.h"
+#include "core/unit_table.h"
+#include "processes/process_collection.h"
+#include "refdata/factor_sets.h"
+#include "refdata/locations.h"
+#include "refdata/product_collection.h"
+
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+
+namespace {
+
+/// Below this a product's result counts as none.
+constexpr double kNegligibleResult = 1e-30;
+
+/// The emission indexes of the report blocks, in the order of their rows.
+std::vector<int> IndexRange(std::initializer_list<int> firsts, int from, int to) {
+  std::vector<int> indexes(firsts);
+  for (int i = from; i <= to; ++i) indexes.push_back(i);
+  return indexes;
+}
+
+/// The table of one block: headline, the header row and the column layout
+/// name | direkt | Vorkette | Summe | unit.
+class TResultBlock {
+ public:
+  TResultBlock(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, const char* title)
+      : FWriter(writer) {
+    writer.Headline(style, Tr(title));
+    FTable.emplace(writer, useExpHtml, false);
+    FTable->NewLine();
+    FTable->Field("");
+    for (const char* column : {"direkt", "Vorkette", "Summe"}) FTable->Field(Tr(column), TQ6Align::xalRight, true);
+  }
+  ~TResultBlock() = default;
+  TResultBlock(const TResultBlock&) = delete;
+  TResultBlock& operator=(const TResultBlock&) = delete;
+
+  /// A row: direct value d (an empty cell for 0), chain T - d, total T, all
+  /// in the mass family's display unit.
+  void Row(const std::string& name, double direct, double total) {
+    const TPhysEinheit& unit = UnitMass();
+    FTable->NewLine();
+    FTable->Field(name, TQ6Align::xalLeft);
+    if (direct == 0)
+      FTable->Field("");
+    else
+      FTable->Field(direct * unit.w(), TQ6Align::xalRight);
+    FTable->Field((total - direct) * unit.w(), TQ6Align::xalRight);
+    FTable->Field(total * unit.w(), TQ6Align::xalRight);
+    FTable->Field(unit.Name(), TQ6Align::xalLeft);
+  }
+  /// A row of an index whose own factor is undefined.
+  void UnknownRow(const std::string& name) {
+    FTable->NewLine();
+    FTable->Field(name, TQ6Align::xalLeft);
+    FTable->FieldUnknown();
+  }
+  TQ6HtmlTable& Table() { return *FTable; }
+  /// Closes the table and writes the empty line after it.
+  void Close() {
+    FTable->Close();
+    FWriter.WriteHtmlCr();
+  }
+
+ private:
+  TQ6CustomHtmlWriter& FWriter;
+  std::optional<TQ6HtmlTable> FTable;
+};
+
+/// Sum over the network of throughput × factor; processes with an undefined
+/// factor are left out and the last of them named in `unknown`.
+double NetworkTotal(int index, std::string& unknown) {
+  double total = 0;
+  const TProcessCollection* processes = ProjectProcesses();
+  if (!processes) return total;
+  processes->ForEachProcess([&](TProzess& p) {
+    if (p.UmgesMenge() == 0) return;
+    const double factor = p.GetEF(static_cast<TEI_All>(index));
+    if (std::isnan(factor)) {
+      unknown = p.GetName();
+      return;
+    }
+    total += p.UmgesMenge() * factor;
+  });
+  return total;
+}
+
+/// The index rows of a block.
+void IndexRows(TResultBlock& block, TProzess& process, const std::vector<int>& indexes, double D, bool useEnergyInput,
+               bool residue) {
+  for (int i : indexes) {
+    const auto ei = static_cast<TEI_All>(i);
+    double direct = process.GetEF(ei) * D;
+    if (useEnergyInput) direct *= process.GetNetEta();
+    std::string unknown;
+    double total = 0;
+    try {
+      total = NetworkTotal(i, unknown);
+    } catch (const std::exception& e) {
+      // The row says what went wrong; the report goes on.
+      block.Table().NewLine();
+      block.Table().Field("Error calculating", TQ6Align::xalLeft);
+      block.Table().Field(GetEmissionName(i), TQ6Align::xalLeft);
+      block.Table().Field(e.what(), TQ6Align::xalLeft);
+      continue;
+    }
+    if (residue && std::isnan(direct)) {
+      block.UnknownRow(GetEmissionName(i));
+      continue;
+    }
+    if (total == 0 && direct == 0 && unknown.empty()) continue;
+    block.Row(GetEmissionName(i), direct, total);
+    if (!unknown.empty()) block.Table().Field(TrFormat("plus unbekannte Anteile in Prozess '%s'", unknown));
+  }
+}
+
+/// The product rows of a block: the user-defined balance products of one
+/// filtered list with their option-0 results.
+void ProductRows(TResultBlock& block, int count, const std::function<TLirvoObject*(int)>& product,
+                 const std::function<double(const TLirvoObject*)>& factor, double D, bool skipByDirectToo) {
+  for (int n = 0; n < count; ++n) {
+    const auto* balance = dynamic_cast<const TBilanzProdukt*>(product(n));
+    if (!balance) continue;
+    const double result = balance->GetErg(0, TScope::sc_Total, 1);
+    double f = factor(balance);
+    if (std::isnan(f)) f = 0;
+    const double direct = f * D;
+    const bool negligible = std::fabs(result) <= kNegligibleResult;
+    if (negligible && (!skipByDirectToo || std::fabs(direct) <= kNegligibleResult)) continue;
+    block.Row(balance->GetName(), direct, result);
+  }
+}
+
+}  // namespace
+
+TProcessBadge ProcessBadge(const TProzess& process) {
+  TProcessBadge badge;
+  switch (process.ReviewStatus()) {
+    case TReviewStatus::rsInProgress: badge.Colour = 0x00FFFF; break;
+    case TReviewStatus::rsFinished: badge.Colour = 0x00FF00; break;
+    case TReviewStatus::rsRevoked: badge.Colour = 0x0000FF; break;
+    case TReviewStatus::rsNotReviewed: break;
+  }
+  if (process.GetTimeRef() >= 1900) badge.Year = std::to_string(process.GetTimeRef());
+  badge.HasLocation = process.LocationLink() != nullptr;
+  return badge;
+}
+
+void TProzess::EnumMeta(TQ6HtmlTable& table) const {
+  TLirvoObject::EnumMeta(table);
+  table.NewLine();
+  table.Field(Tr("Ortsbezug"), TQ6Align::xalLeft);
+  const TQ6Location& location = GetLocation();
+  if (table.UseExpHtml())
+    table.FieldMarkup(location.GetImageTag() + " " + location.GetHtmlLink(), TQ6Align::xalLeft);
+  else
+    table.Field(location.GetName(), TQ6Align::xalLeft);
+  if (const TLirvoObject* category = GetCategory()) {
+    table.NewLine();
+    table.Field(Tr("Technologie"), TQ6Align::xalLeft);
+    if (table.UseExpHtml())
+      table.FieldMarkup(category->GetImageTag() + " " + EncodeHtmlChars(category->GetName()), TQ6Align::xalLeft);
+    else
+      table.Field(category->GetName(), TQ6Align::xalLeft);
+  }
+  table.NewLine();
+  table.Field(Tr("Technik-Status"), TQ6Align::xalLeft);
+  table.Field(TecStatusToString(FTecStatus), TQ6Align::xalLeft);
+  table.NewLine();
+  table.Field(Tr("Zeitbezug"), TQ6Align::xalLeft);
+  table.Field(TimeRefToStr(FTimeRef), TQ6Align::xalLeft);
+}
+
+void TProzess::EnumResult(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput) {
+  TQ6Context& q6 = Q6();
+  // The standard calculation below overwrites every process's and product's
+  // results: whatever the balance computed is gone, whichever way this ends.
+  struct TBalanceResultsGone {
+    ~TBalanceResultsGone() { Q6().LowerCalcState(TCalcState::ProductListsFiltered); }
+  } gone;
+  if (TProductCollection* products = ProjectProducts()) products->ClearCollection();
+  if (TProcessCollection* processes = ProjectProcesses()) {
+    processes->ClearCollection();
+    const TProcessCheck check = processes->Check(false);
+    if (check.Process) {
+      writer.WriteTextHtmlCr(THtmlStyle::hstNone, Tr("Fehler in Prozess:") + " " + check.Process->GetName());
+      WriteCheckErrorsHtml(check.Flags, writer, false);
+      return;
+    }
+  }
+  const double demandFactor = GetInitFile().StandardDemand();
+  CalcStandardDemand(demandFactor, useEnergyInput);
+
+  std::string demand = FloatToEng(8, useExpHtml ? TEngStyle::Html : TEngStyle::Plain, demandFactor);
+  const auto first = demand.find_first_not_of(' ');
+  demand = first == std::string::npos ? std::string() : demand.substr(first, demand.find_last_not_of(' ') - first + 1);
+  // The demand is the program's own number text (HTML exponents in the
+  // exported form); the names around it are data and get escaped.
+  std::string line;
+  if (useEnergyInput) {
+    const TLirvoObject* input = GetInputProduct();
+    const std::string undefined = Tr("nicht definiert");
+    line = TrFormatArgs("Die globalen Ergebnisse durch den Einsatz von '%s %s %s' in '%s' sind:",
+                        {"\x01", input ? UnitEnergy().Name() : undefined, input ? input->GetName() : undefined,
+                         GetName()});
+  } else {
+    line = TrFormatArgs("Die globalen Ergebnisse für '%s %s %s' geliefert von '%s' sind:",
+                        {"\x01", ErzeugnisEinheitName(), ErzeugnisNameHV(), GetName()});
+  }
+  std::string html = EncodeHtmlChars(line);
+  if (const auto at = html.find('\x01'); at != std::string::npos)
+    html.replace(at, 1, useExpHtml ? demand : EncodeHtmlChars(demand));
+  writer.WriteMarkupHtmlCr(THtmlStyle::hstNone, html);
+
+  EnumResultEmission(writer, style, useExpHtml, useEnergyInput);
+  EnumResultResidual(writer, style, useExpHtml, useEnergyInput);
+  EnumCalculationParameters(writer, useExpHtml, false, style);
+  writer.WriteTextHtmlCr(THtmlStyle::hstNone,
+                         Tr("Anzahl der durchgeführten Iterationen:") + " " + std::to_string(q6.IterCount));
+}
+
+void TProzess::EnumResultEmission(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml,
+                                  bool useEnergyInput) {
+  const double D = DemandToOutputUnits(false, GetInitFile().StandardDemand()) / GetBeladung();
+  const TProductCollection* products = ProjectProducts();
+  auto airFactor = [this](const TLirvoObject* p) { return GetEFAir(p); };
+  {
+    TResultBlock block(writer, style, useExpHtml, "Emissionen in die Luft");
+    IndexRows(block, *this, IndexRange({-2, -3}, 1, 9), D, useEnergyInput, false);
+    if (products)
+      ProductRows(block, products->CountAir(), [products](int n) { return products->GetFilteredAir(n); }, airFactor,
+                  D, true);
+    block.Close();
+  }
+  TResultBlock block(writer, style, useExpHtml, "Treibhausrelevante Emissionen in die Luft");
+  IndexRows(block, *this, IndexRange({-1}, 12, 34), D, useEnergyInput, false);
+  if (products)
+    ProductRows(block, products->CountGHG(), [products](int n) { return products->GetFilteredGHG(n); }, airFactor, D,
+                true);
+  block.Close();
+}
+
+void TProzess::EnumResultResidual(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml,
+                                  bool useEnergyInput) {
+  const double D = DemandToOutputUnits(false, GetInitFile().StandardDemand());
+  const TProductCollection* products = ProjectProducts();
+  {
+    TResultBlock block(writer, style, useExpHtml, "Reststoffe");
+    IndexRows(block, *this, IndexRange({}, 35, 39), D, useEnergyInput, true);
+    if (products)
+      ProductRows(
+          block, products->CountRes(), [products](int n) { return products->GetFilteredRes(n); },
+          [this](const TLirvoObject* p) { return GetEFRes(p); }, D, false);
+    block.Close();
+  }
+  TResultBlock block(writer, style, useExpHtml, "Abwassereinleitungen");
+  IndexRows(block, *this, IndexRange({}, 40, 45), D, useEnergyInput, true);
+  if (products)
+    ProductRows(
+        block, products->CountSew(), [products](int n) { return products->GetFilteredSew(n); },
+        [this](const TLirvoObject* p) { return GetEFSew(p); }, D, true);
+  block.Close();
+}
+
+}  // namespace lirvo

@@ -1,0 +1,216 @@
+// The result report of a process: the columns "direkt", "Vorkette" and
+// "Summe" on a chain of two processes worked out by hand, the metadata rows
+// and the calculation state the report leaves; the allocation rows of a
+// conversion.
+#include "processes/energy_conversion.h"
+
+#include "core/context.h"
+#include "core/html_escape.h"
+#include "core/html_writer.h"
+#include "core/lirvo_collection.h"
+#include "core/owners.h"
+#include "core/unit_table.h"
+#include "processes/conversion_test_support.h"
+#include "refdata/emission_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+namespace {
+
+using conversiontest::TConvEnv;
+using realtest::TTestRealProcess;
+
+/// The cells of each table row, tags stripped, by the row's first cell;
+/// later tables add rows under their own names.
+std::map<std::string, std::vector<std::string>> Rows(const std::string& html) {
+  std::map<std::string, std::vector<std::string>> rows;
+  static const std::regex row("<tr[^>]*>([\\s\\S]*?)</tr>");
+  static const std::regex cell("<td[^>]*>([\\s\\S]*?)</td>");
+  static const std::regex tag("<[^>]*>");
+  for (std::sregex_iterator r(html.begin(), html.end(), row), end; r != end; ++r) {
+    const std::string inner = (*r)[1];
+    std::vector<std::string> cells;
+    for (std::sregex_iterator c(inner.begin(), inner.end(), cell); c != end; ++c)
+      cells.push_back(std::regex_replace(std::string((*c)[1]), tag, ""));
+    if (!cells.empty()) rows[cells[0]] = cells;
+  }
+  return rows;
+}
+
+double Number(const std::string& text) {
+  if (text.empty() || text == "&nbsp;") return 0;
+  return std::strtod(text.c_str(), nullptr);
+}
+
+/// Mine (SO2 3 kg, CO2 10 kg per TJ of coal) supplies a plant of efficiency
+/// 0.5 (SO2 2 kg, no CO2 per TJ of power).
+/// Both pass the network's check: a category and a known owner.
+struct TChain {
+  TConvEnv env;
+  TLirvoCollection categories;
+  TScopedProjectCollection categorySlot{TCollectionSlot::Categories, &categories};
+  TTestRealProcess& mine;
+  TEUmwandlung& plant;
+  TChain()
+      : mine(env.Add("Mine", &env.Carrier("Kohle", 3000))),
+        plant(env.AddKind<TEUmwandlung>("Kraftwerk", &env.Electricity())) {
+    auto owners = std::make_unique<TQ6Ownerlist>();
+    owners->AddDefaultEntries();
+    (void)SetOwnerList(std::move(owners));
+    auto category = std::make_unique<TLirvoObject>();
+    category->FinishCreation();
+    category->SetDomName("Anlage");
+    TLirvoObject& plantCategory = categories.AddObject(std::move(category));
+    for (TProzess* p : {static_cast<TProzess*>(&mine), static_cast<TProzess*>(&plant)}) {
+      p->SetCategory(&plantCategory);
+      p->SetOwnerGUID(SystemOwnerGUID);
+    }
+    plant.SetInputProcess(&mine);
+    plant.SetEta(0.5);
+    mine.SetEF(1, 3);    // SO2
+    mine.SetEF(12, 10);  // CO2
+    plant.SetEF(1, 2);
+  }
+};
+
+TEST(ProcessReport, SumIsDirectPlusChainForEveryEmission) {
+  TChain chain;
+  TQ6HtmlMemoryWriter writer;
+  chain.plant.EnumResult(writer, THtmlStyle::hstHeader3, false, false);
+  const auto rows = Rows(writer.GetText());
+  // Per unit of demand (in output units) times the mass display factor.
+  const double D = chain.plant.DemandToOutputUnits(false, 1) * UnitMass().w();
+  struct TExpected {
+    int index;
+    double direct, upstream;
+  };
+  // SO2: 2 at the plant, 2 TJ of coal × 3 upstream; CO2: none at the plant, 2 × 10 upstream.
+  for (const TExpected& e : {TExpected{1, 2, 6}, TExpected{12, 0, 20}}) {
+    SCOPED_TRACE(e.index);
+    const auto row = rows.find(EncodeHtmlChars(GetEmissionName(e.index)));
+    ASSERT_NE(row, rows.end()) << writer.GetText();
+    ASSERT_GE(row->second.size(), 5u);
+    if (e.direct == 0) {
+      EXPECT_EQ(row->second[1], "&nbsp;");  // an empty cell, not a zero
+    }
+    EXPECT_NEAR(Number(row->second[1]), e.direct * D, 1e-6 * D);
+    EXPECT_NEAR(Number(row->second[2]), e.upstream * D, 1e-6 * D);
+    EXPECT_NEAR(Number(row->second[3]), (e.direct + e.upstream) * D, 1e-6 * D);
+    EXPECT_EQ(row->second[4], UnitMass().Name());
+  }
+  // Every numeric row of the report adds up.
+  int checked = 0;
+  for (const auto& [name, cells] : rows) {
+    if (cells.size() < 5 || name == "&nbsp;" || cells[3].empty() || cells[3] == "Summe") continue;
+    if (std::isnan(Number(cells[3])) || cells[4] != UnitMass().Name()) continue;
+    EXPECT_NEAR(Number(cells[1]) + Number(cells[2]), Number(cells[3]), 1e-6 * std::fabs(Number(cells[3])) + 1e-12)
+        << name;
+    ++checked;
+  }
+  EXPECT_GE(checked, 2);
+  EXPECT_EQ(rows.count(EncodeHtmlChars(GetEmissionName(34))), 0u);  // nothing emitted, no row
+}
+
+TEST(ProcessReport, TheReportLeavesTheBalanceOutOfDate) {
+  TChain chain;
+  chain.env.Calculate(1, chain.plant, 5);
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
+  TQ6HtmlMemoryWriter writer;
+  chain.plant.EnumResult(writer, THtmlStyle::hstNone, false, false);
+  // The option's throughputs are gone: the balance must push its demand again.
+  EXPECT_EQ(chain.mine.GetUmsatz(1), 0);
+  EXPECT_LT(Q6().CalcState(), TCalcState::TurnoversComputed);
+}
+
+TEST(ProcessReport, AFaultyProcessReplacesTheReport) {
+  TChain chain;
+  chain.env.Add("Ohne Produkt");  // no output product: a fault of the network
+  TQ6HtmlMemoryWriter writer;
+  chain.plant.EnumResult(writer, THtmlStyle::hstNone, false, false);
+  EXPECT_NE(writer.GetText().find("Ohne Produkt"), std::string::npos);
+  EXPECT_EQ(writer.GetText().find("Vorkette"), std::string::npos);
+}
+
+TEST(ProcessReport, MetadataRowsOfAProcess) {
+  TChain chain;
+  chain.plant.SetTimeRef(1984);
+  TQ6HtmlMemoryWriter writer;
+  {
+    TQ6HtmlTable table(writer);
+    chain.plant.EnumMeta(table);
+  }
+  const auto rows = Rows(writer.GetText());
+  ASSERT_TRUE(rows.count("Zeitbezug"));
+  EXPECT_EQ(rows.at("Zeitbezug")[1], "vor 1985");
+  EXPECT_TRUE(rows.count("Ortsbezug"));
+  EXPECT_TRUE(rows.count("Technik-Status"));
+}
+
+TEST(ProcessReport, TheBadgeShowsReviewYearAndLocation) {
+  struct TCase {
+    TReviewStatus status;
+    TTimeRef year;
+    TColor colour;
+    const char* yearText;
+  };
+  const TCase cases[] = {
+      {TReviewStatus::rsNotReviewed, 1899, 0xFFFFFF, ""},
+      {TReviewStatus::rsInProgress, 1900, 0x00FFFF, "1900"},
+      {TReviewStatus::rsFinished, 2010, 0x00FF00, "2010"},
+      {TReviewStatus::rsRevoked, 1984, 0x0000FF, "1984"},
+  };
+  for (const TCase& c : cases) {
+    TChain chain;
+    chain.plant.SetReviewStatus(c.status);
+    chain.plant.SetTimeRef(c.year);
+    const TProcessBadge badge = ProcessBadge(chain.plant);
+    EXPECT_EQ(badge.Colour, c.colour);
+    EXPECT_EQ(badge.Year, c.yearText);
+  }
+}
+
+TEST(ConversionReport, AllocationRows) {
+  struct TCase {
+    TAllocation rule;
+    bool credit;
+    bool overridable;
+    std::vector<std::string> labels;  // first cells, in order
+  };
+  const TCase cases[] = {
+      {TAllocation::allocNone, false, false, {}},
+      {TAllocation::allocCredit, true, false, {"Verwendete Allokation"}},
+      {TAllocation::allocEnergy, true, false, {"Verwendete Allokation", "Hauptoutput", "Heizöl"}},
+      {TAllocation::allocEnergy, true, true,
+       {"Eingestellte Allokation", "Verwendete Allokation", "Hauptoutput", "Heizöl"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.rule));
+    TChain chain;
+    if (c.credit) {
+      chain.plant.SetCreditProduct(0, &chain.env.Carrier("Heizöl", 3000));
+      chain.plant.SetCreditValue(0, 0.25);
+    }
+    if (c.overridable) chain.plant.SetAllowAllocationOverride(true);
+    chain.plant.SetAllocation(c.rule);
+    TQ6HtmlMemoryWriter writer;
+    chain.plant.ExplainAllocation(writer);
+    std::vector<std::string> labels;
+    static const std::regex first("<tr[^>]*>\\s*<td[^>]*>(?:<[bB]>)?([^<]*)");
+    const std::string html = writer.GetText();
+    for (std::sregex_iterator r(html.begin(), html.end(), first), end; r != end; ++r) labels.push_back((*r)[1]);
+    std::vector<std::string> expected;
+    for (const std::string& label : c.labels) expected.push_back(EncodeHtmlChars(label));
+    EXPECT_EQ(labels, expected) << html;
+  }
+}
+
+}  // namespace
+}  // namespace lirvo
