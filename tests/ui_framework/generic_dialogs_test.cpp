@@ -14,6 +14,7 @@
 #include "refdata/product_collection.h"
 #include "refdata/products.h"
 #include "refdata/solid_liquid_fuels.h"
+#include "ui/framework/object_combo.h"
 #include "ui/framework/small_controls.h"
 #include "ui/framework/qt_user_interface.h"
 #include "refdata/energy_carriers.h"
@@ -329,11 +330,12 @@ std::vector<std::string> ComboTexts(const QComboBox& box) {
   return texts;
 }
 
-TEST(GenericDialogs, ObjectNameListModelPassesTheTester) {
+TEST(GenericDialogs, AnObjectListOfAGivenCollectionPassesTheTester) {
   TProductsFixture products;
-  TObjectNameListModel model;
+  TQ6ObjectListModel model;
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-  model.Fill(&products.Collection, [](const TLirvoRootObject& o) { return dynamic_cast<const TBrennstoff*>(&o); });
+  model.FillFromList(&products.Collection,
+                     [](const TLirvoRootObject& o) { return dynamic_cast<const TBrennstoff*>(&o) != nullptr; });
   ASSERT_EQ(model.rowCount(), 4);
   EXPECT_EQ(model.data(model.index(1), Qt::DisplayRole).toString().toStdString(), "Erdgas");
   EXPECT_EQ(model.ObjectAt(3), products.Products[4]);
@@ -344,7 +346,7 @@ TEST(GenericDialogs, ObjectNameListModelPassesTheTester) {
   // An object that left the collection is not handed out.
   const std::unique_ptr<TLirvoRootObject> gone = products.Collection.Extract(products.Products[1]);
   EXPECT_EQ(model.ObjectAt(1), nullptr);
-  model.Fill(nullptr);
+  model.FillFromList(nullptr);
   EXPECT_EQ(model.rowCount(), 0);
 }
 
@@ -455,15 +457,25 @@ class TCountingField : public QLineEdit, public IUnitDisplayControl {
   int Refreshes = 0;
 };
 
-TEST(GenericDialogs, AUnitChangeRefreshesOnlyFieldsPlacedOnTheDialog) {
+TEST(GenericDialogs, AUnitChangeRefreshesEveryFieldOfTheDialogOnce) {
   TDlgOKCancel dialog;
   auto* direct = new TCountingField(&dialog);
   auto* box = new QGroupBox(&dialog);
-  auto* inBox = new TCountingField(box);
+  auto* inBox = new TCountingField(new QWidget(box));
+  // A dialog opened over this one hears of the change itself.
+  TDlgOKCancel over(&dialog);
+  auto* inOver = new TCountingField(&over);
   const TEinheit unit("kg", 1.0, TGUID{});
   dialog.UpDateUnit(unit);
   EXPECT_EQ(direct->Refreshes, 1);
-  EXPECT_EQ(inBox->Refreshes, 0);
+  EXPECT_EQ(inBox->Refreshes, 1);
+  EXPECT_EQ(inOver->Refreshes, 0);
+
+  // The broadcast reaches both dialogs, each field once.
+  emit UnitBroadcast().UnitChanged(&unit);
+  EXPECT_EQ(direct->Refreshes, 2);
+  EXPECT_EQ(inBox->Refreshes, 2);
+  EXPECT_EQ(inOver->Refreshes, 1);
 }
 
 }  // namespace

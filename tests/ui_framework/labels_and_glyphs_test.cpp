@@ -5,12 +5,14 @@
 
 #include "core/bitmap.h"
 #include "core/context.h"
+#include "core/owners.h"
 #include "core/settings.h"
 #include "core/units.h"
 #include "refdata/references.h"
 #include "ui/framework/child_window.h"
 #include "ui/framework/entry_field.h"
 #include "ui/framework/glyphs.h"
+#include "ui/framework/object_glyph.h"
 #include "ui/framework/result_label.h"
 #include "ui/framework/unit_label.h"
 
@@ -140,6 +142,24 @@ TEST(Glyphs, HtmlPagesNameThemByFileName) {
   TQ6Window window;
   EXPECT_EQ(window.GetHtmlImage("plus.bmp"), GlyphFor(glyph::kPlus));
   EXPECT_EQ(window.GetHtmlImage(pdf), GlyphForHtmlName(pdf));
+}
+
+TEST(Glyphs, AnObjectOfAClassWithAGlyphShowsItInLists) {
+  TScopedContext context;
+  const auto same = [](const QPixmap& shown, int number) {
+    const QImage a = shown.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage b = GlyphFor(number).convertToFormat(QImage::Format_ARGB32);
+    return a == b;
+  };
+  TReference pdf;
+  pdf.SetRefType(TRefType::rtPdfFile);
+  TReference project;
+  project.SetRefType(TRefType::rtProject);
+  TQ6Owner owner;
+  EXPECT_TRUE(same(ObjectGlyph(pdf), glyph::kFirstRefType + static_cast<int>(TRefType::rtPdfFile)));
+  EXPECT_TRUE(same(ObjectGlyph(project), glyph::kLastRefType));
+  EXPECT_TRUE(same(ObjectGlyph(owner), glyph::kOwner));
+  EXPECT_FALSE(same(ObjectGlyph(pdf), glyph::kLastRefType));
 }
 
 TEST(Glyphs, AGlyphWrittenAsBmpReadsBackAsAPictureOfTheModel) {

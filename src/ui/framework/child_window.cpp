@@ -1,5 +1,7 @@
 #include "ui/framework/child_window.h"
 
+#include "ui/framework/unit_broadcast.h"
+
 #include "core/context.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
@@ -8,6 +10,7 @@
 #include "ui/framework/printing.h"
 #include "ui/framework/result_label.h"
 #include "ui/framework/ui_text.h"
+#include "ui/framework/unit_broadcast.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -85,7 +88,10 @@ void TQ6Window::PrintObject() {
 }
 
 void TQ6Window::UpdateObj(const TLirvoRootObject& /*object*/) {}
-void TQ6Window::UpDateUnit(const TEinheit& /*unit*/) { ShowUnitData(); }
+void TQ6Window::UpDateUnit(const TEinheit& unit) {
+  ShowUnitData();
+  RefreshUnitControls(*this, unit);
+}
 void TQ6Window::WriteFile() {}
 void TQ6Window::ProjectReplaced() {}
 void TQ6Window::CalcStateChanged(TCalcState /*state*/) {}

@@ -81,7 +81,9 @@ class TQ6Window : public QWidget {
   virtual void PrintObject();
   /// A model object changed (nothing in the base).
   virtual void UpdateObj(const TLirvoRootObject& object);
-  /// The display choice of `unit` changed: ShowUnitData.
+  /// The display choice of `unit` changed: ShowUnitData, then every
+  /// unit-showing control of the window refreshes once (RefreshUnitControls);
+  /// ShowUnitData need not renew the entry fields itself.
   virtual void UpDateUnit(const TEinheit& unit);
   /// The Window menu's Save (nothing in the base).
   virtual void WriteFile();

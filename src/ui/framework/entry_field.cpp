@@ -5,6 +5,7 @@
 #include "core/number_format.h"
 #include "core/settings.h"
 #include "core/units.h"
+#include "ui/framework/object_glyph.h"
 #include "ui/framework/ui_text.h"
 #include "ui/framework/unit_label.h"
 
@@ -23,9 +24,6 @@ namespace {
 
 /// Limits at or beyond this size stand for "no limit" and are not named.
 constexpr double kNoLimit = 1e99;
-
-/// A colour of the settings ($BBGGRR).
-QColor FromBGR(std::int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 /// True when `number` lies within [low, high], allowing for the last digit
 /// lost when a limit was scaled into display terms.
@@ -234,7 +232,7 @@ int TQ6CustomEntryField::FixedDecimals() const { return Q6().Settings().NachKomm
 
 std::optional<QColor> TQ6CustomEntryField::Highlight() const {
   if (FSizingValue == 1) return std::nullopt;
-  return FromBGR(Q6().Settings().HhvColor());
+  return BgrToQColor(Q6().Settings().HhvColor());
 }
 
 TQ6UnitLabel* TQ6CustomEntryField::ULabel() const { return FUnitLabel.data(); }

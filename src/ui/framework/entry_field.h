@@ -5,6 +5,7 @@
 #define UI_FRAMEWORK_ENTRY_FIELD_H
 
 #include "ui/framework/number_text.h"
+#include "ui/framework/unit_broadcast.h"
 
 #include <QColor>
 #include <QLineEdit>
@@ -123,8 +124,10 @@ using TUnitMenuRunner = std::function<QAction*(QMenu& menu, const QPoint& global
 /// the value in each, and choosing one switches the display unit program-wide.
 ///
 /// The field refers to its unit, never owns it. When a display unit changes,
-/// the window calls UpdateEntryField (or RefreshUnit with the changed unit).
-class TQ6CustomEntryField : public TQ6NumberEdit {
+/// the window or dialog holding the field tells it through
+/// IUnitDisplayControl (see unit_broadcast.h); the field does not listen for
+/// unit changes itself.
+class TQ6CustomEntryField : public TQ6NumberEdit, public IUnitDisplayControl {
   Q_OBJECT
 
  public:
@@ -192,6 +195,9 @@ class TQ6CustomEntryField : public TQ6NumberEdit {
 
   /// Showing or hiding the field shows or hides its label.
   void setVisible(bool visible) override;
+
+  /// RefreshUnit with `unit`.
+  void UpDateUnit(const TEinheit& unit) override { RefreshUnit(&unit); }
 
  public slots:
   /// Renews the label and shows the stored value in the current unit.

@@ -5,6 +5,7 @@
 #include "core/simple_object.h"
 #include "core/utilities.h"
 #include "refdata/products.h"
+#include "ui/framework/object_combo.h"
 #include "ui/framework/small_controls.h"
 #include "ui/framework/ui_text.h"
 
@@ -26,16 +27,9 @@ namespace lirvo {
 
 namespace {
 
-QLabel* NewLabel(const QString& text, const char* name, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  return label;
-}
-
+/// A name edit, wide enough for a long name.
 QLineEdit* NewEdit(const char* name, QWidget* parent, const QString& hint = {}) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setToolTip(hint);
+  QLineEdit* edit = NewDialogEdit(name, parent, hint);
   edit->setMinimumWidth(240);
   return edit;
 }
@@ -48,8 +42,6 @@ QString WithName(const char* german, const QString& name) {
   return _(german).replace(QLatin1String("%s"), name);
 }
 
-bool BothFilled(const QLineEdit& a, const QLineEdit& b) { return !a.text().isEmpty() && !b.text().isEmpty(); }
-
 // The class test of "Strikte Prüfung": an object of `original`'s class or of
 // a class derived from it. This is what the base class answers to
 // IsReplaceableWith before any class widens it, so ask the base.
@@ -59,46 +51,7 @@ bool OfClassOf(const TLirvoSimpleObject& original, const TLirvoSimpleObject& oth
 
 }  // namespace
 
-// ---- List models ------------------------------------------------------------------------
-
-TObjectNameListModel::TObjectNameListModel(QObject* parent) : QAbstractListModel(parent) {}
-
-void TObjectNameListModel::Fill(const TLirvoList* list, TObjectFilter filter) {
-  beginResetModel();
-  FList = list;
-  FRows.clear();
-  if (list)
-    for (const auto& item : list->Items())
-      if (!filter || filter(*item)) FRows.push_back(item->GetGUID());
-  endResetModel();
-}
-
-TLirvoRootObject* TObjectNameListModel::ObjectAt(int row) const {
-  if (!FList || row < 0 || row >= static_cast<int>(FRows.size())) return nullptr;
-  return FList->GetLirvoObjectByGUID(FRows[static_cast<std::size_t>(row)]);
-}
-
-int TObjectNameListModel::RowOf(const TLirvoRootObject* object) const {
-  if (!object) return -1;
-  for (std::size_t row = 0; row < FRows.size(); ++row)
-    if (FRows[row] == object->GetGUID()) return static_cast<int>(row);
-  return -1;
-}
-
-int TObjectNameListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(FRows.size());
-}
-
-QVariant TObjectNameListModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-  switch (role) {
-    case Qt::DisplayRole:
-      if (const TLirvoRootObject* object = ObjectAt(index.row())) return ToQString(object->GetName());
-      return {};
-    case GuidRole: return ToQString(GUIDToString(FRows[static_cast<std::size_t>(index.row())]));
-    default: return {};
-  }
-}
+// ---- Tree choices ----------------------------------------------------------------------
 
 TTreeChoiceModel::TTreeChoiceModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -125,7 +78,7 @@ QVariant TTreeChoiceModel::data(const QModelIndex& index, int role) const {
 // ---- Select name ------------------------------------------------------------------------
 
 TDlgSelectName::TDlgSelectName(QWidget* parent)
-    : TDlgOKCancel(parent), FLblHeader(NewLabel({}, "LblHeader", this)), FCbNames(new QComboBox(this)) {
+    : TDlgOKCancel(parent), FLblHeader(NewDialogLabel({}, "LblHeader", this)), FCbNames(new QComboBox(this)) {
   setObjectName(QStringLiteral("DlgSelectName"));
   setWindowTitle(_("Auswahl"));
   FCbNames->setObjectName(QStringLiteral("cbNames"));
@@ -150,8 +103,8 @@ bool SelectName(const QString& header, const std::vector<std::string>* names, st
 // ---- Rename -----------------------------------------------------------------------------
 
 TDlgRename::TDlgRename(QWidget* parent)
-    : TDlgOKCancel(parent), FLblOldDomestic(NewLabel({}, "LblOldDomestic", this)),
-      FLblOldEnglish(NewLabel({}, "LblOldEnglish", this)),
+    : TDlgOKCancel(parent), FLblOldDomestic(NewDialogLabel({}, "LblOldDomestic", this)),
+      FLblOldEnglish(NewDialogLabel({}, "LblOldEnglish", this)),
       FEditNewDomestic(NewEdit("EditNewDomestic", this, _("Neuer Name in Landessprache"))),
       FEditNewEnglish(NewEdit("EditNewEnglish", this, _("Neuer Name in Englisch"))), FCbLang(new TQ6LocalesComboBox(this)) {
   setObjectName(QStringLiteral("DlgRename"));
@@ -159,15 +112,15 @@ TDlgRename::TDlgRename(QWidget* parent)
   FCbLang->setObjectName(QStringLiteral("cbLang"));
   FCbLang->setToolTip(_("Wähle Landessprache für Objekt"));
   auto* grid = new QGridLayout;
-  grid->addWidget(NewLabel(_("Alt"), "LblOld", this), 0, 1);
-  grid->addWidget(NewLabel(_("Neu"), "LblNew", this), 0, 2);
-  grid->addWidget(NewLabel(_("Name in Landessprache"), "LblDomestic", this), 1, 0);
+  grid->addWidget(NewDialogLabel(_("Alt"), "LblOld", this), 0, 1);
+  grid->addWidget(NewDialogLabel(_("Neu"), "LblNew", this), 0, 2);
+  grid->addWidget(NewDialogLabel(_("Name in Landessprache"), "LblDomestic", this), 1, 0);
   grid->addWidget(FLblOldDomestic, 1, 1);
   grid->addWidget(FEditNewDomestic, 1, 2);
-  grid->addWidget(NewLabel(_("Englischer Name"), "LblEnglish", this), 2, 0);
+  grid->addWidget(NewDialogLabel(_("Englischer Name"), "LblEnglish", this), 2, 0);
   grid->addWidget(FLblOldEnglish, 2, 1);
   grid->addWidget(FEditNewEnglish, 2, 2);
-  grid->addWidget(NewLabel(_("Landessprache"), "LblLanguage", this), 3, 0);
+  grid->addWidget(NewDialogLabel(_("Landessprache"), "LblLanguage", this), 3, 0);
   grid->addWidget(FCbLang, 3, 1, 1, 2);
   ContentLayout()->addLayout(grid);
   connect(FEditNewDomestic, &QLineEdit::textChanged, this, [this] { TestOK(); });
@@ -206,8 +159,8 @@ std::optional<TNewNameAnswer> AskRename(const std::string& domName, const std::s
 // ---- Replace links ----------------------------------------------------------------------
 
 TDlgReplaceLinks::TDlgReplaceLinks(QWidget* parent)
-    : TDlgOKCancel(parent), FLblSource(NewLabel({}, "LblSource", this)), FCbList(new QComboBox(this)),
-      FCbStrict(new QCheckBox(_("Strikte Prüfung"), this)), FObjects(new TObjectNameListModel(this)),
+    : TDlgOKCancel(parent), FLblSource(NewDialogLabel({}, "LblSource", this)), FCbList(new QComboBox(this)),
+      FCbStrict(new QCheckBox(_("Strikte Prüfung"), this)), FObjects(new TQ6ObjectListModel(this)),
       FNodes(new TTreeChoiceModel(this)) {
   setObjectName(QStringLiteral("DlgReplaceLinks"));
   setWindowTitle(_("Ersetze Verknüpfungen"));
@@ -238,7 +191,7 @@ void TDlgReplaceLinks::FillObjects() {
   if (!FOrgObj) return;
   const TLirvoSimpleObject& original = *FOrgObj;
   const bool strict = FStrict;
-  FObjects->Fill(original.OwnCollection(), [&original, strict](const TLirvoRootObject& item) {
+  FObjects->FillFromList(original.OwnCollection(), [&original, strict](const TLirvoRootObject& item) {
     const auto* candidate = dynamic_cast<const TLirvoSimpleObject*>(&item);
     if (!candidate || candidate == &original) return false;
     if (strict && !OfClassOf(original, *candidate)) return false;
@@ -279,30 +232,22 @@ TQ6HierachicObject* AskReplaceHierarchyLink(const TQ6HierachicObject& node) {
 // ---- Select object ----------------------------------------------------------------------
 
 TDlgSelectObject::TDlgSelectObject(QWidget* parent)
-    : TDlgOKCancel(parent), FLblSelect(NewLabel({}, "LblSelect", this)), FLbObjects(new QListView(this)),
-      FObjects(new TObjectNameListModel(this)) {
+    : TDlgOKCancel(parent), FLblSelect(NewDialogLabel({}, "LblSelect", this)), FLbObjects(new TQ6CustomListbox(this)) {
   setObjectName(QStringLiteral("DlgSelectObject"));
   setWindowTitle(_("Auswahl"));
   FLbObjects->setObjectName(QStringLiteral("lbObjects"));
   FLbObjects->setMinimumSize(328, 192);
-  FLbObjects->setModel(FObjects);
-  FLbObjects->setSelectionMode(QAbstractItemView::SingleSelection);
-  FLbObjects->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ContentLayout()->addWidget(FLblSelect);
   ContentLayout()->addWidget(FLbObjects, 1);
   connect(FLbObjects, &QListView::doubleClicked, this, [this] { accept(); });
 }
 
 void TDlgSelectObject::Setup(const TLirvoList& list, TObjectFilter filter, const TLirvoRootObject* active) {
-  FObjects->Fill(&list, std::move(filter));
-  const int row = FObjects->RowOf(active);
-  if (row >= 0) FLbObjects->setCurrentIndex(FObjects->index(row));
+  FLbObjects->Model().FillFromList(&list, std::move(filter));
+  FLbObjects->SetActObject(active);
 }
 
-TLirvoRootObject* TDlgSelectObject::ActiveObject() const {
-  const QModelIndex current = FLbObjects->currentIndex();
-  return current.isValid() ? FObjects->ObjectAt(current.row()) : nullptr;
-}
+TLirvoRootObject* TDlgSelectObject::ActiveObject() const { return FLbObjects->ActObject(); }
 
 bool SelectObject(const TLirvoList& list, const TObjectFilter& filter, const QString& name,
                   TLirvoRootObject*& object) {
@@ -332,9 +277,9 @@ bool SelectProduct(const std::function<bool(const TProdukt&)>& filter, const QSt
 TDlgAskGeneric::TDlgAskGeneric(QWidget* parent)
     : TDlgOKCancel(parent), FRbOK(new QRadioButton(_("OK, ich möchte ihn nur einmal ansehen"), this)),
       FRbCopy(new QRadioButton(_("OK, ich möchte eine Kopie erstellen und diese editieren"), this)),
-      FLblDomName(NewLabel(_("Name der Kopie (in Landessprache)"), "LblDomName", this)),
+      FLblDomName(NewDialogLabel(_("Name der Kopie (in Landessprache)"), "LblDomName", this)),
       FEdtDomName(NewEdit("EdtDomName", this)),
-      FLblEngName(NewLabel(_("Name der Kopie (in english)"), "LblEngName", this)),
+      FLblEngName(NewDialogLabel(_("Name der Kopie (in english)"), "LblEngName", this)),
       FEdtEngName(NewEdit("EdtEngName", this)) {
   setObjectName(QStringLiteral("DlgAskGeneric"));
   setWindowTitle(_("Generische Daten"));
@@ -344,7 +289,7 @@ TDlgAskGeneric::TDlgAskGeneric(QWidget* parent)
   auto* choice = new QButtonGroup(this);
   choice->addButton(FRbOK);
   choice->addButton(FRbCopy);
-  ContentLayout()->addWidget(NewLabel(_("Sie können den gewählten Datensatz nicht öffnen"), "LblWarning", this));
+  ContentLayout()->addWidget(NewDialogLabel(_("Sie können den gewählten Datensatz nicht öffnen"), "LblWarning", this));
   ContentLayout()->addWidget(FRbOK);
   ContentLayout()->addWidget(FRbCopy);
   auto* names = new QFormLayout;
@@ -380,13 +325,13 @@ std::optional<TGenericCopyAnswer> AskGeneric(const std::string& domName, const s
 // ---- Duplicate --------------------------------------------------------------------------
 
 TDlgAskDuplicate::TDlgAskDuplicate(QWidget* parent)
-    : TDlgOKCancel(parent), FLblHeader(NewLabel({}, "LblHeader", this)), FEdtDomName(NewEdit("EdtDomName", this)),
+    : TDlgOKCancel(parent), FLblHeader(NewDialogLabel({}, "LblHeader", this)), FEdtDomName(NewEdit("EdtDomName", this)),
       FEdtEngName(NewEdit("EdtEngName", this)) {
   setObjectName(QStringLiteral("DlgAskDuplicate"));
   setWindowTitle(_("Duplikat erzeugen"));
   auto* names = new QFormLayout;
-  names->addRow(NewLabel(_("Name der Kopie (in Landessprache)"), "LblDomName", this), FEdtDomName);
-  names->addRow(NewLabel(_("Name der Kopie (in english)"), "LblEngName", this), FEdtEngName);
+  names->addRow(NewDialogLabel(_("Name der Kopie (in Landessprache)"), "LblDomName", this), FEdtDomName);
+  names->addRow(NewDialogLabel(_("Name der Kopie (in english)"), "LblEngName", this), FEdtEngName);
   ContentLayout()->addWidget(FLblHeader);
   ContentLayout()->addLayout(names);
   connect(FEdtDomName, &QLineEdit::textChanged, this, [this] { TestOK(); });

@@ -8,6 +8,7 @@
 #include "core/guid.h"
 #include "core/hierarchic_object.h"
 #include "core/ui_services.h"
+#include "ui/framework/object_list_model.h"
 #include "ui/framework/ok_cancel_dialog.h"
 
 #include <QAbstractListModel>
@@ -22,46 +23,18 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QListWidget;
 class QRadioButton;
 
 namespace lirvo {
 
+class TQ6CustomListbox;
 class TQ6LocalesComboBox;
 
 class TLirvoList;
 class TLirvoRootObject;
 class TLirvoSimpleObject;
 class TProdukt;
-
-/// Which objects of a collection a choice list offers; every object when empty.
-using TObjectFilter = std::function<bool(const TLirvoRootObject&)>;
-
-/// The objects of one collection that pass a filter, by name, in collection
-/// order. Rows keep GUIDs and read the names live. The collection must
-/// outlive the model.
-class TObjectNameListModel : public QAbstractListModel {
-  Q_OBJECT
-
- public:
-  enum TRole { GuidRole = Qt::UserRole + 1 };
-
-  explicit TObjectNameListModel(QObject* parent = nullptr);
-  /// Lists the objects of `list` that pass `filter`.
-  void Fill(const TLirvoList* list, TObjectFilter filter = {});
-  /// The object of `row`; nullptr outside the rows or when it has left the collection. Borrowed.
-  TLirvoRootObject* ObjectAt(int row) const;
-  /// The row of `object`; -1 when it is not listed.
-  int RowOf(const TLirvoRootObject* object) const;
-
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-
- private:
-  const TLirvoList* FList = nullptr;
-  std::vector<TGUID> FRows;
-};
 
 /// The entries of a choice list filled from a reference tree (indented names
 /// and their nodes, borrowed from the tree, which lives as long as the program).
@@ -150,7 +123,7 @@ class TDlgReplaceLinks : public TDlgOKCancel {
   QLabel* FLblSource;
   QComboBox* FCbList;
   QCheckBox* FCbStrict;
-  TObjectNameListModel* FObjects;
+  TQ6ObjectListModel* FObjects;
   TTreeChoiceModel* FNodes;
   TLirvoSimpleObject* FOrgObj = nullptr;
   bool FStrict = true;
@@ -168,12 +141,11 @@ class TDlgSelectObject : public TDlgOKCancel {
   TLirvoRootObject* ActiveObject() const;
 
   QLabel* LblSelect() const { return FLblSelect; }
-  QListView* LbObjects() const { return FLbObjects; }
+  TQ6CustomListbox* LbObjects() const { return FLbObjects; }
 
  private:
   QLabel* FLblSelect;
-  QListView* FLbObjects;
-  TObjectNameListModel* FObjects;
+  TQ6CustomListbox* FLbObjects;
 };
 
 /// "Generische Daten": the chosen data may not be edited; view it once, or

@@ -26,27 +26,14 @@ namespace {
 // Both columns of the process kinds as long as the dialog's form has them.
 constexpr int kProcessKindRows = 10;
 
-QLabel* NewLabel(const QString& text, const char* name, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  return label;
-}
-
-QLineEdit* NewEdit(const char* name, const QString& hint, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setToolTip(hint);
-  return edit;
-}
-
 }  // namespace
 
 // ---- New name ---------------------------------------------------------------------------
 
 TDlgNewName::TDlgNewName(QWidget* parent)
-    : TDlgOKCancel(parent), FLblNewName(NewLabel(_("Name"), "LbLNewName", this)),
-      FEditNewDomestic(NewEdit("EditNewDomestic", _("Neuer Name in Landessprache"), this)),
-      FEditNewEnglish(NewEdit("EditNewEnglish", _("Neuer Name in Englisch"), this)),
+    : TDlgOKCancel(parent), FLblNewName(NewDialogLabel(_("Name"), "LbLNewName", this)),
+      FEditNewDomestic(NewDialogEdit("EditNewDomestic", this, _("Neuer Name in Landessprache"))),
+      FEditNewEnglish(NewDialogEdit("EditNewEnglish", this, _("Neuer Name in Englisch"))),
       FCbLang(new TQ6LocalesComboBox(this)) {
   setObjectName(QStringLiteral("DlgNewName"));
   setWindowTitle(_("Neuer Name"));
@@ -56,9 +43,9 @@ TDlgNewName::TDlgNewName(QWidget* parent)
   BtnOK()->setToolTip(_("Drücken sie diesen Button, wenn sie die Aktion bestätigen wollen"));
   BtnCancel()->setToolTip(_("Drücken sie diesen Button, wenn sie die Aktion abbrechen wollen"));
   auto* form = new QFormLayout;
-  form->addRow(NewLabel(_("Name in Landessprache"), "LbLDomName", this), FEditNewDomestic);
-  form->addRow(NewLabel(_("Englischer Name"), "LblEnglish", this), FEditNewEnglish);
-  form->addRow(NewLabel(_("Landessprache"), "LblLanguage", this), FCbLang);
+  form->addRow(NewDialogLabel(_("Name in Landessprache"), "LbLDomName", this), FEditNewDomestic);
+  form->addRow(NewDialogLabel(_("Englischer Name"), "LblEnglish", this), FEditNewEnglish);
+  form->addRow(NewDialogLabel(_("Landessprache"), "LblLanguage", this), FCbLang);
   ContentLayout()->addWidget(FLblNewName);
   ContentLayout()->addLayout(form);
   FEditNewDomestic->setMinimumWidth(280);
@@ -87,7 +74,7 @@ std::string TDlgNewName::DomName() const { return FEditNewDomestic->text().toStd
 std::string TDlgNewName::EngName() const { return FEditNewEnglish->text().toStdString(); }
 
 bool TDlgNewName::OKAllowed() const {
-  return !FEditNewDomestic->text().isEmpty() && !FEditNewEnglish->text().isEmpty();
+  return BothFilled(*FEditNewDomestic, *FEditNewEnglish);
 }
 
 void TDlgNewName::SetupForKinds() {
@@ -205,7 +192,7 @@ TDlgNewReference::TDlgNewReference(const std::vector<std::string>& typeTexts, in
   for (const std::string& text : typeTexts) FCbRefType->addItem(ToQString(text));
   FCbRefType->setCurrentIndex(preselected >= 0 && preselected < FCbRefType->count() ? preselected : 0);
   auto* row = new QFormLayout;
-  row->addRow(NewLabel(_("Referenztyp"), "LblRefType", this), FCbRefType);
+  row->addRow(NewDialogLabel(_("Referenztyp"), "LblRefType", this), FCbRefType);
   ContentLayout()->addLayout(row);
 }
 

@@ -75,7 +75,7 @@ void TQ6CustomComboBox::AddQ6Object(const TLirvoRootObject& object) { FModel->Ad
 
 TLirvoRootObject* TQ6CustomComboBox::ActObject() const {
   const int row = currentIndex();
-  if (!Collection() || row < 0) return nullptr;
+  if (!FModel->ListedCollection() || row < 0) return nullptr;
   if (FModel->HasFiller() && row == 0) return nullptr;
   if (!FModel->IsObjectRow(row)) return nullptr;  // the fixed display chooses nothing
   TLirvoRootObject* object = FModel->ObjectAt(row);
@@ -172,7 +172,7 @@ void TQ6CustomListbox::SetCurrentRow(int row) {
 }
 
 TLirvoRootObject* TQ6CustomListbox::ActObject() const {
-  if (!Collection()) return nullptr;
+  if (!FModel->ListedCollection()) return nullptr;
   return FModel->ObjectAt(CurrentRow());
 }
 

@@ -17,9 +17,11 @@ inline constexpr int kGlyphSize = 24;
 /// A colour the model keeps as $BBGGRR.
 QColor BgrToQColor(std::int32_t bgr);
 
-/// The object's glyph, kGlyphSize square: its own picture when it has one
-/// (a category's, a product's category's), else a square in the object's
-/// colour. This is the one place that decides how an object looks in a list.
+/// The object's glyph, kGlyphSize square: the program-wide glyph of its class
+/// where there is one (scenarios, data sources, owners, references by their
+/// type; see glyphs.h), else its own picture when it has one (a category's,
+/// a product's category's), else a square in the object's colour. This is the
+/// one place that decides how an object looks in a list.
 QPixmap ObjectGlyph(const TLirvoRootObject& object);
 
 }  // namespace lirvo

@@ -33,8 +33,12 @@ TQ6ObjectListModel::TQ6ObjectListModel(QObject* parent) : QAbstractListModel(par
 
 void TQ6ObjectListModel::SetListTyp(TListTyp type) { FListTyp = type; }
 
+const TLirvoList* TQ6ObjectListModel::ListedCollection() const {
+  return FFillBy == TFillBy::Given ? FGivenList : Collection();
+}
+
 int TQ6ObjectListModel::NumberBitmaps() const {
-  const TLirvoList* list = Collection();
+  const TLirvoList* list = ListedCollection();
   return list ? list->NumberBitmaps() : 0;
 }
 
@@ -67,6 +71,13 @@ void TQ6ObjectListModel::FillByClass(std::int16_t classTag) {
   Fill();
 }
 
+void TQ6ObjectListModel::FillFromList(const TLirvoList* list, TObjectFilter admit) {
+  FGivenList = list;
+  FAdmit = std::move(admit);
+  FFillBy = TFillBy::Given;
+  Fill();
+}
+
 void TQ6ObjectListModel::Fill() {
   if (FFillBy == TFillBy::Nothing) return;
   FFixedText.reset();
@@ -76,12 +87,17 @@ void TQ6ObjectListModel::Fill() {
 std::vector<TQ6ObjectListModel::TRow> TQ6ObjectListModel::RowsOfCollection() const {
   std::vector<TRow> rows;
   if (HasFiller()) rows.push_back({TRowKind::Filler, {}});
-  const TLirvoList* list = Collection();
+  const TLirvoList* list = ListedCollection();
   if (!list) return rows;
   for (const auto& item : list->Items()) {
     const TLirvoRootObject* object = item.get();
-    const bool admitted = FFillBy == TFillBy::Class ? (FRefClass == 0 || IsInstanceOfTag(object, FRefClass))
-                                                    : (!FFilter || FFilter(object, nullptr));
+    bool admitted = false;
+    switch (FFillBy) {
+      case TFillBy::Class: admitted = FRefClass == 0 || IsInstanceOfTag(object, FRefClass); break;
+      case TFillBy::Given: admitted = !FAdmit || FAdmit(*object); break;
+      case TFillBy::Filter:
+      case TFillBy::Nothing: admitted = !FFilter || FFilter(object, nullptr); break;
+    }
     if (admitted) rows.push_back({TRowKind::Object, object->GetGUID()});
   }
   return rows;
@@ -115,7 +131,7 @@ void TQ6ObjectListModel::Clear() {
 }
 
 TQ6ObjectListModel::TFingerprint TQ6ObjectListModel::CurrentFingerprint() const {
-  const TLirvoList* list = Collection();
+  const TLirvoList* list = ListedCollection();
   return list ? TFingerprint{list, list->CacheStamp(), list->Count()} : TFingerprint{};
 }
 
@@ -133,7 +149,7 @@ bool TQ6ObjectListModel::Refresh() {
 
 TLirvoRootObject* TQ6ObjectListModel::Resolve(const TGUID& guid) const {
   if (guid == NullGUID) return nullptr;
-  if (const TLirvoList* list = Collection())
+  if (const TLirvoList* list = ListedCollection())
     if (TLirvoRootObject* object = list->GetLirvoObjectByGUID(guid)) return object;
   return FindObjectByGuid(guid);
 }

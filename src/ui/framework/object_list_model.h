@@ -34,12 +34,16 @@ enum class TListTyp : std::uint8_t {
   lt_References,
 };
 
+/// Which objects of a given collection a list offers; every object when empty.
+using TObjectFilter = std::function<bool(const TLirvoRootObject&)>;
+
 /// The collection of `type` in the current context (the owner list for
 /// lt_Owners); nullptr while it is not loaded or for a value outside the
 /// enumeration. Borrowed: look it up again rather than keep it.
 TLirvoList* ListCollection(TListTyp type);
 
-/// The objects of one collection as list rows.
+/// The objects of one collection as list rows: a program-wide collection
+/// named by ListTyp, or one given directly (FillFromList).
 ///
 /// The rows are fixed when the list is filled (Fill, AddObject, SetFixedText)
 /// and when Refresh finds the collection changed; names, colours and glyphs
@@ -65,6 +69,9 @@ class TQ6ObjectListModel : public QAbstractListModel {
   void SetListTyp(TListTyp type);
   /// The collection of ListTyp now; nullptr while none is loaded. Borrowed.
   TLirvoList* Collection() const { return ListCollection(FListTyp); }
+  /// The collection the rows come from: the one given to FillFromList while
+  /// the list is filled from it, else Collection(). Borrowed.
+  const TLirvoList* ListedCollection() const;
   /// How many glyph slots a row of the collection shows (0 without collection).
   int NumberBitmaps() const;
 
@@ -83,8 +90,13 @@ class TQ6ObjectListModel : public QAbstractListModel {
   /// The same with the objects of the class registered under `classTag` or
   /// derived from it (all for 0).
   void FillByClass(std::int16_t classTag);
-  /// Fills again by whichever of filter and class was set last; nothing when
-  /// the list was never filled from the collection.
+  /// Lists the filler and the objects of `list` that `admit` passes (all
+  /// when empty), for a collection no ListTyp names (an object's own). The
+  /// list is borrowed and must outlive the model's use of it; nullptr
+  /// empties the list. Later refreshes use it until another fill.
+  void FillFromList(const TLirvoList* list, TObjectFilter admit = {});
+  /// Fills again by whichever of filter, class or given collection was set
+  /// last; nothing when the list was never filled from a collection.
   void Fill();
   /// Appends `object` (which may live in another collection) as a row.
   void AddObject(const TLirvoRootObject& object);
@@ -120,7 +132,7 @@ class TQ6ObjectListModel : public QAbstractListModel {
     /// Added one by one (AddObject) rather than by a fill.
     bool Added = false;
   };
-  enum class TFillBy : std::uint8_t { Nothing, Filter, Class };
+  enum class TFillBy : std::uint8_t { Nothing, Filter, Class, Given };
   /// What a fill of the collection found, for Refresh to compare.
   struct TFingerprint {
     const TLirvoList* List = nullptr;
@@ -142,6 +154,8 @@ class TQ6ObjectListModel : public QAbstractListModel {
   TTestObject FFilter = nullptr;
   std::int16_t FRefClass = 0;
   TFillBy FFillBy = TFillBy::Nothing;
+  const TLirvoList* FGivenList = nullptr;
+  TObjectFilter FAdmit;
   std::optional<QString> FFixedText;
   std::vector<TRow> FRows;
   TFingerprint FFilled;

@@ -82,7 +82,7 @@ void TQ6RootObjectWindow::UpDateUnit(const TEinheit& unit) {
   for (const auto& derived : FUnits)
     if (derived) derived->AskUpdate(&unit);
   SetUnitData();
-  ShowUnitData();
+  TQ6Window::UpDateUnit(unit);
 }
 
 void TQ6RootObjectWindow::ShowUnitData() {}

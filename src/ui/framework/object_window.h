@@ -98,7 +98,7 @@ class TQ6RootObjectWindow : public TQ6Window, public IObjectEditor {
   /// handler runs), then answers the inherited result.
   bool ReadyToClose() override;
   /// Each derived unit made of `unit` is recomputed, then SetUnitData and
-  /// ShowUnitData run.
+  /// ShowUnitData run and the window's entry fields refresh.
   void UpDateUnit(const TEinheit& unit) override;
   /// Nothing here; descendants show their values.
   void ShowUnitData() override;

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -36,18 +38,33 @@ TDlgOKCancel::TDlgOKCancel(QWidget* parent)
   layout->addWidget(FPnlButtons);
   connect(FBtnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(FBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(&UnitBroadcast(), &TUnitBroadcast::UnitChanged, this, [this](const TEinheit* unit) {
+    if (unit) UpDateUnit(*unit);
+  });
 }
 
-void TDlgOKCancel::UpDateUnit(const TEinheit& unit) {
-  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (auto* control = dynamic_cast<IUnitDisplayControl*>(child)) control->UpDateUnit(unit);
-}
+void TDlgOKCancel::UpDateUnit(const TEinheit& unit) { RefreshUnitControls(*this, unit); }
 
 void TDlgOKCancel::TestOK() { FBtnOK->setEnabled(OKAllowed()); }
 
 void TDlgOKCancel::accept() {
   if (OKAllowed()) QDialog::accept();
 }
+
+QLabel* NewDialogLabel(const QString& text, const char* name, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
+
+QLineEdit* NewDialogEdit(const char* name, QWidget* parent, const QString& hint) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setToolTip(hint);
+  return edit;
+}
+
+bool BothFilled(const QLineEdit& a, const QLineEdit& b) { return !a.text().isEmpty() && !b.text().isEmpty(); }
 
 QWidget* DialogParent() {
   if (QWidget* active = QApplication::activeWindow()) return active;

@@ -3,29 +3,24 @@
 #ifndef UI_FRAMEWORK_OK_CANCEL_DIALOG_H
 #define UI_FRAMEWORK_OK_CANCEL_DIALOG_H
 
+#include "ui/framework/unit_broadcast.h"
+
 #include <QDialog>
 
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
 namespace lirvo {
 
-class TEinheit;
-
-/// A control that shows values in a display unit and refreshes itself when a
-/// unit changes (the numeric entry fields).
-class IUnitDisplayControl {
- public:
-  virtual ~IUnitDisplayControl() = default;
-  virtual void UpDateUnit(const TEinheit& unit) = 0;
-};
-
 /// A modal dialog with OK and Cancel in a bar at the bottom, placed
 /// symmetrically about the middle. Descendants put their controls into
 /// ContentLayout() (they become direct children of the dialog), state when
 /// OK may be pressed in OKAllowed(), and call TestOK() whenever an input
-/// that rule reads changes.
+/// that rule reads changes. The dialog hears of display-unit changes from the
+/// unit broadcast while it exists.
 class TDlgOKCancel : public QDialog {
   Q_OBJECT
 
@@ -35,9 +30,8 @@ class TDlgOKCancel : public QDialog {
   QPushButton* BtnOK() const { return FBtnOK; }
   QPushButton* BtnCancel() const { return FBtnCancel; }
 
-  /// A display unit changed: every unit-showing control placed directly on
-  /// the dialog refreshes; controls inside group boxes and panels are left
-  /// to their container.
+  /// A display unit changed: every unit-showing control of the dialog, in
+  /// group boxes and panels too, refreshes once.
   virtual void UpDateUnit(const TEinheit& unit);
 
   /// Enables OK exactly when OKAllowed().
@@ -57,6 +51,14 @@ class TDlgOKCancel : public QDialog {
   QPushButton* FBtnOK;
   QPushButton* FBtnCancel;
 };
+
+/// A label of a dialog on `parent`, showing `text`, with the object name `name`.
+QLabel* NewDialogLabel(const QString& text, const char* name, QWidget* parent);
+/// A line edit of a dialog on `parent`, with the object name `name` and the
+/// tool tip `hint`.
+QLineEdit* NewDialogEdit(const char* name, QWidget* parent, const QString& hint = {});
+/// True when neither edit is empty: the rule of the dialogs that ask for two names.
+bool BothFilled(const QLineEdit& a, const QLineEdit& b);
 
 /// The parent of a new modal dialog: the active window, else the main
 /// window; nullptr when there is none.

@@ -1,5 +1,16 @@
-/// The program-wide notice that a display unit changed, for entry fields and
-/// dialogs that show values in display units and are no child windows.
+/// How a change of a display unit reaches the controls that show values in
+/// display units: the controls' interface, the walk over a window's or
+/// dialog's controls, and the program-wide notice for dialogs.
+///
+/// The one route: a unit-showing control never listens for unit changes
+/// itself. The window or dialog that holds it walks its controls
+/// (RefreshUnitControls) when it hears of the change, so every control is
+/// refreshed exactly once:
+///  - child windows hear of it from the user interface (TQ6Window::UpDateUnit),
+///  - dialogs, which are no child windows, from the broadcast below
+///    (TDlgOKCancel connects itself to it).
+/// A walk stops at nested windows: a dialog opened over a window refreshes
+/// its own controls.
 #ifndef UI_FRAMEWORK_UNIT_BROADCAST_H
 #define UI_FRAMEWORK_UNIT_BROADCAST_H
 
@@ -7,11 +18,29 @@
 
 #include <QObject>
 
+class QWidget;
+
 namespace lirvo {
 
+/// A control that shows values in a display unit and refreshes itself when a
+/// unit changes (the numeric entry fields).
+class IUnitDisplayControl {
+ public:
+  virtual ~IUnitDisplayControl() = default;
+  /// The display choice of `unit` changed.
+  virtual void UpDateUnit(const TEinheit& unit) = 0;
+};
+
+/// Tells every unit-showing control inside `container` (at any depth, in
+/// group boxes and panels too, but not inside a nested window of its own)
+/// that `unit` changed, each once.
+void RefreshUnitControls(QWidget& container, const TEinheit& unit);
+
 /// The hub that repeats every change of a display unit. The user interface
-/// emits UnitChanged after the child windows have refilled; whoever shows
-/// values in display units connects to it (and is disconnected when it goes).
+/// emits UnitChanged after the child windows have refilled; dialogs and
+/// other top-level windows that are no child windows connect to it (and are
+/// disconnected when they go). Controls do not connect to it: their window
+/// walks them.
 class TUnitBroadcast : public QObject {
   Q_OBJECT
 
