@@ -90,6 +90,9 @@ class TQtUserInterface : public IUserInterface {
   std::optional<TNewNameAnswer> AskNewName(const std::string& label, bool languageChoosable,
                                            std::uint32_t language) override;
   std::optional<TGenericCopyAnswer> AskGenericCopy(const std::string& domName, const std::string& engName) override;
+  /// The folder browser over the active window.
+  std::optional<std::filesystem::path> AskFolder(const std::string& title,
+                                                 const std::filesystem::path& start) override;
   std::optional<TNewProductAnswer> AskNewProduct(int filter) override;
   std::optional<TNewProcessAnswer> AskNewProcess(int filter) override;
   std::optional<TNewScenarioAnswer> AskNewScenario(const std::vector<std::string>& kindTexts,

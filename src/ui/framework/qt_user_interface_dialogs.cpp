@@ -32,4 +32,11 @@ std::optional<TNewReferenceAnswer> TQtUserInterface::AskNewReference(const std::
   return ExecNewReferenceDialog(typeTexts, preselected);
 }
 
+std::optional<std::filesystem::path> TQtUserInterface::AskFolder(const std::string& title,
+                                                                 const std::filesystem::path& start) {
+  QString folder = QString::fromStdString(start.string());
+  if (!BrowseForFolder(folder, DialogParent(), ToQString(title))) return std::nullopt;
+  return std::filesystem::path(folder.toStdString());
+}
+
 }  // namespace lirvo
