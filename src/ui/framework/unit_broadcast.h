@@ -26,6 +26,12 @@ class TUnitBroadcast : public QObject {
 /// The one hub of the program.
 TUnitBroadcast& UnitBroadcast();
 
+/// Tells everyone who shows values in display units that `unit` changed, each
+/// once: every child window, the newest first, then every open OK/Cancel
+/// dialog (UpDateUnit), then the hub's signal (the main window's status line,
+/// entry fields). A dialog listens to no other road, so it refreshes once.
+void TellUnitChange(const TEinheit& unit);
+
 }  // namespace lirvo
 
 #endif
