@@ -212,17 +212,17 @@ TEST(MainFormStates, OpeningEditTakesTheActiveWindowsFlags) {
 }
 
 TEST(MainFormStates, ListAndDataCommandsFollowTheCollections) {
-  // The bundled project: 1 category (the root) and no sources, every other
-  // collection filled; one owner file entry at least.
+  // The bundled project holds no emission standards; every other collection
+  // is filled. The owner file gives the user list its entries without a project.
   const struct {
     const char* Action;
     bool WithoutProject;
     bool Bundled;
   } kCases[] = {
       {"ActProducts", false, true},   {"ActProcesses", false, true},     {"ActScenarios", false, true},
-      {"ActReferences", false, true}, {"ActStandards", false, true},     {"ActCosts", false, true},
+      {"ActReferences", false, true}, {"ActStandards", false, false},    {"ActCosts", false, true},
       {"ActGHG", false, true},        {"ActExternalities", false, true}, {"ActLocations", false, true},
-      {"MnuSources", false, false},   {"MnuCategories", false, false},   {"MnuUsers", true, true},
+      {"MnuSources", false, true},    {"MnuCategories", false, false},   {"MnuUsers", true, true},
       {"ActSave", false, true},       {"ActExport", false, true},
   };
   TShownShell rig;
@@ -244,6 +244,7 @@ TEST(MainFormStates, CategoriesAreTheMakersAlone) {
   ASSERT_TRUE(form.OpenProject(BundledProject().string()));
   emit form.FindMenu("MnuTopData")->aboutToShow();
   EXPECT_TRUE(form.FindAction("MnuCategories")->isVisible());
+  EXPECT_TRUE(form.FindAction("MnuCategories")->isEnabled());
 }
 
 // ---- Status bar --------------------------------------------------------------------------
