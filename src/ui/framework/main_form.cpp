@@ -137,6 +137,10 @@ TLirvoMainForm::TLirvoMainForm(const TStartPlan& plan, QWidget* parent)
 }
 
 TLirvoMainForm::~TLirvoMainForm() {
+  // The base classes' destructors close the child windows and move the
+  // focus; no state handler may run on the half-destroyed window then.
+  FMdiArea->disconnect(this);
+  qApp->disconnect(this);
   if (!InAutomationMode()) StorePosition();
 }
 
