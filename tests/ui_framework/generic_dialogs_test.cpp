@@ -471,8 +471,10 @@ TEST(GenericDialogs, AUnitChangeRefreshesEveryFieldOfTheDialogOnce) {
   EXPECT_EQ(inBox->Refreshes, 1);
   EXPECT_EQ(inOver->Refreshes, 0);
 
-  // The broadcast reaches both dialogs, each field once.
-  emit UnitBroadcast().UnitChanged(&unit);
+  // The program-wide notice reaches both open dialogs, each field once.
+  dialog.show();
+  over.show();
+  TellUnitChange(unit);
   EXPECT_EQ(direct->Refreshes, 2);
   EXPECT_EQ(inBox->Refreshes, 2);
   EXPECT_EQ(inOver->Refreshes, 1);

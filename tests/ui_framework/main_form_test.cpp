@@ -195,12 +195,16 @@ TEST(MainForm, PresetsTheOpenDialogWithTheLastProject) {
 
 TEST(MainForm, OnlyCommandsThatWorkAreEnabled) {
   TStartedShell shell("de_DE.UTF-8", {});
+  // The edit commands start enabled: without a child window they say why
+  // they cannot act. The windows of settings, units, info and about say
+  // that they are not available yet.
   for (const char* enabled : {"ActExit", "MnuCascade", "MnuTileHorizontal", "MnuTileVertical", "MnuArrangeIcons",
-                              "MnuCloseWindow", "MnuLangGerman", "MnuLangEnglish", "MnuLangPortuguese"})
+                              "MnuCloseWindow", "MnuLangGerman", "MnuLangEnglish", "MnuLangPortuguese", "ActOpen",
+                              "ActSaveAs", "ActNewProject", "ActCopy", "MnuSettings", "ActUnits", "ActInfo",
+                              "MnuAbout"})
     EXPECT_TRUE(shell.Form->FindAction(enabled)->isEnabled()) << enabled;
-  for (const char* disabled : {"ActOpen", "ActSave", "ActSaveAs", "ActNewProject", "ActProducts", "ActProcesses",
-                               "ActScenarios", "ActCopy", "ActPrint", "MnuSettings", "ActUnits", "ActInfo",
-                               "ActHelpContents", "MnuWriteWindow", "MnuAbout"})
+  for (const char* disabled : {"ActSave", "ActProducts", "ActProcesses", "ActScenarios", "ActPrint",
+                               "ActHelpContents", "MnuWriteWindow", "ActExport"})
     EXPECT_FALSE(shell.Form->FindAction(disabled)->isEnabled()) << disabled;
 }
 

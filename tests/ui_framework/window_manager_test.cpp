@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -288,9 +289,14 @@ TEST(WindowManager, TheMainWindowsCommandsOpenTheirWindows) {
     bare.Form->CloseAllChildWindows();
   }
   TShellWithProject program;
-  for (const char* name : {"ActProducts", "ActProcesses", "ActReferences", "ActStandards", "ActCosts", "ActGHG",
-                           "ActExternalities", "ActLocations", "MnuSources", "MnuUsers", "ActScenarios"})
+  // The data commands take their states as their menu opens; each list
+  // command needs objects in its collection, and the bundled project has no
+  // emission standards.
+  emit program.Shell.Form->FindMenu(QStringLiteral("MnuTopData"))->aboutToShow();
+  for (const char* name : {"ActProducts", "ActProcesses", "ActReferences", "ActCosts", "ActGHG", "ActExternalities",
+                           "ActLocations", "MnuSources", "MnuUsers", "ActScenarios"})
     EXPECT_TRUE(program.Action(name).isEnabled()) << name;
+  EXPECT_FALSE(program.Action("ActStandards").isEnabled());
 
   program.Action("ActProducts").trigger();
   program.Action("ActProducts").trigger();

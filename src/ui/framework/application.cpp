@@ -91,9 +91,16 @@ bool TLirvoApplication::notify(QObject* receiver, QEvent* event) {
   } catch (const EAbort&) {
     // The user cancelled; there is nothing to tell.
   } catch (const std::exception& e) {
-    ReportFailure({e.what(), "LIRVO"});
+    const QString text = receiver ? UncaughtExceptionText(e.what(), *receiver) : ToQString(e.what());
+    Q6().UI().ShowMessage(text.toStdString(), TMsgKind::Error);
   }
   return false;
+}
+
+QString UncaughtExceptionText(const std::string& message, const QObject& receiver) {
+  QString text = ToQString(message) + QLatin1Char(' ');
+  for (const QObject* owner = &receiver; owner; owner = owner->parent()) text += QLatin1Char('@') + owner->objectName();
+  return text;
 }
 
 int RunProgram(const std::vector<std::string>& args, IUserInterface& ui, const TFailureReporter& reportFailure) {

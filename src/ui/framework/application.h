@@ -15,12 +15,18 @@ namespace lirvo {
 class IUserInterface;
 
 /// The application object. An exception that reaches the event loop is shown
-/// in a message box; the program goes on.
+/// in a message box (UncaughtExceptionText); the program goes on.
 class TLirvoApplication : public QApplication {
  public:
   TLirvoApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 };
+
+/// What the user reads of an exception that escaped while `receiver` handled
+/// an event: the message, a blank, then "@" before the object name of the
+/// receiver and of each of its parents in turn, up to the window, so that
+/// the report names where it happened ("Zu groß @Edit@Panel@Form").
+QString UncaughtExceptionText(const std::string& message, const QObject& receiver);
 
 /// Shows the fault that ends the program.
 using TFailureReporter = std::function<void(const TStartupFailure&)>;

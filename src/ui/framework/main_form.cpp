@@ -1,7 +1,9 @@
 #include "ui/framework/main_form.h"
 
 #include "ui/framework/child_window.h"
+#include "ui/framework/project_commands.h"
 #include "core/context.h"
+#include "core/lirvo_object.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "ui/framework/shell_services.h"
@@ -29,6 +31,7 @@
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QToolBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <string_view>
@@ -96,10 +99,16 @@ TLirvoMainForm::TLirvoMainForm(const TStartPlan& plan, QWidget* parent)
   CreateStatusBar();
   ConnectBuiltCommands();
   ConnectWindowOpeners();
+  ConnectProjectCommands();
+  ConnectRoutedCommands();
+  ConnectOtherCommands();
 
   FVersionText = QStringLiteral(LIRVO_VERSION);
   InitLanguageMenu();
-  connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdateListActions(); });
+  // Every change of the active window, a dialog's included, refreshes the
+  // commands; the connections end with the window.
+  connect(FMdiArea, &QMdiArea::subWindowActivated, this, &TLirvoMainForm::UpdateActionStates);
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, &TLirvoMainForm::UpdateActionStates);
   UpdateMainCaption();
 
   // The open dialog starts at the last project; it is not opened.
@@ -123,10 +132,15 @@ TLirvoMainForm::TLirvoMainForm(const TStartPlan& plan, QWidget* parent)
 
   RetranslateUi();
   ApplyMakerMode();
-  UpdateListActions();
+  UpdateActionStates();
+  UpdateWindowActions();
 }
 
 TLirvoMainForm::~TLirvoMainForm() {
+  // The base classes' destructors close the child windows and move the
+  // focus; no state handler may run on the half-destroyed window then.
+  FMdiArea->disconnect(this);
+  qApp->disconnect(this);
   if (!InAutomationMode()) StorePosition();
 }
 
@@ -145,6 +159,13 @@ QAction* TLirvoMainForm::AddCommand(QMenu* menu, const char* name, const char* c
                                     const QKeySequence& shortcut) {
   auto* action = new QAction(this);
   action->setObjectName(QString::fromLatin1(name));
+  // Shortcut rule: the main window's commands answer anywhere in the main
+  // window (Qt::WindowShortcut), the child windows included; a child window's
+  // own commands take Qt::WidgetWithChildrenShortcut and keys of their own.
+  // Two enabled actions on one key in overlapping contexts are ambiguous to
+  // Qt and neither fires, so the edit keys stay with the main window, which
+  // routes them to the active child window.
+  action->setShortcutContext(Qt::WindowShortcut);
   if (!shortcut.isEmpty()) action->setShortcut(shortcut);
   // Every command starts disabled; ConnectBuiltCommands enables those that work.
   action->setEnabled(false);
@@ -361,7 +382,6 @@ void TLirvoMainForm::ConnectBuiltCommands() {
     action->setEnabled(true);
     connect(action, &QAction::triggered, this, handler);
   };
-  built("ActExit", [this] { close(); });
   built("MnuTileHorizontal", [this] { TileChildren(Qt::Vertical); });
   built("MnuTileVertical", [this] { TileChildren(Qt::Horizontal); });
   built("MnuCascade", [this] { FMdiArea->cascadeSubWindows(); });
@@ -453,12 +473,17 @@ void TLirvoMainForm::UpdateMainCaption() { setWindowTitle(ToQString(MainWindowCa
 // ---- Menu states ---------------------------------------------------------------------
 
 void TLirvoMainForm::UpdateListActions() {
-  const TProjectFacts facts = CurrentProjectFacts();
-  FindMenu(QStringLiteral("MnuTopScenarios"))->menuAction()->setVisible(facts.Scenarios > 0);
-  for (const TOpenerCommand& command : OpenerCommands()) {
-    const bool always = std::string_view(command.Action) == "MnuUsers";
-    FindAction(QString::fromLatin1(command.Action))->setEnabled(facts.Loaded || always);
-  }
+  const TCollectionCounts counts = CollectionCounts();
+  FindMenu(QStringLiteral("MnuTopScenarios"))->menuAction()->setVisible(counts.Of(TCollectionSlot::Scenarios) > 0);
+  const struct {
+    const char* Action;
+    TCollectionSlot Slot;
+  } kLists[] = {
+      {"ActProducts", TCollectionSlot::Products},     {"ActProcesses", TCollectionSlot::Processes},
+      {"ActScenarios", TCollectionSlot::Scenarios},   {"ActReferences", TCollectionSlot::References},
+      {"ActStandards", TCollectionSlot::Standards},
+  };
+  for (const auto& list : kLists) FindAction(QString::fromLatin1(list.Action))->setEnabled(counts.Of(list.Slot) > 0);
 }
 
 void TLirvoMainForm::ApplyMakerMode() {
@@ -511,11 +536,8 @@ void TLirvoMainForm::StartupTick() {
   }
   if (FPlan.TooManyProjects) return;
   if (FPlan.Item) SwitchLanguage(*FPlan.Item, FPlan.TranslationCode);
-  if (FPlan.ProjectFile) {
-    // Nothing is loaded yet, so there is nothing to ask before.
-    if (!CloseAllChildWindows()) return;
-    OpenProject(QFileInfo(ToQString(*FPlan.ProjectFile)).absoluteFilePath().toStdString());
-  }
+  if (FPlan.ProjectFile)
+    FProjectCommands->OpenFromCommandLine(QFileInfo(ToQString(*FPlan.ProjectFile)).absoluteFilePath().toStdString());
 }
 
 bool TLirvoMainForm::SwitchLanguage(TLanguageItem item, const std::optional<std::string>& translationCode) {
@@ -542,14 +564,9 @@ void TLirvoMainForm::OnLanguageChosen(TLanguageItem item) {
   }
 }
 
-bool TLirvoMainForm::OpenProject(const std::string& fileName) {
-  const bool opened = OpenProjectFile(fileName);
-  UpdateMainCaption();
-  UpdateListActions();
-  ApplyMakerMode();
-  FVersionText = QStringLiteral(LIRVO_VERSION);
-  SetStatus();
-  return opened;
+bool TLirvoMainForm::OpenProject(const std::string& fileName, bool addToRecent) {
+  // The commands announce the load, which refreshes the window.
+  return FProjectCommands->OpenProject(fileName, addToRecent);
 }
 
 bool TLirvoMainForm::CloseAllChildWindows() {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ class QMenu;
 class QToolBar;
 
 namespace lirvo {
+
+class TEinheit;
+class TLirvoObject;
+class TProjectCommands;
+class TQ6Window;
 
 /// The MDI main window. Its menus carry every command of the program; those
 /// whose windows and dialogs do not exist yet stay disabled.
@@ -51,9 +57,13 @@ class TLirvoMainForm : public QMainWindow {
   /// item. When the item's name library cannot be loaded the message is shown
   /// and nothing changes (false).
   bool SwitchLanguage(TLanguageItem item, const std::optional<std::string>& translationCode);
-  /// Opens a project and refreshes caption, commands and version text; true
-  /// when it was read (the loader reports failures itself).
-  bool OpenProject(const std::string& fileName);
+  /// Opens a project through the project commands (the view state of the
+  /// previous one is written first) and refreshes caption, commands and
+  /// version text; true when it was read (the loader reports failures
+  /// itself). `addToRecent` puts the file on the recently used list.
+  bool OpenProject(const std::string& fileName, bool addToRecent = false);
+  /// The project commands of the File menu. Borrowed; they live as long as the window.
+  TProjectCommands& ProjectCommands() const { return *FProjectCommands; }
   /// Closes every child window, the newest first. A window that refuses to
   /// close (pending input it cannot store, a question answered No) stops it:
   /// the message names that window, and false tells the calling command to
@@ -63,13 +73,28 @@ class TLirvoMainForm : public QMainWindow {
   /// Caption: the project's folder and base name with " - LIRVO", or the
   /// program's description and version.
   void UpdateMainCaption();
-  /// The scenario menu shows when scenarios exist; the commands that open
-  /// list and scenario windows are enabled while a project is loaded (the
-  /// user list always).
+  /// The scenario menu shows when scenarios exist; the product, process,
+  /// scenario, reference and standards commands are enabled while their
+  /// collection holds an object.
   void UpdateListActions();
   /// Status panels: heating-value basis and allocation override.
   void SetStatus();
 
+  /// The active child window; nullptr when none is active.
+  TQ6Window* ActiveLirvoWindow() const;
+  /// After every change of the active window (dialogs included): the list
+  /// commands, and Print while a child window is active.
+  void UpdateActionStates();
+  /// A display unit changed: names the change in the last status panel, then
+  /// every child window (newest first) and every open OK/Cancel dialog
+  /// refreshes its values, each once.
+  void UpdateUnit(const TEinheit& unit);
+  /// A click on the status bar at `x` (status bar coordinates): inside the
+  /// input-basis panel it switches the basis, when no child window is open or
+  /// in maker mode; a click on a panel's edge does nothing.
+  void StatusBarClick(int x);
+  /// The status bar's panel `panel` (0 to 3). Borrowed.
+  QLabel* StatusPanel(int panel) const;
   QMdiArea& MdiArea() const { return *FMdiArea; }
   /// The command or menu item with the object name `name`; nullptr when none. Borrowed.
   QAction* FindAction(const QString& name) const;
@@ -97,6 +122,11 @@ class TLirvoMainForm : public QMainWindow {
  protected:
   /// Hints of commands go to the last status panel instead of covering all four.
   bool event(QEvent* event) override;
+  /// Refuses to close while the question about unsaved changes is cancelled.
+  void closeEvent(QCloseEvent* event) override;
+  /// The status bar's clicks, the client area's mouse moves, right clicks
+  /// and dropped model objects.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   /// A command with its German caption and hint, kept for retranslation.
@@ -130,6 +160,17 @@ class TLirvoMainForm : public QMainWindow {
   void InitLanguageMenu();
   void ApplyMakerMode();
   void ResetStatusLine();
+  // Action states, command routing, status bar and drops (main_form_states.cpp).
+  void ConnectProjectCommands();
+  void ConnectRoutedCommands();
+  void ConnectOtherCommands();
+  void UpdateEditActions();
+  void UpdateDataActions();
+  void UpdateWindowActions();
+  void ShowUnitChange(const TEinheit& unit);
+  void OpenSettings();
+  bool ClientAreaEvent(QEvent* event);
+  void ProjectChangedOrSaved();
   void TileChildren(Qt::Orientation orientation);
   void RestorePosition();
   void StorePosition();
@@ -137,6 +178,13 @@ class TLirvoMainForm : public QMainWindow {
 
   TStartPlan FPlan;
   QMdiArea* FMdiArea;
+  /// Child of the window (Qt deletes it with it).
+  TProjectCommands* FProjectCommands = nullptr;
+  /// Where the mouse was last over the status bar.
+  int FStatusMouseX = -1;
+  /// Copies of objects the user may not edit, opened by a drop; they stay
+  /// while their editors may be open, that is until the project changes.
+  std::vector<std::unique_ptr<TLirvoObject>> FDroppedCopies;
   QTimer FStartupTimer;
   std::vector<TCommand> FCommands;
   std::vector<TMenuText> FMenus;

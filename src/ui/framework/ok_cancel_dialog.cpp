@@ -38,9 +38,6 @@ TDlgOKCancel::TDlgOKCancel(QWidget* parent)
   layout->addWidget(FPnlButtons);
   connect(FBtnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(FBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(&UnitBroadcast(), &TUnitBroadcast::UnitChanged, this, [this](const TEinheit* unit) {
-    if (unit) UpDateUnit(*unit);
-  });
 }
 
 void TDlgOKCancel::UpDateUnit(const TEinheit& unit) { RefreshUnitControls(*this, unit); }

@@ -112,8 +112,8 @@ class TQtUserInterface : public IUserInterface {
   bool OpenEditor(TLirvoObject& object) override;
   /// UpdateObj on every child window.
   void ObjectChanged(const TLirvoRootObject& object) override;
-  /// UpDateUnit on every child window, the newest first, then the unit
-  /// broadcast for entry fields and dialogs.
+  /// UpDateUnit on every child window, the newest first, and every open
+  /// OK/Cancel dialog, then the unit broadcast (TellUnitChange).
   void UnitChanged(const TEinheit& unit) override;
   /// The windows bound to the object close.
   void ObjectRemoved(const TLirvoList& list, const TLirvoRootObject& object) override;

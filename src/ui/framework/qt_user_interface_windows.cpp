@@ -9,7 +9,6 @@
 
 #include <QPointer>
 
-#include <algorithm>
 #include <memory>
 
 namespace lirvo {
@@ -19,10 +18,9 @@ namespace {
 /// Runs `tell` on every child window open now. A window that a notice closes
 /// or deletes is not told again; one opened meanwhile is not told at all.
 template <class F>
-void TellChildWindows(F tell, bool newestFirst = false) {
+void TellChildWindows(F tell) {
   QList<QPointer<TQ6Window>> windows;
   for (TQ6Window* window : ChildWindows()) windows.append(window);
-  if (newestFirst) std::reverse(windows.begin(), windows.end());
   for (const QPointer<TQ6Window>& window : windows)
     if (window && !window->IsClosing()) tell(*window);
 }
@@ -56,10 +54,7 @@ void TQtUserInterface::ObjectChanged(const TLirvoRootObject& object) {
   TellChildWindows([&object](TQ6Window& window) { window.UpdateObj(object); });
 }
 
-void TQtUserInterface::UnitChanged(const TEinheit& unit) {
-  TellChildWindows([&unit](TQ6Window& window) { window.UpDateUnit(unit); }, true);
-  emit UnitBroadcast().UnitChanged(&unit);
-}
+void TQtUserInterface::UnitChanged(const TEinheit& unit) { TellUnitChange(unit); }
 
 void TQtUserInterface::ObjectRemoved(const TLirvoList& /*list*/, const TLirvoRootObject& object) {
   CloseWindowsOf(object.GetGUID());

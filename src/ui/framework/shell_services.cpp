@@ -145,6 +145,15 @@ TProjectFacts CurrentProjectFacts() {
   return facts;
 }
 
+TCollectionCounts CollectionCounts() {
+  TCollectionCounts counts;
+  for (const TCollectionSlot slot : kAllCollectionSlots)
+    if (const TLirvoCollection* collection = Q6().ProjectCollections.Get(slot))
+      counts.Slots[static_cast<std::size_t>(slot)] = collection->Count();
+  if (const TQ6Ownerlist* owners = OwnerList()) counts.Owners = owners->Count();
+  return counts;
+}
+
 std::string MainWindowCaption() {
   // A project made from a template has no file name until it is saved.
   if (const TProjectFacts facts = CurrentProjectFacts(); facts.Loaded && facts.BaseName.empty())
@@ -197,6 +206,11 @@ TStatusFacts StatusFacts() {
   const TAllocation allocation = settings.Allocation();
   if (allocation != TAllocation::allocDefault) facts.AllocationOverride = AllocationDescription(allocation);
   return facts;
+}
+
+void InvertCalcLHV() {
+  TQ6InitFile& settings = Q6().Settings();
+  settings.SetCalcLHV(!settings.CalcLHV());
 }
 
 }  // namespace lirvo

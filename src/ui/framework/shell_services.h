@@ -5,7 +5,10 @@
 #ifndef UI_FRAMEWORK_SHELL_SERVICES_H
 #define UI_FRAMEWORK_SHELL_SERVICES_H
 
+#include "core/project_slots.h"
 #include "core/settings.h"
+
+#include <array>
 
 #include <cstdint>
 #include <filesystem>
@@ -92,6 +95,15 @@ struct TProjectFacts {
   int Scenarios = 0;       ///< objects of the scenarios collection
 };
 TProjectFacts CurrentProjectFacts();
+/// How many objects each collection of the current project holds (0 for one
+/// that is not loaded) and how many entries the owner list has; the main
+/// window's commands follow them.
+struct TCollectionCounts {
+  std::array<int, kCollectionSlotCount> Slots{};
+  int Owners = 0;
+  int Of(TCollectionSlot slot) const { return Slots[static_cast<std::size_t>(slot)]; }
+};
+TCollectionCounts CollectionCounts();
 /// The main window's caption: "<folder/base> - LIRVO" with a project, else the
 /// program's description and version.
 std::string MainWindowCaption();
@@ -119,6 +131,8 @@ struct TStatusFacts {
   std::string AllocationOverride;
 };
 TStatusFacts StatusFacts();
+/// Switches the settings' input basis between the lower and the upper heating value.
+void InvertCalcLHV();
 
 }  // namespace lirvo
 

@@ -7,8 +7,8 @@
 /// (RefreshUnitControls) when it hears of the change, so every control is
 /// refreshed exactly once:
 ///  - child windows hear of it from the user interface (TQ6Window::UpDateUnit),
-///  - dialogs, which are no child windows, from the broadcast below
-///    (TDlgOKCancel connects itself to it).
+///  - open OK/Cancel dialogs, which are no child windows, from
+///    TellUnitChange, right after the child windows.
 /// A walk stops at nested windows: a dialog opened over a window refreshes
 /// its own controls.
 #ifndef UI_FRAMEWORK_UNIT_BROADCAST_H
@@ -36,11 +36,10 @@ class IUnitDisplayControl {
 /// that `unit` changed, each once.
 void RefreshUnitControls(QWidget& container, const TEinheit& unit);
 
-/// The hub that repeats every change of a display unit. The user interface
-/// emits UnitChanged after the child windows have refilled; dialogs and
-/// other top-level windows that are no child windows connect to it (and are
-/// disconnected when they go). Controls do not connect to it: their window
-/// walks them.
+/// The hub that repeats every change of a display unit, after the child
+/// windows and dialogs have refilled: for whoever only reports the change
+/// (the main window's status line). Neither dialogs nor controls connect to
+/// it: TellUnitChange tells dialogs, and their walk reaches the controls.
 class TUnitBroadcast : public QObject {
   Q_OBJECT
 
@@ -54,6 +53,12 @@ class TUnitBroadcast : public QObject {
 
 /// The one hub of the program.
 TUnitBroadcast& UnitBroadcast();
+
+/// Tells everyone who shows values in display units that `unit` changed, each
+/// once: every child window, the newest first, then every open OK/Cancel
+/// dialog (UpDateUnit), then the hub's signal (the main window's status
+/// line). A dialog listens to no other road, so it refreshes once.
+void TellUnitChange(const TEinheit& unit);
 
 }  // namespace lirvo
 

@@ -56,7 +56,7 @@ TQ6Window* TWindowManager::Show(TWindowKind kind) {
   } else {
     const TWindowFactory& factory = FFactories[IndexOf(kind)];
     if (!factory) {
-      Q6().UI().ShowMessage(Tr("Dieses Fenster ist noch nicht verfügbar."));
+      ShowNotYetAvailable();
       return nullptr;
     }
     std::unique_ptr<TQ6Window> window;
@@ -78,6 +78,8 @@ TQ6Window* TWindowManager::ShowScenarios(int page) {
   if (hub) hub->ShowPage(page);
   return hub;
 }
+
+void ShowNotYetAvailable() { Q6().UI().ShowMessage(Tr("Dieses Fenster ist noch nicht verfügbar.")); }
 
 TWindowManager& WindowManager() {
   static TWindowManager manager;

@@ -92,6 +92,9 @@ class TWindowManager {
 /// The program's window manager.
 TWindowManager& WindowManager();
 
+/// Says that the window a command opens is not available yet.
+void ShowNotYetAvailable();
+
 // The openers of the program's window manager.
 void ShowProducts();
 void ShowProcesses();

@@ -1,0 +1,446 @@
+// The main window's commands that follow the project and the active child
+// window: the routing of the edit commands, the enabled states, the status
+// bar's clicks, the display-unit broadcast, exceptions that reach the event
+// loop, the wiring of the project commands and a screenshot with a menu open.
+#include "ui/framework/main_form.h"
+
+#include "core/context.h"
+#include "core/settings.h"
+#include "core/ui_services.h"
+#include "core/units.h"
+#include "shell_test_support.h"
+#include "ui/framework/application.h"
+#include "ui/framework/child_window.h"
+#include "ui/framework/drag_object.h"
+#include "ui/framework/edit_routing.h"
+#include "ui/framework/ok_cancel_dialog.h"
+#include "ui/framework/project_commands.h"
+#include "window_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+namespace lirvo {
+namespace {
+
+namespace fs = std::filesystem;
+using shelltest::BundledProject;
+using shelltest::TStartedShell;
+using windowtest::FlushDeletes;
+using windowtest::TRecordingQtUI;
+
+/// A child window that records which routed operation reached it and
+/// answers the capability flags it is given.
+class TRecordingWindow : public TQ6Window {
+ public:
+  std::vector<std::string> Calls;
+  std::set<std::string> Can;
+  int UnitNotices = 0;
+
+  void EditCopy() override { Calls.push_back("EditCopy"); }
+  void EditCut() override { Calls.push_back("EditCut"); }
+  void EditDelete() override { Calls.push_back("EditDelete"); }
+  void EditNew() override { Calls.push_back("EditNew"); }
+  void EditPaste() override { Calls.push_back("EditPaste"); }
+  void EditRename() override { Calls.push_back("EditRename"); }
+  void EditUndo() override { Calls.push_back("EditUndo"); }
+  void PrintObject() override { Calls.push_back("PrintObject"); }
+  void WriteFile() override { Calls.push_back("WriteFile"); }
+  void UpDateUnit(const TEinheit&) override { ++UnitNotices; }
+
+ protected:
+  bool GetCanCopy() const override { return Can.contains("Copy"); }
+  bool GetCanCut() const override { return Can.contains("Cut"); }
+  bool GetCanDelete() const override { return Can.contains("Delete"); }
+  bool GetCanNew() const override { return Can.contains("New"); }
+  bool GetCanPaste() const override { return Can.contains("Paste"); }
+  bool GetCanRename() const override { return Can.contains("Rename"); }
+  bool GetCanUndo() const override { return Can.contains("Undo"); }
+  bool GetCanWrite() const override { return Can.contains("Write"); }
+};
+
+/// An OK/Cancel dialog that counts its unit notices.
+class TCountingDialog : public TDlgOKCancel {
+ public:
+  int UnitNotices = 0;
+  void UpDateUnit(const TEinheit& unit) override {
+    ++UnitNotices;
+    TDlgOKCancel::UpDateUnit(unit);
+  }
+};
+
+/// A started program whose main window is shown, so that child windows
+/// become active and the status bar is laid out.
+struct TShownShell {
+  TStartedShell Shell{"de_DE.UTF-8", {}};
+  TLirvoMainForm& Form = *Shell.Form;
+
+  TShownShell() {
+    Form.resize(900, 600);
+    Form.show();
+    QCoreApplication::processEvents();
+  }
+  ~TShownShell() {
+    Form.MdiArea().closeAllSubWindows();
+    FlushDeletes();
+  }
+  THeadlessUI& UI() { return Shell.UI(); }
+  /// A new recording window, shown in the MDI area and active.
+  TRecordingWindow& OpenWindow() {
+    auto* window = new TRecordingWindow;  // Qt owns it: deleted when it closes
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    ShowChildWindow(window);
+    QCoreApplication::processEvents();
+    return *window;
+  }
+  QAction& Action(const char* name) { return *Form.FindAction(QString::fromLatin1(name)); }
+  void Open(const char* menu) { emit Form.FindMenu(QString::fromLatin1(menu))->aboutToShow(); }
+};
+
+// ---- Routing -----------------------------------------------------------------------------
+
+TEST(MainFormRouting, EachEditCommandReachesTheActiveWindowElseSaysWhyNot) {
+  const struct {
+    const char* Action;
+    const char* Operation;
+    const char* Message;
+  } kCases[] = {
+      {"ActUndo", "EditUndo", "Kann letzte Aktion nicht rückgängig machen."},
+      {"ActCut", "EditCut", "Hier kann nichts ausgeschnitten werden."},
+      {"ActDelete", "EditDelete", "Nichts ausgewählt, das gelöscht werden kann."},
+      {"ActCopy", "EditCopy", "Nichts ausgewählt, das kopiert werden kann."},
+      {"ActPaste", "EditPaste", "Nichts ausgewählt, wo der Inhalt der Zwischenablage hineinkopiert werden kann."},
+      {"ActNew", "EditNew", "Hier kann nichts neues eingefügt werden."},
+      {"ActRename", "EditRename", "Nichts ausgewählt, das umbenannt werden kann."},
+      {"ActPrint", "PrintObject", "Nichts ausgewählt, das gedruckt werden kann."},
+      {"MnuWriteWindow", "WriteFile", "Nichts ausgewählt, das in eine Datei geschrieben werden kann."},
+  };
+  TShownShell rig;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Action);
+    // Without a child window: the message, nothing else. Print and the
+    // window's Save are disabled then; the command itself still checks.
+    ASSERT_EQ(rig.Form.ActiveLirvoWindow(), nullptr);
+    rig.UI().Clear();
+    if (rig.Action(c.Action).isEnabled()) {
+      rig.Action(c.Action).trigger();
+    } else {
+      const TEditRoute* route = FindEditRoute(c.Action);
+      ASSERT_NE(route, nullptr);
+      RunEditRoute(*route, rig.Form.ActiveLirvoWindow());
+    }
+    EXPECT_EQ(rig.UI().Texts(), std::vector<std::string>{c.Message});
+
+    // With one: the window's operation, no message.
+    TRecordingWindow& window = rig.OpenWindow();
+    window.Can = {"Write"};
+    ASSERT_EQ(rig.Form.ActiveLirvoWindow(), &window);
+    rig.Form.UpdateActionStates();
+    rig.Open("MnuTopWindow");
+    rig.UI().Clear();
+    ASSERT_TRUE(rig.Action(c.Action).isEnabled());
+    rig.Action(c.Action).trigger();
+    EXPECT_EQ(window.Calls, std::vector<std::string>{c.Operation});
+    EXPECT_TRUE(rig.UI().Texts().empty());
+    window.CloseWithoutAsking();
+    FlushDeletes();
+    QCoreApplication::processEvents();
+    rig.Form.UpdateActionStates();
+    rig.Open("MnuTopWindow");
+  }
+}
+
+TEST(MainFormRouting, CtrlCWithoutAChildWindowSaysNothingIsSelected) {
+  TShownShell rig;
+  rig.Form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.Form));
+  QTest::keyClick(&rig.Form, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(rig.UI().Texts(), std::vector<std::string>{"Nichts ausgewählt, das kopiert werden kann."});
+}
+
+// ---- Enabled states ----------------------------------------------------------------------
+
+TEST(MainFormStates, OpeningEditTakesTheActiveWindowsFlags) {
+  TShownShell rig;
+  const char* const kEdit[] = {"ActUndo", "ActCut", "ActDelete", "ActCopy", "ActPaste", "ActNew", "ActRename"};
+  rig.Open("MnuTopEdit");
+  for (const char* name : kEdit) EXPECT_FALSE(rig.Action(name).isEnabled()) << name << " without a window";
+
+  TRecordingWindow& window = rig.OpenWindow();
+  window.Can = {"Copy", "Paste"};
+  rig.Open("MnuTopEdit");
+  // Cut in the window base needs Copy and Delete; this window answers its own.
+  const std::set<std::string> enabled{"ActCopy", "ActPaste"};
+  for (const char* name : kEdit) EXPECT_EQ(rig.Action(name).isEnabled(), enabled.contains(name)) << name;
+  window.Can = {"Undo", "Cut", "Delete", "New", "Rename"};
+  // Nothing changes before the menu opens again.
+  EXPECT_TRUE(rig.Action("ActCopy").isEnabled());
+  rig.Open("MnuTopEdit");
+  for (const char* name : kEdit) EXPECT_EQ(rig.Action(name).isEnabled(), !enabled.contains(name)) << name;
+
+  EXPECT_TRUE(rig.Action("ActPrint").isEnabled());
+  EXPECT_TRUE(rig.Action("ActPrintSetup").isEnabled());
+  rig.Open("MnuTopWindow");
+  EXPECT_FALSE(rig.Action("MnuWriteWindow").isEnabled());
+  window.Can.insert("Write");
+  rig.Open("MnuTopWindow");
+  EXPECT_TRUE(rig.Action("MnuWriteWindow").isEnabled());
+}
+
+TEST(MainFormStates, ListAndDataCommandsFollowTheCollections) {
+  // The bundled project holds no emission standards; every other collection
+  // is filled. The owner file gives the user list its entries without a project.
+  const struct {
+    const char* Action;
+    bool WithoutProject;
+    bool Bundled;
+  } kCases[] = {
+      {"ActProducts", false, true},   {"ActProcesses", false, true},     {"ActScenarios", false, true},
+      {"ActReferences", false, true}, {"ActStandards", false, false},    {"ActCosts", false, true},
+      {"ActGHG", false, true},        {"ActExternalities", false, true}, {"ActLocations", false, true},
+      {"MnuSources", false, true},    {"MnuCategories", false, false},   {"MnuUsers", true, true},
+      {"ActSave", false, true},       {"ActExport", false, true},
+  };
+  TShownShell rig;
+  rig.Open("MnuTopData");
+  for (const auto& c : kCases) EXPECT_EQ(rig.Action(c.Action).isEnabled(), c.WithoutProject) << c.Action;
+  EXPECT_FALSE(rig.Form.FindMenu("MnuTopScenarios")->menuAction()->isVisible());
+
+  ASSERT_TRUE(rig.Form.OpenProject(BundledProject().string()));
+  rig.Open("MnuTopData");
+  for (const auto& c : kCases) EXPECT_EQ(rig.Action(c.Action).isEnabled(), c.Bundled) << c.Action;
+  EXPECT_TRUE(rig.Form.FindMenu("MnuTopScenarios")->menuAction()->isVisible());
+  EXPECT_FALSE(rig.Action("MnuCategories").isVisible());
+}
+
+TEST(MainFormStates, CategoriesAreTheMakersAlone) {
+  TStartedShell shell("de_DE.UTF-8", {});
+  Q6().MakerMode = true;
+  TLirvoMainForm form(shell.Plan);
+  ASSERT_TRUE(form.OpenProject(BundledProject().string()));
+  emit form.FindMenu("MnuTopData")->aboutToShow();
+  EXPECT_TRUE(form.FindAction("MnuCategories")->isVisible());
+  EXPECT_TRUE(form.FindAction("MnuCategories")->isEnabled());
+}
+
+// ---- Status bar --------------------------------------------------------------------------
+
+TEST(MainFormStatusBar, TheBasisPanelSwitchesOnlyWithoutWindowsOrForTheMaker) {
+  const struct {
+    bool WindowOpen;
+    bool Maker;
+    bool Switches;
+  } kCases[] = {{false, false, true}, {true, false, false}, {false, true, true}, {true, true, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << "window " << c.WindowOpen << ", maker " << c.Maker);
+    TShownShell rig;
+    Q6().MakerMode = c.Maker;
+    if (c.WindowOpen) rig.OpenWindow();
+    const bool before = Q6().Settings().CalcLHV();
+    ASSERT_TRUE(before);
+    const QLabel* basis = rig.Form.StatusPanel(1);
+    const QPoint middle = basis->geometry().center();
+    QTest::mouseMove(rig.Form.statusBar(), middle);
+    QTest::mouseClick(rig.Form.statusBar(), Qt::LeftButton, {}, middle);
+    EXPECT_EQ(Q6().Settings().CalcLHV(), c.Switches ? !before : before);
+    EXPECT_EQ(rig.Form.StatusPanelText(1).toStdString(),
+              c.Switches ? "Brennwert-bezogene Eingabe" : "Heizwert-bezogene Eingabe");
+  }
+}
+
+TEST(MainFormStatusBar, AClickOnAPanelsEdgeDoesNothing) {
+  TShownShell rig;
+  const QRect basis = rig.Form.StatusPanel(1)->geometry();
+  for (const int x : {basis.left(), basis.left() + basis.width()}) {
+    rig.Form.StatusBarClick(x);
+    EXPECT_TRUE(Q6().Settings().CalcLHV()) << x;
+  }
+  rig.Form.StatusBarClick(basis.left() + 1);
+  EXPECT_FALSE(Q6().Settings().CalcLHV());
+  // The version panel takes no click.
+  rig.Form.StatusBarClick(rig.Form.StatusPanel(0)->geometry().center().x());
+  EXPECT_FALSE(Q6().Settings().CalcLHV());
+}
+
+// ---- Units -------------------------------------------------------------------------------
+
+TEST(MainFormUnits, AUnitChangeReachesEveryWindowAndAnOpenDialogOnce) {
+  TShownShell rig;
+  TRecordingQtUI qtUI;
+  TScopedUserInterface installed(qtUI);
+  TPhysEinheit mass("kg", "", -1, TGUID{5, 0, 0, {}}, "Masse");
+  mass.AddEntry("t", 0.001, TGUID{6, 0, 0, {}});
+  mass.SetSaveIni(false);
+  TRecordingWindow& first = rig.OpenWindow();
+  TRecordingWindow& second = rig.OpenWindow();
+  TCountingDialog dialog;
+  dialog.show();
+
+  mass.SetNo(2);  // the model tells the user interface
+  EXPECT_EQ(first.UnitNotices, 1);
+  EXPECT_EQ(second.UnitNotices, 1);
+  EXPECT_EQ(dialog.UnitNotices, 1);
+  EXPECT_EQ(rig.Form.StatusPanelText(3).toStdString(), "Einheit geändert in 't'");
+
+  rig.Form.UpdateUnit(mass);
+  EXPECT_EQ(first.UnitNotices, 2);
+  EXPECT_EQ(dialog.UnitNotices, 2);
+  dialog.hide();
+  rig.Form.UpdateUnit(mass);
+  EXPECT_EQ(dialog.UnitNotices, 2);  // a closed dialog hears nothing
+}
+
+// ---- Exceptions --------------------------------------------------------------------------
+
+/// A control that fails on the event of the test.
+class TFailingControl : public QWidget {
+ public:
+  using QWidget::QWidget;
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::User) throw std::runtime_error("Wert zu groß");
+    return QWidget::event(event);
+  }
+};
+
+TEST(MainFormExceptions, AnEscapedExceptionNamesTheControlAndItsOwners) {
+  TScopedContext context;
+  THeadlessUI ui;
+  TScopedUserInterface installed(ui);
+  QWidget form;
+  form.setObjectName(QStringLiteral("FormScenario"));
+  QWidget panel(&form);
+  panel.setObjectName(QStringLiteral("PanelTop"));
+  auto* control = new TFailingControl(&panel);
+  control->setObjectName(QStringLiteral("EditAmount"));
+
+  QEvent failing(QEvent::User);
+  EXPECT_FALSE(QCoreApplication::sendEvent(control, &failing));
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Wert zu groß @EditAmount@PanelTop@FormScenario"});
+  // The program goes on: the next event is handled as usual.
+  QEvent fine(QEvent::User);
+  QCoreApplication::sendEvent(&panel, &fine);
+  EXPECT_EQ(ui.Texts().size(), 1u);
+}
+
+// ---- Project commands --------------------------------------------------------------------
+
+TEST(MainFormProjectCommands, OpenAndSaveGoThroughTheCommands) {
+  TShownShell rig;
+  TProjectCommands& commands = rig.Form.ProjectCommands();
+  int opened = 0, saved = 0;
+  commands.Dialogs().OpenFile = [&](const QString&, const QString&, const QString&) {
+    ++opened;
+    return QString::fromStdString(BundledProject().string());
+  };
+  commands.Dialogs().SaveFile = [&](const QString&, const QString&, const QString&) {
+    ++saved;
+    return QString();  // cancelled
+  };
+  commands.Dialogs().ChooseTemplate = [](const QStringList&) { return std::optional<int>(0); };
+
+  EXPECT_FALSE(rig.Action("ActSave").isEnabled());
+  rig.Action("ActOpen").trigger();
+  EXPECT_EQ(opened, 1);
+  ASSERT_TRUE(CurrentProjectFacts().Loaded);
+  EXPECT_TRUE(rig.Action("ActSave").isEnabled());
+  EXPECT_TRUE(rig.Action("ActProducts").isEnabled());
+  EXPECT_EQ(rig.Form.windowTitle().toStdString(), shelltest::BundledBase() + " - LIRVO");
+  EXPECT_EQ(commands.Recent().Entries().front(), BundledProject().string());
+
+  // A project from a template has no name: Save asks for one.
+  rig.Action("ActNewProject").trigger();
+  ASSERT_TRUE(CurrentProjectFacts().Loaded);
+  EXPECT_EQ(rig.Form.windowTitle().toStdString(), "Unbenanntes Projekt - LIRVO");
+  rig.Action("ActSave").trigger();
+  EXPECT_EQ(saved, 1);
+}
+
+TEST(MainFormProjectCommands, ExitClosesTheWindowsAndTheFrame) {
+  TShownShell rig;
+  TRecordingWindow& window = rig.OpenWindow();
+  QPointer<TRecordingWindow> watch(&window);
+  rig.Action("ActExit").trigger();
+  FlushDeletes();
+  EXPECT_TRUE(watch.isNull());
+  EXPECT_FALSE(rig.Form.isVisible());
+}
+
+// ---- Drops -------------------------------------------------------------------------------
+
+TEST(MainFormDrops, ADraggedObjectSaysWhatADropWillDo) {
+  TShownShell rig;
+  const TQ6DragObject object(TGUID{7, 0, 0, {}}, "Erdgas");
+  const std::unique_ptr<QMimeData> data = object.ToMimeData();
+  QWidget* client = rig.Form.MdiArea().viewport();
+  const struct {
+    Qt::KeyboardModifiers Keys;
+    const char* Hint;
+  } kCases[] = {{Qt::ShiftModifier, "Erdgas editieren"}, {Qt::NoModifier, "Erdgas anzeigen"}};
+  for (const auto& c : kCases) {
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, c.Keys);
+    QCoreApplication::sendEvent(client, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(rig.Form.StatusPanelText(3).toStdString(), c.Hint);
+  }
+  QDragLeaveEvent leave;
+  QCoreApplication::sendEvent(client, &leave);
+  EXPECT_TRUE(rig.Form.StatusPanelText(3).isEmpty());
+}
+
+// ---- Screenshot --------------------------------------------------------------------------
+
+TEST(MainFormScreenshot, TheDataMenuOverTheBundledProject) {
+  TStartedShell shell("de_DE.UTF-8", {"--lang=de", BundledProject().string()});
+  TLirvoMainForm& form = *shell.Form;
+  form.resize(960, 640);
+  form.show();
+  shell.Tick();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(CurrentProjectFacts().Loaded);
+
+  QMenu* data = form.FindMenu("MnuTopData");
+  const QRect item = form.menuBar()->actionGeometry(data->menuAction());
+  data->popup(form.menuBar()->mapToGlobal(item.bottomLeft()));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(data->isVisible());
+  QImage shot = form.grab().toImage();
+  {
+    QPainter painter(&shot);
+    painter.drawPixmap(form.mapFromGlobal(data->pos()), data->grab());
+  }
+  data->hide();
+  const fs::path folder = LIRVO_SCREENSHOT_DIR;
+  fs::create_directories(folder);
+  const fs::path file = folder / "main-window-menu.png";
+  ASSERT_TRUE(shot.save(QString::fromStdString(file.string()), "PNG"));
+  // The menu items the project allows are enabled.
+  EXPECT_TRUE(form.FindAction("ActProducts")->isEnabled());
+  EXPECT_TRUE(form.FindAction("ActCosts")->isEnabled());
+}
+
+}  // namespace
+}  // namespace lirvo
