@@ -46,6 +46,7 @@ TEST(UnitRoute, AUnitChangeRefreshesEachFieldOnceInWindowsAndTheDialogsOverThem)
 
   // A dialog opened over the window, its fields in a group box and a panel in it.
   TDlgOKCancel dialog(window);
+  dialog.show();
   auto* box = new QGroupBox(&dialog);
   auto* inDialog = new TCountedField(new QWidget(box));
   inDialog->SetEinheit(&mass);

@@ -10,6 +10,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/units.h"
+#include "project/html_export.h"
 #include "ui/framework/child_window.h"
 #include "ui/framework/drag_object.h"
 #include "ui/framework/edit_routing.h"
@@ -202,8 +203,7 @@ void TLirvoMainForm::StatusBarClick(int x) {
     SetStatus();
     return;
   }
-  // The report of processes with a changed allocation belongs to the data
-  // exchange functions; until it exists the allocation panel takes no click.
+  if (inside(FPanelAllocation) && !StatusFacts().AllocationOverride.empty()) ReportChangedAllocations();
 }
 
 void TLirvoMainForm::ShowUnitChange(const TEinheit& unit) {
