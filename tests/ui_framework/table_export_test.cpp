@@ -144,6 +144,18 @@ TEST_F(TableExportTest, ReplacesAnExistingFileOnlyWhenEveryCellWasRead) {
   EXPECT_EQ(SheetCells(ReadZip(file).at("xl/worksheets/sheet1.xml")).at("B2").second, "1234.5");
 }
 
+TEST_F(TableExportTest, TheSheetTakesTheChosenName) {
+  TQ6Table table;
+  Prepare(table);
+  const fs::path file = Dir / "bilanz.xlsx";
+  EXPECT_THROW(table.ExportToExcelFile(file, "Bilanz: 2024"), EQ6Error);
+  EXPECT_FALSE(fs::exists(file));
+  table.ExportToExcelFile(file, "Bilanz 2024");
+  pugi::xml_document book;
+  ASSERT_TRUE(book.load_string(ReadZip(file).at("xl/workbook.xml").c_str()));
+  EXPECT_STREQ(book.child("workbook").child("sheets").child("sheet").attribute("name").value(), "Bilanz 2024");
+}
+
 TEST_F(TableExportTest, AFolderThatCannotBeWrittenIsNamed) {
   TQ6Table table;
   Prepare(table);

@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QMenu>
 #include <QStyle>
@@ -249,6 +251,45 @@ TEST_F(TableTest, EditsAreValidatedNeverTurnedIntoZero) {
   EXPECT_EQ(owner.At(1, 2).ciFloat, 2.5);
   // Read-only cells take nothing.
   EXPECT_FALSE(model.setData(model.index(0, 0), QStringLiteral("neu")));
+}
+
+TEST_F(TableTest, CellEditorsOfTheDelegateRefuseWhatDoesNotParse) {
+  TQ6Table table;
+  TOwner owner;
+  owner.Attach(table);
+  table.SetColCount(4);
+  table.SetActiveLines(1);
+  owner.Fill(4, 2, 0);
+  Q6().NumberLocale.DecimalSeparator = ',';
+  QAbstractItemDelegate& delegate = *table.itemDelegate();
+  const QModelIndex number = table.Model().index(0, 1);
+  std::unique_ptr<QWidget> editor(delegate.createEditor(table.viewport(), QStyleOptionViewItem(), number));
+  auto* line = qobject_cast<QLineEdit*>(editor.get());
+  ASSERT_NE(line, nullptr);
+  delegate.setEditorData(line, number);
+  EXPECT_EQ(line->text(), QStringLiteral("101,25"));  // 101.25 in engineering notation, the user's comma
+  struct TCase {
+    const char* typed;
+    double stored;
+  };
+  const TCase cases[] = {{"abc", 101.25}, {"", 101.25}, {"2,5E3", 2500}, {"7.5", 2500}, {"-0,125", -0.125}};
+  for (const TCase& c : cases) {
+    line->setText(QString::fromUtf8(c.typed));
+    delegate.setModelData(line, &table.Model(), number);
+    EXPECT_EQ(owner.At(1, 1).ciFloat, c.stored) << c.typed;
+  }
+  // The combo box offers the owner's items and stores the chosen one's number.
+  const QModelIndex combo = table.Model().index(0, 3);
+  std::unique_ptr<QWidget> boxEditor(delegate.createEditor(table.viewport(), QStyleOptionViewItem(), combo));
+  auto* box = qobject_cast<QComboBox*>(boxEditor.get());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->count(), 3);
+  delegate.setEditorData(box, combo);
+  EXPECT_EQ(box->currentIndex(), 301 % 3);
+  box->setCurrentIndex(0);
+  delegate.setModelData(box, &table.Model(), combo);
+  EXPECT_EQ(owner.At(3, 1).ciLong, 0);
+  EXPECT_EQ(owner.At(3, 1).ciName, QStringLiteral("Kohle"));
 }
 
 TEST_F(TableTest, OneColTableShowsValuesInItsUnitAndSums) {

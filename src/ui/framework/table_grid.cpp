@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
+#include "ui/framework/generic_dialogs.h"
 #include "ui/framework/report_services.h"
 #include "ui/framework/table_clipboard.h"
 #include "ui/framework/ui_text.h"
@@ -497,15 +498,20 @@ void TQ6BasicTable::ExportToExcel() {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(settings.DefaultSuffix);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  // The table goes into a new workbook, so the one sheet there is offered;
+  // the user may name it otherwise.
+  const std::vector<std::string> sheets{kExportSheetName};
+  std::string sheet = kExportSheetName;
+  if (!SelectName(_("Wähle Arbeitsblatt"), &sheets, sheet)) return;
   try {
-    ExportToExcelFile(dialog.selectedFiles().first().toStdString());
+    ExportToExcelFile(dialog.selectedFiles().first().toStdString(), sheet);
   } catch (const EQ6Error& error) {
     Q6().UI().ShowMessage(error.what(), TMsgKind::Error);
   }
 }
 
-void TQ6BasicTable::ExportToExcelFile(const std::filesystem::path& file) {
-  TXlsxSheetWriter sheet("Lirvo Export");
+void TQ6BasicTable::ExportToExcelFile(const std::filesystem::path& file, const std::string& sheetName) {
+  TXlsxSheetWriter sheet(sheetName);
   // Grid column c goes to sheet column c + 1, grid row r to sheet row r + 1.
   for (int col = 0; col < FColCount; ++col) sheet.SetText(1, col + 1, GetColName(col).toStdString());
   for (int row = 1; row < FRowLimit; ++row) sheet.SetText(row + 1, 1, GetRowName(row).toStdString());

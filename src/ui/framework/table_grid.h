@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 class QAction;
 class QMenu;
@@ -30,6 +31,9 @@ class QMenu;
 namespace lirvo {
 
 class TQ6BasicTable;
+
+/// The name of the sheet a table is exported into.
+inline const std::string kExportSheetName = "Lirvo Export";
 
 /// The table model of every grid: it holds no cell data, it asks its table.
 class TQ6TableModel : public QAbstractTableModel {
@@ -186,12 +190,15 @@ class TQ6BasicTable : public QTableView {
   /// to SetCellInfo. A damaged block is refused with a message before any
   /// cell is touched.
   void PasteFromClipboard();
-  /// Asks for a workbook file and exports the table into it.
+  /// Asks for a workbook file and the sheet's name ("Wähle Arbeitsblatt")
+  /// and exports the table into it; a failure is shown.
   void ExportToExcel();
-  /// Writes the table into a new workbook `file` with the sheet "Lirvo
-  /// Export", creating or replacing the file; the file is written only when
-  /// every cell was read. Raises EQ6Error naming the file.
-  void ExportToExcelFile(const std::filesystem::path& file);
+  /// Writes the table into a new workbook `file` with the one sheet
+  /// `sheetName`, creating or replacing the file; the file is written only
+  /// when every cell was read. Headings go to sheet row 1, row names to
+  /// column A, grid cell (c, r) to sheet column c + 1, row r + 1. Raises
+  /// EQ6Error naming the file.
+  void ExportToExcelFile(const std::filesystem::path& file, const std::string& sheetName = kExportSheetName);
   void ImportFromExcel();
 
  protected:
