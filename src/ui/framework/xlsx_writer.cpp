@@ -1,0 +1,224 @@
+#include "ui/framework/xlsx_writer.h"
+
+#include "core/errors.h"
+#include "core/number_format.h"
+#include "core/safe_file.h"
+#include "ui/framework/table_cells.h"
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace lirvo {
+
+namespace {
+
+constexpr int kMaxSheetRow = 1048576;
+constexpr int kMaxSheetColumn = 16384;
+const char* const kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const char* const kPackageRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
+
+std::string XmlText(const pugi::xml_document& doc) {
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+  return out.str();
+}
+
+pugi::xml_document NewDocument() {
+  pugi::xml_document doc;
+  auto decl = doc.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+  decl.append_attribute("standalone") = "yes";
+  return doc;
+}
+
+std::string ContentTypesXml() {
+  auto doc = NewDocument();
+  auto types = doc.append_child("Types");
+  types.append_attribute("xmlns") = "http://schemas.openxmlformats.org/package/2006/content-types";
+  auto def = types.append_child("Default");
+  def.append_attribute("Extension") = "rels";
+  def.append_attribute("ContentType") = "application/vnd.openxmlformats-package.relationships+xml";
+  def = types.append_child("Default");
+  def.append_attribute("Extension") = "xml";
+  def.append_attribute("ContentType") = "application/xml";
+  auto part = types.append_child("Override");
+  part.append_attribute("PartName") = "/xl/workbook.xml";
+  part.append_attribute("ContentType") = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+  part = types.append_child("Override");
+  part.append_attribute("PartName") = "/xl/worksheets/sheet1.xml";
+  part.append_attribute("ContentType") = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+  return XmlText(doc);
+}
+
+std::string RelationshipsXml(const char* type, const char* target) {
+  auto doc = NewDocument();
+  auto rels = doc.append_child("Relationships");
+  rels.append_attribute("xmlns") = kPackageRelNs;
+  auto rel = rels.append_child("Relationship");
+  rel.append_attribute("Id") = "rId1";
+  rel.append_attribute("Type") = type;
+  rel.append_attribute("Target") = target;
+  return XmlText(doc);
+}
+
+std::string WorkbookXml(const std::string& sheetName) {
+  auto doc = NewDocument();
+  auto book = doc.append_child("workbook");
+  book.append_attribute("xmlns") = kMainNs;
+  book.append_attribute("xmlns:r") = kRelNs;
+  auto sheet = book.append_child("sheets").append_child("sheet");
+  sheet.append_attribute("name") = sheetName.c_str();
+  sheet.append_attribute("sheetId") = 1;
+  sheet.append_attribute("r:id") = "rId1";
+  return XmlText(doc);
+}
+
+/// Shortest text that reads back as the same double, locale-independent.
+std::string NumberText(double value) {
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (error != std::errc()) throw EQ6InternalError("TXlsxSheetWriter.NumberText");
+  return {buffer, end};
+}
+
+/// Collects the parts of the zip file in memory and hands out its bytes.
+class TZipBuilder {
+ public:
+  TZipBuilder() {
+    zip_error_t error;
+    zip_error_init(&error);
+    FSource = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!FSource) Fail(zip_error_strerror(&error));
+    zip_source_keep(FSource);  // the archive releases its reference on close; the bytes are read afterwards
+    FArchive = zip_open_from_source(FSource, ZIP_TRUNCATE, &error);
+    if (!FArchive) {
+      const std::string why = zip_error_strerror(&error);
+      zip_error_fini(&error);
+      zip_source_free(FSource);
+      Fail(why);
+    }
+    zip_error_fini(&error);
+  }
+  ~TZipBuilder() {
+    if (FArchive) zip_discard(FArchive);
+    if (FSource) zip_source_free(FSource);
+  }
+  TZipBuilder(const TZipBuilder&) = delete;
+  TZipBuilder& operator=(const TZipBuilder&) = delete;
+
+  void Add(const char* name, std::string content) {
+    FParts.push_back(std::make_unique<std::string>(std::move(content)));  // libzip reads it on close
+    const std::string& data = *FParts.back();
+    zip_source_t* part = zip_source_buffer(FArchive, data.data(), data.size(), 0);
+    if (!part) Fail(zip_strerror(FArchive));
+    if (zip_file_add(FArchive, name, part, ZIP_FL_ENC_UTF_8) < 0) {
+      zip_source_free(part);
+      Fail(zip_strerror(FArchive));
+    }
+  }
+
+  std::string Finish() {
+    if (zip_close(FArchive) < 0) Fail(zip_strerror(FArchive));
+    FArchive = nullptr;
+    zip_stat_t stat;
+    if (zip_source_stat(FSource, &stat) < 0 || zip_source_open(FSource) < 0) Fail(zip_error_strerror(zip_source_error(FSource)));
+    std::string bytes(static_cast<std::size_t>(stat.size), '\0');
+    const zip_int64_t read = zip_source_read(FSource, bytes.data(), bytes.size());
+    zip_source_close(FSource);
+    if (read != static_cast<zip_int64_t>(bytes.size())) Fail("short read of the archive");
+    return bytes;
+  }
+
+ private:
+  [[noreturn]] static void Fail(const std::string& why) { throw EQ6Error("workbook archive: " + why); }
+
+  zip_source_t* FSource = nullptr;
+  zip_t* FArchive = nullptr;
+  std::vector<std::unique_ptr<std::string>> FParts;
+};
+
+}  // namespace
+
+TXlsxSheetWriter::TXlsxSheetWriter(std::string sheetName) : FSheetName(std::move(sheetName)) {
+  const QString name = QString::fromStdString(FSheetName);
+  if (name.isEmpty() || name.size() > 31 || FSheetName.find_first_of(":\\/?*[]") != std::string::npos)
+    throw EQ6Error("worksheet name \"" + FSheetName + "\" is not allowed in a workbook");
+}
+
+void TXlsxSheetWriter::Put(int row, int column, TValue value) {
+  if (row < 1 || row > kMaxSheetRow || column < 1 || column > kMaxSheetColumn)
+    throw EQ6Error("worksheet \"" + FSheetName + "\": cell row " + std::to_string(row) + ", column " +
+                   std::to_string(column) + " is outside the sheet");
+  FCells[{row, column}] = std::move(value);
+}
+
+void TXlsxSheetWriter::SetText(int row, int column, std::string text) { Put(row, column, std::move(text)); }
+
+void TXlsxSheetWriter::SetNumber(int row, int column, double value) {
+  if (std::isfinite(value))
+    Put(row, column, value);
+  else
+    Put(row, column, FloatToEng(12, TEngStyle::Plain, value));
+}
+
+void TXlsxSheetWriter::SetBoolean(int row, int column, bool value) { Put(row, column, value); }
+
+std::string TXlsxSheetWriter::SheetXml() const {
+  auto doc = NewDocument();
+  auto sheet = doc.append_child("worksheet");
+  sheet.append_attribute("xmlns") = kMainNs;
+  auto data = sheet.append_child("sheetData");
+  pugi::xml_node row;
+  int rowNumber = 0;
+  for (const auto& [at, value] : FCells) {
+    if (at.first != rowNumber) {
+      rowNumber = at.first;
+      row = data.append_child("row");
+      row.append_attribute("r") = rowNumber;
+    }
+    auto cell = row.append_child("c");
+    const std::string address = ExcelColumnName(at.second).toStdString() + std::to_string(at.first);
+    cell.append_attribute("r") = address.c_str();
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      cell.append_attribute("t") = "inlineStr";
+      auto t = cell.append_child("is").append_child("t");
+      t.append_attribute("xml:space") = "preserve";
+      t.text().set(text->c_str());
+    } else if (const auto* flag = std::get_if<bool>(&value)) {
+      cell.append_attribute("t") = "b";
+      cell.append_child("v").text().set(*flag ? "1" : "0");
+    } else {
+      cell.append_child("v").text().set(NumberText(std::get<double>(value)).c_str());
+    }
+  }
+  return XmlText(doc);
+}
+
+std::string TXlsxSheetWriter::WorkbookBytes() const {
+  TZipBuilder zip;
+  zip.Add("[Content_Types].xml", ContentTypesXml());
+  zip.Add("_rels/.rels",
+          RelationshipsXml("http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument",
+                           "xl/workbook.xml"));
+  zip.Add("xl/workbook.xml", WorkbookXml(FSheetName));
+  zip.Add("xl/_rels/workbook.xml.rels",
+          RelationshipsXml("http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet",
+                           "worksheets/sheet1.xml"));
+  zip.Add("xl/worksheets/sheet1.xml", SheetXml());
+  return zip.Finish();
+}
+
+void TXlsxSheetWriter::Save(const std::filesystem::path& file) const {
+  const std::string bytes = WorkbookBytes();
+  WriteFileAtomically(file, bytes);
+}
+
+}  // namespace lirvo

@@ -1,0 +1,48 @@
+/// A small writer of one-sheet workbooks (.xlsx): the cells of one worksheet,
+/// saved as a new workbook in one piece.
+#ifndef UI_FRAMEWORK_XLSX_WRITER_H
+#define UI_FRAMEWORK_XLSX_WRITER_H
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace lirvo {
+
+/// The cells of one worksheet, kept until the workbook is saved. Rows and
+/// columns count from 1, as in the sheet's addresses ("B3" is row 3, column 2).
+class TXlsxSheetWriter {
+ public:
+  /// Raises EQ6Error for a name a workbook cannot hold (empty, more than 31
+  /// characters, or one of : \ / ? * [ ]).
+  explicit TXlsxSheetWriter(std::string sheetName);
+
+  const std::string& SheetName() const { return FSheetName; }
+
+  /// Text (UTF-8); a text cell even when it looks like a number.
+  void SetText(int row, int column, std::string text);
+  /// A number; one that is not finite is written as its text ("Nan", "INF").
+  void SetNumber(int row, int column, double value);
+  void SetBoolean(int row, int column, bool value);
+
+  /// The workbook as the bytes of its zip file.
+  std::string WorkbookBytes() const;
+  /// Writes the workbook to `file`, creating or replacing it; the file is
+  /// written beside the target and renamed into place, so a failure leaves
+  /// what was there. Raises EQ6Error naming the file.
+  void Save(const std::filesystem::path& file) const;
+
+ private:
+  using TValue = std::variant<std::string, double, bool>;
+  void Put(int row, int column, TValue value);
+  std::string SheetXml() const;
+
+  std::string FSheetName;
+  std::map<std::pair<int, int>, TValue> FCells;  ///< by (row, column): the order the sheet needs
+};
+
+}  // namespace lirvo
+
+#endif

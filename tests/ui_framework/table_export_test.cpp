@@ -1,0 +1,262 @@
+// The workbook export of tables and the .xlsx writer: the file is created
+// when it doesn't exist, holds the expected sheet XML, and is written only
+// when every cell could be read. Also the screenshot of a typed grid.
+#include "ui/framework/xlsx_writer.h"
+
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/safe_file.h"
+#include "core/settings.h"
+#include "core/ui_services.h"
+#include "ui/framework/event_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QWidget>
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace lirvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The named members of a zip file; empty when it is no zip file.
+std::map<std::string, std::string> ReadZip(const fs::path& file) {
+  std::map<std::string, std::string> members;
+  int error = 0;
+  zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY, &error);
+  if (!archive) return members;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+    zip_stat_t stat;
+    if (zip_stat_index(archive, i, 0, &stat) != 0) continue;
+    zip_file_t* member = zip_fopen_index(archive, i, 0);
+    std::string content(stat.size, '\0');
+    zip_fread(member, content.data(), stat.size);
+    zip_fclose(member);
+    members[stat.name] = content;
+  }
+  zip_close(archive);
+  return members;
+}
+
+/// The cells of a sheet: address → (type attribute, value text).
+std::map<std::string, std::pair<std::string, std::string>> SheetCells(const std::string& xml) {
+  std::map<std::string, std::pair<std::string, std::string>> cells;
+  pugi::xml_document doc;
+  EXPECT_TRUE(doc.load_string(xml.c_str()));
+  for (pugi::xml_node row : doc.child("worksheet").child("sheetData").children("row"))
+    for (pugi::xml_node cell : row.children("c")) {
+      const std::string type = cell.attribute("t").value();
+      const std::string value =
+          type == "inlineStr" ? cell.child("is").child("t").text().get() : cell.child("v").text().get();
+      cells[cell.attribute("r").value()] = {type, value};
+    }
+  return cells;
+}
+
+class TableExportTest : public ::testing::Test {
+ protected:
+  TableExportTest() : FInstalled(FUI) {
+    Q6().NumberLocale.DecimalSeparator = ',';  // the file's numbers never follow it
+    Dir = fs::temp_directory_path() / ("lirvo-export-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(Dir);
+  }
+  ~TableExportTest() override { fs::remove_all(Dir); }
+
+  /// A table of 3 columns (names, numbers, check boxes) and 2 data rows.
+  void Prepare(TQ6Table& table) {
+    table.SetColCount(3);
+    table.SetActiveLines(2);
+    table.OnGetColName = [](int col) { return col == 0 ? QStringLiteral("Name") : QStringLiteral("Wert <%1>").arg(col); };
+    table.OnGetRowName = [](int row) { return QStringLiteral("Zeile & %1").arg(row); };
+    table.OnGetColType = [](int col) {
+      return col == 0 ? TColType::ct_String : col == 1 ? TColType::ct_Double : TColType::ct_CheckBox;
+    };
+    table.OnGetCellData = [](int col, int row, TQ6CellInfo& cell) {
+      if (col == 1) cell.ciFloat = row == 1 ? 1234.5 : -0.1;
+      if (col == 2) cell.ciChecked = row == 2;
+    };
+  }
+
+  fs::path Dir;
+
+ private:
+  TScopedContext FContext;
+  THeadlessUI FUI;
+  TScopedUserInterface FInstalled;
+};
+
+TEST_F(TableExportTest, CreatesAMissingWorkbookWithTheSheet) {
+  TQ6Table table;
+  Prepare(table);
+  const fs::path file = Dir / "neu.xlsx";
+  ASSERT_FALSE(fs::exists(file));
+  table.ExportToExcelFile(file);
+  const auto members = ReadZip(file);
+  ASSERT_TRUE(members.contains("[Content_Types].xml"));
+  ASSERT_TRUE(members.contains("_rels/.rels"));
+  ASSERT_TRUE(members.contains("xl/_rels/workbook.xml.rels"));
+  ASSERT_TRUE(members.contains("xl/workbook.xml"));
+  ASSERT_TRUE(members.contains("xl/worksheets/sheet1.xml"));
+  pugi::xml_document book;
+  ASSERT_TRUE(book.load_string(members.at("xl/workbook.xml").c_str()));
+  EXPECT_STREQ(book.child("workbook").child("sheets").child("sheet").attribute("name").value(), "Lirvo Export");
+  const auto cells = SheetCells(members.at("xl/worksheets/sheet1.xml"));
+  using C = std::pair<std::string, std::string>;
+  const std::map<std::string, C> expected{
+      {"A1", C{"inlineStr", "Name"}},        {"B1", C{"inlineStr", "Wert <1>"}}, {"C1", C{"inlineStr", "Wert <2>"}},
+      {"A2", C{"inlineStr", "Zeile & 1"}},   {"B2", C{"", "1234.5"}},           {"C2", C{"b", "0"}},
+      {"A3", C{"inlineStr", "Zeile & 2"}},   {"B3", C{"", "-0.1"}},             {"C3", C{"b", "1"}},
+  };
+  EXPECT_EQ(cells, expected);
+}
+
+TEST_F(TableExportTest, ReplacesAnExistingFileOnlyWhenEveryCellWasRead) {
+  TQ6Table table;
+  Prepare(table);
+  const fs::path file = Dir / "alt.xlsx";
+  WriteFileAtomically(file, "previous");
+  // The owner fails on the last cell: the file stays as it was, no temporary file is left.
+  table.OnGetCellData = [](int col, int row, TQ6CellInfo& cell) {
+    if (col == 2 && row == 2) throw EQ6Error("cell 2,2 cannot be read");
+    cell.ciFloat = 1;
+  };
+  EXPECT_THROW(table.ExportToExcelFile(file), EQ6Error);
+  EXPECT_EQ(ReadWholeFile(file), "previous");
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+  const fs::path missing = Dir / "nie.xlsx";
+  EXPECT_THROW(table.ExportToExcelFile(missing), EQ6Error);
+  EXPECT_FALSE(fs::exists(missing));
+  // Once the cells can be read, the workbook takes the file's place.
+  Prepare(table);
+  table.ExportToExcelFile(file);
+  EXPECT_EQ(SheetCells(ReadZip(file).at("xl/worksheets/sheet1.xml")).at("B2").second, "1234.5");
+}
+
+TEST_F(TableExportTest, TheSheetTakesTheChosenName) {
+  TQ6Table table;
+  Prepare(table);
+  const fs::path file = Dir / "bilanz.xlsx";
+  EXPECT_THROW(table.ExportToExcelFile(file, "Bilanz: 2024"), EQ6Error);
+  EXPECT_FALSE(fs::exists(file));
+  table.ExportToExcelFile(file, "Bilanz 2024");
+  pugi::xml_document book;
+  ASSERT_TRUE(book.load_string(ReadZip(file).at("xl/workbook.xml").c_str()));
+  EXPECT_STREQ(book.child("workbook").child("sheets").child("sheet").attribute("name").value(), "Bilanz 2024");
+}
+
+TEST_F(TableExportTest, AFolderThatCannotBeWrittenIsNamed) {
+  TQ6Table table;
+  Prepare(table);
+  const fs::path file = Dir / "fehlt" / "x.xlsx";
+  try {
+    table.ExportToExcelFile(file);
+    FAIL() << "no error";
+  } catch (const EQ6Error& error) {
+    EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
+  }
+}
+
+TEST(XlsxSheetWriter, RefusesNamesAndCellsAWorkbookCannotHold) {
+  for (const char* name : {"", "a/b", "a[1]", "Was?", "1234567890123456789012345678901x"})
+    EXPECT_THROW(TXlsxSheetWriter{name}, EQ6Error) << name;
+  EXPECT_NO_THROW(TXlsxSheetWriter{"Übersicht 2024"});
+  TXlsxSheetWriter sheet("Blatt");
+  EXPECT_THROW(sheet.SetNumber(0, 1, 1), EQ6Error);
+  EXPECT_THROW(sheet.SetNumber(1, 16385, 1), EQ6Error);
+  EXPECT_THROW(sheet.SetNumber(1048577, 1, 1), EQ6Error);
+  sheet.SetNumber(1048576, 16384, 0.1);
+  sheet.SetNumber(1, 1, std::numeric_limits<double>::infinity());
+  sheet.SetText(1, 2, "  führende Blanks");
+  const fs::path file = fs::temp_directory_path() / ("lirvo-xlsx-" + std::to_string(::getpid()) + ".xlsx");
+  sheet.Save(file);
+  const auto cells = SheetCells(ReadZip(file).at("xl/worksheets/sheet1.xml"));
+  fs::remove(file);
+  EXPECT_EQ(cells.at("XFD1048576").second, "0.1");
+  EXPECT_EQ(cells.at("A1"), (std::pair<std::string, std::string>{"inlineStr", "INF"}));
+  EXPECT_EQ(cells.at("B1").second, "  führende Blanks");
+}
+
+TEST_F(TableExportTest, ScreenshotOfATypedGridWithSumRowAndColours) {
+  Q6().NumberLocale.DecimalSeparator = ',';
+  Q6().Settings().SetNachKomma(2);
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Tabellen"));
+  auto* layout = new QHBoxLayout(&window);  // the window owns its layout and children
+  auto* table = new TQ6Table(&window);
+  const QStringList fuels{QStringLiteral("Steinkohle"), QStringLiteral("Erdgas"), QStringLiteral("Heizöl EL")};
+  struct TRow {
+    const char* name;
+    double share;
+    int hours;
+    int fuel;
+    bool active;
+  };
+  static const TRow rows[] = {{"Kraftwerk Nord", 0.425, 6200, 0, true},
+                              {"Heizkraftwerk Mitte", 0.31, 4100, 1, true},
+                              {"Spitzenlast Süd", 0.0125, 350, 2, false}};
+  table->SetColCount(5);
+  table->SetActiveLines(3);
+  table->SetHeaderLines(2);
+  table->OnGetColName = [](int col) {
+    static const char* names[] = {"Anlage", "Anteil [-]", "Volllast- stunden [h]", "Brennstoff", "aktiv"};
+    return QString::fromUtf8(names[col]);
+  };
+  table->OnGetRowName = [](int row) { return QString::fromUtf8(rows[row - 1].name); };
+  table->OnGetColType = [](int col) {
+    static const TColType types[] = {TColType::ct_String, TColType::ct_Fix, TColType::ct_Long,
+                                     TColType::ct_ComboBox, TColType::ct_CheckBox};
+    return types[col];
+  };
+  table->OnGetComboItems = [fuels](int, int) { return fuels; };
+  table->OnGetCellData = [](int col, int row, TQ6CellInfo& cell) {
+    const TRow& r = rows[row - 1];
+    cell.ciFloat = r.share;
+    cell.ciLong = col == 2 ? r.hours : r.fuel;
+    cell.ciChecked = r.active;
+  };
+  table->OnGetCanEdit = [](int col, int row) {
+    if (col == 0) return TCanEdit::ce_ReadOnly;
+    if (row == 3 && col == 2) return TCanEdit::ce_ReadOnly;
+    return TCanEdit::ce_ReadWrite;
+  };
+  table->OnGetCustomColor = [](int col, int row, QColor& colour) {
+    if (col == 1 && row == 1) colour = QColor(0xff, 0x80, 0x80);
+    if (col == 1 && row == 2) colour = QColor(0x80, 0x80, 0xff);
+  };
+  auto* sums = new TQ6OneColTable(&window);
+  static const double amounts[] = {12.5, 7.25, 0.5};
+  sums->SetShowSum(true);
+  sums->SetActiveLines(3);
+  sums->SetHeaderLeft(QStringLiteral("Produkt"));
+  sums->SetScientific(false);
+  sums->OnGetData = [](int row) { return amounts[row - 1]; };
+  sums->OnGetName = [](int row) { return QString::fromUtf8(rows[row - 1].name); };
+  sums->OnGetColWidthName = [] { return 160; };
+  sums->OnGetCustomColor = [](int row, QColor& colour) {
+    if (row == 2) colour = QColor(0xff, 0xff, 0xa0);
+  };
+  layout->addWidget(table, 1);
+  layout->addWidget(sums);
+  window.resize(880, 170);
+  window.show();
+  QApplication::processEvents();
+  EXPECT_EQ(sums->CellInfo(1, 4).ciFloat, 20.25);
+  const QString dir = QStringLiteral(LIRVO_SCREENSHOT_DIR);
+  QDir().mkpath(dir);
+  EXPECT_TRUE(window.grab().save(dir + QStringLiteral("/table-grid.png")));
+}
+
+}  // namespace
+}  // namespace lirvo
