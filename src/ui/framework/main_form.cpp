@@ -1,6 +1,7 @@
 #include "ui/framework/main_form.h"
 
 #include "ui/framework/child_window.h"
+#include "ui/framework/object_editor.h"
 #include "core/context.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
@@ -90,6 +91,7 @@ TLirvoMainForm::TLirvoMainForm(const TStartPlan& plan, QWidget* parent)
   FMdiArea->setObjectName(QStringLiteral("MdiArea"));
   setCentralWidget(FMdiArea);
   SetMainMdiArea(FMdiArea);
+  RegisterGenericObjectEditors();
   resize(727, 650);
   CreateMenus();
   CreateToolBars();
