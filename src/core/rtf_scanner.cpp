@@ -148,7 +148,9 @@ class TRtfScanner {
     const std::optional<std::int32_t> param = ReadParameter();
     if (FPos < FRtf.size() && FRtf[FPos] == ' ') ++FPos;  // the word's delimiter
 
-    if (word == "u" && param) {
+    if (word == "u") {
+      // "\u" without a number stands for no character.
+      if (!param) return;
       AppendUnicode(*param);
       SkipFallback();
       return;

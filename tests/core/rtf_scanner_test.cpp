@@ -105,6 +105,8 @@ TEST(RtfScanner, ReadsDamagedInputWithoutHarm) {
       {"\\li-99999999999999", "\\li=-2147483648"},
       {"\\u99999999999?x", "'\xEF\xBF\xBDx'"},
       {"\\uc99999\\u1046 abcdefghijklmnopqrstuvwxyz", "'\xD0\x96qrstuvwxyz'"},
+      // "\u" without a number is no character and no word.
+      {"a\\u-b\\u c", "'a-bc'"},
       // Binary data is skipped, never past the end.
       {"\\bin3 abcd", "'d'"},
       {"\\bin99999999 ab", ""},

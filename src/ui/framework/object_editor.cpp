@@ -99,8 +99,8 @@ QWidget* TFormLirvoObject::BuildMetaPage() {
   }
   cbGeneric = new QCheckBox(_("Stammdaten"), page);
   cbGeneric->setObjectName(QStringLiteral("cbGeneric"));
-  qualityLayout->addWidget(cbGeneric);
   grid->addWidget(gbQuality, 0, 0);
+  grid->addWidget(cbGeneric, 1, 0);
 
   auto* references = new QGroupBox(_("Referenzen"), page);
   auto* referencesLayout = new QVBoxLayout(references);
@@ -117,7 +117,7 @@ QWidget* TFormLirvoObject::BuildMetaPage() {
   pmReferences->addAction(_("Referenz löschen"), this, [this] { DeleteReference(lbReferences->CurrentRow()); });
   connect(lbReferences, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { pmReferences->popup(lbReferences->viewport()->mapToGlobal(at)); });
-  grid->addWidget(references, 0, 1, 2, 1);
+  grid->addWidget(references, 0, 1, 3, 1);
 
   auto* origin = new QGroupBox(_("Datenherkunft"), page);
   auto* originLayout = new QGridLayout(origin);
@@ -142,8 +142,8 @@ QWidget* TFormLirvoObject::BuildMetaPage() {
   addRow(2, _("Review durch"), cbReviewer);
   addRow(3, _("Review Status"), cbReviewStatus);
   originLayout->setRowStretch(8, 1);
-  grid->addWidget(origin, 1, 0);
-  grid->setRowStretch(1, 1);
+  grid->addWidget(origin, 2, 0);
+  grid->setRowStretch(2, 1);
   grid->setColumnStretch(1, 1);
 
   connect(rgQuality, &QButtonGroup::idClicked, this, &TFormLirvoObject::QualityClicked);
