@@ -41,8 +41,9 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 "$root/tools/check_layers.sh" "$root"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
+# run_fuzz_target TARGET SEED_WRITER DICTIONARY REPLAY_FOLDER
 run_fuzz_target() {
-  local target=$1 seeds=$2
+  local target=$1 seeds=$2 dict=$3 replay=$4
   local artifacts="$fuzz_build/fuzz-artifacts/$target/" seed pids=() failed=0
   mkdir -p "$artifacts" "$scratch/seeds-$target"
   "$fuzz_build/fuzz/$seeds" "$scratch/seeds-$target" >/dev/null
@@ -52,10 +53,10 @@ run_fuzz_target() {
     mkdir -p "$corpus"
     cp "$scratch/seeds-$target/"* "$corpus/"
     # Inputs that once failed are replayed on every run.
-    cp "$root/fuzz/corpus/"* "$corpus/" 2>/dev/null || true
+    cp "$root/fuzz/$replay/"* "$corpus/" 2>/dev/null || true
     "${no_aslr[@]}" "$fuzz_build/fuzz/$target" -seed="$seed" -runs="$fuzz_runs" -max_total_time="$fuzz_seconds" \
       -reload=0 -timeout=5 -rss_limit_mb=2048 \
-      -dict="$root/fuzz/part_file.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
+      -dict="$root/fuzz/$dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
       "$corpus" >"$scratch/$target-$seed.log" 2>&1 &
     pids+=($!)
   done
@@ -75,8 +76,11 @@ run_fuzz_target() {
 }
 
 if [ -f "$fuzz_build/CMakeCache.txt" ]; then
-  cmake --build "$fuzz_build" --target part_file_fuzz part_file_seeds >/dev/null
-  run_fuzz_target part_file_fuzz part_file_seeds
+  cmake --build "$fuzz_build" --target part_file_fuzz part_file_seeds rtf_fuzz rtf_seeds >/dev/null
+  fuzz_failed=0
+  run_fuzz_target part_file_fuzz part_file_seeds part_file.dict corpus || fuzz_failed=1
+  run_fuzz_target rtf_fuzz rtf_seeds rtf.dict rtf_corpus || fuzz_failed=1
+  exit $fuzz_failed
 else
   echo "Fuzz step skipped: no fuzz build in $fuzz_build (./setup.sh test configures it)."
 fi

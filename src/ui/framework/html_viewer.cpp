@@ -256,4 +256,6 @@ TLinkHandler RegisterLinkScheme(const QString& scheme, TLinkHandler handler) {
 
 TUrlOpener SetUrlOpener(TUrlOpener opener) { return std::exchange(InstalledOpener(), std::move(opener)); }
 
+bool OpenUrlOutside(const QUrl& url) { return OpenOutside(url); }
+
 }  // namespace lirvo

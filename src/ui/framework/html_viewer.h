@@ -113,6 +113,9 @@ using TUrlOpener = std::function<bool(const QUrl& url)>;
 /// Installs `opener` in place of the desktop (tests); an empty one restores
 /// the desktop. Answers the one installed before.
 TUrlOpener SetUrlOpener(TUrlOpener opener);
+/// Opens `url` outside the program through the installed opener (the
+/// desktop by default); false when nothing could open it.
+bool OpenUrlOutside(const QUrl& url);
 
 }  // namespace lirvo
 

@@ -1,11 +1,12 @@
 #include "ui/framework/main_form.h"
 
-#include "ui/framework/child_window.h"
-#include "ui/framework/project_commands.h"
 #include "core/context.h"
 #include "core/lirvo_object.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "ui/framework/child_window.h"
+#include "ui/framework/object_editor.h"
+#include "ui/framework/project_commands.h"
 #include "ui/framework/shell_services.h"
 #include "ui/framework/ui_text.h"
 #include "ui/framework/window_manager.h"
@@ -93,6 +94,7 @@ TLirvoMainForm::TLirvoMainForm(const TStartPlan& plan, QWidget* parent)
   FMdiArea->setObjectName(QStringLiteral("MdiArea"));
   setCentralWidget(FMdiArea);
   SetMainMdiArea(FMdiArea);
+  RegisterGenericObjectEditors();
   resize(727, 650);
   CreateMenus();
   CreateToolBars();

@@ -1,0 +1,204 @@
+#include "ui/framework/object_info.h"
+
+#include "core/context.h"
+#include "core/enum_texts.h"
+#include "core/html_escape.h"
+#include "core/html_writer.h"
+#include "core/lirvo_collection.h"
+#include "core/lirvo_object.h"
+#include "core/owners.h"
+#include "core/settings.h"
+#include "ui/framework/glyphs.h"
+#include "ui/framework/html_viewer.h"
+#include "ui/framework/object_list_model.h"
+#include "ui/framework/object_window.h"
+#include "ui/framework/rtf_document.h"
+#include "ui/framework/ui_text.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace lirvo {
+
+namespace {
+
+std::string Label(const char* german) { return _(german).toStdString(); }
+
+void Row(TQ6CustomHtmlWriter& writer, const std::string& label, const std::string& valueMarkup) {
+  writer.WritelnMarkup("<tr><td valign=\"top\"><b>" + EncodeHtmlChars(label) + "</b></td><td>" + valueMarkup +
+                       "</td></tr>");
+}
+
+/// A link the window follows to the object's own display.
+std::string ObjectLink(const TLirvoRootObject& object) {
+  return HtmlOwnLink(object.GetName(), "obj:" + GUIDToString(object.GetGUID()));
+}
+
+std::string OwnerName(const TGUID& guid) {
+  const auto* owners = dynamic_cast<const TQ6Ownerlist*>(ListCollection(TListTyp::lt_Owners));
+  return owners ? owners->GetOwnerName(guid) : GUIDToString(guid);
+}
+
+}  // namespace
+
+// ---- The page -------------------------------------------------------------------------
+
+void WriteObjectInfoPage(const TLirvoObject& object, TQ6CustomHtmlWriter& writer) {
+  writer.WriteHTMLHeader(object.GetName());
+  writer.Headline(THtmlStyle::hstHeader2, object.GetName());
+  // The name in the other language, when it differs.
+  const std::string& other = object.ShowEnglish() ? object.DomName() : object.EngName();
+  if (!other.empty() && other != object.GetName()) writer.WriteTextHtmlCr(THtmlStyle::hstNone, other);
+  writer.WritelnMarkup("<table border=\"0\" cellpadding=\"2\">");
+  Row(writer, Label("Datenqualitätsindikator"), EncodeHtmlChars(DataQualityText(object.DataQuality())));
+  Row(writer, Label("Stammdaten"), EncodeHtmlChars(YesNoText(object.SystemDaten())));
+  if (const TLirvoObject* source = const_cast<TLirvoObject&>(object).GetSource())
+    Row(writer, Label("Quelle"), ObjectLink(*source));
+  Row(writer, Label("Dateneingabe durch"), EncodeHtmlChars(OwnerName(object.OwnerGUID())));
+  Row(writer, Label("Review durch"), EncodeHtmlChars(OwnerName(object.ReviewerGUID())));
+  Row(writer, Label("Review Status"), EncodeHtmlChars(ReviewStatusText(object.ReviewStatus())));
+  std::string references;
+  for (int i = 0; i < object.CountReference(); ++i)
+    if (const TLirvoObject* reference = object.GetReference(i))
+      references += (references.empty() ? "" : "<br>") + ObjectLink(*reference);
+  if (!references.empty()) Row(writer, Label("Referenzen"), references);
+  writer.WritelnMarkup("</table>");
+  writer.WriteHTMLFooter();
+}
+
+TLirvoObject* ObjectOfLink(const QString& link) {
+  const qsizetype open = link.indexOf(QLatin1Char('{'));
+  const qsizetype close = link.indexOf(QLatin1Char('}'), open);
+  if (open < 0 || close < 0) return nullptr;
+  const std::optional<TGUID> guid = TryStringToGUID(link.mid(open, close - open + 1).toStdString());
+  if (!guid) return nullptr;
+  for (const TCollectionSlot slot : kAllCollectionSlots)
+    if (const TLirvoCollection* collection = Q6().ProjectCollections.Get(slot))
+      if (auto* object = dynamic_cast<TLirvoObject*>(collection->GetLirvoObjectByGUID(*guid))) return object;
+  return nullptr;
+}
+
+// ---- The viewer -----------------------------------------------------------------------
+
+TQ6InfoBrowser::TQ6InfoBrowser(TFormObjectInfo& window) : QTextBrowser(&window), FWindow(window) {}
+
+QVariant TQ6InfoBrowser::loadResource(int type, const QUrl& name) {
+  // Pages never load anything from files; pictures come from the window.
+  if (type != QTextDocument::ImageResource) return {};
+  const QImage image = FWindow.GetHtmlImage(name.toString());
+  return image.isNull() ? QVariant() : QVariant(image);
+}
+
+// ---- The window -----------------------------------------------------------------------
+
+TFormObjectInfo::TFormObjectInfo(TLirvoObject& object, QWidget* parent)
+    : TQ6Window(parent), FObj(std::make_unique<TObjectHandle>(object)),
+      FHtmlWriter(std::make_unique<TQ6HtmlMemoryWriter>()) {
+  setObjectName(QStringLiteral("FormObjectInfo"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(ObjectCaption(_("Info: '%s' "), ToQString(object.GetName())));
+
+  PageControl = new QTabWidget(this);
+  hvInfo = new TQ6InfoBrowser(*this);
+  hvInfo->setObjectName(QStringLiteral("hvInfo"));
+  hvInfo->setFrameShape(QFrame::NoFrame);
+  hvInfo->setOpenLinks(false);
+  hvInfo->document()->setDefaultStyleSheet(QStringLiteral("a { text-decoration: none; }"));
+  if (Q6().HasSettings()) {
+    QFont font(ToQString(Q6().Settings().HtmlFontName()));
+    font.setPointSize(Q6().Settings().HtmlFontSize());
+    hvInfo->document()->setDefaultFont(font);
+  }
+  reDom = new QTextEdit(this);
+  reDom->setReadOnly(true);
+  reEng = new QTextEdit(this);
+  reEng->setReadOnly(true);
+  PageControl->addTab(hvInfo, _("Info"));
+  PageControl->addTab(reDom, _("Kommentar Landesssprache"));
+  PageControl->addTab(reEng, _("Kommentar Englisch"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(PageControl);
+  resize(752, 530);
+
+  connect(hvInfo, &QTextBrowser::anchorClicked, this, &TFormObjectInfo::FollowLink);
+  connect(hvInfo, qOverload<const QUrl&>(&QTextBrowser::highlighted), this,
+          [this](const QUrl& url) { setToolTip(url.isEmpty() ? QString() : LinkHint(url)); });
+  BuildPage();
+}
+
+TFormObjectInfo::~TFormObjectInfo() = default;
+
+TFormObjectInfo* TFormObjectInfo::CreateFromObj(TLirvoObject& object) {
+  auto* window = new TFormObjectInfo(object);
+  ShowChildWindow(window);
+  return window;
+}
+
+TLirvoObject* TFormObjectInfo::Object() const { return dynamic_cast<TLirvoObject*>(FObj->Get()); }
+
+const std::string& TFormObjectInfo::PageHtml() const { return FHtmlWriter->GetText(); }
+
+void TFormObjectInfo::BuildPage() {
+  hvInfo->clear();
+  FHtmlWriter->Clear();
+  TLirvoObject* object = Object();
+  if (!object) return;
+  try {
+    WriteObjectInfoPage(*object, *FHtmlWriter);
+    LoadComment(*reDom->document(), object->CommentDom());
+    LoadComment(*reEng->document(), object->CommentEng());
+  } catch (const std::exception& error) {
+    // What was written so far is shown, followed by what went wrong.
+    FHtmlWriter->WriteTextHtmlCr(THtmlStyle::hstNone, Label("Ignoriere schweren Ausnahmefehler"));
+    FHtmlWriter->WriteTextHtmlCr(THtmlStyle::hstNone, error.what());
+  }
+  hvInfo->setHtml(QString::fromStdString(FHtmlWriter->GetText()));
+}
+
+void TFormObjectInfo::SetUnitData() { BuildPage(); }
+void TFormObjectInfo::ShowUnitData() { BuildPage(); }
+
+QImage TFormObjectInfo::GetHtmlImage(const QString& name) const {
+  if (name.size() > 3 && name[3] == QLatin1Char(':'))
+    if (const TLirvoObject* object = ObjectOfLink(name))
+      if (const TBitmap* bitmap = object->GetBitmap(TBitmapSource::bmp_Self)) return ImageOf(*bitmap);
+  return TQ6Window::GetHtmlImage(name);
+}
+
+void TFormObjectInfo::FollowLink(const QUrl& url) {
+  const QString link = QUrl::fromPercentEncoding(url.toEncoded());
+  if (link.isEmpty()) return;
+  if (link.contains(QLatin1Char('{'))) {
+    if (TLirvoObject* object = ObjectOfLink(link)) object->ShowIt();
+    return;
+  }
+  if (link.startsWith(QLatin1Char('t'))) {
+    if (Q6().HasSettings()) Q6().Settings().Toggle(link.toStdString());
+    BuildPage();
+    return;
+  }
+  if (link.size() > 511) return;
+  if (!OpenUrlOutside(url)) QApplication::beep();
+}
+
+QString TFormObjectInfo::LinkHint(const QUrl& url) const {
+  const QString link = QUrl::fromPercentEncoding(url.toEncoded());
+  if (link.contains(QLatin1Char('{'))) {
+    try {
+      const TLirvoObject* object = ObjectOfLink(link);
+      return object ? ToQString(object->GetName()) : QString();
+    } catch (const std::exception& error) {
+      return QString::fromStdString(error.what());
+    }
+  }
+  if (link.startsWith(QLatin1Char('t'))) return _("Ein-/ausblenden");
+  return link;
+}
+
+}  // namespace lirvo

@@ -1,0 +1,91 @@
+/// The object info window: one model object's property page, with links to
+/// the objects it refers to, and its two comments, read-only. Every call
+/// opens a new window.
+#ifndef UI_FRAMEWORK_OBJECT_INFO_H
+#define UI_FRAMEWORK_OBJECT_INFO_H
+
+#include "core/guid.h"
+#include "ui/framework/child_window.h"
+
+#include <QTextBrowser>
+
+#include <memory>
+#include <optional>
+
+class QTabWidget;
+class QTextEdit;
+class QUrl;
+
+namespace lirvo {
+
+class TFormObjectInfo;
+class TLirvoObject;
+class TObjectHandle;
+class TQ6CustomHtmlWriter;
+class TQ6HtmlMemoryWriter;
+
+/// Writes the property page of `object` (a complete HTML document, every
+/// data text escaped). The one place that decides what an info page shows:
+/// it will hand over to the model's own property pages when they exist.
+void WriteObjectInfoPage(const TLirvoObject& object, TQ6CustomHtmlWriter& writer);
+
+/// The viewer of an info page: takes its pictures from the window.
+class TQ6InfoBrowser : public QTextBrowser {
+  Q_OBJECT
+
+ public:
+  explicit TQ6InfoBrowser(TFormObjectInfo& window);
+  QVariant loadResource(int type, const QUrl& name) override;
+
+ private:
+  TFormObjectInfo& FWindow;
+};
+
+/// The info window of one model object.
+class TFormObjectInfo : public TQ6Window {
+  Q_OBJECT
+
+ public:
+  /// Makes the window for `object` and builds its page; the caller shows it
+  /// (CreateFromObj does both).
+  explicit TFormObjectInfo(TLirvoObject& object, QWidget* parent = nullptr);
+  ~TFormObjectInfo() override;
+
+  /// Opens a new info window for `object` in the MDI area and answers it
+  /// (owned by the area; deleted when it closes).
+  static TFormObjectInfo* CreateFromObj(TLirvoObject& object);
+
+  /// The object shown; nullptr once it is gone. Borrowed.
+  TLirvoObject* Object() const;
+  /// The HTML of the page shown now.
+  const std::string& PageHtml() const;
+  /// Builds the page again (also what a change of display unit does).
+  void BuildPage();
+  void SetUnitData() override;
+  void ShowUnitData() override;
+  /// The picture of an object image ("ext:{GUID}") or the base's.
+  QImage GetHtmlImage(const QString& name) const override;
+  /// A click on a link: an object link shows that object, a switch link
+  /// ("t…") toggles that part of the page in the settings and rebuilds it,
+  /// anything else goes to the desktop (a beep when nothing opens it).
+  void FollowLink(const QUrl& url);
+  /// The window's hint for the link under the mouse.
+  QString LinkHint(const QUrl& url) const;
+
+  QTabWidget* PageControl;
+  TQ6InfoBrowser* hvInfo;
+  QTextEdit* reDom;
+  QTextEdit* reEng;
+
+ private:
+  std::unique_ptr<TObjectHandle> FObj;
+  std::unique_ptr<TQ6HtmlMemoryWriter> FHtmlWriter;
+};
+
+/// The object a link of a page names ("obj:{GUID}", "<kind>{GUID}", or an
+/// image source "ext:{GUID}"); nullptr when none is found. Borrowed.
+TLirvoObject* ObjectOfLink(const QString& link);
+
+}  // namespace lirvo
+
+#endif
