@@ -1,0 +1,7 @@
+#include "ui/views/view_windows.h"
+
+namespace lirvo {
+
+void RegisterViewWindows() {}
+
+}  // namespace lirvo
