@@ -1,6 +1,7 @@
 #include "refdata/name_library.h"
 
 #include "core/context.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 namespace lirvo {
 namespace {
 
+using TTempDir = test::TTempFolder;
+
 namespace fs = std::filesystem;
 
 std::uint16_t Code(const char* letters) {
@@ -22,24 +25,6 @@ std::uint16_t Code(const char* letters) {
 }
 
 constexpr std::int32_t Snap(int l1, int l2, int l3) { return l1 << 16 | l2 << 8 | l3; }
-
-/// A folder under TMPDIR, removed with its contents at the end.
-class TTempDir {
- public:
-  TTempDir() {
-    std::string pattern = (fs::temp_directory_path() / "namelib-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    FPath = pattern;
-  }
-  ~TTempDir() {
-    std::error_code ec;
-    fs::remove_all(FPath, ec);
-  }
-  const fs::path& Path() const { return FPath; }
-
- private:
-  fs::path FPath;
-};
 
 /// Sets an environment variable for its lifetime.
 class TScopedEnv {

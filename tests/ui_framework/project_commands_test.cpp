@@ -12,6 +12,7 @@
 #include "refdata/locations.h"
 #include "shell_test_support.h"
 #include "ui/framework/project_store.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@
 namespace lirvo {
 namespace {
 
+using test::TTempFolder;
+
 namespace fs = std::filesystem;
 using shelltest::BundledProject;
 using shelltest::TScopedEnv;
@@ -41,24 +44,6 @@ using shelltest::TStartedShell;
 
 constexpr const char* kQuestion = "Die Datenänderungen wurden bisher nicht gespeichert.";
 constexpr const char* kSection = "TProductCollection";
-
-/// A fresh folder, removed with everything in it at the end.
-class TTempFolder {
- public:
-  TTempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "lirvo-cmds-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    FPath = pattern;
-  }
-  ~TTempFolder() {
-    std::error_code ec;
-    fs::remove_all(FPath, ec);
-  }
-  const fs::path& Path() const { return FPath; }
-
- private:
-  fs::path FPath;
-};
 
 /// Copies every part of the bundled project into `folder` under the base name
 /// `base`; the products file gets `productsExt`. Answers the products file.

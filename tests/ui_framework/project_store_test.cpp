@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/folders.h"
 #include "core/safe_file.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,27 +22,11 @@
 namespace lirvo {
 namespace {
 
+using test::TTempFolder;
+
 namespace fs = std::filesystem;
 
 constexpr const char* kSection = "TProductCollection";
-
-/// A fresh folder, removed with everything in it at the end.
-class TTempFolder {
- public:
-  explicit TTempFolder(const fs::path& parent = fs::temp_directory_path()) {
-    std::string pattern = (parent / "lirvo-store-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    FPath = pattern;
-  }
-  ~TTempFolder() {
-    std::error_code ec;
-    fs::remove_all(FPath, ec);
-  }
-  const fs::path& Path() const { return FPath; }
-
- private:
-  fs::path FPath;
-};
 
 TGUID Guid(std::uint32_t d1) {
   TGUID guid;
