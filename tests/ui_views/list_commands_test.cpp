@@ -38,13 +38,13 @@ std::int16_t Int16At(const std::string& bytes, std::size_t offset) {
   return value;
 }
 
-/// The bundled project with three references visible, the second active.
+/// The bundled project with three products visible, the second active.
 class ListCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(Shell.Failure);
     ASSERT_TRUE(Shell.Form->OpenProject(BundledProject().string()));
-    References = Q6().ProjectCollections.Get(TCollectionSlot::References);
+    References = Q6().ProjectCollections.Get(TCollectionSlot::Products);
     ASSERT_NE(References, nullptr);
     ASSERT_GE(References->Count(), 4);
     for (int i = 0; i < 3; ++i) Visible.push_back(References->Object(i));
@@ -97,7 +97,7 @@ TEST_F(ListCommandsTest, SetOwnerSourceAndColourActOnTheActiveOrEveryVisibleObje
   TLirvoCollection* sources = Q6().ProjectCollections.Get(TCollectionSlot::Sources);
   ASSERT_NE(sources, nullptr);
   TLirvoObject& source = sources->AddObject(TQ6Source::CreateName("Testquelle"));
-  const TLirvoObject* outside = References->Object(3);
+  TLirvoObject* outside = References->Object(3);
 
   struct TCase {
     const char* Command;
@@ -117,6 +117,7 @@ TEST_F(ListCommandsTest, SetOwnerSourceAndColourActOnTheActiveOrEveryVisibleObje
   const TColorChooser previous = SetColorChooser([](TColor) { return std::optional<TColor>(0x0000FF); });
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Command) + " answer " + std::to_string(static_cast<int>(c.Answer)));
+    outside->SetOwnerGUID(TGUID{});
     for (TLirvoObject* object : Visible) {
       object->SetOwnerGUID(TGUID{});
       object->SetSource(sources->Object(0));
