@@ -12,7 +12,8 @@ TMsgResult SafeAnswer(TMsgButtons buttons) {
     case TMsgButtons::OKIgnore: return TMsgResult::OK;
     case TMsgButtons::YesNo: return TMsgResult::No;
     case TMsgButtons::OKCancel:
-    case TMsgButtons::YesNoCancel: return TMsgResult::Cancel;
+    case TMsgButtons::YesNoCancel:
+    case TMsgButtons::NoCancelAll: return TMsgResult::Cancel;
     case TMsgButtons::OKAbortAll: return TMsgResult::Abort;
   }
   return TMsgResult::Cancel;
@@ -28,6 +29,7 @@ bool Allowed(TMsgButtons buttons, TMsgResult r) {
     case TMsgButtons::YesNoCancel: return r == TMsgResult::Yes || r == TMsgResult::No || r == TMsgResult::Cancel;
     case TMsgButtons::OKIgnore: return r == TMsgResult::OK || r == TMsgResult::Ignore;
     case TMsgButtons::OKAbortAll: return r == TMsgResult::OK || r == TMsgResult::Abort || r == TMsgResult::All;
+    case TMsgButtons::NoCancelAll: return r == TMsgResult::No || r == TMsgResult::Cancel || r == TMsgResult::All;
   }
   return false;
 }

@@ -24,7 +24,8 @@ class TLirvoObject;
 class TLirvoRootObject;
 
 enum class TMsgKind { Information, Warning, Error, Confirmation };
-enum class TMsgButtons { OK, OKCancel, YesNo, YesNoCancel, OKIgnore, OKAbortAll };
+/// NoCancelAll: the question whose No means one object and All every one.
+enum class TMsgButtons { OK, OKCancel, YesNo, YesNoCancel, OKIgnore, OKAbortAll, NoCancelAll };
 enum class TMsgResult { OK, Cancel, Yes, No, Ignore, Abort, All };
 
 /// The answer of the "Neuer Name" dialog.

@@ -88,6 +88,7 @@ std::vector<TButton> ButtonsOf(TMsgButtons buttons) {
       return {ok,
               {QMessageBox::Abort, TMsgResult::Abort, N_("Abbruch")},
               {QMessageBox::YesToAll, TMsgResult::All, N_("&Alle")}};
+    case TMsgButtons::NoCancelAll: return {no, cancel, {QMessageBox::YesToAll, TMsgResult::All, N_("&Alle")}};
   }
   return {ok};
 }
