@@ -8,6 +8,7 @@
 #include "core/root_object.h"
 
 #include <QPointer>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <functional>
@@ -18,7 +19,6 @@ class QComboBox;
 class QLineEdit;
 class QSpinBox;
 class QTextCharFormat;
-class QTextEdit;
 class QToolButton;
 
 namespace lirvo {

@@ -1,7 +1,28 @@
 #include "ui/views/view_windows.h"
 
+#include "ui/framework/window_manager.h"
+#include "ui/views/list_window.h"
+
 namespace lirvo {
 
-void RegisterViewWindows() {}
+void RegisterViewWindows() {
+  TWindowManager& manager = WindowManager();
+  manager.SetFactory(TWindowKind::Products, [] { return MakeListWindow<TFormProductList>(); });
+  manager.SetFactory(TWindowKind::References, [] { return MakeListWindow<TFormReferenceList>(); });
+  manager.SetFactory(TWindowKind::Standards, [] {
+    return MakeListWindow<TFormList>(TCollectionSlot::Standards, TListFilterKind::Plain);
+  });
+  manager.SetFactory(TWindowKind::Categories, [] { return MakeListWindow<TFormCategoryList>(); });
+  manager.SetFactory(TWindowKind::CostFactors,
+                     [] { return MakeListWindow<TFormFactorList>(TCollectionSlot::CostFactors); });
+  manager.SetFactory(TWindowKind::GHGFactors,
+                     [] { return MakeListWindow<TFormFactorList>(TCollectionSlot::GHGFactors); });
+  manager.SetFactory(TWindowKind::Externalities,
+                     [] { return MakeListWindow<TFormFactorList>(TCollectionSlot::Externalities); });
+  // The sources have no filter of their own yet: the plain list serves them.
+  manager.SetFactory(TWindowKind::Sources, [] {
+    return MakeListWindow<TFormList>(TCollectionSlot::Sources, TListFilterKind::Plain);
+  });
+}
 
 }  // namespace lirvo

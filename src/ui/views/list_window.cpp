@@ -1,0 +1,752 @@
+#include "ui/views/list_window.h"
+
+#include "core/context.h"
+#include "core/enum_texts.h"
+#include "core/html_writer.h"
+#include "core/lirvo_collection.h"
+#include "core/lirvo_object.h"
+#include "core/owners.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "processes/process.h"
+#include "refdata/categories.h"
+#include "refdata/factor_sets.h"
+#include "refdata/references.h"
+#include "ui/framework/object_info.h"
+#include "ui/framework/object_list_model.h"
+#include "ui/framework/project_store.h"
+#include "ui/framework/shell_services.h"
+#include "ui/framework/ui_text.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace lirvo {
+namespace {
+
+constexpr int kFilterDelayMs = 1000;
+constexpr int kShowDelayMs = 500;
+constexpr int kListWidth = 372;
+
+QDateTime ToQDateTime(TDateTime value) {
+  const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+  return epoch.addMSecs(static_cast<qint64>(value * 86400000.0 + (value >= 0 ? 0.5 : -0.5)));
+}
+
+TDateTime FromQDateTime(const QDateTime& value) {
+  const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+  return static_cast<double>(epoch.msecsTo(value)) / 86400000.0;
+}
+
+/// Arms `timer` unless it runs already: later changes within the interval
+/// join the pending run instead of putting it off.
+void Arm(QTimer& timer) {
+  if (!timer.isActive()) timer.start();
+}
+
+}  // namespace
+
+TFormList::TFormList(TCollectionSlot slot, TListFilterKind kind, QWidget* parent)
+    : TQ6Window(parent), FSlot(slot), FFilter(kind), FModel(new TQ6ObjectListModel(this)) {
+  if (const TLirvoCollection* list = Collection()) FSection = std::string(list->ClassName());
+  setWindowTitle(_("Liste"));
+  resize(865, 403);
+
+  auto* left = new QWidget(this);
+  left->setFixedWidth(kListWidth);
+  auto* leftLayout = new QVBoxLayout(left);
+  leftLayout->setContentsMargins(0, 0, 0, 0);
+  auto* header = new QHBoxLayout;
+  lblListheader = new QLabel(left);
+  lblListheader->setStyleSheet("font-weight: bold");
+  LblCount = new QLabel(_("Anzahl"), left);
+  header->addWidget(lblListheader, 1);
+  header->addWidget(LblCount, 0, Qt::AlignRight);
+  leftLayout->addLayout(header);
+  lbObjects = new QListView(left);
+  lbObjects->setObjectName("lbObjects");
+  lbObjects->setModel(FModel);
+  lbObjects->setItemDelegate(new TQ6ObjectItemDelegate([this] { return FModel->NumberBitmaps(); }, lbObjects));
+  lbObjects->setSelectionMode(QAbstractItemView::SingleSelection);
+  lbObjects->setContextMenuPolicy(Qt::CustomContextMenu);
+  leftLayout->addWidget(lbObjects);
+
+  PageControl = new QTabWidget(this);
+  hvInfo = new QTextBrowser(PageControl);
+  hvInfo->setObjectName("hvInfo");
+  hvInfo->setOpenLinks(false);
+  PageControl->addTab(hvInfo, _("Info"));
+
+  auto* comments = new QSplitter(Qt::Vertical, PageControl);
+  reDom = new QTextEdit(comments);
+  reDom->setReadOnly(true);
+  reEng = new QTextEdit(comments);
+  reEng->setReadOnly(true);
+  PageControl->addTab(comments, _("Kommentar"));
+
+  // Its controls come in Start, once the descendant can add its own.
+  FFilterPage = new QWidget(PageControl);
+  PageControl->addTab(FFilterPage, _("Filter"));
+
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(left);
+  layout->addWidget(PageControl, 1);
+
+  FFilterTimer.setSingleShot(true);
+  FFilterTimer.setInterval(kFilterDelayMs);
+  FShowTimer.setSingleShot(true);
+  FShowTimer.setInterval(kShowDelayMs);
+  // A busy program is not interrupted: the run waits for the next interval.
+  connect(&FFilterTimer, &QTimer::timeout, this, [this] {
+    if (ProgramBusy()) return FFilterTimer.start();
+    FillList();
+  });
+  connect(&FShowTimer, &QTimer::timeout, this, [this] {
+    if (ProgramBusy()) return FShowTimer.start();
+    ShowActObject();
+  });
+  connect(lbObjects->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& index) { ActivateRow(index); });
+  connect(lbObjects, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+    ActivateRow(index);
+    if (TLirvoObject* object = ActObject()) object->Edit();
+  });
+  connect(lbObjects, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu()->popup(lbObjects->viewport()->mapToGlobal(at)); });
+}
+
+TFormList::~TFormList() {
+  if (FSection.empty()) return;
+  try {
+    FFilter.SaveOnClose(ProjectStore(), FSection);
+  } catch (const std::exception& error) {
+    Q6().UI().ShowMessage(std::string("Cannot save filter criteria\r\n") + error.what());
+  }
+}
+
+void TFormList::BuildFilterPage(QWidget& page) {
+  auto* outer = new QVBoxLayout(&page);
+  auto* dateBox = new QGroupBox(_("Datum der letzten Änderung"), &page);
+  auto* dateLayout = new QHBoxLayout(dateBox);
+  rgDate = new QButtonGroup(this);
+  const char* dateTexts[] = {N_("ohne Einfluss"), N_("Vor dem"), N_("Nach dem")};
+  for (int tag = 0; tag < 3; ++tag) {
+    auto* button = new QRadioButton(_(dateTexts[tag]), dateBox);
+    rgDate->addButton(button, tag);
+    dateLayout->addWidget(button);
+  }
+  rgDate->button(0)->setChecked(true);
+  dtpDate = new QDateTimeEdit(dateBox);
+  dtpDate->setCalendarPopup(true);
+  dtpDate->setDisplayFormat("dd.MM.yyyy HH:mm");
+  dateLayout->addWidget(dtpDate);
+  outer->addWidget(dateBox);
+
+  auto* form = new QFormLayout;
+  edtSearch = new QLineEdit(&page);
+  edtSearch->setToolTip(_("Worte zum suchen in der Liste (alle Worte müssen im Namen vorhanden sein)"));
+  form->addRow(_("Suchworte:"), edtSearch);
+  cbSource = new QComboBox(&page);
+  cbSource->setToolTip(_("Wähle Datenquelle"));
+  form->addRow(_("Quelle:"), cbSource);
+  cbOwner = new QComboBox(&page);
+  cbOwner->setToolTip(_("Durch wen erfolgte die Eingabe des Datensatzes"));
+  form->addRow(_("Dateneingabe durch:"), cbOwner);
+  cbDataQuality = new QComboBox(&page);
+  cbDataQuality->addItem(_("Alle"));
+  for (int q = 0; q <= static_cast<int>(TDataQuality::dqRoughEstimate); ++q)
+    cbDataQuality->addItem(ToQString(DataQualityText(static_cast<TDataQuality>(q))));
+  form->addRow(_("Datenqualität:"), cbDataQuality);
+  AddFilterControls(*form);
+  outer->addLayout(form);
+  chkInvers = new QCheckBox(_("Auswahl umkehren"), &page);
+  chkInvers->setToolTip(_("Alle Prozesse anzeigen, für die die folgende Auswahl nicht gilt"));
+  outer->addWidget(chkInvers);
+  auto* reset = new QPushButton(_("Filter zurücksetzen"), &page);
+  reset->setObjectName("btnResetFilter");
+  outer->addWidget(reset, 0, Qt::AlignLeft);
+  outer->addStretch(1);
+
+  connect(edtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
+    FFilter.SetSearchWords(text.toStdString());
+    FilterChanged();
+  });
+  connect(cbSource, &QComboBox::currentIndexChanged, this, [this] {
+    if (Showing()) return;
+    FFilter.Source = ChosenInCombo(*cbSource);
+    FilterChanged();
+  });
+  connect(cbOwner, &QComboBox::currentIndexChanged, this, [this] {
+    if (Showing()) return;
+    FFilter.Owner = ChosenInCombo(*cbOwner);
+    FilterChanged();
+  });
+  connect(cbDataQuality, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (Showing()) return;
+    FFilter.DataQuality = std::max(index, 0);
+    FilterChanged();
+  });
+  connect(chkInvers, &QCheckBox::toggled, this, [this](bool on) {
+    FFilter.Inverted = on;
+    FilterChanged();
+  });
+  connect(rgDate, &QButtonGroup::idClicked, this, [this](int id) {
+    FFilter.UseDate = static_cast<TUseDate>(id);
+    FFilter.CheckDate = FromQDateTime(dtpDate->dateTime());
+    FilterChanged();
+  });
+  connect(dtpDate, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& value) {
+    if (Showing()) return;
+    FFilter.CheckDate = FromQDateTime(value);
+    FilterChanged();
+  });
+  connect(reset, &QPushButton::clicked, this, [this] { ResetFilterFromButton(); });
+}
+
+TLirvoCollection* TFormList::Collection() const { return ProjectCollection(FSlot); }
+
+TLirvoObject* TFormList::ActObject() const {
+  const TLirvoCollection* list = Collection();
+  return list ? list->ActObject() : nullptr;
+}
+
+void TFormList::Start() {
+  BuildFilterPage(*FFilterPage);
+  try {
+    FFilter.Load(ProjectStore(), FSection);
+  } catch (const std::exception&) {
+    FFilter.Reset();
+  }
+  ShowFilter();
+  // A stored choice counts as chosen: it stays when the window closes.
+  FFilter.ShowAll = !ProjectStore().SectionExists(FSection);
+  FFilterTimer.stop();
+  TLirvoCollection* list = Collection();
+  lblListheader->setText(ToQString(list->Bezeichnung()));
+  setWindowTitle(ToQString(list->Bezeichnung()));
+  FillList();
+  list->CheckActObject(true);
+  if (TLirvoObject* active = list->ActObject()) {
+    SelectObject(active);
+    TriggerShow();
+  }
+}
+
+void TFormList::ShowFilter() {
+  FShowing = true;
+  FillObjectCombo(*cbSource, ProjectCollection(TCollectionSlot::Sources), _("Alle"));
+  const bool maker = Q6().MakerMode;
+  FillObjectCombo(*cbOwner, OwnerList(), _("Alle"), [maker](const TLirvoRootObject& entry) {
+    const auto* owner = dynamic_cast<const TQ6Owner*>(&entry);
+    return maker || (owner != nullptr && owner->IsOwner());
+  });
+  SelectInCombo(*cbSource, FFilter.Source);
+  SelectInCombo(*cbOwner, FFilter.Owner);
+  cbDataQuality->setCurrentIndex(FFilter.DataQuality);
+  edtSearch->setText(ToQString(FFilter.GetSearchWords()));
+  chkInvers->setChecked(FFilter.Inverted);
+  rgDate->button(static_cast<int>(FFilter.UseDate))->setChecked(true);
+  dtpDate->setDateTime(ToQDateTime(FFilter.CheckDate));
+  FShowing = false;
+}
+
+void TFormList::ResetFilterFromButton() {
+  ResetFilter();
+  FFilter.CheckDate = Q6().Clock().Now();
+  ShowFilter();
+  FFilter.ShowAll = true;
+  TriggerFilter();
+}
+
+void TFormList::FilterChanged(bool chosen) {
+  if (FShowing) return;
+  if (chosen) FFilter.ShowAll = false;
+  TriggerFilter();
+}
+
+void TFormList::TriggerFilter() { Arm(FFilterTimer); }
+void TFormList::TriggerShow() { Arm(FShowTimer); }
+
+void TFormList::FillList() {
+  FFilterTimer.stop();
+  const TLirvoObject* remembered = nullptr;
+  const QModelIndex current = lbObjects->currentIndex();
+  if (current.isValid()) remembered = dynamic_cast<const TLirvoObject*>(FModel->ObjectAt(current.row()));
+  const TGUID keep = remembered ? remembered->GetGUID() : TGUID{};
+  TLirvoCollection* list = Collection();
+  if (list == nullptr) {
+    FModel->Clear();
+    UpdateCount();
+    return;
+  }
+  list->ReSort();
+  FModel->FillFromList(list, [this](const TLirvoRootObject& object) {
+    return FFilter.Shows(const_cast<TLirvoRootObject&>(object));
+  });
+  const int row = FModel->RowOf(keep);
+  if (row >= 0) {
+    QSignalBlocker quiet(lbObjects->selectionModel());
+    lbObjects->setCurrentIndex(FModel->index(row));
+  }
+  UpdateCount();
+}
+
+void TFormList::UpdateCount() {
+  const TLirvoCollection* list = Collection();
+  LblCount->setText(QString("(%1/%2)").arg(FModel->rowCount()).arg(list ? list->Count() : 0));
+}
+
+void TFormList::SelectObject(const TLirvoRootObject* object) {
+  const int row = object ? FModel->RowOf(object->GetGUID()) : -1;
+  QSignalBlocker quiet(lbObjects->selectionModel());
+  if (row < 0) {
+    lbObjects->selectionModel()->clear();
+    return;
+  }
+  lbObjects->setCurrentIndex(FModel->index(row));
+}
+
+void TFormList::ActivateRow(const QModelIndex& index) {
+  TLirvoCollection* list = Collection();
+  if (list == nullptr || !index.isValid()) return;
+  if (auto* object = dynamic_cast<TLirvoObject*>(FModel->ObjectAt(index.row()))) list->SetActObject(object);
+  ShowActObject();
+}
+
+void TFormList::SetActObject(TLirvoObject* object) {
+  TLirvoCollection* list = Collection();
+  if (object == nullptr || list == nullptr) return;
+  list->SetActObject(object);
+  if (!FFilter.Shows(*object)) {
+    ResetFilter();
+    FFilter.ShowAll = true;
+    ShowFilter();
+    FillList();
+  }
+  SelectObject(object);
+  TriggerShow();
+}
+
+void TFormList::ShowActObject() {
+  FShowTimer.stop();
+  hvInfo->clear();
+  reDom->clear();
+  reEng->clear();
+  TLirvoObject* object = ActObject();
+  if (object == nullptr) return;
+  TQ6HtmlMemoryWriter writer;
+  try {
+    WriteObjectInfoPage(*object, writer);
+  } catch (const std::exception& error) {
+    writer.Clear();
+    writer.WriteTextHtmlCr(THtmlStyle::hstNone, Tr("Ignoriere schweren Ausnahmefehler"));
+    writer.WriteTextHtmlCr(THtmlStyle::hstNone, error.what());
+  }
+  hvInfo->setHtml(ToQString(writer.GetText()));
+  const auto load = [](QTextEdit& view, const std::string& text) {
+    if (text.find("\\rtf") != std::string::npos)
+      view.setPlainText(ToQString(text));  // rich text shown as its source until an RTF reader is at hand
+    else
+      view.setPlainText(ToQString(text));
+  };
+  load(*reDom, object->CommentDom());
+  load(*reEng, object->CommentEng());
+}
+
+void TFormList::ForEachVisibleObject(const std::function<void(TLirvoObject&)>& action) {
+  std::vector<TGUID> rows;
+  const int count = FModel->rowCount();
+  for (int row = 0; row < count; ++row) rows.push_back(FModel->GuidAt(row));
+  const TLirvoCollection* list = Collection();
+  if (list == nullptr) return;
+  for (const TGUID& guid : rows) {
+    // Looked up again for every row: an action may have removed objects.
+    if (auto* object = dynamic_cast<TLirvoObject*>(list->GetLirvoObjectByGUID(guid))) action(*object);
+  }
+}
+
+TListSelection TFormList::Selection() {
+  TListSelection selection;
+  selection.List = Collection();
+  selection.Window = this;
+  for (int row = 0; row < FModel->rowCount(); ++row)
+    if (FModel->IsObjectRow(row)) selection.Visible.push_back(FModel->GuidAt(row));
+  if (const TLirvoObject* active = ActObject()) selection.Active = active->GetGUID();
+  return selection;
+}
+
+QMenu* TFormList::PopupMenu() {
+  delete FPopup;
+  FPopup = new QMenu(this);
+  QAction* add = FPopup->addAction(_("Neu ..."), this, [this] { EditNew(); });
+  add->setObjectName("ActNew");
+  add->setStatusTip(_("Neues Element in Liste einfügen"));
+  QAction* remove = FPopup->addAction(_("Löschen"), this, [this] { EditDelete(); });
+  remove->setObjectName("ActDelete");
+  remove->setStatusTip(_("Aktuelles Element löschen"));
+  remove->setEnabled(CanDelete());
+  FPopup->addSeparator();
+  QAction* edit = FPopup->addAction(_("Bearbeiten"), this, [this] {
+    if (TLirvoObject* object = ActObject()) object->Edit();
+  });
+  edit->setObjectName("ActEdit");
+  edit->setStatusTip(_("Bearbeiten der Daten des aktuellen Elements"));
+  edit->setEnabled(ActObject() != nullptr);
+  AddPopupItems(*FPopup);
+
+  const TListSelection selection = Selection();
+  QMenu* admin = nullptr;
+  for (const TListCommand& command : ListCommands()) {
+    QMenu* target = FPopup;
+    if (command.MakerOnly) {
+      if (!Q6().MakerMode) continue;
+      if (admin == nullptr) admin = FPopup->addMenu(_("Administration"));
+      target = admin;
+    }
+    QAction* action = target->addAction(_(command.Caption));
+    action->setObjectName(command.Name);
+    if (command.Hint) action->setStatusTip(_(command.Hint));
+    action->setEnabled(!command.Enabled || command.Enabled(selection));
+    connect(action, &QAction::triggered, this, [this, run = command.Run] {
+      if (run) run(Selection());
+    });
+  }
+  return FPopup;
+}
+
+bool TFormList::GetCanDelete() const {
+  const TLirvoCollection* list = Collection();
+  const TLirvoObject* active = ActObject();
+  if (list == nullptr || active == nullptr) return false;
+  if (Q6().MakerMode) return true;
+  return active->CanEdit() && list->WirdGebraucht(active) == nullptr;
+}
+
+void TFormList::EditDelete() {
+  TLirvoCollection* list = Collection();
+  TLirvoObject* active = ActObject();
+  if (list == nullptr || active == nullptr) return;
+  const std::string name = active->GetName();
+  // Another user's data stays: only its owner, its reviewer or the maker removes it.
+  if (!Q6().MakerMode && !active->CanEdit()) {
+    Q6().UI().ShowMessage(TrFormat("Sie dürfen '%s' nicht löschen", name));
+    return;
+  }
+  if (list->WirdGebraucht(active) != nullptr) {
+    Q6().UI().ShowMessage(TrFormat("Kann '%s' nicht löschen", name));
+    return;
+  }
+  if (Q6().UI().Ask(TrFormat("Soll '%s' gelöscht werden?", name), TMsgButtons::YesNo) != TMsgResult::Yes) return;
+  const int row = FModel->RowOf(active->GetGUID());
+  std::unique_ptr<TLirvoObject> removed = list->DeleteObject(active);
+  removed.reset();
+  FillList();
+  const int next = std::min(std::max(row - 1, 0), FModel->rowCount() - 1);
+  auto* successor = next >= 0 ? dynamic_cast<TLirvoObject*>(FModel->ObjectAt(next)) : nullptr;
+  if (TLirvoCollection* now = Collection()) now->SetActObject(successor);
+  SelectObject(successor);
+  ShowActObject();
+}
+
+void TFormList::EditNew() {
+  TLirvoCollection* list = Collection();
+  if (list == nullptr) return;
+  std::unique_ptr<TLirvoSimpleObject> made = list->MakeNewLirvoObject(FFilter.TypFilter);
+  auto* object = dynamic_cast<TLirvoObject*>(made.get());
+  if (object == nullptr) return;
+  made.release();
+  TLirvoObject& added = list->AddObject(std::unique_ptr<TLirvoObject>(object));
+  list->SetActObject(&added);
+  list->SetModified(true);
+  FillList();
+  if (FModel->RowOf(added.GetGUID()) < 0)
+    Q6().UI().ShowMessage(Tr("Das neue Objekt ist in der gefilterten Liste nicht sichtbar"));
+  else
+    SelectObject(&added);
+  ShowActObject();
+}
+
+void TFormList::UpdateObj(const TLirvoRootObject& object) {
+  if (ActObject() == &object) ShowActObject();
+  lbObjects->viewport()->update();
+}
+
+void TFormList::UpDateUnit(const TEinheit& unit) {
+  TQ6Window::UpDateUnit(unit);
+  TriggerShow();
+}
+
+void TFormList::ProjectReplaced() {
+  if (Collection() == nullptr) return CloseWithoutAsking();
+  ShowFilter();
+  FillList();
+  SelectObject(ActObject());
+  TriggerShow();
+}
+
+void TFormList::FillObjectCombo(QComboBox& combo, const TLirvoList* list, const QString& anyText,
+                                const std::function<bool(const TLirvoRootObject&)>& admit) {
+  QSignalBlocker quiet(&combo);
+  combo.clear();
+  combo.addItem(anyText, QString());
+  if (list == nullptr) return;
+  for (int i = 0; i < list->Count(); ++i) {
+    const TLirvoRootObject* object = list->GetObject(i);
+    if (object == nullptr || (admit && !admit(*object))) continue;
+    combo.addItem(ToQString(object->GetName()), ToQString(GUIDToString(object->GetGUID())));
+  }
+}
+
+void TFormList::SelectInCombo(QComboBox& combo, const TGUID& guid) {
+  QSignalBlocker quiet(&combo);
+  const int index = guid.IsNull() ? 0 : combo.findData(ToQString(GUIDToString(guid)));
+  combo.setCurrentIndex(std::max(index, 0));
+}
+
+TGUID TFormList::ChosenInCombo(const QComboBox& combo) {
+  const QString text = combo.currentData().toString();
+  if (text.isEmpty()) return {};
+  return TryStringToGUID(text.toStdString()).value_or(TGUID{});
+}
+
+// The reviewed list.
+
+TFormReviewedList::TFormReviewedList(TCollectionSlot slot, TListFilterKind kind, QWidget* parent)
+    : TFormList(slot, kind, parent) {
+  setWindowTitle("FormReviewedList");
+}
+
+void TFormReviewedList::AddFilterControls(QFormLayout& form) {
+  cbReference = new QComboBox;
+  cbReference->setToolTip(_("Filtern nach Refernz/Projekt"));
+  form.addRow(_("Referenz/Projekt:"), cbReference);
+  cbReview = new QComboBox;
+  cbReview->setToolTip(_("Durch wen erfolgte das Review des Datensatzes"));
+  form.addRow(_("Review durch:"), cbReview);
+  cbReviewStatus = new QComboBox;
+  cbReviewStatus->setToolTip(_("Reviewstatus"));
+  cbReviewStatus->addItem(_("Alle"));
+  for (int s = 0; s <= static_cast<int>(TReviewStatus::rsRevoked); ++s)
+    cbReviewStatus->addItem(ToQString(ReviewStatusText(static_cast<TReviewStatus>(s))));
+  form.addRow(_("Review Status:"), cbReviewStatus);
+  // These choices run the filter but alone do not keep it when the window closes.
+  connect(cbReference, &QComboBox::currentIndexChanged, this, [this] {
+    if (Showing()) return;
+    Filter().Reference = ChosenInCombo(*cbReference);
+    FilterChanged(false);
+  });
+  connect(cbReview, &QComboBox::currentIndexChanged, this, [this] {
+    if (Showing()) return;
+    Filter().Reviewer = ChosenInCombo(*cbReview);
+    FilterChanged(false);
+  });
+  connect(cbReviewStatus, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (Showing()) return;
+    Filter().ReviewStatus = index <= 0 ? -1 : index - 1;
+    FilterChanged(false);
+  });
+}
+
+void TFormReviewedList::ShowFilter() {
+  TFormList::ShowFilter();
+  QSignalBlocker a(cbReference), b(cbReview), c(cbReviewStatus);
+  FillObjectCombo(*cbReference, ProjectCollection(TCollectionSlot::References), _("Alle"));
+  const bool maker = Q6().MakerMode;
+  FillObjectCombo(*cbReview, OwnerList(), QString(), [maker](const TLirvoRootObject& entry) {
+    const auto* owner = dynamic_cast<const TQ6Owner*>(&entry);
+    return maker || (owner != nullptr && owner->IsReviewer());
+  });
+  SelectInCombo(*cbReference, Filter().Reference);
+  SelectInCombo(*cbReview, Filter().Reviewer);
+  cbReviewStatus->setCurrentIndex(Filter().ReviewStatus + 1);
+}
+
+// The product list.
+
+TFormProductList::TFormProductList(QWidget* parent)
+    : TFormReviewedList(TCollectionSlot::Products, TListFilterKind::Product, parent) {}
+
+void TFormProductList::AddFilterControls(QFormLayout& form) {
+  TFormReviewedList::AddFilterControls(form);
+  cbType = new QComboBox;
+  cbType->setObjectName("cbType");
+  const char* types[kProductTypeCount] = {N_("Alle"),
+                                          N_("Energieträger"),
+                                          N_("Festbrennstoffe"),
+                                          N_("Flüssigbrennstoffe"),
+                                          N_("Gase"),
+                                          N_("andere Energieträger"),
+                                          N_("Stoffe"),
+                                          N_("Ressourcen"),
+                                          N_("Emissionen in Luft"),
+                                          N_("Reststoffe"),
+                                          N_("Emissionen in Abwasser")};
+  for (const char* type : types) cbType->addItem(_(type));
+  form.addRow(_("Typ"), cbType);
+  cbCategorie = new QComboBox;
+  cbCategorie->setObjectName("cbCategorie");
+  form.addRow(_("Produkt Gruppe"), cbCategorie);
+  connect(cbType, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (Showing()) return;
+    Filter().TypFilter = std::max(index, 0);
+    FilterChanged(false);
+  });
+  connect(cbCategorie, &QComboBox::currentIndexChanged, this, [this] {
+    if (Showing()) return;
+    Filter().Category = ChosenInCombo(*cbCategorie);
+    FilterChanged(false);
+  });
+}
+
+void TFormProductList::ShowFilter() {
+  TFormReviewedList::ShowFilter();
+  QSignalBlocker a(cbType), b(cbCategorie);
+  FillObjectCombo(*cbCategorie, ProjectCollection(TCollectionSlot::Categories), _("Alle"),
+                  [](const TLirvoRootObject& entry) {
+                    const auto* category = dynamic_cast<const TCategory*>(&entry);
+                    return category != nullptr && category->GeneralOC() == TCategoryOC::OCProduct;
+                  });
+  cbType->setCurrentIndex(Filter().TypFilter);
+  SelectInCombo(*cbCategorie, Filter().Category);
+}
+
+std::vector<TGUID> TFormProductList::Suppliers() const {
+  std::vector<TGUID> suppliers;
+  const TLirvoObject* product = ActObject();
+  const TLirvoCollection* processes = ProjectCollection(TCollectionSlot::Processes);
+  if (product == nullptr || processes == nullptr) return suppliers;
+  for (int i = 0; i < processes->Count(); ++i) {
+    const auto* process = dynamic_cast<const TProzess*>(processes->Object(i));
+    if (process != nullptr && process->GetErzeugnis() == product) suppliers.push_back(process->GetGUID());
+  }
+  return suppliers;
+}
+
+void TFormProductList::ShowSuppliers() {
+  const TLirvoObject* product = ActObject();
+  if (product == nullptr) return;
+  QDialog dialog(this);
+  dialog.setWindowTitle(_("Lieferanten für '%s'").replace("%s", ToQString(product->GetName())));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* list = new QListWidget(&dialog);
+  list->setMinimumWidth(TQ6ObjectItemDelegate::kItemWidth);
+  const TLirvoCollection* processes = ProjectCollection(TCollectionSlot::Processes);
+  for (const TGUID& guid : Suppliers()) {
+    auto* item = new QListWidgetItem(ToQString(processes->GetLirvoObjectByGUID(guid)->GetName()), list);
+    item->setData(Qt::UserRole, ToQString(GUIDToString(guid)));
+  }
+  layout->addWidget(list);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  TGUID chosen;
+  connect(list, &QListWidget::itemDoubleClicked, &dialog, [&](QListWidgetItem* item) {
+    chosen = TryStringToGUID(item->data(Qt::UserRole).toString().toStdString()).value_or(TGUID{});
+    dialog.accept();
+  });
+  dialog.exec();
+  if (chosen.IsNull()) return;
+  if (const TLirvoCollection* now = ProjectCollection(TCollectionSlot::Processes))
+    if (auto* process = dynamic_cast<TLirvoObject*>(now->GetLirvoObjectByGUID(chosen))) process->Edit();
+}
+
+void TFormProductList::AddPopupItems(QMenu& menu) {
+  QAction* suppliers = menu.addAction(_("Zeige Lieferanten"), this, [this] { ShowSuppliers(); });
+  suppliers->setObjectName("ActShowSuppliers");
+  suppliers->setStatusTip(_("Zeige alle Prozesse, die das gewählte Produkt liefern"));
+  const TLirvoObject* product = ActObject();
+  suppliers->setEnabled(product != nullptr &&
+                        (IsOfProductType(*product, kTypeEnergyCarriers) || IsOfProductType(*product, kTypeMaterials)));
+}
+
+// The reference list.
+
+TFormReferenceList::TFormReferenceList(QWidget* parent)
+    : TFormList(TCollectionSlot::References, TListFilterKind::Reference, parent) {}
+
+void TFormReferenceList::AddFilterControls(QFormLayout& form) {
+  cbRefType = new QComboBox;
+  cbRefType->setObjectName("cbRefType");
+  cbRefType->addItem(_("Alle"));
+  for (int t = 1; t <= static_cast<int>(kLastRefType); ++t)
+    cbRefType->addItem(ToQString(RefTypeDescription(static_cast<TRefType>(t))));
+  form.addRow(_("Referenztyp:"), cbRefType);
+  connect(cbRefType, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (Showing()) return;
+    Filter().TypFilter = std::max(index, 0);
+    FilterChanged(false);
+  });
+}
+
+void TFormReferenceList::ShowFilter() {
+  TFormList::ShowFilter();
+  QSignalBlocker quiet(cbRefType);
+  cbRefType->setCurrentIndex(Filter().TypFilter);
+}
+
+// The category list.
+
+TFormCategoryList::TFormCategoryList(QWidget* parent)
+    : TFormList(TCollectionSlot::Categories, TListFilterKind::Category, parent) {}
+
+void TFormCategoryList::AddFilterControls(QFormLayout& form) {
+  auto* box = new QGroupBox(_("Art der Kategorie"));
+  auto* layout = new QVBoxLayout(box);
+  rgCategoryOC = new QButtonGroup(this);
+  const char* kinds[] = {N_("Alle"), N_("Produktkategorien"), N_("Prozesskategorien")};
+  for (int i = 0; i < 3; ++i) {
+    auto* button = new QRadioButton(_(kinds[i]), box);
+    rgCategoryOC->addButton(button, i);
+    layout->addWidget(button);
+  }
+  rgCategoryOC->button(0)->setChecked(true);
+  form.insertRow(0, box);
+  connect(rgCategoryOC, &QButtonGroup::idClicked, this, [this](int id) {
+    Filter().CategoryClass = id;
+    FilterChanged(false);
+  });
+}
+
+// The factor-set list.
+
+TFormFactorList::TFormFactorList(TCollectionSlot slot, QWidget* parent)
+    : TFormList(slot, TListFilterKind::Plain, parent) {}
+
+void TFormFactorList::SelectActiveSet() {
+  auto* sets = dynamic_cast<TFactorCollection*>(Collection());
+  auto* active = dynamic_cast<TQ6Factor*>(ActObject());
+  if (sets == nullptr || active == nullptr) return;
+  for (int i = 0; i < sets->Count(); ++i)
+    if (auto* set = dynamic_cast<TQ6Factor*>(sets->Object(i)); set != nullptr && set != active) set->SetSelected(false);
+  active->SetSelected(true);
+  sets->SetSelectedObject(active);
+  lbObjects->viewport()->update();
+}
+
+void TFormFactorList::AddPopupItems(QMenu& menu) {
+  QAction* select = menu.addAction(_("Auswählen"), this, [this] { SelectActiveSet(); });
+  select->setObjectName("ActSelectSet");
+  select->setStatusTip(_("Berechnungen mit diesen Einstellungen durchführen"));
+  select->setEnabled(ActObject() != nullptr);
+}
+
+}  // namespace lirvo

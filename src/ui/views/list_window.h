@@ -1,0 +1,238 @@
+/// The list window over one project collection: the filtered list of its
+/// objects on the left; on the right the info page of the active object, its
+/// two comments and the filter page. The filter is kept per collection class
+/// in the project's view-state store.
+#ifndef UI_VIEWS_LIST_WINDOW_H
+#define UI_VIEWS_LIST_WINDOW_H
+
+#include "core/project_slots.h"
+#include "ui/framework/child_window.h"
+#include "ui/views/list_commands.h"
+#include "ui/views/list_filter.h"
+
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QTabWidget;
+class QTextBrowser;
+class QTextEdit;
+
+namespace lirvo {
+
+class TLirvoCollection;
+class TLirvoObject;
+class TQ6ObjectListModel;
+
+/// The list window. The collection is named by its project slot and looked
+/// up whenever it is needed, so a replaced project is simply listed anew.
+/// Made through MakeListWindow, which runs Start once the window is built.
+class TFormList : public TQ6Window {
+  Q_OBJECT
+
+ public:
+  TFormList(TCollectionSlot slot, TListFilterKind kind, QWidget* parent = nullptr);
+  ~TFormList() override;
+
+  /// The collection shown; nullptr while the project has none. Borrowed.
+  TLirvoCollection* Collection() const;
+  /// The store section of the filter: the collection's class name.
+  std::string Section() const { return FSection; }
+  TListFilter& Filter() { return FFilter; }
+  const TListFilter& Filter() const { return FFilter; }
+  TQ6ObjectListModel& Model() const { return *FModel; }
+
+  /// Loads the filter (an unreadable one counts as none), shows it, fills the
+  /// list and selects the collection's active object.
+  void Start();
+  /// Refills the list from the collection by the filter, keeping the selection.
+  void FillList();
+  /// Runs FillList a second after the first of a series of filter changes.
+  void TriggerFilter();
+  /// Rebuilds the info page half a second later.
+  void TriggerShow();
+  bool FilterPending() const { return FFilterTimer.isActive(); }
+  bool ShowPending() const { return FShowTimer.isActive(); }
+  /// Fills the info and comment pages from the active object.
+  void ShowActObject();
+  /// Makes `object` active and selects it, clearing the filter first when
+  /// the filter hides it.
+  void SetActObject(TLirvoObject* object);
+  /// The active object of the collection; nullptr when none. Borrowed.
+  TLirvoObject* ActObject() const;
+  /// Calls `action` with the object of every row, in row order.
+  void ForEachVisibleObject(const std::function<void(TLirvoObject&)>& action);
+  /// What the popup's commands act on.
+  TListSelection Selection();
+  /// Back to "show everything": the controls show it and the list refills.
+  void ResetFilterFromButton();
+  /// The popup menu as it would open now (rebuilt on every call). Owned by the window.
+  QMenu* PopupMenu();
+
+  int GetMinHeight() const override { return 290; }
+  int GetMinWidth() const override { return 800; }
+  void EditDelete() override;
+  void EditNew() override;
+  void UpdateObj(const TLirvoRootObject& object) override;
+  void UpDateUnit(const TEinheit& unit) override;
+  void ProjectReplaced() override;
+
+  QLabel* lblListheader;
+  QLabel* LblCount;
+  QListView* lbObjects;
+  QTabWidget* PageControl;
+  QTextBrowser* hvInfo;
+  QTextEdit* reDom;
+  QTextEdit* reEng;
+  QLineEdit* edtSearch;
+  QComboBox* cbSource;
+  QComboBox* cbOwner;
+  QComboBox* cbDataQuality;
+  QCheckBox* chkInvers;
+  QButtonGroup* rgDate;
+  QDateTimeEdit* dtpDate;
+
+ protected:
+  bool GetCanCopy() const override { return true; }
+  bool GetCanNew() const override { return true; }
+  bool GetCanSearch() const override { return true; }
+  bool GetCanDelete() const override;
+
+  /// Descendants add their own filter rows here.
+  virtual void AddFilterControls(QFormLayout& /*form*/) {}
+  /// Shows the filter in the controls; descendants show their own fields after the base.
+  virtual void ShowFilter();
+  /// The filter of "Filter zurücksetzen".
+  virtual void ResetFilter() { FFilter.Reset(); }
+  /// Entries for the popup after the edit commands.
+  virtual void AddPopupItems(QMenu& /*menu*/) {}
+  /// Fills `combo` with a first entry for "any" and the objects of `list` that `admit` passes.
+  static void FillObjectCombo(QComboBox& combo, const TLirvoList* list, const QString& anyText,
+                              const std::function<bool(const TLirvoRootObject&)>& admit = {});
+  /// Selects the entry of `guid` in a combo of FillObjectCombo (the "any" entry for the null GUID).
+  static void SelectInCombo(QComboBox& combo, const TGUID& guid);
+  /// The GUID of the entry chosen in a combo of FillObjectCombo.
+  static TGUID ChosenInCombo(const QComboBox& combo);
+  /// A filter field changed: the filter counts as chosen when `chosen`, and runs soon.
+  void FilterChanged(bool chosen = true);
+  /// True while ShowFilter puts the filter into the controls.
+  bool Showing() const { return FShowing; }
+
+ private:
+  void BuildFilterPage(QWidget& page);
+  void ActivateRow(const QModelIndex& index);
+  void SelectObject(const TLirvoRootObject* object);
+  void UpdateCount();
+
+  TCollectionSlot FSlot;
+  std::string FSection;
+  TListFilter FFilter;
+  TQ6ObjectListModel* FModel;
+  QMenu* FPopup = nullptr;
+  QWidget* FFilterPage = nullptr;
+  QTimer FFilterTimer;
+  QTimer FShowTimer;
+  bool FShowing = false;
+};
+
+/// The list of a collection whose objects are reviewed: adds the reference,
+/// reviewer and review status filters.
+class TFormReviewedList : public TFormList {
+  Q_OBJECT
+
+ public:
+  TFormReviewedList(TCollectionSlot slot, TListFilterKind kind, QWidget* parent = nullptr);
+
+  QComboBox* cbReference = nullptr;
+  QComboBox* cbReview = nullptr;
+  QComboBox* cbReviewStatus = nullptr;
+
+ protected:
+  void AddFilterControls(QFormLayout& form) override;
+  void ShowFilter() override;
+};
+
+/// The product list: the reviewed filters, the product type and the product category.
+class TFormProductList : public TFormReviewedList {
+  Q_OBJECT
+
+ public:
+  explicit TFormProductList(QWidget* parent = nullptr);
+
+  QComboBox* cbType = nullptr;
+  QComboBox* cbCategorie = nullptr;
+
+  /// The processes of the project whose main output is the active product, in collection order.
+  std::vector<TGUID> Suppliers() const;
+  /// Shows the suppliers of the active product in a modal dialog.
+  void ShowSuppliers();
+
+ protected:
+  void AddFilterControls(QFormLayout& form) override;
+  void ShowFilter() override;
+  void AddPopupItems(QMenu& menu) override;
+};
+
+/// The reference list: filters by reference type.
+class TFormReferenceList : public TFormList {
+  Q_OBJECT
+
+ public:
+  explicit TFormReferenceList(QWidget* parent = nullptr);
+  QComboBox* cbRefType = nullptr;
+
+ protected:
+  void AddFilterControls(QFormLayout& form) override;
+  void ShowFilter() override;
+};
+
+/// The category list: filters by the kind of object a category classifies.
+class TFormCategoryList : public TFormList {
+  Q_OBJECT
+
+ public:
+  explicit TFormCategoryList(QWidget* parent = nullptr);
+  QButtonGroup* rgCategoryOC = nullptr;
+
+ protected:
+  void AddFilterControls(QFormLayout& form) override;
+};
+
+/// The list of one collection of factor sets; "Auswählen" makes the active
+/// set the one the calculation uses.
+class TFormFactorList : public TFormList {
+  Q_OBJECT
+
+ public:
+  explicit TFormFactorList(TCollectionSlot slot, QWidget* parent = nullptr);
+  /// Makes the active set the selected one of its collection; nothing without one.
+  void SelectActiveSet();
+
+ protected:
+  void AddPopupItems(QMenu& menu) override;
+};
+
+/// Builds a list window, starts it and answers it; nullptr while the project
+/// lacks the collection.
+template <typename W, typename... Args>
+std::unique_ptr<TQ6Window> MakeListWindow(Args&&... args) {
+  auto window = std::make_unique<W>(std::forward<Args>(args)...);
+  if (window->Collection() == nullptr) return nullptr;
+  window->Start();
+  return window;
+}
+
+}  // namespace lirvo
+
+#endif

@@ -1,0 +1,167 @@
+// The list windows on the bundled project, opened as the main window opens them.
+#include "ui/views/list_window.h"
+
+#include "core/context.h"
+#include "core/lirvo_collection.h"
+#include "core/lirvo_object.h"
+#include "core/ui_services.h"
+#include "ui/framework/object_list_model.h"
+#include "ui/framework/window_manager.h"
+#include "ui/framework/shell_services.h"
+#include "ui/views/view_windows.h"
+#include "ui_framework/shell_test_support.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextBrowser>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace lirvo {
+namespace {
+
+using shelltest::TStartedShell;
+
+class ListWindowOnBundledProject : public ::testing::Test {
+ protected:
+  ListWindowOnBundledProject() : Shell("de_DE.UTF-8", {shelltest::BundledProject().string()}) {
+    Shell.Tick();
+    RegisterViewWindows();
+  }
+  ~ListWindowOnBundledProject() override { Shell.Form->CloseAllChildWindows(); }
+
+  template <typename W>
+  W* Open(TWindowKind kind) {
+    auto* window = dynamic_cast<W*>(WindowManager().Show(kind));
+    if (window) window->resize(1000, 520);
+    return window;
+  }
+
+  void Shoot(QWidget& window, const char* file) {
+    QDir().mkpath(LIRVO_SCREENSHOT_DIR);
+    window.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/" + file);
+  }
+
+  TStartedShell Shell;
+};
+
+TEST_F(ListWindowOnBundledProject, ProductListListsEveryProductAndFiltersByType) {
+  auto* window = Open<TFormProductList>(TWindowKind::Products);
+  ASSERT_NE(window, nullptr);
+  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  const int all = ProjectCollection(TCollectionSlot::Products)->Count();
+  EXPECT_GT(all, 0);
+  EXPECT_EQ(window->Model().rowCount(), all);
+  window->ShowActObject();
+  EXPECT_FALSE(window->hvInfo->toPlainText().isEmpty());
+  Shoot(*window, "product-list.png");
+
+  window->cbType->setCurrentIndex(kTypeMaterials);
+  EXPECT_TRUE(window->FilterPending());
+  window->FillList();
+  const int materials = window->Model().rowCount();
+  EXPECT_LT(materials, all);
+  for (int row = 0; row < materials; ++row)
+    EXPECT_TRUE(IsOfProductType(*window->Model().ObjectAt(row), kTypeMaterials));
+  EXPECT_EQ(window->LblCount->text(), QString("(%1/%2)").arg(materials).arg(all));
+}
+
+TEST_F(ListWindowOnBundledProject, TheFilterWaitsWhileTheProgramIsBusy) {
+  auto* window = Open<TFormProductList>(TWindowKind::Products);
+  ASSERT_NE(window, nullptr);
+  const int all = window->Model().rowCount();
+  window->edtSearch->setText("zzzz-nichts");
+  {
+    TBusyScope busy;
+    QTest::qWait(1300);
+    EXPECT_EQ(window->Model().rowCount(), all);
+    EXPECT_TRUE(window->FilterPending());
+  }
+  QTest::qWait(1300);
+  EXPECT_EQ(window->Model().rowCount(), 0);
+}
+
+TEST_F(ListWindowOnBundledProject, ReferenceListOpensWithItsTypeChoice) {
+  auto* window = Open<TFormReferenceList>(TWindowKind::References);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->cbRefType->count(), 12);
+  window->ShowActObject();
+  Shoot(*window, "reference-list.png");
+}
+
+TEST_F(ListWindowOnBundledProject, EveryListKindOpens) {
+  for (TWindowKind kind : {TWindowKind::Products, TWindowKind::References, TWindowKind::Standards,
+                           TWindowKind::CostFactors, TWindowKind::GHGFactors, TWindowKind::Externalities,
+                           TWindowKind::Categories, TWindowKind::Sources}) {
+    EXPECT_NE(dynamic_cast<TFormList*>(WindowManager().Show(kind)), nullptr) << static_cast<int>(kind);
+  }
+}
+
+TEST_F(ListWindowOnBundledProject, DeletingAnotherUsersObjectIsRefused) {
+  auto* window = Open<TFormProductList>(TWindowKind::Products);
+  ASSERT_NE(window, nullptr);
+  TLirvoCollection* products = ProjectCollection(TCollectionSlot::Products);
+  TLirvoObject* foreign = nullptr;
+  for (int i = 0; i < products->Count() && foreign == nullptr; ++i)
+    if (!products->Object(i)->CanEdit()) foreign = products->Object(i);
+  ASSERT_NE(foreign, nullptr);
+  window->SetActObject(foreign);
+  const int count = products->Count();
+  Shell.UI().ScriptAnswers({TMsgResult::Yes});
+  window->EditDelete();
+  EXPECT_EQ(products->Count(), count);
+  ASSERT_FALSE(Shell.UI().Texts().empty());
+  EXPECT_EQ(Shell.UI().Texts().back(), "Sie dürfen '" + foreign->GetName() + "' nicht löschen");
+}
+
+TEST_F(ListWindowOnBundledProject, DeletingOwnDataAsksFirst) {
+  auto* window = Open<TFormProductList>(TWindowKind::Products);
+  ASSERT_NE(window, nullptr);
+  TLirvoCollection* products = ProjectCollection(TCollectionSlot::Products);
+  // A copy is the user's own and nothing uses it yet.
+  TLirvoObject& unused = products->AddObject(products->Object(0)->Duplicate());
+  ASSERT_TRUE(unused.CanEdit());
+  window->FillList();
+  const TGUID guid = unused.GetGUID();
+  window->SetActObject(&unused);
+  const int count = products->Count();
+
+  Shell.UI().ScriptAnswers({TMsgResult::No});
+  window->EditDelete();
+  EXPECT_EQ(products->Count(), count);
+  EXPECT_NE(Shell.UI().Texts().back().find("gelöscht werden?"), std::string::npos);
+
+  Shell.UI().ScriptAnswers({TMsgResult::Yes});
+  window->EditDelete();
+  EXPECT_EQ(products->Count(), count - 1);
+  EXPECT_EQ(products->GetLirvoObjectByGUID(guid), nullptr);
+  EXPECT_EQ(window->Model().RowOf(guid), -1);
+}
+
+TEST_F(ListWindowOnBundledProject, ReopeningShowsTheChosenFilterAndResetErasesIt) {
+  auto* window = Open<TFormProductList>(TWindowKind::Products);
+  ASSERT_NE(window, nullptr);
+  const std::string section = window->Section();
+  window->edtSearch->setText("kohle");
+  window->FillList();
+  const int rows = window->Model().rowCount();
+  window->CloseWithoutAsking();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ProjectStore().GetFilterWord(section), "kohle");
+
+  window = Open<TFormProductList>(TWindowKind::Products);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->edtSearch->text(), "kohle");
+  EXPECT_EQ(window->Model().rowCount(), rows);
+  window->ResetFilterFromButton();
+  window->CloseWithoutAsking();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(ProjectStore().SectionExists(section));
+}
+
+}  // namespace
+}  // namespace lirvo
