@@ -97,6 +97,9 @@ class TFormLirvoObject : public TQ6RootObjectWindow {
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  /// Marks the object's collection modified after a change.
+  void ChangeDone(TLirvoObject& object);
+
   /// True while the window writes into its own controls; handlers then do nothing.
   bool FUpdating = false;
 
@@ -106,8 +109,6 @@ class TFormLirvoObject : public TQ6RootObjectWindow {
   QTextEdit* MakeCommentEdit(const QString& hint);
   void FillReferences();
   bool RichEditFocused() const;
-  /// Marks the object's collection modified after a change.
-  void ChangeDone(TLirvoObject& object);
 
   void QualityClicked(int index);
   void GenericClicked(bool checked);
