@@ -22,6 +22,7 @@ class TLirvoObject;
 class TQ6CustomComboBox;
 class TQ6CustomListbox;
 class TQ6FormatBar;
+class TQ6IndentRuler;
 
 /// The generic object editor window. Every control writes into the object at
 /// once (comments when their edit is left), marking the object's collection
@@ -76,6 +77,7 @@ class TFormLirvoObject : public TQ6RootObjectWindow {
   TQ6CustomComboBox* cbReviewer;
   QComboBox* cbReviewStatus;
   TQ6FormatBar* FormatBar;
+  TQ6IndentRuler* Ruler;
   QLabel* lblCommentFor;
   QTextEdit* reCommentFor;
   QTextEdit* reCommentEng;
