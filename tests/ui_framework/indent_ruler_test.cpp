@@ -3,6 +3,8 @@
 // marker, which indents the paragraph at the cursor of the edit.
 #include "ui/framework/indent_ruler.h"
 
+#include "ui/framework/format_bar.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -101,6 +103,22 @@ TEST(IndentRuler, FollowsTheCursorAndDraggingIndentsItsParagraph) {
   SendMouse(ruler, QEvent::MouseButtonPress, 150, y);
   SendMouse(ruler, QEvent::MouseButtonRelease, 150, y);
   EXPECT_EQ(IndentsOf(edit.textCursor().blockFormat()), (TParaIndents{0, 0, 0}));
+}
+
+TEST(IndentRuler, TheFormatToolWindowRulesTheEditItServes) {
+  QTextEdit edit;
+  edit.setPlainText(QStringLiteral("eins"));
+  QTextCursor cursor(edit.document());
+  QTextBlockFormat format = cursor.blockFormat();
+  SetIndents(format, {6, 3, 0});
+  cursor.setBlockFormat(format);
+  ShowFormatToolbar(edit);
+  ASSERT_NE(FormatToolbar(), nullptr);
+  EXPECT_EQ(FormatToolbar()->Ruler().Target(), &edit);
+  EXPECT_EQ(FormatToolbar()->Ruler().Indents(), (TParaIndents{6, 3, 0}));
+  HideFormatToolbar();
+  EXPECT_EQ(FormatToolbar()->Ruler().Target(), nullptr);
+  delete FormatToolbar();  // made again on next use
 }
 
 }  // namespace
