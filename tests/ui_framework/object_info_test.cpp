@@ -213,6 +213,16 @@ TEST_F(ObjectInfoTest, AnObjectLinkOfAReportOpensTheInfoWindowOfItsObject) {
   report->FollowLink(QUrl(QString::fromStdString(link)));
   EXPECT_EQ(Shell.UI().ShownObjects(), std::vector<TGUID>{Reference->GetGUID()});
 
+  // The link the model writes for an object of a collection, to its export
+  // page, shows the object too, without asking.
+  const std::string pageLink = Process->GetHtmlLink();
+  ASSERT_TRUE(Has(pageLink, GUIDToString(Process->GetGUID()) + ".htm\"")) << pageLink;
+  const std::string href = pageLink.substr(9, pageLink.find('"', 9) - 9);  // after <a href="
+  Shell.UI().Clear();
+  report->FollowLink(QUrl(QString::fromStdString(href)));
+  EXPECT_EQ(Shell.UI().ShownObjects(), std::vector<TGUID>{Process->GetGUID()});
+  for (const auto& record : Shell.UI().Records()) EXPECT_FALSE(record.question) << record.text;
+
   TQtUserInterface ui;
   TScopedUserInterface installed(ui);
   report->FollowLink(QUrl(QString::fromStdString(link)));
