@@ -516,6 +516,10 @@ void TLirvoObject::SetModified() {
   ObjectChanged();
 }
 
+void TLirvoObject::ShowIt() {
+  if (!Q6().UI().ShowObjectInfo(*this)) TLirvoRootObject::ShowIt();
+}
+
 void TLirvoObject::ObjectChanged() {
   if (Loading()) return;
   Q6().LowerCalcState(CalcStateAfterChange());

@@ -256,6 +256,9 @@ class TLirvoObject : public TLirvoSimpleObject {
   /// Unless loading: lowers the calculation state, Update, and (while
   /// NotifyWindows) tells open windows.
   void ObjectChanged() override;
+  /// Opens the object's info window through the user interface; where there
+  /// is none, the name in a message box as every root object.
+  void ShowIt() override;
   /// A copy through the object's record: new GUID, last change now, owner
   /// the current user; it belongs to no collection. nullptr when the record
   /// is empty or the class is not registered.

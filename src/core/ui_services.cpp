@@ -1,5 +1,6 @@
 #include "core/ui_services.h"
 
+#include "core/lirvo_object.h"
 #include "core/root_object.h"
 
 #include <algorithm>
@@ -176,6 +177,11 @@ void THeadlessUI::ShowHtmlReport(const std::string& title, const std::string& ht
   FReports.push_back({title, html});
 }
 
+bool THeadlessUI::ShowObjectInfo(TLirvoObject& object) {
+  FShownObjects.push_back(object.GetGUID());
+  return false;
+}
+
 void THeadlessUI::ObjectAdded(const TLirvoList& list, const TLirvoRootObject& object) {
   FNotices.push_back({TNoticeKind::ObjectAdded, &list, object.GetGUID()});
 }
@@ -211,6 +217,7 @@ void THeadlessUI::Clear() {
   FNewReferences.clear();
   FNewObjectRequests.clear();
   FReports.clear();
+  FShownObjects.clear();
   FNotices.clear();
   FProgressLog->clear();
   FChangedUnits.clear();

@@ -185,6 +185,10 @@ class IUserInterface {
   /// and keeps it by the object's GUID; false when the class has no editor
   /// (the default). The shell owns the window.
   virtual bool OpenEditor(TLirvoObject& /*object*/) { return false; }
+  /// Opens a new info window of the object (its property page and
+  /// comments); false when there is none to open (the default), and the
+  /// object then shows itself the plain way.
+  virtual bool ShowObjectInfo(TLirvoObject& /*object*/) { return false; }
 
   // Notices. Additions and removals are not told one by one during a batch
   // edit (NotifyWindows off) nor while a project loads; a load ends with
@@ -277,6 +281,8 @@ class THeadlessUI : public IUserInterface {
                                                      int preselected) override;
   /// Records the report.
   void ShowHtmlReport(const std::string& title, const std::string& html) override;
+  /// Records the object's GUID and answers false: there is no window to open.
+  bool ShowObjectInfo(TLirvoObject& object) override;
 
   IObjectEditor* FindEditor(const TGUID& guid) const override { return FEditors.Find(guid); }
   /// Each records its notice.
@@ -298,6 +304,8 @@ class THeadlessUI : public IUserInterface {
   const std::vector<TNewObjectRequest>& NewObjectRequests() const { return FNewObjectRequests; }
   /// The reports shown, in order.
   const std::vector<TReport>& Reports() const { return FReports; }
+  /// The GUIDs of the objects whose info window was asked for, in order.
+  const std::vector<TGUID>& ShownObjects() const { return FShownObjects; }
   /// The notices of added and removed objects and replaced projects, in order.
   const std::vector<TNotice>& Notices() const { return FNotices; }
   /// How many notices of `kind` came.
@@ -320,6 +328,7 @@ class THeadlessUI : public IUserInterface {
   std::deque<std::optional<TNewReferenceAnswer>> FNewReferences;
   std::vector<TNewObjectRequest> FNewObjectRequests;
   std::vector<TReport> FReports;
+  std::vector<TGUID> FShownObjects;
   std::vector<TNotice> FNotices;
   TEditorRegistry FEditors;
   int FCancelAfter = -1;

@@ -664,5 +664,36 @@ TEST(LirvoObject, QualityIndicatorsAndHighlightColours) {
   InitHighlightColours(0xFFFFFF);
 }
 
+/// A user interface that has info windows: it counts them and opens one.
+class TInfoWindowUI : public THeadlessUI {
+ public:
+  bool ShowObjectInfo(TLirvoObject& object) override {
+    Shown.push_back(&object);
+    return true;
+  }
+  std::vector<TLirvoObject*> Shown;
+};
+
+TEST(LirvoObject, ShowItOpensTheInfoWindowAndFallsBackToTheNameWithoutOne) {
+  TScopedContext ctx;
+  std::unique_ptr<TLirvoObject> object = MakeObject("Pumpe", kObject);
+
+  // Headless: the request is recorded, and with no window the name is shown.
+  object->ShowIt();
+  EXPECT_EQ(Headless().ShownObjects(), std::vector<TGUID>{kObject});
+  EXPECT_EQ(Headless().Texts(), std::vector<std::string>{"Pumpe"});
+  Headless().Clear();
+  EXPECT_TRUE(Headless().ShownObjects().empty());
+
+  // A user interface with info windows opens one per call and shows no message.
+  TInfoWindowUI ui;
+  Q6().SetUI(&ui);
+  object->ShowIt();
+  object->ShowIt();
+  EXPECT_EQ(ui.Shown, (std::vector<TLirvoObject*>{object.get(), object.get()}));
+  EXPECT_TRUE(ui.Texts().empty());
+  Q6().SetUI(nullptr);
+}
+
 }  // namespace
 }  // namespace lirvo

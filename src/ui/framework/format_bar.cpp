@@ -5,6 +5,7 @@
 #include "core/ui_services.h"
 #include "ui/framework/child_window.h"
 #include "ui/framework/font_combo.h"
+#include "ui/framework/indent_ruler.h"
 #include "ui/framework/ui_text.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextList>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 #include <array>
@@ -285,10 +287,13 @@ void TQ6FormatBar::BulletClicked() {
 TtbFormat::TtbFormat(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("tbFormat"));
   setWindowTitle(_("Format"));
-  auto* layout = new QHBoxLayout(this);
+  auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
   FBar = new TQ6FormatBar(this);
   layout->addWidget(FBar);
+  FRuler = new TQ6IndentRuler(this);
+  layout->addWidget(FRuler);
   resize(478, 53);
 }
 
@@ -303,6 +308,7 @@ void ShowFormatToolbar(QTextEdit& edit) {
   const QPoint topLeft = edit.mapToGlobal(QPoint(0, 0));
   window->setGeometry(topLeft.x() - 4, topLeft.y() - window->height(), edit.width() + 8, window->height());
   window->Bar().SetTarget(&edit);
+  window->Ruler().SetTarget(&edit);
   window->show();
 }
 
@@ -310,6 +316,7 @@ void HideFormatToolbar() {
   QPointer<TtbFormat>& window = ToolWindow();
   if (!window) return;
   window->Bar().SetTarget(nullptr);
+  window->Ruler().SetTarget(nullptr);
   window->hide();
 }
 

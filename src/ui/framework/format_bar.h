@@ -24,6 +24,7 @@ class QToolButton;
 namespace lirvo {
 
 class TQ6FontComboBox;
+class TQ6IndentRuler;
 
 /// A formatting bar. It formats the selection of its target edit (with no
 /// selection, the attributes the next typed text gets) and follows the
@@ -85,11 +86,14 @@ class TtbFormat : public QWidget {
  public:
   explicit TtbFormat(QWidget* parent = nullptr);
   TQ6FormatBar& Bar() const { return *FBar; }
+  /// The indent ruler under the bar, following the same edit.
+  TQ6IndentRuler& Ruler() const { return *FRuler; }
   /// The edit it formats; nullptr for none. Borrowed.
   QTextEdit* ActRichEdit() const { return FBar->Target(); }
 
  private:
   TQ6FormatBar* FBar;
+  TQ6IndentRuler* FRuler;
 };
 
 /// Shows the format tool window (made on first use) directly above `edit`,

@@ -1,8 +1,10 @@
 #include "ui/framework/html_viewer.h"
 
+#include "core/lirvo_object.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
 #include "ui/framework/clipboard.h"
+#include "ui/framework/object_info.h"
 #include "ui/framework/printing.h"
 #include "ui/framework/ui_text.h"
 
@@ -196,6 +198,13 @@ void TFormHtmlViewer::FollowLink(const QUrl& url) {
     return;
   }
   if (IsOwnScheme(scheme)) return;  // no window follows these yet
+  // The model links an object of the project to its page of the HTML export
+  // ("../<folder>/{GUID}.htm"); here the object itself is shown.
+  if (scheme.isEmpty() && url.path().endsWith(QLatin1String(".htm"), Qt::CaseInsensitive))
+    if (TLirvoObject* object = ObjectOfLink(url.path())) {
+      object->ShowIt();
+      return;
+    }
   if (IsWebOrMail(scheme)) {
     OpenOutside(url);
     return;

@@ -65,8 +65,9 @@ class TFormHtmlViewer : public TQ6Window {
   /// Prints the report after asking for the printer and the pages.
   void PrintObject() override;
   /// Follows a link of the report: anchors of the page scroll, the program's
-  /// own schemes go to their handler, web and mail links to the desktop, and
-  /// anything else only after the user said Yes.
+  /// own schemes go to their handler, a link to the export page of an object
+  /// of the project shows that object, web and mail links go to the desktop,
+  /// and anything else only after the user said Yes.
   void FollowLink(const QUrl& url);
   /// How many printer pages the report takes on the default printer.
   int PrintPageCount() const;

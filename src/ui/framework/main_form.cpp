@@ -6,6 +6,7 @@
 #include "core/ui_services.h"
 #include "ui/framework/child_window.h"
 #include "ui/framework/object_editor.h"
+#include "ui/framework/object_info.h"
 #include "ui/framework/project_commands.h"
 #include "ui/framework/shell_services.h"
 #include "ui/framework/ui_text.h"
@@ -95,6 +96,7 @@ TLirvoMainForm::TLirvoMainForm(const TStartPlan& plan, QWidget* parent)
   setCentralWidget(FMdiArea);
   SetMainMdiArea(FMdiArea);
   RegisterGenericObjectEditors();
+  RegisterObjectLinks();
   resize(727, 650);
   CreateMenus();
   CreateToolBars();

@@ -11,6 +11,7 @@
 #include "ui/framework/drag_object.h"
 #include "ui/framework/format_bar.h"
 #include "ui/framework/generic_dialogs.h"
+#include "ui/framework/indent_ruler.h"
 #include "ui/framework/languages.h"
 #include "ui/framework/object_combo.h"
 #include "ui/framework/rtf_document.h"
@@ -162,6 +163,8 @@ QWidget* TFormLirvoObject::BuildCommentPage() {
   layout->setContentsMargins(2, 2, 2, 2);
   FormatBar = new TQ6FormatBar(page);
   layout->addWidget(FormatBar);
+  Ruler = new TQ6IndentRuler(page);
+  layout->addWidget(Ruler);
 
   auto* splitter = new QSplitter(Qt::Horizontal, page);
   const auto addColumn = [&](QLabel*& heading, QTextEdit* edit, const QString& title) {
@@ -183,6 +186,7 @@ QWidget* TFormLirvoObject::BuildCommentPage() {
   layout->addWidget(splitter, 1);
   FActRichEdit = reCommentFor;
   FormatBar->SetTarget(reCommentFor);
+  Ruler->SetTarget(reCommentFor);
   return page;
 }
 
@@ -273,6 +277,7 @@ void TFormLirvoObject::AfterSetup() {
   TQ6RootObjectWindow::AfterSetup();
   FUpdating = false;
   FormatBar->SetTarget(FActRichEdit);
+  Ruler->SetTarget(FActRichEdit);
 }
 
 void TFormLirvoObject::UpdateLanguage() {}
@@ -403,6 +408,7 @@ bool TFormLirvoObject::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
       FActRichEdit = edit;
       FormatBar->SetTarget(edit);
+      Ruler->SetTarget(edit);
     } else if (event->type() == QEvent::FocusOut) {
       StoreComment(*edit);
     }

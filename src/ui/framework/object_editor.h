@@ -22,6 +22,7 @@ class TLirvoObject;
 class TQ6CustomComboBox;
 class TQ6CustomListbox;
 class TQ6FormatBar;
+class TQ6IndentRuler;
 
 /// The generic object editor window. Every control writes into the object at
 /// once (comments when their edit is left), marking the object's collection
@@ -76,6 +77,7 @@ class TFormLirvoObject : public TQ6RootObjectWindow {
   TQ6CustomComboBox* cbReviewer;
   QComboBox* cbReviewStatus;
   TQ6FormatBar* FormatBar;
+  TQ6IndentRuler* Ruler;
   QLabel* lblCommentFor;
   QTextEdit* reCommentFor;
   QTextEdit* reCommentEng;
@@ -97,6 +99,9 @@ class TFormLirvoObject : public TQ6RootObjectWindow {
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  /// Marks the object's collection modified after a change.
+  void ChangeDone(TLirvoObject& object);
+
   /// True while the window writes into its own controls; handlers then do nothing.
   bool FUpdating = false;
 
@@ -106,8 +111,6 @@ class TFormLirvoObject : public TQ6RootObjectWindow {
   QTextEdit* MakeCommentEdit(const QString& hint);
   void FillReferences();
   bool RichEditFocused() const;
-  /// Marks the object's collection modified after a change.
-  void ChangeDone(TLirvoObject& object);
 
   void QualityClicked(int index);
   void GenericClicked(bool checked);

@@ -1,12 +1,11 @@
 #include "ui/framework/object_info.h"
 
 #include "core/context.h"
-#include "core/enum_texts.h"
+#include "core/enums.h"
 #include "core/html_escape.h"
 #include "core/html_writer.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
-#include "core/owners.h"
 #include "core/settings.h"
 #include "ui/framework/glyphs.h"
 #include "ui/framework/html_viewer.h"
@@ -29,45 +28,23 @@ namespace {
 
 std::string Label(const char* german) { return _(german).toStdString(); }
 
-void Row(TQ6CustomHtmlWriter& writer, const std::string& label, const std::string& valueMarkup) {
-  writer.WritelnMarkup("<tr><td valign=\"top\"><b>" + EncodeHtmlChars(label) + "</b></td><td>" + valueMarkup +
-                       "</td></tr>");
-}
-
-/// A link the window follows to the object's own display.
-std::string ObjectLink(const TLirvoRootObject& object) {
-  return HtmlOwnLink(object.GetName(), "obj:" + GUIDToString(object.GetGUID()));
-}
-
-std::string OwnerName(const TGUID& guid) {
-  const auto* owners = dynamic_cast<const TQ6Ownerlist*>(ListCollection(TListTyp::lt_Owners));
-  return owners ? owners->GetOwnerName(guid) : GUIDToString(guid);
-}
-
 }  // namespace
 
 // ---- The page -------------------------------------------------------------------------
 
-void WriteObjectInfoPage(const TLirvoObject& object, TQ6CustomHtmlWriter& writer) {
+int InfoPageFlags(const TEnumExclude& exclude) {
+  int flags = 0;
+  if (exclude.Contains(nEnumExclude::ExcludeReference)) flags |= property_flags::kReferencesCollapsed;
+  if (exclude.Contains(nEnumExclude::ExcludeMeta)) flags |= property_flags::kMetaCollapsed;
+  return flags;
+}
+
+void WriteObjectInfoPage(TLirvoObject& object, TQ6CustomHtmlWriter& writer) {
   writer.WriteHTMLHeader(object.GetName());
-  writer.Headline(THtmlStyle::hstHeader2, object.GetName());
-  // The name in the other language, when it differs.
-  const std::string& other = object.ShowEnglish() ? object.DomName() : object.EngName();
-  if (!other.empty() && other != object.GetName()) writer.WriteTextHtmlCr(THtmlStyle::hstNone, other);
-  writer.WritelnMarkup("<table border=\"0\" cellpadding=\"2\">");
-  Row(writer, Label("Datenqualitätsindikator"), EncodeHtmlChars(DataQualityText(object.DataQuality())));
-  Row(writer, Label("Stammdaten"), EncodeHtmlChars(YesNoText(object.SystemDaten())));
-  if (const TLirvoObject* source = const_cast<TLirvoObject&>(object).GetSource())
-    Row(writer, Label("Quelle"), ObjectLink(*source));
-  Row(writer, Label("Dateneingabe durch"), EncodeHtmlChars(OwnerName(object.OwnerGUID())));
-  Row(writer, Label("Review durch"), EncodeHtmlChars(OwnerName(object.ReviewerGUID())));
-  Row(writer, Label("Review Status"), EncodeHtmlChars(ReviewStatusText(object.ReviewStatus())));
-  std::string references;
-  for (int i = 0; i < object.CountReference(); ++i)
-    if (const TLirvoObject* reference = object.GetReference(i))
-      references += (references.empty() ? "" : "<br>") + ObjectLink(*reference);
-  if (!references.empty()) Row(writer, Label("Referenzen"), references);
-  writer.WritelnMarkup("</table>");
+  // The same page as the report window and the HTML export, with the
+  // switches that fold its parts; the folded parts are the user's choice.
+  const TEnumExclude exclude = Q6().HasSettings() ? Q6().Settings().InfoExclude() : TEnumExclude{};
+  object.EnumProperties(true, writer, true, true, false, InfoPageFlags(exclude));
   writer.WriteHTMLFooter();
 }
 
@@ -81,6 +58,17 @@ TLirvoObject* ObjectOfLink(const QString& link) {
     if (const TLirvoCollection* collection = Q6().ProjectCollections.Get(slot))
       if (auto* object = dynamic_cast<TLirvoObject*>(collection->GetLirvoObjectByGUID(*guid))) return object;
   return nullptr;
+}
+
+void RegisterObjectLinks() {
+  RegisterLinkScheme(QStringLiteral("obj"), [](const QUrl& url, TFormHtmlViewer& /*window*/) {
+    // The project may have changed since the report was written: the GUID
+    // is looked up now, and a link to an object that is gone only beeps.
+    if (TLirvoObject* object = ObjectOfLink(QUrl::fromPercentEncoding(url.toEncoded())))
+      object->ShowIt();
+    else
+      QApplication::beep();
+  });
 }
 
 // ---- The viewer -----------------------------------------------------------------------

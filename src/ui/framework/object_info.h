@@ -21,13 +21,19 @@ namespace lirvo {
 class TFormObjectInfo;
 class TLirvoObject;
 class TObjectHandle;
+class TEnumExclude;
 class TQ6CustomHtmlWriter;
 class TQ6HtmlMemoryWriter;
 
-/// Writes the property page of `object` (a complete HTML document, every
-/// data text escaped). The one place that decides what an info page shows:
-/// it will hand over to the model's own property pages when they exist.
-void WriteObjectInfoPage(const TLirvoObject& object, TQ6CustomHtmlWriter& writer);
+/// The property-page flags (property_flags) that fold the parts `exclude`
+/// names: the references and the metadata.
+int InfoPageFlags(const TEnumExclude& exclude);
+
+/// Writes the info page of `object`: a complete HTML document around the
+/// model's own property page (TLirvoObject::EnumProperties) with its
+/// expand/collapse switches, the parts the settings exclude folded. Not
+/// const: a process computes its results for the page.
+void WriteObjectInfoPage(TLirvoObject& object, TQ6CustomHtmlWriter& writer);
 
 /// The viewer of an info page: takes its pictures from the window.
 class TQ6InfoBrowser : public QTextBrowser {
@@ -81,6 +87,10 @@ class TFormObjectInfo : public TQ6Window {
   std::unique_ptr<TObjectHandle> FObj;
   std::unique_ptr<TQ6HtmlMemoryWriter> FHtmlWriter;
 };
+
+/// Makes the report windows open the info window of an object link
+/// ("obj:{GUID}") through the object's ShowIt.
+void RegisterObjectLinks();
 
 /// The object a link of a page names ("obj:{GUID}", "<kind>{GUID}", or an
 /// image source "ext:{GUID}"); nullptr when none is found. Borrowed.

@@ -110,6 +110,9 @@ class TQtUserInterface : public IUserInterface {
   /// set-up sequence, keeps it by the object's GUID until it closes and shows
   /// it; false when no editor is registered for the class.
   bool OpenEditor(TLirvoObject& object) override;
+  /// Opens a new info window of the object (qt_user_interface_info.cpp);
+  /// always true.
+  bool ShowObjectInfo(TLirvoObject& object) override;
   /// UpdateObj on every child window.
   void ObjectChanged(const TLirvoRootObject& object) override;
   /// UpDateUnit on every child window, the newest first, and every open
