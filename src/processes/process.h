@@ -31,6 +31,8 @@ class TProductLink;
 class TQ6Location;
 class TQ6LocationLink;
 class TQ6HtmlTable;
+class TChainDrawing;
+enum class TQ6Align : std::uint8_t;
 class TQ6TurnoverList;
 class TTransportLink;
 
@@ -429,7 +431,8 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// The result report of one standard demand (the settings' standard demand):
   /// the opening line and the blocks of air emissions, greenhouse gases,
   /// residues and waste water, each with the columns "direkt" (the process
-  /// alone), "Vorkette" (its chain) and "Summe"; a faulty process of the
+  /// alone), "Vorkette" (its chain) and "Summe", then land use and
+  /// employment of the whole chain; a faulty process of the
   /// network replaces the report by its name and check texts. The
   /// calculation replaces the results of every process and product, so the
   /// balance's results are out of date afterwards (the calculation state
@@ -439,6 +442,24 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   void EnumResultEmission(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput);
   /// The residue and waste-water blocks; usable after a standard calculation.
   void EnumResultResidual(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput);
+  /// The land-use block: the area the real processes of the network occupy
+  /// for their throughputs (size × area per size unit × throughput / yearly
+  /// output); nothing at all when that is exactly 0. Usable after a standard
+  /// calculation.
+  void EnumResultArea(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml);
+  /// The employment block: direct, investive and operational (fixed and
+  /// variable cost) employment of the real processes of the network for their
+  /// throughputs, and their sum, in persons. Flue-gas treatments are left out:
+  /// their plants are counted with the combustion they serve. Usable after a
+  /// standard calculation.
+  void EnumResultEmployment(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml);
+
+  // ---- Process-chain diagram ------------------------------------------------------------
+
+  /// Places the process in a chain diagram: its box at (x, y + 2) on the side
+  /// `align` and, with tiOutput, the arrow of its output product below it
+  /// (from y + 32 up to y + 16). Kinds with suppliers add them.
+  virtual void FillTree(TChainDrawing& drawing, int x, int y, TQ6Align align, TSetTreeIterate iterate) const;
 
  protected:
   /// Adds to the employment accumulators of option Opt (1..20).

@@ -11,6 +11,7 @@
 #include "core/translate.h"
 #include "core/unit_table.h"
 #include "processes/process_collection.h"
+#include "processes/real_process.h"
 #include "refdata/factor_sets.h"
 #include "refdata/locations.h"
 #include "refdata/product_collection.h"
@@ -20,6 +21,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lirvo {
@@ -148,6 +150,53 @@ void ProductRows(TResultBlock& block, int count, const std::function<TLirvoObjec
   }
 }
 
+/// Calls `visit` for every real process of the network with a throughput.
+template <typename TVisit>
+void ForEachRunningRealProcess(TVisit&& visit) {
+  const TProcessCollection* processes = ProjectProcesses();
+  if (!processes) return;
+  processes->ForEachProcess([&](TProzess& p) {
+    if (p.UmgesMenge() == 0) return;
+    if (auto* real = AsRealProzess(&p)) visit(*real);
+  });
+}
+
+/// Persons per million money units of a sector in the selected economic factor set.
+double SectorEmploymentFactor(const TNaceCode& sector) {
+  return ProjectActEmploymentFactor(sector.IsInvalid() ? 0 : sector.Division);
+}
+
+/// The employment of one process's throughput, by kind.
+struct TEmploymentShares {
+  double Direct = 0;
+  double Investive = 0;
+  double Fixed = 0;
+  double Variable = 0;
+  double Sum() const { return Direct + Investive + Fixed + Variable; }
+};
+
+/// numerator / denominator(), the denominator asked only when there is
+/// something to divide: a plant without yearly output is reported by the
+/// process, and that only matters where it would carry a share.
+template <typename TDenominator>
+double Share(double numerator, TDenominator&& denominator) {
+  return numerator == 0 ? 0 : numerator / denominator();
+}
+
+TEmploymentShares EmploymentOf(const TRealProzess& p) {
+  const double U = p.UmgesMenge();
+  auto yearly = [&p] { return p.MengeProJahr(); };
+  TEmploymentShares shares;
+  shares.Direct = Share(U * p.GetEmployees(1), yearly);
+  double invested = 0;
+  for (int n = 0; n < nInvest; ++n)
+    invested += p.GetInvest(n) * SectorEmploymentFactor(p.GetNaceInvest(n)) * 1e-6 * p.ScalingValue();
+  shares.Investive = Share(U * invested, [&p] { return p.MengeLebensdauer(); });
+  shares.Fixed = Share(U * p.ScalingValue() * p.FixKosten() * SectorEmploymentFactor(p.NaceFix()) * 1e-6, yearly);
+  shares.Variable = U * p.VarKosten() * SectorEmploymentFactor(p.NaceVar()) * 1e-6;
+  return shares;
+}
+
 }  // namespace
 
 TProcessBadge ProcessBadge(const TProzess& process) {
@@ -231,6 +280,8 @@ void TProzess::EnumResult(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool us
 
   EnumResultEmission(writer, style, useExpHtml, useEnergyInput);
   EnumResultResidual(writer, style, useExpHtml, useEnergyInput);
+  EnumResultArea(writer, style, useExpHtml);
+  EnumResultEmployment(writer, style, useExpHtml);
   EnumCalculationParameters(writer, useExpHtml, false, style);
   writer.WriteTextHtmlCr(THtmlStyle::hstNone,
                          Tr("Anzahl der durchgeführten Iterationen:") + " " + std::to_string(q6.IterCount));
@@ -277,6 +328,53 @@ void TProzess::EnumResultResidual(TQ6CustomHtmlWriter& writer, THtmlStyle style,
         block, products->CountSew(), [products](int n) { return products->GetFilteredSew(n); },
         [this](const TLirvoObject* p) { return GetEFSew(p); }, D, true);
   block.Close();
+}
+
+void TProzess::EnumResultArea(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml) {
+  double area = 0;
+  ForEachRunningRealProcess([&area](const TRealProzess& p) {
+    area += Share(p.ScalingValue() * p.Flaeche() * p.UmgesMenge(), [&p] { return p.MengeProJahr(); });
+  });
+  if (area == 0) return;
+  writer.Headline(style, Tr("Flächeninanspruchnahme"));
+  const TPhysEinheit& unit = UnitArea();
+  const std::string value = FloatToEng(9, useExpHtml ? TEngStyle::Html : TEngStyle::Plain, area * unit.w());
+  // The number is the program's own text (HTML exponents in the exported
+  // form); the label and the unit's name are escaped.
+  writer.WriteMarkupHtmlCr(THtmlStyle::hstNone, EncodeHtmlChars(Tr("Die Flächeninanspuchnahme beträgt ")) +
+                                                    (useExpHtml ? value : EncodeHtmlChars(value)) + " " +
+                                                    EncodeHtmlChars(unit.Name()));
+  writer.WriteHtmlCr();
+}
+
+void TProzess::EnumResultEmployment(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml) {
+  TEmploymentShares total;
+  ForEachRunningRealProcess([&total](const TRealProzess& p) {
+    if (p.ClassName() == "TFilter") return;
+    const TEmploymentShares shares = EmploymentOf(p);
+    total.Direct += shares.Direct;
+    total.Investive += shares.Investive;
+    total.Fixed += shares.Fixed;
+    total.Variable += shares.Variable;
+  });
+  writer.Headline(style, Tr("Beschäftigungseffekte"));
+  const TPhysEinheit& persons = UnitOccupancy();
+  TQ6HtmlTable table(writer, useExpHtml, false);
+  const std::string operational = Tr("betriebliche Beschäftigungseffekte") + " ";
+  const std::pair<std::string, double> rows[] = {
+      {Tr("direkte Beschäftigungseffekte"), total.Direct},
+      {Tr("investive Beschäftigungseffekte"), total.Investive},
+      {operational + Tr("Fixe Kosten"), total.Fixed},
+      {operational + Tr("Variable Kosten"), total.Variable},
+      {Tr("Summe Beschäftigungseffekte"), total.Sum()},
+  };
+  for (const auto& [label, value] : rows) {
+    table.NewLine();
+    table.Field(label, TQ6Align::xalLeft);
+    table.Fields(value, persons);
+  }
+  table.Close();
+  writer.WriteHtmlCr();
 }
 
 }  // namespace lirvo

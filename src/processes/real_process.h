@@ -390,6 +390,16 @@ class TRealProzess : public TProzess {
   /// SizeFrom ≤ GetLeistung ≤ SizeTo (a NaN SizeTo opens the upper bound).
   bool CheckSize(double SizeFrom, double SizeTo) const override;
 
+  // ---- Process-chain diagram ------------------------------------------------------------
+
+  /// The box of the process (see TProzess), then with tiAux the suppliers of
+  /// auxiliary products on the left and of auxiliary energies on the right,
+  /// one row step apart going up, and the credited processes below them
+  /// (materials left, energies right); with tiInputs the main input's chain
+  /// above them, as long as there is room above; with tiOutput the
+  /// co-products credited to no process as arrows leaving the box.
+  void FillTree(TChainDrawing& drawing, int x, int y, TQ6Align align, TSetTreeIterate iterate) const override;
+
   // ---- Cost --------------------------------------------------------------------------
 
   /// The cost record of one plant (owned by the caller): lifetime,

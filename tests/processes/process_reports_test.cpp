@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <regex>
 #include <string>
@@ -137,6 +138,90 @@ TEST(ProcessReport, AFaultyProcessReplacesTheReport) {
   chain.plant.EnumResult(writer, THtmlStyle::hstNone, false, false);
   EXPECT_NE(writer.GetText().find("Ohne Produkt"), std::string::npos);
   EXPECT_EQ(writer.GetText().find("Vorkette"), std::string::npos);
+}
+
+TEST(ProcessReport, UndefinedResidueFactorsAreNamedNotSummed) {
+  TChain chain;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  chain.plant.SetEF(35, nan);  // the plant's own factor unknown
+  chain.plant.SetEF(36, 4);    // known at the plant, unknown at the mine
+  chain.mine.SetEF(36, nan);
+  TQ6HtmlMemoryWriter writer;
+  chain.plant.EnumResult(writer, THtmlStyle::hstNone, false, false);
+  const auto rows = Rows(writer.GetText());
+  const double D = chain.plant.DemandToOutputUnits(false, 1) * UnitMass().w();
+
+  const auto own = rows.find(EncodeHtmlChars(GetEmissionName(35)));
+  ASSERT_NE(own, rows.end()) << writer.GetText();
+  // "Unbekannt" instead of the numbers and the unit.
+  EXPECT_EQ(own->second, (std::vector<std::string>{EncodeHtmlChars(GetEmissionName(35)), "Unbekannt"}));
+
+  const auto partly = rows.find(EncodeHtmlChars(GetEmissionName(36)));
+  ASSERT_NE(partly, rows.end()) << writer.GetText();
+  ASSERT_EQ(partly->second.size(), 6u);
+  // The mine's unknown share is left out of the total, not turned into NaN.
+  EXPECT_NEAR(Number(partly->second[1]), 4 * D, 1e-6 * D);
+  EXPECT_NEAR(Number(partly->second[2]), 0, 1e-9);
+  EXPECT_NEAR(Number(partly->second[3]), 4 * D, 1e-6 * D);
+  EXPECT_EQ(partly->second[5], "plus unbekannte Anteile in Prozess 'Mine'");
+}
+
+/// The number after `label` in the report's text, the display factor taken out.
+double NumberAfter(const std::string& html, const std::string& label, double displayFactor) {
+  const auto at = html.find(EncodeHtmlChars(label));
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(html.c_str() + at + EncodeHtmlChars(label).size(), nullptr) / displayFactor;
+}
+
+TEST(ProcessReport, LandUseAndEmploymentOfTheChain) {
+  TChain chain;
+  // Mine: 100 size units at 5000 h give 100 × 5000 × 0.0036 = 1800 output units a year.
+  chain.mine.SetLeistung(100);
+  chain.mine.SetBenutzung(5000);
+  chain.mine.SetFlaeche(9);               // 900 m² for 1800 a year: 0.5 m² per unit
+  chain.mine.SetEmployees(1, 18);         // 0.01 persons per unit
+  // Plant: 50 × 4000 × 0.0036 = 720 output units a year.
+  chain.plant.SetLeistung(50);
+  chain.plant.SetBenutzung(4000);
+  chain.plant.SetFlaeche(72);             // 3600 m² for 720: 5 m² per unit
+  chain.plant.SetEmployees(1, 36);        // 0.05 persons per unit
+  TQ6HtmlMemoryWriter writer;
+  chain.plant.EnumResult(writer, THtmlStyle::hstNone, false, false);
+  const std::string html = writer.GetText();
+  const double U = chain.plant.UmgesMenge();
+  ASSERT_GT(U, 0);
+  // Efficiency 0.5: the mine delivers twice the plant's output.
+  ASSERT_NEAR(chain.mine.UmgesMenge(), 2 * U, 1e-9 * U);
+
+  const double area = NumberAfter(html, "Die Flächeninanspuchnahme beträgt ", UnitArea().w());
+  EXPECT_NEAR(area, 5 * U + 0.5 * 2 * U, 1e-6 * U) << html;  // 6 m² per unit of power
+
+  const auto rows = Rows(html);
+  const double persons = UnitOccupancy().w();
+  auto value = [&](const std::string& label) {
+    const auto row = rows.find(EncodeHtmlChars(label));
+    if (row == rows.end() || row->second.size() < 3) return std::nan("");
+    EXPECT_EQ(row->second[2], UnitOccupancy().Name()) << label;
+    return Number(row->second[1]) / persons;
+  };
+  EXPECT_NEAR(value("direkte Beschäftigungseffekte"), 0.05 * U + 0.01 * 2 * U, 1e-6 * U) << html;
+  EXPECT_NEAR(value("investive Beschäftigungseffekte"), 0, 1e-12);
+  EXPECT_NEAR(value("betriebliche Beschäftigungseffekte Fixe Kosten"), 0, 1e-12);
+  EXPECT_NEAR(value("betriebliche Beschäftigungseffekte Variable Kosten"), 0, 1e-12);
+  EXPECT_NEAR(value("Summe Beschäftigungseffekte"), 0.07 * U, 1e-6 * U);
+}
+
+TEST(ProcessReport, NoLandUseBlockWithoutAreaData) {
+  TChain chain;
+  for (TRealProzess* p : {static_cast<TRealProzess*>(&chain.mine), static_cast<TRealProzess*>(&chain.plant)}) {
+    p->SetLeistung(10);
+    p->SetBenutzung(1000);
+  }
+  TQ6HtmlMemoryWriter writer;
+  chain.plant.EnumResult(writer, THtmlStyle::hstHeader3, false, false);
+  EXPECT_EQ(writer.GetText().find(EncodeHtmlChars("Flächeninanspruchnahme")), std::string::npos);
+  // The employment block is always there, with zeros.
+  EXPECT_NE(writer.GetText().find(EncodeHtmlChars("Summe Beschäftigungseffekte")), std::string::npos);
 }
 
 TEST(ProcessReport, MetadataRowsOfAProcess) {
