@@ -67,6 +67,13 @@ using TTimeRef = std::uint16_t;
 inline constexpr TTimeRef kTimeRefMissing = 1899;
 inline constexpr TTimeRef kTimeRefLast = 2050;
 
+namespace property_flags {
+/// Sections of a process's property page that its flags fold.
+inline constexpr int kCostsCollapsed = 0x20;
+inline constexpr int kEmissionsCollapsed = 0x80;
+inline constexpr int kLinksCollapsed = 0x100;
+}  // namespace property_flags
+
 /// Which links the process-chain drawing follows.
 enum class TTreeIterate : std::uint8_t { tiInputs, tiAux, tiOutput, tiCredits };
 using TSetTreeIterate = std::bitset<4>;
