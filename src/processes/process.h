@@ -449,6 +449,14 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   void EnumResultEmission(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput);
   /// The residue and waste-water blocks; usable after a standard calculation.
   void EnumResultResidual(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput);
+  /// The resource block: cumulative energy demand (KEA), energy consumption
+  /// (KEV, energy family) and material demand (KSA, mass family) of the
+  /// project's resources in scope `sc`, per resource kind and summed; with
+  /// `showHeader` each group under its bold title. With `dumpDetails` a
+  /// second table lists every resource's non-zero totals. Usable after a
+  /// calculation.
+  void EnumResultKEA(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool dumpDetails, TScope sc,
+                     bool showHeader);
   /// The land-use block: the area the real processes of the network occupy
   /// for their throughputs (size × area per size unit × throughput / yearly
   /// output); nothing at all when that is exactly 0. Usable after a standard

@@ -280,6 +280,7 @@ void TProzess::EnumResult(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool us
 
   EnumResultEmission(writer, style, useExpHtml, useEnergyInput);
   EnumResultResidual(writer, style, useExpHtml, useEnergyInput);
+  EnumResultKEA(writer, style, useExpHtml, true, TScope::sc_Total, true);
   EnumResultArea(writer, style, useExpHtml);
   EnumResultEmployment(writer, style, useExpHtml);
   EnumCalculationParameters(writer, useExpHtml, false, style);
@@ -374,6 +375,79 @@ void TProzess::EnumResultEmployment(TQ6CustomHtmlWriter& writer, THtmlStyle styl
     table.Fields(value, persons);
   }
   table.Close();
+  writer.WriteHtmlCr();
+}
+
+void TProzess::EnumResultKEA(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool dumpDetails,
+                             TScope sc, bool showHeader) {
+  writer.Headline(style, Tr("Ressourceninanspruchnahme"));
+  struct TGroup {
+    const char* title;
+    const char* prefix;
+    TRessourceUmsatz kind;
+    const char* detail;
+    bool mass;
+  };
+  static constexpr TGroup kGroups[] = {
+      {"Kumulierter Energieaufwand", "KEA", TRessourceUmsatz::tru_KEA, "Energieaufwand", false},
+      {"Kumulierter Energieverbrauch", "KEV", TRessourceUmsatz::tru_KEV, "Energieverbrauch", false},
+      {"Kumulierter Stoff-Aufwand", "KSA", TRessourceUmsatz::tru_Material, "Stoffaufwand", true},
+  };
+  std::vector<const TRessource*> resources;
+  if (const TProductCollection* products = ProjectProducts())
+    for (int i = 0; i < products->Count(); ++i)
+      if (const auto* resource = dynamic_cast<const TRessource*>(products->Object(i))) resources.push_back(resource);
+
+  const TPhysEinheit& energy = UnitEnergy();
+  const TPhysEinheit& mass = UnitMass();
+  {
+    TQ6HtmlTable table(writer, useExpHtml, false);
+    bool first = true;
+    for (const TGroup& group : kGroups) {
+      double sums[kRessourceKindCount] = {};
+      for (const TRessource* resource : resources)
+        sums[static_cast<int>(resource->Kind())] += resource->GetUmsatz(sc, group.kind, 0, 1);
+      if (showHeader) {
+        if (!first) {
+          table.NewLine();
+          table.Field("", TQ6Align::xalLeft, true);
+        }
+        table.NewLine();
+        table.Field(Tr(group.title), TQ6Align::xalLeft, true);
+      }
+      first = false;
+      const TPhysEinheit& unit = group.mass ? mass : energy;
+      double total = 0;
+      for (int k = 0; k < kRessourceKindCount; ++k) {
+        table.NewLine();
+        table.Field(std::string(group.prefix) + "-" + RenewableKindName(static_cast<TRessourceKind>(k)),
+                    TQ6Align::xalLeft);
+        table.Fields(sums[k], unit);
+        total += sums[k];
+      }
+      table.NewLine();
+      table.Field(std::string(group.prefix) + "-" + Tr("Summe"), TQ6Align::xalLeft);
+      table.Fields(total, unit);
+    }
+    table.Close();
+  }
+  if (dumpDetails) {
+    writer.WriteHtmlCr();
+    writer.Headline(style, Tr("Detaillierte Ressourceninanspruchnahme"));
+    TQ6HtmlTable table(writer, useExpHtml, false);
+    for (const TRessource* resource : resources) {
+      for (const TGroup& group : kGroups) {
+        const double value = resource->GetUmsatz(sc, group.kind, 0, 1);
+        if (value == 0) continue;
+        table.NewLine();
+        table.Field(resource->GetName(), TQ6Align::xalLeft);
+        table.Fields(value, group.mass ? mass : energy);
+        table.Field(Tr(group.detail), TQ6Align::xalLeft);
+        table.Field("(" + RenewableKindName(resource->Kind()) + ")", TQ6Align::xalLeft);
+      }
+    }
+    table.Close();
+  }
   writer.WriteHtmlCr();
 }
 

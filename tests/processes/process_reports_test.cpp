@@ -11,6 +11,7 @@
 #include "core/owners.h"
 #include "core/unit_table.h"
 #include "processes/conversion_test_support.h"
+#include "refdata/balance_products.h"
 #include "refdata/emission_catalogue.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,52 @@ TEST(ProcessReport, NoLandUseBlockWithoutAreaData) {
   EXPECT_EQ(writer.GetText().find(EncodeHtmlChars("Flächeninanspruchnahme")), std::string::npos);
   // The employment block is always there, with zeros.
   EXPECT_NE(writer.GetText().find(EncodeHtmlChars("Summe Beschäftigungseffekte")), std::string::npos);
+}
+
+TEST(ProcessReport, ResourceBlockSumsPerKindAndListsDetails) {
+  TChain chain;
+  auto& gas = chain.env.AddProduct(realtest::MakeProduct<TRessource>("Erdgas <&>", 201));
+  auto& wood = chain.env.AddProduct(realtest::MakeProduct<TRessource>("Holz", 202));
+  auto& sand = chain.env.AddProduct(realtest::MakeProduct<TRessource>("Sand", 203));
+  gas.SetKind(TRessourceKind::trk_fos);
+  wood.SetKind(TRessourceKind::trk_ren);
+  sand.SetKind(TRessourceKind::trk_sec);
+  // Local and global bookings add up in the total scope.
+  gas.AddUmsatz(TRessourceUmsatz::tru_KEA, TScope::sc_Local, 0, 1, 5);
+  gas.AddUmsatz(TRessourceUmsatz::tru_KEA, TScope::sc_Global, 0, 1, 3);
+  gas.AddUmsatz(TRessourceUmsatz::tru_KEV, TScope::sc_Local, 0, 1, 4);
+  wood.AddUmsatz(TRessourceUmsatz::tru_KEA, TScope::sc_Local, 0, 1, 2);
+  sand.AddUmsatz(TRessourceUmsatz::tru_Material, TScope::sc_Global, 0, 1, 7);
+  TQ6HtmlMemoryWriter writer;
+  chain.plant.EnumResultKEA(writer, THtmlStyle::hstHeader3, false, true, TScope::sc_Total, true);
+  const std::string html = writer.GetText();
+  const auto rows = Rows(html);
+  const double e = UnitEnergy().w();
+  const double m = UnitMass().w();
+  struct TExpected {
+    const char* label;
+    double value;
+    double w;
+  };
+  for (const TExpected& x : {TExpected{"KEA-nichterneuerbar", 8, e}, TExpected{"KEA-erneuerbar", 2, e},
+                             TExpected{"KEA-andere", 0, e}, TExpected{"KEA-Summe", 10, e},
+                             TExpected{"KEV-nichterneuerbar", 4, e}, TExpected{"KEV-Summe", 4, e},
+                             TExpected{"KSA-andere", 7, m}, TExpected{"KSA-Summe", 7, m}}) {
+    SCOPED_TRACE(x.label);
+    ASSERT_TRUE(rows.count(x.label)) << html;
+    EXPECT_NEAR(Number(rows.at(x.label)[1]), x.value * x.w, 1e-9 * x.w);
+  }
+  for (const char* title : {"Kumulierter Energieaufwand", "Kumulierter Energieverbrauch", "Kumulierter Stoff-Aufwand"})
+    EXPECT_NE(html.find("<B>" + std::string(title) + "</B>"), std::string::npos) << title;
+  // Details: one row per non-zero total; the name is data and escaped.
+  EXPECT_EQ(html.find("Erdgas <&>"), std::string::npos);
+  const std::regex detail("<td[^>]*>([^<]*)</td>\\s*<td[^>]*>[^<]*</td>\\s*<td[^>]*>[^<]*</td>\\s*"
+                          "<td[^>]*>(Energieaufwand|Energieverbrauch|Stoffaufwand)</td>");
+  std::vector<std::string> details;
+  for (std::sregex_iterator r(html.begin(), html.end(), detail), end; r != end; ++r)
+    details.push_back(std::string((*r)[1]) + ":" + std::string((*r)[2]));
+  EXPECT_EQ(details, (std::vector<std::string>{"Erdgas &lt;&amp;&gt;:Energieaufwand", "Erdgas &lt;&amp;&gt;:Energieverbrauch",
+                                               "Holz:Energieaufwand", "Sand:Stoffaufwand"}));
 }
 
 TEST(ProcessReport, MetadataRowsOfAProcess) {
