@@ -449,6 +449,15 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   void EnumResultEmission(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput);
   /// The residue and waste-water blocks; usable after a standard calculation.
   void EnumResultResidual(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput);
+  /// The share of `aProc` in this process's emissions into the air: with
+  /// this process's standard demand calculated (throughputs kept as option 1)
+  /// and then aProc's own throughput in that network calculated alone
+  /// (option 2), per emission the amount aProc emits itself, the amount of
+  /// aProc with its chain, this process's total, and the two shares in per
+  /// cent. A process that does not supply this one shows 0 throughout.
+  /// Nothing without aProc. Like EnumResult it replaces the results of the
+  /// balance.
+  void EnumContribution(TQ6CustomHtmlWriter& writer, TProzess* aProc, bool useExpHtml);
   /// The resource block: cumulative energy demand (KEA), energy consumption
   /// (KEV, energy family) and material demand (KSA, mass family) of the
   /// project's resources in scope `sc`, per resource kind and summed; with

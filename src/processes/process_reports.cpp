@@ -451,4 +451,87 @@ void TProzess::EnumResultKEA(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool
   writer.WriteHtmlCr();
 }
 
+void TProzess::EnumContribution(TQ6CustomHtmlWriter& writer, TProzess* aProc, bool useExpHtml) {
+  if (!aProc) return;
+  struct TBalanceResultsGone {
+    ~TBalanceResultsGone() { Q6().LowerCalcState(TCalcState::ProductListsFiltered); }
+  } gone;
+  if (TProductCollection* products = ProjectProducts()) products->ClearCollection();
+  TProcessCollection* processes = ProjectProcesses();
+  if (processes) processes->ClearCollection();
+  const double demandFactor = GetInitFile().StandardDemand();
+  std::string demand = FloatToEng(8, TEngStyle::Plain, demandFactor);
+  demand.erase(0, demand.find_first_not_of(' '));
+  writer.WriteTextHtmlCr(THtmlStyle::hstHeader3,
+                         TrFormatArgs("Die Ergebnisse und Anteile des Prozesses '%s' am Ergebnis von '%s' bei einer "
+                                      "Nachfrage von '%s %s %s'",
+                                      {aProc->GetName(), GetName(), demand, ErzeugnisEinheitName(), ErzeugnisNameHV()}));
+  auto storeAs = [processes](int option) {
+    if (processes) processes->ForEachProcess([option](TProzess& p) { p.SetUmsatz(option); });
+  };
+  CalcStandardDemand(demandFactor, false);
+  storeAs(1);
+  // aProc's throughput in output units, handed over as the display-unit
+  // demand the calculation expects.
+  aProc->CalcStandardDemand(aProc->GetUmsatz(1) * aProc->ErzeugnisEinheit().w(), false);
+  storeAs(2);
+
+  writer.Headline(THtmlStyle::hstHeader3, Tr("Anteiliger Umsatz"));
+  const TPhysEinheit& output = aProc->ErzeugnisEinheit();
+  writer.WriteHtmlCr(THtmlStyle::hstNone,
+                     {aProc->GetName(), FloatToEng(9, TEngStyle::Plain, aProc->GetUmsatz(0) * output.w()),
+                      aProc->ErzeugnisEinheitName(), aProc->ErzeugnisNameHV()});
+
+  const TPhysEinheit& mass = UnitMass();
+  auto networkSum = [processes](int option, TEI_All ei) {
+    double sum = 0;
+    if (processes)
+      processes->ForEachProcess([&](TProzess& p) {
+        const double factor = p.GetEF(ei);
+        if (!std::isnan(factor)) sum += p.GetUmsatz(option) * factor;
+      });
+    return sum;
+  };
+  auto percent = [](double part, double whole) { return whole == 0 ? 0.0 : part / whole * 100; };
+  auto table = [&](const char* title, const std::vector<int>& indexes) {
+    writer.Headline(THtmlStyle::hstHeader3, Tr(title));
+    TQ6HtmlTable t(writer, useExpHtml, false);
+    t.NewLine();
+    t.Field("");
+    t.Field(aProc->GetName(), TQ6Align::xalRight, true);
+    t.Field(aProc->GetName(), TQ6Align::xalRight, true);
+    t.Field(Tr("Summe"), TQ6Align::xalRight, true);
+    t.Field("");
+    t.Field(Tr("Anteil"), TQ6Align::xalRight, true);
+    t.Field(Tr("Anteil"), TQ6Align::xalRight, true);
+    t.NewLine();
+    t.Field("");
+    t.Field(Tr("exkl. Vorkette"), TQ6Align::xalRight, true);
+    t.Field(Tr("inkl. Vorkette"), TQ6Align::xalRight, true);
+    t.Field("");
+    t.Field("");
+    t.Field(Tr("exkl. Vorkette"), TQ6Align::xalRight, true);
+    t.Field(Tr("inkl. Vorkette"), TQ6Align::xalRight, true);
+    for (int i : indexes) {
+      const auto ei = static_cast<TEI_All>(i);
+      const double E = networkSum(1, ei);
+      const double A = networkSum(2, ei);
+      if (E == 0 && A == 0) continue;
+      double g = aProc->GetEF(ei) * aProc->GetUmsatz(0);
+      if (std::isnan(g)) g = 0;
+      t.NewLine();
+      t.Field(GetEmissionName(i), TQ6Align::xalLeft);
+      t.Field(g * mass.w(), TQ6Align::xalRight);
+      t.Field(A * mass.w(), TQ6Align::xalRight);
+      t.Field(E * mass.w(), TQ6Align::xalRight);
+      t.Field(mass.Name(), TQ6Align::xalLeft);
+      t.Field(percent(g, E), TQ6Align::xalRight);
+      t.Field(percent(A, E), TQ6Align::xalRight);
+    }
+    t.Close();
+  };
+  table("Emissionen in die Luft", IndexRange({-2, -3}, 1, 9));
+  table("Treibhausrelevante Emissionen in die Luft", IndexRange({-1}, 12, 34));
+}
+
 }  // namespace lirvo

@@ -271,6 +271,41 @@ TEST(ProcessReport, ResourceBlockSumsPerKindAndListsDetails) {
                                                "Holz:Energieaufwand", "Sand:Stoffaufwand"}));
 }
 
+TEST(ProcessReport, ContributionOfASupplierAndOfAProcessOutsideTheChain) {
+  struct TCase {
+    bool mineInPlant;  // the mine's share in the plant, else the plant's in the mine
+    int index;
+    double own, withChain, total;  // per unit of the demand's output
+    double shareOwn, shareWithChain;  // per cent
+  };
+  // Per unit of power: the plant emits SO2 2 itself, the mine 2 TJ × 3 = 6
+  // (8 in all); CO2 only at the mine, 2 × 10. The plant does not supply the
+  // mine: nothing of the mine's result is its share.
+  const TCase cases[] = {
+      {true, 1, 6, 6, 8, 75, 75},
+      {true, 12, 20, 20, 20, 100, 100},
+      {false, 1, 0, 0, 3, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.index);
+    TChain chain;
+    TProzess& whole = c.mineInPlant ? static_cast<TProzess&>(chain.plant) : chain.mine;
+    TProzess& part = c.mineInPlant ? static_cast<TProzess&>(chain.mine) : chain.plant;
+    TQ6HtmlMemoryWriter writer;
+    whole.EnumContribution(writer, &part, false);
+    const auto rows = Rows(writer.GetText());
+    const auto row = rows.find(EncodeHtmlChars(GetEmissionName(c.index)));
+    ASSERT_NE(row, rows.end()) << writer.GetText();
+    ASSERT_EQ(row->second.size(), 7u);
+    const double D = whole.DemandToOutputUnits(false, 1) * UnitMass().w();
+    EXPECT_NEAR(Number(row->second[1]), c.own * D, 1e-6 * D);
+    EXPECT_NEAR(Number(row->second[2]), c.withChain * D, 1e-6 * D);
+    EXPECT_NEAR(Number(row->second[3]), c.total * D, 1e-6 * D);
+    EXPECT_NEAR(Number(row->second[5]), c.shareOwn, 1e-6);
+    EXPECT_NEAR(Number(row->second[6]), c.shareWithChain, 1e-6);
+  }
+}
+
 TEST(ProcessReport, MetadataRowsOfAProcess) {
   TChain chain;
   chain.plant.SetTimeRef(1984);
