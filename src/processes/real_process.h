@@ -400,6 +400,8 @@ class TRealProzess : public TProzess {
   /// and kCostsCollapsed leave a section at its headline.
   void EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks, bool useExpHtml,
                       int flags) override;
+  /// The process's metadata rows, then "SNAP Code" with the name of its SNAP node.
+  void EnumMeta(TQ6HtmlTable& table) const override;
   /// The rows of the main input: product, supplier, and transport with distance.
   virtual void EnumMainInput(TQ6HtmlTable& table) const;
   /// The auxiliary products per output unit and the construction materials per size unit.

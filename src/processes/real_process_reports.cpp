@@ -9,6 +9,7 @@
 #include "processes/cost_record.h"
 #include "refdata/emission_catalogue.h"
 #include "refdata/nace.h"
+#include "refdata/snap.h"
 
 #include <cmath>
 #include <string>
@@ -123,6 +124,14 @@ void TRealProzess::EnumLinksSection(TQ6CustomHtmlWriter& writer, bool useExpHtml
     ObjectField(credits, GetCreditProcess(i), useExpHtml);
   }
   credits.Close();
+}
+
+void TRealProzess::EnumMeta(TQ6HtmlTable& table) const {
+  TProzess::EnumMeta(table);
+  table.NewLine();
+  table.Field("SNAP Code", TQ6Align::xalLeft);
+  const TQ6Snap* snap = GetSnap();
+  table.Field(snap ? snap->GetName() : std::string(), TQ6Align::xalLeft);
 }
 
 void TRealProzess::EnumMainInput(TQ6HtmlTable& table) const {

@@ -123,6 +123,20 @@ TEST(RealProcessPage, CharacteristicsAndCosts) {
     EXPECT_EQ(rows.count(kind), 0u) << kind;
 }
 
+TEST(RealProcessPage, MetadataEndWithTheSnapNode) {
+  TPlant t;
+  auto snapCell = [&t] {
+    const auto rows = Rows(t.Page(0));
+    return rows.count("SNAP Code") ? rows.at("SNAP Code")[1] : std::string("(no row)");
+  };
+  const std::string unclassified = snapCell();
+  t.plant.SetSnapCode(0x010203);
+  ASSERT_NE(t.plant.GetSnap(), nullptr);
+  const std::string classified = snapCell();
+  EXPECT_EQ(classified, EncodeHtmlChars(t.plant.GetSnap()->GetName()));
+  EXPECT_NE(classified, unclassified);
+}
+
 TEST(RealProcessPage, FoldedSectionsShowOnlyTheirHeadline) {
   struct TCase {
     int flags;
