@@ -268,8 +268,6 @@ void TQ6HtmlMemoryWriter::CopyToClipboard(const std::string& plain) const {
 TQ6Html::TQ6Html(const std::filesystem::path& fileName)
     : FWriter(std::make_unique<TQ6HtmlFileWriter>(fileName)), FUncaught(std::uncaught_exceptions()) {
   Tag("html");
-  std::string generator = Tr("Lirvo") + " " + std::string(kProgramVersion);
-  FWriter->WritelnMarkup("<meta" + HtmlAttributes({{"name", "GENERATOR"}, {"content", generator}}) + ">");
 }
 
 TQ6Html::~TQ6Html() {
@@ -283,13 +281,24 @@ TQ6Html::~TQ6Html() {
 
 void TQ6Html::Indent() { FWriter->WriteMarkup(std::string(FTagList.size(), ' ')); }
 
+void TQ6Html::Opened(std::string_view name) {
+  FTagList.emplace_back(name);
+  // Meta elements belong inside the head; an HTML parser that meets one before
+  // the head opens a head of its own and then reports ours as misplaced.
+  if (name != "head" || FGeneratorWritten) return;
+  FGeneratorWritten = true;
+  std::string generator = Tr("Lirvo") + " " + std::string(kProgramVersion);
+  Indent();
+  FWriter->WritelnMarkup("<meta" + HtmlAttributes({{"name", "GENERATOR"}, {"content", generator}}) + ">");
+}
+
 void TQ6Html::Tag(std::string_view name) { Tag(name, {}); }
 
 void TQ6Html::Tag(std::string_view name, std::initializer_list<THtmlAttribute> attributes) {
   if (!IsPlainName(name)) throw EQ6InternalError("TQ6Html.Tag: '" + std::string(name) + "'");
   Indent();
   FWriter->WritelnMarkup("<" + std::string(name) + HtmlAttributes(attributes) + ">");
-  FTagList.emplace_back(name);
+  Opened(name);
 }
 
 void TQ6Html::Tag(TQ6Tag tag) {
@@ -304,7 +313,7 @@ void TQ6Html::TagMarkup(std::string_view tagText) {
   if (!IsPlainName(name)) throw EQ6InternalError("TQ6Html.TagMarkup: '" + std::string(tagText) + "'");
   Indent();
   FWriter->WritelnMarkup("<" + std::string(tagText) + ">");
-  FTagList.emplace_back(name);
+  Opened(name);
 }
 
 void TQ6Html::UnTag() {

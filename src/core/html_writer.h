@@ -182,8 +182,8 @@ class TQ6HtmlMemoryWriter : public TQ6CustomHtmlWriter {
 /// destruction) closes every open tag and puts the file in place.
 class TQ6Html {
  public:
-  /// Creates the file (an empty name: a temporary file), opens "html" and writes
-  /// the generator meta line.
+  /// Creates the file (an empty name: a temporary file) and opens "html". The
+  /// generator meta line goes into the first head the document opens.
   explicit TQ6Html(const std::filesystem::path& fileName = {});
   /// Closes as Close does unless an exception is being thrown (then no file is left).
   ~TQ6Html();
@@ -233,11 +233,14 @@ class TQ6Html {
 
  private:
   void Indent();
+  /// Pushes the opened tag; the first "head" gets the generator meta line.
+  void Opened(std::string_view name);
   void WriteLinkLines(std::string_view linkName, std::string_view linkReference, std::string_view target);
 
   std::vector<std::string> FTagList;
   std::unique_ptr<TQ6HtmlFileWriter> FWriter;
   int FUncaught;
+  bool FGeneratorWritten = false;
 };
 
 /// A table written row by row to a writer (borrowed; it must outlive the table).

@@ -32,10 +32,18 @@ enum class THtmlStyle : std::uint8_t;
 namespace property_flags {
 inline constexpr int kNoNameHeadline = 1;      ///< the page has its own title
 inline constexpr int kReferencesCollapsed = 2;
+inline constexpr int kCapacityCollapsed = 4;   ///< characteristics ("Kenndaten") left out
 inline constexpr int kMetaCollapsed = 64;
 inline constexpr int kResultsFirst = 512;
 inline constexpr int kNoGuidRow = 1024;
 }  // namespace property_flags
+
+/// Writes the headline of a section of a property page: the translated
+/// `title` in `style`, with toggles preceded by the link that opens
+/// (`expand`, plus picture) a collapsed section or closes (`collapse`, minus
+/// picture) an open one.
+void WriteSectionHeadline(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool withToggles, bool collapsed,
+                          const char* expand, const char* collapse, const char* title);
 
 /// The colour of system data in lists ($BBGGRR); derived from the window colour.
 TColor SystemDataColour();

@@ -39,6 +39,10 @@ std::string DateTimeText(TDateTime when) {
   return text;
 }
 
+}  // namespace
+
+namespace {
+
 /// The expand or collapse link before a section headline: `collapsed` shows
 /// the plus picture that opens the section.
 std::string ToggleLink(bool collapsed, const char* expand, const char* collapse) {
@@ -46,15 +50,15 @@ std::string ToggleLink(bool collapsed, const char* expand, const char* collapse)
   return "<a" + HtmlAttributes({{"href", collapsed ? expand : collapse}}) + ">" + picture + "</a>";
 }
 
-void SectionHeadline(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool withToggles, bool collapsed,
-                     const char* expand, const char* collapse, const char* title) {
+}  // namespace
+
+void WriteSectionHeadline(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool withToggles, bool collapsed,
+                          const char* expand, const char* collapse, const char* title) {
   std::string html;
   if (withToggles) html = ToggleLink(collapsed, expand, collapse) + " ";
   html += EncodeHtmlChars(Tr(title));
   writer.HeadlineMarkup(style, html);
 }
-
-}  // namespace
 
 void TLirvoObject::EnumMeta(TQ6HtmlTable& table) const {
   auto row = [&table](const char* label, const std::string& value) {
@@ -87,7 +91,7 @@ void TLirvoObject::EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool
   if (flags & kResultsFirst) EnumResult(writer, sectionStyle, useExpHtml, false);
 
   const bool referencesCollapsed = (flags & kReferencesCollapsed) != 0;
-  SectionHeadline(writer, sectionStyle, withToggles, referencesCollapsed, "trp", "trm", "Referenzen");
+  WriteSectionHeadline(writer, sectionStyle, withToggles, referencesCollapsed, "trp", "trm", "Referenzen");
   if (!referencesCollapsed) {
     for (int i = 0; i < CountReference(); ++i) {
       const TLirvoObject* reference = GetReference(i);
@@ -99,7 +103,7 @@ void TLirvoObject::EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool
   }
 
   const bool metaCollapsed = (flags & kMetaCollapsed) != 0;
-  SectionHeadline(writer, sectionStyle, withToggles, metaCollapsed, "tmp", "tmm", "Metadaten");
+  WriteSectionHeadline(writer, sectionStyle, withToggles, metaCollapsed, "tmp", "tmm", "Metadaten");
   if (metaCollapsed) return;
   TQ6HtmlTable table(writer, useExpHtml, showLinks);
   EnumMeta(table);

@@ -31,6 +31,8 @@ class TProductLink;
 class TQ6Location;
 class TQ6LocationLink;
 class TQ6HtmlTable;
+class TChainDrawing;
+enum class TQ6Align : std::uint8_t;
 class TQ6TurnoverList;
 class TTransportLink;
 
@@ -64,6 +66,13 @@ enum class TTecStatus : std::uint8_t { tsOld, tsStock, tsNew, tsBat };
 using TTimeRef = std::uint16_t;
 inline constexpr TTimeRef kTimeRefMissing = 1899;
 inline constexpr TTimeRef kTimeRefLast = 2050;
+
+namespace property_flags {
+/// Sections of a process's property page that its flags fold.
+inline constexpr int kCostsCollapsed = 0x20;
+inline constexpr int kEmissionsCollapsed = 0x80;
+inline constexpr int kLinksCollapsed = 0x100;
+}  // namespace property_flags
 
 /// Which links the process-chain drawing follows.
 enum class TTreeIterate : std::uint8_t { tiInputs, tiAux, tiOutput, tiCredits };
@@ -429,7 +438,8 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// The result report of one standard demand (the settings' standard demand):
   /// the opening line and the blocks of air emissions, greenhouse gases,
   /// residues and waste water, each with the columns "direkt" (the process
-  /// alone), "Vorkette" (its chain) and "Summe"; a faulty process of the
+  /// alone), "Vorkette" (its chain) and "Summe", then land use and
+  /// employment of the whole chain; a faulty process of the
   /// network replaces the report by its name and check texts. The
   /// calculation replaces the results of every process and product, so the
   /// balance's results are out of date afterwards (the calculation state
@@ -439,6 +449,41 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   void EnumResultEmission(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput);
   /// The residue and waste-water blocks; usable after a standard calculation.
   void EnumResultResidual(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput);
+  /// The share of `aProc` in this process's emissions into the air: with
+  /// this process's standard demand calculated (throughputs kept as option 1)
+  /// and then aProc's own throughput in that network calculated alone
+  /// (option 2), per emission the amount aProc emits itself, the amount of
+  /// aProc with its chain, this process's total, and the two shares in per
+  /// cent. A process that does not supply this one shows 0 throughout.
+  /// Nothing without aProc. Like EnumResult it replaces the results of the
+  /// balance.
+  void EnumContribution(TQ6CustomHtmlWriter& writer, TProzess* aProc, bool useExpHtml);
+  /// The resource block: cumulative energy demand (KEA), energy consumption
+  /// (KEV, energy family) and material demand (KSA, mass family) of the
+  /// project's resources in scope `sc`, per resource kind and summed; with
+  /// `showHeader` each group under its bold title. With `dumpDetails` a
+  /// second table lists every resource's non-zero totals. Usable after a
+  /// calculation.
+  void EnumResultKEA(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool dumpDetails, TScope sc,
+                     bool showHeader);
+  /// The land-use block: the area the real processes of the network occupy
+  /// for their throughputs (size × area per size unit × throughput / yearly
+  /// output); nothing at all when that is exactly 0. Usable after a standard
+  /// calculation.
+  void EnumResultArea(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml);
+  /// The employment block: direct, investive and operational (fixed and
+  /// variable cost) employment of the real processes of the network for their
+  /// throughputs, and their sum, in persons. Flue-gas treatments are left out:
+  /// their plants are counted with the combustion they serve. Usable after a
+  /// standard calculation.
+  void EnumResultEmployment(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml);
+
+  // ---- Process-chain diagram ------------------------------------------------------------
+
+  /// Places the process in a chain diagram: its box at (x, y + 2) on the side
+  /// `align` and, with tiOutput, the arrow of its output product below it
+  /// (from y + 32 up to y + 16). Kinds with suppliers add them.
+  virtual void FillTree(TChainDrawing& drawing, int x, int y, TQ6Align align, TSetTreeIterate iterate) const;
 
  protected:
   /// Adds to the employment accumulators of option Opt (1..20).

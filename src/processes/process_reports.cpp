@@ -11,6 +11,7 @@
 #include "core/translate.h"
 #include "core/unit_table.h"
 #include "processes/process_collection.h"
+#include "processes/real_process.h"
 #include "refdata/factor_sets.h"
 #include "refdata/locations.h"
 #include "refdata/product_collection.h"
@@ -20,6 +21,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lirvo {
@@ -148,6 +150,53 @@ void ProductRows(TResultBlock& block, int count, const std::function<TLirvoObjec
   }
 }
 
+/// Calls `visit` for every real process of the network with a throughput.
+template <typename TVisit>
+void ForEachRunningRealProcess(TVisit&& visit) {
+  const TProcessCollection* processes = ProjectProcesses();
+  if (!processes) return;
+  processes->ForEachProcess([&](TProzess& p) {
+    if (p.UmgesMenge() == 0) return;
+    if (auto* real = AsRealProzess(&p)) visit(*real);
+  });
+}
+
+/// Persons per million money units of a sector in the selected economic factor set.
+double SectorEmploymentFactor(const TNaceCode& sector) {
+  return ProjectActEmploymentFactor(sector.IsInvalid() ? 0 : sector.Division);
+}
+
+/// The employment of one process's throughput, by kind.
+struct TEmploymentShares {
+  double Direct = 0;
+  double Investive = 0;
+  double Fixed = 0;
+  double Variable = 0;
+  double Sum() const { return Direct + Investive + Fixed + Variable; }
+};
+
+/// numerator / denominator(), the denominator asked only when there is
+/// something to divide: a plant without yearly output is reported by the
+/// process, and that only matters where it would carry a share.
+template <typename TDenominator>
+double Share(double numerator, TDenominator&& denominator) {
+  return numerator == 0 ? 0 : numerator / denominator();
+}
+
+TEmploymentShares EmploymentOf(const TRealProzess& p) {
+  const double U = p.UmgesMenge();
+  auto yearly = [&p] { return p.MengeProJahr(); };
+  TEmploymentShares shares;
+  shares.Direct = Share(U * p.GetEmployees(1), yearly);
+  double invested = 0;
+  for (int n = 0; n < nInvest; ++n)
+    invested += p.GetInvest(n) * SectorEmploymentFactor(p.GetNaceInvest(n)) * 1e-6 * p.ScalingValue();
+  shares.Investive = Share(U * invested, [&p] { return p.MengeLebensdauer(); });
+  shares.Fixed = Share(U * p.ScalingValue() * p.FixKosten() * SectorEmploymentFactor(p.NaceFix()) * 1e-6, yearly);
+  shares.Variable = U * p.VarKosten() * SectorEmploymentFactor(p.NaceVar()) * 1e-6;
+  return shares;
+}
+
 }  // namespace
 
 TProcessBadge ProcessBadge(const TProzess& process) {
@@ -231,6 +280,9 @@ void TProzess::EnumResult(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool us
 
   EnumResultEmission(writer, style, useExpHtml, useEnergyInput);
   EnumResultResidual(writer, style, useExpHtml, useEnergyInput);
+  EnumResultKEA(writer, style, useExpHtml, true, TScope::sc_Total, true);
+  EnumResultArea(writer, style, useExpHtml);
+  EnumResultEmployment(writer, style, useExpHtml);
   EnumCalculationParameters(writer, useExpHtml, false, style);
   writer.WriteTextHtmlCr(THtmlStyle::hstNone,
                          Tr("Anzahl der durchgeführten Iterationen:") + " " + std::to_string(q6.IterCount));
@@ -277,6 +329,209 @@ void TProzess::EnumResultResidual(TQ6CustomHtmlWriter& writer, THtmlStyle style,
         block, products->CountSew(), [products](int n) { return products->GetFilteredSew(n); },
         [this](const TLirvoObject* p) { return GetEFSew(p); }, D, true);
   block.Close();
+}
+
+void TProzess::EnumResultArea(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml) {
+  double area = 0;
+  ForEachRunningRealProcess([&area](const TRealProzess& p) {
+    area += Share(p.ScalingValue() * p.Flaeche() * p.UmgesMenge(), [&p] { return p.MengeProJahr(); });
+  });
+  if (area == 0) return;
+  writer.Headline(style, Tr("Flächeninanspruchnahme"));
+  const TPhysEinheit& unit = UnitArea();
+  const std::string value = FloatToEng(9, useExpHtml ? TEngStyle::Html : TEngStyle::Plain, area * unit.w());
+  // The number is the program's own text (HTML exponents in the exported
+  // form); the label and the unit's name are escaped.
+  writer.WriteMarkupHtmlCr(THtmlStyle::hstNone, EncodeHtmlChars(Tr("Die Flächeninanspuchnahme beträgt ")) +
+                                                    (useExpHtml ? value : EncodeHtmlChars(value)) + " " +
+                                                    EncodeHtmlChars(unit.Name()));
+  writer.WriteHtmlCr();
+}
+
+void TProzess::EnumResultEmployment(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml) {
+  TEmploymentShares total;
+  ForEachRunningRealProcess([&total](const TRealProzess& p) {
+    if (p.ClassName() == "TFilter") return;
+    const TEmploymentShares shares = EmploymentOf(p);
+    total.Direct += shares.Direct;
+    total.Investive += shares.Investive;
+    total.Fixed += shares.Fixed;
+    total.Variable += shares.Variable;
+  });
+  writer.Headline(style, Tr("Beschäftigungseffekte"));
+  const TPhysEinheit& persons = UnitOccupancy();
+  TQ6HtmlTable table(writer, useExpHtml, false);
+  const std::string operational = Tr("betriebliche Beschäftigungseffekte") + " ";
+  const std::pair<std::string, double> rows[] = {
+      {Tr("direkte Beschäftigungseffekte"), total.Direct},
+      {Tr("investive Beschäftigungseffekte"), total.Investive},
+      {operational + Tr("Fixe Kosten"), total.Fixed},
+      {operational + Tr("Variable Kosten"), total.Variable},
+      {Tr("Summe Beschäftigungseffekte"), total.Sum()},
+  };
+  for (const auto& [label, value] : rows) {
+    table.NewLine();
+    table.Field(label, TQ6Align::xalLeft);
+    table.Fields(value, persons);
+  }
+  table.Close();
+  writer.WriteHtmlCr();
+}
+
+void TProzess::EnumResultKEA(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool dumpDetails,
+                             TScope sc, bool showHeader) {
+  writer.Headline(style, Tr("Ressourceninanspruchnahme"));
+  struct TGroup {
+    const char* title;
+    const char* prefix;
+    TRessourceUmsatz kind;
+    const char* detail;
+    bool mass;
+  };
+  static constexpr TGroup kGroups[] = {
+      {"Kumulierter Energieaufwand", "KEA", TRessourceUmsatz::tru_KEA, "Energieaufwand", false},
+      {"Kumulierter Energieverbrauch", "KEV", TRessourceUmsatz::tru_KEV, "Energieverbrauch", false},
+      {"Kumulierter Stoff-Aufwand", "KSA", TRessourceUmsatz::tru_Material, "Stoffaufwand", true},
+  };
+  std::vector<const TRessource*> resources;
+  if (const TProductCollection* products = ProjectProducts())
+    for (int i = 0; i < products->Count(); ++i)
+      if (const auto* resource = dynamic_cast<const TRessource*>(products->Object(i))) resources.push_back(resource);
+
+  const TPhysEinheit& energy = UnitEnergy();
+  const TPhysEinheit& mass = UnitMass();
+  {
+    TQ6HtmlTable table(writer, useExpHtml, false);
+    bool first = true;
+    for (const TGroup& group : kGroups) {
+      double sums[kRessourceKindCount] = {};
+      for (const TRessource* resource : resources)
+        sums[static_cast<int>(resource->Kind())] += resource->GetUmsatz(sc, group.kind, 0, 1);
+      if (showHeader) {
+        if (!first) {
+          table.NewLine();
+          table.Field("", TQ6Align::xalLeft, true);
+        }
+        table.NewLine();
+        table.Field(Tr(group.title), TQ6Align::xalLeft, true);
+      }
+      first = false;
+      const TPhysEinheit& unit = group.mass ? mass : energy;
+      double total = 0;
+      for (int k = 0; k < kRessourceKindCount; ++k) {
+        table.NewLine();
+        table.Field(std::string(group.prefix) + "-" + RenewableKindName(static_cast<TRessourceKind>(k)),
+                    TQ6Align::xalLeft);
+        table.Fields(sums[k], unit);
+        total += sums[k];
+      }
+      table.NewLine();
+      table.Field(std::string(group.prefix) + "-" + Tr("Summe"), TQ6Align::xalLeft);
+      table.Fields(total, unit);
+    }
+    table.Close();
+  }
+  if (dumpDetails) {
+    writer.WriteHtmlCr();
+    writer.Headline(style, Tr("Detaillierte Ressourceninanspruchnahme"));
+    TQ6HtmlTable table(writer, useExpHtml, false);
+    for (const TRessource* resource : resources) {
+      for (const TGroup& group : kGroups) {
+        const double value = resource->GetUmsatz(sc, group.kind, 0, 1);
+        if (value == 0) continue;
+        table.NewLine();
+        table.Field(resource->GetName(), TQ6Align::xalLeft);
+        table.Fields(value, group.mass ? mass : energy);
+        table.Field(Tr(group.detail), TQ6Align::xalLeft);
+        table.Field("(" + RenewableKindName(resource->Kind()) + ")", TQ6Align::xalLeft);
+      }
+    }
+    table.Close();
+  }
+  writer.WriteHtmlCr();
+}
+
+void TProzess::EnumContribution(TQ6CustomHtmlWriter& writer, TProzess* aProc, bool useExpHtml) {
+  if (!aProc) return;
+  struct TBalanceResultsGone {
+    ~TBalanceResultsGone() { Q6().LowerCalcState(TCalcState::ProductListsFiltered); }
+  } gone;
+  if (TProductCollection* products = ProjectProducts()) products->ClearCollection();
+  TProcessCollection* processes = ProjectProcesses();
+  if (processes) processes->ClearCollection();
+  const double demandFactor = GetInitFile().StandardDemand();
+  std::string demand = FloatToEng(8, TEngStyle::Plain, demandFactor);
+  demand.erase(0, demand.find_first_not_of(' '));
+  writer.WriteTextHtmlCr(THtmlStyle::hstHeader3,
+                         TrFormatArgs("Die Ergebnisse und Anteile des Prozesses '%s' am Ergebnis von '%s' bei einer "
+                                      "Nachfrage von '%s %s %s'",
+                                      {aProc->GetName(), GetName(), demand, ErzeugnisEinheitName(), ErzeugnisNameHV()}));
+  auto storeAs = [processes](int option) {
+    if (processes) processes->ForEachProcess([option](TProzess& p) { p.SetUmsatz(option); });
+  };
+  CalcStandardDemand(demandFactor, false);
+  storeAs(1);
+  // aProc's throughput in output units, handed over as the display-unit
+  // demand the calculation expects.
+  aProc->CalcStandardDemand(aProc->GetUmsatz(1) * aProc->ErzeugnisEinheit().w(), false);
+  storeAs(2);
+
+  writer.Headline(THtmlStyle::hstHeader3, Tr("Anteiliger Umsatz"));
+  const TPhysEinheit& output = aProc->ErzeugnisEinheit();
+  writer.WriteHtmlCr(THtmlStyle::hstNone,
+                     {aProc->GetName(), FloatToEng(9, TEngStyle::Plain, aProc->GetUmsatz(0) * output.w()),
+                      aProc->ErzeugnisEinheitName(), aProc->ErzeugnisNameHV()});
+
+  const TPhysEinheit& mass = UnitMass();
+  auto networkSum = [processes](int option, TEI_All ei) {
+    double sum = 0;
+    if (processes)
+      processes->ForEachProcess([&](TProzess& p) {
+        const double factor = p.GetEF(ei);
+        if (!std::isnan(factor)) sum += p.GetUmsatz(option) * factor;
+      });
+    return sum;
+  };
+  auto percent = [](double part, double whole) { return whole == 0 ? 0.0 : part / whole * 100; };
+  auto table = [&](const char* title, const std::vector<int>& indexes) {
+    writer.Headline(THtmlStyle::hstHeader3, Tr(title));
+    TQ6HtmlTable t(writer, useExpHtml, false);
+    t.NewLine();
+    t.Field("");
+    t.Field(aProc->GetName(), TQ6Align::xalRight, true);
+    t.Field(aProc->GetName(), TQ6Align::xalRight, true);
+    t.Field(Tr("Summe"), TQ6Align::xalRight, true);
+    t.Field("");
+    t.Field(Tr("Anteil"), TQ6Align::xalRight, true);
+    t.Field(Tr("Anteil"), TQ6Align::xalRight, true);
+    t.NewLine();
+    t.Field("");
+    t.Field(Tr("exkl. Vorkette"), TQ6Align::xalRight, true);
+    t.Field(Tr("inkl. Vorkette"), TQ6Align::xalRight, true);
+    t.Field("");
+    t.Field("");
+    t.Field(Tr("exkl. Vorkette"), TQ6Align::xalRight, true);
+    t.Field(Tr("inkl. Vorkette"), TQ6Align::xalRight, true);
+    for (int i : indexes) {
+      const auto ei = static_cast<TEI_All>(i);
+      const double E = networkSum(1, ei);
+      const double A = networkSum(2, ei);
+      if (E == 0 && A == 0) continue;
+      double g = aProc->GetEF(ei) * aProc->GetUmsatz(0);
+      if (std::isnan(g)) g = 0;
+      t.NewLine();
+      t.Field(GetEmissionName(i), TQ6Align::xalLeft);
+      t.Field(g * mass.w(), TQ6Align::xalRight);
+      t.Field(A * mass.w(), TQ6Align::xalRight);
+      t.Field(E * mass.w(), TQ6Align::xalRight);
+      t.Field(mass.Name(), TQ6Align::xalLeft);
+      t.Field(percent(g, E), TQ6Align::xalRight);
+      t.Field(percent(A, E), TQ6Align::xalRight);
+    }
+    t.Close();
+  };
+  table("Emissionen in die Luft", IndexRange({-2, -3}, 1, 9));
+  table("Treibhausrelevante Emissionen in die Luft", IndexRange({-1}, 12, 34));
 }
 
 }  // namespace lirvo

@@ -390,6 +390,44 @@ class TRealProzess : public TProzess {
   /// SizeFrom ≤ GetLeistung ≤ SizeTo (a NaN SizeTo opens the upper bound).
   bool CheckSize(double SizeFrom, double SizeTo) const override;
 
+  // ---- Property page ------------------------------------------------------------------
+
+  /// The process's page (metadata, references), then the sections
+  /// "Verknüpfungen" (inputs, auxiliary products, construction materials,
+  /// output, and the credits in a table of their own), "Kenndaten",
+  /// "Direkte Emissionen" (when the kind has them) and "Kosten". The
+  /// property_flags kLinksCollapsed, kCapacityCollapsed, kEmissionsCollapsed
+  /// and kCostsCollapsed leave a section at its headline.
+  void EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks, bool useExpHtml,
+                      int flags) override;
+  /// The process's metadata rows, then "SNAP Code" with the name of its SNAP node.
+  void EnumMeta(TQ6HtmlTable& table) const override;
+  /// The rows of the main input: product, supplier, and transport with distance.
+  virtual void EnumMainInput(TQ6HtmlTable& table) const;
+  /// The auxiliary products per output unit and the construction materials per size unit.
+  virtual void EnumAuxLinks(TQ6HtmlTable& table) const;
+  /// The row of the output product.
+  virtual void EnumMainOutput(TQ6HtmlTable& table) const;
+  /// Capacity, operating hours, lifetime, land use and employees.
+  virtual void EnumCapacity(TQ6HtmlTable& table) const;
+  /// The emission factors per output unit: "Unbestimmt" for an unknown one,
+  /// no row for 0.
+  virtual void EnumDirectEmissions(TQ6HtmlTable& table) const;
+  /// Investment items and their sum, then the yearly cost of each kind that
+  /// is not 0 (per year and per output unit), then a fixed product price.
+  /// Not const: the cost record is computed.
+  virtual void EnumCostDetails(TQ6HtmlTable& table);
+
+  // ---- Process-chain diagram ------------------------------------------------------------
+
+  /// The box of the process (see TProzess), then with tiAux the suppliers of
+  /// auxiliary products on the left and of auxiliary energies on the right,
+  /// one row step apart going up, and the credited processes below them
+  /// (materials left, energies right); with tiInputs the main input's chain
+  /// above them, as long as there is room above; with tiOutput the
+  /// co-products credited to no process as arrows leaving the box.
+  void FillTree(TChainDrawing& drawing, int x, int y, TQ6Align align, TSetTreeIterate iterate) const override;
+
   // ---- Cost --------------------------------------------------------------------------
 
   /// The cost record of one plant (owned by the caller): lifetime,
@@ -503,6 +541,9 @@ class TRealProzess : public TProzess {
   bool MoveLineToCredit(TTransportLink* link);
 
  private:
+  /// The section "Verknüpfungen": the table of inputs and output, and the
+  /// table of credits when there are any.
+  void EnumLinksSection(TQ6CustomHtmlWriter& writer, bool useExpHtml, bool showLinks) const;
   /// The user-defined emissions of old files, gathered while loading.
   struct TOldUserLinks;
   enum class TOldUserKind : std::uint8_t { Air, Residue, Water };

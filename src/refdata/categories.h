@@ -97,6 +97,12 @@ class TCategory : public TLirvoObject {
   /// description lists as "Wählbar für " rows.
   std::vector<int> ListedSelectablePositions() const;
 
+  /// The model object's page without its metadata (a category's owner and
+  /// source say nothing), then "Produktkategorie" or "Prozesskategorie" and a
+  /// row "Wählbar für " for each listed position.
+  void EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks, bool useExpHtml,
+                      int flags) override;
+
   // Hierarchy and matching.
 
   /// True for none, for this category itself, and when this category's name

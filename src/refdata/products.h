@@ -154,6 +154,12 @@ class TProdukt : public TLirvoObject, public ILinkedProduct {
   TLirvoSimpleCollection* OwnCollection() const override;
   /// The bitmap of the product's category; nullptr without one. Borrowed.
   const TBitmap* GetBitmap(TBitmapSource source) const override;
+  /// The model object's page, then the Prodcom code when there is one and
+  /// the section "Kenndaten": category, price and (balance products) external
+  /// cost per unit, then the rows of the product's class. The flag
+  /// property_flags::kCapacityCollapsed leaves out all but the headline.
+  void EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks, bool useExpHtml,
+                      int flags) override;
   /// Model object defaults, empty CAS, costs 0, Prodcom 0. A new product (not
   /// one being read) gets the first fitting category of the project (without
   /// the message about the new category) and the source "unbekannt", each
@@ -169,6 +175,10 @@ class TProdukt : public TLirvoObject, public ILinkedProduct {
   /// messages say which, or that none fits), plus kFlagRepaired when one was
   /// found.
   std::uint32_t Check() override;
+
+ protected:
+  /// The rows the product's class adds to the section "Kenndaten"; none here.
+  virtual void EnumClassProperties(TQ6HtmlTable& /*table*/) const {}
 
  private:
   double FExtKosten = 0;

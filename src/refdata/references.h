@@ -71,6 +71,12 @@ class TReference : public TLirvoObject {
   /// and mail addresses, the program's own schemes): a local file name is never
   /// written as a link. Other types: the link of the simple object.
   std::string GetHtmlLink() const override;
+  /// References to a file (rtRtf, rtPdfFile, rtExcel, rtWord, rtGenericFile)
+  /// show, instead of the model object's page, the type's picture, a link
+  /// that opens the file and one that attaches a (new) file; the list window
+  /// answers the links. The other types write the model object's page.
+  void EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks, bool useExpHtml,
+                      int flags) override;
   /// A web-address reference is shown through its own window, never here: it
   /// raises EQ6InternalError "TReference.ShowIt (URL)". The others show as
   /// every model object.

@@ -228,8 +228,8 @@ TEST(Html, DocumentWithNestedTags) {
   }  // destruction closes p, div, body, html in that order
   EXPECT_EQ(ReadWholeFile(p),
             "<html>\r\n"
-            "<meta name=\"GENERATOR\" content=\"Lirvo 2.43\">\r\n"
             " <head>\r\n"
+            "  <meta name=\"GENERATOR\" content=\"Lirvo 2.43\">\r\n"
             "  <title>\r\n" +
                 std::string(kHostileEscaped) +
                 "\r\n"
@@ -278,7 +278,8 @@ TEST(Html, UnbalancedClosesAreRefused) {
   EXPECT_THROW(doc.TagMarkup(" x"), EQ6InternalError);
   EXPECT_THROW(doc.Header(7, "x"), EQ6InternalError);
   doc.Close();  // nothing open: closes the file without complaint
-  EXPECT_EQ(ReadWholeFile(p), "<html>\r\n<meta name=\"GENERATOR\" content=\"Lirvo 2.43\">\r\n</html>\r\n");
+  // A document without a head carries no generator line: it belongs in the head.
+  EXPECT_EQ(ReadWholeFile(p), "<html>\r\n</html>\r\n");
 }
 
 TEST(Html, BodyColourIsWrittenAsRgb) {

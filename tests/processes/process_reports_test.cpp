@@ -11,12 +11,14 @@
 #include "core/owners.h"
 #include "core/unit_table.h"
 #include "processes/conversion_test_support.h"
+#include "refdata/balance_products.h"
 #include "refdata/emission_catalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <regex>
 #include <string>
@@ -137,6 +139,171 @@ TEST(ProcessReport, AFaultyProcessReplacesTheReport) {
   chain.plant.EnumResult(writer, THtmlStyle::hstNone, false, false);
   EXPECT_NE(writer.GetText().find("Ohne Produkt"), std::string::npos);
   EXPECT_EQ(writer.GetText().find("Vorkette"), std::string::npos);
+}
+
+TEST(ProcessReport, UndefinedResidueFactorsAreNamedNotSummed) {
+  TChain chain;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  chain.plant.SetEF(35, nan);  // the plant's own factor unknown
+  chain.plant.SetEF(36, 4);    // known at the plant, unknown at the mine
+  chain.mine.SetEF(36, nan);
+  TQ6HtmlMemoryWriter writer;
+  chain.plant.EnumResult(writer, THtmlStyle::hstNone, false, false);
+  const auto rows = Rows(writer.GetText());
+  const double D = chain.plant.DemandToOutputUnits(false, 1) * UnitMass().w();
+
+  const auto own = rows.find(EncodeHtmlChars(GetEmissionName(35)));
+  ASSERT_NE(own, rows.end()) << writer.GetText();
+  // "Unbekannt" instead of the numbers and the unit.
+  EXPECT_EQ(own->second, (std::vector<std::string>{EncodeHtmlChars(GetEmissionName(35)), "Unbekannt"}));
+
+  const auto partly = rows.find(EncodeHtmlChars(GetEmissionName(36)));
+  ASSERT_NE(partly, rows.end()) << writer.GetText();
+  ASSERT_EQ(partly->second.size(), 6u);
+  // The mine's unknown share is left out of the total, not turned into NaN.
+  EXPECT_NEAR(Number(partly->second[1]), 4 * D, 1e-6 * D);
+  EXPECT_NEAR(Number(partly->second[2]), 0, 1e-9);
+  EXPECT_NEAR(Number(partly->second[3]), 4 * D, 1e-6 * D);
+  EXPECT_EQ(partly->second[5], "plus unbekannte Anteile in Prozess 'Mine'");
+}
+
+/// The number after `label` in the report's text, the display factor taken out.
+double NumberAfter(const std::string& html, const std::string& label, double displayFactor) {
+  const auto at = html.find(EncodeHtmlChars(label));
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(html.c_str() + at + EncodeHtmlChars(label).size(), nullptr) / displayFactor;
+}
+
+TEST(ProcessReport, LandUseAndEmploymentOfTheChain) {
+  TChain chain;
+  // Mine: 100 size units at 5000 h give 100 × 5000 × 0.0036 = 1800 output units a year.
+  chain.mine.SetLeistung(100);
+  chain.mine.SetBenutzung(5000);
+  chain.mine.SetFlaeche(9);               // 900 m² for 1800 a year: 0.5 m² per unit
+  chain.mine.SetEmployees(1, 18);         // 0.01 persons per unit
+  // Plant: 50 × 4000 × 0.0036 = 720 output units a year.
+  chain.plant.SetLeistung(50);
+  chain.plant.SetBenutzung(4000);
+  chain.plant.SetFlaeche(72);             // 3600 m² for 720: 5 m² per unit
+  chain.plant.SetEmployees(1, 36);        // 0.05 persons per unit
+  TQ6HtmlMemoryWriter writer;
+  chain.plant.EnumResult(writer, THtmlStyle::hstNone, false, false);
+  const std::string html = writer.GetText();
+  const double U = chain.plant.UmgesMenge();
+  ASSERT_GT(U, 0);
+  // Efficiency 0.5: the mine delivers twice the plant's output.
+  ASSERT_NEAR(chain.mine.UmgesMenge(), 2 * U, 1e-9 * U);
+
+  const double area = NumberAfter(html, "Die Flächeninanspuchnahme beträgt ", UnitArea().w());
+  EXPECT_NEAR(area, 5 * U + 0.5 * 2 * U, 1e-6 * U) << html;  // 6 m² per unit of power
+
+  const auto rows = Rows(html);
+  const double persons = UnitOccupancy().w();
+  auto value = [&](const std::string& label) {
+    const auto row = rows.find(EncodeHtmlChars(label));
+    if (row == rows.end() || row->second.size() < 3) return std::nan("");
+    EXPECT_EQ(row->second[2], UnitOccupancy().Name()) << label;
+    return Number(row->second[1]) / persons;
+  };
+  EXPECT_NEAR(value("direkte Beschäftigungseffekte"), 0.05 * U + 0.01 * 2 * U, 1e-6 * U) << html;
+  EXPECT_NEAR(value("investive Beschäftigungseffekte"), 0, 1e-12);
+  EXPECT_NEAR(value("betriebliche Beschäftigungseffekte Fixe Kosten"), 0, 1e-12);
+  EXPECT_NEAR(value("betriebliche Beschäftigungseffekte Variable Kosten"), 0, 1e-12);
+  EXPECT_NEAR(value("Summe Beschäftigungseffekte"), 0.07 * U, 1e-6 * U);
+}
+
+TEST(ProcessReport, NoLandUseBlockWithoutAreaData) {
+  TChain chain;
+  for (TRealProzess* p : {static_cast<TRealProzess*>(&chain.mine), static_cast<TRealProzess*>(&chain.plant)}) {
+    p->SetLeistung(10);
+    p->SetBenutzung(1000);
+  }
+  TQ6HtmlMemoryWriter writer;
+  chain.plant.EnumResult(writer, THtmlStyle::hstHeader3, false, false);
+  EXPECT_EQ(writer.GetText().find(EncodeHtmlChars("Flächeninanspruchnahme")), std::string::npos);
+  // The employment block is always there, with zeros.
+  EXPECT_NE(writer.GetText().find(EncodeHtmlChars("Summe Beschäftigungseffekte")), std::string::npos);
+}
+
+TEST(ProcessReport, ResourceBlockSumsPerKindAndListsDetails) {
+  TChain chain;
+  auto& gas = chain.env.AddProduct(realtest::MakeProduct<TRessource>("Erdgas <&>", 201));
+  auto& wood = chain.env.AddProduct(realtest::MakeProduct<TRessource>("Holz", 202));
+  auto& sand = chain.env.AddProduct(realtest::MakeProduct<TRessource>("Sand", 203));
+  gas.SetKind(TRessourceKind::trk_fos);
+  wood.SetKind(TRessourceKind::trk_ren);
+  sand.SetKind(TRessourceKind::trk_sec);
+  // Local and global bookings add up in the total scope.
+  gas.AddUmsatz(TRessourceUmsatz::tru_KEA, TScope::sc_Local, 0, 1, 5);
+  gas.AddUmsatz(TRessourceUmsatz::tru_KEA, TScope::sc_Global, 0, 1, 3);
+  gas.AddUmsatz(TRessourceUmsatz::tru_KEV, TScope::sc_Local, 0, 1, 4);
+  wood.AddUmsatz(TRessourceUmsatz::tru_KEA, TScope::sc_Local, 0, 1, 2);
+  sand.AddUmsatz(TRessourceUmsatz::tru_Material, TScope::sc_Global, 0, 1, 7);
+  TQ6HtmlMemoryWriter writer;
+  chain.plant.EnumResultKEA(writer, THtmlStyle::hstHeader3, false, true, TScope::sc_Total, true);
+  const std::string html = writer.GetText();
+  const auto rows = Rows(html);
+  const double e = UnitEnergy().w();
+  const double m = UnitMass().w();
+  struct TExpected {
+    const char* label;
+    double value;
+    double w;
+  };
+  for (const TExpected& x : {TExpected{"KEA-nichterneuerbar", 8, e}, TExpected{"KEA-erneuerbar", 2, e},
+                             TExpected{"KEA-andere", 0, e}, TExpected{"KEA-Summe", 10, e},
+                             TExpected{"KEV-nichterneuerbar", 4, e}, TExpected{"KEV-Summe", 4, e},
+                             TExpected{"KSA-andere", 7, m}, TExpected{"KSA-Summe", 7, m}}) {
+    SCOPED_TRACE(x.label);
+    ASSERT_TRUE(rows.count(x.label)) << html;
+    EXPECT_NEAR(Number(rows.at(x.label)[1]), x.value * x.w, 1e-9 * x.w);
+  }
+  for (const char* title : {"Kumulierter Energieaufwand", "Kumulierter Energieverbrauch", "Kumulierter Stoff-Aufwand"})
+    EXPECT_NE(html.find("<B>" + std::string(title) + "</B>"), std::string::npos) << title;
+  // Details: one row per non-zero total; the name is data and escaped.
+  EXPECT_EQ(html.find("Erdgas <&>"), std::string::npos);
+  const std::regex detail("<td[^>]*>([^<]*)</td>\\s*<td[^>]*>[^<]*</td>\\s*<td[^>]*>[^<]*</td>\\s*"
+                          "<td[^>]*>(Energieaufwand|Energieverbrauch|Stoffaufwand)</td>");
+  std::vector<std::string> details;
+  for (std::sregex_iterator r(html.begin(), html.end(), detail), end; r != end; ++r)
+    details.push_back(std::string((*r)[1]) + ":" + std::string((*r)[2]));
+  EXPECT_EQ(details, (std::vector<std::string>{"Erdgas &lt;&amp;&gt;:Energieaufwand", "Erdgas &lt;&amp;&gt;:Energieverbrauch",
+                                               "Holz:Energieaufwand", "Sand:Stoffaufwand"}));
+}
+
+TEST(ProcessReport, ContributionOfASupplierAndOfAProcessOutsideTheChain) {
+  struct TCase {
+    bool mineInPlant;  // the mine's share in the plant, else the plant's in the mine
+    int index;
+    double own, withChain, total;  // per unit of the demand's output
+    double shareOwn, shareWithChain;  // per cent
+  };
+  // Per unit of power: the plant emits SO2 2 itself, the mine 2 TJ × 3 = 6
+  // (8 in all); CO2 only at the mine, 2 × 10. The plant does not supply the
+  // mine: nothing of the mine's result is its share.
+  const TCase cases[] = {
+      {true, 1, 6, 6, 8, 75, 75},
+      {true, 12, 20, 20, 20, 100, 100},
+      {false, 1, 0, 0, 3, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.index);
+    TChain chain;
+    TProzess& whole = c.mineInPlant ? static_cast<TProzess&>(chain.plant) : chain.mine;
+    TProzess& part = c.mineInPlant ? static_cast<TProzess&>(chain.mine) : chain.plant;
+    TQ6HtmlMemoryWriter writer;
+    whole.EnumContribution(writer, &part, false);
+    const auto rows = Rows(writer.GetText());
+    const auto row = rows.find(EncodeHtmlChars(GetEmissionName(c.index)));
+    ASSERT_NE(row, rows.end()) << writer.GetText();
+    ASSERT_EQ(row->second.size(), 7u);
+    const double D = whole.DemandToOutputUnits(false, 1) * UnitMass().w();
+    EXPECT_NEAR(Number(row->second[1]), c.own * D, 1e-6 * D);
+    EXPECT_NEAR(Number(row->second[2]), c.withChain * D, 1e-6 * D);
+    EXPECT_NEAR(Number(row->second[3]), c.total * D, 1e-6 * D);
+    EXPECT_NEAR(Number(row->second[5]), c.shareOwn, 1e-6);
+    EXPECT_NEAR(Number(row->second[6]), c.shareWithChain, 1e-6);
+  }
 }
 
 TEST(ProcessReport, MetadataRowsOfAProcess) {

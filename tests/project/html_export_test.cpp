@@ -49,9 +49,6 @@ struct TParseErrors {
   static void Handler(void* self, xmlErrorPtr error) {
     // Warnings (unknown tags of old HTML such as frameset) are no faults.
     if (error->level < XML_ERR_ERROR) return;
-    // The document writer puts its generator line before the head, which an
-    // HTML parser moves into the head it opens itself.
-    if (error->message && std::string(error->message).find("misplaced <head>") != std::string::npos) return;
     static_cast<TParseErrors*>(self)->Messages.emplace_back(error->message ? error->message : "?");
   }
 };

@@ -4,6 +4,8 @@
 #include "core/class_registry.h"
 #include "core/collection_reader.h"
 #include "core/errors.h"
+#include "core/html_escape.h"
+#include "core/html_writer.h"
 #include "core/part_file.h"
 #include "core/safe_file.h"
 #include "object_records.h"
@@ -11,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
 
 namespace lirvo {
 namespace {
@@ -84,6 +89,38 @@ std::unique_ptr<TCategory> LoadCategory(const std::string& bytes, int version, s
 }
 
 // --- Positions, texts, hierarchy ----------------------------------------------
+
+TEST_F(CategoryTest, PropertyPageListsTheClassAndTheOfferedKinds) {
+  struct TCase {
+    TCategoryOC oc;
+    std::vector<int> set;
+    const char* classLine;
+    std::vector<std::string> listed;
+  };
+  const TCase cases[] = {
+      // A product category never lists positions above 9.
+      {TCategoryOC::OCProduct, {5, 9, 12}, "Produktkategorie", {"Festbrennstoff", "Emission in Abwasser"}},
+      {TCategoryOC::OCProcess, {5}, "Prozesskategorie", {"Reststoffbehandler"}},
+      {TCategoryOC::OCUndefined, {}, nullptr, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.oc));
+    auto category = MakeCategory("Kessel <&>", c.oc, {});
+    for (int p : c.set) category->SetSelectable(p, true);
+    TQ6HtmlMemoryWriter writer;
+    category->EnumProperties(true, writer, false, false, false, 0);
+    const std::string page = writer.GetText();
+    for (const char* line : {"Produktkategorie", "Prozesskategorie"})
+      EXPECT_EQ(page.find(line) != std::string::npos, c.classLine && std::string(line) == c.classLine) << line;
+    std::vector<std::string> listed;
+    static const std::regex row("<td[^>]*>W&#228;hlbar f&#252;r </td>\\s*<td[^>]*>([^<]*)</td>");
+    for (std::sregex_iterator r(page.begin(), page.end(), row), end; r != end; ++r) listed.push_back((*r)[1]);
+    EXPECT_EQ(listed, c.listed) << page;
+    // Owner and source of a category say nothing: its metadata stay folded.
+    EXPECT_EQ(page.find(EncodeHtmlChars("Datenqualität")), std::string::npos);
+    EXPECT_NE(page.find("Kessel &lt;&amp;&gt;"), std::string::npos);
+  }
+}
 
 TEST_F(CategoryTest, SelectableTextsFollowTheClassColumn) {
   auto product = MakeCategory("P", TCategoryOC::OCProduct, {1, 5, 9, 12});

@@ -4,6 +4,8 @@
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/html_escape.h"
+#include "core/html_writer.h"
 #include "core/part_file.h"
 #include "core/rich_text.h"
 #include "core/safe_file.h"
@@ -112,6 +114,36 @@ TEST_F(ReferenceTest, HtmlLinksPerTypeAreEscapedAndOnlyFollowSafeAddresses) {
 }
 
 // --- Records ------------------------------------------------------------------------------
+
+TEST_F(ReferenceTest, FileReferencesOfferTheirFileInsteadOfAPage) {
+  struct TCase {
+    TRefType type;
+    const char* target;  // nullptr: the model object's page
+  };
+  const TCase cases[] = {
+      {TRefType::rtRtf, "rich.rtf"},          {TRefType::rtPdfFile, "adobe.pdf"},
+      {TRefType::rtExcel, "excel.xls"},       {TRefType::rtWord, "word.doc"},
+      {TRefType::rtGenericFile, "generic.xxx"}, {TRefType::rtText, nullptr},
+      {TRefType::rtUrl, nullptr},             {TRefType::rtTif, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    auto reference = MakeReference("Bericht <&>", c.type);
+    TQ6HtmlMemoryWriter writer;
+    reference->EnumProperties(true, writer, false, false, false, 0);
+    const std::string page = writer.GetText();
+    if (!c.target) {
+      EXPECT_NE(page.find("Bericht &lt;&amp;&gt;"), std::string::npos) << page;
+      EXPECT_EQ(page.find("add_file"), std::string::npos);
+      continue;
+    }
+    const std::string picture = EncodeHtmlChars(RefTypeDescription(c.type) + ".bmp");
+    EXPECT_EQ(page, "<img src=\"" + picture + "\" width=\"24\" height=\"24\">\r\n"
+                    "<a href=\"" + c.target + "\">Klicke hier um die Datei anzusehen</a>\r\n"
+                    "<p>\r\n"
+                    "<a href=\"add_file\">Klicke hier um eine (neue) Datei einzubinden</a>\r\n");
+  }
+}
 
 TEST_F(ReferenceTest, RecordRoundTripAtTheNewestVersionIsExact) {
   auto jpg = MakeReference("Foto", TRefType::rtJpg, "", TestGUID(0xEF, 2));

@@ -1,0 +1,165 @@
+// The property page of a real process: the links with their credits, the
+// characteristics, the direct emissions and the costs, and the flags that
+// fold the sections.
+#include "processes/energy_conversion.h"
+
+#include "core/html_escape.h"
+#include "core/html_writer.h"
+#include "core/unit_table.h"
+#include "processes/conversion_test_support.h"
+#include "refdata/emission_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+namespace {
+
+using conversiontest::TConvEnv;
+namespace pf = property_flags;
+
+/// The cells of each table row, tags stripped, by the row's first cell.
+std::map<std::string, std::vector<std::string>> Rows(const std::string& html) {
+  std::map<std::string, std::vector<std::string>> rows;
+  static const std::regex row("<tr[^>]*>([\\s\\S]*?)</tr>");
+  static const std::regex cell("<td[^>]*>([\\s\\S]*?)</td>");
+  static const std::regex tag("<[^>]*>");
+  for (std::sregex_iterator r(html.begin(), html.end(), row), end; r != end; ++r) {
+    const std::string inner = (*r)[1];
+    std::vector<std::string> cells;
+    for (std::sregex_iterator c(inner.begin(), inner.end(), cell); c != end; ++c)
+      cells.push_back(std::regex_replace(std::string((*c)[1]), tag, ""));
+    if (!cells.empty()) rows[cells[0]] = cells;
+  }
+  return rows;
+}
+
+double Number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+/// Mine -> plant, the plant with lime from a quarry in slot 1.
+struct TPlant {
+  TConvEnv env;
+  realtest::TTestRealProcess& mine;
+  realtest::TTestRealProcess& quarry;
+  TEUmwandlung& plant;
+  TPlant()
+      : mine(env.Add("Mine", &env.Carrier("Kohle", 3000))),
+        quarry(env.Add("Steinbruch <&>", &env.Material("Kalk"))),
+        plant(env.AddKind<TEUmwandlung>("Kraftwerk", &env.Electricity())) {
+    plant.SetInputProcess(&mine);
+    plant.SetAPSource(1, &quarry);
+    plant.SetAPVerbrauch(1, 0.25);
+  }
+  std::string Page(int flags, bool toggles = false) {
+    TQ6HtmlMemoryWriter writer;
+    plant.EnumProperties(true, writer, toggles, false, false, flags);
+    return writer.GetText();
+  }
+};
+
+TEST(RealProcessPage, LinksAndCredits) {
+  TPlant t;
+  std::string page = t.Page(0);
+  auto rows = Rows(page);
+  EXPECT_TRUE(rows.count("Hauptinput"));
+  ASSERT_TRUE(rows.count("Kohle"));
+  EXPECT_EQ(rows.at("Kohle")[1], "Mine");
+  // The quarry's name is data: escaped, never markup.
+  ASSERT_TRUE(rows.count("Kalk")) << page;
+  EXPECT_EQ(rows.at("Kalk")[1], "Steinbruch &lt;&amp;&gt;");
+  // 0.25 kg per output unit, in kg over the output unit's display.
+  const double shown = 0.25 * UnitMass().w() / t.plant.ErzeugnisEinheit().w();
+  EXPECT_NEAR(Number(rows.at("Kalk")[2]), shown, 1e-9 * shown);
+  EXPECT_EQ(rows.at("Kalk")[3], EncodeHtmlChars(UnitMass().Name() + "/" + t.plant.ErzeugnisEinheit().Name()));
+  EXPECT_TRUE(rows.count("Hauptoutput"));
+  EXPECT_EQ(page.find("Koppelprodukt"), std::string::npos);  // no credits, no second table
+
+  t.plant.SetCreditProduct(0, &t.env.Material("Schlacke"));
+  t.plant.SetCreditValue(0, 0.5);
+  t.plant.SetCreditProcess(0, &t.quarry);
+  rows = Rows(t.Page(0));
+  ASSERT_TRUE(rows.count("Schlacke"));
+  EXPECT_EQ(rows.at("Schlacke").back(), "Steinbruch &lt;&amp;&gt;");
+}
+
+TEST(RealProcessPage, DirectEmissionsShowUnknownAndSkipZero) {
+  TPlant t;
+  t.plant.SetEF(1, 2);                                          // SO2
+  t.plant.SetEF(7, std::numeric_limits<double>::quiet_NaN());  // NMVOC unknown
+  const auto rows = Rows(t.Page(0));
+  const std::string so2 = EncodeHtmlChars(GetEmissionName(1));
+  ASSERT_TRUE(rows.count(so2));
+  const double shown = 2 * UnitMass().w() / t.plant.ErzeugnisEinheit().w();
+  EXPECT_NEAR(Number(rows.at(so2)[1]), shown, 1e-9 * shown);
+  const std::string nmvoc = EncodeHtmlChars(GetEmissionName(7));
+  ASSERT_TRUE(rows.count(nmvoc));
+  EXPECT_EQ(rows.at(nmvoc)[1], "Unbestimmt");
+  EXPECT_EQ(rows.count(EncodeHtmlChars(GetEmissionName(20))), 0u);  // factor 0: no row
+}
+
+TEST(RealProcessPage, CharacteristicsAndCosts) {
+  TPlant t;
+  t.plant.SetLeistung(50);
+  t.plant.SetBenutzung(4000);
+  t.plant.SetLebensdauer(25);
+  t.plant.SetFlaeche(3);  // per size unit: 150 in all
+  const auto rows = Rows(t.Page(0));
+  ASSERT_TRUE(rows.count("Auslastung"));
+  EXPECT_NEAR(Number(rows.at("Auslastung")[1]), 4000, 1e-9);
+  EXPECT_EQ(rows.at("Auslastung")[2], "h/a");
+  EXPECT_NEAR(Number(rows.at("Lebensdauer")[1]), 25, 1e-9);
+  EXPECT_EQ(rows.at("Lebensdauer")[2], "a");
+  const std::string area = EncodeHtmlChars("Flächeninanspruchnahme");
+  ASSERT_TRUE(rows.count(area));
+  EXPECT_NEAR(Number(rows.at(area)[1]) / UnitArea().w(), 150, 1e-6);
+  // No cost at all and no product price: no cost rows.
+  for (const char* kind : {"Kapitalkosten", "Fixe Kosten", "Variable Kosten", "Summe", "Gutschriften"})
+    EXPECT_EQ(rows.count(kind), 0u) << kind;
+}
+
+TEST(RealProcessPage, MetadataEndWithTheSnapNode) {
+  TPlant t;
+  auto snapCell = [&t] {
+    const auto rows = Rows(t.Page(0));
+    return rows.count("SNAP Code") ? rows.at("SNAP Code")[1] : std::string("(no row)");
+  };
+  const std::string unclassified = snapCell();
+  t.plant.SetSnapCode(0x010203);
+  ASSERT_NE(t.plant.GetSnap(), nullptr);
+  const std::string classified = snapCell();
+  EXPECT_EQ(classified, EncodeHtmlChars(t.plant.GetSnap()->GetName()));
+  EXPECT_NE(classified, unclassified);
+}
+
+TEST(RealProcessPage, FoldedSectionsShowOnlyTheirHeadline) {
+  struct TCase {
+    int flags;
+    const char* picture;  // of the links section
+    bool linksShown;
+    bool costsShown;
+  };
+  const TCase cases[] = {
+      {0, "<a href=\"tlm\"><img src=\"minus.bmp\"></a>", true, true},
+      {pf::kLinksCollapsed, "<a href=\"tlp\"><img src=\"plus.bmp\"></a>", false, true},
+      {pf::kLinksCollapsed | pf::kCostsCollapsed, "<a href=\"tlp\"><img src=\"plus.bmp\"></a>", false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.flags);
+    TPlant t;
+    t.plant.SetInvest(0, 1000);
+    const std::string page = t.Page(c.flags, true);
+    EXPECT_NE(page.find(c.picture), std::string::npos) << page;
+    EXPECT_EQ(page.find("Hauptinput") != std::string::npos, c.linksShown);
+    EXPECT_EQ(page.find("Investitionskosten") != std::string::npos, c.costsShown);
+    EXPECT_NE(page.find(c.costsShown ? "<a href=\"tcm\">" : "<a href=\"tcp\">"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace lirvo
