@@ -94,18 +94,9 @@ void LayOutForPrinter(QTextDocument& document, QPrinter& printer) {
 
 // ---- The viewer ------------------------------------------------------------------------
 
-TQ6ReportBrowser::TQ6ReportBrowser(TFormHtmlViewer& window) : QTextBrowser(&window), FWindow(window) {}
-
-QVariant TQ6ReportBrowser::loadResource(int type, const QUrl& name) {
-  // An answer that is no null variant keeps the document from reading the
-  // name as a file of its own accord.
-  if (type != QTextDocument::ImageResource) return QString();
-  return FWindow.GetHtmlImage(name.toString());
-}
-
 // ---- The report window -----------------------------------------------------------------
 
-TFormHtmlViewer::TFormHtmlViewer(QWidget* parent) : TQ6Window(parent), HTMLViewer1(new TQ6ReportBrowser(*this)) {
+TFormHtmlViewer::TFormHtmlViewer(QWidget* parent) : TQ6Window(parent), HTMLViewer1(new TQ6WindowBrowser(*this)) {
   setObjectName(QStringLiteral("FormHtmlViewer"));
   setWindowTitle(_("Ergebnisse"));
   resize(528, 339);

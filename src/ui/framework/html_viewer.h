@@ -8,9 +8,9 @@
 #include "core/context.h"
 #include "core/html_writer.h"
 #include "ui/framework/child_window.h"
+#include "ui/framework/window_browser.h"
 
 #include <QString>
-#include <QTextBrowser>
 
 #include <functional>
 #include <memory>
@@ -21,19 +21,6 @@ class QUrl;
 namespace lirvo {
 
 class TFormHtmlViewer;
-
-/// The viewer inside a report window: takes the pictures a page names from
-/// the window (GetHtmlImage) and never from files.
-class TQ6ReportBrowser : public QTextBrowser {
-  Q_OBJECT
-
- public:
-  explicit TQ6ReportBrowser(TFormHtmlViewer& window);
-  QVariant loadResource(int type, const QUrl& name) override;
-
- private:
-  TFormHtmlViewer& FWindow;
-};
 
 /// A report window. ShowResultWindow opens it busy; the report maker writes
 /// into Writer() and calls MakeWindow, which shows the text and ends the busy
@@ -79,7 +66,7 @@ class TFormHtmlViewer : public TQ6Window {
   friend TFormHtmlViewer* ShowResultWindow(const QString& title, THtmlStyle style);
 
   std::unique_ptr<TQ6HtmlMemoryWriter> FHtmlWriter;
-  TQ6ReportBrowser* HTMLViewer1;
+  TQ6WindowBrowser* HTMLViewer1;
   /// The busy state from ShowResultWindow to MakeWindow.
   std::optional<TBusyScope> FBusy;
 };

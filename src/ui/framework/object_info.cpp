@@ -73,15 +73,6 @@ void RegisterObjectLinks() {
 
 // ---- The viewer -----------------------------------------------------------------------
 
-TQ6InfoBrowser::TQ6InfoBrowser(TFormObjectInfo& window) : QTextBrowser(&window), FWindow(window) {}
-
-QVariant TQ6InfoBrowser::loadResource(int type, const QUrl& name) {
-  // Pages never load anything from files; pictures come from the window.
-  if (type != QTextDocument::ImageResource) return {};
-  const QImage image = FWindow.GetHtmlImage(name.toString());
-  return image.isNull() ? QVariant() : QVariant(image);
-}
-
 // ---- The window -----------------------------------------------------------------------
 
 TFormObjectInfo::TFormObjectInfo(TLirvoObject& object, QWidget* parent)
@@ -92,7 +83,7 @@ TFormObjectInfo::TFormObjectInfo(TLirvoObject& object, QWidget* parent)
   setWindowTitle(ObjectCaption(_("Info: '%s' "), ToQString(object.GetName())));
 
   PageControl = new QTabWidget(this);
-  hvInfo = new TQ6InfoBrowser(*this);
+  hvInfo = new TQ6WindowBrowser(*this);
   hvInfo->setObjectName(QStringLiteral("hvInfo"));
   hvInfo->setFrameShape(QFrame::NoFrame);
   hvInfo->setOpenLinks(false);

@@ -6,8 +6,8 @@
 
 #include "core/guid.h"
 #include "ui/framework/child_window.h"
+#include "ui/framework/window_browser.h"
 
-#include <QTextBrowser>
 
 #include <memory>
 #include <optional>
@@ -34,18 +34,6 @@ int InfoPageFlags(const TEnumExclude& exclude);
 /// expand/collapse switches, the parts the settings exclude folded. Not
 /// const: a process computes its results for the page.
 void WriteObjectInfoPage(TLirvoObject& object, TQ6CustomHtmlWriter& writer);
-
-/// The viewer of an info page: takes its pictures from the window.
-class TQ6InfoBrowser : public QTextBrowser {
-  Q_OBJECT
-
- public:
-  explicit TQ6InfoBrowser(TFormObjectInfo& window);
-  QVariant loadResource(int type, const QUrl& name) override;
-
- private:
-  TFormObjectInfo& FWindow;
-};
 
 /// The info window of one model object.
 class TFormObjectInfo : public TQ6Window {
@@ -79,7 +67,7 @@ class TFormObjectInfo : public TQ6Window {
   QString LinkHint(const QUrl& url) const;
 
   QTabWidget* PageControl;
-  TQ6InfoBrowser* hvInfo;
+  TQ6WindowBrowser* hvInfo;
   QTextEdit* reDom;
   QTextEdit* reEng;
 

@@ -36,7 +36,6 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -91,7 +90,7 @@ TFormList::TFormList(TCollectionSlot slot, TListFilterKind kind, QWidget* parent
   leftLayout->addWidget(lbObjects);
 
   PageControl = new QTabWidget(this);
-  hvInfo = new QTextBrowser(PageControl);
+  hvInfo = new TQ6WindowBrowser(*this, PageControl);
   hvInfo->setObjectName("hvInfo");
   hvInfo->setOpenLinks(false);
   PageControl->addTab(hvInfo, _("Info"));

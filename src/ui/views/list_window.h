@@ -7,6 +7,7 @@
 
 #include "core/project_slots.h"
 #include "ui/framework/child_window.h"
+#include "ui/framework/window_browser.h"
 #include "ui/views/list_commands.h"
 #include "ui/views/list_filter.h"
 
@@ -26,7 +27,6 @@ class QLineEdit;
 class QListView;
 class QMenu;
 class QTabWidget;
-class QTextBrowser;
 class QTextEdit;
 
 namespace lirvo {
@@ -92,7 +92,7 @@ class TFormList : public TQ6Window {
   QLabel* LblCount;
   QListView* lbObjects;
   QTabWidget* PageControl;
-  QTextBrowser* hvInfo;
+  TQ6WindowBrowser* hvInfo;
   QTextEdit* reDom;
   QTextEdit* reEng;
   QLineEdit* edtSearch;
