@@ -415,20 +415,22 @@ QMenu* TFormList::PopupMenu() {
 
   const TListSelection selection = Selection();
   QMenu* admin = nullptr;
-  for (const TListCommand& command : ListCommands()) {
-    QMenu* target = FPopup;
-    if (command.MakerOnly) {
-      if (!Q6().MakerMode) continue;
-      if (admin == nullptr) admin = FPopup->addMenu(_("Administration"));
-      target = admin;
+  for (const std::vector<TListCommand>* table : CommandTables()) {
+    for (const TListCommand& command : *table) {
+      QMenu* target = FPopup;
+      if (command.MakerOnly) {
+        if (!Q6().MakerMode) continue;
+        if (admin == nullptr) admin = FPopup->addMenu(_("Administration"));
+        target = admin;
+      }
+      QAction* action = target->addAction(_(command.Caption));
+      action->setObjectName(command.Name);
+      if (command.Hint) action->setStatusTip(_(command.Hint));
+      action->setEnabled(!command.Enabled || command.Enabled(selection));
+      connect(action, &QAction::triggered, this, [this, run = command.Run] {
+        if (run) run(Selection());
+      });
     }
-    QAction* action = target->addAction(_(command.Caption));
-    action->setObjectName(command.Name);
-    if (command.Hint) action->setStatusTip(_(command.Hint));
-    action->setEnabled(!command.Enabled || command.Enabled(selection));
-    connect(action, &QAction::triggered, this, [this, run = command.Run] {
-      if (run) run(Selection());
-    });
   }
   return FPopup;
 }
