@@ -15,6 +15,7 @@
 #include "ui/framework/object_info.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/project_store.h"
+#include "ui/framework/rtf_document.h"
 #include "ui/framework/shell_services.h"
 #include "ui/framework/ui_text.h"
 
@@ -362,14 +363,8 @@ void TFormList::ShowActObject() {
     writer.WriteTextHtmlCr(THtmlStyle::hstNone, error.what());
   }
   hvInfo->setHtml(ToQString(writer.GetText()));
-  const auto load = [](QTextEdit& view, const std::string& text) {
-    if (text.find("\\rtf") != std::string::npos)
-      view.setPlainText(ToQString(text));  // rich text shown as its source until an RTF reader is at hand
-    else
-      view.setPlainText(ToQString(text));
-  };
-  load(*reDom, object->CommentDom());
-  load(*reEng, object->CommentEng());
+  LoadComment(*reDom->document(), object->CommentDom());
+  LoadComment(*reEng->document(), object->CommentEng());
 }
 
 void TFormList::ForEachVisibleObject(const std::function<void(TLirvoObject&)>& action) {
