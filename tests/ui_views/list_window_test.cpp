@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -161,6 +163,35 @@ TEST_F(ListWindowOnBundledProject, ReopeningShowsTheChosenFilterAndResetErasesIt
   window->CloseWithoutAsking();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(ProjectStore().SectionExists(section));
+}
+
+TEST_F(ListWindowOnBundledProject, CommentPageShowsRichTextFormattedAndPlainTextAsIs) {
+  auto* window = Open<TFormProductList>(TWindowKind::Products);
+  ASSERT_NE(window, nullptr);
+  TLirvoObject* product = ProjectCollection(TCollectionSlot::Products)->Object(0);
+  product->SetCommentDom("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Normal \\b fett\\b0  Ende\\par}");
+  product->SetCommentEng("plain {text} with \\ backslash");
+  window->SetActObject(product);
+  window->ShowActObject();
+
+  const QString dom = window->reDom->toPlainText().trimmed();
+  EXPECT_EQ(dom, "Normal fett Ende");
+  const auto boldAfter = [&](const QString& word) {
+    QTextCursor cursor(window->reDom->document());
+    cursor.setPosition(window->reDom->toPlainText().indexOf(word) + 2);  // the format of the word's second letter
+    return cursor.charFormat().fontWeight() >= QFont::Bold;
+  };
+  EXPECT_TRUE(boldAfter("fett"));
+  EXPECT_FALSE(boldAfter("Normal"));
+  EXPECT_FALSE(boldAfter("Ende"));
+  EXPECT_EQ(window->reEng->toPlainText(), "plain {text} with \\ backslash");
+
+  // Another object's comments replace the formatted ones entirely.
+  TLirvoObject* other = ProjectCollection(TCollectionSlot::Products)->Object(1);
+  other->SetCommentDom("");
+  window->SetActObject(other);
+  window->ShowActObject();
+  EXPECT_TRUE(window->reDom->toPlainText().isEmpty());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ui/framework/object_info.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/project_store.h"
+#include "ui/framework/rtf_document.h"
 #include "ui/framework/shell_services.h"
 #include "ui/framework/ui_text.h"
 
@@ -361,14 +362,8 @@ void TFormList::ShowActObject() {
     writer.WriteTextHtmlCr(THtmlStyle::hstNone, error.what());
   }
   hvInfo->setHtml(ToQString(writer.GetText()));
-  const auto load = [](QTextEdit& view, const std::string& text) {
-    if (text.find("\\rtf") != std::string::npos)
-      view.setPlainText(ToQString(text));  // rich text shown as its source until an RTF reader is at hand
-    else
-      view.setPlainText(ToQString(text));
-  };
-  load(*reDom, object->CommentDom());
-  load(*reEng, object->CommentEng());
+  LoadComment(*reDom->document(), object->CommentDom());
+  LoadComment(*reEng->document(), object->CommentEng());
 }
 
 void TFormList::ForEachVisibleObject(const std::function<void(TLirvoObject&)>& action) {
@@ -414,20 +409,22 @@ QMenu* TFormList::PopupMenu() {
 
   const TListSelection selection = Selection();
   QMenu* admin = nullptr;
-  for (const TListCommand& command : ListCommands()) {
-    QMenu* target = FPopup;
-    if (command.MakerOnly) {
-      if (!Q6().MakerMode) continue;
-      if (admin == nullptr) admin = FPopup->addMenu(_("Administration"));
-      target = admin;
+  for (const std::vector<TListCommand>* table : CommandTables()) {
+    for (const TListCommand& command : *table) {
+      QMenu* target = FPopup;
+      if (command.MakerOnly) {
+        if (!Q6().MakerMode) continue;
+        if (admin == nullptr) admin = FPopup->addMenu(_("Administration"));
+        target = admin;
+      }
+      QAction* action = target->addAction(_(command.Caption));
+      action->setObjectName(command.Name);
+      if (command.Hint) action->setStatusTip(_(command.Hint));
+      action->setEnabled(!command.Enabled || command.Enabled(selection));
+      connect(action, &QAction::triggered, this, [this, run = command.Run] {
+        if (run) run(Selection());
+      });
     }
-    QAction* action = target->addAction(_(command.Caption));
-    action->setObjectName(command.Name);
-    if (command.Hint) action->setStatusTip(_(command.Hint));
-    action->setEnabled(!command.Enabled || command.Enabled(selection));
-    connect(action, &QAction::triggered, this, [this, run = command.Run] {
-      if (run) run(Selection());
-    });
   }
   return FPopup;
 }

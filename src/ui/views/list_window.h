@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -117,6 +118,9 @@ class TFormList : public TQ6Window {
   virtual void ResetFilter() { FFilter.Reset(); }
   /// Entries for the popup after the edit commands.
   virtual void AddPopupItems(QMenu& /*menu*/) {}
+  /// The command tables the popup shows, in order; maker-only commands of
+  /// every table share one "Administration" submenu.
+  virtual std::vector<const std::vector<TListCommand>*> CommandTables() const { return {&ListCommands()}; }
   /// Fills `combo` with a first entry for "any" and the objects of `list` that `admit` passes.
   static void FillObjectCombo(QComboBox& combo, const TLirvoList* list, const QString& anyText,
                               const std::function<bool(const TLirvoRootObject&)>& admit = {});
@@ -161,6 +165,9 @@ class TFormReviewedList : public TFormList {
  protected:
   void AddFilterControls(QFormLayout& form) override;
   void ShowFilter() override;
+  std::vector<const std::vector<TListCommand>*> CommandTables() const override {
+    return {&ListCommands(), &ReviewedListCommands()};
+  }
 };
 
 /// The product list: the reviewed filters, the product type and the product category.
