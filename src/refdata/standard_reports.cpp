@@ -65,8 +65,10 @@ void TStandard::EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool wi
                                bool useExpHtml, int flags) {
   TLirvoObject::EnumProperties(styled, writer, withToggles, showLinks, useExpHtml, flags);
   writer.Headline(THtmlStyle::hstHeader3, Tr("Regulierungen") + ":");
-  for (int i = 0; i < CountRegulations(); ++i)
-    if (TRegulation* regulation = GetRegulation(i)) regulation->EnumProperties(styled, writer, false, false, useExpHtml, 0);
+  for (int i = 0; i < CountRegulations(); ++i) {
+    if (TRegulation* regulation = GetRegulation(i))
+      regulation->EnumProperties(styled, writer, false, false, useExpHtml, 0);
+  }
   writer.WriteHtmlCr();
 }
 
