@@ -125,6 +125,10 @@ class TLirvoScenarioOption : public TScenarioOption {
   /// else its name, escaped; the value and unit) and the row "Summe".
   void EnumDemands(TQ6CustomHtmlWriter& writer, bool showLinks, bool useExpHtml) const;
 
+  /// The option's page: its demand groups (EnumDemands).
+  void EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks, bool useExpHtml,
+                      int flags) override;
+
   /// Inherited values, then six empty lists.
   void InitValues() override;
   void Store(TQ6BinaryWriter& writer) const override;
@@ -156,6 +160,10 @@ class TLirvoScenario : public TScenario {
   /// Option `i` (1..20) as a generic option; nullptr for an empty slot. Borrowed.
   TLirvoScenarioOption* GenericOption(int i) const;
 
+  /// The model object's page, the line "Definition der Szenariooptionen"
+  /// (bold when `styled`), then the options (ShowOptions).
+  void EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks, bool useExpHtml,
+                      int flags) override;
   [[nodiscard]] std::unique_ptr<TScenarioOption> CreateOption() const override;
   /// Books the option-level costs of option `Opt` (1..20) into the
   /// processes its demands name: fuel cost += product cost × demand; for a

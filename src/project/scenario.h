@@ -18,6 +18,7 @@ namespace lirvo {
 
 class TQ6BinaryReader;
 class TQ6BinaryWriter;
+class TQ6CustomHtmlWriter;
 class TScenario;
 
 /// The most options a scenario holds.
@@ -112,6 +113,14 @@ class TScenario : public TLirvoObject {
   /// GetOptionName of the stored number of compared option `i`, not lowered;
   /// empty for an empty slot or the number 0.
   std::string GetVisOptionName(int i) const;
+
+  /// Writes the options into the scenario's page: for every filled slot a
+  /// level-3 headline "<i>. Option" with the option's name (left out with the
+  /// flag kNoNameHeadline), the English name as a line when the scenario is
+  /// not English and the option has one, the option's own page without
+  /// metadata, and a line break.
+  void ShowOptions(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks, bool useExpHtml,
+                   int flags) const;
 
   /// A new, empty option of the scenario's option class (not initialised, not inserted).
   [[nodiscard]] virtual std::unique_ptr<TScenarioOption> CreateOption() const = 0;

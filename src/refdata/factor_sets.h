@@ -119,6 +119,11 @@ class TCostFactor : public TQ6Factor {
   /// Links the set to `location` and notifies.
   void SetLocation(const TQ6LocationLink& location);
 
+  /// The model object's page, then the headline "Daten", the location, the
+  /// employment factors of the divisions that have one and the interest rate
+  /// when it is not 0.
+  void EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks, bool useExpHtml,
+                      int flags) override;
   /// "IRATE" with the interest rate.
   std::vector<TFactorColumn> FactorColumns() const override;
   /// Inherited, then interest and escalation 0, the world, and the initial
@@ -165,6 +170,10 @@ class TGHGFactor : public TQ6Factor {
   /// other index (nothing is stored then).
   void SetFactor(int ei, double value);
 
+  /// The model object's page, then the line "Treibhausgasfaktoren" and a table
+  /// of the factors that are not 0.
+  void EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks, bool useExpHtml,
+                      int flags) override;
   /// One column per index 1..9 and 12..34, named by the emission's column name.
   std::vector<TFactorColumn> FactorColumns() const override;
   void InitValues() override;
@@ -207,6 +216,10 @@ class TExternalities : public TQ6Factor {
   double GetSewFactor(int ei) const;
   void SetSewFactor(int ei, double value);
 
+  /// The model object's page, then the line "Vermiedene Kosten/Schadenskosten"
+  /// and a table of the damage costs that are not 0, per mass.
+  void EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks, bool useExpHtml,
+                      int flags) override;
   /// One column per index 12 (the CO2 factor), 1..9, 35..39, 40..45, named by
   /// the emission's column name.
   std::vector<TFactorColumn> FactorColumns() const override;

@@ -28,6 +28,7 @@ class TCategory;
 class TEinheit;
 class TQ6BinaryReader;
 class TQ6BinaryWriter;
+class TQ6CustomHtmlWriter;
 
 /// The kind of limit a rule sets.
 enum class TKindOfStandard : std::uint8_t {
@@ -92,6 +93,11 @@ class TRule : public TLirvoSimpleObject {
   /// "Em. Faktor " + "out" or "in", "Abscheidegrad"), and the value in the
   /// display unit in engineering notation (12 digits), a blank, the unit name.
   std::string ShortDescription() const;
+  /// Writes the rule as one plain line of a page: the emission name and ": ",
+  /// for an immission limit "spitze" or "mittel", the kind, the value in the
+  /// display unit with the unit's name (exponents as HTML with `useHtmlExp`),
+  /// and "out" or "in" for an emission-factor limit.
+  void EnumRule(TQ6CustomHtmlWriter& writer, bool useHtmlExp) const;
 
   /// Inherited (a new GUID), then SO2, 0, emission concentration, 6 vol-%,
   /// peak, per output.
@@ -153,6 +159,12 @@ class TRegulation : public TLirvoObject {
   TRule& NewRule(int index);
   /// Removes and frees the rule at `index` and notifies; nothing outside the range.
   void DeleteRule(int index);
+
+  /// The regulation's own block within its standard's page: the name (bold
+  /// when `styled`), the power range in the display unit, the technology and
+  /// the fuel category when they resolve, then each rule's line.
+  void EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks, bool useExpHtml,
+                      int flags) override;
 
   /// Inherited, and the technology and fuel links.
   bool HasLinkTo(const TLirvoRootObject* item) const override;
@@ -216,6 +228,11 @@ class TStandard : public TLirvoObject {
   int NewRegulation();
   /// Removes and frees the regulation at `index` and notifies; nothing outside the range.
   void DeleteRegulation(int index);
+
+  /// The model object's page, the headline "Regulierungen:" and the block of
+  /// each regulation, then a line end.
+  void EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks, bool useExpHtml,
+                      int flags) override;
 
   /// Inherited, then every regulation gets the standard's locale.
   void SetLocale(TLocaleId locale) override;

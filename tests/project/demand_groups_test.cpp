@@ -251,5 +251,47 @@ TEST_F(DemandGroupTest, ReportsEscapeHostileNamesAndSkipGroupsThatSumToZero) {
   }
 }
 
+// The scenario's page: its own page once, then each option under its numbered
+// headline with the English name of a German scenario and its demand groups.
+TEST_F(DemandGroupTest, ScenarioPageShowsEachOptionWithItsHeadlineAndDemands) {
+  TLirvoObject& steel = AddProduct(MakeProduct<TMaterial>("Stahl"));
+  TLirvoObject& mill = project.Net.AddProcess("Walz <werk> & \"Co\"", &steel);
+  auto scenario = MakeScenario("W\xC3\xA4rme <&\">", 2);
+  TLirvoScenarioOption& first = *scenario->GenericOption(1);
+  first.SetDomName("Gas <&>");
+  first.SetEngName("Gas <&> (en)");
+  first.AddDemand(&mill, 2.5);
+  TScenarioOption& second = *scenario->GetOption(2);
+  second.SetDomName("");
+  second.SetEngName("");
+
+  auto page = [&](int flags) {
+    TQ6HtmlMemoryWriter writer;
+    scenario->EnumProperties(true, writer, false, false, false, flags);
+    return writer.GetText();
+  };
+  auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  const std::string html = page(0);
+  SCOPED_TRACE(html);
+  EXPECT_NE(html.find("<B>Definition der Szenariooptionen</B><BR>"), std::string::npos);
+  EXPECT_NE(html.find("<H3>1. Option : Gas &lt;&amp;&gt; (en)</H3><BR>\r\nGas &lt;&amp;&gt; (en)<BR>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<H3>2. Option</H3><BR>"), std::string::npos);
+  EXPECT_NE(html.find("Walz &lt;werk&gt; &amp; &quot;Co&quot;"), std::string::npos);
+  EXPECT_EQ(html.find("<werk>"), std::string::npos);
+  EXPECT_EQ(html.find("<&\">"), std::string::npos);
+  EXPECT_EQ(html.find("<&>"), std::string::npos);
+  EXPECT_EQ(count(html, "Metadaten"), 1);  // options never show their metadata
+  EXPECT_EQ(count(html, "Summe"), 1);      // only the first option has a demand
+
+  EXPECT_EQ(page(property_flags::kNoNameHeadline).find(". Option"), std::string::npos);
+  scenario->SetLocale(1033);
+  EXPECT_EQ(page(0).find("Gas &lt;&amp;&gt; (en)<BR>"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace lirvo

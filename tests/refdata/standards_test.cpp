@@ -3,6 +3,7 @@
 #include "core/binary_writer.h"
 #include "core/class_registry.h"
 #include "core/errors.h"
+#include "core/html_writer.h"
 #include "core/part_file.h"
 #include "core/safe_file.h"
 #include "core/sources.h"
@@ -15,6 +16,10 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace lirvo {
 namespace {
@@ -532,6 +537,59 @@ TEST_F(StandardTest, PartFileOfAnotherCollectionIsRefused) {
               std::string::npos)
         << e.what();
   }
+}
+
+// ---- Property page ----------------------------------------------------------------
+
+/// The lines of a page from the headline "Regulierungen:" on, without markup.
+std::vector<std::string> RegulationLines(const std::string& html) {
+  const std::string text = std::regex_replace(html.substr(html.find("Regulierungen:")), std::regex("<[^>]*>"), "");
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(StandardTest, PageListsEachRegulationWithItsRangeCategoriesAndRules) {
+  TCategoryCollection categories;
+  TCategory& plant =
+      static_cast<TCategory&>(categories.AddObject(Make<TCategory>("Kessel <&\">", TestGUID(kStd, 60))));
+  TScopedProjectCollection slot(TCollectionSlot::Categories, &categories);
+  auto standard = Make<TStandard>("TA <Luft> & \"Co\"", TestGUID(kStd, 20));
+  auto regulation = MakeRegulation("Klein <&\">", 21, &plant);
+  AddRule(*regulation, eiSO2, TKindOfStandard::kos_IConc, 350);
+  regulation->GetRule(2)->SetPeak(false);
+  AddRule(*regulation, eiCO2Equ, TKindOfStandard::kos_EFactor, 1234.5);
+  regulation->GetRule(3)->SetOutputBased(false);
+  standard->RegulationCollection().AddObject(std::move(regulation));
+  standard->RegulationCollection().AddObject(MakeRegulation("Groß", 22));
+
+  TQ6HtmlMemoryWriter writer;
+  standard->EnumProperties(true, writer, false, false, false, 0);
+  const std::string html = writer.GetText();
+  SCOPED_TRACE(html);
+  EXPECT_NE(html.find("TA &lt;Luft&gt; &amp; &quot;Co&quot;"), std::string::npos);
+  EXPECT_NE(html.find("<B>Klein &lt;&amp;&quot;&gt;</B>"), std::string::npos);
+  EXPECT_EQ(html.find("<&\">"), std::string::npos);
+  EXPECT_EQ(html.find("<Luft>"), std::string::npos);
+  const std::vector<std::string> expected = {
+      "Regulierungen:",
+      "Klein &lt;&amp;&quot;&gt;",
+      "Leistung von 0.0000000 Leistung bis 50.000000 MW",
+      "Technologie: Kessel &lt;&amp;&quot;&gt;",
+      "NOx: Emissionkonzentration 200.00000 mg/Nm&#179;",
+      "Staub: Abscheidegrad 99.500000 %",
+      "SO2: mittel Immisionkonzentration 350.00000 &#181;g/m&#179;",
+      "CO2-&#196;quivalent: Emissionfaktor 1.23450E3 kg/TJ in",
+      "Gro&#223;",
+      "Leistung von 0.0000000 Leistung bis 50.000000 MW",
+      "NOx: Emissionkonzentration 200.00000 mg/Nm&#179;",
+      "Staub: Abscheidegrad 99.500000 %",
+  };
+  EXPECT_EQ(RegulationLines(html), expected);
 }
 
 }  // namespace
