@@ -128,7 +128,7 @@ TFormList::TFormList(TCollectionSlot slot, TListFilterKind kind, QWidget* parent
           [this](const QModelIndex& index) { ActivateRow(index); });
   connect(lbObjects, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
     ActivateRow(index);
-    if (TLirvoObject* object = ActObject()) object->Edit();
+    RunDefaultItem();
   });
   connect(lbObjects, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu()->popup(lbObjects->viewport()->mapToGlobal(at)); });
@@ -220,6 +220,10 @@ void TFormList::BuildFilterPage(QWidget& page) {
     FilterChanged();
   });
   connect(reset, &QPushButton::clicked, this, [this] { ResetFilterFromButton(); });
+}
+
+void TFormList::RunDefaultItem() {
+  if (TLirvoObject* object = ActObject()) object->Edit();
 }
 
 TLirvoCollection* TFormList::Collection() const { return ProjectCollection(FSlot); }

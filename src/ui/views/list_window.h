@@ -118,6 +118,9 @@ class TFormList : public TQ6Window {
   virtual void ResetFilter() { FFilter.Reset(); }
   /// Entries for the popup after the edit commands.
   virtual void AddPopupItems(QMenu& /*menu*/) {}
+  /// What a double click on a row runs: the popup's default item, the editor
+  /// of the active object here.
+  virtual void RunDefaultItem();
   /// The command tables the popup shows, in order; maker-only commands of
   /// every table share one "Administration" submenu.
   virtual std::vector<const std::vector<TListCommand>*> CommandTables() const { return {&ListCommands()}; }
@@ -228,6 +231,8 @@ class TFormFactorList : public TFormList {
 
  protected:
   void AddPopupItems(QMenu& menu) override;
+  /// A set is chosen far more often than edited: the double click selects it.
+  void RunDefaultItem() override { SelectActiveSet(); }
 };
 
 /// Builds a list window, starts it and answers it; nullptr while the project
