@@ -30,6 +30,16 @@ using dialogtest::OnNextDialog;
 using dialogtest::TypeInto;
 using shelltest::TStartedShell;
 
+/// An editor window as the model sees it; the test registers it by hand.
+class TFakeEditor : public IObjectEditor {
+ public:
+  void BringToFront() override {}
+};
+
+QAction* PopupAction(TFormList& window, const char* name) {
+  return window.PopupMenu()->findChild<QAction*>(name);
+}
+
 class ListEditOnBundledProject : public ::testing::Test {
  protected:
   ListEditOnBundledProject() : Shell("de_DE.UTF-8", {shelltest::BundledProject().string()}) {
@@ -77,6 +87,92 @@ TEST_F(ListEditOnBundledProject, DoubleClickOnAFactorSetSelectsItAndOpensNoEdito
     ++tried;
   }
   EXPECT_GT(tried, 0) << "the bundled project has no factor set";
+}
+
+class ListRename : public ListEditOnBundledProject {
+ protected:
+  TFormList* OpenReferences() {
+    return dynamic_cast<TFormList*>(WindowManager().Show(TWindowKind::References));
+  }
+  /// A reference of the user's own, listed and active, its collection unchanged.
+  TLirvoObject& OwnActiveReference(TFormList& window) {
+    TLirvoCollection* references = window.Collection();
+    TLirvoObject& own = references->AddObject(references->Object(0)->Duplicate());
+    own.SetNames("Aaa Eigene Quelle", "Aaa own reference", 1031);
+    window.FillList();
+    window.SetActObject(&own);
+    references->SetModified(false);
+    return own;
+  }
+};
+
+TEST_F(ListRename, OkTakesTheNamesAndLanguageResortsAndMarksTheCollection) {
+  auto* window = OpenReferences();
+  ASSERT_NE(window, nullptr);
+  TLirvoObject& own = OwnActiveReference(*window);
+  TLirvoCollection* references = window->Collection();
+  ASSERT_EQ(window->Model().RowOf(own.GetGUID()), 0) << "sorted first by its name";
+  ASSERT_TRUE(window->CanRename());
+  ASSERT_TRUE(PopupAction(*window, "ActRename")->isEnabled());
+
+  OnNextDialog<TDlgRename>([](TDlgRename& d) {
+    EXPECT_EQ(d.LblOldDomestic()->text().toStdString(), "Aaa Eigene Quelle");
+    EXPECT_EQ(d.LblOldEnglish()->text().toStdString(), "Aaa own reference");
+    TypeInto(d.EditNewDomestic(), "Zzz Umbenannte Quelle");
+    TypeInto(d.EditNewEnglish(), "Zzz renamed reference");
+    d.accept();
+  });
+  PopupAction(*window, "ActRename")->trigger();
+
+  EXPECT_EQ(own.DomName(), "Zzz Umbenannte Quelle");
+  EXPECT_EQ(own.EngName(), "Zzz renamed reference");
+  EXPECT_EQ(own.Locale(), 1031U);
+  EXPECT_TRUE(references->Modified());
+  EXPECT_EQ(references->ActObject(), &own);
+  // Re-sorted: the renamed reference moved to the end and stays selected there.
+  const int row = window->Model().RowOf(own.GetGUID());
+  EXPECT_EQ(row, window->Model().rowCount() - 1);
+  EXPECT_EQ(window->lbObjects->currentIndex().row(), row);
+}
+
+TEST_F(ListRename, CancelOrUnchangedNamesLeaveTheCollectionUnmarked) {
+  auto* window = OpenReferences();
+  ASSERT_NE(window, nullptr);
+  TLirvoObject& own = OwnActiveReference(*window);
+  for (bool accept : {false, true}) {
+    OnNextDialog<TDlgRename>([accept](TDlgRename& d) {
+      TypeInto(d.EditNewDomestic(), accept ? "Aaa Eigene Quelle" : "Anders");
+      if (accept)
+        d.accept();
+      else
+        d.reject();
+    });
+    window->EditRename();
+    EXPECT_EQ(own.DomName(), "Aaa Eigene Quelle") << accept;
+    EXPECT_FALSE(window->Collection()->Modified()) << accept;
+  }
+}
+
+TEST_F(ListRename, OnlyForAnObjectTheUserMayEditWithoutAnOpenEditor) {
+  auto* window = OpenReferences();
+  ASSERT_NE(window, nullptr);
+  TLirvoObject& own = OwnActiveReference(*window);
+  TFakeEditor editor;
+  Shell.UI().Editors().Open(own.GetGUID(), editor);
+  EXPECT_FALSE(window->CanRename());
+  EXPECT_FALSE(PopupAction(*window, "ActRename")->isEnabled());
+  Shell.UI().Editors().Forget(own.GetGUID());
+  EXPECT_TRUE(window->CanRename());
+
+  TLirvoCollection* references = window->Collection();
+  TLirvoObject* foreign = nullptr;
+  for (int i = 0; i < references->Count() && foreign == nullptr; ++i)
+    if (!references->Object(i)->CanEdit()) foreign = references->Object(i);
+  ASSERT_NE(foreign, nullptr);
+  window->SetActObject(foreign);
+  EXPECT_FALSE(window->CanRename());
+  EXPECT_FALSE(PopupAction(*window, "ActRename")->isEnabled());
+  EXPECT_THROW(window->EditRename(), EQ6InternalError);
 }
 
 }  // namespace

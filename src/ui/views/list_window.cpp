@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/enum_texts.h"
+#include "core/errors.h"
 #include "core/html_writer.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
@@ -12,6 +13,7 @@
 #include "refdata/categories.h"
 #include "refdata/factor_sets.h"
 #include "refdata/references.h"
+#include "ui/framework/generic_dialogs.h"
 #include "ui/framework/object_info.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/project_store.h"
@@ -222,6 +224,31 @@ void TFormList::BuildFilterPage(QWidget& page) {
   connect(reset, &QPushButton::clicked, this, [this] { ResetFilterFromButton(); });
 }
 
+bool TFormList::GetCanRename() const {
+  const TLirvoObject* object = ActObject();
+  // Renaming under an open editor would leave it showing the old names.
+  return object != nullptr && Q6().UI().FindEditor(object->GetGUID()) == nullptr && object->CanEdit();
+}
+
+void TFormList::EditRename() {
+  TLirvoObject* object = ActObject();
+  TLirvoCollection* list = Collection();
+  if (object == nullptr || list == nullptr) return;
+  if (!object->CanEdit()) throw EQ6InternalError("TFormList.EditRename");
+  const std::optional<TNewNameAnswer> answer = AskRename(object->DomName(), object->EngName(), object->Locale());
+  if (!answer) return;
+  if (answer->DomName == object->DomName() && answer->EngName == object->EngName() &&
+      answer->Language == object->Locale())
+    return;
+  object->SetNames(answer->DomName, answer->EngName, answer->Language);
+  object->SetModified();
+  list->ReSort();
+  FillList();
+  SelectObject(object);
+  list->SetModified(true);
+  ShowActObject();
+}
+
 void TFormList::RunDefaultItem() {
   if (TLirvoObject* object = ActObject()) object->Edit();
 }
@@ -402,6 +429,10 @@ QMenu* TFormList::PopupMenu() {
   remove->setObjectName("ActDelete");
   remove->setStatusTip(_("Aktuelles Element löschen"));
   remove->setEnabled(CanDelete());
+  QAction* rename = FPopup->addAction(_("Umbenennen"), this, [this] { EditRename(); });
+  rename->setObjectName("ActRename");
+  rename->setStatusTip(_("Aktuelles Element umbenennen"));
+  rename->setEnabled(CanRename());
   FPopup->addSeparator();
   QAction* edit = FPopup->addAction(_("Bearbeiten"), this, [this] {
     if (TLirvoObject* object = ActObject()) object->Edit();

@@ -85,6 +85,9 @@ class TFormList : public TQ6Window {
   int GetMinWidth() const override { return 800; }
   void EditDelete() override;
   void EditNew() override;
+  /// Renames the active object through the rename dialog; an object the user
+  /// may not edit is an internal error (the command is disabled for it).
+  void EditRename() override;
   void UpdateObj(const TLirvoRootObject& object) override;
   void UpDateUnit(const TEinheit& unit) override;
   void ProjectReplaced() override;
@@ -109,6 +112,8 @@ class TFormList : public TQ6Window {
   bool GetCanNew() const override { return true; }
   bool GetCanSearch() const override { return true; }
   bool GetCanDelete() const override;
+  /// An active object the user may edit and whose editor is not open.
+  bool GetCanRename() const override;
 
   /// Descendants add their own filter rows here.
   virtual void AddFilterControls(QFormLayout& /*form*/) {}
