@@ -8,6 +8,7 @@
 #include "core/unit_table.h"
 #include "processes/conversion_test_support.h"
 #include "refdata/emission_catalogue.h"
+#include "html_table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +25,7 @@ namespace {
 using conversiontest::TConvEnv;
 namespace pf = property_flags;
 
-/// The cells of each table row, tags stripped, by the row's first cell.
-std::map<std::string, std::vector<std::string>> Rows(const std::string& html) {
-  std::map<std::string, std::vector<std::string>> rows;
-  static const std::regex row("<tr[^>]*>([\\s\\S]*?)</tr>");
-  static const std::regex cell("<td[^>]*>([\\s\\S]*?)</td>");
-  static const std::regex tag("<[^>]*>");
-  for (std::sregex_iterator r(html.begin(), html.end(), row), end; r != end; ++r) {
-    const std::string inner = (*r)[1];
-    std::vector<std::string> cells;
-    for (std::sregex_iterator c(inner.begin(), inner.end(), cell); c != end; ++c)
-      cells.push_back(std::regex_replace(std::string((*c)[1]), tag, ""));
-    if (!cells.empty()) rows[cells[0]] = cells;
-  }
-  return rows;
-}
+using test::Rows;
 
 double Number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
