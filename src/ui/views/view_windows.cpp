@@ -2,6 +2,8 @@
 
 #include "ui/framework/window_manager.h"
 #include "ui/views/list_window.h"
+#include "ui/views/scenario_list.h"
+#include "ui/views/scenario_window.h"
 
 namespace lirvo {
 
@@ -13,6 +15,8 @@ void RegisterViewWindows() {
     return MakeListWindow<TFormList>(TCollectionSlot::Standards, TListFilterKind::Plain);
   });
   manager.SetFactory(TWindowKind::Categories, [] { return MakeListWindow<TFormCategoryList>(); });
+  manager.SetFactory(TWindowKind::Scenarios, [] { return MakeListWindow<TFormScenarioList>(); });
+  RegisterScenarioWindows();
   manager.SetFactory(TWindowKind::CostFactors,
                      [] { return MakeListWindow<TFormFactorList>(TCollectionSlot::CostFactors); });
   manager.SetFactory(TWindowKind::GHGFactors,

@@ -1,0 +1,358 @@
+#include "ui/views/scenario_list.h"
+
+#include "core/context.h"
+#include "core/lirvo_collection.h"
+#include "project/balance.h"
+#include "project/scenario.h"
+#include "ui/framework/selection_lists.h"
+#include "ui/framework/ui_text.h"
+#include "ui/views/result_selection.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace lirvo {
+namespace {
+
+struct TResultButton {
+  const char* Caption;
+  const char* Hint;
+  TWindowKind Kind;
+  const char* Name;
+};
+
+constexpr std::array<TResultButton, TFormScenarioList::kResultButtons> kResultButtonTable{{
+    {N_("Tabelle Luftschadstoffe"), N_("Tabelle mit Ergebnissen der Bilanz von Luftschadstoffen"),
+     TWindowKind::AirResult, "BtnAir"},
+    {N_("Tabelle Treibhausgase"), N_("Tabelle mit Ergebnissen der Bilanz der Treibhausgase"), TWindowKind::GHGResult,
+     "BtnGHG"},
+    {N_("Tabelle Fläche"), N_("Tabelle mit Ergebnissen der Flächenbilanz"), TWindowKind::AreaResult, "BtnArea"},
+    {N_("Tabelle Kosten"), N_("Tabelle der Kosten"), TWindowKind::CostResult, "BtnCost"},
+    {N_("Tabelle KEV/KEA/Rohstoffe"), N_("Tabelle Ressourceneinsatz/Kumulierter Energieaufwand"),
+     TWindowKind::KEAResult, "BtnKEA"},
+    {N_("Tabelle feste Reststoffe"), N_("Tabelle der nichtbehandelten/deponierten Reststoffe"),
+     TWindowKind::ResidualsResult, "BtnResiduals"},
+    {N_("Tabelle Brennstoffbilanz"), N_("Bilanz der eingesetzten Brennstoffe"), TWindowKind::FuelBalance,
+     "BtnFuelBalance"},
+    {N_("Tabelle Umsatz"), N_("Umsatz aller Prozesse"), TWindowKind::Turnover, "BtnTurnover"},
+    {N_("Tabelle Abwasserbelastungen"), N_("Tabelle der flüssigen Reststoffe"), TWindowKind::SewageResult,
+     "BtnSewage"},
+    {N_("Beschäftigungseffekte"), N_("Tabelle Beschäftigungseffekte"), TWindowKind::EmploymentResult,
+     "BtnEmployment"},
+}};
+
+QComboBox* NewDropDown(const char* name, QWidget* parent) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(name);
+  combo->setEditable(false);
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(24);
+  return combo;
+}
+
+QPushButton* NewButton(const QString& caption, const char* name, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  return button;
+}
+
+/// A page whose content scrolls when the window is small.
+QWidget* ScrollPage(QWidget* content, QWidget* parent) {
+  auto* scroll = new QScrollArea(parent);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(content);
+  return scroll;
+}
+
+/// The four boxes of one result: kind, sub-kind, location, sector.
+void AddResultRows(QFormLayout& form, QComboBox* art, QComboBox* what, QComboBox* location, QComboBox* nace) {
+  form.addRow(_("Art des Ergebnisses"), art);
+  form.addRow(_("Unterart"), what);
+  form.addRow(_("Ortsbezug"), location);
+  form.addRow(_("NACE"), nace);
+}
+
+}  // namespace
+
+TFormScenarioList::TFormScenarioList(QWidget* parent)
+    : TFormList(TCollectionSlot::Scenarios, TListFilterKind::Reviewed, parent) {
+  setWindowTitle(_("Szenarien"));
+  resize(1000, 480);
+  FBindings = {new TResultComboBinding(1, this), new TResultComboBinding(2, this)};
+
+  PageControl->addTab(BuildResultsPage(), _("Ergebnisse"));
+  PageControl->setTabToolTip(kPageResults, _("Anzeige von Tabellen"));
+  PageControl->addTab(BuildGraphPage(), _("Grafik"));
+  PageControl->setTabToolTip(kPageGraph, _("Anzeige von Ergebnisgrafiken"));
+  PageControl->addTab(BuildComparisonPage(), _("Vergleich"));
+  PageControl->addTab(BuildContributionPage(), _("Beiträge"));
+  PageControl->addTab(BuildTradeOffPage(), _("Trade-Off"));
+
+  connect(PageControl, &QTabWidget::currentChanged, this, [this] { UpdatePageControls(); });
+  // After the list's own handler, which makes the row's scenario active.
+  connect(lbObjects->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ScenarioChosen(); });
+  connect(lbObjects, &QListView::clicked, this, [this] { ScenarioChosen(); });
+}
+
+QWidget* TFormScenarioList::BuildResultsPage() {
+  auto* content = new QWidget;
+  content->setToolTip(_("Ausgabe von Ergebnistabelle im Fenster"));
+  auto* outer = new QVBoxLayout(content);
+  auto* form = new QFormLayout;
+  cbTableLocation = NewDropDown("cbTableLocation", content);
+  cbTableNace = NewDropDown("cbTableNace", content);
+  form->addRow(_("Ortsbezug"), cbTableLocation);
+  form->addRow(_("NACE"), cbTableNace);
+  outer->addLayout(form);
+  auto* grid = new QGridLayout;
+  for (std::size_t i = 0; i < kResultButtonTable.size(); ++i) {
+    const TResultButton& entry = kResultButtonTable[i];
+    QPushButton* button = NewButton(_(entry.Caption), entry.Name, content);
+    button->setToolTip(_(entry.Hint));
+    const TWindowKind kind = entry.Kind;
+    connect(button, &QPushButton::clicked, this, [this, kind] { ShowResult(kind); });
+    FResultButtons[i] = button;
+    grid->addWidget(button, static_cast<int>(i / 2), static_cast<int>(i % 2));
+  }
+  outer->addLayout(grid);
+  outer->addStretch(1);
+  return ScrollPage(content, PageControl);
+}
+
+QWidget* TFormScenarioList::BuildGraphPage() {
+  auto* content = new QWidget;
+  auto* outer = new QVBoxLayout(content);
+  auto* form = new QFormLayout;
+  cbGrafik1 = NewDropDown("cbGrafik1", content);
+  cbGrafik2 = NewDropDown("cbGrafik2", content);
+  cbGrafikLocation = NewDropDown("cbGrafikLocation", content);
+  cbGrafikNace = NewDropDown("cbGrafikNace", content);
+  AddResultRows(*form, cbGrafik1, cbGrafik2, cbGrafikLocation, cbGrafikNace);
+  outer->addLayout(form);
+  auto* titleBox = new QGroupBox(_("Titel"), content);
+  auto* titleLayout = new QVBoxLayout(titleBox);
+  edTitle = new QLineEdit(_("Ergebnisse der LIRVO Szenarienrechnung"), titleBox);
+  edTitle->setObjectName("edTitle");
+  edTitle->setToolTip(_("Grafiktitel"));
+  titleLayout->addWidget(edTitle);
+  outer->addWidget(titleBox);
+  auto* buttons = new QHBoxLayout;
+  QPushButton* chart = NewButton(_("Grafik"), "BtnGraph", content);
+  QPushButton* options = NewButton(_("Optionen"), "BtnGraphOptions", content);
+  options->setToolTip(_("Wähle Farben, mit denen die Grafik dargestellt wird"));
+  connect(chart, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+  connect(options, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+  buttons->addWidget(chart);
+  buttons->addWidget(options);
+  buttons->addStretch(1);
+  outer->addLayout(buttons);
+  outer->addStretch(1);
+  return ScrollPage(content, PageControl);
+}
+
+QWidget* TFormScenarioList::BuildComparisonPage() {
+  auto* content = new QWidget;
+  auto* outer = new QVBoxLayout(content);
+  auto* form = new QFormLayout;
+  cbCp1 = NewDropDown("cbCp1", content);
+  cbCp2 = NewDropDown("cbCp2", content);
+  cbCompareLocation = NewDropDown("cbCompareLocation", content);
+  cbCompareNace = NewDropDown("cbCompareNace", content);
+  AddResultRows(*form, cbCp1, cbCp2, cbCompareLocation, cbCompareNace);
+  cbOption1 = NewDropDown("cbOption1", content);
+  cbOption2 = NewDropDown("cbOption2", content);
+  form->addRow(_("Option #1"), cbOption1);
+  form->addRow(_("Option #2"), cbOption2);
+  ConnectOptionCombo(*cbOption1, 1);
+  ConnectOptionCombo(*cbOption2, 2);
+  outer->addLayout(form);
+  QPushButton* table = NewButton(_("Tabelle"), "BtnCompareTable", content);
+  connect(table, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+  outer->addWidget(table, 0, Qt::AlignLeft);
+  outer->addStretch(1);
+  return ScrollPage(content, PageControl);
+}
+
+QWidget* TFormScenarioList::BuildContributionPage() {
+  auto* content = new QWidget;
+  auto* outer = new QVBoxLayout(content);
+  auto* top = new QFormLayout;
+  cbOptionComp = NewDropDown("cbOptionComp", content);
+  top->addRow(_("Option"), cbOptionComp);
+  ConnectOptionCombo(*cbOptionComp, 1);
+  outer->addLayout(top);
+  auto addGroup = [&](const QString& title, QComboBox*& art, QComboBox*& what, QComboBox*& location,
+                      QComboBox*& nace, const char* names[4]) {
+    auto* box = new QGroupBox(title, content);
+    auto* form = new QFormLayout(box);
+    art = NewDropDown(names[0], box);
+    what = NewDropDown(names[1], box);
+    location = NewDropDown(names[2], box);
+    nace = NewDropDown(names[3], box);
+    AddResultRows(*form, art, what, location, nace);
+    outer->addWidget(box);
+  };
+  const char* first[4] = {"cbCt1", "cbCt2", "cbContributionLocation1", "cbContributionNace1"};
+  const char* second[4] = {"cbCt5", "cbCt6", "cbContributionLocation2", "cbContributionNace2"};
+  addGroup(_("Beitrag 1"), cbCt1, cbCt2, cbContributionLocation1, cbContributionNace1, first);
+  addGroup(_("Beitrag 2"), cbCt5, cbCt6, cbContributionLocation2, cbContributionNace2, second);
+  QPushButton* table = NewButton(_("Tabelle"), "BtnContributionTable", content);
+  connect(table, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+  outer->addWidget(table, 0, Qt::AlignLeft);
+  outer->addStretch(1);
+  return ScrollPage(content, PageControl);
+}
+
+QWidget* TFormScenarioList::BuildTradeOffPage() {
+  auto* content = new QWidget;
+  auto* outer = new QVBoxLayout(content);
+  auto* top = new QFormLayout;
+  cbTO9 = NewDropDown("cbTO9", content);
+  top->addRow(_("Referenzoption"), cbTO9);
+  ConnectOptionCombo(*cbTO9, 1);
+  outer->addLayout(top);
+  auto addGroup = [&](const QString& title, QComboBox*& art, QComboBox*& what, QComboBox*& location,
+                      QComboBox*& nace, const char* names[4]) {
+    auto* box = new QGroupBox(title, content);
+    auto* form = new QFormLayout(box);
+    art = NewDropDown(names[0], box);
+    what = NewDropDown(names[1], box);
+    location = NewDropDown(names[2], box);
+    nace = NewDropDown(names[3], box);
+    AddResultRows(*form, art, what, location, nace);
+    outer->addWidget(box);
+  };
+  const char* first[4] = {"cbTO1", "cbTO2", "cbTradeOffLocation1", "cbTradeOffNace1"};
+  const char* second[4] = {"cbTO5", "cbTO6", "cbTradeOffLocation2", "cbTradeOffNace2"};
+  addGroup(_("Beitrag 1"), cbTO1, cbTO2, cbTradeOffLocation1, cbTradeOffNace1, first);
+  addGroup(_("Beitrag 2"), cbTO5, cbTO6, cbTradeOffLocation2, cbTradeOffNace2, second);
+  auto* buttons = new QHBoxLayout;
+  QPushButton* table = NewButton(_("Tabelle"), "BtnTradeOffTable", content);
+  QPushButton* chart = NewButton(_("Grafik"), "BtnTradeOffGraph", content);
+  connect(table, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+  connect(chart, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+  buttons->addWidget(table);
+  buttons->addWidget(chart);
+  buttons->addStretch(1);
+  outer->addLayout(buttons);
+  outer->addStretch(1);
+  return ScrollPage(content, PageControl);
+}
+
+void TFormScenarioList::AddFilterControls(QFormLayout& form) {
+  cbReference = new QComboBox;
+  cbReference->setObjectName("cbReference");
+  cbReference->setToolTip(_("Filtern nach Refernz/Projekt"));
+  form.addRow(_("Referenz/Projekt:"), cbReference);
+  // The choice runs the filter but alone does not keep it when the window closes.
+  connect(cbReference, &QComboBox::currentIndexChanged, this, [this] {
+    if (Showing()) return;
+    Filter().Reference = ChosenInCombo(*cbReference);
+    FilterChanged(false);
+  });
+}
+
+void TFormScenarioList::ShowFilter() {
+  TFormList::ShowFilter();
+  QSignalBlocker quiet(cbReference);
+  FillObjectCombo(*cbReference, ProjectCollection(TCollectionSlot::References), _("Alle"));
+  SelectInCombo(*cbReference, Filter().Reference);
+}
+
+void TFormScenarioList::ShowPage(int page) {
+  if (page < 0 || page >= PageControl->count()) return;
+  {
+    QSignalBlocker quiet(PageControl);
+    PageControl->setCurrentIndex(page);
+  }
+  UpdatePageControls();
+}
+
+TScenario* TFormScenarioList::ActScenario() const { return dynamic_cast<TScenario*>(ActObject()); }
+
+QPushButton* TFormScenarioList::ResultButton(TWindowKind kind) const {
+  for (std::size_t i = 0; i < kResultButtonTable.size(); ++i)
+    if (kResultButtonTable[i].Kind == kind) return FResultButtons[i];
+  return nullptr;
+}
+
+void TFormScenarioList::ConnectOptionCombo(QComboBox& combo, int tag) {
+  connect(&combo, &QComboBox::currentIndexChanged, this, [this, tag](int index) { OptionChosen(tag, index); });
+}
+
+void TFormScenarioList::OptionChosen(int tag, int index) {
+  if (FFillingOptions || index < 0) return;
+  if (TScenario* scenario = ActScenario()) scenario->SetVisOptionNo(tag, std::min(index + 1, kMaxOptions));
+}
+
+void TFormScenarioList::ScenarioChosen() {
+  Q6().LowerCalcState(TCalcState::OutOfDate);
+  UpdatePageControls();
+}
+
+void TFormScenarioList::UpdatePageControls() {
+  {
+    const QSignalBlocker a(cbOption1), b(cbOption2), c(cbOptionComp), d(cbTO9);
+    // The option lists bring their own models, which a plain clear cannot empty.
+    for (QComboBox* combo : {cbOption1, cbOption2, cbOptionComp, cbTO9}) combo->setModel(new QStandardItemModel(combo));
+  }
+  TResultComboBinding& first = Binding(1);
+  TResultComboBinding& second = Binding(2);
+  TScenario* scenario = ActScenario();
+  FFillingOptions = true;
+  switch (PageControl->currentIndex()) {
+    case kPageInfo:
+      first.Unbind();
+      second.Unbind();
+      break;
+    case kPageResults:
+      first.SetCombos(nullptr, nullptr, cbTableLocation, cbTableNace);
+      second.Unbind();
+      break;
+    case kPageGraph:
+      first.SetCombos(cbGrafik1, cbGrafik2, cbGrafikLocation, cbGrafikNace);
+      second.Unbind();
+      break;
+    case kPageComparison:
+      first.SetCombos(cbCp1, cbCp2, cbCompareLocation, cbCompareNace);
+      second.Unbind();
+      if (scenario) {
+        FillOptionCombo(*cbOption1, *scenario, scenario->GetVisOptionNo(1));
+        FillOptionCombo(*cbOption2, *scenario, scenario->GetVisOptionNo(2));
+      }
+      break;
+    case kPageContribution:
+      first.SetCombos(cbCt1, cbCt2, cbContributionLocation1, cbContributionNace1);
+      second.SetCombos(cbCt5, cbCt6, cbContributionLocation2, cbContributionNace2);
+      if (scenario) FillOptionCombo(*cbOptionComp, *scenario, scenario->GetVisOptionNo(1));
+      break;
+    case kPageTradeOff:
+      first.SetCombos(cbTO1, cbTO2, cbTradeOffLocation1, cbTradeOffNace1);
+      second.SetCombos(cbTO5, cbTO6, cbTradeOffLocation2, cbTradeOffNace2);
+      if (scenario) FillOptionCombo(*cbTO9, *scenario, scenario->GetVisOptionNo(1));
+      break;
+    default:  // comment and filter pages leave the bindings as they are
+      break;
+  }
+  FFillingOptions = false;
+}
+
+void TFormScenarioList::ShowResult(TWindowKind kind) {
+  // Computing a balance for a window that cannot open yet would only cost time.
+  if (!WindowManager().HasFactory(kind)) return ShowNotYetAvailable();
+  if (!CalcBalance()) return;
+  WindowManager().Show(kind);
+}
+
+}  // namespace lirvo

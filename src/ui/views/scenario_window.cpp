@@ -1,0 +1,533 @@
+#include "ui/views/scenario_window.h"
+
+#include "core/context.h"
+#include "core/links.h"
+#include "core/restore_on_exit.h"
+#include "core/settings.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "core/unit_table.h"
+#include "processes/process.h"
+#include "project/scenario.h"
+#include "refdata/energy_carriers.h"
+#include "ui/framework/event_tables.h"
+#include "ui/framework/generic_dialogs.h"
+#include "ui/framework/object_glyph.h"
+#include "ui/framework/ui_text.h"
+#include "ui/framework/window_manager.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace lirvo {
+namespace {
+
+/// A change of a demand this small is no change: it is what the round trip
+/// through the display unit and the shown digits leaves.
+constexpr double kDemandTolerance = 1e-10;
+
+/// The demand groups in the columns 2..7 of the options table.
+constexpr std::array<TLirvoDemand, kDemandGroupCount> kOptionColumns{
+    TLirvoDemand::gdEnergy, TLirvoDemand::gdMaterial,  TLirvoDemand::gdPerson,
+    TLirvoDemand::gdGoods,  TLirvoDemand::gdResiduals, TLirvoDemand::gdMoney,
+};
+
+/// One page of the notebook of demands.
+struct TDemandPage {
+  TLirvoDemand Group;
+  const char* Caption;
+  const char* Hint;
+  const char* Heading;
+  const char* Name;
+};
+
+/// The pages in notebook order.
+constexpr std::array<TDemandPage, kDemandGroupCount> kDemandPageTable{{
+    {TLirvoDemand::gdEnergy, N_("Energie"), N_("Nachfrage nach Energie"), N_("Energielieferant"), "TblEnergy"},
+    {TLirvoDemand::gdMaterial, N_("Stoffe"), N_("Nachfrage nach Stoffen"), N_("Stofflieferant"), "TblMaterial"},
+    {TLirvoDemand::gdPerson, N_("Personen"), N_("Nachfrage nach Personentransportdienstleistung"),
+     N_("Personenverkrehr"), "TblPerson"},
+    {TLirvoDemand::gdGoods, N_("Güter"), N_("Nachfrage nach Gütertransportdienstleistung"), N_("Güterverkehr"),
+     "TblGoods"},
+    {TLirvoDemand::gdResiduals, N_("Reststoff"), N_("Reststoffbehandlung"), N_("Reststoffbehandlung"),
+     "TblResiduals"},
+    {TLirvoDemand::gdMoney, N_("Geld"), N_("Monetäre Dienstleistung"), N_("Monetäre Dienstleistung"), "tblMoney"},
+}};
+
+std::size_t Slot(TLirvoDemand group) { return static_cast<std::size_t>(group); }
+
+bool IsTransport(TLirvoDemand group) { return group == TLirvoDemand::gdPerson || group == TLirvoDemand::gdGoods; }
+
+/// The supplying process of entry `i` of `group`; nullptr when none. Borrowed.
+TProzess* SupplierOf(const TLirvoScenarioOption& option, TLirvoDemand group, int i) {
+  TIOLink* link = option.GetDemandInput(group, i);
+  return link ? dynamic_cast<TProzess*>(link->GetLinkObject()) : nullptr;
+}
+
+}  // namespace
+
+// ---- TFormScenarioBasic ------------------------------------------------------------------
+
+TFormScenarioBasic::TFormScenarioBasic(TLirvoRootObject& object, QWidget* parent) : TFormLirvoObject(object, parent) {
+  setWindowTitle(_("Szenario '%s'"));
+
+  TabSheetOptions = new QWidget(PageControl);
+  TabSheetOptions->setObjectName("TabSheetOptions");
+  auto* optionsLayout = new QVBoxLayout(TabSheetOptions);
+  PanelOptions = new QWidget(TabSheetOptions);
+  PanelOptions->setObjectName("PanelOptions");
+  new QHBoxLayout(PanelOptions);
+  PanelOptions->layout()->setContentsMargins(0, 0, 0, 0);
+  optionsLayout->addWidget(PanelOptions);
+  tblOptions = new TQ6Table(TabSheetOptions);
+  tblOptions->setObjectName("tblOptions");
+  tblOptions->SetHeaderLines(3);
+  tblOptions->SetCanInsert(true);
+  tblOptions->SetCanExport(true);
+  tblOptions->SetCanImport(true);
+  tblOptions->SetCanPaste(false);
+  tblOptions->OnGetCanEdit = [](int, int) { return TCanEdit::ce_ReadOnly; };
+  tblOptions->OnGetRowName = [](int row) { return QString::number(row); };
+  tblOptions->OnGetCellData = [this](int col, int row, TQ6CellInfo& cell) {
+    const TScenario* scenario = Scenario();
+    if (col == 1 && scenario && row <= scenario->CountOptions()) cell.ciName = ToQString(scenario->GetOptionName(row));
+  };
+  tblOptions->OnGetColName = [](int col) { return col == 0 ? QStringLiteral("#") : _("Optionen"); };
+  tblOptions->OnGetColType = [](int col) { return col <= 1 ? TColType::ct_String : TColType::ct_Double; };
+  optionsLayout->addWidget(tblOptions, 1);
+  PageControl->insertTab(2, TabSheetOptions, _("Optionen"));
+
+  MnuNew = tblOptions->AddPopupMenuItem(_("Neue Option"), _("Neue Option einfügen"), "MnuNew", [this] { NewOption(); });
+  MnuDelete = tblOptions->AddPopupMenuItem(_("Löschen"), _("Aktuelle Option löschen"), "MnuDelete",
+                                           [this] { DeleteOption(); });
+  MnuUp = tblOptions->AddPopupMenuItem(_("Nach oben"), _("Aktuelle Option eine Position nach oben schieben"), "MnuUp",
+                                       [this] { MoveOptionUp(); });
+  MnuRename = tblOptions->AddPopupMenuItem(_("Umbenennen"), QString(), "MnuRename", [this] { RenameOption(); });
+  connect(tblOptions->PopupMenu(), &QMenu::aboutToShow, this, [this] { UpdateOptionCommands(); });
+  connect(tblOptions->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            const TScenario* scenario = Scenario();
+            const int row = current.row() + 1;
+            if (scenario && current.isValid() && row <= scenario->CountOptions() && row != FActOptNo) SetActOpt(row);
+            UpdateOptionCommands();
+          });
+
+  auto* dataLayout = new QVBoxLayout(TabSheetDaten);
+  PanelData = new QWidget(TabSheetDaten);
+  PanelData->setObjectName("PanelData");
+  auto* panel = new QHBoxLayout(PanelData);
+  panel->setContentsMargins(0, 0, 0, 0);
+  panel->addWidget(new QLabel(_("Gewählte Option"), PanelData));
+  BtnPrevOption = new QToolButton(PanelData);
+  BtnPrevOption->setObjectName("BtnPrevOption");
+  BtnPrevOption->setArrowType(Qt::LeftArrow);
+  BtnPrevOption->setToolTip(_("vorhergehende Option auswählen"));
+  BtnNextOption = new QToolButton(PanelData);
+  BtnNextOption->setObjectName("BtnNextOption");
+  BtnNextOption->setArrowType(Qt::RightArrow);
+  BtnNextOption->setToolTip(_("nächste Option auswählen"));
+  LabelActOption = new QLabel(PanelData);
+  LabelActOption->setObjectName("LabelActOption");
+  LabelActOption->setStyleSheet("font-weight: bold");
+  panel->addWidget(BtnPrevOption);
+  panel->addWidget(BtnNextOption);
+  panel->addWidget(LabelActOption, 1);
+  dataLayout->addWidget(PanelData);
+  connect(BtnPrevOption, &QToolButton::clicked, this, [this] { PreviousOption(); });
+  connect(BtnNextOption, &QToolButton::clicked, this, [this] { NextOption(); });
+}
+
+TFormScenarioBasic::~TFormScenarioBasic() {
+  // The table outlives this part of the window and must not call back into it.
+  tblOptions->OnGetCellData = nullptr;
+  tblOptions->OnGetColName = nullptr;
+}
+
+TScenario* TFormScenarioBasic::Scenario() const { return dynamic_cast<TScenario*>(Object()); }
+
+TScenarioOption* TFormScenarioBasic::ActOption() const {
+  const TScenario* scenario = Scenario();
+  if (scenario == nullptr || FActOptNo < 1 || FActOptNo > scenario->CountOptions()) return nullptr;
+  return scenario->GetOption(FActOptNo);
+}
+
+void TFormScenarioBasic::SetupData() {
+  TFormLirvoObject::SetupData();
+  const TScenario* scenario = Scenario();
+  tblOptions->SetRowLimit(scenario ? scenario->CountOptions() + 1 : 1);
+  SetActOpt(1);
+}
+
+void TFormScenarioBasic::SetActOpt(int n) {
+  FActOptNo = std::clamp(n, 1, kMaxOptions);
+  const TScenario* scenario = Scenario();
+  if (scenario == nullptr) return;
+  const int count = scenario->CountOptions();
+  if (FActOptNo > count)
+    LabelActOption->clear();
+  else
+    LabelActOption->setText(ToQString(scenario->GetNumberedOptionName(FActOptNo)));
+  BtnNextOption->setEnabled(FActOptNo < count);
+  BtnPrevOption->setEnabled(FActOptNo > 1);
+}
+
+void TFormScenarioBasic::UpdateOptionTable() {
+  const TScenario* scenario = Scenario();
+  tblOptions->SetRowLimit(scenario ? scenario->CountOptions() + 1 : 1);
+  tblOptions->Redraw();
+  SelectOptionRow(FActOptNo);
+  UpdateOptionCommands();
+}
+
+int TFormScenarioBasic::ActiveOptionRow() const {
+  const TScenario* scenario = Scenario();
+  const int row = tblOptions->ActiveCell().y();
+  if (scenario && row >= 1 && row <= scenario->CountOptions()) return row;
+  return FActOptNo;
+}
+
+void TFormScenarioBasic::SelectOptionRow(int row) {
+  const QSignalBlocker quiet(tblOptions->selectionModel());
+  const QModelIndex index = tblOptions->Model().index(row - 1, 1);
+  if (index.isValid()) tblOptions->setCurrentIndex(index);
+}
+
+void TFormScenarioBasic::UpdateOptionCommands() {
+  const TScenario* scenario = Scenario();
+  const int count = scenario ? scenario->CountOptions() : 0;
+  MnuNew->setEnabled(scenario != nullptr && count < kMaxOptions);
+  MnuDelete->setEnabled(count > 1);
+  MnuUp->setEnabled(ActiveOptionRow() > 1);
+  MnuRename->setEnabled(ActOption() != nullptr);
+}
+
+void TFormScenarioBasic::NewOption() {
+  TScenario* scenario = Scenario();
+  if (scenario == nullptr) return;
+  const int row = ActiveOptionRow();
+  if (scenario->CountOptions() >= kMaxOptions) {
+    // The scenario refuses and tells the user why; no name is asked for nothing.
+    scenario->InsertOption(row);
+    return;
+  }
+  const std::optional<TNewNameAnswer> names =
+      Q6().UI().AskNewName(_("Bezeichnung neue Option").toStdString(), false, scenario->Locale());
+  if (!names) return;
+  TScenarioOption* option = scenario->InsertOption(row);
+  if (option == nullptr) return;
+  if (!names->DomName.empty()) option->SetDomName(names->DomName);
+  if (!names->EngName.empty()) option->SetEngName(names->EngName);
+  SetActOpt(option->OwnerIndex());
+  UpdateOptionTable();
+}
+
+void TFormScenarioBasic::DeleteOption() {
+  TScenario* scenario = Scenario();
+  if (scenario == nullptr || scenario->CountOptions() <= 1) return;
+  int row = ActiveOptionRow();
+  scenario->DeleteOption(row);
+  if (row > 1) --row;
+  SetActOpt(row);
+  UpdateOptionTable();
+}
+
+void TFormScenarioBasic::MoveOptionUp() {
+  TScenario* scenario = Scenario();
+  const int row = ActiveOptionRow();
+  if (scenario == nullptr || row <= 1) return;
+  scenario->ChangeOptions(row, row - 1);
+  SetActOpt(row);
+  UpdateOptionTable();
+}
+
+void TFormScenarioBasic::RenameOption() {
+  TScenario* scenario = Scenario();
+  TScenarioOption* option = ActOption();
+  if (scenario == nullptr || option == nullptr) return;
+  const std::string oldDom = option->DomName();
+  const std::string oldEng = option->EngName();
+  const std::optional<TNewNameAnswer> names = AskRename(oldDom, oldEng, scenario->Locale());
+  if (!names || (names->DomName == oldDom && names->EngName == oldEng)) return;
+  option->SetDomName(names->DomName);
+  option->SetEngName(names->EngName);
+  SetActOpt(FActOptNo);
+  UpdateOptionTable();
+}
+
+void TFormScenarioBasic::PreviousOption() {
+  if (FActOptNo <= 1) return;
+  SetActOpt(FActOptNo - 1);
+  UpdateOptionTable();
+}
+
+void TFormScenarioBasic::NextOption() {
+  const TScenario* scenario = Scenario();
+  if (scenario == nullptr || FActOptNo >= scenario->CountOptions()) return;
+  SetActOpt(FActOptNo + 1);
+  UpdateOptionTable();
+}
+
+// ---- TFormScenarioLirvo ------------------------------------------------------------------
+
+TFormScenarioLirvo::TFormScenarioLirvo(TLirvoRootObject& object, QWidget* parent)
+    : TFormScenarioBasic(object, parent) {
+  cbSpecific = new QCheckBox(_("Eingabe spezifischer Transportbedarf"), PanelData);
+  cbSpecific->setObjectName("cbSpecific");
+  cbSpecific->setChecked(true);
+  cbSpecific->setVisible(false);
+  PanelData->layout()->addWidget(cbSpecific);
+  connect(cbSpecific, &QCheckBox::toggled, this, [this](bool on) {
+    if (!FUpdating) SetSpecificInput(on);
+  });
+  BuildDemandPages();
+  resize(1080, 540);
+}
+
+TFormScenarioLirvo::~TFormScenarioLirvo() {
+  // The tables outlive this part of the window (an open cell editor still
+  // hands its value over when it goes) and must not call back into it.
+  for (TQ6OneColTable* table : FTables) {
+    table->OnGetName = nullptr;
+    table->OnGetData = nullptr;
+    table->OnSetData = nullptr;
+    table->OnGetCustomColor = nullptr;
+  }
+  tblOptions->OnGetCellData = nullptr;
+  tblOptions->OnGetColName = nullptr;
+}
+
+void TFormScenarioLirvo::BuildDemandPages() {
+  OvcNotebook1 = new QTabWidget(TabSheetDaten);
+  OvcNotebook1->setObjectName("OvcNotebook1");
+  OvcNotebook1->setToolTip(_("Nachfrage nach Energie"));
+  for (const TDemandPage& page : kDemandPageTable) {
+    auto* table = new TQ6OneColTable(OvcNotebook1);
+    table->setObjectName(page.Name);
+    const TLirvoDemand group = page.Group;
+    table->SetShowSum(true);
+    table->SetScientific(true);
+    table->SetCanInsert(true);
+    table->SetHeaderLeft(_(page.Heading));
+    table->OnGetName = [this, group](int row) {
+      const TLirvoScenarioOption* option = ActLirvoOption();
+      return option ? ToQString(option->GetDemandName(group, row - 1)) : QString();
+    };
+    table->OnGetData = [this, group](int row) { return ShownDemand(group, row - 1); };
+    table->OnSetData = [this, group](int row, double value) { EnterDemand(group, row - 1, value); };
+    if (group == TLirvoDemand::gdEnergy) {
+      table->OnGetCustomColor = [this](int row, QColor& colour) {
+        colour = IsShownOnUpperHeatingValue(TLirvoDemand::gdEnergy, row - 1) ? BgrToQColor(Q6().Settings().HhvColor())
+                                                                              : QColor(Qt::white);
+      };
+    }
+    // Choosing a supplier needs the process selection, which is not part of this window yet.
+    table->AddPopupMenuItem(_("Neu"), QString(), "MnuNewDemand", [] { ShowNotYetAvailable(); });
+    table->AddPopupMenuItem(_("Einfügen"), QString(), "MnuPasteProcess", [] { ShowNotYetAvailable(); });
+    QAction* remove =
+        table->AddPopupMenuItem(_("Löschen"), QString(), "MnuDeleteDemand", [this, group] { DeleteDemand(group); });
+    table->AddPopupMenuItem(_("Bearbeiten"), _("Ändern des gewählen Bereitstellers"), "MnuEdit",
+                            [] { ShowNotYetAvailable(); });
+    connect(table->PopupMenu(), &QMenu::aboutToShow, this, [this, group, remove] {
+      const TLirvoScenarioOption* option = ActLirvoOption();
+      remove->setEnabled(option != nullptr && option->GetCountDemands(group) > 0);
+    });
+    FTables[Slot(group)] = table;
+    auto* holder = new QWidget(OvcNotebook1);
+    auto* layout = new QHBoxLayout(holder);
+    layout->addWidget(table);
+    layout->addStretch(1);
+    const int index = OvcNotebook1->addTab(holder, _(page.Caption));
+    OvcNotebook1->setTabToolTip(index, _(page.Hint));
+  }
+  TblEnergy = FTables[Slot(TLirvoDemand::gdEnergy)];
+  TblMaterial = FTables[Slot(TLirvoDemand::gdMaterial)];
+  TblPerson = FTables[Slot(TLirvoDemand::gdPerson)];
+  TblGoods = FTables[Slot(TLirvoDemand::gdGoods)];
+  TblResiduals = FTables[Slot(TLirvoDemand::gdResiduals)];
+  tblMoney = FTables[Slot(TLirvoDemand::gdMoney)];
+  static_cast<QVBoxLayout*>(TabSheetDaten->layout())->addWidget(OvcNotebook1, 1);
+  connect(OvcNotebook1, &QTabWidget::currentChanged, this, [this] { UpdateSpecificVisibility(); });
+}
+
+TLirvoScenario* TFormScenarioLirvo::LirvoScenario() const { return dynamic_cast<TLirvoScenario*>(Object()); }
+
+TLirvoScenarioOption* TFormScenarioLirvo::ActLirvoOption() const {
+  return dynamic_cast<TLirvoScenarioOption*>(ActOption());
+}
+
+TQ6OneColTable& TFormScenarioLirvo::DemandTable(TLirvoDemand group) const { return *FTables.at(Slot(group)); }
+
+int TFormScenarioLirvo::PageOf(TLirvoDemand group) {
+  for (std::size_t i = 0; i < kDemandPageTable.size(); ++i)
+    if (kDemandPageTable[i].Group == group) return static_cast<int>(i);
+  return 0;
+}
+
+void TFormScenarioLirvo::SetupData() {
+  TFormScenarioBasic::SetupData();
+  FSpecInput = true;
+  SetupOptionColumns();
+}
+
+void TFormScenarioLirvo::SetupOptionColumns() {
+  tblOptions->OnGetColName = [](int col) -> QString {
+    if (col == 0) return QStringLiteral("#");
+    if (col == 1) return _("Optionen");
+    if (col < 2 || col >= 2 + kDemandGroupCount) return {};
+    const TLirvoDemand group = kOptionColumns[static_cast<std::size_t>(col - 2)];
+    return ToQString(DemandHeader(group) + " " + DemandUnit(group).BracketName());
+  };
+  tblOptions->OnGetColWidth = [this](int col, int& width) {
+    if (col == 0) width = 32;
+    if (col == 1) width = 160;
+    if (col < 2) return;
+    // The headings wrap between words: a column is as wide as its longest word.
+    QFont font = tblOptions->horizontalHeader()->font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    width = 80;
+    for (const QString& word : tblOptions->GetColName(col).split(' ', Qt::SkipEmptyParts))
+      width = std::max(width, metrics.horizontalAdvance(word) + 16);
+  };
+  tblOptions->SetColCount(2 + kDemandGroupCount);
+  tblOptions->OnGetCellData = [this](int col, int row, TQ6CellInfo& cell) {
+    const TLirvoScenario* scenario = LirvoScenario();
+    const TLirvoScenarioOption* option = scenario && row <= scenario->CountOptions() ? scenario->GenericOption(row)
+                                                                                      : nullptr;
+    if (option == nullptr) return;
+    if (col == 1) {
+      cell.ciName = ToQString(ShowEnglish() ? option->EngName() : option->DomName());
+    } else if (col >= 2 && col < 2 + kDemandGroupCount) {
+      const TLirvoDemand group = kOptionColumns[static_cast<std::size_t>(col - 2)];
+      cell.ciFloat = option->GetSum(group) * DemandUnit(group).w();
+    }
+  };
+  tblOptions->Model().Reset();
+}
+
+void TFormScenarioLirvo::SetSimpleData() {
+  TFormScenarioBasic::SetSimpleData();
+  SetActOpt(1);
+}
+
+void TFormScenarioLirvo::SetUnitData() {
+  TFormScenarioBasic::SetUnitData();
+  for (const TLirvoDemand group : kAllDemandGroups) {
+    const bool perVehicle = IsTransport(group) && !FSpecInput;
+    FTables[Slot(group)]->SetEinheit(perVehicle ? static_cast<const TSimpleUnit&>(UnitLength()) : DemandUnit(group));
+  }
+  tblOptions->Redraw();
+}
+
+void TFormScenarioLirvo::AfterSetup() {
+  TFormScenarioBasic::AfterSetup();
+  PageControl->setCurrentWidget(TabSheetOptions);
+  UpdateSpecificVisibility();
+}
+
+void TFormScenarioLirvo::SetActOpt(int n) {
+  TFormScenarioBasic::SetActOpt(n);
+  UpdateOptionTable();
+  RedrawDemandTables();
+}
+
+void TFormScenarioLirvo::UpdateOptionTable() {
+  TFormScenarioBasic::UpdateOptionTable();
+  const TLirvoScenarioOption* option = ActLirvoOption();
+  for (const TLirvoDemand group : kAllDemandGroups)
+    FTables[Slot(group)]->SetActiveLines(option ? option->GetCountDemands(group) : 0);
+}
+
+void TFormScenarioLirvo::RedrawDemandTables() {
+  for (TQ6OneColTable* table : FTables) table->Redraw();
+}
+
+void TFormScenarioLirvo::UpdateObj(const TLirvoRootObject& object) {
+  TFormScenarioBasic::UpdateObj(object);
+  const TScenario* scenario = Scenario();
+  if (scenario == nullptr || FUpdating) return;
+  const auto* option = dynamic_cast<const TScenarioOption*>(&object);
+  if (&object != scenario && (option == nullptr || option->OptionOwner() != scenario)) return;
+  // Another window changed the scenario: its options may be fewer now.
+  SetActOpt(std::min(ActOpt(), std::max(scenario->CountOptions(), 1)));
+}
+
+void TFormScenarioLirvo::UpdateSpecificVisibility() {
+  const int page = OvcNotebook1->currentIndex();
+  cbSpecific->setVisible(page == PageOf(TLirvoDemand::gdPerson) || page == PageOf(TLirvoDemand::gdGoods));
+}
+
+void TFormScenarioLirvo::SetSpecificInput(bool specific) {
+  FSpecInput = specific;
+  {
+    const TRestoreOnExit updating(FUpdating, true);
+    cbSpecific->setChecked(specific);
+  }
+  SetUnitData();
+  DemandTable(TLirvoDemand::gdPerson).Redraw();
+  DemandTable(TLirvoDemand::gdGoods).Redraw();
+}
+
+bool TFormScenarioLirvo::IsShownOnUpperHeatingValue(TLirvoDemand group, int i) const {
+  if (group != TLirvoDemand::gdEnergy || Q6().Settings().CalcLHV()) return false;
+  const TLirvoScenarioOption* option = ActLirvoOption();
+  const TProzess* supplier = option ? SupplierOf(*option, group, i) : nullptr;
+  return supplier != nullptr && dynamic_cast<const TBrennstoff*>(supplier->GetErzeugnis()) != nullptr;
+}
+
+double TFormScenarioLirvo::ShowFactor(TLirvoDemand group, int i) const {
+  const TLirvoScenarioOption* option = ActLirvoOption();
+  if (option == nullptr) return 1;
+  double factor = 1;
+  if (IsShownOnUpperHeatingValue(group, i)) {
+    factor = dynamic_cast<const TBrennstoff&>(*SupplierOf(*option, group, i)->GetErzeugnis()).LHVHHVFactor();
+  } else if (IsTransport(group) && !FSpecInput) {
+    if (const TProzess* supplier = SupplierOf(*option, group, i)) factor = supplier->GetBeladung();
+  }
+  // A factor that cannot convert leaves the value as it is stored.
+  return std::isfinite(factor) && factor != 0 ? factor : 1;
+}
+
+double TFormScenarioLirvo::ShownDemand(TLirvoDemand group, int i) const {
+  const TLirvoScenarioOption* option = ActLirvoOption();
+  if (option == nullptr) return 0;
+  return option->GetDemand(group, i) / ShowFactor(group, i);
+}
+
+void TFormScenarioLirvo::EnterDemand(TLirvoDemand group, int i, double shown) {
+  TLirvoScenarioOption* option = ActLirvoOption();
+  if (option == nullptr || i < 0 || i >= option->GetCountDemands(group)) return;
+  const double stored = shown * ShowFactor(group, i);
+  if (std::abs(stored - option->GetDemand(group, i)) <= kDemandTolerance) return;
+  {
+    // One value changes: the other windows need not hear of every keystroke.
+    const TRestoreOnExit quiet(Q6().NotifyWindows, false);
+    option->SetDemand(group, i, stored);
+  }
+  DemandTable(group).Redraw();
+  tblOptions->Redraw();
+}
+
+void TFormScenarioLirvo::DeleteDemand(TLirvoDemand group) {
+  TLirvoScenarioOption* option = ActLirvoOption();
+  const int row = DemandTable(group).ActiveCell().y();
+  if (option == nullptr || row < 1 || row > option->GetCountDemands(group)) return;
+  option->DeleteDemand(group, row - 1);
+  UpdateOptionTable();
+  RedrawDemandTables();
+}
+
+void RegisterScenarioWindows() {
+  if (!FindEditorWindowFactory(TLirvoScenario::kClassName)) RegisterEditorWindow<TFormScenarioLirvo, TLirvoScenario>();
+}
+
+}  // namespace lirvo

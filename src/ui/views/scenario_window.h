@@ -1,0 +1,162 @@
+/// The editor windows of scenarios: the base that lists a scenario's options
+/// and keeps one of them current, and the window of the generic scenario,
+/// whose options each hold six lists of demands on supplying processes.
+#ifndef UI_VIEWS_SCENARIO_WINDOW_H
+#define UI_VIEWS_SCENARIO_WINDOW_H
+
+#include "project/generic_scenario.h"
+#include "ui/framework/object_editor.h"
+
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QToolButton;
+
+namespace lirvo {
+
+class TQ6OneColTable;
+class TQ6Table;
+class TScenario;
+class TScenarioOption;
+
+/// The editor of a scenario, never shown by itself: the page "Optionen" with
+/// the table of the options and their commands, and on the page "Daten" the
+/// choice of the current option, whose data the descendants edit there.
+/// The scenario and its options are looked up through the window's object
+/// on every use; the window holds none of them.
+class TFormScenarioBasic : public TFormLirvoObject {
+  Q_OBJECT
+
+ public:
+  explicit TFormScenarioBasic(TLirvoRootObject& object, QWidget* parent = nullptr);
+  ~TFormScenarioBasic() override;
+
+  /// The edited scenario; nullptr once it is gone. Borrowed.
+  TScenario* Scenario() const;
+  /// The number of the current option (1..20).
+  int ActOpt() const { return FActOptNo; }
+  /// The current option; nullptr when ActOpt exceeds the option count. Borrowed.
+  TScenarioOption* ActOption() const;
+  /// Makes option `n` current: the label names it and the previous and next
+  /// buttons allow only steps inside 1..option count.
+  virtual void SetActOpt(int n);
+  /// Gives the options table a row per option and repaints it.
+  virtual void UpdateOptionTable();
+
+  // The option commands; the options table's active row is where they act.
+  /// Asks the names of a new option and inserts it at the active row; a
+  /// scenario that holds the most options refuses with a message.
+  void NewOption();
+  /// Deletes the option of the active row (never the only one).
+  void DeleteOption();
+  /// Swaps the option of the active row with the one above.
+  void MoveOptionUp();
+  /// Renames the current option through the rename dialog.
+  void RenameOption();
+  void PreviousOption();
+  void NextOption();
+
+  QWidget* TabSheetOptions;
+  QWidget* PanelOptions;
+  TQ6Table* tblOptions;
+  QWidget* PanelData;
+  QToolButton* BtnPrevOption;
+  QToolButton* BtnNextOption;
+  QLabel* LabelActOption;
+  QAction* MnuNew;
+  QAction* MnuDelete;
+  QAction* MnuUp;
+  QAction* MnuRename;
+
+ protected:
+  void SetupData() override;
+  /// The options table's active row when it names an option; else ActOpt.
+  int ActiveOptionRow() const;
+  /// Puts the options table's current cell on row `row`, quietly.
+  void SelectOptionRow(int row);
+  /// Enables the option commands for the scenario and row as they are now.
+  void UpdateOptionCommands();
+
+ private:
+  int FActOptNo = 1;
+};
+
+/// The editor of a generic scenario: the options table shows each option's
+/// demand sums; the page "Daten" shows the six demand lists of the current
+/// option, whose amounts the user types. Every change goes through the
+/// option's setters, which mark the scenarios modified and the results out
+/// of date.
+class TFormScenarioLirvo : public TFormScenarioBasic {
+  Q_OBJECT
+
+ public:
+  /// The demand pages in the order of the notebook.
+  static constexpr int kDemandPages = 6;
+
+  explicit TFormScenarioLirvo(TLirvoRootObject& object, QWidget* parent = nullptr);
+  ~TFormScenarioLirvo() override;
+
+  /// The edited scenario as a generic scenario; nullptr once it is gone. Borrowed.
+  TLirvoScenario* LirvoScenario() const;
+  /// The current option as a generic option; nullptr when none. Borrowed.
+  TLirvoScenarioOption* ActLirvoOption() const;
+
+  void SetActOpt(int n) override;
+  void UpdateOptionTable() override;
+  void UpdateObj(const TLirvoRootObject& object) override;
+
+  /// The demand table of `group`.
+  TQ6OneColTable& DemandTable(TLirvoDemand group) const;
+  /// The notebook page that shows `group` (0..5).
+  static int PageOf(TLirvoDemand group);
+  /// Whether passenger and goods demands are entered as transport performance.
+  bool SpecificInput() const { return FSpecInput; }
+  /// Switches between transport performance and vehicle-kilometres.
+  void SetSpecificInput(bool specific);
+  /// Deletes the entry of the active row of `group`'s table (nothing on the sum row).
+  void DeleteDemand(TLirvoDemand group);
+
+  /// The value shown for entry `i` of `group` in the base unit of its
+  /// column: fuels on the upper heating value when the settings say so,
+  /// passenger and goods demands per vehicle-km without specific input.
+  double ShownDemand(TLirvoDemand group, int i) const;
+  /// Takes `shown` (as ShownDemand gives it) for entry `i` of `group`; a
+  /// change of at most 1e-10 is none.
+  void EnterDemand(TLirvoDemand group, int i, double shown);
+
+  QCheckBox* cbSpecific;
+  QTabWidget* OvcNotebook1;
+  TQ6OneColTable* TblEnergy;
+  TQ6OneColTable* TblMaterial;
+  TQ6OneColTable* TblPerson;
+  TQ6OneColTable* TblGoods;
+  TQ6OneColTable* TblResiduals;
+  TQ6OneColTable* tblMoney;
+
+ protected:
+  void SetupData() override;
+  void SetSimpleData() override;
+  void SetUnitData() override;
+  void AfterSetup() override;
+
+ private:
+  /// The factor between stored and shown value of entry `i` (shown = stored / factor).
+  double ShowFactor(TLirvoDemand group, int i) const;
+  bool IsShownOnUpperHeatingValue(TLirvoDemand group, int i) const;
+  void SetupOptionColumns();
+  void BuildDemandPages();
+  void UpdateSpecificVisibility();
+  void RedrawDemandTables();
+
+  std::array<TQ6OneColTable*, kDemandGroupCount> FTables{};
+  bool FSpecInput = true;
+};
+
+/// Makes the generic scenario window the editor of generic scenarios.
+void RegisterScenarioWindows();
+
+}  // namespace lirvo
+
+#endif

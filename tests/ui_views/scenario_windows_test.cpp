@@ -1,0 +1,517 @@
+// The scenario list and the generic scenario window on the bundled project.
+#include "ui/views/scenario_list.h"
+#include "ui/views/scenario_window.h"
+
+#include "core/context.h"
+#include "core/lirvo_collection.h"
+#include "core/links.h"
+#include "core/settings.h"
+#include "core/ui_services.h"
+#include "processes/process.h"
+#include "project/generic_scenario.h"
+#include "project/result_evaluator.h"
+#include "refdata/energy_carriers.h"
+#include "ui/framework/event_tables.h"
+#include "ui/framework/object_glyph.h"
+#include "ui/framework/object_list_model.h"
+#include "ui/framework/shell_services.h"
+#include "ui/framework/window_manager.h"
+#include "ui/views/result_selection.h"
+#include "ui/views/view_windows.h"
+#include "ui_framework/dialog_test_support.h"
+#include "ui_framework/shell_test_support.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lirvo {
+namespace {
+
+using shelltest::TStartedShell;
+
+constexpr const char* kPowerScenario = "Strombereitstellung";
+constexpr const char* kMaterialsScenario = "Grundstoffe und Endenergie";
+
+void Shoot(QWidget& window, const char* file) {
+  QDir().mkpath(LIRVO_SCREENSHOT_DIR);
+  window.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/" + file);
+}
+
+TLirvoCollection& Scenarios() { return *ProjectCollection(TCollectionSlot::Scenarios); }
+
+TLirvoScenario* FindScenario(const std::string& name) {
+  for (int i = 0; i < Scenarios().Count(); ++i)
+    if (auto* scenario = dynamic_cast<TLirvoScenario*>(Scenarios().Object(i)); scenario && scenario->GetName() == name)
+      return scenario;
+  return nullptr;
+}
+
+int CountOf(const THeadlessUI& ui, const std::string& text) {
+  const std::vector<std::string> texts = ui.Texts();
+  return static_cast<int>(std::count(texts.begin(), texts.end(), text));
+}
+
+class ScenarioWindowsOnBundledProject : public ::testing::Test {
+ protected:
+  ScenarioWindowsOnBundledProject() : Shell("de_DE.UTF-8", {shelltest::BundledProject().string()}) {
+    Shell.Tick();
+    RegisterViewWindows();
+  }
+  ~ScenarioWindowsOnBundledProject() override { Shell.Form->CloseAllChildWindows(); }
+
+  TFormScenarioList* OpenList(int page = kScenarioPageEdit) {
+    auto* window = dynamic_cast<TFormScenarioList*>(WindowManager().ShowScenarios(page));
+    if (window) window->resize(1000, 520);
+    return window;
+  }
+
+  /// Clicks the row of `scenario` in the list as the user does.
+  static void ClickScenario(TFormScenarioList& list, const TLirvoObject& scenario) {
+    const int row = list.Model().RowOf(scenario.GetGUID());
+    ASSERT_GE(row, 0);
+    const QModelIndex index = list.Model().index(row);
+    list.lbObjects->setCurrentIndex(index);
+    QTest::mouseClick(list.lbObjects->viewport(), Qt::LeftButton, {}, list.lbObjects->visualRect(index).center());
+  }
+
+  /// The scenario's editor as the edit command makes it, shown.
+  static std::unique_ptr<TFormScenarioLirvo> OpenEditor(TLirvoScenario& scenario) {
+    const TEditorWindowFactory* factory = FindEditorWindowFactory(TLirvoScenario::kClassName);
+    if (factory == nullptr) return nullptr;
+    std::unique_ptr<TQ6RootObjectWindow> made = (*factory)(scenario);
+    made->RunSetupSequence();
+    auto* window = dynamic_cast<TFormScenarioLirvo*>(made.get());
+    if (window == nullptr) return nullptr;
+    made.release();
+    window->resize(1080, 540);
+    window->show();
+    return std::unique_ptr<TFormScenarioLirvo>(window);
+  }
+
+  /// A clean start for an edit: nothing unsaved, results computed.
+  static void Settle() {
+    Scenarios().SetModified(false);
+    Q6().ReachCalcState(TCalcState::ResultsComputed);
+  }
+
+  TStartedShell Shell;
+};
+
+// ---- The scenario list ------------------------------------------------------------------
+
+TEST_F(ScenarioWindowsOnBundledProject, ChoosingAScenarioMakesItCurrentAndDropsTheResults) {
+  TFormScenarioList* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  QAbstractItemModelTester tester(&list->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  EXPECT_EQ(list->Model().rowCount(), Scenarios().Count());
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  TLirvoScenario* materials = FindScenario(kMaterialsScenario);
+  ASSERT_NE(power, nullptr);
+  ASSERT_NE(materials, nullptr);
+
+  for (TLirvoScenario* chosen : {materials, power, power}) {  // the last one again: clicked while chosen
+    SCOPED_TRACE(chosen->GetName());
+    Q6().ReachCalcState(TCalcState::ResultsComputed);
+    ClickScenario(*list, *chosen);
+    EXPECT_EQ(Scenarios().ActObject(), chosen);
+    EXPECT_EQ(GetActScenario(), chosen);
+    EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  }
+  list->ShowPage(TFormScenarioList::kPageResults);
+  if (QWidget* frame = list->parentWidget()) frame->resize(1120, 440);
+  Shoot(*list, "scenario-list.png");
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, EachPageBindsTheEvaluatorsToItsOwnBoxes) {
+  TFormScenarioList* list = OpenList(kScenarioPageContribution);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->PageControl->currentIndex(), TFormScenarioList::kPageContribution);
+  struct TCase {
+    int Page;
+    QComboBox* Art1;
+    QComboBox* Location1;
+    QComboBox* Art2;
+    QComboBox* Location2;
+  };
+  const TCase cases[] = {
+      {TFormScenarioList::kPageGraph, list->cbGrafik1, list->cbGrafikLocation, nullptr, nullptr},
+      {TFormScenarioList::kPageTradeOff, list->cbTO1, list->cbTradeOffLocation1, list->cbTO5,
+       list->cbTradeOffLocation2},
+      {TFormScenarioList::kPageResults, nullptr, list->cbTableLocation, nullptr, nullptr},
+      {TFormScenarioList::kPageContribution, list->cbCt1, list->cbContributionLocation1, list->cbCt5,
+       list->cbContributionLocation2},
+      {TFormScenarioList::kPageComparison, list->cbCp1, list->cbCompareLocation, nullptr, nullptr},
+      {TFormScenarioList::kPageInfo, nullptr, nullptr, nullptr, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Page);
+    list->ShowPage(c.Page);
+    EXPECT_EQ(list->Binding(1).ComboArt(), c.Art1);
+    EXPECT_EQ(list->Binding(1).ComboLocation(), c.Location1);
+    EXPECT_EQ(list->Binding(2).ComboArt(), c.Art2);
+    EXPECT_EQ(list->Binding(2).ComboLocation(), c.Location2);
+    // A bound location box starts with the entry for all locations.
+    if (c.Location1) {
+      EXPECT_GT(c.Location1->count(), 1);
+    }
+  }
+  // The comment page leaves the bindings of the page before it in place.
+  list->ShowPage(TFormScenarioList::kPageTradeOff);
+  list->ShowPage(TFormScenarioList::kPageComment);
+  EXPECT_EQ(list->Binding(2).ComboArt(), list->cbTO5);
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, TheBoxesWriteTheChoiceIntoTheEvaluator) {
+  TFormScenarioList* list = OpenList(kScenarioPageGraph);
+  ASSERT_NE(list, nullptr);
+  TGrafikErgebnis& evaluator = ResultEvaluator(1);
+  ASSERT_EQ(list->cbGrafik1->count(), 8);
+
+  list->cbGrafik1->setCurrentIndex(1);  // greenhouse gases
+  EXPECT_EQ(evaluator.Art(), TVisArt::geGHG);
+  EXPECT_EQ(evaluator.Sub(), 1);
+  EXPECT_EQ(list->cbGrafik2->currentIndex(), 0);
+  EXPECT_EQ(list->cbGrafik2->itemText(0).toStdString(), evaluator.GetErgebnisName());
+  list->cbGrafik2->setCurrentIndex(2);
+  EXPECT_EQ(evaluator.Sub(), 3);
+  list->cbGrafik1->setCurrentIndex(5);  // costs: the item starts again at 1
+  EXPECT_EQ(evaluator.Art(), TVisArt::geKosten);
+  EXPECT_EQ(evaluator.Sub(), 1);
+  EXPECT_EQ(list->cbGrafik2->count(), 5);
+
+  // A scope changes what is local: computed results fall back to the turnovers,
+  // anything less stays as it is.
+  struct TCase {
+    TCalcState Before;
+    TCalcState After;
+  };
+  int entry = 1;
+  for (const TCase& c : {TCase{TCalcState::ResultsComputed, TCalcState::TurnoversComputed},
+                         TCase{TCalcState::OutOfDate, TCalcState::OutOfDate}}) {
+    Q6().LowerCalcState(TCalcState::OutOfDate);
+    Q6().ReachCalcState(c.Before);
+    list->cbGrafikLocation->setCurrentIndex(entry++);
+    EXPECT_NE(evaluator.Location(), nullptr);
+    EXPECT_EQ(Q6().CalcState(), c.After);
+  }
+  list->cbGrafikLocation->setCurrentIndex(0);
+  EXPECT_EQ(evaluator.Location(), nullptr);
+  list->cbGrafikNace->setCurrentIndex(1);
+  EXPECT_FALSE(evaluator.NaceCode().IsInvalid());
+  list->cbGrafikNace->setCurrentIndex(0);
+  EXPECT_TRUE(evaluator.NaceCode().IsInvalid());
+
+  // Bound again later, the boxes show the evaluator's choice.
+  list->ShowPage(TFormScenarioList::kPageComparison);
+  EXPECT_EQ(list->cbCp1->currentIndex(), 5);
+  EXPECT_EQ(list->cbCp2->count(), 5);
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, TheOptionBoxesChooseTheComparedOptions) {
+  TFormScenarioList* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  ClickScenario(*list, *power);
+  list->ShowPage(TFormScenarioList::kPageComparison);
+  ASSERT_EQ(list->cbOption1->count(), power->CountOptions());
+  EXPECT_EQ(list->cbOption1->currentIndex(), power->GetVisOptionNo(1) - 1);
+  list->cbOption2->setCurrentIndex(2);
+  EXPECT_EQ(power->GetVisOptionNo(2), 3);
+  list->cbOption1->setCurrentIndex(1);
+  EXPECT_EQ(power->GetVisOptionNo(1), 2);
+  // Other pages keep their option boxes empty.
+  list->ShowPage(TFormScenarioList::kPageGraph);
+  EXPECT_EQ(list->cbOption1->count(), 0);
+  EXPECT_EQ(power->GetVisOptionNo(1), 2);
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, AResultButtonComputesFirstAndOpensOnlyWhatExists) {
+  TFormScenarioList* list = OpenList(kScenarioPageResults);
+  ASSERT_NE(list, nullptr);
+  ClickScenario(*list, *FindScenario(kPowerScenario));
+  ASSERT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+
+  // A window nobody builds yet: said so, and no balance is run for it.
+  const TWindowFactory previous = WindowManager().SetFactory(TWindowKind::AreaResult, {});
+  list->ResultButton(TWindowKind::AreaResult)->click();
+  EXPECT_EQ(CountOf(Shell.UI(), "Dieses Fenster ist noch nicht verfügbar."), 1);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+
+  // A window that exists opens after the balance, which the window finds done.
+  std::optional<TCalcState> seen;
+  WindowManager().SetFactory(TWindowKind::AreaResult, [&seen] {
+    seen = Q6().CalcState();
+    return std::make_unique<TQ6Window>();
+  });
+  list->ResultButton(TWindowKind::AreaResult)->click();
+  EXPECT_EQ(seen, TCalcState::ResultsComputed);
+  EXPECT_NE(WindowManager().Window(TWindowKind::AreaResult), nullptr);
+
+  // A balance that fails opens nothing: here a demand names no process.
+  if (QWidget* opened = WindowManager().Window(TWindowKind::AreaResult)) delete opened;
+  seen.reset();
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  power->GenericOption(1)->InsertDemand(TLirvoDemand::gdEnergy, 0, std::make_unique<TIOLink>());
+  ClickScenario(*list, *power);
+  list->ResultButton(TWindowKind::AreaResult)->click();
+  EXPECT_NE(Q6().CalcState(), TCalcState::ResultsComputed);
+  EXPECT_FALSE(seen.has_value());
+  EXPECT_EQ(WindowManager().Window(TWindowKind::AreaResult), nullptr);
+  WindowManager().SetFactory(TWindowKind::AreaResult, previous);
+}
+
+// ---- The generic scenario window --------------------------------------------------------
+
+TEST_F(ScenarioWindowsOnBundledProject, ADemandTypedIntoTheTableGoesThroughTheOption) {
+  TFormScenarioList* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  ClickScenario(*list, *power);
+  std::unique_ptr<TFormScenarioLirvo> window = OpenEditor(*power);
+  ASSERT_NE(window, nullptr);
+  QAbstractItemModelTester options(&window->tblOptions->Model(),
+                                   QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester energy(&window->TblEnergy->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  EXPECT_EQ(window->windowTitle().toStdString(), "Szenario 'Strombereitstellung'");
+  EXPECT_EQ(window->tblOptions->Model().rowCount(), power->CountOptions());
+  Shoot(*window, "scenario-window-options.png");
+
+  // Option 3 holds three energy demands; the table shows them and their sum.
+  window->tblOptions->setCurrentIndex(window->tblOptions->Model().index(2, 1));
+  ASSERT_EQ(window->ActOpt(), 3);
+  EXPECT_EQ(window->LabelActOption->text().toStdString(), power->GetNumberedOptionName(3));
+  TQ6OneColTable& table = *window->TblEnergy;
+  TLirvoScenarioOption& option = *power->GenericOption(3);
+  ASSERT_EQ(table.ActiveLines(), 3);
+  const double w = table.Einheit().w();
+  EXPECT_NEAR(table.RowValue(4), (0.4 + 0.35 + 0.25) * w, 1e-12);
+
+  Settle();
+  window->PageControl->setCurrentWidget(window->TabSheetDaten);
+  const QModelIndex cell = table.Model().index(1, 1);  // the second entry's value
+  table.setCurrentIndex(cell);
+  table.edit(cell);
+  auto* editor = table.findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  dialogtest::TypeInto(editor, "250");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the view hands the value over after the key
+  EXPECT_NEAR(option.GetDemand(TLirvoDemand::gdEnergy, 1), 250 / w, 1e-12);
+  EXPECT_TRUE(Scenarios().Modified());
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  // The sums follow: the table's sum row and the option's column of the options table.
+  EXPECT_NEAR(table.RowValue(4), 0.4 * w + 250 + 0.25 * w, 1e-9);
+  const QVariant sum = window->tblOptions->Model().data(window->tblOptions->Model().index(2, 2),
+                                                        TQ6TableModel::RawValueRole);
+  EXPECT_NEAR(sum.toDouble(), option.GetSum(TLirvoDemand::gdEnergy) * DemandUnit(TLirvoDemand::gdEnergy).w(), 1e-9);
+  Shoot(*window, "scenario-window-demands.png");
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, AValueThatIsNoNumberOrNoChangeWritesNothing) {
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  std::unique_ptr<TFormScenarioLirvo> window = OpenEditor(*power);
+  ASSERT_NE(window, nullptr);
+  TQ6OneColTable& table = *window->TblEnergy;
+  TLirvoScenarioOption& option = *power->GenericOption(1);
+  ASSERT_EQ(table.ActiveLines(), 1);
+  const double before = option.GetDemand(TLirvoDemand::gdEnergy, 0);
+  const QString unchanged = table.Model().data(table.Model().index(0, 1), Qt::EditRole).toString();
+  struct TCase {
+    int Row;  ///< model row: 0 the entry, 1 the sum row
+    QVariant Value;
+  };
+  const TCase cases[] = {{0, QString("abc")}, {0, QString("")}, {0, QString("1,2,3")},
+                         {1, QVariant(5.0)},  {0, unchanged},   {0, QVariant(before * table.Einheit().w())}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Value.toString().toStdString());
+    Settle();
+    table.Model().setData(table.Model().index(c.Row, 1), c.Value);
+    EXPECT_EQ(option.GetDemand(TLirvoDemand::gdEnergy, 0), before);
+    EXPECT_FALSE(Scenarios().Modified());
+    EXPECT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
+  }
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, FuelsAreShownOnTheUpperHeatingValueWhenTheSettingsSaySo) {
+  TLirvoScenario* materials = FindScenario(kMaterialsScenario);
+  std::unique_ptr<TFormScenarioLirvo> window = OpenEditor(*materials);
+  ASSERT_NE(window, nullptr);
+  window->SetActOpt(3);
+  TLirvoScenarioOption& option = *materials->GenericOption(3);
+  ASSERT_EQ(option.GetCountDemands(TLirvoDemand::gdEnergy), 2);
+  // Entry 0 supplies no fuel (a boiler's heat), entry 1 does (a refinery's oil).
+  auto* refinery = dynamic_cast<TProzess*>(option.GetDemandInput(TLirvoDemand::gdEnergy, 1)->GetLinkObject());
+  ASSERT_NE(refinery, nullptr);
+  const auto* fuel = dynamic_cast<const TBrennstoff*>(refinery->GetErzeugnis());
+  ASSERT_NE(fuel, nullptr);
+
+  Q6().Settings().SetCalcLHV(false);
+  const double factor = fuel->LHVHHVFactor();
+  ASSERT_LT(factor, 1.0);
+  option.SetDemand(TLirvoDemand::gdEnergy, 1, 100);
+  EXPECT_NEAR(window->ShownDemand(TLirvoDemand::gdEnergy, 1), 100 / factor, 1e-9);
+  EXPECT_EQ(window->ShownDemand(TLirvoDemand::gdEnergy, 0), option.GetDemand(TLirvoDemand::gdEnergy, 0));
+  const auto background = [&](int row) {
+    return window->TblEnergy->Model().data(window->TblEnergy->Model().index(row, 1), Qt::BackgroundRole)
+        .value<QColor>();
+  };
+  EXPECT_EQ(background(1), BgrToQColor(Q6().Settings().HhvColor()));
+  EXPECT_EQ(background(0), QColor(Qt::white));
+  window->EnterDemand(TLirvoDemand::gdEnergy, 1, 200);
+  EXPECT_NEAR(option.GetDemand(TLirvoDemand::gdEnergy, 1), 200 * factor, 1e-9);
+
+  Q6().Settings().SetCalcLHV(true);
+  EXPECT_EQ(window->ShownDemand(TLirvoDemand::gdEnergy, 1), option.GetDemand(TLirvoDemand::gdEnergy, 1));
+  EXPECT_EQ(background(1), QColor(Qt::white));
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, OptionCommandsInsertDeleteAndMoveOptions) {
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  std::unique_ptr<TFormScenarioLirvo> window = OpenEditor(*power);
+  ASSERT_NE(window, nullptr);
+  const TGUID first = power->GetOption(1)->GetGUID();
+  const TGUID second = power->GetOption(2)->GetGUID();
+  const TGUID third = power->GetOption(3)->GetGUID();
+
+  // A new option at the active row 2 pushes the later ones down.
+  Settle();
+  window->tblOptions->setCurrentIndex(window->tblOptions->Model().index(1, 1));
+  Shell.UI().ScriptNewNames({TNewNameAnswer{"Windpark", "Wind farm", 1031}});
+  window->MnuNew->trigger();
+  ASSERT_EQ(power->CountOptions(), 4);
+  EXPECT_EQ(power->GetOption(2)->DomName(), "Windpark");
+  EXPECT_EQ(power->GetOption(2)->EngName(), "Wind farm");
+  EXPECT_EQ(power->GetOption(3)->GetGUID(), second);
+  EXPECT_EQ(window->ActOpt(), 2);
+  EXPECT_EQ(window->tblOptions->Model().rowCount(), 4);
+  EXPECT_TRUE(Scenarios().Modified());
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+
+  // Cancelled names insert nothing.
+  window->NewOption();
+  EXPECT_EQ(power->CountOptions(), 4);
+
+  // Up on row 4 swaps it with row 3; the active row stays.
+  window->tblOptions->setCurrentIndex(window->tblOptions->Model().index(3, 1));
+  window->MnuUp->trigger();
+  EXPECT_EQ(power->GetOption(3)->GetGUID(), third);
+  EXPECT_EQ(power->GetOption(4)->GetGUID(), second);
+  EXPECT_EQ(window->tblOptions->ActiveCell().y(), 4);
+
+  // Deleting row 2 makes row 1 current.
+  window->tblOptions->setCurrentIndex(window->tblOptions->Model().index(1, 1));
+  window->DeleteOption();
+  ASSERT_EQ(power->CountOptions(), 3);
+  EXPECT_EQ(window->ActOpt(), 1);
+  EXPECT_EQ(power->GetOption(1)->GetGUID(), first);
+
+  // The only option stays.
+  power->DeleteOption(3);
+  power->DeleteOption(2);
+  window->UpdateOptionTable();
+  emit window->tblOptions->PopupMenu()->aboutToShow();
+  EXPECT_FALSE(window->MnuDelete->isEnabled());
+  window->DeleteOption();
+  EXPECT_EQ(power->CountOptions(), 1);
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, ATwentyFirstOptionIsRefusedWithAMessage) {
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  std::unique_ptr<TFormScenarioLirvo> window = OpenEditor(*power);
+  ASSERT_NE(window, nullptr);
+  while (power->CountOptions() < kMaxOptions) power->InsertOption(power->CountOptions() + 1);
+  window->UpdateOptionTable();
+  emit window->tblOptions->PopupMenu()->aboutToShow();
+  EXPECT_FALSE(window->MnuNew->isEnabled());
+
+  const std::size_t questions = Shell.UI().Records().size();
+  window->NewOption();
+  EXPECT_EQ(power->CountOptions(), kMaxOptions);
+  const std::vector<std::string> texts = Shell.UI().Texts();
+  ASSERT_EQ(texts.size(), questions + 1);  // the refusal, and no name was asked for
+  EXPECT_NE(texts.back().find("20 Optionen"), std::string::npos);
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, ThePreviousAndNextButtonsStayInsideTheOptions) {
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  std::unique_ptr<TFormScenarioLirvo> window = OpenEditor(*power);
+  ASSERT_NE(window, nullptr);
+  struct TCase {
+    QToolButton* Button;
+    int ActOpt;
+    bool PrevEnabled;
+    bool NextEnabled;
+  };
+  EXPECT_FALSE(window->BtnPrevOption->isEnabled());
+  const TCase cases[] = {{window->BtnNextOption, 2, true, true},
+                         {window->BtnNextOption, 3, true, false},
+                         {window->BtnPrevOption, 2, true, true},
+                         {window->BtnPrevOption, 1, false, true}};
+  for (const TCase& c : cases) {
+    c.Button->click();
+    EXPECT_EQ(window->ActOpt(), c.ActOpt);
+    EXPECT_EQ(window->BtnPrevOption->isEnabled(), c.PrevEnabled);
+    EXPECT_EQ(window->BtnNextOption->isEnabled(), c.NextEnabled);
+    EXPECT_EQ(window->tblOptions->ActiveCell().y(), c.ActOpt);
+    EXPECT_EQ(window->TblEnergy->ActiveLines(), power->GenericOption(c.ActOpt)->GetCountDemands(TLirvoDemand::gdEnergy));
+  }
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, DeletingADemandTakesItOutOfTheOption) {
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  std::unique_ptr<TFormScenarioLirvo> window = OpenEditor(*power);
+  ASSERT_NE(window, nullptr);
+  window->SetActOpt(3);
+  Settle();
+  TQ6OneColTable& table = *window->TblEnergy;
+  table.setCurrentIndex(table.Model().index(0, 1));
+  table.FindMenuAction("MnuDeleteDemand")->trigger();
+  TLirvoScenarioOption& option = *power->GenericOption(3);
+  ASSERT_EQ(option.GetCountDemands(TLirvoDemand::gdEnergy), 2);
+  EXPECT_EQ(option.GetDemandName(TLirvoDemand::gdEnergy, 0), "Braunkohle-Kraftwerk");
+  EXPECT_EQ(table.ActiveLines(), 2);
+  EXPECT_TRUE(Scenarios().Modified());
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  // The sum row holds no entry.
+  table.setCurrentIndex(table.Model().index(2, 1));
+  window->DeleteDemand(TLirvoDemand::gdEnergy);
+  EXPECT_EQ(option.GetCountDemands(TLirvoDemand::gdEnergy), 2);
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, TheSpecificInputBoxShowsOnlyOnTheTransportPages) {
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  std::unique_ptr<TFormScenarioLirvo> window = OpenEditor(*power);
+  ASSERT_NE(window, nullptr);
+  window->PageControl->setCurrentWidget(window->TabSheetDaten);
+  for (const TLirvoDemand group : kAllDemandGroups) {
+    window->OvcNotebook1->setCurrentIndex(TFormScenarioLirvo::PageOf(group));
+    const bool transport = group == TLirvoDemand::gdPerson || group == TLirvoDemand::gdGoods;
+    EXPECT_EQ(window->cbSpecific->isVisible(), transport);
+  }
+  const std::string performance = window->TblPerson->Einheit().BracketName();
+  window->cbSpecific->setChecked(false);
+  EXPECT_FALSE(window->SpecificInput());
+  EXPECT_NE(window->TblPerson->Einheit().BracketName(), performance);
+  EXPECT_EQ(window->TblGoods->Einheit().BracketName(), window->TblPerson->Einheit().BracketName());
+  window->cbSpecific->setChecked(true);
+  EXPECT_EQ(window->TblPerson->Einheit().BracketName(), performance);
+}
+
+}  // namespace
+}  // namespace lirvo
