@@ -12,6 +12,7 @@
 #include "project/result_evaluator.h"
 #include "refdata/energy_carriers.h"
 #include "ui/framework/event_tables.h"
+#include "ui/framework/generic_dialogs.h"
 #include "ui/framework/object_glyph.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/shell_services.h"
@@ -276,6 +277,31 @@ TEST_F(ScenarioWindowsOnBundledProject, AResultButtonComputesFirstAndOpensOnlyWh
   WindowManager().SetFactory(TWindowKind::AreaResult, previous);
 }
 
+TEST_F(ScenarioWindowsOnBundledProject, TheReferenceFilterListsTheScenariosReferringToIt) {
+  TFormScenarioList* list = OpenList(kScenarioPageEdit);
+  ASSERT_NE(list, nullptr);
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  const TLirvoCollection& references = *ProjectCollection(TCollectionSlot::References);
+  ASSERT_GT(references.Count(), 0);
+  auto* reference = dynamic_cast<TLirvoObject*>(references.Object(0));
+  ASSERT_NE(reference, nullptr);
+  power->AddRef(reference);
+  ASSERT_EQ(list->cbReference->count(), references.Count() + 1);
+
+  list->cbReference->setCurrentIndex(1);
+  EXPECT_EQ(list->Filter().Reference, reference->GetGUID());
+  list->FillList();
+  ASSERT_EQ(list->Model().rowCount(), 1);
+  EXPECT_EQ(list->Model().ObjectAt(0), power);
+
+  // Resetting the filter forgets the reference too.
+  list->ResetFilterFromButton();
+  list->FillList();
+  EXPECT_TRUE(list->Filter().Reference.IsNull());
+  EXPECT_EQ(list->cbReference->currentIndex(), 0);
+  EXPECT_EQ(list->Model().rowCount(), Scenarios().Count());
+}
+
 // ---- The generic scenario window --------------------------------------------------------
 
 TEST_F(ScenarioWindowsOnBundledProject, ADemandTypedIntoTheTableGoesThroughTheOption) {
@@ -429,6 +455,37 @@ TEST_F(ScenarioWindowsOnBundledProject, OptionCommandsInsertDeleteAndMoveOptions
   EXPECT_FALSE(window->MnuDelete->isEnabled());
   window->DeleteOption();
   EXPECT_EQ(power->CountOptions(), 1);
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, RenamingAnOptionWritesBothNamesThroughTheOption) {
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  std::unique_ptr<TFormScenarioLirvo> window = OpenEditor(*power);
+  ASSERT_NE(window, nullptr);
+  window->SetActOpt(2);
+  const std::string oldDom = power->GetOption(2)->DomName();
+  const std::string oldEng = power->GetOption(2)->EngName();
+
+  // Unchanged names write nothing.
+  Settle();
+  dialogtest::OnNextDialog<TDlgRename>([](TDlgRename& d) { d.accept(); });
+  window->MnuRename->trigger();
+  EXPECT_FALSE(Scenarios().Modified());
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
+
+  dialogtest::OnNextDialog<TDlgRename>([&](TDlgRename& d) {
+    EXPECT_EQ(d.EditNewDomestic()->text().toStdString(), oldDom);
+    EXPECT_EQ(d.EditNewEnglish()->text().toStdString(), oldEng);
+    dialogtest::TypeInto(d.EditNewDomestic(), "Braunkohle neu");
+    d.accept();
+  });
+  window->MnuRename->trigger();
+  EXPECT_EQ(power->GetOption(2)->DomName(), "Braunkohle neu");
+  EXPECT_EQ(power->GetOption(2)->EngName(), oldEng);
+  EXPECT_TRUE(Scenarios().Modified());
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  EXPECT_EQ(window->LabelActOption->text().toStdString(), power->GetNumberedOptionName(2));
+  EXPECT_EQ(window->tblOptions->Model().data(window->tblOptions->Model().index(1, 1)).toString().toStdString(),
+            "Braunkohle neu");
 }
 
 TEST_F(ScenarioWindowsOnBundledProject, ATwentyFirstOptionIsRefusedWithAMessage) {
