@@ -526,8 +526,24 @@ TEST_F(ScenarioWindowsOnBundledProject, ThePreviousAndNextButtonsStayInsideTheOp
     EXPECT_EQ(window->BtnPrevOption->isEnabled(), c.PrevEnabled);
     EXPECT_EQ(window->BtnNextOption->isEnabled(), c.NextEnabled);
     EXPECT_EQ(window->tblOptions->ActiveCell().y(), c.ActOpt);
-    EXPECT_EQ(window->TblEnergy->ActiveLines(), power->GenericOption(c.ActOpt)->GetCountDemands(TLirvoDemand::gdEnergy));
+    EXPECT_EQ(window->TblEnergy->ActiveLines(),
+              power->GenericOption(c.ActOpt)->GetCountDemands(TLirvoDemand::gdEnergy));
   }
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, OptionsDeletedElsewhereLeaveNoCurrentOptionBehind) {
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  std::unique_ptr<TFormScenarioLirvo> window = OpenEditor(*power);
+  ASSERT_NE(window, nullptr);
+  window->SetActOpt(3);
+  power->DeleteOption(3);
+  window->UpdateObj(*power);  // the notice the scenario sends to open windows
+  EXPECT_EQ(window->ActOpt(), 2);
+  EXPECT_EQ(window->ActOption(), power->GetOption(2));
+  EXPECT_EQ(window->tblOptions->Model().rowCount(), 2);
+  EXPECT_EQ(window->LabelActOption->text().toStdString(), power->GetNumberedOptionName(2));
+  EXPECT_FALSE(window->BtnNextOption->isEnabled());
+  EXPECT_EQ(window->TblEnergy->ActiveLines(), power->GenericOption(2)->GetCountDemands(TLirvoDemand::gdEnergy));
 }
 
 TEST_F(ScenarioWindowsOnBundledProject, DeletingADemandTakesItOutOfTheOption) {

@@ -54,8 +54,12 @@ void FillCostKindCombo(QComboBox& combo, int n) {
 }
 
 void FillEmploymentKindCombo(QComboBox& combo, int n) {
-  static constexpr const char* kTexts[] = {N_("direkte Beschäftigungseffekte"), N_("investive Beschäftigungseffekte"),
-                                           N_("betriebliche Beschäftigungseffekte"), N_("Summe Beschäftigungseffekte")};
+  static constexpr const char* kTexts[] = {
+      N_("direkte Beschäftigungseffekte"),
+      N_("investive Beschäftigungseffekte"),
+      N_("betriebliche Beschäftigungseffekte"),
+      N_("Summe Beschäftigungseffekte"),
+  };
   FillPlainCombo(combo, kTexts, n);
 }
 

@@ -106,7 +106,8 @@ TFormScenarioBasic::TFormScenarioBasic(TLirvoRootObject& object, QWidget* parent
   optionsLayout->addWidget(tblOptions, 1);
   PageControl->insertTab(2, TabSheetOptions, _("Optionen"));
 
-  MnuNew = tblOptions->AddPopupMenuItem(_("Neue Option"), _("Neue Option einfügen"), "MnuNew", [this] { NewOption(); });
+  MnuNew =
+      tblOptions->AddPopupMenuItem(_("Neue Option"), _("Neue Option einfügen"), "MnuNew", [this] { NewOption(); });
   MnuDelete = tblOptions->AddPopupMenuItem(_("Löschen"), _("Aktuelle Option löschen"), "MnuDelete",
                                            [this] { DeleteOption(); });
   MnuUp = tblOptions->AddPopupMenuItem(_("Nach oben"), _("Aktuelle Option eine Position nach oben schieben"), "MnuUp",
