@@ -11,12 +11,14 @@
 #include "project/generic_scenario.h"
 #include "project/result_evaluator.h"
 #include "refdata/energy_carriers.h"
+#include "ui/framework/drag_object.h"
 #include "ui/framework/event_tables.h"
 #include "ui/framework/generic_dialogs.h"
 #include "ui/framework/object_glyph.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/shell_services.h"
 #include "ui/framework/window_manager.h"
+#include "ui/views/list_filter.h"
 #include "ui/views/result_selection.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/dialog_test_support.h"
@@ -27,6 +29,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -565,6 +569,85 @@ TEST_F(ScenarioWindowsOnBundledProject, DeletingADemandTakesItOutOfTheOption) {
   table.setCurrentIndex(table.Model().index(2, 1));
   window->DeleteDemand(TLirvoDemand::gdEnergy);
   EXPECT_EQ(option.GetCountDemands(TLirvoDemand::gdEnergy), 2);
+}
+
+/// The first process of the project whose demands go to `group` (nullopt: to no group).
+TLirvoObject* ProcessOfGroup(std::optional<TLirvoDemand> group) {
+  const TLirvoCollection& processes = *ProjectCollection(TCollectionSlot::Processes);
+  for (int i = 0; i < processes.Count(); ++i)
+    if (auto* process = dynamic_cast<TLirvoObject*>(processes.Object(i)); process && DemandGroupOf(*process) == group)
+      return process;
+  return nullptr;
+}
+
+/// Sends a drag of `object` onto `target` and, when it is accepted, drops it; answers the acceptance.
+bool DragAndDrop(QWidget& target, const TLirvoObject& object) {
+  const std::unique_ptr<QMimeData> data = TQ6DragObject(object.GetGUID(), object.GetName()).ToMimeData();
+  const QPoint at(10, 10);
+  QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &drop);
+  return drop.isAccepted();
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, ADroppedProcessJoinsTheListThatFitsIt) {
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  std::unique_ptr<TFormScenarioLirvo> window = OpenEditor(*power);
+  ASSERT_NE(window, nullptr);
+  window->SetActOpt(3);
+  window->PageControl->setCurrentWidget(window->TabSheetDaten);
+  TLirvoScenarioOption& option = *power->GenericOption(3);
+  TLirvoObject* energy = ProcessOfGroup(TLirvoDemand::gdEnergy);
+  TLirvoObject* material = ProcessOfGroup(TLirvoDemand::gdMaterial);
+  ASSERT_NE(energy, nullptr);
+  ASSERT_NE(material, nullptr);
+
+  // Onto the energy table with its second row active: before the second entry.
+  Settle();
+  window->TblEnergy->setCurrentIndex(window->TblEnergy->Model().index(1, 1));
+  ASSERT_TRUE(DragAndDrop(*window->TblEnergy->viewport(), *energy));
+  ASSERT_EQ(option.GetCountDemands(TLirvoDemand::gdEnergy), 4);
+  EXPECT_EQ(option.GetDemandInput(TLirvoDemand::gdEnergy, 1)->GetLinkObject(), energy);
+  EXPECT_EQ(option.GetDemand(TLirvoDemand::gdEnergy, 1), 0);
+  EXPECT_EQ(option.GetDemandName(TLirvoDemand::gdEnergy, 2), "Braunkohle-Kraftwerk");
+  EXPECT_EQ(window->TblEnergy->ActiveLines(), 4);
+  EXPECT_TRUE(Scenarios().Modified());
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+
+  // Onto the notebook: the list of the process's kind, whose page comes to the front.
+  window->OvcNotebook1->setCurrentIndex(TFormScenarioLirvo::PageOf(TLirvoDemand::gdMoney));
+  ASSERT_TRUE(DragAndDrop(*window->OvcNotebook1, *material));
+  ASSERT_EQ(option.GetCountDemands(TLirvoDemand::gdMaterial), 1);
+  EXPECT_EQ(option.GetDemandInput(TLirvoDemand::gdMaterial, 0)->GetLinkObject(), material);
+  EXPECT_EQ(window->OvcNotebook1->currentIndex(), TFormScenarioLirvo::PageOf(TLirvoDemand::gdMaterial));
+
+  // What is no process of the project is refused while it is dragged.
+  auto* product = dynamic_cast<TLirvoObject*>(ProjectCollection(TCollectionSlot::Products)->Object(0));
+  ASSERT_NE(product, nullptr);
+  EXPECT_FALSE(DragAndDrop(*window->OvcNotebook1, *product));
+  EXPECT_EQ(option.GetCountDemands(TLirvoDemand::gdMaterial), 1);
+
+  // The process decides the list, not the table it is dropped on.
+  ASSERT_TRUE(DragAndDrop(*window->TblMaterial->viewport(), *energy));
+  EXPECT_EQ(option.GetCountDemands(TLirvoDemand::gdMaterial), 1);
+  EXPECT_EQ(option.GetCountDemands(TLirvoDemand::gdEnergy), 5);
+  EXPECT_EQ(window->OvcNotebook1->currentIndex(), TFormScenarioLirvo::PageOf(TLirvoDemand::gdEnergy));
+
+  // A process that fits no list is refused with a message.
+  // A process that fits no list is refused with a message: one whose output
+  // is neither an energy carrier nor a material.
+  auto* misfit = dynamic_cast<TProzess*>(energy);
+  const TLirvoCollection& products = *ProjectCollection(TCollectionSlot::Products);
+  for (int i = 0; i < products.Count() && DemandGroupOf(*misfit).has_value(); ++i)
+    if (TLirvoObject* product = dynamic_cast<TLirvoObject*>(products.Object(i));
+        !IsOfProductType(*product, kTypeEnergyCarriers) && !IsOfProductType(*product, kTypeMaterials))
+      misfit->SetErzeugnis(product);
+  ASSERT_FALSE(DemandGroupOf(*misfit).has_value());
+  EXPECT_TRUE(DragAndDrop(*window->OvcNotebook1, *misfit));  // any process may be dragged here
+  EXPECT_EQ(CountOf(Shell.UI(), misfit->GetName() + " kann (hier) nicht eingefügt werden."), 1);
+  EXPECT_EQ(option.GetCountDemands(TLirvoDemand::gdEnergy), 5);
 }
 
 TEST_F(ScenarioWindowsOnBundledProject, TheSpecificInputBoxShowsOnlyOnTheTransportPages) {

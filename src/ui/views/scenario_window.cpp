@@ -1,6 +1,7 @@
 #include "ui/views/scenario_window.h"
 
 #include "core/context.h"
+#include "core/lirvo_collection.h"
 #include "core/links.h"
 #include "core/restore_on_exit.h"
 #include "core/settings.h"
@@ -10,6 +11,7 @@
 #include "processes/process.h"
 #include "project/scenario.h"
 #include "refdata/energy_carriers.h"
+#include "ui/framework/drag_object.h"
 #include "ui/framework/event_tables.h"
 #include "ui/framework/generic_dialogs.h"
 #include "ui/framework/object_glyph.h"
@@ -17,6 +19,7 @@
 #include "ui/framework/window_manager.h"
 
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QHBoxLayout>
@@ -26,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lirvo {
@@ -356,6 +360,15 @@ void TFormScenarioLirvo::BuildDemandPages() {
   TblResiduals = FTables[Slot(TLirvoDemand::gdResiduals)];
   tblMoney = FTables[Slot(TLirvoDemand::gdMoney)];
   static_cast<QVBoxLayout*>(TabSheetDaten->layout())->addWidget(OvcNotebook1, 1);
+  // Processes dragged from a list may be dropped on the notebook and on every
+  // demand table (a drop on a table the notebook would take anyway).
+  OvcNotebook1->setAcceptDrops(true);
+  OvcNotebook1->installEventFilter(this);
+  for (TQ6OneColTable* table : FTables) {
+    table->setAcceptDrops(true);
+    table->viewport()->setAcceptDrops(true);
+    table->viewport()->installEventFilter(this);
+  }
   connect(OvcNotebook1, &QTabWidget::currentChanged, this, [this] { UpdateSpecificVisibility(); });
 }
 
@@ -525,6 +538,65 @@ void TFormScenarioLirvo::DeleteDemand(TLirvoDemand group) {
   option->DeleteDemand(group, row - 1);
   UpdateOptionTable();
   RedrawDemandTables();
+}
+
+TLirvoObject* TFormScenarioLirvo::DraggedProcess(const QMimeData* data) {
+  if (data == nullptr) return nullptr;
+  const std::optional<TQ6DragObject> drag = TQ6DragObject::FromMimeData(*data);
+  const TLirvoCollection* processes = ProjectCollection(TCollectionSlot::Processes);
+  if (!drag || processes == nullptr) return nullptr;
+  return dynamic_cast<TProzess*>(processes->GetLirvoObjectByGUID(drag->Id()));
+}
+
+bool TFormScenarioLirvo::DropProcess(TLirvoObject& process) {
+  TLirvoScenarioOption* option = ActLirvoOption();
+  if (option == nullptr) return false;
+  const std::optional<TLirvoDemand> group = DemandGroupOf(process);
+  if (!group) {
+    const QString name = ToQString(process.GetName());
+    Q6().UI().ShowMessage(_("%s kann (hier) nicht eingefügt werden.").replace("%s", name).toStdString());
+    return false;
+  }
+  const int count = option->GetCountDemands(*group);
+  const int row = DemandTable(*group).ActiveCell().y();
+  auto link = std::make_unique<TIOLink>();
+  link->SetLinkObject(&process);
+  option->InsertDemand(*group, row >= 1 && row <= count ? row - 1 : count, std::move(link));
+  UpdateOptionTable();
+  OvcNotebook1->setCurrentIndex(PageOf(*group));
+  RedrawDemandTables();
+  return true;
+}
+
+bool TFormScenarioLirvo::eventFilter(QObject* watched, QEvent* event) {
+  const bool target =
+      watched == OvcNotebook1 || std::any_of(FTables.begin(), FTables.end(), [watched](const TQ6OneColTable* table) {
+        return watched == table->viewport();
+      });
+  if (!target) return TFormScenarioBasic::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (DraggedProcess(drag->mimeData()) != nullptr)
+        drag->acceptProposedAction();
+      else
+        drag->ignore();
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      TLirvoObject* process = DraggedProcess(drop->mimeData());
+      if (process == nullptr) {
+        drop->ignore();
+        return true;
+      }
+      drop->acceptProposedAction();
+      DropProcess(*process);
+      return true;
+    }
+    default: return TFormScenarioBasic::eventFilter(watched, event);
+  }
 }
 
 void RegisterScenarioWindows() {

@@ -12,6 +12,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QMimeData;
 class QToolButton;
 
 namespace lirvo {
@@ -117,6 +118,14 @@ class TFormScenarioLirvo : public TFormScenarioBasic {
   void SetSpecificInput(bool specific);
   /// Deletes the entry of the active row of `group`'s table (nothing on the sum row).
   void DeleteDemand(TLirvoDemand group);
+  /// The process of the project that a drag carries; nullptr for anything
+  /// else. Borrowed.
+  static TLirvoObject* DraggedProcess(const QMimeData* data);
+  /// A process dropped on the page: a demand of 0 on it goes into the list
+  /// that fits it, at the active row of that list's table, and the page of
+  /// that list comes to the front. A process that fits no list is refused
+  /// with a message. Answers whether it was taken.
+  bool DropProcess(TLirvoObject& process);
 
   /// The value shown for entry `i` of `group` in the base unit of its
   /// column: fuels on the upper heating value when the settings say so,
@@ -140,6 +149,7 @@ class TFormScenarioLirvo : public TFormScenarioBasic {
   void SetSimpleData() override;
   void SetUnitData() override;
   void AfterSetup() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   /// The factor between stored and shown value of entry `i` (shown = stored / factor).
