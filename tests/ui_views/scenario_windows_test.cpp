@@ -55,6 +55,9 @@ constexpr const char* kMaterialsScenario = "Grundstoffe und Endenergie";
 
 void Shoot(QWidget& window, const char* file) {
   QDir().mkpath(LIRVO_SCREENSHOT_DIR);
+  // A window inside the hidden main window is laid out only once shown.
+  if (!window.isVisible()) window.window()->show();
+  QCoreApplication::processEvents();  // the layouts follow a resize only then
   window.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/" + file);
 }
 
@@ -178,6 +181,8 @@ TEST_F(ScenarioWindowsOnBundledProject, EachPageBindsTheEvaluatorsToItsOwnBoxes)
   }
   // The comment page leaves the bindings of the page before it in place.
   list->ShowPage(TFormScenarioList::kPageTradeOff);
+  if (QWidget* frame = list->parentWidget()) frame->resize(1120, 560);
+  Shoot(*list, "scenario-list-tradeoff.png");
   list->ShowPage(TFormScenarioList::kPageComment);
   EXPECT_EQ(list->Binding(2).ComboArt(), list->cbTO5);
 }

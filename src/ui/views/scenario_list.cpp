@@ -56,7 +56,7 @@ QComboBox* NewDropDown(const char* name, QWidget* parent) {
   combo->setObjectName(name);
   combo->setEditable(false);
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  combo->setMinimumContentsLength(24);
+  combo->setMinimumContentsLength(16);
   return combo;
 }
 
