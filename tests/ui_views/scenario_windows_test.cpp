@@ -17,6 +17,7 @@
 #include "ui/framework/object_glyph.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/shell_services.h"
+#include "ui/framework/type_ahead.h"
 #include "ui/framework/window_manager.h"
 #include "ui/views/list_filter.h"
 #include "ui/views/result_selection.h"
@@ -231,6 +232,37 @@ TEST_F(ScenarioWindowsOnBundledProject, TheBoxesWriteTheChoiceIntoTheEvaluator) 
   list->ShowPage(TFormScenarioList::kPageComparison);
   EXPECT_EQ(list->cbCp1->currentIndex(), 5);
   EXPECT_EQ(list->cbCp2->count(), 5);
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, ALetterTypedIntoALocationBoxChoosesTheNextLocationWithIt) {
+  TFormScenarioList* list = OpenList(kScenarioPageResults);
+  ASSERT_NE(list, nullptr);
+  QComboBox& box = *list->cbTableLocation;
+  // The second entry that begins with some letter: typing it twice goes there.
+  int first = -1;
+  int second = -1;
+  QChar letter;
+  for (int i = 1; i < box.count() && second < 0; ++i) {
+    const QString text = box.itemText(i).trimmed();
+    if (text.isEmpty() || !text.at(0).isLetter()) continue;
+    if (first < 0) {
+      first = i;
+      letter = text.at(0).toLower();
+    } else if (text.at(0).toLower() == letter) {
+      second = i;
+    }
+  }
+  ASSERT_GT(first, 0);
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
+  QTest::keyClick(&box, letter.toLatin1());
+  EXPECT_EQ(box.currentIndex(), first);
+  EXPECT_NE(ResultEvaluator(1).Location(), nullptr);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::TurnoversComputed);
+  if (second > 0) {
+    QTest::qWait(2 * TTypeAhead::kMinIntervalMs);
+    QTest::keyClick(&box, letter.toLatin1());
+    EXPECT_EQ(box.currentIndex(), second);
+  }
 }
 
 TEST_F(ScenarioWindowsOnBundledProject, TheOptionBoxesChooseTheComparedOptions) {

@@ -5,6 +5,7 @@
 #include "project/balance.h"
 #include "project/scenario.h"
 #include "ui/framework/selection_lists.h"
+#include "ui/framework/type_ahead.h"
 #include "ui/framework/ui_text.h"
 #include "ui/views/result_selection.h"
 
@@ -13,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -20,6 +22,8 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace lirvo {
 namespace {
@@ -99,6 +103,7 @@ TFormScenarioList::TFormScenarioList(QWidget* parent)
   PageControl->addTab(BuildContributionPage(), _("Beiträge"));
   PageControl->addTab(BuildTradeOffPage(), _("Trade-Off"));
 
+  for (QComboBox* combo : LocationCombos()) combo->installEventFilter(this);
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { UpdatePageControls(); });
   // After the list's own handler, which makes the row's scenario active.
   connect(lbObjects->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ScenarioChosen(); });
@@ -268,6 +273,25 @@ void TFormScenarioList::ShowFilter() {
   QSignalBlocker quiet(cbReference);
   FillObjectCombo(*cbReference, ProjectCollection(TCollectionSlot::References), _("Alle"));
   SelectInCombo(*cbReference, Filter().Reference);
+}
+
+std::vector<QComboBox*> TFormScenarioList::LocationCombos() const {
+  return {cbTableLocation,         cbGrafikLocation,        cbCompareLocation,  cbContributionLocation1,
+          cbContributionLocation2, cbTradeOffLocation1,     cbTradeOffLocation2};
+}
+
+bool TFormScenarioList::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return TFormList::eventFilter(watched, event);
+  auto* combo = qobject_cast<QComboBox*>(watched);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const QString text = key->text();
+  const std::vector<QComboBox*> combos = LocationCombos();
+  if (combo == nullptr || std::find(combos.begin(), combos.end(), combo) == combos.end() || text.size() != 1 ||
+      !text.at(0).isLetter())
+    return TFormList::eventFilter(watched, event);
+  // The entries are indented by their depth, which the box's own search would not look past.
+  SelectComboItemByFirstLetter(*combo, text.at(0));
+  return true;
 }
 
 void TFormScenarioList::ShowPage(int page) {

@@ -9,6 +9,7 @@
 #include "ui/views/list_window.h"
 
 #include <array>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -74,6 +75,8 @@ class TFormScenarioList : public TFormList {
  protected:
   void AddFilterControls(QFormLayout& form) override;
   void ShowFilter() override;
+  /// A letter typed into a location box selects the next location that begins with it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* BuildResultsPage();
@@ -88,6 +91,8 @@ class TFormScenarioList : public TFormList {
   /// of the active scenario becomes the chosen one.
   void OptionChosen(int tag, int index);
   void ConnectOptionCombo(QComboBox& combo, int tag);
+  /// The location boxes of every page.
+  std::vector<QComboBox*> LocationCombos() const;
 
   std::array<TResultComboBinding*, 2> FBindings{};
   std::array<QPushButton*, kResultButtons> FResultButtons{};
