@@ -110,6 +110,14 @@ TFormScenarioList::TFormScenarioList(QWidget* parent)
   connect(lbObjects, &QListView::clicked, this, [this] { ScenarioChosen(); });
 }
 
+TFormScenarioList::~TFormScenarioList() {
+  // The boxes outlive this part of the window and must not reach it any more.
+  for (QComboBox* combo : LocationCombos()) combo->removeEventFilter(this);
+  disconnect(PageControl, nullptr, this, nullptr);
+  disconnect(lbObjects, nullptr, this, nullptr);
+  disconnect(lbObjects->selectionModel(), nullptr, this, nullptr);
+}
+
 QWidget* TFormScenarioList::BuildResultsPage() {
   auto* content = new QWidget;
   content->setToolTip(_("Ausgabe von Ergebnistabelle im Fenster"));

@@ -42,6 +42,7 @@ class TFormScenarioList : public TFormList {
   static constexpr int kResultButtons = 10;
 
   explicit TFormScenarioList(QWidget* parent = nullptr);
+  ~TFormScenarioList() override;
 
   /// Turns to `page` and binds the boxes of the page.
   void ShowPage(int page) override;

@@ -155,6 +155,7 @@ TFormScenarioBasic::~TFormScenarioBasic() {
   // The table outlives this part of the window and must not call back into it.
   tblOptions->OnGetCellData = nullptr;
   tblOptions->OnGetColName = nullptr;
+  disconnect(tblOptions->selectionModel(), nullptr, this, nullptr);
 }
 
 TScenario* TFormScenarioBasic::Scenario() const { return dynamic_cast<TScenario*>(Object()); }
@@ -308,6 +309,10 @@ TFormScenarioLirvo::~TFormScenarioLirvo() {
   }
   tblOptions->OnGetCellData = nullptr;
   tblOptions->OnGetColName = nullptr;
+  tblOptions->OnGetColWidth = nullptr;
+  OvcNotebook1->removeEventFilter(this);
+  disconnect(OvcNotebook1, nullptr, this, nullptr);
+  for (TQ6OneColTable* table : FTables) table->viewport()->removeEventFilter(this);
 }
 
 void TFormScenarioLirvo::BuildDemandPages() {
