@@ -324,7 +324,21 @@ TEST_F(ResultWindowsOnBundledProject, OpenedAgainAfterAnotherScenarioWasComputed
   ASSERT_NE(window, nullptr);
   QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
 
+  // A drop of the calculation state marks the window; the same scenario
+  // computed again makes it current.
+  Q6().LowerCalcState(TCalcState::OutOfDate);
+  window->CalcStateChanged(TCalcState::OutOfDate);
+  EXPECT_TRUE(window->IsOutOfDate());
+  EXPECT_TRUE(window->windowTitle().endsWith("nicht aktuell"));
+  ASSERT_TRUE(CalcBalance());
+  window->CalcStateChanged(TCalcState::ResultsComputed);
+  EXPECT_FALSE(window->IsOutOfDate());
+  EXPECT_FALSE(window->windowTitle().contains("nicht aktuell"));
+
   ASSERT_EQ(Compute(second->GetName()), second) << ::testing::PrintToString(Shell.UI().Texts());
+  window->CalcStateChanged(TCalcState::OutOfDate);
+  window->CalcStateChanged(TCalcState::ResultsComputed);
+  EXPECT_TRUE(window->IsOutOfDate());
   // Until it is opened again the window still has the first scenario's
   // options: it shows none of the second one's numbers under them.
   EXPECT_FALSE(window->ShowsValues());
@@ -336,6 +350,7 @@ TEST_F(ResultWindowsOnBundledProject, OpenedAgainAfterAnotherScenarioWasComputed
 
   EXPECT_EQ(WindowManager().Show(TWindowKind::GHGResult), window);
   EXPECT_TRUE(window->ShowsValues());
+  EXPECT_FALSE(window->IsOutOfDate());
   EXPECT_EQ(window->BoundScenario(), second);
   ASSERT_EQ(window->Model().rowCount(), second->CountOptions());
   for (int row = 1; row <= second->CountOptions(); ++row) {
@@ -486,6 +501,11 @@ TEST_F(ResultWindowsOnBundledProject, ScreenshotOfTheGreenhouseGasResults) {
   ASSERT_NE(window, nullptr);
   Resize(*window, 760, 300);
   Shoot(*window, "ghg-results.png");
+  window->Explain(1, 1);
+  auto* report = qobject_cast<TFormHtmlViewer*>(ChildWindows().last());
+  ASSERT_NE(report, nullptr);
+  Resize(*report, 700, 420);
+  Shoot(*report, "ghg-explanation.png");
   Q6().CompactGHG = false;
   window->CloseWithoutAsking();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -356,6 +356,12 @@ void TFormResult::UpDateUnit(const TEinheit& unit) {
   tblResult->Redraw();
 }
 
+void TFormResult::CalcStateChanged(TCalcState state) {
+  TResultWindow::CalcStateChanged(state);
+  if (state == TCalcState::ResultsComputed && ShowsValues()) MarkOutOfDate(false);
+  tblResult->Redraw();
+}
+
 void TFormResult::ProjectReplaced() {
   TResultWindow::ProjectReplaced();
   // The scenario of another project is not this window's: no values until a refresh.

@@ -141,6 +141,10 @@ class TFormResult : public TResultWindow {
 
   void UpDateUnit(const TEinheit& unit) override;
   void ProjectReplaced() override;
+  /// Marks the window out of date when the state drops (the base's), and
+  /// current again when the bound scenario's results are computed anew;
+  /// the cells follow at once.
+  void CalcStateChanged(TCalcState state) override;
 
  protected:
   TFormResult();
