@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/html_writer.h"
 #include "core/lirvo_collection.h"
+#include "core/number_format.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
@@ -40,6 +41,9 @@ constexpr int kValueColumnWidth = 84;
 /// contributions would be arbitrary numbers.
 constexpr double kNoiseRatio = 1e-12;
 
+/// Characters of a share's text.
+constexpr int kShareWidth = 12;
+
 /// The current scenario as the collection holds it, without asking for a
 /// first one (the cells ask for it at every paint). Borrowed.
 const TLirvoObject* CurrentScenarioQuietly() {
@@ -68,10 +72,14 @@ int ScopeId(TScope scope) { return static_cast<int>(scope); }
 
 void WriteShare(TQ6HtmlTable& table, double part, double total, double gross, bool bold) {
   const std::optional<double> share = SharePercent(part, total, gross);
-  if (share)
-    table.Field(*share, TQ6Align::xalRight, bold, 6);
-  else
+  if (share) {
+    // Percentages read best with two decimals, whatever their size.
+    std::string text = FloatToFixedWidth(kShareWidth, 2, true, *share);
+    text.erase(0, text.find_first_not_of(' '));
+    table.Field(text, TQ6Align::xalRight, bold);
+  } else {
     table.Field("n/a", TQ6Align::xalRight, bold);  // not applicable: no share of 0
+  }
   table.Field("%", TQ6Align::xalNone, bold);
 }
 
