@@ -243,8 +243,12 @@ TEST_F(ResultWindowsOnBundledProject, TablesShowTheResultStoresOfEveryOptionAndS
     for (int col = 1; col <= window->GetColumnCount(); ++col)
       EXPECT_TRUE(window->Model().headerData(col, Qt::Horizontal).toString().startsWith(window->GetColumnName(col)));
 
+    EXPECT_EQ(window->windowTitle(), "Ergebnisse: " + window->GetTitle());
     bool localSeen = false;
     bool globalSeen = false;
+    // Every scope is booked already: switching between them runs no balance.
+    const std::size_t progressBefore = Shell.UI().ProgressMessages().size();
+    ASSERT_GT(progressBefore, 0u) << "the balance reports its steps";
     for (TScope scope : kScopes) {
       window->SetScope(scope);
       EXPECT_TRUE(window->ScopeButton(scope).isChecked());
@@ -258,6 +262,7 @@ TEST_F(ResultWindowsOnBundledProject, TablesShowTheResultStoresOfEveryOptionAndS
         }
     }
     EXPECT_TRUE(localSeen && globalSeen) << "the filter splits nothing";
+    EXPECT_EQ(Shell.UI().ProgressMessages().size(), progressBefore);
 
     // Local and all others make the total in every cell.
     for (int row = 1; row <= scenario->CountOptions(); ++row)
