@@ -476,6 +476,82 @@ TEST_F(ResultWindowsOnBundledProject, CellsWithoutContributionsAreNotExplained) 
   EXPECT_EQ(Shell.UI().Texts().back(), "Null-Werte brauchen nicht erklärt werden");
 }
 
+/// Adds an own air emission to the project's products; borrowed.
+TAirEmission& AddAirEmission(const std::string& name, double equ, double opp) {
+  std::unique_ptr<TProdukt> product = CreateNewProduct(7, name, name, 1031);
+  auto* emission = dynamic_cast<TAirEmission*>(product.get());
+  emission->SetEqu(equ);
+  emission->SetOPP(opp);
+  ProjectProducts()->AddObject(std::move(product));
+  return *emission;
+}
+
+TEST_F(ResultWindowsOnBundledProject, OwnAirEmissionsGetColumnsAndCountInTheEquivalents) {
+  Q6().CompactAir = Q6().CompactGHG = false;
+  ASSERT_NE(Compute("Strombereitstellung"), nullptr);
+  // Gas B: 10 CO2 and 0.5 TOPP equivalents per kg, 2 kg per unit of one
+  // process's output; gas A: emitted by nobody.
+  TAirEmission& a = AddAirEmission("Testgas A", 0, 0);
+  TAirEmission& b = AddAirEmission("Testgas B", 10, 0.5);
+  TRealProzess* emitter = nullptr;
+  ProjectProcesses()->ForEachProcess([&](TProzess& process) {
+    auto* real = dynamic_cast<TRealProzess*>(&process);
+    if (!emitter && real && real->GetUmsatz(1) > 0) emitter = real;
+  });
+  ASSERT_NE(emitter, nullptr);
+  emitter->SetEFAir(&b, 2);
+  Q6().LowerCalcState(TCalcState::OutOfDate);
+  ASSERT_TRUE(CalcBalance());
+  const double turnover = emitter->GetUmsatz(1);
+
+  const auto columnOf = [](const TFormEmissionResult& window, const TBilanzProdukt& product) {
+    for (int i = 0; i < window.ProductCount(); ++i)
+      if (window.Product(i) == &product) return window.FixedColumnCount() + 1 + i;
+    return 0;
+  };
+  const auto rowNamed = [](const TExplanation& e, const std::string& name) -> const TContribution* {
+    for (const TContribution& row : e.Rows)
+      if (row.Name == name) return &row;
+    return nullptr;
+  };
+
+  auto* ghg = Open<TFormResultGHG>(TWindowKind::GHGResult);
+  ASSERT_NE(ghg, nullptr);
+  const int colB = columnOf(*ghg, b);
+  ASSERT_GT(colB, 0);
+  EXPECT_EQ(columnOf(*ghg, a), 0);  // no greenhouse gas
+  EXPECT_EQ(ghg->GetColumnName(colB), "Testgas B");
+  EXPECT_DOUBLE_EQ(ghg->CellValue(colB, 1), 2 * turnover);
+  const TExplanation ofB = ghg->ExplainCell(colB, 1);
+  ASSERT_EQ(ofB.Rows.size(), 1u);
+  EXPECT_EQ(ofB.Rows[0].Name, emitter->GetName());
+  EXPECT_DOUBLE_EQ(ofB.Rows[0].Amount, 2 * turnover);
+  const TExplanation co2 = ghg->ExplainCell(1, 1);
+  const TContribution* inCo2 = rowNamed(co2, "Testgas B");
+  ASSERT_NE(inCo2, nullptr);
+  EXPECT_DOUBLE_EQ(inCo2->Weighted(), 20 * turnover);
+  EXPECT_TRUE(co2.AddsUp());
+
+  auto* air = Open<TFormResultAir>(TWindowKind::AirResult);
+  ASSERT_NE(air, nullptr);
+  const TExplanation topp = air->ExplainCell(1, 1);
+  ASSERT_EQ(air->ColumnEmissionIndex(1), eiTOPP);
+  const TContribution* inTopp = rowNamed(topp, "Testgas B");
+  ASSERT_NE(inTopp, nullptr);
+  EXPECT_DOUBLE_EQ(inTopp->Weighted(), turnover);
+  EXPECT_TRUE(topp.AddsUp());
+
+  // Nobody emits gas A: its cells say nothing was booked and explain nothing.
+  const int colA = columnOf(*air, a);
+  ASSERT_GT(colA, 0);
+  EXPECT_EQ(air->CellCompleteness(colA, 1), TCompleteness::cpNone);
+  EXPECT_EQ(air->Model().index(0, colA).data(Qt::BackgroundRole).value<QColor>(), QColor(0x80, 0x80, 0xFF));
+  const int before = ChildWindows().size();
+  air->Explain(colA, 1);
+  EXPECT_EQ(ChildWindows().size(), before);
+  EXPECT_EQ(Shell.UI().Texts().back(), "Es gibt keine Beiträge, die erklärt werden müssen");
+}
+
 TEST_F(ResultWindowsOnBundledProject, AnotherMassUnitRescalesEveryValueAtOnce) {
   ASSERT_NE(Compute("Strombereitstellung"), nullptr);
   auto* window = Open<TFormResultAir>(TWindowKind::AirResult);
