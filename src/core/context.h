@@ -135,6 +135,10 @@ class TQ6Context {
   bool IncludeTransport = true;
   bool Resources100 = true;
   bool ExcludeTreatedResiduals = true;
+  /// The greenhouse-gas and air result windows show only their main columns
+  /// (the switch a window finds when it is created holds for its life).
+  bool CompactGHG = true;
+  bool CompactAir = true;
   bool LinkWarnings = true;
   bool MissingLocationWarning = true;
   /// On until the first calculation meets an empty factor-set list; that one

@@ -1,6 +1,7 @@
 #include "ui/views/view_windows.h"
 
 #include "ui/framework/window_manager.h"
+#include "ui/views/air_result_windows.h"
 #include "ui/views/list_window.h"
 #include "ui/views/scenario_list.h"
 #include "ui/views/scenario_window.h"
@@ -27,6 +28,7 @@ void RegisterViewWindows() {
   manager.SetFactory(TWindowKind::Sources, [] {
     return MakeListWindow<TFormList>(TCollectionSlot::Sources, TListFilterKind::Plain);
   });
+  RegisterResultWindows();
 }
 
 }  // namespace lirvo

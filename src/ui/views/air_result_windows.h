@@ -1,0 +1,84 @@
+/// The result windows of air pollutants and greenhouse gases: per option the
+/// emission results of the fixed emission kinds and their equivalents, then
+/// the project's own air emissions; explanations list the processes behind a
+/// value or, for an equivalent, the substances and their weights.
+#ifndef UI_VIEWS_AIR_RESULT_WINDOWS_H
+#define UI_VIEWS_AIR_RESULT_WINDOWS_H
+
+#include "refdata/emission_catalogue.h"
+#include "ui/views/result_window_base.h"
+
+#include <vector>
+
+namespace lirvo {
+
+class TProzess;
+
+/// The common part of the emission result windows: fixed columns of emission
+/// indexes (the equivalents among them), then product columns.
+class TFormEmissionResult : public TFormProductResult {
+  Q_OBJECT
+
+ public:
+  /// The emission index of column `col`; 0 for product columns and column 0.
+  int ColumnEmissionIndex(int col) const;
+  int FixedColumnCount() const { return static_cast<int>(FFixed.size()); }
+  QString GetColumnName(int col) const override;
+  int GetColumnCount() const override;
+  /// Plain columns: every process in the scope with a turnover in the option
+  /// and its amount (factor × turnover). Equivalent columns: every substance
+  /// and own air emission with its result and its weight in the equivalent.
+  TExplanation ExplainCell(int col, int row) const override;
+
+ protected:
+  /// `fixed`: the emission indexes of the fixed columns; `products`: whether
+  /// product columns follow; `unknownProducts`: whether a product amount that
+  /// is not a number is listed as unknown (else left out).
+  TFormEmissionResult(std::vector<TEI_All> fixed, bool products, bool unknownProducts);
+  double ItemValue(int col, int opt, TScope scope) const override;
+  TCompleteness ItemCompleteness(int col, int opt) const override;
+
+ private:
+  /// True when `process` has a turnover in `opt` and lies in the window's scope.
+  bool Contributes(const TProzess& process, int opt) const;
+  TExplanation ExplainEmission(TEI_All ei, int opt) const;
+  TExplanation ExplainProduct(const TBilanzProdukt& product, int opt) const;
+  TExplanation ExplainEquivalent(TEI_All ei, int opt) const;
+
+  std::vector<TEI_All> FFixed;
+  bool FProducts;
+  bool FUnknownProducts;
+};
+
+/// Air pollutants: ozone precursors, SO2 equivalent, SO2 .. NH3, then the
+/// project's air emissions (none with the compact display).
+class TFormResultAir : public TFormEmissionResult {
+  Q_OBJECT
+
+ public:
+  TFormResultAir();
+  QString GetTitle() const override;
+
+ protected:
+  std::vector<TBilanzProdukt*> ColumnProducts() const override;
+};
+
+/// Greenhouse gases: CO2 equivalent and the 23 gases, then the project's
+/// greenhouse gases; the compact display keeps CO2 equivalent, CO2, CH4 and N2O.
+class TFormResultGHG : public TFormEmissionResult {
+  Q_OBJECT
+
+ public:
+  TFormResultGHG();
+  QString GetTitle() const override;
+
+ protected:
+  std::vector<TBilanzProdukt*> ColumnProducts() const override;
+};
+
+/// Puts the factories of the air and greenhouse-gas windows into the window manager.
+void RegisterResultWindows();
+
+}  // namespace lirvo
+
+#endif
