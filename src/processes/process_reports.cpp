@@ -14,6 +14,7 @@
 #include "processes/real_process.h"
 #include "refdata/factor_sets.h"
 #include "refdata/locations.h"
+#include "refdata/nace.h"
 #include "refdata/product_collection.h"
 
 #include <cmath>
@@ -235,6 +236,14 @@ void TProzess::EnumMeta(TQ6HtmlTable& table) const {
   table.NewLine();
   table.Field(Tr("Zeitbezug"), TQ6Align::xalLeft);
   table.Field(TimeRefToStr(FTimeRef), TQ6Align::xalLeft);
+  const TNaceCode sector = GetNaceCode();
+  if (!sector.IsValid()) return;
+  table.NewLine();
+  table.Field(Tr("Produktionsbereich"), TQ6Align::xalLeft);
+  // A code the tree does not know (from an older classification) shows
+  // only itself.
+  const TQ6Nace* node = FindNaceNode(sector);
+  table.Field(NaceCodeToText(sector) + (node ? " " + node->GetName() : std::string()), TQ6Align::xalLeft);
 }
 
 void TProzess::EnumResult(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput) {

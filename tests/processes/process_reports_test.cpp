@@ -13,6 +13,8 @@
 #include "processes/conversion_test_support.h"
 #include "refdata/balance_products.h"
 #include "refdata/emission_catalogue.h"
+#include "refdata/nace.h"
+#include "refdata/name_library.h"
 #include "html_table_rows.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +307,39 @@ TEST(ProcessReport, MetadataRowsOfAProcess) {
   EXPECT_EQ(rows.at("Zeitbezug")[1], "vor 1985");
   EXPECT_TRUE(rows.count("Ortsbezug"));
   EXPECT_TRUE(rows.count("Technik-Status"));
+}
+
+TEST(ProcessReport, TheSectorRowNamesAValidCode) {
+  struct TCase {
+    TNaceCode code;
+    const char* shown;  // nullptr: no row
+  };
+  TNaceCode none;
+  none.SetInvalid();
+  const TCase cases[] = {
+      {TextToNaceCode("15.11"), "15.11 Production and preserving of meat"},
+      {TextToNaceCode("2.01"), "2.01 Forestry and logging"},
+      {TNaceCode{}, "0 No economic activity assigned"},
+      {TextToNaceCode("15.19"), "15.19"},  // not in the classification: the code alone
+      {none, nullptr},
+      {TNaceCode{0, 0, 3, 0}, nullptr},  // the old form, not repaired
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(NaceCodeToText(c.code));
+    TChain chain;
+    DataLanguage().Load("EN");
+    chain.plant.SetNaceCode(c.code);
+    TQ6HtmlMemoryWriter writer;
+    {
+      TQ6HtmlTable table(writer);
+      chain.plant.EnumMeta(table);
+    }
+    const auto rows = Rows(writer.GetText());
+    ASSERT_EQ(rows.count("Produktionsbereich"), c.shown ? 1u : 0u) << writer.GetText();
+    if (c.shown) {
+      EXPECT_EQ(rows.at("Produktionsbereich")[1], c.shown);
+    }
+  }
 }
 
 TEST(ProcessReport, TheBadgeShowsReviewYearAndLocation) {
