@@ -1,8 +1,11 @@
 // The contribution report of a supplier in the bundled project opens in a
-// report window of its own, captioned with the report's first line.
+// report window of its own, captioned with the report's first line; the
+// info window of a fuel shows the rows of its class.
 #include "core/context.h"
 #include "core/lirvo_collection.h"
 #include "processes/process.h"
+#include "refdata/gas_fuels.h"
+#include "ui/framework/object_info.h"
 #include "shell_test_support.h"
 #include "ui/framework/child_window.h"
 #include "ui/framework/html_viewer.h"
@@ -59,6 +62,30 @@ TEST(ContributionWindow, ASuppliersShareOpensInAReportWindow) {
   report->parentWidget()->resize(900, 600);
   QDir().mkpath(LIRVO_SCREENSHOT_DIR);
   EXPECT_TRUE(report->grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/contribution-report.png"));
+  shell.Form->CloseAllChildWindows();
+  windowtest::FlushDeletes();
+}
+
+TEST(ProductInfoWindow, AGasShowsItsHeatingValuesAndComponents) {
+  TStartedShell shell{"de_DE.UTF-8", {}};
+  ASSERT_FALSE(shell.Failure);
+  ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
+  TLirvoCollection* products = Q6().ProjectCollections.Get(TCollectionSlot::Products);
+  ASSERT_NE(products, nullptr);
+  TGas* gas = nullptr;
+  for (int i = 0; i < products->Count() && !gas; ++i)
+    gas = dynamic_cast<TGas*>(products->GetLirvoObjectByGUID(products->GetObject(i)->GetGUID()));
+  ASSERT_NE(gas, nullptr);
+  TFormObjectInfo* window = TFormObjectInfo::CreateFromObj(*gas);
+  ASSERT_NE(window, nullptr);
+  const QString shown = window->hvInfo->toPlainText();
+  for (const char* row : {"energetische Wertigkeit", "spezifisches Gewicht", "Heizwert:", "Brennwert:",
+                          "Emissionsfaktor CO2", "CH4-Gehalt"})
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(row))) << row << "\n" << shown.toStdString();
+  shell.Form->show();
+  window->parentWidget()->resize(780, 700);
+  QDir().mkpath(LIRVO_SCREENSHOT_DIR);
+  EXPECT_TRUE(window->grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/product-info-gas.png"));
   shell.Form->CloseAllChildWindows();
   windowtest::FlushDeletes();
 }
