@@ -343,6 +343,23 @@ TEST(ProcessReport, ContributionOfUserDefinedEmissions) {
   }
 }
 
+TEST(ProcessReport, AContributionWithoutTheSuppliersFactorShowsOnlyTheTotal) {
+  TChain chain;
+  auto& soot = chain.env.AddProduct(realtest::MakeProduct<TAirEmission>("Ruß", 213));
+  chain.env.Products().FilterUD();
+  chain.plant.SetEFAir(&soot, 1.5);  // the mine has no line for soot: its factor is not known
+  TQ6HtmlMemoryWriter writer;
+  ASSERT_TRUE(chain.plant.EnumContribution(writer, &chain.mine, false));
+  const auto rows = Rows(writer.GetText());
+  const auto row = rows.find("Ru&#223;");
+  ASSERT_NE(row, rows.end()) << writer.GetText();
+  ASSERT_EQ(row->second.size(), 5u);
+  EXPECT_EQ(row->second[1], "&nbsp;");
+  EXPECT_EQ(row->second[2], "&nbsp;");
+  const double D = chain.plant.DemandToOutputUnits(false, 1) * UnitMass().w();
+  EXPECT_NEAR(Number(row->second[3]), 1.5 * D, 1e-6 * D);
+}
+
 TEST(ProcessReport, TheContributionOpensAReportCaptionedWithItsFirstLine) {
   TChain chain;
   auto& ui = modeltest::Headless();
