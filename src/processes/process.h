@@ -455,9 +455,17 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// (option 2), per emission the amount aProc emits itself, the amount of
   /// aProc with its chain, this process's total, and the two shares in per
   /// cent. A process that does not supply this one shows 0 throughout.
-  /// Nothing without aProc. Like EnumResult it replaces the results of the
-  /// balance.
-  void EnumContribution(TQ6CustomHtmlWriter& writer, TProzess* aProc, bool useExpHtml);
+  /// The user-defined air emissions and greenhouse gases follow the
+  /// indexes: aProc's own amount, the amount of aProc with its chain, this
+  /// process's total and the shares; a product whose factor at aProc is
+  /// undefined shows only the total. Nothing without aProc. Like EnumResult
+  /// it replaces the results of the balance. False, with nothing written,
+  /// when the old results cannot be cleared.
+  bool EnumContribution(TQ6CustomHtmlWriter& writer, TProzess* aProc, bool useExpHtml);
+  /// Opens a report window with EnumContribution, captioned with its first
+  /// line; when the old results cannot be cleared, a message instead.
+  /// Nothing without aProc.
+  void ShowContribution(TProzess* aProc);
   /// The resource block: cumulative energy demand (KEA), energy consumption
   /// (KEV, energy family) and material demand (KSA, mass family) of the
   /// project's resources in scope `sc`, per resource kind and summed; with

@@ -9,11 +9,13 @@
 #include "core/reference_years.h"
 #include "core/settings.h"
 #include "core/translate.h"
+#include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "processes/process_collection.h"
 #include "processes/real_process.h"
 #include "refdata/factor_sets.h"
 #include "refdata/locations.h"
+#include "refdata/nace.h"
 #include "refdata/product_collection.h"
 
 #include <cmath>
@@ -235,6 +237,14 @@ void TProzess::EnumMeta(TQ6HtmlTable& table) const {
   table.NewLine();
   table.Field(Tr("Zeitbezug"), TQ6Align::xalLeft);
   table.Field(TimeRefToStr(FTimeRef), TQ6Align::xalLeft);
+  const TNaceCode sector = GetNaceCode();
+  if (!sector.IsValid()) return;
+  table.NewLine();
+  table.Field(Tr("Produktionsbereich"), TQ6Align::xalLeft);
+  // A code the tree does not know (from an older classification) shows
+  // only itself.
+  const TQ6Nace* node = FindNaceNode(sector);
+  table.Field(NaceCodeToText(sector) + (node ? " " + node->GetName() : std::string()), TQ6Align::xalLeft);
 }
 
 void TProzess::EnumResult(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput) {
@@ -451,23 +461,37 @@ void TProzess::EnumResultKEA(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool
   writer.WriteHtmlCr();
 }
 
-void TProzess::EnumContribution(TQ6CustomHtmlWriter& writer, TProzess* aProc, bool useExpHtml) {
-  if (!aProc) return;
+namespace {
+
+/// The first line of the contribution report, also the caption of its window.
+std::string ContributionTitle(const TProzess& whole, const TProzess& part) {
+  std::string demand = FloatToEng(8, TEngStyle::Plain, GetInitFile().StandardDemand());
+  demand.erase(0, demand.find_first_not_of(' '));
+  return TrFormatArgs("Die Ergebnisse und Anteile des Prozesses '%s' am Ergebnis von '%s' bei einer "
+                      "Nachfrage von '%s %s %s'",
+                      {part.GetName(), whole.GetName(), demand, whole.ErzeugnisEinheitName(), whole.ErzeugnisNameHV()});
+}
+
+}  // namespace
+
+bool TProzess::EnumContribution(TQ6CustomHtmlWriter& writer, TProzess* aProc, bool useExpHtml) {
+  if (!aProc) return true;
   struct TBalanceResultsGone {
     ~TBalanceResultsGone() { Q6().LowerCalcState(TCalcState::ProductListsFiltered); }
   } gone;
-  if (TProductCollection* products = ProjectProducts()) products->ClearCollection();
+  TProductCollection* products = ProjectProducts();
   TProcessCollection* processes = ProjectProcesses();
-  if (processes) processes->ClearCollection();
+  if ((products && !products->ClearCollection()) || (processes && !processes->ClearCollection())) return false;
   const double demandFactor = GetInitFile().StandardDemand();
-  std::string demand = FloatToEng(8, TEngStyle::Plain, demandFactor);
-  demand.erase(0, demand.find_first_not_of(' '));
-  writer.WriteTextHtmlCr(THtmlStyle::hstHeader3,
-                         TrFormatArgs("Die Ergebnisse und Anteile des Prozesses '%s' am Ergebnis von '%s' bei einer "
-                                      "Nachfrage von '%s %s %s'",
-                                      {aProc->GetName(), GetName(), demand, ErzeugnisEinheitName(), ErzeugnisNameHV()}));
+  writer.WriteTextHtmlCr(THtmlStyle::hstHeader3, ContributionTitle(*this, *aProc));
+  // Each run's throughputs are kept as an option, and the user-defined
+  // emissions booked into it, so both runs can be read side by side.
   auto storeAs = [processes](int option) {
-    if (processes) processes->ForEachProcess([option](TProzess& p) { p.SetUmsatz(option); });
+    if (!processes) return;
+    processes->ForEachProcess([option](TProzess& p) {
+      p.SetUmsatz(option);
+      p.AddOutputBalances(option, 1);
+    });
   };
   CalcStandardDemand(demandFactor, false);
   storeAs(1);
@@ -493,7 +517,8 @@ void TProzess::EnumContribution(TQ6CustomHtmlWriter& writer, TProzess* aProc, bo
     return sum;
   };
   auto percent = [](double part, double whole) { return whole == 0 ? 0.0 : part / whole * 100; };
-  auto table = [&](const char* title, const std::vector<int>& indexes) {
+  using TFiltered = std::function<TLirvoObject*(int)>;
+  auto table = [&](const char* title, const std::vector<int>& indexes, int productCount, const TFiltered& product) {
     writer.Headline(THtmlStyle::hstHeader3, Tr(title));
     TQ6HtmlTable t(writer, useExpHtml, false);
     t.NewLine();
@@ -512,6 +537,16 @@ void TProzess::EnumContribution(TQ6CustomHtmlWriter& writer, TProzess* aProc, bo
     t.Field("");
     t.Field(Tr("exkl. Vorkette"), TQ6Align::xalRight, true);
     t.Field(Tr("inkl. Vorkette"), TQ6Align::xalRight, true);
+    auto row = [&](const std::string& name, double own, double withChain, double total) {
+      t.NewLine();
+      t.Field(name, TQ6Align::xalLeft);
+      t.Field(own * mass.w(), TQ6Align::xalRight);
+      t.Field(withChain * mass.w(), TQ6Align::xalRight);
+      t.Field(total * mass.w(), TQ6Align::xalRight);
+      t.Field(mass.Name(), TQ6Align::xalLeft);
+      t.Field(percent(own, total), TQ6Align::xalRight);
+      t.Field(percent(withChain, total), TQ6Align::xalRight);
+    };
     for (int i : indexes) {
       const auto ei = static_cast<TEI_All>(i);
       const double E = networkSum(1, ei);
@@ -519,19 +554,44 @@ void TProzess::EnumContribution(TQ6CustomHtmlWriter& writer, TProzess* aProc, bo
       if (E == 0 && A == 0) continue;
       double g = aProc->GetEF(ei) * aProc->GetUmsatz(0);
       if (std::isnan(g)) g = 0;
-      t.NewLine();
-      t.Field(GetEmissionName(i), TQ6Align::xalLeft);
-      t.Field(g * mass.w(), TQ6Align::xalRight);
-      t.Field(A * mass.w(), TQ6Align::xalRight);
-      t.Field(E * mass.w(), TQ6Align::xalRight);
-      t.Field(mass.Name(), TQ6Align::xalLeft);
-      t.Field(percent(g, E), TQ6Align::xalRight);
-      t.Field(percent(A, E), TQ6Align::xalRight);
+      row(GetEmissionName(i), g, A, E);
+    }
+    for (int n = 0; n < productCount; ++n) {
+      const auto* balance = dynamic_cast<const TBilanzProdukt*>(product(n));
+      if (!balance) continue;
+      const double B = balance->GetErg(1, TScope::sc_Total, 1);
+      const double C = balance->GetErg(2, TScope::sc_Total, 1);
+      if (std::fabs(B) <= 1e-30 && std::fabs(C) <= 1e-30) continue;
+      const double factor = aProc->GetEFAir(balance);
+      if (std::isnan(factor)) {
+        // aProc's own amount is unknown; only the total can be shown.
+        t.NewLine();
+        t.Field(balance->GetName(), TQ6Align::xalLeft);
+        t.Field("");
+        t.Field("");
+        t.Field(B * mass.w(), TQ6Align::xalRight);
+        t.Field(mass.Name(), TQ6Align::xalLeft);
+        continue;
+      }
+      row(balance->GetName(), aProc->GetUmsatz(1) * factor, C, B);
     }
     t.Close();
   };
-  table("Emissionen in die Luft", IndexRange({-2, -3}, 1, 9));
-  table("Treibhausrelevante Emissionen in die Luft", IndexRange({-1}, 12, 34));
+  table("Emissionen in die Luft", IndexRange({-2, -3}, 1, 9), products ? products->CountAir() : 0,
+        [products](int n) { return products->GetFilteredAir(n); });
+  table("Treibhausrelevante Emissionen in die Luft", IndexRange({-1}, 12, 34), products ? products->CountGHG() : 0,
+        [products](int n) { return products->GetFilteredGHG(n); });
+  return true;
+}
+
+void TProzess::ShowContribution(TProzess* aProc) {
+  if (!aProc) return;
+  TQ6HtmlMemoryWriter writer;
+  if (!EnumContribution(writer, aProc, false)) {
+    Q6().UI().ShowMessage("Not enough memory available for this operation", TMsgKind::Error);
+    return;
+  }
+  Q6().UI().ShowHtmlReport(ContributionTitle(*this, *aProc), writer.GetText());
 }
 
 }  // namespace lirvo

@@ -53,8 +53,8 @@ void PerOutputFields(TQ6HtmlTable& table, double value, const TSimpleUnit& unit,
   table.Fields(value, unit, output);
 }
 
-/// The sector of a cost item by its code; nothing for a sector not set.
-std::string SectorText(const TNaceCode& code) { return code.IsInvalid() ? std::string() : NaceCodeToText(code); }
+/// The name of a cost item's sector; nothing for a sector not set.
+std::string SectorText(const TNaceCode& code) { return code.IsInvalid() ? std::string() : NaceSectorName(code); }
 
 }  // namespace
 

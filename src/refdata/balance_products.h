@@ -102,6 +102,11 @@ class TAirEmission : public TEmission {
   void Store(TQ6BinaryWriter& writer) const override;
   void Load(TQ6BinaryReader& reader) override;
 
+ protected:
+  /// "Äquivalente", then the CO2, SO2 and ozone-precursor equivalents (9
+  /// digits, also when 0).
+  void EnumClassProperties(TQ6HtmlTable& table) const override;
+
  private:
   double FAcd = 0;
   double FEqu = 0;
@@ -211,6 +216,15 @@ class TRessource : public TBilanzProdukt {
   /// The product check; then every other resource of the product collection
   /// with the same EnergyGUID makes this one take a new EnergyGUID (no flag).
   std::uint32_t Check() override;
+  /// The product's page; in maker mode, unless property_flags::kNoGuidRow,
+  /// then the lines "Energy-GUID" and "Material-GUID" (the two identities
+  /// a data maker has to tell apart).
+  void EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks, bool useExpHtml,
+                      int flags) override;
+
+ protected:
+  /// The four grades and, when set, the special aspect ("Sonderaspekt").
+  void EnumClassProperties(TQ6HtmlTable& table) const override;
 
  private:
   using TViewValues = std::array<double, kResultViewCount>;
@@ -248,6 +262,10 @@ class TMaterial : public TProdukt {
   void InitValues() override;
   void Store(TQ6BinaryWriter& writer) const override;
   void Load(TQ6BinaryReader& reader) override;
+
+ protected:
+  /// "Molarität" in Val per mass unit, when it is not 0.
+  void EnumClassProperties(TQ6HtmlTable& table) const override;
 
  private:
   double FMol = 0;

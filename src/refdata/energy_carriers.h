@@ -51,6 +51,9 @@ class TEnergietraeger : public TProdukt {
   void Load(TQ6BinaryReader& reader) override;
 
  protected:
+  /// "energetische Wertigkeit" and, when it is not 0, the efficiency of the
+  /// reference system it stands for (its reciprocal, in per cent).
+  void EnumClassProperties(TQ6HtmlTable& table) const override;
   /// Stores the specific weight per lower heating value (kg per MJ) without
   /// notification (initial values, loading, fuel calculations).
   void SetESpezGewichtLHVDirect(double kgPerMJ) { FESpezGewichtLHV = kgPerMJ; }
@@ -97,6 +100,9 @@ class TMateriellerET : public TEnergietraeger {
   double SpecWeightShown() const;
 
  protected:
+  /// The carrier's rows, then "spezifisches Gewicht" (SpecWeightShown, mass
+  /// per energy).
+  void EnumClassProperties(TQ6HtmlTable& table) const override;
   /// Whether the settings choose the lower heating value; read on every call.
   static bool CalcLHV();
 };
@@ -121,6 +127,11 @@ class TNichtBrennstoff : public TMateriellerET {
   void InitValues() override;
   /// The carrier record; a specific weight of exactly 0 becomes the default.
   void Load(TQ6BinaryReader& reader) override;
+
+ protected:
+  /// The material carrier's rows, then "Energiegehalt" in MJ per kg (left
+  /// out when 0).
+  void EnumClassProperties(TQ6HtmlTable& table) const override;
 };
 
 /// Constants shared by the gas and the solid-fuel formulas: the density of CO2
@@ -230,6 +241,13 @@ class TBrennstoff : public TMateriellerET {
   void Load(TQ6BinaryReader& reader) override;
 
  protected:
+  /// The material carrier's rows, then EnumFuelContent.
+  void EnumClassProperties(TQ6HtmlTable& table) const override;
+  /// The rows every fuel has: biogenic or fossil origin (the biogenic CO2
+  /// share for a mixed one) and the fuel emission factors of CO2, SO2, HCl
+  /// and HF (those that are 0 left out). The fuel classes add their
+  /// heating values and composition.
+  virtual void EnumFuelContent(TQ6HtmlTable& table) const;
   /// Raises EQ6InternalError "Abstract call: " + `routine`.
   [[noreturn]] static void AbstractCall(const char* routine);
   /// The stored heating value the settings choose (FHu or FHo), read on every call.

@@ -204,8 +204,13 @@ class TGas : public TBrennstoff {
   /// up to 100 % or the gas does not burn.
   std::uint32_t Check() override;
 
- private:
+ protected:
+  /// The common fuel rows, the heating values (MJ/Nm³) and one line per
+  /// component in table order ("H<sub>2</sub>-Gehalt" ...), shares in volume
+  /// per cent; lines of value 0 are left out.
+  void EnumFuelContent(TQ6HtmlTable& table) const override;
 
+ private:
   TGasComposition FGasContent{};
 };
 

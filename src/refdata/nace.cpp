@@ -336,6 +336,23 @@ int SelectNaceInCombo(const TComboItems& items, const TNaceCode& code) {
   return -1;
 }
 
+const TQ6Nace* FindNaceNode(const TNaceCode& code) {
+  const std::int32_t wanted = NaceCodeToInt(code);
+  // The division 0 stands first below the root, so the first match of the
+  // code 0 is that division, never the root.
+  const TQ6Nace* found = nullptr;
+  NaceTree().ForEachBelow([&](const TQ6HierachicObject& node) {
+    const auto& nace = static_cast<const TQ6Nace&>(node);
+    if (!found && NaceCodeToInt(nace.Code()) == wanted) found = &nace;
+  });
+  return found;
+}
+
+std::string NaceSectorName(const TNaceCode& code) {
+  const TQ6Nace* node = FindNaceNode(code);
+  return node ? node->GetName() : NaceCodeToText(code);
+}
+
 void RegisterNaceClasses() { RegisterObjectClass<TQ6Nace>(); }
 
 // ---- The tree ------------------------------------------------------------------------

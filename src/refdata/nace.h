@@ -143,6 +143,14 @@ class TQ6Nace : public TQ6HierachicObject {
 /// `code` (NaceCodeToInt); -1 when none matches (the selection stays).
 int SelectNaceInCombo(const TComboItems& items, const TNaceCode& code);
 
+/// The node of `code` in the program-wide tree (codes compared by
+/// NaceCodeToInt, the marker ignored); nullptr when the tree has no such code.
+/// Borrowed.
+const TQ6Nace* FindNaceNode(const TNaceCode& code);
+/// The name of the sector of `code` in the data language; the code's text
+/// when the tree has no such code.
+std::string NaceSectorName(const TNaceCode& code);
+
 /// Registers TQ6Nace in the object class registry.
 void RegisterNaceClasses();
 

@@ -73,6 +73,15 @@ struct TCaption {
   std::string_view Plain;
 };
 
+/// The caption of a table row: its markup form when the table writes HTML
+/// exponents, else its plain form, each escaped as needed, translated.
+void CaptionField(TQ6HtmlTable& table, const TCaption& caption);
+/// When `value` is not 0: a new row with the caption (as CaptionField, but
+/// the texts are taken as they are, already translated), the value and the
+/// unit's name; nothing for 0.
+void CaptionPropertyLine(TQ6HtmlTable& table, std::string_view html, std::string_view plain, double value,
+                         const TSimpleUnit& unit);
+
 /// Base of every product (tag 21098): the flows of the supply-chain network.
 ///
 /// A product class writes its record after the product record:

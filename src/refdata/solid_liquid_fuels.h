@@ -287,6 +287,12 @@ class TFBrennstoff : public TBrennstoff {
   /// not add up to 100 %.
   std::uint32_t Check() override;
 
+ protected:
+  /// The common fuel rows, then "Flüssiger Brennstoff" with the density or
+  /// "Festbrennstoff", the heating values (MJ/kg), the contents as received
+  /// and the heavy metals in per cent; lines of value 0 are left out.
+  void EnumFuelContent(TQ6HtmlTable& table) const override;
+
  private:
   /// ERangeError "error in fuel content data" unless carbon as the remainder
   /// of `next` lies within 0..100.

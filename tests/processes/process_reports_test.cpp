@@ -13,6 +13,8 @@
 #include "processes/conversion_test_support.h"
 #include "refdata/balance_products.h"
 #include "refdata/emission_catalogue.h"
+#include "refdata/nace.h"
+#include "refdata/name_library.h"
 #include "html_table_rows.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +294,92 @@ TEST(ProcessReport, ContributionOfASupplierAndOfAProcessOutsideTheChain) {
   }
 }
 
+TEST(ProcessReport, ContributionOfUserDefinedEmissions) {
+  struct TCase {
+    bool mineInPlant;
+    const char* product;
+    double own, withChain, total;     // per unit of the demand's output
+    double shareOwn, shareWithChain;  // per cent
+  };
+  // Dust: the mine emits 4 per TJ of coal, the plant 1 per TJ of power; per
+  // unit of power the plant burns 2 TJ of coal: 8 at the mine, 9 in all.
+  // Laughing gas only at the mine, 1 per TJ of coal. The plant does not
+  // supply the mine: nothing of the mine's dust is its share.
+  const TCase cases[] = {
+      {true, "Staub &lt;fein&gt; &amp; &quot;grob&quot;", 8, 8, 9, 800.0 / 9, 800.0 / 9},
+      {true, "Lachgas", 2, 2, 2, 100, 100},
+      {false, "Staub &lt;fein&gt; &amp; &quot;grob&quot;", 0, 0, 4, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.product << (c.mineInPlant ? " of the mine" : " of the plant"));
+    TChain chain;
+    auto& dust = chain.env.AddProduct(realtest::MakeProduct<TAirEmission>("Staub <fein> & \"grob\"", 211));
+    auto& gas = chain.env.AddProduct(realtest::MakeProduct<TAirEmission>("Lachgas", 212));
+    gas.SetEqu(298);  // a greenhouse gas
+    chain.env.Products().FilterUD();
+    chain.mine.SetEFAir(&dust, 4);
+    chain.mine.SetEFAir(&gas, 1);
+    chain.plant.SetEFAir(&dust, 1);
+    TProzess& whole = c.mineInPlant ? static_cast<TProzess&>(chain.plant) : chain.mine;
+    TProzess& part = c.mineInPlant ? static_cast<TProzess&>(chain.mine) : chain.plant;
+    TQ6HtmlMemoryWriter writer;
+    ASSERT_TRUE(whole.EnumContribution(writer, &part, false));
+    const std::string html = writer.GetText();
+    // Dust is listed with the air pollutants, the gas with the greenhouse gases.
+    const auto greenhouse = html.find("Treibhausrelevante");
+    ASSERT_NE(greenhouse, std::string::npos);
+    EXPECT_EQ(html.find(c.product) > greenhouse, std::string(c.product) == "Lachgas") << html;
+    const auto rows = Rows(html);
+    const auto row = rows.find(c.product);
+    ASSERT_NE(row, rows.end()) << html;
+    ASSERT_EQ(row->second.size(), 7u);
+    const double D = whole.DemandToOutputUnits(false, 1) * UnitMass().w();
+    EXPECT_NEAR(Number(row->second[1]), c.own * D, 1e-6 * D);
+    EXPECT_NEAR(Number(row->second[2]), c.withChain * D, 1e-6 * D);
+    EXPECT_NEAR(Number(row->second[3]), c.total * D, 1e-6 * D);
+    EXPECT_EQ(row->second[4], EncodeHtmlChars(UnitMass().Name()));
+    EXPECT_NEAR(Number(row->second[5]), c.shareOwn, 1e-5);
+    EXPECT_NEAR(Number(row->second[6]), c.shareWithChain, 1e-5);
+  }
+}
+
+TEST(ProcessReport, AContributionWithoutTheSuppliersFactorShowsOnlyTheTotal) {
+  TChain chain;
+  auto& soot = chain.env.AddProduct(realtest::MakeProduct<TAirEmission>("Ruß", 213));
+  chain.env.Products().FilterUD();
+  chain.plant.SetEFAir(&soot, 1.5);  // the mine has no line for soot: its factor is not known
+  TQ6HtmlMemoryWriter writer;
+  ASSERT_TRUE(chain.plant.EnumContribution(writer, &chain.mine, false));
+  const auto rows = Rows(writer.GetText());
+  const auto row = rows.find("Ru&#223;");
+  ASSERT_NE(row, rows.end()) << writer.GetText();
+  ASSERT_EQ(row->second.size(), 5u);
+  EXPECT_EQ(row->second[1], "&nbsp;");
+  EXPECT_EQ(row->second[2], "&nbsp;");
+  const double D = chain.plant.DemandToOutputUnits(false, 1) * UnitMass().w();
+  EXPECT_NEAR(Number(row->second[3]), 1.5 * D, 1e-6 * D);
+}
+
+TEST(ProcessReport, TheContributionOpensAReportCaptionedWithItsFirstLine) {
+  TChain chain;
+  auto& ui = modeltest::Headless();
+  const std::size_t before = ui.Reports().size();
+  chain.plant.ShowContribution(nullptr);
+  EXPECT_EQ(ui.Reports().size(), before);
+  chain.mine.SetDomName("Mine <Nord> & \"Süd\"");
+  chain.plant.ShowContribution(&chain.mine);
+  ASSERT_EQ(ui.Reports().size(), before + 1);
+  const auto& report = ui.Reports().back();
+  EXPECT_EQ(report.Title.rfind("Die Ergebnisse und Anteile des Prozesses 'Mine <Nord> & \"Süd\"' am Ergebnis "
+                               "von 'Kraftwerk' bei einer Nachfrage von '",
+                               0),
+            0u)
+      << report.Title;
+  EXPECT_NE(report.Html.find("<H3>" + EncodeHtmlChars(report.Title) + "</H3>"), std::string::npos) << report.Html;
+  EXPECT_NE(report.Html.find("Mine &lt;Nord&gt; &amp; &quot;S&#252;d&quot;"), std::string::npos);
+  EXPECT_EQ(report.Html.find("Mine <Nord>"), std::string::npos);
+}
+
 TEST(ProcessReport, MetadataRowsOfAProcess) {
   TChain chain;
   chain.plant.SetTimeRef(1984);
@@ -305,6 +393,39 @@ TEST(ProcessReport, MetadataRowsOfAProcess) {
   EXPECT_EQ(rows.at("Zeitbezug")[1], "vor 1985");
   EXPECT_TRUE(rows.count("Ortsbezug"));
   EXPECT_TRUE(rows.count("Technik-Status"));
+}
+
+TEST(ProcessReport, TheSectorRowNamesAValidCode) {
+  struct TCase {
+    TNaceCode code;
+    const char* shown;  // nullptr: no row
+  };
+  TNaceCode none;
+  none.SetInvalid();
+  const TCase cases[] = {
+      {TextToNaceCode("15.11"), "15.11 Production and preserving of meat"},
+      {TextToNaceCode("2.01"), "2.01 Forestry and logging"},
+      {TNaceCode{}, "0 No economic activity assigned"},
+      {TextToNaceCode("15.19"), "15.19"},  // not in the classification: the code alone
+      {none, nullptr},
+      {TNaceCode{0, 0, 3, 0}, nullptr},  // the old form, not repaired
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(NaceCodeToText(c.code));
+    TChain chain;
+    DataLanguage().Load("EN");
+    chain.plant.SetNaceCode(c.code);
+    TQ6HtmlMemoryWriter writer;
+    {
+      TQ6HtmlTable table(writer);
+      chain.plant.EnumMeta(table);
+    }
+    const auto rows = Rows(writer.GetText());
+    ASSERT_EQ(rows.count("Produktionsbereich"), c.shown ? 1u : 0u) << writer.GetText();
+    if (c.shown) {
+      EXPECT_EQ(rows.at("Produktionsbereich")[1], c.shown);
+    }
+  }
 }
 
 TEST(ProcessReport, TheBadgeShowsReviewYearAndLocation) {

@@ -8,6 +8,8 @@
 #include "core/unit_table.h"
 #include "processes/conversion_test_support.h"
 #include "refdata/emission_catalogue.h"
+#include "refdata/nace.h"
+#include "refdata/name_library.h"
 #include "html_table_rows.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +147,47 @@ TEST(RealProcessPage, FoldedSectionsShowOnlyTheirHeadline) {
     EXPECT_EQ(page.find("Hauptinput") != std::string::npos, c.linksShown);
     EXPECT_EQ(page.find("Investitionskosten") != std::string::npos, c.costsShown);
     EXPECT_NE(page.find(c.costsShown ? "<a href=\"tcm\">" : "<a href=\"tcp\">"), std::string::npos);
+  }
+}
+
+TEST(RealProcessPage, CostRowsNameTheirSectors) {
+  TPlant t;
+  DataLanguage().Load("EN");
+  t.plant.SetLeistung(10);
+  t.plant.SetBenutzung(5000);
+  t.plant.SetLebensdauer(20);
+  t.plant.SetInvest(0, 1000);
+  t.plant.SetNaceInvest(0, TextToNaceCode("45.21"));
+  t.plant.SetInvest(1, 500);
+  t.plant.SetNaceInvest(1, TextToNaceCode("15.19"));  // no such class
+  t.plant.SetFixKosten(20);
+  t.plant.SetNaceFix(TextToNaceCode("40.11"));
+  t.plant.SetVarKosten(3);
+  TNaceCode none;
+  none.SetInvalid();
+  t.plant.SetNaceVar(none);
+  const std::string page = t.Page(0);
+  const auto rows = Rows(page);
+  struct TCase {
+    const char* label;
+    const char* sector;  // the last cell; nullptr: the row has no sector cell
+  };
+  const TCase cases[] = {
+      {"Investitionskosten", "General construction of buildings and civil engineering works"},
+      {"&nbsp;", "15.19"},  // the second item, its code as it is
+      {"Fixe Kosten", "Production of electricity"},
+      {"Variable Kosten", nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(rows.count(c.label)) << page;
+    const auto& row = rows.at(c.label);
+    if (c.sector) {
+      ASSERT_EQ(row.size(), 6u);
+      EXPECT_EQ(row.back(), c.sector);
+    } else {
+      EXPECT_EQ(row.size(), 5u);
+    }
   }
 }
 

@@ -84,6 +84,7 @@ class TRealModelBase {
     RegisterProductClasses();
     RegisterLocationClasses();
     RegisterSnapClasses();
+    RegisterNaceClasses();  // the NACE tree is built on its first use
     RegisterFactorSetClasses();
     RegisterProcessClasses();
     Q6().EmptyFactorSetWarning = false;

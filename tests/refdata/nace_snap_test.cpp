@@ -191,6 +191,32 @@ TEST_F(CodeTrees, NaceNodesAnswerCodesLettersAndNames) {
   EXPECT_EQ(items[64].Text, "100 Private households as final consumers");
 }
 
+TEST_F(CodeTrees, SectorNamesComeFromTheTree) {
+  struct TCase {
+    const char* code;
+    int level;  // of the node found; 0: none
+    const char* name;
+  };
+  const TCase cases[] = {
+      {"15.11", 3, "Production and preserving of meat"},
+      {"15.1", 2, "Production, processing and preserving of meat and meat products"},
+      {"2.01", 3, "Forestry and logging"},
+      {"0", 1, "No economic activity assigned"},  // the division 0, never the root
+      {"15.19", 0, "15.19"},
+      {"38", 0, "38"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.code);
+    const TNaceCode code = TextToNaceCode(c.code);
+    const TQ6Nace* node = FindNaceNode(code);
+    EXPECT_EQ(node ? node->Level() : 0, c.level);
+    if (node) {
+      EXPECT_EQ(node->Code(), code);
+    }
+    EXPECT_EQ(NaceSectorName(code), c.name);
+  }
+}
+
 TEST_F(CodeTrees, ValidNaceDivisions) {
   TNaceDivisionSet expected;
   for (int d : {1, 2, 5, 10, 11, 13, 14, 15, 40, 45, 50, 51, 52, 55, 80, 85, 95, 96, 97, 99, 100}) expected.set(d);
