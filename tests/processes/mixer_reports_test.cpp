@@ -8,6 +8,7 @@
 #include "html_table_rows.h"
 #include "mixer_test_support.h"
 #include "processes/chain_drawing.h"
+#include "refdata/gas_fuels.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,26 @@ TEST(MixerPage, AMixerWithADerivedFuelShowsItsComposition) {
   ASSERT_TRUE(without.count("Lieferung"));
   EXPECT_EQ(std::find(without.at("Lieferung").begin(), without.at("Lieferung").end(), "Volumenanteil"),
             without.at("Lieferung").end());
+}
+
+TEST(MixerPage, AMixerWithADerivedGasShowsItsComponents) {
+  TMixerEnv env;
+  auto& methane = env.Make<TGas>("Methan");
+  auto& hydrogen = env.Make<TGas>("Wasserstoff");
+  hydrogen.SetGasContent(TContentGas::gcH2, 100);
+  hydrogen.SetGasContent(TContentGas::gcCH4, 0);
+  auto& mixer = env.Make<TEDispatcher>("Gasmix");
+  mixer.AddEingang(&env.Supplier("Gasfeld", &methane), nullptr, 0.5);
+  mixer.AddEingang(&env.Supplier("Elektrolyse", &hydrogen), nullptr, 0.5);
+  mixer.SetIsOutputSelectable(false);
+  const auto* gas = dynamic_cast<const TGas*>(mixer.GetErzeugnis());
+  ASSERT_NE(gas, nullptr);
+  const auto rows = Rows(Page(mixer, property_flags::kLinksCollapsed | property_flags::kCostsCollapsed));
+  ASSERT_TRUE(rows.count("H2"));
+  ASSERT_TRUE(rows.count("CH4"));
+  EXPECT_NEAR(Number(rows.at("H2")[1]) + Number(rows.at("CH4")[1]), 100, 1e-6);
+  EXPECT_NEAR(Number(rows.at("H2")[1]), gas->GetGasContent(TContentGas::gcH2), 1e-6);
+  EXPECT_GT(Number(rows.at("H2")[1]), 50);  // equal energy: more hydrogen by volume
 }
 
 // ---- The chain drawing ---------------------------------------------------------------------
