@@ -1,5 +1,7 @@
 #include "fuzz_support.h"
 
+#include "processes/mixed_fuels.h"
+#include "processes/mixer.h"
 #include "project/project.h"
 #include "refdata/categories.h"
 #include "refdata/locations.h"
@@ -515,6 +517,57 @@ void AddModelClassSeeds(TSeeds& seeds) {
   (void)SetCurrentProject(nullptr);
 }
 
+/// Mixers with inputs (one carried, one from another mixer, one without
+/// supplier) and the mixed fuels of an energy mixer, under the header of
+/// this version and of the versions before the energy mixer's fields (235)
+/// and the mixers' NACE code (233).
+void AddMixerSeeds(TSeeds& seeds) {
+  (void)SetCurrentProject(TProject::CreateEmpty());
+  TNamingUI naming;
+  IUserInterface& previous = Q6().UI();
+  Q6().SetUI(&naming);
+  TLirvoCollection processes;
+  TLirvoCollection products;
+  auto make = [](auto object, const char* name) {
+    object->FinishCreation();
+    object->SetDomName(name);
+    object->SetEngName(name);
+    return object;
+  };
+  auto& energy = static_cast<TEDispatcher&>(processes.AddObject(make(std::make_unique<TEDispatcher>(), "Strommix")));
+  auto& material = static_cast<TPDispatcher&>(processes.AddObject(make(std::make_unique<TPDispatcher>(), "Kiesmix")));
+  auto& vehicles = static_cast<TVDispatcher&>(processes.AddObject(make(std::make_unique<TVDispatcher>(), "Flotte")));
+  auto& fuels = static_cast<TFuelMixer&>(processes.AddObject(make(std::make_unique<TFuelMixer>(), "Kohlemix")));
+  energy.AddEingang(&material, &vehicles, 0.75);
+  energy.SetTransportLength(0, 120);
+  energy.AddEingang(&fuels, nullptr, 0.25);
+  material.SetProzentBezug(false);
+  material.AddEingang(&energy, nullptr, 3);
+  material.AddEingang(nullptr, nullptr, 2);
+  vehicles.AddEingang(&vehicles, nullptr, 1);
+  fuels.AddEingang(&energy, nullptr, 0.5);
+  fuels.AddEingang(&material, &vehicles, 0.5);
+  fuels.SetNaceCode(TNaceCode{0, 40, 1, 2});
+  // The energy mixer's inputs deliver one coal, so its mixed fuel is solid;
+  // the gas mixture belongs to a mixer without inputs.
+  auto& coal = static_cast<TFBrennstoff&>(products.AddObject(make(std::make_unique<TFBrennstoff>(), "Kohle")));
+  material.SetErzeugnis(&coal);
+  fuels.SetErzeugnis(&coal);
+  auto& gasMixer = static_cast<TEDispatcher&>(processes.AddObject(make(std::make_unique<TEDispatcher>(), "Gasmix")));
+  auto solid = make(std::make_unique<TSolidFuelMix>(), "Kohlemischung");
+  auto gas = make(std::make_unique<TGasFuelMix>(), "Gasmischung");
+  solid->SetMixer(&energy);
+  gas->SetMixer(&gasMixer);
+  products.AddObject(std::move(solid));
+  products.AddObject(std::move(gas));
+  for (int version : {static_cast<int>(kQ6FileVersion), 235, 232}) {
+    seeds.emplace_back("mixers-" + std::to_string(version), PartFile(version, BodyBytes(processes)));
+    seeds.emplace_back("mixed-fuels-" + std::to_string(version), PartFile(version, BodyBytes(products)));
+  }
+  Q6().SetUI(&previous);
+  (void)SetCurrentProject(nullptr);
+}
+
 /// The part files of the project the program ships, when the install data
 /// folder holds it: real records with links between every kind of object.
 /// Then each of its collections once more, loaded (PutIntoProject) with a
@@ -724,6 +777,7 @@ std::vector<std::pair<std::string, std::string>> MakeSeeds() {
   add("category-picture", 216, old.Data());
   add("empty", 130, "");
   AddModelClassSeeds(seeds);
+  AddMixerSeeds(seeds);
   AddBundledProjectSeeds(seeds);
   return seeds;
 }

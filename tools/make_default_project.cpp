@@ -7,13 +7,14 @@
 // coal, lignite, limestone in Germany, of natural gas and crude oil in Norway
 // and of iron ore in Sweden; a gas and a crude-oil pipeline; three power
 // plants, a grid mix and a power grid that feeds the mines and the industry
-// (loops through the grid); a gas boiler; a refinery whose heavy fuel oil is a
-// co-product allocated by energy; a blast-furnace steel works whose slag is
+// (loops through the grid); a hard coal blend of German and Colombian coal,
+// mixed by a fuel mixer, for a fourth power plant; a gas boiler; a refinery
+// whose heavy fuel oil is a co-product allocated by energy; a blast-furnace steel works whose slag is
 // allocated by mass; a cement works. Every real process carries plant and
 // cost data, a NACE code and a reference; the project has a greenhouse-gas,
 // an economic and an externality factor set, each selected. Two generic
 // scenarios compare 1 TJ of electricity from three supplies, and steel,
-// cement, heat and diesel.
+// cement, heat and diesel; a third one asks for 1 TJ of the blend plant.
 //
 // Freight by rail or ship needs vehicle processes, which the project does not
 // hold: the crude oil reaches the pipeline and the iron ore the steel works
@@ -30,6 +31,7 @@
 #include "core/unit_table.h"
 #include "processes/energy_conversion.h"
 #include "processes/extraction.h"
+#include "processes/mixer.h"
 #include "processes/pipeline.h"
 #include "processes/transport.h"
 #include "project/generic_scenario.h"
@@ -428,6 +430,40 @@ void BuildProject(const std::string& fileName) {
   SetPlant(gasPlant, {800, 4000, 30, 0.8e6, 0.3, 20e3, 800, 60, "40.11", 50});
   SetFactors(gasPlant, 0.57, {{eiCO2, 56100}, {eiNOx, 40}, {eiCH4, 1}, {eiN2O, 0.1}});
 
+  // ---- Hard coal blend ----
+  // The blend plant burns 60 % hard coal of the Ruhr and 40 % of an open-cast
+  // mine in Colombia (same product, shipping not modelled), mixed by a fuel
+  // mixer that stands for the coal yard. It feeds nothing else.
+  TQ6Location& colombia = *tree.FindOrCreateCountry(LettersToCountryCode("CO"));
+  auto& importMine = Add<TPEGewinnung>(R, 32, {"Steinkohle-Tagebau Kolumbien", "Hard coal open-cast mining Colombia",
+                                               "Tagebau im Cesar-Becken; Verschiffung nicht modelliert",
+                                               "Open-cast mine in the Cesar basin; shipping not modelled"});
+  importMine.SetErzeugnis(&hardCoal);
+  importMine.SetLocation(colombia);
+  SetDeposit(importMine, coalSeam);
+  SetPlant(importMine, {4000, 7000, 25, 300e3, 0.3, 10e3, 600, 2000, "10.10", 3000});
+  SetFactors(importMine, 1, {{eiCH4, 30}, {eiStaub, 3}});
+  auto& blend = Add<TFuelMixer>(R, 48, {"Steinkohle-Mischung", "Hard coal blend",
+                                        "Kohlelager des Kraftwerks: 60 % Ruhrkohle, 40 % kolumbianische Kohle",
+                                        "Coal yard of the power plant: 60 % Ruhr coal, 40 % Colombian coal"});
+  blend.SetErzeugnis(&hardCoal);
+  blend.AddEingang(&coalMine, nullptr, 0.6);
+  blend.AddEingang(&importMine, nullptr, 0.4);
+  blend.SetLocation(germany);
+  blend.SetNaceCode(TextToNaceCode("51.51"));  // wholesale of fuels
+  blend.SetTimeRef(2020);
+  auto& blendPlant = Add<TEUmwandlung>(R, 49, {"Steinkohle-Kraftwerk Mischkohle", "Hard coal blend power plant",
+                                               "Kondensationskraftwerk, 600 MW, Wirkungsgrad 40 %, Kohlemischung",
+                                               "Condensing power plant, 600 MW, efficiency 40 %, coal blend"});
+  blendPlant.SetErzeugnis(&power);
+  blendPlant.SetInputProduct(&hardCoal);
+  blendPlant.SetInputProcess(&blend);
+  blendPlant.SetEta(0.40);
+  blendPlant.SetLocation(germany);
+  SetPlant(blendPlant, {600, 6000, 40, 1.6e6, 0.3, 35e3, 1000, 250, "40.11", 100});
+  SetFactors(blendPlant, 0.40, {{eiCO2, 94600}, {eiSO2, 100}, {eiNOx, 120}, {eiStaub, 5}, {eiCH4, 1},
+                                {eiN2O, 1.5}, {eiAsche, 3800}, {eiREAReststoff, 900}});
+
   // ---- Grid mix and grid ----
   // The hard coal share comes through the main input (η = 1 / share), the
   // other shares as auxiliary energies per unit of output. The mix carries no
@@ -589,8 +625,13 @@ void BuildProject(const std::string& fileName) {
       {"Grundstoffe und Endenergie", "Basic materials and final energy",
        "1 t Stahl, 1 t Zement, je 1 TJ Wärme und Diesel",
        "1 t of steel, 1 t of cement, 1 TJ each of heat and diesel"});
+  auto& blended = Add<TLirvoScenario>(
+      TCollectionSlot::Scenarios, 62,
+      {"Kohlemischung", "Hard coal blend", "1 TJ Strom aus dem Kraftwerk mit Steinkohle-Mischung",
+       "1 TJ of electricity of the plant burning the hard coal blend"});
   for (TLirvoScenario* scenario : {&electricity, &materials})
     for (int opt = 1; opt <= 3; ++opt) scenario->InsertOption(opt);
+  blended.InsertOption(1);
   Demand(Option(electricity, 1, {"Steinkohle", "Hard coal", "Strom aus dem Steinkohle-Kraftwerk",
                                  "Electricity of the hard coal power plant"}),
          coalPlant, 1);
@@ -613,6 +654,9 @@ void BuildProject(const std::string& fileName) {
                                                        "1 TJ of heat of the gas boiler and 1 TJ of diesel"});
   Demand(finalEnergy, boiler, 1);
   Demand(finalEnergy, refinery, 1);
+  Demand(Option(blended, 1, {"Mischkohle", "Coal blend", "Strom aus dem Kraftwerk mit Steinkohle-Mischung",
+                             "Electricity of the plant burning the hard coal blend"}),
+         blendPlant, 1);
 
   // Every object names the source of the data set.
   auto& source = Add<TQ6Source>(TCollectionSlot::Sources, 95,

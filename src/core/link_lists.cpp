@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace lirvo {
 
@@ -126,6 +127,11 @@ void TLinkList::Delete(int i) {
 }
 
 void TLinkList::Clear() { FItems.clear(); }
+
+void TLinkList::Exchange(int i, int j) {
+  if (i < 0 || j < 0 || i >= Count() || j >= Count()) return;
+  std::swap(FItems[static_cast<std::size_t>(i)], FItems[static_cast<std::size_t>(j)]);
+}
 
 std::unique_ptr<TLirvoLink> TLinkList::NewLink() const { return std::make_unique<TLirvoLink>(); }
 

@@ -61,6 +61,8 @@ class TLinkList {
   void Delete(int i);
   /// Frees every link.
   void Clear();
+  /// Exchanges the links at `i` and `j`; nothing when either is out of range.
+  void Exchange(int i, int j);
 
   /// A new, cleared link of the class the list holds (for the list readers).
   [[nodiscard]] virtual std::unique_ptr<TLirvoLink> NewLink() const;

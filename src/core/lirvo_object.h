@@ -159,6 +159,8 @@ class TLirvoObject : public TLirvoSimpleObject {
   void SetOwner(TQ6Owner* owner) override;
   /// Sets the owner GUID directly; no notification.
   void SetOwnerGUID(const TGUID& owner) { FOwner = owner; }
+  /// Sets the reviewer GUID directly (the review status stays); no notification.
+  void SetReviewerGUID(const TGUID& reviewer) { FReviewer = reviewer; }
   /// The entry's GUID becomes the reviewer (none: the guest, and the review
   /// status returns to 0); then ObjectChanged.
   void SetReviewer(TQ6Owner* reviewer);

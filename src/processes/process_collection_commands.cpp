@@ -7,6 +7,7 @@
 #include "core/ui_services.h"
 #include "processes/conversion.h"
 #include "processes/extraction.h"
+#include "processes/mixer.h"
 #include "processes/process_collection.h"
 #include "processes/process.h"
 #include "processes/transport.h"
@@ -22,58 +23,75 @@ TLirvoCollection* Scenarios() { return ProjectCollection(TCollectionSlot::Scenar
 
 // ---- Rewriting links to material transports ---------------------------------------------
 
-/// The input lines of a conversion the command looks at.
-enum class TLineKind : std::uint8_t { MainInput, AuxProduct, AuxEnergy };
+/// The input lines the command looks at: those of a conversion, and the
+/// inputs of a mixer.
+enum class TLineKind : std::uint8_t { MainInput, AuxProduct, AuxEnergy, MixerInput };
 
 struct TInputLine {
   TLineKind Kind;
-  int Index;  ///< slot 1..50 of the auxiliary lines; unused for the main input
+  int Index;  ///< slot 1..50 of the auxiliary lines, input 0.. of a mixer; unused for the main input
 };
 
-TProzess* LineSupplier(const TUmwandlung& process, const TInputLine& line) {
+TProzess* LineSupplier(const TProzess& process, const TInputLine& line) {
+  if (line.Kind == TLineKind::MixerInput)
+    return static_cast<const TDispatcher&>(process).GetNthInputProcess(line.Index);
+  const auto& conversion = static_cast<const TUmwandlung&>(process);
   switch (line.Kind) {
-    case TLineKind::MainInput: return process.GetInputProcess();
-    case TLineKind::AuxProduct: return process.GetAPSource(line.Index);
-    case TLineKind::AuxEnergy: return process.GetAESource(line.Index);
+    case TLineKind::MainInput: return conversion.GetInputProcess();
+    case TLineKind::AuxProduct: return conversion.GetAPSource(line.Index);
+    case TLineKind::AuxEnergy: return conversion.GetAESource(line.Index);
+    case TLineKind::MixerInput: break;
   }
   return nullptr;
 }
 
-TProzess* LineTransport(const TUmwandlung& process, const TInputLine& line) {
+TProzess* LineTransport(const TProzess& process, const TInputLine& line) {
+  if (line.Kind == TLineKind::MixerInput)
+    return static_cast<const TDispatcher&>(process).GetTransportSystem(line.Index);
+  const auto& conversion = static_cast<const TUmwandlung&>(process);
   switch (line.Kind) {
-    case TLineKind::MainInput: return process.GetInputTransportSystem();
-    case TLineKind::AuxProduct: return process.GetAPTransportSystem(line.Index);
-    case TLineKind::AuxEnergy: return process.GetAETransportSystem(line.Index);
+    case TLineKind::MainInput: return conversion.GetInputTransportSystem();
+    case TLineKind::AuxProduct: return conversion.GetAPTransportSystem(line.Index);
+    case TLineKind::AuxEnergy: return conversion.GetAETransportSystem(line.Index);
+    case TLineKind::MixerInput: break;
   }
   return nullptr;
 }
 
 /// The line is carried by `vehicle` over `length` km from `supplier`.
-void RewriteLine(TUmwandlung& process, const TInputLine& line, TProzess* vehicle, double length,
-                 TProzess* supplier) {
+void RewriteLine(TProzess& process, const TInputLine& line, TProzess* vehicle, double length, TProzess* supplier) {
+  if (line.Kind == TLineKind::MixerInput) {
+    auto& mixer = static_cast<TDispatcher&>(process);
+    mixer.SetTransportSystem(line.Index, vehicle);
+    mixer.SetTransportLength(line.Index, length);
+    mixer.SetNthInputProcess(line.Index, supplier);
+    return;
+  }
+  auto& conversion = static_cast<TUmwandlung&>(process);
   switch (line.Kind) {
     case TLineKind::MainInput:
-      process.SetInputTransportSystem(vehicle);
-      process.SetInputTransportLength(length);
-      process.SetInputProcess(supplier);
+      conversion.SetInputTransportSystem(vehicle);
+      conversion.SetInputTransportLength(length);
+      conversion.SetInputProcess(supplier);
       return;
     case TLineKind::AuxProduct:
-      process.SetAPTransportSystem(line.Index, vehicle);
-      process.SetAPLength(line.Index, length);
-      process.SetAPSource(line.Index, supplier);
+      conversion.SetAPTransportSystem(line.Index, vehicle);
+      conversion.SetAPLength(line.Index, length);
+      conversion.SetAPSource(line.Index, supplier);
       return;
     case TLineKind::AuxEnergy:
-      process.SetAETransportSystem(line.Index, vehicle);
-      process.SetAELength(line.Index, length);
-      process.SetAESource(line.Index, supplier);
+      conversion.SetAETransportSystem(line.Index, vehicle);
+      conversion.SetAELength(line.Index, length);
+      conversion.SetAESource(line.Index, supplier);
       return;
+    case TLineKind::MixerInput: return;
   }
 }
 
 /// The material transport a line may be rewritten from; nullptr when the line
 /// does not qualify. A transport without supplier or vehicle is left alone:
 /// the rewritten line would lose its supplier or the transport's burdens.
-TMatTransport* RewritableTransport(const TUmwandlung& process, const TInputLine& line) {
+TMatTransport* RewritableTransport(const TProzess& process, const TInputLine& line) {
   auto* transport = dynamic_cast<TMatTransport*>(LineSupplier(process, line));
   if (!transport || LineTransport(process, line)) return nullptr;
   if (transport->GetInputTransportSystem()) return nullptr;
@@ -92,6 +110,14 @@ class TTransportLinkRewrite {
       if (!Line(process, {TLineKind::AuxProduct, i})) return false;
     for (int i = 1; i <= nAuxEnergy; ++i)
       if (!Line(process, {TLineKind::AuxEnergy, i})) return false;
+    return true;
+  }
+
+  /// Rewrites the qualifying inputs of an energy or material mixer; false
+  /// once the user aborted.
+  bool Process(TDispatcher& mixer) {
+    for (int i = 0; i < mixer.AnzahlEingaenge(); ++i)
+      if (!Line(mixer, {TLineKind::MixerInput, i})) return false;
     return true;
   }
 
@@ -114,7 +140,7 @@ class TTransportLinkRewrite {
 
  private:
   /// Rewrites one line when it qualifies; false once the user aborted.
-  bool Line(TUmwandlung& process, const TInputLine& line) {
+  bool Line(TProzess& process, const TInputLine& line) {
     TMatTransport* transport = RewritableTransport(process, line);
     if (!transport) return true;
     TProzess* supplier = transport->GetInputProcess();
@@ -151,12 +177,25 @@ int UpdateCreditLinks(TProcessCollection& processes) {
   return changed;
 }
 
+void UpdateMixer(TProcessCollection& processes) {
+  for (int i = 0; i < processes.Count(); ++i) {
+    auto* mixer = dynamic_cast<TEDispatcher*>(processes.Process(i));
+    if (!mixer) continue;
+    mixer->Update();
+    mixer->UpdateFuelMix();
+  }
+}
+
 int ReplaceTransportInputLinks(TProcessCollection& processes) {
   if (processes.Count() == 0) return 0;
   TTransportLinkRewrite rewrite;
   for (int i = 0; i < processes.Count(); ++i) {
-    auto* conversion = dynamic_cast<TUmwandlung*>(processes.Process(i));
-    if (conversion && !rewrite.Process(*conversion)) break;
+    TProzess* process = processes.Process(i);
+    if (auto* conversion = dynamic_cast<TUmwandlung*>(process); conversion && !rewrite.Process(*conversion)) break;
+    // Vehicle mixers draw on vehicles, which no material transport delivers.
+    auto* mixer = dynamic_cast<TDispatcher*>(process);
+    const bool carried = dynamic_cast<TEDispatcher*>(process) || dynamic_cast<TPDispatcher*>(process);
+    if (mixer && carried && !rewrite.Process(*mixer)) break;
   }
   rewrite.Report();
   return rewrite.Count();

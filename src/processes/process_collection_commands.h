@@ -27,8 +27,8 @@ int UpdateCreditLinks(TProcessCollection& processes);
 /// supplier or the transport). The links looked at, per process in collection
 /// order: the main input of a conversion that is no extraction, then the
 /// auxiliary products 1..50 and the auxiliary energies 1..50 of every
-/// conversion. (The inputs of energy and material mixers join when those
-/// process kinds exist.)
+/// conversion, then the inputs 0.. of every energy and material mixer (fuel
+/// mixers included).
 ///
 /// Each rewritten link is reported ("Bei Prozess '%s' wurde der Inputlink
 /// '%s' durch '%s' ersetzt") in a question with OK, Abort and All while
@@ -39,6 +39,11 @@ int UpdateCreditLinks(TProcessCollection& processes);
 /// geändert." when there is none). Nothing happens for an empty collection.
 /// Answers the number of rewritten links.
 int ReplaceTransportInputLinks(TProcessCollection& processes);
+
+/// Lets every energy mixer (fuel mixers included), in collection order,
+/// prepare itself for a calculation (Update) and then derive its mixed fuel
+/// (UpdateFuelMix).
+void UpdateMixer(TProcessCollection& processes);
 
 /// WirdGebraucht of the process collection: the first process that links to
 /// `object`, else the first user the scenarios know of (when loaded); nullptr

@@ -15,9 +15,11 @@
 #include "core/ui_services.h"
 #include "processes/conversion.h"
 #include "processes/extraction.h"
+#include "processes/mixer.h"
 #include "processes/process_collection.h"
 #include "processes/process.h"
 #include "processes/transport.h"
+#include "project/generic_scenario.h"
 #include "project/result_evaluator.h"
 #include "project/scenario_collection.h"
 #include "refdata/categories.h"
@@ -428,6 +430,15 @@ class TCurrentProjectLocationUse final : public ILocationUse {
   bool InUse(const TQ6Location& location) const override { return LocationInUse(location); }
 };
 
+/// A vehicle mixer carries goods when its first supplier does.
+class TVehicleMixerGoods final : public IGoodsTransport {
+ public:
+  bool CarriesGoods(const TLirvoObject& vehicleMixer) const override {
+    const auto* mixer = dynamic_cast<const TVDispatcher*>(&vehicleMixer);
+    return !mixer || mixer->GoodsTransport();
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<TProject> SetCurrentProject(std::unique_ptr<TProject> project) {
@@ -444,6 +455,7 @@ void InstallProjectAnswers() {
   InstallProjectBaseName(std::make_unique<TCurrentProjectBaseName>());
   InstallLocationUse(std::make_unique<TCurrentProjectLocationUse>());
   InstallEvaluatorViews();
+  InstallGoodsTransport(std::make_unique<TVehicleMixerGoods>());
 }
 
 // ---- Program-wide operations --------------------------------------------------------------------
@@ -514,6 +526,7 @@ constexpr TRegistration kRegistrations[] = {
     {false, kTagTPEGewinnung, RegisterExtractionClasses},
     {false, kTagTProdukt, RegisterProductClasses},
     {false, kTagTFBrennstoff, RegisterFuelClasses},
+    {false, kTagTEDispatcher, RegisterMixerClasses},
     {false, kTagTCategory, RegisterCategoryClasses},
 };
 

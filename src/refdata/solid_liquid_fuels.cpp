@@ -12,6 +12,7 @@
 #include "core/ui_services.h"
 #include "refdata/gas_fuels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -309,6 +310,16 @@ bool TFBrennstoff::Verbrennungsrechnung() {
   // A composition that does not burn has no mass per energy.
   SetESpezGewichtLHVDirect(FHu > 0 ? 1 / FHu : kNaN);
   return result;
+}
+
+void TFBrennstoff::SetMixture(const TSolidFuelComposition& c, double hu, double ho) {
+  FComposition = c;
+  FComposition[sCC] = std::max(0.0, SolidFuelCarbonRemainder(c));
+  UpdateCorrectionFactors();
+  FHu = hu;
+  FHo = ho;
+  SetESpezGewichtLHVDirect(FHu > 0 ? 1 / FHu : kNaN);
+  ObjectChanged();
 }
 
 double TFBrennstoff::Abgas() const { return SolidFuelAbgas(FComposition); }

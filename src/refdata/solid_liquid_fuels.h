@@ -293,6 +293,12 @@ class TFBrennstoff : public TBrennstoff {
   /// and the heavy metals in per cent; lines of value 0 are left out.
   void EnumFuelContent(TQ6HtmlTable& table) const override;
 
+  /// Takes a computed mixture as it stands: the contents other than carbon
+  /// and the heavy metals of `c`, carbon as their remainder (at least 0), the
+  /// correction factors, both heating values and the mass per energy 1 / Hu,
+  /// without the ±3 % rule; then ObjectChanged.
+  void SetMixture(const TSolidFuelComposition& c, double hu, double ho);
+
  private:
   /// ERangeError "error in fuel content data" unless carbon as the remainder
   /// of `next` lies within 0..100.

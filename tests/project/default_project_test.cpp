@@ -1,12 +1,14 @@
 // The default project the program ships, end to end: it loads without a
-// notice, balances both scenarios in both result views (view 1 unfiltered,
+// notice, balances every scenario in both result views (view 1 unfiltered,
 // view 2 filtered to Germany) with complete and plausible results, agrees
-// with numbers worked out by hand, and survives a save and a reload unchanged.
+// with numbers worked out by hand (the hard coal blend of its fuel mixer
+// among them), and survives a save and a reload unchanged.
 #include "project/balance.h"
 #include "core/check_flags.h"
 #include "core/owners.h"
 #include "processes/cost_record.h"
 #include "processes/emission_results.h"
+#include "processes/mixer.h"
 #include "processes/real_process.h"
 #include "project/result_arrays.h"
 #include "project/result_evaluator.h"
@@ -31,7 +33,7 @@ using projtest::TProjectEnv;
 using modeltest::Headless;
 namespace fs = std::filesystem;
 
-constexpr int kScenarios = 2;  // electricity supply; basic materials and final energy
+constexpr int kScenarios = 3;  // electricity supply; basic materials and final energy; hard coal blend
 constexpr int kOptions = 3;
 constexpr TRessourceKind kResourceKinds[] = {TRessourceKind::trk_fos, TRessourceKind::trk_ren,
                                              TRessourceKind::trk_sec};
@@ -177,9 +179,14 @@ TEST_F(DefaultProject, EveryObjectPassesItsCheckAndEveryPlantHasCostsAndStaff) {
   }
   EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
 
-  // Every plant has a product cost and staff; the mix only stands for shares of the plants.
+  // Every plant has a product cost and staff; the mix only stands for shares
+  // of the plants, and the fuel mixer, no plant at all, for shares of the mines.
   const TLirvoCollection& processes = Collection(TCollectionSlot::Processes);
   for (int i = 0; i < processes.Count(); ++i) {
+    if (processes.Object(i)->EngName() == "Hard coal blend") {
+      EXPECT_NE(dynamic_cast<const TFuelMixer*>(processes.Object(i)), nullptr);
+      continue;
+    }
     auto& plant = dynamic_cast<TRealProzess&>(*processes.Object(i));
     if (plant.EngName() == "Electricity mix") continue;
     SCOPED_TRACE(plant.GetName());
@@ -224,6 +231,7 @@ constexpr TOptionExpectation kOptionExpectations[] = {
     {1, 1, 1.5e3, 2.2e3, 250, 700, 1000},  // blast-furnace steel: 1.5-2.2 t CO2 per t
     {1, 2, 550, 800, 30, 120, 1000},       // Portland cement: 0.55-0.8 t CO2 per t
     {1, 3, 60e3, 90e3, 15e3, 35e3, 2},     // 1 TJ of gas heat (62 t at the boiler) and 1 TJ of diesel
+    {2, 1, 240e3, 260e3, 10e3, 20e3, 1},   // hard coal blend: 94.6 t per TJ of coal at 40 %, and a little grid power
 };
 
 TEST_F(DefaultProject, LoadsQuietlyAndBalancesEveryOptionCompletelyAndPlausibly) {
@@ -361,6 +369,40 @@ TEST_F(DefaultProject, AgreesWithNumbersWorkedOutByHand) {
   EXPECT_NEAR(Process("Limestone quarry").GetUmsatz(2), 1000 / 0.86, 1e-9);
   EXPECT_NEAR(Process("Refinery").GetUmsatz(3), 1 / 1.25, 1e-3);  // plus a little diesel for the mines
   EXPECT_NEAR(Process("Natural gas boiler").GetUmsatz(3), 1, 1e-12);
+  EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
+}
+
+TEST_F(DefaultProject, TheFuelMixerBlendsTheCoalOfItsPlantByItsShares) {
+  BalanceScenario(2);
+  auto& blend =
+      dynamic_cast<TFuelMixer&>(*Collection(TCollectionSlot::Processes).GetLirvoObjectByName("Hard coal blend"));
+  TRealProzess& plant = Process("Hard coal blend power plant");
+  // 1 TJ of power at 40 %: 2.5 TJ of coal through the mixer, 40 % of it from
+  // Colombia. The Ruhr mine's 60 % (1.5 TJ) grows by the grid power it
+  // draws: 0.02 TJ per TJ of coal, 5 % grid losses, 40 % of it from the
+  // hard coal plant at 38 %, which burns the mine's coal again; the lignite
+  // and gas plants' own grid power adds a little more.
+  EXPECT_NEAR(plant.GetUmsatz(1), 1, 1e-12);
+  EXPECT_NEAR(blend.GetUmsatz(1), 1 / 0.40, 1e-9);
+  EXPECT_NEAR(Process("Hard coal open-cast mining Colombia").GetUmsatz(1), 0.4 / 0.40, 1e-9);
+  const double gain = 0.02 * 1.05 * 0.4 / 0.38;
+  const double ruhr = Process("Hard coal mining").GetUmsatz(1);
+  EXPECT_GT(ruhr, 1.5 / (1 - gain));
+  EXPECT_LT(ruhr, 1.002 * 1.5 / (1 - gain));
+  EXPECT_EQ(blend.NachfrageBei(&Process("Hard coal mining"), 1), 0.6 * blend.GetUmsatz(1));
+
+  // Both mines sell the same coal at 2700 € per TJ, and so does the blend;
+  // the plant pays it for 2.5 TJ on top of its own cost.
+  EXPECT_DOUBLE_EQ(blend.GetErzeugnisKosten(), 2700);
+  const TOptionResults r = Read(Stores(), 1, 1);
+  EXPECT_NEAR(r.InternalCosts.Total, CostPerTJ(1.6e6, 40, 35e3, 1000, 6000) + 2700 / 0.40, 1e-6);
+  // The plant's own CO2: 94 600 kg per TJ of coal.
+  EXPECT_GT(r.Co2.Total, 94600 / 0.40);
+  // Seen from Germany, the Colombian TJ of coal is the primary energy abroad,
+  // with a little Norwegian gas of the grid power.
+  const TOptionResults filtered = Read(Stores(), 1, 2);
+  EXPECT_GT(filtered.Kea.Global, 1.0);
+  EXPECT_LT(filtered.Kea.Global, 1.05);
   EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
 }
 

@@ -1,0 +1,264 @@
+// Mixed fuels: the composition, heating values, density and biogenic share an
+// energy mixer derives from its inputs, when it makes a fuel of its own and
+// when it reuses one, and what the gas mixture does without CO2.
+#include "processes/mixed_fuels.h"
+
+#include "core/check_flags.h"
+#include "core/settings.h"
+#include "mixer_test_support.h"
+#include "processes/process_collection_commands.h"
+#include "refdata/gas_fuels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+namespace {
+
+using mixertest::TMixerEnv;
+using S = TContentSolidFuel;
+
+/// The heating-value basis is the lower one: an entered lower heating value
+/// stays as entered while it lies within 3 % of the composition's.
+class MixedFuel : public ::testing::Test {
+ protected:
+  void SetUp() override { Q6().Settings().SetCalcLHV(true); }
+
+  /// A solid fuel of the composition (carbon the rest) with lower heating
+  /// value `hu` and density `density`.
+  TFBrennstoff& Fuel(const std::string& name, std::vector<std::pair<S, double>> contents, double hu,
+                     double density = 1) {
+    auto& fuel = Env.Make<TFBrennstoff>(name);
+    for (auto [content, value] : contents) fuel.SetSfContent(content, value);
+    fuel.SetHu(hu);
+    fuel.SetDensity(density);
+    return fuel;
+  }
+
+  /// An energy mixer of the fuels with the shares, whose output follows its inputs.
+  TEDispatcher& Mixer(const std::string& name, std::vector<std::pair<TLirvoObject*, double>> inputs) {
+    auto& mixer = Env.Make<TEDispatcher>(name);
+    for (auto [fuel, share] : inputs)
+      mixer.AddEingang(&Env.Supplier("Lieferant " + fuel->GetName(), fuel), nullptr, share);
+    mixer.SetIsOutputSelectable(false);
+    return mixer;
+  }
+
+  static TSolidFuelMix& SolidMix(TEDispatcher& mixer) {
+    auto* fuel = dynamic_cast<TSolidFuelMix*>(mixer.GetErzeugnis());
+    if (!fuel) throw EQ6InternalError("no solid mixed fuel");
+    return *fuel;
+  }
+
+  TMixerEnv Env;
+};
+
+TEST_F(MixedFuel, EqualHeatingValuesGivePlainAveragesAndTheHarmonicMeanDensity) {
+  // Carbon only (34.8 MJ/kg from the composition) and 3 % ash (33.756): 34 lies within 3 % of both.
+  TFBrennstoff& a = Fuel("A", {}, 34, 1);
+  TFBrennstoff& b = Fuel("B", {{S::sCA, 3}}, 34, 3);
+  ASSERT_EQ(a.GetHu(), 34);
+  ASSERT_EQ(b.GetHu(), 34);
+  TSolidFuelMix& mix = SolidMix(Mixer("Mix", {{&a, 0.5}, {&b, 0.5}}));
+  EXPECT_DOUBLE_EQ(mix.GetHu(), 34);
+  EXPECT_DOUBLE_EQ(mix.GetHo(), 34);
+  EXPECT_DOUBLE_EQ(mix.GetSfGehalt(S::sCA), 1.5);
+  EXPECT_DOUBLE_EQ(mix.GetSfGehalt(S::sCC), 98.5);
+  // 0.5 / 34 kg at 1 kg/l and as much at 3 kg/l: 2 · m / (m / 1 + m / 3) = 1.5, not 2.
+  EXPECT_DOUBLE_EQ(mix.Density(), 1.5);
+  EXPECT_DOUBLE_EQ(mix.GetSpecWeight(), a.GetSpecWeight());
+}
+
+TEST_F(MixedFuel, HeatingValuesOfTenAndFortyMixToSixteenByMass) {
+  // 33 % carbon, 57 % water, 10 % ash: 10.059 MJ/kg; 92 % carbon, 8 % hydrogen: 39.52 MJ/kg.
+  TFBrennstoff& wet = Fuel("Nass", {{S::sCW, 57}, {S::sCA, 10}}, 10);
+  TFBrennstoff& rich = Fuel("Reich", {{S::sCH, 8}}, 40);
+  ASSERT_EQ(wet.GetHu(), 10);
+  ASSERT_EQ(rich.GetHu(), 40);
+  TSolidFuelMix& mix = SolidMix(Mixer("Mix", {{&wet, 0.5}, {&rich, 0.5}}));
+  // m = 0.05 + 0.0125 kg per MJ: mass shares 0.8 and 0.2, Hu = 1 / 0.0625.
+  EXPECT_DOUBLE_EQ(mix.GetHu(), 16);
+  EXPECT_DOUBLE_EQ(mix.GetHo(), 1 / (0.5 / wet.GetHo() + 0.5 / rich.GetHo()));
+  EXPECT_DOUBLE_EQ(mix.GetSfGehalt(S::sCW), 0.8 * 57);
+  EXPECT_DOUBLE_EQ(mix.GetSfGehalt(S::sCA), 0.8 * 10);
+  EXPECT_DOUBLE_EQ(mix.GetSfGehalt(S::sCH), 0.2 * 8);
+  EXPECT_NEAR(mix.GetSfGehalt(S::sCC), 0.8 * 33 + 0.2 * 92, 1e-12);
+  EXPECT_DOUBLE_EQ(mix.GetSpecWeight() * 16, wet.GetSpecWeight() * 10);  // mass per energy
+}
+
+TEST_F(MixedFuel, TheBiogenicShareFollowsTheCarbonOfEachOrigin) {
+  struct TCase {
+    const char* Name;
+    double BiogenA, BiogenB;
+    double Expected;
+  };
+  for (const TCase& c : {TCase{"half biogenic", 1, 0, 0.5}, TCase{"fossil", 0, 0, 0},
+                         TCase{"fully biogenic", 1, 1, 1}, TCase{"a quarter of a quarter", 0.25, 0, 0.125}}) {
+    SCOPED_TRACE(c.Name);
+    TFBrennstoff& a = Fuel(std::string("A ") + c.Name, {}, 34);
+    TFBrennstoff& b = Fuel(std::string("B ") + c.Name, {}, 34);
+    a.SetBiogenShare(c.BiogenA);
+    b.SetBiogenShare(c.BiogenB);
+    TSolidFuelMix& mix = SolidMix(Mixer(std::string("Mix ") + c.Name, {{&a, 0.5}, {&b, 0.5}}));
+    EXPECT_DOUBLE_EQ(mix.BiogenShare(), c.Expected);
+  }
+}
+
+TEST(MixtureBiogenShare, ClampsTheFossilShareToZeroToOne) {
+  struct TCase {
+    double Fossil;
+    double Biogen;
+  };
+  for (const TCase& c : {TCase{0.25, 0.75}, TCase{1 + 1e-15, 0}, TCase{-1e-15, 1}, TCase{7, 0}, TCase{-3, 1},
+                         TCase{std::numeric_limits<double>::quiet_NaN(), 0}}) {
+    SCOPED_TRACE(c.Fossil);
+    EXPECT_EQ(MixtureBiogenShare(c.Fossil), c.Biogen);
+  }
+}
+
+TEST_F(MixedFuel, TheMixerReusesItsFuelAndACopyGetsOneOfItsOwn) {
+  TFBrennstoff& a = Fuel("A", {}, 34);
+  TFBrennstoff& b = Fuel("B", {{S::sCA, 3}}, 34);
+  TEDispatcher& mixer = Mixer("Kohlemix", {{&a, 0.5}, {&b, 0.5}});
+  TSolidFuelMix& fuel = SolidMix(mixer);
+  EXPECT_EQ(fuel.Mixer(), &mixer);
+  EXPECT_EQ(fuel.DomName(), "Brennstoffmischung Kohlemix");
+  EXPECT_EQ(fuel.EngName(), "Fuel Mix Kohlemix");
+  EXPECT_EQ(mixer.EnergyMix(), TEnergyMix::emSolid);
+  const int products = Env.Products().Count();
+  mixer.SetInputValue(0, 0.25);
+  mixer.SetInputValue(1, 0.75);
+  EXPECT_EQ(&SolidMix(mixer), &fuel);
+  EXPECT_EQ(Env.Products().Count(), products);
+  EXPECT_DOUBLE_EQ(fuel.GetSfGehalt(S::sCA), 0.75 * 3);
+
+  // A copy of the mixer (its record read into a new process) still names the
+  // first mixer's fuel; its first update makes a fuel of its own.
+  for (bool maker : {false, true}) {
+    SCOPED_TRACE(maker ? "maker mode" : "user mode");
+    Q6().MakerMode = maker;
+    modeltest::Headless().Clear();
+    auto copy = modeltest::LoadAt<TEDispatcher>(modeltest::StoredRecord(mixer), 243);
+    copy->SetGUID(Q6().NewGUID());
+    copy->SetDomName("Kopie");
+    copy->SetEngName("Kopie");
+    auto& added = static_cast<TEDispatcher&>(Env.Processes().AddObject(std::move(copy)));
+    ASSERT_EQ(added.GetErzeugnis(), &fuel);
+    added.UpdateFuelMix();
+    TSolidFuelMix& own = SolidMix(added);
+    EXPECT_NE(&own, &fuel);
+    EXPECT_EQ(own.Mixer(), &added);
+    EXPECT_EQ(fuel.Mixer(), &mixer);
+    const std::vector<std::string> texts = modeltest::Headless().Texts();
+    EXPECT_EQ(texts.size(), maker ? 1u : 0u);
+    if (maker && !texts.empty()) {
+      EXPECT_EQ(texts.front(), "Mixer Kopie fixed");
+    }
+  }
+  EXPECT_EQ(Env.Products().Count(), products + 2);
+}
+
+TEST_F(MixedFuel, InputsOfMixedKindsLeaveTheOutputAlone) {
+  TFBrennstoff& coal = Fuel("Kohle", {}, 34);
+  auto& gas = Env.Make<TGas>("Erdgas");
+  auto& mixer = Env.Make<TEDispatcher>("Mix");
+  mixer.SetErzeugnis(&coal);
+  mixer.AddEingang(&Env.Supplier("Grube", &coal), nullptr, 0.5);
+  mixer.AddEingang(&Env.Supplier("Gasfeld", &gas), nullptr, 0.5);
+  EXPECT_FALSE(mixer.CanMixFuel());
+  mixer.SetIsOutputSelectable(false);
+  EXPECT_TRUE(mixer.IsOutputSelectable());  // refused: not fuels of one kind
+  mixer.SetEnergyMix(TEnergyMix::emSolid);  // forced: the derivation finds no common kind
+  EXPECT_EQ(mixer.EnergyMix(), TEnergyMix::emOther);
+  EXPECT_EQ(mixer.GetErzeugnis(), &coal);
+}
+
+TEST_F(MixedFuel, NothingIsRecomputedWhileAProjectIsRead) {
+  TFBrennstoff& a = Fuel("A", {}, 34);
+  TFBrennstoff& b = Fuel("B", {{S::sCA, 3}}, 34);
+  TEDispatcher& mixer = Mixer("Mix", {{&a, 0.5}, {&b, 0.5}});
+  TSolidFuelMix& fuel = SolidMix(mixer);
+  b.SetSfContent(S::sCA, 5);
+  Q6().ProjectLoading = true;
+  fuel.UpdateMix();
+  EXPECT_DOUBLE_EQ(fuel.GetSfGehalt(S::sCA), 1.5);
+  Q6().ProjectLoading = false;
+  fuel.UpdateMix();
+  EXPECT_DOUBLE_EQ(fuel.GetSfGehalt(S::sCA), 2.5);
+}
+
+TEST_F(MixedFuel, UpdatingTheMixersRecomputesEveryDerivedFuel) {
+  TFBrennstoff& a = Fuel("A", {}, 34);
+  TFBrennstoff& b = Fuel("B", {{S::sCA, 3}}, 34);
+  TSolidFuelMix& first = SolidMix(Mixer("Erster", {{&a, 0.5}, {&b, 0.5}}));
+  auto& chosen = Env.Make<TFuelMixer>("Kessel");  // a fuel mixer never derives its output
+  chosen.AddEingang(&Env.Supplier("Grube", &a), nullptr, 0.5);
+  chosen.AddEingang(&Env.Supplier("Zeche", &b), nullptr, 0.5);
+  const int products = Env.Products().Count();
+  b.SetSfContent(S::sCA, 5);
+  UpdateMixer(Env.Processes());
+  EXPECT_DOUBLE_EQ(first.GetSfGehalt(S::sCA), 2.5);
+  EXPECT_EQ(chosen.GetErzeugnis(), nullptr);
+  EXPECT_EQ(Env.Products().Count(), products);
+}
+
+TEST_F(MixedFuel, ASolidMixtureRefusesAGasInput) {
+  auto& gas = Env.Make<TGas>("Erdgas");
+  auto& mixer = Env.Make<TEDispatcher>("Mix");
+  mixer.AddEingang(&Env.Supplier("Gasfeld", &gas), nullptr, 1);
+  auto& fuel = Env.Make<TSolidFuelMix>("Mischung");
+  EXPECT_THROW(fuel.SetMixer(&mixer), EQ6InternalError);
+}
+
+// ---- Gas ------------------------------------------------------------------------------------
+
+TEST_F(MixedFuel, GasesMixByVolumeAndKeepTheirFossilCarbon) {
+  auto& methane = Env.Make<TGas>("Methan");
+  auto& biomethane = Env.Make<TGas>("Biomethan");
+  auto& hydrogen = Env.Make<TGas>("Wasserstoff");
+  biomethane.SetBiogenShare(1);
+  hydrogen.SetGasContent(TContentGas::gcH2, 100);
+  hydrogen.SetGasContent(TContentGas::gcCH4, 0);
+  ASSERT_GT(hydrogen.GetHu(), 0);
+
+  TEDispatcher& half = Mixer("Halb", {{&methane, 0.5}, {&biomethane, 0.5}});
+  auto* halfGas = dynamic_cast<TGasFuelMix*>(half.GetErzeugnis());
+  ASSERT_NE(halfGas, nullptr);
+  EXPECT_EQ(half.EnergyMix(), TEnergyMix::emGas);
+  EXPECT_DOUBLE_EQ(halfGas->GetGasContent(TContentGas::gcCH4), 100);
+  EXPECT_DOUBLE_EQ(halfGas->BiogenShare(), 0.5);
+  EXPECT_EQ(halfGas->Check() & static_cast<std::uint32_t>(TCheckFlag::FaultyMixer), 0u);
+
+  // Equal energy of methane and hydrogen: volumes in the inverse ratio of their heating values.
+  TEDispatcher& blend = Mixer("Beimischung", {{&methane, 0.5}, {&hydrogen, 0.5}});
+  auto* blendGas = dynamic_cast<TGasFuelMix*>(blend.GetErzeugnis());
+  ASSERT_NE(blendGas, nullptr);
+  const double x = (0.5 / hydrogen.GetHu()) / (0.5 / hydrogen.GetHu() + 0.5 / methane.GetHu());
+  EXPECT_NEAR(blendGas->GetGasContent(TContentGas::gcH2), 100 * x, 1e-9);
+  EXPECT_NEAR(blendGas->GetGasContent(TContentGas::gcCH4), 100 * (1 - x), 1e-9);
+  EXPECT_NEAR(blendGas->BiogenShare(), 0, 1e-12);
+}
+
+TEST_F(MixedFuel, AGasMixtureWithoutCarbonCountsAsFossilAndIsFlagged) {
+  auto& h1 = Env.Make<TGas>("Wasserstoff 1");
+  auto& h2 = Env.Make<TGas>("Wasserstoff 2");
+  for (TGas* gas : {&h1, &h2}) {
+    gas->SetGasContent(TContentGas::gcH2, 100);
+    gas->SetGasContent(TContentGas::gcCH4, 0);
+    gas->SetBiogenShare(1);
+  }
+  TEDispatcher& mixer = Mixer("Wasserstoffmix", {{&h1, 0.5}, {&h2, 0.5}});
+  auto* gas = dynamic_cast<TGasFuelMix*>(mixer.GetErzeugnis());
+  ASSERT_NE(gas, nullptr);
+  EXPECT_EQ(gas->AbgasCO2(), 0);
+  EXPECT_TRUE(gas->BiogenShareUndefined());
+  EXPECT_EQ(gas->BiogenShare(), 0);
+  EXPECT_TRUE(HasFlag(gas->Check(), TCheckFlag::FaultyMixer));
+}
+
+}  // namespace
+}  // namespace lirvo
