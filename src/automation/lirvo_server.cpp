@@ -532,6 +532,8 @@ void TLirvoServer::CalcStandardDemand(TCall& call) {
     CheckPosition(position, processes ? processes->Count() : 0, "CalcStandardDemand");
     if (TProzess* process = processes->Process(position)) process->CalcStandardDemand(1.0, false);
   }
+  // Whatever the run reached, the balance's results no longer hold.
+  Q6().LowerCalcState(TCalcState::OutOfDate);
   FKEA.fill(0);
   FKEV.fill(0);
   FKSA.fill(0);
