@@ -73,10 +73,12 @@ std::unique_ptr<QObject> StartService(const TCommandLine& commandLine, TLirvoMai
   if (!running->Service().Register(&error)) {
     std::cerr << "lirvo: automation is not offered: " << error.toStdString() << "\n";
     // Started for a client that can never reach us: there is nothing to do.
-    if (commandLine.Automation) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    if (commandLine.Automation) QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
     return nullptr;
   }
-  QObject::connect(&running->Service(), &TDBusService::ClientsGone, qApp, &QCoreApplication::quit);
+  // The clients decide what is saved: the program ends without asking the
+  // windows (quit would ask about unsaved changes, with nobody to answer).
+  QObject::connect(&running->Service(), &TDBusService::ClientsGone, qApp, [] { QCoreApplication::exit(0); });
   return running;
 }
 
