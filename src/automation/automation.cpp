@@ -1,5 +1,6 @@
 #include "automation/automation.h"
 
+#include "automation/automation_sink.h"
 #include "automation/dbus_service.h"
 #include "automation/lirvo_automation.h"
 #include "automation/lirvo_server.h"
@@ -21,22 +22,30 @@ namespace lirvo::automation {
 
 namespace {
 
-/// The server and its bus object for the main window's lifetime.
+/// The server and its bus object for the main window's lifetime. A program
+/// that serves only automation hears nothing of the model outside the calls
+/// either: its messages wait for the next call's status.
 class TRunningService : public QObject {
  public:
   TRunningService(TLirvoMainForm& form, TServiceOptions options) {
-    QPointer<TLirvoMainForm> window(&form);
-    TServerHooks hooks;
-    hooks.ProjectClosing = [window] {
-      if (window) window->CloseAllChildWindows();
-    };
-    hooks.VersionText = [window] { return window ? window->VersionText().toStdString() : std::string(); };
+    TServerHooks hooks = MainWindowHooks(form);
+    if (options.EndWhenClientsLeave) {
+      FSink = std::make_unique<TAutomationSink>(Q6().UI());
+      FQuiet = std::make_unique<TScopedUserInterface>(*FSink);
+      hooks.TakeMessages = [sink = FSink.get()] {
+        std::vector<std::string> texts = sink->Texts();
+        sink->Clear();
+        return texts;
+      };
+    }
     FServer = std::make_unique<TLirvoServer>(std::move(hooks));
     FService = std::make_unique<TDBusService>(*FServer, std::move(options));
   }
   TDBusService& Service() { return *FService; }
 
  private:
+  std::unique_ptr<TAutomationSink> FSink;
+  std::unique_ptr<TScopedUserInterface> FQuiet;  // gives the program its own interface back first
   std::unique_ptr<TLirvoServer> FServer;
   std::unique_ptr<TDBusService> FService;  // goes before the server it calls
 };
@@ -83,6 +92,16 @@ std::unique_ptr<QObject> StartService(const TCommandLine& commandLine, TLirvoMai
 }
 
 }  // namespace
+
+TServerHooks MainWindowHooks(TLirvoMainForm& form) {
+  QPointer<TLirvoMainForm> window(&form);
+  TServerHooks hooks;
+  hooks.ProjectClosing = [window] {
+    if (window) window->CloseAllChildWindows();
+  };
+  hooks.VersionText = [window] { return window ? window->VersionText().toStdString() : std::string(); };
+  return hooks;
+}
 
 void RegisterAutomation() {
   TAutomationHooks hooks;

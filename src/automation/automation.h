@@ -4,7 +4,18 @@
 #ifndef AUTOMATION_AUTOMATION_H
 #define AUTOMATION_AUTOMATION_H
 
+#include "automation/lirvo_server.h"
+
+namespace lirvo {
+class TLirvoMainForm;
+}
+
 namespace lirvo::automation {
+
+/// What the server takes from the main window `form`: a client's load first
+/// closes the windows bound to the old project; the version text is the
+/// window's. The hooks forget the window once it is gone.
+TServerHooks MainWindowHooks(TLirvoMainForm& form);
 
 /// Installs the hooks the program's run calls (the program's main, before
 /// RunLirvo).

@@ -77,7 +77,12 @@ std::string ErrorNameOf(const std::exception& e) {
 
 TLirvoServer::TLirvoServer(TServerHooks hooks) : FHooks(std::move(hooks)) {}
 
+void TLirvoServer::AddToStatus(const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) FStatus += (FStatus.empty() ? "" : "\r\n") + text;
+}
+
 TOutcome TLirvoServer::Invoke(const TMemberDescriptor& row, std::vector<TValue> args) {
+  if (FHooks.TakeMessages) AddToStatus(FHooks.TakeMessages());
   TOutcome outcome;
   TCall call{std::move(args), row.Preset};
   TAutomationSink sink(Q6().UI());
@@ -95,7 +100,7 @@ TOutcome TLirvoServer::Invoke(const TMemberDescriptor& row, std::vector<TValue> 
     }
   }
   // What the model said during the call is the client's to read, not a dialog's.
-  for (const std::string& text : sink.Texts()) FStatus += (FStatus.empty() ? "" : "\r\n") + text;
+  AddToStatus(sink.Texts());
   outcome.Result = std::move(call.Result);
   return outcome;
 }

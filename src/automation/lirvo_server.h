@@ -16,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace lirvo {
 class TLirvoObject;
@@ -63,6 +64,10 @@ struct TServerHooks {
   std::function<void()> ProjectLoaded;
   /// The version text the main window shows.
   std::function<std::string()> VersionText;
+  /// What the model told or asked since the last call, outside any call
+  /// (the program serves only automation); taken at the start of each call
+  /// and added to the status.
+  std::function<std::vector<std::string>()> TakeMessages;
 };
 
 class TLirvoServer {
@@ -155,6 +160,8 @@ class TLirvoServer {
   /// balance runs. False when it did not reach its results.
   bool CalcServerBalance();
   void ApplyHandler(const TMemberDescriptor& row, const std::exception& e);
+  /// Appends each text to the status, a line each.
+  void AddToStatus(const std::vector<std::string>& texts);
 
   TServerHooks FHooks;
   std::int32_t FLastLirvoError = 0;
