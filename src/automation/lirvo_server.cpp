@@ -10,6 +10,12 @@
 #include "processes/emission_results.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
+#include "processes/real_process.h"
+#include "core/class_registry.h"
+#include "core/class_tags.h"
+#include "refdata/factor_sets.h"
+#include "refdata/locations.h"
+#include "refdata/nace.h"
 #include "project/balance.h"
 #include "project/generic_scenario.h"
 #include "project/project.h"
@@ -565,6 +571,77 @@ void TLirvoServer::GetStandardEmission(TCall& call) {
     });
   }
   call.Result = sum;
+}
+
+void TLirvoServer::GetStandardEmissionByLoc(TCall& call) {
+  const std::int32_t ei = call.Int(0);
+  const std::string& text = call.Text(1);
+  const TQ6Location* location = nullptr;
+  if (!text.empty() && HasLocationTree()) {
+    try {
+      const TQ6Location& root = LocationTree();
+      if (text.front() == '{')
+        location = dynamic_cast<const TQ6Location*>(root.GetLirvoObject(StringToGUID(text)));
+      else if (text.size() == 2)
+        location = root.GetCountry(LettersToCountryCode(text[0], text[1]));
+    } catch (const std::exception&) {
+      // A text that names no place leaves the sum over every process.
+      FStatus = "Error in location parameter";
+      FLastLirvoError = ge_WrongParameter;
+    }
+  }
+  double sum = 0;
+  if (const TProcessCollection* processes = ProjectProcesses()) {
+    processes->ForEachProcess([&](const TProzess& process) {
+      const double throughput = process.UmgesMenge();
+      if (!HasThroughput(throughput) || !process.MatchesLocation(location)) return;
+      CheckRange(ei, kEIFirst, kEILast, "emission index");
+      sum += throughput * process.GetEF(static_cast<TEI_All>(ei));
+    });
+  }
+  call.Result = sum;
+}
+
+void TLirvoServer::GetEmploymentFactor(TCall& call) {
+  // Jobs per million of the cost a sector's employment factor is given for.
+  const auto factor = [](const TNaceCode& code) { return ProjectActEmploymentFactor(code.Division) * 0.000001; };
+  const TObjectClass* filters = FindObjectClass(kTagTFilter);
+  double direct = 0, invest = 0, fixed = 0, variable = 0;
+  if (const TProcessCollection* processes = ProjectProcesses()) {
+    processes->ForEachProcess([&](const TProzess& process) {
+      const auto* real = dynamic_cast<const TRealProzess*>(&process);
+      if (!real || (filters && filters->IsInstance(process)) || process.RegID() == kTagTFilter) return;
+      const double throughput = process.UmgesMenge();
+      if (!HasThroughput(throughput)) return;
+      direct += real->GetEmployees(1) * throughput / real->MengeProJahr();
+      for (int ni = 0; ni <= 4; ++ni)
+        invest += factor(real->GetNaceInvest(ni)) * real->GetInvest(ni) * real->ScalingValue() * throughput /
+                  real->MengeLebensdauer();
+      fixed += real->ScalingValue() * real->FixKosten() * factor(real->NaceFix()) * throughput /
+               real->JahresMenge(real->Benutzung());
+      variable += real->VarKosten() * factor(real->NaceVar()) * throughput;
+    });
+  }
+  switch (call.Int(0)) {
+    case empl_Direct: call.Result = direct; break;
+    case empl_Invest: call.Result = invest; break;
+    case empl_UseFix: call.Result = fixed; break;
+    case empl_UseVariable: call.Result = variable; break;
+    default: call.Result = invest + direct + fixed + variable; break;
+  }
+}
+
+void TLirvoServer::GetArea(TCall& call) {
+  double area = 0;
+  if (const TProcessCollection* processes = ProjectProcesses()) {
+    processes->ForEachProcess([&](const TProzess& process) {
+      const auto* real = dynamic_cast<const TRealProzess*>(&process);
+      const double throughput = process.UmgesMenge();
+      if (!real || !HasThroughput(throughput)) return;
+      area += throughput * (real->ScalingValue() * real->Flaeche()) / real->MengeProJahr();
+    });
+  }
+  call.Result = area;
 }
 
 void TLirvoServer::GetKEA(TCall& call) {

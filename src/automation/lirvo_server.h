@@ -133,6 +133,9 @@ class TLirvoServer {
   void GetScenarioResultKEV(TCall& call);
   void CalcStandardDemand(TCall& call);
   void GetStandardEmission(TCall& call);
+  void GetStandardEmissionByLoc(TCall& call);
+  void GetEmploymentFactor(TCall& call);
+  void GetArea(TCall& call);
   void GetKEA(TCall& call);
   void GetKSA(TCall& call);
   void GetRessourceTurnover(TCall& call);

@@ -117,6 +117,13 @@ std::vector<TMemberDescriptor> BuildTable() {
                   "Life-cycle chain of one unit of the output of process i"));
   t.push_back(Row("GetStandardEmission", {kEi}, 'd', {}, K::Fails, zeroD, &S::GetStandardEmission,
                   "Emission of the single-process calculation"));
+  t.push_back(Row("GetStandardEmissionByLoc", {kEi, {"loc", 's', {}}}, 'd', {}, K::Fails, zeroD,
+                  &S::GetStandardEmissionByLoc,
+                  "Emission of the single-process calculation inside a location (GUID or two-letter country)"));
+  t.push_back(Row("GetEmploymentFactor", {{"e", 'i', "Q6EmploymentTypes"}}, 'd', {}, K::CodeOnly, zeroD,
+                  &S::GetEmploymentFactor, "Calculate number of employees per unit service"));
+  t.push_back(Row("GetArea", {}, 'd', {}, K::Fails, zeroD, &S::GetArea,
+                  "Area of the single-process calculation"));
   t.push_back(Row("GetKEA", {{"i", 'i', {}}}, 'd', {}, K::Fails, zeroD, &S::GetKEA,
                   "Cumulated energy demand of the single-process calculation by resource kind"));
   t.push_back(Row("GetKSA", {{"i", 'i', {}}}, 'd', {}, K::Fails, zeroD, &S::GetKSA,

@@ -51,6 +51,8 @@ TEST(MemberTable, HandlesFailuresAsEachMemberNeeds) {
       {"SetPPCount", THandlerKind::CodeOnly},
       // Success with the message in the status.
       {"CalcStandardDemand", THandlerKind::MessageOnly},
+      {"GetEmploymentFactor", THandlerKind::CodeOnly},
+      {"GetStandardEmissionByLoc", THandlerKind::Fails},
   };
   for (const auto& [name, kind] : cases) {
     SCOPED_TRACE(name);

@@ -9,6 +9,8 @@
 #include "core/owners.h"
 #include "core/settings.h"
 #include "processes/emission_results.h"
+#include "processes/process_collection.h"
+#include "refdata/locations.h"
 #include "project/balance.h"
 #include "project/generic_scenario.h"
 #include "project/project_io.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -331,6 +334,51 @@ TEST_F(TServerTest, ASingleProcessRunDropsTheBalanceResults) {
   // A position outside the processes: the message in the status, success.
   EXPECT_FALSE(Call("CalcStandardDemand", {std::int32_t{-1}}).Fault);
   EXPECT_NE(Status().find("-1"), std::string::npos);
+}
+
+TEST_F(TServerTest, SingleProcessResultsByLocationAndEmployment) {
+  LoadBundled();
+  const int processes = ProjectProcesses()->Count();
+  double co2 = 0;
+  for (std::int32_t i = 0; i < processes && co2 <= 0; ++i) {
+    Value("CalcStandardDemand", {i});
+    co2 = Number("GetStandardEmission", {std::int32_t{ei_CO2}});
+  }
+  ASSERT_GT(co2, 0) << "no process of the bundled project emits CO2";
+  LastError();
+  Status();
+  struct TCase {
+    std::string location;
+    std::int32_t code;
+    const char* status;
+  };
+  const TCase unrestricted[] = {
+      {"", ge_OK, ""},
+      {"{kein GUID", ge_WrongParameter, "Error in location parameter"},
+      {"DEU", ge_OK, ""},  // three letters name no country
+      {GUIDToString(LocationTree().GetGUID()), ge_OK, ""},  // the world holds every process
+      {GUIDToString(TGUID{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}}), ge_OK, ""},  // no such place
+  };
+  for (const TCase& c : unrestricted) {
+    SCOPED_TRACE(c.location);
+    EXPECT_DOUBLE_EQ(Number("GetStandardEmissionByLoc", {std::int32_t{ei_CO2}, c.location}), co2);
+    EXPECT_EQ(LastError(), c.code);
+    EXPECT_EQ(Status(), c.status);
+  }
+  const double inGermany = Number("GetStandardEmissionByLoc", {std::int32_t{ei_CO2}, std::string("DE")});
+  EXPECT_GE(inGermany, 0);
+  EXPECT_LE(inGermany, co2);
+  // An emission index outside -3..45 fails once a process has a throughput.
+  EXPECT_EQ(Call("GetStandardEmission", {std::int32_t{46}}).Fault->ErrorName, kErrorRangeCheck);
+
+  double parts = 0;
+  for (std::int32_t kind : {empl_Direct, empl_Invest, empl_UseFix, empl_UseVariable}) {
+    const double value = Number("GetEmploymentFactor", {kind});
+    EXPECT_GE(value, 0);
+    parts += value;
+  }
+  EXPECT_NEAR(Number("GetEmploymentFactor", {std::int32_t{empl_Sum}}), parts, 1e-12 * std::max(1.0, parts));
+  EXPECT_GE(Number("GetArea"), 0);
 }
 
 TEST_F(TServerTest, WhatTheModelSaysDuringACallGoesToTheStatus) {
