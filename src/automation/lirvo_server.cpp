@@ -20,6 +20,9 @@
 #include "project/generic_scenario.h"
 #include "project/project.h"
 #include "project/project_io.h"
+#include "project/result_evaluator.h"
+#include "core/unit_table.h"
+#include "core/units.h"
 #include "project/scenario.h"
 #include "project/scenario_collection.h"
 #include "refdata/emission_catalogue.h"
@@ -229,6 +232,22 @@ void TLirvoServer::SetAccuracy(TCall& call) {
   const std::int32_t digits = call.Int(0);
   CheckRange(digits, 0, 255, "Accuracy");
   Q6().Settings().SetStellen(digits);
+}
+
+void TLirvoServer::GetLanguage(TCall& call) { call.Result = static_cast<std::int32_t>(Q6().NameLanguage); }
+
+void TLirvoServer::SetLanguage(TCall& call) {
+  const std::int32_t language = call.Int(0);
+  Q6().NameLanguage = language;
+  if (language < 0) throw ERangeError("Language: locale " + std::to_string(language) + " below 0");
+  if (language == 0) return;  // the system's language: the library loaded at start-up stays
+  if (const auto failure = ChangeDataLanguageTo(static_cast<std::uint32_t>(language)))
+    throw EQ6Error(failure->Text);
+}
+
+void TLirvoServer::ResetUnits(TCall&) {
+  for (TPhysEinheit* family : {&UnitEnergy(), &UnitMass(), &UnitPersonTransport(), &UnitGoodsTransport()})
+    family->SetNo(1);
 }
 
 // ---- Project ------------------------------------------------------------------------------------
@@ -526,6 +545,16 @@ void TLirvoServer::GetScenarioResultKEV(TCall& call) {
   if (opt >= kOptionCount) return;
   call.Result =
       ResourceResults("ScenarioResultKEV").KEV.At(static_cast<TRessourceKind>(rt - 1), 1).GetValue(TScope::sc_Total, opt);
+}
+
+void TLirvoServer::GetScenarioResultArea(TCall& call) {
+  const std::int32_t opt = call.Int(0);
+  CheckRange(opt, 0, kMaxOptions, "option");
+  // The evaluator keeps the category afterwards, as the result windows see it.
+  TGrafikErgebnis& evaluator = ResultEvaluator(1);
+  evaluator.SetArt(TVisArt::geSonst);
+  evaluator.ReCalc();
+  call.Result = evaluator.GetErgArea(TScope::sc_Total, opt);
 }
 
 void TLirvoServer::CalcStandardDemand(TCall& call) {

@@ -91,6 +91,9 @@ class TLirvoServer {
   void GetVersion(TCall& call);
   void GetAccuracy(TCall& call);
   void SetAccuracy(TCall& call);
+  void GetLanguage(TCall& call);
+  void SetLanguage(TCall& call);
+  void ResetUnits(TCall& call);
 
   // ---- Project ----
   void LoadProject(TCall& call);
@@ -131,6 +134,7 @@ class TLirvoServer {
   void EmissionName(TCall& call);
   void EmissionResult(TCall& call);
   void GetScenarioResultKEV(TCall& call);
+  void GetScenarioResultArea(TCall& call);
   void CalcStandardDemand(TCall& call);
   void GetStandardEmission(TCall& call);
   void GetStandardEmissionByLoc(TCall& call);

@@ -50,6 +50,12 @@ std::vector<TMemberDescriptor> BuildTable() {
   t.push_back(Row("GetAccuracy", {}, 'i', {}, K::Fails, zero, &S::GetAccuracy, "Significant digits"));
   t.push_back(Row("SetAccuracy", {{"value", 'i', {}}}, '\0', {}, K::Fails, none, &S::SetAccuracy,
                   "Significant digits (0 to 255)"));
+  t.push_back(Row("GetLanguage", {}, 'i', {}, K::Fails, zero, &S::GetLanguage,
+                  "Data language: 0 the system's, else a locale id"));
+  t.push_back(Row("SetLanguage", {{"value", 'i', {}}}, '\0', {}, K::Fails, none, &S::SetLanguage,
+                  "Data language: 0 the system's, else a locale id"));
+  t.push_back(Row("ResetUnits", {}, '\0', {}, K::Fails, none, &S::ResetUnits,
+                  "Energy, mass, passenger and goods transport shown in their base units"));
   // The project.
   t.push_back(Row("LoadProject", {{"FileName", 's', {}}}, '\0', {}, K::Fails, none, &S::LoadProject,
                   "Loads a Lirvo Project from Disk"));
@@ -113,6 +119,8 @@ std::vector<TMemberDescriptor> BuildTable() {
                   "Amount of emission for calculated scenario"));
   t.push_back(Row("GetScenarioResultKEV", {kOpt, {"rt", 'i', {}}}, 'd', {}, K::Fails, zeroD,
                   &S::GetScenarioResultKEV, "Cumulated energy consumption by resource kind 1 to 3"));
+  t.push_back(Row("GetScenarioResultArea", {{"i", 'i', {}}}, 'd', {}, K::Fails, zeroD, &S::GetScenarioResultArea,
+                  "Area result of option i of the calculated scenario"));
   t.push_back(Row("CalcStandardDemand", {{"i", 'i', {}}}, '\0', {}, K::MessageOnly, none, &S::CalcStandardDemand,
                   "Life-cycle chain of one unit of the output of process i"));
   t.push_back(Row("GetStandardEmission", {kEi}, 'd', {}, K::Fails, zeroD, &S::GetStandardEmission,

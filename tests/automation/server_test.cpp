@@ -11,6 +11,10 @@
 #include "processes/emission_results.h"
 #include "processes/process_collection.h"
 #include "refdata/locations.h"
+#include "core/unit_table.h"
+#include "core/units.h"
+#include "project/result_evaluator.h"
+#include "ui/framework/shell_services.h"
 #include "project/balance.h"
 #include "project/generic_scenario.h"
 #include "project/project_io.h"
@@ -379,6 +383,39 @@ TEST_F(TServerTest, SingleProcessResultsByLocationAndEmployment) {
   }
   EXPECT_NEAR(Number("GetEmploymentFactor", {std::int32_t{empl_Sum}}), parts, 1e-12 * std::max(1.0, parts));
   EXPECT_GE(Number("GetArea"), 0);
+}
+
+TEST_F(TServerTest, ServerSettingsUnitsAndTheAreaResult) {
+  LoadBundled();
+  // Display units chosen by the user go back to the base entries.
+  for (TPhysEinheit* family : {&UnitEnergy(), &UnitMass(), &UnitPersonTransport(), &UnitGoodsTransport()})
+    family->SetNo(2);
+  Value("ResetUnits");
+  for (TPhysEinheit* family : {&UnitEnergy(), &UnitMass(), &UnitPersonTransport(), &UnitGoodsTransport()})
+    EXPECT_EQ(family->No(), 1);
+
+  Value("SetAccuracy", {std::int32_t{5}});
+  EXPECT_EQ(Value("GetAccuracy"), TValue{std::int32_t{5}});
+  EXPECT_TRUE(Call("SetAccuracy", {std::int32_t{256}}).Fault);
+  EXPECT_EQ(Value("GetAccuracy"), TValue{std::int32_t{5}});
+
+  Value("SetLanguage", {std::int32_t{1033}});
+  EXPECT_EQ(Value("GetLanguage"), TValue{std::int32_t{1033}});
+  EXPECT_EQ(CurrentDataLanguageCode(), "EN");
+  // A negative locale is kept, but the reload fails the call.
+  EXPECT_EQ(Call("SetLanguage", {std::int32_t{-1}}).Fault->ErrorName, kErrorRangeCheck);
+  EXPECT_EQ(Value("GetLanguage"), TValue{std::int32_t{-1}});
+
+  Value("SetActScenario", {std::int32_t{0}});
+  ASSERT_EQ(Value("Recalc"), TValue{true});
+  EXPECT_GE(Number("GetScenarioResultArea", {std::int32_t{1}}), 0);
+  EXPECT_EQ(ResultEvaluator(1).Art(), TVisArt::geSonst);
+  EXPECT_EQ(Call("GetScenarioResultArea", {std::int32_t{21}}).Fault->ErrorName, kErrorRangeCheck);
+  // Energy use of the balance by resource kind 1..3; any other kind 0.
+  double energy = 0;
+  for (std::int32_t rt = 1; rt <= 3; ++rt) energy += Number("GetScenarioResultKEV", {std::int32_t{1}, rt});
+  EXPECT_GT(energy, 0);
+  EXPECT_EQ(Number("GetScenarioResultKEV", {std::int32_t{1}, std::int32_t{0}}), 0.0);
 }
 
 TEST_F(TServerTest, WhatTheModelSaysDuringACallGoesToTheStatus) {
