@@ -202,6 +202,46 @@ TEST_F(TServerTest, FailedCallsNameTheirKindAndLeaveCodeAndStatus) {
   EXPECT_EQ(Value("GetScenarioIndex", {std::string("Kein Szenario")}), TValue{std::int32_t{-1}});
 }
 
+/// Fails every save at its first part, as a full disk would.
+class TFailingWrites : public IPartWriteObserver {
+ public:
+  void PartWritten(const std::filesystem::path& target) override {
+    throw std::runtime_error("no space left for " + target.filename().string());
+  }
+};
+
+TEST_F(TServerTest, SaveProjectSaysWhetherItSaved) {
+  // A copy of the bundled project that the user may overwrite.
+  const std::filesystem::path copy = FFolder.Path() / "copy";
+  std::filesystem::create_directories(copy);
+  for (const auto& entry : std::filesystem::directory_iterator(BundledProject().parent_path()))
+    if (entry.path().stem() == BundledProject().stem())
+      std::filesystem::copy_file(entry.path(), copy / entry.path().filename());
+  const std::string products = (copy / BundledProject().filename()).string();
+  Value("LoadProject", {products});
+  ASSERT_EQ(LastError(), ge_OK);
+  Status();
+  Value("SetActScenario", {std::int32_t{0}});
+  Value("SetOptionName", {std::int32_t{1}, std::string("Gespeichert")});
+  Value("SaveProject");
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Status(), "saved");
+
+  InstallPartWriteObserver(std::make_unique<TFailingWrites>());
+  Value("SetOptionName", {std::int32_t{1}, std::string("Verloren")});
+  const TOutcome failed = Call("SaveProject");
+  ASSERT_TRUE(failed.Fault);
+  EXPECT_EQ(failed.Fault->ErrorName, kErrorFile);
+  EXPECT_NE(failed.Fault->Message.find("no space left"), std::string::npos) << failed.Fault->Message;
+  EXPECT_EQ(LastError(), ge_OK);
+  InstallPartWriteObserver(nullptr);
+
+  // What the first save wrote is there.
+  Value("LoadProject", {products});
+  Value("SetActScenario", {std::int32_t{0}});
+  EXPECT_EQ(Value("GetOptionName", {std::int32_t{1}}), TValue{std::string("Gespeichert")});
+}
+
 TEST_F(TServerTest, TheCurrentScenarioIsLookedUpAtEveryCall) {
   LoadBundled();
   Value("SetActScenario", {std::int32_t{1}});
