@@ -13,6 +13,27 @@ namespace lirvo::automation {
 namespace {
 
 constexpr std::chrono::milliseconds kDeferPoll{20};
+constexpr const char* kIntrospectable = "org.freedesktop.DBus.Introspectable";
+
+/// The whole introspection document of the object: the standard interfaces
+/// the bus library answers, and ours.
+std::string IntrospectionDocument() {
+  return "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+         "\"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n"
+         "<node>\n"
+         "  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
+         "    <method name=\"Introspect\">\n"
+         "      <arg name=\"xml_data\" type=\"s\" direction=\"out\"/>\n"
+         "    </method>\n"
+         "  </interface>\n"
+         "  <interface name=\"org.freedesktop.DBus.Peer\">\n"
+         "    <method name=\"Ping\"/>\n"
+         "    <method name=\"GetMachineId\">\n"
+         "      <arg name=\"machine_uuid\" type=\"s\" direction=\"out\"/>\n"
+         "    </method>\n"
+         "  </interface>\n" +
+         InterfaceXml() + "</node>\n";
+}
 
 /// The arguments of `message` as the server takes them; they match the
 /// row's signature (checked before).
@@ -86,6 +107,11 @@ QString TDBusService::introspect(const QString&) const { return QString::fromStd
 
 bool TDBusService::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
   if (message.type() != QDBusMessage::MethodCallMessage) return false;
+  // Describing the object touches no model: it is answered even while busy.
+  if (message.interface() == QLatin1String(kIntrospectable) && message.member() == QLatin1String("Introspect")) {
+    FConnection.send(message.createReply(QString::fromStdString(IntrospectionDocument())));
+    return true;
+  }
   NoteClient(message.service());
   // A long operation is running (this call came while it let events through):
   // the call waits, and so does every later one, to keep their order.

@@ -125,6 +125,13 @@ class TClient {
     return reply.arguments().value(0);
   }
   int LastError() { return Value(QStringLiteral("GetLasterror")).toInt(); }
+  /// The object's introspection document; empty when the call failed.
+  QString Introspect() const {
+    const QDBusMessage reply = FConnection->call(QDBusMessage::createMethodCall(
+        FBusName, QString::fromLatin1(kObjectPath), QStringLiteral("org.freedesktop.DBus.Introspectable"),
+        QStringLiteral("Introspect")));
+    return reply.arguments().value(0).toString();
+  }
   /// Closes the connection: the bus tells everyone the client left.
   void Leave() {
     if (!FConnection) return;
@@ -177,6 +184,10 @@ TEST(AutomationProgram, AnotherProgramComputesWhatTheModelComputes) {
   ASSERT_TRUE(NameOwned(busName)) << "the program ended before owning its name";
 
   TClient client(QStringLiteral("client"), busName);
+  // Other programs find the members by introspection.
+  const QString document = client.Introspect();
+  EXPECT_TRUE(document.contains(QStringLiteral("<interface name=\"de.sarnwerk.Lirvo.Server1\">"))) << document.toStdString();
+  EXPECT_TRUE(document.contains(QStringLiteral("<method name=\"EmissionResult\">")));
   const QString bundled = QString::fromStdString(BundledProject().string());
   client.Value(QStringLiteral("LoadProject"), {bundled});
   // The code once, then no code.
