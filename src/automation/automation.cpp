@@ -11,6 +11,7 @@
 #include "ui/framework/main_form.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QPointer>
 #include <QTimer>
 
@@ -74,6 +75,8 @@ std::optional<int> WriteOrRemoveServiceFile(const TCommandLine& commandLine) {
 
 std::unique_ptr<QObject> StartService(const TCommandLine& commandLine, TLirvoMainForm& form) {
   if (commandLine.NoReg) return nullptr;
+  // Without a session bus (a bare virtual screen) a user's start has nobody to serve.
+  if (!commandLine.Automation && !QDBusConnection::sessionBus().isConnected()) return nullptr;
   TServiceOptions options;
   options.BusName = QString::fromStdString(BusNameOf(commandLine));
   options.EndWhenClientsLeave = commandLine.Automation;
