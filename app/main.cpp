@@ -1,8 +1,10 @@
 // Lirvo: life-cycle inventories of energy, material and transport systems.
+#include "automation/automation.h"
 #include "ui/framework/application.h"
 #include "ui/views/view_windows.h"
 
 int main(int argc, char** argv) {
   lirvo::RegisterViewWindows();
+  lirvo::automation::RegisterAutomation();
   return lirvo::RunLirvo(argc, argv);
 }

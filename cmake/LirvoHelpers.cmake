@@ -9,9 +9,11 @@ function(lirvo_add_library name)
   target_compile_definitions(${name} PRIVATE LIRVO_DATA_DIR_BUILD="${LIRVO_DATA_DIR}")
 endfunction()
 
-# lirvo_add_test(name DEPS lib...): one GoogleTest program per test folder.
+# lirvo_add_test(name DEPS lib... [LAUNCHER command...]): one GoogleTest
+# program per test folder; LAUNCHER runs it inside another command (a private
+# session bus).
 function(lirvo_add_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LAUNCHER" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${PROJECT_SOURCE_DIR}/src")
@@ -21,6 +23,6 @@ function(lirvo_add_test name)
     LIRVO_DATA_DIR_BUILD="${LIRVO_DATA_DIR}")
   # One ctest entry per program: starting a sanitized process per test case
   # would cost more than the tests themselves.
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${name}> --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "LIRVO_DATA_DIR=${LIRVO_DATA_DIR}")
 endfunction()

@@ -52,6 +52,33 @@ TEST(CommandLine, ReadsOptionsAndProjects) {
   }
 }
 
+TEST(CommandLine, ReadsTheAutomationOptions) {
+  struct TCase {
+    std::vector<std::string> args;
+    std::optional<std::string> busName;
+    bool registerAutomation, unregisterAutomation;
+    std::vector<std::string> projects;
+    std::vector<std::string> unknown;
+  };
+  const TCase cases[] = {
+      {{"--automation", "--bus-name=org.example.Lirvo2"}, "org.example.Lirvo2", false, false, {}, {}},
+      // A name is needed; without one the option is not ours.
+      {{"--bus-name="}, std::nullopt, false, false, {}, {"--bus-name="}},
+      {{"--register-automation"}, std::nullopt, true, false, {}, {}},
+      {{"--unregister-automation", "--bus-name=a.b"}, "a.b", false, true, {}, {}},
+      {{"--", "--register-automation"}, std::nullopt, false, false, {"--register-automation"}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const TCommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.BusName, c.busName);
+    EXPECT_EQ(line.RegisterAutomation, c.registerAutomation);
+    EXPECT_EQ(line.UnregisterAutomation, c.unregisterAutomation);
+    EXPECT_EQ(line.Projects, c.projects);
+    EXPECT_EQ(line.Unknown, c.unknown);
+  }
+}
+
 TEST(CommandLine, ProjectNamesBecomeProductsFiles) {
   EXPECT_EQ(ProductsFileOf("/p/demo.prz"), "/p/demo.prd");
   EXPECT_EQ(ProductsFileOf("/p/demo"), "/p/demo.prd");

@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/ui_services.h"
+#include "ui/framework/automation_hooks.h"
 #include "ui/framework/command_line.h"
 #include "ui/framework/languages.h"
 #include "ui/framework/main_form.h"
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <signal.h>
 #include <unistd.h>
@@ -113,6 +115,8 @@ int RunProgram(const std::vector<std::string>& args, IUserInterface& ui, const T
     std::cerr << "lirvo: unknown option " << commandLine.Unknown.front() << "\n" << UsageText();
     return 2;
   }
+  if (AutomationHooks().BeforeStart)
+    if (const std::optional<int> status = AutomationHooks().BeforeStart(commandLine)) return *status;
   const TStartPlan plan = PlanStartup(commandLine, SystemPrimaryLanguage());
   if (plan.TooManyProjects) std::cerr << "lirvo: more than one project named; none is opened\n";
 
@@ -129,6 +133,8 @@ int RunProgram(const std::vector<std::string>& args, IUserInterface& ui, const T
   int status = 0;
   {
     TLirvoMainForm form(plan);
+    std::unique_ptr<QObject> automation;
+    if (AutomationHooks().Start) automation = AutomationHooks().Start(commandLine, form);
     form.ShowAsStarted();
     status = QApplication::exec();
   }

@@ -9,6 +9,7 @@ namespace lirvo {
 namespace {
 
 constexpr std::string_view kLangOption = "--lang=";
+constexpr std::string_view kBusNameOption = "--bus-name=";
 
 std::string LowerCase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -30,6 +31,12 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       result.Automation = true;
     } else if (arg == "--noreg") {
       result.NoReg = true;
+    } else if (arg == "--register-automation") {
+      result.RegisterAutomation = true;
+    } else if (arg == "--unregister-automation") {
+      result.UnregisterAutomation = true;
+    } else if (arg.starts_with(kBusNameOption) && arg.size() > kBusNameOption.size()) {
+      result.BusName = arg.substr(kBusNameOption.size());
     } else if (arg == "--help") {
       result.Help = true;
     } else if (arg.starts_with(kLangOption) && arg.size() > kLangOption.size()) {
@@ -45,11 +52,16 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return "usage: lirvo [--lang=xx] [--noreg] [--automation] [PROJECT.prd]\n"
-         "  --lang=xx     user-interface language (de, en, fr, es, cs, pt)\n"
-         "  --noreg       do not offer the automation service\n"
-         "  --automation  started by another program (also -Embedding)\n"
-         "  PROJECT       the project to open; its extension becomes .prd\n";
+  return "usage: lirvo [--lang=xx] [--noreg] [--automation] [--bus-name=NAME] [PROJECT.prd]\n"
+         "       lirvo --register-automation | --unregister-automation [--bus-name=NAME]\n"
+         "  --lang=xx       user-interface language (de, en, fr, es, cs, pt)\n"
+         "  --noreg         do not offer the automation service on the session bus\n"
+         "  --automation    started by another program (also -Embedding); ends when\n"
+         "                  every calling client has left the bus\n"
+         "  --bus-name=NAME offer the automation service as NAME (default de.sarnwerk.Lirvo)\n"
+         "  --register-automation    let the session bus start the program for clients\n"
+         "  --unregister-automation  undo that\n"
+         "  PROJECT         the project to open; its extension becomes .prd\n";
 }
 
 std::string ProductsFileOf(const std::string& name) {

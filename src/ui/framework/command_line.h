@@ -1,4 +1,5 @@
 /// The program's command line, `lirvo [--lang=xx] [--noreg] [--automation]
+/// [--bus-name=NAME] [--register-automation | --unregister-automation]
 /// [PROJECT]`, read into a plain record, and what the start-up makes of it.
 #ifndef UI_FRAMEWORK_COMMAND_LINE_H
 #define UI_FRAMEWORK_COMMAND_LINE_H
@@ -19,6 +20,12 @@ struct TCommandLine {
   bool NoReg = false;
   /// "--automation", or "-Embedding" exactly as written (another program starts us).
   bool Automation = false;
+  /// "--bus-name=NAME": the automation service owns NAME instead of its own name.
+  std::optional<std::string> BusName;
+  /// "--register-automation" / "--unregister-automation": the program writes
+  /// or removes the file by which the session bus starts it for a client, and ends.
+  bool RegisterAutomation = false;
+  bool UnregisterAutomation = false;
   /// "--help".
   bool Help = false;
   /// The other arguments: project files (after "--" every argument is one).

@@ -1,0 +1,275 @@
+// The server on a session bus of the test's own: the built program started
+// as a separate process and driven through QDBusInterface as another
+// program would, its results compared with the model's own for the same
+// project; and calls that arrive while a long operation holds the program.
+#include "automation/dbus_service.h"
+#include "automation/lirvo_automation.h"
+#include "automation/lirvo_server.h"
+#include "core/context.h"
+#include "core/guid.h"
+#include "core/owners.h"
+#include "processes/emission_results.h"
+#include "project/balance.h"
+#include "project/generic_scenario.h"
+#include "project/project_io.h"
+#include "project/scenario_collection.h"
+#include "temp_folder.h"
+#include "ui_framework/shell_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusPendingCall>
+#include <QDBusReply>
+#include <QProcess>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace lirvo::automation {
+namespace {
+
+using shelltest::BundledProject;
+using shelltest::TStartedShell;
+
+constexpr int kStartSeconds = 90;  // a sanitized program starts slowly
+
+QString UniqueBusName(const char* purpose) {
+  return QStringLiteral("de.sarnwerk.Lirvo.%1.p%2").arg(QLatin1String(purpose)).arg(::getpid());
+}
+
+/// Waits, letting events run, until `done` or `seconds` passed.
+template <typename F>
+bool WaitFor(F done, int seconds) {
+  return QTest::qWaitFor(done, seconds * 1000);
+}
+
+/// The program started as an automation server owning `busName`, with its own
+/// settings and data folders; the settings name the owner of the bundled data
+/// as the user, so the client may change it.
+class TServerProgram {
+ public:
+  explicit TServerProgram(const QString& busName) {
+    const std::filesystem::path config = FFolder.Path() / "config";
+    std::filesystem::create_directories(config / "Sarnwerk");
+    std::filesystem::create_directories(FFolder.Path() / "data");
+    std::ofstream(config / "Sarnwerk" / "lirvo.ini") << "[system]\nuserid=" << GUIDToString(SystemOwnerGUID) << "\n";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.string()));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((FFolder.Path() / "data").string()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1:intercept_tls_get_addr=0"));
+    FProcess.setProcessEnvironment(environment);
+    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcess.start(QStringLiteral(LIRVO_PROGRAM), {QStringLiteral("--automation"), QStringLiteral("--bus-name=") + busName});
+  }
+  ~TServerProgram() {
+    if (FProcess.state() == QProcess::NotRunning) return;
+    FProcess.kill();
+    FProcess.waitForFinished(5000);
+  }
+  TServerProgram(const TServerProgram&) = delete;
+  TServerProgram& operator=(const TServerProgram&) = delete;
+
+  QProcess& Process() { return FProcess; }
+
+ private:
+  test::TTempFolder FFolder;
+  QProcess FProcess;
+};
+
+/// A client connection of its own, which leaves the bus when it goes. It
+/// calls through a QDBusInterface, as other Qt programs do, or, for a server
+/// in this very process (which could not answer the interface's blocking
+/// look at the object), through plain messages.
+class TClient {
+ public:
+  enum class TVia { Interface, Messages };
+  TClient(const QString& connectionName, const QString& busName, TVia via = TVia::Interface)
+      : FName(connectionName),
+        FBusName(busName),
+        FConnection(std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName))) {
+    if (via == TVia::Interface)
+      FInterface = std::make_unique<QDBusInterface>(busName, QString::fromLatin1(kObjectPath),
+                                                    QString::fromLatin1(kInterfaceName), *FConnection);
+  }
+  ~TClient() { Leave(); }
+  TClient(const TClient&) = delete;
+  TClient& operator=(const TClient&) = delete;
+
+  /// Calls `member`; the reply, error or not. Events go on meanwhile, so
+  /// a server in this process answers too.
+  QDBusMessage Call(const QString& member, const QVariantList& args = {}) {
+    if (FInterface) return FInterface->callWithArgumentList(QDBus::BlockWithGui, member, args);
+    return FConnection->call(Message(member, args), QDBus::BlockWithGui);
+  }
+  /// Calls `member` without waiting for the reply.
+  QDBusPendingCall Send(const QString& member, const QVariantList& args = {}) {
+    if (FInterface) return FInterface->asyncCallWithArgumentList(member, args);
+    return FConnection->asyncCall(Message(member, args));
+  }
+  /// The answer of a call that must succeed (an invalid variant for none).
+  QVariant Value(const QString& member, const QVariantList& args = {}) {
+    const QDBusMessage reply = Call(member, args);
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << member.toStdString() << ": "
+                                                        << reply.errorMessage().toStdString();
+    return reply.arguments().value(0);
+  }
+  int LastError() { return Value(QStringLiteral("GetLasterror")).toInt(); }
+  /// The object's introspection document; empty when the call failed.
+  QString Introspect() const {
+    const QDBusMessage reply = FConnection->call(QDBusMessage::createMethodCall(
+        FBusName, QString::fromLatin1(kObjectPath), QStringLiteral("org.freedesktop.DBus.Introspectable"),
+        QStringLiteral("Introspect")));
+    return reply.arguments().value(0).toString();
+  }
+  /// Closes the connection: the bus tells everyone the client left.
+  void Leave() {
+    if (!FConnection) return;
+    // The connection closes with its last reference.
+    FInterface.reset();
+    FConnection.reset();
+    QDBusConnection::disconnectFromBus(FName);
+  }
+
+ private:
+  QDBusMessage Message(const QString& member, const QVariantList& args) const {
+    QDBusMessage message = QDBusMessage::createMethodCall(FBusName, QString::fromLatin1(kObjectPath),
+                                                          QString::fromLatin1(kInterfaceName), member);
+    message.setArguments(args);
+    return message;
+  }
+
+  QString FName;
+  QString FBusName;
+  std::unique_ptr<QDBusConnection> FConnection;
+  std::unique_ptr<QDBusInterface> FInterface;
+};
+
+bool NameOwned(const QString& busName) {
+  return QDBusConnection::sessionBus().interface()->isServiceRegistered(busName).value();
+}
+
+/// What the model computes for the bundled project with scenario 0 current
+/// and the first demand of option 3 set to `demand`: CO2 and CO2 equivalent
+/// of options 1 to 3.
+std::map<std::pair<int, int>, double> ModelResults(double demand) {
+  TStartedShell shell("de_DE.UTF-8", {"--noreg"});
+  EXPECT_TRUE(LoadProject(BundledProject().string(), true));
+  auto& scenarios = *dynamic_cast<TScenarioCollection*>(Q6().ProjectCollections.Get(TCollectionSlot::Scenarios));
+  scenarios.SetActObject(scenarios.Scenario(0));
+  dynamic_cast<TLirvoScenario&>(*scenarios.Scenario(0)).GenericOption(3)->SetDemand(TLirvoDemand::gdEnergy, 0, demand);
+  EXPECT_TRUE(CalcBalance());
+  std::map<std::pair<int, int>, double> results;
+  for (int opt = 1; opt <= 3; ++opt)
+    for (int ei : {ei_CO2, ei_Equ})
+      results[{opt, ei}] = EmissionResults("test").At(ei, 1).GetValue(TScope::sc_Total, opt);
+  return results;
+}
+
+TEST(AutomationProgram, AnotherProgramComputesWhatTheModelComputes) {
+  const QString busName = UniqueBusName("Program");
+  TServerProgram program(busName);
+  ASSERT_TRUE(WaitFor([&] { return NameOwned(busName) || program.Process().state() == QProcess::NotRunning; },
+                      kStartSeconds));
+  ASSERT_TRUE(NameOwned(busName)) << "the program ended before owning its name";
+
+  TClient client(QStringLiteral("client"), busName);
+  // Other programs find the members by introspection.
+  const QString document = client.Introspect();
+  EXPECT_TRUE(document.contains(QStringLiteral("<interface name=\"de.sarnwerk.Lirvo.Server1\">"))) << document.toStdString();
+  EXPECT_TRUE(document.contains(QStringLiteral("<method name=\"EmissionResult\">")));
+  const QString bundled = QString::fromStdString(BundledProject().string());
+  client.Value(QStringLiteral("LoadProject"), {bundled});
+  // The code once, then no code.
+  EXPECT_EQ(client.LastError(), ge_OK);
+  client.Value(QStringLiteral("SetActScenario"), {1});
+  EXPECT_EQ(client.LastError(), ge_OK);
+  client.Value(QStringLiteral("LoadProject"), {bundled + QStringLiteral(".missing")});
+  EXPECT_EQ(client.LastError(), ge_FileNotFound);
+  EXPECT_EQ(client.LastError(), ge_OK);
+
+  client.Value(QStringLiteral("LoadProject"), {bundled});
+  const int count = client.Value(QStringLiteral("GetCountScenarios")).toInt();
+  ASSERT_EQ(count, 2);
+  client.Value(QStringLiteral("SetActScenario"), {0});
+  EXPECT_EQ(client.LastError(), ge_OK);
+  // One past the last: refused, the previous scenario stays.
+  client.Value(QStringLiteral("SetActScenario"), {count});
+  EXPECT_EQ(client.LastError(), ge_IndexOutOfRange);
+  EXPECT_EQ(client.Value(QStringLiteral("GetActScenario")).toInt(), 0);
+
+  constexpr double kDemand = 0.5;
+  client.Value(QStringLiteral("SetDemand"), {3, int{gdt_Energy}, 0, kDemand});
+  EXPECT_EQ(client.LastError(), ge_OK);
+  EXPECT_EQ(client.Value(QStringLiteral("GetDemand"), {3, int{gdt_Energy}, 0}).toDouble(), kDemand);
+  EXPECT_TRUE(client.Value(QStringLiteral("Recalc")).toBool());
+  EXPECT_EQ(client.LastError(), ge_OK);
+
+  const auto expected = ModelResults(kDemand);
+  for (const auto& [key, value] : expected) {
+    const auto [opt, ei] = key;
+    SCOPED_TRACE(testing::Message() << "option " << opt << ", emission " << ei);
+    EXPECT_GT(value, 0);
+    EXPECT_DOUBLE_EQ(client.Value(QStringLiteral("EmissionResult"), {opt, ei}).toDouble(), value);
+  }
+
+  // An option number outside 1..20: the call fails with the range check.
+  const QDBusMessage failed = client.Call(QStringLiteral("GetOptionName"), {21});
+  EXPECT_EQ(failed.type(), QDBusMessage::ErrorMessage);
+  EXPECT_EQ(failed.errorName(), QLatin1String(kErrorRangeCheck));
+  // Arguments of the wrong types never reach a member.
+  const QDBusMessage mistyped = client.Call(QStringLiteral("GetOptionName"), {QStringLiteral("1")});
+  EXPECT_EQ(mistyped.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+
+  // The last client leaves the bus: the program ends by itself, without
+  // asking about the changed demand.
+  client.Leave();
+  ASSERT_TRUE(program.Process().waitForFinished(60000)) << "the program still runs";
+  EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.Process().exitCode(), 0);
+  EXPECT_FALSE(NameOwned(busName));
+}
+
+TEST(AutomationService, CallsDuringALongOperationWaitAndKeepTheirOrder) {
+  TStartedShell shell("de_DE.UTF-8", {"--noreg"});
+  TLirvoServer server;
+  TServiceOptions options;
+  options.BusName = UniqueBusName("Deferred");
+  TDBusService service(server, options);
+  QString error;
+  ASSERT_TRUE(service.Register(&error)) << error.toStdString();
+
+  TClient client(QStringLiteral("deferring-client"), options.BusName, TClient::TVia::Messages);
+  client.Value(QStringLiteral("LoadProject"), {QString::fromStdString(BundledProject().string())});
+  ASSERT_EQ(client.LastError(), ge_OK);
+  std::optional<TBusyScope> busy;
+  busy.emplace();
+  QDBusPendingCall choose = client.Send(QStringLiteral("SetActScenario"), {1});
+  QDBusPendingCall current = client.Send(QStringLiteral("GetActScenario"));
+  QTest::qWait(300);
+  EXPECT_FALSE(choose.isFinished());
+  EXPECT_FALSE(current.isFinished());
+  EXPECT_EQ(service.DeferredCalls(), 2u);
+  EXPECT_EQ(server.ActScenarioGUID(), NullGUID) << "a call ran in the middle of the operation";
+
+  busy.reset();
+  ASSERT_TRUE(WaitFor([&] { return current.isFinished(); }, 10));
+  EXPECT_TRUE(choose.isFinished());
+  QDBusReply<int> reply = QDBusPendingReply<int>(current);
+  ASSERT_TRUE(reply.isValid()) << reply.error().message().toStdString();
+  EXPECT_EQ(reply.value(), 1);
+  EXPECT_EQ(service.DeferredCalls(), 0u);
+}
+
+}  // namespace
+}  // namespace lirvo::automation

@@ -1,0 +1,75 @@
+#!/bin/sh
+# Drives the program with one-shot gdbus calls, as a shell script of another
+# program would: load the bundled project, choose a scenario, compute, read
+# results and codes; then the program must end by itself once the calls
+# stopped. Runs inside dbus-run-session (a private session bus).
+#   gdbus_session.sh PROGRAM BUNDLED-PROJECT
+set -eu
+program=$1
+project=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+name=de.sarnwerk.Lirvo.ShellTest
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$program" --automation --bus-name=$name >"$scratch/program.log" 2>&1 &
+pid=$!
+
+owned=no
+for _ in $(seq 1 300); do
+  if gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+      --method org.freedesktop.DBus.NameHasOwner $name | grep -q true; then owned=yes; break; fi
+  kill -0 $pid 2>/dev/null || { cat "$scratch/program.log" >&2; fail "the program ended before owning $name"; }
+  sleep 0.2
+done
+[ $owned = yes ] || fail "$name was never owned"
+
+call() {
+  gdbus call --session --dest $name --object-path /de/sarnwerk/Lirvo/Server \
+    --method de.sarnwerk.Lirvo.Server1."$@"
+}
+expect() {  # expect WANTED MEMBER ARGS...
+  wanted=$1; shift
+  got=$(call "$@") || fail "$* failed"
+  [ "$got" = "$wanted" ] || fail "$*: $got, wanted $wanted"
+}
+
+expect "()" LoadProject "$project"
+expect "(0,)" GetLasterror
+expect "('Loaded',)" GetStatus
+expect "('',)" GetStatus
+expect "(2,)" GetCountScenarios
+expect "()" SetActScenario 0
+expect "(true,)" Recalc
+co2=$(call EmissionResult 1 12) || fail "EmissionResult failed"
+equivalent=$(call EmissionResult -- 1 -1) || fail "EmissionResult of the CO2 equivalent failed"
+# A number above 0: "(262651.36...,)"
+echo "$co2" | grep -Eq '^\([1-9][0-9]*(\.[0-9]+)?(e\+?[0-9]+)?,\)$' || fail "CO2 of option 1: $co2"
+echo "$equivalent" | grep -Eq '^\([1-9][0-9]*(\.[0-9]+)?(e\+?[0-9]+)?,\)$' || fail "CO2 equivalent of option 1: $equivalent"
+# The equivalent holds the CO2 and more.
+awk -v a="$co2" -v b="$equivalent" 'BEGIN { gsub(/[(,)]/, "", a); gsub(/[(,)]/, "", b); exit !(b + 0 >= a + 0) }' ||
+  fail "CO2 equivalent $equivalent below CO2 $co2"
+
+# A missing file: success, then the code, then no code.
+expect "()" LoadProject "$scratch/missing.prd"
+expect "(-1,)" GetLasterror
+expect "(0,)" GetLasterror
+
+# The load cleared the current scenario; with one chosen again, an option
+# number outside 1..20 fails the call with an error reply naming its kind.
+expect "()" SetActScenario 1
+if out=$(call GetOptionName 21 2>&1); then fail "GetOptionName 21 answered $out"; fi
+echo "$out" | grep -q 'de.sarnwerk.Lirvo.Error.RangeCheck' || fail "GetOptionName 21: $out"
+
+# Every client has left: the program ends by itself.
+for _ in $(seq 1 150); do
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.2
+done
+if kill -0 $pid 2>/dev/null; then kill $pid; fail "the program still ran 30 s after the last call"; fi
+wait $pid || fail "the program ended with status $?"
+echo "gdbus session passed"

@@ -1,0 +1,478 @@
+// The server's members called in-process on the bundled project: the codes
+// and status of the call frame, the current scenario held by GUID, the edit
+// right of writes, and the calculation state the members leave behind.
+#include "automation/lirvo_automation.h"
+#include "automation/lirvo_server.h"
+#include "automation/member_table.h"
+#include "core/context.h"
+#include "core/guid.h"
+#include "core/owners.h"
+#include "core/settings.h"
+#include "core/unit_table.h"
+#include "core/units.h"
+#include "processes/emission_results.h"
+#include "processes/process_collection.h"
+#include "project/balance.h"
+#include "project/generic_scenario.h"
+#include "project/project_io.h"
+#include "project/result_evaluator.h"
+#include "project/scenario_collection.h"
+#include "refdata/locations.h"
+#include "temp_folder.h"
+#include "ui/framework/shell_services.h"
+#include "ui_framework/shell_test_support.h"
+
+#include <gtest/gtest.h>
+
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace lirvo::automation {
+namespace {
+
+using shelltest::BundledProject;
+using shelltest::TStartedShell;
+
+/// A started program whose settings name `user` as the current user, and a
+/// server on it.
+class TServerTest : public testing::Test {
+ protected:
+  explicit TServerTest(const TGUID& user = SystemOwnerGUID) {
+    FEnv.Set("XDG_CONFIG_HOME", (FFolder.Path() / "config").c_str());
+    FEnv.Set("XDG_DATA_HOME", (FFolder.Path() / "data").c_str());
+    FShell = std::make_unique<TStartedShell>("de_DE.UTF-8", std::vector<std::string>{"--noreg"});
+    Q6().Settings().SetUserId(user);
+  }
+
+  TOutcome Call(std::string_view member, std::vector<TValue> args = {}) {
+    const TMemberDescriptor* row = FindMember(member);
+    if (!row) throw std::runtime_error("no member " + std::string(member));
+    return FServer.Invoke(*row, std::move(args));
+  }
+  /// The answer of a call that must not fail.
+  TValue Value(std::string_view member, std::vector<TValue> args = {}) {
+    TOutcome outcome = Call(member, std::move(args));
+    EXPECT_FALSE(outcome.Fault) << member << ": " << outcome.Fault->Message;
+    return outcome.Result;
+  }
+  std::int32_t LastError() { return std::get<std::int32_t>(Value("GetLasterror")); }
+  std::string Status() { return std::get<std::string>(Value("GetStatus")); }
+  double Number(std::string_view member, std::vector<TValue> args = {}) {
+    return std::get<double>(Value(member, std::move(args)));
+  }
+  void LoadBundled() {
+    Value("LoadProject", {BundledProject().string()});
+    ASSERT_EQ(LastError(), ge_OK);
+    Status();
+  }
+  TScenarioCollection& Scenarios() {
+    return *dynamic_cast<TScenarioCollection*>(Q6().ProjectCollections.Get(TCollectionSlot::Scenarios));
+  }
+  TLirvoScenarioOption& Option(int scenario, int opt) {
+    return *dynamic_cast<TLirvoScenario&>(*Scenarios().Scenario(scenario)).GenericOption(opt);
+  }
+
+  test::TTempFolder FFolder;
+  shelltest::TScopedEnv FEnv;
+  std::unique_ptr<TStartedShell> FShell;
+  TLirvoServer FServer;
+};
+
+TEST_F(TServerTest, ReadingCodeAndStatusResetsThem) {
+  Value("LoadProject", {(FFolder.Path() / "missing.prd").string()});
+  EXPECT_EQ(LastError(), ge_FileNotFound);
+  EXPECT_EQ(LastError(), ge_OK);
+  Value("LoadProject", {BundledProject().string()});
+  EXPECT_EQ(Status(), "Loaded");
+  EXPECT_EQ(Status(), "");
+  // The failed load left no current scenario.
+  Value("LoadProject", {(FFolder.Path() / "missing.prd").string()});
+  EXPECT_EQ(std::get<std::int32_t>(Value("GetActScenario")), 0);
+  EXPECT_EQ(LastError(), ge_InternalError);
+}
+
+TEST_F(TServerTest, ChoosingAScenarioKeepsThePreviousOneWhenRefused) {
+  EXPECT_EQ(Value("SetActScenario", {std::int32_t{0}}), TValue{});
+  EXPECT_EQ(LastError(), ge_NoProject);
+  LoadBundled();
+  const std::int32_t count = std::get<std::int32_t>(Value("GetCountScenarios"));
+  ASSERT_EQ(count, 2);
+  struct TCase {
+    std::int32_t position;
+    std::int32_t code;
+    std::int32_t current;  ///< what GetActScenario answers afterwards
+  };
+  const TCase cases[] = {{1, ge_OK, 1}, {count, ge_IndexOutOfRange, 1}, {-1, ge_IndexOutOfRange, 1}, {0, ge_OK, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.position);
+    Value("SetActScenario", {c.position});
+    EXPECT_EQ(LastError(), c.code);
+    EXPECT_EQ(std::get<std::int32_t>(Value("GetActScenario")), c.current);
+  }
+  // Choosing the scenario makes it the one the balance computes.
+  EXPECT_EQ(Scenarios().ActObject(), Scenarios().Scenario(0));
+}
+
+TEST_F(TServerTest, OptionMembersAnswerTheirCodes) {
+  LoadBundled();
+  Value("SetActScenario", {std::int32_t{0}});
+  ASSERT_EQ(LastError(), ge_OK);
+  struct TCase {
+    const char* member;
+    std::vector<TValue> args;
+    TValue answer;
+    std::int32_t code;
+  };
+  const std::int32_t energy = gdt_Energy;
+  const TCase cases[] = {
+      {"GetCountOptions", {}, std::int32_t{3}, ge_OK},
+      {"GetOptionName", {std::int32_t{4}}, std::string(), ge_IndexOutOfRange},
+      {"GetDemandElMW", {std::int32_t{1}}, 0.0, ge_NoValidOption},
+      {"GetDemandThTJ", {std::int32_t{2}}, 0.0, ge_NoValidOption},
+      {"GetDemandSum", {std::int32_t{3}, energy}, 1.0, ge_OK},
+      {"GetDemandSum", {std::int32_t{1}, std::int32_t{6}}, 0.0, ge_IndexOutOfRange},
+      {"GetDemandSum", {std::int32_t{1}, std::int32_t{gdt_Money}}, 0.0, ge_OK},
+      {"GetDemandCount", {std::int32_t{3}, energy}, std::int32_t{3}, ge_OK},
+      {"GetDemand", {std::int32_t{3}, energy, std::int32_t{1}}, 0.35, ge_OK},
+      {"GetDemand", {std::int32_t{3}, energy, std::int32_t{3}}, 0.0, ge_IndexOutOfRange},
+      {"GetDemand", {std::int32_t{4}, energy, std::int32_t{0}}, 0.0, ge_NoValidOption},
+      {"GetCountPP", {std::int32_t{1}}, std::int32_t{0}, ge_NoValidScenario},
+      {"GetPPHours", {std::int32_t{1}, std::int32_t{251}}, 0.0, ge_InternalError},
+      {"GetPPCount", {std::int32_t{1}, std::int32_t{1}}, std::int32_t{0}, ge_InternalError},
+      {"GetScenarioType", {std::int32_t{1}}, std::int32_t{gst_Simple}, ge_OK},
+      {"GetScenarioType", {std::int32_t{2}}, std::int32_t{0}, ge_IndexOutOfRange},
+      {"GetScenarioName", {std::int32_t{2}}, std::string(), ge_IndexOutOfRange},
+      {"GetKEA", {std::int32_t{3}}, 0.0, ge_IndexOutOfRange},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + " " + testing::PrintToString(c.args.size()));
+    EXPECT_EQ(Value(c.member, c.args), c.answer);
+    EXPECT_EQ(LastError(), c.code);
+  }
+  // The name of a demand belongs to its process and stays.
+  const std::string name = std::get<std::string>(Value("GetDemandName", {std::int32_t{1}, energy, std::int32_t{0}}));
+  EXPECT_FALSE(name.empty());
+  Value("SetDemandName", {std::int32_t{1}, energy, std::int32_t{0}, std::string("Anders")});
+  EXPECT_EQ(Value("GetDemandName", {std::int32_t{1}, energy, std::int32_t{0}}), TValue{name});
+}
+
+TEST_F(TServerTest, FailedCallsNameTheirKindAndLeaveCodeAndStatus) {
+  LoadBundled();
+  Value("SetActScenario", {std::int32_t{0}});
+  Value("LoadProject", {(FFolder.Path() / "missing.prd").string()});  // leaves ge_FileNotFound
+  Value("SetActScenario", {std::int32_t{0}});                         // and sets ge_OK
+  Value("LoadProject", {(FFolder.Path() / "missing.prd").string()});
+  Value("SetActScenario", {std::int32_t{1}});
+  struct TCase {
+    const char* member;
+    std::vector<TValue> args;
+    const char* error;
+  };
+  const TCase cases[] = {
+      {"GetOptionName", {std::int32_t{21}}, kErrorRangeCheck},
+      {"GetDemand", {std::int32_t{0}, std::int32_t{0}, std::int32_t{0}}, kErrorRangeCheck},
+      {"EmissionName", {std::int32_t{46}}, kErrorRangeCheck},
+      {"EmissionResult", {std::int32_t{1}, std::int32_t{-4}}, kErrorRangeCheck},
+      {"EmissionResult", {std::int32_t{-1}, std::int32_t{12}}, kErrorRangeCheck},
+      {"GetScenarioGUID", {std::int32_t{2}}, kErrorIndexOutOfRange},
+      {"GetProcessTurnover", {std::int32_t{100000}}, kErrorIndexOutOfRange},
+      {"GetScenarioIndex", {std::string("   ")}, kErrorRangeCheck},
+      {"GetScenarioIndex", {std::string("{not a GUID}")}, kErrorConversion},
+      // A GUID after blanks does not convert; without them it is found (below).
+      {"GetScenarioIndex", {std::string(" ") + GUIDToString(Scenarios().Scenario(1)->GetGUID())}, kErrorConversion},
+      {"SetAccuracy", {std::int32_t{256}}, kErrorRangeCheck},
+      // The bundled project is a template of the program, never overwritten.
+      {"SaveProject", {}, kErrorFile},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.member);
+    const TOutcome outcome = Call(c.member, c.args);
+    ASSERT_TRUE(outcome.Fault);
+    EXPECT_EQ(outcome.Fault->ErrorName, c.error) << outcome.Fault->Message;
+    EXPECT_FALSE(outcome.Fault->Message.empty());
+  }
+  // The code of the last handled call is still there.
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Status(), "");
+  EXPECT_EQ(Value("GetScenarioIndex", {GUIDToString(Scenarios().Scenario(1)->GetGUID())}), TValue{std::int32_t{1}});
+  EXPECT_EQ(Value("GetScenarioIndex", {Scenarios().Scenario(1)->GetName()}), TValue{std::int32_t{1}});
+  EXPECT_EQ(Value("GetScenarioIndex", {std::string("Kein Szenario")}), TValue{std::int32_t{-1}});
+}
+
+/// Fails every save at its first part, as a full disk would.
+class TFailingWrites : public IPartWriteObserver {
+ public:
+  void PartWritten(const std::filesystem::path& target) override {
+    throw std::runtime_error("no space left for " + target.filename().string());
+  }
+};
+
+TEST_F(TServerTest, SaveProjectSaysWhetherItSaved) {
+  // A copy of the bundled project that the user may overwrite.
+  const std::filesystem::path copy = FFolder.Path() / "copy";
+  std::filesystem::create_directories(copy);
+  for (const auto& entry : std::filesystem::directory_iterator(BundledProject().parent_path()))
+    if (entry.path().stem() == BundledProject().stem())
+      std::filesystem::copy_file(entry.path(), copy / entry.path().filename());
+  const std::string products = (copy / BundledProject().filename()).string();
+  Value("LoadProject", {products});
+  ASSERT_EQ(LastError(), ge_OK);
+  Status();
+  Value("SetActScenario", {std::int32_t{0}});
+  Value("SetOptionName", {std::int32_t{1}, std::string("Gespeichert")});
+  Value("SaveProject");
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Status(), "saved");
+
+  InstallPartWriteObserver(std::make_unique<TFailingWrites>());
+  Value("SetOptionName", {std::int32_t{1}, std::string("Verloren")});
+  const TOutcome failed = Call("SaveProject");
+  ASSERT_TRUE(failed.Fault);
+  EXPECT_EQ(failed.Fault->ErrorName, kErrorFile);
+  EXPECT_NE(failed.Fault->Message.find("no space left"), std::string::npos) << failed.Fault->Message;
+  EXPECT_EQ(LastError(), ge_OK);
+  InstallPartWriteObserver(nullptr);
+
+  // What the first save wrote is there.
+  Value("LoadProject", {products});
+  Value("SetActScenario", {std::int32_t{0}});
+  EXPECT_EQ(Value("GetOptionName", {std::int32_t{1}}), TValue{std::string("Gespeichert")});
+}
+
+TEST_F(TServerTest, TheCurrentScenarioIsLookedUpAtEveryCall) {
+  LoadBundled();
+  Value("SetActScenario", {std::int32_t{1}});
+  const TGUID second = Scenarios().Scenario(1)->GetGUID();
+  // The user deletes the scenario in the windows: the server touches nothing freed.
+  Scenarios().Delete(1);
+  EXPECT_EQ(Value("GetActScenario"), TValue{std::int32_t{-1}});
+  EXPECT_EQ(LastError(), ge_NoValidScenario);
+  EXPECT_EQ(Value("GetCountOptions"), TValue{std::int32_t{0}});
+  EXPECT_EQ(LastError(), ge_NoValidScenario);
+  EXPECT_EQ(Value("GetOptionName", {std::int32_t{1}}), TValue{std::string()});
+  EXPECT_EQ(LastError(), ge_NoValidScenario);
+  EXPECT_EQ(Value("Recalc"), TValue{false});
+  EXPECT_EQ(LastError(), ge_NoValidScenario);
+  EXPECT_EQ(Value("EmissionResult", {std::int32_t{1}, std::int32_t{ei_CO2}}), TValue{0.0});
+  EXPECT_EQ(LastError(), ge_NoValidScenario);
+  // The windows reload the project: the scenario is back under its GUID.
+  ASSERT_TRUE(LoadProject(BundledProject().string(), true));
+  EXPECT_EQ(Value("GetActScenario"), TValue{std::int32_t{1}});
+  EXPECT_EQ(FServer.ActScenarioGUID(), second);
+  EXPECT_EQ(LastError(), ge_OK);
+}
+
+TEST_F(TServerTest, WritesGoThroughTheSettersAndDropTheResults) {
+  LoadBundled();
+  Value("SetActScenario", {std::int32_t{0}});
+  ASSERT_EQ(Value("Recalc"), TValue{true});
+  ASSERT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
+  const std::int32_t energy = gdt_Energy;
+  Value("SetDemand", {std::int32_t{1}, energy, std::int32_t{0}, 2.5});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Option(0, 1).GetDemand(TLirvoDemand::gdEnergy, 0), 2.5);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  EXPECT_TRUE(Scenarios().Modified());
+
+  ASSERT_EQ(Value("Recalc"), TValue{true});
+  const std::string process = Option(0, 2).GetDemandName(TLirvoDemand::gdEnergy, 0);
+  Value("AddDemand", {std::int32_t{1}, process, 0.5});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Option(0, 1).GetCountDemands(TLirvoDemand::gdEnergy), 2);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+
+  ASSERT_EQ(Value("Recalc"), TValue{true});
+  Value("AddDemand", {std::int32_t{1}, std::string("Kein Prozess"), 1.0});
+  EXPECT_EQ(LastError(), ge_IndexOutOfRange);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+
+  Value("SetOptionName", {std::int32_t{2}, std::string("Braunkohle neu")});
+  EXPECT_EQ(Option(0, 2).DomName(), "Braunkohle neu");
+  Value("DeleteDemands", {std::int32_t{3}});
+  EXPECT_EQ(Option(0, 3).GetCountDemands(TLirvoDemand::gdEnergy), 0);
+  EXPECT_EQ(LastError(), ge_OK);
+  // An option that does not exist: the handled failure's code.
+  Value("DeleteDemands", {std::int32_t{9}});
+  EXPECT_EQ(LastError(), ge_InternalError);
+}
+
+/// The same on a project whose data belong to nobody the user is.
+class TStrangerServerTest : public TServerTest {
+ protected:
+  TStrangerServerTest() : TServerTest(TGUID{0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}}) {}
+};
+
+TEST_F(TStrangerServerTest, WritesOfOthersDataAreRefused) {
+  LoadBundled();
+  Value("SetActScenario", {std::int32_t{0}});
+  const std::string scenario = Scenarios().Scenario(0)->GetName();
+  const std::int32_t energy = gdt_Energy;
+  struct TCase {
+    const char* member;
+    std::vector<TValue> args;
+  };
+  const TCase cases[] = {
+      {"SetDemand", {std::int32_t{1}, energy, std::int32_t{0}, 7.0}},
+      {"SetOptionName", {std::int32_t{1}, std::string("Fremd")}},
+      {"DeleteDemands", {std::int32_t{1}}},
+      {"AddDemand", {std::int32_t{1}, Option(0, 2).GetDemandName(TLirvoDemand::gdEnergy, 0), 1.0}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.member);
+    EXPECT_FALSE(Call(c.member, c.args).Fault);
+    EXPECT_EQ(LastError(), ge_CannotEdit);
+    const std::string status = Status();
+    EXPECT_TRUE(status.starts_with("Cannot edit data, User = ")) << status;
+    EXPECT_TRUE(status.ends_with(" Scenario = " + scenario)) << status;
+  }
+  EXPECT_EQ(Option(0, 1).GetDemand(TLirvoDemand::gdEnergy, 0), 1.0);
+  EXPECT_EQ(Option(0, 1).GetCountDemands(TLirvoDemand::gdEnergy), 1);
+  EXPECT_NE(Option(0, 1).DomName(), "Fremd");
+  EXPECT_FALSE(Scenarios().Modified());
+  // The maker may change everything.
+  Q6().MakerMode = true;
+  Value("SetDemand", {std::int32_t{1}, energy, std::int32_t{0}, 7.0});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Option(0, 1).GetDemand(TLirvoDemand::gdEnergy, 0), 7.0);
+}
+
+TEST_F(TServerTest, ResultsAreThoseOfTheServersScenario) {
+  LoadBundled();
+  Value("SetActScenario", {std::int32_t{0}});
+  ASSERT_EQ(Value("Recalc"), TValue{true});
+  const double electricity = Number("EmissionResult", {std::int32_t{1}, std::int32_t{ei_CO2}});
+  EXPECT_GT(electricity, 0);
+  // The user chooses the other scenario in the scenario list meanwhile.
+  Scenarios().SetActObject(Scenarios().Scenario(1));
+  EXPECT_EQ(Number("EmissionResult", {std::int32_t{1}, std::int32_t{ei_CO2}}), electricity);
+  Scenarios().SetActObject(Scenarios().Scenario(1));
+  ASSERT_EQ(Value("Recalc"), TValue{true});
+  EXPECT_EQ(Number("EmissionResult", {std::int32_t{1}, std::int32_t{ei_CO2}}), electricity);
+  // The other scenario's results differ: the comparison above means something.
+  Value("SetActScenario", {std::int32_t{1}});
+  EXPECT_NE(Number("EmissionResult", {std::int32_t{1}, std::int32_t{ei_CO2}}), electricity);
+  // An option number beyond the scenario's options has no result.
+  EXPECT_EQ(Number("EmissionResult", {std::int32_t{21}, std::int32_t{ei_CO2}}), 0.0);
+  EXPECT_EQ(Number("EmissionResult", {std::int32_t{65535}, std::int32_t{ei_CO2}}), 0.0);
+  EXPECT_EQ(LastError(), ge_OK);
+}
+
+TEST_F(TServerTest, ASingleProcessRunDropsTheBalanceResults) {
+  LoadBundled();
+  Value("SetActScenario", {std::int32_t{0}});
+  ASSERT_EQ(Value("Recalc"), TValue{true});
+  const double before = Number("EmissionResult", {std::int32_t{2}, std::int32_t{ei_Equ}});
+  Value("CalcStandardDemand", {std::int32_t{0}});
+  EXPECT_EQ(Status(), "");
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  // The single-process values are there to read.
+  double turnover = 0;
+  for (std::int32_t i = 0; i < 3; ++i) turnover += Number("GetKEA", {i});
+  EXPECT_GT(turnover, 0);
+  EXPECT_GT(Number("GetProcessTurnover", {std::int32_t{0}}), 0);
+  // The balance answers from its own results again.
+  EXPECT_EQ(Number("EmissionResult", {std::int32_t{2}, std::int32_t{ei_Equ}}), before);
+  // A position outside the processes: the message in the status, success.
+  EXPECT_FALSE(Call("CalcStandardDemand", {std::int32_t{-1}}).Fault);
+  EXPECT_NE(Status().find("-1"), std::string::npos);
+}
+
+TEST_F(TServerTest, SingleProcessResultsByLocationAndEmployment) {
+  LoadBundled();
+  const int processes = ProjectProcesses()->Count();
+  double co2 = 0;
+  for (std::int32_t i = 0; i < processes && co2 <= 0; ++i) {
+    Value("CalcStandardDemand", {i});
+    co2 = Number("GetStandardEmission", {std::int32_t{ei_CO2}});
+  }
+  ASSERT_GT(co2, 0) << "no process of the bundled project emits CO2";
+  LastError();
+  Status();
+  struct TCase {
+    std::string location;
+    std::int32_t code;
+    const char* status;
+  };
+  const TCase unrestricted[] = {
+      {"", ge_OK, ""},
+      {"{kein GUID", ge_WrongParameter, "Error in location parameter"},
+      {"DEU", ge_OK, ""},  // three letters name no country
+      {GUIDToString(LocationTree().GetGUID()), ge_OK, ""},  // the world holds every process
+      {GUIDToString(TGUID{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}}), ge_OK, ""},  // no such place
+  };
+  for (const TCase& c : unrestricted) {
+    SCOPED_TRACE(c.location);
+    EXPECT_DOUBLE_EQ(Number("GetStandardEmissionByLoc", {std::int32_t{ei_CO2}, c.location}), co2);
+    EXPECT_EQ(LastError(), c.code);
+    EXPECT_EQ(Status(), c.status);
+  }
+  const double inGermany = Number("GetStandardEmissionByLoc", {std::int32_t{ei_CO2}, std::string("DE")});
+  EXPECT_GE(inGermany, 0);
+  EXPECT_LE(inGermany, co2);
+  // An emission index outside -3..45 fails once a process has a throughput.
+  EXPECT_EQ(Call("GetStandardEmission", {std::int32_t{46}}).Fault->ErrorName, kErrorRangeCheck);
+
+  double parts = 0;
+  for (std::int32_t kind : {empl_Direct, empl_Invest, empl_UseFix, empl_UseVariable}) {
+    const double value = Number("GetEmploymentFactor", {kind});
+    EXPECT_GE(value, 0);
+    parts += value;
+  }
+  EXPECT_NEAR(Number("GetEmploymentFactor", {std::int32_t{empl_Sum}}), parts, 1e-12 * std::max(1.0, parts));
+  EXPECT_GE(Number("GetArea"), 0);
+}
+
+TEST_F(TServerTest, ServerSettingsUnitsAndTheAreaResult) {
+  LoadBundled();
+  // Display units chosen by the user go back to the base entries.
+  for (TPhysEinheit* family : {&UnitEnergy(), &UnitMass(), &UnitPersonTransport(), &UnitGoodsTransport()})
+    family->SetNo(2);
+  Value("ResetUnits");
+  for (TPhysEinheit* family : {&UnitEnergy(), &UnitMass(), &UnitPersonTransport(), &UnitGoodsTransport()})
+    EXPECT_EQ(family->No(), 1);
+
+  Value("SetAccuracy", {std::int32_t{5}});
+  EXPECT_EQ(Value("GetAccuracy"), TValue{std::int32_t{5}});
+  EXPECT_TRUE(Call("SetAccuracy", {std::int32_t{256}}).Fault);
+  EXPECT_EQ(Value("GetAccuracy"), TValue{std::int32_t{5}});
+
+  Value("SetLanguage", {std::int32_t{1033}});
+  EXPECT_EQ(Value("GetLanguage"), TValue{std::int32_t{1033}});
+  EXPECT_EQ(CurrentDataLanguageCode(), "EN");
+  // A negative locale is kept, but the reload fails the call.
+  EXPECT_EQ(Call("SetLanguage", {std::int32_t{-1}}).Fault->ErrorName, kErrorRangeCheck);
+  EXPECT_EQ(Value("GetLanguage"), TValue{std::int32_t{-1}});
+
+  Value("SetActScenario", {std::int32_t{0}});
+  ASSERT_EQ(Value("Recalc"), TValue{true});
+  EXPECT_GE(Number("GetScenarioResultArea", {std::int32_t{1}}), 0);
+  EXPECT_EQ(ResultEvaluator(1).Art(), TVisArt::geSonst);
+  EXPECT_EQ(Call("GetScenarioResultArea", {std::int32_t{21}}).Fault->ErrorName, kErrorRangeCheck);
+  // Energy use of the balance by resource kind 1..3; any other kind 0.
+  double energy = 0;
+  for (std::int32_t rt = 1; rt <= 3; ++rt) energy += Number("GetScenarioResultKEV", {std::int32_t{1}, rt});
+  EXPECT_GT(energy, 0);
+  EXPECT_EQ(Number("GetScenarioResultKEV", {std::int32_t{1}, std::int32_t{0}}), 0.0);
+}
+
+TEST_F(TServerTest, WhatTheModelSaysDuringACallGoesToTheStatus) {
+  LoadBundled();
+  Value("SetActScenario", {std::int32_t{0}});
+  // An option whose demand names no process: the balance tells why it stops.
+  Option(0, 1).DeleteDemands();
+  auto unresolved = std::make_unique<TIOLink>();
+  unresolved->SetValue(1.0);
+  Option(0, 1).InsertDemand(TLirvoDemand::gdEnergy, 0, std::move(unresolved));
+  EXPECT_EQ(Value("Recalc"), TValue{false});
+  EXPECT_EQ(LastError(), ge_InternalError);
+  const std::string status = Status();
+  EXPECT_NE(status.find("names no process"), std::string::npos) << status;
+  // Nobody was asked to close a dialog.
+  EXPECT_TRUE(FShell->UI().Records().empty());
+}
+
+}  // namespace
+}  // namespace lirvo::automation
