@@ -7,13 +7,16 @@
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "core/owners.h"
+#include "core/settings.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "processes/process.h"
+#include "project/project.h"
 #include "refdata/categories.h"
 #include "refdata/factor_sets.h"
 #include "refdata/references.h"
 #include "ui/framework/generic_dialogs.h"
+#include "ui/framework/html_viewer.h"
 #include "ui/framework/object_info.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/project_store.h"
@@ -21,9 +24,11 @@
 #include "ui/framework/shell_services.h"
 #include "ui/framework/ui_text.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -40,6 +45,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace lirvo {
@@ -63,6 +69,33 @@ TDateTime FromQDateTime(const QDateTime& value) {
 /// join the pending run instead of putting it off.
 void Arm(QTimer& timer) {
   if (!timer.isActive()) timer.start();
+}
+
+/// The longest link the info page hands to another program.
+constexpr qsizetype kMaxOutsideLink = 511;
+
+QString LinkText(const QUrl& url) { return QUrl::fromPercentEncoding(url.toEncoded()); }
+
+/// The GUID text of an object link: the 38 characters from its first brace.
+std::string LinkGuidText(const QString& link) {
+  return link.mid(link.indexOf(QLatin1Char('{')), 38).toStdString();
+}
+
+/// The object an object link of the info page names: the model's lookup of
+/// "<kind>{GUID}" links, else any object of the project with the GUID (as
+/// "obj:{GUID}" links name them); nullptr when none or the GUID cannot be read.
+TLirvoRootObject* LinkedObject(const QString& link) {
+  const std::optional<TGUID> guid = TryStringToGUID(LinkGuidText(link));
+  if (!guid) return nullptr;
+  if (TLirvoSimpleObject* found = GetObjectFromLinkText(link.toStdString())) return found;
+  return FindObjectByGuid(*guid);
+}
+
+/// True for the links with which the page shows or hides one of its parts:
+/// 't', the part's letter and 'p' (show) or 'm' (hide).
+bool IsSwitchLink(const QString& link) {
+  return link.size() == 3 && link[0] == QLatin1Char('t') && QStringLiteral("celmpr").contains(link[1]) &&
+         (link[2] == QLatin1Char('p') || link[2] == QLatin1Char('m'));
 }
 
 }  // namespace
@@ -134,6 +167,10 @@ TFormList::TFormList(TCollectionSlot slot, TListFilterKind kind, QWidget* parent
   });
   connect(lbObjects, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu()->popup(lbObjects->viewport()->mapToGlobal(at)); });
+  connect(hvInfo, &QTextBrowser::anchorClicked, this, &TFormList::FollowInfoLink);
+  connect(hvInfo, qOverload<const QUrl&>(&QTextBrowser::highlighted), this,
+          [this](const QUrl& url) { setToolTip(url.isEmpty() ? QString() : InfoLinkHint(url)); });
+  hvInfo->viewport()->installEventFilter(this);
 }
 
 TFormList::~TFormList() {
@@ -395,6 +432,57 @@ void TFormList::ShowActObject() {
   hvInfo->setHtml(ToQString(writer.GetText()));
   LoadComment(*reDom->document(), object->CommentDom());
   LoadComment(*reEng->document(), object->CommentEng());
+}
+
+void TFormList::FollowInfoLink(const QUrl& url) {
+  const QString link = LinkText(url);
+  if (link.isEmpty()) return;
+  if (link.contains(QLatin1Char('{'))) {
+    // Looked up now: the page may be older than the last change of the project.
+    if (TLirvoRootObject* object = LinkedObject(link))
+      object->ShowIt();
+    else
+      QApplication::beep();
+    return;
+  }
+  if (IsSwitchLink(link)) {
+    if (Q6().HasSettings()) Q6().Settings().Toggle(link.toStdString());
+    TriggerShow();
+    return;
+  }
+  if (link.size() > kMaxOutsideLink || !FollowOutsideLink(url)) QApplication::beep();
+}
+
+QString TFormList::InfoLinkHint(const QUrl& url) const {
+  const QString link = LinkText(url);
+  if (link.contains(QLatin1Char('{'))) {
+    try {
+      (void)StringToGUID(LinkGuidText(link));
+    } catch (const std::exception& error) {
+      return QString::fromStdString(error.what());
+    }
+    const TLirvoRootObject* object = LinkedObject(link);
+    return object ? ToQString(object->GetName()) : QString();
+  }
+  if (IsSwitchLink(link)) return _("Ein-/ausblenden");
+  return link;
+}
+
+bool TFormList::ShowInfoLinkName(const QString& link) {
+  if (link.size() < 4 || link[3] != QLatin1Char(':')) return false;
+  if (const TLirvoRootObject* object = LinkedObject(link))
+    Q6().UI().ShowMessage(object->GetName());
+  else
+    setToolTip(InfoLinkHint(QUrl(link)));
+  return true;
+}
+
+bool TFormList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == hvInfo->viewport() && event->type() == QEvent::ContextMenu) {
+    const QString anchor = hvInfo->anchorAt(static_cast<QContextMenuEvent*>(event)->pos());
+    if (!anchor.isEmpty() && ShowInfoLinkName(QUrl::fromPercentEncoding(anchor.toUtf8()))) return true;
+  }
+  return TQ6Window::eventFilter(watched, event);
 }
 
 void TFormList::ForEachVisibleObject(const std::function<void(TLirvoObject&)>& action) {

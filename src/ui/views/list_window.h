@@ -29,6 +29,7 @@ class QListView;
 class QMenu;
 class QTabWidget;
 class QTextEdit;
+class QUrl;
 
 namespace lirvo {
 
@@ -80,6 +81,22 @@ class TFormList : public TQ6Window {
   void ResetFilterFromButton();
   /// The popup menu as it would open now (rebuilt on every call). Owned by the window.
   QMenu* PopupMenu();
+
+  /// A click on a link of the info page: an object link ("<kind>{GUID}")
+  /// shows that object, a switch link ("trp", "tmm" …) shows or hides that
+  /// part of the page for every info page and builds the page again soon,
+  /// any other link leaves the program (FollowOutsideLink); a link longer
+  /// than 511 characters, an object that is gone or a link that could not
+  /// be opened only beeps.
+  void FollowInfoLink(const QUrl& url);
+  /// The hint for the link under the mouse: the object's name (the reason
+  /// when the link's GUID cannot be read), "Ein-/ausblenden" for a switch,
+  /// else the link itself.
+  QString InfoLinkHint(const QUrl& url) const;
+  /// A right click on the link `link`: when its fourth character is ':'
+  /// ("obj:{GUID}") the name of its object is shown in a message box and the
+  /// answer is true; false for any other link.
+  bool ShowInfoLinkName(const QString& link);
 
   int GetMinHeight() const override { return 290; }
   int GetMinWidth() const override { return 800; }
@@ -140,6 +157,8 @@ class TFormList : public TQ6Window {
   void FilterChanged(bool chosen = true);
   /// True while ShowFilter puts the filter into the controls.
   bool Showing() const { return FShowing; }
+  /// Right clicks on links of the info page.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildFilterPage(QWidget& page);
