@@ -24,6 +24,7 @@
 #include "ui/framework/shell_services.h"
 #include "ui/framework/ui_text.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -35,6 +36,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -89,6 +91,21 @@ TLirvoRootObject* LinkedObject(const QString& link) {
   if (!guid) return nullptr;
   if (TLirvoSimpleObject* found = GetObjectFromLinkText(link.toStdString())) return found;
   return FindObjectByGuid(*guid);
+}
+
+/// Makes `object` the user's own: no system data, owned by the user's entry
+/// of the owner list (the guest when the list has none).
+void MakeUsersOwn(TLirvoObject& object) {
+  object.SetProtected(false, 0);
+  TQ6Owner* user = nullptr;
+  if (const TQ6Ownerlist* owners = OwnerList()) {
+    try {
+      user = owners->ActUser();
+    } catch (const EConvertError&) {
+      // An unreadable user id was reported at start-up; it matches nobody.
+    }
+  }
+  object.SetOwner(user);
 }
 
 /// True for the links with which the page shows or hides one of its parts:
@@ -171,6 +188,18 @@ TFormList::TFormList(TCollectionSlot slot, TListFilterKind kind, QWidget* parent
   connect(hvInfo, qOverload<const QUrl&>(&QTextBrowser::highlighted), this,
           [this](const QUrl& url) { setToolTip(url.isEmpty() ? QString() : InfoLinkHint(url)); });
   hvInfo->viewport()->installEventFilter(this);
+  // The popup's own keys, which the main window's menus do not carry.
+  auto* editKey = new QAction(this);
+  editKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  editKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(editKey, &QAction::triggered, this, [this] {
+    if (TLirvoObject* object = ActObject()) object->Edit();
+  });
+  auto* duplicateKey = new QAction(this);
+  duplicateKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  duplicateKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(duplicateKey, &QAction::triggered, this, [this] { DuplicateActObject(); });
+  addActions({editKey, duplicateKey});
 }
 
 TFormList::~TFormList() {
@@ -284,6 +313,28 @@ void TFormList::EditRename() {
   SelectObject(object);
   list->SetModified(true);
   ShowActObject();
+}
+
+void TFormList::DuplicateActObject() {
+  TLirvoObject* original = ActObject();
+  if (original == nullptr) return;
+  const std::optional<std::pair<std::string, std::string>> names =
+      AskDuplicate(original->GetName(), original->DomName(), original->EngName());
+  if (!names) return;
+  std::unique_ptr<TLirvoObject> copy = original->Duplicate();
+  if (copy == nullptr) return;
+  MakeUsersOwn(*copy);
+  copy->SetDomName(names->first);
+  copy->SetEngName(names->second);
+  auto* owning = dynamic_cast<TLirvoCollection*>(original->OwnCollection());
+  if (owning == nullptr) owning = Collection();
+  if (owning == nullptr) return;
+  TLirvoObject& added = owning->AddObject(std::move(copy));
+  owning->SetModified(true);
+  owning->SetActObject(&added);
+  if (FModel->RowOf(added.GetGUID()) < 0) FillList();
+  SelectObject(&added);
+  TriggerShow();
 }
 
 void TFormList::RunDefaultItem() {
@@ -528,6 +579,12 @@ QMenu* TFormList::PopupMenu() {
   edit->setObjectName("ActEdit");
   edit->setStatusTip(_("Bearbeiten der Daten des aktuellen Elements"));
   edit->setEnabled(ActObject() != nullptr);
+  edit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  QAction* duplicate = FPopup->addAction(_("Duplikat erstellen"), this, [this] { DuplicateActObject(); });
+  duplicate->setObjectName("ActDuplicate");
+  duplicate->setStatusTip(_("Erstellt ein Duplikat des gewählten Objektes"));
+  duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  duplicate->setEnabled(ActObject() != nullptr);
   AddPopupItems(*FPopup);
 
   const TListSelection selection = Selection();

@@ -77,6 +77,11 @@ class TFormList : public TQ6Window {
   void ForEachVisibleObject(const std::function<void(TLirvoObject&)>& action);
   /// What the popup's commands act on.
   TListSelection Selection();
+  /// "Duplikat erstellen": a copy of the active object under the names the
+  /// duplicate dialog asks for, the user's own and no system data, added to
+  /// the collection that owns the original (marked modified), made active and
+  /// selected there. Nothing without an active object or on Cancel.
+  void DuplicateActObject();
   /// Back to "show everything": the controls show it and the list refills.
   void ResetFilterFromButton();
   /// The popup menu as it would open now (rebuilt on every call). Owned by the window.
