@@ -3,7 +3,6 @@
 // the dialog and a GUID of its own, and joins the original's collection.
 #include "ui/views/list_window.h"
 
-#include "core/binary_writer.h"
 #include "core/context.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
@@ -15,6 +14,7 @@
 #include "ui/views/view_windows.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"
+#include "ui_views/record_like.h"
 
 #include <QAction>
 #include <QLabel>
@@ -30,30 +30,6 @@ namespace {
 using dialogtest::OnNextDialog;
 using dialogtest::TypeInto;
 using shelltest::TStartedShell;
-
-/// The record of `object` with its identity, names, owner and change date
-/// written as they are for `like`: what a duplicate must share with its original.
-std::string RecordLike(TLirvoObject& object, const TLirvoObject& like) {
-  const TGUID guid = object.GetGUID();
-  const std::string dom = object.DomName(), eng = object.EngName();
-  const TGUID owner = object.OwnerGUID();
-  const TDateTime changed = object.GetLastModified();
-  const bool system = object.SystemDaten();
-  const TColor colour = object.GetColor();
-  object.SetGUID(like.GetGUID());
-  object.SetNames(like.DomName(), like.EngName(), object.Locale());
-  object.SetOwnerGUID(like.OwnerGUID());
-  object.SetLastModified(like.GetLastModified());
-  object.SetProtected(like.SystemDaten(), like.GetColor());
-  TQ6MemoryBinaryWriter writer;
-  object.Store(writer);
-  object.SetGUID(guid);
-  object.SetNames(dom, eng, object.Locale());
-  object.SetOwnerGUID(owner);
-  object.SetLastModified(changed);
-  object.SetProtected(system, colour);
-  return writer.Data();
-}
 
 class ListDuplicateOnBundledProject : public ::testing::Test {
  protected:
@@ -104,7 +80,7 @@ TEST_F(ListDuplicateOnBundledProject, TheCopyOfAnotherUsersObjectIsTheUsersOwnUn
   EXPECT_TRUE(copy->CanEdit());
   const TQ6Owner* user = OwnerList()->ActUser();
   EXPECT_EQ(copy->OwnerGUID(), user ? user->GetGUID() : GuestOwnerGUID);
-  EXPECT_EQ(RecordLike(*copy, *original), RecordLike(*original, *original)) << "the rest of the record is the original's";
+  EXPECT_EQ(copytest::RecordLike(*copy, *original), copytest::RecordLike(*original, *original)) << "the rest of the record is the original's";
   EXPECT_TRUE(references->Modified());
   // The original is untouched.
   EXPECT_TRUE(original->SystemDaten());

@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/ui_services.h"
+#include "exchange/object_clipboard.h"
 #include "ui/framework/command_line.h"
 #include "ui/framework/languages.h"
 #include "ui/framework/main_form.h"
@@ -132,6 +133,8 @@ int RunProgram(const std::vector<std::string>& args, IUserInterface& ui, const T
     form.ShowAsStarted();
     status = QApplication::exec();
   }
+  // No record of a copied object outlives the program that put it there.
+  ClearObjectClipboard();
   RunShutdown();
   return status;
 }

@@ -7,9 +7,11 @@
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "core/owners.h"
+#include "core/owning_cast.h"
 #include "core/settings.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "exchange/object_clipboard.h"
 #include "processes/process.h"
 #include "project/project.h"
 #include "refdata/categories.h"
@@ -46,6 +48,8 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -564,14 +568,26 @@ QMenu* TFormList::PopupMenu() {
   QAction* add = FPopup->addAction(_("Neu ..."), this, [this] { EditNew(); });
   add->setObjectName("ActNew");
   add->setStatusTip(_("Neues Element in Liste einfügen"));
+  add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  QAction* copy = FPopup->addAction(_("Kopieren"), this, [this] { EditCopy(); });
+  copy->setObjectName("ActCopy");
+  copy->setStatusTip(_("Ausgewähltes Element in Zwischenablage kopieren"));
+  copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  QAction* paste = FPopup->addAction(_("Einfügen"), this, [this] { EditPaste(); });
+  paste->setObjectName("ActPaste");
+  paste->setStatusTip(_("Element aus Zwischenablage einfügen"));
+  paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+  paste->setEnabled(CanPaste());
   QAction* remove = FPopup->addAction(_("Löschen"), this, [this] { EditDelete(); });
   remove->setObjectName("ActDelete");
   remove->setStatusTip(_("Aktuelles Element löschen"));
   remove->setEnabled(CanDelete());
+  remove->setShortcut(QKeySequence(Qt::Key_Delete));
   QAction* rename = FPopup->addAction(_("Umbenennen"), this, [this] { EditRename(); });
   rename->setObjectName("ActRename");
   rename->setStatusTip(_("Aktuelles Element umbenennen"));
   rename->setEnabled(CanRename());
+  rename->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   FPopup->addSeparator();
   QAction* edit = FPopup->addAction(_("Bearbeiten"), this, [this] {
     if (TLirvoObject* object = ActObject()) object->Edit();
@@ -646,11 +662,15 @@ void TFormList::EditDelete() {
 void TFormList::EditNew() {
   TLirvoCollection* list = Collection();
   if (list == nullptr) return;
-  std::unique_ptr<TLirvoSimpleObject> made = list->MakeNewLirvoObject(FFilter.TypFilter);
-  auto* object = dynamic_cast<TLirvoObject*>(made.get());
-  if (object == nullptr) return;
-  made.release();
-  TLirvoObject& added = list->AddObject(std::unique_ptr<TLirvoObject>(object));
+  std::unique_ptr<TLirvoObject> made = OwningCastOrNull<TLirvoObject>(list->MakeNewLirvoObject(FFilter.TypFilter));
+  if (made == nullptr) return;
+  AddNewObject(std::move(made));
+}
+
+TLirvoObject& TFormList::AddNewObject(std::unique_ptr<TLirvoObject> object) {
+  TLirvoCollection* list = Collection();
+  if (list == nullptr) throw EQ6InternalError("TFormList.AddNewObject");
+  TLirvoObject& added = list->AddObject(std::move(object));
   list->SetActObject(&added);
   list->SetModified(true);
   FillList();
@@ -659,6 +679,60 @@ void TFormList::EditNew() {
   else
     SelectObject(&added);
   ShowActObject();
+  return added;
+}
+
+bool TFormList::GetCanPaste() const {
+  const TLirvoCollection* list = Collection();
+  return list != nullptr && GetClipboardListType() == list->RegID();
+}
+
+void TFormList::EditCopy() {
+  const QTextCursor cursor = hvInfo->textCursor();
+  if (cursor.hasSelection()) {
+    const QTextDocumentFragment selection = cursor.selection();
+    Q6().UI().SetClipboardHtml(selection.toHtml().toStdString(), selection.toPlainText().toStdString());
+    return;
+  }
+  const TLirvoCollection* list = Collection();
+  TLirvoObject* active = ActObject();
+  if (list == nullptr || active == nullptr) return;
+  CopyObjectToClipboard(active, list->RegID(), true);
+}
+
+void TFormList::EditPaste() {
+  TLirvoCollection* list = Collection();
+  if (list == nullptr) return;
+  IUserInterface& ui = Q6().UI();
+  if (GetClipboardListType() != list->RegID()) {
+    ui.ShowMessage(Tr("Kann nicht in diese Liste einfügen"));
+    return;
+  }
+  std::unique_ptr<TLirvoObject> object;
+  try {
+    object = PasteObjectFromClipboard();
+  } catch (const EQ6Error& error) {
+    ui.ShowMessage(error.what(), TMsgKind::Error);
+    return;
+  }
+  if (object == nullptr) {
+    ui.ShowMessage(Tr("Kein Objekt in Zwischenablage"));
+    return;
+  }
+  // The list tag and the record come apart only when another program wrote them.
+  if (object->OwnCollection() != list) {
+    ui.ShowMessage(Tr("Kann nicht in diese Liste einfügen"));
+    return;
+  }
+  const std::optional<TNewNameAnswer> answer =
+      AskRename(object->DomName(), object->EngName(), object->Locale(), _("Einfügen der Zwischenablage"));
+  if (!answer) return;
+  object->SetNames(answer->DomName, answer->EngName, answer->Language);
+  // Pasted into the project it came from, or twice: the copy needs an identity of its own.
+  if (FindObjectByGuid(object->GetGUID()) != nullptr) object->CreateGUID();
+  MakeUsersOwn(*object);
+  TLirvoObject& added = AddNewObject(std::move(object));
+  (void)added.Check();
 }
 
 void TFormList::UpdateObj(const TLirvoRootObject& object) {

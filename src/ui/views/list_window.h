@@ -105,6 +105,18 @@ class TFormList : public TQ6Window {
 
   int GetMinHeight() const override { return 290; }
   int GetMinWidth() const override { return 800; }
+  /// Adds `object` (a new one) to the collection, makes it active, marks the
+  /// collection modified and lists it again; says so when the filter hides
+  /// the object, else selects it. Answers the object, now the collection's.
+  TLirvoObject& AddNewObject(std::unique_ptr<TLirvoObject> object);
+  /// Text selected on the info page goes to the clipboard as it is;
+  /// otherwise the active object, under the collection's class tag.
+  void EditCopy() override;
+  /// Adds the object on the clipboard, under the names the user gives it:
+  /// only when it was copied from a list of this collection, as the user's
+  /// own data, under a new GUID when its GUID is in use. A damaged clipboard
+  /// is reported and changes nothing.
+  void EditPaste() override;
   void EditDelete() override;
   void EditNew() override;
   /// Renames the active object through the rename dialog; an object the user
@@ -134,6 +146,8 @@ class TFormList : public TQ6Window {
   bool GetCanNew() const override { return true; }
   bool GetCanSearch() const override { return true; }
   bool GetCanDelete() const override;
+  /// The clipboard holds an object copied from a list of this collection.
+  bool GetCanPaste() const override;
   /// An active object the user may edit and whose editor is not open.
   bool GetCanRename() const override;
 

@@ -8,6 +8,7 @@
 #include "core/owning_cast.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "exchange/object_clipboard.h"
 #include "ui/framework/format_bar.h"
 #include "ui/framework/generic_dialogs.h"
 #include "ui/framework/object_list_model.h"
@@ -160,6 +161,12 @@ QMenu* TFormSourceList::PopupMenu() {
   QAction* owner = admin->addAction(_("Besitzer setzen"), this, [this] { SetOwnerAndColour(); });
   owner->setObjectName(QStringLiteral("ActSetOwner"));
   return FPopup;
+}
+
+void TFormSourceList::EditCopy() {
+  TLirvoObject* source = ActObject();
+  if (source == nullptr) return;
+  CopyObjectToClipboard(source, source->RegID(), true);
 }
 
 void TFormSourceList::EditNew() {

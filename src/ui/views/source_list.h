@@ -40,6 +40,8 @@ class TFormSourceList : public TQ6Window {
   /// active source only (No) or every source (All) takes them.
   void SetOwnerAndColour();
 
+  /// Puts the active source on the clipboard under its own class tag.
+  void EditCopy() override;
   void EditDelete() override;
   void EditNew() override;
   void EditRename() override;
@@ -49,6 +51,7 @@ class TFormSourceList : public TQ6Window {
   QListView* clbSources;
 
  protected:
+  bool GetCanCopy() const override { return true; }
   bool GetCanNew() const override { return true; }
   /// Maker mode, else a selected source nothing refers to.
   bool GetCanDelete() const override;
