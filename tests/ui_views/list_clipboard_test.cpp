@@ -94,6 +94,22 @@ TEST_F(ListClipboardOnBundledProject, ACopiedProductIsPastedAsASecondProductOfTh
   EXPECT_TRUE(original->SystemDaten());
 }
 
+TEST_F(ListClipboardOnBundledProject, AnObjectFromElsewhereKeepsItsGUID) {
+  auto* window = Open<TFormList>(TWindowKind::References);
+  ASSERT_NE(window, nullptr);
+  TLirvoObject* original = window->Collection()->ActObject();
+  ASSERT_NE(original, nullptr);
+  window->EditCopy();
+  const TGUID copied = original->GetGUID();
+  // As if the record came from another project: its GUID is free here.
+  original->CreateGUID();
+  OnNextDialog<TDlgRename>([](TDlgRename& dialog) { dialog.accept(); });
+  window->EditPaste();
+  TLirvoObject* pasted = window->Collection()->ActObject();
+  ASSERT_NE(pasted, original);
+  EXPECT_EQ(pasted->GetGUID(), copied);
+}
+
 TEST_F(ListClipboardOnBundledProject, CancelOfTheNamesAddsNothing) {
   auto* window = Open<TFormList>(TWindowKind::References);
   ASSERT_NE(window, nullptr);

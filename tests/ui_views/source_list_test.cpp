@@ -7,8 +7,10 @@
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "core/owners.h"
+#include "core/class_tags.h"
 #include "core/sources.h"
 #include "core/ui_services.h"
+#include "exchange/object_clipboard.h"
 #include "ui/framework/format_bar.h"
 #include "ui/framework/generic_dialogs.h"
 #include "ui/framework/object_combo.h"
@@ -20,6 +22,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QDir>
 #include <QListView>
 #include <QMenu>
 
@@ -83,6 +86,23 @@ TEST_F(SourceListOnBundledProject, ListsEverySourceAndPutsTheClickedOnesGUIDInto
   ASSERT_NE(clicked, nullptr);
   EXPECT_EQ(Sources().ActObject(), clicked);
   EXPECT_EQ(Shell.Form->StatusPanelText(3).toStdString(), clicked->GUIDString());
+}
+
+TEST_F(SourceListOnBundledProject, CopyPutsTheActiveSourceUnderItsOwnClassTag) {
+  TFormSourceList* window = Open();
+  ASSERT_NE(window, nullptr);
+  // The frame as the program opens it; the test's main window leaves it too little room.
+  window->parentWidget()->resize(TQ6ObjectItemDelegate::kItemWidth + 16, 300);
+  QDir().mkpath(LIRVO_SCREENSHOT_DIR);
+  window->grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/source-list.png");
+  TLirvoObject& source = OwnSource(*window, "Aaa kopierte Quelle");
+  EXPECT_TRUE(window->CanCopy());
+  window->EditCopy();
+  EXPECT_EQ(GetClipboardListType(), kTagTQ6Source);
+  std::unique_ptr<TLirvoObject> pasted = PasteObjectFromClipboard();
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->GetGUID(), source.GetGUID());
+  EXPECT_EQ(pasted->DomName(), "Aaa kopierte Quelle");
 }
 
 TEST_F(SourceListOnBundledProject, DeleteNeedsTheRightAndAnUnusedSourceOrMakerMode) {

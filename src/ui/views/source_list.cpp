@@ -40,6 +40,7 @@ void RunListCommand(const char* name, const TListSelection& selection) {
 TFormSourceList::TFormSourceList(QWidget* parent) : TQ6Window(parent), FModel(new TQ6ObjectListModel(this)) {
   setObjectName(QStringLiteral("FormSourceList"));
   setWindowTitle(_("Quellen"));
+  resize(kListWidth + 8, 262);
   clbSources = new QListView(this);
   clbSources->setObjectName(QStringLiteral("clbSources"));
   clbSources->setModel(FModel);
@@ -48,12 +49,12 @@ TFormSourceList::TFormSourceList(QWidget* parent) : TQ6Window(parent), FModel(ne
   clbSources->setSelectionMode(QAbstractItemView::SingleSelection);
   clbSources->setContextMenuPolicy(Qt::CustomContextMenu);
   clbSources->setFixedWidth(kListWidth);
+  clbSources->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(clbSources);
   // The window never grows wider than its list: there is nothing beside it.
   setMaximumWidth(kListWidth + 8);
-  resize(kListWidth + 8, 262);
 
   connect(clbSources->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& index) { ActivateRow(index); });

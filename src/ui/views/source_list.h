@@ -42,6 +42,7 @@ class TFormSourceList : public TQ6Window {
 
   /// Puts the active source on the clipboard under its own class tag.
   void EditCopy() override;
+  int GetMinHeight() const override { return 150; }
   void EditDelete() override;
   void EditNew() override;
   void EditRename() override;
