@@ -174,6 +174,38 @@ TEST_F(ListClipboardOnBundledProject, WhatCannotBePastedChangesNothingAndSaysWhy
   EXPECT_FALSE(references->CanPaste());
 }
 
+TEST_F(ListClipboardOnBundledProject, AFactorSetGoesOnlyIntoTheListOfItsOwnKind) {
+  struct TCase {
+    TWindowKind From;
+    TWindowKind To;
+    bool Pasted;
+  };
+  int tried = 0;
+  for (const TCase& c : {TCase{TWindowKind::CostFactors, TWindowKind::GHGFactors, false},
+                         TCase{TWindowKind::GHGFactors, TWindowKind::Externalities, false},
+                         TCase{TWindowKind::Externalities, TWindowKind::CostFactors, false},
+                         TCase{TWindowKind::GHGFactors, TWindowKind::GHGFactors, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.From) * 100 + static_cast<int>(c.To));
+    auto* from = Open<TFormList>(c.From);
+    ASSERT_NE(from, nullptr);
+    if (from->ActObject() == nullptr) continue;  // the bundled project has no such set
+    from->EditCopy();
+    auto* to = Open<TFormList>(c.To);
+    ASSERT_NE(to, nullptr);
+    const int count = to->Collection()->Count();
+    EXPECT_EQ(to->CanPaste(), c.Pasted);
+    if (c.Pasted) OnNextDialog<TDlgRename>([](TDlgRename& dialog) { dialog.accept(); });
+    Shell.UI().Clear();
+    to->EditPaste();
+    EXPECT_EQ(to->Collection()->Count(), count + (c.Pasted ? 1 : 0));
+    if (!c.Pasted) {
+      EXPECT_EQ(Shell.UI().Texts(), std::vector<std::string>{"Kann nicht in diese Liste einfügen"});
+    }
+    ++tried;
+  }
+  EXPECT_GT(tried, 1) << "the bundled project has too few factor sets";
+}
+
 TEST_F(ListClipboardOnBundledProject, TextSelectedOnTheInfoPageIsCopiedInsteadOfTheObject) {
   auto* window = Open<TFormList>(TWindowKind::References);
   ASSERT_NE(window, nullptr);
