@@ -89,8 +89,32 @@ std::unique_ptr<IProgress> THeadlessUI::CreateProgressWindow(const std::string& 
 void THeadlessUI::UnitChanged(const TEinheit& unit) { FChangedUnits.push_back(&unit); }
 
 void THeadlessUI::SetClipboardHtml(const std::string& html, const std::string& plain) {
+  FClipboardBlocks.clear();
   FClipboardHtml = html;
   FClipboardText = plain;
+}
+
+bool THeadlessUI::PutClipboardBlocks(const TClipboardBlocks& blocks, bool clearFirst) {
+  if (clearFirst) {
+    FClipboardBlocks.clear();
+    FClipboardHtml.clear();
+    FClipboardText.clear();
+  }
+  if (!blocks.Html.empty()) FClipboardHtml = blocks.Html;
+  if (!blocks.Text.empty()) FClipboardText = blocks.Text;
+  for (const auto& [name, bytes] : blocks.Own) FClipboardBlocks[name] = bytes;
+  return true;
+}
+
+std::optional<std::string> THeadlessUI::ClipboardBlock(const std::string& name) const {
+  const auto found = FClipboardBlocks.find(name);
+  if (found == FClipboardBlocks.end()) return std::nullopt;
+  return found->second;
+}
+
+void THeadlessUI::ClearClipboardIfHolding(const std::vector<std::string>& names) {
+  for (const std::string& name : names)
+    if (FClipboardBlocks.contains(name)) return SetClipboardHtml({}, {});
 }
 
 void THeadlessUI::ScriptAnswers(std::initializer_list<TMsgResult> answers) {

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lirvo {
@@ -78,6 +80,17 @@ struct TNewReferenceAnswer {
   int TypeIndex = 0;           ///< the chosen entry of the type list (0 = "Text")
 };
 
+/// What one copy puts on the clipboard side by side.
+struct TClipboardBlocks {
+  /// A document for other programs (as HTML and as the "HTML Format"
+  /// block); empty: none.
+  std::string Html;
+  /// Plain text; empty: none.
+  std::string Text;
+  /// The program's own formats, by name, as raw bytes.
+  std::vector<std::pair<std::string, std::string>> Own;
+};
+
 /// The editor window of one model object as the model sees it; the shell owns
 /// it and keeps it by the object's GUID (TEditorRegistry).
 class IObjectEditor {
@@ -139,6 +152,15 @@ class IUserInterface {
   virtual void SetClipboardHtml(const std::string& /*html*/, const std::string& /*plain*/) {}
   /// Text on the clipboard, empty when none.
   virtual std::string ClipboardText() const { return {}; }
+  /// Puts `blocks` on the clipboard; with `clearFirst` it is emptied first,
+  /// else what it holds stays beside them (a format of the same name is
+  /// replaced). False when the clipboard could not be filled (the default).
+  virtual bool PutClipboardBlocks(const TClipboardBlocks& /*blocks*/, bool /*clearFirst*/) { return false; }
+  /// The bytes of the program's own format `name` on the clipboard; nothing
+  /// when it holds none (the default).
+  virtual std::optional<std::string> ClipboardBlock(const std::string& /*name*/) const { return std::nullopt; }
+  /// Empties the clipboard when it holds any of the program's own formats `names`.
+  virtual void ClearClipboardIfHolding(const std::vector<std::string>& /*names*/) {}
 
   // Dialogs and windows of model objects.
 
@@ -250,8 +272,13 @@ class THeadlessUI : public IUserInterface {
   [[nodiscard]] std::unique_ptr<IProgress> CreateProgressWindow(const std::string& caption, int steps,
                                                                 bool cancellable) override;
   void UnitChanged(const TEinheit& unit) override;
+  /// Empties the clipboard, then holds `html` and `plain`.
   void SetClipboardHtml(const std::string& html, const std::string& plain) override;
   std::string ClipboardText() const override { return FClipboardText; }
+  /// Always fills the clipboard.
+  bool PutClipboardBlocks(const TClipboardBlocks& blocks, bool clearFirst) override;
+  std::optional<std::string> ClipboardBlock(const std::string& name) const override;
+  void ClearClipboardIfHolding(const std::vector<std::string>& names) override;
 
   /// Queues answers for the next questions, in order.
   void ScriptAnswers(std::initializer_list<TMsgResult> answers);
@@ -335,6 +362,7 @@ class THeadlessUI : public IUserInterface {
   std::shared_ptr<std::vector<std::string>> FProgressLog = std::make_shared<std::vector<std::string>>();
   std::vector<const TEinheit*> FChangedUnits;
   std::string FClipboardHtml, FClipboardText;
+  std::map<std::string, std::string> FClipboardBlocks;
 };
 
 }  // namespace lirvo

@@ -8,6 +8,7 @@
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/window_manager.h"
 #include "ui/framework/shell_services.h"
+#include "ui/views/source_list.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 
@@ -98,9 +99,11 @@ TEST_F(ListWindowOnBundledProject, ReferenceListOpensWithItsTypeChoice) {
 TEST_F(ListWindowOnBundledProject, EveryListKindOpens) {
   for (TWindowKind kind : {TWindowKind::Products, TWindowKind::References, TWindowKind::Standards,
                            TWindowKind::CostFactors, TWindowKind::GHGFactors, TWindowKind::Externalities,
-                           TWindowKind::Categories, TWindowKind::Sources}) {
+                           TWindowKind::Categories}) {
     EXPECT_NE(dynamic_cast<TFormList*>(WindowManager().Show(kind)), nullptr) << static_cast<int>(kind);
   }
+  // The sources have a narrow window of their own, without filter or info page.
+  EXPECT_NE(dynamic_cast<TFormSourceList*>(WindowManager().Show(TWindowKind::Sources)), nullptr);
 }
 
 TEST_F(ListWindowOnBundledProject, DeletingAnotherUsersObjectIsRefused) {

@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/ui_services.h"
+#include "exchange/object_clipboard.h"
 #include "ui/framework/automation_hooks.h"
 #include "ui/framework/command_line.h"
 #include "ui/framework/languages.h"
@@ -138,6 +139,8 @@ int RunProgram(const std::vector<std::string>& args, IUserInterface& ui, const T
     form.ShowAsStarted();
     status = QApplication::exec();
   }
+  // No record of a copied object outlives the program that put it there.
+  ClearObjectClipboard();
   RunShutdown();
   return status;
 }

@@ -45,4 +45,44 @@ void PutHtmlOnClipboard(const std::string& html, const std::string& plain) {
   QGuiApplication::clipboard()->setMimeData(data.release());  // the clipboard takes it
 }
 
+QString OwnClipboardMimeType(const std::string& name) {
+  return QStringLiteral("application/x-lirvo-") + QString::fromStdString(name).toLower();
+}
+
+bool PutBlocksOnClipboard(const TClipboardBlocks& blocks, bool clearFirst) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return false;
+  auto data = std::make_unique<QMimeData>();
+  if (!clearFirst)
+    if (const QMimeData* held = clipboard->mimeData())
+      for (const QString& format : held->formats()) data->setData(format, held->data(format));
+  if (!blocks.Html.empty()) {
+    data->setHtml(QString::fromStdString(blocks.Html));
+    const std::string block = HtmlFormatBlock(blocks.Html);
+    data->setData(kHtmlFormatMimeType, QByteArray(block.data(), static_cast<qsizetype>(block.size())));
+  }
+  if (!blocks.Text.empty()) data->setText(QString::fromStdString(blocks.Text));
+  for (const auto& [name, bytes] : blocks.Own)
+    data->setData(OwnClipboardMimeType(name), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  clipboard->setMimeData(data.release());  // the clipboard takes it
+  return true;
+}
+
+std::optional<std::string> OwnClipboardBlock(const std::string& name) {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  const QMimeData* held = clipboard ? clipboard->mimeData() : nullptr;
+  const QString type = OwnClipboardMimeType(name);
+  if (held == nullptr || !held->hasFormat(type)) return std::nullopt;
+  const QByteArray bytes = held->data(type);
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void ClearClipboardHolding(const std::vector<std::string>& names) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const QMimeData* held = clipboard ? clipboard->mimeData() : nullptr;
+  if (held == nullptr) return;
+  for (const std::string& name : names)
+    if (held->hasFormat(OwnClipboardMimeType(name))) return clipboard->clear();
+}
+
 }  // namespace lirvo

@@ -5,8 +5,12 @@
 
 #include <QString>
 
+#include "core/ui_services.h"
+
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace lirvo {
 
@@ -29,6 +33,20 @@ std::string HtmlFormatBlock(const std::string& html);
 /// Empties the clipboard and puts `plain` on it as text; when `html` is not
 /// empty also as text/html and as the "HTML Format" block.
 void PutHtmlOnClipboard(const std::string& html, const std::string& plain);
+
+/// The MIME type of the program's own clipboard format `name`
+/// ("application/x-lirvo-" and the name in lower case): other programs
+/// leave it alone, running instances of this one find it.
+QString OwnClipboardMimeType(const std::string& name);
+/// Puts `blocks` on the clipboard: the HTML as with PutHtmlOnClipboard, the
+/// text, and each own format under its MIME type. Without `clearFirst` the
+/// formats the clipboard holds stay beside them. False when there is no
+/// clipboard to fill.
+bool PutBlocksOnClipboard(const TClipboardBlocks& blocks, bool clearFirst);
+/// The bytes of the own format `name` on the clipboard; nothing when absent.
+std::optional<std::string> OwnClipboardBlock(const std::string& name);
+/// Empties the clipboard when it holds one of the own formats `names`.
+void ClearClipboardHolding(const std::vector<std::string>& names);
 
 }  // namespace lirvo
 

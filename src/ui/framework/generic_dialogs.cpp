@@ -144,8 +144,9 @@ void TDlgRename::SetSelectedLocale(std::uint32_t localeId) {
 bool TDlgRename::OKAllowed() const { return BothFilled(*FEditNewDomestic, *FEditNewEnglish); }
 
 std::optional<TNewNameAnswer> AskRename(const std::string& domName, const std::string& engName,
-                                        std::uint32_t language) {
+                                        std::uint32_t language, const QString& caption) {
   TDlgRename dialog(DialogParent());
+  if (!caption.isEmpty()) dialog.setWindowTitle(caption);
   dialog.LblOldDomestic()->setText(ToQString(domName));
   dialog.LblOldEnglish()->setText(ToQString(engName));
   dialog.EditNewDomestic()->setText(ToQString(domName));

@@ -221,10 +221,10 @@ class TDlgSelFromList : public TDlgOKCancel {
 /// `name` unchanged.
 bool SelectName(const QString& header, const std::vector<std::string>* names, std::string& name);
 
-/// "Umbenennung" for an object with these names and language: the new names
-/// and language on OK; nullopt on Cancel.
+/// "Umbenennung" (or `caption` when not empty) for an object with these
+/// names and language: the new names and language on OK; nullopt on Cancel.
 std::optional<TNewNameAnswer> AskRename(const std::string& domName, const std::string& engName,
-                                        std::uint32_t language);
+                                        std::uint32_t language, const QString& caption = {});
 
 /// The object chosen to take over the links of `object`: among the objects
 /// of its collection that may replace it (with "Strikte Prüfung" only those

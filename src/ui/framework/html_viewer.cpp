@@ -196,18 +196,7 @@ void TFormHtmlViewer::FollowLink(const QUrl& url) {
       object->ShowIt();
       return;
     }
-  if (IsWebOrMail(scheme)) {
-    OpenOutside(url);
-    return;
-  }
-  if (RunsCode(scheme)) {
-    Q6().UI().ShowMessage(WithLink("Der Link '%s' wird nicht geöffnet, da er ein Programm ausführen würde.", url),
-                          TMsgKind::Warning);
-    return;
-  }
-  if (Q6().UI().Ask(WithLink("Soll der Link '%s' geöffnet werden ?", url), TMsgButtons::YesNo) != TMsgResult::Yes)
-    return;
-  OpenOutside(url);
+  FollowOutsideLink(url);
 }
 
 // ---- Opening reports ---------------------------------------------------------------------
@@ -257,5 +246,18 @@ TLinkHandler RegisterLinkScheme(const QString& scheme, TLinkHandler handler) {
 TUrlOpener SetUrlOpener(TUrlOpener opener) { return std::exchange(InstalledOpener(), std::move(opener)); }
 
 bool OpenUrlOutside(const QUrl& url) { return OpenOutside(url); }
+
+bool FollowOutsideLink(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  if (IsWebOrMail(scheme)) return OpenOutside(url);
+  if (RunsCode(scheme)) {
+    Q6().UI().ShowMessage(WithLink("Der Link '%s' wird nicht geöffnet, da er ein Programm ausführen würde.", url),
+                          TMsgKind::Warning);
+    return false;
+  }
+  if (Q6().UI().Ask(WithLink("Soll der Link '%s' geöffnet werden ?", url), TMsgButtons::YesNo) != TMsgResult::Yes)
+    return false;
+  return OpenOutside(url);
+}
 
 }  // namespace lirvo

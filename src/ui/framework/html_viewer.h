@@ -104,6 +104,11 @@ TUrlOpener SetUrlOpener(TUrlOpener opener);
 /// Opens `url` outside the program through the installed opener (the
 /// desktop by default); false when nothing could open it.
 bool OpenUrlOutside(const QUrl& url);
+/// Follows a link that leads out of the program: web and mail links open at
+/// once, links that would run code never (with a message), anything else (a
+/// file, another program's scheme) only after the user said Yes. True when
+/// the link was opened.
+bool FollowOutsideLink(const QUrl& url);
 
 }  // namespace lirvo
 

@@ -308,4 +308,16 @@ void TQtUserInterface::ShowHtmlReport(const std::string& title, const std::strin
 
 std::string TQtUserInterface::ClipboardText() const { return QGuiApplication::clipboard()->text().toStdString(); }
 
+bool TQtUserInterface::PutClipboardBlocks(const TClipboardBlocks& blocks, bool clearFirst) {
+  return PutBlocksOnClipboard(blocks, clearFirst);
+}
+
+std::optional<std::string> TQtUserInterface::ClipboardBlock(const std::string& name) const {
+  return OwnClipboardBlock(name);
+}
+
+void TQtUserInterface::ClearClipboardIfHolding(const std::vector<std::string>& names) {
+  ClearClipboardHolding(names);
+}
+
 }  // namespace lirvo

@@ -83,6 +83,9 @@ class TQtUserInterface : public IUserInterface {
   void SetBusy(bool busy) override;
   void SetClipboardHtml(const std::string& html, const std::string& plain) override;
   std::string ClipboardText() const override;
+  bool PutClipboardBlocks(const TClipboardBlocks& blocks, bool clearFirst) override;
+  std::optional<std::string> ClipboardBlock(const std::string& name) const override;
+  void ClearClipboardIfHolding(const std::vector<std::string>& names) override;
   /// Opens a new report window captioned `title` with the document.
   void ShowHtmlReport(const std::string& title, const std::string& html) override;
 

@@ -7,13 +7,18 @@
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "core/owners.h"
+#include "core/owning_cast.h"
+#include "core/settings.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "exchange/object_clipboard.h"
 #include "processes/process.h"
+#include "project/project.h"
 #include "refdata/categories.h"
 #include "refdata/factor_sets.h"
 #include "refdata/references.h"
 #include "ui/framework/generic_dialogs.h"
+#include "ui/framework/html_viewer.h"
 #include "ui/framework/object_info.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/project_store.h"
@@ -21,15 +26,19 @@
 #include "ui/framework/shell_services.h"
 #include "ui/framework/ui_text.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -39,7 +48,10 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace lirvo {
@@ -63,6 +75,48 @@ TDateTime FromQDateTime(const QDateTime& value) {
 /// join the pending run instead of putting it off.
 void Arm(QTimer& timer) {
   if (!timer.isActive()) timer.start();
+}
+
+/// The longest link the info page hands to another program.
+constexpr qsizetype kMaxOutsideLink = 511;
+
+QString LinkText(const QUrl& url) { return QUrl::fromPercentEncoding(url.toEncoded()); }
+
+/// The GUID text of an object link: the 38 characters from its first brace.
+std::string LinkGuidText(const QString& link) {
+  return link.mid(link.indexOf(QLatin1Char('{')), 38).toStdString();
+}
+
+/// The object an object link of the info page names: the model's lookup of
+/// "<kind>{GUID}" links, else any object of the project with the GUID (as
+/// "obj:{GUID}" links name them); nullptr when none or the GUID cannot be read.
+TLirvoRootObject* LinkedObject(const QString& link) {
+  const std::optional<TGUID> guid = TryStringToGUID(LinkGuidText(link));
+  if (!guid) return nullptr;
+  if (TLirvoSimpleObject* found = GetObjectFromLinkText(link.toStdString())) return found;
+  return FindObjectByGuid(*guid);
+}
+
+/// Makes `object` the user's own: no system data, owned by the user's entry
+/// of the owner list (the guest when the list has none).
+void MakeUsersOwn(TLirvoObject& object) {
+  object.SetProtected(false, 0);
+  TQ6Owner* user = nullptr;
+  if (const TQ6Ownerlist* owners = OwnerList()) {
+    try {
+      user = owners->ActUser();
+    } catch (const EConvertError&) {
+      // An unreadable user id was reported at start-up; it matches nobody.
+    }
+  }
+  object.SetOwner(user);
+}
+
+/// True for the links with which the page shows or hides one of its parts:
+/// 't', the part's letter and 'p' (show) or 'm' (hide).
+bool IsSwitchLink(const QString& link) {
+  return link.size() == 3 && link[0] == QLatin1Char('t') && QStringLiteral("celmpr").contains(link[1]) &&
+         (link[2] == QLatin1Char('p') || link[2] == QLatin1Char('m'));
 }
 
 }  // namespace
@@ -134,6 +188,22 @@ TFormList::TFormList(TCollectionSlot slot, TListFilterKind kind, QWidget* parent
   });
   connect(lbObjects, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu()->popup(lbObjects->viewport()->mapToGlobal(at)); });
+  connect(hvInfo, &QTextBrowser::anchorClicked, this, &TFormList::FollowInfoLink);
+  connect(hvInfo, qOverload<const QUrl&>(&QTextBrowser::highlighted), this,
+          [this](const QUrl& url) { setToolTip(url.isEmpty() ? QString() : InfoLinkHint(url)); });
+  hvInfo->viewport()->installEventFilter(this);
+  // The popup's own keys, which the main window's menus do not carry.
+  auto* editKey = new QAction(this);
+  editKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  editKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(editKey, &QAction::triggered, this, [this] {
+    if (TLirvoObject* object = ActObject()) object->Edit();
+  });
+  auto* duplicateKey = new QAction(this);
+  duplicateKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  duplicateKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(duplicateKey, &QAction::triggered, this, [this] { DuplicateActObject(); });
+  addActions({editKey, duplicateKey});
 }
 
 TFormList::~TFormList() {
@@ -247,6 +317,28 @@ void TFormList::EditRename() {
   SelectObject(object);
   list->SetModified(true);
   ShowActObject();
+}
+
+void TFormList::DuplicateActObject() {
+  TLirvoObject* original = ActObject();
+  if (original == nullptr) return;
+  const std::optional<std::pair<std::string, std::string>> names =
+      AskDuplicate(original->GetName(), original->DomName(), original->EngName());
+  if (!names) return;
+  std::unique_ptr<TLirvoObject> copy = original->Duplicate();
+  if (copy == nullptr) return;
+  MakeUsersOwn(*copy);
+  copy->SetDomName(names->first);
+  copy->SetEngName(names->second);
+  auto* owning = dynamic_cast<TLirvoCollection*>(original->OwnCollection());
+  if (owning == nullptr) owning = Collection();
+  if (owning == nullptr) return;
+  TLirvoObject& added = owning->AddObject(std::move(copy));
+  owning->SetModified(true);
+  owning->SetActObject(&added);
+  if (FModel->RowOf(added.GetGUID()) < 0) FillList();
+  SelectObject(&added);
+  TriggerShow();
 }
 
 void TFormList::RunDefaultItem() {
@@ -397,6 +489,57 @@ void TFormList::ShowActObject() {
   LoadComment(*reEng->document(), object->CommentEng());
 }
 
+void TFormList::FollowInfoLink(const QUrl& url) {
+  const QString link = LinkText(url);
+  if (link.isEmpty()) return;
+  if (link.contains(QLatin1Char('{'))) {
+    // Looked up now: the page may be older than the last change of the project.
+    if (TLirvoRootObject* object = LinkedObject(link))
+      object->ShowIt();
+    else
+      QApplication::beep();
+    return;
+  }
+  if (IsSwitchLink(link)) {
+    if (Q6().HasSettings()) Q6().Settings().Toggle(link.toStdString());
+    TriggerShow();
+    return;
+  }
+  if (link.size() > kMaxOutsideLink || !FollowOutsideLink(url)) QApplication::beep();
+}
+
+QString TFormList::InfoLinkHint(const QUrl& url) const {
+  const QString link = LinkText(url);
+  if (link.contains(QLatin1Char('{'))) {
+    try {
+      (void)StringToGUID(LinkGuidText(link));
+    } catch (const std::exception& error) {
+      return QString::fromStdString(error.what());
+    }
+    const TLirvoRootObject* object = LinkedObject(link);
+    return object ? ToQString(object->GetName()) : QString();
+  }
+  if (IsSwitchLink(link)) return _("Ein-/ausblenden");
+  return link;
+}
+
+bool TFormList::ShowInfoLinkName(const QString& link) {
+  if (link.size() < 4 || link[3] != QLatin1Char(':')) return false;
+  if (const TLirvoRootObject* object = LinkedObject(link))
+    Q6().UI().ShowMessage(object->GetName());
+  else
+    setToolTip(InfoLinkHint(QUrl(link)));
+  return true;
+}
+
+bool TFormList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == hvInfo->viewport() && event->type() == QEvent::ContextMenu) {
+    const QString anchor = hvInfo->anchorAt(static_cast<QContextMenuEvent*>(event)->pos());
+    if (!anchor.isEmpty() && ShowInfoLinkName(QUrl::fromPercentEncoding(anchor.toUtf8()))) return true;
+  }
+  return TQ6Window::eventFilter(watched, event);
+}
+
 void TFormList::ForEachVisibleObject(const std::function<void(TLirvoObject&)>& action) {
   std::vector<TGUID> rows;
   const int count = FModel->rowCount();
@@ -425,14 +568,26 @@ QMenu* TFormList::PopupMenu() {
   QAction* add = FPopup->addAction(_("Neu ..."), this, [this] { EditNew(); });
   add->setObjectName("ActNew");
   add->setStatusTip(_("Neues Element in Liste einfügen"));
+  add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  QAction* copy = FPopup->addAction(_("Kopieren"), this, [this] { EditCopy(); });
+  copy->setObjectName("ActCopy");
+  copy->setStatusTip(_("Ausgewähltes Element in Zwischenablage kopieren"));
+  copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  QAction* paste = FPopup->addAction(_("Einfügen"), this, [this] { EditPaste(); });
+  paste->setObjectName("ActPaste");
+  paste->setStatusTip(_("Element aus Zwischenablage einfügen"));
+  paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+  paste->setEnabled(CanPaste());
   QAction* remove = FPopup->addAction(_("Löschen"), this, [this] { EditDelete(); });
   remove->setObjectName("ActDelete");
   remove->setStatusTip(_("Aktuelles Element löschen"));
   remove->setEnabled(CanDelete());
+  remove->setShortcut(QKeySequence(Qt::Key_Delete));
   QAction* rename = FPopup->addAction(_("Umbenennen"), this, [this] { EditRename(); });
   rename->setObjectName("ActRename");
   rename->setStatusTip(_("Aktuelles Element umbenennen"));
   rename->setEnabled(CanRename());
+  rename->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   FPopup->addSeparator();
   QAction* edit = FPopup->addAction(_("Bearbeiten"), this, [this] {
     if (TLirvoObject* object = ActObject()) object->Edit();
@@ -440,6 +595,12 @@ QMenu* TFormList::PopupMenu() {
   edit->setObjectName("ActEdit");
   edit->setStatusTip(_("Bearbeiten der Daten des aktuellen Elements"));
   edit->setEnabled(ActObject() != nullptr);
+  edit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  QAction* duplicate = FPopup->addAction(_("Duplikat erstellen"), this, [this] { DuplicateActObject(); });
+  duplicate->setObjectName("ActDuplicate");
+  duplicate->setStatusTip(_("Erstellt ein Duplikat des gewählten Objektes"));
+  duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  duplicate->setEnabled(ActObject() != nullptr);
   AddPopupItems(*FPopup);
 
   const TListSelection selection = Selection();
@@ -501,11 +662,15 @@ void TFormList::EditDelete() {
 void TFormList::EditNew() {
   TLirvoCollection* list = Collection();
   if (list == nullptr) return;
-  std::unique_ptr<TLirvoSimpleObject> made = list->MakeNewLirvoObject(FFilter.TypFilter);
-  auto* object = dynamic_cast<TLirvoObject*>(made.get());
-  if (object == nullptr) return;
-  made.release();
-  TLirvoObject& added = list->AddObject(std::unique_ptr<TLirvoObject>(object));
+  std::unique_ptr<TLirvoObject> made = OwningCastOrNull<TLirvoObject>(list->MakeNewLirvoObject(FFilter.TypFilter));
+  if (made == nullptr) return;
+  AddNewObject(std::move(made));
+}
+
+TLirvoObject& TFormList::AddNewObject(std::unique_ptr<TLirvoObject> object) {
+  TLirvoCollection* list = Collection();
+  if (list == nullptr) throw EQ6InternalError("TFormList.AddNewObject");
+  TLirvoObject& added = list->AddObject(std::move(object));
   list->SetActObject(&added);
   list->SetModified(true);
   FillList();
@@ -514,6 +679,60 @@ void TFormList::EditNew() {
   else
     SelectObject(&added);
   ShowActObject();
+  return added;
+}
+
+bool TFormList::GetCanPaste() const {
+  const TLirvoCollection* list = Collection();
+  return list != nullptr && GetClipboardListType() == list->RegID();
+}
+
+void TFormList::EditCopy() {
+  const QTextCursor cursor = hvInfo->textCursor();
+  if (cursor.hasSelection()) {
+    const QTextDocumentFragment selection = cursor.selection();
+    Q6().UI().SetClipboardHtml(selection.toHtml().toStdString(), selection.toPlainText().toStdString());
+    return;
+  }
+  const TLirvoCollection* list = Collection();
+  TLirvoObject* active = ActObject();
+  if (list == nullptr || active == nullptr) return;
+  CopyObjectToClipboard(active, list->RegID(), true);
+}
+
+void TFormList::EditPaste() {
+  TLirvoCollection* list = Collection();
+  if (list == nullptr) return;
+  IUserInterface& ui = Q6().UI();
+  if (GetClipboardListType() != list->RegID()) {
+    ui.ShowMessage(Tr("Kann nicht in diese Liste einfügen"));
+    return;
+  }
+  std::unique_ptr<TLirvoObject> object;
+  try {
+    object = PasteObjectFromClipboard();
+  } catch (const EQ6Error& error) {
+    ui.ShowMessage(error.what(), TMsgKind::Error);
+    return;
+  }
+  if (object == nullptr) {
+    ui.ShowMessage(Tr("Kein Objekt in Zwischenablage"));
+    return;
+  }
+  // The list tag and the record come apart only when another program wrote them.
+  if (object->OwnCollection() != list) {
+    ui.ShowMessage(Tr("Kann nicht in diese Liste einfügen"));
+    return;
+  }
+  const std::optional<TNewNameAnswer> answer =
+      AskRename(object->DomName(), object->EngName(), object->Locale(), _("Einfügen der Zwischenablage"));
+  if (!answer) return;
+  object->SetNames(answer->DomName, answer->EngName, answer->Language);
+  // Pasted into the project it came from, or twice: the copy needs an identity of its own.
+  if (FindObjectByGuid(object->GetGUID()) != nullptr) object->CreateGUID();
+  MakeUsersOwn(*object);
+  TLirvoObject& added = AddNewObject(std::move(object));
+  (void)added.Check();
 }
 
 void TFormList::UpdateObj(const TLirvoRootObject& object) {

@@ -29,6 +29,7 @@ class QListView;
 class QMenu;
 class QTabWidget;
 class QTextEdit;
+class QUrl;
 
 namespace lirvo {
 
@@ -76,13 +77,46 @@ class TFormList : public TQ6Window {
   void ForEachVisibleObject(const std::function<void(TLirvoObject&)>& action);
   /// What the popup's commands act on.
   TListSelection Selection();
+  /// "Duplikat erstellen": a copy of the active object under the names the
+  /// duplicate dialog asks for, the user's own and no system data, added to
+  /// the collection that owns the original (marked modified), made active and
+  /// selected there. Nothing without an active object or on Cancel.
+  void DuplicateActObject();
   /// Back to "show everything": the controls show it and the list refills.
   void ResetFilterFromButton();
   /// The popup menu as it would open now (rebuilt on every call). Owned by the window.
   QMenu* PopupMenu();
 
+  /// A click on a link of the info page: an object link ("<kind>{GUID}")
+  /// shows that object, a switch link ("trp", "tmm" …) shows or hides that
+  /// part of the page for every info page and builds the page again soon,
+  /// any other link leaves the program (FollowOutsideLink); a link longer
+  /// than 511 characters, an object that is gone or a link that could not
+  /// be opened only beeps.
+  void FollowInfoLink(const QUrl& url);
+  /// The hint for the link under the mouse: the object's name (the reason
+  /// when the link's GUID cannot be read), "Ein-/ausblenden" for a switch,
+  /// else the link itself.
+  QString InfoLinkHint(const QUrl& url) const;
+  /// A right click on the link `link`: when its fourth character is ':'
+  /// ("obj:{GUID}") the name of its object is shown in a message box and the
+  /// answer is true; false for any other link.
+  bool ShowInfoLinkName(const QString& link);
+
   int GetMinHeight() const override { return 290; }
   int GetMinWidth() const override { return 800; }
+  /// Adds `object` (a new one) to the collection, makes it active, marks the
+  /// collection modified and lists it again; says so when the filter hides
+  /// the object, else selects it. Answers the object, now the collection's.
+  TLirvoObject& AddNewObject(std::unique_ptr<TLirvoObject> object);
+  /// Text selected on the info page goes to the clipboard as it is;
+  /// otherwise the active object, under the collection's class tag.
+  void EditCopy() override;
+  /// Adds the object on the clipboard, under the names the user gives it:
+  /// only when it was copied from a list of this collection, as the user's
+  /// own data, under a new GUID when its GUID is in use. A damaged clipboard
+  /// is reported and changes nothing.
+  void EditPaste() override;
   void EditDelete() override;
   void EditNew() override;
   /// Renames the active object through the rename dialog; an object the user
@@ -112,6 +146,8 @@ class TFormList : public TQ6Window {
   bool GetCanNew() const override { return true; }
   bool GetCanSearch() const override { return true; }
   bool GetCanDelete() const override;
+  /// The clipboard holds an object copied from a list of this collection.
+  bool GetCanPaste() const override;
   /// An active object the user may edit and whose editor is not open.
   bool GetCanRename() const override;
 
@@ -140,6 +176,8 @@ class TFormList : public TQ6Window {
   void FilterChanged(bool chosen = true);
   /// True while ShowFilter puts the filter into the controls.
   bool Showing() const { return FShowing; }
+  /// Right clicks on links of the info page.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildFilterPage(QWidget& page);

@@ -1,10 +1,12 @@
 #include "ui/views/view_windows.h"
 
+#include "core/lirvo_collection.h"
 #include "ui/framework/window_manager.h"
 #include "ui/views/air_result_windows.h"
 #include "ui/views/list_window.h"
 #include "ui/views/scenario_list.h"
 #include "ui/views/scenario_window.h"
+#include "ui/views/source_list.h"
 
 namespace lirvo {
 
@@ -24,9 +26,9 @@ void RegisterViewWindows() {
                      [] { return MakeListWindow<TFormFactorList>(TCollectionSlot::GHGFactors); });
   manager.SetFactory(TWindowKind::Externalities,
                      [] { return MakeListWindow<TFormFactorList>(TCollectionSlot::Externalities); });
-  // The sources have no filter of their own yet: the plain list serves them.
-  manager.SetFactory(TWindowKind::Sources, [] {
-    return MakeListWindow<TFormList>(TCollectionSlot::Sources, TListFilterKind::Plain);
+  manager.SetFactory(TWindowKind::Sources, []() -> std::unique_ptr<TQ6Window> {
+    if (ProjectCollection(TCollectionSlot::Sources) == nullptr) return nullptr;
+    return std::make_unique<TFormSourceList>();
   });
   RegisterResultWindows();
 }
