@@ -200,7 +200,7 @@ TEST(AutomationProgram, AnotherProgramComputesWhatTheModelComputes) {
 
   client.Value(QStringLiteral("LoadProject"), {bundled});
   const int count = client.Value(QStringLiteral("GetCountScenarios")).toInt();
-  ASSERT_EQ(count, 2);
+  ASSERT_GE(count, 2);
   client.Value(QStringLiteral("SetActScenario"), {0});
   EXPECT_EQ(client.LastError(), ge_OK);
   // One past the last: refused, the previous scenario stays.

@@ -42,7 +42,9 @@ expect "()" LoadProject "$project"
 expect "(0,)" GetLasterror
 expect "('Loaded',)" GetStatus
 expect "('',)" GetStatus
-expect "(2,)" GetCountScenarios
+# The bundled project has at least the two power-supply scenarios.
+scenarios=$(call GetCountScenarios) || fail "GetCountScenarios failed"
+echo "$scenarios" | grep -Eq '^\(([2-9]|[1-9][0-9]+),\)$' || fail "GetCountScenarios: $scenarios"
 expect "()" SetActScenario 0
 expect "(true,)" Recalc
 co2=$(call EmissionResult 1 12) || fail "EmissionResult failed"

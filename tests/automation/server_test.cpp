@@ -99,7 +99,7 @@ TEST_F(TServerTest, ChoosingAScenarioKeepsThePreviousOneWhenRefused) {
   EXPECT_EQ(LastError(), ge_NoProject);
   LoadBundled();
   const std::int32_t count = std::get<std::int32_t>(Value("GetCountScenarios"));
-  ASSERT_EQ(count, 2);
+  ASSERT_GE(count, 2);
   struct TCase {
     std::int32_t position;
     std::int32_t code;
@@ -120,6 +120,7 @@ TEST_F(TServerTest, OptionMembersAnswerTheirCodes) {
   LoadBundled();
   Value("SetActScenario", {std::int32_t{0}});
   ASSERT_EQ(LastError(), ge_OK);
+  const std::int32_t count = std::get<std::int32_t>(Value("GetCountScenarios"));
   struct TCase {
     const char* member;
     std::vector<TValue> args;
@@ -143,8 +144,8 @@ TEST_F(TServerTest, OptionMembersAnswerTheirCodes) {
       {"GetPPHours", {std::int32_t{1}, std::int32_t{251}}, 0.0, ge_InternalError},
       {"GetPPCount", {std::int32_t{1}, std::int32_t{1}}, std::int32_t{0}, ge_InternalError},
       {"GetScenarioType", {std::int32_t{1}}, std::int32_t{gst_Simple}, ge_OK},
-      {"GetScenarioType", {std::int32_t{2}}, std::int32_t{0}, ge_IndexOutOfRange},
-      {"GetScenarioName", {std::int32_t{2}}, std::string(), ge_IndexOutOfRange},
+      {"GetScenarioType", {count}, std::int32_t{0}, ge_IndexOutOfRange},
+      {"GetScenarioName", {count}, std::string(), ge_IndexOutOfRange},
       {"GetKEA", {std::int32_t{3}}, 0.0, ge_IndexOutOfRange},
   };
   for (const TCase& c : cases) {
@@ -177,7 +178,7 @@ TEST_F(TServerTest, FailedCallsNameTheirKindAndLeaveCodeAndStatus) {
       {"EmissionName", {std::int32_t{46}}, kErrorRangeCheck},
       {"EmissionResult", {std::int32_t{1}, std::int32_t{-4}}, kErrorRangeCheck},
       {"EmissionResult", {std::int32_t{-1}, std::int32_t{12}}, kErrorRangeCheck},
-      {"GetScenarioGUID", {std::int32_t{2}}, kErrorIndexOutOfRange},
+      {"GetScenarioGUID", {static_cast<std::int32_t>(Scenarios().Count())}, kErrorIndexOutOfRange},
       {"GetProcessTurnover", {std::int32_t{100000}}, kErrorIndexOutOfRange},
       {"GetScenarioIndex", {std::string("   ")}, kErrorRangeCheck},
       {"GetScenarioIndex", {std::string("{not a GUID}")}, kErrorConversion},

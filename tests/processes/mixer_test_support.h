@@ -40,6 +40,7 @@ class TMixerEnv : public processtest::TProcessEnv {
   TMixerEnv() {
     RegisterFuelClasses();
     RegisterMixerClasses();
+    RegisterNaceClasses();  // process pages name the NACE sector
   }
 
   /// A new object of class T, named `name`, added to its collection (the
