@@ -5,7 +5,13 @@
 // a generic scenario of three options, the time of CalcBalance from an out-of-date
 // state, the time of each of its steps (check, filter, turnovers, results),
 // and beside it the time of an exact sparse solve of the same turnovers and
-// how far the balance's turnovers lie from the exact ones.
+// how far the balance's turnovers lie from the exact ones; at the default
+// precision (2 digits) and at 4 digits. A profile splits the balance into
+// the push, the post-iteration and the results step (push_pct, post_pct,
+// results_pct), so the next bottleneck shows; x_exact is the whole balance
+// over the exact solve, peak_bytes_per_process the program's peak resident
+// memory over the processes. LIRVO_BENCH_MILLION=1 adds a run of 1 000 000
+// processes.
 //
 // Generation and the exact solve are not part of the timed loop. The label
 // carries a hash of the bits of every turnover and booked result, so runs
@@ -14,7 +20,9 @@
 #include "synthetic_balance_project.h"
 
 #include "core/context.h"
+#include "core/settings.h"
 #include "core/unit_table.h"
+#include "processes/post_iteration.h"
 #include "processes/process_collection.h"
 #include "processes/process.h"
 #include "project/project.h"
@@ -25,6 +33,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -79,15 +88,33 @@ void DumpTurnovers(const std::string& file) {
   std::fclose(out);
 }
 
+/// The peak resident memory of this program so far, in bytes (0 when unknown).
+double PeakMemory() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  char line[256];
+  double kib = 0;
+  while (std::fgets(line, sizeof line, status))
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::atof(line + 6);
+  std::fclose(status);
+  return 1024 * kib;
+}
+
+/// Arguments: the number of processes and the precision digits.
 void BM_Balance(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   TBalanceProject& project = Bench().Project(n);
+  TQ6InitFile& settings = GetInitFile();
+  const int digits = settings.Stellen();
+  settings.SetStellen(static_cast<int>(state.range(1)));
   TStepTimes times;
   project.UI().Clear();
+  PostIterationFigures() = {};
   for (auto _ : state) {
     if (!project.Balance(times)) {
       const auto texts = project.UI().Texts();
       state.SkipWithError(texts.empty() ? "the balance failed" : texts.front().c_str());
+      settings.SetStellen(digits);
       return;
     }
   }
@@ -96,8 +123,21 @@ void BM_Balance(benchmark::State& state) {
   state.counters["filter_ms"] = 1e3 * times.Filter / runs;
   state.counters["turnover_ms"] = 1e3 * times.Turnover / runs;
   state.counters["results_ms"] = 1e3 * times.Results / runs;
+  // The profile: which share of a balance the push, the post-iteration and
+  // the results step take (the rest is the check and the filter).
+  const TPostIterationFigures post = PostIterationFigures();
+  const double whole = times.Check + times.Filter + times.Turnover + times.Results;
+  state.counters["push_ms"] = 1e3 * (times.Turnover - post.Seconds) / runs;
+  state.counters["post_ms"] = 1e3 * post.Seconds / runs;
+  state.counters["post_rounds"] = static_cast<double>(post.Rounds) / runs;
+  state.counters["post_scans"] = static_cast<double>(post.FullScans) / runs;
+  state.counters["push_pct"] = 100 * (times.Turnover - post.Seconds) / whole;
+  state.counters["post_pct"] = 100 * post.Seconds / whole;
+  state.counters["results_pct"] = 100 * times.Results / whole;
   const synth::TSolveFigures& exact = project.Exact();
   state.counters["exact_ms"] = 1e3 * (exact.ProbeSeconds + exact.SolveSeconds);
+  state.counters["x_exact"] = whole / runs / (exact.ProbeSeconds + exact.SolveSeconds);
+  state.counters["peak_bytes_per_process"] = PeakMemory() / n;
   double worst = 0;
   double worstToPeak = 0;
   for (int o = 1; o <= kOptions; ++o) {
@@ -115,16 +155,22 @@ void BM_Balance(benchmark::State& state) {
   state.SetLabel(label);
   if (const char* prefix = std::getenv("LIRVO_BENCH_DUMP"); prefix && *prefix)
     DumpTurnovers(std::string(prefix) + "." + std::to_string(n));
+  settings.SetStellen(digits);
 }
 
-BENCHMARK(BM_Balance)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Balance)->Arg(10000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Balance)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Balance)->Args({1000, 2})->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Balance)->Args({10000, 2})->Args({10000, 4})->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Balance)->Args({100000, 2})->Args({100000, 4})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace lirvo
 
 int main(int argc, char** argv) {
+  // A million processes, for the peak memory, only on request: alone
+  // (--benchmark_filter=BM_Balance/1000000), as the peak counts every run before.
+  if (const char* million = std::getenv("LIRVO_BENCH_MILLION"); million && *million)
+    benchmark::RegisterBenchmark("BM_Balance", lirvo::BM_Balance)
+        ->Args({1000000, 2})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -4,10 +4,13 @@
 #ifndef PROCESSES_POST_ITERATION_H
 #define PROCESSES_POST_ITERATION_H
 
+#include <cstdint>
+
 namespace lirvo {
 
 class TProcessCollection;
 class TProzess;
+class TRemainderWatch;
 
 /// What FindMaxRestProcess found.
 struct TMaxRest {
@@ -30,6 +33,19 @@ TMaxRest FindMaxRestProcess(const TProcessCollection& processes);
 void PostIterate(TProcessCollection& processes);
 /// PostIterate over the project's processes; nothing while none are loaded.
 void PostIterate();
+
+/// Tells a running post-iteration that the running quantities of the
+/// process in `slot` changed (the process calls it).
+void NoteQuantitiesChanged(TRemainderWatch& watch, std::int32_t slot);
+
+/// What the post-iterations of the running context took since the last
+/// reset: for the profile of a balance.
+struct TPostIterationFigures {
+  double Seconds = 0;
+  std::int64_t Rounds = 0;
+  std::int64_t FullScans = 0;  ///< rounds whose weighted sum needed a scan of every process
+};
+TPostIterationFigures& PostIterationFigures();
 
 }  // namespace lirvo
 
