@@ -419,10 +419,7 @@ void TProzess::QuantitiesChanged() {
 void TProzess::IterVorleistung() {}
 
 void TProzess::BestimmeVorleistung() {
-  if (TDemandPush::Collecting()) {
-    TDemandPush::Collect(*this);
-    return;
-  }
+  if (TDemandPush::CollectIfNaming(*this)) return;
   TDemandPush::Run(*this);
 }
 
