@@ -29,7 +29,9 @@ TMaxRest FindMaxRestProcess(const TProcessCollection& processes);
 /// FindMaxRestProcess, or end when there is none; end when the weighted sum
 /// is 0; cap B at 1000 once |MaxRest / WeightedSum| < T; B := B - 1. The
 /// weight factors are read once at the start (they follow from the
-/// processes' data, which a push does not change).
+/// processes' data, which a push does not change). Each round chooses what
+/// FindMaxRestProcess would, without scanning: the processes report their
+/// changes to a watch that keeps the largest remainder and the sum in trees.
 void PostIterate(TProcessCollection& processes);
 /// PostIterate over the project's processes; nothing while none are loaded.
 void PostIterate();
