@@ -93,7 +93,17 @@ std::optional<std::pair<std::string, std::string_view>> SplitLine(std::string_vi
   return std::pair{std::move(key), rest};
 }
 
+/// The holds alive and the number of the outermost one.
+int gHolds = 0;
+unsigned long long gHoldNumber = 0;
+
 }  // namespace
+
+TIniStore::THold::THold() {
+  if (gHolds++ == 0) ++gHoldNumber;
+}
+
+TIniStore::THold::~THold() { --gHolds; }
 
 TIniStore::TIniStore(std::filesystem::path file) : FFile(std::move(file)) { Reload(true); }
 
@@ -105,6 +115,8 @@ std::optional<TIniStore::TFileStamp> TIniStore::Stamp() const {
 }
 
 void TIniStore::Reload(bool force) {
+  if (!force && FLoaded && gHolds > 0 && FCheckedInHold == gHoldNumber) return;
+  if (gHolds > 0) FCheckedInHold = gHoldNumber;
   auto stamp = Stamp();
   if (!stamp) {
     if (force || FLoaded) FData.clear();

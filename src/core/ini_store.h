@@ -30,6 +30,19 @@ class TIniStore {
 
   const std::filesystem::path& File() const { return FFile; }
 
+  /// While one lives, every store looks at its file on disk only once (at
+  /// its first read) instead of at every read: a long operation that reads
+  /// the same values for thousands of objects (a project load) sees the
+  /// settings as they were when it began. Writes still merge with the file.
+  /// Holds nest; the model's thread only.
+  class [[nodiscard]] THold {
+   public:
+    THold();
+    ~THold();
+    THold(const THold&) = delete;
+    THold& operator=(const THold&) = delete;
+  };
+
  private:
   using TSection = std::map<std::string, std::string>;
   /// What tells that another program rewrote the file.
@@ -46,6 +59,8 @@ class TIniStore {
   std::map<std::string, TSection> FData;
   TFileStamp FStamp;
   bool FLoaded = false;
+  /// The hold in which the file was last looked at (0: none).
+  unsigned long long FCheckedInHold = 0;
 };
 
 }  // namespace lirvo

@@ -15,9 +15,12 @@ namespace {
 struct TCollectingWalk final : TContextPart {
   static constexpr TLayer kLayer = TLayer::Processes;
   TDemandPush* Walk = nullptr;
+  /// The innermost scope that keeps supplier lists; nullptr outside one.
+  TSupplierListScope* Lists = nullptr;
 };
 
-TDemandPush*& CollectingFor() { return Q6().Part<TCollectingWalk>().Walk; }
+TCollectingWalk& WalkState() { return Q6().Part<TCollectingWalk>(); }
+TDemandPush*& CollectingFor() { return WalkState().Walk; }
 
 /// Puts the depth counter back to its value on entry when a step raises.
 class TDepthGuard {
@@ -43,6 +46,23 @@ void TDemandPush::Collect(TProzess& supplier) {
   if (TDemandPush* walk = CollectingFor()) walk->FSuppliers.push_back(&supplier);
 }
 
+bool TDemandPush::CollectIfNaming(TProzess& supplier) {
+  TDemandPush* walk = CollectingFor();
+  if (!walk) return false;
+  walk->FSuppliers.push_back(&supplier);
+  return true;
+}
+
+TSupplierListScope::TSupplierListScope() : FOuter(WalkState().Lists) { WalkState().Lists = this; }
+
+TSupplierListScope::~TSupplierListScope() { WalkState().Lists = FOuter; }
+
+void TDemandPush::NameSuppliers(TProzess& process) {
+  // Collecting is on for this IterVorleistung and back off on every way out.
+  const TRestoreOnExit<TDemandPush*> collecting(CollectingFor(), this);
+  process.IterVorleistung();
+}
+
 void TDemandPush::Run(TProzess& start) {
   TDemandPush push;
   TDepthGuard guard;
@@ -62,10 +82,20 @@ void TDemandPush::Step(TProzess& process) {
   ++q6.IterDepth;
   ++q6.IterCount;
   const std::size_t begin = FSuppliers.size();
-  {
-    // Collecting is on for this IterVorleistung and back off on every way out.
-    const TRestoreOnExit<TDemandPush*> collecting(CollectingFor(), this);
-    process.IterVorleistung();
+  if (TSupplierListScope* lists = WalkState().Lists) {
+    if (const auto kept = lists->FRanges.find(&process); kept != lists->FRanges.end()) {
+      const auto first = lists->FLists.begin() + kept->second.Begin;
+      FSuppliers.insert(FSuppliers.end(), first, first + kept->second.Count);
+    } else {
+      NameSuppliers(process);
+      // Kept only once the process named them all without an error.
+      const auto from = static_cast<std::uint32_t>(lists->FLists.size());
+      lists->FLists.insert(lists->FLists.end(), FSuppliers.begin() + static_cast<std::ptrdiff_t>(begin),
+                           FSuppliers.end());
+      lists->FRanges.emplace(&process, TSupplierListScope::TRange{from, static_cast<std::uint32_t>(FSuppliers.size() - begin)});
+    }
+  } else {
+    NameSuppliers(process);
   }
   FFrames.push_back({begin, FSuppliers.size(), begin});
 }

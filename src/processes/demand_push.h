@@ -6,6 +6,8 @@
 #define PROCESSES_DEMAND_PUSH_H
 
 #include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace lirvo {
@@ -33,6 +35,9 @@ class TDemandPush {
   static bool Collecting();
   /// Records `supplier` for the walk (only while Collecting).
   static void Collect(TProzess& supplier);
+  /// Records `supplier` when an IterVorleistung is naming suppliers; false
+  /// (nothing recorded) otherwise.
+  static bool CollectIfNaming(TProzess& supplier);
 
  private:
   struct TFrame {
@@ -45,8 +50,35 @@ class TDemandPush {
   void Step(TProzess& process);
   void Walk(TProzess& start);
 
+  void NameSuppliers(TProzess& process);
+
   std::vector<TProzess*> FSuppliers;
   std::vector<TFrame> FFrames;
+};
+
+/// Keeps, for its lifetime, the suppliers each process's IterVorleistung
+/// named on its first step, and lets every later step walk that list
+/// instead of asking the process again. The suppliers follow from the
+/// process's data (the contract of TProzess), which stays as it is while the
+/// scope lasts (the turnovers of a balance), so the walk and every number
+/// stay the same; only the lookups of links and suppliers at every step are
+/// saved. Scopes nest; the innermost one is used.
+class TSupplierListScope {
+ public:
+  TSupplierListScope();
+  ~TSupplierListScope();
+  TSupplierListScope(const TSupplierListScope&) = delete;
+  TSupplierListScope& operator=(const TSupplierListScope&) = delete;
+
+ private:
+  friend class TDemandPush;
+  struct TRange {
+    std::uint32_t Begin;
+    std::uint32_t Count;
+  };
+  std::unordered_map<const TProzess*, TRange> FRanges;
+  std::vector<TProzess*> FLists;  ///< the lists one after the other
+  TSupplierListScope* FOuter;
 };
 
 }  // namespace lirvo

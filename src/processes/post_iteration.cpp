@@ -1,10 +1,13 @@
 #include "processes/post_iteration.h"
 
+#include "core/context.h"
 #include "core/settings.h"
 #include "processes/process_collection.h"
 #include "processes/process.h"
 
+#include <chrono>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace lirvo {
@@ -30,6 +33,13 @@ std::vector<TWeightedProcess> WeightedProcesses(const TProcessCollection& proces
   return weighted;
 }
 
+/// The weighted sum in collection order, as the scan adds it up.
+double ScannedWeightedSum(const std::vector<TWeightedProcess>& processes) {
+  double sum = 0;
+  for (const TWeightedProcess& p : processes) sum += std::fabs(p.Weight * p.Process->UmgesMenge());
+  return sum;
+}
+
 TMaxRest FindMaxRest(const std::vector<TWeightedProcess>& processes) {
   TMaxRest found;
   for (const TWeightedProcess& p : processes) {
@@ -43,29 +53,157 @@ TMaxRest FindMaxRest(const std::vector<TWeightedProcess>& processes) {
   return found;
 }
 
+struct TPostIterationProfile final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Processes;
+  TPostIterationFigures Figures;
+};
+
 }  // namespace
+
+/// The largest weighted remainder and the weighted sum of the processes of a
+/// post-iteration, kept up to date as the pushes change them, instead of a
+/// scan of every process each round.
+///
+/// Every process tells the watch when its running quantities change; before
+/// each round the watch re-reads the changed ones and updates two
+/// tournament trees over the collection order: one of the largest remainder
+/// (the left, earlier entry wins ties, as in the scan) and one of the
+/// weighted sums. The tree adds the sum in another order than the scan, so
+/// its sum may differ from the scan's in the last bits; where that could
+/// change the decision against the threshold, the round adds the sum up in
+/// collection order after all.
+class TRemainderWatch {
+ public:
+  explicit TRemainderWatch(std::vector<TWeightedProcess> processes) : FProcesses(std::move(processes)) {
+    const std::size_t n = FProcesses.size();
+    while (FLeaves < n) FLeaves *= 2;
+    FMaxAt.assign(2 * FLeaves, 0);
+    FRest.assign(FLeaves, -1);  // padding: never the largest
+    FSum.assign(2 * FLeaves, 0);
+    FChanged.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+      TProzess& process = *FProcesses[i].Process;
+      process.FWatch = this;
+      process.FWatchSlot = static_cast<std::int32_t>(i);
+      ReadLeaf(i);
+    }
+    for (std::size_t i = 0; i < FLeaves; ++i) FMaxAt[FLeaves + i] = static_cast<std::int32_t>(i);
+    for (std::size_t node = FLeaves - 1; node >= 1; --node) Combine(node);
+  }
+  ~TRemainderWatch() {
+    for (const TWeightedProcess& p : FProcesses) p.Process->FWatch = nullptr;
+  }
+  TRemainderWatch(const TRemainderWatch&) = delete;
+  TRemainderWatch& operator=(const TRemainderWatch&) = delete;
+
+  void Changed(std::int32_t slot) {
+    const auto i = static_cast<std::size_t>(slot);
+    if (FChanged[i]) return;
+    FChanged[i] = 1;
+    FPending.push_back(slot);
+  }
+
+  /// Brings the trees up to date with every change since the last call.
+  void Refresh() {
+    for (const std::int32_t slot : FPending) {
+      const auto i = static_cast<std::size_t>(slot);
+      FChanged[i] = 0;
+      ReadLeaf(i);
+      for (std::size_t node = (FLeaves + i) / 2; node >= 1; node /= 2) Combine(node);
+    }
+    FPending.clear();
+  }
+
+  /// The process with the largest weighted remainder (none when every
+  /// remainder is 0) and that remainder.
+  TProzess* MaxProcess() const {
+    const auto at = static_cast<std::size_t>(FMaxAt[1]);
+    return FRest[at] > 0 ? FProcesses[at].Process : nullptr;
+  }
+  double MaxRest() const {
+    const auto at = static_cast<std::size_t>(FMaxAt[1]);
+    return FRest[at] > 0 ? FRest[at] : 0;
+  }
+
+  /// Whether the weighted sum is 0. A sum of terms that are never negative
+  /// is 0 exactly when every term is, in whatever order it is added up.
+  bool SumIsZero() const { return FSum[1] == 0; }
+
+  /// |rest / weighted sum| < threshold with the weighted sum added up in
+  /// collection order; the sum is not 0.
+  bool BelowThreshold(double rest, double threshold) {
+    const double tree = FSum[1];
+    if (std::isfinite(tree)) {
+      // Both orders of adding lie within n rounding errors of the exact sum.
+      const double slack = 4 * static_cast<double>(FProcesses.size() + 2) * std::numeric_limits<double>::epsilon();
+      const double ratio = std::fabs(rest / tree);
+      if (ratio * (1 + slack) < threshold) return true;
+      if (ratio * (1 - slack) > threshold) return false;
+    }
+    ++PostIterationFigures().FullScans;
+    return std::fabs(rest / ScannedWeightedSum(FProcesses)) < threshold;
+  }
+
+ private:
+  void ReadLeaf(std::size_t i) {
+    const TWeightedProcess& p = FProcesses[i];
+    const double r = std::fabs(p.Weight * p.Process->RestMenge());
+    FRest[i] = r > 0 ? r : 0;  // a remainder of 0 (or not a number) is never chosen
+    FSum[FLeaves + i] = std::fabs(p.Weight * p.Process->UmgesMenge());
+  }
+  void Combine(std::size_t node) {
+    const std::int32_t left = FMaxAt[2 * node];
+    const std::int32_t right = FMaxAt[2 * node + 1];
+    FMaxAt[node] = FRest[static_cast<std::size_t>(left)] >= FRest[static_cast<std::size_t>(right)] ? left : right;
+    FSum[node] = FSum[2 * node] + FSum[2 * node + 1];
+  }
+
+  std::vector<TWeightedProcess> FProcesses;
+  std::size_t FLeaves = 1;
+  std::vector<std::int32_t> FMaxAt;  ///< per node: the slot of its largest remainder
+  std::vector<double> FRest;         ///< per slot: its weighted remainder
+  std::vector<double> FSum;          ///< per node: the weighted sum below it
+  std::vector<char> FChanged;
+  std::vector<std::int32_t> FPending;
+};
+
+void NoteQuantitiesChanged(TRemainderWatch& watch, std::int32_t slot) { watch.Changed(slot); }
+
+TPostIterationFigures& PostIterationFigures() { return Q6().Part<TPostIterationProfile>().Figures; }
 
 TMaxRest FindMaxRestProcess(const TProcessCollection& processes) {
   return FindMaxRest(WeightedProcesses(processes));
 }
 
 void PostIterate(TProcessCollection& processes) {
+  const auto start = std::chrono::steady_clock::now();
   const TQ6InitFile& settings = GetInitFile();
   const double threshold = settings.FullEps() * 1e-4;
   int budget = settings.NachIterationen();
-  const std::vector<TWeightedProcess> weighted = WeightedProcesses(processes);
-  while (budget > 0) {
-    const TMaxRest max = FindMaxRest(weighted);
-    if (max.Process)
-      max.Process->BestimmeVorleistung();
-    else
-      budget = 1;
-    if (max.WeightedSum == 0)
-      budget = 1;
-    else if (std::fabs(max.MaxRest / max.WeightedSum) < threshold && budget > 1000)
-      budget = 1000;
-    --budget;
+  std::int64_t rounds = 0;
+  {
+    TRemainderWatch watch(WeightedProcesses(processes));
+    while (budget > 0) {
+      watch.Refresh();
+      // What decides the end of the round is read before its push.
+      TProzess* const process = watch.MaxProcess();
+      const bool sumIsZero = watch.SumIsZero();
+      const bool cap = !sumIsZero && budget > 1000 && watch.BelowThreshold(watch.MaxRest(), threshold);
+      ++rounds;
+      if (process)
+        process->BestimmeVorleistung();
+      else
+        budget = 1;
+      if (sumIsZero)
+        budget = 1;
+      else if (cap)
+        budget = 1000;
+      --budget;
+    }
   }
+  TPostIterationFigures& figures = PostIterationFigures();
+  figures.Rounds += rounds;
+  figures.Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void PostIterate() {

@@ -4,10 +4,13 @@
 #ifndef PROCESSES_POST_ITERATION_H
 #define PROCESSES_POST_ITERATION_H
 
+#include <cstdint>
+
 namespace lirvo {
 
 class TProcessCollection;
 class TProzess;
+class TRemainderWatch;
 
 /// What FindMaxRestProcess found.
 struct TMaxRest {
@@ -26,10 +29,25 @@ TMaxRest FindMaxRestProcess(const TProcessCollection& processes);
 /// FindMaxRestProcess, or end when there is none; end when the weighted sum
 /// is 0; cap B at 1000 once |MaxRest / WeightedSum| < T; B := B - 1. The
 /// weight factors are read once at the start (they follow from the
-/// processes' data, which a push does not change).
+/// processes' data, which a push does not change). Each round chooses what
+/// FindMaxRestProcess would, without scanning: the processes report their
+/// changes to a watch that keeps the largest remainder and the sum in trees.
 void PostIterate(TProcessCollection& processes);
 /// PostIterate over the project's processes; nothing while none are loaded.
 void PostIterate();
+
+/// Tells a running post-iteration that the running quantities of the
+/// process in `slot` changed (the process calls it).
+void NoteQuantitiesChanged(TRemainderWatch& watch, std::int32_t slot);
+
+/// What the post-iterations of the running context took since the last
+/// reset: for the profile of a balance.
+struct TPostIterationFigures {
+  double Seconds = 0;
+  std::int64_t Rounds = 0;
+  std::int64_t FullScans = 0;  ///< rounds whose weighted sum needed a scan of every process
+};
+TPostIterationFigures& PostIterationFigures();
 
 }  // namespace lirvo
 

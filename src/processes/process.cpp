@@ -334,6 +334,7 @@ void TProzess::ClearMenge() {
   FUmgesMenge = 0;
   FRestMenge = 0;
   FSelfDemand = 0;
+  QuantitiesChanged();
 }
 
 void TProzess::SetUmsatz(int Opt) {
@@ -345,7 +346,10 @@ double TProzess::GetUmsatz(int Opt) const {
   return FUmsatz[static_cast<std::size_t>(OptionIndex(Opt, "TProzess.GetUmsatz"))];
 }
 
-void TProzess::AddTurnover(double Value) { FUmgesMenge += Value; }
+void TProzess::AddTurnover(double Value) {
+  FUmgesMenge += Value;
+  QuantitiesChanged();
+}
 
 double TProzess::GetArea(int Opt) const {
   return FArea[static_cast<std::size_t>(OptionIndex(Opt, "TProzess.GetArea"))];
@@ -403,17 +407,19 @@ void TProzess::AddNachfrage(double Zusaetzlich) {
     FSelfDemand += Zusaetzlich;
   else
     FRestMenge += Zusaetzlich;
+  QuantitiesChanged();
 }
 
 void TProzess::AddVorleistung() { ProcessMessages(); }
 
+void TProzess::QuantitiesChanged() {
+  if (FWatch) NoteQuantitiesChanged(*FWatch, FWatchSlot);
+}
+
 void TProzess::IterVorleistung() {}
 
 void TProzess::BestimmeVorleistung() {
-  if (TDemandPush::Collecting()) {
-    TDemandPush::Collect(*this);
-    return;
-  }
+  if (TDemandPush::CollectIfNaming(*this)) return;
   TDemandPush::Run(*this);
 }
 
@@ -429,12 +435,14 @@ bool TProzess::PushStep() {
     FPassingOn = false;
     FRestMenge += FSelfDemand;
     FSelfDemand = 0;
+    QuantitiesChanged();
     throw;
   }
   FPassingOn = false;
   FUmgesMenge += rest;
   FRestMenge = FSelfDemand;
   FSelfDemand = 0;
+  QuantitiesChanged();
   if (!std::isfinite(FUmgesMenge) || !std::isfinite(FRestMenge))
     throw NonFiniteDemandError("the throughput of process '%s' is not a finite number", GetName());
   const double b = std::fabs(Q6().CalcEps * FUmgesMenge);

@@ -34,6 +34,7 @@ class TQ6HtmlTable;
 class TChainDrawing;
 enum class TQ6Align : std::uint8_t;
 class TQ6TurnoverList;
+class TRemainderWatch;
 class TTransportLink;
 
 /// The integer-overflow error of the demand push: more nested steps than the
@@ -508,6 +509,7 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
 
  private:
   friend class TDemandPush;
+  friend class TRemainderWatch;
 
   /// Steps 1-3 of the demand step: passes the remainder on and moves it to
   /// UmgesMenge; true when the suppliers are to be walked.
@@ -532,6 +534,11 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// Demand the process booked on itself while passing its remainder on.
   double FSelfDemand = 0;
   bool FPassingOn = false;
+  /// The post-iteration that is told of every change of the running
+  /// quantities, and this process's place in it; none outside one.
+  TRemainderWatch* FWatch = nullptr;
+  std::int32_t FWatchSlot = 0;
+  void QuantitiesChanged();
 };
 
 /// The badge beside a process's icon, as data a painter draws: a 24 x 24

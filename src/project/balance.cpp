@@ -6,6 +6,7 @@
 #include "core/html_writer.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "processes/demand_push.h"
 #include "processes/emission_results.h"
 #include "processes/post_iteration.h"
 #include "processes/process_collection.h"
@@ -158,6 +159,9 @@ void CalcTurnover(IProgress* progress) {
     TScenarioOption& option = OptionAt(*scenario, o);
     if (progress) progress->IncCounter();
     try {
+      // Nothing changes the processes' data while an option is pushed: the
+      // suppliers a process names on its first step serve every later one.
+      const TSupplierListScope supplierLists;
       option.CalcOption();
       PostIterate(processes);
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/file_extensions.h"
+#include "core/ini_store.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "core/part_file.h"
@@ -446,6 +447,9 @@ bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) 
   const TTellProjectAtEnd tell;
   const TBatchEdit quietWindows;
   const TRestoreOnExit loading(Q6().ProjectLoading, true);
+  // Every object read starts from the settings' defaults (its owner is the
+  // user); one look at the settings file serves the whole load.
+  const TIniStore::THold settingsAsTheyAre;
   std::unique_ptr<IProgress> progress;
   if (!quiet) {
     progress = Q6().UI().CreateProgressWindow(Tr("Laden der Daten"), kLoadSteps + (makeBackup ? 1 : 0), false);

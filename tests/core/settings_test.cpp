@@ -212,5 +212,36 @@ TEST_F(SettingsTest, FilesWrittenBeforeKeysWereEscapedReadAsBefore) {
   EXPECT_EQ(store.ReadSection("system"), expected);
 }
 
+TEST_F(SettingsTest, AHoldLooksAtTheFileOnceAndWritesStillMerge) {
+  std::filesystem::create_directories(file_.parent_path());
+  TIniStore ours(file_);
+  TIniStore other(file_);  // another program on the same file
+  other.Write("system", "user", "Anna");
+  EXPECT_EQ(ours.Read("system", "user"), "Anna");  // outside a hold every read looks
+  {
+    const TIniStore::THold hold;
+    EXPECT_EQ(ours.Read("system", "user"), "Anna");
+    other.Write("system", "user", "Bert");
+    EXPECT_EQ(ours.Read("system", "user"), "Anna");  // as it was when the hold began
+    {
+      const TIniStore::THold inner;  // a nested hold changes nothing
+      EXPECT_EQ(ours.Read("system", "user"), "Anna");
+    }
+    // A write re-reads the file first: the other program's value survives.
+    ours.Write("system", "lang", "EN");
+    EXPECT_EQ(ours.Read("system", "user"), "Bert");
+    EXPECT_EQ(ours.Read("system", "lang"), "EN");
+    other.Write("system", "user", "Carla");
+    EXPECT_EQ(ours.Read("system", "user"), "Bert");
+  }
+  EXPECT_EQ(ours.Read("system", "user"), "Carla");
+  {
+    // The next hold looks once more.
+    const TIniStore::THold hold;
+    other.Write("system", "user", "Dora");
+    EXPECT_EQ(ours.Read("system", "user"), "Dora");
+  }
+}
+
 }  // namespace
 }  // namespace lirvo

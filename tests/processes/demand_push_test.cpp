@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,72 @@ TEST(DemandPush, WalkFollowsTheDepthFirstOrderOfTheLinks) {
   EXPECT_EQ(steps, expected);
   EXPECT_EQ(Q6().IterCount, 7);
   EXPECT_EQ(Q6().IterDepth, 0);
+}
+
+TEST(DemandPush, KeptSupplierListsWalkTheSameStepsAndNumbersAskingEachProcessOnce) {
+  // The network of the walk-order test, pushed twice: plainly and with the
+  // suppliers each process named on its first step kept for later ones.
+  struct TRun {
+    std::vector<std::string> Steps;
+    std::vector<double> Turnovers;
+    std::vector<int> Walks;
+  };
+  const auto run = [](bool keepLists) {
+    TProcessEnv env;
+    TTestProcess& a = env.Add("A");
+    TTestProcess& b = env.Add("B");
+    TTestProcess& c = env.Add("C");
+    TTestProcess& d = env.Add("D");
+    a.AddInput(b, 1);
+    a.AddInput(c, 1);
+    b.AddInput(d, 1);
+    b.AddInput(a, 0.1);
+    TRun result;
+    for (TTestProcess* p : {&a, &b, &c, &d}) p->Log = &result.Steps;
+    std::optional<TSupplierListScope> lists;
+    if (keepLists) lists.emplace();
+    Q6().CalcEps = 0.05;
+    a.AddNachfrage(1);
+    a.BestimmeVorleistung();
+    a.AddNachfrage(0.5);  // a second demand walks the kept lists again
+    a.BestimmeVorleistung();
+    for (TTestProcess* p : {&a, &b, &c, &d}) {
+      result.Turnovers.push_back(p->GetUmsatz(0));
+      result.Walks.push_back(p->Walks);
+    }
+    return result;
+  };
+  const TRun plain = run(false);
+  const TRun kept = run(true);
+  EXPECT_EQ(kept.Steps, plain.Steps);
+  EXPECT_EQ(kept.Turnovers, plain.Turnovers);  // to the bit
+  EXPECT_EQ(plain.Walks, (std::vector<int>{3, 3, 2, 3}));  // every step that walked on
+  EXPECT_EQ(kept.Walks, (std::vector<int>{1, 1, 1, 1}));
+}
+
+TEST(DemandPush, SupplierListsAreKeptOnlyWhileTheirScopeLasts) {
+  TProcessEnv env;
+  TTestProcess& a = env.Add("A");
+  TTestProcess& b = env.Add("B");
+  TTestProcess& c = env.Add("C");
+  a.AddInput(b, 0.5);
+  Q6().CalcEps = 1e-3;
+  {
+    const TSupplierListScope lists;
+    a.AddNachfrage(1);
+    a.BestimmeVorleistung();
+  }
+  EXPECT_EQ(c.GetUmsatz(0), 0.0);
+  // An edit between two scopes: the next scope asks the process again.
+  a.AddInput(c, 0.25);
+  const TSupplierListScope lists;
+  a.ClearMenge();
+  b.ClearMenge();
+  a.AddNachfrage(1);
+  a.BestimmeVorleistung();
+  EXPECT_EQ(b.GetUmsatz(0), 0.5);
+  EXPECT_EQ(c.GetUmsatz(0), 0.25);
+  EXPECT_EQ(a.Walks, 2);
 }
 
 TEST(DemandPush, NonFiniteDemandStopsThePushNamingTheProcess) {

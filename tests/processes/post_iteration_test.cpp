@@ -166,5 +166,96 @@ TEST(DemandPushAgainstExactSolve, RandomNetworksWithLoops) {
   }
 }
 
+/// The post-iteration as a full scan of every process each round: the
+/// reference the watch of PostIterate must agree with round by round.
+void ScanningPostIteration(const TProcessCollection& processes) {
+  const double threshold = GetInitFile().FullEps() * 1e-4;
+  int budget = GetInitFile().NachIterationen();
+  while (budget > 0) {
+    const TMaxRest max = FindMaxRestProcess(processes);
+    if (max.Process)
+      max.Process->BestimmeVorleistung();
+    else
+      budget = 1;
+    if (max.WeightedSum == 0)
+      budget = 1;
+    else if (std::fabs(max.MaxRest / max.WeightedSum) < threshold && budget > 1000)
+      budget = 1000;
+    --budget;
+  }
+}
+
+TEST(PostIteration, EveryRoundPushesWhatAFullScanWouldPush) {
+  // Random networks of mixed weights (energy, mass, other: ties between
+  // processes of equal remainders occur), pushed coarsely and then
+  // post-iterated twice: once by PostIterate, once by the scan. Same
+  // processes pushed in the same order: every throughput equal to the bit.
+  std::mt19937 random(20261215);
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE("network " + std::to_string(round));
+    const int digits = 1 + round % 4;  // from 3 digits on the cap decides too
+    std::uniform_int_distribution<int> sizes(2, 60);
+    const TNetwork net = RandomNetwork(random, sizes(random));
+    std::vector<std::vector<double>> throughputs;
+    std::vector<std::vector<int>> pushes;
+    for (const bool scan : {false, true}) {
+      TProcessEnv env;
+      GetInitFile().SetStellen(digits);
+      std::vector<TTestProcess*> processes;
+      for (int i = 0; i < net.Size; ++i) {
+        TTestProcess& p = env.Add("P" + std::to_string(i));
+        if (i % 3 == 1) p.Unit = &UnitMass();
+        if (i % 3 == 2) p.Unit = &UnitArea();
+        processes.push_back(&p);
+      }
+      for (int i = 0; i < net.Size; ++i)
+        for (const auto& [supplier, factor] : net.Inputs[static_cast<std::size_t>(i)])
+          processes[static_cast<std::size_t>(i)]->AddInput(*processes[static_cast<std::size_t>(supplier)], factor);
+      Q6().CalcEps = 0.3;  // a coarse push leaves remainders all over the network
+      processes[0]->AddNachfrage(1);
+      processes[0]->BestimmeVorleistung();
+      processes[net.Size - 1]->AddNachfrage(1);  // a remainder of the same size: a tie
+      Q6().CalcEps = GetInitFile().FullEps();
+      if (scan)
+        ScanningPostIteration(env.Processes());
+      else
+        PostIterate(env.Processes());
+      throughputs.emplace_back();
+      pushes.emplace_back();
+      for (TTestProcess* p : processes) {
+        throughputs.back().push_back(p->GetUmsatz(0));
+        pushes.back().push_back(p->Pushes);
+      }
+    }
+    EXPECT_EQ(pushes[0], pushes[1]);
+    EXPECT_EQ(throughputs[0], throughputs[1]);
+  }
+}
+
+TEST(PostIteration, TiesGoToTheEarlierProcessEveryRound) {
+  // Two self-supplying processes of the same weight and remainder: the
+  // remainders tie every other round, and then the earlier one is pushed.
+  for (const bool scan : {false, true}) {
+    SCOPED_TRACE(scan ? "scan" : "watch");
+    TProcessEnv env;
+    GetInitFile().SetStellen(0);  // 10 rounds
+    std::vector<std::string> steps;
+    TTestProcess& a = env.Add("A");
+    TTestProcess& b = env.Add("B");
+    for (TTestProcess* p : {&a, &b}) {
+      p->AddInput(*p, 0.5);
+      p->AddTurnover(1);
+      p->AddNachfrage(1);
+      p->Log = &steps;
+    }
+    Q6().CalcEps = 1;  // one step per round: the push itself never walks
+    if (scan)
+      ScanningPostIteration(env.Processes());
+    else
+      PostIterate(env.Processes());
+    EXPECT_EQ(steps, (std::vector<std::string>{"A", "B", "A", "B", "A", "B", "A", "B", "A", "B"}));
+  }
+}
+
 }  // namespace
 }  // namespace lirvo

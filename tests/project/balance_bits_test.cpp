@@ -1,0 +1,95 @@
+// The numbers of a whole balance, pinned to the bit: the turnovers of every
+// option and everything the results step books, hashed, on generated
+// projects of a few hundred processes (at the default and a finer
+// precision, where the post-iteration also ends by its cap) and on the
+// bundled project. The hashes were taken from the straightforward object
+// walk of the push and the full scan of the post-iteration; a faster
+// calculation must reproduce them exactly.
+#include "synthetic_balance_project.h"
+
+#include "core/owners.h"
+#include "core/settings.h"
+#include "project/balance.h"
+#include "project/result_arrays.h"
+#include "project/result_evaluator.h"
+#include "project/scenario.h"
+#include "project_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+namespace lirvo {
+namespace {
+
+using projtest::DefaultProjectFile;
+
+std::string Hex(std::uint64_t hash) {
+  char text[20];
+  std::snprintf(text, sizeof text, "%016" PRIx64, hash);
+  return text;
+}
+
+TEST(BalanceBits, GeneratedProjectsKeepEveryBitOfTheirResults) {
+  struct TCase {
+    int processes;
+    int digits;
+    const char* hash;
+  };
+  for (const TCase c : {TCase{200, 2, "d64390bd9da51308"}, TCase{450, 2, "b594113b687cc8c8"},
+                       TCase{300, 4, "4ea985e6dd2fee7c"}}) {
+    SCOPED_TRACE(std::to_string(c.processes) + " processes, digits " + std::to_string(c.digits));
+    TScopedContext context;
+    BuildUnitTable();
+    GetInitFile().SetStellen(c.digits);
+    synth::TBalanceProject project(c.processes);
+    synth::TStepTimes times;
+    ASSERT_TRUE(project.Balance(times));
+    EXPECT_TRUE(project.UI().Texts().empty()) << project.UI().Texts().front();
+    EXPECT_EQ(Hex(synth::BalanceHash(project.Stores(), synth::kBalanceOptions)), c.hash);
+    // A second balance from the out-of-date state starts from nothing that
+    // the first one left behind.
+    ASSERT_TRUE(project.Balance(times));
+    EXPECT_EQ(Hex(synth::BalanceHash(project.Stores(), synth::kBalanceOptions)), c.hash);
+    // The push is no exact solve, but it lands close to one: the hashes pin
+    // a calculation, not merely some numbers.
+    for (int o = 1; o <= synth::kBalanceOptions; ++o)
+      EXPECT_LT(project.Network().Compare(project.Exact().Turnovers[static_cast<std::size_t>(o - 1)], o).MaxRelativeToPeak,
+                c.digits >= 4 ? 1e-4 : 0.05);
+  }
+}
+
+TEST(BalanceBits, TheBundledProjectKeepsEveryBitOfItsResults) {
+  struct TCase {
+    int scenario;
+    int digits;
+    const char* hash;
+  };
+  projtest::TProjectEnv env;
+  auto owners = std::make_unique<TQ6Ownerlist>();
+  owners->AddDefaultEntries();
+  CreateResultArrays();
+  CreateResultEvaluators();
+  (void)SetOwnerList(std::move(owners));
+  std::string failure;
+  ASSERT_TRUE(LoadProject(DefaultProjectFile().string(), true, &failure)) << failure;
+  TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
+  ASSERT_EQ(scenarios.Count(), 2);
+  for (const TCase c : {TCase{0, 2, "9a135ce821b47550"}, TCase{1, 2, "fa15c28b9798f7e0"},
+                       TCase{0, 4, "78d05166447df562"}, TCase{1, 4, "7d882248ee4f3215"}}) {
+    SCOPED_TRACE("scenario " + std::to_string(c.scenario) + ", digits " + std::to_string(c.digits));
+    GetInitFile().SetStellen(c.digits);
+    scenarios.SetActObject(scenarios.Object(c.scenario));
+    Q6().LowerCalcState(TCalcState::OutOfDate);
+    ASSERT_TRUE(CalcBalance()) << LastBalanceReport();
+    const int options = GetActScenario()->CountOptions();
+    EXPECT_EQ(options, 3);
+    EXPECT_EQ(Hex(synth::BalanceHash(ResultStores("BalanceBits"), options)), c.hash);
+  }
+}
+
+}  // namespace
+}  // namespace lirvo
