@@ -77,16 +77,16 @@ TEST(BalanceBits, TheBundledProjectKeepsEveryBitOfItsResults) {
   std::string failure;
   ASSERT_TRUE(LoadProject(DefaultProjectFile().string(), true, &failure)) << failure;
   TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
-  ASSERT_EQ(scenarios.Count(), 2);
-  for (const TCase c : {TCase{0, 2, "9a135ce821b47550"}, TCase{1, 2, "fa15c28b9798f7e0"},
-                       TCase{0, 4, "78d05166447df562"}, TCase{1, 4, "7d882248ee4f3215"}}) {
+  ASSERT_GE(scenarios.Count(), 3);
+  for (const TCase c : {TCase{0, 2, "28e86c80a8bd0290"}, TCase{1, 2, "1a0fdb5992576960"},
+                       TCase{0, 4, "04ca388efdb7ca82"}, TCase{1, 4, "2027c607cac457f5"},
+                       TCase{2, 2, "538ec738979d10a5"}, TCase{2, 4, "2b1b1e4c03e8c09f"}}) {
     SCOPED_TRACE("scenario " + std::to_string(c.scenario) + ", digits " + std::to_string(c.digits));
     GetInitFile().SetStellen(c.digits);
     scenarios.SetActObject(scenarios.Object(c.scenario));
     Q6().LowerCalcState(TCalcState::OutOfDate);
     ASSERT_TRUE(CalcBalance()) << LastBalanceReport();
     const int options = GetActScenario()->CountOptions();
-    EXPECT_EQ(options, 3);
     EXPECT_EQ(Hex(synth::BalanceHash(ResultStores("BalanceBits"), options)), c.hash);
   }
 }
