@@ -13,13 +13,17 @@
 #include "ui_framework/shell_test_support.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -195,6 +199,33 @@ TEST_F(ListWindowOnBundledProject, CommentPageShowsRichTextFormattedAndPlainText
   window->SetActObject(other);
   window->ShowActObject();
   EXPECT_TRUE(window->reDom->toPlainText().isEmpty());
+}
+
+TEST_F(ListWindowOnBundledProject, CopyButtonsPutTheStoredCommentOnTheClipboard) {
+  auto* window = Open<TFormProductList>(TWindowKind::Products);
+  ASSERT_NE(window, nullptr);
+  TLirvoObject* product = ProjectCollection(TCollectionSlot::Products)->Object(0);
+  const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Normal \\b fett\\b0  Ende\\par}";
+  product->SetCommentDom(rtf);
+  product->SetCommentEng("plain <text> & more");
+  window->SetActObject(product);
+  window->ShowActObject();
+  EXPECT_EQ(window->lblCommentEng->text(), "Englisch");
+  EXPECT_FALSE(window->lblCommentFor->text().isEmpty());
+
+  // Rich text goes as rich text, byte for byte, with its text beside it.
+  QTest::mouseClick(window->btnCopyCommentFor, Qt::LeftButton);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->data(QStringLiteral("text/rtf")).toStdString(), rtf);
+  EXPECT_EQ(data->text().trimmed(), "Normal fett Ende");
+
+  // A plain comment is text only: no program must read it as rich text.
+  QTest::mouseClick(window->btnCopyCommentEng, Qt::LeftButton);
+  data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_FALSE(data->hasFormat(QStringLiteral("text/rtf")));
+  EXPECT_EQ(data->text(), "plain <text> & more");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
+#include "processes/mixed_fuels.h"
 #include "processes/process.h"
 #include "ui/framework/shell_services.h"
 #include "ui/framework/ui_text.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace lirvo {
 namespace {
@@ -128,6 +130,31 @@ TEST_F(ProductSuppliers, ListsEveryProcessMakingTheProductAndNoOther) {
   Window->FillList();
   Window->SetActObject(&copy);
   EXPECT_TRUE(Window->Suppliers().empty());
+}
+
+TEST_F(ProductSuppliers, MixedFuelsAreNeitherEditedNorDuplicatedFromTheList) {
+  const auto enabled = [&](TLirvoObject& product, const char* name) {
+    Window->FillList();
+    Window->SetActObject(&product);
+    QAction* action = Window->PopupMenu()->findChild<QAction*>(name);
+    EXPECT_NE(action, nullptr) << name;
+    return action != nullptr && action->isEnabled();
+  };
+  const auto added = [&](std::unique_ptr<TLirvoObject> fuel, const char* name) -> TLirvoObject& {
+    fuel->FinishCreation();
+    fuel->SetDomName(name);
+    fuel->SetEngName(name);
+    return Products->AddObject(std::move(fuel));
+  };
+  TLirvoObject& solid = added(std::make_unique<TSolidFuelMix>(), "Kohlemischung fest");
+  TLirvoObject& gas = added(std::make_unique<TGasFuelMix>(), "Gasmischung");
+  TLirvoObject* plain = FirstOfType(kTypeSolidFuels);
+  ASSERT_NE(plain, nullptr);
+  for (const char* name : {"ActEdit", "ActDuplicate"}) {
+    EXPECT_FALSE(enabled(solid, name)) << name;
+    EXPECT_FALSE(enabled(gas, name)) << name;
+    EXPECT_TRUE(enabled(*plain, name)) << name;
+  }
 }
 
 }  // namespace

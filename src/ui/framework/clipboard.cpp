@@ -45,6 +45,14 @@ void PutHtmlOnClipboard(const std::string& html, const std::string& plain) {
   QGuiApplication::clipboard()->setMimeData(data.release());  // the clipboard takes it
 }
 
+void PutCommentOnClipboard(const std::string& stored, const QString& plain) {
+  auto data = std::make_unique<QMimeData>();
+  if (stored.find("\\rtf") != std::string::npos)
+    data->setData(QStringLiteral("text/rtf"), QByteArray(stored.data(), static_cast<qsizetype>(stored.size())));
+  data->setText(plain);
+  QGuiApplication::clipboard()->setMimeData(data.release());  // the clipboard takes it
+}
+
 QString OwnClipboardMimeType(const std::string& name) {
   return QStringLiteral("application/x-lirvo-") + QString::fromStdString(name).toLower();
 }

@@ -34,6 +34,11 @@ std::string HtmlFormatBlock(const std::string& html);
 /// empty also as text/html and as the "HTML Format" block.
 void PutHtmlOnClipboard(const std::string& html, const std::string& plain);
 
+/// Empties the clipboard and puts a stored comment on it: a rich text (one
+/// holding "\\rtf") as text/rtf with `plain` beside it for programs that
+/// take only text; any other comment as text alone.
+void PutCommentOnClipboard(const std::string& stored, const QString& plain);
+
 /// The MIME type of the program's own clipboard format `name`
 /// ("application/x-lirvo-" and the name in lower case): other programs
 /// leave it alone, running instances of this one find it.

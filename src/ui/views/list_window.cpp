@@ -12,11 +12,14 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "exchange/object_clipboard.h"
+#include "processes/mixed_fuels.h"
 #include "processes/process.h"
 #include "project/project.h"
 #include "refdata/categories.h"
 #include "refdata/factor_sets.h"
 #include "refdata/references.h"
+#include "ui/framework/clipboard.h"
+#include "ui/framework/languages.h"
 #include "ui/framework/generic_dialogs.h"
 #include "ui/framework/html_viewer.h"
 #include "ui/framework/object_info.h"
@@ -47,10 +50,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -153,10 +158,30 @@ TFormList::TFormList(TCollectionSlot slot, TListFilterKind kind, QWidget* parent
   PageControl->addTab(hvInfo, _("Info"));
 
   auto* comments = new QSplitter(Qt::Vertical, PageControl);
-  reDom = new QTextEdit(comments);
-  reDom->setReadOnly(true);
-  reEng = new QTextEdit(comments);
-  reEng->setReadOnly(true);
+  // Each pane: a heading with a copy button at its right above the comment.
+  auto addCommentPane = [comments](QLabel*& label, QToolButton*& copy, QTextEdit*& edit, const QString& hint) {
+    auto* pane = new QWidget(comments);
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QHBoxLayout;
+    label = new QLabel(pane);
+    copy = new QToolButton(pane);
+    copy->setIcon(pane->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    copy->setToolTip(hint);
+    caption->addWidget(label, 1);
+    caption->addWidget(copy);
+    layout->addLayout(caption);
+    edit = new QTextEdit(pane);
+    edit->setReadOnly(true);
+    layout->addWidget(edit, 1);
+  };
+  addCommentPane(lblCommentFor, btnCopyCommentFor, reDom, _("Kopiere Kommentar in Zwischenablage"));
+  addCommentPane(lblCommentEng, btnCopyCommentEng, reEng, _("Kopiere englischen Kommentar in Zwischenablage"));
+  lblCommentEng->setText(_("Englisch"));
+  btnCopyCommentFor->setObjectName(QStringLiteral("btnCopyCommentFor"));
+  btnCopyCommentEng->setObjectName(QStringLiteral("btnCopyCommentEng"));
+  connect(btnCopyCommentFor, &QToolButton::clicked, this, [this] { CopyComment(false); });
+  connect(btnCopyCommentEng, &QToolButton::clicked, this, [this] { CopyComment(true); });
   PageControl->addTab(comments, _("Kommentar"));
 
   // Its controls come in Start, once the descendant can add its own.
@@ -487,6 +512,15 @@ void TFormList::ShowActObject() {
   hvInfo->setHtml(ToQString(writer.GetText()));
   LoadComment(*reDom->document(), object->CommentDom());
   LoadComment(*reEng->document(), object->CommentEng());
+  const int primary = static_cast<int>(object->Locale() & 0x3FF);
+  lblCommentFor->setText(ToQString(NativeLanguageName(LanguageItemOfPrimaryLanguage(primary))));
+}
+
+void TFormList::CopyComment(bool english) {
+  const TLirvoObject* object = ActObject();
+  if (object == nullptr) return;
+  PutCommentOnClipboard(english ? object->CommentEng() : object->CommentDom(),
+                        (english ? reEng : reDom)->toPlainText());
 }
 
 void TFormList::FollowInfoLink(const QUrl& url) {
@@ -926,6 +960,10 @@ void TFormProductList::AddPopupItems(QMenu& menu) {
   const TLirvoObject* product = ActObject();
   suppliers->setEnabled(product != nullptr &&
                         (IsOfProductType(*product, kTypeEnergyCarriers) || IsOfProductType(*product, kTypeMaterials)));
+  // A mixed fuel is computed from its mixer's inputs: it is changed there.
+  if (dynamic_cast<const TGasFuelMix*>(product) != nullptr || dynamic_cast<const TSolidFuelMix*>(product) != nullptr)
+    for (const char* name : {"ActEdit", "ActDuplicate"})
+      if (auto* action = menu.findChild<QAction*>(QLatin1String(name))) action->setEnabled(false);
 }
 
 // The reference list.

@@ -29,6 +29,7 @@ class QListView;
 class QMenu;
 class QTabWidget;
 class QTextEdit;
+class QToolButton;
 class QUrl;
 
 namespace lirvo {
@@ -68,6 +69,8 @@ class TFormList : public TQ6Window {
   bool ShowPending() const { return FShowTimer.isActive(); }
   /// Fills the info and comment pages from the active object.
   void ShowActObject();
+  /// Puts the active object's domestic or English comment on the clipboard.
+  void CopyComment(bool english);
   /// Makes `object` active and selects it, clearing the filter first when
   /// the filter hides it.
   void SetActObject(TLirvoObject* object);
@@ -133,6 +136,12 @@ class TFormList : public TQ6Window {
   TQ6WindowBrowser* hvInfo;
   QTextEdit* reDom;
   QTextEdit* reEng;
+  /// Headings of the comment panes: the native name of the active object's
+  /// language, "Englisch".
+  QLabel* lblCommentFor;
+  QLabel* lblCommentEng;
+  QToolButton* btnCopyCommentFor;
+  QToolButton* btnCopyCommentEng;
   QLineEdit* edtSearch;
   QComboBox* cbSource;
   QComboBox* cbOwner;
