@@ -122,8 +122,11 @@ TEST_F(ChainGraphicOnBundledProject, LaysTheRootOutAtTheMiddleFortyPixelsAboveTh
   EXPECT_LE(std::abs((moved.X1 + moved.X2) - view.width()), 1);
   EXPECT_EQ(moved.Y1, view.height() - 40 + 2);
   QDir().mkpath(LIRVO_SCREENSHOT_DIR);
-  Resize(window, {700, 520});
+  Resize(window, {640, 240});
   window.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/chain_graphic.png");
+  // A deep chain with loops: the grid, its mix, the plants and the grid again.
+  TFormTree& grid = Open("Stromnetz", {900, 600});
+  grid.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/chain_graphic_grid.png");
 }
 
 TEST_F(ChainGraphicOnBundledProject, TheMarkAndTheStatusLineFollowTheMouse) {
