@@ -220,7 +220,8 @@ TEST_F(ChainGraphicOnBundledProject, TheWrittenPictureIsAnSvgFileHoldingTheRootL
   EXPECT_LT(left, 500);
   EXPECT_GT(left, 500 - 200);
   const auto named = [&](const char* name) {
-    return std::any_of(texts.begin(), texts.end(), [&](const pugi::xml_node& t) { return t.child_value() == std::string(name); });
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const pugi::xml_node& t) { return t.child_value() == std::string(name); });
   };
   EXPECT_TRUE(named("Steinkohle-Mischung"));
   EXPECT_TRUE(named("Steinkohle-Lagerstätte"));
