@@ -1,0 +1,279 @@
+// The chain window on the bundled project: the hard-coal blend plant's chain
+// laid out around the window's middle, the mark and status line following
+// the mouse, clicks walking up the chain and "Zurück" walking back, and the
+// picture written as SVG, printed to PDF and copied.
+#include "ui/views/chain_graphic.h"
+
+#include "core/context.h"
+#include "core/lirvo_collection.h"
+#include "core/ui_services.h"
+#include "processes/process.h"
+#include "ui/framework/printing.h"
+#include "ui_framework/shell_test_support.h"
+#include "temp_folder.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QMenu>
+#include <QPointer>
+#include <QPrinter>
+#include <QTest>
+
+#include <pugixml.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+namespace {
+
+using shelltest::TStartedShell;
+
+constexpr const char* kPlant = "Steinkohle-Kraftwerk Mischkohle";
+
+class ChainGraphicOnBundledProject : public ::testing::Test {
+ protected:
+  ChainGraphicOnBundledProject() : Shell("de_DE.UTF-8", {shelltest::BundledProject().string()}) {
+    Shell.Tick();
+    // Shown, so that a resize reaches the picture at once.
+    Shell.Form->resize(1200, 900);
+    Shell.Form->show();
+  }
+  ~ChainGraphicOnBundledProject() override { Shell.Form->CloseAllChildWindows(); }
+
+  TProzess& Process(const std::string& name) {
+    TLirvoCollection& processes = *ProjectCollection(TCollectionSlot::Processes);
+    for (int i = 0; i < processes.Count(); ++i)
+      if (processes.Object(i)->GetName() == name) return *AsProzess(processes.Object(i));
+    throw std::runtime_error("no process " + name);
+  }
+  /// A chain window of `name`'s process, shown in the main window at `size`.
+  TFormTree& Open(const std::string& name, QSize size = {700, 520}) {
+    TFormTree* window = ShowChainGraphic(Process(name).GetGUID());
+    if (!window) throw std::runtime_error("no chain window");
+    Resize(*window, size);
+    return *window;
+  }
+  /// Resizes the window and its MDI frame.
+  static void Resize(TFormTree& window, QSize size) {
+    window.parentWidget()->resize(size + QSize(16, 40));
+    window.resize(size);
+  }
+  /// The index of the label named `name` in the window's picture; -1 when none.
+  static int LabelOf(const TFormTree& window, const std::string& name) {
+    const auto& spots = window.View().Layout().Spots();
+    for (std::size_t i = 0; i < spots.size(); ++i)
+      if (spots[i].Kind == TChainSpotKind::Process && spots[i].Text == QString::fromStdString(name))
+        return static_cast<int>(i);
+    return -1;
+  }
+  std::string RootName(const TFormTree& window) { return window.RootProc() ? window.RootProc()->GetName() : ""; }
+  void ClickLabel(TFormTree& window, const std::string& name) {
+    const int index = LabelOf(window, name);
+    ASSERT_GE(index, 0) << name << " not in the chain of " << RootName(window);
+    QTest::mouseClick(&window.View(), Qt::LeftButton, {}, window.View().Layout().Spots()[index].Centre());
+  }
+
+  TStartedShell Shell;
+};
+
+TEST_F(ChainGraphicOnBundledProject, LaysTheRootOutAtTheMiddleFortyPixelsAboveTheBottom) {
+  TFormTree& window = Open(kPlant);
+  EXPECT_EQ(window.windowTitle().toStdString(), std::string("Prozesskette '") + kPlant + "'");
+  const TChainView& view = window.View();
+  const auto& spots = view.Layout().Spots();
+  ASSERT_FALSE(spots.empty());
+  const TChainSpot& root = spots.front();
+  EXPECT_EQ(root.Text.toStdString(), kPlant);
+  EXPECT_TRUE(root.IsProcess);
+  // The label is centred on the middle and starts two pixels below the base line.
+  EXPECT_LE(std::abs((root.X1 + root.X2) - view.width()), 1);
+  EXPECT_EQ(root.Y1, view.height() - 40 + 2);
+  // The blend, both mines, the deposit and the grid that powers the Ruhr mine.
+  for (const char* name : {"Steinkohle-Mischung", "Steinkohle-Bergbau", "Steinkohle-Tagebau Kolumbien",
+                           "Steinkohle-Lagerstätte", "Stromnetz"})
+    EXPECT_GE(LabelOf(window, name), 0) << name;
+  // The electricity line leaves the plant in the colour of immaterial carriers.
+  ASSERT_GE(spots.size(), 2U);
+  EXPECT_EQ(spots[1].Kind, TChainSpotKind::Product);
+  EXPECT_EQ(spots[1].Line, TChainLineKind::ImmaterialCarrier);
+
+  // A larger window lays the chain out anew around its new middle.
+  const int widthBefore = view.width();
+  Resize(window, {900, 600});
+  ASSERT_GT(view.width(), widthBefore);
+  const TChainSpot& moved = view.Layout().Spots().front();
+  EXPECT_LE(std::abs((moved.X1 + moved.X2) - view.width()), 1);
+  EXPECT_EQ(moved.Y1, view.height() - 40 + 2);
+  QDir().mkpath(LIRVO_SCREENSHOT_DIR);
+  Resize(window, {640, 240});
+  window.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/chain_graphic.png");
+  // A deep chain with loops: the grid, its mix, the plants and the grid again.
+  TFormTree& grid = Open("Stromnetz", {900, 600});
+  grid.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/chain_graphic_grid.png");
+}
+
+TEST_F(ChainGraphicOnBundledProject, TheMarkAndTheStatusLineFollowTheMouse) {
+  TFormTree& window = Open(kPlant);
+  TChainView& view = window.View();
+  const int blend = LabelOf(window, "Steinkohle-Mischung");
+  ASSERT_GE(blend, 0);
+  QTest::mouseMove(&view, view.Layout().Spots()[blend].Centre());
+  EXPECT_EQ(view.HotSpotIndex(), blend);
+  EXPECT_EQ(Shell.Form->StatusPanelText(3).toStdString(), "Steinkohle-Mischung");
+  // "Bearbeiten" is offered for the object under the mouse only.
+  const QPoint blendCentre = view.Layout().Spots()[blend].Centre();
+  QContextMenuEvent onBlend(QContextMenuEvent::Mouse, blendCentre, view.mapToGlobal(blendCentre));
+  QCoreApplication::sendEvent(&view, &onBlend);
+  EXPECT_TRUE(window.PopupMenu()->findChild<QAction*>("MnuEdit")->isEnabled());
+  EXPECT_FALSE(window.PopupMenu()->findChild<QAction*>("MnuBack")->isEnabled());
+  window.PopupMenu()->hide();
+
+  // Off every element: no mark, no name.
+  QTest::mouseMove(&view, QPoint(2, 2));
+  EXPECT_EQ(view.HotSpotIndex(), -1);
+  EXPECT_EQ(view.HotSpot(), nullptr);
+  EXPECT_EQ(Shell.Form->StatusPanelText(3).toStdString().find("Steinkohle"), std::string::npos);
+  QContextMenuEvent offAll(QContextMenuEvent::Mouse, QPoint(2, 2), view.mapToGlobal(QPoint(2, 2)));
+  QCoreApplication::sendEvent(&view, &offAll);
+  EXPECT_FALSE(window.PopupMenu()->findChild<QAction*>("MnuEdit")->isEnabled());
+  window.PopupMenu()->hide();
+}
+
+TEST_F(ChainGraphicOnBundledProject, ThreeClicksUpTheChainAndThreeTimesBackThenTheFirstWindowIsSaid) {
+  TFormTree& window = Open(kPlant);
+  EXPECT_FALSE(window.CanUndo());
+  const std::size_t said = Shell.UI().Texts().size();
+  // The blend feeds the plant, the Ruhr mine the blend, the grid the mine.
+  const std::vector<std::string> path = {kPlant, "Steinkohle-Mischung", "Steinkohle-Bergbau", "Stromnetz"};
+  for (std::size_t step = 1; step < path.size(); ++step) {
+    ClickLabel(window, path[step]);
+    EXPECT_EQ(RootName(window), path[step]);
+    EXPECT_EQ(window.History().size(), step);
+    EXPECT_EQ(window.windowTitle().toStdString(), "Prozesskette '" + path[step] + "'");
+    // The new chain is laid out for the new root.
+    EXPECT_EQ(window.View().Layout().Spots().front().Text.toStdString(), path[step]);
+  }
+  // A click on a line or on the root itself goes nowhere.
+  const auto& spots = window.View().Layout().Spots();
+  QTest::mouseClick(&window.View(), Qt::LeftButton, {}, spots.front().Centre());
+  EXPECT_EQ(window.History().size(), 3U);
+  EXPECT_TRUE(window.CanUndo());
+
+  for (std::size_t step = path.size() - 1; step-- > 0;) {
+    window.EditUndo();
+    EXPECT_EQ(RootName(window), path[step]);
+    EXPECT_EQ(window.History().size(), step);
+  }
+  EXPECT_FALSE(window.CanUndo());
+  EXPECT_EQ(Shell.UI().Texts().size(), said);
+  window.EditUndo();
+  ASSERT_EQ(Shell.UI().Texts().size(), said + 1);
+  EXPECT_EQ(Shell.UI().Texts().back(), "Dieses ist das erste Fenster");
+  EXPECT_EQ(RootName(window), kPlant);
+}
+
+TEST_F(ChainGraphicOnBundledProject, TheWrittenPictureIsAnSvgFileHoldingTheRootLabelAtTheMiddle) {
+  TFormTree& window = Open(kPlant);
+  const test::TTempFolder folder;
+  std::vector<QString> proposals;
+  const TChainFileChooser before = SetChainFileChooser([&](QWidget*, const QString& proposal) {
+    proposals.push_back(proposal);
+    return std::optional(folder.Path() / "kette");  // without an extension
+  });
+  window.WriteFile();
+  SetChainFileChooser(before);
+  ASSERT_EQ(proposals.size(), 1U);
+  // The process's name made safe for a file name.
+  EXPECT_EQ(proposals.front().toStdString(), "Steinkohle_Kraftwerk_Mischkohle.svg");
+  const std::filesystem::path file = folder.Path() / "kette.svg";
+  ASSERT_TRUE(std::filesystem::exists(file));
+
+  pugi::xml_document svg;
+  ASSERT_TRUE(svg.load_file(file.c_str())) << file;
+  const pugi::xml_node root = svg.child("svg");
+  ASSERT_TRUE(root);
+  EXPECT_EQ(std::string(root.attribute("viewBox").value()), "0 0 1000 1000");
+  EXPECT_EQ(std::string(root.child_value("title")), std::string("Prozesskette '") + kPlant + "'");
+  // The root label: the first text, centred on x = 500 (within half its width).
+  std::vector<pugi::xml_node> texts;
+  for (const pugi::xpath_node& found : svg.select_nodes("//text")) texts.push_back(found.node());
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(std::string(texts.front().child_value()), kPlant);
+  const double left = texts.front().attribute("x").as_double();
+  EXPECT_LT(left, 500);
+  EXPECT_GT(left, 500 - 200);
+  const auto named = [&](const char* name) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const pugi::xml_node& t) { return t.child_value() == std::string(name); });
+  };
+  EXPECT_TRUE(named("Steinkohle-Mischung"));
+  EXPECT_TRUE(named("Steinkohle-Lagerstätte"));
+
+  // Cancel writes nothing.
+  std::filesystem::remove(file);
+  SetChainFileChooser([](QWidget*, const QString&) { return std::optional<std::filesystem::path>(); });
+  window.WriteFile();
+  SetChainFileChooser(before);
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(ChainGraphicOnBundledProject, PrintsToAPdfFileAndCopiesAsImageAndSvg) {
+  TFormTree& window = Open(kPlant);
+  const test::TTempFolder folder;
+  const std::filesystem::path pdf = folder.Path() / "kette.pdf";
+  const TPrinterChooser before = SetPrinterChooser([&](QPrinter& printer, int, int, TPrintAnswer&) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    return true;
+  });
+  window.PrintObject();
+  SetPrinterChooser(before);
+  std::ifstream in(pdf, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+
+  window.EditCopy();
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
+  ASSERT_TRUE(copied->hasImage());
+  const QImage image = qvariant_cast<QImage>(copied->imageData());
+  // Just the chain and its margin: narrower than the 1000 pixels of the file.
+  EXPECT_GT(image.width(), 100);
+  EXPECT_LT(image.width(), 1000);
+  EXPECT_TRUE(copied->data("image/svg+xml").contains(kPlant));
+}
+
+TEST_F(ChainGraphicOnBundledProject, OpensNothingForAGuidOfNoProcessAndClosesWithAProjectWithoutItsProcess) {
+  EXPECT_EQ(ShowChainGraphic(TGUID{}), nullptr);
+  TLirvoObject* product = ProjectCollection(TCollectionSlot::Products)->Object(0);
+  EXPECT_EQ(ShowChainGraphic(product->GetGUID()), nullptr);
+
+  TFormTree& window = Open(kPlant);
+  QPointer<TFormTree> guard(&window);
+  window.ProjectReplaced();  // the same project: the chain stays
+  EXPECT_FALSE(window.IsClosing());
+  EXPECT_EQ(RootName(window), kPlant);
+  const TScopedProjectCollection without(TCollectionSlot::Processes, nullptr);
+  window.ProjectReplaced();
+  EXPECT_TRUE(window.IsClosing());
+}
+
+}  // namespace
+}  // namespace lirvo
