@@ -24,12 +24,14 @@
 #include "ui/framework/event_tables.h"
 #include "ui/framework/html_viewer.h"
 #include "ui/framework/window_manager.h"
+#include "ui/views/scenario_list.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -401,6 +403,35 @@ TEST_F(OtherResultWindows, APassedOnResidueIsNotInThePlantsRow) {
       }
   });
   EXPECT_GT(checked, 0);
+}
+
+TEST_F(OtherResultWindows, TheScenarioListsButtonsOpenEachWindowComputed) {
+  auto* scenario = dynamic_cast<TScenario*>(Scenarios().GetLirvoObjectByName("Strombereitstellung"));
+  ASSERT_NE(scenario, nullptr);
+  Scenarios().SetActObject(scenario);
+  Q6().LowerCalcState(TCalcState::OutOfDate);
+  auto* list = dynamic_cast<TFormScenarioList*>(WindowManager().ShowScenarios(kScenarioPageResults));
+  ASSERT_NE(list, nullptr);
+  struct TCase {
+    TWindowKind Kind;
+    const char* ObjectName;
+    int Columns;
+  };
+  const TCase cases[] = {{TWindowKind::CostResult, "FormResultCost", 3},
+                         {TWindowKind::EmploymentResult, "FormResultEmployment", 5},
+                         {TWindowKind::AreaResult, "FormResultOther", 1},
+                         {TWindowKind::ResidualsResult, "FormResultResiduals", 5 + ProjectProducts()->CountRes()},
+                         {TWindowKind::SewageResult, "FormResultSewage", 6 + ProjectProducts()->CountSew()}};
+  for (const TCase& c : cases) {
+    list->ResultButton(c.Kind)->click();
+    auto* window = dynamic_cast<TFormResult*>(WindowManager().Window(c.Kind));
+    ASSERT_NE(window, nullptr) << c.ObjectName << ::testing::PrintToString(Shell.UI().Texts());
+    EXPECT_EQ(window->objectName(), c.ObjectName);
+    EXPECT_TRUE(window->ShowsValues()) << c.ObjectName;
+    EXPECT_EQ(window->GetColumnCount(), c.Columns) << c.ObjectName;
+    EXPECT_EQ(window->OptionRows(), scenario->CountOptions());
+  }
+  for (const std::string& text : Shell.UI().Texts()) EXPECT_EQ(text.find("nicht verfügbar"), std::string::npos) << text;
 }
 
 }  // namespace
