@@ -7,7 +7,11 @@
 #include "core/links.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
+#include "core/unit_table.h"
+#include "core/units.h"
+#include "processes/emission_results.h"
 #include "processes/process.h"
+#include "project/balance.h"
 #include "project/generic_scenario.h"
 #include "project/result_evaluator.h"
 #include "refdata/energy_carriers.h"
@@ -19,6 +23,7 @@
 #include "ui/framework/shell_services.h"
 #include "ui/framework/type_ahead.h"
 #include "ui/framework/window_manager.h"
+#include "ui/views/air_result_windows.h"
 #include "ui/views/list_filter.h"
 #include "ui/views/result_selection.h"
 #include "ui/views/view_windows.h"
@@ -704,6 +709,54 @@ TEST_F(ScenarioWindowsOnBundledProject, TheSpecificInputBoxShowsOnlyOnTheTranspo
   EXPECT_EQ(window->TblGoods->Einheit().BracketName(), window->TblPerson->Einheit().BracketName());
   window->cbSpecific->setChecked(true);
   EXPECT_EQ(window->TblPerson->Einheit().BracketName(), performance);
+}
+
+// ---- From the list through the editor to the results ------------------------------------
+
+TEST_F(ScenarioWindowsOnBundledProject, AChangedDemandReachesTheAirAndGreenhouseGasTables) {
+  TFormScenarioList* list = OpenList(kScenarioPageResults);
+  ASSERT_NE(list, nullptr);
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  ClickScenario(*list, *power);
+  std::unique_ptr<TFormScenarioLirvo> editor = OpenEditor(*power);
+  ASSERT_NE(editor, nullptr);
+  editor->SetActOpt(1);
+  TLirvoScenarioOption& option = *power->GenericOption(1);
+  ASSERT_TRUE(CalcBalance());
+  const double co2Before = EmissionResults("test").At(eiCO2Equ, 1).GetValue(TScope::sc_Total, 1);
+  ASSERT_NE(co2Before, 0);
+  const double before = option.GetDemand(TLirvoDemand::gdEnergy, 0);
+  editor->EnterDemand(TLirvoDemand::gdEnergy, 0, 2 * editor->ShownDemand(TLirvoDemand::gdEnergy, 0) + 1);
+  ASSERT_NE(option.GetDemand(TLirvoDemand::gdEnergy, 0), before);
+  ASSERT_NE(Q6().CalcState(), TCalcState::ResultsComputed);
+
+  for (TWindowKind kind : {TWindowKind::AirResult, TWindowKind::GHGResult}) {
+    list->ResultButton(kind)->click();
+    ASSERT_EQ(Q6().CalcState(), TCalcState::ResultsComputed) << ::testing::PrintToString(Shell.UI().Texts());
+    auto* window = dynamic_cast<TFormEmissionResult*>(WindowManager().Window(kind));
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->OptionRows(), power->CountOptions());
+    const auto shown = [&](int col, int row) {
+      return window->Model().index(row - 1, col).data(TQ6TableModel::RawValueRole).toDouble();
+    };
+    for (int row = 1; row <= power->CountOptions(); ++row)
+      for (int col = 1; col <= window->GetColumnCount(); ++col) {
+        double parts = 0;
+        for (TScope scope : {TScope::sc_Local, TScope::sc_Global, TScope::sc_Total}) {
+          window->SetScope(scope);
+          double expected = 0;
+          if (const int ei = window->ColumnEmissionIndex(col))
+            expected = EmissionResults("test").At(ei, 1).GetValue(scope, row);
+          else
+            expected = window->Product(col - window->FixedColumnCount() - 1)->GetErg(row, scope, 1);
+          expected *= UnitMass().w();
+          EXPECT_DOUBLE_EQ(shown(col, row), expected) << window->GetColumnName(col).toStdString();
+          if (scope != TScope::sc_Total) parts += shown(col, row);
+        }
+        EXPECT_NEAR(parts, shown(col, row), 1e-12 * std::fabs(parts)) << "column " << col << ", option " << row;
+      }
+  }
+  EXPECT_NE(EmissionResults("test").At(eiCO2Equ, 1).GetValue(TScope::sc_Total, 1), co2Before);
 }
 
 }  // namespace

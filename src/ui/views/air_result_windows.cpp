@@ -13,6 +13,7 @@
 #include "refdata/product_collection.h"
 #include "ui/framework/ui_text.h"
 #include "ui/framework/window_manager.h"
+#include "ui/views/other_result_windows.h"
 
 #include <cmath>
 
@@ -146,7 +147,7 @@ TExplanation TFormEmissionResult::ExplainEmission(TEI_All ei, int opt) const {
     if (!Contributes(process, opt)) return;
     const double turnover = process.GetUmsatz(opt);
     const double amount = turnover * process.GetEF(ei);
-    if (amount == 0) return;
+    if (amount == 0 || PassesOn(process, ei)) return;
     explanation.Rows.push_back(ProcessRow(process, turnover, amount));
   });
   return explanation;
@@ -157,14 +158,24 @@ TExplanation TFormEmissionResult::ExplainProduct(const TBilanzProdukt& product, 
   const TProcessCollection* processes = ProjectProcesses();
   if (!processes) return explanation;
   processes->ForEachProcess([&](TProzess& process) {
-    if (!Contributes(process, opt) || !EmitsProduct(process, product)) return;
+    if (!Contributes(process, opt) || !BooksProduct(process, product)) return;
     const double turnover = process.GetUmsatz(opt);
-    const double amount = turnover * process.GetEFAir(&product);
+    const double amount = turnover * ProductFactor(process, product);
     if (amount == 0 || (std::isnan(amount) && !FUnknownProducts)) return;
     explanation.Rows.push_back(ProcessRow(process, turnover, amount));
   });
   return explanation;
 }
+
+double TFormEmissionResult::ProductFactor(const TProzess& process, const TBilanzProdukt& product) const {
+  return process.GetEFAir(&product);
+}
+
+bool TFormEmissionResult::BooksProduct(TProzess& process, const TBilanzProdukt& product) const {
+  return EmitsProduct(process, product);
+}
+
+bool TFormEmissionResult::PassesOn(const TProzess&, TEI_All) const { return false; }
 
 TExplanation TFormEmissionResult::ExplainEquivalent(TEI_All ei, int opt) const {
   TExplanation explanation;
@@ -237,6 +248,7 @@ void RegisterResultWindows() {
   TWindowManager& manager = WindowManager();
   manager.SetFactory(TWindowKind::AirResult, [] { return TFormResult::CreateOne<TFormResultAir>(); });
   manager.SetFactory(TWindowKind::GHGResult, [] { return TFormResult::CreateOne<TFormResultGHG>(); });
+  RegisterOtherResultWindows();
 }
 
 }  // namespace lirvo

@@ -37,6 +37,13 @@ class TFormEmissionResult : public TFormProductResult {
   TFormEmissionResult(std::vector<TEI_All> fixed, bool products, bool unknownProducts);
   double ItemValue(int col, int opt, TScope scope) const override;
   TCompleteness ItemCompleteness(int col, int opt) const override;
+  /// The factor of `process` for the window's product `product` (per unit turnover).
+  virtual double ProductFactor(const TProzess& process, const TBilanzProdukt& product) const;
+  /// True when `process` books amounts of `product` at all.
+  virtual bool BooksProduct(TProzess& process, const TBilanzProdukt& product) const;
+  /// True when the amount of `ei` that `process` emits is passed on rather
+  /// than booked by it; such a process has no row for `ei`.
+  virtual bool PassesOn(const TProzess& process, TEI_All ei) const;
 
  private:
   /// True when `process` has a turnover in `opt` and lies in the window's scope.
@@ -76,7 +83,7 @@ class TFormResultGHG : public TFormEmissionResult {
   std::vector<TBilanzProdukt*> ColumnProducts() const override;
 };
 
-/// Puts the factories of the air and greenhouse-gas windows into the window manager.
+/// Puts the factories of the result table windows into the window manager.
 void RegisterResultWindows();
 
 }  // namespace lirvo

@@ -156,6 +156,7 @@ void WriteExplanation(TQ6CustomHtmlWriter& writer, const TExplanation& explanati
       table.Field(row.Weighted() * f, TQ6Align::xalRight);
     }
     WriteShare(table, row.Weighted(), total, gross, false);
+    if (!row.Note.empty()) table.Field(row.Note);
   }
   table.NewLine();
   table.Field(Tr("Summe"), TQ6Align::xalNone, true);
@@ -218,7 +219,14 @@ void TFormResult::BuildControls() {
       cell.ct = TColType::ct_String;  // no value: the results are another scenario's or not computed
       return;
     }
-    cell.ciFloat = CellValue(col, row) * Unit().w();
+    const double value = CellValue(col, row) * Unit().w();
+    if (!std::isfinite(value)) {
+      // An undefined result (a division without a divisor) is no number to show.
+      cell.ct = TColType::ct_String;
+      cell.ciName = QStringLiteral("n/a");
+      return;
+    }
+    cell.ciFloat = value;
   };
   tblResult->OnGetCustomColor = [this](int col, int row, QColor& colour) {
     if (col < 1 || row < 1 || !ShowsValues()) return;

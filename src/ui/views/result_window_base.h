@@ -47,6 +47,8 @@ struct TContribution {
   /// unit of the process's output, and that unit's name.
   double Turnover = 0;
   std::string TurnoverUnit;
+  /// A remark written after the share (a factor the amount lacks); data text.
+  std::string Note;
 
   /// The amount times the factor (the amount without one).
   double Weighted() const { return Factor ? Amount * *Factor : Amount; }
@@ -127,7 +129,7 @@ class TFormResult : public TResultWindow {
   /// The table's "Erkläre Wert": a cell without contributions or with only
   /// zero contributions is not explained (a message says so); otherwise a
   /// new report window shows the explanation, red when it does not add up.
-  void Explain(int col, int row);
+  virtual void Explain(int col, int row);
 
   /// The heading of a result column (without unit).
   virtual QString GetColumnName(int col) const = 0;
@@ -160,12 +162,13 @@ class TFormResult : public TResultWindow {
   /// in base units; and its completeness.
   virtual double ItemValue(int col, int opt, TScope scope) const = 0;
   virtual TCompleteness ItemCompleteness(int col, int opt) const = 0;
+  /// The label of a scope: the view's filter for the local one.
+  QString ScopeText(TScope scope) const;
 
  private:
   void BuildControls();
   void Bind();
   void ScopeClicked(int id);
-  QString ScopeText(TScope scope) const;
   QString ColumnHeading(int col) const;
   QString RowName(int row) const;
 

@@ -1,0 +1,148 @@
+/// The result windows of costs, employment, land use, solid residues and
+/// water pollutants: one row per option of the current scenario, values read
+/// from the balance (costs, residues, water pollutants) or formed from the
+/// processes' turnovers when painted (employment, land use).
+#ifndef UI_VIEWS_OTHER_RESULT_WINDOWS_H
+#define UI_VIEWS_OTHER_RESULT_WINDOWS_H
+
+#include "ui/views/air_result_windows.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+class QLabel;
+
+namespace lirvo {
+
+class TRealProzess;
+
+/// Internal, external and total costs of each option in the display currency.
+class TFormResultCost : public TFormResult {
+  Q_OBJECT
+
+ public:
+  TFormResultCost();
+  QString GetTitle() const override;
+  QString GetColumnName(int col) const override;
+  int GetColumnCount() const override { return 3; }
+  const TSimpleUnit& Unit() const override;
+  /// The cost tables behind a cell: internal costs (column 1), external
+  /// costs of the scope (column 2) or both (column 3).
+  void Explain(int col, int row) override;
+  /// Cost cells are explained by their tables, not by contributions.
+  TExplanation ExplainCell(int col, int row) const override;
+
+ protected:
+  double ItemValue(int col, int opt, TScope scope) const override;
+  TCompleteness ItemCompleteness(int col, int opt) const override;
+};
+
+/// The employment of one plant's turnover, by kind, in person-years.
+struct TPlantEmployment {
+  double Direct = 0;
+  double Invest = 0;
+  double Fixed = 0;
+  double Var = 0;
+  double Sum() const { return Direct + Invest + Fixed + Var; }
+};
+
+/// The employment of `plant` for turnover `u`: its yearly employment of each
+/// kind scaled by u / yearly output, with the employment factors of the
+/// active cost set for the NACE division of each cost. A plant without
+/// yearly output counts per unit output of 1; without a lifetime its
+/// investment part is undefined (NaN).
+TPlantEmployment PlantEmployment(const TRealProzess& plant, double u);
+/// True when the plant counts for employment: a real process other than a
+/// flue-gas treatment.
+bool CountsForEmployment(const TProzess& process);
+
+/// Direct, investive, fixed-cost and variable-cost employment of each option
+/// and their sum, formed from the turnovers of the plants in the scope.
+class TFormResultEmployment : public TFormResult {
+  Q_OBJECT
+
+ public:
+  TFormResultEmployment();
+  QString GetTitle() const override;
+  QString GetColumnName(int col) const override;
+  int GetColumnCount() const override { return 5; }
+  const TSimpleUnit& Unit() const override;
+  TExplanation ExplainCell(int col, int row) const override;
+  /// The NACE divisions of the counted plants' costs that have no employment
+  /// factor in the active cost set, as the last refresh found them.
+  const std::set<int>& MissingFactorDivisions() const { return FMissing; }
+  /// The window's line naming those divisions (borrowed).
+  QLabel& MissingFactorLabel() const { return *lblMissing; }
+
+ protected:
+  bool RefreshForCurrentScenario() override;
+  double ItemValue(int col, int opt, TScope scope) const override;
+  TCompleteness ItemCompleteness(int col, int opt) const override;
+
+ private:
+  /// Calls `visit(plant, u)` for every counted plant with a turnover in
+  /// option `opt` that lies in `scope`.
+  template <typename F>
+  void ForEachPlant(int opt, TScope scope, F visit) const;
+  /// Looks for plants without yearly output and costs without factors; the
+  /// plants are named in one message.
+  void CheckPlants();
+
+  std::set<int> FMissing;
+  QLabel* lblMissing = nullptr;
+};
+
+/// Land use of each option: one column, the area of the plants in the scope.
+class TFormResultOther : public TFormResult {
+  Q_OBJECT
+
+ public:
+  TFormResultOther();
+  QString GetTitle() const override;
+  QString GetColumnName(int col) const override;
+  int GetColumnCount() const override { return 1; }
+  const TSimpleUnit& Unit() const override;
+  TExplanation ExplainCell(int col, int row) const override;
+
+ protected:
+  double ItemValue(int col, int opt, TScope scope) const override;
+  TCompleteness ItemCompleteness(int col, int opt) const override;
+};
+
+/// Solid residues: the catalogue's residues, then the project's residue products.
+class TFormResultResiduals : public TFormEmissionResult {
+  Q_OBJECT
+
+ public:
+  TFormResultResiduals();
+  QString GetTitle() const override;
+
+ protected:
+  std::vector<TBilanzProdukt*> ColumnProducts() const override;
+  double ProductFactor(const TProzess& process, const TBilanzProdukt& product) const override;
+  bool BooksProduct(TProzess& process, const TBilanzProdukt& product) const override;
+  bool PassesOn(const TProzess& process, TEI_All ei) const override;
+};
+
+/// Water pollutants: the catalogue's pollutants, then the project's own.
+class TFormResultSewage : public TFormEmissionResult {
+  Q_OBJECT
+
+ public:
+  TFormResultSewage();
+  QString GetTitle() const override;
+
+ protected:
+  std::vector<TBilanzProdukt*> ColumnProducts() const override;
+  double ProductFactor(const TProzess& process, const TBilanzProdukt& product) const override;
+  bool BooksProduct(TProzess& process, const TBilanzProdukt& product) const override;
+};
+
+/// Puts the factories of the cost, employment, area, residue and water
+/// windows into the window manager.
+void RegisterOtherResultWindows();
+
+}  // namespace lirvo
+
+#endif
