@@ -4,6 +4,7 @@
 #include "ui/views/chart_windows.h"
 
 #include "core/context.h"
+#include "core/errors.h"
 #include "core/lirvo_collection.h"
 #include "core/units.h"
 #include "processes/emission_results.h"
@@ -311,6 +312,25 @@ TEST_F(ChartWindowsOnBundledProject, ChartIsCopiedAsPngAndSvgSavedAsSvgAndPrinte
   graph.PrintObject();
   SetPrinterChooser(previous);
   EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
+
+TEST_F(ChartWindowsOnBundledProject, AnItemTheCategoryDoesNotHaveShowsNoWindow) {
+  TFormScenarioList* list = OpenList(kPowerScenario, kScenarioPageGraph);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(CalcBalance());
+  const qsizetype before = ChildWindows().count();
+  for (int ge : {1, 2}) {
+    SCOPED_TRACE(ge);
+    ResultEvaluator(ge).SetArt(geKosten);
+    ResultEvaluator(ge).SetSub(7);
+    if (ge == 1) {
+      EXPECT_THROW(ShowChart("Titel"), EQ6InternalError);
+    }
+    EXPECT_THROW(ShowTradeOffGraph(), EQ6InternalError);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ChildWindows().count(), before);
+    ResultEvaluator(ge).SetSub(1);
+  }
 }
 
 // ---- Trade-off graph ----------------------------------------------------------------------
