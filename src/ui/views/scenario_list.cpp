@@ -7,6 +7,7 @@
 #include "ui/framework/selection_lists.h"
 #include "ui/framework/type_ahead.h"
 #include "ui/framework/ui_text.h"
+#include "ui/views/chart_windows.h"
 #include "ui/views/result_selection.h"
 
 #include <QComboBox>
@@ -164,8 +165,10 @@ QWidget* TFormScenarioList::BuildGraphPage() {
   QPushButton* chart = NewButton(_("Grafik"), "BtnGraph", content);
   QPushButton* options = NewButton(_("Optionen"), "BtnGraphOptions", content);
   options->setToolTip(_("Wähle Farben, mit denen die Grafik dargestellt wird"));
-  connect(chart, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
-  connect(options, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+  connect(chart, &QPushButton::clicked, this, [this] {
+    if (CalcBalance()) ShowChart(edTitle->text());
+  });
+  connect(options, &QPushButton::clicked, this, [this] { EditGraphOptions(true, this); });
   buttons->addWidget(chart);
   buttons->addWidget(options);
   buttons->addStretch(1);
@@ -254,7 +257,9 @@ QWidget* TFormScenarioList::BuildTradeOffPage() {
   QPushButton* table = NewButton(_("Tabelle"), "BtnTradeOffTable", content);
   QPushButton* chart = NewButton(_("Grafik"), "BtnTradeOffGraph", content);
   connect(table, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
-  connect(chart, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+  connect(chart, &QPushButton::clicked, this, [] {
+    if (CalcBalance()) ShowTradeOffGraph();
+  });
   buttons->addWidget(table);
   buttons->addWidget(chart);
   buttons->addStretch(1);
