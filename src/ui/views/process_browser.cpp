@@ -4,24 +4,31 @@
 #include "core/enum_texts.h"
 #include "core/html_writer.h"
 #include "core/translate.h"
+#include "core/ui_services.h"
 #include "core/lirvo_collection.h"
 #include "processes/process.h"
+#include "project/generic_scenario.h"
+#include "ui/framework/window_manager.h"
 #include "refdata/categories.h"
+#include "ui/framework/object_list_model.h"
 #include "ui/framework/ui_text.h"
 #include "ui/views/size_classes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDoubleValidator>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <set>
 #include <stdexcept>
 
 namespace lirvo {
@@ -36,6 +43,11 @@ QComboBox* NamedCombo(const char* name) {
 bool IsCategoryOf(const TLirvoRootObject& entry, TCategoryOC kind) {
   const auto* category = dynamic_cast<const TCategory*>(&entry);
   return category != nullptr && category->GeneralOC() == kind;
+}
+
+QDateTime ToQDateTime(TDateTime value) {
+  const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+  return epoch.addMSecs(static_cast<qint64>(value * 86400000.0 + (value >= 0 ? 0.5 : -0.5)));
 }
 
 }  // namespace
@@ -246,6 +258,88 @@ void TFormProcessList::CalculateActProcess() {
   // balance computed before no longer stands.
   Q6().LowerCalcState(TCalcState::OutOfDate);
   hvResults->setHtml(QString::fromStdString(writer.GetText()));
+}
+
+void TFormProcessList::AddPopupItems(QMenu& menu) {
+  QAction* results = menu.addAction(_("Ergebnisse"), this, [this] {
+    PageControl->setCurrentIndex(PageControl->count() - 1);
+    CalculateActProcess();
+  });
+  results->setObjectName("ActProcessResults");
+  results->setEnabled(dynamic_cast<TProzess*>(ActObject()) != nullptr);
+  QMenu* scenario = menu.addMenu(_("Erzeuge Szenario"));
+  scenario->addAction(_("Vergleich der Prozesse"), this, [this] { CreateComparisonScenario(); })
+      ->setObjectName("ActCompareProcesses");
+  if (!Q6().MakerMode) return;
+  menu.addAction(_("Alle löschen"), this, [this] { DeleteAllShown(); })->setObjectName("ActDeleteAllShown");
+}
+
+TLirvoObject* TFormProcessList::CreateComparisonScenario() {
+  TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
+  if (scenarios == nullptr) return nullptr;
+  auto scenario = std::make_unique<TLirvoScenario>();
+  scenario->InitValues();
+  int option = 0;
+  ForEachVisibleObject([&](TLirvoObject& object) {
+    auto* process = dynamic_cast<TProzess*>(&object);
+    if (process == nullptr || option >= 20) return;
+    ++option;
+    auto* added = dynamic_cast<TLirvoScenarioOption*>(scenario->InsertOption(option));
+    if (added == nullptr) return;
+    added->AddDemand(process, 1.0 / process->ErzeugnisEinheit().w());
+    added->SetDomName(process->DomName());
+    added->SetEngName(process->EngName());
+  });
+  const std::string when = QLocale().toString(ToQDateTime(Q6().Clock().Now()), QLocale::ShortFormat).toStdString();
+  scenario->SetDomName(Tr("Szenario") + " " + when);
+  scenario->SetEngName("Scenario " + when);
+  TLirvoObject& added = scenarios->AddObject(std::move(scenario));
+  scenarios->SetModified(true);
+  scenarios->SetActObject(&added);
+  if (auto* list = dynamic_cast<TFormList*>(WindowManager().Window(TWindowKind::Scenarios))) {
+    list->FillList();
+    list->SetActObject(&added);
+  }
+  return &added;
+}
+
+int TFormProcessList::DeleteAllShown() {
+  TLirvoCollection* processes = Collection();
+  if (processes == nullptr) return 0;
+  if (Model().rowCount() >= processes->Count()) {
+    Q6().UI().ShowMessage("Please filter list");
+    return 0;
+  }
+  std::vector<TLirvoObject*> shown;
+  ForEachVisibleObject([&](TLirvoObject& object) { shown.push_back(&object); });
+  const std::set<TLirvoObject*> shownSet(shown.begin(), shown.end());
+  const TLirvoObject* user = nullptr;
+  for (TLirvoObject* process : shown) {
+    for (int i = 0; i < processes->Count() && user == nullptr; ++i) {
+      TLirvoObject* other = processes->Object(i);
+      if (shownSet.count(other) == 0 && other->HasLinkTo(process)) user = other;
+    }
+    const TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
+    for (int i = 0; scenarios != nullptr && i < scenarios->Count() && user == nullptr; ++i)
+      if (scenarios->Object(i)->HasLinkTo(process)) user = scenarios->Object(i);
+    if (user != nullptr) break;
+  }
+  if (user != nullptr) {
+    Q6().UI().ShowMessage("Object '" + user->GetName() + "' uses one of the shown processes.");
+    return 0;
+  }
+  const TMsgResult answer = Q6().UI().Ask(Tr("Sollen alle angezeigten Prozesse gelöscht werden?"), TMsgButtons::YesNo);
+  if (answer != TMsgResult::Yes) return 0;
+  int deleted = 0;
+  for (TLirvoObject* process : shown) {
+    // Another user's or system data stays: the command acts for the user alone.
+    if (!process->CanEdit()) continue;
+    const std::unique_ptr<TLirvoObject> gone = processes->DeleteObject(process);
+    ++deleted;
+  }
+  if (deleted > 0) processes->SetModified(true);
+  FillList();
+  return deleted;
 }
 
 }  // namespace lirvo

@@ -25,6 +25,17 @@ class TFormProcessList : public TFormReviewedList {
   /// the results page. It replaces the computed values of products and
   /// processes, so afterwards the balance's results count as out of date.
   void CalculateActProcess();
+  /// "Vergleich der Prozesse": a new generic scenario with one option per
+  /// shown process, the first 20 rows in list order, each demanding one
+  /// display unit of the process's output; added to the scenario collection
+  /// and made active there. Answers it (borrowed); nullptr without a
+  /// scenario collection.
+  TLirvoObject* CreateComparisonScenario();
+  /// "Alle löschen": after a confirmation, deletes the shown processes the
+  /// user may edit, unless a process the list does not show or a scenario
+  /// uses one of them (then the first such user is named and nothing goes).
+  /// Refused for an unfiltered list. Answers the number deleted.
+  int DeleteAllShown();
   /// The size class of the current type choice.
   int TypeFilterSizeClass() const;
   /// The page the chain graphic of the active process goes on. Owned by the window.
@@ -49,6 +60,7 @@ class TFormProcessList : public TFormReviewedList {
   void AddFilterControls(QFormLayout& form) override;
   void ShowFilter() override;
   void ResetFilter() override;
+  void AddPopupItems(QMenu& menu) override;
 
  private:
   void ShowSizeRange();
