@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t kMaxRest = 255;
 
 bool ReadsAsReviewed(TListFilterKind kind) {
-  return kind == TListFilterKind::Reviewed || kind == TListFilterKind::Product;
+  return kind == TListFilterKind::Reviewed || kind == TListFilterKind::Product || kind == TListFilterKind::Process;
 }
 
 /// `guid` when the list holds an object with it, else the null GUID: a
@@ -157,6 +157,7 @@ bool TListFilter::Matches(TLirvoRootObject& object) const {
     case TListFilterKind::Product: return MatchesReviewed(*this, *item) && MatchesProduct(*this, *item);
     case TListFilterKind::Reference: return MatchesReference(*this, *item);
     case TListFilterKind::Category: return MatchesCategory(*this, *item);
+    case TListFilterKind::Process: return MatchesReviewed(*this, *item) && Process.Matches(*item);
   }
   return true;
 }
@@ -188,6 +189,7 @@ void TListFilter::Load(const TQ6ProjectStore& store, const std::string& section)
     TypFilter = store.GetObjectType(section);
     if (TypFilter >= kProductTypeCount) TypFilter = 0;
   }
+  if (Kind == TListFilterKind::Process) Process.Load(store, section);
 }
 
 void TListFilter::Store(TQ6ProjectStore& store, const std::string& section) const {
@@ -207,6 +209,7 @@ void TListFilter::Store(TQ6ProjectStore& store, const std::string& section) cons
     store.SetQ6Categorie(section, Category);
     store.SetObjectType(section, TypFilter);
   }
+  if (Kind == TListFilterKind::Process) Process.Store(store, section);
 }
 
 void TListFilter::SaveOnClose(TQ6ProjectStore& store, const std::string& section) const {

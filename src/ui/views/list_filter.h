@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/guid.h"
 #include "ui/framework/project_store.h"
+#include "ui/views/process_filter.h"
 
 #include <array>
 #include <cstdint>
@@ -24,6 +25,7 @@ enum class TListFilterKind : std::uint8_t {
   Product,    ///< the reviewed criteria, product type and product category
   Reference,  ///< and the reference type (not kept in the store)
   Category,   ///< and the object class of the category (neither reset nor kept)
+  Process,    ///< the reviewed criteria and the process browser's own (TProcessFilter)
 };
 
 /// The product types of the product list's type choice, in its order.
@@ -76,6 +78,8 @@ struct TListFilter {
   TGUID Category;
   /// The category list's TCategoryClassFilter.
   int CategoryClass = kCategoriesAll;
+  /// The process browser's criteria (used by the Process kind only).
+  TProcessFilter Process;
   /// No filter was chosen since the window opened or the filter was reset:
   /// the window then leaves nothing in the store.
   bool ShowAll = true;

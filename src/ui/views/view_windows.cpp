@@ -4,6 +4,7 @@
 #include "ui/framework/window_manager.h"
 #include "ui/views/air_result_windows.h"
 #include "ui/views/list_window.h"
+#include "ui/views/process_browser.h"
 #include "ui/views/scenario_list.h"
 #include "ui/views/scenario_window.h"
 #include "ui/views/source_list.h"
@@ -13,6 +14,7 @@ namespace lirvo {
 void RegisterViewWindows() {
   TWindowManager& manager = WindowManager();
   manager.SetFactory(TWindowKind::Products, [] { return MakeListWindow<TFormProductList>(); });
+  manager.SetFactory(TWindowKind::Processes, [] { return MakeListWindow<TFormProcessList>(); });
   manager.SetFactory(TWindowKind::References, [] { return MakeListWindow<TFormReferenceList>(); });
   manager.SetFactory(TWindowKind::Standards, [] {
     return MakeListWindow<TFormList>(TCollectionSlot::Standards, TListFilterKind::Plain);

@@ -1,0 +1,345 @@
+#include "ui/views/process_browser.h"
+
+#include "core/context.h"
+#include "core/enum_texts.h"
+#include "core/html_writer.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "core/lirvo_collection.h"
+#include "processes/process.h"
+#include "project/generic_scenario.h"
+#include "ui/framework/window_manager.h"
+#include "refdata/categories.h"
+#include "ui/framework/object_list_model.h"
+#include "ui/framework/ui_text.h"
+#include "ui/views/size_classes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <set>
+#include <stdexcept>
+
+namespace lirvo {
+namespace {
+
+QComboBox* NamedCombo(const char* name) {
+  auto* combo = new QComboBox;
+  combo->setObjectName(name);
+  return combo;
+}
+
+bool IsCategoryOf(const TLirvoRootObject& entry, TCategoryOC kind) {
+  const auto* category = dynamic_cast<const TCategory*>(&entry);
+  return category != nullptr && category->GeneralOC() == kind;
+}
+
+QDateTime ToQDateTime(TDateTime value) {
+  const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+  return epoch.addMSecs(static_cast<qint64>(value * 86400000.0 + (value >= 0 ? 0.5 : -0.5)));
+}
+
+}  // namespace
+
+TFormProcessList::TFormProcessList(QWidget* parent)
+    : TFormReviewedList(TCollectionSlot::Processes, TListFilterKind::Process, parent) {
+  setObjectName("FormProcessList");
+  FChainPage = new QWidget;
+  FChainPage->setObjectName("pbTree");
+  auto* chainLayout = new QVBoxLayout(FChainPage);
+  chainLayout->addWidget(new QLabel(_("Prozesskette")));
+  chainLayout->addStretch();
+  PageControl->addTab(FChainPage, _("Prozesskette"));
+
+  auto* results = new QWidget;
+  auto* resultLayout = new QVBoxLayout(results);
+  auto* top = new QHBoxLayout;
+  btnCalc = new QPushButton(_("Berechnen"));
+  btnCalc->setObjectName("btnCalc");
+  btnCalc->setToolTip(_("Berechnen der Ergebnisse"));
+  chkExp = new QCheckBox(_("Ergebnisanzeige in Exponentialschreibweise"));
+  chkExp->setChecked(true);
+  chkEnergyInput = new QCheckBox(_("Rechnung auf Energieeinsatz beziehen"));
+  top->addWidget(btnCalc);
+  top->addWidget(chkExp);
+  top->addWidget(chkEnergyInput);
+  top->addStretch();
+  resultLayout->addLayout(top);
+  hvResults = new QTextBrowser;
+  hvResults->setObjectName("hvResults");
+  hvResults->setFrameShape(QFrame::NoFrame);
+  resultLayout->addWidget(hvResults);
+  PageControl->addTab(results, _("Ergebnisse"));
+  connect(btnCalc, &QPushButton::clicked, this, [this] { CalculateActProcess(); });
+}
+
+int TFormProcessList::TypeFilterSizeClass() const { return ProcessTypeSizeClass(Filter().Process.Type); }
+
+void TFormProcessList::AddFilterControls(QFormLayout& form) {
+  TFormReviewedList::AddFilterControls(form);
+  cbProcType = NamedCombo("cbProcType");
+  cbProcType->setMaxVisibleItems(12);
+  for (int type = 0; type < kProcessTypeCount; ++type) cbProcType->addItem(_(ProcessTypeText(type)));
+  form.addRow(_("Prozesstyp:"), cbProcType);
+  auto* sizeRow = new QHBoxLayout;
+  sfPowerFrom = new QLineEdit;
+  sfPowerFrom->setObjectName("sfPowerFrom");
+  sfPowerTo = new QLineEdit;
+  sfPowerTo->setObjectName("sfPowerTo");
+  for (QLineEdit* field : {sfPowerFrom, sfPowerTo}) {
+    auto* validator = new QDoubleValidator(field);
+    validator->setNotation(QDoubleValidator::ScientificNotation);
+    field->setValidator(validator);
+  }
+  sizeRow->addWidget(sfPowerFrom);
+  sizeRow->addWidget(new QLabel(_("bis:")));
+  sizeRow->addWidget(sfPowerTo);
+  form.addRow(_("Größe von:"), sizeRow);
+  cbInputCat = NamedCombo("cbInputCat");
+  form.addRow(_("Input Produkt Gruppe:"), cbInputCat);
+  cbOutputCat = NamedCombo("cbOutputCat");
+  form.addRow(_("Output Produkt Gruppe:"), cbOutputCat);
+  cbTechnologyCat = NamedCombo("cbTechnologyCat");
+  form.addRow(_("Technologie Gruppe:"), cbTechnologyCat);
+  cbStandards = NamedCombo("cbStandards");
+  form.addRow(_("Standards"), cbStandards);
+  cbTecStatus = NamedCombo("cbTecStatus");
+  cbTecStatus->addItem(_("Alle"));
+  for (TTecStatus status : {TTecStatus::tsOld, TTecStatus::tsStock, TTecStatus::tsNew, TTecStatus::tsBat})
+    cbTecStatus->addItem(ToQString(TecStatusToString(status)));
+  form.addRow(_("Technikstatus"), cbTecStatus);
+  cbTimeRef = NamedCombo("cbTimeRef");
+  for (int bucket = 0; bucket < kTimeRefBucketCount; ++bucket) {
+    const char* text = TimeRefBucketText(bucket);
+    cbTimeRef->addItem(bucket <= 2 ? _(text) : QString::fromUtf8(text));
+  }
+  form.addRow(_("Zeitbezug"), cbTimeRef);
+  cbAllocation = NamedCombo("cbAllocation");
+  cbAllocation->addItem(QString());
+  for (int rule = 1; rule < kAllocationCount; ++rule)
+    cbAllocation->addItem(ToQString(AllocationDescription(static_cast<TAllocation>(rule))));
+  form.addRow(_("Allokation"), cbAllocation);
+
+  connect(cbProcType, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (Showing()) return;
+    Filter().Process.Type = std::max(index, 0);
+    if (index != kProcCombustion) {
+      Filter().Process.Standard = {};
+      QSignalBlocker quiet(cbStandards);
+      cbStandards->setCurrentIndex(0);
+    }
+    ShowSizeRange();
+    FilterChanged();
+  });
+  connect(sfPowerFrom, &QLineEdit::editingFinished, this, [this] { SizeEdited(true); });
+  connect(sfPowerTo, &QLineEdit::editingFinished, this, [this] { SizeEdited(false); });
+  const auto category = [this](QComboBox* combo, TGUID TProcessFilter::*field) {
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, field] {
+      if (Showing()) return;
+      Filter().Process.*field = ChosenInCombo(*combo);
+      FilterChanged();
+    });
+  };
+  category(cbInputCat, &TProcessFilter::InputCat);
+  category(cbOutputCat, &TProcessFilter::OutputCat);
+  category(cbTechnologyCat, &TProcessFilter::TechnologyCat);
+  connect(cbStandards, &QComboBox::currentIndexChanged, this, [this] {
+    if (Showing()) return;
+    Filter().Process.Standard = ChosenInCombo(*cbStandards);
+    // A standard judges combustion processes only: the choice narrows the type.
+    if (!Filter().Process.Standard.IsNull()) {
+      Filter().Process.Type = kProcCombustion;
+      QSignalBlocker quiet(cbProcType);
+      cbProcType->setCurrentIndex(kProcCombustion);
+      ShowSizeRange();
+    }
+    FilterChanged();
+  });
+  connect(cbTecStatus, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (Showing()) return;
+    Filter().Process.TecStatus = std::max(index, 0);
+    FilterChanged();
+  });
+  connect(cbTimeRef, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (Showing()) return;
+    Filter().Process.TimeRef = std::max(index, 0);
+    FilterChanged();
+  });
+  connect(cbAllocation, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (Showing()) return;
+    Filter().Process.Allocation = index <= 0 ? -1 : index;
+    FilterChanged();
+  });
+}
+
+void TFormProcessList::ShowFilter() {
+  TFormReviewedList::ShowFilter();
+  QSignalBlocker a(cbProcType), b(cbInputCat), c(cbOutputCat), d(cbTechnologyCat), e(cbStandards),
+      f(cbTecStatus), g(cbTimeRef), h(cbAllocation);
+  const TLirvoCollection* categories = ProjectCollection(TCollectionSlot::Categories);
+  const auto product = [](const TLirvoRootObject& entry) { return IsCategoryOf(entry, TCategoryOC::OCProduct); };
+  FillObjectCombo(*cbInputCat, categories, _("Alle"), product);
+  FillObjectCombo(*cbOutputCat, categories, _("Alle"), product);
+  FillObjectCombo(*cbTechnologyCat, categories, _("Alle"),
+                  [](const TLirvoRootObject& entry) { return IsCategoryOf(entry, TCategoryOC::OCProcess); });
+  FillObjectCombo(*cbStandards, ProjectCollection(TCollectionSlot::Standards), _("Keine"));
+  const TProcessFilter& filter = Filter().Process;
+  cbProcType->setCurrentIndex(filter.Type);
+  SelectInCombo(*cbInputCat, filter.InputCat);
+  SelectInCombo(*cbOutputCat, filter.OutputCat);
+  SelectInCombo(*cbTechnologyCat, filter.TechnologyCat);
+  SelectInCombo(*cbStandards, filter.Standard);
+  cbTecStatus->setCurrentIndex(filter.TecStatus);
+  cbTimeRef->setCurrentIndex(filter.TimeRef);
+  cbAllocation->setCurrentIndex(std::max(filter.Allocation, 0));
+  ShowSizeRange();
+}
+
+void TFormProcessList::ResetFilter() {
+  TFormReviewedList::ResetFilter();
+  ResetSizeRanges();
+  ShowSizeRange();
+}
+
+void TFormProcessList::ShowSizeRange() {
+  const int sizeClass = TypeFilterSizeClass();
+  TProcessFilter& filter = Filter().Process;
+  filter.SizeFrom = GetSizeFrom(sizeClass);
+  filter.SizeTo = GetSizeTo(sizeClass);
+  const bool sized = SizeClassUnit(sizeClass) != nullptr;
+  sfPowerFrom->setEnabled(sized);
+  sfPowerTo->setEnabled(sized);
+  sfPowerFrom->setText(sized ? QLocale().toString(filter.SizeFrom, 'g', 6) : QString());
+  sfPowerTo->setText(sized ? QLocale().toString(filter.SizeTo, 'g', 6) : QString());
+}
+
+void TFormProcessList::SizeEdited(bool lower) {
+  QLineEdit* field = lower ? sfPowerFrom : sfPowerTo;
+  bool ok = false;
+  const double value = QLocale().toDouble(field->text(), &ok);
+  if (!ok) return;  // a text that does not read as a number changes nothing
+  const int sizeClass = TypeFilterSizeClass();
+  if (lower) {
+    Filter().Process.SizeFrom = value;
+    SetSizeFrom(sizeClass, value);
+  } else {
+    Filter().Process.SizeTo = value;
+    SetSizeTo(sizeClass, value);
+  }
+  FilterChanged();
+}
+
+void TFormProcessList::CalculateActProcess() {
+  hvResults->clear();
+  auto* process = dynamic_cast<TProzess*>(ActObject());
+  if (process == nullptr) return;
+  TQ6HtmlMemoryWriter writer;
+  try {
+    writer.WriteHTMLHeader(process->GetName());
+    process->EnumResult(writer, THtmlStyle::hstHeader3, chkExp->isChecked(), chkEnergyInput->isChecked());
+    writer.WriteHTMLFooter();
+  } catch (const std::exception& error) {
+    writer.Clear();
+    writer.WritelnText(Tr("Ignoriere schweren Ausnahmefehler"));
+    writer.WritelnText(error.what());
+  }
+  // The run replaced the turnovers of products and processes: whatever the
+  // balance computed before no longer stands.
+  Q6().LowerCalcState(TCalcState::OutOfDate);
+  hvResults->setHtml(QString::fromStdString(writer.GetText()));
+}
+
+void TFormProcessList::AddPopupItems(QMenu& menu) {
+  QAction* results = menu.addAction(_("Ergebnisse"), this, [this] {
+    PageControl->setCurrentIndex(PageControl->count() - 1);
+    CalculateActProcess();
+  });
+  results->setObjectName("ActProcessResults");
+  results->setEnabled(dynamic_cast<TProzess*>(ActObject()) != nullptr);
+  QMenu* scenario = menu.addMenu(_("Erzeuge Szenario"));
+  scenario->addAction(_("Vergleich der Prozesse"), this, [this] { CreateComparisonScenario(); })
+      ->setObjectName("ActCompareProcesses");
+  if (!Q6().MakerMode) return;
+  menu.addAction(_("Alle löschen"), this, [this] { DeleteAllShown(); })->setObjectName("ActDeleteAllShown");
+}
+
+TLirvoObject* TFormProcessList::CreateComparisonScenario() {
+  TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
+  if (scenarios == nullptr) return nullptr;
+  auto scenario = std::make_unique<TLirvoScenario>();
+  scenario->InitValues();
+  int option = 0;
+  ForEachVisibleObject([&](TLirvoObject& object) {
+    auto* process = dynamic_cast<TProzess*>(&object);
+    if (process == nullptr || option >= 20) return;
+    ++option;
+    auto* added = dynamic_cast<TLirvoScenarioOption*>(scenario->InsertOption(option));
+    if (added == nullptr) return;
+    added->AddDemand(process, 1.0 / process->ErzeugnisEinheit().w());
+    added->SetDomName(process->DomName());
+    added->SetEngName(process->EngName());
+  });
+  const std::string when = QLocale().toString(ToQDateTime(Q6().Clock().Now()), QLocale::ShortFormat).toStdString();
+  scenario->SetDomName(Tr("Szenario") + " " + when);
+  scenario->SetEngName("Scenario " + when);
+  TLirvoObject& added = scenarios->AddObject(std::move(scenario));
+  scenarios->SetModified(true);
+  scenarios->SetActObject(&added);
+  if (auto* list = dynamic_cast<TFormList*>(WindowManager().Window(TWindowKind::Scenarios))) {
+    list->FillList();
+    list->SetActObject(&added);
+  }
+  return &added;
+}
+
+int TFormProcessList::DeleteAllShown() {
+  TLirvoCollection* processes = Collection();
+  if (processes == nullptr) return 0;
+  if (Model().rowCount() >= processes->Count()) {
+    Q6().UI().ShowMessage("Please filter list");
+    return 0;
+  }
+  std::vector<TLirvoObject*> shown;
+  ForEachVisibleObject([&](TLirvoObject& object) { shown.push_back(&object); });
+  const std::set<TLirvoObject*> shownSet(shown.begin(), shown.end());
+  const TLirvoObject* user = nullptr;
+  for (TLirvoObject* process : shown) {
+    for (int i = 0; i < processes->Count() && user == nullptr; ++i) {
+      TLirvoObject* other = processes->Object(i);
+      if (shownSet.count(other) == 0 && other->HasLinkTo(process)) user = other;
+    }
+    const TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
+    for (int i = 0; scenarios != nullptr && i < scenarios->Count() && user == nullptr; ++i)
+      if (scenarios->Object(i)->HasLinkTo(process)) user = scenarios->Object(i);
+    if (user != nullptr) break;
+  }
+  if (user != nullptr) {
+    Q6().UI().ShowMessage("Object '" + user->GetName() + "' uses one of the shown processes.");
+    return 0;
+  }
+  const TMsgResult answer = Q6().UI().Ask(Tr("Sollen alle angezeigten Prozesse gelöscht werden?"), TMsgButtons::YesNo);
+  if (answer != TMsgResult::Yes) return 0;
+  int deleted = 0;
+  for (TLirvoObject* process : shown) {
+    // Another user's or system data stays: the command acts for the user alone.
+    if (!process->CanEdit()) continue;
+    const std::unique_ptr<TLirvoObject> gone = processes->DeleteObject(process);
+    ++deleted;
+  }
+  if (deleted > 0) processes->SetModified(true);
+  FillList();
+  return deleted;
+}
+
+}  // namespace lirvo
