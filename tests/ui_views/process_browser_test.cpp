@@ -8,12 +8,16 @@
 #include "core/ui_services.h"
 #include "processes/process.h"
 #include "project/generic_scenario.h"
+#include "ui/framework/child_window.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/window_manager.h"
+#include "ui/views/chain_graphic.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QDir>
 #include <QPixmap>
 #include <QTabWidget>
@@ -166,6 +170,27 @@ TEST_F(ProcessBrowserOnBundledProject, DeleteAllShownAsksAndSparesWhatIsUsedOrNo
   EXPECT_EQ(processes->Count(), original + 1);
   EXPECT_NE(processes->GetLirvoObjectByGUID(copies[2]->GetGUID()), nullptr);
   EXPECT_EQ(browser->Model().rowCount(), 1);
+}
+
+TEST_F(ProcessBrowserOnBundledProject, TheChainPageAndWindowFollowTheActiveProcess) {
+  TFormProcessList* browser = Open();
+  ASSERT_NE(browser, nullptr);
+  TLirvoCollection* processes = ProjectCollection(TCollectionSlot::Processes);
+  for (int i : {0, 1}) {
+    TLirvoObject* process = processes->Object(i);
+    browser->SetActObject(process);
+    browser->ShowActObject();
+    EXPECT_EQ(browser->ChainPage()->Root(), process->GetGUID());
+    EXPECT_FALSE(browser->ChainPage()->Layout().Empty());
+  }
+  // "Prozesskettenbild" opens a window of its own on the active process.
+  QAction* chain = browser->PopupMenu()->findChild<QAction*>("ActChainGraphic");
+  ASSERT_NE(chain, nullptr);
+  ASSERT_TRUE(chain->isEnabled());
+  chain->trigger();
+  auto* window = dynamic_cast<TFormTree*>(ActiveChildWindow());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->View().Root(), processes->Object(1)->GetGUID());
 }
 
 }  // namespace

@@ -500,7 +500,10 @@ void TFormList::ShowActObject() {
   reDom->clear();
   reEng->clear();
   TLirvoObject* object = ActObject();
-  if (object == nullptr) return;
+  if (object == nullptr) {
+    ActObjectShown(nullptr);
+    return;
+  }
   TQ6HtmlMemoryWriter writer;
   try {
     WriteObjectInfoPage(*object, writer);
@@ -514,6 +517,7 @@ void TFormList::ShowActObject() {
   LoadComment(*reEng->document(), object->CommentEng());
   const int primary = static_cast<int>(object->Locale() & 0x3FF);
   lblCommentFor->setText(ToQString(NativeLanguageName(LanguageItemOfPrimaryLanguage(primary))));
+  ActObjectShown(object);
 }
 
 void TFormList::CopyComment(bool english) {

@@ -1,5 +1,7 @@
 #include "ui/views/process_browser.h"
 
+#include "ui/views/chain_graphic.h"
+
 #include "core/context.h"
 #include "core/enum_texts.h"
 #include "core/html_writer.h"
@@ -12,6 +14,7 @@
 #include "refdata/categories.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/ui_text.h"
+#include "ui/views/chain_graphic.h"
 #include "ui/views/size_classes.h"
 
 #include <QCheckBox>
@@ -55,11 +58,14 @@ QDateTime ToQDateTime(TDateTime value) {
 TFormProcessList::TFormProcessList(QWidget* parent)
     : TFormReviewedList(TCollectionSlot::Processes, TListFilterKind::Process, parent) {
   setObjectName("FormProcessList");
-  FChainPage = new QWidget;
+  FChainPage = new TChainView;
   FChainPage->setObjectName("pbTree");
-  auto* chainLayout = new QVBoxLayout(FChainPage);
-  chainLayout->addWidget(new QLabel(_("Prozesskette")));
-  chainLayout->addStretch();
+  // The click looks its object up afresh: the picture may be older than the project.
+  connect(FChainPage, &TChainView::SpotClicked, this, [](const TChainSpot& spot) {
+    if (spot.Object.IsNull()) return;
+    if (TLirvoCollection* list = ProjectCollection(spot.Slot))
+      if (auto* object = dynamic_cast<TLirvoRootObject*>(list->GetLirvoObjectByGUID(spot.Object))) object->ShowIt();
+  });
   PageControl->addTab(FChainPage, _("Prozesskette"));
 
   auto* results = new QWidget;
@@ -260,7 +266,17 @@ void TFormProcessList::CalculateActProcess() {
   hvResults->setHtml(QString::fromStdString(writer.GetText()));
 }
 
+void TFormProcessList::ActObjectShown(TLirvoObject* object) {
+  FChainPage->SetRoot(dynamic_cast<TProzess*>(object) != nullptr ? object->GetGUID() : TGUID{});
+}
+
 void TFormProcessList::AddPopupItems(QMenu& menu) {
+  QAction* chain = menu.addAction(_("Prozesskettenbild"), this, [this] {
+    if (auto* process = dynamic_cast<TProzess*>(ActObject())) ShowChainGraphic(process->GetGUID());
+  });
+  chain->setObjectName("ActChainGraphic");
+  chain->setStatusTip(_("Prozesskette in eigenen Fenster anzeigen"));
+  chain->setEnabled(dynamic_cast<TProzess*>(ActObject()) != nullptr);
   QAction* results = menu.addAction(_("Ergebnisse"), this, [this] {
     PageControl->setCurrentIndex(PageControl->count() - 1);
     CalculateActProcess();

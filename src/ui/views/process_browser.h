@@ -13,8 +13,10 @@ class QTextBrowser;
 
 namespace lirvo {
 
-/// The process list. The chain page holds a placeholder until the chain
-/// graphic takes its place (ChainPage()).
+class TChainView;
+
+/// The process list. The chain page shows the chain of the active process;
+/// a click on one of its objects shows that object.
 class TFormProcessList : public TFormReviewedList {
   Q_OBJECT
 
@@ -38,8 +40,8 @@ class TFormProcessList : public TFormReviewedList {
   int DeleteAllShown();
   /// The size class of the current type choice.
   int TypeFilterSizeClass() const;
-  /// The page the chain graphic of the active process goes on. Owned by the window.
-  QWidget* ChainPage() const { return FChainPage; }
+  /// The chain graphic of the active process. Owned by the window.
+  TChainView* ChainPage() const { return FChainPage; }
 
   QComboBox* cbProcType = nullptr;
   QLineEdit* sfPowerFrom = nullptr;
@@ -61,12 +63,13 @@ class TFormProcessList : public TFormReviewedList {
   void ShowFilter() override;
   void ResetFilter() override;
   void AddPopupItems(QMenu& menu) override;
+  void ActObjectShown(TLirvoObject* object) override;
 
  private:
   void ShowSizeRange();
   void SizeEdited(bool lower);
 
-  QWidget* FChainPage = nullptr;
+  TChainView* FChainPage = nullptr;
 };
 
 }  // namespace lirvo
