@@ -515,16 +515,16 @@ class TRealProzess : public TProzess {
   /// code outside its range raises EQ6Error naming the source and value.
   void Load(TQ6BinaryReader& reader) override;
 
+  /// Whether the process is a vehicle (its material demand of the analysis
+  /// and its shown turnover are given per load); false here.
+  virtual bool IsVehicle() const;
+
  protected:
   TRealProzess();
 
   /// Stores the recovery flag and notifies (the kinds that count their input
   /// as mass offer it).
   void SetVerwertung(bool value);
-
-  /// Whether the process is a vehicle (its material demand of the analysis
-  /// is given per load); false here.
-  virtual bool IsVehicle() const;
 
   // Readers of one auxiliary line, shared by the auxiliary-product and the
   // auxiliary-energy accessors; each answers 0, nullptr or "" without a line.

@@ -4,6 +4,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/html_writer.h"
+#include "core/lirvo_collection.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "processes/demand_push.h"
@@ -27,6 +28,8 @@ namespace {
 struct TBalanceReport final : TContextPart {
   static constexpr TLayer kLayer = TLayer::Project;
   std::string Text;
+  /// The scenario of the last turnover step; null while one runs.
+  TGUID TurnoversOf;
 };
 
 std::string& ReportText() { return Q6().Part<TBalanceReport>().Text; }
@@ -144,6 +147,7 @@ void CalcTurnover(IProgress* progress) {
   if (!CheckBalanceProject()) return;
   const TScenario* scenario = GetActScenario();
   if (!scenario) return;
+  Q6().Part<TBalanceReport>().TurnoversOf = NullGUID;
   TProcessCollection& processes = *ProjectProcesses();
   if (!ProjectProducts()->ClearCollection() || !processes.ClearCollection()) {
     Q6().UI().ShowMessage("Not enough memory available for this operation", TMsgKind::Error);
@@ -173,7 +177,19 @@ void CalcTurnover(IProgress* progress) {
     }
     processes.ForEachProcess([o](TProzess& p) { p.SetUmsatz(o); });
   }
+  Q6().Part<TBalanceReport>().TurnoversOf = scenario->GetGUID();
   RaiseState(TCalcState::TurnoversComputed);
+}
+
+TScenario* TurnoverScenario() {
+  const TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
+  if (!scenarios) return nullptr;
+  const TGUID& recorded = Q6().Part<TBalanceReport>().TurnoversOf;
+  if (!recorded.IsNull()) {
+    if (auto* scenario = dynamic_cast<TScenario*>(scenarios->GetLirvoObjectByGUID(recorded))) return scenario;
+  }
+  if (static_cast<int>(Q6().CalcState()) < static_cast<int>(TCalcState::TurnoversComputed)) return nullptr;
+  return dynamic_cast<TScenario*>(scenarios->ActObject());
 }
 
 void CalcResults(IProgress* progress) {

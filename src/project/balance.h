@@ -30,6 +30,12 @@ const std::string& LastBalanceReport();
 /// nothing is done.
 bool CalcBalance();
 
+/// The scenario whose turnovers the processes hold: the one the last
+/// turnover step ran for; when that is not known (a loaded project), the
+/// current scenario while the state says the turnovers are computed; nullptr
+/// otherwise and while a turnover step runs. Borrowed.
+TScenario* TurnoverScenario();
+
 /// The check, filter, turnover and results steps under a progress window
 /// ("Bilanz", 5 steps). Each step runs only when the state is below its
 /// level. A failed check changes nothing; an exception in a later step is

@@ -8,6 +8,7 @@
 #include "ui/views/scenario_list.h"
 #include "ui/views/scenario_window.h"
 #include "ui/views/source_list.h"
+#include "ui/views/turnover_window.h"
 
 namespace lirvo {
 
@@ -33,6 +34,7 @@ void RegisterViewWindows() {
     return std::make_unique<TFormSourceList>();
   });
   RegisterResultWindows();
+  RegisterTurnoverWindow();
 }
 
 }  // namespace lirvo
