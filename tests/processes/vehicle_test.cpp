@@ -7,6 +7,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/unit_table.h"
+#include "processes/transport.h"
 #include "mixer_test_support.h"
 #include "real_process_test_support.h"
 
@@ -37,7 +38,10 @@ class TTestFuel : public TFBrennstoff {
 
 class TVehicleEnv : public TMixerEnv {
  public:
-  TVehicleEnv() { RegisterVehicleClasses(); }
+  TVehicleEnv() {
+    RegisterVehicleClasses();
+    RegisterTransportClasses();
+  }
   TGUID NextProcessGUID() {
     TGUID guid;
     guid.D1 = 0x56454849;  // "VEHI"
@@ -246,6 +250,40 @@ TEST_F(TVehicleTest, ModeCaptions) {
   truck.SetCountModes(9);
   EXPECT_EQ(truck.HeaderDrivingMode(5), "außerorts (50% Beladung)");
   EXPECT_EQ(truck.HeaderDrivingMode(7), "innerorts (volle Beladung)");
+}
+
+TEST_F(TVehicleTest, MaterialTransportBooksFuelAndCarbonPerTonneKilometre) {
+  auto fuelOwned = std::make_unique<TTestFuel>();
+  fuelOwned->FinishCreation();
+  fuelOwned->SetDomName("Diesel");
+  auto& diesel = static_cast<TTestFuel&>(env.Products().AddObject(std::move(fuelOwned)));
+  diesel.CO2 = 74000;  // kg/TJ
+  auto& refinery = env.Supplier("Raffinerie", &diesel);
+  auto& train = env.Make<TGueterVerkehr>("Güterzug");
+  train.SetFuel(1, &diesel);
+  train.SetFuelSource(1, &refinery);
+  train.SetSpezVerbrauch(1, 1, 10);  // MJ per train km
+  train.SetBeladung(20);             // t per train
+  auto& coal = env.Make<TNichtBrennstoff>("Kohle");
+  coal.SetSpecWeight(40000);  // kg/TJ
+  auto& haul = env.Make<TMatTransport>("Kohlebahn");
+  haul.SetErzeugnis(&coal);
+  haul.SetMotor(&train);
+  haul.SetEntfernung(200);
+
+  haul.Update();
+  train.Update();
+  haul.AddNachfrage(1);  // TJ of coal
+  haul.AddVorleistung();
+  // 40 t over 200 km = 8000 tkm, 20 t a train: 400 train km.
+  EXPECT_DOUBLE_EQ(train.RestMenge(), 400);
+  train.AddVorleistung();
+  // 400 km × 10 MJ/km.
+  EXPECT_DOUBLE_EQ(refinery.RestMenge(), 400 * 10 * 1e-6);
+  // 10 MJ/km × 74 kg/GJ = 0.74 kg per train km, 0.037 kg per tonne km.
+  EXPECT_DOUBLE_EQ(train.GetEF(12), 0.74);
+  EXPECT_DOUBLE_EQ(train.GetEF(12) / train.GetBeladung(), 0.037);
+  EXPECT_EQ(&train.SpecEFaktor(), &UnitTransportEmissionGoods());
 }
 
 // ---- Record -----------------------------------------------------------------------------------
