@@ -408,6 +408,19 @@ double TVerkehrsmittel::GetInputCost() const {
   return s;
 }
 
+TSupplyStep<std::unique_ptr<TCost>> TVerkehrsmittel::CostDataStep(double ActBenutzung, double /*ActScaling*/) {
+  std::unique_ptr<TCost> r = co_await TRealProzess::CostDataStep(ActBenutzung, 1);
+  if (UseInputCost()) FFuelCost = GetInputCost();
+  r->SetYearlyFuel(GetSpezVerbrauch(0, 0) * FFuelCost * 1e-6 * JahresMenge(ActBenutzung));
+  r->SetYearlyTurnover(GetLeistung());
+  co_return r;
+}
+
+TSupplyStep<double> TVerkehrsmittel::ErzeugnisKostenStep() {
+  const double perKm = co_await TRealProzess::ErzeugnisKostenStep();
+  co_return perKm / FBeladung;
+}
+
 // ---- The process's answers ------------------------------------------------------------------
 
 double TVerkehrsmittel::GetLeistung() const {

@@ -109,6 +109,13 @@ class TVerkehrsmittel : public TRealProzess {
   /// variable costs (or their suppliers' product costs) weighted by their shares.
   double GetInputCost() const override;
 
+  /// The cost record of one vehicle (the size given is not used), its yearly
+  /// fuel cost from the mean consumption and the fuel cost, its turnover the
+  /// yearly mileage.
+  TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
+  /// The cost per vehicle km divided by the load: per person or tonne km.
+  TSupplyStep<double> ErzeugnisKostenStep() override;
+
   // ---- The process's answers ----------------------------------------------------------
 
   /// The total mileage (km/a).

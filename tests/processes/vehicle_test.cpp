@@ -135,6 +135,18 @@ TEST_F(TVehicleTest, DemandInPersonKilometresPushesFuelPerVehicleKilometre) {
   EXPECT_DOUBLE_EQ(car.GetNetEta(), 1.5 * 1e6 / 2);
 }
 
+TEST_F(TVehicleTest, ProductCostIsPerPersonKilometre) {
+  auto& car = env.Make<TPersonenVerkehr>("Pkw");
+  car.SetFuel(1, &env.Make<TNichtBrennstoff>("Diesel"));
+  car.SetUseInputCost(false);
+  car.SetInputCost(20000);  // per TJ
+  car.SetSpezVerbrauch(1, 1, 2);
+  car.SetVarKosten(0.5);  // per km
+  car.SetBeladung(1.5);
+  // (0.5 + 2 MJ/km × 20000 per TJ × 1e-6) per km, over 1.5 persons.
+  EXPECT_DOUBLE_EQ(car.GetErzeugnisKosten(), (0.5 + 0.04) / 1.5);
+}
+
 TEST_F(TVehicleTest, WithoutTransportsAVehicleTakesNoDemand) {
   auto& car = env.Make<TPersonenVerkehr>("Pkw");
   Q6().IncludeTransport = false;
