@@ -8,6 +8,7 @@
 #include "core/collection_reader.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/html_writer.h"
 #include "core/translate.h"
 #include "core/unit_table.h"
 #include "processes/mixer.h"
@@ -36,6 +37,12 @@ bool IsFuelOwned(int ei) { return IsFuelDerived(ei) || ei == 10; }
 std::size_t Ix(int i) { return static_cast<std::size_t>(i); }
 
 const TBrennstoff* AsFuel(const TLirvoObject* product) { return dynamic_cast<const TBrennstoff*>(product); }
+
+/// A unit of its own name and factor 1.
+class TFixedUnit : public TSimpleUnit {
+ public:
+  explicit TFixedUnit(std::string name) : TSimpleUnit(std::move(name), 1, TGUID{}) {}
+};
 
 /// Copies what a link read from a record stores into a line of the process.
 void CopyStoredLink(TTransportLink& from, TTransportLink& to) {
@@ -366,6 +373,65 @@ std::string TVerkehrsmittel::HeaderDrivingMode(int mode) const {
     case 9: return mode >= 1 && mode <= 9 ? road((mode - 1) % 3) + load((mode - 1) / 3) : Tr("Durchschnitt");
     default: return {};
   }
+}
+
+void TVerkehrsmittel::EnumCapacity(TQ6HtmlTable& table) const {
+  const bool modes = FCountModes > 1;
+  const bool fuels = FuelCount() > 1;
+  if (modes) {
+    table.NewLine();
+    table.Field("");
+    table.Field("");
+    table.Field(Tr("Durchschnitt"), TQ6Align::xalRight);
+    for (int m = 1; m <= FCountModes; ++m) table.Field(HeaderDrivingMode(m), TQ6Align::xalRight);
+  }
+  const TPhysEinheit& consumption = UnitTransportConsumption();
+  const TPhysEinheit& power = UnitTransportPower();
+  const auto valueCells = [&](int nf, const TDrivingModeArr& values, const TPhysEinheit& unit, bool average) {
+    if (average)
+      table.Field(values[0][Ix(nf)] * unit.w(), TQ6Align::xalRight);
+    else
+      table.Field("");
+    if (modes)
+      for (int m = 1; m <= FCountModes; ++m) table.Field(values[Ix(m)][Ix(nf)] * unit.w(), TQ6Align::xalRight);
+    table.Field(unit.Name(), TQ6Align::xalLeft);
+  };
+  UpdateDM();
+  for (int nf = 1; nf <= nFuelVehicle; ++nf) {
+    if (!FuelInUse(nf)) continue;
+    table.NewLine();
+    table.Field(Tr("spezifischer Verbrauch"), TQ6Align::xalLeft);
+    table.Field(GetFuelName(nf), TQ6Align::xalLeft);
+    valueCells(nf, FSpezVerbrauch, consumption, true);
+  }
+  if (fuels) {
+    table.NewLine();
+    table.Field(Tr("spezifischer Verbrauch"), TQ6Align::xalLeft);
+    table.Field(Tr("alle Treibstoffe"), TQ6Align::xalLeft);
+    valueCells(0, FSpezVerbrauch, consumption, true);
+  }
+  for (int nf = 1; nf <= nFuelVehicle; ++nf) {
+    if (!FuelInUse(nf)) continue;
+    table.NewLine();
+    table.Field(Tr("Fahrleistung"), TQ6Align::xalLeft);
+    table.Field(GetFuelName(nf), TQ6Align::xalLeft);
+    valueCells(nf, FFahrLeistung, power, !fuels);
+  }
+  if (fuels) {
+    table.NewLine();
+    table.Field(Tr("Fahrleistung") + " (" + Tr("alle Treibstoffe") + ")", TQ6Align::xalLeft);
+    table.Fields(GetLeistung(), power);
+  }
+  static const TFixedUnit years("a");
+  table.NewLine();
+  table.Field(Tr("Lebensdauer"), TQ6Align::xalLeft);
+  table.Fields(Lebensdauer(), years, false, 5);
+  table.NewLine();
+  table.Field(Tr("Flächeninanspruchnahme"), TQ6Align::xalLeft);
+  table.Fields(Flaeche(), UnitArea());
+  table.NewLine();
+  table.Field(Tr("Beschäftigte"), TQ6Align::xalLeft);
+  table.Fields(GetEmployees(1), UnitOccupancy());
 }
 
 // ---- Load and cost -------------------------------------------------------------------------
@@ -701,6 +767,14 @@ TPhysEinheit& TPersonenVerkehr::ErzeugnisEinheit() const { return UnitPersonTran
 
 TPhysEinheit& TPersonenVerkehr::SpecEFaktor() const { return UnitTransportEmissionPerson(); }
 
+void TPersonenVerkehr::EnumCapacity(TQ6HtmlTable& table) const {
+  TVerkehrsmittel::EnumCapacity(table);
+  table.NewLine();
+  table.Field(Tr("Besetzungsgrad"), TQ6Align::xalLeft);
+  table.Field(GetBeladung(), TQ6Align::xalRight, false, 4);
+  table.Field(Tr("Personen"), TQ6Align::xalLeft);
+}
+
 // ---- TGueterVerkehr -------------------------------------------------------------------------
 
 void TGueterVerkehr::SetIsDoubleWay(bool value) {
@@ -717,6 +791,17 @@ std::string TGueterVerkehr::ErzeugnisName() const { return Tr("Gütertransport-D
 TPhysEinheit& TGueterVerkehr::ErzeugnisEinheit() const { return UnitGoodsTransport(); }
 
 TPhysEinheit& TGueterVerkehr::SpecEFaktor() const { return UnitTransportEmissionGoods(); }
+
+void TGueterVerkehr::EnumCapacity(TQ6HtmlTable& table) const {
+  TVerkehrsmittel::EnumCapacity(table);
+  table.NewLine();
+  table.Field(Tr("Tonnage"), TQ6Align::xalLeft);
+  table.Fields(GetBeladung(), UnitTonnage(), false, 6);
+  table.NewLine();
+  table.ColSpan(IsDoubleWay() ? Tr("Bei der Angabe der Aufwendungen wird die Rückfahrt berücksichtigt")
+                              : Tr("Bei der Angabe der Aufwendungen wird die Rückfahrt nicht berücksichtigt"),
+                CountModes() + 3);
+}
 
 void TGueterVerkehr::InitValues() {
   TVerkehrsmittel::InitValues();

@@ -93,6 +93,9 @@ class TVerkehrsmittel : public TRealProzess {
   void SetEFDM(TEI_All ei, int dm, int nf, double value);
   /// The caption of driving mode `mode` for the modes in use.
   std::string HeaderDrivingMode(int mode) const;
+  /// Consumption and mileage by fuel and (with more than one) by mode, then
+  /// lifetime, land use and employees.
+  void EnumCapacity(TQ6HtmlTable& table) const override;
 
   // ---- Load and fuel cost --------------------------------------------------------------
 
@@ -222,6 +225,8 @@ class TPersonenVerkehr : public TVerkehrsmittel {
   std::string ErzeugnisName() const override;
   TPhysEinheit& ErzeugnisEinheit() const override;
   TPhysEinheit& SpecEFaktor() const override;
+  /// The vehicle's rows, then the occupancy.
+  void EnumCapacity(TQ6HtmlTable& table) const override;
 };
 
 /// A freight vehicle (tag 21153): tonne km. Its record adds whether the data
@@ -239,6 +244,8 @@ class TGueterVerkehr : public TVerkehrsmittel {
   std::string ErzeugnisName() const override;
   TPhysEinheit& ErzeugnisEinheit() const override;
   TPhysEinheit& SpecEFaktor() const override;
+  /// The vehicle's rows, then the tonnage and whether the data include the return trip.
+  void EnumCapacity(TQ6HtmlTable& table) const override;
   void InitValues() override;
   void Store(TQ6BinaryWriter& writer) const override;
   /// Files before 241 carry no flag: one driving mode means the data include

@@ -6,8 +6,10 @@
 #include "core/binary_writer.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/html_writer.h"
 #include "core/unit_table.h"
 #include "processes/transport.h"
+#include "refdata/snap.h"
 #include "mixer_test_support.h"
 #include "real_process_test_support.h"
 
@@ -41,6 +43,8 @@ class TVehicleEnv : public TMixerEnv {
   TVehicleEnv() {
     RegisterVehicleClasses();
     RegisterTransportClasses();
+    RegisterSnapClasses();  // the page names the SNAP node
+    SnapTree();
   }
   TGUID NextProcessGUID() {
     TGUID guid;
@@ -296,6 +300,33 @@ TEST_F(TVehicleTest, MaterialTransportBooksFuelAndCarbonPerTonneKilometre) {
   EXPECT_DOUBLE_EQ(train.GetEF(12), 0.74);
   EXPECT_DOUBLE_EQ(train.GetEF(12) / train.GetBeladung(), 0.037);
   EXPECT_EQ(&train.SpecEFaktor(), &UnitTransportEmissionGoods());
+}
+
+std::string Page(TVerkehrsmittel& vehicle) {
+  TQ6HtmlMemoryWriter writer;
+  vehicle.EnumProperties(true, writer, false, false, false, 0);
+  return writer.GetText();
+}
+
+TEST_F(TVehicleTest, CapacityRowsFollowFuelsAndModes) {
+  auto& car = env.Make<TPersonenVerkehr>("Pkw");
+  car.SetFuel(1, &env.Make<TNichtBrennstoff>("Diesel"));
+  car.SetBeladung(1.5);
+  const std::string carPage = Page(car);
+  EXPECT_NE(carPage.find("Besetzungsgrad"), std::string::npos);
+  EXPECT_EQ(carPage.find("alle Treibstoffe"), std::string::npos);  // one fuel, one mode
+  EXPECT_EQ(carPage.find("R&uuml;ckfahrt"), std::string::npos);
+
+  auto& truck = env.Make<TGueterVerkehr>("Lkw");
+  truck.SetFuel(1, &env.Make<TNichtBrennstoff>("Diesel 2"));
+  truck.SetFuel(2, &env.Make<TNichtBrennstoff>("Erdgas"));
+  truck.SetCountModes(3);
+  truck.SetIsDoubleWay(true);
+  const std::string truckPage = Page(truck);
+  EXPECT_NE(truckPage.find("alle Treibstoffe"), std::string::npos);
+  EXPECT_NE(truckPage.find("Autobahn"), std::string::npos);
+  EXPECT_NE(truckPage.find("Tonnage"), std::string::npos);
+  EXPECT_NE(truckPage.find("colspan=\"6\""), std::string::npos);  // three modes + 3
 }
 
 // ---- Record -----------------------------------------------------------------------------------
