@@ -2,6 +2,7 @@
 
 #include "processes/mixed_fuels.h"
 #include "processes/mixer.h"
+#include "processes/vehicle.h"
 #include "project/project.h"
 #include "refdata/categories.h"
 #include "refdata/locations.h"
@@ -568,6 +569,48 @@ void AddMixerSeeds(TSeeds& seeds) {
   (void)SetCurrentProject(nullptr);
 }
 
+/// Vehicles: a freight vehicle with three driving modes and two fuels, the
+/// second with its own supplier and transport, and a passenger vehicle
+/// without main input, under the header of this version and of the layouts
+/// before the freight flag (241), the fuel supplies (240) and the second and
+/// third fuels (239).
+void AddVehicleSeeds(TSeeds& seeds) {
+  (void)SetCurrentProject(TProject::CreateEmpty());
+  TNamingUI naming;
+  IUserInterface& previous = Q6().UI();
+  Q6().SetUI(&naming);
+  TLirvoCollection processes;
+  TLirvoCollection products;
+  auto make = [](auto object, const char* name) {
+    object->FinishCreation();
+    object->SetDomName(name);
+    object->SetEngName(name);
+    return object;
+  };
+  auto& diesel = static_cast<TFBrennstoff&>(products.AddObject(make(std::make_unique<TFBrennstoff>(), "Diesel")));
+  auto& gas = static_cast<TFBrennstoff&>(products.AddObject(make(std::make_unique<TFBrennstoff>(), "Erdgas")));
+  auto& truck = static_cast<TGueterVerkehr&>(processes.AddObject(make(std::make_unique<TGueterVerkehr>(), "Lkw")));
+  auto& car = static_cast<TPersonenVerkehr&>(processes.AddObject(make(std::make_unique<TPersonenVerkehr>(), "Pkw")));
+  truck.SetFuel(1, &diesel);
+  truck.SetFuel(2, &gas);
+  truck.SetFuelSource(2, &car);
+  truck.SetFuelTransport(2, &truck);
+  truck.SetFuelTransportLength(2, 80);
+  truck.SetCountModes(3);
+  for (int m = 1; m <= 3; ++m) {
+    truck.SetFahrLeistung(m, 2, 500.0 * m);
+    truck.SetSpezVerbrauch(m, 1, 8 + m);
+    truck.SetSpezVerbrauch(m, 2, 9 + m);
+  }
+  truck.SetBeladung(18);
+  truck.SetIsDoubleWay(true);
+  car.SetLastModified(46000);
+  for (int version : {static_cast<int>(kQ6FileVersion), 241, 240, 239})
+    seeds.emplace_back("vehicles-" + std::to_string(version), PartFile(version, BodyBytes(processes)));
+  Q6().SetUI(&previous);
+  (void)SetCurrentProject(nullptr);
+}
+
 /// The part files of the project the program ships, when the install data
 /// folder holds it: real records with links between every kind of object.
 /// Then each of its collections once more, loaded (PutIntoProject) with a
@@ -778,6 +821,7 @@ std::vector<std::pair<std::string, std::string>> MakeSeeds() {
   add("empty", 130, "");
   AddModelClassSeeds(seeds);
   AddMixerSeeds(seeds);
+  AddVehicleSeeds(seeds);
   AddBundledProjectSeeds(seeds);
   return seeds;
 }

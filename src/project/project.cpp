@@ -19,6 +19,7 @@
 #include "processes/process_collection.h"
 #include "processes/process.h"
 #include "processes/transport.h"
+#include "processes/vehicle.h"
 #include "project/generic_scenario.h"
 #include "project/result_evaluator.h"
 #include "project/scenario_collection.h"
@@ -527,6 +528,7 @@ constexpr TRegistration kRegistrations[] = {
     {false, kTagTProdukt, RegisterProductClasses},
     {false, kTagTFBrennstoff, RegisterFuelClasses},
     {false, kTagTEDispatcher, RegisterMixerClasses},
+    {false, kTagTVerkehrsmittel, RegisterVehicleClasses},
     {false, kTagTCategory, RegisterCategoryClasses},
 };
 

@@ -1,0 +1,553 @@
+// Vehicles: defaults, mileage totals and shares, the demand push in vehicle
+// kilometres, emission factors per mode and from the fuels, the load factor
+// guard, and the record of every layout.
+#include "processes/vehicle.h"
+
+#include "core/binary_writer.h"
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/html_writer.h"
+#include "core/unit_table.h"
+#include "processes/transport.h"
+#include "refdata/snap.h"
+#include "mixer_test_support.h"
+#include "real_process_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace lirvo {
+namespace {
+
+using mixertest::TAnsweringProcess;
+using mixertest::TMixerEnv;
+using modeltest::LoadAt;
+using modeltest::StoredRecord;
+
+/// A fuel whose emission factors per lower heating value are given (kg/TJ).
+class TTestFuel : public TFBrennstoff {
+ public:
+  double BrEFSO2LHV() const override { return SO2; }
+  double BrEFHClLHV() const override { return 0; }
+  double BrEFHFLHV() const override { return 0; }
+  double BrEFCO2LHV() const override { return CO2; }
+  double SO2 = 0;
+  double CO2 = 0;
+};
+
+class TVehicleEnv : public TMixerEnv {
+ public:
+  TVehicleEnv() {
+    RegisterVehicleClasses();
+    RegisterTransportClasses();
+    RegisterSnapClasses();  // the page names the SNAP node
+    SnapTree();
+  }
+  TGUID NextProcessGUID() {
+    TGUID guid;
+    guid.D1 = 0x56454849;  // "VEHI"
+    guid.D4[7] = ++FCount;
+    return guid;
+  }
+
+ private:
+  std::uint8_t FCount = 0;
+};
+
+struct TVehicleTest : ::testing::Test {
+  void SetUp() override { Q6().IncludeTransport = true; }
+  void TearDown() override { Q6().IncludeTransport = true; }
+  TVehicleEnv env;
+};
+
+TEST_F(TVehicleTest, NewVehicleDrivesTenThousandKilometresOnItsOnlyFuel) {
+  auto& car = env.Make<TPersonenVerkehr>("Pkw");
+  EXPECT_EQ(car.GetLeistung(), 10000);
+  EXPECT_EQ(car.JahresMenge(1234), 10000);
+  EXPECT_EQ(car.GetFuelShare(1), 1);
+  EXPECT_EQ(car.GetBeladung(), 1);
+  EXPECT_EQ(car.CountModes(), 1);
+  EXPECT_EQ(car.FuelCount(), 1);
+  EXPECT_THROW(car.SetLeistung(5), ERangeError);
+}
+
+TEST_F(TVehicleTest, AllZeroMileageKeepsTotalsAndSharesFinite) {
+  auto& truck = env.Make<TGueterVerkehr>("Lkw");
+  truck.SetFahrLeistung(1, 1, 0);
+  truck.SetSpezVerbrauch(1, 1, 5);
+  EXPECT_EQ(truck.GetLeistung(), 10000);
+  EXPECT_EQ(truck.GetFahrLeistung(1, 0), 0.001);
+  EXPECT_EQ(truck.GetFahrLeistung(0, 1), 0.001);
+  EXPECT_DOUBLE_EQ(truck.GetFuelShare(1), 0.001 / 10000);
+  EXPECT_EQ(truck.GetSpezVerbrauch(0, 0), 0);
+  EXPECT_EQ(truck.GetSpezVerbrauch(0, 1), 0);
+}
+
+TEST_F(TVehicleTest, ModeAndFuelZeroAreRefusedBySetters) {
+  auto& truck = env.Make<TGueterVerkehr>("Lkw");
+  for (auto [dm, nf] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{10, 1}, std::pair{1, 4}}) {
+    EXPECT_THROW(truck.SetSpezVerbrauch(dm, nf, 1), ERangeError) << dm << "," << nf;
+    EXPECT_THROW(truck.SetFahrLeistung(dm, nf, 1), ERangeError) << dm << "," << nf;
+  }
+  EXPECT_EQ(truck.GetLeistung(), 10000);
+}
+
+TEST_F(TVehicleTest, LoadFactorNotAboveZeroIsRefusedAndFlagged) {
+  auto& truck = env.Make<TGueterVerkehr>("Lkw");
+  truck.SetBeladung(12);
+  for (double bad : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_THROW(truck.SetBeladung(bad), EQ6Error) << bad;
+    EXPECT_EQ(truck.GetBeladung(), 12);
+  }
+  EXPECT_FALSE(HasFlag(truck.Check(), TCheckFlag::FaultyOutput));
+
+  // A record holding 0 is read (it is data), but the check refuses it and a
+  // demand does not divide by it.
+  std::string bytes = StoredRecord(truck);
+  const std::string twelve = [] {
+    TQ6MemoryBinaryWriter w;
+    w.WriteDouble(12);
+    return w.Data();
+  }();
+  const std::string zero(8, '\0');
+  const auto at = bytes.find(twelve);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 8, zero);
+  auto copy = LoadAt<TGueterVerkehr>(bytes, 243);
+  EXPECT_EQ(copy->GetBeladung(), 0);
+  EXPECT_TRUE(HasFlag(copy->Check(), TCheckFlag::FaultyOutput));
+  EXPECT_THROW(copy->AddNachfrage(10), EQ6Error);
+}
+
+TEST_F(TVehicleTest, DemandInPersonKilometresPushesFuelPerVehicleKilometre) {
+  auto& diesel = env.Make<TNichtBrennstoff>("Diesel");
+  auto& refinery = env.Supplier("Raffinerie", &diesel);
+  auto& car = env.Make<TPersonenVerkehr>("Pkw");
+  car.SetFuel(1, &diesel);
+  car.SetFuelSource(1, &refinery);
+  car.SetBeladung(1.5);
+  car.SetSpezVerbrauch(1, 1, 2);
+  car.Update();
+  car.AddNachfrage(100);
+  EXPECT_DOUBLE_EQ(car.RestMenge(), 100 / 1.5);
+  car.AddVorleistung();
+  EXPECT_DOUBLE_EQ(refinery.RestMenge(), 100 / 1.5 * 2 * 1e-6);
+  // Net efficiency: person km per TJ of fuel.
+  EXPECT_DOUBLE_EQ(car.GetNetEta(), 1.5 * 1e6 / 2);
+}
+
+TEST_F(TVehicleTest, ProductCostIsPerPersonKilometre) {
+  auto& car = env.Make<TPersonenVerkehr>("Pkw");
+  car.SetFuel(1, &env.Make<TNichtBrennstoff>("Diesel"));
+  car.SetUseInputCost(false);
+  car.SetInputCost(20000);  // per TJ
+  car.SetSpezVerbrauch(1, 1, 2);
+  car.SetVarKosten(0.5);  // per km
+  car.SetBeladung(1.5);
+  // (0.5 + 2 MJ/km × 20000 per TJ × 1e-6) per km, over 1.5 persons.
+  EXPECT_DOUBLE_EQ(car.GetErzeugnisKosten(), (0.5 + 0.04) / 1.5);
+}
+
+TEST_F(TVehicleTest, WithoutTransportsAVehicleTakesNoDemand) {
+  auto& car = env.Make<TPersonenVerkehr>("Pkw");
+  Q6().IncludeTransport = false;
+  car.AddNachfrage(100);
+  EXPECT_EQ(car.RestMenge(), 0);
+}
+
+TEST_F(TVehicleTest, FuelsInSlotsOneAndThreePushByTheirMileageShares) {
+  auto& diesel = env.Make<TNichtBrennstoff>("Diesel");
+  auto& gas = env.Make<TNichtBrennstoff>("Erdgas");
+  auto& refinery = env.Supplier("Raffinerie", &diesel);
+  auto& grid = env.Supplier("Gasnetz", &gas);
+  auto& bus = env.Make<TPersonenVerkehr>("Bus");
+  bus.SetFuel(1, &diesel);
+  bus.SetFuelSource(1, &refinery);
+  bus.SetFuel(3, &gas);
+  bus.SetFuelSource(3, &grid);
+  bus.SetFahrLeistung(1, 1, 6000);
+  bus.SetFahrLeistung(1, 3, 4000);
+  bus.SetSpezVerbrauch(1, 1, 2);
+  bus.SetSpezVerbrauch(1, 3, 5);
+  EXPECT_EQ(bus.FuelCount(), 2);
+  EXPECT_FALSE(bus.CanCalcInputBased());
+  EXPECT_DOUBLE_EQ(bus.GetFuelShare(1), 0.6);
+  EXPECT_DOUBLE_EQ(bus.GetFuelShare(3), 0.4);
+  EXPECT_EQ(bus.GetFuelShare(2), 0);
+  // Mean over all km: (6000 × 2 + 4000 × 5) / 10000.
+  EXPECT_DOUBLE_EQ(bus.GetSpezVerbrauch(0, 0), 3.2);
+  bus.Update();
+  bus.AddNachfrage(100);
+  bus.AddVorleistung();
+  EXPECT_DOUBLE_EQ(refinery.RestMenge(), 2 * 100 * 1e-6 * 0.6);
+  EXPECT_DOUBLE_EQ(grid.RestMenge(), 5 * 100 * 1e-6 * 0.4);
+  bus.SetUmsatz(1);
+  EXPECT_DOUBLE_EQ(bus.NachfrageBei(&grid, 1), 5 * 100 * 1e-6 * 0.4);
+}
+
+TEST_F(TVehicleTest, ModeFactorsAverageByMileageAndModeZeroIsTheProcessFactor) {
+  auto& truck = env.Make<TGueterVerkehr>("Lkw");
+  truck.SetFuel(1, &env.Make<TNichtBrennstoff>("Strom"));
+  truck.SetCountModes(3);
+  const double mileage[] = {1000, 2000, 7000};
+  const double nox[] = {1, 2, 3};
+  for (int m = 1; m <= 3; ++m) {
+    truck.SetFahrLeistung(m, 1, mileage[m - 1]);
+    truck.SetEFDM(2, m, 1, nox[m - 1]);
+    truck.SetEFDM(13, m, 1, 10 * m);
+  }
+  // (1000 × 1 + 2000 × 2 + 7000 × 3) / 10000 and ten times that for 13.
+  EXPECT_DOUBLE_EQ(truck.GetEF(2), 2.6);
+  EXPECT_DOUBLE_EQ(truck.GetEF(13), 26);
+  for (TEI_All ei : {TEI_All{2}, TEI_All{13}, TEI_All{40}})
+    for (int nf = 1; nf <= 3; ++nf) EXPECT_EQ(truck.GetEFDM(ei, 0, nf), truck.GetEF(ei)) << int(ei) << "," << nf;
+  EXPECT_EQ(truck.GetEFDM(2, 3, 1), 3);
+  EXPECT_THROW(truck.GetEFDM(10, 1, 1), ERangeError);
+  EXPECT_THROW(truck.GetEFDM(-1, 1, 1), ERangeError);
+}
+
+TEST_F(TVehicleTest, FuelDrivenVehicleTakesSulphurAndCarbonFromItsFuel) {
+  auto fuelOwned = std::make_unique<TTestFuel>();
+  fuelOwned->FinishCreation();
+  fuelOwned->SetDomName("Diesel");
+  auto& diesel = static_cast<TTestFuel&>(env.Products().AddObject(std::move(fuelOwned)));
+  diesel.SO2 = 50;      // kg/TJ
+  diesel.CO2 = 74000;   // kg/TJ
+  auto& car = env.Make<TPersonenVerkehr>("Pkw");
+  car.SetFuel(1, &diesel);
+  car.SetSpezVerbrauch(1, 1, 2);
+  ASSERT_TRUE(car.FuelDriven());
+  // 2 MJ/km × 74000 kg/TJ × 1e-6 TJ/MJ.
+  EXPECT_DOUBLE_EQ(car.GetEF(12), 0.148);
+  EXPECT_DOUBLE_EQ(car.GetEF(1), 2 * 50 * 1e-6);
+  EXPECT_DOUBLE_EQ(car.GetEFDM(12, 1, 1), 0.148);
+  for (TEI_All ei : {TEI_All{1}, TEI_All{3}, TEI_All{4}, TEI_All{10}, TEI_All{12}}) {
+    EXPECT_THROW(car.SetEF(ei, 1), EQ6InternalError) << int(ei);
+    EXPECT_THROW(car.SetEFDM(ei, 1, 1, 1), EQ6InternalError) << int(ei);
+  }
+  EXPECT_NO_THROW(car.SetEFDM(2, 1, 1, 0.4));
+  EXPECT_DOUBLE_EQ(car.GetEF(2), 0.4);
+
+  // On a vehicle whose slots hold no fuel of the fuel classes SO2 is stored.
+  auto& tram = env.Make<TPersonenVerkehr>("Tram");
+  tram.SetFuel(1, &env.Make<TNichtBrennstoff>("Strom"));
+  ASSERT_FALSE(tram.FuelDriven());
+  tram.SetEFDM(1, 1, 1, 0.25);
+  EXPECT_EQ(tram.GetEFDM(1, 1, 1), 0.25);
+  EXPECT_DOUBLE_EQ(tram.GetEF(1), 0.25);
+}
+
+TEST_F(TVehicleTest, MillionPersonKilometresBecomePersonKilometres) {
+  auto& car = env.Make<TPersonenVerkehr>("Pkw");
+  ASSERT_TRUE(UnitPersonTransport().Change("Mio P.km"));
+  EXPECT_DOUBLE_EQ(car.DemandToOutputUnits(false, 1000), 1000 / 1e-6);
+  ASSERT_TRUE(UnitPersonTransport().Change("P.km"));
+  EXPECT_DOUBLE_EQ(car.DemandToOutputUnits(false, 1000), 1000);
+}
+
+TEST_F(TVehicleTest, DoubleWayDocumentsTheDataOnly) {
+  auto& truck = env.Make<TGueterVerkehr>("Lkw");
+  truck.SetEFDM(2, 1, 1, 0.5);
+  const double before = truck.GetEF(2);
+  truck.SetIsDoubleWay(true);
+  EXPECT_TRUE(truck.IsDoubleWay());
+  EXPECT_EQ(truck.GetEF(2), before);
+  EXPECT_EQ(truck.GetLeistung(), 10000);
+}
+
+TEST_F(TVehicleTest, ModeCaptions) {
+  auto& truck = env.Make<TGueterVerkehr>("Lkw");
+  EXPECT_EQ(truck.HeaderDrivingMode(2), "Durchschnitt");
+  truck.SetCountModes(3);
+  EXPECT_EQ(truck.HeaderDrivingMode(3), "Autobahn");
+  truck.SetCountModes(9);
+  EXPECT_EQ(truck.HeaderDrivingMode(5), "außerorts (50% Beladung)");
+  EXPECT_EQ(truck.HeaderDrivingMode(7), "innerorts (volle Beladung)");
+}
+
+TEST_F(TVehicleTest, MaterialTransportBooksFuelAndCarbonPerTonneKilometre) {
+  auto fuelOwned = std::make_unique<TTestFuel>();
+  fuelOwned->FinishCreation();
+  fuelOwned->SetDomName("Diesel");
+  auto& diesel = static_cast<TTestFuel&>(env.Products().AddObject(std::move(fuelOwned)));
+  diesel.CO2 = 74000;  // kg/TJ
+  auto& refinery = env.Supplier("Raffinerie", &diesel);
+  auto& train = env.Make<TGueterVerkehr>("Güterzug");
+  train.SetFuel(1, &diesel);
+  train.SetFuelSource(1, &refinery);
+  train.SetSpezVerbrauch(1, 1, 10);  // MJ per train km
+  train.SetBeladung(20);             // t per train
+  auto& coal = env.Make<TNichtBrennstoff>("Kohle");
+  coal.SetSpecWeight(40000);  // kg/TJ
+  auto& haul = env.Make<TMatTransport>("Kohlebahn");
+  haul.SetErzeugnis(&coal);
+  haul.SetMotor(&train);
+  haul.SetEntfernung(200);
+
+  haul.Update();
+  train.Update();
+  haul.AddNachfrage(1);  // TJ of coal
+  haul.AddVorleistung();
+  // 40 t over 200 km = 8000 tkm, 20 t a train: 400 train km.
+  EXPECT_DOUBLE_EQ(train.RestMenge(), 400);
+  train.AddVorleistung();
+  // 400 km × 10 MJ/km.
+  EXPECT_DOUBLE_EQ(refinery.RestMenge(), 400 * 10 * 1e-6);
+  // 10 MJ/km × 74 kg/GJ = 0.74 kg per train km, 0.037 kg per tonne km.
+  EXPECT_DOUBLE_EQ(train.GetEF(12), 0.74);
+  EXPECT_DOUBLE_EQ(train.GetEF(12) / train.GetBeladung(), 0.037);
+  EXPECT_EQ(&train.SpecEFaktor(), &UnitTransportEmissionGoods());
+}
+
+std::string Page(TVerkehrsmittel& vehicle) {
+  TQ6HtmlMemoryWriter writer;
+  vehicle.EnumProperties(true, writer, false, false, false, 0);
+  return writer.GetText();
+}
+
+TEST_F(TVehicleTest, CapacityRowsFollowFuelsAndModes) {
+  auto& car = env.Make<TPersonenVerkehr>("Pkw");
+  car.SetFuel(1, &env.Make<TNichtBrennstoff>("Diesel"));
+  car.SetBeladung(1.5);
+  const std::string carPage = Page(car);
+  EXPECT_NE(carPage.find("Besetzungsgrad"), std::string::npos);
+  EXPECT_EQ(carPage.find("alle Treibstoffe"), std::string::npos);  // one fuel, one mode
+  EXPECT_EQ(carPage.find("R&uuml;ckfahrt"), std::string::npos);
+
+  auto& truck = env.Make<TGueterVerkehr>("Lkw");
+  truck.SetFuel(1, &env.Make<TNichtBrennstoff>("Diesel 2"));
+  truck.SetFuel(2, &env.Make<TNichtBrennstoff>("Erdgas"));
+  truck.SetCountModes(3);
+  truck.SetIsDoubleWay(true);
+  const std::string truckPage = Page(truck);
+  EXPECT_NE(truckPage.find("alle Treibstoffe"), std::string::npos);
+  EXPECT_NE(truckPage.find("Autobahn"), std::string::npos);
+  EXPECT_NE(truckPage.find("Tonnage"), std::string::npos);
+  EXPECT_NE(truckPage.find("colspan=\"6\""), std::string::npos);  // three modes + 3
+}
+
+// ---- Record -----------------------------------------------------------------------------------
+
+template <typename T>
+void ExpectRoundTrip(const T& object) {
+  const std::string bytes = StoredRecord(object);
+  bool consumed = false;
+  auto copy = LoadAt<T>(bytes, 243, &consumed);
+  EXPECT_TRUE(consumed);
+  EXPECT_EQ(StoredRecord(*copy), bytes);
+}
+
+TEST_F(TVehicleTest, RecordsAreWrittenReadAndWrittenAgainByteForByte) {
+  auto& diesel = env.Make<TNichtBrennstoff>("Diesel");
+  auto& gas = env.Make<TNichtBrennstoff>("Erdgas");
+  auto& refinery = env.Supplier("Raffinerie", &diesel);
+  auto& grid = env.Supplier("Gasnetz", &gas);
+  auto& ship = env.Supplier("Schiff");
+
+  auto& truck = env.Make<TGueterVerkehr>("Lkw");
+  truck.SetFuel(1, &diesel);
+  truck.SetFuelSource(1, &refinery);
+  truck.SetFuel(2, &gas);
+  truck.SetFuelSource(2, &grid);
+  truck.SetFuelTransport(2, &ship);
+  truck.SetFuelTransportLength(2, 120);
+  truck.SetCountModes(3);
+  for (int m = 1; m <= 3; ++m)
+    for (int nf = 1; nf <= 2; ++nf) {
+      truck.SetFahrLeistung(m, nf, 1000 * m + nf);
+      truck.SetSpezVerbrauch(m, nf, m + 0.1 * nf);
+      truck.SetEFDM(2, m, nf, 0.01 * m);
+      truck.SetEFDM(13, m, nf, 0.002 * nf);
+    }
+  truck.SetBeladung(18);
+  truck.SetIsDoubleWay(true);
+  truck.SetAPSource(3, &refinery);
+  truck.SetAPVerbrauch(3, 0.7);
+  ExpectRoundTrip(truck);
+
+  auto copy = LoadAt<TGueterVerkehr>(StoredRecord(truck), 243);
+  EXPECT_EQ(copy->GetFuelSource(2), &grid);
+  EXPECT_EQ(copy->GetFuelTransport(2), &ship);
+  EXPECT_EQ(copy->GetFuelTransportLength(2), 120);
+  EXPECT_EQ(copy->GetFahrLeistung(3, 2), 3002);
+  EXPECT_EQ(copy->GetEFDM(13, 2, 2), 0.004);
+  EXPECT_EQ(copy->GetAPVerbrauch(3), 0.7);
+  EXPECT_TRUE(copy->IsDoubleWay());
+  EXPECT_DOUBLE_EQ(copy->GetEF(2), truck.GetEF(2));
+
+  // Three modes against one: two more consumptions for each of three fuels
+  // and two more blocks of 99 values.
+  auto& single = env.Make<TGueterVerkehr>("Lkw 1");
+  auto& triple = env.Make<TGueterVerkehr>("Lkw 3");
+  triple.SetCountModes(3);
+  EXPECT_EQ(StoredRecord(triple).size() - StoredRecord(single).size(), (2 * 3 + 2 * kValuesPerMode) * 8u);
+  EXPECT_EQ(kValuesPerMode, 99);
+
+  // A vehicle without main input, last changed long after 2007, a passenger
+  // vehicle, and one that followed it in the same stream.
+  auto& lonely = env.Make<TPersonenVerkehr>("Ohne Eingang");
+  lonely.SetLastModified(46000);
+  ASSERT_EQ(lonely.InputLink(), nullptr);
+  ExpectRoundTrip(lonely);
+}
+
+/// Writes the record of a freight vehicle as a file of `version` (237..241)
+/// holds it: no main input (followed, as those writers left it, by the rest
+/// of an empty link record), capacity 8000, factors 1..9 and 12..34 equal to
+/// their index, one or `modes` driving modes, two fuels from 239.
+std::string OldVehicle(int version, int modes, TVehicleEnv& env, const TGUID& fuel2) {
+  TQ6MemoryBinaryWriter w;
+  realtest::WriteOldObjectRecord(w, version, "Altlaster", env.NextProcessGUID());
+  realtest::WriteOldBaseProcessPart(w, version);
+  auto nace = [&w](int division) {
+    TNaceCode code;
+    code.Division = static_cast<std::uint8_t>(division);
+    code.Marker = 255;
+    code.Write(w);
+  };
+  if (version >= 238) {
+    for (int ni = 0; ni < nInvest; ++ni) {
+      w.WriteDouble(0);
+      nace(29);
+    }
+    w.WriteDouble(0);
+    nace(74);
+    w.WriteDouble(0);
+    nace(74);
+  } else {
+    for (int k = 0; k < 3; ++k) w.WriteDouble(0);
+  }
+  w.WriteGUID(NullGUID);  // no main input ...
+  w.WriteDouble(0);       // ... and the rest of an empty record
+  w.WriteDouble(0);
+  w.WriteGUID(NullGUID);
+  w.WriteDouble(8000);  // capacity
+  w.WriteDouble(5000);
+  w.WriteDouble(12);
+  w.WriteInt16(0);  // no materials
+  w.WriteInt16(0);  // no credits
+  w.WriteDouble(0);
+  for (int ei = 1; ei <= 9; ++ei) w.WriteDouble(ei);
+  for (int ei = 12; ei <= 34; ++ei) w.WriteDouble(ei);
+  for (int ei = 35; ei <= 39; ++ei) {
+    w.WriteGUID(NullGUID);
+    w.WriteDouble(0);
+    w.WriteGUID(NullGUID);
+    w.WriteDouble(0);
+  }
+  for (int ei = 40; ei <= 45; ++ei) w.WriteDouble(0);
+  for (int k = 0; k < 3; ++k) w.WriteInt16(0);  // air, residue, water lists
+  w.WriteBoolean(false);
+  w.WriteBoolean(false);
+  nace(60);
+  w.WriteInt32(0x070100);
+  w.WriteDouble(0);
+  // Vehicle.
+  w.WriteGUID(NullGUID);  // fuel 1
+  if (version >= 239) {
+    w.WriteGUID(fuel2);
+    w.WriteGUID(NullGUID);
+  }
+  if (version >= 240) {
+    w.WriteGUID(NullGUID);
+    w.WriteGUID(NullGUID);
+  }
+  const int count = version >= 238 ? (modes == 3 ? 0 : modes) : 1;  // a stored 0 means three
+  if (version >= 238) {
+    w.WriteByte(static_cast<std::uint8_t>(count));
+    const int fuels = version >= 239 ? 3 : 1;
+    for (int nf = 1; nf <= fuels; ++nf)
+      for (int m = 1; m <= modes; ++m) w.WriteDouble(10 * nf + m);
+  } else {
+    w.WriteDouble(11);
+  }
+  w.WriteDouble(20);  // load
+  const int aux = version >= 237 ? 50 : 10;
+  for (int i = 0; i < aux; ++i) w.WriteGUID(NullGUID);
+  w.WriteDouble(7);  // fuel cost
+  w.WriteDouble(0);
+  if (version >= 238) {
+    const int mileageFuels = version >= 239 ? 3 : 1;
+    const int factorFuels = version >= 240 ? 3 : 1;
+    for (int m = 1; m <= modes; ++m) {
+      for (int nf = 1; nf <= mileageFuels; ++nf) w.WriteDouble(nf == 1 ? 1000 * m : nf == 2 ? 100 * m : 0);
+      for (int ei = 1; ei <= 9; ++ei)
+        for (int nf = 1; nf <= factorFuels; ++nf) w.WriteDouble(ei + 0.1 * m);
+      for (int ei = 12; ei <= 34; ++ei)
+        for (int nf = 1; nf <= factorFuels; ++nf) w.WriteDouble(ei + 0.1 * m);
+    }
+  }
+  if (version >= 241) w.WriteBoolean(false);
+  return w.Data();
+}
+
+TEST_F(TVehicleTest, OlderRecordsReadAtTheirVersionGates) {
+  auto& gas = env.Make<TNichtBrennstoff>("Erdgas");
+  gas.SetGUID(realtest::ProductGUID(9));
+  struct TRow {
+    int Version, Modes;
+    int CountRead;
+    double Consumption12;  // consumption of mode 1, fuel 2 (0 before two fuels)
+    double Mileage11;      // mileage of mode 1, fuel 1
+    double Ef2Mode1;       // factor 2 of mode 1, fuel 1
+    bool Fuel2;
+    bool DoubleWay;
+  };
+  const TRow rows[] = {
+      {237, 1, 1, 0, 8000, 2, false, true},      // mileage from the capacity, factors from the process
+      {238, 3, 3, 0, 1000, 2.1, false, false},   // a stored 0 is three modes
+      {238, 1, 1, 0, 1000, 2.1, false, true},
+      {239, 2, 2, 21, 1000, 2.1, true, false},   // fuels 2 and 3, no suppliers
+      {240, 3, 3, 21, 1000, 2.1, true, false},
+      {241, 1, 1, 21, 1000, 2.1, true, false},   // the flag as written
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Version);
+    bool consumed = false;
+    auto truck = LoadAt<TGueterVerkehr>(OldVehicle(row.Version, row.Modes, env, gas.GetGUID()), row.Version, &consumed);
+    EXPECT_TRUE(consumed);
+    EXPECT_EQ(truck->CountModes(), row.CountRead);
+    EXPECT_EQ(truck->GetSpezVerbrauch(1, 1), 11);
+    EXPECT_EQ(truck->GetSpezVerbrauch(1, 2), row.Consumption12);
+    EXPECT_EQ(truck->GetFahrLeistung(1, 1), row.Mileage11);
+    EXPECT_EQ(truck->GetEFDM(2, 1, 1), row.Ef2Mode1);
+    EXPECT_EQ(truck->GetFuel(2) == &gas, row.Fuel2);
+    EXPECT_EQ(truck->GetFuelSource(2), nullptr);
+    EXPECT_EQ(truck->GetBeladung(), 20);
+    EXPECT_EQ(truck->FuelCost(), 7);
+    EXPECT_EQ(truck->IsDoubleWay(), row.DoubleWay);
+    EXPECT_EQ(truck->InputLink(), nullptr);
+    // Read once, the newest layout is stable.
+    const std::string newest = StoredRecord(*truck);
+    EXPECT_EQ(StoredRecord(*LoadAt<TGueterVerkehr>(newest, 243)), newest);
+  }
+}
+
+TEST_F(TVehicleTest, ModeCountAboveNineIsRefusedNamingTheFile) {
+  std::string bytes = OldVehicle(241, 1, env, TGUID{});
+  auto truck = LoadAt<TGueterVerkehr>(bytes, 241);
+  ASSERT_NE(truck, nullptr);
+  // The mode count sits after the real part, three fuels and two supplies.
+  const std::string tail = [] {
+    TQ6MemoryBinaryWriter w;
+    w.WriteByte(1);
+    w.WriteDouble(11);
+    return w.Data();
+  }();
+  const auto at = bytes.find(tail);
+  ASSERT_NE(at, std::string::npos);
+  bytes[at] = 10;
+  try {
+    LoadAt<TGueterVerkehr>(bytes, 241);
+    FAIL() << "no error";
+  } catch (const EQ6Error& e) {
+    EXPECT_NE(std::string(e.what()).find("driving mode count 10"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("test.dat"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace lirvo
