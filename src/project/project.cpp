@@ -15,6 +15,7 @@
 #include "core/ui_services.h"
 #include "processes/conversion.h"
 #include "processes/extraction.h"
+#include "processes/filter.h"
 #include "processes/mixer.h"
 #include "processes/process_collection.h"
 #include "processes/process.h"
@@ -527,6 +528,7 @@ constexpr TRegistration kRegistrations[] = {
     {false, kTagTProdukt, RegisterProductClasses},
     {false, kTagTFBrennstoff, RegisterFuelClasses},
     {false, kTagTEDispatcher, RegisterMixerClasses},
+    {false, kTagTFilter, RegisterCombustionClasses},
     {false, kTagTCategory, RegisterCategoryClasses},
 };
 
