@@ -9,6 +9,8 @@
 #include "processes/filter.h"
 #include "processes/mixer.h"
 #include "refdata/balance_products.h"
+#include "refdata/gas_fuels.h"
+#include "refdata/solid_liquid_fuels.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,25 @@ TEST(Combustion, OneFuelWithoutStagesEmitsItsRawGas) {
   EXPECT_NEAR(plant.GetEF(12), 90000 / 0.4, 1e-9 * 90000 / 0.4);
 }
 
+TEST(Combustion, NaturalGasEmitsTheCO2OfItsCarbon) {
+  TCombustionEnv env;
+  RegisterFuelClasses();
+  auto gas = std::make_unique<TGas>();
+  gas->FinishCreation();
+  gas->SetDomName("Erdgas");
+  for (std::size_t i = 0; i < kGasContentCount; ++i) gas->SetGasContent(static_cast<TContentGas>(i), 0);
+  gas->SetGasContent(TContentGas::gcCH4, 90);
+  gas->SetGasContent(TContentGas::gcC2H6, 5);
+  gas->SetGasContent(TContentGas::gcN2, 5);
+  auto& plant = env.Plant(dynamic_cast<TGas&>(env.AddProduct(std::move(gas))));
+  plant.VerbrennungsRechnung();
+  // One Nm³ of the gas holds 0.90 × 1 + 0.05 × 2 = 1 Nm³ of carbon, which
+  // burns to 1 Nm³ of CO2 of 1.9770867026055705 kg; the lower heating value
+  // is 90 × 0.35885 + 5 × 0.64349 = 35.51395 MJ/Nm³.
+  const double perTJFuel = 1.0 * 1.9770867026055705 / 35.51395 * 1e6;
+  EXPECT_NEAR(plant.GetEF(12), perTJFuel / 0.4, 1e-9 * perTJFuel / 0.4);
+}
+
 TEST(Combustion, ReferenceOxygenDilutesTheRawGas) {
   TCombustionEnv env;
   auto& plant = env.Plant(env.Fuel("Steinkohle"));
@@ -179,6 +200,30 @@ TEST(Combustion, StageEnergyIsCountedOnce) {
   plant.SetFilterEnergy(1);  // an auxiliary input feeds the stage instead
   plant.VerbrennungsRechnung();
   EXPECT_DOUBLE_EQ(plant.GetNetEta(), 0.4);
+}
+
+TEST(Combustion, AnEnteredFactorDerivesTheRawGasOrIsRefused) {
+  TCombustionEnv env;
+  auto& plant = env.Plant(env.Fuel("Steinkohle"));
+  plant.SetFilter(1, &env.Stage("DeNOx", 0, 0, 0.75, nullptr));
+  plant.SetIC(2, 0.2);
+  plant.VerbrennungsRechnung();
+  // NOx: RG = 60 / 0.4 × 0.4 / ((1 − 0.2) × (1 − 0.75)) = 300 mg/Nm³,
+  // which gives back the 60 entered.
+  plant.SetEF(2, 60);
+  EXPECT_NEAR(plant.GetRGFuel(2, 0), 300, 1e-9);
+  EXPECT_NEAR(plant.GetEF(2), 60, 1e-9);
+  const double so2 = plant.GetEF(1);
+  plant.SetEF(1, 5);
+  EXPECT_EQ(plant.GetEF(1), so2) << "SO2 follows from the fuel";
+  try {
+    plant.SetEF(0, 1);
+    ADD_FAILURE() << "no error";
+  } catch (const EQ6InternalError& e) {
+    EXPECT_NE(std::string(e.what()).find("(TVerbrennung.SetEF)"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(plant.SetEF(-1, 1), EQ6InternalError);
+  EXPECT_THROW(plant.SetEF(11, 1), ERangeError) << "other dust is refused by the real process";
 }
 
 TEST(Combustion, IndexesOutsideTheirRangesAreRefused) {
