@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lirvo {
 
@@ -350,6 +351,33 @@ void TVerbrennung::ApplyFilterStage(int stage, int slot, double& so2, double& hc
   r = a * fly;
   fly -= r;
   TRealProzess::SetEF(35, TRealProzess::GetEF(35) + r * v);
+}
+
+double DilutionFactor(TDilution dil, double height) {
+  struct TStep {
+    double Below;
+    double Average;
+    double Peak;
+  };
+  static constexpr TStep kSteps[] = {
+      {15, 0.5, 2.5}, {25, 0.3, 2.25}, {75, 0.05, 0.5}, {150, 0.0025, 0.0375}};
+  const bool average = dil == TDilution::Dil_LongRange;
+  for (const TStep& step : kSteps)
+    if (std::isnan(height) || height < step.Below) return average ? step.Average : step.Peak;
+  return average ? 0.001 : 0.02;
+}
+
+double TVerbrennung::GetER(int ei, int nf) const { return GetEFFuel(ei, nf) * GetLeistung() * 0.0036; }
+
+double TVerbrennung::Dilution(TDilution dil, int /*nf*/) const { return DilutionFactor(dil, FStackHeight); }
+
+int TVerbrennung::FilterGenerations(int i) const {
+  const TFilter* stage = GetFilter(i);
+  if (!stage) return 1;
+  const double generations = std::trunc((Lebensdauer() - 0.1) / stage->Lebensdauer()) + 1;
+  if (!(generations >= std::numeric_limits<int>::min() && generations <= std::numeric_limits<int>::max()))
+    throw ERangeError("TVerbrennung.FilterGenerations: " + GetName());
+  return static_cast<int>(generations);
 }
 
 void TVerbrennung::VerbrennungsRechnung() {

@@ -9,6 +9,7 @@
 #include "processes/energy_conversion.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,14 @@ class TProcessLink;
 /// The number of fuel slots (1..nFuel) and of treatment stages (1..nFilter).
 inline constexpr int nFuel = 10;
 inline constexpr int nFilter = 3;
+
+/// The dilution tables: the peak value (short range) and the average (long range).
+enum class TDilution : std::uint8_t { Dil_ShortRange = 0, Dil_LongRange = 1 };
+
+/// Ambient concentration (µg/m³) per emission rate (kg/h) from a stack of
+/// `height` m, a step function of the height; a height that is no number
+/// takes the lowest step.
+double DilutionFactor(TDilution dil, double height);
 
 /// Combustion (tag 21142, class code "A5").
 ///
@@ -97,6 +106,15 @@ class TVerbrennung : public TEUmwandlung {
   void SetEF(TEI_All ei, double r) override;
   /// Emission factor of fuel slot `nf`; 0 is the process's GetEF.
   double GetEFFuel(int ei, int nf) const;
+
+  /// Emission rate in kg/h: GetEFFuel × capacity × 0.0036.
+  double GetER(int ei, int nf) const;
+  /// Immission per emission rate for the stack of this plant.
+  double Dilution(TDilution dil, int nf) const;
+  /// Plant generations of stage `i` within the combustion's lifetime:
+  /// Trunc((lifetime − 0.1) / stage lifetime) + 1; 1 without a stage.
+  /// ERangeError when the count does not fit a whole number.
+  int FilterGenerations(int i) const;
 
   /// Recomputes fuels, net efficiency, stored factors, residues and sorbent.
   void VerbrennungsRechnung();

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,52 @@ TEST(Combustion, AnEnteredFactorDerivesTheRawGasOrIsRefused) {
   }
   EXPECT_THROW(plant.SetEF(-1, 1), EQ6InternalError);
   EXPECT_THROW(plant.SetEF(11, 1), ERangeError) << "other dust is refused by the real process";
+}
+
+TEST(Combustion, StackDilutionStepsAtItsHeights) {
+  struct TRow {
+    double Height, Average, Peak;
+  };
+  for (const TRow& row : std::vector<TRow>{{14.99, 0.5, 2.5},
+                                           {15, 0.3, 2.25},
+                                           {24.99, 0.3, 2.25},
+                                           {25, 0.05, 0.5},
+                                           {75, 0.0025, 0.0375},
+                                           {149.99, 0.0025, 0.0375},
+                                           {150, 0.001, 0.02},
+                                           {std::numeric_limits<double>::quiet_NaN(), 0.5, 2.5}}) {
+    SCOPED_TRACE(row.Height);
+    EXPECT_EQ(DilutionFactor(TDilution::Dil_LongRange, row.Height), row.Average);
+    EXPECT_EQ(DilutionFactor(TDilution::Dil_ShortRange, row.Height), row.Peak);
+  }
+  TCombustionEnv env;
+  auto& plant = env.Plant(env.Fuel("Steinkohle"));
+  EXPECT_EQ(plant.StackHeight(), 10);
+  EXPECT_EQ(plant.Dilution(TDilution::Dil_ShortRange, 0), 2.5);
+  plant.SetLeistung(100);
+  plant.VerbrennungsRechnung();
+  // 1000 kg SO2 per TJ × 100 MW × 0.0036 TJ/h per MW.
+  EXPECT_NEAR(plant.GetER(1, 1), 360, 1e-9);
+}
+
+TEST(Combustion, StageGenerationsWithinThePlantLife) {
+  struct TRow {
+    double PlantLife, StageLife;
+    int Generations;
+  };
+  TCombustionEnv env;
+  auto& plant = env.Plant(env.Fuel("Steinkohle"));
+  EXPECT_EQ(plant.FilterGenerations(1), 1) << "no stage";
+  auto& stage = env.Stage("Entschwefelung", 0.9, 0, 0, nullptr);
+  plant.SetFilter(1, &stage);
+  for (const TRow& row : std::vector<TRow>{{20, 10, 2}, {20, 20, 1}, {20, 5, 4}, {21, 10, 3}}) {
+    SCOPED_TRACE(row.StageLife);
+    plant.SetLebensdauer(row.PlantLife);
+    stage.SetLebensdauer(row.StageLife);
+    EXPECT_EQ(plant.FilterGenerations(1), row.Generations);
+  }
+  stage.SetLebensdauer(1e-300);
+  EXPECT_THROW(plant.FilterGenerations(1), ERangeError);
 }
 
 TEST(Combustion, IndexesOutsideTheirRangesAreRefused) {
