@@ -2,6 +2,9 @@
 /// treatment stages, emission factors and the combustion calculation.
 #include "processes/combustion.h"
 
+#include "core/binary_reader.h"
+#include "core/binary_writer.h"
+#include "core/collection_reader.h"
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/links.h"
@@ -466,6 +469,96 @@ void TVerbrennung::InitValues() {
   FIC.fill(0);
   FSorbensConsum.fill(0);
   FInitVerbrennung = false;
+}
+
+namespace {
+
+constexpr int kCaptureOrder[] = {1, 2, 3, 4, 11, 6, 13, 7, 14, 12, 9, 8, 10};
+
+void Skip(TQ6BinaryReader& reader, int count) {
+  for (int i = 0; i < count; ++i) reader.ReadDouble();
+}
+
+}  // namespace
+
+void TVerbrennung::Store(TQ6BinaryWriter& writer) const {
+  TEUmwandlung::Store(writer);
+  writer.WriteDouble(FBezO2);
+  writer.WriteDouble(FSpAgO2LHV[0]);
+  for (double value : {FRohNOxP, FRohStbP, FRohCOP, FRohNMVP, FRohH2SP, FRohNH3P}) writer.WriteDouble(value);
+  for (double value : FRohGHG) writer.WriteDouble(value);
+  for (const auto& link : FLFilter) WriteLinkRef(link.get(), writer);
+  writer.WriteInt8(static_cast<std::int8_t>(FFilterEnergy));
+  writer.WriteDouble(FStackHeight);
+  for (int ei : kCaptureOrder) writer.WriteDouble(FIC[static_cast<std::size_t>(ei - 1)]);
+}
+
+void TVerbrennung::LoadRawGas(TQ6BinaryReader& reader, int v) {
+  if (v > 225) {
+    for (double* value : {&FRohNOxP, &FRohStbP, &FRohCOP, &FRohNMVP, &FRohH2SP, &FRohNH3P})
+      *value = reader.ReadDouble();
+    for (double& value : FRohGHG) value = reader.ReadDouble();
+    return;
+  }
+  if (v <= 212) {
+    for (double* value : {&FRohNOxP, &FRohStbP, &FRohCOP, &FRohGHG[0], &FRohNMVP, &FRohGHG[1]})
+      *value = reader.ReadDouble();
+    Skip(reader, 10);
+    reader.ReadByte();
+    Skip(reader, 3);
+    return;
+  }
+  for (double* value : {&FRohNOxP, &FRohStbP, &FRohCOP, &FRohNMVP, &FRohH2SP, &FRohNH3P})
+    *value = reader.ReadDouble();
+  Skip(reader, 5);
+  FRohGHG[0] = reader.ReadDouble();
+  FRohGHG[1] = reader.ReadDouble();
+  // Greenhouse gases the model no longer carries: dropped, but never silently.
+  std::string dropped;
+  const auto discard = [&](int position) {
+    if (std::fabs(reader.ReadDouble()) > 1e-20) dropped += (dropped.empty() ? "" : ", ") + std::to_string(position);
+  };
+  for (int k = 1; k <= 16; ++k) discard(k);
+  for (int ei = 15; ei <= 26; ++ei) FRohGHG[static_cast<std::size_t>(ei - 13)] = reader.ReadDouble();
+  for (int k = 17; k <= 18; ++k) discard(k);
+  for (int ei = 27; ei <= 34; ++ei) FRohGHG[static_cast<std::size_t>(ei - 13)] = reader.ReadDouble();
+  if (!dropped.empty())
+    Q6().UI().ShowMessage(TrFormatArgs("Bei Prozess '%s' wurden Rohgasgehalte nicht mehr geführter "
+                                       "Treibhausgase verworfen (Positionen %s).",
+                                       {GetName(), dropped}));
+}
+
+void TVerbrennung::LoadStagesAndCapture(TQ6BinaryReader& reader, int v) {
+  ReadProcessLink(FLFilter[1], reader);
+  ReadProcessLink(FLFilter[2], reader);
+  if (v > 223) {
+    const int energy = reader.ReadInt8();
+    if (energy < 0 || energy > nAuxEnergy)
+      throw EQ6Error(reader.SourceName() + ": combustion '" + GetName() + "': stage energy input " +
+                     std::to_string(energy) + " outside 0.." + std::to_string(nAuxEnergy));
+    FFilterEnergy = energy;
+  }
+  FStackHeight = reader.ReadDouble();
+  if (v <= 212) Skip(reader, 11);
+  for (int k = 0; k < 12; ++k) FIC[static_cast<std::size_t>(kCaptureOrder[k] - 1)] = reader.ReadDouble();
+  if (v <= 225) Skip(reader, 5);
+  if (v <= 212) Skip(reader, 4);
+}
+
+void TVerbrennung::Load(TQ6BinaryReader& reader) {
+  TEUmwandlung::Load(reader);
+  const int v = reader.Version();
+  if (v <= 212) {
+    TRealProzess::SetEF(36, reader.ReadDouble());
+    TRealProzess::SetEF(35, reader.ReadDouble());
+  }
+  FBezO2 = reader.ReadDouble();
+  FSpAgO2LHV[0] = reader.ReadDouble();
+  LoadRawGas(reader, v);
+  if (v > 183) ReadProcessLink(FLFilter[0], reader);
+  if (v > 184 && v < 224) FFilterEnergy = reader.ReadBoolean() ? 0 : 2;
+  if (v > 199) LoadStagesAndCapture(reader, v);
+  if (v > 205) FIC[9] = reader.ReadDouble();
 }
 
 }  // namespace lirvo

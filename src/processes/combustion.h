@@ -43,6 +43,13 @@ double DilutionFactor(TDilution dil, double height);
 /// the stages' energy is counted once, deducted from the net efficiency only
 /// when the main output feeds them (FilterEnergy 0); otherwise the auxiliary
 /// input named by FilterEnergy supplies it.
+///
+/// Record after the energy conversion's: Double BezO2, Double SpAgO2LHV of
+/// slot 1, 6 Doubles of the user raw gas (NOx, other dust, CO, NMVOC, H2S,
+/// NH3), 22 Doubles of greenhouse gases 13..34, 3 stage links, Int8
+/// FilterEnergy, Double StackHeight, 13 Doubles of inherent capture of 1, 2,
+/// 3, 4, 11, 6, 13, 7, 14, 12, 9, 8, 10. Fuels are not stored: the first
+/// calculation takes them from the input again.
 class TVerbrennung : public TEUmwandlung {
   LIRVO_CLASS_NAME(TVerbrennung)
   LIRVO_CLASS_TAG(kTagTVerbrennung)
@@ -121,8 +128,16 @@ class TVerbrennung : public TEUmwandlung {
   /// The conversion's update, then VerbrennungsRechnung.
   void Update() override;
   void InitValues() override;
+  void Store(TQ6BinaryWriter& writer) const override;
+  /// Reads the record of any version from 130 on. Raw-gas values of
+  /// greenhouse gases the model no longer carries are dropped, and when any
+  /// of them was not 0 the user is told once which positions were dropped.
+  /// A stage-energy input above 50 raises EQ6Error naming the source.
+  void Load(TQ6BinaryReader& reader) override;
 
  private:
+  void LoadRawGas(TQ6BinaryReader& reader, int version);
+  void LoadStagesAndCapture(TQ6BinaryReader& reader, int version);
   bool AssignFuels();
   double RawGasMix(int ei) const;
   double CleanGasMix(int ei) const;

@@ -144,38 +144,11 @@ TEST(FilterRecord, IsWrittenReadAndWrittenAgainByteForByte) {
   EXPECT_EQ(copy->GetLocation().CountryCode(), kUnknownCountryCode);
 }
 
-/// The conversion's part of an old record: no auxiliary lines, Eta 1.
-void WriteOldConversionPart(TQ6BinaryWriter& w, int version, TConvEnv& env) {
-  conversiontest::WriteOldRealPart(w, version, env.NextGUID(), 10, 4000);
-  w.WriteDouble(1);
-  const auto emptyLink = [&] { conversiontest::WriteOldTransportLink(w, version, nullptr, 0, version > 211); };
-  if (version > 211) {
-    for (int i = 0; i < 20; ++i) emptyLink();
-  } else {
-    // Two energy links with their values, two product links with theirs, a credit.
-    for (int k = 0; k < 2; ++k) {
-      emptyLink();
-      emptyLink();
-      w.WriteDouble(0);
-      w.WriteDouble(0);
-    }
-    emptyLink();
-    w.WriteDouble(0);
-  }
-  if (version >= 200)
-    for (double d : {1000.0, 7000.0, 0.5, 50.0}) w.WriteDouble(d);
-  if (version > 200) w.WriteDouble(0.8);
-  if (version > 203) {
-    w.WriteDouble(0);
-    w.WriteDouble(0);
-  }
-}
-
 /// A treatment record of an old `version`: each value is what the later
 /// layouts read back, so one table of expectations covers every layout.
 std::string OldFilter(int version, TConvEnv& env) {
   TQ6MemoryBinaryWriter w;
-  WriteOldConversionPart(w, version, env);
+  conversiontest::WriteOldConversionPart(w, version, env.NextGUID());
   if (version <= 212)
     for (double d : {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.13, 0.07, 0.14, 0.12}) w.WriteDouble(d);
   if (version > 184) {
