@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/translate.h"
 #include "core/unit_table.h"
+#include "processes/combustion.h"
 #include "refdata/balance_products.h"
 #include "refdata/emission_catalogue.h"
 #include "refdata/locations.h"
@@ -201,6 +202,9 @@ void TFilter::Load(TQ6BinaryReader& reader) {
   SetLocation(*LocationTree().FindOrCreateCountry(kUnknownCountryCode));
 }
 
-void RegisterCombustionClasses() { RegisterObjectClass<TFilter>(); }
+void RegisterCombustionClasses() {
+  RegisterObjectClass<TFilter>();
+  RegisterObjectClass<TVerbrennung>();
+}
 
 }  // namespace lirvo
