@@ -123,6 +123,11 @@ void TVerbrennung::SetRGFuel(int ei, int /*nf*/, double r) {
 double TVerbrennung::GetRGFuel(int ei, int nf) const {
   if (nf == 0) return RawGasMix(ei);
   const TBrennstoff* fuel = FFuel[Slot(nf)];
+  if (!fuel) return 0;  // an empty slot burns nothing
+  return RawGasOf(ei, fuel, FVerduennung[Slot(nf)]);
+}
+
+double TVerbrennung::RawGasOf(int ei, const TBrennstoff* fuel, double d) const {
   switch (ei) {
     case 2: return FRohNOxP;
     case 6: return FRohCOP;
@@ -133,8 +138,7 @@ double TVerbrennung::GetRGFuel(int ei, int nf) const {
     default: break;
   }
   if (ei >= 13 && ei <= 34) return FRohGHG[static_cast<std::size_t>(ei - 13)];
-  if (!fuel) return 0;
-  const double d = FVerduennung[Slot(nf)];
+  if (!fuel) throw EQ6InternalError("TVerbrennung.GetRG");
   switch (ei) {
     case 1: return fuel->RohSO2() * d;
     case 3: return fuel->RohHCl() * d;
@@ -147,7 +151,8 @@ double TVerbrennung::GetRGFuel(int ei, int nf) const {
 }
 
 double TVerbrennung::RawGasMix(int ei) const {
-  if (ei == 2 || (ei >= 6 && ei <= 9) || ei == 11 || (ei >= 13 && ei <= 34)) return GetRGFuel(ei, 1);
+  // The user's values hold for every fuel, whatever the slots hold.
+  if (ei == 2 || (ei >= 6 && ei <= 9) || ei == 11 || (ei >= 13 && ei <= 34)) return RawGasOf(ei, nullptr, 0);
   double sum = 0;
   for (int nf = 1; nf <= FCountFuels; ++nf) sum += FFuelShare[Slot(nf)] * GetRGFuel(ei, nf);
   return sum;

@@ -140,6 +140,8 @@ class TVerbrennung : public TEUmwandlung {
   void LoadStagesAndCapture(TQ6BinaryReader& reader, int version);
   bool AssignFuels();
   double RawGasMix(int ei) const;
+  /// Raw gas of `ei` for `fuel` at dilution `d`; the user values need no fuel.
+  double RawGasOf(int ei, const TBrennstoff* fuel, double d) const;
   double CleanGasMix(int ei) const;
   double CleanGas(int ei, double rg10, double rg11, double rg) const;
   double FuelCO2Factor(int nf) const;

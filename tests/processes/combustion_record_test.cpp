@@ -47,7 +47,7 @@ TEST(CombustionRecord, IsWrittenReadAndWrittenAgainByteForByte) {
   EXPECT_EQ(copy->GetFilter(2), nullptr);
   EXPECT_EQ(copy->FilterEnergy(), 3);
   EXPECT_EQ(copy->GetIC(10), 0.1);
-  EXPECT_EQ(copy->GetRGFuel(34, 1), 0.034);
+  EXPECT_EQ(copy->GetRGFuel(34, 0), 0.034);
 }
 
 /// The conversion part of an old record and the energy input (none).
@@ -127,12 +127,13 @@ TEST(CombustionRecord, OlderLayoutsReadAtTheirVersionGates) {
     EXPECT_EQ(plant->StackHeight(), row.StackHeight);
     EXPECT_EQ(plant->GetIC(1), row.CaptureSO2);
     EXPECT_EQ(plant->GetIC(10), row.CaptureFly);
-    EXPECT_EQ(plant->GetRGFuel(2, 1), 200);
-    EXPECT_EQ(plant->GetRGFuel(13, 1), 3);
-    EXPECT_EQ(plant->GetRGFuel(14, 1), 4);
-    EXPECT_EQ(plant->GetRGFuel(7, 1), 5);
-    EXPECT_EQ(plant->GetRGFuel(8, 1), row.H2S);
-    EXPECT_EQ(plant->GetRGFuel(15, 1), row.HFC15);
+    EXPECT_EQ(plant->GetRGFuel(2, 0), 200);
+    EXPECT_EQ(plant->GetRGFuel(2, 1), 0) << "no fuel before the first calculation: the slot burns nothing";
+    EXPECT_EQ(plant->GetRGFuel(13, 0), 3);
+    EXPECT_EQ(plant->GetRGFuel(14, 0), 4);
+    EXPECT_EQ(plant->GetRGFuel(7, 0), 5);
+    EXPECT_EQ(plant->GetRGFuel(8, 0), row.H2S);
+    EXPECT_EQ(plant->GetRGFuel(15, 0), row.HFC15);
     const std::string bytes = StoredRecord(*plant);
     EXPECT_EQ(StoredRecord(*LoadAt<TVerbrennung>(bytes, 243)), bytes);
   }
