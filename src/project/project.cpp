@@ -15,6 +15,7 @@
 #include "core/ui_services.h"
 #include "processes/conversion.h"
 #include "processes/extraction.h"
+#include "processes/filter.h"
 #include "processes/mixer.h"
 #include "processes/process_collection.h"
 #include "processes/process.h"
@@ -529,6 +530,7 @@ constexpr TRegistration kRegistrations[] = {
     {false, kTagTFBrennstoff, RegisterFuelClasses},
     {false, kTagTEDispatcher, RegisterMixerClasses},
     {false, kTagTVerkehrsmittel, RegisterVehicleClasses},
+    {false, kTagTFilter, RegisterCombustionClasses},
     {false, kTagTCategory, RegisterCategoryClasses},
 };
 

@@ -246,6 +246,34 @@ inline void WriteOldTransportLink(TQ6BinaryWriter& w, int version, const TLirvoO
   if (trailingValue) w.WriteDouble(value);
 }
 
+
+/// The conversion's part of an old record: no auxiliary lines, Eta 1.
+inline void WriteOldConversionPart(TQ6BinaryWriter& w, int version, const TGUID& guid) {
+  WriteOldRealPart(w, version, guid, 10, 4000);
+  w.WriteDouble(1);
+  const auto emptyLink = [&] { WriteOldTransportLink(w, version, nullptr, 0, version > 211); };
+  if (version > 211) {
+    for (int i = 0; i < 20; ++i) emptyLink();
+  } else {
+    // Two energy links with their values, two product links with theirs, a credit.
+    for (int k = 0; k < 2; ++k) {
+      emptyLink();
+      emptyLink();
+      w.WriteDouble(0);
+      w.WriteDouble(0);
+    }
+    emptyLink();
+    w.WriteDouble(0);
+  }
+  if (version >= 200)
+    for (double d : {1000.0, 7000.0, 0.5, 50.0}) w.WriteDouble(d);
+  if (version > 200) w.WriteDouble(0.8);
+  if (version > 203) {
+    w.WriteDouble(0);
+    w.WriteDouble(0);
+  }
+}
+
 }  // namespace lirvo::conversiontest
 
 #endif

@@ -1,0 +1,178 @@
+/// The combustion process (`TVerbrennung`): an energy conversion that burns
+/// one fuel or a mix of up to ten and computes from the fuels' composition,
+/// a reference O2 content and the user's raw-gas values the flue gas, the
+/// raw and clean gas of every pollutant, the emission factors, the ash and
+/// desulphurisation residues and the sorbent of up to three treatment stages.
+#ifndef PROCESSES_COMBUSTION_H
+#define PROCESSES_COMBUSTION_H
+
+#include "processes/energy_conversion.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace lirvo {
+
+class TBrennstoff;
+class TFilter;
+class TProcessLink;
+
+/// The number of fuel slots (1..nFuel) and of treatment stages (1..nFilter).
+inline constexpr int nFuel = 10;
+inline constexpr int nFilter = 3;
+
+/// The dilution tables: the peak value (short range) and the average (long range).
+enum class TDilution : std::uint8_t { Dil_ShortRange = 0, Dil_LongRange = 1 };
+
+/// Ambient concentration (µg/m³) per emission rate (kg/h) from a stack of
+/// `height` m, a step function of the height; a height that is no number
+/// takes the lowest step.
+double DilutionFactor(TDilution dil, double height);
+
+/// Combustion (tag 21142, class code "A5").
+///
+/// Concentrations are mg/Nm³ of dry flue gas at the reference O2 content,
+/// specific flue-gas volumes Nm³ per MJ of fuel, emission factors kg per
+/// unit of output. The fuels come from the fuel mixer at the input (shares
+/// by the mixer's amounts) or are the input product alone.
+///
+/// Two things differ from a plain reading of the combustion arithmetic: the
+/// sorbent of a stage is summed over all fuel slots (as the residue is), and
+/// the stages' energy is counted once, deducted from the net efficiency only
+/// when the main output feeds them (FilterEnergy 0); otherwise the auxiliary
+/// input named by FilterEnergy supplies it.
+///
+/// Record after the energy conversion's: Double BezO2, Double SpAgO2LHV of
+/// slot 1, 6 Doubles of the user raw gas (NOx, other dust, CO, NMVOC, H2S,
+/// NH3), 22 Doubles of greenhouse gases 13..34, 3 stage links, Int8
+/// FilterEnergy, Double StackHeight, 13 Doubles of inherent capture of 1, 2,
+/// 3, 4, 11, 6, 13, 7, 14, 12, 9, 8, 10. Fuels are not stored: the first
+/// calculation takes them from the input again.
+class TVerbrennung : public TEUmwandlung {
+  LIRVO_CLASS_NAME(TVerbrennung)
+  LIRVO_CLASS_TAG(kTagTVerbrennung)
+
+  TVerbrennung();
+  ~TVerbrennung() override;
+
+  /// "A5".
+  std::string GetClassCode() const override;
+
+  /// Reference O2 content (vol-%); ObjectChanged.
+  double BezO2() const { return FBezO2; }
+  void SetBezO2(double value);
+  /// Stack height (m); ObjectChanged.
+  double StackHeight() const { return FStackHeight; }
+  void SetStackHeight(double value);
+  /// 0: the main output feeds the stages; 1..50 the auxiliary input that does.
+  int FilterEnergy() const { return FFilterEnergy; }
+  void SetFilterEnergy(int value);
+
+  /// The number of fuel slots in use; assigns the fuels first when it is 0.
+  int GetCountFuels();
+  /// Fuel of slot 1..10; nullptr for an empty slot. ERangeError outside.
+  TBrennstoff* GetFuel(int nf) const;
+  double GetFuelShare(int nf) const;
+
+  /// Treatment stage 1..3; nullptr when unset. ERangeError outside.
+  TFilter* GetFilter(int i) const;
+  /// Points stage `i` to `process` (borrowed, may be nullptr); ObjectChanged.
+  void SetFilter(int i, TFilter* process);
+
+  /// Inherent capture of emission index 1..14 (0 elsewhere); the setter
+  /// stores min(r, 1) and raises EQ6InternalError "TVerbrennung.SetIC" outside.
+  double GetIC(int ei) const;
+  void SetIC(int ei, double r);
+
+  /// Raw gas of `ei` for fuel slot `nf` (0 the mix).
+  double GetRGFuel(int ei, int nf) const;
+  /// Stores the user raw-gas value of 2, 6..9, 11 or 13..34 (nf is not
+  /// used); EQ6InternalError "TVerbrennung.SetRG" for the fuel-derived ones.
+  void SetRGFuel(int ei, int nf, double r);
+  /// Combined removal of the stages: 1 − ∏(1 − removal of stage i).
+  double GetAF(int ei) const;
+  /// Share of the raw gas that leaves the stack; EQ6InternalError for dust (5).
+  double GetReleaseFactor(int ei) const;
+  /// Clean gas of `ei` for slot `nf` (0 the mix).
+  double GetAKFuel(int ei, int nf) const;
+  /// Specific flue-gas volume at the reference O2 per MJ of lower heating value.
+  double SpAgO2LHV(int nf) const;
+  /// The factor taking a fuel's raw gas to the reference O2 content.
+  double Verduennung(int nf) const;
+  /// Sorbent consumption of stage 1..3 per unit of output.
+  double SorbensConsum(int stage) const;
+
+  /// Emission factor per unit of output, computed from the current data.
+  double GetEF(TEI_All ei) const override;
+  /// An entered factor: 0 and indexes outside 1..45 raise EQ6InternalError;
+  /// the fuel-derived 1, 3, 4, 5, 10, 12, 35 and 36 are ignored; the others
+  /// go to the real process (which refuses 11), and for 2, 6..9 and 13..34
+  /// the raw gas that gives the factor is stored as the user value.
+  void SetEF(TEI_All ei, double r) override;
+  /// Emission factor of fuel slot `nf`; 0 is the process's GetEF.
+  double GetEFFuel(int ei, int nf) const;
+
+  /// Emission rate in kg/h: GetEFFuel × capacity × 0.0036.
+  double GetER(int ei, int nf) const;
+  /// Immission per emission rate for the stack of this plant.
+  double Dilution(TDilution dil, int nf) const;
+  /// Plant generations of stage `i` within the combustion's lifetime:
+  /// Trunc((lifetime − 0.1) / stage lifetime) + 1; 1 without a stage.
+  /// ERangeError when the count does not fit a whole number.
+  int FilterGenerations(int i) const;
+
+  /// Recomputes fuels, net efficiency, stored factors, residues and sorbent.
+  void VerbrennungsRechnung();
+  /// The conversion's update, then VerbrennungsRechnung.
+  void Update() override;
+  void InitValues() override;
+  void Store(TQ6BinaryWriter& writer) const override;
+  /// Reads the record of any version from 130 on. Raw-gas values of
+  /// greenhouse gases the model no longer carries are dropped, and when any
+  /// of them was not 0 the user is told once which positions were dropped.
+  /// A stage-energy input above 50 raises EQ6Error naming the source.
+  void Load(TQ6BinaryReader& reader) override;
+
+ private:
+  void LoadRawGas(TQ6BinaryReader& reader, int version);
+  void LoadStagesAndCapture(TQ6BinaryReader& reader, int version);
+  bool AssignFuels();
+  double RawGasMix(int ei) const;
+  /// Raw gas of `ei` for `fuel` at dilution `d`; the user values need no fuel.
+  double RawGasOf(int ei, const TBrennstoff* fuel, double d) const;
+  double CleanGasMix(int ei) const;
+  double CleanGas(int ei, double rg10, double rg11, double rg) const;
+  double FuelCO2Factor(int nf) const;
+  double FilterEnergyPerHour() const;
+  double GetFluegasRate(int nf) const;
+  void ApplyFilterStage(int stage, int slot, double& so2, double& hcl, double& hf, double& fly);
+  double& UserRawGas(int ei);
+  double NetEta() const;
+  static std::size_t Slot(int nf);
+
+  bool FInitVerbrennung = false;
+  double FBezO2 = 0;
+  std::array<double, nFuel> FBezCO2{};
+  int FCountFuels = 0;
+  int FFilterEnergy = 0;
+  std::array<TBrennstoff*, nFuel> FFuel{};
+  std::array<double, nFuel> FFuelShare{};
+  std::array<double, 14> FIC{};
+  std::array<std::unique_ptr<TProcessLink>, nFilter> FLFilter;
+  double FRohNOxP = 0, FRohStbP = 0, FRohCOP = 0, FRohNMVP = 0, FRohH2SP = 0, FRohNH3P = 0;
+  std::array<double, 22> FRohGHG{};  // 13..34
+  std::array<double, nFilter> FSorbensConsum{};
+  std::array<double, nFuel> FSpAgO2HHV{};
+  std::array<double, nFuel> FSpAgO2LHV{};
+  double FStackHeight = 10;
+  std::array<double, nFuel> FVerduennung{};
+  // Working values of one calculation: NOx and other dust after capture.
+  double FWorkNOx = 0;
+  double FWorkDust = 0;
+};
+
+}  // namespace lirvo
+
+#endif
