@@ -2,6 +2,7 @@
 
 #include "core/lirvo_list.h"
 #include "core/lirvo_collection.h"
+#include "core/lirvo_object.h"
 #include "core/simple_object.h"
 #include "core/utilities.h"
 #include "refdata/products.h"
@@ -155,6 +156,17 @@ std::optional<TNewNameAnswer> AskRename(const std::string& domName, const std::s
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return TNewNameAnswer{dialog.EditNewDomestic()->text().toStdString(),
                         dialog.EditNewEnglish()->text().toStdString(), dialog.SelectedLocale()};
+}
+
+bool RenameFromDialog(TLirvoObject& object) {
+  const std::optional<TNewNameAnswer> answer = AskRename(object.DomName(), object.EngName(), object.Locale());
+  if (!answer) return false;
+  if (answer->DomName == object.DomName() && answer->EngName == object.EngName() &&
+      answer->Language == object.Locale())
+    return false;
+  object.SetNames(answer->DomName, answer->EngName, answer->Language);
+  object.SetModified();
+  return true;
 }
 
 // ---- Replace links ----------------------------------------------------------------------

@@ -330,13 +330,7 @@ void TFormList::EditRename() {
   TLirvoCollection* list = Collection();
   if (object == nullptr || list == nullptr) return;
   if (!object->CanEdit()) throw EQ6InternalError("TFormList.EditRename");
-  const std::optional<TNewNameAnswer> answer = AskRename(object->DomName(), object->EngName(), object->Locale());
-  if (!answer) return;
-  if (answer->DomName == object->DomName() && answer->EngName == object->EngName() &&
-      answer->Language == object->Locale())
-    return;
-  object->SetNames(answer->DomName, answer->EngName, answer->Language);
-  object->SetModified();
+  if (!RenameFromDialog(*object)) return;
   list->ReSort();
   FillList();
   SelectObject(object);

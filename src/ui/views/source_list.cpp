@@ -208,13 +208,7 @@ void TFormSourceList::EditRename() {
   TLirvoObject* source = ActObject();
   if (sources == nullptr || source == nullptr) return;
   if (!source->CanEdit()) throw EQ6InternalError("TFormList.EditRename");
-  const std::optional<TNewNameAnswer> answer = AskRename(source->DomName(), source->EngName(), source->Locale());
-  if (!answer) return;
-  if (answer->DomName == source->DomName() && answer->EngName == source->EngName() &&
-      answer->Language == source->Locale())
-    return;
-  source->SetNames(answer->DomName, answer->EngName, answer->Language);
-  source->SetModified();
+  if (!RenameFromDialog(*source)) return;
   sources->SetModified(true);
   FillList();
 }
