@@ -15,6 +15,7 @@
 #include "ui/framework/event_tables.h"
 #include "ui/framework/html_viewer.h"
 #include "ui/framework/ui_text.h"
+#include "ui/views/short_number_table.h"
 
 #include <QButtonGroup>
 #include <QFontMetrics>
@@ -50,23 +51,6 @@ const TLirvoObject* CurrentScenarioQuietly() {
   const TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
   return scenarios ? scenarios->ActObject() : nullptr;
 }
-
-/// The result grid: numbers in a short engineering notation, so that a
-/// column of emissions from milligrams to kilotonnes stays legible.
-class TResultTable : public TQ6Table {
- public:
-  using TQ6Table::TQ6Table;
-
-  TFieldFormat NumberFormat(int col, TColType ct) const override {
-    TFieldFormat format = TQ6Table::NumberFormat(col, ct);
-    format.Scientific = true;
-    format.MaxLength = kNumberLength;
-    return format;
-  }
-
- private:
-  static constexpr int kNumberLength = 8;
-};
 
 int ScopeId(TScope scope) { return static_cast<int>(scope); }
 
@@ -197,7 +181,7 @@ void TFormResult::BuildControls() {
   scopeRow->addStretch(1);
   layout->addWidget(rgScope);
 
-  tblResult = new TResultTable(this);
+  tblResult = new TShortNumberTable(this);
   tblResult->setObjectName(QStringLiteral("tblResult"));
   tblResult->SetCanInsert(false);
   tblResult->SetCanPaste(false);
