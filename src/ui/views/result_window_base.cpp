@@ -106,6 +106,16 @@ std::optional<double> SharePercent(double part, double total, double gross) {
   return part * 100 / total;
 }
 
+std::vector<TBilanzProdukt*> ProjectFilteredProducts(int (TProductCollection::*count)() const,
+                                                     TLirvoObject* (TProductCollection::*get)(int) const) {
+  const TProductCollection* products = ProjectProducts();
+  if (!products) return {};
+  std::vector<TBilanzProdukt*> result;
+  for (int i = 0, n = (products->*count)(); i < n; ++i)
+    if (auto* product = dynamic_cast<TBilanzProdukt*>((products->*get)(i))) result.push_back(product);
+  return result;
+}
+
 void WriteExplanation(TQ6CustomHtmlWriter& writer, const TExplanation& explanation, const TSimpleUnit& unit) {
   const double f = unit.w();
   const double total = explanation.CellValue;
