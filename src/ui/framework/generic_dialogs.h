@@ -231,6 +231,11 @@ std::optional<TNewNameAnswer> AskRename(const std::string& domName, const std::s
 /// true when they changed; false on Cancel or when the answer is the old names.
 bool RenameFromDialog(TLirvoObject& object);
 
+/// Whether `object` may be deleted: another user's object (outside maker
+/// mode) and one for which `blocked` answers true are refused with a
+/// message; otherwise the user is asked. True on Yes.
+bool ConfirmDelete(const TLirvoObject& object, const std::function<bool()>& blocked);
+
 /// The object chosen to take over the links of `object`: among the objects
 /// of its collection that may replace it (with "Strikte Prüfung" only those
 /// of its class); nullptr on Cancel or when none is chosen. Borrowed.

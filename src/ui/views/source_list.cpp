@@ -185,17 +185,7 @@ void TFormSourceList::EditDelete() {
   TLirvoCollection* sources = Collection();
   TLirvoObject* source = ActObject();
   if (sources == nullptr || source == nullptr) return;
-  const std::string name = source->GetName();
-  // Another user's source stays: only its owner or the maker removes it.
-  if (!Q6().MakerMode && !source->CanEdit()) {
-    Q6().UI().ShowMessage(TrFormat("Sie dürfen '%s' nicht löschen", name));
-    return;
-  }
-  if (!source->GetCanDelete()) {
-    Q6().UI().ShowMessage(TrFormat("Kann '%s' nicht löschen", name));
-    return;
-  }
-  if (Q6().UI().Ask(TrFormat("Soll '%s' gelöscht werden?", name), TMsgButtons::YesNo) != TMsgResult::Yes) return;
+  if (!ConfirmDelete(*source, [source] { return !source->GetCanDelete(); })) return;
   std::unique_ptr<TLirvoObject> removed = sources->DeleteObject(source);
   removed.reset();
   sources->ReSort();
