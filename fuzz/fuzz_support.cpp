@@ -76,6 +76,22 @@ class TNamingUI : public TQuietUI {
   }
 };
 
+/// A new object of class T, finished and named `name` in both languages.
+template <typename T>
+std::unique_ptr<T> NewNamed(const char* name) {
+  auto object = std::make_unique<T>();
+  object->FinishCreation();
+  object->SetDomName(name);
+  object->SetEngName(name);
+  return object;
+}
+
+/// A new object of class T named `name`, added to `collection` (which owns it).
+template <typename T>
+T& AddNamed(TLirvoCollection& collection, const char* name) {
+  return static_cast<T&>(collection.AddObject(NewNamed<T>(name)));
+}
+
 /// Runs `read`; the program's own exceptions are the expected end of bad data.
 template <typename F>
 void Expecting(F&& read) {
@@ -529,16 +545,10 @@ void AddMixerSeeds(TSeeds& seeds) {
   Q6().SetUI(&naming);
   TLirvoCollection processes;
   TLirvoCollection products;
-  auto make = [](auto object, const char* name) {
-    object->FinishCreation();
-    object->SetDomName(name);
-    object->SetEngName(name);
-    return object;
-  };
-  auto& energy = static_cast<TEDispatcher&>(processes.AddObject(make(std::make_unique<TEDispatcher>(), "Strommix")));
-  auto& material = static_cast<TPDispatcher&>(processes.AddObject(make(std::make_unique<TPDispatcher>(), "Kiesmix")));
-  auto& vehicles = static_cast<TVDispatcher&>(processes.AddObject(make(std::make_unique<TVDispatcher>(), "Flotte")));
-  auto& fuels = static_cast<TFuelMixer&>(processes.AddObject(make(std::make_unique<TFuelMixer>(), "Kohlemix")));
+  auto& energy = AddNamed<TEDispatcher>(processes, "Strommix");
+  auto& material = AddNamed<TPDispatcher>(processes, "Kiesmix");
+  auto& vehicles = AddNamed<TVDispatcher>(processes, "Flotte");
+  auto& fuels = AddNamed<TFuelMixer>(processes, "Kohlemix");
   energy.AddEingang(&material, &vehicles, 0.75);
   energy.SetTransportLength(0, 120);
   energy.AddEingang(&fuels, nullptr, 0.25);
@@ -551,12 +561,12 @@ void AddMixerSeeds(TSeeds& seeds) {
   fuels.SetNaceCode(TNaceCode{0, 40, 1, 2});
   // The energy mixer's inputs deliver one coal, so its mixed fuel is solid;
   // the gas mixture belongs to a mixer without inputs.
-  auto& coal = static_cast<TFBrennstoff&>(products.AddObject(make(std::make_unique<TFBrennstoff>(), "Kohle")));
+  auto& coal = AddNamed<TFBrennstoff>(products, "Kohle");
   material.SetErzeugnis(&coal);
   fuels.SetErzeugnis(&coal);
-  auto& gasMixer = static_cast<TEDispatcher&>(processes.AddObject(make(std::make_unique<TEDispatcher>(), "Gasmix")));
-  auto solid = make(std::make_unique<TSolidFuelMix>(), "Kohlemischung");
-  auto gas = make(std::make_unique<TGasFuelMix>(), "Gasmischung");
+  auto& gasMixer = AddNamed<TEDispatcher>(processes, "Gasmix");
+  auto solid = NewNamed<TSolidFuelMix>("Kohlemischung");
+  auto gas = NewNamed<TGasFuelMix>("Gasmischung");
   solid->SetMixer(&energy);
   gas->SetMixer(&gasMixer);
   products.AddObject(std::move(solid));
@@ -581,16 +591,10 @@ void AddVehicleSeeds(TSeeds& seeds) {
   Q6().SetUI(&naming);
   TLirvoCollection processes;
   TLirvoCollection products;
-  auto make = [](auto object, const char* name) {
-    object->FinishCreation();
-    object->SetDomName(name);
-    object->SetEngName(name);
-    return object;
-  };
-  auto& diesel = static_cast<TFBrennstoff&>(products.AddObject(make(std::make_unique<TFBrennstoff>(), "Diesel")));
-  auto& gas = static_cast<TFBrennstoff&>(products.AddObject(make(std::make_unique<TFBrennstoff>(), "Erdgas")));
-  auto& truck = static_cast<TGueterVerkehr&>(processes.AddObject(make(std::make_unique<TGueterVerkehr>(), "Lkw")));
-  auto& car = static_cast<TPersonenVerkehr&>(processes.AddObject(make(std::make_unique<TPersonenVerkehr>(), "Pkw")));
+  auto& diesel = AddNamed<TFBrennstoff>(products, "Diesel");
+  auto& gas = AddNamed<TFBrennstoff>(products, "Erdgas");
+  auto& truck = AddNamed<TGueterVerkehr>(processes, "Lkw");
+  auto& car = AddNamed<TPersonenVerkehr>(processes, "Pkw");
   truck.SetFuel(1, &diesel);
   truck.SetFuel(2, &gas);
   truck.SetFuelSource(2, &car);

@@ -17,6 +17,7 @@
 namespace lirvo {
 namespace {
 
+using mixertest::ExpectRoundTrip;
 using mixertest::TAnsweringProcess;
 using mixertest::TMixerEnv;
 using modeltest::LoadAt;
@@ -40,16 +41,6 @@ TNaceCode Nace(int division, int group) {
   code.Division = static_cast<std::uint8_t>(division);
   code.Group = static_cast<std::uint8_t>(group);
   return code;
-}
-
-/// Writes `object`, reads it back at the current version and writes the copy.
-template <typename T>
-void ExpectRoundTrip(const T& object) {
-  const std::string bytes = StoredRecord(object);
-  bool consumed = false;
-  auto copy = LoadAt<T>(bytes, 243, &consumed);
-  EXPECT_TRUE(consumed);
-  EXPECT_EQ(StoredRecord(*copy), bytes);
 }
 
 TEST(MixerRecord, EveryKindIsWrittenReadAndWrittenAgainByteForByte) {

@@ -9,6 +9,8 @@
 #include "processes/mixer.h"
 #include "refdata/solid_liquid_fuels.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -64,6 +66,17 @@ class TMixerEnv : public processtest::TProcessEnv {
     return p;
   }
 };
+
+/// Writes `object`, reads it back at the current file version and writes
+/// the copy: the whole record is read and the copy's record is the same.
+template <typename T>
+void ExpectRoundTrip(const T& object) {
+  const std::string bytes = modeltest::StoredRecord(object);
+  bool consumed = false;
+  auto copy = modeltest::LoadAt<T>(bytes, 243, &consumed);
+  EXPECT_TRUE(consumed);
+  EXPECT_EQ(modeltest::StoredRecord(*copy), bytes);
+}
 
 }  // namespace lirvo::mixertest
 

@@ -22,6 +22,7 @@
 namespace lirvo {
 namespace {
 
+using mixertest::ExpectRoundTrip;
 using mixertest::TAnsweringProcess;
 using mixertest::TMixerEnv;
 using modeltest::LoadAt;
@@ -330,15 +331,6 @@ TEST_F(TVehicleTest, CapacityRowsFollowFuelsAndModes) {
 }
 
 // ---- Record -----------------------------------------------------------------------------------
-
-template <typename T>
-void ExpectRoundTrip(const T& object) {
-  const std::string bytes = StoredRecord(object);
-  bool consumed = false;
-  auto copy = LoadAt<T>(bytes, 243, &consumed);
-  EXPECT_TRUE(consumed);
-  EXPECT_EQ(StoredRecord(*copy), bytes);
-}
 
 TEST_F(TVehicleTest, RecordsAreWrittenReadAndWrittenAgainByteForByte) {
   auto& diesel = env.Make<TNichtBrennstoff>("Diesel");

@@ -19,6 +19,7 @@
 #include "ui/views/scenario_list.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
+#include "ui_views/result_window_support.h"
 
 #include <QApplication>
 #include <QBarSet>
@@ -79,18 +80,12 @@ void OnNextModal(std::function<void(QDialog&)> act) {
   });
 }
 
-class ChartWindowsOnBundledProject : public ::testing::Test {
+class ChartWindowsOnBundledProject : public resulttest::BundledProjectWindows {
  protected:
-  ChartWindowsOnBundledProject() : Shell("de_DE.UTF-8", {shelltest::BundledProject().string()}) {
-    Shell.Tick();
-    RegisterViewWindows();
-  }
   ~ChartWindowsOnBundledProject() override {
     Shell.Form->CloseAllChildWindows();
     ResultEvaluator(1).SetLocation(nullptr);
   }
-
-  static TLirvoCollection& Scenarios() { return *ProjectCollection(TCollectionSlot::Scenarios); }
 
   /// Makes `name` the current scenario and opens the scenario list on `page`.
   TFormScenarioList* OpenList(const std::string& name, int page) {
@@ -117,23 +112,6 @@ class ChartWindowsOnBundledProject : public ::testing::Test {
     return opened;
   }
 
-  /// Sets result view 1 to the location of the first process with a turnover
-  /// in option 1 that leaves another such process outside.
-  static bool SplitScopes() {
-    const TQ6Location* chosen = nullptr;
-    ProjectProcesses()->ForEachProcess([&](TProzess& process) {
-      if (chosen || process.GetUmsatz(1) == 0) return;
-      const TQ6Location* location = &process.GetLocation();
-      bool outside = false;
-      ProjectProcesses()->ForEachProcess([&](TProzess& other) {
-        if (other.GetUmsatz(1) != 0 && !other.MatchesLocation(location)) outside = true;
-      });
-      if (outside) chosen = location;
-    });
-    if (!chosen) return false;
-    ResultEvaluator(1).SetLocation(chosen);
-    return true;
-  }
 
   static void Shoot(QWidget& window, const char* file) {
     QDir().mkpath(LIRVO_SCREENSHOT_DIR);
@@ -143,7 +121,6 @@ class ChartWindowsOnBundledProject : public ::testing::Test {
     window.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/" + file);
   }
 
-  TStartedShell Shell;
   TKeepGraphSettings Keep;
 };
 
@@ -162,7 +139,7 @@ TEST_F(ChartWindowsOnBundledProject, ChartSeriesAreTheResultStoresOfEveryOption)
   for (bool filtered : {false, true}) {
     if (filtered) {
       ASSERT_TRUE(CalcBalance());
-      ASSERT_TRUE(SplitScopes());
+      ASSERT_TRUE(resulttest::ChooseSplittingLocation());
     }
     for (const TItem& item : items) {
       SCOPED_TRACE(std::to_string(int(item.Art)) + "/" + std::to_string(item.Sub) + (filtered ? " filtered" : ""));

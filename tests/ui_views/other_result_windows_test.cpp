@@ -27,6 +27,7 @@
 #include "ui/views/scenario_list.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
+#include "ui_views/result_window_support.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -44,42 +45,8 @@ using shelltest::TStartedShell;
 
 constexpr TScope kScopes[] = {TScope::sc_Local, TScope::sc_Global, TScope::sc_Total};
 
-class OtherResultWindows : public ::testing::Test {
+class OtherResultWindows : public resulttest::BundledProjectWindows {
  protected:
-  OtherResultWindows() : Shell("de_DE.UTF-8", {shelltest::BundledProject().string()}) {
-    Shell.Tick();
-    RegisterViewWindows();
-  }
-  ~OtherResultWindows() override { Shell.Form->CloseAllChildWindows(); }
-
-  static TLirvoCollection& Scenarios() { return *ProjectCollection(TCollectionSlot::Scenarios); }
-
-  TScenario* Compute(const std::string& name) {
-    auto* scenario = dynamic_cast<TScenario*>(Scenarios().GetLirvoObjectByName(name));
-    if (!scenario) return nullptr;
-    Scenarios().SetActObject(scenario);
-    Q6().LowerCalcState(TCalcState::OutOfDate);
-    if (!CalcBalance()) return nullptr;
-    return scenario;
-  }
-
-  /// Result view 1 filtered to the location of a plant with turnover in
-  /// option 1 that leaves another such plant outside, computed again.
-  bool SplitScopes() {
-    const TQ6Location* chosen = nullptr;
-    ProjectProcesses()->ForEachProcess([&](TProzess& process) {
-      if (chosen || process.GetUmsatz(1) == 0) return;
-      const TQ6Location* location = &process.GetLocation();
-      bool outside = false;
-      ProjectProcesses()->ForEachProcess([&](TProzess& other) {
-        if (other.GetUmsatz(1) != 0 && !other.MatchesLocation(location)) outside = true;
-      });
-      if (outside) chosen = location;
-    });
-    if (!chosen) return false;
-    ResultEvaluator(1).SetLocation(chosen);
-    return CalcBalance();
-  }
 
   template <typename W>
   W* Open(TWindowKind kind) {
@@ -135,12 +102,6 @@ class OtherResultWindows : public ::testing::Test {
     return 0;
   }
 
-  void Shoot(QWidget& window, const char* file) {
-    QDir().mkpath(LIRVO_SCREENSHOT_DIR);
-    window.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/" + file);
-  }
-
-  TStartedShell Shell;
 };
 
 TEST_F(OtherResultWindows, InternalAndExternalCostsMakeTheTotalInEveryRowAndScope) {

@@ -25,6 +25,7 @@
 #include "ui/framework/window_manager.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
+#include "ui_views/result_window_support.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -133,29 +134,14 @@ TEST(ResultExplanation, AReportOfAZeroCellShowsNoShares) {
 
 // ---- The windows on the bundled project -----------------------------------------------
 
-class ResultWindowsOnBundledProject : public ::testing::Test {
+class ResultWindowsOnBundledProject : public resulttest::BundledProjectWindows {
  protected:
-  ResultWindowsOnBundledProject() : Shell("de_DE.UTF-8", {shelltest::BundledProject().string()}) {
-    Shell.Tick();
-    RegisterViewWindows();
-  }
   ~ResultWindowsOnBundledProject() override {
     Shell.Form->CloseAllChildWindows();
     Q6().CompactGHG = true;
     Q6().CompactAir = true;
   }
 
-  static TLirvoCollection& Scenarios() { return *ProjectCollection(TCollectionSlot::Scenarios); }
-
-  /// Makes the scenario named `name` current and computes it.
-  TScenario* Compute(const std::string& name) {
-    auto* scenario = dynamic_cast<TScenario*>(Scenarios().GetLirvoObjectByName(name));
-    if (!scenario) return nullptr;
-    Scenarios().SetActObject(scenario);
-    Q6().LowerCalcState(TCalcState::OutOfDate);
-    if (!CalcBalance()) return nullptr;
-    return scenario;
-  }
   /// A scenario other than `scenario` whose options differ in count or names.
   TScenario* OtherScenario(const TScenario& scenario) {
     for (int i = 0; i < Scenarios().Count(); ++i) {
@@ -194,31 +180,7 @@ class ResultWindowsOnBundledProject : public ::testing::Test {
     return window.Model().index(row - 1, col).data(TQ6TableModel::RawValueRole).toDouble();
   }
 
-  /// Sets result view 1 to the location of the first process with a
-  /// turnover in option 1 that leaves another such process outside, and
-  /// computes again: the scopes then split the results.
-  bool SplitScopes() {
-    const TQ6Location* chosen = nullptr;
-    ProjectProcesses()->ForEachProcess([&](TProzess& process) {
-      if (chosen || process.GetUmsatz(1) == 0) return;
-      const TQ6Location* location = &process.GetLocation();
-      bool outside = false;
-      ProjectProcesses()->ForEachProcess([&](TProzess& other) {
-        if (other.GetUmsatz(1) != 0 && !other.MatchesLocation(location)) outside = true;
-      });
-      if (outside) chosen = location;
-    });
-    if (!chosen) return false;
-    ResultEvaluator(1).SetLocation(chosen);
-    return CalcBalance();
-  }
 
-  void Shoot(QWidget& window, const char* file) {
-    QDir().mkpath(LIRVO_SCREENSHOT_DIR);
-    window.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/" + file);
-  }
-
-  TStartedShell Shell;
 };
 
 TEST_F(ResultWindowsOnBundledProject, TablesShowTheResultStoresOfEveryOptionAndScope) {

@@ -17,6 +17,7 @@
 #include "ui/framework/window_manager.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
+#include "ui_views/result_window_support.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -120,24 +121,8 @@ TEST(TurnoverList, AnExplanationAlertsWhenItsDemandsMissTheTurnover) {
 
 // ---- On the computed bundled project --------------------------------------------------
 
-class TurnoverWindowOnBundledProject : public ::testing::Test {
+class TurnoverWindowOnBundledProject : public resulttest::BundledProjectWindows {
  protected:
-  TurnoverWindowOnBundledProject() : Shell("de_DE.UTF-8", {shelltest::BundledProject().string()}) {
-    Shell.Tick();
-    RegisterViewWindows();
-  }
-  ~TurnoverWindowOnBundledProject() override { Shell.Form->CloseAllChildWindows(); }
-
-  static TLirvoCollection& Scenarios() { return *ProjectCollection(TCollectionSlot::Scenarios); }
-
-  TScenario* Compute(const std::string& name) {
-    auto* scenario = dynamic_cast<TScenario*>(Scenarios().GetLirvoObjectByName(name));
-    if (!scenario) return nullptr;
-    Scenarios().SetActObject(scenario);
-    Q6().LowerCalcState(TCalcState::OutOfDate);
-    if (!CalcBalance()) return nullptr;
-    return scenario;
-  }
   TScenario* OtherScenario(const TScenario& scenario) {
     for (int i = 0; i < Scenarios().Count(); ++i) {
       auto* other = dynamic_cast<TScenario*>(Scenarios().Object(i));
@@ -170,7 +155,6 @@ class TurnoverWindowOnBundledProject : public ::testing::Test {
     return last;
   }
 
-  TStartedShell Shell;
 };
 
 TEST_F(TurnoverWindowOnBundledProject, RowsAreTheProcessesWithATurnoverAndCellsTheirTurnovers) {

@@ -1,8 +1,11 @@
 #include "ui/framework/generic_dialogs.h"
 
+#include "core/context.h"
 #include "core/lirvo_list.h"
 #include "core/lirvo_collection.h"
+#include "core/lirvo_object.h"
 #include "core/simple_object.h"
+#include "core/translate.h"
 #include "core/utilities.h"
 #include "refdata/products.h"
 #include "ui/framework/object_combo.h"
@@ -155,6 +158,31 @@ std::optional<TNewNameAnswer> AskRename(const std::string& domName, const std::s
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return TNewNameAnswer{dialog.EditNewDomestic()->text().toStdString(),
                         dialog.EditNewEnglish()->text().toStdString(), dialog.SelectedLocale()};
+}
+
+bool RenameFromDialog(TLirvoObject& object) {
+  const std::optional<TNewNameAnswer> answer = AskRename(object.DomName(), object.EngName(), object.Locale());
+  if (!answer) return false;
+  if (answer->DomName == object.DomName() && answer->EngName == object.EngName() &&
+      answer->Language == object.Locale())
+    return false;
+  object.SetNames(answer->DomName, answer->EngName, answer->Language);
+  object.SetModified();
+  return true;
+}
+
+bool ConfirmDelete(const TLirvoObject& object, const std::function<bool()>& blocked) {
+  const std::string name = object.GetName();
+  // Another user's data stays: only its owner, its reviewer or the maker removes it.
+  if (!Q6().MakerMode && !object.CanEdit()) {
+    Q6().UI().ShowMessage(TrFormat("Sie dürfen '%s' nicht löschen", name));
+    return false;
+  }
+  if (blocked()) {
+    Q6().UI().ShowMessage(TrFormat("Kann '%s' nicht löschen", name));
+    return false;
+  }
+  return Q6().UI().Ask(TrFormat("Soll '%s' gelöscht werden?", name), TMsgButtons::YesNo) == TMsgResult::Yes;
 }
 
 // ---- Replace links ----------------------------------------------------------------------

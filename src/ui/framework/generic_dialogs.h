@@ -33,6 +33,7 @@ class TQ6LocalesComboBox;
 
 class TLirvoList;
 class TLirvoRootObject;
+class TLirvoObject;
 class TLirvoSimpleObject;
 class TProdukt;
 
@@ -225,6 +226,15 @@ bool SelectName(const QString& header, const std::vector<std::string>* names, st
 /// names and language: the new names and language on OK; nullopt on Cancel.
 std::optional<TNewNameAnswer> AskRename(const std::string& domName, const std::string& engName,
                                         std::uint32_t language, const QString& caption = {});
+
+/// Asks for new names for `object` and gives them to it, marking it modified:
+/// true when they changed; false on Cancel or when the answer is the old names.
+bool RenameFromDialog(TLirvoObject& object);
+
+/// Whether `object` may be deleted: another user's object (outside maker
+/// mode) and one for which `blocked` answers true are refused with a
+/// message; otherwise the user is asked. True on Yes.
+bool ConfirmDelete(const TLirvoObject& object, const std::function<bool()>& blocked);
 
 /// The object chosen to take over the links of `object`: among the objects
 /// of its collection that may replace it (with "Strikte Prüfung" only those

@@ -44,15 +44,6 @@ double ProductWeight(TEI_All equivalent, const TAirEmission& emission) {
   }
 }
 
-/// The products of one of the collection's filtered lists.
-template <typename TGet>
-std::vector<TBilanzProdukt*> FilteredProducts(int count, TGet get) {
-  std::vector<TBilanzProdukt*> result;
-  for (int i = 0; i < count; ++i)
-    if (auto* product = dynamic_cast<TBilanzProdukt*>(get(i))) result.push_back(product);
-  return result;
-}
-
 /// True when `process` books amounts of `product`: one of its own air
 /// emissions names it.
 bool EmitsProduct(TProzess& process, const TBilanzProdukt& product) {
@@ -227,9 +218,7 @@ TFormResultAir::TFormResultAir() : TFormEmissionResult(AirColumns(), !Q6().Compa
 QString TFormResultAir::GetTitle() const { return _("Luftschadstoffe"); }
 
 std::vector<TBilanzProdukt*> TFormResultAir::ColumnProducts() const {
-  const TProductCollection* products = ProjectProducts();
-  if (!products) return {};
-  return FilteredProducts(products->CountAir(), [products](int i) { return products->GetFilteredAir(i); });
+  return ProjectFilteredProducts(&TProductCollection::CountAir, &TProductCollection::GetFilteredAir);
 }
 
 TFormResultGHG::TFormResultGHG() : TFormEmissionResult(GhgColumns(Q6().CompactGHG), !Q6().CompactGHG, false) {
@@ -239,9 +228,7 @@ TFormResultGHG::TFormResultGHG() : TFormEmissionResult(GhgColumns(Q6().CompactGH
 QString TFormResultGHG::GetTitle() const { return _("Treibhausgase"); }
 
 std::vector<TBilanzProdukt*> TFormResultGHG::ColumnProducts() const {
-  const TProductCollection* products = ProjectProducts();
-  if (!products) return {};
-  return FilteredProducts(products->CountGHG(), [products](int i) { return products->GetFilteredGHG(i); });
+  return ProjectFilteredProducts(&TProductCollection::CountGHG, &TProductCollection::GetFilteredGHG);
 }
 
 void RegisterResultWindows() {

@@ -330,13 +330,7 @@ void TFormList::EditRename() {
   TLirvoCollection* list = Collection();
   if (object == nullptr || list == nullptr) return;
   if (!object->CanEdit()) throw EQ6InternalError("TFormList.EditRename");
-  const std::optional<TNewNameAnswer> answer = AskRename(object->DomName(), object->EngName(), object->Locale());
-  if (!answer) return;
-  if (answer->DomName == object->DomName() && answer->EngName == object->EngName() &&
-      answer->Language == object->Locale())
-    return;
-  object->SetNames(answer->DomName, answer->EngName, answer->Language);
-  object->SetModified();
+  if (!RenameFromDialog(*object)) return;
   list->ReSort();
   FillList();
   SelectObject(object);
@@ -675,17 +669,7 @@ void TFormList::EditDelete() {
   TLirvoCollection* list = Collection();
   TLirvoObject* active = ActObject();
   if (list == nullptr || active == nullptr) return;
-  const std::string name = active->GetName();
-  // Another user's data stays: only its owner, its reviewer or the maker removes it.
-  if (!Q6().MakerMode && !active->CanEdit()) {
-    Q6().UI().ShowMessage(TrFormat("Sie dürfen '%s' nicht löschen", name));
-    return;
-  }
-  if (list->WirdGebraucht(active) != nullptr) {
-    Q6().UI().ShowMessage(TrFormat("Kann '%s' nicht löschen", name));
-    return;
-  }
-  if (Q6().UI().Ask(TrFormat("Soll '%s' gelöscht werden?", name), TMsgButtons::YesNo) != TMsgResult::Yes) return;
+  if (!ConfirmDelete(*active, [list, active] { return list->WirdGebraucht(active) != nullptr; })) return;
   const int row = FModel->RowOf(active->GetGUID());
   std::unique_ptr<TLirvoObject> removed = list->DeleteObject(active);
   removed.reset();

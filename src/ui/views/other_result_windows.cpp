@@ -57,14 +57,6 @@ bool InScope(const TProzess& process, TScope scope) {
   return scope == TScope::sc_Total || process.GetScope(kView) == scope;
 }
 
-template <typename TGet>
-std::vector<TBilanzProdukt*> FilteredProducts(int count, TGet get) {
-  std::vector<TBilanzProdukt*> result;
-  for (int i = 0; i < count; ++i)
-    if (auto* product = dynamic_cast<TBilanzProdukt*>(get(i))) result.push_back(product);
-  return result;
-}
-
 std::string MissingFactorNote(int division) { return "Missing Employment Factor for NACE " + std::to_string(division); }
 
 }  // namespace
@@ -339,9 +331,7 @@ TFormResultResiduals::TFormResultResiduals() : TFormEmissionResult(IndexRange<kE
 QString TFormResultResiduals::GetTitle() const { return _("Reststoffe"); }
 
 std::vector<TBilanzProdukt*> TFormResultResiduals::ColumnProducts() const {
-  const TProductCollection* products = ProjectProducts();
-  if (!products) return {};
-  return FilteredProducts(products->CountRes(), [products](int i) { return products->GetFilteredRes(i); });
+  return ProjectFilteredProducts(&TProductCollection::CountRes, &TProductCollection::GetFilteredRes);
 }
 
 double TFormResultResiduals::ProductFactor(const TProzess& process, const TBilanzProdukt& product) const {
@@ -361,9 +351,7 @@ TFormResultSewage::TFormResultSewage() : TFormEmissionResult(IndexRange<kEISewFi
 QString TFormResultSewage::GetTitle() const { return _("Flüssige Reststoffe"); }
 
 std::vector<TBilanzProdukt*> TFormResultSewage::ColumnProducts() const {
-  const TProductCollection* products = ProjectProducts();
-  if (!products) return {};
-  return FilteredProducts(products->CountSew(), [products](int i) { return products->GetFilteredSew(i); });
+  return ProjectFilteredProducts(&TProductCollection::CountSew, &TProductCollection::GetFilteredSew);
 }
 
 double TFormResultSewage::ProductFactor(const TProzess& process, const TBilanzProdukt& product) const {

@@ -15,6 +15,7 @@
 #include "ui/framework/event_tables.h"
 #include "ui/framework/html_viewer.h"
 #include "ui/framework/ui_text.h"
+#include "ui/views/short_number_table.h"
 
 #include <QButtonGroup>
 #include <QFontMetrics>
@@ -50,23 +51,6 @@ const TLirvoObject* CurrentScenarioQuietly() {
   const TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
   return scenarios ? scenarios->ActObject() : nullptr;
 }
-
-/// The result grid: numbers in a short engineering notation, so that a
-/// column of emissions from milligrams to kilotonnes stays legible.
-class TResultTable : public TQ6Table {
- public:
-  using TQ6Table::TQ6Table;
-
-  TFieldFormat NumberFormat(int col, TColType ct) const override {
-    TFieldFormat format = TQ6Table::NumberFormat(col, ct);
-    format.Scientific = true;
-    format.MaxLength = kNumberLength;
-    return format;
-  }
-
- private:
-  static constexpr int kNumberLength = 8;
-};
 
 int ScopeId(TScope scope) { return static_cast<int>(scope); }
 
@@ -120,6 +104,16 @@ std::optional<double> SharePercent(double part, double total, double gross) {
   if (!std::isfinite(part) || !std::isfinite(total) || total == 0) return std::nullopt;
   if (std::fabs(total) <= kNoiseRatio * std::fabs(gross)) return std::nullopt;
   return part * 100 / total;
+}
+
+std::vector<TBilanzProdukt*> ProjectFilteredProducts(int (TProductCollection::*count)() const,
+                                                     TLirvoObject* (TProductCollection::*get)(int) const) {
+  const TProductCollection* products = ProjectProducts();
+  if (!products) return {};
+  std::vector<TBilanzProdukt*> result;
+  for (int i = 0, n = (products->*count)(); i < n; ++i)
+    if (auto* product = dynamic_cast<TBilanzProdukt*>((products->*get)(i))) result.push_back(product);
+  return result;
 }
 
 void WriteExplanation(TQ6CustomHtmlWriter& writer, const TExplanation& explanation, const TSimpleUnit& unit) {
@@ -197,7 +191,7 @@ void TFormResult::BuildControls() {
   scopeRow->addStretch(1);
   layout->addWidget(rgScope);
 
-  tblResult = new TResultTable(this);
+  tblResult = new TShortNumberTable(this);
   tblResult->setObjectName(QStringLiteral("tblResult"));
   tblResult->SetCanInsert(false);
   tblResult->SetCanPaste(false);

@@ -26,6 +26,8 @@ class QRadioButton;
 namespace lirvo {
 
 class TEinheit;
+class TLirvoObject;
+class TProductCollection;
 class TQ6CustomHtmlWriter;
 class TQ6Table;
 class TQ6TableModel;
@@ -84,6 +86,12 @@ std::optional<double> SharePercent(double part, double total, double gross = 0);
 /// ("n/a" where a share means nothing), undefined ones as "Unbekannt" with
 /// their turnover, and the bold row "Summe".
 void WriteExplanation(TQ6CustomHtmlWriter& writer, const TExplanation& explanation, const TSimpleUnit& unit);
+
+/// The balance products of one of the project's filtered product lists,
+/// read through `count` and `get` (CountAir and GetFilteredAir, say); none
+/// without a project.
+std::vector<TBilanzProdukt*> ProjectFilteredProducts(int (TProductCollection::*count)() const,
+                                                     TLirvoObject* (TProductCollection::*get)(int) const);
 
 /// A result table window. It binds itself at every refresh to the scenario
 /// that is current then: its rows are that scenario's options, and the cells

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace lirvo {
 namespace {
@@ -88,6 +89,41 @@ void AddResultRows(QFormLayout& form, QComboBox* art, QComboBox* what, QComboBox
   form.addRow(_("NACE"), nace);
 }
 
+/// Where one result's four boxes are kept, and the object names they get.
+struct TResultBoxes {
+  QComboBox*& Art;
+  QComboBox*& What;
+  QComboBox*& Location;
+  QComboBox*& Nace;
+  std::array<const char*, 4> Names;
+};
+
+/// Makes one result's four boxes under `parent` and adds their rows to `form`.
+void AddResultBoxes(QFormLayout& form, QWidget* parent, const TResultBoxes& boxes) {
+  boxes.Art = NewDropDown(boxes.Names[0], parent);
+  boxes.What = NewDropDown(boxes.Names[1], parent);
+  boxes.Location = NewDropDown(boxes.Names[2], parent);
+  boxes.Nace = NewDropDown(boxes.Names[3], parent);
+  AddResultRows(form, boxes.Art, boxes.What, boxes.Location, boxes.Nace);
+}
+
+/// A titled group holding one result's four boxes, added below the page's earlier rows.
+void AddResultGroup(QVBoxLayout& outer, QWidget* content, const QString& title, const TResultBoxes& boxes) {
+  auto* box = new QGroupBox(title, content);
+  auto* form = new QFormLayout(box);
+  AddResultBoxes(*form, box, boxes);
+  outer.addWidget(box);
+}
+
+/// The contribution and trade-off pages start with one option box above their two result groups.
+QComboBox* AddOptionRow(QVBoxLayout& outer, QWidget* content, const char* name, const QString& label) {
+  auto* top = new QFormLayout;
+  QComboBox* option = NewDropDown(name, content);
+  top->addRow(label, option);
+  outer.addLayout(top);
+  return option;
+}
+
 }  // namespace
 
 TFormScenarioList::TFormScenarioList(QWidget* parent)
@@ -148,11 +184,9 @@ QWidget* TFormScenarioList::BuildGraphPage() {
   auto* content = new QWidget;
   auto* outer = new QVBoxLayout(content);
   auto* form = new QFormLayout;
-  cbGrafik1 = NewDropDown("cbGrafik1", content);
-  cbGrafik2 = NewDropDown("cbGrafik2", content);
-  cbGrafikLocation = NewDropDown("cbGrafikLocation", content);
-  cbGrafikNace = NewDropDown("cbGrafikNace", content);
-  AddResultRows(*form, cbGrafik1, cbGrafik2, cbGrafikLocation, cbGrafikNace);
+  AddResultBoxes(*form, content,
+                 {cbGrafik1, cbGrafik2, cbGrafikLocation, cbGrafikNace,
+                  {"cbGrafik1", "cbGrafik2", "cbGrafikLocation", "cbGrafikNace"}});
   outer->addLayout(form);
   auto* titleBox = new QGroupBox(_("Titel"), content);
   auto* titleLayout = new QVBoxLayout(titleBox);
@@ -181,11 +215,9 @@ QWidget* TFormScenarioList::BuildComparisonPage() {
   auto* content = new QWidget;
   auto* outer = new QVBoxLayout(content);
   auto* form = new QFormLayout;
-  cbCp1 = NewDropDown("cbCp1", content);
-  cbCp2 = NewDropDown("cbCp2", content);
-  cbCompareLocation = NewDropDown("cbCompareLocation", content);
-  cbCompareNace = NewDropDown("cbCompareNace", content);
-  AddResultRows(*form, cbCp1, cbCp2, cbCompareLocation, cbCompareNace);
+  AddResultBoxes(*form, content,
+                 {cbCp1, cbCp2, cbCompareLocation, cbCompareNace,
+                  {"cbCp1", "cbCp2", "cbCompareLocation", "cbCompareNace"}});
   cbOption1 = NewDropDown("cbOption1", content);
   cbOption2 = NewDropDown("cbOption2", content);
   form->addRow(_("Option #1"), cbOption1);
@@ -203,26 +235,14 @@ QWidget* TFormScenarioList::BuildComparisonPage() {
 QWidget* TFormScenarioList::BuildContributionPage() {
   auto* content = new QWidget;
   auto* outer = new QVBoxLayout(content);
-  auto* top = new QFormLayout;
-  cbOptionComp = NewDropDown("cbOptionComp", content);
-  top->addRow(_("Option"), cbOptionComp);
+  cbOptionComp = AddOptionRow(*outer, content, "cbOptionComp", _("Option"));
   ConnectOptionCombo(*cbOptionComp, 1);
-  outer->addLayout(top);
-  auto addGroup = [&](const QString& title, QComboBox*& art, QComboBox*& what, QComboBox*& location,
-                      QComboBox*& nace, const char* names[4]) {
-    auto* box = new QGroupBox(title, content);
-    auto* form = new QFormLayout(box);
-    art = NewDropDown(names[0], box);
-    what = NewDropDown(names[1], box);
-    location = NewDropDown(names[2], box);
-    nace = NewDropDown(names[3], box);
-    AddResultRows(*form, art, what, location, nace);
-    outer->addWidget(box);
-  };
-  const char* first[4] = {"cbCt1", "cbCt2", "cbContributionLocation1", "cbContributionNace1"};
-  const char* second[4] = {"cbCt5", "cbCt6", "cbContributionLocation2", "cbContributionNace2"};
-  addGroup(_("Beitrag 1"), cbCt1, cbCt2, cbContributionLocation1, cbContributionNace1, first);
-  addGroup(_("Beitrag 2"), cbCt5, cbCt6, cbContributionLocation2, cbContributionNace2, second);
+  AddResultGroup(*outer, content, _("Beitrag 1"),
+                 {cbCt1, cbCt2, cbContributionLocation1, cbContributionNace1,
+                  {"cbCt1", "cbCt2", "cbContributionLocation1", "cbContributionNace1"}});
+  AddResultGroup(*outer, content, _("Beitrag 2"),
+                 {cbCt5, cbCt6, cbContributionLocation2, cbContributionNace2,
+                  {"cbCt5", "cbCt6", "cbContributionLocation2", "cbContributionNace2"}});
   QPushButton* table = NewButton(_("Tabelle"), "BtnContributionTable", content);
   connect(table, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
   outer->addWidget(table, 0, Qt::AlignLeft);
@@ -233,26 +253,14 @@ QWidget* TFormScenarioList::BuildContributionPage() {
 QWidget* TFormScenarioList::BuildTradeOffPage() {
   auto* content = new QWidget;
   auto* outer = new QVBoxLayout(content);
-  auto* top = new QFormLayout;
-  cbTO9 = NewDropDown("cbTO9", content);
-  top->addRow(_("Referenzoption"), cbTO9);
+  cbTO9 = AddOptionRow(*outer, content, "cbTO9", _("Referenzoption"));
   ConnectOptionCombo(*cbTO9, 1);
-  outer->addLayout(top);
-  auto addGroup = [&](const QString& title, QComboBox*& art, QComboBox*& what, QComboBox*& location,
-                      QComboBox*& nace, const char* names[4]) {
-    auto* box = new QGroupBox(title, content);
-    auto* form = new QFormLayout(box);
-    art = NewDropDown(names[0], box);
-    what = NewDropDown(names[1], box);
-    location = NewDropDown(names[2], box);
-    nace = NewDropDown(names[3], box);
-    AddResultRows(*form, art, what, location, nace);
-    outer->addWidget(box);
-  };
-  const char* first[4] = {"cbTO1", "cbTO2", "cbTradeOffLocation1", "cbTradeOffNace1"};
-  const char* second[4] = {"cbTO5", "cbTO6", "cbTradeOffLocation2", "cbTradeOffNace2"};
-  addGroup(_("Beitrag 1"), cbTO1, cbTO2, cbTradeOffLocation1, cbTradeOffNace1, first);
-  addGroup(_("Beitrag 2"), cbTO5, cbTO6, cbTradeOffLocation2, cbTradeOffNace2, second);
+  AddResultGroup(*outer, content, _("Beitrag 1"),
+                 {cbTO1, cbTO2, cbTradeOffLocation1, cbTradeOffNace1,
+                  {"cbTO1", "cbTO2", "cbTradeOffLocation1", "cbTradeOffNace1"}});
+  AddResultGroup(*outer, content, _("Beitrag 2"),
+                 {cbTO5, cbTO6, cbTradeOffLocation2, cbTradeOffNace2,
+                  {"cbTO5", "cbTO6", "cbTradeOffLocation2", "cbTradeOffNace2"}});
   auto* buttons = new QHBoxLayout;
   QPushButton* table = NewButton(_("Tabelle"), "BtnTradeOffTable", content);
   QPushButton* chart = NewButton(_("Grafik"), "BtnTradeOffGraph", content);

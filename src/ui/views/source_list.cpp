@@ -185,17 +185,7 @@ void TFormSourceList::EditDelete() {
   TLirvoCollection* sources = Collection();
   TLirvoObject* source = ActObject();
   if (sources == nullptr || source == nullptr) return;
-  const std::string name = source->GetName();
-  // Another user's source stays: only its owner or the maker removes it.
-  if (!Q6().MakerMode && !source->CanEdit()) {
-    Q6().UI().ShowMessage(TrFormat("Sie dürfen '%s' nicht löschen", name));
-    return;
-  }
-  if (!source->GetCanDelete()) {
-    Q6().UI().ShowMessage(TrFormat("Kann '%s' nicht löschen", name));
-    return;
-  }
-  if (Q6().UI().Ask(TrFormat("Soll '%s' gelöscht werden?", name), TMsgButtons::YesNo) != TMsgResult::Yes) return;
+  if (!ConfirmDelete(*source, [source] { return !source->GetCanDelete(); })) return;
   std::unique_ptr<TLirvoObject> removed = sources->DeleteObject(source);
   removed.reset();
   sources->ReSort();
@@ -208,13 +198,7 @@ void TFormSourceList::EditRename() {
   TLirvoObject* source = ActObject();
   if (sources == nullptr || source == nullptr) return;
   if (!source->CanEdit()) throw EQ6InternalError("TFormList.EditRename");
-  const std::optional<TNewNameAnswer> answer = AskRename(source->DomName(), source->EngName(), source->Locale());
-  if (!answer) return;
-  if (answer->DomName == source->DomName() && answer->EngName == source->EngName() &&
-      answer->Language == source->Locale())
-    return;
-  source->SetNames(answer->DomName, answer->EngName, answer->Language);
-  source->SetModified();
+  if (!RenameFromDialog(*source)) return;
   sources->SetModified(true);
   FillList();
 }

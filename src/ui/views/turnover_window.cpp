@@ -15,6 +15,7 @@
 #include "ui/framework/html_viewer.h"
 #include "ui/framework/ui_text.h"
 #include "ui/framework/window_manager.h"
+#include "ui/views/short_number_table.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -31,23 +32,6 @@ namespace lirvo {
 namespace {
 
 constexpr int kFirstOptionColumn = 3;
-
-/// The turnover grid: numbers in a short engineering notation, so that
-/// turnovers from a few kilograms to petajoules fit their columns.
-class TTurnoverTable : public TQ6Table {
- public:
-  using TQ6Table::TQ6Table;
-
-  TFieldFormat NumberFormat(int col, TColType ct) const override {
-    TFieldFormat format = TQ6Table::NumberFormat(col, ct);
-    format.Scientific = true;
-    format.MaxLength = kNumberLength;
-    return format;
-  }
-
- private:
-  static constexpr int kNumberLength = 8;
-};
 
 /// The share of `part` in `total` in percent as text; "n/a" where a share
 /// means nothing (a total of 0 or either not a number).
@@ -141,7 +125,7 @@ TFormTurnover::~TFormTurnover() = default;
 void TFormTurnover::BuildControls() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  TblTurnover = new TTurnoverTable(this);
+  TblTurnover = new TShortNumberTable(this);
   TblTurnover->setObjectName(QStringLiteral("TblTurnover"));
   TblTurnover->SetCanInsert(false);
   TblTurnover->SetCanPaste(false);
