@@ -451,4 +451,19 @@ void WriteTransportLink(const TTransportLink* link, TQ6BinaryWriter& writer) {
   link->Store(writer);
 }
 
+void CopyStoredLink(TTransportLink& from, TTransportLink& to) {
+  to.Clear();
+  if (!from.StoredGUID().IsNull())
+    to.SetGUID(from.StoredGUID());
+  else
+    to.SetName(from.StoredName());
+  to.SetAllowZero(from.AllowZero());
+  to.SetValue(from.Value());
+  to.SetTransLength(from.TransLength());
+  if (const TGUID transport = from.GetTransportGUID(); !transport.IsNull())
+    to.SetTransportGUID(transport);
+  else
+    to.SetTransportName(from.GetTransportName());
+}
+
 }  // namespace lirvo

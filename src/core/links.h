@@ -222,6 +222,10 @@ class TTransportLink : public TIOLink {
   mutable std::uint64_t FTransportStamp = 0;
 };
 
+/// Copies what a link read from a record holds (target reference, amount,
+/// distance, transport reference) into `to`, without resolving anything.
+void CopyStoredLink(TTransportLink& from, TTransportLink& to);
+
 /// A residue of a process and its treatment: the treating process (target),
 /// kg per output unit (Value), the transport to it, and the residue: a
 /// built-in residue kind (35..39) or a user-defined residue product.

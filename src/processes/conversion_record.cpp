@@ -30,23 +30,6 @@ int HighestStoredSlot(const TAuxSlots& slots) {
   return 0;
 }
 
-/// Copies what a link read from a record holds (target reference, amount,
-/// distance, transport reference) into `to`, without resolving anything.
-void CopyStoredLink(TTransportLink& from, TTransportLink& to) {
-  to.Clear();
-  if (!from.StoredGUID().IsNull())
-    to.SetGUID(from.StoredGUID());
-  else
-    to.SetName(from.StoredName());
-  to.SetAllowZero(from.AllowZero());
-  to.SetValue(from.Value());
-  to.SetTransLength(from.TransLength());
-  if (const TGUID transport = from.GetTransportGUID(); !transport.IsNull())
-    to.SetTransportGUID(transport);
-  else
-    to.SetTransportName(from.GetTransportName());
-}
-
 /// Reads a slot count of the record: Int16 from version 237, else the fixed 10.
 int ReadSlotCount(TQ6BinaryReader& reader, const char* what) {
   if (reader.Version() < 237) return 10;

@@ -44,22 +44,6 @@ class TFixedUnit : public TSimpleUnit {
   explicit TFixedUnit(std::string name) : TSimpleUnit(std::move(name), 1, TGUID{}) {}
 };
 
-/// Copies what a link read from a record stores into a line of the process.
-void CopyStoredLink(TTransportLink& from, TTransportLink& to) {
-  to.Clear();
-  if (!from.StoredGUID().IsNull())
-    to.SetGUID(from.StoredGUID());
-  else
-    to.SetName(from.StoredName());
-  to.SetAllowZero(from.AllowZero());
-  to.SetValue(from.Value());
-  to.SetTransLength(from.TransLength());
-  if (const TGUID transport = from.GetTransportGUID(); !transport.IsNull())
-    to.SetTransportGUID(transport);
-  else
-    to.SetTransportName(from.GetTransportName());
-}
-
 }  // namespace
 
 // ---- TVerkehrsmittel -------------------------------------------------------------------------
