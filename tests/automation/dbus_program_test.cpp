@@ -98,18 +98,21 @@ class TClient {
         FBusName(busName),
         FConnection(std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName))) {
-    if (via == TVia::Interface)
+    if (via == TVia::Interface) {
       FInterface = std::make_unique<QDBusInterface>(busName, QString::fromLatin1(kObjectPath),
                                                     QString::fromLatin1(kInterfaceName), *FConnection);
+      FInterface->setTimeout(60000);
+    }
   }
   ~TClient() { Leave(); }
   TClient(const TClient&) = delete;
   TClient& operator=(const TClient&) = delete;
 
-  /// Calls `member`; the reply, error or not. Events go on meanwhile, so
-  /// a server in this process answers too.
+  /// Calls `member`; the reply, error or not. A server in another program
+  /// (through the interface) is waited for plainly, at most a minute; for a
+  /// server in this process events go on meanwhile, so that it answers.
   QDBusMessage Call(const QString& member, const QVariantList& args = {}) {
-    if (FInterface) return FInterface->callWithArgumentList(QDBus::BlockWithGui, member, args);
+    if (FInterface) return FInterface->callWithArgumentList(QDBus::Block, member, args);
     return FConnection->call(Message(member, args), QDBus::BlockWithGui);
   }
   /// Calls `member` without waiting for the reply.
