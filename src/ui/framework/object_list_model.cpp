@@ -8,8 +8,10 @@
 #include "ui/framework/object_glyph.h"
 #include "ui/framework/ui_text.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
+#include <QSignalBlocker>
 
 #include <utility>
 
@@ -235,6 +237,16 @@ void TQ6ObjectItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   const QRect textRect(textLeft, rect.top(), rect.right() - textLeft, kGlyphSize);
   painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
   painter->restore();
+}
+
+void SelectObjectRow(QAbstractItemView& view, const TQ6ObjectListModel& model, const TLirvoRootObject* object) {
+  const int row = object ? model.RowOf(object->GetGUID()) : -1;
+  QSignalBlocker quiet(view.selectionModel());
+  if (row < 0) {
+    view.selectionModel()->clear();
+    return;
+  }
+  view.setCurrentIndex(model.index(row));
 }
 
 }  // namespace lirvo

@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+class QAbstractItemView;
+
 namespace lirvo {
 
 class TLirvoList;
@@ -160,6 +162,11 @@ class TQ6ObjectListModel : public QAbstractListModel {
   std::vector<TRow> FRows;
   TFingerprint FFilled;
 };
+
+/// Makes the row of `object` the current one of `view` over `model` without
+/// telling the view's listeners; clears the selection when the object has no
+/// row (or is nullptr).
+void SelectObjectRow(QAbstractItemView& view, const TQ6ObjectListModel& model, const TLirvoRootObject* object);
 
 /// Draws a row of an object list: the glyph slots at the left, the name in
 /// the object's colour (inverted while selected), the filler in black (white

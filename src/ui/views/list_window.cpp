@@ -457,15 +457,7 @@ void TFormList::UpdateCount() {
   LblCount->setText(QString("(%1/%2)").arg(FModel->rowCount()).arg(list ? list->Count() : 0));
 }
 
-void TFormList::SelectObject(const TLirvoRootObject* object) {
-  const int row = object ? FModel->RowOf(object->GetGUID()) : -1;
-  QSignalBlocker quiet(lbObjects->selectionModel());
-  if (row < 0) {
-    lbObjects->selectionModel()->clear();
-    return;
-  }
-  lbObjects->setCurrentIndex(FModel->index(row));
-}
+void TFormList::SelectObject(const TLirvoRootObject* object) { SelectObjectRow(*lbObjects, *FModel, object); }
 
 void TFormList::ActivateRow(const QModelIndex& index) {
   TLirvoCollection* list = Collection();

@@ -81,15 +81,7 @@ void TFormSourceList::FillList() {
   SelectRow(sources->ActObject());
 }
 
-void TFormSourceList::SelectRow(const TLirvoObject* source) {
-  const int row = source ? FModel->RowOf(source->GetGUID()) : -1;
-  QSignalBlocker quiet(clbSources->selectionModel());
-  if (row < 0) {
-    clbSources->selectionModel()->clear();
-    return;
-  }
-  clbSources->setCurrentIndex(FModel->index(row));
-}
+void TFormSourceList::SelectRow(const TLirvoObject* source) { SelectObjectRow(*clbSources, *FModel, source); }
 
 void TFormSourceList::SetActObject(TLirvoObject* source) {
   TLirvoCollection* sources = Collection();
