@@ -1,0 +1,11 @@
+// The parts of the default project that live in files of their own, in the
+// order BuildProject adds them (after the base system of make_default_project.cpp,
+// before every object is given the data set's source). Each part takes the
+// objects it builds on by their fixed GUID and uses its own range of GUID numbers:
+//   1-99 the base system, 100-119 combustion plants, 120-139 vehicles,
+//   140-159 combined heat and power, 160-169 services, 170-199 the energy system.
+#pragma once
+
+namespace lirvo::default_project {
+
+}  // namespace lirvo::default_project
