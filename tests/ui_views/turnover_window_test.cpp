@@ -246,12 +246,12 @@ TEST_F(TurnoverWindowOnBundledProject, ExplanationsAddUpToTheTurnovers) {
     for (int opt = 1; opt <= scenario->CountOptions(); ++opt) {
       if (process->GetUmsatz(opt) == 0) continue;
       const TTurnoverExplanation explanation = ExplainTurnover(*process, *scenario, opt);
-      // An open discrepancy in the model: the lignite mine answers NachfrageBei
-      // with 1.25 times the auxiliary demand its push books on the refinery;
-      // its explanation rightly shows the difference.
+      // The refinery turns over only its main product's share of the diesel
+      // it is asked for (heavy fuel oil is allocated by energy).
       if (process->GetName() == "Raffinerie") {
-        EXPECT_TRUE(explanation.Alert());
-        continue;
+        EXPECT_LT(explanation.Allocation, 1);
+        EXPECT_NEAR(explanation.ProcessDemand() * explanation.Allocation, explanation.Shown,
+                    1e-9 * explanation.Shown);
       }
       EXPECT_FALSE(explanation.Alert()) << process->GetName() << " option " << opt << ": " << explanation.Sum()
                                         << " for " << explanation.Shown;
@@ -259,6 +259,13 @@ TEST_F(TurnoverWindowOnBundledProject, ExplanationsAddUpToTheTurnovers) {
     }
   }
   EXPECT_GT(explained, 5);
+
+  // The refinery's report ends its demands with the main output's share, no alert.
+  for (int row = 1; row <= window->Model().rowCount(); ++row)
+    if (window->RowProcess(row)->GetName() == "Raffinerie") window->Explain(3, row);
+  ASSERT_NE(LastReport(), nullptr);
+  EXPECT_NE(LastReport()->Text().find("Hauptoutput"), std::string::npos);
+  EXPECT_EQ(LastReport()->Text().find("Bilanzierte Differenz"), std::string::npos);
 
   // The report of one cell: demand rows, no alert.
   window->Explain(3, 1);

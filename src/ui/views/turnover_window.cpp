@@ -6,6 +6,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/units.h"
+#include "processes/conversion.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
 #include "processes/real_process.h"
@@ -109,6 +110,8 @@ TTurnoverExplanation ExplainTurnover(TProzess& process, const TScenario& scenari
   std::stable_sort(explanation.Processes.begin(), explanation.Processes.end(),
                    [](const TTurnoverDemand& a, const TTurnoverDemand& b) { return a.Demand > b.Demand; });
   if (const TScenarioOption* option = scenario.GetOption(opt)) explanation.ScenarioDemand = option->NachfrageBei(&process);
+  if (const auto* conversion = dynamic_cast<const TUmwandlung*>(&process))
+    explanation.Allocation = conversion->AllocationFactor();
   return explanation;
 }
 
@@ -331,6 +334,8 @@ void TFormTurnover::Explain(int col, int row) {
     WriteRow(table, Tr("Prozessnachfrage"), explanation.ProcessDemand() * w, unit, total * w, true);
     if (explanation.ScenarioDemand != 0)
       WriteRow(table, Tr("Szenarionachfrage"), explanation.ScenarioDemand * w, unit, total * w, true);
+    if (explanation.Allocation != 1)
+      WriteRow(table, Tr("Hauptoutput"), explanation.Sum() * w, unit, total * w, true);
     alert = explanation.Alert();
     if (alert) {
       WriteRow(table, Tr("Summe"), explanation.Sum() * w, unit, total * w, true);

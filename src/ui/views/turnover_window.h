@@ -64,10 +64,14 @@ struct TTurnoverExplanation {
   std::vector<TTurnoverDemand> Processes;
   /// The option's own demand on the process.
   double ScenarioDemand = 0;
+  /// The share of every demand that counts as the process's turnover: a
+  /// conversion with co-products allocated by a rule turns over only its main
+  /// output's share of what it is asked for.
+  double Allocation = 1;
 
   double ProcessDemand() const;
-  /// Process and option demands together.
-  double Sum() const { return ProcessDemand() + ScenarioDemand; }
+  /// Process and option demands together, as far as they are turnover.
+  double Sum() const { return (ProcessDemand() + ScenarioDemand) * Allocation; }
   /// Sum less the shown turnover.
   double Difference() const { return Sum() - Shown; }
   /// True when the demands do not give the turnover within the calculation
