@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "processes/cost_record.h"
 #include "processes/filter.h"
 #include "processes/mixer.h"
 #include "refdata/balance_products.h"
@@ -327,6 +328,83 @@ double TVerbrennung::FilterEnergyPerHour() const {
   for (int i = 1; i <= nFilter; ++i)
     if (const TFilter* stage = GetFilter(i)) sum += GetFluegasRate(0) * stage->SpecConsum();
   return sum;
+}
+
+double TVerbrennung::StageFluegasPerOutput() const {
+  double volume = 0;
+  for (int nf = 1; nf <= FCountFuels; ++nf) volume += FFuelShare[Slot(nf)] * FSpAgO2LHV[Slot(nf)];
+  // Nm³ per MJ of fuel to Nm³ per TJ of output.
+  return Verwertung() ? volume * 1e6 : volume * 1e6 / NetEta();
+}
+
+double TVerbrennung::StageEnergyPerOutput() const {
+  double consum = 0;
+  for (int i = 1; i <= nFilter; ++i)
+    if (const TFilter* stage = GetFilter(i)) consum += stage->SpecConsum();
+  return consum == 0 ? 0 : StageFluegasPerOutput() * consum;
+}
+
+void TVerbrennung::AddVorleistung() {
+  TEUmwandlung::AddVorleistung();
+  const double rest = RestMenge();
+  const double fluegas = StageFluegasPerOutput() * rest;
+  for (int i = 1; i <= nFilter; ++i) {
+    TFilter* stage = GetFilter(i);
+    if (!stage) continue;
+    stage->AddNachfrage(fluegas);
+    if (TProzess* sorbent = stage->SorbensSource())
+      sorbent->AddNachfrage(rest * FSorbensConsum[static_cast<std::size_t>(i - 1)]);
+  }
+  if (FFilterEnergy == 0) return;  // the net efficiency carries it
+  if (TProzess* supplier = GetAESource(FFilterEnergy)) supplier->AddNachfrage(StageEnergyPerOutput() * rest);
+}
+
+void TVerbrennung::IterVorleistung() {
+  TEUmwandlung::IterVorleistung();
+  for (int i = 1; i <= nFilter; ++i)
+    if (TFilter* stage = GetFilter(i)) stage->BestimmeVorleistung();
+  // A stage walks its own sorbent line, but not when its flue gas was too
+  // little to pass on: the sorbent booked here must be walked all the same.
+  for (int i = 1; i <= nFilter; ++i)
+    if (const TFilter* stage = GetFilter(i))
+      if (TProzess* sorbent = stage->SorbensSource()) sorbent->BestimmeVorleistung();
+}
+
+double TVerbrennung::NachfrageBei(const TProzess* aProc, int Opt) {
+  double s = TEUmwandlung::NachfrageBei(aProc, Opt);
+  const double umsatz = GetUmsatz(Opt);
+  if (!aProc || umsatz == 0) return s;
+  for (int i = 1; i <= nFilter; ++i) {
+    const TFilter* stage = GetFilter(i);
+    if (!stage) continue;
+    if (SameObject(stage, aProc)) s += umsatz * StageFluegasPerOutput();
+    if (SameObject(stage->SorbensSource(), aProc))
+      s += umsatz * FSorbensConsum[static_cast<std::size_t>(i - 1)];
+  }
+  if (FFilterEnergy != 0 && SameObject(GetAESource(FFilterEnergy), aProc)) s += umsatz * StageEnergyPerOutput();
+  return s;
+}
+
+TSupplyStep<std::unique_ptr<TCost>> TVerbrennung::CostDataStep(double ActBenutzung, double ActScaling) {
+  std::unique_ptr<TCost> r = co_await TEUmwandlung::CostDataStep(ActBenutzung, ActScaling);
+  r->FilterInvest = 0;
+  r->FilterFixed = 0;
+  r->FilterVar = 0;
+  const double eta = NetEta();
+  for (int i = 1; i <= nFilter; ++i) {
+    const TFilter* stage = GetFilter(i);
+    if (!stage) continue;
+    const int generations = FilterGenerations(i);
+    const double discount = std::pow(1 + r->InterestRate(), -stage->Lebensdauer());
+    double invest = stage->GetInvestSum() / eta;
+    for (int k = 0; k < generations; ++k) {
+      r->FilterInvest += invest;
+      invest *= discount;
+    }
+    r->FilterFixed += stage->FixKosten() / eta;
+    r->FilterVar += stage->VarKosten() / eta;
+  }
+  co_return r;
 }
 
 void TVerbrennung::ApplyFilterStage(int stage, int slot, double& so2, double& hcl, double& hf, double& fly) {

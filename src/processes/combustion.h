@@ -123,6 +123,29 @@ class TVerbrennung : public TEUmwandlung {
   /// ERangeError when the count does not fit a whole number.
   int FilterGenerations(int i) const;
 
+  /// Treated flue gas per unit of output in Nm³ (the fuels' flue gas at the
+  /// reference O2, weighted by their shares, over the net efficiency unless
+  /// the plant recovers its input): what every stage receives per unit.
+  double StageFluegasPerOutput() const;
+  /// The energy all stages use per unit of output (flue gas × SpecConsum).
+  double StageEnergyPerOutput() const;
+
+  /// The conversion's push, then per stage the treated flue gas to the stage
+  /// and RestMenge × sorbent to its sorbent supplier; the stages' energy goes
+  /// to the supplier of the auxiliary input FilterEnergy names (with
+  /// FilterEnergy 0 the net efficiency carries it instead).
+  void AddVorleistung() override;
+  /// The conversion's walk, then the stages and their sorbent suppliers.
+  void IterVorleistung() override;
+  /// The conversion's answer plus the flue gas of a stage, the sorbent of a
+  /// stage's supplier and the stages' energy of the auxiliary supplier.
+  double NachfrageBei(const TProzess* aProc, int Opt) override;
+  /// The conversion's record plus the stages: each generation's investment
+  /// per unit of capacity (the first in full, the k-th later one discounted
+  /// by (1 + interest)^(−k × stage lifetime)), fixed and variable cost, all
+  /// per unit of firing capacity (over the net efficiency).
+  TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
+
   /// Recomputes fuels, net efficiency, stored factors, residues and sorbent.
   void VerbrennungsRechnung();
   /// The conversion's update, then VerbrennungsRechnung.
