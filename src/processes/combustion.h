@@ -146,6 +146,33 @@ class TVerbrennung : public TEUmwandlung {
   /// per unit of firing capacity (over the net efficiency).
   TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
 
+  /// The fuel mixer's output product when a fuel mixer feeds the plant,
+  /// else the conversion's input product, else the fuel of slot 1. Borrowed.
+  TLirvoObject* GetInputProduct() const override;
+  /// The conversion's setter, then slot 1 takes the product as its fuel
+  /// (without one, the input process's output product is set instead), and
+  /// the plant is recomputed.
+  void SetInputProduct(TLirvoObject* Value) override;
+  /// True: the fuels' composition gives the emissions.
+  bool FuelDriven() const override;
+  /// The conversion's check of the input product when one fuel is burnt;
+  /// a mix has several input products and nothing to compare.
+  TCheckFlags CheckInputProduct() override;
+  /// Update, then the conversion's flags; MissingProduct without fuel or
+  /// with a used slot that has none, WrongEfficiency for a net efficiency
+  /// not above 0, WrongFlueGasEnergyLink when FilterEnergy names an
+  /// auxiliary input without supplier.
+  TCheckFlags Check() override;
+  /// The conversion's replacements, then stages and fuels that were
+  /// `oldObject` become `newObject`; the count.
+  int Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) override;
+  /// The conversion's answer, or whether `item` is a stage or a fuel.
+  bool HasLinkTo(const TLirvoRootObject* item) const override;
+  /// Deletes auxiliary input `i`; the stages' energy input follows its slot
+  /// when a later one moves up, and falls back to the main output (0) when
+  /// the input that fed the stages is deleted.
+  void DeleteAE(int i) override;
+
   /// Recomputes fuels, net efficiency, stored factors, residues and sorbent.
   void VerbrennungsRechnung();
   /// The conversion's update, then VerbrennungsRechnung.
@@ -162,6 +189,9 @@ class TVerbrennung : public TEUmwandlung {
   void LoadRawGas(TQ6BinaryReader& reader, int version);
   void LoadStagesAndCapture(TQ6BinaryReader& reader, int version);
   bool AssignFuels();
+  static TBrennstoff* AsFuel(TLirvoObject* product);
+  /// The first process of the collection whose output product is a fuel; nullptr when none.
+  static TProzess* FirstFuelSupplier();
   double RawGasMix(int ei) const;
   /// Raw gas of `ei` for `fuel` at dilution `d`; the user values need no fuel.
   double RawGasOf(int ei, const TBrennstoff* fuel, double d) const;

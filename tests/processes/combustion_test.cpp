@@ -6,6 +6,7 @@
 
 #include "combustion_test_support.h"
 #include "core/errors.h"
+#include "core/model_test_support.h"
 #include "processes/filter.h"
 #include "processes/mixer.h"
 #include "refdata/balance_products.h"
@@ -25,6 +26,7 @@ namespace {
 
 using combustiontest::TCombustionEnv;
 using combustiontest::TKnownFuel;
+using modeltest::Headless;
 
 TEST(Combustion, OneFuelWithoutStagesEmitsItsRawGas) {
   TCombustionEnv env;
@@ -344,6 +346,110 @@ TEST(CombustionCost, EveryStageGenerationCountsItsDiscountedInvestment) {
     EXPECT_NEAR(r->FilterInvest, row.FilterInvest, 1e-12 * row.FilterInvest);
     EXPECT_DOUBLE_EQ(r->FilterFixed, 4 / 0.4);
     EXPECT_DOUBLE_EQ(r->FilterVar, 2 / 0.4);
+  }
+}
+
+// ---- Fuels, references and the check -------------------------------------------------------
+
+TEST(CombustionFuels, ANewPlantBurnsWhatTheFirstFuelSupplierDelivers) {
+  TCombustionEnv env;
+  env.Add("Netz", &env.Electricity());
+  auto& coal = env.Fuel("Steinkohle");
+  TProzess& mine = env.Add("Zeche", &coal);
+  auto& plant = env.AddKind<TVerbrennung>("Kessel");
+  EXPECT_EQ(plant.GetInputProcess(), &mine);
+  EXPECT_EQ(plant.GetFuel(1), &coal);
+  EXPECT_EQ(plant.GetCountFuels(), 1);
+  EXPECT_EQ(plant.GetFuelShare(1), 1);
+}
+
+TEST(CombustionFuels, WithoutAFuelAtTheInputTheFirstFuelOfTheProjectIsBurnt) {
+  TCombustionEnv env;
+  auto& coal = env.Fuel("Steinkohle");
+  auto& plant = env.AddKind<TVerbrennung>("Kessel");
+  plant.SetInputProcess(&env.Add("Netz", &env.Electricity()));
+  plant.TEUmwandlung::SetInputProduct(nullptr);
+  plant.VerbrennungsRechnung();
+  EXPECT_EQ(plant.GetFuel(1), &coal);
+  EXPECT_EQ(plant.EnergyInputLink()->GetLinkObject(), &coal) << "the input product follows";
+  EXPECT_DOUBLE_EQ(plant.SpAgO2LHV(1), 0.4);
+}
+
+TEST(CombustionFuels, AFuelOfNoCollectionIsRefusedAndTheInputProductCleared) {
+  TCombustionEnv env;
+  auto& plant = env.Plant(env.Fuel("Steinkohle"));
+  plant.SetInputProcess(nullptr);
+  TKnownFuel stray;
+  stray.FinishCreation();
+  Headless().Clear();
+  plant.SetInputProduct(&stray);
+  const std::vector<std::string> texts = Headless().Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "Bitte zunächst Brennstoff wählen");
+  EXPECT_EQ(texts[1], "Cannot SetFuels " + plant.GetName()) << plant.DomName() << plant.EngName();
+  EXPECT_EQ(plant.EnergyInputLink()->GetLinkObject(), nullptr);
+}
+
+TEST(CombustionFuels, CheckNamesAMissingStageEnergySupplierAndANetEfficiencyUsedUp) {
+  struct TRow {
+    const char* Case;
+    int FilterEnergy;
+    double SpecConsum;
+    TCheckFlags Expected;
+  };
+  for (const TRow& row : std::vector<TRow>{
+           {"fine", 0, 1e-8, 0},
+           {"auxiliary input 1 has a supplier", 1, 1e-8, 0},
+           {"auxiliary input 2 has none", 2, 1e-8, AsFlags(TCheckFlag::WrongFlueGasEnergyLink)},
+           // 360 000 Nm³/h × 1e-6 TJ per Nm³ is ten times the output of 0.36 TJ/h.
+           {"the stages use more than the plant makes", 0, 1e-6, AsFlags(TCheckFlag::WrongEfficiency)}}) {
+    SCOPED_TRACE(row.Case);
+    TCombustionEnv env;
+    TPushPlant p(env);
+    p.Coal.A = 10;
+    p.Desulphurisation.SetSpecConsum(row.SpecConsum);
+    p.Plant.SetFilterEnergy(row.FilterEnergy);
+    // The owner and category the environment leaves unset are not the plant's to check.
+    const TCheckFlags own = TCheckFlag::MissingProduct | TCheckFlag::WrongEfficiency | TCheckFlag::WrongFlueGasEnergyLink;
+    EXPECT_EQ(p.Plant.Check() & own, row.Expected);
+  }
+}
+
+TEST(CombustionFuels, StagesAndFuelsAreLinksThatChangeAndAreFound) {
+  TCombustionEnv env;
+  TPushPlant p(env);
+  p.Plant.Update();
+  TFilter& other = env.Stage("Wäscher", 0.9, 0, 0, nullptr);
+  auto& lignite = env.Fuel("Braunkohle");
+  EXPECT_TRUE(p.Plant.HasLinkTo(&p.Dust));
+  EXPECT_TRUE(p.Plant.HasLinkTo(&p.Coal));
+  EXPECT_FALSE(p.Plant.HasLinkTo(&other));
+  EXPECT_FALSE(p.Plant.HasLinkTo(&lignite));
+
+  EXPECT_EQ(p.Plant.Change(&p.Dust, &other), 1);
+  EXPECT_EQ(p.Plant.GetFilter(2), &other);
+  EXPECT_EQ(p.Plant.GetFilter(1), &p.Desulphurisation);
+  EXPECT_FALSE(p.Plant.HasLinkTo(&p.Dust));
+  // The fuel of slot 1 and the input product are both replaced.
+  EXPECT_EQ(p.Plant.Change(&p.Coal, &lignite), 2);
+  EXPECT_EQ(p.Plant.GetFuel(1), &lignite);
+  EXPECT_TRUE(p.Plant.HasLinkTo(&lignite));
+}
+
+TEST(CombustionFuels, DeletingAnAuxiliaryInputKeepsTheStagesOnTheirEnergy) {
+  struct TRow {
+    int Deleted, FilterEnergy;
+  };
+  // The stages draw on input 3; deleting an earlier one moves it up, a later
+  // one leaves it, and deleting input 3 itself leaves the output to feed them.
+  for (const TRow& row : std::vector<TRow>{{1, 2}, {2, 2}, {3, 0}, {4, 3}}) {
+    SCOPED_TRACE(row.Deleted);
+    TCombustionEnv env;
+    TPushPlant p(env);
+    for (int i = 2; i <= 4; ++i) p.Plant.SetAESource(i, &p.Power);
+    p.Plant.SetFilterEnergy(3);
+    p.Plant.DeleteAE(row.Deleted);
+    EXPECT_EQ(p.Plant.FilterEnergy(), row.FilterEnergy);
   }
 }
 
