@@ -345,6 +345,15 @@ double TVerbrennung::GetFluegasRate(int nf) const {
   return Verwertung() ? rate : rate / NetEta();
 }
 
+double TVerbrennung::GetBezCO2(int nf) const {
+  if (nf != 0) return FBezCO2[Slot(nf)];
+  double sum = 0;
+  for (int i = 1; i <= FCountFuels; ++i) sum += FFuelShare[Slot(i)] * FBezCO2[Slot(i)];
+  return sum;
+}
+
+double TVerbrennung::GetFuelHours(int nf) const { return nf == 0 ? Benutzung() : Benutzung() * FFuelShare[Slot(nf)]; }
+
 double TVerbrennung::FilterEnergyPerHour() const {
   double consum = 0;
   for (int i = 1; i <= nFilter; ++i)

@@ -97,6 +97,12 @@ class TVerbrennung : public TEUmwandlung {
   double GetReleaseFactor(int ei) const;
   /// Clean gas of `ei` for slot `nf` (0 the mix).
   double GetAKFuel(int ei, int nf) const;
+  /// Flue-gas rate in Nm³/h of slot `nf` (0 the share-weighted mix).
+  double GetFluegasRate(int nf) const;
+  /// CO2 content (vol-%) of the flue gas at the reference O2 of slot `nf` (0 the mix).
+  double GetBezCO2(int nf) const;
+  /// Operating hours of slot `nf`: the hours of use times its share (0 all hours).
+  double GetFuelHours(int nf) const;
   /// Specific flue-gas volume at the reference O2 per MJ of lower heating value.
   double SpAgO2LHV(int nf) const;
   /// The factor taking a fuel's raw gas to the reference O2 content.
@@ -173,6 +179,22 @@ class TVerbrennung : public TEUmwandlung {
   /// the input that fed the stages is deleted.
   void DeleteAE(int i) override;
 
+  /// The conversion's rows, then "Brennstoffeinsatz": fuel per unit of
+  /// output, gross and, when the stages take their energy off, net.
+  void EnumCapacity(TQ6HtmlTable& table) const override;
+  /// Fuels, flue gas and stack, the stages and their energy, raw gas,
+  /// capture and removal per fuel, clean gas, emission rates, immission
+  /// estimates (with a standards collection), the real process's rows and
+  /// the stages' sorbent.
+  void EnumDirectEmissions(TQ6HtmlTable& table) const override;
+  /// The conversion's cost rows, then the stages' investment with their
+  /// discounted reinvestments.
+  void EnumCostDetails(TQ6HtmlTable& table) override;
+  /// The stages' investment rows: per stage the first investment for the
+  /// firing capacity, each later generation discounted to the first
+  /// start-up, and the sum with the plant's own; nothing without a stage.
+  void EnumFilterInvestment(TQ6HtmlTable& table) const;
+
   /// Recomputes fuels, net efficiency, stored factors, residues and sorbent.
   void VerbrennungsRechnung();
   /// The conversion's update, then VerbrennungsRechnung.
@@ -199,7 +221,6 @@ class TVerbrennung : public TEUmwandlung {
   double CleanGas(int ei, double rg10, double rg11, double rg) const;
   double FuelCO2Factor(int nf) const;
   double FilterEnergyPerHour() const;
-  double GetFluegasRate(int nf) const;
   void ApplyFilterStage(int stage, int slot, double& so2, double& hcl, double& hf, double& fly);
   double& UserRawGas(int ei);
   double NetEta() const;
