@@ -10,6 +10,7 @@
 #include "core/html_writer.h"
 #include "core/unit_table.h"
 #include "html_table_rows.h"
+#include "refdata/standards.h"
 #include "refdata/emission_catalogue.h"
 #include "refdata/factor_sets.h"
 
@@ -160,6 +161,47 @@ TEST(CombustionPage, TheStagesInvestmentCountsEachGenerationDiscounted) {
   ASSERT_TRUE(rows.count("Summe"));
   const double total = 100 * 1000 + 12500 + discounted;
   ExpectShown(rows.at("Summe")[1], total * UnitCurrency().w());
+}
+
+TEST(CombustionPage, TwoFuelsShowRawGasPerFuelAndTheFirstFuelsCleanGasAndImmissions) {
+  TCombustionEnv env;
+  auto& coal = env.Fuel("Steinkohle");
+  auto& lignite = env.Fuel("Braunkohle");
+  lignite.SO2 = 3000;
+  auto& mixer = env.AddKind<TFuelMixer>("Brennstoffe");
+  mixer.AddEingang(&env.Add("Zeche", &coal), nullptr, 1);
+  mixer.AddEingang(&env.Add("Tagebau", &lignite), nullptr, 1);
+  auto& plant = env.AddKind<TVerbrennung>("Kessel");
+  plant.SetEta(0.4);
+  plant.SetLeistung(100);
+  plant.SetInputProcess(&mixer);
+  plant.Update();
+  ASSERT_EQ(plant.GetCountFuels(), 2);
+  // With a standards collection the immission estimates are shown.
+  TStandardCollection standards;
+  const TScopedProjectCollection scope(TCollectionSlot::Standards, &standards);
+  const std::string page = Emissions(plant);
+  const auto rows = Rows(page);
+  const std::string so2 = GetEmissionName(1);
+
+  // One raw-gas row per fuel (the map keeps the second fuel's), the clean
+  // gas of the first fuel only.
+  std::size_t raw = 0;
+  for (std::size_t at = page.find("Rohgas " + so2); at != std::string::npos; at = page.find("Rohgas " + so2, at + 1))
+    ++raw;
+  EXPECT_EQ(raw, 2u) << page;
+  EXPECT_NEAR(Number(rows.at("Rohgas " + so2)[1]), 3000, 1e-9);
+  EXPECT_NEAR(Number(rows.at("Reingas " + so2)[1]), 1000, 1e-9);
+  // The first fuel's 1000 mg/Nm³ × 0.4 Nm³/MJ / 0.4 = 1000 kg/TJ × 0.36 TJ/h:
+  // 360 kg/h, from a stack of 10 m 0.5 µg/m³ per kg/h on average, 2.5 at the peak.
+  const std::string immission = "Immisionkonzentration " + so2;
+  ASSERT_TRUE(rows.count(immission)) << page;
+  const auto& cells = rows.at(immission);
+  ASSERT_GE(cells.size(), 7u);
+  ExpectShown(cells[1], 180 * UnitAmbientConcentration().w());
+  EXPECT_EQ(cells[3], "Durchschnitt");
+  ExpectShown(cells[4], 900 * UnitAmbientConcentration().w());
+  EXPECT_EQ(cells[6], "Spitze");
 }
 
 }  // namespace
