@@ -211,7 +211,9 @@ void BuildProject(const std::string& fileName) {
 
   // ---- Power plants ----
   // Emission factors count per TJ of output: those per TJ of fuel / efficiency.
-  auto& coalPlant = Add<TEUmwandlung>(R, 40, {"Steinkohle-Kraftwerk", "Hard coal power plant",
+  // The two coal plants are combustions: their emissions follow from the
+  // coal and their flue-gas treatment (default_project/combustion.cpp).
+  auto& coalPlant = Add<TVerbrennung>(R, 40, {"Steinkohle-Kraftwerk", "Hard coal power plant",
                                               "Kondensationskraftwerk, 800 MW, Wirkungsgrad 38 %",
                                               "Condensing power plant, 800 MW, efficiency 38 %"});
   coalPlant.SetErzeugnis(&power);
@@ -220,9 +222,7 @@ void BuildProject(const std::string& fileName) {
   coalPlant.SetEta(0.38);
   coalPlant.SetLocation(germany);
   SetPlant(coalPlant, {800, 6000, 40, 1.5e6, 0.3, 35e3, 1000, 300, "40.11", 100});
-  SetFactors(coalPlant, 0.38, {{eiCO2, 94600}, {eiSO2, 100}, {eiNOx, 120}, {eiStaub, 5}, {eiCH4, 1}, {eiN2O, 1.5},
-                               {eiAsche, 3800}, {eiREAReststoff, 900}});
-  auto& lignitePlant = Add<TEUmwandlung>(R, 41, {"Braunkohle-Kraftwerk", "Lignite power plant",
+  auto& lignitePlant = Add<TVerbrennung>(R, 41, {"Braunkohle-Kraftwerk", "Lignite power plant",
                                                  "Kondensationskraftwerk, 1000 MW, Wirkungsgrad 36 %",
                                                  "Condensing power plant, 1000 MW, efficiency 36 %"});
   lignitePlant.SetErzeugnis(&power);
@@ -231,8 +231,6 @@ void BuildProject(const std::string& fileName) {
   lignitePlant.SetEta(0.36);
   lignitePlant.SetLocation(germany);
   SetPlant(lignitePlant, {1000, 7000, 40, 1.8e6, 0.3, 40e3, 1200, 400, "40.11", 150});
-  SetFactors(lignitePlant, 0.36, {{eiCO2, 111000}, {eiSO2, 150}, {eiNOx, 110}, {eiStaub, 5}, {eiCH4, 1}, {eiN2O, 1.5},
-                                  {eiAsche, 4700}, {eiREAReststoff, 1200}});
   auto& gasPlant = Add<TEUmwandlung>(R, 42, {"Erdgas-GuD-Kraftwerk", "Natural gas combined-cycle plant",
                                              "GuD-Anlage, 800 MW, Wirkungsgrad 57 %",
                                              "Combined-cycle plant, 800 MW, efficiency 57 %"});
@@ -473,6 +471,7 @@ void BuildProject(const std::string& fileName) {
          blendPlant, 1);
 
   // ---- Parts in files of their own (default_project/parts.h) ----
+  AddFlueGasTreatment();
 
   // Every object names the source of the data set.
   auto& source = Add<TQ6Source>(TCollectionSlot::Sources, 95,

@@ -11,11 +11,15 @@
 #include "core/settings.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "processes/cost_record.h"
 #include "processes/filter.h"
+#include "processes/mixed_fuels.h"
 #include "processes/mixer.h"
+#include "processes/process_collection.h"
 #include "refdata/balance_products.h"
 #include "refdata/emission_catalogue.h"
 #include "refdata/energy_carriers.h"
+#include "refdata/product_collection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -264,16 +268,19 @@ void TVerbrennung::SetEF(TEI_All ei, double r) {
     UserRawGas(i) = r / FSpAgO2LHV[0] * NetEta() / ((1 - GetIC(i)) * (1 - GetAF(i)));
 }
 
+TBrennstoff* TVerbrennung::AsFuel(TLirvoObject* product) { return dynamic_cast<TBrennstoff*>(product); }
+
 bool TVerbrennung::AssignFuels() {
   FCountFuels = 1;
   bool ok = true;
-  if (auto* mixer = dynamic_cast<TFuelMixer*>(GetInputProcess())) {
+  TProzess* input = GetInputProcess();
+  if (auto* mixer = dynamic_cast<TFuelMixer*>(input)) {
     FCountFuels = 0;
     const double sum = mixer->Sum();
     for (int no = 0; no < mixer->AnzahlEingaenge(); ++no) {
       ++FCountFuels;
       const std::size_t slot = Slot(FCountFuels);  // an eleventh input is a range error
-      auto* fuel = dynamic_cast<TBrennstoff*>(mixer->GetNthInputProduct(no));
+      auto* fuel = AsFuel(mixer->GetNthInputProduct(no));
       FFuel[slot] = fuel;
       if (!fuel) {
         ok = false;
@@ -283,13 +290,29 @@ bool TVerbrennung::AssignFuels() {
     }
     // A mixer without inputs leaves no slot to burn.
     if (FCountFuels == 0) return false;
+  } else if (input) {
+    FFuel[0] = AsFuel(Verwertung() ? GetErzeugnis() : TEUmwandlung::GetInputProduct());
   } else {
-    FFuel[0] = dynamic_cast<TBrennstoff*>(Verwertung() ? GetErzeugnis() : GetInputProduct());
-    if (!FFuel[0]) {
-      FCountFuels = 0;
-      FBezCO2.fill(0);
-      return false;
-    }
+    FFuel[0] = Verwertung() ? AsFuel(GetErzeugnis()) : nullptr;
+  }
+  // No fuel found at the input: the input product, else the first fuel of the project.
+  if (!FFuel[0]) FFuel[0] = AsFuel(TEUmwandlung::GetInputProduct());
+  if (!FFuel[0]) {
+    FFuel[0] = FirstFuel();
+    if (FFuel[0]) TEUmwandlung::SetInputProduct(FFuel[0]);
+  }
+  if (!FFuel[0]) {
+    FCountFuels = 0;
+    FBezCO2.fill(0);
+    return false;
+  }
+  // A fuel of another project (a gas mix of a mixer included) has no data
+  // here; a solid fuel mix is made by its mixer and belongs to none.
+  const TProductCollection* products = ProjectProducts();
+  if (products && products->IndexOf(FFuel[0]) < 0 && !dynamic_cast<TSolidFuelMix*>(FFuel[0])) {
+    Q6().UI().ShowMessage(Tr("Bitte zunächst Brennstoff wählen"));
+    TEUmwandlung::SetInputProduct(nullptr);
+    return false;
   }
   if (FCountFuels == 1) FFuelShare[0] = 1;
   double co2 = 0;
@@ -322,11 +345,103 @@ double TVerbrennung::GetFluegasRate(int nf) const {
   return Verwertung() ? rate : rate / NetEta();
 }
 
-double TVerbrennung::FilterEnergyPerHour() const {
+double TVerbrennung::GetBezCO2(int nf) const {
+  if (nf != 0) return FBezCO2[Slot(nf)];
   double sum = 0;
-  for (int i = 1; i <= nFilter; ++i)
-    if (const TFilter* stage = GetFilter(i)) sum += GetFluegasRate(0) * stage->SpecConsum();
+  for (int i = 1; i <= FCountFuels; ++i) sum += FFuelShare[Slot(i)] * FBezCO2[Slot(i)];
   return sum;
+}
+
+double TVerbrennung::GetFuelHours(int nf) const { return nf == 0 ? Benutzung() : Benutzung() * FFuelShare[Slot(nf)]; }
+
+double TVerbrennung::FilterEnergyPerHour() const {
+  double consum = 0;
+  for (int i = 1; i <= nFilter; ++i)
+    if (const TFilter* stage = GetFilter(i)) consum += stage->SpecConsum();
+  if (consum == 0) return 0;
+  // The fuel burnt at the gross efficiency: the net one is what this sets,
+  // and taking the last one would make each calculation differ from the one before.
+  double volume = 0;
+  for (int nf = 1; nf <= FCountFuels; ++nf) volume += FFuelShare[Slot(nf)] * FSpAgO2LHV[Slot(nf)];
+  const double rate = GetLeistung() * volume * 3600;
+  return consum * (Verwertung() ? rate : rate / Eta());
+}
+
+double TVerbrennung::StageFluegasPerOutput() const {
+  double volume = 0;
+  for (int nf = 1; nf <= FCountFuels; ++nf) volume += FFuelShare[Slot(nf)] * FSpAgO2LHV[Slot(nf)];
+  // Nm³ per MJ of fuel to Nm³ per TJ of output.
+  return Verwertung() ? volume * 1e6 : volume * 1e6 / NetEta();
+}
+
+double TVerbrennung::StageEnergyPerOutput() const {
+  double consum = 0;
+  for (int i = 1; i <= nFilter; ++i)
+    if (const TFilter* stage = GetFilter(i)) consum += stage->SpecConsum();
+  return consum == 0 ? 0 : StageFluegasPerOutput() * consum;
+}
+
+void TVerbrennung::AddVorleistung() {
+  TEUmwandlung::AddVorleistung();
+  const double rest = RestMenge();
+  const double fluegas = StageFluegasPerOutput() * rest;
+  for (int i = 1; i <= nFilter; ++i) {
+    TFilter* stage = GetFilter(i);
+    if (!stage) continue;
+    stage->AddNachfrage(fluegas);
+    if (TProzess* sorbent = stage->SorbensSource())
+      sorbent->AddNachfrage(rest * FSorbensConsum[static_cast<std::size_t>(i - 1)]);
+  }
+  if (FFilterEnergy == 0) return;  // the net efficiency carries it
+  if (TProzess* supplier = GetAESource(FFilterEnergy)) supplier->AddNachfrage(StageEnergyPerOutput() * rest);
+}
+
+void TVerbrennung::IterVorleistung() {
+  TEUmwandlung::IterVorleistung();
+  for (int i = 1; i <= nFilter; ++i)
+    if (TFilter* stage = GetFilter(i)) stage->BestimmeVorleistung();
+  // A stage walks its own sorbent line, but not when its flue gas was too
+  // little to pass on: the sorbent booked here must be walked all the same.
+  for (int i = 1; i <= nFilter; ++i)
+    if (const TFilter* stage = GetFilter(i))
+      if (TProzess* sorbent = stage->SorbensSource()) sorbent->BestimmeVorleistung();
+}
+
+double TVerbrennung::NachfrageBei(const TProzess* aProc, int Opt) {
+  double s = TEUmwandlung::NachfrageBei(aProc, Opt);
+  const double umsatz = GetUmsatz(Opt);
+  if (!aProc || umsatz == 0) return s;
+  for (int i = 1; i <= nFilter; ++i) {
+    const TFilter* stage = GetFilter(i);
+    if (!stage) continue;
+    if (SameObject(stage, aProc)) s += umsatz * StageFluegasPerOutput();
+    if (SameObject(stage->SorbensSource(), aProc))
+      s += umsatz * FSorbensConsum[static_cast<std::size_t>(i - 1)];
+  }
+  if (FFilterEnergy != 0 && SameObject(GetAESource(FFilterEnergy), aProc)) s += umsatz * StageEnergyPerOutput();
+  return s;
+}
+
+TSupplyStep<std::unique_ptr<TCost>> TVerbrennung::CostDataStep(double ActBenutzung, double ActScaling) {
+  std::unique_ptr<TCost> r = co_await TEUmwandlung::CostDataStep(ActBenutzung, ActScaling);
+  r->FilterInvest = 0;
+  r->FilterFixed = 0;
+  r->FilterVar = 0;
+  const double eta = NetEta();
+  for (int i = 1; i <= nFilter; ++i) {
+    const TFilter* stage = GetFilter(i);
+    if (!stage) continue;
+    const int generations = FilterGenerations(i);
+    const double discount = std::pow(1 + r->InterestRate(), -stage->Lebensdauer());
+    double invest = stage->GetInvestSum() / eta;
+    for (int k = 0; k < generations; ++k) {
+      r->FilterInvest += invest;
+      invest *= discount;
+    }
+    r->FilterFixed += stage->FixKosten() / eta;
+    r->FilterVar += stage->VarKosten() / eta;
+  }
+  co_return r;
 }
 
 void TVerbrennung::ApplyFilterStage(int stage, int slot, double& so2, double& hcl, double& hf, double& fly) {
@@ -450,6 +565,75 @@ void TVerbrennung::VerbrennungsRechnung() {
   TRealProzess::SetEF(35, TRealProzess::GetEF(35) / per);
 }
 
+TLirvoObject* TVerbrennung::GetInputProduct() const {
+  if (const auto* mixer = dynamic_cast<const TFuelMixer*>(GetInputProcess())) return mixer->GetErzeugnis();
+  if (TLirvoObject* product = TEUmwandlung::GetInputProduct()) return product;
+  return FFuel[0];
+}
+
+void TVerbrennung::SetInputProduct(TLirvoObject* Value) {
+  TEUmwandlung::SetInputProduct(Value);
+  if (Value) {
+    FFuel[0] = AsFuel(Value);
+  } else if (const TProzess* input = GetInputProcess(); input && input->GetErzeugnis()) {
+    FFuel[0] = AsFuel(input->GetErzeugnis());
+    TEUmwandlung::SetInputProduct(input->GetErzeugnis());
+  }
+  VerbrennungsRechnung();
+}
+
+bool TVerbrennung::FuelDriven() const { return true; }
+
+TCheckFlags TVerbrennung::CheckInputProduct() {
+  return FCountFuels == 1 ? TEUmwandlung::CheckInputProduct() : 0;
+}
+
+TCheckFlags TVerbrennung::Check() {
+  Update();
+  TCheckFlags flags = TEUmwandlung::Check();
+  bool fuels = FCountFuels > 0;
+  for (int nf = 1; nf <= FCountFuels; ++nf)
+    if (!FFuel[Slot(nf)]) fuels = false;
+  if (!fuels) flags |= TCheckFlag::MissingProduct;
+  if (!(NetEta() > 0)) flags |= TCheckFlag::WrongEfficiency;
+  if (FFilterEnergy != 0 && !GetAESource(FFilterEnergy)) flags |= TCheckFlag::WrongFlueGasEnergyLink;
+  return flags;
+}
+
+int TVerbrennung::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
+  int n = TEUmwandlung::Change(oldObject, newObject);
+  if (!oldObject) return n;
+  for (int i = 1; i <= nFilter; ++i)
+    if (SameObject(GetFilter(i), oldObject)) {
+      SetFilter(i, AsFilter(newObject));
+      ++n;
+    }
+  for (TBrennstoff*& fuel : FFuel)
+    if (SameObject(fuel, oldObject)) {
+      fuel = dynamic_cast<TBrennstoff*>(newObject);
+      ++n;
+    }
+  return n;
+}
+
+bool TVerbrennung::HasLinkTo(const TLirvoRootObject* item) const {
+  if (TEUmwandlung::HasLinkTo(item)) return true;
+  if (!item) return false;
+  for (int i = 1; i <= nFilter; ++i)
+    if (SameObject(GetFilter(i), item)) return true;
+  for (const TBrennstoff* fuel : FFuel)
+    if (SameObject(fuel, item)) return true;
+  return false;
+}
+
+void TVerbrennung::DeleteAE(int i) {
+  TEUmwandlung::DeleteAE(i);
+  if (FFilterEnergy > i)
+    --FFilterEnergy;
+  else if (FFilterEnergy == i)
+    FFilterEnergy = 0;  // the input that fed the stages is gone: the output feeds them
+}
+
 void TVerbrennung::Update() {
   TEUmwandlung::Update();
   VerbrennungsRechnung();
@@ -474,6 +658,24 @@ void TVerbrennung::InitValues() {
   FIC.fill(0);
   FSorbensConsum.fill(0);
   FInitVerbrennung = false;
+  if (Loading()) return;
+  // A new plant burns what the first fuel supplier of the project delivers.
+  TProzess* supplier = FirstFuelSupplier();
+  if (supplier) SetInputProcess(supplier);
+  FFuel[0] = supplier ? AsFuel(supplier->GetErzeugnis()) : FirstFuel();
+  FFuelShare[0] = 100;
+  FCountFuels = 1;
+  VerbrennungsRechnung();
+}
+
+TProzess* TVerbrennung::FirstFuelSupplier() {
+  const TProcessCollection* processes = ProjectProcesses();
+  if (!processes) return nullptr;
+  for (int i = 0; i < processes->Count(); ++i) {
+    auto* process = dynamic_cast<TProzess*>(processes->Object(i));
+    if (process && AsFuel(process->GetErzeugnis())) return process;
+  }
+  return nullptr;
 }
 
 namespace {

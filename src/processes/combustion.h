@@ -97,6 +97,12 @@ class TVerbrennung : public TEUmwandlung {
   double GetReleaseFactor(int ei) const;
   /// Clean gas of `ei` for slot `nf` (0 the mix).
   double GetAKFuel(int ei, int nf) const;
+  /// Flue-gas rate in Nm³/h of slot `nf` (0 the share-weighted mix).
+  double GetFluegasRate(int nf) const;
+  /// CO2 content (vol-%) of the flue gas at the reference O2 of slot `nf` (0 the mix).
+  double GetBezCO2(int nf) const;
+  /// Operating hours of slot `nf`: the hours of use times its share (0 all hours).
+  double GetFuelHours(int nf) const;
   /// Specific flue-gas volume at the reference O2 per MJ of lower heating value.
   double SpAgO2LHV(int nf) const;
   /// The factor taking a fuel's raw gas to the reference O2 content.
@@ -123,6 +129,72 @@ class TVerbrennung : public TEUmwandlung {
   /// ERangeError when the count does not fit a whole number.
   int FilterGenerations(int i) const;
 
+  /// Treated flue gas per unit of output in Nm³ (the fuels' flue gas at the
+  /// reference O2, weighted by their shares, over the net efficiency unless
+  /// the plant recovers its input): what every stage receives per unit.
+  double StageFluegasPerOutput() const;
+  /// The energy all stages use per unit of output (flue gas × SpecConsum).
+  double StageEnergyPerOutput() const;
+
+  /// The conversion's push, then per stage the treated flue gas to the stage
+  /// and RestMenge × sorbent to its sorbent supplier; the stages' energy goes
+  /// to the supplier of the auxiliary input FilterEnergy names (with
+  /// FilterEnergy 0 the net efficiency carries it instead).
+  void AddVorleistung() override;
+  /// The conversion's walk, then the stages and their sorbent suppliers.
+  void IterVorleistung() override;
+  /// The conversion's answer plus the flue gas of a stage, the sorbent of a
+  /// stage's supplier and the stages' energy of the auxiliary supplier.
+  double NachfrageBei(const TProzess* aProc, int Opt) override;
+  /// The conversion's record plus the stages: each generation's investment
+  /// per unit of capacity (the first in full, the k-th later one discounted
+  /// by (1 + interest)^(−k × stage lifetime)), fixed and variable cost, all
+  /// per unit of firing capacity (over the net efficiency).
+  TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
+
+  /// The fuel mixer's output product when a fuel mixer feeds the plant,
+  /// else the conversion's input product, else the fuel of slot 1. Borrowed.
+  TLirvoObject* GetInputProduct() const override;
+  /// The conversion's setter, then slot 1 takes the product as its fuel
+  /// (without one, the input process's output product is set instead), and
+  /// the plant is recomputed.
+  void SetInputProduct(TLirvoObject* Value) override;
+  /// True: the fuels' composition gives the emissions.
+  bool FuelDriven() const override;
+  /// The conversion's check of the input product when one fuel is burnt;
+  /// a mix has several input products and nothing to compare.
+  TCheckFlags CheckInputProduct() override;
+  /// Update, then the conversion's flags; MissingProduct without fuel or
+  /// with a used slot that has none, WrongEfficiency for a net efficiency
+  /// not above 0, WrongFlueGasEnergyLink when FilterEnergy names an
+  /// auxiliary input without supplier.
+  TCheckFlags Check() override;
+  /// The conversion's replacements, then stages and fuels that were
+  /// `oldObject` become `newObject`; the count.
+  int Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) override;
+  /// The conversion's answer, or whether `item` is a stage or a fuel.
+  bool HasLinkTo(const TLirvoRootObject* item) const override;
+  /// Deletes auxiliary input `i`; the stages' energy input follows its slot
+  /// when a later one moves up, and falls back to the main output (0) when
+  /// the input that fed the stages is deleted.
+  void DeleteAE(int i) override;
+
+  /// The conversion's rows, then "Brennstoffeinsatz": fuel per unit of
+  /// output, gross and, when the stages take their energy off, net.
+  void EnumCapacity(TQ6HtmlTable& table) const override;
+  /// Fuels, flue gas and stack, the stages and their energy, raw gas,
+  /// capture and removal per fuel, clean gas, emission rates, immission
+  /// estimates (with a standards collection), the real process's rows and
+  /// the stages' sorbent.
+  void EnumDirectEmissions(TQ6HtmlTable& table) const override;
+  /// The conversion's cost rows, then the stages' investment with their
+  /// discounted reinvestments.
+  void EnumCostDetails(TQ6HtmlTable& table) override;
+  /// The stages' investment rows: per stage the first investment for the
+  /// firing capacity, each later generation discounted to the first
+  /// start-up, and the sum with the plant's own; nothing without a stage.
+  void EnumFilterInvestment(TQ6HtmlTable& table) const;
+
   /// Recomputes fuels, net efficiency, stored factors, residues and sorbent.
   void VerbrennungsRechnung();
   /// The conversion's update, then VerbrennungsRechnung.
@@ -139,6 +211,9 @@ class TVerbrennung : public TEUmwandlung {
   void LoadRawGas(TQ6BinaryReader& reader, int version);
   void LoadStagesAndCapture(TQ6BinaryReader& reader, int version);
   bool AssignFuels();
+  static TBrennstoff* AsFuel(TLirvoObject* product);
+  /// The first process of the collection whose output product is a fuel; nullptr when none.
+  static TProzess* FirstFuelSupplier();
   double RawGasMix(int ei) const;
   /// Raw gas of `ei` for `fuel` at dilution `d`; the user values need no fuel.
   double RawGasOf(int ei, const TBrennstoff* fuel, double d) const;
@@ -146,7 +221,6 @@ class TVerbrennung : public TEUmwandlung {
   double CleanGas(int ei, double rg10, double rg11, double rg) const;
   double FuelCO2Factor(int nf) const;
   double FilterEnergyPerHour() const;
-  double GetFluegasRate(int nf) const;
   void ApplyFilterStage(int stage, int slot, double& so2, double& hcl, double& hf, double& fly);
   double& UserRawGas(int ei);
   double NetEta() const;

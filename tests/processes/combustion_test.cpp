@@ -4,16 +4,19 @@
 // against numbers worked out by hand.
 #include "processes/combustion.h"
 
-#include "conversion_test_support.h"
+#include "combustion_test_support.h"
 #include "core/errors.h"
+#include "core/model_test_support.h"
 #include "processes/filter.h"
 #include "processes/mixer.h"
 #include "refdata/balance_products.h"
+#include "refdata/factor_sets.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/solid_liquid_fuels.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -21,72 +24,9 @@
 namespace lirvo {
 namespace {
 
-using conversiontest::TConvEnv;
-
-/// A fuel whose composition answers are set by the test: flue gas 10 and
-/// air 9 Nm³ per kg, 25 MJ/kg lower and 27 upper heating value, 1000 mg SO2
-/// and 500 mg fly ash per Nm³ of stoichiometric flue gas, 15 vol-% CO2.
-class TKnownFuel : public TBrennstoff {
- public:
-  double Abgas() const override { return A; }
-  double Luft() const override { return L; }
-  double GetHu() const override { return Hu; }
-  double GetHo() const override { return Ho; }
-  double VolCO2() const override { return 15; }
-  double RohSO2() const override { return SO2; }
-  double RohHCl() const override { return 0; }
-  double RohHF() const override { return 0; }
-  double RohFly() const override { return Fly; }
-  double RohCO2() const override { return 0; }
-  double BrEFCO2() const override { return 90000; }
-  double BrEFSO2() const override { return 400; }
-  double BrEFHCl() const override { return 0; }
-  double BrEFHF() const override { return 0; }
-  double A = 10, L = 9, Hu = 25, Ho = 27, SO2 = 1000, Fly = 500;
-};
-
-class TCombustionEnv : public TConvEnv {
- public:
-  TCombustionEnv() {
-    RegisterCombustionClasses();
-    RegisterMixerClasses();
-  }
-  TKnownFuel& Fuel(const std::string& name) {
-    auto fuel = std::make_unique<TKnownFuel>();
-    fuel->FinishCreation();
-    fuel->SetDomName(name);
-    fuel->SetEngName(name);
-    fuel->SetGUID(realtest::ProductGUID(++FFuels));
-    return static_cast<TKnownFuel&>(AddProduct(std::move(fuel)));
-  }
-  /// A plant of efficiency 0.4 burning `fuel`.
-  TVerbrennung& Plant(TBrennstoff& fuel) {
-    auto& plant = AddKind<TVerbrennung>("Kessel");
-    plant.InitValues();
-    plant.SetEta(0.4);
-    plant.SetInputProduct(&fuel);
-    return plant;
-  }
-  /// A treatment stage with `removal` for SO2 and dust, sorbent from `source`.
-  TFilter& Stage(const std::string& name, double so2, double dust, double nox, TProzess* source) {
-    auto& stage = AddKind<TFilter>(name);
-    stage.SetFilterAF(1, so2);
-    stage.SetFilterAF(5, dust);
-    stage.SetFilterAF(2, nox);
-    stage.SetStoechiometry(2);
-    stage.SetSorbensSource(source);
-    return stage;
-  }
-  /// A sorbent supplier of a material of molarity 50.
-  TProzess& Lime() {
-    auto& lime = dynamic_cast<TMaterial&>(Material("Kalkstein"));
-    lime.SetMol(50);
-    return Add("Steinbruch", &lime);
-  }
-
- private:
-  std::uint8_t FFuels = 200;
-};
+using combustiontest::TCombustionEnv;
+using combustiontest::TKnownFuel;
+using modeltest::Headless;
 
 TEST(Combustion, OneFuelWithoutStagesEmitsItsRawGas) {
   TCombustionEnv env;
@@ -284,6 +224,233 @@ TEST(Combustion, IndexesOutsideTheirRangesAreRefused) {
   EXPECT_THROW(plant.GetReleaseFactor(5), EQ6InternalError);
   EXPECT_THROW(plant.GetFilter(4), ERangeError);
   EXPECT_THROW(plant.GetFuel(11), ERangeError);
+}
+
+// ---- Demand push and cost ------------------------------------------------------------------
+
+/// A plant of 100 MW fed by a mine, with a fuel of 0.3 Nm³ flue gas per MJ
+/// (7.5 Nm³/kg over 25 MJ/kg at an O2 reference of 0) and two stages.
+struct TPushPlant {
+  explicit TPushPlant(TCombustionEnv& env)
+      : Coal(env.Fuel("Steinkohle")),
+        Mine(env.Add("Zeche", &Coal)),
+        Lime(env.Lime()),
+        Power(env.Add("Netz", &env.Electricity())),
+        Plant(env.Plant(Coal)),
+        Desulphurisation(env.Stage("Entschwefelung", 0.5, 0, 0, &Lime)),
+        Dust(env.Stage("Entstauber", 0, 0.9, 0, nullptr)) {
+    Coal.A = 7.5;
+    Plant.SetInputProcess(&Mine);
+    Plant.SetLeistung(100);
+    Plant.SetFilter(1, &Desulphurisation);
+    Plant.SetFilter(2, &Dust);
+    Plant.SetAESource(1, &Power);
+  }
+  TKnownFuel& Coal;
+  TProzess& Mine;
+  TProzess& Lime;
+  TProzess& Power;
+  TVerbrennung& Plant;
+  TFilter& Desulphurisation;
+  TFilter& Dust;
+};
+
+TEST(CombustionPush, EveryStageReceivesTheTreatedFlueGasAndItsSupplierTheSorbent) {
+  TCombustionEnv env;
+  TPushPlant p(env);
+  env.Calculate(1, p.Plant, 1);
+  // 1 TJ × 0.3 Nm³/MJ × 1e6 MJ/TJ / 0.4 = 750 000 Nm³ for each stage.
+  EXPECT_NEAR(p.Desulphurisation.GetUmsatz(1), 750000, 1e-6);
+  EXPECT_NEAR(p.Dust.GetUmsatz(1), 750000, 1e-6);
+  EXPECT_NEAR(p.Plant.NachfrageBei(&p.Dust, 1), 750000, 1e-6);
+  EXPECT_DOUBLE_EQ(p.Mine.GetUmsatz(1), 2.5);
+  // Removed SO2: half of 1000 mg/Nm³, 2000 × 500 × 0.3 / 64.0628 / 0.4 mol
+  // per TJ of output, q = 2 / 50 of sorbent per mol.
+  const double sorbent = 2.0 / 50 * 2000 * 500 * 0.3 / 64.0628 / 0.4;
+  EXPECT_NEAR(p.Lime.GetUmsatz(1), sorbent, 1e-9 * sorbent);
+  EXPECT_NEAR(p.Plant.NachfrageBei(&p.Lime, 1), sorbent, 1e-9 * sorbent);
+  // The dust stage has no sorbent supplier: nothing else reaches the quarry.
+  EXPECT_EQ(p.Power.GetUmsatz(1), 0) << "no stage uses energy";
+}
+
+TEST(CombustionPush, StageEnergyIsEitherDeductedOrDemandedNeverBoth) {
+  struct TRow {
+    int FilterEnergy;
+    double NetEta, Power;
+  };
+  // Flue gas 750 000 Nm³ per TJ of fuel-side output at η 0.4, times 2e-8 TJ
+  // per Nm³: 0.015 TJ of stage energy per TJ of output.
+  for (const TRow& row : std::vector<TRow>{{0, 0.4 * (1 - 0.015), 0}, {1, 0.4, 0.015}}) {
+    SCOPED_TRACE(row.FilterEnergy);
+    TCombustionEnv env;
+    TPushPlant p(env);
+    p.Desulphurisation.SetSpecConsum(1e-8);
+    p.Dust.SetSpecConsum(1e-8);
+    p.Plant.SetFilterEnergy(row.FilterEnergy);
+    env.Calculate(1, p.Plant, 1);
+    EXPECT_NEAR(p.Plant.GetNetEta(), row.NetEta, 1e-15);
+    EXPECT_NEAR(p.Mine.GetUmsatz(1), 1 / row.NetEta, 1e-12);
+    EXPECT_NEAR(p.Power.GetUmsatz(1), row.Power, 1e-15);
+    EXPECT_NEAR(p.Plant.NachfrageBei(&p.Power, 1), row.Power, 1e-15);
+  }
+}
+
+TEST(CombustionPush, SorbentDemandOfSeveralFuelsIsTheSumOverTheFuels) {
+  TCombustionEnv env;
+  auto& coal = env.Fuel("Steinkohle");
+  auto& lignite = env.Fuel("Braunkohle");
+  lignite.SO2 = 3000;
+  auto& mixer = env.AddKind<TFuelMixer>("Brennstoffe");
+  mixer.AddEingang(&env.Add("Zeche", &coal), nullptr, 1);
+  mixer.AddEingang(&env.Add("Tagebau", &lignite), nullptr, 1);
+  auto& plant = env.AddKind<TVerbrennung>("Kessel");
+  plant.InitValues();
+  plant.SetEta(0.4);
+  plant.SetInputProcess(&mixer);
+  TProzess& lime = env.Lime();
+  plant.SetFilter(1, &env.Stage("Entschwefelung", 0.5, 0, 0, &lime));
+  env.Calculate(1, plant, 1);
+  // Half of 1000 and of 3000 mg/Nm³ removed, 0.4 Nm³/MJ, η 0.4, q = 2 / 50.
+  const double sorbent = 2.0 / 50 * 2000 * (500 + 1500) / 64.0628;
+  EXPECT_NEAR(lime.GetUmsatz(1), sorbent, 1e-9 * sorbent);
+}
+
+TEST(CombustionCost, EveryStageGenerationCountsItsDiscountedInvestment) {
+  struct TRow {
+    double Interest, StageLife;
+    double FilterInvest;
+  };
+  // I = 50 per MW, η 0.4: b = 125 per MW of output; plant life 20 years.
+  const double h10 = std::pow(1.05, -10), h5 = std::pow(1.05, -5);
+  for (const TRow& row : std::vector<TRow>{{0, 10, 2 * 125},
+                                           {0, 5, 4 * 125},
+                                           {0, 20, 125},
+                                           {0.05, 10, 125 * (1 + h10)},
+                                           {0.05, 5, 125 * (1 + h5 + h5 * h5 + h5 * h5 * h5)}}) {
+    SCOPED_TRACE(testing::Message() << row.Interest << " " << row.StageLife);
+    TCombustionEnv env;
+    if (row.Interest != 0) {
+      auto set = std::make_unique<TCostFactor>();
+      set->FinishCreation();
+      set->SetInterestRate(row.Interest);
+      static_cast<TCostFactor&>(env.Cost().AddObject(std::move(set))).SetSelected(true);
+    }
+    TPushPlant p(env);
+    p.Desulphurisation.SetInvest(0, 30);
+    p.Desulphurisation.SetInvest(1, 20);
+    p.Desulphurisation.SetLebensdauer(row.StageLife);
+    p.Desulphurisation.SetFixKosten(4);
+    p.Desulphurisation.SetVarKosten(2);
+    p.Plant.Update();
+    const std::unique_ptr<TCost> r = p.Plant.GetCostData(5000, 100);
+    EXPECT_NEAR(r->FilterInvest, row.FilterInvest, 1e-12 * row.FilterInvest);
+    EXPECT_DOUBLE_EQ(r->FilterFixed, 4 / 0.4);
+    EXPECT_DOUBLE_EQ(r->FilterVar, 2 / 0.4);
+  }
+}
+
+// ---- Fuels, references and the check -------------------------------------------------------
+
+TEST(CombustionFuels, ANewPlantBurnsWhatTheFirstFuelSupplierDelivers) {
+  TCombustionEnv env;
+  env.Add("Netz", &env.Electricity());
+  auto& coal = env.Fuel("Steinkohle");
+  TProzess& mine = env.Add("Zeche", &coal);
+  auto& plant = env.AddKind<TVerbrennung>("Kessel");
+  EXPECT_EQ(plant.GetInputProcess(), &mine);
+  EXPECT_EQ(plant.GetFuel(1), &coal);
+  EXPECT_EQ(plant.GetCountFuels(), 1);
+  EXPECT_EQ(plant.GetFuelShare(1), 1);
+}
+
+TEST(CombustionFuels, WithoutAFuelAtTheInputTheFirstFuelOfTheProjectIsBurnt) {
+  TCombustionEnv env;
+  auto& coal = env.Fuel("Steinkohle");
+  auto& plant = env.AddKind<TVerbrennung>("Kessel");
+  plant.SetInputProcess(&env.Add("Netz", &env.Electricity()));
+  plant.TEUmwandlung::SetInputProduct(nullptr);
+  plant.VerbrennungsRechnung();
+  EXPECT_EQ(plant.GetFuel(1), &coal);
+  EXPECT_EQ(plant.EnergyInputLink()->GetLinkObject(), &coal) << "the input product follows";
+  EXPECT_DOUBLE_EQ(plant.SpAgO2LHV(1), 0.4);
+}
+
+TEST(CombustionFuels, AFuelOfNoCollectionIsRefusedAndTheInputProductCleared) {
+  TCombustionEnv env;
+  auto& plant = env.Plant(env.Fuel("Steinkohle"));
+  plant.SetInputProcess(nullptr);
+  TKnownFuel stray;
+  stray.FinishCreation();
+  Headless().Clear();
+  plant.SetInputProduct(&stray);
+  const std::vector<std::string> texts = Headless().Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "Bitte zunächst Brennstoff wählen");
+  EXPECT_EQ(texts[1], "Cannot SetFuels " + plant.GetName()) << plant.DomName() << plant.EngName();
+  EXPECT_EQ(plant.EnergyInputLink()->GetLinkObject(), nullptr);
+}
+
+TEST(CombustionFuels, CheckNamesAMissingStageEnergySupplierAndANetEfficiencyUsedUp) {
+  struct TRow {
+    const char* Case;
+    int FilterEnergy;
+    double SpecConsum;
+    TCheckFlags Expected;
+  };
+  for (const TRow& row : std::vector<TRow>{
+           {"fine", 0, 1e-8, 0},
+           {"auxiliary input 1 has a supplier", 1, 1e-8, 0},
+           {"auxiliary input 2 has none", 2, 1e-8, AsFlags(TCheckFlag::WrongFlueGasEnergyLink)},
+           // 360 000 Nm³/h × 1e-6 TJ per Nm³ is ten times the output of 0.36 TJ/h.
+           {"the stages use more than the plant makes", 0, 1e-6, AsFlags(TCheckFlag::WrongEfficiency)}}) {
+    SCOPED_TRACE(row.Case);
+    TCombustionEnv env;
+    TPushPlant p(env);
+    p.Coal.A = 10;
+    p.Desulphurisation.SetSpecConsum(row.SpecConsum);
+    p.Plant.SetFilterEnergy(row.FilterEnergy);
+    // The owner and category the environment leaves unset are not the plant's to check.
+    const TCheckFlags own = TCheckFlag::MissingProduct | TCheckFlag::WrongEfficiency | TCheckFlag::WrongFlueGasEnergyLink;
+    EXPECT_EQ(p.Plant.Check() & own, row.Expected);
+  }
+}
+
+TEST(CombustionFuels, StagesAndFuelsAreLinksThatChangeAndAreFound) {
+  TCombustionEnv env;
+  TPushPlant p(env);
+  p.Plant.Update();
+  TFilter& other = env.Stage("Wäscher", 0.9, 0, 0, nullptr);
+  auto& lignite = env.Fuel("Braunkohle");
+  EXPECT_TRUE(p.Plant.HasLinkTo(&p.Dust));
+  EXPECT_TRUE(p.Plant.HasLinkTo(&p.Coal));
+  EXPECT_FALSE(p.Plant.HasLinkTo(&other));
+  EXPECT_FALSE(p.Plant.HasLinkTo(&lignite));
+
+  EXPECT_EQ(p.Plant.Change(&p.Dust, &other), 1);
+  EXPECT_EQ(p.Plant.GetFilter(2), &other);
+  EXPECT_EQ(p.Plant.GetFilter(1), &p.Desulphurisation);
+  EXPECT_FALSE(p.Plant.HasLinkTo(&p.Dust));
+  // The fuel of slot 1 and the input product are both replaced.
+  EXPECT_EQ(p.Plant.Change(&p.Coal, &lignite), 2);
+  EXPECT_EQ(p.Plant.GetFuel(1), &lignite);
+  EXPECT_TRUE(p.Plant.HasLinkTo(&lignite));
+}
+
+TEST(CombustionFuels, DeletingAnAuxiliaryInputKeepsTheStagesOnTheirEnergy) {
+  struct TRow {
+    int Deleted, FilterEnergy;
+  };
+  // The stages draw on input 3; deleting an earlier one moves it up, a later
+  // one leaves it, and deleting input 3 itself leaves the output to feed them.
+  for (const TRow& row : std::vector<TRow>{{1, 2}, {2, 2}, {3, 0}, {4, 3}}) {
+    SCOPED_TRACE(row.Deleted);
+    TCombustionEnv env;
+    TPushPlant p(env);
+    for (int i = 2; i <= 4; ++i) p.Plant.SetAESource(i, &p.Power);
+    p.Plant.SetFilterEnergy(3);
+    p.Plant.DeleteAE(row.Deleted);
+    EXPECT_EQ(p.Plant.FilterEnergy(), row.FilterEnergy);
+  }
 }
 
 }  // namespace

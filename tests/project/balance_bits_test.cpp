@@ -78,9 +78,9 @@ TEST(BalanceBits, TheBundledProjectKeepsEveryBitOfItsResults) {
   ASSERT_TRUE(LoadProject(DefaultProjectFile().string(), true, &failure)) << failure;
   TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
   ASSERT_GE(scenarios.Count(), 3);
-  for (const TCase c : {TCase{0, 2, "28e86c80a8bd0290"}, TCase{1, 2, "1a0fdb5992576960"},
-                       TCase{0, 4, "04ca388efdb7ca82"}, TCase{1, 4, "2027c607cac457f5"},
-                       TCase{2, 2, "538ec738979d10a5"}, TCase{2, 4, "2b1b1e4c03e8c09f"}}) {
+  for (const TCase c : {TCase{0, 2, "37ec0678344b15fc"}, TCase{1, 2, "cfe4b3694b2a5158"},
+                       TCase{0, 4, "da20126efa9740dd"}, TCase{1, 4, "175e14377f9c4bff"},
+                       TCase{2, 2, "6e8cfbbfc9253be1"}, TCase{2, 4, "ccda9d03d768a0e9"}}) {
     SCOPED_TRACE("scenario " + std::to_string(c.scenario) + ", digits " + std::to_string(c.digits));
     GetInitFile().SetStellen(c.digits);
     scenarios.SetActObject(scenarios.Object(c.scenario));

@@ -6,6 +6,7 @@
 #include "project/balance.h"
 #include "core/check_flags.h"
 #include "core/owners.h"
+#include "processes/combustion.h"
 #include "processes/cost_record.h"
 #include "processes/emission_results.h"
 #include "processes/mixer.h"
@@ -331,17 +332,30 @@ TEST_F(DefaultProject, AgreesWithNumbersWorkedOutByHand) {
 
   // The lignite plant: 1000 MW, 7000 h, 40 years, 1.8 million € per MW; its
   // capital cost per TJ is the annuity of the investment over a year's output.
+  // Its flue-gas treatment adds, per MW of output, the stages' investment
+  // (SCR 50 000, precipitator 30 000, scrubber 100 000 € per MW of firing
+  // capacity) for two generations of 20 years, the second discounted by
+  // 1.05^-20, their fixed cost (1500 + 800 + 3000 € per MW and year) and their
+  // variable cost (30 + 5 + 60 € per TJ of coal), all over the net efficiency,
+  // which the stages' energy takes off the gross 0.36.
   TRealProzess& plant = Process("Lignite power plant");
+  const double eta = plant.GetNetEta();
+  EXPECT_LT(eta, 0.36);
+  EXPECT_GT(eta, 0.35);
+  const double filterInvest = 180e3 / eta * (1 + std::pow(1.05, -20));
+  const double filterFixed = 5300 / eta, filterVar = 95 / eta;
   const std::unique_ptr<TCost> record = plant.GetCostData(plant.Benutzung(), plant.GetLeistung());
   EXPECT_NEAR(Annuity(0.05, 40), 0.0582782, 1e-7);
-  EXPECT_NEAR(record->GetSpec(TKindOfCost::c_Annuity), Annuity(0.05, 40) * 1.8e6 / (7000 * 0.0036), 1e-6);
+  EXPECT_NEAR(record->GetSpec(TKindOfCost::c_Annuity), Annuity(0.05, 40) * (1.8e6 + filterInvest) / (7000 * 0.0036),
+              1e-6);
   // The investment booked for 1 TJ demanded: the investment over the lifetime's output.
   EXPECT_NEAR(plant.GetKosten(2, TKindOfCost::c_Invest), 1.8e6 / (7000 * 0.0036 * 40), 1e-6);
   // Internal costs of 1 TJ of lignite power: the plant's own cost plus the
   // lignite mine's cost (3000 MW, 7000 h, 40 years, 400 000 € per MW,
-  // 15 000 € per MW and year, 300 € per TJ) for 1 / 0.36 TJ of lignite.
+  // 15 000 € per MW and year, 300 € per TJ) for 1 / η TJ of lignite.
   const double mineCost = CostPerTJ(400e3, 40, 15e3, 300, 7000);
-  EXPECT_NEAR(lignite.InternalCosts.Total, CostPerTJ(1.8e6, 40, 40e3, 1200, 7000) + mineCost / 0.36, 1e-6);
+  EXPECT_NEAR(lignite.InternalCosts.Total,
+              CostPerTJ(1.8e6 + filterInvest, 40, 40e3 + filterFixed, 1200 + filterVar, 7000) + mineCost / eta, 1e-6);
 
   // Direct employment: 400 people run 25 200 TJ a year.
   TGrafikErgebnis& employment = ResultEvaluator(1);
@@ -349,12 +363,13 @@ TEST_F(DefaultProject, AgreesWithNumbersWorkedOutByHand) {
   employment.SetSub(1);
   EXPECT_NEAR(employment.GetFaktor(plant, 2, false), 400.0 / 25200, 1e-12);
 
-  // The hard coal plant burns 1 / 0.38 TJ of coal per TJ, and the coal mine
-  // draws grid power, so the loop raises the plant above its demand.
+  // The hard coal plant burns 1 / η TJ of coal per TJ (η the net efficiency
+  // after its flue-gas treatment), and the coal mine draws grid power, so the
+  // loop raises the plant above its demand.
   TRealProzess& coalPlant = Process("Hard coal power plant");
   EXPECT_GT(coalPlant.GetUmsatz(1), 1);
   EXPECT_LT(coalPlant.GetUmsatz(1), 1.05);
-  EXPECT_NEAR(Process("Hard coal mining").GetUmsatz(1), coalPlant.GetUmsatz(1) / 0.38, 1e-9);
+  EXPECT_NEAR(Process("Hard coal mining").GetUmsatz(1), coalPlant.GetUmsatz(1) / coalPlant.GetNetEta(), 1e-9);
   // The gas of the mix comes from Norway: at least 0.25 / 0.57 TJ of primary energy outside Germany.
   const TOptionResults mixFiltered = Read(stores, 3, 2);
   EXPECT_GT(mixFiltered.Kea.Global, 0.25 / 0.57);
@@ -366,7 +381,18 @@ TEST_F(DefaultProject, AgreesWithNumbersWorkedOutByHand) {
   EXPECT_NEAR(Process("Integrated steel works").GetUmsatz(1), 1000 / 1.28, 1e-9);
   EXPECT_NEAR(Process("Iron ore mining").GetUmsatz(1), 1.5 * 1000 / 1.28, 1e-9);
   EXPECT_NEAR(Process("Cement works").GetUmsatz(2), 1000, 1e-9);
-  EXPECT_NEAR(Process("Limestone quarry").GetUmsatz(2), 1000 / 0.86, 1e-9);
+  // The quarry also sends limestone to the coal plants' scrubbers for the
+  // grid power the option draws.
+  const auto scrubbers = [&](int o) {
+    double sum = 0;
+    for (const char* name : {"Hard coal power plant", "Lignite power plant"}) {
+      auto& burner = dynamic_cast<TVerbrennung&>(Process(name));
+      sum += burner.GetUmsatz(o) * burner.SorbensConsum(3);
+    }
+    return sum;
+  };
+  EXPECT_GT(scrubbers(2), 0);
+  EXPECT_NEAR(Process("Limestone quarry").GetUmsatz(2), 1000 / 0.86 + scrubbers(2), 1e-9);
   EXPECT_NEAR(Process("Refinery").GetUmsatz(3), 1 / 1.25, 1e-3);  // plus a little diesel for the mines
   EXPECT_NEAR(Process("Natural gas boiler").GetUmsatz(3), 1, 1e-12);
   EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();

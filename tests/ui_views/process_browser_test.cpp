@@ -130,7 +130,8 @@ TEST_F(ProcessBrowserOnBundledProject, TheComparisonTakesTheFirstTwentyRowsInLis
         EXPECT_DOUBLE_EQ(option->GetDemand(group, k), 1.0 / rows[i - 1]->ErzeugnisEinheit().w()) << i;
       }
     }
-    EXPECT_EQ(demands, 1) << rows[i - 1]->GetName();
+    // A flue-gas treatment has no product a scenario could ask for.
+    EXPECT_EQ(demands, DemandGroupOf(*rows[i - 1]) ? 1 : 0) << rows[i - 1]->GetName();
   }
 }
 

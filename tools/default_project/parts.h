@@ -8,4 +8,7 @@
 
 namespace lirvo::default_project {
 
+/// The hard coal and lignite power plants' flue-gas treatment (GUIDs 100-119).
+void AddFlueGasTreatment();
+
 }  // namespace lirvo::default_project

@@ -14,6 +14,7 @@
 #include "core/sources.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
+#include "processes/combustion.h"
 #include "processes/energy_conversion.h"
 #include "processes/extraction.h"
 #include "processes/mixer.h"

@@ -1,0 +1,36 @@
+/// Testing a combustion plant against the emission standards of a project:
+/// a rule's limit against the plant's concentrations, immissions, rates,
+/// factors or removal, a regulation's range of thermal input and its
+/// technology and fuel categories, and a standard's regulations in turn.
+#ifndef PROCESSES_COMBUSTION_STANDARDS_H
+#define PROCESSES_COMBUSTION_STANDARDS_H
+
+#include "refdata/standards.h"
+
+namespace lirvo {
+
+class TQ6CustomHtmlWriter;
+class TVerbrennung;
+
+/// Whether `plant` keeps `rule`. A concentration is taken to the rule's O2
+/// content; an immission is the emission rate times the stack's dilution
+/// (peak or average); a removal rule skips fuels without raw gas. With a
+/// writer (borrowed, may be nullptr) and a mode other than ts_None a failure
+/// is reported, and under ts_Full a kept rule too. A rule on no emission
+/// raises EAbort; a plant without fuels or with more than ten an ERangeError.
+bool TestRule(const TRule& rule, TVerbrennung& plant, TQ6CustomHtmlWriter* writer, TTestStandard mode);
+
+/// Whether `plant` keeps `regulation`: true when it does not apply (thermal
+/// input outside the power range, or a category that is not of the
+/// regulation's technology or fuel category), else the conjunction of all
+/// its rules (every rule is tested).
+bool TestRegulation(const TRegulation& regulation, TVerbrennung& plant, TQ6CustomHtmlWriter* writer,
+                    TTestStandard mode);
+
+/// Whether `plant` keeps every regulation of `standard`; except under
+/// ts_Full the test stops at the first regulation that fails.
+bool TestStandard(const TStandard& standard, TVerbrennung& plant, TQ6CustomHtmlWriter* writer, TTestStandard mode);
+
+}  // namespace lirvo
+
+#endif

@@ -1,0 +1,175 @@
+// A combustion plant tested against emission standards: which regulations
+// apply by thermal input, each kind of rule against numbers worked out by
+// hand, and what the report says in each mode.
+#include "processes/combustion_standards.h"
+
+#include "combustion_test_support.h"
+#include "core/errors.h"
+#include "core/html_writer.h"
+#include "refdata/emission_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+namespace {
+
+using combustiontest::TCombustionEnv;
+
+/// A rule of `kind` on emission `what` with limit `value`.
+struct TRuleData {
+  TKindOfStandard Kind;
+  int What;
+  double Value;
+  double VolO2 = 6;
+  bool OutputBased = true;
+  bool Peak = true;
+};
+
+TRegulation& AddRegulation(TStandard& standard, const std::string& name, double from, double to,
+                           const std::vector<TRuleData>& rules) {
+  auto made = std::make_unique<TRegulation>();
+  made->FinishCreation();
+  made->SetDomName(name);
+  made->SetEngName(name);
+  made->SetPowerFrom(from);
+  made->SetPowerTo(to);
+  for (const TRuleData& data : rules) {
+    TRule& rule = made->NewRule(made->CountRules());
+    rule.SetKind(data.Kind);
+    rule.SetWhat(data.What);
+    rule.SetValue(data.Value);
+    rule.SetVolO2(data.VolO2);
+    rule.SetOutputBased(data.OutputBased);
+    rule.SetPeak(data.Peak);
+  }
+  return static_cast<TRegulation&>(standard.RegulationCollection().AddObject(std::move(made)));
+}
+
+std::unique_ptr<TStandard> MakeStandard() {
+  auto standard = std::make_unique<TStandard>();
+  standard->FinishCreation();
+  standard->SetDomName("TA Luft");
+  standard->SetEngName("TA Luft");
+  return standard;
+}
+
+/// A plant of 40 MW output burning the test coal (0.4 Nm³ flue gas per MJ at
+/// an O2 reference of 0; 1000 mg SO2 per Nm³) at efficiency `eta`.
+TVerbrennung& Plant(TCombustionEnv& env, double eta) {
+  auto& plant = env.Plant(env.Fuel("Steinkohle"));
+  plant.SetEta(eta);
+  plant.SetLeistung(40);
+  plant.Update();
+  return plant;
+}
+
+bool Keeps(const TRuleData& data, TVerbrennung& plant) {
+  auto standard = MakeStandard();
+  TRegulation& regulation = AddRegulation(*standard, "Alle", 0, 1e9, {data});
+  return TestRule(*regulation.GetRule(0), plant, nullptr, TTestStandard::ts_None);
+}
+
+TEST(CombustionStandards, ARegulationAppliesByTheThermalInput) {
+  struct TRow {
+    double Eta;
+    bool Kept;
+  };
+  // 40 MW at 0.4 is 100 MW of input, inside 0..100, and fails the SO2 limit;
+  // at 0.39 it is 102.6 MW, outside, and the regulation does not apply.
+  for (const TRow& row : std::vector<TRow>{{0.4, false}, {0.39, true}}) {
+    SCOPED_TRACE(row.Eta);
+    TCombustionEnv env;
+    TVerbrennung& plant = Plant(env, row.Eta);
+    auto standard = MakeStandard();
+    AddRegulation(*standard, "Großfeuerung", 0, 100, {{TKindOfStandard::kos_EConc, eiSO2, 400}});
+    EXPECT_EQ(TestStandard(*standard, plant, nullptr, TTestStandard::ts_None), row.Kept);
+  }
+}
+
+TEST(CombustionStandards, EachKindOfRuleAgainstTheNumbersOfThePlant) {
+  struct TRow {
+    const char* Case;
+    TRuleData Rule;
+    bool Kept;
+  };
+  // The plant: O2 reference 3 %, NOx raw gas 210 mg/Nm³, SO2 1000 mg/Nm³ of
+  // which a stage removes 85 %, efficiency 0.5 (nothing deducted).
+  // Concentrations at 6 % O2 are (21 − 3) / (21 − 6) = 1.2 times those at 3 %.
+  // NOx factor: 210 × V / 0.5 kg/TJ with V the flue gas per MJ at 3 % O2.
+  TCombustionEnv env;
+  TVerbrennung& plant = Plant(env, 0.5);
+  plant.SetBezO2(3);
+  plant.SetRGFuel(eiNOx, 0, 210);
+  plant.SetFilter(1, &env.Stage("Wäscher", 0.85, 0, 0, nullptr));
+  plant.Update();
+  const double v = plant.SpAgO2LHV(1);
+  const double noxFactor = 210 * v / 0.5;
+  ASSERT_NEAR(plant.GetEF(eiNOx), noxFactor, 1e-9 * noxFactor);
+  const double noxRate = 40 * noxFactor * 0.0036;  // kg/h
+  using K = TKindOfStandard;
+  for (const TRow& row : std::vector<TRow>{
+           {"concentration 252 at 6 % O2 above 200", {K::kos_EConc, eiNOx, 200}, false},
+           {"concentration 252 at 6 % O2 below 253", {K::kos_EConc, eiNOx, 253}, true},
+           {"removal 85 % short of 90 %", {K::kos_ScrubRate, eiSO2, 90}, false},
+           {"removal 85 % beyond 80 %", {K::kos_ScrubRate, eiSO2, 80}, true},
+           {"no NOx is removed: any positive rate fails", {K::kos_ScrubRate, eiNOx, 1}, false},
+           {"factor per output", {K::kos_EFactor, eiNOx, noxFactor * 1.001}, true},
+           {"factor per output exceeded", {K::kos_EFactor, eiNOx, noxFactor * 0.999}, false},
+           {"factor per input is twice the output's", {K::kos_EFactor, eiNOx, noxFactor * 1.5, 6, false}, false},
+           {"factor per input kept", {K::kos_EFactor, eiNOx, noxFactor * 2.001, 6, false}, true},
+           {"rate", {K::kos_ERate, eiNOx, noxRate * 1.001}, true},
+           {"rate exceeded", {K::kos_ERate, eiNOx, noxRate * 0.999}, false},
+           // A stack of 10 m: 2.5 µg/m³ per kg/h at the peak, 0.5 on average.
+           {"peak immission", {K::kos_IConc, eiNOx, noxRate * 2.5 * 1.001, 6, true, true}, true},
+           {"peak immission exceeded", {K::kos_IConc, eiNOx, noxRate * 2.5 * 0.999, 6, true, true}, false},
+           {"average immission", {K::kos_IConc, eiNOx, noxRate * 0.5 * 1.001, 6, true, false}, true}}) {
+    SCOPED_TRACE(row.Case);
+    EXPECT_EQ(Keeps(row.Rule, plant), row.Kept);
+  }
+  EXPECT_THROW(Keeps({K::kos_EConc, 0, 1}, plant), EAbort) << "a rule on no emission";
+  EXPECT_THROW(Keeps({K::kos_ScrubRate, eiSO2Equ, 1}, plant), EAbort) << "no raw gas of the SO2 equivalent";
+}
+
+TEST(CombustionStandards, TheReportOfEachMode) {
+  TCombustionEnv env;
+  TVerbrennung& plant = Plant(env, 0.4);
+  auto standard = MakeStandard();
+  AddRegulation(*standard, "Erste", 0, 1e9, {{TKindOfStandard::kos_EConc, eiSO2, 2000}});
+  AddRegulation(*standard, "Zweite", 0, 1e9, {{TKindOfStandard::kos_EConc, eiSO2, 500}});
+  AddRegulation(*standard, "Dritte", 0, 1e9, {});
+  AddRegulation(*standard, "Klein", 0, 1, {});
+
+  TQ6HtmlMemoryWriter partial;
+  EXPECT_FALSE(TestStandard(*standard, plant, &partial, TTestStandard::ts_Partial));
+  const std::string text = partial.GetText();
+  EXPECT_NE(text.find("Regelung 'Erste' ist anwendbar"), std::string::npos) << text;
+  EXPECT_NE(text.find("Regelung 'Zweite' ist anwendbar"), std::string::npos);
+  EXPECT_NE(text.find("wird nicht eingehalten"), std::string::npos) << "the failing rule";
+  EXPECT_EQ(text.find("Dritte"), std::string::npos) << "the test stops at the failure";
+  EXPECT_EQ(text.find("Standard 'TA Luft'"), std::string::npos) << "no summary";
+
+  TQ6HtmlMemoryWriter full;
+  EXPECT_FALSE(TestStandard(*standard, plant, &full, TTestStandard::ts_Full));
+  const std::string all = full.GetText();
+  EXPECT_NE(all.find("fe alle Regelungen"), std::string::npos) << all;
+  EXPECT_NE(all.find("Regelung 'Dritte' ist anwendbar"), std::string::npos) << "every regulation is tested";
+  EXPECT_NE(all.find("Regulierung 'Dritte' wird eingehalten"), std::string::npos) << "one without rules is kept";
+  EXPECT_NE(all.find("Regelung 'Klein' ist nicht anwendbar"), std::string::npos);
+  EXPECT_NE(all.find("Standard 'TA Luft' wird nicht eingehalten"), std::string::npos);
+
+  TQ6HtmlMemoryWriter none;
+  EXPECT_FALSE(TestStandard(*standard, plant, &none, TTestStandard::ts_None));
+  EXPECT_EQ(none.GetText(), "");
+
+  auto empty = MakeStandard();
+  TQ6HtmlMemoryWriter kept;
+  EXPECT_TRUE(TestStandard(*empty, plant, &kept, TTestStandard::ts_Full));
+  EXPECT_NE(kept.GetText().find("Standard 'TA Luft' wird eingehalten"), std::string::npos) << kept.GetText();
+}
+
+}  // namespace
+}  // namespace lirvo

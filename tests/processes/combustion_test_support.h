@@ -1,0 +1,86 @@
+/// Test helpers of the combustion: a fuel whose composition answers are set
+/// by the test, and the conversion environment with the combustion and
+/// mixer classes registered and builders of plants, stages and a sorbent.
+#ifndef TESTS_PROCESSES_COMBUSTION_TEST_SUPPORT_H
+#define TESTS_PROCESSES_COMBUSTION_TEST_SUPPORT_H
+
+#include "conversion_test_support.h"
+#include "processes/combustion.h"
+#include "processes/filter.h"
+#include "processes/mixer.h"
+#include "refdata/balance_products.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace lirvo::combustiontest {
+
+/// A fuel whose composition answers are set by the test: flue gas 10 and
+/// air 9 Nm³ per kg, 25 MJ/kg lower and 27 upper heating value, 1000 mg SO2
+/// and 500 mg fly ash per Nm³ of stoichiometric flue gas, 15 vol-% CO2.
+class TKnownFuel : public TBrennstoff {
+ public:
+  double Abgas() const override { return A; }
+  double Luft() const override { return L; }
+  double GetHu() const override { return Hu; }
+  double GetHo() const override { return Ho; }
+  double VolCO2() const override { return 15; }
+  double RohSO2() const override { return SO2; }
+  double RohHCl() const override { return 0; }
+  double RohHF() const override { return 0; }
+  double RohFly() const override { return Fly; }
+  double RohCO2() const override { return 0; }
+  double BrEFCO2() const override { return 90000; }
+  double BrEFSO2() const override { return 400; }
+  double BrEFHCl() const override { return 0; }
+  double BrEFHF() const override { return 0; }
+  double A = 10, L = 9, Hu = 25, Ho = 27, SO2 = 1000, Fly = 500;
+};
+
+class TCombustionEnv : public conversiontest::TConvEnv {
+ public:
+  TCombustionEnv() {
+    RegisterCombustionClasses();
+    RegisterMixerClasses();
+  }
+  TKnownFuel& Fuel(const std::string& name) {
+    auto fuel = std::make_unique<TKnownFuel>();
+    fuel->FinishCreation();
+    fuel->SetDomName(name);
+    fuel->SetEngName(name);
+    fuel->SetGUID(realtest::ProductGUID(++FFuels));
+    return static_cast<TKnownFuel&>(AddProduct(std::move(fuel)));
+  }
+  /// A plant of efficiency 0.4 burning `fuel`.
+  TVerbrennung& Plant(TBrennstoff& fuel) {
+    auto& plant = AddKind<TVerbrennung>("Kessel");
+    plant.InitValues();
+    plant.SetEta(0.4);
+    plant.SetInputProduct(&fuel);
+    return plant;
+  }
+  /// A treatment stage with `removal` for SO2 and dust, sorbent from `source`.
+  TFilter& Stage(const std::string& name, double so2, double dust, double nox, TProzess* source) {
+    auto& stage = AddKind<TFilter>(name);
+    stage.SetFilterAF(1, so2);
+    stage.SetFilterAF(5, dust);
+    stage.SetFilterAF(2, nox);
+    stage.SetStoechiometry(2);
+    stage.SetSorbensSource(source);
+    return stage;
+  }
+  /// A sorbent supplier of a material of molarity 50.
+  TProzess& Lime() {
+    auto& lime = dynamic_cast<TMaterial&>(Material("Kalkstein"));
+    lime.SetMol(50);
+    return Add("Steinbruch", &lime);
+  }
+
+ private:
+  std::uint8_t FFuels = 200;
+};
+
+}  // namespace lirvo::combustiontest
+
+#endif
