@@ -78,9 +78,9 @@ TEST(BalanceBits, TheBundledProjectKeepsEveryBitOfItsResults) {
   ASSERT_TRUE(LoadProject(DefaultProjectFile().string(), true, &failure)) << failure;
   TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
   ASSERT_GE(scenarios.Count(), 3);
-  for (const TCase c : {TCase{0, 2, "28e86c80a8bd0290"}, TCase{1, 2, "1a0fdb5992576960"},
-                       TCase{0, 4, "04ca388efdb7ca82"}, TCase{1, 4, "2027c607cac457f5"},
-                       TCase{2, 2, "538ec738979d10a5"}, TCase{2, 4, "2b1b1e4c03e8c09f"}}) {
+  for (const TCase c : {TCase{0, 2, "8589070377971d30"}, TCase{1, 2, "9b6f069893aeae82"},
+                       TCase{0, 4, "cf29310a0e713622"}, TCase{1, 4, "7505d4e1a8ca56f7"},
+                       TCase{2, 2, "49d705c45938d665"}, TCase{2, 4, "7698a20188ef6d5f"}}) {
     SCOPED_TRACE("scenario " + std::to_string(c.scenario) + ", digits " + std::to_string(c.digits));
     GetInitFile().SetStellen(c.digits);
     scenarios.SetActObject(scenarios.Object(c.scenario));

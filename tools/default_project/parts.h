@@ -8,4 +8,9 @@
 
 namespace lirvo::default_project {
 
+/// A gas CHP unit on the gas supply chain, giving district heat with power as
+/// its co-product (Carnot allocation), and option 4 of "Grundstoffe und
+/// Endenergie" asking 1 TJ of its heat.
+void AddCombinedHeatAndPower();
+
 }  // namespace lirvo::default_project
