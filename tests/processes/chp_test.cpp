@@ -255,6 +255,20 @@ TEST(CHP, ANewPlantTakesTheStandardProducts) {
   EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
 }
 
+TEST(CHP, ANegativeAuxiliaryEnergyStaysAnAuxiliaryEnergy) {
+  TCHPEnv env;
+  auto& plant = env.Plant();
+  auto& grid = env.Add("Netz", env.Power);
+  plant.SetAESource(1, &grid);
+  plant.SetAEVerbrauch(1, -0.1);
+  // A conversion would make it a credit of the grid; the plant's only
+  // co-product is the one it weighs itself.
+  EXPECT_EQ(plant.UpdateCreditLinks(), 0);
+  EXPECT_EQ(plant.GetAESource(1), &grid);
+  EXPECT_EQ(plant.GetAEVerbrauch(1), -0.1);
+  EXPECT_EQ(plant.CountCredit(), 1);
+}
+
 TEST(CHP, ReportRowsNameThePlantDataAndTheShares) {
   TCHPEnv env;
   auto& plant = env.Plant();
