@@ -1,10 +1,12 @@
 #include "fuzz_support.h"
 
+#include "processes/chp.h"
 #include "processes/mixed_fuels.h"
 #include "processes/mixer.h"
 #include "processes/vehicle.h"
 #include "project/project.h"
 #include "refdata/categories.h"
+#include "refdata/energy_carriers.h"
 #include "refdata/locations.h"
 #include "refdata/product_collection.h"
 #include "refdata/references.h"
@@ -615,6 +617,36 @@ void AddVehicleSeeds(TSeeds& seeds) {
   (void)SetCurrentProject(nullptr);
 }
 
+/// Combined heat and power plants: one on a steam network with heat as its
+/// main output and one extraction-condensing plant, under the header of this
+/// version and of the layout before the main-output flag (242).
+void AddCHPSeeds(TSeeds& seeds) {
+  (void)SetCurrentProject(TProject::CreateEmpty());
+  TNamingUI naming;
+  IUserInterface& previous = Q6().UI();
+  Q6().SetUI(&naming);
+  TLirvoCollection processes;
+  TLirvoCollection products;
+  auto& power = AddNamed<TImmateriellerET>(products, "Strom");
+  auto& heat = AddNamed<TImmateriellerET>(products, "Fernwärme");
+  auto& steam = AddNamed<TQ6CHPProcess>(processes, "Heizkraftwerk");
+  steam.SetErzeugnis(&heat);
+  steam.SetCreditProduct(0, &power);
+  steam.SetFW309(TQ6Fw309::Q6FW309Dampf);
+  steam.SetMainOutputIsElectricity(false);
+  steam.SetLeistung(50);
+  steam.SetPElCHP(40);
+  steam.SetPTh(60);
+  steam.SetHoursOfUseCHP(3000);
+  auto& condensing = AddNamed<TQ6CHPProcess>(processes, "Entnahmekraftwerk");
+  condensing.SetFW309(TQ6Fw309::Q6FW309Stromverlust);
+  condensing.SetInputProcess(&steam);
+  for (int version : {static_cast<int>(kQ6FileVersion), 242})
+    seeds.emplace_back("chp-" + std::to_string(version), PartFile(version, BodyBytes(processes)));
+  Q6().SetUI(&previous);
+  (void)SetCurrentProject(nullptr);
+}
+
 /// The part files of the project the program ships, when the install data
 /// folder holds it: real records with links between every kind of object.
 /// Then each of its collections once more, loaded (PutIntoProject) with a
@@ -826,6 +858,7 @@ std::vector<std::pair<std::string, std::string>> MakeSeeds() {
   AddModelClassSeeds(seeds);
   AddMixerSeeds(seeds);
   AddVehicleSeeds(seeds);
+  AddCHPSeeds(seeds);
   AddBundledProjectSeeds(seeds);
   return seeds;
 }

@@ -472,6 +472,7 @@ void BuildProject(const std::string& fileName) {
 
   // ---- Parts in files of their own (default_project/parts.h) ----
   AddFlueGasTreatment();
+  AddCombinedHeatAndPower();
 
   // Every object names the source of the data set.
   auto& source = Add<TQ6Source>(TCollectionSlot::Sources, 95,

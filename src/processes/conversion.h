@@ -107,7 +107,7 @@ class TUmwandlung : public TRealProzess {
   /// used and, for a rule that weighs the outputs, the share of the main
   /// output and of every co-product in per cent. Nothing without credits
   /// while no rule applies.
-  void EnumAllocation(TQ6HtmlTable& table) const;
+  virtual void EnumAllocation(TQ6HtmlTable& table) const;
   /// The allocation rows as a small table of their own (names, no links):
   /// what the conversion window's explain button shows.
   void ExplainAllocation(TQ6CustomHtmlWriter& writer) const;
@@ -242,6 +242,15 @@ class TUmwandlung : public TRealProzess {
   double CheckedDivisor(double eta) const;
   /// The stored net efficiency, without bringing the process up to date.
   double GetNetEtaValue() const { return FNetEta; }
+  /// Kinds that weigh their outputs themselves store their own rule, the
+  /// rules they admit and the main output's share here, without weighing
+  /// again or notifying.
+  void SetAllocationValue(TAllocation rule) { FAllocation = rule; }
+  void SetPossibleAllocationsValue(TSetAllocation rules) { FPossibleAllocations = rules; }
+  void SetAllocationFactorValue(double factor) {
+    FAllocationFactor = factor;
+    FAllocationIsOverridden = FAllocation != GetAllocation();
+  }
   /// Stores a net efficiency of its own (kinds that compute one).
   void SetNetEtaValue(double value) { FNetEta = value; }
   /// The step of the re-booking that passes `r` on to the main input

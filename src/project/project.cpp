@@ -13,6 +13,7 @@
 #include "core/sources.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "processes/chp.h"
 #include "processes/conversion.h"
 #include "processes/extraction.h"
 #include "processes/filter.h"
@@ -531,6 +532,7 @@ constexpr TRegistration kRegistrations[] = {
     {false, kTagTEDispatcher, RegisterMixerClasses},
     {false, kTagTVerkehrsmittel, RegisterVehicleClasses},
     {false, kTagTFilter, RegisterCombustionClasses},
+    {false, kTagTQ6CHPProcess, RegisterCHPClasses},
     {false, kTagTCategory, RegisterCategoryClasses},
 };
 

@@ -10,5 +10,9 @@ namespace lirvo::default_project {
 
 /// The hard coal and lignite power plants' flue-gas treatment (GUIDs 100-119).
 void AddFlueGasTreatment();
+/// A gas CHP unit on the gas supply chain, giving district heat with power as
+/// its co-product (Carnot allocation), and option 4 of "Grundstoffe und
+/// Endenergie" asking 1 TJ of its heat.
+void AddCombinedHeatAndPower();
 
 }  // namespace lirvo::default_project

@@ -1,0 +1,416 @@
+/// The combined heat and power process: plant data, annual quantities, the
+/// power-loss factor, the Carnot efficiency, the split of the burdens between
+/// electricity and heat, its report rows and its record.
+#include "processes/chp.h"
+
+#include "core/binary_reader.h"
+#include "core/binary_writer.h"
+#include "core/check_flags.h"
+#include "core/class_registry.h"
+#include "core/context.h"
+#include "core/enum_texts.h"
+#include "core/errors.h"
+#include "core/guid.h"
+#include "core/html_writer.h"
+#include "core/lirvo_collection.h"
+#include "core/number_format.h"
+#include "core/restore_on_exit.h"
+#include "core/settings.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "core/unit_table.h"
+#include "processes/process_collection.h"
+#include "refdata/energy_carriers.h"
+#include "refdata/product_collection.h"
+#include "refdata/products.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace lirvo {
+
+namespace {
+
+constexpr double kKelvin = 273.15;
+
+/// A unit of its own name and factor 1, for hours a year, degrees and plain numbers.
+class TFixedUnit : public TSimpleUnit {
+ public:
+  explicit TFixedUnit(std::string name) : TSimpleUnit(std::move(name), 1, TGUID{}) {}
+};
+
+/// The object of `collection` with the GUID `guid`; nullptr without collection or object.
+TLirvoObject* ByGUID(const TLirvoCollection* collection, const char* guid) {
+  if (!collection) return nullptr;
+  return dynamic_cast<TLirvoObject*>(collection->GetLirvoObjectByGUID(StringToGUID(guid)));
+}
+
+/// The first product of the project's products of class `kind`; nullptr when none.
+TLirvoObject* FirstProductOfClass(TProductClass kind) {
+  const TProductCollection* products = ProjectProducts();
+  if (!products) return nullptr;
+  for (int i = 0; i < products->Count(); ++i)
+    if (IsProductOf(products->GetObject(i), kind)) return dynamic_cast<TLirvoObject*>(products->GetObject(i));
+  return nullptr;
+}
+
+std::string NameOf(const TLirvoObject* object) { return object ? object->GetName() : std::string(); }
+
+/// The first process of the project whose output is a fuel; nullptr when none.
+TProzess* FirstFuelSupplier() {
+  const TProcessCollection* processes = ProjectProcesses();
+  if (!processes) return nullptr;
+  for (int i = 0; i < processes->Count(); ++i)
+    if (TProzess* process = processes->Process(i); IsProductOf(process->GetErzeugnis(), TProductClass::Brennstoff))
+      return process;
+  return nullptr;
+}
+
+}  // namespace
+
+TQ6CHPProcess::TQ6CHPProcess() = default;
+
+TQ6CHPProcess::~TQ6CHPProcess() = default;
+
+// ---- Plant data -------------------------------------------------------------------------------
+
+void TQ6CHPProcess::SetPElCHP(double value) {
+  FPelCHP = value > GetLeistung() ? GetLeistung() : value;
+  ObjectChanged();
+}
+
+void TQ6CHPProcess::SetPTh(double value) {
+  FPth = value;
+  ObjectChanged();
+}
+
+void TQ6CHPProcess::SetTempFlow(double value) {
+  FTempFlow = value;
+  ObjectChanged();
+}
+
+void TQ6CHPProcess::SetTempReturn(double value) {
+  FTempReturn = value;
+  ObjectChanged();
+}
+
+void TQ6CHPProcess::SetTempSteam(double value) {
+  FTempSteam = value;
+  ObjectChanged();
+}
+
+void TQ6CHPProcess::SetTempAmbient(double value) {
+  FTempAmbient = value;
+  ObjectChanged();
+}
+
+void TQ6CHPProcess::SetHoursOfUseCHP(double value) {
+  FHoursOfUseCHP = value;
+  ObjectChanged();
+}
+
+void TQ6CHPProcess::SetFW309(TQ6Fw309 value) {
+  FFW309 = value;
+  ObjectChanged();
+}
+
+void TQ6CHPProcess::SetMainOutputIsElectricity(bool value) {
+  FMainOutputIsElectricity = value;
+  ObjectChanged();
+}
+
+double TQ6CHPProcess::PowerToHeatRatio() const { return FPelCHP / FPth; }
+
+void TQ6CHPProcess::SetPowerToHeatRatio(double r) {
+  if (!(r > 0)) throw EQ6InternalError("NewPowerToHeatRatio < 0");
+  FPth = FPelCHP / r;
+  ObjectChanged();
+}
+
+// ---- Derived quantities -----------------------------------------------------------------------
+
+double TQ6CHPProcess::AnnualElectricity() const {
+  return GetLeistung() * (Benutzung() - FHoursOfUseCHP) + FHoursOfUseCHP * FPelCHP;
+}
+
+double TQ6CHPProcess::AnnualHeat() const { return FHoursOfUseCHP * FPth; }
+
+double TQ6CHPProcess::AnnualFuel() const {
+  const double fuel = GetLeistung() * Benutzung();
+  return Eta() > 0 ? fuel / Eta() : fuel;
+}
+
+double TQ6CHPProcess::PowerLossFactor() {
+  switch (FFW309) {
+    case TQ6Fw309::Q6FW309Stromverlust:
+      if (FPth < 1e-30) FPth = 1;
+      return (GetLeistung() - FPelCHP) / FPth;
+    case TQ6Fw309::Q6Fw309Heisswasser:
+    case TQ6Fw309::Q6FW309Dampf:
+      return 0;
+  }
+  throw EQ6InternalError("TQ6CHPProcess.GetPowerLoss");
+}
+
+double TQ6CHPProcess::EtaCarnot() const {
+  switch (FFW309) {
+    case TQ6Fw309::Q6FW309Stromverlust:
+      return 0;
+    case TQ6Fw309::Q6Fw309Heisswasser: {
+      const double flow = FTempFlow + kKelvin;
+      const double back = FTempReturn + kKelvin;
+      // The logarithmic mean tends to the temperature itself as flow and return meet.
+      const double tm = flow == back ? flow : (flow - back) / std::log(flow / back);
+      return (tm - FTempAmbient - kKelvin) / tm;
+    }
+    case TQ6Fw309::Q6FW309Dampf:
+      return (FTempSteam - FTempAmbient) / (FTempSteam + kKelvin);
+  }
+  throw EQ6InternalError("TQ6CHPProcess.GetEtaCarnot");
+}
+
+// ---- Allocation -------------------------------------------------------------------------------
+
+TAllocation TQ6CHPProcess::DefaultAllocation() const { return TAllocation::allocFW309; }
+
+bool TQ6CHPProcess::AcceptsAllocation(TAllocation /*rule*/) const { return true; }
+
+void TQ6CHPProcess::UpdatePossibleAllocations() {
+  TSetAllocation rules;
+  for (TAllocation rule : {TAllocation::allocEnergy, TAllocation::allocEnergyContent, TAllocation::allocFW309})
+    rules.set(static_cast<std::size_t>(rule));
+  SetPossibleAllocationsValue(rules);
+}
+
+bool TQ6CHPProcess::CheckAllocation() { return true; }
+
+void TQ6CHPProcess::Shares(double& se, double& sh) {
+  const double e = AnnualElectricity();
+  const double h = AnnualHeat();
+  double weightE = e;
+  double weightH = h;
+  bool carnot = false;
+  switch (GetAllocation()) {
+    case TAllocation::allocEnergy:
+      break;
+    case TAllocation::allocEnergyContent:
+      weightE = 2.5 * e;
+      break;
+    case TAllocation::allocFW309:
+      switch (FFW309) {
+        case TQ6Fw309::Q6FW309Stromverlust: {
+          // The factor may first set a thermal capacity of 0 to 1: the heat follows it.
+          const double factor = PowerLossFactor();
+          weightH = factor * AnnualHeat();
+          break;
+        }
+        case TQ6Fw309::Q6Fw309Heisswasser:
+        case TQ6Fw309::Q6FW309Dampf:
+          weightH = EtaCarnot() * h;
+          carnot = true;
+          break;
+        default:
+          throw EQ6InternalError("UpdateAllocationFactorFW309");
+      }
+      break;
+    default:
+      throw EQ6InternalError("TQ6CHPProcess.UpdateAllocationFactor");
+  }
+  double sum = weightE + weightH;
+  FAllocationUnweighable = carnot ? sum < 1e-30 : !(sum > 0);
+  if (carnot && sum < 1e-30) sum = 1;
+  if (!carnot && FAllocationUnweighable) {
+    // Nothing to split (no electricity and no weighed heat): no share rather
+    // than a division by 0; Check reports the plant.
+    se = sh = 0;
+    return;
+  }
+  se = weightE / sum;
+  sh = weightH / sum;
+}
+
+bool TQ6CHPProcess::UpdateAllocationFactor() {
+  if (Loading()) return AllocationIsOverridden();
+  if (!PossibleAllocations().test(static_cast<std::size_t>(GetAllocation()))) {
+    SetAllocationValue(TAllocation::allocFW309);
+    Q6().UI().ShowMessage("Allocation set to FW309");
+  }
+  double se = 0, sh = 0;
+  Shares(se, sh);
+  const double main = FMainOutputIsElectricity ? se : sh;
+  const double other = FMainOutputIsElectricity ? sh : se;
+  SetAllocationFactorValue(main);
+  if (CountCredit() > 0) Credits().SetAllocationFactor(0, other);
+  return AllocationIsOverridden();
+}
+
+// ---- Update and demand ------------------------------------------------------------------------
+
+void TQ6CHPProcess::Update() {
+  if (FUpdating) return;
+  const TRestoreOnExit updating(FUpdating, true);
+  TVerbrennung::Update();
+  if (Loading()) return;
+  if (FMainOutputIsElectricity) {
+    SetNetEtaValue(Eta());
+    return;
+  }
+  // Heat as main output: a demand of heat asks for the fuel of that heat.
+  const double fuel = AnnualFuel();
+  SetNetEtaValue(fuel != 0 ? AnnualHeat() / fuel : 0);
+}
+
+double TQ6CHPProcess::GetNetEta() { return GetNetEtaValue(); }
+
+double TQ6CHPProcess::DemandToOutputUnits(bool UseInput, double x) const {
+  const double output = TVerbrennung::DemandToOutputUnits(UseInput, x);
+  const double carnot = EtaCarnot();
+  // An extraction-condensing plant has no Carnot efficiency to scale by.
+  if (!(carnot > 0)) return output;
+  return output * Eta() / carnot;
+}
+
+int TQ6CHPProcess::UpdateCreditLinks() { return 0; }
+
+TLirvoObject* TQ6CHPProcess::FirstSelectableOutput() const {
+  if (TLirvoObject* power = ByGUID(ProjectProducts(), kElectricityProductGUID)) return power;
+  return FirstProductOfClass(TProductClass::ImmateriellerET);
+}
+
+TCheckFlags TQ6CHPProcess::Check() {
+  Update();
+  TCheckFlags flags = TVerbrennung::Check();
+  if (FAllocationUnweighable) flags |= TCheckFlag::WrongAllocationRule;
+  return flags;
+}
+
+// ---- Reports ----------------------------------------------------------------------------------
+
+void TQ6CHPProcess::EnumCapacity(TQ6HtmlTable& table) const {
+  static const TFixedUnit hoursPerYear("h/a");
+  static const TFixedUnit degrees("°C");
+  static const TFixedUnit plain("");
+  const auto row = [&table](const char* label, double value, const TSimpleUnit& unit, int digits = 9) {
+    table.NewLine();
+    table.Field(Tr(label), TQ6Align::xalLeft);
+    table.Fields(value, unit, false, digits);
+  };
+  const TSimpleUnit& power = LeistungEinheit();
+  row("elektrische Leistung", GetLeistung(), power);
+  row("Nutzungsstunden reine Stromerzeugung", Benutzung() - FHoursOfUseCHP, hoursPerYear, 6);
+  row("elektrische Leistung bei maximaler Wärmeauskopplung", FPelCHP, power);
+  row("thermische Leistung", FPth, power);
+  row("Nutzungsstunden KWK Betrieb", FHoursOfUseCHP, hoursPerYear, 6);
+  row("elektrischer Nutzungsgrad", Eta(), UnitPercent());
+  // The report only reads: a thermal capacity of 0 counts as 1, as the weighing takes it.
+  const double lossFactor = FFW309 == TQ6Fw309::Q6FW309Stromverlust
+                                ? (GetLeistung() - FPelCHP) / (FPth < 1e-30 ? 1 : FPth)
+                                : 0;
+  if (lossFactor > 0) {
+    row("Stromverlustkennzahl", lossFactor, UnitPercent());
+    row("Stromkennzahl", PowerToHeatRatio(), plain);
+  }
+  if (FFW309 == TQ6Fw309::Q6FW309Dampf) {
+    row("Dampftemperatur", FTempSteam, degrees);
+  } else {
+    row("Vorlauftemperatur", FTempFlow, degrees);
+    row("Rücklauftemperatur", FTempReturn, degrees);
+    table.NewLine();
+  }
+  row("Umgebungstemperatur", FTempAmbient, degrees);
+  if (FFW309 != TQ6Fw309::Q6FW309Stromverlust) row("Carnot-Wirkungsgrad", EtaCarnot(), UnitPercent());
+}
+
+void TQ6CHPProcess::EnumAllocation(TQ6HtmlTable& table) const {
+  if (AllowAllocationOverride()) {
+    table.NewLine();
+    table.Field(Tr("Eingestellte Allokation"), TQ6Align::xalLeft, true);
+    table.Field(AllocationDescription(OriginalAllocation()), TQ6Align::xalLeft);
+  }
+  table.NewLine();
+  table.Field(Tr("Verwendete Allokation"), TQ6Align::xalLeft, true);
+  table.Field(AllocationDescription(GetAllocation()), TQ6Align::xalLeft);
+  table.NewLine();
+  table.Field(NameOf(GetErzeugnis()), TQ6Align::xalLeft);
+  table.Fields(AllocationFactor(), UnitPercent());
+  if (CountCredit() == 0) return;
+  table.NewLine();
+  table.Field(NameOf(GetCreditProduct(0)), TQ6Align::xalLeft);
+  table.Fields(Credits().GetAllocationFactor(0), UnitPercent());
+}
+
+std::string TQ6CHPProcess::UnUsedByProductText() const {
+  const TPhysEinheit& energy = UnitEnergy();
+  std::string amount =
+      FloatToEng(8, TEngStyle::Plain, DemandToOutputUnits(false, GetInitFile().StandardDemand()) * energy.w());
+  const auto first = amount.find_first_not_of(' ');
+  amount = first == std::string::npos ? std::string() : amount.substr(first, amount.find_last_not_of(' ') - first + 1);
+  const TLirvoObject* coProduct = GetCreditProduct(0);
+  return TrFormatArgs("Unberücksichtigtes Koppelprodukt: %s %s %s",
+                      {amount, energy.Name(), coProduct ? coProduct->GetName() : Tr("nicht definiert")});
+}
+
+// ---- Life cycle and record --------------------------------------------------------------------
+
+void TQ6CHPProcess::InitValues() {
+  // The weighing that the initial values run must find an admissible rule.
+  SetAllocationValue(TAllocation::allocFW309);
+  FUpdating = false;
+  FPth = 1;
+  FPelCHP = 1;
+  FFW309 = TQ6Fw309::Q6Fw309Heisswasser;
+  FTempFlow = 90;
+  FTempReturn = 70;
+  FTempSteam = 140;
+  FTempAmbient = 9;
+  FHoursOfUseCHP = 1000;
+  FMainOutputIsElectricity = true;
+  FAllocationUnweighable = false;
+  TVerbrennung::InitValues();
+  if (!Loading()) {
+    TakeFirstFuel();
+    TLirvoObject* heat = ByGUID(ProjectProducts(), kHeatProductGUID);
+    if (!heat) heat = FirstProductOfClass(TProductClass::NichtBrennstoff);
+    if (heat) SetCreditProduct(0, heat);
+    if (TLirvoObject* category = ByGUID(ProjectCollection(TCollectionSlot::Categories), kCHPCategoryGUID))
+      SetCategory(category);
+  }
+  UpdatePossibleAllocations();
+}
+
+void TQ6CHPProcess::TakeFirstFuel() {
+  // A new plant burns what the first fuel supplier delivers, else the first
+  // fuel, so that it can be calculated at once.
+  if (GetInputProcess() || GetInputProduct()) return;
+  if (TProzess* supplier = FirstFuelSupplier()) {
+    SetInputProcess(supplier);
+    return;
+  }
+  if (TBrennstoff* fuel = FirstFuel()) SetInputProduct(fuel);
+}
+
+void TQ6CHPProcess::Store(TQ6BinaryWriter& writer) const {
+  TVerbrennung::Store(writer);
+  writer.WriteByte(static_cast<std::uint8_t>(FFW309));
+  for (double value : {FTempFlow, FTempReturn, FTempSteam, FTempAmbient, FPth, FPelCHP, FHoursOfUseCHP})
+    writer.WriteDouble(value);
+  writer.WriteBoolean(FMainOutputIsElectricity);
+}
+
+void TQ6CHPProcess::Load(TQ6BinaryReader& reader) {
+  TVerbrennung::Load(reader);
+  const int kind = reader.ReadByte();
+  if (kind >= kFw309Count)
+    throw EQ6Error(reader.SourceName() + ": CHP plant '" + GetName() + "': kind of plant " + std::to_string(kind) +
+                   " outside 0.." + std::to_string(kFw309Count - 1));
+  FFW309 = static_cast<TQ6Fw309>(kind);
+  for (double* value : {&FTempFlow, &FTempReturn, &FTempSteam, &FTempAmbient, &FPth, &FPelCHP, &FHoursOfUseCHP})
+    *value = reader.ReadDouble();
+  // Files before 243 know only electricity as the main output.
+  FMainOutputIsElectricity = reader.Version() >= 243 ? reader.ReadBoolean() : true;
+}
+
+void RegisterCHPClasses() { RegisterObjectClass<TQ6CHPProcess>(); }
+
+}  // namespace lirvo

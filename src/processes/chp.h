@@ -1,0 +1,187 @@
+/// The combined heat and power process (`TQ6CHPProcess`): a combustion that
+/// delivers electricity and heat and splits its burdens between them by
+/// energy, by energy equivalents, or by the FW 309 rule (the power lost for
+/// an extraction-condensing turbine, the Carnot efficiency of the heat for a
+/// back-pressure turbine or a CHP unit).
+#ifndef PROCESSES_CHP_H
+#define PROCESSES_CHP_H
+
+#include "processes/combustion.h"
+
+#include <cstdint>
+#include <string>
+
+namespace lirvo {
+
+/// The kind of CHP plant, which decides how the FW 309 rule weighs the heat.
+enum class TQ6Fw309 : std::uint8_t {
+  Q6FW309Stromverlust = 0,  ///< extraction-condensing turbine: by the power lost per unit of heat
+  Q6Fw309Heisswasser = 1,   ///< back-pressure turbine or CHP unit on a hot-water network: Carnot of flow/return
+  Q6FW309Dampf = 2,         ///< back-pressure turbine or CHP unit on a steam network: Carnot of the steam
+};
+inline constexpr int kFw309Count = 3;
+
+/// The standard objects a new CHP plant looks for in the project.
+inline constexpr const char* kElectricityProductGUID = "{0E0B235D-9043-11D3-B2C8-0080C8941B49}";
+inline constexpr const char* kHeatProductGUID = "{0E0B24C6-9043-11D3-B2C8-0080C8941B49}";
+inline constexpr const char* kCHPCategoryGUID = "{0E0B254E-9043-11D3-B2C8-0080C8941B49}";
+
+/// Combined heat and power (tag 21213): a combustion whose main output is
+/// electricity or heat, the other product being its first co-product.
+///
+/// Plant data: the capacity P (maximum electric capacity, MW), the hours of
+/// use h, of which hc in CHP mode, the electric capacity Pc at maximum heat
+/// extraction and the thermal capacity Pth; the gross electric efficiency η.
+/// A year gives E = P (h − hc) + Pc hc of electricity, H = Pth hc of heat and
+/// F = P h / η of fuel (capacity × hours).
+///
+/// The effective rule sets the shares of electricity se and heat sh: by
+/// energy E : H, by energy equivalents 2.5 E : H, by FW 309 E : β H with β the
+/// power-loss factor (P − Pc) / Pth of an extraction-condensing plant or the
+/// Carnot efficiency of the heat. The main output carries its share (the
+/// conversion's allocation factor), co-product 0 the other. Heat as main
+/// output also makes the net efficiency H / F, so that a demand of heat asks
+/// for the fuel of that heat.
+///
+/// Two cases the weighing cannot split: weights that sum to 0 leave both
+/// shares 0 and make Check report WrongAllocationRule (the balance refuses
+/// the plant rather than dividing by 0); and an extraction-condensing plant
+/// has no Carnot efficiency, so its demand in output units is not scaled by
+/// η / Carnot.
+///
+/// Record after the combustion's: Byte kind of plant, Doubles flow, return,
+/// steam and ambient temperature, Pth, Pc, hc, Boolean electricity is the
+/// main output (read from file version 243 on; older files keep true).
+class TQ6CHPProcess : public TVerbrennung {
+  LIRVO_CLASS_NAME(TQ6CHPProcess)
+  LIRVO_CLASS_TAG(kTagTQ6CHPProcess)
+
+  TQ6CHPProcess();
+  ~TQ6CHPProcess() override;
+
+  // ---- Plant data (each setter notifies) -----------------------------------------------
+
+  /// Electric capacity at maximum heat extraction (MW); a value above the
+  /// capacity is stored as the capacity.
+  double PElCHP() const { return FPelCHP; }
+  void SetPElCHP(double value);
+  /// Thermal capacity of the heat extraction (MW).
+  double PTh() const { return FPth; }
+  void SetPTh(double value);
+  /// Mean flow and return temperature of the hot-water network, the steam
+  /// temperature and the mean ambient temperature during heat extraction (°C).
+  double TempFlow() const { return FTempFlow; }
+  void SetTempFlow(double value);
+  double TempReturn() const { return FTempReturn; }
+  void SetTempReturn(double value);
+  double TempSteam() const { return FTempSteam; }
+  void SetTempSteam(double value);
+  double TempAmbient() const { return FTempAmbient; }
+  void SetTempAmbient(double value);
+  /// Hours of use in CHP mode (h/a), part of the hours of use.
+  double HoursOfUseCHP() const { return FHoursOfUseCHP; }
+  void SetHoursOfUseCHP(double value);
+  TQ6Fw309 FW309() const { return FFW309; }
+  void SetFW309(TQ6Fw309 value);
+  /// Whether electricity (true) or heat is the main output.
+  bool MainOutputIsElectricity() const { return FMainOutputIsElectricity; }
+  void SetMainOutputIsElectricity(bool value);
+  /// Pc / Pth. The setter keeps Pc and sets Pth := Pc / r; r not above 0
+  /// raises EQ6InternalError "NewPowerToHeatRatio < 0".
+  double PowerToHeatRatio() const;
+  void SetPowerToHeatRatio(double r);
+
+  // ---- Derived quantities ------------------------------------------------------------
+
+  /// E, H and F of one year (capacity unit × h). F is P h without efficiency.
+  double AnnualElectricity() const;
+  double AnnualHeat() const;
+  double AnnualFuel() const;
+  /// (P − Pc) / Pth for an extraction-condensing plant (a thermal capacity
+  /// below 1e-30 is first set to 1), 0 for the back-pressure kinds.
+  double PowerLossFactor();
+  /// The Carnot efficiency of the heat: 0 for an extraction-condensing plant;
+  /// (Tm − Ta) / Tm with Tm the logarithmic mean of flow and return (K) on a
+  /// hot-water network (equal temperatures: Tm is that temperature); (Ts − Ta)
+  /// / Ts (Ts in K) on a steam network.
+  double EtaCarnot() const;
+  /// Whether the last weighing found weights that sum to 0.
+  bool AllocationUnweighable() const { return FAllocationUnweighable; }
+
+  // ---- Overrides ----------------------------------------------------------------------
+
+  /// Recomputes the shares (nothing while loading): a rule outside energy,
+  /// energy equivalents and FW 309 becomes FW 309 ("Allocation set to
+  /// FW309"). Answers whether the effective rule differs from the own rule.
+  bool UpdateAllocationFactor() override;
+  /// Nothing to correct: UpdateAllocationFactor keeps the rule admissible.
+  bool CheckAllocation() override;
+  /// allocFW309.
+  TAllocation DefaultAllocation() const override;
+  /// Always energy, energy equivalents and FW 309.
+  void UpdatePossibleAllocations() override;
+  /// The combustion's update, then the net efficiency η (electricity main
+  /// output) or H / F (heat; 0 without fuel). A nested update does nothing.
+  void Update() override;
+  /// The stored net efficiency, without updating first.
+  double GetNetEta() override;
+  /// The energy conversion's value × η / Carnot efficiency; unscaled when the
+  /// plant has no positive Carnot efficiency (extraction-condensing).
+  double DemandToOutputUnits(bool UseInput, double x) const override;
+  /// Changes nothing: negative auxiliary energies stay auxiliary energies. 0.
+  int UpdateCreditLinks() override;
+  /// The electricity product of the standard data set, else the first
+  /// immaterial energy carrier; nullptr without either.
+  TLirvoObject* FirstSelectableOutput() const override;
+  /// The combustion's flags; WrongAllocationRule when the weights sum to 0.
+  TCheckFlags Check() override;
+  /// Capacity, hours, capacities, efficiency, power-loss figures,
+  /// temperatures and Carnot efficiency.
+  void EnumCapacity(TQ6HtmlTable& table) const override;
+  /// The rule entered (when it may be overridden), the rule used, and the
+  /// shares of the main output and of co-product 0, whatever the rule.
+  void EnumAllocation(TQ6HtmlTable& table) const override;
+  /// The line about the co-product that a single-process result does not
+  /// count: "Unberücksichtigtes Koppelprodukt: amount unit name".
+  std::string UnUsedByProductText() const;
+
+  /// The initial values; a new plant also takes the first fuel supplier of
+  /// the project as its input (else the first fuel), the heat product of the
+  /// standard data set (else the first non-fuel carrier with mass) as its
+  /// co-product and the CHP category of the standard data set.
+  void InitValues() override;
+  void Store(TQ6BinaryWriter& writer) const override;
+  /// A kind of plant outside 0..2 raises EQ6Error naming the source.
+  void Load(TQ6BinaryReader& reader) override;
+
+ protected:
+  /// Every rule may be stored: one outside the three is replaced at the next weighing.
+  bool AcceptsAllocation(TAllocation rule) const override;
+
+ private:
+  /// The two shares of the effective rule; both 0 (and the flag set) when
+  /// the weights sum to 0.
+  void Shares(double& se, double& sh);
+  /// Gives a new plant without main input the first fuel supplier of the
+  /// project (else the first fuel) as its input.
+  void TakeFirstFuel();
+
+  bool FUpdating = false;
+  bool FMainOutputIsElectricity = true;
+  TQ6Fw309 FFW309 = TQ6Fw309::Q6Fw309Heisswasser;
+  double FPth = 1;
+  double FPelCHP = 1;
+  double FTempFlow = 90;
+  double FTempReturn = 70;
+  double FTempSteam = 140;
+  double FTempAmbient = 9;
+  double FHoursOfUseCHP = 1000;
+  bool FAllocationUnweighable = false;
+};
+
+/// Registers the CHP process in the object class registry.
+void RegisterCHPClasses();
+
+}  // namespace lirvo
+
+#endif

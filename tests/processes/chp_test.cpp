@@ -1,0 +1,395 @@
+// Combined heat and power: the split of the burdens between electricity and
+// heat by every rule and kind of plant against numbers worked out by hand,
+// heat as the main output, the plant data the setters keep consistent, the
+// cases the weighing cannot split, the record in both layouts, and a plant
+// whose own power runs its gas supply, against the exact solution.
+#include "processes/chp.h"
+
+#include "conversion_test_support.h"
+#include "core/binary_writer.h"
+#include "core/check_flags.h"
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/guid.h"
+#include "core/html_writer.h"
+#include "core/model_test_support.h"
+#include "core/settings.h"
+#include "processes/filter.h"
+#include "core/unit_table.h"
+
+#include <Eigen/Dense>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+namespace {
+
+using conversiontest::LoadAt;
+using conversiontest::StoredRecord;
+using conversiontest::TConvEnv;
+using modeltest::Headless;
+
+/// A fuel of fixed composition: 10 Nm³ of flue gas and 9 of air per kg,
+/// 25 MJ/kg, 56 t CO2 per TJ, nothing else.
+class TPlainFuel : public TBrennstoff {
+ public:
+  double Abgas() const override { return 10; }
+  double Luft() const override { return 9; }
+  double GetHu() const override { return 25; }
+  double GetHo() const override { return 27; }
+  double VolCO2() const override { return 10; }
+  double RohSO2() const override { return 0; }
+  double RohHCl() const override { return 0; }
+  double RohHF() const override { return 0; }
+  double RohFly() const override { return 0; }
+  double RohCO2() const override { return 0; }
+  double BrEFCO2() const override { return 56000; }
+  double BrEFSO2() const override { return 0; }
+  double BrEFHCl() const override { return 0; }
+  double BrEFHF() const override { return 0; }
+};
+
+class TCHPEnv : public TConvEnv {
+ public:
+  TCHPEnv() {
+    RegisterCombustionClasses();
+    RegisterCHPClasses();
+    auto fuel = std::make_unique<TPlainFuel>();
+    fuel->FinishCreation();
+    fuel->SetDomName("Erdgas");
+    fuel->SetGUID(realtest::ProductGUID(200));
+    Gas = &AddProduct(std::move(fuel));
+    Power = &Electricity("Strom");
+    Heat = &Electricity("Fernwärme");
+    Supply = &Add("Gasversorgung", Gas);
+  }
+
+  /// The plant worked out by hand: P = 100 MW for 5000 h, 1000 h of them in
+  /// CHP mode with 80 MW of electricity and 100 MW of heat, η = 0.4; so
+  /// E = 100 × 4000 + 1000 × 80 = 480000 and H = 100000 MWh a year.
+  TQ6CHPProcess& Plant() {
+    auto& plant = AddKind<TQ6CHPProcess>("Heizkraftwerk", Power);
+    plant.SetInputProcess(Supply);
+    plant.SetInputProduct(Gas);
+    plant.SetCreditProduct(0, Heat);
+    plant.SetEta(0.4);
+    plant.SetLeistung(100);
+    plant.SetBenutzung(5000);
+    plant.SetHoursOfUseCHP(1000);
+    plant.SetPElCHP(80);
+    plant.SetPTh(100);
+    plant.Update();
+    return plant;
+  }
+
+  TBrennstoff* Gas = nullptr;
+  TEnergietraeger* Power = nullptr;
+  TEnergietraeger* Heat = nullptr;
+  realtest::TTestRealProcess* Supply = nullptr;
+};
+
+TEST(CHP, SharesOfElectricityAndHeatByEveryRuleAndKindOfPlant) {
+  struct TCase {
+    const char* Name;
+    TAllocation Rule;
+    TQ6Fw309 Kind;
+    double Carnot;
+    double Electricity, Heat;
+  };
+  // E = 480000, H = 100000. Power loss (100 − 80) / 100 = 0.2. Hot water
+  // 90/70 °C: Tm = 20 / ln(363.15 / 343.15) = 353.0556 K, Carnot
+  // (353.0556 − 282.15) / 353.0556 = 0.200834; steam 140 °C: 131 / 413.15.
+  const std::vector<TCase> cases{
+      {"energy", TAllocation::allocEnergy, TQ6Fw309::Q6Fw309Heisswasser, 0.200834070, 480000.0 / 580000,
+       100000.0 / 580000},
+      {"energy content", TAllocation::allocEnergyContent, TQ6Fw309::Q6Fw309Heisswasser, 0.200834070,
+       1200000.0 / 1300000, 100000.0 / 1300000},
+      {"power loss", TAllocation::allocFW309, TQ6Fw309::Q6FW309Stromverlust, 0, 0.96, 0.04},
+      {"hot water", TAllocation::allocFW309, TQ6Fw309::Q6Fw309Heisswasser, 0.200834070, 0.959839885, 0.040160115},
+      {"steam", TAllocation::allocFW309, TQ6Fw309::Q6FW309Dampf, 131 / 413.15, 0.938035684, 0.061964316},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCHPEnv env;
+    auto& plant = env.Plant();
+    plant.SetFW309(c.Kind);
+    plant.SetAllocation(c.Rule);
+    plant.Update();
+    EXPECT_DOUBLE_EQ(plant.AnnualElectricity(), 480000);
+    EXPECT_DOUBLE_EQ(plant.AnnualHeat(), 100000);
+    EXPECT_NEAR(plant.EtaCarnot(), c.Carnot, 1e-9);
+    EXPECT_NEAR(plant.AllocationFactor(), c.Electricity, 1e-9);
+    EXPECT_NEAR(plant.Credits().GetAllocationFactor(0), c.Heat, 1e-9);
+    EXPECT_EQ(plant.GetAllocation(), c.Rule);
+    EXPECT_EQ(plant.Check() & AsFlags(TCheckFlag::WrongAllocationRule), 0u);
+    // Electricity as main output: the net efficiency is the electric one.
+    EXPECT_EQ(plant.GetNetEta(), 0.4);
+    EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
+  }
+}
+
+TEST(CHP, HeatAsMainOutputSwapsTheSharesAndAsksTheFuelOfTheHeat) {
+  TCHPEnv env;
+  auto& plant = env.Plant();
+  plant.SetAllocation(TAllocation::allocEnergy);
+  plant.Update();
+  const double electricity = plant.AllocationFactor();
+  const double heat = plant.Credits().GetAllocationFactor(0);
+  plant.SetMainOutputIsElectricity(false);
+  plant.Update();
+  EXPECT_DOUBLE_EQ(plant.AllocationFactor(), heat);
+  EXPECT_DOUBLE_EQ(plant.Credits().GetAllocationFactor(0), electricity);
+  // F = 100 MW × 5000 h / 0.4 = 1.25e6; H / F = 100000 / 1.25e6.
+  EXPECT_DOUBLE_EQ(plant.AnnualFuel(), 1.25e6);
+  EXPECT_DOUBLE_EQ(plant.GetNetEta(), 0.08);
+
+  // 1 TJ of heat carries its share 100000 / 580000 and burns 1 / 0.08 TJ of
+  // gas per TJ it carries.
+  env.Calculate(1, plant, 1);
+  EXPECT_NEAR(plant.GetUmsatz(1), 100000.0 / 580000, 1e-12);
+  EXPECT_NEAR(env.Supply->GetUmsatz(1), 100000.0 / 580000 / 0.08, 1e-9);
+  EXPECT_NEAR(plant.NachfrageBei(env.Supply, 1), env.Supply->GetUmsatz(1), 1e-9);
+}
+
+TEST(CHP, TheSettersKeepThePlantDataConsistent) {
+  TCHPEnv env;
+  auto& plant = env.Plant();
+  // No more electricity at full heat extraction than the plant's capacity:
+  // then no power is lost for the heat and the heat weighs nothing.
+  plant.SetPElCHP(150);
+  EXPECT_EQ(plant.PElCHP(), 100);
+  plant.SetFW309(TQ6Fw309::Q6FW309Stromverlust);
+  plant.Update();
+  EXPECT_EQ(plant.PowerLossFactor(), 0);
+  EXPECT_EQ(plant.AllocationFactor(), 1);
+  EXPECT_EQ(plant.Credits().GetAllocationFactor(0), 0);
+
+  plant.SetPowerToHeatRatio(0.8);
+  EXPECT_EQ(plant.PTh(), 125);
+  EXPECT_EQ(plant.PowerToHeatRatio(), 0.8);
+  EXPECT_THROW(plant.SetPowerToHeatRatio(0), EQ6InternalError);
+  EXPECT_EQ(plant.PTh(), 125);
+
+  // A thermal capacity of 0 counts as 1 for the power lost.
+  plant.SetPElCHP(60);
+  plant.SetPTh(0);
+  EXPECT_EQ(plant.PowerLossFactor(), 40);
+  EXPECT_EQ(plant.PTh(), 1);
+
+  // Flow and return at one temperature: the mean is that temperature.
+  plant.SetFW309(TQ6Fw309::Q6Fw309Heisswasser);
+  plant.SetTempFlow(80);
+  plant.SetTempReturn(80);
+  EXPECT_NEAR(plant.EtaCarnot(), 71 / 353.15, 1e-12);
+}
+
+TEST(CHP, ARuleOutsideTheThreeBecomesFW309) {
+  TCHPEnv env;
+  auto& plant = env.Plant();
+  EXPECT_EQ(plant.DefaultAllocation(), TAllocation::allocFW309);
+  plant.SetAllocation(TAllocation::allocMass);
+  EXPECT_EQ(plant.OriginalAllocation(), TAllocation::allocFW309);
+  EXPECT_NEAR(plant.AllocationFactor(), 0.959839885, 1e-9);
+  ASSERT_EQ(Headless().Texts().size(), 1u);
+  EXPECT_EQ(Headless().Texts().front(), "Allocation set to FW309");
+}
+
+TEST(CHP, WhatTheWeighingCannotSplitIsReportedNotDivided) {
+  TCHPEnv env;
+  auto& plant = env.Plant();
+  // All hours in CHP mode without electricity or heat: nothing to weigh.
+  plant.SetHoursOfUseCHP(5000);
+  plant.SetPElCHP(0);
+  plant.SetPTh(0);
+  for (TAllocation rule : {TAllocation::allocEnergy, TAllocation::allocEnergyContent}) {
+    plant.SetAllocation(rule);
+    plant.Update();
+    EXPECT_EQ(plant.AllocationFactor(), 0);
+    EXPECT_EQ(plant.Credits().GetAllocationFactor(0), 0);
+    EXPECT_NE(plant.Check() & AsFlags(TCheckFlag::WrongAllocationRule), 0u);
+  }
+  // The Carnot rule divides by 1 instead and reports the plant too.
+  plant.SetAllocation(TAllocation::allocFW309);
+  plant.Update();
+  EXPECT_EQ(plant.AllocationFactor(), 0);
+  EXPECT_NE(plant.Check() & AsFlags(TCheckFlag::WrongAllocationRule), 0u);
+  // Heat again: the plant is fine.
+  plant.SetPTh(100);
+  EXPECT_EQ(plant.Check() & AsFlags(TCheckFlag::WrongAllocationRule), 0u);
+
+  // An extraction-condensing plant has no Carnot efficiency: its demand in
+  // output units stays unscaled; a back-pressure plant scales by η / Carnot.
+  plant.SetFW309(TQ6Fw309::Q6FW309Stromverlust);
+  EXPECT_EQ(plant.DemandToOutputUnits(false, 2), 2);
+  plant.SetFW309(TQ6Fw309::Q6FW309Dampf);
+  EXPECT_NEAR(plant.DemandToOutputUnits(false, 2), 2 * 0.4 / (131 / 413.15), 1e-12);
+}
+
+TEST(CHP, ANewPlantTakesTheStandardProducts) {
+  TCHPEnv env;
+  // Without the standard products: the first immaterial carrier and the
+  // first non-fuel carrier with mass.
+  auto& steam = env.LinkedCarrier("Dampf", 1);
+  auto& first = env.AddKind<TQ6CHPProcess>("BHKW");
+  EXPECT_EQ(first.GetInputProcess(), env.Supply) << "the first fuel supplier";
+  EXPECT_EQ(first.GetInputProduct(), env.Gas);
+  EXPECT_EQ(first.GetErzeugnis(), env.Power);
+  EXPECT_EQ(first.GetCreditProduct(0), &steam);
+  EXPECT_EQ(first.PossibleAllocations().count(), 3u);
+  // With them, by their GUIDs.
+  const auto standard = [&env](const char* name, const char* guid) -> TLirvoObject& {
+    auto product = std::make_unique<TImmateriellerET>();
+    product->FinishCreation();
+    product->SetDomName(name);
+    product->SetGUID(StringToGUID(guid));
+    return env.AddProduct(std::move(product));
+  };
+  TLirvoObject& power = standard("Netzstrom", kElectricityProductGUID);
+  TLirvoObject& heat = standard("Nahwärme", kHeatProductGUID);
+  auto& second = env.AddKind<TQ6CHPProcess>("BHKW 2");
+  EXPECT_EQ(second.GetErzeugnis(), &power);
+  EXPECT_EQ(second.GetCreditProduct(0), &heat);
+  EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
+}
+
+TEST(CHP, ANegativeAuxiliaryEnergyStaysAnAuxiliaryEnergy) {
+  TCHPEnv env;
+  auto& plant = env.Plant();
+  auto& grid = env.Add("Netz", env.Power);
+  plant.SetAESource(1, &grid);
+  plant.SetAEVerbrauch(1, -0.1);
+  // A conversion would make it a credit of the grid; the plant's only
+  // co-product is the one it weighs itself.
+  EXPECT_EQ(plant.UpdateCreditLinks(), 0);
+  EXPECT_EQ(plant.GetAESource(1), &grid);
+  EXPECT_EQ(plant.GetAEVerbrauch(1), -0.1);
+  EXPECT_EQ(plant.CountCredit(), 1);
+}
+
+TEST(CHP, ReportRowsNameThePlantDataAndTheShares) {
+  TCHPEnv env;
+  auto& plant = env.Plant();
+  plant.SetFW309(TQ6Fw309::Q6FW309Stromverlust);
+  plant.Update();
+  TQ6HtmlMemoryWriter writer;
+  {
+    TQ6HtmlTable table(writer, true, false);
+    plant.EnumCapacity(table);
+    plant.EnumAllocation(table);
+    table.Close();
+  }
+  const std::string html = writer.GetText();
+  for (const char* text : {"Nutzungsstunden reine Stromerzeugung", "Stromverlustkennzahl", "Stromkennzahl",
+                           "Vorlauftemperatur", "Verwendete Allokation", "Fernw"})
+    EXPECT_NE(html.find(text), std::string::npos) << text;
+  EXPECT_EQ(html.find("Carnot-Wirkungsgrad"), std::string::npos);  // no Carnot efficiency of its own
+  // The co-product left out of a single-process result, for the standard demand.
+  GetInitFile().SetStandardDemand(1);
+  plant.SetFW309(TQ6Fw309::Q6FW309Dampf);
+  EXPECT_NE(plant.UnUsedByProductText().find("Fernwärme"), std::string::npos);
+}
+
+// ---- Record -------------------------------------------------------------------------------
+
+TEST(CHPRecord, IsWrittenReadAndWrittenAgainByteForByteAndOldFilesKeepElectricity) {
+  TCHPEnv env;
+  auto& plant = env.Plant();
+  plant.SetFW309(TQ6Fw309::Q6FW309Dampf);
+  plant.SetTempFlow(95);
+  plant.SetTempReturn(65);
+  plant.SetTempSteam(180);
+  plant.SetTempAmbient(12);
+  plant.SetMainOutputIsElectricity(false);
+  const std::string bytes = StoredRecord(plant);
+  bool consumed = false;
+  auto copy = LoadAt<TQ6CHPProcess>(bytes, 243, &consumed);
+  EXPECT_TRUE(consumed);
+  EXPECT_EQ(StoredRecord(*copy), bytes);
+  EXPECT_EQ(copy->FW309(), TQ6Fw309::Q6FW309Dampf);
+  EXPECT_FALSE(copy->MainOutputIsElectricity());
+  EXPECT_EQ(copy->TempFlow(), 95);
+  EXPECT_EQ(copy->TempReturn(), 65);
+  EXPECT_EQ(copy->TempSteam(), 180);
+  EXPECT_EQ(copy->TempAmbient(), 12);
+  EXPECT_EQ(copy->PTh(), 100);
+  EXPECT_EQ(copy->PElCHP(), 80);
+  EXPECT_EQ(copy->HoursOfUseCHP(), 1000);
+
+  // Before 243 the record ends before the main-output flag.
+  auto old = LoadAt<TQ6CHPProcess>(bytes.substr(0, bytes.size() - 1), 242, &consumed);
+  EXPECT_TRUE(consumed);
+  EXPECT_TRUE(old->MainOutputIsElectricity());
+  EXPECT_EQ(old->TempSteam(), 180);
+  EXPECT_EQ(old->HoursOfUseCHP(), 1000);
+}
+
+TEST(CHPRecord, AKindOfPlantOutsideTheThreeIsRefused) {
+  TCHPEnv env;
+  auto& plant = env.Plant();
+  std::string bytes = StoredRecord(plant);
+  const std::size_t kind = bytes.size() - 1 - 7 * 8 - 1;
+  ASSERT_EQ(bytes[kind], 1);
+  bytes[kind] = 3;
+  EXPECT_THROW(LoadAt<TQ6CHPProcess>(bytes, 243), EQ6Error);
+}
+
+// ---- In a loop, against the exact solution ----------------------------------------------------
+
+/// The turnovers of `processes` for a demand `demand` on processes[0],
+/// solved exactly. Each process is asked for one unit once with an infinite
+/// cut-off: what it then asks of the others per unit of its own turnover
+/// (its demand times its share of the burdens) is a column of the system.
+Eigen::VectorXd ExactTurnovers(const std::vector<TProzess*>& processes, double demand) {
+  const auto n = static_cast<Eigen::Index>(processes.size());
+  const double savedEps = Q6().CalcEps;
+  Q6().CalcEps = 1e300;
+  Eigen::MatrixXd system = Eigen::MatrixXd::Identity(n, n);
+  Eigen::VectorXd share(n);
+  for (Eigen::Index j = 0; j < n; ++j) {
+    for (TProzess* p : processes) p->ClearMenge();
+    TProzess& asked = *processes[static_cast<std::size_t>(j)];
+    asked.AddNachfrage(1);
+    share(j) = asked.RestMenge();
+    asked.BestimmeVorleistung();
+    for (Eigen::Index i = 0; i < n; ++i)
+      if (i != j) system(i, j) -= processes[static_cast<std::size_t>(i)]->RestMenge() / share(j);
+  }
+  for (TProzess* p : processes) p->ClearMenge();
+  Q6().CalcEps = savedEps;
+  Eigen::VectorXd right = Eigen::VectorXd::Zero(n);
+  right(0) = demand * share(0);
+  return system.partialPivLu().solve(right);
+}
+
+TEST(CHPPush, APlantWhosePowerRunsItsGasSupplyMeetsTheExactSolution) {
+  TCHPEnv env;
+  auto& plant = env.Plant();
+  // The gas supply draws 0.05 TJ of the plant's power per TJ of gas: every
+  // TJ of power asks 2.5 TJ of gas, which ask 0.125 TJ of power again.
+  env.Supply->SetAPSource(1, &plant);
+  env.Supply->SetAPVerbrauch(1, 0.05);
+  env.Processes().Update();
+  const std::vector<TProzess*> processes{&plant, env.Supply};
+  // The standard demand of a back-pressure plant is η / Carnot in output units.
+  const double demand = plant.DemandToOutputUnits(false, 1);
+  const Eigen::VectorXd exact = ExactTurnovers(processes, demand);
+  // By hand: x = se d + se 0.05 x / 0.4, so x = se d / (1 − 0.125 se).
+  const double se = plant.AllocationFactor();
+  EXPECT_NEAR(exact(0), se * demand / (1 - 0.125 * se), 1e-12);
+  EXPECT_NEAR(exact(1), exact(0) / 0.4, 1e-12);
+  for (int digits = 0; digits <= 3; ++digits) {
+    SCOPED_TRACE("precision " + std::to_string(digits));
+    GetInitFile().SetStellen(digits);
+    plant.CalcStandardDemand(1, false);
+    const double tolerance = GetInitFile().FullEps() * exact.cwiseAbs().maxCoeff();
+    for (std::size_t i = 0; i < processes.size(); ++i)
+      EXPECT_NEAR(processes[i]->GetUmsatz(0), exact(static_cast<Eigen::Index>(i)), tolerance)
+          << processes[i]->GetName();
+  }
+}
+
+}  // namespace
+}  // namespace lirvo
