@@ -3,6 +3,7 @@
 #include "core/lirvo_collection.h"
 #include "ui/framework/window_manager.h"
 #include "ui/views/air_result_windows.h"
+#include "ui/views/fuel_balance_window.h"
 #include "ui/views/list_window.h"
 #include "ui/views/process_browser.h"
 #include "ui/views/scenario_list.h"
@@ -35,6 +36,7 @@ void RegisterViewWindows() {
   });
   RegisterResultWindows();
   RegisterTurnoverWindow();
+  RegisterFuelBalanceWindow();
 }
 
 }  // namespace lirvo
