@@ -37,20 +37,11 @@ namespace {
 
 constexpr double kEta = 0.5;
 
-/// The headless answers, with the calculation state told to the child
-/// windows as the program's own interface tells them.
-class TWindowTellingUI : public THeadlessUI {
- public:
-  void CalcStateChanged(TCalcState state) override {
-    for (TQ6Window* window : ChildWindows()) window->CalcStateChanged(state);
-  }
-};
-
 class FuelBalanceWindowOnBundledProject : public resulttest::BundledProjectWindows {
  protected:
   FuelBalanceWindowOnBundledProject() {
-    // A diesel engine of efficiency 0.5 that feeds the grid, asked for 1 TJ in
-    // the second option of the electricity supply.
+    // A diesel engine of efficiency 0.5 making power, asked for 1 TJ in the
+    // second option of the electricity supply.
     auto& refinery = dynamic_cast<TProzess&>(*ProjectProcesses()->GetLirvoObjectByName("Raffinerie"));
     Fuel = dynamic_cast<TFBrennstoff*>(ProjectProducts()->GetLirvoObjectByName("Diesel"));
     auto engine = std::make_unique<TVerbrennung>();
@@ -108,7 +99,7 @@ class FuelBalanceWindowOnBundledProject : public resulttest::BundledProjectWindo
     return std::nan("");
   }
 
-  TWindowTellingUI UI;
+  resulttest::TWindowTellingUI UI;
   TScopedUserInterface Installed{UI};
   TBrennstoff* Fuel = nullptr;
   TVerbrennung* Engine = nullptr;
