@@ -14,9 +14,12 @@
 #include "ui/framework/event_tables.h"
 #include "ui/framework/html_viewer.h"
 #include "ui/framework/window_manager.h"
+#include "ui/views/fuel_balance_window.h"
+#include "ui/views/scenario_list.h"
 #include "ui_views/result_window_support.h"
 
 #include <QAbstractItemModelTester>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -245,6 +248,23 @@ TEST_F(CumulativeDemandWindowOnBundledProject, AnotherScenarioComputedLeavesTheC
   for (int row = 1; row <= second->CountOptions(); ++row)
     EXPECT_NEAR(Shown(*window, 1, row), CumulativeSum(TRessourceType::rtKEV, window->Scope(), row) * UnitEnergy().w(),
                 1e-12);
+}
+
+TEST_F(CumulativeDemandWindowOnBundledProject, TheScenarioListButtonsComputeAndOpenBothWindows) {
+  auto* list = dynamic_cast<TFormScenarioList*>(WindowManager().ShowScenarios(kScenarioPageResults));
+  ASSERT_NE(list, nullptr);
+  Scenarios().SetActObject(dynamic_cast<TLirvoObject*>(Scenarios().GetLirvoObjectByName("Strombereitstellung")));
+  Q6().LowerCalcState(TCalcState::OutOfDate);
+  list->ResultButton(TWindowKind::KEAResult)->click();
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
+  auto* kea = dynamic_cast<TFormKEA*>(WindowManager().Window(TWindowKind::KEAResult));
+  ASSERT_NE(kea, nullptr);
+  EXPECT_TRUE(kea->ShowsValues());
+  list->ResultButton(TWindowKind::FuelBalance)->click();
+  auto* fuels = dynamic_cast<TFormFuelBalance*>(WindowManager().Window(TWindowKind::FuelBalance));
+  ASSERT_NE(fuels, nullptr);
+  EXPECT_FALSE(fuels->IsOutOfDate());
+  EXPECT_TRUE(UI.Texts().empty()) << UI.Texts().front();
 }
 
 TEST_F(CumulativeDemandWindowOnBundledProject, ScreenshotOfTheCumulativeDemand) {
