@@ -273,6 +273,8 @@ TEST_F(CumulativeDemandWindowOnBundledProject, ScreenshotOfTheCumulativeDemand) 
   ASSERT_NE(window, nullptr);
   window->SetRessourceType(TRessourceType::rtKEA);
   Shoot(*window, "cumulative_demand.png");
+  window->SetDetailed(true);
+  Shoot(*window, "cumulative_demand_detailed.png");
 }
 
 }  // namespace
