@@ -6,11 +6,13 @@
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
+#include "core/ui_services.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
 #include "project/balance.h"
 #include "project/result_evaluator.h"
 #include "project/scenario.h"
+#include "ui/framework/child_window.h"
 #include "ui/framework/main_form.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
@@ -43,6 +45,15 @@ inline bool ChooseSplittingLocation() {
   ResultEvaluator(1).SetLocation(chosen);
   return true;
 }
+
+/// The headless answers, with the calculation state told to the child
+/// windows as the program's own interface tells them.
+class TWindowTellingUI : public THeadlessUI {
+ public:
+  void CalcStateChanged(TCalcState state) override {
+    for (TQ6Window* window : ChildWindows()) window->CalcStateChanged(state);
+  }
+};
 
 /// The program started on the bundled project with the view windows known;
 /// every child window is closed at the end.

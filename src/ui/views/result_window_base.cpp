@@ -189,7 +189,10 @@ void TFormResult::BuildControls() {
     scopeRow->addWidget(button);
   }
   scopeRow->addStretch(1);
-  layout->addWidget(rgScope);
+  auto* topRow = new QHBoxLayout;
+  topRow->addWidget(rgScope);
+  AddTopControls(*topRow);
+  layout->addLayout(topRow);
 
   tblResult = new TShortNumberTable(this);
   tblResult->setObjectName(QStringLiteral("tblResult"));
@@ -360,6 +363,8 @@ void TFormResult::Bind() {
 }
 
 void TFormResult::BindColumns() {}
+
+void TFormResult::AddTopControls(QBoxLayout& /*row*/) {}
 
 void TFormResult::UpDateUnit(const TEinheit& unit) {
   TResultWindow::UpDateUnit(unit);

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+class QBoxLayout;
 class QButtonGroup;
 class QGroupBox;
 class QRadioButton;
@@ -172,12 +173,16 @@ class TFormResult : public TResultWindow {
   virtual TCompleteness ItemCompleteness(int col, int opt) const = 0;
   /// The label of a scope: the view's filter for the local one.
   QString ScopeText(TScope scope) const;
+  /// The heading of grid column `col`: "Option" or the column's name, a line
+  /// break and the unit in brackets.
+  virtual QString ColumnHeading(int col) const;
+  /// Puts controls of the derived window beside the scope group; nothing in the base.
+  virtual void AddTopControls(QBoxLayout& row);
 
  private:
   void BuildControls();
   void Bind();
   void ScopeClicked(int id);
-  QString ColumnHeading(int col) const;
   QString RowName(int row) const;
 
   QGroupBox* rgScope = nullptr;

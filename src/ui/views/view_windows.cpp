@@ -3,6 +3,8 @@
 #include "core/lirvo_collection.h"
 #include "ui/framework/window_manager.h"
 #include "ui/views/air_result_windows.h"
+#include "ui/views/cumulative_demand_window.h"
+#include "ui/views/fuel_balance_window.h"
 #include "ui/views/list_window.h"
 #include "ui/views/process_browser.h"
 #include "ui/views/scenario_list.h"
@@ -35,6 +37,8 @@ void RegisterViewWindows() {
   });
   RegisterResultWindows();
   RegisterTurnoverWindow();
+  RegisterFuelBalanceWindow();
+  RegisterCumulativeDemandWindow();
 }
 
 }  // namespace lirvo

@@ -1,0 +1,77 @@
+/// The window of the cumulative demand of primary energy and raw materials:
+/// per option of the computed scenario the energy demand (KEA), the energy
+/// consumption (KEV) or the raw materials in mass, summarised by resource
+/// kind or per resource, and the explanation of a cell by the resources and
+/// extractions behind it.
+#ifndef UI_VIEWS_CUMULATIVE_DEMAND_WINDOW_H
+#define UI_VIEWS_CUMULATIVE_DEMAND_WINDOW_H
+
+#include "project/cumulative_demand.h"
+#include "ui/views/result_window_base.h"
+
+#include <array>
+
+class QGroupBox;
+class QRadioButton;
+
+namespace lirvo {
+
+class TRessource;
+
+/// The cumulative demand. Like every result table it binds itself to the
+/// scenario current at its last refresh and shows values only while that
+/// scenario's results are the ones computed.
+///
+/// Grid: column 0 the option, 1 the sum of the three kinds, 2.. the kinds
+/// ("nichterneuerbar", "erneuerbar", "andere") or, in detail, the filtered
+/// resources of the product collection.
+class TFormKEA : public TFormProductResult {
+  Q_OBJECT
+
+ public:
+  TFormKEA();
+  QString GetTitle() const override;
+  QString GetColumnName(int col) const override;
+  int GetColumnCount() const override;
+  /// The energy unit for the two energy demands, the mass unit for raw materials.
+  const TSimpleUnit& Unit() const override;
+  TExplanation ExplainCell(int col, int row) const override;
+  /// The report "Detailanzeige Ressourcenbilanz": the resources behind the
+  /// sum or a kind, or the extractions and the four uses of a resource.
+  void Explain(int col, int row) override;
+
+  TRessourceType RessourceType() const { return FRessourceType; }
+  /// Chooses the demand shown, as a click on its radio item does.
+  void SetRessourceType(TRessourceType type);
+  bool Detailed() const { return FDetailed; }
+  /// Shows one column per resource or per kind, as the radio items do.
+  void SetDetailed(bool detailed);
+  QRadioButton& TypeButton(TRessourceType type) const;
+  QRadioButton& ScaleButton(bool detailed) const;
+  /// The resource of grid column `col` in the detailed view; nullptr otherwise. Borrowed.
+  TRessource* ColumnResource(int col) const;
+
+ protected:
+  std::vector<TBilanzProdukt*> ColumnProducts() const override;
+  double ItemValue(int col, int opt, TScope scope) const override;
+  TCompleteness ItemCompleteness(int col, int opt) const override;
+  QString ColumnHeading(int col) const override;
+  void AddTopControls(QBoxLayout& row) override;
+
+ private:
+  /// The kind of summarised column `col` (2..4).
+  static TRessourceKind KindOf(int col);
+  void ResetColumns();
+
+  bool FDetailed = false;
+  TRessourceType FRessourceType = TRessourceType::rtKEV;
+  std::array<QRadioButton*, 2> FScaleButtons{};
+  std::array<QRadioButton*, 3> FTypeButtons{};
+};
+
+/// Puts the window's factory into the window manager.
+void RegisterCumulativeDemandWindow();
+
+}  // namespace lirvo
+
+#endif
