@@ -57,16 +57,6 @@ TLirvoObject* FirstProductOfClass(TProductClass kind) {
 
 std::string NameOf(const TLirvoObject* object) { return object ? object->GetName() : std::string(); }
 
-/// The first process of the project whose output is a fuel; nullptr when none.
-TProzess* FirstFuelSupplier() {
-  const TProcessCollection* processes = ProjectProcesses();
-  if (!processes) return nullptr;
-  for (int i = 0; i < processes->Count(); ++i)
-    if (TProzess* process = processes->Process(i); IsProductOf(process->GetErzeugnis(), TProductClass::Brennstoff))
-      return process;
-  return nullptr;
-}
-
 }  // namespace
 
 TQ6CHPProcess::TQ6CHPProcess() = default;
@@ -369,7 +359,6 @@ void TQ6CHPProcess::InitValues() {
   FAllocationUnweighable = false;
   TVerbrennung::InitValues();
   if (!Loading()) {
-    TakeFirstFuel();
     TLirvoObject* heat = ByGUID(ProjectProducts(), kHeatProductGUID);
     if (!heat) heat = FirstProductOfClass(TProductClass::NichtBrennstoff);
     if (heat) SetCreditProduct(0, heat);
@@ -377,17 +366,6 @@ void TQ6CHPProcess::InitValues() {
       SetCategory(category);
   }
   UpdatePossibleAllocations();
-}
-
-void TQ6CHPProcess::TakeFirstFuel() {
-  // A new plant burns what the first fuel supplier delivers, else the first
-  // fuel, so that it can be calculated at once.
-  if (GetInputProcess() || GetInputProduct()) return;
-  if (TProzess* supplier = FirstFuelSupplier()) {
-    SetInputProcess(supplier);
-    return;
-  }
-  if (TBrennstoff* fuel = FirstFuel()) SetInputProduct(fuel);
 }
 
 void TQ6CHPProcess::Store(TQ6BinaryWriter& writer) const {

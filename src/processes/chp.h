@@ -162,9 +162,6 @@ class TQ6CHPProcess : public TVerbrennung {
   /// The two shares of the effective rule; both 0 (and the flag set) when
   /// the weights sum to 0.
   void Shares(double& se, double& sh);
-  /// Gives a new plant without main input the first fuel supplier of the
-  /// project (else the first fuel) as its input.
-  void TakeFirstFuel();
 
   bool FUpdating = false;
   bool FMainOutputIsElectricity = true;
