@@ -38,12 +38,6 @@ std::size_t Ix(int i) { return static_cast<std::size_t>(i); }
 
 const TBrennstoff* AsFuel(const TLirvoObject* product) { return dynamic_cast<const TBrennstoff*>(product); }
 
-/// A unit of its own name and factor 1.
-class TFixedUnit : public TSimpleUnit {
- public:
-  explicit TFixedUnit(std::string name) : TSimpleUnit(std::move(name), 1, TGUID{}) {}
-};
-
 }  // namespace
 
 // ---- TVerkehrsmittel -------------------------------------------------------------------------
@@ -53,6 +47,8 @@ TVerkehrsmittel::TVerkehrsmittel() = default;
 TVerkehrsmittel::~TVerkehrsmittel() = default;
 
 bool TVerkehrsmittel::IsVehicle() const { return true; }
+
+double TVerkehrsmittel::AuxProductBasis() const { return 1000; }
 
 void TVerkehrsmittel::InitValues() {
   TRealProzess::InitValues();
@@ -359,65 +355,6 @@ std::string TVerkehrsmittel::HeaderDrivingMode(int mode) const {
   }
 }
 
-void TVerkehrsmittel::EnumCapacity(TQ6HtmlTable& table) const {
-  const bool modes = FCountModes > 1;
-  const bool fuels = FuelCount() > 1;
-  if (modes) {
-    table.NewLine();
-    table.Field("");
-    table.Field("");
-    table.Field(Tr("Durchschnitt"), TQ6Align::xalRight);
-    for (int m = 1; m <= FCountModes; ++m) table.Field(HeaderDrivingMode(m), TQ6Align::xalRight);
-  }
-  const TPhysEinheit& consumption = UnitTransportConsumption();
-  const TPhysEinheit& power = UnitTransportPower();
-  const auto valueCells = [&](int nf, const TDrivingModeArr& values, const TPhysEinheit& unit, bool average) {
-    if (average)
-      table.Field(values[0][Ix(nf)] * unit.w(), TQ6Align::xalRight);
-    else
-      table.Field("");
-    if (modes)
-      for (int m = 1; m <= FCountModes; ++m) table.Field(values[Ix(m)][Ix(nf)] * unit.w(), TQ6Align::xalRight);
-    table.Field(unit.Name(), TQ6Align::xalLeft);
-  };
-  UpdateDM();
-  for (int nf = 1; nf <= nFuelVehicle; ++nf) {
-    if (!FuelInUse(nf)) continue;
-    table.NewLine();
-    table.Field(Tr("spezifischer Verbrauch"), TQ6Align::xalLeft);
-    table.Field(GetFuelName(nf), TQ6Align::xalLeft);
-    valueCells(nf, FSpezVerbrauch, consumption, true);
-  }
-  if (fuels) {
-    table.NewLine();
-    table.Field(Tr("spezifischer Verbrauch"), TQ6Align::xalLeft);
-    table.Field(Tr("alle Treibstoffe"), TQ6Align::xalLeft);
-    valueCells(0, FSpezVerbrauch, consumption, true);
-  }
-  for (int nf = 1; nf <= nFuelVehicle; ++nf) {
-    if (!FuelInUse(nf)) continue;
-    table.NewLine();
-    table.Field(Tr("Fahrleistung"), TQ6Align::xalLeft);
-    table.Field(GetFuelName(nf), TQ6Align::xalLeft);
-    valueCells(nf, FFahrLeistung, power, !fuels);
-  }
-  if (fuels) {
-    table.NewLine();
-    table.Field(Tr("Fahrleistung") + " (" + Tr("alle Treibstoffe") + ")", TQ6Align::xalLeft);
-    table.Fields(GetLeistung(), power);
-  }
-  static const TFixedUnit years("a");
-  table.NewLine();
-  table.Field(Tr("Lebensdauer"), TQ6Align::xalLeft);
-  table.Fields(Lebensdauer(), years, false, 5);
-  table.NewLine();
-  table.Field(Tr("Flächeninanspruchnahme"), TQ6Align::xalLeft);
-  table.Fields(Flaeche(), UnitArea());
-  table.NewLine();
-  table.Field(Tr("Beschäftigte"), TQ6Align::xalLeft);
-  table.Fields(GetEmployees(1), UnitOccupancy());
-}
-
 // ---- Load and cost -------------------------------------------------------------------------
 
 void TVerkehrsmittel::SetBeladung(double value) {
@@ -542,7 +479,7 @@ void TVerkehrsmittel::AddVorleistung() {
   }
   if (TTransportLink* input = InputLink()) input->AddDemand(GetSpezVerbrauch(0, 1) * rest * 1e-6 * GetFuelShare(1));
   for (int i = 1; i <= nAux; ++i)
-    if (TTransportLink* link = AuxProducts().Link(i)) link->AddDemand(rest / 1000);
+    if (TTransportLink* link = AuxProducts().Link(i)) link->AddDemand(rest / AuxProductBasis());
 }
 
 void TVerkehrsmittel::IterVorleistung() {
