@@ -78,9 +78,9 @@ TEST(BalanceBits, TheBundledProjectKeepsEveryBitOfItsResults) {
   ASSERT_TRUE(LoadProject(DefaultProjectFile().string(), true, &failure)) << failure;
   TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
   ASSERT_GE(scenarios.Count(), 3);
-  for (const TCase c : {TCase{0, 2, "28e86c80a8bd0290"}, TCase{1, 2, "1a0fdb5992576960"},
-                       TCase{0, 4, "04ca388efdb7ca82"}, TCase{1, 4, "2027c607cac457f5"},
-                       TCase{2, 2, "538ec738979d10a5"}, TCase{2, 4, "2b1b1e4c03e8c09f"}}) {
+  for (const TCase c : {TCase{0, 2, "1daa2a28e6483250"}, TCase{1, 2, "a5ea3a6dd17bbede"},
+                       TCase{0, 4, "0e6b3b3e7000b8c2"}, TCase{1, 4, "8bfcface8659d189"},
+                       TCase{2, 2, "5f1603a3f9d32f1c"}, TCase{2, 4, "08ebabc587eccdf8"}}) {
     SCOPED_TRACE("scenario " + std::to_string(c.scenario) + ", digits " + std::to_string(c.digits));
     GetInitFile().SetStellen(c.digits);
     scenarios.SetActObject(scenarios.Object(c.scenario));

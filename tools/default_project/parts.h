@@ -8,4 +8,8 @@
 
 namespace lirvo::default_project {
 
+/// A freight train and a bulk carrier with the material transports of the
+/// imported coal and the iron ore, a passenger car, and the scenario "Verkehr".
+void AddVehicles();
+
 }  // namespace lirvo::default_project
