@@ -12,6 +12,7 @@
 #include "core/translate.h"
 #include "core/unit_table.h"
 #include "processes/mixer.h"
+#include "processes/option_tracker.h"
 #include "processes/process_collection.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/product_collection.h"
@@ -497,6 +498,27 @@ double TVerkehrsmittel::NachfrageBei(const TProzess* aProc, int Opt) {
     if (FuelInUse(nf) && SameObject(GetFuelSource(nf), aProc))
       s += GetSpezVerbrauch(0, nf) * 1e-6 * GetUmsatz(Opt) * GetFuelShare(nf);
   return s;
+}
+
+void TVerkehrsmittel::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) {
+  TOptionTracker tracker(aScen);
+  TRealProzess::CreateAnalysisOptions(tracker, FirstOption, Level, Menge);
+  constexpr const char* routine = "TVerkehrsmittel.CreateAnalysisOptions";
+  IAnalysisOption& direct = TrackedOption(tracker, FirstOption, routine);
+  // Options beyond the last number fell out of the scenario and take nothing.
+  const auto move = [&direct](IAnalysisOption* into, TProzess* process, double value) {
+    if (!into || !process) return;
+    direct.AddDemand(process, -value);
+    into->AddDemand(process, value);
+  };
+  for (int nf = 2; nf <= nFuelVehicle; ++nf) {
+    if (!FuelInUse(nf)) continue;
+    const double x = Menge / FBeladung * GetSpezVerbrauch(0, nf) * 1e-6 * GetFuelShare(nf);
+    move(tracker.At(FirstOption + 4), GetFuelSource(nf), x);
+    const TProdukt* fuel = AsProdukt(GetFuel(nf));
+    const double weight = fuel ? fuel->GetSpecWeight() : 0;
+    move(tracker.At(FirstOption + 2), GetFuelTransport(nf), weight * x * GetFuelTransportLength(nf) / 1000);
+  }
 }
 
 // ---- Model object behaviour --------------------------------------------------------------

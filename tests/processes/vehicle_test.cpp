@@ -16,6 +16,7 @@
 #include "conversion_test_support.h"
 #include "mixer_test_support.h"
 #include "real_process_test_support.h"
+#include "html_table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,17 @@ TEST_F(TVehicleTest, AuxiliaryProductsCountPerThousandVehicleKilometres) {
   EXPECT_DOUBLE_EQ(analysis.Options[1]->DemandOn(works), 0.4);
   EXPECT_DOUBLE_EQ(analysis.Options[2]->DemandOn(van), 0.02);
   EXPECT_DOUBLE_EQ(analysis.Options[0]->DemandOn(works), -0.4);
+
+  // The page shows the lubricant per vehicle km: 2 kg per 1000 km.
+  TQ6HtmlMemoryWriter writer;
+  car.EnumProperties(true, writer, false, false, false, 0);
+  const auto rows = test::Rows(writer.GetText());
+  const std::string oilName = EncodeHtmlChars("Schmieröl");
+  ASSERT_TRUE(rows.count(oilName)) << writer.GetText();
+  const std::vector<std::string>& oilRow = rows.at(oilName);
+  ASSERT_GE(oilRow.size(), 4u);
+  EXPECT_NEAR(std::strtod(oilRow[2].c_str(), nullptr), 0.002 * UnitMass().w() / UnitLength().w(), 1e-12);
+  EXPECT_EQ(oilRow[3], EncodeHtmlChars(UnitMass().Name() + "/" + UnitLength().Name()));
 }
 
 TEST_F(TVehicleTest, WithoutTransportsAVehicleTakesNoDemand) {
@@ -242,6 +254,26 @@ TEST_F(TVehicleTest, FuelsInSlotsOneAndThreePushByTheirMileageShares) {
   EXPECT_DOUBLE_EQ(grid.RestMenge(), 5 * 100 * 1e-6 * 0.4);
   bus.SetUmsatz(1);
   EXPECT_DOUBLE_EQ(bus.NachfrageBei(&grid, 1), 5 * 100 * 1e-6 * 0.4);
+
+  // The contribution analysis of 150 person km (100 bus km at 1.5 persons):
+  // each fuel moves from the bus's own option to the supply chain, the gas
+  // (20 000 kg per TJ) carried 300 km by a tanker to the transport option.
+  auto& tanker = env.Supplier("Tanker");
+  gas.SetSpecWeight(20000);
+  bus.SetFuelTransport(3, &tanker);
+  bus.SetFuelTransportLength(3, 300);
+  bus.SetBeladung(1.5);
+  conversiontest::TRecordingScenario analysis;
+  bus.CreateAnalysisOptions(analysis, 1, 1, 150);
+  ASSERT_GE(analysis.Options.size(), 5u);
+  const double gasTJ = 5 * 100 * 1e-6 * 0.4;
+  const double freight = 20000 * gasTJ * 300 / 1000;  // t km
+  EXPECT_DOUBLE_EQ(analysis.Options[4]->DemandOn(refinery), 2 * 100 * 1e-6 * 0.6);
+  EXPECT_DOUBLE_EQ(analysis.Options[4]->DemandOn(grid), gasTJ);
+  EXPECT_DOUBLE_EQ(analysis.Options[2]->DemandOn(tanker), freight);
+  EXPECT_DOUBLE_EQ(analysis.Options[0]->DemandOn(grid), -gasTJ);
+  EXPECT_DOUBLE_EQ(analysis.Options[0]->DemandOn(tanker), -freight);
+  EXPECT_DOUBLE_EQ(analysis.Options[0]->DemandOn(bus), 150);
 }
 
 TEST_F(TVehicleTest, ModeFactorsAverageByMileageAndModeZeroIsTheProcessFactor) {
