@@ -169,7 +169,7 @@ void AddVehicles() {
 
   // ---- Passenger car ----
   // Mileage and consumption in town, on rural roads and on the motorway:
-  // 25 200 MJ over 12 000 km, 2.1 MJ (about 6 l of diesel) per km on average.
+  // 25 200 MJ over 12 000 km, 2.1 MJ per km on average (about 6 l of diesel per 100 km).
   auto& car = Add<TPersonenVerkehr>(R, 126, {"Pkw Diesel", "Diesel passenger car",
                                              "Mittelklasse-Pkw, Euro 6, 1,5 Personen je Fahrzeug",
                                              "Mid-size car, Euro 6, 1.5 persons per vehicle"});
