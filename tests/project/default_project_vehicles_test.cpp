@@ -4,7 +4,9 @@
 // worked out by hand; the imported coal of the blend travels by ship and rail
 // and the steel works' iron ore by rail.
 #include "project/balance.h"
+#include "core/html_writer.h"
 #include "core/owners.h"
+#include "core/unit_table.h"
 #include "processes/mixer.h"
 #include "processes/transport.h"
 #include "processes/vehicle.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -154,6 +157,31 @@ TEST_F(DefaultProjectVehicles, TheOptionsAskForAMillionPersonOrTonneKilometres) 
     EXPECT_DOUBLE_EQ(option->GetDemand(c.Group, 0), Process(c.Vehicle).DemandToOutputUnits(false, 1));
     ASSERT_TRUE(c.Unit.Change(c.Base));
   }
+}
+
+TEST_F(DefaultProjectVehicles, TheCarsPageGivesItsDieselPerHundredKilometresByRoad) {
+  auto& car = dynamic_cast<TVerkehrsmittel&>(Process("Diesel passenger car"));
+  const auto& diesel = Named<TFBrennstoff>(TCollectionSlot::Products, "Diesel fuel");
+  TQ6HtmlMemoryWriter writer;
+  {
+    TQ6HtmlTable table(writer);
+    car.EnumCapacity(table);
+    table.Close();
+  }
+  const std::string page = writer.GetText();
+  for (const char* road : {"innerorts", "Autobahn"}) EXPECT_NE(page.find(road), std::string::npos) << road;
+  // 2.1 MJ per km of diesel of 0.835 kg per litre: about 5.9 l per 100 km.
+  const double litres = 2.1 * 100 / diesel.GetHu() / 0.835;
+  EXPECT_NEAR(litres, 5.9, 0.2);
+  const std::string unit = UnitLiquidVolume().Name() + "/100 " + UnitLength().Name();
+  const auto at = page.find(unit);
+  ASSERT_NE(at, std::string::npos) << page;
+  // The row's first number is the mean over the three roads.
+  const std::string row = page.substr(page.rfind("<tr", at));
+  const auto number = row.find_first_of("0123456789");
+  ASSERT_NE(number, std::string::npos);
+  EXPECT_NEAR(std::strtod(row.c_str() + number, nullptr), litres * UnitLiquidVolume().w() / UnitLength().w(),
+              1e-6 * litres);
 }
 
 TEST_F(DefaultProjectVehicles, TheImportedCoalTravelsByShipAndRailAndTheOreByRail) {
