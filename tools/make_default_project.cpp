@@ -16,9 +16,9 @@
 // scenarios compare 1 TJ of electricity from three supplies, and steel,
 // cement, heat and diesel; a third one asks for 1 TJ of the blend plant.
 //
-// Freight by rail or ship needs vehicle processes, which the project does not
-// hold: the crude oil reaches the pipeline and the iron ore the steel works
-// without a modelled transport.
+// The crude oil reaches the pipeline without a modelled transport; the
+// vehicles and the freight of the imported coal and of the iron ore are a
+// part of their own (default_project/vehicles.cpp).
 #include "default_project/parts.h"
 #include "default_project/support.h"
 
@@ -244,8 +244,8 @@ void BuildProject(const std::string& fileName) {
 
   // ---- Hard coal blend ----
   // The blend plant burns 60 % hard coal of the Ruhr and 40 % of an open-cast
-  // mine in Colombia (same product, shipping not modelled), mixed by a fuel
-  // mixer that stands for the coal yard. It feeds nothing else.
+  // mine in Colombia (same product, shipped and railed in the vehicles part),
+  // mixed by a fuel mixer that stands for the coal yard. It feeds nothing else.
   TQ6Location& colombia = *tree.FindOrCreateCountry(LettersToCountryCode("CO"));
   auto& importMine = Add<TPEGewinnung>(R, 32, {"Steinkohle-Tagebau Kolumbien", "Hard coal open-cast mining Colombia",
                                                "Tagebau im Cesar-Becken; Verschiffung nicht modelliert",
@@ -473,6 +473,7 @@ void BuildProject(const std::string& fileName) {
   // ---- Parts in files of their own (default_project/parts.h) ----
   AddFlueGasTreatment();
   AddCombinedHeatAndPower();
+  AddVehicles();
 
   // Every object names the source of the data set.
   auto& source = Add<TQ6Source>(TCollectionSlot::Sources, 95,

@@ -407,6 +407,8 @@ double TRealProzess::GetResKSA() const { return 0; }
 
 bool TRealProzess::IsVehicle() const { return false; }
 
+double TRealProzess::AuxProductBasis() const { return 1; }
+
 // ---- Record -----------------------------------------------------------------------------------
 
 void TRealProzess::Store(TQ6BinaryWriter& writer) const {

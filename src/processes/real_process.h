@@ -518,6 +518,9 @@ class TRealProzess : public TProzess {
   /// Whether the process is a vehicle (its material demand of the analysis
   /// and its shown turnover are given per load); false here.
   virtual bool IsVehicle() const;
+  /// How many units of turnover the amounts of the auxiliary products are
+  /// given for: 1 here; a vehicle gives them per 1000 vehicle km.
+  virtual double AuxProductBasis() const;
 
  protected:
   TRealProzess();

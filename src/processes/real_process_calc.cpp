@@ -153,14 +153,15 @@ TSupplyStep<std::unique_ptr<TCost>> TRealProzess::CostDataStep(double ActBenutzu
   r->SetYearlyFuel(0);
 
   const bool transports = Q6().IncludeTransport;
+  const double auxTurnover = turnover / AuxProductBasis();
   for (int i = 1; i <= nAux; ++i) {
     TTransportLink* link = AuxLink(i);
     if (!link) continue;
     if (const TProzess* supplier = AsProzess(link->GetLinkObject()))
-      r->AddAuxCost(link->Value() * turnover * PriceOf(supplier->GetErzeugnis()));
+      r->AddAuxCost(link->Value() * auxTurnover * PriceOf(supplier->GetErzeugnis()));
     if (TProzess* transport = AsProzess(link->GetTransportSystem()); transport && transports) {
       const double cost = co_await transport->ErzeugnisKostenStep();
-      r->AddTransportCost(turnover * TransportPerUnit(*link) * cost);
+      r->AddTransportCost(auxTurnover * TransportPerUnit(*link) * cost);
     }
   }
   for (int i = 1; i <= nAux; ++i) {
@@ -365,7 +366,7 @@ double TRealProzess::NachfrageBei(const TProzess* aProc, int Opt) {
     if (SameObject(link.GetTransportSystem(), aProc)) s += d * BookedTransportPerUnit(link);
   };
   for (int i = 1; i <= nAux; ++i)
-    if (TTransportLink* link = AuxLink(i); link && link->Value() != 0) addLine(*link, 1);
+    if (TTransportLink* link = AuxLink(i); link && link->Value() != 0) addLine(*link, 1 / AuxProductBasis());
   if (CountMaterial() > 0 && Q6().IncludeMaterialInputs) {
     const double f = ScalingValue() / MengeLebensdauer();
     for (int i = 0; i < FMaterial->Count(); ++i) addLine(*FMaterial->GetTransportLink(i), f);
@@ -495,11 +496,15 @@ void TRealProzess::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOpti
   TProzess* input = GetInputProcess();
   const double eta = GetNetEta();
   split(chain, input, Menge / eta);
+  // Auxiliary products count per AuxProductBasis units of turnover; a
+  // vehicle's turnover is Menge over its load.
+  double a = Menge / AuxProductBasis();
+  if (IsVehicle()) a /= GetBeladung();
   for (int i = 1; i <= nAux; ++i) {
     TTransportLink* link = AuxLink(i);
     if (!link) continue;
-    split(auxiliaries, GetAPSource(i), Menge * link->Value());
-    split(transport, GetAPTransportSystem(i), Menge * TransportPerUnit(*link));
+    split(auxiliaries, GetAPSource(i), a * link->Value());
+    split(transport, GetAPTransportSystem(i), a * TransportPerUnit(*link));
   }
   split(transport, GetInputTransportSystem(),
         Menge * SpecWeightOf(GetInputProduct()) * GetInputTransportLength() / eta / 1000);

@@ -148,7 +148,8 @@ void TRealProzess::EnumMainInput(TQ6HtmlTable& table) const {
 }
 
 void TRealProzess::EnumAuxLinks(TQ6HtmlTable& table) const {
-  const TPhysEinheit& output = ErzeugnisEinheit();
+  // A vehicle's auxiliary products count per vehicle km, not per person or tonne km.
+  const TPhysEinheit& output = IsVehicle() ? Umsatzeinheit() : ErzeugnisEinheit();
   bool headed = false;
   for (int i = 1; i <= nAux; ++i) {
     const TProzess* source = GetAPSource(i);
@@ -158,7 +159,7 @@ void TRealProzess::EnumAuxLinks(TQ6HtmlTable& table) const {
     table.NewLine();
     ObjectField(table, source->GetErzeugnis(), table.ShowLinks());
     ObjectField(table, source, table.ShowLinks());
-    PerOutputFields(table, GetAPVerbrauch(i), UnitMass(), output);
+    PerOutputFields(table, GetAPVerbrauch(i) / AuxProductBasis(), UnitMass(), output);
     TransportFields(table, GetAPTransportSystem(i), GetAPLength(i), table.ShowLinks());
   }
   if (CountMaterial() == 0) return;

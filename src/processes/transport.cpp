@@ -13,6 +13,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
+#include "processes/option_tracker.h"
 #include "processes/pipeline.h"
 #include "processes/process_collection.h"
 #include "refdata/products.h"
@@ -46,41 +47,6 @@ class TRaisedFlags {
  private:
   std::vector<bool*> FFlags;
 };
-
-/// Hands the real process's contribution analysis a scenario and follows
-/// where the options it inserts end up, so that a transport can add to
-/// options by their number afterwards. It keeps the scenario's rule for
-/// inserting: the position is clamped to 1..20 and the options from there
-/// on move one place down, the last one dropping out.
-class TOptionTracker : public IAnalysisScenario {
- public:
-  explicit TOptionTracker(IAnalysisScenario& scenario) : FScenario(scenario) {}
-
-  IAnalysisOption& InsertOption(int Opt) override {
-    IAnalysisOption& option = FScenario.InsertOption(Opt);
-    const std::size_t p = static_cast<std::size_t>(std::clamp(Opt, kFirstOption, kLastOption) - 1);
-    for (std::size_t k = FAt.size() - 1; k > p; --k) FAt[k] = FAt[k - 1];
-    FAt[p] = &option;
-    return option;
-  }
-
-  /// The option now at number `Opt` when it was inserted through the
-  /// tracker; nullptr otherwise (also outside 1..20). Borrowed.
-  IAnalysisOption* At(int Opt) const {
-    if (Opt < kFirstOption || Opt > kLastOption) return nullptr;
-    return FAt[static_cast<std::size_t>(Opt - 1)];
-  }
-
- private:
-  IAnalysisScenario& FScenario;
-  std::array<IAnalysisOption*, kOptionCount> FAt{};
-};
-
-IAnalysisOption& TrackedOption(const TOptionTracker& tracker, int Opt, const char* routine) {
-  IAnalysisOption* option = tracker.At(Opt);
-  if (!option) throw EQ6InternalError(routine);
-  return *option;
-}
 
 }  // namespace
 

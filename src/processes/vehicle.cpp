@@ -12,6 +12,7 @@
 #include "core/translate.h"
 #include "core/unit_table.h"
 #include "processes/mixer.h"
+#include "processes/option_tracker.h"
 #include "processes/process_collection.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/product_collection.h"
@@ -38,12 +39,6 @@ std::size_t Ix(int i) { return static_cast<std::size_t>(i); }
 
 const TBrennstoff* AsFuel(const TLirvoObject* product) { return dynamic_cast<const TBrennstoff*>(product); }
 
-/// A unit of its own name and factor 1.
-class TFixedUnit : public TSimpleUnit {
- public:
-  explicit TFixedUnit(std::string name) : TSimpleUnit(std::move(name), 1, TGUID{}) {}
-};
-
 }  // namespace
 
 // ---- TVerkehrsmittel -------------------------------------------------------------------------
@@ -53,6 +48,8 @@ TVerkehrsmittel::TVerkehrsmittel() = default;
 TVerkehrsmittel::~TVerkehrsmittel() = default;
 
 bool TVerkehrsmittel::IsVehicle() const { return true; }
+
+double TVerkehrsmittel::AuxProductBasis() const { return 1000; }
 
 void TVerkehrsmittel::InitValues() {
   TRealProzess::InitValues();
@@ -359,65 +356,6 @@ std::string TVerkehrsmittel::HeaderDrivingMode(int mode) const {
   }
 }
 
-void TVerkehrsmittel::EnumCapacity(TQ6HtmlTable& table) const {
-  const bool modes = FCountModes > 1;
-  const bool fuels = FuelCount() > 1;
-  if (modes) {
-    table.NewLine();
-    table.Field("");
-    table.Field("");
-    table.Field(Tr("Durchschnitt"), TQ6Align::xalRight);
-    for (int m = 1; m <= FCountModes; ++m) table.Field(HeaderDrivingMode(m), TQ6Align::xalRight);
-  }
-  const TPhysEinheit& consumption = UnitTransportConsumption();
-  const TPhysEinheit& power = UnitTransportPower();
-  const auto valueCells = [&](int nf, const TDrivingModeArr& values, const TPhysEinheit& unit, bool average) {
-    if (average)
-      table.Field(values[0][Ix(nf)] * unit.w(), TQ6Align::xalRight);
-    else
-      table.Field("");
-    if (modes)
-      for (int m = 1; m <= FCountModes; ++m) table.Field(values[Ix(m)][Ix(nf)] * unit.w(), TQ6Align::xalRight);
-    table.Field(unit.Name(), TQ6Align::xalLeft);
-  };
-  UpdateDM();
-  for (int nf = 1; nf <= nFuelVehicle; ++nf) {
-    if (!FuelInUse(nf)) continue;
-    table.NewLine();
-    table.Field(Tr("spezifischer Verbrauch"), TQ6Align::xalLeft);
-    table.Field(GetFuelName(nf), TQ6Align::xalLeft);
-    valueCells(nf, FSpezVerbrauch, consumption, true);
-  }
-  if (fuels) {
-    table.NewLine();
-    table.Field(Tr("spezifischer Verbrauch"), TQ6Align::xalLeft);
-    table.Field(Tr("alle Treibstoffe"), TQ6Align::xalLeft);
-    valueCells(0, FSpezVerbrauch, consumption, true);
-  }
-  for (int nf = 1; nf <= nFuelVehicle; ++nf) {
-    if (!FuelInUse(nf)) continue;
-    table.NewLine();
-    table.Field(Tr("Fahrleistung"), TQ6Align::xalLeft);
-    table.Field(GetFuelName(nf), TQ6Align::xalLeft);
-    valueCells(nf, FFahrLeistung, power, !fuels);
-  }
-  if (fuels) {
-    table.NewLine();
-    table.Field(Tr("Fahrleistung") + " (" + Tr("alle Treibstoffe") + ")", TQ6Align::xalLeft);
-    table.Fields(GetLeistung(), power);
-  }
-  static const TFixedUnit years("a");
-  table.NewLine();
-  table.Field(Tr("Lebensdauer"), TQ6Align::xalLeft);
-  table.Fields(Lebensdauer(), years, false, 5);
-  table.NewLine();
-  table.Field(Tr("Flächeninanspruchnahme"), TQ6Align::xalLeft);
-  table.Fields(Flaeche(), UnitArea());
-  table.NewLine();
-  table.Field(Tr("Beschäftigte"), TQ6Align::xalLeft);
-  table.Fields(GetEmployees(1), UnitOccupancy());
-}
-
 // ---- Load and cost -------------------------------------------------------------------------
 
 void TVerkehrsmittel::SetBeladung(double value) {
@@ -542,7 +480,7 @@ void TVerkehrsmittel::AddVorleistung() {
   }
   if (TTransportLink* input = InputLink()) input->AddDemand(GetSpezVerbrauch(0, 1) * rest * 1e-6 * GetFuelShare(1));
   for (int i = 1; i <= nAux; ++i)
-    if (TTransportLink* link = AuxProducts().Link(i)) link->AddDemand(rest / 1000);
+    if (TTransportLink* link = AuxProducts().Link(i)) link->AddDemand(rest / AuxProductBasis());
 }
 
 void TVerkehrsmittel::IterVorleistung() {
@@ -560,6 +498,27 @@ double TVerkehrsmittel::NachfrageBei(const TProzess* aProc, int Opt) {
     if (FuelInUse(nf) && SameObject(GetFuelSource(nf), aProc))
       s += GetSpezVerbrauch(0, nf) * 1e-6 * GetUmsatz(Opt) * GetFuelShare(nf);
   return s;
+}
+
+void TVerkehrsmittel::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) {
+  TOptionTracker tracker(aScen);
+  TRealProzess::CreateAnalysisOptions(tracker, FirstOption, Level, Menge);
+  constexpr const char* routine = "TVerkehrsmittel.CreateAnalysisOptions";
+  IAnalysisOption& direct = TrackedOption(tracker, FirstOption, routine);
+  // Options beyond the last number fell out of the scenario and take nothing.
+  const auto move = [&direct](IAnalysisOption* into, TProzess* process, double value) {
+    if (!into || !process) return;
+    direct.AddDemand(process, -value);
+    into->AddDemand(process, value);
+  };
+  for (int nf = 2; nf <= nFuelVehicle; ++nf) {
+    if (!FuelInUse(nf)) continue;
+    const double x = Menge / FBeladung * GetSpezVerbrauch(0, nf) * 1e-6 * GetFuelShare(nf);
+    move(tracker.At(FirstOption + 4), GetFuelSource(nf), x);
+    const TProdukt* fuel = AsProdukt(GetFuel(nf));
+    const double weight = fuel ? fuel->GetSpecWeight() : 0;
+    move(tracker.At(FirstOption + 2), GetFuelTransport(nf), weight * x * GetFuelTransportLength(nf) / 1000);
+  }
 }
 
 // ---- Model object behaviour --------------------------------------------------------------

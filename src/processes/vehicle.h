@@ -93,9 +93,17 @@ class TVerkehrsmittel : public TRealProzess {
   void SetEFDM(TEI_All ei, int dm, int nf, double value);
   /// The caption of driving mode `mode` for the modes in use.
   std::string HeaderDrivingMode(int mode) const;
-  /// Consumption and mileage by fuel and (with more than one) by mode, then
-  /// lifetime, land use and employees.
+  /// Consumption (liquid fuels also in litres per 100 km) and mileage by fuel
+  /// and (with more than one) by mode, the mileage shares when there is more
+  /// than one fuel or mode, then lifetime, land use and employees.
   void EnumCapacity(TQ6HtmlTable& table) const override;
+  /// Each emission whose factor is not 0, per vehicle km and per transport
+  /// service; the pollutants and greenhouse gases also by fuel and mode.
+  void EnumDirectEmissions(TQ6HtmlTable& table) const override;
+  /// Each fuel with its supplier, its share of the mileage and its transport.
+  void EnumMainInput(TQ6HtmlTable& table) const override;
+  /// The real process's cost rows, then the cost per person or tonne km.
+  void EnumCostDetails(TQ6HtmlTable& table) override;
 
   // ---- Load and fuel cost --------------------------------------------------------------
 
@@ -160,6 +168,10 @@ class TVerkehrsmittel : public TRealProzess {
   void AddVorleistung() override;
   void IterVorleistung() override;
   double NachfrageBei(const TProzess* aProc, int Opt) override;
+  /// The real process's five options, then fuels 2 and 3: each fuel's demand
+  /// for `Menge` person or tonne km moves from the process's own option to
+  /// the supply chain, its freight to the transport option.
+  void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) override;
 
   // ---- Model object behaviour -------------------------------------------------------
 
@@ -183,6 +195,8 @@ class TVerkehrsmittel : public TRealProzess {
 
  protected:
   bool IsVehicle() const override;
+  /// 1000: auxiliary products are given per 1000 vehicle km.
+  double AuxProductBasis() const override;
 
  private:
   static void CheckFuelSlot(int nf, const char* routine);

@@ -6,18 +6,26 @@
 #include "core/binary_writer.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/html_escape.h"
 #include "core/html_writer.h"
 #include "core/unit_table.h"
+#include "processes/cost_record.h"
 #include "processes/transport.h"
+#include "refdata/emission_catalogue.h"
 #include "refdata/snap.h"
+#include "conversion_test_support.h"
 #include "mixer_test_support.h"
 #include "real_process_test_support.h"
+#include "html_table_rows.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace lirvo {
 namespace {
@@ -31,12 +39,14 @@ using modeltest::StoredRecord;
 /// A fuel whose emission factors per lower heating value are given (kg/TJ).
 class TTestFuel : public TFBrennstoff {
  public:
+  double GetHu() const override { return Hu; }
   double BrEFSO2LHV() const override { return SO2; }
   double BrEFHClLHV() const override { return 0; }
   double BrEFHFLHV() const override { return 0; }
   double BrEFCO2LHV() const override { return CO2; }
   double SO2 = 0;
   double CO2 = 0;
+  double Hu = 43;  ///< MJ/kg
 };
 
 class TVehicleEnv : public TMixerEnv {
@@ -152,6 +162,63 @@ TEST_F(TVehicleTest, ProductCostIsPerPersonKilometre) {
   EXPECT_DOUBLE_EQ(car.GetErzeugnisKosten(), (0.5 + 0.04) / 1.5);
 }
 
+TEST_F(TVehicleTest, AuxiliaryProductsCountPerThousandVehicleKilometres) {
+  // A car of 10 000 km a year using 2 kg of lubricant per 1000 km at 3 € per
+  // kg, carried 50 km by a van whose service costs 0.4 € per tonne km.
+  auto& oil = env.Make<TMaterial>("Schmieröl");
+  oil.SetVarKosten(3);
+  auto& works = env.Supplier("Schmierölwerk", &oil);
+  auto& van = env.Supplier("Lieferwagen");
+  van.Cost = 0.4;
+  auto& car = env.Make<TPersonenVerkehr>("Pkw");
+  car.SetFuel(1, &env.Make<TNichtBrennstoff>("Diesel"));
+  car.SetUseInputCost(false);
+  car.SetBeladung(1.5);
+  car.SetAPSource(1, &works);
+  car.SetAPVerbrauch(1, 2);
+  car.SetAPTransportSystem(1, &van);
+  car.SetAPLength(1, 50);
+  ASSERT_EQ(car.GetLeistung(), 10000);
+
+  // 10 × 1000 km: 20 kg of oil, 60 € a year; 20 kg over 50 km is 1 t km, 0.4 €.
+  const std::unique_ptr<TCost> r = car.GetCostData(car.Benutzung(), 1);
+  EXPECT_DOUBLE_EQ(r->GetYearly(TKindOfCost::c_Aux), 60);
+  EXPECT_DOUBLE_EQ(r->GetYearly(TKindOfCost::c_Transport), 0.4);
+  // Nothing else costs: 60.4 € over 10 000 km and 1.5 persons.
+  EXPECT_DOUBLE_EQ(car.GetErzeugnisKosten(), 60.4 / 10000 / 1.5);
+
+  // The push and the demand the car answers for its suppliers agree: 300
+  // person km are 200 vehicle km, 0.4 kg of oil, 0.02 t km.
+  car.Update();
+  car.AddNachfrage(300);
+  car.AddVorleistung();
+  EXPECT_DOUBLE_EQ(works.RestMenge(), 0.4);
+  EXPECT_DOUBLE_EQ(van.RestMenge(), 0.02);
+  car.SetUmsatz(1);
+  EXPECT_DOUBLE_EQ(car.NachfrageBei(&works, 1), 0.4);
+  EXPECT_DOUBLE_EQ(car.NachfrageBei(&van, 1), 0.02);
+
+  // The contribution analysis of 300 person km moves the same amounts out of
+  // the process's own option.
+  conversiontest::TRecordingScenario analysis;
+  car.CreateAnalysisOptions(analysis, 1, 1, 300);
+  ASSERT_GE(analysis.Options.size(), 5u);
+  EXPECT_DOUBLE_EQ(analysis.Options[1]->DemandOn(works), 0.4);
+  EXPECT_DOUBLE_EQ(analysis.Options[2]->DemandOn(van), 0.02);
+  EXPECT_DOUBLE_EQ(analysis.Options[0]->DemandOn(works), -0.4);
+
+  // The page shows the lubricant per vehicle km: 2 kg per 1000 km.
+  TQ6HtmlMemoryWriter writer;
+  car.EnumProperties(true, writer, false, false, false, 0);
+  const auto rows = test::Rows(writer.GetText());
+  const std::string oilName = EncodeHtmlChars("Schmieröl");
+  ASSERT_TRUE(rows.count(oilName)) << writer.GetText();
+  const std::vector<std::string>& oilRow = rows.at(oilName);
+  ASSERT_GE(oilRow.size(), 4u);
+  EXPECT_NEAR(std::strtod(oilRow[2].c_str(), nullptr), 0.002 * UnitMass().w() / UnitLength().w(), 1e-12);
+  EXPECT_EQ(oilRow[3], EncodeHtmlChars(UnitMass().Name() + "/" + UnitLength().Name()));
+}
+
 TEST_F(TVehicleTest, WithoutTransportsAVehicleTakesNoDemand) {
   auto& car = env.Make<TPersonenVerkehr>("Pkw");
   Q6().IncludeTransport = false;
@@ -187,6 +254,26 @@ TEST_F(TVehicleTest, FuelsInSlotsOneAndThreePushByTheirMileageShares) {
   EXPECT_DOUBLE_EQ(grid.RestMenge(), 5 * 100 * 1e-6 * 0.4);
   bus.SetUmsatz(1);
   EXPECT_DOUBLE_EQ(bus.NachfrageBei(&grid, 1), 5 * 100 * 1e-6 * 0.4);
+
+  // The contribution analysis of 150 person km (100 bus km at 1.5 persons):
+  // each fuel moves from the bus's own option to the supply chain, the gas
+  // (20 000 kg per TJ) carried 300 km by a tanker to the transport option.
+  auto& tanker = env.Supplier("Tanker");
+  gas.SetSpecWeight(20000);
+  bus.SetFuelTransport(3, &tanker);
+  bus.SetFuelTransportLength(3, 300);
+  bus.SetBeladung(1.5);
+  conversiontest::TRecordingScenario analysis;
+  bus.CreateAnalysisOptions(analysis, 1, 1, 150);
+  ASSERT_GE(analysis.Options.size(), 5u);
+  const double gasTJ = 5 * 100 * 1e-6 * 0.4;
+  const double freight = 20000 * gasTJ * 300 / 1000;  // t km
+  EXPECT_DOUBLE_EQ(analysis.Options[4]->DemandOn(refinery), 2 * 100 * 1e-6 * 0.6);
+  EXPECT_DOUBLE_EQ(analysis.Options[4]->DemandOn(grid), gasTJ);
+  EXPECT_DOUBLE_EQ(analysis.Options[2]->DemandOn(tanker), freight);
+  EXPECT_DOUBLE_EQ(analysis.Options[0]->DemandOn(grid), -gasTJ);
+  EXPECT_DOUBLE_EQ(analysis.Options[0]->DemandOn(tanker), -freight);
+  EXPECT_DOUBLE_EQ(analysis.Options[0]->DemandOn(bus), 150);
 }
 
 TEST_F(TVehicleTest, ModeFactorsAverageByMileageAndModeZeroIsTheProcessFactor) {
@@ -328,6 +415,248 @@ TEST_F(TVehicleTest, CapacityRowsFollowFuelsAndModes) {
   EXPECT_NE(truckPage.find("Autobahn"), std::string::npos);
   EXPECT_NE(truckPage.find("Tonnage"), std::string::npos);
   EXPECT_NE(truckPage.find("colspan=\"6\""), std::string::npos);  // three modes + 3
+}
+
+// ---- Report tables ---------------------------------------------------------------------------
+
+using TRow = std::vector<std::string>;
+
+/// The rows of the one table `write` fills, in order, cells with their tags
+/// stripped; `html` receives the page.
+template <typename F>
+std::vector<TRow> TableRows(F write, bool exported = false, std::string* html = nullptr) {
+  TQ6HtmlMemoryWriter writer;
+  {
+    TQ6HtmlTable table(writer, exported);
+    write(table);
+    table.Close();
+  }
+  const std::string page = writer.GetText();
+  if (html) *html = page;
+  std::vector<TRow> rows;
+  static const std::regex row("<tr[^>]*>([\\s\\S]*?)</tr>");
+  static const std::regex cell("<td[^>]*>([\\s\\S]*?)</td>");
+  static const std::regex tag("<[^>]*>");
+  for (std::sregex_iterator r(page.begin(), page.end(), row), end; r != end; ++r) {
+    const std::string inner = (*r)[1];
+    TRow cells;
+    for (std::sregex_iterator c(inner.begin(), inner.end(), cell); c != end; ++c)
+      cells.push_back(std::regex_replace(std::string((*c)[1]), tag, ""));
+    if (!cells.empty()) rows.push_back(cells);
+  }
+  return rows;
+}
+
+/// An expected cell: a text as written (escaped; "" is the empty cell), or a
+/// number shown in about `Digits` characters.
+struct TCell {
+  TCell(const char* text) : Text(text) {}
+  TCell(std::string text) : Text(std::move(text)) {}
+  TCell(double value, int digits = 9) : Value(value), Digits(digits), IsNumber(true) {}
+  std::string Text;
+  double Value = 0;
+  int Digits = 9;
+  bool IsNumber = false;
+};
+
+void ExpectRows(const std::vector<TRow>& rows, const std::vector<std::vector<TCell>>& expected) {
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE("row " + std::to_string(r) + ": " + (rows[r].empty() ? std::string() : rows[r][0]));
+    ASSERT_EQ(rows[r].size(), expected[r].size());
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      const TCell& x = expected[r][c];
+      if (!x.IsNumber) {
+        EXPECT_EQ(rows[r][c], x.Text.empty() ? "&nbsp;" : EncodeHtmlChars(x.Text)) << "cell " << c;
+        continue;
+      }
+      char* end = nullptr;
+      const double shown = std::strtod(rows[r][c].c_str(), &end);
+      EXPECT_NE(end, rows[r][c].c_str()) << "cell " << c << ": " << rows[r][c];
+      EXPECT_NEAR(shown, x.Value, std::abs(x.Value) * std::pow(10.0, 2 - x.Digits) + 1e-12)
+          << "cell " << c << ": " << rows[r][c];
+    }
+  }
+}
+
+/// A liquid fuel of 43 MJ/kg and 0.8 kg/l.
+TFBrennstoff& LiquidFuel(TVehicleEnv& env, const std::string& name) {
+  auto owned = std::make_unique<TTestFuel>();
+  owned->FinishCreation();
+  owned->SetDomName(name);
+  owned->Hu = 43;
+  owned->SetIsLiquid(true);
+  owned->SetDensity(0.8);
+  return static_cast<TFBrennstoff&>(env.Products().AddObject(std::move(owned)));
+}
+
+TEST_F(TVehicleTest, CapacityTableByFuelsAndModes) {
+  const std::string consumption = UnitTransportConsumption().Name();
+  const std::string power = UnitTransportPower().Name();
+  const std::string litres = UnitLiquidVolume().Name() + "/100 " + UnitLength().Name();
+  const std::string percent = UnitPercent().Name();
+  const auto c = [](double mjPerKm) { return TCell(mjPerKm * UnitTransportConsumption().w()); };
+  const auto l = [](double litresPer100) {
+    return TCell(litresPer100 * UnitLiquidVolume().w() / UnitLength().w());
+  };
+  const auto p = [](double kmPerYear) { return TCell(kmPerYear * UnitTransportPower().w()); };
+  const auto share = [](double fraction) { return TCell(fraction * UnitPercent().w(), 5); };
+  const std::vector<TCell> life{"Lebensdauer", TCell(12.0, 5), "a"};
+  const std::vector<TCell> area{"Flächeninanspruchnahme", TCell(0.0), UnitArea().Name()};
+  const std::vector<TCell> staff{"Beschäftigte", TCell(0.0), UnitOccupancy().Name()};
+
+  // A car on one liquid fuel, one mode: 2.58 MJ/km of 43 MJ/kg at 0.8 kg/l
+  // is 7.5 l per 100 km; no mode columns, no shares.
+  auto& car = env.Make<TPersonenVerkehr>("Pkw");
+  car.SetFuel(1, &LiquidFuel(env, "Benzin"));
+  car.SetSpezVerbrauch(1, 1, 2.58);
+  car.SetLebensdauer(12);
+  car.SetBeladung(1.5);
+  ExpectRows(TableRows([&](TQ6HtmlTable& t) { car.EnumCapacity(t); }),
+             {{"spezifischer Verbrauch", "Benzin", c(2.58), consumption},
+              {"", "", l(7.5), litres},
+              {"Fahrleistung", "Benzin", p(10000), power},
+              life, area, staff,
+              {"Besetzungsgrad", TCell(1.5, 4), "Personen"}});
+
+  // A truck on a liquid fuel and a gas, three modes: diesel 2000 km in each
+  // mode at 4.3, 8.6 and 12.9 MJ/km (12.5, 25 and 37.5 l per 100 km), gas
+  // 4000 km in town at 5 MJ/km.
+  auto& truck = env.Make<TGueterVerkehr>("Lkw");
+  truck.SetFuel(1, &LiquidFuel(env, "Diesel"));
+  truck.SetFuel(2, &env.Make<TNichtBrennstoff>("Erdgas"));
+  truck.SetCountModes(3);
+  const double diesel[] = {4.3, 8.6, 12.9};
+  for (int m = 1; m <= 3; ++m) {
+    truck.SetFahrLeistung(m, 1, 2000);
+    truck.SetSpezVerbrauch(m, 1, diesel[m - 1]);
+  }
+  truck.SetFahrLeistung(1, 2, 4000);
+  truck.SetSpezVerbrauch(1, 2, 5);
+  truck.SetLebensdauer(12);
+  truck.SetBeladung(18);
+  ExpectRows(TableRows([&](TQ6HtmlTable& t) { truck.EnumCapacity(t); }),
+             {{"", "", "Durchschnitt", "innerorts", "außerorts", "Autobahn"},
+              {"spezifischer Verbrauch", "Diesel", c(8.6), c(4.3), c(8.6), c(12.9), consumption},
+              {"", "", l(25), l(12.5), l(25), l(37.5), litres},
+              {"spezifischer Verbrauch", "Erdgas", c(5), c(5), c(0), c(0), consumption},
+              // (6000 × 8.6 + 4000 × 5) / 10 000; in town (2000 × 4.3 + 4000 × 5) / 6000.
+              {"spezifischer Verbrauch", "alle Treibstoffe", c(7.16), c(28.6 / 6), c(8.6), c(12.9), consumption},
+              {"Fahrleistung", "Diesel", "", p(2000), p(2000), p(2000), power},
+              {"Fahrleistung", "Erdgas", "", p(4000), p(0), p(0), power},
+              {"Fahrleistung", "Diesel", "", share(0.2), share(0.2), share(0.2), percent},
+              {"Fahrleistung", "Erdgas", "", share(0.4), share(0), share(0), percent},
+              {"Fahrleistung (alle Treibstoffe)", p(10000), power},
+              life, area, staff,
+              {"Tonnage", TCell(18 * UnitTonnage().w(), 6), UnitTonnage().Name()},
+              {"Bei der Angabe der Aufwendungen wird die Rückfahrt nicht berücksichtigt"}});
+
+  // One fuel that is not liquid, three modes: the shares, the only fuel's 100 % first.
+  auto& tram = env.Make<TPersonenVerkehr>("Tram");
+  tram.SetFuel(1, &env.Make<TNichtBrennstoff>("Strom"));
+  tram.SetCountModes(3);
+  for (int m = 1; m <= 3; ++m) {
+    tram.SetFahrLeistung(m, 1, 10000 * m);
+    tram.SetSpezVerbrauch(m, 1, 10);
+  }
+  tram.SetLebensdauer(12);
+  ExpectRows(TableRows([&](TQ6HtmlTable& t) { tram.EnumCapacity(t); }),
+             {{"", "", "Durchschnitt", "innerorts", "außerorts", "Autobahn"},
+              {"spezifischer Verbrauch", "Strom", c(10), c(10), c(10), c(10), consumption},
+              {"Fahrleistung", "Strom", p(60000), p(10000), p(20000), p(30000), power},
+              {"Fahrleistung", "Strom", share(1), share(1.0 / 6), share(2.0 / 6), share(3.0 / 6), percent},
+              life, area, staff,
+              {"Besetzungsgrad", TCell(1.0, 4), "Personen"}});
+}
+
+TEST_F(TVehicleTest, DirectEmissionTableByFuelAndMode) {
+  auto& truck = env.Make<TGueterVerkehr>("Lkw");
+  truck.SetFuel(1, &env.Make<TNichtBrennstoff>("Strom"));
+  truck.SetCountModes(3);
+  const double mileage[] = {1000, 2000, 7000};
+  for (int m = 1; m <= 3; ++m) {
+    truck.SetFahrLeistung(m, 1, mileage[m - 1]);
+    truck.SetEFDM(2, m, 1, m);  // NOx, kg/km
+  }
+  truck.SetEFDM(13, 4, 1, 5);  // CH4 of a mode not in use: no process factor, no row
+  truck.SetEF(35, 0.01);       // a residue, kg/km
+  truck.SetBeladung(20);
+  const TPhysEinheit& perKm = UnitTransportEmission();
+  const TPhysEinheit& perTkm = UnitTransportEmissionGoods();
+  const auto k = [&](double v) { return TCell(v * perKm.w()); };
+  const std::vector<TRow> rows = TableRows([&](TQ6HtmlTable& t) { truck.EnumDirectEmissions(t); });
+  ASSERT_GE(rows.size(), 3u);
+  ExpectRows({rows[0], rows[1], rows[2]},
+             {{"", "Durchschnitt", "Einheit", "", "Einheit", "innerorts", "außerorts", "Autobahn"},
+              {"", "", "", "", "", "Strom", "Strom", "Strom"},
+              {"", "", "", "", "", "[" + perKm.Name() + "]", "[" + perKm.Name() + "]", "[" + perKm.Name() + "]"}});
+  std::map<std::string, TRow> byName;
+  for (std::size_t r = 3; r < rows.size(); ++r) byName[rows[r][0]] = rows[r];
+  // NOx: (1000 × 1 + 2000 × 2 + 7000 × 3) / 10 000 = 2.6 kg/km, 0.13 kg/tkm.
+  const std::string nox = EncodeHtmlChars(GetEmissionName(2));
+  ASSERT_TRUE(byName.count(nox));
+  ExpectRows({byName.at(nox)}, {{GetEmissionName(2), k(2.6), perKm.Name(), TCell(0.13 * perTkm.w()), perTkm.Name(),
+                                  k(1), k(2), k(3)}});
+  const std::string residue = EncodeHtmlChars(GetEmissionName(35));
+  ASSERT_TRUE(byName.count(residue));
+  ExpectRows({byName.at(residue)},
+             {{GetEmissionName(35), k(0.01), perKm.Name(), TCell(0.0005 * perTkm.w()), perTkm.Name()}});
+  EXPECT_EQ(byName.count(EncodeHtmlChars(GetEmissionName(13))), 0u);
+  EXPECT_EQ(byName.count(EncodeHtmlChars(GetEmissionName(12))), 0u);
+  for (const auto& [name, row] : byName)
+    if (name != nox) {
+      EXPECT_EQ(row.size(), 5u) << name;  // aggregates and residues: no mode cells
+    }
+}
+
+TEST_F(TVehicleTest, MainInputRowsNameEachFuelPlainOrAsLinks) {
+  auto& diesel = env.Make<TNichtBrennstoff>("Diesel");
+  auto& gas = env.Make<TNichtBrennstoff>("Erdgas");
+  auto& refinery = env.Supplier("Raffinerie", &diesel);
+  auto& ship = env.Supplier("Tanker");
+  auto& bus = env.Make<TPersonenVerkehr>("Bus");
+  bus.SetFuel(1, &diesel);
+  bus.SetFuelSource(1, &refinery);
+  bus.SetFuel(3, &gas);  // no supplier, carried by the tanker
+  bus.SetFuelTransport(3, &ship);
+  bus.SetFahrLeistung(1, 1, 6000);
+  bus.SetFahrLeistung(1, 3, 4000);
+  for (const bool exported : {false, true}) {
+    SCOPED_TRACE(exported ? "exported" : "plain");
+    std::string html;
+    const std::vector<TRow> rows = TableRows([&](TQ6HtmlTable& t) { bus.EnumMainInput(t); }, exported, &html);
+    ASSERT_EQ(rows.size(), 3u) << html;
+    EXPECT_EQ(rows[0], TRow{"Hauptinput"});
+    const TRow dieselRow{"Diesel", "Raffinerie"};
+    EXPECT_EQ(TRow(rows[1].begin(), rows[1].begin() + 2), dieselRow);
+    EXPECT_NEAR(std::strtod(rows[1][2].c_str(), nullptr), 60, 1e-9);
+    EXPECT_EQ(rows[1].size(), 3u);  // no transport
+    ASSERT_EQ(rows[2].size(), 5u);
+    EXPECT_EQ(rows[2][0], "Erdgas");
+    EXPECT_EQ(rows[2][1], "Fuelsource");
+    EXPECT_NEAR(std::strtod(rows[2][2].c_str(), nullptr), 40, 1e-9);
+    EXPECT_NE(rows[2][2].find(UnitPercent().Name()), std::string::npos);
+    EXPECT_EQ(rows[2][3], "&nbsp;");
+    EXPECT_EQ(rows[2][4], "Tanker");
+    const TLirvoObject* linked[] = {&diesel, &gas, &refinery, &ship};
+    for (const TLirvoObject* object : linked)
+      EXPECT_EQ(html.find(object->GetHtmlLink()) != std::string::npos, exported) << object->GetName();
+  }
+}
+
+TEST_F(TVehicleTest, CostTableEndsWithTheCostPerTransportService) {
+  auto& car = env.Make<TPersonenVerkehr>("Pkw");
+  car.SetFuel(1, &env.Make<TNichtBrennstoff>("Diesel"));
+  car.SetUseInputCost(false);
+  car.SetInputCost(20000);  // per TJ
+  car.SetSpezVerbrauch(1, 1, 2);
+  car.SetVarKosten(0.5);  // per km
+  car.SetBeladung(1.5);
+  const std::vector<TRow> rows = TableRows([&](TQ6HtmlTable& t) { car.EnumCostDetails(t); });
+  ASSERT_FALSE(rows.empty());
+  // (0.5 + 2 MJ/km × 20000 per TJ × 1e-6) per km, over 1.5 persons.
+  ExpectRows({rows.back()}, {{"", "", "=", TCell(0.54 / 1.5 * UnitCurrency().w() / UnitPersonTransport().w()),
+                              UnitCurrency().Name() + "/" + UnitPersonTransport().Name()}});
 }
 
 // ---- Record -----------------------------------------------------------------------------------

@@ -105,8 +105,9 @@ TEST_F(ChainGraphicOnBundledProject, LaysTheRootOutAtTheMiddleFortyPixelsAboveTh
   // The label is centred on the middle and starts two pixels below the base line.
   EXPECT_LE(std::abs((root.X1 + root.X2) - view.width()), 1);
   EXPECT_EQ(root.Y1, view.height() - 40 + 2);
-  // The blend, both mines, the deposit and the grid that powers the Ruhr mine.
-  for (const char* name : {"Steinkohle-Mischung", "Steinkohle-Bergbau", "Steinkohle-Tagebau Kolumbien",
+  // The blend, the Ruhr mine, the rail transport of the Colombian coal, the
+  // deposit and the grid that powers the Ruhr mine.
+  for (const char* name : {"Steinkohle-Mischung", "Steinkohle-Bergbau", "Kohle-Bahntransport Rotterdam–Kraftwerk",
                            "Steinkohle-Lagerstätte", "Stromnetz"})
     EXPECT_GE(LabelOf(window, name), 0) << name;
   // The electricity line leaves the plant in the colour of immaterial carriers.

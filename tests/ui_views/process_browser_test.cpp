@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,10 +103,12 @@ std::vector<TLirvoObject*> AddCopies(TLirvoCollection& processes, int count) {
 
 TEST_F(ProcessBrowserOnBundledProject, TheComparisonTakesTheFirstTwentyRowsInListOrder) {
   TLirvoCollection* processes = ProjectCollection(TCollectionSlot::Processes);
-  AddCopies(*processes, 25 - processes->Count());
+  // More rows than a comparison takes, whatever the project holds.
+  const int shown = std::max(25, processes->Count());
+  AddCopies(*processes, shown - processes->Count());
   TFormProcessList* browser = Open();
   ASSERT_NE(browser, nullptr);
-  ASSERT_EQ(browser->Model().rowCount(), 25);
+  ASSERT_EQ(browser->Model().rowCount(), shown);
   std::vector<TProzess*> rows;
   browser->ForEachVisibleObject([&](TLirvoObject& object) { rows.push_back(dynamic_cast<TProzess*>(&object)); });
   const int scenariosBefore = ProjectCollection(TCollectionSlot::Scenarios)->Count();

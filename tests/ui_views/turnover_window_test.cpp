@@ -8,6 +8,7 @@
 #include "core/units.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
+#include "processes/real_process.h"
 #include "project/balance.h"
 #include "project/generic_scenario.h"
 #include "project/scenario.h"
@@ -377,8 +378,12 @@ TEST_F(TurnoverWindowOnBundledProject, AnotherScenarioComputedLeavesTheCellsEmpt
   EXPECT_EQ(window->Model().columnCount(), 3 + second->CountOptions());
   for (int row = 1; row <= window->Model().rowCount(); ++row) {
     TProzess* process = window->RowProcess(row);
+    // A vehicle's turnover is shown as the transport service: vehicle km times its load.
+    const auto* real = dynamic_cast<const TRealProzess*>(process);
+    const double load = real && real->IsVehicle() ? process->GetBeladung() : 1.0;
     for (int opt = 1; opt <= second->CountOptions(); ++opt)
-      EXPECT_DOUBLE_EQ(Shown(*window, opt + 2, row), process->GetUmsatz(opt) * process->ErzeugnisEinheit().w());
+      EXPECT_DOUBLE_EQ(Shown(*window, opt + 2, row),
+                       process->GetUmsatz(opt) * load * process->ErzeugnisEinheit().w());
   }
 }
 

@@ -14,5 +14,8 @@ void AddFlueGasTreatment();
 /// its co-product (Carnot allocation), and option 4 of "Grundstoffe und
 /// Endenergie" asking 1 TJ of its heat.
 void AddCombinedHeatAndPower();
+/// A freight train and a bulk carrier with the material transports of the
+/// imported coal and the iron ore, a passenger car, and the scenario "Verkehr".
+void AddVehicles();
 
 }  // namespace lirvo::default_project
