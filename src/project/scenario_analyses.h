@@ -8,7 +8,7 @@
 #ifndef PROJECT_SCENARIO_ANALYSES_H
 #define PROJECT_SCENARIO_ANALYSES_H
 
-#include "processes/emission_results.h"
+#include "refdata/balance_products.h"
 
 #include <cstddef>
 #include <cstdint>
