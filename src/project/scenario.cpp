@@ -10,6 +10,7 @@
 #include "core/links.h"
 #include "core/owning_cast.h"
 #include "core/sources.h"
+#include "core/text_encoding.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "processes/process_collection.h"
@@ -35,8 +36,16 @@ TLirvoCollection* CollectionHolding(const TLirvoObject& object) {
 }  // namespace
 
 std::string PadToWidth(const std::string& text, std::size_t width) {
-  if (text.size() >= width) return text.substr(0, width);
-  return text + std::string(width - text.size(), ' ');
+  // Counted in characters: a cut through the bytes of an umlaut would leave
+  // text that is no longer UTF-8.
+  std::size_t pos = 0;
+  std::size_t characters = 0;
+  while (pos < text.size() && characters < width) {
+    NextCodePoint(text, pos);
+    ++characters;
+  }
+  if (pos < text.size()) return text.substr(0, pos);
+  return text + std::string(width - characters, ' ');
 }
 
 // ---- TScenarioOption ------------------------------------------------------------------

@@ -24,8 +24,8 @@ class TScenario;
 /// The most options a scenario holds.
 inline constexpr int kMaxOptions = 20;
 
-/// `text` followed by blanks up to `width` characters when shorter, else its
-/// first `width` characters.
+/// UTF-8 `text` followed by blanks up to `width` characters when shorter,
+/// else its first `width` characters (never a part of one).
 std::string PadToWidth(const std::string& text, std::size_t width);
 
 /// Base of the options of a scenario (abstract). An option belongs to no

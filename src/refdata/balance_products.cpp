@@ -9,7 +9,9 @@
 #include "core/lirvo_collection.h"
 #include "core/translate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace lirvo {
@@ -206,6 +208,17 @@ std::int8_t TRessource::Effekt(int aAsp) const {
     default:
       return FArea;
   }
+}
+
+std::int8_t ScaleQualitativeEffect(std::int8_t grade, double share) {
+  const auto sign = [](double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); };  // NaN: 0
+  const int signs = sign(share) * sign(grade);
+  int size = std::min(std::abs(static_cast<int>(grade)), 4);
+  // Comparisons with NaN are false, so a NaN share passes no threshold.
+  const double magnitude = std::fabs(share);
+  for (const double threshold : {64.0, 16.0, 4.0, 1.0})
+    if (!(magnitude >= threshold)) --size;
+  return static_cast<std::int8_t>(std::max(size, 0) * signs);
 }
 
 void TRessource::SetKind(TRessourceKind kind) {

@@ -245,6 +245,12 @@ class TRessource : public TBilanzProdukt {
   std::array<std::uint8_t, kOptionCount> FStelle{};
 };
 
+/// The grade of a qualitative effect scaled by the share it has: the sign is
+/// that of grade times share; the size is |grade| (at most 4) less one for
+/// each of |share| < 64, < 16, < 4 and < 1, never below 0. A share that is
+/// not a number counts as below every threshold.
+std::int8_t ScaleQualitativeEffect(std::int8_t grade, double share);
+
 /// A plain material good counted in mass (tag 21105, "A9"); specific weight 1.
 /// Record after the product record: Double Mol (210 and above).
 class TMaterial : public TProdukt {

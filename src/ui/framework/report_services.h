@@ -1,8 +1,10 @@
 /// Small services that reports and exports share: the plain text of stored
-/// comments, the settings of the Excel save dialog, and the grading of
-/// qualitative effects in the detailed resource report.
+/// comments and the settings of the Excel save dialog. The grading of
+/// qualitative effects comes along from the resources' header.
 #ifndef UI_FRAMEWORK_REPORT_SERVICES_H
 #define UI_FRAMEWORK_REPORT_SERVICES_H
+
+#include "refdata/balance_products.h"
 
 #include <QString>
 
@@ -28,12 +30,6 @@ struct TSaveDialogSettings {
 /// (.xlsx), opening in the user's documents folder (the program's folder is
 /// not writable once installed).
 TSaveDialogSettings ExcelSaveDialogSettings();
-
-/// The grade of a qualitative effect scaled by the share it has: the sign is
-/// that of grade times share; the size is |grade| (at most 4) less one for
-/// each of |share| < 64, < 16, < 4 and < 1, never below 0. A share that is
-/// not a number counts as below every threshold.
-std::int8_t ScaleQualitativeEffect(std::int8_t grade, double share);
 
 }  // namespace lirvo
 

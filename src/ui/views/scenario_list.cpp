@@ -1,9 +1,12 @@
 #include "ui/views/scenario_list.h"
 
 #include "core/context.h"
+#include "core/html_writer.h"
 #include "core/lirvo_collection.h"
 #include "project/balance.h"
 #include "project/scenario.h"
+#include "project/scenario_analyses.h"
+#include "ui/framework/html_viewer.h"
 #include "ui/framework/selection_lists.h"
 #include "ui/framework/type_ahead.h"
 #include "ui/framework/ui_text.h"
@@ -124,6 +127,20 @@ QComboBox* AddOptionRow(QVBoxLayout& outer, QWidget* content, const char* name, 
   return option;
 }
 
+/// The road of an analysis's "Tabelle" button: the balance is brought up to
+/// date, and only when that succeeded the analysis of the scenario it
+/// computed opens in a report window. The report is written first, so that
+/// an error of the evaluators leaves no empty window behind.
+void RunAnalysis(TScenarioAnalysis kind) {
+  if (!CalcBalance()) return;
+  TScenario* scenario = GetActScenario();
+  if (!scenario) return;
+  TQ6HtmlMemoryWriter report;
+  WriteAnalysis(kind, report, *scenario);
+  ShowReport(ToQString(AnalysisTitle(kind)), THtmlStyle::hstHeader2,
+             [&](TQ6CustomHtmlWriter& writer) { writer.WriteMarkup(report.GetText()); });
+}
+
 }  // namespace
 
 TFormScenarioList::TFormScenarioList(QWidget* parent)
@@ -226,7 +243,7 @@ QWidget* TFormScenarioList::BuildComparisonPage() {
   ConnectOptionCombo(*cbOption2, 2);
   outer->addLayout(form);
   QPushButton* table = NewButton(_("Tabelle"), "BtnCompareTable", content);
-  connect(table, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+  connect(table, &QPushButton::clicked, this, [] { RunAnalysis(TScenarioAnalysis::Comparison); });
   outer->addWidget(table, 0, Qt::AlignLeft);
   outer->addStretch(1);
   return ScrollPage(content, PageControl);
@@ -244,7 +261,7 @@ QWidget* TFormScenarioList::BuildContributionPage() {
                  {cbCt5, cbCt6, cbContributionLocation2, cbContributionNace2,
                   {"cbCt5", "cbCt6", "cbContributionLocation2", "cbContributionNace2"}});
   QPushButton* table = NewButton(_("Tabelle"), "BtnContributionTable", content);
-  connect(table, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+  connect(table, &QPushButton::clicked, this, [] { RunAnalysis(TScenarioAnalysis::Contribution); });
   outer->addWidget(table, 0, Qt::AlignLeft);
   outer->addStretch(1);
   return ScrollPage(content, PageControl);
@@ -264,7 +281,7 @@ QWidget* TFormScenarioList::BuildTradeOffPage() {
   auto* buttons = new QHBoxLayout;
   QPushButton* table = NewButton(_("Tabelle"), "BtnTradeOffTable", content);
   QPushButton* chart = NewButton(_("Grafik"), "BtnTradeOffGraph", content);
-  connect(table, &QPushButton::clicked, this, [] { ShowNotYetAvailable(); });
+  connect(table, &QPushButton::clicked, this, [] { RunAnalysis(TScenarioAnalysis::TradeOff); });
   connect(chart, &QPushButton::clicked, this, [] {
     if (CalcBalance()) ShowTradeOffGraph();
   });
