@@ -19,6 +19,8 @@
 #include "processes/mixer.h"
 #include "processes/process_collection.h"
 #include "processes/process.h"
+#include "processes/residual_handler.h"
+#include "processes/services.h"
 #include "processes/transport.h"
 #include "processes/vehicle.h"
 #include "project/generic_scenario.h"
@@ -532,6 +534,8 @@ constexpr TRegistration kRegistrations[] = {
     {false, kTagTVerkehrsmittel, RegisterVehicleClasses},
     {false, kTagTFilter, RegisterCombustionClasses},
     {false, kTagTCategory, RegisterCategoryClasses},
+    {false, kTagTMoneyService, RegisterServiceClasses},
+    {false, kTagTResidualHandler, RegisterResidualHandlerClasses},
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "conversion_test_support.h"
 #include "processes/extraction.h"
+#include "processes/residual_handler.h"
+#include "processes/services.h"
 #include "processes/transport.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +19,15 @@ namespace {
 using conversiontest::TConvEnv;
 using realtest::Headless;
 
-/// The conversion environment with the transports and extractions registered too.
+/// The conversion environment with the transports, extractions, residual
+/// handler and services registered too.
 class TFactoryEnv : public TConvEnv {
  public:
   TFactoryEnv() {
     RegisterTransportClasses();
     RegisterExtractionClasses();
+    RegisterResidualHandlerClasses();
+    RegisterServiceClasses();
   }
 };
 
@@ -40,7 +45,7 @@ bool IsInternal(const std::string& message) { return message.find("(internal err
 TEST(ProcessFactory, CreatesEveryKindWhoseClassExistsByItsNumber) {
   TFactoryEnv env;
   // These kinds exist now; the others join as their classes are registered.
-  for (int kind : {2, 3, 4, 5, 12, 13, 14}) EXPECT_TRUE(NewProcessKindAvailable(kind)) << kind;
+  for (int kind : {2, 3, 4, 5, 12, 13, 14, 16, 17}) EXPECT_TRUE(NewProcessKindAvailable(kind)) << kind;
 
   for (int kind = kFirstNewProcessKind; kind <= kLastNewProcessKind; ++kind) {
     SCOPED_TRACE(kind);
