@@ -300,6 +300,10 @@ void TMoneyService::SetInputProduct(TLirvoObject* /*aProduct*/) {
   throw EQ6InternalError("TMoneyService.SetInputProduct");
 }
 
+void TMoneyService::SetInputProcess(TProzess* /*aProc*/) {
+  throw EQ6InternalError("TMoneyService.SetInputProcess");
+}
+
 void TMoneyService::SetInputCost(double /*r*/) {}
 
 void TMoneyService::InitValues() {

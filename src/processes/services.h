@@ -181,6 +181,10 @@ class TMoneyService : public TQ6BasicService {
   TLirvoObject* GetInputProduct() const override;
   /// Refused: EQ6InternalError "TMoneyService.SetInputProduct".
   void SetInputProduct(TLirvoObject* aProduct) override;
+  /// Refused before anything changes: EQ6InternalError
+  /// "TMoneyService.SetInputProcess" (the real process would link the
+  /// supplier and then ask for its product as the input product).
+  void SetInputProcess(TProzess* aProc) override;
   /// Ignored: there is no input to price.
   void SetInputCost(double r) override;
 

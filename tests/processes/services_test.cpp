@@ -294,6 +294,12 @@ TEST(MoneyService, HasNoInputAndCostsNothingAsAProduct) {
     EXPECT_NE(std::string(e.what()).find("TMoneyService.SetInputProduct"), std::string::npos) << e.what();
   }
   EXPECT_EQ(service.GetInputProduct(), nullptr);
+  // Nor a main input: refused before the supplier is linked.
+  const std::string before = StoredRecord(service);
+  auto& printer = env.Add("Druckerei", &env.Material("Druckerzeugnis"));
+  EXPECT_THROW(service.SetInputProcess(&printer), EQ6InternalError);
+  EXPECT_EQ(service.GetInputProcess(), nullptr);
+  EXPECT_EQ(StoredRecord(service), before);
   service.SetUseInputCost(false);
   service.SetInputCost(7);
   EXPECT_EQ(service.GetInputCost(), 0) << "no input, no input price";
