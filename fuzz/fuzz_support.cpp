@@ -3,6 +3,8 @@
 #include "processes/chp.h"
 #include "processes/mixed_fuels.h"
 #include "processes/mixer.h"
+#include "processes/residual_handler.h"
+#include "processes/services.h"
 #include "processes/vehicle.h"
 #include "project/project.h"
 #include "refdata/categories.h"
@@ -647,6 +649,37 @@ void AddCHPSeeds(TSeeds& seeds) {
   (void)SetCurrentProject(nullptr);
 }
 
+/// Services and a residual handler: a money service with two resource links
+/// (one to a resource of the products, one to none), a service without links
+/// and a handler whose record names an output product, under the header of
+/// this version, of a layout without the consumption amount (233), of the
+/// oldest with a resource list (227) and of one without (226).
+void AddServiceSeeds(TSeeds& seeds) {
+  (void)SetCurrentProject(TProject::CreateEmpty());
+  TNamingUI naming;
+  IUserInterface& previous = Q6().UI();
+  Q6().SetUI(&naming);
+  TLirvoCollection processes;
+  TLirvoCollection products;
+  auto& coal = AddNamed<TRessource>(products, "Kohle");
+  auto& gravel = AddNamed<TMaterial>(products, "Kies");
+  auto& consultancy = AddNamed<TMoneyService>(processes, "Beratung");
+  consultancy.AddRessource(&coal, 0);
+  consultancy.SetResShareKEA(0, 0.5);
+  consultancy.SetResShareKEV(0, 0.4);
+  consultancy.SetResShareKSA(0, 3);
+  consultancy.AddRessource(&coal, 1);
+  consultancy.SetRessource(1, nullptr);
+  consultancy.SetResShareKSA(1, 7);
+  AddNamed<TMoneyService>(processes, "Versicherung");
+  auto& dump = AddNamed<TResidualHandler>(processes, "Deponie");
+  dump.SetErzeugnis(&gravel);
+  for (int version : {static_cast<int>(kQ6FileVersion), 233, 227, 226})
+    seeds.emplace_back("services-" + std::to_string(version), PartFile(version, BodyBytes(processes)));
+  Q6().SetUI(&previous);
+  (void)SetCurrentProject(nullptr);
+}
+
 /// The part files of the project the program ships, when the install data
 /// folder holds it: real records with links between every kind of object.
 /// Then each of its collections once more, loaded (PutIntoProject) with a
@@ -859,6 +892,7 @@ std::vector<std::pair<std::string, std::string>> MakeSeeds() {
   AddMixerSeeds(seeds);
   AddVehicleSeeds(seeds);
   AddCHPSeeds(seeds);
+  AddServiceSeeds(seeds);
   AddBundledProjectSeeds(seeds);
   return seeds;
 }

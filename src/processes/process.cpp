@@ -273,6 +273,8 @@ void TProzess::SetErzeugnis(TLirvoObject* product) {
   ObjectChanged();
 }
 
+void TProzess::DropErzeugnisLink() { FLErzeugnis.reset(); }
+
 std::string TProzess::ErzeugnisName() const { return FLErzeugnis ? FLErzeugnis->GetName() : std::string(); }
 
 std::string TProzess::ErzeugnisNameHV() const {

@@ -503,6 +503,8 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   std::unique_ptr<TCost> EmptyCostRecord(double ActScaling) const;
   /// Raises the abstract-method error for `operation`.
   [[noreturn]] void Abstract(const char* operation) const;
+  /// Drops the output link (kinds whose output is no product keep none).
+  void DropErzeugnisLink();
 
   /// Recursion guard of the input-cost lookup of transports.
   std::int32_t FInputCostIteration = 0;

@@ -20,6 +20,8 @@
 #include "processes/mixer.h"
 #include "processes/process_collection.h"
 #include "processes/process.h"
+#include "processes/residual_handler.h"
+#include "processes/services.h"
 #include "processes/transport.h"
 #include "processes/vehicle.h"
 #include "project/generic_scenario.h"
@@ -534,6 +536,8 @@ constexpr TRegistration kRegistrations[] = {
     {false, kTagTFilter, RegisterCombustionClasses},
     {false, kTagTQ6CHPProcess, RegisterCHPClasses},
     {false, kTagTCategory, RegisterCategoryClasses},
+    {false, kTagTMoneyService, RegisterServiceClasses},
+    {false, kTagTResidualHandler, RegisterResidualHandlerClasses},
 };
 
 }  // namespace

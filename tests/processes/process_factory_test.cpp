@@ -6,6 +6,8 @@
 #include "processes/chp.h"
 #include "processes/extraction.h"
 #include "processes/filter.h"
+#include "processes/residual_handler.h"
+#include "processes/services.h"
 #include "processes/transport.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +21,8 @@ namespace {
 using conversiontest::TConvEnv;
 using realtest::Headless;
 
-/// The conversion environment with the transports, extractions, combustion
-/// and combined heat and power registered too.
+/// The conversion environment with the transports, extractions, combustion,
+/// combined heat and power, residual handler and services registered too.
 class TFactoryEnv : public TConvEnv {
  public:
   TFactoryEnv() {
@@ -28,6 +30,8 @@ class TFactoryEnv : public TConvEnv {
     RegisterExtractionClasses();
     RegisterCombustionClasses();
     RegisterCHPClasses();
+    RegisterResidualHandlerClasses();
+    RegisterServiceClasses();
   }
 };
 
@@ -45,7 +49,7 @@ bool IsInternal(const std::string& message) { return message.find("(internal err
 TEST(ProcessFactory, CreatesEveryKindWhoseClassExistsByItsNumber) {
   TFactoryEnv env;
   // These kinds exist now; the others join as their classes are registered.
-  for (int kind : {1, 2, 3, 4, 5, 12, 13, 14, 15, 19}) EXPECT_TRUE(NewProcessKindAvailable(kind)) << kind;
+  for (int kind : {1, 2, 3, 4, 5, 12, 13, 14, 15, 16, 17, 19}) EXPECT_TRUE(NewProcessKindAvailable(kind)) << kind;
 
   for (int kind = kFirstNewProcessKind; kind <= kLastNewProcessKind; ++kind) {
     SCOPED_TRACE(kind);
