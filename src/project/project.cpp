@@ -21,6 +21,7 @@
 #include "processes/process.h"
 #include "processes/transport.h"
 #include "processes/vehicle.h"
+#include "project/em_scenario.h"
 #include "project/generic_scenario.h"
 #include "project/result_evaluator.h"
 #include "project/scenario_collection.h"
@@ -532,6 +533,7 @@ constexpr TRegistration kRegistrations[] = {
     {false, kTagTVerkehrsmittel, RegisterVehicleClasses},
     {false, kTagTFilter, RegisterCombustionClasses},
     {false, kTagTCategory, RegisterCategoryClasses},
+    {false, kTagTEMScenario, RegisterEMScenarioClasses},
 };
 
 }  // namespace
