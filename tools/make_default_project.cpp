@@ -473,6 +473,7 @@ void BuildProject(const std::string& fileName) {
          blendPlant, 1);
 
   // ---- Parts in files of their own (default_project/parts.h) ----
+  AddEnergySystem();
 
   // Every object names the source of the data set.
   auto& source = Add<TQ6Source>(TCollectionSlot::Sources, 95,

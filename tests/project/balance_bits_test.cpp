@@ -77,10 +77,11 @@ TEST(BalanceBits, TheBundledProjectKeepsEveryBitOfItsResults) {
   std::string failure;
   ASSERT_TRUE(LoadProject(DefaultProjectFile().string(), true, &failure)) << failure;
   TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
-  ASSERT_GE(scenarios.Count(), 3);
-  for (const TCase c : {TCase{0, 2, "28e86c80a8bd0290"}, TCase{1, 2, "1a0fdb5992576960"},
-                       TCase{0, 4, "04ca388efdb7ca82"}, TCase{1, 4, "2027c607cac457f5"},
-                       TCase{2, 2, "538ec738979d10a5"}, TCase{2, 4, "2b1b1e4c03e8c09f"}}) {
+  ASSERT_GE(scenarios.Count(), 4);
+  for (const TCase c : {TCase{0, 2, "8589070377971d30"}, TCase{1, 2, "1afecfb92fb66a40"},
+                       TCase{0, 4, "cf29310a0e713622"}, TCase{1, 4, "abc07f5818012255"},
+                       TCase{2, 2, "49d705c45938d665"}, TCase{2, 4, "7698a20188ef6d5f"},
+                       TCase{3, 2, "4f92aa27bb1559df"}, TCase{3, 4, "260fe1a6996cd116"}}) {
     SCOPED_TRACE("scenario " + std::to_string(c.scenario) + ", digits " + std::to_string(c.digits));
     GetInitFile().SetStellen(c.digits);
     scenarios.SetActObject(scenarios.Object(c.scenario));

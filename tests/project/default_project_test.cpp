@@ -33,7 +33,7 @@ using projtest::TProjectEnv;
 using modeltest::Headless;
 namespace fs = std::filesystem;
 
-constexpr int kScenarios = 3;  // electricity supply; basic materials and final energy; hard coal blend
+constexpr int kScenarios = 4;  // electricity supply; basic materials and final energy; hard coal blend; regional power system
 constexpr int kOptions = 3;
 constexpr TRessourceKind kResourceKinds[] = {TRessourceKind::trk_fos, TRessourceKind::trk_ren,
                                              TRessourceKind::trk_sec};

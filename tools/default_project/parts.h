@@ -8,4 +8,8 @@
 
 namespace lirvo::default_project {
 
+/// The regional power system: an energy-system scenario over the years 2025 to
+/// 2040 with the base system's hard coal, lignite and gas plants (170-199).
+void AddEnergySystem();
+
 }  // namespace lirvo::default_project
