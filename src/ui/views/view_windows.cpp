@@ -3,6 +3,7 @@
 #include "core/lirvo_collection.h"
 #include "ui/framework/window_manager.h"
 #include "ui/views/air_result_windows.h"
+#include "ui/views/em_scenario_window.h"
 #include "ui/views/list_window.h"
 #include "ui/views/process_browser.h"
 #include "ui/views/scenario_list.h"
@@ -23,6 +24,7 @@ void RegisterViewWindows() {
   manager.SetFactory(TWindowKind::Categories, [] { return MakeListWindow<TFormCategoryList>(); });
   manager.SetFactory(TWindowKind::Scenarios, [] { return MakeListWindow<TFormScenarioList>(); });
   RegisterScenarioWindows();
+  RegisterEMScenarioWindow();
   manager.SetFactory(TWindowKind::CostFactors,
                      [] { return MakeListWindow<TFormFactorList>(TCollectionSlot::CostFactors); });
   manager.SetFactory(TWindowKind::GHGFactors,
