@@ -193,5 +193,49 @@ TEST_F(EMScenarioWindowOnBundledProject, DeletingAPlantOrALineTakesItOutOfTheOpt
   EXPECT_EQ(window->tblTransport->Model().rowCount(), 2);
 }
 
+TEST_F(EMScenarioWindowOnBundledProject, AdjustingAPlantsHoursClosesItsAnnualEnergyWithinItsRange) {
+  std::unique_ptr<TFormScenarioEM> window = Open();
+  ASSERT_NE(window, nullptr);
+  TEMScenarioOption& first = *Scenario->EMOption(1);
+  // 2025: 800 MW of hard coal for 5500 h, 1000 MW of lignite for 6500 h and
+  // 800 MW of gas for 3000 h give 47 880 TJ; the grid loses 5 % of the demand.
+  struct TCase {
+    int Row;
+    double DemandTJ;
+    int Result;
+    double Hours;  // of the plant afterwards
+    const char* Message;
+  };
+  const TCase cases[] = {
+      // 60 000 TJ: 15 120 TJ short; gas: 15 120 / 800 / 0.0036 = 5250 h more.
+      {3, 60000, 3, 8250, "die Nutzungsstunden wurden erhöht"},
+      {1, 60000, 5, 8760, "die Nutzungsstunden erreichen den oberen Grenzwert"},  // 5500 + 5250 > 8760
+      // 30 000 TJ: 16 380 TJ too much; lignite: 16 380 / 1000 / 0.0036 = 4550 h less.
+      {2, 30000, 2, 1950, "die Nutzungsstunden wurden verringert"},
+      {3, 30000, 4, 0.01, "die Nutzungsstunden erreichen den unteren Grenzwert"},  // 5687.5 h > 3000 h
+      {4, 60000, 0, 0, "Keine Anpassung durchgeführt"},  // the sum row
+  };
+  const double hours[] = {5500, 6500, 3000};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Row);
+    for (int i = 1; i <= 3; ++i) first.SetPPHours(i, hours[i - 1]);
+    first.SetDemand(TDemandTyp::dtTJEl, c.DemandTJ);
+    Settle();
+    EXPECT_EQ(window->AdjustSupply(c.Row), c.Result);
+    const std::string shown = Shell.UI().Texts().back();
+    EXPECT_NE(shown.find(c.Message), std::string::npos) << shown;
+    if (c.Result == 0) continue;
+    EXPECT_NEAR(first.GetPPHours(c.Row), c.Hours, 1e-9);
+    ExpectEdited();
+  }
+  // Once closed, the balance needs nothing more.
+  for (int i = 1; i <= 3; ++i) first.SetPPHours(i, hours[i - 1]);
+  first.SetDemand(TDemandTyp::dtTJEl, 60000);
+  ASSERT_EQ(window->AdjustSupply(3), 3);
+  EXPECT_NEAR(first.GetGeneration(TDemandTyp::dtTJEl), first.GetFullDemand(TDemandTyp::dtTJEl), 1e-6);
+  EXPECT_EQ(window->AdjustSupply(3), 1);
+  EXPECT_EQ(Shell.UI().Texts().back(), "Anpassung war bereits erfolgt");
+}
+
 }  // namespace
 }  // namespace lirvo

@@ -1,6 +1,7 @@
 #include "ui/views/em_scenario_window.h"
 
 #include "core/context.h"
+#include "core/ui_services.h"
 #include "core/lirvo_collection.h"
 #include "core/restore_on_exit.h"
 #include "core/unit_table.h"
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <cmath>
 
 namespace lirvo {
 namespace {
@@ -213,6 +215,8 @@ void TFormScenarioEM::BuildTransportTable() {
     tblOptions->Redraw();
     RedrawData();
   };
+  tblTransport->AddPopupMenuItem(_("Neu"), _("Neues Transportsystem einfügen"), "MnuTransportNew",
+                                 [] { ShowNotYetAvailable(); });
   tblTransport->AddPopupMenuItem(_("Löschen"), _("Aktuelles Element löschen"), "MnuTransportDelete",
                                  [this] { DeleteTransport(); });
   tblTransport->SetColCount(7);  // after the width callback: the widths are applied here
@@ -286,8 +290,13 @@ void TFormScenarioEM::BuildSupplyTable() {
     tblOptions->Redraw();
     RedrawData();
   };
+  // Choosing a process needs the process selection, which is not part of this window yet.
+  tblSupply->AddPopupMenuItem(_("Neu"), _("Neues Kraftwerk/neuen Kessel einfügen"), "MnuSupplyNew",
+                              [] { ShowNotYetAvailable(); });
   tblSupply->AddPopupMenuItem(_("Löschen"), _("Aktuelles Erzeugungssystem löschen"), "MnuSupplyDelete",
                               [this] { DeleteSupply(); });
+  tblSupply->AddPopupMenuItem(_("Anpassen"), _("Anpassen der Laufzeit, um den Bedarf zu decken"), "MnuSupplyAdjust",
+                              [this] { AdjustSupply(tblSupply->ActiveCell().y()); });
   tblSupply->SetColCount(7);
   layout->addWidget(tblSupply, 1);
   nbEMData->addTab(page, _("Erzeugung"));
@@ -300,6 +309,62 @@ void TFormScenarioEM::DeleteSupply() {
   option->DeletePP(row);
   UpdateOptionTable();
   RedrawData();
+}
+
+int TFormScenarioEM::AdjustSupply(int row) {
+  const int result = [this, row] {
+    TEMScenarioOption* option = ActEMOption();
+    if (!option || row < 1 || row > option->AnzahlPP()) return 0;
+    TUmwandlung* plant = option->GetPPObject(row);
+    const TLirvoObject* product = plant ? plant->GetErzeugnis() : nullptr;
+    const bool electric = dynamic_cast<const TImmateriellerET*>(product) != nullptr;
+    if (!electric && dynamic_cast<const TNichtBrennstoff*>(product) == nullptr) return 0;
+    const TDemandTyp dt = electric ? TDemandTyp::dtTJEl : TDemandTyp::dtTJTh;
+    const double demand = option->GetDemand(dt);
+    if (demand == 0) return 0;
+    const double surplus = option->GetGeneration(dt) - demand - option->GetSumLoss(dt);
+    if (std::abs(surplus / demand) < 1e-7) return 1;
+    const TPPDefinition& link = *option->GetPPDefinition(row);
+    if ((electric ? link.TJEl() : link.TJTh()) == 0) return 0;
+    // MW running one hour give 0.0036 TJ.
+    const double change = surplus / (link.No() * plant->GetLeistung()) / kTJPerMWh;
+    const double hours = link.h();
+    const double low = plant->BenutzungVon();
+    const double high = plant->BenutzungBis();
+    if (surplus > 0) {
+      if (hours <= low) return 4;
+      if (change >= hours - low) {
+        option->SetPPHours(row, low);
+        return 4;
+      }
+      option->SetPPHours(row, hours - change);
+      return 2;
+    }
+    if (hours >= high) return 5;
+    if (change <= hours - high) {
+      option->SetPPHours(row, high);
+      return 5;
+    }
+    option->SetPPHours(row, hours - change);
+    return 3;
+  }();
+  if (result >= 2) {
+    tblOptions->Redraw();
+    RedrawData();
+  }
+  static constexpr std::array<const char*, 4> kChanges{
+      N_("die Nutzungsstunden wurden verringert"), N_("die Nutzungsstunden wurden erhöht"),
+      N_("die Nutzungsstunden erreichen den unteren Grenzwert"),
+      N_("die Nutzungsstunden erreichen den oberen Grenzwert")};
+  QString text;
+  if (result == 0)
+    text = _("Keine Anpassung durchgeführt");
+  else if (result == 1)
+    text = _("Anpassung war bereits erfolgt");
+  else
+    text = _("Anpassung erfolgt,") + "\n" + _(kChanges[static_cast<std::size_t>(result - 2)]);
+  Q6().UI().ShowMessage(text.toStdString());
+  return result;
 }
 
 void TFormScenarioEM::BuildBalanceTable() {

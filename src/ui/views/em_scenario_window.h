@@ -49,6 +49,13 @@ class TFormScenarioEM : public TFormScenarioBasic {
   void DeleteTransport();
   /// Deletes the plant of the generation table's active row.
   void DeleteSupply();
+  /// Changes the full-load hours of plant `row` (1..plants) so that the
+  /// annual energy of its kind (electric for electricity, thermal for heat)
+  /// closes, within the plant's range of hours, and tells the user what was
+  /// done. Answers 0 nothing done (no plant, no kind, no demand of the kind,
+  /// no energy of the plant), 1 already balanced, 2 hours lowered, 3 raised,
+  /// 4 at the lower limit, 5 at the upper limit.
+  int AdjustSupply(int row);
 
   QCheckBox* cbSameDemand;
   QTabWidget* nbEMData;
