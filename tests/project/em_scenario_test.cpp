@@ -406,6 +406,9 @@ TEST(EMScenarioOption, InvestmentOfPlantsAndLinesByScope) {
   const double lines = 7 * 2 * 10;
   EXPECT_DOUBLE_EQ(option->InvestCost(TScope::sc_Total), plants + lines);
   EXPECT_DOUBLE_EQ(option->InvestCost(TScope::sc_Local) + option->InvestCost(TScope::sc_Global), plants + lines);
+  TStringHtml html;
+  option->EnumInvestCost(html, false, false, TScope::sc_Total, 1);
+  for (const char* name : {"Inland", "Ausland", "Leitung", "Summe"}) EXPECT_NE(html.Text.find(name), std::string::npos);
 }
 
 // ---- Scenario: time series and shared demand ---------------------------------------------------
@@ -586,6 +589,93 @@ TEST(EMScenarioRecords, RecordsCutShortAreRefused) {
     SCOPED_TRACE(cut);
     EXPECT_THROW(LoadRecordAt<TEMScenario>(bytes.substr(0, cut), kQ6FileVersion, "kurz.szn"), EQ6Error);
   }
+}
+
+TEST(EMScenarioRecords, EveryVersionBranchOfThePlantAndTransportRecordsIsRead) {
+  struct TCase {
+    int Version;
+    int Plants;      // plant records in the file
+    bool Transport;  // 20 transport records follow
+    bool LongCount;  // units as Int32 (else Int16)
+    bool RealHours;  // hours as Double (else Int16)
+  };
+  const TCase cases[] = {{204, 6, false, false, false},  {205, 250, false, false, false},
+                         {208, 250, true, false, false}, {209, 250, true, false, true},
+                         {210, 250, true, false, true},  {211, 250, true, true, true},
+                         {kQ6FileVersion, 250, true, true, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Version);
+    TEMEnv env;
+    TEUmwandlung& plant = env.Plant("Altkraftwerk", 50, env.Power);
+    auto& line = env.Line<TImmatTransport>("Altleitung", 100);
+    TQ6MemoryBinaryWriter w;
+    recordtest::TOldObject object;
+    object.GUID = TestGUID(0xE5A00000, 1);
+    object.DomName = "Variante";
+    recordtest::WriteObjectRecordAt(w, c.Version, object);
+    for (int k = 0; k < 5; ++k) w.WriteBoolean(false);
+    for (double d : {100.0, 300.0, 0.0, 0.0}) w.WriteDouble(d);
+    for (int k = 0; k < 8; ++k) w.WriteDouble(0);
+    recordtest::WriteOldLinkRef(w, c.Version);
+    recordtest::WriteOldLinkRef(w, c.Version);
+    for (int i = 1; i <= c.Plants; ++i) {
+      recordtest::WriteOldLinkRef(w, c.Version, i == 1 ? plant.GetGUID() : NullGUID, i == 1 ? "Altkraftwerk" : "");
+      if (c.LongCount)
+        w.WriteInt32(3);
+      else
+        w.WriteInt16(3);
+      if (c.RealHours)
+        w.WriteDouble(4500.5);
+      else
+        w.WriteInt16(4500);
+    }
+    if (c.Transport) {
+      for (int i = 1; i <= nTD; ++i) {
+        recordtest::WriteOldLinkRef(w, c.Version, i == 1 ? line.GetGUID() : NullGUID, i == 1 ? "Altleitung" : "");
+        w.WriteDouble(12);
+        w.WriteDouble(0.5);
+      }
+    }
+    std::size_t left = 1;
+    auto option = LoadRecordAt<TEMScenarioOption>(w.Data(), c.Version, "alt.scn", &left);
+    EXPECT_EQ(left, 0u);
+    ASSERT_EQ(option->AnzahlPP(), 1);
+    EXPECT_EQ(option->GetPPObject(1), &plant);
+    EXPECT_EQ(option->GetPPCount(1), 3);
+    EXPECT_DOUBLE_EQ(option->GetPPHours(1), c.RealHours ? 4500.5 : 4500);
+    EXPECT_NE(option->GetPPDefinition(c.Plants), nullptr);
+    if (c.Plants < nPP) {
+      EXPECT_EQ(option->GetPPDefinition(c.Plants + 1), nullptr);
+    }
+    EXPECT_EQ(option->AnzahlTD(), c.Transport ? 1 : 0);
+    if (c.Transport) {
+      EXPECT_DOUBLE_EQ(option->GetTDLength(1), 12);
+      EXPECT_DOUBLE_EQ(option->GetTDShare(1), 0.5);
+      EXPECT_EQ(option->GetTDCount(1), 1);  // derived: 0.5 × 100 MW on a line of 100 MW
+    }
+    EXPECT_DOUBLE_EQ(option->GetGeneration(dtMWEl), 150);
+  }
+}
+
+TEST(EMScenarioOption, ReplacingAProcessRepointsPlantsLinesAndGrids) {
+  TEMEnv env;
+  TEUmwandlung& old = env.Plant("Alt", 10, env.Power);
+  TEUmwandlung& other = env.Plant("Anders", 10, env.Power);
+  TEUmwandlung& replacement = env.Plant("Neu", 20, env.Power);
+  auto option = TEMEnv::Option();
+  option->InsertPP(1, &old);
+  option->InsertPP(2, &other);
+  option->InsertPP(3, &old);
+  option->SetGridEl(&old);
+  EXPECT_TRUE(option->HasLinkTo(&old));
+  EXPECT_FALSE(option->HasLinkTo(&replacement));
+  EXPECT_EQ(option->Change(&old, &replacement), 3);
+  EXPECT_EQ(option->GetPPObject(1), &replacement);
+  EXPECT_EQ(option->GetPPObject(2), &other);
+  EXPECT_EQ(option->GetPPObject(3), &replacement);
+  EXPECT_EQ(option->GridEl(), &replacement);
+  EXPECT_FALSE(option->HasLinkTo(&old));
+  EXPECT_DOUBLE_EQ(option->GetGeneration(dtMWEl), 50);  // the balance follows
 }
 
 // ---- Reports ------------------------------------------------------------------------------------
