@@ -476,15 +476,22 @@ int TEMScenarioOption::Change(TLirvoRootObject* oldObject, TLirvoRootObject* new
   int count = TScenarioOption::Change(oldObject, newObject);
   if (!oldObject) return count;
   auto* replacement = dynamic_cast<TLirvoObject*>(newObject);
+  int repointed = 0;
   auto repoint = [&](TLirvoLink& link) {
     if (link.ResolveQuietly() != oldObject) return;
     link.SetLinkObject(replacement);
-    ++count;
+    ++repointed;
   };
   const int plants = AnzahlPP();
   for (int i = 1; i <= plants; ++i) repoint(PPSlot(i));
   const int lines = AnzahlTD();
   for (int i = 1; i <= lines; ++i) repoint(TDSlot(i));
+  count += repointed;
+  if (repointed > 0) {
+    // Another plant or line gives another balance.
+    CalcSum();
+    ObjectChanged();
+  }
   if (FLGridEl && FLGridEl->ResolveQuietly() == oldObject) {
     SetGridEl(AsProzess(replacement));
     ++count;

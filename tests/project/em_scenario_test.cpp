@@ -676,6 +676,11 @@ TEST(EMScenarioOption, ReplacingAProcessRepointsPlantsLinesAndGrids) {
   EXPECT_EQ(option->GridEl(), &replacement);
   EXPECT_FALSE(option->HasLinkTo(&old));
   EXPECT_DOUBLE_EQ(option->GetGeneration(dtMWEl), 50);  // the balance follows
+  // A plant alone re-pointed: the balance follows too.
+  EXPECT_EQ(option->Change(&other, &old), 1);
+  EXPECT_DOUBLE_EQ(option->GetGeneration(dtMWEl), 50);
+  EXPECT_EQ(option->Change(&replacement, &other), 3);
+  EXPECT_DOUBLE_EQ(option->GetGeneration(dtMWEl), 30);
 }
 
 // ---- Reports ------------------------------------------------------------------------------------

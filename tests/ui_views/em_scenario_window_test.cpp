@@ -237,5 +237,20 @@ TEST_F(EMScenarioWindowOnBundledProject, AdjustingAPlantsHoursClosesItsAnnualEne
   EXPECT_EQ(Shell.UI().Texts().back(), "Anpassung war bereits erfolgt");
 }
 
+TEST_F(EMScenarioWindowOnBundledProject, OptionsChangedElsewhereAreShownAndLeaveNoCurrentOptionBehind) {
+  std::unique_ptr<TFormScenarioEM> window = Open();
+  ASSERT_NE(window, nullptr);
+  window->SetActOpt(4);
+  Scenario->DeleteOption(4);
+  window->UpdateObj(*Scenario);  // the notice the scenario sends to open windows
+  EXPECT_EQ(window->ActOpt(), 3);
+  EXPECT_EQ(window->ActEMOption(), Scenario->EMOption(3));
+  EXPECT_EQ(window->tblOptions->Model().rowCount(), 3);
+  // A plant deleted elsewhere leaves the generation table.
+  Scenario->EMOption(3)->DeletePP(1);
+  window->UpdateObj(*Scenario->EMOption(3));
+  EXPECT_EQ(window->tblSupply->Model().rowCount(), 3);
+}
+
 }  // namespace
 }  // namespace lirvo

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -485,6 +486,15 @@ void TFormScenarioEM::SetActOpt(int n) {
 void TFormScenarioEM::UpdateOptionTable() {
   TFormScenarioBasic::UpdateOptionTable();
   RedrawData();
+}
+
+void TFormScenarioEM::UpdateObj(const TLirvoRootObject& object) {
+  TFormScenarioBasic::UpdateObj(object);
+  const TScenario* scenario = Scenario();
+  if (scenario == nullptr || FUpdating) return;
+  const auto* option = dynamic_cast<const TScenarioOption*>(&object);
+  if (&object != scenario && (option == nullptr || option->OptionOwner() != scenario)) return;
+  SetActOpt(std::min(ActOpt(), std::max(scenario->CountOptions(), 1)));
 }
 
 void TFormScenarioEM::RedrawData() {

@@ -37,6 +37,9 @@ class TFormScenarioEM : public TFormScenarioBasic {
 
   void SetActOpt(int n) override;
   void UpdateOptionTable() override;
+  /// Another window changed the scenario or one of its options: the tables
+  /// show it, and the current option stays inside the options left.
+  void UpdateObj(const TLirvoRootObject& object) override;
 
   /// The entries of the grid choice of the electric (`electric`) or thermal
   /// grid: "keine Anbindung" first, then the processes without co-products
