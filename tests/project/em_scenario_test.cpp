@@ -177,6 +177,19 @@ TEST(EMScenarioOption, OutputsOfEachKindCountTowardsItsCapacity) {
   EXPECT_DOUBLE_EQ(option->GetGeneration(dtTJEl), 144);
 }
 
+TEST(EMScenarioOption, AGenerationThatIsNoNumberIsReportedAndFailsTheBalance) {
+  TEMEnv env;
+  TEUmwandlung& plant = env.Plant("Kaputt", std::nan(""), env.Power);
+  auto option = TEMEnv::Option();
+  option->SetDemand(dtMWEl, 10);
+  const std::size_t before = modeltest::Headless().Records().size();
+  option->InsertPP(1, &plant);
+  ASSERT_GT(modeltest::Headless().Records().size(), before);
+  EXPECT_EQ(modeltest::Headless().Records().back().text, "Fehler bei der Berechnung der Szenariooption");
+  EXPECT_FALSE(option->GetOK(dtMWEl));
+  EXPECT_TRUE(HasFlag(option->Check(), TCheckFlag::WrongOption));
+}
+
 // ---- Transport and distribution ------------------------------------------------------------
 
 struct TLineCase {
