@@ -42,8 +42,8 @@ double CarriedEnergy(const TEMScenarioOption& option, const TTransport& line) {
                                                      : option.GetFullDemand(TDemandTyp::dtTJTh);
 }
 
-/// The demand the plant link asks of the sources of its target's negative
-/// auxiliary energies, added to `sum` for `process` (every source when nullptr).
+/// Calls `visit` (source, amount) with the demand the plant link asks of the
+/// source of each negative auxiliary energy of its target.
 template <typename TVisit>
 void ForEachAuxDemand(const TPPDefinition& link, TVisit visit) {
   TUmwandlung* plant = link.Conversion();
