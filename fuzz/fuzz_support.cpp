@@ -1,11 +1,14 @@
 #include "fuzz_support.h"
 
 #include "processes/chp.h"
+#include "processes/energy_conversion.h"
 #include "processes/mixed_fuels.h"
 #include "processes/mixer.h"
 #include "processes/residual_handler.h"
 #include "processes/services.h"
+#include "processes/transport.h"
 #include "processes/vehicle.h"
+#include "project/em_scenario.h"
 #include "project/project.h"
 #include "refdata/categories.h"
 #include "refdata/energy_carriers.h"
@@ -680,6 +683,44 @@ void AddServiceSeeds(TSeeds& seeds) {
   (void)SetCurrentProject(nullptr);
 }
 
+/// An energy-system scenario of two years (a time series): plants with unit
+/// counts and hours, a line, an electric grid and demands, under the header of
+/// this version and of the layouts with 16-bit unit counts (210), 16-bit hours
+/// (208) and six plants without transport (204).
+void AddEnergySystemSeeds(TSeeds& seeds) {
+  (void)SetCurrentProject(TProject::CreateEmpty());
+  TNamingUI naming;
+  IUserInterface& previous = Q6().UI();
+  Q6().SetUI(&naming);
+  TLirvoCollection processes;
+  TLirvoCollection scenarios;
+  auto& coal = AddNamed<TEUmwandlung>(processes, "Kohlekraftwerk");
+  auto& gas = AddNamed<TEUmwandlung>(processes, "Gaskraftwerk");
+  auto& line = AddNamed<TImmatTransport>(processes, "Leitung");
+  auto& scenario = AddNamed<TEMScenario>(scenarios, "Stromsystem");
+  scenario.SetTimeTable(true);
+  scenario.SetStartYear(2025);
+  scenario.SetStepYear(5);
+  for (int opt = 1; opt <= 2; ++opt) {
+    auto* option = dynamic_cast<TEMScenarioOption*>(scenario.InsertOption(opt));
+    if (!option) continue;
+    option->InsertPP(1, &coal);
+    option->InsertPP(2, &gas);
+    option->SetPPCount(2, opt + 1);
+    option->SetPPHours(1, 4000.0 + 500 * opt);
+    option->InsertTD(1, &line);
+    option->SetTDLength(1, 40);
+    option->SetTDShare(1, 0.5);
+    option->SetGridEl(&gas);
+    option->SetDemand(TDemandTyp::dtMWEl, 300);
+    option->SetDemand(TDemandTyp::dtTJEl, 4000.0 * opt);
+  }
+  for (int version : {static_cast<int>(kQ6FileVersion), 210, 208, 204})
+    seeds.emplace_back("energy-system-" + std::to_string(version), PartFile(version, BodyBytes(scenarios)));
+  Q6().SetUI(&previous);
+  (void)SetCurrentProject(nullptr);
+}
+
 /// The part files of the project the program ships, when the install data
 /// folder holds it: real records with links between every kind of object.
 /// Then each of its collections once more, loaded (PutIntoProject) with a
@@ -893,6 +934,7 @@ std::vector<std::pair<std::string, std::string>> MakeSeeds() {
   AddVehicleSeeds(seeds);
   AddCHPSeeds(seeds);
   AddServiceSeeds(seeds);
+  AddEnergySystemSeeds(seeds);
   AddBundledProjectSeeds(seeds);
   return seeds;
 }

@@ -474,6 +474,7 @@ void BuildProject(const std::string& fileName) {
   AddFlueGasTreatment();
   AddCombinedHeatAndPower();
   AddVehicles();
+  AddEnergySystem();
 
   // Every object names the source of the data set.
   auto& source = Add<TQ6Source>(TCollectionSlot::Sources, 95,

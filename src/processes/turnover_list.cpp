@@ -1,5 +1,7 @@
 #include "processes/turnover_list.h"
 
+#include "core/binary_reader.h"
+#include "core/binary_writer.h"
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/settings.h"
@@ -7,6 +9,15 @@
 #include "processes/process.h"
 
 namespace lirvo {
+
+namespace {
+
+constexpr std::int32_t kStartMarker = 0x1E1E1E1E;
+constexpr std::int32_t kEndMarker = 0x0F0F0F0F;
+/// GUID and Double of one entry.
+constexpr std::size_t kEntryBytes = 24;
+
+}  // namespace
 
 TQ6TurnoverList::TCalcInputs TQ6TurnoverList::CurrentInputs() {
   const TQ6Context& q6 = Q6();
@@ -66,6 +77,38 @@ bool TQ6TurnoverList::Check() const {
     if (!process || process->GetLastModified() > FLastCalculation) return false;
   }
   return true;
+}
+
+void TQ6TurnoverList::Save(TQ6BinaryWriter& writer) const {
+  writer.WriteInt32(kStartMarker);
+  writer.WriteGUID(FBaseGUID);
+  writer.WriteDouble(FLastCalculation);
+  writer.WriteInt32(Count());
+  for (const TQ6Turnover& entry : FArray) {
+    writer.WriteGUID(entry.GUID);
+    writer.WriteDouble(entry.Turnover);
+  }
+  writer.WriteInt32(kEndMarker);
+}
+
+void TQ6TurnoverList::Load(TQ6BinaryReader& reader) {
+  if (reader.ReadInt32() != kStartMarker) throw EQ6InternalError("TQ6TurnoverList.Load 1");
+  FBaseGUID = reader.ReadGUID();
+  FLastCalculation = reader.ReadDouble();
+  const std::int32_t count = reader.ReadInt32();
+  if (count < 0 || static_cast<std::size_t>(count) > reader.Remaining() / kEntryBytes)
+    throw EQ6Error(reader.QuotedSourceName() + ": turnover list of " + std::to_string(count) + " entries");
+  FArray.clear();
+  FArray.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    TQ6Turnover entry;
+    entry.GUID = reader.ReadGUID();
+    entry.Turnover = reader.ReadDouble();
+    FArray.push_back(entry);
+  }
+  if (reader.ReadInt32() != kEndMarker) throw EQ6InternalError("TQ6TurnoverList.Load 2");
+  // What the list was built under is not in the record.
+  FBuilt = false;
 }
 
 }  // namespace lirvo

@@ -13,6 +13,8 @@
 namespace lirvo {
 
 class TProzess;
+class TQ6BinaryReader;
+class TQ6BinaryWriter;
 
 /// One cached turnover: the process by GUID and its quantity per unit of the
 /// base process's output.
@@ -58,6 +60,17 @@ class TQ6TurnoverList {
   /// The process of entry i in the current collection; nullptr when it is
   /// gone. ERangeError out of range. Borrowed.
   TProzess* EntryProcess(int i) const;
+
+  /// Writes the list's record: Int32 0x1E1E1E1E, the base GUID, the time
+  /// stamp, Int32 count, per entry the GUID and the Double turnover, Int32
+  /// 0x0F0F0F0F.
+  void Save(TQ6BinaryWriter& writer) const;
+  /// Reads a record written by Save. A wrong start or end marker raises
+  /// EQ6InternalError "TQ6TurnoverList.Load 1" / "TQ6TurnoverList.Load 2"; a
+  /// count the data cannot hold raises EQ6Error naming the source. The list
+  /// read was built under unknown inputs: Check answers false until it is
+  /// built again.
+  void Load(TQ6BinaryReader& reader);
 
   const TGUID& BaseGUID() const { return FBaseGUID; }
   void SetBaseGUID(const TGUID& guid) { FBaseGUID = guid; }

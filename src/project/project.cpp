@@ -24,6 +24,7 @@
 #include "processes/services.h"
 #include "processes/transport.h"
 #include "processes/vehicle.h"
+#include "project/em_scenario.h"
 #include "project/generic_scenario.h"
 #include "project/result_evaluator.h"
 #include "project/scenario_collection.h"
@@ -538,6 +539,7 @@ constexpr TRegistration kRegistrations[] = {
     {false, kTagTCategory, RegisterCategoryClasses},
     {false, kTagTMoneyService, RegisterServiceClasses},
     {false, kTagTResidualHandler, RegisterResidualHandlerClasses},
+    {false, kTagTEMScenario, RegisterEMScenarioClasses},
 };
 
 }  // namespace

@@ -47,8 +47,6 @@ struct TBackupExclusion final : TContextPart {
   std::string ProgramFilesPath;
 };
 
-constexpr std::int32_t kTurnoverStartMarker = 0x1E1E1E1E;
-constexpr std::int32_t kTurnoverEndMarker = 0x0F0F0F0F;
 constexpr int kLoadSteps = 13;
 constexpr int kSaveSteps = 13;
 constexpr const char* kProgramVersion = "2.43";
@@ -519,16 +517,7 @@ void WriteTurnoverCache(const TLirvoCollection& processes, TQ6BinaryWriter& writ
     if (!cache) continue;
     if (progress) progress->SetItem(++running);
     cache->SetBaseGUID(process->GetGUID());
-    writer.WriteInt32(kTurnoverStartMarker);
-    writer.WriteGUID(cache->BaseGUID());
-    writer.WriteDouble(cache->LastCalculation());
-    writer.WriteInt32(cache->Count());
-    for (int i = 0; i < cache->Count(); ++i) {
-      const TQ6Turnover& entry = cache->Entry(i);
-      writer.WriteGUID(entry.GUID);
-      writer.WriteDouble(entry.Turnover);
-    }
-    writer.WriteInt32(kTurnoverEndMarker);
+    cache->Save(writer);
   }
 }
 

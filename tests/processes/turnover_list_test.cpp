@@ -1,11 +1,15 @@
 #include "processes/turnover_list.h"
 
+#include "core/binary_reader.h"
+#include "core/binary_writer.h"
+#include "core/errors.h"
 #include "core/settings.h"
 #include "process_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace lirvo {
 namespace {
@@ -155,6 +159,69 @@ TEST(TurnoverList, ZeroDemandLeavesNoList) {
   chain.A.CalcStandardDemand(0, false);
   EXPECT_EQ(chain.A.TurnoverList(), nullptr);
   EXPECT_EQ(chain.B.GetUmsatz(0), 0);
+}
+
+TEST(TurnoverList, ARecordReadsBackAsWrittenAndIsBuiltAgainBeforeUse) {
+  TProcessEnv env;
+  TChain chain(env);
+  chain.A.CalcStandardDemand(10, false);
+  const TQ6TurnoverList& list = *chain.A.TurnoverList();
+  TQ6MemoryBinaryWriter writer;
+  list.Save(writer);
+  const std::string bytes = writer.Data();
+  ASSERT_EQ(bytes.size(), 4 + 16 + 8 + 4 + 3 * 24 + 4u);
+
+  TQ6MemoryReader reader(bytes);
+  TQ6TurnoverList read;
+  read.Load(reader);
+  EXPECT_EQ(reader.Remaining(), 0u);
+  EXPECT_EQ(read.BaseGUID(), list.BaseGUID());
+  EXPECT_EQ(read.LastCalculation(), list.LastCalculation());
+  ASSERT_EQ(read.Count(), 3);
+  const double turnovers[] = {1, 0.4, 0.2};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(read.Entry(i).GUID, list.Entry(i).GUID);
+    EXPECT_DOUBLE_EQ(read.Entry(i).Turnover, turnovers[i]);
+  }
+  TQ6MemoryBinaryWriter again;
+  read.Save(again);
+  EXPECT_EQ(again.Data(), bytes);
+  // Under which switches the list was built is not recorded: it is not trusted.
+  EXPECT_FALSE(read.Check());
+}
+
+TEST(TurnoverList, DamagedRecordsAreRefused) {
+  TProcessEnv env;
+  TChain chain(env);
+  chain.A.CalcStandardDemand(10, false);
+  TQ6MemoryBinaryWriter writer;
+  chain.A.TurnoverList()->Save(writer);
+  const std::string bytes = writer.Data();
+  struct TCase {
+    const char* Name;
+    std::size_t At;  // the byte changed
+    char Value;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"start marker", 0, 0x1F, "TQ6TurnoverList.Load 1"},
+      {"end marker", bytes.size() - 1, 0x1F, "TQ6TurnoverList.Load 2"},
+      {"count beyond the data", 28, 0x04, "entries"},
+      {"negative count", 31, static_cast<char>(0x80), "entries"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string damaged = bytes;
+    damaged[c.At] = c.Value;
+    TQ6MemoryReader reader(damaged);
+    TQ6TurnoverList read;
+    try {
+      read.Load(reader);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace

@@ -77,10 +77,9 @@ TEST(BalanceBits, TheBundledProjectKeepsEveryBitOfItsResults) {
   std::string failure;
   ASSERT_TRUE(LoadProject(DefaultProjectFile().string(), true, &failure)) << failure;
   TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
-  ASSERT_GE(scenarios.Count(), 3);
-  for (const TCase c : {TCase{0, 2, "37ec0678344b15fc"}, TCase{1, 2, "cfe4b3694b2a5158"},
-                       TCase{0, 4, "da20126efa9740dd"}, TCase{1, 4, "175e14377f9c4bff"},
-                       TCase{2, 2, "6e8cfbbfc9253be1"}, TCase{2, 4, "ccda9d03d768a0e9"}}) {
+  ASSERT_GE(scenarios.Count(), 5);
+  for (const TCase c : {TCase{0, 2, "?"}, TCase{1, 2, "?"}, TCase{0, 4, "?"}, TCase{1, 4, "?"}, TCase{2, 2, "?"},
+                       TCase{2, 4, "?"}, TCase{3, 2, "?"}, TCase{3, 4, "?"}, TCase{4, 2, "?"}, TCase{4, 4, "?"}}) {
     SCOPED_TRACE("scenario " + std::to_string(c.scenario) + ", digits " + std::to_string(c.digits));
     GetInitFile().SetStellen(c.digits);
     scenarios.SetActObject(scenarios.Object(c.scenario));

@@ -34,7 +34,8 @@ using projtest::TProjectEnv;
 using modeltest::Headless;
 namespace fs = std::filesystem;
 
-constexpr int kScenarios = 4;  // electricity supply; basic materials and final energy; hard coal blend; transport
+constexpr int kScenarios = 5;  // electricity supply; basic materials and final energy; hard coal blend; transport;
+                               // regional power system
 constexpr int kOptions = 3;
 constexpr TRessourceKind kResourceKinds[] = {TRessourceKind::trk_fos, TRessourceKind::trk_ren,
                                              TRessourceKind::trk_sec};

@@ -17,5 +17,8 @@ void AddCombinedHeatAndPower();
 /// A freight train and a bulk carrier with the material transports of the
 /// imported coal and the iron ore, a passenger car, and the scenario "Verkehr".
 void AddVehicles();
+/// The regional power system: an energy-system scenario over the years 2025 to
+/// 2040 with the base system's hard coal, lignite and gas plants (170-199).
+void AddEnergySystem();
 
 }  // namespace lirvo::default_project

@@ -5,6 +5,7 @@
 #include "ui/views/air_result_windows.h"
 #include "ui/views/cumulative_demand_window.h"
 #include "ui/views/fuel_balance_window.h"
+#include "ui/views/em_scenario_window.h"
 #include "ui/views/list_window.h"
 #include "ui/views/process_browser.h"
 #include "ui/views/scenario_list.h"
@@ -25,6 +26,7 @@ void RegisterViewWindows() {
   manager.SetFactory(TWindowKind::Categories, [] { return MakeListWindow<TFormCategoryList>(); });
   manager.SetFactory(TWindowKind::Scenarios, [] { return MakeListWindow<TFormScenarioList>(); });
   RegisterScenarioWindows();
+  RegisterEMScenarioWindow();
   manager.SetFactory(TWindowKind::CostFactors,
                      [] { return MakeListWindow<TFormFactorList>(TCollectionSlot::CostFactors); });
   manager.SetFactory(TWindowKind::GHGFactors,

@@ -1,0 +1,194 @@
+// What an energy-system scenario adds to the balance: the bookings and pushes
+// of an option's turnover step, its demand on a process, its investment and
+// specific cost, and the cost and employment bookings of the results step.
+#include "project/em_scenario.h"
+
+#include "core/context.h"
+#include "core/settings.h"
+#include "processes/conversion.h"
+#include "processes/cost_record.h"
+#include "processes/pipeline.h"
+#include "processes/process.h"
+#include "processes/transport.h"
+#include "project/result_arrays.h"
+#include "refdata/energy_carriers.h"
+
+namespace lirvo {
+
+namespace {
+
+/// Pushes `amount` into `process` in the two passes of every demand: 95 %
+/// with the coarse cut-off, then 5 % with the fine one.
+void PushTwoPasses(TProzess& process, double amount) {
+  const TQ6InitFile& settings = GetInitFile();
+  Q6().CalcEps = settings.HalfEps();
+  process.AddNachfrage(TQ6InitFile::ShareIteration1 * amount);
+  process.BestimmeVorleistung();
+  Q6().CalcEps = settings.FullEps();
+  process.AddNachfrage(TQ6InitFile::ShareIteration2 * amount);
+  process.BestimmeVorleistung();
+}
+
+/// Adds `factor` × the demand of every construction material of `process`.
+void AddMaterials(TRealProzess& process, double factor) {
+  for (int i = 0; i < process.CountMaterial(); ++i)
+    if (TProzess* source = process.GetBMSource(i)) source->AddNachfrage(process.GetBMBedarf(i) * factor);
+}
+
+/// The annual energy a line carries: the full electric demand for an
+/// electric line, the full thermal demand for any other transport.
+double CarriedEnergy(const TEMScenarioOption& option, const TTransport& line) {
+  return dynamic_cast<const TImmatTransport*>(&line) ? option.GetFullDemand(TDemandTyp::dtTJEl)
+                                                     : option.GetFullDemand(TDemandTyp::dtTJTh);
+}
+
+/// Calls `visit` (source, amount) with the demand the plant link asks of the
+/// source of each negative auxiliary energy of its target.
+template <typename TVisit>
+void ForEachAuxDemand(const TPPDefinition& link, TVisit visit) {
+  TUmwandlung* plant = link.Conversion();
+  if (!plant) return;
+  const double e = link.AnnualOutput();
+  for (int k = 1; k <= nAuxEnergy; ++k) {
+    TProzess* source = plant->GetAESource(k);
+    const double v = plant->GetAEVerbrauch(k);
+    if (source && v < 0) visit(*source, -v * e);
+  }
+}
+
+bool InScope(const TProzess& process, TScope sc) { return sc == TScope::sc_Total || process.GetScope(1) == sc; }
+
+}  // namespace
+
+void TEMScenarioOption::BookTDLink(const TTDDefinition& link) {
+  TTransport* line = link.Transport();
+  if (!line) return;
+  const double x = CarriedEnergy(*this, *line);
+  line->AddTurnover(link.Share() * x);
+  // The lines are built over their lifetime.
+  if (line->Lebensdauer() != 0) AddMaterials(*line, link.No() * link.Length() / line->Lebensdauer());
+  const double yearly = line->MengeProJahr();
+  line->AddArea(OwnerIndex(), link.No() * link.Length() * line->Flaeche() -
+                                  line->Flaeche() * line->Entfernung() * link.No() * link.Share() * x / yearly);
+  auto* pipeline = dynamic_cast<TPipeline*>(line);
+  if (!pipeline) return;
+  const auto* product = dynamic_cast<const TEnergietraeger*>(pipeline->GetErzeugnis());
+  if (!product) return;
+  TProzess* motor = pipeline->GetMotor();
+  if (!motor) return;
+  const double pumping = pipeline->TransportAufwand() * link.Length() * link.Share() *
+                         (product->GetSpecWeight() * GetDemand(TDemandTyp::dtTJTh) * 0.001) * 1e-6;
+  PushTwoPasses(*motor, pumping);
+}
+
+void TEMScenarioOption::BookPlantLink(const TPPDefinition& link) {
+  TUmwandlung* plant = link.Conversion();
+  if (!plant) return;
+  const double capacity = plant->GetLeistung() * link.No();
+  if (plant->CountMaterial() > 0 && plant->Lebensdauer() != 0 && plant->Benutzung() != 0) {
+    const double a = capacity * link.h() / plant->Benutzung();
+    AddMaterials(*plant, (capacity - a) / plant->Lebensdauer());
+  }
+  plant->AddArea(OwnerIndex(), capacity * plant->Flaeche() - plant->ScalingValue() * plant->Flaeche() * link.No() *
+                                                                 plant->JahresMenge(link.h()) / plant->MengeProJahr());
+}
+
+void TEMScenarioOption::CalcOption() {
+  const int lines = AnzahlTD();
+  for (int i = 1; i <= lines; ++i) BookTDLink(*GetTDDefinition(i));
+  const int plants = AnzahlPP();
+  for (int i = 1; i <= plants; ++i) BookPlantLink(*GetPPDefinition(i));
+  for (int i = 1; i <= plants; ++i) {
+    const TPPDefinition& link = *GetPPDefinition(i);
+    TUmwandlung* plant = link.Conversion();
+    if (!plant) continue;
+    Q6().CalcEps = GetInitFile().HalfEps();
+    ForEachAuxDemand(link, [](TProzess& source, double amount) { source.AddNachfrage(amount); });
+    PushTwoPasses(*plant, link.AnnualOutput());
+  }
+  if (TProzess* grid = GridEl()) PushTwoPasses(*grid, GetGridEx(TDemandTyp::dtTJEl));
+  if (TProzess* grid = GridTh()) PushTwoPasses(*grid, GetGridEx(TDemandTyp::dtTJTh));
+}
+
+double TEMScenarioOption::NachfrageBei(const TLirvoObject* process) const {
+  if (!process) return 0;
+  double sum = 0;
+  if (process == GridEl()) sum += GetGridEx(TDemandTyp::dtTJEl);
+  if (process == GridTh()) sum += GetGridEx(TDemandTyp::dtTJTh);
+  const int plants = AnzahlPP();
+  for (int i = 1; i <= plants; ++i) {
+    const TPPDefinition& link = *GetPPDefinition(i);
+    if (link.Conversion() == process) sum += link.AnnualOutput();
+    ForEachAuxDemand(link, [&](const TProzess& source, double amount) {
+      if (&source == process) sum += amount;
+    });
+  }
+  return sum;
+}
+
+double TEMScenarioOption::InvestCost(TScope sc) const {
+  double sum = 0;
+  const int plants = AnzahlPP();
+  for (int i = 1; i <= plants; ++i) {
+    const TPPDefinition& link = *GetPPDefinition(i);
+    const TUmwandlung* plant = link.Conversion();
+    if (plant && InScope(*plant, sc)) sum += plant->GetLeistung() * link.No() * plant->GetInvestSum();
+  }
+  const int lines = AnzahlTD();
+  for (int i = 1; i <= lines; ++i) {
+    const TTDDefinition& link = *GetTDDefinition(i);
+    const TTransport* line = link.Transport();
+    if (line && InScope(*line, sc)) sum += line->GetInvestSum() * link.No() * link.Length();
+  }
+  return sum;
+}
+
+std::optional<double> TEMScenarioOption::EnergyDemandTJ() const {
+  return GetDemand(TDemandTyp::dtTJEl) + GetDemand(TDemandTyp::dtTJTh);
+}
+
+double TEMScenarioOption::GetSpecificCost(TScope sc, int ge) const {
+  if (!OptionOwner()) return 0;
+  const double demand = *EnergyDemandTJ();
+  if (demand == 0) return 0;
+  return SumInternalCosts(OwnerIndex(), sc, ge) / demand;
+}
+
+// ---- TEMScenario: results step ------------------------------------------------------------
+
+void TEMScenario::AddCosts(int Opt) const {
+  const TEMScenarioOption* option = EMOption(Opt);
+  if (!option) return;
+  const int lines = option->AnzahlTD();
+  for (int i = 1; i <= lines; ++i) {
+    const TTDDefinition& link = *option->GetTDDefinition(i);
+    if (TTransport* line = link.Transport()) line->AddKosten(Opt, link.No(), link.Length(), 0);
+  }
+  const int plants = option->AnzahlPP();
+  for (int i = 1; i <= plants; ++i) {
+    const TPPDefinition& link = *option->GetPPDefinition(i);
+    if (TUmwandlung* plant = link.Conversion()) plant->AddKosten(Opt, link.No(), 0, link.h());
+  }
+  auto gridCost = [Opt](TProzess* grid, double exchange) {
+    if (grid && exchange != 0) grid->AddCost(Opt, TKindOfCost::c_Fuel, exchange * grid->GetErzeugnisKosten());
+  };
+  gridCost(option->GridEl(), option->GetGridEx(TDemandTyp::dtTJEl));
+  gridCost(option->GridTh(), option->GetGridEx(TDemandTyp::dtTJTh));
+}
+
+void TEMScenario::AddEmployees(int Opt) const {
+  TScenario::AddEmployees(Opt);
+  const TEMScenarioOption* option = EMOption(Opt);
+  if (!option) return;
+  const int plants = option->AnzahlPP();
+  for (int i = 1; i <= plants; ++i) {
+    const TPPDefinition& link = *option->GetPPDefinition(i);
+    TUmwandlung* plant = link.Conversion();
+    if (!plant) continue;
+    // The plants' employment is counted per unit below, not per turnover.
+    plant->AddEmployment(Opt, -plant->JahresMenge(plant->Benutzung()));
+    plant->AddDirectEmployment(Opt, link.No());
+  }
+}
+
+}  // namespace lirvo
