@@ -5,6 +5,7 @@
 #include "project/cumulative_demand.h"
 
 #include "core/owners.h"
+#include "processes/conversion.h"
 #include "processes/emission_results.h"
 #include "processes/extraction.h"
 #include "processes/real_process.h"
@@ -110,34 +111,46 @@ TEST_F(CumulativeDemand, ResourcesAddUpToTheirKindsAndKindsToTheSumInEveryScope)
 
 TEST_F(CumulativeDemand, SingleChainsAgreeWithNumbersWorkedOutByHand) {
   Balance(0);  // electricity supply
-  // Option 1: the hard coal plant burns 1 / 0.38 TJ of coal per TJ; the mine
-  // extracts it without losses (resources count 100 %). The loop of the
-  // mine's grid power raises the plant a little above 1 TJ.
-  const double plant = Object(TCollectionSlot::Processes, "Hard coal power plant").GetUmsatz(1);
+  // Option 1: the hard coal plant burns 1 / η TJ of coal per TJ (η net of
+  // what its flue-gas treatment uses); the mine extracts it without losses
+  // (resources count 100 %). The loop of the mine's grid power raises the
+  // plant a little above 1 TJ.
+  auto& coalPlant = dynamic_cast<TUmwandlung&>(Object(TCollectionSlot::Processes, "Hard coal power plant"));
+  const double plant = coalPlant.GetUmsatz(1);
+  const double eta = coalPlant.GetNetEta();
+  ASSERT_GT(eta, 0.3);
+  ASSERT_LE(eta, 0.38);
   ASSERT_GT(plant, 1);
   ASSERT_LT(plant, 1.05);
   const TRessource& seam = Resource("Hard coal deposit");
-  EXPECT_NEAR(ResourceValue(seam, TRessourceType::rtKEA, TScope::sc_Total, 1), plant / 0.38, 1e-9);
-  EXPECT_NEAR(ResourceValue(seam, TRessourceType::rtKEV, TScope::sc_Total, 1), plant / 0.38, 1e-9);
+  EXPECT_NEAR(ResourceValue(seam, TRessourceType::rtKEA, TScope::sc_Total, 1), plant / eta, 1e-9);
+  EXPECT_NEAR(ResourceValue(seam, TRessourceType::rtKEV, TScope::sc_Total, 1), plant / eta, 1e-9);
   // Only the Ruhr mine works for it; the Colombian one stands still.
   const std::vector<TExtractionLine> mines = ExtractionLines(seam, 1);
   ASSERT_EQ(mines.size(), 1u);
   EXPECT_EQ(mines[0].Name, Object(TCollectionSlot::Processes, "Hard coal mining").GetName());
-  EXPECT_NEAR(mines[0].Turnover, plant / 0.38, 1e-9);
+  EXPECT_NEAR(mines[0].Turnover, plant / eta, 1e-9);
   EXPECT_EQ(mines[0].Unit, &CumulativeUnit(TRessourceType::rtKEA));
   // Coal is no material here: nothing in mass.
   EXPECT_EQ(ResourceValue(seam, TRessourceType::rtMaterial, TScope::sc_Total, 1), 0);
   // The fossil kind holds at least the coal.
-  EXPECT_GE(CumulativeKindValue(TRessourceType::rtKEA, TRessourceKind::trk_fos, TScope::sc_Total, 1), plant / 0.38);
+  EXPECT_GE(CumulativeKindValue(TRessourceType::rtKEA, TRessourceKind::trk_fos, TScope::sc_Total, 1), plant / eta);
 
   Balance(1);  // basic materials and final energy
-  // Option 2: 1 t of cement from 1000 / 0.86 kg of limestone.
+  // Option 2: 1 t of cement from 1000 / 0.86 kg of limestone, and the
+  // scrubbers of the power plants behind the works' grid power take theirs.
   const TRessource& limestone = Resource("Limestone deposit");
-  EXPECT_NEAR(ResourceValue(limestone, TRessourceType::rtMaterial, TScope::sc_Total, 2), 1000 / 0.86, 1e-9);
+  auto& quarry = dynamic_cast<TProzess&>(Object(TCollectionSlot::Processes, "Limestone quarry"));
+  auto& cementWorks = dynamic_cast<TProzess&>(Object(TCollectionSlot::Processes, "Cement works"));
+  EXPECT_NEAR(cementWorks.NachfrageBei(&quarry, 2), 1000 / 0.86, 1e-9);
+  double asked = 0;
+  ProjectProcesses()->ForEachProcess([&](TProzess& p) { asked += p.NachfrageBei(&quarry, 2); });
+  EXPECT_GT(asked, 1000 / 0.86);
+  EXPECT_NEAR(ResourceValue(limestone, TRessourceType::rtMaterial, TScope::sc_Total, 2), asked, 1e-9 * asked);
   EXPECT_EQ(ResourceValue(limestone, TRessourceType::rtKEA, TScope::sc_Total, 2), 0);
   const std::vector<TExtractionLine> quarries = ExtractionLines(limestone, 2);
   ASSERT_EQ(quarries.size(), 1u);
-  EXPECT_NEAR(quarries[0].Turnover, 1000 / 0.86, 1e-9);
+  EXPECT_NEAR(quarries[0].Turnover, asked, 1e-9 * asked);
   EXPECT_EQ(quarries[0].Unit, &CumulativeUnit(TRessourceType::rtMaterial));
 }
 
@@ -153,7 +166,7 @@ TEST_F(CumulativeDemand, TheExtractionsOfAResourceMakeItsEnergyDemand) {
   // feeds the coal plant of the grid its power comes from.
   EXPECT_GT(mines[0].Turnover / mines[1].Turnover, 1.5);
   // A resource no extraction of the option uses has no line.
-  EXPECT_TRUE(ExtractionLines(Resource("Limestone deposit"), 1).empty());
+  EXPECT_TRUE(ExtractionLines(Resource("Iron ore deposit"), 1).empty());
 }
 
 TEST_F(CumulativeDemand, TheSumIsAsCompleteAsItsKinds) {

@@ -122,10 +122,11 @@ TEST_F(ServicesInABalance, BooksResourceLinksAndTreatsResidueFromDemandsAndProdu
     EXPECT_DOUBLE_EQ(landfill.GetUmsatz(2), 1000);
     EXPECT_NEAR(Emission(eiCH4, 2), 1, 1e-12);
     EXPECT_EQ(consultancy.GetUmsatz(2), 0);
-    // 3: the plant's ash, 3800 kg per TJ of coal at 38 %, reaches the
-    // landfill for every unit the plant passed on.
-    const double ash = 3800 / 0.38;
-    EXPECT_NEAR(landfill.GetUmsatz(3), coalPlant.GetUmsatz(3) * ash, 1e-3 * ash);
+    // 3: the plant's ash line (what its combustion leaves per TJ of power)
+    // reaches the landfill for every unit the plant passed on.
+    const double ash = coalPlant.GetResidualLink(eiAsche).Value();
+    ASSERT_GT(ash, 0);
+    EXPECT_NEAR(landfill.GetUmsatz(3), coalPlant.GetUmsatz(3) * ash, 1e-9 * ash);
     EXPECT_GT(landfill.GetUmsatz(3), ash);  // the plant's chain draws grid power too
   };
   check();

@@ -7,6 +7,7 @@
 #include "core/context.h"
 #include "core/unit_table.h"
 #include "core/units.h"
+#include "processes/conversion.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
 #include "project/cumulative_demand.h"
@@ -149,7 +150,8 @@ TEST_F(CumulativeDemandWindowOnBundledProject, InDetailOneColumnPerResourceAndTh
   }
   // The coal of option 1 is what the Ruhr mine extracts (resources count 100 %).
   EXPECT_NEAR(Shown(*window, seam, 1), Process("Steinkohle-Bergbau").GetUmsatz(1), 1e-9);
-  EXPECT_NEAR(Shown(*window, seam, 1), Process("Steinkohle-Kraftwerk").GetUmsatz(1) / 0.38, 1e-9);
+  auto& coalPlant = dynamic_cast<TUmwandlung&>(Process("Steinkohle-Kraftwerk"));
+  EXPECT_NEAR(Shown(*window, seam, 1), coalPlant.GetUmsatz(1) / coalPlant.GetNetEta(), 1e-9);
   window->ScaleButton(false).click();
   EXPECT_EQ(window->Model().columnCount(), 5);
 }
