@@ -6,9 +6,10 @@
 #include "core/context.h"
 #include "core/demand_errors.h"
 #include "core/errors.h"
+#include "core/link_targets.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
-#include "core/link_targets.h"
+#include "core/push_program.h"
 
 #include <cmath>
 #include <utility>
@@ -127,6 +128,10 @@ void TIOLink::PushDemand(ILinkedProcess& process, double amount) {
 
 void TIOLink::AddDemand(double d) {
   if (ILinkedProcess* supplier = Supplier()) PushDemand(*supplier, d * Value());
+}
+
+void TIOLink::CompileDemand(TPushProgram& program, const TPushChain& d) {
+  if (ILinkedProcess* supplier = Supplier()) program.Book(*supplier, d.Times(Value()));
 }
 
 void TIOLink::Iterate() {
@@ -250,6 +255,17 @@ void TTransportLink::AddDemand(double d) {
   PushDemand(*transport, product->GetSpecWeight() * (d * 0.001 * Value()) * FTransLength);
 }
 
+void TTransportLink::CompileDemand(TPushProgram& program, const TPushChain& d) {
+  TIOLink::CompileDemand(program, d);
+  if (!Q6().IncludeTransport) return;
+  ILinkedProcess* transport = TransportProcess();
+  if (!transport) return;
+  const TLirvoObject* output = GetProduct();
+  const ILinkedProduct* product = output ? output->AsLinkedProduct() : nullptr;
+  if (!product) return;
+  program.Book(*transport, d.Times(0.001).Times(Value()).Times(product->GetSpecWeight()).Times(FTransLength));
+}
+
 void TTransportLink::Iterate() {
   TIOLink::Iterate();
   if (!TransportCacheValid()) return;
@@ -340,6 +356,15 @@ void TResidualLink::AddDemand(double d) {
   ILinkedProcess* transport = TransportProcess();
   if (!transport) return;
   PushDemand(*transport, d * 0.001 * Value() * TransLength());
+}
+
+void TResidualLink::CompileDemand(TPushProgram& program, const TPushChain& d) {
+  TTransportLink::CompileDemand(program, d);
+  if (!Q6().IncludeTransport) return;
+  if (!FResidualGUID.IsNull() || Residual()) return;
+  ILinkedProcess* transport = TransportProcess();
+  if (!transport) return;
+  program.Book(*transport, d.Times(0.001).Times(Value()).Times(TransLength()));
 }
 
 bool TResidualLink::LinkInUse(const TLirvoRootObject* item) const {

@@ -19,6 +19,8 @@ namespace lirvo {
 
 class ILinkedProcess;
 class TLirvoCollection;
+class TPushChain;
+class TPushProgram;
 class TLirvoObject;
 class TLirvoRootObject;
 class TQ6BinaryReader;
@@ -99,6 +101,9 @@ class TIOLink : public TValuedLink {
   /// not resolve to a process). A demand that is not finite raises EQ6Error
   /// naming the process and stops the push.
   virtual void AddDemand(double d);
+  /// Adds to `program` what AddDemand books for demand `d`, in the same order
+  /// and by the same arithmetic.
+  virtual void CompileDemand(TPushProgram& program, const TPushChain& d);
   /// Runs the supplier's demand step (BestimmeVorleistung) when the target
   /// resolves to a process.
   virtual void Iterate();
@@ -195,6 +200,7 @@ class TTransportLink : public TIOLink {
   /// transport process and a supplier's output product: specific weight of
   /// the product × (d × 0.001 × Value) × TransLength on the transport process.
   void AddDemand(double d) override;
+  void CompileDemand(TPushProgram& program, const TPushChain& d) override;
   /// The input-link step, then the transport process's step when it is cached.
   void Iterate() override;
   /// The input-link answer, or `item` is the transport process.
@@ -258,6 +264,7 @@ class TResidualLink : public TTransportLink {
   /// residue kind (no product): d × 0.001 × Value × TransLength more on the
   /// transport process, without specific weight.
   void AddDemand(double d) override;
+  void CompileDemand(TPushProgram& program, const TPushChain& d) override;
   /// The transport-link answer, or `item` is the residue product.
   bool LinkInUse(const TLirvoRootObject* item) const override;
   /// The inherited clear; kind 35, no product, AllowZero true.

@@ -230,6 +230,9 @@ class TUmwandlung : public TRealProzess {
   void Load(TQ6BinaryReader& reader) override;
 
  protected:
+  /// The bookings of AddVorleistung of a conversion (without the main input,
+  /// which the kinds push) as a program.
+  bool CompileConversionPushes(TPushProgram& program);
   /// Whether the class weighs rule `rule`; every rule but allocFW309 here
   /// (combined heat and power adds it).
   virtual bool AcceptsAllocation(TAllocation rule) const;

@@ -6,6 +6,8 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/links.h"
+#include "core/push_program.h"
 #include "core/restore_on_exit.h"
 #include "core/translate.h"
 #include "refdata/products.h"
@@ -93,6 +95,16 @@ void TUmwandlung::AddVorleistung() {
     if (TTransportLink* link = AuxEnergyLink(i)) link->AddDemand(rest);
   for (int i = 1; i <= nAux; ++i)
     if (TTransportLink* link = AuxProducts().Link(i)) link->AddDemand(rest);
+}
+
+bool TUmwandlung::CompileConversionPushes(TPushProgram& program) {
+  if (!CompileRealProcessPushes(program)) return false;
+  const TPushChain rest;
+  for (int i = 1; i <= nAuxEnergy; ++i)
+    if (TTransportLink* link = AuxEnergyLink(i)) link->CompileDemand(program, rest);
+  for (int i = 1; i <= nAux; ++i)
+    if (TTransportLink* link = AuxProducts().Link(i)) link->CompileDemand(program, rest);
+  return true;
 }
 
 void TUmwandlung::IterVorleistung() {

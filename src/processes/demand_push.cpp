@@ -57,6 +57,15 @@ TSupplierListScope::TSupplierListScope() : FOuter(WalkState().Lists) { WalkState
 
 TSupplierListScope::~TSupplierListScope() { WalkState().Lists = FOuter; }
 
+TSupplierListScope::TKept& TSupplierListScope::Kept(TProzess& process) {
+  const auto [kept, added] = FKept.try_emplace(&process);
+  if (added) {
+    TPushProgram program;
+    if (process.CompilePush(program) && program.Usable()) kept->second.Program = &FPrograms.emplace_back(std::move(program));
+  }
+  return kept->second;
+}
+
 void TDemandPush::NameSuppliers(TProzess& process) {
   // Collecting is on for this IterVorleistung and back off on every way out.
   const TRestoreOnExit<TDemandPush*> collecting(CollectingFor(), this);
@@ -71,7 +80,9 @@ void TDemandPush::Run(TProzess& start) {
 }
 
 void TDemandPush::Step(TProzess& process) {
-  if (!process.PushStep()) return;
+  TSupplierListScope* lists = WalkState().Lists;
+  TSupplierListScope::TKept* kept = lists ? &lists->Kept(process) : nullptr;
+  if (!process.PushStep(kept ? kept->Program : nullptr)) return;
   TQ6Context& q6 = Q6();
   if (q6.IterDepth == std::numeric_limits<std::uint16_t>::max())
     throw EIntOverflow("Integer overflow: the demand push is nested deeper than 65535 steps (at process '" +
@@ -82,17 +93,18 @@ void TDemandPush::Step(TProzess& process) {
   ++q6.IterDepth;
   ++q6.IterCount;
   const std::size_t begin = FSuppliers.size();
-  if (TSupplierListScope* lists = WalkState().Lists) {
-    if (const auto kept = lists->FRanges.find(&process); kept != lists->FRanges.end()) {
-      const auto first = lists->FLists.begin() + kept->second.Begin;
-      FSuppliers.insert(FSuppliers.end(), first, first + kept->second.Count);
+  if (kept) {
+    if (kept->Named) {
+      const auto first = lists->FLists.begin() + kept->Begin;
+      FSuppliers.insert(FSuppliers.end(), first, first + kept->Count);
     } else {
       NameSuppliers(process);
       // Kept only once the process named them all without an error.
-      const auto from = static_cast<std::uint32_t>(lists->FLists.size());
+      kept->Begin = static_cast<std::uint32_t>(lists->FLists.size());
+      kept->Count = static_cast<std::uint32_t>(FSuppliers.size() - begin);
+      kept->Named = true;
       lists->FLists.insert(lists->FLists.end(), FSuppliers.begin() + static_cast<std::ptrdiff_t>(begin),
                            FSuppliers.end());
-      lists->FRanges.emplace(&process, TSupplierListScope::TRange{from, static_cast<std::uint32_t>(FSuppliers.size() - begin)});
     }
   } else {
     NameSuppliers(process);

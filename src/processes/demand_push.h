@@ -5,8 +5,11 @@
 #ifndef PROCESSES_DEMAND_PUSH_H
 #define PROCESSES_DEMAND_PUSH_H
 
+#include "core/push_program.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -58,11 +61,15 @@ class TDemandPush {
 
 /// Keeps, for its lifetime, the suppliers each process's IterVorleistung
 /// named on its first step, and lets every later step walk that list
-/// instead of asking the process again. The suppliers follow from the
-/// process's data (the contract of TProzess), which stays as it is while the
-/// scope lasts (the turnovers of a balance), so the walk and every number
-/// stay the same; only the lookups of links and suppliers at every step are
-/// saved. Scopes nest; the innermost one is used.
+/// instead of asking the process again; likewise the process's bookings,
+/// compiled on its first step into a program (TProzess::CompilePush) that
+/// later steps run instead of AddVorleistung. Suppliers and bookings follow
+/// from the process's data (the contract of TProzess), which stays as it is
+/// while the scope lasts (the turnovers of one option), so the walk and every
+/// number stay the same, bit for bit; only the lookups of links and
+/// suppliers and the walks over empty slots at every step are saved. A kind
+/// that can't be compiled keeps its own push. Scopes nest; the innermost one
+/// is used.
 class TSupplierListScope {
  public:
   TSupplierListScope();
@@ -70,14 +77,23 @@ class TSupplierListScope {
   TSupplierListScope(const TSupplierListScope&) = delete;
   TSupplierListScope& operator=(const TSupplierListScope&) = delete;
 
+  /// How many processes run a compiled program in this scope.
+  std::size_t CompiledPrograms() const { return FPrograms.size(); }
+
  private:
   friend class TDemandPush;
-  struct TRange {
-    std::uint32_t Begin;
-    std::uint32_t Count;
+  struct TKept {
+    std::uint32_t Begin = 0;
+    std::uint32_t Count = 0;
+    bool Named = false;                     ///< the supplier list is kept
+    const TPushProgram* Program = nullptr;  ///< nullptr: the process's own push
   };
-  std::unordered_map<const TProzess*, TRange> FRanges;
+  /// What is kept of `process`, its program compiled on first use.
+  TKept& Kept(TProzess& process);
+
+  std::unordered_map<const TProzess*, TKept> FKept;
   std::vector<TProzess*> FLists;  ///< the lists one after the other
+  std::deque<TPushProgram> FPrograms;
   TSupplierListScope* FOuter;
 };
 

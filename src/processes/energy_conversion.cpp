@@ -7,6 +7,7 @@
 #include "core/collection_reader.h"
 #include "core/errors.h"
 #include "core/links.h"
+#include "core/push_program.h"
 #include "core/translate.h"
 #include "core/unit_table.h"
 #include "refdata/products.h"
@@ -109,6 +110,22 @@ void TEUmwandlung::AddVorleistung() {
   input->AddDemand(demand / CheckedDivisor(GetNetEtaValue()));
 }
 
+bool TEUmwandlung::CompilePush(TPushProgram& program) {
+  if (PushKind() != typeid(TEUmwandlung) || !CompileConversionPushes(program)) return false;
+  TTransportLink* input = InputLink();
+  if (!input) return true;
+  TPushChain demand;
+  if (Verwertung()) {
+    const TProdukt* fuel = AsProdukt(GetErzeugnis());
+    if (!fuel || !fuel->IsA(TProductClass::Brennstoff)) return false;  // the push reports it
+    demand = demand.Times(fuel->GetSpecWeight());
+  }
+  const double eta = GetNetEtaValue();
+  if (eta == 0 || !std::isfinite(eta)) return false;  // refused by CheckedDivisor in the push
+  input->CompileDemand(program, demand.Over(eta));
+  return true;
+}
+
 void TEUmwandlung::KeaUmbuchung(double r, int Opt, int ge) { KeaUmbuchungStep(r, Opt, ge).Run(); }
 
 TSupplyStep<void> TEUmwandlung::KeaUmbuchungStep(double r, int Opt, int ge) {
@@ -207,6 +224,18 @@ void TPUmwandlung::AddVorleistung() {
   TTransportLink* input = InputLink();
   if (!input) return;
   input->AddDemand(RestMenge() * InputFactor() / EtaDivisor());
+}
+
+bool TPUmwandlung::CompilePush(TPushProgram& program) {
+  if (PushKind() != typeid(TPUmwandlung) || !CompileConversionPushes(program)) return false;
+  TTransportLink* input = InputLink();
+  if (!input) return true;
+  try {
+    input->CompileDemand(program, TPushChain().Times(InputFactor()).Over(EtaDivisor()));
+  } catch (const EQ6Error&) {
+    return false;  // the push itself reports the efficiency or the energy factor
+  }
+  return true;
 }
 
 void TPUmwandlung::KeaUmbuchung(double r, int Opt, int ge) { KeaUmbuchungStep(r, Opt, ge).Run(); }

@@ -67,6 +67,7 @@ class TEUmwandlung : public TUmwandlung {
   /// A net efficiency of 0 or no number, or a recovery without output fuel,
   /// stops the push with EQ6Error naming the process.
   void AddVorleistung() override;
+  bool CompilePush(TPushProgram& program) override;
   /// Passes r × allocation factor / η on to the input process (what the
   /// push passed on for r); nothing without one. Runs KeaUmbuchungStep.
   void KeaUmbuchung(double r, int Opt, int ge) final;
@@ -139,6 +140,7 @@ class TPUmwandlung : public TUmwandlung {
   /// factor when using energy) / Eta. An efficiency of 0 or no number, or an
   /// energy factor that is no finite number, stops the push with EQ6Error.
   void AddVorleistung() override;
+  bool CompilePush(TPushProgram& program) override;
   /// Passes r × energy factor / Eta on to the input process; nothing
   /// without one; EQ6InternalError "TPUmwandlung.KeaUmbuchung" when the
   /// process does not use energy. Runs KeaUmbuchungStep.

@@ -10,6 +10,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/links.h"
+#include "core/push_program.h"
 #include "core/settings.h"
 #include "core/unit_table.h"
 #include "refdata/balance_products.h"
@@ -51,6 +52,11 @@ TRessource* FirstResource() {
 TGewinnung::TGewinnung() = default;
 
 TGewinnung::~TGewinnung() = default;
+
+bool TGewinnung::CompilePush(TPushProgram& program) {
+  if (PushKind() != typeid(TPEGewinnung) && PushKind() != typeid(TPPGewinnung)) return false;
+  return CompileConversionPushes(program);
+}
 
 void TGewinnung::InitValues() {
   TUmwandlung::InitValues();

@@ -133,6 +133,9 @@ class TGewinnung : public TUmwandlung {
   /// The figures of the capacity report (see TExtractionFigures).
   virtual TExtractionFigures CapacityFigures() const = 0;
 
+  /// The conversion's push as a program (extractions add no bookings).
+  bool CompilePush(TPushProgram& program) override;
+
  protected:
   TGewinnung();
 

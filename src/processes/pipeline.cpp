@@ -5,6 +5,7 @@
 #include "core/binary_writer.h"
 #include "core/collection_reader.h"
 #include "core/links.h"
+#include "core/push_program.h"
 #include "core/unit_table.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/products.h"
@@ -124,6 +125,14 @@ void TPipeline::AddVorleistung() {
   TProzess* compressor = GetMotor();
   if (!compressor || !GetErzeugnis()) return;
   compressor->AddNachfrage(MotorDemandPerUnit() * RestMenge());
+}
+
+bool TPipeline::CompilePush(TPushProgram& program) {
+  if (PushKind() != typeid(TPipeline) || !CompileTransportPushes(program)) return false;
+  TProzess* compressor = GetMotor();
+  if (!compressor || !GetErzeugnis()) return true;
+  program.Book(*compressor, TPushChain().Times(MotorDemandPerUnit()));
+  return true;
 }
 
 void TPipeline::IterVorleistung() {

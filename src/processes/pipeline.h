@@ -74,6 +74,7 @@ class TPipeline : public TTransport {
   /// The transport's push, then the compressor's demand when there are a
   /// compressor and an output.
   void AddVorleistung() override;
+  bool CompilePush(TPushProgram& program) override;
   /// The compressor's demand step, then the real process's walk.
   void IterVorleistung() override;
   /// The transport's demand, plus the compressor's share of option Opt when

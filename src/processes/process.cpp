@@ -8,6 +8,7 @@
 #include "core/demand_errors.h"
 #include "core/errors.h"
 #include "core/links.h"
+#include "core/push_program.h"
 #include "core/settings.h"
 #include "core/sources.h"
 #include "core/translate.h"
@@ -425,14 +426,23 @@ void TProzess::BestimmeVorleistung() {
   TDemandPush::Run(*this);
 }
 
-bool TProzess::PushStep() {
+bool TProzess::CompilePush(TPushProgram& /*program*/) { return false; }
+
+bool TProzess::PushStep(const TPushProgram* program) {
   const double rest = FRestMenge;
   if (!std::isfinite(rest))
     throw NonFiniteDemandError("process '%s' received the demand %g, which is not a finite number", GetName(), {rest});
   FSelfDemand = 0;
   FPassingOn = true;
   try {
-    AddVorleistung();
+    if (program) {
+      // What the base AddVorleistung does besides booking.
+      ProcessMessages();
+      // An amount that is not a number: the process's own push reports it.
+      if (!program->Run(rest)) AddVorleistung();
+    } else {
+      AddVorleistung();
+    }
   } catch (...) {
     FPassingOn = false;
     FRestMenge += FSelfDemand;

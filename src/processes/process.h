@@ -22,12 +22,14 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 namespace lirvo {
 
 class TPhysEinheit;
 class TProcessCollection;
 class TProductLink;
+class TPushProgram;
 class TQ6Location;
 class TQ6LocationLink;
 class TQ6HtmlTable;
@@ -260,6 +262,16 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   virtual void AddVorleistung();
   /// Names the suppliers to walk; nothing in the base.
   virtual void IterVorleistung();
+  /// Adds to `program` exactly the bookings AddVorleistung makes (same
+  /// targets, order and arithmetic); false when the kind can't be written as
+  /// a program. A kind that books otherwise than the class it derives from
+  /// must override this (or PushKind): the base answers false.
+  virtual bool CompilePush(TPushProgram& program);
+  /// The class whose AddVorleistung and CompilePush this process runs; a
+  /// program is used only where it is the class that wrote CompilePush.
+  /// Subclasses that add no bookings of their own (a test probe, say) may
+  /// answer their base's.
+  virtual const std::type_info& PushKind() const { return typeid(*this); }
   /// The single-process calculation for a demand of `DemandFactor` display
   /// units of the output (two passes and the post-iteration, or the valid
   /// turnover list), option-0 bookings, then the turnover list rebuilt per
@@ -515,7 +527,7 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
 
   /// Steps 1-3 of the demand step: passes the remainder on and moves it to
   /// UmgesMenge; true when the suppliers are to be walked.
-  bool PushStep();
+  bool PushStep(const TPushProgram* program = nullptr);
   void CalcDemand(double x, bool Hold);
   void EnsureLocationLink() const;
   static int OptionIndex(int Opt, const char* routine);

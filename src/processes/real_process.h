@@ -525,6 +525,9 @@ class TRealProzess : public TProzess {
  protected:
   TRealProzess();
 
+  /// The bookings of AddVorleistung of a real process as a program.
+  bool CompileRealProcessPushes(TPushProgram& program);
+
   /// Stores the recovery flag and notifies (the kinds that count their input
   /// as mass offer it).
   void SetVerwertung(bool value);

@@ -7,7 +7,9 @@
 #include "core/context.h"
 #include "core/demand_errors.h"
 #include "core/errors.h"
+#include "core/links.h"
 #include "core/number_format.h"
+#include "core/push_program.h"
 #include "core/restore_on_exit.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
@@ -345,6 +347,41 @@ void TRealProzess::AddVorleistung() {
   for (int i = 0; i < CountResidual(); ++i) PushLine(*this, *FResiduals->GetResidualLink(i), rest, "residue");
   if (GetAllocation() == TAllocation::allocCredit)
     for (int i = 0; i < FCredits->Count(); ++i) PushLine(*this, *FCredits->GetCreditLink(i), -rest, "credit");
+}
+
+namespace {
+
+/// PushLine as a program: the same checks and bookings of `link`.
+void CompileLine(TPushProgram& program, TIOLink& link, TTransportLink* transportLink, const TPushChain& d) {
+  const bool supplies = link.Supplier() != nullptr;
+  const bool transports =
+      transportLink && Q6().IncludeTransport && transportLink->GetTransportSystem() != nullptr;
+  if (!supplies && !transports) return;
+  program.Check(d.Times(link.Value()));
+  if (transports) program.Check(d.Times(TransportPerUnit(*transportLink)));
+  link.CompileDemand(program, d);
+}
+
+}  // namespace
+
+bool TRealProzess::CompileRealProcessPushes(TPushProgram& program) {
+  const TPushChain rest;
+  if (CountMaterial() > 0 && Q6().IncludeMaterialInputs) {
+    const TPushChain m = rest.Times(ScalingValue()).Over(MengeLebensdauer());
+    program.Check(m);
+    for (int i = 0; i < FMaterial->Count(); ++i) {
+      TTransportLink& link = *FMaterial->GetTransportLink(i);
+      CompileLine(program, link, &link, m);
+    }
+  }
+  for (const auto& link : FLResidual) CompileLine(program, *link, link.get(), rest);
+  for (int i = 0; i < CountResidual(); ++i) {
+    TResidualLink& link = *FResiduals->GetResidualLink(i);
+    CompileLine(program, link, &link, rest);
+  }
+  if (GetAllocation() == TAllocation::allocCredit)
+    for (int i = 0; i < FCredits->Count(); ++i) CompileLine(program, *FCredits->GetCreditLink(i), nullptr, rest.Times(-1));
+  return true;
 }
 
 void TRealProzess::IterVorleistung() {

@@ -9,6 +9,7 @@
 #include "core/collection_reader.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/push_program.h"
 #include "core/restore_on_exit.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
@@ -146,6 +147,20 @@ void TTransport::AddVorleistung() {
     if (TTransportLink* link = AuxProducts().Link(i)) link->AddDemand(rest);
 }
 
+bool TTransport::CompileTransportPushes(TPushProgram& program) {
+  TTransportLink* input = InputLink();
+  if (!input || !CompileRealProcessPushes(program)) return false;
+  const TPushChain rest;
+  input->CompileDemand(program, rest.Times(1 + TotalLoss()));
+  for (int i = 1; i <= nAux; ++i)
+    if (TTransportLink* link = AuxProducts().Link(i)) link->CompileDemand(program, rest);
+  return true;
+}
+
+bool TTransport::CompilePush(TPushProgram& program) {
+  return PushKind() == typeid(TImmatTransport) && CompileTransportPushes(program);
+}
+
 double TTransport::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TRealProzess::NachfrageBei(aProc, Opt);
   if (SameObject(GetInputProcess(), aProc)) s += (1 + TotalLoss()) * GetUmsatz(Opt);
@@ -250,6 +265,14 @@ void TMatTransport::AddVorleistung() {
   TProzess* vehicle = GetMotor();
   if (!vehicle || !GetErzeugnis()) return;
   vehicle->AddNachfrage(OutputSpecWeight() * RestMenge() * Entfernung() / 1000);
+}
+
+bool TMatTransport::CompilePush(TPushProgram& program) {
+  if (PushKind() != typeid(TMatTransport) || !CompileTransportPushes(program)) return false;
+  TProzess* vehicle = GetMotor();
+  if (!vehicle || !GetErzeugnis()) return true;
+  program.Book(*vehicle, TPushChain().Times(OutputSpecWeight()).Times(Entfernung()).Over(1000));
+  return true;
 }
 
 void TMatTransport::IterVorleistung() {

@@ -91,6 +91,8 @@ class TTransport : public TRealProzess {
   /// input link (without one "Missing input @" + the name is shown and no
   /// supplier gets anything); then RestMenge to each auxiliary line.
   void AddVorleistung() override;
+  /// The push of a transport of immaterial goods as a program.
+  bool CompilePush(TPushProgram& program) override;
   /// The real process's demand on `aProc`, plus (1 + TotalLoss) × the
   /// throughput of option Opt when `aProc` is the input process.
   double NachfrageBei(const TProzess* aProc, int Opt) override;
@@ -119,6 +121,10 @@ class TTransport : public TRealProzess {
 
  protected:
   TTransport();
+
+  /// The bookings of TTransport::AddVorleistung as a program; false without
+  /// main input (the push shows its message at every step).
+  bool CompileTransportPushes(TPushProgram& program);
 
   /// The output family of a kind that does not take it from its input;
   /// nullptr here (a transport carries its input's product).
@@ -188,6 +194,7 @@ class TMatTransport : public TTransport {
   /// The transport's push, then the freight (specific weight × RestMenge ×
   /// distance / 1000) on the vehicle when there are a vehicle and an output.
   void AddVorleistung() override;
+  bool CompilePush(TPushProgram& program) override;
   /// The vehicle's demand step, then the real process's walk.
   void IterVorleistung() override;
   /// The transport's demand, plus, when `aProc` is the vehicle, there is an

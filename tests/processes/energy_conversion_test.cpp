@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "core/unit_table.h"
+#include "processes/demand_push.h"
 #include "processes/conversion_test_support.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,43 @@ TEST(EnergyConversion, TheSupplierReceivesTheDemandOverTheEfficiency) {
   EXPECT_DOUBLE_EQ(mine.GetUmsatz(1), 2.5);
   EXPECT_DOUBLE_EQ(plant.NachfrageBei(&mine, 1), 2.5);
   EXPECT_EQ(plant.NachfrageBei(&env.Add("Fremd"), 1), 0);
+}
+
+/// A kind that books more than the energy conversion it derives from: the
+/// captured carbon dioxide on a storage.
+class TWithCarbonCapture : public TEUmwandlung {
+ public:
+  void AddVorleistung() override {
+    TEUmwandlung::AddVorleistung();
+    if (Storage) Storage->AddNachfrage(0.9 * RestMenge());
+  }
+  TProzess* Storage = nullptr;
+};
+
+TEST(EnergyConversion, AProgramServesOnlyTheKindThatWroteIt) {
+  TConvEnv env;
+  TEnergietraeger& coal = env.Carrier("Kohle", 3000);
+  TTestRealProcess& mine = env.Add("Mine", &coal);
+  TTestRealProcess& storage = env.Add("Speicher");
+  TEUmwandlung& plain = env.AddKind<TEUmwandlung>("Kraftwerk", &env.Electricity());
+  auto& capture = env.AddKind<TWithCarbonCapture>("Kraftwerk mit Abscheidung", &env.Electricity());
+  capture.Storage = &storage;
+  for (TEUmwandlung* plant : {&plain, static_cast<TEUmwandlung*>(&capture)}) {
+    plant->SetInputProcess(&mine);
+    plant->SetEta(0.4);
+    plant->Update();
+  }
+  Q6().CalcEps = 1e-9;
+  const TSupplierListScope lists;
+  // Three demands each: the first step compiles, the later ones run what was kept.
+  for (TEUmwandlung* plant : {&plain, static_cast<TEUmwandlung*>(&capture)})
+    for (int demand = 0; demand < 3; ++demand) {
+      plant->AddNachfrage(1);
+      plant->BestimmeVorleistung();
+    }
+  EXPECT_EQ(lists.CompiledPrograms(), 1u);  // the plain plant only
+  EXPECT_DOUBLE_EQ(mine.UmgesMenge(), 6 / 0.4);
+  EXPECT_DOUBLE_EQ(storage.RestMenge(), 3 * 0.9);  // booked, not walked: the kind names no supplier for it
 }
 
 TEST(EnergyConversion, RecoveredInputIsCountedInMassOfTheOutputFuel) {

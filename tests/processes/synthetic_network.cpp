@@ -50,6 +50,8 @@ class TProbed final : public Base {
     NoteDepth();
     Base::IterVorleistung();
   }
+  // The probe books nothing of its own: its base's program serves.
+  const std::type_info& PushKind() const override { return typeid(Base); }
 };
 
 /// The kind of the roles whose classes do not exist yet (mix, vehicle): a

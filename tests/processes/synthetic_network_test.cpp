@@ -2,6 +2,9 @@
 // push with its post-iteration against the exact sparse solve.
 #include "synthetic_network.h"
 
+#include "processes/demand_push.h"
+#include "processes/real_process.h"
+
 #include <gtest/gtest.h>
 
 namespace lirvo::synth {
@@ -29,6 +32,32 @@ TEST(SyntheticNetwork, ThePushMeetsTheExactSolveWithinItsPrecision) {
   EXPECT_LT(close.MaxRelative, coarse.MaxRelative);
   EXPECT_GE(fine.MaxDepth, shape.MinChainDepth) << "the walk goes down whole chains";
   EXPECT_GT(fine.IterCount, network.Count());
+}
+
+TEST(SyntheticNetwork, CompiledPushesBookEveryBitOfTheProcessesOwnPushes) {
+  TNetworkShape shape;
+  shape.Processes = 300;
+  shape.Seed = 11;
+  TSyntheticNetwork network(shape);
+  const auto turnovers = [&] {
+    std::vector<double> all;
+    for (int i = 0; i < network.Count(); ++i) all.push_back(network.Turnover(i));
+    return all;
+  };
+  const TPushFigures own = network.Push(4);
+  const std::vector<double> plain = turnovers();
+
+  const TSupplierListScope compiled;
+  const TPushFigures fast = network.Push(4);
+  EXPECT_EQ(turnovers(), plain);  // to the bit
+  EXPECT_EQ(fast.IterCount, own.IterCount);
+  // Every reached process of a built-in kind ran its program; the stand-ins
+  // for mixers and vehicles keep their own push.
+  std::size_t builtIn = 0;
+  for (int i = 0; i < network.Count(); ++i)
+    if (network.Role(i) != TRole::Mix && network.Role(i) != TRole::Vehicle && network.Turnover(i) != 0) ++builtIn;
+  EXPECT_GT(builtIn, 200u);
+  EXPECT_EQ(compiled.CompiledPrograms(), builtIn);
 }
 
 }  // namespace
