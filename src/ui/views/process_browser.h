@@ -38,6 +38,12 @@ class TFormProcessList : public TFormReviewedList {
   /// uses one of them (then the first such user is named and nothing goes).
   /// Refused for an unfiltered list. Answers the number deleted.
   int DeleteAllShown();
+  /// "Duplikat mit geänderter Gutschrift": a duplicate of the active
+  /// conversion that delivers its one co-product as main product (the same
+  /// plant, SwapCredit), named through the dialog, the user's own, added and
+  /// selected. A conversion without exactly one usable credit is refused by
+  /// message. Answers the duplicate (borrowed); nullptr when none was made.
+  TLirvoObject* DuplicateWithSwappedCredit();
   /// The size class of the current type choice.
   int TypeFilterSizeClass() const;
   /// The chain graphic of the active process. Owned by the window.
@@ -49,6 +55,11 @@ class TFormProcessList : public TFormReviewedList {
   QComboBox* cbInputCat = nullptr;
   QComboBox* cbOutputCat = nullptr;
   QComboBox* cbTechnologyCat = nullptr;
+  /// "Alle", then the location, NACE and SNAP trees; the NACE entries 0 and
+  /// 1 both stand for every code.
+  QComboBox* cbLocation = nullptr;
+  QComboBox* cbNace = nullptr;
+  QComboBox* cbSnap = nullptr;
   QComboBox* cbStandards = nullptr;
   QComboBox* cbTecStatus = nullptr;
   QComboBox* cbTimeRef = nullptr;

@@ -162,7 +162,8 @@ bool TProcessFilter::Matches(const TLirvoRootObject& object) const {
   if (!IsOfProcessType(*process, Type)) return false;
   const int sizeClass = ProcessTypeSizeClass(Type);
   if (SizeApplies(sizeClass, *process) && !process->CheckSize(SizeFrom, SizeTo)) return false;
-  if (Nace >= 0 && !process->MatchesNaceCode(IntToNaceCode(Nace))) return false;
+  // The code 0 stands for every sector, as no code does.
+  if (Nace > 0 && !process->MatchesNaceCode(IntToNaceCode(Nace))) return false;
   if (Snap >= 0 && !process->MatchesSnap(Snap)) return false;
   if (TecStatus >= 1 && TecStatus <= 4 && static_cast<int>(process->GetTecStatus()) != TecStatus - 1) return false;
   if (!InTimeRefBucket(process->GetTimeRef(), TimeRef)) return false;
