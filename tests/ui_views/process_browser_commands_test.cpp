@@ -1,9 +1,11 @@
 // The process browser on the bundled project: the location, NACE and SNAP
 // choices of its filter page and its own commands (the duplicate with
-// swapped credit).
+// swapped credit, the chain analysis, the batch setters, the conversion to
+// the lower heating value, the own-cost report, the chain page's popup).
 #include "ui/views/process_browser.h"
 
 #include "core/context.h"
+#include "core/settings.h"
 #include "core/lirvo_collection.h"
 #include "core/ui_services.h"
 #include "processes/conversion.h"
@@ -11,6 +13,8 @@
 #include "refdata/nace.h"
 #include "refdata/products.h"
 #include "refdata/snap.h"
+#include "project/generic_scenario.h"
+#include "ui/views/chain_graphic.h"
 #include "processes/real_process.h"
 #include "ui/framework/generic_dialogs.h"
 #include "ui/framework/object_list_model.h"
@@ -26,11 +30,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -79,6 +90,22 @@ class ProcessBrowserCommands : public ::testing::Test {
     plant.SetLeistung(10);
     plant.SetFlaeche(30);
     return plant;
+  }
+
+  /// Copies of the first `count` processes named "Kopie 1" …, shown alone in
+  /// the browser (filtered by name). Answers the copies in row order.
+  std::vector<TProzess*> ShowCopies(TFormProcessList& browser, int count) {
+    std::vector<TProzess*> copies;
+    for (int i = 0; i < count; ++i) {
+      std::unique_ptr<TLirvoObject> copy = Processes().Object(i)->Duplicate();
+      copy->SetDomName("Kopie " + std::to_string(i + 1));
+      copy->SetEngName("Kopie " + std::to_string(i + 1));
+      copies.push_back(dynamic_cast<TProzess*>(&Processes().AddObject(std::move(copy))));
+    }
+    browser.Filter().SetSearchWords("Kopie");
+    browser.FillList();
+    EXPECT_EQ(browser.Model().rowCount(), count);
+    return copies;
   }
 
   TStartedShell Shell;
@@ -258,6 +285,168 @@ TEST_F(ProcessBrowserCommands, TheSwappedDuplicateIsRefusedOrCancelledWithoutACh
   QAction* command = browser->PopupMenu()->findChild<QAction*>("ActSwappedDuplicate");
   ASSERT_NE(command, nullptr);
   EXPECT_FALSE(command->isEnabled());
+}
+
+TEST_F(ProcessBrowserCommands, TheChainAnalysisDemandsTheStandardDemandOfTheActiveProcess) {
+  TFormProcessList* browser = Open();
+  ASSERT_NE(browser, nullptr);
+  auto* plant = dynamic_cast<TProzess*>(Processes().GetLirvoObjectByName("Steinkohle-Kraftwerk"));
+  ASSERT_NE(plant, nullptr);
+  browser->SetActObject(plant);
+  GetInitFile().SetStandardDemand(3);
+  const int before = ProjectCollection(TCollectionSlot::Scenarios)->Count();
+
+  auto* scenario = dynamic_cast<TLirvoScenario*>(browser->CreateChainAnalysisScenario());
+  ASSERT_NE(scenario, nullptr);
+  EXPECT_EQ(ProjectCollection(TCollectionSlot::Scenarios)->Count(), before + 1);
+  EXPECT_EQ(ProjectCollection(TCollectionSlot::Scenarios)->ActObject(), scenario);
+  EXPECT_EQ(scenario->DomName().rfind("Analyse von Steinkohle-Kraftwerk ", 0), 0u) << scenario->DomName();
+  EXPECT_EQ(scenario->EngName().rfind("Analysis of " + plant->EngName() + " ", 0), 0u) << scenario->EngName();
+  TLirvoScenarioOption* whole = scenario->GenericOption(1);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->DomName(), "Prozess inkl. Vorleistungen");
+  EXPECT_EQ(whole->EngName(), "Process incl. process chain");
+  double demand = 0;
+  for (TLirvoDemand group : kAllDemandGroups)
+    for (int k = 0; k < whole->GetCountDemands(group); ++k) demand += whole->GetDemand(group, k);
+  // 3 display units of the output, in base units.
+  EXPECT_DOUBLE_EQ(demand, 3 / plant->ErzeugnisEinheit().w());
+  // The plant has a supplier: the analysis adds options after the first.
+  EXPECT_GE(scenario->CountOptions(), 2);
+
+  Processes().SetActObject(nullptr);
+  EXPECT_EQ(browser->CreateChainAnalysisScenario(), nullptr);
+}
+
+TEST_F(ProcessBrowserCommands, EachSetterGivesItsValueToEveryShownProcessOnly) {
+  TFormProcessList* browser = Open();
+  ASSERT_NE(browser, nullptr);
+  TProzess* outside = dynamic_cast<TProzess*>(Processes().Object(0));
+  const std::vector<TProzess*> copies = ShowCopies(*browser, 3);
+  struct TCase {
+    const char* What;
+    TProcessProperty Property;
+    std::function<void(QDialog&)> Answer;  // acts in the dialog; rejects it for Cancel
+    std::function<bool(const TProzess&)> Has;
+    int Changed;
+  };
+  const TQ6Location* place = nullptr;
+  const TCase cases[] = {
+      {"technology status", TProcessProperty::TecStatus,
+       [](QDialog& dialog) {
+         dialog.findChild<QListWidget*>(QStringLiteral("lbTecStatus"))->setCurrentRow(3);
+         dialog.accept();
+       },
+       [](const TProzess& p) { return p.GetTecStatus() == TTecStatus::tsBat; }, 3},
+      {"time reference", TProcessProperty::TimeRef,
+       [](QDialog& dialog) {
+         dialog.findChild<QListWidget*>(QStringLiteral("lbTimeRef"))->setCurrentRow(1);
+         dialog.accept();
+       },
+       [](const TProzess& p) { return p.GetTimeRef() == 1984; }, 3},
+      {"data quality", TProcessProperty::DataQuality,
+       [](QDialog& dialog) {
+         dynamic_cast<TDlgSelect&>(dialog).Button(4)->click();
+         dialog.accept();
+       },
+       [](const TProzess& p) { return p.DataQuality() == TDataQuality::dqRoughEstimate; }, 3},
+      {"location", TProcessProperty::Location,
+       [&place](QDialog& dialog) {
+         auto& select = dynamic_cast<TDlgSelectTreeNode&>(dialog);
+         select.Combo()->setCurrentIndex(select.Combo()->count() - 1);
+         place = dynamic_cast<const TQ6Location*>(select.ChosenNode());
+         dialog.accept();
+       },
+       [&place](const TProzess& p) { return place != nullptr && &p.GetLocation() == place; }, 3},
+      {"Cancel", TProcessProperty::TimeRef, [](QDialog& dialog) { dialog.reject(); },
+       [](const TProzess& p) { return p.GetTimeRef() == 1984; }, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const bool outsideHad = c.Has(*outside);
+    OnNextDialog<QDialog>(c.Answer);
+    EXPECT_EQ(browser->SetPropertyOfShown(c.Property), c.Changed);
+    for (const TProzess* copy : copies) EXPECT_TRUE(c.Has(*copy)) << copy->GetName();
+    EXPECT_EQ(c.Has(*outside), outsideHad);  // not shown: untouched
+    EXPECT_TRUE(browser->FilterPending());
+  }
+}
+
+TEST_F(ProcessBrowserCommands, HhvToLhvConvertsTheActiveOrEveryShownProcess) {
+  TFormProcessList* browser = Open();
+  ASSERT_NE(browser, nullptr);
+  const std::vector<TProzess*> copies = ShowCopies(*browser, 3);
+  browser->SetActObject(copies[1]);
+  THeadlessUI& ui = Shell.UI();
+  struct TCase {
+    TMsgResult Answer;
+    int Converted;
+    const char* Message;  // nullptr: none
+  };
+  for (const TCase& c : {TCase{TMsgResult::No, 0, nullptr}, TCase{TMsgResult::Yes, 1, "1 Processes have been converted"},
+                         TCase{TMsgResult::All, 3, "3 Processes have been converted"}}) {
+    ui.ScriptAnswers({c.Answer});
+    const std::size_t messages = ui.Texts().size();
+    EXPECT_EQ(browser->ConvertShownToLHV(), c.Converted);
+    if (c.Message == nullptr) {
+      EXPECT_EQ(ui.Texts().size(), messages + 1);  // the question only
+    } else {
+      EXPECT_EQ(ui.Texts().back(), c.Message);
+    }
+  }
+}
+
+TEST_F(ProcessBrowserCommands, TheOwnCostReportNamesConversionsWithTheirOwnInputPrice) {
+  TFormProcessList* browser = Open();
+  ASSERT_NE(browser, nullptr);
+  TUmwandlung& own = JointPlant(nullptr);
+  own.SetDomName("Kopie mit eigenem Preis");
+  own.SetUseInputCost(false);
+  TUmwandlung& supplied = JointPlant(nullptr);
+  supplied.SetDomName("Kopie mit Lieferpreis");
+  supplied.SetUseInputCost(true);
+  browser->Filter().SetSearchWords("Kopie");
+  browser->FillList();
+  ASSERT_EQ(browser->Model().rowCount(), 2);
+  EXPECT_EQ(browser->ReportOwnInputCosts(), std::vector<std::string>{own.GetName()});
+}
+
+TEST_F(ProcessBrowserCommands, MakerCommandsAndTheChainPopup) {
+  TFormProcessList* browser = Open();
+  ASSERT_NE(browser, nullptr);
+  for (bool maker : {false, true}) {
+    SCOPED_TRACE(maker ? "maker mode" : "user");
+    Q6().MakerMode = maker;
+    QMenu* popup = browser->PopupMenu();
+    for (const char* name : {"ActDeleteAllShown", "ActConvertToLHV", "ActUpdateCreditLinks", "ActOwnInputCosts",
+                             "ActExportKastel", "ActImportEcoSpold", "ActSetAllocation", "ActSetDataQuality"})
+      EXPECT_EQ(popup->findChild<QAction*>(name) != nullptr, maker) << name;
+    EXPECT_NE(popup->findChild<QAction*>("ActChainAnalysis"), nullptr);
+  }
+  const std::size_t messages = Shell.UI().Texts().size();
+  browser->PopupMenu()->findChild<QAction*>("ActExportKastel")->trigger();
+  ASSERT_EQ(Shell.UI().Texts().size(), messages + 1);
+  EXPECT_EQ(Shell.UI().Texts().back(), "Der Export in die Prozessdatenbank kommt mit dem Datenaustausch.");
+  Q6().MakerMode = false;
+
+  // The chain page: without an element under the mouse only the file can be written.
+  browser->SetActObject(Processes().Object(0));
+  browser->ShowActObject();
+  browser->PageControl->setCurrentWidget(browser->ChainPage());
+  QMenu* chain = browser->ChainPopupMenu();
+  EXPECT_FALSE(chain->findChild<QAction*>("ActChainEdit")->isEnabled());
+  EXPECT_FALSE(chain->findChild<QAction*>("ActChainInfo")->isEnabled());
+  EXPECT_FALSE(chain->findChild<QAction*>("ActChainShowChain")->isEnabled());
+  EXPECT_EQ(chain->defaultAction(), chain->findChild<QAction*>("ActChainInfo"));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::filesystem::path file = std::filesystem::path(folder.path().toStdString()) / "browser_chain.svg";
+  const TChainFileChooser before = SetChainFileChooser([&](QWidget*, const QString&) { return file; });
+  chain->findChild<QAction*>("ActChainWrite")->trigger();
+  SetChainFileChooser(before);
+  std::ifstream written(file);
+  const std::string svg((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
 }
 
 }  // namespace

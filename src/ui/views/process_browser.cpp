@@ -61,6 +61,10 @@ QDateTime ToQDateTime(TDateTime value) {
 
 }  // namespace
 
+std::string ScenarioTimeText() {
+  return QLocale().toString(ToQDateTime(Q6().Clock().Now()), QLocale::ShortFormat).toStdString();
+}
+
 TFormProcessList::TFormProcessList(QWidget* parent)
     : TFormReviewedList(TCollectionSlot::Processes, TListFilterKind::Process, parent) {
   setObjectName("FormProcessList");
@@ -73,6 +77,9 @@ TFormProcessList::TFormProcessList(QWidget* parent)
       if (auto* object = dynamic_cast<TLirvoRootObject*>(list->GetLirvoObjectByGUID(spot.Object))) object->ShowIt();
   });
   PageControl->addTab(FChainPage, _("Prozesskette"));
+  FChainPage->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FChainPage, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ChainPopupMenu()->popup(FChainPage->mapToGlobal(at)); });
 
   auto* results = new QWidget;
   auto* resultLayout = new QVBoxLayout(results);
@@ -338,8 +345,9 @@ void TFormProcessList::AddPopupItems(QMenu& menu) {
   QMenu* scenario = menu.addMenu(_("Erzeuge Szenario"));
   scenario->addAction(_("Vergleich der Prozesse"), this, [this] { CreateComparisonScenario(); })
       ->setObjectName("ActCompareProcesses");
-  if (!Q6().MakerMode) return;
-  menu.addAction(_("Alle löschen"), this, [this] { DeleteAllShown(); })->setObjectName("ActDeleteAllShown");
+  QAction* analysis = scenario->addAction(_("Prozesskettenanalyse"), this, [this] { CreateChainAnalysisScenario(); });
+  analysis->setObjectName("ActChainAnalysis");
+  analysis->setEnabled(dynamic_cast<TProzess*>(ActObject()) != nullptr);
 }
 
 TLirvoObject* TFormProcessList::CreateComparisonScenario() {
@@ -358,9 +366,15 @@ TLirvoObject* TFormProcessList::CreateComparisonScenario() {
     added->SetDomName(process->DomName());
     added->SetEngName(process->EngName());
   });
-  const std::string when = QLocale().toString(ToQDateTime(Q6().Clock().Now()), QLocale::ShortFormat).toStdString();
+  const std::string when = ScenarioTimeText();
   scenario->SetDomName(Tr("Szenario") + " " + when);
   scenario->SetEngName("Scenario " + when);
+  return AddScenario(std::move(scenario));
+}
+
+TLirvoObject* TFormProcessList::AddScenario(std::unique_ptr<TLirvoScenario> scenario) {
+  TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
+  if (scenarios == nullptr) return nullptr;
   TLirvoObject& added = scenarios->AddObject(std::move(scenario));
   scenarios->SetModified(true);
   scenarios->SetActObject(&added);
