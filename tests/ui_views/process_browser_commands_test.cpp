@@ -15,6 +15,8 @@
 #include "refdata/snap.h"
 #include "project/generic_scenario.h"
 #include "ui/views/chain_graphic.h"
+#include "ui/framework/child_window.h"
+#include "ui/framework/html_viewer.h"
 #include "processes/real_process.h"
 #include "ui/framework/generic_dialogs.h"
 #include "ui/framework/object_list_model.h"
@@ -447,6 +449,26 @@ TEST_F(ProcessBrowserCommands, MakerCommandsAndTheChainPopup) {
   std::ifstream written(file);
   const std::string svg((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
   EXPECT_NE(svg.find("<svg"), std::string::npos);
+}
+
+TEST_F(ProcessBrowserCommands, ResultsOpenAReportWindowAndLeaveTheBalanceOutOfDate) {
+  TFormProcessList* browser = Open();
+  ASSERT_NE(browser, nullptr);
+  auto* plant = dynamic_cast<TProzess*>(Processes().GetLirvoObjectByName("Steinkohle-Kraftwerk"));
+  ASSERT_NE(plant, nullptr);
+  browser->SetActObject(plant);
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
+  QAction* results = browser->PopupMenu()->findChild<QAction*>("ActProcessResults");
+  ASSERT_NE(results, nullptr);
+  ASSERT_TRUE(results->isEnabled());
+  results->trigger();
+  auto* window = dynamic_cast<TFormHtmlViewer*>(ActiveChildWindow());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("Ergebnisse 'Steinkohle-Kraftwerk'")))
+      << window->windowTitle().toStdString();
+  EXPECT_NE(window->Text().find("Die globalen Ergebnisse"), std::string::npos);
+  EXPECT_FALSE(window->HoldsBusy());
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
 }
 
 }  // namespace

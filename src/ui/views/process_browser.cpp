@@ -330,10 +330,8 @@ void TFormProcessList::AddPopupItems(QMenu& menu) {
   chain->setObjectName("ActChainGraphic");
   chain->setStatusTip(_("Prozesskette in eigenen Fenster anzeigen"));
   chain->setEnabled(dynamic_cast<TProzess*>(ActObject()) != nullptr);
-  QAction* results = menu.addAction(_("Ergebnisse"), this, [this] {
-    PageControl->setCurrentIndex(PageControl->count() - 1);
-    CalculateActProcess();
-  });
+  QAction* results = menu.addAction(_("Ergebnisse"), this, [this] { ShowProcessResults(); });
+  results->setStatusTip(_("Berechne alle Ergebnisse für eine Einheit geliefertes Produkt"));
   results->setObjectName("ActProcessResults");
   results->setEnabled(dynamic_cast<TProzess*>(ActObject()) != nullptr);
   QAction* swapped =

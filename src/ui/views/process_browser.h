@@ -18,6 +18,7 @@ class QTextBrowser;
 namespace lirvo {
 
 class TChainView;
+class TFormHtmlViewer;
 class TLirvoScenario;
 
 /// The current date and time as the names of new scenarios carry it.
@@ -38,6 +39,11 @@ class TFormProcessList : public TFormReviewedList {
   /// the results page. It replaces the computed values of products and
   /// processes, so afterwards the balance's results count as out of date.
   void CalculateActProcess();
+  /// "Ergebnisse": the single-process calculation of the active process in a
+  /// report window of its own, read with the results page's two switches;
+  /// like "Berechnen" it leaves the balance's results out of date. Answers
+  /// the window (owned by the MDI area); nullptr without an active process.
+  TFormHtmlViewer* ShowProcessResults();
   /// "Vergleich der Prozesse": a new generic scenario with one option per
   /// shown process, the first 20 rows in list order, each demanding one
   /// display unit of the process's output; added to the scenario collection

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QCheckBox>
 #include <QTabWidget>
 
 #include <filesystem>
@@ -201,6 +202,21 @@ TLirvoObject* TFormProcessList::DuplicateWithSwappedCredit() {
   }
   duplicate->ObjectChanged();
   return &AddNewObject(std::move(copy));
+}
+
+TFormHtmlViewer* TFormProcessList::ShowProcessResults() {
+  auto* process = dynamic_cast<TProzess*>(ActObject());
+  if (process == nullptr) return nullptr;
+  // The run replaces the turnovers of products and processes: whatever the
+  // balance computed before no longer stands, also when the run fails.
+  struct TOutOfDateAfter {
+    ~TOutOfDateAfter() { Q6().LowerCalcState(TCalcState::OutOfDate); }
+  } outOfDate;
+  return ShowReport(ToQString(TrFormat("Ergebnisse '%s'", process->GetName())), THtmlStyle::hstHeader3,
+                    [&](TQ6CustomHtmlWriter& writer) {
+                      process->EnumResult(writer, THtmlStyle::hstHeader3, chkExp->isChecked(),
+                                          chkEnergyInput->isChecked());
+                    });
 }
 
 TLirvoObject* TFormProcessList::CreateChainAnalysisScenario() {
