@@ -36,6 +36,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -469,6 +471,14 @@ TEST_F(ProcessBrowserCommands, ResultsOpenAReportWindowAndLeaveTheBalanceOutOfDa
   EXPECT_NE(window->Text().find("Die globalen Ergebnisse"), std::string::npos);
   EXPECT_FALSE(window->HoldsBusy());
   EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+
+  // A link of the results page shows its object; a switch link rebuilds the page.
+  Shell.UI().Clear();
+  emit browser->hvResults->anchorClicked(QUrl(QString::fromStdString("obj:" + plant->GUIDString())));
+  EXPECT_EQ(Shell.UI().ShownObjects(), std::vector<TGUID>{plant->GetGUID()});
+  emit browser->hvResults->anchorClicked(QUrl(QStringLiteral("trm")));
+  EXPECT_TRUE(browser->ShowPending());
+  emit browser->hvResults->anchorClicked(QUrl(QStringLiteral("trm")));  // and back
 }
 
 }  // namespace

@@ -98,6 +98,9 @@ TFormProcessList::TFormProcessList(QWidget* parent)
   hvResults = new QTextBrowser;
   hvResults->setObjectName("hvResults");
   hvResults->setFrameShape(QFrame::NoFrame);
+  // The report's links are those of the info page: objects, switches, the web.
+  hvResults->setOpenLinks(false);
+  connect(hvResults, &QTextBrowser::anchorClicked, this, &TFormList::FollowInfoLink);
   resultLayout->addWidget(hvResults);
   PageControl->addTab(results, _("Ergebnisse"));
   connect(btnCalc, &QPushButton::clicked, this, [this] { CalculateActProcess(); });
