@@ -37,6 +37,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QUrl>
 #include <QTemporaryDir>
 
@@ -479,6 +480,19 @@ TEST_F(ProcessBrowserCommands, ResultsOpenAReportWindowAndLeaveTheBalanceOutOfDa
   emit browser->hvResults->anchorClicked(QUrl(QStringLiteral("trm")));
   EXPECT_TRUE(browser->ShowPending());
   emit browser->hvResults->anchorClicked(QUrl(QStringLiteral("trm")));  // and back
+
+  // Copy on the results page: the selection, or the whole report.
+  browser->CalculateActProcess();
+  browser->PageControl->setCurrentIndex(browser->PageControl->count() - 1);
+  browser->EditCopy();
+  const std::string whole = Shell.UI().ClipboardText();
+  EXPECT_NE(whole.find("Die globalen Ergebnisse"), std::string::npos);
+  QTextCursor cursor = browser->hvResults->textCursor();
+  cursor.setPosition(0);
+  cursor.setPosition(3, QTextCursor::KeepAnchor);
+  browser->hvResults->setTextCursor(cursor);
+  browser->EditCopy();
+  EXPECT_EQ(Shell.UI().ClipboardText(), browser->hvResults->toPlainText().left(3).toStdString());
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ TFormProcessList::TFormProcessList(QWidget* parent)
   connect(hvResults, &QTextBrowser::anchorClicked, this, &TFormList::FollowInfoLink);
   resultLayout->addWidget(hvResults);
   PageControl->addTab(results, _("Ergebnisse"));
+  FResultsPage = results;
   connect(btnCalc, &QPushButton::clicked, this, [this] { CalculateActProcess(); });
 }
 

@@ -84,6 +84,9 @@ class TFormProcessList : public TFormReviewedList {
   /// call): edit, write the picture, show the object's information, show
   /// its chain. Owned by the window.
   QMenu* ChainPopupMenu();
+  /// On the results page: the selected text of the report, or the whole
+  /// report when nothing is selected; elsewhere the list's own copy.
+  void EditCopy() override;
   /// On the chain page: writes the chain of the active process to a picture
   /// file the user chooses; elsewhere the list's own write.
   void WriteFile() override;
@@ -132,6 +135,7 @@ class TFormProcessList : public TFormReviewedList {
 
   TChainView* FChainPage = nullptr;
   QMenu* FChainPopup = nullptr;
+  QWidget* FResultsPage = nullptr;
 };
 
 }  // namespace lirvo

@@ -32,6 +32,9 @@
 #include <QMenu>
 #include <QCheckBox>
 #include <QTabWidget>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 
 #include <filesystem>
 #include <functional>
@@ -417,6 +420,21 @@ QMenu* TFormProcessList::ChainPopupMenu() {
   chain->setStatusTip(_("Zeige Prozesskettte in neuem Fenster"));
   chain->setEnabled(dynamic_cast<TProzess*>(resolve()) != nullptr);
   return FChainPopup;
+}
+
+void TFormProcessList::EditCopy() {
+  if (PageControl->currentWidget() != FResultsPage) {
+    TFormReviewedList::EditCopy();
+    return;
+  }
+  const QTextCursor cursor = hvResults->textCursor();
+  if (cursor.hasSelection()) {
+    const QTextDocumentFragment selection = cursor.selection();
+    Q6().UI().SetClipboardHtml(selection.toHtml().toStdString(), selection.toPlainText().toStdString());
+    return;
+  }
+  // Nothing selected: the whole report, and the selection stays as it was.
+  Q6().UI().SetClipboardHtml(hvResults->toHtml().toStdString(), hvResults->toPlainText().toStdString());
 }
 
 void TFormProcessList::WriteFile() {
