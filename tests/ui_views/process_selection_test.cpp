@@ -6,7 +6,9 @@
 
 #include "core/lirvo_collection.h"
 #include "core/unit_table.h"
+#include "processes/mixer.h"
 #include "processes/process.h"
+#include "refdata/products.h"
 #include "refdata/locations.h"
 #include "ui/framework/object_combo.h"
 #include "ui/views/size_classes.h"
@@ -246,6 +248,46 @@ TEST_F(ProcessSelection, ChangesWithinHalfASecondJoinOneRefill) {
   QDir().mkpath(dir);
   dialog.show();
   EXPECT_TRUE(dialog.grab().save(dir + "/process_selection.png"));
+}
+
+TEST_F(ProcessSelection, AnEnergyMixOfSolidFuelsAnswersItsOwnOutput) {
+  TEDispatcher* mix = nullptr;
+  for (int i = 0; i < Processes().Count() && mix == nullptr; ++i) mix = dynamic_cast<TEDispatcher*>(Processes().Object(i));
+  ASSERT_NE(mix, nullptr);
+  struct TCase {
+    TEnergyMix Kind;
+    bool OwnOutput;  // the answer is the mix's output whatever the combo says
+  };
+  for (const TCase& c : {TCase{TEnergyMix::emSolid, true}, TCase{TEnergyMix::emGas, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.Kind));
+    mix->SetEnergyMix(c.Kind);
+    TProdukt* other = nullptr;
+    OnNextDialog<TFormSelProcess>([&](TFormSelProcess& dialog) {
+      dialog.UpdateNow();
+      EXPECT_EQ(dialog.lbProcesses->ActObject(), mix);
+      EXPECT_TRUE(dialog.gbOutput->isVisibleTo(&dialog));
+      // Another product of the combo than the mix's output, when there is one.
+      for (int row = 0; row < dialog.cbOutput->count(); ++row) {
+        dialog.cbOutput->setCurrentIndex(row);
+        if (dialog.cbOutput->ActObject() != mix->GetErzeugnis()) break;
+      }
+      other = dynamic_cast<TProdukt*>(dialog.cbOutput->ActObject());
+      dialog.btnOK->click();
+    });
+    TProzess* process = mix;
+    TProdukt* product = nullptr;
+    ASSERT_TRUE(SelectProcess(TSelProcess::spcEnergy, process, &product));
+    EXPECT_EQ(process, mix);
+    ASSERT_NE(product, nullptr);
+    ASSERT_NE(other, nullptr);
+    if (c.OwnOutput) {
+      // The mix makes its mixed fuel afresh whenever it is asked: the same fuel by name.
+      EXPECT_EQ(product->GetName(), mix->ErzeugnisName());
+      EXPECT_NE(product, other);
+    } else {
+      EXPECT_EQ(product, other);
+    }
+  }
 }
 
 }  // namespace

@@ -478,20 +478,20 @@ bool SelectProcess(TSelProcess kind, TProzess*& process, TProdukt** product, boo
                transport != nullptr ? *transport : nullptr, showDelete);
   const int result = dialog.exec();
   if (result != QDialog::Accepted && result != kDeleteResult) return false;
-  TGUID chosenProduct = dialog.SelectedProduct();
+  auto* chosenProduct = dynamic_cast<TProdukt*>(
+      const_cast<TLirvoObject*>(Lookup(TCollectionSlot::Products, dialog.SelectedProduct())));
   if (result == QDialog::Accepted) {
     process = dynamic_cast<TProzess*>(
         const_cast<TLirvoObject*>(Lookup(TCollectionSlot::Processes, dialog.SelectedProcess())));
-    // A mix of gases or of solid fuels delivers its own mixed product, whatever was chosen.
+    // A mix of gases or of solid fuels delivers its own mixed product (which
+    // it holds itself), whatever was chosen.
     if (const auto* mix = dynamic_cast<const TEDispatcher*>(process);
-        mix != nullptr && (mix->EnergyMix() == TEnergyMix::emGas || mix->EnergyMix() == TEnergyMix::emSolid) &&
-        mix->GetErzeugnis() != nullptr)
-      chosenProduct = mix->GetErzeugnis()->GetGUID();
+        mix != nullptr && (mix->EnergyMix() == TEnergyMix::emGas || mix->EnergyMix() == TEnergyMix::emSolid))
+      chosenProduct = dynamic_cast<TProdukt*>(mix->GetErzeugnis());
   } else {
     process = nullptr;
   }
-  if (product != nullptr)
-    *product = dynamic_cast<TProdukt*>(const_cast<TLirvoObject*>(Lookup(TCollectionSlot::Products, chosenProduct)));
+  if (product != nullptr) *product = chosenProduct;
   if (transport != nullptr) *transport = dialog.ChosenTransport();
   dialog.RememberSelection();
   return true;
