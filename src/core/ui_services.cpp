@@ -11,7 +11,8 @@ TMsgResult SafeAnswer(TMsgButtons buttons) {
   switch (buttons) {
     case TMsgButtons::OK:
     case TMsgButtons::OKIgnore: return TMsgResult::OK;
-    case TMsgButtons::YesNo: return TMsgResult::No;
+    case TMsgButtons::YesNo:
+    case TMsgButtons::YesNoAll: return TMsgResult::No;
     case TMsgButtons::OKCancel:
     case TMsgButtons::YesNoCancel:
     case TMsgButtons::NoCancelAll: return TMsgResult::Cancel;
@@ -31,6 +32,7 @@ bool Allowed(TMsgButtons buttons, TMsgResult r) {
     case TMsgButtons::OKIgnore: return r == TMsgResult::OK || r == TMsgResult::Ignore;
     case TMsgButtons::OKAbortAll: return r == TMsgResult::OK || r == TMsgResult::Abort || r == TMsgResult::All;
     case TMsgButtons::NoCancelAll: return r == TMsgResult::No || r == TMsgResult::Cancel || r == TMsgResult::All;
+    case TMsgButtons::YesNoAll: return r == TMsgResult::Yes || r == TMsgResult::No || r == TMsgResult::All;
   }
   return false;
 }

@@ -26,8 +26,9 @@ class TLirvoObject;
 class TLirvoRootObject;
 
 enum class TMsgKind { Information, Warning, Error, Confirmation };
-/// NoCancelAll: the question whose No means one object and All every one.
-enum class TMsgButtons { OK, OKCancel, YesNo, YesNoCancel, OKIgnore, OKAbortAll, NoCancelAll };
+/// NoCancelAll: the question whose No means one object and All every one;
+/// YesNoAll: Yes one object, No none, All every one.
+enum class TMsgButtons { OK, OKCancel, YesNo, YesNoCancel, OKIgnore, OKAbortAll, NoCancelAll, YesNoAll };
 enum class TMsgResult { OK, Cancel, Yes, No, Ignore, Abort, All };
 
 /// The answer of the "Neuer Name" dialog.

@@ -6,9 +6,12 @@
 #include "core/context.h"
 #include "core/lirvo_collection.h"
 #include "core/unit_table.h"
+#include "processes/combustion.h"
 #include "processes/conversion.h"
+#include "processes/filter.h"
 #include "processes/mixer.h"
 #include "processes/real_process.h"
+#include "processes/vehicle.h"
 #include "refdata/locations.h"
 #include "ui/framework/project_store.h"
 #include "ui/views/list_filter.h"
@@ -18,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -127,10 +132,41 @@ TEST_F(ProcessFilterOnBundledProject, TypeChoicesSplitTheProcessesAsTheirKindsDo
   for (TProzess* p : materialMixers) EXPECT_EQ(mixers.count(p), 1u) << p->GetName();
   for (TProzess* p : extractions) EXPECT_EQ(mixers.count(p), 0u) << p->GetName();
   for (TProzess* p : mixers) EXPECT_NE(dynamic_cast<TDispatcher*>(p), nullptr) << p->GetName();
-  // No class of these kinds exists yet, so they list nothing.
-  for (int type : {kProcCombustion, kProcEmissionControl, kProcOtherService, kProcCHP}) {
-    filter.Process.Type = type;
-    EXPECT_TRUE(Shown(filter).empty()) << type;
+}
+
+/// A new process of kind T named `name`, added to the collection.
+template <typename T>
+TProzess& AddKind(TLirvoCollection& processes, const std::string& name, std::uint8_t n) {
+  auto process = std::make_unique<T>();
+  process->FinishCreation();
+  process->SetDomName(name);
+  process->SetEngName(name);
+  process->SetGUID(modeltest::TestGUID(0xB3, n));
+  return dynamic_cast<TProzess&>(processes.AddObject(std::move(process)));
+}
+
+TEST_F(ProcessFilterOnBundledProject, KindsThatDeriveFromOthersAreListedUnderTheirOwnTypeOnly) {
+  struct TCase {
+    TProzess* Process;
+    std::set<int> Types;  // the types besides "Alle" that list it
+  };
+  TProzess* energyConversion = nullptr;
+  for (int i = 0; i < Processes->Count() && energyConversion == nullptr; ++i)
+    if (At(i).ClassName() == "TEUmwandlung") energyConversion = &At(i);
+  ASSERT_NE(energyConversion, nullptr);
+  const TCase cases[] = {
+      // A combustion is an energy conversion, but not listed as one.
+      {&AddKind<TVerbrennung>(*Processes, "Feuerung", 1), {kProcCombustion}},
+      {&AddKind<TFilter>(*Processes, "Rauchgasreinigung", 2), {kProcEmissionControl}},
+      {&AddKind<TGueterVerkehr>(*Processes, "Lkw", 3), {kProcGoodsTransport}},
+      {&AddKind<TPersonenVerkehr>(*Processes, "Bus", 4), {kProcPassengerTransport}},
+      {energyConversion, {kProcEnergyConversion}},
+  };
+  for (const TCase& c : cases) {
+    for (int type = 1; type < kProcessTypeCount; ++type)
+      EXPECT_EQ(IsOfProcessType(*c.Process, type), c.Types.count(type) == 1)
+          << c.Process->GetName() << " as " << ProcessTypeText(type);
+    EXPECT_TRUE(IsOfProcessType(*c.Process, kProcAll));
   }
 }
 

@@ -89,6 +89,7 @@ std::vector<TButton> ButtonsOf(TMsgButtons buttons) {
               {QMessageBox::Abort, TMsgResult::Abort, N_("Abbruch")},
               {QMessageBox::YesToAll, TMsgResult::All, N_("&Alle")}};
     case TMsgButtons::NoCancelAll: return {no, cancel, {QMessageBox::YesToAll, TMsgResult::All, N_("&Alle")}};
+    case TMsgButtons::YesNoAll: return {yes, no, {QMessageBox::YesToAll, TMsgResult::All, N_("&Alle")}};
   }
   return {ok};
 }

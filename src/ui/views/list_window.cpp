@@ -646,6 +646,7 @@ QMenu* TFormList::PopupMenu() {
       });
     }
   }
+  AddTrailingPopupItems(*FPopup);
   return FPopup;
 }
 

@@ -168,6 +168,8 @@ class TFormList : public TQ6Window {
   virtual void ResetFilter() { FFilter.Reset(); }
   /// Entries for the popup after the edit commands.
   virtual void AddPopupItems(QMenu& /*menu*/) {}
+  /// Entries for the end of the popup, after the command tables.
+  virtual void AddTrailingPopupItems(QMenu& /*menu*/) {}
   /// Runs after the pages show `object` (nullptr: none is active).
   virtual void ActObjectShown(TLirvoObject* /*object*/) {}
   /// What a double click on a row runs: the popup's default item, the editor

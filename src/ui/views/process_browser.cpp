@@ -8,14 +8,19 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/lirvo_collection.h"
+#include "processes/conversion.h"
 #include "processes/process.h"
 #include "project/generic_scenario.h"
 #include "ui/framework/window_manager.h"
 #include "refdata/categories.h"
+#include "refdata/locations.h"
+#include "refdata/nace.h"
+#include "refdata/snap.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/ui_text.h"
 #include "ui/views/chain_graphic.h"
 #include "ui/views/size_classes.h"
+#include "ui/views/tree_combo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +36,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <set>
 #include <stdexcept>
 
@@ -55,6 +61,10 @@ QDateTime ToQDateTime(TDateTime value) {
 
 }  // namespace
 
+std::string ScenarioTimeText() {
+  return QLocale().toString(ToQDateTime(Q6().Clock().Now()), QLocale::ShortFormat).toStdString();
+}
+
 TFormProcessList::TFormProcessList(QWidget* parent)
     : TFormReviewedList(TCollectionSlot::Processes, TListFilterKind::Process, parent) {
   setObjectName("FormProcessList");
@@ -67,6 +77,9 @@ TFormProcessList::TFormProcessList(QWidget* parent)
       if (auto* object = dynamic_cast<TLirvoRootObject*>(list->GetLirvoObjectByGUID(spot.Object))) object->ShowIt();
   });
   PageControl->addTab(FChainPage, _("Prozesskette"));
+  FChainPage->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FChainPage, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ChainPopupMenu()->popup(FChainPage->mapToGlobal(at)); });
 
   auto* results = new QWidget;
   auto* resultLayout = new QVBoxLayout(results);
@@ -85,8 +98,12 @@ TFormProcessList::TFormProcessList(QWidget* parent)
   hvResults = new QTextBrowser;
   hvResults->setObjectName("hvResults");
   hvResults->setFrameShape(QFrame::NoFrame);
+  // The report's links are those of the info page: objects, switches, the web.
+  hvResults->setOpenLinks(false);
+  connect(hvResults, &QTextBrowser::anchorClicked, this, &TFormList::FollowInfoLink);
   resultLayout->addWidget(hvResults);
   PageControl->addTab(results, _("Ergebnisse"));
+  FResultsPage = results;
   connect(btnCalc, &QPushButton::clicked, this, [this] { CalculateActProcess(); });
 }
 
@@ -118,6 +135,12 @@ void TFormProcessList::AddFilterControls(QFormLayout& form) {
   form.addRow(_("Output Produkt Gruppe:"), cbOutputCat);
   cbTechnologyCat = NamedCombo("cbTechnologyCat");
   form.addRow(_("Technologie Gruppe:"), cbTechnologyCat);
+  cbLocation = NewTreeCombo("cbLocation", HasLocationTree() ? &LocationTree() : nullptr, 100);
+  form.addRow(_("Ortsbezug:"), cbLocation);
+  cbNace = NewTreeCombo("cbNace", HasNaceTree() ? &NaceTree() : nullptr, 10);
+  form.addRow(_("NACE Code"), cbNace);
+  cbSnap = NewTreeCombo("cbSnap", HasSnapTree() ? &SnapTree() : nullptr, 10);
+  form.addRow(_("SNAP Code"), cbSnap);
   cbStandards = NamedCombo("cbStandards");
   form.addRow(_("Standards"), cbStandards);
   cbTecStatus = NamedCombo("cbTecStatus");
@@ -160,6 +183,27 @@ void TFormProcessList::AddFilterControls(QFormLayout& form) {
   category(cbInputCat, &TProcessFilter::InputCat);
   category(cbOutputCat, &TProcessFilter::OutputCat);
   category(cbTechnologyCat, &TProcessFilter::TechnologyCat);
+  connect(cbLocation, &QComboBox::currentIndexChanged, this, [this](int row) {
+    if (Showing()) return;
+    const TQ6HierachicObject* node = TreeComboNode(*cbLocation, row);
+    Filter().Process.Location = row > 0 && node != nullptr ? node->GetGUID() : TGUID{};
+    FilterChanged();
+  });
+  connect(cbNace, &QComboBox::currentIndexChanged, this, [this](int row) {
+    if (Showing()) return;
+    const auto* node = dynamic_cast<const TQ6Nace*>(TreeComboNode(*cbNace, row));
+    // Entry 1 narrows nothing either: the code 0 takes every process.
+    Filter().Process.Nace = row <= 0 ? -1 : row == 1 || node == nullptr ? 0 : NaceCodeToInt(node->Code());
+    cbNace->setToolTip(row <= 0 ? QString() : cbNace->currentText());
+    FilterChanged();
+  });
+  connect(cbSnap, &QComboBox::currentIndexChanged, this, [this](int row) {
+    if (Showing()) return;
+    const auto* node = dynamic_cast<const TQ6Snap*>(TreeComboNode(*cbSnap, row));
+    Filter().Process.Snap = row <= 0 || node == nullptr ? -1 : node->FullId();
+    cbSnap->setToolTip(row <= 0 ? QString() : cbSnap->currentText());
+    FilterChanged();
+  });
   connect(cbStandards, &QComboBox::currentIndexChanged, this, [this] {
     if (Showing()) return;
     Filter().Process.Standard = ChosenInCombo(*cbStandards);
@@ -192,7 +236,7 @@ void TFormProcessList::AddFilterControls(QFormLayout& form) {
 void TFormProcessList::ShowFilter() {
   TFormReviewedList::ShowFilter();
   QSignalBlocker a(cbProcType), b(cbInputCat), c(cbOutputCat), d(cbTechnologyCat), e(cbStandards),
-      f(cbTecStatus), g(cbTimeRef), h(cbAllocation);
+      f(cbTecStatus), g(cbTimeRef), h(cbAllocation), i(cbLocation), j(cbNace), k(cbSnap);
   const TLirvoCollection* categories = ProjectCollection(TCollectionSlot::Categories);
   const auto product = [](const TLirvoRootObject& entry) { return IsCategoryOf(entry, TCategoryOC::OCProduct); };
   FillObjectCombo(*cbInputCat, categories, _("Alle"), product);
@@ -206,6 +250,19 @@ void TFormProcessList::ShowFilter() {
   SelectInCombo(*cbOutputCat, filter.OutputCat);
   SelectInCombo(*cbTechnologyCat, filter.TechnologyCat);
   SelectInCombo(*cbStandards, filter.Standard);
+  cbLocation->setCurrentIndex(filter.Location.IsNull() ? 0 : FindTreeComboEntry(*cbLocation, [&](const TQ6HierachicObject& node) {
+    return node.GetGUID() == filter.Location;
+  }));
+  cbNace->setCurrentIndex(filter.Nace < 0 ? 0 : FindTreeComboEntry(*cbNace, [&](const TQ6HierachicObject& node) {
+    const auto* nace = dynamic_cast<const TQ6Nace*>(&node);
+    return nace != nullptr && NaceCodeToInt(nace->Code()) == filter.Nace;
+  }));
+  cbSnap->setCurrentIndex(filter.Snap < 0 ? 0 : FindTreeComboEntry(*cbSnap, [&](const TQ6HierachicObject& node) {
+    const auto* snap = dynamic_cast<const TQ6Snap*>(&node);
+    return snap != nullptr && snap->FullId() == filter.Snap;
+  }));
+  cbNace->setToolTip(cbNace->currentIndex() > 0 ? cbNace->currentText() : QString());
+  cbSnap->setToolTip(cbSnap->currentIndex() > 0 ? cbSnap->currentText() : QString());
   cbTecStatus->setCurrentIndex(filter.TecStatus);
   cbTimeRef->setCurrentIndex(filter.TimeRef);
   cbAllocation->setCurrentIndex(std::max(filter.Allocation, 0));
@@ -277,17 +334,22 @@ void TFormProcessList::AddPopupItems(QMenu& menu) {
   chain->setObjectName("ActChainGraphic");
   chain->setStatusTip(_("Prozesskette in eigenen Fenster anzeigen"));
   chain->setEnabled(dynamic_cast<TProzess*>(ActObject()) != nullptr);
-  QAction* results = menu.addAction(_("Ergebnisse"), this, [this] {
-    PageControl->setCurrentIndex(PageControl->count() - 1);
-    CalculateActProcess();
-  });
+  QAction* results = menu.addAction(_("Ergebnisse"), this, [this] { ShowProcessResults(); });
+  results->setStatusTip(_("Berechne alle Ergebnisse für eine Einheit geliefertes Produkt"));
   results->setObjectName("ActProcessResults");
   results->setEnabled(dynamic_cast<TProzess*>(ActObject()) != nullptr);
+  QAction* swapped =
+      menu.addAction(_("Duplikat mit geänderter Gutschrift"), this, [this] { DuplicateWithSwappedCredit(); });
+  swapped->setObjectName("ActSwappedDuplicate");
+  swapped->setStatusTip(_("Duplikat mit geänderter Gutschrift erstellen"));
+  const auto* conversion = dynamic_cast<const TUmwandlung*>(ActObject());
+  swapped->setEnabled(conversion != nullptr && conversion->CountCredit() > 0);
   QMenu* scenario = menu.addMenu(_("Erzeuge Szenario"));
   scenario->addAction(_("Vergleich der Prozesse"), this, [this] { CreateComparisonScenario(); })
       ->setObjectName("ActCompareProcesses");
-  if (!Q6().MakerMode) return;
-  menu.addAction(_("Alle löschen"), this, [this] { DeleteAllShown(); })->setObjectName("ActDeleteAllShown");
+  QAction* analysis = scenario->addAction(_("Prozesskettenanalyse"), this, [this] { CreateChainAnalysisScenario(); });
+  analysis->setObjectName("ActChainAnalysis");
+  analysis->setEnabled(dynamic_cast<TProzess*>(ActObject()) != nullptr);
 }
 
 TLirvoObject* TFormProcessList::CreateComparisonScenario() {
@@ -306,9 +368,15 @@ TLirvoObject* TFormProcessList::CreateComparisonScenario() {
     added->SetDomName(process->DomName());
     added->SetEngName(process->EngName());
   });
-  const std::string when = QLocale().toString(ToQDateTime(Q6().Clock().Now()), QLocale::ShortFormat).toStdString();
+  const std::string when = ScenarioTimeText();
   scenario->SetDomName(Tr("Szenario") + " " + when);
   scenario->SetEngName("Scenario " + when);
+  return AddScenario(std::move(scenario));
+}
+
+TLirvoObject* TFormProcessList::AddScenario(std::unique_ptr<TLirvoScenario> scenario) {
+  TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
+  if (scenarios == nullptr) return nullptr;
   TLirvoObject& added = scenarios->AddObject(std::move(scenario));
   scenarios->SetModified(true);
   scenarios->SetActObject(&added);

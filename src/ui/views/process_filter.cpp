@@ -1,17 +1,22 @@
 #include "ui/views/process_filter.h"
 
+#include "core/class_tags.h"
 #include "core/context.h"
 #include "core/lirvo_collection.h"
 #include "core/unit_table.h"
+#include "processes/combustion.h"
 #include "processes/conversion.h"
 #include "processes/energy_conversion.h"
 #include "processes/extraction.h"
+#include "processes/filter.h"
 #include "processes/mixer.h"
 #include "processes/pipeline.h"
 #include "processes/process.h"
 #include "processes/transport.h"
+#include "processes/vehicle.h"
 #include "refdata/locations.h"
 #include "refdata/nace.h"
+#include "ui/framework/object_predicates.h"
 #include "ui/framework/project_store.h"
 #include "ui/framework/ui_text.h"
 #include "ui/views/size_classes.h"
@@ -31,8 +36,6 @@ struct TTypeRow {
   int SizeClass;
 };
 
-// Combustion, emission control, the vehicles, services and combined heat and
-// power have no process class yet: their rows list nothing until they do.
 constexpr std::array<TTypeRow, kProcessTypeCount> kTypes{{
     {N_("Alle"), 1},
     {N_("Verbrennung"), 1},
@@ -116,8 +119,10 @@ int ProcessTypeSizeClass(int type) {
 
 bool IsOfProcessType(const TProzess& process, int type) {
   switch (type) {
-    case kProcEnergyConversion: return Is<TEUmwandlung>(process);
-    case kProcMaterialConversion: return Is<TPUmwandlung>(process);
+    case kProcCombustion: return Is<TVerbrennung>(process);
+    case kProcEnergyConversion: return Is<TEUmwandlung>(process) && !Is<TVerbrennung>(process);
+    case kProcMaterialConversion:
+      return Is<TPUmwandlung>(process) && !IsInstanceOfTag(&process, kTagTResidualHandler);
     case kProcTransport:
       return Is<TTransport>(process) && !Is<TPipeline>(process) && !Is<TImmatTransport>(process);
     case kProcPipeline: return Is<TPipeline>(process);
@@ -129,6 +134,18 @@ bool IsOfProcessType(const TProzess& process, int type) {
     case kProcEnergyMixer: return Is<TEDispatcher>(process);
     case kProcMaterialMixer: return Is<TPDispatcher>(process);
     case kProcVehicleMixer: return Is<TVDispatcher>(process);
+    case kProcEmissionControl: return Is<TFilter>(process);
+    case kProcGoodsTransport: return Is<TGueterVerkehr>(process);
+    case kProcPassengerTransport: return Is<TPersonenVerkehr>(process);
+    // Kinds whose classes are looked up by tag: a kind the program does not
+    // register lists nothing.
+    case kProcResidueTreatment: return IsInstanceOfTag(&process, kTagTResidualHandler);
+    case kProcMonetaryService: return IsInstanceOfTag(&process, kTagTMoneyService);
+    case kProcOtherService:
+      // The service tag stands for the conversion until the service class has one of its own.
+      if constexpr (kTagTQ6Service == kTagTUmwandlung) return false;
+      return IsInstanceOfTag(&process, kTagTQ6Service);
+    case kProcCHP: return IsInstanceOfTag(&process, kTagTQ6CHPProcess);
     case kProcAll: return true;
     default: return false;
   }
@@ -162,7 +179,8 @@ bool TProcessFilter::Matches(const TLirvoRootObject& object) const {
   if (!IsOfProcessType(*process, Type)) return false;
   const int sizeClass = ProcessTypeSizeClass(Type);
   if (SizeApplies(sizeClass, *process) && !process->CheckSize(SizeFrom, SizeTo)) return false;
-  if (Nace >= 0 && !process->MatchesNaceCode(IntToNaceCode(Nace))) return false;
+  // The code 0 stands for every sector, as no code does.
+  if (Nace > 0 && !process->MatchesNaceCode(IntToNaceCode(Nace))) return false;
   if (Snap >= 0 && !process->MatchesSnap(Snap)) return false;
   if (TecStatus >= 1 && TecStatus <= 4 && static_cast<int>(process->GetTecStatus()) != TecStatus - 1) return false;
   if (!InTimeRefBucket(process->GetTimeRef(), TimeRef)) return false;

@@ -1,0 +1,294 @@
+// The process selection dialog on the bundled project: what each kind of
+// supplier lists, the answers of OK, Cancel and "Löschen", the preselected
+// process that the remembered criteria would hide, the search words, the
+// remembered location and the delayed refill.
+#include "ui/views/process_selection.h"
+
+#include "core/lirvo_collection.h"
+#include "core/unit_table.h"
+#include "processes/mixer.h"
+#include "processes/process.h"
+#include "refdata/products.h"
+#include "refdata/locations.h"
+#include "ui/framework/object_combo.h"
+#include "ui/views/size_classes.h"
+#include "ui/views/tree_combo.h"
+#include "ui_framework/dialog_test_support.h"
+#include "ui_framework/shell_test_support.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lirvo {
+namespace {
+
+using dialogtest::OnNextDialog;
+using dialogtest::TypeInto;
+using shelltest::TStartedShell;
+
+class ProcessSelection : public ::testing::Test {
+ protected:
+  ProcessSelection() : Shell("de_DE.UTF-8", {shelltest::BundledProject().string()}) {
+    Shell.Tick();
+    ForgetProcessSelection();
+    ResetSizeRanges();
+  }
+  ~ProcessSelection() override { ForgetProcessSelection(); }
+
+  TLirvoCollection& Processes() { return *ProjectCollection(TCollectionSlot::Processes); }
+  /// The processes listed now, in row order.
+  static std::vector<TProzess*> Listed(const TFormSelProcess& dialog) {
+    std::vector<TProzess*> rows;
+    for (int row = 0; row < dialog.lbProcesses->Model().rowCount(); ++row)
+      rows.push_back(dynamic_cast<TProzess*>(dialog.lbProcesses->Model().ObjectAt(row)));
+    return rows;
+  }
+  /// The first process whose output is measured in energy units.
+  TProzess* EnergySupplier() {
+    for (int i = 0; i < Processes().Count(); ++i)
+      if (auto* process = dynamic_cast<TProzess*>(Processes().Object(i));
+          process != nullptr && &process->ErzeugnisEinheit() == &UnitEnergy())
+        return process;
+    return nullptr;
+  }
+
+  TStartedShell Shell;
+};
+
+TEST_F(ProcessSelection, EachKindListsItsSuppliersInCollectionOrder) {
+  struct TCase {
+    TSelProcess Kind;
+    const TPhysEinheit* Unit;  // the output unit every listed process has; nullptr: not tested
+    bool SizeShown;
+  };
+  const TCase cases[] = {
+      {TSelProcess::spcEnergy, &UnitEnergy(), true},
+      {TSelProcess::spcMaterial, &UnitMass(), true},
+      {TSelProcess::spcMatOrEnergy, nullptr, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Kind));
+    TFormSelProcess dialog;
+    dialog.Setup(c.Kind, nullptr, false, nullptr, false, nullptr, false);
+    EXPECT_TRUE(dialog.UpdatePending());
+    dialog.UpdateNow();
+    EXPECT_FALSE(dialog.UpdatePending());
+    EXPECT_EQ(dialog.sfSizeFrom->isVisibleTo(&dialog), c.SizeShown);
+    const std::vector<TProzess*> rows = Listed(dialog);
+    int expected = 0;
+    for (int i = 0; i < Processes().Count(); ++i) {
+      const auto* process = dynamic_cast<TProzess*>(Processes().Object(i));
+      if (c.Unit == nullptr || &process->ErzeugnisEinheit() != c.Unit) continue;
+      if (!process->CheckSize(GetSizeFrom(SizeClassOfKind(c.Kind)), GetSizeTo(SizeClassOfKind(c.Kind)))) continue;
+      ASSERT_LT(expected, static_cast<int>(rows.size()));
+      EXPECT_EQ(rows[static_cast<std::size_t>(expected)], process) << process->GetName();
+      ++expected;
+    }
+    if (c.Unit != nullptr) {
+      EXPECT_EQ(static_cast<int>(rows.size()), expected);
+    }
+    EXPECT_GT(rows.size(), 0u);
+    EXPECT_FALSE(dialog.gbOutput->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.gbTransport->isVisibleTo(&dialog));
+  }
+}
+
+TEST_F(ProcessSelection, OkCancelAndDeleteAnswerAsTheyShould) {
+  TProzess* preset = EnergySupplier();
+  ASSERT_NE(preset, nullptr);
+  struct TCase {
+    const char* What;
+    int Action;  // 0 OK without a click, 1 click the last row then OK, 2 Cancel, 3 "Löschen"
+    bool Answer;
+  };
+  const TCase cases[] = {{"OK", 0, true}, {"click and OK", 1, true}, {"Cancel", 2, false}, {"Löschen", 3, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TProzess* clicked = nullptr;
+    OnNextDialog<TFormSelProcess>([&](TFormSelProcess& dialog) {
+      EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Wähle Prozess"));
+      EXPECT_TRUE(dialog.btnDelete->isVisibleTo(&dialog));
+      dialog.UpdateNow();
+      ASSERT_GE(dialog.lbProcesses->CurrentRow(), 0);  // the preset process is selected
+      EXPECT_EQ(dialog.lbProcesses->ActObject(), preset);
+      switch (c.Action) {
+        case 1:
+          dialog.lbProcesses->SetCurrentRow(dialog.lbProcesses->Model().rowCount() - 1);
+          clicked = dynamic_cast<TProzess*>(dialog.lbProcesses->ActObject());
+          dialog.btnOK->click();
+          break;
+        case 2: dialog.btnCancel->click(); break;
+        case 3: dialog.btnDelete->click(); break;
+        default: dialog.btnOK->click();
+      }
+    });
+    TProzess* process = preset;
+    EXPECT_EQ(SelectProcess(TSelProcess::spcEnergy, process, nullptr, true), c.Answer);
+    switch (c.Action) {
+      case 1: EXPECT_EQ(process, clicked); break;
+      case 3: EXPECT_EQ(process, nullptr); break;
+      default: EXPECT_EQ(process, preset);
+    }
+  }
+  // Without a preset, OK without a click leaves none.
+  OnNextDialog<TFormSelProcess>([](TFormSelProcess& dialog) {
+    EXPECT_FALSE(dialog.btnDelete->isVisibleTo(&dialog));
+    dialog.btnOK->click();
+  });
+  TProzess* none = nullptr;
+  EXPECT_TRUE(SelectProcess(TSelProcess::spcEnergy, none));
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(ProcessSelection, RememberedCriteriaThatHideThePresetProcessAreCleared) {
+  TProzess* preset = EnergySupplier();
+  ASSERT_NE(preset, nullptr);
+  // A first dialog leaves search words no process name contains.
+  OnNextDialog<TFormSelProcess>([](TFormSelProcess& dialog) {
+    TypeInto(dialog.edtSearch, QStringLiteral("qqqq xxxx"));
+    dialog.UpdateNow();
+    EXPECT_EQ(dialog.lbProcesses->Model().rowCount(), 0);
+    dialog.btnOK->click();
+  });
+  TProzess* none = nullptr;
+  ASSERT_TRUE(SelectProcess(TSelProcess::spcEnergy, none));
+
+  // Without a preset they come back; with one they would hide it and go.
+  TFormSelProcess remembered;
+  remembered.Setup(TSelProcess::spcEnergy, nullptr, false, nullptr, false, nullptr, false);
+  EXPECT_EQ(remembered.GetSearchWords(), "qqqq xxxx");
+  EXPECT_EQ(remembered.edtSearch->text(), QStringLiteral("qqqq xxxx"));
+  TFormSelProcess reset;
+  reset.Setup(TSelProcess::spcEnergy, preset, false, nullptr, false, nullptr, false);
+  EXPECT_EQ(reset.GetSearchWords(), "");
+  reset.UpdateNow();
+  EXPECT_EQ(reset.lbProcesses->ActObject(), preset);
+}
+
+TEST_F(ProcessSelection, SearchWordsFillFiveSlotsFromTheLeft) {
+  struct TCase {
+    const char* Typed;
+    const char* Words;  // GetSearchWords
+  };
+  const TCase cases[] = {
+      {"a b c d e", "a b c d e"},
+      {"a b c d ", "a b c d"},        // the fifth word deleted again
+      {"a  b", "a b"},                // two blanks: an empty word in between
+      {"a b c d e f g", "a b c d e"},  // words beyond the fifth are dropped
+  };
+  TFormSelProcess dialog;
+  dialog.Setup(TSelProcess::spcEnergy, nullptr, false, nullptr, false, nullptr, false);
+  for (const TCase& c : cases) {
+    TypeInto(dialog.edtSearch, QString::fromUtf8(c.Typed));
+    EXPECT_EQ(dialog.GetSearchWords(), c.Words) << c.Typed;
+  }
+  // "Filter zurücksetzen" empties the words and keeps the other criteria.
+  dialog.cbTimeRef->setCurrentIndex(4);
+  dialog.btnResetFilter->click();
+  EXPECT_EQ(dialog.GetSearchWords(), "");
+  EXPECT_TRUE(dialog.edtSearch->text().isEmpty());
+  EXPECT_EQ(dialog.cbTimeRef->currentIndex(), 4);
+}
+
+TEST_F(ProcessSelection, TheLocationChosenInOneDialogIsAppliedInTheNext) {
+  TProzess* sample = EnergySupplier();
+  ASSERT_NE(sample, nullptr);
+  const TQ6Location& place = sample->GetLocation();
+  int row = 0;
+  OnNextDialog<TFormSelProcess>([&](TFormSelProcess& dialog) {
+    row = FindTreeComboEntry(*dialog.cbLocation, [&](const TQ6HierachicObject& node) { return &node == &place; });
+    ASSERT_GT(row, 0);
+    dialog.cbLocation->setCurrentIndex(row);
+    dialog.btnOK->click();
+  });
+  TProzess* none = nullptr;
+  ASSERT_TRUE(SelectProcess(TSelProcess::spcEnergy, none));
+
+  TFormSelProcess next;
+  next.Setup(TSelProcess::spcEnergy, nullptr, false, nullptr, false, nullptr, false);
+  EXPECT_EQ(next.cbLocation->currentIndex(), row);
+  next.UpdateNow();
+  const std::vector<TProzess*> rows = Listed(next);
+  EXPECT_FALSE(rows.empty());
+  for (const TProzess* process : rows) EXPECT_TRUE(process->MatchesLocation(&place)) << process->GetName();
+}
+
+TEST_F(ProcessSelection, ChangesWithinHalfASecondJoinOneRefill) {
+  TFormSelProcess dialog;
+  dialog.Setup(TSelProcess::spcEnergy, nullptr, true, nullptr, true, nullptr, false);
+  dialog.UpdateNow();
+  const int all = dialog.lbProcesses->Model().rowCount();
+  ASSERT_GT(all, 1);
+  TypeInto(dialog.edtSearch, QStringLiteral("qqqq"));
+  EXPECT_TRUE(dialog.UpdatePending());
+  EXPECT_EQ(dialog.lbProcesses->Model().rowCount(), all);  // not yet
+  QTRY_COMPARE_WITH_TIMEOUT(dialog.lbProcesses->Model().rowCount(), 0, 2000);
+  EXPECT_FALSE(dialog.UpdatePending());
+
+  // A chosen process shows the output and transport groups that were asked for.
+  dialog.edtSearch->clear();
+  dialog.UpdateNow();
+  dialog.lbProcesses->SetCurrentRow(0);
+  EXPECT_TRUE(dialog.gbOutput->isVisibleTo(&dialog));
+  EXPECT_GT(dialog.cbOutput->count(), 0);  // at least the chosen process's own output
+  EXPECT_TRUE(dialog.gbTransport->isVisibleTo(&dialog));
+  EXPECT_GE(dialog.cbTransport->count(), 1);
+  EXPECT_EQ(dialog.cbTransport->itemText(0), QStringLiteral("Keine"));
+
+  const QString dir = LIRVO_SCREENSHOT_DIR;
+  QDir().mkpath(dir);
+  dialog.show();
+  EXPECT_TRUE(dialog.grab().save(dir + "/process_selection.png"));
+}
+
+TEST_F(ProcessSelection, AnEnergyMixOfSolidFuelsAnswersItsOwnOutput) {
+  TEDispatcher* mix = nullptr;
+  for (int i = 0; i < Processes().Count() && mix == nullptr; ++i) mix = dynamic_cast<TEDispatcher*>(Processes().Object(i));
+  ASSERT_NE(mix, nullptr);
+  struct TCase {
+    TEnergyMix Kind;
+    bool OwnOutput;  // the answer is the mix's output whatever the combo says
+  };
+  for (const TCase& c : {TCase{TEnergyMix::emSolid, true}, TCase{TEnergyMix::emGas, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.Kind));
+    mix->SetEnergyMix(c.Kind);
+    TProdukt* other = nullptr;
+    OnNextDialog<TFormSelProcess>([&](TFormSelProcess& dialog) {
+      dialog.UpdateNow();
+      EXPECT_EQ(dialog.lbProcesses->ActObject(), mix);
+      EXPECT_TRUE(dialog.gbOutput->isVisibleTo(&dialog));
+      // Another product of the combo than the mix's output, when there is one.
+      for (int row = 0; row < dialog.cbOutput->count(); ++row) {
+        dialog.cbOutput->setCurrentIndex(row);
+        if (dialog.cbOutput->ActObject() != mix->GetErzeugnis()) break;
+      }
+      other = dynamic_cast<TProdukt*>(dialog.cbOutput->ActObject());
+      dialog.btnOK->click();
+    });
+    TProzess* process = mix;
+    TProdukt* product = nullptr;
+    ASSERT_TRUE(SelectProcess(TSelProcess::spcEnergy, process, &product));
+    EXPECT_EQ(process, mix);
+    ASSERT_NE(product, nullptr);
+    ASSERT_NE(other, nullptr);
+    if (c.OwnOutput) {
+      // The mix makes its mixed fuel afresh whenever it is asked: the same fuel by name.
+      EXPECT_EQ(product->GetName(), mix->ErzeugnisName());
+      EXPECT_NE(product, other);
+    } else {
+      EXPECT_EQ(product, other);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lirvo
