@@ -35,6 +35,7 @@
 #include "core/sources.h"
 #include "core/ui_services.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -244,7 +245,13 @@ void RequireRoundTrip(const std::string& written, const char* when) {
   } catch (const std::exception& e) {
     Finding(when, std::string("the bytes written cannot be read back: ") + e.what());
   }
-  if (BodyBytes(*copy) != written) Finding(when, "the bytes written read back to an object that writes other bytes");
+  const std::string rewritten = BodyBytes(*copy);
+  if (rewritten != written) {
+    const auto at = std::mismatch(written.begin(), written.end(), rewritten.begin(), rewritten.end());
+    Finding(when, "the bytes written read back to an object that writes other bytes (first difference at byte " +
+                      std::to_string(at.first - written.begin()) + " of " + std::to_string(written.size()) + " and " +
+                      std::to_string(rewritten.size()) + ")");
+  }
 }
 
 /// Reads the body as a part file of the class its tag names. Reading may

@@ -33,6 +33,8 @@ TFilter::TFilter() = default;
 
 TFilter::~TFilter() = default;
 
+bool TFilter::FixUp() { return TProzess::FixUp(); }
+
 void TFilter::SetSpecConsum(double value) {
   FSpecConsum = value;
   ObjectChanged();

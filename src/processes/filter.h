@@ -32,6 +32,10 @@ class TFilter : public TUmwandlung {
   TFilter();
   ~TFilter() override;
 
+  /// A stage treats the flue gas of its plant and has no main input: its
+  /// links are fixed up as a process's, without asking for one.
+  bool FixUp() override;
+
   /// Energy use per Nm³ of treated flue gas (energy unit of the balance).
   double SpecConsum() const { return FSpecConsum; }
   /// Capacity range of the technology in MW.

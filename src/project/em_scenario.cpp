@@ -16,6 +16,7 @@
 #include "refdata/energy_carriers.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -519,14 +520,15 @@ bool TEMScenarioOption::FixUp() {
   if (!TScenarioOption::FixUp()) return false;
   for (TLirvoLink* grid : {static_cast<TLirvoLink*>(FLGridEl.get()), static_cast<TLirvoLink*>(FLGridTh.get())})
     if (grid) grid->FixUp();
-  for (auto& slot : FTD) {
-    if (!slot) return false;
-    slot->FixUp();
-  }
-  for (auto& slot : FPP) {
-    if (!slot) return false;
-    slot->FixUp();
-  }
+  // Empty slots have nothing to fix; the options after this one still do.
+  for (auto& slot : FTD)
+    if (slot) slot->FixUp();
+  for (auto& slot : FPP)
+    if (slot) slot->FixUp();
+  // The sums a record carries were computed when it was read, before its
+  // plants and lines could be found: computed again now that they can, the
+  // option writes what reading it back gives.
+  CalcSum();
   return true;
 }
 

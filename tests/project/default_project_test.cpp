@@ -180,6 +180,9 @@ TEST_F(DefaultProject, EveryObjectPassesItsCheckAndEveryPlantHasCostsAndStaff) {
     }
   }
   EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
+  // Every collection fixes its links up: a failing one would leave the
+  // collections after it (the scenarios' sums among them) as read.
+  EXPECT_TRUE(FixUpAllCollections());
 
   // Every plant has a product cost and staff; the mix only stands for shares
   // of the plants, and the fuel mixer, no plant at all, for shares of the mines.
