@@ -245,7 +245,12 @@ void TFormKEA::Explain(int col, int row) {
 }
 
 void RegisterCumulativeDemandWindow() {
-  WindowManager().SetFactory(TWindowKind::KEAResult, [] { return TFormResult::CreateOne<TFormKEA>(); });
+  WindowManager().SetFactory(TWindowKind::KEAResult, [] {
+    auto window = TFormResult::CreateOne<TFormKEA>();
+    // Wide enough for the four groups above the table in every language.
+    window->resize(std::max(window->width(), window->minimumSizeHint().width()), window->height());
+    return window;
+  });
 }
 
 }  // namespace lirvo
