@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -38,8 +39,10 @@ class CumulativeDemandWindowOnBundledProject : public resulttest::BundledProject
   TFormKEA* Open() {
     auto* window = dynamic_cast<TFormKEA*>(WindowManager().Show(TWindowKind::KEAResult));
     if (window) {
-      if (QWidget* frame = window->parentWidget()) frame->resize(900 + 16, 300 + 40);
-      window->resize(900, 300);
+      // The window's own width when it needs more for its controls.
+      const int width = std::max(900, window->minimumSizeHint().width());
+      if (QWidget* frame = window->parentWidget()) frame->resize(width + 16, 300 + 40);
+      window->resize(width, 300);
     }
     return window;
   }

@@ -5,6 +5,7 @@
 #include "core/unit_table.h"
 #include "core/units.h"
 #include "project/scenario.h"
+#include "project/scenario_analyses.h"
 #include "refdata/product_collection.h"
 #include "ui/framework/event_tables.h"
 #include "ui/framework/html_viewer.h"
@@ -12,9 +13,13 @@
 #include "ui/framework/window_manager.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -24,6 +29,10 @@ namespace {
 
 constexpr int kSumColumn = 1;
 constexpr int kFirstKindColumn = 2;
+
+/// The aspects a resource's effect is graded by, in the order of their numbers 1..4.
+constexpr const char* kAspects[] = {N_("Reststoffe"), N_("Unfall"), N_("Mikroökologie"), N_("Flächenaspekt")};
+constexpr int kAspectCount = static_cast<int>(std::size(kAspects));
 
 /// A row of an explanation: label, value in the display unit (or "n/a"), unit.
 void ValueRow(TQ6HtmlTable& table, const std::string& label, double value, const TSimpleUnit& unit, bool bold) {
@@ -119,6 +128,35 @@ void TFormKEA::AddTopControls(QBoxLayout& row) {
   connect(types, &QButtonGroup::idClicked, this,
           [this](int id) { SetRessourceType(static_cast<TRessourceType>(id)); });
   row.addWidget(rgKEA);
+
+  // The resources of one option graded by the effect of one aspect, as a report.
+  auto* rgDetailed = new QGroupBox(_("Detaillierte Ressourcen"), this);
+  rgDetailed->setObjectName(QStringLiteral("rgDetailedResources"));
+  rgDetailed->setLayout(new QHBoxLayout);
+  cbAspect = new QComboBox(rgDetailed);
+  cbAspect->setObjectName(QStringLiteral("cbAspect"));
+  for (const char* aspect : kAspects) cbAspect->addItem(_(aspect));
+  rgDetailed->layout()->addWidget(cbAspect);
+  btnDetailedResources = new QPushButton(_("Anzeigen"), rgDetailed);
+  btnDetailedResources->setObjectName(QStringLiteral("btnDetailedResources"));
+  rgDetailed->layout()->addWidget(btnDetailedResources);
+  connect(btnDetailedResources, &QPushButton::clicked, this,
+          [this] { ShowDetailedResourcesOf(DetailedResourcesOption()); });
+  row.addWidget(rgDetailed);
+}
+
+int TFormKEA::Aspect() const { return cbAspect->currentIndex() + 1; }
+
+void TFormKEA::SetAspect(int aspect) { cbAspect->setCurrentIndex(std::clamp(aspect, 1, kAspectCount) - 1); }
+
+int TFormKEA::DetailedResourcesOption() const {
+  const QModelIndex current = Table().currentIndex();
+  return current.isValid() ? current.row() + 1 : 1;
+}
+
+void TFormKEA::ShowDetailedResourcesOf(int opt) {
+  if (opt < 1 || opt > OptionRows() || !ShowsValues()) return;
+  ShowDetailedResources(Scope(), opt, Aspect());
 }
 
 QRadioButton& TFormKEA::TypeButton(TRessourceType type) const {
@@ -207,7 +245,12 @@ void TFormKEA::Explain(int col, int row) {
 }
 
 void RegisterCumulativeDemandWindow() {
-  WindowManager().SetFactory(TWindowKind::KEAResult, [] { return TFormResult::CreateOne<TFormKEA>(); });
+  WindowManager().SetFactory(TWindowKind::KEAResult, [] {
+    auto window = TFormResult::CreateOne<TFormKEA>();
+    // Wide enough for the four groups above the table in every language.
+    window->resize(std::max(window->width(), window->minimumSizeHint().width()), window->height());
+    return window;
+  });
 }
 
 }  // namespace lirvo

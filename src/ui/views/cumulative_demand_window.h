@@ -11,7 +11,9 @@
 
 #include <array>
 
+class QComboBox;
 class QGroupBox;
+class QPushButton;
 class QRadioButton;
 
 namespace lirvo {
@@ -51,6 +53,21 @@ class TFormKEA : public TFormProductResult {
   /// The resource of grid column `col` in the detailed view; nullptr otherwise. Borrowed.
   TRessource* ColumnResource(int col) const;
 
+  /// The aspect the resources' effects are graded by (1 residues, 2
+  /// accidents, 3 micro-ecology, 4 land use), as chosen in its combo.
+  int Aspect() const;
+  /// Chooses the aspect (brought into 1..4), as the combo does.
+  void SetAspect(int aspect);
+  /// The option the detailed resources are shown for: the row of the
+  /// table's current cell, option 1 without one.
+  int DetailedResourcesOption() const;
+  /// The report "Detaillierte Ressourcen" of option `opt` in the window's
+  /// scope, graded by the chosen aspect; nothing while the window shows no
+  /// values or for an option outside its rows.
+  void ShowDetailedResourcesOf(int opt);
+  QComboBox& AspectCombo() const { return *cbAspect; }
+  QPushButton& DetailedResourcesButton() const { return *btnDetailedResources; }
+
  protected:
   std::vector<TBilanzProdukt*> ColumnProducts() const override;
   double ItemValue(int col, int opt, TScope scope) const override;
@@ -67,6 +84,8 @@ class TFormKEA : public TFormProductResult {
   TRessourceType FRessourceType = TRessourceType::rtKEV;
   std::array<QRadioButton*, 2> FScaleButtons{};
   std::array<QRadioButton*, 3> FTypeButtons{};
+  QComboBox* cbAspect = nullptr;
+  QPushButton* btnDetailedResources = nullptr;
 };
 
 /// Puts the window's factory into the window manager.

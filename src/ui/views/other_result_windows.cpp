@@ -9,6 +9,7 @@
 #include "processes/process.h"
 #include "processes/process_collection.h"
 #include "processes/real_process.h"
+#include "project/em_scenario.h"
 #include "project/result_arrays.h"
 #include "project/scenario.h"
 #include "refdata/factor_sets.h"
@@ -59,6 +60,31 @@ bool InScope(const TProzess& process, TScope scope) {
 
 std::string MissingFactorNote(int division) { return "Missing Employment Factor for NACE " + std::to_string(division); }
 
+/// The energy-system columns of the cost window.
+constexpr int kInvestColumn = 4;
+constexpr int kSpecificCostColumn = 5;
+
+/// The display currency per display unit of energy for costs; follows both
+/// display choices whenever it is read.
+class TCostPerEnergy : public TSimpleUnit {
+ public:
+  TCostPerEnergy() : TSimpleUnit(std::string(), 1, NullGUID) {}
+  std::string Name() const override { return UnitCurrency().Name() + "/" + UnitEnergyForCosts().Name(); }
+  double w() const override { return UnitCurrency().w() / UnitEnergyForCosts().w(); }
+};
+
+const TSimpleUnit& CostPerEnergyUnit() {
+  static const TCostPerEnergy unit;
+  return unit;
+}
+
+/// Option `opt` of the window's scenario when that is an energy-system
+/// scenario; nullptr otherwise. Borrowed.
+const TEMScenarioOption* BoundEMOption(const TFormResult& window, int opt) {
+  const auto* scenario = dynamic_cast<const TEMScenario*>(window.BoundScenario());
+  return scenario && opt >= 1 && opt <= scenario->CountOptions() ? scenario->EMOption(opt) : nullptr;
+}
+
 }  // namespace
 
 // ---- Costs ----------------------------------------------------------------------------
@@ -72,17 +98,32 @@ QString TFormResultCost::GetColumnName(int col) const {
     case 1: return _("Interne Kosten");
     case 2: return _("Externe Kosten");
     case 3: return _("Interne + Externe Kosten");
+    case 4: return FIsEMScenario ? _("Investitionskosten") : QString();
+    case 5: return FIsEMScenario ? _("Variable Kosten") : QString();
     default: return {};
   }
 }
 
 const TSimpleUnit& TFormResultCost::Unit() const { return UnitCurrency(); }
 
+const TSimpleUnit& TFormResultCost::ColumnUnit(int col) const {
+  if (col == kSpecificCostColumn && FIsEMScenario) return CostPerEnergyUnit();
+  return Unit();
+}
+
+void TFormResultCost::BindColumns() { FIsEMScenario = dynamic_cast<const TEMScenario*>(BoundScenario()) != nullptr; }
+
 double TFormResultCost::ItemValue(int col, int opt, TScope scope) const {
   switch (col) {
     case 1: return SumInternalCosts(opt, scope, kView);
     case 2: return SumExternalCosts(opt, scope, kView);
     case 3: return SumInternalCosts(opt, scope, kView) + SumExternalCosts(opt, scope, kView);
+    case kInvestColumn:
+      if (const TEMScenarioOption* option = BoundEMOption(*this, opt)) return option->InvestCost(scope);
+      return 0;
+    case kSpecificCostColumn:
+      if (const TEMScenarioOption* option = BoundEMOption(*this, opt)) return option->GetSpecificCost(scope, kView);
+      return 0;
     default: return 0;
   }
 }
@@ -103,6 +144,17 @@ void TFormResultCost::Explain(int col, int row) {
                    {GetColumnName(col).toStdString(), scenario ? scenario->GetOptionName(row) : std::string(),
                     ScopeText(Scope()).toStdString()});
   const TScope scope = Scope();
+  if (col == kInvestColumn || col == kSpecificCostColumn) {
+    const TEMScenarioOption* option = BoundEMOption(*this, row);
+    if (!option) return;
+    ShowReport(ToQString(title), THtmlStyle::hstHeader3, [&](TQ6CustomHtmlWriter& writer) {
+      if (col == kInvestColumn)
+        option->EnumInvestCost(writer, false, true, scope, kView);
+      else
+        option->EnumVarCost(writer, false, true, scope, kView);
+    });
+    return;
+  }
   // The internal table lists every process's annuity, fixed, variable and
   // fuel cost: the parts the internal sum adds up.
   ShowReport(ToQString(title), THtmlStyle::hstHeader3, [&](TQ6CustomHtmlWriter& writer) {

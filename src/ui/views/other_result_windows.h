@@ -17,7 +17,9 @@ namespace lirvo {
 
 class TRealProzess;
 
-/// Internal, external and total costs of each option in the display currency.
+/// Internal, external and total costs of each option in the display currency;
+/// for an energy-system scenario also each option's investment and its
+/// internal costs per energy demanded.
 class TFormResultCost : public TFormResult {
   Q_OBJECT
 
@@ -25,17 +27,29 @@ class TFormResultCost : public TFormResult {
   TFormResultCost();
   QString GetTitle() const override;
   QString GetColumnName(int col) const override;
-  int GetColumnCount() const override { return 3; }
+  /// Three columns; five while the window shows an energy-system scenario.
+  int GetColumnCount() const override { return FIsEMScenario ? 5 : 3; }
   const TSimpleUnit& Unit() const override;
+  /// The currency per display unit of energy for costs for the specific
+  /// cost (column 5), the currency otherwise.
+  const TSimpleUnit& ColumnUnit(int col) const override;
+  /// Whether the scenario of the last refresh is an energy-system scenario.
+  bool IsEMScenario() const { return FIsEMScenario; }
   /// The cost tables behind a cell: internal costs (column 1), external
-  /// costs of the scope (column 2) or both (column 3).
+  /// costs of the scope (column 2) or both (column 3); the option's
+  /// investment listing (column 4) and its internal costs per energy
+  /// demanded (column 5).
   void Explain(int col, int row) override;
   /// Cost cells are explained by their tables, not by contributions.
   TExplanation ExplainCell(int col, int row) const override;
 
  protected:
+  void BindColumns() override;
   double ItemValue(int col, int opt, TScope scope) const override;
   TCompleteness ItemCompleteness(int col, int opt) const override;
+
+ private:
+  bool FIsEMScenario = false;
 };
 
 /// The employment of one plant's turnover, by kind, in person-years.

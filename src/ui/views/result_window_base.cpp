@@ -216,7 +216,7 @@ void TFormResult::BuildControls() {
       cell.ct = TColType::ct_String;  // no value: the results are another scenario's or not computed
       return;
     }
-    const double value = CellValue(col, row) * Unit().w();
+    const double value = CellValue(col, row) * ColumnUnit(col).w();
     if (!std::isfinite(value)) {
       // An undefined result (a division without a divisor) is no number to show.
       cell.ct = TColType::ct_String;
@@ -323,9 +323,11 @@ const TSimpleUnit& TFormResult::Unit() const { return UnitMass(); }
 
 QString TFormResult::GetUnitLabel() const { return ToQString(Unit().BracketName()); }
 
+const TSimpleUnit& TFormResult::ColumnUnit(int /*col*/) const { return Unit(); }
+
 QString TFormResult::ColumnHeading(int col) const {
   if (col == 0) return _("Option") + QLatin1Char('\n') + GetUnitLabel();
-  return GetColumnName(col) + QLatin1Char('\n') + GetUnitLabel();
+  return GetColumnName(col) + QLatin1Char('\n') + ToQString(ColumnUnit(col).BracketName());
 }
 
 QString TFormResult::RowName(int row) const {

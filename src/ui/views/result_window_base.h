@@ -150,6 +150,9 @@ class TFormResult : public TResultWindow {
   virtual const TSimpleUnit& Unit() const;
   /// The unit in brackets, as the headings show it.
   QString GetUnitLabel() const;
+  /// The unit the values of result column `col` are shown in: Unit() unless
+  /// a column has a unit of its own (borrowed).
+  virtual const TSimpleUnit& ColumnUnit(int col) const;
 
   void UpDateUnit(const TEinheit& unit) override;
   void ProjectReplaced() override;
