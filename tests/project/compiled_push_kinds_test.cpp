@@ -7,6 +7,7 @@
 #include "core/owners.h"
 #include "processes/chp.h"
 #include "processes/combustion.h"
+#include "processes/extraction.h"
 #include "processes/demand_push.h"
 #include "processes/filter.h"
 #include "processes/mixer.h"
@@ -101,13 +102,36 @@ TEST(CompiledPushKinds, ProgramsGiveEveryTurnoverOfTheObjectPushToTheBit) {
   landfill.SetEF(eiCH4, 0.001);
   auto& coalPlant = Named<TRealProzess>(TCollectionSlot::Processes, "Hard coal power plant");
   coalPlant.GetResidualLink(eiAsche).SetLinkObject(&landfill);
+  // Energy, material and vehicle mixes, which no scenario of the bundled
+  // project demands, over processes of the matching kinds.
+  TProzess* mine = nullptr;
+  TProzess* lorry = nullptr;
+  ProjectProcesses()->ForEachProcess([&](TProzess& p) {
+    if (!mine && typeid(p) == typeid(TPPGewinnung)) mine = &p;
+    if (!lorry && typeid(p) == typeid(TGueterVerkehr)) lorry = &p;
+  });
+  ASSERT_TRUE(mine && lorry);
+  const auto mix = [](int kind, const std::string& name, TProzess& first, TProzess& second) -> TDispatcher& {
+    auto& mixer = NewProcess<TDispatcher>(kind, name);
+    mixer.SetErzeugnis(first.GetErzeugnis());
+    mixer.AddEingang(&first, nullptr, 0.3);
+    mixer.AddEingang(&second, nullptr, 0.7);
+    mixer.Update();
+    return mixer;
+  };
+  TDispatcher& powerMix = mix(8, "Power mix", coalPlant, coalPlant);
+  TDispatcher& materialMix = mix(9, "Material mix", *mine, *mine);
+  TDispatcher& freightMix = mix(10, "Freight mix", *lorry, *lorry);
   auto services = std::make_unique<TLirvoScenario>();
   services->FinishCreation();
   services->SetDomName("Dienste");
   services->SetEngName("Services");
-  for (int o = 1; o <= 2; ++o) services->InsertOption(o);
+  for (int o = 1; o <= 5; ++o) services->InsertOption(o);
   ASSERT_TRUE(services->GenericOption(1)->AddDemand(&consultancy, 1e6));
   ASSERT_TRUE(services->GenericOption(2)->AddDemand(&coalPlant, 1));
+  ASSERT_TRUE(services->GenericOption(3)->AddDemand(&powerMix, 1));
+  ASSERT_TRUE(services->GenericOption(4)->AddDemand(&materialMix, 1000));
+  ASSERT_TRUE(services->GenericOption(5)->AddDemand(&freightMix, 1000));
   Collection(TCollectionSlot::Scenarios).AddObject(std::move(services));
 
   TLirvoCollection& scenarios = Collection(TCollectionSlot::Scenarios);
@@ -161,8 +185,10 @@ TEST(CompiledPushKinds, ProgramsGiveEveryTurnoverOfTheObjectPushToTheBit) {
                                      std::type_index(typeid(TResidualHandler))})
     EXPECT_GT(counts[type].reached, 0) << type.name();
   EXPECT_GT(counts[typeid(TPersonenVerkehr)].reached + counts[typeid(TGueterVerkehr)].reached, 0);
-  EXPECT_GT(counts[typeid(TEDispatcher)].reached + counts[typeid(TFuelMixer)].reached, 0);
-  EXPECT_GE(kindsReached, 8);
+  for (const std::type_index type : {std::type_index(typeid(TEDispatcher)), std::type_index(typeid(TPDispatcher)),
+                                     std::type_index(typeid(TVDispatcher)), std::type_index(typeid(TFuelMixer))})
+    EXPECT_GT(counts[type].reached, 0) << type.name();
+  EXPECT_GE(kindsReached, 10);
 }
 
 }  // namespace
