@@ -253,6 +253,10 @@ void TQ6CHPProcess::Update() {
 
 double TQ6CHPProcess::GetNetEta() { return GetNetEtaValue(); }
 
+bool TQ6CHPProcess::CompilePush(TPushProgram& program) {
+  return PushKind() == typeid(TQ6CHPProcess) && CompileCombustionPushes(program);
+}
+
 double TQ6CHPProcess::DemandToOutputUnits(bool UseInput, double x) const {
   const double output = TVerbrennung::DemandToOutputUnits(UseInput, x);
   const double carnot = EtaCarnot();

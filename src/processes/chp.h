@@ -153,6 +153,8 @@ class TQ6CHPProcess : public TVerbrennung {
   void Store(TQ6BinaryWriter& writer) const override;
   /// A kind of plant outside 0..2 raises EQ6Error naming the source.
   void Load(TQ6BinaryReader& reader) override;
+  /// The combustion's bookings: the plant books nothing of its own.
+  bool CompilePush(TPushProgram& program) override;
 
  protected:
   /// Every rule may be stored: one outside the three is replaced at the next weighing.

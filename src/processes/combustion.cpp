@@ -8,6 +8,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/links.h"
+#include "core/push_program.h"
 #include "core/settings.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
@@ -394,6 +395,26 @@ void TVerbrennung::AddVorleistung() {
   }
   if (FFilterEnergy == 0) return;  // the net efficiency carries it
   if (TProzess* supplier = GetAESource(FFilterEnergy)) supplier->AddNachfrage(StageEnergyPerOutput() * rest);
+}
+
+bool TVerbrennung::CompilePush(TPushProgram& program) {
+  return PushKind() == typeid(TVerbrennung) && CompileCombustionPushes(program);
+}
+
+bool TVerbrennung::CompileCombustionPushes(TPushProgram& program) {
+  if (!CompileEnergyConversionPushes(program)) return false;
+  const TPushChain rest;
+  const TPushChain fluegas = rest.Times(StageFluegasPerOutput());
+  for (int i = 1; i <= nFilter; ++i) {
+    TFilter* stage = GetFilter(i);
+    if (!stage) continue;
+    program.Book(*stage, fluegas);
+    if (TProzess* sorbent = stage->SorbensSource())
+      program.Book(*sorbent, rest.Times(FSorbensConsum[static_cast<std::size_t>(i - 1)]));
+  }
+  if (FFilterEnergy == 0) return true;
+  if (TProzess* supplier = GetAESource(FFilterEnergy)) program.Book(*supplier, rest.Times(StageEnergyPerOutput()));
+  return true;
 }
 
 void TVerbrennung::IterVorleistung() {

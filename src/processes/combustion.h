@@ -141,6 +141,7 @@ class TVerbrennung : public TEUmwandlung {
   /// to the supplier of the auxiliary input FilterEnergy names (with
   /// FilterEnergy 0 the net efficiency carries it instead).
   void AddVorleistung() override;
+  bool CompilePush(TPushProgram& program) override;
   /// The conversion's walk, then the stages and their sorbent suppliers.
   void IterVorleistung() override;
   /// The conversion's answer plus the flue gas of a stage, the sorbent of a
@@ -206,6 +207,11 @@ class TVerbrennung : public TEUmwandlung {
   /// of them was not 0 the user is told once which positions were dropped.
   /// A stage-energy input above 50 raises EQ6Error naming the source.
   void Load(TQ6BinaryReader& reader) override;
+
+ protected:
+  /// The bookings of TVerbrennung::AddVorleistung as a program, for every
+  /// kind that runs them (no check of the kind).
+  bool CompileCombustionPushes(TPushProgram& program);
 
  private:
   void LoadRawGas(TQ6BinaryReader& reader, int version);

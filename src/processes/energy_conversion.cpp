@@ -111,7 +111,11 @@ void TEUmwandlung::AddVorleistung() {
 }
 
 bool TEUmwandlung::CompilePush(TPushProgram& program) {
-  if (PushKind() != typeid(TEUmwandlung) || !CompileConversionPushes(program)) return false;
+  return PushKind() == typeid(TEUmwandlung) && CompileEnergyConversionPushes(program);
+}
+
+bool TEUmwandlung::CompileEnergyConversionPushes(TPushProgram& program) {
+  if (!CompileConversionPushes(program)) return false;
   TTransportLink* input = InputLink();
   if (!input) return true;
   TPushChain demand;
@@ -227,7 +231,11 @@ void TPUmwandlung::AddVorleistung() {
 }
 
 bool TPUmwandlung::CompilePush(TPushProgram& program) {
-  if (PushKind() != typeid(TPUmwandlung) || !CompileConversionPushes(program)) return false;
+  return PushKind() == typeid(TPUmwandlung) && CompileProductConversionPushes(program);
+}
+
+bool TPUmwandlung::CompileProductConversionPushes(TPushProgram& program) {
+  if (!CompileConversionPushes(program)) return false;
   TTransportLink* input = InputLink();
   if (!input) return true;
   try {

@@ -80,6 +80,11 @@ class TEUmwandlung : public TUmwandlung {
   void Store(TQ6BinaryWriter& writer) const override;
   void Load(TQ6BinaryReader& reader) override;
 
+ protected:
+  /// The bookings of TEUmwandlung::AddVorleistung as a program, for every
+  /// kind that runs them (no check of the kind).
+  bool CompileEnergyConversionPushes(TPushProgram& program);
+
  private:
   std::unique_ptr<TProductLink> FLEnergieInput;
 };
@@ -162,6 +167,9 @@ class TPUmwandlung : public TUmwandlung {
  protected:
   /// Whether the check needs an input process; a residue treatment does not.
   virtual bool NeedsInputProcess() const;
+  /// The bookings of TPUmwandlung::AddVorleistung as a program, for every
+  /// kind that runs them (no check of the kind).
+  bool CompileProductConversionPushes(TPushProgram& program);
 
  private:
   /// The factor the input demand and price are scaled by: the energy factor

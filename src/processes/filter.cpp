@@ -175,6 +175,10 @@ void TFilter::LoadGreenhouseBlock(TQ6BinaryReader& reader) {
   for (int ei = 27; ei <= 34; ++ei) SetFilterAF(ei, reader.ReadDouble());
 }
 
+bool TFilter::CompilePush(TPushProgram& program) {
+  return PushKind() == typeid(TFilter) && CompileConversionPushes(program);
+}
+
 void TFilter::Load(TQ6BinaryReader& reader) {
   TUmwandlung::Load(reader);
   const int v = reader.Version();

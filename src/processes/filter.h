@@ -93,6 +93,8 @@ class TFilter : public TUmwandlung {
   void Store(TQ6BinaryWriter& writer) const override;
   /// Reads the record of any version; the location becomes the unknown country.
   void Load(TQ6BinaryReader& reader) override;
+  /// The conversion's bookings: a stage books nothing of its own.
+  bool CompilePush(TPushProgram& program) override;
 
  private:
   void LoadOldEfficiencies(TQ6BinaryReader& reader);

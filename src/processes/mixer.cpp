@@ -7,6 +7,7 @@
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/push_program.h"
 #include "core/lirvo_collection.h"
 #include "core/restore_on_exit.h"
 #include "core/translate.h"
@@ -258,6 +259,18 @@ void TDispatcher::AddVorleistung() {
   const double d = RestMenge() / FBezug;
   for (int i = 0; i < FEingaenge->Count(); ++i)
     if (TTransportLink* link = FEingaenge->GetTransportLink(i)) link->AddDemand(d);
+}
+
+bool TDispatcher::CompilePush(TPushProgram& program) {
+  const std::type_info& kind = PushKind();
+  if (kind != typeid(TEDispatcher) && kind != typeid(TPDispatcher) && kind != typeid(TVDispatcher) &&
+      kind != typeid(TFuelMixer))
+    return false;
+  if (!FEingaenge || FBezug == 0) return true;
+  const TPushChain d = TPushChain().Over(FBezug);
+  for (int i = 0; i < FEingaenge->Count(); ++i)
+    if (TTransportLink* link = FEingaenge->GetTransportLink(i)) link->CompileDemand(program, d);
+  return true;
 }
 
 void TDispatcher::IterVorleistung() {

@@ -129,6 +129,9 @@ class TDispatcher : public TProzess {
   /// supplier, and its freight to the transport process while transports
   /// count).
   void AddVorleistung() override;
+  /// The same distribution as a program, for the four mixers (which book
+  /// nothing of their own).
+  bool CompilePush(TPushProgram& program) override;
   /// Every input link's step in order: the supplier, then its transport.
   void IterVorleistung() override;
   /// 0 while the calculation is out of date; else the throughput of option

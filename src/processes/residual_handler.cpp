@@ -45,6 +45,10 @@ void TResidualHandler::Load(TQ6BinaryReader& reader) {
 
 bool TResidualHandler::NeedsInputProcess() const { return false; }
 
+bool TResidualHandler::CompilePush(TPushProgram& program) {
+  return PushKind() == typeid(TResidualHandler) && CompileProductConversionPushes(program);
+}
+
 void RegisterResidualHandlerClasses() { RegisterObjectClass<TResidualHandler>(); }
 
 }  // namespace lirvo

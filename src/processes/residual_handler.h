@@ -47,6 +47,8 @@ class TResidualHandler : public TPUmwandlung {
 
   /// The product conversion's record; an output product it names is dropped.
   void Load(TQ6BinaryReader& reader) override;
+  /// The product conversion's bookings: the handler books nothing of its own.
+  bool CompilePush(TPushProgram& program) override;
 
  protected:
   /// False: residue comes from its producers, not from a main supplier.

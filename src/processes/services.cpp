@@ -76,6 +76,7 @@ void TRessourceLink::Store(TQ6BinaryWriter& writer) const {
 
 TQ6BasicService::TQ6BasicService() = default;
 
+
 TQ6BasicService::~TQ6BasicService() = default;
 
 TRessourceLink* TQ6BasicService::RessourceLink(int i) const {
@@ -305,6 +306,10 @@ void TMoneyService::SetInputProcess(TProzess* /*aProc*/) {
 }
 
 void TMoneyService::SetInputCost(double /*r*/) {}
+
+bool TMoneyService::CompilePush(TPushProgram& program) {
+  return PushKind() == typeid(TMoneyService) && CompileConversionPushes(program);
+}
 
 void TMoneyService::InitValues() {
   TQ6BasicService::InitValues();

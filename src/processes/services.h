@@ -187,6 +187,9 @@ class TMoneyService : public TQ6BasicService {
   void SetInputProcess(TProzess* aProc) override;
   /// Ignored: there is no input to price.
   void SetInputCost(double r) override;
+  /// The conversion's bookings: the resources are booked with the results,
+  /// not pushed.
+  bool CompilePush(TPushProgram& program) override;
 
   /// The basic service's defaults and a capacity of one million.
   void InitValues() override;

@@ -8,6 +8,7 @@
 #include "core/collection_reader.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/push_program.h"
 #include "core/html_writer.h"
 #include "core/translate.h"
 #include "core/unit_table.h"
@@ -481,6 +482,25 @@ void TVerkehrsmittel::AddVorleistung() {
   if (TTransportLink* input = InputLink()) input->AddDemand(GetSpezVerbrauch(0, 1) * rest * 1e-6 * GetFuelShare(1));
   for (int i = 1; i <= nAux; ++i)
     if (TTransportLink* link = AuxProducts().Link(i)) link->AddDemand(rest / AuxProductBasis());
+}
+
+bool TVerkehrsmittel::CompilePush(TPushProgram& program) {
+  if (PushKind() != typeid(TPersonenVerkehr) && PushKind() != typeid(TGueterVerkehr)) return false;
+  if (!CompileRealProcessPushes(program)) return false;
+  const TPushChain rest;
+  for (int nf = 2; nf <= nFuelVehicle; ++nf) {
+    TTransportLink* link = SupplyLink(nf);
+    if (!FuelInUse(nf) || !link) continue;
+    // The push holds the supply line at one unit per unit of fuel before
+    // booking; the program books through the same line.
+    link->SetValue(1);
+    link->CompileDemand(program, rest.Times(GetSpezVerbrauch(0, nf)).Times(1e-6).Times(GetFuelShare(nf)));
+  }
+  if (TTransportLink* input = InputLink())
+    input->CompileDemand(program, rest.Times(GetSpezVerbrauch(0, 1)).Times(1e-6).Times(GetFuelShare(1)));
+  for (int i = 1; i <= nAux; ++i)
+    if (TTransportLink* link = AuxProducts().Link(i)) link->CompileDemand(program, rest.Over(AuxProductBasis()));
+  return true;
 }
 
 void TVerkehrsmittel::IterVorleistung() {

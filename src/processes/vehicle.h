@@ -166,6 +166,9 @@ class TVerkehrsmittel : public TRealProzess {
   /// The real process's push, then fuels 2 and 3, fuel 1 through the main
   /// input, and the auxiliary products per 1000 vehicle km.
   void AddVorleistung() override;
+  /// The push as a program, for passenger and freight vehicles (which book
+  /// nothing of their own).
+  bool CompilePush(TPushProgram& program) override;
   void IterVorleistung() override;
   double NachfrageBei(const TProzess* aProc, int Opt) override;
   /// The real process's five options, then fuels 2 and 3: each fuel's demand
