@@ -55,15 +55,23 @@ bool TDemandPush::CollectIfNaming(TProzess& supplier) {
 
 TSupplierListScope::TSupplierListScope() : FOuter(WalkState().Lists) { WalkState().Lists = this; }
 
-TSupplierListScope::~TSupplierListScope() { WalkState().Lists = FOuter; }
+TSupplierListScope::~TSupplierListScope() {
+  WalkState().Lists = FOuter;
+  for (TProzess* process : FKeptProcesses)
+    if (process->FKeptBy == this) process->FKeptBy = nullptr;
+}
 
 TSupplierListScope::TKept& TSupplierListScope::Kept(TProzess& process) {
-  const auto [kept, added] = FKept.try_emplace(&process);
-  if (added) {
-    TPushProgram program;
-    if (process.CompilePush(program) && program.Usable()) kept->second.Program = &FPrograms.emplace_back(std::move(program));
-  }
-  return kept->second;
+  // The process carries its place, so that a step finds what is kept
+  // without a lookup.
+  if (process.FKeptBy == this) return FKept[static_cast<std::size_t>(process.FKeptSlot)];
+  TKept kept;
+  TPushProgram program;
+  if (process.CompilePush(program) && program.Usable()) kept.Program = &FPrograms.emplace_back(std::move(program));
+  process.FKeptBy = this;
+  process.FKeptSlot = static_cast<std::int32_t>(FKept.size());
+  FKeptProcesses.push_back(&process);
+  return FKept.emplace_back(kept);
 }
 
 void TDemandPush::NameSuppliers(TProzess& process) {

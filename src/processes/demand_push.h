@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
 #include <vector>
 
 namespace lirvo {
@@ -69,7 +68,7 @@ class TDemandPush {
 /// number stay the same, bit for bit; only the lookups of links and
 /// suppliers and the walks over empty slots at every step are saved. A kind
 /// that can't be compiled keeps its own push. Scopes nest; the innermost one
-/// is used.
+/// is used. A scope must not outlive the processes it kept (it marks them).
 class TSupplierListScope {
  public:
   TSupplierListScope();
@@ -96,7 +95,8 @@ class TSupplierListScope {
   /// What is kept of `process`, its program compiled on first use.
   TKept& Kept(TProzess& process);
 
-  std::unordered_map<const TProzess*, TKept> FKept;
+  std::vector<TKept> FKept;
+  std::vector<TProzess*> FKeptProcesses;  ///< the process of each entry of FKept
   std::vector<TProzess*> FLists;  ///< the lists one after the other
   std::deque<TPushProgram> FPrograms;
   TSupplierListScope* FOuter;

@@ -37,6 +37,7 @@ class TChainDrawing;
 enum class TQ6Align : std::uint8_t;
 class TQ6TurnoverList;
 class TRemainderWatch;
+class TSupplierListScope;
 class TTransportLink;
 
 /// The integer-overflow error of the demand push: more nested steps than the
@@ -523,6 +524,7 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
 
  private:
   friend class TDemandPush;
+  friend class TSupplierListScope;
   friend class TRemainderWatch;
 
   /// Steps 1-3 of the demand step: passes the remainder on and moves it to
@@ -552,6 +554,10 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// quantities, and this process's place in it; none outside one.
   TRemainderWatch* FWatch = nullptr;
   std::int32_t FWatchSlot = 0;
+  /// The innermost supplier-list scope that keeps this process's suppliers
+  /// and program, and their place in it; none outside one.
+  const TSupplierListScope* FKeptBy = nullptr;
+  std::int32_t FKeptSlot = 0;
   void QuantitiesChanged();
 };
 

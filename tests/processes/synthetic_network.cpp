@@ -5,6 +5,7 @@
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/lirvo_collection.h"
+#include "core/push_program.h"
 #include "core/settings.h"
 #include "core/unit_table.h"
 #include "core/ui_services.h"
@@ -67,6 +68,14 @@ class TSynthProcess final : public TRealProzess {
     if (TTransportLink* input = InputLink()) input->AddDemand(rest * InputFactor);
     for (int i = 1; i <= nAux; ++i)
       if (TTransportLink* link = AuxProducts().Link(i)) link->AddDemand(rest);
+  }
+  bool CompilePush(TPushProgram& program) override {
+    if (!CompileRealProcessPushes(program)) return false;
+    const TPushChain rest;
+    if (TTransportLink* input = InputLink()) input->CompileDemand(program, rest.Times(InputFactor));
+    for (int i = 1; i <= nAux; ++i)
+      if (TTransportLink* link = AuxProducts().Link(i)) link->CompileDemand(program, rest);
+    return true;
   }
   void IterVorleistung() override {
     NoteDepth();

@@ -51,13 +51,12 @@ TEST(SyntheticNetwork, CompiledPushesBookEveryBitOfTheProcessesOwnPushes) {
   const TPushFigures fast = network.Push(4);
   EXPECT_EQ(turnovers(), plain);  // to the bit
   EXPECT_EQ(fast.IterCount, own.IterCount);
-  // Every reached process of a built-in kind ran its program; the stand-ins
-  // for mixers and vehicles keep their own push.
-  std::size_t builtIn = 0;
+  // Every reached process ran its program.
+  std::size_t reached = 0;
   for (int i = 0; i < network.Count(); ++i)
-    if (network.Role(i) != TRole::Mix && network.Role(i) != TRole::Vehicle && network.Turnover(i) != 0) ++builtIn;
-  EXPECT_GT(builtIn, 200u);
-  EXPECT_EQ(compiled.CompiledPrograms(), builtIn);
+    if (network.Turnover(i) != 0) ++reached;
+  EXPECT_GT(reached, 250u);
+  EXPECT_EQ(compiled.CompiledPrograms(), reached);
 }
 
 }  // namespace
