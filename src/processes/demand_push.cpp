@@ -61,6 +61,10 @@ TSupplierListScope::~TSupplierListScope() {
     if (process->FKeptBy == this) process->FKeptBy = nullptr;
 }
 
+bool TSupplierListScope::RunsProgram(const TProzess& process) const {
+  return process.FKeptBy == this && FKept[static_cast<std::size_t>(process.FKeptSlot)].Program != nullptr;
+}
+
 TSupplierListScope::TKept& TSupplierListScope::Kept(TProzess& process) {
   // The process carries its place, so that a step finds what is kept
   // without a lookup.

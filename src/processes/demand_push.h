@@ -79,10 +79,7 @@ class TSupplierListScope {
   /// How many processes run a compiled program in this scope.
   std::size_t CompiledPrograms() const { return FPrograms.size(); }
   /// Whether `process` stepped in this scope and runs a compiled program.
-  bool RunsProgram(const TProzess& process) const {
-    const auto kept = FKept.find(&process);
-    return kept != FKept.end() && kept->second.Program != nullptr;
-  }
+  bool RunsProgram(const TProzess& process) const;
 
  private:
   friend class TDemandPush;
