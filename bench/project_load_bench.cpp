@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -132,17 +133,39 @@ void BM_RawReadOfThePartFiles(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
 }
 
+/// The fastest of a few raw reads of every part file, in milliseconds.
+double RawReadMilliseconds(const fs::path& dir) {
+  double best = 0;
+  for (int i = 0; i < 20; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    ReadAllParts(dir);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    if (i == 0 || took.count() < best) best = took.count();
+  }
+  return best;
+}
+
 void BM_LoadProject(benchmark::State& state) {
   const std::string file = Large().ProductsFile();
   const std::int64_t partBytes = ReadAllParts(Large().Dir());
+  const double rawMilliseconds = RawReadMilliseconds(Large().Dir());
+  double fastestLoad = 0;
   auto& ui = dynamic_cast<THeadlessUI&>(Q6().UI());
   ui.Clear();
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     std::string failure;
     if (!LoadProject(file, true, &failure)) state.SkipWithError(failure.c_str());
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    if (fastestLoad == 0 || took.count() < fastestLoad) fastestLoad = took.count();
   }
   state.SetBytesProcessed(partBytes * static_cast<std::int64_t>(state.iterations()));
   state.counters["processes"] = static_cast<double>(CurrentProject().Processes()->Count());
+  // The fastest load against the fastest raw read, both taken in this run:
+  // less noisy on a shared machine than the means.
+  state.counters["load_ms"] = fastestLoad;
+  state.counters["raw_read_ms"] = rawMilliseconds;
+  state.counters["times_raw_read"] = rawMilliseconds > 0 ? fastestLoad / rawMilliseconds : 0;
   // A sound project loads without a single message.
   state.counters["messages"] = static_cast<double>(ui.Records().size());
 }

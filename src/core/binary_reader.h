@@ -96,7 +96,9 @@ class TQ6BinaryReader : public TQ6Filer {
   /// The next `count` bytes, or nullptr (position at the end, flag set) when
   /// fewer remain.
   const unsigned char* Take(std::size_t count);
-  std::uint64_t ReadLittleEndian(std::size_t count);
+  /// The next sizeof(T) bytes as an unsigned little-endian number; 0 past the end.
+  template <typename T>
+  T ReadLittleEndian();
 
   std::string FData;
   std::size_t FPos = 0;

@@ -2,7 +2,6 @@
 
 #include "core/errors.h"
 
-#include <cstdio>
 #include <random>
 
 namespace lirvo {
@@ -40,10 +39,27 @@ int CompareGUIDs(const TGUID& a, const TGUID& b) {
 }
 
 std::string GUIDToString(const TGUID& g) {
-  char buf[39];
-  std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.D1, g.D2, g.D3,
-                g.D4[0], g.D4[1], g.D4[2], g.D4[3], g.D4[4], g.D4[5], g.D4[6], g.D4[7]);
-  return buf;
+  // Written digit by digit: formatting through printf cost more than the rest
+  // of a loaded object's defaults.
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text(38, '-');
+  std::size_t at = 0;
+  auto put = [&](std::uint32_t value, int digits) {
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text[at++] = kHex[(value >> shift) & 0xF];
+  };
+  text[at++] = '{';
+  put(g.D1, 8);
+  ++at;
+  put(g.D2, 4);
+  ++at;
+  put(g.D3, 4);
+  ++at;
+  put(g.D4[0], 2);
+  put(g.D4[1], 2);
+  ++at;
+  for (std::size_t i = 2; i < g.D4.size(); ++i) put(g.D4[i], 2);
+  text[at] = '}';
+  return text;
 }
 
 std::string NullGUIDString() { return GUIDToString(NullGUID); }

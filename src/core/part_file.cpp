@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lirvo {
@@ -37,15 +38,23 @@ class TFileDescriptor {
 std::string ReadFileBytes(const std::filesystem::path& file) {
   TFileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) throw EQ6Error("Cannot open file '" + file.string() + "': " + std::strerror(errno));
-  std::string data;
-  char buffer[65536];
+  // Read straight into a string of the file's size: growing it by appending
+  // copied a large part file several times over. The size is only a hint (a
+  // file may change while it is read): the loop reads on to the end.
+  struct stat st {};
+  std::size_t capacity = ::fstat(fd.Get(), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  std::string data(capacity + 1, '\0');
+  std::size_t filled = 0;
   for (;;) {
-    ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+    if (filled == data.size()) data.resize(data.size() * 2);
+    ssize_t n = ::read(fd.Get(), data.data() + filled, data.size() - filled);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw EQ6Error("Cannot read file '" + file.string() + "': " + std::strerror(errno));
-    if (n == 0) return data;
-    data.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
   }
+  data.resize(filled);
+  return data;
 }
 
 struct THeaderFields {

@@ -182,7 +182,11 @@ void TQ6InitFile::SetProjectFN(const std::string& fileName) {
   WriteString("files", "project", name);
 }
 
-TGUID TQ6InitFile::UserId() { return StringToGUID(ReadString(kSystem, "userid", NullGUIDString())); }
+TGUID TQ6InitFile::UserId() {
+  // Asked for every object a load creates: an unset id is the null GUID without a round trip through text.
+  const std::optional<std::string> text = FStore.Read(kSystem, "userid");
+  return text ? StringToGUID(*text) : NullGUID;
+}
 void TQ6InitFile::SetUserId(const TGUID& v) { WriteString(kSystem, "userid", GUIDToString(v)); }
 
 TGUID TQ6InitFile::GetActObjectId(int n) {

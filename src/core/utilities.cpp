@@ -155,11 +155,20 @@ TLCID LcidFromPosixName(std::string_view name) {
 }
 
 TLCID LcidFromEnvironment(std::initializer_list<const char*> vars) {
+  // Every object created or read asks for the user's locale: the name last
+  // looked up is remembered with its answer (the environment may change, so
+  // the name is compared each time).
+  thread_local std::string lastName;
+  thread_local TLCID lastLcid = 0;
   for (const char* var : vars) {
     const char* v = std::getenv(var);
     if (!v || !*v) continue;
-    TLCID lcid = LcidFromPosixName(v);
-    return lcid ? lcid : kEnglishUS;  // the first variable set decides, as for the C library
+    if (lastLcid == 0 || lastName != v) {
+      const TLCID lcid = LcidFromPosixName(v);
+      lastName = v;
+      lastLcid = lcid ? lcid : kEnglishUS;  // the first variable set decides, as for the C library
+    }
+    return lastLcid;
   }
   return kEnglishUS;
 }

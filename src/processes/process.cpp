@@ -169,7 +169,7 @@ void TProzess::Load(TQ6BinaryReader& reader) {
   reader.ReadBoolean();
   ReadProductLink(FLErzeugnis, reader);
   if (version > 183) LoadCategory(reader);
-  if (version > 200) ReadLocationLinkFromStream(FLLocation, reader, GetName());
+  if (version > 200) ReadLocationLinkFromStream(FLLocation, reader, TReferrerName([this] { return GetName(); }));
   if (version <= 230) return;
   const std::int16_t status = reader.ReadInt16();
   if (status < 0 || status > static_cast<std::int16_t>(TTecStatus::tsBat))

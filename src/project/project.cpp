@@ -39,6 +39,7 @@
 #include "refdata/solid_liquid_fuels.h"
 #include "refdata/standards.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <string_view>
@@ -50,6 +51,18 @@ namespace lirvo {
 namespace {
 
 std::size_t Index(TCollectionSlot slot) { return static_cast<std::size_t>(slot); }
+
+/// True when two objects of the project's collections share a GUID. Almost
+/// every load finds none: one sort of the GUIDs tells without a tree node per object.
+bool AnyDuplicateGUID(const TProject& project) {
+  std::vector<TGUID> guids;
+  for (TCollectionSlot slot : kAllCollectionSlots)
+    if (const TLirvoCollection* collection = project.Collection(slot))
+      for (const auto& object : collection->Items())
+        if (object) guids.push_back(object->GetGUID());
+  std::sort(guids.begin(), guids.end(), TGUIDLess{});
+  return std::adjacent_find(guids.begin(), guids.end()) != guids.end();
+}
 
 /// What the project layer knows of each slot: the collection class's tag and
 /// its HTML folder (asked of the collection itself when there is one).
@@ -309,6 +322,7 @@ bool TProject::FixDuplicateGUIDs() {
     bool SameCollection;
     std::string Name;
   };
+  if (!AnyDuplicateGUID(*this)) return true;
   std::map<TGUID, std::uint16_t, TGUIDLess> holders;  // GUID -> bit set of the slots holding it
   std::vector<TRepair> repairs;
   for (TCollectionSlot slot : kAllCollectionSlots) {

@@ -267,7 +267,7 @@ void TCostFactor::Load(TQ6BinaryReader& reader) {
     FLocation.SetLocation(*LocationTree().FindOrCreateCountry(LettersToCountryCode('D', 'E')));
     return;
   }
-  FLocation.ReadFromStream(reader, GetName());
+  FLocation.ReadFromStream(reader, TReferrerName([this] { return GetName(); }));
   for (double& factor : FEmploymentFactor) factor = reader.ReadDouble();
 }
 

@@ -29,11 +29,11 @@ constexpr TOldLocationName kOldLocationNames[] = {
 };
 
 /// The region id of a kind-0 record, or 0 (the world) after the warning.
-std::uint8_t CheckedRegion(int region, const std::string& referrer) {
+std::uint8_t CheckedRegion(int region, const TReferrerName& referrer) {
   if (IsRegionId(region)) return static_cast<std::uint8_t>(region);
   TQ6Context& context = Q6();
   if (context.MissingLocationWarning &&
-      context.UI().Ask("Missing Location in Process: " + referrer, TMsgButtons::OKIgnore, TMsgKind::Warning) ==
+      context.UI().Ask("Missing Location in Process: " + referrer(), TMsgButtons::OKIgnore, TMsgKind::Warning) ==
           TMsgResult::Ignore)
     context.MissingLocationWarning = false;
   return 0;
@@ -94,6 +94,10 @@ void TQ6LocationLink::WriteToStream(TQ6BinaryWriter& writer) const {
 }
 
 void TQ6LocationLink::ReadFromStream(TQ6BinaryReader& reader, const std::string& referrer) {
+  ReadFromStream(reader, TReferrerName([&referrer] { return referrer; }));
+}
+
+void TQ6LocationLink::ReadFromStream(TQ6BinaryReader& reader, const TReferrerName& referrer) {
   const int version = reader.Version();
   if (version <= 200) return;
   if (version <= 224) {
@@ -108,10 +112,13 @@ void TQ6LocationLink::ReadFromStream(TQ6BinaryReader& reader, const std::string&
   const std::int8_t kind = reader.ReadInt8();
   const std::int16_t number = reader.ReadInt16();
   CheckNotPastEnd(reader);
-  const std::string where = reader.SourceName("location link") + ", location link of '" + referrer + "' at offset " +
-                            std::to_string(start);
+  // The place of the link is put in words only for an error: every object read has a link.
+  const auto where = [&reader, &referrer, start] {
+    return reader.SourceName("location link") + ", location link of '" + referrer() + "' at offset " +
+           std::to_string(start);
+  };
   if (kind < 0 || kind > static_cast<int>(TKindLocation::lSubLocation))
-    throw EQ6Error(where + ": location kind " + std::to_string(kind) + " out of range");
+    throw EQ6Error(where() + ": location kind " + std::to_string(kind) + " out of range");
   TQ6Location& root = LocationTree();
 
   if (kind == static_cast<int>(TKindLocation::lRegion)) {
@@ -124,7 +131,7 @@ void TQ6LocationLink::ReadFromStream(TQ6BinaryReader& reader, const std::string&
     return;
   }
 
-  if (!IsCountryCode(number)) throw EQ6Error(where + ": country code " + std::to_string(number) + " out of range");
+  if (!IsCountryCode(number)) throw EQ6Error(where() + ": country code " + std::to_string(number) + " out of range");
   const auto code = static_cast<TCountryCode>(number);
   if (kind == static_cast<int>(TKindLocation::lCountry)) {
     SetLocation(*root.FindOrCreateCountry(code));
@@ -149,6 +156,11 @@ void TQ6LocationLink::ReadFromStream(TQ6BinaryReader& reader, const std::string&
 
 void ReadLocationLinkFromStream(std::unique_ptr<TQ6LocationLink>& link, TQ6BinaryReader& reader,
                                 const std::string& referrer) {
+  ReadLocationLinkFromStream(link, reader, TReferrerName([&referrer] { return referrer; }));
+}
+
+void ReadLocationLinkFromStream(std::unique_ptr<TQ6LocationLink>& link, TQ6BinaryReader& reader,
+                                const TReferrerName& referrer) {
   if (!link) link = std::make_unique<TQ6LocationLink>();
   link->ReadFromStream(reader, referrer);
 }

@@ -7,6 +7,7 @@
 #include "refdata/locations.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@ namespace lirvo {
 
 class TQ6BinaryReader;
 class TQ6BinaryWriter;
+
+/// Answers the name of the object that holds a location link, for messages.
+using TReferrerName = std::function<std::string()>;
 
 /// A reference to a node of the program-wide location tree, held as what the
 /// file holds: the kind, the number (region id for a region, country code
@@ -65,6 +69,9 @@ class TQ6LocationLink {
   /// a country code out of range or data cut short raise EQ6Error naming the
   /// source and the value.
   void ReadFromStream(TQ6BinaryReader& reader, const std::string& referrer);
+  /// The same, with the referrer's name asked for only when a message or an
+  /// error needs it (a load reads a link for every object).
+  void ReadFromStream(TQ6BinaryReader& reader, const TReferrerName& referrer);
 
  private:
   TKindLocation FKind = TKindLocation::lRegion;
@@ -77,6 +84,8 @@ class TQ6LocationLink {
 /// Creates the link when `link` holds none, then reads it (ReadFromStream).
 void ReadLocationLinkFromStream(std::unique_ptr<TQ6LocationLink>& link, TQ6BinaryReader& reader,
                                 const std::string& referrer);
+void ReadLocationLinkFromStream(std::unique_ptr<TQ6LocationLink>& link, TQ6BinaryReader& reader,
+                                const TReferrerName& referrer);
 
 /// The node of an old location name ("EU-D", "EU", "GUS", ...) in the
 /// installed tree, countries created when missing; nullptr for any other name.
