@@ -69,13 +69,7 @@ TEST(BalanceBits, TheBundledProjectKeepsEveryBitOfItsResults) {
     const char* hash;
   };
   projtest::TProjectEnv env;
-  auto owners = std::make_unique<TQ6Ownerlist>();
-  owners->AddDefaultEntries();
-  CreateResultArrays();
-  CreateResultEvaluators();
-  (void)SetOwnerList(std::move(owners));
-  std::string failure;
-  ASSERT_TRUE(LoadProject(DefaultProjectFile().string(), true, &failure)) << failure;
+  ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
   TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
   ASSERT_GE(scenarios.Count(), 5);
   for (const TCase c : {TCase{0, 2, "363835e9f8489dfc"}, TCase{1, 2, "e286e72169b21536"},

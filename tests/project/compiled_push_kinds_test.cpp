@@ -87,13 +87,7 @@ struct TKindCount {
 
 TEST(CompiledPushKinds, ProgramsGiveEveryTurnoverOfTheObjectPushToTheBit) {
   projtest::TProjectEnv env;
-  auto owners = std::make_unique<TQ6Ownerlist>();
-  owners->AddDefaultEntries();
-  (void)SetOwnerList(std::move(owners));
-  CreateResultArrays();
-  CreateResultEvaluators();
-  std::string failure;
-  ASSERT_TRUE(LoadProject(DefaultProjectFile().string(), true, &failure)) << failure;
+  ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
 
   // A consultancy and a landfill, which the bundled project lacks; the
   // landfill takes the hard coal power plant's ash as well.

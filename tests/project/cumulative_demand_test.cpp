@@ -41,13 +41,7 @@ double Sum(const std::vector<TDemandLine>& lines) {
 class CumulativeDemand : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto owners = std::make_unique<TQ6Ownerlist>();
-    owners->AddDefaultEntries();
-    CreateResultArrays();
-    CreateResultEvaluators();
-    (void)SetOwnerList(std::move(owners));
-    std::string failure;
-    ASSERT_TRUE(LoadProject(DefaultProjectFile().string(), true, &failure)) << failure;
+    ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
   }
 
   static TLirvoCollection& Collection(TCollectionSlot slot) { return *CurrentProject().Collection(slot); }

@@ -39,13 +39,7 @@ T& Process(const std::string& engName) {
 class DefaultProjectCHP : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto owners = std::make_unique<TQ6Ownerlist>();
-    owners->AddDefaultEntries();
-    CreateResultArrays();
-    CreateResultEvaluators();
-    (void)SetOwnerList(std::move(owners));
-    std::string failure;
-    ASSERT_TRUE(LoadProject(DefaultProjectFile().string(), true, &failure)) << failure;
+    ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
   }
 
   /// Balances the scenario of basic materials and final energy.

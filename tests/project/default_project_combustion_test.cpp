@@ -42,14 +42,7 @@ TVerbrennung& Plant(const std::string& engName) { return Named<TVerbrennung>(TCo
 class DefaultProjectCombustion : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto owners = std::make_unique<TQ6Ownerlist>();
-    owners->AddDefaultEntries();
-    CreateResultArrays();
-    CreateResultEvaluators();
-    (void)SetOwnerList(std::move(owners));
-    ASSERT_TRUE(fs::exists(DefaultProjectFile())) << DefaultProjectFile();
-    std::string failure;
-    ASSERT_TRUE(LoadProject(DefaultProjectFile().string(), true, &failure)) << failure;
+    ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
   }
 
   TProjectEnv FEnv;

@@ -54,11 +54,7 @@ T& Bundled(TCollectionSlot slot, std::uint8_t n) {
 class DefaultEnergySystem : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto owners = std::make_unique<TQ6Ownerlist>();
-    owners->AddDefaultEntries();
-    CreateResultArrays();
-    CreateResultEvaluators();
-    (void)SetOwnerList(std::move(owners));
+    projtest::PrepareProgramState();
     ASSERT_TRUE(fs::exists(DefaultProjectFile())) << DefaultProjectFile();
     Load(DefaultProjectFile().string());
   }

@@ -146,11 +146,7 @@ double CostPerTJ(double investPerMW, double lifetime, double fixedPerMW, double 
 class DefaultProject : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto owners = std::make_unique<TQ6Ownerlist>();
-    owners->AddDefaultEntries();  // the program reads them from its owner file
-    CreateResultArrays();
-    CreateResultEvaluators();
-    (void)SetOwnerList(std::move(owners));
+    projtest::PrepareProgramState();
     ASSERT_TRUE(fs::exists(DefaultProjectFile())) << DefaultProjectFile();
     Load(DefaultProjectFile().string());
   }

@@ -54,14 +54,7 @@ constexpr double kRefineryShare = 1 / 1.25;
 class DefaultProjectVehicles : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto owners = std::make_unique<TQ6Ownerlist>();
-    owners->AddDefaultEntries();
-    CreateResultArrays();
-    CreateResultEvaluators();
-    (void)SetOwnerList(std::move(owners));
-    ASSERT_TRUE(fs::exists(DefaultProjectFile())) << DefaultProjectFile();
-    std::string failure;
-    ASSERT_TRUE(LoadProject(DefaultProjectFile().string(), true, &failure)) << failure;
+    ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
   }
 
   /// Makes the scenario named `engName` the current one and balances it.

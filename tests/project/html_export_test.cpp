@@ -88,13 +88,7 @@ bool HasScheme(const std::string& link) { return std::regex_search(link, std::re
 class HtmlExport : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto owners = std::make_unique<TQ6Ownerlist>();
-    owners->AddDefaultEntries();
-    CreateResultArrays();
-    CreateResultEvaluators();
-    (void)SetOwnerList(std::move(owners));
-    std::string failure;
-    ASSERT_TRUE(LoadProject(DefaultProjectFile().string(), true, &failure)) << failure;
+    ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
     Site = FEnv.Dir / "site";
     fs::create_directories(Site);
   }

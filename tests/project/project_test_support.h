@@ -9,6 +9,7 @@
 #include "core/context.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
+#include "core/owners.h"
 #include "core/safe_file.h"
 #include "core/sources.h"
 #include "core/ui_services.h"
@@ -18,6 +19,8 @@
 #include "project/project.h"
 #include "project/generic_scenario.h"
 #include "project/project_io.h"
+#include "project/result_arrays.h"
+#include "project/result_evaluator.h"
 #include "project/scenario_collection.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/categories.h"
@@ -28,6 +31,8 @@
 #include "refdata/products.h"
 #include "refdata/references.h"
 #include "refdata/standards.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -180,6 +185,26 @@ inline fs::path DefaultProjectFile() {
   const char* dir = std::getenv("LIRVO_DATA_DIR");
   const fs::path base = dir && *dir ? fs::path(dir) : Q6().InstallDataDir();
   return base / "data" / "standard.prd";
+}
+
+/// What the program sets up before it opens a project: the default owners
+/// (it reads them from its owner file), the result arrays and evaluators.
+inline void PrepareProgramState() {
+  auto owners = std::make_unique<TQ6Ownerlist>();
+  owners->AddDefaultEntries();
+  CreateResultArrays();
+  CreateResultEvaluators();
+  (void)SetOwnerList(std::move(owners));
+}
+
+/// PrepareProgramState, then the bundled default project loaded; a fatal
+/// failure when it is missing or does not load (call it inside
+/// ASSERT_NO_FATAL_FAILURE).
+inline void LoadBundledProject() {
+  PrepareProgramState();
+  ASSERT_TRUE(fs::exists(DefaultProjectFile())) << DefaultProjectFile();
+  std::string failure;
+  ASSERT_TRUE(LoadProject(DefaultProjectFile().string(), true, &failure)) << failure;
 }
 
 /// The part files of a project and their bytes.

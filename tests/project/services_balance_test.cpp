@@ -57,15 +57,7 @@ double Emission(int ei, int o) { return ResultStores("test").Emissions.At(ei, 1)
 
 class ServicesInABalance : public ::testing::Test {
  protected:
-  ServicesInABalance() {
-    auto owners = std::make_unique<TQ6Ownerlist>();
-    owners->AddDefaultEntries();
-    (void)SetOwnerList(std::move(owners));
-    CreateResultArrays();
-    CreateResultEvaluators();
-    std::string failure;
-    EXPECT_TRUE(LoadProject(DefaultProjectFile().string(), true, &failure)) << failure;
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject()); }
 
   /// Makes the scenario named `engName` the current one and balances it.
   static void Balance(const std::string& engName) {
