@@ -106,17 +106,22 @@ void TVerbrennung::SetIC(int ei, double r) {
   ObjectChanged();
 }
 
-double& TVerbrennung::UserRawGas(int ei) {
+const double* TVerbrennung::UserRawGasField(int ei) const {
   switch (ei) {
-    case 2: return FRohNOxP;
-    case 6: return FRohCOP;
-    case 7: return FRohNMVP;
-    case 8: return FRohH2SP;
-    case 9: return FRohNH3P;
-    case 11: return FRohStbP;
+    case 2: return &FRohNOxP;
+    case 6: return &FRohCOP;
+    case 7: return &FRohNMVP;
+    case 8: return &FRohH2SP;
+    case 9: return &FRohNH3P;
+    case 11: return &FRohStbP;
     default: break;
   }
-  if (ei >= 13 && ei <= 34) return FRohGHG[static_cast<std::size_t>(ei - 13)];
+  if (ei >= 13 && ei <= 34) return &FRohGHG[static_cast<std::size_t>(ei - 13)];
+  return nullptr;
+}
+
+double& TVerbrennung::UserRawGas(int ei) {
+  if (const double* field = UserRawGasField(ei)) return const_cast<double&>(*field);
   throw EQ6InternalError("TVerbrennung.SetRG");
 }
 
@@ -133,16 +138,7 @@ double TVerbrennung::GetRGFuel(int ei, int nf) const {
 }
 
 double TVerbrennung::RawGasOf(int ei, const TBrennstoff* fuel, double d) const {
-  switch (ei) {
-    case 2: return FRohNOxP;
-    case 6: return FRohCOP;
-    case 7: return FRohNMVP;
-    case 8: return FRohH2SP;
-    case 9: return FRohNH3P;
-    case 11: return FRohStbP;
-    default: break;
-  }
-  if (ei >= 13 && ei <= 34) return FRohGHG[static_cast<std::size_t>(ei - 13)];
+  if (const double* user = UserRawGasField(ei)) return *user;
   if (!fuel) throw EQ6InternalError("TVerbrennung.GetRG");
   switch (ei) {
     case 1: return fuel->RohSO2() * d;

@@ -229,6 +229,9 @@ class TVerbrennung : public TEUmwandlung {
   double FilterEnergyPerHour() const;
   void ApplyFilterStage(int stage, int slot, double& so2, double& hcl, double& hf, double& fly);
   double& UserRawGas(int ei);
+  /// The raw-gas value the user sets for `ei` (NOx, CO, NMVOC, H2S, NH3,
+  /// dust, greenhouse gases); nullptr for those computed from the fuel.
+  const double* UserRawGasField(int ei) const;
   double NetEta() const;
   static std::size_t Slot(int nf);
 

@@ -490,11 +490,7 @@ void TFormScenarioEM::UpdateOptionTable() {
 
 void TFormScenarioEM::UpdateObj(const TLirvoRootObject& object) {
   TFormScenarioBasic::UpdateObj(object);
-  const TScenario* scenario = Scenario();
-  if (scenario == nullptr || FUpdating) return;
-  const auto* option = dynamic_cast<const TScenarioOption*>(&object);
-  if (&object != scenario && (option == nullptr || option->OptionOwner() != scenario)) return;
-  SetActOpt(std::min(ActOpt(), std::max(scenario->CountOptions(), 1)));
+  KeepActOptInRange(object);
 }
 
 void TFormScenarioEM::RedrawData() {

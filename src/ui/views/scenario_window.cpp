@@ -173,6 +173,15 @@ void TFormScenarioBasic::SetupData() {
   SetActOpt(1);
 }
 
+void TFormScenarioBasic::KeepActOptInRange(const TLirvoRootObject& object) {
+  const TScenario* scenario = Scenario();
+  if (scenario == nullptr || FUpdating) return;
+  const auto* option = dynamic_cast<const TScenarioOption*>(&object);
+  if (&object != scenario && (option == nullptr || option->OptionOwner() != scenario)) return;
+  // Another window changed the scenario: its options may be fewer now.
+  SetActOpt(std::min(ActOpt(), std::max(scenario->CountOptions(), 1)));
+}
+
 void TFormScenarioBasic::SetActOpt(int n) {
   FActOptNo = std::clamp(n, 1, kMaxOptions);
   const TScenario* scenario = Scenario();
@@ -472,12 +481,7 @@ void TFormScenarioLirvo::RedrawDemandTables() {
 
 void TFormScenarioLirvo::UpdateObj(const TLirvoRootObject& object) {
   TFormScenarioBasic::UpdateObj(object);
-  const TScenario* scenario = Scenario();
-  if (scenario == nullptr || FUpdating) return;
-  const auto* option = dynamic_cast<const TScenarioOption*>(&object);
-  if (&object != scenario && (option == nullptr || option->OptionOwner() != scenario)) return;
-  // Another window changed the scenario: its options may be fewer now.
-  SetActOpt(std::min(ActOpt(), std::max(scenario->CountOptions(), 1)));
+  KeepActOptInRange(object);
 }
 
 void TFormScenarioLirvo::UpdateSpecificVisibility() {

@@ -79,6 +79,10 @@ class TFormScenarioBasic : public TFormLirvoObject {
   void SelectOptionRow(int row);
   /// Enables the option commands for the scenario and row as they are now.
   void UpdateOptionCommands();
+  /// After `object` changed in another window: when it is this window's
+  /// scenario or one of its options, the chosen option stays within the
+  /// options there are now.
+  void KeepActOptInRange(const TLirvoRootObject& object);
 
  private:
   int FActOptNo = 1;
