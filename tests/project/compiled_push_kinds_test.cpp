@@ -38,23 +38,10 @@ namespace lirvo {
 namespace {
 
 using projtest::DefaultProjectFile;
+using projtest::Named;
+using projtest::NewProcess;
 
 TLirvoCollection& Collection(TCollectionSlot slot) { return *CurrentProject().Collection(slot); }
-
-template <typename T>
-T& Named(TCollectionSlot slot, const std::string& engName) {
-  auto* object = dynamic_cast<T*>(Collection(slot).GetLirvoObjectByName(engName));
-  if (!object) throw EQ6InternalError("no object " + engName);
-  return *object;
-}
-
-template <typename T>
-T& NewProcess(int kind, const std::string& name) {
-  std::unique_ptr<TProzess> made = CreateNewProcess(kind, name, name, 1031);
-  auto& process = dynamic_cast<T&>(*made);
-  Collection(TCollectionSlot::Processes).AddObject(std::move(made));
-  return process;
-}
 
 /// Every process's passed-on amount and remainder, as bits.
 std::vector<std::uint64_t> Quantities(TProcessCollection& processes) {

@@ -25,17 +25,11 @@ namespace lirvo {
 namespace {
 
 using projtest::DefaultProjectFile;
+using projtest::Named;
 using projtest::TProjectEnv;
 namespace fs = std::filesystem;
 
 TLirvoCollection& Collection(TCollectionSlot slot) { return *CurrentProject().Collection(slot); }
-
-template <typename T>
-T& Named(TCollectionSlot slot, const std::string& engName) {
-  auto* object = dynamic_cast<T*>(Collection(slot).GetLirvoObjectByName(engName));
-  if (!object) throw EQ6InternalError("no " + engName);
-  return *object;
-}
 
 TVerbrennung& Plant(const std::string& engName) { return Named<TVerbrennung>(TCollectionSlot::Processes, engName); }
 

@@ -27,18 +27,12 @@ namespace lirvo {
 namespace {
 
 using projtest::DefaultProjectFile;
+using projtest::Named;
 using projtest::TProjectEnv;
 using modeltest::Headless;
 namespace fs = std::filesystem;
 
 TLirvoCollection& Collection(TCollectionSlot slot) { return *CurrentProject().Collection(slot); }
-
-template <typename T>
-T& Named(TCollectionSlot slot, const std::string& engName) {
-  auto* object = dynamic_cast<T*>(Collection(slot).GetLirvoObjectByName(engName));
-  if (!object) throw EQ6InternalError("no object " + engName);
-  return *object;
-}
 
 TProzess& Process(const std::string& engName) { return Named<TProzess>(TCollectionSlot::Processes, engName); }
 

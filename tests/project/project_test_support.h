@@ -16,6 +16,7 @@
 #include "core/unit_table.h"
 #include "processes/process_collection.h"
 #include "processes/process.h"
+#include "processes/process_factory.h"
 #include "project/project.h"
 #include "project/generic_scenario.h"
 #include "project/project_io.h"
@@ -185,6 +186,24 @@ inline fs::path DefaultProjectFile() {
   const char* dir = std::getenv("LIRVO_DATA_DIR");
   const fs::path base = dir && *dir ? fs::path(dir) : Q6().InstallDataDir();
   return base / "data" / "standard.prd";
+}
+
+/// The object of class T named `engName` in the current project's
+/// collection in `slot`; EQ6InternalError when there is none.
+template <typename T>
+T& Named(TCollectionSlot slot, const std::string& engName) {
+  auto* object = dynamic_cast<T*>(CurrentProject().Collection(slot)->GetLirvoObjectByName(engName));
+  if (!object) throw EQ6InternalError("no object " + engName);
+  return *object;
+}
+
+/// A new process of dialog kind `kind`, added to the current project's processes.
+template <typename T>
+T& NewProcess(int kind, const std::string& name) {
+  std::unique_ptr<TProzess> made = CreateNewProcess(kind, name, name, 1031);
+  auto& process = dynamic_cast<T&>(*made);
+  CurrentProject().Collection(TCollectionSlot::Processes)->AddObject(std::move(made));
+  return process;
 }
 
 /// What the program sets up before it opens a project: the default owners

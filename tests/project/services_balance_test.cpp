@@ -24,26 +24,12 @@ namespace lirvo {
 namespace {
 
 using projtest::DefaultProjectFile;
+using projtest::Named;
+using projtest::NewProcess;
 using projtest::TProjectEnv;
 using modeltest::Headless;
 
 TLirvoCollection& Collection(TCollectionSlot slot) { return *CurrentProject().Collection(slot); }
-
-template <typename T>
-T& Named(TCollectionSlot slot, const std::string& engName) {
-  auto* object = dynamic_cast<T*>(Collection(slot).GetLirvoObjectByName(engName));
-  if (!object) throw EQ6InternalError("no object " + engName);
-  return *object;
-}
-
-/// A new process of dialog kind `kind`, added to the project's processes.
-template <typename T>
-T& NewProcess(int kind, const std::string& name) {
-  std::unique_ptr<TProzess> made = CreateNewProcess(kind, name, name, 1031);
-  auto& process = dynamic_cast<T&>(*made);
-  Collection(TCollectionSlot::Processes).AddObject(std::move(made));
-  return process;
-}
 
 double Kea(TRessourceKind kind, int o) {
   return ResultStores("test").Resources.KEA.At(kind, 1).GetValue(TScope::sc_Total, o);
