@@ -84,6 +84,27 @@ class TNamingUI : public TQuietUI {
   }
 };
 
+/// While it lasts: an empty current project and the naming answers, so that
+/// seed objects are made as the program makes them; the user interface
+/// before it and no current project after.
+class TSeedProject {
+ public:
+  TSeedProject() : FPrevious(Q6().UI()) {
+    (void)SetCurrentProject(TProject::CreateEmpty());
+    Q6().SetUI(&FNaming);
+  }
+  ~TSeedProject() {
+    Q6().SetUI(&FPrevious);
+    (void)SetCurrentProject(nullptr);
+  }
+  TSeedProject(const TSeedProject&) = delete;
+  TSeedProject& operator=(const TSeedProject&) = delete;
+
+ private:
+  TNamingUI FNaming;
+  IUserInterface& FPrevious;
+};
+
 /// A new object of class T, finished and named `name` in both languages.
 template <typename T>
 std::unique_ptr<T> NewNamed(const char* name) {
@@ -498,10 +519,7 @@ using TSeeds = std::vector<std::pair<std::string, std::string>>;
 /// project it belongs to (the base collection for classes that belong to
 /// none), so that the fuzzer starts from a valid record of each class.
 void AddModelClassSeeds(TSeeds& seeds) {
-  (void)SetCurrentProject(TProject::CreateEmpty());
-  TNamingUI naming;
-  IUserInterface& previous = Q6().UI();
-  Q6().SetUI(&naming);
+  const TSeedProject project;
   for (const TCollectionClass& entry : CollectionClasses().Entries()) {
     std::unique_ptr<TLirvoList> list = entry.Create();
     auto* collection = dynamic_cast<TLirvoCollection*>(list.get());
@@ -544,8 +562,6 @@ void AddModelClassSeeds(TSeeds& seeds) {
     tree.FixUp();
     seeds.emplace_back("locations", PartFile(kQ6FileVersion, LocationBytes(tree)));
   });
-  Q6().SetUI(&previous);
-  (void)SetCurrentProject(nullptr);
 }
 
 /// Mixers with inputs (one carried, one from another mixer, one without
@@ -553,10 +569,7 @@ void AddModelClassSeeds(TSeeds& seeds) {
 /// this version and of the versions before the energy mixer's fields (235)
 /// and the mixers' NACE code (233).
 void AddMixerSeeds(TSeeds& seeds) {
-  (void)SetCurrentProject(TProject::CreateEmpty());
-  TNamingUI naming;
-  IUserInterface& previous = Q6().UI();
-  Q6().SetUI(&naming);
+  const TSeedProject project;
   TLirvoCollection processes;
   TLirvoCollection products;
   auto& energy = AddNamed<TEDispatcher>(processes, "Strommix");
@@ -589,8 +602,6 @@ void AddMixerSeeds(TSeeds& seeds) {
     seeds.emplace_back("mixers-" + std::to_string(version), PartFile(version, BodyBytes(processes)));
     seeds.emplace_back("mixed-fuels-" + std::to_string(version), PartFile(version, BodyBytes(products)));
   }
-  Q6().SetUI(&previous);
-  (void)SetCurrentProject(nullptr);
 }
 
 /// Vehicles: a freight vehicle with three driving modes and two fuels, the
@@ -599,10 +610,7 @@ void AddMixerSeeds(TSeeds& seeds) {
 /// before the freight flag (241), the fuel supplies (240) and the second and
 /// third fuels (239).
 void AddVehicleSeeds(TSeeds& seeds) {
-  (void)SetCurrentProject(TProject::CreateEmpty());
-  TNamingUI naming;
-  IUserInterface& previous = Q6().UI();
-  Q6().SetUI(&naming);
+  const TSeedProject project;
   TLirvoCollection processes;
   TLirvoCollection products;
   auto& diesel = AddNamed<TFBrennstoff>(products, "Diesel");
@@ -625,18 +633,13 @@ void AddVehicleSeeds(TSeeds& seeds) {
   car.SetLastModified(46000);
   for (int version : {static_cast<int>(kQ6FileVersion), 241, 240, 239})
     seeds.emplace_back("vehicles-" + std::to_string(version), PartFile(version, BodyBytes(processes)));
-  Q6().SetUI(&previous);
-  (void)SetCurrentProject(nullptr);
 }
 
 /// Combined heat and power plants: one on a steam network with heat as its
 /// main output and one extraction-condensing plant, under the header of this
 /// version and of the layout before the main-output flag (242).
 void AddCHPSeeds(TSeeds& seeds) {
-  (void)SetCurrentProject(TProject::CreateEmpty());
-  TNamingUI naming;
-  IUserInterface& previous = Q6().UI();
-  Q6().SetUI(&naming);
+  const TSeedProject project;
   TLirvoCollection processes;
   TLirvoCollection products;
   auto& power = AddNamed<TImmateriellerET>(products, "Strom");
@@ -655,8 +658,6 @@ void AddCHPSeeds(TSeeds& seeds) {
   condensing.SetInputProcess(&steam);
   for (int version : {static_cast<int>(kQ6FileVersion), 242})
     seeds.emplace_back("chp-" + std::to_string(version), PartFile(version, BodyBytes(processes)));
-  Q6().SetUI(&previous);
-  (void)SetCurrentProject(nullptr);
 }
 
 /// Services and a residual handler: a money service with two resource links
@@ -665,10 +666,7 @@ void AddCHPSeeds(TSeeds& seeds) {
 /// this version, of a layout without the consumption amount (233), of the
 /// oldest with a resource list (227) and of one without (226).
 void AddServiceSeeds(TSeeds& seeds) {
-  (void)SetCurrentProject(TProject::CreateEmpty());
-  TNamingUI naming;
-  IUserInterface& previous = Q6().UI();
-  Q6().SetUI(&naming);
+  const TSeedProject project;
   TLirvoCollection processes;
   TLirvoCollection products;
   auto& coal = AddNamed<TRessource>(products, "Kohle");
@@ -686,8 +684,6 @@ void AddServiceSeeds(TSeeds& seeds) {
   dump.SetErzeugnis(&gravel);
   for (int version : {static_cast<int>(kQ6FileVersion), 233, 227, 226})
     seeds.emplace_back("services-" + std::to_string(version), PartFile(version, BodyBytes(processes)));
-  Q6().SetUI(&previous);
-  (void)SetCurrentProject(nullptr);
 }
 
 /// An energy-system scenario of two years (a time series): plants with unit
@@ -695,10 +691,7 @@ void AddServiceSeeds(TSeeds& seeds) {
 /// this version and of the layouts with 16-bit unit counts (210), 16-bit hours
 /// (208) and six plants without transport (204).
 void AddEnergySystemSeeds(TSeeds& seeds) {
-  (void)SetCurrentProject(TProject::CreateEmpty());
-  TNamingUI naming;
-  IUserInterface& previous = Q6().UI();
-  Q6().SetUI(&naming);
+  const TSeedProject project;
   TLirvoCollection processes;
   TLirvoCollection scenarios;
   auto& coal = AddNamed<TEUmwandlung>(processes, "Kohlekraftwerk");
@@ -724,8 +717,6 @@ void AddEnergySystemSeeds(TSeeds& seeds) {
   }
   for (int version : {static_cast<int>(kQ6FileVersion), 210, 208, 204})
     seeds.emplace_back("energy-system-" + std::to_string(version), PartFile(version, BodyBytes(scenarios)));
-  Q6().SetUI(&previous);
-  (void)SetCurrentProject(nullptr);
 }
 
 /// The part files of the project the program ships, when the install data

@@ -165,12 +165,7 @@ TEST(CombustionPage, TheStagesInvestmentCountsEachGenerationDiscounted) {
 
 TEST(CombustionPage, TwoFuelsShowRawGasPerFuelAndTheFirstFuelsCleanGasAndImmissions) {
   TCombustionEnv env;
-  auto& coal = env.Fuel("Steinkohle");
-  auto& lignite = env.Fuel("Braunkohle");
-  lignite.SO2 = 3000;
-  auto& mixer = env.AddKind<TFuelMixer>("Brennstoffe");
-  mixer.AddEingang(&env.Add("Zeche", &coal), nullptr, 1);
-  mixer.AddEingang(&env.Add("Tagebau", &lignite), nullptr, 1);
+  auto& mixer = env.CoalAndLigniteMixer();
   auto& plant = env.AddKind<TVerbrennung>("Kessel");
   plant.SetEta(0.4);
   plant.SetLeistung(100);

@@ -105,12 +105,7 @@ TEST(Combustion, TwoStagesRemoveInTurnAndLeaveResidueSorbentAndAsh) {
 
 TEST(Combustion, SorbentOfAStageIsSummedOverEveryFuel) {
   TCombustionEnv env;
-  auto& coal = env.Fuel("Steinkohle");
-  auto& lignite = env.Fuel("Braunkohle");
-  lignite.SO2 = 3000;
-  auto& mixer = env.AddKind<TFuelMixer>("Brennstoffe");
-  mixer.AddEingang(&env.Add("Zeche", &coal), nullptr, 1);
-  mixer.AddEingang(&env.Add("Tagebau", &lignite), nullptr, 1);
+  auto& mixer = env.CoalAndLigniteMixer();
   auto& plant = env.AddKind<TVerbrennung>("Kessel");
   plant.InitValues();
   plant.SetEta(0.4);
@@ -297,12 +292,7 @@ TEST(CombustionPush, StageEnergyIsEitherDeductedOrDemandedNeverBoth) {
 
 TEST(CombustionPush, SorbentDemandOfSeveralFuelsIsTheSumOverTheFuels) {
   TCombustionEnv env;
-  auto& coal = env.Fuel("Steinkohle");
-  auto& lignite = env.Fuel("Braunkohle");
-  lignite.SO2 = 3000;
-  auto& mixer = env.AddKind<TFuelMixer>("Brennstoffe");
-  mixer.AddEingang(&env.Add("Zeche", &coal), nullptr, 1);
-  mixer.AddEingang(&env.Add("Tagebau", &lignite), nullptr, 1);
+  auto& mixer = env.CoalAndLigniteMixer();
   auto& plant = env.AddKind<TVerbrennung>("Kessel");
   plant.InitValues();
   plant.SetEta(0.4);

@@ -60,6 +60,17 @@ class TCombustionEnv : public conversiontest::TConvEnv {
     plant.SetInputProduct(&fuel);
     return plant;
   }
+  /// A fuel mixer of two mines, one of hard coal and one of lignite (SO2
+  /// 3000), in equal shares.
+  TFuelMixer& CoalAndLigniteMixer() {
+    auto& coal = Fuel("Steinkohle");
+    auto& lignite = Fuel("Braunkohle");
+    lignite.SO2 = 3000;
+    auto& mixer = AddKind<TFuelMixer>("Brennstoffe");
+    mixer.AddEingang(&Add("Zeche", &coal), nullptr, 1);
+    mixer.AddEingang(&Add("Tagebau", &lignite), nullptr, 1);
+    return mixer;
+  }
   /// A treatment stage with `removal` for SO2 and dust, sorbent from `source`.
   TFilter& Stage(const std::string& name, double so2, double dust, double nox, TProzess* source) {
     auto& stage = AddKind<TFilter>(name);
