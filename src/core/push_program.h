@@ -40,6 +40,8 @@ class TPushChain {
   }
   /// False once a chain grew past kMaxFactors: such a program is not used.
   bool Valid() const { return FValid; }
+  std::size_t Size() const { return FCount; }
+  const TPushFactor& Factor(std::size_t i) const { return FFactors[i]; }
 
  private:
   TPushChain With(TPushFactor factor) const;
@@ -47,6 +49,22 @@ class TPushChain {
   std::array<TPushFactor, kMaxFactors> FFactors{};
   std::uint8_t FCount = 0;
   bool FValid = true;
+};
+
+/// What a process does with an amount booked on it (its AddNachfrage), for a
+/// compiled push that books without calling it: book it as it is or
+/// converted by one factor, drop it, or nothing a program can hold (the
+/// process's own AddNachfrage must run).
+struct TReceiveRule {
+  enum class TKind : std::uint8_t { Book, Drop, Refuse };
+  TKind Kind = TKind::Book;
+  bool Converts = false;
+  TPushFactor Factor{1, false};
+
+  static TReceiveRule Times(double value) { return {TKind::Book, true, {value, false}}; }
+  static TReceiveRule Over(double value) { return {TKind::Book, true, {value, true}}; }
+  static TReceiveRule Dropped() { return {TKind::Drop, false, {1, false}}; }
+  static TReceiveRule Refused() { return {TKind::Refuse, false, {1, false}}; }
 };
 
 /// The pushes of one process in the order its push books them.
@@ -67,6 +85,9 @@ class TPushProgram {
   bool Run(double rest) const;
 
   std::size_t Size() const { return FTargets.size(); }
+  /// The target of push `i`; nullptr where it only checks.
+  ILinkedProcess* Target(std::size_t i) const { return FTargets[i]; }
+  const TPushChain& Chain(std::size_t i) const { return FChains[i]; }
 
  private:
   std::vector<ILinkedProcess*> FTargets;  ///< nullptr for a check

@@ -88,6 +88,8 @@ TSupplyStep<std::unique_ptr<TCost>> TUmwandlung::CostDataStep(double ActBenutzun
 
 void TUmwandlung::AddNachfrage(double Zusaetzlich) { TProzess::AddNachfrage(Zusaetzlich * FAllocationFactor); }
 
+TReceiveRule TUmwandlung::ReceiveRule() const { return TReceiveRule::Times(FAllocationFactor); }
+
 void TUmwandlung::AddVorleistung() {
   TRealProzess::AddVorleistung();
   const double rest = RestMenge();

@@ -2,8 +2,13 @@
 
 #include "core/context.h"
 #include "core/restore_on_exit.h"
+#include "core/utilities.h"
 #include "processes/process.h"
 
+#include <algorithm>
+#include <bit>
+#include <optional>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -18,6 +23,10 @@ struct TCollectingWalk final : TContextPart {
   /// The innermost scope that keeps supplier lists; nullptr outside one.
   TSupplierListScope* Lists = nullptr;
 };
+
+/// How many steps over the arrays pass between two calls that let the user
+/// interface process its messages.
+constexpr std::uint32_t kStepsPerMessages = 256;
 
 TCollectingWalk& WalkState() { return Q6().Part<TCollectingWalk>(); }
 TDemandPush*& CollectingFor() { return WalkState().Walk; }
@@ -53,29 +62,235 @@ bool TDemandPush::CollectIfNaming(TProzess& supplier) {
   return true;
 }
 
-TSupplierListScope::TSupplierListScope() : FOuter(WalkState().Lists) { WalkState().Lists = this; }
+TSupplierListScope::TSupplierListScope()
+    : FContext(&Q6()), FIncludeTransport(Q6().IncludeTransport), FOuter(WalkState().Lists) {
+  WalkState().Lists = this;
+}
 
 TSupplierListScope::~TSupplierListScope() {
   WalkState().Lists = FOuter;
-  for (TProzess* process : FKeptProcesses)
+  for (TProzess* process : FProcesses)
     if (process->FKeptBy == this) process->FKeptBy = nullptr;
 }
 
 bool TSupplierListScope::RunsProgram(const TProzess& process) const {
-  return process.FKeptBy == this && FKept[static_cast<std::size_t>(process.FKeptSlot)].Program != nullptr;
+  return process.FKeptBy == this && FSlotPrograms[static_cast<std::size_t>(process.FKeptSlot)] != nullptr;
 }
 
-TSupplierListScope::TKept& TSupplierListScope::Kept(TProzess& process) {
-  // The process carries its place, so that a step finds what is kept
-  // without a lookup.
-  if (process.FKeptBy == this) return FKept[static_cast<std::size_t>(process.FKeptSlot)];
-  TKept kept;
-  TPushProgram program;
-  if (process.CompilePush(program) && program.Usable()) kept.Program = &FPrograms.emplace_back(std::move(program));
+bool TSupplierListScope::RunsFlat(const TProzess& process) const {
+  return process.FKeptBy == this && FSlots[static_cast<std::size_t>(process.FKeptSlot)].Flat;
+}
+
+std::int32_t TSupplierListScope::SlotOf(TProzess& process) {
+  // The process carries its place, so that a step finds it without a lookup.
+  if (process.FKeptBy == this) return process.FKeptSlot;
+  const auto slot = static_cast<std::int32_t>(FSlots.size());
+  FSlots.emplace_back();
+  FProcesses.push_back(&process);
+  FSlotPrograms.push_back(nullptr);
   process.FKeptBy = this;
-  process.FKeptSlot = static_cast<std::int32_t>(FKept.size());
-  FKeptProcesses.push_back(&process);
-  return FKept.emplace_back(kept);
+  process.FKeptSlot = slot;
+  return slot;
+}
+
+void TSupplierListScope::Compile(std::int32_t slot) {
+  const auto s = static_cast<std::size_t>(slot);
+  FSlots[s].Compiled = true;
+  TPushProgram program;
+  if (!FProcesses[s]->CompilePush(program) || !program.Usable()) return;
+  const TPushProgram& stored = FPrograms.emplace_back(std::move(program));
+  FSlotPrograms[s] = &stored;
+  std::uint32_t begin = 0;
+  std::uint32_t count = 0;
+  const bool flat = LayOut(stored, begin, count);
+  TSlot& laidOut = FSlots[s];  // LayOut may have added slots
+  laidOut.Flat = flat;
+  if (flat) ++FFlatPrograms;
+  laidOut.CodeBegin = begin;
+  laidOut.BookingCount = count;
+}
+
+bool TSupplierListScope::LayOut(const TPushProgram& program, std::uint32_t& begin, std::uint32_t& count) {
+  const std::size_t start = FCode.size();
+  for (std::size_t i = 0; i < program.Size(); ++i) {
+    const TPushChain& chain = program.Chain(i);
+    TBooking booking{kCheckOnly, static_cast<std::uint8_t>(chain.Size()), 0, false, false};
+    for (std::size_t f = 0; f < chain.Size(); ++f)
+      if (chain.Factor(f).Divide) booking.DivideMask |= static_cast<std::uint8_t>(1u << f);
+    std::optional<double> converter;
+    if (ILinkedProcess* target = program.Target(i)) {
+      auto* process = dynamic_cast<TProzess*>(target);
+      const TReceiveRule rule = process ? process->ReceiveRule() : TReceiveRule::Refused();
+      if (rule.Kind == TReceiveRule::TKind::Refuse) {
+        FCode.resize(start);
+        return false;
+      }
+      if (rule.Kind == TReceiveRule::TKind::Drop) {
+        booking.Target = kDropped;
+      } else {
+        booking.Target = SlotOf(*process);
+        booking.Converts = rule.Converts;
+        booking.ConvertDivides = rule.Factor.Divide;
+        if (rule.Converts) converter = rule.Factor.Value;
+      }
+    }
+    FCode.push_back(std::bit_cast<std::uint64_t>(booking));
+    for (std::size_t f = 0; f < chain.Size(); ++f) FCode.push_back(std::bit_cast<std::uint64_t>(chain.Factor(f).Value));
+    if (converter) FCode.push_back(std::bit_cast<std::uint64_t>(*converter));
+  }
+  begin = static_cast<std::uint32_t>(start);
+  count = static_cast<std::uint32_t>(program.Size());
+  return true;
+}
+
+void TSupplierListScope::Load(std::int32_t slot, TSlot& q) {
+  const TProzess& process = *FProcesses[static_cast<std::size_t>(slot)];
+  q.Rest = process.FRestMenge;
+  q.Umges = process.FUmgesMenge;
+  q.Stamp = FGeneration;
+  FTouched.push_back(slot);
+}
+
+void TSupplierListScope::WriteBack() {
+  for (const std::int32_t slot : FTouched) {
+    const auto s = static_cast<std::size_t>(slot);
+    TProzess& process = *FProcesses[s];
+    process.FRestMenge = FSlots[s].Rest;
+    process.FUmgesMenge = FSlots[s].Umges;
+    process.QuantitiesChanged();
+  }
+  FTouched.clear();
+  if (++FGeneration == 0) {
+    // After 2^32 walks: no stamp may look current by wrapping round.
+    for (TSlot& q : FSlots) q.Stamp = 0;
+    FGeneration = 1;
+  }
+}
+
+bool TSupplierListScope::ObjectStep(std::int32_t slot) {
+  // The process reads and books through its objects.
+  WriteBack();
+  const auto s = static_cast<std::size_t>(slot);
+  if (!FSlots[s].Compiled) Compile(slot);
+  return FProcesses[s]->PushStep(FSlotPrograms[s]);
+}
+
+bool TSupplierListScope::FlatStep(std::int32_t slot) {
+  const auto s = static_cast<std::size_t>(slot);
+  TSlot& kept = Touch(slot);
+  const double rest = kept.Rest;
+  // A remainder or an amount that is not a finite number: the process's own
+  // step reports it.
+  if (!std::isfinite(rest)) return ObjectStep(slot);
+  // What the base AddVorleistung does besides booking, now and then: the
+  // user interface keeps its own pace.
+  if (++FStepsSinceMessages == kStepsPerMessages) {
+    FStepsSinceMessages = 0;
+    ProcessMessages();
+  }
+  const std::uint64_t* const code = FCode.data() + kept.CodeBegin;
+  const std::uint32_t count = kept.BookingCount;
+  if (FAmounts.size() < count) FAmounts.resize(count);
+  double* const amounts = FAmounts.data();
+  const std::uint64_t* at = code;
+  for (std::uint32_t b = 0; b < count; ++b) {
+    const auto booking = std::bit_cast<TBooking>(*at++);
+    double x = rest;
+    for (std::uint32_t i = 0, mask = booking.DivideMask; i < booking.FactorCount; ++i, mask >>= 1) {
+      const auto f = std::bit_cast<double>(*at++);
+      x = (mask & 1u) ? x / f : x * f;
+    }
+    if (booking.Converts) ++at;
+    if (!std::isfinite(x)) return ObjectStep(slot);
+    amounts[b] = x;
+  }
+  // Demand the process books on itself becomes its next remainder.
+  double self = 0;
+  at = code;
+  for (std::uint32_t b = 0; b < count; ++b) {
+    const auto booking = std::bit_cast<TBooking>(*at);
+    at += 1 + booking.FactorCount;
+    double x = amounts[b];
+    if (booking.Converts) {
+      const auto f = std::bit_cast<double>(*at++);
+      x = booking.ConvertDivides ? x / f : x * f;
+    }
+    if (booking.Target < 0) continue;
+    if (booking.Target == slot) {
+      self += x;
+    } else {
+      TSlot& target = Touch(booking.Target);
+      target.Rest += x;
+      // The target is most often walked next: its program is on its way.
+      __builtin_prefetch(FCode.data() + target.CodeBegin);
+    }
+  }
+  // Touch never adds slots: `kept` still stands.
+  const double throughput = kept.Umges + rest;
+  kept.Umges = throughput;
+  kept.Rest = self;
+  if (!std::isfinite(throughput) || !std::isfinite(self)) {
+    WriteBack();
+    throw FProcesses[s]->NonFiniteThroughputError();
+  }
+  return TProzess::WalksOn(rest, throughput, FContext->CalcEps);
+}
+
+void TSupplierListScope::Step(std::int32_t slot, TDemandPush& push) {
+  const TSlot& kept = FSlots[static_cast<std::size_t>(slot)];
+  const bool walks = kept.Flat && kept.Named ? FlatStep(slot) : ObjectStep(slot);
+  if (!walks) return;
+  TProzess& process = *FProcesses[static_cast<std::size_t>(slot)];
+  TQ6Context& q6 = *FContext;
+  if (q6.IterDepth == std::numeric_limits<std::uint16_t>::max()) {
+    WriteBack();
+    throw EIntOverflow("Integer overflow: the demand push is nested deeper than 65535 steps (at process '" +
+                       process.GetName() + "')");
+  }
+  if (q6.IterCount == std::numeric_limits<std::int32_t>::max()) {
+    WriteBack();
+    throw EIntOverflow("Integer overflow: the demand push took more than 2147483647 steps (at process '" +
+                       process.GetName() + "')");
+  }
+  ++q6.IterDepth;
+  ++q6.IterCount;
+  if (!FSlots[static_cast<std::size_t>(slot)].Named) {
+    WriteBack();
+    push.FSuppliers.clear();
+    push.NameSuppliers(process);
+    // Kept only once the process named them all without an error.
+    const auto begin = static_cast<std::uint32_t>(FLists.size());
+    for (TProzess* supplier : push.FSuppliers) FLists.push_back(SlotOf(*supplier));
+    TSlot& named = FSlots[static_cast<std::size_t>(slot)];
+    named.ListBegin = begin;
+    named.ListCount = static_cast<std::uint32_t>(FLists.size()) - begin;
+    named.Named = true;
+    push.FSuppliers.clear();
+  }
+  const TSlot& walked = FSlots[static_cast<std::size_t>(slot)];
+  FFrames.push_back({walked.ListBegin, walked.ListBegin + walked.ListCount});
+}
+
+void TSupplierListScope::Walk(TProzess& start, TDemandPush& push) {
+  const std::size_t base = FFrames.size();
+  try {
+    Step(SlotOf(start), push);
+    while (FFrames.size() > base) {
+      TFrame& frame = FFrames.back();
+      if (frame.Next < frame.End) {
+        const std::int32_t supplier = FLists[frame.Next++];
+        Step(supplier, push);  // may add a frame; `frame` is not used after this
+        continue;
+      }
+      FFrames.pop_back();
+      --FContext->IterDepth;
+    }
+  } catch (...) {
+    FFrames.resize(base);
+    WriteBack();
+    throw;
+  }
+  WriteBack();
 }
 
 void TDemandPush::NameSuppliers(TProzess& process) {
@@ -87,14 +302,17 @@ void TDemandPush::NameSuppliers(TProzess& process) {
 void TDemandPush::Run(TProzess& start) {
   TDemandPush push;
   TDepthGuard guard;
-  push.Walk(start);
+  TSupplierListScope* lists = WalkState().Lists;
+  // Receive rules read under another transport setting would book wrongly.
+  if (lists && lists->FIncludeTransport == Q6().IncludeTransport)
+    lists->Walk(start, push);
+  else
+    push.Walk(start);
   guard.Done();
 }
 
 void TDemandPush::Step(TProzess& process) {
-  TSupplierListScope* lists = WalkState().Lists;
-  TSupplierListScope::TKept* kept = lists ? &lists->Kept(process) : nullptr;
-  if (!process.PushStep(kept ? kept->Program : nullptr)) return;
+  if (!process.PushStep()) return;
   TQ6Context& q6 = Q6();
   if (q6.IterDepth == std::numeric_limits<std::uint16_t>::max())
     throw EIntOverflow("Integer overflow: the demand push is nested deeper than 65535 steps (at process '" +
@@ -105,22 +323,7 @@ void TDemandPush::Step(TProzess& process) {
   ++q6.IterDepth;
   ++q6.IterCount;
   const std::size_t begin = FSuppliers.size();
-  if (kept) {
-    if (kept->Named) {
-      const auto first = lists->FLists.begin() + kept->Begin;
-      FSuppliers.insert(FSuppliers.end(), first, first + kept->Count);
-    } else {
-      NameSuppliers(process);
-      // Kept only once the process named them all without an error.
-      kept->Begin = static_cast<std::uint32_t>(lists->FLists.size());
-      kept->Count = static_cast<std::uint32_t>(FSuppliers.size() - begin);
-      kept->Named = true;
-      lists->FLists.insert(lists->FLists.end(), FSuppliers.begin() + static_cast<std::ptrdiff_t>(begin),
-                           FSuppliers.end());
-    }
-  } else {
-    NameSuppliers(process);
-  }
+  NameSuppliers(process);
   FFrames.push_back({begin, FSuppliers.size(), begin});
 }
 

@@ -15,6 +15,7 @@
 namespace lirvo {
 
 class TProzess;
+class TQ6Context;
 
 /// The depth-first walk of BestimmeVorleistung.
 ///
@@ -26,7 +27,7 @@ class TProzess;
 /// finished before the next starts, and the depth falls when P's list is
 /// done. That is the order of the recursive walk as long as IterVorleistung
 /// chooses its suppliers from data, not from amounts (the contract of
-/// TProzess).
+/// TProzess). Inside a TSupplierListScope the scope runs the walk.
 class TDemandPush {
  public:
   /// Runs the step of `start` and the walk below it. More than 65535 nested
@@ -42,6 +43,7 @@ class TDemandPush {
   static bool CollectIfNaming(TProzess& supplier);
 
  private:
+  friend class TSupplierListScope;
   struct TFrame {
     std::size_t Begin;  ///< first recorded supplier of this walk
     std::size_t End;    ///< one past the last
@@ -58,17 +60,27 @@ class TDemandPush {
   std::vector<TFrame> FFrames;
 };
 
-/// Keeps, for its lifetime, the suppliers each process's IterVorleistung
-/// named on its first step, and lets every later step walk that list
-/// instead of asking the process again; likewise the process's bookings,
-/// compiled on its first step into a program (TProzess::CompilePush) that
-/// later steps run instead of AddVorleistung. Suppliers and bookings follow
-/// from the process's data (the contract of TProzess), which stays as it is
-/// while the scope lasts (the turnovers of one option), so the walk and every
-/// number stay the same, bit for bit; only the lookups of links and
-/// suppliers and the walks over empty slots at every step are saved. A kind
-/// that can't be compiled keeps its own push. Scopes nest; the innermost one
-/// is used. A scope must not outlive the processes it kept (it marks them).
+/// Runs the walks of one stretch of the balance in which no process's data
+/// changes (the turnovers of one option) over data laid out for them.
+///
+/// On its first step in the scope a process is stepped as ever, and what it
+/// does is kept: the suppliers its IterVorleistung names, and its bookings,
+/// compiled into a program (TProzess::CompilePush) and laid out as flat
+/// bookings on supplier slots with the conversion each target's
+/// AddNachfrage applies (TProzess::ReceiveRule). Every later step runs over
+/// arrays of remainders and throughputs, with the same arithmetic in the
+/// same order, so every number stays the same, bit for bit; only the
+/// lookups of links and suppliers, the virtual calls and the cache misses of
+/// the objects are saved. Suppliers and bookings follow from the process's
+/// data (the contract of TProzess), so what was kept stays right while the
+/// scope lasts.
+///
+/// The objects hold the quantities between walks: a walk loads a process's
+/// quantities into the arrays when it first touches it and writes them back
+/// when it ends, raises, or steps a process the object way (a first step, a
+/// kind that can't be compiled, an amount that is not a finite number,
+/// which the object way reports). Scopes nest; the innermost one is used. A
+/// scope must not outlive the processes it kept (it marks them).
 class TSupplierListScope {
  public:
   TSupplierListScope();
@@ -78,24 +90,92 @@ class TSupplierListScope {
 
   /// How many processes run a compiled program in this scope.
   std::size_t CompiledPrograms() const { return FPrograms.size(); }
+  /// How many of them run over the arrays.
+  std::size_t FlatPrograms() const { return FFlatPrograms; }
   /// Whether `process` stepped in this scope and runs a compiled program.
   bool RunsProgram(const TProzess& process) const;
+  /// Whether `process` stepped in this scope and runs over the arrays.
+  bool RunsFlat(const TProzess& process) const;
 
  private:
   friend class TDemandPush;
-  struct TKept {
-    std::uint32_t Begin = 0;
-    std::uint32_t Count = 0;
-    bool Named = false;                     ///< the supplier list is kept
-    const TPushProgram* Program = nullptr;  ///< nullptr: the process's own push
-  };
-  /// What is kept of `process`, its program compiled on first use.
-  TKept& Kept(TProzess& process);
 
-  std::vector<TKept> FKept;
-  std::vector<TProzess*> FKeptProcesses;  ///< the process of each entry of FKept
-  std::vector<TProzess*> FLists;  ///< the lists one after the other
+  /// The head of a booking of a flat program, in the code word before its
+  /// factors: the factors applied to the remainder in turn (bit f of
+  /// DivideMask: factor f divides), the amount checked, then converted by
+  /// one more factor as the target receives it (Converts) and added.
+  struct TBooking {
+    std::int32_t Target;  ///< slot; kCheckOnly or kDropped books nothing
+    std::uint8_t FactorCount;
+    std::uint8_t DivideMask;
+    bool Converts;
+    bool ConvertDivides;
+  };
+  static_assert(sizeof(TBooking) == sizeof(std::uint64_t));
+  static constexpr std::int32_t kCheckOnly = -1;
+  static constexpr std::int32_t kDropped = -2;
+
+  /// What a step reads and writes of its slot, in one place: the running
+  /// quantities while the walk of generation Stamp holds them, and where
+  /// the slot's bookings and suppliers lie.
+  struct TSlot {
+    double Rest = 0;
+    double Umges = 0;
+    std::uint32_t Stamp = 0;
+    std::uint32_t CodeBegin = 0;  ///< its flat bookings in FCode
+    std::uint32_t BookingCount = 0;
+    std::uint32_t ListBegin = 0;  ///< its suppliers in FLists
+    std::uint32_t ListCount = 0;
+    bool Compiled = false;  ///< CompilePush was asked
+    bool Named = false;     ///< the supplier list is kept
+    bool Flat = false;      ///< the program is laid out as flat bookings
+  };
+
+  struct TFrame {
+    std::uint32_t Next;
+    std::uint32_t End;
+  };
+
+  /// The slot of `process`, given on first sight.
+  std::int32_t SlotOf(TProzess& process);
+  void Compile(std::int32_t slot);
+  bool LayOut(const TPushProgram& program, std::uint32_t& begin, std::uint32_t& count);
+
+  void Walk(TProzess& start, TDemandPush& push);
+  /// One step; pushes the frame of its suppliers when they are walked.
+  void Step(std::int32_t slot, TDemandPush& push);
+  /// The step the process's own way; true when its suppliers are walked.
+  bool ObjectStep(std::int32_t slot);
+  /// The step over the arrays (the slot is compiled and named); true when
+  /// its suppliers are walked.
+  bool FlatStep(std::int32_t slot);
+  /// The slot's quantities, loaded for this walk on first touch.
+  TSlot& Touch(std::int32_t slot) {
+    TSlot& q = FSlots[static_cast<std::size_t>(slot)];
+    if (q.Stamp != FGeneration) Load(slot, q);
+    return q;
+  }
+  void Load(std::int32_t slot, TSlot& q);
+  /// Writes the quantities the walk holds back to their processes.
+  void WriteBack();
+
+  std::vector<TSlot> FSlots;
+  std::vector<TProzess*> FProcesses;               ///< per slot
+  std::vector<const TPushProgram*> FSlotPrograms;  ///< per slot; nullptr: the process's own push
+  std::uint32_t FGeneration = 1;
+  std::vector<std::int32_t> FTouched;
+
+  std::vector<std::int32_t> FLists;  ///< the supplier lists one after the other
+  /// The flat bookings of every slot, each a TBooking word followed by its
+  /// factors, so that a step reads its program from one place.
+  std::vector<std::uint64_t> FCode;
+  std::vector<double> FAmounts;  ///< scratch of FlatStep
+  std::vector<TFrame> FFrames;
   std::deque<TPushProgram> FPrograms;
+  TQ6Context* FContext;
+  std::size_t FFlatPrograms = 0;
+  std::uint32_t FStepsSinceMessages = 0;
+  bool FIncludeTransport;  ///< as the receive rules were read
   TSupplierListScope* FOuter;
 };
 

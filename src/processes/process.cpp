@@ -34,9 +34,6 @@ namespace lirvo {
 
 namespace {
 
-/// Below this the throughput of a process counts as nothing at all.
-constexpr double kNegligibleThroughput = 3.6e-14;
-
 /// The result views the current context got from the project layer.
 struct TResultViewsPart final : TContextPart {
   static constexpr TLayer kLayer = TLayer::Processes;
@@ -413,6 +410,8 @@ void TProzess::AddNachfrage(double Zusaetzlich) {
   QuantitiesChanged();
 }
 
+TReceiveRule TProzess::ReceiveRule() const { return {}; }
+
 void TProzess::AddVorleistung() { ProcessMessages(); }
 
 void TProzess::QuantitiesChanged() {
@@ -455,10 +454,12 @@ bool TProzess::PushStep(const TPushProgram* program) {
   FRestMenge = FSelfDemand;
   FSelfDemand = 0;
   QuantitiesChanged();
-  if (!std::isfinite(FUmgesMenge) || !std::isfinite(FRestMenge))
-    throw NonFiniteDemandError("the throughput of process '%s' is not a finite number", GetName());
-  const double b = std::fabs(Q6().CalcEps * FUmgesMenge);
-  return b < std::fabs(rest) && b > kNegligibleThroughput;
+  if (!std::isfinite(FUmgesMenge) || !std::isfinite(FRestMenge)) throw NonFiniteThroughputError();
+  return WalksOn(rest, FUmgesMenge, Q6().CalcEps);
+}
+
+EQ6Error TProzess::NonFiniteThroughputError() const {
+  return NonFiniteDemandError("the throughput of process '%s' is not a finite number", GetName());
 }
 
 double TProzess::DemandToOutputUnits(bool /*UseInput*/, double x) const {

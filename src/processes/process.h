@@ -9,6 +9,7 @@
 
 #include "core/link_targets.h"
 #include "core/lirvo_object.h"
+#include "core/push_program.h"
 #include "processes/cost_record.h"
 #include "processes/supply_walk.h"
 #include "refdata/balance_products.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <bitset>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -29,7 +31,6 @@ namespace lirvo {
 class TPhysEinheit;
 class TProcessCollection;
 class TProductLink;
-class TPushProgram;
 class TQ6Location;
 class TQ6LocationLink;
 class TQ6HtmlTable;
@@ -254,6 +255,10 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// Books more demand on RestMenge (output units). Non-finite amounts are
   /// refused by the push (EQ6Error naming the process).
   void AddNachfrage(double Zusaetzlich) override;
+  /// What AddNachfrage does with an amount, for compiled pushes that book
+  /// on this process; the base books it as it is. Every override of
+  /// AddNachfrage overrides this too.
+  virtual TReceiveRule ReceiveRule() const;
   /// One demand step (see the class comment). A non-finite remainder or
   /// throughput raises EQ6Error naming the process; more than 65535 nested
   /// steps or 2^31 - 1 steps raise EIntOverflow.
@@ -530,6 +535,17 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// Steps 1-3 of the demand step: passes the remainder on and moves it to
   /// UmgesMenge; true when the suppliers are to be walked.
   bool PushStep(const TPushProgram* program = nullptr);
+  /// Whether a step that passed `rest` on, leaving `throughput`, walks its
+  /// suppliers: the remainder was not negligible against the throughput.
+  static bool WalksOn(double rest, double throughput, double eps) {
+    // Below kNegligibleThroughput the throughput of a process counts as nothing at all.
+    constexpr double kNegligibleThroughput = 3.6e-14;
+    const double b = std::fabs(eps * throughput);
+    return b < std::fabs(rest) && b > kNegligibleThroughput;
+  }
+  /// The error of a step that left a throughput or remainder that is not a
+  /// finite number.
+  EQ6Error NonFiniteThroughputError() const;
   void CalcDemand(double x, bool Hold);
   void EnsureLocationLink() const;
   static int OptionIndex(int Opt, const char* routine);

@@ -470,6 +470,13 @@ void TVerkehrsmittel::AddNachfrage(double Zusaetzlich) {
   TProzess::AddNachfrage(Zusaetzlich / FBeladung);
 }
 
+TReceiveRule TVerkehrsmittel::ReceiveRule() const {
+  if (!Q6().IncludeTransport) return TReceiveRule::Dropped();
+  // The load factor's error is raised by AddNachfrage itself.
+  if (!(FBeladung > 0)) return TReceiveRule::Refused();
+  return TReceiveRule::Over(FBeladung);
+}
+
 void TVerkehrsmittel::AddVorleistung() {
   TRealProzess::AddVorleistung();
   const double rest = RestMenge();

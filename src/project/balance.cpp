@@ -157,15 +157,17 @@ void CalcTurnover(IProgress* progress) {
   const int count = scenario->CountOptions();
   if (progress) progress->SetMaxCounter(count);
   ResourceResults("CalcTurnover").Clear();
+  // Nothing changes the processes' data while the options are pushed (an
+  // option books demands and turnovers, nothing else): the suppliers a
+  // process names and the program it compiles on its first step serve every
+  // later step, in every option.
+  const TSupplierListScope supplierLists;
   for (int o = 1; o <= count; ++o) {
     processes.ForEachProcess([](TProzess& p) { p.ClearMenge(); });
     Q6().IterDepth = 0;
     TScenarioOption& option = OptionAt(*scenario, o);
     if (progress) progress->IncCounter();
     try {
-      // Nothing changes the processes' data while an option is pushed: the
-      // suppliers a process names on its first step serve every later one.
-      const TSupplierListScope supplierLists;
       option.CalcOption();
       PostIterate(processes);
     } catch (const std::exception& e) {

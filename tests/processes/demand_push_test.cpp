@@ -12,6 +12,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace lirvo {
@@ -203,6 +205,94 @@ TEST(DemandPush, SupplierListsAreKeptOnlyWhileTheirScopeLasts) {
   EXPECT_EQ(b.GetUmsatz(0), 0.5);
   EXPECT_EQ(c.GetUmsatz(0), 0.25);
   EXPECT_EQ(a.Walks, 2);
+}
+
+/// What a run of pushes left: every process's quantities (or the error that
+/// stopped it and the quantities at that point), how often each process
+/// pushed through its own AddVorleistung, and how many ran over the arrays.
+struct TPushOutcome {
+  std::vector<double> Rest;
+  std::vector<double> Umges;
+  std::vector<int> Pushes;
+  std::string Error;
+  std::int32_t Steps = 0;
+  std::size_t FlatPrograms = 0;
+};
+
+/// A network of compilable test processes, pushed with `demands` at the cut-offs
+/// given, plainly or with a supplier-list scope (the flat steps).
+struct TFlatCase {
+  const char* Name;
+  std::vector<std::tuple<int, int, double>> Inputs;  ///< booking process, supplier, factor
+  std::vector<std::pair<int, TReceiveRule>> Receives;
+  std::vector<std::pair<double, double>> Demands;  ///< amount on process 0, cut-off
+};
+
+TPushOutcome RunFlatCase(const TFlatCase& c, bool scoped) {
+  TProcessEnv env;
+  std::vector<TTestProcess*> p;
+  for (int i = 0; i < 7; ++i) {
+    p.push_back(&env.Add(std::string(1, static_cast<char>('A' + i))));
+    p.back()->Compiles = true;
+  }
+  for (const auto& [from, to, factor] : c.Inputs) p[static_cast<std::size_t>(from)]->AddInput(*p[static_cast<std::size_t>(to)], factor);
+  for (const auto& [at, rule] : c.Receives) p[static_cast<std::size_t>(at)]->Receive = rule;
+  std::optional<TSupplierListScope> lists;
+  if (scoped) lists.emplace();
+  TPushOutcome outcome;
+  Q6().IterCount = 0;
+  try {
+    for (const auto& [amount, eps] : c.Demands) {
+      Q6().CalcEps = eps;
+      p[0]->AddNachfrage(amount);
+      p[0]->BestimmeVorleistung();
+    }
+    PostIterate(env.Processes());
+  } catch (const EQ6Error& e) {
+    outcome.Error = e.what();
+  }
+  for (TTestProcess* process : p) {
+    outcome.Rest.push_back(process->RestMenge());
+    outcome.Umges.push_back(process->UmgesMenge());
+    outcome.Pushes.push_back(process->Pushes);
+  }
+  outcome.Steps = Q6().IterCount;
+  if (lists) outcome.FlatPrograms = lists->FlatPrograms();
+  EXPECT_EQ(Q6().IterDepth, 0) << c.Name;
+  return outcome;
+}
+
+TEST(DemandPush, FlatStepsLeaveEveryBitAndEveryErrorAsTheObjectWay) {
+  using TRule = TReceiveRule;
+  const TFlatCase cases[] = {
+      {"loops, self-supply and every receive rule",
+       {{0, 1, 0.6}, {0, 2, 0.3}, {1, 0, 0.1}, {1, 1, 0.2}, {2, 3, 2.0}, {2, 4, 1.5}, {2, 5, 1.0}, {3, 2, 0.01},
+        {4, 0, 0.125}, {0, 6, 0.05}, {6, 0, 0.5}},
+       {{3, TRule::Times(0.7)}, {4, TRule::Over(3)}, {5, TRule::Dropped()}, {6, TRule::Refused()}},
+       {{0.95, 0.05}, {0.05, 1e-6}, {3, 1e-9}}},
+      // Compiled on a first demand; the second one overflows in a flat
+      // step, which the process's own step then reports.
+      {"an amount beyond the numbers", {{0, 1, 1e150}, {1, 2, 1e150}, {2, 0, 1e-300}}, {}, {{1, 0.5}, {1e10, 0.5}}},
+      {"a conversion beyond the numbers", {{0, 1, 1e10}}, {{1, TRule::Times(1e300)}}, {{1e-5, 0.5}, {1e10, 0.5}}},
+      {"a throughput beyond the numbers", {{0, 1, 1e-300}}, {}, {{1.5e308, 0.5}, {1.5e308, 0.5}}},
+  };
+  for (const TFlatCase& c : cases) {
+    const TPushOutcome plain = RunFlatCase(c, false);
+    const TPushOutcome flat = RunFlatCase(c, true);
+    EXPECT_EQ(flat.Error, plain.Error) << c.Name;
+    EXPECT_EQ(flat.Rest, plain.Rest) << c.Name;  // to the bit, also where an error stopped the push
+    EXPECT_EQ(flat.Umges, plain.Umges) << c.Name;
+    EXPECT_EQ(flat.Steps, plain.Steps) << c.Name;
+  }
+  const TPushOutcome plain = RunFlatCase(cases[0], false);
+  const TPushOutcome flat = RunFlatCase(cases[0], true);
+  EXPECT_TRUE(plain.Error.empty()) << plain.Error;
+  EXPECT_GT(plain.Pushes[1], 5);
+  // All but A, which books on a process that must be called.
+  EXPECT_EQ(flat.FlatPrograms, 6u);
+  EXPECT_EQ(flat.Umges[5], 0.0);  // dropped
+  for (const TFlatCase* c : {&cases[1], &cases[2], &cases[3]})
+    EXPECT_FALSE(RunFlatCase(*c, true).Error.empty()) << c->Name;
 }
 
 TEST(DemandPush, NonFiniteDemandStopsThePushNamingTheProcess) {

@@ -65,6 +65,21 @@ class TTestProcess : public TProzess {
     ++Walks;
     for (auto& link : FInputs) link->Iterate();
   }
+  /// Only when Compiles is set: its steps after the first then run over the
+  /// arrays of a supplier-list scope and neither log nor throw.
+  bool CompilePush(TPushProgram& program) override {
+    if (!Compiles) return false;
+    for (auto& link : FInputs) link->CompileDemand(program, TPushChain());
+    return true;
+  }
+  /// Books as Receive says (a refusing rule books as it is).
+  void AddNachfrage(double Zusaetzlich) override {
+    if (Receive.Kind == TReceiveRule::TKind::Drop) return;
+    if (Receive.Kind == TReceiveRule::TKind::Book && Receive.Converts)
+      Zusaetzlich = Receive.Factor.Divide ? Zusaetzlich / Receive.Factor.Value : Zusaetzlich * Receive.Factor.Value;
+    TProzess::AddNachfrage(Zusaetzlich);
+  }
+  TReceiveRule ReceiveRule() const override { return Receive; }
   bool MatchesNaceCode(const TNaceCode& code) const override {
     return code.IsInvalid() || code.Division == 0 || code.Division == GetNaceCode().Division;
   }
@@ -84,6 +99,8 @@ class TTestProcess : public TProzess {
   std::vector<std::string>* Log = nullptr;
   /// When set, the push stops with an error naming the process.
   bool ThrowOnPush = false;
+  bool Compiles = false;
+  TReceiveRule Receive;
 
  private:
   std::vector<std::unique_ptr<TIOLink>> FInputs;

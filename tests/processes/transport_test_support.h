@@ -31,6 +31,8 @@ class TTestVehicle : public realtest::TTestRealProcess {
     Freight += Zusaetzlich;
     TProzess::AddNachfrage(Zusaetzlich / LoadFactor);
   }
+  // It records every booking, so a compiled push must call it.
+  TReceiveRule ReceiveRule() const override { return TReceiveRule::Refused(); }
   double GetBeladung() const override { return LoadFactor; }
 
   double LoadFactor = 1;

@@ -70,6 +70,7 @@ const TKind kKinds[] = {
 struct TKindCount {
   int reached = 0;   ///< passed something on in some option
   int compiled = 0;  ///< of those, ran a program
+  int flat = 0;      ///< of those, ran over the arrays of the scope
 };
 
 TEST(CompiledPushKinds, ProgramsGiveEveryTurnoverOfTheObjectPushToTheBit) {
@@ -142,6 +143,7 @@ TEST(CompiledPushKinds, ProgramsGiveEveryTurnoverOfTheObjectPushToTheBit) {
             TKindCount& count = counts[std::type_index(typeid(p))];
             ++count.reached;
             if (scope->RunsProgram(p)) ++count.compiled;
+            if (scope->RunsFlat(p)) ++count.flat;
           });
         }
         return std::pair(Quantities(processes), Q6().IterCount);
@@ -157,6 +159,7 @@ TEST(CompiledPushKinds, ProgramsGiveEveryTurnoverOfTheObjectPushToTheBit) {
     const TKindCount count = counts[kind.type];
     SCOPED_TRACE(kind.name);
     EXPECT_EQ(count.compiled, count.reached);
+    EXPECT_EQ(count.flat, count.reached);
     if (count.reached > 0) ++kindsReached;
   }
   // Combustion, CHP, stages, vehicles, mixers, the service and the landfill
