@@ -6,7 +6,6 @@
 #include "processes/process.h"
 
 #include <algorithm>
-#include <bit>
 #include <optional>
 #include <cmath>
 #include <cstdint>
@@ -134,9 +133,9 @@ bool TSupplierListScope::LayOut(const TPushProgram& program, std::uint32_t& begi
         if (rule.Converts) converter = rule.Factor.Value;
       }
     }
-    FCode.push_back(std::bit_cast<std::uint64_t>(booking));
-    for (std::size_t f = 0; f < chain.Size(); ++f) FCode.push_back(std::bit_cast<std::uint64_t>(chain.Factor(f).Value));
-    if (converter) FCode.push_back(std::bit_cast<std::uint64_t>(*converter));
+    FCode.push_back({.Head = booking});
+    for (std::size_t f = 0; f < chain.Size(); ++f) FCode.push_back({.Factor = chain.Factor(f).Value});
+    if (converter) FCode.push_back({.Factor = *converter});
   }
   begin = static_cast<std::uint32_t>(start);
   count = static_cast<std::uint32_t>(program.Size());
@@ -188,41 +187,44 @@ bool TSupplierListScope::FlatStep(std::int32_t slot) {
     FStepsSinceMessages = 0;
     ProcessMessages();
   }
-  const std::uint64_t* const code = FCode.data() + kept.CodeBegin;
+  const TCodeWord* const code = FCode.data() + kept.CodeBegin;
   const std::uint32_t count = kept.BookingCount;
   if (FAmounts.size() < count) FAmounts.resize(count);
   double* const amounts = FAmounts.data();
-  const std::uint64_t* at = code;
+  const TCodeWord* at = code;
   for (std::uint32_t b = 0; b < count; ++b) {
-    const auto booking = std::bit_cast<TBooking>(*at++);
+    const TBooking& booking = (at++)->Head;
     double x = rest;
-    for (std::uint32_t i = 0, mask = booking.DivideMask; i < booking.FactorCount; ++i, mask >>= 1) {
-      const auto f = std::bit_cast<double>(*at++);
-      x = (mask & 1u) ? x / f : x * f;
-    }
-    if (booking.Converts) ++at;
+    for (std::uint32_t i = 0, mask = booking.DivideMask; i < booking.FactorCount; ++i, mask >>= 1)
+      x = (mask & 1u) ? x / at[i].Factor : x * at[i].Factor;
+    at += booking.FactorCount + booking.Converts;
     if (!std::isfinite(x)) return ObjectStep(slot);
     amounts[b] = x;
   }
   // Demand the process books on itself becomes its next remainder.
   double self = 0;
+  // Held here: the compiler can't tell that a booking leaves them alone.
+  TSlot* const slots = FSlots.data();
+  const std::uint32_t generation = FGeneration;
+  const TCodeWord* const allCode = FCode.data();
   at = code;
   for (std::uint32_t b = 0; b < count; ++b) {
-    const auto booking = std::bit_cast<TBooking>(*at);
+    const TBooking& booking = at->Head;
     at += 1 + booking.FactorCount;
     double x = amounts[b];
     if (booking.Converts) {
-      const auto f = std::bit_cast<double>(*at++);
+      const double f = (at++)->Factor;
       x = booking.ConvertDivides ? x / f : x * f;
     }
     if (booking.Target < 0) continue;
     if (booking.Target == slot) {
       self += x;
     } else {
-      TSlot& target = Touch(booking.Target);
+      TSlot& target = slots[booking.Target];
+      if (target.Stamp != generation) Load(booking.Target, target);
       target.Rest += x;
       // The target is most often walked next: its program is on its way.
-      __builtin_prefetch(FCode.data() + target.CodeBegin);
+      __builtin_prefetch(allCode + target.CodeBegin);
     }
   }
   // Touch never adds slots: `kept` still stands.

@@ -111,7 +111,12 @@ class TSupplierListScope {
     bool Converts;
     bool ConvertDivides;
   };
-  static_assert(sizeof(TBooking) == sizeof(std::uint64_t));
+  /// A word of the code: a booking's head or one of its factors.
+  union TCodeWord {
+    TBooking Head;
+    double Factor;
+  };
+  static_assert(sizeof(TCodeWord) == sizeof(double));
   static constexpr std::int32_t kCheckOnly = -1;
   static constexpr std::int32_t kDropped = -2;
 
@@ -168,7 +173,7 @@ class TSupplierListScope {
   std::vector<std::int32_t> FLists;  ///< the supplier lists one after the other
   /// The flat bookings of every slot, each a TBooking word followed by its
   /// factors, so that a step reads its program from one place.
-  std::vector<std::uint64_t> FCode;
+  std::vector<TCodeWord> FCode;
   std::vector<double> FAmounts;  ///< scratch of FlatStep
   std::vector<TFrame> FFrames;
   std::deque<TPushProgram> FPrograms;
