@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/restore_on_exit.h"
 #include "core/utilities.h"
+#include "processes/post_iteration.h"
 #include "processes/process.h"
 
 #include <algorithm>
@@ -64,12 +65,21 @@ bool TDemandPush::CollectIfNaming(TProzess& supplier) {
 TSupplierListScope::TSupplierListScope()
     : FContext(&Q6()), FIncludeTransport(Q6().IncludeTransport), FOuter(WalkState().Lists) {
   WalkState().Lists = this;
+  if (FOuter) {
+    FOuter->FShadowed = true;
+    FOuter->ForgetAll();
+  }
 }
 
 TSupplierListScope::~TSupplierListScope() {
   WalkState().Lists = FOuter;
   for (TProzess* process : FProcesses)
     if (process->FKeptBy == this) process->FKeptBy = nullptr;
+}
+
+void TSupplierListScope::ForgetAll() {
+  for (TSlot& slot : FSlots) slot.Held = false;
+  FLoaded.clear();
 }
 
 bool TSupplierListScope::RunsProgram(const TProzess& process) const {
@@ -146,23 +156,25 @@ void TSupplierListScope::Load(std::int32_t slot, TSlot& q) {
   const TProzess& process = *FProcesses[static_cast<std::size_t>(slot)];
   q.Rest = process.FRestMenge;
   q.Umges = process.FUmgesMenge;
-  q.Stamp = FGeneration;
-  FTouched.push_back(slot);
+  q.Held = true;
+  if (FShadowed) FLoaded.push_back(slot);
 }
 
 void TSupplierListScope::WriteBack() {
-  for (const std::int32_t slot : FTouched) {
-    const auto s = static_cast<std::size_t>(slot);
-    TProzess& process = *FProcesses[s];
-    process.FRestMenge = FSlots[s].Rest;
-    process.FUmgesMenge = FSlots[s].Umges;
-    process.QuantitiesChanged();
+  for (const std::int32_t slot : FDirty) {
+    TSlot& q = FSlots[static_cast<std::size_t>(slot)];
+    TProzess& process = *FProcesses[static_cast<std::size_t>(slot)];
+    process.FRestMenge = q.Rest;
+    process.FUmgesMenge = q.Umges;
+    q.Dirty = false;
+    // The process's own notice would make the scope forget the copy it
+    // has just written.
+    if (process.FWatch) NoteQuantitiesChanged(*process.FWatch, process.FWatchSlot);
   }
-  FTouched.clear();
-  if (++FGeneration == 0) {
-    // After 2^32 walks: no stamp may look current by wrapping round.
-    for (TSlot& q : FSlots) q.Stamp = 0;
-    FGeneration = 1;
+  FDirty.clear();
+  if (FShadowed) {
+    for (const std::int32_t slot : FLoaded) FSlots[static_cast<std::size_t>(slot)].Held = false;
+    FLoaded.clear();
   }
 }
 
@@ -205,7 +217,6 @@ bool TSupplierListScope::FlatStep(std::int32_t slot) {
   double self = 0;
   // Held here: the compiler can't tell that a booking leaves them alone.
   TSlot* const slots = FSlots.data();
-  const std::uint32_t generation = FGeneration;
   const TCodeWord* const allCode = FCode.data();
   at = code;
   for (std::uint32_t b = 0; b < count; ++b) {
@@ -221,7 +232,8 @@ bool TSupplierListScope::FlatStep(std::int32_t slot) {
       self += x;
     } else {
       TSlot& target = slots[booking.Target];
-      if (target.Stamp != generation) Load(booking.Target, target);
+      if (!target.Held) Load(booking.Target, target);
+      MarkDirty(booking.Target, target);
       target.Rest += x;
       // The target is most often walked next: its program is on its way.
       __builtin_prefetch(allCode + target.CodeBegin);
@@ -231,6 +243,7 @@ bool TSupplierListScope::FlatStep(std::int32_t slot) {
   const double throughput = kept.Umges + rest;
   kept.Umges = throughput;
   kept.Rest = self;
+  MarkDirty(slot, kept);
   if (!std::isfinite(throughput) || !std::isfinite(self)) {
     WriteBack();
     throw FProcesses[s]->NonFiniteThroughputError();

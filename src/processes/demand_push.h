@@ -76,10 +76,12 @@ class TDemandPush {
 /// scope lasts.
 ///
 /// The objects hold the quantities between walks: a walk loads a process's
-/// quantities into the arrays when it first touches it and writes them back
-/// when it ends, raises, or steps a process the object way (a first step, a
-/// kind that can't be compiled, an amount that is not a finite number,
-/// which the object way reports). Scopes nest; the innermost one is used. A
+/// quantities into the arrays when it first needs them and writes those it
+/// changed back when it ends, raises, or steps a process the object way (a
+/// first step, a kind that can't be compiled, an amount that is not a finite
+/// number, which the object way reports). The copies stay for later walks
+/// until the process's quantities change another way (a demand booked on
+/// it, a clear, an object step), which the process tells the scope. Scopes nest; the innermost one is used. A
 /// scope must not outlive the processes it kept (it marks them).
 class TSupplierListScope {
  public:
@@ -96,6 +98,9 @@ class TSupplierListScope {
   bool RunsProgram(const TProzess& process) const;
   /// Whether `process` stepped in this scope and runs over the arrays.
   bool RunsFlat(const TProzess& process) const;
+  /// The process in `slot` changed its quantities outside a flat step: the
+  /// scope's copy is out of date (TProzess::QuantitiesChanged calls it).
+  void Forget(std::int32_t slot) { FSlots[static_cast<std::size_t>(slot)].Held = false; }
 
  private:
   friend class TDemandPush;
@@ -121,16 +126,17 @@ class TSupplierListScope {
   static constexpr std::int32_t kDropped = -2;
 
   /// What a step reads and writes of its slot, in one place: the running
-  /// quantities while the walk of generation Stamp holds them, and where
-  /// the slot's bookings and suppliers lie.
+  /// quantities while the scope holds them, and where the slot's bookings
+  /// and suppliers lie.
   struct TSlot {
     double Rest = 0;
     double Umges = 0;
-    std::uint32_t Stamp = 0;
     std::uint32_t CodeBegin = 0;  ///< its flat bookings in FCode
     std::uint32_t BookingCount = 0;
     std::uint32_t ListBegin = 0;  ///< its suppliers in FLists
     std::uint32_t ListCount = 0;
+    bool Held = false;      ///< Rest and Umges are the process's
+    bool Dirty = false;     ///< changed since the process was written
     bool Compiled = false;  ///< CompilePush was asked
     bool Named = false;     ///< the supplier list is kept
     bool Flat = false;      ///< the program is laid out as flat bookings
@@ -154,21 +160,32 @@ class TSupplierListScope {
   /// The step over the arrays (the slot is compiled and named); true when
   /// its suppliers are walked.
   bool FlatStep(std::int32_t slot);
-  /// The slot's quantities, loaded for this walk on first touch.
+  /// The slot's quantities, loaded when the scope doesn't hold them.
   TSlot& Touch(std::int32_t slot) {
     TSlot& q = FSlots[static_cast<std::size_t>(slot)];
-    if (q.Stamp != FGeneration) Load(slot, q);
+    if (!q.Held) Load(slot, q);
     return q;
   }
   void Load(std::int32_t slot, TSlot& q);
-  /// Writes the quantities the walk holds back to their processes.
+  /// Notes that the walk changed the slot's quantities.
+  void MarkDirty(std::int32_t slot, TSlot& q) {
+    if (q.Dirty) return;
+    q.Dirty = true;
+    FDirty.push_back(slot);
+  }
+  /// Writes the quantities the walk changed back to their processes.
   void WriteBack();
+  /// Every held copy is out of date.
+  void ForgetAll();
 
   std::vector<TSlot> FSlots;
   std::vector<TProzess*> FProcesses;               ///< per slot
   std::vector<const TPushProgram*> FSlotPrograms;  ///< per slot; nullptr: the process's own push
-  std::uint32_t FGeneration = 1;
-  std::vector<std::int32_t> FTouched;
+  std::vector<std::int32_t> FDirty;
+  /// An inner scope kept processes for a while, and their changes since
+  /// reach this scope no more: it holds copies only within one walk.
+  bool FShadowed = false;
+  std::vector<std::int32_t> FLoaded;  ///< the held slots, while shadowed
 
   std::vector<std::int32_t> FLists;  ///< the supplier lists one after the other
   /// The flat bookings of every slot, each a TBooking word followed by its

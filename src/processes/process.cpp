@@ -416,6 +416,8 @@ void TProzess::AddVorleistung() { ProcessMessages(); }
 
 void TProzess::QuantitiesChanged() {
   if (FWatch) NoteQuantitiesChanged(*FWatch, FWatchSlot);
+  // The scope's copy of the quantities is out of date.
+  if (FKeptBy) FKeptBy->Forget(FKeptSlot);
 }
 
 void TProzess::IterVorleistung() {}

@@ -570,9 +570,10 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// quantities, and this process's place in it; none outside one.
   TRemainderWatch* FWatch = nullptr;
   std::int32_t FWatchSlot = 0;
-  /// The innermost supplier-list scope that keeps this process's suppliers
-  /// and program, and their place in it; none outside one.
-  const TSupplierListScope* FKeptBy = nullptr;
+  /// The innermost supplier-list scope that keeps this process's suppliers,
+  /// program and (between its walks, as a copy) quantities, and their place
+  /// in it; none outside one.
+  TSupplierListScope* FKeptBy = nullptr;
   std::int32_t FKeptSlot = 0;
   void QuantitiesChanged();
 };
