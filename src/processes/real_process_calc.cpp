@@ -160,7 +160,9 @@ TSupplyStep<std::unique_ptr<TCost>> TRealProzess::CostDataStep(double ActBenutzu
   for (int i = 1; i <= nAux; ++i) {
     TTransportLink* link = AuxLink(i);
     if (!link) continue;
-    if (const TProzess* supplier = AsProzess(link->GetLinkObject()))
+    // The supplier's output is all the cost needs: its link answers it
+    // without a cast of the target.
+    if (const ILinkedProcess* supplier = link->Supplier())
       r->AddAuxCost(link->Value() * auxTurnover * PriceOf(supplier->GetErzeugnis()));
     if (TProzess* transport = AsProzess(link->GetTransportSystem()); transport && transports) {
       const double cost = co_await transport->ErzeugnisKostenStep();

@@ -103,17 +103,33 @@ void ShareResources(const std::vector<TRessource*>& resources, TScope sc, int Op
     resource->SetErgAnteil(sc, Opt, ge, resource->GetUmsatz(sc, TRessourceUmsatz::tru_Ressource, Opt, ge) * 100 / largest);
 }
 
-/// CalcOptionResults over the processes of `bookings` and `resources`, which
-/// the results step lists once for all options and views.
-void BookOptionResults(TBookingScope& bookings, const std::vector<TRessource*>& resources, int Opt, int ge) {
+/// What CalcOptionResults works through besides the processes, listed once
+/// for all options and views of a results step.
+struct TOptionLists {
+  std::vector<TRessource*> Resources;  ///< the filtered resources, in filter order
+  std::vector<std::size_t> Rebooking;  ///< the processes that re-book energy, by position
+};
+
+TOptionLists ListForOptions(const TBookingScope& bookings, const TProductCollection* products) {
+  TOptionLists lists;
+  if (products) lists.Resources = ListResources(*products);
+  // Whether a process re-books is a setting of its data: asked once, the
+  // other processes are not visited again in every option and view.
+  const std::vector<TProzess*>& processes = bookings.Processes();
+  for (std::size_t i = 0; i < processes.size(); ++i)
+    if (processes[i]->RebooksKea()) lists.Rebooking.push_back(i);
+  return lists;
+}
+
+/// CalcOptionResults over the processes of `bookings` and `lists`.
+void BookOptionResults(TBookingScope& bookings, const TOptionLists& lists, int Opt, int ge) {
   Q6().UI().ProcessMessages();
   const std::size_t count = bookings.Processes().size();
   for (std::size_t i = 0; i < count; ++i) bookings.Book(i, [Opt, ge](TProzess& p) { p.AddSchadstoffe(Opt, ge); });
-  for (std::size_t i = 0; i < count; ++i)
-    bookings.Book(i, [Opt, ge](TProzess& p) {
-      if (p.RebooksKea()) p.KeaUmbuchung(p.GetUmsatz(Opt), Opt, ge);
-    });
-  for (TScope sc : {TScope::sc_Local, TScope::sc_Global, TScope::sc_Total}) ShareResources(resources, sc, Opt, ge);
+  for (std::size_t i : lists.Rebooking)
+    bookings.Book(i, [Opt, ge](TProzess& p) { p.KeaUmbuchung(p.GetUmsatz(Opt), Opt, ge); });
+  for (TScope sc : {TScope::sc_Local, TScope::sc_Global, TScope::sc_Total})
+    ShareResources(lists.Resources, sc, Opt, ge);
 }
 
 /// `text` with each "%s" replaced by the next of `args`, in order.
@@ -248,23 +264,22 @@ void CalcResults(IProgress* progress) {
   ProjectProducts()->ClearCollection();
   EmissionResults("CalcResults").Clear();
   ResourceResults("CalcResults").Clear();
-  processes.ForEachProcess([](TProzess& p) { p.ClearResults(); });
-
   // Nothing edits the project while the step books: factors, places, the
   // processes and resources and what each process answers are looked up
   // once, not for every process, option and view.
+  TBookingScope bookings(ListProcesses(processes));
+  for (TProzess* p : bookings.Processes()) p->ClearResults();
   const TActGhpScope potentials;
   const TLocationFindScope places;
-  TBookingScope bookings(ListProcesses(processes));
   for (int o = 1; o <= count; ++o) {
     scenario->AddCosts(o);
     if (progress) progress->IncCounter();
   }
   if (progress) progress->ResetPosition();
-  const std::vector<TRessource*> resources = ListResources(*ProjectProducts());
+  const TOptionLists lists = ListForOptions(bookings, ProjectProducts());
   for (int o = 1; o <= count; ++o) {
-    BookOptionResults(bookings, resources, o, 1);
-    BookOptionResults(bookings, resources, o, 2);
+    BookOptionResults(bookings, lists, o, 1);
+    BookOptionResults(bookings, lists, o, 2);
     scenario->AddEmployees(o);
     if (progress) progress->IncCounter();
   }
@@ -279,7 +294,7 @@ void CalcOptionResults(int Opt, int ge) {
   }
   TProductCollection* products = ProjectProducts();
   TBookingScope bookings(ListProcesses(*processes));
-  BookOptionResults(bookings, products ? ListResources(*products) : std::vector<TRessource*>{}, Opt, ge);
+  BookOptionResults(bookings, ListForOptions(bookings, products), Opt, ge);
 }
 
 void CalcResourceShares(TScope sc, int Opt, int ge) {
