@@ -77,7 +77,7 @@ TScenarioOption& OptionAt(const TScenario& scenario, int o) {
   return *option;
 }
 
-
+/// The processes of `processes`, in collection order.
 std::vector<TProzess*> ListProcesses(const TProcessCollection& processes) {
   std::vector<TProzess*> list;
   list.reserve(static_cast<std::size_t>(processes.Count()));
@@ -85,6 +85,7 @@ std::vector<TProzess*> ListProcesses(const TProcessCollection& processes) {
   return list;
 }
 
+/// The filtered resources of `products`, in filter order.
 std::vector<TRessource*> ListResources(const TProductCollection& products) {
   std::vector<TRessource*> resources;
   for (int i = 0; i < products.CountRessources(); ++i)
@@ -92,6 +93,7 @@ std::vector<TRessource*> ListResources(const TProductCollection& products) {
   return resources;
 }
 
+/// CalcResourceShares over `resources`.
 void ShareResources(const std::vector<TRessource*>& resources, TScope sc, int Opt, int ge) {
   double largest = 0;
   for (const TRessource* resource : resources) {
