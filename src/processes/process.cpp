@@ -15,6 +15,7 @@
 #include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "core/utilities.h"
+#include "processes/booking_scope.h"
 #include "processes/demand_push.h"
 #include "processes/post_iteration.h"
 #include "processes/process_collection.h"
@@ -553,6 +554,14 @@ void TProzess::AddEmployment(int /*Opt*/, double /*r*/) {}
 bool TProzess::RebooksKea() const { return false; }
 
 TScope TProzess::GetScope(int ge) const {
+  // While the results step books this process, the answer of its first
+  // option serves every later one.
+  if (ge >= kFirstResultView && ge <= kLastResultView)
+    if (TBookingRow* row = TBookingScope::RowOf(*this)) return row->Scope(ge, [this, ge] { return FindScope(ge); });
+  return FindScope(ge);
+}
+
+TScope TProzess::FindScope(int ge) const {
   const TResultViewFilter filter = ResultViewFilter(ge);
   GetLocation();  // a process without location is tested on the default country
   if (MatchesLocation(filter.Location) && MatchesNaceCode(filter.NaceCode)) return TScope::sc_Local;

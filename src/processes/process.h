@@ -548,6 +548,8 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   EQ6Error NonFiniteThroughputError() const;
   void CalcDemand(double x, bool Hold);
   void EnsureLocationLink() const;
+  /// GetScope without a booking scope: the view's filter asked each time.
+  TScope FindScope(int ge) const;
   static int OptionIndex(int Opt, const char* routine);
 
   mutable std::unique_ptr<TQ6LocationLink> FLLocation;

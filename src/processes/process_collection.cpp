@@ -22,7 +22,8 @@ TProcessCollection::TProcessCollection() : TLirvoCollection(kProcessesInfo) {}
 
 std::string TProcessCollection::DefaultExt() const { return ProcessFileExt(); }
 
-TProzess* TProcessCollection::Process(int index) const { return AsProzess(Object(index)); }
+// One cast from the list's object: every pass over the processes asks this for each.
+TProzess* TProcessCollection::Process(int index) const { return AsProzess(GetObject(index)); }
 
 TProcessCheck TProcessCollection::Check(bool FullCheck) {
   for (int i = 0; i < Count(); ++i) {

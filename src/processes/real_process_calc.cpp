@@ -14,6 +14,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
+#include "processes/booking_scope.h"
 #include "processes/emission_results.h"
 #include "refdata/balance_products.h"
 #include "refdata/factor_sets.h"
@@ -159,7 +160,9 @@ TSupplyStep<std::unique_ptr<TCost>> TRealProzess::CostDataStep(double ActBenutzu
   for (int i = 1; i <= nAux; ++i) {
     TTransportLink* link = AuxLink(i);
     if (!link) continue;
-    if (const TProzess* supplier = AsProzess(link->GetLinkObject()))
+    // The supplier's output is all the cost needs: its link answers it
+    // without a cast of the target.
+    if (const ILinkedProcess* supplier = link->Supplier())
       r->AddAuxCost(link->Value() * auxTurnover * PriceOf(supplier->GetErzeugnis()));
     if (TProzess* transport = AsProzess(link->GetTransportSystem()); transport && transports) {
       const double cost = co_await transport->ErzeugnisKostenStep();
@@ -453,15 +456,24 @@ void TRealProzess::AddSchadstoffe(int Opt, int ge) {
   if (a == 0) return;
   const TScope scope = GetScope(ge);
   TEmissionResults& results = EmissionResults("TRealProzess.AddSchadstoffe");
-  const auto book = [&](int ei) { results.At(ei, ge).AddValue(scope, Opt, a * GetEF(static_cast<TEI_All>(ei))); };
+  const auto bookValue = [&](int ei, double ef) { results.At(ei, ge).AddValue(scope, Opt, a * ef); };
+  const auto book = [&](int ei) { bookValue(ei, GetEF(static_cast<TEI_All>(ei))); };
+  // The equivalents sum many factors over the factor sets, and the residue
+  // lines are links of their own: in the results step each is asked once
+  // and kept for the other options and views.
+  TBookingRow* row = TBookingScope::RowOf(*this);
+  const auto kept = [&](TEI_All ei) { return row ? row->Factor(ei, [&] { return GetEF(ei); }) : GetEF(ei); };
+  const auto handled = [&](TEI_All ei) {
+    return row ? row->Handled(ei, [&] { return GetIsHandled(ei); }) : GetIsHandled(ei);
+  };
 
   if (ge == 1) AddArea(Opt, a * ScalingValue() * FFlaeche / MengeProJahr());  // land use once, in view 1
-  for (int ei : {eiTOPP, eiSO2Equ, eiCO2Equ}) book(ei);
+  for (TEI_All ei : {eiTOPP, eiSO2Equ, eiCO2Equ}) bookValue(ei, kept(ei));
   for (int ei = kEIFixFirst; ei <= kEIFixLast; ++ei) book(ei);
   for (int ei = kEIGhgFirst; ei <= kEIGhgLast; ++ei) book(ei);
   const bool excludeTreated = Q6().ExcludeTreatedResiduals;
-  for (int ei = kEIResFirst; ei <= kEIResLast; ++ei)
-    if (!(excludeTreated && GetIsHandled(static_cast<TEI_All>(ei)))) book(ei);
+  for (TEI_All ei = kEIResFirst; ei <= kEIResLast; ++ei)
+    if (!(excludeTreated && handled(ei))) bookValue(ei, kept(ei));
   for (int ei = kEISewFirst; ei <= kEISewLast; ++ei) book(ei);
   BookUserEmissions(Opt, ge, scope, a);
 }

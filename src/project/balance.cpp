@@ -7,6 +7,7 @@
 #include "core/lirvo_collection.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "processes/booking_scope.h"
 #include "processes/demand_push.h"
 #include "processes/emission_results.h"
 #include "processes/post_iteration.h"
@@ -14,6 +15,8 @@
 #include "processes/process.h"
 #include "project/project.h"
 #include "project/scenario.h"
+#include "refdata/factor_sets.h"
+#include "refdata/location_links.h"
 #include "refdata/product_collection.h"
 
 #include <cmath>
@@ -72,6 +75,63 @@ TScenarioOption& OptionAt(const TScenario& scenario, int o) {
   if (!option)
     throw EQ6Error("Scenario '" + scenario.GetName() + "' has no option " + std::to_string(o));
   return *option;
+}
+
+/// The processes of `processes`, in collection order.
+std::vector<TProzess*> ListProcesses(const TProcessCollection& processes) {
+  std::vector<TProzess*> list;
+  list.reserve(static_cast<std::size_t>(processes.Count()));
+  processes.ForEachProcess([&list](TProzess& p) { list.push_back(&p); });
+  return list;
+}
+
+/// The filtered resources of `products`, in filter order.
+std::vector<TRessource*> ListResources(const TProductCollection& products) {
+  std::vector<TRessource*> resources;
+  for (int i = 0; i < products.CountRessources(); ++i)
+    if (auto* resource = dynamic_cast<TRessource*>(products.GetFilteredRessource(i))) resources.push_back(resource);
+  return resources;
+}
+
+/// CalcResourceShares over `resources`.
+void ShareResources(const std::vector<TRessource*>& resources, TScope sc, int Opt, int ge) {
+  double largest = 0;
+  for (const TRessource* resource : resources) {
+    const double use = std::abs(resource->GetUmsatz(sc, TRessourceUmsatz::tru_Ressource, Opt, ge));
+    if (use < 1e99 && use > largest) largest = use;
+  }
+  if (largest <= 0) return;
+  for (TRessource* resource : resources)
+    resource->SetErgAnteil(sc, Opt, ge, resource->GetUmsatz(sc, TRessourceUmsatz::tru_Ressource, Opt, ge) * 100 / largest);
+}
+
+/// What CalcOptionResults works through besides the processes, listed once
+/// for all options and views of a results step.
+struct TOptionLists {
+  std::vector<TRessource*> Resources;  ///< the filtered resources, in filter order
+  std::vector<std::size_t> Rebooking;  ///< the processes that re-book energy, by position
+};
+
+TOptionLists ListForOptions(const TBookingScope& bookings, const TProductCollection* products) {
+  TOptionLists lists;
+  if (products) lists.Resources = ListResources(*products);
+  // Whether a process re-books is a setting of its data: asked once, the
+  // other processes are not visited again in every option and view.
+  const std::vector<TProzess*>& processes = bookings.Processes();
+  for (std::size_t i = 0; i < processes.size(); ++i)
+    if (processes[i]->RebooksKea()) lists.Rebooking.push_back(i);
+  return lists;
+}
+
+/// CalcOptionResults over the processes of `bookings` and `lists`.
+void BookOptionResults(TBookingScope& bookings, const TOptionLists& lists, int Opt, int ge) {
+  Q6().UI().ProcessMessages();
+  const std::size_t count = bookings.Processes().size();
+  for (std::size_t i = 0; i < count; ++i) bookings.Book(i, [Opt, ge](TProzess& p) { p.AddSchadstoffe(Opt, ge); });
+  for (std::size_t i : lists.Rebooking)
+    bookings.Book(i, [Opt, ge](TProzess& p) { p.KeaUmbuchung(p.GetUmsatz(Opt), Opt, ge); });
+  for (TScope sc : {TScope::sc_Local, TScope::sc_Global, TScope::sc_Total})
+    ShareResources(lists.Resources, sc, Opt, ge);
 }
 
 /// `text` with each "%s" replaced by the next of `args`, in order.
@@ -208,16 +268,22 @@ void CalcResults(IProgress* progress) {
   ProjectProducts()->ClearCollection();
   EmissionResults("CalcResults").Clear();
   ResourceResults("CalcResults").Clear();
-  processes.ForEachProcess([](TProzess& p) { p.ClearResults(); });
-
+  // Nothing edits the project while the step books: factors, places, the
+  // processes and resources and what each process answers are looked up
+  // once, not for every process, option and view.
+  TBookingScope bookings(ListProcesses(processes));
+  for (TProzess* p : bookings.Processes()) p->ClearResults();
+  const TActGhpScope potentials;
+  const TLocationFindScope places;
   for (int o = 1; o <= count; ++o) {
     scenario->AddCosts(o);
     if (progress) progress->IncCounter();
   }
   if (progress) progress->ResetPosition();
+  const TOptionLists lists = ListForOptions(bookings, ProjectProducts());
   for (int o = 1; o <= count; ++o) {
-    CalcOptionResults(o, 1);
-    CalcOptionResults(o, 2);
+    BookOptionResults(bookings, lists, o, 1);
+    BookOptionResults(bookings, lists, o, 2);
     scenario->AddEmployees(o);
     if (progress) progress->IncCounter();
   }
@@ -225,30 +291,18 @@ void CalcResults(IProgress* progress) {
 }
 
 void CalcOptionResults(int Opt, int ge) {
-  Q6().UI().ProcessMessages();
   TProcessCollection* processes = ProjectProcesses();
-  if (!processes) return;
-  processes->ForEachProcess([Opt, ge](TProzess& p) { p.AddSchadstoffe(Opt, ge); });
-  processes->ForEachProcess([Opt, ge](TProzess& p) {
-    if (p.RebooksKea()) p.KeaUmbuchung(p.GetUmsatz(Opt), Opt, ge);
-  });
-  for (TScope sc : {TScope::sc_Local, TScope::sc_Global, TScope::sc_Total}) CalcResourceShares(sc, Opt, ge);
+  if (!processes) {
+    Q6().UI().ProcessMessages();
+    return;
+  }
+  TProductCollection* products = ProjectProducts();
+  TBookingScope bookings(ListProcesses(*processes));
+  BookOptionResults(bookings, ListForOptions(bookings, products), Opt, ge);
 }
 
 void CalcResourceShares(TScope sc, int Opt, int ge) {
-  TProductCollection* products = ProjectProducts();
-  if (!products) return;
-  std::vector<TRessource*> resources;
-  for (int i = 0; i < products->CountRessources(); ++i)
-    if (auto* resource = dynamic_cast<TRessource*>(products->GetFilteredRessource(i))) resources.push_back(resource);
-  double largest = 0;
-  for (const TRessource* resource : resources) {
-    const double use = std::abs(resource->GetUmsatz(sc, TRessourceUmsatz::tru_Ressource, Opt, ge));
-    if (use < 1e99 && use > largest) largest = use;
-  }
-  if (largest <= 0) return;
-  for (TRessource* resource : resources)
-    resource->SetErgAnteil(sc, Opt, ge, resource->GetUmsatz(sc, TRessourceUmsatz::tru_Ressource, Opt, ge) * 100 / largest);
+  if (TProductCollection* products = ProjectProducts()) ShareResources(ListResources(*products), sc, Opt, ge);
 }
 
 }  // namespace lirvo

@@ -5,6 +5,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/settings.h"
+#include "processes/booking_scope.h"
 #include "processes/cost_record.h"
 #include "processes/process_collection.h"
 #include "processes/process.h"
@@ -86,7 +87,8 @@ void TLirvoScenario::AddCosts(int Opt) const {
       TProzess* process = EntryProcess(list, i);
       if (!process) continue;
       const double value = list.GetValue(i);
-      process->AddCost(Opt, TKindOfCost::c_Fuel, process->GetErzeugnisKosten() * value);
+      // Options that ask the same process share one walk of its cost chain.
+      process->AddCost(Opt, TKindOfCost::c_Fuel, TBookingScope::ProductCost(*process) * value);
       if (auto* real = dynamic_cast<TRealProzess*>(process))
         real->AddCost(Opt, TKindOfCost::c_Invest,
                       real->GetInvestSum() * real->ScalingValue() * value / real->MengeLebensdauer());

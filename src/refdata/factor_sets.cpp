@@ -562,9 +562,38 @@ TExternalitiesCollection* ProjectExternalities() {
 
 // Without a loaded collection the answers are those of an empty one.
 
-double ProjectActGHP(int ei) {
+namespace {
+
+/// The innermost potential scope of the context; nullptr outside one.
+struct TActGhpScopes final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Refdata;
+  TActGhpScope* Current = nullptr;
+};
+
+TActGhpScope*& CurrentGhpScope() { return Q6().Part<TActGhpScopes>().Current; }
+
+double AskActGHP(int ei) {
   if (TGHGCollection* collection = ProjectGHGFactors()) return collection->ActGHP(ei);
   return TGHGCollection().ActGHP(ei);
+}
+
+}  // namespace
+
+TActGhpScope::TActGhpScope() : FOuter(CurrentGhpScope()) { CurrentGhpScope() = this; }
+
+TActGhpScope::~TActGhpScope() { CurrentGhpScope() = FOuter; }
+
+double ProjectActGHP(int ei) {
+  TActGhpScope* scope = CurrentGhpScope();
+  const int code = ByteCode(ei);
+  const bool keep = scope && code >= 0 && code < TActGhpScope::kCodes;
+  if (!keep) return AskActGHP(ei);
+  const auto at = static_cast<std::size_t>(code);
+  if (scope->FKnown[at]) return scope->FValues[at];
+  // An unknown code raises here each time, as it does outside a scope.
+  scope->FValues[at] = AskActGHP(ei);
+  scope->FKnown[at] = true;
+  return scope->FValues[at];
 }
 
 double ProjectActExt(int ei) {

@@ -370,6 +370,28 @@ TExternalitiesCollection* ProjectExternalities();
 /// collection's answer, or without a loaded collection the answer of an empty one.
 double ProjectActGHP(int ei);
 double ProjectActExt(int ei);
+
+/// While it lasts, ProjectActGHP answers every code it answered before in the
+/// scope from what it answered then, without asking the collection again.
+/// The results step asks the potentials of every process in every option and
+/// view; nothing changes the factor sets meanwhile, so the answers are the
+/// same, and the first ask of each code still has the collection's effects
+/// (the choice of the active set, the warning of an empty list). Scopes nest;
+/// the innermost one is used.
+class TActGhpScope {
+ public:
+  TActGhpScope();
+  ~TActGhpScope();
+  TActGhpScope(const TActGhpScope&) = delete;
+  TActGhpScope& operator=(const TActGhpScope&) = delete;
+
+ private:
+  friend double ProjectActGHP(int ei);
+  static constexpr int kCodes = 256;  ///< byte codes 0..255
+  std::array<double, kCodes> FValues{};
+  std::array<bool, kCodes> FKnown{};
+  TActGhpScope* FOuter;
+};
 double ProjectActInterestRate();
 double ProjectActEmploymentFactor(int division);
 

@@ -59,7 +59,42 @@ TQ6LocationLink& TQ6LocationLink::operator=(const TQ6LocationLink& other) {
   return *this;
 }
 
+namespace {
+
+/// The innermost find scope of the context; nullptr outside one.
+struct TLocationFindScopes final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Refdata;
+  TLocationFindScope* Current = nullptr;
+};
+
+TLocationFindScope*& CurrentFindScope() { return Q6().Part<TLocationFindScopes>().Current; }
+
+}  // namespace
+
+TLocationFindScope::TLocationFindScope() : FOuter(CurrentFindScope()) { CurrentFindScope() = this; }
+
+TLocationFindScope::~TLocationFindScope() { CurrentFindScope() = FOuter; }
+
 TQ6Location* TQ6LocationLink::Find() const {
+  TLocationFindScope* scope = CurrentFindScope();
+  if (!scope) return FindInTree();
+  const TQ6Location& root = LocationTree();
+  if (scope->FTree != &root) {
+    // Another tree was installed: what was found in the old one is of no use.
+    scope->FNumbered.clear();
+    scope->FSublocations.clear();
+    scope->FTree = &root;
+  }
+  if (FKind == TKindLocation::lSubLocation) {
+    if (const auto at = scope->FSublocations.find(FGUID); at != scope->FSublocations.end()) return at->second;
+    return scope->FSublocations.emplace(FGUID, FindInTree()).first->second;
+  }
+  const std::uint32_t key = (static_cast<std::uint32_t>(FKind) << 16) | static_cast<std::uint16_t>(FNumber);
+  if (const auto at = scope->FNumbered.find(key); at != scope->FNumbered.end()) return at->second;
+  return scope->FNumbered.emplace(key, FindInTree()).first->second;
+}
+
+TQ6Location* TQ6LocationLink::FindInTree() const {
   const TQ6Location& root = LocationTree();
   switch (FKind) {
     case TKindLocation::lRegion:

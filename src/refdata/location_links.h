@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace lirvo {
 
@@ -77,8 +79,31 @@ class TQ6LocationLink {
   TKindLocation FKind = TKindLocation::lRegion;
   std::int16_t FNumber = 0;
   TGUID FGUID;
+  /// Find without a find scope: the walk through the installed tree.
+  TQ6Location* FindInTree() const;
+
   /// The stand-in for a node the tree lacks, made on first need.
   mutable std::unique_ptr<TQ6Location> FStandIn;
+};
+
+/// While it lasts, TQ6LocationLink::Find answers every link to a node it
+/// looked for before in the scope (same kind, number and GUID, same installed
+/// tree) with the node it found then, without walking the tree again. For a
+/// step that asks the places of all processes many times while nothing edits
+/// the tree. Scopes nest; the innermost one is used.
+class TLocationFindScope {
+ public:
+  TLocationFindScope();
+  ~TLocationFindScope();
+  TLocationFindScope(const TLocationFindScope&) = delete;
+  TLocationFindScope& operator=(const TLocationFindScope&) = delete;
+
+ private:
+  friend class TQ6LocationLink;
+  const TQ6Location* FTree = nullptr;  ///< the tree the nodes below were found in
+  std::unordered_map<std::uint32_t, TQ6Location*> FNumbered;  ///< regions and countries by kind and number
+  std::map<TGUID, TQ6Location*, TGUIDLess> FSublocations;
+  TLocationFindScope* FOuter;
 };
 
 /// Creates the link when `link` holds none, then reads it (ReadFromStream).

@@ -5,11 +5,14 @@
 #include "processes/real_process.h"
 
 #include "core/errors.h"
+#include "processes/booking_scope.h"
 #include "processes/real_process_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <string>
@@ -157,6 +160,68 @@ TEST(RealProcessCalc, EmissionsAreBookedPerOptionAndResultView) {
   EXPECT_EQ(realtest::BalanceCompleteness(n.Ash, 1), cpNone);
   // Land use once, in view 1: 10 TJ × 1 MW × 360 m²/MW / 18 TJ.
   EXPECT_DOUBLE_EQ(n.Plant.GetArea(1), 200);
+}
+
+/// Every booked emission entry of options 1..2 and both views, in one list.
+std::vector<double> BookedEntries(const TEmissionResults& r) {
+  std::vector<double> all;
+  for (int ei = -3; ei <= 45; ++ei)
+    for (int ge = 1; ge <= 2; ++ge)
+      for (int opt = 1; opt <= 2; ++opt)
+        for (TScope sc : {TScope::sc_Local, TScope::sc_Global}) all.push_back(r.At(ei, ge).GetValue(sc, opt));
+  return all;
+}
+
+TEST(RealProcessCalc, BookingScopeBooksTheSameNumbersAndKeepsWhatThePlantAnswered) {
+  TRealEnv env;
+  TPlantNetwork n(env);
+  InstallResultViews(std::make_unique<TNace99Views>());
+  env.Calculate(1, n.Plant, 10);
+  env.Calculate(2, n.Plant, 4);
+  const auto bookAll = [&] {
+    for (int opt = 1; opt <= 2; ++opt)
+      for (int ge = 1; ge <= 2; ++ge) n.Plant.AddSchadstoffe(opt, ge);
+  };
+  bookAll();
+  const std::vector<double> plain = BookedEntries(env.Results());
+  env.Results().Clear();
+  {
+    TBookingScope scope({&n.Mine, &n.Plant});
+    for (int opt = 1; opt <= 2; ++opt)
+      for (int ge = 1; ge <= 2; ++ge) scope.Book(1, [&](TProzess& p) { p.AddSchadstoffe(opt, ge); });
+  }
+  const std::vector<double> kept = BookedEntries(env.Results());
+  ASSERT_EQ(kept.size(), plain.size());
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(kept[i]), std::bit_cast<std::uint64_t>(plain[i])) << i;
+
+  // Within a scope, what the plant answered first serves its later bookings:
+  // its scope per view, the equivalents and the residue lines; its plain
+  // factors are read each time. Only the process being booked has its row.
+  env.Results().Clear();
+  TBookingScope scope({&n.Mine, &n.Plant});
+  EXPECT_EQ(TBookingScope::RowOf(n.Plant), nullptr);
+  scope.Book(1, [&](TProzess& p) {
+    EXPECT_NE(TBookingScope::RowOf(p), nullptr);
+    EXPECT_EQ(TBookingScope::RowOf(n.Mine), nullptr);
+    p.AddSchadstoffe(1, 1);
+    p.AddSchadstoffe(1, 2);
+  });
+  n.Plant.SetNaceCode(Nace(99));  // now in view 2
+  n.Plant.SetEF(12, 200);         // CO2 and with it the CO2 equivalent
+  n.Plant.SetEF(36, 4);
+  n.Plant.GetResidualLink(35).SetLinkObject(nullptr);  // no longer treated
+  EXPECT_EQ(n.Plant.GetScope(2), TScope::sc_Local);  // asked outside a booking: as it is now
+  scope.Book(1, [&](TProzess& p) {
+    EXPECT_EQ(p.GetScope(2), TScope::sc_Global);
+    p.AddSchadstoffe(2, 1);
+    p.AddSchadstoffe(2, 2);
+  });
+  const TEmissionResults& r = env.Results();
+  EXPECT_DOUBLE_EQ(r.At(12, 1).GetValue(TScope::sc_Local, 2), 800);     // CO2 200 × 4: read again
+  EXPECT_DOUBLE_EQ(r.At(-1, 1).GetValue(TScope::sc_Local, 2), 4 * 150);  // the kept equivalent
+  EXPECT_DOUBLE_EQ(r.At(36, 2).GetValue(TScope::sc_Global, 2), 4 * 2);  // the kept residue factor
+  EXPECT_EQ(r.At(35, 1).GetCompleteness(2), cpNone);                     // still counted as treated
 }
 
 TEST(RealProcessCalc, TreatedResiduesAreBookedWhenTheSwitchIsOff) {
@@ -429,6 +494,21 @@ TEST(RealProcessCalc, CostCircleHasNoValueInsteadOfEndlessRecursion) {
   EXPECT_TRUE(std::isnan(a.GetErzeugnisKosten()));
   b.SetCreditProcess(0, nullptr);
   EXPECT_FALSE(std::isnan(a.GetErzeugnisKosten()));
+}
+
+TEST(RealProcessCalc, BookingScopeWalksEachProductCostOnce) {
+  TRealEnv env;
+  TCostNetwork n(env);
+  n.AddLines();
+  const double cost = (75 + 20 + 36 + 9 - 9 + 0.054) / 18;
+  {
+    TBookingScope scope({});
+    EXPECT_DOUBLE_EQ(TBookingScope::ProductCost(n.Plant), cost);
+    n.Oil.SetVarKosten(50);
+    EXPECT_DOUBLE_EQ(TBookingScope::ProductCost(n.Plant), cost);  // the first walk's answer
+    EXPECT_DOUBLE_EQ(n.Plant.GetErzeugnisKosten(), (75 + 20 + 36 + 90 - 9 + 0.054) / 18);
+  }
+  EXPECT_DOUBLE_EQ(TBookingScope::ProductCost(n.Plant), (75 + 20 + 36 + 90 - 9 + 0.054) / 18);
 }
 
 // ---- Employment --------------------------------------------------------------------------

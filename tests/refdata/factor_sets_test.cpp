@@ -824,5 +824,36 @@ TEST_F(FactorSetsTest, CalculationParameterReport) {
       << links.GetText();
 }
 
+TEST_F(FactorSetsTest, PotentialScopeKeepsEachFirstAnswerUntilItEnds) {
+  TGHGCollection ghg;
+  TScopedProjectCollection ghgSlot(TCollectionSlot::GHGFactors, &ghg);
+  TGHGFactor& ar4 = AddSet<TGHGFactor>(ghg, "AR4", 1);
+  TGHGFactor& ar5 = AddSet<TGHGFactor>(ghg, "AR5", 2);
+  ar4.SetFactor(eiCH4, 25);
+  ar4.SetFactor(eiN2O, 298);
+  ar5.SetFactor(eiCH4, 28);
+  ar5.SetSelected(true);
+  {
+    const TActGhpScope outer;
+    EXPECT_EQ(ProjectActGHP(eiCH4), 28);  // the first ask still makes the selected set the active one
+    EXPECT_EQ(ghg.ActObject(), &ar5);
+    ghg.SetActObject(&ar4);               // a change the scope does not see: its answers are kept
+    EXPECT_EQ(ProjectActGHP(eiCH4), 28);
+    EXPECT_EQ(ProjectActGHP(eiN2O), 298);  // a code not asked before is asked now
+    {
+      const TActGhpScope inner;  // starts empty
+      EXPECT_EQ(ProjectActGHP(eiCH4), 25);
+      ar4.SetFactor(eiCH4, 30);
+      EXPECT_EQ(ProjectActGHP(eiCH4), 25);
+    }
+    EXPECT_EQ(ProjectActGHP(eiCH4), 28);           // the outer scope again
+    EXPECT_EQ(ProjectActGHP(-1), 1);               // the CO2 equivalent by its byte code
+    EXPECT_THROW(ProjectActGHP(0), EAbort);        // a wrong index stays an error each time
+    EXPECT_THROW(ProjectActGHP(0), EAbort);
+  }
+  EXPECT_EQ(ProjectActGHP(eiCH4), 30);  // without a scope every ask goes to the collection
+  EXPECT_TRUE(Shown().empty());
+}
+
 }  // namespace
 }  // namespace lirvo

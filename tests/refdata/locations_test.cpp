@@ -470,6 +470,45 @@ TEST_F(Locations, LinksRoundTripAndFollowAnotherTree) {
   (void)SetLocationTree(std::move(previous));
 }
 
+TEST_F(Locations, FindScopeKeepsWhatEachLinkFoundInItsTree) {
+  TQ6Location& world = LocationTree();
+  TQ6Location* mitte = world.GetCountry(Code("DE"))->CreateChildLocation(Code("DE"), "Mitte");
+  const TQ6LocationLink toMitte(*mitte);
+  const TQ6LocationLink toRegion(*world.GetRegion(52));
+  const TQ6LocationLink toWorld;
+  std::unique_ptr<TQ6Location> other = BuildLocationTree();
+  TQ6Location* otherJapan = other->CreateCountry(Code("JP"));
+  const TQ6LocationLink toJapan(*otherJapan);
+  ASSERT_EQ(world.GetCountry(Code("JP")), nullptr);
+  {
+    const TLocationFindScope scope;
+    for (int round = 0; round < 2; ++round) {  // found, then kept: the same nodes
+      EXPECT_EQ(toMitte.Find(), mitte);
+      EXPECT_EQ(TQ6LocationLink(*mitte).Find(), mitte);  // another link to the same node
+      EXPECT_EQ(toRegion.Find(), world.GetRegion(52));
+      EXPECT_EQ(toWorld.Find(), &world);
+      EXPECT_EQ(toJapan.Find(), nullptr);  // not in this tree
+    }
+    // Kept, also after the tree gained the country: nothing may edit the tree in a scope.
+    TQ6Location* japan = world.FindOrCreateCountry(Code("JP"));
+    EXPECT_EQ(toJapan.Find(), nullptr);
+    {
+      const TLocationFindScope inner;  // starts empty
+      EXPECT_EQ(toJapan.Find(), japan);
+    }
+    EXPECT_EQ(toJapan.Find(), nullptr);
+    // Another tree installed: nothing found in the old one is answered.
+    std::unique_ptr<TQ6Location> previous = SetLocationTree(std::move(other));
+    EXPECT_EQ(toRegion.Find(), LocationTree().GetRegion(52));
+    EXPECT_NE(toRegion.Find(), previous->GetRegion(52));
+    EXPECT_EQ(toJapan.Find(), otherJapan);
+    EXPECT_EQ(toMitte.Find(), nullptr);
+    other = SetLocationTree(std::move(previous));
+  }
+  EXPECT_EQ(toJapan.Find(), world.GetCountry(Code("JP")));  // without a scope, the tree as it is
+  EXPECT_EQ(toMitte.Find(), mitte);
+}
+
 TEST_F(Locations, UnresolvedLinkGivesAWorldOutsideTheTree) {
   TQ6Location* berlin = LocationTree().GetCountry(Code("DE"))->CreateChildLocation(Code("DE"), "Berlin");
   TQ6LocationLink link(*berlin);
