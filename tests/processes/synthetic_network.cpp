@@ -352,6 +352,12 @@ struct TSyntheticNetwork::TImpl {
     Products.clear();
     if (Shape.Inventory) AddDeposits();
 
+    // Every process is created before any joins the collection: a new
+    // material transport looks through the collection for a freight vehicle
+    // (there is none here), and would do so over every process added before
+    // it, which grows with the square of the network.
+    std::vector<std::unique_ptr<TRealProzess>> made;
+    made.reserve(Nodes.size());
     Processes.reserve(Nodes.size());
     for (const TNode& node : Nodes) {
       std::unique_ptr<TRealProzess> process = MakeProcess(node);
@@ -361,8 +367,9 @@ struct TSyntheticNetwork::TImpl {
       process->SetDomName(name);
       process->SetErzeugnis(ProductObjects[static_cast<std::size_t>(node.Product)]);
       Processes.push_back(process.get());
-      ProcessCollection.AddObject(std::move(process));
+      made.push_back(std::move(process));
     }
+    for (std::unique_ptr<TRealProzess>& process : made) ProcessCollection.AddObject(std::move(process));
     Neighbours.resize(Nodes.size());
     for (std::size_t i = 0; i < Nodes.size(); ++i) Connect(i);
     if (Shape.Inventory) AddInventory();
