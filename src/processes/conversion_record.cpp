@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -17,12 +18,10 @@ namespace lirvo {
 
 namespace {
 
-using TAuxSlots = std::array<std::unique_ptr<TTransportLink>, nAuxEnergy>;
-
 /// The highest slot whose link the record holds in full (a target that
 /// resolves, or a stored GUID of one that does not resolve now); 0 when
 /// none. Counting unresolved links keeps a save from dropping them.
-int HighestStoredSlot(const TAuxSlots& slots) {
+int HighestStoredSlot(std::span<const std::unique_ptr<TTransportLink>> slots) {
   for (std::size_t i = slots.size(); i > 0; --i) {
     const auto& link = slots[i - 1];
     if (link && (link->ResolveQuietly() || !link->StoredGUID().IsNull())) return static_cast<int>(i);
