@@ -547,6 +547,10 @@ class TRealProzess : public TProzess {
   static double LineLength(const TTransportLink* link);
   static std::string LineSourceName(TTransportLink* link);
   static std::string LineProductName(TTransportLink* link);
+  /// Whether `link` (may be nullptr) names this process itself. Only the
+  /// link is asked, never its target: a check of every process would
+  /// otherwise visit each of their suppliers too.
+  bool IsOwnLine(TTransportLink* link) const;
 
   /// When `link` is a negative line without transport, books its amount as a
   /// credit to its supplier and answers true (the caller then removes the
