@@ -86,6 +86,7 @@ void TUmwandlung::TakeAuxProductLink(int i, std::unique_ptr<TTransportLink> link
 void TUmwandlung::LoadAuxLinks(TQ6BinaryReader& reader) {
   // Files below 222 follow each link with its consumption.
   const int n = ReadSlotCount(reader, "auxiliary energy");
+  if (FLAuxEnergy.size() < static_cast<std::size_t>(n)) FLAuxEnergy.resize(static_cast<std::size_t>(n));
   for (int i = 1; i <= n; ++i) ReadTransportLink(FLAuxEnergy[static_cast<std::size_t>(i - 1)], reader, true);
   const int m = ReadSlotCount(reader, "auxiliary product");
   for (int i = 1; i <= m; ++i) {
@@ -106,6 +107,7 @@ void TUmwandlung::LoadOldAuxLinks(TQ6BinaryReader& reader) {
       if (*link) (*link)->SetValue(value);
     }
   };
+  if (FLAuxEnergy.size() < 2) FLAuxEnergy.resize(2);
   readPair(FLAuxEnergy[0], FLAuxEnergy[1]);
   std::unique_ptr<TTransportLink> products[3];
   readPair(products[0], products[1]);
