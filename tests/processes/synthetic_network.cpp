@@ -215,6 +215,7 @@ struct TSyntheticNetwork::TImpl {
     GenerateCrossLinks();
     for (const auto& chain : Chains) Demands.push_back({chain.front(), Random.Uniform(0.5, 2.0)});
     Demands.push_back({Electricity, 0.1 * static_cast<double>(Chains.size())});
+    Nodes.shrink_to_fit();  // they stay for the network's lifetime
   }
 
   // The energy system every chain draws on: the electricity mix with its
@@ -547,7 +548,12 @@ struct TSyntheticNetwork::TImpl {
     // so one step shows exactly what one unit of remainder asks of whom.
     q6.CalcEps = 1e300;
     ClearAll();
+    // At most one entry per neighbour and one per diagonal: reserved once,
+    // not doubled into up to twice the room.
+    std::size_t bound = Processes.size();
+    for (const std::vector<int>& near : Neighbours) bound += near.size();
     std::vector<Eigen::Triplet<double>> entries;
+    entries.reserve(bound);
     for (int j = 0; j < n; ++j) {
       TRealProzess& process = Process(j);
       process.AddNachfrage(1);
