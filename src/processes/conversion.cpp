@@ -24,7 +24,7 @@ namespace lirvo {
 
 namespace {
 
-using TAuxSlots = std::array<std::unique_ptr<TTransportLink>, nAuxEnergy>;
+using TAuxSlots = std::vector<std::unique_ptr<TTransportLink>>;
 
 
 // ---- How the allocation rules weigh the products -----------------------------------------
@@ -94,7 +94,7 @@ void TUmwandlung::InitConversionValues() {
   FLeistungVon = 1e-6;
   FLeistungBis = 1e9;
   FFirmShare = 1;
-  for (auto& slot : FLAuxEnergy) slot.reset();
+  TAuxSlots().swap(FLAuxEnergy);
   FAllowAllocationOverride = false;
   FAllocationIsOverridden = false;
   // The main output carries everything until the factors are first worked
@@ -308,7 +308,16 @@ std::string TUmwandlung::GetAEProductName(int i) const { return LineProductName(
 
 namespace {
 
+/// Makes slots 1..n exist (n ≤ 50), taking no more room than that: lines
+/// are added one by one.
+void Reach(TAuxSlots& slots, std::size_t n) {
+  if (slots.size() >= n) return;
+  slots.reserve(n);
+  slots.resize(n);
+}
+
 TTransportLink& NeedSlot(TAuxSlots& slots, int i) {
+  Reach(slots, static_cast<std::size_t>(i));
   std::unique_ptr<TTransportLink>& slot = slots[static_cast<std::size_t>(i - 1)];
   if (!slot) slot = std::make_unique<TTransportLink>();
   return *slot;
@@ -352,7 +361,7 @@ bool TUmwandlung::InsertAuxEnergy(int i, TProzess* aProc, TProzess* aGT) {
   const bool shift = GetAESource(i) != nullptr;
   // Shifting the lines down would push the line of slot 50 out; a line the
   // user entered is never dropped.
-  if (shift && FLAuxEnergy[nAuxEnergy - 1]) {
+  if (shift && AuxEnergyLink(nAuxEnergy)) {
     Q6().UI().ShowMessage(
         TrFormat("Es können höchstens %s Hilfsenergien eingetragen werden; die Zeile wurde nicht eingefügt.",
                  std::to_string(nAuxEnergy)),
@@ -361,8 +370,13 @@ bool TUmwandlung::InsertAuxEnergy(int i, TProzess* aProc, TProzess* aGT) {
   }
   {
     TBatchEdit batch;
-    if (shift)
-      for (std::size_t k = nAuxEnergy - 1; k > index; --k) FLAuxEnergy[k] = std::move(FLAuxEnergy[k - 1]);
+    if (shift) {
+      // Slot 50 is empty here, so the last line that moves down stays inside.
+      Reach(FLAuxEnergy, std::min<std::size_t>(FLAuxEnergy.size() + 1, nAuxEnergy));
+      for (std::size_t k = FLAuxEnergy.size() - 1; k > index; --k) FLAuxEnergy[k] = std::move(FLAuxEnergy[k - 1]);
+    } else {
+      Reach(FLAuxEnergy, index + 1);
+    }
     std::unique_ptr<TTransportLink>& slot = FLAuxEnergy[index];
     if (!slot) slot = std::make_unique<TTransportLink>();
     slot->Clear();
@@ -379,9 +393,9 @@ void TUmwandlung::DeleteAE(int i) {
   CheckSlot(i, "TUmwandlung.DeleteAE");
   {
     TBatchEdit batch;
+    // The later lines move up; slot 50 becomes empty.
     const std::size_t index = static_cast<std::size_t>(i - 1);
-    FLAuxEnergy[index].reset();
-    for (std::size_t k = index; k + 1 < nAuxEnergy; ++k) FLAuxEnergy[k] = std::move(FLAuxEnergy[k + 1]);
+    if (index < FLAuxEnergy.size()) FLAuxEnergy.erase(FLAuxEnergy.begin() + static_cast<std::ptrdiff_t>(index));
   }
   ObjectChanged();
 }
@@ -391,7 +405,10 @@ void TUmwandlung::ExChangeAuxEnergy(int i, int j) {
   CheckSlot(j, "TUmwandlung.ExChangeAuxEnergy");
   {
     TBatchEdit batch;
-    std::swap(FLAuxEnergy[static_cast<std::size_t>(i - 1)], FLAuxEnergy[static_cast<std::size_t>(j - 1)]);
+    if (AuxEnergyLink(i) || AuxEnergyLink(j)) {
+      Reach(FLAuxEnergy, static_cast<std::size_t>(std::max(i, j)));
+      std::swap(FLAuxEnergy[static_cast<std::size_t>(i - 1)], FLAuxEnergy[static_cast<std::size_t>(j - 1)]);
+    }
   }
   ObjectChanged();
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lirvo {
 
@@ -168,7 +169,7 @@ class TUmwandlung : public TRealProzess {
   /// Owned by the conversion. Inline: the demand push walks all 50 slots at
   /// every step.
   TTransportLink* AuxEnergyLink(int i) const {
-    if (i < 1 || i > nAuxEnergy) return nullptr;
+    if (i < 1 || i > static_cast<int>(FLAuxEnergy.size())) return nullptr;
     return FLAuxEnergy[static_cast<std::size_t>(i - 1)].get();
   }
 
@@ -291,7 +292,9 @@ class TUmwandlung : public TRealProzess {
   double FLeistungVon = 1e-6;
   double FLeistungBis = 1e9;
   double FFirmShare = 1;
-  std::array<std::unique_ptr<TTransportLink>, nAuxEnergy> FLAuxEnergy;
+  /// Slots 1..size (at most 50), the later ones empty: most conversions use
+  /// a few, and a project may hold a million processes.
+  std::vector<std::unique_ptr<TTransportLink>> FLAuxEnergy;
   bool FAllowAllocationOverride = false;
   bool FAllocationIsOverridden = false;
   double FAllocationFactor = 1;

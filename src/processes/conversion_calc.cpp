@@ -218,8 +218,8 @@ void TUmwandlung::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOptio
 
 TCheckFlags TUmwandlung::Check() {
   TCheckFlags flags = TRealProzess::Check();
-  for (int i = 1; i <= nAuxEnergy; ++i)
-    if (GetAESource(i) == this) {
+  for (const auto& line : FLAuxEnergy)
+    if (IsOwnLine(line.get())) {
       flags |= TCheckFlag::PointsToItself;
       break;
     }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -17,12 +18,10 @@ namespace lirvo {
 
 namespace {
 
-using TAuxSlots = std::array<std::unique_ptr<TTransportLink>, nAuxEnergy>;
-
 /// The highest slot whose link the record holds in full (a target that
 /// resolves, or a stored GUID of one that does not resolve now); 0 when
 /// none. Counting unresolved links keeps a save from dropping them.
-int HighestStoredSlot(const TAuxSlots& slots) {
+int HighestStoredSlot(std::span<const std::unique_ptr<TTransportLink>> slots) {
   for (std::size_t i = slots.size(); i > 0; --i) {
     const auto& link = slots[i - 1];
     if (link && (link->ResolveQuietly() || !link->StoredGUID().IsNull())) return static_cast<int>(i);
@@ -87,6 +86,7 @@ void TUmwandlung::TakeAuxProductLink(int i, std::unique_ptr<TTransportLink> link
 void TUmwandlung::LoadAuxLinks(TQ6BinaryReader& reader) {
   // Files below 222 follow each link with its consumption.
   const int n = ReadSlotCount(reader, "auxiliary energy");
+  if (FLAuxEnergy.size() < static_cast<std::size_t>(n)) FLAuxEnergy.resize(static_cast<std::size_t>(n));
   for (int i = 1; i <= n; ++i) ReadTransportLink(FLAuxEnergy[static_cast<std::size_t>(i - 1)], reader, true);
   const int m = ReadSlotCount(reader, "auxiliary product");
   for (int i = 1; i <= m; ++i) {
@@ -107,6 +107,7 @@ void TUmwandlung::LoadOldAuxLinks(TQ6BinaryReader& reader) {
       if (*link) (*link)->SetValue(value);
     }
   };
+  if (FLAuxEnergy.size() < 2) FLAuxEnergy.resize(2);
   readPair(FLAuxEnergy[0], FLAuxEnergy[1]);
   std::unique_ptr<TTransportLink> products[3];
   readPair(products[0], products[1]);

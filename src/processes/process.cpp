@@ -208,15 +208,17 @@ TCheckFlags TProzess::Check() {
 
 bool TProzess::Clear() {
   ClearMenge();
-  FUmsatz.fill(0);
+  for (TProzessOptionFigures& figures : FOptionFigures) figures.Umsatz = 0;
   ClearResults();
   return true;
 }
 
 void TProzess::ClearResults() {
-  FArea.fill(0);
-  FEmploymentI.fill(0);
-  FEmploymentD.fill(0);
+  for (TProzessOptionFigures& figures : FOptionFigures) {
+    figures.Area = 0;
+    figures.EmploymentI = 0;
+    figures.EmploymentD = 0;
+  }
   ClearCost();
 }
 
@@ -331,6 +333,22 @@ int TProzess::OptionIndex(int Opt, const char* routine) {
   return Opt - kFirstOption;
 }
 
+const TProzessOptionFigures* TProzess::Figures(int Opt, const char* routine) const {
+  const auto o = static_cast<std::size_t>(OptionIndex(Opt, routine));
+  return o < FOptionFigures.size() ? &FOptionFigures[o] : nullptr;
+}
+
+TProzessOptionFigures& TProzess::FiguresToBook(int Opt, const char* routine) {
+  const auto o = static_cast<std::size_t>(OptionIndex(Opt, routine));
+  if (o >= FOptionFigures.size()) {
+    // Grown to the option asked for and no further: the options of a
+    // balance are booked one after the other.
+    FOptionFigures.reserve(o + 1);
+    FOptionFigures.resize(o + 1);
+  }
+  return FOptionFigures[o];
+}
+
 void TProzess::ClearMenge() {
   FUmgesMenge = 0;
   FRestMenge = 0;
@@ -339,12 +357,13 @@ void TProzess::ClearMenge() {
 }
 
 void TProzess::SetUmsatz(int Opt) {
-  FUmsatz[static_cast<std::size_t>(OptionIndex(Opt, "TProzess.SetUmsatz"))] = FUmgesMenge + FRestMenge;
+  FiguresToBook(Opt, "TProzess.SetUmsatz").Umsatz = FUmgesMenge + FRestMenge;
 }
 
 double TProzess::GetUmsatz(int Opt) const {
   if (Opt == 0) return FUmgesMenge + FRestMenge;
-  return FUmsatz[static_cast<std::size_t>(OptionIndex(Opt, "TProzess.GetUmsatz"))];
+  const TProzessOptionFigures* figures = Figures(Opt, "TProzess.GetUmsatz");
+  return figures ? figures->Umsatz : 0;
 }
 
 void TProzess::AddTurnover(double Value) {
@@ -353,10 +372,11 @@ void TProzess::AddTurnover(double Value) {
 }
 
 double TProzess::GetArea(int Opt) const {
-  return FArea[static_cast<std::size_t>(OptionIndex(Opt, "TProzess.GetArea"))];
+  const TProzessOptionFigures* figures = Figures(Opt, "TProzess.GetArea");
+  return figures ? figures->Area : 0;
 }
 
-void TProzess::AddArea(int Opt, double r) { FArea[static_cast<std::size_t>(OptionIndex(Opt, "TProzess.AddArea"))] += r; }
+void TProzess::AddArea(int Opt, double r) { FiguresToBook(Opt, "TProzess.AddArea").Area += r; }
 
 namespace {
 
@@ -370,33 +390,36 @@ std::size_t CostIndex(TKindOfCost kind, const char* routine) {
 }  // namespace
 
 double TProzess::GetKosten(int Opt, TKindOfCost kind) const {
-  const auto o = static_cast<std::size_t>(OptionIndex(Opt, "TProzess.GetKosten"));
-  return FKosten[o][CostIndex(kind, "TProzess.GetKosten")];
+  const TProzessOptionFigures* figures = Figures(Opt, "TProzess.GetKosten");
+  const std::size_t k = CostIndex(kind, "TProzess.GetKosten");
+  return figures ? figures->Kosten[k] : 0;
 }
 
 void TProzess::AddCost(int Opt, TKindOfCost kind, double r) {
-  const auto o = static_cast<std::size_t>(OptionIndex(Opt, "TProzess.AddCost"));
-  FKosten[o][CostIndex(kind, "TProzess.AddCost")] += r;
+  TProzessOptionFigures& figures = FiguresToBook(Opt, "TProzess.AddCost");
+  figures.Kosten[CostIndex(kind, "TProzess.AddCost")] += r;
 }
 
 void TProzess::ClearCost() {
-  for (auto& option : FKosten) option.fill(0);
+  for (TProzessOptionFigures& figures : FOptionFigures) figures.Kosten.fill(0);
 }
 
 double TProzess::GetEmploymentI(int Opt) const {
-  return FEmploymentI[static_cast<std::size_t>(OptionIndex(Opt, "TProzess.GetEmploymentI"))];
+  const TProzessOptionFigures* figures = Figures(Opt, "TProzess.GetEmploymentI");
+  return figures ? figures->EmploymentI : 0;
 }
 
 double TProzess::GetEmploymentD(int Opt) const {
-  return FEmploymentD[static_cast<std::size_t>(OptionIndex(Opt, "TProzess.GetEmploymentD"))];
+  const TProzessOptionFigures* figures = Figures(Opt, "TProzess.GetEmploymentD");
+  return figures ? figures->EmploymentD : 0;
 }
 
 void TProzess::AddEmploymentIndirect(int Opt, double r) {
-  FEmploymentI[static_cast<std::size_t>(OptionIndex(Opt, "TProzess.AddEmploymentIndirect"))] += r;
+  FiguresToBook(Opt, "TProzess.AddEmploymentIndirect").EmploymentI += r;
 }
 
 void TProzess::AddEmploymentDirect(int Opt, double r) {
-  FEmploymentD[static_cast<std::size_t>(OptionIndex(Opt, "TProzess.AddEmploymentDirect"))] += r;
+  FiguresToBook(Opt, "TProzess.AddEmploymentDirect").EmploymentD += r;
 }
 
 // ---- Demand push ---------------------------------------------------------------------------

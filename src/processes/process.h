@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace lirvo {
 
@@ -59,10 +60,16 @@ inline constexpr int kLastOption = kMaxOption;
 inline constexpr int kFirstResultView = 1;
 inline constexpr int kLastResultView = 2;
 
-/// Per-option values of a process (index Opt - 1).
-using TProzessUmsatz = std::array<double, kLastOption>;
-/// Per-option cost accumulators of the kinds c_Invest .. c_Fuel.
-using TProzessKosten = std::array<std::array<double, kCostAccumulatorKinds>, kLastOption>;
+/// What a balance books on a process for one option: its turnover, the
+/// cost accumulators of the kinds c_Invest .. c_Fuel, its area and its
+/// indirect and direct employment.
+struct TProzessOptionFigures {
+  double Umsatz = 0;
+  std::array<double, kCostAccumulatorKinds> Kosten{};
+  double Area = 0;
+  double EmploymentI = 0;
+  double EmploymentD = 0;
+};
 
 /// Technology status of a process.
 enum class TTecStatus : std::uint8_t { tsOld, tsStock, tsNew, tsBat };
@@ -551,13 +558,16 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// GetScope without a booking scope: the view's filter asked each time.
   TScope FindScope(int ge) const;
   static int OptionIndex(int Opt, const char* routine);
+  /// The figures of option `Opt`; nullptr when nothing was booked on it yet
+  /// (all of them 0). ERangeError outside 1..20.
+  const TProzessOptionFigures* Figures(int Opt, const char* routine) const;
+  /// The figures of option `Opt`, made (as 0) when absent.
+  TProzessOptionFigures& FiguresToBook(int Opt, const char* routine);
 
   mutable std::unique_ptr<TQ6LocationLink> FLLocation;
-  TProzessUmsatz FUmsatz{};
-  TProzessKosten FKosten{};
-  TProzessUmsatz FArea{};
-  TProzessUmsatz FEmploymentI{};
-  TProzessUmsatz FEmploymentD{};
+  /// Options 1..size: a balance uses a few of the 20 options, and a million
+  /// processes would otherwise carry all of them.
+  std::vector<TProzessOptionFigures> FOptionFigures;
   TTecStatus FTecStatus = TTecStatus::tsStock;
   TTimeRef FTimeRef = kTimeRefMissing;
   std::unique_ptr<TQ6TurnoverList> FTurnoverList;

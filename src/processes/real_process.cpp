@@ -10,6 +10,7 @@
 #include "core/unit_table.h"
 #include "refdata/snap.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -113,21 +114,35 @@ std::size_t TAuxProductLines::Index(int i, const char* routine) {
   return static_cast<std::size_t>(i - 1);
 }
 
+void TAuxProductLines::Reach(std::size_t n) {
+  if (FSlots.size() >= n) return;
+  FSlots.reserve(n);  // no more than asked for: lines are added one by one
+  FSlots.resize(n);
+}
+
 TTransportLink& TAuxProductLines::Need(int i) {
-  std::unique_ptr<TTransportLink>& slot = FSlots[Index(i, "TRealProzess.NeedAuxProductLink")];
+  const std::size_t index = Index(i, "TRealProzess.NeedAuxProductLink");
+  Reach(index + 1);
+  std::unique_ptr<TTransportLink>& slot = FSlots[index];
   if (!slot) slot = std::make_unique<TTransportLink>();
   return *slot;
 }
 
 bool TAuxProductLines::InsertWouldDrop(int i) const {
-  return FSlots[Index(i, "TRealProzess.InsertAuxProduct")] && FSlots[nAux - 1];
+  (void)Index(i, "TRealProzess.InsertAuxProduct");
+  return Link(i) && Link(nAux);
 }
 
 TTransportLink* TAuxProductLines::Insert(int i, TLirvoObject* supplier, TLirvoObject* transport) {
   const std::size_t index = Index(i, "TRealProzess.InsertAuxProduct");
   if (InsertWouldDrop(i)) return nullptr;
-  if (FSlots[index])
-    for (std::size_t k = nAux - 1; k > index; --k) FSlots[k] = std::move(FSlots[k - 1]);
+  if (Link(i)) {
+    // Slot 50 is empty here, so the last slot that moves down stays inside.
+    Reach(std::min<std::size_t>(FSlots.size() + 1, nAux));
+    for (std::size_t k = FSlots.size() - 1; k > index; --k) FSlots[k] = std::move(FSlots[k - 1]);
+  } else {
+    Reach(index + 1);
+  }
   FSlots[index] = std::make_unique<TTransportLink>();
   TTransportLink& link = *FSlots[index];
   link.SetLinkObject(supplier);
@@ -137,12 +152,15 @@ TTransportLink* TAuxProductLines::Insert(int i, TLirvoObject* supplier, TLirvoOb
 
 void TAuxProductLines::Delete(int i) {
   const std::size_t index = Index(i, "TRealProzess.DeleteAP");
-  FSlots[index].reset();
-  for (std::size_t k = index; k + 1 < nAux; ++k) FSlots[k] = std::move(FSlots[k + 1]);
+  if (index < FSlots.size()) FSlots.erase(FSlots.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void TAuxProductLines::Exchange(int i, int j) {
-  std::swap(FSlots[Index(i, "TRealProzess.ExChangeAuxProduct")], FSlots[Index(j, "TRealProzess.ExChangeAuxProduct")]);
+  const std::size_t a = Index(i, "TRealProzess.ExChangeAuxProduct");
+  const std::size_t b = Index(j, "TRealProzess.ExChangeAuxProduct");
+  if (!Link(i) && !Link(j)) return;
+  Reach(std::max(a, b) + 1);
+  std::swap(FSlots[a], FSlots[b]);
 }
 
 int TAuxProductLines::Count() const {
@@ -152,9 +170,7 @@ int TAuxProductLines::Count() const {
   return n;
 }
 
-void TAuxProductLines::Clear() {
-  for (auto& slot : FSlots) slot.reset();
-}
+void TAuxProductLines::Clear() { std::vector<std::unique_ptr<TTransportLink>>().swap(FSlots); }
 
 // ---- Life cycle -------------------------------------------------------------------------------
 

@@ -21,7 +21,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace lirvo {
 
@@ -54,12 +56,14 @@ bool SnapCodeMatches(std::int32_t own, std::int32_t filter);
 /// or holding one transport link (supplier, consumption per output unit,
 /// transport process, distance). Link answers none for a slot outside 1..50;
 /// the changing operations refuse one with ERangeError naming the routine.
+/// Only the slots up to the highest one used take memory: most processes
+/// use a few, and a project may hold a million processes.
 class TAuxProductLines {
  public:
   /// The link of slot `i`; nullptr for an empty slot. Borrowed. Inline: the
   /// demand push walks all 50 slots at every step.
   TTransportLink* Link(int i) const {
-    if (i < 1 || i > nAux) return nullptr;
+    if (i < 1 || i > static_cast<int>(FSlots.size())) return nullptr;
     return FSlots[static_cast<std::size_t>(i - 1)].get();
   }
   /// The link of slot `i`, created (empty) when the slot is empty.
@@ -79,12 +83,15 @@ class TAuxProductLines {
   bool InsertWouldDrop(int i) const;
   /// Every slot empty.
   void Clear();
-  /// The slots, element 0 being slot 1.
-  const std::array<std::unique_ptr<TTransportLink>, nAux>& Slots() const { return FSlots; }
+  /// The slots up to the highest one that may be occupied (at most 50),
+  /// element 0 being slot 1; the slots after them are empty.
+  std::span<const std::unique_ptr<TTransportLink>> Slots() const { return FSlots; }
 
  private:
   static std::size_t Index(int i, const char* routine);
-  std::array<std::unique_ptr<TTransportLink>, nAux> FSlots;
+  /// Makes slots 1..n exist (n ≤ 50).
+  void Reach(std::size_t n);
+  std::vector<std::unique_ptr<TTransportLink>> FSlots;
 };
 
 /// Base of every process kind with a real plant (tag 21139).
@@ -540,6 +547,10 @@ class TRealProzess : public TProzess {
   static double LineLength(const TTransportLink* link);
   static std::string LineSourceName(TTransportLink* link);
   static std::string LineProductName(TTransportLink* link);
+  /// Whether `link` (may be nullptr) names this process itself. Only the
+  /// link is asked, never its target: a check of every process would
+  /// otherwise visit each of their suppliers too.
+  bool IsOwnLine(TTransportLink* link) const;
 
   /// When `link` is a negative line without transport, books its amount as a
   /// credit to its supplier and answers true (the caller then removes the

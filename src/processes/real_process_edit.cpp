@@ -75,6 +75,10 @@ TProzess* TRealProzess::LineSource(TTransportLink* link) {
   return link ? AsProzess(link->GetLinkObject()) : nullptr;
 }
 
+bool TRealProzess::IsOwnLine(TTransportLink* link) const {
+  return link && link->GetLinkObject() == static_cast<const TLirvoObject*>(this);
+}
+
 TProzess* TRealProzess::LineTransportSystem(TTransportLink* link) {
   return link ? AsProzess(link->GetTransportSystem()) : nullptr;
 }
@@ -514,12 +518,12 @@ bool TRealProzess::CheckSize(double SizeFrom, double SizeTo) const {
 
 TCheckFlags TRealProzess::Check() {
   TCheckFlags flags = TProzess::Check();
-  for (int i = 1; i <= nAux; ++i)
-    if (GetAPSource(i) == this) {
+  for (const auto& line : FLAuxProduct.Slots())
+    if (IsOwnLine(line.get())) {
       flags |= TCheckFlag::PointsToItself;
       break;
     }
-  GetLocation();  // makes the link
+  if (!LocationLink()) GetLocation();  // makes the link
   if (!LocationLink()->Find()) {
     if (const auto* first = static_cast<const TQ6Location*>(LocationTree().Child())) SetLocation(*first);
     flags |= TCheckFlag::MissingLocation;

@@ -349,6 +349,34 @@ TEST(ConversionAuxiliaries, SlotsAreInsertedDeletedAndSwapped) {
   EXPECT_THROW(f.Plant.DeleteAE(0), ERangeError);
 }
 
+TEST(ConversionAuxiliaries, LinesAtTheLastSlotsMoveAsAnywhereElse) {
+  TConvEnv env;
+  TEUmwandlung& plant = env.AddKind<TEUmwandlung>("Heizwerk");
+  TTestRealProcess& grid = env.Add("Netz");
+  TTestRealProcess& heat = env.Add("Fernwärme");
+  plant.SetAESource(2, &grid);
+
+  plant.ExChangeAuxEnergy(2, nAuxEnergy);
+  EXPECT_EQ(plant.GetAESource(2), nullptr);
+  EXPECT_EQ(plant.GetAESource(nAuxEnergy), &grid);
+  EXPECT_EQ(plant.GetMaxHE(), nAuxEnergy);
+
+  // Slot 49 taken: the insert moves its line into slot 50.
+  plant.DeleteAE(1);
+  EXPECT_EQ(plant.GetAESource(49), &grid);
+  EXPECT_EQ(plant.GetAESource(nAuxEnergy), nullptr);
+  ASSERT_TRUE(plant.InsertAuxEnergy(49, &heat, nullptr));
+  EXPECT_EQ(plant.GetAESource(49), &heat);
+  EXPECT_EQ(plant.GetAESource(nAuxEnergy), &grid);
+
+  plant.ExChangeAuxEnergy(1, 2);  // two empty slots
+  EXPECT_EQ(plant.CountAuxEnergies(), 2);
+  EXPECT_EQ(plant.GetMaxHE(), nAuxEnergy);
+  plant.DeleteAE(nAuxEnergy);
+  EXPECT_EQ(plant.GetMaxHE(), 49);
+  EXPECT_EQ(plant.CountAuxEnergies(), 1);
+}
+
 TEST(ConversionAuxiliaries, AFullListRefusesAnInsertWithAMessage) {
   TConvEnv env;
   TEUmwandlung& plant = env.AddKind<TEUmwandlung>("Heizwerk");

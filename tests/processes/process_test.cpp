@@ -391,5 +391,69 @@ TEST(ProzessScope, LocationAndNaceFilterOfTheResultViews) {
   EXPECT_EQ(nowhere.GetScope(1), TScope::sc_Local);
 }
 
+// ---- What a balance books per option -------------------------------------------------
+
+// Options are booked in any order; one never booked reads 0, and the clears
+// reach every option booked so far.
+TEST(ProzessOptionFigures, EachOptionKeepsItsOwnFiguresUntilCleared) {
+  TProcessEnv env;
+  TProzess& p = AddBaseProcess(env, "P");
+  EXPECT_EQ(p.GetUmsatz(20), 0);
+  EXPECT_EQ(p.GetKosten(20, TKindOfCost::c_Fuel), 0);
+
+  p.AddTurnover(2.5);
+  p.SetUmsatz(3);
+  p.AddCost(20, TKindOfCost::c_Invest, 7);
+  p.AddCost(20, TKindOfCost::c_Invest, 1);
+  p.AddCost(3, TKindOfCost::c_Fuel, 4);
+  p.AddArea(1, 0.5);
+  p.AddArea(1, 0.25);
+  struct TCase {
+    int Opt;
+    double Umsatz, Invest, Fuel, Area;
+  };
+  const TCase booked[] = {{1, 0, 0, 0, 0.75}, {2, 0, 0, 0, 0}, {3, 2.5, 0, 4, 0}, {19, 0, 0, 0, 0}, {20, 0, 8, 0, 0}};
+  for (const TCase& c : booked) {
+    SCOPED_TRACE(c.Opt);
+    EXPECT_EQ(p.GetUmsatz(c.Opt), c.Umsatz);
+    EXPECT_EQ(p.GetKosten(c.Opt, TKindOfCost::c_Invest), c.Invest);
+    EXPECT_EQ(p.GetKosten(c.Opt, TKindOfCost::c_Fuel), c.Fuel);
+    EXPECT_EQ(p.GetArea(c.Opt), c.Area);
+    EXPECT_EQ(p.GetEmploymentI(c.Opt), 0);
+    EXPECT_EQ(p.GetEmploymentD(c.Opt), 0);
+  }
+  EXPECT_EQ(p.GetUmsatz(0), 2.5);  // the running calculation
+
+  // The results go, the turnovers stay; Clear takes both.
+  p.ClearResults();
+  EXPECT_EQ(p.GetArea(1), 0);
+  EXPECT_EQ(p.GetKosten(20, TKindOfCost::c_Invest), 0);
+  EXPECT_EQ(p.GetKosten(3, TKindOfCost::c_Fuel), 0);
+  EXPECT_EQ(p.GetUmsatz(3), 2.5);
+  p.Clear();
+  EXPECT_EQ(p.GetUmsatz(3), 0);
+  EXPECT_EQ(p.GetUmsatz(0), 0);
+}
+
+TEST(ProzessOptionFigures, OptionsOutsideOneToTwentyAreRefused) {
+  TProcessEnv env;
+  TProzess& p = AddBaseProcess(env, "P");
+  for (int opt : {-1, 21}) {
+    SCOPED_TRACE(opt);
+    EXPECT_THROW(p.GetUmsatz(opt), ERangeError);
+    EXPECT_THROW(p.SetUmsatz(opt), ERangeError);
+    EXPECT_THROW(p.AddArea(opt, 1), ERangeError);
+    EXPECT_THROW(p.AddCost(opt, TKindOfCost::c_Invest, 1), ERangeError);
+  }
+  for (auto read : {&TProzess::GetArea, &TProzess::GetEmploymentI, &TProzess::GetEmploymentD})
+    EXPECT_THROW((p.*read)(0), ERangeError);
+  // Beyond the accumulated kinds, whether the option was booked or not.
+  EXPECT_THROW(p.GetKosten(2, TKindOfCost::c_Aux), ERangeError);
+  p.AddCost(2, TKindOfCost::c_Fuel, 1);
+  EXPECT_THROW(p.GetKosten(2, TKindOfCost::c_Aux), ERangeError);
+  EXPECT_THROW(p.AddCost(2, TKindOfCost::c_Sum, 1), ERangeError);
+  EXPECT_EQ(p.GetKosten(2, TKindOfCost::c_Fuel), 1);
+}
+
 }  // namespace
 }  // namespace lirvo

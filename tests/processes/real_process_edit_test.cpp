@@ -77,6 +77,37 @@ TEST(RealProcessLines, AuxiliaryLinesAreEditedSlotBySlot) {
   EXPECT_EQ(p.GetAPSourceName(2), "");
 }
 
+TEST(RealProcessLines, LinesAtTheLastSlotsMoveAsAnywhereElse) {
+  TRealEnv env;
+  TTestRealProcess& a = env.Add("A");
+  TTestRealProcess& b = env.Add("B");
+  TTestRealProcess& c = env.Add("C");
+  TTestRealProcess& p = env.Add("P");
+  p.SetAPSource(2, &a);
+
+  struct TStep {
+    const char* What;
+    std::function<void()> Act;
+    std::string Expected;
+  };
+  const TStep steps[] = {
+      {"exchange with the last slot", [&] { p.ExChangeAuxProduct(2, nAux); }, "50:A=0"},
+      {"insert into the empty slot before it", [&] { p.InsertAuxProduct(49, &b, nullptr); }, "49:B=0 50:A=0"},
+      {"delete it again", [&] { p.DeleteAP(49); }, "49:A=0"},
+      {"insert into the occupied slot 49 moves its line to 50", [&] { p.InsertAuxProduct(49, &c, nullptr); },
+       "49:C=0 50:A=0"},
+      {"exchange of two empty slots", [&] { p.ExChangeAuxProduct(1, 2); }, "49:C=0 50:A=0"},
+      {"delete of an empty slot moves the later lines up", [&] { p.DeleteAP(1); }, "48:C=0 49:A=0"},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.What);
+    step.Act();
+    EXPECT_EQ(Layout(p), step.Expected);
+  }
+  EXPECT_EQ(p.GetMaxHP(), 49);
+  EXPECT_EQ(p.CountAuxProducts(), 2);
+}
+
 TEST(RealProcessLines, InsertingIntoAFullListIsRefusedAndLosesNothing) {
   TRealEnv env;
   TTestRealProcess& a = env.Add("A");

@@ -215,6 +215,7 @@ struct TSyntheticNetwork::TImpl {
     GenerateCrossLinks();
     for (const auto& chain : Chains) Demands.push_back({chain.front(), Random.Uniform(0.5, 2.0)});
     Demands.push_back({Electricity, 0.1 * static_cast<double>(Chains.size())});
+    Nodes.shrink_to_fit();  // they stay for the network's lifetime
   }
 
   // The energy system every chain draws on: the electricity mix with its
@@ -352,6 +353,12 @@ struct TSyntheticNetwork::TImpl {
     Products.clear();
     if (Shape.Inventory) AddDeposits();
 
+    // Every process is created before any joins the collection: a new
+    // material transport looks through the collection for a freight vehicle
+    // (there is none here), and would do so over every process added before
+    // it, which grows with the square of the network.
+    std::vector<std::unique_ptr<TRealProzess>> made;
+    made.reserve(Nodes.size());
     Processes.reserve(Nodes.size());
     for (const TNode& node : Nodes) {
       std::unique_ptr<TRealProzess> process = MakeProcess(node);
@@ -361,8 +368,9 @@ struct TSyntheticNetwork::TImpl {
       process->SetDomName(name);
       process->SetErzeugnis(ProductObjects[static_cast<std::size_t>(node.Product)]);
       Processes.push_back(process.get());
-      ProcessCollection.AddObject(std::move(process));
+      made.push_back(std::move(process));
     }
+    for (std::unique_ptr<TRealProzess>& process : made) ProcessCollection.AddObject(std::move(process));
     Neighbours.resize(Nodes.size());
     for (std::size_t i = 0; i < Nodes.size(); ++i) Connect(i);
     if (Shape.Inventory) AddInventory();
@@ -540,7 +548,12 @@ struct TSyntheticNetwork::TImpl {
     // so one step shows exactly what one unit of remainder asks of whom.
     q6.CalcEps = 1e300;
     ClearAll();
+    // At most one entry per neighbour and one per diagonal: reserved once,
+    // not doubled into up to twice the room.
+    std::size_t bound = Processes.size();
+    for (const std::vector<int>& near : Neighbours) bound += near.size();
     std::vector<Eigen::Triplet<double>> entries;
+    entries.reserve(bound);
     for (int j = 0; j < n; ++j) {
       TRealProzess& process = Process(j);
       process.AddNachfrage(1);

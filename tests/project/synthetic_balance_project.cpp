@@ -2,6 +2,7 @@
 
 #include "core/class_registry.h"
 #include "core/context.h"
+#include "core/ini_store.h"
 #include "core/owners.h"
 #include "core/sources.h"
 #include "core/unit_table.h"
@@ -86,6 +87,10 @@ bool TBalanceProject::Balance(TStepTimes& times) {
 }
 
 void TBalanceProject::Build(int n) {
+  // Built as a project load builds: no window hears of each object added
+  // or changed, and one look at the settings file serves every new object.
+  const TBatchEdit quietWindows;
+  const TIniStore::THold settingsAsTheyAre;
   TProject& project = CurrentProject();
   TQ6Location& germany = *project.LocationTree()->FindOrCreateCountry(LettersToCountryCode("DE"));
   TQ6Location& france = *project.LocationTree()->FindOrCreateCountry(LettersToCountryCode("FR"));
