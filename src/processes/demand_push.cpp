@@ -160,9 +160,23 @@ void TSupplierListScope::Load(std::int32_t slot, TSlot& q) {
   if (FShadowed) FLoaded.push_back(slot);
 }
 
+void TSupplierListScope::Release(std::int32_t slot) {
+  TSlot& q = FSlots[static_cast<std::size_t>(slot)];
+  if (q.Dirty) {
+    // Still in FDirty; WriteBack passes over it.
+    TProzess& process = *FProcesses[static_cast<std::size_t>(slot)];
+    process.FRestMenge = q.Rest;
+    process.FUmgesMenge = q.Umges;
+    q.Dirty = false;
+    if (process.FWatch) NoteQuantitiesChanged(*process.FWatch, process.FWatchSlot);
+  }
+  q.Held = false;
+}
+
 void TSupplierListScope::WriteBack() {
   for (const std::int32_t slot : FDirty) {
     TSlot& q = FSlots[static_cast<std::size_t>(slot)];
+    if (!q.Dirty) continue;
     TProzess& process = *FProcesses[static_cast<std::size_t>(slot)];
     process.FRestMenge = q.Rest;
     process.FUmgesMenge = q.Umges;
@@ -179,8 +193,10 @@ void TSupplierListScope::WriteBack() {
 }
 
 bool TSupplierListScope::ObjectStep(std::int32_t slot) {
-  // The process reads and books through its objects.
-  WriteBack();
+  // The process reads and books through its objects: it takes back its
+  // own quantities and those of every process it books on. An outer scope
+  // shadowed by an inner one doesn't hear of that: it writes back first.
+  if (FShadowed) WriteBack();
   const auto s = static_cast<std::size_t>(slot);
   if (!FSlots[s].Compiled) Compile(slot);
   return FProcesses[s]->PushStep(FSlotPrograms[s]);
@@ -270,7 +286,6 @@ void TSupplierListScope::Step(std::int32_t slot, TDemandPush& push) {
   ++q6.IterDepth;
   ++q6.IterCount;
   if (!FSlots[static_cast<std::size_t>(slot)].Named) {
-    WriteBack();
     push.FSuppliers.clear();
     push.NameSuppliers(process);
     // Kept only once the process named them all without an error.
@@ -305,7 +320,7 @@ void TSupplierListScope::Walk(TProzess& start, TDemandPush& push) {
     WriteBack();
     throw;
   }
-  WriteBack();
+  if (FBatches == 0 || FShadowed) WriteBack();
 }
 
 void TDemandPush::NameSuppliers(TProzess& process) {

@@ -81,7 +81,8 @@ class TDemandPush {
 /// first step, a kind that can't be compiled, an amount that is not a finite
 /// number, which the object way reports). The copies stay for later walks
 /// until the process's quantities change another way (a demand booked on
-/// it, a clear, an object step), which the process tells the scope. Scopes nest; the innermost one is used. A
+/// it, a clear, an object step): the process first asks the scope to write
+/// back and let go of its copy. Within a TBatch the walks don't write back. Scopes nest; the innermost one is used. A
 /// scope must not outlive the processes it kept (it marks them).
 class TSupplierListScope {
  public:
@@ -98,9 +99,28 @@ class TSupplierListScope {
   bool RunsProgram(const TProzess& process) const;
   /// Whether `process` stepped in this scope and runs over the arrays.
   bool RunsFlat(const TProzess& process) const;
-  /// The process in `slot` changed its quantities outside a flat step: the
-  /// scope's copy is out of date (TProzess::QuantitiesChanged calls it).
-  void Forget(std::int32_t slot) { FSlots[static_cast<std::size_t>(slot)].Held = false; }
+  /// The process in `slot` is about to change its quantities outside a flat
+  /// step: the scope writes back its copy if newer and lets go of it
+  /// (TProzess::TakeBackQuantities calls it).
+  void Release(std::int32_t slot);
+
+  /// While a batch lasts, walks leave what they changed in the scope's
+  /// copies instead of writing it back each time; the batch writes it back
+  /// when it ends. Only for stretches in which nothing but the processes'
+  /// own steps reads the quantities (the demands of an option, before its
+  /// post-iteration).
+  class TBatch {
+   public:
+    explicit TBatch(TSupplierListScope& scope) : FScope(scope) { ++FScope.FBatches; }
+    ~TBatch() {
+      if (--FScope.FBatches == 0) FScope.WriteBack();
+    }
+    TBatch(const TBatch&) = delete;
+    TBatch& operator=(const TBatch&) = delete;
+
+   private:
+    TSupplierListScope& FScope;
+  };
 
  private:
   friend class TDemandPush;
@@ -196,6 +216,7 @@ class TSupplierListScope {
   std::deque<TPushProgram> FPrograms;
   TQ6Context* FContext;
   std::size_t FFlatPrograms = 0;
+  int FBatches = 0;
   std::uint32_t FStepsSinceMessages = 0;
   bool FIncludeTransport;  ///< as the receive rules were read
   TSupplierListScope* FOuter;

@@ -350,6 +350,7 @@ TProzessOptionFigures& TProzess::FiguresToBook(int Opt, const char* routine) {
 }
 
 void TProzess::ClearMenge() {
+  TakeBackQuantities();
   FUmgesMenge = 0;
   FRestMenge = 0;
   FSelfDemand = 0;
@@ -367,6 +368,7 @@ double TProzess::GetUmsatz(int Opt) const {
 }
 
 void TProzess::AddTurnover(double Value) {
+  TakeBackQuantities();
   FUmgesMenge += Value;
   QuantitiesChanged();
 }
@@ -427,6 +429,7 @@ void TProzess::AddEmploymentDirect(int Opt, double r) {
 void TProzess::AddNachfrage(double Zusaetzlich) {
   // What the process books on itself while it passes its remainder on is
   // its next remainder, not part of what it is passing on now.
+  TakeBackQuantities();
   if (FPassingOn)
     FSelfDemand += Zusaetzlich;
   else
@@ -440,8 +443,10 @@ void TProzess::AddVorleistung() { ProcessMessages(); }
 
 void TProzess::QuantitiesChanged() {
   if (FWatch) NoteQuantitiesChanged(*FWatch, FWatchSlot);
-  // The scope's copy of the quantities is out of date.
-  if (FKeptBy) FKeptBy->Forget(FKeptSlot);
+}
+
+void TProzess::TakeBackQuantities() {
+  if (FKeptBy) FKeptBy->Release(FKeptSlot);
 }
 
 void TProzess::IterVorleistung() {}
@@ -454,6 +459,7 @@ void TProzess::BestimmeVorleistung() {
 bool TProzess::CompilePush(TPushProgram& /*program*/) { return false; }
 
 bool TProzess::PushStep(const TPushProgram* program) {
+  TakeBackQuantities();
   const double rest = FRestMenge;
   if (!std::isfinite(rest))
     throw NonFiniteDemandError("process '%s' received the demand %g, which is not a finite number", GetName(), {rest});

@@ -588,6 +588,9 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   TSupplierListScope* FKeptBy = nullptr;
   std::int32_t FKeptSlot = 0;
   void QuantitiesChanged();
+  /// Before the quantities change here: a supplier-list scope that holds a
+  /// newer copy writes it back and lets go of it.
+  void TakeBackQuantities();
 };
 
 /// The badge beside a process's icon, as data a painter draws: a 24 x 24

@@ -221,14 +221,19 @@ void CalcTurnover(IProgress* progress) {
   // option books demands and turnovers, nothing else): the suppliers a
   // process names and the program it compiles on its first step serve every
   // later step, in every option.
-  const TSupplierListScope supplierLists;
+  TSupplierListScope supplierLists;
   for (int o = 1; o <= count; ++o) {
     processes.ForEachProcess([](TProzess& p) { p.ClearMenge(); });
     Q6().IterDepth = 0;
     TScenarioOption& option = OptionAt(*scenario, o);
     if (progress) progress->IncCounter();
     try {
-      option.CalcOption();
+      {
+        // Nothing reads the quantities while the option's demands are
+        // pushed; the post-iteration does.
+        const TSupplierListScope::TBatch batch(supplierLists);
+        option.CalcOption();
+      }
       PostIterate(processes);
     } catch (const std::exception& e) {
       // Name the option: the process named by the push alone does not say

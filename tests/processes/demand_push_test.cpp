@@ -219,8 +219,12 @@ struct TPushOutcome {
   std::size_t FlatPrograms = 0;
 };
 
-/// A network of compilable test processes, pushed with `demands` at the cut-offs
-/// given, plainly or with a supplier-list scope (the flat steps).
+/// How a case is pushed: plainly, with a supplier-list scope (the flat
+/// steps), or with the scope and its demands in one batch.
+enum class TPushWay { Plain, Scoped, Batched };
+
+/// A network of compilable test processes, pushed with `demands` at the
+/// cut-offs given, then post-iterated.
 struct TFlatCase {
   const char* Name;
   std::vector<std::tuple<int, int, double>> Inputs;  ///< booking process, supplier, factor
@@ -228,7 +232,7 @@ struct TFlatCase {
   std::vector<std::pair<double, double>> Demands;  ///< amount on process 0, cut-off
 };
 
-TPushOutcome RunFlatCase(const TFlatCase& c, bool scoped) {
+TPushOutcome RunFlatCase(const TFlatCase& c, TPushWay way) {
   TProcessEnv env;
   std::vector<TTestProcess*> p;
   for (int i = 0; i < 7; ++i) {
@@ -238,14 +242,18 @@ TPushOutcome RunFlatCase(const TFlatCase& c, bool scoped) {
   for (const auto& [from, to, factor] : c.Inputs) p[static_cast<std::size_t>(from)]->AddInput(*p[static_cast<std::size_t>(to)], factor);
   for (const auto& [at, rule] : c.Receives) p[static_cast<std::size_t>(at)]->Receive = rule;
   std::optional<TSupplierListScope> lists;
-  if (scoped) lists.emplace();
+  if (way != TPushWay::Plain) lists.emplace();
   TPushOutcome outcome;
   Q6().IterCount = 0;
   try {
-    for (const auto& [amount, eps] : c.Demands) {
-      Q6().CalcEps = eps;
-      p[0]->AddNachfrage(amount);
-      p[0]->BestimmeVorleistung();
+    {
+      std::optional<TSupplierListScope::TBatch> batch;
+      if (way == TPushWay::Batched) batch.emplace(*lists);
+      for (const auto& [amount, eps] : c.Demands) {
+        Q6().CalcEps = eps;
+        p[0]->AddNachfrage(amount);
+        p[0]->BestimmeVorleistung();
+      }
     }
     PostIterate(env.Processes());
   } catch (const EQ6Error& e) {
@@ -277,22 +285,25 @@ TEST(DemandPush, FlatStepsLeaveEveryBitAndEveryErrorAsTheObjectWay) {
       {"a throughput beyond the numbers", {{0, 1, 1e-300}}, {}, {{1.5e308, 0.5}, {1.5e308, 0.5}}},
   };
   for (const TFlatCase& c : cases) {
-    const TPushOutcome plain = RunFlatCase(c, false);
-    const TPushOutcome flat = RunFlatCase(c, true);
-    EXPECT_EQ(flat.Error, plain.Error) << c.Name;
-    EXPECT_EQ(flat.Rest, plain.Rest) << c.Name;  // to the bit, also where an error stopped the push
-    EXPECT_EQ(flat.Umges, plain.Umges) << c.Name;
-    EXPECT_EQ(flat.Steps, plain.Steps) << c.Name;
+    const TPushOutcome plain = RunFlatCase(c, TPushWay::Plain);
+    for (const TPushWay way : {TPushWay::Scoped, TPushWay::Batched}) {
+      const TPushOutcome flat = RunFlatCase(c, way);
+      SCOPED_TRACE(std::string(c.Name) + (way == TPushWay::Batched ? ", batched" : ", scoped"));
+      EXPECT_EQ(flat.Error, plain.Error);
+      EXPECT_EQ(flat.Rest, plain.Rest);  // to the bit, also where an error stopped the push
+      EXPECT_EQ(flat.Umges, plain.Umges);
+      EXPECT_EQ(flat.Steps, plain.Steps);
+    }
   }
-  const TPushOutcome plain = RunFlatCase(cases[0], false);
-  const TPushOutcome flat = RunFlatCase(cases[0], true);
+  const TPushOutcome plain = RunFlatCase(cases[0], TPushWay::Plain);
+  const TPushOutcome flat = RunFlatCase(cases[0], TPushWay::Scoped);
   EXPECT_TRUE(plain.Error.empty()) << plain.Error;
   EXPECT_GT(plain.Pushes[1], 5);
   // All but A, which books on a process that must be called.
   EXPECT_EQ(flat.FlatPrograms, 6u);
   EXPECT_EQ(flat.Umges[5], 0.0);  // dropped
   for (const TFlatCase* c : {&cases[1], &cases[2], &cases[3]})
-    EXPECT_FALSE(RunFlatCase(*c, true).Error.empty()) << c->Name;
+    EXPECT_FALSE(RunFlatCase(*c, TPushWay::Scoped).Error.empty()) << c->Name;
 }
 
 TEST(DemandPush, NonFiniteDemandStopsThePushNamingTheProcess) {
