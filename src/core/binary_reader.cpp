@@ -84,8 +84,13 @@ std::string TQ6BinaryReader::ReadString() {
   std::size_t n = ReadWord();
   const unsigned char* p = Take(2 * n);
   if (!p) return {};
+  // Most names are plain ASCII, whose UTF-8 is their low bytes: made in one go.
+  std::string ascii(n, '\0');
+  std::size_t i = 0;
+  for (; i < n && p[2 * i + 1] == 0 && p[2 * i] < 0x80; ++i) ascii[i] = static_cast<char>(p[2 * i]);
+  if (i == n) return ascii;
   std::u16string units(n, u'\0');
-  for (std::size_t i = 0; i < n; ++i) units[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+  for (i = 0; i < n; ++i) units[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
   return Utf16ToUtf8(units);
 }
 

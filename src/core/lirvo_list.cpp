@@ -166,6 +166,7 @@ TLirvoRootObject& TLirvoList::Insert(int index, std::unique_ptr<TLirvoRootObject
   TLirvoRootObject& added = *object;
   FItems.insert(FItems.begin() + index, std::move(object));
   AddToShadowList(added);
+  ObjectInserted(added, index);
   if (IUserInterface* ui = ListWatcher()) ui->ObjectAdded(*this, added);
   return added;
 }
@@ -199,6 +200,7 @@ void TLirvoList::Move(int from, int to) {
     std::rotate(first + from, first + from + 1, first + to + 1);
   else
     std::rotate(first + to, first + from, first + from + 1);
+  OrderChanged();
 }
 
 void TLirvoList::Clear() { ClearItems(ListWatcher()); }
@@ -218,6 +220,10 @@ void TLirvoList::ClearItems(IUserInterface* watcher) {
 
 void TLirvoList::ObjectRemoved(const TLirvoRootObject& /*object*/) {}
 
+void TLirvoList::ObjectInserted(const TLirvoRootObject& /*object*/, int /*index*/) {}
+
+void TLirvoList::OrderChanged() {}
+
 bool TLirvoList::FixUp() {
   bool all = true;
   for (const auto& item : FItems) {
@@ -230,6 +236,7 @@ void TLirvoList::ReSort() {
   const INameCollation* collation = InstalledCollation();
   std::stable_sort(FItems.begin(), FItems.end(),
                    [collation](const auto& a, const auto& b) { return CompareNames(collation, *a, *b) < 0; });
+  OrderChanged();
 }
 
 int ListCount(const TLirvoList* list) { return list ? list->Count() : 0; }

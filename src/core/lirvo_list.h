@@ -118,6 +118,11 @@ class TLirvoList {
   /// before it may be destroyed, so that subclasses drop what they keep of it
   /// (the active object, a selection). Nothing in the base.
   virtual void ObjectRemoved(const TLirvoRootObject& object);
+  /// Called after `object` was inserted at `index`, so that subclasses keep
+  /// what they derive from the order up to date. Nothing in the base.
+  virtual void ObjectInserted(const TLirvoRootObject& object, int index);
+  /// Called after objects changed places (Move, ReSort). Nothing in the base.
+  virtual void OrderChanged();
 
  private:
   struct TShadowEntry {

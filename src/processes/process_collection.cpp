@@ -45,6 +45,38 @@ TProzess* TProcessCollection::FirstSourceFor(const TLirvoObject* product) const 
   return nullptr;
 }
 
+TProzess* TProcessCollection::FirstProcessOfClass(TInstanceTest isInstance) const {
+  if (!isInstance) return nullptr;
+  if (isInstance == FFirstOfClassTest) return FFirstOfClass;
+  FFirstOfClass = nullptr;
+  for (int i = 0; i < Count() && !FFirstOfClass; ++i)
+    if (TProzess* process = Process(i); process && isInstance(*process)) FFirstOfClass = process;
+  FFirstOfClassTest = isInstance;
+  return FFirstOfClass;
+}
+
+void TProcessCollection::ObjectInserted(const TLirvoRootObject& object, int index) {
+  TLirvoCollection::ObjectInserted(object, index);
+  if (!FFirstOfClassTest) return;
+  // An object appended after the first of the class kept changes nothing;
+  // only one inserted before it (or the first one at all) takes its place.
+  if (FFirstOfClass && index == Count() - 1) return;
+  const TProzess* process = AsProzess(&object);
+  if (!process || !FFirstOfClassTest(object)) return;
+  if (!FFirstOfClass || index < IndexOf(FFirstOfClass)) FFirstOfClass = const_cast<TProzess*>(process);
+}
+
+void TProcessCollection::ObjectRemoved(const TLirvoRootObject& object) {
+  TLirvoCollection::ObjectRemoved(object);
+  // Another object leaving keeps the first of the class first.
+  if (&object == FFirstOfClass) FFirstOfClassTest = nullptr;
+}
+
+void TProcessCollection::OrderChanged() {
+  TLirvoCollection::OrderChanged();
+  FFirstOfClassTest = nullptr;
+}
+
 TProcessCollection* ProjectProcesses() {
   return dynamic_cast<TProcessCollection*>(ProjectCollection(TCollectionSlot::Processes));
 }

@@ -69,6 +69,24 @@ class TProcessCollection : public TLirvoCollection {
   int UpdateCreditLinks();
   /// Rewrites old transport input links; the number rewritten.
   int ReplaceTransportInputLinks();
+
+  /// A class test of the class registry (TObjectClass::IsInstance).
+  using TInstanceTest = bool (*)(const TLirvoRootObject& object);
+  /// The first process in collection order that passes `isInstance`;
+  /// nullptr when none does. The answer for the last test asked is kept and
+  /// follows additions, removals and moves, so that asking it for every new
+  /// process stays cheap. Borrowed.
+  TProzess* FirstProcessOfClass(TInstanceTest isInstance) const;
+
+ protected:
+  void ObjectInserted(const TLirvoRootObject& object, int index) override;
+  void ObjectRemoved(const TLirvoRootObject& object) override;
+  void OrderChanged() override;
+
+ private:
+  /// The test FFirstOfClass answers; nullptr when nothing is kept.
+  mutable TInstanceTest FFirstOfClassTest = nullptr;
+  mutable TProzess* FFirstOfClass = nullptr;
 };
 
 /// The project's process collection; nullptr while none is loaded. Borrowed.

@@ -193,10 +193,16 @@ void TRealProzess::InitRealValues() {
   FEFFix.fill(0);
   FEFGHG.fill(0);
   FEFSew.fill(0);
+  // InitValues follows the constructor at every creation and load: the lines
+  // and the credit list made there are cleared (which leaves them as new)
+  // rather than made a second time.
   for (int ei = kFirstResidueIndex; ei <= kLastResidueIndex; ++ei) {
-    auto link = std::make_unique<TResidualLink>();
-    link->SetResidualIndex(ei);
-    FLResidual[static_cast<std::size_t>(ei - kFirstResidueIndex)] = std::move(link);
+    std::unique_ptr<TResidualLink>& line = FLResidual[static_cast<std::size_t>(ei - kFirstResidueIndex)];
+    if (line)
+      line->Clear();
+    else
+      line = std::make_unique<TResidualLink>();
+    line->SetResidualIndex(ei);
   }
   FAir.reset();
   FResiduals.reset();
@@ -205,7 +211,10 @@ void TRealProzess::InitRealValues() {
   FUseInputCost = true;
   FSnapCode = 0;
   FLAuxProduct.Clear();
-  FCredits = std::make_unique<TQ6CreditCollection>();
+  if (FCredits)
+    FCredits->Clear();
+  else
+    FCredits = std::make_unique<TQ6CreditCollection>();
   FDirectEmployees = 0;
 }
 

@@ -351,9 +351,7 @@ TProzess* FirstFreightVehicle() {
   const TObjectClass* freight = FindObjectClass(kTagTGueterVerkehr);
   const TProcessCollection* processes = ProjectProcesses();
   if (!freight || !processes) return nullptr;
-  for (int i = 0; i < processes->Count(); ++i)
-    if (TProzess* process = processes->Process(i); process && freight->IsInstance(*process)) return process;
-  return nullptr;
+  return processes->FirstProcessOfClass(freight->IsInstance);
 }
 
 void RegisterTransportClasses() {

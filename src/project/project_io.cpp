@@ -24,6 +24,7 @@
 #include "project/scenario_collection.h"
 #include "refdata/categories.h"
 #include "refdata/factor_sets.h"
+#include "refdata/location_links.h"
 #include "refdata/locations.h"
 #include "refdata/product_collection.h"
 #include "refdata/references.h"
@@ -416,6 +417,8 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 
 std::unique_ptr<TProcessCollection> LoadProcessesPart(const std::string& baseName, bool backup, IProgress* progress,
                                                       bool& oldForm) {
+  // Thousands of processes name a handful of countries.
+  const TCountryLookupScope countries;
   std::unique_ptr<TProcessCollection> processes = ReadEitherFormPart<TProcessCollection, TProzess>(
       baseName, backup, kProcessesExt, kOldProcessesExt, progress, oldForm);
   processes->Update();

@@ -169,7 +169,8 @@ void TQ6LocationLink::ReadFromStream(TQ6BinaryReader& reader, const TReferrerNam
   if (!IsCountryCode(number)) throw EQ6Error(where() + ": country code " + std::to_string(number) + " out of range");
   const auto code = static_cast<TCountryCode>(number);
   if (kind == static_cast<int>(TKindLocation::lCountry)) {
-    SetLocation(*root.FindOrCreateCountry(code));
+    TCountryLookupScope* remembered = TCountryLookupScope::Active();
+    SetLocation(remembered ? *remembered->FindOrCreateCountry(root, code) : *root.FindOrCreateCountry(code));
     return;
   }
 
@@ -198,6 +199,37 @@ void ReadLocationLinkFromStream(std::unique_ptr<TQ6LocationLink>& link, TQ6Binar
                                 const TReferrerName& referrer) {
   if (!link) link = std::make_unique<TQ6LocationLink>();
   link->ReadFromStream(reader, referrer);
+}
+
+// ---- Remembered countries ----------------------------------------------------------------
+
+namespace {
+
+/// The innermost live country lookup scope of a context.
+struct TCountryLookupPart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Refdata;
+  TCountryLookupScope* Active = nullptr;
+};
+
+}  // namespace
+
+TCountryLookupScope::TCountryLookupScope() : FOuter(TCountryLookupScope::Active()) {
+  Q6().Part<TCountryLookupPart>().Active = this;
+}
+
+TCountryLookupScope::~TCountryLookupScope() { Q6().Part<TCountryLookupPart>().Active = FOuter; }
+
+TCountryLookupScope* TCountryLookupScope::Active() { return Q6().Part<TCountryLookupPart>().Active; }
+
+TQ6Location* TCountryLookupScope::FindOrCreateCountry(TQ6Location& root, TCountryCode code) {
+  if (&root != FRoot) {
+    FRoot = &root;
+    FCountries.clear();
+  }
+  if (code >= FCountries.size()) FCountries.resize(code + std::size_t{1}, nullptr);
+  TQ6Location*& country = FCountries[code];
+  if (!country) country = root.FindOrCreateCountry(code);
+  return country;
 }
 
 // ---- Old location names ---------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace lirvo {
 
@@ -104,6 +105,31 @@ class TLocationFindScope {
   std::unordered_map<std::uint32_t, TQ6Location*> FNumbered;  ///< regions and countries by kind and number
   std::map<TGUID, TQ6Location*, TGUIDLess> FSublocations;
   TLocationFindScope* FOuter;
+};
+
+/// While one lives, reading location links remembers the country found for
+/// each country code, so that a load does not search the location tree again
+/// for every object it reads. Reading records only adds to the tree (a missing
+/// country, an unknown sublocation), so a country found stays the answer while
+/// the scope lives; nothing may take nodes out of the tree meanwhile. Scopes
+/// nest: the innermost one serves.
+class TCountryLookupScope {
+ public:
+  TCountryLookupScope();
+  ~TCountryLookupScope();
+  TCountryLookupScope(const TCountryLookupScope&) = delete;
+  TCountryLookupScope& operator=(const TCountryLookupScope&) = delete;
+
+  /// The innermost live scope of the current context; nullptr when none. Borrowed.
+  static TCountryLookupScope* Active();
+  /// FindOrCreateCountry of `root`, the second time for a code from memory. Borrowed.
+  TQ6Location* FindOrCreateCountry(TQ6Location& root, TCountryCode code);
+
+ private:
+  TCountryLookupScope* FOuter;
+  const TQ6Location* FRoot = nullptr;
+  /// The countries found, by code; nullptr for a code not asked yet.
+  std::vector<TQ6Location*> FCountries;
 };
 
 /// Creates the link when `link` holds none, then reads it (ReadFromStream).

@@ -400,17 +400,24 @@ TQ6Location& TQ6Location::TreeRoot() const {
 }
 
 TQ6Location* TQ6Location::GetCountry(TCountryCode code) const {
-  std::vector<const TQ6Location*> pending{this};
-  while (!pending.empty()) {
-    const TQ6Location* node = pending.back();
-    pending.pop_back();
-    if (const auto* right = AsLocation(node->RightSib())) pending.push_back(right);
-    if (node->FKindLocation == TKindLocation::lCountry) {
-      if (node->FCountryCode == code) return const_cast<TQ6Location*>(node);
-    } else if (node->FKindLocation == TKindLocation::lRegion) {
-      if (const auto* child = AsLocation(node->Child())) pending.push_back(child);
+  // Depth first along the tree's own links, without a stack to allocate:
+  // every location link read or resolved asks this. Every node of a location
+  // tree is a location.
+  const TQ6HierachicObject* top = Parent();
+  const TQ6HierachicObject* node = this;
+  while (node) {
+    const auto& location = static_cast<const TQ6Location&>(*node);
+    if (location.FKindLocation == TKindLocation::lCountry) {
+      if (location.FCountryCode == code) return const_cast<TQ6Location*>(&location);
+    } else if (location.FKindLocation == TKindLocation::lRegion && node->Child()) {
+      node = node->Child();
+      continue;
     }
-    // A sublocation among countries is passed over; its children hold no countries.
+    // A sublocation among countries is passed over; its children hold no
+    // countries. Next comes the right sibling of the node or of the nearest
+    // ancestor that has one, up to this node's level.
+    while (!node->RightSib() && node->Parent() != top) node = node->Parent();
+    node = node->RightSib();
   }
   return nullptr;
 }

@@ -268,6 +268,51 @@ TEST(MatTransport, NewTransportTakesTheFirstFreightVehicle) {
   EXPECT_FALSE(HasFlag(net.Transport.Check(), TCheckFlag::NoTransportSystem));
 }
 
+TEST(MatTransport, FirstFreightVehicleFollowsAddsRemovesAndMoves) {
+  TTransportEnv env;
+  TProcessCollection& processes = env.Processes();
+  env.Add("Mine");
+  EXPECT_EQ(FirstFreightVehicle(), nullptr);
+  auto& truck = env.Make<TTestVehicle>("Lkw");
+  EXPECT_EQ(FirstFreightVehicle(), &truck);  // the first one added after none was asked for
+  auto& train = env.Make<TTestVehicle>("Bahn");
+  env.Add("Raffinerie");
+  EXPECT_EQ(FirstFreightVehicle(), &truck);  // appended after it: still the truck
+
+  // A vehicle inserted before the first takes its place; one inserted after it does not.
+  auto ship = std::make_unique<TTestVehicle>();
+  ship->FinishCreation();
+  TLirvoRootObject& shipAdded = processes.Insert(processes.IndexOf(&truck), std::move(ship));
+  EXPECT_EQ(FirstFreightVehicle(), &shipAdded);
+  auto barge = std::make_unique<TTestVehicle>();
+  barge->FinishCreation();
+  processes.Insert(processes.IndexOf(&train), std::move(barge));
+  EXPECT_EQ(FirstFreightVehicle(), &shipAdded);
+
+  // Removing the first gives the next; removing another changes nothing.
+  processes.Delete(processes.IndexOf(&shipAdded));
+  EXPECT_EQ(FirstFreightVehicle(), &truck);
+  processes.Delete(processes.IndexOf(&train));
+  EXPECT_EQ(FirstFreightVehicle(), &truck);
+
+  // Moves: the vehicle that comes first after the move is the answer.
+  const int bargeAt = processes.IndexOf(&truck) + 1;
+  ASSERT_NE(processes.Process(bargeAt), nullptr);
+  TProzess* bargeAdded = processes.Process(bargeAt);
+  processes.Move(bargeAt, 0);
+  EXPECT_EQ(FirstFreightVehicle(), bargeAdded);
+  processes.Move(0, processes.Count() - 1);
+  EXPECT_EQ(FirstFreightVehicle(), &truck);
+
+  // A new transport takes the vehicle first at its creation.
+  EXPECT_EQ(env.Make<TMatTransport>("Transport").GetMotor(), &truck);
+  processes.Delete(processes.IndexOf(&truck));
+  EXPECT_EQ(FirstFreightVehicle(), bargeAdded);
+  processes.Delete(processes.IndexOf(bargeAdded));
+  EXPECT_EQ(FirstFreightVehicle(), nullptr);
+  EXPECT_EQ(env.Make<TMatTransport>("Ohne").GetMotor(), nullptr);
+}
+
 TEST(MatTransport, WithoutFreightVehicleThereIsNone) {
   TTransportEnv env;
   env.Add("Mine");

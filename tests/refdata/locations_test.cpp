@@ -190,6 +190,29 @@ TEST_F(Locations, CountrySearchPassesOverSublocationsAmongCountries) {
   EXPECT_EQ(LocationTree().GetCountry(Code("DE")), region->Child()->RightSib());
 }
 
+TEST_F(Locations, CountrySearchFromANodeCoversItsSubtreeAndTheNodesAfterIt) {
+  TQ6Location& world = LocationTree();
+  TQ6Location* us = world.GetCountry(Code("US"));
+  TQ6Location* germany = world.GetCountry(Code("DE"));
+  TQ6Location* brazil = world.CreateCountry(Code("BR"));
+  ASSERT_NE(us, nullptr);
+  ASSERT_NE(germany, nullptr);
+  auto* northAmerica = static_cast<TQ6Location*>(us->Parent());
+  auto* america = static_cast<TQ6Location*>(northAmerica->Parent());
+  ASSERT_EQ(brazil->Parent(), northAmerica->RightSib());
+  // From America: its own subtree and the continents after it, not Africa before it.
+  EXPECT_EQ(america->GetCountry(Code("US")), us);
+  EXPECT_EQ(america->GetCountry(Code("BR")), brazil);
+  EXPECT_EQ(america->GetCountry(Code("DE")), germany);
+  EXPECT_EQ(america->GetCountry(Code("DZ")), nullptr);
+  // From North America: the regions after it inside America, nothing above them.
+  EXPECT_EQ(northAmerica->GetCountry(Code("BR")), brazil);
+  EXPECT_EQ(northAmerica->GetCountry(Code("DE")), nullptr);
+  // From a country: itself and the countries after it in its chain.
+  EXPECT_EQ(germany->GetCountry(Code("DE")), germany);
+  EXPECT_EQ(brazil->GetCountry(Code("US")), nullptr);
+}
+
 TEST_F(Locations, TextsOfTheThreeKinds) {
   TQ6Location& world = LocationTree();
   TQ6Location* germany = world.GetCountry(Code("DE"));
@@ -507,6 +530,35 @@ TEST_F(Locations, FindScopeKeepsWhatEachLinkFoundInItsTree) {
   }
   EXPECT_EQ(toJapan.Find(), world.GetCountry(Code("JP")));  // without a scope, the tree as it is
   EXPECT_EQ(toMitte.Find(), mitte);
+}
+
+TEST_F(Locations, LinksReadInALookupScopeFindTheSameCountriesInTheTreeOfTheMoment) {
+  TQ6Location& world = LocationTree();
+  const int nodes = world.Count();
+  {
+    const TCountryLookupScope scope;
+    EXPECT_EQ(TCountryLookupScope::Active(), &scope);
+    EXPECT_EQ(&ReadLink(LinkBytes(1, Code("DE"))), world.GetCountry(Code("DE")));
+    // A missing country is created once and then found again.
+    TQ6Location& japan = ReadLink(LinkBytes(1, Code("JP")));
+    EXPECT_EQ(&japan, world.GetCountry(Code("JP")));
+    EXPECT_EQ(japan.Parent(), world.GetRegion(52));
+    EXPECT_EQ(&ReadLink(LinkBytes(1, Code("JP"))), &japan);
+    EXPECT_EQ(world.Count(), nodes + 1);
+    {
+      // An inner scope serves while it lives; another tree is searched afresh.
+      const TCountryLookupScope inner;
+      EXPECT_EQ(TCountryLookupScope::Active(), &inner);
+      std::unique_ptr<TQ6Location> previous = SetLocationTree(BuildLocationTree());
+      TQ6Location& other = ReadLink(LinkBytes(1, Code("JP")));
+      EXPECT_EQ(&other, LocationTree().GetCountry(Code("JP")));
+      EXPECT_NE(&other, &japan);
+      (void)SetLocationTree(std::move(previous));
+      EXPECT_EQ(&ReadLink(LinkBytes(1, Code("JP"))), &japan);
+    }
+    EXPECT_EQ(TCountryLookupScope::Active(), &scope);
+  }
+  EXPECT_EQ(TCountryLookupScope::Active(), nullptr);
 }
 
 TEST_F(Locations, UnresolvedLinkGivesAWorldOutsideTheTree) {
