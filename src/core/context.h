@@ -264,6 +264,32 @@ class [[nodiscard]] TScopedContext {
   std::filesystem::path FSettingsFile;
 };
 
+/// The base of a scope that nests: while one of kind T lives it is the
+/// innermost of its kind in the current context (Innermost), and the one it
+/// hid is again when it ends. T derives from TNestedScope<T, its layer>.
+template <typename T, TLayer Layer>
+class TNestedScope {
+ public:
+  TNestedScope(const TNestedScope&) = delete;
+  TNestedScope& operator=(const TNestedScope&) = delete;
+
+  /// The innermost live scope of kind T; nullptr outside one. Borrowed.
+  static T* Innermost() { return Current(); }
+
+ protected:
+  TNestedScope() : FOuter(Current()) { Current() = static_cast<T*>(this); }
+  ~TNestedScope() { Current() = FOuter; }
+
+ private:
+  struct TInnermost final : TContextPart {
+    static constexpr TLayer kLayer = Layer;
+    T* Scope = nullptr;
+  };
+  static T*& Current() { return Q6().Part<TInnermost>().Scope; }
+
+  T* FOuter;
+};
+
 }  // namespace lirvo
 
 #endif

@@ -6,27 +6,11 @@
 
 namespace lirvo {
 
-namespace {
-
-/// The innermost booking scope of the context; nullptr outside one.
-struct TBookingScopes final : TContextPart {
-  static constexpr TLayer kLayer = TLayer::Processes;
-  TBookingScope* Current = nullptr;
-};
-
-TBookingScope*& CurrentBookingScope() { return Q6().Part<TBookingScopes>().Current; }
-
-}  // namespace
-
 TBookingScope::TBookingScope(std::vector<TProzess*> processes)
-    : FProcesses(std::move(processes)), FRows(FProcesses.size()), FOuter(CurrentBookingScope()) {
-  CurrentBookingScope() = this;
-}
-
-TBookingScope::~TBookingScope() { CurrentBookingScope() = FOuter; }
+    : FProcesses(std::move(processes)), FRows(FProcesses.size()) {}
 
 TBookingRow* TBookingScope::RowOf(const TProzess& process) {
-  TBookingScope* scope = CurrentBookingScope();
+  TBookingScope* scope = Innermost();
   if (!scope || scope->FCurrent >= scope->FProcesses.size()) return nullptr;
   // Only the process being booked has its row in reach: one it asks about
   // in turn is answered the ordinary way.
@@ -35,7 +19,7 @@ TBookingRow* TBookingScope::RowOf(const TProzess& process) {
 }
 
 double TBookingScope::ProductCost(TProzess& process) {
-  TBookingScope* scope = CurrentBookingScope();
+  TBookingScope* scope = Innermost();
   if (!scope) return process.GetErzeugnisKosten();
   if (const auto at = scope->FProductCosts.find(&process); at != scope->FProductCosts.end()) return at->second;
   const double cost = process.GetErzeugnisKosten();

@@ -3,6 +3,7 @@
 #ifndef PROCESSES_BOOKING_SCOPE_H
 #define PROCESSES_BOOKING_SCOPE_H
 
+#include "core/context.h"
 #include "processes/process.h"
 
 #include <array>
@@ -71,13 +72,10 @@ class TBookingRow {
 /// numbers, bit for bit, at a fraction of the lookups; and the product cost
 /// of a process that options ask for is walked once. Scopes nest; the
 /// innermost one is used. A scope must not outlive its processes.
-class TBookingScope {
+class TBookingScope : public TNestedScope<TBookingScope, TLayer::Processes> {
  public:
   /// Rows for `processes` (borrowed), in this order.
   explicit TBookingScope(std::vector<TProzess*> processes);
-  ~TBookingScope();
-  TBookingScope(const TBookingScope&) = delete;
-  TBookingScope& operator=(const TBookingScope&) = delete;
 
   const std::vector<TProzess*>& Processes() const { return FProcesses; }
 
@@ -114,7 +112,6 @@ class TBookingScope {
   std::vector<TBookingRow> FRows;
   std::size_t FCurrent = kNone;
   std::unordered_map<const TProzess*, double> FProductCosts;
-  TBookingScope* FOuter;
 };
 
 }  // namespace lirvo

@@ -564,14 +564,6 @@ TExternalitiesCollection* ProjectExternalities() {
 
 namespace {
 
-/// The innermost potential scope of the context; nullptr outside one.
-struct TActGhpScopes final : TContextPart {
-  static constexpr TLayer kLayer = TLayer::Refdata;
-  TActGhpScope* Current = nullptr;
-};
-
-TActGhpScope*& CurrentGhpScope() { return Q6().Part<TActGhpScopes>().Current; }
-
 double AskActGHP(int ei) {
   if (TGHGCollection* collection = ProjectGHGFactors()) return collection->ActGHP(ei);
   return TGHGCollection().ActGHP(ei);
@@ -579,12 +571,8 @@ double AskActGHP(int ei) {
 
 }  // namespace
 
-TActGhpScope::TActGhpScope() : FOuter(CurrentGhpScope()) { CurrentGhpScope() = this; }
-
-TActGhpScope::~TActGhpScope() { CurrentGhpScope() = FOuter; }
-
 double ProjectActGHP(int ei) {
-  TActGhpScope* scope = CurrentGhpScope();
+  TActGhpScope* scope = TActGhpScope::Innermost();
   const int code = ByteCode(ei);
   const bool keep = scope && code >= 0 && code < TActGhpScope::kCodes;
   if (!keep) return AskActGHP(ei);

@@ -11,6 +11,7 @@
 #ifndef REFDATA_FACTOR_SETS_H
 #define REFDATA_FACTOR_SETS_H
 
+#include "core/context.h"
 #include "core/guid.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
@@ -378,19 +379,15 @@ double ProjectActExt(int ei);
 /// same, and the first ask of each code still has the collection's effects
 /// (the choice of the active set, the warning of an empty list). Scopes nest;
 /// the innermost one is used.
-class TActGhpScope {
+class TActGhpScope : public TNestedScope<TActGhpScope, TLayer::Refdata> {
  public:
-  TActGhpScope();
-  ~TActGhpScope();
-  TActGhpScope(const TActGhpScope&) = delete;
-  TActGhpScope& operator=(const TActGhpScope&) = delete;
+  TActGhpScope() = default;
 
  private:
   friend double ProjectActGHP(int ei);
   static constexpr int kCodes = 256;  ///< byte codes 0..255
   std::array<double, kCodes> FValues{};
   std::array<bool, kCodes> FKnown{};
-  TActGhpScope* FOuter;
 };
 double ProjectActInterestRate();
 double ProjectActEmploymentFactor(int division);

@@ -59,24 +59,8 @@ TQ6LocationLink& TQ6LocationLink::operator=(const TQ6LocationLink& other) {
   return *this;
 }
 
-namespace {
-
-/// The innermost find scope of the context; nullptr outside one.
-struct TLocationFindScopes final : TContextPart {
-  static constexpr TLayer kLayer = TLayer::Refdata;
-  TLocationFindScope* Current = nullptr;
-};
-
-TLocationFindScope*& CurrentFindScope() { return Q6().Part<TLocationFindScopes>().Current; }
-
-}  // namespace
-
-TLocationFindScope::TLocationFindScope() : FOuter(CurrentFindScope()) { CurrentFindScope() = this; }
-
-TLocationFindScope::~TLocationFindScope() { CurrentFindScope() = FOuter; }
-
 TQ6Location* TQ6LocationLink::Find() const {
-  TLocationFindScope* scope = CurrentFindScope();
+  TLocationFindScope* scope = TLocationFindScope::Innermost();
   if (!scope) return FindInTree();
   const TQ6Location& root = LocationTree();
   if (scope->FTree != &root) {
@@ -202,24 +186,6 @@ void ReadLocationLinkFromStream(std::unique_ptr<TQ6LocationLink>& link, TQ6Binar
 }
 
 // ---- Remembered countries ----------------------------------------------------------------
-
-namespace {
-
-/// The innermost live country lookup scope of a context.
-struct TCountryLookupPart final : TContextPart {
-  static constexpr TLayer kLayer = TLayer::Refdata;
-  TCountryLookupScope* Active = nullptr;
-};
-
-}  // namespace
-
-TCountryLookupScope::TCountryLookupScope() : FOuter(TCountryLookupScope::Active()) {
-  Q6().Part<TCountryLookupPart>().Active = this;
-}
-
-TCountryLookupScope::~TCountryLookupScope() { Q6().Part<TCountryLookupPart>().Active = FOuter; }
-
-TCountryLookupScope* TCountryLookupScope::Active() { return Q6().Part<TCountryLookupPart>().Active; }
 
 TQ6Location* TCountryLookupScope::FindOrCreateCountry(TQ6Location& root, TCountryCode code) {
   if (&root != FRoot) {

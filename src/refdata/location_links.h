@@ -4,6 +4,7 @@
 #ifndef REFDATA_LOCATION_LINKS_H
 #define REFDATA_LOCATION_LINKS_H
 
+#include "core/context.h"
 #include "refdata/locations.h"
 
 #include <cstdint>
@@ -92,19 +93,12 @@ class TQ6LocationLink {
 /// tree) with the node it found then, without walking the tree again. For a
 /// step that asks the places of all processes many times while nothing edits
 /// the tree. Scopes nest; the innermost one is used.
-class TLocationFindScope {
- public:
-  TLocationFindScope();
-  ~TLocationFindScope();
-  TLocationFindScope(const TLocationFindScope&) = delete;
-  TLocationFindScope& operator=(const TLocationFindScope&) = delete;
-
+class TLocationFindScope : public TNestedScope<TLocationFindScope, TLayer::Refdata> {
  private:
   friend class TQ6LocationLink;
   const TQ6Location* FTree = nullptr;  ///< the tree the nodes below were found in
   std::unordered_map<std::uint32_t, TQ6Location*> FNumbered;  ///< regions and countries by kind and number
   std::map<TGUID, TQ6Location*, TGUIDLess> FSublocations;
-  TLocationFindScope* FOuter;
 };
 
 /// While one lives, reading location links remembers the country found for
@@ -113,20 +107,14 @@ class TLocationFindScope {
 /// country, an unknown sublocation), so a country found stays the answer while
 /// the scope lives; nothing may take nodes out of the tree meanwhile. Scopes
 /// nest: the innermost one serves.
-class TCountryLookupScope {
+class TCountryLookupScope : public TNestedScope<TCountryLookupScope, TLayer::Refdata> {
  public:
-  TCountryLookupScope();
-  ~TCountryLookupScope();
-  TCountryLookupScope(const TCountryLookupScope&) = delete;
-  TCountryLookupScope& operator=(const TCountryLookupScope&) = delete;
-
   /// The innermost live scope of the current context; nullptr when none. Borrowed.
-  static TCountryLookupScope* Active();
+  static TCountryLookupScope* Active() { return Innermost(); }
   /// FindOrCreateCountry of `root`, the second time for a code from memory. Borrowed.
   TQ6Location* FindOrCreateCountry(TQ6Location& root, TCountryCode code);
 
  private:
-  TCountryLookupScope* FOuter;
   const TQ6Location* FRoot = nullptr;
   /// The countries found, by code; nullptr for a code not asked yet.
   std::vector<TQ6Location*> FCountries;
