@@ -28,6 +28,19 @@ struct TCollectingWalk final : TContextPart {
 /// interface process its messages.
 constexpr std::uint32_t kStepsPerMessages = 256;
 
+/// Counts a step whose suppliers are walked, one level deeper; more than
+/// 65535 nested steps or 2^31 - 1 steps raise EIntOverflow.
+void CountWalkingStep(TQ6Context& q6, const TProzess& process) {
+  if (q6.IterDepth == std::numeric_limits<std::uint16_t>::max())
+    throw EIntOverflow("Integer overflow: the demand push is nested deeper than 65535 steps (at process '" +
+                       process.GetName() + "')");
+  if (q6.IterCount == std::numeric_limits<std::int32_t>::max())
+    throw EIntOverflow("Integer overflow: the demand push took more than 2147483647 steps (at process '" +
+                       process.GetName() + "')");
+  ++q6.IterDepth;
+  ++q6.IterCount;
+}
+
 TCollectingWalk& WalkState() { return Q6().Part<TCollectingWalk>(); }
 TDemandPush*& CollectingFor() { return WalkState().Walk; }
 
@@ -260,10 +273,8 @@ bool TSupplierListScope::FlatStep(std::int32_t slot) {
   kept.Umges = throughput;
   kept.Rest = self;
   MarkDirty(slot, kept);
-  if (!std::isfinite(throughput) || !std::isfinite(self)) {
-    WriteBack();
-    throw FProcesses[s]->NonFiniteThroughputError();
-  }
+  // The walk writes back before the error leaves it.
+  if (!std::isfinite(throughput) || !std::isfinite(self)) throw FProcesses[s]->NonFiniteThroughputError();
   return TProzess::WalksOn(rest, throughput, FContext->CalcEps);
 }
 
@@ -272,19 +283,7 @@ void TSupplierListScope::Step(std::int32_t slot, TDemandPush& push) {
   const bool walks = kept.Flat && kept.Named ? FlatStep(slot) : ObjectStep(slot);
   if (!walks) return;
   TProzess& process = *FProcesses[static_cast<std::size_t>(slot)];
-  TQ6Context& q6 = *FContext;
-  if (q6.IterDepth == std::numeric_limits<std::uint16_t>::max()) {
-    WriteBack();
-    throw EIntOverflow("Integer overflow: the demand push is nested deeper than 65535 steps (at process '" +
-                       process.GetName() + "')");
-  }
-  if (q6.IterCount == std::numeric_limits<std::int32_t>::max()) {
-    WriteBack();
-    throw EIntOverflow("Integer overflow: the demand push took more than 2147483647 steps (at process '" +
-                       process.GetName() + "')");
-  }
-  ++q6.IterDepth;
-  ++q6.IterCount;
+  CountWalkingStep(*FContext, process);  // the walk writes back if it raises
   if (!FSlots[static_cast<std::size_t>(slot)].Named) {
     push.FSuppliers.clear();
     push.NameSuppliers(process);
@@ -343,15 +342,7 @@ void TDemandPush::Run(TProzess& start) {
 
 void TDemandPush::Step(TProzess& process) {
   if (!process.PushStep()) return;
-  TQ6Context& q6 = Q6();
-  if (q6.IterDepth == std::numeric_limits<std::uint16_t>::max())
-    throw EIntOverflow("Integer overflow: the demand push is nested deeper than 65535 steps (at process '" +
-                       process.GetName() + "')");
-  if (q6.IterCount == std::numeric_limits<std::int32_t>::max())
-    throw EIntOverflow("Integer overflow: the demand push took more than 2147483647 steps (at process '" +
-                       process.GetName() + "')");
-  ++q6.IterDepth;
-  ++q6.IterCount;
+  CountWalkingStep(Q6(), process);
   const std::size_t begin = FSuppliers.size();
   NameSuppliers(process);
   FFrames.push_back({begin, FSuppliers.size(), begin});
