@@ -5,6 +5,7 @@
 #ifndef PROCESSES_DEMAND_PUSH_H
 #define PROCESSES_DEMAND_PUSH_H
 
+#include "core/huge_pages.h"
 #include "core/push_program.h"
 
 #include <cstddef>
@@ -198,7 +199,8 @@ class TSupplierListScope {
   /// Every held copy is out of date.
   void ForgetAll();
 
-  std::vector<TSlot> FSlots;
+  // The tables a walk reads at random.
+  std::vector<TSlot, THugePageAllocator<TSlot>> FSlots;
   std::vector<TProzess*> FProcesses;               ///< per slot
   std::vector<const TPushProgram*> FSlotPrograms;  ///< per slot; nullptr: the process's own push
   std::vector<std::int32_t> FDirty;
@@ -207,10 +209,10 @@ class TSupplierListScope {
   bool FShadowed = false;
   std::vector<std::int32_t> FLoaded;  ///< the held slots, while shadowed
 
-  std::vector<std::int32_t> FLists;  ///< the supplier lists one after the other
+  std::vector<std::int32_t, THugePageAllocator<std::int32_t>> FLists;  ///< the supplier lists one after the other
   /// The flat bookings of every slot, each a TBooking word followed by its
   /// factors, so that a step reads its program from one place.
-  std::vector<TCodeWord> FCode;
+  std::vector<TCodeWord, THugePageAllocator<TCodeWord>> FCode;
   std::vector<double> FAmounts;  ///< scratch of FlatStep
   std::vector<TFrame> FFrames;
   std::deque<TPushProgram> FPrograms;
