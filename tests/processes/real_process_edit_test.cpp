@@ -38,6 +38,23 @@ std::string Layout(const TRealProzess& p) {
   return text;
 }
 
+/// An edit of the auxiliary lines and the layout it leaves.
+struct TLineStep {
+  const char* What;
+  std::function<void()> Act;
+  std::string Expected;
+};
+
+/// Runs `steps` in turn, each on the result of the one before.
+template <std::size_t N>
+void ExpectLayouts(const TRealProzess& p, const TLineStep (&steps)[N]) {
+  for (const TLineStep& step : steps) {
+    SCOPED_TRACE(step.What);
+    step.Act();
+    EXPECT_EQ(Layout(p), step.Expected);
+  }
+}
+
 // ---- Auxiliary-product lines ---------------------------------------------------------------
 
 TEST(RealProcessLines, AuxiliaryLinesAreEditedSlotBySlot) {
@@ -48,12 +65,7 @@ TEST(RealProcessLines, AuxiliaryLinesAreEditedSlotBySlot) {
   TTestRealProcess& p = env.Add("P");
 
   // Each step acts on the result of the one before.
-  struct TStep {
-    const char* What;
-    std::function<void()> Act;
-    std::string Expected;
-  };
-  const TStep steps[] = {
+  const TLineStep steps[] = {
       {"a value on an empty slot makes a line without supplier", [&] { p.SetAPVerbrauch(7, 0.2); }, "7:-=2"},
       {"insert into an empty slot", [&] { p.InsertAuxProduct(3, &b, nullptr); }, "3:B=0 7:-=2"},
       {"insert into an occupied slot moves the later lines down", [&] { p.InsertAuxProduct(3, &c, nullptr); },
@@ -64,11 +76,7 @@ TEST(RealProcessLines, AuxiliaryLinesAreEditedSlotBySlot) {
       {"exchange with an empty slot", [&] { p.ExChangeAuxProduct(7, 1); }, "1:C=0 3:A=2"},
       {"delete the last occupied slot of nothing", [&] { p.DeleteAP(50); }, "1:C=0 3:A=2"},
   };
-  for (const TStep& step : steps) {
-    SCOPED_TRACE(step.What);
-    step.Act();
-    EXPECT_EQ(Layout(p), step.Expected);
-  }
+  ExpectLayouts(p, steps);
   EXPECT_EQ(p.CountAuxProducts(), 2);
   EXPECT_EQ(p.GetMaxHP(), 3);
   EXPECT_EQ(p.GetAPSourceName(3), "A");
@@ -85,12 +93,7 @@ TEST(RealProcessLines, LinesAtTheLastSlotsMoveAsAnywhereElse) {
   TTestRealProcess& p = env.Add("P");
   p.SetAPSource(2, &a);
 
-  struct TStep {
-    const char* What;
-    std::function<void()> Act;
-    std::string Expected;
-  };
-  const TStep steps[] = {
+  const TLineStep steps[] = {
       {"exchange with the last slot", [&] { p.ExChangeAuxProduct(2, nAux); }, "50:A=0"},
       {"insert into the empty slot before it", [&] { p.InsertAuxProduct(49, &b, nullptr); }, "49:B=0 50:A=0"},
       {"delete it again", [&] { p.DeleteAP(49); }, "49:A=0"},
@@ -99,11 +102,7 @@ TEST(RealProcessLines, LinesAtTheLastSlotsMoveAsAnywhereElse) {
       {"exchange of two empty slots", [&] { p.ExChangeAuxProduct(1, 2); }, "49:C=0 50:A=0"},
       {"delete of an empty slot moves the later lines up", [&] { p.DeleteAP(1); }, "48:C=0 49:A=0"},
   };
-  for (const TStep& step : steps) {
-    SCOPED_TRACE(step.What);
-    step.Act();
-    EXPECT_EQ(Layout(p), step.Expected);
-  }
+  ExpectLayouts(p, steps);
   EXPECT_EQ(p.GetMaxHP(), 49);
   EXPECT_EQ(p.CountAuxProducts(), 2);
 }
