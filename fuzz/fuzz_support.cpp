@@ -43,6 +43,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -514,6 +515,18 @@ std::string PartFile(int version, const std::string& body) {
 
 using TSeeds = std::vector<std::pair<std::string, std::string>>;
 
+/// The body of `collection` under the header of this version and of each of
+/// `older`, as seeds named "<name>-<version>".
+void AddVersionSeeds(TSeeds& seeds, const std::string& name, const TLirvoCollection& collection,
+                     std::initializer_list<int> older) {
+  const std::string body = BodyBytes(collection);
+  const auto add = [&](int version) {
+    seeds.emplace_back(name + "-" + std::to_string(version), PartFile(version, body));
+  };
+  add(static_cast<int>(kQ6FileVersion));
+  for (int version : older) add(version);
+}
+
 /// One seed per registered class: every collection class empty, and every
 /// object class as a freshly created object in the collection of the current
 /// project it belongs to (the base collection for classes that belong to
@@ -525,9 +538,7 @@ void AddModelClassSeeds(TSeeds& seeds) {
     auto* collection = dynamic_cast<TLirvoCollection*>(list.get());
     if (!collection) continue;
     // Also under the header of version 225, whose projects get fixed items on loading.
-    for (int version : {static_cast<int>(kQ6FileVersion), 225})
-      seeds.emplace_back("empty-" + std::string(entry.ClassName) + "-" + std::to_string(version),
-                         PartFile(version, BodyBytes(*collection)));
+    AddVersionSeeds(seeds, "empty-" + std::string(entry.ClassName), *collection, {225});
   }
   for (const TObjectClass& entry : ObjectClasses().Entries()) {
     std::unique_ptr<TLirvoRootObject> created = entry.Create();
@@ -598,10 +609,8 @@ void AddMixerSeeds(TSeeds& seeds) {
   gas->SetMixer(&gasMixer);
   products.AddObject(std::move(solid));
   products.AddObject(std::move(gas));
-  for (int version : {static_cast<int>(kQ6FileVersion), 235, 232}) {
-    seeds.emplace_back("mixers-" + std::to_string(version), PartFile(version, BodyBytes(processes)));
-    seeds.emplace_back("mixed-fuels-" + std::to_string(version), PartFile(version, BodyBytes(products)));
-  }
+  AddVersionSeeds(seeds, "mixers", processes, {235, 232});
+  AddVersionSeeds(seeds, "mixed-fuels", products, {235, 232});
 }
 
 /// Vehicles: a freight vehicle with three driving modes and two fuels, the
@@ -631,8 +640,7 @@ void AddVehicleSeeds(TSeeds& seeds) {
   truck.SetBeladung(18);
   truck.SetIsDoubleWay(true);
   car.SetLastModified(46000);
-  for (int version : {static_cast<int>(kQ6FileVersion), 241, 240, 239})
-    seeds.emplace_back("vehicles-" + std::to_string(version), PartFile(version, BodyBytes(processes)));
+  AddVersionSeeds(seeds, "vehicles", processes, {241, 240, 239});
 }
 
 /// Combined heat and power plants: one on a steam network with heat as its
@@ -656,8 +664,7 @@ void AddCHPSeeds(TSeeds& seeds) {
   auto& condensing = AddNamed<TQ6CHPProcess>(processes, "Entnahmekraftwerk");
   condensing.SetFW309(TQ6Fw309::Q6FW309Stromverlust);
   condensing.SetInputProcess(&steam);
-  for (int version : {static_cast<int>(kQ6FileVersion), 242})
-    seeds.emplace_back("chp-" + std::to_string(version), PartFile(version, BodyBytes(processes)));
+  AddVersionSeeds(seeds, "chp", processes, {242});
 }
 
 /// Services and a residual handler: a money service with two resource links
@@ -682,8 +689,7 @@ void AddServiceSeeds(TSeeds& seeds) {
   AddNamed<TMoneyService>(processes, "Versicherung");
   auto& dump = AddNamed<TResidualHandler>(processes, "Deponie");
   dump.SetErzeugnis(&gravel);
-  for (int version : {static_cast<int>(kQ6FileVersion), 233, 227, 226})
-    seeds.emplace_back("services-" + std::to_string(version), PartFile(version, BodyBytes(processes)));
+  AddVersionSeeds(seeds, "services", processes, {233, 227, 226});
 }
 
 /// An energy-system scenario of two years (a time series): plants with unit
@@ -715,8 +721,7 @@ void AddEnergySystemSeeds(TSeeds& seeds) {
     option->SetDemand(TDemandTyp::dtMWEl, 300);
     option->SetDemand(TDemandTyp::dtTJEl, 4000.0 * opt);
   }
-  for (int version : {static_cast<int>(kQ6FileVersion), 210, 208, 204})
-    seeds.emplace_back("energy-system-" + std::to_string(version), PartFile(version, BodyBytes(scenarios)));
+  AddVersionSeeds(seeds, "energy-system", scenarios, {210, 208, 204});
 }
 
 /// The part files of the project the program ships, when the install data
