@@ -46,6 +46,21 @@ TQ6Table::TQ6Table(QWidget* parent) : TQ6BasicTable(parent) {
   SetHeaderLines(1);
 }
 
+void TQ6Table::DetachHandlers() {
+  OnGetCanEdit = nullptr;
+  OnGetColName = nullptr;
+  OnGetRowName = nullptr;
+  OnGetColType = nullptr;
+  OnGetColWidth = nullptr;
+  OnGetCustomColor = nullptr;
+  OnGetCellData = nullptr;
+  OnSetCellData = nullptr;
+  OnGetComboItems = nullptr;
+  OnDoDelete = nullptr;
+  OnDoExplain = nullptr;
+  OnDoInsert = nullptr;
+}
+
 void TQ6Table::SetCanPaste(bool canPaste) {
   FCanPaste = canPaste;
   RebuildPopupMenu();
@@ -206,6 +221,15 @@ TQ6OneColTable::TQ6OneColTable(QWidget* parent) : TQ6BasicTable(parent), FEinhei
   SetColCount(2);
   Loaded();
   FitWidth();
+}
+
+void TQ6OneColTable::DetachHandlers() {
+  OnGetColWidthName = nullptr;
+  OnGetData = nullptr;
+  OnGetName = nullptr;
+  OnSetData = nullptr;
+  OnTestProtected = nullptr;
+  OnGetCustomColor = nullptr;
 }
 
 void TQ6OneColTable::SetEinheit(const TSimpleUnit& unit) {

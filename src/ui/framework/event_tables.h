@@ -41,6 +41,8 @@ class TQ6Table : public TQ6BasicTable {
   std::function<void(int col, int row)> OnDoDelete;
   std::function<void(int col, int row)> OnDoExplain;
   std::function<void(int col, int row)> OnDoInsert;
+  /// Clears every callback above: for an owner that goes before the grid.
+  void DetachHandlers();
 
   /// Offer "Tabelle einfügen".
   bool CanPaste() const { return FCanPaste; }
@@ -103,6 +105,8 @@ class TQ6OneColTable : public TQ6BasicTable {
   std::function<void(int col, int row, TCanEdit& edit)> OnTestProtected;
   /// May change the background of an editable value.
   std::function<void(int row, QColor& colour)> OnGetCustomColor;
+  /// Clears every callback above: for an owner that goes before the grid.
+  void DetachHandlers();
 
   /// The unit of the values (borrowed; the dimensionless "-" by default).
   const TSimpleUnit& Einheit() const { return *FEinheit; }

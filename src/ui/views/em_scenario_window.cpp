@@ -87,15 +87,7 @@ TFormScenarioEM::TFormScenarioEM(TLirvoRootObject& object, QWidget* parent) : TF
 
 TFormScenarioEM::~TFormScenarioEM() {
   // The tables outlive this part of the window and must not call back into it.
-  for (TQ6Table* table : {tblTransport, tblSupply, tblBalance, tblOptions}) {
-    table->OnGetCellData = nullptr;
-    table->OnSetCellData = nullptr;
-    table->OnGetCanEdit = nullptr;
-    table->OnGetColName = nullptr;
-    table->OnGetComboItems = nullptr;
-    table->OnGetRowName = nullptr;
-    table->OnGetColWidth = nullptr;
-  }
+  for (TQ6Table* table : {tblTransport, tblSupply, tblBalance, tblOptions}) table->DetachHandlers();
   disconnect(cbSameDemand, nullptr, this, nullptr);
 }
 

@@ -153,8 +153,7 @@ TFormScenarioBasic::TFormScenarioBasic(TLirvoRootObject& object, QWidget* parent
 
 TFormScenarioBasic::~TFormScenarioBasic() {
   // The table outlives this part of the window and must not call back into it.
-  tblOptions->OnGetCellData = nullptr;
-  tblOptions->OnGetColName = nullptr;
+  tblOptions->DetachHandlers();
   disconnect(tblOptions->selectionModel(), nullptr, this, nullptr);
 }
 
@@ -310,15 +309,8 @@ TFormScenarioLirvo::TFormScenarioLirvo(TLirvoRootObject& object, QWidget* parent
 TFormScenarioLirvo::~TFormScenarioLirvo() {
   // The tables outlive this part of the window (an open cell editor still
   // hands its value over when it goes) and must not call back into it.
-  for (TQ6OneColTable* table : FTables) {
-    table->OnGetName = nullptr;
-    table->OnGetData = nullptr;
-    table->OnSetData = nullptr;
-    table->OnGetCustomColor = nullptr;
-  }
-  tblOptions->OnGetCellData = nullptr;
-  tblOptions->OnGetColName = nullptr;
-  tblOptions->OnGetColWidth = nullptr;
+  for (TQ6OneColTable* table : FTables) table->DetachHandlers();
+  tblOptions->DetachHandlers();
   OvcNotebook1->removeEventFilter(this);
   disconnect(OvcNotebook1, nullptr, this, nullptr);
   for (TQ6OneColTable* table : FTables) table->viewport()->removeEventFilter(this);
