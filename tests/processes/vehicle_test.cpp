@@ -71,6 +71,18 @@ class TVehicleEnv : public TMixerEnv {
 struct TVehicleTest : ::testing::Test {
   void SetUp() override { Q6().IncludeTransport = true; }
   void TearDown() override { Q6().IncludeTransport = true; }
+  /// A car on a diesel bought at 20000 per TJ, using 2 MJ/km, with variable
+  /// costs of 0.5 per km and 1.5 persons aboard.
+  TPersonenVerkehr& CarWithCosts() {
+    auto& car = env.Make<TPersonenVerkehr>("Pkw");
+    car.SetFuel(1, &env.Make<TNichtBrennstoff>("Diesel"));
+    car.SetUseInputCost(false);
+    car.SetInputCost(20000);  // per TJ
+    car.SetSpezVerbrauch(1, 1, 2);
+    car.SetVarKosten(0.5);  // per km
+    car.SetBeladung(1.5);
+    return car;
+  }
   TVehicleEnv env;
 };
 
@@ -151,13 +163,7 @@ TEST_F(TVehicleTest, DemandInPersonKilometresPushesFuelPerVehicleKilometre) {
 }
 
 TEST_F(TVehicleTest, ProductCostIsPerPersonKilometre) {
-  auto& car = env.Make<TPersonenVerkehr>("Pkw");
-  car.SetFuel(1, &env.Make<TNichtBrennstoff>("Diesel"));
-  car.SetUseInputCost(false);
-  car.SetInputCost(20000);  // per TJ
-  car.SetSpezVerbrauch(1, 1, 2);
-  car.SetVarKosten(0.5);  // per km
-  car.SetBeladung(1.5);
+  TPersonenVerkehr& car = CarWithCosts();
   // (0.5 + 2 MJ/km × 20000 per TJ × 1e-6) per km, over 1.5 persons.
   EXPECT_DOUBLE_EQ(car.GetErzeugnisKosten(), (0.5 + 0.04) / 1.5);
 }
@@ -645,13 +651,7 @@ TEST_F(TVehicleTest, MainInputRowsNameEachFuelPlainOrAsLinks) {
 }
 
 TEST_F(TVehicleTest, CostTableEndsWithTheCostPerTransportService) {
-  auto& car = env.Make<TPersonenVerkehr>("Pkw");
-  car.SetFuel(1, &env.Make<TNichtBrennstoff>("Diesel"));
-  car.SetUseInputCost(false);
-  car.SetInputCost(20000);  // per TJ
-  car.SetSpezVerbrauch(1, 1, 2);
-  car.SetVarKosten(0.5);  // per km
-  car.SetBeladung(1.5);
+  TPersonenVerkehr& car = CarWithCosts();
   const std::vector<TRow> rows = TableRows([&](TQ6HtmlTable& t) { car.EnumCostDetails(t); });
   ASSERT_FALSE(rows.empty());
   // (0.5 + 2 MJ/km × 20000 per TJ × 1e-6) per km, over 1.5 persons.
