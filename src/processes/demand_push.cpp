@@ -24,19 +24,29 @@ struct TCollectingWalk final : TContextPart {
   TSupplierListScope* Lists = nullptr;
 };
 
+/// Whether `x` is a finite number, without a branch.
+bool IsFiniteNumber(double x) { return std::fabs(x) <= std::numeric_limits<double>::max(); }
+
 /// How many steps over the arrays pass between two calls that let the user
 /// interface process its messages.
 constexpr std::uint32_t kStepsPerMessages = 256;
 
-/// Counts a step whose suppliers are walked, one level deeper; more than
-/// 65535 nested steps or 2^31 - 1 steps raise EIntOverflow.
-void CountWalkingStep(TQ6Context& q6, const TProzess& process) {
+[[noreturn, gnu::noinline]] void ThrowWalkOverflow(const TQ6Context& q6, const TProzess& process) {
   if (q6.IterDepth == std::numeric_limits<std::uint16_t>::max())
     throw EIntOverflow("Integer overflow: the demand push is nested deeper than 65535 steps (at process '" +
                        process.GetName() + "')");
-  if (q6.IterCount == std::numeric_limits<std::int32_t>::max())
-    throw EIntOverflow("Integer overflow: the demand push took more than 2147483647 steps (at process '" +
-                       process.GetName() + "')");
+  throw EIntOverflow("Integer overflow: the demand push took more than 2147483647 steps (at process '" +
+                     process.GetName() + "')");
+}
+
+/// Counts a step whose suppliers are walked, one level deeper; more than
+/// 65535 nested steps or 2^31 - 1 steps raise EIntOverflow. `process` gives
+/// the stepping process, asked for only then.
+template <class TProcessOf>
+void CountWalkingStep(TQ6Context& q6, TProcessOf&& process) {
+  if (q6.IterDepth == std::numeric_limits<std::uint16_t>::max() ||
+      q6.IterCount == std::numeric_limits<std::int32_t>::max()) [[unlikely]]
+    ThrowWalkOverflow(q6, process());
   ++q6.IterDepth;
   ++q6.IterCount;
 }
@@ -88,10 +98,18 @@ TSupplierListScope::~TSupplierListScope() {
   WalkState().Lists = FOuter;
   for (TProzess* process : FProcesses)
     if (process->FKeptBy == this) process->FKeptBy = nullptr;
+  // The outer scope's slots of the processes this one took over stand again,
+  // so that no process has two.
+  for (auto taken = FTakenOver.rbegin(); taken != FTakenOver.rend(); ++taken) {
+    taken->Process->FKeptBy = taken->By;
+    taken->Process->FKeptSlot = taken->Slot;
+  }
 }
 
 void TSupplierListScope::ForgetAll() {
-  for (TSlot& slot : FSlots) slot.Held = false;
+  // What the walks changed reaches the processes before the copies go.
+  WriteBack();
+  for (TSlot& slot : FSlots) slot.Copy = TCopy::None;
   FLoaded.clear();
 }
 
@@ -110,6 +128,7 @@ std::int32_t TSupplierListScope::SlotOf(TProzess& process) {
   FSlots.emplace_back();
   FProcesses.push_back(&process);
   FSlotPrograms.push_back(nullptr);
+  if (process.FKeptBy) FTakenOver.push_back({&process, process.FKeptBy, process.FKeptSlot});
   process.FKeptBy = this;
   process.FKeptSlot = slot;
   return slot;
@@ -122,85 +141,100 @@ void TSupplierListScope::Compile(std::int32_t slot) {
   if (!FProcesses[s]->CompilePush(program) || !program.Usable()) return;
   const TPushProgram& stored = FPrograms.emplace_back(std::move(program));
   FSlotPrograms[s] = &stored;
-  std::uint32_t begin = 0;
-  std::uint32_t count = 0;
-  const bool flat = LayOut(stored, begin, count);
-  TSlot& laidOut = FSlots[s];  // LayOut may have added slots
-  laidOut.Flat = flat;
-  if (flat) ++FFlatPrograms;
-  laidOut.CodeBegin = begin;
-  laidOut.BookingCount = count;
+  const std::optional<TLaidOut> laidOut = LayOut(slot, stored);
+  if (!laidOut) return;
+  TSlot& flat = FSlots[s];  // LayOut may have added slots
+  flat.Flat = true;
+  flat.CodeBegin = laidOut->Begin;
+  flat.BookingCount = laidOut->Count;
+  flat.Plain = laidOut->Plain;
+  ++FFlatPrograms;
+  if (FPending.size() < laidOut->Count) FPending.resize(laidOut->Count);
 }
 
-bool TSupplierListScope::LayOut(const TPushProgram& program, std::uint32_t& begin, std::uint32_t& count) {
+std::optional<TSupplierListScope::TLaidOut> TSupplierListScope::LayOut(std::int32_t slot,
+                                                                       const TPushProgram& program) {
   const std::size_t start = FCode.size();
+  TLaidOut laidOut{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(program.Size())};
   for (std::size_t i = 0; i < program.Size(); ++i) {
     const TPushChain& chain = program.Chain(i);
-    TBooking booking{kCheckOnly, static_cast<std::uint8_t>(chain.Size()), 0, false, false};
+    TBooking booking{kCheckOnly, false, static_cast<std::uint8_t>(chain.Size()), 0, TConvert::None};
     for (std::size_t f = 0; f < chain.Size(); ++f)
       if (chain.Factor(f).Divide) booking.DivideMask |= static_cast<std::uint8_t>(1u << f);
-    std::optional<double> converter;
+    double converter = 1;
     if (ILinkedProcess* target = program.Target(i)) {
       auto* process = dynamic_cast<TProzess*>(target);
       const TReceiveRule rule = process ? process->ReceiveRule() : TReceiveRule::Refused();
       if (rule.Kind == TReceiveRule::TKind::Refuse) {
         FCode.resize(start);
-        return false;
+        return std::nullopt;
       }
       if (rule.Kind == TReceiveRule::TKind::Drop) {
         booking.Target = kDropped;
       } else {
         booking.Target = SlotOf(*process);
-        booking.Converts = rule.Converts;
-        booking.ConvertDivides = rule.Factor.Divide;
-        if (rule.Converts) converter = rule.Factor.Value;
+        if (rule.Converts) {
+          booking.Convert = rule.Factor.Divide ? TConvert::Divide : TConvert::Multiply;
+          converter = rule.Factor.Value;
+        }
       }
     }
+    laidOut.Plain = laidOut.Plain && booking.Target >= 0 && booking.Target != slot;
+    // Multiplying by 1 leaves every number as it is, so a short booking
+    // pads the factors it lacks with 1.
+    booking.Short = chain.Size() <= 2 && booking.DivideMask == 0 && booking.Convert != TConvert::Divide;
     FCode.push_back({.Head = booking});
+    if (booking.Short) {
+      for (std::size_t f = 0; f < 2; ++f) FCode.push_back({.Factor = f < chain.Size() ? chain.Factor(f).Value : 1.0});
+      FCode.push_back({.Factor = converter});
+      continue;
+    }
     for (std::size_t f = 0; f < chain.Size(); ++f) FCode.push_back({.Factor = chain.Factor(f).Value});
-    if (converter) FCode.push_back({.Factor = *converter});
+    if (booking.Convert != TConvert::None) FCode.push_back({.Factor = converter});
   }
-  begin = static_cast<std::uint32_t>(start);
-  count = static_cast<std::uint32_t>(program.Size());
-  return true;
+  return laidOut;
 }
 
 void TSupplierListScope::Load(std::int32_t slot, TSlot& q) {
   const TProzess& process = *FProcesses[static_cast<std::size_t>(slot)];
   q.Rest = process.FRestMenge;
   q.Umges = process.FUmgesMenge;
-  q.Held = true;
+  q.Copy = TCopy::Held;
   if (FShadowed) FLoaded.push_back(slot);
+}
+
+void TSupplierListScope::Acquire(std::int32_t slot, TSlot& q) {
+  if (q.Copy == TCopy::None) Load(slot, q);
+  MarkDirty(slot, q);
 }
 
 void TSupplierListScope::Release(std::int32_t slot) {
   TSlot& q = FSlots[static_cast<std::size_t>(slot)];
-  if (q.Dirty) {
+  if (q.Copy == TCopy::Changed) {
     // Still in FDirty; WriteBack passes over it.
     TProzess& process = *FProcesses[static_cast<std::size_t>(slot)];
     process.FRestMenge = q.Rest;
     process.FUmgesMenge = q.Umges;
-    q.Dirty = false;
     if (process.FWatch) NoteQuantitiesChanged(*process.FWatch, process.FWatchSlot);
   }
-  q.Held = false;
+  q.Copy = TCopy::None;
 }
 
 void TSupplierListScope::WriteBack() {
   for (const std::int32_t slot : FDirty) {
     TSlot& q = FSlots[static_cast<std::size_t>(slot)];
-    if (!q.Dirty) continue;
+    if (q.Copy != TCopy::Changed) continue;
     TProzess& process = *FProcesses[static_cast<std::size_t>(slot)];
     process.FRestMenge = q.Rest;
     process.FUmgesMenge = q.Umges;
-    q.Dirty = false;
+    q.Copy = TCopy::Held;
     // The process's own notice would make the scope forget the copy it
     // has just written.
     if (process.FWatch) NoteQuantitiesChanged(*process.FWatch, process.FWatchSlot);
   }
   FDirty.clear();
   if (FShadowed) {
-    for (const std::int32_t slot : FLoaded) FSlots[static_cast<std::size_t>(slot)].Held = false;
+    for (const std::int32_t slot : FLoaded) FSlots[static_cast<std::size_t>(slot)].Copy = TCopy::None;
     FLoaded.clear();
   }
 }
@@ -215,7 +249,7 @@ bool TSupplierListScope::ObjectStep(std::int32_t slot) {
   return FProcesses[s]->PushStep(FSlotPrograms[s]);
 }
 
-bool TSupplierListScope::FlatStep(std::int32_t slot) {
+[[gnu::always_inline]] inline bool TSupplierListScope::FlatStep(std::int32_t slot) {
   const auto s = static_cast<std::size_t>(slot);
   TSlot& kept = Touch(slot);
   const double rest = kept.Rest;
@@ -228,44 +262,51 @@ bool TSupplierListScope::FlatStep(std::int32_t slot) {
     FStepsSinceMessages = 0;
     ProcessMessages();
   }
-  const TCodeWord* const code = FCode.data() + kept.CodeBegin;
   const std::uint32_t count = kept.BookingCount;
-  if (FAmounts.size() < count) FAmounts.resize(count);
-  double* const amounts = FAmounts.data();
-  const TCodeWord* at = code;
+  TPending* const pending = FPending.data();
+  // First every amount, so that nothing is booked when one is not a finite
+  // number. The check is folded over all of them: no branch per amount.
+  bool finite = true;
+  const TCodeWord* at = FCode.data() + kept.CodeBegin;
   for (std::uint32_t b = 0; b < count; ++b) {
-    const TBooking& booking = (at++)->Head;
+    const TBooking& booking = at->Head;
+    if (booking.Short) {
+      const double x = rest * at[1].Factor * at[2].Factor;
+      finite &= IsFiniteNumber(x);
+      pending[b] = {booking.Target, x * at[3].Factor};
+      at += kShortWords;
+      continue;
+    }
+    ++at;
     double x = rest;
     for (std::uint32_t i = 0, mask = booking.DivideMask; i < booking.FactorCount; ++i, mask >>= 1)
       x = (mask & 1u) ? x / at[i].Factor : x * at[i].Factor;
-    at += booking.FactorCount + booking.Converts;
-    if (!std::isfinite(x)) return ObjectStep(slot);
-    amounts[b] = x;
+    at += booking.FactorCount;
+    finite &= IsFiniteNumber(x);
+    if (booking.Convert == TConvert::Multiply) x *= (at++)->Factor;
+    else if (booking.Convert == TConvert::Divide) x /= (at++)->Factor;
+    pending[b] = {booking.Target, x};
   }
+  if (!finite) return ObjectStep(slot);
   // Demand the process books on itself becomes its next remainder.
   double self = 0;
   // Held here: the compiler can't tell that a booking leaves them alone.
   TSlot* const slots = FSlots.data();
   const TCodeWord* const allCode = FCode.data();
-  at = code;
-  for (std::uint32_t b = 0; b < count; ++b) {
-    const TBooking& booking = at->Head;
-    at += 1 + booking.FactorCount;
-    double x = amounts[b];
-    if (booking.Converts) {
-      const double f = (at++)->Factor;
-      x = booking.ConvertDivides ? x / f : x * f;
-    }
-    if (booking.Target < 0) continue;
-    if (booking.Target == slot) {
-      self += x;
-    } else {
-      TSlot& target = slots[booking.Target];
-      if (!target.Held) Load(booking.Target, target);
-      MarkDirty(booking.Target, target);
-      target.Rest += x;
-      // The target is most often walked next: its program is on its way.
-      __builtin_prefetch(allCode + target.CodeBegin);
+  const auto book = [&](std::int32_t to, double x) {
+    TSlot& target = slots[to];
+    if (target.Copy != TCopy::Changed) [[unlikely]] Acquire(to, target);
+    target.Rest += x;
+    // The target is most often walked next: its program is on its way.
+    __builtin_prefetch(allCode + target.CodeBegin);
+  };
+  if (kept.Plain) {
+    for (std::uint32_t b = 0; b < count; ++b) book(pending[b].Target, pending[b].Amount);
+  } else {
+    for (std::uint32_t b = 0; b < count; ++b) {
+      const auto [to, x] = pending[b];
+      if (to == slot) self += x;
+      else if (to >= 0) book(to, x);
     }
   }
   // Touch never adds slots: `kept` still stands.
@@ -278,25 +319,28 @@ bool TSupplierListScope::FlatStep(std::int32_t slot) {
   return TProzess::WalksOn(rest, throughput, FContext->CalcEps);
 }
 
-void TSupplierListScope::Step(std::int32_t slot, TDemandPush& push) {
-  const TSlot& kept = FSlots[static_cast<std::size_t>(slot)];
+void TSupplierListScope::Name(std::int32_t slot, TDemandPush& push) {
+  push.FSuppliers.clear();
+  push.NameSuppliers(*FProcesses[static_cast<std::size_t>(slot)]);
+  // Kept only once the process named them all without an error.
+  const auto begin = static_cast<std::uint32_t>(FLists.size());
+  for (TProzess* supplier : push.FSuppliers) FLists.push_back(SlotOf(*supplier));
+  TSlot& named = FSlots[static_cast<std::size_t>(slot)];
+  named.ListBegin = begin;
+  named.ListCount = static_cast<std::uint32_t>(FLists.size()) - begin;
+  named.Named = true;
+  push.FSuppliers.clear();
+}
+
+[[gnu::always_inline]] inline void TSupplierListScope::Step(std::int32_t slot, TDemandPush& push) {
+  const auto s = static_cast<std::size_t>(slot);
+  const TSlot& kept = FSlots[s];
   const bool walks = kept.Flat && kept.Named ? FlatStep(slot) : ObjectStep(slot);
   if (!walks) return;
-  TProzess& process = *FProcesses[static_cast<std::size_t>(slot)];
-  CountWalkingStep(*FContext, process);  // the walk writes back if it raises
-  if (!FSlots[static_cast<std::size_t>(slot)].Named) {
-    push.FSuppliers.clear();
-    push.NameSuppliers(process);
-    // Kept only once the process named them all without an error.
-    const auto begin = static_cast<std::uint32_t>(FLists.size());
-    for (TProzess* supplier : push.FSuppliers) FLists.push_back(SlotOf(*supplier));
-    TSlot& named = FSlots[static_cast<std::size_t>(slot)];
-    named.ListBegin = begin;
-    named.ListCount = static_cast<std::uint32_t>(FLists.size()) - begin;
-    named.Named = true;
-    push.FSuppliers.clear();
-  }
-  const TSlot& walked = FSlots[static_cast<std::size_t>(slot)];
+  // The walk writes back if it raises.
+  CountWalkingStep(*FContext, [&]() -> const TProzess& { return *FProcesses[s]; });
+  if (!FSlots[s].Named) Name(slot, push);
+  const TSlot& walked = FSlots[s];
   FFrames.push_back({walked.ListBegin, walked.ListBegin + walked.ListCount});
 }
 
@@ -342,7 +386,7 @@ void TDemandPush::Run(TProzess& start) {
 
 void TDemandPush::Step(TProzess& process) {
   if (!process.PushStep()) return;
-  CountWalkingStep(Q6(), process);
+  CountWalkingStep(Q6(), [&]() -> const TProzess& { return process; });
   const std::size_t begin = FSuppliers.size();
   NameSuppliers(process);
   FFrames.push_back({begin, FSuppliers.size(), begin});

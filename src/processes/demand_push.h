@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace lirvo {
@@ -127,15 +128,20 @@ class TSupplierListScope {
   friend class TDemandPush;
 
   /// The head of a booking of a flat program, in the code word before its
-  /// factors: the factors applied to the remainder in turn (bit f of
-  /// DivideMask: factor f divides), the amount checked, then converted by
-  /// one more factor as the target receives it (Converts) and added.
+  /// factors. A short booking (Short) is the most common kind laid out so
+  /// that it runs without a branch: two factors that multiply the remainder,
+  /// the amount checked, then one more factor that converts it as the
+  /// target receives it; factors it lacks are 1, which leaves every number
+  /// as it is. Any other booking lists its factors applied in turn (bit f
+  /// of DivideMask: factor f divides), the amount checked, then converted
+  /// by one more factor unless its Convert is None.
+  enum class TConvert : std::uint8_t { None, Multiply, Divide };
   struct TBooking {
     std::int32_t Target;  ///< slot; kCheckOnly or kDropped books nothing
+    bool Short;
     std::uint8_t FactorCount;
     std::uint8_t DivideMask;
-    bool Converts;
-    bool ConvertDivides;
+    TConvert Convert;
   };
   /// A word of the code: a booking's head or one of its factors.
   union TCodeWord {
@@ -145,10 +151,23 @@ class TSupplierListScope {
   static_assert(sizeof(TCodeWord) == sizeof(double));
   static constexpr std::int32_t kCheckOnly = -1;
   static constexpr std::int32_t kDropped = -2;
+  /// How many words a short booking takes: its head and three factors.
+  static constexpr std::size_t kShortWords = 4;
+  /// An amount of a step, worked out and converted, before it is booked.
+  struct TPending {
+    std::int32_t Target;
+    double Amount;
+  };
 
   /// What a step reads and writes of its slot, in one place: the running
   /// quantities while the scope holds them, and where the slot's bookings
   /// and suppliers lie.
+  /// What the scope holds of a process's quantities.
+  enum class TCopy : std::uint8_t {
+    None,     ///< nothing: the process holds them
+    Held,     ///< Rest and Umges are the process's
+    Changed,  ///< held, and changed since the process was written
+  };
   struct TSlot {
     double Rest = 0;
     double Umges = 0;
@@ -156,11 +175,13 @@ class TSupplierListScope {
     std::uint32_t BookingCount = 0;
     std::uint32_t ListBegin = 0;  ///< its suppliers in FLists
     std::uint32_t ListCount = 0;
-    bool Held = false;      ///< Rest and Umges are the process's
-    bool Dirty = false;     ///< changed since the process was written
+    TCopy Copy = TCopy::None;
     bool Compiled = false;  ///< CompilePush was asked
     bool Named = false;     ///< the supplier list is kept
     bool Flat = false;      ///< the program is laid out as flat bookings
+    /// Every booking goes to another process: none to itself, none only
+    /// checked or dropped.
+    bool Plain = false;
   };
 
   struct TFrame {
@@ -171,11 +192,20 @@ class TSupplierListScope {
   /// The slot of `process`, given on first sight.
   std::int32_t SlotOf(TProzess& process);
   void Compile(std::int32_t slot);
-  bool LayOut(const TPushProgram& program, std::uint32_t& begin, std::uint32_t& count);
+  /// Where a program was laid out in FCode.
+  struct TLaidOut {
+    std::uint32_t Begin = 0;
+    std::uint32_t Count = 0;
+    bool Plain = true;
+  };
+  /// Lays out the program of `slot`; nothing when a target refuses.
+  std::optional<TLaidOut> LayOut(std::int32_t slot, const TPushProgram& program);
 
   void Walk(TProzess& start, TDemandPush& push);
   /// One step; pushes the frame of its suppliers when they are walked.
   void Step(std::int32_t slot, TDemandPush& push);
+  /// Keeps the suppliers the process of `slot` names.
+  void Name(std::int32_t slot, TDemandPush& push);
   /// The step the process's own way; true when its suppliers are walked.
   bool ObjectStep(std::int32_t slot);
   /// The step over the arrays (the slot is compiled and named); true when
@@ -184,16 +214,19 @@ class TSupplierListScope {
   /// The slot's quantities, loaded when the scope doesn't hold them.
   TSlot& Touch(std::int32_t slot) {
     TSlot& q = FSlots[static_cast<std::size_t>(slot)];
-    if (!q.Held) Load(slot, q);
+    if (q.Copy == TCopy::None) Load(slot, q);
     return q;
   }
   void Load(std::int32_t slot, TSlot& q);
   /// Notes that the walk changed the slot's quantities.
   void MarkDirty(std::int32_t slot, TSlot& q) {
-    if (q.Dirty) return;
-    q.Dirty = true;
+    if (q.Copy == TCopy::Changed) return;
+    q.Copy = TCopy::Changed;
     FDirty.push_back(slot);
   }
+  /// Loads the slot's quantities if need be and notes that the walk
+  /// changes them.
+  void Acquire(std::int32_t slot, TSlot& q);
   /// Writes the quantities the walk changed back to their processes.
   void WriteBack();
   /// Every held copy is out of date.
@@ -208,12 +241,19 @@ class TSupplierListScope {
   /// reach this scope no more: it holds copies only within one walk.
   bool FShadowed = false;
   std::vector<std::int32_t> FLoaded;  ///< the held slots, while shadowed
+  /// A process an outer scope kept, and where, while this one keeps it.
+  struct TTakenOver {
+    TProzess* Process;
+    TSupplierListScope* By;
+    std::int32_t Slot;
+  };
+  std::vector<TTakenOver> FTakenOver;
 
   std::vector<std::int32_t, THugePageAllocator<std::int32_t>> FLists;  ///< the supplier lists one after the other
   /// The flat bookings of every slot, each a TBooking word followed by its
   /// factors, so that a step reads its program from one place.
   std::vector<TCodeWord, THugePageAllocator<TCodeWord>> FCode;
-  std::vector<double> FAmounts;  ///< scratch of FlatStep
+  std::vector<TPending> FPending;  ///< scratch of FlatStep
   std::vector<TFrame> FFrames;
   std::deque<TPushProgram> FPrograms;
   TQ6Context* FContext;

@@ -207,6 +207,53 @@ TEST(DemandPush, SupplierListsAreKeptOnlyWhileTheirScopeLasts) {
   EXPECT_EQ(a.Walks, 2);
 }
 
+TEST(DemandPush, AScopeWithinABatchOfAnotherSeesAndKeepsWhatEachChanged) {
+  // Walks in an outer scope's batch, then in an inner scope, then in the
+  // outer one again: every quantity as without any scope, to the bit.
+  const auto run = [](bool scoped) {
+    TProcessEnv env;
+    TTestProcess& a = env.Add("A");
+    TTestProcess& b = env.Add("B");
+    TTestProcess& c = env.Add("C");
+    for (TTestProcess* p : {&a, &b, &c}) p->Compiles = true;
+    a.AddInput(b, 0.5);
+    b.AddInput(c, 0.5);
+    b.AddInput(a, 0.1);
+    Q6().CalcEps = 1e-3;
+    std::optional<TSupplierListScope> outer;
+    std::optional<TSupplierListScope::TBatch> batch;
+    if (scoped) {
+      outer.emplace();
+      batch.emplace(*outer);
+    }
+    std::vector<double> seen;
+    const auto look = [&] {
+      for (TTestProcess* q : {&a, &b, &c}) {
+        seen.push_back(q->UmgesMenge());
+        seen.push_back(q->RestMenge());
+      }
+    };
+    const auto push = [](TTestProcess& p, double amount) {
+      p.AddNachfrage(amount);
+      p.BestimmeVorleistung();
+    };
+    for (int i = 0; i < 3; ++i) push(a, 1);  // over the arrays after the first
+    {
+      std::optional<TSupplierListScope> inner;
+      if (scoped) inner.emplace();
+      look();  // the batch is not over, but the inner scope's walks read the processes
+      push(b, 2);
+      push(b, 2);
+      look();
+    }
+    for (int i = 0; i < 3; ++i) push(a, 1);
+    batch.reset();
+    look();
+    return seen;
+  };
+  EXPECT_EQ(run(true), run(false));
+}
+
 /// What a run of pushes left: every process's quantities (or the error that
 /// stopped it and the quantities at that point), how often each process
 /// pushed through its own AddVorleistung, and how many ran over the arrays.
@@ -230,6 +277,7 @@ struct TFlatCase {
   std::vector<std::tuple<int, int, double>> Inputs;  ///< booking process, supplier, factor
   std::vector<std::pair<int, TReceiveRule>> Receives;
   std::vector<std::pair<double, double>> Demands;  ///< amount on process 0, cut-off
+  std::vector<std::pair<int, std::vector<TPushFactor>>> Before = {};  ///< factors before a process's inputs
 };
 
 TPushOutcome RunFlatCase(const TFlatCase& c, TPushWay way) {
@@ -241,6 +289,7 @@ TPushOutcome RunFlatCase(const TFlatCase& c, TPushWay way) {
   }
   for (const auto& [from, to, factor] : c.Inputs) p[static_cast<std::size_t>(from)]->AddInput(*p[static_cast<std::size_t>(to)], factor);
   for (const auto& [at, rule] : c.Receives) p[static_cast<std::size_t>(at)]->Receive = rule;
+  for (const auto& [at, factors] : c.Before) p[static_cast<std::size_t>(at)]->Before = factors;
   std::optional<TSupplierListScope> lists;
   if (way != TPushWay::Plain) lists.emplace();
   TPushOutcome outcome;
@@ -283,6 +332,20 @@ TEST(DemandPush, FlatStepsLeaveEveryBitAndEveryErrorAsTheObjectWay) {
       {"an amount beyond the numbers", {{0, 1, 1e150}, {1, 2, 1e150}, {2, 0, 1e-300}}, {}, {{1, 0.5}, {1e10, 0.5}}},
       {"a conversion beyond the numbers", {{0, 1, 1e10}}, {{1, TRule::Times(1e300)}}, {{1e-5, 0.5}, {1e10, 0.5}}},
       {"a throughput beyond the numbers", {{0, 1, 1e-300}}, {}, {{1.5e308, 0.5}, {1.5e308, 0.5}}},
+      // Chains of every length up to the longest, dividing anywhere, into
+      // conversions that multiply and divide.
+      {"chains of several factors",
+       {{0, 1, 0.3}, {0, 2, 0.7}, {1, 3, 0.9}, {1, 0, 0.2}, {2, 4, 1.1}, {2, 1, 0.05}, {3, 5, 0.4}, {3, 0, 0.3},
+        {4, 6, 0.6}, {5, 0, 0.45}, {6, 2, 0.35}, {6, 3, 0.1}},
+       {{2, TRule::Times(0.8)}, {3, TRule::Over(1.7)}, {5, TRule::Times(1.3)}},
+       {{1, 0.01}, {0.5, 1e-7}},
+       {{0, {{3.0, true}}},
+        {1, {{1.1, false}, {3.0, true}}},
+        {2, {{0.7, false}, {1.9, false}, {3.0, true}}},
+        {4, {{0.3, true}, {7.0, false}, {0.2, true}, {1.5, false}, {0.9, false}, {1.1, true}, {0.6, false}}},
+        {6, {{0.99, false}}}}},
+      {"an intermediate factor beyond the numbers", {{0, 1, 1e-300}}, {}, {{1, 0.5}, {1e10, 0.5}},
+       {{0, {{1e300, false}, {1e10, false}}}}},
   };
   for (const TFlatCase& c : cases) {
     const TPushOutcome plain = RunFlatCase(c, TPushWay::Plain);
@@ -302,7 +365,7 @@ TEST(DemandPush, FlatStepsLeaveEveryBitAndEveryErrorAsTheObjectWay) {
   // All but A, which books on a process that must be called.
   EXPECT_EQ(flat.FlatPrograms, 6u);
   EXPECT_EQ(flat.Umges[5], 0.0);  // dropped
-  for (const TFlatCase* c : {&cases[1], &cases[2], &cases[3]})
+  for (const TFlatCase* c : {&cases[1], &cases[2], &cases[3], &cases[5]})
     EXPECT_FALSE(RunFlatCase(*c, TPushWay::Scoped).Error.empty()) << c->Name;
 }
 

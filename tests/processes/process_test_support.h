@@ -59,7 +59,9 @@ class TTestProcess : public TProzess {
     ++Pushes;
     if (Log) Log->push_back(GetName());
     if (ThrowOnPush) throw EQ6Error("push failed in " + GetName());
-    for (auto& link : FInputs) link->AddDemand(RestMenge());
+    double demand = RestMenge();
+    for (const TPushFactor& f : Before) demand = f.Divide ? demand / f.Value : demand * f.Value;
+    for (auto& link : FInputs) link->AddDemand(demand);
   }
   void IterVorleistung() override {
     ++Walks;
@@ -69,7 +71,9 @@ class TTestProcess : public TProzess {
   /// arrays of a supplier-list scope and neither log nor throw.
   bool CompilePush(TPushProgram& program) override {
     if (!Compiles) return false;
-    for (auto& link : FInputs) link->CompileDemand(program, TPushChain());
+    TPushChain chain;
+    for (const TPushFactor& f : Before) chain = f.Divide ? chain.Over(f.Value) : chain.Times(f.Value);
+    for (auto& link : FInputs) link->CompileDemand(program, chain);
     return true;
   }
   /// Books as Receive says (a refusing rule books as it is).
@@ -90,6 +94,8 @@ class TTestProcess : public TProzess {
   }
   void SetEF(TEI_All ei, double value) override { Factors[ei] = value; }
 
+  /// Applied to the remainder in turn before every input's own factor.
+  std::vector<TPushFactor> Before;
   /// Output unit family; nullptr: the base process's (energy).
   TPhysEinheit* Unit = nullptr;
   std::map<int, double> Factors;
