@@ -249,6 +249,21 @@ bool TSupplierListScope::ObjectStep(std::int32_t slot) {
   return FProcesses[s]->PushStep(FSlotPrograms[s]);
 }
 
+[[gnu::noinline]] double TSupplierListScope::Book(std::int32_t slot, const TPending* pending, std::uint32_t count) {
+  double self = 0;
+  for (const TPending* p = pending; p != pending + count; ++p) {
+    if (p->Target == slot) {
+      self += p->Amount;
+    } else if (p->Target >= 0) {
+      TSlot& target = FSlots[static_cast<std::size_t>(p->Target)];
+      Acquire(p->Target, target);
+      target.Rest += p->Amount;
+      __builtin_prefetch(FCode.data() + target.CodeBegin);
+    }
+  }
+  return self;
+}
+
 [[gnu::always_inline]] inline bool TSupplierListScope::FlatStep(std::int32_t slot) {
   const auto s = static_cast<std::size_t>(slot);
   TSlot& kept = Touch(slot);
@@ -288,27 +303,23 @@ bool TSupplierListScope::ObjectStep(std::int32_t slot) {
     pending[b] = {booking.Target, x};
   }
   if (!finite) return ObjectStep(slot);
-  // Demand the process books on itself becomes its next remainder.
-  double self = 0;
-  // Held here: the compiler can't tell that a booking leaves them alone.
-  TSlot* const slots = FSlots.data();
-  const TCodeWord* const allCode = FCode.data();
-  const auto book = [&](std::int32_t to, double x) {
-    TSlot& target = slots[to];
-    if (target.Copy != TCopy::Changed) [[unlikely]] Acquire(to, target);
-    target.Rest += x;
-    // The target is most often walked next: its program is on its way.
-    __builtin_prefetch(allCode + target.CodeBegin);
-  };
+  // The common case in a loop with no call: every target's copy is held
+  // and already changed. The rest, from the first booking that isn't, the
+  // general way.
+  std::uint32_t booked = 0;
   if (kept.Plain) {
-    for (std::uint32_t b = 0; b < count; ++b) book(pending[b].Target, pending[b].Amount);
-  } else {
-    for (std::uint32_t b = 0; b < count; ++b) {
-      const auto [to, x] = pending[b];
-      if (to == slot) self += x;
-      else if (to >= 0) book(to, x);
+    TSlot* const slots = FSlots.data();
+    const TCodeWord* const code = FCode.data();
+    for (; booked < count; ++booked) {
+      TSlot& target = slots[pending[booked].Target];
+      if (target.Copy != TCopy::Changed) [[unlikely]] break;
+      target.Rest += pending[booked].Amount;
+      // The target is most often walked next: its program is on its way.
+      __builtin_prefetch(code + target.CodeBegin);
     }
   }
+  // Demand the process books on itself becomes its next remainder.
+  const double self = booked < count ? Book(slot, pending + booked, count - booked) : 0.0;
   // Touch never adds slots: `kept` still stands.
   const double throughput = kept.Umges + rest;
   kept.Umges = throughput;
@@ -335,7 +346,7 @@ void TSupplierListScope::Name(std::int32_t slot, TDemandPush& push) {
 [[gnu::always_inline]] inline void TSupplierListScope::Step(std::int32_t slot, TDemandPush& push) {
   const auto s = static_cast<std::size_t>(slot);
   const TSlot& kept = FSlots[s];
-  const bool walks = kept.Flat && kept.Named ? FlatStep(slot) : ObjectStep(slot);
+  const bool walks = kept.Flat ? FlatStep(slot) : ObjectStep(slot);
   if (!walks) return;
   // The walk writes back if it raises.
   CountWalkingStep(*FContext, [&]() -> const TProzess& { return *FProcesses[s]; });

@@ -208,9 +208,12 @@ class TSupplierListScope {
   void Name(std::int32_t slot, TDemandPush& push);
   /// The step the process's own way; true when its suppliers are walked.
   bool ObjectStep(std::int32_t slot);
-  /// The step over the arrays (the slot is compiled and named); true when
+  /// The step over the arrays (the slot is laid out flat); true when
   /// its suppliers are walked.
   bool FlatStep(std::int32_t slot);
+  /// Books the amounts of a flat step of `slot` on their targets, the
+  /// general way; answers the sum of those it books on itself.
+  double Book(std::int32_t slot, const TPending* pending, std::uint32_t count);
   /// The slot's quantities, loaded when the scope doesn't hold them.
   TSlot& Touch(std::int32_t slot) {
     TSlot& q = FSlots[static_cast<std::size_t>(slot)];
