@@ -149,7 +149,10 @@ void TSupplierListScope::Compile(std::int32_t slot) {
   flat.BookingCount = laidOut->Count;
   flat.Plain = laidOut->Plain;
   ++FFlatPrograms;
-  if (FPending.size() < laidOut->Count) FPending.resize(laidOut->Count);
+  if (FPending.size() < laidOut->Count) {
+    FPending.resize(laidOut->Count);
+    FReplaced.resize(laidOut->Count);
+  }
 }
 
 std::optional<TSupplierListScope::TLaidOut> TSupplierListScope::LayOut(std::int32_t slot,
@@ -249,8 +252,79 @@ bool TSupplierListScope::ObjectStep(std::int32_t slot) {
   return FProcesses[s]->PushStep(FSlotPrograms[s]);
 }
 
-[[gnu::noinline]] double TSupplierListScope::Book(std::int32_t slot, const TPending* pending, std::uint32_t count) {
-  double self = 0;
+/// The amount of the booking at `at` from `rest`: its factors applied in
+/// turn, checked (`finite` falls when it is not a finite number), then
+/// converted as its target receives it. `at` moves past the booking.
+[[gnu::always_inline]] inline double TSupplierListScope::Amount(const TCodeWord*& at, double rest, bool& finite) {
+  const TBooking& booking = at->Head;
+  if (booking.Short) {
+    const double x = rest * at[1].Factor * at[2].Factor;
+    finite &= IsFiniteNumber(x);
+    const double converted = x * at[3].Factor;
+    at += kShortWords;
+    return converted;
+  }
+  ++at;
+  double x = rest;
+  for (std::uint32_t i = 0, mask = booking.DivideMask; i < booking.FactorCount; ++i, mask >>= 1)
+    x = (mask & 1u) ? x / at[i].Factor : x * at[i].Factor;
+  at += booking.FactorCount;
+  finite &= IsFiniteNumber(x);
+  if (booking.Convert == TConvert::Multiply) x *= (at++)->Factor;
+  else if (booking.Convert == TConvert::Divide) x /= (at++)->Factor;
+  return x;
+}
+
+[[gnu::always_inline]] inline bool TSupplierListScope::BookPlain(const TSlot& kept, double rest) {
+  // Each amount is booked as soon as it is worked out, the value it replaced
+  // kept: when one is not a finite number, every target gets its value back
+  // and the process's own step reports it.
+  double* const replaced = FReplaced.data();
+  TSlot* const slots = FSlots.data();
+  const TCodeWord* const code = FCode.data();
+  const TCodeWord* at = code + kept.CodeBegin;
+  bool finite = true;
+  const std::uint32_t count = kept.BookingCount;
+  for (std::uint32_t b = 0; b < count; ++b) {
+    const std::int32_t to = at->Head.Target;
+    TSlot& target = slots[to];
+    if (target.Copy != TCopy::Changed) [[unlikely]] Acquire(to, target);
+    const double x = Amount(at, rest, finite);
+    replaced[b] = target.Rest;
+    target.Rest += x;
+    // The target is most often walked next: its program is on its way.
+    __builtin_prefetch(code + target.CodeBegin);
+  }
+  if (finite) [[likely]] return true;
+  Unbook(kept);
+  return false;
+}
+
+void TSupplierListScope::Unbook(const TSlot& kept) {
+  std::vector<std::int32_t> targets;
+  const TCodeWord* at = FCode.data() + kept.CodeBegin;
+  bool finite = true;
+  for (std::uint32_t b = 0; b < kept.BookingCount; ++b) {
+    targets.push_back(at->Head.Target);
+    Amount(at, 0.0, finite);
+  }
+  // In reverse order, so that a target booked twice ends where it began.
+  for (std::size_t b = targets.size(); b-- > 0;) FSlots[static_cast<std::size_t>(targets[b])].Rest = FReplaced[b];
+}
+
+bool TSupplierListScope::BookChecked(std::int32_t slot, const TSlot& kept, double rest, double& self) {
+  // First every amount, so that nothing is booked when one is not a finite
+  // number.
+  TPending* const pending = FPending.data();
+  bool finite = true;
+  const TCodeWord* at = FCode.data() + kept.CodeBegin;
+  const std::uint32_t count = kept.BookingCount;
+  for (std::uint32_t b = 0; b < count; ++b) {
+    const std::int32_t to = at->Head.Target;
+    pending[b] = {to, Amount(at, rest, finite)};
+  }
+  if (!finite) return false;
+  // Demand the process books on itself becomes its next remainder.
   for (const TPending* p = pending; p != pending + count; ++p) {
     if (p->Target == slot) {
       self += p->Amount;
@@ -261,7 +335,7 @@ bool TSupplierListScope::ObjectStep(std::int32_t slot) {
       __builtin_prefetch(FCode.data() + target.CodeBegin);
     }
   }
-  return self;
+  return true;
 }
 
 [[gnu::always_inline]] inline bool TSupplierListScope::FlatStep(std::int32_t slot) {
@@ -277,49 +351,8 @@ bool TSupplierListScope::ObjectStep(std::int32_t slot) {
     FStepsSinceMessages = 0;
     ProcessMessages();
   }
-  const std::uint32_t count = kept.BookingCount;
-  TPending* const pending = FPending.data();
-  // First every amount, so that nothing is booked when one is not a finite
-  // number. The check is folded over all of them: no branch per amount.
-  bool finite = true;
-  const TCodeWord* at = FCode.data() + kept.CodeBegin;
-  for (std::uint32_t b = 0; b < count; ++b) {
-    const TBooking& booking = at->Head;
-    if (booking.Short) {
-      const double x = rest * at[1].Factor * at[2].Factor;
-      finite &= IsFiniteNumber(x);
-      pending[b] = {booking.Target, x * at[3].Factor};
-      at += kShortWords;
-      continue;
-    }
-    ++at;
-    double x = rest;
-    for (std::uint32_t i = 0, mask = booking.DivideMask; i < booking.FactorCount; ++i, mask >>= 1)
-      x = (mask & 1u) ? x / at[i].Factor : x * at[i].Factor;
-    at += booking.FactorCount;
-    finite &= IsFiniteNumber(x);
-    if (booking.Convert == TConvert::Multiply) x *= (at++)->Factor;
-    else if (booking.Convert == TConvert::Divide) x /= (at++)->Factor;
-    pending[b] = {booking.Target, x};
-  }
-  if (!finite) return ObjectStep(slot);
-  // The common case in a loop with no call: every target's copy is held
-  // and already changed. The rest, from the first booking that isn't, the
-  // general way.
-  std::uint32_t booked = 0;
-  if (kept.Plain) {
-    TSlot* const slots = FSlots.data();
-    const TCodeWord* const code = FCode.data();
-    for (; booked < count; ++booked) {
-      TSlot& target = slots[pending[booked].Target];
-      if (target.Copy != TCopy::Changed) [[unlikely]] break;
-      target.Rest += pending[booked].Amount;
-      // The target is most often walked next: its program is on its way.
-      __builtin_prefetch(code + target.CodeBegin);
-    }
-  }
-  // Demand the process books on itself becomes its next remainder.
-  const double self = booked < count ? Book(slot, pending + booked, count - booked) : 0.0;
+  double self = 0;
+  if (!(kept.Plain ? BookPlain(kept, rest) : BookChecked(slot, kept, rest, self))) return ObjectStep(slot);
   // Touch never adds slots: `kept` still stands.
   const double throughput = kept.Umges + rest;
   kept.Umges = throughput;

@@ -211,9 +211,16 @@ class TSupplierListScope {
   /// The step over the arrays (the slot is laid out flat); true when
   /// its suppliers are walked.
   bool FlatStep(std::int32_t slot);
-  /// Books the amounts of a flat step of `slot` on their targets, the
-  /// general way; answers the sum of those it books on itself.
-  double Book(std::int32_t slot, const TPending* pending, std::uint32_t count);
+  static double Amount(const TCodeWord*& at, double rest, bool& finite);
+  /// Books the amounts of a flat step of a plain slot from `rest`; false,
+  /// with nothing booked, when one is not a finite number.
+  bool BookPlain(const TSlot& kept, double rest);
+  /// Gives the targets of a plain slot's step back what it booked on them.
+  void Unbook(const TSlot& kept);
+  /// Books the amounts of a flat step of `slot` from `rest`, adding those
+  /// it books on itself to `self`; false, with nothing booked, when one is
+  /// not a finite number.
+  bool BookChecked(std::int32_t slot, const TSlot& kept, double rest, double& self);
   /// The slot's quantities, loaded when the scope doesn't hold them.
   TSlot& Touch(std::int32_t slot) {
     TSlot& q = FSlots[static_cast<std::size_t>(slot)];
@@ -257,6 +264,7 @@ class TSupplierListScope {
   /// factors, so that a step reads its program from one place.
   std::vector<TCodeWord, THugePageAllocator<TCodeWord>> FCode;
   std::vector<TPending> FPending;  ///< scratch of FlatStep
+  std::vector<double> FReplaced;   ///< scratch of BookPlain
   std::vector<TFrame> FFrames;
   std::deque<TPushProgram> FPrograms;
   TQ6Context* FContext;

@@ -327,9 +327,10 @@ TEST(DemandPush, FlatStepsLeaveEveryBitAndEveryErrorAsTheObjectWay) {
         {4, 0, 0.125}, {0, 6, 0.05}, {6, 0, 0.5}},
        {{3, TRule::Times(0.7)}, {4, TRule::Over(3)}, {5, TRule::Dropped()}, {6, TRule::Refused()}},
        {{0.95, 0.05}, {0.05, 1e-6}, {3, 1e-9}}},
-      // Compiled on a first demand; the second one overflows in a flat
-      // step, which the process's own step then reports.
-      {"an amount beyond the numbers", {{0, 1, 1e150}, {1, 2, 1e150}, {2, 0, 1e-300}}, {}, {{1, 0.5}, {1e10, 0.5}}},
+      // Compiled on a first demand; the second one overflows in a flat step,
+      // after a booking on the same target: the process's own step then
+      // reports it from where the step began.
+      {"an amount beyond the numbers", {{0, 1, 1e150}, {1, 2, 0.5}, {1, 2, 1e150}, {2, 0, 1e-300}}, {}, {{1, 0.5}, {1e10, 0.5}}},
       {"a conversion beyond the numbers", {{0, 1, 1e10}}, {{1, TRule::Times(1e300)}}, {{1e-5, 0.5}, {1e10, 0.5}}},
       {"a throughput beyond the numbers", {{0, 1, 1e-300}}, {}, {{1.5e308, 0.5}, {1.5e308, 0.5}}},
       // Chains of every length up to the longest, dividing anywhere, into
