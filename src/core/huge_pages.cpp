@@ -17,8 +17,8 @@ std::size_t RoundedUp(std::size_t bytes) { return (bytes + kHugePage - 1) / kHug
 
 }  // namespace
 
-void* AllocateLarge(std::size_t bytes) {
-  if (!Large(bytes)) return ::operator new(bytes);
+void* AllocateLarge(std::size_t bytes, std::size_t alignment) {
+  if (!Large(bytes)) return ::operator new(bytes, std::align_val_t{alignment});
   const std::size_t size = RoundedUp(bytes);
   void* block = std::aligned_alloc(kHugePage, size);
   if (!block) throw std::bad_alloc();
@@ -29,9 +29,9 @@ void* AllocateLarge(std::size_t bytes) {
   return block;
 }
 
-void FreeLarge(void* block, std::size_t bytes) noexcept {
+void FreeLarge(void* block, std::size_t bytes, std::size_t alignment) noexcept {
   if (!Large(bytes))
-    ::operator delete(block);
+    ::operator delete(block, std::align_val_t{alignment});
   else
     std::free(block);
 }

@@ -10,10 +10,11 @@
 
 namespace lirvo {
 
-/// `bytes` of memory, huge-page friendly from 2 MiB on; std::bad_alloc when none is left.
-void* AllocateLarge(std::size_t bytes);
-/// Gives back a block of AllocateLarge of the same size.
-void FreeLarge(void* block, std::size_t bytes) noexcept;
+/// `bytes` of memory aligned to `alignment` (a power of two), huge-page
+/// friendly from 2 MiB on; std::bad_alloc when none is left.
+void* AllocateLarge(std::size_t bytes, std::size_t alignment = alignof(std::max_align_t));
+/// Gives back a block of AllocateLarge of the same size and alignment.
+void FreeLarge(void* block, std::size_t bytes, std::size_t alignment = alignof(std::max_align_t)) noexcept;
 
 /// A standard allocator over AllocateLarge.
 template <typename T>
@@ -25,8 +26,8 @@ class THugePageAllocator {
   template <typename U>
   THugePageAllocator(const THugePageAllocator<U>& /*other*/) noexcept {}
 
-  T* allocate(std::size_t n) { return static_cast<T*>(AllocateLarge(n * sizeof(T))); }
-  void deallocate(T* block, std::size_t n) noexcept { FreeLarge(block, n * sizeof(T)); }
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateLarge(n * sizeof(T), alignof(T))); }
+  void deallocate(T* block, std::size_t n) noexcept { FreeLarge(block, n * sizeof(T), alignof(T)); }
 
   friend bool operator==(const THugePageAllocator& /*a*/, const THugePageAllocator& /*b*/) { return true; }
 };

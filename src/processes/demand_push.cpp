@@ -146,7 +146,7 @@ void TSupplierListScope::Compile(std::int32_t slot) {
   TSlot& flat = FSlots[s];  // LayOut may have added slots
   flat.Flat = true;
   flat.CodeBegin = laidOut->Begin;
-  flat.BookingCount = laidOut->Count;
+  flat.BookingCount = static_cast<std::uint16_t>(laidOut->Count);
   flat.Plain = laidOut->Plain;
   ++FFlatPrograms;
   if (FPending.size() < laidOut->Count) {
@@ -157,6 +157,8 @@ void TSupplierListScope::Compile(std::int32_t slot) {
 
 std::optional<TSupplierListScope::TLaidOut> TSupplierListScope::LayOut(std::int32_t slot,
                                                                        const TPushProgram& program) {
+  // Longer programs are stepped the object way.
+  if (program.Size() > std::numeric_limits<std::uint16_t>::max()) return std::nullopt;
   const std::size_t start = FCode.size();
   TLaidOut laidOut{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(program.Size())};
   for (std::size_t i = 0; i < program.Size(); ++i) {

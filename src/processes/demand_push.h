@@ -168,21 +168,24 @@ class TSupplierListScope {
     Held,     ///< Rest and Umges are the process's
     Changed,  ///< held, and changed since the process was written
   };
-  struct TSlot {
+  /// Aligned to its size, so that a booking on it touches one cache line.
+  struct alignas(32) TSlot {
     double Rest = 0;
     double Umges = 0;
     std::uint32_t CodeBegin = 0;  ///< its flat bookings in FCode
-    std::uint32_t BookingCount = 0;
     std::uint32_t ListBegin = 0;  ///< its suppliers in FLists
     std::uint32_t ListCount = 0;
+    std::uint16_t BookingCount = 0;
     TCopy Copy = TCopy::None;
-    bool Compiled = false;  ///< CompilePush was asked
-    bool Named = false;     ///< the supplier list is kept
-    bool Flat = false;      ///< the program is laid out as flat bookings
+    bool Compiled : 1 = false;  ///< CompilePush was asked
+    bool Named : 1 = false;     ///< the supplier list is kept
+    bool Flat : 1 = false;      ///< the program is laid out as flat bookings
     /// Every booking goes to another process: none to itself, none only
     /// checked or dropped.
-    bool Plain = false;
+    bool Plain : 1 = false;
   };
+  static_assert(sizeof(TSlot) == 32);
+
 
   struct TFrame {
     std::uint32_t Next;

@@ -26,5 +26,15 @@ TEST(HugePages, LargeBlocksLieOnHugePageBoundsAndVectorsKeepTheirValuesAsTheyGro
   EXPECT_EQ(std::accumulate(values.begin(), values.end(), std::int64_t{0}), std::int64_t{599999} * 600000 / 2);
 }
 
+TEST(HugePages, BlocksKeepTheAlignmentTheirElementsAskFor) {
+  struct alignas(64) TLine {
+    double Values[8];
+  };
+  for (const std::size_t count : {std::size_t{1}, std::size_t{3}, std::size_t{40000}}) {
+    std::vector<TLine, THugePageAllocator<TLine>> lines(count);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(lines.data()) % 64, 0u) << count;
+  }
+}
+
 }  // namespace
 }  // namespace lirvo
