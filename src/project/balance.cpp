@@ -276,7 +276,7 @@ void CalcResults(IProgress* progress) {
   // Nothing edits the project while the step books: factors, places, the
   // processes and resources and what each process answers are looked up
   // once, not for every process, option and view.
-  TBookingScope bookings(ListProcesses(processes));
+  TBookingScope bookings(ListProcesses(processes), &processes);
   for (TProzess* p : bookings.Processes()) p->ClearResults();
   const TActGhpScope potentials;
   const TLocationFindScope places;
@@ -302,7 +302,7 @@ void CalcOptionResults(int Opt, int ge) {
     return;
   }
   TProductCollection* products = ProjectProducts();
-  TBookingScope bookings(ListProcesses(*processes));
+  TBookingScope bookings(ListProcesses(*processes), processes);
   BookOptionResults(bookings, ListForOptions(bookings, products), Opt, ge);
 }
 
