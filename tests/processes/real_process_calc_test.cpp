@@ -248,8 +248,9 @@ std::vector<std::uint64_t> BookedBits(const TEmissionResults& r, const TPlantNet
 
 TEST(RealProcessCalc, BookingScopeMarksEveryEntryAsTheDirectBookingDoes) {
   // Factors of 0 (of both signs), undefined and infinite ones beside plain
-  // ones, under a finite throughput (option 1) and an infinite one (option 2,
-  // where a factor of 0 books an undefined amount).
+  // ones, under finite throughputs (option 1) and in option 2 a throughput
+  // of the plant that may be infinite or undefined (then a factor of 0 books
+  // an undefined amount), after the mine marked its entries with zeros.
   constexpr double kInf = std::numeric_limits<double>::infinity();
   struct TCase {
     double Turnover2;
@@ -270,22 +271,31 @@ TEST(RealProcessCalc, BookingScopeMarksEveryEntryAsTheDirectBookingDoes) {
     n.Plant.ClearMenge();
     n.Plant.AddTurnover(c.Turnover2);
     n.Plant.SetUmsatz(2);
+    n.Mine.ClearMenge();
+    n.Mine.AddTurnover(3);
+    n.Mine.SetUmsatz(2);
     const auto clear = [&] {
       env.Results().Clear();
       for (TProdukt* product : {&n.Smoke, &n.Ash, &n.Brine}) product->Clear();
     };
     for (int opt = 1; opt <= 2; ++opt)
-      for (int ge = 1; ge <= 2; ++ge) n.Plant.AddSchadstoffe(opt, ge);
+      for (int ge = 1; ge <= 2; ++ge)
+        for (TProzess* p : {static_cast<TProzess*>(&n.Mine), static_cast<TProzess*>(&n.Plant)})
+          p->AddSchadstoffe(opt, ge);
     const std::vector<std::uint64_t> direct = BookedBits(env.Results(), n);
     // Some entries end cpZero, some cpPart, some cpFull: the comparison covers each mark.
     EXPECT_EQ(env.Results().At(3, 1).GetCompleteness(1), cpZero);
     EXPECT_EQ(env.Results().At(4, 1).GetCompleteness(1), cpPart);
     EXPECT_EQ(env.Results().At(6, 1).GetCompleteness(1), cpFull);
+    if (!std::isfinite(c.Turnover2)) {
+      EXPECT_EQ(env.Results().At(3, 1).GetCompleteness(2), cpPart);
+    }
     clear();
     {
       TBookingScope scope({&n.Mine, &n.Plant});
       for (int opt = 1; opt <= 2; ++opt)
-        for (int ge = 1; ge <= 2; ++ge) scope.Book(1, [&](TProzess& p) { p.AddSchadstoffe(opt, ge); });
+        for (int ge = 1; ge <= 2; ++ge)
+          for (std::size_t i : {0u, 1u}) scope.Book(i, [&](TProzess& p) { p.AddSchadstoffe(opt, ge); });
     }
     const std::vector<std::uint64_t> planned = BookedBits(env.Results(), n);
     ASSERT_EQ(planned.size(), direct.size());
