@@ -1,13 +1,63 @@
 #include "processes/booking_scope.h"
 
 #include "core/context.h"
+#include "core/errors.h"
+#include "processes/emission_results.h"
 
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <string>
 #include <utility>
 
 namespace lirvo {
 
-TBookingScope::TBookingScope(std::vector<TProzess*> processes)
-    : FProcesses(std::move(processes)), FRows(FProcesses.size()) {}
+// ---- TEmissionPlanBuilder -----------------------------------------------------------------
+
+void TEmissionPlanBuilder::Factor(int ei, double ef) {
+  // A factor of 0 books a·0, which only marks its entry: kept as a bit, it
+  // needs no line of its own and no multiplication per option.
+  const std::uint64_t bit = std::uint64_t{1} << (ei - TEmissionResults::kFirstIndex);
+  if (ef == 0) {
+    FZeroIndexes |= bit;
+    return;
+  }
+  FLineIndexes |= bit;
+  FScope.FLines.push_back({ef, ei});
+}
+
+void TEmissionPlanBuilder::Balance(TLirvoObject* product, double value) {
+  if (auto* balance = dynamic_cast<TBilanzProdukt*>(product)) FScope.FBalances.push_back({balance, value});
+}
+
+// ---- TEmissionPlan ------------------------------------------------------------------------
+
+void TEmissionPlan::Book(TEmissionResults& results, int Opt, int ge, TScope scope, double a) const {
+  // The process asked its turnover and scope of these before: they are in range.
+  if (Opt < 0 || Opt > kMaxOption || ge < kFirstResultView || ge > kLastResultView ||
+      (scope != TScope::sc_Local && scope != TScope::sc_Global))
+    throw EQ6InternalError("TEmissionPlan.Book: option " + std::to_string(Opt) + ", view " + std::to_string(ge));
+  const bool local = scope == TScope::sc_Local;
+  const auto opt = static_cast<std::size_t>(Opt);
+  for (const TEmissionLine& line : FLines) results.Entry(line.Index, ge).AddInRange(local, opt, a * line.Factor);
+  // a·0 is 0 for every finite turnover, NaN otherwise, whatever the sign of
+  // the 0. A 0 only marks an entry that has no mark yet: once every process
+  // booked an entry, the later ones need not look at it again.
+  const double zero = a * 0.0;
+  if (FMarks->Results != &results || FMarks->Clears != results.Clears())
+    *FMarks = TKnownMarks{&results, results.Clears(), {}};
+  std::uint64_t& known = FMarks->Set[opt][static_cast<std::size_t>(ge - 1)];
+  const std::uint64_t zeros = std::isfinite(zero) ? FZeroIndexes & ~known : FZeroIndexes;
+  for (std::uint64_t rest = zeros; rest != 0; rest &= rest - 1)
+    results.Entry(std::countr_zero(rest) + TEmissionResults::kFirstIndex, ge).AddInRange(local, opt, zero);
+  known |= FLineIndexes | FZeroIndexes;
+  for (const TBalanceLine& line : FBalances) line.Product->AddBilanz(Opt, scope, a * line.Factor, ge);
+}
+
+// ---- TBookingScope ------------------------------------------------------------------------
+
+TBookingScope::TBookingScope(std::vector<TProzess*> processes, const TProcessCollection* collection)
+    : FProcesses(std::move(processes)), FCollection(collection), FRows(FProcesses.size()) {}
 
 TBookingRow* TBookingScope::RowOf(const TProzess& process) {
   TBookingScope* scope = Innermost();
@@ -25,6 +75,39 @@ double TBookingScope::ProductCost(TProzess& process) {
   const double cost = process.GetErzeugnisKosten();
   scope->FProductCosts.emplace(&process, cost);
   return cost;
+}
+
+TEmissionPlanBuilder TBookingScope::StartPlan(TBookingRow& row) {
+  // A plan compiled again (never within one results step) leaves its old
+  // lines behind unused.
+  row.FFirstLine = static_cast<std::uint32_t>(FLines.size());
+  row.FFirstBalance = static_cast<std::uint32_t>(FBalances.size());
+  return TEmissionPlanBuilder(*this);
+}
+
+void TBookingScope::EndPlan(TBookingRow& row, const TEmissionPlanBuilder& builder, bool excludesTreated) {
+  const std::size_t lines = FLines.size() - row.FFirstLine;
+  const std::size_t balances = FBalances.size() - row.FFirstBalance;
+  constexpr std::size_t kMost = std::numeric_limits<std::uint16_t>::max();
+  if (lines > kMost || balances > kMost || FLines.size() > std::numeric_limits<std::uint32_t>::max() ||
+      FBalances.size() > std::numeric_limits<std::uint32_t>::max())
+    throw EQ6InternalError("TBookingScope.EndPlan: " + std::to_string(lines) + " lines, " +
+                           std::to_string(balances) + " balance lines");
+  row.FLineCount = static_cast<std::uint16_t>(lines);
+  row.FBalanceCount = static_cast<std::uint16_t>(balances);
+  row.FLineIndexes = builder.FLineIndexes;
+  row.FZeroIndexes = builder.FZeroIndexes;
+  row.FPlanExcludesTreated = static_cast<std::int8_t>(excludesTreated);
+}
+
+TEmissionPlan TBookingScope::PlanOf(const TBookingRow& row) {
+  TEmissionPlan plan;
+  plan.FLines = std::span<const TEmissionLine>(FLines).subspan(row.FFirstLine, row.FLineCount);
+  plan.FLineIndexes = row.FLineIndexes;
+  plan.FZeroIndexes = row.FZeroIndexes;
+  plan.FBalances = std::span<const TBalanceLine>(FBalances).subspan(row.FFirstBalance, row.FBalanceCount);
+  plan.FMarks = &FMarks;
+  return plan;
 }
 
 }  // namespace lirvo

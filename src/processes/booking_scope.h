@@ -5,45 +5,86 @@
 
 #include "core/context.h"
 #include "processes/process.h"
+#include "processes/process_collection.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
 namespace lirvo {
 
-/// The answers a process gave while booking in a booking scope: the three
-/// equivalent emission factors and the factors of the residue lines, whether
-/// each residue line is treated, and its scope in each result view. Each is
-/// asked on first need and kept.
+class TBookingScope;
+class TEmissionResults;
+
+/// One line of what a process books per unit of turnover: emission index
+/// `Index` (-3..45) with a factor that is not 0.
+struct TEmissionLine {
+  double Factor = 0;
+  int Index = 0;
+};
+
+/// One booking of a process's own emission lines on a product's balance,
+/// per unit of turnover.
+struct TBalanceLine {
+  TBilanzProdukt* Product = nullptr;  ///< borrowed
+  double Factor = 0;
+};
+
+/// Collects what a process books per unit of turnover, in its order.
+class TEmissionPlanBuilder {
+ public:
+  /// Emission index `ei` (-3..45) is booked with factor `ef`.
+  void Factor(int ei, double ef);
+  /// `product` is booked with `value`; a product without a balance (or none)
+  /// takes nothing and is left out.
+  void Balance(TLirvoObject* product, double value);
+
+ private:
+  friend class TBookingScope;
+  explicit TEmissionPlanBuilder(TBookingScope& scope) : FScope(scope) {}
+  TBookingScope& FScope;
+  std::uint64_t FLineIndexes = 0;
+  std::uint64_t FZeroIndexes = 0;
+};
+
+/// The emission entries (as bits of index - TEmissionResults::kFirstIndex)
+/// per option and view whose mark is known to be set, so that booking a 0
+/// on them changes nothing; for one result store between two clears.
+struct TKnownMarks {
+  const TEmissionResults* Results = nullptr;
+  std::uint64_t Clears = 0;
+  std::array<std::array<std::uint64_t, kResultViewCount>, kOptionCount> Set{};
+};
+
+/// What a process books into the emission arrays and product balances per
+/// unit of turnover in a booking scope: the factors that are not 0, the
+/// indexes whose factor is 0 (they only mark their entry), and the balance
+/// lines. Valid until the scope compiles the next plan.
+class TEmissionPlan {
+ public:
+  /// Books `a` times each factor in option `Opt` (1..20), view `ge` (1..2)
+  /// and `scope` (sc_Local or sc_Global), exactly as TSchadArray::AddValue
+  /// and TBilanzProdukt::AddBilanz book them one by one.
+  void Book(TEmissionResults& results, int Opt, int ge, TScope scope, double a) const;
+
+ private:
+  friend class TBookingScope;
+  std::span<const TEmissionLine> FLines;
+  std::uint64_t FLineIndexes = 0;
+  std::uint64_t FZeroIndexes = 0;
+  std::span<const TBalanceLine> FBalances;
+  TKnownMarks* FMarks = nullptr;
+};
+
+/// The answers a process gave while booking in a booking scope: its scope in
+/// each result view, and where its emission plan lies in the scope's pools.
+/// Each is asked on first need and kept.
 class TBookingRow {
  public:
-  /// The emission factor `ei`, an equivalent (eiTOPP, eiSO2Equ, eiCO2Equ) or
-  /// a residue (kEIResFirst..kEIResLast): `ask()` the first time, the kept
-  /// answer afterwards.
-  template <typename TAsk>
-  double Factor(TEI_All ei, TAsk&& ask) {
-    const std::size_t slot = ei < 0 ? static_cast<std::size_t>(ei - eiTOPP)
-                                    : kEquivalents + static_cast<std::size_t>(ei - kEIResFirst);
-    const auto bit = static_cast<std::uint8_t>(1u << slot);
-    if (!(FFactorsKnown & bit)) {
-      FFactors[slot] = ask();
-      FFactorsKnown |= bit;
-    }
-    return FFactors[slot];
-  }
-  /// Whether residue line `ei` (kEIResFirst..kEIResLast) is treated, asked once.
-  template <typename TAsk>
-  bool Handled(TEI_All ei, TAsk&& ask) {
-    const auto bit = static_cast<std::uint8_t>(1u << (ei - kEIResFirst));
-    if (!(FHandledKnown & bit)) {
-      if (ask()) FHandled |= bit;
-      FHandledKnown |= bit;
-    }
-    return (FHandled & bit) != 0;
-  }
   /// The scope in result view `ge` (1..2), asked once.
   template <typename TAsk>
   TScope Scope(int ge, TAsk&& ask) {
@@ -53,14 +94,17 @@ class TBookingRow {
   }
 
  private:
-  static constexpr std::size_t kEquivalents = 3;
-  static constexpr std::size_t kResidues = kEIResLast - kEIResFirst + 1;
-  static_assert(kEquivalents + kResidues <= 8, "one bit per kept factor");
-  std::array<double, kEquivalents + kResidues> FFactors{};
-  std::uint8_t FFactorsKnown = 0;
-  std::uint8_t FHandledKnown = 0;
-  std::uint8_t FHandled = 0;
+  friend class TBookingScope;
+  std::uint32_t FFirstLine = 0;
+  std::uint32_t FFirstBalance = 0;
+  std::uint64_t FLineIndexes = 0;
+  std::uint64_t FZeroIndexes = 0;
+  std::uint16_t FLineCount = 0;
+  std::uint16_t FBalanceCount = 0;
   std::array<std::int8_t, 2> FScope{-1, -1};
+  /// -1 while no plan is compiled, else whether the plan leaves treated
+  /// residues out.
+  std::int8_t FPlanExcludesTreated = -1;
 };
 
 /// The results step books every process for every option and view; what it
@@ -68,14 +112,31 @@ class TBookingRow {
 /// sets, links of residue lines, the place and NACE code against a view's
 /// filter) does not change while the step runs, as nothing edits the project
 /// meanwhile. While a booking scope lasts, the process it books answers
-/// these from its row, asked on first need, so the same code gives the same
-/// numbers, bit for bit, at a fraction of the lookups; and the product cost
-/// of a process that options ask for is walked once. Scopes nest; the
-/// innermost one is used. A scope must not outlive its processes.
+/// these from its row, asked on first need: its emission factors and balance
+/// lines are compiled once into a plan that every option and view books
+/// from, so the same numbers come out, bit for bit, at a fraction of the
+/// lookups; and the product cost of a process that options ask for is
+/// walked once. Scopes nest; the innermost one is used. A scope must not
+/// outlive its processes.
 class TBookingScope : public TNestedScope<TBookingScope, TLayer::Processes> {
  public:
-  /// Rows for `processes` (borrowed), in this order.
-  explicit TBookingScope(std::vector<TProzess*> processes);
+  /// Rows for `processes` (borrowed), in this order; `collection` (borrowed)
+  /// names the collection when they are all of its processes in its order.
+  explicit TBookingScope(std::vector<TProzess*> processes, const TProcessCollection* collection = nullptr);
+
+  /// Calls `visit` with every process of `collection` in collection order,
+  /// as TProcessCollection::ForEachProcess does; while the innermost scope
+  /// was made for that collection, from the scope's list, which spares a
+  /// cast per process and visit.
+  template <typename TVisit>
+  static void ForEachProcess(const TProcessCollection& collection, TVisit&& visit) {
+    const TBookingScope* scope = Innermost();
+    if (!scope || scope->FCollection != &collection) {
+      collection.ForEachProcess(visit);
+      return;
+    }
+    for (TProzess* process : scope->FProcesses) visit(*process);
+  }
 
   const std::vector<TProzess*>& Processes() const { return FProcesses; }
 
@@ -89,6 +150,22 @@ class TBookingScope : public TNestedScope<TBookingScope, TLayer::Processes> {
   /// The row of `process` while the innermost scope books it; nullptr
   /// otherwise (outside a scope, or another process asks). Borrowed.
   static TBookingRow* RowOf(const TProzess& process);
+  /// The emission plan of `process` while the innermost scope books it,
+  /// compiled by `compile(builder)` on the first ask (and again should
+  /// `excludesTreated` differ from the compiled plan's); none otherwise.
+  template <typename TCompile>
+  static std::optional<TEmissionPlan> EmissionPlan(const TProzess& process, bool excludesTreated,
+                                                   TCompile&& compile) {
+    TBookingRow* row = RowOf(process);
+    if (!row) return std::nullopt;
+    TBookingScope& scope = *Innermost();
+    if (row->FPlanExcludesTreated != static_cast<std::int8_t>(excludesTreated)) {
+      TEmissionPlanBuilder builder = scope.StartPlan(*row);
+      compile(builder);
+      scope.EndPlan(*row, builder, excludesTreated);
+    }
+    return scope.PlanOf(*row);
+  }
   /// GetErzeugnisKosten of `process`; inside a scope, walked only on the
   /// first ask. Only for asks from outside any cost walk: inside one, a
   /// cycle of suppliers answers differently.
@@ -108,8 +185,19 @@ class TBookingScope : public TNestedScope<TBookingScope, TLayer::Processes> {
     TBookingScope& FScope;
   };
 
+  friend class TEmissionPlanBuilder;
+  TEmissionPlanBuilder StartPlan(TBookingRow& row);
+  void EndPlan(TBookingRow& row, const TEmissionPlanBuilder& builder, bool excludesTreated);
+  TEmissionPlan PlanOf(const TBookingRow& row);
+
   std::vector<TProzess*> FProcesses;
+  /// The collection whose processes FProcesses lists; nullptr for another list.
+  const TProcessCollection* FCollection;
   std::vector<TBookingRow> FRows;
+  /// The plans' lines, one stretch per process, in the order they were compiled.
+  std::vector<TEmissionLine> FLines;
+  std::vector<TBalanceLine> FBalances;
+  TKnownMarks FMarks;
   std::size_t FCurrent = kNone;
   std::unordered_map<const TProzess*, double> FProductCosts;
 };

@@ -294,6 +294,8 @@ void TUmwandlung::CheckSlot(int i, const char* routine) {
     throw ERangeError(std::string(routine) + ": slot " + std::to_string(i) + " out of range 1..50");
 }
 
+int TUmwandlung::AESlots() const { return static_cast<int>(FLAuxEnergy.size()); }
+
 TProzess* TUmwandlung::GetAESource(int i) const { return LineSource(AuxEnergyLink(i)); }
 
 TProzess* TUmwandlung::GetAETransportSystem(int i) const { return LineTransportSystem(AuxEnergyLink(i)); }

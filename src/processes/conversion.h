@@ -135,6 +135,8 @@ class TUmwandlung : public TRealProzess {
 
   // ---- Auxiliary energies (slots 1..50) ----------------------------------------------
 
+  /// The slots kept so far (up to 50); the slots after them are empty.
+  int AESlots() const override;
   /// Supplier and transport process of slot `i`; nullptr for an empty slot
   /// or one outside 1..50. Borrowed.
   TProzess* GetAESource(int i) const override;

@@ -83,6 +83,7 @@ TSchadArray& TEmissionResults::At(int ei, int ge) {
 }
 
 void TEmissionResults::Clear() {
+  ++FClears;
   for (auto& views : FArrays)
     for (TSchadArray& array : views) array.Clear();
 }

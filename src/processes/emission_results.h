@@ -10,6 +10,8 @@
 #include "refdata/balance_products.h"
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace lirvo {
@@ -26,6 +28,22 @@ class TSchadArray {
   /// after the mark is set, and nothing is added. An option outside 0..20
   /// raises ERangeError before anything changes.
   void AddValue(TScope scope, int Opt, double value);
+  /// AddValue for an option the caller knows to lie in 0..20, into the
+  /// local sum or else the global one: the same marks and sums, without the
+  /// checks, for the results step's many bookings.
+  void AddInRange(bool local, std::size_t opt, double value) {
+    TCompleteness& mark = FCompleteness[opt];
+    if (std::isnan(value)) {
+      mark = TCompleteness::cpPart;
+      return;
+    }
+    if (value == 0) {
+      if (mark == TCompleteness::cpNone) mark = TCompleteness::cpZero;
+      return;
+    }
+    if (mark != TCompleteness::cpPart) mark = TCompleteness::cpFull;
+    (local ? FLocal : FGlobal)[opt] += value;
+  }
   /// The local or global sum of option `Opt`, or for sc_Total both; 0 for
   /// any other scope value. ERangeError outside 0..20 (reading never grows
   /// the array).
@@ -51,11 +69,19 @@ class TEmissionResults {
   /// ERangeError outside.
   TSchadArray& At(int ei, int ge);
   const TSchadArray& At(int ei, int ge) const;
+  /// At(ei, ge) for an index and view the caller knows to be in range.
+  TSchadArray& Entry(int ei, int ge) {
+    return FArrays[static_cast<std::size_t>(ei - kFirstIndex)][static_cast<std::size_t>(ge - 1)];
+  }
   /// Clears every array.
   void Clear();
+  /// How often the arrays were cleared: a booking that keeps what it knows
+  /// of the marks knows it no longer once this changed.
+  std::uint64_t Clears() const { return FClears; }
 
  private:
   static constexpr int kIndexCount = kLastIndex - kFirstIndex + 1;
+  std::uint64_t FClears = 0;
   std::array<std::array<TSchadArray, kResultViewCount>, kIndexCount> FArrays{};
 };
 

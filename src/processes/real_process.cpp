@@ -414,6 +414,7 @@ void TRealProzess::SetAllocation(TAllocation) {
   throw EAbort("Virtual Method not allowed: TRealProzess.SetAllocation");
 }
 
+int TRealProzess::AESlots() const { return 0; }
 double TRealProzess::GetAELength(int) const { return 0; }
 std::string TRealProzess::GetAEProductName(int) const { return {}; }
 TProzess* TRealProzess::GetAESource(int) const { return nullptr; }

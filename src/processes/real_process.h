@@ -229,6 +229,10 @@ class TRealProzess : public TProzess {
   /// Only conversions allocate: a silent abort (EAbort "Virtual Method not
   /// allowed: TRealProzess.SetAllocation"); nothing changes.
   virtual void SetAllocation(TAllocation Value);
+  /// The auxiliary-energy slots that may hold a line (1..AESlots); 0 here.
+  /// A kind that gives auxiliary energies answers how many slots it keeps,
+  /// so that walks over them stop at the last one that can be used.
+  virtual int AESlots() const;
   /// Auxiliary energy i: none here (0, empty texts, nullptr).
   virtual double GetAELength(int i) const;
   virtual std::string GetAEProductName(int i) const;
@@ -577,6 +581,17 @@ class TRealProzess : public TProzess {
   /// chain comes back to this process.
   TSupplyStep<double> PlantCostStep(TKindOfCost kind);
   void BookUserEmissions(int Opt, int ge, TScope scope, double a);
+  /// Hands `sink` every emission index the process books with its factor
+  /// (`sink.Factor(ei, ef)`), then its user-defined emission lines
+  /// (VisitBalances), in the order they are booked; with `excludeTreated`
+  /// the treated residues are left out.
+  template <typename TSink>
+  void VisitEmissions(TSink& sink, bool excludeTreated) const;
+  /// Hands `sink` the product of every air, residue and waste-water line
+  /// with its value (`sink.Balance(product, value)`), in that order; with
+  /// `excludeTreated` the treated residue lines are left out.
+  template <typename TSink>
+  void VisitBalances(TSink& sink, bool excludeTreated) const;
 
   double FBenutzung = 5000;
   std::unique_ptr<TValuedLinkList> FAir;

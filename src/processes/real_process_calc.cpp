@@ -20,8 +20,10 @@
 #include "refdata/factor_sets.h"
 #include "refdata/products.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace lirvo {
@@ -169,7 +171,9 @@ TSupplyStep<std::unique_ptr<TCost>> TRealProzess::CostDataStep(double ActBenutzu
       r->AddTransportCost(auxTurnover * TransportPerUnit(*link) * cost);
     }
   }
-  for (int i = 1; i <= nAux; ++i) {
+  // Slots past the kept ones hold no line and cost nothing.
+  const int energies = std::min(nAux, AESlots());
+  for (int i = 1; i <= energies; ++i) {
     const TProzess* supplier = GetAESource(i);
     const double consumption = GetAEVerbrauch(i);
     if (supplier) r->AddAuxCost(consumption * turnover * PriceOf(supplier->GetErzeugnis()));
@@ -431,23 +435,51 @@ void AddToProductBalance(TLirvoObject* product, int Opt, TScope scope, double va
   if (auto* balance = dynamic_cast<TBilanzProdukt*>(product)) balance->AddBilanz(Opt, scope, value, ge);
 }
 
+/// Books each factor of a process with turnover `A` as it is handed over.
+struct TDirectBooking {
+  TEmissionResults* Results = nullptr;  ///< only for factors
+  int Opt = 0;
+  int ge = 0;
+  TScope Scope = TScope::sc_Local;
+  double A = 0;
+
+  void Factor(int ei, double ef) { Results->At(ei, ge).AddValue(Scope, Opt, A * ef); }
+  void Balance(TLirvoObject* product, double value) { AddToProductBalance(product, Opt, Scope, A * value, ge); }
+};
+
 }  // namespace
 
-void TRealProzess::BookUserEmissions(int Opt, int ge, TScope scope, double a) {
-  const bool excludeTreated = Q6().ExcludeTreatedResiduals;
+template <typename TSink>
+void TRealProzess::VisitEmissions(TSink& sink, bool excludeTreated) const {
+  for (TEI_All ei : {eiTOPP, eiSO2Equ, eiCO2Equ}) sink.Factor(ei, GetEF(ei));
+  for (int ei = kEIFixFirst; ei <= kEIFixLast; ++ei) sink.Factor(ei, GetEF(static_cast<TEI_All>(ei)));
+  for (int ei = kEIGhgFirst; ei <= kEIGhgLast; ++ei) sink.Factor(ei, GetEF(static_cast<TEI_All>(ei)));
+  for (TEI_All ei = kEIResFirst; ei <= kEIResLast; ++ei)
+    if (!(excludeTreated && GetIsHandled(ei))) sink.Factor(ei, GetEF(ei));
+  for (int ei = kEISewFirst; ei <= kEISewLast; ++ei) sink.Factor(ei, GetEF(static_cast<TEI_All>(ei)));
+  VisitBalances(sink, excludeTreated);
+}
+
+template <typename TSink>
+void TRealProzess::VisitBalances(TSink& sink, bool excludeTreated) const {
   for (int i = 0; i < CountAir(); ++i) {
     TValuedLink& link = *FAir->GetValuedLink(i);
-    AddToProductBalance(link.GetLinkObject(), Opt, scope, a * link.Value(), ge);
+    sink.Balance(link.GetLinkObject(), link.Value());
   }
   for (int i = 0; i < CountResidual(); ++i) {
     TResidualLink& link = *FResiduals->GetResidualLink(i);
     if (excludeTreated && link.GetLinkObject()) continue;
-    AddToProductBalance(link.Residual(), Opt, scope, a * link.Value(), ge);
+    sink.Balance(link.Residual(), link.Value());
   }
   for (int i = 0; i < CountSewage(); ++i) {
     TValuedLink& link = *FSewages->GetValuedLink(i);
-    AddToProductBalance(link.GetLinkObject(), Opt, scope, a * link.Value(), ge);
+    sink.Balance(link.GetLinkObject(), link.Value());
   }
+}
+
+void TRealProzess::BookUserEmissions(int Opt, int ge, TScope scope, double a) {
+  TDirectBooking booking{nullptr, Opt, ge, scope, a};
+  VisitBalances(booking, Q6().ExcludeTreatedResiduals);
 }
 
 void TRealProzess::AddSchadstoffe(int Opt, int ge) {
@@ -456,26 +488,18 @@ void TRealProzess::AddSchadstoffe(int Opt, int ge) {
   if (a == 0) return;
   const TScope scope = GetScope(ge);
   TEmissionResults& results = EmissionResults("TRealProzess.AddSchadstoffe");
-  const auto bookValue = [&](int ei, double ef) { results.At(ei, ge).AddValue(scope, Opt, a * ef); };
-  const auto book = [&](int ei) { bookValue(ei, GetEF(static_cast<TEI_All>(ei))); };
-  // The equivalents sum many factors over the factor sets, and the residue
-  // lines are links of their own: in the results step each is asked once
-  // and kept for the other options and views.
-  TBookingRow* row = TBookingScope::RowOf(*this);
-  const auto kept = [&](TEI_All ei) { return row ? row->Factor(ei, [&] { return GetEF(ei); }) : GetEF(ei); };
-  const auto handled = [&](TEI_All ei) {
-    return row ? row->Handled(ei, [&] { return GetIsHandled(ei); }) : GetIsHandled(ei);
-  };
-
   if (ge == 1) AddArea(Opt, a * ScalingValue() * FFlaeche / MengeProJahr());  // land use once, in view 1
-  for (TEI_All ei : {eiTOPP, eiSO2Equ, eiCO2Equ}) bookValue(ei, kept(ei));
-  for (int ei = kEIFixFirst; ei <= kEIFixLast; ++ei) book(ei);
-  for (int ei = kEIGhgFirst; ei <= kEIGhgLast; ++ei) book(ei);
   const bool excludeTreated = Q6().ExcludeTreatedResiduals;
-  for (TEI_All ei = kEIResFirst; ei <= kEIResLast; ++ei)
-    if (!(excludeTreated && handled(ei))) bookValue(ei, kept(ei));
-  for (int ei = kEISewFirst; ei <= kEISewLast; ++ei) book(ei);
-  BookUserEmissions(Opt, ge, scope, a);
+  // The factors sum many others over the factor sets, and the lines are
+  // links of their own: in the results step they are asked once, and every
+  // option and view books from the plan.
+  const auto compile = [this, excludeTreated](TEmissionPlanBuilder& plan) { VisitEmissions(plan, excludeTreated); };
+  if (const std::optional<TEmissionPlan> plan = TBookingScope::EmissionPlan(*this, excludeTreated, compile)) {
+    plan->Book(results, Opt, ge, scope, a);
+    return;
+  }
+  TDirectBooking booking{&results, Opt, ge, scope, a};
+  VisitEmissions(booking, excludeTreated);
 }
 
 void TRealProzess::AddOutputBalances(int Opt, int ge) {

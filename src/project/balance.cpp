@@ -134,6 +134,31 @@ void BookOptionResults(TBookingScope& bookings, const TOptionLists& lists, int O
     ShareResources(lists.Resources, sc, Opt, ge);
 }
 
+/// CalcOptionResults for options 1..`count` and both views at once: each
+/// process books all its options and views while its data are at hand, then
+/// the re-bookings and shares follow option by option. Every entry of a
+/// store still receives its contributions in the same order as when the
+/// options are booked one after the other: those of one option and view
+/// process after process, then the re-bookings; no booking reads an entry of
+/// another option or view.
+void BookResults(TBookingScope& bookings, const TOptionLists& lists, int count) {
+  Q6().UI().ProcessMessages();
+  const std::size_t processes = bookings.Processes().size();
+  for (std::size_t i = 0; i < processes; ++i)
+    bookings.Book(i, [count](TProzess& p) {
+      for (int Opt = 1; Opt <= count; ++Opt)
+        for (int ge = kFirstResultView; ge <= kLastResultView; ++ge) p.AddSchadstoffe(Opt, ge);
+    });
+  for (int Opt = 1; Opt <= count; ++Opt)
+    for (int ge = kFirstResultView; ge <= kLastResultView; ++ge) {
+      Q6().UI().ProcessMessages();
+      for (std::size_t i : lists.Rebooking)
+        bookings.Book(i, [Opt, ge](TProzess& p) { p.KeaUmbuchung(p.GetUmsatz(Opt), Opt, ge); });
+      for (TScope sc : {TScope::sc_Local, TScope::sc_Global, TScope::sc_Total})
+        ShareResources(lists.Resources, sc, Opt, ge);
+    }
+}
+
 /// `text` with each "%s" replaced by the next of `args`, in order.
 std::string FillIn(std::string text, std::initializer_list<std::string> args) {
   std::size_t from = 0;
@@ -276,7 +301,7 @@ void CalcResults(IProgress* progress) {
   // Nothing edits the project while the step books: factors, places, the
   // processes and resources and what each process answers are looked up
   // once, not for every process, option and view.
-  TBookingScope bookings(ListProcesses(processes));
+  TBookingScope bookings(ListProcesses(processes), &processes);
   for (TProzess* p : bookings.Processes()) p->ClearResults();
   const TActGhpScope potentials;
   const TLocationFindScope places;
@@ -285,10 +310,9 @@ void CalcResults(IProgress* progress) {
     if (progress) progress->IncCounter();
   }
   if (progress) progress->ResetPosition();
-  const TOptionLists lists = ListForOptions(bookings, ProjectProducts());
+  BookResults(bookings, ListForOptions(bookings, ProjectProducts()), count);
+  // Employment books figures of its own, option by option.
   for (int o = 1; o <= count; ++o) {
-    BookOptionResults(bookings, lists, o, 1);
-    BookOptionResults(bookings, lists, o, 2);
     scenario->AddEmployees(o);
     if (progress) progress->IncCounter();
   }
@@ -302,7 +326,7 @@ void CalcOptionResults(int Opt, int ge) {
     return;
   }
   TProductCollection* products = ProjectProducts();
-  TBookingScope bookings(ListProcesses(*processes));
+  TBookingScope bookings(ListProcesses(*processes), processes);
   BookOptionResults(bookings, ListForOptions(bookings, products), Opt, ge);
 }
 

@@ -13,6 +13,7 @@
 #include "core/text_encoding.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "processes/booking_scope.h"
 #include "processes/process_collection.h"
 #include "processes/process.h"
 
@@ -258,7 +259,7 @@ void TScenario::InitValues() {
 
 void TScenario::AddEmployees(int Opt) const {
   if (const TProcessCollection* processes = ProjectProcesses())
-    processes->ForEachProcess([Opt](TProzess& p) { p.AddEmployment(Opt, p.GetUmsatz(Opt)); });
+    TBookingScope::ForEachProcess(*processes, [Opt](TProzess& p) { p.AddEmployment(Opt, p.GetUmsatz(Opt)); });
 }
 
 TLirvoSimpleCollection* TScenario::OwnCollection() const { return ProjectCollection(TCollectionSlot::Scenarios); }

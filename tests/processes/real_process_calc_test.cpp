@@ -196,8 +196,8 @@ TEST(RealProcessCalc, BookingScopeBooksTheSameNumbersAndKeepsWhatThePlantAnswere
     EXPECT_EQ(std::bit_cast<std::uint64_t>(kept[i]), std::bit_cast<std::uint64_t>(plain[i])) << i;
 
   // Within a scope, what the plant answered first serves its later bookings:
-  // its scope per view, the equivalents and the residue lines; its plain
-  // factors are read each time. Only the process being booked has its row.
+  // its scope per view, every factor and whether each residue line is
+  // treated. Only the process being booked has its row.
   env.Results().Clear();
   TBookingScope scope({&n.Mine, &n.Plant});
   EXPECT_EQ(TBookingScope::RowOf(n.Plant), nullptr);
@@ -218,10 +218,89 @@ TEST(RealProcessCalc, BookingScopeBooksTheSameNumbersAndKeepsWhatThePlantAnswere
     p.AddSchadstoffe(2, 2);
   });
   const TEmissionResults& r = env.Results();
-  EXPECT_DOUBLE_EQ(r.At(12, 1).GetValue(TScope::sc_Local, 2), 800);     // CO2 200 × 4: read again
+  EXPECT_DOUBLE_EQ(r.At(12, 1).GetValue(TScope::sc_Local, 2), 4 * 100);  // the kept CO2 factor
   EXPECT_DOUBLE_EQ(r.At(-1, 1).GetValue(TScope::sc_Local, 2), 4 * 150);  // the kept equivalent
   EXPECT_DOUBLE_EQ(r.At(36, 2).GetValue(TScope::sc_Global, 2), 4 * 2);  // the kept residue factor
   EXPECT_EQ(r.At(35, 1).GetCompleteness(2), cpNone);                     // still counted as treated
+}
+
+/// Every entry the plant's bookings of options 1..2 reach, as bits: the
+/// emission arrays' sums and marks and the balances of its user-defined
+/// emission products.
+std::vector<std::uint64_t> BookedBits(const TEmissionResults& r, const TPlantNetwork& n) {
+  std::vector<std::uint64_t> bits;
+  for (int opt = 1; opt <= 2; ++opt) {
+    for (int ei = -3; ei <= 45; ++ei)
+      for (int ge = 1; ge <= 2; ++ge) {
+        for (TScope sc : {TScope::sc_Local, TScope::sc_Global})
+          bits.push_back(std::bit_cast<std::uint64_t>(r.At(ei, ge).GetValue(sc, opt)));
+        bits.push_back(static_cast<std::uint64_t>(r.At(ei, ge).GetCompleteness(opt)));
+      }
+    for (const TProdukt* product : {&n.Smoke, &n.Ash, &n.Brine}) {
+      for (int ge = 1; ge <= 2; ++ge)
+        for (TScope sc : {TScope::sc_Local, TScope::sc_Global})
+          bits.push_back(std::bit_cast<std::uint64_t>(realtest::BalanceOf(*product, opt, sc, ge)));
+      bits.push_back(static_cast<std::uint64_t>(realtest::BalanceCompleteness(*product, opt)));
+    }
+  }
+  return bits;
+}
+
+TEST(RealProcessCalc, BookingScopeMarksEveryEntryAsTheDirectBookingDoes) {
+  // Factors of 0 (of both signs), undefined and infinite ones beside plain
+  // ones, under finite throughputs (option 1) and in option 2 a throughput
+  // of the plant that may be infinite or undefined (then a factor of 0 books
+  // an undefined amount), after the mine marked its entries with zeros.
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct TCase {
+    double Turnover2;
+    const char* Why;
+  };
+  for (const TCase c : {TCase{4, "finite throughputs"}, TCase{kInf, "an infinite throughput"},
+                       TCase{-kInf, "a negative infinite throughput"}, TCase{kNaN, "an undefined throughput"}}) {
+    SCOPED_TRACE(c.Why);
+    TRealEnv env;
+    TPlantNetwork n(env);
+    InstallResultViews(std::make_unique<TNace99Views>());
+    n.Plant.SetEF(3, -0.0);
+    n.Plant.SetEF(4, kNaN);
+    n.Plant.SetEF(6, kInf);
+    n.Plant.SetEF(14, -kInf);
+    n.Plant.SetEFAir(&n.Smoke, 0);
+    env.Calculate(1, n.Plant, 10);
+    n.Plant.ClearMenge();
+    n.Plant.AddTurnover(c.Turnover2);
+    n.Plant.SetUmsatz(2);
+    n.Mine.ClearMenge();
+    n.Mine.AddTurnover(3);
+    n.Mine.SetUmsatz(2);
+    const auto clear = [&] {
+      env.Results().Clear();
+      for (TProdukt* product : {&n.Smoke, &n.Ash, &n.Brine}) product->Clear();
+    };
+    for (int opt = 1; opt <= 2; ++opt)
+      for (int ge = 1; ge <= 2; ++ge)
+        for (TProzess* p : {static_cast<TProzess*>(&n.Mine), static_cast<TProzess*>(&n.Plant)})
+          p->AddSchadstoffe(opt, ge);
+    const std::vector<std::uint64_t> direct = BookedBits(env.Results(), n);
+    // Some entries end cpZero, some cpPart, some cpFull: the comparison covers each mark.
+    EXPECT_EQ(env.Results().At(3, 1).GetCompleteness(1), cpZero);
+    EXPECT_EQ(env.Results().At(4, 1).GetCompleteness(1), cpPart);
+    EXPECT_EQ(env.Results().At(6, 1).GetCompleteness(1), cpFull);
+    if (!std::isfinite(c.Turnover2)) {
+      EXPECT_EQ(env.Results().At(3, 1).GetCompleteness(2), cpPart);
+    }
+    clear();
+    {
+      TBookingScope scope({&n.Mine, &n.Plant});
+      for (int opt = 1; opt <= 2; ++opt)
+        for (int ge = 1; ge <= 2; ++ge)
+          for (std::size_t i : {0u, 1u}) scope.Book(i, [&](TProzess& p) { p.AddSchadstoffe(opt, ge); });
+    }
+    const std::vector<std::uint64_t> planned = BookedBits(env.Results(), n);
+    ASSERT_EQ(planned.size(), direct.size());
+    for (std::size_t i = 0; i < planned.size(); ++i) EXPECT_EQ(planned[i], direct[i]) << i;
+  }
 }
 
 TEST(RealProcessCalc, TreatedResiduesAreBookedWhenTheSwitchIsOff) {
