@@ -56,10 +56,18 @@ TLirvoObject* TLirvoLink::ResolveQuietly() const {
 }
 
 TLirvoObject* TLirvoLink::GetLinkObject() {
-  // An empty link that may be empty has nothing to find and nothing to
-  // report; every real process carries several such lines, which the demand
-  // push asks at each step.
-  if (FAllowZero && IsEmpty()) return nullptr;
+  // The demand push asks every line of a process when it first steps it:
+  // a cached target and an empty line that may be empty are answered here,
+  // everything else resolves.
+  if (FLinkedObject) {
+    if (CacheValid(Collection())) return FLinkedObject;
+  } else if (FAllowZero && IsEmpty()) {
+    return nullptr;
+  }
+  return Resolve();
+}
+
+TLirvoObject* TLirvoLink::Resolve() {
   TLirvoCollection* collection = Collection();
   if (CacheValid(collection)) return FLinkedObject;
   FLinkedObject = nullptr;

@@ -112,6 +112,8 @@ class TLirvoLink {
   /// The object with the stored GUID, or with the stored name when the GUID is
   /// null, in `collection`; nullptr when none.
   TLirvoObject* Lookup(const TLirvoCollection& collection) const;
+  /// GetLinkObject past its cached answers: resolves, warns and asks.
+  TLirvoObject* Resolve();
   /// True when the cached target is still valid for what the slot holds.
   bool CacheValid(const TLirvoCollection* collection) const;
   void Forget();

@@ -6,27 +6,36 @@
 
 namespace lirvo {
 
-TPushChain TPushChain::With(TPushFactor factor) const {
+namespace {
+
+/// Room for the pushes of most processes at once: a program is compiled for
+/// every process of a balance, and growing it one booking at a time cost
+/// more than compiling it.
+constexpr std::size_t kTypicalPushes = 8;
+
+}  // namespace
+
+TPushChain TPushChain::With(double value, bool divide) const {
   TPushChain chain = *this;
   if (chain.FCount == kMaxFactors) {
     chain.FValid = false;
     return chain;
   }
-  chain.FFactors[chain.FCount++] = factor;
+  chain.FValues[chain.FCount] = value;
+  if (divide) chain.FDivideMask = static_cast<std::uint8_t>(chain.FDivideMask | (1u << chain.FCount));
+  ++chain.FCount;
   return chain;
 }
 
-void TPushProgram::Book(ILinkedProcess& target, const TPushChain& chain) {
+void TPushProgram::Add(ILinkedProcess* target, const TPushChain& chain) {
   if (!chain.Valid()) FUsable = false;
-  FTargets.push_back(&target);
-  FChains.push_back(chain);
+  if (FEntries.empty()) FEntries.reserve(kTypicalPushes);
+  FEntries.push_back({target, chain});
 }
 
-void TPushProgram::Check(const TPushChain& chain) {
-  if (!chain.Valid()) FUsable = false;
-  FTargets.push_back(nullptr);
-  FChains.push_back(chain);
-}
+void TPushProgram::Book(ILinkedProcess& target, const TPushChain& chain) { Add(&target, chain); }
+
+void TPushProgram::Check(const TPushChain& chain) { Add(nullptr, chain); }
 
 bool TPushProgram::Run(double rest) const {
   // Most programs are short; the amounts are found before anything is booked
@@ -35,16 +44,16 @@ bool TPushProgram::Run(double rest) const {
   std::array<double, kOnStack> small;
   std::vector<double> large;
   double* amounts = small.data();
-  if (FChains.size() > kOnStack) {
-    large.resize(FChains.size());
+  if (FEntries.size() > kOnStack) {
+    large.resize(FEntries.size());
     amounts = large.data();
   }
-  for (std::size_t i = 0; i < FChains.size(); ++i) {
-    amounts[i] = FChains[i].Apply(rest);
+  for (std::size_t i = 0; i < FEntries.size(); ++i) {
+    amounts[i] = FEntries[i].Chain.Apply(rest);
     if (!std::isfinite(amounts[i])) return false;
   }
-  for (std::size_t i = 0; i < FTargets.size(); ++i)
-    if (FTargets[i]) FTargets[i]->AddNachfrage(amounts[i]);
+  for (std::size_t i = 0; i < FEntries.size(); ++i)
+    if (ILinkedProcess* target = FEntries[i].Target) target->AddNachfrage(amounts[i]);
   return true;
 }
 

@@ -30,26 +30,31 @@ class TPushChain {
   /// The remainder itself.
   TPushChain() = default;
 
-  [[nodiscard]] TPushChain Times(double value) const { return With({value, false}); }
-  [[nodiscard]] TPushChain Over(double value) const { return With({value, true}); }
+  [[nodiscard]] TPushChain Times(double value) const { return With(value, false); }
+  [[nodiscard]] TPushChain Over(double value) const { return With(value, true); }
 
   /// The amount for remainder `x`.
   double Apply(double x) const {
-    for (std::uint8_t i = 0; i < FCount; ++i) x = FFactors[i].Divide ? x / FFactors[i].Value : x * FFactors[i].Value;
+    for (std::uint8_t i = 0; i < FCount; ++i) x = Divides(i) ? x / FValues[i] : x * FValues[i];
     return x;
   }
   /// False once a chain grew past kMaxFactors: such a program is not used.
   bool Valid() const { return FValid; }
   std::size_t Size() const { return FCount; }
-  const TPushFactor& Factor(std::size_t i) const { return FFactors[i]; }
+  TPushFactor Factor(std::size_t i) const { return {FValues[i], Divides(i)}; }
 
  private:
-  TPushChain With(TPushFactor factor) const;
+  TPushChain With(double value, bool divide) const;
+  bool Divides(std::size_t i) const { return ((FDivideMask >> i) & 1u) != 0; }
 
-  std::array<TPushFactor, kMaxFactors> FFactors{};
+  // Values and a bit per factor rather than an array of TPushFactor: a
+  // program holds a chain per booking, and a balance a program per process.
+  std::array<double, kMaxFactors> FValues{};
   std::uint8_t FCount = 0;
+  std::uint8_t FDivideMask = 0;  ///< bit i: factor i divides
   bool FValid = true;
 };
+static_assert(TPushChain::kMaxFactors <= 8, "one bit of an 8-bit mask per factor");
 
 /// What a process does with an amount booked on it (its AddNachfrage), for a
 /// compiled push that books without calling it: book it as it is or
@@ -84,14 +89,19 @@ class TPushProgram {
   /// can run and report it as it always does.
   bool Run(double rest) const;
 
-  std::size_t Size() const { return FTargets.size(); }
+  std::size_t Size() const { return FEntries.size(); }
   /// The target of push `i`; nullptr where it only checks.
-  ILinkedProcess* Target(std::size_t i) const { return FTargets[i]; }
-  const TPushChain& Chain(std::size_t i) const { return FChains[i]; }
+  ILinkedProcess* Target(std::size_t i) const { return FEntries[i].Target; }
+  const TPushChain& Chain(std::size_t i) const { return FEntries[i].Chain; }
 
  private:
-  std::vector<ILinkedProcess*> FTargets;  ///< nullptr for a check
-  std::vector<TPushChain> FChains;
+  struct TEntry {
+    ILinkedProcess* Target;  ///< nullptr for a check
+    TPushChain Chain;
+  };
+  void Add(ILinkedProcess* target, const TPushChain& chain);
+
+  std::vector<TEntry> FEntries;
   bool FUsable = true;
 };
 

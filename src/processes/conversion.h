@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,10 @@ class TUmwandlung : public TRealProzess {
     if (i < 1 || i > static_cast<int>(FLAuxEnergy.size())) return nullptr;
     return FLAuxEnergy[static_cast<std::size_t>(i - 1)].get();
   }
+  /// The slots up to the highest one that may be occupied, element 0 being
+  /// slot 1 (nullptr where empty); the slots after them are empty. For the
+  /// push, which passes over every line in slot order.
+  std::span<const std::unique_ptr<TTransportLink>> AuxEnergySlots() const { return FLAuxEnergy; }
 
   // ---- Cost --------------------------------------------------------------------------
 

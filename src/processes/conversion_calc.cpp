@@ -93,25 +93,25 @@ TReceiveRule TUmwandlung::ReceiveRule() const { return TReceiveRule::Times(FAllo
 void TUmwandlung::AddVorleistung() {
   TRealProzess::AddVorleistung();
   const double rest = RestMenge();
-  for (int i = 1; i <= nAuxEnergy; ++i)
-    if (TTransportLink* link = AuxEnergyLink(i)) link->AddDemand(rest);
-  for (int i = 1; i <= nAux; ++i)
-    if (TTransportLink* link = AuxProducts().Link(i)) link->AddDemand(rest);
+  for (const auto& link : AuxEnergySlots())
+    if (link) link->AddDemand(rest);
+  for (const auto& link : AuxProducts().Slots())
+    if (link) link->AddDemand(rest);
 }
 
 bool TUmwandlung::CompileConversionPushes(TPushProgram& program) {
   if (!CompileRealProcessPushes(program)) return false;
   const TPushChain rest;
-  for (int i = 1; i <= nAuxEnergy; ++i)
-    if (TTransportLink* link = AuxEnergyLink(i)) link->CompileDemand(program, rest);
-  for (int i = 1; i <= nAux; ++i)
-    if (TTransportLink* link = AuxProducts().Link(i)) link->CompileDemand(program, rest);
+  for (const auto& link : AuxEnergySlots())
+    if (link) link->CompileDemand(program, rest);
+  for (const auto& link : AuxProducts().Slots())
+    if (link) link->CompileDemand(program, rest);
   return true;
 }
 
 void TUmwandlung::IterVorleistung() {
-  for (int i = 1; i <= nAuxEnergy; ++i)
-    if (TTransportLink* link = AuxEnergyLink(i)) link->Iterate();
+  for (const auto& link : AuxEnergySlots())
+    if (link) link->Iterate();
   TRealProzess::IterVorleistung();
 }
 

@@ -392,8 +392,8 @@ bool TRealProzess::CompileRealProcessPushes(TPushProgram& program) {
 }
 
 void TRealProzess::IterVorleistung() {
-  for (int i = 1; i <= nAux; ++i)
-    if (TTransportLink* link = AuxLink(i)) link->Iterate();
+  for (const auto& link : FLAuxProduct.Slots())
+    if (link) link->Iterate();
   if (FMaterial && Q6().IncludeMaterialInputs)
     for (int i = 0; i < FMaterial->Count(); ++i) FMaterial->GetTransportLink(i)->Iterate();
   for (int i = 0; i < FCredits->Count(); ++i) FCredits->GetCreditLink(i)->Iterate();

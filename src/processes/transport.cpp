@@ -143,8 +143,8 @@ void TTransport::AddVorleistung() {
     input->AddDemand((1 + TotalLoss()) * rest);
   else
     Q6().UI().ShowMessage("Missing input @" + GetName(), TMsgKind::Warning);
-  for (int i = 1; i <= nAux; ++i)
-    if (TTransportLink* link = AuxProducts().Link(i)) link->AddDemand(rest);
+  for (const auto& link : AuxProducts().Slots())
+    if (link) link->AddDemand(rest);
 }
 
 bool TTransport::CompileTransportPushes(TPushProgram& program) {
@@ -152,8 +152,8 @@ bool TTransport::CompileTransportPushes(TPushProgram& program) {
   if (!input || !CompileRealProcessPushes(program)) return false;
   const TPushChain rest;
   input->CompileDemand(program, rest.Times(1 + TotalLoss()));
-  for (int i = 1; i <= nAux; ++i)
-    if (TTransportLink* link = AuxProducts().Link(i)) link->CompileDemand(program, rest);
+  for (const auto& link : AuxProducts().Slots())
+    if (link) link->CompileDemand(program, rest);
   return true;
 }
 

@@ -487,8 +487,8 @@ void TVerkehrsmittel::AddVorleistung() {
     link->AddDemand(GetSpezVerbrauch(0, nf) * rest * 1e-6 * GetFuelShare(nf));
   }
   if (TTransportLink* input = InputLink()) input->AddDemand(GetSpezVerbrauch(0, 1) * rest * 1e-6 * GetFuelShare(1));
-  for (int i = 1; i <= nAux; ++i)
-    if (TTransportLink* link = AuxProducts().Link(i)) link->AddDemand(rest / AuxProductBasis());
+  for (const auto& link : AuxProducts().Slots())
+    if (link) link->AddDemand(rest / AuxProductBasis());
 }
 
 bool TVerkehrsmittel::CompilePush(TPushProgram& program) {
@@ -505,8 +505,8 @@ bool TVerkehrsmittel::CompilePush(TPushProgram& program) {
   }
   if (TTransportLink* input = InputLink())
     input->CompileDemand(program, rest.Times(GetSpezVerbrauch(0, 1)).Times(1e-6).Times(GetFuelShare(1)));
-  for (int i = 1; i <= nAux; ++i)
-    if (TTransportLink* link = AuxProducts().Link(i)) link->CompileDemand(program, rest.Over(AuxProductBasis()));
+  for (const auto& link : AuxProducts().Slots())
+    if (link) link->CompileDemand(program, rest.Over(AuxProductBasis()));
   return true;
 }
 

@@ -106,6 +106,36 @@ TEST(LirvoLink, UnresolvableTargetAsksOnceAndOnlyYesDropsTheGUID) {
   }
 }
 
+TEST(LirvoLink, TargetSetWithoutCollectionStaysUntilOneIsLoaded) {
+  TScopedContext ctx;
+  TLirvoCollection elsewhere;
+  TLirvoObject& a = elsewhere.AddObject(MakeObject("A", kA));
+  TLirvoLink link(TCollectionSlot::Categories);
+  link.SetLinkObject(&a);
+  EXPECT_EQ(link.GetLinkObject(), &a);
+  EXPECT_EQ(link.GetLinkObject(), &a) << "asked again";
+
+  // A collection in the slot that lacks the target: it is no longer answered.
+  TLirvoCollection categories;
+  categories.AddObject(MakeObject("B", TestGUID(0xA, 2)));
+  TScopedProjectCollection slot(TCollectionSlot::Categories, &categories);
+  EXPECT_EQ(link.GetLinkObject(), nullptr);
+  EXPECT_EQ(link.StoredGUID(), kA);
+}
+
+TEST(LirvoLink, AnEmptyLinkWarnsOnlyWhenItMayNotBeEmpty) {
+  for (const bool allowZero : {true, false}) {
+    TScopedContext ctx;
+    TLirvoCollection categories;
+    categories.AddObject(MakeObject("A", kA));
+    TScopedProjectCollection slot(TCollectionSlot::Categories, &categories);
+    TLirvoLink link(TCollectionSlot::Categories);
+    link.SetAllowZero(allowZero);
+    EXPECT_EQ(link.GetLinkObject(), nullptr) << allowZero;
+    EXPECT_EQ(Headless().Records().size(), allowZero ? 0u : 1u) << allowZero;
+  }
+}
+
 TEST(LirvoLink, WritingWithAMissingCollectionNeitherAsksNorLosesTheGUID) {
   TScopedContext ctx;
   TLirvoCollection emptyCategories;  // the categories file was missing
