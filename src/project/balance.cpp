@@ -222,6 +222,9 @@ void CalcTurnover(IProgress* progress) {
   // process names and the program it compiles on its first step serve every
   // later step, in every option.
   TSupplierListScope supplierLists;
+  // The weight factors follow from the processes' data too: read once for
+  // the post-iterations of every option.
+  const TPostIterationScope postIterations(processes);
   for (int o = 1; o <= count; ++o) {
     processes.ForEachProcess([](TProzess& p) { p.ClearMenge(); });
     Q6().IterDepth = 0;
