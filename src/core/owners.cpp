@@ -2,6 +2,7 @@
 
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
+#include "core/class_cast.h"
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/part_file.h"
@@ -134,9 +135,8 @@ TQ6Owner& TQ6Ownerlist::Owner(int index) const {
   return *owner;
 }
 
-TQ6Owner* TQ6Ownerlist::FindOwner(const TGUID& guid) const {
-  return dynamic_cast<TQ6Owner*>(GetLirvoObjectByGUID(guid));
-}
+// Every object's update and check asks for its owner and reviewer.
+TQ6Owner* TQ6Ownerlist::FindOwner(const TGUID& guid) const { return ClassCast<TQ6Owner>(GetLirvoObjectByGUID(guid)); }
 
 TQ6Owner* TQ6Ownerlist::GetOwnerByGUID(const TGUID& guid) const {
   if (TQ6Owner* owner = FindOwner(guid)) return owner;

@@ -81,7 +81,23 @@ class TRemainderWatch {
     FRest.assign(FLeaves, -1);  // padding: never the largest
     FSum.assign(2 * FLeaves, 0);
     FChanged.assign(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
+    Restart();
+  }
+  ~TRemainderWatch() {
+    for (const TWeightedProcess& p : FProcesses)
+      if (p.Process->FWatch == this) p.Process->FWatch = nullptr;
+  }
+  TRemainderWatch(const TRemainderWatch&) = delete;
+  TRemainderWatch& operator=(const TRemainderWatch&) = delete;
+
+  /// Tells every process of the watch (again: another watch may have taken
+  /// it over meanwhile), reads them anew and builds both trees from
+  /// scratch, as a new watch over the same processes would; changes
+  /// reported so far are thereby taken in.
+  void Restart() {
+    for (const std::int32_t slot : FPending) FChanged[static_cast<std::size_t>(slot)] = 0;
+    FPending.clear();
+    for (std::size_t i = 0; i < FProcesses.size(); ++i) {
       TProzess& process = *FProcesses[i].Process;
       process.FWatch = this;
       process.FWatchSlot = static_cast<std::int32_t>(i);
@@ -90,11 +106,6 @@ class TRemainderWatch {
     for (std::size_t i = 0; i < FLeaves; ++i) FMaxAt[FLeaves + i] = static_cast<std::int32_t>(i);
     for (std::size_t node = FLeaves - 1; node >= 1; --node) Combine(node);
   }
-  ~TRemainderWatch() {
-    for (const TWeightedProcess& p : FProcesses) p.Process->FWatch = nullptr;
-  }
-  TRemainderWatch(const TRemainderWatch&) = delete;
-  TRemainderWatch& operator=(const TRemainderWatch&) = delete;
 
   void Changed(std::int32_t slot) {
     const auto i = static_cast<std::size_t>(slot);
@@ -175,31 +186,46 @@ TMaxRest FindMaxRestProcess(const TProcessCollection& processes) {
   return FindMaxRest(WeightedProcesses(processes));
 }
 
-void PostIterate(TProcessCollection& processes) {
-  const auto start = std::chrono::steady_clock::now();
+namespace {
+
+/// The rounds of a post-iteration over the processes of `watch`; the number of rounds.
+std::int64_t RunRounds(TRemainderWatch& watch) {
   const TQ6InitFile& settings = GetInitFile();
   const double threshold = settings.FullEps() * 1e-4;
   int budget = settings.NachIterationen();
   std::int64_t rounds = 0;
-  {
+  while (budget > 0) {
+    watch.Refresh();
+    // What decides the end of the round is read before its push.
+    TProzess* const process = watch.MaxProcess();
+    const bool sumIsZero = watch.SumIsZero();
+    const bool cap = !sumIsZero && budget > 1000 && watch.BelowThreshold(watch.MaxRest(), threshold);
+    ++rounds;
+    if (process)
+      process->BestimmeVorleistung();
+    else
+      budget = 1;
+    if (sumIsZero)
+      budget = 1;
+    else if (cap)
+      budget = 1000;
+    --budget;
+  }
+  return rounds;
+}
+
+}  // namespace
+
+void PostIterate(TProcessCollection& processes) {
+  const auto start = std::chrono::steady_clock::now();
+  std::int64_t rounds = 0;
+  TPostIterationScope* scope = TPostIterationScope::Innermost();
+  if (TRemainderWatch* kept = scope ? scope->WatchFor(processes) : nullptr) {
+    kept->Restart();
+    rounds = RunRounds(*kept);
+  } else {
     TRemainderWatch watch(WeightedProcesses(processes));
-    while (budget > 0) {
-      watch.Refresh();
-      // What decides the end of the round is read before its push.
-      TProzess* const process = watch.MaxProcess();
-      const bool sumIsZero = watch.SumIsZero();
-      const bool cap = !sumIsZero && budget > 1000 && watch.BelowThreshold(watch.MaxRest(), threshold);
-      ++rounds;
-      if (process)
-        process->BestimmeVorleistung();
-      else
-        budget = 1;
-      if (sumIsZero)
-        budget = 1;
-      else if (cap)
-        budget = 1000;
-      --budget;
-    }
+    rounds = RunRounds(watch);
   }
   TPostIterationFigures& figures = PostIterationFigures();
   figures.Rounds += rounds;
@@ -208,6 +234,16 @@ void PostIterate(TProcessCollection& processes) {
 
 void PostIterate() {
   if (TProcessCollection* processes = ProjectProcesses()) PostIterate(*processes);
+}
+
+TPostIterationScope::TPostIterationScope(const TProcessCollection& processes) : FProcesses(processes) {}
+
+TPostIterationScope::~TPostIterationScope() = default;
+
+TRemainderWatch* TPostIterationScope::WatchFor(const TProcessCollection& processes) {
+  if (&processes != &FProcesses) return nullptr;
+  if (!FWatch) FWatch = std::make_unique<TRemainderWatch>(WeightedProcesses(processes));
+  return FWatch.get();
 }
 
 }  // namespace lirvo

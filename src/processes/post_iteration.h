@@ -4,7 +4,10 @@
 #ifndef PROCESSES_POST_ITERATION_H
 #define PROCESSES_POST_ITERATION_H
 
+#include "core/context.h"
+
 #include <cstdint>
+#include <memory>
 
 namespace lirvo {
 
@@ -35,6 +38,28 @@ TMaxRest FindMaxRestProcess(const TProcessCollection& processes);
 void PostIterate(TProcessCollection& processes);
 /// PostIterate over the project's processes; nothing while none are loaded.
 void PostIterate();
+
+/// While it lives, the post-iterations over `processes` share one watch:
+/// the processes and their weight factors are read, and the processes told
+/// of the watch, once for all of them instead of once each. For a stretch
+/// in which no process's data changes and no process is added or removed
+/// (the options of one turnover step); each post-iteration still starts
+/// from the quantities as it finds them. Scopes nest; the innermost one
+/// serves the post-iterations over its collection. A scope must not outlive
+/// the processes of its collection.
+class TPostIterationScope : public TNestedScope<TPostIterationScope, TLayer::Processes> {
+ public:
+  explicit TPostIterationScope(const TProcessCollection& processes);
+  ~TPostIterationScope();
+
+  /// The watch of the post-iterations over `processes`, made on first use;
+  /// nullptr for another collection. Borrowed.
+  TRemainderWatch* WatchFor(const TProcessCollection& processes);
+
+ private:
+  const TProcessCollection& FProcesses;
+  std::unique_ptr<TRemainderWatch> FWatch;
+};
 
 /// Tells a running post-iteration that the running quantities of the
 /// process in `slot` changed (the process calls it).

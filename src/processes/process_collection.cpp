@@ -5,6 +5,7 @@
 
 #include "core/class_registry.h"
 #include "core/context.h"
+#include "core/errors.h"
 #include "core/file_extensions.h"
 #include "processes/process.h"
 
@@ -22,8 +23,33 @@ TProcessCollection::TProcessCollection() : TLirvoCollection(kProcessesInfo) {}
 
 std::string TProcessCollection::DefaultExt() const { return ProcessFileExt(); }
 
-// One cast from the list's object: every pass over the processes asks this for each.
-TProzess* TProcessCollection::Process(int index) const { return AsProzess(GetObject(index)); }
+TProzess* TProcessCollection::Process(int index) const {
+  const TLirvoRootObject* object = GetObject(index);
+  const auto i = static_cast<std::size_t>(index);
+  // The object kept must still be the one at the index: a slot that does not
+  // match is never answered from.
+  if (i >= FSlots.size() || FSlots[i].Object != object) AskEveryClass();
+  return FSlots[i].Process;
+}
+
+void TProcessCollection::AskEveryClass() const {
+  FSlots.clear();
+  FSlots.reserve(Items().size());
+  for (const auto& item : Items()) FSlots.push_back({item.get(), AsProzess(item.get())});
+}
+
+void TProcessCollection::Update() {
+  try {
+    for (int i = 0; i < Count(); ++i) {
+      if (TProzess* process = Process(i))
+        process->Update();
+      else if (TLirvoObject* object = Object(i))
+        object->Update();
+    }
+  } catch (const std::exception& e) {
+    ShowIgnoredException("Updating data ", e);
+  }
+}
 
 TProcessCheck TProcessCollection::Check(bool FullCheck) {
   for (int i = 0; i < Count(); ++i) {
@@ -56,6 +82,12 @@ TProzess* TProcessCollection::FirstProcessOfClass(TInstanceTest isInstance) cons
 }
 
 void TProcessCollection::ObjectInserted(const TLirvoRootObject& object, int index) {
+  // An object appended to a complete table extends it; anywhere else the
+  // indexes behind it shift and the table is asked anew when next used.
+  if (index == Count() - 1 && FSlots.size() == static_cast<std::size_t>(index))
+    FSlots.push_back({&object, AsProzess(const_cast<TLirvoRootObject*>(&object))});
+  else
+    FSlots.clear();
   TLirvoCollection::ObjectInserted(object, index);
   if (!FFirstOfClassTest) return;
   // An object appended after the first of the class kept changes nothing;
@@ -67,12 +99,14 @@ void TProcessCollection::ObjectInserted(const TLirvoRootObject& object, int inde
 }
 
 void TProcessCollection::ObjectRemoved(const TLirvoRootObject& object) {
+  FSlots.clear();
   TLirvoCollection::ObjectRemoved(object);
   // Another object leaving keeps the first of the class first.
   if (&object == FFirstOfClass) FFirstOfClassTest = nullptr;
 }
 
 void TProcessCollection::OrderChanged() {
+  FSlots.clear();
   TLirvoCollection::OrderChanged();
   FFirstOfClassTest = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "core/lirvo_collection.h"
 
 #include <string>
+#include <vector>
 
 namespace lirvo {
 
@@ -40,7 +41,9 @@ class TProcessCollection : public TLirvoCollection {
   std::string DefaultExt() const override;
 
   /// The process at `index`; nullptr when that object is no process.
-  /// ERangeError out of range. Borrowed.
+  /// ERangeError out of range. Borrowed. The class of each object is asked
+  /// once and kept until the collection changes, so that the passes of a
+  /// balance over every process don't pay a cast per process.
   TProzess* Process(int index) const;
   /// Calls `visit` with every process of the collection, in collection order
   /// (objects that are no process are passed over).
@@ -49,6 +52,9 @@ class TProcessCollection : public TLirvoCollection {
     for (int i = 0; i < Count(); ++i)
       if (TProzess* process = Process(i)) visit(*process);
   }
+  /// Update on every object in collection order (processes found through
+  /// Process); an exception is shown ("Updating data ") and ends the loop.
+  void Update() override;
   /// Runs Check on every process in collection order until one answers
   /// flags; without `FullCheck` the warning bits are removed from each answer.
   TProcessCheck Check(bool FullCheck);
@@ -84,6 +90,17 @@ class TProcessCollection : public TLirvoCollection {
   void OrderChanged() override;
 
  private:
+  /// An object of the collection and what it is as a process.
+  struct TProcessSlot {
+    const TLirvoRootObject* Object;
+    TProzess* Process;  ///< nullptr when the object is no process
+  };
+  /// Fills FSlots for every object from scratch.
+  void AskEveryClass() const;
+
+  /// Per index, kept while no object is inserted, removed or moved (an
+  /// object appended at the end extends it); empty when nothing is kept.
+  mutable std::vector<TProcessSlot> FSlots;
   /// The test FFirstOfClass answers; nullptr when nothing is kept.
   mutable TInstanceTest FFirstOfClassTest = nullptr;
   mutable TProzess* FFirstOfClass = nullptr;

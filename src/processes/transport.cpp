@@ -5,6 +5,7 @@
 
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
+#include "core/class_cast.h"
 #include "core/class_registry.h"
 #include "core/collection_reader.h"
 #include "core/context.h"
@@ -20,6 +21,7 @@
 #include "refdata/products.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -33,7 +35,8 @@ class TRaisedFlags {
  public:
   TRaisedFlags() = default;
   ~TRaisedFlags() {
-    for (bool* flag : FFlags) *flag = false;
+    for (std::size_t i = 0; i < FFew; ++i) *FFirst[i] = false;
+    for (bool* flag : FMore) *flag = false;
   }
   TRaisedFlags(const TRaisedFlags&) = delete;
   TRaisedFlags& operator=(const TRaisedFlags&) = delete;
@@ -41,12 +44,18 @@ class TRaisedFlags {
   bool Raise(bool& flag) {
     if (flag) return false;
     flag = true;
-    FFlags.push_back(&flag);
+    if (FFew < FFirst.size())
+      FFirst[FFew++] = &flag;
+    else
+      FMore.push_back(&flag);
     return true;
   }
 
  private:
-  std::vector<bool*> FFlags;
+  // Most walks pass a transport or two: those flags take no memory of their own.
+  std::array<bool*, 4> FFirst{};
+  std::size_t FFew = 0;
+  std::vector<bool*> FMore;
 };
 
 }  // namespace
@@ -126,7 +135,7 @@ TPhysEinheit& TTransport::UnitAlongInputs(TUnitKind kind) const {
     const TProzess* input = transport->GetInputProcess();
     if (!input || input == transport || !passed.Raise(transport->FUnitLookup))
       return output ? UnitEnergy() : UnitPower();
-    const auto* next = dynamic_cast<const TTransport*>(input);
+    const auto* next = ClassCast<const TTransport>(input);
     if (!next) return output ? input->ErzeugnisEinheit() : input->LeistungEinheit();
     transport = next;
   }

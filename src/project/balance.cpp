@@ -68,6 +68,14 @@ void ReportFaultyProcesses(TProcessCollection& processes, const std::string& tit
   Q6().UI().ShowHtmlReport(title, ReportText());
 }
 
+/// The check of every process before a balance. Every process's check looks
+/// for its place; a check repairs processes but never the location tree, so
+/// a place found once stays the answer.
+TProcessCheck CheckProcesses(TProcessCollection& processes) {
+  const TLocationFindScope places;
+  return processes.Check(false);
+}
+
 /// Option `o` of `scenario`; an empty slot inside the option count is a
 /// damaged scenario, not something to skip silently.
 TScenarioOption& OptionAt(const TScenario& scenario, int o) {
@@ -210,7 +218,7 @@ bool CheckScenarios() {
   ReportText().clear();
   if (!CheckBalanceProject()) return false;
   TProcessCollection& processes = *ProjectProcesses();
-  const TProcessCheck check = processes.Check(false);
+  const TProcessCheck check = CheckProcesses(processes);
   if (check.Process) {
     const std::string title = Tr("Fehler in Prozess:") + "\r\n" + check.Process->GetName();
     Q6().UI().ShowMessage(title, TMsgKind::Error);
@@ -247,6 +255,9 @@ void CalcTurnover(IProgress* progress) {
   // process names and the program it compiles on its first step serve every
   // later step, in every option.
   TSupplierListScope supplierLists;
+  // The weight factors follow from the processes' data too: read once for
+  // the post-iterations of every option.
+  const TPostIterationScope postIterations(processes);
   for (int o = 1; o <= count; ++o) {
     processes.ForEachProcess([](TProzess& p) { p.ClearMenge(); });
     Q6().IterDepth = 0;

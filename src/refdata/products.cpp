@@ -4,6 +4,7 @@
 
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
+#include "core/class_cast.h"
 #include "core/class_registry.h"
 #include "core/errors.h"
 #include "core/link_targets.h"
@@ -189,9 +190,11 @@ std::uint32_t TProdukt::Check() {
   return flags;
 }
 
-TProdukt* AsProdukt(TLirvoRootObject* object) { return dynamic_cast<TProdukt*>(object); }
+// Asked for every input, output and fuel in the checks and updates before a
+// balance: one look per class instead of a walk of the class tree.
+TProdukt* AsProdukt(TLirvoRootObject* object) { return ClassCast<TProdukt>(object); }
 
-const TProdukt* AsProdukt(const TLirvoRootObject* object) { return dynamic_cast<const TProdukt*>(object); }
+const TProdukt* AsProdukt(const TLirvoRootObject* object) { return ClassCast<const TProdukt>(object); }
 
 bool IsProductOf(const TLirvoRootObject* object, TProductClass ancestor) {
   const TProdukt* product = AsProdukt(object);

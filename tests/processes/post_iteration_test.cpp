@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -255,6 +256,81 @@ TEST(PostIteration, TiesGoToTheEarlierProcessEveryRound) {
       PostIterate(env.Processes());
     EXPECT_EQ(steps, (std::vector<std::string>{"A", "B", "A", "B", "A", "B", "A", "B", "A", "B"}));
   }
+}
+
+
+TEST(PostIteration, AScopeServesEveryOptionAsSeparatePostIterationsWould) {
+  // Three options on one network, each cleared, pushed coarsely from another
+  // process and post-iterated: plainly, within one scope for all options,
+  // and within that scope with an inner scope over the same collection for
+  // the second option (its watch takes the processes over and lets them go).
+  // Same processes pushed in the same order: every throughput equal to the bit.
+  enum class TMode { Plain, Scoped, Nested };
+  std::mt19937 random(20261216);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE("network " + std::to_string(round));
+    std::uniform_int_distribution<int> sizes(3, 50);
+    const TNetwork net = RandomNetwork(random, sizes(random));
+    std::vector<std::vector<double>> throughputs;
+    std::vector<std::vector<int>> pushes;
+    for (const TMode mode : {TMode::Plain, TMode::Scoped, TMode::Nested}) {
+      TProcessEnv env;
+      GetInitFile().SetStellen(1 + round % 3);
+      std::vector<TTestProcess*> processes;
+      for (int i = 0; i < net.Size; ++i) {
+        TTestProcess& p = env.Add("P" + std::to_string(i));
+        if (i % 3 == 1) p.Unit = &UnitMass();
+        if (i % 3 == 2) p.Unit = &UnitArea();
+        processes.push_back(&p);
+      }
+      for (int i = 0; i < net.Size; ++i)
+        for (const auto& [supplier, factor] : net.Inputs[static_cast<std::size_t>(i)])
+          processes[static_cast<std::size_t>(i)]->AddInput(*processes[static_cast<std::size_t>(supplier)], factor);
+      std::optional<TPostIterationScope> scope;
+      if (mode != TMode::Plain) scope.emplace(env.Processes());
+      throughputs.emplace_back();
+      pushes.emplace_back();
+      for (int option = 0; option < 3; ++option) {
+        for (TTestProcess* p : processes) p->ClearMenge();
+        TTestProcess& start = *processes[static_cast<std::size_t>(option * (net.Size - 1) / 2)];
+        Q6().CalcEps = 0.3;
+        start.AddNachfrage(1.0 + option);
+        start.BestimmeVorleistung();
+        Q6().CalcEps = GetInitFile().FullEps();
+        if (mode == TMode::Nested && option == 1) {
+          const TPostIterationScope inner(env.Processes());
+          PostIterate(env.Processes());
+        } else {
+          PostIterate(env.Processes());
+        }
+        for (TTestProcess* p : processes) {
+          throughputs.back().push_back(p->GetUmsatz(0));
+          pushes.back().push_back(p->Pushes);
+        }
+      }
+    }
+    EXPECT_EQ(pushes[0], pushes[1]);
+    EXPECT_EQ(throughputs[0], throughputs[1]);
+    EXPECT_EQ(pushes[0], pushes[2]);
+    EXPECT_EQ(throughputs[0], throughputs[2]);
+  }
+}
+
+TEST(PostIteration, AScopeOverAnotherCollectionLeavesThePostIterationItsOwnWatch) {
+  TProcessEnv env;
+  TProcessCollection elsewhere;
+  const TPostIterationScope scope(elsewhere);
+  TTestProcess& a = env.Add("A");
+  TTestProcess& b = env.Add("B");
+  a.AddInput(b, 0.5);
+  a.AddTurnover(1);
+  a.AddNachfrage(1);
+  Q6().CalcEps = 1;  // one step per round
+  PostIterate(env.Processes());
+  // The first round pushes A (B has nothing yet), the second the half unit
+  // that reached B: a watch over the right processes saw B change.
+  EXPECT_EQ(a.Pushes, 1);
+  EXPECT_GE(b.Pushes, 1);
 }
 
 }  // namespace

@@ -194,6 +194,35 @@ TEST(Transport, UnitsFollowTheSupplierAndSurviveLoops) {
   EXPECT_EQ(a.GetWeightFactor(), kEnergyWeightFactor);
 }
 
+TEST(Transport, UnitsFollowLongChainsAndLoopsAskedAgain) {
+  // Chains and loops of transports of several lengths, each asked twice: the
+  // second answer is the first (every transport passed is free again).
+  for (const int length : {1, 4, 5, 9}) {
+    SCOPED_TRACE(length);
+    TTransportEnv env;
+    auto& steel = env.AddProduct(realtest::MakeMaterial("Stahl", 2));
+    auto& line = env.Make<TPipeline>("Förderband", &steel);  // counted in mass
+    std::vector<TImmatTransport*> chain;
+    std::vector<TImmatTransport*> loop;
+    for (int i = 0; i < length; ++i) {
+      chain.push_back(&env.Make<TImmatTransport>("Kette " + std::to_string(i)));
+      loop.push_back(&env.Make<TImmatTransport>("Ring " + std::to_string(i)));
+    }
+    for (int i = 0; i < length; ++i) {
+      const auto next = static_cast<std::size_t>(i + 1);
+      chain[static_cast<std::size_t>(i)]->SetInputProcess(next < chain.size() ? static_cast<TProzess*>(chain[next])
+                                                                                : &line);
+      loop[static_cast<std::size_t>(i)]->SetInputProcess(loop[next % loop.size()]);
+    }
+    for (int ask = 0; ask < 2; ++ask) {
+      EXPECT_EQ(&chain.front()->ErzeugnisEinheit(), &UnitMass());
+      EXPECT_EQ(&chain.front()->LeistungEinheit(), &line.LeistungEinheit());
+      EXPECT_EQ(&loop.front()->ErzeugnisEinheit(), &UnitEnergy());
+      EXPECT_EQ(&loop.back()->LeistungEinheit(), &UnitPower());
+    }
+  }
+}
+
 TEST(Transport, KeaRebookingTravelsUpWithTheLoss) {
   TTransportEnv env;
   auto& source = env.Make<TKeaRecorder>("Quelle");
