@@ -241,6 +241,9 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   void ClearMenge();
   /// FUmsatz[Opt] := UmgesMenge + RestMenge; ERangeError outside 1..20.
   void SetUmsatz(int Opt);
+  /// Makes room for the figures of options 1..`options` at once, before a
+  /// balance books them one option after the other.
+  void ReserveOptionFigures(int options) { FOptionFigures.reserve(static_cast<std::size_t>(options)); }
   /// Opt 0: UmgesMenge + RestMenge; 1..20 the stored throughput; else ERangeError.
   double GetUmsatz(int Opt) const;
   /// UmgesMenge += Value (scaling a cached chain instead of pushing).

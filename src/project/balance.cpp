@@ -259,7 +259,10 @@ void CalcTurnover(IProgress* progress) {
   // the post-iterations of every option.
   const TPostIterationScope postIterations(processes);
   for (int o = 1; o <= count; ++o) {
-    processes.ForEachProcess([](TProzess& p) { p.ClearMenge(); });
+    processes.ForEachProcess([o, count](TProzess& p) {
+      p.ClearMenge();
+      if (o == 1) p.ReserveOptionFigures(count);
+    });
     Q6().IterDepth = 0;
     TScenarioOption& option = OptionAt(*scenario, o);
     if (progress) progress->IncCounter();
