@@ -56,8 +56,8 @@ void TEmissionPlan::Book(TEmissionResults& results, int Opt, int ge, TScope scop
 
 // ---- TBookingScope ------------------------------------------------------------------------
 
-TBookingScope::TBookingScope(std::vector<TProzess*> processes, const TProcessCollection* collection)
-    : FProcesses(std::move(processes)), FCollection(collection), FRows(FProcesses.size()) {}
+TBookingScope::TBookingScope(std::vector<TProzess*> processes)
+    : FProcesses(std::move(processes)), FRows(FProcesses.size()) {}
 
 TBookingRow* TBookingScope::RowOf(const TProzess& process) {
   TBookingScope* scope = Innermost();

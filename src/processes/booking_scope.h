@@ -5,7 +5,6 @@
 
 #include "core/context.h"
 #include "processes/process.h"
-#include "processes/process_collection.h"
 
 #include <array>
 #include <cstddef>
@@ -120,23 +119,8 @@ class TBookingRow {
 /// outlive its processes.
 class TBookingScope : public TNestedScope<TBookingScope, TLayer::Processes> {
  public:
-  /// Rows for `processes` (borrowed), in this order; `collection` (borrowed)
-  /// names the collection when they are all of its processes in its order.
-  explicit TBookingScope(std::vector<TProzess*> processes, const TProcessCollection* collection = nullptr);
-
-  /// Calls `visit` with every process of `collection` in collection order,
-  /// as TProcessCollection::ForEachProcess does; while the innermost scope
-  /// was made for that collection, from the scope's list, which spares a
-  /// cast per process and visit.
-  template <typename TVisit>
-  static void ForEachProcess(const TProcessCollection& collection, TVisit&& visit) {
-    const TBookingScope* scope = Innermost();
-    if (!scope || scope->FCollection != &collection) {
-      collection.ForEachProcess(visit);
-      return;
-    }
-    for (TProzess* process : scope->FProcesses) visit(*process);
-  }
+  /// Rows for `processes` (borrowed), in this order.
+  explicit TBookingScope(std::vector<TProzess*> processes);
 
   const std::vector<TProzess*>& Processes() const { return FProcesses; }
 
@@ -191,8 +175,6 @@ class TBookingScope : public TNestedScope<TBookingScope, TLayer::Processes> {
   TEmissionPlan PlanOf(const TBookingRow& row);
 
   std::vector<TProzess*> FProcesses;
-  /// The collection whose processes FProcesses lists; nullptr for another list.
-  const TProcessCollection* FCollection;
   std::vector<TBookingRow> FRows;
   /// The plans' lines, one stretch per process, in the order they were compiled.
   std::vector<TEmissionLine> FLines;

@@ -8,6 +8,7 @@
 #define PROCESSES_SUPPLY_WALK_H
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -15,6 +16,12 @@
 namespace lirvo {
 
 namespace supplywalk {
+
+/// Memory for the frame of a step of `size` bytes; FreeFrame gives it back.
+/// A walk makes and ends several frames per process it passes, always of
+/// the same few sizes: frames that ended are kept for the next ones.
+void* AllocateFrame(std::size_t size);
+void FreeFrame(void* frame, std::size_t size) noexcept;
 
 /// Hands `step` to the walk that resumes the awaiting step: it runs next, and
 /// its awaiting step resumes once it is done. EQ6InternalError outside a walk.
@@ -68,6 +75,8 @@ class [[nodiscard]] TSupplyStep {
  public:
   class promise_type : public supplywalk::TOutcome<T> {
    public:
+    static void* operator new(std::size_t size) { return supplywalk::AllocateFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { supplywalk::FreeFrame(frame, size); }
     TSupplyStep get_return_object() { return TSupplyStep(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }

@@ -93,6 +93,18 @@ std::vector<TProzess*> ListProcesses(const TProcessCollection& processes) {
   return list;
 }
 
+/// ListProcesses, clearing what the results step books on each process on
+/// the way (one visit of each instead of two).
+std::vector<TProzess*> ListClearedProcesses(const TProcessCollection& processes) {
+  std::vector<TProzess*> list;
+  list.reserve(static_cast<std::size_t>(processes.Count()));
+  processes.ForEachProcess([&list](TProzess& p) {
+    p.ClearResults();
+    list.push_back(&p);
+  });
+  return list;
+}
+
 /// The filtered resources of `products`, in filter order.
 std::vector<TRessource*> ListResources(const TProductCollection& products) {
   std::vector<TRessource*> resources;
@@ -142,29 +154,39 @@ void BookOptionResults(TBookingScope& bookings, const TOptionLists& lists, int O
     ShareResources(lists.Resources, sc, Opt, ge);
 }
 
-/// CalcOptionResults for options 1..`count` and both views at once: each
-/// process books all its options and views while its data are at hand, then
-/// the re-bookings and shares follow option by option. Every entry of a
-/// store still receives its contributions in the same order as when the
-/// options are booked one after the other: those of one option and view
-/// process after process, then the re-bookings; no booking reads an entry of
-/// another option or view.
-void BookResults(TBookingScope& bookings, const TOptionLists& lists, int count) {
+/// The results of options 1..`count` in both views and the employment of
+/// `scenario`: each process books all its options and views and its
+/// employment while its data are at hand; then, option by option, the
+/// re-bookings, the resources' shares and what the scenario books on
+/// employment itself. Every entry of a store and every figure of a process
+/// still receives its contributions in the order it does when the options
+/// are booked one after the other (CalcOptionResults, then
+/// TScenario::AddEmployees): those of one option and view process after
+/// process, then the re-bookings; no booking reads an entry of another
+/// option or view.
+void BookResults(const TScenario& scenario, TBookingScope& bookings, const std::vector<TRessource*>& resources,
+                 int count, IProgress* progress) {
   Q6().UI().ProcessMessages();
+  std::vector<std::size_t> rebooking;
   const std::size_t processes = bookings.Processes().size();
   for (std::size_t i = 0; i < processes; ++i)
-    bookings.Book(i, [count](TProzess& p) {
+    bookings.Book(i, [count, i, &rebooking](TProzess& p) {
       for (int Opt = 1; Opt <= count; ++Opt)
         for (int ge = kFirstResultView; ge <= kLastResultView; ++ge) p.AddSchadstoffe(Opt, ge);
+      for (int Opt = 1; Opt <= count; ++Opt) TScenario::AddProcessEmployment(p, Opt);
+      // Whether a process re-books is a setting of its data: asked once.
+      if (p.RebooksKea()) rebooking.push_back(i);
     });
-  for (int Opt = 1; Opt <= count; ++Opt)
+  for (int Opt = 1; Opt <= count; ++Opt) {
     for (int ge = kFirstResultView; ge <= kLastResultView; ++ge) {
       Q6().UI().ProcessMessages();
-      for (std::size_t i : lists.Rebooking)
+      for (std::size_t i : rebooking)
         bookings.Book(i, [Opt, ge](TProzess& p) { p.KeaUmbuchung(p.GetUmsatz(Opt), Opt, ge); });
-      for (TScope sc : {TScope::sc_Local, TScope::sc_Global, TScope::sc_Total})
-        ShareResources(lists.Resources, sc, Opt, ge);
+      for (TScope sc : {TScope::sc_Local, TScope::sc_Global, TScope::sc_Total}) ShareResources(resources, sc, Opt, ge);
     }
+    scenario.AddOwnEmployees(Opt);
+    if (progress) progress->IncCounter();
+  }
 }
 
 /// `text` with each "%s" replaced by the next of `args`, in order.
@@ -315,8 +337,7 @@ void CalcResults(IProgress* progress) {
   // Nothing edits the project while the step books: factors, places, the
   // processes and resources and what each process answers are looked up
   // once, not for every process, option and view.
-  TBookingScope bookings(ListProcesses(processes), &processes);
-  for (TProzess* p : bookings.Processes()) p->ClearResults();
+  TBookingScope bookings(ListClearedProcesses(processes));
   const TActGhpScope potentials;
   const TLocationFindScope places;
   for (int o = 1; o <= count; ++o) {
@@ -324,12 +345,7 @@ void CalcResults(IProgress* progress) {
     if (progress) progress->IncCounter();
   }
   if (progress) progress->ResetPosition();
-  BookResults(bookings, ListForOptions(bookings, ProjectProducts()), count);
-  // Employment books figures of its own, option by option.
-  for (int o = 1; o <= count; ++o) {
-    scenario->AddEmployees(o);
-    if (progress) progress->IncCounter();
-  }
+  BookResults(*scenario, bookings, ListResources(*ProjectProducts()), count, progress);
   RaiseState(TCalcState::ResultsComputed);
 }
 
@@ -340,7 +356,7 @@ void CalcOptionResults(int Opt, int ge) {
     return;
   }
   TProductCollection* products = ProjectProducts();
-  TBookingScope bookings(ListProcesses(*processes), processes);
+  TBookingScope bookings(ListProcesses(*processes));
   BookOptionResults(bookings, ListForOptions(bookings, products), Opt, ge);
 }
 

@@ -332,9 +332,9 @@ class TEMScenario : public TScenario {
   /// Books line and plant costs (their number of lines or units, length or
   /// hours) and the grids' fuel cost of their exchange into option `Opt`.
   void AddCosts(int Opt) const override;
-  /// The inherited booking; then for each plant the employment of its own
-  /// yearly output is taken back and the direct employees of its units booked.
-  void AddEmployees(int Opt) const override;
+  /// For each plant the employment of its own yearly output is taken back
+  /// and the direct employees of its units booked.
+  void AddOwnEmployees(int Opt) const override;
   /// Inherited flags OR the flags of every option.
   TCheckFlags Check() override;
   /// The model object's page, the heading of the options, then the options.

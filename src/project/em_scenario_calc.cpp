@@ -176,8 +176,7 @@ void TEMScenario::AddCosts(int Opt) const {
   gridCost(option->GridTh(), option->GetGridEx(TDemandTyp::dtTJTh));
 }
 
-void TEMScenario::AddEmployees(int Opt) const {
-  TScenario::AddEmployees(Opt);
+void TEMScenario::AddOwnEmployees(int Opt) const {
   const TEMScenarioOption* option = EMOption(Opt);
   if (!option) return;
   const int plants = option->AnzahlPP();

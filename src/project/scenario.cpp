@@ -13,7 +13,6 @@
 #include "core/text_encoding.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
-#include "processes/booking_scope.h"
 #include "processes/process_collection.h"
 #include "processes/process.h"
 
@@ -259,8 +258,13 @@ void TScenario::InitValues() {
 
 void TScenario::AddEmployees(int Opt) const {
   if (const TProcessCollection* processes = ProjectProcesses())
-    TBookingScope::ForEachProcess(*processes, [Opt](TProzess& p) { p.AddEmployment(Opt, p.GetUmsatz(Opt)); });
+    processes->ForEachProcess([Opt](TProzess& p) { AddProcessEmployment(p, Opt); });
+  AddOwnEmployees(Opt);
 }
+
+void TScenario::AddProcessEmployment(TProzess& process, int Opt) { process.AddEmployment(Opt, process.GetUmsatz(Opt)); }
+
+void TScenario::AddOwnEmployees(int /*Opt*/) const {}
 
 TLirvoSimpleCollection* TScenario::OwnCollection() const { return ProjectCollection(TCollectionSlot::Scenarios); }
 

@@ -19,6 +19,7 @@ namespace lirvo {
 class TQ6BinaryReader;
 class TQ6BinaryWriter;
 class TQ6CustomHtmlWriter;
+class TProzess;
 class TScenario;
 
 /// The most options a scenario holds.
@@ -131,8 +132,15 @@ class TScenario : public TLirvoObject {
   /// processes (results step of the balance).
   virtual void AddCosts(int Opt) const = 0;
   /// Books the employment of option `Opt` (1..20): every process of the
-  /// project adds employment for its turnover of the option.
-  virtual void AddEmployees(int Opt) const;
+  /// project adds employment for its turnover of the option
+  /// (AddProcessEmployment), then the scenario's kind its own (AddOwnEmployees).
+  void AddEmployees(int Opt) const;
+  /// What `process` adds to the employment of option `Opt` (1..20) for its
+  /// turnover of the option.
+  static void AddProcessEmployment(TProzess& process, int Opt);
+  /// What the scenario's kind books on employment of option `Opt` (1..20)
+  /// after the processes' own; nothing here.
+  virtual void AddOwnEmployees(int Opt) const;
 
   /// Inserts an option as number `opt` and answers it (borrowed). Without
   /// `newOpt` a new option of the scenario's class is created and
