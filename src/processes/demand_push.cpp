@@ -254,9 +254,6 @@ bool TSupplierListScope::ObjectStep(std::int32_t slot) {
   return FProcesses[s]->PushStep(FSlotPrograms[s]);
 }
 
-/// The amount of the booking at `at` from `rest`: its factors applied in
-/// turn, checked (`finite` falls when it is not a finite number), then
-/// converted as its target receives it. `at` moves past the booking.
 [[gnu::always_inline]] inline double TSupplierListScope::Amount(const TCodeWord*& at, double rest, bool& finite) {
   const TBooking& booking = at->Head;
   if (booking.Short) {
@@ -305,10 +302,10 @@ bool TSupplierListScope::ObjectStep(std::int32_t slot) {
 void TSupplierListScope::Unbook(const TSlot& kept) {
   std::vector<std::int32_t> targets;
   const TCodeWord* at = FCode.data() + kept.CodeBegin;
-  bool finite = true;
   for (std::uint32_t b = 0; b < kept.BookingCount; ++b) {
-    targets.push_back(at->Head.Target);
-    Amount(at, 0.0, finite);
+    const TBooking& booking = at->Head;
+    targets.push_back(booking.Target);
+    at += booking.Short ? kShortWords : 1 + booking.FactorCount + (booking.Convert != TConvert::None ? 1 : 0);
   }
   // In reverse order, so that a target booked twice ends where it began.
   for (std::size_t b = targets.size(); b-- > 0;) FSlots[static_cast<std::size_t>(targets[b])].Rest = FReplaced[b];

@@ -159,16 +159,16 @@ class TSupplierListScope {
     double Amount;
   };
 
-  /// What a step reads and writes of its slot, in one place: the running
-  /// quantities while the scope holds them, and where the slot's bookings
-  /// and suppliers lie.
   /// What the scope holds of a process's quantities.
   enum class TCopy : std::uint8_t {
     None,     ///< nothing: the process holds them
     Held,     ///< Rest and Umges are the process's
     Changed,  ///< held, and changed since the process was written
   };
-  /// Aligned to its size, so that a booking on it touches one cache line.
+  /// What a step reads and writes of its slot, in one place: the running
+  /// quantities while the scope holds them, and where the slot's bookings
+  /// and suppliers lie. Aligned to its size, so that a booking on it
+  /// touches one cache line.
   struct alignas(32) TSlot {
     double Rest = 0;
     double Umges = 0;
@@ -186,7 +186,6 @@ class TSupplierListScope {
   };
   static_assert(sizeof(TSlot) == 32);
 
-
   struct TFrame {
     std::uint32_t Next;
     std::uint32_t End;
@@ -201,7 +200,8 @@ class TSupplierListScope {
     std::uint32_t Count = 0;
     bool Plain = true;
   };
-  /// Lays out the program of `slot`; nothing when a target refuses.
+  /// Lays out the program of `slot`; nothing when a target refuses or the
+  /// program has more bookings than a slot counts.
   std::optional<TLaidOut> LayOut(std::int32_t slot, const TPushProgram& program);
 
   void Walk(TProzess& start, TDemandPush& push);
@@ -214,6 +214,9 @@ class TSupplierListScope {
   /// The step over the arrays (the slot is laid out flat); true when
   /// its suppliers are walked.
   bool FlatStep(std::int32_t slot);
+  /// The amount of the booking at `at` from `rest`, converted as its target
+  /// receives it; `finite` falls when the amount before the conversion is
+  /// not a finite number. `at` moves past the booking.
   static double Amount(const TCodeWord*& at, double rest, bool& finite);
   /// Books the amounts of a flat step of a plain slot from `rest`; false,
   /// with nothing booked, when one is not a finite number.
@@ -242,7 +245,7 @@ class TSupplierListScope {
   void Acquire(std::int32_t slot, TSlot& q);
   /// Writes the quantities the walk changed back to their processes.
   void WriteBack();
-  /// Every held copy is out of date.
+  /// Writes back what the walks changed; every held copy is then out of date.
   void ForgetAll();
 
   // The tables a walk reads at random.
