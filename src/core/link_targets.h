@@ -25,6 +25,10 @@ class ILinkedProcess {
   virtual void BestimmeVorleistung() = 0;
   /// The process's output product; nullptr when it has none. Borrowed.
   virtual TLirvoObject* GetErzeugnis() const = 0;
+  /// The model object behind the interface, so that the layer that
+  /// implements it finds its own class without a cast; nullptr for a
+  /// stand-in that is none. Borrowed.
+  virtual TLirvoObject* ModelObject() { return nullptr; }
 
  protected:
   ILinkedProcess() = default;

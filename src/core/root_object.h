@@ -23,6 +23,12 @@ using TColor = std::int32_t;
 /// Which picture of an object a list or window asks for.
 enum class TBitmapSource { bmp_InputLink, bmp_Input, bmp_Self, bmp_Output, bmp_Motor };
 
+/// The families of model objects that the higher layers find among all
+/// objects without a dynamic_cast, which compares class names level by
+/// level of a deep hierarchy: processes, asked for at every booking the
+/// demand push compiles.
+enum class TObjectFamily : std::uint8_t { Other, Process };
+
 /// Root of every persistent model object. Objects are created plainly (through
 /// the class registry, `CreateNewObject`) and finished by their own class's
 /// set-up or loading code; they are neither copied nor moved.
@@ -53,6 +59,10 @@ class TLirvoRootObject {
   virtual std::int16_t RegID() const = 0;
   /// The class's name (LIRVO_CLASS_NAME); a class that does not declare one answers its parent's.
   virtual std::string_view ClassName() const;
+  /// The family the object belongs to; Other in the base. A class that
+  /// answers another family declares this final, so that every object of
+  /// the family derives from it.
+  virtual TObjectFamily ObjectFamily() const { return TObjectFamily::Other; }
   /// Gives the object a newly generated GUID.
   virtual void CreateGUID();
   /// Shows the object to the user; the base shows its name in a message box.

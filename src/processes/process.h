@@ -198,6 +198,9 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
 
   /// Itself: every process takes demand through links.
   ILinkedProcess* AsLinkedProcess() override { return this; }
+  TLirvoObject* ModelObject() override { return this; }
+  /// Every kind of process is a process (AsProzess).
+  TObjectFamily ObjectFamily() const final { return TObjectFamily::Process; }
 
   /// The output product; nullptr without link or target. Borrowed.
   TLirvoObject* GetErzeugnis() const override;
@@ -609,8 +612,15 @@ struct TProcessBadge {
 TProcessBadge ProcessBadge(const TProzess& process);
 
 /// `object` as a process; nullptr for none or another class.
-inline TProzess* AsProzess(TLirvoRootObject* object) { return dynamic_cast<TProzess*>(object); }
-inline const TProzess* AsProzess(const TLirvoRootObject* object) { return dynamic_cast<const TProzess*>(object); }
+inline TProzess* AsProzess(TLirvoRootObject* object) {
+  return object && object->ObjectFamily() == TObjectFamily::Process ? static_cast<TProzess*>(object) : nullptr;
+}
+inline const TProzess* AsProzess(const TLirvoRootObject* object) {
+  return object && object->ObjectFamily() == TObjectFamily::Process ? static_cast<const TProzess*>(object) : nullptr;
+}
+/// The process that takes demand through `target`; nullptr for none or a
+/// stand-in that is no process.
+inline TProzess* LinkedProzess(ILinkedProcess* target) { return target ? AsProzess(target->ModelObject()) : nullptr; }
 
 /// Registers TProzess and the process collection in the class registries.
 void RegisterProcessClasses();
