@@ -168,7 +168,7 @@ std::optional<TSupplierListScope::TLaidOut> TSupplierListScope::LayOut(std::int3
       if (chain.Factor(f).Divide) booking.DivideMask |= static_cast<std::uint8_t>(1u << f);
     double converter = 1;
     if (ILinkedProcess* target = program.Target(i)) {
-      auto* process = dynamic_cast<TProzess*>(target);
+      auto* process = LinkedProzess(target);
       const TReceiveRule rule = process ? process->ReceiveRule() : TReceiveRule::Refused();
       if (rule.Kind == TReceiveRule::TKind::Refuse) {
         FCode.resize(start);
