@@ -80,6 +80,12 @@ class TPushProgram {
   /// Requires Apply(rest) of `chain` to be finite, booking nothing: a value
   /// the process's own push checks although it may book it nowhere.
   void Check(const TPushChain& chain);
+  /// Empties the program for the next process to compile into; it keeps its
+  /// memory.
+  void Clear() {
+    FEntries.clear();
+    FUsable = true;
+  }
   /// Marks the program unusable (the process pushes in a way it can't hold).
   void Refuse() { FUsable = false; }
   bool Usable() const { return FUsable; }

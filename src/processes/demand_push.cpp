@@ -114,7 +114,9 @@ void TSupplierListScope::ForgetAll() {
 }
 
 bool TSupplierListScope::RunsProgram(const TProzess& process) const {
-  return process.FKeptBy == this && FSlotPrograms[static_cast<std::size_t>(process.FKeptSlot)] != nullptr;
+  if (process.FKeptBy != this) return false;
+  const auto s = static_cast<std::size_t>(process.FKeptSlot);
+  return FSlots[s].Flat || FSlotPrograms[s] != nullptr;
 }
 
 bool TSupplierListScope::RunsFlat(const TProzess& process) const {
@@ -137,12 +139,16 @@ std::int32_t TSupplierListScope::SlotOf(TProzess& process) {
 void TSupplierListScope::Compile(std::int32_t slot) {
   const auto s = static_cast<std::size_t>(slot);
   FSlots[s].Compiled = true;
-  TPushProgram program;
-  if (!FProcesses[s]->CompilePush(program) || !program.Usable()) return;
-  const TPushProgram& stored = FPrograms.emplace_back(std::move(program));
-  FSlotPrograms[s] = &stored;
-  const std::optional<TLaidOut> laidOut = LayOut(slot, stored);
-  if (!laidOut) return;
+  FCompiling.Clear();
+  if (!FProcesses[s]->CompilePush(FCompiling) || !FCompiling.Usable()) return;
+  ++FCompiledPrograms;
+  const std::optional<TLaidOut> laidOut = LayOut(slot, FCompiling);
+  if (!laidOut) {
+    // The object way runs the program; laid out flat, the process's own push
+    // serves its object steps, with the same numbers.
+    FSlotPrograms[s] = &FPrograms.emplace_back(std::move(FCompiling));
+    return;
+  }
   TSlot& flat = FSlots[s];  // LayOut may have added slots
   flat.Flat = true;
   flat.CodeBegin = laidOut->Begin;
@@ -250,7 +256,6 @@ bool TSupplierListScope::ObjectStep(std::int32_t slot) {
   // shadowed by an inner one doesn't hear of that: it writes back first.
   if (FShadowed) WriteBack();
   const auto s = static_cast<std::size_t>(slot);
-  if (!FSlots[s].Compiled) Compile(slot);
   return FProcesses[s]->PushStep(FSlotPrograms[s]);
 }
 
@@ -377,8 +382,10 @@ void TSupplierListScope::Name(std::int32_t slot, TDemandPush& push) {
 
 [[gnu::always_inline]] inline void TSupplierListScope::Step(std::int32_t slot, TDemandPush& push) {
   const auto s = static_cast<std::size_t>(slot);
-  const TSlot& kept = FSlots[s];
-  const bool walks = kept.Flat ? FlatStep(slot) : ObjectStep(slot);
+  // A process laid out flat on its first step runs over the arrays from
+  // that step on.
+  if (!FSlots[s].Compiled) [[unlikely]] Compile(slot);
+  const bool walks = FSlots[s].Flat ? FlatStep(slot) : ObjectStep(slot);
   if (!walks) return;
   // The walk writes back if it raises.
   CountWalkingStep(*FContext, [&]() -> const TProzess& { return *FProcesses[s]; });

@@ -94,7 +94,7 @@ class TSupplierListScope {
   TSupplierListScope& operator=(const TSupplierListScope&) = delete;
 
   /// How many processes run a compiled program in this scope.
-  std::size_t CompiledPrograms() const { return FPrograms.size(); }
+  std::size_t CompiledPrograms() const { return FCompiledPrograms; }
   /// How many of them run over the arrays.
   std::size_t FlatPrograms() const { return FFlatPrograms; }
   /// Whether `process` stepped in this scope and runs a compiled program.
@@ -272,8 +272,11 @@ class TSupplierListScope {
   std::vector<TPending> FPending;  ///< scratch of FlatStep
   std::vector<double> FReplaced;   ///< scratch of BookPlain
   std::vector<TFrame> FFrames;
+  /// The programs run the object way, those that can't be laid out flat.
   std::deque<TPushProgram> FPrograms;
+  TPushProgram FCompiling;  ///< a process's program while it is laid out
   TQ6Context* FContext;
+  std::size_t FCompiledPrograms = 0;
   std::size_t FFlatPrograms = 0;
   int FBatches = 0;
   std::uint32_t FStepsSinceMessages = 0;
