@@ -11,11 +11,19 @@
 
 namespace lirvo {
 
-namespace {
+namespace context_detail {
 
 TQ6Context* gCurrent = nullptr;
 
-}  // namespace
+TQ6Context& ProgramContext() {
+  static TQ6Context program;
+  gCurrent = &program;
+  return program;
+}
+
+}  // namespace context_detail
+
+using context_detail::gCurrent;
 
 TQ6Context::TQ6Context()
     : FHeadless(std::make_unique<THeadlessUI>()),
@@ -114,13 +122,6 @@ std::filesystem::path TQ6Context::ConfigDir() const { return XdgFolder("XDG_CONF
 TBatchEdit::TBatchEdit() : FPrevious(Q6().NotifyWindows) { Q6().NotifyWindows = false; }
 
 TBatchEdit::~TBatchEdit() { Q6().NotifyWindows = FPrevious; }
-
-TQ6Context& Q6() {
-  static TQ6Context program;
-  TQ6Context& current = gCurrent ? *gCurrent : program;
-  assert(current.FThread == std::this_thread::get_id() && "the model runs on the thread that made its context");
-  return current;
-}
 
 TBusyScope::TBusyScope() : FContext(Q6()) {
   if (FContext.FBusyDepth++ == 0) FContext.UI().SetBusy(true);

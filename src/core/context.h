@@ -8,6 +8,7 @@
 #include "core/guid.h"
 #include "core/project_slots.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -241,9 +242,23 @@ class TBatchEdit {
   bool FPrevious;
 };
 
+namespace context_detail {
+/// The context in force: one installed for a while, or the program's own
+/// once made; nullptr before.
+extern TQ6Context* gCurrent;
+/// Makes the program's own context the one in force.
+TQ6Context& ProgramContext();
+}  // namespace context_detail
+
 /// The current context (the program's own is created on first use). The model
-/// runs on one thread: a debug build stops when another thread asks.
-TQ6Context& Q6();
+/// runs on one thread: a debug build stops when another thread asks. Inline:
+/// nearly every step of a balance asks for it.
+inline TQ6Context& Q6() {
+  TQ6Context* current = context_detail::gCurrent;
+  if (!current) [[unlikely]] current = &context_detail::ProgramContext();
+  assert(current->FThread == std::this_thread::get_id() && "the model runs on the thread that made its context");
+  return *current;
+}
 
 /// Installs a fresh context for its lifetime and restores the previous one after
 /// (tests: a headless UI, sequential GUIDs, a fixed clock, and a settings file of
