@@ -71,13 +71,14 @@ void* AllocateFrame(std::size_t size) {
 
 void FreeFrame(void* frame, std::size_t size) noexcept {
   const std::size_t c = FrameClass(size);
+  // Unsized: not every compiler we build with declares the sized form.
   if (!kKeepFrames || c >= TKeptFrames::kClasses) {
-    ::operator delete(frame, size);
+    ::operator delete(frame);
     return;
   }
   TKeptFrames& kept = keptFrames;
   if (kept.Counts[c] >= TKeptFrames::kKept) {
-    ::operator delete(frame, (c + 1) * TKeptFrames::kGrain);
+    ::operator delete(frame);
     return;
   }
   kept.Heads[c] = new (frame) TKeptFrames::TFree{kept.Heads[c]};

@@ -121,6 +121,22 @@ TNetwork RandomNetwork(std::mt19937& random, int n) {
   return net;
 }
 
+/// The processes of `net` in `env`, linked as it says; with `mixedUnits`
+/// every second and third of three counts in mass and area.
+std::vector<TTestProcess*> AddNetwork(TProcessEnv& env, const TNetwork& net, bool mixedUnits) {
+  std::vector<TTestProcess*> processes;
+  for (int i = 0; i < net.Size; ++i) {
+    TTestProcess& p = env.Add("P" + std::to_string(i));
+    if (mixedUnits && i % 3 == 1) p.Unit = &UnitMass();
+    if (mixedUnits && i % 3 == 2) p.Unit = &UnitArea();
+    processes.push_back(&p);
+  }
+  for (int i = 0; i < net.Size; ++i)
+    for (const auto& [supplier, factor] : net.Inputs[static_cast<std::size_t>(i)])
+      processes[static_cast<std::size_t>(i)]->AddInput(*processes[static_cast<std::size_t>(supplier)], factor);
+  return processes;
+}
+
 /// The exact throughputs for one unit of demand on process 0: (I - A) x = e0.
 Eigen::VectorXd ExactThroughput(const TNetwork& net) {
   std::vector<Eigen::Triplet<double>> entries;
@@ -146,11 +162,7 @@ TEST(DemandPushAgainstExactSolve, RandomNetworksWithLoops) {
     GetInitFile().SetStellen(round % 4);  // precision digits 0..3
     std::uniform_int_distribution<int> sizes(2, 40);
     const TNetwork net = RandomNetwork(random, sizes(random));
-    std::vector<TTestProcess*> processes;
-    for (int i = 0; i < net.Size; ++i) processes.push_back(&env.Add("P" + std::to_string(i)));
-    for (int i = 0; i < net.Size; ++i)
-      for (const auto& [supplier, factor] : net.Inputs[static_cast<std::size_t>(i)])
-        processes[static_cast<std::size_t>(i)]->AddInput(*processes[static_cast<std::size_t>(supplier)], factor);
+    const std::vector<TTestProcess*> processes = AddNetwork(env, net, false);
 
     const Eigen::VectorXd exact = ExactThroughput(net);
     processes[0]->CalcStandardDemand(1, false);
@@ -202,16 +214,7 @@ TEST(PostIteration, EveryRoundPushesWhatAFullScanWouldPush) {
     for (const bool scan : {false, true}) {
       TProcessEnv env;
       GetInitFile().SetStellen(digits);
-      std::vector<TTestProcess*> processes;
-      for (int i = 0; i < net.Size; ++i) {
-        TTestProcess& p = env.Add("P" + std::to_string(i));
-        if (i % 3 == 1) p.Unit = &UnitMass();
-        if (i % 3 == 2) p.Unit = &UnitArea();
-        processes.push_back(&p);
-      }
-      for (int i = 0; i < net.Size; ++i)
-        for (const auto& [supplier, factor] : net.Inputs[static_cast<std::size_t>(i)])
-          processes[static_cast<std::size_t>(i)]->AddInput(*processes[static_cast<std::size_t>(supplier)], factor);
+      const std::vector<TTestProcess*> processes = AddNetwork(env, net, true);
       Q6().CalcEps = 0.3;  // a coarse push leaves remainders all over the network
       processes[0]->AddNachfrage(1);
       processes[0]->BestimmeVorleistung();
@@ -276,16 +279,7 @@ TEST(PostIteration, AScopeServesEveryOptionAsSeparatePostIterationsWould) {
     for (const TMode mode : {TMode::Plain, TMode::Scoped, TMode::Nested}) {
       TProcessEnv env;
       GetInitFile().SetStellen(1 + round % 3);
-      std::vector<TTestProcess*> processes;
-      for (int i = 0; i < net.Size; ++i) {
-        TTestProcess& p = env.Add("P" + std::to_string(i));
-        if (i % 3 == 1) p.Unit = &UnitMass();
-        if (i % 3 == 2) p.Unit = &UnitArea();
-        processes.push_back(&p);
-      }
-      for (int i = 0; i < net.Size; ++i)
-        for (const auto& [supplier, factor] : net.Inputs[static_cast<std::size_t>(i)])
-          processes[static_cast<std::size_t>(i)]->AddInput(*processes[static_cast<std::size_t>(supplier)], factor);
+      const std::vector<TTestProcess*> processes = AddNetwork(env, net, true);
       std::optional<TPostIterationScope> scope;
       if (mode != TMode::Plain) scope.emplace(env.Processes());
       throughputs.emplace_back();

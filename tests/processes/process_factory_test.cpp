@@ -3,6 +3,7 @@
 #include "processes/process_factory.h"
 
 #include "conversion_test_support.h"
+#include "process_kinds_support.h"
 #include "processes/chp.h"
 #include "processes/extraction.h"
 #include "processes/filter.h"
@@ -25,14 +26,7 @@ using realtest::Headless;
 /// combined heat and power, residual handler and services registered too.
 class TFactoryEnv : public TConvEnv {
  public:
-  TFactoryEnv() {
-    RegisterTransportClasses();
-    RegisterExtractionClasses();
-    RegisterCombustionClasses();
-    RegisterCHPClasses();
-    RegisterResidualHandlerClasses();
-    RegisterServiceClasses();
-  }
+  TFactoryEnv() { processtest::RegisterSpecialisedKinds(); }
 };
 
 std::string MessageOf(int kind) {

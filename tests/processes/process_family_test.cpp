@@ -4,6 +4,7 @@
 #include "processes/process.h"
 
 #include "conversion_test_support.h"
+#include "process_kinds_support.h"
 #include "core/class_registry.h"
 #include "processes/chp.h"
 #include "processes/extraction.h"
@@ -25,12 +26,7 @@ namespace {
 class TAllKindsEnv : public conversiontest::TConvEnv {
  public:
   TAllKindsEnv() {
-    RegisterTransportClasses();
-    RegisterExtractionClasses();
-    RegisterCombustionClasses();
-    RegisterCHPClasses();
-    RegisterResidualHandlerClasses();
-    RegisterServiceClasses();
+    processtest::RegisterSpecialisedKinds();
     RegisterMixerClasses();
     RegisterVehicleClasses();
   }
