@@ -58,6 +58,13 @@ TEST(LirvoLink, NameFromAnOldFileResolvesAndThenStoresTheGUID) {
   EXPECT_EQ(StoredRecord(link), GUIDBytes(kA));
 }
 
+/// A category collection holding "A", in the project's slot while it lasts.
+struct TCategoriesWithA {
+  TLirvoCollection Categories;
+  TLirvoObject& A = Categories.AddObject(MakeObject("A", kA));
+  TScopedProjectCollection Slot{TCollectionSlot::Categories, &Categories};
+};
+
 TEST(LirvoLink, UnresolvableTargetAsksOnceAndOnlyYesDropsTheGUID) {
   struct TCase {
     TMsgResult deleteAnswer;
@@ -72,9 +79,7 @@ TEST(LirvoLink, UnresolvableTargetAsksOnceAndOnlyYesDropsTheGUID) {
   };
   for (const TCase& c : cases) {
     TScopedContext ctx;
-    TLirvoCollection categories;
-    categories.AddObject(MakeObject("A", kA));
-    TScopedProjectCollection slot(TCollectionSlot::Categories, &categories);
+    const TCategoriesWithA project;
     TLirvoLink link(TCollectionSlot::Categories);
     link.SetGUID(kMissing);
     link.SetAllowZero(false);
@@ -126,9 +131,7 @@ TEST(LirvoLink, TargetSetWithoutCollectionStaysUntilOneIsLoaded) {
 TEST(LirvoLink, AnEmptyLinkWarnsOnlyWhenItMayNotBeEmpty) {
   for (const bool allowZero : {true, false}) {
     TScopedContext ctx;
-    TLirvoCollection categories;
-    categories.AddObject(MakeObject("A", kA));
-    TScopedProjectCollection slot(TCollectionSlot::Categories, &categories);
+    const TCategoriesWithA project;
     TLirvoLink link(TCollectionSlot::Categories);
     link.SetAllowZero(allowZero);
     EXPECT_EQ(link.GetLinkObject(), nullptr) << allowZero;
