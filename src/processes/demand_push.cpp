@@ -6,11 +6,12 @@
 #include "processes/post_iteration.h"
 #include "processes/process.h"
 
-#include <algorithm>
-#include <optional>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace lirvo {
 

@@ -65,27 +65,29 @@ class TDemandPush {
 /// Runs the walks of one stretch of the balance in which no process's data
 /// changes (the turnovers of one option) over data laid out for them.
 ///
-/// On its first step in the scope a process is stepped as ever, and what it
-/// does is kept: the suppliers its IterVorleistung names, and its bookings,
-/// compiled into a program (TProzess::CompilePush) and laid out as flat
-/// bookings on supplier slots with the conversion each target's
-/// AddNachfrage applies (TProzess::ReceiveRule). Every later step runs over
-/// arrays of remainders and throughputs, with the same arithmetic in the
-/// same order, so every number stays the same, bit for bit; only the
-/// lookups of links and suppliers, the virtual calls and the cache misses of
-/// the objects are saved. Suppliers and bookings follow from the process's
-/// data (the contract of TProzess), so what was kept stays right while the
-/// scope lasts.
+/// On its first step in the scope a process's bookings are compiled into a
+/// program (TProzess::CompilePush) and, where every target's AddNachfrage
+/// can be expressed (TProzess::ReceiveRule), laid out as flat bookings on
+/// supplier slots with the conversion each target applies; the suppliers its
+/// IterVorleistung names are kept on its first step that walks on. Its steps
+/// then run over arrays of remainders and throughputs, with the same
+/// arithmetic in the same order, so every number stays the same, bit for
+/// bit; only the lookups of links and suppliers, the virtual calls and the
+/// cache misses of the objects are saved. Suppliers and bookings follow from
+/// the process's data (the contract of TProzess), so what was kept stays
+/// right while the scope lasts. A process that can't be laid out steps the
+/// object way, running its program where it has one.
 ///
 /// The objects hold the quantities between walks: a walk loads a process's
 /// quantities into the arrays when it first needs them and writes those it
 /// changed back when it ends, raises, or steps a process the object way (a
-/// first step, a kind that can't be compiled, an amount that is not a finite
-/// number, which the object way reports). The copies stay for later walks
-/// until the process's quantities change another way (a demand booked on
-/// it, a clear, an object step): the process first asks the scope to write
-/// back and let go of its copy. Within a TBatch the walks don't write back. Scopes nest; the innermost one is used. A
-/// scope must not outlive the processes it kept (it marks them).
+/// kind that can't be laid out, an amount that is not a finite number, which
+/// the object way reports). The copies stay for later walks until the
+/// process's quantities change another way (a demand booked on it, a clear,
+/// an object step): the process first asks the scope to write back and let
+/// go of its copy. Within a TBatch the walks don't write back. Scopes nest;
+/// the innermost one is used. A scope must not outlive the processes it kept
+/// (it marks them).
 class TSupplierListScope {
  public:
   TSupplierListScope();
