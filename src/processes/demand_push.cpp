@@ -170,9 +170,15 @@ std::optional<TSupplierListScope::TLaidOut> TSupplierListScope::LayOut(std::int3
   TLaidOut laidOut{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(program.Size())};
   for (std::size_t i = 0; i < program.Size(); ++i) {
     const TPushChain& chain = program.Chain(i);
-    TBooking booking{kCheckOnly, false, static_cast<std::uint8_t>(chain.Size()), 0, TConvert::None};
-    for (std::size_t f = 0; f < chain.Size(); ++f)
-      if (chain.Factor(f).Divide) booking.DivideMask |= static_cast<std::uint8_t>(1u << f);
+    TPushFactor factors[TPushChain::kMaxFactors];
+    std::size_t count = 0;
+    TBooking booking{kCheckOnly, TShape::General, 0, 0, TConvert::None};
+    for (std::size_t f = 0; f < chain.Size(); ++f) {
+      if (chain.Factor(f).Value == 1) continue;
+      if (chain.Factor(f).Divide) booking.DivideMask |= static_cast<std::uint8_t>(1u << count);
+      factors[count++] = chain.Factor(f);
+    }
+    booking.FactorCount = static_cast<std::uint8_t>(count);
     double converter = 1;
     if (ILinkedProcess* target = program.Target(i)) {
       auto* process = LinkedProzess(target);
@@ -185,26 +191,52 @@ std::optional<TSupplierListScope::TLaidOut> TSupplierListScope::LayOut(std::int3
         booking.Target = kDropped;
       } else {
         booking.Target = SlotOf(*process);
-        if (rule.Converts) {
+        if (rule.Converts && rule.Factor.Value != 1) {
           booking.Convert = rule.Factor.Divide ? TConvert::Divide : TConvert::Multiply;
           converter = rule.Factor.Value;
         }
       }
     }
     laidOut.Plain = laidOut.Plain && booking.Target >= 0 && booking.Target != slot;
-    // Multiplying by 1 leaves every number as it is, so a short booking
-    // pads the factors it lacks with 1.
-    booking.Short = chain.Size() <= 2 && booking.DivideMask == 0 && booking.Convert != TConvert::Divide;
+    const std::size_t head = FCode.size();
     FCode.push_back({.Head = booking});
-    if (booking.Short) {
-      for (std::size_t f = 0; f < 2; ++f) FCode.push_back({.Factor = f < chain.Size() ? chain.Factor(f).Value : 1.0});
-      FCode.push_back({.Factor = converter});
+    if (booking.Convert == TConvert::None && count <= 1) {
+      FCode[head].Head.Shape = booking.DivideMask ? TShape::Over : TShape::Times;
+      FCode.push_back({.Factor = count == 1 ? factors[0].Value : 1.0});
       continue;
     }
-    for (std::size_t f = 0; f < chain.Size(); ++f) FCode.push_back({.Factor = chain.Factor(f).Value});
+    if (booking.Convert != TConvert::Divide) {
+      if (count <= 2 && booking.DivideMask == 0) {
+        FCode[head].Head.Shape = TShape::Short;
+        for (std::size_t f = 0; f < 2; ++f) FCode.push_back({.Factor = f < count ? factors[f].Value : 1.0});
+        FCode.push_back({.Factor = converter});
+        continue;
+      }
+      if (LayOutLong(factors, count, converter)) {
+        FCode[head].Head.Shape = TShape::Long;
+        continue;
+      }
+    }
+    for (std::size_t f = 0; f < count; ++f) FCode.push_back({.Factor = factors[f].Value});
     if (booking.Convert != TConvert::None) FCode.push_back({.Factor = converter});
   }
   return laidOut;
+}
+
+bool TSupplierListScope::LayOutLong(const TPushFactor* factors, std::size_t count, double converter) {
+  // Each factor takes the next place of the long shape that applies it the
+  // same way; the places it passes by get 1.
+  double laidOut[std::size(kLongDivides)];
+  std::size_t place = 0;
+  for (std::size_t f = 0; f < count; ++f, ++place) {
+    while (place < std::size(kLongDivides) && kLongDivides[place] != factors[f].Divide) laidOut[place++] = 1;
+    if (place == std::size(kLongDivides)) return false;
+    laidOut[place] = factors[f].Value;
+  }
+  for (; place < std::size(kLongDivides); ++place) laidOut[place] = 1;
+  for (const double factor : laidOut) FCode.push_back({.Factor = factor});
+  FCode.push_back({.Factor = converter});
+  return true;
 }
 
 void TSupplierListScope::Load(std::int32_t slot, TSlot& q) {
@@ -260,13 +292,37 @@ bool TSupplierListScope::ObjectStep(std::int32_t slot) {
   return FProcesses[s]->PushStep(FSlotPrograms[s]);
 }
 
+std::size_t TSupplierListScope::Words(const TBooking& booking) {
+  switch (booking.Shape) {
+    case TShape::Times:
+    case TShape::Over: return kSingleWords;
+    case TShape::Short: return kShortWords;
+    case TShape::Long: return kLongWords;
+    case TShape::General: break;
+  }
+  return 1 + booking.FactorCount + (booking.Convert != TConvert::None ? 1 : 0);
+}
+
 [[gnu::always_inline]] inline double TSupplierListScope::Amount(const TCodeWord*& at, double rest, bool& finite) {
   const TBooking& booking = at->Head;
-  if (booking.Short) {
+  if (booking.Shape == TShape::Times || booking.Shape == TShape::Over) {
+    const double x = booking.Shape == TShape::Times ? rest * at[1].Factor : rest / at[1].Factor;
+    finite &= IsFiniteNumber(x);
+    at += kSingleWords;
+    return x;
+  }
+  if (booking.Shape == TShape::Short) {
     const double x = rest * at[1].Factor * at[2].Factor;
     finite &= IsFiniteNumber(x);
     const double converted = x * at[3].Factor;
     at += kShortWords;
+    return converted;
+  }
+  if (booking.Shape == TShape::Long) {
+    const double x = rest * at[1].Factor * at[2].Factor / at[3].Factor * at[4].Factor * at[5].Factor;
+    finite &= IsFiniteNumber(x);
+    const double converted = x * at[6].Factor;
+    at += kLongWords;
     return converted;
   }
   ++at;
@@ -309,9 +365,8 @@ void TSupplierListScope::Unbook(const TSlot& kept) {
   std::vector<std::int32_t> targets;
   const TCodeWord* at = FCode.data() + kept.CodeBegin;
   for (std::uint32_t b = 0; b < kept.BookingCount; ++b) {
-    const TBooking& booking = at->Head;
-    targets.push_back(booking.Target);
-    at += booking.Short ? kShortWords : 1 + booking.FactorCount + (booking.Convert != TConvert::None ? 1 : 0);
+    targets.push_back(at->Head.Target);
+    at += Words(at->Head);
   }
   // In reverse order, so that a target booked twice ends where it began.
   for (std::size_t b = targets.size(); b-- > 0;) FSlots[static_cast<std::size_t>(targets[b])].Rest = FReplaced[b];

@@ -130,17 +130,21 @@ class TSupplierListScope {
   friend class TDemandPush;
 
   /// The head of a booking of a flat program, in the code word before its
-  /// factors. A short booking (Short) is the most common kind laid out so
-  /// that it runs without a branch: two factors that multiply the remainder,
-  /// the amount checked, then one more factor that converts it as the
-  /// target receives it; factors it lacks are 1, which leaves every number
-  /// as it is. Any other booking lists its factors applied in turn (bit f
-  /// of DivideMask: factor f divides), the amount checked, then converted
-  /// by one more factor unless its Convert is None.
+  /// factors. Factors of 1 are left out (multiplying or dividing by 1 leaves
+  /// every number as it is), and the common bookings are laid out in shapes
+  /// that run without a branch per factor: the remainder times one factor
+  /// (Times) or over one factor (Over); a short booking multiplies it by two
+  /// factors, a long one by two, divides by one and multiplies by two more,
+  /// the factors a booking lacks padded with 1; then the amount is checked
+  /// and, in the short and long shapes, converted by one more factor as the
+  /// target receives it. Any other booking lists its factors applied in
+  /// turn (bit f of DivideMask: factor f divides), the amount checked, then
+  /// converted by one more factor unless its Convert is None.
+  enum class TShape : std::uint8_t { Times, Over, Short, Long, General };
   enum class TConvert : std::uint8_t { None, Multiply, Divide };
   struct TBooking {
     std::int32_t Target;  ///< slot; kCheckOnly or kDropped books nothing
-    bool Short;
+    TShape Shape;
     std::uint8_t FactorCount;
     std::uint8_t DivideMask;
     TConvert Convert;
@@ -153,8 +157,14 @@ class TSupplierListScope {
   static_assert(sizeof(TCodeWord) == sizeof(double));
   static constexpr std::int32_t kCheckOnly = -1;
   static constexpr std::int32_t kDropped = -2;
+  /// How many words a booking of one factor takes.
+  static constexpr std::size_t kSingleWords = 2;
   /// How many words a short booking takes: its head and three factors.
   static constexpr std::size_t kShortWords = 4;
+  /// How many words a long booking takes: its head and six factors.
+  static constexpr std::size_t kLongWords = 7;
+  /// The operations of a long booking's factors before the conversion.
+  static constexpr bool kLongDivides[] = {false, false, true, false, false};
   /// An amount of a step, worked out and converted, before it is booked.
   struct TPending {
     std::int32_t Target;
@@ -205,6 +215,9 @@ class TSupplierListScope {
   /// Lays out the program of `slot`; nothing when a target refuses or the
   /// program has more bookings than a slot counts.
   std::optional<TLaidOut> LayOut(std::int32_t slot, const TPushProgram& program);
+  /// Lays out the factors of a long booking and its conversion; false, with
+  /// nothing laid out, when the chain doesn't fit the long shape.
+  bool LayOutLong(const TPushFactor* factors, std::size_t count, double converter);
 
   void Walk(TProzess& start, TDemandPush& push);
   /// One step; pushes the frame of its suppliers when they are walked.
@@ -220,6 +233,8 @@ class TSupplierListScope {
   /// receives it; `finite` falls when the amount before the conversion is
   /// not a finite number. `at` moves past the booking.
   static double Amount(const TCodeWord*& at, double rest, bool& finite);
+  /// How many code words `booking` takes, its head included.
+  static std::size_t Words(const TBooking& booking);
   /// Books the amounts of a flat step of a plain slot from `rest`; false,
   /// with nothing booked, when one is not a finite number.
   bool BookPlain(const TSlot& kept, double rest);

@@ -347,6 +347,15 @@ TEST(DemandPush, FlatStepsLeaveEveryBitAndEveryErrorAsTheObjectWay) {
         {6, {{0.99, false}}}}},
       {"an intermediate factor beyond the numbers", {{0, 1, 1e-300}}, {}, {{1, 0.5}, {1e10, 0.5}},
        {{0, {{1e300, false}, {1e10, false}}}}},
+      // Factors and conversions of 1 are left out: what remains is one
+      // factor, or a chain that divides in the middle.
+      {"factors of one",
+       {{0, 1, 0.4}, {0, 2, 1.0}, {1, 2, 0.8}, {1, 0, 0.25}, {2, 3, 1.0}, {2, 0, 0.1}, {3, 1, 0.5}},
+       {{1, TRule::Times(1.0)}, {2, TRule::Over(1.0)}, {3, TRule::Times(0.9)}},
+       {{1, 0.01}, {0.5, 1e-7}},
+       {{0, {{1.0, false}, {2.0, true}, {1.0, true}}}, {1, {{1.0, true}}}, {2, {{4.0, true}}}}},
+      {"a divided chain beyond the numbers on the way", {{0, 1, 1e-300}}, {}, {{1, 0.5}, {1e10, 0.5}},
+       {{0, {{1e300, false}, {1e300, false}, {1e300, true}}}}},
   };
   for (const TFlatCase& c : cases) {
     const TPushOutcome plain = RunFlatCase(c, TPushWay::Plain);
@@ -366,7 +375,7 @@ TEST(DemandPush, FlatStepsLeaveEveryBitAndEveryErrorAsTheObjectWay) {
   // All but A, which books on a process that must be called.
   EXPECT_EQ(flat.FlatPrograms, 6u);
   EXPECT_EQ(flat.Umges[5], 0.0);  // dropped
-  for (const TFlatCase* c : {&cases[1], &cases[2], &cases[3], &cases[5]})
+  for (const TFlatCase* c : {&cases[1], &cases[2], &cases[3], &cases[5], &cases[7]})
     EXPECT_FALSE(RunFlatCase(*c, TPushWay::Scoped).Error.empty()) << c->Name;
 }
 
