@@ -264,6 +264,16 @@ void TSupplierListScope::Release(std::int32_t slot) {
   q.Copy = TCopy::None;
 }
 
+void TSupplierListScope::Cleared(std::int32_t slot) {
+  // An outer scope shadowed by an inner one keeps copies only within a walk.
+  if (FShadowed) return Release(slot);
+  TSlot& q = FSlots[static_cast<std::size_t>(slot)];
+  // A changed copy is still in FDirty; WriteBack passes over it once held.
+  q.Rest = 0;
+  q.Umges = 0;
+  q.Copy = TCopy::Held;
+}
+
 void TSupplierListScope::WriteBack() {
   for (const std::int32_t slot : FDirty) {
     TSlot& q = FSlots[static_cast<std::size_t>(slot)];

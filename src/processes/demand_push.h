@@ -107,6 +107,10 @@ class TSupplierListScope {
   /// step: the scope writes back its copy if newer and lets go of it
   /// (TProzess::TakeBackQuantities calls it).
   void Release(std::int32_t slot);
+  /// The process in `slot` sets its quantities to zero (TProzess::ClearMenge
+  /// calls it): the scope's copy becomes zero too, so that the next walk
+  /// doesn't load it again.
+  void Cleared(std::int32_t slot);
 
   /// While a batch lasts, walks leave what they changed in the scope's
   /// copies instead of writing it back each time; the batch writes it back

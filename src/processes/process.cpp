@@ -350,10 +350,12 @@ TProzessOptionFigures& TProzess::FiguresToBook(int Opt, const char* routine) {
 }
 
 void TProzess::ClearMenge() {
-  TakeBackQuantities();
   FUmgesMenge = 0;
   FRestMenge = 0;
   FSelfDemand = 0;
+  // A scope that keeps a copy of the quantities clears it alike: the next
+  // walk needs no fresh copy.
+  if (FKeptBy) FKeptBy->Cleared(FKeptSlot);
   QuantitiesChanged();
 }
 
