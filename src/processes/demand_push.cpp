@@ -168,6 +168,8 @@ std::optional<TSupplierListScope::TLaidOut> TSupplierListScope::LayOut(std::int3
   if (program.Size() > std::numeric_limits<std::uint16_t>::max()) return std::nullopt;
   const std::size_t start = FCode.size();
   TLaidOut laidOut{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(program.Size())};
+  double bound = 0;
+  FCode.push_back({.Factor = bound});
   for (std::size_t i = 0; i < program.Size(); ++i) {
     const TPushChain& chain = program.Chain(i);
     TPushFactor factors[TPushChain::kMaxFactors];
@@ -179,6 +181,7 @@ std::optional<TSupplierListScope::TLaidOut> TSupplierListScope::LayOut(std::int3
       factors[count++] = chain.Factor(f);
     }
     booking.FactorCount = static_cast<std::uint8_t>(count);
+    WidenBound(bound, factors, count);
     double converter = 1;
     if (ILinkedProcess* target = program.Target(i)) {
       auto* process = LinkedProzess(target);
@@ -220,7 +223,23 @@ std::optional<TSupplierListScope::TLaidOut> TSupplierListScope::LayOut(std::int3
     for (std::size_t f = 0; f < count; ++f) FCode.push_back({.Factor = factors[f].Value});
     if (booking.Convert != TConvert::None) FCode.push_back({.Factor = converter});
   }
+  FCode[start].Factor = bound;
   return laidOut;
+}
+
+void TSupplierListScope::WidenBound(double& bound, const TPushFactor* factors, std::size_t count) {
+  // The largest size a number takes on the way through the factors, per
+  // unit of remainder; a factor that is not a finite number, or a divisor
+  // so small that its inverse isn't, leaves no bound. Written so that a
+  // bound that is not a number stays one.
+  double size = 1;
+  double largest = 1;
+  for (std::size_t f = 0; f < count; ++f) {
+    const double magnitude = std::fabs(factors[f].Value);
+    size *= factors[f].Divide ? 1 / magnitude : magnitude;
+    if (!(size <= largest)) largest = size;
+  }
+  if (!(largest <= bound)) bound = largest;
 }
 
 bool TSupplierListScope::LayOutLong(const TPushFactor* factors, std::size_t count, double converter) {
@@ -346,6 +365,7 @@ std::size_t TSupplierListScope::Words(const TBooking& booking) {
   return x;
 }
 
+template <bool Checked>
 [[gnu::always_inline]] inline bool TSupplierListScope::BookPlain(const TSlot& kept, double rest) {
   // Each amount is booked as soon as it is worked out, the value it replaced
   // kept: when one is not a finite number, every target gets its value back
@@ -353,7 +373,7 @@ std::size_t TSupplierListScope::Words(const TBooking& booking) {
   double* const replaced = FReplaced.data();
   TSlot* const slots = FSlots.data();
   const TCodeWord* const code = FCode.data();
-  const TCodeWord* at = code + kept.CodeBegin;
+  const TCodeWord* at = code + kept.CodeBegin + 1;
   bool finite = true;
   const std::uint32_t count = kept.BookingCount;
   for (std::uint32_t b = 0; b < count; ++b) {
@@ -361,19 +381,19 @@ std::size_t TSupplierListScope::Words(const TBooking& booking) {
     TSlot& target = slots[to];
     if (target.Copy != TCopy::Changed) [[unlikely]] Acquire(to, target);
     const double x = Amount(at, rest, finite);
-    replaced[b] = target.Rest;
+    if constexpr (Checked) replaced[b] = target.Rest;
     target.Rest += x;
     // The target is most often walked next: its program is on its way.
     __builtin_prefetch(code + target.CodeBegin);
   }
-  if (finite) [[likely]] return true;
+  if (!Checked || finite) [[likely]] return true;
   Unbook(kept);
   return false;
 }
 
 void TSupplierListScope::Unbook(const TSlot& kept) {
   std::vector<std::int32_t> targets;
-  const TCodeWord* at = FCode.data() + kept.CodeBegin;
+  const TCodeWord* at = FCode.data() + kept.CodeBegin + 1;
   for (std::uint32_t b = 0; b < kept.BookingCount; ++b) {
     targets.push_back(at->Head.Target);
     at += Words(at->Head);
@@ -387,7 +407,7 @@ bool TSupplierListScope::BookChecked(std::int32_t slot, const TSlot& kept, doubl
   // number.
   TPending* const pending = FPending.data();
   bool finite = true;
-  const TCodeWord* at = FCode.data() + kept.CodeBegin;
+  const TCodeWord* at = FCode.data() + kept.CodeBegin + 1;
   const std::uint32_t count = kept.BookingCount;
   for (std::uint32_t b = 0; b < count; ++b) {
     const std::int32_t to = at->Head.Target;
@@ -422,7 +442,14 @@ bool TSupplierListScope::BookChecked(std::int32_t slot, const TSlot& kept, doubl
     ProcessMessages();
   }
   double self = 0;
-  if (!(kept.Plain ? BookPlain(kept, rest) : BookChecked(slot, kept, rest, self))) return ObjectStep(slot);
+  if (kept.Plain) {
+    // Amounts the bound keeps finite need no check.
+    constexpr double kSafe = std::numeric_limits<double>::max() / 4;
+    const bool safe = std::fabs(rest) * FCode[kept.CodeBegin].Factor <= kSafe;
+    if (!(safe ? BookPlain<false>(kept, rest) : BookPlain<true>(kept, rest))) return ObjectStep(slot);
+  } else if (!BookChecked(slot, kept, rest, self)) {
+    return ObjectStep(slot);
+  }
   // Touch never adds slots: `kept` still stands.
   const double throughput = kept.Umges + rest;
   kept.Umges = throughput;

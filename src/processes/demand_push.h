@@ -153,7 +153,10 @@ class TSupplierListScope {
     std::uint8_t DivideMask;
     TConvert Convert;
   };
-  /// A word of the code: a booking's head or one of its factors.
+  /// A word of the code: a booking's head or one of its factors. A slot's
+  /// code begins with one factor, the bound: no number a booking works out
+  /// on the way to its amount is larger than the remainder's size times the
+  /// bound (not a number when that can't be told).
   union TCodeWord {
     TBooking Head;
     double Factor;
@@ -240,8 +243,12 @@ class TSupplierListScope {
   /// How many code words `booking` takes, its head included.
   static std::size_t Words(const TBooking& booking);
   /// Books the amounts of a flat step of a plain slot from `rest`; false,
-  /// with nothing booked, when one is not a finite number.
+  /// with nothing booked, when one is not a finite number. Unchecked, for
+  /// a remainder whose amounts are all finite by the slot's bound.
+  template <bool Checked>
   bool BookPlain(const TSlot& kept, double rest);
+  /// The bound of a booking's factors (see TCodeWord), folded into `bound`.
+  static void WidenBound(double& bound, const TPushFactor* factors, std::size_t count);
   /// Gives the targets of a plain slot's step back what it booked on them.
   void Unbook(const TSlot& kept);
   /// Books the amounts of a flat step of `slot` from `rest`, adding those

@@ -356,6 +356,11 @@ TEST(DemandPush, FlatStepsLeaveEveryBitAndEveryErrorAsTheObjectWay) {
        {{0, {{1.0, false}, {2.0, true}, {1.0, true}}}, {1, {{1.0, true}}}, {2, {{4.0, true}}}}},
       {"a divided chain beyond the numbers on the way", {{0, 1, 1e-300}}, {}, {{1, 0.5}, {1e10, 0.5}},
        {{0, {{1e300, false}, {1e300, false}, {1e300, true}}}}},
+      // Amounts that grow from step to step until one is beyond the numbers,
+      // over factors that are finite and over a divisor whose inverse isn't.
+      {"amounts growing beyond the numbers", {{0, 1, 1e100}, {1, 2, 1e100}, {2, 0, 1e100}}, {}, {{1, 0.5}}},
+      {"a divisor too small to invert", {{0, 1, 1e-300}, {1, 0, 0.5}}, {}, {{1, 1e-3}, {1e10, 1e-3}},
+       {{0, {{1e-310, true}}}}},
   };
   for (const TFlatCase& c : cases) {
     const TPushOutcome plain = RunFlatCase(c, TPushWay::Plain);
@@ -375,7 +380,7 @@ TEST(DemandPush, FlatStepsLeaveEveryBitAndEveryErrorAsTheObjectWay) {
   // All but A, which books on a process that must be called.
   EXPECT_EQ(flat.FlatPrograms, 6u);
   EXPECT_EQ(flat.Umges[5], 0.0);  // dropped
-  for (const TFlatCase* c : {&cases[1], &cases[2], &cases[3], &cases[5], &cases[7]})
+  for (const TFlatCase* c : {&cases[1], &cases[2], &cases[3], &cases[5], &cases[7], &cases[8], &cases[9]})
     EXPECT_FALSE(RunFlatCase(*c, TPushWay::Scoped).Error.empty()) << c->Name;
 }
 
