@@ -429,34 +429,40 @@ bool TSupplierListScope::BookChecked(std::int32_t slot, const TSlot& kept, doubl
 }
 
 [[gnu::always_inline]] inline bool TSupplierListScope::FlatStep(std::int32_t slot) {
-  const auto s = static_cast<std::size_t>(slot);
   TSlot& kept = Touch(slot);
+  const double rest = kept.Rest;
+  // The common step: a plain program whose bound keeps every amount of this
+  // remainder finite. A remainder that is not a finite number fails the
+  // test, also against a bound of 0.
+  constexpr double kSafe = std::numeric_limits<double>::max() / 4;
+  if (kept.Plain && std::fabs(rest) * FCode[kept.CodeBegin].Factor <= kSafe) [[likely]] {
+    BookPlain<false>(kept, rest);
+    return Booked(slot, kept, rest, 0);
+  }
+  return CheckedStep(slot);
+}
+
+bool TSupplierListScope::CheckedStep(std::int32_t slot) {
+  TSlot& kept = FSlots[static_cast<std::size_t>(slot)];
   const double rest = kept.Rest;
   // A remainder or an amount that is not a finite number: the process's own
   // step reports it.
   if (!std::isfinite(rest)) return ObjectStep(slot);
-  // What the base AddVorleistung does besides booking, now and then: the
-  // user interface keeps its own pace.
-  if (++FStepsSinceMessages == kStepsPerMessages) {
-    FStepsSinceMessages = 0;
-    ProcessMessages();
-  }
   double self = 0;
-  if (kept.Plain) {
-    // Amounts the bound keeps finite need no check.
-    constexpr double kSafe = std::numeric_limits<double>::max() / 4;
-    const bool safe = std::fabs(rest) * FCode[kept.CodeBegin].Factor <= kSafe;
-    if (!(safe ? BookPlain<false>(kept, rest) : BookPlain<true>(kept, rest))) return ObjectStep(slot);
-  } else if (!BookChecked(slot, kept, rest, self)) {
-    return ObjectStep(slot);
-  }
+  if (!(kept.Plain ? BookPlain<true>(kept, rest) : BookChecked(slot, kept, rest, self))) return ObjectStep(slot);
+  return Booked(slot, kept, rest, self);
+}
+
+[[gnu::always_inline]] inline bool TSupplierListScope::Booked(std::int32_t slot, TSlot& kept, double rest,
+                                                              double self) {
   // Touch never adds slots: `kept` still stands.
   const double throughput = kept.Umges + rest;
   kept.Umges = throughput;
   kept.Rest = self;
   MarkDirty(slot, kept);
   // The walk writes back before the error leaves it.
-  if (!std::isfinite(throughput) || !std::isfinite(self)) throw FProcesses[s]->NonFiniteThroughputError();
+  if (!std::isfinite(throughput) || !std::isfinite(self)) [[unlikely]]
+    throw FProcesses[static_cast<std::size_t>(slot)]->NonFiniteThroughputError();
   return TProzess::WalksOn(rest, throughput, FContext->CalcEps);
 }
 
@@ -473,32 +479,42 @@ void TSupplierListScope::Name(std::int32_t slot, TDemandPush& push) {
   push.FSuppliers.clear();
 }
 
-[[gnu::always_inline]] inline void TSupplierListScope::Step(std::int32_t slot, TDemandPush& push) {
+[[gnu::always_inline]] inline bool TSupplierListScope::Step(std::int32_t slot, TDemandPush& push) {
   const auto s = static_cast<std::size_t>(slot);
   // A process laid out flat on its first step runs over the arrays from
   // that step on.
   if (!FSlots[s].Compiled) [[unlikely]] Compile(slot);
   const bool walks = FSlots[s].Flat ? FlatStep(slot) : ObjectStep(slot);
-  if (!walks) return;
+  if (!walks) return false;
   // The walk writes back if it raises.
   CountWalkingStep(*FContext, [&]() -> const TProzess& { return *FProcesses[s]; });
+  // What the base AddVorleistung does besides booking, now and then: the
+  // user interface keeps its own pace.
+  if (++FStepsSinceMessages == kStepsPerMessages) [[unlikely]] {
+    FStepsSinceMessages = 0;
+    ProcessMessages();
+  }
   if (!FSlots[s].Named) Name(slot, push);
   const TSlot& walked = FSlots[s];
   FFrames.push_back({walked.ListBegin, walked.ListBegin + walked.ListCount});
+  return true;
 }
 
 void TSupplierListScope::Walk(TProzess& start, TDemandPush& push) {
   const std::size_t base = FFrames.size();
   try {
-    Step(SlotOf(start), push);
-    while (FFrames.size() > base) {
+    // The frames this walk added and not yet finished: a step that walks
+    // adds one (a walk nested in a step leaves as many as it found).
+    std::size_t open = Step(SlotOf(start), push);
+    while (open > 0) {
       TFrame& frame = FFrames.back();
       if (frame.Next < frame.End) {
         const std::int32_t supplier = FLists[frame.Next++];
-        Step(supplier, push);  // may add a frame; `frame` is not used after this
+        open += Step(supplier, push);  // may add a frame; `frame` is not used after this
         continue;
       }
       FFrames.pop_back();
+      --open;
       --FContext->IterDepth;
     }
   } catch (...) {

@@ -227,8 +227,9 @@ class TSupplierListScope {
   bool LayOutLong(const TPushFactor* factors, std::size_t count, double converter);
 
   void Walk(TProzess& start, TDemandPush& push);
-  /// One step; pushes the frame of its suppliers when they are walked.
-  void Step(std::int32_t slot, TDemandPush& push);
+  /// One step; pushes the frame of its suppliers when they are walked, and
+  /// says whether it did.
+  bool Step(std::int32_t slot, TDemandPush& push);
   /// Keeps the suppliers the process of `slot` names.
   void Name(std::int32_t slot, TDemandPush& push);
   /// The step the process's own way; true when its suppliers are walked.
@@ -236,6 +237,13 @@ class TSupplierListScope {
   /// The step over the arrays (the slot is laid out flat); true when
   /// its suppliers are walked.
   bool FlatStep(std::int32_t slot);
+  /// A flat step whose amounts are checked: its remainder or the slot's
+  /// bound leaves some amount perhaps beyond the numbers, or the program
+  /// isn't plain.
+  [[gnu::noinline]] bool CheckedStep(std::int32_t slot);
+  /// The end of a flat step that booked `rest`, `self` of it on the slot
+  /// itself; true when its suppliers are walked.
+  bool Booked(std::int32_t slot, TSlot& kept, double rest, double self);
   /// The amount of the booking at `at` from `rest`, converted as its target
   /// receives it; `finite` falls when the amount before the conversion is
   /// not a finite number. `at` moves past the booking.
