@@ -334,7 +334,7 @@ std::size_t TSupplierListScope::Words(const TBooking& booking) {
 
 [[gnu::always_inline]] inline double TSupplierListScope::Amount(const TCodeWord*& at, double rest, bool& finite) {
   const TBooking& booking = at->Head;
-  if (booking.Shape == TShape::Times || booking.Shape == TShape::Over) {
+  if (booking.Shape == TShape::Times || booking.Shape == TShape::Over) [[likely]] {
     const double x = booking.Shape == TShape::Times ? rest * at[1].Factor : rest / at[1].Factor;
     finite &= IsFiniteNumber(x);
     at += kSingleWords;
