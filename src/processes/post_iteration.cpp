@@ -65,20 +65,23 @@ struct TPostIterationProfile final : TContextPart {
 /// scan of every process each round.
 ///
 /// Every process tells the watch when its running quantities change; before
-/// each round the watch re-reads the changed ones and updates two
-/// tournament trees over the collection order: one of the largest remainder
-/// (the left, earlier entry wins ties, as in the scan) and one of the
-/// weighted sums. The tree adds the sum in another order than the scan, so
-/// its sum may differ from the scan's in the last bits; where that could
-/// change the decision against the threshold, the round adds the sum up in
-/// collection order after all.
+/// each round the watch re-reads the changed ones and updates a tournament
+/// tree over the collection order of the largest remainder (the left,
+/// earlier entry wins ties, as in the scan). Each node holds what its
+/// subtree's leaves alone decide, so an update stops climbing where a node
+/// keeps its winner. Whether the weighted sum is 0 follows from a count of
+/// its terms that are not 0. The sum itself only decides while the budget
+/// is above the cap; a second tree adds it up for those rounds. That tree
+/// adds in another order than the scan, so its sum may differ from the
+/// scan's in the last bits; where that could change the decision against
+/// the threshold, the round adds the sum up in collection order after all.
 class TRemainderWatch {
  public:
   explicit TRemainderWatch(std::vector<TWeightedProcess> processes) : FProcesses(std::move(processes)) {
     const std::size_t n = FProcesses.size();
     while (FLeaves < n) FLeaves *= 2;
-    FMaxAt.assign(2 * FLeaves, 0);
-    FRest.assign(FLeaves, -1);  // padding: never the largest
+    FMax.assign(2 * FLeaves, TNode{});
+    for (std::size_t i = 0; i < FLeaves; ++i) FMax[FLeaves + i].At = static_cast<std::int32_t>(i);
     FSum.assign(2 * FLeaves, 0);
     FChanged.assign(n, 0);
     Restart();
@@ -91,20 +94,24 @@ class TRemainderWatch {
   TRemainderWatch& operator=(const TRemainderWatch&) = delete;
 
   /// Tells every process of the watch (again: another watch may have taken
-  /// it over meanwhile), reads them anew and builds both trees from
-  /// scratch, as a new watch over the same processes would; changes
-  /// reported so far are thereby taken in.
+  /// it over meanwhile), reads them anew and builds the tree from scratch,
+  /// as a new watch over the same processes would; changes reported so far
+  /// are thereby taken in.
   void Restart() {
     for (const std::int32_t slot : FPending) FChanged[static_cast<std::size_t>(slot)] = 0;
     FPending.clear();
+    FNonZeroTerms = 0;
     for (std::size_t i = 0; i < FProcesses.size(); ++i) {
       TProzess& process = *FProcesses[i].Process;
       process.FWatch = this;
       process.FWatchSlot = static_cast<std::int32_t>(i);
-      ReadLeaf(i);
+      const TReading r = Read(i);
+      FMax[FLeaves + i].Rest = r.Rest;
+      FSum[FLeaves + i] = r.Term;
+      if (r.Term != 0) ++FNonZeroTerms;
     }
-    for (std::size_t i = 0; i < FLeaves; ++i) FMaxAt[FLeaves + i] = static_cast<std::int32_t>(i);
-    for (std::size_t node = FLeaves - 1; node >= 1; --node) Combine(node);
+    for (std::size_t node = FLeaves - 1; node >= 1; --node) FMax[node] = Winner(node);
+    FSumsBuilt = false;
   }
 
   void Changed(std::int32_t slot) {
@@ -114,34 +121,55 @@ class TRemainderWatch {
     FPending.push_back(slot);
   }
 
-  /// Brings the trees up to date with every change since the last call.
-  void Refresh() {
+  /// Brings the tree up to date with every change since the last call, and
+  /// the sums too when `sums`: they are needed for this round.
+  void Refresh(bool sums) {
+    const bool climbSums = sums && FSumsBuilt;
     for (const std::int32_t slot : FPending) {
       const auto i = static_cast<std::size_t>(slot);
       FChanged[i] = 0;
-      ReadLeaf(i);
-      for (std::size_t node = (FLeaves + i) / 2; node >= 1; node /= 2) Combine(node);
+      const TReading r = Read(i);
+      double& term = FSum[FLeaves + i];
+      FNonZeroTerms += static_cast<std::int64_t>(r.Term != 0) - static_cast<std::int64_t>(term != 0);
+      term = r.Term;
+      if (climbSums)
+        for (std::size_t node = (FLeaves + i) / 2; node >= 1; node /= 2) FSum[node] = FSum[2 * node] + FSum[2 * node + 1];
+      TNode& leaf = FMax[FLeaves + i];
+      if (leaf.Rest == r.Rest) continue;
+      leaf.Rest = r.Rest;
+      for (std::size_t node = (FLeaves + i) / 2; node >= 1; node /= 2) {
+        const TNode winner = Winner(node);
+        // A node that keeps another winner than the changed leaf leaves
+        // every node above it as it was.
+        const bool same = winner.At == FMax[node].At && winner.Rest == FMax[node].Rest;
+        FMax[node] = winner;
+        if (same && winner.At != slot) break;
+      }
     }
     FPending.clear();
+    if (sums && !FSumsBuilt) {
+      for (std::size_t node = FLeaves - 1; node >= 1; --node) FSum[node] = FSum[2 * node] + FSum[2 * node + 1];
+      FSumsBuilt = true;
+    } else if (!sums) {
+      FSumsBuilt = false;
+    }
   }
 
   /// The process with the largest weighted remainder (none when every
   /// remainder is 0) and that remainder.
   TProzess* MaxProcess() const {
-    const auto at = static_cast<std::size_t>(FMaxAt[1]);
-    return FRest[at] > 0 ? FProcesses[at].Process : nullptr;
+    return FMax[1].Rest > 0 ? FProcesses[static_cast<std::size_t>(FMax[1].At)].Process : nullptr;
   }
-  double MaxRest() const {
-    const auto at = static_cast<std::size_t>(FMaxAt[1]);
-    return FRest[at] > 0 ? FRest[at] : 0;
-  }
+  double MaxRest() const { return FMax[1].Rest > 0 ? FMax[1].Rest : 0; }
 
   /// Whether the weighted sum is 0. A sum of terms that are never negative
-  /// is 0 exactly when every term is, in whatever order it is added up.
-  bool SumIsZero() const { return FSum[1] == 0; }
+  /// is 0 exactly when every term is, in whatever order it is added up (a
+  /// term that is not a number makes the sum none either).
+  bool SumIsZero() const { return FNonZeroTerms == 0; }
 
   /// |rest / weighted sum| < threshold with the weighted sum added up in
-  /// collection order; the sum is not 0.
+  /// collection order; the sum is not 0, and the last Refresh brought the
+  /// sums up to date.
   bool BelowThreshold(double rest, double threshold) {
     const double tree = FSum[1];
     if (std::isfinite(tree)) {
@@ -156,24 +184,37 @@ class TRemainderWatch {
   }
 
  private:
-  void ReadLeaf(std::size_t i) {
+  /// A node of the tree of remainders: the largest remainder below it and
+  /// the slot it belongs to (the padding never wins).
+  struct TNode {
+    double Rest = -1;
+    std::int32_t At = 0;
+  };
+  /// What a process contributes: its weighted remainder and its term of the
+  /// weighted sum.
+  struct TReading {
+    double Rest;
+    double Term;
+  };
+
+  TReading Read(std::size_t i) const {
     const TWeightedProcess& p = FProcesses[i];
     const double r = std::fabs(p.Weight * p.Process->RestMenge());
-    FRest[i] = r > 0 ? r : 0;  // a remainder of 0 (or not a number) is never chosen
-    FSum[FLeaves + i] = std::fabs(p.Weight * p.Process->UmgesMenge());
+    // A remainder of 0 (or not a number) is never chosen.
+    return {r > 0 ? r : 0, std::fabs(p.Weight * p.Process->UmgesMenge())};
   }
-  void Combine(std::size_t node) {
-    const std::int32_t left = FMaxAt[2 * node];
-    const std::int32_t right = FMaxAt[2 * node + 1];
-    FMaxAt[node] = FRest[static_cast<std::size_t>(left)] >= FRest[static_cast<std::size_t>(right)] ? left : right;
-    FSum[node] = FSum[2 * node] + FSum[2 * node + 1];
+  TNode Winner(std::size_t node) const {
+    const TNode& left = FMax[2 * node];
+    const TNode& right = FMax[2 * node + 1];
+    return left.Rest >= right.Rest ? left : right;
   }
 
   std::vector<TWeightedProcess> FProcesses;
   std::size_t FLeaves = 1;
-  std::vector<std::int32_t> FMaxAt;  ///< per node: the slot of its largest remainder
-  std::vector<double> FRest;         ///< per slot: its weighted remainder
-  std::vector<double> FSum;          ///< per node: the weighted sum below it
+  std::vector<TNode> FMax;    ///< per node: its largest remainder and the slot it belongs to
+  std::vector<double> FSum;   ///< per node: the weighted sum below it (inner nodes while FSumsBuilt)
+  bool FSumsBuilt = false;    ///< whether the inner nodes of FSum add up the leaves
+  std::int64_t FNonZeroTerms = 0;
   std::vector<char> FChanged;
   std::vector<std::int32_t> FPending;
 };
@@ -195,7 +236,8 @@ std::int64_t RunRounds(TRemainderWatch& watch) {
   int budget = settings.NachIterationen();
   std::int64_t rounds = 0;
   while (budget > 0) {
-    watch.Refresh();
+    // The sum decides only while the budget may still be capped.
+    watch.Refresh(budget > 1000);
     // What decides the end of the round is read before its push.
     TProzess* const process = watch.MaxProcess();
     const bool sumIsZero = watch.SumIsZero();
