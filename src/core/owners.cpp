@@ -136,7 +136,37 @@ TQ6Owner& TQ6Ownerlist::Owner(int index) const {
 }
 
 // Every object's update and check asks for its owner and reviewer.
-TQ6Owner* TQ6Ownerlist::FindOwner(const TGUID& guid) const { return ClassCast<TQ6Owner>(GetLirvoObjectByGUID(guid)); }
+TQ6Owner* TQ6Ownerlist::FindOwner(const TGUID& guid) const {
+  return FFindScope ? FFindScope->FindOwner(guid) : LookUpOwner(guid);
+}
+
+TQ6Owner* TQ6Ownerlist::LookUpOwner(const TGUID& guid) const { return ClassCast<TQ6Owner>(GetLirvoObjectByGUID(guid)); }
+
+TOwnerFindScope::TOwnerFindScope(const TQ6Ownerlist* list) : FList(list) {
+  if (!FList) return;
+  FOuter = FList->FFindScope;
+  FList->FFindScope = this;
+}
+
+TOwnerFindScope::~TOwnerFindScope() {
+  if (FList) FList->FFindScope = FOuter;
+}
+
+TQ6Owner* TOwnerFindScope::FindOwner(const TGUID& guid) {
+  for (std::size_t i = 0; i < FCount; ++i)
+    if (FGUIDs[i] == guid) return FOwners[i];
+  TQ6Owner* owner = FList->LookUpOwner(guid);
+  std::size_t at = FCount;
+  if (FCount < kRemembered) {
+    ++FCount;
+  } else {
+    at = FNext;
+    FNext = (FNext + 1) % kRemembered;
+  }
+  FGUIDs[at] = guid;
+  FOwners[at] = owner;
+  return owner;
+}
 
 TQ6Owner* TQ6Ownerlist::GetOwnerByGUID(const TGUID& guid) const {
   if (TQ6Owner* owner = FindOwner(guid)) return owner;
