@@ -10,9 +10,11 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 
+#include <cstring>
 #include <limits>
 #include <set>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -153,8 +155,11 @@ TOwnerFindScope::~TOwnerFindScope() {
 }
 
 TQ6Owner* TOwnerFindScope::FindOwner(const TGUID& guid) {
+  static_assert(sizeof(TGUID) == 16 && std::is_trivially_copyable_v<TGUID>);
+  std::array<std::uint64_t, 2> key;
+  std::memcpy(key.data(), &guid, sizeof guid);
   for (std::size_t i = 0; i < FCount; ++i)
-    if (FGUIDs[i] == guid) return FOwners[i];
+    if (FGUIDs[i] == key) return FOwners[i];
   TQ6Owner* owner = FList->LookUpOwner(guid);
   std::size_t at = FCount;
   if (FCount < kRemembered) {
@@ -163,7 +168,7 @@ TQ6Owner* TOwnerFindScope::FindOwner(const TGUID& guid) {
     at = FNext;
     FNext = (FNext + 1) % kRemembered;
   }
-  FGUIDs[at] = guid;
+  FGUIDs[at] = key;
   FOwners[at] = owner;
   return owner;
 }

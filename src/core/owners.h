@@ -226,7 +226,9 @@ class TOwnerFindScope {
 
   const TQ6Ownerlist* FList;
   TOwnerFindScope* FOuter = nullptr;
-  std::array<TGUID, kRemembered> FGUIDs{};
+  /// The GUIDs asked for, each as its two halves: compared as two words
+  /// (TGUID's own comparison goes field by field).
+  std::array<std::array<std::uint64_t, 2>, kRemembered> FGUIDs{};
   std::array<TQ6Owner*, kRemembered> FOwners{};  ///< the answer for each GUID (nullptr: none)
   std::size_t FCount = 0;  ///< entries in use
   std::size_t FNext = 0;   ///< the entry the next new GUID replaces once all are in use
