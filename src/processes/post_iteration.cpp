@@ -71,13 +71,14 @@ struct TPostIterationProfile final : TContextPart {
 /// equal remainders wins, as in the scan). Each node holds what its
 /// subtree's leaves alone decide, so an update stops climbing where a node
 /// keeps its winner. A node decides among kFan children that lie side by
-/// side: a round's updates touch a few cache lines per level over few
-/// levels. Whether the weighted sum is 0 follows from a count of
-/// its terms that are not 0. The sum itself only decides while the budget
-/// is above the cap; a second tree adds it up for those rounds. That tree
-/// adds in another order than the scan, so its sum may differ from the
-/// scan's in the last bits; where that could change the decision against
-/// the threshold, the round adds the sum up in collection order after all.
+/// side: an update reads one group of neighbours per level, over few levels.
+///
+/// Whether the weighted sum is 0 follows from a count of its terms that are
+/// not 0. The sum itself only decides while the budget is above the cap; a
+/// second tree adds it up for those rounds. That tree adds in another order
+/// than the scan, so its sum may differ from the scan's in the last bits;
+/// where that could change the decision against the threshold, the round
+/// adds the sum up in collection order after all.
 class TRemainderWatch {
  public:
   /// A watch over the processes of `processes`, in collection order; Restart
