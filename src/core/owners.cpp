@@ -10,9 +10,11 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 
+#include <cstring>
 #include <limits>
 #include <set>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -136,7 +138,40 @@ TQ6Owner& TQ6Ownerlist::Owner(int index) const {
 }
 
 // Every object's update and check asks for its owner and reviewer.
-TQ6Owner* TQ6Ownerlist::FindOwner(const TGUID& guid) const { return ClassCast<TQ6Owner>(GetLirvoObjectByGUID(guid)); }
+TQ6Owner* TQ6Ownerlist::FindOwner(const TGUID& guid) const {
+  return FFindScope ? FFindScope->FindOwner(guid) : LookUpOwner(guid);
+}
+
+TQ6Owner* TQ6Ownerlist::LookUpOwner(const TGUID& guid) const { return ClassCast<TQ6Owner>(GetLirvoObjectByGUID(guid)); }
+
+TOwnerFindScope::TOwnerFindScope(const TQ6Ownerlist* list) : FList(list) {
+  if (!FList) return;
+  FOuter = FList->FFindScope;
+  FList->FFindScope = this;
+}
+
+TOwnerFindScope::~TOwnerFindScope() {
+  if (FList) FList->FFindScope = FOuter;
+}
+
+TQ6Owner* TOwnerFindScope::FindOwner(const TGUID& guid) {
+  static_assert(sizeof(TGUID) == 16 && std::is_trivially_copyable_v<TGUID>);
+  std::array<std::uint64_t, 2> key;
+  std::memcpy(key.data(), &guid, sizeof guid);
+  for (std::size_t i = 0; i < FCount; ++i)
+    if (FGUIDs[i] == key) return FOwners[i];
+  TQ6Owner* owner = FList->LookUpOwner(guid);
+  std::size_t at = FCount;
+  if (FCount < kRemembered) {
+    ++FCount;
+  } else {
+    at = FNext;
+    FNext = (FNext + 1) % kRemembered;
+  }
+  FGUIDs[at] = key;
+  FOwners[at] = owner;
+  return owner;
+}
 
 TQ6Owner* TQ6Ownerlist::GetOwnerByGUID(const TGUID& guid) const {
   if (TQ6Owner* owner = FindOwner(guid)) return owner;

@@ -9,6 +9,7 @@
 #include "core/lirvo_list.h"
 #include "core/root_object.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@ namespace lirvo {
 
 class TQ6BinaryReader;
 class TQ6BinaryWriter;
+class TOwnerFindScope;
 
 /// The root entry "System"; its parent is itself.
 inline constexpr TGUID SystemOwnerGUID{0x28269F2B, 0xE933, 0x11D3, {0xB4, 0x1C, 0x00, 0x80, 0xC8, 0x8D, 0x3B, 0x6A}};
@@ -192,9 +194,44 @@ class TQ6Ownerlist : public TLirvoList {
   TQ6Owner& AddCurrentUser();
 
  private:
+  friend class TOwnerFindScope;
+
   void WriteBody(TQ6BinaryWriter& writer) const;
+  /// FindOwner without a scope's memory.
+  TQ6Owner* LookUpOwner(const TGUID& guid) const;
 
   bool FModified = false;
+  mutable TOwnerFindScope* FFindScope = nullptr;  ///< the innermost live scope over this list
+};
+
+/// While one lives, FindOwner of its list answers a GUID it was asked before
+/// from memory: for a pass over every object of a collection (the check and
+/// the update before a balance), whose objects name the same few owners
+/// again and again. Nothing may add, remove or re-key an entry of the list
+/// while the scope lives, and the scope must not outlive the list. Scopes
+/// over one list nest: the innermost one serves.
+class TOwnerFindScope {
+ public:
+  /// A scope over `list`; over none (nothing remembered) for nullptr.
+  explicit TOwnerFindScope(const TQ6Ownerlist* list);
+  ~TOwnerFindScope();
+  TOwnerFindScope(const TOwnerFindScope&) = delete;
+  TOwnerFindScope& operator=(const TOwnerFindScope&) = delete;
+
+ private:
+  friend class TQ6Ownerlist;
+  static constexpr std::size_t kRemembered = 8;
+
+  TQ6Owner* FindOwner(const TGUID& guid);
+
+  const TQ6Ownerlist* FList;
+  TOwnerFindScope* FOuter = nullptr;
+  /// The GUIDs asked for, each as its two halves: compared as two words
+  /// (TGUID's own comparison goes field by field).
+  std::array<std::array<std::uint64_t, 2>, kRemembered> FGUIDs{};
+  std::array<TQ6Owner*, kRemembered> FOwners{};  ///< the answer for each GUID (nullptr: none)
+  std::size_t FCount = 0;  ///< entries in use
+  std::size_t FNext = 0;   ///< the entry the next new GUID replaces once all are in use
 };
 
 /// The program-wide owner list (the current context's); nullptr before

@@ -3,6 +3,7 @@
 
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
+#include "core/class_cast.h"
 #include "core/collection_reader.h"
 #include "core/links.h"
 #include "core/push_program.h"
@@ -100,7 +101,8 @@ void TPipeline::Update() {
 }
 
 void TPipeline::CalcPipelineLeakEmissions() {
-  const auto* gas = dynamic_cast<const TGas*>(GetInputProduct());
+  // Every update before a balance asks: the class of the input decides.
+  const auto* gas = ClassCast<const TGas>(static_cast<const TLirvoObject*>(GetInputProduct()));
   if (!gas) return;
   // A gas that does not burn has no energy to relate the leak to.
   const double hu = gas->GetHu();

@@ -5,6 +5,7 @@
 #include "processes/process_collection.h"
 #include "processes/process.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -65,23 +66,42 @@ struct TPostIterationProfile final : TContextPart {
 /// scan of every process each round.
 ///
 /// Every process tells the watch when its running quantities change; before
-/// each round the watch re-reads the changed ones and updates two
-/// tournament trees over the collection order: one of the largest remainder
-/// (the left, earlier entry wins ties, as in the scan) and one of the
-/// weighted sums. The tree adds the sum in another order than the scan, so
-/// its sum may differ from the scan's in the last bits; where that could
-/// change the decision against the threshold, the round adds the sum up in
-/// collection order after all.
+/// each round the watch re-reads the changed ones and updates a tournament
+/// tree over the collection order of the largest remainder (the earliest of
+/// equal remainders wins, as in the scan). Each node holds what its
+/// subtree's leaves alone decide, so an update stops climbing where a node
+/// keeps its winner. A node decides among kFan children that lie side by
+/// side: an update reads one group of neighbours per level, over few levels.
+///
+/// Whether the weighted sum is 0 follows from a count of its terms that are
+/// not 0. The sum itself only decides while the budget is above the cap; a
+/// second tree adds it up for those rounds. That tree adds in another order
+/// than the scan, so its sum may differ from the scan's in the last bits;
+/// where that could change the decision against the threshold, the round
+/// adds the sum up in collection order after all.
 class TRemainderWatch {
  public:
-  explicit TRemainderWatch(std::vector<TWeightedProcess> processes) : FProcesses(std::move(processes)) {
+  /// A watch over the processes of `processes`, in collection order; Restart
+  /// reads them.
+  explicit TRemainderWatch(const TProcessCollection& processes) {
+    FProcesses.reserve(static_cast<std::size_t>(processes.Count()));
+    processes.ForEachProcess([this](TProzess& process) { FProcesses.push_back({&process, 0}); });
     const std::size_t n = FProcesses.size();
     while (FLeaves < n) FLeaves *= 2;
-    FMaxAt.assign(2 * FLeaves, 0);
-    FRest.assign(FLeaves, -1);  // padding: never the largest
+    // Each level holds a group of kFan entries for every entry of the level
+    // above, padded with remainders that never win; the top level has one.
+    std::size_t count = n;
+    do {
+      const std::size_t groups = (count + kFan - 1) / kFan;
+      FRest.emplace_back(std::max<std::size_t>(groups, 1) * kFan, -1.0);
+      FAt.emplace_back(FRest.back().size(), 0);
+      count = groups;
+    } while (count > 1);
+    FRest.emplace_back(1, -1.0);
+    FAt.emplace_back(1, 0);
+    for (std::size_t i = 0; i < FAt[0].size(); ++i) FAt[0][i] = static_cast<std::int32_t>(i);
     FSum.assign(2 * FLeaves, 0);
     FChanged.assign(n, 0);
-    Restart();
   }
   ~TRemainderWatch() {
     for (const TWeightedProcess& p : FProcesses)
@@ -91,20 +111,28 @@ class TRemainderWatch {
   TRemainderWatch& operator=(const TRemainderWatch&) = delete;
 
   /// Tells every process of the watch (again: another watch may have taken
-  /// it over meanwhile), reads them anew and builds both trees from
-  /// scratch, as a new watch over the same processes would; changes
-  /// reported so far are thereby taken in.
+  /// it over meanwhile), reads them anew and builds the tree from scratch;
+  /// changes reported so far are thereby taken in. The first restart reads
+  /// the weight factors too, in the same pass over the processes (they
+  /// follow from the processes' data, which no push changes).
   void Restart() {
     for (const std::int32_t slot : FPending) FChanged[static_cast<std::size_t>(slot)] = 0;
     FPending.clear();
+    FNonZeroTerms = 0;
     for (std::size_t i = 0; i < FProcesses.size(); ++i) {
       TProzess& process = *FProcesses[i].Process;
+      if (!FWeighed) FProcesses[i].Weight = process.GetWeightFactor();
       process.FWatch = this;
       process.FWatchSlot = static_cast<std::int32_t>(i);
-      ReadLeaf(i);
+      const TReading r = Read(i);
+      FRest[0][i] = r.Rest;
+      FSum[FLeaves + i] = r.Term;
+      if (r.Term != 0) ++FNonZeroTerms;
     }
-    for (std::size_t i = 0; i < FLeaves; ++i) FMaxAt[FLeaves + i] = static_cast<std::int32_t>(i);
-    for (std::size_t node = FLeaves - 1; node >= 1; --node) Combine(node);
+    FWeighed = true;
+    for (std::size_t level = 1; level < FRest.size(); ++level)
+      for (std::size_t group = 0; group < FRest[level - 1].size() / kFan; ++group) Decide(level, group);
+    FSumsBuilt = false;
   }
 
   void Changed(std::int32_t slot) {
@@ -114,34 +142,52 @@ class TRemainderWatch {
     FPending.push_back(slot);
   }
 
-  /// Brings the trees up to date with every change since the last call.
-  void Refresh() {
+  /// Brings the tree up to date with every change since the last call, and
+  /// the sums too when `sums`: they are needed for this round.
+  void Refresh(bool sums) {
+    const bool climbSums = sums && FSumsBuilt;
     for (const std::int32_t slot : FPending) {
       const auto i = static_cast<std::size_t>(slot);
       FChanged[i] = 0;
-      ReadLeaf(i);
-      for (std::size_t node = (FLeaves + i) / 2; node >= 1; node /= 2) Combine(node);
+      const TReading r = Read(i);
+      double& term = FSum[FLeaves + i];
+      FNonZeroTerms += static_cast<std::int64_t>(r.Term != 0) - static_cast<std::int64_t>(term != 0);
+      term = r.Term;
+      if (climbSums)
+        for (std::size_t node = (FLeaves + i) / 2; node >= 1; node /= 2) FSum[node] = FSum[2 * node] + FSum[2 * node + 1];
+      if (FRest[0][i] == r.Rest) continue;
+      FRest[0][i] = r.Rest;
+      std::size_t group = i / kFan;
+      for (std::size_t level = 1; level < FRest.size(); ++level, group /= kFan) {
+        // A node that keeps another winner than the changed leaf leaves
+        // every node above it as it was.
+        if (!Decide(level, group) && FAt[level][group] != slot) break;
+      }
     }
     FPending.clear();
+    if (sums && !FSumsBuilt) {
+      for (std::size_t node = FLeaves - 1; node >= 1; --node) FSum[node] = FSum[2 * node] + FSum[2 * node + 1];
+      FSumsBuilt = true;
+    } else if (!sums) {
+      FSumsBuilt = false;
+    }
   }
 
   /// The process with the largest weighted remainder (none when every
   /// remainder is 0) and that remainder.
   TProzess* MaxProcess() const {
-    const auto at = static_cast<std::size_t>(FMaxAt[1]);
-    return FRest[at] > 0 ? FProcesses[at].Process : nullptr;
+    return FRest.back()[0] > 0 ? FProcesses[static_cast<std::size_t>(FAt.back()[0])].Process : nullptr;
   }
-  double MaxRest() const {
-    const auto at = static_cast<std::size_t>(FMaxAt[1]);
-    return FRest[at] > 0 ? FRest[at] : 0;
-  }
+  double MaxRest() const { return FRest.back()[0] > 0 ? FRest.back()[0] : 0; }
 
   /// Whether the weighted sum is 0. A sum of terms that are never negative
-  /// is 0 exactly when every term is, in whatever order it is added up.
-  bool SumIsZero() const { return FSum[1] == 0; }
+  /// is 0 exactly when every term is, in whatever order it is added up (a
+  /// term that is not a number makes the sum none either).
+  bool SumIsZero() const { return FNonZeroTerms == 0; }
 
   /// |rest / weighted sum| < threshold with the weighted sum added up in
-  /// collection order; the sum is not 0.
+  /// collection order; the sum is not 0, and the last Refresh brought the
+  /// sums up to date.
   bool BelowThreshold(double rest, double threshold) {
     const double tree = FSum[1];
     if (std::isfinite(tree)) {
@@ -156,24 +202,47 @@ class TRemainderWatch {
   }
 
  private:
-  void ReadLeaf(std::size_t i) {
+  static constexpr std::size_t kFan = 8;
+
+  /// What a process contributes: its weighted remainder and its term of the
+  /// weighted sum.
+  struct TReading {
+    double Rest;
+    double Term;
+  };
+
+  TReading Read(std::size_t i) const {
     const TWeightedProcess& p = FProcesses[i];
     const double r = std::fabs(p.Weight * p.Process->RestMenge());
-    FRest[i] = r > 0 ? r : 0;  // a remainder of 0 (or not a number) is never chosen
-    FSum[FLeaves + i] = std::fabs(p.Weight * p.Process->UmgesMenge());
+    // A remainder of 0 (or not a number) is never chosen.
+    return {r > 0 ? r : 0, std::fabs(p.Weight * p.Process->UmgesMenge())};
   }
-  void Combine(std::size_t node) {
-    const std::int32_t left = FMaxAt[2 * node];
-    const std::int32_t right = FMaxAt[2 * node + 1];
-    FMaxAt[node] = FRest[static_cast<std::size_t>(left)] >= FRest[static_cast<std::size_t>(right)] ? left : right;
-    FSum[node] = FSum[2 * node] + FSum[2 * node + 1];
+  /// Sets entry `group` of `level` to the largest remainder of its group
+  /// of the level below (the earliest on ties); whether the entry changed.
+  bool Decide(std::size_t level, std::size_t group) {
+    const double* rest = &FRest[level - 1][group * kFan];
+    std::size_t best = 0;
+    for (std::size_t c = 1; c < kFan; ++c)
+      if (rest[c] > rest[best]) best = c;
+    const std::int32_t at = FAt[level - 1][group * kFan + best];
+    double& kept = FRest[level][group];
+    std::int32_t& keptAt = FAt[level][group];
+    const bool changed = kept != rest[best] || keptAt != at;
+    kept = rest[best];
+    keptAt = at;
+    return changed;
   }
 
   std::vector<TWeightedProcess> FProcesses;
+  bool FWeighed = false;  ///< whether the weights of FProcesses were read
   std::size_t FLeaves = 1;
-  std::vector<std::int32_t> FMaxAt;  ///< per node: the slot of its largest remainder
-  std::vector<double> FRest;         ///< per slot: its weighted remainder
-  std::vector<double> FSum;          ///< per node: the weighted sum below it
+  /// Per level from the leaves up: the largest remainder of each entry's
+  /// group (at the leaves each process's own), and the slot it belongs to.
+  std::vector<std::vector<double>> FRest;
+  std::vector<std::vector<std::int32_t>> FAt;
+  std::vector<double> FSum;   ///< per node: the weighted sum below it (inner nodes while FSumsBuilt)
+  bool FSumsBuilt = false;    ///< whether the inner nodes of FSum add up the leaves
+  std::int64_t FNonZeroTerms = 0;
   std::vector<char> FChanged;
   std::vector<std::int32_t> FPending;
 };
@@ -195,7 +264,8 @@ std::int64_t RunRounds(TRemainderWatch& watch) {
   int budget = settings.NachIterationen();
   std::int64_t rounds = 0;
   while (budget > 0) {
-    watch.Refresh();
+    // The sum decides only while the budget may still be capped.
+    watch.Refresh(budget > 1000);
     // What decides the end of the round is read before its push.
     TProzess* const process = watch.MaxProcess();
     const bool sumIsZero = watch.SumIsZero();
@@ -224,7 +294,8 @@ void PostIterate(TProcessCollection& processes) {
     kept->Restart();
     rounds = RunRounds(*kept);
   } else {
-    TRemainderWatch watch(WeightedProcesses(processes));
+    TRemainderWatch watch(processes);
+    watch.Restart();
     rounds = RunRounds(watch);
   }
   TPostIterationFigures& figures = PostIterationFigures();
@@ -242,7 +313,7 @@ TPostIterationScope::~TPostIterationScope() = default;
 
 TRemainderWatch* TPostIterationScope::WatchFor(const TProcessCollection& processes) {
   if (&processes != &FProcesses) return nullptr;
-  if (!FWatch) FWatch = std::make_unique<TRemainderWatch>(WeightedProcesses(processes));
+  if (!FWatch) FWatch = std::make_unique<TRemainderWatch>(processes);
   return FWatch.get();
 }
 

@@ -34,7 +34,7 @@ TMaxRest FindMaxRestProcess(const TProcessCollection& processes);
 /// weight factors are read once at the start (they follow from the
 /// processes' data, which a push does not change). Each round chooses what
 /// FindMaxRestProcess would, without scanning: the processes report their
-/// changes to a watch that keeps the largest remainder and the sum in trees.
+/// changes to a watch that keeps the largest remainder in a tree.
 void PostIterate(TProcessCollection& processes);
 /// PostIterate over the project's processes; nothing while none are loaded.
 void PostIterate();

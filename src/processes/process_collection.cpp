@@ -7,6 +7,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/file_extensions.h"
+#include "core/owners.h"
 #include "processes/process.h"
 
 namespace lirvo {
@@ -39,6 +40,9 @@ void TProcessCollection::AskEveryClass() const {
 }
 
 void TProcessCollection::Update() {
+  // Every object's update looks for its owner and reviewer; an update
+  // changes no entry of the owner list.
+  const TOwnerFindScope owners(OwnerList());
   try {
     for (int i = 0; i < Count(); ++i) {
       if (TProzess* process = Process(i))
@@ -52,6 +56,9 @@ void TProcessCollection::Update() {
 }
 
 TProcessCheck TProcessCollection::Check(bool FullCheck) {
+  // Every process's check looks for its owner; a check repairs processes
+  // but no entry of the owner list.
+  const TOwnerFindScope owners(OwnerList());
   for (int i = 0; i < Count(); ++i) {
     TProzess* process = Process(i);
     if (!process) continue;

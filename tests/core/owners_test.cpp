@@ -353,6 +353,47 @@ TEST_F(OwnersTest, GetOwnerByGUIDFallsBackOnlyWhenTheListHasAFallbackEntry) {
   (void)SetOwnerList(std::move(previous));
 }
 
+TEST_F(OwnersTest, AFindScopeAnswersWhatTheListWouldFromMemoryUntilItEnds) {
+  // More GUIDs than a scope remembers, asked in turns, present and absent:
+  // every answer inside the scope is the list's own.
+  Owners().AddDefaultEntries();
+  std::vector<TGUID> guids{SystemOwnerGUID, MakerOwnerGUID, GuestOwnerGUID, OldGuestOwnerGUID, kUnknownGUID};
+  for (std::uint32_t k = 0; k < 12; ++k) {
+    const TGUID guid{0x60000000 + k, 0, 0, {0, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(k)}};
+    guids.push_back(guid);
+    if (k % 2 == 0) Owners().AddOwner(guid, SystemOwnerGUID, "Person " + std::to_string(k), "");
+  }
+  std::vector<TQ6Owner*> expected;
+  for (const TGUID& guid : guids) expected.push_back(Owners().FindOwner(guid));
+  EXPECT_EQ(expected[4], nullptr);
+  EXPECT_NE(expected[5], nullptr);
+  EXPECT_EQ(expected[6], nullptr);
+  {
+    const TOwnerFindScope scope(&Owners());
+    for (int pass = 0; pass < 3; ++pass)
+      for (std::size_t i = 0; i < guids.size(); ++i) {
+        // Forwards, backwards and every third: the remembered ones change.
+        const std::size_t at = pass == 1 ? guids.size() - 1 - i : pass == 2 ? (3 * i) % guids.size() : i;
+        SCOPED_TRACE(GUIDToString(guids[at]));
+        EXPECT_EQ(Owners().FindOwner(guids[at]), expected[at]);
+      }
+    // The fallback is looked for after the GUID itself, through the scope.
+    EXPECT_EQ(Owners().GetOwnerByGUID(kUnknownGUID), nullptr);
+    {
+      const TOwnerFindScope inner(&Owners());
+      EXPECT_EQ(Owners().FindOwner(MakerOwnerGUID), expected[1]);
+    }
+    EXPECT_EQ(Owners().FindOwner(MakerOwnerGUID), expected[1]);
+  }
+  // Once the scope ends, the list answers for itself: an entry added now
+  // is found although the scope had remembered its GUID as absent.
+  TQ6Owner& added = Owners().AddOwner(kUnknownGUID, SystemOwnerGUID, "Neu", "");
+  EXPECT_EQ(Owners().FindOwner(kUnknownGUID), &added);
+  // A scope over no list remembers nothing and hinders nothing.
+  const TOwnerFindScope none(nullptr);
+  EXPECT_EQ(Owners().FindOwner(kUnknownGUID), &added);
+}
+
 TEST_F(OwnersTest, GuestNameWithoutAGuestEntry) {
   Owners().AddOwner(SystemOwnerGUID, SystemOwnerGUID, "System", "");
   EXPECT_EQ(Owners().GetOwnerName(NullGUID), "Gast");

@@ -236,6 +236,51 @@ TEST(PostIteration, EveryRoundPushesWhatAFullScanWouldPush) {
   }
 }
 
+TEST(PostIteration, LargeNetworksPushWhatAFullScanWouldPush) {
+  // Networks deep enough that most changes of a round leave the upper part
+  // of the watch's tree as it was, demanded at several places at once, at
+  // precisions whose budget is capped (3 and 4 digits: the weighted sum
+  // decides until the cap) and whose budget is not (2 digits).
+  struct TCase {
+    int size;
+    int digits;
+    int starts;
+  };
+  std::mt19937 random(20261217);
+  for (const TCase c : {TCase{300, 2, 3}, TCase{300, 3, 5}, TCase{700, 4, 2}, TCase{1100, 3, 8}}) {
+    SCOPED_TRACE(std::to_string(c.size) + " processes, " + std::to_string(c.digits) + " digits");
+    const TNetwork net = RandomNetwork(random, c.size);
+    std::uniform_int_distribution<int> pick(0, c.size - 1);
+    std::vector<int> starts;
+    for (int k = 0; k < c.starts; ++k) starts.push_back(pick(random));
+    std::vector<std::vector<double>> throughputs;
+    std::vector<std::vector<int>> pushes;
+    for (const bool scan : {false, true}) {
+      TProcessEnv env;
+      GetInitFile().SetStellen(c.digits);
+      const std::vector<TTestProcess*> processes = AddNetwork(env, net, true);
+      Q6().CalcEps = 0.3;
+      for (const int start : starts) {
+        processes[static_cast<std::size_t>(start)]->AddNachfrage(1 + start % 7);
+        processes[static_cast<std::size_t>(start)]->BestimmeVorleistung();
+      }
+      Q6().CalcEps = GetInitFile().FullEps();
+      if (scan)
+        ScanningPostIteration(env.Processes());
+      else
+        PostIterate(env.Processes());
+      throughputs.emplace_back();
+      pushes.emplace_back();
+      for (TTestProcess* p : processes) {
+        throughputs.back().push_back(p->GetUmsatz(0));
+        pushes.back().push_back(p->Pushes);
+      }
+    }
+    EXPECT_EQ(pushes[0], pushes[1]);
+    EXPECT_EQ(throughputs[0], throughputs[1]);
+  }
+}
+
 TEST(PostIteration, TiesGoToTheEarlierProcessEveryRound) {
   // Two self-supplying processes of the same weight and remainder: the
   // remainders tie every other round, and then the earlier one is pushed.
