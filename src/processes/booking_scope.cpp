@@ -14,18 +14,6 @@ namespace lirvo {
 
 // ---- TEmissionPlanBuilder -----------------------------------------------------------------
 
-void TEmissionPlanBuilder::Factor(int ei, double ef) {
-  // A factor of 0 books a·0, which only marks its entry: kept as a bit, it
-  // needs no line of its own and no multiplication per option.
-  const std::uint64_t bit = std::uint64_t{1} << (ei - TEmissionResults::kFirstIndex);
-  if (ef == 0) {
-    FZeroIndexes |= bit;
-    return;
-  }
-  FLineIndexes |= bit;
-  FScope.FLines.push_back({ef, ei});
-}
-
 void TEmissionPlanBuilder::Balance(TLirvoObject* product, double value) {
   if (auto* balance = dynamic_cast<TBilanzProdukt*>(product)) FScope.FBalances.push_back({balance, value});
 }
@@ -82,7 +70,7 @@ TEmissionPlanBuilder TBookingScope::StartPlan(TBookingRow& row) {
   // lines behind unused.
   row.FFirstLine = static_cast<std::uint32_t>(FLines.size());
   row.FFirstBalance = static_cast<std::uint32_t>(FBalances.size());
-  return TEmissionPlanBuilder(*this);
+  return TEmissionPlanBuilder(*this, FLines);
 }
 
 void TBookingScope::EndPlan(TBookingRow& row, const TEmissionPlanBuilder& builder, bool excludesTreated) {

@@ -4,6 +4,7 @@
 #define PROCESSES_BOOKING_SCOPE_H
 
 #include "core/context.h"
+#include "processes/emission_results.h"
 #include "processes/process.h"
 
 #include <array>
@@ -17,7 +18,6 @@
 namespace lirvo {
 
 class TBookingScope;
-class TEmissionResults;
 
 /// One line of what a process books per unit of turnover: emission index
 /// `Index` (-3..45) with a factor that is not 0.
@@ -36,16 +36,28 @@ struct TBalanceLine {
 /// Collects what a process books per unit of turnover, in its order.
 class TEmissionPlanBuilder {
  public:
-  /// Emission index `ei` (-3..45) is booked with factor `ef`.
-  void Factor(int ei, double ef);
+  /// Emission index `ei` (-3..45) is booked with factor `ef`. Inline: a plan
+  /// takes one for each index of every process.
+  void Factor(int ei, double ef) {
+    // A factor of 0 books a·0, which only marks its entry: kept as a bit, it
+    // needs no line of its own and no multiplication per option.
+    const std::uint64_t bit = std::uint64_t{1} << (ei - TEmissionResults::kFirstIndex);
+    if (ef == 0) {
+      FZeroIndexes |= bit;
+      return;
+    }
+    FLineIndexes |= bit;
+    FLines.push_back({ef, ei});
+  }
   /// `product` is booked with `value`; a product without a balance (or none)
   /// takes nothing and is left out.
   void Balance(TLirvoObject* product, double value);
 
  private:
   friend class TBookingScope;
-  explicit TEmissionPlanBuilder(TBookingScope& scope) : FScope(scope) {}
+  TEmissionPlanBuilder(TBookingScope& scope, std::vector<TEmissionLine>& lines) : FScope(scope), FLines(lines) {}
   TBookingScope& FScope;
+  std::vector<TEmissionLine>& FLines;  ///< the scope's
   std::uint64_t FLineIndexes = 0;
   std::uint64_t FZeroIndexes = 0;
 };
