@@ -68,6 +68,8 @@ double TBookingScope::ProductCost(TProzess& process) {
 TEmissionPlanBuilder TBookingScope::StartPlan(TBookingRow& row) {
   // A plan compiled again (never within one results step) leaves its old
   // lines behind unused.
+  constexpr std::size_t kIndexes = TEmissionResults::kLastIndex - TEmissionResults::kFirstIndex + 1;
+  if (FLines.capacity() == 0) FLines.reserve(FProcesses.size() * kIndexes);
   row.FFirstLine = static_cast<std::uint32_t>(FLines.size());
   row.FFirstBalance = static_cast<std::uint32_t>(FBalances.size());
   return TEmissionPlanBuilder(*this, FLines);

@@ -4,6 +4,7 @@
 #define PROCESSES_BOOKING_SCOPE_H
 
 #include "core/context.h"
+#include "core/huge_pages.h"
 #include "processes/emission_results.h"
 #include "processes/process.h"
 
@@ -55,9 +56,10 @@ class TEmissionPlanBuilder {
 
  private:
   friend class TBookingScope;
-  TEmissionPlanBuilder(TBookingScope& scope, std::vector<TEmissionLine>& lines) : FScope(scope), FLines(lines) {}
+  using TLines = std::vector<TEmissionLine, THugePageAllocator<TEmissionLine>>;
+  TEmissionPlanBuilder(TBookingScope& scope, TLines& lines) : FScope(scope), FLines(lines) {}
   TBookingScope& FScope;
-  std::vector<TEmissionLine>& FLines;  ///< the scope's
+  TLines& FLines;  ///< the scope's
   std::uint64_t FLineIndexes = 0;
   std::uint64_t FZeroIndexes = 0;
 };
@@ -188,8 +190,11 @@ class TBookingScope : public TNestedScope<TBookingScope, TLayer::Processes> {
 
   std::vector<TProzess*> FProcesses;
   std::vector<TBookingRow> FRows;
-  /// The plans' lines, one stretch per process, in the order they were compiled.
-  std::vector<TEmissionLine> FLines;
+  /// The plans' lines, one stretch per process, in the order they were
+  /// compiled. Room for a line of every index of every process is set aside
+  /// at the first plan: the lines are written once, never moved, and only
+  /// the room they take is ever touched.
+  TEmissionPlanBuilder::TLines FLines;
   std::vector<TBalanceLine> FBalances;
   TKnownMarks FMarks;
   std::size_t FCurrent = kNone;
