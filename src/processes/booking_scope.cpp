@@ -66,21 +66,21 @@ double TBookingScope::ProductCost(TProzess& process) {
 }
 
 TEmissionPlanBuilder TBookingScope::StartPlan(TBookingRow& row) {
-  // A plan compiled again (never within one results step) leaves its old
-  // lines behind unused.
-  constexpr std::size_t kIndexes = TEmissionResults::kLastIndex - TEmissionResults::kFirstIndex + 1;
-  if (FLines.capacity() == 0) FLines.reserve(FProcesses.size() * kIndexes);
-  row.FFirstLine = static_cast<std::uint32_t>(FLines.size());
-  row.FFirstBalance = static_cast<std::uint32_t>(FBalances.size());
+  // Only the plan compiled last is kept: the process that held it compiles
+  // its plan again should it book once more (the same plan, as nothing
+  // edits the project meanwhile).
+  if (FPlanned) FPlanned->FPlanExcludesTreated = -1;
+  FPlanned = &row;
+  FLines.clear();
+  FBalances.clear();
   return TEmissionPlanBuilder(*this, FLines);
 }
 
 void TBookingScope::EndPlan(TBookingRow& row, const TEmissionPlanBuilder& builder, bool excludesTreated) {
-  const std::size_t lines = FLines.size() - row.FFirstLine;
-  const std::size_t balances = FBalances.size() - row.FFirstBalance;
+  const std::size_t lines = FLines.size();
+  const std::size_t balances = FBalances.size();
   constexpr std::size_t kMost = std::numeric_limits<std::uint16_t>::max();
-  if (lines > kMost || balances > kMost || FLines.size() > std::numeric_limits<std::uint32_t>::max() ||
-      FBalances.size() > std::numeric_limits<std::uint32_t>::max())
+  if (lines > kMost || balances > kMost)
     throw EQ6InternalError("TBookingScope.EndPlan: " + std::to_string(lines) + " lines, " +
                            std::to_string(balances) + " balance lines");
   row.FLineCount = static_cast<std::uint16_t>(lines);
@@ -92,10 +92,10 @@ void TBookingScope::EndPlan(TBookingRow& row, const TEmissionPlanBuilder& builde
 
 TEmissionPlan TBookingScope::PlanOf(const TBookingRow& row) {
   TEmissionPlan plan;
-  plan.FLines = std::span<const TEmissionLine>(FLines).subspan(row.FFirstLine, row.FLineCount);
+  plan.FLines = std::span<const TEmissionLine>(FLines).first(row.FLineCount);
   plan.FLineIndexes = row.FLineIndexes;
   plan.FZeroIndexes = row.FZeroIndexes;
-  plan.FBalances = std::span<const TBalanceLine>(FBalances).subspan(row.FFirstBalance, row.FBalanceCount);
+  plan.FBalances = std::span<const TBalanceLine>(FBalances).first(row.FBalanceCount);
   plan.FMarks = &FMarks;
   return plan;
 }

@@ -4,7 +4,6 @@
 #define PROCESSES_BOOKING_SCOPE_H
 
 #include "core/context.h"
-#include "core/huge_pages.h"
 #include "processes/emission_results.h"
 #include "processes/process.h"
 
@@ -56,10 +55,9 @@ class TEmissionPlanBuilder {
 
  private:
   friend class TBookingScope;
-  using TLines = std::vector<TEmissionLine, THugePageAllocator<TEmissionLine>>;
-  TEmissionPlanBuilder(TBookingScope& scope, TLines& lines) : FScope(scope), FLines(lines) {}
+  TEmissionPlanBuilder(TBookingScope& scope, std::vector<TEmissionLine>& lines) : FScope(scope), FLines(lines) {}
   TBookingScope& FScope;
-  TLines& FLines;  ///< the scope's
+  std::vector<TEmissionLine>& FLines;  ///< the scope's
   std::uint64_t FLineIndexes = 0;
   std::uint64_t FZeroIndexes = 0;
 };
@@ -108,15 +106,13 @@ class TBookingRow {
 
  private:
   friend class TBookingScope;
-  std::uint32_t FFirstLine = 0;
-  std::uint32_t FFirstBalance = 0;
   std::uint64_t FLineIndexes = 0;
   std::uint64_t FZeroIndexes = 0;
   std::uint16_t FLineCount = 0;
   std::uint16_t FBalanceCount = 0;
   std::array<std::int8_t, 2> FScope{-1, -1};
-  /// -1 while no plan is compiled, else whether the plan leaves treated
-  /// residues out.
+  /// -1 while the scope holds no plan of this process, else whether the
+  /// plan leaves treated residues out.
   std::int8_t FPlanExcludesTreated = -1;
 };
 
@@ -126,9 +122,9 @@ class TBookingRow {
 /// filter) does not change while the step runs, as nothing edits the project
 /// meanwhile. While a booking scope lasts, the process it books answers
 /// these from its row, asked on first need: its emission factors and balance
-/// lines are compiled once into a plan that every option and view books
-/// from, so the same numbers come out, bit for bit, at a fraction of the
-/// lookups; and the product cost of a process that options ask for is
+/// lines are compiled into a plan that the options and views it books in a
+/// row book from, so the same numbers come out, bit for bit, at a fraction
+/// of the lookups; and the product cost of a process that options ask for is
 /// walked once. Scopes nest; the innermost one is used. A scope must not
 /// outlive its processes.
 class TBookingScope : public TNestedScope<TBookingScope, TLayer::Processes> {
@@ -150,7 +146,8 @@ class TBookingScope : public TNestedScope<TBookingScope, TLayer::Processes> {
   static TBookingRow* RowOf(const TProzess& process);
   /// The emission plan of `process` while the innermost scope books it,
   /// compiled by `compile(builder)` on the first ask (and again should
-  /// `excludesTreated` differ from the compiled plan's); none otherwise.
+  /// `excludesTreated` differ from the compiled plan's, or the plan of
+  /// another process have been compiled since); none otherwise.
   template <typename TCompile>
   static std::optional<TEmissionPlan> EmissionPlan(const TProzess& process, bool excludesTreated,
                                                    TCompile&& compile) {
@@ -190,12 +187,13 @@ class TBookingScope : public TNestedScope<TBookingScope, TLayer::Processes> {
 
   std::vector<TProzess*> FProcesses;
   std::vector<TBookingRow> FRows;
-  /// The plans' lines, one stretch per process, in the order they were
-  /// compiled. Room for a line of every index of every process is set aside
-  /// at the first plan: the lines are written once, never moved, and only
-  /// the room they take is ever touched.
-  TEmissionPlanBuilder::TLines FLines;
+  /// The lines of the plan compiled last, and its row (nullptr before the
+  /// first). A process books all its options and views in a row: holding
+  /// one plan, the lines stay in the cache instead of growing into fresh
+  /// memory with every process.
+  std::vector<TEmissionLine> FLines;
   std::vector<TBalanceLine> FBalances;
+  TBookingRow* FPlanned = nullptr;
   TKnownMarks FMarks;
   std::size_t FCurrent = kNone;
   std::unordered_map<const TProzess*, double> FProductCosts;
