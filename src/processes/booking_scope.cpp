@@ -6,7 +6,6 @@
 
 #include <bit>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -77,25 +76,17 @@ TEmissionPlanBuilder TBookingScope::StartPlan(TBookingRow& row) {
 }
 
 void TBookingScope::EndPlan(TBookingRow& row, const TEmissionPlanBuilder& builder, bool excludesTreated) {
-  const std::size_t lines = FLines.size();
-  const std::size_t balances = FBalances.size();
-  constexpr std::size_t kMost = std::numeric_limits<std::uint16_t>::max();
-  if (lines > kMost || balances > kMost)
-    throw EQ6InternalError("TBookingScope.EndPlan: " + std::to_string(lines) + " lines, " +
-                           std::to_string(balances) + " balance lines");
-  row.FLineCount = static_cast<std::uint16_t>(lines);
-  row.FBalanceCount = static_cast<std::uint16_t>(balances);
-  row.FLineIndexes = builder.FLineIndexes;
-  row.FZeroIndexes = builder.FZeroIndexes;
+  FLineIndexes = builder.FLineIndexes;
+  FZeroIndexes = builder.FZeroIndexes;
   row.FPlanExcludesTreated = static_cast<std::int8_t>(excludesTreated);
 }
 
-TEmissionPlan TBookingScope::PlanOf(const TBookingRow& row) {
+TEmissionPlan TBookingScope::Plan() {
   TEmissionPlan plan;
-  plan.FLines = std::span<const TEmissionLine>(FLines).first(row.FLineCount);
-  plan.FLineIndexes = row.FLineIndexes;
-  plan.FZeroIndexes = row.FZeroIndexes;
-  plan.FBalances = std::span<const TBalanceLine>(FBalances).first(row.FBalanceCount);
+  plan.FLines = FLines;
+  plan.FLineIndexes = FLineIndexes;
+  plan.FZeroIndexes = FZeroIndexes;
+  plan.FBalances = FBalances;
   plan.FMarks = &FMarks;
   return plan;
 }

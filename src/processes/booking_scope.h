@@ -92,8 +92,8 @@ class TEmissionPlan {
 };
 
 /// The answers a process gave while booking in a booking scope: its scope in
-/// each result view, and where its emission plan lies in the scope's pools.
-/// Each is asked on first need and kept.
+/// each result view, asked on first need and kept, and whether the scope
+/// holds its emission plan.
 class TBookingRow {
  public:
   /// The scope in result view `ge` (1..2), asked once.
@@ -106,10 +106,6 @@ class TBookingRow {
 
  private:
   friend class TBookingScope;
-  std::uint64_t FLineIndexes = 0;
-  std::uint64_t FZeroIndexes = 0;
-  std::uint16_t FLineCount = 0;
-  std::uint16_t FBalanceCount = 0;
   std::array<std::int8_t, 2> FScope{-1, -1};
   /// -1 while the scope holds no plan of this process, else whether the
   /// plan leaves treated residues out.
@@ -159,7 +155,7 @@ class TBookingScope : public TNestedScope<TBookingScope, TLayer::Processes> {
       compile(builder);
       scope.EndPlan(*row, builder, excludesTreated);
     }
-    return scope.PlanOf(*row);
+    return scope.Plan();
   }
   /// GetErzeugnisKosten of `process`; inside a scope, walked only on the
   /// first ask. Only for asks from outside any cost walk: inside one, a
@@ -183,7 +179,7 @@ class TBookingScope : public TNestedScope<TBookingScope, TLayer::Processes> {
   friend class TEmissionPlanBuilder;
   TEmissionPlanBuilder StartPlan(TBookingRow& row);
   void EndPlan(TBookingRow& row, const TEmissionPlanBuilder& builder, bool excludesTreated);
-  TEmissionPlan PlanOf(const TBookingRow& row);
+  TEmissionPlan Plan();
 
   std::vector<TProzess*> FProcesses;
   std::vector<TBookingRow> FRows;
@@ -193,6 +189,8 @@ class TBookingScope : public TNestedScope<TBookingScope, TLayer::Processes> {
   /// memory with every process.
   std::vector<TEmissionLine> FLines;
   std::vector<TBalanceLine> FBalances;
+  std::uint64_t FLineIndexes = 0;
+  std::uint64_t FZeroIndexes = 0;
   TBookingRow* FPlanned = nullptr;
   TKnownMarks FMarks;
   std::size_t FCurrent = kNone;
