@@ -6,25 +6,12 @@
 
 #include <bit>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <utility>
 
 namespace lirvo {
 
 // ---- TEmissionPlanBuilder -----------------------------------------------------------------
-
-void TEmissionPlanBuilder::Factor(int ei, double ef) {
-  // A factor of 0 books a·0, which only marks its entry: kept as a bit, it
-  // needs no line of its own and no multiplication per option.
-  const std::uint64_t bit = std::uint64_t{1} << (ei - TEmissionResults::kFirstIndex);
-  if (ef == 0) {
-    FZeroIndexes |= bit;
-    return;
-  }
-  FLineIndexes |= bit;
-  FScope.FLines.push_back({ef, ei});
-}
 
 void TEmissionPlanBuilder::Balance(TLirvoObject* product, double value) {
   if (auto* balance = dynamic_cast<TBilanzProdukt*>(product)) FScope.FBalances.push_back({balance, value});
@@ -78,34 +65,28 @@ double TBookingScope::ProductCost(TProzess& process) {
 }
 
 TEmissionPlanBuilder TBookingScope::StartPlan(TBookingRow& row) {
-  // A plan compiled again (never within one results step) leaves its old
-  // lines behind unused.
-  row.FFirstLine = static_cast<std::uint32_t>(FLines.size());
-  row.FFirstBalance = static_cast<std::uint32_t>(FBalances.size());
-  return TEmissionPlanBuilder(*this);
+  // Only the plan compiled last is kept: the process that held it compiles
+  // its plan again should it book once more (the same plan, as nothing
+  // edits the project meanwhile).
+  if (FPlanned) FPlanned->FPlanExcludesTreated = -1;
+  FPlanned = &row;
+  FLines.clear();
+  FBalances.clear();
+  return TEmissionPlanBuilder(*this, FLines);
 }
 
 void TBookingScope::EndPlan(TBookingRow& row, const TEmissionPlanBuilder& builder, bool excludesTreated) {
-  const std::size_t lines = FLines.size() - row.FFirstLine;
-  const std::size_t balances = FBalances.size() - row.FFirstBalance;
-  constexpr std::size_t kMost = std::numeric_limits<std::uint16_t>::max();
-  if (lines > kMost || balances > kMost || FLines.size() > std::numeric_limits<std::uint32_t>::max() ||
-      FBalances.size() > std::numeric_limits<std::uint32_t>::max())
-    throw EQ6InternalError("TBookingScope.EndPlan: " + std::to_string(lines) + " lines, " +
-                           std::to_string(balances) + " balance lines");
-  row.FLineCount = static_cast<std::uint16_t>(lines);
-  row.FBalanceCount = static_cast<std::uint16_t>(balances);
-  row.FLineIndexes = builder.FLineIndexes;
-  row.FZeroIndexes = builder.FZeroIndexes;
+  FLineIndexes = builder.FLineIndexes;
+  FZeroIndexes = builder.FZeroIndexes;
   row.FPlanExcludesTreated = static_cast<std::int8_t>(excludesTreated);
 }
 
-TEmissionPlan TBookingScope::PlanOf(const TBookingRow& row) {
+TEmissionPlan TBookingScope::Plan() {
   TEmissionPlan plan;
-  plan.FLines = std::span<const TEmissionLine>(FLines).subspan(row.FFirstLine, row.FLineCount);
-  plan.FLineIndexes = row.FLineIndexes;
-  plan.FZeroIndexes = row.FZeroIndexes;
-  plan.FBalances = std::span<const TBalanceLine>(FBalances).subspan(row.FFirstBalance, row.FBalanceCount);
+  plan.FLines = FLines;
+  plan.FLineIndexes = FLineIndexes;
+  plan.FZeroIndexes = FZeroIndexes;
+  plan.FBalances = FBalances;
   plan.FMarks = &FMarks;
   return plan;
 }

@@ -4,6 +4,7 @@
 #define PROCESSES_BOOKING_SCOPE_H
 
 #include "core/context.h"
+#include "processes/emission_results.h"
 #include "processes/process.h"
 
 #include <array>
@@ -17,7 +18,6 @@
 namespace lirvo {
 
 class TBookingScope;
-class TEmissionResults;
 
 /// One line of what a process books per unit of turnover: emission index
 /// `Index` (-3..45) with a factor that is not 0.
@@ -36,16 +36,28 @@ struct TBalanceLine {
 /// Collects what a process books per unit of turnover, in its order.
 class TEmissionPlanBuilder {
  public:
-  /// Emission index `ei` (-3..45) is booked with factor `ef`.
-  void Factor(int ei, double ef);
+  /// Emission index `ei` (-3..45) is booked with factor `ef`. Inline: a plan
+  /// takes one for each index of every process.
+  void Factor(int ei, double ef) {
+    // A factor of 0 books a·0, which only marks its entry: kept as a bit, it
+    // needs no line of its own and no multiplication per option.
+    const std::uint64_t bit = std::uint64_t{1} << (ei - TEmissionResults::kFirstIndex);
+    if (ef == 0) {
+      FZeroIndexes |= bit;
+      return;
+    }
+    FLineIndexes |= bit;
+    FLines.push_back({ef, ei});
+  }
   /// `product` is booked with `value`; a product without a balance (or none)
   /// takes nothing and is left out.
   void Balance(TLirvoObject* product, double value);
 
  private:
   friend class TBookingScope;
-  explicit TEmissionPlanBuilder(TBookingScope& scope) : FScope(scope) {}
+  TEmissionPlanBuilder(TBookingScope& scope, std::vector<TEmissionLine>& lines) : FScope(scope), FLines(lines) {}
   TBookingScope& FScope;
+  std::vector<TEmissionLine>& FLines;  ///< the scope's
   std::uint64_t FLineIndexes = 0;
   std::uint64_t FZeroIndexes = 0;
 };
@@ -80,8 +92,8 @@ class TEmissionPlan {
 };
 
 /// The answers a process gave while booking in a booking scope: its scope in
-/// each result view, and where its emission plan lies in the scope's pools.
-/// Each is asked on first need and kept.
+/// each result view, asked on first need and kept, and whether the scope
+/// holds its emission plan.
 class TBookingRow {
  public:
   /// The scope in result view `ge` (1..2), asked once.
@@ -94,15 +106,9 @@ class TBookingRow {
 
  private:
   friend class TBookingScope;
-  std::uint32_t FFirstLine = 0;
-  std::uint32_t FFirstBalance = 0;
-  std::uint64_t FLineIndexes = 0;
-  std::uint64_t FZeroIndexes = 0;
-  std::uint16_t FLineCount = 0;
-  std::uint16_t FBalanceCount = 0;
   std::array<std::int8_t, 2> FScope{-1, -1};
-  /// -1 while no plan is compiled, else whether the plan leaves treated
-  /// residues out.
+  /// -1 while the scope holds no plan of this process, else whether the
+  /// plan leaves treated residues out.
   std::int8_t FPlanExcludesTreated = -1;
 };
 
@@ -112,9 +118,9 @@ class TBookingRow {
 /// filter) does not change while the step runs, as nothing edits the project
 /// meanwhile. While a booking scope lasts, the process it books answers
 /// these from its row, asked on first need: its emission factors and balance
-/// lines are compiled once into a plan that every option and view books
-/// from, so the same numbers come out, bit for bit, at a fraction of the
-/// lookups; and the product cost of a process that options ask for is
+/// lines are compiled into a plan that the options and views it books in a
+/// row book from, so the same numbers come out, bit for bit, at a fraction
+/// of the lookups; and the product cost of a process that options ask for is
 /// walked once. Scopes nest; the innermost one is used. A scope must not
 /// outlive its processes.
 class TBookingScope : public TNestedScope<TBookingScope, TLayer::Processes> {
@@ -136,7 +142,8 @@ class TBookingScope : public TNestedScope<TBookingScope, TLayer::Processes> {
   static TBookingRow* RowOf(const TProzess& process);
   /// The emission plan of `process` while the innermost scope books it,
   /// compiled by `compile(builder)` on the first ask (and again should
-  /// `excludesTreated` differ from the compiled plan's); none otherwise.
+  /// `excludesTreated` differ from the compiled plan's, or the plan of
+  /// another process have been compiled since); none otherwise.
   template <typename TCompile>
   static std::optional<TEmissionPlan> EmissionPlan(const TProzess& process, bool excludesTreated,
                                                    TCompile&& compile) {
@@ -148,7 +155,7 @@ class TBookingScope : public TNestedScope<TBookingScope, TLayer::Processes> {
       compile(builder);
       scope.EndPlan(*row, builder, excludesTreated);
     }
-    return scope.PlanOf(*row);
+    return scope.Plan();
   }
   /// GetErzeugnisKosten of `process`; inside a scope, walked only on the
   /// first ask. Only for asks from outside any cost walk: inside one, a
@@ -172,13 +179,19 @@ class TBookingScope : public TNestedScope<TBookingScope, TLayer::Processes> {
   friend class TEmissionPlanBuilder;
   TEmissionPlanBuilder StartPlan(TBookingRow& row);
   void EndPlan(TBookingRow& row, const TEmissionPlanBuilder& builder, bool excludesTreated);
-  TEmissionPlan PlanOf(const TBookingRow& row);
+  TEmissionPlan Plan();
 
   std::vector<TProzess*> FProcesses;
   std::vector<TBookingRow> FRows;
-  /// The plans' lines, one stretch per process, in the order they were compiled.
+  /// The lines of the plan compiled last, and its row (nullptr before the
+  /// first). A process books all its options and views in a row: holding
+  /// one plan, the lines stay in the cache instead of growing into fresh
+  /// memory with every process.
   std::vector<TEmissionLine> FLines;
   std::vector<TBalanceLine> FBalances;
+  std::uint64_t FLineIndexes = 0;
+  std::uint64_t FZeroIndexes = 0;
+  TBookingRow* FPlanned = nullptr;
   TKnownMarks FMarks;
   std::size_t FCurrent = kNone;
   std::unordered_map<const TProzess*, double> FProductCosts;

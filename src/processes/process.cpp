@@ -617,23 +617,49 @@ double TProzess::GetBeladung() const { return 1; }
 
 void TProzess::SetBeladung(double /*value*/) { ObjectChanged(); }
 
+namespace {
+
+/// The innermost TKnownFactors of this thread; nullptr outside one.
+thread_local const TKnownFactors* knownFactors = nullptr;
+
+}  // namespace
+
+TKnownFactors::TKnownFactors(const TProzess& process) : FProcess(process), FOuter(knownFactors) {
+  for (int ei = kEIFixFirst; ei <= kEIFixLast; ++ei)
+    FFactors[static_cast<std::size_t>(ei)] = process.GetEF(static_cast<TEI_All>(ei));
+  for (int ei = kEIGhgFirst; ei <= kEIGhgLast; ++ei)
+    FFactors[static_cast<std::size_t>(ei)] = process.GetEF(static_cast<TEI_All>(ei));
+  knownFactors = this;
+}
+
+TKnownFactors::~TKnownFactors() { knownFactors = FOuter; }
+
+const TKnownFactors* TKnownFactors::For(const TProzess& process) {
+  return knownFactors && &knownFactors->FProcess == &process ? knownFactors : nullptr;
+}
+
 double TProzess::GetEF(TEI_All ei) const {
   // The weighted sums are formed in extended precision.
   using L = long double;
+  const TKnownFactors* known = TKnownFactors::For(*this);
+  const auto term = [this, known](int i) {
+    return known && TKnownFactors::Kept(i) ? known->Of(i) : GetEF(static_cast<TEI_All>(i));
+  };
   switch (ei) {
     case eiStaub:
       return static_cast<double>(L(GetEF(10)) + L(GetEF(11)));
     case eiTOPP:
-      return static_cast<double>(L(1.22) * GetEF(eiNOx) + L(GetEF(eiNMVOC)) + L(0.11) * GetEF(eiCO) +
-                                 L(0.014) * GetEF(13));
+      return static_cast<double>(L(1.22) * term(eiNOx) + L(term(eiNMVOC)) + L(0.11) * term(eiCO) +
+                                 L(0.014) * term(13));
     case eiSO2Equ:
-      return static_cast<double>(L(GetEF(eiSO2)) + L(0.6962515351425373) * GetEF(eiNOx) +
-                                 L(0.8785120088686615) * GetEF(eiHCl) + L(1.601060062370135) * GetEF(eiHF) +
-                                 L(1.879780304777532) * GetEF(eiH2S) + L(1.88081342946612) * GetEF(eiNH3));
+      return static_cast<double>(L(term(eiSO2)) + L(0.6962515351425373) * term(eiNOx) +
+                                 L(0.8785120088686615) * term(eiHCl) + L(1.601060062370135) * term(eiHF) +
+                                 L(1.879780304777532) * term(eiH2S) + L(1.88081342946612) * term(eiNH3));
     case eiCO2Equ: {
+      const TActGhpReader ghp;
       L sum = 0;
-      for (int i = kEIFixFirst; i <= kEIFixLast; ++i) sum += L(GetEF(static_cast<TEI_All>(i))) * ProjectActGHP(i);
-      for (int i = kEIGhgFirst; i <= kEIGhgLast; ++i) sum += L(GetEF(static_cast<TEI_All>(i))) * ProjectActGHP(i);
+      for (int i = kEIFixFirst; i <= kEIFixLast; ++i) sum += L(term(i)) * ghp(i);
+      for (int i = kEIGhgFirst; i <= kEIGhgLast; ++i) sum += L(term(i)) * ghp(i);
       return static_cast<double>(sum);
     }
     default:

@@ -611,6 +611,35 @@ struct TProcessBadge {
 /// when revoked, white otherwise.
 TProcessBadge ProcessBadge(const TProzess& process);
 
+/// The plain factors of one process (GetEF of the fixed indexes 1..9 and the
+/// greenhouse gases 12..34), each asked once when made. While it lasts, the
+/// weighted sums of that process (GetEF of the equivalents) take their terms
+/// from here instead of asking GetEF for each again: whoever asks a process
+/// for its sums and its plain factors alike asks every plain factor once.
+/// Nothing may change the process's factors while it lasts. They nest; the
+/// innermost one serves its process only.
+class TKnownFactors {
+ public:
+  explicit TKnownFactors(const TProzess& process);
+  ~TKnownFactors();
+  TKnownFactors(const TKnownFactors&) = delete;
+  TKnownFactors& operator=(const TKnownFactors&) = delete;
+
+  /// Whether `ei` is one of the plain factors kept.
+  static constexpr bool Kept(int ei) {
+    return (ei >= kEIFixFirst && ei <= kEIFixLast) || (ei >= kEIGhgFirst && ei <= kEIGhgLast);
+  }
+  /// GetEF of `ei` (Kept) as asked when made.
+  double Of(int ei) const { return FFactors[static_cast<std::size_t>(ei)]; }
+  /// The innermost one if it serves `process`; nullptr otherwise. Borrowed.
+  static const TKnownFactors* For(const TProzess& process);
+
+ private:
+  const TProzess& FProcess;
+  const TKnownFactors* FOuter;
+  std::array<double, kEIGhgLast + 1> FFactors{};
+};
+
 /// `object` as a process; nullptr for none or another class.
 inline TProzess* AsProzess(TLirvoRootObject* object) {
   return object && object->ObjectFamily() == TObjectFamily::Process ? static_cast<TProzess*>(object) : nullptr;

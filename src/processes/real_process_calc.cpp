@@ -4,6 +4,7 @@
 /// record, and the data conversions and contribution analysis.
 #include "processes/real_process.h"
 
+#include "core/class_cast.h"
 #include "core/context.h"
 #include "core/demand_errors.h"
 #include "core/errors.h"
@@ -32,7 +33,11 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-const TProdukt* AsProdukt(const TLirvoObject* object) { return dynamic_cast<const TProdukt*>(object); }
+/// The product of a line or output; nullptr for none or another object. Asked
+/// for every line of every process a cost walk passes: one look per class.
+const TProdukt* AsProdukt(const TLirvoObject* object) {
+  return lirvo::AsProdukt(static_cast<const TLirvoRootObject*>(object));
+}
 
 
 double SpecWeightOf(const TLirvoObject* product) {
@@ -60,7 +65,7 @@ double TransportPerUnit(TTransportLink& link) {
   double t = 0;
   if (const TLirvoObject* product = link.GetProduct())
     t += SpecWeightOf(product) * (0.001 * link.Value()) * link.TransLength();
-  if (auto* residue = dynamic_cast<TResidualLink*>(&link))
+  if (auto* residue = ClassCast<TResidualLink>(&link))
     if (residue->ResidualGUID().IsNull() && !residue->Residual()) t += 0.001 * link.Value() * link.TransLength();
   return t;
 }
@@ -159,8 +164,9 @@ TSupplyStep<std::unique_ptr<TCost>> TRealProzess::CostDataStep(double ActBenutzu
 
   const bool transports = Q6().IncludeTransport;
   const double auxTurnover = turnover / AuxProductBasis();
-  for (int i = 1; i <= nAux; ++i) {
-    TTransportLink* link = AuxLink(i);
+  // Only the slots that may hold a line: the rest are empty.
+  for (const std::unique_ptr<TTransportLink>& slot : FLAuxProduct.Slots()) {
+    TTransportLink* link = slot.get();
     if (!link) continue;
     // The supplier's output is all the cost needs: its link answers it
     // without a cast of the target.
@@ -451,9 +457,11 @@ struct TDirectBooking {
 
 template <typename TSink>
 void TRealProzess::VisitEmissions(TSink& sink, bool excludeTreated) const {
+  // The sums in front ask the plain factors behind them: each is asked once.
+  const TKnownFactors known(*this);
   for (TEI_All ei : {eiTOPP, eiSO2Equ, eiCO2Equ}) sink.Factor(ei, GetEF(ei));
-  for (int ei = kEIFixFirst; ei <= kEIFixLast; ++ei) sink.Factor(ei, GetEF(static_cast<TEI_All>(ei)));
-  for (int ei = kEIGhgFirst; ei <= kEIGhgLast; ++ei) sink.Factor(ei, GetEF(static_cast<TEI_All>(ei)));
+  for (int ei = kEIFixFirst; ei <= kEIFixLast; ++ei) sink.Factor(ei, known.Of(ei));
+  for (int ei = kEIGhgFirst; ei <= kEIGhgLast; ++ei) sink.Factor(ei, known.Of(ei));
   for (TEI_All ei = kEIResFirst; ei <= kEIResLast; ++ei)
     if (!(excludeTreated && GetIsHandled(ei))) sink.Factor(ei, GetEF(ei));
   for (int ei = kEISewFirst; ei <= kEISewLast; ++ei) sink.Factor(ei, GetEF(static_cast<TEI_All>(ei)));

@@ -1,6 +1,5 @@
 #include "processes/supply_walk.h"
 
-#include "core/context.h"
 #include "core/errors.h"
 #include "core/restore_on_exit.h"
 
@@ -15,14 +14,11 @@ namespace {
 
 using TSteps = std::vector<std::coroutine_handle<>>;
 
-/// The steps of the context's innermost running walk, the one to resume last;
-/// nullptr outside a walk.
-struct TRunningWalk final : TContextPart {
-  static constexpr TLayer kLayer = TLayer::Processes;
-  TSteps* Steps = nullptr;
-};
-
-TSteps*& RunningSteps() { return Q6().Part<TRunningWalk>().Steps; }
+/// The steps of this thread's innermost running walk, the one to resume
+/// last; nullptr outside a walk. A walk lives within one call of Drive on
+/// one thread, and every step it awaits asks for it: kept per thread rather
+/// than looked up in the context.
+thread_local TSteps* runningSteps = nullptr;
 
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer sees each frame's own allocation, and its end.
@@ -86,7 +82,7 @@ void FreeFrame(void* frame, std::size_t size) noexcept {
 }
 
 void Push(std::coroutine_handle<> step) {
-  TSteps* steps = RunningSteps();
+  TSteps* steps = runningSteps;
   if (!steps) throw EQ6InternalError("supplywalk.Push");
   steps->push_back(step);
 }
@@ -94,7 +90,7 @@ void Push(std::coroutine_handle<> step) {
 void Drive(std::coroutine_handle<> first) {
   TSteps steps{first};
   // An enclosing walk gets its stack back however this one ends.
-  const TRestoreOnExit<TSteps*> running(RunningSteps(), &steps);
+  const TRestoreOnExit<TSteps*> running(runningSteps, &steps);
   // A step runs until it awaits another (pushed above it) or ends; an ended
   // step's caller, now on top again, takes its outcome when resumed. Steps
   // catch their own errors, so resuming never throws.

@@ -339,6 +339,7 @@ void CalcResults(IProgress* progress) {
   // once, not for every process, option and view.
   TBookingScope bookings(ListClearedProcesses(processes));
   const TActGhpScope potentials;
+  const TActCostScope economics;
   const TLocationFindScope places;
   for (int o = 1; o <= count; ++o) {
     scenario->AddCosts(o);

@@ -571,7 +571,7 @@ double AskActGHP(int ei) {
 
 }  // namespace
 
-double ProjectActGHP(int ei) {
+double AskProjectActGHP(int ei) {
   TActGhpScope* scope = TActGhpScope::Innermost();
   const int code = ByteCode(ei);
   const bool keep = scope && code >= 0 && code < TActGhpScope::kCodes;
@@ -589,14 +589,37 @@ double ProjectActExt(int ei) {
   return TExternalitiesCollection().ActExt(ei);
 }
 
-double ProjectActInterestRate() {
+namespace {
+
+double AskActInterestRate() {
   if (const TCostCollection* collection = ProjectCostFactors()) return collection->ActInterestRate();
   return TCostCollection().ActInterestRate();
 }
 
-double ProjectActEmploymentFactor(int division) {
+double AskActEmploymentFactor(int division) {
   if (const TCostCollection* collection = ProjectCostFactors()) return collection->ActEmploymentFactor(division);
   return TCostCollection().ActEmploymentFactor(division);
+}
+
+}  // namespace
+
+double ProjectActInterestRate() {
+  TActCostScope* scope = TActCostScope::Innermost();
+  if (!scope) return AskActInterestRate();
+  if (!scope->FInterestRate) scope->FInterestRate = AskActInterestRate();
+  return *scope->FInterestRate;
+}
+
+double ProjectActEmploymentFactor(int division) {
+  TActCostScope* scope = TActCostScope::Innermost();
+  if (!scope || division < 0 || division >= TActCostScope::kDivisions) return AskActEmploymentFactor(division);
+  const auto at = static_cast<std::size_t>(division);
+  // A division out of range raises here each time, as it does outside a scope.
+  if (!scope->FEmploymentKnown[at]) {
+    scope->FEmployment[at] = AskActEmploymentFactor(division);
+    scope->FEmploymentKnown[at] = true;
+  }
+  return scope->FEmployment[at];
 }
 
 // ---- Loading ----------------------------------------------------------------------------------

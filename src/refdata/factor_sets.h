@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -369,7 +370,7 @@ TExternalitiesCollection* ProjectExternalities();
 
 /// The current factors of the project as the calculation asks for them: the
 /// collection's answer, or without a loaded collection the answer of an empty one.
-double ProjectActGHP(int ei);
+inline double ProjectActGHP(int ei);  // below, beside its scope
 double ProjectActExt(int ei);
 
 /// While it lasts, ProjectActGHP answers every code it answered before in the
@@ -383,14 +384,68 @@ class TActGhpScope : public TNestedScope<TActGhpScope, TLayer::Refdata> {
  public:
   TActGhpScope() = default;
 
+  /// The answer kept for emission index `ei`; nullptr while none is.
+  const double* Kept(int ei) const {
+    const int code = ei < 0 ? ei + kCodes : ei;
+    if (code < 0 || code >= kCodes || !FKnown[static_cast<std::size_t>(code)]) return nullptr;
+    return &FValues[static_cast<std::size_t>(code)];
+  }
+
  private:
-  friend double ProjectActGHP(int ei);
+  friend double AskProjectActGHP(int ei);
   static constexpr int kCodes = 256;  ///< byte codes 0..255
   std::array<double, kCodes> FValues{};
   std::array<bool, kCodes> FKnown{};
 };
+
+/// ProjectActGHP past the answers a scope kept: asks the collection (and
+/// keeps the answer in the innermost scope).
+double AskProjectActGHP(int ei);
+
+// Inline: a weighted sum of a process asks a potential for each of its terms.
+inline double ProjectActGHP(int ei) {
+  if (const TActGhpScope* scope = TActGhpScope::Innermost())
+    if (const double* kept = scope->Kept(ei)) return *kept;
+  return AskProjectActGHP(ei);
+}
+
+/// ProjectActGHP for the terms of one sum: the innermost scope is looked up
+/// once. Valid while no scope begins or ends.
+class TActGhpReader {
+ public:
+  TActGhpReader() : FScope(TActGhpScope::Innermost()) {}
+  double operator()(int ei) const {
+    if (FScope)
+      if (const double* kept = FScope->Kept(ei)) return *kept;
+    return AskProjectActGHP(ei);
+  }
+
+ private:
+  const TActGhpScope* FScope;
+};
 double ProjectActInterestRate();
 double ProjectActEmploymentFactor(int division);
+
+/// While it lasts, ProjectActInterestRate and ProjectActEmploymentFactor
+/// answer what they answered first in the scope (the rate, the factor of each
+/// division asked), without asking the collection again. The results step
+/// builds a cost record for every process a cost walk passes and asks the
+/// employment of every process in every option; nothing changes the economic
+/// factors meanwhile. The first ask still has the collection's effects (the
+/// warning of an empty list); a division out of range raises each time.
+/// Scopes nest; the innermost one is used.
+class TActCostScope : public TNestedScope<TActCostScope, TLayer::Refdata> {
+ public:
+  TActCostScope() = default;
+
+ private:
+  friend double ProjectActInterestRate();
+  friend double ProjectActEmploymentFactor(int division);
+  static constexpr int kDivisions = 256;  ///< divisions kept: 0..255
+  std::optional<double> FInterestRate;
+  std::array<double, kDivisions> FEmployment{};
+  std::array<bool, kDivisions> FEmploymentKnown{};
+};
 
 /// Reads a factor part file of the project (".ghg", ".cst", ".ext", or its
 /// backup) into a new collection. A missing file shows "Datei '%s' nicht

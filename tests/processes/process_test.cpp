@@ -312,6 +312,50 @@ TEST(ProzessEF, AggregatesFromThePlainFactors) {
   EXPECT_TRUE(std::isnan(clean.GetEFAir(nullptr)));
 }
 
+TEST(ProzessEF, KnownFactorsServeTheSumsOfTheirProcessOnly) {
+  TProcessEnv env;
+  TGHGCollection ghg;
+  TScopedProjectCollection slot(TCollectionSlot::GHGFactors, &ghg);
+  auto set = std::make_unique<TGHGFactor>();
+  set->FinishCreation();
+  TGHGFactor& factors = static_cast<TGHGFactor&>(ghg.AddObject(std::move(set)));
+  factors.SetFactor(eiCH4, 25);
+  ghg.SetActObject(&factors);
+
+  TTestProcess& p = env.Add("P");
+  p.Factors = {{eiSO2, 1}, {eiNOx, 2}, {eiCO, 5}, {eiNMVOC, 6}, {10, 0.25}, {11, 0.5}, {12, 100}, {eiCH4, 2}};
+  TTestProcess& q = env.Add("Q");
+  q.Factors = p.Factors;
+  const TEI_All sums[] = {eiTOPP, eiSO2Equ, eiCO2Equ};
+  std::map<int, double> asked;
+  for (TEI_All ei : sums) asked[ei] = p.GetEF(ei);
+  {
+    const TKnownFactors known(p);
+    EXPECT_EQ(known.Of(eiNOx), 2);
+    EXPECT_EQ(known.Of(eiCH4), 2);
+    EXPECT_EQ(known.Of(eiHF), 0);
+    for (TEI_All ei : sums) EXPECT_EQ(p.GetEF(ei), asked[ei]) << int(ei);  // bit for bit
+    // The terms are those of when it was made; another process asks its own.
+    p.Factors[eiNOx] = 20;
+    p.Factors[eiCH4] = 4;
+    p.Factors[10] = 1;  // dust is no sum of kept factors: asked
+    q.Factors = p.Factors;
+    for (TEI_All ei : sums) EXPECT_EQ(p.GetEF(ei), asked[ei]) << int(ei);
+    EXPECT_DOUBLE_EQ(q.GetEF(eiTOPP), 1.22 * 20 + 6 + 0.11 * 5 + 0.014 * 4);
+    EXPECT_DOUBLE_EQ(q.GetEF(eiCO2Equ), 100 + 25 * 4);
+    EXPECT_DOUBLE_EQ(p.GetEF(eiStaub), 1.5);
+    {
+      const TKnownFactors inner(q);  // the innermost serves q alone
+      EXPECT_DOUBLE_EQ(p.GetEF(eiTOPP), 1.22 * 20 + 6 + 0.11 * 5 + 0.014 * 4);
+      q.Factors[eiNOx] = 0;
+      EXPECT_DOUBLE_EQ(q.GetEF(eiTOPP), 1.22 * 20 + 6 + 0.11 * 5 + 0.014 * 4);
+    }
+    EXPECT_EQ(p.GetEF(eiTOPP), asked[eiTOPP]);  // the outer one again
+  }
+  EXPECT_DOUBLE_EQ(p.GetEF(eiSO2Equ), 1 + 0.6962515351425373 * 20);  // asked again once it ended
+  EXPECT_DOUBLE_EQ(p.GetEF(eiCO2Equ), 100 + 25 * 4);
+}
+
 /// A fuel whose lower heating value is 90 % of the upper one.
 class TTestFuel : public TBrennstoff {
  public:

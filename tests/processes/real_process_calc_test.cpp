@@ -224,6 +224,30 @@ TEST(RealProcessCalc, BookingScopeBooksTheSameNumbersAndKeepsWhatThePlantAnswere
   EXPECT_EQ(r.At(35, 1).GetCompleteness(2), cpNone);                     // still counted as treated
 }
 
+TEST(RealProcessCalc, BookingScopeHoldsThePlanOfTheProcessBookedLast) {
+  TRealEnv env;
+  TPlantNetwork n(env);
+  env.Calculate(1, n.Plant, 10);
+  n.Plant.ClearMenge();
+  n.Plant.AddTurnover(4);
+  n.Plant.SetUmsatz(2);
+  n.Mine.ClearMenge();
+  n.Mine.AddTurnover(3);
+  n.Mine.SetUmsatz(2);
+  env.Results().Clear();
+  const TEmissionResults& r = env.Results();
+  TBookingScope scope({&n.Mine, &n.Plant});
+  const auto book = [&scope](std::size_t i, int ge) { scope.Book(i, [ge](TProzess& p) { p.AddSchadstoffe(2, ge); }); };
+  book(1, 1);
+  n.Plant.SetEF(12, 200);  // not seen while the scope holds the plant's plan
+  book(1, 2);
+  EXPECT_DOUBLE_EQ(r.At(12, 2).GetValue(TScope::sc_Total, 2), 4 * 100);
+  book(0, 1);  // the mine's plan takes the place of the plant's
+  book(1, 2);  // compiled again: the plant's own lines, as they are now
+  EXPECT_DOUBLE_EQ(r.At(12, 2).GetValue(TScope::sc_Total, 2), 4 * 100 + 4 * 200);
+  EXPECT_DOUBLE_EQ(r.At(-1, 2).GetValue(TScope::sc_Total, 2), 4 * 150 + 4 * 250);  // CO2 equivalent alike
+}
+
 /// Every entry the plant's bookings of options 1..2 reach, as bits: the
 /// emission arrays' sums and marks and the balances of its user-defined
 /// emission products.

@@ -855,5 +855,49 @@ TEST_F(FactorSetsTest, PotentialScopeKeepsEachFirstAnswerUntilItEnds) {
   EXPECT_TRUE(Shown().empty());
 }
 
+TEST_F(FactorSetsTest, CostScopeKeepsEachFirstAnswerUntilItEnds) {
+  TCostCollection cost;
+  TScopedProjectCollection slot(TCollectionSlot::CostFactors, &cost);
+  TCostFactor& set = AddSet<TCostFactor>(cost, "K", 1);
+  set.SetInterestRate(0.05);
+  set.SetEmploymentFactor(74, 20);
+  set.SetSelected(true);
+  {
+    const TActCostScope outer;
+    EXPECT_EQ(ProjectActInterestRate(), 0.05);
+    EXPECT_EQ(ProjectActEmploymentFactor(74), 20);
+    set.SetInterestRate(0.07);  // changes the scope does not see: its answers are kept
+    set.SetEmploymentFactor(74, 21);
+    set.SetEmploymentFactor(1, 1.5);
+    EXPECT_EQ(ProjectActInterestRate(), 0.05);
+    EXPECT_EQ(ProjectActEmploymentFactor(74), 20);
+    EXPECT_EQ(ProjectActEmploymentFactor(1), 1.5);  // a division not asked before is asked now
+    {
+      const TActCostScope inner;  // starts empty
+      EXPECT_EQ(ProjectActInterestRate(), 0.07);
+      EXPECT_EQ(ProjectActEmploymentFactor(74), 21);
+    }
+    EXPECT_EQ(ProjectActInterestRate(), 0.05);  // the outer scope again
+    for (int division : {101, 254, -1, 256}) {
+      EXPECT_THROW(ProjectActEmploymentFactor(division), ERangeError) << division;  // each time
+      EXPECT_THROW(ProjectActEmploymentFactor(division), ERangeError) << division;
+    }
+  }
+  EXPECT_EQ(ProjectActInterestRate(), 0.07);  // without a scope every ask goes to the collection
+  EXPECT_EQ(ProjectActEmploymentFactor(74), 21);
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(FactorSetsTest, CostScopeWarnsOfAnEmptyListOnTheFirstAskAsWithout) {
+  TCostCollection cost;
+  TScopedProjectCollection slot(TCollectionSlot::CostFactors, &cost);
+  const TActCostScope scope;
+  EXPECT_EQ(ProjectActInterestRate(), 0);
+  EXPECT_EQ(ProjectActInterestRate(), 0);
+  EXPECT_EQ(ProjectActEmploymentFactor(29), 0);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_NE(Shown()[0].find("Kennwerte"), std::string::npos) << Shown()[0];
+}
+
 }  // namespace
 }  // namespace lirvo
