@@ -192,11 +192,14 @@ bool TTransportLink::TransportCacheValid() const {
 }
 
 TLirvoObject* TTransportLink::TransportQuietly() const {
+  // Most lines are carried by no transport: nothing to look up. (Without a
+  // cached process the stamp means nothing.)
+  const bool named = !FTransportGUID.IsNull() || !FTransportSystemName.empty();
+  if (!FTransportSystem && !named) return nullptr;
   if (TransportCacheValid()) return FTransportSystem;
   FTransportSystem = nullptr;
   FTransportStamp = 0;
-  // Most lines are carried by no transport: nothing to look up.
-  if (FTransportGUID.IsNull() && FTransportSystemName.empty()) return nullptr;
+  if (!named) return nullptr;
   if (!ProjectCollection(TCollectionSlot::Processes)) return nullptr;
   FTransportSystem = FindInSlot(TCollectionSlot::Processes, FTransportGUID, FTransportSystemName);
   if (FTransportSystem) FTransportStamp = SlotStamp(TCollectionSlot::Processes);
@@ -256,6 +259,7 @@ void TTransportLink::AddDemand(double d) {
 }
 
 void TTransportLink::CompileDemand(TPushProgram& program, const TPushChain& d) {
+  if (Idle()) return;
   TIOLink::CompileDemand(program, d);
   if (!Q6().IncludeTransport) return;
   ILinkedProcess* transport = TransportProcess();
@@ -267,6 +271,7 @@ void TTransportLink::CompileDemand(TPushProgram& program, const TPushChain& d) {
 }
 
 void TTransportLink::Iterate() {
+  if (Idle()) return;
   TIOLink::Iterate();
   if (!TransportCacheValid()) return;
   if (ILinkedProcess* transport = LinkedProcessOf(FTransportSystem)) transport->BestimmeVorleistung();
@@ -359,6 +364,7 @@ void TResidualLink::AddDemand(double d) {
 }
 
 void TResidualLink::CompileDemand(TPushProgram& program, const TPushChain& d) {
+  if (Idle()) return;
   TTransportLink::CompileDemand(program, d);
   if (!Q6().IncludeTransport) return;
   if (!FResidualGUID.IsNull() || Residual()) return;

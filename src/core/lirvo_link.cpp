@@ -60,7 +60,9 @@ TLirvoObject* TLirvoLink::GetLinkObject() {
   // a cached target and an empty line that may be empty are answered here,
   // everything else resolves.
   if (FLinkedObject) {
-    if (CacheValid(Collection())) return FLinkedObject;
+    // CacheValid(Collection()), spelled out: this is asked for every line.
+    const TLirvoCollection* collection = FPCollection ? Q6().ProjectCollections.Get(*FPCollection) : nullptr;
+    if (collection ? collection->CacheStamp() == FStamp : FStamp == 0) return FLinkedObject;
   } else if (FAllowZero && IsEmpty()) {
     return nullptr;
   }

@@ -15,16 +15,19 @@ constexpr std::size_t kTypicalPushes = 8;
 
 }  // namespace
 
-TPushChain TPushChain::With(double value, bool divide) const {
-  TPushChain chain = *this;
-  if (chain.FCount == kMaxFactors) {
-    chain.FValid = false;
-    return chain;
-  }
-  chain.FValues[chain.FCount] = value;
-  if (divide) chain.FDivideMask = static_cast<std::uint8_t>(chain.FDivideMask | (1u << chain.FCount));
-  ++chain.FCount;
-  return chain;
+bool TPushChain::StartsWith(const TPushChain& prefix) const {
+  if (!prefix.FValid || prefix.FCount > FCount) return false;
+  const unsigned bits = (1u << prefix.FCount) - 1;
+  if (((FDivideMask ^ prefix.FDivideMask) & bits) != 0) return false;
+  for (std::uint8_t i = 0; i < prefix.FCount; ++i)
+    if (!(FValues[i] == prefix.FValues[i])) return false;
+  return true;
+}
+
+bool TPushProgram::Covers(const TPushChain& chain, std::size_t from) const {
+  for (std::size_t i = from; i < FEntries.size(); ++i)
+    if (FEntries[i].Chain.StartsWith(chain)) return true;
+  return false;
 }
 
 void TPushProgram::Add(ILinkedProcess* target, const TPushChain& chain) {
