@@ -214,6 +214,7 @@ void TTransportLink::SetTransportSystem(TLirvoObject* process) {
   FTransportSystem = process;
   FTransportStamp = SlotStamp(TCollectionSlot::Processes);
   if (process) {
+    NoteNaming();
     // Kept beside the cache, so that the link finds the process again once
     // the cache is dropped.
     FTransportGUID = process->GetGUID();
@@ -230,6 +231,7 @@ TGUID TTransportLink::GetTransportGUID() const {
 void TTransportLink::SetTransportGUID(const TGUID& guid) {
   if (TransportCacheValid() && FTransportSystem->GetGUID() != guid) FTransportSystem = nullptr;
   FTransportGUID = guid;
+  NoteNaming();
 }
 
 std::string TTransportLink::GetTransportName() {
@@ -245,6 +247,7 @@ void TTransportLink::SetTransportName(const std::string& name) {
   }
   if (TransportCacheValid() && FTransportSystem->GetName() != name) FTransportSystem = nullptr;
   FTransportSystemName = name;
+  NoteNaming();
 }
 
 void TTransportLink::AddDemand(double d) {
@@ -305,6 +308,7 @@ void TTransportLink::Load(TQ6BinaryReader& reader) {
     FTransportSystemName = reader.ReadShortString();
   else
     FTransportGUID = reader.ReadGUID();
+  NoteNaming();
 }
 
 void TTransportLink::Store(TQ6BinaryWriter& writer) const {

@@ -194,7 +194,9 @@ class TTransportLink : public TIOLink {
   /// nothing, so a push passes it over without resolving anything (most
   /// residue and auxiliary lines of a process are idle).
   bool Idle() const {
-    return AllowZero() && IsEmpty() && !FTransportSystem && FTransportGUID.IsNull() && FTransportSystemName.empty();
+    if (!AllowZero()) return false;
+    if (!MayName()) return true;
+    return IsEmpty() && !FTransportSystem && FTransportGUID.IsNull() && FTransportSystemName.empty();
   }
 
   /// Transport distance in km.
