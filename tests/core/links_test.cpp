@@ -365,6 +365,18 @@ TEST_F(LinksTest, ALineIsIdleOnlyWhileAskingItWouldDoNothing) {
       {"a transport process", [&](TResidualLink& l) { l.SetTransportSystem(&truck); }, false},
       {"a transport process's GUID", [&](TResidualLink& l) { l.SetTransportGUID(truck.GetGUID()); }, false},
       {"a transport process's name", [](TResidualLink& l) { l.SetTransportName("truck"); }, false},
+      {"read from a record naming only a transport process", [&](TResidualLink& l) {
+         TResidualLink stored;
+         stored.SetTransportGUID(truck.GetGUID());
+         LoadAll(l, StoredRecord(stored));
+       }, false},
+      {"read from a record naming nothing", [](TResidualLink& l) { LoadAll(l, StoredRecord(TResidualLink())); }, true},
+      {"cleared after a supplier and a transport", [&](TResidualLink& l) {
+         l.SetLinkObject(&mine);
+         l.SetTransportSystem(&truck);
+         l.Clear();
+         l.SetTransLength(100);
+       }, true},
       // Asked, the line warns that its target is missing.
       {"no empty target allowed", [](TResidualLink& l) { l.SetAllowZero(false); }, false},
   };
