@@ -6,15 +6,6 @@
 
 namespace lirvo {
 
-namespace {
-
-/// Room for the pushes of most processes at once: a program is compiled for
-/// every process of a balance, and growing it one booking at a time cost
-/// more than compiling it.
-constexpr std::size_t kTypicalPushes = 8;
-
-}  // namespace
-
 bool TPushChain::StartsWith(const TPushChain& prefix) const {
   if (!prefix.FValid || prefix.FCount > FCount) return false;
   const unsigned bits = (1u << prefix.FCount) - 1;
@@ -29,16 +20,6 @@ bool TPushProgram::Covers(const TPushChain& chain, std::size_t from) const {
     if (FEntries[i].Chain.StartsWith(chain)) return true;
   return false;
 }
-
-void TPushProgram::Add(ILinkedProcess* target, const TPushChain& chain) {
-  if (!chain.Valid()) FUsable = false;
-  if (FEntries.empty()) FEntries.reserve(kTypicalPushes);
-  FEntries.push_back({target, chain});
-}
-
-void TPushProgram::Book(ILinkedProcess& target, const TPushChain& chain) { Add(&target, chain); }
-
-void TPushProgram::Check(const TPushChain& chain) { Add(nullptr, chain); }
 
 bool TPushProgram::Run(double rest) const {
   // Most programs are short; the amounts are found before anything is booked

@@ -89,10 +89,10 @@ struct TReceiveRule {
 class TPushProgram {
  public:
   /// Books Apply(rest) of `chain` on `target` when run.
-  void Book(ILinkedProcess& target, const TPushChain& chain);
+  void Book(ILinkedProcess& target, const TPushChain& chain) { Add(&target, chain); }
   /// Requires Apply(rest) of `chain` to be finite, booking nothing: a value
   /// the process's own push checks although it may book it nowhere.
-  void Check(const TPushChain& chain);
+  void Check(const TPushChain& chain) { Add(nullptr, chain); }
   /// Empties the program for the next process to compile into; it keeps its
   /// memory.
   void Clear() {
@@ -123,7 +123,15 @@ class TPushProgram {
     ILinkedProcess* Target;  ///< nullptr for a check
     TPushChain Chain;
   };
-  void Add(ILinkedProcess* target, const TPushChain& chain);
+  /// Inline: a program is compiled for every process of a balance.
+  void Add(ILinkedProcess* target, const TPushChain& chain) {
+    if (!chain.Valid()) FUsable = false;
+    if (FEntries.empty()) FEntries.reserve(kTypicalPushes);
+    FEntries.push_back({target, chain});
+  }
+  /// Room for the pushes of most processes at once: growing a program one
+  /// booking at a time cost more than compiling it.
+  static constexpr std::size_t kTypicalPushes = 8;
 
   std::vector<TEntry> FEntries;
   bool FUsable = true;
