@@ -192,11 +192,14 @@ bool TTransportLink::TransportCacheValid() const {
 }
 
 TLirvoObject* TTransportLink::TransportQuietly() const {
+  // Most lines are carried by no transport: nothing to look up. (Without a
+  // cached process the stamp means nothing.)
+  const bool named = !FTransportGUID.IsNull() || !FTransportSystemName.empty();
+  if (!FTransportSystem && !named) return nullptr;
   if (TransportCacheValid()) return FTransportSystem;
   FTransportSystem = nullptr;
   FTransportStamp = 0;
-  // Most lines are carried by no transport: nothing to look up.
-  if (FTransportGUID.IsNull() && FTransportSystemName.empty()) return nullptr;
+  if (!named) return nullptr;
   if (!ProjectCollection(TCollectionSlot::Processes)) return nullptr;
   FTransportSystem = FindInSlot(TCollectionSlot::Processes, FTransportGUID, FTransportSystemName);
   if (FTransportSystem) FTransportStamp = SlotStamp(TCollectionSlot::Processes);
@@ -211,6 +214,7 @@ void TTransportLink::SetTransportSystem(TLirvoObject* process) {
   FTransportSystem = process;
   FTransportStamp = SlotStamp(TCollectionSlot::Processes);
   if (process) {
+    NoteNaming();
     // Kept beside the cache, so that the link finds the process again once
     // the cache is dropped.
     FTransportGUID = process->GetGUID();
@@ -227,6 +231,7 @@ TGUID TTransportLink::GetTransportGUID() const {
 void TTransportLink::SetTransportGUID(const TGUID& guid) {
   if (TransportCacheValid() && FTransportSystem->GetGUID() != guid) FTransportSystem = nullptr;
   FTransportGUID = guid;
+  NoteNaming();
 }
 
 std::string TTransportLink::GetTransportName() {
@@ -242,6 +247,7 @@ void TTransportLink::SetTransportName(const std::string& name) {
   }
   if (TransportCacheValid() && FTransportSystem->GetName() != name) FTransportSystem = nullptr;
   FTransportSystemName = name;
+  NoteNaming();
 }
 
 void TTransportLink::AddDemand(double d) {
@@ -256,6 +262,7 @@ void TTransportLink::AddDemand(double d) {
 }
 
 void TTransportLink::CompileDemand(TPushProgram& program, const TPushChain& d) {
+  if (Idle()) return;
   TIOLink::CompileDemand(program, d);
   if (!Q6().IncludeTransport) return;
   ILinkedProcess* transport = TransportProcess();
@@ -267,6 +274,7 @@ void TTransportLink::CompileDemand(TPushProgram& program, const TPushChain& d) {
 }
 
 void TTransportLink::Iterate() {
+  if (Idle()) return;
   TIOLink::Iterate();
   if (!TransportCacheValid()) return;
   if (ILinkedProcess* transport = LinkedProcessOf(FTransportSystem)) transport->BestimmeVorleistung();
@@ -300,6 +308,7 @@ void TTransportLink::Load(TQ6BinaryReader& reader) {
     FTransportSystemName = reader.ReadShortString();
   else
     FTransportGUID = reader.ReadGUID();
+  NoteNaming();
 }
 
 void TTransportLink::Store(TQ6BinaryWriter& writer) const {
@@ -359,6 +368,7 @@ void TResidualLink::AddDemand(double d) {
 }
 
 void TResidualLink::CompileDemand(TPushProgram& program, const TPushChain& d) {
+  if (Idle()) return;
   TTransportLink::CompileDemand(program, d);
   if (!Q6().IncludeTransport) return;
   if (!FResidualGUID.IsNull() || Residual()) return;

@@ -189,6 +189,16 @@ class TTransportLink : public TIOLink {
   /// forgotten); an empty one clears the name and the cached process.
   void SetTransportName(const std::string& name);
 
+  /// Whether the line is idle: it names neither a supplier nor a transport
+  /// process and may stay empty. An idle line books nothing and walks
+  /// nothing, so a push passes it over without resolving anything (most
+  /// residue and auxiliary lines of a process are idle).
+  bool Idle() const {
+    if (!AllowZero()) return false;
+    if (!MayName()) return true;
+    return IsEmpty() && !FTransportSystem && FTransportGUID.IsNull() && FTransportSystemName.empty();
+  }
+
   /// Transport distance in km.
   double TransLength() const { return FTransLength; }
   void SetTransLength(double km) { FTransLength = km; }

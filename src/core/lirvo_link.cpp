@@ -59,8 +59,11 @@ TLirvoObject* TLirvoLink::GetLinkObject() {
   // The demand push asks every line of a process when it first steps it:
   // a cached target and an empty line that may be empty are answered here,
   // everything else resolves.
+  if (!FMayName && FAllowZero) return nullptr;
   if (FLinkedObject) {
-    if (CacheValid(Collection())) return FLinkedObject;
+    // CacheValid(Collection()), spelled out: this is asked for every line.
+    const TLirvoCollection* collection = FPCollection ? Q6().ProjectCollections.Get(*FPCollection) : nullptr;
+    if (collection ? collection->CacheStamp() == FStamp : FStamp == 0) return FLinkedObject;
   } else if (FAllowZero && IsEmpty()) {
     return nullptr;
   }
@@ -105,6 +108,7 @@ TLirvoObject* TLirvoLink::Resolve() {
 void TLirvoLink::SetLinkObject(TLirvoObject* object) {
   if (object && object == FLinkedObject) return;
   Forget();
+  FMayName = true;
   FLinkedObject = object;
   if (!object) {
     FName.clear();
@@ -127,6 +131,7 @@ void TLirvoLink::SetGUID(const TGUID& guid) {
   Forget();
   FName.clear();
   FGUID = guid;
+  FMayName = true;
 }
 
 std::string TLirvoLink::GetName() {
@@ -139,6 +144,7 @@ void TLirvoLink::SetName(const std::string& name) {
   Forget();
   FName = name;
   FGUID = NullGUID;
+  FMayName = true;
 }
 
 bool TLirvoLink::LinkInUse(const TLirvoRootObject* item) const {
@@ -153,6 +159,7 @@ void TLirvoLink::Clear() {
   FGUID = NullGUID;
   FName.clear();
   FAllowZero = true;
+  FMayName = false;
 }
 
 void TLirvoLink::Load(TQ6BinaryReader& reader) {

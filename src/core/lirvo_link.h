@@ -92,6 +92,12 @@ class TLirvoLink {
   const std::string& StoredName() const { return FName; }
   /// True when the link holds neither a target, a GUID nor a name.
   bool IsEmpty() const { return !FLinkedObject && FGUID.IsNull() && FName.empty(); }
+  /// False while the link has named nothing since it was made or cleared
+  /// (no target, GUID or name; in derived links nothing of their own either):
+  /// then it is empty. True does not mean it names something now. Read from
+  /// the head of the object, so that a push passes the many lines that were
+  /// never filled without loading the rest of them.
+  bool MayName() const { return FMayName; }
 
   /// Whether the link points to `item`, without resolving: the cached target
   /// is compared when there is a valid one, else the stored name (exactly);
@@ -108,6 +114,10 @@ class TLirvoLink {
   /// Resolves the link (with its warnings) and answers true.
   bool FixUp();
 
+ protected:
+  /// For a derived link that stores something it names (see MayName).
+  void NoteNaming() { FMayName = true; }
+
  private:
   /// The object with the stored GUID, or with the stored name when the GUID is
   /// null, in `collection`; nullptr when none.
@@ -118,16 +128,19 @@ class TLirvoLink {
   bool CacheValid(const TLirvoCollection* collection) const;
   void Forget();
 
+  // What a push asks of every line comes first, within the object's first
+  // cache line: the slot, the switches and the cached target.
   std::optional<TCollectionSlot> FPCollection;
   bool FAllowZero = true;
-  TGUID FGUID;
-  std::string FName;
+  bool FMayName = false;
+  /// The link reported its unresolvable target already.
+  bool FWarned = false;
   mutable TLirvoObject* FLinkedObject = nullptr;
   /// The CacheStamp of the collection the cached target was found in; 0 when
   /// it was set while no collection was loaded.
   mutable std::uint64_t FStamp = 0;
-  /// The link reported its unresolvable target already.
-  bool FWarned = false;
+  TGUID FGUID;
+  std::string FName;
 };
 
 /// A link to a literature reference (references collection).

@@ -6,36 +6,20 @@
 
 namespace lirvo {
 
-namespace {
-
-/// Room for the pushes of most processes at once: a program is compiled for
-/// every process of a balance, and growing it one booking at a time cost
-/// more than compiling it.
-constexpr std::size_t kTypicalPushes = 8;
-
-}  // namespace
-
-TPushChain TPushChain::With(double value, bool divide) const {
-  TPushChain chain = *this;
-  if (chain.FCount == kMaxFactors) {
-    chain.FValid = false;
-    return chain;
-  }
-  chain.FValues[chain.FCount] = value;
-  if (divide) chain.FDivideMask = static_cast<std::uint8_t>(chain.FDivideMask | (1u << chain.FCount));
-  ++chain.FCount;
-  return chain;
+bool TPushChain::StartsWith(const TPushChain& prefix) const {
+  if (!prefix.FValid || prefix.FCount > FCount) return false;
+  const unsigned bits = (1u << prefix.FCount) - 1;
+  if (((FDivideMask ^ prefix.FDivideMask) & bits) != 0) return false;
+  for (std::uint8_t i = 0; i < prefix.FCount; ++i)
+    if (!(FValues[i] == prefix.FValues[i])) return false;
+  return true;
 }
 
-void TPushProgram::Add(ILinkedProcess* target, const TPushChain& chain) {
-  if (!chain.Valid()) FUsable = false;
-  if (FEntries.empty()) FEntries.reserve(kTypicalPushes);
-  FEntries.push_back({target, chain});
+bool TPushProgram::Covers(const TPushChain& chain, std::size_t from) const {
+  for (std::size_t i = from; i < FEntries.size(); ++i)
+    if (FEntries[i].Chain.StartsWith(chain)) return true;
+  return false;
 }
-
-void TPushProgram::Book(ILinkedProcess& target, const TPushChain& chain) { Add(&target, chain); }
-
-void TPushProgram::Check(const TPushChain& chain) { Add(nullptr, chain); }
 
 bool TPushProgram::Run(double rest) const {
   // Most programs are short; the amounts are found before anything is booked

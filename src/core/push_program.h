@@ -40,11 +40,24 @@ class TPushChain {
   }
   /// False once a chain grew past kMaxFactors: such a program is not used.
   bool Valid() const { return FValid; }
+  /// Whether this chain applies the factors of `prefix` first, in the same
+  /// way, and then perhaps more; false for an invalid `prefix`.
+  bool StartsWith(const TPushChain& prefix) const;
   std::size_t Size() const { return FCount; }
   TPushFactor Factor(std::size_t i) const { return {FValues[i], Divides(i)}; }
 
  private:
-  TPushChain With(double value, bool divide) const;
+  TPushChain With(double value, bool divide) const {
+    TPushChain chain = *this;
+    if (chain.FCount == kMaxFactors) {
+      chain.FValid = false;
+      return chain;
+    }
+    chain.FValues[chain.FCount] = value;
+    if (divide) chain.FDivideMask = static_cast<std::uint8_t>(chain.FDivideMask | (1u << chain.FCount));
+    ++chain.FCount;
+    return chain;
+  }
   bool Divides(std::size_t i) const { return ((FDivideMask >> i) & 1u) != 0; }
 
   // Values and a bit per factor rather than an array of TPushFactor: a
@@ -76,16 +89,21 @@ struct TReceiveRule {
 class TPushProgram {
  public:
   /// Books Apply(rest) of `chain` on `target` when run.
-  void Book(ILinkedProcess& target, const TPushChain& chain);
+  void Book(ILinkedProcess& target, const TPushChain& chain) { Add(&target, chain); }
   /// Requires Apply(rest) of `chain` to be finite, booking nothing: a value
   /// the process's own push checks although it may book it nowhere.
-  void Check(const TPushChain& chain);
+  void Check(const TPushChain& chain) { Add(nullptr, chain); }
   /// Empties the program for the next process to compile into; it keeps its
   /// memory.
   void Clear() {
     FEntries.clear();
     FUsable = true;
   }
+  /// Whether a push from index `from` on requires Apply(rest) of `chain` to
+  /// be finite already: its chain starts with `chain`, and an amount that is
+  /// not a finite number stays one through every further factor (±∞ times
+  /// or over anything is ±∞ or NaN). A Check of such a chain adds nothing.
+  bool Covers(const TPushChain& chain, std::size_t from) const;
   /// Marks the program unusable (the process pushes in a way it can't hold).
   void Refuse() { FUsable = false; }
   bool Usable() const { return FUsable; }
@@ -105,7 +123,15 @@ class TPushProgram {
     ILinkedProcess* Target;  ///< nullptr for a check
     TPushChain Chain;
   };
-  void Add(ILinkedProcess* target, const TPushChain& chain);
+  /// Inline: a program is compiled for every process of a balance.
+  void Add(ILinkedProcess* target, const TPushChain& chain) {
+    if (!chain.Valid()) FUsable = false;
+    if (FEntries.empty()) FEntries.reserve(kTypicalPushes);
+    FEntries.push_back({target, chain});
+  }
+  /// Room for the pushes of most processes at once: growing a program one
+  /// booking at a time cost more than compiling it.
+  static constexpr std::size_t kTypicalPushes = 8;
 
   std::vector<TEntry> FEntries;
   bool FUsable = true;

@@ -103,15 +103,15 @@ bool TUmwandlung::CompileConversionPushes(TPushProgram& program) {
   if (!CompileRealProcessPushes(program)) return false;
   const TPushChain rest;
   for (const auto& link : AuxEnergySlots())
-    if (link) link->CompileDemand(program, rest);
+    if (link && !link->Idle()) link->CompileDemand(program, rest);
   for (const auto& link : AuxProducts().Slots())
-    if (link) link->CompileDemand(program, rest);
+    if (link && !link->Idle()) link->CompileDemand(program, rest);
   return true;
 }
 
 void TUmwandlung::IterVorleistung() {
   for (const auto& link : AuxEnergySlots())
-    if (link) link->Iterate();
+    if (link && !link->Idle()) link->Iterate();
   TRealProzess::IterVorleistung();
 }
 

@@ -364,15 +364,24 @@ void TRealProzess::AddVorleistung() {
 
 namespace {
 
-/// PushLine as a program: the same checks and bookings of `link`.
+/// PushLine as a program: the same checks and bookings of `link`. A check
+/// that a booking of the line makes already (the supplier's amount is booked
+/// by the same chain) is left out: the program stays shorter, and a process
+/// whose every push books can be stepped without a separate pass of checks.
 void CompileLine(TPushProgram& program, TIOLink& link, TTransportLink* transportLink, const TPushChain& d) {
+  if (transportLink && transportLink->Idle()) return;
   const bool supplies = link.Supplier() != nullptr;
   const bool transports =
       transportLink && Q6().IncludeTransport && transportLink->GetTransportSystem() != nullptr;
   if (!supplies && !transports) return;
-  program.Check(d.Times(link.Value()));
-  if (transports) program.Check(d.Times(TransportPerUnit(*transportLink)));
+  const std::size_t from = program.Size();
   link.CompileDemand(program, d);
+  const TPushChain amount = d.Times(link.Value());
+  if (!program.Covers(amount, from)) program.Check(amount);
+  if (transports) {
+    const TPushChain carried = d.Times(TransportPerUnit(*transportLink));
+    if (!program.Covers(carried, from)) program.Check(carried);
+  }
 }
 
 }  // namespace
@@ -381,13 +390,16 @@ bool TRealProzess::CompileRealProcessPushes(TPushProgram& program) {
   const TPushChain rest;
   if (CountMaterial() > 0 && Q6().IncludeMaterialInputs) {
     const TPushChain m = rest.Times(ScalingValue()).Over(MengeLebensdauer());
-    program.Check(m);
+    const std::size_t from = program.Size();
     for (int i = 0; i < FMaterial->Count(); ++i) {
       TTransportLink& link = *FMaterial->GetTransportLink(i);
       CompileLine(program, link, &link, m);
     }
+    // Every push of a material line goes through m.
+    if (!program.Covers(m, from)) program.Check(m);
   }
-  for (const auto& link : FLResidual) CompileLine(program, *link, link.get(), rest);
+  for (const auto& link : FLResidual)
+    if (!link->Idle()) CompileLine(program, *link, link.get(), rest);
   for (int i = 0; i < CountResidual(); ++i) {
     TResidualLink& link = *FResiduals->GetResidualLink(i);
     CompileLine(program, link, &link, rest);
@@ -399,11 +411,12 @@ bool TRealProzess::CompileRealProcessPushes(TPushProgram& program) {
 
 void TRealProzess::IterVorleistung() {
   for (const auto& link : FLAuxProduct.Slots())
-    if (link) link->Iterate();
+    if (link && !link->Idle()) link->Iterate();
   if (FMaterial && Q6().IncludeMaterialInputs)
     for (int i = 0; i < FMaterial->Count(); ++i) FMaterial->GetTransportLink(i)->Iterate();
   for (int i = 0; i < FCredits->Count(); ++i) FCredits->GetCreditLink(i)->Iterate();
-  for (const auto& link : FLResidual) link->Iterate();
+  for (const auto& link : FLResidual)
+    if (!link->Idle()) link->Iterate();
   if (FLEingang) FLEingang->Iterate();
   TProzess::IterVorleistung();
 }

@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/push_program.h"
 #include "core/ui_services.h"
 #include "link_test_doubles.h"
 
@@ -340,6 +341,68 @@ TEST_F(LinksTest, ResidualLinkOfABuiltInKindAlsoTransportsTheResidueMass) {
   link.SetResidualIndex(35);
   link.AddDemand(10);
   EXPECT_TRUE(truck.Demands.empty());
+}
+
+// A push passes an idle line over without asking it anything: only a line
+// that does nothing at all when asked may be idle.
+TEST_F(LinksTest, ALineIsIdleOnlyWhileAskingItWouldDoNothing) {
+  TTestProcess& mine = project.AddProcess("mine");
+  TTestProcess& truck = project.AddProcess("truck");
+  struct TCase {
+    const char* Name;
+    std::function<void(TResidualLink&)> Set;
+    bool Idle;
+  };
+  const std::vector<TCase> cases = {
+      {"new", [](TResidualLink&) {}, true},
+      {"cleared after a supplier", [&](TResidualLink& l) {
+         l.SetLinkObject(&mine);
+         l.SetLinkObject(nullptr);
+       }, true},
+      {"a supplier", [&](TResidualLink& l) { l.SetLinkObject(&mine); }, false},
+      {"a supplier's GUID", [&](TResidualLink& l) { l.SetGUID(mine.GetGUID()); }, false},
+      {"a supplier's name from an old file", [](TResidualLink& l) { l.SetName("mine"); }, false},
+      {"a transport process", [&](TResidualLink& l) { l.SetTransportSystem(&truck); }, false},
+      {"a transport process's GUID", [&](TResidualLink& l) { l.SetTransportGUID(truck.GetGUID()); }, false},
+      {"a transport process's name", [](TResidualLink& l) { l.SetTransportName("truck"); }, false},
+      {"read from a record naming only a transport process", [&](TResidualLink& l) {
+         TResidualLink stored;
+         stored.SetTransportGUID(truck.GetGUID());
+         LoadAll(l, StoredRecord(stored));
+       }, false},
+      {"read from a record naming nothing", [](TResidualLink& l) { LoadAll(l, StoredRecord(TResidualLink())); }, true},
+      {"cleared after a supplier and a transport", [&](TResidualLink& l) {
+         l.SetLinkObject(&mine);
+         l.SetTransportSystem(&truck);
+         l.Clear();
+         l.SetTransLength(100);
+       }, true},
+      // Asked, the line warns that its target is missing.
+      {"no empty target allowed", [](TResidualLink& l) { l.SetAllowZero(false); }, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TResidualLink line;
+    line.SetValue(1);
+    line.SetTransLength(100);
+    c.Set(line);
+    EXPECT_EQ(line.Idle(), c.Idle);
+
+    mine.Demands.clear();
+    truck.Demands.clear();
+    Headless().Clear();
+    Q6().LinkWarnings = true;
+    line.AddDemand(10);
+    TPushProgram program;
+    line.CompileDemand(program, TPushChain());
+    const bool asked = !mine.Demands.empty() || !truck.Demands.empty() || !Headless().Records().empty();
+    EXPECT_EQ(asked, !c.Idle);
+    EXPECT_EQ(program.Size() == 0, c.Idle || !Headless().Records().empty());
+    if (c.Idle) {
+      line.Iterate();
+      EXPECT_EQ(mine.Steps + truck.Steps, 0);
+    }
+  }
 }
 
 TEST_F(LinksTest, NonFiniteDemandStopsThePushNamingTheProcess) {

@@ -86,6 +86,53 @@ TEST(PushChainTest, HoldsEightFactorsAndRefusesTheNinth) {
   EXPECT_FALSE(program.Usable());
 }
 
+TEST(PushChainTest, StartsWithTheFactorsItAppliesFirstInTheSameWay) {
+  std::vector<TFactorStep> nine;
+  for (int f = 0; f < 9; ++f) nine.push_back({2, false});
+  struct TCase {
+    const char* Name;
+    std::vector<TFactorStep> Chain;
+    std::vector<TFactorStep> Prefix;
+    bool Starts;
+  };
+  const std::vector<TCase> cases = {
+      {"itself", {{3, false}, {4, true}}, {{3, false}, {4, true}}, true},
+      {"its first factor", {{3, false}, {4, true}}, {{3, false}}, true},
+      {"the remainder", {{3, false}}, {}, true},
+      {"the same factor dividing", {{3, false}, {4, true}}, {{3, true}}, false},
+      {"another factor", {{3, false}, {4, true}}, {{4, true}}, false},
+      {"the factors in another order", {{3, false}, {4, true}}, {{4, true}, {3, false}}, false},
+      {"a longer chain", {{3, false}}, {{3, false}, {4, true}}, false},
+      {"an undefined factor", {{std::nan(""), false}}, {{std::nan(""), false}}, false},
+      {"a chain grown past its room", nine, nine, false},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ChainOf(c.Chain).StartsWith(ChainOf(c.Prefix)), c.Starts) << c.Name;
+}
+
+TEST(PushProgramTest, ACheckIsCoveredByAPushFromTheGivenIndexOn) {
+  TRecordingProcess target;
+  const TPushChain rest;
+  TPushProgram program;
+  program.Book(target, rest.Times(3));
+  program.Check(rest.Times(5).Over(2));
+  program.Book(target, rest.Over(7).Times(2));
+  EXPECT_TRUE(program.Covers(rest.Times(3), 0));
+  EXPECT_FALSE(program.Covers(rest.Times(3), 1)) << "the push before the index counts";
+  EXPECT_TRUE(program.Covers(rest.Times(5), 1)) << "by a check";
+  EXPECT_TRUE(program.Covers(rest.Over(7), 1));
+  EXPECT_TRUE(program.Covers(rest, 2));
+  EXPECT_FALSE(program.Covers(rest, 3));
+  EXPECT_FALSE(program.Covers(rest.Times(7), 0));
+  // Why a covered check adds nothing: an amount that is not finite stays so
+  // through every further factor, whatever it is.
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double x : {inf, -inf, std::nan("")})
+    for (const double factor : {0.0, -0.0, 1e-300, 1.0, 1e300, inf, std::nan("")}) {
+      EXPECT_FALSE(std::isfinite(rest.Times(factor).Apply(x))) << x << " × " << factor;
+      EXPECT_FALSE(std::isfinite(rest.Over(factor).Apply(x))) << x << " ÷ " << factor;
+    }
+}
+
 TEST(PushProgramTest, KeepsBookingsAndChecksInTheirOrder) {
   TRecordingProcess a;
   TRecordingProcess b;
