@@ -3,7 +3,6 @@
 #include "core/text_encoding.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace lirvo {
@@ -17,53 +16,11 @@ void TQ6BinaryReader::SetData(std::string data, std::size_t position) {
   FReadPastEnd = false;
 }
 
-const unsigned char* TQ6BinaryReader::Take(std::size_t count) {
-  if (count > Remaining()) {
-    FPos = FData.size();
-    FReadPastEnd = true;
-    return nullptr;
-  }
-  const auto* p = reinterpret_cast<const unsigned char*>(FData.data()) + FPos;
-  FPos += count;
-  return p;
+const unsigned char* TQ6BinaryReader::TakePastEnd() {
+  FPos = FData.size();
+  FReadPastEnd = true;
+  return nullptr;
 }
-
-namespace {
-
-/// The unsigned value of the sizeof(T) little-endian bytes at `p`. A load reads
-/// millions of numbers: on a little-endian machine this is one copy.
-template <typename T>
-T LittleEndian(const unsigned char* p) {
-  T v = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&v, p, sizeof v);
-  } else {
-    for (std::size_t i = sizeof v; i-- > 0;) v = static_cast<T>((v << 8) | p[i]);
-  }
-  return v;
-}
-
-}  // namespace
-
-template <typename T>
-T TQ6BinaryReader::ReadLittleEndian() {
-  const unsigned char* p = Take(sizeof(T));
-  return p ? LittleEndian<T>(p) : T{0};
-}
-
-bool TQ6BinaryReader::ReadBoolean() { return ReadByte() != 0; }
-
-std::uint8_t TQ6BinaryReader::ReadByte() { return ReadLittleEndian<std::uint8_t>(); }
-
-std::uint16_t TQ6BinaryReader::ReadWord() { return ReadLittleEndian<std::uint16_t>(); }
-
-std::int8_t TQ6BinaryReader::ReadInt8() { return static_cast<std::int8_t>(ReadByte()); }
-
-std::int16_t TQ6BinaryReader::ReadInt16() { return static_cast<std::int16_t>(ReadWord()); }
-
-std::int32_t TQ6BinaryReader::ReadInt32() { return static_cast<std::int32_t>(ReadLittleEndian<std::uint32_t>()); }
-
-double TQ6BinaryReader::ReadDouble() { return std::bit_cast<double>(ReadLittleEndian<std::uint64_t>()); }
 
 std::string TQ6BinaryReader::ReadShortString() {
   std::size_t n = ReadByte();

@@ -6,8 +6,10 @@
 
 #include "core/guid.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -58,14 +60,16 @@ class TQ6BinaryReader : public TQ6Filer {
   /// 243 here and for data in memory, the header's version for files.
   virtual std::int16_t Version() const { return kQ6FileVersion; }
 
+  // The fixed-size reads are inline: a load reads millions of them.
+
   /// One byte; any value but 0 is true.
-  bool ReadBoolean();
-  std::uint8_t ReadByte();
-  std::uint16_t ReadWord();
-  std::int8_t ReadInt8();
-  std::int16_t ReadInt16();
-  std::int32_t ReadInt32();
-  double ReadDouble();
+  bool ReadBoolean() { return ReadByte() != 0; }
+  std::uint8_t ReadByte() { return ReadLittleEndian<std::uint8_t>(); }
+  std::uint16_t ReadWord() { return ReadLittleEndian<std::uint16_t>(); }
+  std::int8_t ReadInt8() { return static_cast<std::int8_t>(ReadByte()); }
+  std::int16_t ReadInt16() { return static_cast<std::int16_t>(ReadWord()); }
+  std::int32_t ReadInt32() { return static_cast<std::int32_t>(ReadLittleEndian<std::uint32_t>()); }
+  double ReadDouble() { return std::bit_cast<double>(ReadLittleEndian<std::uint64_t>()); }
   /// Length byte and that many Windows-1252 bytes, as UTF-8; the text ends at
   /// the first zero byte, but all bytes of the record are consumed.
   std::string ReadShortString();
@@ -95,10 +99,27 @@ class TQ6BinaryReader : public TQ6Filer {
  private:
   /// The next `count` bytes, or nullptr (position at the end, flag set) when
   /// fewer remain.
-  const unsigned char* Take(std::size_t count);
+  const unsigned char* Take(std::size_t count) {
+    if (count > Remaining()) return TakePastEnd();
+    const auto* p = reinterpret_cast<const unsigned char*>(FData.data()) + FPos;
+    FPos += count;
+    return p;
+  }
+  /// Moves to the end and sets ReadPastEnd(); answers nullptr.
+  const unsigned char* TakePastEnd();
   /// The next sizeof(T) bytes as an unsigned little-endian number; 0 past the end.
   template <typename T>
-  T ReadLittleEndian();
+  T ReadLittleEndian() {
+    const unsigned char* p = Take(sizeof(T));
+    if (!p) return T{0};
+    T v = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, p, sizeof v);  // one copy on a little-endian machine
+    } else {
+      for (std::size_t i = sizeof v; i-- > 0;) v = static_cast<T>((v << 8) | p[i]);
+    }
+    return v;
+  }
 
   std::string FData;
   std::size_t FPos = 0;

@@ -2,6 +2,7 @@
 
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
+#include "core/class_cast.h"
 #include "core/class_registry.h"
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
@@ -69,7 +70,7 @@ std::unique_ptr<TLirvoRootObject> ReadObject(TQ6BinaryReader& reader) {
     if (reader.Remaining() == 0) RaiseUnexpectedEnd(reader);
     throw EQ6InternalError("Object-Class (" + std::to_string(tag - kTagBase) + ") not registered");
   }
-  auto* simple = dynamic_cast<TLirvoSimpleObject*>(object.get());
+  auto* simple = ClassCast<TLirvoSimpleObject>(object.get());
   if (!simple) throw EQ6InternalError("Object-Class (" + std::to_string(tag - kTagBase) + ") has no record reader");
   simple->Load(reader);
   CheckNotPastEnd(reader);

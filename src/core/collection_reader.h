@@ -3,6 +3,7 @@
 #ifndef CORE_COLLECTION_READER_H
 #define CORE_COLLECTION_READER_H
 
+#include "core/class_cast.h"
 #include "core/guid.h"
 #include "core/lirvo_link.h"
 #include "core/owning_cast.h"
@@ -47,8 +48,9 @@ template <typename TCollection, typename TObject>
   std::unique_ptr<TLirvoCollection> read = ReadCollection(reader, progress);
   const auto* collection = dynamic_cast<const TCollection*>(read.get());
   if (!collection) RaiseWrongCollectionClass(reader, *read, collectionWhat);
+  // Thousands of objects of a handful of classes: the class tree is asked once per class.
   for (int i = 0; i < collection->Count(); ++i)
-    if (!collection->template ObjectAs<TObject>(i)) RaiseWrongObjectClass(reader, *read, i, objectWhat);
+    if (!ClassCast<TObject>(collection->GetObject(i))) RaiseWrongObjectClass(reader, *read, i, objectWhat);
   return OwningCast<TCollection>(std::move(read), "ReadCollectionOf");
 }
 

@@ -7,6 +7,7 @@
 #define CORE_LINK_LISTS_H
 
 #include "core/links.h"
+#include "core/object_memory.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,7 +34,7 @@ inline constexpr std::int16_t kTagScenarioDemandItem = 21160;
 /// An owning list of links. Each list class holds links of one class (and its
 /// descendants): inserting another link raises EQ6InternalError naming the
 /// routine. Index accessors answer none (or 0) outside 0..Count()-1.
-class TLinkList {
+class TLinkList : public TObjectMemory {
  public:
   TLinkList() = default;
   virtual ~TLinkList();

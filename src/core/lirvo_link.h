@@ -6,6 +6,7 @@
 #define CORE_LIRVO_LINK_H
 
 #include "core/guid.h"
+#include "core/object_memory.h"
 #include "core/project_slots.h"
 
 #include <cstdint>
@@ -38,7 +39,7 @@ class TQ6BinaryWriter;
 ///
 /// Derived classes pass their slot to the constructor and initialise their own
 /// fields as their Clear does (the constructor only runs the base Clear).
-class TLirvoLink {
+class TLirvoLink : public TObjectMemory {
  public:
   /// A cleared link resolving in the collection of `slot`; none: resolves nowhere.
   explicit TLirvoLink(std::optional<TCollectionSlot> slot = std::nullopt);

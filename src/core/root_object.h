@@ -6,6 +6,7 @@
 
 #include "core/class_tags.h"
 #include "core/guid.h"
+#include "core/object_memory.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,7 +33,7 @@ enum class TObjectFamily : std::uint8_t { Other, Process };
 /// Root of every persistent model object. Objects are created plainly (through
 /// the class registry, `CreateNewObject`) and finished by their own class's
 /// set-up or loading code; they are neither copied nor moved.
-class TLirvoRootObject {
+class TLirvoRootObject : public TObjectMemory {
  public:
   static constexpr std::string_view kClassName = "TLirvoRootObject";
 

@@ -210,7 +210,32 @@ constexpr int kArabicCharset = 178;
 
 }  // namespace
 
-TLCID GetUserDefaultLCID() { return LcidFromEnvironment({"LC_ALL", "LC_MESSAGES", "LANG"}); }
+namespace {
+
+/// The holds alive on this thread and what the environment said when the outermost began.
+struct TLocaleHolds {
+  int Depth = 0;
+  TLCID Held = 0;
+};
+
+thread_local TLocaleHolds localeHolds;
+
+TLCID UserLcidFromEnvironment() { return LcidFromEnvironment({"LC_ALL", "LC_MESSAGES", "LANG"}); }
+
+}  // namespace
+
+TUserLocaleHold::TUserLocaleHold() {
+  TLocaleHolds& holds = localeHolds;
+  if (holds.Depth == 0) holds.Held = UserLcidFromEnvironment();
+  ++holds.Depth;
+}
+
+TUserLocaleHold::~TUserLocaleHold() { --localeHolds.Depth; }
+
+TLCID GetUserDefaultLCID() {
+  const TLocaleHolds& holds = localeHolds;
+  return holds.Depth > 0 ? holds.Held : UserLcidFromEnvironment();
+}
 
 TLCID GetSystemDefaultLCID() { return LcidFromEnvironment({"LANG"}); }
 

@@ -63,6 +63,17 @@ constexpr int PrimaryLangId(TLCID lcid) { return static_cast<int>(lcid & 0x3FF);
 TLCID GetUserDefaultLCID();
 /// The system's default locale, from $LANG alone; 1033 when it names no known language.
 TLCID GetSystemDefaultLCID();
+
+/// While one lives, GetUserDefaultLCID answers what the environment said when
+/// the outermost hold began instead of reading it again: a project load asks
+/// for it at every object it reads. Holds nest; each thread has its own.
+class [[nodiscard]] TUserLocaleHold {
+ public:
+  TUserLocaleHold();
+  ~TUserLocaleHold();
+  TUserLocaleHold(const TUserLocaleHold&) = delete;
+  TUserLocaleHold& operator=(const TUserLocaleHold&) = delete;
+};
 /// The locale ids this program knows, in the order of its table (for language
 /// choice lists and the language table of the outside database).
 std::vector<TLCID> SystemLocales();

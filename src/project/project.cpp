@@ -41,6 +41,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -53,15 +55,28 @@ namespace {
 std::size_t Index(TCollectionSlot slot) { return static_cast<std::size_t>(slot); }
 
 /// True when two objects of the project's collections share a GUID. Almost
-/// every load finds none: one sort of the GUIDs tells without a tree node per object.
+/// every load finds none: one sort of the GUIDs tells without a tree node per
+/// object. Only equality matters here, so each GUID is sorted as its 16 bytes
+/// taken for two words, which compare without a call.
 bool AnyDuplicateGUID(const TProject& project) {
-  std::vector<TGUID> guids;
-  for (TCollectionSlot slot : kAllCollectionSlots)
-    if (const TLirvoCollection* collection = project.Collection(slot))
-      for (const auto& object : collection->Items())
-        if (object) guids.push_back(object->GetGUID());
-  std::sort(guids.begin(), guids.end(), TGUIDLess{});
-  return std::adjacent_find(guids.begin(), guids.end()) != guids.end();
+  using TKey = std::pair<std::uint64_t, std::uint64_t>;
+  static_assert(sizeof(TGUID) == sizeof(std::uint64_t) * 2);
+  std::vector<TKey> keys;
+  for (TCollectionSlot slot : kAllCollectionSlots) {
+    const TLirvoCollection* collection = project.Collection(slot);
+    if (!collection) continue;
+    keys.reserve(keys.size() + collection->Items().size());
+    for (const auto& object : collection->Items()) {
+      if (!object) continue;
+      const TGUID guid = object->GetGUID();
+      TKey key;
+      std::memcpy(&key.first, &guid, sizeof key.first);
+      std::memcpy(&key.second, reinterpret_cast<const char*>(&guid) + sizeof key.first, sizeof key.second);
+      keys.push_back(key);
+    }
+  }
+  std::sort(keys.begin(), keys.end());
+  return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
 }
 
 /// What the project layer knows of each slot: the collection class's tag and

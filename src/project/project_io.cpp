@@ -451,6 +451,9 @@ bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) 
   // Every object read starts from the settings' defaults (its owner is the
   // user); one look at the settings file serves the whole load.
   const TIniStore::THold settingsAsTheyAre;
+  // Every object read starts in the user's locale: one look at the
+  // environment serves the whole load.
+  const TUserLocaleHold userLocaleAsItIs;
   std::unique_ptr<IProgress> progress;
   if (!quiet) {
     progress = Q6().UI().CreateProgressWindow(Tr("Laden der Daten"), kLoadSteps + (makeBackup ? 1 : 0), false);

@@ -5,6 +5,7 @@
 #define REFDATA_LOCATION_LINKS_H
 
 #include "core/context.h"
+#include "core/object_memory.h"
 #include "refdata/locations.h"
 
 #include <cstdint>
@@ -29,7 +30,7 @@ using TReferrerName = std::function<std::string()>;
 /// otherwise) and, for a sublocation, its GUID. The link resolves in whatever
 /// tree is installed at the time, so replacing or editing the tree never
 /// leaves it dangling.
-class TQ6LocationLink {
+class TQ6LocationLink : public TObjectMemory {
  public:
   /// A link to the world (the root of the location tree).
   TQ6LocationLink();

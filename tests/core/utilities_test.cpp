@@ -232,6 +232,26 @@ TEST(Locales, UserDefaultFollowsTheEnvironment) {
   EXPECT_EQ(LocaleDefaultCodePage(LOCALE_SYSTEM_DEFAULT), 1251);
 }
 
+TEST(Locales, AHoldKeepsTheUserDefaultAsItWasWhenItBegan) {
+  TScopedEnv lcAll("LC_ALL", "de_DE.UTF-8"), lcMessages("LC_MESSAGES", nullptr), lang("LANG", nullptr);
+  {
+    const TUserLocaleHold hold;
+    TScopedEnv french("LC_ALL", "fr_FR.UTF-8");
+    EXPECT_EQ(GetUserDefaultLCID(), 1031u);
+    {
+      const TUserLocaleHold inner;  // a nested hold keeps the outer one's answer
+      EXPECT_EQ(GetUserDefaultLCID(), 1031u);
+    }
+    EXPECT_EQ(GetUserDefaultLCID(), 1031u);
+    EXPECT_EQ(GetSystemDefaultLCID(), 1033u);  // the system's default is not held
+  }
+  EXPECT_EQ(GetUserDefaultLCID(), 1031u);  // LC_ALL is German again
+  TScopedEnv spanish("LC_ALL", "es_ES.UTF-8");
+  EXPECT_EQ(GetUserDefaultLCID(), 3082u);
+  const TUserLocaleHold next;  // the next hold reads the environment anew
+  EXPECT_EQ(GetUserDefaultLCID(), 3082u);
+}
+
 TEST(Locales, LanguageCodesAreRecognisedInLowerCaseOnly) {
   struct Case {
     const char* code;
