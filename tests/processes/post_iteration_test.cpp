@@ -198,41 +198,59 @@ void ScanningPostIteration(const TProcessCollection& processes) {
   }
 }
 
+/// A demand on a network before its post-iteration; one not pushed stays a
+/// remainder.
+struct TStart {
+  int Process;
+  double Amount;
+  bool Pushed = true;
+};
+
+/// Books the demands `starts` on `net`, pushes them coarsely and
+/// post-iterates it twice at `digits`: once by PostIterate, once by the
+/// scan. Both must push the same processes in the same order, every
+/// throughput equal to the bit.
+void ExpectPostIterationAsTheScan(const TNetwork& net, int digits, const std::vector<TStart>& starts) {
+  std::vector<std::vector<double>> throughputs;
+  std::vector<std::vector<int>> pushes;
+  for (const bool scan : {false, true}) {
+    TProcessEnv env;
+    GetInitFile().SetStellen(digits);
+    const std::vector<TTestProcess*> processes = AddNetwork(env, net, true);
+    Q6().CalcEps = 0.3;  // a coarse push leaves remainders all over the network
+    for (const TStart& start : starts) {
+      TTestProcess& process = *processes[static_cast<std::size_t>(start.Process)];
+      process.AddNachfrage(start.Amount);
+      if (start.Pushed) process.BestimmeVorleistung();
+    }
+    Q6().CalcEps = GetInitFile().FullEps();
+    if (scan)
+      ScanningPostIteration(env.Processes());
+    else
+      PostIterate(env.Processes());
+    throughputs.emplace_back();
+    pushes.emplace_back();
+    for (TTestProcess* p : processes) {
+      throughputs.back().push_back(p->GetUmsatz(0));
+      pushes.back().push_back(p->Pushes);
+    }
+  }
+  EXPECT_EQ(pushes[0], pushes[1]);
+  EXPECT_EQ(throughputs[0], throughputs[1]);
+}
+
 TEST(PostIteration, EveryRoundPushesWhatAFullScanWouldPush) {
   // Random networks of mixed weights (energy, mass, other: ties between
   // processes of equal remainders occur), pushed coarsely and then
-  // post-iterated twice: once by PostIterate, once by the scan. Same
-  // processes pushed in the same order: every throughput equal to the bit.
+  // post-iterated both ways.
   std::mt19937 random(20261215);
   for (int round = 0; round < 24; ++round) {
     SCOPED_TRACE("network " + std::to_string(round));
     const int digits = 1 + round % 4;  // from 3 digits on the cap decides too
     std::uniform_int_distribution<int> sizes(2, 60);
     const TNetwork net = RandomNetwork(random, sizes(random));
-    std::vector<std::vector<double>> throughputs;
-    std::vector<std::vector<int>> pushes;
-    for (const bool scan : {false, true}) {
-      TProcessEnv env;
-      GetInitFile().SetStellen(digits);
-      const std::vector<TTestProcess*> processes = AddNetwork(env, net, true);
-      Q6().CalcEps = 0.3;  // a coarse push leaves remainders all over the network
-      processes[0]->AddNachfrage(1);
-      processes[0]->BestimmeVorleistung();
-      processes[net.Size - 1]->AddNachfrage(1);  // a remainder of the same size: a tie
-      Q6().CalcEps = GetInitFile().FullEps();
-      if (scan)
-        ScanningPostIteration(env.Processes());
-      else
-        PostIterate(env.Processes());
-      throughputs.emplace_back();
-      pushes.emplace_back();
-      for (TTestProcess* p : processes) {
-        throughputs.back().push_back(p->GetUmsatz(0));
-        pushes.back().push_back(p->Pushes);
-      }
-    }
-    EXPECT_EQ(pushes[0], pushes[1]);
-    EXPECT_EQ(throughputs[0], throughputs[1]);
+    // The last process is left a remainder of the same size: a tie.
+    ExpectPostIterationAsTheScan(net, digits, {{0, 1}, {net.Size - 1, 1, false}});
   }
 }
 
@@ -251,33 +269,12 @@ TEST(PostIteration, LargeNetworksPushWhatAFullScanWouldPush) {
     SCOPED_TRACE(std::to_string(c.size) + " processes, " + std::to_string(c.digits) + " digits");
     const TNetwork net = RandomNetwork(random, c.size);
     std::uniform_int_distribution<int> pick(0, c.size - 1);
-    std::vector<int> starts;
-    for (int k = 0; k < c.starts; ++k) starts.push_back(pick(random));
-    std::vector<std::vector<double>> throughputs;
-    std::vector<std::vector<int>> pushes;
-    for (const bool scan : {false, true}) {
-      TProcessEnv env;
-      GetInitFile().SetStellen(c.digits);
-      const std::vector<TTestProcess*> processes = AddNetwork(env, net, true);
-      Q6().CalcEps = 0.3;
-      for (const int start : starts) {
-        processes[static_cast<std::size_t>(start)]->AddNachfrage(1 + start % 7);
-        processes[static_cast<std::size_t>(start)]->BestimmeVorleistung();
-      }
-      Q6().CalcEps = GetInitFile().FullEps();
-      if (scan)
-        ScanningPostIteration(env.Processes());
-      else
-        PostIterate(env.Processes());
-      throughputs.emplace_back();
-      pushes.emplace_back();
-      for (TTestProcess* p : processes) {
-        throughputs.back().push_back(p->GetUmsatz(0));
-        pushes.back().push_back(p->Pushes);
-      }
+    std::vector<TStart> starts;
+    for (int k = 0; k < c.starts; ++k) {
+      const int start = pick(random);
+      starts.push_back({start, 1.0 + start % 7});
     }
-    EXPECT_EQ(pushes[0], pushes[1]);
-    EXPECT_EQ(throughputs[0], throughputs[1]);
+    ExpectPostIterationAsTheScan(net, c.digits, starts);
   }
 }
 

@@ -281,17 +281,30 @@ TEST(Prozess, ChangeAndLinksOfOutputAndLocation) {
 
 // ---- Emission-factor aggregates --------------------------------------------------------
 
+/// A current set of greenhouse potentials in the project's slot while it lives.
+class TCurrentGHGFactors {
+ public:
+  TCurrentGHGFactors() {
+    auto set = std::make_unique<TGHGFactor>();
+    set->FinishCreation();
+    FFactors = &static_cast<TGHGFactor&>(FCollection.AddObject(std::move(set)));
+    FCollection.SetActObject(FFactors);
+  }
+  TGHGFactor& Factors() { return *FFactors; }
+
+ private:
+  TGHGCollection FCollection;
+  TScopedProjectCollection FSlot{TCollectionSlot::GHGFactors, &FCollection};
+  TGHGFactor* FFactors = nullptr;
+};
+
 TEST(ProzessEF, AggregatesFromThePlainFactors) {
   TProcessEnv env;
-  TGHGCollection ghg;
-  TScopedProjectCollection slot(TCollectionSlot::GHGFactors, &ghg);
-  auto set = std::make_unique<TGHGFactor>();
-  set->FinishCreation();
-  TGHGFactor& factors = static_cast<TGHGFactor&>(ghg.AddObject(std::move(set)));
+  TCurrentGHGFactors ghg;
+  TGHGFactor& factors = ghg.Factors();
   factors.SetFactor(eiCH4, 25);
   factors.SetFactor(14, 298);  // N2O
   factors.SetFactor(eiNOx, 7);
-  ghg.SetActObject(&factors);
 
   TTestProcess& p = env.Add("P");
   p.Factors = {{eiSO2, 1}, {eiNOx, 2}, {eiHCl, 3}, {eiHF, 4}, {eiCO, 5}, {eiNMVOC, 6},
@@ -314,13 +327,9 @@ TEST(ProzessEF, AggregatesFromThePlainFactors) {
 
 TEST(ProzessEF, KnownFactorsServeTheSumsOfTheirProcessOnly) {
   TProcessEnv env;
-  TGHGCollection ghg;
-  TScopedProjectCollection slot(TCollectionSlot::GHGFactors, &ghg);
-  auto set = std::make_unique<TGHGFactor>();
-  set->FinishCreation();
-  TGHGFactor& factors = static_cast<TGHGFactor&>(ghg.AddObject(std::move(set)));
+  TCurrentGHGFactors ghg;
+  TGHGFactor& factors = ghg.Factors();
   factors.SetFactor(eiCH4, 25);
-  ghg.SetActObject(&factors);
 
   TTestProcess& p = env.Add("P");
   p.Factors = {{eiSO2, 1}, {eiNOx, 2}, {eiCO, 5}, {eiNMVOC, 6}, {10, 0.25}, {11, 0.5}, {12, 100}, {eiCH4, 2}};
