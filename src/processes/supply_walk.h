@@ -7,6 +7,8 @@
 #ifndef PROCESSES_SUPPLY_WALK_H
 #define PROCESSES_SUPPLY_WALK_H
 
+#include "core/object_memory.h"
+
 #include <coroutine>
 #include <cstddef>
 #include <exception>
@@ -16,12 +18,6 @@
 namespace lirvo {
 
 namespace supplywalk {
-
-/// Memory for the frame of a step of `size` bytes; FreeFrame gives it back.
-/// A walk makes and ends several frames per process it passes, always of
-/// the same few sizes: frames that ended are kept for the next ones.
-void* AllocateFrame(std::size_t size);
-void FreeFrame(void* frame, std::size_t size) noexcept;
 
 /// Hands `step` to the walk that resumes the awaiting step: it runs next, and
 /// its awaiting step resumes once it is done. EQ6InternalError outside a walk.
@@ -75,8 +71,11 @@ class [[nodiscard]] TSupplyStep {
  public:
   class promise_type : public supplywalk::TOutcome<T> {
    public:
-    static void* operator new(std::size_t size) { return supplywalk::AllocateFrame(size); }
-    static void operator delete(void* frame, std::size_t size) noexcept { supplywalk::FreeFrame(frame, size); }
+    // A walk makes and ends several frames per process it passes, always of
+    // the same few sizes: the model's object memory keeps those that ended
+    // for the next ones.
+    static void* operator new(std::size_t size) { return AllocateObjectMemory(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { FreeObjectMemory(frame, size); }
     TSupplyStep get_return_object() { return TSupplyStep(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
