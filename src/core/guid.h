@@ -30,6 +30,16 @@ struct TGUID {
 
 inline constexpr TGUID NullGUID{};
 
+/// The 16 bytes of `guid` taken as two words: equal for equal GUIDs and
+/// compared without a call, where only equality matters (their order is
+/// not CompareGUIDs').
+inline std::array<std::uint64_t, 2> GUIDWords(const TGUID& guid) {
+  static_assert(sizeof(TGUID) == 16);
+  std::array<std::uint64_t, 2> words;
+  std::memcpy(words.data(), &guid, sizeof guid);
+  return words;
+}
+
 /// -1, 0 or 1: D1 unsigned 32-bit, then D2, D3, then the bytes of D4.
 int CompareGUIDs(const TGUID& a, const TGUID& b);
 

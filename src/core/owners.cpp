@@ -10,11 +10,9 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 
-#include <cstring>
 #include <limits>
 #include <set>
 #include <system_error>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -155,9 +153,7 @@ TOwnerFindScope::~TOwnerFindScope() {
 }
 
 TQ6Owner* TOwnerFindScope::FindOwner(const TGUID& guid) {
-  static_assert(sizeof(TGUID) == 16 && std::is_trivially_copyable_v<TGUID>);
-  std::array<std::uint64_t, 2> key;
-  std::memcpy(key.data(), &guid, sizeof guid);
+  const std::array<std::uint64_t, 2> key = GUIDWords(guid);
   for (std::size_t i = 0; i < FCount; ++i)
     if (FGUIDs[i] == key) return FOwners[i];
   TQ6Owner* owner = FList->LookUpOwner(guid);

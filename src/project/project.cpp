@@ -41,8 +41,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <array>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -56,23 +56,16 @@ std::size_t Index(TCollectionSlot slot) { return static_cast<std::size_t>(slot);
 
 /// True when two objects of the project's collections share a GUID. Almost
 /// every load finds none: one sort of the GUIDs tells without a tree node per
-/// object. Only equality matters here, so each GUID is sorted as its 16 bytes
-/// taken for two words, which compare without a call.
+/// object. Only equality matters here, so each GUID is sorted as its two
+/// words (GUIDWords).
 bool AnyDuplicateGUID(const TProject& project) {
-  using TKey = std::pair<std::uint64_t, std::uint64_t>;
-  static_assert(sizeof(TGUID) == sizeof(std::uint64_t) * 2);
-  std::vector<TKey> keys;
+  std::vector<std::array<std::uint64_t, 2>> keys;
   for (TCollectionSlot slot : kAllCollectionSlots) {
     const TLirvoCollection* collection = project.Collection(slot);
     if (!collection) continue;
     keys.reserve(keys.size() + collection->Items().size());
     for (const auto& object : collection->Items()) {
-      if (!object) continue;
-      const TGUID guid = object->GetGUID();
-      TKey key;
-      std::memcpy(&key.first, &guid, sizeof key.first);
-      std::memcpy(&key.second, reinterpret_cast<const char*>(&guid) + sizeof key.first, sizeof key.second);
-      keys.push_back(key);
+      if (object) keys.push_back(GUIDWords(object->GetGUID()));
     }
   }
   std::sort(keys.begin(), keys.end());
