@@ -172,6 +172,9 @@ void BM_LoadProject(benchmark::State& state) {
 
 BENCHMARK(BM_RawReadOfThePartFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// A fixed number of loads, for instruction counts under a profiler (the
+// first load fills the object memory the later ones reuse).
+BENCHMARK(BM_LoadProject)->Name("BM_LoadProject/profile")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace lirvo

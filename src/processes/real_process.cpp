@@ -11,8 +11,10 @@
 #include "refdata/snap.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,9 @@
 namespace lirvo {
 
 namespace {
+
+/// Whether `x` is +0.0 (not -0.0, not NaN): what a cleared line holds.
+bool IsPositiveZero(double x) { return std::bit_cast<std::uint64_t>(x) == 0; }
 
 /// The catalogue identities of the user-defined emissions of files 213..225:
 /// {D99903C0-...} counts up through air (C0..C4), residues (C5..C9) and water
@@ -193,16 +198,13 @@ void TRealProzess::InitRealValues() {
   FEFFix.fill(0);
   FEFGHG.fill(0);
   FEFSew.fill(0);
-  // InitValues follows the constructor at every creation and load: the lines
-  // and the credit list made there are cleared (which leaves them as new)
-  // rather than made a second time.
+  // Lines made earlier are cleared rather than freed: whoever holds one
+  // keeps a valid line.
   for (int ei = kFirstResidueIndex; ei <= kLastResidueIndex; ++ei) {
-    std::unique_ptr<TResidualLink>& line = FLResidual[static_cast<std::size_t>(ei - kFirstResidueIndex)];
-    if (line)
+    if (TResidualLink* line = FLResidual[static_cast<std::size_t>(ei - kFirstResidueIndex)].get()) {
       line->Clear();
-    else
-      line = std::make_unique<TResidualLink>();
-    line->SetResidualIndex(ei);
+      line->SetResidualIndex(ei);
+    }
   }
   FAir.reset();
   FResiduals.reset();
@@ -211,6 +213,9 @@ void TRealProzess::InitRealValues() {
   FUseInputCost = true;
   FSnapCode = 0;
   FLAuxProduct.Clear();
+  // InitValues follows the constructor at every creation and load: the
+  // credit list made there is cleared (which leaves it as new) rather than
+  // made a second time.
   if (FCredits)
     FCredits->Clear();
   else
@@ -457,6 +462,13 @@ void TRealProzess::Store(TQ6BinaryWriter& writer) const {
   for (double factor : FEFFix) writer.WriteDouble(factor);
   for (double factor : FEFGHG) writer.WriteDouble(factor);
   for (const auto& link : FLResidual) {
+    if (!link) {  // a cleared line
+      writer.WriteGUID(NullGUID);
+      writer.WriteDouble(0);
+      writer.WriteGUID(NullGUID);
+      writer.WriteDouble(0);
+      continue;
+    }
     link->TLirvoLink::Store(writer);  // the treatment process's GUID
     writer.WriteDouble(link->Value());
     writer.WriteGUID(link->GetTransportGUID());
@@ -545,14 +557,22 @@ void TRealProzess::LoadFactors(TQ6BinaryReader& reader, TOldUserLinks& old) {
   else
     LoadOldGhgBlock(reader, old);
   if (v >= 227) {
-    for (const auto& link : FLResidual) {
-      link->SetGUID(reader.ReadGUID());
-      link->SetValue(reader.ReadDouble());
-      link->SetTransportGUID(reader.ReadGUID());
-      link->SetTransLength(reader.ReadDouble());
+    for (int ei = kFirstResidueIndex; ei <= kLastResidueIndex; ++ei) {
+      const TGUID target = reader.ReadGUID();
+      const double value = reader.ReadDouble();
+      const TGUID transport = reader.ReadGUID();
+      const double length = reader.ReadDouble();
+      // A line with nothing in it stays a cleared one (a negative zero is something).
+      if (target.IsNull() && IsPositiveZero(value) && transport.IsNull() && IsPositiveZero(length)) continue;
+      TResidualLink& link = GetResidualLink(ei);
+      link.SetGUID(target);
+      link.SetValue(value);
+      link.SetTransportGUID(transport);
+      link.SetTransLength(length);
     }
   } else {
-    for (const auto& link : FLResidual) link->SetValue(reader.ReadDouble());
+    for (int ei = kFirstResidueIndex; ei <= kLastResidueIndex; ++ei)
+      if (const double value = reader.ReadDouble(); !IsPositiveZero(value)) GetResidualLink(ei).SetValue(value);
     if (v <= 225)
       for (std::uint32_t id = 0xD99903C5u; id <= 0xD99903C9u; ++id)
         AddOldUserEmission(old, TOldUserKind::Residue, OldIdentity(id), reader.ReadDouble());

@@ -382,7 +382,8 @@ class TRealProzess : public TProzess {
   void SetEFAir(TLirvoObject* aEmi, double value) override;
   void SetEFSew(TLirvoObject* aSew, double value) override;
   void SetEFRes(TLirvoObject* aRes, double value) override;
-  /// The built-in residue line of `ei` (35..39); ERangeError outside. Owned.
+  /// The built-in residue line of `ei` (35..39), made on first use; ERangeError
+  /// outside. Owned.
   TResidualLink& GetResidualLink(int ei) const;
   /// True for 35..39 when that residue line has a treatment process.
   bool GetIsHandled(TEI_All ei) const override;
@@ -570,6 +571,13 @@ class TRealProzess : public TProzess {
   enum class TOldUserKind : std::uint8_t { Air, Residue, Water };
 
   void InitRealValues();
+  /// Calls `visit(line)` for every built-in residue line that exists, in the
+  /// order of their kinds (the missing ones are cleared lines).
+  template <typename TVisit>
+  void ForEachResidueLine(TVisit&& visit) const {
+    for (const auto& line : FLResidual)
+      if (line) visit(*line);
+  }
   void LoadPlantAndCost(TQ6BinaryReader& reader);
   void LoadFactors(TQ6BinaryReader& reader, TOldUserLinks& old);
   void LoadOldGhgBlock(TQ6BinaryReader& reader, TOldUserLinks& old);
@@ -614,7 +622,11 @@ class TRealProzess : public TProzess {
   std::array<double, 9> FEFFix{};
   std::array<double, 23> FEFGHG{};
   std::array<double, 6> FEFSew{};
-  std::array<std::unique_ptr<TResidualLink>, 5> FLResidual;
+  /// The built-in residue lines (kinds 35..39). Every process has all five,
+  /// but most never name anything: a line is made when it is first asked for
+  /// or read with content, and a missing one is a cleared line of its kind.
+  /// Loading and freeing a large project then touch a fifth of the memory.
+  mutable std::array<std::unique_ptr<TResidualLink>, 5> FLResidual;
   std::unique_ptr<TQ6CreditCollection> FCredits;
   double FLeistung = 1;
   /// Set while the cost of this process is being formed: a cost chain that

@@ -100,7 +100,10 @@ double TRealProzess::GetEF(TEI_All ei) const {
   if (IsFixIndex(ei)) return FEFFix[static_cast<std::size_t>(ei - kEIFixFirst)];
   if (IsAirIndex(ei)) return 0;  // fly ash and other dust have no factor of their own
   if (IsGhgIndex(ei)) return FEFGHG[static_cast<std::size_t>(ei - kEIGhgFirst)];
-  if (IsResidueIndex(ei)) return GetResidualLink(ei).Value();
+  if (IsResidueIndex(ei)) {
+    const TResidualLink* line = FLResidual[static_cast<std::size_t>(ei - kFirstResidueIndex)].get();
+    return line ? line->Value() : 0;
+  }
   if (IsSewageIndex(ei)) return FEFSew[static_cast<std::size_t>(ei - kEISewFirst)];
   double ef = TProzess::GetEF(ei);
   if (!IsEquivalentIndex(ei) || !FAir) return ef;
@@ -356,7 +359,7 @@ void TRealProzess::AddVorleistung() {
           {m});
     for (int i = 0; i < FMaterial->Count(); ++i) PushLine(*this, *FMaterial->GetTransportLink(i), m, "material");
   }
-  for (const auto& link : FLResidual) PushLine(*this, *link, rest, "residue");
+  ForEachResidueLine([&](TResidualLink& link) { PushLine(*this, link, rest, "residue"); });
   for (int i = 0; i < CountResidual(); ++i) PushLine(*this, *FResiduals->GetResidualLink(i), rest, "residue");
   if (GetAllocation() == TAllocation::allocCredit)
     for (int i = 0; i < FCredits->Count(); ++i) PushLine(*this, *FCredits->GetCreditLink(i), -rest, "credit");
@@ -398,8 +401,9 @@ bool TRealProzess::CompileRealProcessPushes(TPushProgram& program) {
     // Every push of a material line goes through m.
     if (!program.Covers(m, from)) program.Check(m);
   }
-  for (const auto& link : FLResidual)
-    if (!link->Idle()) CompileLine(program, *link, link.get(), rest);
+  ForEachResidueLine([&](TResidualLink& link) {
+    if (!link.Idle()) CompileLine(program, link, &link, rest);
+  });
   for (int i = 0; i < CountResidual(); ++i) {
     TResidualLink& link = *FResiduals->GetResidualLink(i);
     CompileLine(program, link, &link, rest);
@@ -415,8 +419,9 @@ void TRealProzess::IterVorleistung() {
   if (FMaterial && Q6().IncludeMaterialInputs)
     for (int i = 0; i < FMaterial->Count(); ++i) FMaterial->GetTransportLink(i)->Iterate();
   for (int i = 0; i < FCredits->Count(); ++i) FCredits->GetCreditLink(i)->Iterate();
-  for (const auto& link : FLResidual)
-    if (!link->Idle()) link->Iterate();
+  ForEachResidueLine([](TResidualLink& link) {
+    if (!link.Idle()) link.Iterate();
+  });
   if (FLEingang) FLEingang->Iterate();
   TProzess::IterVorleistung();
 }
@@ -437,7 +442,7 @@ double TRealProzess::NachfrageBei(const TProzess* aProc, int Opt) {
   if (GetAllocation() == TAllocation::allocCredit)
     for (int i = 0; i < FCredits->Count(); ++i)
       if (SameObject(GetCreditProcess(i), aProc)) s -= GetCreditValue(i);
-  for (const auto& link : FLResidual) addLine(*link, 1);
+  ForEachResidueLine([&](TResidualLink& link) { addLine(link, 1); });
   for (int i = 0; i < CountResidual(); ++i) addLine(*FResiduals->GetResidualLink(i), 1);
   if (Q6().IncludeTransport && SameObject(GetInputTransportSystem(), aProc))
     s += GetInputTransportLength() * 0.001 * SpecWeightOf(GetInputProduct()) / GetNetEta();

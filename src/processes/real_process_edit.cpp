@@ -461,7 +461,12 @@ void TRealProzess::SetEFRes(TLirvoObject* aRes, double value) {
 TResidualLink& TRealProzess::GetResidualLink(int ei) const {
   if (ei < kFirstResidueIndex || ei > kLastResidueIndex)
     throw ERangeError("TRealProzess.GetResidualLink: residue index " + std::to_string(ei) + " out of range 35..39");
-  return *FLResidual[static_cast<std::size_t>(ei - kFirstResidueIndex)];
+  std::unique_ptr<TResidualLink>& line = FLResidual[static_cast<std::size_t>(ei - kFirstResidueIndex)];
+  if (!line) {
+    line = std::make_unique<TResidualLink>();
+    line->SetResidualIndex(ei);
+  }
+  return *line;
 }
 
 void TRealProzess::SetEF(TEI_All ei, double r) {
@@ -470,7 +475,9 @@ void TRealProzess::SetEF(TEI_All ei, double r) {
   } else if (IsGhgIndex(ei)) {
     FEFGHG[static_cast<std::size_t>(ei - kEIGhgFirst)] = r;
   } else if (IsResidueIndex(ei)) {
-    GetResidualLink(ei).SetValue(r);
+    // Setting a missing line to zero leaves it as it is: a cleared line.
+    if (r != 0 || std::signbit(r) || FLResidual[static_cast<std::size_t>(ei - kFirstResidueIndex)])
+      GetResidualLink(ei).SetValue(r);
   } else if (IsSewageIndex(ei)) {
     FEFSew[static_cast<std::size_t>(ei - kEISewFirst)] = r;
   } else {
@@ -480,7 +487,8 @@ void TRealProzess::SetEF(TEI_All ei, double r) {
 
 bool TRealProzess::GetIsHandled(TEI_All ei) const {
   if (!IsResidueIndex(ei)) return false;
-  return GetResidualLink(ei).GetLinkObject() != nullptr;
+  TResidualLink* line = FLResidual[static_cast<std::size_t>(ei - kFirstResidueIndex)].get();
+  return line && line->GetLinkObject() != nullptr;
 }
 
 bool TRealProzess::HasCredit() const {
@@ -545,7 +553,7 @@ bool TRealProzess::HasLinkTo(const TLirvoRootObject* item) const {
   if (FResiduals && FResiduals->InUse(item)) return true;
   if (FSewages && FSewages->InUse(item)) return true;
   for (const auto& link : FLResidual)
-    if (link->LinkInUse(item)) return true;
+    if (link && link->LinkInUse(item)) return true;
   return false;
 }
 
@@ -597,6 +605,7 @@ int TRealProzess::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObjec
   }
   // Built-in residue lines: treatment and transport.
   for (const auto& link : FLResidual) {
+    if (!link) continue;
     n += ChangeTarget(*link, oldObject, newProcess);
     n += ChangeTransport(*link, oldObject, newProcess);
   }

@@ -216,6 +216,32 @@ TEST(RealProcessRecord, NewProcessHasTheDefaults) {
   EXPECT_FALSE(p.FixUp());  // a real process without main input is not complete
 }
 
+TEST(RealProcessRecord, ResidueLinesHoldingNextToNothingSurviveTheRoundTrip) {
+  // A residue line that names nothing and holds +0 everywhere is the same as
+  // no line; anything else, down to a negative zero, must come back as it was.
+  TRealEnv env;
+  TTestRealProcess& truck = env.Add("Lkw");
+  TTestRealProcess& dump = env.Add("Deponie");
+  TTestRealProcess& plant = env.Add("Kraftwerk");
+  plant.SetEF(static_cast<TEI_All>(35), 0.0);  // untouched: stays a cleared line
+  plant.SetEF(static_cast<TEI_All>(36), -0.0);
+  plant.GetResidualLink(37).SetTransportGUID(truck.GetGUID());
+  plant.GetResidualLink(38).SetTransLength(12);
+  plant.GetResidualLink(39).SetLinkObject(&dump);
+  const std::string bytes = StoredRecord(plant);
+
+  auto copy = LoadAt(bytes, 243);
+  EXPECT_EQ(StoredRecord(*copy), bytes);
+  EXPECT_EQ(copy->GetEF(35), 0);
+  EXPECT_FALSE(std::signbit(copy->GetEF(35)));
+  EXPECT_TRUE(std::signbit(copy->GetEF(36)));
+  EXPECT_EQ(copy->GetResidualLink(37).GetTransportGUID(), truck.GetGUID());
+  EXPECT_EQ(copy->GetResidualLink(38).TransLength(), 12);
+  EXPECT_TRUE(copy->GetIsHandled(39));
+  EXPECT_FALSE(copy->GetIsHandled(38));
+  for (int ei = 35; ei <= 39; ++ei) EXPECT_EQ(copy->GetResidualLink(ei).ResidualIndex(), ei);
+}
+
 TEST(RealProcessRecord, UpdateResetsTheMainInputToOneUnit) {
   TRealEnv env;
   TTestRealProcess& coal = env.Add("Mine");
