@@ -171,8 +171,15 @@ void TIniStore::Write(const std::string& section, const std::string& key, const 
 
 void TIniStore::WriteAll(const std::map<std::pair<std::string, std::string>, std::string>& values) {
   Reload(true);
-  for (const auto& [sk, v] : values) FData[sk.first][sk.second] = v;
-  Save();
+  bool changed = false;
+  for (const auto& [sk, v] : values) {
+    const auto [slot, added] = FData[sk.first].try_emplace(sk.second, v);
+    if (!added && slot->second == v) continue;
+    slot->second = v;
+    changed = true;
+  }
+  // Settings written at every load (the last project's name) mostly stay the same.
+  if (changed) Save();
 }
 
 bool TIniStore::SectionExists(const std::string& section) {

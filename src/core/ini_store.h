@@ -19,7 +19,8 @@ class TIniStore {
   /// The stored value, re-read from disk when another program changed the file.
   std::optional<std::string> Read(const std::string& section, const std::string& key);
   /// Writes one value at once: re-reads the file, sets the value, saves atomically,
-  /// so that values other programs wrote meanwhile survive.
+  /// so that values other programs wrote meanwhile survive. A value that is
+  /// stored already leaves the file as it is.
   void Write(const std::string& section, const std::string& key, const std::string& value);
   /// Writes several values in one save, with the same merge.
   void WriteAll(const std::map<std::pair<std::string, std::string>, std::string>& values);

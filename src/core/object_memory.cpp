@@ -49,8 +49,15 @@ void* AllocateObjectMemory(std::size_t size) {
   const std::size_t bytes = (c + 1) * TKeptBlocks::kGrain;
   void* block = kept.Heads[c];
   if (block) {
-    kept.Heads[c] = kept.Heads[c]->Next;
+    TKeptBlocks::TFree* next = kept.Heads[c]->Next;
+    kept.Heads[c] = next;
     kept.KeptBytes -= bytes;
+    // The next block of the class was given back long ago and is likely out
+    // of the cache; its object is made soon (a load makes thousands in a row).
+    if (next) {
+      const char* line = reinterpret_cast<const char*>(next);
+      for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(line + offset, 1);
+    }
   } else {
     // Made at the full size of its class, so that any object of the class fits it later.
     block = ::operator new(bytes);

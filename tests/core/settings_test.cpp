@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -241,6 +243,28 @@ TEST_F(SettingsTest, AHoldLooksAtTheFileOnceAndWritesStillMerge) {
     other.Write("system", "user", "Dora");
     EXPECT_EQ(ours.Read("system", "user"), "Dora");
   }
+}
+
+TEST_F(SettingsTest, WritingWhatIsStoredLeavesTheFileAsItIs) {
+  // Every file is replaced whole on a write, so a new inode tells a rewrite.
+  const auto inode = [&] {
+    struct stat st {};
+    return ::stat(file_.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  TIniStore(file_).Write("files", "project", "/daten/werk");
+  const auto written = inode();
+  ASSERT_NE(written, 0u);
+
+  TIniStore again(file_);
+  again.Write("files", "project", "/daten/werk");
+  EXPECT_EQ(inode(), written);
+  // Another value is a change, and so is a new key even with an empty value.
+  again.Write("files", "project", "/daten/neu");
+  EXPECT_NE(inode(), written);
+  again.Write("files", "note", "");
+  TIniStore later(file_);
+  EXPECT_EQ(later.Read("files", "note"), "");
+  EXPECT_EQ(later.Read("files", "project"), "/daten/neu");
 }
 
 }  // namespace
