@@ -119,12 +119,16 @@ void TIniStore::Reload(bool force) {
   if (gHolds > 0) FCheckedInHold = gHoldNumber;
   auto stamp = Stamp();
   if (!stamp) {
-    if (force || FLoaded) FData.clear();
+    if (force || FLoaded) {
+      FData.clear();
+      ++FGeneration;
+    }
     FLoaded = false;
     return;
   }
   if (!force && FLoaded && *stamp == FStamp) return;
   FData.clear();
+  ++FGeneration;
   std::istringstream in(ReadWholeFile(FFile));
   std::string line, section;
   while (std::getline(in, line)) {
@@ -178,6 +182,7 @@ void TIniStore::WriteAll(const std::map<std::pair<std::string, std::string>, std
     slot->second = v;
     changed = true;
   }
+  if (changed) ++FGeneration;
   // Settings written at every load (the last project's name) mostly stay the same.
   if (changed) Save();
 }
@@ -189,7 +194,10 @@ bool TIniStore::SectionExists(const std::string& section) {
 
 void TIniStore::EraseSection(const std::string& section) {
   Reload(true);
-  if (FData.erase(section)) Save();
+  if (FData.erase(section)) {
+    ++FGeneration;
+    Save();
+  }
 }
 
 std::map<std::string, std::string> TIniStore::ReadSection(const std::string& section) {

@@ -31,6 +31,14 @@ class TIniStore {
 
   const std::filesystem::path& File() const { return FFile; }
 
+  /// A number that changes whenever a value may have changed (the file was
+  /// read again, a value written or erased): what is worked out of the
+  /// values stays good while it stays the same. Looks at the file as Read does.
+  unsigned long long Generation() {
+    Reload(false);
+    return FGeneration;
+  }
+
   /// While one lives, every store looks at its file on disk only once (at
   /// its first read) instead of at every read: a long operation that reads
   /// the same values for thousands of objects (a project load) sees the
@@ -60,6 +68,7 @@ class TIniStore {
   std::map<std::string, TSection> FData;
   TFileStamp FStamp;
   bool FLoaded = false;
+  unsigned long long FGeneration = 0;
   /// The hold in which the file was last looked at (0: none).
   unsigned long long FCheckedInHold = 0;
 };

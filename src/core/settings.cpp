@@ -183,9 +183,13 @@ void TQ6InitFile::SetProjectFN(const std::string& fileName) {
 }
 
 TGUID TQ6InitFile::UserId() {
-  // Asked for every object a load creates: an unset id is the null GUID without a round trip through text.
+  // Asked for every object a load creates: parsed once while the settings stay as they are.
+  const unsigned long long generation = FStore.Generation();
+  if (FUserIdGeneration == generation) return FUserId;
   const std::optional<std::string> text = FStore.Read(kSystem, "userid");
-  return text ? StringToGUID(*text) : NullGUID;
+  FUserId = text ? StringToGUID(*text) : NullGUID;  // a malformed id raises every time
+  FUserIdGeneration = generation;
+  return FUserId;
 }
 void TQ6InitFile::SetUserId(const TGUID& v) { WriteString(kSystem, "userid", GUIDToString(v)); }
 

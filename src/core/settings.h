@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -130,6 +131,9 @@ class TQ6InitFile {
   bool FUseOffice2007 = false;
   std::int32_t FHhvColor = 0xFFFF;
   std::set<std::string> FDirty;
+  /// The user id as last read, and the store generation it was read in.
+  TGUID FUserId;
+  std::optional<unsigned long long> FUserIdGeneration;
 };
 
 /// The 23-character Double form of the settings: " 1.00000000000000E+0000".

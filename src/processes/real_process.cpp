@@ -213,13 +213,7 @@ void TRealProzess::InitRealValues() {
   FUseInputCost = true;
   FSnapCode = 0;
   FLAuxProduct.Clear();
-  // InitValues follows the constructor at every creation and load: the
-  // credit list made there is cleared (which leaves it as new) rather than
-  // made a second time.
-  if (FCredits)
-    FCredits->Clear();
-  else
-    FCredits = std::make_unique<TQ6CreditCollection>();
+  FCredits.Clear();
   FDirectEmployees = 0;
 }
 
@@ -457,7 +451,7 @@ void TRealProzess::Store(TQ6BinaryWriter& writer) const {
   writer.WriteDouble(FBenutzung);
   writer.WriteDouble(FLebensdauer);
   WriteTransLinkCollection(FMaterial.get(), writer);
-  FCredits->Store(writer);
+  FCredits.Store(writer);
   writer.WriteDouble(FFlaeche);
   for (double factor : FEFFix) writer.WriteDouble(factor);
   for (double factor : FEFGHG) writer.WriteDouble(factor);
@@ -539,7 +533,7 @@ void TRealProzess::LoadPlantAndCost(TQ6BinaryReader& reader) {
   ReadTransLinkCollection(FMaterial, reader);
   if (v <= 202 && FMaterial)
     for (int i = 0; i < FMaterial->Count(); ++i) FMaterial->SetValue(i, FMaterial->GetValue(i) / FLeistung);
-  if (v >= 230) FCredits->Load(reader);
+  if (v >= 230) FCredits.Load(reader);
   FFlaeche = reader.ReadDouble();
   if (v <= 202) FFlaeche /= FLeistung;
 }

@@ -315,7 +315,7 @@ class TRealProzess : public TProzess {
   // ---- Credits (index from 0) --------------------------------------------------------
 
   /// The credit collection (always present). Owned by the process.
-  TQ6CreditCollection& Credits() const { return *FCredits; }
+  TQ6CreditCollection& Credits() const { return FCredits; }
   int CountCredit() const;
   /// Co-product, credited process and amount of credit `i`; nullptr or 0
   /// when i is not below the count.
@@ -627,7 +627,9 @@ class TRealProzess : public TProzess {
   /// or read with content, and a missing one is a cleared line of its kind.
   /// Loading and freeing a large project then touch a fifth of the memory.
   mutable std::array<std::unique_ptr<TResidualLink>, 5> FLResidual;
-  std::unique_ptr<TQ6CreditCollection> FCredits;
+  /// Part of the process: every process has one, and most lists stay empty.
+  /// Handed out for editing from const accessors like the lists held by pointer.
+  mutable TQ6CreditCollection FCredits;
   double FLeistung = 1;
   /// Set while the cost of this process is being formed: a cost chain that
   /// comes back here has no defined value.

@@ -192,7 +192,7 @@ TSupplyStep<std::unique_ptr<TCost>> TRealProzess::CostDataStep(double ActBenutzu
       r->AddTransportCost(consumption * turnover * GetAELength(i) * weight * cost * 0.001);
     }
   }
-  for (int i = 0; i < FCredits->Count(); ++i)
+  for (int i = 0; i < FCredits.Count(); ++i)
     if (TProzess* credited = GetCreditProcess(i)) {
       const double cost = co_await credited->ErzeugnisKostenStep();
       r->AddCredit(GetCreditValue(i) * turnover * cost);
@@ -362,7 +362,7 @@ void TRealProzess::AddVorleistung() {
   ForEachResidueLine([&](TResidualLink& link) { PushLine(*this, link, rest, "residue"); });
   for (int i = 0; i < CountResidual(); ++i) PushLine(*this, *FResiduals->GetResidualLink(i), rest, "residue");
   if (GetAllocation() == TAllocation::allocCredit)
-    for (int i = 0; i < FCredits->Count(); ++i) PushLine(*this, *FCredits->GetCreditLink(i), -rest, "credit");
+    for (int i = 0; i < FCredits.Count(); ++i) PushLine(*this, *FCredits.GetCreditLink(i), -rest, "credit");
 }
 
 namespace {
@@ -409,7 +409,7 @@ bool TRealProzess::CompileRealProcessPushes(TPushProgram& program) {
     CompileLine(program, link, &link, rest);
   }
   if (GetAllocation() == TAllocation::allocCredit)
-    for (int i = 0; i < FCredits->Count(); ++i) CompileLine(program, *FCredits->GetCreditLink(i), nullptr, rest.Times(-1));
+    for (int i = 0; i < FCredits.Count(); ++i) CompileLine(program, *FCredits.GetCreditLink(i), nullptr, rest.Times(-1));
   return true;
 }
 
@@ -418,7 +418,7 @@ void TRealProzess::IterVorleistung() {
     if (link && !link->Idle()) link->Iterate();
   if (FMaterial && Q6().IncludeMaterialInputs)
     for (int i = 0; i < FMaterial->Count(); ++i) FMaterial->GetTransportLink(i)->Iterate();
-  for (int i = 0; i < FCredits->Count(); ++i) FCredits->GetCreditLink(i)->Iterate();
+  for (int i = 0; i < FCredits.Count(); ++i) FCredits.GetCreditLink(i)->Iterate();
   ForEachResidueLine([](TResidualLink& link) {
     if (!link.Idle()) link.Iterate();
   });
@@ -440,7 +440,7 @@ double TRealProzess::NachfrageBei(const TProzess* aProc, int Opt) {
     for (int i = 0; i < FMaterial->Count(); ++i) addLine(*FMaterial->GetTransportLink(i), f);
   }
   if (GetAllocation() == TAllocation::allocCredit)
-    for (int i = 0; i < FCredits->Count(); ++i)
+    for (int i = 0; i < FCredits.Count(); ++i)
       if (SameObject(GetCreditProcess(i), aProc)) s -= GetCreditValue(i);
   ForEachResidueLine([&](TResidualLink& link) { addLine(link, 1); });
   for (int i = 0; i < CountResidual(); ++i) addLine(*FResiduals->GetResidualLink(i), 1);

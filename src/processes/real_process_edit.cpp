@@ -288,16 +288,16 @@ void TRealProzess::MoveUpMaterial(int i) {
 
 // ---- Credits ------------------------------------------------------------------------------
 
-int TRealProzess::CountCredit() const { return FCredits->Count(); }
+int TRealProzess::CountCredit() const { return FCredits.Count(); }
 
-TLirvoObject* TRealProzess::GetCreditProduct(int i) const { return FCredits->GetCoProduct(i); }
+TLirvoObject* TRealProzess::GetCreditProduct(int i) const { return FCredits.GetCoProduct(i); }
 
-TProzess* TRealProzess::GetCreditProcess(int i) const { return AsProzess(FCredits->GetCredit(i)); }
+TProzess* TRealProzess::GetCreditProcess(int i) const { return AsProzess(FCredits.GetCredit(i)); }
 
-double TRealProzess::GetCreditValue(int i) const { return FCredits->GetValue(i); }
+double TRealProzess::GetCreditValue(int i) const { return FCredits.GetValue(i); }
 
 TCreditLink& TRealProzess::NewCredit() {
-  return static_cast<TCreditLink&>(*FCredits->Add(std::make_unique<TCreditLink>()));
+  return static_cast<TCreditLink&>(*FCredits.Add(std::make_unique<TCreditLink>()));
 }
 
 namespace {
@@ -316,25 +316,25 @@ void NeedCreditLink(TRealProzess& process, int i, const char* routine) {
 
 void TRealProzess::SetCreditProduct(int i, TLirvoObject* aProd) {
   NeedCreditLink(*this, i, "TRealProzess.SetCreditProduct");
-  FCredits->SetCoProduct(i, aProd);
+  FCredits.SetCoProduct(i, aProd);
   ObjectChanged();
 }
 
 void TRealProzess::SetCreditValue(int i, double aVal) {
   NeedCreditLink(*this, i, "TRealProzess.SetCreditValue");
-  FCredits->SetValue(i, aVal);
+  FCredits.SetValue(i, aVal);
   ObjectChanged();
 }
 
 void TRealProzess::SetCreditProcess(int i, TProzess* aProc) {
   if (aProc) NeedCreditLink(*this, i, "TRealProzess.SetCreditProcess");
-  FCredits->SetCredit(i, aProc);
+  FCredits.SetCredit(i, aProc);
   ObjectChanged();
 }
 
 void TRealProzess::DeleteCredit(int i) {
   if (i < 0 || i >= CountCredit()) return;
-  FCredits->Delete(i);
+  FCredits.Delete(i);
   ObjectChanged();
 }
 
@@ -546,8 +546,8 @@ bool TRealProzess::HasLinkTo(const TLirvoRootObject* item) const {
   if (FLEingang && FLEingang->LinkInUse(item)) return true;
   for (int i = 1; i <= nAux; ++i)
     if (SameObject(GetAPSource(i), item) || SameObject(GetAPTransportSystem(i), item)) return true;
-  for (int i = 0; i < FCredits->Count(); ++i)
-    if (FCredits->GetCreditLink(i)->LinkInUse(item)) return true;
+  for (int i = 0; i < FCredits.Count(); ++i)
+    if (FCredits.GetCreditLink(i)->LinkInUse(item)) return true;
   if (FMaterial && FMaterial->InUse(item)) return true;
   if (FAir && FAir->InUse(item)) return true;
   if (FResiduals && FResiduals->InUse(item)) return true;

@@ -183,10 +183,12 @@ bool TNaceCode::Fix() {
 }
 
 void TNaceCode::Read(TQ6BinaryReader& reader) {
-  Marker = reader.ReadByte();
-  Division = reader.ReadByte();
-  Group = reader.ReadByte();
-  Class = reader.ReadByte();
+  // One read of the four bytes, the first in the lowest bits (a load reads five codes a process).
+  const auto bytes = static_cast<std::uint32_t>(reader.ReadInt32());
+  Marker = static_cast<std::uint8_t>(bytes);
+  Division = static_cast<std::uint8_t>(bytes >> 8);
+  Group = static_cast<std::uint8_t>(bytes >> 16);
+  Class = static_cast<std::uint8_t>(bytes >> 24);
 }
 
 void TNaceCode::Write(TQ6BinaryWriter& writer) const {
