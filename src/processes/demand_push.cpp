@@ -466,6 +466,11 @@ bool TSupplierListScope::CheckedStep(std::int32_t slot) {
   return TProzess::WalksOn(rest, throughput, FContext->CalcEps);
 }
 
+void TSupplierListScope::OpenFrame(std::int32_t slot) {
+  const TSlot& walked = FSlots[static_cast<std::size_t>(slot)];
+  FFrames.push_back({walked.ListBegin, walked.ListBegin + walked.ListCount});
+}
+
 void TSupplierListScope::Name(std::int32_t slot, TDemandPush& push) {
   push.FSuppliers.clear();
   push.NameSuppliers(*FProcesses[static_cast<std::size_t>(slot)]);
@@ -479,7 +484,7 @@ void TSupplierListScope::Name(std::int32_t slot, TDemandPush& push) {
   push.FSuppliers.clear();
 }
 
-[[gnu::always_inline]] inline bool TSupplierListScope::Step(std::int32_t slot, TDemandPush& push) {
+bool TSupplierListScope::Step(std::int32_t slot, TDemandPush& push) {
   const auto s = static_cast<std::size_t>(slot);
   // A process laid out flat on its first step runs over the arrays from
   // that step on.
@@ -495,8 +500,7 @@ void TSupplierListScope::Name(std::int32_t slot, TDemandPush& push) {
     ProcessMessages();
   }
   if (!FSlots[s].Named) Name(slot, push);
-  const TSlot& walked = FSlots[s];
-  FFrames.push_back({walked.ListBegin, walked.ListBegin + walked.ListCount});
+  OpenFrame(slot);
   return true;
 }
 
@@ -506,23 +510,74 @@ void TSupplierListScope::Walk(TProzess& start, TDemandPush& push) {
     // The frames this walk added and not yet finished: a step that walks
     // adds one (a walk nested in a step leaves as many as it found).
     std::size_t open = Step(SlotOf(start), push);
-    while (open > 0) {
-      TFrame& frame = FFrames.back();
-      if (frame.Next < frame.End) {
-        const std::int32_t supplier = FLists[frame.Next++];
-        open += Step(supplier, push);  // may add a frame; `frame` is not used after this
-        continue;
-      }
-      FFrames.pop_back();
-      --open;
-      --FContext->IterDepth;
-    }
+    while (open > 0) open = RunSteps(open, push);
   } catch (...) {
     FFrames.resize(base);
     WriteBack();
     throw;
   }
   if (FBatches == 0 || FShadowed) WriteBack();
+}
+
+std::size_t TSupplierListScope::RunSteps(std::size_t open, TDemandPush& push) {
+  // The common step, a plain flat program of a changed copy whose bound
+  // keeps every amount finite, runs here with the tables in locals; any
+  // other step goes the general way, after which the tables are read again
+  // (a step may compile programs and name suppliers, which grows them).
+  TSlot* const slots = FSlots.data();
+  const TCodeWord* const code = FCode.data();
+  const std::int32_t* const lists = FLists.data();
+  TQ6Context& q6 = *FContext;
+  const double eps = q6.CalcEps;
+  constexpr double kSafe = std::numeric_limits<double>::max() / 4;
+  while (open > 0) {
+    TFrame& frame = FFrames.back();
+    if (frame.Next == frame.End) {
+      FFrames.pop_back();
+      --open;
+      --q6.IterDepth;
+      continue;
+    }
+    const std::int32_t slot = lists[frame.Next++];
+    TSlot& kept = slots[slot];
+    const double rest = kept.Rest;
+    if (!(kept.Plain && kept.Copy == TCopy::Changed && std::fabs(rest) * code[kept.CodeBegin].Factor <= kSafe))
+        [[unlikely]]
+      return open + Step(slot, push);
+    // BookPlain<false> over the tables in locals.
+    const TCodeWord* at = code + kept.CodeBegin + 1;
+    bool finite = true;  // known: the bound keeps every amount finite
+    for (std::uint32_t b = kept.BookingCount; b > 0; --b) {
+      const std::int32_t to = at->Head.Target;
+      TSlot& target = slots[to];
+      if (target.Copy != TCopy::Changed) [[unlikely]] Acquire(to, target);
+      target.Rest += Amount(at, rest, finite);
+      // The target is most often walked next: its program is on its way.
+      __builtin_prefetch(code + target.CodeBegin);
+    }
+    // The copy is changed already: nothing to note.
+    const double throughput = kept.Umges + rest;
+    kept.Umges = throughput;
+    kept.Rest = 0;
+    if (!std::isfinite(throughput)) [[unlikely]]
+      throw FProcesses[static_cast<std::size_t>(slot)]->NonFiniteThroughputError();
+    if (!TProzess::WalksOn(rest, throughput, eps)) continue;
+    // The walk writes back if it raises.
+    CountWalkingStep(q6, [&]() -> const TProzess& { return *FProcesses[static_cast<std::size_t>(slot)]; });
+    if (++FStepsSinceMessages == kStepsPerMessages) [[unlikely]] {
+      FStepsSinceMessages = 0;
+      ProcessMessages();
+    }
+    ++open;
+    if (!kept.Named) [[unlikely]] {
+      // Naming runs the process's own code and grows the lists.
+      Name(slot, push);
+      OpenFrame(slot);
+      return open;
+    }
+    FFrames.push_back({kept.ListBegin, kept.ListBegin + kept.ListCount});
+  }
+  return open;
 }
 
 void TDemandPush::NameSuppliers(TProzess& process) {

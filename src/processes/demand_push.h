@@ -227,6 +227,11 @@ class TSupplierListScope {
   bool LayOutLong(const TPushFactor* factors, std::size_t count, double converter);
 
   void Walk(TProzess& start, TDemandPush& push);
+  /// Runs the walk's steps while `open` of its frames are unfinished; answers
+  /// how many are left when it hands back early (the tables grew).
+  std::size_t RunSteps(std::size_t open, TDemandPush& push);
+  /// Pushes the frame of the suppliers of `slot`, which are kept.
+  void OpenFrame(std::int32_t slot);
   /// One step; pushes the frame of its suppliers when they are walked, and
   /// says whether it did.
   bool Step(std::int32_t slot, TDemandPush& push);
