@@ -551,7 +551,15 @@ std::size_t TSupplierListScope::RunSteps(std::size_t open, TDemandPush& push) {
       const std::int32_t to = at->Head.Target;
       TSlot& target = slots[to];
       if (target.Copy != TCopy::Changed) [[unlikely]] Acquire(to, target);
-      target.Rest += Amount(at, rest, finite);
+      // Most bookings are one factor times the remainder: one test for them.
+      double x;
+      if (at->Head.Shape == TShape::Times) [[likely]] {
+        x = rest * at[1].Factor;
+        at += kSingleWords;
+      } else {
+        x = Amount(at, rest, finite);
+      }
+      target.Rest += x;
       // The target is most often walked next: its program is on its way.
       __builtin_prefetch(code + target.CodeBegin);
     }
