@@ -266,7 +266,8 @@ void TSupplierListScope::Load(std::int32_t slot, TSlot& q) {
   if (FShadowed) FLoaded.push_back(slot);
 }
 
-void TSupplierListScope::Acquire(std::int32_t slot, TSlot& q) {
+void TSupplierListScope::Acquire(TSlot& q) {
+  const auto slot = static_cast<std::int32_t>(&q - FSlots.data());
   if (q.Copy == TCopy::None) Load(slot, q);
   MarkDirty(slot, q);
 }
@@ -377,9 +378,8 @@ template <bool Checked>
   bool finite = true;
   const std::uint32_t count = kept.BookingCount;
   for (std::uint32_t b = 0; b < count; ++b) {
-    const std::int32_t to = at->Head.Target;
-    TSlot& target = slots[to];
-    if (target.Copy != TCopy::Changed) [[unlikely]] Acquire(to, target);
+    TSlot& target = slots[at->Head.Target];
+    if (target.Copy != TCopy::Changed) [[unlikely]] Acquire(target);
     const double x = Amount(at, rest, finite);
     if constexpr (Checked) replaced[b] = target.Rest;
     target.Rest += x;
@@ -420,7 +420,7 @@ bool TSupplierListScope::BookChecked(std::int32_t slot, const TSlot& kept, doubl
       self += p->Amount;
     } else if (p->Target >= 0) {
       TSlot& target = FSlots[static_cast<std::size_t>(p->Target)];
-      Acquire(p->Target, target);
+      Acquire(target);
       target.Rest += p->Amount;
       __builtin_prefetch(FCode.data() + target.CodeBegin);
     }
@@ -524,33 +524,32 @@ std::size_t TSupplierListScope::RunSteps(std::size_t open, TDemandPush& push) {
   // keeps every amount finite, runs here with the tables in locals; any
   // other step goes the general way, after which the tables are read again
   // (a step may compile programs and name suppliers, which grows them).
+  // Few values stay live across a step's bookings: the slot's number is
+  // worked out from its place when needed, the context read again.
   TSlot* const slots = FSlots.data();
   const TCodeWord* const code = FCode.data();
-  const std::int32_t* const lists = FLists.data();
-  TQ6Context& q6 = *FContext;
-  const double eps = q6.CalcEps;
+  const double eps = FContext->CalcEps;
   constexpr double kSafe = std::numeric_limits<double>::max() / 4;
   while (open > 0) {
     TFrame& frame = FFrames.back();
     if (frame.Next == frame.End) {
       FFrames.pop_back();
       --open;
-      --q6.IterDepth;
+      --FContext->IterDepth;
       continue;
     }
-    const std::int32_t slot = lists[frame.Next++];
-    TSlot& kept = slots[slot];
+    TSlot& kept = slots[FLists[frame.Next++]];
+    const auto slotOfKept = [&] { return static_cast<std::int32_t>(&kept - slots); };
     const double rest = kept.Rest;
     if (!(kept.Plain && kept.Copy == TCopy::Changed && std::fabs(rest) * code[kept.CodeBegin].Factor <= kSafe))
         [[unlikely]]
-      return open + Step(slot, push);
+      return open + Step(slotOfKept(), push);
     // BookPlain<false> over the tables in locals.
     const TCodeWord* at = code + kept.CodeBegin + 1;
     bool finite = true;  // known: the bound keeps every amount finite
     for (std::uint32_t b = kept.BookingCount; b > 0; --b) {
-      const std::int32_t to = at->Head.Target;
-      TSlot& target = slots[to];
-      if (target.Copy != TCopy::Changed) [[unlikely]] Acquire(to, target);
+      TSlot& target = slots[at->Head.Target];
+      if (target.Copy != TCopy::Changed) [[unlikely]] Acquire(target);
       // Most bookings are one factor times the remainder: one test for them.
       double x;
       if (at->Head.Shape == TShape::Times) [[likely]] {
@@ -568,10 +567,11 @@ std::size_t TSupplierListScope::RunSteps(std::size_t open, TDemandPush& push) {
     kept.Umges = throughput;
     kept.Rest = 0;
     if (!std::isfinite(throughput)) [[unlikely]]
-      throw FProcesses[static_cast<std::size_t>(slot)]->NonFiniteThroughputError();
+      throw FProcesses[static_cast<std::size_t>(slotOfKept())]->NonFiniteThroughputError();
     if (!TProzess::WalksOn(rest, throughput, eps)) continue;
     // The walk writes back if it raises.
-    CountWalkingStep(q6, [&]() -> const TProzess& { return *FProcesses[static_cast<std::size_t>(slot)]; });
+    CountWalkingStep(*FContext,
+                     [&]() -> const TProzess& { return *FProcesses[static_cast<std::size_t>(slotOfKept())]; });
     if (++FStepsSinceMessages == kStepsPerMessages) [[unlikely]] {
       FStepsSinceMessages = 0;
       ProcessMessages();
@@ -579,6 +579,7 @@ std::size_t TSupplierListScope::RunSteps(std::size_t open, TDemandPush& push) {
     ++open;
     if (!kept.Named) [[unlikely]] {
       // Naming runs the process's own code and grows the lists.
+      const std::int32_t slot = slotOfKept();
       Name(slot, push);
       OpenFrame(slot);
       return open;

@@ -281,9 +281,9 @@ class TSupplierListScope {
     q.Copy = TCopy::Changed;
     FDirty.push_back(slot);
   }
-  /// Loads the slot's quantities if need be and notes that the walk
-  /// changes them.
-  void Acquire(std::int32_t slot, TSlot& q);
+  /// Loads the quantities of slot `q` (one of FSlots) if need be and notes
+  /// that the walk changes them.
+  void Acquire(TSlot& q);
   /// Writes the quantities the walk changed back to their processes.
   void WriteBack();
   /// Writes back what the walks changed; every held copy is then out of date.
