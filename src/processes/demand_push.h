@@ -227,8 +227,10 @@ class TSupplierListScope {
   bool LayOutLong(const TPushFactor* factors, std::size_t count, double converter);
 
   void Walk(TProzess& start, TDemandPush& push);
-  /// Runs the walk's steps while `open` of its frames are unfinished; answers
-  /// how many are left when it hands back early (the tables grew).
+  /// Runs the walk's steps while `open` (> 0) of its frames are unfinished,
+  /// the common ones itself; hands back after a step that went the general
+  /// way or named suppliers (the tables may have grown), answering how many
+  /// frames are still open then, 0 once the walk is done.
   std::size_t RunSteps(std::size_t open, TDemandPush& push);
   /// Pushes the frame of the suppliers of `slot`, which are kept.
   void OpenFrame(std::int32_t slot);
