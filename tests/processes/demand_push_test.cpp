@@ -365,6 +365,10 @@ TEST(DemandPush, FlatStepsLeaveEveryBitAndEveryErrorAsTheObjectWay) {
       // numbers in a later walk: the walk stops there, before the next one.
       {"a supplier's throughput beyond the numbers", {{0, 1, 2.0}, {0, 2, 1e-300}}, {},
        {{0.7e308, 0.1}, {0.7e308, 0.1}}},
+      // B's first step books a throughput too small to walk on; a later
+      // walk reaches it with enough: its suppliers are named then.
+      {"a supplier walked on first in a later walk", {{0, 1, 1e-15}, {1, 2, 0.5}, {2, 1, 0.25}, {2, 3, 0.5}}, {},
+       {{1, 0.5}, {1e3, 0.5}, {1e3, 0.01}}},
   };
   for (const TFlatCase& c : cases) {
     const TPushOutcome plain = RunFlatCase(c, TPushWay::Plain);
