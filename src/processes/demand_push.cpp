@@ -266,7 +266,8 @@ void TSupplierListScope::Load(std::int32_t slot, TSlot& q) {
   if (FShadowed) FLoaded.push_back(slot);
 }
 
-void TSupplierListScope::Acquire(std::int32_t slot, TSlot& q) {
+void TSupplierListScope::Acquire(TSlot& q) {
+  const auto slot = static_cast<std::int32_t>(&q - FSlots.data());
   if (q.Copy == TCopy::None) Load(slot, q);
   MarkDirty(slot, q);
 }
@@ -377,9 +378,8 @@ template <bool Checked>
   bool finite = true;
   const std::uint32_t count = kept.BookingCount;
   for (std::uint32_t b = 0; b < count; ++b) {
-    const std::int32_t to = at->Head.Target;
-    TSlot& target = slots[to];
-    if (target.Copy != TCopy::Changed) [[unlikely]] Acquire(to, target);
+    TSlot& target = slots[at->Head.Target];
+    if (target.Copy != TCopy::Changed) [[unlikely]] Acquire(target);
     const double x = Amount(at, rest, finite);
     if constexpr (Checked) replaced[b] = target.Rest;
     target.Rest += x;
@@ -420,7 +420,7 @@ bool TSupplierListScope::BookChecked(std::int32_t slot, const TSlot& kept, doubl
       self += p->Amount;
     } else if (p->Target >= 0) {
       TSlot& target = FSlots[static_cast<std::size_t>(p->Target)];
-      Acquire(p->Target, target);
+      Acquire(target);
       target.Rest += p->Amount;
       __builtin_prefetch(FCode.data() + target.CodeBegin);
     }
@@ -466,6 +466,11 @@ bool TSupplierListScope::CheckedStep(std::int32_t slot) {
   return TProzess::WalksOn(rest, throughput, FContext->CalcEps);
 }
 
+void TSupplierListScope::OpenFrame(std::int32_t slot) {
+  const TSlot& walked = FSlots[static_cast<std::size_t>(slot)];
+  FFrames.push_back({walked.ListBegin, walked.ListBegin + walked.ListCount});
+}
+
 void TSupplierListScope::Name(std::int32_t slot, TDemandPush& push) {
   push.FSuppliers.clear();
   push.NameSuppliers(*FProcesses[static_cast<std::size_t>(slot)]);
@@ -479,7 +484,7 @@ void TSupplierListScope::Name(std::int32_t slot, TDemandPush& push) {
   push.FSuppliers.clear();
 }
 
-[[gnu::always_inline]] inline bool TSupplierListScope::Step(std::int32_t slot, TDemandPush& push) {
+bool TSupplierListScope::Step(std::int32_t slot, TDemandPush& push) {
   const auto s = static_cast<std::size_t>(slot);
   // A process laid out flat on its first step runs over the arrays from
   // that step on.
@@ -495,8 +500,7 @@ void TSupplierListScope::Name(std::int32_t slot, TDemandPush& push) {
     ProcessMessages();
   }
   if (!FSlots[s].Named) Name(slot, push);
-  const TSlot& walked = FSlots[s];
-  FFrames.push_back({walked.ListBegin, walked.ListBegin + walked.ListCount});
+  OpenFrame(slot);
   return true;
 }
 
@@ -506,23 +510,83 @@ void TSupplierListScope::Walk(TProzess& start, TDemandPush& push) {
     // The frames this walk added and not yet finished: a step that walks
     // adds one (a walk nested in a step leaves as many as it found).
     std::size_t open = Step(SlotOf(start), push);
-    while (open > 0) {
-      TFrame& frame = FFrames.back();
-      if (frame.Next < frame.End) {
-        const std::int32_t supplier = FLists[frame.Next++];
-        open += Step(supplier, push);  // may add a frame; `frame` is not used after this
-        continue;
-      }
-      FFrames.pop_back();
-      --open;
-      --FContext->IterDepth;
-    }
+    while (open > 0) open = RunSteps(open, push);
   } catch (...) {
     FFrames.resize(base);
     WriteBack();
     throw;
   }
   if (FBatches == 0 || FShadowed) WriteBack();
+}
+
+std::size_t TSupplierListScope::RunSteps(std::size_t open, TDemandPush& push) {
+  // The common step, a plain flat program of a changed copy whose bound
+  // keeps every amount finite, runs here with the tables in locals; any
+  // other step goes the general way, after which the tables are read again
+  // (a step may compile programs and name suppliers, which grows them).
+  // Few values stay live across a step's bookings: the slot's number is
+  // worked out from its place when needed, the context read again.
+  TSlot* const slots = FSlots.data();
+  const TCodeWord* const code = FCode.data();
+  const double eps = FContext->CalcEps;
+  constexpr double kSafe = std::numeric_limits<double>::max() / 4;
+  while (open > 0) {
+    TFrame& frame = FFrames.back();
+    if (frame.Next == frame.End) {
+      FFrames.pop_back();
+      --open;
+      --FContext->IterDepth;
+      continue;
+    }
+    TSlot& kept = slots[FLists[frame.Next++]];
+    const auto slotOfKept = [&] { return static_cast<std::int32_t>(&kept - slots); };
+    const double rest = kept.Rest;
+    if (!(kept.Plain && kept.Copy == TCopy::Changed && std::fabs(rest) * code[kept.CodeBegin].Factor <= kSafe))
+        [[unlikely]]
+      return open + Step(slotOfKept(), push);
+    // BookPlain<false> over the tables in locals.
+    const TCodeWord* at = code + kept.CodeBegin + 1;
+    bool finite = true;  // known: the bound keeps every amount finite
+    for (std::uint32_t b = kept.BookingCount; b > 0; --b) {
+      TSlot& target = slots[at->Head.Target];
+      if (target.Copy != TCopy::Changed) [[unlikely]] Acquire(target);
+      // Most bookings are one factor times the remainder: one test for them.
+      double x;
+      if (at->Head.Shape == TShape::Times) [[likely]] {
+        x = rest * at[1].Factor;
+        at += kSingleWords;
+      } else {
+        x = Amount(at, rest, finite);
+      }
+      target.Rest += x;
+      // The target is most often walked next: its program is on its way.
+      __builtin_prefetch(code + target.CodeBegin);
+    }
+    // The copy is changed already: nothing to note.
+    const double throughput = kept.Umges + rest;
+    kept.Umges = throughput;
+    kept.Rest = 0;
+    if (!std::isfinite(throughput)) [[unlikely]]
+      throw FProcesses[static_cast<std::size_t>(slotOfKept())]->NonFiniteThroughputError();
+    if (!TProzess::WalksOn(rest, throughput, eps)) continue;
+    // The walk writes back if it raises.
+    CountWalkingStep(*FContext,
+                     [&]() -> const TProzess& { return *FProcesses[static_cast<std::size_t>(slotOfKept())]; });
+    if (++FStepsSinceMessages == kStepsPerMessages) [[unlikely]] {
+      FStepsSinceMessages = 0;
+      ProcessMessages();
+    }
+    ++open;
+    if (!kept.Named) [[unlikely]] {
+      // Naming runs the process's own code and grows the lists.
+      const std::int32_t slot = slotOfKept();
+      Name(slot, push);
+      OpenFrame(slot);
+      return open;
+    }
+    FFrames.push_back({kept.ListBegin, kept.ListBegin + kept.ListCount});
+  }
+  return open;
 }
 
 void TDemandPush::NameSuppliers(TProzess& process) {

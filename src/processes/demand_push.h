@@ -227,6 +227,13 @@ class TSupplierListScope {
   bool LayOutLong(const TPushFactor* factors, std::size_t count, double converter);
 
   void Walk(TProzess& start, TDemandPush& push);
+  /// Runs the walk's steps while `open` (> 0) of its frames are unfinished,
+  /// the common ones itself; hands back after a step that went the general
+  /// way or named suppliers (the tables may have grown), answering how many
+  /// frames are still open then, 0 once the walk is done.
+  std::size_t RunSteps(std::size_t open, TDemandPush& push);
+  /// Pushes the frame of the suppliers of `slot`, which are kept.
+  void OpenFrame(std::int32_t slot);
   /// One step; pushes the frame of its suppliers when they are walked, and
   /// says whether it did.
   bool Step(std::int32_t slot, TDemandPush& push);
@@ -276,9 +283,9 @@ class TSupplierListScope {
     q.Copy = TCopy::Changed;
     FDirty.push_back(slot);
   }
-  /// Loads the slot's quantities if need be and notes that the walk
-  /// changes them.
-  void Acquire(std::int32_t slot, TSlot& q);
+  /// Loads the quantities of slot `q` (one of FSlots) if need be and notes
+  /// that the walk changes them.
+  void Acquire(TSlot& q);
   /// Writes the quantities the walk changed back to their processes.
   void WriteBack();
   /// Writes back what the walks changed; every held copy is then out of date.

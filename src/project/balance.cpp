@@ -280,11 +280,12 @@ void CalcTurnover(IProgress* progress) {
   // The weight factors follow from the processes' data too: read once for
   // the post-iterations of every option.
   const TPostIterationScope postIterations(processes);
-  for (int o = 1; o <= count; ++o) {
-    processes.ForEachProcess([o, count](TProzess& p) {
+  if (count > 0)
+    processes.ForEachProcess([count](TProzess& p) {
       p.ClearMenge();
-      if (o == 1) p.ReserveOptionFigures(count);
+      p.ReserveOptionFigures(count);
     });
+  for (int o = 1; o <= count; ++o) {
     Q6().IterDepth = 0;
     TScenarioOption& option = OptionAt(*scenario, o);
     if (progress) progress->IncCounter();
@@ -303,7 +304,12 @@ void CalcTurnover(IProgress* progress) {
       if (reason.rfind("Q6: ", 0) == 0) reason.erase(0, 4);
       throw EQ6Error("Option " + std::to_string(o) + " '" + option.GetName() + "': " + reason);
     }
-    processes.ForEachProcess([o](TProzess& p) { p.SetUmsatz(o); });
+    // The option's turnovers are kept and the next option starts from
+    // nothing in one pass over the processes.
+    processes.ForEachProcess([o, count](TProzess& p) {
+      p.SetUmsatz(o);
+      if (o < count) p.ClearMenge();
+    });
   }
   Q6().Part<TBalanceReport>().TurnoversOf = scenario->GetGUID();
   RaiseState(TCalcState::TurnoversComputed);

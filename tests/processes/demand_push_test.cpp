@@ -361,6 +361,14 @@ TEST(DemandPush, FlatStepsLeaveEveryBitAndEveryErrorAsTheObjectWay) {
       {"amounts growing beyond the numbers", {{0, 1, 1e100}, {1, 2, 1e100}, {2, 0, 1e100}}, {}, {{1, 0.5}}},
       {"a divisor too small to invert", {{0, 1, 1e-300}, {1, 0, 0.5}}, {}, {{1, 1e-3}, {1e10, 1e-3}},
        {{0, {{1e-310, true}}}}},
+      // A supplier stepped the common way whose throughput grows beyond the
+      // numbers in a later walk: the walk stops there, before the next one.
+      {"a supplier's throughput beyond the numbers", {{0, 1, 2.0}, {0, 2, 1e-300}}, {},
+       {{0.7e308, 0.1}, {0.7e308, 0.1}}},
+      // B's first step books a throughput too small to walk on; a later
+      // walk reaches it with enough: its suppliers are named then.
+      {"a supplier walked on first in a later walk", {{0, 1, 1e-15}, {1, 2, 0.5}, {2, 1, 0.25}, {2, 3, 0.5}}, {},
+       {{1, 0.5}, {1e3, 0.5}, {1e3, 0.01}}},
   };
   for (const TFlatCase& c : cases) {
     const TPushOutcome plain = RunFlatCase(c, TPushWay::Plain);
@@ -380,7 +388,7 @@ TEST(DemandPush, FlatStepsLeaveEveryBitAndEveryErrorAsTheObjectWay) {
   // All but A, which books on a process that must be called.
   EXPECT_EQ(flat.FlatPrograms, 6u);
   EXPECT_EQ(flat.Umges[5], 0.0);  // dropped
-  for (const TFlatCase* c : {&cases[1], &cases[2], &cases[3], &cases[5], &cases[7], &cases[8], &cases[9]})
+  for (const TFlatCase* c : {&cases[1], &cases[2], &cases[3], &cases[5], &cases[7], &cases[8], &cases[9], &cases[10]})
     EXPECT_FALSE(RunFlatCase(*c, TPushWay::Scoped).Error.empty()) << c->Name;
 }
 
