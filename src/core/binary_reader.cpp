@@ -8,16 +8,31 @@
 namespace lirvo {
 
 TQ6BinaryReader::TQ6BinaryReader(std::string data, std::string fileName)
-    : TQ6Filer(std::move(fileName)), FData(std::move(data)) {}
+    : TQ6Filer(std::move(fileName)), FData(std::move(data)) {
+  ReadFrom(FData.data(), FData.size(), 0);
+}
 
-void TQ6BinaryReader::SetData(std::string data, std::size_t position) {
-  FData = std::move(data);
-  FPos = std::min(position, FData.size());
+void TQ6BinaryReader::ReadFrom(const char* bytes, std::size_t size, std::size_t position) {
+  FBytes = reinterpret_cast<const unsigned char*>(bytes);
+  FSize = size;
+  FPos = std::min(position, size);
   FReadPastEnd = false;
 }
 
+void TQ6BinaryReader::SetData(std::string data, std::size_t position) {
+  FData = std::move(data);
+  FBlock.reset();
+  ReadFrom(FData.data(), FData.size(), position);
+}
+
+void TQ6BinaryReader::SetData(TFileBytes data, std::size_t position) {
+  FBlock = std::move(data.Data);
+  FData.clear();
+  ReadFrom(FBlock.get(), FBlock ? data.Size : 0, position);
+}
+
 const unsigned char* TQ6BinaryReader::TakePastEnd() {
-  FPos = FData.size();
+  FPos = FSize;
   FReadPastEnd = true;
   return nullptr;
 }
@@ -66,7 +81,7 @@ bool TQ6BinaryReader::ReadTag() { return ReadInt16() == 0; }
 
 std::size_t TQ6BinaryReader::Read(void* buffer, std::size_t count) {
   std::size_t n = std::min(count, Remaining());
-  if (n) std::memcpy(buffer, FData.data() + FPos, n);
+  if (n) std::memcpy(buffer, FBytes + FPos, n);
   if (n < count) {
     std::memset(static_cast<char*>(buffer) + n, 0, count - n);
     FReadPastEnd = true;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,13 @@ namespace lirvo {
 inline constexpr std::int16_t kQ6FileVersion = 243;
 /// The oldest format version a file reader accepts.
 inline constexpr std::int16_t kQ6MinFileVersion = 130;
+
+/// Bytes read from a file into memory that was not cleared first (a part file
+/// may be tens of megabytes).
+struct TFileBytes {
+  std::unique_ptr<char[]> Data;
+  std::size_t Size = 0;
+};
 
 /// Base of readers and writers: the name of the file behind the data (empty for
 /// data in memory), for messages.
@@ -89,19 +97,20 @@ class TQ6BinaryReader : public TQ6Filer {
   bool ReadPastEnd() const { return FReadPastEnd; }
   /// Offset of the next byte to read.
   std::size_t Position() const { return FPos; }
-  std::size_t Size() const { return FData.size(); }
-  std::size_t Remaining() const { return FData.size() - FPos; }
+  std::size_t Size() const { return FSize; }
+  std::size_t Remaining() const { return FSize - FPos; }
 
  protected:
   /// Replaces the data and starts reading at `position` (clamped to the size).
   void SetData(std::string data, std::size_t position = 0);
+  void SetData(TFileBytes data, std::size_t position = 0);
 
  private:
   /// The next `count` bytes, or nullptr (position at the end, flag set) when
   /// fewer remain.
   const unsigned char* Take(std::size_t count) {
     if (count > Remaining()) return TakePastEnd();
-    const auto* p = reinterpret_cast<const unsigned char*>(FData.data()) + FPos;
+    const unsigned char* p = FBytes + FPos;
     FPos += count;
     return p;
   }
@@ -121,7 +130,15 @@ class TQ6BinaryReader : public TQ6Filer {
     return v;
   }
 
+  /// Points the reads at `size` bytes from `bytes` (held by FData or FBlock),
+  /// starting at `position` (clamped to the size).
+  void ReadFrom(const char* bytes, std::size_t size, std::size_t position);
+
+  // The data, held in one of two forms; FBytes and FSize point at it.
   std::string FData;
+  std::unique_ptr<char[]> FBlock;
+  const unsigned char* FBytes = nullptr;
+  std::size_t FSize = 0;
   std::size_t FPos = 0;
   bool FReadPastEnd = false;
 };

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +36,7 @@ class TFileDescriptor {
   int FFd;
 };
 
-std::string ReadFileBytes(const std::filesystem::path& file) {
+TFileBytes ReadFileBytes(const std::filesystem::path& file) {
   TFileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) throw EQ6Error("Cannot open file '" + file.string() + "': " + std::strerror(errno));
   // Read straight into a string of the file's size: growing it by appending
@@ -43,18 +44,24 @@ std::string ReadFileBytes(const std::filesystem::path& file) {
   // file may change while it is read): the loop reads on to the end.
   struct stat st {};
   std::size_t capacity = ::fstat(fd.Get(), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  std::string data(capacity + 1, '\0');
+  // Nothing is cleared beforehand: the read fills what is used.
+  std::size_t size = capacity + 1;
+  auto data = std::make_unique_for_overwrite<char[]>(size);
   std::size_t filled = 0;
   for (;;) {
-    if (filled == data.size()) data.resize(data.size() * 2);
-    ssize_t n = ::read(fd.Get(), data.data() + filled, data.size() - filled);
+    if (filled == size) {
+      auto larger = std::make_unique_for_overwrite<char[]>(2 * size);
+      std::memcpy(larger.get(), data.get(), filled);
+      data = std::move(larger);
+      size *= 2;
+    }
+    ssize_t n = ::read(fd.Get(), data.get() + filled, size - filled);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw EQ6Error("Cannot read file '" + file.string() + "': " + std::strerror(errno));
     if (n == 0) break;
     filled += static_cast<std::size_t>(n);
   }
-  data.resize(filled);
-  return data;
+  return {std::move(data), filled};
 }
 
 struct THeaderFields {
@@ -129,13 +136,13 @@ std::string HeaderCreator() {
 
 TQ6BinaryFileReader::TQ6BinaryFileReader(const std::filesystem::path& file)
     : TQ6BinaryReader({}, file.string()) {
-  std::string data = ReadFileBytes(file);
-  std::string_view head(data.data(), std::min(data.size(), kQ6FileHeaderSize));
+  TFileBytes data = ReadFileBytes(file);
+  std::string_view head(data.Data.get(), std::min(data.Size, kQ6FileHeaderSize));
   THeaderFields fields = ParseHeaderText(std::string(head.substr(0, head.find('\0'))), FileName());
   if (fields.Version < kQ6MinFileVersion) throw EAbort(Tr("Kann Datei nicht öffnen"));
   if (fields.Version > kQ6FileVersion) throw EAbort("Error: File is from newer Lirvo Version");
-  if (data.size() < kQ6FileHeaderSize)
-    throw EQ6Error("'" + FileName() + "': header cut short, " + std::to_string(data.size()) + " of " +
+  if (data.Size < kQ6FileHeaderSize)
+    throw EQ6Error("'" + FileName() + "': header cut short, " + std::to_string(data.Size) + " of " +
                    std::to_string(kQ6FileHeaderSize) + " bytes");
   FVersion = fields.Version;
   FCreator = Cp1252ToUtf8(fields.Creator);
