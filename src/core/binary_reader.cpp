@@ -56,9 +56,18 @@ std::string TQ6BinaryReader::ReadString() {
   std::size_t n = ReadWord();
   const unsigned char* p = Take(2 * n);
   if (!p) return {};
-  // Most names are plain ASCII, whose UTF-8 is their low bytes: made in one go.
+  // Most names are plain ASCII, whose UTF-8 is their low bytes: made in one
+  // go, four code units at a time while all four are ASCII.
   std::string ascii(n, '\0');
   std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 4 <= n; i += 4) {
+      std::uint64_t units;
+      std::memcpy(&units, p + 2 * i, sizeof units);
+      if (units & 0xFF80FF80FF80FF80ull) break;
+      for (std::size_t k = 0; k < 4; ++k) ascii[i + k] = static_cast<char>(units >> (16 * k));
+    }
+  }
   for (; i < n && p[2 * i + 1] == 0 && p[2 * i] < 0x80; ++i) ascii[i] = static_cast<char>(p[2 * i]);
   if (i == n) return ascii;
   std::u16string units(n, u'\0');

@@ -78,6 +78,18 @@ class TQ6BinaryReader : public TQ6Filer {
   std::int16_t ReadInt16() { return static_cast<std::int16_t>(ReadWord()); }
   std::int32_t ReadInt32() { return static_cast<std::int32_t>(ReadLittleEndian<std::uint32_t>()); }
   double ReadDouble() { return std::bit_cast<double>(ReadLittleEndian<std::uint64_t>()); }
+  /// `count` Doubles in a row into `values`, as that many ReadDouble calls
+  /// read them (a record's blocks of factors are read in one copy).
+  void ReadDoubles(double* values, std::size_t count) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (count <= Remaining() / sizeof(double)) {
+        std::memcpy(values, FBytes + FPos, count * sizeof(double));
+        FPos += count * sizeof(double);
+        return;
+      }
+    }
+    for (std::size_t i = 0; i < count; ++i) values[i] = ReadDouble();
+  }
   /// Length byte and that many Windows-1252 bytes, as UTF-8; the text ends at
   /// the first zero byte, but all bytes of the record are consumed.
   std::string ReadShortString();

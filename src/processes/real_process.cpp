@@ -545,9 +545,9 @@ void TRealProzess::LoadFactors(TQ6BinaryReader& reader, TOldUserLinks& old) {
     for (int ei : {13, 7, 14, 12}) SetEF(static_cast<TEI_All>(ei), reader.ReadDouble());
     return;
   }
-  for (double& factor : FEFFix) factor = reader.ReadDouble();
+  reader.ReadDoubles(FEFFix.data(), FEFFix.size());
   if (v >= 226)
-    for (double& factor : FEFGHG) factor = reader.ReadDouble();
+    reader.ReadDoubles(FEFGHG.data(), FEFGHG.size());
   else
     LoadOldGhgBlock(reader, old);
   if (v >= 227) {
@@ -571,7 +571,7 @@ void TRealProzess::LoadFactors(TQ6BinaryReader& reader, TOldUserLinks& old) {
       for (std::uint32_t id = 0xD99903C5u; id <= 0xD99903C9u; ++id)
         AddOldUserEmission(old, TOldUserKind::Residue, OldIdentity(id), reader.ReadDouble());
   }
-  for (double& factor : FEFSew) factor = reader.ReadDouble();
+  reader.ReadDoubles(FEFSew.data(), FEFSew.size());
   if (v <= 225)
     for (std::uint32_t id = 0xD99903CAu; id <= 0xD99903CEu; ++id)
       AddOldUserEmission(old, TOldUserKind::Water, OldIdentity(id), reader.ReadDouble());

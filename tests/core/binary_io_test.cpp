@@ -161,6 +161,13 @@ TEST(BinaryIO, ReadsPastTheEndYieldZeroAndSetTheFlag) {
       {"AnsiString 10 of 3", "\x0A\x00" "abc"s, [](auto& r) { EXPECT_EQ(r.ReadAnsiString(), ""); }},
       {"AnsiString 65535 of 1", "\xFF\xFF" "a", [](auto& r) { EXPECT_EQ(r.ReadAnsiString(), ""); }},
       {"WideString 3 units of 5 bytes", "\x03\x00" "a\0b\0c"s, [](auto& r) { EXPECT_EQ(r.ReadString(), ""); }},
+      {"Doubles 2 of 1.5", std::string("\0\0\0\0\0\0\xF0\x3F", 8) + "\x01\x02\x03\x04",
+       [](auto& r) {
+         double values[2] = {-1, -1};
+         r.ReadDoubles(values, 2);
+         EXPECT_EQ(values[0], 1.0);
+         EXPECT_EQ(values[1], 0.0);
+       }},
       {"raw 4 of 2", "xy",
        [](auto& r) {
          char buffer[4] = {'-', '-', '-', '-'};
@@ -174,6 +181,24 @@ TEST(BinaryIO, ReadsPastTheEndYieldZeroAndSetTheFlag) {
     c.read(r);
     EXPECT_TRUE(r.ReadPastEnd());
     EXPECT_EQ(r.Position(), r.Size());
+  }
+}
+
+TEST(BinaryIO, WideStringsOfAnyMixReadBack) {
+  // Plain ASCII is read several code units at a time: the first unit that is
+  // not ASCII may stand anywhere, also at the end of such a group.
+  const std::string texts[] = {"",         "a",          "abc",        "abcd",       "Prozess 12345 (en)",
+                               "\u00e9",   "abc\u00e9",  "abcd\u00e9",  "Kraftw\u00e4rme", "12345678\u20ac",
+                               "\u20acabcd", "ab\u00ffcdefg\u0100"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    TQ6MemoryBinaryWriter w;
+    w.WriteWideString(text);
+    w.WriteByte(0x7A);
+    TQ6MemoryReader r(w.Data());
+    EXPECT_EQ(r.ReadString(), text);
+    EXPECT_EQ(r.ReadByte(), 0x7A);
+    EXPECT_FALSE(r.ReadPastEnd());
   }
 }
 
