@@ -75,7 +75,7 @@ std::string TQ6BinaryReader::ReadString() {
   return Utf16ToUtf8(units);
 }
 
-TGUID TQ6BinaryReader::ReadGUID() {
+TGUID TQ6BinaryReader::ReadGUIDBytes() {
   const unsigned char* p = Take(16);
   if (!p) return NullGUID;
   TGUID g;

@@ -98,7 +98,16 @@ class TQ6BinaryReader : public TQ6Filer {
   /// UInt16 count and that many UTF-16LE code units, as UTF-8.
   std::string ReadString();
   /// D1, D2, D3 little-endian, then the 8 bytes of D4; the null GUID past the end.
-  TGUID ReadGUID();
+  TGUID ReadGUID() {
+    if constexpr (std::endian::native == std::endian::little && sizeof(TGUID) == 16) {
+      // The record's bytes are the structure's own: one copy.
+      TGUID g;
+      if (const unsigned char* p = Take(16)) std::memcpy(&g, p, 16);
+      return g;
+    } else {
+      return ReadGUIDBytes();
+    }
+  }
   /// Reads an Int16 class tag; true when it is 0 (no object follows).
   bool ReadTag();
   /// Copies up to `count` raw bytes into `buffer` and answers how many were
@@ -128,6 +137,8 @@ class TQ6BinaryReader : public TQ6Filer {
   }
   /// Moves to the end and sets ReadPastEnd(); answers nullptr.
   const unsigned char* TakePastEnd();
+  /// ReadGUID byte by byte, on any machine.
+  TGUID ReadGUIDBytes();
   /// The next sizeof(T) bytes as an unsigned little-endian number; 0 past the end.
   template <typename T>
   T ReadLittleEndian() {
