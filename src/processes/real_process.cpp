@@ -179,7 +179,9 @@ void TAuxProductLines::Clear() { std::vector<std::unique_ptr<TTransportLink>>().
 
 // ---- Life cycle -------------------------------------------------------------------------------
 
-TRealProzess::TRealProzess() { InitRealValues(); }
+// The members start as InitRealValues leaves them: a new process is not
+// initialised twice before InitValues runs.
+TRealProzess::TRealProzess() = default;
 
 TRealProzess::~TRealProzess() = default;
 
