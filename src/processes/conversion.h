@@ -242,6 +242,11 @@ class TUmwandlung : public TRealProzess {
   /// The bookings of AddVorleistung of a conversion (without the main input,
   /// which the kinds push) as a program.
   bool CompileConversionPushes(TPushProgram& program);
+
+ public:
+  void PrefetchPushData() const override;
+
+ protected:
   /// Whether the class weighs rule `rule`; every rule but allocFW309 here
   /// (combined heat and power adds it).
   virtual bool AcceptsAllocation(TAllocation rule) const;

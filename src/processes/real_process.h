@@ -540,6 +540,12 @@ class TRealProzess : public TProzess {
   /// The bookings of AddVorleistung of a real process as a program.
   bool CompileRealProcessPushes(TPushProgram& program);
 
+ public:
+  void PrefetchPushData() const override;
+  void PrefetchResultData() const override;
+
+ protected:
+
   /// Stores the recovery flag and notifies (the kinds that count their input
   /// as mass offer it).
   void SetVerwertung(bool value);
