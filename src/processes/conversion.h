@@ -198,6 +198,7 @@ class TUmwandlung : public TRealProzess {
   /// Books Zusaetzlich × AllocationFactor.
   void AddNachfrage(double Zusaetzlich) override;
   TReceiveRule ReceiveRule() const override;
+  void PrefetchPushData() const override;
   /// The real process's push, then the auxiliary energies and the auxiliary
   /// products; the main input is pushed by the kinds.
   void AddVorleistung() override;
@@ -242,11 +243,6 @@ class TUmwandlung : public TRealProzess {
   /// The bookings of AddVorleistung of a conversion (without the main input,
   /// which the kinds push) as a program.
   bool CompileConversionPushes(TPushProgram& program);
-
- public:
-  void PrefetchPushData() const override;
-
- protected:
   /// Whether the class weighs rule `rule`; every rule but allocFW309 here
   /// (combined heat and power adds it).
   virtual bool AcceptsAllocation(TAllocation rule) const;

@@ -293,7 +293,7 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   virtual const std::type_info& PushKind() const { return typeid(*this); }
   /// Starts loading the parts of the object that CompilePush reads, all at
   /// once, so that they arrive together instead of one cache miss after
-  /// another; changes nothing. The base loads nothing more.
+  /// another; changes nothing. The base asks for nothing.
   virtual void PrefetchPushData() const {}
   /// The same for what the results step reads of the process (its figures,
   /// its place and what it books per unit of turnover), asked while the

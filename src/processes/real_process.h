@@ -533,18 +533,14 @@ class TRealProzess : public TProzess {
   /// How many units of turnover the amounts of the auxiliary products are
   /// given for: 1 here; a vehicle gives them per 1000 vehicle km.
   virtual double AuxProductBasis() const;
+  void PrefetchPushData() const override;
+  void PrefetchResultData() const override;
 
  protected:
   TRealProzess();
 
   /// The bookings of AddVorleistung of a real process as a program.
   bool CompileRealProcessPushes(TPushProgram& program);
-
- public:
-  void PrefetchPushData() const override;
-  void PrefetchResultData() const override;
-
- protected:
 
   /// Stores the recovery flag and notifies (the kinds that count their input
   /// as mass offer it).
