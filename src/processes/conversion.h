@@ -198,6 +198,7 @@ class TUmwandlung : public TRealProzess {
   /// Books Zusaetzlich × AllocationFactor.
   void AddNachfrage(double Zusaetzlich) override;
   TReceiveRule ReceiveRule() const override;
+  void PrefetchPushData() const override;
   /// The real process's push, then the auxiliary energies and the auxiliary
   /// products; the main input is pushed by the kinds.
   void AddVorleistung() override;

@@ -99,6 +99,13 @@ void TUmwandlung::AddVorleistung() {
     if (link) link->AddDemand(rest);
 }
 
+void TUmwandlung::PrefetchPushData() const {
+  TRealProzess::PrefetchPushData();
+  for (const void* line : {static_cast<const void*>(&FAllocation), static_cast<const void*>(&FLAuxEnergy),
+                           static_cast<const void*>(&FAllocationFactor)})
+    __builtin_prefetch(line);
+}
+
 bool TUmwandlung::CompileConversionPushes(TPushProgram& program) {
   if (!CompileRealProcessPushes(program)) return false;
   const TPushChain rest;

@@ -141,7 +141,11 @@ void TSupplierListScope::Compile(std::int32_t slot) {
   const auto s = static_cast<std::size_t>(slot);
   FSlots[s].Compiled = true;
   FCompiling.Clear();
-  if (!FProcesses[s]->CompilePush(FCompiling) || !FCompiling.Usable()) return;
+  TProzess& process = *FProcesses[s];
+  // A process compiles on its first step, its object still far from the
+  // cache: what the program reads is asked for in one go.
+  process.PrefetchPushData();
+  if (!process.CompilePush(FCompiling) || !FCompiling.Usable()) return;
   ++FCompiledPrograms;
   const std::optional<TLaidOut> laidOut = LayOut(slot, FCompiling);
   if (!laidOut) {

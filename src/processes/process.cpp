@@ -569,6 +569,11 @@ void TProzess::CalcStandardDemand(double DemandFactor, bool UseInput) {
 
 void TProzess::AddSchadstoffe(int /*Opt*/, int /*ge*/) { ProcessMessages(); }
 
+void TProzess::PrefetchResultData() const {
+  __builtin_prefetch(&FLLocation);
+  __builtin_prefetch(&FOptionFigures);
+}
+
 void TProzess::BookResourceUse(int /*Opt*/, int /*ge*/) {}
 
 void TProzess::AddOutputBalances(int /*Opt*/, int /*ge*/) {}

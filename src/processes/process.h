@@ -291,6 +291,14 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// Subclasses that add no bookings of their own (a test probe, say) may
   /// answer their base's.
   virtual const std::type_info& PushKind() const { return typeid(*this); }
+  /// Starts loading the parts of the object that CompilePush reads, all at
+  /// once, so that they arrive together instead of one cache miss after
+  /// another; changes nothing. The base asks for nothing.
+  virtual void PrefetchPushData() const {}
+  /// The same for what the results step reads of the process (its figures,
+  /// its place and what it books per unit of turnover), asked while the
+  /// process before it is booked.
+  virtual void PrefetchResultData() const;
   /// The single-process calculation for a demand of `DemandFactor` display
   /// units of the output (two passes and the post-iteration, or the valid
   /// turnover list), option-0 bookings, then the turnover list rebuilt per

@@ -533,6 +533,8 @@ class TRealProzess : public TProzess {
   /// How many units of turnover the amounts of the auxiliary products are
   /// given for: 1 here; a vehicle gives them per 1000 vehicle km.
   virtual double AuxProductBasis() const;
+  void PrefetchPushData() const override;
+  void PrefetchResultData() const override;
 
  protected:
   TRealProzess();

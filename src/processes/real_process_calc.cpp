@@ -389,6 +389,14 @@ void CompileLine(TPushProgram& program, TIOLink& link, TTransportLink* transport
 
 }  // namespace
 
+void TRealProzess::PrefetchPushData() const {
+  // The lines of the object that the program reads lie far apart: one
+  // request each, all sent before the first is needed.
+  for (const void* line : {static_cast<const void*>(&FResiduals), static_cast<const void*>(&FLEingang),
+                           static_cast<const void*>(&FLResidual), static_cast<const void*>(&FCredits)})
+    __builtin_prefetch(line);
+}
+
 bool TRealProzess::CompileRealProcessPushes(TPushProgram& program) {
   const TPushChain rest;
   if (CountMaterial() > 0 && Q6().IncludeMaterialInputs) {
@@ -501,6 +509,17 @@ void TRealProzess::VisitBalances(TSink& sink, bool excludeTreated) const {
     TValuedLink& link = *FSewages->GetValuedLink(i);
     sink.Balance(link.GetLinkObject(), link.Value());
   }
+}
+
+void TRealProzess::PrefetchResultData() const {
+  TProzess::PrefetchResultData();
+  // The lists of lines, the plain factors, the greenhouse gases (three
+  // lines) and the residue lines beside the sewage factors.
+  const auto* ghg = reinterpret_cast<const char*>(FEFGHG.data());
+  for (const void* line : {static_cast<const void*>(&FAir), static_cast<const void*>(FEFFix.data()),
+                           static_cast<const void*>(ghg), static_cast<const void*>(ghg + 64),
+                           static_cast<const void*>(ghg + 128), static_cast<const void*>(&FLResidual)})
+    __builtin_prefetch(line);
 }
 
 void TRealProzess::BookUserEmissions(int Opt, int ge, TScope scope, double a) {

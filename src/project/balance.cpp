@@ -168,8 +168,14 @@ void BookResults(const TScenario& scenario, TBookingScope& bookings, const std::
                  int count, IProgress* progress) {
   Q6().UI().ProcessMessages();
   std::vector<std::size_t> rebooking;
-  const std::size_t processes = bookings.Processes().size();
-  for (std::size_t i = 0; i < processes; ++i)
+  const std::vector<TProzess*>& list = bookings.Processes();
+  const std::size_t processes = list.size();
+  for (std::size_t i = 0; i < processes; ++i) {
+    // The objects are far from the cache: the one after next is asked
+    // for, and the parts of the next one that its bookings read, while
+    // this one books.
+    if (i + 2 < processes) __builtin_prefetch(list[i + 2]);
+    if (i + 1 < processes) list[i + 1]->PrefetchResultData();
     bookings.Book(i, [count, i, &rebooking](TProzess& p) {
       for (int Opt = 1; Opt <= count; ++Opt)
         for (int ge = kFirstResultView; ge <= kLastResultView; ++ge) p.AddSchadstoffe(Opt, ge);
@@ -177,6 +183,7 @@ void BookResults(const TScenario& scenario, TBookingScope& bookings, const std::
       // Whether a process re-books is a setting of its data: asked once.
       if (p.RebooksKea()) rebooking.push_back(i);
     });
+  }
   for (int Opt = 1; Opt <= count; ++Opt) {
     for (int ge = kFirstResultView; ge <= kLastResultView; ++ge) {
       Q6().UI().ProcessMessages();
