@@ -84,6 +84,16 @@ std::size_t Checks(const TPushProgram& program) {
   return checks;
 }
 
+/// A plant with `lines` set, updated, in an environment of its own.
+struct TLinedPlant {
+  explicit TLinedPlant(const std::function<void(TPlantNet&)>& lines) {
+    lines(Net);
+    Net.Plant.Update();
+  }
+  TConvEnv Env;
+  TPlantNet Net{Env};
+};
+
 TEST(CompiledLines, ProgramsBookWhatThePushBooksWithOnlyTheChecksNoBookingMakes) {
   struct TCase {
     const char* Name;
@@ -103,10 +113,8 @@ TEST(CompiledLines, ProgramsBookWhatThePushBooksWithOnlyTheChecksNoBookingMakes)
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    TConvEnv env;
-    TPlantNet net(env);
-    c.Lines(net);
-    net.Plant.Update();
+    TLinedPlant lined(c.Lines);
+    TPlantNet& net = lined.Net;
 
     TPushProgram program;
     ASSERT_TRUE(net.Plant.CompilePush(program));
@@ -161,10 +169,8 @@ TEST(CompiledLines, AnAmountBeyondTheNumbersStopsTheProgramAsThePushReportsIt) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    TConvEnv env;
-    TPlantNet net(env);
-    c.Lines(net);
-    net.Plant.Update();
+    TLinedPlant lined(c.Lines);
+    TPlantNet& net = lined.Net;
 
     TPushProgram program;
     ASSERT_TRUE(net.Plant.CompilePush(program));
