@@ -182,9 +182,10 @@ void TIniStore::WriteAll(const std::map<std::pair<std::string, std::string>, std
     slot->second = v;
     changed = true;
   }
-  if (changed) ++FGeneration;
   // Settings written at every load (the last project's name) mostly stay the same.
-  if (changed) Save();
+  if (!changed) return;
+  ++FGeneration;
+  Save();
 }
 
 bool TIniStore::SectionExists(const std::string& section) {

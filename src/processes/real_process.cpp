@@ -203,7 +203,7 @@ void TRealProzess::InitRealValues() {
   // Lines made earlier are cleared rather than freed: whoever holds one
   // keeps a valid line.
   for (int ei = kFirstResidueIndex; ei <= kLastResidueIndex; ++ei) {
-    if (TResidualLink* line = FLResidual[static_cast<std::size_t>(ei - kFirstResidueIndex)].get()) {
+    if (TResidualLink* line = ResidueLine(ei).get()) {
       line->Clear();
       line->SetResidualIndex(ei);
     }

@@ -573,6 +573,11 @@ class TRealProzess : public TProzess {
   enum class TOldUserKind : std::uint8_t { Air, Residue, Water };
 
   void InitRealValues();
+  /// Where the built-in residue line of `ei` (35..39, unchecked) is held;
+  /// empty while the line is a cleared one.
+  std::unique_ptr<TResidualLink>& ResidueLine(int ei) const {
+    return FLResidual[static_cast<std::size_t>(ei - kFirstResidueIndex)];
+  }
   /// Calls `visit(line)` for every built-in residue line that exists, in the
   /// order of their kinds (the missing ones are cleared lines).
   template <typename TVisit>

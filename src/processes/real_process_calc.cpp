@@ -101,7 +101,7 @@ double TRealProzess::GetEF(TEI_All ei) const {
   if (IsAirIndex(ei)) return 0;  // fly ash and other dust have no factor of their own
   if (IsGhgIndex(ei)) return FEFGHG[static_cast<std::size_t>(ei - kEIGhgFirst)];
   if (IsResidueIndex(ei)) {
-    const TResidualLink* line = FLResidual[static_cast<std::size_t>(ei - kFirstResidueIndex)].get();
+    const TResidualLink* line = ResidueLine(ei).get();
     return line ? line->Value() : 0;
   }
   if (IsSewageIndex(ei)) return FEFSew[static_cast<std::size_t>(ei - kEISewFirst)];

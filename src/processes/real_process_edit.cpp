@@ -461,7 +461,7 @@ void TRealProzess::SetEFRes(TLirvoObject* aRes, double value) {
 TResidualLink& TRealProzess::GetResidualLink(int ei) const {
   if (ei < kFirstResidueIndex || ei > kLastResidueIndex)
     throw ERangeError("TRealProzess.GetResidualLink: residue index " + std::to_string(ei) + " out of range 35..39");
-  std::unique_ptr<TResidualLink>& line = FLResidual[static_cast<std::size_t>(ei - kFirstResidueIndex)];
+  std::unique_ptr<TResidualLink>& line = ResidueLine(ei);
   if (!line) {
     line = std::make_unique<TResidualLink>();
     line->SetResidualIndex(ei);
@@ -476,7 +476,7 @@ void TRealProzess::SetEF(TEI_All ei, double r) {
     FEFGHG[static_cast<std::size_t>(ei - kEIGhgFirst)] = r;
   } else if (IsResidueIndex(ei)) {
     // Setting a missing line to zero leaves it as it is: a cleared line.
-    if (r != 0 || std::signbit(r) || FLResidual[static_cast<std::size_t>(ei - kFirstResidueIndex)])
+    if (r != 0 || std::signbit(r) || ResidueLine(ei))
       GetResidualLink(ei).SetValue(r);
   } else if (IsSewageIndex(ei)) {
     FEFSew[static_cast<std::size_t>(ei - kEISewFirst)] = r;
@@ -487,7 +487,7 @@ void TRealProzess::SetEF(TEI_All ei, double r) {
 
 bool TRealProzess::GetIsHandled(TEI_All ei) const {
   if (!IsResidueIndex(ei)) return false;
-  TResidualLink* line = FLResidual[static_cast<std::size_t>(ei - kFirstResidueIndex)].get();
+  TResidualLink* line = ResidueLine(ei).get();
   return line && line->GetLinkObject() != nullptr;
 }
 

@@ -74,15 +74,15 @@ bool AnyDuplicateGUID(const TProject& project) {
   while (capacity < 2 * keys.size()) capacity *= 2;
   const std::size_t mask = capacity - 1;
   std::vector<std::uint32_t> table(capacity, 0);  // position + 1; 0: free
+  // GUIDs made in sequence differ in a few bits anywhere in the words: every
+  // bit is mixed into the low ones the table takes.
+  const auto mix = [](std::uint64_t x) {
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+  };
   for (std::size_t k = 0; k < keys.size(); ++k) {
     const auto& key = keys[k];
-    // GUIDs made in sequence differ in a few bits anywhere in the words: mix
-    // every bit into the low ones the table takes.
-    const auto mix = [](std::uint64_t x) {
-      x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-      x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-      return x ^ (x >> 31);
-    };
     std::size_t at = static_cast<std::size_t>(mix(mix(key[0]) ^ key[1])) & mask;
     for (; table[at] != 0; at = (at + 1) & mask)
       if (keys[table[at] - 1] == key) return true;
