@@ -1,8 +1,13 @@
-# lirvo_add_library(name DEPS dep...): one library per source folder; every
-# .cpp of the folder belongs to it, includes are relative to src/.
+# lirvo_add_library(name [RECURSIVE] DEPS dep... PRIVATE_DEPS dep...): one
+# library per source folder; every .cpp of the folder (and of its subfolders
+# with RECURSIVE) belongs to it, includes are relative to src/.
 function(lirvo_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  cmake_parse_arguments(ARG "RECURSIVE" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  if(ARG_RECURSIVE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})

@@ -11,20 +11,45 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 # One line per folder below src/ (app/ lies beside src/): folder, rank, and
 # whether it belongs to the model (which never uses the user interface or
 # Qt). A folder may include its own headers and those of folders of a lower
-# rank; folders of the same rank stay out of each other. The longest matching
-# folder counts.
+# rank; folders of the same rank stay out of each other. A subfolder of one
+# library names that library's folder instead of a rank and shares its layer;
+# a folder that only groups others says "group". Every folder below src/ has a
+# line: a new folder is placed here first. `exchange` itself only joins its
+# formats (its tests use them all), so it ranks above them.
 layers='
-core            10  model
-refdata         20  model
-processes       30  model
-project         40  model
-exchange        50  model
-ui/framework    60  -
-ui/editors      70  -
-ui/views        70  -
-automation      70  -
-app             80  -
+core                  10  model
+refdata               20  model
+processes             30  model
+project               40  model
+exchange              55  model
+exchange/clipboard    50  model
+exchange/html         50  model
+exchange/workbook     50  model
+exchange/database     50  model
+exchange/ecospold     50  model
+ui                    group
+ui/framework          60  -
+ui/editors            70  -
+ui/editors/process    ui/editors
+ui/editors/product    ui/editors
+ui/editors/refdata    ui/editors
+ui/editors/scenario   ui/editors
+ui/editors/dialogs    ui/editors
+ui/editors/models     ui/editors
+ui/views              70  -
+automation            70  -
+app                   80  -
 '
+
+# A folder below src/ without a line fails the check.
+unlisted=0
+while IFS= read -r folder; do
+  if ! awk -v f="$folder" '$1 == f { found = 1 } END { exit !found }' <<<"$layers"; then
+    echo "src/$folder: a folder without a line in the layer table of tools/check_layers.sh" >&2
+    unlisted=1
+  fi
+done < <(cd "$root/src" && find . -mindepth 1 -type d | sed 's#^\./##' | sort)
+[ "$unlisted" -eq 0 ] || exit 1
 
 dirs=("$root/src" "$root/tests")
 [ -d "$root/app" ] && dirs+=("$root/app")
@@ -34,8 +59,11 @@ find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -n
     BEGIN {
       n = split(layers, rows, "\n")
       for (i = 1; i <= n; ++i) {
-        if (split(rows[i], f, " ") < 3) continue
-        rank[f[1]] = f[2]; model[f[1]] = (f[3] == "model"); folders[++count] = f[1]
+        k = split(rows[i], f, " ")
+        if (k < 2 || f[2] == "group") continue
+        folders[++count] = f[1]
+        if (f[2] ~ /^[0-9]+$/) { rank[f[1]] = f[2]; model[f[1]] = (f[3] == "model") }
+        else owner[f[1]] = f[2]
       }
       bad = 0
     }
@@ -45,7 +73,7 @@ find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -n
       for (i = 1; i <= count; ++i)
         if ((path == folders[i] || index(path, folders[i] "/") == 1) && length(folders[i]) > length(best))
           best = folders[i]
-      return best
+      return (best in owner) ? owner[best] : best
     }
     # `path` with "." and ".." resolved.
     function normalise(path,    parts, out, k, i, m) {

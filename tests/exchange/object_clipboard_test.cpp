@@ -1,7 +1,7 @@
 // The object clipboard over the headless user interface: a copied object
 // comes back with the same record, the list tag as the signed value copied,
 // and a damaged record is refused with an error naming the clipboard.
-#include "exchange/object_clipboard.h"
+#include "exchange/clipboard/object_clipboard.h"
 
 #include "core/class_tags.h"
 #include "core/context.h"

@@ -1,7 +1,7 @@
 // The workbook export of tables and the .xlsx writer: the file is created
 // when it doesn't exist, holds the expected sheet XML, and is written only
 // when every cell could be read. Also the screenshot of a typed grid.
-#include "ui/framework/xlsx_writer.h"
+#include "exchange/workbook/xlsx_writer.h"
 
 #include "core/context.h"
 #include "core/errors.h"

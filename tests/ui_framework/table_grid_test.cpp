@@ -108,13 +108,6 @@ struct TOwner {
   }
 };
 
-TEST(ExcelColumnName, CountsLettersWithoutZero) {
-  const std::pair<int, const char*> cases[] = {{1, "A"},     {26, "Z"},     {27, "AA"}, {28, "AB"},
-                                               {52, "AZ"},   {53, "BA"},    {702, "ZZ"}, {703, "AAA"},
-                                               {16384, "XFD"}, {0, ""},     {-1, ""},   {16385, ""}};
-  for (const auto& [column, name] : cases) EXPECT_EQ(ExcelColumnName(column), QString::fromLatin1(name)) << column;
-}
-
 TEST_F(TableTest, CellStringsByType) {
   struct TCase {
     TQ6CellInfo cell;

@@ -8,7 +8,7 @@
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "core/ui_services.h"
-#include "exchange/object_clipboard.h"
+#include "exchange/clipboard/object_clipboard.h"
 #include "ui/framework/generic_dialogs.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/window_manager.h"

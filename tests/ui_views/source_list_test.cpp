@@ -10,7 +10,7 @@
 #include "core/class_tags.h"
 #include "core/sources.h"
 #include "core/ui_services.h"
-#include "exchange/object_clipboard.h"
+#include "exchange/clipboard/object_clipboard.h"
 #include "ui/framework/format_bar.h"
 #include "ui/framework/generic_dialogs.h"
 #include "ui/framework/object_combo.h"

@@ -3,7 +3,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/ui_services.h"
-#include "exchange/object_clipboard.h"
+#include "exchange/clipboard/object_clipboard.h"
 #include "ui/framework/automation_hooks.h"
 #include "ui/framework/command_line.h"
 #include "ui/framework/languages.h"

@@ -5,6 +5,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "ui/framework/child_window.h"
+#include "ui/framework/exchange_commands.h"
 #include "ui/framework/object_editor.h"
 #include "ui/framework/object_info.h"
 #include "ui/framework/project_commands.h"
@@ -399,6 +400,7 @@ void TLirvoMainForm::ConnectBuiltCommands() {
     }
   });
   built("MnuCloseWindow", [this] { FMdiArea->closeActiveSubWindow(); });
+  for (const TExchangeCommand& command : ExchangeCommands()) built(command.Action, command.Run);
 }
 
 void TLirvoMainForm::ConnectWindowOpeners() {

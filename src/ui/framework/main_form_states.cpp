@@ -10,7 +10,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/units.h"
-#include "project/html_export.h"
+#include "exchange/html/html_export.h"
 #include "ui/framework/child_window.h"
 #include "ui/framework/drag_object.h"
 #include "ui/framework/edit_routing.h"

@@ -159,13 +159,20 @@ TEditorWindowFactory SetEditorWindowFactory(const std::string& className, TEdito
 /// The editor factory of `className`; nullptr when none is registered. Borrowed.
 const TEditorWindowFactory* FindEditorWindowFactory(std::string_view className);
 
-/// Makes window class W (constructible from a TLirvoRootObject&) the
-/// editor of the model class TObject; answers the factory it replaces.
+/// The factory that makes window class W (constructible from a
+/// TLirvoRootObject&) for an object.
+template <class W>
+TEditorWindowFactory EditorWindowFactory() {
+  return [](TLirvoObject& object) {
+    return std::unique_ptr<TQ6RootObjectWindow>(TQ6RootObjectWindow::Q6Create<W>(object));
+  };
+}
+
+/// Makes window class W the editor of the model class TObject; answers the
+/// factory it replaces.
 template <class W, class TObject>
 TEditorWindowFactory RegisterEditorWindow() {
-  return SetEditorWindowFactory(std::string(TObject::kClassName), [](TLirvoObject& object) {
-    return std::unique_ptr<TQ6RootObjectWindow>(TQ6RootObjectWindow::Q6Create<W>(object));
-  });
+  return SetEditorWindowFactory(std::string(TObject::kClassName), EditorWindowFactory<W>());
 }
 
 }  // namespace lirvo

@@ -61,17 +61,4 @@ bool operator==(const TQ6CellInfo& a, const TQ6CellInfo& b) {
   return false;
 }
 
-QString ExcelColumnName(int column) {
-  constexpr int kLastSheetColumn = 16384;
-  if (column < 1 || column > kLastSheetColumn) return {};
-  // Bijective base 26: there is no zero digit, so "Z" is followed by "AA".
-  QString name;
-  while (column > 0) {
-    const int digit = (column - 1) % 26;
-    name.prepend(QChar(u'A' + digit));
-    column = (column - 1) / 26;
-  }
-  return name;
-}
-
 }  // namespace lirvo

@@ -56,11 +56,6 @@ struct TQ6CellInfo {
 
 bool operator==(const TQ6CellInfo& a, const TQ6CellInfo& b);
 
-/// The spreadsheet name of the 1-based column `column`: "A" to "Z", "AA" to
-/// "ZZ", "AAA" up to "XFD" (16384), the last column a workbook has. Empty
-/// outside 1..16384.
-QString ExcelColumnName(int column);
-
 }  // namespace lirvo
 
 #endif

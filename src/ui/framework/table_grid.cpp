@@ -8,7 +8,7 @@
 #include "ui/framework/report_services.h"
 #include "ui/framework/table_clipboard.h"
 #include "ui/framework/ui_text.h"
-#include "ui/framework/xlsx_writer.h"
+#include "exchange/workbook/xlsx_writer.h"
 
 #include <QAction>
 #include <QApplication>

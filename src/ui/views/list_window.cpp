@@ -11,7 +11,7 @@
 #include "core/settings.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
-#include "exchange/object_clipboard.h"
+#include "exchange/clipboard/object_clipboard.h"
 #include "processes/mixed_fuels.h"
 #include "processes/process.h"
 #include "project/project.h"

@@ -8,7 +8,7 @@
 #include "core/owning_cast.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
-#include "exchange/object_clipboard.h"
+#include "exchange/clipboard/object_clipboard.h"
 #include "ui/framework/format_bar.h"
 #include "ui/framework/generic_dialogs.h"
 #include "ui/framework/object_list_model.h"

@@ -5,11 +5,9 @@
 #include "ui/views/air_result_windows.h"
 #include "ui/views/cumulative_demand_window.h"
 #include "ui/views/fuel_balance_window.h"
-#include "ui/views/em_scenario_window.h"
 #include "ui/views/list_window.h"
 #include "ui/views/process_browser.h"
 #include "ui/views/scenario_list.h"
-#include "ui/views/scenario_window.h"
 #include "ui/views/source_list.h"
 #include "ui/views/turnover_window.h"
 
@@ -25,8 +23,6 @@ void RegisterViewWindows() {
   });
   manager.SetFactory(TWindowKind::Categories, [] { return MakeListWindow<TFormCategoryList>(); });
   manager.SetFactory(TWindowKind::Scenarios, [] { return MakeListWindow<TFormScenarioList>(); });
-  RegisterScenarioWindows();
-  RegisterEMScenarioWindow();
   manager.SetFactory(TWindowKind::CostFactors,
                      [] { return MakeListWindow<TFormFactorList>(TCollectionSlot::CostFactors); });
   manager.SetFactory(TWindowKind::GHGFactors,

@@ -5,8 +5,7 @@
 
 namespace lirvo {
 
-/// Installs the factories of every list, scenario and result window built so
-/// far; the openers of the others keep saying that their window is not
+/// Installs the factories of every list and result window built so far; the openers of the others keep saying that their window is not
 /// available yet. Calling it again changes nothing.
 void RegisterViewWindows();
 

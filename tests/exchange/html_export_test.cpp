@@ -3,7 +3,7 @@
 // resolving to an exported file, escaped names; the empty-folder check, a
 // failed export that leaves nothing behind; the allocation explanations of
 // the refinery and the steel works, and a balance after a process report.
-#include "project/html_export.h"
+#include "exchange/html/html_export.h"
 
 #include "core/enum_texts.h"
 #include "core/html_escape.h"
@@ -14,7 +14,7 @@
 #include "project/balance.h"
 #include "project/result_arrays.h"
 #include "project/result_evaluator.h"
-#include "project_test_support.h"
+#include "project/project_test_support.h"
 
 #include <gtest/gtest.h>
 #include <libxml/HTMLparser.h>

@@ -1,4 +1,4 @@
-#include "project/html_export.h"
+#include "exchange/html/html_export.h"
 
 #include "core/context.h"
 #include "core/enum_texts.h"

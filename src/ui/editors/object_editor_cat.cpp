@@ -1,4 +1,4 @@
-#include "ui/framework/object_editor_cat.h"
+#include "ui/editors/object_editor_cat.h"
 
 #include "core/lirvo_list.h"
 #include "core/lirvo_object.h"

@@ -1,6 +1,6 @@
 // The scenario list and the generic scenario window on the bundled project.
 #include "ui/views/scenario_list.h"
-#include "ui/views/scenario_window.h"
+#include "ui/editors/scenario/scenario_window.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
@@ -26,6 +26,7 @@
 #include "ui/views/air_result_windows.h"
 #include "ui/views/list_filter.h"
 #include "ui/views/result_selection.h"
+#include "ui/editors/editor_windows.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"
@@ -86,6 +87,7 @@ class ScenarioWindowsOnBundledProject : public ::testing::Test {
   ScenarioWindowsOnBundledProject() : Shell("de_DE.UTF-8", {shelltest::BundledProject().string()}) {
     Shell.Tick();
     RegisterViewWindows();
+    RegisterEditorWindows();
   }
   ~ScenarioWindowsOnBundledProject() override { Shell.Form->CloseAllChildWindows(); }
 

@@ -1,4 +1,4 @@
-#include "ui/views/scenario_window.h"
+#include "ui/editors/scenario/scenario_window.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
@@ -598,10 +598,6 @@ bool TFormScenarioLirvo::eventFilter(QObject* watched, QEvent* event) {
     }
     default: return TFormScenarioBasic::eventFilter(watched, event);
   }
-}
-
-void RegisterScenarioWindows() {
-  if (!FindEditorWindowFactory(TLirvoScenario::kClassName)) RegisterEditorWindow<TFormScenarioLirvo, TLirvoScenario>();
 }
 
 }  // namespace lirvo

@@ -2,11 +2,11 @@
 /// each option's demand and whether its supply covers it, and on the page
 /// "Daten" the current option's transport and distribution links, its plants
 /// and the grids that supply what the plants leave open.
-#ifndef UI_VIEWS_EM_SCENARIO_WINDOW_H
-#define UI_VIEWS_EM_SCENARIO_WINDOW_H
+#ifndef UI_EDITORS_SCENARIO_EM_SCENARIO_WINDOW_H
+#define UI_EDITORS_SCENARIO_EM_SCENARIO_WINDOW_H
 
 #include "project/em_scenario.h"
-#include "ui/views/scenario_window.h"
+#include "ui/editors/scenario/scenario_window.h"
 
 #include <QStringList>
 
@@ -83,9 +83,6 @@ class TFormScenarioEM : public TFormScenarioBasic {
   std::vector<TGUID> FGridEl;
   std::vector<TGUID> FGridTh;
 };
-
-/// Makes this window the editor of energy-system scenarios.
-void RegisterEMScenarioWindow();
 
 }  // namespace lirvo
 

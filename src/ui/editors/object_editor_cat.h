@@ -1,7 +1,7 @@
 /// The generic object editor with the object's category: the base of the
 /// editors of products, processes and flue-gas treatments.
-#ifndef UI_FRAMEWORK_OBJECT_EDITOR_CAT_H
-#define UI_FRAMEWORK_OBJECT_EDITOR_CAT_H
+#ifndef UI_EDITORS_OBJECT_EDITOR_CAT_H
+#define UI_EDITORS_OBJECT_EDITOR_CAT_H
 
 #include "ui/framework/object_editor.h"
 

@@ -1,4 +1,4 @@
-#include "exchange/object_clipboard.h"
+#include "exchange/clipboard/object_clipboard.h"
 
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"

@@ -2,8 +2,8 @@
 /// head, an index page per collection, one page per object and the pictures
 /// the pages use; the check that an export folder is empty; the report of
 /// the conversions whose allocation rule was entered by hand.
-#ifndef PROJECT_HTML_EXPORT_H
-#define PROJECT_HTML_EXPORT_H
+#ifndef EXCHANGE_HTML_HTML_EXPORT_H
+#define EXCHANGE_HTML_HTML_EXPORT_H
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
 // The energy-system scenario window on the bundled project's regional power
 // system: its tables show the current option's balance, and every edit goes
 // through the option's setters.
-#include "ui/views/em_scenario_window.h"
+#include "ui/editors/scenario/em_scenario_window.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
@@ -12,6 +12,7 @@
 #include "ui/framework/event_tables.h"
 #include "ui/framework/object_window.h"
 #include "ui/framework/table_grid.h"
+#include "ui/editors/editor_windows.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 
@@ -52,6 +53,7 @@ class EMScenarioWindowOnBundledProject : public ::testing::Test {
   EMScenarioWindowOnBundledProject() : Shell("de_DE.UTF-8", {shelltest::BundledProject().string()}) {
     Shell.Tick();
     RegisterViewWindows();
+    RegisterEditorWindows();
     Scenario = dynamic_cast<TEMScenario*>(Scenarios().GetLirvoObjectByGUID(BundledGUID(170)));
   }
   ~EMScenarioWindowOnBundledProject() override { Shell.Form->CloseAllChildWindows(); }

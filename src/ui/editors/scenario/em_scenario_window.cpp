@@ -1,4 +1,4 @@
-#include "ui/views/em_scenario_window.h"
+#include "ui/editors/scenario/em_scenario_window.h"
 
 #include "core/context.h"
 #include "core/ui_services.h"
@@ -490,10 +490,6 @@ void TFormScenarioEM::RedrawData() {
   tblTransport->SetRowLimit(option ? option->AnzahlTD() + 3 : 1);
   tblSupply->SetRowLimit(option ? option->AnzahlPP() + 2 : 1);
   for (TQ6Table* table : {tblTransport, tblSupply, tblBalance}) table->Redraw();
-}
-
-void RegisterEMScenarioWindow() {
-  if (!FindEditorWindowFactory(TEMScenario::kClassName)) RegisterEditorWindow<TFormScenarioEM, TEMScenario>();
 }
 
 }  // namespace lirvo

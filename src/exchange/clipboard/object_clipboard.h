@@ -4,8 +4,8 @@
 /// ("Q6ListType"), its property page as HTML for other programs and its GUID
 /// as plain text. The clipboard itself is reached through the user-interface
 /// interface.
-#ifndef EXCHANGE_OBJECT_CLIPBOARD_H
-#define EXCHANGE_OBJECT_CLIPBOARD_H
+#ifndef EXCHANGE_CLIPBOARD_OBJECT_CLIPBOARD_H
+#define EXCHANGE_CLIPBOARD_OBJECT_CLIPBOARD_H
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 /// The editor windows of scenarios: the base that lists a scenario's options
 /// and keeps one of them current, and the window of the generic scenario,
 /// whose options each hold six lists of demands on supplying processes.
-#ifndef UI_VIEWS_SCENARIO_WINDOW_H
-#define UI_VIEWS_SCENARIO_WINDOW_H
+#ifndef UI_EDITORS_SCENARIO_SCENARIO_WINDOW_H
+#define UI_EDITORS_SCENARIO_SCENARIO_WINDOW_H
 
 #include "project/generic_scenario.h"
 #include "ui/framework/object_editor.h"
@@ -167,9 +167,6 @@ class TFormScenarioLirvo : public TFormScenarioBasic {
   std::array<TQ6OneColTable*, kDemandGroupCount> FTables{};
   bool FSpecInput = true;
 };
-
-/// Makes the generic scenario window the editor of generic scenarios.
-void RegisterScenarioWindows();
 
 }  // namespace lirvo
 

@@ -1,9 +1,8 @@
-#include "ui/framework/xlsx_writer.h"
+#include "exchange/workbook/xlsx_writer.h"
 
 #include "core/errors.h"
 #include "core/number_format.h"
 #include "core/safe_file.h"
-#include "ui/framework/table_cells.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -15,6 +14,18 @@
 #include <vector>
 
 namespace lirvo {
+
+std::string ExcelColumnName(int column) {
+  constexpr int kLastSheetColumn = 16384;
+  if (column < 1 || column > kLastSheetColumn) return {};
+  // Bijective base 26: there is no zero digit, so "Z" is followed by "AA".
+  std::string name;
+  while (column > 0) {
+    name.insert(name.begin(), static_cast<char>('A' + (column - 1) % 26));
+    column = (column - 1) / 26;
+  }
+  return name;
+}
 
 namespace {
 
@@ -185,7 +196,7 @@ std::string TXlsxSheetWriter::SheetXml() const {
       row.append_attribute("r") = rowNumber;
     }
     auto cell = row.append_child("c");
-    const std::string address = ExcelColumnName(at.second).toStdString() + std::to_string(at.first);
+    const std::string address = ExcelColumnName(at.second) + std::to_string(at.first);
     cell.append_attribute("r") = address.c_str();
     if (const auto* text = std::get_if<std::string>(&value)) {
       cell.append_attribute("t") = "inlineStr";

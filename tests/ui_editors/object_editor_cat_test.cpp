@@ -1,15 +1,15 @@
 // The generic editor with category on a process of the bundled project: the
 // category list offers the process categories that match the process, never
 // product categories, selects the process's own, and a choice sets it at once.
-#include "ui/framework/object_editor_cat.h"
+#include "ui/editors/object_editor_cat.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "refdata/categories.h"
-#include "shell_test_support.h"
+#include "ui_framework/shell_test_support.h"
 #include "ui/framework/object_combo.h"
-#include "window_test_support.h"
+#include "ui_framework/window_test_support.h"
 
 #include <gtest/gtest.h>
 

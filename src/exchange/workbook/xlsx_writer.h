@@ -1,7 +1,7 @@
 /// A small writer of one-sheet workbooks (.xlsx): the cells of one worksheet,
 /// saved as a new workbook in one piece.
-#ifndef UI_FRAMEWORK_XLSX_WRITER_H
-#define UI_FRAMEWORK_XLSX_WRITER_H
+#ifndef EXCHANGE_WORKBOOK_XLSX_WRITER_H
+#define EXCHANGE_WORKBOOK_XLSX_WRITER_H
 
 #include <filesystem>
 #include <map>
@@ -10,6 +10,11 @@
 #include <variant>
 
 namespace lirvo {
+
+/// The spreadsheet name of the 1-based column `column`: "A" to "Z", "AA" to
+/// "ZZ", "AAA" up to "XFD" (16384), the last column a workbook has. Empty
+/// outside 1..16384.
+std::string ExcelColumnName(int column);
 
 /// The cells of one worksheet, kept until the workbook is saved. Rows and
 /// columns count from 1, as in the sheet's addresses ("B3" is row 3, column 2).
