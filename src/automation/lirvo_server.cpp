@@ -74,6 +74,10 @@ std::string Trim(const std::string& text) {
 
 std::string ErrorNameOf(const std::exception& e) {
   if (dynamic_cast<const EListIndexError*>(&e)) return kErrorIndexOutOfRange;
+  // A file that cannot be read at all, or a file read whose content is not
+  // ours to read (damaged, of another version): one kind for each cause.
+  if (dynamic_cast<const EFileAccessError*>(&e)) return kErrorFile;
+  if (dynamic_cast<const EFileVersionError*>(&e) || dynamic_cast<const EDamagedFileError*>(&e)) return kErrorData;
   if (dynamic_cast<const std::out_of_range*>(&e)) return kErrorRangeCheck;
   if (dynamic_cast<const EConvertError*>(&e)) return kErrorConversion;
   if (dynamic_cast<const EQ6InternalError*>(&e)) return kErrorInternal;
@@ -100,6 +104,10 @@ TOutcome TLirvoServer::Invoke(const TMemberDescriptor& row, std::vector<TValue> 
     try {
       try {
         (this->*row.Handler)(call);
+      } catch (const EInvalidValue& e) {
+        // A value the model refuses (nothing changed): the client hears why.
+        FLastLirvoError = ge_WrongParameter;
+        FStatus = e.what();
       } catch (const std::exception& e) {
         if (row.Kind == THandlerKind::Fails) throw;
         ApplyHandler(row, e);
@@ -198,6 +206,11 @@ bool TLirvoServer::MayEdit(const TLirvoObject* object, const char* what) {
   return false;
 }
 
+bool TLirvoServer::StandardResultsHold() const {
+  const TProject* project = FindCurrentProject();
+  return project && FStandardProject == project->Serial();
+}
+
 bool TLirvoServer::CalcServerBalance() {
   TScenario* scenario = ActScenario();
   TScenarioCollection* scenarios = Scenarios();
@@ -238,11 +251,24 @@ void TLirvoServer::GetLanguage(TCall& call) { call.Result = static_cast<std::int
 
 void TLirvoServer::SetLanguage(TCall& call) {
   const std::int32_t language = call.Int(0);
-  Q6().NameLanguage = language;
+  // Checked before anything changes: a refused language never takes effect.
   if (language < 0) throw ERangeError("Language: locale " + std::to_string(language) + " below 0");
-  if (language == 0) return;  // the system's language: the library loaded at start-up stays
-  if (const auto failure = ChangeDataLanguageTo(static_cast<std::uint32_t>(language)))
-    throw EQ6Error(failure->Text);
+  // 0 is the system's language: the library loaded at start-up stays.
+  if (language != 0) {
+    if (const auto failure = ChangeDataLanguageTo(static_cast<std::uint32_t>(language)))
+      throw EQ6Error(failure->Text);
+  }
+  Q6().NameLanguage = language;
+}
+
+void TLirvoServer::OpenSession(TCall& call) {
+  if (!FSessionHooks.Open) throw EQ6Error("OpenSession: sessions are opened over the bus");
+  call.Result = FSessionHooks.Open();
+}
+
+void TLirvoServer::ReleaseSession(TCall&) {
+  if (!FSessionHooks.Release) throw EQ6Error("ReleaseSession: the server object is no session");
+  FSessionHooks.Release();
 }
 
 void TLirvoServer::ResetUnits(TCall&) {
@@ -261,10 +287,27 @@ void TLirvoServer::LoadProject(TCall& call) {
     return;
   }
   if (FHooks.ProjectClosing) FHooks.ProjectClosing();
-  std::string failure;
-  const bool loaded = ::lirvo::LoadProject(fileName, true, &failure);
+  TLoadReport report;
+  bool loaded = false;
+  try {
+    loaded = ::lirvo::LoadProject(fileName, true, report);
+  } catch (...) {
+    // The products file could not be read: the previous project stays.
+    if (FHooks.ProjectLoaded) FHooks.ProjectLoaded();
+    throw;
+  }
   if (FHooks.ProjectLoaded) FHooks.ProjectLoaded();
-  if (!loaded) throw EFileError(failure.empty() ? "LoadProject: " + fileName + " not loaded" : failure);
+  if (!loaded) {
+    if (report.Error) std::rethrow_exception(report.Error);
+    throw EFileError(report.Failure.empty() ? "LoadProject: " + fileName + " not loaded" : report.Failure);
+  }
+  if (!report.MissingParts.empty()) {
+    std::string names;
+    for (const std::string& name : report.MissingParts) names += (names.empty() ? "" : ", ") + name;
+    FLastLirvoError = ge_LoadedWithMissingParts;
+    FStatus = "Loaded with missing parts: " + names;
+    return;
+  }
   FLastLirvoError = ge_OK;
   FStatus = "Loaded";
 }
@@ -577,6 +620,8 @@ void TLirvoServer::CalcStandardDemand(TCall& call) {
   FKEA.fill(0);
   FKEV.fill(0);
   FKSA.fill(0);
+  const TProject* project = FindCurrentProject();
+  FStandardProject = project ? project->Serial() : 0;
   if (!products) return;
   for (int i = 0; i < products->Count(); ++i) {
     const auto* resource = dynamic_cast<const TRessource*>(products->GetObject(i));
@@ -679,6 +724,10 @@ void TLirvoServer::GetKEA(TCall& call) {
     FLastLirvoError = ge_IndexOutOfRange;
     return;
   }
+  if (!StandardResultsHold()) {
+    FLastLirvoError = ge_NotCalculated;
+    return;
+  }
   call.Result = FKEA.at(static_cast<std::size_t>(i));
   FLastLirvoError = ge_OK;
 }
@@ -687,6 +736,10 @@ void TLirvoServer::GetKSA(TCall& call) {
   const std::int32_t i = call.Int(0);
   if (i < 0 || i > 2) {
     FLastLirvoError = ge_IndexOutOfRange;
+    return;
+  }
+  if (!StandardResultsHold()) {
+    FLastLirvoError = ge_NotCalculated;
     return;
   }
   call.Result = FKSA.at(static_cast<std::size_t>(i));

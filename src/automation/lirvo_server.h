@@ -70,9 +70,25 @@ struct TServerHooks {
   std::function<std::vector<std::string>()> TakeMessages;
 };
 
+/// What the session members ask of the bus object, which knows the caller
+/// and the object a call came to.
+struct TSessionHooks {
+  /// Opens a session object for the caller; answers its object path.
+  std::function<std::string()> Open;
+  /// Ends the session object the call came to; raises EQ6Error when the
+  /// call came to the server object.
+  std::function<void()> Release;
+};
+
 class TLirvoServer {
  public:
   explicit TLirvoServer(TServerHooks hooks = {});
+
+  /// The services the server was made with (a session object gets the same).
+  const TServerHooks& Hooks() const { return FHooks; }
+  /// Installs what the session members ask of the bus object; without them
+  /// OpenSession and ReleaseSession fail.
+  void SetSessionHooks(TSessionHooks hooks) { FSessionHooks = std::move(hooks); }
 
   /// Runs the member of `row` on `args` in the call frame: the work's
   /// failures are handled as the row says, what the model tells or asks
@@ -94,6 +110,8 @@ class TLirvoServer {
   void GetLanguage(TCall& call);
   void SetLanguage(TCall& call);
   void ResetUnits(TCall& call);
+  void OpenSession(TCall& call);
+  void ReleaseSession(TCall& call);
 
   // ---- Project ----
   void LoadProject(TCall& call);
@@ -170,7 +188,14 @@ class TLirvoServer {
   /// Appends each text to the status, a line each.
   void AddToStatus(const std::vector<std::string>& texts);
 
+  /// The totals of the last single-process calculation, when it ran on the
+  /// current project (a load of any other clears them).
+  bool StandardResultsHold() const;
+
   TServerHooks FHooks;
+  TSessionHooks FSessionHooks;
+  /// The project the single-process totals are of (Serial; 0: none).
+  std::uint64_t FStandardProject = 0;
   std::int32_t FLastLirvoError = 0;
   std::string FStatus;
   TGUID FActScenario;

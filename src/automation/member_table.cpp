@@ -56,6 +56,13 @@ std::vector<TMemberDescriptor> BuildTable() {
                   "Data language: 0 the system's, else a locale id"));
   t.push_back(Row("ResetUnits", {}, '\0', {}, K::Fails, none, &S::ResetUnits,
                   "Energy, mass, passenger and goods transport shown in their base units"));
+  // Sessions: an object of the caller's own, with its own current scenario,
+  // Lasterror and Status; the project is shared.
+  t.push_back(Row("OpenSession", {}, 'o', {}, K::Fails, std::string(), &S::OpenSession,
+                  "Opens a session object for the caller (same interface, own current scenario, Lasterror and "
+                  "Status) and answers its path; it ends with ReleaseSession or when the caller leaves the bus"));
+  t.push_back(Row("ReleaseSession", {}, '\0', {}, K::Fails, none, &S::ReleaseSession,
+                  "Ends the session object it is called on"));
   // The project.
   t.push_back(Row("LoadProject", {{"FileName", 's', {}}}, '\0', {}, K::Fails, none, &S::LoadProject,
                   "Loads a Lirvo Project from Disk"));
@@ -200,7 +207,8 @@ const std::vector<TEnumeration>& Enumerations() {
         {"ge_NoValidScenario", ge_NoValidScenario},
         {"ge_NotCalculated", ge_NotCalculated},
         {"ge_WrongParameter", ge_WrongParameter},
-        {"ge_CannotEdit", ge_CannotEdit}}},
+        {"ge_CannotEdit", ge_CannotEdit},
+        {"ge_LoadedWithMissingParts", ge_LoadedWithMissingParts}}},
       {"LirvoDemandTypes",
        {{"gdt_Energy", gdt_Energy},
         {"gdt_Material", gdt_Material},

@@ -1,7 +1,11 @@
 #include "core/folders.h"
 
+#include "core/errors.h"
+#include "core/safe_file.h"
+
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -19,9 +23,27 @@ fs::path XdgFolder(const char* var, const char* fallback) {
   return value && *value ? fs::path(value) : HomeFolder() / fallback;
 }
 
+namespace {
+
+/// The user's folder list; empty when it is missing or unusable.
+std::string ReadUserDirsFile() {
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 20;
+  const fs::path file = XdgFolder("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs";
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return {};
+  try {
+    return ReadWholeFile(file, kLimit);
+  } catch (const EQ6Error&) {
+    return {};  // the standard folders apply
+  }
+}
+
+}  // namespace
+
 fs::path XdgUserFolder(std::string_view key, const char* fallback) {
   const std::string home = HomeFolder().string();
-  std::ifstream in(XdgFolder("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs");
+  // Read through the guard: a FIFO or device in its place must not hold the program.
+  std::istringstream in(ReadUserDirsFile());
   const std::string prefix = std::string(key) + "=\"";
   std::string line;
   while (std::getline(in, line)) {

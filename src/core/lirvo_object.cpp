@@ -16,6 +16,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/utilities.h"
+#include "core/value_checks.h"
 
 #include <cmath>
 
@@ -253,11 +254,13 @@ std::string TLirvoObject::ExcelTemplate() const { return "generictemplate.xlsx";
 // ---- Metadata ---------------------------------------------------------------------
 
 void TLirvoObject::SetCommentDom(const std::string& text) {
+  CheckCommentLength(text, "Comment of '" + GetName() + "'");
   FCommentDom = text;
   ObjectChanged();
 }
 
 void TLirvoObject::SetCommentEng(const std::string& text) {
+  CheckCommentLength(text, "English comment of '" + GetName() + "'");
   FCommentEng = text;
   ObjectChanged();
 }

@@ -132,6 +132,7 @@ class TLirvoObject : public TLirvoSimpleObject {
   const std::string& CommentEng() const { return FCommentEng; }
   /// The comment chosen by ShowEnglish.
   const std::string& Comment() const { return ShowEnglish() ? FCommentEng : FCommentDom; }
+  /// A comment longer than a file holds (kMaxCommentChars) raises EInvalidValue.
   void SetCommentDom(const std::string& text);
   void SetCommentEng(const std::string& text);
   TDataQuality DataQuality() const { return FDataQuality; }

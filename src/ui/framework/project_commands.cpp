@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
+#include "core/safe_file.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
 #include "project/project.h"
@@ -32,7 +33,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cstdint>
+#include <sstream>
+#include <system_error>
 
 namespace lirvo {
 
@@ -53,10 +56,23 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+/// The text of a small list file of the installation; empty when it is
+/// missing or unusable (read through the guard of outside files).
+std::string ReadListFile(const fs::path& file) {
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 20;
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return {};
+  try {
+    return ReadWholeFile(file, kLimit);
+  } catch (const EQ6Error&) {
+    return {};
+  }
+}
+
 /// The name=value lines of `section` of an INI file, in file order.
 std::vector<std::pair<std::string, std::string>> SectionLines(const fs::path& file, const std::string& section) {
   std::vector<std::pair<std::string, std::string>> lines;
-  std::ifstream in(file);
+  std::istringstream in(ReadListFile(file));
   std::string line;
   bool inside = false;
   while (std::getline(in, line)) {

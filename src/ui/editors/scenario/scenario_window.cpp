@@ -1,6 +1,7 @@
 #include "ui/editors/scenario/scenario_window.h"
 
 #include "core/context.h"
+#include "core/errors.h"
 #include "core/lirvo_collection.h"
 #include "core/links.h"
 #include "core/restore_on_exit.h"
@@ -526,7 +527,13 @@ void TFormScenarioLirvo::EnterDemand(TLirvoDemand group, int i, double shown) {
   {
     // One value changes: the other windows need not hear of every keystroke.
     const TRestoreOnExit quiet(Q6().NotifyWindows, false);
-    option->SetDemand(group, i, stored);
+    try {
+      option->SetDemand(group, i, stored);
+    } catch (const EInvalidValue& e) {
+      // A number the balance could not go on with: the demand stays as it was.
+      Q6().UI().ShowMessage(e.what(), TMsgKind::Error);
+      return;
+    }
   }
   DemandTable(group).Redraw();
   tblOptions->Redraw();
