@@ -143,6 +143,20 @@ double CostPerTJ(double investPerMW, double lifetime, double fixedPerMW, double 
   return Annuity(0.05, lifetime) * investPerMW / yearly + fixedPerMW / yearly + var;
 }
 
+/// What a plant derives from the objects it links to, as the page shows it.
+struct TCombustionFacts {
+  double NetEta;
+  double SO2;
+  double Ash;
+  double Sorbent;
+  bool operator==(const TCombustionFacts&) const = default;
+};
+
+TCombustionFacts CombustionFacts(const std::string& engName) {
+  auto& plant = dynamic_cast<TVerbrennung&>(Process(engName));
+  return {plant.NetEta(), plant.GetEF(TEI_All(1)), plant.GetEF(TEI_All(35)), plant.GetEF(TEI_All(36))};
+}
+
 class DefaultProject : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -452,6 +466,35 @@ TEST_F(DefaultProject, SurvivesASaveAndReloadUnchanged) {
   }
   EXPECT_EQ(after, before);
   EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
+}
+
+TEST_F(DefaultProject, ASaveRightAfterOpeningWritesTheRecordsItWasOpenedFrom) {
+  // The plants' derived values (net efficiency, the emission factors behind
+  // the flue-gas stages) are written as they are stored in the records:
+  // computed once every link of the project resolves.
+  const TCombustionFacts plant = CombustionFacts("Hard coal power plant");
+  auto& hardCoal = dynamic_cast<TVerbrennung&>(Process("Hard coal power plant"));
+  EXPECT_LT(plant.NetEta, hardCoal.Eta());  // the stages' energy comes off
+  Collection(TCollectionSlot::Processes).Update();
+  EXPECT_EQ(CombustionFacts("Hard coal power plant"), plant);
+  CurrentProject().MarkSaved();
+  const std::string copy = FEnv.Base("copy") + ".prd";
+  SetProjectFileName(copy);
+  std::string failure;
+  ASSERT_TRUE(SaveProject(true, &failure)) << failure;
+  const fs::path bundled = DefaultProjectFile();
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(bundled.parent_path())) {
+    if (entry.path().stem() != bundled.stem()) continue;
+    const fs::path written = fs::path(copy).replace_extension(entry.path().extension());
+    if (!fs::exists(written)) continue;  // a part the bundled project brings and a save leaves out
+    ++compared;
+    EXPECT_TRUE(ReadWholeFile(entry.path()) == ReadWholeFile(written))
+        << entry.path().filename() << " differs from what a save right after opening writes";
+  }
+  EXPECT_GE(compared, 10);
+  Load(copy);
+  EXPECT_EQ(CombustionFacts("Hard coal power plant"), plant);
 }
 
 }  // namespace

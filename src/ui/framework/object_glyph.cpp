@@ -39,6 +39,38 @@ std::optional<int> GlyphNumberOf(const TLirvoRootObject& object) {
   return std::nullopt;
 }
 
+/// The glyph of a process's kind, for a process whose category brings no
+/// picture; the most special kind first. None for any other object.
+std::optional<int> KindGlyphNumberOf(const TLirvoRootObject& object) {
+  if (!IsInstanceOfTag(&object, kTagTProzess)) return std::nullopt;
+  struct TKindGlyph {
+    std::int16_t Tag;
+    int Number;
+  };
+  static constexpr TKindGlyph kKindGlyphs[] = {
+      {kTagTQ6CHPProcess, glyph::kCHP},
+      {kTagTVerbrennung, glyph::kCombustion},
+      {kTagTFilter, glyph::kFlueGasStage},
+      {kTagTFuelMixer, glyph::kFuelMixer},
+      {kTagTEDispatcher, glyph::kMixer},
+      {kTagTPDispatcher, glyph::kMixer},
+      {kTagTVDispatcher, glyph::kMixer},
+      {kTagTPipeline, glyph::kPipeline},
+      {kTagTVerkehrsmittel, glyph::kVehicle},
+      {kTagTTransport, glyph::kTransport},
+      {kTagTGewinnung, glyph::kExtraction},
+      {kTagTResidualHandler, glyph::kResidualHandler},
+      {kTagTSewage, glyph::kSewage},
+      {kTagTMoneyService, glyph::kService},
+      {kTagTEUmwandlung, glyph::kEnergyConversion},
+      {kTagTPUmwandlung, glyph::kMaterialConversion},
+      {kTagTUmwandlung, glyph::kConversion},
+  };
+  for (const TKindGlyph& entry : kKindGlyphs)
+    if (IsInstanceOfTag(&object, entry.Tag)) return entry.Number;
+  return glyph::kProcess;
+}
+
 /// `image` as a pixmap fitted into kGlyphSize square, cached under `key`;
 /// a null pixmap when there is no image.
 QPixmap CachedPixmap(const QString& key, const std::function<QImage()>& image) {
@@ -60,14 +92,22 @@ QPixmap DecodedPicture(const TBitmap& bitmap) {
   return CachedPixmap(key, [&bitmap] { return ImageOf(bitmap); });
 }
 
-QPixmap ColourSquare(const QColor& colour) {
-  QPixmap pixmap(kGlyphSize, kGlyphSize);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setPen(colour.darker(150));
-  painter.setBrush(colour);
+/// The empty frame an object without any picture shows, in its colour: an
+/// outline only, so that the row's background shows through.
+QPixmap EmptyFrame(const QColor& colour) {
+  QImage image(kGlyphSize, kGlyphSize, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setPen(colour);
+  painter.setBrush(Qt::NoBrush);
   painter.drawRect(4, 4, kGlyphSize - 9, kGlyphSize - 9);
-  return pixmap;
+  painter.end();
+  return QPixmap::fromImage(image);
+}
+
+/// The program's glyph `number` as a cached pixmap.
+QPixmap ProgramGlyph(int number) {
+  return CachedPixmap(QStringLiteral("lirvo-table-glyph-%1").arg(number), [number] { return GlyphFor(number); });
 }
 
 }  // namespace
@@ -76,14 +116,18 @@ QColor BgrToQColor(std::int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0x
 
 QPixmap ObjectGlyph(const TLirvoRootObject& object) {
   if (const std::optional<int> number = GlyphNumberOf(object)) {
-    QPixmap glyph = CachedPixmap(QStringLiteral("lirvo-table-glyph-%1").arg(*number), [n = *number] { return GlyphFor(n); });
+    QPixmap glyph = ProgramGlyph(*number);
     if (!glyph.isNull()) return glyph;
   }
   if (const TBitmap* bitmap = object.GetBitmap(TBitmapSource::bmp_Self)) {
     QPixmap picture = DecodedPicture(*bitmap);
     if (!picture.isNull()) return picture;
   }
-  return ColourSquare(BgrToQColor(object.GetColor()));
+  if (const std::optional<int> kind = KindGlyphNumberOf(object)) {
+    QPixmap glyph = ProgramGlyph(*kind);
+    if (!glyph.isNull()) return glyph;
+  }
+  return EmptyFrame(BgrToQColor(object.GetColor()));
 }
 
 }  // namespace lirvo
