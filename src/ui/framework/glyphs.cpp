@@ -74,7 +74,6 @@ const TGlyphLook kLooks[] = {
     {glyph::kFuelMixer, TShape::Plant, 0xff9f3f9f, "BMx"},
     {glyph::kResidualHandler, TShape::Plant, 0xff6b6b2b, "R"},
     {glyph::kService, TShape::Plant, 0xff2f9f8f, "DL"},
-    {glyph::kSewage, TShape::Plant, 0xff2b6b9b, "AW"},
     {glyph::kProcess, TShape::Plant, 0xff5f5f5f, "P"},
 };
 

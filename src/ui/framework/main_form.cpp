@@ -660,6 +660,10 @@ void TLirvoMainForm::TileChildren(Qt::Orientation orientation) {
   QSize least(kLeastTileWidth, kLeastTileHeight);
   for (const QMdiSubWindow* child : children) least = least.expandedTo(child->minimumSize());
   const QList<QRect> cells = TileCells(room, static_cast<int>(children.size()), orientation, least.boundedTo(room.size()));
+  // Windows that cannot shrink to their cells would cover each other's
+  // title bars: then they overlap the orderly way.
+  for (const QRect& cell : cells)
+    if (cell.width() < least.width() || cell.height() < least.height()) return CascadeChildren();
   for (qsizetype i = 0; i < children.size(); ++i) PlaceInCell(*children[i], cells[i], room);
   if (QMdiSubWindow* active = FMdiArea->activeSubWindow()) active->raise();
 }

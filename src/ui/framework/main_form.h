@@ -191,7 +191,8 @@ class TLirvoMainForm : public QMainWindow {
   void ProjectChangedOrSaved();
   /// "Übereinander" (Qt::Vertical) and "Nebeneinander" (Qt::Horizontal):
   /// the windows share the client area in strips, wrapping into further
-  /// strips where one would be smaller than a usable window.
+  /// strips where one would be smaller than a usable window; windows too
+  /// many for the area to hold at their least size are cascaded instead.
   void TileChildren(Qt::Orientation orientation);
   /// "Überlappend": the windows step down from the corner by a title bar
   /// each, all the same size and inside the client area.

@@ -5,6 +5,17 @@
 #include "core/root_object.h"
 #include "refdata/references.h"
 #include "ui/framework/glyphs.h"
+#include "processes/chp.h"
+#include "processes/combustion.h"
+#include "processes/energy_conversion.h"
+#include "processes/extraction.h"
+#include "processes/filter.h"
+#include "processes/mixer.h"
+#include "processes/pipeline.h"
+#include "processes/residual_handler.h"
+#include "processes/services.h"
+#include "processes/transport.h"
+#include "processes/vehicle.h"
 #include "ui/framework/object_predicates.h"
 
 #include <QImage>
@@ -39,35 +50,39 @@ std::optional<int> GlyphNumberOf(const TLirvoRootObject& object) {
   return std::nullopt;
 }
 
+/// Whether `object` is a T (or derived from it).
+template <typename T>
+bool Is(const TLirvoRootObject& object) {
+  return dynamic_cast<const T*>(&object) != nullptr;
+}
+
 /// The glyph of a process's kind, for a process whose category brings no
 /// picture; the most special kind first. None for any other object.
 std::optional<int> KindGlyphNumberOf(const TLirvoRootObject& object) {
-  if (!IsInstanceOfTag(&object, kTagTProzess)) return std::nullopt;
+  if (!Is<TProzess>(object)) return std::nullopt;
+  using TTest = bool (*)(const TLirvoRootObject&);
   struct TKindGlyph {
-    std::int16_t Tag;
+    TTest Test;
     int Number;
   };
   static constexpr TKindGlyph kKindGlyphs[] = {
-      {kTagTQ6CHPProcess, glyph::kCHP},
-      {kTagTVerbrennung, glyph::kCombustion},
-      {kTagTFilter, glyph::kFlueGasStage},
-      {kTagTFuelMixer, glyph::kFuelMixer},
-      {kTagTEDispatcher, glyph::kMixer},
-      {kTagTPDispatcher, glyph::kMixer},
-      {kTagTVDispatcher, glyph::kMixer},
-      {kTagTPipeline, glyph::kPipeline},
-      {kTagTVerkehrsmittel, glyph::kVehicle},
-      {kTagTTransport, glyph::kTransport},
-      {kTagTGewinnung, glyph::kExtraction},
-      {kTagTResidualHandler, glyph::kResidualHandler},
-      {kTagTSewage, glyph::kSewage},
-      {kTagTMoneyService, glyph::kService},
-      {kTagTEUmwandlung, glyph::kEnergyConversion},
-      {kTagTPUmwandlung, glyph::kMaterialConversion},
-      {kTagTUmwandlung, glyph::kConversion},
+      {Is<TQ6CHPProcess>, glyph::kCHP},
+      {Is<TVerbrennung>, glyph::kCombustion},
+      {Is<TFilter>, glyph::kFlueGasStage},
+      {Is<TFuelMixer>, glyph::kFuelMixer},
+      {Is<TDispatcher>, glyph::kMixer},
+      {Is<TPipeline>, glyph::kPipeline},
+      {Is<TTransport>, glyph::kTransport},
+      {Is<TVerkehrsmittel>, glyph::kVehicle},
+      {Is<TGewinnung>, glyph::kExtraction},
+      {Is<TResidualHandler>, glyph::kResidualHandler},
+      {Is<TQ6BasicService>, glyph::kService},
+      {Is<TEUmwandlung>, glyph::kEnergyConversion},
+      {Is<TPUmwandlung>, glyph::kMaterialConversion},
+      {Is<TUmwandlung>, glyph::kConversion},
   };
   for (const TKindGlyph& entry : kKindGlyphs)
-    if (IsInstanceOfTag(&object, entry.Tag)) return entry.Number;
+    if (entry.Test(object)) return entry.Number;
   return glyph::kProcess;
 }
 
