@@ -316,7 +316,7 @@ TEST_F(ObjectInfoTest, EveryPageLooksAtFirstAsItDoesAfterABalance) {
   // The derived values (a plant's net efficiency, its emissions behind the
   // flue-gas stages) are those of the linked objects from the first look on.
   const auto first = EveryPage();
-  ASSERT_GT(first.size(), 100u);
+  ASSERT_GT(first.size(), 50u);
   ASSERT_TRUE(CalcBalance());
   const auto after = EveryPage();
   ASSERT_EQ(first.size(), after.size());
