@@ -229,6 +229,15 @@ struct TVersionFacts {
         OlderProductNotice(version <= 216), OutdatedDataCheck(version <= 230) {}
 };
 
+/// Computes what processes derive from the objects they link to (a plant's
+/// net efficiency and its emission factors behind the flue-gas stages).
+/// Links resolve through the project's slots, so this runs once every part
+/// is in its slot: run while the processes part is read, a plant would see
+/// none of its stages and keep the values of a plant without them.
+void UpdateDerivedValues(TProject& project) {
+  if (TLirvoCollection* processes = project.Collection(TCollectionSlot::Processes)) processes->Update();
+}
+
 /// Reads every part into `project` (the current one) and makes the repairs
 /// that belong to reading.
 void ReadProjectParts(TProject& project, TQ6BinaryFileReader& productsFile, const TProjectFile& file,
@@ -263,6 +272,7 @@ void ReadProjectParts(TProject& project, TQ6BinaryFileReader& productsFile, cons
   fill(TCollectionSlot::Scenarios, LoadScenariosPart(base, backup, progress, project.OldScenarioFile));
   fill(TCollectionSlot::Standards,
        ReadingPart(partFile(kStandardsExt), [&] { return LoadStandardsPart(progress, base, backup); }));
+  UpdateDerivedValues(project);
   // What reading itself flagged is what the files hold; repairs from here on count as changes.
   project.MarkSaved();
 
@@ -530,7 +540,6 @@ std::unique_ptr<TProcessCollection> LoadProcessesPart(const std::string& baseNam
   const TCountryLookupScope countries;
   std::unique_ptr<TProcessCollection> processes = ReadEitherFormPart<TProcessCollection, TProzess>(
       baseName, backup, kProcessesExt, kOldProcessesExt, progress, oldForm);
-  processes->Update();
   return processes;
 }
 

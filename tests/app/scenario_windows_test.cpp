@@ -41,6 +41,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -323,6 +325,78 @@ TEST_F(ScenarioWindowsOnBundledProject, AResultButtonComputesFirstAndOpensOnlyWh
   EXPECT_FALSE(seen.has_value());
   EXPECT_EQ(WindowManager().Window(TWindowKind::AreaResult), nullptr);
   WindowManager().SetFactory(TWindowKind::AreaResult, previous);
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, AResultWindowOpensInFrontOfTheListWithTheFocus) {
+  Shell.Form->show();
+  QApplication::setActiveWindow(Shell.Form.get());
+  TFormScenarioList* list = OpenList(kScenarioPageResults);
+  ASSERT_NE(list, nullptr);
+  list->ResultButton(TWindowKind::AirResult)->setFocus();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // The list's button has the focus, as after a click on it.
+    ShowChildWindow(list);
+    list->ResultButton(TWindowKind::AirResult)->setFocus();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(list->ResultButton(TWindowKind::AirResult), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    TQ6Window* result = WindowManager().Window(TWindowKind::AirResult);
+    ASSERT_NE(result, nullptr);
+    QMdiArea& area = Shell.Form->MdiArea();
+    ASSERT_NE(area.activeSubWindow(), nullptr);
+    EXPECT_EQ(area.activeSubWindow()->widget(), result);
+    EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).back()->widget(), result);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == result || result->isAncestorOf(focus))
+        << (focus ? focus->metaObject()->className() : "no focus");
+  }
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, TheListButtonKeepsThePageTheUserChoseTheMenuCommandsTurnIt) {
+  const auto trigger = [this](const char* action) {
+    Shell.Form->FindAction(QString::fromLatin1(action))->trigger();
+    QCoreApplication::processEvents();
+  };
+  trigger("ActScenarios");
+  auto* list = dynamic_cast<TFormScenarioList*>(WindowManager().Window(TWindowKind::Scenarios));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->PageControl->currentIndex(), TFormScenarioList::kPageInfo);  // a new list opens on its Info page
+  list->PageControl->setCurrentIndex(TFormScenarioList::kPageComparison);
+  trigger("ActScenarios");
+  EXPECT_EQ(WindowManager().Window(TWindowKind::Scenarios), list);
+  EXPECT_EQ(list->PageControl->currentIndex(), TFormScenarioList::kPageComparison);
+  trigger("MnuScenarioResults");
+  EXPECT_EQ(list->PageControl->currentIndex(), TFormScenarioList::kPageResults);
+  trigger("ActScenarios");
+  EXPECT_EQ(list->PageControl->currentIndex(), TFormScenarioList::kPageResults);
+  trigger("MnuScenarioEdit");
+  EXPECT_EQ(list->PageControl->currentIndex(), TFormScenarioList::kPageInfo);
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, AfterCopyAndEditTheListShowsTheCopyAtOnce) {
+  TFormScenarioList* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  ASSERT_NE(power, nullptr);
+  ClickScenario(*list, *power);
+  list->ShowActObject();
+  ASSERT_FALSE(power->CanEdit());  // the bundled scenarios are system data
+  const int before = Scenarios().Count();
+  EXPECT_EQ(list->LblCount->text(), QStringLiteral("(%1/%1)").arg(before));
+  Shell.UI().ScriptGenericCopies({TGenericCopyAnswer{"Meine Strombereitstellung", "My power supply", true}});
+  list->EditActObject();
+  ASSERT_EQ(Scenarios().Count(), before + 1);
+  TLirvoObject* copy = list->ActObject();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->DomName(), "Meine Strombereitstellung");
+  // At once: the count, the selected row and the info page are the copy's.
+  EXPECT_FALSE(list->ShowPending());
+  EXPECT_EQ(list->LblCount->text(), QStringLiteral("(%1/%1)").arg(before + 1));
+  const QModelIndex current = list->lbObjects->currentIndex();
+  ASSERT_TRUE(current.isValid());
+  EXPECT_EQ(list->Model().ObjectAt(current.row()), copy);
+  EXPECT_TRUE(list->hvInfo->toPlainText().contains(QStringLiteral("Meine Strombereitstellung")));
 }
 
 TEST_F(ScenarioWindowsOnBundledProject, TheReferenceFilterListsTheScenariosReferringToIt) {

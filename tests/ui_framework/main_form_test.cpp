@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QStatusTipEvent>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -175,6 +176,21 @@ TEST(MainForm, ComesBackFullyOnTheScreen) {
   TLirvoMainForm form(shell.Plan);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_EQ(form.geometry(), QRect(screen.right() - 400 + 1, screen.top(), 400, 300));
+}
+
+TEST(MainForm, TheFirstStartTakesMostOfTheScreen) {
+  TStartedShell shell("de_DE.UTF-8", {});
+  ASSERT_FALSE(Q6().Settings().SectionExists(TLirvoMainForm::kFormName));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect frame = shell.Form->geometry();
+  EXPECT_EQ(frame, FirstStartGeometry(screen));
+  EXPECT_TRUE(screen.contains(frame));
+  EXPECT_GE(frame.width(), screen.width() * 85 / 100);
+  EXPECT_GE(frame.height(), screen.height() * 85 / 100);
+  EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1);
+  // On a large screen as well: the share, not a fixed size.
+  const QRect large(0, 0, 2560, 1400);
+  EXPECT_EQ(FirstStartGeometry(large).size(), QSize(2304, 1260));
 }
 
 TEST(MainForm, AnAutomationStartKeepsTheStoredPosition) {

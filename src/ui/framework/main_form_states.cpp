@@ -57,7 +57,12 @@ void TLirvoMainForm::ConnectProjectCommands() {
   wire("ActSaveAs", [this] { FProjectCommands->SaveAs(); });
   wire("MnuAppend", [this] { FProjectCommands->Append(); });
   wire("ActExit", [this] {
-    if (FProjectCommands->PrepareExit()) close();
+    // The question comes while every window is still open, so that Cancel
+    // leaves the workspace as it was; only then do the windows close.
+    if (!FProjectCommands->QueryClose() || !FProjectCommands->PrepareExit()) return;
+    FExitAsked = true;
+    close();
+    FExitAsked = false;
   });
   // Save and export need a project; ProjectChangedOrSaved enables them.
   FindAction(QStringLiteral("ActSave"))->setEnabled(false);
@@ -217,7 +222,8 @@ void TLirvoMainForm::OpenSettings() { ShowNotYetAvailable(); }
 // ---- Events --------------------------------------------------------------------------
 
 void TLirvoMainForm::closeEvent(QCloseEvent* event) {
-  if (!FProjectCommands->QueryClose()) {
+  // The close button asks before any window goes; "Beenden" has asked already.
+  if (!FExitAsked && (!FProjectCommands->QueryClose() || !CloseAllChildWindows())) {
     event->ignore();
     return;
   }

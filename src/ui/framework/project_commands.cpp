@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -27,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -252,6 +254,15 @@ QString TProjectCommands::StartFile() const {
   return ToQString(LastProjectFile());
 }
 
+QString TProjectCommands::SaveStartFile() const {
+  const std::string current = CurrentProductsFile();
+  if (current.empty()) return StartFile();
+  if (!SaveNeedsNewName(current)) return ToQString(current);
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty()) documents = QDir::homePath();
+  return QDir(documents).filePath(QFileInfo(ToQString(current)).fileName());
+}
+
 bool TProjectCommands::OpenProject(const std::string& fileName, bool addToRecent) {
   TQ6ProjectStore& store = ProjectStore();
   // The previous project's view state is written before anything is read, so
@@ -357,7 +368,7 @@ bool TProjectCommands::Save() {
 
 bool TProjectCommands::SaveAs() {
   if (!CheckProjectLoaded()) return false;
-  const QString chosen = FDialogs.SaveFile(_("Speichern unter"), StartFile(), SaveFilter());
+  const QString chosen = FDialogs.SaveFile(_("Speichern unter"), SaveStartFile(), SaveFilter());
   if (chosen.isEmpty()) return false;
   QFileInfo info(chosen);
   std::string name = info.absoluteFilePath().toStdString();
@@ -387,6 +398,9 @@ bool TProjectCommands::SaveAs() {
   TQ6ProjectStore& store = ProjectStore();
   store.MoveTo(ViewStateFileOf(name));
   store.Store();
+  // The project now lives under the new name: it is what the user opens next.
+  FRecent.Add(name);
+  RebuildRecentMenu();
   emit ProjectSaved();
   emit ProjectChanged();
   return true;
