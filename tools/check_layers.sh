@@ -12,13 +12,14 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 # whether it belongs to the model (which never uses the user interface or
 # Qt). A folder may include its own headers and those of folders of a lower
 # rank; folders of the same rank stay out of each other. The longest matching
-# folder counts.
+# folder counts. The tests of tests/exchange may include every exchange format.
 layers='
 core            10  model
 refdata         20  model
 processes       30  model
 project         40  model
 exchange        50  model
+exchange/ecospold  50  model
 ui/framework    60  -
 ui/editors      70  -
 ui/views        70  -
@@ -68,6 +69,8 @@ find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -n
       dir = rel; sub(/\/[^\/]*$/, "", dir)
       inner = dir; sub(/^(src|tests)\//, "", inner)
       own = layer_of(inner)
+      # The one test program of the exchange formats tests every format.
+      exchangeTests = (rel ~ /^tests\/exchange\//)
     }
     own == "" { next }
     /^[ \t]*#[ \t]*include[ \t]*[<"]/ {
@@ -90,6 +93,7 @@ find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -n
       }
       other = layer_of(target)
       if (other == "" || other == own) next
+      if (exchangeTests && index(other, "exchange/") == 1) next
       if (rank[other] > rank[own])
         report(own " includes \"" header "\" of the higher layer " other)
       else if (rank[other] == rank[own])

@@ -106,6 +106,7 @@ TLirvoMainForm::TLirvoMainForm(const TStartPlan& plan, QWidget* parent)
   ConnectProjectCommands();
   ConnectRoutedCommands();
   ConnectOtherCommands();
+  ConnectExchangeCommands();
 
   FVersionText = QStringLiteral(LIRVO_VERSION);
   InitLanguageMenu();
