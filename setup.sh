@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools libqt6opengl6-dev
   libpugixml-dev libzip-dev libsqlite3-dev libpq-dev libsoci-dev libboost-dev
   gettext dbus xvfb xauth postgresql iso-codes libeigen3-dev fonts-dejavu-core libglib2.0-bin
-  clang libclang-rt-14-dev python3 libxml2-dev ccache
+  clang libclang-rt-14-dev python3 libxml2-dev libxml2-utils ccache
 )
 
 install_missing_packages() {

@@ -131,6 +131,31 @@ void THeadlessUI::ScriptGenericCopies(std::initializer_list<std::optional<TGener
   FGenericCopies.insert(FGenericCopies.end(), answers.begin(), answers.end());
 }
 
+void THeadlessUI::ScriptFolders(std::initializer_list<std::optional<std::filesystem::path>> answers) {
+  FFolders.insert(FFolders.end(), answers.begin(), answers.end());
+}
+
+void THeadlessUI::ScriptOpenFiles(std::initializer_list<std::vector<std::filesystem::path>> answers) {
+  FOpenFiles.insert(FOpenFiles.end(), answers.begin(), answers.end());
+}
+
+std::optional<std::filesystem::path> THeadlessUI::AskFolder(const std::string& title, const std::filesystem::path&) {
+  FDialogTitles.push_back(title);
+  if (FFolders.empty()) return std::nullopt;
+  std::optional<std::filesystem::path> answer = std::move(FFolders.front());
+  FFolders.pop_front();
+  return answer;
+}
+
+std::vector<std::filesystem::path> THeadlessUI::AskOpenFiles(const std::string& title, const std::filesystem::path&,
+                                                             const std::string&) {
+  FDialogTitles.push_back(title);
+  if (FOpenFiles.empty()) return {};
+  std::vector<std::filesystem::path> answer = std::move(FOpenFiles.front());
+  FOpenFiles.pop_front();
+  return answer;
+}
+
 std::optional<TNewNameAnswer> THeadlessUI::AskNewName(const std::string& label, bool, std::uint32_t) {
   std::optional<TNewNameAnswer> answer;
   if (!FNewNames.empty()) {
@@ -237,6 +262,9 @@ void THeadlessUI::Clear() {
   FAnswers.clear();
   FNewNames.clear();
   FGenericCopies.clear();
+  FFolders.clear();
+  FOpenFiles.clear();
+  FDialogTitles.clear();
   FNewProducts.clear();
   FNewProcesses.clear();
   FNewScenarios.clear();

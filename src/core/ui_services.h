@@ -142,6 +142,14 @@ class IUserInterface {
                                                           const std::filesystem::path& /*start*/) {
     return std::nullopt;
   }
+  /// The open dialog for one or more existing files: titled `title`, starting
+  /// in `start`, offering `filter` ("EcoSpold (*.xml)"); the chosen files in
+  /// the order chosen, none on Cancel. Headless: Cancel.
+  virtual std::vector<std::filesystem::path> AskOpenFiles(const std::string& /*title*/,
+                                                          const std::filesystem::path& /*start*/,
+                                                          const std::string& /*filter*/) {
+    return {};
+  }
   /// Lets pending window events run (long loops call it between steps).
   virtual void ProcessMessages() {}
   /// Busy state (hourglass) while a long calculation holds the program.
@@ -287,6 +295,16 @@ class THeadlessUI : public IUserInterface {
   void ScriptNewNames(std::initializer_list<std::optional<TNewNameAnswer>> answers);
   /// Queues answers for the next "Generische Daten" dialogs (nullopt = Cancel); then Cancel.
   void ScriptGenericCopies(std::initializer_list<std::optional<TGenericCopyAnswer>> answers);
+  /// Queues answers for the next folder browsers (nullopt = Cancel); then Cancel.
+  void ScriptFolders(std::initializer_list<std::optional<std::filesystem::path>> answers);
+  /// Queues answers for the next file open dialogs (empty = Cancel); then Cancel.
+  void ScriptOpenFiles(std::initializer_list<std::vector<std::filesystem::path>> answers);
+  /// Answer from the script; the title goes to DialogTitles().
+  std::optional<std::filesystem::path> AskFolder(const std::string& title, const std::filesystem::path& start) override;
+  std::vector<std::filesystem::path> AskOpenFiles(const std::string& title, const std::filesystem::path& start,
+                                                  const std::string& filter) override;
+  /// The titles of the folder and file dialogs asked for, in order.
+  const std::vector<std::string>& DialogTitles() const { return FDialogTitles; }
 
   /// Records the dialog's label as a question; answers from the script.
   std::optional<TNewNameAnswer> AskNewName(const std::string& label, bool languageChoosable,
@@ -350,6 +368,9 @@ class THeadlessUI : public IUserInterface {
   std::deque<TMsgResult> FAnswers;
   std::deque<std::optional<TNewNameAnswer>> FNewNames;
   std::deque<std::optional<TGenericCopyAnswer>> FGenericCopies;
+  std::deque<std::optional<std::filesystem::path>> FFolders;
+  std::deque<std::vector<std::filesystem::path>> FOpenFiles;
+  std::vector<std::string> FDialogTitles;
   std::deque<std::optional<TNewProductAnswer>> FNewProducts;
   std::deque<std::optional<TNewProcessAnswer>> FNewProcesses;
   std::deque<std::optional<TNewScenarioAnswer>> FNewScenarios;

@@ -1,5 +1,6 @@
 #include "ui/framework/exchange_commands.h"
 
+#include "exchange/ecospold/spold_export.h"
 #include "exchange/html/html_export.h"
 
 namespace lirvo {
@@ -7,6 +8,7 @@ namespace {
 
 constexpr TExchangeCommand kExchangeCommands[] = {
     {"MnuExportHtml", &ExportProjectHtml},
+    {"mnuEcospold", &ExportEcoSpold},
 };
 
 }  // namespace

@@ -182,6 +182,7 @@ class TLirvoMainForm : public QMainWindow {
   void ConnectProjectCommands();
   void ConnectRoutedCommands();
   void ConnectOtherCommands();
+  // The export and import commands of the outside formats (exchange_commands.cpp).
   void UpdateEditActions();
   void UpdateDataActions();
   void UpdateWindowActions();

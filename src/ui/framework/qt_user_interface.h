@@ -96,6 +96,9 @@ class TQtUserInterface : public IUserInterface {
   /// The folder browser over the active window.
   std::optional<std::filesystem::path> AskFolder(const std::string& title,
                                                  const std::filesystem::path& start) override;
+  /// The file open dialog for several existing files over the active window.
+  std::vector<std::filesystem::path> AskOpenFiles(const std::string& title, const std::filesystem::path& start,
+                                                  const std::string& filter) override;
   std::optional<TNewProductAnswer> AskNewProduct(int filter) override;
   std::optional<TNewProcessAnswer> AskNewProcess(int filter) override;
   std::optional<TNewScenarioAnswer> AskNewScenario(const std::vector<std::string>& kindTexts,
