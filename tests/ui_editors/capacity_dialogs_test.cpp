@@ -30,7 +30,9 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace lirvo {
@@ -103,10 +105,10 @@ TEST_F(CapacityDialogTest, TheConversionDialogChecksEverythingBeforeWritingAnyth
     QString message;
   };
   const TCase cases[] = {
-      {"1000", "8760", "8760", "0,1", "1", true, {}},
-      {"1000", "9000", "8761", "0,1", "1", false, kHoursMessage},      // above the year
-      {"1000", "5000", "6000", "0,1", "1", false, kHoursMessage},      // above the maximum
-      {"0", "8760", "0", "0,1", "1", false, kHoursMessage},            // the process takes no 0 hours
+      {"1000", "8760", "8760", "0.1", "1", true, {}},
+      {"1000", "9000", "8761", "0.1", "1", false, kHoursMessage},      // above the year
+      {"1000", "5000", "6000", "0.1", "1", false, kHoursMessage},      // above the maximum
+      {"0", "8760", "0", "0.1", "1", false, kHoursMessage},            // the process takes no 0 hours
       {"1000", "8760", "5000", "0", "1", false, kCapacityMessage},     // lower capacity 0
       {"1000", "8760", "5000", "100", "1", false, kCapacityMessage},   // typical below the lower limit
   };
@@ -118,12 +120,12 @@ TEST_F(CapacityDialogTest, TheConversionDialogChecksEverythingBeforeWritingAnyth
     UI.Log.Clear();
     bool closed = false;
     WithDialog<TDlgCapacity>([&] { boiler.EditCapacity(); }, [&](TDlgCapacity& dialog) {
-      TypeInto(dialog.Fields.sfHFrom, c.from);
-      TypeInto(dialog.Fields.sfHTo, c.to);
-      TypeInto(dialog.Fields.sfHUsedHere, c.used);
-      TypeInto(dialog.Fields.sfCFrom, c.capacityFrom);
+      TypeInto(dialog.Fields.sfHFrom, Num(c.from));
+      TypeInto(dialog.Fields.sfHTo, Num(c.to));
+      TypeInto(dialog.Fields.sfHUsedHere, Num(c.used));
+      TypeInto(dialog.Fields.sfCFrom, Num(c.capacityFrom));
       TypeInto(dialog.Fields.sfCTo, QStringLiteral("1000"));
-      TypeInto(dialog.Fields.sfCUsedHere, c.capacityUsed);
+      TypeInto(dialog.Fields.sfCUsedHere, Num(c.capacityUsed));
       TypeInto(dialog.Fields.sfLifetime, QStringLiteral("33"));
       Click(dialog.BtnOK());
       closed = !dialog.isVisible();
@@ -161,27 +163,48 @@ TEST_F(CapacityDialogTest, ChangingTheGrossEfficiencyHidesTheNetValue) {
   EXPECT_DOUBLE_EQ(plant.Eta(), 0.41);
 }
 
-TEST_F(CapacityDialogTest, ACapacityOfAFuelWithoutHeatingValuesIsNotAvailable) {
+/// A fuel whose lower heating value is unknown: its LHV/HHV factor is 0.
+class TFuelWithoutLowerValue : public TFBrennstoff {
+ public:
+  double GetHu() const override { return 0; }
+};
+
+TEST_F(CapacityDialogTest, ValuesSizedByAHeatingValueFactorOfZeroAreNotAvailable) {
   Q6().Settings().SetCalcLHV(false);
-  auto& plant = Process<TVerbrennung>("Steinkohle-Kraftwerk");
-  auto& fuel = dynamic_cast<TFBrennstoff&>(*plant.GetInputProduct());
-  fuel.SetHo(0);
-  fuel.SetHu(0);
-  const double capacity = plant.GetLeistung();
-  WithDialog<TDlgCapacity>([&] { plant.EditCapacity(); }, [&](TDlgCapacity& dialog) {
+  auto fuel = std::make_unique<TFuelWithoutLowerValue>();
+  fuel->FinishCreation();
+  fuel->SetDomName("Unbekannter Brennstoff");
+  fuel->SetHo(40);
+  auto& unknown = dynamic_cast<TFBrennstoff&>(Products->AddObject(std::move(fuel)));
+  ASSERT_EQ(unknown.LHVHHVFactor(), 0);
+  auto& boiler = Process<TEUmwandlung>("Erdgas-Heizkessel");
+  const double eta = boiler.Eta(), capacity = boiler.GetLeistung();
+
+  // Over an input of factor 0 the efficiency; with an output of factor 0 the capacities.
+  boiler.SetInputProduct(&unknown);
+  WithDialog<TDlgCapacity>([&] { boiler.EditCapacity(); }, [&](TDlgCapacity& dialog) {
     EXPECT_EQ(dialog.Fields.sfEta->text(), QStringLiteral("n/a"));
     EXPECT_FALSE(dialog.Fields.sfEta->isEnabled());
-    EXPECT_FALSE(dialog.Fields.sfEta->text().contains(QStringLiteral("inf")));
+    EXPECT_TRUE(dialog.Fields.sfCUsedHere->isEnabled());
     Click(dialog.BtnOK());
   });
-  EXPECT_EQ(plant.GetLeistung(), capacity);
+  EXPECT_EQ(boiler.Eta(), eta);  // the value nobody could see stays
+  boiler.SetErzeugnis(&unknown);
+  WithDialog<TDlgCapacity>([&] { boiler.EditCapacity(); }, [&](TDlgCapacity& dialog) {
+    for (TQ6CustomEntryField* field : {dialog.Fields.sfCFrom, dialog.Fields.sfCTo, dialog.Fields.sfCUsedHere}) {
+      EXPECT_EQ(field->text(), QStringLiteral("n/a"));
+      EXPECT_FALSE(field->isEnabled());
+    }
+    Click(dialog.BtnOK());
+  });
+  EXPECT_EQ(boiler.GetLeistung(), capacity);
   Q6().Settings().SetCalcLHV(true);
 }
 
 TEST_F(CapacityDialogTest, TheTransmissionDialogStoresTheWidthAsLandUse) {
   auto& grid = Process<TImmatTransport>("Stromnetz");
   WithDialog<TDlgCapacityImmat>([&] { grid.EditCapacity(); }, [&](TDlgCapacityImmat& dialog) {
-    TypeInto(dialog.sfWidth, QStringLiteral("1,5"));
+    TypeInto(dialog.sfWidth, Num("1.5"));
     Click(dialog.BtnOK());
   });
   EXPECT_DOUBLE_EQ(grid.Flaeche(), 1500);
@@ -290,8 +313,8 @@ TEST_F(VehicleDialogTest, OneFuelInThreeModesTakesTheRemainderShareAndShowsMassA
     EXPECT_FALSE(model.setData(model.index(2, 2), QStringLiteral("zwei")));  // no number: refused
     EXPECT_DOUBLE_EQ(model.index(0, 1).data(TDrivingProfileModel::RawValueRole).toDouble(), 20);
     // 2.5 MJ/km at 42.8 MJ/kg and 0.83 kg/l.
-    EXPECT_EQ(model.index(3, 1).data().toString(), QStringLiteral("5,84"));
-    EXPECT_EQ(model.index(4, 1).data().toString(), QStringLiteral("7,04"));
+    EXPECT_EQ(model.index(3, 1).data().toString(), Num("5.84"));
+    EXPECT_EQ(model.index(4, 1).data().toString(), Num("7.04"));
     EXPECT_NEAR(model.index(3, 4).data(TDrivingProfileModel::RawValueRole).toDouble(), 250 / 42.8, 1e-12);
     // A new total mileage changes every mode's mileage, not the shares.
     EXPECT_TRUE(model.setData(model.index(1, model.AverageColumn()), QStringLiteral("200000")));

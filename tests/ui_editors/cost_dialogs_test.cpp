@@ -69,7 +69,7 @@ TEST_F(CostDialogTest, ApplyWritesAtOnceAndCancelKeepsWhatItWrote) {
     EXPECT_DOUBLE_EQ(dialog.efFixedCost->UValue(), applied);
     Click(dialog.BtnOK());
   });
-  EXPECT_EQ(UI.NoticesOf(boiler), 2);
+  EXPECT_EQ(UI.NoticesOf(boiler), 1);
 }
 
 TEST_F(CostDialogTest, AnExtractionGetsTheDialogWithoutInputCost) {

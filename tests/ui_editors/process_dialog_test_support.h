@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLocale>
 #include <QPushButton>
 #include <QWidget>
 
@@ -89,6 +90,7 @@ class ProcessDialogTest : public ::testing::Test {
   template <class D>
   void WithDialog(const std::function<void()>& call, std::function<void(D&)> act) {
     bool ran = false;
+    UI.Notices.clear();  // only the dialog's notices count
     OnNextDialog<D>([&ran, act = std::move(act)](D& dialog) {
       ran = true;
       act(dialog);
@@ -97,6 +99,9 @@ class ProcessDialogTest : public ::testing::Test {
     call();
     EXPECT_TRUE(ran) << "no dialog opened";
   }
+
+  /// `text` with the user's decimal separator in place of '.'.
+  static QString Num(const char* text) { return QString::fromLatin1(text).replace('.', QLocale().decimalPoint()); }
 
   static void SaveScreenshot(QWidget& widget, const QString& file) {
     QDir().mkpath(LIRVO_SCREENSHOT_DIR);
