@@ -476,14 +476,19 @@ TEditResult TLirvoObject::Edit() {
     open->BringToFront();
     return result;
   }
-  // Opening an editor counts as an edit: the results are no longer trusted.
-  Q6().LowerCalcState(CalcStateAfterChange());
+  // Nothing changes for an object no editor can show: no copy, no lost results.
+  if (!ui.HasEditor(*this)) {
+    ui.ShowMessage(TrFormat("%s kann nicht editiert werden.", GetName()));
+    return result;
+  }
 
   if (CanEdit()) {
     if (!ui.OpenEditor(*this)) {
       ui.ShowMessage(TrFormat("%s kann nicht editiert werden.", GetName()));
       return result;
     }
+    // An open editor counts as an edit: the results are no longer trusted.
+    Q6().LowerCalcState(CalcStateAfterChange());
     if (collection) collection->SetModified(true);
     SetModified();
     return result;
@@ -495,6 +500,8 @@ TEditResult TLirvoObject::Edit() {
   if (!copy) return result;
   copy->SetProtected(false, 0);
   copy->SetOwner(GetOwnerByGUID(CurrentUserId()));
+  const bool wasModified = collection && collection->Modified();
+  TLirvoObject* wasActive = collection ? collection->ActObject() : nullptr;
   if (answer->EditCopy && collection) {
     copy->SetDomName(answer->DomName);
     copy->SetEngName(answer->EngName);
@@ -509,7 +516,13 @@ TEditResult TLirvoObject::Edit() {
   }
   // The copy is the user's own, unprotected data, so this opens its editor.
   result.Copy->Edit();
-  return result;
+  if (ui.FindEditor(result.Copy->GetGUID())) return result;
+  if (result.TemporaryCopy) return {};
+  // No editor opened after all: the kept copy leaves the collection again.
+  const std::unique_ptr<TLirvoObject> dropped = collection->DeleteObject(result.Copy);
+  collection->SetActObject(wasActive);
+  collection->SetModified(wasModified);
+  return {};
 }
 
 void TLirvoObject::SetModified() {

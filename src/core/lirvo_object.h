@@ -255,11 +255,13 @@ class TLirvoObject : public TLirvoSimpleObject {
   /// or the reviewer, or when the object is user data owned by the guest.
   bool CanEdit() const override;
   /// Opens the object's editor: brings the one the user interface has open
-  /// for its GUID to the front; otherwise the calculation becomes out of
-  /// date, and an editable object has its editor opened, its collection
-  /// marked modified and SetModified ("%s kann nicht editiert werden."
-  /// without editor); an object the user may not edit is copied after the
-  /// "Generische Daten" dialog and the copy edited.
+  /// for its GUID to the front. Otherwise, when the user interface has no
+  /// editor for the object, "%s kann nicht editiert werden." and nothing
+  /// changes; an editable object has its editor opened and only then the
+  /// calculation put out of date, its collection marked modified and
+  /// SetModified; an object the user may not edit is copied after the
+  /// "Generische Daten" dialog and the copy edited (a kept copy that gets no
+  /// editor leaves its collection again, and nothing comes back).
   TEditResult Edit();
   /// Last change now, a guest owner becomes the current user, the own
   /// collection is marked modified, then ObjectChanged.

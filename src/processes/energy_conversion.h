@@ -31,6 +31,8 @@ class TEUmwandlung : public TUmwandlung {
   LIRVO_CLASS_TAG(kTagTEUmwandlung)
 
   TEUmwandlung();
+  /// The product choice "Erzeugnis" over the energy carriers.
+  void SelectOutput() override;
   ~TEUmwandlung() override;
 
   /// "A6".
@@ -104,6 +106,12 @@ class TEUmwandlung : public TUmwandlung {
 class TPUmwandlung : public TUmwandlung {
   LIRVO_CLASS_NAME(TPUmwandlung)
   LIRVO_CLASS_TAG(kTagTPUmwandlung)
+
+  /// The product choice "Erzeugnis" over the materials.
+  void SelectOutput() override;
+  /// The process choice for material or energy suppliers with product and
+  /// transport; OK sets all three, then UpdateEnergyFactor.
+  void SelectInput() override;
 
   TPUmwandlung();
   ~TPUmwandlung() override;

@@ -27,6 +27,12 @@ class TPipeline : public TTransport {
   LIRVO_CLASS_NAME(TPipeline)
   LIRVO_CLASS_TAG(kTagTPipeline)
 
+  /// The process choice for material or energy suppliers with a product
+  /// choice, preset with the current ones; OK sets both.
+  void SelectInput() override;
+  /// The product choice "Erzeugnis" over products whose specific weight is not 0.
+  void SelectOutput() override;
+
   TPipeline();
   ~TPipeline() override;
 

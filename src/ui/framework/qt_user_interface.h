@@ -116,6 +116,14 @@ class TQtUserInterface : public IUserInterface {
   /// set-up sequence, keeps it by the object's GUID until it closes and shows
   /// it; false when no editor is registered for the class.
   bool OpenEditor(TLirvoObject& object) override;
+  /// True when an editor window is registered for the object's class.
+  bool HasEditor(const TLirvoObject& object) const override;
+  /// Shows the dialog through the runner the editors installed.
+  void EditProcessData(TProcessDialog dialog, TLirvoObject& process) override;
+  /// The process choice the views installed.
+  TChoiceResult SelectProcess(TProcessChoice& choice) override;
+  /// The selection dialog over the project's products.
+  bool SelectProduct(const TProductFilter& filter, const std::string& caption, TLirvoObject*& product) override;
   /// Opens a new info window of the object (qt_user_interface_info.cpp);
   /// always true.
   bool ShowObjectInfo(TLirvoObject& object) override;

@@ -3,8 +3,12 @@
 #include "ui/framework/qt_user_interface.h"
 
 #include "core/lirvo_object.h"
+#include "refdata/products.h"
 #include "ui/framework/child_window.h"
+#include "ui/framework/generic_dialogs.h"
 #include "ui/framework/object_window.h"
+#include "ui/framework/process_dialogs.h"
+#include "ui/framework/ui_text.h"
 #include "ui/framework/unit_broadcast.h"
 
 #include <QPointer>
@@ -47,6 +51,25 @@ bool TQtUserInterface::OpenEditor(TLirvoObject& object) {
   QObject::connect(&editor, &TQ6Window::Closing, FEditorGuard.get(), forget);
   QObject::connect(&editor, &QObject::destroyed, FEditorGuard.get(), forget);
   ShowChildWindow(&editor);
+  return true;
+}
+
+bool TQtUserInterface::HasEditor(const TLirvoObject& object) const {
+  return FindEditorWindowFactory(object.ClassName()) != nullptr;
+}
+
+void TQtUserInterface::EditProcessData(TProcessDialog dialog, TLirvoObject& process) {
+  RunProcessDialog(dialog, process);
+}
+
+TChoiceResult TQtUserInterface::SelectProcess(TProcessChoice& choice) { return RunProcessChoice(choice); }
+
+bool TQtUserInterface::SelectProduct(const TProductFilter& filter, const std::string& caption,
+                                     TLirvoObject*& product) {
+  TProdukt* chosen = dynamic_cast<TProdukt*>(product);
+  const auto admits = [&filter](const TProdukt& candidate) { return !filter || filter(candidate); };
+  if (!lirvo::SelectProduct(admits, ToQString(caption), chosen)) return false;
+  product = chosen;
   return true;
 }
 

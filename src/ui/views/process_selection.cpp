@@ -497,4 +497,22 @@ bool SelectProcess(TSelProcess kind, TProzess*& process, TProdukt** product, boo
   return true;
 }
 
+// The model names the kinds of supplier in the order of the selection's kinds.
+static_assert(static_cast<int>(TSupplierKind::Money) == static_cast<int>(TSelProcess::spcMoney));
+static_assert(static_cast<int>(TSupplierKind::MatOrEnergy) == static_cast<int>(TSelProcess::spcMatOrEnergy));
+
+TChoiceResult ChooseProcess(TProcessChoice& choice) {
+  TProzess* process = AsProzess(choice.Process);
+  TProdukt* product = dynamic_cast<TProdukt*>(choice.Product);
+  TProzess* transport = AsProzess(choice.Transport);
+  if (!SelectProcess(static_cast<TSelProcess>(choice.Kind), process, choice.WithProduct ? &product : nullptr,
+                     choice.OfferNone, choice.WithTransport ? &transport : nullptr))
+    return TChoiceResult::Cancel;
+  if (choice.OfferNone && !process) return TChoiceResult::None;
+  choice.Process = process;
+  choice.Product = product;
+  choice.Transport = transport;
+  return TChoiceResult::OK;
+}
+
 }  // namespace lirvo
