@@ -4,7 +4,8 @@
 #   tools/check_layers.sh [ROOT]
 # Prints file:line and the rule broken for every offending include and exits
 # with 1 when there is one. Files under tests/<folder> are held to the layer
-# of src/<folder>; app/ (the program's main) is the top layer.
+# of src/<folder> and may use the folders inside it; app/ (the program's
+# main) is the top layer.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
@@ -19,6 +20,7 @@ refdata         20  model
 processes       30  model
 project         40  model
 exchange        50  model
+exchange/database  50  model
 ui/framework    60  -
 ui/editors      70  -
 ui/views        70  -
@@ -90,6 +92,9 @@ find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -n
       }
       other = layer_of(target)
       if (other == "" || other == own) next
+      # The one test program of a folder also tests the folders inside it
+      # (tests/exchange covers every exchange format).
+      if (rel ~ /^tests\// && index(other, own "/") == 1) next
       if (rank[other] > rank[own])
         report(own " includes \"" header "\" of the higher layer " other)
       else if (rank[other] == rank[own])
