@@ -149,6 +149,14 @@ TEST_F(ProjectDatabase, TheBundledProjectComesBackToTheBitAndTheByte) {
     EXPECT_TRUE(result.Problems.empty()) << result.Problems.front();
     EXPECT_EQ(Count(*choice, "processes"), CurrentProject().Processes()->Count());
     EXPECT_EQ(Count(*choice, "products"), CurrentProject().Products()->Count());
+    // A scenario has a row per demand of its options, its record in one of them.
+    const int scenarios = CurrentProject().Collection(TCollectionSlot::Scenarios)->Count();
+    EXPECT_GT(Count(*choice, "scenarios"), scenarios);
+    EXPECT_EQ(Rows(*choice, "SELECT COUNT(DISTINCT \"IDGUID\") FROM scenarios WHERE \"BINDATA\" IS NOT NULL").at(0).at(0),
+              std::to_string(scenarios));
+    EXPECT_EQ(Rows(*choice, "SELECT COUNT(*) FROM scenarios WHERE \"OPTNO\" = 1 AND \"SUBTYP\" BETWEEN 1 AND 6 "
+                            "AND \"PRODSOURCE\" <> ''").at(0).at(0) != "0",
+              true);
     (void)SavedParts(Env.Dir / ("written-" + tag));
 
     // The part files written at the export, loaded and saved again.
@@ -341,6 +349,24 @@ TEST_F(ProjectDatabase, ADatabaseWithoutTheProjectTablesNamesTheFirstMissing) {
   EXPECT_EQ(&CurrentProject(), before);
 }
 
+TEST_F(ProjectDatabase, ChangedGUIDsComeBackFromTheDatabase) {
+  TSelConnection choice = *NewDatabase(kTargets[0], "guids");
+  ASSERT_TRUE(Export(choice, TQ6UpdateMode::umClear).Committed);
+  TLirvoCollection& categories = *CurrentProject().Collection(TCollectionSlot::Categories);
+  TLirvoObject& category = *categories.Object(0);
+  const TGUID written = category.GetGUID();
+  category.SetGUID(StringToGUID("{12345678-1234-1234-1234-123456789ABC}"));
+  categories.SetModified(false);
+  std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(choice, true);
+  EXPECT_TRUE(ChangeGUIDsFromDatabase(*db));
+  EXPECT_EQ(category.GetGUID(), written);
+  EXPECT_TRUE(categories.Modified());
+  // A database without the tables changes nothing and says so.
+  TSelConnection empty = *NewDatabase(kTargets[0], "no-tables");
+  std::unique_ptr<TProjectDatabase> none = TProjectDatabase::Open(empty, false);
+  EXPECT_FALSE(ChangeGUIDsFromDatabase(*none));
+}
+
 TEST(ProjectDatabaseLayout, TablesAreWrittenInBothDialects) {
   TDbTable links = ReferenceLinksTable();
   EXPECT_EQ(CreateTableStatement(links, TDbDialect::SQLite),
@@ -377,7 +403,7 @@ TEST(ProjectDatabaseConnection, ValuesArePassedQuoted) {
   choice.DBName = "lirvo";
   choice.UserName = "ana";
   choice.PassWord = "it's a \\ secret";
-  EXPECT_EQ(choice.ServerParameters(), "postgresql://ana@db.example/lirvo?application_name=lirvo");
+  EXPECT_EQ(choice.ServerParameters(), "postgresql://db.example/lirvo?application_name=lirvo");
   choice.UsePassWord = true;
   choice.Port = 5433;
   choice.DBName = "a/b c";

@@ -136,11 +136,9 @@ std::string TSelConnection::Description() const {
 
 std::string TSelConnection::ServerParameters() const {
   std::string address = "postgresql://";
-  if (!UserName.empty()) {
-    address += PercentEncode(UserName);
-    if (UsePassWord) address += ":" + PercentEncode(PassWord);
-    address += "@";
-  }
+  // Without a password the server knows the user from the system: the
+  // socket's peer or the user's password file.
+  if (UsePassWord && !UserName.empty()) address += PercentEncode(UserName) + ":" + PercentEncode(PassWord) + "@";
   if (KindConnection == TKindConnection::ckSQLServer) address += PercentEncode(ServerName);
   if (Port > 0) address += ":" + std::to_string(Port);
   // The closing parameter also keeps the address a list of parameters for

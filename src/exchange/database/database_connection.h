@@ -43,7 +43,7 @@ class TSelConnection {
   std::string Description() const;
   /// The address of a server kind's database (a libpq URI), every value
   /// percent-encoded (a quote, blank or backslash in a value stays part of
-  /// it): user (and the password only with UsePassWord), host (network kind
+  /// it): user and password (only with UsePassWord), host (network kind
   /// only; the local kind goes through the local socket), port, database.
   std::string ServerParameters() const;
 };

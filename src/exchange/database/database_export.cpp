@@ -154,7 +154,10 @@ void TExporter::Collection(TCollectionSlot slot) {
   const TDbColumns columns(table);
   TRowWriter insert(FDb, columns);
   std::optional<TRowWriter> update;
+  std::optional<TDeleteByGuid> remove;
   TDbRow row(columns);
+  std::vector<TDbRow> rows;
+  const bool manyRows = slot == TCollectionSlot::Scenarios;
   for (int i = 0; i < collection->Count(); ++i) {
     Item(i + 1);
     TLirvoObject* object = collection->Object(i);
@@ -165,17 +168,29 @@ void TExporter::Collection(TCollectionSlot slot) {
     // failure is undone to its savepoint, and the export goes on.
     if (Server()) FDb.Execute("SAVEPOINT lirvo_object");
     try {
-      row.Clear();
-      WriteObjectRow(row, *object);
-      row.Set("BINDATA", ObjectBlob(*object));
-      if (*asNew) {
-        insert.Write(row);
+      if (manyRows) {
+        // An object of several rows replaces all of them.
+        rows.clear();
+        WriteScenarioRows(columns, *object, rows);
+        rows.back().Set("BINDATA", ObjectBlob(*object));
+        if (!*asNew) {
+          if (!remove) remove.emplace(FDb, table.Name);
+          remove->Delete(object->GetGUID());
+        }
+        for (const TDbRow& each : rows) insert.Write(each);
       } else {
-        if (!update) update.emplace(FDb, columns, TRowWriter::TKind::UpdateByGuid);
-        update->Write(row);
+        row.Clear();
+        WriteObjectRow(row, *object);
+        row.Set("BINDATA", ObjectBlob(*object));
+        if (*asNew) {
+          insert.Write(row);
+        } else {
+          if (!update) update.emplace(FDb, columns, TRowWriter::TKind::UpdateByGuid);
+          update->Write(row);
+        }
       }
       if (Server()) FDb.Execute("RELEASE SAVEPOINT lirvo_object");
-      Count(table.Name);
+      Count(table.Name, manyRows ? static_cast<long long>(rows.size()) : 1);
       RememberReferences(*object);
     } catch (const std::exception& e) {
       if (Server()) FDb.Execute("ROLLBACK TO SAVEPOINT lirvo_object");
@@ -297,10 +312,11 @@ void TExporter::ReferenceLinks() {
       remove->execute(true);
     }
     for (std::size_t i = 0; i < links.References.size(); ++i) {
+      if (links.References[i].IsNull()) continue;
       row.Clear();
       row.Set("idObject", links.Object);
       row.Set("iReference", links.References[i]);
-      row.Set("row", static_cast<std::int64_t>(i));
+      row.Set("row", static_cast<std::int64_t>(i + 1));
       insert.Write(row);
       Count(table.Name);
     }

@@ -7,6 +7,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
+#include "core/lirvo_link.h"
 #include "core/lirvo_object.h"
 #include "core/owning_cast.h"
 #include "core/restore_on_exit.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 namespace lirvo {
@@ -313,6 +315,44 @@ bool LoadProjectFromDatabase(TProjectDatabase& db, const std::string& projectFil
   }
   exchange.Commit();
   Q6().LowerCalcState(TCalcState::OutOfDate);
+  return true;
+}
+
+bool ChangeGUIDsFromDatabase(TProjectDatabase& db) {
+  TProject* project = FindCurrentProject();
+  if (!project) return false;
+  const std::vector<std::string> tables = db.TableNames();
+  for (const TCollectionSlot slot :
+       {TCollectionSlot::References, TCollectionSlot::Categories, TCollectionSlot::Externalities,
+        TCollectionSlot::GHGFactors, TCollectionSlot::CostFactors, TCollectionSlot::Products,
+        TCollectionSlot::Processes, TCollectionSlot::Scenarios, TCollectionSlot::Standards}) {
+    TLirvoCollection* collection = project->Collection(slot);
+    if (!collection || (slot == TCollectionSlot::Standards && collection->IsEmpty())) continue;
+    const TDbTable table = CollectionTable(slot);
+    if (!TableInList(table.Name, false, tables)) return false;
+    // The first row of each name counts, as a search from the top finds it.
+    std::unordered_map<std::string, TGUID> byName;
+    try {
+      TTextQuery query(db,
+                       "SELECT " + TextColumn(db.Dialect(), table.Fields[1]) + ", " +
+                           TextColumn(db.Dialect(), table.Fields[0]) + " FROM " + QuoteIdentifier(table.Name) +
+                           " ORDER BY " + InsertionOrder(db.Dialect()),
+                       2);
+      while (query.Next())
+        if (const std::optional<TGUID> guid = TryStringToGUID(query.Text(1))) byName.emplace(query.Text(0), *guid);
+    } catch (const std::exception&) {
+      return false;
+    }
+    for (int i = 0; i < collection->Count(); ++i) {
+      TLirvoObject* object = collection->Object(i);
+      if (!object) continue;
+      const TLirvoObject* source = object->SourceLink() ? object->SourceLink()->ResolveQuietly() : nullptr;
+      if (source && source->DomName() == "VDEW") continue;
+      const auto found = byName.find(object->DomName());
+      if (found != byName.end()) object->SetGUID(found->second);
+    }
+    collection->SetModified(true);
+  }
   return true;
 }
 

@@ -29,6 +29,15 @@ bool TableInList(const std::string& name, bool report, const std::vector<std::st
 bool LoadProjectFromDatabase(TProjectDatabase& db, const std::string& projectFile, bool quiet,
                              std::string* failure = nullptr);
 
+/// Gives the objects of the current project the GUIDs their namesakes have
+/// in `db` (a row of the collection's table whose NAME equals the object's
+/// domestic name; objects of the source "VDEW" keep theirs), set directly,
+/// in the order references, categories, externalities, greenhouse-gas
+/// factors, cost factors, products, processes, scenarios and, when there are
+/// any, standards. Each collection changed is marked modified. False (after
+/// the collections done so far) when a table is missing or cannot be read.
+bool ChangeGUIDsFromDatabase(TProjectDatabase& db);
+
 }  // namespace lirvo
 
 #endif

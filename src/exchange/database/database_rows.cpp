@@ -10,6 +10,8 @@
 #include "processes/conversion.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
+#include "project/generic_scenario.h"
+#include "project/scenario.h"
 #include "refdata/balance_products.h"
 #include "refdata/categories.h"
 #include "refdata/emission_catalogue.h"
@@ -199,6 +201,31 @@ std::string ObjectBlob(const TLirvoObject& object) {
   TQ6MemoryBinaryWriter writer;
   WriteObject(&object, writer);
   return writer.Data();
+}
+
+void WriteScenarioRows(const TDbColumns& columns, TLirvoObject& scenario, std::vector<TDbRow>& rows) {
+  const std::size_t first = rows.size();
+  if (const auto* owner = dynamic_cast<const TScenario*>(&scenario)) {
+    for (int o = 1; o <= owner->CountOptions(); ++o) {
+      const auto* option = dynamic_cast<const TLirvoScenarioOption*>(owner->GetOption(o));
+      if (!option) continue;
+      for (std::size_t g = 0; g < kAllDemandGroups.size(); ++g) {
+        const TLirvoDemand group = kAllDemandGroups[g];
+        for (int i = 0; i < option->GetCountDemands(group); ++i) {
+          TDbRow row(columns);
+          WriteObjectColumns(row, scenario);
+          row.Set("OPTNO", std::int64_t{o});
+          row.Set("OPTNAME", owner->GetOptionName(o));
+          row.Set("PRODSOURCE", option->GetDemandName(group, i));
+          row.Set("DEMVALUE", option->GetDemand(group, i));
+          row.Set("SUBTYP", static_cast<std::int64_t>(g + 1));
+          rows.push_back(std::move(row));
+        }
+      }
+    }
+  }
+  if (rows.size() == first) rows.emplace_back(columns);
+  WriteObjectRow(rows.back(), scenario);
 }
 
 void WriteDirectEmissionRow(TDbRow& row, TProzess& process) {

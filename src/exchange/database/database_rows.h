@@ -28,6 +28,13 @@ void WriteObjectRow(TDbRow& row, TLirvoObject& object);
 /// The object's class tag and record as the project files hold them.
 std::string ObjectBlob(const TLirvoObject& object);
 
+/// The rows of a scenario in "scenarios": one per option and demand of its
+/// generic options (option number and name, the demanded process's name,
+/// the value and the demand group 1..6), each with the scenario's object
+/// columns; the last row also gets the model columns (BINDATA is the
+/// caller's). A scenario without demands gets one row.
+void WriteScenarioRows(const TDbColumns& columns, TLirvoObject& scenario, std::vector<TDbRow>& rows);
+
 /// The row of the process in "proc_direct_emissions": object columns,
 /// PRODUCT, the aggregates and each emission factor that is a number.
 void WriteDirectEmissionRow(TDbRow& row, TProzess& process);
