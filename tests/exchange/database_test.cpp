@@ -10,6 +10,7 @@
 #include "exchange/database/database_export.h"
 #include "exchange/database/database_load.h"
 #include "exchange/database/database_tables.h"
+#include "processes/combustion.h"
 #include "processes/emission_results.h"
 #include "project/balance.h"
 #include "project/project_test_support.h"
@@ -157,6 +158,16 @@ TEST_F(ProjectDatabase, TheBundledProjectComesBackToTheBitAndTheByte) {
     EXPECT_EQ(Rows(*choice, "SELECT COUNT(*) FROM scenarios WHERE \"OPTNO\" = 1 AND \"SUBTYP\" BETWEEN 1 AND 6 "
                             "AND \"PRODSOURCE\" <> ''").at(0).at(0) != "0",
               true);
+    // A combustion plant's own columns, read back with plain SQL.
+    auto& plant = dynamic_cast<TVerbrennung&>(
+        *CurrentProject().Collection(TCollectionSlot::Processes)->GetLirvoObjectByName("Hard coal power plant"));
+    const auto plantRow = Rows(*choice, "SELECT \"PROCTYPE\", \"BEZUGO2\", \"IC_SO2\", \"PRODUCT\" FROM processes "
+                                        "WHERE \"IDGUID\" = '" + plant.GUIDString() + "'");
+    ASSERT_EQ(plantRow.size(), 1u);
+    EXPECT_EQ(plantRow[0][0], "Verbrennung");
+    EXPECT_EQ(std::stod(plantRow[0][1]), plant.BezO2());
+    EXPECT_EQ(std::stod(plantRow[0][2]), plant.GetIC(1));
+    EXPECT_EQ(plantRow[0][3], plant.ErzeugnisName());
     (void)SavedParts(Env.Dir / ("written-" + tag));
 
     // The part files written at the export, loaded and saved again.

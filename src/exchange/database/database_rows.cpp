@@ -7,7 +7,12 @@
 #include "core/lirvo_link.h"
 #include "core/lirvo_object.h"
 #include "core/owners.h"
+#include "processes/combustion.h"
 #include "processes/conversion.h"
+#include "processes/filter.h"
+#include "processes/mixer.h"
+#include "processes/pipeline.h"
+#include "processes/transport.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
 #include "project/generic_scenario.h"
@@ -26,6 +31,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace lirvo {
 namespace {
@@ -156,9 +162,48 @@ void ConversionColumns(TDbRow& row, TLirvoObject& object) {
   if (!input.empty()) row.Set("PROCINPUT", input);
 }
 
+void CombustionColumns(TDbRow& row, TLirvoObject& object) {
+  const auto& plant = As<TVerbrennung>(object);
+  row.Set("BEZUGO2", plant.BezO2());
+  row.Set("ABGASO2", plant.SpAgO2LHV(1));
+  static constexpr std::pair<const char*, int> kCaptures[] = {
+      {"IC_SO2", 1}, {"IC_NOX", 2}, {"IC_HCL", 3}, {"IC_HF", 4},   {"IC_PART", 11},
+      {"IC_CO", 6},  {"IC_CH4", 13}, {"IC_NMV", 7}, {"IC_N2O", 14}, {"IC_CO2", 12}};
+  for (const auto& [column, ei] : kCaptures) row.Set(column, plant.GetIC(ei));
+  static constexpr const char* kStages[] = {"FILTER1", "FILTER2", "FILTER3"};
+  for (int stage = 1; stage <= nFilter; ++stage)
+    if (const TFilter* filter = plant.GetFilter(stage)) row.Set(kStages[stage - 1], filter->GetName());
+}
+
+void FilterColumns(TDbRow& row, TLirvoObject& object) {
+  const auto& filter = As<TFilter>(object);
+  static constexpr std::pair<const char*, int> kRemovals[] = {
+      {"IC_SO2", 1}, {"IC_NOX", 2}, {"IC_HCL", 3}, {"IC_HF", 4},   {"IC_PART", 11},
+      {"IC_CO", 6},  {"IC_CH4", 13}, {"IC_NMV", 7}, {"IC_N2O", 14}, {"IC_CO2", 12}};
+  for (const auto& [column, ei] : kRemovals) row.Set(column, filter.GetFilterAF(ei));
+}
+
+void TransportColumns(TDbRow& row, TLirvoObject& object) {
+  const auto& transport = As<TTransport>(object);
+  row.Set("TLENGTH", transport.Entfernung());
+  row.Set("TLOSS", transport.Verlust());
+}
+
+void MaterialTransportColumns(TDbRow& row, TLirvoObject& object) {
+  if (const TProzess* vehicle = As<TMatTransport>(object).GetMotor()) row.Set("TSYSTEM", vehicle->GetName());
+}
+
+void PipelineColumns(TDbRow& row, TLirvoObject& object) {
+  const auto& pipeline = As<TPipeline>(object);
+  row.Set("TDEMAND", pipeline.TransportAufwand());
+  if (const TProzess* compressor = pipeline.GetMotor()) row.Set("TSYSTEM", compressor->GetName());
+}
+
+void MixerColumns(TDbRow& row, TLirvoObject& object) { row.Set("ISPERCENT", As<TDispatcher>(object).ProzentBezug()); }
+
 /// Every kind, from the most general to the most special; an object writes
 /// the columns of each kind it belongs to, in this order.
-const std::array<TRowKind, 13> kRowKinds{{
+const TRowKind kRowKinds[] = {
     {"product", &Is<TProdukt>, &ProductColumns},
     {"energy carrier", &Is<TEnergietraeger>, &EnergyCarrierColumns},
     {"fuel", &Is<TBrennstoff>, &FuelColumns},
@@ -171,8 +216,13 @@ const std::array<TRowKind, 13> kRowKinds{{
     {"process", &Is<TProzess>, &ProcessColumns},
     {"real process", &Is<TRealProzess>, &RealProcessColumns},
     {"conversion", &Is<TUmwandlung>, &ConversionColumns},
-    {"none", [](const TLirvoObject&) { return false; }, nullptr},
-}};
+    {"combustion", &Is<TVerbrennung>, &CombustionColumns},
+    {"flue-gas treatment", &Is<TFilter>, &FilterColumns},
+    {"transport", &Is<TTransport>, &TransportColumns},
+    {"material transport", &Is<TMatTransport>, &MaterialTransportColumns},
+    {"pipeline", &Is<TPipeline>, &PipelineColumns},
+    {"mixer", &Is<TDispatcher>, &MixerColumns},
+};
 
 /// The owner GUID as the row names it: the object's owner entry.
 TGUID OwnerOf(const TLirvoObject& object) { return object.OwnerGUID(); }
