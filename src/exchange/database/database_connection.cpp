@@ -339,7 +339,6 @@ namespace {
 
 /// Puts `value` into `slot` as its column's type asks.
 struct TFillSlot {
-  TRowWriter* Owner;
   TDbDialect Dialect;
   std::string& Text;
   double& Number;
@@ -411,7 +410,7 @@ void TRowWriter::Write(const TDbRow& row) {
     TSlot& slot = FSlots[i];
     const TDbValue& value = i < fields ? row.At(i) : row.At(*FGuidIndex);
     const TDbField& field = i < fields ? FColumns.Table().Fields[i] : FColumns.Table().Fields[*FGuidIndex];
-    std::visit(TFillSlot{this, FDialect, slot.Text, slot.Number, slot.Integer, slot.Indicator, slot.Type, slot.Bind,
+    std::visit(TFillSlot{FDialect, slot.Text, slot.Number, slot.Integer, slot.Indicator, slot.Type, slot.Bind,
                          field.Size == 0 ? 255 : field.Size, field.Name},
                value);
   }
@@ -465,7 +464,6 @@ std::string TextColumn(TDbDialect dialect, const TDbField& field) {
   if (dialect == TDbDialect::SQLite) return IsBlob(field.Type) ? name : "CAST(" + name + " AS TEXT)";
   if (IsBlob(field.Type)) return "encode(" + name + ", 'hex')";
   if (field.Type == TDbFieldType::Boolean) return "CAST(CAST(" + name + " AS integer) AS text)";
-  if (field.Type == TDbFieldType::Float) return "CAST(" + name + " AS text)";
   return "CAST(" + name + " AS text)";
 }
 
