@@ -400,7 +400,7 @@ void TLirvoMainForm::ConnectBuiltCommands() {
     }
   });
   built("MnuCloseWindow", [this] { FMdiArea->closeActiveSubWindow(); });
-  for (const TExchangeCommand& command : ExchangeCommands()) built(command.Action, command.Run);
+  for (const TExchangeAction& command : ExchangeActions()) built(command.Action, command.Run);
 }
 
 void TLirvoMainForm::ConnectWindowOpeners() {

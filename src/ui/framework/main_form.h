@@ -27,6 +27,7 @@ namespace lirvo {
 
 class TEinheit;
 class TLirvoObject;
+class TExchangeCommands;
 class TProjectCommands;
 class TQ6Window;
 
@@ -82,6 +83,7 @@ class TLirvoMainForm : public QMainWindow {
   bool OpenProject(const std::string& fileName, bool addToRecent = false);
   /// The project commands of the File menu. Borrowed; they live as long as the window.
   TProjectCommands& ProjectCommands() const { return *FProjectCommands; }
+  TExchangeCommands& ExchangeCommands() const { return *FExchangeCommands; }
   /// Closes every child window, the newest first. A window that refuses to
   /// close (pending input it cannot store, a question answered No) stops it:
   /// the message names that window, and false tells the calling command to
@@ -206,6 +208,7 @@ class TLirvoMainForm : public QMainWindow {
   QMdiArea* FMdiArea;
   /// Child of the window (Qt deletes it with it).
   TProjectCommands* FProjectCommands = nullptr;
+  TExchangeCommands* FExchangeCommands = nullptr;
   /// Where the mouse was last over the status bar.
   int FStatusMouseX = -1;
   /// Copies of objects the user may not edit, opened by a drop; they stay

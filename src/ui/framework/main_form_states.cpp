@@ -14,6 +14,7 @@
 #include "ui/framework/child_window.h"
 #include "ui/framework/drag_object.h"
 #include "ui/framework/edit_routing.h"
+#include "ui/framework/exchange_commands.h"
 #include "ui/framework/project_commands.h"
 #include "ui/framework/shell_services.h"
 #include "ui/framework/ui_text.h"
@@ -64,8 +65,17 @@ void TLirvoMainForm::ConnectProjectCommands() {
     close();
     FExitAsked = false;
   });
+  FExchangeCommands = new TExchangeCommands(
+      this, [this] { return CloseAllChildWindows(); }, [this] { return FProjectCommands->Save(); });
+  wire("ActExport", [this] { FExchangeCommands->ExportDatabase(); });
+  wire("MnuExportDatabase", [this] { FExchangeCommands->ExportDatabase(); });
+  wire("MnuImport", [this] { FExchangeCommands->ImportDatabase(); });
+  wire("MnuChangeGUID", [this] { FExchangeCommands->ChangeGUIDs(); });
+  connect(FExchangeCommands, &TExchangeCommands::ProjectChanged, this, &TLirvoMainForm::ProjectChangedOrSaved);
   // Save and export need a project; ProjectChangedOrSaved enables them.
   FindAction(QStringLiteral("ActSave"))->setEnabled(false);
+  for (const char* name : {"ActExport", "MnuExportDatabase", "MnuChangeGUID"})
+    FindAction(QString::fromLatin1(name))->setEnabled(false);
   connect(FProjectCommands, &TProjectCommands::ProjectChanged, this, &TLirvoMainForm::ProjectChangedOrSaved);
   connect(FProjectCommands, &TProjectCommands::ProjectSaved, this, &TLirvoMainForm::UpdateMainCaption);
   FProjectCommands->ShowRecentIn(*FindMenu(QStringLiteral("MnuTopFile")), FindAction(QStringLiteral("ActExit")));
@@ -82,7 +92,8 @@ void TLirvoMainForm::ProjectChangedOrSaved() {
   SetStatus();
   const bool loaded = CurrentProjectFacts().Loaded;
   FindAction(QStringLiteral("ActSave"))->setEnabled(loaded);
-  FindAction(QStringLiteral("ActExport"))->setEnabled(loaded);
+  for (const char* name : {"ActExport", "MnuExportDatabase", "MnuChangeGUID"})
+    FindAction(QString::fromLatin1(name))->setEnabled(loaded);
 }
 
 void TLirvoMainForm::ConnectRoutedCommands() {
