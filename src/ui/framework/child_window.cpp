@@ -168,6 +168,9 @@ namespace {
 /// either way the whole frame lies inside the area, so that no part of the
 /// window opens out of sight.
 void PlaceNewFrame(const QMdiArea& area, QMdiSubWindow& frame, const TQ6Window& window) {
+  // An area not shown yet has no size of its own to fit into (a hidden main
+  // window, as in tests): the frame keeps its designed size.
+  if (!area.isVisible()) return;
   QRect wanted = frame.geometry();
   if (const std::string name = window.PositionName(); !name.empty())
     if (const std::optional<TFormPosition> stored = StoredWindowPosition(name))
