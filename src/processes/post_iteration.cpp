@@ -41,6 +41,13 @@ double ScannedWeightedSum(const std::vector<TWeightedProcess>& processes) {
   return sum;
 }
 
+/// The weighted remainders added up in collection order.
+double ScannedWeightedRests(const std::vector<TWeightedProcess>& processes) {
+  double sum = 0;
+  for (const TWeightedProcess& p : processes) sum += std::fabs(p.Weight * p.Process->RestMenge());
+  return sum;
+}
+
 TMaxRest FindMaxRest(const std::vector<TWeightedProcess>& processes) {
   TMaxRest found;
   for (const TWeightedProcess& p : processes) {
@@ -74,11 +81,12 @@ struct TPostIterationProfile final : TContextPart {
 /// side: an update reads one group of neighbours per level, over few levels.
 ///
 /// Whether the weighted sum is 0 follows from a count of its terms that are
-/// not 0. The sum itself only decides while the budget is above the cap; a
-/// second tree adds it up for those rounds. That tree adds in another order
-/// than the scan, so its sum may differ from the scan's in the last bits;
-/// where that could change the decision against the threshold, the round
-/// adds the sum up in collection order after all.
+/// not 0. The sum itself, and the sum of the weighted remainders, only
+/// decide while the budget is above the cap and in the rounds beyond the
+/// budget; a second tree adds both up for those rounds. That tree adds in
+/// another order than the scan, so its sums may differ from the scan's in
+/// the last bits; where that could change the decision against the
+/// threshold, the round adds the sums up in collection order after all.
 class TRemainderWatch {
  public:
   /// A watch over the processes of `processes`, in collection order; Restart
@@ -100,7 +108,7 @@ class TRemainderWatch {
     FRest.emplace_back(1, -1.0);
     FAt.emplace_back(1, 0);
     for (std::size_t i = 0; i < FAt[0].size(); ++i) FAt[0][i] = static_cast<std::int32_t>(i);
-    FSum.assign(2 * FLeaves, 0);
+    FSums.assign(2 * FLeaves, {0, 0});
     FChanged.assign(n, 0);
   }
   ~TRemainderWatch() {
@@ -126,7 +134,7 @@ class TRemainderWatch {
       process.FWatchSlot = static_cast<std::int32_t>(i);
       const TReading r = Read(i);
       FRest[0][i] = r.Rest;
-      FSum[FLeaves + i] = r.Term;
+      FSums[FLeaves + i] = {r.Term, r.Rest};
       if (r.Term != 0) ++FNonZeroTerms;
     }
     FWeighed = true;
@@ -150,11 +158,11 @@ class TRemainderWatch {
       const auto i = static_cast<std::size_t>(slot);
       FChanged[i] = 0;
       const TReading r = Read(i);
-      double& term = FSum[FLeaves + i];
-      FNonZeroTerms += static_cast<std::int64_t>(r.Term != 0) - static_cast<std::int64_t>(term != 0);
-      term = r.Term;
+      TSums& leaf = FSums[FLeaves + i];
+      FNonZeroTerms += static_cast<std::int64_t>(r.Term != 0) - static_cast<std::int64_t>(leaf.Term != 0);
+      leaf = {r.Term, r.Rest};
       if (climbSums)
-        for (std::size_t node = (FLeaves + i) / 2; node >= 1; node /= 2) FSum[node] = FSum[2 * node] + FSum[2 * node + 1];
+        for (std::size_t node = (FLeaves + i) / 2; node >= 1; node /= 2) AddUp(node);
       if (FRest[0][i] == r.Rest) continue;
       FRest[0][i] = r.Rest;
       std::size_t group = i / kFan;
@@ -166,7 +174,7 @@ class TRemainderWatch {
     }
     FPending.clear();
     if (sums && !FSumsBuilt) {
-      for (std::size_t node = FLeaves - 1; node >= 1; --node) FSum[node] = FSum[2 * node] + FSum[2 * node + 1];
+      for (std::size_t node = FLeaves - 1; node >= 1; --node) AddUp(node);
       FSumsBuilt = true;
     } else if (!sums) {
       FSumsBuilt = false;
@@ -179,6 +187,32 @@ class TRemainderWatch {
     return FRest.back()[0] > 0 ? FProcesses[static_cast<std::size_t>(FAt.back()[0])].Process : nullptr;
   }
   double MaxRest() const { return FRest.back()[0] > 0 ? FRest.back()[0] : 0; }
+  /// The number of processes watched.
+  std::size_t Count() const { return FProcesses.size(); }
+  /// The weighted remainders over the weighted sum, as the tree adds them
+  /// up (the last Refresh brought the sums up to date); infinite when the
+  /// sum is 0 and a remainder is left.
+  double RestShare() const {
+    if (MaxRest() == 0) return 0;
+    return SumIsZero() ? std::numeric_limits<double>::infinity() : FSums[1].Rest / FSums[1].Term;
+  }
+
+  /// Whether the weighted remainders, all of them together, are below
+  /// `threshold` of the weighted sum, both added up in collection order;
+  /// the sum is not 0, and the last Refresh brought the sums up to date.
+  bool RestsBelowThreshold(double threshold) {
+    const TSums& tree = FSums[1];
+    if (std::isfinite(tree.Rest) && std::isfinite(tree.Term)) {
+      // Each of the two orders of adding lies within n rounding errors of
+      // the exact sum.
+      const double slack = 8 * static_cast<double>(FProcesses.size() + 2) * std::numeric_limits<double>::epsilon();
+      const double ratio = tree.Rest / tree.Term;
+      if (ratio * (1 + slack) < threshold) return true;
+      if (ratio * (1 - slack) > threshold) return false;
+    }
+    ++PostIterationFigures().FullScans;
+    return ScannedWeightedRests(FProcesses) < threshold * ScannedWeightedSum(FProcesses);
+  }
 
   /// Whether the weighted sum is 0. A sum of terms that are never negative
   /// is 0 exactly when every term is, in whatever order it is added up (a
@@ -189,7 +223,7 @@ class TRemainderWatch {
   /// collection order; the sum is not 0, and the last Refresh brought the
   /// sums up to date.
   bool BelowThreshold(double rest, double threshold) {
-    const double tree = FSum[1];
+    const double tree = FSums[1].Term;
     if (std::isfinite(tree)) {
       // Both orders of adding lie within n rounding errors of the exact sum.
       const double slack = 4 * static_cast<double>(FProcesses.size() + 2) * std::numeric_limits<double>::epsilon();
@@ -210,6 +244,17 @@ class TRemainderWatch {
     double Rest;
     double Term;
   };
+  /// Per node of the sum tree: the weighted sum and the weighted remainders
+  /// below it.
+  struct TSums {
+    double Term;
+    double Rest;
+  };
+  void AddUp(std::size_t node) {
+    const TSums& left = FSums[2 * node];
+    const TSums& right = FSums[2 * node + 1];
+    FSums[node] = {left.Term + right.Term, left.Rest + right.Rest};
+  }
 
   TReading Read(std::size_t i) const {
     const TWeightedProcess& p = FProcesses[i];
@@ -240,8 +285,8 @@ class TRemainderWatch {
   /// group (at the leaves each process's own), and the slot it belongs to.
   std::vector<std::vector<double>> FRest;
   std::vector<std::vector<std::int32_t>> FAt;
-  std::vector<double> FSum;   ///< per node: the weighted sum below it (inner nodes while FSumsBuilt)
-  bool FSumsBuilt = false;    ///< whether the inner nodes of FSum add up the leaves
+  std::vector<TSums> FSums;  ///< per node: the sums below it (inner nodes while FSumsBuilt)
+  bool FSumsBuilt = false;   ///< whether the inner nodes of FSums add up the leaves
   std::int64_t FNonZeroTerms = 0;
   std::vector<char> FChanged;
   std::vector<std::int32_t> FPending;
@@ -257,11 +302,10 @@ TMaxRest FindMaxRestProcess(const TProcessCollection& processes) {
 
 namespace {
 
-/// The rounds of a post-iteration over the processes of `watch`; the number of rounds.
-std::int64_t RunRounds(TRemainderWatch& watch) {
-  const TQ6InitFile& settings = GetInitFile();
-  const double threshold = settings.FullEps() * 1e-4;
-  int budget = settings.NachIterationen();
+/// The rounds of the precision digits' budget over the processes of `watch`;
+/// the number of rounds.
+std::int64_t RunBudgetRounds(TRemainderWatch& watch, double threshold) {
+  int budget = GetInitFile().NachIterationen();
   std::int64_t rounds = 0;
   while (budget > 0) {
     // The sum decides only while the budget may still be capped.
@@ -284,27 +328,61 @@ std::int64_t RunRounds(TRemainderWatch& watch) {
   return rounds;
 }
 
+/// The post-iteration over the processes of `watch`: the rounds of the
+/// precision digits' budget, then rounds of the same kind while the
+/// remainders, all of them together, are not negligible, up to a budget
+/// that grows with the number of processes.
+TPostIterationResult RunRounds(TRemainderWatch& watch) {
+  TPostIterationResult result;
+  result.Threshold = GetInitFile().FullEps() * 1e-4;
+  result.Rounds = RunBudgetRounds(watch, result.Threshold);
+  std::int64_t extra = kPostIterationRoundsPerProcess * static_cast<std::int64_t>(watch.Count());
+  std::int64_t extraRounds = 0;
+  for (;;) {
+    watch.Refresh(true);
+    TProzess* const process = watch.MaxProcess();
+    if (!process) break;
+    // Nothing converted yet leaves every remainder to be pushed.
+    if (!watch.SumIsZero() && watch.RestsBelowThreshold(result.Threshold)) break;
+    if (extra == 0) {
+      result.Negligible = false;
+      break;
+    }
+    process->BestimmeVorleistung();
+    ++extraRounds;
+    --extra;
+  }
+  result.RestShare = watch.RestShare();
+  result.Rounds += extraRounds;
+  TPostIterationFigures& figures = PostIterationFigures();
+  figures.ExtraRounds += extraRounds;
+  if (!result.Negligible) ++figures.NotNegligible;
+  return result;
+}
+
 }  // namespace
 
-void PostIterate(TProcessCollection& processes) {
+TPostIterationResult PostIterate(TProcessCollection& processes) {
   const auto start = std::chrono::steady_clock::now();
-  std::int64_t rounds = 0;
+  TPostIterationResult result;
   TPostIterationScope* scope = TPostIterationScope::Innermost();
   if (TRemainderWatch* kept = scope ? scope->WatchFor(processes) : nullptr) {
     kept->Restart();
-    rounds = RunRounds(*kept);
+    result = RunRounds(*kept);
   } else {
     TRemainderWatch watch(processes);
     watch.Restart();
-    rounds = RunRounds(watch);
+    result = RunRounds(watch);
   }
   TPostIterationFigures& figures = PostIterationFigures();
-  figures.Rounds += rounds;
+  figures.Rounds += result.Rounds;
   figures.Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return result;
 }
 
-void PostIterate() {
-  if (TProcessCollection* processes = ProjectProcesses()) PostIterate(*processes);
+TPostIterationResult PostIterate() {
+  if (TProcessCollection* processes = ProjectProcesses()) return PostIterate(*processes);
+  return {};
 }
 
 TPostIterationScope::TPostIterationScope(const TProcessCollection& processes) : FProcesses(processes) {}
