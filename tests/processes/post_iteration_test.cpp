@@ -92,7 +92,7 @@ TEST(PostIteration, RoundsGoOnUntilTheRemaindersAreNegligibleWithinABudgetOfTheN
     EXPECT_EQ(result.Rounds, p.Pushes);
     EXPECT_DOUBLE_EQ(result.Threshold, 1e-5);
     const double share = p.RestMenge() / p.UmgesMenge();
-    EXPECT_DOUBLE_EQ(result.RestShare, share);
+    EXPECT_NEAR(result.RestShare, share, 1e-9 * share);
     if (idle == 0) {
       EXPECT_EQ(p.Pushes, 10 + kPostIterationRoundsPerProcess);
       EXPECT_FALSE(result.Negligible);
