@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/number_format.h"
 #include "core/safe_file.h"
+#include "core/text_encoding.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -159,8 +160,9 @@ class TZipBuilder {
 }  // namespace
 
 TXlsxSheetWriter::TXlsxSheetWriter(std::string sheetName) : FSheetName(std::move(sheetName)) {
-  const QString name = QString::fromStdString(FSheetName);
-  if (name.isEmpty() || name.size() > 31 || FSheetName.find_first_of(":\\/?*[]") != std::string::npos)
+  // The limit counts UTF-16 units, as the workbook's reader does.
+  const std::u16string name = Utf8ToUtf16(FSheetName);
+  if (name.empty() || name.size() > 31 || FSheetName.find_first_of(":\\/?*[]") != std::string::npos)
     throw EQ6Error("worksheet name \"" + FSheetName + "\" is not allowed in a workbook");
 }
 

@@ -97,7 +97,7 @@ void TFormFuelBalance::BuildControls() {
   ShowUnit();
 }
 
-TQ6TableModel& TFormFuelBalance::Model() const { return TblFuelBalance->Model(); }
+TGridModel& TFormFuelBalance::Model() const { return TblFuelBalance->Model(); }
 
 const TFuelBalanceRow* TFormFuelBalance::RowOf(int row) const {
   if (row < 1 || row > static_cast<int>(FBalance.Rows().size())) return nullptr;

@@ -18,7 +18,7 @@ class QLabel;
 namespace lirvo {
 
 class TQ6Table;
-class TQ6TableModel;
+class TGridModel;
 
 /// The fuel balance. It holds the balance formed when it was filled, with the
 /// names of that scenario's options: what it shows always belongs together,
@@ -34,7 +34,7 @@ class TFormFuelBalance : public TResultWindow {
   ~TFormFuelBalance() override;
 
   TQ6Table& Table() const { return *TblFuelBalance; }
-  TQ6TableModel& Model() const;
+  TGridModel& Model() const;
   /// The label with the energy unit and heating-value basis (borrowed).
   QLabel& UnitLabel() const { return *LblUnit; }
   const TFuelBalance& Balance() const { return FBalance; }
