@@ -466,7 +466,7 @@ TEST_F(ScenarioWindowsOnBundledProject, ADemandTypedIntoTheTableGoesThroughTheOp
   // The sums follow: the table's sum row and the option's column of the options table.
   EXPECT_NEAR(table.RowValue(4), 0.4 * w + 250 + 0.25 * w, 1e-9);
   const QVariant sum = window->tblOptions->Model().data(window->tblOptions->Model().index(2, 2),
-                                                        TQ6TableModel::RawValueRole);
+                                                        TGridModel::RawValueRole);
   EXPECT_NEAR(sum.toDouble(), option.GetSum(TLirvoDemand::gdEnergy) * DemandUnit(TLirvoDemand::gdEnergy).w(), 1e-9);
   Shoot(*window, "scenario-window-demands.png");
 }
@@ -813,7 +813,7 @@ TEST_F(ScenarioWindowsOnBundledProject, AChangedDemandReachesTheAirAndGreenhouse
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->OptionRows(), power->CountOptions());
     const auto shown = [&](int col, int row) {
-      return window->Model().index(row - 1, col).data(TQ6TableModel::RawValueRole).toDouble();
+      return window->Model().index(row - 1, col).data(TGridModel::RawValueRole).toDouble();
     };
     for (int row = 1; row <= power->CountOptions(); ++row)
       for (int col = 1; col <= window->GetColumnCount(); ++col) {

@@ -127,8 +127,11 @@ class TQtUserInterface : public IUserInterface {
   /// Opens a new info window of the object (qt_user_interface_info.cpp);
   /// always true.
   bool ShowObjectInfo(TLirvoObject& object) override;
+  // Every notice reaches the grid models too (ModelNotices), after the windows.
+
   /// UpdateObj on every child window.
   void ObjectChanged(const TLirvoRootObject& object) override;
+  void ObjectAdded(const TLirvoList& list, const TLirvoRootObject& object) override;
   /// UpDateUnit on every child window, the newest first, and every open
   /// OK/Cancel dialog, then the unit broadcast (TellUnitChange).
   void UnitChanged(const TEinheit& unit) override;

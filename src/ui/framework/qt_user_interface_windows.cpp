@@ -6,6 +6,7 @@
 #include "refdata/products.h"
 #include "ui/framework/child_window.h"
 #include "ui/framework/generic_dialogs.h"
+#include "ui/framework/grid_model.h"
 #include "ui/framework/object_window.h"
 #include "ui/framework/process_dialogs.h"
 #include "ui/framework/ui_text.h"
@@ -75,22 +76,30 @@ bool TQtUserInterface::SelectProduct(const TProductFilter& filter, const std::st
 
 void TQtUserInterface::ObjectChanged(const TLirvoRootObject& object) {
   TellChildWindows([&object](TQ6Window& window) { window.UpdateObj(object); });
+  if (TModelNotices* models = ModelNoticesIfAny()) emit models->ObjectChanged(&object);
+}
+
+void TQtUserInterface::ObjectAdded(const TLirvoList& list, const TLirvoRootObject& object) {
+  if (TModelNotices* models = ModelNoticesIfAny()) emit models->ObjectAdded(&list, &object);
 }
 
 void TQtUserInterface::UnitChanged(const TEinheit& unit) { TellUnitChange(unit); }
 
-void TQtUserInterface::ObjectRemoved(const TLirvoList& /*list*/, const TLirvoRootObject& object) {
+void TQtUserInterface::ObjectRemoved(const TLirvoList& list, const TLirvoRootObject& object) {
   CloseWindowsOf(object.GetGUID());
+  if (TModelNotices* models = ModelNoticesIfAny()) emit models->ObjectRemoved(&list, &object);
 }
 
 void TQtUserInterface::ObjectDestroyed(const TGUID& guid) { CloseWindowsOf(guid); }
 
 void TQtUserInterface::ProjectReplaced() {
   TellChildWindows([](TQ6Window& window) { window.ProjectReplaced(); });
+  if (TModelNotices* models = ModelNoticesIfAny()) emit models->ProjectReplaced();
 }
 
 void TQtUserInterface::CalcStateChanged(TCalcState state) {
   TellChildWindows([state](TQ6Window& window) { window.CalcStateChanged(state); });
+  if (TModelNotices* models = ModelNoticesIfAny()) emit models->CalcStateChanged(state);
 }
 
 void TQtUserInterface::CloseWindowsOf(const TGUID& guid) {

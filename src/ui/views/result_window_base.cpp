@@ -241,7 +241,7 @@ void TFormResult::BuildControls() {
   connect(FScopeGroup, &QButtonGroup::idClicked, this, [this](int id) { ScopeClicked(id); });
 }
 
-TQ6TableModel& TFormResult::Model() const { return tblResult->Model(); }
+TGridModel& TFormResult::Model() const { return tblResult->Model(); }
 
 QRadioButton& TFormResult::ScopeButton(TScope scope) const {
   return *FScopeButtons[static_cast<std::size_t>(ScopeId(scope))];

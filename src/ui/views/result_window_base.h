@@ -31,7 +31,7 @@ class TLirvoObject;
 class TProductCollection;
 class TQ6CustomHtmlWriter;
 class TQ6Table;
-class TQ6TableModel;
+class TGridModel;
 class TScenario;
 class TSimpleUnit;
 
@@ -116,7 +116,7 @@ class TFormResult : public TResultWindow {
   }
 
   TQ6Table& Table() const { return *tblResult; }
-  TQ6TableModel& Model() const;
+  TGridModel& Model() const;
   TScope Scope() const { return FScope; }
   /// Chooses the scope as a click on its radio item does.
   void SetScope(TScope scope);

@@ -198,7 +198,7 @@ void TFormTurnover::BuildControls() {
   resize(638, 385);
 }
 
-TQ6TableModel& TFormTurnover::Model() const { return TblTurnover->Model(); }
+TGridModel& TFormTurnover::Model() const { return TblTurnover->Model(); }
 
 TScenario* TFormTurnover::BoundScenario() const {
   if (FActScen.IsNull()) return nullptr;

@@ -19,7 +19,7 @@ namespace lirvo {
 
 class TProzess;
 class TQ6Table;
-class TQ6TableModel;
+class TGridModel;
 class TScenario;
 
 /// One row of the turnover list.
@@ -99,7 +99,7 @@ class TFormTurnover : public TResultWindow {
   ~TFormTurnover() override;
 
   TQ6Table& Table() const { return *TblTurnover; }
-  TQ6TableModel& Model() const;
+  TGridModel& Model() const;
   const std::vector<TTurnoverItem>& Items() const { return TurnoverList; }
   TTurnoverSort SortOrder() const { return FSort; }
   bool HidesSmallValues() const { return minValue > 0; }
