@@ -273,18 +273,26 @@ TEST_F(EcoSpoldExport, EveryProcessOfTheBundledProjectIsADatasetThatKeepsTheForm
   EXPECT_GT(withoutInput, 0);
 }
 
-TEST_F(EcoSpoldExport, XmllintFindsEveryFileWellFormed) {
+// xmllint: every file well-formed, every dataset valid against the rules of
+// the format written down as a schema of the tests (data/ecospold01_rules.xsd).
+TEST_F(EcoSpoldExport, XmllintFindsEveryFileWellFormedAndEveryDatasetKeepingTheRules) {
   if (std::system("xmllint --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is not installed";
   ExportSpoldMasterData(Out);
   ASSERT_TRUE(ExportAllProcessesToSpold(Out));
-  int files = 0;
+  const std::string rules = std::string(LIRVO_TEST_DATA_DIR) + "/ecospold01_rules.xsd";
+  int files = 0, datasets = 0;
   for (const auto& entry : fs::directory_iterator(Out)) {
     if (entry.path().extension() != ".xml") continue;  // the notes are plain text
     ++files;
-    const std::string command = "xmllint --noout --nonet '" + entry.path().string() + "' 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << entry.path();
+    const std::string name = entry.path().filename().string();
+    const bool dataset = name.rfind("Lirvo", 0) != 0;
+    datasets += dataset;
+    const std::string command = "xmllint --noout --nonet " + (dataset ? "--schema '" + rules + "' " : std::string()) +
+                                "'" + entry.path().string() + "' > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
   }
   EXPECT_EQ(files, static_cast<int>(AllProcesses().size()) + 4);
+  EXPECT_EQ(datasets, static_cast<int>(AllProcesses().size()));
 }
 
 TEST_F(EcoSpoldExport, TheMasterDataListEveryUnitAndEmptyCodeLists) {
@@ -326,6 +334,7 @@ TEST_F(EcoSpoldExport, NamesWithXmlCharactersAndUmlautsComeBackAsTheyWere) {
   const std::string dom = "Öl <Wärme> & \"Dampf\" / Kühlung: ß";
   process.SetEngName(eng);
   process.SetDomName(dom);
+  process.SetTimeRef(kTimeRefMissing);  // an unknown year is written as it is stored
   TSpoldNotes notes;
   ExportProcessToSpold(process, Out, notes);
   for (const std::string& note : notes) EXPECT_EQ(note.find("referenceFunction/"), std::string::npos) << note;
@@ -341,6 +350,8 @@ TEST_F(EcoSpoldExport, NamesWithXmlCharactersAndUmlautsComeBackAsTheyWere) {
   EXPECT_EQ(function.attribute("name").value(), eng);
   EXPECT_EQ(function.attribute("localName").value(), dom);
   EXPECT_NE(std::string(function.attribute("includedProcesses").value()).find(dom), std::string::npos);
+  EXPECT_STREQ(doc.select_node("//timePeriod/startYear").node().text().get(), "1899");
+  EXPECT_STREQ(doc.select_node("//timePeriod/endYear").node().text().get(), "1899");
   // The raw file carries the escaped forms ("&lt;", "&amp;", "&quot;"; ">" needs none).
   const std::string text = ReadWholeFile(Out / fileName);
   EXPECT_NE(text.find("Öl &lt;Wärme> &amp; &quot;Dampf&quot;"), std::string::npos);

@@ -112,6 +112,10 @@ TEST_F(EcoSpoldPreview, DamagedAndHostileFilesAreRefusedWithAReason) {
   const std::string external =
       "<?xml version=\"1.0\"?><!DOCTYPE ecoSpold [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
       "<ecoSpold><dataset><m/><flowData><exchange name=\"&x;\"/></flowData></dataset></ecoSpold>";
+  std::string nestedDoctype = "<!DOCTYPE ecoSpold [";
+  for (int i = 0; i < 100000; ++i) nestedDoctype += "<![ INCLUDE [";
+  for (int i = 0; i < 100000; ++i) nestedDoctype += "]]>";
+  nestedDoctype += "]><ecoSpold/>";
   std::string deep;
   for (int i = 0; i < 100000; ++i) deep += "<a>";
   for (int i = 0; i < 100000; ++i) deep += "</a>";
@@ -122,6 +126,7 @@ TEST_F(EcoSpoldPreview, DamagedAndHostileFilesAreRefusedWithAReason) {
   } cases[] = {
       {"laughs.xml", laughs, "document type declaration"},
       {"external.xml", external, "document type declaration"},
+      {"nested_doctype.xml", nestedDoctype, "document type declaration"},
       {"deep.xml", deep, "nested deeper than 64"},
       {"cut.xml", "<ecoSpold><dataset><metaInformation>", "at byte"},
       {"binary.xml", std::string("\x00\x01\x02<ecoSpold/>", 14), "at byte"},
