@@ -308,9 +308,10 @@ TPlantEmployment PlantEmployment(const TRealProzess& plant, double u) {
   return e;
 }
 
-TPlantEmployment OptionEmployment(int opt, TScope scope, int view) {
-  TPlantEmployment sum;
-  ForEachEmployingPlant(opt, scope, view, [&](const TRealProzess& plant, double u) { sum += PlantEmployment(plant, u); });
+double OptionEmployment(int opt, TScope scope, int view, int kind) {
+  double sum = 0;
+  ForEachEmployingPlant(opt, scope, view,
+                        [&](const TRealProzess& plant, double u) { sum += PlantEmployment(plant, u).Kind(kind); });
   return sum;
 }
 
@@ -326,14 +327,13 @@ std::string EmploymentKindName(int kind) {
 
 TExplanation ExplainEmployment(int kind, int opt, TScope scope, int view) {
   TExplanation explanation;
-  const TPlantEmployment total = OptionEmployment(opt, scope, view);
-  explanation.CellValue = total.Kind(kind);
+  explanation.CellValue = OptionEmployment(opt, scope, view, kind);
   if (kind < 1 || kind > 4) {
     // The sum is explained by its four kinds.
     for (int part = 1; part <= 4; ++part) {
       TContribution row;
       row.Name = EmploymentKindName(part);
-      row.Amount = total.Kind(part);
+      row.Amount = OptionEmployment(opt, scope, view, part);
       explanation.Rows.push_back(std::move(row));
     }
     return explanation;

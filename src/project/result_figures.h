@@ -131,9 +131,10 @@ double SectorEmploymentFactor(const TNaceCode& sector);
 /// ScalingValue × u / yearly output, variable cost × u. Without a lifetime
 /// the investive part is undefined (NaN).
 TPlantEmployment PlantEmployment(const TRealProzess& plant, double u);
-/// The employment of option `opt` in `scope`: the sum of PlantEmployment
-/// over the counted plants in the scope with a turnover in the option.
-TPlantEmployment OptionEmployment(int opt, TScope scope, int view);
+/// Employment kind `kind` (TPlantEmployment::Kind) of option `opt` in
+/// `scope`: the sum over the counted plants in the scope with a turnover in
+/// the option of that kind of their PlantEmployment.
+double OptionEmployment(int opt, TScope scope, int view, int kind);
 /// The name of employment kind 1..4, "Summe Beschäftigungseffekte" for any other.
 std::string EmploymentKindName(int kind);
 /// The plants behind employment kind `kind` (1..4) of option `opt`, or for

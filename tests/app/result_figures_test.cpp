@@ -164,7 +164,7 @@ TEST_F(ResultFigures, WindowsServerEvaluatorsAndModelShowTheSameNumbers) {
     auto employment = TFormResult::CreateOne<TFormResultEmployment>();
     ExpectCells(
         *employment,
-        [](int col, int opt, TScope scope) { return OptionEmployment(opt, scope, kView).Kind(col); }, "employment");
+        [](int col, int opt, TScope scope) { return OptionEmployment(opt, scope, kView, col); }, "employment");
     for (TScope scope : kScopes) {
       employment->SetScope(scope);
       for (int opt = 1; opt <= options; ++opt)

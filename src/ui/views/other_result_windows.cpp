@@ -149,7 +149,7 @@ QString TFormResultEmployment::GetColumnName(int col) const {
 const TSimpleUnit& TFormResultEmployment::Unit() const { return UnitEmployment(); }
 
 double TFormResultEmployment::ItemValue(int col, int opt, TScope scope) const {
-  return OptionEmployment(opt, scope, kView).Kind(col);
+  return OptionEmployment(opt, scope, kView, col);
 }
 
 TCompleteness TFormResultEmployment::ItemCompleteness(int, int) const { return TCompleteness::cpFull; }
