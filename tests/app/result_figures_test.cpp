@@ -208,7 +208,9 @@ TEST_F(ResultFigures, WindowsServerEvaluatorsAndModelShowTheSameNumbers) {
       ASSERT_NE(process, nullptr);
       for (int opt = 1; opt <= options; ++opt) {
         EXPECT_EQ(turnover.CellValue(2 + opt, row), ShownTurnover(*process, opt, process->ErzeugnisEinheit().w()));
-        EXPECT_FALSE(ExplainTurnover(*process, scenario, opt).Alert()) << process->GetName() << " option " << opt;
+        // The explanation explains the turnover the cell shows.
+        ExpectClose(ExplainTurnover(*process, scenario, opt).Shown * process->ErzeugnisEinheit().w(),
+                    turnover.CellValue(2 + opt, row), process->GetName() + " option " + std::to_string(opt));
       }
     }
   }
