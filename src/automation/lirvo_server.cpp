@@ -2,8 +2,6 @@
 
 #include "automation/automation_sink.h"
 #include "automation/lirvo_automation.h"
-#include "core/class_registry.h"
-#include "core/class_tags.h"
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/owners.h"
@@ -14,18 +12,17 @@
 #include "processes/emission_results.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
-#include "processes/real_process.h"
+#include "processes/process_collection_commands.h"
 #include "project/balance.h"
 #include "project/generic_scenario.h"
 #include "project/project.h"
 #include "project/project_io.h"
 #include "project/result_evaluator.h"
+#include "project/result_figures.h"
 #include "project/scenario.h"
 #include "project/scenario_collection.h"
 #include "refdata/emission_catalogue.h"
-#include "refdata/factor_sets.h"
 #include "refdata/locations.h"
-#include "refdata/nace.h"
 #include "refdata/product_collection.h"
 #include "ui/framework/shell_services.h"
 
@@ -59,9 +56,6 @@ void CheckPosition(int position, int count, const char* what) {
 
 bool IsDemandList(std::int32_t dt) { return dt >= 0 && dt < kDemandGroupCount; }
 TLirvoDemand DemandList(std::int32_t dt) { return kAllDemandGroups[static_cast<std::size_t>(dt)]; }
-
-/// A throughput that is not a number counts as not 0.
-bool HasThroughput(double value) { return !(value == 0); }
 
 std::string Trim(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -607,6 +601,7 @@ void TLirvoServer::CalcStandardDemand(TCall& call) {
   Q6().LowerCalcState(TCalcState::OutOfDate);
   if (products) products->ClearCollection();
   if (processes) processes->ClearCollection();
+  if (processes) PrepareMixersForCheck(*processes);
   const TProcessCheck check = processes ? processes->Check(false) : TProcessCheck{};
   if (check.Process) {
     FStatus += "\r\n" + Tr("Fehler in Prozess:") + check.Process->GetName();
@@ -617,34 +612,18 @@ void TLirvoServer::CalcStandardDemand(TCall& call) {
   }
   // Whatever the run reached, the balance's results no longer hold.
   Q6().LowerCalcState(TCalcState::OutOfDate);
-  FKEA.fill(0);
-  FKEV.fill(0);
-  FKSA.fill(0);
   const TProject* project = FindCurrentProject();
   FStandardProject = project ? project->Serial() : 0;
-  if (!products) return;
-  for (int i = 0; i < products->Count(); ++i) {
-    const auto* resource = dynamic_cast<const TRessource*>(products->GetObject(i));
-    if (!resource) continue;
-    const auto kind = static_cast<std::size_t>(resource->Kind());
-    FKEA.at(kind) += resource->GetUmsatz(TScope::sc_Total, TRessourceUmsatz::tru_KEA, 0, 1);
-    FKEV.at(kind) += resource->GetUmsatz(TScope::sc_Total, TRessourceUmsatz::tru_KEV, 0, 1);
-    FKSA.at(kind) += resource->GetUmsatz(TScope::sc_Total, TRessourceUmsatz::tru_Material, 0, 1);
-  }
+  const TStandardResources resources = StandardDemandResources();
+  FKEA = resources.KEA;
+  FKEV = resources.KEV;
+  FKSA = resources.KSA;
 }
 
 void TLirvoServer::GetStandardEmission(TCall& call) {
   const std::int32_t ei = call.Int(0);
-  double sum = 0;
-  if (const TProcessCollection* processes = ProjectProcesses()) {
-    processes->ForEachProcess([&](const TProzess& process) {
-      const double throughput = process.UmgesMenge();
-      if (!HasThroughput(throughput)) return;
-      CheckRange(ei, kEIFirst, kEILast, "emission index");
-      sum += throughput * process.GetEF(static_cast<TEI_All>(ei));
-    });
-  }
-  call.Result = sum;
+  CheckRange(ei, kEIFirst, kEILast, "emission index");
+  call.Result = StandardDemandEmission(static_cast<TEI_All>(ei), nullptr);
 }
 
 void TLirvoServer::GetStandardEmissionByLoc(TCall& call) {
@@ -664,59 +643,22 @@ void TLirvoServer::GetStandardEmissionByLoc(TCall& call) {
       FLastLirvoError = ge_WrongParameter;
     }
   }
-  double sum = 0;
-  if (const TProcessCollection* processes = ProjectProcesses()) {
-    processes->ForEachProcess([&](const TProzess& process) {
-      const double throughput = process.UmgesMenge();
-      if (!HasThroughput(throughput) || !process.MatchesLocation(location)) return;
-      CheckRange(ei, kEIFirst, kEILast, "emission index");
-      sum += throughput * process.GetEF(static_cast<TEI_All>(ei));
-    });
-  }
-  call.Result = sum;
+  CheckRange(ei, kEIFirst, kEILast, "emission index");
+  call.Result = StandardDemandEmission(static_cast<TEI_All>(ei), location);
 }
 
 void TLirvoServer::GetEmploymentFactor(TCall& call) {
-  // Jobs per million of the cost a sector's employment factor is given for.
-  const auto factor = [](const TNaceCode& code) { return ProjectActEmploymentFactor(code.Division) * 0.000001; };
-  const TObjectClass* filters = FindObjectClass(kTagTFilter);
-  double direct = 0, invest = 0, fixed = 0, variable = 0;
-  if (const TProcessCollection* processes = ProjectProcesses()) {
-    processes->ForEachProcess([&](const TProzess& process) {
-      const auto* real = dynamic_cast<const TRealProzess*>(&process);
-      if (!real || (filters && filters->IsInstance(process)) || process.RegID() == kTagTFilter) return;
-      const double throughput = process.UmgesMenge();
-      if (!HasThroughput(throughput)) return;
-      direct += real->GetEmployees(1) * throughput / real->MengeProJahr();
-      for (int ni = 0; ni <= 4; ++ni)
-        invest += factor(real->GetNaceInvest(ni)) * real->GetInvest(ni) * real->ScalingValue() * throughput /
-                  real->MengeLebensdauer();
-      fixed += real->ScalingValue() * real->FixKosten() * factor(real->NaceFix()) * throughput /
-               real->JahresMenge(real->Benutzung());
-      variable += real->VarKosten() * factor(real->NaceVar()) * throughput;
-    });
-  }
+  const TPlantEmployment employment = StandardDemandEmployment();
   switch (call.Int(0)) {
-    case empl_Direct: call.Result = direct; break;
-    case empl_Invest: call.Result = invest; break;
-    case empl_UseFix: call.Result = fixed; break;
-    case empl_UseVariable: call.Result = variable; break;
-    default: call.Result = invest + direct + fixed + variable; break;
+    case empl_Direct: call.Result = employment.Direct; break;
+    case empl_Invest: call.Result = employment.Invest; break;
+    case empl_UseFix: call.Result = employment.Fixed; break;
+    case empl_UseVariable: call.Result = employment.Var; break;
+    default: call.Result = employment.Sum(); break;
   }
 }
 
-void TLirvoServer::GetArea(TCall& call) {
-  double area = 0;
-  if (const TProcessCollection* processes = ProjectProcesses()) {
-    processes->ForEachProcess([&](const TProzess& process) {
-      const auto* real = dynamic_cast<const TRealProzess*>(&process);
-      const double throughput = process.UmgesMenge();
-      if (!real || !HasThroughput(throughput)) return;
-      area += throughput * (real->ScalingValue() * real->Flaeche()) / real->MengeProJahr();
-    });
-  }
-  call.Result = area;
-}
+void TLirvoServer::GetArea(TCall& call) { call.Result = StandardDemandArea(); }
 
 void TLirvoServer::GetKEA(TCall& call) {
   const std::int32_t i = call.Int(0);

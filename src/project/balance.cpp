@@ -13,6 +13,7 @@
 #include "processes/emission_results.h"
 #include "processes/post_iteration.h"
 #include "processes/process_collection.h"
+#include "processes/process_collection_commands.h"
 #include "processes/process.h"
 #include "project/project.h"
 #include "project/scenario.h"
@@ -69,11 +70,13 @@ void ReportFaultyProcesses(TProcessCollection& processes, const std::string& tit
   Q6().UI().ShowHtmlReport(title, ReportText());
 }
 
-/// The check of every process before a balance. Every process's check looks
-/// for its place; a check repairs processes but never the location tree, so
-/// a place found once stays the answer.
+/// The check of every process before a balance, after the mixers are
+/// brought up to date with their inputs. Every process's check looks for its
+/// place; nothing changes the location tree meanwhile, so a place found once
+/// stays the answer.
 TProcessCheck CheckProcesses(TProcessCollection& processes) {
   const TLocationFindScope places;
+  PrepareMixersForCheck(processes);
   return processes.Check(false);
 }
 

@@ -12,6 +12,7 @@
 #include "ui/framework/shell_services.h"
 #include "ui/framework/ui_text.h"
 #include "ui/framework/unit_broadcast.h"
+#include "ui/framework/shell_state.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,10 +28,12 @@ namespace lirvo {
 
 namespace {
 
-QPointer<QMdiArea>& RegisteredMdiArea() {
-  static QPointer<QMdiArea> area;
-  return area;
-}
+/// The main window's area the child windows live in.
+struct TRegisteredMdiArea {
+  QPointer<QMdiArea> Area;
+};
+
+QPointer<QMdiArea>& RegisteredMdiArea() { return ShellState<TRegisteredMdiArea>().Area; }
 
 void Say(const char* german) { Q6().UI().ShowMessage(Tr(german)); }
 

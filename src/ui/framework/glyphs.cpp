@@ -10,7 +10,6 @@
 #include <QPainterPath>
 
 #include <map>
-#include <mutex>
 #include <string>
 
 namespace lirvo {
@@ -177,14 +176,24 @@ QImage Draw(const TGlyphLook& look) {
 
 }  // namespace
 
+namespace {
+
+/// Every glyph, drawn once on first use and never changed afterwards.
+const std::map<int, QImage>& AllGlyphs() {
+  static const std::map<int, QImage> glyphs = [] {
+    std::map<int, QImage> drawn;
+    for (const TGlyphLook& look : kLooks) drawn.emplace(look.Number, Draw(look));
+    return drawn;
+  }();
+  return glyphs;
+}
+
+}  // namespace
+
 QImage GlyphFor(int number) {
-  static std::mutex guard;
-  static std::map<int, QImage> made;
-  const std::lock_guard lock(guard);
-  if (const auto found = made.find(number); found != made.end()) return found->second;
-  for (const TGlyphLook& look : kLooks)
-    if (look.Number == number) return made[number] = Draw(look);
-  return {};
+  const std::map<int, QImage>& glyphs = AllGlyphs();
+  const auto found = glyphs.find(number);
+  return found != glyphs.end() ? found->second : QImage();
 }
 
 QImage GlyphForHtmlName(const QString& name) {

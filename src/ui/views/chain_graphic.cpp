@@ -14,6 +14,7 @@
 #include "ui/framework/printing.h"
 #include "ui/framework/ui_text.h"
 #include "ui/views/list_commands.h"
+#include "ui/framework/shell_state.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -53,10 +54,12 @@ constexpr int kPictureSize = 1000;
 /// The blank around the chain in a copied image.
 constexpr int kImageMargin = 8;
 
-TChainFileChooser& FileChooser() {
-  static TChainFileChooser chooser;
-  return chooser;
-}
+/// The installed chooser of the file a chain picture is written to.
+struct TInstalledChainChooser {
+  TChainFileChooser Chooser;
+};
+
+TChainFileChooser& FileChooser() { return ShellState<TInstalledChainChooser>().Chooser; }
 
 /// The colours of a picture that leaves the screen: black on white, whatever
 /// the window colour.

@@ -19,6 +19,7 @@
 #include "ui/framework/ui_text.h"
 #include "ui/views/process_filter.h"
 #include "ui/views/tree_combo.h"
+#include "ui/framework/shell_state.h"
 
 #include <QDoubleValidator>
 #include <QFormLayout>
@@ -49,10 +50,7 @@ struct TRememberedSelection {
   TGUID Project;
 };
 
-TRememberedSelection& Remembered() {
-  static TRememberedSelection remembered;
-  return remembered;
-}
+TRememberedSelection& Remembered() { return ShellState<TRememberedSelection>(); }
 
 const TLirvoObject* Lookup(TCollectionSlot slot, const TGUID& guid) {
   if (guid.IsNull()) return nullptr;
