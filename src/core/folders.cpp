@@ -1,7 +1,10 @@
 #include "core/folders.h"
 
+#include "core/context.h"
 #include "core/errors.h"
 #include "core/safe_file.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -71,5 +74,21 @@ fs::path InstallPrefix() {
     return dir.parent_path();
   return dir;
 }
+
+bool ChooseExportDirectory(const std::filesystem::path& folder, const std::string& kindText) {
+  std::error_code ec;
+  bool empty = std::filesystem::is_directory(folder, ec);
+  if (empty) {
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      if (!it->is_directory(ec)) {
+        empty = false;
+        break;
+      }
+    if (ec) empty = false;
+  }
+  if (!empty) Q6().UI().ShowMessage(TrFormat("Bitte wählen sie ein leeres Verzeichnis für den %s Export.", kindText));
+  return empty;
+}
+
 
 }  // namespace lirvo

@@ -14,7 +14,7 @@
 #include "core/utilities.h"
 #include "exchange/ecospold/spold_codes.h"
 #include "processes/process.h"
-#include "project/html_export.h"
+#include "core/folders.h"
 #include "project/project.h"
 #include "refdata/categories.h"
 #include "refdata/locations.h"
