@@ -134,14 +134,20 @@ TEST_F(ProjectProbe, EveryLoadErrorNamesTheFileAndHasOneKindPerCause) {
       }
     }
   }
-  // The products file alike, out of LoadProject.
+  // The products file alike: its records in the report, its header out of LoadProject.
   Restore(saved);
   WriteFileAtomically(File("a.prd"), saved.at("a.prd").substr(0, kQ6FileHeaderSize + 9));
+  TLoadReport report;
+  EXPECT_FALSE(LoadProject(File("a.prd").string(), true, report));
+  EXPECT_THROW(std::rethrow_exception(report.Error), EDamagedFileError);
+  EXPECT_NE(report.Failure.find(File("a.prd").string()), std::string::npos) << report.Failure;
+  WriteFileAtomically(File("a.prd"), saved.at("a.prd").substr(0, 100));
   try {
     (void)LoadProject(File("a.prd").string(), true);
     ADD_FAILURE() << "loaded";
   } catch (const EDamagedFileError& e) {
-    EXPECT_NE(std::string(e.what()).find(File("a.prd").string()), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(File("a.prd").string() + "': header cut short"), std::string::npos)
+        << e.what();
   }
 }
 
