@@ -123,6 +123,7 @@ TQ6CustomEntryField* AddEntryRow(QGridLayout& grid, int row, const QString& capt
   field->SetLowRange(low);
   field->SetHighRange(high);
   field->SetEinheit(&unit);
+  field->SetScientific(false);  // the dialogs switch on exponents where numbers span decades
   grid.addWidget(label, row, column);
   grid.addWidget(field, row, column + 1);
   grid.addWidget(unitLabel, row, column + 2);

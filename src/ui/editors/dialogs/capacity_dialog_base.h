@@ -83,7 +83,8 @@ class TDlgCapacityBase : public TDlgOKCancel {
 /// A field in row `row` of `grid`: its caption in column `column`, the field
 /// in the next column and its unit label in the one after. The field gets
 /// the object name `name`, the tool tip `hint`, the limits (base unit) and
-/// then `unit` (borrowed), which may widen the limits and switch notation.
+/// then `unit` (borrowed), which may widen the limits; the field shows fixed
+/// decimals until the caller switches it to exponents.
 TQ6CustomEntryField* AddEntryRow(QGridLayout& grid, int row, const QString& caption, const char* name,
                                  TSimpleUnit& unit, double low, double high, const QString& hint = {},
                                  int column = 0);

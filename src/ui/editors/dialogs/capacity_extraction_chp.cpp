@@ -203,9 +203,15 @@ TDlgCapacityCHP::TDlgCapacityCHP(TQ6CHPProcess& process, QWidget* parent) : TDlg
 void TDlgCapacityCHP::KindOfCHPClick(int index) {
   if (index < 0 || index > 2) throw EQ6InternalError("TDlgCapacityCHP.rgKindOfCHPClick");
   const bool steam = index == 2;
-  sfTFlow->setVisible(!steam);
-  sfTReturn->setVisible(!steam);
-  sfTSteam->setVisible(steam);
+  // A caption without its field would only puzzle: both go together.
+  const auto show = [this](TQ6CustomEntryField* field, bool visible) {
+    field->setVisible(visible);
+    for (QLabel* label : findChildren<QLabel*>())
+      if (label->buddy() == field) label->setVisible(visible);
+  };
+  show(sfTFlow, !steam);
+  show(sfTReturn, !steam);
+  show(sfTSteam, steam);
 }
 
 void TDlgCapacityCHP::SetData() {

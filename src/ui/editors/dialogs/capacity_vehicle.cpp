@@ -15,6 +15,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <QLayout>
+
+#include <algorithm>
 #include <limits>
 
 namespace lirvo {
@@ -76,6 +79,7 @@ void TDlgCapacityVerkehrsmittel::SetData() {
   auto* vehicle = dynamic_cast<TVerkehrsmittel*>(RealProcess());
   if (!vehicle) return;
   ModesModel->ReadFrom(*vehicle);
+  FitTable();
   for (int i = 0; i < 3; ++i)
     if (kModeCounts[i] == Profile.Modes) DrivingModeButtons->button(i)->setChecked(true);
   sfTonnage->SetUValue(vehicle->GetBeladung());
@@ -92,6 +96,17 @@ void TDlgCapacityVerkehrsmittel::DrivingModesClick(int index) {
   // Every cell keeps its value; the remainder share follows at the next edit.
   ModesModel->SetModes(kModeCounts[index]);
   tblModes->setCurrentIndex(ModesModel->index(0, 1));
+  FitTable();
+}
+
+void TDlgCapacityVerkehrsmittel::FitTable() {
+  // Row names and units need less room than numbers.
+  tblModes->setColumnWidth(0, 110);
+  tblModes->setColumnWidth(ModesModel->UnitColumn(), 90);
+  int needed = 2 * tblModes->frameWidth() + 4;
+  for (int c = 0; c < ModesModel->columnCount(); ++c) needed += tblModes->columnWidth(c);
+  const int margins = layout() ? layout()->contentsMargins().left() + layout()->contentsMargins().right() : 0;
+  resize(std::clamp(needed + margins, 781, 1400), height());
 }
 
 void TDlgCapacityVerkehrsmittel::GetData(TRealProzess& process) {

@@ -40,6 +40,8 @@ class TDlgCapacityVerkehrsmittel : public TDlgCapacityPlant {
 
  private:
   void DrivingModesClick(int index);
+  /// Widens the dialog to show every column of the table, as far as it goes.
+  void FitTable();
 };
 
 }  // namespace lirvo

@@ -71,7 +71,9 @@ void SelectNace(QComboBox& combo, const TNaceCode& code) {
   }
   int index = combo.findData(PackNace(code));
   if (index < 0) {
-    combo.addItem(QString::fromStdString(NaceCodeToText(code)), PackNace(code));
+    const TQ6Nace* node = FindNaceNode(code);
+    const std::string text = node ? node->GetCodeText() + " " + node->GetName() : NaceCodeToText(code);
+    combo.addItem(QString::fromStdString(text), PackNace(code));
     index = combo.count() - 1;
   }
   combo.setCurrentIndex(index);
