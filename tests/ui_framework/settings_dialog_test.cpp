@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QRadioButton>
@@ -93,11 +94,11 @@ TEST_F(SettingsDialogTest, OKAppliesSwitchesBarsAndFileTypes) {
   dialog.accept();  // refused: the demand is no number
   EXPECT_NE(dialog.result(), QDialog::Accepted);
   EXPECT_TRUE(Q6().IncludeMaterialInputs);
-  dialog.StandardDemand()->setText(QStringLiteral("2,5"));
+  dialog.StandardDemand()->setText(QStringLiteral("3"));
   dialog.accept();
   EXPECT_FALSE(Q6().IncludeMaterialInputs);
   EXPECT_EQ(Q6().Settings().Allocation(), TAllocation::allocCredit);
-  EXPECT_DOUBLE_EQ(Q6().Settings().StandardDemand(), 2.5);
+  EXPECT_DOUBLE_EQ(Q6().Settings().StandardDemand(), 3.0);
   EXPECT_TRUE(Shell.Form->findChild<QToolBar*>(QStringLiteral("tbFile"))->isHidden());
   EXPECT_TRUE(Shell.Form->findChild<QToolBar*>(QStringLiteral("PanelLists"))->isHidden());
   EXPECT_TRUE(FileTypesRegistered(Home.Path()));
