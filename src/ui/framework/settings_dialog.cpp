@@ -93,7 +93,7 @@ TFormExtras::TFormExtras(QMainWindow* mainWindow, std::filesystem::path dataHome
   }
   ContentLayout()->addWidget(FPages);
   connect(FStdDemand, &QLineEdit::textChanged, this, [this] { TestOK(); });
-  resize(544, 279);
+  resize(660, 300);
 }
 
 QWidget* TFormExtras::NewGlobalPage() {
@@ -164,6 +164,7 @@ QWidget* TFormExtras::NewUserInterfacePage() {
   FListWidth->setRange(150, 450);
   FListWidth->setTickInterval(50);
   FListWidth->setTickPosition(QSlider::TicksRight);
+  FListWidth->setInvertedAppearance(true);  // 150 at the top, beside its label
   widthLayout->addWidget(FListWidth);
   auto* widthLabels = new QVBoxLayout;
   for (const char* label : {"150", "250", "350"}) widthLabels->addWidget(new QLabel(QString::fromLatin1(label), width));
