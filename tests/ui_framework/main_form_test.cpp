@@ -212,8 +212,7 @@ TEST(MainForm, PresetsTheOpenDialogWithTheLastProject) {
 TEST(MainForm, OnlyCommandsThatWorkAreEnabled) {
   TStartedShell shell("de_DE.UTF-8", {});
   // The edit commands start enabled: without a child window they say why
-  // they cannot act. The windows of settings, units, info and about say
-  // that they are not available yet.
+  // they cannot act.
   for (const char* enabled : {"ActExit", "MnuCascade", "MnuTileHorizontal", "MnuTileVertical", "MnuArrangeIcons",
                               "MnuCloseWindow", "MnuLangGerman", "MnuLangEnglish", "MnuLangPortuguese", "ActOpen",
                               "ActSaveAs", "ActNewProject", "ActCopy", "MnuSettings", "ActUnits", "ActInfo",

@@ -15,7 +15,10 @@
 #include "ui/framework/drag_object.h"
 #include "ui/framework/edit_routing.h"
 #include "ui/framework/exchange_commands.h"
+
+#include "ui/framework/file_types.h"
 #include "ui/framework/project_commands.h"
+#include "ui/framework/settings_dialog.h"
 #include "ui/framework/shell_services.h"
 #include "ui/framework/ui_text.h"
 #include "ui/framework/unit_broadcast.h"
@@ -115,7 +118,12 @@ void TLirvoMainForm::ConnectRoutedCommands() {
 
 void TLirvoMainForm::ConnectOtherCommands() {
   // The windows and dialogs of these commands are not built yet; they say so.
-  for (const char* name : {"MnuSettings", "ActUnits", "ActInfo", "MnuAbout", "MnuModelDoc", "ActHelpContents",
+  {
+    QAction* settings = FindAction(QStringLiteral("MnuSettings"));
+    settings->setEnabled(true);
+    connect(settings, &QAction::triggered, this, &TLirvoMainForm::OpenSettings);
+  }
+  for (const char* name : {"ActUnits", "ActInfo", "MnuAbout", "MnuModelDoc", "ActHelpContents",
                            "ActHelpTopicSearch", "ActPrintSetup"}) {
     QAction* action = FindAction(QString::fromLatin1(name));
     action->setEnabled(std::string_view(name) != "ActHelpContents");
@@ -228,7 +236,11 @@ void TLirvoMainForm::ShowUnitChange(const TEinheit& unit) {
 
 void TLirvoMainForm::UpdateUnit(const TEinheit& unit) { TellUnitChange(unit); }
 
-void TLirvoMainForm::OpenSettings() { ShowNotYetAvailable(); }
+void TLirvoMainForm::OpenSettings() {
+  TFormExtras dialog(this, DesktopDataHome(), this);
+  dialog.SetupValues(!FMdiArea->subWindowList().isEmpty());
+  if (dialog.exec() == QDialog::Accepted) SetStatus();
+}
 
 // ---- Events --------------------------------------------------------------------------
 
