@@ -111,10 +111,11 @@ run_fuzz_target() {
 }
 
 if [ -f "$fuzz_build/CMakeCache.txt" ]; then
-  cmake --build "$fuzz_build" --target part_file_fuzz part_file_seeds rtf_fuzz rtf_seeds >/dev/null
+  cmake --build "$fuzz_build" --target part_file_fuzz part_file_seeds rtf_fuzz rtf_seeds workbook_fuzz workbook_seeds >/dev/null
   fuzz_failed=0
   run_fuzz_target part_file_fuzz part_file_seeds part_file.dict corpus || fuzz_failed=1
   run_fuzz_target rtf_fuzz rtf_seeds rtf.dict rtf_corpus || fuzz_failed=1
+  run_fuzz_target workbook_fuzz workbook_seeds workbook.dict workbook_corpus || fuzz_failed=1
   exit $fuzz_failed
 else
   echo "Fuzz step skipped: no fuzz build in $fuzz_build (./setup.sh test configures it)."

@@ -15,7 +15,6 @@
 #include "ui/framework/drag_object.h"
 #include "ui/framework/edit_routing.h"
 #include "ui/framework/exchange_commands.h"
-
 #include "ui/framework/file_types.h"
 #include "ui/framework/project_commands.h"
 #include "ui/framework/settings_dialog.h"

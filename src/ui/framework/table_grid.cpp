@@ -8,7 +8,7 @@
 #include "ui/framework/report_services.h"
 #include "ui/framework/table_clipboard.h"
 #include "ui/framework/ui_text.h"
-#include "exchange/workbook/xlsx_writer.h"
+#include "exchange/workbook/workbook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace lirvo {
 
@@ -233,20 +235,51 @@ void TQ6BasicTable::ExportToExcel() {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(settings.DefaultSuffix);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  // The table goes into a new workbook, so the one sheet there is offered;
-  // the user may name it otherwise.
-  const std::vector<std::string> sheets{kExportSheetName};
+  // The table goes into the chosen workbook: its sheets are offered (one of
+  // them is overwritten) and the user may name a new one.
+  const std::filesystem::path file = dialog.selectedFiles().first().toStdString();
+  const std::vector<std::string> sheets = ExportSheetChoices(file);
   std::string sheet = kExportSheetName;
   if (!SelectName(_("Wähle Arbeitsblatt"), &sheets, sheet)) return;
   try {
-    ExportToExcelFile(dialog.selectedFiles().first().toStdString(), sheet);
+    ExportToExcelFile(file, sheet);
   } catch (const EQ6Error& error) {
     Q6().UI().ShowMessage(error.what(), TMsgKind::Error);
   }
 }
 
+namespace {
+
+/// The workbook already in `file`, or none when there is no readable workbook
+/// there (a file that is none is replaced, as the save dialog asked).
+std::optional<TWorkbook> ExistingWorkbook(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  try {
+    return TWorkbook::Open(file);
+  } catch (const EQ6Error&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> TQ6BasicTable::ExportSheetChoices(const std::filesystem::path& file) {
+  std::vector<std::string> sheets;
+  if (const auto book = ExistingWorkbook(file)) sheets = book->SheetNames();
+  if (std::find(sheets.begin(), sheets.end(), kExportSheetName) == sheets.end()) sheets.push_back(kExportSheetName);
+  return sheets;
+}
+
 void TQ6BasicTable::ExportToExcelFile(const std::filesystem::path& file, const std::string& sheetName) {
-  TXlsxSheetWriter sheet(sheetName);
+  // The table's sheet joins the workbook already there; its other sheets stay.
+  TWorkbook book = ExistingWorkbook(file).value_or(TWorkbook{});
+  TWorksheet* target = book.FindSheet(sheetName);
+  if (target)
+    target->ClearRange(1, 1, 1048576, 16384);
+  else
+    target = &book.AddSheet(sheetName);
+  TWorksheet& sheet = *target;
   // Grid column c goes to sheet column c + 1, grid row r to sheet row r + 1.
   const int colCount = ColCount();
   const int rowLimit = RowLimit();
@@ -267,7 +300,7 @@ void TQ6BasicTable::ExportToExcelFile(const std::filesystem::path& file, const s
       }
     }
   try {
-    sheet.Save(file);
+    book.Save(file);
   } catch (const EQ6Error& error) {
     throw EQ6Error(file.string() + ": " + error.what());
   }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -100,6 +101,9 @@ class TQ6BasicTable : public QTableView {
   /// column A, grid cell (c, r) to sheet column c + 1, row r + 1. Raises
   /// EQ6Error naming the file.
   void ExportToExcelFile(const std::filesystem::path& file, const std::string& sheetName = kExportSheetName);
+  /// The sheets offered for an export into `file`: those of the workbook there
+  /// and the default sheet name.
+  static std::vector<std::string> ExportSheetChoices(const std::filesystem::path& file);
   void ImportFromExcel();
 
  protected:
