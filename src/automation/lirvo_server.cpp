@@ -439,15 +439,6 @@ void TLirvoServer::SetOptionName(TCall& call) {
   if (MayEdit(option->OptionOwner(), "Scenario")) option->SetDomName(call.Text(1));
 }
 
-void TLirvoServer::GetEnergyDemand(TCall& call) {
-  // Only an energy-system option states its demand in MW and TJ; a generic
-  // option is none of those.
-  (void)LookupOption(call.Int(0));
-  SetCodeUnlessGone(ge_NoValidOption);
-}
-
-void TLirvoServer::SetEnergyDemand(TCall& call) { GetEnergyDemand(call); }
-
 void TLirvoServer::GetDemandSum(TCall& call) {
   const TLirvoScenarioOption* option = LookupGenericOption(call.Int(0));
   if (!option) {
@@ -516,25 +507,6 @@ void TLirvoServer::AddDemand(TCall& call) {
   else if (MayEdit(scenario, "Scenario"))
     option->AddDemand(process, call.Double(2));
   Q6().LowerCalcState(TCalcState::OutOfDate);
-}
-
-void TLirvoServer::GetCountPP(TCall&) {
-  // Power plants belong to energy-system scenarios; a generic one has none.
-  const TScenario* scenario = ActScenario();
-  if (!scenario || dynamic_cast<const TLirvoScenario*>(scenario)) {
-    FLastLirvoError = ge_NoValidScenario;
-    return;
-  }
-  FLastLirvoError = ge_InternalError;
-}
-
-void TLirvoServer::PowerPlant(TCall& call) {
-  const TScenario* scenario = ActScenario();
-  if (!scenario) throw EQ6Error("power plant: no current scenario");
-  CheckRange(call.Int(0), kFirstOption, kLastOption, "option");
-  CheckRange(call.Int(1), 1, 250, "power plant");
-  throw EQ6Error("power plant: option " + std::to_string(call.Int(0)) + " of '" + scenario->GetName() +
-                 "' has no power plants");
 }
 
 // ---- Calculation and results --------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "processes/emission_results.h"
 #include "processes/process_collection.h"
 #include "project/balance.h"
+#include "project/em_scenario.h"
 #include "project/generic_scenario.h"
 #include "project/project.h"
 #include "project/project_io.h"
@@ -618,6 +619,32 @@ TEST_F(TServerTest, ValuesThatBreakTheNextStepAreRefusedWithTheWrongParameterCod
 TEST_F(TServerTest, SessionMembersNeedTheBus) {
   EXPECT_EQ(Call("OpenSession").Fault->ErrorName, kErrorData);
   EXPECT_EQ(Call("ReleaseSession").Fault->ErrorName, kErrorData);
+
+TEST_F(TServerTest, EnergySystemOptionsShowTheirDemandsAndPlants) {
+  Q6().MakerMode = true;
+  LoadBundled();
+  Value("SetActScenario", {std::get<std::int32_t>(Value("GetScenarioIndex", {std::string("Regionales Stromsystem")}))});
+  ASSERT_EQ(LastError(), ge_OK);
+  auto* scenario = dynamic_cast<TEMScenario*>(Scenarios().ActObject());
+  ASSERT_NE(scenario, nullptr);
+  TEMScenarioOption& option = *scenario->EMOption(1);
+  EXPECT_EQ(std::get<std::int32_t>(Value("GetCountPP", {std::int32_t{1}})), option.AnzahlPP());
+  EXPECT_EQ(LastError(), ge_OK);
+  Value("GetCountPP", {std::int32_t{scenario->CountOptions() + 1}});
+  EXPECT_EQ(LastError(), ge_IndexOutOfRange);
+  // A demand put goes through the option's setter, which recomputes its balance.
+  Value("SetDemandElTJ", {std::int32_t{1}, 123.0});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_DOUBLE_EQ(Number("GetDemandElTJ", {std::int32_t{1}}), 123.0);
+  EXPECT_DOUBLE_EQ(option.GetDemand(TDemandTyp::dtTJEl), 123.0);
+  ASSERT_GE(option.AnzahlPP(), 1);
+  EXPECT_EQ(std::get<std::string>(Value("GetPPName", {std::int32_t{1}, std::int32_t{1}})), option.GetPPName(1));
+  const double hours = option.GetPPHours(1);
+  Value("SetPPCount", {std::int32_t{1}, std::int32_t{1}, std::int32_t{3}});
+  EXPECT_EQ(std::get<std::int32_t>(Value("GetPPCount", {std::int32_t{1}, std::int32_t{1}})), 3);
+  EXPECT_DOUBLE_EQ(Number("GetPPHours", {std::int32_t{1}, std::int32_t{1}}), hours);
+  EXPECT_DOUBLE_EQ(Number("GetPPHours", {std::int32_t{1}, std::int32_t{251}}), 0.0);
+  EXPECT_EQ(LastError(), ge_InternalError);
 }
 
 }  // namespace
