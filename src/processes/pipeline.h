@@ -104,10 +104,10 @@ class TPipeline : public TTransport {
   void InitValues() override;
   void Store(TQ6BinaryWriter& writer) const override;
   void Load(TQ6BinaryReader& reader) override;
-
- private:
   /// The compressor's demand per unit of output.
   double MotorDemandPerUnit() const;
+
+ private:
 
   std::unique_ptr<TProductLink> FLInputProdukt;
   std::unique_ptr<TProcessLink> FLVerdichter;
