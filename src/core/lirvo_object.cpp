@@ -491,6 +491,7 @@ TEditResult TLirvoObject::Edit() {
     Q6().LowerCalcState(CalcStateAfterChange());
     if (collection) collection->SetModified(true);
     SetModified();
+    result.Opened = true;
     return result;
   }
 
@@ -515,8 +516,8 @@ TEditResult TLirvoObject::Edit() {
     result.TemporaryCopy = std::move(copy);
   }
   // The copy is the user's own, unprotected data, so this opens its editor.
-  result.Copy->Edit();
-  if (ui.FindEditor(result.Copy->GetGUID())) return result;
+  result.Opened = result.Copy->Edit().Opened;
+  if (result.Opened) return result;
   if (result.TemporaryCopy) return {};
   // No editor opened after all: the kept copy leaves the collection again.
   const std::unique_ptr<TLirvoObject> dropped = collection->DeleteObject(result.Copy);

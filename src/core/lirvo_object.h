@@ -65,6 +65,8 @@ struct TEditResult {
   /// A temporary copy that joins no collection; the caller keeps it alive as
   /// long as its editor is open.
   std::unique_ptr<TLirvoObject> TemporaryCopy;
+  /// Whether an editor opened (for the object or its copy).
+  bool Opened = false;
 };
 
 /// Base of every model object that lives in a project collection.

@@ -374,7 +374,31 @@ TEST_F(ScenarioWindowsOnBundledProject, TheListButtonKeepsThePageTheUserChoseThe
   EXPECT_EQ(list->PageControl->currentIndex(), TFormScenarioList::kPageInfo);
 }
 
+/// A headless user interface whose editors open (as stand-ins kept by GUID):
+/// a kept copy stays only once its editor is open.
+class TOpeningEditorsUI : public THeadlessUI {
+ public:
+  bool OpenEditor(TLirvoObject& object) override {
+    FWindows.push_back(std::make_unique<TStandInEditor>());
+    Editors().Open(object.GetGUID(), *FWindows.back());
+    return true;
+  }
+
+ private:
+  struct TStandInEditor : IObjectEditor {
+    void BringToFront() override {}
+    void ObjectDestroyed() override {}
+  };
+  std::vector<std::unique_ptr<TStandInEditor>> FWindows;
+};
+
 TEST_F(ScenarioWindowsOnBundledProject, AfterCopyAndEditTheListShowsTheCopyAtOnce) {
+  TOpeningEditorsUI ui;
+  Q6().SetUI(&ui);
+  struct TBack {
+    ~TBack() { Q6().SetUI(&Previous); }
+    IUserInterface& Previous;
+  } back{Shell.UI()};
   TFormScenarioList* list = OpenList();
   ASSERT_NE(list, nullptr);
   TLirvoScenario* power = FindScenario(kPowerScenario);
@@ -384,7 +408,7 @@ TEST_F(ScenarioWindowsOnBundledProject, AfterCopyAndEditTheListShowsTheCopyAtOnc
   ASSERT_FALSE(power->CanEdit());  // the bundled scenarios are system data
   const int before = Scenarios().Count();
   EXPECT_EQ(list->LblCount->text(), QStringLiteral("(%1/%1)").arg(before));
-  Shell.UI().ScriptGenericCopies({TGenericCopyAnswer{"Meine Strombereitstellung", "My power supply", true}});
+  ui.ScriptGenericCopies({TGenericCopyAnswer{"Meine Strombereitstellung", "My power supply", true}});
   list->EditActObject();
   ASSERT_EQ(Scenarios().Count(), before + 1);
   TLirvoObject* copy = list->ActObject();

@@ -619,6 +619,7 @@ TEST_F(TServerTest, ValuesThatBreakTheNextStepAreRefusedWithTheWrongParameterCod
 TEST_F(TServerTest, SessionMembersNeedTheBus) {
   EXPECT_EQ(Call("OpenSession").Fault->ErrorName, kErrorData);
   EXPECT_EQ(Call("ReleaseSession").Fault->ErrorName, kErrorData);
+}
 
 TEST_F(TServerTest, EnergySystemOptionsShowTheirDemandsAndPlants) {
   Q6().MakerMode = true;
