@@ -69,21 +69,6 @@ std::optional<std::pair<int, int>> ParseAddress(std::string_view address) {
 
 // --- writing -------------------------------------------------------------
 
-std::string XmlText(const pugi::xml_document& doc) {
-  std::ostringstream out;
-  doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-  return out.str();
-}
-
-pugi::xml_document NewDocument() {
-  pugi::xml_document doc;
-  auto decl = doc.append_child(pugi::node_declaration);
-  decl.append_attribute("version") = "1.0";
-  decl.append_attribute("encoding") = "UTF-8";
-  decl.append_attribute("standalone") = "yes";
-  return doc;
-}
-
 std::string SheetPartName(std::size_t index) { return "worksheets/sheet" + std::to_string(index + 1) + ".xml"; }
 
 std::string ContentTypesXml(std::size_t sheets) {

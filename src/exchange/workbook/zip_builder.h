@@ -1,16 +1,36 @@
-/// The zip container of a workbook, built in memory (internal to the workbook library).
+/// The zip container of a workbook, built in memory, and the XML parts it
+/// holds (internal to the workbook library).
 #ifndef EXCHANGE_WORKBOOK_ZIP_BUILDER_H
 #define EXCHANGE_WORKBOOK_ZIP_BUILDER_H
 
 #include "core/errors.h"
 
+#include <pugixml.hpp>
 #include <zip.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace lirvo {
+
+/// The text of an XML part as a workbook stores it: UTF-8, no indentation.
+inline std::string XmlText(const pugi::xml_document& doc) {
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+  return out.str();
+}
+
+/// A new XML part with the declaration every workbook part starts with.
+inline pugi::xml_document NewDocument() {
+  pugi::xml_document doc;
+  auto decl = doc.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+  decl.append_attribute("standalone") = "yes";
+  return doc;
+}
 
 /// Collects the parts of the zip file in memory and hands out its bytes.
 class TZipBuilder {
