@@ -69,29 +69,6 @@ std::optional<std::pair<int, int>> ParseAddress(std::string_view address) {
 
 // --- writing -------------------------------------------------------------
 
-std::string SheetPartName(std::size_t index) { return "worksheets/sheet" + std::to_string(index + 1) + ".xml"; }
-
-std::string ContentTypesXml(std::size_t sheets) {
-  auto doc = NewDocument();
-  auto types = doc.append_child("Types");
-  types.append_attribute("xmlns") = "http://schemas.openxmlformats.org/package/2006/content-types";
-  auto def = types.append_child("Default");
-  def.append_attribute("Extension") = "rels";
-  def.append_attribute("ContentType") = "application/vnd.openxmlformats-package.relationships+xml";
-  def = types.append_child("Default");
-  def.append_attribute("Extension") = "xml";
-  def.append_attribute("ContentType") = "application/xml";
-  auto part = types.append_child("Override");
-  part.append_attribute("PartName") = "/xl/workbook.xml";
-  part.append_attribute("ContentType") = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
-  for (std::size_t i = 0; i < sheets; ++i) {
-    part = types.append_child("Override");
-    part.append_attribute("PartName") = ("/xl/" + SheetPartName(i)).c_str();
-    part.append_attribute("ContentType") = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
-  }
-  return XmlText(doc);
-}
-
 std::string PackageRelsXml() {
   auto doc = NewDocument();
   auto rels = doc.append_child("Relationships");

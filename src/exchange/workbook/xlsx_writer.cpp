@@ -37,25 +37,6 @@ const char* const kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/200
 const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 const char* const kPackageRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 
-std::string ContentTypesXml() {
-  auto doc = NewDocument();
-  auto types = doc.append_child("Types");
-  types.append_attribute("xmlns") = "http://schemas.openxmlformats.org/package/2006/content-types";
-  auto def = types.append_child("Default");
-  def.append_attribute("Extension") = "rels";
-  def.append_attribute("ContentType") = "application/vnd.openxmlformats-package.relationships+xml";
-  def = types.append_child("Default");
-  def.append_attribute("Extension") = "xml";
-  def.append_attribute("ContentType") = "application/xml";
-  auto part = types.append_child("Override");
-  part.append_attribute("PartName") = "/xl/workbook.xml";
-  part.append_attribute("ContentType") = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
-  part = types.append_child("Override");
-  part.append_attribute("PartName") = "/xl/worksheets/sheet1.xml";
-  part.append_attribute("ContentType") = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
-  return XmlText(doc);
-}
-
 std::string RelationshipsXml(const char* type, const char* target) {
   auto doc = NewDocument();
   auto rels = doc.append_child("Relationships");
@@ -147,7 +128,7 @@ std::string TXlsxSheetWriter::SheetXml() const {
 
 std::string TXlsxSheetWriter::WorkbookBytes() const {
   TZipBuilder zip;
-  zip.Add("[Content_Types].xml", ContentTypesXml());
+  zip.Add("[Content_Types].xml", ContentTypesXml(1));
   zip.Add("_rels/.rels",
           RelationshipsXml("http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument",
                            "xl/workbook.xml"));

@@ -32,6 +32,31 @@ inline pugi::xml_document NewDocument() {
   return doc;
 }
 
+/// The name of sheet `index` (from 0) inside the folder "xl/".
+inline std::string SheetPartName(std::size_t index) { return "worksheets/sheet" + std::to_string(index + 1) + ".xml"; }
+
+/// The content types of a workbook of `sheets` sheets.
+inline std::string ContentTypesXml(std::size_t sheets) {
+  auto doc = NewDocument();
+  auto types = doc.append_child("Types");
+  types.append_attribute("xmlns") = "http://schemas.openxmlformats.org/package/2006/content-types";
+  auto def = types.append_child("Default");
+  def.append_attribute("Extension") = "rels";
+  def.append_attribute("ContentType") = "application/vnd.openxmlformats-package.relationships+xml";
+  def = types.append_child("Default");
+  def.append_attribute("Extension") = "xml";
+  def.append_attribute("ContentType") = "application/xml";
+  auto part = types.append_child("Override");
+  part.append_attribute("PartName") = "/xl/workbook.xml";
+  part.append_attribute("ContentType") = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+  for (std::size_t i = 0; i < sheets; ++i) {
+    part = types.append_child("Override");
+    part.append_attribute("PartName") = ("/xl/" + SheetPartName(i)).c_str();
+    part.append_attribute("ContentType") = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+  }
+  return XmlText(doc);
+}
+
 /// Collects the parts of the zip file in memory and hands out its bytes.
 class TZipBuilder {
  public:
