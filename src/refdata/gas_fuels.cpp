@@ -146,6 +146,16 @@ bool TGas::UpdateCH4Gehalt() {
   return true;
 }
 
+double TGas::GasContentRoom(TContentGas gc) const {
+  const std::size_t own = GasIndex(gc);
+  const std::size_t methane = GasIndex(TContentGas::gcCH4);
+  if (own == methane) return 100;
+  double others = 0;
+  for (std::size_t i = 0; i < kGasContentCount; ++i)
+    if (i != own && i != methane) others += FGasContent[i];
+  return 100 - others;
+}
+
 double TGas::GetNMVOCGehalt() const { return GasNMVOCGehalt(FGasContent); }
 double TGas::GetSpezMasse() const { return GasSpezMasse(FGasContent); }
 double TGas::AbgasCO2() const { return GasAbgasCO2(FGasContent); }

@@ -152,6 +152,10 @@ class TGas : public TBrennstoff {
   /// Methane as the remainder to 100; EQ6Error "error in fuel content data"
   /// (nothing changes) when that lies outside 0..100. True when methane changed.
   bool UpdateCH4Gehalt();
+  /// The share component `gc` may have at most while methane stays the
+  /// remainder: 100 less the shares of the components other than methane
+  /// and `gc` (100 for methane itself).
+  double GasContentRoom(TContentGas gc) const;
   /// Non-methane hydrocarbons, volume %.
   double GetNMVOCGehalt() const;
   /// Density, kg/Nm³.

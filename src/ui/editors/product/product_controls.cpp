@@ -1,0 +1,109 @@
+#include "ui/editors/product/product_controls.h"
+
+#include "core/context.h"
+#include "core/lirvo_collection.h"
+#include "core/lirvo_object.h"
+#include "core/ui_services.h"
+#include "ui/framework/entry_field.h"
+#include "ui/framework/result_label.h"
+#include "ui/framework/ui_text.h"
+#include "ui/framework/unit_label.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+#include <cmath>
+#include <exception>
+
+namespace lirvo {
+namespace {
+
+constexpr const char* kNotAvailable = "productNotAvailable";
+
+}  // namespace
+
+TQ6CustomEntryField* AddProductField(QGridLayout& grid, int row, const QString& caption, const char* name,
+                                     TSimpleUnit* unit, double low, double high, bool scientific,
+                                     const QString& hint) {
+  QWidget* parent = grid.parentWidget();
+  auto* label = new QLabel(caption, parent);
+  auto* field = new TQ6CustomEntryField(parent);
+  field->setObjectName(QString::fromLatin1(name));
+  field->setToolTip(hint);
+  label->setBuddy(field);
+  auto* unitLabel = new TQ6UnitLabel(parent);
+  field->SetULabel(unitLabel);
+  field->SetLowRange(low);
+  field->SetHighRange(high);
+  field->SetEinheit(unit);
+  field->SetScientific(scientific);
+  grid.addWidget(label, row, 0);
+  grid.addWidget(field, row, 1);
+  grid.addWidget(unitLabel, row, 2);
+  return field;
+}
+
+QLabel* AddResultRow(QGridLayout& grid, int row, const QString& caption, const char* name, TQ6ResultLabel*& result,
+                     int decimals) {
+  QWidget* parent = grid.parentWidget();
+  grid.addWidget(new QLabel(caption, parent), row, 0);
+  result = new TQ6ResultLabel(parent);
+  result->setObjectName(QString::fromLatin1(name));
+  result->SetDecimals(decimals);
+  result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  auto* unit = new QLabel(parent);
+  unit->setObjectName(QString::fromLatin1(name) + QStringLiteral("Unit"));
+  grid.addWidget(result, row, 1);
+  grid.addWidget(unit, row, 2);
+  return unit;
+}
+
+void ShowSized(TQ6CustomEntryField& field, double value, double sizing) {
+  if (sizing != 0 && std::isfinite(sizing)) {
+    field.setProperty(kNotAvailable, false);
+    field.setEnabled(true);
+    field.SetSizingValue(sizing);
+    field.SetUValue(value);
+    return;
+  }
+  // No quotient to show: the field keeps the stored value and takes nothing.
+  field.SetSizingValue(1);
+  field.SetUValue(value);
+  field.setProperty(kNotAvailable, true);
+  field.setEnabled(false);
+  field.setText(_("n/a"));
+}
+
+void ShowOrNotAvailable(TQ6CustomEntryField& field, double value) {
+  if (std::isfinite(value)) {
+    field.setProperty(kNotAvailable, false);
+    field.SetUValue(value);
+    return;
+  }
+  field.setProperty(kNotAvailable, true);
+  field.setText(_("n/a"));
+}
+
+void ShowResult(TQ6ResultLabel& label, double value) {
+  if (std::isfinite(value)) {
+    label.SetValue(value);
+    return;
+  }
+  label.setText(_("n/a"));
+}
+
+bool ShowsNotAvailable(const TQ6CustomEntryField& field) { return field.property(kNotAvailable).toBool(); }
+
+bool StoreEdit(TLirvoObject& object, const std::function<void()>& setter) {
+  try {
+    setter();
+  } catch (const std::exception& e) {
+    // The product refused the value and kept its own.
+    Q6().UI().ShowMessage(e.what(), TMsgKind::Error);
+    return false;
+  }
+  if (auto* collection = dynamic_cast<TLirvoCollection*>(object.OwnCollection())) collection->SetModified(true);
+  return true;
+}
+
+}  // namespace lirvo
