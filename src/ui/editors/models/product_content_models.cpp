@@ -4,13 +4,13 @@
 #include "core/restore_on_exit.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
+#include "ui/editors/product/product_controls.h"
 #include "ui/framework/number_text.h"
 #include "ui/framework/ui_text.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <exception>
 
 namespace lirvo {
 namespace {
@@ -73,8 +73,6 @@ QString ShareText(double value) {
   format.Decimals = 4;
   return FieldText(value, format);
 }
-
-void Report(const std::exception& e) { Q6().UI().ShowMessage(e.what(), TMsgKind::Error); }
 
 }  // namespace
 
@@ -142,19 +140,14 @@ bool TGasContentModel::EnterShare(TContentGas gc, double share) {
     return false;
   }
   if (share == gas->GetGasContent(gc)) return true;
-  try {
-    {
-      // The share and methane change together: the windows hear of both at once.
-      const TRestoreOnExit quiet(Q6().NotifyWindows, false);
-      gas->SetGasContent(gc, std::min(share, room));
-      gas->UpdateCH4Gehalt();
-    }
-    gas->ObjectChanged();
-  } catch (const EQ6Error& e) {
-    Report(e);
-    return false;
-  }
-  return true;
+  const bool stored = lirvo::StoreEdit(*gas, [gas, gc, share, room] {
+    // The share and methane change together: the windows hear of both at once.
+    const TRestoreOnExit quiet(Q6().NotifyWindows, false);
+    gas->SetGasContent(gc, std::min(share, room));
+    gas->UpdateCH4Gehalt();
+  });
+  if (stored) gas->ObjectChanged();
+  return stored;
 }
 
 // ---- TSolidFuelContentModel ----
@@ -245,19 +238,13 @@ bool TSolidFuelContentModel::EnterContent(int col, int row, double value) {
   const std::optional<TContentSolidFuel> sf = ContentOfRow(row);
   if (fuel == nullptr || !sf || EditRight(col, row) != TCanEdit::ce_ReadWrite || std::isnan(value)) return false;
   const double r = std::clamp(value, 0.0, 100.0);
-  try {
+  // A composition the fuel refuses is reported; the fuel keeps its own.
+  return lirvo::StoreEdit(*fuel, [fuel, sf, col, r] {
     if (col == 1)
       fuel->SetSfContent(*sf, r);
     else
       fuel->SetSfContentES(*sf, *BasisOfCol(col), r);
-  } catch (const ERangeError& e) {
-    Report(e);  // the fuel refused the composition and kept its own
-    return false;
-  } catch (const EQ6Error& e) {
-    Report(e);
-    return false;
-  }
-  return true;
+  });
 }
 
 }  // namespace lirvo

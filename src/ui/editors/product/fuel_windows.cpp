@@ -182,7 +182,7 @@ void TFormFuel::UpDateUnit(const TEinheit& unit) {
 }
 
 void TFormFuel::CostExit() {
-  if (ShowsNotAvailable(*sfCost)) return;
+  if (!HoldsInput(*sfCost)) return;
   const double value = sfCost->UValue();
   Store([value](TProdukt& product) {
     if (Differs(value, product.VarKosten())) product.SetVarKosten(value);
@@ -210,7 +210,7 @@ void TFormFuel::BiogenClicked(QAbstractButton* button) {
 
 void TFormFuel::BiogenShareExit() {
   TBrennstoff* fuel = Fuel();
-  if (FUpdating || fuel == nullptr) return;
+  if (FUpdating || fuel == nullptr || !HoldsInput(*efBiogenShare)) return;
   const double share = efBiogenShare->UValue();
   if (share != fuel->BiogenShare()) StoreEdit(*fuel, [fuel, share] { fuel->SetBiogenShare(share); });
   const TRestoreOnExit updating(FUpdating, true);
@@ -430,7 +430,7 @@ void TFormSolidfuel::KindOfFuelClicked(int index) {
 
 void TFormSolidfuel::HeatingValueExit() {
   TFBrennstoff* fuel = SolidFuel();
-  if (FUpdating || fuel == nullptr) return;
+  if (FUpdating || fuel == nullptr || !HoldsInput(*sfHV)) return;
   const double value = sfHV->UValue();
   const double stored = UpperBasis() ? fuel->GetHo() : fuel->GetHu();
   if (Differs(value, stored)) StoreEdit(*fuel, [fuel, value] { UpperBasis() ? fuel->SetHo(value) : fuel->SetHu(value); });
@@ -439,7 +439,7 @@ void TFormSolidfuel::HeatingValueExit() {
 
 void TFormSolidfuel::DensityExit() {
   TFBrennstoff* fuel = SolidFuel();
-  if (FUpdating || fuel == nullptr) return;
+  if (FUpdating || fuel == nullptr || !HoldsInput(*sfDensity)) return;
   const double value = sfDensity->UValue();
   if (Differs(value, fuel->Density())) StoreEdit(*fuel, [fuel, value] { fuel->SetDensity(value); });
 }

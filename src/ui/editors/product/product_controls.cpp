@@ -94,6 +94,8 @@ void ShowResult(TQ6ResultLabel& label, double value) {
 
 bool ShowsNotAvailable(const TQ6CustomEntryField& field) { return field.property(kNotAvailable).toBool(); }
 
+bool HoldsInput(const TQ6CustomEntryField& field) { return !field.Refused() && !ShowsNotAvailable(field); }
+
 bool StoreEdit(TLirvoObject& object, const std::function<void()>& setter) {
   try {
     setter();

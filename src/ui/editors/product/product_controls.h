@@ -38,8 +38,11 @@ void ShowSized(TQ6CustomEntryField& field, double value, double sizing);
 void ShowOrNotAvailable(TQ6CustomEntryField& field, double value);
 /// Shows `value`; one that is not finite shows "n/a".
 void ShowResult(TQ6ResultLabel& label, double value);
-/// True when the field or label shows "n/a".
+/// True when the field shows "n/a".
 bool ShowsNotAvailable(const TQ6CustomEntryField& field);
+/// True when the field holds a number the user may store: neither refused
+/// input nor "n/a" is in it.
+bool HoldsInput(const TQ6CustomEntryField& field);
 
 /// Runs `setter`, which changes `object` through its own setters, and marks
 /// the object's collection modified. A value the object refuses is reported

@@ -110,6 +110,7 @@ void TFormResidual::ShowUnitData() {
 }
 
 void TFormResidual::ExtCostExit() {
+  if (!HoldsInput(*sfExtCost)) return;
   const double value = sfExtCost->UValue();
   Store([value](TProdukt& product) {
     if (Differs(value, product.ExtKosten())) product.SetExtKosten(value);
@@ -173,6 +174,7 @@ void TFormEmission::SetSimpleData() {
 }
 
 void TFormEmission::EquivalentExit(TQ6CustomEntryField& field) {
+  if (!HoldsInput(field)) return;
   const double value = field.UValue();
   Store([this, &field, value](TProdukt& product) {
     auto* emission = dynamic_cast<TAirEmission*>(&product);
@@ -207,7 +209,7 @@ void TFormImmat::SetUnitData() {
 
 void TFormImmat::CostExit() {
   TProdukt* product = AsProdukt(Object());
-  if (FUpdating || product == nullptr) return;
+  if (FUpdating || product == nullptr || !HoldsInput(*sfCost)) return;
   const double value = sfCost->UValue();
   if (Differs(value, product->VarKosten())) StoreEdit(*product, [&] { product->SetVarKosten(value); });
 }
@@ -244,6 +246,7 @@ void TFormNonfuel::SetUnitData() {
 }
 
 void TFormNonfuel::SpecWeightExit() {
+  if (!HoldsInput(*sfSpecWeight)) return;
   const double content = sfSpecWeight->UValue();
   // No energy at all is stored as a very heavy carrier, never as a division by 0.
   const double specWeight = content != 0 ? 1 / content : kSpecWeightOfNoEnergy;
@@ -253,6 +256,7 @@ void TFormNonfuel::SpecWeightExit() {
 }
 
 void TFormNonfuel::CostExit() {
+  if (!HoldsInput(*sfCost)) return;
   const double value = sfCost->UValue();
   Store([value](TProdukt& product) {
     if (Differs(value, product.VarKosten())) product.SetVarKosten(value);
@@ -301,6 +305,7 @@ void TFormStoff::SetUnitData() {
 }
 
 void TFormStoff::NeutralCapExit() {
+  if (!HoldsInput(*sfNeutralCap)) return;
   const double value = sfNeutralCap->UValue();
   Store([value](TProdukt& product) {
     auto* material = dynamic_cast<TMaterial*>(&product);
@@ -309,6 +314,7 @@ void TFormStoff::NeutralCapExit() {
 }
 
 void TFormStoff::CostExit() {
+  if (!HoldsInput(*sfCost)) return;
   const double value = sfCost->UValue();
   Store([value](TProdukt& product) {
     if (Differs(value, product.VarKosten())) product.SetVarKosten(value);
