@@ -40,6 +40,8 @@ namespace {
 using dialogtest::Click;
 using dialogtest::TypeInto;
 
+QString UnitName(const TSimpleUnit& unit) { return QString::fromStdString(unit.Name()); }
+
 class ProductWindowTest : public dialogtest::ProcessDialogTest {
  protected:
   void SetUp() override {
@@ -296,12 +298,14 @@ TEST_F(ProductWindowTest, SolidFuelShowsTheMassCostOnBothBases) {
       EXPECT_TRUE(window.lblCostOtherUnit->text().endsWith(QStringLiteral(" (Ho)")));
       EXPECT_NEAR(window.sfCost->ShownNumber(), c * perEnergy, 1e-9);
       EXPECT_EQ(window.gbHV->title(), QStringLiteral("Heizwert:"));
+      EXPECT_EQ(window.sfCost->UnitText(), UnitName(*window.Unit(1)) + QStringLiteral(" (Hu)"));
     } else {
       EXPECT_NEAR(window.rlCostOther->Value(), c * perEnergy, 1e-9);
       EXPECT_TRUE(window.lblCostOtherUnit->text().endsWith(QStringLiteral(" (Hu)")));
       // The price per energy of the upper heating value.
       EXPECT_NEAR(window.sfCost->ShownNumber(), c * ratio * perEnergy, 1e-9);
       EXPECT_EQ(window.gbHV->title(), QStringLiteral("Brennwert:"));
+      EXPECT_EQ(window.sfCost->UnitText(), UnitName(*window.Unit(1)) + QStringLiteral(" (Ho)"));
     }
   }
 }

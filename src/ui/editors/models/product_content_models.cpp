@@ -122,7 +122,7 @@ bool TGasContentModel::EnterShare(TContentGas gc, double share) {
   TGas* gas = Gas();
   if (gas == nullptr || gc == TContentGas::gcCH4) return false;
   if (!(share >= 0 && share <= 100)) {
-    Q6().UI().ShowMessage(_("Ein Anteil muss zwischen 0 und 100 Vol. % liegen.").toStdString(), TMsgKind::Error);
+    Q6().UI().ShowMessage(_("Ein Anteil muss zwischen 0 und 100 Vol.-Prozent liegen.").toStdString(), TMsgKind::Error);
     return false;
   }
   const double room = gas->GasContentRoom(gc);
@@ -132,7 +132,8 @@ bool TGasContentModel::EnterShare(TContentGas gc, double share) {
     const QString name = QString::fromLatin1(GasComponent(gc).PlainName.data(),
                                              static_cast<qsizetype>(GasComponent(gc).PlainName.size()));
     Q6().UI().ShowMessage(
-        _("Der Anteil von %1 kann höchstens %2 Vol. % betragen: mehr lassen die übrigen Bestandteile nicht zu. "
+        _("Der Anteil von %1 kann höchstens %2 Vol.-Prozent betragen: mehr lassen die übrigen Bestandteile nicht "
+          "zu. "
           "Der bisherige Wert bleibt.")
             .arg(name, ShareText(std::max(room, 0.0)))
             .toStdString(),

@@ -147,7 +147,7 @@ void TFormFuel::RenewCostSizing() {
   const TBrennstoff* fuel = Fuel();
   if (fuel == nullptr) return;
   const TRestoreOnExit updating(FUpdating, true);
-  sfCost->SetExtension(UpperBasis() ? QStringLiteral(" (Ho)") : QStringLiteral(" (Hu)"));
+  sfCost->SetExtension(UpperBasis() ? QStringLiteral("(Ho)") : QStringLiteral("(Hu)"));
   // On the upper heating value the price per TJ of Ho is shown; a fuel
   // without heating values has none.
   const double sizing = UpperBasis() ? Quotient(1, fuel->LHVHHVFactor()) : 1.0;
@@ -235,7 +235,7 @@ TFormGas::TFormGas(TLirvoRootObject& object, QWidget* parent) : TFormFuel(object
   tblContent = new TQ6OneColTable(std::make_unique<TGasContentModel>(object), page);
   tblContent->setObjectName(QStringLiteral("tblContent"));
   tblContent->SetCanInsert(false);
-  tblContent->setMinimumHeight(16 * 22);
+  tblContent->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
 
   LeftColumn().addWidget(gbCost);
   LeftColumn().addWidget(calculated);
@@ -306,7 +306,7 @@ TFormSolidfuel::TFormSolidfuel(TLirvoRootObject& object, QWidget* parent) : TFor
   tblContent->SetCanInsert(false);
   tblContent->SetCanExport(false);
   tblContent->SetCanImport(false);
-  tblContent->setMinimumSize(60 + 3 * 150 + 4, 2 * 22 + 10 * 22 + 4);
+  tblContent->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
 
   auto* topRow = new QHBoxLayout;
   topRow->addWidget(gbHV);
