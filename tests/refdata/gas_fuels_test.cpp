@@ -242,6 +242,18 @@ TEST(Gas, MethaneIsTheRemainder) {
   EXPECT_EQ(gas->GetGasContent(gcCH4), 90);
 }
 
+TEST(Gas, RoomLeftForAComponentIsWhatTheOthersBesidesMethaneLeave) {
+  TFuelEnv env;
+  auto gas = producttest::MakeProduct<TGas>("Gas");
+  EXPECT_EQ(gas->GasContentRoom(gcC2H6), 100);
+  gas->SetGasContent(gcH2, 10);
+  gas->SetGasContent(gcN2, 25);
+  gas->UpdateCH4Gehalt();
+  EXPECT_EQ(gas->GasContentRoom(gcC2H6), 65);
+  EXPECT_EQ(gas->GasContentRoom(gcN2), 90);  // its own share does not count
+  EXPECT_EQ(gas->GasContentRoom(gcCH4), 100);
+}
+
 TEST(Gas, SharesOutsideTheirRangeAreRefused) {
   TFuelEnv env;
   auto gas = producttest::MakeProduct<TGas>("Gas");

@@ -226,7 +226,8 @@ TEST_F(ProductWindowTest, SolidFuelEditRightsFollowTheBasis) {
     EXPECT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);  // the basis changes no result
     for (int row = 1; row <= 10; ++row)
       for (int col = 1; col <= 3; ++col)
-        EXPECT_EQ(model.EditRight(col, row), map[row - 1][col - 1]) << "basis " << button << " cell " << col << "," << row;
+        EXPECT_EQ(model.EditRight(col, row), map[row - 1][col - 1])
+            << "basis " << button << " cell " << col << "," << row;
   }
 
   // On the water-free basis hydrogen is entered water-free and stored as received.

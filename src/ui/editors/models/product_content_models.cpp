@@ -184,8 +184,12 @@ TCanEdit TSolidFuelContentModel::EditRightOn(TEditState basis, int col, int row)
   bool writable = false;
   switch (basis) {
     case TEditState::es_ar: writable = col == 1 && row >= 2 && row <= kWaterRow; break;
-    case TEditState::es_wf: writable = (col == 2 && row >= 2 && row <= kAshRow) || (col == 1 && row == kWaterRow); break;
-    case TEditState::es_waf: writable = (col == 3 && row >= 2 && row <= 7) || (col == 1 && row >= kAshRow && row <= kWaterRow); break;
+    case TEditState::es_wf:
+      writable = (col == 2 && row >= 2 && row <= kAshRow) || (col == 1 && row == kWaterRow);
+      break;
+    case TEditState::es_waf:
+      writable = (col == 3 && row >= 2 && row < kAshRow) || (col == 1 && (row == kAshRow || row == kWaterRow));
+      break;
   }
   return writable ? TCanEdit::ce_ReadWrite : TCanEdit::ce_ReadOnly;
 }

@@ -69,8 +69,6 @@ QButtonGroup* AddRadioItems(QGroupBox& group, QObject* owner, const std::initial
   return buttons;
 }
 
-bool Differs(double a, double b) { return std::fabs(a - b) > 1e-12 * std::max(std::fabs(a), std::fabs(b)); }
-
 }  // namespace
 
 // ---- TFormFuel ------------------------------------------------------------------------
@@ -185,7 +183,7 @@ void TFormFuel::CostExit() {
   if (!HoldsInput(*sfCost)) return;
   const double value = sfCost->UValue();
   Store([value](TProdukt& product) {
-    if (Differs(value, product.VarKosten())) product.SetVarKosten(value);
+    if (ValueChanged(value, product.VarKosten())) product.SetVarKosten(value);
   });
 }
 
@@ -433,7 +431,8 @@ void TFormSolidfuel::HeatingValueExit() {
   if (FUpdating || fuel == nullptr || !HoldsInput(*sfHV)) return;
   const double value = sfHV->UValue();
   const double stored = UpperBasis() ? fuel->GetHo() : fuel->GetHu();
-  if (Differs(value, stored)) StoreEdit(*fuel, [fuel, value] { UpperBasis() ? fuel->SetHo(value) : fuel->SetHu(value); });
+  if (ValueChanged(value, stored))
+    StoreEdit(*fuel, [fuel, value] { UpperBasis() ? fuel->SetHo(value) : fuel->SetHu(value); });
   RenewCostSizing();
 }
 
@@ -441,7 +440,7 @@ void TFormSolidfuel::DensityExit() {
   TFBrennstoff* fuel = SolidFuel();
   if (FUpdating || fuel == nullptr || !HoldsInput(*sfDensity)) return;
   const double value = sfDensity->UValue();
-  if (Differs(value, fuel->Density())) StoreEdit(*fuel, [fuel, value] { fuel->SetDensity(value); });
+  if (ValueChanged(value, fuel->Density())) StoreEdit(*fuel, [fuel, value] { fuel->SetDensity(value); });
 }
 
 }  // namespace lirvo

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -93,6 +94,8 @@ void ShowResult(TQ6ResultLabel& label, double value) {
 }
 
 bool ShowsNotAvailable(const TQ6CustomEntryField& field) { return field.property(kNotAvailable).toBool(); }
+
+bool ValueChanged(double a, double b) { return std::fabs(a - b) > 1e-12 * std::max(std::fabs(a), std::fabs(b)); }
 
 bool HoldsInput(const TQ6CustomEntryField& field) { return !field.Refused() && !ShowsNotAvailable(field); }
 

@@ -44,6 +44,10 @@ bool ShowsNotAvailable(const TQ6CustomEntryField& field);
 /// input nor "n/a" is in it.
 bool HoldsInput(const TQ6CustomEntryField& field);
 
+/// True when `a` and `b` differ by more than the round trip through a
+/// display unit leaves: leaving a field without changing it stores nothing.
+bool ValueChanged(double a, double b);
+
 /// Runs `setter`, which changes `object` through its own setters, and marks
 /// the object's collection modified. A value the object refuses is reported
 /// as an error message and the object stays as it was; answers whether the

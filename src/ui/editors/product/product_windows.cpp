@@ -38,10 +38,6 @@ constexpr std::array<const char*, 4> kFactorCaptions{N_("Reststoff"), N_("Unfall
 constexpr std::array<const char*, 3> kResourceKinds{N_("nicht erneuerbare Ressource"), N_("erneuerbare Ressource"),
                                                      N_("sekundäre Ressource")};
 
-/// A changed value in a field: anything beyond the last bits of the round
-/// trip through the display unit.
-bool Differs(double a, double b) { return std::fabs(a - b) > 1e-12 * std::max(std::fabs(a), std::fabs(b)); }
-
 }  // namespace
 
 QGridLayout& ProductDataGrid(TFormLirvoObject& window) {
@@ -113,7 +109,7 @@ void TFormResidual::ExtCostExit() {
   if (!HoldsInput(*sfExtCost)) return;
   const double value = sfExtCost->UValue();
   Store([value](TProdukt& product) {
-    if (Differs(value, product.ExtKosten())) product.SetExtKosten(value);
+    if (ValueChanged(value, product.ExtKosten())) product.SetExtKosten(value);
   });
 }
 
@@ -179,9 +175,9 @@ void TFormEmission::EquivalentExit(TQ6CustomEntryField& field) {
   Store([this, &field, value](TProdukt& product) {
     auto* emission = dynamic_cast<TAirEmission*>(&product);
     if (emission == nullptr) return;
-    if (&field == sfGHG && Differs(value, emission->Equ())) emission->SetEqu(value);
-    if (&field == sfAcd && Differs(value, emission->Acd())) emission->SetAcd(value);
-    if (&field == sfOPP && Differs(value, emission->OPP())) emission->SetOPP(value);
+    if (&field == sfGHG && ValueChanged(value, emission->Equ())) emission->SetEqu(value);
+    if (&field == sfAcd && ValueChanged(value, emission->Acd())) emission->SetAcd(value);
+    if (&field == sfOPP && ValueChanged(value, emission->OPP())) emission->SetOPP(value);
   });
 }
 
@@ -211,7 +207,7 @@ void TFormImmat::CostExit() {
   TProdukt* product = AsProdukt(Object());
   if (FUpdating || product == nullptr || !HoldsInput(*sfCost)) return;
   const double value = sfCost->UValue();
-  if (Differs(value, product->VarKosten())) StoreEdit(*product, [&] { product->SetVarKosten(value); });
+  if (ValueChanged(value, product->VarKosten())) StoreEdit(*product, [&] { product->SetVarKosten(value); });
 }
 
 // ---- TFormNonfuel ---------------------------------------------------------------------
@@ -245,13 +241,18 @@ void TFormNonfuel::SetUnitData() {
   sfCost->SetUValue(product->VarKosten());
 }
 
+void TFormNonfuel::UpDateUnit(const TEinheit& unit) {
+  TFormProduct::UpDateUnit(unit);
+  SetUnitData();
+}
+
 void TFormNonfuel::SpecWeightExit() {
   if (!HoldsInput(*sfSpecWeight)) return;
   const double content = sfSpecWeight->UValue();
   // No energy at all is stored as a very heavy carrier, never as a division by 0.
   const double specWeight = content != 0 ? 1 / content : kSpecWeightOfNoEnergy;
   Store([specWeight](TProdukt& product) {
-    if (Differs(specWeight, product.GetSpecWeight())) product.SetSpecWeight(specWeight);
+    if (ValueChanged(specWeight, product.GetSpecWeight())) product.SetSpecWeight(specWeight);
   });
 }
 
@@ -259,7 +260,7 @@ void TFormNonfuel::CostExit() {
   if (!HoldsInput(*sfCost)) return;
   const double value = sfCost->UValue();
   Store([value](TProdukt& product) {
-    if (Differs(value, product.VarKosten())) product.SetVarKosten(value);
+    if (ValueChanged(value, product.VarKosten())) product.SetVarKosten(value);
   });
 }
 
@@ -309,7 +310,7 @@ void TFormStoff::NeutralCapExit() {
   const double value = sfNeutralCap->UValue();
   Store([value](TProdukt& product) {
     auto* material = dynamic_cast<TMaterial*>(&product);
-    if (material != nullptr && Differs(value, material->Mol())) material->SetMol(value);
+    if (material != nullptr && ValueChanged(value, material->Mol())) material->SetMol(value);
   });
 }
 
@@ -317,7 +318,7 @@ void TFormStoff::CostExit() {
   if (!HoldsInput(*sfCost)) return;
   const double value = sfCost->UValue();
   Store([value](TProdukt& product) {
-    if (Differs(value, product.VarKosten())) product.SetVarKosten(value);
+    if (ValueChanged(value, product.VarKosten())) product.SetVarKosten(value);
   });
 }
 

@@ -125,6 +125,10 @@ class TFormNonfuel : public TFormProduct {
   TQ6CustomEntryField* sfSpecWeight;
   TQ6CustomEntryField* sfCost;
 
+  /// The inherited refresh, then the energy content again (a refreshed
+  /// field would show a number in place of "n/a").
+  void UpDateUnit(const TEinheit& unit) override;
+
  protected:
   /// Unit slots 1: energy per mass, 2: currency per "energy for costs".
   void SetupData() override;
