@@ -3,6 +3,7 @@
 // are computed and open none.
 #include "core/context.h"
 #include "core/lirvo_collection.h"
+#include "core/lirvo_object.h"
 #include "core/ui_services.h"
 #include "ui/editors/editor_windows.h"
 #include "ui/framework/object_window.h"
@@ -10,10 +11,12 @@
 #include "ui/views/list_window.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
+#include "ui_framework/window_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace lirvo {
@@ -26,10 +29,17 @@ class ProductEditorsFromTheList : public ::testing::Test {
     RegisterViewWindows();
     RegisterEditorWindows();
     Q6().MakerMode = true;  // every product is the user's to edit
+    Installed.emplace(UI);  // the Qt interface opens the editors
   }
-  ~ProductEditorsFromTheList() override { Shell.Form->CloseAllChildWindows(); }
+  ~ProductEditorsFromTheList() override {
+    Installed.reset();
+    Shell.Form->CloseAllChildWindows();
+    windowtest::FlushDeletes();
+  }
 
   shelltest::TStartedShell Shell;
+  windowtest::TRecordingQtUI UI;
+  std::optional<TScopedUserInterface> Installed;
 };
 
 TEST_F(ProductEditorsFromTheList, EveryProductOpensInTheWindowOfItsKind) {
