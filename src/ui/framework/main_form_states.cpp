@@ -36,6 +36,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 
+#include <filesystem>
 #include <string_view>
 
 namespace lirvo {
@@ -124,6 +125,10 @@ void TLirvoMainForm::ConnectHelpCommands() {
     connect(action, &QAction::triggered, this, handler);
   };
   wire("ActHelpContents", [this] { FHelpDesk->ShowContents(); });
+  // The contents need the help pages; without them the command stays off.
+  std::error_code error;
+  FindAction(QStringLiteral("ActHelpContents"))
+      ->setEnabled(std::filesystem::is_regular_file(FHelpDesk->Pages().FileOf(kContentsHelpPage, "en"), error));
   wire("ActHelpTopicSearch", [this] { FHelpDesk->ShowSearch(); });
   wire("MnuModelDoc", [this] { FHelpDesk->ShowModelDocumentation(); });
 }
