@@ -37,7 +37,6 @@
 #include <QStatusBar>
 
 #include <filesystem>
-#include <string_view>
 
 namespace lirvo {
 
