@@ -216,10 +216,10 @@ TEST(MainForm, OnlyCommandsThatWorkAreEnabled) {
   for (const char* enabled : {"ActExit", "MnuCascade", "MnuTileHorizontal", "MnuTileVertical", "MnuArrangeIcons",
                               "MnuCloseWindow", "MnuLangGerman", "MnuLangEnglish", "MnuLangPortuguese", "ActOpen",
                               "ActSaveAs", "ActNewProject", "ActCopy", "MnuSettings", "ActUnits", "ActInfo",
-                              "MnuAbout"})
+                              "MnuAbout", "ActHelpContents"})
     EXPECT_TRUE(shell.Form->FindAction(enabled)->isEnabled()) << enabled;
   for (const char* disabled : {"ActSave", "ActProducts", "ActProcesses", "ActScenarios", "ActPrint",
-                               "ActHelpContents", "MnuWriteWindow", "ActExport"})
+                               "MnuWriteWindow", "ActExport"})
     EXPECT_FALSE(shell.Form->FindAction(disabled)->isEnabled()) << disabled;
 }
 

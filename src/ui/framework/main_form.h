@@ -28,6 +28,7 @@ namespace lirvo {
 class TEinheit;
 class TLirvoObject;
 class TExchangeCommands;
+class THelpDesk;
 class TProjectCommands;
 class TQ6Window;
 
@@ -84,6 +85,8 @@ class TLirvoMainForm : public QMainWindow {
   /// The project commands of the File menu. Borrowed; they live as long as the window.
   TProjectCommands& ProjectCommands() const { return *FProjectCommands; }
   TExchangeCommands& ExchangeCommands() const { return *FExchangeCommands; }
+  /// The help: F1 everywhere, contents, search, model documentation. Borrowed.
+  THelpDesk& HelpDesk() const { return *FHelpDesk; }
   /// Closes every child window, the newest first. A window that refuses to
   /// close (pending input it cannot store, a question answered No) stops it:
   /// the message names that window, and false tells the calling command to
@@ -184,6 +187,7 @@ class TLirvoMainForm : public QMainWindow {
   void ConnectProjectCommands();
   void ConnectRoutedCommands();
   void ConnectOtherCommands();
+  void ConnectHelpCommands();
   // The export and import commands of the outside formats (exchange_commands.cpp).
   void UpdateEditActions();
   void UpdateDataActions();
@@ -209,6 +213,7 @@ class TLirvoMainForm : public QMainWindow {
   /// Child of the window (Qt deletes it with it).
   TProjectCommands* FProjectCommands = nullptr;
   TExchangeCommands* FExchangeCommands = nullptr;
+  THelpDesk* FHelpDesk = nullptr;
   /// Where the mouse was last over the status bar.
   int FStatusMouseX = -1;
   /// Copies of objects the user may not edit, opened by a drop; they stay

@@ -16,6 +16,7 @@
 #include "ui/framework/edit_routing.h"
 #include "ui/framework/exchange_commands.h"
 #include "ui/framework/file_types.h"
+#include "ui/framework/help_window.h"
 #include "ui/framework/project_commands.h"
 #include "ui/framework/settings_dialog.h"
 #include "ui/framework/shell_services.h"
@@ -35,7 +36,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 
-#include <string_view>
+#include <filesystem>
 
 namespace lirvo {
 
@@ -115,6 +116,22 @@ void TLirvoMainForm::ConnectRoutedCommands() {
   connect(FindMenu(QStringLiteral("MnuTopWindow")), &QMenu::aboutToShow, this, &TLirvoMainForm::UpdateWindowActions);
 }
 
+void TLirvoMainForm::ConnectHelpCommands() {
+  FHelpDesk = new THelpDesk(this);
+  const auto wire = [this](const char* name, auto handler) {
+    QAction* action = FindAction(QString::fromLatin1(name));
+    action->setEnabled(true);
+    connect(action, &QAction::triggered, this, handler);
+  };
+  wire("ActHelpContents", [this] { FHelpDesk->ShowContents(); });
+  // The contents need the help pages; without them the command stays off.
+  std::error_code error;
+  FindAction(QStringLiteral("ActHelpContents"))
+      ->setEnabled(std::filesystem::is_regular_file(FHelpDesk->Pages().FileOf(kContentsHelpPage, "en"), error));
+  wire("ActHelpTopicSearch", [this] { FHelpDesk->ShowSearch(); });
+  wire("MnuModelDoc", [this] { FHelpDesk->ShowModelDocumentation(); });
+}
+
 void TLirvoMainForm::ConnectOtherCommands() {
   // The windows and dialogs of these commands are not built yet; they say so.
   {
@@ -122,10 +139,9 @@ void TLirvoMainForm::ConnectOtherCommands() {
     settings->setEnabled(true);
     connect(settings, &QAction::triggered, this, &TLirvoMainForm::OpenSettings);
   }
-  for (const char* name : {"ActUnits", "ActInfo", "MnuAbout", "MnuModelDoc", "ActHelpContents",
-                           "ActHelpTopicSearch", "ActPrintSetup"}) {
+  for (const char* name : {"ActUnits", "ActInfo", "MnuAbout", "ActPrintSetup"}) {
     QAction* action = FindAction(QString::fromLatin1(name));
-    action->setEnabled(std::string_view(name) != "ActHelpContents");
+    action->setEnabled(true);
     connect(action, &QAction::triggered, this, [] { ShowNotYetAvailable(); });
   }
   connect(&UnitBroadcast(), &TUnitBroadcast::UnitChanged, this,
