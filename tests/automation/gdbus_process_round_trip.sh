@@ -86,9 +86,12 @@ expect "(true,)" Recalc
 results() {
   echo "co2 $(value EmissionResult 1 12)"
   echo "equivalent $(value EmissionResult -- 1 -1)"
-  echo "turnover $(value GetProcessTurnover "$position")"
   echo "cost $(value GetProcessOutputCost "$position")"
   echo "eta $(value GetProcessEta "$position")"
+  # The chain of one unit of the new process's output.
+  expect "()" CalcStandardDemand "$position"
+  echo "chain_co2 $(value GetStandardEmission 12)"
+  echo "turnover $(value GetProcessTurnover "$position")"
 }
 before=$(results)
 no_code

@@ -228,6 +228,8 @@ TEST_F(TObjectMembersTest, CreatedProcessesAreAppendedAndMarkedChanged) {
 TEST_F(TObjectMembersTest, ValuesTheModelRefusesAreReportedAndChangeNothing) {
   const std::int32_t p = NewConversion();
   auto& conversion = dynamic_cast<TUmwandlung&>(*Processes().Process(p));
+  const std::int32_t mixer = FirstProcess<TDispatcher>();
+  const std::string fuel = GUIDToString(Products().Object(FirstProduct<TFBrennstoff>())->GetGUID());
   Value("SetProcessUtilization", {p, 5000.0});
   ASSERT_EQ(LastError(), ge_OK);
   struct TCase {
@@ -253,6 +255,9 @@ TEST_F(TObjectMembersTest, ValuesTheModelRefusesAreReportedAndChangeNothing) {
        " at Get_ProcessConsumption"},
       {"GetProcessAuxMaterial", {p, std::int32_t{0}}, ge_InternalError, "", " at Get_ProcessAuxMaterial"},
       {"SetProcessNACE", {p, std::string("x1")}, ge_InternalError, "", " at ProcessNACE"},
+      // A mixer takes no input product: its setter's refusal reaches the client.
+      {"SetProcessInputProductGUID", {mixer, fuel}, ge_InternalError, "TDispatcher.SetInputProduct",
+       " at Set_ProcessInputProductGUID"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.member);
@@ -286,6 +291,10 @@ TEST_F(TObjectMembersTest, ProcessesAreCompletedThroughTheSetters) {
   const std::int32_t supplier = FirstProcess<TUmwandlung>();
   const std::string supplierGUID = GUIDToString(Processes().Process(supplier)->GetGUID());
 
+  const std::string fuel = GUIDToString(Products().Object(FirstProduct<TFBrennstoff>())->GetGUID());
+  Value("SetProcessInputProductGUID", {p, fuel});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Value("GetProcessInputProductGUID", {p}), TValue{fuel});
   Value("SetProcessEta", {p, 0.4});
   EXPECT_EQ(Value("GetProcessInputValue", {p, std::int32_t{0}}), TValue{2.5});
   EXPECT_EQ(Value("GetProcessEta", {p}), TValue{0.4});

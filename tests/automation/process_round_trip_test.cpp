@@ -14,10 +14,13 @@
 #include "processes/emission_results.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
+#include "processes/process_collection_commands.h"
 #include "project/balance.h"
 #include "project/generic_scenario.h"
 #include "project/project_io.h"
+#include "project/result_figures.h"
 #include "project/scenario_collection.h"
+#include "refdata/product_collection.h"
 #include "temp_folder.h"
 #include "ui_framework/shell_test_support.h"
 
@@ -83,11 +86,21 @@ std::map<std::string, double> ModelResults(std::string& supplierGUID) {
   Scenarios().SetActObject(Scenarios().Scenario(0));
   FirstOption().AddDemand(&conversion, kDemand);
   EXPECT_TRUE(CalcBalance());
-  return {{"co2", EmissionResults("test").At(ei_CO2, 1).GetValue(TScope::sc_Total, 1)},
-          {"equivalent", EmissionResults("test").At(ei_Equ, 1).GetValue(TScope::sc_Total, 1)},
-          {"turnover", conversion.GetUmsatz(0)},
-          {"cost", conversion.GetErzeugnisKosten()},
-          {"eta", conversion.GetNetEta()}};
+  std::map<std::string, double> results{
+      {"co2", EmissionResults("test").At(ei_CO2, 1).GetValue(TScope::sc_Total, 1)},
+      {"equivalent", EmissionResults("test").At(ei_Equ, 1).GetValue(TScope::sc_Total, 1)},
+      {"cost", conversion.GetErzeugnisKosten()},
+      {"eta", conversion.GetNetEta()}};
+  // The chain of one unit of its output, as the single-process calculation
+  // runs it: from cleared collections, the mixers prepared and checked.
+  ProjectProducts()->ClearCollection();
+  ProjectProcesses()->ClearCollection();
+  PrepareMixersForCheck(*ProjectProcesses());
+  EXPECT_EQ(ProjectProcesses()->Check(false).Process, nullptr);
+  conversion.CalcStandardDemand(1.0, false);
+  results["chain_co2"] = StandardDemandEmission(ei_CO2, nullptr);
+  results["turnover"] = conversion.GetUmsatz(0);
+  return results;
 }
 
 /// A copy of the bundled project that the script may save over.
@@ -103,6 +116,8 @@ TEST(AutomationRoundTrip, AShellClientBuildsAProcessAsTheModelDoes) {
   std::string supplierGUID;
   const std::map<std::string, double> expected = ModelResults(supplierGUID);
   ASSERT_GT(expected.at("co2"), 0);
+  ASSERT_GT(expected.at("turnover"), 0);
+  ASSERT_GT(expected.at("chain_co2"), kCO2Factor);
 
   test::TTempFolder folder;
   const std::filesystem::path project = CopyOfBundledProject(folder.Path() / "project");
