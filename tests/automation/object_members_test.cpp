@@ -375,6 +375,51 @@ TEST_F(TObjectMembersTest, ProductMembersReadAndChangeFuels) {
   EXPECT_EQ(LastError(), ge_OK);
 }
 
+TEST_F(TObjectMembersTest, CoProductsAndVehiclesAreReadAndChanged) {
+  const std::int32_t p = NewConversion();
+  auto& conversion = dynamic_cast<TUmwandlung&>(*Processes().Process(p));
+  TProzess& substituted = *Processes().Process(FirstProcess<TDispatcher>());
+  const std::string coProduct = GUIDToString(Products().Object(FirstProduct<TFBrennstoff>())->GetGUID());
+  conversion.SetCreditProduct(0, Products().Object(FirstProduct<TFBrennstoff>()));
+  conversion.SetCreditValue(0, 0.3);
+  conversion.SetCreditProcess(0, &substituted);
+  EXPECT_EQ(Value("GetProcessOutput", {p, std::int32_t{1}}), TValue{coProduct});
+  EXPECT_EQ(Value("GetProcessOutput", {p, std::int32_t{2}}), TValue{kNullGUID});
+  EXPECT_EQ(Value("GetProcessCoupleRatio", {p, std::int32_t{1}}), TValue{0.3});
+  EXPECT_EQ(Value("GetProcessCoupleRatio", {p, std::int32_t{2}}), TValue{0.0});
+  // Without credits, a co-product that stands in for another process counts nothing.
+  EXPECT_EQ(Value("GetCoupleFactor", {p, std::int32_t{0}, std::int32_t{0}}), TValue{0.3});
+  EXPECT_EQ(Value("GetCoupleFactor", {p, std::int32_t{0}, std::int32_t{1}}), TValue{0.0});
+  EXPECT_EQ(Value("GetCoupleFactor", {p, std::int32_t{1}, std::int32_t{0}}), TValue{0.0});
+  EXPECT_EQ(LastError(), ge_OK);
+
+  const std::int32_t v = FirstProcess<TVerkehrsmittel>();
+  auto& vehicle = dynamic_cast<TVerkehrsmittel&>(*Processes().Process(v));
+  Value("SetProcessConsumption", {v, std::int32_t{1}, std::int32_t{1}, 2.5});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Value("GetProcessConsumption", {v, std::int32_t{1}, std::int32_t{1}}), TValue{2.5});
+  // Index 0 is the mileage-weighted mean, which the vehicle keeps itself.
+  Value("SetProcessConsumption", {v, std::int32_t{0}, std::int32_t{1}, 9.0});
+  EXPECT_EQ(LastError(), ge_InternalError);
+  EXPECT_TRUE(Status().ends_with(" at Set_ProcessConsumption"));
+  Value("SetProcessTonnage", {v, 12.0});
+  EXPECT_EQ(Value("GetProcessTonnage", {v}), TValue{12.0});
+  Value("SetProcessTonnage", {v, 0.0});
+  EXPECT_EQ(LastError(), ge_InternalError);
+  EXPECT_EQ(vehicle.GetBeladung(), 12.0);
+  // An empty text removes fuel 2; a GUID sets it.
+  Value("SetProcessFuelGUID", {v, std::int32_t{2}, coProduct});
+  EXPECT_EQ(Value("GetProcessFuelGUID", {v, std::int32_t{2}}), TValue{coProduct});
+  Value("SetProcessFuelGUID", {v, std::int32_t{2}, std::string()});
+  EXPECT_EQ(vehicle.GetFuel(2), nullptr);
+  EXPECT_EQ(Value("GetProcessFuelGUID", {v, std::int32_t{2}}), TValue{kNullGUID});
+  const std::string supplier = GUIDToString(substituted.GetGUID());
+  Value("SetProcessFuelSourceGUID", {v, std::int32_t{1}, supplier});
+  EXPECT_EQ(Value("GetProcessFuelSourceGUID", {v, std::int32_t{1}}), TValue{supplier});
+  EXPECT_EQ(Value("GetProcessInputProcess", {v, std::int32_t{1}}), TValue{supplier});
+  EXPECT_EQ(LastError(), ge_OK);
+}
+
 /// The same on a project whose data belong to nobody the user is.
 class TStrangerObjectMembersTest : public TObjectMembersTest {
  protected:
