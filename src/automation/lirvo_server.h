@@ -1,7 +1,8 @@
 /// The automation server's object: the state a client sees (last error code,
 /// status text, current scenario, totals of the last single-process
-/// calculation), the call frame every member runs in, and the work of the
-/// project, scenario, option, calculation and result members. It knows
+/// calculation), the call frame every member runs in, and the work of every
+/// member: project, scenarios, options, calculation and results here, energy
+/// systems, processes and products in files of their own. It knows
 /// nothing of the bus: the bus object hands it the rows of the member table
 /// and the arguments, and turns its outcome into a reply.
 #ifndef AUTOMATION_LIRVO_SERVER_H

@@ -127,7 +127,8 @@ void TLirvoServer::GetProcessCategoryGUID(TCall& call) {
 }
 
 void TLirvoServer::GetProcessOwnerGUID(TCall& call) {
-  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = GUIDToString(process->OwnerGUID());
+  // The owner list's entry: an owner it does not know answers as its stand-in.
+  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = GUIDText(process->GetOwner());
 }
 
 void TLirvoServer::GetProcessSourceGUID(TCall& call) {
@@ -374,10 +375,9 @@ void TLirvoServer::GetProcessInputValue(TCall& call) {
 }
 
 void TLirvoServer::SetProcessInputValue(TCall& call) {
-  if (auto* mixer = dynamic_cast<TDispatcher*>(EditableProcess(call.Int(0)))) {
-    CheckRange(call.Int(1), 0, mixer->AnzahlEingaenge() - 1, "mixer input");
+  // The mixer changes nothing for an input it does not have.
+  if (auto* mixer = dynamic_cast<TDispatcher*>(EditableProcess(call.Int(0))))
     mixer->SetInputValue(call.Int(1), call.Double(2));
-  }
 }
 
 void TLirvoServer::GetProcessInputTransportLength(TCall& call) {
