@@ -20,6 +20,7 @@
 #include "processes/process_collection.h"
 #include "processes/real_process.h"
 #include "processes/vehicle.h"
+#include "refdata/categories.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/product_collection.h"
 #include "refdata/solid_liquid_fuels.h"
@@ -365,8 +366,18 @@ TEST_F(TObjectMembersTest, ProductMembersReadAndChangeFuels) {
   // Categories, sources, references.
   const std::int32_t categories = std::get<std::int32_t>(Value("GetCountCategories"));
   ASSERT_GT(categories, 0);
-  const auto type = std::get<std::int32_t>(Value("GetCategoryType", {std::int32_t{0}}));
-  EXPECT_TRUE(type >= 0 && type <= 2);
+  const TLirvoCollection& categoryList = *Q6().ProjectCollections.Get(TCollectionSlot::Categories);
+  bool sawProcessCategory = false;
+  for (std::int32_t c = 0; c < categories; ++c) {
+    const auto* category = dynamic_cast<const TCategory*>(categoryList.Object(c));
+    ASSERT_NE(category, nullptr);
+    EXPECT_EQ(Value("GetCategoryType", {c}), TValue{static_cast<std::int32_t>(category->GeneralOC())});
+    if (category->IsProcessCategory()) {
+      EXPECT_EQ(Value("GetCategoryType", {c}), TValue{std::int32_t{1}});
+      sawProcessCategory = true;
+    }
+  }
+  EXPECT_TRUE(sawProcessCategory);
   EXPECT_GT(std::get<std::int32_t>(Value("GetCountSources")), 0);
   EXPECT_NE(Value("GetSourceGUID", {std::int32_t{0}}), TValue{kNullGUID});
   const std::int32_t projects = std::get<std::int32_t>(Value("GetCountProjects"));
