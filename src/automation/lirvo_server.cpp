@@ -2,6 +2,7 @@
 
 #include "automation/automation_sink.h"
 #include "automation/lirvo_automation.h"
+#include "automation/member_support.h"
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/owners.h"
@@ -40,29 +41,8 @@ constexpr int kLastOption = kMaxOptions;
 /// Result arrays answer 0 for options they do not hold, up to this number.
 constexpr std::int32_t kLastResultOption = 65535;
 
-/// The run time's range check of a numbered slot.
-void CheckRange(std::int32_t value, std::int32_t low, std::int32_t high, const char* what) {
-  if (value < low || value > high)
-    throw ERangeError(std::string(what) + ": " + std::to_string(value) + " outside " + std::to_string(low) + ".." +
-                      std::to_string(high));
-}
-
-/// The list index check of a position in a collection of `count` objects.
-void CheckPosition(int position, int count, const char* what) {
-  if (position < 0 || position >= count)
-    throw EListIndexError(std::string(what) + ": list index " + std::to_string(position) + " out of bounds (" +
-                          std::to_string(count) + ")");
-}
-
 bool IsDemandList(std::int32_t dt) { return dt >= 0 && dt < kDemandGroupCount; }
 TLirvoDemand DemandList(std::int32_t dt) { return kAllDemandGroups[static_cast<std::size_t>(dt)]; }
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
 
 }  // namespace
 
@@ -198,6 +178,32 @@ bool TLirvoServer::MayEdit(const TLirvoObject* object, const char* what) {
   FStatus = "Cannot edit data, User = " + userName + " " + what + " = " + object->GetName();
   FLastLirvoError = ge_CannotEdit;
   return false;
+}
+
+bool TLirvoServer::CheckProcessEditRight(const TProzess* process) { return MayEdit(process, "Process"); }
+
+bool TLirvoServer::CheckProductEditRight(const TLirvoObject* product) { return MayEdit(product, "Product"); }
+
+TProzess* TLirvoServer::ProcessAt(std::int32_t i) const {
+  const TProcessCollection* processes = ProjectProcesses();
+  CheckPosition(i, processes ? processes->Count() : 0, "Process");
+  return processes->Process(i);
+}
+
+TProzess* TLirvoServer::EditableProcess(std::int32_t i) {
+  TProzess* process = ProcessAt(i);
+  return CheckProcessEditRight(process) ? process : nullptr;
+}
+
+TLirvoObject* TLirvoServer::ProductAt(std::int32_t i) const {
+  const TProductCollection* products = ProjectProducts();
+  CheckPosition(i, products ? products->Count() : 0, "Product");
+  return products->Object(i);
+}
+
+void TLirvoServer::RefuseValue(const std::string& text) {
+  FLastLirvoError = ge_WrongParameter;
+  FStatus = text;
 }
 
 bool TLirvoServer::StandardResultsHold() const {

@@ -1,7 +1,8 @@
 /// The automation server's object: the state a client sees (last error code,
 /// status text, current scenario, totals of the last single-process
-/// calculation), the call frame every member runs in, and the work of the
-/// project, scenario, option, calculation and result members. It knows
+/// calculation), the call frame every member runs in, and the work of every
+/// member: project, scenarios, options, calculation and results here, energy
+/// systems, processes and products in files of their own. It knows
 /// nothing of the bus: the bus object hands it the rows of the member table
 /// and the arguments, and turns its outcome into a reply.
 #ifndef AUTOMATION_LIRVO_SERVER_H
@@ -25,6 +26,7 @@ class TScenario;
 class TScenarioCollection;
 class TScenarioOption;
 class TEMScenarioOption;
+class TProzess;
 enum class TDemandTyp : std::uint8_t;
 }  // namespace lirvo
 
@@ -176,6 +178,163 @@ class TLirvoServer {
   void GetRessourceTurnover(TCall& call);
   void GetProcessTurnover(TCall& call);
 
+  // ---- Processes: finding, identity, links and inputs (process_members.cpp) ----
+  void GetCountProcesses(TCall& call);
+  void GetProcessIndex(TCall& call);
+  void CreateProcess(TCall& call);
+  void GetProcessGUID(TCall& call);
+  void GetProcessName(TCall& call);
+  void SetProcessName(TCall& call);
+  void GetProcessEngName(TCall& call);
+  void SetProcessEngName(TCall& call);
+  void GetProcessRegId(TCall& call);
+  void GetProcessCategoryGUID(TCall& call);
+  void GetProcessOwnerGUID(TCall& call);
+  void GetProcessSourceGUID(TCall& call);
+  void SetProcessSourceGUID(TCall& call);
+  void GetProcessComment(TCall& call);
+  void GetProcessCommentDom(TCall& call);
+  void SetProcessCommentDom(TCall& call);
+  void GetProcessCommentEng(TCall& call);
+  void SetProcessCommentEng(TCall& call);
+  void GetProcessReference(TCall& call);
+  void GetProcessLocationName(TCall& call);
+  void GetProcessLocationId(TCall& call);
+  void SetProcessLocationId(TCall& call);
+  void GetProcessDataQuality(TCall& call);
+  void SetProcessDataQuality(TCall& call);
+  void GetProcessTechnologyStatus(TCall& call);
+  void SetProcessTechnologyStatus(TCall& call);
+  void GetProcessTime(TCall& call);
+  void SetProcessTime(TCall& call);
+  void GetProcessSNAP(TCall& call);
+  void GetProcessNACE(TCall& call);
+  void SetProcessNACE(TCall& call);
+  void GetProcessOutput(TCall& call);
+  void GetProcessUnitGUID(TCall& call);
+  void GetProcessOutputUnit(TCall& call);
+  void GetProcessProductName(TCall& call);
+  void GetProcessProductId(TCall& call);
+  void GetProcessOutputCategory(TCall& call);
+  void GetProcessCoupleRatio(TCall& call);
+  void GetCoupleFactor(TCall& call);
+  void GetProcessResourceId(TCall& call);
+  void GetProcessResourceName(TCall& call);
+  void GetProcessInputCategory(TCall& call);
+  void GetProcessInputProcess(TCall& call);
+  void GetProcessInputProcessGUID(TCall& call);
+  void SetProcessInputProcessGUID(TCall& call);
+  void GetProcessInputProcessName(TCall& call);
+  void GetProcessInputProductGUID(TCall& call);
+  void SetProcessInputProductGUID(TCall& call);
+  void GetProcessInputProductName(TCall& call);
+  void GetProcessInputValue(TCall& call);
+  void SetProcessInputValue(TCall& call);
+  void GetProcessInputTransportLength(TCall& call);
+  void SetProcessInputTransportLength(TCall& call);
+  void GetProcessAuxProcess(TCall& call);
+  void GetProcessAuxProduct(TCall& call);
+  void GetProcessAuxFactor(TCall& call);
+  void GetProcessAuxMaterial(TCall& call);
+  void SetProcessAuxMaterial(TCall& call);
+  void GetProcessAuxMaterialDemand(TCall& call);
+  void SetProcessAuxMaterialDemand(TCall& call);
+  void GetProcessMaterialId(TCall& call);
+  void GetProcessMaterialUse(TCall& call);
+  void AddProcessMaterial(TCall& call);
+  void DeleteProcessMaterials(TCall& call);
+
+  // ---- Processes: technical data, costs, emission factors, vehicles
+  // (process_data_members.cpp) ----
+  void GetProcessPower(TCall& call);
+  void SetProcessPower(TCall& call);
+  void GetProcessPowerFrom(TCall& call);
+  void SetProcessPowerFrom(TCall& call);
+  void GetProcessPowerTo(TCall& call);
+  void SetProcessPowerTo(TCall& call);
+  void GetProcessUtilization(TCall& call);
+  void SetProcessUtilization(TCall& call);
+  void GetProcessUtilizationFrom(TCall& call);
+  void SetProcessUtilizationFrom(TCall& call);
+  void GetProcessUtilizationTo(TCall& call);
+  void SetProcessUtilizationTo(TCall& call);
+  void GetProcessYearlyProduction(TCall& call);
+  void GetProcessEta(TCall& call);
+  void SetProcessEta(TCall& call);
+  void GetProcessLifetime(TCall& call);
+  void SetProcessLifetime(TCall& call);
+  void GetProcessArea(TCall& call);
+  void SetProcessArea(TCall& call);
+  void GetProcessEmployees(TCall& call);
+  void SetProcessEmployees(TCall& call);
+  void GetInvestCost(TCall& call);
+  void SetInvestCost(TCall& call);
+  void GetFixCost(TCall& call);
+  void SetFixCost(TCall& call);
+  void GetVariableCost(TCall& call);
+  void SetVariableCost(TCall& call);
+  void GetProcessOutputCost(TCall& call);
+  void GetProcessCostNoInput(TCall& call);
+  void GetNACEInvestCost(TCall& call);
+  void SetNACEInvestCost(TCall& call);
+  void GetNACEFixCost(TCall& call);
+  void SetNACEFixCost(TCall& call);
+  void GetNACEVarCost(TCall& call);
+  void SetNACEVarCost(TCall& call);
+  void GetProcessEF(TCall& call);
+  void SetProcessEF(TCall& call);
+  void GetProcessEFByDM(TCall& call);
+  void SetProcessEFByDM(TCall& call);
+  void GetProcessConsumption(TCall& call);
+  void SetProcessConsumption(TCall& call);
+  void GetProcessFahrleistung(TCall& call);
+  void SetProcessFahrleistung(TCall& call);
+  void GetProcessDrivingModes(TCall& call);
+  void SetProcessDrivingModes(TCall& call);
+  void GetProcessTonnage(TCall& call);
+  void SetProcessTonnage(TCall& call);
+  void GetProcessFuelGUID(TCall& call);
+  void SetProcessFuelGUID(TCall& call);
+  void GetProcessFuelSourceGUID(TCall& call);
+  void SetProcessFuelSourceGUID(TCall& call);
+
+  // ---- Products, categories, sources, references (product_members.cpp) ----
+  void GetCountProducts(TCall& call);
+  void GetProductIndex(TCall& call);
+  void GetProductName(TCall& call);
+  void SetProductName(TCall& call);
+  void GetProductGUID(TCall& call);
+  void GetProductRegId(TCall& call);
+  void GetProductCategoryGUID(TCall& call);
+  void GetProductCost(TCall& call);
+  void SetProductCost(TCall& call);
+  void GetProductContent(TCall& call);
+  void SetProductContent(TCall& call);
+  void GetProductBiogenShare(TCall& call);
+  void SetProductBiogenShare(TCall& call);
+  void GetProductDensity(TCall& call);
+  void SetProductDensity(TCall& call);
+  void GetCountCategories(TCall& call);
+  void GetCategoryName(TCall& call);
+  void GetCategoryGUID(TCall& call);
+  void GetCategoryType(TCall& call);
+  void GetCountSources(TCall& call);
+  void GetSourceGUID(TCall& call);
+  void GetSourceName(TCall& call);
+  void GetCountReferences(TCall& call);
+  void GetReferenceGUID(TCall& call);
+  void GetReferenceName(TCall& call);
+  void GetCountProjects(TCall& call);
+  void GetProjectName(TCall& call);
+  void GetProjectGUID(TCall& call);
+
+  /// The automation's edit right of a process or product: the maker mode, or
+  /// an owner or reviewer that belongs to the current user. No object: false
+  /// without code or status; a refusal sets ge_CannotEdit and the status
+  /// naming user and object.
+  bool CheckProcessEditRight(const TProzess* process);
+  bool CheckProductEditRight(const TLirvoObject* product);
+
  private:
   TScenarioCollection* Scenarios() const;
   /// The current scenario, looked up by its GUID now; nullptr when it is
@@ -204,6 +363,18 @@ class TLirvoServer {
   /// balance runs. False when it did not reach its results.
   bool CalcServerBalance();
   void ApplyHandler(const TMemberDescriptor& row, const std::exception& e);
+  /// The process at position `i` of the project's processes (nullptr for an
+  /// entry that is no process); EListIndexError outside the collection.
+  TProzess* ProcessAt(std::int32_t i) const;
+  /// ProcessAt(i) when the client may change it (CheckProcessEditRight);
+  /// nullptr otherwise.
+  TProzess* EditableProcess(std::int32_t i);
+  /// The product at position `i` of the project's products; EListIndexError
+  /// outside the collection.
+  TLirvoObject* ProductAt(std::int32_t i) const;
+  /// A value the member refuses: nothing changes, ge_WrongParameter and the
+  /// status `text`.
+  void RefuseValue(const std::string& text);
   /// Appends each text to the status, a line each.
   void AddToStatus(const std::vector<std::string>& texts);
 

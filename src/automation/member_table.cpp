@@ -2,6 +2,7 @@
 
 #include "automation/lirvo_automation.h"
 #include "automation/lirvo_server.h"
+#include "core/guid.h"
 
 #include <algorithm>
 #include <tuple>
@@ -35,6 +36,227 @@ TMemberDescriptor Row(std::string name, std::vector<TArgument> in, char out, std
   row.Handler = handler;
   row.Help = std::move(help);
   return row;
+}
+
+/// The members over processes, products, categories, sources and references.
+/// Each takes the object's position first; `Get`/`Set` rows are the read and
+/// write of one property.
+void AddObjectMembers(std::vector<TMemberDescriptor>& t) {
+  const TValue none;
+  const TValue zero = std::int32_t{0};
+  const TValue minusOne = std::int32_t{-1};
+  const TValue zeroD = 0.0;
+  const TValue empty = std::string();
+  const TValue nullGuid = GUIDToString(NullGUID);
+  const TArgument i{"i", 'i', {}};
+  const TArgument proc{"Proc", 'i', {}};
+  const TArgument sValue{"value", 's', {}};
+  const TArgument dValue{"value", 'd', {}};
+  const TArgument iValue{"value", 'i', {}};
+  const auto arg = [](std::string_view name) { return TArgument{name, 'i', {}}; };
+  const auto add = [&](std::string name, std::vector<TArgument> in, char out, TValue preset, THandler handler,
+                       K kind = K::Fails, std::string suffix = {}, std::string help = {}) {
+    TMemberDescriptor row = Row(std::move(name), std::move(in), out, {}, kind, std::move(preset), handler,
+                                std::move(help));
+    row.Suffix = std::move(suffix);
+    t.push_back(std::move(row));
+  };
+  const K sc = K::StatusAndCode;
+  const K so = K::StatusOnly;
+
+  // Processes: finding, counting, creating.
+  add("GetCountProcesses", {}, 'i', zero, &S::GetCountProcesses, K::Fails, {}, "Number of loaded Processes");
+  add("GetProcessIndex", {{"pn", 's', {}}}, 'i', minusOne, &S::GetProcessIndex, K::Fails, {},
+      "Position of the process of this GUID or name");
+  add("CreateProcess", {arg("i")}, 'i', minusOne, &S::CreateProcess, sc, " at CreateProcess",
+      "Appends a new process of the class with this tag and answers its position");
+  // Identity and descriptive data.
+  add("GetProcessGUID", {i}, 's', nullGuid, &S::GetProcessGUID);
+  add("GetProcessName", {i}, 's', empty, &S::GetProcessName, sc, " at Get_ProcessName");
+  add("SetProcessName", {i, sValue}, '\0', none, &S::SetProcessName);
+  add("GetProcessEngName", {i}, 's', empty, &S::GetProcessEngName);
+  add("SetProcessEngName", {i, sValue}, '\0', none, &S::SetProcessEngName);
+  add("GetProcessRegId", {i}, 'i', zero, &S::GetProcessRegId, K::Fails, {}, "Internal Reg Key");
+  add("GetProcessCategoryGUID", {i}, 's', nullGuid, &S::GetProcessCategoryGUID);
+  add("GetProcessOwnerGUID", {i}, 's', nullGuid, &S::GetProcessOwnerGUID);
+  add("GetProcessSourceGUID", {i}, 's', nullGuid, &S::GetProcessSourceGUID);
+  add("SetProcessSourceGUID", {i, sValue}, '\0', none, &S::SetProcessSourceGUID, sc, " at Set_ProcessSourceGUID");
+  add("GetProcessComment", {i}, 's', empty, &S::GetProcessComment);
+  add("GetProcessCommentDom", {i}, 's', empty, &S::GetProcessCommentDom);
+  add("SetProcessCommentDom", {i, sValue}, '\0', none, &S::SetProcessCommentDom);
+  add("GetProcessCommentEng", {i}, 's', empty, &S::GetProcessCommentEng);
+  add("SetProcessCommentEng", {i, sValue}, '\0', none, &S::SetProcessCommentEng);
+  add("GetProcessReference", {i, arg("j")}, 's', empty, &S::GetProcessReference);
+  add("GetProcessLocationName", {i}, 's', empty, &S::GetProcessLocationName, K::Fails, {}, "Location of Process");
+  add("GetProcessLocationId", {i}, 's', empty, &S::GetProcessLocationId, sc, " at Get_ProcessLocationId");
+  add("SetProcessLocationId", {i, sValue}, '\0', none, &S::SetProcessLocationId, sc, " at Set_ProcessLocationId");
+  add("GetProcessDataQuality", {i}, 'i', minusOne, &S::GetProcessDataQuality);
+  add("SetProcessDataQuality", {i, iValue}, '\0', none, &S::SetProcessDataQuality, sc, " at ProcessDataQuality");
+  add("GetProcessTechnologyStatus", {i}, 'i', minusOne, &S::GetProcessTechnologyStatus);
+  add("SetProcessTechnologyStatus", {i, iValue}, '\0', none, &S::SetProcessTechnologyStatus, sc,
+      " at ProcessTechnologyStatus");
+  add("GetProcessTime", {i}, 'i', std::int32_t{1899}, &S::GetProcessTime, so, " at ProcessTime");
+  add("SetProcessTime", {i, iValue}, '\0', none, &S::SetProcessTime, so, " at ProcessTime");
+  add("GetProcessSNAP", {i}, 's', empty, &S::GetProcessSNAP, sc, " at ProcessSNAP", "SNAP Code of Process");
+  add("GetProcessNACE", {proc}, 's', empty, &S::GetProcessNACE, sc, " at ProcessNACE");
+  add("SetProcessNACE", {proc, sValue}, '\0', none, &S::SetProcessNACE, sc, " at ProcessNACE");
+  // Output side.
+  add("GetProcessOutput", {i, arg("o")}, 's', nullGuid, &S::GetProcessOutput);
+  add("GetProcessUnitGUID", {i}, 's', nullGuid, &S::GetProcessUnitGUID);
+  add("GetProcessOutputUnit", {i}, 's', empty, &S::GetProcessOutputUnit, K::Fails, {}, "Unit of output");
+  add("GetProcessProductName", {i}, 's', empty, &S::GetProcessProductName);
+  add("GetProcessProductId", {i}, 's', nullGuid, &S::GetProcessProductId, so, "@Get_ProcessProductId");
+  add("GetProcessOutputCategory", {i}, 's', nullGuid, &S::GetProcessOutputCategory, so,
+      " at ProcessOutputCategory", "Category of process ouput");
+  add("GetProcessCoupleRatio", {i, arg("o")}, 'd', zeroD, &S::GetProcessCoupleRatio);
+  add("GetCoupleFactor", {i, arg("j"), arg("NoCredit")}, 'd', zeroD, &S::GetCoupleFactor, sc, " at CreditValue",
+      "Couple factor for Output");
+  // Input side.
+  add("GetProcessResourceId", {i}, 's', nullGuid, &S::GetProcessResourceId);
+  add("GetProcessResourceName", {i}, 's', empty, &S::GetProcessResourceName);
+  add("GetProcessInputCategory", {i}, 's', nullGuid, &S::GetProcessInputCategory, so, " at ProcessInputCategory",
+      "Category of input product");
+  add("GetProcessInputProcess", {i, arg("i2")}, 's', nullGuid, &S::GetProcessInputProcess);
+  add("GetProcessInputProcessGUID", {i}, 's', empty, &S::GetProcessInputProcessGUID, sc,
+      " at ProcessInputProcessGUID");
+  add("SetProcessInputProcessGUID", {i, sValue}, '\0', none, &S::SetProcessInputProcessGUID, sc,
+      " at Set_ProcessInputProcessGUID");
+  add("GetProcessInputProcessName", {proc}, 's', empty, &S::GetProcessInputProcessName, sc,
+      " at Get_ProcessInputProcessName");
+  add("GetProcessInputProductGUID", {i}, 's', empty, &S::GetProcessInputProductGUID, sc,
+      " at Get_ProcessInputProductGUID");
+  add("SetProcessInputProductGUID", {i, sValue}, '\0', none, &S::SetProcessInputProductGUID, sc,
+      " at Set_ProcessInputProductGUID");
+  add("GetProcessInputProductName", {proc}, 's', empty, &S::GetProcessInputProductName);
+  add("GetProcessInputValue", {i, arg("j")}, 'd', zeroD, &S::GetProcessInputValue);
+  add("SetProcessInputValue", {i, arg("j"), dValue}, '\0', none, &S::SetProcessInputValue);
+  add("GetProcessInputTransportLength", {proc}, 'd', zeroD, &S::GetProcessInputTransportLength, sc,
+      " at Get_ProcessInputTransportLength");
+  add("SetProcessInputTransportLength", {proc, dValue}, '\0', none, &S::SetProcessInputTransportLength, sc,
+      " at Set_ProcessInputTransportLength");
+  // Auxiliary inputs and construction materials.
+  add("GetProcessAuxProduct", {i, arg("a")}, 's', nullGuid, &S::GetProcessAuxProduct);
+  add("GetProcessAuxProcess", {i, arg("a")}, 's', nullGuid, &S::GetProcessAuxProcess);
+  add("GetProcessAuxFactor", {i, arg("a")}, 'd', zeroD, &S::GetProcessAuxFactor);
+  add("GetProcessAuxMaterial", {i, arg("aux")}, 's', empty, &S::GetProcessAuxMaterial, sc,
+      " at Get_ProcessAuxMaterial");
+  add("SetProcessAuxMaterial", {i, arg("aux"), sValue}, '\0', none, &S::SetProcessAuxMaterial, sc,
+      " at Set_ProcessAuxMaterial");
+  add("GetProcessAuxMaterialDemand", {i, arg("aux")}, 'd', zeroD, &S::GetProcessAuxMaterialDemand, sc,
+      " at Get_ProcessAuxMaterialDemand");
+  add("SetProcessAuxMaterialDemand", {i, arg("aux"), dValue}, '\0', none, &S::SetProcessAuxMaterialDemand, sc,
+      " at Set_ProcessAuxMaterialDemand");
+  add("GetProcessMaterialId", {i, arg("id")}, 's', empty, &S::GetProcessMaterialId, sc, " @Get_ProcessMaterialId");
+  add("GetProcessMaterialUse", {i, arg("id")}, 'd', zeroD, &S::GetProcessMaterialUse, sc,
+      " @Get_ProcessMaterialUse");
+  add("AddProcessMaterial", {i, {"Source", 's', {}}, {"Value", 'd', {}}}, '\0', none, &S::AddProcessMaterial, sc,
+      " at AddProcessMaterial", "Appends a construction material from the process of GUID Source");
+  add("DeleteProcessMaterials", {i}, '\0', none, &S::DeleteProcessMaterials, sc, " at DeleteProcessMaterials",
+      "Removes every construction material");
+
+  // Process technical data.
+  const std::tuple<const char*, THandler, THandler, K, const char*, const char*, const char*> numbers[] = {
+      {"ProcessPower", &S::GetProcessPower, &S::SetProcessPower, so, " at ProcessPower", " at ProcessPower", ""},
+      {"ProcessPowerFrom", &S::GetProcessPowerFrom, &S::SetProcessPowerFrom, sc, " at ProcessPowerFrom",
+       " at ProcessPowerFrom", ""},
+      {"ProcessPowerTo", &S::GetProcessPowerTo, &S::SetProcessPowerTo, sc, " at ProcessPowerTo",
+       " at ProcessPowerTo", ""},
+      {"ProcessUtilization", &S::GetProcessUtilization, &S::SetProcessUtilization, sc, " at ProcessUtilization",
+       " at ProcessUtilization", "Utilization of process (h/a)"},
+      {"ProcessUtilizationFrom", &S::GetProcessUtilizationFrom, &S::SetProcessUtilizationFrom, sc,
+       " at Get_ProcessUtilizationFrom", " at ProcessUtilizationFrom", ""},
+      {"ProcessUtilizationTo", &S::GetProcessUtilizationTo, &S::SetProcessUtilizationTo, sc,
+       " at Get_ProcessUtilizationTo", " at ProcessUtilizationTo", ""},
+      {"ProcessEta", &S::GetProcessEta, &S::SetProcessEta, sc, " at ProcessEta", " at ProcessEta", "Effiency"},
+      {"ProcessLifetime", &S::GetProcessLifetime, &S::SetProcessLifetime, so, " at ProcessLifetime",
+       " at ProcessLifetime", ""},
+      {"ProcessArea", &S::GetProcessArea, &S::SetProcessArea, sc, " at ProcessArea", " at ProcessArea",
+       "specific area consumption"},
+      {"FixCost", &S::GetFixCost, &S::SetFixCost, sc, " at FixCost", " at FixCost", ""},
+      {"VariableCost", &S::GetVariableCost, &S::SetVariableCost, sc, " at VariableCost", " at VariableCost", ""},
+  };
+  for (const auto& [name, get, set, kind, getSuffix, setSuffix, help] : numbers) {
+    add(std::string("Get") + name, {i}, 'd', zeroD, get, kind, getSuffix, help);
+    add(std::string("Set") + name, {i, dValue}, '\0', none, set, kind, setSuffix, help);
+  }
+  add("GetProcessYearlyProduction", {i}, 'd', zeroD, &S::GetProcessYearlyProduction, sc,
+      " at ProcessYearlyProduction");
+  add("GetProcessEmployees", {i, {"empl", 'i', "Q6EmploymentTypes"}}, 'd', zeroD, &S::GetProcessEmployees, sc,
+      " at ProcessEmployees", "Numer of Employees at process");
+  add("SetProcessEmployees", {i, {"empl", 'i', "Q6EmploymentTypes"}, dValue}, '\0', none, &S::SetProcessEmployees,
+      sc, " at ProcessEmployees", "Numer of Employees at process");
+  t.back().Code = ge_CannotEdit;
+  // Costs.
+  add("GetInvestCost", {i, arg("j")}, 'd', zeroD, &S::GetInvestCost, sc, " at InvestCost");
+  add("SetInvestCost", {i, arg("j"), dValue}, '\0', none, &S::SetInvestCost, sc, " at InvestCost");
+  add("GetProcessOutputCost", {i}, 'd', zeroD, &S::GetProcessOutputCost, sc, " at ProcessOutputCost",
+      "Specific cost of output");
+  add("GetProcessCostNoInput", {proc}, 'd', zeroD, &S::GetProcessCostNoInput, sc, " at ProcessCostNoInput",
+      "Specific cost without input costs, as a 4-byte number");
+  add("GetNACEInvestCost", {proc, i}, 's', empty, &S::GetNACEInvestCost, sc, " at Get_NACEInvestCost");
+  add("SetNACEInvestCost", {proc, i, sValue}, '\0', none, &S::SetNACEInvestCost, sc, " at Set_NACEInvestCost");
+  add("GetNACEFixCost", {proc}, 's', empty, &S::GetNACEFixCost, sc, " at Get_NACEFixCost");
+  add("SetNACEFixCost", {proc, sValue}, '\0', none, &S::SetNACEFixCost, sc, " at Set_NACEFixCost");
+  add("GetNACEVarCost", {proc}, 's', empty, &S::GetNACEVarCost, sc, " at Get_NACEVarCost");
+  add("SetNACEVarCost", {proc, sValue}, '\0', none, &S::SetNACEVarCost, sc, " at Set_NACEVarCost");
+  // Emission factors.
+  add("GetProcessEF", {i, kEi}, 'd', zeroD, &S::GetProcessEF, sc, " at ProcessEF");
+  add("SetProcessEF", {i, kEi, dValue}, '\0', none, &S::SetProcessEF, sc, " at ProcessEF");
+  add("GetProcessEFByDM", {i, kEi, arg("dm"), arg("af")}, 'd', zeroD, &S::GetProcessEFByDM, sc, " at ProcessEFByDM");
+  add("SetProcessEFByDM", {i, kEi, arg("dm"), arg("af"), dValue}, '\0', none, &S::SetProcessEFByDM, sc,
+      " at ProcessEFByDM");
+  // Vehicles.
+  add("GetProcessConsumption", {i, arg("dm"), arg("af")}, 'd', zeroD, &S::GetProcessConsumption, sc,
+      " at Get_ProcessConsumption");
+  add("SetProcessConsumption", {i, arg("dm"), arg("af"), dValue}, '\0', none, &S::SetProcessConsumption, sc,
+      " at Set_ProcessConsumption");
+  add("GetProcessFahrleistung", {i, arg("n"), arg("af")}, 'd', zeroD, &S::GetProcessFahrleistung, sc,
+      " at Get_ProcessFahrleistung");
+  add("SetProcessFahrleistung", {i, arg("n"), arg("af"), dValue}, '\0', none, &S::SetProcessFahrleistung, sc,
+      " at Set_ProcessFahrleistung");
+  add("GetProcessDrivingModes", {i}, 'i', zero, &S::GetProcessDrivingModes, sc, " at Get_ProcessDrivingModes");
+  add("SetProcessDrivingModes", {i, iValue}, '\0', none, &S::SetProcessDrivingModes, sc,
+      " at Set_ProcessDrivingModes");
+  add("GetProcessTonnage", {i}, 'd', zeroD, &S::GetProcessTonnage, sc, " at Get_ProcessTonnage");
+  add("SetProcessTonnage", {i, dValue}, '\0', none, &S::SetProcessTonnage, sc, " at Set_ProcessTonnage");
+  add("GetProcessFuelGUID", {i, arg("j")}, 's', empty, &S::GetProcessFuelGUID, sc, " Get_ProcessFuel");
+  add("SetProcessFuelGUID", {i, arg("j"), sValue}, '\0', none, &S::SetProcessFuelGUID, sc, " Set_ProcessFuel");
+  add("GetProcessFuelSourceGUID", {i, arg("j")}, 's', empty, &S::GetProcessFuelSourceGUID, sc,
+      " Get_ProcessFuelSource");
+  add("SetProcessFuelSourceGUID", {i, arg("j"), sValue}, '\0', none, &S::SetProcessFuelSourceGUID, sc,
+      " Set_ProcessFuelSource");
+
+  // Products.
+  add("GetCountProducts", {}, 'i', zero, &S::GetCountProducts, K::Fails, {}, "Number of loaded Products");
+  add("GetProductIndex", {{"pn", 's', {}}}, 'i', minusOne, &S::GetProductIndex, K::Fails, {},
+      "Position of the product of this GUID or name");
+  add("GetProductName", {i}, 's', empty, &S::GetProductName, sc, " at Get_ProductName");
+  add("SetProductName", {i, sValue}, '\0', none, &S::SetProductName);
+  add("GetProductGUID", {i}, 's', nullGuid, &S::GetProductGUID);
+  add("GetProductRegId", {i}, 'i', zero, &S::GetProductRegId);
+  add("GetProductCategoryGUID", {i}, 's', nullGuid, &S::GetProductCategoryGUID);
+  add("GetProductCost", {i}, 'd', zeroD, &S::GetProductCost, K::CodeOnly);
+  add("SetProductCost", {i, dValue}, '\0', none, &S::SetProductCost, K::CodeOnly);
+  add("GetProductContent", {i, arg("j")}, 'd', zeroD, &S::GetProductContent);
+  add("SetProductContent", {i, arg("j"), dValue}, '\0', none, &S::SetProductContent);
+  add("GetProductBiogenShare", {i}, 'd', zeroD, &S::GetProductBiogenShare);
+  add("SetProductBiogenShare", {i, dValue}, '\0', none, &S::SetProductBiogenShare);
+  add("GetProductDensity", {i}, 'd', zeroD, &S::GetProductDensity);
+  add("SetProductDensity", {i, dValue}, '\0', none, &S::SetProductDensity);
+  // Categories, sources, references and projects.
+  add("GetCountCategories", {}, 'i', zero, &S::GetCountCategories, K::Fails, {}, "Number of loaded Categories");
+  add("GetCategoryName", {i}, 's', empty, &S::GetCategoryName);
+  add("GetCategoryGUID", {i}, 's', nullGuid, &S::GetCategoryGUID);
+  add("GetCategoryType", {i}, 'i', zero, &S::GetCategoryType);
+  add("GetCountSources", {}, 'i', zero, &S::GetCountSources);
+  add("GetSourceGUID", {i}, 's', nullGuid, &S::GetSourceGUID, so, " at SourceGUID");
+  add("GetSourceName", {i}, 's', empty, &S::GetSourceName, so, " at SourceName");
+  add("GetCountReferences", {}, 'i', zero, &S::GetCountReferences, K::Fails, {}, "Number of references");
+  add("GetReferenceGUID", {i}, 's', nullGuid, &S::GetReferenceGUID, K::Fails, {}, "GUID of Reference");
+  add("GetReferenceName", {i}, 's', empty, &S::GetReferenceName, K::Fails, {}, "Name of Reference");
+  add("GetCountProjects", {}, 'i', zero, &S::GetCountProjects, K::Fails, {}, "Number of projects");
+  add("GetProjectName", {i}, 's', empty, &S::GetProjectName, K::Fails, {}, "Name of Project");
+  add("GetProjectGUID", {i}, 's', nullGuid, &S::GetProjectGUID, K::Fails, {}, "GUID of Project");
 }
 
 std::vector<TMemberDescriptor> BuildTable() {
@@ -151,6 +373,7 @@ std::vector<TMemberDescriptor> BuildTable() {
                   zeroD, &S::GetRessourceTurnover, "Turnover of ressource use"));
   t.push_back(Row("GetProcessTurnover", {{"i", 'i', {}}}, 'd', {}, K::Fails, zeroD, &S::GetProcessTurnover,
                   "Throughput of process i in the single-process calculation"));
+  AddObjectMembers(t);
   return t;
 }
 

@@ -327,6 +327,9 @@ class TRealProzess : public TProzess {
   void SetBMLength(int i, double r);
   void SetBMSource(int i, TProzess* aProc);
   void SetBMTransportSystem(int i, TProzess* aProc);
+  /// Appends a material line from `source` (borrowed, may be nullptr) with
+  /// demand `amount` and tells of the change; answers the new line.
+  TTransportLink& AddMaterial(TProzess* source, double amount);
   /// Removes material line `i`; nothing out of range.
   void DeleteMaterial(int i);
   /// Swaps lines `i` and `i - 1` when 0 < i < count.

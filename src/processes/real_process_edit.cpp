@@ -266,6 +266,16 @@ void TRealProzess::SetBMTransportSystem(int i, TProzess* aProc) {
   ObjectChanged();
 }
 
+TTransportLink& TRealProzess::AddMaterial(TProzess* source, double amount) {
+  auto link = std::make_unique<TTransportLink>();
+  link->SetLinkObject(source);
+  link->SetValue(amount);
+  TTransportLink& added = *link;
+  Material().Add(std::move(link));
+  SetModified();
+  return added;
+}
+
 void TRealProzess::DeleteMaterial(int i) {
   if (i < 0 || i >= CountMaterial()) return;
   FMaterial->Delete(i);

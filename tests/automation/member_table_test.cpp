@@ -85,14 +85,117 @@ TEST(MemberTable, PresetsAreTheAnswersOfMembersThatFindNothing) {
 }
 
 TEST(MemberTable, OnlyMembersThatWriteTheStatusCarryASuffix) {
+  // Clients match these suffixes as they have always read; a few never
+  // followed the " at " form.
+  const std::map<std::string, std::string> irregular = {
+      {"GetProcessProductId", "@Get_ProcessProductId"},
+      {"GetProcessMaterialId", " @Get_ProcessMaterialId"},
+      {"GetProcessMaterialUse", " @Get_ProcessMaterialUse"},
+      {"GetProcessFuelGUID", " Get_ProcessFuel"},
+      {"SetProcessFuelGUID", " Set_ProcessFuel"},
+      {"GetProcessFuelSourceGUID", " Get_ProcessFuelSource"},
+      {"SetProcessFuelSourceGUID", " Set_ProcessFuelSource"},
+  };
   for (const TMemberDescriptor& row : MemberTable()) {
     SCOPED_TRACE(row.Name);
     const bool writesStatus = row.Kind == THandlerKind::StatusAndCode || row.Kind == THandlerKind::StatusOnly;
-    if (writesStatus)
+    if (const auto found = irregular.find(row.Name); found != irregular.end())
+      EXPECT_EQ(row.Suffix, found->second);
+    else if (writesStatus)
       EXPECT_TRUE(row.Suffix.starts_with(" at ")) << row.Suffix;
     else
       EXPECT_EQ(row.Suffix, "");
   }
+}
+
+TEST(MemberTable, HandlesTheObjectMembersAsTheirFamiliesDo) {
+  struct TCase {
+    const char* name;
+    THandlerKind kind;
+    const char* suffix;
+    std::int32_t code;
+    TValue preset;
+  };
+  const TValue nullGuid = std::string("{00000000-0000-0000-0000-000000000000}");
+  const TCase cases[] = {
+      {"GetProcessTime", THandlerKind::StatusOnly, " at ProcessTime", ge_InternalError, std::int32_t{1899}},
+      {"GetProcessDataQuality", THandlerKind::Fails, "", ge_InternalError, std::int32_t{-1}},
+      {"GetProcessIndex", THandlerKind::Fails, "", ge_InternalError, std::int32_t{-1}},
+      {"CreateProcess", THandlerKind::StatusAndCode, " at CreateProcess", ge_InternalError, std::int32_t{-1}},
+      {"GetProcessGUID", THandlerKind::Fails, "", ge_InternalError, nullGuid},
+      {"GetProcessInputProductGUID", THandlerKind::StatusAndCode, " at Get_ProcessInputProductGUID",
+       ge_InternalError, std::string()},
+      {"SetProcessEmployees", THandlerKind::StatusAndCode, " at ProcessEmployees", ge_CannotEdit, TValue{}},
+      {"GetProductCost", THandlerKind::CodeOnly, "", ge_InternalError, 0.0},
+      {"GetSourceGUID", THandlerKind::StatusOnly, " at SourceGUID", ge_InternalError, nullGuid},
+      {"GetCoupleFactor", THandlerKind::StatusAndCode, " at CreditValue", ge_InternalError, 0.0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Row(c.name).Kind, c.kind);
+    EXPECT_EQ(Row(c.name).Suffix, c.suffix);
+    EXPECT_EQ(Row(c.name).Code, c.code);
+    EXPECT_EQ(Row(c.name).Preset, c.preset);
+  }
+}
+
+TEST(MemberTable, CarriesEveryMemberOfTheInterface) {
+  // A property X is read by GetX and written by SetX; methods keep their names.
+  const std::set<std::string> serverAndScenarios = {
+      "GetLasterror", "GetStatus", "GetVersion", "GetAccuracy", "SetAccuracy", "GetLanguage", "SetLanguage",
+      "ResetUnits", "OpenSession", "ReleaseSession", "LoadProject", "SaveProject", "GetCountScenarios",
+      "GetActScenario", "SetActScenario", "GetScenarioName", "GetScenarioGUID", "GetScenarioIndex",
+      "GetScenarioType", "GetCountOptions", "GetOptionName", "SetOptionName", "GetDemandSum", "GetDemandCount",
+      "GetDemand", "SetDemand", "GetDemandName", "SetDemandName", "DeleteDemands", "AddDemand", "GetCountPP",
+      "GetPPName", "GetPPHours", "SetPPHours", "GetPPCount", "SetPPCount", "Recalc", "EmissionName",
+      "EmissionResult", "GetScenarioResultKEV", "GetScenarioResultArea", "CalcStandardDemand",
+      "GetStandardEmission", "GetStandardEmissionByLoc", "GetEmploymentFactor", "GetArea", "GetKEA", "GetKSA",
+      "GetRessourceTurnover", "GetProcessTurnover", "GetDemandElMW", "SetDemandElMW", "GetDemandElTJ",
+      "SetDemandElTJ", "GetDemandThMW", "SetDemandThMW", "GetDemandThTJ", "SetDemandThTJ",
+  };
+  const std::set<std::string> objects = {
+      "GetCountProcesses", "GetCountProducts", "GetCountCategories", "GetProcessGUID", "GetProcessUnitGUID",
+      "GetProcessOutput", "GetProcessCategoryGUID", "GetProductName", "SetProductName", "GetProductGUID",
+      "GetProductCategoryGUID", "GetCategoryName", "GetCategoryGUID", "GetProcessOwnerGUID", "GetProcessRegId",
+      "GetProcessProductName", "GetProcessProductId", "GetProcessResourceName", "GetProcessResourceId",
+      "GetProcessInputCategory", "GetProcessOutputCategory", "GetCountSources", "GetSourceGUID",
+      "GetSourceName", "GetCategoryType", "GetCoupleFactor", "GetProcessOutputCost", "GetProcessSNAP",
+      "GetProcessPower", "SetProcessPower", "GetProcessEmployees", "SetProcessEmployees", "GetProcessEta",
+      "SetProcessEta", "GetProcessTime", "SetProcessTime", "GetProcessLifetime", "SetProcessLifetime",
+      "GetProcessUtilization", "SetProcessUtilization", "GetProcessArea", "SetProcessArea", "GetInvestCost",
+      "SetInvestCost", "GetVariableCost", "SetVariableCost", "GetFixCost", "SetFixCost", "GetProcessEF",
+      "SetProcessEF", "GetCountProjects", "GetProjectName", "GetProjectGUID", "GetProcessOutputUnit",
+      "GetProcessReference", "GetCountReferences", "GetReferenceGUID", "GetReferenceName",
+      "GetProcessLocationName", "GetProcessDataQuality", "SetProcessDataQuality", "GetProcessTechnologyStatus",
+      "SetProcessTechnologyStatus", "GetProcessCoupleRatio", "GetProcessAuxProduct", "GetProcessAuxProcess",
+      "GetProcessAuxFactor", "GetProcessInputProcess", "GetProductRegId", "GetProductCost", "SetProductCost",
+      "GetProductContent", "SetProductContent", "GetProductBiogenShare", "SetProductBiogenShare",
+      "GetProductDensity", "SetProductDensity", "GetProcessYearlyProduction", "GetProcessComment",
+      "GetProcessPowerFrom", "SetProcessPowerFrom", "GetProcessPowerTo", "SetProcessPowerTo",
+      "GetProcessUtilizationFrom", "SetProcessUtilizationFrom", "GetProcessUtilizationTo",
+      "SetProcessUtilizationTo", "GetProcessEngName", "SetProcessEngName", "GetProcessName", "SetProcessName",
+      "GetProcessCommentDom", "SetProcessCommentDom", "GetProcessCommentEng", "SetProcessCommentEng",
+      "GetProcessInputProcessGUID", "SetProcessInputProcessGUID", "GetProcessInputProductGUID",
+      "SetProcessInputProductGUID", "GetProcessConsumption", "SetProcessConsumption", "GetProcessFahrleistung",
+      "SetProcessFahrleistung", "CreateProcess", "GetProcessLocationId", "SetProcessLocationId",
+      "GetProcessEFByDM", "SetProcessEFByDM", "GetProcessDrivingModes", "SetProcessDrivingModes",
+      "GetProcessTonnage", "SetProcessTonnage", "DeleteProcessMaterials", "AddProcessMaterial",
+      "GetProcessAuxMaterial", "SetProcessAuxMaterial", "GetProcessAuxMaterialDemand",
+      "SetProcessAuxMaterialDemand", "GetProcessIndex", "GetProductIndex", "GetProcessMaterialId",
+      "GetProcessMaterialUse", "GetNACEInvestCost", "SetNACEInvestCost", "GetNACEVarCost", "SetNACEVarCost",
+      "GetNACEFixCost", "SetNACEFixCost", "GetProcessNACE", "SetProcessNACE", "GetProcessSourceGUID",
+      "SetProcessSourceGUID", "GetProcessCostNoInput", "GetProcessFuelSourceGUID", "SetProcessFuelSourceGUID",
+      "GetProcessFuelGUID", "SetProcessFuelGUID", "GetProcessInputValue", "SetProcessInputValue",
+      "GetProcessInputProcessName", "GetProcessInputTransportLength", "SetProcessInputTransportLength",
+      "GetProcessInputProductName",
+  };
+  std::set<std::string> table;
+  for (const TMemberDescriptor& row : MemberTable()) table.insert(row.Name);
+  std::set<std::string> expected = serverAndScenarios;
+  expected.insert(objects.begin(), objects.end());
+  EXPECT_EQ(objects.size(), 143u);
+  for (const std::string& name : expected) EXPECT_TRUE(table.contains(name)) << name << " is missing";
+  for (const std::string& name : table) EXPECT_TRUE(expected.contains(name)) << name << " is no member of the interface";
 }
 
 TEST(MemberTable, EveryRowAgreesWithItself) {

@@ -1,0 +1,470 @@
+/// The members that find, create, describe and relink the processes of the
+/// project: identity and descriptive data, the output side, the input side,
+/// auxiliary inputs and construction materials. Every member looks its
+/// process up by position at the time of the call; a read of a process of
+/// another class answers the row's preset, a write to one changes nothing.
+#include "automation/lirvo_automation.h"
+#include "automation/lirvo_server.h"
+#include "automation/member_support.h"
+#include "core/class_registry.h"
+#include "core/class_tags.h"
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/owners.h"
+#include "core/owning_cast.h"
+#include "core/reference_years.h"
+#include "core/sources.h"
+#include "core/units.h"
+#include "processes/conversion.h"
+#include "processes/extraction.h"
+#include "processes/mixer.h"
+#include "processes/process.h"
+#include "processes/process_collection.h"
+#include "processes/real_process.h"
+#include "processes/vehicle.h"
+#include "refdata/locations.h"
+#include "refdata/nace.h"
+#include "refdata/name_library.h"
+#include "refdata/product_collection.h"
+#include "refdata/snap.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace lirvo::automation {
+
+namespace {
+
+/// The classes CreateProcess makes, by their class tags.
+constexpr std::array<std::int16_t, 10> kCreatableTags = {
+    kTagTEUmwandlung,  kTagTVerbrennung,    kTagTPUmwandlung, kTagTPEGewinnung,     kTagTPPGewinnung,
+    kTagTImmatTransport, kTagTMatTransport, kTagTPipeline,    kTagTPersonenVerkehr, kTagTGueterVerkehr};
+
+/// Auxiliary energies are numbered 1..50, auxiliary products 51..100 in the
+/// members that read both.
+constexpr std::int32_t kAuxSlots = 50;
+
+constexpr std::int32_t kLastDataQuality = static_cast<std::int32_t>(TDataQuality::dqRoughEstimate);
+constexpr std::int32_t kLastTecStatus = static_cast<std::int32_t>(TTecStatus::tsBat);
+
+const TLirvoRootObject* CategoryOf(const TLirvoObject* object) { return object ? object->GetCategory() : nullptr; }
+
+/// The supplier of auxiliary input `a` of the one range 1..100; nullptr
+/// outside it or without supplier.
+TProzess* AuxSupplier(const TRealProzess& process, std::int32_t a) {
+  if (a >= 1 && a <= kAuxSlots) return process.GetAESource(a);
+  if (a > kAuxSlots && a <= 2 * kAuxSlots) return process.GetAPSource(a - kAuxSlots);
+  return nullptr;
+}
+
+std::string NaceText(const TNaceCode& code) {
+  std::string text = NaceCodeToText(code);
+  const std::string name = NaceSectorName(code);
+  if (!name.empty()) text += " " + name;
+  return text;
+}
+
+}  // namespace
+
+// ---- Finding, counting and creating -------------------------------------------------------------
+
+void TLirvoServer::GetCountProcesses(TCall& call) {
+  const TProcessCollection* processes = ProjectProcesses();
+  call.Result = processes ? processes->Count() : 0;
+}
+
+void TLirvoServer::GetProcessIndex(TCall& call) {
+  call.Result = PositionOfText(ProjectProcesses(), call.Text(0), "ProcessIndex");
+}
+
+void TLirvoServer::CreateProcess(TCall& call) {
+  const std::int32_t tag = call.Int(0);
+  if (std::find(kCreatableTags.begin(), kCreatableTags.end(), tag) == kCreatableTags.end()) return;
+  TProcessCollection* processes = ProjectProcesses();
+  if (!processes) throw EQ6Error("CreateProcess: no project loaded");
+  std::unique_ptr<TProzess> process =
+      OwningCastOrNull<TProzess>(ObjectClasses().Create(static_cast<std::int16_t>(tag)));
+  if (!process) throw EQ6InternalError("CreateProcess: class " + std::to_string(tag) + " not registered");
+  process->FinishCreation();
+  process->SetOwnerGUID(GuestOwnerGUID);
+  process->SetReviewerGUID(GuestOwnerGUID);
+  process->SetReviewStatus(TReviewStatus::rsNotReviewed);
+  TLirvoObject& added = processes->AddObject(std::move(process));
+  // Marked changed like a process made in the windows: the collection is
+  // saved, results are out of date, and the guest entry gives way to the
+  // current user as owner, so that the client may complete its process.
+  added.SetModified();
+  call.Result = processes->IndexOf(&added);
+}
+
+// ---- Identity and descriptive data --------------------------------------------------------------
+
+void TLirvoServer::GetProcessGUID(TCall& call) { call.Result = GUIDText(ProcessAt(call.Int(0))); }
+
+void TLirvoServer::GetProcessName(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = process->DomName();
+}
+
+void TLirvoServer::SetProcessName(TCall& call) {
+  if (TProzess* process = EditableProcess(call.Int(0))) process->SetDomName(call.Text(1));
+}
+
+void TLirvoServer::GetProcessEngName(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = process->EngName();
+}
+
+void TLirvoServer::SetProcessEngName(TCall& call) {
+  if (TProzess* process = EditableProcess(call.Int(0))) process->SetEngName(call.Text(1));
+}
+
+void TLirvoServer::GetProcessRegId(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = static_cast<std::int32_t>(process->RegID());
+}
+
+void TLirvoServer::GetProcessCategoryGUID(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = GUIDText(process->GetCategory());
+}
+
+void TLirvoServer::GetProcessOwnerGUID(TCall& call) {
+  // The owner list's entry: an owner it does not know answers as its stand-in.
+  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = GUIDText(process->GetOwner());
+}
+
+void TLirvoServer::GetProcessSourceGUID(TCall& call) {
+  if (TProzess* process = ProcessAt(call.Int(0))) call.Result = GUIDText(process->GetSource());
+}
+
+void TLirvoServer::SetProcessSourceGUID(TCall& call) {
+  TProzess* process = EditableProcess(call.Int(0));
+  if (!process) return;
+  const TLirvoCollection* sources = Q6().ProjectCollections.Get(TCollectionSlot::Sources);
+  const TGUID guid = StringToGUID(Trim(call.Text(1)));
+  auto* source = sources ? dynamic_cast<TLirvoObject*>(sources->GetLirvoObjectByGUID(guid)) : nullptr;
+  // A GUID that names no source changes nothing; the client hears so.
+  if (!source) return RefuseValue("No source " + GUIDToString(guid) + " at Set_ProcessSourceGUID");
+  process->SetSource(source);
+}
+
+void TLirvoServer::GetProcessComment(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = process->Comment();
+}
+
+void TLirvoServer::GetProcessCommentDom(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = process->CommentDom();
+}
+
+void TLirvoServer::SetProcessCommentDom(TCall& call) {
+  if (TProzess* process = EditableProcess(call.Int(0))) process->SetCommentDom(call.Text(1));
+}
+
+void TLirvoServer::GetProcessCommentEng(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = process->CommentEng();
+}
+
+void TLirvoServer::SetProcessCommentEng(TCall& call) {
+  if (TProzess* process = EditableProcess(call.Int(0))) process->SetCommentEng(call.Text(1));
+}
+
+void TLirvoServer::GetProcessReference(TCall& call) {
+  const TProzess* process = ProcessAt(call.Int(0));
+  const std::int32_t j = call.Int(1);
+  if (process && j >= 0 && j < process->CountReference()) call.Result = GUIDText(process->GetReference(j));
+}
+
+void TLirvoServer::GetProcessLocationName(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = process->GetLocation().GetName();
+}
+
+void TLirvoServer::GetProcessLocationId(TCall& call) {
+  if (const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0))))
+    call.Result = GUIDToString(process->GetLocation().GetGUID());
+}
+
+void TLirvoServer::SetProcessLocationId(TCall& call) {
+  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(call.Int(0)));
+  if (!process) return;
+  const TGUID guid = StringToGUID(Trim(call.Text(1)));
+  const TQ6Location* location = LocationTree().GetLocationByGUID(guid);
+  if (!location) throw EQ6Error("No location " + GUIDToString(guid));
+  process->SetLocation(*location);
+}
+
+void TLirvoServer::GetProcessDataQuality(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0)))
+    call.Result = static_cast<std::int32_t>(process->DataQuality());
+}
+
+void TLirvoServer::SetProcessDataQuality(TCall& call) {
+  TProzess* process = EditableProcess(call.Int(0));
+  if (!process) return;
+  const std::int32_t value = call.Int(1);
+  if (value < 0 || value > kLastDataQuality)
+    return RefuseValue("Data quality " + std::to_string(value) + " outside 0..4 at ProcessDataQuality");
+  process->SetDataQuality(static_cast<TDataQuality>(value));
+}
+
+void TLirvoServer::GetProcessTechnologyStatus(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0)))
+    call.Result = static_cast<std::int32_t>(process->GetTecStatus());
+}
+
+void TLirvoServer::SetProcessTechnologyStatus(TCall& call) {
+  TProzess* process = EditableProcess(call.Int(0));
+  if (!process) return;
+  const std::int32_t value = call.Int(1);
+  if (value < 0 || value > kLastTecStatus)
+    return RefuseValue("Technology status " + std::to_string(value) + " outside 0..3 at ProcessTechnologyStatus");
+  process->SetTecStatus(static_cast<TTecStatus>(value));
+}
+
+void TLirvoServer::GetProcessTime(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = static_cast<std::int32_t>(process->GetTimeRef());
+}
+
+void TLirvoServer::SetProcessTime(TCall& call) {
+  TProzess* process = EditableProcess(call.Int(0));
+  if (!process) return;
+  const std::int32_t year = call.Int(1);
+  CheckRange(year, kTimeRefUnknown, kTimeRefLastYear, "reference year");
+  process->SetTimeRef(static_cast<TTimeRef>(year));
+}
+
+void TLirvoServer::GetProcessSNAP(TCall& call) {
+  if (const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0))))
+    if (const TQ6Snap* snap = process->GetSnap()) call.Result = snap->GetName();
+}
+
+void TLirvoServer::GetProcessNACE(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = NaceText(process->GetNaceCode());
+}
+
+void TLirvoServer::SetProcessNACE(TCall& call) {
+  if (TProzess* process = EditableProcess(call.Int(0))) process->SetNaceCode(TextToNaceCode(Trim(call.Text(1))));
+}
+
+// ---- Output side --------------------------------------------------------------------------------
+
+void TLirvoServer::GetProcessOutput(TCall& call) {
+  const TProzess* process = ProcessAt(call.Int(0));
+  const std::int32_t o = call.Int(1);
+  if (!process) return;
+  if (o == 0) {
+    call.Result = GUIDToString(process->GetErzeugnisGUID());
+  } else if (const auto* real = dynamic_cast<const TRealProzess*>(process); real && o >= 1 && o <= real->CountCredit()) {
+    call.Result = GUIDText(real->GetCreditProduct(o - 1));
+  }
+}
+
+void TLirvoServer::GetProcessUnitGUID(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = GUIDToString(process->ErzeugnisEinheit().GUID());
+}
+
+void TLirvoServer::GetProcessOutputUnit(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = process->ErzeugnisEinheitName();
+}
+
+void TLirvoServer::GetProcessProductName(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = process->ErzeugnisName();
+}
+
+void TLirvoServer::GetProcessProductId(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = GUIDToString(process->GetErzeugnisGUID());
+}
+
+void TLirvoServer::GetProcessOutputCategory(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0)))
+    if (const TLirvoRootObject* category = CategoryOf(process->GetErzeugnis())) call.Result = GUIDText(category);
+}
+
+void TLirvoServer::GetProcessCoupleRatio(TCall& call) {
+  const TProzess* process = ProcessAt(call.Int(0));
+  const std::int32_t o = call.Int(1);
+  if (!process) return;
+  if (o == 0) {
+    call.Result = 1.0;
+  } else if (const auto* real = dynamic_cast<const TRealProzess*>(process); real && o >= 1 && o <= real->CountCredit()) {
+    call.Result = real->GetCreditValue(o - 1);
+  }
+}
+
+void TLirvoServer::GetCoupleFactor(TCall& call) {
+  const auto* process = dynamic_cast<const TUmwandlung*>(ProcessAt(call.Int(0)));
+  const std::int32_t j = call.Int(1);
+  if (!process || j < 0 || j >= process->CountCredit()) return;
+  // Without credits, a co-product that stands in for another process's output
+  // carries no share of this one.
+  if (call.Int(2) != 0 && process->GetCreditProcess(j)) return;
+  call.Result = process->GetCreditValue(j);
+}
+
+// ---- Input side ---------------------------------------------------------------------------------
+
+void TLirvoServer::GetProcessResourceId(TCall& call) {
+  if (const auto* process = dynamic_cast<const TGewinnung*>(ProcessAt(call.Int(0))))
+    call.Result = GUIDText(process->GetInputProduct());
+}
+
+void TLirvoServer::GetProcessResourceName(TCall& call) {
+  if (const auto* process = dynamic_cast<const TGewinnung*>(ProcessAt(call.Int(0))))
+    if (const TLirvoObject* resource = process->GetInputProduct()) call.Result = resource->GetName();
+}
+
+void TLirvoServer::GetProcessInputCategory(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0)))
+    if (const TLirvoRootObject* category = CategoryOf(process->GetInputProduct())) call.Result = GUIDText(category);
+}
+
+void TLirvoServer::GetProcessInputProcess(TCall& call) {
+  const TProzess* process = ProcessAt(call.Int(0));
+  const std::int32_t i2 = call.Int(1);
+  if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(process)) {
+    CheckRange(i2, 1, 3, "fuel");
+    call.Result = GUIDText(vehicle->GetFuelSource(i2));
+  } else if (const auto* mixer = dynamic_cast<const TDispatcher*>(process)) {
+    call.Result = GUIDText(i2 >= 0 ? mixer->GetNthInputProcess(i2) : nullptr);
+  } else if (process) {
+    call.Result = GUIDText(process->GetInputProcess());
+  }
+}
+
+void TLirvoServer::GetProcessInputProcessGUID(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = GUIDText(process->GetInputProcess());
+}
+
+void TLirvoServer::SetProcessInputProcessGUID(TCall& call) {
+  TProzess* process = EditableProcess(call.Int(0));
+  if (!process) return;
+  process->SetInputProcess(ProcessByGUIDText(call.Text(1)));
+}
+
+void TLirvoServer::GetProcessInputProcessName(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0)))
+    if (const TProzess* input = process->GetInputProcess()) call.Result = input->GetName();
+}
+
+void TLirvoServer::GetProcessInputProductGUID(TCall& call) {
+  if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = GUIDText(process->GetInputProduct());
+}
+
+void TLirvoServer::SetProcessInputProductGUID(TCall& call) {
+  TProzess* process = EditableProcess(call.Int(0));
+  if (!process) return;
+  TLirvoObject* product = ProductByGUIDText(call.Text(1));
+  // A product the process refuses is the client's to hear of: the setter's
+  // failure goes to the handler like any other.
+  process->SetInputProduct(product);
+}
+
+void TLirvoServer::GetProcessInputProductName(TCall& call) {
+  if (const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0))))
+    call.Result = process->InputProductName();
+}
+
+void TLirvoServer::GetProcessInputValue(TCall& call) {
+  TProzess* process = ProcessAt(call.Int(0));
+  const std::int32_t j = call.Int(1);
+  if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(process)) {
+    CheckRange(j, 1, 3, "fuel");
+    call.Result = vehicle->GetFuelShare(j);
+  } else if (const auto* mixer = dynamic_cast<const TDispatcher*>(process)) {
+    if (j >= 0) call.Result = mixer->GetInputValue(j);
+  } else if (process) {
+    call.Result = 1.0 / process->GetNetEta();
+  }
+}
+
+void TLirvoServer::SetProcessInputValue(TCall& call) {
+  // The mixer changes nothing for an input it does not have.
+  if (auto* mixer = dynamic_cast<TDispatcher*>(EditableProcess(call.Int(0))))
+    mixer->SetInputValue(call.Int(1), call.Double(2));
+}
+
+void TLirvoServer::GetProcessInputTransportLength(TCall& call) {
+  if (const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0))))
+    call.Result = process->GetInputTransportLength();
+}
+
+void TLirvoServer::SetProcessInputTransportLength(TCall& call) {
+  if (auto* process = dynamic_cast<TRealProzess*>(EditableProcess(call.Int(0))))
+    process->SetInputTransportLength(call.Double(1));
+}
+
+// ---- Auxiliary inputs and construction materials ------------------------------------------------
+
+void TLirvoServer::GetProcessAuxProcess(TCall& call) {
+  if (const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0))))
+    call.Result = GUIDText(AuxSupplier(*process, call.Int(1)));
+}
+
+void TLirvoServer::GetProcessAuxProduct(TCall& call) {
+  if (const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0))))
+    if (const TProzess* supplier = AuxSupplier(*process, call.Int(1)))
+      call.Result = GUIDToString(supplier->GetErzeugnisGUID());
+}
+
+void TLirvoServer::GetProcessAuxFactor(TCall& call) {
+  const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0)));
+  const std::int32_t a = call.Int(1);
+  if (!process) return;
+  if (a >= 1 && a <= kAuxSlots)
+    call.Result = process->GetAEVerbrauch(a);
+  else if (a > kAuxSlots && a <= 2 * kAuxSlots)
+    call.Result = process->GetAPVerbrauch(a - kAuxSlots);
+}
+
+void TLirvoServer::GetProcessAuxMaterial(TCall& call) {
+  const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0)));
+  if (!process) return;
+  CheckRange(call.Int(1), 1, kAuxSlots, "auxiliary product");
+  call.Result = GUIDText(process->GetAPSource(call.Int(1)));
+}
+
+void TLirvoServer::SetProcessAuxMaterial(TCall& call) {
+  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(call.Int(0)));
+  if (!process) return;
+  CheckRange(call.Int(1), 1, kAuxSlots, "auxiliary product");
+  process->SetAPSource(call.Int(1), ProcessByGUIDText(call.Text(2)));
+}
+
+void TLirvoServer::GetProcessAuxMaterialDemand(TCall& call) {
+  const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0)));
+  if (!process) return;
+  CheckRange(call.Int(1), 1, kAuxSlots, "auxiliary product");
+  call.Result = process->GetAPVerbrauch(call.Int(1));
+}
+
+void TLirvoServer::SetProcessAuxMaterialDemand(TCall& call) {
+  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(call.Int(0)));
+  if (!process) return;
+  CheckRange(call.Int(1), 1, kAuxSlots, "auxiliary product");
+  process->SetAPVerbrauch(call.Int(1), call.Double(2));
+}
+
+void TLirvoServer::GetProcessMaterialId(TCall& call) {
+  const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0)));
+  if (!process) return;
+  if (TTransportLink* link = process->GetMaterialLink(call.Int(1))) {
+    const TLirvoObject* target = link->ResolveQuietly();
+    call.Result = GUIDToString(target ? target->GetGUID() : link->GetGUID());
+  }
+}
+
+void TLirvoServer::GetProcessMaterialUse(TCall& call) {
+  if (const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0))))
+    call.Result = process->GetBMBedarf(call.Int(1));
+}
+
+void TLirvoServer::AddProcessMaterial(TCall& call) {
+  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(call.Int(0)));
+  if (!process) return;
+  process->AddMaterial(ProcessByGUIDText(call.Text(1)), call.Double(2));
+}
+
+void TLirvoServer::DeleteProcessMaterials(TCall& call) {
+  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(call.Int(0)));
+  if (!process) return;
+  while (process->CountMaterial() > 0) process->DeleteMaterial(0);
+}
+
+}  // namespace lirvo::automation

@@ -1,0 +1,117 @@
+#!/bin/sh
+# Builds a process from nothing with one-shot gdbus calls, as a shell script
+# of another program would: creates a conversion, names it, links its input,
+# sets capacity, hours, efficiency, a cost and an emission factor, puts it
+# into a demand of scenario 0, computes and reads the results; then saves the
+# project, loads it again and reads the same results once more. Prints the
+# results as "key value" lines for the caller to compare with the model's.
+# Runs inside a session bus of its own (dbus-run-session).
+#   gdbus_process_round_trip.sh PROGRAM PROJECT INPUT-PROCESS-GUID USER-GUID
+# PROJECT is a copy the script may overwrite; USER-GUID is the user the
+# program runs as (the owner of the project's data, so the client may edit).
+set -eu
+program=$1
+project=$2
+input=$3
+user=$4
+scratch=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+mkdir -p "$XDG_CONFIG_HOME/Sarnwerk" "$XDG_DATA_HOME"
+printf '[system]\nuserid=%s\n' "$user" >"$XDG_CONFIG_HOME/Sarnwerk/lirvo.ini"
+name=de.sarnwerk.Lirvo.RoundTrip$$
+process=Umwandlung-aus-Automation
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$program" --automation --bus-name=$name >"$scratch/program.log" 2>&1 &
+pid=$!
+
+owned=no
+for _ in $(seq 1 450); do
+  if gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+      --method org.freedesktop.DBus.NameHasOwner $name | grep -q true; then owned=yes; break; fi
+  kill -0 $pid 2>/dev/null || { cat "$scratch/program.log" >&2; fail "the program ended before owning $name"; }
+  sleep 0.2
+done
+[ $owned = yes ] || fail "$name was never owned"
+
+call() {
+  gdbus call --session --dest $name --object-path /de/sarnwerk/Lirvo/Server \
+    --method de.sarnwerk.Lirvo.Server1."$@"
+}
+expect() {  # expect WANTED MEMBER ARGS...
+  wanted=$1; shift
+  got=$(call "$@") || fail "$* failed"
+  [ "$got" = "$wanted" ] || fail "$*: $got, wanted $wanted"
+}
+# The answer of a call without gdbus's tuple around it: "(12,)" -> 12.
+value() {
+  got=$(call "$@") || fail "$* failed"
+  echo "$got" | sed -e 's/^(//' -e 's/,)$//' -e "s/^'//" -e "s/'$//"
+}
+# Every call must leave no code behind.
+no_code() { expect "(0,)" GetLasterror; }
+
+expect "()" LoadProject "$project"
+no_code
+count=$(value GetCountProcesses)
+position=$(value CreateProcess 21141)
+[ "$position" = "$count" ] || fail "CreateProcess answered $position, wanted $count"
+no_code
+expect "()" SetProcessName "$position" "$process"
+expect "()" SetProcessInputProcessGUID "$position" "$input"
+expect "()" SetProcessPower "$position" 250.0
+expect "()" SetProcessUtilization "$position" 6000.0
+expect "()" SetProcessEta "$position" 0.4
+expect "()" SetFixCost "$position" 12.5
+expect "()" SetProcessEF "$position" 12 0.02
+no_code
+expect "('$process',)" GetProcessName "$position"
+expect "('$input',)" GetProcessInputProcessGUID "$position"
+expect "(2.5,)" GetProcessInputValue "$position" 0
+expect "(6000.0,)" GetProcessUtilization "$position"
+
+expect "()" SetActScenario 0
+expect "()" AddDemand 1 "$process" 0.25
+no_code
+expect "(true,)" Recalc
+
+results() {
+  echo "co2 $(value EmissionResult 1 12)"
+  echo "equivalent $(value EmissionResult -- 1 -1)"
+  echo "cost $(value GetProcessOutputCost "$position")"
+  echo "eta $(value GetProcessEta "$position")"
+  # The chain of one unit of the new process's output.
+  expect "()" CalcStandardDemand "$position"
+  echo "chain_co2 $(value GetStandardEmission 12)"
+  echo "turnover $(value GetProcessTurnover "$position")"
+}
+before=$(results)
+no_code
+
+expect "()" SaveProject
+no_code
+expect "()" LoadProject "$project"
+no_code
+expect "($position,)" GetProcessIndex "$process"
+expect "()" SetActScenario 0
+expect "(true,)" Recalc
+after=$(results)
+[ "$before" = "$after" ] || fail "after saving and loading: $after, before: $before"
+echo "$before"
+
+# The last call is made: the program ends by itself.
+for _ in $(seq 1 150); do
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.2
+done
+if kill -0 $pid 2>/dev/null; then fail "the program still ran 30 s after the last call"; fi
+wait $pid || fail "the program ended with status $?"
+pid=

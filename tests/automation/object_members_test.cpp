@@ -1,0 +1,501 @@
+// The process, product, category, source and reference members called
+// in-process on the bundled project, a table per pattern: reads of another
+// class, positions outside a collection, refused writes, the values the model
+// refuses, and the members that create and relink processes.
+#include "automation/lirvo_automation.h"
+#include "automation/lirvo_server.h"
+#include "automation/member_table.h"
+#include "core/class_registry.h"
+#include "core/class_tags.h"
+#include "core/context.h"
+#include "core/guid.h"
+#include "core/lirvo_collection.h"
+#include "core/owners.h"
+#include "core/owning_cast.h"
+#include "core/settings.h"
+#include "processes/conversion.h"
+#include "processes/energy_conversion.h"
+#include "processes/mixer.h"
+#include "processes/process.h"
+#include "processes/process_collection.h"
+#include "processes/real_process.h"
+#include "processes/vehicle.h"
+#include "refdata/categories.h"
+#include "refdata/gas_fuels.h"
+#include "refdata/product_collection.h"
+#include "refdata/solid_liquid_fuels.h"
+#include "temp_folder.h"
+#include "ui_framework/shell_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace lirvo::automation {
+namespace {
+
+using shelltest::BundledProject;
+using shelltest::TStartedShell;
+
+const std::string kNullGUID = GUIDToString(NullGUID);
+
+class TObjectMembersTest : public testing::Test {
+ protected:
+  explicit TObjectMembersTest(const TGUID& user = SystemOwnerGUID) {
+    FEnv.Set("XDG_CONFIG_HOME", (FFolder.Path() / "config").c_str());
+    FEnv.Set("XDG_DATA_HOME", (FFolder.Path() / "data").c_str());
+    FShell = std::make_unique<TStartedShell>("de_DE.UTF-8", std::vector<std::string>{"--noreg"});
+    Q6().Settings().SetUserId(user);
+  }
+  void SetUp() override {
+    Value("LoadProject", {BundledProject().string()});
+    ASSERT_EQ(LastError(), ge_OK);
+    Status();
+  }
+
+  TOutcome Call(std::string_view member, std::vector<TValue> args = {}) {
+    const TMemberDescriptor* row = FindMember(member);
+    if (!row) throw std::runtime_error("no member " + std::string(member));
+    return FServer.Invoke(*row, std::move(args));
+  }
+  TValue Value(std::string_view member, std::vector<TValue> args = {}) {
+    TOutcome outcome = Call(member, std::move(args));
+    EXPECT_FALSE(outcome.Fault) << member << ": " << outcome.Fault->Message;
+    return outcome.Result;
+  }
+  std::int32_t LastError() { return std::get<std::int32_t>(Value("GetLasterror")); }
+  std::string Status() { return std::get<std::string>(Value("GetStatus")); }
+
+  TProcessCollection& Processes() { return *ProjectProcesses(); }
+  TProductCollection& Products() { return *ProjectProducts(); }
+  /// The position of the first process of class T (ASSERTs that there is one).
+  template <typename T>
+  std::int32_t FirstProcess() {
+    for (int i = 0; i < Processes().Count(); ++i)
+      if (dynamic_cast<T*>(Processes().Process(i))) return i;
+    ADD_FAILURE() << "no process of the class in the bundled project";
+    return 0;
+  }
+  template <typename T>
+  std::int32_t FirstProduct() {
+    for (int i = 0; i < Products().Count(); ++i)
+      if (dynamic_cast<T*>(Products().Object(i))) return i;
+    ADD_FAILURE() << "no product of the class in the bundled project";
+    return 0;
+  }
+  /// A new conversion made through the members; its position.
+  std::int32_t NewConversion() {
+    const TValue position = Value("CreateProcess", {std::int32_t{kTagTEUmwandlung}});
+    EXPECT_EQ(LastError(), ge_OK);
+    return std::get<std::int32_t>(position);
+  }
+
+  test::TTempFolder FFolder;
+  shelltest::TScopedEnv FEnv;
+  std::unique_ptr<TStartedShell> FShell;
+  TLirvoServer FServer;
+};
+
+TEST_F(TObjectMembersTest, ReadsOfAnotherClassAnswerThePresetWithoutCode) {
+  const std::int32_t mixer = FirstProcess<TDispatcher>();
+  const std::int32_t vehicle = FirstProcess<TVerkehrsmittel>();
+  const std::int32_t conversion = FirstProcess<TUmwandlung>();
+  const std::int32_t one = 1;
+  struct TCase {
+    const char* member;
+    std::vector<TValue> args;
+    TValue preset;
+  };
+  const TCase cases[] = {
+      // Real-process members on a mixer.
+      {"GetProcessPower", {mixer}, 0.0},
+      {"GetProcessUtilization", {mixer}, 0.0},
+      {"GetProcessLocationId", {mixer}, std::string()},
+      {"GetProcessSNAP", {mixer}, std::string()},
+      {"GetProcessInputProductName", {mixer}, std::string()},
+      {"GetProcessAuxFactor", {mixer, std::int32_t{51}}, 0.0},
+      {"GetProcessAuxProcess", {mixer, one}, kNullGUID},
+      {"GetProcessMaterialId", {mixer, std::int32_t{0}}, std::string()},
+      {"GetInvestCost", {mixer, std::int32_t{0}}, 0.0},
+      {"GetFixCost", {mixer}, 0.0},
+      {"GetNACEFixCost", {mixer}, std::string()},
+      {"GetProcessYearlyProduction", {mixer}, 0.0},
+      {"GetProcessResourceId", {mixer}, kNullGUID},
+      // Conversion members on a vehicle.
+      {"GetProcessPowerFrom", {vehicle}, 0.0},
+      {"GetProcessUtilizationTo", {vehicle}, 0.0},
+      {"GetCoupleFactor", {vehicle, std::int32_t{0}, std::int32_t{0}}, 0.0},
+      // Vehicle members on a conversion.
+      {"GetProcessTonnage", {conversion}, 0.0},
+      {"GetProcessDrivingModes", {conversion}, std::int32_t{0}},
+      {"GetProcessFuelGUID", {conversion, one}, std::string()},
+      {"GetProcessFuelSourceGUID", {conversion, one}, std::string()},
+      {"GetProcessFahrleistung", {conversion, std::int32_t{0}, one}, 0.0},
+      {"GetProcessEFByDM", {conversion, std::int32_t{ei_CO2}, std::int32_t{0}, one}, 0.0},
+      // Fuel members on a product that is no fuel.
+      {"GetProductDensity", {FirstProduct<TGas>()}, 0.0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.member);
+    EXPECT_EQ(Value(c.member, c.args), c.preset);
+    EXPECT_EQ(LastError(), ge_OK);
+    EXPECT_EQ(Status(), "");
+  }
+}
+
+TEST_F(TObjectMembersTest, PositionsOutsideACollectionFailOrAnswerThePresetAndStatus) {
+  const std::int32_t past = Processes().Count();
+  const std::int32_t pastProduct = Products().Count();
+  // Members without handler: the call fails with the index error.
+  for (const char* member : {"GetProcessGUID", "GetProcessEngName", "GetProcessRegId", "GetProcessDataQuality",
+                             "GetProcessCategoryGUID", "GetProcessLocationName", "GetProcessUnitGUID"}) {
+    SCOPED_TRACE(member);
+    const TOutcome outcome = Call(member, {past});
+    ASSERT_TRUE(outcome.Fault);
+    EXPECT_EQ(outcome.Fault->ErrorName, kErrorIndexOutOfRange);
+    EXPECT_EQ(LastError(), ge_OK);
+  }
+  for (const char* member : {"GetProductGUID", "GetProductRegId", "GetProductContent"}) {
+    SCOPED_TRACE(member);
+    std::vector<TValue> args{pastProduct};
+    if (std::string_view(member) == "GetProductContent") args.emplace_back(std::int32_t{0});
+    const TOutcome outcome = Call(member, args);
+    ASSERT_TRUE(outcome.Fault);
+    EXPECT_EQ(outcome.Fault->ErrorName, kErrorIndexOutOfRange);
+  }
+  // Members with handler: the preset, the status ending in the suffix, the row's code.
+  struct TCase {
+    const char* member;
+    std::vector<TValue> args;
+    TValue preset;
+    const char* suffix;
+    std::int32_t code;
+  };
+  const TCase cases[] = {
+      {"GetProcessTime", {past}, std::int32_t{1899}, " at ProcessTime", ge_OK},
+      {"GetProcessName", {past}, std::string(), " at Get_ProcessName", ge_InternalError},
+      {"GetProcessPower", {past}, 0.0, " at ProcessPower", ge_OK},
+      {"GetProcessProductId", {past}, kNullGUID, "@Get_ProcessProductId", ge_OK},
+      {"GetProcessMaterialId", {past, std::int32_t{0}}, std::string(), " @Get_ProcessMaterialId", ge_InternalError},
+      {"GetFixCost", {past}, 0.0, " at FixCost", ge_InternalError},
+      {"GetProcessFuelGUID", {past, std::int32_t{1}}, std::string(), " Get_ProcessFuel", ge_InternalError},
+      {"GetProductName", {pastProduct}, std::string(), " at Get_ProductName", ge_InternalError},
+      {"GetSourceGUID", {std::int32_t{999999}}, kNullGUID, " at SourceGUID", ge_OK},
+      {"GetSourceName", {std::int32_t{-1}}, std::string(), " at SourceName", ge_OK},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.member);
+    EXPECT_EQ(Value(c.member, c.args), c.preset);
+    EXPECT_EQ(LastError(), c.code);
+    const std::string status = Status();
+    EXPECT_NE(status.find("list index"), std::string::npos) << status;
+    EXPECT_TRUE(status.ends_with(c.suffix)) << status;
+  }
+  // Code only: the price of a product beyond the last.
+  EXPECT_EQ(Value("GetProductCost", {pastProduct}), TValue{0.0});
+  EXPECT_EQ(LastError(), ge_InternalError);
+  EXPECT_EQ(Status(), "");
+}
+
+TEST_F(TObjectMembersTest, CreatedProcessesAreAppendedAndMarkedChanged) {
+  const std::int32_t count = Processes().Count();
+  // The abstract vehicle class is no class a client may create.
+  EXPECT_EQ(Value("CreateProcess", {std::int32_t{21151}}), TValue{std::int32_t{-1}});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Processes().Count(), count);
+
+  Processes().SetModified(false);
+  EXPECT_EQ(Value("CreateProcess", {std::int32_t{kTagTVerbrennung}}), TValue{count});
+  EXPECT_EQ(LastError(), ge_OK);
+  ASSERT_EQ(Processes().Count(), count + 1);
+  const TProzess& created = *Processes().Process(count);
+  EXPECT_EQ(created.RegID(), kTagTVerbrennung);
+  EXPECT_NE(created.GetGUID(), NullGUID);
+  EXPECT_EQ(created.ReviewStatus(), TReviewStatus::rsNotReviewed);
+  EXPECT_EQ(created.ReviewerGUID(), GuestOwnerGUID);
+  // Saved with the project, and the current user's to complete.
+  EXPECT_TRUE(Processes().Modified());
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  EXPECT_EQ(created.OwnerGUID(), SystemOwnerGUID);
+  EXPECT_EQ(Value("GetProcessIndex", {GUIDToString(created.GetGUID())}), TValue{count});
+  Value("SetProcessName", {count, std::string("Neu")});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(created.DomName(), "Neu");
+  EXPECT_EQ(Value("GetProcessIndex", {std::string("Neu")}), TValue{count});
+  EXPECT_EQ(Value("GetProcessIndex", {std::string("Gibt es nicht")}), TValue{std::int32_t{-1}});
+}
+
+TEST_F(TObjectMembersTest, ValuesTheModelRefusesAreReportedAndChangeNothing) {
+  const std::int32_t p = NewConversion();
+  auto& conversion = dynamic_cast<TUmwandlung&>(*Processes().Process(p));
+  const std::int32_t mixer = FirstProcess<TDispatcher>();
+  const std::string fuel = GUIDToString(Products().Object(FirstProduct<TFBrennstoff>())->GetGUID());
+  Value("SetProcessUtilization", {p, 5000.0});
+  ASSERT_EQ(LastError(), ge_OK);
+  struct TCase {
+    const char* member;
+    std::vector<TValue> args;
+    std::int32_t code;
+    const char* statusHolds;
+    const char* statusEnd;
+  };
+  const TCase cases[] = {
+      {"SetProcessUtilization", {p, 9000.0}, ge_InternalError, "TRealProzess.SetBenutzung", " at ProcessUtilization"},
+      {"SetProcessDataQuality", {p, std::int32_t{5}}, ge_WrongParameter, "", " at ProcessDataQuality"},
+      {"SetProcessDataQuality", {p, std::int32_t{-1}}, ge_WrongParameter, "", " at ProcessDataQuality"},
+      {"SetProcessTechnologyStatus", {p, std::int32_t{4}}, ge_WrongParameter, "", " at ProcessTechnologyStatus"},
+      {"SetProcessSourceGUID", {p, kNullGUID}, ge_WrongParameter, "", " at Set_ProcessSourceGUID"},
+      {"SetProcessSourceGUID", {p, std::string("keine GUID")}, ge_InternalError, "", " at Set_ProcessSourceGUID"},
+      {"SetProcessEta", {p, 0.0}, ge_WrongParameter, "", " at ProcessEta"},
+      {"SetProcessTime", {p, std::int32_t{2051}}, ge_OK, "", " at ProcessTime"},
+      {"SetProcessEF", {p, std::int32_t{46}, 1.0}, ge_InternalError, "", " at ProcessEF"},
+      {"SetInvestCost", {p, std::int32_t{5}, 1.0}, ge_InternalError, "", " at InvestCost"},
+      {"GetInvestCost", {p, std::int32_t{5}}, ge_InternalError, "", " at InvestCost"},
+      {"GetProcessConsumption", {p, std::int32_t{10}, std::int32_t{1}}, ge_InternalError, "range error driving mode",
+       " at Get_ProcessConsumption"},
+      {"GetProcessAuxMaterial", {p, std::int32_t{0}}, ge_InternalError, "", " at Get_ProcessAuxMaterial"},
+      {"SetProcessNACE", {p, std::string("x1")}, ge_InternalError, "", " at ProcessNACE"},
+      // A mixer takes no input product: its setter's refusal reaches the client.
+      {"SetProcessInputProductGUID", {mixer, fuel}, ge_InternalError, "TDispatcher.SetInputProduct",
+       " at Set_ProcessInputProductGUID"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.member);
+    EXPECT_FALSE(Call(c.member, c.args).Fault);
+    EXPECT_EQ(LastError(), c.code);
+    const std::string status = Status();
+    EXPECT_NE(status.find(c.statusHolds), std::string::npos) << status;
+    EXPECT_TRUE(status.ends_with(c.statusEnd)) << status;
+  }
+  EXPECT_EQ(conversion.Benutzung(), 5000.0);
+  EXPECT_EQ(conversion.DataQuality(), TDataQuality::dqProvisional);
+  EXPECT_EQ(conversion.GetTecStatus(), TTecStatus::tsStock);
+  EXPECT_NE(conversion.GetSource(), nullptr);
+  EXPECT_GT(conversion.Eta(), 0.0);
+  // Edges that change nothing and set no code.
+  const std::int32_t vehicle = FirstProcess<TVerkehrsmittel>();
+  const int modes = dynamic_cast<TVerkehrsmittel&>(*Processes().Process(vehicle)).CountModes();
+  Value("SetProcessDrivingModes", {vehicle, std::int32_t{0}});
+  EXPECT_EQ(LastError(), ge_InternalError);
+  EXPECT_TRUE(Status().ends_with(" at Set_ProcessDrivingModes"));
+  EXPECT_EQ(Value("GetProcessDrivingModes", {vehicle}), TValue{modes});
+  Value("SetProcessEmployees", {p, std::int32_t{empl_Invest}, 2.0});
+  EXPECT_EQ(LastError(), ge_OK);
+  Value("SetProcessEmployees", {p, std::int32_t{empl_Direct}, 2.0});
+  EXPECT_EQ(Value("GetProcessEmployees", {p, std::int32_t{empl_Direct}}), TValue{2.0});
+}
+
+TEST_F(TObjectMembersTest, ProcessesAreCompletedThroughTheSetters) {
+  const std::int32_t p = NewConversion();
+  auto& conversion = dynamic_cast<TUmwandlung&>(*Processes().Process(p));
+  const std::int32_t supplier = FirstProcess<TUmwandlung>();
+  const std::string supplierGUID = GUIDToString(Processes().Process(supplier)->GetGUID());
+
+  const std::string fuel = GUIDToString(Products().Object(FirstProduct<TFBrennstoff>())->GetGUID());
+  Value("SetProcessInputProductGUID", {p, fuel});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Value("GetProcessInputProductGUID", {p}), TValue{fuel});
+  Value("SetProcessEta", {p, 0.4});
+  EXPECT_EQ(Value("GetProcessInputValue", {p, std::int32_t{0}}), TValue{2.5});
+  EXPECT_EQ(Value("GetProcessEta", {p}), TValue{0.4});
+  Value("SetProcessInputProcessGUID", {p, supplierGUID});
+  EXPECT_EQ(Value("GetProcessInputProcessGUID", {p}), TValue{supplierGUID});
+  EXPECT_EQ(Value("GetProcessInputProcess", {p, std::int32_t{0}}), TValue{supplierGUID});
+  // Auxiliary product 1 is number 51 of the one range.
+  Value("SetProcessAuxMaterial", {p, std::int32_t{1}, supplierGUID});
+  Value("SetProcessAuxMaterialDemand", {p, std::int32_t{1}, 0.125});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Value("GetProcessAuxFactor", {p, std::int32_t{51}}), TValue{0.125});
+  EXPECT_EQ(Value("GetProcessAuxProcess", {p, std::int32_t{51}}), TValue{supplierGUID});
+  EXPECT_EQ(Value("GetProcessAuxMaterial", {p, std::int32_t{1}}), TValue{supplierGUID});
+  EXPECT_EQ(Value("GetProcessAuxFactor", {p, std::int32_t{101}}), TValue{0.0});
+  // Construction materials: added with a change notice, so a save keeps them.
+  Processes().SetModified(false);
+  Value("AddProcessMaterial", {p, supplierGUID, 3.0});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_TRUE(Processes().Modified());
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  EXPECT_EQ(Value("GetProcessMaterialId", {p, std::int32_t{0}}), TValue{supplierGUID});
+  EXPECT_EQ(Value("GetProcessMaterialUse", {p, std::int32_t{0}}), TValue{3.0});
+  EXPECT_EQ(Value("GetProcessMaterialId", {p, std::int32_t{1}}), TValue{std::string()});
+  Value("DeleteProcessMaterials", {p});
+  EXPECT_EQ(conversion.CountMaterial(), 0);
+  // Descriptive data.
+  Value("SetProcessDataQuality", {p, std::int32_t{4}});
+  EXPECT_EQ(Value("GetProcessDataQuality", {p}), TValue{std::int32_t{4}});
+  Value("SetProcessTechnologyStatus", {p, std::int32_t{0}});
+  EXPECT_EQ(Value("GetProcessTime", {p}), TValue{std::int32_t{2000}});
+  Value("SetProcessNACE", {p, std::string(" 35.11 ")});
+  EXPECT_TRUE(std::get<std::string>(Value("GetProcessNACE", {p})).starts_with("35.11"));
+  Value("SetNACEInvestCost", {p, std::int32_t{2}, std::string("41.2")});
+  EXPECT_EQ(Value("GetNACEInvestCost", {p, std::int32_t{2}}), TValue{std::string("41.2")});
+  Value("SetProcessCommentDom", {p, std::string("Kommentar")});
+  EXPECT_EQ(Value("GetProcessCommentDom", {p}), TValue{std::string("Kommentar")});
+  EXPECT_EQ(Value("GetProcessOutput", {p, std::int32_t{0}}), Value("GetProcessProductId", {p}));
+  EXPECT_EQ(Value("GetProcessCoupleRatio", {p, std::int32_t{0}}), TValue{1.0});
+  EXPECT_EQ(LastError(), ge_OK);
+  // A single answers as the nearest 4-byte number.
+  Value("SetFixCost", {p, 0.1});
+  const double cost = std::get<double>(Value("GetProcessCostNoInput", {p}));
+  EXPECT_EQ(cost, static_cast<double>(static_cast<float>(cost)));
+}
+
+TEST_F(TObjectMembersTest, ProductMembersReadAndChangeFuels) {
+  const std::int32_t solid = FirstProduct<TFBrennstoff>();
+  const std::int32_t gas = FirstProduct<TGas>();
+  const auto& gasProduct = dynamic_cast<const TGas&>(*Products().Object(gas));
+  EXPECT_EQ(Value("GetProductContent", {solid, std::int32_t{9}}), TValue{0.0});
+  EXPECT_EQ(Value("GetProductContent", {gas, std::int32_t{9}}), TValue{gasProduct.GetGasContent(TContentGas::gcC4H8)});
+  EXPECT_EQ(Value("GetProductContent", {gas, std::int32_t{14}}), TValue{0.0});
+  // A gas has no density to set.
+  Value("SetProductDensity", {gas, 7.0});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Value("GetProductDensity", {gas}), TValue{0.0});
+  Value("SetProductDensity", {solid, 0.85});
+  EXPECT_EQ(Value("GetProductDensity", {solid}), TValue{0.85});
+  Value("SetProductBiogenShare", {solid, 0.5});
+  EXPECT_EQ(Value("GetProductBiogenShare", {solid}), TValue{0.5});
+  // The setter refuses a share above 1: the call fails.
+  EXPECT_TRUE(Call("SetProductBiogenShare", {solid, 1.5}).Fault || LastError() == ge_WrongParameter);
+  EXPECT_EQ(Value("GetProductBiogenShare", {solid}), TValue{0.5});
+  Value("SetProductCost", {solid, 12.0});
+  EXPECT_EQ(Value("GetProductCost", {solid}), TValue{12.0});
+  const std::string guid = std::get<std::string>(Value("GetProductGUID", {solid}));
+  EXPECT_EQ(Value("GetProductIndex", {guid}), TValue{solid});
+  // Categories, sources, references.
+  const std::int32_t categories = std::get<std::int32_t>(Value("GetCountCategories"));
+  ASSERT_GT(categories, 0);
+  const TLirvoCollection& categoryList = *Q6().ProjectCollections.Get(TCollectionSlot::Categories);
+  bool sawProcessCategory = false;
+  for (std::int32_t c = 0; c < categories; ++c) {
+    const auto* category = dynamic_cast<const TCategory*>(categoryList.Object(c));
+    ASSERT_NE(category, nullptr);
+    EXPECT_EQ(Value("GetCategoryType", {c}), TValue{static_cast<std::int32_t>(category->GeneralOC())});
+    if (category->IsProcessCategory()) {
+      EXPECT_EQ(Value("GetCategoryType", {c}), TValue{std::int32_t{1}});
+      sawProcessCategory = true;
+    }
+  }
+  EXPECT_TRUE(sawProcessCategory);
+  EXPECT_GT(std::get<std::int32_t>(Value("GetCountSources")), 0);
+  EXPECT_NE(Value("GetSourceGUID", {std::int32_t{0}}), TValue{kNullGUID});
+  const std::int32_t projects = std::get<std::int32_t>(Value("GetCountProjects"));
+  EXPECT_EQ(Value("GetProjectName", {projects}), TValue{std::string()});
+  EXPECT_EQ(Value("GetProjectGUID", {std::int32_t{-1}}), TValue{kNullGUID});
+  EXPECT_EQ(LastError(), ge_OK);
+}
+
+TEST_F(TObjectMembersTest, CoProductsAndVehiclesAreReadAndChanged) {
+  const std::int32_t p = NewConversion();
+  auto& conversion = dynamic_cast<TUmwandlung&>(*Processes().Process(p));
+  TProzess& substituted = *Processes().Process(FirstProcess<TDispatcher>());
+  const std::string coProduct = GUIDToString(Products().Object(FirstProduct<TFBrennstoff>())->GetGUID());
+  conversion.SetCreditProduct(0, Products().Object(FirstProduct<TFBrennstoff>()));
+  conversion.SetCreditValue(0, 0.3);
+  conversion.SetCreditProcess(0, &substituted);
+  EXPECT_EQ(Value("GetProcessOutput", {p, std::int32_t{1}}), TValue{coProduct});
+  EXPECT_EQ(Value("GetProcessOutput", {p, std::int32_t{2}}), TValue{kNullGUID});
+  EXPECT_EQ(Value("GetProcessCoupleRatio", {p, std::int32_t{1}}), TValue{0.3});
+  EXPECT_EQ(Value("GetProcessCoupleRatio", {p, std::int32_t{2}}), TValue{0.0});
+  // Without credits, a co-product that stands in for another process counts nothing.
+  EXPECT_EQ(Value("GetCoupleFactor", {p, std::int32_t{0}, std::int32_t{0}}), TValue{0.3});
+  EXPECT_EQ(Value("GetCoupleFactor", {p, std::int32_t{0}, std::int32_t{1}}), TValue{0.0});
+  EXPECT_EQ(Value("GetCoupleFactor", {p, std::int32_t{1}, std::int32_t{0}}), TValue{0.0});
+  EXPECT_EQ(LastError(), ge_OK);
+
+  const std::int32_t v = FirstProcess<TVerkehrsmittel>();
+  auto& vehicle = dynamic_cast<TVerkehrsmittel&>(*Processes().Process(v));
+  Value("SetProcessConsumption", {v, std::int32_t{1}, std::int32_t{1}, 2.5});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Value("GetProcessConsumption", {v, std::int32_t{1}, std::int32_t{1}}), TValue{2.5});
+  // Index 0 is the mileage-weighted mean, which the vehicle keeps itself.
+  Value("SetProcessConsumption", {v, std::int32_t{0}, std::int32_t{1}, 9.0});
+  EXPECT_EQ(LastError(), ge_InternalError);
+  EXPECT_TRUE(Status().ends_with(" at Set_ProcessConsumption"));
+  Value("SetProcessTonnage", {v, 12.0});
+  EXPECT_EQ(Value("GetProcessTonnage", {v}), TValue{12.0});
+  Value("SetProcessTonnage", {v, 0.0});
+  EXPECT_EQ(LastError(), ge_InternalError);
+  EXPECT_EQ(vehicle.GetBeladung(), 12.0);
+  // An empty text removes fuel 2; a GUID sets it.
+  Value("SetProcessFuelGUID", {v, std::int32_t{2}, coProduct});
+  EXPECT_EQ(Value("GetProcessFuelGUID", {v, std::int32_t{2}}), TValue{coProduct});
+  Value("SetProcessFuelGUID", {v, std::int32_t{2}, std::string()});
+  EXPECT_EQ(vehicle.GetFuel(2), nullptr);
+  EXPECT_EQ(Value("GetProcessFuelGUID", {v, std::int32_t{2}}), TValue{kNullGUID});
+  const std::string supplier = GUIDToString(substituted.GetGUID());
+  Value("SetProcessFuelSourceGUID", {v, std::int32_t{1}, supplier});
+  EXPECT_EQ(Value("GetProcessFuelSourceGUID", {v, std::int32_t{1}}), TValue{supplier});
+  EXPECT_EQ(Value("GetProcessInputProcess", {v, std::int32_t{1}}), TValue{supplier});
+  EXPECT_EQ(LastError(), ge_OK);
+}
+
+/// The same on a project whose data belong to nobody the user is.
+class TStrangerObjectMembersTest : public TObjectMembersTest {
+ protected:
+  TStrangerObjectMembersTest() : TObjectMembersTest(TGUID{0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}}) {}
+};
+
+TEST_F(TStrangerObjectMembersTest, WritesToOthersProcessesAndProductsAreRefused) {
+  const std::int32_t p = FirstProcess<TUmwandlung>();
+  const auto& process = dynamic_cast<const TUmwandlung&>(*Processes().Process(p));
+  const std::int32_t fuel = FirstProduct<TFBrennstoff>();
+  const std::string other = GUIDToString(Processes().Process(FirstProcess<TDispatcher>())->GetGUID());
+  const std::string name = process.GetName();
+  const double hours = process.Benutzung();
+  const double fixed = process.FixKosten();
+  const int materials = process.CountMaterial();
+  const TGUID input = process.GetInputProcess() ? process.GetInputProcess()->GetGUID() : NullGUID;
+  Processes().SetModified(false);
+  struct TCase {
+    const char* member;
+    std::vector<TValue> args;
+  };
+  const TCase processCases[] = {
+      {"SetProcessName", {p, std::string("Fremd")}},
+      {"SetProcessUtilization", {p, 1000.0}},
+      {"SetFixCost", {p, 99.0}},
+      {"SetProcessEF", {p, std::int32_t{ei_CO2}, 99.0}},
+      {"SetProcessEta", {p, 0.9}},
+      {"SetProcessDataQuality", {p, std::int32_t{9}}},
+      {"SetProcessInputProcessGUID", {p, other}},
+      {"AddProcessMaterial", {p, other, 1.0}},
+      {"DeleteProcessMaterials", {p}},
+      {"SetProcessSourceGUID", {p, kNullGUID}},
+  };
+  for (const TCase& c : processCases) {
+    SCOPED_TRACE(c.member);
+    EXPECT_FALSE(Call(c.member, c.args).Fault);
+    EXPECT_EQ(LastError(), ge_CannotEdit);
+    const std::string status = Status();
+    EXPECT_TRUE(status.starts_with("Cannot edit data, User = ")) << status;
+    EXPECT_TRUE(status.ends_with(" Process = " + name)) << status;
+  }
+  EXPECT_EQ(process.GetName(), name);
+  EXPECT_EQ(process.Benutzung(), hours);
+  EXPECT_EQ(process.FixKosten(), fixed);
+  EXPECT_EQ(process.CountMaterial(), materials);
+  EXPECT_EQ(process.GetInputProcess() ? process.GetInputProcess()->GetGUID() : NullGUID, input);
+  EXPECT_FALSE(Processes().Modified());
+
+  const auto& product = dynamic_cast<const TFBrennstoff&>(*Products().Object(fuel));
+  const double price = product.VarKosten();
+  for (const TCase& c : {TCase{"SetProductCost", {fuel, price + 1}}, TCase{"SetProductName", {fuel, std::string("X")}},
+                         TCase{"SetProductDensity", {fuel, 0.1}}}) {
+    SCOPED_TRACE(c.member);
+    EXPECT_FALSE(Call(c.member, c.args).Fault);
+    EXPECT_EQ(LastError(), ge_CannotEdit);
+    EXPECT_TRUE(Status().ends_with(" Product = " + product.GetName()));
+  }
+  EXPECT_EQ(product.VarKosten(), price);
+  // The maker may change everything.
+  Q6().MakerMode = true;
+  Value("SetFixCost", {p, 99.0});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(process.FixKosten(), 99.0);
+  Q6().MakerMode = false;
+}
+
+}  // namespace
+}  // namespace lirvo::automation
