@@ -686,7 +686,9 @@ TEST_F(ProcessEditorTest, ScreenshotsOfAConversionATransportAndAnExtraction) {
   for (const TShot& shot : shots) {
     TFormRealProcess& window = Open(shot.process());
     window.PageControl->setCurrentIndex(shot.page);
+    if (QWidget* frame = window.parentWidget()) frame->resize(1020, 700);
     window.resize(1000, 660);
+    QCoreApplication::processEvents();  // the layouts follow a resize only then
     SaveScreenshot(window, shot.file);
   }
 }

@@ -106,7 +106,7 @@ void ShowHtmlTable(QTextBrowser& view, TFill&& fill) {
 TFormProcess::TFormProcess(TLirvoRootObject& object, QWidget* parent) : TFormLirvoObjectCat(object, parent) {
   setObjectName(QStringLiteral("FormProcess"));
   FGroup = cbCategory->parentWidget();
-  auto* form = new QFormLayout;
+  auto* form = FForm = new QFormLayout;
   cbTecStatus = new QComboBox(FGroup);
   cbTecStatus->setObjectName(QStringLiteral("cbTecStatus"));
   cbTimeRef = new QComboBox(FGroup);
@@ -250,10 +250,7 @@ TFormRealProcess::TFormRealProcess(TLirvoRootObject& object, QWidget* parent) : 
   cbSNAP->setObjectName(QStringLiteral("cbSNAP"));
   cbSNAP->setToolTip(_("Auswahl des SNAP Codes"));
   cbSNAP->setMinimumContentsLength(24);
-  if (auto* layout = qobject_cast<QBoxLayout*>(GroupBox()->layout())) {
-    layout->addWidget(lblSNAP);
-    layout->addWidget(cbSNAP);
-  }
+  GroupForm()->addRow(lblSNAP, cbSNAP);
   connect(cbSNAP, &QComboBox::activated, this, &TFormRealProcess::ChooseSnap);
 
   BuildDataPage();

@@ -13,6 +13,7 @@
 
 class QAction;
 class QComboBox;
+class QFormLayout;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -79,13 +80,16 @@ class TFormProcess : public TFormLirvoObjectCat {
   void SetSimpleData() override;
   /// Marks the process's collection modified after an edit.
   void ProcessChanged();
-  /// The group "Gruppierung" of the metadata page, which descendants extend.
+  /// The group "Gruppierung" of the metadata page and the form of its
+  /// choices, which descendants extend.
   QWidget* GroupBox() const { return FGroup; }
+  QFormLayout* GroupForm() const { return FForm; }
 
  private:
   void FillLocations();
 
   QWidget* FGroup = nullptr;
+  QFormLayout* FForm = nullptr;
   TComboItems FNaceItems;
   TComboItems FLocationItems;
 };
