@@ -339,7 +339,7 @@ QWidget* TFormRealProcess::BuildDataPage() {
   layout->addLayout(arrows);
 
   ProcessOutputTable = new TQ6ProcessOutputTable(*Object(), page);
-  ProcessOutputTable->setFixedHeight(111);
+  ProcessOutputTable->setMinimumHeight(111);
   ProcessOutputTable->OnEditOutput = [this] {
     if (TRealProzess* process = RealProcess()) {
       process->SelectOutput();
@@ -347,7 +347,8 @@ QWidget* TFormRealProcess::BuildDataPage() {
       ShowPictures();
     }
   };
-  layout->addWidget(ProcessOutputTable);
+  // Co-products take the room a long capacity summary leaves.
+  layout->addWidget(ProcessOutputTable, 1);
 
   connect(BtnInput, &QPushButton::clicked, this, &TFormRealProcess::BtnInputClick);
   connect(BtnTransport, &QPushButton::clicked, this, &TFormRealProcess::BtnTransportClick);
