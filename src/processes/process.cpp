@@ -307,6 +307,11 @@ void TProzess::SetLocation(const TQ6Location& location) {
   ObjectChanged();
 }
 
+void TProzess::ClearLocation() {
+  FLLocation.reset();
+  ObjectChanged();
+}
+
 bool TProzess::MatchesLocation(const TQ6Location* aLoc) const {
   if (!aLoc) return true;
   if (!FLLocation) return false;

@@ -223,6 +223,9 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   TQ6Location& GetLocation() const;
   /// Links `location` (creating the link), then ObjectChanged.
   void SetLocation(const TQ6Location& location);
+  /// Drops the location link, so that the process names no location (the
+  /// next GetLocation answers the world), then ObjectChanged.
+  void ClearLocation();
   /// The location link; nullptr until one is made. Owned by the process.
   TQ6LocationLink* LocationLink() const { return FLLocation.get(); }
   /// True when `aLoc` is nullptr or the process's location lies inside it.

@@ -334,6 +334,10 @@ class TRealProzess : public TProzess {
   void DeleteMaterial(int i);
   /// Swaps lines `i` and `i - 1` when 0 < i < count.
   void MoveUpMaterial(int i);
+  /// Appends a material line supplied by `aProc` and hauled by `aTS`
+  /// (either may be nullptr), then ObjectChanged; answers the line (owned
+  /// by the process).
+  TTransportLink& AppendMaterial(TProzess* aProc, TProzess* aTS);
 
   // ---- Credits (index from 0) --------------------------------------------------------
 
@@ -408,6 +412,14 @@ class TRealProzess : public TProzess {
   /// The built-in residue line of `ei` (35..39), made on first use; ERangeError
   /// outside. Owned.
   TResidualLink& GetResidualLink(int ei) const;
+  /// Sets the treatment process and the transport of `line`, a built-in
+  /// (GetResidualLink) or user-defined (Residuals) residue line of this
+  /// process, then ObjectChanged. A line of another process raises
+  /// EQ6InternalError "TRealProzess.SetResidueTreatment".
+  void SetResidueTreatment(TResidualLink& line, TProzess* handler, TProzess* transport);
+  /// Sets the transport distance (km) of such a line, then ObjectChanged;
+  /// EQ6InternalError "TRealProzess.SetResidueLength" for another's line.
+  void SetResidueLength(TResidualLink& line, double km);
   /// True for 35..39 when that residue line has a treatment process.
   bool GetIsHandled(TEI_All ei) const override;
   /// True when an auxiliary consumption is negative or not a number.
@@ -596,6 +608,8 @@ class TRealProzess : public TProzess {
   enum class TOldUserKind : std::uint8_t { Air, Residue, Water };
 
   void InitRealValues();
+  /// Whether `line` is one of this process's residue lines.
+  bool OwnsResidueLine(const TResidualLink& line) const;
   /// Where the built-in residue line of `ei` (35..39, unchecked) is held;
   /// empty while the line is a cleared one.
   std::unique_ptr<TResidualLink>& ResidueLine(int ei) const {

@@ -296,6 +296,16 @@ void TRealProzess::MoveUpMaterial(int i) {
   ObjectChanged();
 }
 
+TTransportLink& TRealProzess::AppendMaterial(TProzess* aProc, TProzess* aTS) {
+  auto added = std::make_unique<TTransportLink>();
+  added->SetLinkObject(aProc);
+  added->SetTransportSystem(aTS);
+  TTransportLink& line = *added;
+  Material().Add(std::move(added));
+  ObjectChanged();
+  return line;
+}
+
 // ---- Credits ------------------------------------------------------------------------------
 
 int TRealProzess::CountCredit() const { return FCredits.Count(); }
@@ -477,6 +487,28 @@ TResidualLink& TRealProzess::GetResidualLink(int ei) const {
     line->SetResidualIndex(ei);
   }
   return *line;
+}
+
+bool TRealProzess::OwnsResidueLine(const TResidualLink& line) const {
+  for (const auto& own : FLResidual)
+    if (own.get() == &line) return true;
+  if (!FResiduals) return false;
+  for (int i = 0; i < FResiduals->Count(); ++i)
+    if (FResiduals->GetResidualLink(i) == &line) return true;
+  return false;
+}
+
+void TRealProzess::SetResidueTreatment(TResidualLink& line, TProzess* handler, TProzess* transport) {
+  if (!OwnsResidueLine(line)) throw EQ6InternalError("TRealProzess.SetResidueTreatment");
+  line.SetLinkObject(handler);
+  line.SetTransportSystem(transport);
+  ObjectChanged();
+}
+
+void TRealProzess::SetResidueLength(TResidualLink& line, double km) {
+  if (!OwnsResidueLine(line)) throw EQ6InternalError("TRealProzess.SetResidueLength");
+  line.SetTransLength(km);
+  ObjectChanged();
 }
 
 void TRealProzess::SetEF(TEI_All ei, double r) {

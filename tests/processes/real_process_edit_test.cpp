@@ -523,5 +523,44 @@ TEST(RealProcessChecks, ReferencesAreFoundAndReplaced) {
   EXPECT_EQ(p.Change(&mine, &unused), 0);
 }
 
+TEST(RealProcessLines, TreatmentsMaterialsAndLocationsAreSetThroughTheProcess) {
+  TRealEnv env;
+  TTestRealProcess& steel = env.Add("Stahl");
+  TTestRealProcess& truck = env.Add("Lkw");
+  TTestRealProcess& landfill = env.Add("Deponie");
+  TTestRealProcess& p = env.Add("P");
+  TTestRealProcess& other = env.Add("Q");
+  const auto changes = [](const std::function<void()>& edit) {
+    Q6().RestoreCalcState(TCalcState::ResultsComputed);
+    edit();
+    return Q6().CalcState() == TCalcState::OutOfDate;
+  };
+
+  EXPECT_TRUE(changes([&] { p.AppendMaterial(&steel, &truck); }));
+  ASSERT_EQ(p.CountMaterial(), 1);
+  EXPECT_EQ(p.GetBMSource(0), &steel);
+  EXPECT_EQ(p.GetBMTransportSystem(0), &truck);
+
+  TResidualLink& ash = p.GetResidualLink(35);
+  EXPECT_TRUE(changes([&] { p.SetResidueTreatment(ash, &landfill, &truck); }));
+  EXPECT_EQ(ash.GetLinkObject(), &landfill);
+  EXPECT_EQ(ash.GetTransportSystem(), &truck);
+  EXPECT_TRUE(changes([&] { p.SetResidueLength(ash, 40); }));
+  EXPECT_EQ(ash.TransLength(), 40);
+  p.SetEFRes(&steel, 2);
+  TResidualLink& own = *p.Residuals().GetResidualLink(0);
+  EXPECT_TRUE(changes([&] { p.SetResidueTreatment(own, &landfill, nullptr); }));
+  EXPECT_EQ(own.GetLinkObject(), &landfill);
+  // Another process's line is refused and keeps its treatment.
+  EXPECT_THROW(p.SetResidueTreatment(other.GetResidualLink(36), &landfill, nullptr), EQ6InternalError);
+  EXPECT_THROW(p.SetResidueLength(other.GetResidualLink(36), 5), EQ6InternalError);
+  EXPECT_EQ(other.GetResidualLink(36).GetLinkObject(), nullptr);
+
+  p.GetLocation();
+  ASSERT_NE(p.LocationLink(), nullptr);
+  EXPECT_TRUE(changes([&] { p.ClearLocation(); }));
+  EXPECT_EQ(p.LocationLink(), nullptr);
+}
+
 }  // namespace
 }  // namespace lirvo

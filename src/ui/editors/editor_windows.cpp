@@ -1,5 +1,14 @@
 #include "ui/editors/editor_windows.h"
 
+#include "processes/chp.h"
+#include "processes/combustion.h"
+#include "processes/energy_conversion.h"
+#include "processes/extraction.h"
+#include "processes/pipeline.h"
+#include "processes/residual_handler.h"
+#include "processes/services.h"
+#include "processes/transport.h"
+#include "processes/vehicle.h"
 #include "project/em_scenario.h"
 #include "project/generic_scenario.h"
 #include "refdata/balance_products.h"
@@ -7,6 +16,8 @@
 #include "refdata/gas_fuels.h"
 #include "refdata/solid_liquid_fuels.h"
 #include "ui/editors/dialogs/process_dialog_table.h"
+#include "ui/editors/process/process_window.h"
+#include "ui/editors/process/transport_windows.h"
 #include "ui/editors/product/fuel_windows.h"
 #include "ui/editors/product/product_windows.h"
 #include "ui/editors/scenario/em_scenario_window.h"
@@ -24,7 +35,11 @@ struct TEditorRow {
   TEditorWindowFactory (*factory)();
 };
 
-/// The editor window of each model class that has one of its own.
+/// The editor window of each model class that has one of its own. A class
+/// is named exactly: a class derived from one listed here has a row of its
+/// own. Conversions, combustion, vehicles and money services are edited in
+/// the real-process window until their own windows take over; the base
+/// classes of processes, the plain services and the mixers have none.
 constexpr TEditorRow kEditorTable[] = {
     {TLirvoScenario::kClassName, &EditorWindowFactory<TFormScenarioLirvo>},
     {TEMScenario::kClassName, &EditorWindowFactory<TFormScenarioEM>},
@@ -38,6 +53,22 @@ constexpr TEditorRow kEditorTable[] = {
     {TNichtBrennstoff::kClassName, &EditorWindowFactory<TFormNonfuel>},
     {TGas::kClassName, &EditorWindowFactory<TFormGas>},
     {TFBrennstoff::kClassName, &EditorWindowFactory<TFormSolidfuel>},
+    {TUmwandlung::kClassName, &EditorWindowFactory<TFormRealProcess>},
+    {TEUmwandlung::kClassName, &EditorWindowFactory<TFormRealProcess>},
+    {TPUmwandlung::kClassName, &EditorWindowFactory<TFormRealProcess>},
+    {TGewinnung::kClassName, &EditorWindowFactory<TFormRealProcess>},
+    {TPEGewinnung::kClassName, &EditorWindowFactory<TFormRealProcess>},
+    {TPPGewinnung::kClassName, &EditorWindowFactory<TFormRealProcess>},
+    {TResidualHandler::kClassName, &EditorWindowFactory<TFormRealProcess>},
+    {TMoneyService::kClassName, &EditorWindowFactory<TFormRealProcess>},
+    {TVerbrennung::kClassName, &EditorWindowFactory<TFormRealProcess>},
+    {TQ6CHPProcess::kClassName, &EditorWindowFactory<TFormRealProcess>},
+    {TVerkehrsmittel::kClassName, &EditorWindowFactory<TFormRealProcess>},
+    {TPersonenVerkehr::kClassName, &EditorWindowFactory<TFormRealProcess>},
+    {TGueterVerkehr::kClassName, &EditorWindowFactory<TFormRealProcess>},
+    {TImmatTransport::kClassName, &EditorWindowFactory<TFormImmatTransport>},
+    {TMatTransport::kClassName, &EditorWindowFactory<TFormMatTransport>},
+    {TPipeline::kClassName, &EditorWindowFactory<TFormPipeline>},
 };
 
 }  // namespace
