@@ -1,5 +1,7 @@
 #include "core/demand_errors.h"
 
+#include "core/translate.h"
+
 #include <array>
 #include <charconv>
 
@@ -13,7 +15,9 @@ std::string DemandNumberText(double value) {
 }
 
 EQ6Error NonFiniteDemandError(std::string_view text, std::string_view process, std::initializer_list<double> values) {
-  std::string message = "Demand push stopped: ";
+  std::string message = Tr("Nachfrageweitergabe angehalten: ");
+  const std::string pattern = Tr(std::string(text));
+  text = pattern;
   const double* next = values.begin();
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char placeholder = text[i] == '%' && i + 1 < text.size() ? text[i + 1] : '\0';

@@ -15,9 +15,10 @@ namespace lirvo {
 /// decimal separator whatever the locale ("1.5", "1.23457e+08", "nan", "-inf").
 std::string DemandNumberText(double value);
 
-/// EQ6Error "Demand push stopped: " + `text`, in which "%s" stands for
-/// `process` and each "%g" for the next of `values` (DemandNumberText); a
-/// "%g" without a value is left as it is.
+/// EQ6Error "Nachfrageweitergabe angehalten: " + `text`, both translated into
+/// the user-interface language; in the text "%s" stands for `process` and each
+/// "%g" for the next of `values` (DemandNumberText); a "%g" without a value is
+/// left as it is. `text` is a German message id.
 [[nodiscard]] EQ6Error NonFiniteDemandError(std::string_view text, std::string_view process,
                                             std::initializer_list<double> values = {});
 

@@ -16,24 +16,24 @@ struct TAllocationText {
 
 // In the order of TAllocation.
 constexpr std::array<TAllocationText, kAllocationCount> kAllocationTexts{{
-    {"Voreingestellte Allokation", "Voreingestellte Allokation"},
-    {"keine Allokation", "keine Allokation"},
-    {"Allokation durch Gutschriften", "Allokation durch Anrechnung von Gutschriften"},
-    {"Allokation nach Masse", "Allokation nach Masse"},
-    {"Allokation nach Energie", "Allokation nach Energie"},
-    {"Allokation nach Energieäquivalenten", "Allokation nach Energieäquivalenten"},
-    {"Allokation nach Wert", "Allokation nach Wert"},
-    {"Allokation nach FW309 (Stromverlust oder Carnot)", "Allokation nach FW309 (Stromverlust oder Carnot)"},
+    {N_("Voreingestellte Allokation"), N_("Voreingestellte Allokation")},
+    {N_("keine Allokation"), N_("keine Allokation")},
+    {N_("Allokation durch Gutschriften"), N_("Allokation durch Anrechnung von Gutschriften")},
+    {N_("Allokation nach Masse"), N_("Allokation nach Masse")},
+    {N_("Allokation nach Energie"), N_("Allokation nach Energie")},
+    {N_("Allokation nach Energieäquivalenten"), N_("Allokation nach Energieäquivalenten")},
+    {N_("Allokation nach Wert"), N_("Allokation nach Wert")},
+    {N_("Allokation nach FW309 (Stromverlust oder Carnot)"), N_("Allokation nach FW309 (Stromverlust oder Carnot)")},
 }};
 
 // In the order of TReviewStatus.
 constexpr std::array<const char*, 4> kReviewStatusTexts{
-    "kein Review", "Review in Arbeit", "Review abgeschlossen", "Review zurückgezogen"};
+    N_("kein Review"), N_("Review in Arbeit"), N_("Review abgeschlossen"), N_("Review zurückgezogen")};
 
 // In the order of TDataQuality; dqProvisional shares the fallback text.
 constexpr std::array<const char*, 5> kDataQualityTexts{
-    "vorläufig (nicht fertig)", "sehr gut (validierte Daten)", "gut (Primärdaten)",
-    "mittel (sekundäre/abgeleitete Daten)", "einfache Schätzung"};
+    N_("vorläufig (nicht fertig)"), N_("sehr gut (validierte Daten)"), N_("gut (Primärdaten)"),
+    N_("mittel (sekundäre/abgeleitete Daten)"), N_("einfache Schätzung")};
 
 /// The table entry of an enumeration value, or nullptr when the value lies outside the table.
 template <typename Table, typename Enum>
@@ -64,7 +64,7 @@ std::string DataQualityText(TDataQuality quality) {
   return Tr(e ? *e : kDataQualityTexts[0]);
 }
 
-std::string YesNoText(bool value) { return Tr(value ? "ja" : "nein"); }
+std::string YesNoText(bool value) { return value ? Tr("ja") : Tr("nein"); }
 
 char BoolToDigit(bool value) { return value ? '1' : '0'; }
 

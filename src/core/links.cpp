@@ -120,7 +120,7 @@ bool TIOLink::LinkInUse(const TLirvoRootObject* item) const {
 void TIOLink::PushDemand(ILinkedProcess& process, double amount) {
   if (!std::isfinite(amount)) {
     const auto* object = dynamic_cast<const TLirvoRootObject*>(&process);
-    throw NonFiniteDemandError("the demand %g for process '%s' is not a finite number",
+    throw NonFiniteDemandError("Die Nachfrage %g an Prozess '%s' ist keine endliche Zahl",
                                object ? object->GetName() : std::string("?"), {amount});
   }
   process.AddNachfrage(amount);

@@ -66,16 +66,16 @@ void TLirvoObject::EnumMeta(TQ6HtmlTable& table) const {
     table.Field(Tr(label), TQ6Align::xalLeft);
     table.Field(value, TQ6Align::xalLeft);
   };
-  row("Datenqualität", DataQualityText(FDataQuality));
+  row(N_("Datenqualität"), DataQualityText(FDataQuality));
   const TQ6Ownerlist* owners = OwnerList();
-  row("Dateneingabe durch", owners ? owners->GetOwnerName(FOwner) : std::string());
+  row(N_("Dateneingabe durch"), owners ? owners->GetOwnerName(FOwner) : std::string());
   const TLirvoObject* source = FLSource ? FLSource->ResolveQuietly() : nullptr;
-  row("Quelle", source ? source->GetName() : std::string());
-  row("Review Status", ReviewStatusText(FReviewStatus));
+  row(N_("Quelle"), source ? source->GetName() : std::string());
+  row(N_("Review Status"), ReviewStatusText(FReviewStatus));
   if (FReviewStatus != TReviewStatus::rsNotReviewed)
-    row("Review durch", owners ? owners->GetOwnerName(FReviewer) : std::string());
-  row("Letzte Änderung", DateTimeText(FLastModified));
-  row("Sprache", GetLocaleString(Locale(), LOCALE_SNATIVELANGNAME));
+    row(N_("Review durch"), owners ? owners->GetOwnerName(FReviewer) : std::string());
+  row(N_("Letzte Änderung"), DateTimeText(FLastModified));
+  row(N_("Sprache"), GetLocaleString(Locale(), LOCALE_SNATIVELANGNAME));
 }
 
 void TLirvoObject::EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks,

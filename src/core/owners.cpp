@@ -120,7 +120,7 @@ void TQ6Owner::ReadRecord(TQ6BinaryReader& reader) {
 TQ6Ownerlist::TQ6Ownerlist() = default;
 TQ6Ownerlist::~TQ6Ownerlist() = default;
 
-std::string TQ6Ownerlist::BezeichnungSource() const { return "Nutzer"; }
+std::string TQ6Ownerlist::BezeichnungSource() const { return N_("Nutzer"); }
 std::string TQ6Ownerlist::DefTableName() const { return "users"; }
 int TQ6Ownerlist::NumberBitmaps() const { return 1; }
 

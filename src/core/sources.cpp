@@ -12,7 +12,7 @@ namespace {
 
 constexpr TLocaleId kUnknownSourceLocale = 1031;
 
-constexpr TCollectionInfo kSourcesInfo{.Bezeichnung = "Quellen",
+constexpr TCollectionInfo kSourcesInfo{.Bezeichnung = N_("Quellen"),
                                        .TableName = "sources",
                                        .Ext = ".q6s",
                                        .HtmlDir = "sou",

@@ -12,6 +12,10 @@ namespace lirvo {
 std::string Tr(const char* german);
 inline std::string Tr(const std::string& german) { return Tr(german.c_str()); }
 
+/// Marks a German text for the catalogues where it sits in a table and is
+/// translated later, when it is shown (`Tr(entry.Caption)`).
+constexpr const char* N_(const char* german) { return german; }
+
 /// Fills the placeholders "%s" and "%d" of the translated pattern, from left
 /// to right, with the arguments (numbers come as their text); an argument's
 /// own text is never searched again. Surplus placeholders stay as they are,

@@ -291,29 +291,29 @@ void TQ6CHPProcess::EnumCapacity(TQ6HtmlTable& table) const {
     table.Fields(value, unit, false, digits);
   };
   const TSimpleUnit& power = LeistungEinheit();
-  row("elektrische Leistung", GetLeistung(), power);
-  row("Nutzungsstunden reine Stromerzeugung", Benutzung() - FHoursOfUseCHP, hoursPerYear, 6);
-  row("elektrische Leistung bei maximaler Wärmeauskopplung", FPelCHP, power);
-  row("thermische Leistung", FPth, power);
-  row("Nutzungsstunden KWK Betrieb", FHoursOfUseCHP, hoursPerYear, 6);
-  row("elektrischer Nutzungsgrad", Eta(), UnitPercent());
+  row(N_("elektrische Leistung"), GetLeistung(), power);
+  row(N_("Nutzungsstunden reine Stromerzeugung"), Benutzung() - FHoursOfUseCHP, hoursPerYear, 6);
+  row(N_("elektrische Leistung bei maximaler Wärmeauskopplung"), FPelCHP, power);
+  row(N_("thermische Leistung"), FPth, power);
+  row(N_("Nutzungsstunden KWK Betrieb"), FHoursOfUseCHP, hoursPerYear, 6);
+  row(N_("elektrischer Nutzungsgrad"), Eta(), UnitPercent());
   // The report only reads: a thermal capacity of 0 counts as 1, as the weighing takes it.
   const double lossFactor = FFW309 == TQ6Fw309::Q6FW309Stromverlust
                                 ? (GetLeistung() - FPelCHP) / (FPth < 1e-30 ? 1 : FPth)
                                 : 0;
   if (lossFactor > 0) {
-    row("Stromverlustkennzahl", lossFactor, UnitPercent());
-    row("Stromkennzahl", PowerToHeatRatio(), plain);
+    row(N_("Stromverlustkennzahl"), lossFactor, UnitPercent());
+    row(N_("Stromkennzahl"), PowerToHeatRatio(), plain);
   }
   if (FFW309 == TQ6Fw309::Q6FW309Dampf) {
-    row("Dampftemperatur", FTempSteam, degrees);
+    row(N_("Dampftemperatur"), FTempSteam, degrees);
   } else {
-    row("Vorlauftemperatur", FTempFlow, degrees);
-    row("Rücklauftemperatur", FTempReturn, degrees);
+    row(N_("Vorlauftemperatur"), FTempFlow, degrees);
+    row(N_("Rücklauftemperatur"), FTempReturn, degrees);
     table.NewLine();
   }
-  row("Umgebungstemperatur", FTempAmbient, degrees);
-  if (FFW309 != TQ6Fw309::Q6FW309Stromverlust) row("Carnot-Wirkungsgrad", EtaCarnot(), UnitPercent());
+  row(N_("Umgebungstemperatur"), FTempAmbient, degrees);
+  if (FFW309 != TQ6Fw309::Q6FW309Stromverlust) row(N_("Carnot-Wirkungsgrad"), EtaCarnot(), UnitPercent());
 }
 
 void TQ6CHPProcess::EnumAllocation(TQ6HtmlTable& table) const {

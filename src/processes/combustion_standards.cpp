@@ -32,9 +32,13 @@ double Read(int what, int dust, const char* name, const std::function<double(int
   return value(what);
 }
 
+/// The verdict line "<subject> '<name>' is (not) kept." as a pattern.
+const char* VerdictPattern(bool kept) {
+  return kept ? N_("%s '%s' wird eingehalten.<BR>") : N_("%s '%s' wird nicht eingehalten.<BR>");
+}
+
 void Verdict(TQ6CustomHtmlWriter& writer, const char* subject, const std::string& name, bool kept) {
-  writer.WriteMarkup(TrFormatArgs(kept ? "%s '%s' wird eingehalten.<BR>" : "%s '%s' wird nicht eingehalten.<BR>",
-                                  {Tr(subject), EncodeHtmlChars(name)}));
+  writer.WriteMarkup(TrFormatArgs(VerdictPattern(kept), {Tr(subject), EncodeHtmlChars(name)}));
 }
 
 int CheckedFuelCount(TVerbrennung& plant) {
@@ -133,8 +137,7 @@ bool TestStandard(const TStandard& standard, TVerbrennung& plant, TQ6CustomHtmlW
   }
   if (!full || !writer) return kept;
   writer->HeadlineMarkup(THtmlStyle::hstHeader3,
-                         TrFormatArgs(kept ? "%s '%s' wird eingehalten.<BR>" : "%s '%s' wird nicht eingehalten.<BR>",
-                                      {Tr("Standard"), EncodeHtmlChars(standard.GetName())}));
+                         TrFormatArgs(VerdictPattern(kept), {Tr("Standard"), EncodeHtmlChars(standard.GetName())}));
   return kept;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/restore_on_exit.h"
+#include "core/translate.h"
 #include "core/utilities.h"
 #include "processes/post_iteration.h"
 #include "processes/process.h"
@@ -36,10 +37,12 @@ constexpr std::uint32_t kStepsPerMessages = 256;
 
 [[noreturn, gnu::noinline]] void ThrowWalkOverflow(const TQ6Context& q6, const TProzess& process) {
   if (q6.IterDepth == std::numeric_limits<std::uint16_t>::max())
-    throw EIntOverflow("Integer overflow: the demand push is nested deeper than 65535 steps (at process '" +
-                       process.GetName() + "')");
-  throw EIntOverflow("Integer overflow: the demand push took more than 2147483647 steps (at process '" +
-                     process.GetName() + "')");
+    throw EIntOverflow(TrFormat(
+        "Ganzzahlüberlauf: die Nachfrageweitergabe ist tiefer als 65535 Schritte verschachtelt (bei Prozess '%s')",
+        process.GetName()));
+  throw EIntOverflow(
+      TrFormat("Ganzzahlüberlauf: die Nachfrageweitergabe brauchte mehr als 2147483647 Schritte (bei Prozess '%s')",
+               process.GetName()));
 }
 
 /// Counts a step whose suppliers are walked, one level deeper; more than

@@ -105,20 +105,20 @@ void TFilter::EnumCapacity(TQ6HtmlTable& table) const {
     table.NewLine();
     table.Field(Tr(label), TQ6Align::xalLeft);
   };
-  row("Leistung von");
+  row(N_("Leistung von"));
   table.Fields(FCapacityFrom, UnitPower());
-  row("Leistung bis");
+  row(N_("Leistung bis"));
   table.Fields(FCapacityTo, UnitPower());
-  row("Stoechiometrie");
+  row(N_("Stoechiometrie"));
   table.Field(FStoechiometry, TQ6Align::xalRight);
   if (const TProzess* source = SorbensSource(); source && source->GetErzeugnis()) {
-    row("Sorbens");
+    row(N_("Sorbens"));
     table.Field(source->GetErzeugnis()->GetName(), TQ6Align::xalLeft);
   }
   const auto efficiency = [&](int ei) {
     const double value = GetFilterAF(ei);
     if (!(value > 0)) return;
-    row("Abscheidegrad");
+    row(N_("Abscheidegrad"));
     table.Field(GetEmissionName(ei), TQ6Align::xalLeft);
     table.Fields(value, UnitPercent());
   };

@@ -60,7 +60,7 @@ void TDispatcher::EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool 
   if (!linksCollapsed && FEingaenge) {
     TQ6HtmlTable table(writer, useExpHtml, showLinks);
     table.NewLine();
-    for (const char* column : {"Lieferant", "Anteil", "", "Transport mit", "Länge"})
+    for (const char* column : {N_("Lieferant"), N_("Anteil"), "", N_("Transport mit"), N_("Länge")})
       table.Field(*column ? Tr(column) : std::string(), TQ6Align::xalNone, true);
     for (int i = 0; i < AnzahlEingaenge(); ++i) EnumInputRow(i, table);
     table.NewLine();

@@ -471,7 +471,7 @@ bool TProzess::PushStep(double eps, const TPushProgram* program) {
   TakeBackQuantities();
   const double rest = FRestMenge;
   if (!std::isfinite(rest))
-    throw NonFiniteDemandError("process '%s' received the demand %g, which is not a finite number", GetName(), {rest});
+    throw NonFiniteDemandError("Prozess '%s' erhielt die Nachfrage %g, die keine endliche Zahl ist", GetName(), {rest});
   FSelfDemand = 0;
   FPassingOn = true;
   try {
@@ -500,7 +500,7 @@ bool TProzess::PushStep(double eps, const TPushProgram* program) {
 }
 
 EQ6Error TProzess::NonFiniteThroughputError() const {
-  return NonFiniteDemandError("the throughput of process '%s' is not a finite number", GetName());
+  return NonFiniteDemandError("Der Umsatz von Prozess '%s' ist keine endliche Zahl", GetName());
 }
 
 double TProzess::DemandToOutputUnits(bool /*UseInput*/, double x) const {

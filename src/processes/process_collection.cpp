@@ -8,12 +8,13 @@
 #include "core/errors.h"
 #include "core/file_extensions.h"
 #include "core/owners.h"
+#include "core/translate.h"
 #include "processes/process.h"
 
 namespace lirvo {
 
 namespace {
-constexpr TCollectionInfo kProcessesInfo{.Bezeichnung = "Prozesse",
+constexpr TCollectionInfo kProcessesInfo{.Bezeichnung = N_("Prozesse"),
                                          .TableName = "processes",
                                          .HtmlDir = "prc",
                                          .Bitmaps = 2,

@@ -51,7 +51,8 @@ class TResultBlock {
     FTable.emplace(writer, useExpHtml, false);
     FTable->NewLine();
     FTable->Field("");
-    for (const char* column : {"direkt", "Vorkette", "Summe"}) FTable->Field(Tr(column), TQ6Align::xalRight, true);
+    for (const char* column : {N_("direkt"), N_("Vorkette"), N_("Summe")})
+      FTable->Field(Tr(column), TQ6Align::xalRight, true);
   }
   ~TResultBlock() = default;
   TResultBlock(const TResultBlock&) = delete;
@@ -306,14 +307,14 @@ void TProzess::EnumResultEmission(TQ6CustomHtmlWriter& writer, THtmlStyle style,
   const TProductCollection* products = ProjectProducts();
   auto airFactor = [this](const TLirvoObject* p) { return GetEFAir(p); };
   {
-    TResultBlock block(writer, style, useExpHtml, "Emissionen in die Luft");
+    TResultBlock block(writer, style, useExpHtml, N_("Emissionen in die Luft"));
     IndexRows(block, *this, IndexRange({-2, -3}, 1, 9), D, useEnergyInput, false);
     if (products)
       ProductRows(block, products->CountAir(), [products](int n) { return products->GetFilteredAir(n); }, airFactor,
                   D, true);
     block.Close();
   }
-  TResultBlock block(writer, style, useExpHtml, "Treibhausrelevante Emissionen in die Luft");
+  TResultBlock block(writer, style, useExpHtml, N_("Treibhausrelevante Emissionen in die Luft"));
   IndexRows(block, *this, IndexRange({-1}, 12, 34), D, useEnergyInput, false);
   if (products)
     ProductRows(block, products->CountGHG(), [products](int n) { return products->GetFilteredGHG(n); }, airFactor, D,
@@ -326,7 +327,7 @@ void TProzess::EnumResultResidual(TQ6CustomHtmlWriter& writer, THtmlStyle style,
   const double D = DemandToOutputUnits(false, GetInitFile().StandardDemand());
   const TProductCollection* products = ProjectProducts();
   {
-    TResultBlock block(writer, style, useExpHtml, "Reststoffe");
+    TResultBlock block(writer, style, useExpHtml, N_("Reststoffe"));
     IndexRows(block, *this, IndexRange({}, 35, 39), D, useEnergyInput, true);
     if (products)
       ProductRows(
@@ -334,7 +335,7 @@ void TProzess::EnumResultResidual(TQ6CustomHtmlWriter& writer, THtmlStyle style,
           [this](const TLirvoObject* p) { return GetEFRes(p); }, D, false);
     block.Close();
   }
-  TResultBlock block(writer, style, useExpHtml, "Abwassereinleitungen");
+  TResultBlock block(writer, style, useExpHtml, N_("Abwassereinleitungen"));
   IndexRows(block, *this, IndexRange({}, 40, 45), D, useEnergyInput, true);
   if (products)
     ProductRows(
@@ -401,9 +402,9 @@ void TProzess::EnumResultKEA(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool
     bool mass;
   };
   static constexpr TGroup kGroups[] = {
-      {"Kumulierter Energieaufwand", "KEA", TRessourceUmsatz::tru_KEA, "Energieaufwand", false},
-      {"Kumulierter Energieverbrauch", "KEV", TRessourceUmsatz::tru_KEV, "Energieverbrauch", false},
-      {"Kumulierter Stoff-Aufwand", "KSA", TRessourceUmsatz::tru_Material, "Stoffaufwand", true},
+      {N_("Kumulierter Energieaufwand"), "KEA", TRessourceUmsatz::tru_KEA, N_("Energieaufwand"), false},
+      {N_("Kumulierter Energieverbrauch"), "KEV", TRessourceUmsatz::tru_KEV, N_("Energieverbrauch"), false},
+      {N_("Kumulierter Stoff-Aufwand"), "KSA", TRessourceUmsatz::tru_Material, N_("Stoffaufwand"), true},
   };
   std::vector<const TRessource*> resources;
   if (const TProductCollection* products = ProjectProducts())
@@ -579,9 +580,9 @@ bool TProzess::EnumContribution(TQ6CustomHtmlWriter& writer, TProzess* aProc, bo
     }
     t.Close();
   };
-  table("Emissionen in die Luft", IndexRange({-2, -3}, 1, 9), products ? products->CountAir() : 0,
+  table(N_("Emissionen in die Luft"), IndexRange({-2, -3}, 1, 9), products ? products->CountAir() : 0,
         [products](int n) { return products->GetFilteredAir(n); });
-  table("Treibhausrelevante Emissionen in die Luft", IndexRange({-1}, 12, 34), products ? products->CountGHG() : 0,
+  table(N_("Treibhausrelevante Emissionen in die Luft"), IndexRange({-1}, 12, 34), products ? products->CountGHG() : 0,
         [products](int n) { return products->GetFilteredGHG(n); });
   return true;
 }

@@ -318,13 +318,22 @@ void TRealProzess::AddDirectEmployment(int Opt, int Count) {
 
 namespace {
 
+// The errors of a line that would book no finite number, by kind of line:
+// the process, the demand passed and the line's amount.
+constexpr const char* kMaterialLineError =
+    N_("Prozess '%s' gibt %g über seine Baumaterialzeile mit der Menge %g weiter, die keine endliche Zahl ist");
+constexpr const char* kResidueLineError =
+    N_("Prozess '%s' gibt %g über seine Reststoffzeile mit der Menge %g weiter, die keine endliche Zahl ist");
+constexpr const char* kCreditLineError =
+    N_("Prozess '%s' gibt %g über seine Gutschriftzeile mit der Menge %g weiter, die keine endliche Zahl ist");
+
 /// Passes demand `d` to a line of `process`, after making sure that what the
-/// line will book is a finite number; nothing for a line that reaches no
-/// process. `transportLink` is the line itself when it may be carried by a
-/// transport process (the callers know the kind of their lines, which spares
-/// the push a cast per line and step), else nullptr.
+/// line will book is a finite number (else `error`, see above); nothing for a
+/// line that reaches no process. `transportLink` is the line itself when it
+/// may be carried by a transport process (the callers know the kind of their
+/// lines, which spares the push a cast per line and step), else nullptr.
 void PushLine(const TRealProzess& process, TIOLink& link, TTransportLink* transportLink, double d,
-              const char* line) {
+              const char* error) {
   const bool supplies = link.Supplier() != nullptr;
   const bool transports =
       transportLink && Q6().IncludeTransport && transportLink->GetTransportSystem() != nullptr;
@@ -332,18 +341,16 @@ void PushLine(const TRealProzess& process, TIOLink& link, TTransportLink* transp
   const double amount = d * link.Value();
   const double carried = transports ? d * TransportPerUnit(*transportLink) : 0;
   if (!std::isfinite(amount) || !std::isfinite(carried))
-    throw NonFiniteDemandError(std::string("process '%s' passes %g through its ") + line +
-                                   " line with amount %g, which is not a finite number",
-                               process.GetName(), {d, link.Value()});
+    throw NonFiniteDemandError(error, process.GetName(), {d, link.Value()});
   link.AddDemand(d);
 }
 
-void PushLine(const TRealProzess& process, TTransportLink& link, double d, const char* line) {
-  PushLine(process, link, &link, d, line);
+void PushLine(const TRealProzess& process, TTransportLink& link, double d, const char* error) {
+  PushLine(process, link, &link, d, error);
 }
 
-void PushLine(const TRealProzess& process, TCreditLink& link, double d, const char* line) {
-  PushLine(process, link, nullptr, d, line);
+void PushLine(const TRealProzess& process, TCreditLink& link, double d, const char* error) {
+  PushLine(process, link, nullptr, d, error);
 }
 
 }  // namespace
@@ -355,14 +362,14 @@ void TRealProzess::AddVorleistung() {
     const double m = ScalingValue() * rest / MengeLebensdauer();
     if (!std::isfinite(m))
       throw NonFiniteDemandError(
-          "process '%s' has a construction-material demand of %g per unit (capacity, hours or lifetime)", GetName(),
-          {m});
-    for (int i = 0; i < FMaterial->Count(); ++i) PushLine(*this, *FMaterial->GetTransportLink(i), m, "material");
+          "Prozess '%s' hat einen Bedarf an Baumaterial von %g je Einheit (Leistung, Stunden oder Lebensdauer)",
+          GetName(), {m});
+    for (int i = 0; i < FMaterial->Count(); ++i) PushLine(*this, *FMaterial->GetTransportLink(i), m, kMaterialLineError);
   }
-  ForEachResidueLine([&](TResidualLink& link) { PushLine(*this, link, rest, "residue"); });
-  for (int i = 0; i < CountResidual(); ++i) PushLine(*this, *FResiduals->GetResidualLink(i), rest, "residue");
+  ForEachResidueLine([&](TResidualLink& link) { PushLine(*this, link, rest, kResidueLineError); });
+  for (int i = 0; i < CountResidual(); ++i) PushLine(*this, *FResiduals->GetResidualLink(i), rest, kResidueLineError);
   if (GetAllocation() == TAllocation::allocCredit)
-    for (int i = 0; i < FCredits.Count(); ++i) PushLine(*this, *FCredits.GetCreditLink(i), -rest, "credit");
+    for (int i = 0; i < FCredits.Count(); ++i) PushLine(*this, *FCredits.GetCreditLink(i), -rest, kCreditLineError);
 }
 
 namespace {
@@ -585,11 +592,11 @@ void TRealProzess::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOpti
                       " below " + std::to_string(kFirstOption));
   TProzess::CreateAnalysisOptions(aScen, FirstOption, Level, Menge);
   static constexpr const char* kNames[5][2] = {
-      {"Prozess ohne Vorleistungen", "Process without process chain"},
-      {"Hilfsenergie und -stoffe, Errichtungsaufwand", "Auxiliary energy und material, Construction"},
-      {"Transportaufwand Vorleistungen und Hilfsstoffe", "Transport service"},
-      {"Gutschriften", "Credits"},
-      {"Vorleistungen", "Process chain"},
+      {N_("Prozess ohne Vorleistungen"), "Process without process chain"},
+      {N_("Hilfsenergie und -stoffe, Errichtungsaufwand"), "Auxiliary energy und material, Construction"},
+      {N_("Transportaufwand Vorleistungen und Hilfsstoffe"), "Transport service"},
+      {N_("Gutschriften"), "Credits"},
+      {N_("Vorleistungen"), "Process chain"},
   };
   const std::string suffix = " (" + std::to_string(Level) + ")";
   IAnalysisOption* options[5];

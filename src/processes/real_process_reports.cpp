@@ -99,7 +99,8 @@ void TRealProzess::EnumLinksSection(TQ6CustomHtmlWriter& writer, bool useExpHtml
   {
     TQ6HtmlTable table(writer, useExpHtml, showLinks);
     table.NewLine();
-    for (const char* column : {"Produkt", "liefernder Prozess", "Bedarf", "", "Transport mit", "Länge"})
+    for (const char* column :
+         {N_("Produkt"), N_("liefernder Prozess"), N_("Bedarf"), "", N_("Transport mit"), N_("Länge")})
       table.Field(*column ? Tr(column) : std::string(), TQ6Align::xalNone, true);
     EnumMainInput(table);
     EnumAuxLinks(table);
@@ -109,7 +110,7 @@ void TRealProzess::EnumLinksSection(TQ6CustomHtmlWriter& writer, bool useExpHtml
   if (CountCredit() == 0) return;
   TQ6HtmlTable credits(writer, useExpHtml, showLinks);
   credits.NewLine();
-  for (const char* column : {"Koppelprodukt", "Menge", "", "Gutschrift bei"})
+  for (const char* column : {N_("Koppelprodukt"), N_("Menge"), "", N_("Gutschrift bei")})
     credits.Field(*column ? Tr(column) : std::string(), TQ6Align::xalNone, true);
   const TPhysEinheit& output = ErzeugnisEinheit();
   for (int i = 0; i < CountCredit(); ++i) {
@@ -194,11 +195,11 @@ void TRealProzess::EnumCapacity(TQ6HtmlTable& table) const {
     table.Field(Tr(label), TQ6Align::xalLeft);
     table.Fields(value, unit);
   };
-  row("Leistung", GetLeistung(), LeistungEinheit());
-  row("Auslastung", FBenutzung, hoursPerYear);
-  row("Lebensdauer", FLebensdauer, years);
-  row("Flächeninanspruchnahme", ScalingValue() * FFlaeche, UnitArea());
-  row("Beschäftigte", GetEmployees(1), UnitOccupancy());
+  row(N_("Leistung"), GetLeistung(), LeistungEinheit());
+  row(N_("Auslastung"), FBenutzung, hoursPerYear);
+  row(N_("Lebensdauer"), FLebensdauer, years);
+  row(N_("Flächeninanspruchnahme"), ScalingValue() * FFlaeche, UnitArea());
+  row(N_("Beschäftigte"), GetEmployees(1), UnitOccupancy());
 }
 
 void TRealProzess::EnumDirectEmissions(TQ6HtmlTable& table) const {

@@ -257,7 +257,8 @@ void TQ6BasicService::WriteResourceTable(TQ6CustomHtmlWriter& writer, bool useEx
   TQ6HtmlTable table(writer, useExpHtml, showLinks);
   table.NewLine();
   for (const char* column :
-       {"Ressource", "Kumulierter Energieaufwand", "Kumulierter Energieverbrauch", "Kumulierter Stoff-Aufwand"})
+       {N_("Ressource"), N_("Kumulierter Energieaufwand"), N_("Kumulierter Energieverbrauch"),
+        N_("Kumulierter Stoff-Aufwand")})
     table.Field(Tr(column), TQ6Align::xalNone, true);
   table.NewLine();
   table.Field("");

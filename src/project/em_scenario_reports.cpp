@@ -22,10 +22,10 @@ namespace {
 /// The labels of the four kinds in the loss and problem lines.
 const char* KindLabel(TDemandTyp dt) {
   switch (dt) {
-    case TDemandTyp::dtMWEl: return "elektrische Leistung";
-    case TDemandTyp::dtTJEl: return "elektrische Arbeit";
-    case TDemandTyp::dtMWTh: return "thermische Leistung";
-    case TDemandTyp::dtTJTh: return "thermische Arbeit";
+    case TDemandTyp::dtMWEl: return N_("elektrische Leistung");
+    case TDemandTyp::dtTJEl: return N_("elektrische Arbeit");
+    case TDemandTyp::dtMWTh: return N_("thermische Leistung");
+    case TDemandTyp::dtTJTh: return N_("thermische Arbeit");
   }
   return "";
 }
@@ -225,7 +225,7 @@ void TEMScenarioOption::EnumVarCost(TQ6CustomHtmlWriter& writer, bool useExpHtml
 void TEMScenario::EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks,
                                  bool useExpHtml, int flags) {
   TScenario::EnumProperties(styled, writer, withToggles, showLinks, useExpHtml, flags);
-  const char* heading = TimeTable() ? "Definition der Zeitscheiben" : "Definition der Szenariooptionen";
+  const char* heading = TimeTable() ? N_("Definition der Zeitscheiben") : N_("Definition der Szenariooptionen");
   writer.WriteTextHtmlCr(styled ? THtmlStyle::hstBold : THtmlStyle::hstNone, Tr(heading));
   ShowOptions(styled, writer, withToggles, showLinks, useExpHtml, flags);
 }

@@ -54,12 +54,12 @@ struct TGoodsTransportPart final : TContextPart {
 
 std::string DemandHeader(TLirvoDemand group) {
   static constexpr std::array<const char*, kDemandGroupCount> kHeaders{
-      "Energienachfrage",
-      "Stoffnachfrage",
-      "Nachfrage Güterdienstleistung",
-      "Nachfrage Personenverkehrsdienstleistung",
-      "Nachfrage Reststoffbehandlung",
-      "Monetäre Nachfrage",
+      N_("Energienachfrage"),
+      N_("Stoffnachfrage"),
+      N_("Nachfrage Güterdienstleistung"),
+      N_("Nachfrage Personenverkehrsdienstleistung"),
+      N_("Nachfrage Reststoffbehandlung"),
+      N_("Monetäre Nachfrage"),
   };
   return Tr(kHeaders[GroupIndex(group, "TLirvoScenarioOption.DemandHeader")]);
 }

@@ -512,13 +512,13 @@ std::string TGrafikErgebnis::GetErgebnisName() const {
     const TLirvoObject* product = FilteredProduct(FArt, source.Index);
     return product ? product->GetName() : std::string();
   }
-  static constexpr std::array<const char*, 5> kCostNames{"I.Kosten", "E.Kosten", "G.Kosten", "Inv.Kosten",
-                                                         "Spez.Kosten"};
+  static constexpr std::array<const char*, 5> kCostNames{N_("I.Kosten"), N_("E.Kosten"), N_("G.Kosten"),
+                                                         N_("Inv.Kosten"), N_("Spez.Kosten")};
   static constexpr std::array<const char*, 4> kEmploymentNames{
-      "direkte Beschäftigungseffekte", "investive Beschäftigungseffekte", "betriebliche Beschäftigungseffekte",
-      "Summe Beschäftigungseffekte"};
+      N_("direkte Beschäftigungseffekte"), N_("investive Beschäftigungseffekte"),
+      N_("betriebliche Beschäftigungseffekte"), N_("Summe Beschäftigungseffekte")};
   static constexpr std::array<const char*, 3> kResourceNames{
-      "Kumulierter Energieaufwand", "Kumulierter Energieverbrauch", "Kumulierter Stoff-Aufwand"};
+      N_("Kumulierter Energieaufwand"), N_("Kumulierter Energieverbrauch"), N_("Kumulierter Stoff-Aufwand")};
   const auto pick = [&](const auto& names) {
     if (FSub < 1 || FSub > static_cast<int>(names.size())) return std::string();
     return Tr(names[static_cast<std::size_t>(FSub - 1)]);
@@ -580,7 +580,7 @@ std::string TGrafikErgebnis::GetCostName(int Group) const {
   };
   const bool total = FScope == TScope::sc_Total;
   if (Group == 1) {
-    const std::string name = Tr(FSub == 2 ? "E.Kosten" : "I.Kosten");
+    const std::string name = Tr(FSub == 2 ? N_("E.Kosten") : N_("I.Kosten"));
     if (!total) return name + " " + scopeWord(FScope);
     return name + " " + (FSub == 3 ? Tr("total") : Tr("lokal"));
   }

@@ -21,7 +21,7 @@ namespace lirvo {
 
 namespace {
 
-constexpr TCollectionInfo kScenariosInfo{.Bezeichnung = "Szenarien",
+constexpr TCollectionInfo kScenariosInfo{.Bezeichnung = N_("Szenarien"),
                                          .TableName = "scenarios",
                                          .HtmlDir = "scn",
                                          .Bitmaps = 1,

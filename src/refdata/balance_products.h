@@ -5,6 +5,7 @@
 #ifndef REFDATA_BALANCE_PRODUCTS_H
 #define REFDATA_BALANCE_PRODUCTS_H
 
+#include "core/translate.h"
 #include "refdata/products.h"
 
 #include <array>
@@ -73,8 +74,8 @@ class TEmission : public TBilanzProdukt {
 };
 
 /// Captions of an air emission's equivalence factors.
-inline constexpr TCaption kCaptionCO2Equivalent{"CO<sub>2</sub>-Äquivalent", "CO2-Äquivalent"};
-inline constexpr TCaption kCaptionSO2Equivalent{"SO<sub>2</sub>-Äquivalent", "SO2-Äquivalent"};
+inline constexpr TCaption kCaptionCO2Equivalent{N_("CO<sub>2</sub>-Äquivalent"), N_("CO2-Äquivalent")};
+inline constexpr TCaption kCaptionSO2Equivalent{N_("SO<sub>2</sub>-Äquivalent"), N_("SO2-Äquivalent")};
 
 /// A user-defined air pollutant or greenhouse gas (tag 21106, "A7").
 /// Record after the product record: Double Equ; up to version 212 three old

@@ -28,26 +28,26 @@ struct TSelectableKind {
 };
 
 constexpr std::array<TSelectableKind, nSelectable> kSelectableKinds{{
-    {kTagTAirEmission, "Emission in Luft", kTagTEDispatcher, "Energiemixer"},
-    {kTagTRessource, "Ressource", kTagTPDispatcher, "Materialmixer"},
-    {kTagTReststoff, "Reststoff", kTagTVDispatcher, "Verkehrsmitteldispatcher"},
-    {kTagTImmateriellerET, "Immaterieller Energieträger", kTagTFuelMixer, "Brennstoffmixer"},
-    {kTagTFBrennstoff, "Festbrennstoff", kTagTResidualHandler, "Reststoffbehandler"},
-    {kTagTGas, "Gas", kTagTMoneyService, "Monetärer Dienstleister"},
-    {kTagTNichtBrennstoff, "Materieller Energieträger", kTagNone, nullptr},
-    {kTagTMaterial, "Material", kTagTImmatTransport, "Immaterieller Transport"},
-    {kTagTSewage, "Emission in Abwasser", kTagTMatTransport, "Materialtransport"},
-    {kTagNone, nullptr, kTagTPipeline, "Pipeline"},
-    {kTagNone, nullptr, kTagTEUmwandlung, "Energiewandler"},
-    {kTagNone, nullptr, kTagTFilter, "Emissionsminderung"},
-    {kTagNone, nullptr, kTagTVerbrennung, "Verbrennung"},
-    {kTagNone, nullptr, kTagTPEGewinnung, "Primärenergiegewinnung"},
-    {kTagNone, nullptr, kTagTPPGewinnung, "Primärproduktgewinnung"},
+    {kTagTAirEmission, N_("Emission in Luft"), kTagTEDispatcher, N_("Energiemixer")},
+    {kTagTRessource, N_("Ressource"), kTagTPDispatcher, N_("Materialmixer")},
+    {kTagTReststoff, N_("Reststoff"), kTagTVDispatcher, N_("Verkehrsmitteldispatcher")},
+    {kTagTImmateriellerET, N_("Immaterieller Energieträger"), kTagTFuelMixer, N_("Brennstoffmixer")},
+    {kTagTFBrennstoff, N_("Festbrennstoff"), kTagTResidualHandler, N_("Reststoffbehandler")},
+    {kTagTGas, N_("Gas"), kTagTMoneyService, N_("Monetärer Dienstleister")},
+    {kTagTNichtBrennstoff, N_("Materieller Energieträger"), kTagNone, nullptr},
+    {kTagTMaterial, N_("Material"), kTagTImmatTransport, N_("Immaterieller Transport")},
+    {kTagTSewage, N_("Emission in Abwasser"), kTagTMatTransport, N_("Materialtransport")},
+    {kTagNone, nullptr, kTagTPipeline, N_("Pipeline")},
+    {kTagNone, nullptr, kTagTEUmwandlung, N_("Energiewandler")},
+    {kTagNone, nullptr, kTagTFilter, N_("Emissionsminderung")},
+    {kTagNone, nullptr, kTagTVerbrennung, N_("Verbrennung")},
+    {kTagNone, nullptr, kTagTPEGewinnung, N_("Primärenergiegewinnung")},
+    {kTagNone, nullptr, kTagTPPGewinnung, N_("Primärproduktgewinnung")},
     {kTagNone, nullptr, kTagNone, nullptr},
-    {kTagNone, nullptr, kTagTPUmwandlung, "Stoffwandler"},
-    {kTagNone, nullptr, kTagTGueterVerkehr, "Gütertransportsystem"},
-    {kTagNone, nullptr, kTagTPersonenVerkehr, "Personentransportsystem"},
-    {kTagNone, nullptr, kTagTQ6CHPProcess, "KWK-Prozess"},
+    {kTagNone, nullptr, kTagTPUmwandlung, N_("Stoffwandler")},
+    {kTagNone, nullptr, kTagTGueterVerkehr, N_("Gütertransportsystem")},
+    {kTagNone, nullptr, kTagTPersonenVerkehr, N_("Personentransportsystem")},
+    {kTagNone, nullptr, kTagTQ6CHPProcess, N_("KWK-Prozess")},
 }};
 
 constexpr std::size_t kOldFileNameBytes = 9;
@@ -266,7 +266,7 @@ void TCategory::LoadBitmap(TQ6BinaryReader& reader, const std::string& source) {
 // --- TCategoryCollection -------------------------------------------------------
 
 namespace {
-constexpr TCollectionInfo kCategoriesInfo{.Bezeichnung = "Kategorien",
+constexpr TCollectionInfo kCategoriesInfo{.Bezeichnung = N_("Kategorien"),
                                           .TableName = "categories",
                                           .Ext = ".cat",
                                           .HtmlDir = "cat",

@@ -5,6 +5,7 @@
 #ifndef REFDATA_ENERGY_CARRIERS_H
 #define REFDATA_ENERGY_CARRIERS_H
 
+#include "core/translate.h"
 #include "refdata/products.h"
 
 #include <cstddef>
@@ -148,9 +149,9 @@ enum class TContentHeavyMetal : std::uint8_t { hmPb, hmCd, hmHg, hmNi, hmVd, hmS
 inline constexpr std::size_t kHeavyMetalCount = 11;
 
 /// Captions of the rows every fuel's description has.
-inline constexpr TCaption kCaptionBiogenicCO2Share{"biogener CO<sub>2</sub>-Anteil", "biogener CO2-Anteil"};
-inline constexpr TCaption kCaptionEmissionFactorCO2{"Emissionsfaktor CO<sub>2</sub>", "Emissionsfaktor CO2"};
-inline constexpr TCaption kCaptionEmissionFactorSO2{"Emissionsfaktor SO<sub>2</sub>", "Emissionsfaktor SO2"};
+inline constexpr TCaption kCaptionBiogenicCO2Share{N_("biogener CO<sub>2</sub>-Anteil"), N_("biogener CO2-Anteil")};
+inline constexpr TCaption kCaptionEmissionFactorCO2{N_("Emissionsfaktor CO<sub>2</sub>"), N_("Emissionsfaktor CO2")};
+inline constexpr TCaption kCaptionEmissionFactorSO2{N_("Emissionsfaktor SO<sub>2</sub>"), N_("Emissionsfaktor SO2")};
 
 /// Base of the fuels (tag 21101, abstract class code): heating values and the
 /// combustion interface. The program never creates a TBrennstoff itself; the

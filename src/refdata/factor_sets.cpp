@@ -47,19 +47,19 @@ constexpr int kCodeSO2Equ = 254;
 constexpr int kCodeCO2Equ = 255;
 
 /// The three factor-set collections.
-constexpr TCollectionInfo kGhgListInfo{.Bezeichnung = "Treibhausgasfaktoren",
+constexpr TCollectionInfo kGhgListInfo{.Bezeichnung = N_("Treibhausgasfaktoren"),
                                        .TableName = "ghg_factors",
                                        .Ext = ".ghg",
                                        .HtmlDir = "gwp",
                                        .Bitmaps = 1,
                                        .ObjectTag = kTagTGHGFactor};
-constexpr TCollectionInfo kCostListInfo{.Bezeichnung = "Ökonomische Kennwerte",
+constexpr TCollectionInfo kCostListInfo{.Bezeichnung = N_("Ökonomische Kennwerte"),
                                         .TableName = "economic_factors",
                                         .Ext = ".cst",
                                         .HtmlDir = "mny",
                                         .Bitmaps = 2,
                                         .ObjectTag = kTagTCostFactor};
-constexpr TCollectionInfo kExtListInfo{.Bezeichnung = "Externalitäten",
+constexpr TCollectionInfo kExtListInfo{.Bezeichnung = N_("Externalitäten"),
                                        .TableName = "externalities",
                                        .Ext = ".ext",
                                        .HtmlDir = "ext",

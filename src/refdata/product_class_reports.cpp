@@ -58,7 +58,7 @@ void CaptionPropertyLine(TQ6HtmlTable& table, std::string_view html, std::string
 
 void TAirEmission::EnumClassProperties(TQ6HtmlTable& table) const {
   LabelRow(table, Tr("Äquivalente"));
-  static constexpr TCaption kOzone{"Ozon-Vorläufer-Äquivalent", "Ozon-Vorläufer-Äquivalent"};
+  static constexpr TCaption kOzone{N_("Ozon-Vorläufer-Äquivalent"), N_("Ozon-Vorläufer-Äquivalent")};
   const std::pair<const TCaption*, double> rows[] = {
       {&kCaptionCO2Equivalent, FEqu}, {&kCaptionSO2Equivalent, FAcd}, {&kOzone, FOPP}};
   for (const auto& [caption, value] : rows) {
@@ -70,7 +70,10 @@ void TAirEmission::EnumClassProperties(TQ6HtmlTable& table) const {
 
 void TRessource::EnumClassProperties(TQ6HtmlTable& table) const {
   const std::pair<const char*, int> grades[] = {
-      {"Reststoffe", FResidual}, {"Unfall", FAccident}, {"Mikroökologie", FMicro}, {"Flächenaspekt", FArea}};
+      {N_("Reststoffe"), FResidual},
+      {N_("Unfall"), FAccident},
+      {N_("Mikroökologie"), FMicro},
+      {N_("Flächenaspekt"), FArea}};
   for (const auto& [label, grade] : grades) {
     table.NewLine();
     table.Field(Tr(label), TQ6Align::xalLeft);

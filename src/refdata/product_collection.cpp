@@ -5,6 +5,7 @@
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/translate.h"
 #include "core/ui_services.h"
 #include "refdata/balance_products.h"
 #include "refdata/energy_carriers.h"
@@ -93,7 +94,7 @@ std::unique_ptr<TProdukt> CreateNewProduct(int kind, const std::string& domName,
 // --- TProductCollection -------------------------------------------------------
 
 namespace {
-constexpr TCollectionInfo kProductsInfo{.Bezeichnung = "Produkte",
+constexpr TCollectionInfo kProductsInfo{.Bezeichnung = N_("Produkte"),
                                         .TableName = "products",
                                         .Ext = ".prd",
                                         .HtmlDir = "prd",

@@ -38,8 +38,8 @@ void TProdukt::EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool wit
     table.Field(Tr(label), TQ6Align::xalLeft);
     table.Fields(value, currency, per);
   };
-  cost("variable Kosten:", FVarKosten);
-  if (IsA(TProductClass::BilanzProdukt)) cost("externe Kosten:", FExtKosten);
+  cost(N_("variable Kosten:"), FVarKosten);
+  if (IsA(TProductClass::BilanzProdukt)) cost(N_("externe Kosten:"), FExtKosten);
   EnumClassProperties(table);
   table.Close();
 }

@@ -25,8 +25,8 @@ constexpr int kRefTypeFromVersion = 230;
 
 // Display texts in the order of TRefType; the first is not translated.
 constexpr std::array<const char*, 12> kRefTypeTexts = {
-    "(empty)",   "Text",     "Html",  "Rich Text",  "Tif Bild",         "PDF Datei",
-    "URL",       "Excel Datei", "Word Datei", "Jpg Bild", "Allgemeine Datei", "Projektname",
+    "(empty)",       N_("Text"),       N_("Html"),       N_("Rich Text"), N_("Tif Bild"),         N_("PDF Datei"),
+    N_("URL"),       N_("Excel Datei"), N_("Word Datei"), N_("Jpg Bild"), N_("Allgemeine Datei"), N_("Projektname"),
 };
 
 /// Types whose report link points at the document the comment names.
@@ -130,7 +130,7 @@ void TReference::Load(TQ6BinaryReader& reader) {
 // --- TReferenceCollection --------------------------------------------------------
 
 namespace {
-constexpr TCollectionInfo kReferencesInfo{.Bezeichnung = "Referenzen",
+constexpr TCollectionInfo kReferencesInfo{.Bezeichnung = N_("Referenzen"),
                                           .TableName = "reference",
                                           .Ext = ".ref",
                                           .HtmlDir = "ref",

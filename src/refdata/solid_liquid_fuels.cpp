@@ -24,11 +24,13 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 constexpr std::array<const char*, kSolidFuelContentCount> kContentHeadings{
-    "Kohlenstoff-Gehalt:", "Wasserstoff-Gehalt:", "Stickstoff-Gehalt:", "Sauerstoff-Gehalt:", "Schwefel-Gehalt:",
-    "Chlor-Gehalt:",       "Fluor-Gehalt:",       "Wassergehalt:",      "Asche-Gehalt:"};
+    N_("Kohlenstoff-Gehalt:"), N_("Wasserstoff-Gehalt:"), N_("Stickstoff-Gehalt:"),
+    N_("Sauerstoff-Gehalt:"),  N_("Schwefel-Gehalt:"),    N_("Chlor-Gehalt:"),
+    N_("Fluor-Gehalt:"),       N_("Wassergehalt:"),       N_("Asche-Gehalt:")};
 
 constexpr std::array<const char*, kHeavyMetalCount> kHeavyMetalNames{
-    "Blei", "Cadmium", "Quecksilber", "Nickel", "Vanadium", "Selen", "Tellur", "Kupfer", "Mangan", "Zinn", "Arsen"};
+    N_("Blei"),     N_("Cadmium"), N_("Quecksilber"), N_("Nickel"), N_("Vanadium"), N_("Selen"),
+    N_("Tellur"),   N_("Kupfer"),  N_("Mangan"),      N_("Zinn"),   N_("Arsen")};
 
 using enum TContentSolidFuel;
 

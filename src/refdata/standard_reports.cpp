@@ -19,11 +19,11 @@ namespace {
 /// The label of a kind of limit on a page.
 const char* KindLabel(TKindOfStandard kind) {
   switch (kind) {
-    case TKindOfStandard::kos_EConc: return "Emissionkonzentration";
-    case TKindOfStandard::kos_IConc: return "Immisionkonzentration";
-    case TKindOfStandard::kos_ERate: return "Emissionrate";
-    case TKindOfStandard::kos_EFactor: return "Emissionfaktor";
-    case TKindOfStandard::kos_ScrubRate: return "Abscheidegrad";
+    case TKindOfStandard::kos_EConc: return N_("Emissionkonzentration");
+    case TKindOfStandard::kos_IConc: return N_("Immisionkonzentration");
+    case TKindOfStandard::kos_ERate: return N_("Emissionrate");
+    case TKindOfStandard::kos_EFactor: return N_("Emissionfaktor");
+    case TKindOfStandard::kos_ScrubRate: return N_("Abscheidegrad");
   }
   return "";
 }
@@ -34,12 +34,12 @@ void TRule::EnumRule(TQ6CustomHtmlWriter& writer, bool useHtmlExp) const {
   // The dust fractions are limited as dust.
   const int named = (FWhat == 10 || FWhat == 11) ? eiStaub : FWhat;
   std::string head = GetEmissionName(named) + ": ";
-  if (FKind == TKindOfStandard::kos_IConc) head += Tr(FPeak ? "spitze" : "mittel") + " ";
+  if (FKind == TKindOfStandard::kos_IConc) head += Tr(FPeak ? N_("spitze") : N_("mittel")) + " ";
   head += Tr(KindLabel(FKind)) + " ";
   const TEinheit& unit = GetUnit();
   // The number is the program's own markup (HTML exponents); the texts are data.
   std::string tail = " " + EncodeHtmlChars(unit.Name());
-  if (FKind == TKindOfStandard::kos_EFactor) tail += " " + EncodeHtmlChars(Tr(FOutputBased ? "out" : "in"));
+  if (FKind == TKindOfStandard::kos_EFactor) tail += " " + EncodeHtmlChars(Tr(FOutputBased ? N_("out") : N_("in")));
   const TEngStyle style = useHtmlExp ? TEngStyle::Html : TEngStyle::Plain;
   writer.WriteMarkup(EncodeHtmlChars(head) + FloatToEng(9, style, FValue * unit.w()) + tail);
   writer.WriteHtmlCr();

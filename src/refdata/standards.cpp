@@ -139,9 +139,9 @@ std::string TRule::ShortDescription() const {
   std::string kind;
   switch (FKind) {
     case TKindOfStandard::kos_EConc: kind = Tr("Em. Konz."); break;
-    case TKindOfStandard::kos_IConc: kind = Tr("Imm. Konz.") + Tr(FPeak ? "sp." : "mittel"); break;
+    case TKindOfStandard::kos_IConc: kind = Tr("Imm. Konz.") + Tr(FPeak ? N_("sp.") : N_("mittel")); break;
     case TKindOfStandard::kos_ERate: kind = Tr("Em. Rate"); break;
-    case TKindOfStandard::kos_EFactor: kind = Tr("Em. Faktor ") + Tr(FOutputBased ? "out" : "in"); break;
+    case TKindOfStandard::kos_EFactor: kind = Tr("Em. Faktor ") + Tr(FOutputBased ? N_("out") : N_("in")); break;
     case TKindOfStandard::kos_ScrubRate: kind = Tr("Abscheidegrad"); break;
   }
   const TEinheit& unit = GetUnit();
@@ -321,9 +321,13 @@ void TRegulation::Load(TQ6BinaryReader& reader) {
 // ---- TRegulationCollection --------------------------------------------------------
 
 namespace {
-constexpr TCollectionInfo kRegulationsInfo{.Bezeichnung = "Regeln", .ObjectTag = kTagTRegulation};
+constexpr TCollectionInfo kRegulationsInfo{.Bezeichnung = N_("Regeln"), .ObjectTag = kTagTRegulation};
 constexpr TCollectionInfo kStandardsInfo{
-    .Bezeichnung = "Standards", .TableName = "standards", .Ext = ".std", .HtmlDir = "std", .ObjectTag = kTagTStandard};
+    .Bezeichnung = N_("Standards"),
+    .TableName = "standards",
+    .Ext = ".std",
+    .HtmlDir = "std",
+    .ObjectTag = kTagTStandard};
 }  // namespace
 
 TRegulationCollection::TRegulationCollection() : TLirvoCollection(kRegulationsInfo) {}

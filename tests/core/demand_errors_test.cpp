@@ -1,8 +1,13 @@
 #include "core/demand_errors.h"
 
+#include "core/context.h"
+#include "core/translate.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -37,19 +42,43 @@ TEST(DemandErrors, TheMessageNamesTheProcessAndTheNumbersInTheirPlaces) {
     const char* Message;
   };
   const TCase cases[] = {
-      {NonFiniteDemandError("the demand %g for process '%s' is not a finite number", "Kessel", {kNaN}),
-       "Q6: Demand push stopped: the demand nan for process 'Kessel' is not a finite number"},
-      {NonFiniteDemandError("process '%s' passes %g through its residue line with amount %g, which is not a finite "
-                            "number",
-                            "Werk", {2.5, -kInf}),
-       "Q6: Demand push stopped: process 'Werk' passes 2.5 through its residue line with amount -inf, which is "
-       "not a finite number"},
-      {NonFiniteDemandError("the throughput of process '%s' is not a finite number", "100% Wind"),
-       "Q6: Demand push stopped: the throughput of process '100% Wind' is not a finite number"},
+      {NonFiniteDemandError("Die Nachfrage %g an Prozess '%s' ist keine endliche Zahl", "Kessel", {kNaN}),
+       "Q6: Nachfrageweitergabe angehalten: Die Nachfrage nan an Prozess 'Kessel' ist keine endliche Zahl"},
+      {NonFiniteDemandError(
+           "Prozess '%s' gibt %g über seine Reststoffzeile mit der Menge %g weiter, die keine endliche Zahl ist",
+           "Werk", {2.5, -kInf}),
+       "Q6: Nachfrageweitergabe angehalten: Prozess 'Werk' gibt 2.5 über seine Reststoffzeile mit der Menge -inf "
+       "weiter, die keine endliche Zahl ist"},
+      {NonFiniteDemandError("Der Umsatz von Prozess '%s' ist keine endliche Zahl", "100% Wind"),
+       "Q6: Nachfrageweitergabe angehalten: Der Umsatz von Prozess '100% Wind' ist keine endliche Zahl"},
       // A placeholder without a value, and a lone percent sign, stay as they are.
-      {NonFiniteDemandError("%g of %s at 5%", "A"), "Q6: Demand push stopped: %g of A at 5%"},
+      {NonFiniteDemandError("%g von %s bei 5%", "A"), "Q6: Nachfrageweitergabe angehalten: %g von A bei 5%"},
   };
   for (const TCase& c : cases) EXPECT_EQ(std::string(c.Error.what()), c.Message);
+}
+
+TEST(DemandErrors, TheMessageFollowsTheUserInterfaceLanguage) {
+  namespace fs = std::filesystem;
+  const char* data = std::getenv("LIRVO_DATA_DIR");
+  const fs::path locale = data ? fs::path(data) / "locale" : fs::path();
+  if (!data || !fs::exists(locale / "en" / "LC_MESSAGES" / "default.mo"))
+    GTEST_SKIP() << "the program's catalogues are not built";
+  TScopedContext ctx;
+  auto message = [] {
+    return std::string(
+        NonFiniteDemandError("Die Nachfrage %g an Prozess '%s' ist keine endliche Zahl", "Kessel", {kNaN}).what());
+  };
+  SetupTranslation(locale.string(), "en");
+  const std::string english = message();
+  SetupTranslation(locale.string(), "fr");
+  const std::string french = message();
+  SetupTranslation(locale.string(), "de");
+  EXPECT_EQ(english, "Q6: Demand push stopped: the demand nan for process 'Kessel' is not a finite number");
+  EXPECT_EQ(french,
+            "Q6: Propagation de la demande arrêtée : la demande nan adressée au processus 'Kessel' n'est pas un "
+            "nombre fini");
+  EXPECT_EQ(message(),
+            "Q6: Nachfrageweitergabe angehalten: Die Nachfrage nan an Prozess 'Kessel' ist keine endliche Zahl");
 }
 
 }  // namespace

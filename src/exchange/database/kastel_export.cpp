@@ -72,21 +72,21 @@ struct TInternalProduct {
 
 const std::vector<TInternalProduct>& InternalProducts() {
   static const std::vector<TInternalProduct> products = {
-      {"{D52283E0-1482-11D4-B41C-0080C88D3B6A}", {"Gütertransport-Dienstleistung"}},
-      {"{D52283FD-1482-11D4-B41C-0080C88D3B6A}", {"Personentransport-Dienstleistung"}},
-      {"{D52283E4-1482-11D4-B41C-0080C88D3B6A}", {"Flächeninanspruchnahme"}},
-      {"{D52283E5-1482-11D4-B41C-0080C88D3B6A}", {"Monetäre Dienstleistung"}},
-      {"{635679D6-CB92-4AAA-B9E5-5C45507DF46D}", {"Brennstoffmix"}},
-      {"{AA4FF649-FF2F-4C5C-8D70-23160AC4D8A1}", {"KEA", "-", "nichterneuerbar"}},
-      {"{03B94D88-1CBF-4131-BE65-98A4CFBAB903}", {"KEA", "-", "erneuerbar"}},
-      {"{4653A5EA-1245-4A68-9C78-EBC711DAF82E}", {"KEA", "-", "andere"}},
-      {"{D52283FE-1482-11D4-B41C-0080C88D3B6A}", {"KEV", "-", "nichterneuerbar"}},
-      {"{D52283FF-1482-11D4-B41C-0080C88D3B6A}", {"KEV", "-", "erneuerbar"}},
-      {"{39513895-AB3F-4C8E-A12E-8723E329D7AF}", {"KEV", "-", "andere"}},
-      {"{2E38951B-8BEF-4952-AA8D-B09A3296529D}", {"KSA", "-", "nichterneuerbar"}},
-      {"{F4CB007D-4C94-4468-81A6-9AAE23585C85}", {"KSA", "-", "erneuerbar"}},
-      {"{4BFAFC0C-DD47-4E0B-BC7C-1B046C92EF31}", {"KSA", "-", "andere"}},
-      {"{1D25152C-3354-46F4-8A91-BAC90C7136A8}", {"behandelter Reststoff"}},
+      {"{D52283E0-1482-11D4-B41C-0080C88D3B6A}", {N_("Gütertransport-Dienstleistung")}},
+      {"{D52283FD-1482-11D4-B41C-0080C88D3B6A}", {N_("Personentransport-Dienstleistung")}},
+      {"{D52283E4-1482-11D4-B41C-0080C88D3B6A}", {N_("Flächeninanspruchnahme")}},
+      {"{D52283E5-1482-11D4-B41C-0080C88D3B6A}", {N_("Monetäre Dienstleistung")}},
+      {"{635679D6-CB92-4AAA-B9E5-5C45507DF46D}", {N_("Brennstoffmix")}},
+      {"{AA4FF649-FF2F-4C5C-8D70-23160AC4D8A1}", {"KEA", "-", N_("nichterneuerbar")}},
+      {"{03B94D88-1CBF-4131-BE65-98A4CFBAB903}", {"KEA", "-", N_("erneuerbar")}},
+      {"{4653A5EA-1245-4A68-9C78-EBC711DAF82E}", {"KEA", "-", N_("andere")}},
+      {"{D52283FE-1482-11D4-B41C-0080C88D3B6A}", {"KEV", "-", N_("nichterneuerbar")}},
+      {"{D52283FF-1482-11D4-B41C-0080C88D3B6A}", {"KEV", "-", N_("erneuerbar")}},
+      {"{39513895-AB3F-4C8E-A12E-8723E329D7AF}", {"KEV", "-", N_("andere")}},
+      {"{2E38951B-8BEF-4952-AA8D-B09A3296529D}", {"KSA", "-", N_("nichterneuerbar")}},
+      {"{F4CB007D-4C94-4468-81A6-9AAE23585C85}", {"KSA", "-", N_("erneuerbar")}},
+      {"{4BFAFC0C-DD47-4E0B-BC7C-1B046C92EF31}", {"KSA", "-", N_("andere")}},
+      {"{1D25152C-3354-46F4-8A91-BAC90C7136A8}", {N_("behandelter Reststoff")}},
   };
   return products;
 }

@@ -291,10 +291,10 @@ void WriteHtmlHeadPage(const fs::path& file, const std::string& title) {
   html.Head(title);
   html.Body(0xC0C0C0);
   const std::array<std::array<const char*, 3>, 4> entries{{
-      {"common/products.bmp", "Produkte", "products.htm"},
-      {"common/processes.bmp", "Prozesse", "processes.htm"},
-      {"common/scenarios.bmp", "Szenarien", "scenarios.htm"},
-      {"common/references.bmp", "Referenzen", "references.htm"},
+      {"common/products.bmp", N_("Produkte"), "products.htm"},
+      {"common/processes.bmp", N_("Prozesse"), "processes.htm"},
+      {"common/scenarios.bmp", N_("Szenarien"), "scenarios.htm"},
+      {"common/references.bmp", N_("Referenzen"), "references.htm"},
   }};
   for (const auto& [image, text, page] : entries) {
     html.InlineImage(image, 24, 24);

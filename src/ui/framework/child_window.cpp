@@ -80,13 +80,13 @@ QSize TQ6Window::sizeHint() const {
   return testAttribute(Qt::WA_Resized) ? size() : QWidget::sizeHint();
 }
 
-void TQ6Window::EditCopy() { Say("Hier kann nichts kopiert werden."); }
-void TQ6Window::EditCut() { Say("Hier kann nichts ausgeschnitten werden."); }
-void TQ6Window::EditDelete() { Say("Hier kann nichts gelöscht werden."); }
-void TQ6Window::EditNew() { Say("Hier kann kein neues Objekt eingefügt werden"); }
-void TQ6Window::EditPaste() { Say("Hier kann nichts eingefügt werden."); }
-void TQ6Window::EditRename() { Say("Hier kann nichts umbenannt werden."); }
-void TQ6Window::EditUndo() { Say("Kann letzte Aktion nicht rückgängig machen."); }
+void TQ6Window::EditCopy() { Say(N_("Hier kann nichts kopiert werden.")); }
+void TQ6Window::EditCut() { Say(N_("Hier kann nichts ausgeschnitten werden.")); }
+void TQ6Window::EditDelete() { Say(N_("Hier kann nichts gelöscht werden.")); }
+void TQ6Window::EditNew() { Say(N_("Hier kann kein neues Objekt eingefügt werden")); }
+void TQ6Window::EditPaste() { Say(N_("Hier kann nichts eingefügt werden.")); }
+void TQ6Window::EditRename() { Say(N_("Hier kann nichts umbenannt werden.")); }
+void TQ6Window::EditUndo() { Say(N_("Kann letzte Aktion nicht rückgängig machen.")); }
 
 void TQ6Window::PrintObject() {
   if (Q6().UI().Ask(Tr("Soll das Fenster als Grafik gedruckt werden ?"), TMsgButtons::YesNo) != TMsgResult::Yes)

@@ -48,6 +48,7 @@ constexpr TSwitchRow kSwitches[] = {
     {"cbAir", N_("kompakte Anzeige von Luftschadstoffen"),
      N_("Zeige Emissionen in die Luft in kompakter Form (SO2-Äq., SO2, NOx, Staub)"), &TQ6Context::CompactAir},
     {"cbPrimary100", N_("Ressourcennutzung = 100%"),
+     // xgettext:no-c-format
      N_("Sollen die Wirkungsgrade der Extraktoren auf 100 % gesetzt werden"), &TQ6Context::Resources100},
     {"cbResiduals", N_("behandelte/deponierte Reststoffe werden nicht im Ergebnis berücksichtigt"), nullptr,
      &TQ6Context::ExcludeTreatedResiduals},

@@ -4,18 +4,17 @@
 #ifndef UI_FRAMEWORK_UI_TEXT_H
 #define UI_FRAMEWORK_UI_TEXT_H
 
+#include "core/translate.h"
+
 #include <QString>
 
 #include <string>
 
 namespace lirvo {
 
-/// The German text in the current user-interface language.
+/// The German text in the current user-interface language (`N_`, from
+/// core/translate.h, marks texts of tables).
 QString _(const char* german);
-
-/// Marks a German text for the catalogues where it sits in a table and is
-/// translated later, when it is shown (`_(entry.Caption)`).
-constexpr const char* N_(const char* german) { return german; }
 
 /// A model text (UTF-8) as a QString.
 inline QString ToQString(const std::string& text) { return QString::fromStdString(text); }
