@@ -2,6 +2,7 @@
 // leave the listed collection gain or lose their row at once, in collection
 // order, under QAbstractItemModelTester, with the selection of a view kept;
 // only changes made while notices were off wait for Refresh.
+#include "core/restore_on_exit.h"
 #include "ui/framework/grid_model.h"
 #include "ui/framework/object_combo.h"
 #include "ui/framework/object_list_model.h"
@@ -151,11 +152,18 @@ TEST_F(ObjectListNotices, AComboFollowsAReplacedProjectByItsNotice) {
   combo.SetFiller(TFillCombo::fc_None);
   combo.SetFilter(&AcceptAnyObject);
   combo.SetActObject(P.Kies);
-  std::unique_ptr<TProject> old = SetCurrentProject(TProject::CreateEmpty());
-  auto& kies = projtest::AddTo<TMaterial>(TCollectionSlot::Products, "Kies", P.Kies->GetGUID());
+  // The same project read again, as a load reads it: other objects, the
+  // same GUIDs, and one notice at the end.
+  std::unique_ptr<TProject> old;
+  TMaterial* kies = nullptr;
+  {
+    const TRestoreOnExit loading(Q6().ProjectLoading, true);
+    old = SetCurrentProject(TProject::CreateEmpty());
+    kies = &projtest::AddTo<TMaterial>(TCollectionSlot::Products, "Kies", P.Kies->GetGUID());
+  }
   Q6().UI().ProjectReplaced();
   EXPECT_EQ(combo.count(), 2);
-  EXPECT_EQ(combo.ActObject(), &kies);
+  EXPECT_EQ(combo.ActObject(), kies);
 }
 
 }  // namespace

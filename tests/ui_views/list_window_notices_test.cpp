@@ -6,7 +6,7 @@
 #include "core/context.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
-#include "core/owning_cast.h"
+#include "refdata/references.h"
 #include "ui/framework/grid_model.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/window_manager.h"
@@ -36,8 +36,8 @@ class ListWindowNotices : public ::testing::Test {
   /// Adds a reference named `name` as an editor would and tells of it as the
   /// program's interface does.
   static TLirvoObject& AddElsewhere(const std::string& name) {
-    std::unique_ptr<TLirvoSimpleObject> made = References().MakeNewLirvoObject(0);
-    auto object = OwningCastOrNull<TLirvoObject>(std::move(made));
+    auto object = std::make_unique<TReference>();
+    object->FinishCreation();
     object->SetDomName(name);
     object->SetEngName(name);
     TLirvoObject& added = References().AddObject(std::move(object));
