@@ -600,7 +600,14 @@ TLirvoObject* TEDispatcher::MakeMixedFuel(TEnergyMix kind) {
   else
     fuel = std::make_unique<TSolidFuelMix>();
   fuel->FinishCreation();
-  TLirvoObject& added = products->AddObject(std::move(fuel));
+  TLirvoObject* made = nullptr;
+  {
+    // The mix is updated with notices off, but a new product is news to
+    // every list of products.
+    const TRestoreOnExit tell(Q6().NotifyWindows, true);
+    made = &products->AddObject(std::move(fuel));
+  }
+  TLirvoObject& added = *made;
   SetErzeugnis(&added);
   if (auto* solid = dynamic_cast<TSolidFuelMix*>(&added)) solid->SetMixer(this);
   if (auto* gas = dynamic_cast<TGasFuelMix*>(&added)) gas->SetMixer(this);

@@ -186,11 +186,9 @@ void TQ6Table::RebuildPopupMenu() {
 void TQ6Table::BuildPopupMenu() {
   TQ6BasicTable::BuildPopupMenu();
   if (OnDoExplain && !FindMenuAction(QStringLiteral("MenuExplain")))
-    AddPopupMenuItem(_("Erkläre Wert"), _("Beschreibe den Rechengang für das angezeigte Ergebnis"),
-                     QStringLiteral("MenuExplain"), [this] {
-                       const QPoint at = ActiveCell();
-                       if (OnDoExplain) OnDoExplain(at.x(), at.y());
-                     });
+    AddExplainMenuItem([this](int col, int row) {
+      if (OnDoExplain) OnDoExplain(col, row);
+    });
   if (FCanPaste && !FindMenuAction(QStringLiteral("MenuPaste")))
     AddPopupMenuItem(_("Tabelle einfügen"), _("Inhalt der Zwischenablage einfügen"), QStringLiteral("MenuPaste"),
                      [this] { PasteFromClipboard(); });

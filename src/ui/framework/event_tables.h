@@ -4,9 +4,10 @@
 ///
 /// Each kind comes with a model base whose hooks a grid's own model fills
 /// from the model objects (TOneColGridModel), and with a callback model that
-/// asks its table's owner through std::function members instead. The
-/// callback form serves tables that have no model of their own yet; new
-/// grids derive a model. Values pass to and from the hooks and callbacks in
+/// asks its table's owner through std::function members instead. Every
+/// window's grid has a model of its own (the result, turnover, fuel-balance
+/// and editor grids); the callback form stays for small tables whose owner
+/// holds the values itself. New grids derive a model. Values pass to and from the hooks and callbacks in
 /// base units; the tables show them in their display unit.
 #ifndef UI_FRAMEWORK_EVENT_TABLES_H
 #define UI_FRAMEWORK_EVENT_TABLES_H

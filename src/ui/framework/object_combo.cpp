@@ -5,6 +5,7 @@
 #include "core/lirvo_list.h"
 #include "core/root_object.h"
 #include "core/ui_services.h"
+#include "ui/framework/grid_model.h"
 #include "ui/framework/object_glyph.h"
 #include "ui/framework/ui_text.h"
 
@@ -32,6 +33,7 @@ TQ6CustomComboBox::TQ6CustomComboBox(QWidget* parent)
   setEditable(false);
   setMinimumContentsLength(20);
   setIconSize({kGlyphSize, kGlyphSize});
+  connect(&ModelNotices(), &TModelNotices::ProjectReplaced, this, [this] { ProjectReplaced(); });
 }
 
 void TQ6CustomComboBox::SetFilter(TTestObject filter) {
@@ -119,7 +121,7 @@ void TQ6CustomComboBox::ProjectReplaced() {
 }
 
 void TQ6CustomComboBox::showPopup() {
-  // Objects may have joined or left the collection since the list was filled.
+  // Objects may have joined or left the collection while notices were off.
   KeepSelection([this] { return FModel->Refresh(); });
   QComboBox::showPopup();
 }
@@ -133,6 +135,7 @@ TQ6CustomListbox::TQ6CustomListbox(QWidget* parent)
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setUniformItemSizes(true);
+  connect(&ModelNotices(), &TModelNotices::ProjectReplaced, this, [this] { ProjectReplaced(); });
 }
 
 void TQ6CustomListbox::SetFilter(TTestObject filter) {

@@ -15,9 +15,10 @@ namespace lirvo {
 
 /// A combo box offering the objects of one collection, optionally behind a
 /// filler entry that stands for "no object". The list is filled when a
-/// filter or class is set; the hosting window calls ProjectReplaced when
-/// another project became current, and opening the list picks up objects
-/// that joined or left the collection meanwhile.
+/// filter or class is set and follows the objects that join or leave the
+/// collection as the model tells of them; it is filled anew when another
+/// project became current, and opening the list catches up with what
+/// changed while notices were off (a batch edit).
 class TQ6CustomComboBox : public QComboBox {
   Q_OBJECT
 
@@ -60,6 +61,7 @@ class TQ6CustomComboBox : public QComboBox {
 
   /// Another project became current: the rows are filled again from its
   /// collection and the selection kept where its object is still there.
+  /// The model's notice of a replaced project calls it.
   void ProjectReplaced();
 
   TQ6ObjectListModel& Model() const { return *FModel; }
@@ -110,6 +112,7 @@ class TQ6CustomListbox : public QListView {
   void SetCurrentRow(int row);
 
   /// Another project became current: refill, keeping the selected object.
+  /// The model's notice of a replaced project calls it.
   void ProjectReplaced();
 
   TQ6ObjectListModel& Model() const { return *FModel; }

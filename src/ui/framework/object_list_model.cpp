@@ -5,6 +5,7 @@
 #include "core/lirvo_object.h"
 #include "core/owners.h"
 #include "project/project.h"
+#include "ui/framework/grid_model.h"
 #include "ui/framework/object_glyph.h"
 #include "ui/framework/ui_text.h"
 
@@ -13,6 +14,8 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace lirvo {
@@ -31,7 +34,15 @@ TLirvoList* ListCollection(TListTyp type) {
   return nullptr;
 }
 
-TQ6ObjectListModel::TQ6ObjectListModel(QObject* parent) : QAbstractListModel(parent) {}
+TQ6ObjectListModel::TQ6ObjectListModel(QObject* parent) : QAbstractListModel(parent) { ListenToNotices(); }
+
+void TQ6ObjectListModel::ListenToNotices() {
+  TModelNotices& notices = ModelNotices();
+  connect(&notices, &TModelNotices::ObjectAdded, this,
+          [this](const TLirvoList* list, const TLirvoRootObject* object) { ObjectAdded(list, object); });
+  connect(&notices, &TModelNotices::ObjectRemoved, this,
+          [this](const TLirvoList* list, const TLirvoRootObject* object) { ObjectRemoved(list, object); });
+}
 
 void TQ6ObjectListModel::SetListTyp(TListTyp type) { FListTyp = type; }
 
@@ -91,24 +102,25 @@ std::vector<TQ6ObjectListModel::TRow> TQ6ObjectListModel::RowsOfCollection() con
   if (HasFiller()) rows.push_back({TRowKind::Filler, {}});
   const TLirvoList* list = ListedCollection();
   if (!list) return rows;
-  for (const auto& item : list->Items()) {
-    const TLirvoRootObject* object = item.get();
-    bool admitted = false;
-    switch (FFillBy) {
-      case TFillBy::Class: admitted = FRefClass == 0 || IsInstanceOfTag(object, FRefClass); break;
-      case TFillBy::Given: admitted = !FAdmit || FAdmit(*object); break;
-      case TFillBy::Filter:
-      case TFillBy::Nothing: admitted = !FFilter || FFilter(object, nullptr); break;
-    }
-    if (admitted) rows.push_back({TRowKind::Object, object->GetGUID()});
-  }
+  for (const auto& item : list->Items())
+    if (Admits(*item)) rows.push_back({TRowKind::Object, item->GetGUID()});
   return rows;
+}
+
+bool TQ6ObjectListModel::Admits(const TLirvoRootObject& object) const {
+  switch (FFillBy) {
+    case TFillBy::Class: return FRefClass == 0 || IsInstanceOfTag(&object, FRefClass);
+    case TFillBy::Given: return !FAdmit || FAdmit(object);
+    case TFillBy::Filter:
+    case TFillBy::Nothing: break;
+  }
+  return !FFilter || FFilter(&object, nullptr);
 }
 
 void TQ6ObjectListModel::ReplaceRows(std::vector<TRow> rows) {
   beginResetModel();
   FRows = std::move(rows);
-  FFilled = CurrentFingerprint();
+  Followed();
   endResetModel();
 }
 
@@ -137,16 +149,80 @@ TQ6ObjectListModel::TFingerprint TQ6ObjectListModel::CurrentFingerprint() const 
   return list ? TFingerprint{list, list->CacheStamp(), list->Count()} : TFingerprint{};
 }
 
+bool TQ6ObjectListModel::InStep(const TFingerprint& now) const {
+  if (!FStampPending) return now == FFollowed;
+  return now.List == FFollowed.List && now.Count == FFollowed.Count;
+}
+
+void TQ6ObjectListModel::Followed() {
+  FFollowed = CurrentFingerprint();
+  FStampPending = false;
+}
+
 bool TQ6ObjectListModel::Refresh() {
-  if (CurrentFingerprint() == FFilled) return false;
-  std::vector<TRow> rows = FFillBy == TFillBy::Nothing
-                               ? std::vector<TRow>(FRows.begin(), FRows.end())
-                               : RowsOfCollection();
-  if (FFillBy == TFillBy::Nothing) std::erase_if(rows, [](const TRow& r) { return r.Added; });
+  if (InStep(CurrentFingerprint())) {
+    Followed();
+    return false;
+  }
+  std::vector<TRow> rows;
+  if (FFillBy == TFillBy::Nothing)
+    std::copy_if(FRows.begin(), FRows.end(), std::back_inserter(rows), [](const TRow& r) { return !r.Added; });
+  else
+    rows = RowsOfCollection();
   for (const TRow& row : FRows)
     if (row.Added && Resolve(row.Guid)) rows.push_back(row);
   ReplaceRows(std::move(rows));
   return true;
+}
+
+void TQ6ObjectListModel::ObjectAdded(const TLirvoList* list, const TLirvoRootObject* object) {
+  if (!list || !object || FFillBy == TFillBy::Nothing || FFixedText || list != ListedCollection()) return;
+  // The object is in the list already.
+  TFingerprint before = CurrentFingerprint();
+  --before.Count;
+  const bool inStep = InStep(before);
+  if (RowOf(object->GetGUID()) < 0 && Admits(*object)) {
+    const int row = InsertRow(*list, *object);
+    beginInsertRows({}, row, row);
+    FRows.insert(FRows.begin() + row, TRow{TRowKind::Object, object->GetGUID()});
+    endInsertRows();
+  }
+  if (inStep) Followed();
+}
+
+int TQ6ObjectListModel::InsertRow(const TLirvoList& list, const TLirvoRootObject& object) const {
+  // The rows of a fill follow the list's order: walk both together.
+  const int count = static_cast<int>(FRows.size());
+  int row = 0;
+  while (row < count && FRows[static_cast<std::size_t>(row)].Kind != TRowKind::Object) ++row;
+  for (const auto& item : list.Items()) {
+    if (item.get() == &object) break;
+    if (row >= count) break;
+    const TRow& next = FRows[static_cast<std::size_t>(row)];
+    if (!next.Added && next.Guid == item->GetGUID()) ++row;
+  }
+  return row;
+}
+
+void TQ6ObjectListModel::ObjectRemoved(const TLirvoList* list, const TLirvoRootObject* object) {
+  if (!object || object->GetGUID() == NullGUID) return;
+  const bool listed = list && list == ListedCollection() && FFillBy != TFillBy::Nothing;
+  const bool inStep = listed && InStep(CurrentFingerprint());
+  for (int i = static_cast<int>(FRows.size()) - 1; i >= 0; --i) {
+    const TRow& row = FRows[static_cast<std::size_t>(i)];
+    if (row.Kind != TRowKind::Object || row.Guid != object->GetGUID()) continue;
+    // A row added one by one may stand for an object of another collection.
+    if (!(listed && !row.Added) && Resolve(row.Guid) != object) continue;
+    beginRemoveRows({}, i, i);
+    FRows.erase(FRows.begin() + i);
+    endRemoveRows();
+  }
+  // The object leaves the list after this notice: the rows follow the list
+  // as it will be once the removal is done.
+  if (inStep) {
+    FFollowed.Count = list->Count() - 1;
+    FStampPending = true;
+  }
 }
 
 TLirvoRootObject* TQ6ObjectListModel::Resolve(const TGUID& guid) const {

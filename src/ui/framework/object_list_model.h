@@ -47,10 +47,13 @@ TLirvoList* ListCollection(TListTyp type);
 /// The objects of one collection as list rows: a program-wide collection
 /// named by ListTyp, or one given directly (FillFromList).
 ///
-/// The rows are fixed when the list is filled (Fill, AddObject, SetFixedText)
-/// and when Refresh finds the collection changed; names, colours and glyphs
-/// are read from the objects whenever a view asks. A row whose object has
-/// gone answers no object and an empty name until the next fill.
+/// The rows are set when the list is filled (Fill, AddObject, SetFixedText)
+/// and follow the model's notices from then on: an object that joins the
+/// listed collection and passes the filter gets a row at its place in the
+/// collection's order, an object that leaves loses its row (a row added one
+/// by one too). Names, colours and glyphs are read from the objects whenever
+/// a view asks. A replaced project is listed anew by Refresh; until then a
+/// row whose object has gone answers no object and an empty name.
 class TQ6ObjectListModel : public QAbstractListModel {
   Q_OBJECT
 
@@ -107,9 +110,10 @@ class TQ6ObjectListModel : public QAbstractListModel {
   /// Empties the list (no filler row either).
   void Clear();
 
-  /// Fills again when the collection was replaced or gained or lost objects
-  /// since the last fill; true when it did. Rows added one by one stay while
-  /// their objects can still be found.
+  /// Fills again when the collection changed in a way no notice told: it
+  /// was replaced (another project), or objects joined or left it while
+  /// notices were off (a batch edit). True when it did. Rows added one by
+  /// one stay while their objects can still be found.
   bool Refresh();
 
   /// The object of `row`; nullptr for the filler, a fixed text, a row whose
@@ -135,7 +139,7 @@ class TQ6ObjectListModel : public QAbstractListModel {
     bool Added = false;
   };
   enum class TFillBy : std::uint8_t { Nothing, Filter, Class, Given };
-  /// What a fill of the collection found, for Refresh to compare.
+  /// The collection as the rows last followed it, for Refresh to compare.
   struct TFingerprint {
     const TLirvoList* List = nullptr;
     std::uint64_t Stamp = 0;
@@ -144,8 +148,22 @@ class TQ6ObjectListModel : public QAbstractListModel {
   };
 
   std::vector<TRow> RowsOfCollection() const;
+  /// Whether the fill lists `object` of the collection.
+  bool Admits(const TLirvoRootObject& object) const;
   void ReplaceRows(std::vector<TRow> rows);
   TFingerprint CurrentFingerprint() const;
+  /// Whether the rows followed the collection up to `now`.
+  bool InStep(const TFingerprint& now) const;
+  /// The rows follow the collection as it is now.
+  void Followed();
+  void ListenToNotices();
+  /// `object` joined `list`: a row when the list is the one listed and the fill admits it.
+  void ObjectAdded(const TLirvoList* list, const TLirvoRootObject* object);
+  /// `object` is about to leave `list`: its rows go.
+  void ObjectRemoved(const TLirvoList* list, const TLirvoRootObject* object);
+  /// The row before which `object` of `list` belongs: after the rows of the
+  /// objects in front of it in the list's order.
+  int InsertRow(const TLirvoList& list, const TLirvoRootObject& object) const;
   QString FillerText() const;
   /// The object with `guid`: in the collection first, else in any collection
   /// of the project (rows added from elsewhere).
@@ -160,7 +178,10 @@ class TQ6ObjectListModel : public QAbstractListModel {
   TObjectFilter FAdmit;
   std::optional<QString> FFixedText;
   std::vector<TRow> FRows;
-  TFingerprint FFilled;
+  TFingerprint FFollowed;
+  /// A removal was followed whose new stamp is not known yet: the list
+  /// renews it once the object has left, after the notice.
+  bool FStampPending = false;
 };
 
 /// Makes the row of `object` the current one of `view` over `model` without

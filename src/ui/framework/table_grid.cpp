@@ -126,6 +126,14 @@ QAction* TQ6BasicTable::AddPopupMenuItem(const QString& caption, const QString& 
   return action;
 }
 
+QAction* TQ6BasicTable::AddExplainMenuItem(std::function<void(int col, int row)> explain) {
+  return AddPopupMenuItem(_("Erkläre Wert"), _("Beschreibe den Rechengang für das angezeigte Ergebnis"),
+                          QStringLiteral("MenuExplain"), [this, explain = std::move(explain)] {
+                            const QPoint at = ActiveCell();
+                            explain(at.x(), at.y());
+                          });
+}
+
 void TQ6BasicTable::ShowPopupMenu(const QPoint& globalPos) {
   if (!FPopupMenu) return;
   UpdatePopupMenu();

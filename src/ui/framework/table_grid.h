@@ -75,6 +75,10 @@ class TQ6BasicTable : public QTableView {
   /// item's object name is `objectName`.
   QAction* AddPopupMenuItem(const QString& caption, const QString& hint, const QString& objectName,
                             std::function<void()> onClick);
+  /// Appends "Erkläre Wert", which hands the grid position of the current
+  /// cell (column, row; -1, -1 for none) to `explain`; the item's object name
+  /// is "MenuExplain".
+  QAction* AddExplainMenuItem(std::function<void(int col, int row)> explain);
   /// Opens the popup menu at `globalPos` after UpdatePopupMenu.
   void ShowPopupMenu(const QPoint& globalPos);
 

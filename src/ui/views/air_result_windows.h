@@ -13,38 +13,25 @@
 
 namespace lirvo {
 
-class TProzess;
-
-/// The common part of the emission result windows: fixed columns of emission
-/// indexes (the equivalents among them), then product columns.
-class TFormEmissionResult : public TFormProductResult {
+/// The common part of the emission result windows: a table over an
+/// emission result model (fixed columns of emission indexes, the
+/// equivalents among them, then product columns).
+class TFormEmissionResult : public TFormResult {
   Q_OBJECT
 
  public:
+  TEmissionResultModel& EmissionModel() const { return static_cast<TEmissionResultModel&>(Model()); }
   /// The emission index of column `col`; 0 for product columns and column 0.
-  int ColumnEmissionIndex(int col) const;
-  int FixedColumnCount() const { return static_cast<int>(FFixed.size()); }
-  QString GetColumnName(int col) const override;
-  int GetColumnCount() const override;
-  /// Plain columns: every process in the scope with a turnover in the option
-  /// and its amount (factor × turnover). Equivalent columns: every substance
-  /// and own air emission with its result and its weight in the equivalent.
-  TExplanation ExplainCell(int col, int row) const override;
+  int ColumnEmissionIndex(int col) const { return EmissionModel().ColumnEmissionIndex(col); }
+  int FixedColumnCount() const { return EmissionModel().FixedColumnCount(); }
 
  protected:
   /// `family`: the kind of amounts the window books; `fixed`: the emission
-  /// indexes of the fixed columns; `products`: whether product columns
-  /// follow; `unknownProducts`: whether a product amount that is not a
-  /// number is listed as unknown (else left out).
-  TFormEmissionResult(TEmissionFamily family, std::vector<TEI_All> fixed, bool products, bool unknownProducts);
-  double ItemValue(int col, int opt, TScope scope) const override;
-  TCompleteness ItemCompleteness(int col, int opt) const override;
-
- private:
-  TEmissionFamily FFamily;
-  std::vector<TEI_All> FFixed;
-  bool FProducts;
-  bool FUnknownProducts;
+  /// indexes of the fixed columns; `products`: the product list whose
+  /// products follow (none: no product columns); `unknownProducts`: whether
+  /// a product amount that is not a number is listed as unknown (else left out).
+  TFormEmissionResult(TEmissionFamily family, std::vector<TEI_All> fixed, std::optional<TFilteredProducts> products,
+                      bool unknownProducts);
 };
 
 /// Air pollutants: ozone precursors, SO2 equivalent, SO2 .. NH3, then the
@@ -55,9 +42,6 @@ class TFormResultAir : public TFormEmissionResult {
  public:
   TFormResultAir();
   QString GetTitle() const override;
-
- protected:
-  std::vector<TBilanzProdukt*> ColumnProducts() const override;
 };
 
 /// Greenhouse gases: CO2 equivalent and the 23 gases, then the project's
@@ -68,9 +52,6 @@ class TFormResultGHG : public TFormEmissionResult {
  public:
   TFormResultGHG();
   QString GetTitle() const override;
-
- protected:
-  std::vector<TBilanzProdukt*> ColumnProducts() const override;
 };
 
 /// Puts the factories of the result table windows into the window manager.

@@ -7,7 +7,7 @@
 #include "project/scenario.h"
 #include "project/scenario_analyses.h"
 #include "refdata/product_collection.h"
-#include "ui/framework/event_tables.h"
+#include "ui/framework/table_grid.h"
 #include "ui/framework/html_viewer.h"
 #include "ui/framework/ui_text.h"
 #include "ui/framework/window_manager.h"
@@ -27,8 +27,7 @@ namespace lirvo {
 
 namespace {
 
-constexpr int kSumColumn = 1;
-constexpr int kFirstKindColumn = 2;
+constexpr int kSumColumn = TCumulativeDemandModel::kSumColumn;
 
 /// The aspects a resource's effect is graded by, in the order of their numbers 1..4.
 constexpr const char* kAspects[] = {N_("Reststoffe"), N_("Unfall"), N_("Mikroökologie"), N_("Flächenaspekt")};
@@ -55,53 +54,11 @@ QRadioButton* AddRadio(QButtonGroup& group, QGroupBox& box, const QString& capti
 
 }  // namespace
 
-TFormKEA::TFormKEA() { setObjectName(QStringLiteral("FormKEA")); }
+TFormKEA::TFormKEA() : TFormResult(std::make_unique<TCumulativeDemandModel>()) {
+  setObjectName(QStringLiteral("FormKEA"));
+}
 
 QString TFormKEA::GetTitle() const { return _("Kumulierter Energie- und Rohstoffaufwand"); }
-
-TRessourceKind TFormKEA::KindOf(int col) { return static_cast<TRessourceKind>(col - kFirstKindColumn); }
-
-int TFormKEA::GetColumnCount() const { return 1 + (FDetailed ? ProductCount() : kRessourceKindCount); }
-
-TRessource* TFormKEA::ColumnResource(int col) const {
-  if (!FDetailed) return nullptr;
-  return dynamic_cast<TRessource*>(Product(col - kFirstKindColumn));
-}
-
-QString TFormKEA::GetColumnName(int col) const {
-  if (col == kSumColumn) return _("Summe");
-  if (col < kFirstKindColumn || col > GetColumnCount()) return {};
-  if (!FDetailed) return ToQString(RenewableKindName(KindOf(col)));
-  const TRessource* resource = ColumnResource(col);
-  return resource ? ToQString(resource->GetName()) : QString();
-}
-
-QString TFormKEA::ColumnHeading(int col) const {
-  if (col == 0) return _("Option") + QLatin1Char('\n') + GetUnitLabel();
-  const TRessource* resource = ColumnResource(col);
-  if (col < kFirstKindColumn || !resource) return GetColumnName(col);
-  return GetColumnName(col) + QLatin1Char('\n') + ToQString(RenewableKindName(resource->Kind()));
-}
-
-const TSimpleUnit& TFormKEA::Unit() const { return CumulativeUnit(FRessourceType); }
-
-std::vector<TBilanzProdukt*> TFormKEA::ColumnProducts() const {
-  return ProjectFilteredProducts(&TProductCollection::CountRessources, &TProductCollection::GetFilteredRessource);
-}
-
-double TFormKEA::ItemValue(int col, int opt, TScope scope) const {
-  if (col == kSumColumn) return CumulativeSum(FRessourceType, scope, opt);
-  if (!FDetailed) return CumulativeKindValue(FRessourceType, KindOf(col), scope, opt);
-  const TRessource* resource = ColumnResource(col);
-  return resource ? ResourceValue(*resource, FRessourceType, scope, opt) : 0;
-}
-
-TCompleteness TFormKEA::ItemCompleteness(int col, int opt) const {
-  if (col == kSumColumn) return CumulativeSumCompleteness(FRessourceType, opt);
-  if (!FDetailed) return CumulativeKindCompleteness(FRessourceType, KindOf(col), opt);
-  // A resource carries no completeness of its own.
-  return ItemValue(col, opt, Scope()) != 0 ? TCompleteness::cpFull : TCompleteness::cpZero;
-}
 
 void TFormKEA::AddTopControls(QBoxLayout& row) {
   // The demand is booked locally or elsewhere; "all others" is no view of it.
@@ -124,7 +81,7 @@ void TFormKEA::AddTopControls(QBoxLayout& row) {
   FTypeButtons[0] = AddRadio(*types, *rgKEA, _("Primärenergien (KEA)"), 0);
   FTypeButtons[1] = AddRadio(*types, *rgKEA, _("Primärenergien (KEV)"), 1);
   FTypeButtons[2] = AddRadio(*types, *rgKEA, _("Rohstoffe"), 2);
-  TypeButton(FRessourceType).setChecked(true);
+  TypeButton(RessourceType()).setChecked(true);
   connect(types, &QButtonGroup::idClicked, this,
           [this](int id) { SetRessourceType(static_cast<TRessourceType>(id)); });
   row.addWidget(rgKEA);
@@ -166,42 +123,13 @@ QRadioButton& TFormKEA::TypeButton(TRessourceType type) const {
 QRadioButton& TFormKEA::ScaleButton(bool detailed) const { return *FScaleButtons[detailed ? 1 : 0]; }
 
 void TFormKEA::SetRessourceType(TRessourceType type) {
-  FRessourceType = type;
   TypeButton(type).setChecked(true);
-  // Unit and values change: every heading and cell anew.
-  Model().Reset();
+  DemandModel().SetRessourceType(type);
 }
 
 void TFormKEA::SetDetailed(bool detailed) {
-  FDetailed = detailed;
   ScaleButton(detailed).setChecked(true);
-  ResetColumns();
-}
-
-void TFormKEA::ResetColumns() {
-  Table().SetColCount(GetColumnCount() + 1);
-  Model().Reset();
-}
-
-TExplanation TFormKEA::ExplainCell(int col, int row) const {
-  TExplanation explanation;
-  explanation.CellValue = CellValue(col, row);
-  if (col < kSumColumn || col > GetColumnCount() || row < 1 || row > OptionRows()) return explanation;
-  std::vector<TDemandLine> lines;
-  if (col == kSumColumn) {
-    lines = ResourceLines(FRessourceType, std::nullopt, Scope(), row);
-  } else if (!FDetailed) {
-    lines = ResourceLines(FRessourceType, KindOf(col), Scope(), row);
-  } else if (const TRessource* resource = ColumnResource(col)) {
-    lines.push_back({resource->GetName(), ResourceValue(*resource, FRessourceType, Scope(), row)});
-  }
-  for (const TDemandLine& line : lines) {
-    TContribution part;
-    part.Name = line.Name;
-    part.Amount = line.Amount;
-    explanation.Rows.push_back(std::move(part));
-  }
-  return explanation;
+  DemandModel().SetDetailed(detailed);
 }
 
 void TFormKEA::Explain(int col, int row) {
@@ -213,6 +141,7 @@ void TFormKEA::Explain(int col, int row) {
   const TScope scope = Scope();
   const TSimpleUnit& unit = Unit();
   TRessource* resource = ColumnResource(col);
+  const TRessourceType type = RessourceType();
   ShowReport(ToQString(title), THtmlStyle::hstHeader2, [&](TQ6CustomHtmlWriter& writer) {
     TQ6HtmlTable table(writer);
     if (resource) {
@@ -230,14 +159,14 @@ void TFormKEA::Explain(int col, int row) {
       use(Tr("Stoffliche und energetische Nutzung"), TRessourceUmsatz::tru_Ressource, UnitMass());
       use(Tr("Stoffliche Nutzung"), TRessourceUmsatz::tru_Material, UnitMass());
     } else if (col == kSumColumn) {
-      for (const TDemandLine& line : ResourceLines(FRessourceType, std::nullopt, scope, row))
+      for (const TDemandLine& line : ResourceLines(type, std::nullopt, scope, row))
         ValueRow(table, line.Name, line.Amount, unit, false);
-      ValueRow(table, Tr("Summe"), CumulativeSum(FRessourceType, scope, row), unit, true);
-    } else if (!FDetailed) {
-      const TRessourceKind kind = KindOf(col);
-      for (const TDemandLine& line : ResourceLines(FRessourceType, kind, scope, row))
+      ValueRow(table, Tr("Summe"), CumulativeSum(type, scope, row), unit, true);
+    } else if (!Detailed()) {
+      const TRessourceKind kind = TCumulativeDemandModel::KindOf(col);
+      for (const TDemandLine& line : ResourceLines(type, kind, scope, row))
         ValueRow(table, line.Name, line.Amount, unit, false);
-      ValueRow(table, RenewableKindName(kind), CumulativeKindValue(FRessourceType, kind, scope, row), unit, true);
+      ValueRow(table, RenewableKindName(kind), CumulativeKindValue(type, kind, scope, row), unit, true);
     }
     table.Close();
     writer.WriteHtmlCr();

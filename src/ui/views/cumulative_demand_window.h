@@ -27,31 +27,27 @@ class TRessource;
 /// Grid: column 0 the option, 1 the sum of the three kinds, 2.. the kinds
 /// ("nichterneuerbar", "erneuerbar", "andere") or, in detail, the filtered
 /// resources of the product collection.
-class TFormKEA : public TFormProductResult {
+class TFormKEA : public TFormResult {
   Q_OBJECT
 
  public:
   TFormKEA();
   QString GetTitle() const override;
-  QString GetColumnName(int col) const override;
-  int GetColumnCount() const override;
-  /// The energy unit for the two energy demands, the mass unit for raw materials.
-  const TSimpleUnit& Unit() const override;
-  TExplanation ExplainCell(int col, int row) const override;
+  TCumulativeDemandModel& DemandModel() const { return static_cast<TCumulativeDemandModel&>(Model()); }
   /// The report "Detailanzeige Ressourcenbilanz": the resources behind the
   /// sum or a kind, or the extractions and the four uses of a resource.
   void Explain(int col, int row) override;
 
-  TRessourceType RessourceType() const { return FRessourceType; }
+  TRessourceType RessourceType() const { return DemandModel().RessourceType(); }
   /// Chooses the demand shown, as a click on its radio item does.
   void SetRessourceType(TRessourceType type);
-  bool Detailed() const { return FDetailed; }
+  bool Detailed() const { return DemandModel().Detailed(); }
   /// Shows one column per resource or per kind, as the radio items do.
   void SetDetailed(bool detailed);
   QRadioButton& TypeButton(TRessourceType type) const;
   QRadioButton& ScaleButton(bool detailed) const;
   /// The resource of grid column `col` in the detailed view; nullptr otherwise. Borrowed.
-  TRessource* ColumnResource(int col) const;
+  TRessource* ColumnResource(int col) const { return DemandModel().ColumnResource(col); }
 
   /// The aspect the resources' effects are graded by (1 residues, 2
   /// accidents, 3 micro-ecology, 4 land use), as chosen in its combo.
@@ -69,19 +65,9 @@ class TFormKEA : public TFormProductResult {
   QPushButton& DetailedResourcesButton() const { return *btnDetailedResources; }
 
  protected:
-  std::vector<TBilanzProdukt*> ColumnProducts() const override;
-  double ItemValue(int col, int opt, TScope scope) const override;
-  TCompleteness ItemCompleteness(int col, int opt) const override;
-  QString ColumnHeading(int col) const override;
   void AddTopControls(QBoxLayout& row) override;
 
  private:
-  /// The kind of summarised column `col` (2..4).
-  static TRessourceKind KindOf(int col);
-  void ResetColumns();
-
-  bool FDetailed = false;
-  TRessourceType FRessourceType = TRessourceType::rtKEV;
   std::array<QRadioButton*, 2> FScaleButtons{};
   std::array<QRadioButton*, 3> FTypeButtons{};
   QComboBox* cbAspect = nullptr;

@@ -207,6 +207,11 @@ TFormList::TFormList(TCollectionSlot slot, TListFilterKind kind, QWidget* parent
   });
   connect(lbObjects->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& index) { ActivateRow(index); });
+  // The rows follow objects that join or leave the collection anywhere; the
+  // count follows the rows, a removal's once the object has left.
+  connect(FModel, &QAbstractItemModel::rowsInserted, this, [this] { UpdateCount(); });
+  connect(FModel, &QAbstractItemModel::rowsRemoved, this,
+          [this] { QTimer::singleShot(0, this, [this] { UpdateCount(); }); });
   connect(lbObjects, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
     ActivateRow(index);
     RunDefaultItem();

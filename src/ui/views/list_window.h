@@ -40,6 +40,8 @@ class TQ6ObjectListModel;
 
 /// The list window. The collection is named by its project slot and looked
 /// up whenever it is needed, so a replaced project is simply listed anew.
+/// Objects that join or leave the collection anywhere gain or lose their row
+/// as the model tells of them (the list model follows the notices).
 /// Made through MakeListWindow, which runs Start once the window is built.
 class TFormList : public TQ6Window {
   Q_OBJECT

@@ -26,81 +26,15 @@ namespace {
 /// Result view the windows read.
 constexpr int kView = 1;
 
-/// The energy-system columns of the cost window.
-constexpr int kInvestColumn = 4;
-constexpr int kSpecificCostColumn = 5;
-
-/// The display currency per display unit of energy for costs; follows both
-/// display choices whenever it is read.
-class TCostPerEnergy : public TSimpleUnit {
- public:
-  TCostPerEnergy() : TSimpleUnit(std::string(), 1, NullGUID) {}
-  std::string Name() const override { return UnitCurrency().Name() + "/" + UnitEnergyForCosts().Name(); }
-  double w() const override { return UnitCurrency().w() / UnitEnergyForCosts().w(); }
-};
-
-const TSimpleUnit& CostPerEnergyUnit() {
-  static const TCostPerEnergy unit;
-  return unit;
-}
-
-/// Option `opt` of the window's scenario when that is an energy-system
-/// scenario; nullptr otherwise. Borrowed.
-const TEMScenarioOption* BoundEMOption(const TFormResult& window, int opt) {
-  const auto* scenario = dynamic_cast<const TEMScenario*>(window.BoundScenario());
-  return scenario && opt >= 1 && opt <= scenario->CountOptions() ? scenario->EMOption(opt) : nullptr;
-}
-
 }  // namespace
 
 // ---- Costs ----------------------------------------------------------------------------
 
-TFormResultCost::TFormResultCost() { setObjectName(QStringLiteral("FormResultCost")); }
+TFormResultCost::TFormResultCost() : TFormResult(std::make_unique<TCostResultModel>()) {
+  setObjectName(QStringLiteral("FormResultCost"));
+}
 
 QString TFormResultCost::GetTitle() const { return _("Kosten"); }
-
-QString TFormResultCost::GetColumnName(int col) const {
-  switch (col) {
-    case 1: return _("Interne Kosten");
-    case 2: return _("Externe Kosten");
-    case 3: return _("Interne + Externe Kosten");
-    case 4: return FIsEMScenario ? _("Investitionskosten") : QString();
-    case 5: return FIsEMScenario ? _("Variable Kosten") : QString();
-    default: return {};
-  }
-}
-
-const TSimpleUnit& TFormResultCost::Unit() const { return UnitCurrency(); }
-
-const TSimpleUnit& TFormResultCost::ColumnUnit(int col) const {
-  if (col == kSpecificCostColumn && FIsEMScenario) return CostPerEnergyUnit();
-  return Unit();
-}
-
-void TFormResultCost::BindColumns() { FIsEMScenario = dynamic_cast<const TEMScenario*>(BoundScenario()) != nullptr; }
-
-double TFormResultCost::ItemValue(int col, int opt, TScope scope) const {
-  switch (col) {
-    case 1: return SumInternalCosts(opt, scope, kView);
-    case 2: return SumExternalCosts(opt, scope, kView);
-    case 3: return TotalCosts(opt, scope, kView);
-    case kInvestColumn:
-      if (const TEMScenarioOption* option = BoundEMOption(*this, opt)) return option->InvestCost(scope);
-      return 0;
-    case kSpecificCostColumn:
-      if (const TEMScenarioOption* option = BoundEMOption(*this, opt)) return option->GetSpecificCost(scope, kView);
-      return 0;
-    default: return 0;
-  }
-}
-
-TCompleteness TFormResultCost::ItemCompleteness(int, int) const { return TCompleteness::cpFull; }
-
-TExplanation TFormResultCost::ExplainCell(int col, int row) const {
-  TExplanation explanation;
-  explanation.CellValue = CellValue(col, row);
-  return explanation;
-}
 
 void TFormResultCost::Explain(int col, int row) {
   if (col < 1 || col > GetColumnCount() || row < 1 || row > OptionRows() || !ShowsValues()) return;
@@ -110,11 +44,11 @@ void TFormResultCost::Explain(int col, int row) {
                    {GetColumnName(col).toStdString(), scenario ? scenario->GetOptionName(row) : std::string(),
                     ScopeText(Scope()).toStdString()});
   const TScope scope = Scope();
-  if (col == kInvestColumn || col == kSpecificCostColumn) {
-    const TEMScenarioOption* option = BoundEMOption(*this, row);
+  if (col == TCostResultModel::kInvestColumn || col == TCostResultModel::kSpecificCostColumn) {
+    const TEMScenarioOption* option = CostModel().EMOption(row);
     if (!option) return;
     ShowReport(ToQString(title), THtmlStyle::hstHeader3, [&](TQ6CustomHtmlWriter& writer) {
-      if (col == kInvestColumn)
+      if (col == TCostResultModel::kInvestColumn)
         option->EnumInvestCost(writer, false, true, scope, kView);
       else
         option->EnumVarCost(writer, false, true, scope, kView);
@@ -131,34 +65,11 @@ void TFormResultCost::Explain(int col, int row) {
 
 // ---- Employment -----------------------------------------------------------------------
 
-TFormResultEmployment::TFormResultEmployment() { setObjectName(QStringLiteral("FormResultEmployment")); }
+TFormResultEmployment::TFormResultEmployment() : TFormResult(std::make_unique<TEmploymentResultModel>()) {
+  setObjectName(QStringLiteral("FormResultEmployment"));
+}
 
 QString TFormResultEmployment::GetTitle() const { return _("Beschäftigungseffekte"); }
-
-QString TFormResultEmployment::GetColumnName(int col) const {
-  switch (col) {
-    case 1: return _("direkte Beschäftigungseffekte");
-    case 2: return _("investive Beschäftigungseffekte");
-    case 3: return _("betriebliche Beschäftigungseffekte") + QLatin1Char(' ') + _("Fixe Kosten");
-    case 4: return _("betriebliche Beschäftigungseffekte") + QLatin1Char(' ') + _("Variable Kosten");
-    case 5: return _("Summe Beschäftigungseffekte");
-    default: return {};
-  }
-}
-
-const TSimpleUnit& TFormResultEmployment::Unit() const { return UnitEmployment(); }
-
-double TFormResultEmployment::ItemValue(int col, int opt, TScope scope) const {
-  return OptionEmployment(opt, scope, kView, col);
-}
-
-TCompleteness TFormResultEmployment::ItemCompleteness(int, int) const { return TCompleteness::cpFull; }
-
-TExplanation TFormResultEmployment::ExplainCell(int col, int row) const {
-  TExplanation explanation = ExplainEmployment(col, row, Scope(), kView);
-  explanation.CellValue = CellValue(col, row);
-  return explanation;
-}
 
 bool TFormResultEmployment::RefreshForCurrentScenario() {
   const bool shown = TFormResult::RefreshForCurrentScenario();
@@ -191,33 +102,11 @@ void TFormResultEmployment::CheckPlants() {
 
 // ---- Land use -------------------------------------------------------------------------
 
-TFormResultOther::TFormResultOther() { setObjectName(QStringLiteral("FormResultOther")); }
+TFormResultOther::TFormResultOther() : TFormResult(std::make_unique<TAreaResultModel>()) {
+  setObjectName(QStringLiteral("FormResultOther"));
+}
 
 QString TFormResultOther::GetTitle() const { return _("Flächeninanspruchnahme"); }
-
-QString TFormResultOther::GetColumnName(int col) const {
-  if (col != 1) return {};
-  return Scope() == TScope::sc_Total ? _("total") : _("lokal");
-}
-
-const TSimpleUnit& TFormResultOther::Unit() const { return UnitArea(); }
-
-double TFormResultOther::ItemValue(int col, int opt, TScope scope) const {
-  return col == 1 ? OptionArea(opt, scope, kView) : 0;
-}
-
-TCompleteness TFormResultOther::ItemCompleteness(int, int) const { return TCompleteness::cpFull; }
-
-TExplanation TFormResultOther::ExplainCell(int col, int row) const {
-  if (col != 1) {
-    TExplanation explanation;
-    explanation.CellValue = CellValue(col, row);
-    return explanation;
-  }
-  TExplanation explanation = ExplainArea(row, Scope(), kView);
-  explanation.CellValue = CellValue(col, row);
-  return explanation;
-}
 
 // ---- Residues and water pollutants ----------------------------------------------------
 
@@ -233,26 +122,20 @@ std::vector<TEI_All> IndexRange() {
 }  // namespace
 
 TFormResultResiduals::TFormResultResiduals()
-    : TFormEmissionResult(TEmissionFamily::Residue, IndexRange<kEIResFirst, kEIResLast>(), true, true) {
+    : TFormEmissionResult(TEmissionFamily::Residue, IndexRange<kEIResFirst, kEIResLast>(),
+                          TFilteredProducts{&TProductCollection::CountRes, &TProductCollection::GetFilteredRes}, true) {
   setObjectName(QStringLiteral("FormResultResiduals"));
 }
 
 QString TFormResultResiduals::GetTitle() const { return _("Reststoffe"); }
 
-std::vector<TBilanzProdukt*> TFormResultResiduals::ColumnProducts() const {
-  return ProjectFilteredProducts(&TProductCollection::CountRes, &TProductCollection::GetFilteredRes);
-}
-
 TFormResultSewage::TFormResultSewage()
-    : TFormEmissionResult(TEmissionFamily::Sewage, IndexRange<kEISewFirst, kEISewLast>(), true, true) {
+    : TFormEmissionResult(TEmissionFamily::Sewage, IndexRange<kEISewFirst, kEISewLast>(),
+                          TFilteredProducts{&TProductCollection::CountSew, &TProductCollection::GetFilteredSew}, true) {
   setObjectName(QStringLiteral("FormResultSewage"));
 }
 
 QString TFormResultSewage::GetTitle() const { return _("Flüssige Reststoffe"); }
-
-std::vector<TBilanzProdukt*> TFormResultSewage::ColumnProducts() const {
-  return ProjectFilteredProducts(&TProductCollection::CountSew, &TProductCollection::GetFilteredSew);
-}
 
 void RegisterOtherResultWindows() {
   TWindowManager& manager = WindowManager();

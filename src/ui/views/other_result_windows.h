@@ -1,15 +1,12 @@
 /// The result windows of costs, employment, land use, solid residues and
-/// water pollutants: one row per option of the current scenario, values read
-/// from the balance (costs, residues, water pollutants) or formed from the
-/// processes' turnovers when painted (employment, land use).
+/// water pollutants: one row per option of the current scenario, each over
+/// its result model.
 #ifndef UI_VIEWS_OTHER_RESULT_WINDOWS_H
 #define UI_VIEWS_OTHER_RESULT_WINDOWS_H
 
 #include "ui/views/air_result_windows.h"
 
 #include <set>
-#include <string>
-#include <vector>
 
 class QLabel;
 
@@ -24,30 +21,14 @@ class TFormResultCost : public TFormResult {
  public:
   TFormResultCost();
   QString GetTitle() const override;
-  QString GetColumnName(int col) const override;
-  /// Three columns; five while the window shows an energy-system scenario.
-  int GetColumnCount() const override { return FIsEMScenario ? 5 : 3; }
-  const TSimpleUnit& Unit() const override;
-  /// The currency per display unit of energy for costs for the specific
-  /// cost (column 5), the currency otherwise.
-  const TSimpleUnit& ColumnUnit(int col) const override;
+  TCostResultModel& CostModel() const { return static_cast<TCostResultModel&>(Model()); }
   /// Whether the scenario of the last refresh is an energy-system scenario.
-  bool IsEMScenario() const { return FIsEMScenario; }
+  bool IsEMScenario() const { return CostModel().IsEMScenario(); }
   /// The cost tables behind a cell: internal costs (column 1), external
   /// costs of the scope (column 2) or both (column 3); the option's
   /// investment listing (column 4) and its internal costs per energy
   /// demanded (column 5).
   void Explain(int col, int row) override;
-  /// Cost cells are explained by their tables, not by contributions.
-  TExplanation ExplainCell(int col, int row) const override;
-
- protected:
-  void BindColumns() override;
-  double ItemValue(int col, int opt, TScope scope) const override;
-  TCompleteness ItemCompleteness(int col, int opt) const override;
-
- private:
-  bool FIsEMScenario = false;
 };
 
 /// Direct, investive, fixed-cost and variable-cost employment of each option
@@ -58,10 +39,6 @@ class TFormResultEmployment : public TFormResult {
  public:
   TFormResultEmployment();
   QString GetTitle() const override;
-  QString GetColumnName(int col) const override;
-  int GetColumnCount() const override { return 5; }
-  const TSimpleUnit& Unit() const override;
-  TExplanation ExplainCell(int col, int row) const override;
   /// The NACE divisions of the counted plants' costs that have no employment
   /// factor in the active cost set, as the last refresh found them.
   const std::set<int>& MissingFactorDivisions() const { return FMissing; }
@@ -70,8 +47,6 @@ class TFormResultEmployment : public TFormResult {
 
  protected:
   bool RefreshForCurrentScenario() override;
-  double ItemValue(int col, int opt, TScope scope) const override;
-  TCompleteness ItemCompleteness(int col, int opt) const override;
 
  private:
   /// Looks for plants without yearly output and costs without factors; the
@@ -89,14 +64,6 @@ class TFormResultOther : public TFormResult {
  public:
   TFormResultOther();
   QString GetTitle() const override;
-  QString GetColumnName(int col) const override;
-  int GetColumnCount() const override { return 1; }
-  const TSimpleUnit& Unit() const override;
-  TExplanation ExplainCell(int col, int row) const override;
-
- protected:
-  double ItemValue(int col, int opt, TScope scope) const override;
-  TCompleteness ItemCompleteness(int col, int opt) const override;
 };
 
 /// Solid residues: the catalogue's residues, then the project's residue products.
@@ -106,9 +73,6 @@ class TFormResultResiduals : public TFormEmissionResult {
  public:
   TFormResultResiduals();
   QString GetTitle() const override;
-
- protected:
-  std::vector<TBilanzProdukt*> ColumnProducts() const override;
 };
 
 /// Water pollutants: the catalogue's pollutants, then the project's own.
@@ -118,9 +82,6 @@ class TFormResultSewage : public TFormEmissionResult {
  public:
   TFormResultSewage();
   QString GetTitle() const override;
-
- protected:
-  std::vector<TBilanzProdukt*> ColumnProducts() const override;
 };
 
 /// Puts the factories of the cost, employment, area, residue and water

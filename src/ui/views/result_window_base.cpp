@@ -2,24 +2,18 @@
 
 #include "core/context.h"
 #include "core/html_writer.h"
-#include "core/lirvo_collection.h"
 #include "core/number_format.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
-#include "core/unit_table.h"
 #include "core/units.h"
 #include "project/balance.h"
 #include "project/result_evaluator.h"
 #include "project/scenario.h"
-#include "refdata/product_collection.h"
-#include "ui/framework/event_tables.h"
 #include "ui/framework/html_viewer.h"
+#include "ui/framework/table_grid.h"
 #include "ui/framework/ui_text.h"
-#include "ui/views/short_number_table.h"
 
 #include <QButtonGroup>
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -32,25 +26,12 @@ namespace lirvo {
 
 namespace {
 
-// Completeness colours of the result cells.
-const QColor kNothingBooked(0x80, 0x80, 0xFF);
-const QColor kUndefinedBooked(0xFF, 0x80, 0x80);
-
-constexpr int kValueColumnWidth = 84;
-
 /// Shares relative to a cell that is only the rounding noise of larger
 /// contributions would be arbitrary numbers.
 constexpr double kNoiseRatio = 1e-12;
 
 /// Characters of a share's text.
 constexpr int kShareWidth = 12;
-
-/// The current scenario as the collection holds it, without asking for a
-/// first one (the cells ask for it at every paint). Borrowed.
-const TLirvoObject* CurrentScenarioQuietly() {
-  const TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
-  return scenarios ? scenarios->ActObject() : nullptr;
-}
 
 int ScopeId(TScope scope) { return static_cast<int>(scope); }
 
@@ -82,16 +63,6 @@ std::optional<double> SharePercent(double part, double total, double gross) {
   if (!std::isfinite(part) || !std::isfinite(total) || total == 0) return std::nullopt;
   if (std::fabs(total) <= kNoiseRatio * std::fabs(gross)) return std::nullopt;
   return part * 100 / total;
-}
-
-std::vector<TBilanzProdukt*> ProjectFilteredProducts(int (TProductCollection::*count)() const,
-                                                     TLirvoObject* (TProductCollection::*get)(int) const) {
-  const TProductCollection* products = ProjectProducts();
-  if (!products) return {};
-  std::vector<TBilanzProdukt*> result;
-  for (int i = 0, n = (products->*count)(); i < n; ++i)
-    if (auto* product = dynamic_cast<TBilanzProdukt*>((products->*get)(i))) result.push_back(product);
-  return result;
 }
 
 void WriteExplanation(TQ6CustomHtmlWriter& writer, const TExplanation& explanation, const TSimpleUnit& unit) {
@@ -143,7 +114,8 @@ void WriteExplanation(TQ6CustomHtmlWriter& writer, const TExplanation& explanati
 
 // ---- TFormResult ----------------------------------------------------------------------
 
-TFormResult::TFormResult() = default;
+TFormResult::TFormResult(std::unique_ptr<TResultGridModel> model)
+    : FMadeModel(std::move(model)), FModel(FMadeModel.get()) {}
 
 TFormResult::~TFormResult() = default;
 
@@ -172,54 +144,18 @@ void TFormResult::BuildControls() {
   AddTopControls(*topRow);
   layout->addLayout(topRow);
 
-  tblResult = new TShortNumberTable(this);
+  tblResult = new TQ6BasicTable(std::move(FMadeModel), this);
   tblResult->setObjectName(QStringLiteral("tblResult"));
   tblResult->SetCanInsert(false);
-  tblResult->SetCanPaste(false);
   tblResult->SetCanImport(false);
   tblResult->SetCanExport(true);
   tblResult->SetHeaderLines(2);
-  tblResult->OnGetCanEdit = [](int, int) { return TCanEdit::ce_ReadOnly; };
-  tblResult->OnGetColType = [](int col) { return col == 0 ? TColType::ct_String : TColType::ct_Double; };
-  tblResult->OnGetColWidth = [this](int col, int& width) {
-    if (col == 0) return;
-    // A long name ("CO2-Äquivalent") keeps to one line of the heading.
-    const QFontMetrics metrics(tblResult->horizontalHeader()->font());
-    width = std::max(kValueColumnWidth, metrics.horizontalAdvance(GetColumnName(col)) + 16);
-  };
-  tblResult->OnGetColName = [this](int col) { return ColumnHeading(col); };
-  tblResult->OnGetRowName = [this](int row) { return RowName(row); };
-  tblResult->OnGetCellData = [this](int col, int row, TQ6CellInfo& cell) {
-    if (!ShowsValues()) {
-      cell.ct = TColType::ct_String;  // no value: the results are another scenario's or not computed
-      return;
-    }
-    const double value = CellValue(col, row) * ColumnUnit(col).w();
-    if (!std::isfinite(value)) {
-      // An undefined result (a division without a divisor) is no number to show.
-      cell.ct = TColType::ct_String;
-      cell.ciName = QStringLiteral("n/a");
-      return;
-    }
-    cell.ciFloat = value;
-  };
-  tblResult->OnGetCustomColor = [this](int col, int row, QColor& colour) {
-    if (col < 1 || row < 1 || !ShowsValues()) return;
-    switch (CellCompleteness(col, row)) {
-      case TCompleteness::cpNone: colour = kNothingBooked; break;
-      case TCompleteness::cpPart: colour = kUndefinedBooked; break;
-      default: break;
-    }
-  };
-  tblResult->OnDoExplain = [this](int col, int row) { Explain(col, row); };
-  tblResult->RebuildPopupMenu();
+  tblResult->AddExplainMenuItem([this](int col, int row) { Explain(col, row); });
   layout->addWidget(tblResult, 1);
   resize(860, 360);  // the designed size the MDI area gives a new frame
 
   connect(FScopeGroup, &QButtonGroup::idClicked, this, [this](int id) { ScopeClicked(id); });
 }
-
-TGridModel& TFormResult::Model() const { return tblResult->Model(); }
 
 QRadioButton& TFormResult::ScopeButton(TScope scope) const {
   return *FScopeButtons[static_cast<std::size_t>(ScopeId(scope))];
@@ -231,10 +167,9 @@ void TFormResult::SetScope(TScope scope) {
 }
 
 void TFormResult::ScopeClicked(int id) {
-  FScope = static_cast<TScope>(id);
   // Every scope is booked by the balance: only results out of date need a run.
   if (GetActScenario() && Q6().CalcState() != TCalcState::ResultsComputed) CalcBalance();
-  tblResult->Redraw();
+  FModel->SetScope(static_cast<TScope>(id));
 }
 
 QString TFormResult::ScopeText(TScope scope) const {
@@ -249,31 +184,8 @@ QString TFormResult::ScopeText(TScope scope) const {
   return _("total");
 }
 
-TScenario* TFormResult::BoundScenario() const {
-  if (FScenario.IsNull()) return nullptr;
-  const TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
-  if (!scenarios) return nullptr;
-  return dynamic_cast<TScenario*>(scenarios->GetLirvoObjectByGUID(FScenario));
-}
-
-bool TFormResult::ShowsValues() const {
-  const TScenario* bound = BoundScenario();
-  return bound && bound == CurrentScenarioQuietly() && bound->CountOptions() == FOptionRows &&
-         Q6().CalcState() == TCalcState::ResultsComputed;
-}
-
-double TFormResult::CellValue(int col, int row) const {
-  if (col < 1 || col > GetColumnCount() || row < 1 || row > FOptionRows) return 0;
-  return ItemValue(col, row, FScope);
-}
-
-TCompleteness TFormResult::CellCompleteness(int col, int row) const {
-  if (col < 1 || col > GetColumnCount() || row < 1 || row > FOptionRows) return TCompleteness::cpNone;
-  return ItemCompleteness(col, row);
-}
-
 void TFormResult::Explain(int col, int row) {
-  if (col < 1 || col > GetColumnCount() || row < 1 || row > FOptionRows || !ShowsValues()) return;
+  if (col < 1 || col > GetColumnCount() || row < 1 || row > OptionRows() || !ShowsValues()) return;
   switch (CellCompleteness(col, row)) {
     case TCompleteness::cpNone:
       Q6().UI().ShowMessage(Tr("Es gibt keine Beiträge, die erklärt werden müssen"));
@@ -289,29 +201,12 @@ void TFormResult::Explain(int col, int row) {
   const std::string title =
       TrFormatArgs("Erkläre Wert für '%s' bei Option '%s'; Betrachtungshorizont '%s'",
                    {GetColumnName(col).toStdString(), scenario ? scenario->GetOptionName(row) : std::string(),
-                    ScopeText(FScope).toStdString()});
+                    ScopeText(Scope()).toStdString()});
   const TSimpleUnit& unit = Unit();
   TFormHtmlViewer* report = ShowReport(ToQString(title), THtmlStyle::hstHeader3, [&](TQ6CustomHtmlWriter& writer) {
     WriteExplanation(writer, explanation, unit);
   });
   if (report) report->SetAlert(!explanation.AddsUp());
-}
-
-const TSimpleUnit& TFormResult::Unit() const { return UnitMass(); }
-
-QString TFormResult::GetUnitLabel() const { return ToQString(Unit().BracketName()); }
-
-const TSimpleUnit& TFormResult::ColumnUnit(int /*col*/) const { return Unit(); }
-
-QString TFormResult::ColumnHeading(int col) const {
-  if (col == 0) return _("Option") + QLatin1Char('\n') + GetUnitLabel();
-  return GetColumnName(col) + QLatin1Char('\n') + ToQString(ColumnUnit(col).BracketName());
-}
-
-QString TFormResult::RowName(int row) const {
-  const TScenario* scenario = BoundScenario();
-  if (!scenario || row < 1 || row > scenario->CountOptions()) return {};
-  return ToQString(scenario->GetOptionName(row));
 }
 
 bool TFormResult::RefreshForCurrentScenario() {
@@ -321,62 +216,40 @@ bool TFormResult::RefreshForCurrentScenario() {
 }
 
 void TFormResult::Bind() {
-  const TScenario* scenario = GetActScenario();
-  FScenario = scenario ? scenario->GetGUID() : NullGUID;
-  FOptionRows = scenario ? scenario->CountOptions() : 0;
-  BindColumns();
+  FModel->Bind(GetActScenario());
 
   // The local scope exists only where result view 1 filters by location or sector.
   const bool filtered = HasResultEvaluators() && ResultEvaluator(1).HasFilter();
   const bool wasFiltered = rgScope->isEnabled() && FScopeGroup->checkedId() >= 0;
   FScopeButtons[0]->setText(ScopeText(TScope::sc_Local));
   rgScope->setEnabled(filtered);
+  TScope scope = FModel->Scope();
   if (!filtered)
-    FScope = TScope::sc_Total;
+    scope = TScope::sc_Total;
   else if (!wasFiltered)
-    FScope = TScope::sc_Local;
-  ScopeButton(FScope).setChecked(true);
-
-  tblResult->SetColCount(GetColumnCount() + 1);
-  tblResult->SetRowLimit(FOptionRows + 1);
-  Model().Reset();
+    scope = TScope::sc_Local;
+  ScopeButton(scope).setChecked(true);
+  FModel->SetScope(scope);
 }
-
-void TFormResult::BindColumns() {}
 
 void TFormResult::AddTopControls(QBoxLayout& /*row*/) {}
 
 void TFormResult::UpDateUnit(const TEinheit& unit) {
   TResultWindow::UpDateUnit(unit);
-  tblResult->Redraw();
+  // The values and headings read in the display units.
+  FModel->Repaint();
 }
 
 void TFormResult::CalcStateChanged(TCalcState state) {
   TResultWindow::CalcStateChanged(state);
   if (state == TCalcState::ResultsComputed && ShowsValues()) MarkOutOfDate(false);
-  tblResult->Redraw();
 }
 
 void TFormResult::ProjectReplaced() {
   TResultWindow::ProjectReplaced();
   // The scenario of another project is not this window's: no values until a refresh.
-  FScenario = NullGUID;
+  FModel->Unbind();
   MarkOutOfDate(true);
-  tblResult->Redraw();
-}
-
-// ---- TFormProductResult ---------------------------------------------------------------
-
-TBilanzProdukt* TFormProductResult::Product(int i) const {
-  if (i < 0 || i >= ProductCount()) return nullptr;
-  const TProductCollection* products = ProjectProducts();
-  if (!products) return nullptr;
-  return dynamic_cast<TBilanzProdukt*>(products->GetLirvoObjectByGUID(FProducts[static_cast<std::size_t>(i)]));
-}
-
-void TFormProductResult::BindColumns() {
-  FProducts.clear();
-  for (const TBilanzProdukt* product : ColumnProducts()) FProducts.push_back(product->GetGUID());
 }
 
 }  // namespace lirvo

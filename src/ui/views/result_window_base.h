@@ -1,15 +1,14 @@
-/// The base of the result tables: one row per option of the current scenario,
-/// one column per result item, for the scope chosen in the window; the values
-/// are read from the balance's result stores at every paint. Also the
+/// The base of the result table windows: a table over a result model
+/// (result_grid_models.h) with the scope chosen in the window. Also the
 /// explanation of a cell: the contributions behind its value, written as an
 /// HTML report.
 #ifndef UI_VIEWS_RESULT_WINDOW_BASE_H
 #define UI_VIEWS_RESULT_WINDOW_BASE_H
 
-#include "core/guid.h"
 #include "project/result_figures.h"
 #include "refdata/balance_products.h"
 #include "ui/framework/result_window.h"
+#include "ui/views/result_grid_models.h"
 
 #include <QString>
 
@@ -28,11 +27,8 @@ class QRadioButton;
 namespace lirvo {
 
 class TEinheit;
-class TLirvoObject;
-class TProductCollection;
 class TQ6CustomHtmlWriter;
-class TQ6Table;
-class TGridModel;
+class TQ6BasicTable;
 class TScenario;
 class TSimpleUnit;
 
@@ -49,16 +45,10 @@ std::optional<double> SharePercent(double part, double total, double gross = 0);
 /// their turnover, and the bold row "Summe".
 void WriteExplanation(TQ6CustomHtmlWriter& writer, const TExplanation& explanation, const TSimpleUnit& unit);
 
-/// The balance products of one of the project's filtered product lists,
-/// read through `count` and `get` (CountAir and GetFilteredAir, say); none
-/// without a project.
-std::vector<TBilanzProdukt*> ProjectFilteredProducts(int (TProductCollection::*count)() const,
-                                                     TLirvoObject* (TProductCollection::*get)(int) const);
-
-/// A result table window. It binds itself at every refresh to the scenario
-/// that is current then: its rows are that scenario's options, and the cells
-/// show values only while that scenario's results are the ones computed, so
-/// the numbers of one scenario never appear under the options of another.
+/// A result table window. It binds its table's model at every refresh to the
+/// scenario that is current then; what the cells show and when is the
+/// model's (TResultGridModel). The window chooses the model, offers the
+/// scope and the explanations, and keeps its caption current.
 ///
 /// Grid coordinates: column 0 names the options, columns 1..GetColumnCount()
 /// the result items; row r (1..options) is option r.
@@ -76,70 +66,63 @@ class TFormResult : public TResultWindow {
     return window;
   }
 
-  TQ6Table& Table() const { return *tblResult; }
-  TGridModel& Model() const;
-  TScope Scope() const { return FScope; }
+  TQ6BasicTable& Table() const { return *tblResult; }
+  TResultGridModel& Model() const { return *FModel; }
+  TScope Scope() const { return FModel->Scope(); }
   /// Chooses the scope as a click on its radio item does.
   void SetScope(TScope scope);
   /// The radio item of a scope (borrowed).
   QRadioButton& ScopeButton(TScope scope) const;
   /// The scenario the rows belong to; nullptr when none (or it is gone). Borrowed.
-  TScenario* BoundScenario() const;
+  TScenario* BoundScenario() const { return FModel->BoundScenario(); }
   /// The number of option rows.
-  int OptionRows() const { return FOptionRows; }
+  int OptionRows() const { return FModel->OptionRows(); }
   /// True while the cells show values: the bound scenario is the current one
   /// with as many options as rows, and its results are computed.
-  bool ShowsValues() const;
+  bool ShowsValues() const { return FModel->ShowsValues(); }
 
   /// The value of a cell in base units (0 for cells outside the items).
-  double CellValue(int col, int row) const;
-  TCompleteness CellCompleteness(int col, int row) const;
+  double CellValue(int col, int row) const { return FModel->CellValue(col, row); }
+  TCompleteness CellCompleteness(int col, int row) const { return FModel->CellCompleteness(col, row); }
   /// What the cell consists of, for the window's scope.
-  virtual TExplanation ExplainCell(int col, int row) const = 0;
+  TExplanation ExplainCell(int col, int row) const { return FModel->ExplainCell(col, row); }
   /// The table's "Erkläre Wert": a cell without contributions or with only
   /// zero contributions is not explained (a message says so); otherwise a
   /// new report window shows the explanation, red when it does not add up.
   virtual void Explain(int col, int row);
 
   /// The heading of a result column (without unit).
-  virtual QString GetColumnName(int col) const = 0;
+  QString GetColumnName(int col) const { return FModel->ItemName(col); }
   /// The number of result columns.
-  virtual int GetColumnCount() const = 0;
+  int GetColumnCount() const { return FModel->ItemCount(); }
   /// The title of the result category.
   virtual QString GetTitle() const = 0;
   /// The unit the values are shown in (borrowed).
-  virtual const TSimpleUnit& Unit() const;
+  const TSimpleUnit& Unit() const { return FModel->Unit(); }
   /// The unit in brackets, as the headings show it.
-  QString GetUnitLabel() const;
-  /// The unit the values of result column `col` are shown in: Unit() unless
-  /// a column has a unit of its own (borrowed).
-  virtual const TSimpleUnit& ColumnUnit(int col) const;
+  QString GetUnitLabel() const { return FModel->UnitLabel(); }
+  /// The unit the values of result column `col` are shown in (borrowed).
+  const TSimpleUnit& ColumnUnit(int col) const { return FModel->ColumnUnit(col); }
+  /// The number of product columns.
+  int ProductCount() const { return FModel->ProductCount(); }
+  /// The product of product column `i` (from 0); nullptr when it is gone. Borrowed.
+  TBilanzProdukt* Product(int i) const { return FModel->Product(i); }
 
   void UpDateUnit(const TEinheit& unit) override;
   void ProjectReplaced() override;
   /// Marks the window out of date when the state drops (the base's), and
-  /// current again when the bound scenario's results are computed anew;
-  /// the cells follow at once.
+  /// current again when the bound scenario's results are computed anew.
   void CalcStateChanged(TCalcState state) override;
 
  protected:
-  TFormResult();
+  /// A window over `model`, which its table will own.
+  explicit TFormResult(std::unique_ptr<TResultGridModel> model);
   /// Builds the controls and binds the window (the factory calls it once the
   /// derived window is complete).
   void Setup();
   bool RefreshForCurrentScenario() override;
-  /// Takes what a refresh of the derived window needs from the model (its
-  /// product columns); nothing in the base.
-  virtual void BindColumns();
-  /// The value of item `col` (1..GetColumnCount()) in option `opt`, `scope`,
-  /// in base units; and its completeness.
-  virtual double ItemValue(int col, int opt, TScope scope) const = 0;
-  virtual TCompleteness ItemCompleteness(int col, int opt) const = 0;
   /// The label of a scope: the view's filter for the local one.
   QString ScopeText(TScope scope) const;
-  /// The heading of grid column `col`: "Option" or the column's name, a line
-  /// break and the unit in brackets.
-  virtual QString ColumnHeading(int col) const;
   /// Puts controls of the derived window beside the scope group; nothing in the base.
   virtual void AddTopControls(QBoxLayout& row);
 
@@ -147,37 +130,14 @@ class TFormResult : public TResultWindow {
   void BuildControls();
   void Bind();
   void ScopeClicked(int id);
-  QString RowName(int row) const;
 
   QGroupBox* rgScope = nullptr;
   QButtonGroup* FScopeGroup = nullptr;
   std::array<QRadioButton*, 3> FScopeButtons{};
-  TQ6Table* tblResult = nullptr;
-  TScope FScope = TScope::sc_Total;
-  TGUID FScenario;
-  int FOptionRows = 0;
-};
-
-/// A result window whose columns go on with products of the project's
-/// product collection after the fixed items. The product columns are the
-/// products of its list at the last refresh, held by GUID.
-class TFormProductResult : public TFormResult {
-  Q_OBJECT
-
- public:
-  /// The number of product columns.
-  int ProductCount() const { return static_cast<int>(FProducts.size()); }
-  /// The product of product column `i` (from 0); nullptr when it is gone. Borrowed.
-  TBilanzProdukt* Product(int i) const;
-
- protected:
-  TFormProductResult() = default;
-  void BindColumns() override;
-  /// The products the columns show, in column order (borrowed).
-  virtual std::vector<TBilanzProdukt*> ColumnProducts() const = 0;
-
- private:
-  std::vector<TGUID> FProducts;
+  TQ6BasicTable* tblResult = nullptr;
+  /// The table's model: owned here until the table is built, then by the table.
+  std::unique_ptr<TResultGridModel> FMadeModel;
+  TResultGridModel* FModel;
 };
 
 }  // namespace lirvo

@@ -2,35 +2,28 @@
 
 #include "core/context.h"
 #include "core/html_writer.h"
-#include "core/lirvo_collection.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/units.h"
 #include "processes/process.h"
-#include "processes/process_collection.h"
 #include "project/balance.h"
+#include "project/result_figures.h"
 #include "project/scenario.h"
-#include "ui/framework/event_tables.h"
 #include "ui/framework/html_viewer.h"
+#include "ui/framework/table_grid.h"
 #include "ui/framework/ui_text.h"
 #include "ui/framework/window_manager.h"
-#include "ui/views/short_number_table.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
-#include <optional>
-#include <tuple>
 
 namespace lirvo {
 
 namespace {
-
-constexpr int kFirstOptionColumn = 3;
 
 /// The share of `part` in `total` in percent as text; "n/a" where a share
 /// means nothing (a total of 0 or either not a number).
@@ -53,24 +46,6 @@ void WriteRow(TQ6HtmlTable& table, const std::string& name, double amount, const
 
 }  // namespace
 
-// ---- The list ------------------------------------------------------------------------
-
-void SortTurnoverItems(std::vector<TTurnoverItem>& items, TTurnoverSort order) {
-  const auto key = [order](const TTurnoverItem& item) {
-    switch (order) {
-      case TTurnoverSort::Alpha: return std::tie(item.ProcName, item.ProcName);
-      case TTurnoverSort::Product: return std::tie(item.Product, item.ProcName);
-      default: return std::tie(item.UnitName, item.ProcName);
-    }
-  };
-  std::stable_sort(items.begin(), items.end(), [&](const TTurnoverItem& a, const TTurnoverItem& b) {
-    if (order != TTurnoverSort::Value) return key(a) < key(b);
-    if (a.UnitName != b.UnitName) return a.UnitName < b.UnitName;
-    if (a.Turnover != b.Turnover) return a.Turnover > b.Turnover;
-    return a.ProcName < b.ProcName;
-  });
-}
-
 // ---- The window ----------------------------------------------------------------------
 
 TFormTurnover::TFormTurnover() {
@@ -84,44 +59,15 @@ TFormTurnover::~TFormTurnover() = default;
 void TFormTurnover::BuildControls() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  TblTurnover = new TShortNumberTable(this);
+  auto model = std::make_unique<TTurnoverModel>();
+  FModel = model.get();
+  TblTurnover = new TQ6BasicTable(std::move(model), this);
   TblTurnover->setObjectName(QStringLiteral("TblTurnover"));
   TblTurnover->SetCanInsert(false);
-  TblTurnover->SetCanPaste(false);
   TblTurnover->SetCanImport(true);
   TblTurnover->SetCanExport(true);
-  TblTurnover->OnGetCanEdit = [](int, int) { return TCanEdit::ce_ReadOnly; };
-  TblTurnover->OnGetColType = [](int col) {
-    return col < kFirstOptionColumn ? TColType::ct_String : TColType::ct_Double;
-  };
-  TblTurnover->OnGetColWidth = [](int col, int& width) {
-    if (col == 0) width = 200;
-    if (col == 1) width = 120;
-    if (col == 2) width = 56;  // room for the heading
-  };
-  TblTurnover->OnGetColName = [this](int col) { return ColumnName(col); };
-  TblTurnover->OnGetRowName = [this](int row) {
-    if (row < 1 || row > static_cast<int>(TurnoverList.size())) return QString();
-    return ToQString(TurnoverList[static_cast<std::size_t>(row - 1)].ProcName);
-  };
-  TblTurnover->OnGetCellData = [this](int col, int row, TQ6CellInfo& cell) {
-    if (row < 1 || row > static_cast<int>(TurnoverList.size()) || !RowProcess(row)) {
-      cell.ct = TColType::ct_String;
-      return;
-    }
-    const TTurnoverItem& item = TurnoverList[static_cast<std::size_t>(row - 1)];
-    if (col == 1) {
-      cell.ciName = ToQString(item.Product);
-    } else if (col == 2) {
-      cell.ciName = ToQString(item.UnitName);
-    } else if (!ShowsValues()) {
-      cell.ct = TColType::ct_String;  // the turnovers held now are not this scenario's
-    } else {
-      cell.ciFloat = CellValue(col, row);
-    }
-  };
-  TblTurnover->OnDoExplain = [this](int col, int row) { Explain(col, row); };
-  TblTurnover->RebuildPopupMenu();
+  TblTurnover->SetHeaderLines(1);
+  TblTurnover->AddExplainMenuItem([this](int col, int row) { Explain(col, row); });
 
   QMenu* sortMenu = TblTurnover->PopupMenu()->addMenu(_("Sortieren"));
   sortMenu->setObjectName(QStringLiteral("miSort"));
@@ -154,90 +100,27 @@ void TFormTurnover::BuildControls() {
   resize(638, 385);
 }
 
-TGridModel& TFormTurnover::Model() const { return TblTurnover->Model(); }
-
-TScenario* TFormTurnover::BoundScenario() const {
-  if (FActScen.IsNull()) return nullptr;
-  const TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
-  if (!scenarios) return nullptr;
-  return dynamic_cast<TScenario*>(scenarios->GetLirvoObjectByGUID(FActScen));
-}
-
-bool TFormTurnover::ShowsValues() const {
-  const TScenario* bound = BoundScenario();
-  return bound && bound == TurnoverScenario() && bound->CountOptions() == FOptions;
-}
-
-TProzess* TFormTurnover::RowProcess(int row) const {
-  if (row < 1 || row > static_cast<int>(TurnoverList.size())) return nullptr;
-  const TProcessCollection* processes = ProjectProcesses();
-  if (!processes) return nullptr;
-  return dynamic_cast<TProzess*>(
-      processes->GetLirvoObjectByGUID(TurnoverList[static_cast<std::size_t>(row - 1)].Proc));
-}
-
-double TFormTurnover::CellValue(int col, int row) const {
-  const int opt = col - kFirstOptionColumn + 1;
-  TProzess* process = RowProcess(row);
-  if (!process || opt < 1 || opt > FOptions) return 0;
-  return ShownTurnover(*process, opt, process->ErzeugnisEinheit().w());
-}
-
-QString TFormTurnover::ColumnName(int col) const {
-  switch (col) {
-    case 0: return _("Prozess");
-    case 1: return _("Produkt");
-    case 2: return _("Einheit");
-    default: break;
-  }
-  const TScenario* scenario = BoundScenario();
-  const int opt = col - kFirstOptionColumn + 1;
-  if (!scenario || opt < 1 || opt > FOptions) return {};
-  return ToQString(scenario->GetOptionName(opt));
-}
-
-void TFormTurnover::FillList() {
-  TurnoverList.clear();
-  const TProcessCollection* processes = ProjectProcesses();
-  if (processes && FOptions > 0) {
-    processes->ForEachProcess([&](TProzess& process) {
-      const std::vector<double> turnovers = OptionTurnovers(process, FOptions);
-      if (!IsListedTurnover(turnovers, process.ErzeugnisEinheit().w(), minValue)) return;
-      TurnoverList.push_back(
-          {process.GetName(), process.ErzeugnisName(), process.ErzeugnisEinheitName(), turnovers[0], process.GetGUID()});
-    });
-  }
-  TblTurnover->SetRowLimit(static_cast<int>(TurnoverList.size()) + 1);
-}
-
-void TFormTurnover::Bind() {
-  const TScenario* scenario = GetActScenario();
-  FActScen = scenario ? scenario->GetGUID() : NullGUID;
-  FOptions = scenario ? scenario->CountOptions() : 0;
-  TblTurnover->SetColCount(kFirstOptionColumn + FOptions);
-  FillList();
-  ApplySort(FSort);
-}
-
 bool TFormTurnover::RefreshForCurrentScenario() {
   const bool computed = GetActScenario() && CalcBalance();
-  Bind();
+  FModel->Bind(GetActScenario());
+  ShowSortOrder();
   return computed && ShowsValues();
 }
 
 TCalcState TFormTurnover::NeededCalcState() const { return TCalcState::TurnoversComputed; }
 
-void TFormTurnover::ApplySort(TTurnoverSort order) {
-  FSort = order;
-  SortTurnoverItems(TurnoverList, order);
+void TFormTurnover::ShowSortOrder() {
+  const TTurnoverSort order = FModel->SortOrder();
   miSortAlpha->setChecked(order == TTurnoverSort::Alpha);
   miSortProduct->setChecked(order == TTurnoverSort::Product);
   miSortUnit->setChecked(order == TTurnoverSort::Unit);
   miSortValue->setChecked(order == TTurnoverSort::Value);
-  Model().Reset();
 }
 
-void TFormTurnover::Sort(TTurnoverSort order) { ApplySort(order); }
+void TFormTurnover::Sort(TTurnoverSort order) {
+  FModel->Sort(order);
+  ShowSortOrder();
+}
 
 QAction* TFormTurnover::SortAction(TTurnoverSort order) const {
   switch (order) {
@@ -251,9 +134,8 @@ QAction* TFormTurnover::SortAction(TTurnoverSort order) const {
 
 void TFormTurnover::SetHideSmallValues(bool hide) {
   miHideSmallValues->setChecked(hide);
-  minValue = hide ? 1.0 : 0.0;
-  FillList();
-  ApplySort(TTurnoverSort::Alpha);
+  FModel->SetHideSmallValues(hide);
+  ShowSortOrder();
 }
 
 void TFormTurnover::HeadingClicked(int col) {
@@ -266,10 +148,10 @@ void TFormTurnover::HeadingClicked(int col) {
 }
 
 void TFormTurnover::Explain(int col, int row) {
-  const int opt = col - kFirstOptionColumn + 1;
+  const int opt = FModel->OptionOf(col);
   TProzess* process = RowProcess(row);
   const TScenario* scenario = BoundScenario();
-  if (!process || !scenario || opt < 1 || opt > FOptions || !ShowsValues()) return;
+  if (!process || !scenario || opt == 0 || !ShowsValues()) return;
   const TTurnoverExplanation explanation = ExplainTurnover(*process, *scenario, opt);
   const double w = process->ErzeugnisEinheit().w();
   const std::string unit = process->ErzeugnisEinheitName();
@@ -310,21 +192,20 @@ void TFormTurnover::Explain(int col, int row) {
 
 void TFormTurnover::UpDateUnit(const TEinheit& unit) {
   TResultWindow::UpDateUnit(unit);
-  TblTurnover->Redraw();
+  // The turnovers read in the display units of the products.
+  FModel->Repaint();
 }
 
 void TFormTurnover::CalcStateChanged(TCalcState state) {
   TResultWindow::CalcStateChanged(state);
   if (static_cast<int>(state) >= static_cast<int>(TCalcState::TurnoversComputed) && ShowsValues())
     MarkOutOfDate(false);
-  TblTurnover->Redraw();
 }
 
 void TFormTurnover::ProjectReplaced() {
   TResultWindow::ProjectReplaced();
-  FActScen = NullGUID;
+  FModel->Unbind();
   MarkOutOfDate(true);
-  TblTurnover->Redraw();
 }
 
 void RegisterTurnoverWindow() {

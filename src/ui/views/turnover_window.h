@@ -8,6 +8,7 @@
 #include "core/guid.h"
 #include "project/result_figures.h"
 #include "ui/framework/result_window.h"
+#include "ui/views/turnover_model.h"
 
 #include <QString>
 
@@ -19,31 +20,12 @@ class QAction;
 namespace lirvo {
 
 class TProzess;
-class TQ6Table;
-class TGridModel;
+class TQ6BasicTable;
 class TScenario;
 
-/// One row of the turnover list.
-struct TTurnoverItem {
-  std::string ProcName;
-  std::string Product;
-  std::string UnitName;
-  /// The turnover of option 1 in base units (the key of the amount order).
-  double Turnover = 0;
-  /// The process, held by GUID so that a deleted one shows nothing.
-  TGUID Proc;
-};
-
-enum class TTurnoverSort { Alpha, Product, Unit, Value };
-
-/// Sorts the rows: by name; by product, then name; by unit, then name; by
-/// unit, then turnover largest first, then name. Names compare by bytes.
-void SortTurnoverItems(std::vector<TTurnoverItem>& items, TTurnoverSort order);
-
-/// The turnover table. The rows and option columns belong to the scenario the
-/// window was filled for; the cells read the turnovers at every paint, and
-/// only while those are that scenario's (computed for it, and no other
-/// scenario computed since). Opening it again refills it for the current
+/// The turnover window: a table over a turnover model (turnover_model.h),
+/// bound to the scenario the window was filled for, with the sort orders and
+/// the filter in its popup. Opening it again refills it for the current
 /// scenario.
 ///
 /// Grid: column 0 the process, 1 the product, 2 the unit, 3.. the options;
@@ -55,21 +37,21 @@ class TFormTurnover : public TResultWindow {
   TFormTurnover();
   ~TFormTurnover() override;
 
-  TQ6Table& Table() const { return *TblTurnover; }
-  TGridModel& Model() const;
-  const std::vector<TTurnoverItem>& Items() const { return TurnoverList; }
-  TTurnoverSort SortOrder() const { return FSort; }
-  bool HidesSmallValues() const { return minValue > 0; }
+  TQ6BasicTable& Table() const { return *TblTurnover; }
+  TTurnoverModel& Model() const { return *FModel; }
+  const std::vector<TTurnoverItem>& Items() const { return FModel->Items(); }
+  TTurnoverSort SortOrder() const { return FModel->SortOrder(); }
+  bool HidesSmallValues() const { return FModel->HidesSmallValues(); }
   /// The scenario the rows belong to; nullptr when none (or gone). Borrowed.
-  TScenario* BoundScenario() const;
-  int OptionCount() const { return FOptions; }
+  TScenario* BoundScenario() const { return FModel->BoundScenario(); }
+  int OptionCount() const { return FModel->OptionCount(); }
   /// True while the cells show values: the processes hold the bound
   /// scenario's turnovers (TurnoverScenario) with as many options as columns.
-  bool ShowsValues() const;
+  bool ShowsValues() const { return FModel->ShowsValues(); }
   /// The process of data row `row`; nullptr outside the list or when gone.
-  TProzess* RowProcess(int row) const;
+  TProzess* RowProcess(int row) const { return FModel->RowProcess(row); }
   /// The value option cell (col, row) shows, in display units.
-  double CellValue(int col, int row) const;
+  double CellValue(int col, int row) const { return FModel->CellValue(col, row); }
 
   /// Sorts the rows as the popup items do.
   void Sort(TTurnoverSort order);
@@ -94,22 +76,16 @@ class TFormTurnover : public TResultWindow {
 
  private:
   void BuildControls();
-  void FillList();
-  void Bind();
-  void ApplySort(TTurnoverSort order);
-  QString ColumnName(int col) const;
+  /// Checks the popup item of the model's sort order.
+  void ShowSortOrder();
 
-  TQ6Table* TblTurnover = nullptr;
+  TQ6BasicTable* TblTurnover = nullptr;
+  TTurnoverModel* FModel = nullptr;  ///< owned by the table
   QAction* miSortAlpha = nullptr;
   QAction* miSortProduct = nullptr;
   QAction* miSortUnit = nullptr;
   QAction* miSortValue = nullptr;
   QAction* miHideSmallValues = nullptr;
-  double minValue = 0;
-  TTurnoverSort FSort = TTurnoverSort::Alpha;
-  std::vector<TTurnoverItem> TurnoverList;
-  TGUID FActScen;
-  int FOptions = 0;
 };
 
 /// Puts the turnover window's factory into the window manager.
