@@ -107,6 +107,7 @@ TLirvoMainForm::TLirvoMainForm(const TStartPlan& plan, QWidget* parent)
   ConnectProjectCommands();
   ConnectRoutedCommands();
   ConnectOtherCommands();
+  ConnectMakerCommands();
 
   FVersionText = QStringLiteral(LIRVO_VERSION);
   InitLanguageMenu();

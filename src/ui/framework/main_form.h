@@ -184,6 +184,10 @@ class TLirvoMainForm : public QMainWindow {
   void ConnectProjectCommands();
   void ConnectRoutedCommands();
   void ConnectOtherCommands();
+  /// The maker's commands of the Extras menu.
+  void ConnectMakerCommands();
+  /// "Umrechnung Kosten": asks the factor and scales every cost of the project.
+  void AdjustCosts();
   // The export and import commands of the outside formats (exchange_commands.cpp).
   void UpdateEditActions();
   void UpdateDataActions();
