@@ -342,6 +342,42 @@ void TEMScenarioOption::SetPPHours(int i, double r) {
   ObjectChanged();
 }
 
+bool TEMScenarioOption::EditTD(int i) {
+  if (i < 1 || i > AnzahlTD()) return false;
+  TProcessChoice choice;
+  choice.Kind = TSupplierKind::EnergyTransport;
+  choice.Process = GetTDProcess(i);
+  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK) return false;
+  auto* process = dynamic_cast<TProzess*>(choice.Process);
+  if (process == nullptr || process == GetTDProcess(i)) return false;
+  if (dynamic_cast<TTransport*>(process) == nullptr) {
+    Q6().UI().ShowMessage(TrFormat("%s kann (hier) nicht eingefügt werden.", process->GetName()));
+    return false;
+  }
+  SetTDObject(i, process);
+  CalcSum();
+  ObjectChanged();
+  return true;
+}
+
+bool TEMScenarioOption::EditPP(int i) {
+  if (i < 1 || i > AnzahlPP()) return false;
+  TProcessChoice choice;
+  choice.Kind = TSupplierKind::Energy;
+  choice.Process = GetPPObject(i);
+  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK) return false;
+  auto* process = dynamic_cast<TProzess*>(choice.Process);
+  if (process == nullptr || process == GetPPObject(i)) return false;
+  if (dynamic_cast<TUmwandlung*>(process) == nullptr) {
+    Q6().UI().ShowMessage(TrFormat("%s kann (hier) nicht eingefügt werden.", process->GetName()));
+    return false;
+  }
+  SetPPObject(i, process);
+  CalcSum();
+  ObjectChanged();
+  return true;
+}
+
 void TEMScenarioOption::SetPPObject(int i, TProzess* process) {
   CheckPP(i, "TEMScenarioOption.SetPPObject");
   PPSlot(i).SetLinkObject(process);

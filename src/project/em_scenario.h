@@ -200,6 +200,12 @@ class TEMScenarioOption : public TScenarioOption {
   /// Clears used slot i, moves the later used links down; CalcSum.
   /// ERangeError outside 1..20; nothing for an unused slot.
   void DeleteTD(int i);
+  /// Lets the user choose another energy-transport process for used slot i
+  /// in the process choice, preset with the current one; on OK the link
+  /// takes it, the losses and line counts follow and the option counts as
+  /// changed. True when the link changed; nothing outside the used slots. A
+  /// process that is no transport is refused with a message.
+  bool EditTD(int i);
   /// The loss of slot i in demand kind `dt`: pipelines count for the thermal
   /// kinds, electric lines for the electric kinds.
   double TDLoss(int i, TDemandTyp dt) const;
@@ -224,6 +230,10 @@ class TEMScenarioOption : public TScenarioOption {
   void InsertPP(int i, TProzess* process);
   /// As DeleteTD for the plant slots.
   void DeletePP(int i);
+  /// As EditTD for plant slot i, over energy processes; a process that is no
+  /// conversion can't run as a plant and is refused with a message. The
+  /// whole balance of the option follows.
+  bool EditPP(int i);
 
   // ---- Balance -----------------------------------------------------------------------
 

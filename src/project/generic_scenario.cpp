@@ -8,6 +8,8 @@
 #include "core/translate.h"
 #include "core/unit_table.h"
 #include "core/value_checks.h"
+#include "processes/process.h"
+#include "processes/services.h"
 #include "refdata/balance_products.h"
 #include "refdata/energy_carriers.h"
 
@@ -97,6 +99,25 @@ std::optional<TLirvoDemand> DemandGroupOf(const TLirvoObject& process) {
   return std::nullopt;
 }
 
+bool FitsDemandOnPaste(const TLirvoObject& object, TLirvoDemand group) {
+  const auto* process = dynamic_cast<const TProzess*>(&object);
+  if (process == nullptr) return false;
+  const TLirvoObject* product = process->GetErzeugnis();
+  switch (group) {
+    case TLirvoDemand::gdEnergy: return dynamic_cast<const TEnergietraeger*>(product) != nullptr;
+    case TLirvoDemand::gdMaterial:
+      return dynamic_cast<const TMaterial*>(product) != nullptr || dynamic_cast<const TMateriellerET*>(product) != nullptr;
+    case TLirvoDemand::gdGoods: return &process->ErzeugnisEinheit() == &UnitGoodsTransport();
+    case TLirvoDemand::gdPerson: return &process->ErzeugnisEinheit() == &UnitPersonTransport();
+    // The general service shares its class with the money service's base; a
+    // money service is no residue treatment.
+    case TLirvoDemand::gdResiduals:
+      return dynamic_cast<const TQ6BasicService*>(process) != nullptr && !IsKindOf(*process, kTagTMoneyService);
+    case TLirvoDemand::gdMoney: return IsKindOf(*process, kTagTMoneyService);
+  }
+  return false;
+}
+
 // ---- TLirvoScenarioOption -----------------------------------------------------------------
 
 TLirvoScenarioOption::TLirvoScenarioOption() {
@@ -151,6 +172,13 @@ void TLirvoScenarioOption::SetDemand(TLirvoDemand group, int i, double value) {
   if (i < 0 || i >= list.Count()) return;
   CheckQuantity(value, "Demand " + std::to_string(i + 1) + " of '" + GetName() + "'");
   list.SetValue(i, value);
+  ObjectChanged();
+}
+
+void TLirvoScenarioOption::SetDemandProcess(TLirvoDemand group, int i, TLirvoObject* process) {
+  TIOLink* link = GetDemandInput(group, i);
+  if (link == nullptr || process == nullptr || link->ResolveQuietly() == process) return;
+  link->SetLinkObject(process);
   ObjectChanged();
 }
 

@@ -64,6 +64,13 @@ void InstallGoodsTransport(std::unique_ptr<IGoodsTransport> answer);
 /// goods-transport answer is installed raises EQ6InternalError.
 std::optional<TLirvoDemand> DemandGroupOf(const TLirvoObject& process);
 
+/// Whether a process copied to the clipboard may be pasted into the demand
+/// list `group`: energy wants an energy carrier as output, materials a
+/// material or a material energy carrier, goods and persons an output in
+/// their transport unit, residues a general service (not a residue handler,
+/// not a money service) and money a money service. Anything that is no process fits nowhere.
+bool FitsDemandOnPaste(const TLirvoObject& object, TLirvoDemand group);
+
 /// The option of a generic scenario (tag 21190): six lists of demands, each
 /// entry an input link to a process of the project with the demand (in the
 /// group's unit) as its value. The lists always exist and belong to the option;
@@ -99,6 +106,9 @@ class TLirvoScenarioOption : public TScenarioOption {
   /// Sets the value of entry `i`; nothing out of range. A value that is not
   /// finite or beyond kMaxQuantity raises EInvalidValue (nothing changes).
   void SetDemand(TLirvoDemand group, int i, double value);
+  /// Makes `process` (borrowed) the supplier of entry `i`, its amount kept;
+  /// nothing out of range or for no process.
+  void SetDemandProcess(TLirvoDemand group, int i, TLirvoObject* process);
   /// The link of entry `i`; nullptr out of range. Borrowed.
   TIOLink* GetDemandInput(TLirvoDemand group, int i) const;
   /// The name of the process of entry `i` ("Unknown link " + i out of range).

@@ -4,11 +4,14 @@
 #include "ui/editors/scenario/em_scenario_window.h"
 
 #include "core/context.h"
+#include "core/translate.h"
 #include "core/lirvo_collection.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "core/units.h"
+#include "processes/conversion.h"
 #include "processes/process.h"
+#include "processes/transport.h"
 #include "ui/framework/event_tables.h"
 #include "ui/framework/object_window.h"
 #include "ui/framework/table_grid.h"
@@ -20,6 +23,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMenu>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -252,6 +256,85 @@ TEST_F(EMScenarioWindowOnBundledProject, OptionsChangedElsewhereAreShownAndLeave
   Scenario->EMOption(3)->DeletePP(1);
   window->UpdateObj(*Scenario->EMOption(3));
   EXPECT_EQ(window->tblSupply->Model().rowCount(), 3);
+}
+
+
+/// A process of the project of class `T` other than `other`; nullptr when none.
+template <class T>
+T* AnotherProcess(const TLirvoObject* other) {
+  const TLirvoCollection& processes = *ProjectCollection(TCollectionSlot::Processes);
+  for (int i = 0; i < processes.Count(); ++i)
+    if (auto* process = dynamic_cast<T*>(processes.Object(i)); process && process != other) return process;
+  return nullptr;
+}
+
+TEST_F(EMScenarioWindowOnBundledProject, NewAndEditChoosePlantsAndLinesInTheProcessChoice) {
+  std::unique_ptr<TFormScenarioEM> window = Open();
+  ASSERT_NE(window, nullptr);
+  TEMScenarioOption& first = *Scenario->EMOption(1);
+  const int plants = first.AnzahlPP();
+  TUmwandlung* last = first.GetPPObject(plants);
+  TUmwandlung* plant1 = first.GetPPObject(1);
+
+  // A new plant goes before the plant of the active row.
+  Settle();
+  window->tblSupply->setCurrentIndex(window->tblSupply->Model().index(0, 1));
+  Shell.UI().ScriptProcessChoices({{TChoiceResult::OK, last}});
+  window->tblSupply->FindMenuAction("MnuSupplyNew")->trigger();
+  ASSERT_EQ(first.AnzahlPP(), plants + 1);
+  EXPECT_EQ(first.GetPPObject(1), last);
+  EXPECT_EQ(first.GetPPObject(2), plant1);
+  EXPECT_EQ(first.GetPPCount(1), 1);
+  EXPECT_EQ(Shell.UI().ProcessChoices().back().Kind, TSupplierKind::Energy);
+  EXPECT_EQ(window->tblSupply->Model().rowCount(), plants + 2);
+  ExpectEdited();
+
+  // "Bearbeiten" offers the plant's process; a process that is no conversion is refused.
+  TTransport* line = first.AnzahlTD() > 0 ? first.GetTDProcess(1) : AnotherProcess<TTransport>(nullptr);
+  ASSERT_NE(line, nullptr);
+  Settle();
+  window->tblSupply->setCurrentIndex(window->tblSupply->Model().index(0, 1));
+  Shell.UI().ScriptProcessChoices({{TChoiceResult::OK, line}});
+  window->tblSupply->FindMenuAction("MnuSupplyEdit")->trigger();
+  EXPECT_EQ(Shell.UI().ProcessChoices().back().Process, last);
+  EXPECT_EQ(first.GetPPObject(1), last);
+  EXPECT_FALSE(Scenarios().Modified());
+  EXPECT_EQ(Shell.UI().Texts().back(), TrFormat("%s kann (hier) nicht eingefügt werden.", line->GetName()));
+  Shell.UI().ScriptProcessChoices({{TChoiceResult::OK, plant1}});
+  window->tblSupply->FindMenuAction("MnuSupplyEdit")->trigger();
+  EXPECT_EQ(first.GetPPObject(1), plant1);
+  ExpectEdited();
+
+  // A new line from the row "Bedarf" becomes the first link.
+  const int lines = first.AnzahlTD();
+  TTransport* other = AnotherProcess<TTransport>(line);
+  ASSERT_NE(other, nullptr);
+  Settle();
+  window->tblTransport->setCurrentIndex(window->tblTransport->Model().index(0, 3));
+  Shell.UI().ScriptProcessChoices({{TChoiceResult::OK, line}});
+  window->tblTransport->FindMenuAction("MnuTransportNew")->trigger();
+  ASSERT_EQ(first.AnzahlTD(), lines + 1);
+  EXPECT_EQ(first.GetTDProcess(1), line);
+  EXPECT_EQ(Shell.UI().ProcessChoices().back().Kind, TSupplierKind::EnergyTransport);
+  ExpectEdited();
+  // "Bearbeiten" on the link's row gives it another transport.
+  Settle();
+  window->tblTransport->setCurrentIndex(window->tblTransport->Model().index(1, 3));
+  Shell.UI().ScriptProcessChoices({{TChoiceResult::OK, other}});
+  window->tblTransport->FindMenuAction("MnuTransportEdit")->trigger();
+  EXPECT_EQ(first.GetTDProcess(1), other);
+  ExpectEdited();
+  // A plant is no line.
+  Shell.UI().ScriptProcessChoices({{TChoiceResult::OK, plant1}});
+  window->tblTransport->FindMenuAction("MnuTransportEdit")->trigger();
+  EXPECT_EQ(first.GetTDProcess(1), other);
+
+  // The menus follow the rows: on "Bedarf" there is no link to edit.
+  window->tblTransport->setCurrentIndex(window->tblTransport->Model().index(0, 3));
+  emit window->tblTransport->PopupMenu()->aboutToShow();
+  EXPECT_FALSE(window->tblTransport->FindMenuAction("MnuTransportEdit")->isEnabled());
+  EXPECT_TRUE(window->tblTransport->FindMenuAction("MnuTransportNew")->isEnabled());
+  EXPECT_TRUE(window->tblTransport->FindMenuAction("MnuTransportCopy")->isEnabled());
 }
 
 }  // namespace

@@ -9,8 +9,12 @@
 #include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "core/units.h"
+#include "core/translate.h"
+#include "exchange/clipboard/object_clipboard.h"
 #include "processes/emission_results.h"
 #include "processes/process.h"
+#include "processes/residual_handler.h"
+#include "processes/services.h"
 #include "project/balance.h"
 #include "project/generic_scenario.h"
 #include "project/result_evaluator.h"
@@ -53,6 +57,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace lirvo {
 namespace {
@@ -857,6 +862,162 @@ TEST_F(ScenarioWindowsOnBundledProject, AChangedDemandReachesTheAirAndGreenhouse
       }
   }
   EXPECT_NE(EmissionResults("test").At(eiCO2Equ, 1).GetValue(TScope::sc_Total, 1), co2Before);
+}
+
+
+// ---- The process choice and the clipboard ------------------------------------------------
+
+/// The first process of the project that is of class `T` and not of class `Not`.
+template <class T, class Not = void>
+TLirvoObject* FirstProcessOf() {
+  const TLirvoCollection& processes = *ProjectCollection(TCollectionSlot::Processes);
+  for (int i = 0; i < processes.Count(); ++i) {
+    TLirvoObject* object = processes.Object(i);
+    if (dynamic_cast<T*>(object) == nullptr) continue;
+    if constexpr (!std::is_void_v<Not>)
+      if (dynamic_cast<Not*>(object) != nullptr) continue;
+    return object;
+  }
+  return nullptr;
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, NewAndEditChooseTheSupplierInTheProcessChoice) {
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  std::unique_ptr<TFormScenarioLirvo> window = OpenEditor(*power);
+  ASSERT_NE(window, nullptr);
+  window->SetActOpt(3);
+  TLirvoScenarioOption& option = *power->GenericOption(3);
+  const int before = option.GetCountDemands(TLirvoDemand::gdEnergy);
+  ASSERT_GE(before, 2);
+  TLirvoObject* second = option.GetDemandInput(TLirvoDemand::gdEnergy, 1)->ResolveQuietly();
+  TLirvoObject* chosen = ProcessOfGroup(TLirvoDemand::gdEnergy);
+  ASSERT_NE(chosen, nullptr);
+  TQ6OneColTable& table = *window->TblEnergy;
+
+  // "Neu" on row 2 puts a demand of 0 before the entry of that row.
+  Settle();
+  table.setCurrentIndex(table.Model().index(1, 1));
+  Shell.UI().ScriptProcessChoices({{TChoiceResult::OK, chosen}});
+  table.FindMenuAction("MnuNewDemand")->trigger();
+  ASSERT_EQ(option.GetCountDemands(TLirvoDemand::gdEnergy), before + 1);
+  EXPECT_EQ(option.GetDemandInput(TLirvoDemand::gdEnergy, 1)->ResolveQuietly(), chosen);
+  EXPECT_EQ(option.GetDemand(TLirvoDemand::gdEnergy, 1), 0.0);
+  EXPECT_EQ(option.GetDemandInput(TLirvoDemand::gdEnergy, 2)->ResolveQuietly(), second);
+  EXPECT_EQ(table.ActiveLines(), before + 1);
+  ASSERT_FALSE(Shell.UI().ProcessChoices().empty());
+  EXPECT_EQ(Shell.UI().ProcessChoices().back().Kind, TSupplierKind::Energy);
+  EXPECT_FALSE(Shell.UI().ProcessChoices().back().OfferNone);
+  EXPECT_TRUE(Scenarios().Modified());
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+
+  // A cancelled choice changes nothing.
+  table.FindMenuAction("MnuNewDemand")->trigger();
+  EXPECT_EQ(option.GetCountDemands(TLirvoDemand::gdEnergy), before + 1);
+
+  // "Bearbeiten" on row 3 offers the entry's supplier and keeps the amount.
+  Settle();
+  const double amount = option.GetDemand(TLirvoDemand::gdEnergy, 2);
+  table.setCurrentIndex(table.Model().index(2, 1));
+  Shell.UI().ScriptProcessChoices({{TChoiceResult::OK, chosen}});
+  table.FindMenuAction("MnuEdit")->trigger();
+  EXPECT_EQ(Shell.UI().ProcessChoices().back().Process, second);
+  EXPECT_EQ(option.GetDemandInput(TLirvoDemand::gdEnergy, 2)->ResolveQuietly(), chosen);
+  EXPECT_EQ(option.GetDemand(TLirvoDemand::gdEnergy, 2), amount);
+  EXPECT_TRUE(Scenarios().Modified());
+
+  // On the sum row there is nothing to edit: no choice is asked.
+  const std::size_t asked = Shell.UI().ProcessChoices().size();
+  table.setCurrentIndex(table.Model().index(option.GetCountDemands(TLirvoDemand::gdEnergy), 1));
+  table.FindMenuAction("MnuEdit")->trigger();
+  EXPECT_EQ(Shell.UI().ProcessChoices().size(), asked);
+
+  // Each table asks for its own kind of supplier.
+  window->tblMoney->FindMenuAction("MnuNewDemand")->trigger();
+  EXPECT_EQ(Shell.UI().ProcessChoices().back().Kind, TSupplierKind::Money);
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, ACopiedProcessIsPastedOntoTheDemandListItFits) {
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  std::unique_ptr<TFormScenarioLirvo> window = OpenEditor(*power);
+  ASSERT_NE(window, nullptr);
+  window->SetActOpt(1);
+  window->PageControl->setCurrentWidget(window->TabSheetDaten);
+  TLirvoScenarioOption& option = *power->GenericOption(1);
+  const TLirvoCollection& processes = *ProjectCollection(TCollectionSlot::Processes);
+  TLirvoObject* energy = ProcessOfGroup(TLirvoDemand::gdEnergy);
+  ASSERT_NE(energy, nullptr);
+  ASSERT_TRUE(CopyObjectToClipboard(energy, processes.RegID(), true));
+
+  // The energy table takes it, the money table does not.
+  emit window->tblMoney->PopupMenu()->aboutToShow();
+  EXPECT_FALSE(window->tblMoney->FindMenuAction("MnuPasteProcess")->isEnabled());
+  emit window->TblEnergy->PopupMenu()->aboutToShow();
+  EXPECT_TRUE(window->TblEnergy->FindMenuAction("MnuPasteProcess")->isEnabled());
+  Settle();
+  const int before = option.GetCountDemands(TLirvoDemand::gdEnergy);
+  window->TblEnergy->setCurrentIndex(window->TblEnergy->Model().index(before, 1));
+  window->TblEnergy->FindMenuAction("MnuPasteProcess")->trigger();
+  ASSERT_EQ(option.GetCountDemands(TLirvoDemand::gdEnergy), before + 1);
+  // The demand is on the project's own process, not on the clipboard's copy.
+  EXPECT_EQ(option.GetDemandInput(TLirvoDemand::gdEnergy, before)->ResolveQuietly(), energy);
+  EXPECT_TRUE(Scenarios().Modified());
+
+  // A paste the list refuses says so and changes nothing.
+  emit window->tblMoney->PopupMenu()->aboutToShow();
+  window->EditPaste();
+  EXPECT_EQ(CountOf(Shell.UI(), TrFormat("%s kann (hier) nicht eingefügt werden.", energy->GetName())), 1);
+  EXPECT_EQ(option.GetCountDemands(TLirvoDemand::gdMoney), power->GenericOption(1)->GetCountDemands(TLirvoDemand::gdMoney));
+
+  // Residue treatment takes a general service, not a residue handler.
+  if (TLirvoObject* handler = FirstProcessOf<TResidualHandler>()) {
+    ASSERT_TRUE(CopyObjectToClipboard(handler, processes.RegID(), true));
+    emit window->TblResiduals->PopupMenu()->aboutToShow();
+    EXPECT_FALSE(window->GetCanPaste());
+  }
+  if (TLirvoObject* service = FirstProcessOf<TQ6BasicService, TMoneyService>()) {
+    ASSERT_TRUE(CopyObjectToClipboard(service, processes.RegID(), true));
+    emit window->TblResiduals->PopupMenu()->aboutToShow();
+    EXPECT_TRUE(window->GetCanPaste());
+  }
+  ClearObjectClipboard();
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, OptionsAreCopiedCutAndPastedWithinTheirKindOfScenario) {
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  std::unique_ptr<TFormScenarioLirvo> window = OpenEditor(*power);
+  ASSERT_NE(window, nullptr);
+  const int count = power->CountOptions();
+  TScenarioOption* first = power->GetOption(1);
+  const std::string name = first->GetName();
+
+  window->tblOptions->setCurrentIndex(window->tblOptions->Model().index(0, 1));
+  window->MnuCopy->trigger();
+  emit window->tblOptions->PopupMenu()->aboutToShow();
+  ASSERT_TRUE(window->MnuPaste->isEnabled());
+  Settle();
+  window->tblOptions->setCurrentIndex(window->tblOptions->Model().index(count - 1, 1));
+  window->MnuPaste->trigger();
+  ASSERT_EQ(power->CountOptions(), count + 1);
+  TScenarioOption* pasted = power->GetOption(count);
+  EXPECT_EQ(pasted->GetName(), name);
+  // Two independent options: the copy has an identity of its own.
+  EXPECT_NE(pasted->GetGUID(), first->GetGUID());
+  EXPECT_EQ(dynamic_cast<TLirvoScenarioOption*>(pasted)->GetSum(TLirvoDemand::gdEnergy),
+            dynamic_cast<TLirvoScenarioOption*>(first)->GetSum(TLirvoDemand::gdEnergy));
+  EXPECT_TRUE(Scenarios().Modified());
+
+  // Cut copies and deletes the option of the active row.
+  window->tblOptions->setCurrentIndex(window->tblOptions->Model().index(count - 1, 1));
+  const TGUID cut = power->GetOption(count)->GetGUID();
+  window->MnuCut->trigger();
+  EXPECT_EQ(power->CountOptions(), count);
+  for (int i = 1; i <= power->CountOptions(); ++i) EXPECT_NE(power->GetOption(i)->GetGUID(), cut);
+
+  // An option of another kind of scenario is not offered.
+  CopyObjectToClipboard(first, kTagTLirvoCollection, true);
+  emit window->tblOptions->PopupMenu()->aboutToShow();
+  EXPECT_FALSE(window->MnuPaste->isEnabled());
+  ClearObjectClipboard();
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ TLirvoMainForm::TLirvoMainForm(const TStartPlan& plan, QWidget* parent)
   ConnectRoutedCommands();
   ConnectOtherCommands();
   ConnectHelpCommands();
+  ConnectMakerCommands();
 
   FVersionText = QStringLiteral(LIRVO_VERSION);
   InitLanguageMenu();

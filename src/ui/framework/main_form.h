@@ -188,6 +188,10 @@ class TLirvoMainForm : public QMainWindow {
   void ConnectRoutedCommands();
   void ConnectOtherCommands();
   void ConnectHelpCommands();
+  /// The maker's commands of the Extras menu.
+  void ConnectMakerCommands();
+  /// "Umrechnung Kosten": asks the factor and scales every cost of the project.
+  void AdjustCosts();
   // The export and import commands of the outside formats (exchange_commands.cpp).
   void UpdateEditActions();
   void UpdateDataActions();

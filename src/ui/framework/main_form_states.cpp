@@ -6,11 +6,14 @@
 #include "ui/framework/main_form.h"
 
 #include "core/context.h"
+#include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/units.h"
 #include "exchange/html/html_export.h"
+#include "processes/process_collection.h"
+#include "project/cost_adaption.h"
 #include "ui/framework/child_window.h"
 #include "ui/framework/drag_object.h"
 #include "ui/framework/edit_routing.h"
@@ -29,7 +32,9 @@
 #include <QCloseEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -83,6 +88,33 @@ void TLirvoMainForm::ConnectProjectCommands() {
   connect(FProjectCommands, &TProjectCommands::ProjectSaved, this, &TLirvoMainForm::UpdateMainCaption);
   FProjectCommands->ShowRecentIn(*FindMenu(QStringLiteral("MnuTopFile")), FindAction(QStringLiteral("ActExit")));
   FProjectCommands->AcceptDropsOn(*this);
+}
+
+void TLirvoMainForm::ConnectMakerCommands() {
+  connect(FindAction(QStringLiteral("MnuCheckTransport")), &QAction::triggered, this, [] {
+    if (auto* processes = dynamic_cast<TProcessCollection*>(ProjectCollection(TCollectionSlot::Processes)))
+      processes->ReplaceTransportInputLinks();
+  });
+  connect(FindAction(QStringLiteral("MnuAdjustCost")), &QAction::triggered, this, [this] { AdjustCosts(); });
+}
+
+void TLirvoMainForm::AdjustCosts() {
+  if (!Q6().MakerMode) return;
+  bool ok = false;
+  const QString text = QInputDialog::getText(this, QStringLiteral("Factor"),
+                                             QStringLiteral("Set factor to multiply the costs elements"),
+                                             QLineEdit::Normal, QStringLiteral("1.0"), &ok);
+  if (!ok) return;
+  const std::optional<double> factor = ParseCostFactor(text.toStdString());
+  if (!factor) {
+    Q6().UI().ShowMessage(Tr("Cost adaption not successful."));
+    return;
+  }
+  {
+    const TBusyScope busy;
+    AdaptProjectCosts(*factor);
+  }
+  Q6().UI().ShowMessage(Tr("Cost adaption successful."));
 }
 
 void TLirvoMainForm::ProjectChangedOrSaved() {

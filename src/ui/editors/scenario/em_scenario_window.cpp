@@ -4,6 +4,7 @@
 #include "core/ui_services.h"
 #include "core/lirvo_collection.h"
 #include "core/restore_on_exit.h"
+#include "core/translate.h"
 #include "core/unit_table.h"
 #include "core/units.h"
 #include "processes/conversion.h"
@@ -16,6 +17,7 @@
 #include "ui/framework/window_manager.h"
 
 #include <QCheckBox>
+#include <QMenu>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -83,11 +85,55 @@ void TFormScenarioEM::BuildTransportTable() {
   tblTransport->setObjectName("tblTransport");
   tblTransport->SetHeaderLines(3);
   RefreshAfterEdits(*tblTransport);
-  tblTransport->AddPopupMenuItem(_("Neu"), _("Neues Transportsystem einfügen"), "MnuTransportNew",
-                                 [] { ShowNotYetAvailable(); });
-  tblTransport->AddPopupMenuItem(_("Löschen"), _("Aktuelles Element löschen"), "MnuTransportDelete",
-                                 [this] { DeleteTransport(); });
+  QAction* add = tblTransport->AddPopupMenuItem(_("Neu"), _("Neues Transportsystem einfügen"), "MnuTransportNew",
+                                                [this] { NewTransport(); });
+  QAction* edit = tblTransport->AddPopupMenuItem(_("Bearbeiten"), _("Änderen des aktuellen Eintrags"),
+                                                 "MnuTransportEdit", [this] { EditTransport(); });
+  QAction* remove = tblTransport->AddPopupMenuItem(_("Löschen"), _("Aktuelles Element löschen"), "MnuTransportDelete",
+                                                   [this] { DeleteTransport(); });
+  AddTableCommands(*tblTransport, "MnuTransport");
+  connect(tblTransport->PopupMenu(), &QMenu::aboutToShow, this, [this, add, edit, remove] {
+    const TEMScenarioOption* option = ActEMOption();
+    const int links = option ? option->AnzahlTD() : 0;
+    const int row = tblTransport->ActiveCell().y();
+    const bool onLink = row >= 2 && row <= links + 1;
+    add->setEnabled(option != nullptr && links < nTD);
+    edit->setEnabled(onLink);
+    remove->setEnabled(onLink);
+  });
   nbEMData->addTab(tblTransport, _("Transport und Verteilung"));
+}
+
+void TFormScenarioEM::AddTableCommands(TQ6BasicTable& table, const char* prefix) {
+  table.PopupMenu()->addSeparator();
+  const QString name = QString::fromLatin1(prefix);
+  table.AddPopupMenuItem(_("Tabelle kopieren"), _("Tabelle in Zwischenablage kopieren"), name + "Copy",
+                         [&table] { table.CopyToClipboard(); });
+  table.AddPopupMenuItem(_("Tabelle exportieren"), _("Tabelle in Excel exportieren"), name + "Export",
+                         [&table] { table.ExportToExcel(); });
+  // Both tables are computed from the option's links; a workbook cannot set them.
+  QAction* import = table.AddPopupMenuItem(_("Tabelle importieren"), _("Tabelle aus Excel importieren"),
+                                           name + "Import", [] {});
+  import->setEnabled(false);
+  import->setVisible(false);
+}
+
+void TFormScenarioEM::NewTransport() {
+  TEMScenarioOption* option = ActEMOption();
+  if (!option || option->AnzahlTD() >= nTD) return;
+  TProcessChoice choice;
+  choice.Kind = TSupplierKind::EnergyTransport;
+  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK) return;
+  auto* process = dynamic_cast<TProzess*>(choice.Process);
+  if (process == nullptr) return;
+  // Row r shows link r-1: the new link follows it, and row "Bedarf" puts it first.
+  option->InsertTD(std::max(1, tblTransport->ActiveCell().y()), process);
+  UpdateOptionTable();
+}
+
+void TFormScenarioEM::EditTransport() {
+  TEMScenarioOption* option = ActEMOption();
+  if (option && option->EditTD(tblTransport->ActiveCell().y() - 1)) UpdateOptionTable();
 }
 
 void TFormScenarioEM::DeleteTransport() {
@@ -108,13 +154,24 @@ void TFormScenarioEM::BuildSupplyTable() {
   tblSupply->setObjectName("tblSupply");
   tblSupply->SetHeaderLines(3);
   RefreshAfterEdits(*tblSupply);
-  // Choosing a process needs the process selection, which is not part of this window yet.
-  tblSupply->AddPopupMenuItem(_("Neu"), _("Neues Kraftwerk/neuen Kessel einfügen"), "MnuSupplyNew",
-                              [] { ShowNotYetAvailable(); });
-  tblSupply->AddPopupMenuItem(_("Löschen"), _("Aktuelles Erzeugungssystem löschen"), "MnuSupplyDelete",
-                              [this] { DeleteSupply(); });
-  tblSupply->AddPopupMenuItem(_("Anpassen"), _("Anpassen der Laufzeit, um den Bedarf zu decken"), "MnuSupplyAdjust",
-                              [this] { AdjustSupply(tblSupply->ActiveCell().y()); });
+  QAction* add = tblSupply->AddPopupMenuItem(_("Neu"), _("Neues Kraftwerk/neuen Kessel einfügen"), "MnuSupplyNew",
+                                             [this] { NewSupply(); });
+  QAction* edit = tblSupply->AddPopupMenuItem(_("Bearbeiten"), _("Änderen des aktuellen Eintrags"), "MnuSupplyEdit",
+                                              [this] { EditSupply(); });
+  QAction* remove = tblSupply->AddPopupMenuItem(_("Löschen"), _("Aktuelles Erzeugungssystem löschen"),
+                                                "MnuSupplyDelete", [this] { DeleteSupply(); });
+  QAction* adjust =
+      tblSupply->AddPopupMenuItem(_("Anpassen"), _("Anpassen der Laufzeit, um den Bedarf zu decken"), "MnuSupplyAdjust",
+                                  [this] { AdjustSupply(tblSupply->ActiveCell().y()); });
+  AddTableCommands(*tblSupply, "MnuSupply");
+  connect(tblSupply->PopupMenu(), &QMenu::aboutToShow, this, [this, add, edit, remove, adjust] {
+    const TEMScenarioOption* option = ActEMOption();
+    const int plants = option ? option->AnzahlPP() : 0;
+    const int row = tblSupply->ActiveCell().y();
+    const bool onPlant = row >= 1 && row <= plants;
+    add->setEnabled(option != nullptr && plants < nPP);
+    for (QAction* action : {edit, remove, adjust}) action->setEnabled(onPlant);
+  });
   layout->addWidget(tblSupply, 1);
   nbEMData->addTab(page, _("Erzeugung"));
 }
@@ -126,6 +183,28 @@ void TFormScenarioEM::DeleteSupply() {
   option->DeletePP(row);
   UpdateOptionTable();
   RedrawData();
+}
+
+void TFormScenarioEM::NewSupply() {
+  TEMScenarioOption* option = ActEMOption();
+  if (!option || option->AnzahlPP() >= nPP) return;
+  TProcessChoice choice;
+  choice.Kind = TSupplierKind::Energy;
+  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK || choice.Process == nullptr) return;
+  auto* plant = dynamic_cast<TUmwandlung*>(choice.Process);
+  if (plant == nullptr) {
+    // Only a conversion runs as a plant with units and hours.
+    Q6().UI().ShowMessage(TrFormat("%s kann (hier) nicht eingefügt werden.", choice.Process->GetName()));
+    return;
+  }
+  // Before the plant of the active row; from the sum row it is appended.
+  option->InsertPP(std::max(1, tblSupply->ActiveCell().y()), plant);
+  UpdateOptionTable();
+}
+
+void TFormScenarioEM::EditSupply() {
+  TEMScenarioOption* option = ActEMOption();
+  if (option && option->EditPP(tblSupply->ActiveCell().y())) UpdateOptionTable();
 }
 
 int TFormScenarioEM::AdjustSupply(int row) {

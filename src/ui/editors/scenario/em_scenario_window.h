@@ -49,8 +49,18 @@ class TFormScenarioEM : public TFormScenarioBasic {
   QStringList GridChoices(bool electric) const;
   /// Sets the grid of the current option to choice `index` (0: none).
   void ChooseGrid(bool electric, int index);
+  /// "Neu" of the transport table: an energy transport chosen in the process
+  /// choice becomes the link after the active row's (first from "Bedarf").
+  void NewTransport();
+  /// "Bearbeiten": another energy transport for the active row's link.
+  void EditTransport();
   /// Deletes the link of the transport table's active row.
   void DeleteTransport();
+  /// "Neu" of the generation table: a conversion chosen in the process choice
+  /// becomes a plant before the active row's (appended from the sum row).
+  void NewSupply();
+  /// "Bearbeiten": another energy process for the active row's plant.
+  void EditSupply();
   /// Deletes the plant of the generation table's active row.
   void DeleteSupply();
   /// Changes the full-load hours of plant `row` (1..plants) so that the
@@ -78,6 +88,8 @@ class TFormScenarioEM : public TFormScenarioBasic {
   void BuildBalanceTable();
   /// The tables of the current option follow it.
   void RedrawData();
+  /// The table's copy, export and (hidden) import commands behind a separator.
+  void AddTableCommands(TQ6BasicTable& table, const char* prefix);
   /// Every table shows what a typed value in `table` changed.
   void RefreshAfterEdits(TQ6BasicTable& table);
   TEMBalanceModel& BalanceModel() const;

@@ -9,6 +9,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
+#include "exchange/clipboard/object_clipboard.h"
 #include "processes/process.h"
 #include "project/scenario.h"
 #include "refdata/energy_carriers.h"
@@ -89,8 +90,14 @@ TFormScenarioBasic::TFormScenarioBasic(TLirvoRootObject& object, QWidget* parent
 
   MnuNew =
       tblOptions->AddPopupMenuItem(_("Neue Option"), _("Neue Option einfügen"), "MnuNew", [this] { NewOption(); });
+  MnuPaste = tblOptions->AddPopupMenuItem(_("Einfügen"), _("Option aus Zwischenabalge einfügen"), "MnuPaste",
+                                          [this] { PasteOption(); });
+  MnuCut = tblOptions->AddPopupMenuItem(_("Ausschneiden"), _("Aktuelle Option ausschneiden"), "MnuCut",
+                                        [this] { CutOption(); });
   MnuDelete = tblOptions->AddPopupMenuItem(_("Löschen"), _("Aktuelle Option löschen"), "MnuDelete",
                                            [this] { DeleteOption(); });
+  MnuCopy = tblOptions->AddPopupMenuItem(_("Kopieren"), _("Aktuelle Option in Zwischenablage kopieren"), "MnuCopy",
+                                         [this] { CopyOption(); });
   MnuUp = tblOptions->AddPopupMenuItem(_("Nach oben"), _("Aktuelle Option eine Position nach oben schieben"), "MnuUp",
                                        [this] { MoveOptionUp(); });
   MnuRename = tblOptions->AddPopupMenuItem(_("Umbenennen"), QString(), "MnuRename", [this] { RenameOption(); });
@@ -207,6 +214,8 @@ void TFormScenarioBasic::UpdateOptionCommands() {
   const TScenario* scenario = Scenario();
   const int count = scenario ? scenario->CountOptions() : 0;
   MnuNew->setEnabled(scenario != nullptr && count < kMaxOptions);
+  MnuPaste->setEnabled(CanPasteOption());
+  MnuCut->setEnabled(count > 1);
   MnuDelete->setEnabled(count > 1);
   MnuUp->setEnabled(ActiveOptionRow() > 1);
   MnuRename->setEnabled(ActOption() != nullptr);
@@ -239,6 +248,53 @@ void TFormScenarioBasic::DeleteOption() {
   scenario->DeleteOption(row);
   if (row > 1) --row;
   SetActOpt(row);
+  UpdateOptionTable();
+}
+
+bool TFormScenarioBasic::CanPasteOption() const {
+  const TScenario* scenario = Scenario();
+  return scenario != nullptr && scenario->CountOptions() < kMaxOptions && GetClipboardListType() == scenario->RegID();
+}
+
+void TFormScenarioBasic::CopyOption() {
+  TScenario* scenario = Scenario();
+  TScenarioOption* option = scenario ? scenario->GetOption(ActiveOptionRow()) : nullptr;
+  if (option == nullptr) return;
+  // The scenario's class tag as list type keeps an option to scenarios of its kind.
+  CopyObjectToClipboard(option, scenario->RegID(), true);
+}
+
+void TFormScenarioBasic::CutOption() {
+  const TScenario* scenario = Scenario();
+  if (scenario == nullptr || scenario->CountOptions() <= 1) return;
+  CopyOption();
+  DeleteOption();
+}
+
+void TFormScenarioBasic::PasteOption() {
+  TScenario* scenario = Scenario();
+  if (scenario == nullptr || !CanPasteOption()) return;
+  std::unique_ptr<TLirvoObject> pasted;
+  try {
+    pasted = PasteObjectFromClipboard();
+  } catch (const EQ6Error& error) {
+    Q6().UI().ShowMessage(error.what(), TMsgKind::Error);
+    return;
+  }
+  auto* option = dynamic_cast<TScenarioOption*>(pasted.get());
+  // Another program may have put a record of another kind under the list type.
+  if (option == nullptr || !scenario->OptionFits(*option)) {
+    Q6().UI().ShowMessage(Tr("Kann nicht in diese Liste einfügen"));
+    return;
+  }
+  pasted.release();
+  std::unique_ptr<TScenarioOption> owned(option);
+  // A copy pasted into the scenario it came from must not share the original's identity.
+  owned->CreateGUID();
+  const int row = ActiveOptionRow();
+  TScenarioOption* inserted = scenario->InsertOption(row, std::move(owned));
+  if (inserted == nullptr) return;
+  SetActOpt(inserted->OwnerIndex());
   UpdateOptionTable();
 }
 
@@ -316,16 +372,21 @@ void TFormScenarioLirvo::BuildDemandPages() {
     table->SetHeaderLeft(_(page.Heading));
     // A typed amount changes the option's sums.
     connect(&table->Model(), &TGridModel::CellEdited, this, [this] { OptionsModel().Refresh(); });
-    // Choosing a supplier needs the process selection, which is not part of this window yet.
-    table->AddPopupMenuItem(_("Neu"), QString(), "MnuNewDemand", [] { ShowNotYetAvailable(); });
-    table->AddPopupMenuItem(_("Einfügen"), QString(), "MnuPasteProcess", [] { ShowNotYetAvailable(); });
+    table->AddPopupMenuItem(_("Neu"), QString(), "MnuNewDemand", [this, group] { NewDemand(group); });
+    QAction* paste = table->AddPopupMenuItem(_("Einfügen"), QString(), "MnuPasteProcess", [this] { EditPaste(); });
     QAction* remove =
         table->AddPopupMenuItem(_("Löschen"), QString(), "MnuDeleteDemand", [this, group] { DeleteDemand(group); });
     table->AddPopupMenuItem(_("Bearbeiten"), _("Ändern des gewählen Bereitstellers"), "MnuEdit",
-                            [] { ShowNotYetAvailable(); });
-    connect(table->PopupMenu(), &QMenu::aboutToShow, this, [this, group, remove] {
+                            [this, group] { EditDemand(group); });
+    connect(table->PopupMenu(), &QMenu::aboutToShow, this, [this, group, remove, paste] {
+      FActDemand = group;
       const TLirvoScenarioOption* option = ActLirvoOption();
       remove->setEnabled(option != nullptr && option->GetCountDemands(group) > 0);
+      paste->setEnabled(GetCanPaste());
+    });
+    // A double click on a supplier's name chooses another one; the amounts are typed.
+    connect(table, &QAbstractItemView::doubleClicked, this, [this, group](const QModelIndex& index) {
+      if (index.column() == 0) EditDemand(group);
     });
     FTables[Slot(group)] = table;
     auto* holder = new QWidget(OvcNotebook1);
@@ -457,6 +518,93 @@ void TFormScenarioLirvo::DeleteDemand(TLirvoDemand group) {
   RedrawDemandTables();
 }
 
+namespace {
+
+/// What the process choice offers for a demand list.
+TSupplierKind SupplierKindOf(TLirvoDemand group) {
+  switch (group) {
+    case TLirvoDemand::gdEnergy: return TSupplierKind::Energy;
+    case TLirvoDemand::gdMaterial: return TSupplierKind::Material;
+    case TLirvoDemand::gdPerson: return TSupplierKind::Person;
+    case TLirvoDemand::gdGoods: return TSupplierKind::Goods;
+    case TLirvoDemand::gdResiduals: return TSupplierKind::Residuals;
+    case TLirvoDemand::gdMoney: return TSupplierKind::Money;
+  }
+  return TSupplierKind::Energy;
+}
+
+}  // namespace
+
+void TFormScenarioLirvo::InsertDemandAtActiveRow(TLirvoDemand group, TLirvoObject& process) {
+  TLirvoScenarioOption* option = ActLirvoOption();
+  if (option == nullptr) return;
+  const int count = option->GetCountDemands(group);
+  const int row = DemandTable(group).ActiveCell().y();
+  auto link = std::make_unique<TIOLink>();
+  link->SetLinkObject(&process);
+  option->InsertDemand(group, row >= 1 && row <= count ? row - 1 : count, std::move(link));
+  UpdateOptionTable();
+  RedrawDemandTables();
+}
+
+void TFormScenarioLirvo::NewDemand(TLirvoDemand group) {
+  FActDemand = group;
+  if (ActLirvoOption() == nullptr) return;
+  TProcessChoice choice;
+  choice.Kind = SupplierKindOf(group);
+  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK || choice.Process == nullptr) return;
+  InsertDemandAtActiveRow(group, *choice.Process);
+}
+
+void TFormScenarioLirvo::EditDemand(TLirvoDemand group) {
+  FActDemand = group;
+  TLirvoScenarioOption* option = ActLirvoOption();
+  const int row = DemandTable(group).ActiveCell().y();
+  if (option == nullptr || row < 1 || row > option->GetCountDemands(group)) return;
+  TProcessChoice choice;
+  choice.Kind = SupplierKindOf(group);
+  choice.Process = option->GetDemandInput(group, row - 1)->ResolveQuietly();
+  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK || choice.Process == nullptr) return;
+  option->SetDemandProcess(group, row - 1, choice.Process);
+  UpdateOptionTable();
+  RedrawDemandTables();
+}
+
+bool TFormScenarioLirvo::DataPageShown() const { return PageControl->currentWidget() == TabSheetDaten; }
+
+TLirvoObject* TFormScenarioLirvo::ClipboardProcess() const {
+  const TLirvoCollection* processes = ProjectCollection(TCollectionSlot::Processes);
+  if (processes == nullptr || GetClipboardListType() != processes->RegID()) return nullptr;
+  std::unique_ptr<TLirvoObject> pasted;
+  try {
+    pasted = PasteObjectFromClipboard();
+  } catch (const EQ6Error&) {
+    return nullptr;
+  }
+  // The demand goes to the project's own process, not to the copy.
+  return pasted ? dynamic_cast<TLirvoObject*>(processes->GetLirvoObjectByGUID(pasted->GetGUID())) : nullptr;
+}
+
+bool TFormScenarioLirvo::GetCanPaste() const {
+  if (!DataPageShown()) return TFormScenarioBasic::GetCanPaste();
+  const TLirvoObject* process = ClipboardProcess();
+  return ActLirvoOption() != nullptr && process != nullptr && FitsDemandOnPaste(*process, FActDemand);
+}
+
+void TFormScenarioLirvo::EditPaste() {
+  if (!DataPageShown()) return TFormScenarioBasic::EditPaste();
+  TLirvoObject* process = ClipboardProcess();
+  if (process == nullptr) {
+    Q6().UI().ShowMessage(Tr("Kein Objekt in Zwischenablage"));
+    return;
+  }
+  if (!FitsDemandOnPaste(*process, FActDemand)) {
+    Q6().UI().ShowMessage(TrFormat("%s kann (hier) nicht eingefügt werden.", process->GetName()));
+    return;
+  }
+  InsertDemandAtActiveRow(FActDemand, *process);
+}
+
 TLirvoObject* TFormScenarioLirvo::DraggedProcess(const QMimeData* data) {
   if (data == nullptr) return nullptr;
   const std::optional<TQ6DragObject> drag = TQ6DragObject::FromMimeData(*data);
@@ -474,14 +622,8 @@ bool TFormScenarioLirvo::DropProcess(TLirvoObject& process) {
     Q6().UI().ShowMessage(_("%s kann (hier) nicht eingefügt werden.").replace("%s", name).toStdString());
     return false;
   }
-  const int count = option->GetCountDemands(*group);
-  const int row = DemandTable(*group).ActiveCell().y();
-  auto link = std::make_unique<TIOLink>();
-  link->SetLinkObject(&process);
-  option->InsertDemand(*group, row >= 1 && row <= count ? row - 1 : count, std::move(link));
-  UpdateOptionTable();
+  InsertDemandAtActiveRow(*group, process);
   OvcNotebook1->setCurrentIndex(PageOf(*group));
-  RedrawDemandTables();
   return true;
 }
 

@@ -61,6 +61,17 @@ class TFormScenarioBasic : public TFormLirvoObject {
   void RenameOption();
   void PreviousOption();
   void NextOption();
+  /// Puts the option of the active row on the clipboard, for scenarios of
+  /// this scenario's class only.
+  void CopyOption();
+  /// Copies the option of the active row, then deletes it (never the only one).
+  void CutOption();
+  /// Inserts the option on the clipboard, under an identity of its own, at
+  /// the active row; refused when the scenario is full or the clipboard holds
+  /// no option of its kind.
+  void PasteOption();
+  /// Whether PasteOption would insert an option.
+  bool CanPasteOption() const;
 
   QWidget* TabSheetOptions;
   QWidget* PanelOptions;
@@ -70,7 +81,10 @@ class TFormScenarioBasic : public TFormLirvoObject {
   QToolButton* BtnNextOption;
   QLabel* LabelActOption;
   QAction* MnuNew;
+  QAction* MnuPaste;
+  QAction* MnuCut;
   QAction* MnuDelete;
+  QAction* MnuCopy;
   QAction* MnuUp;
   QAction* MnuRename;
 
@@ -134,6 +148,18 @@ class TFormScenarioLirvo : public TFormScenarioBasic {
   void SetSpecificInput(bool specific);
   /// Deletes the entry of the active row of `group`'s table (nothing on the sum row).
   void DeleteDemand(TLirvoDemand group);
+  /// "Neu": a process chosen in the process choice for `group` gets a demand
+  /// of 0 before the entry of the active row (appended from the sum row).
+  void NewDemand(TLirvoDemand group);
+  /// "Bearbeiten": the entry of the active row gets the process chosen in the
+  /// process choice, preset with its supplier; its amount stays.
+  void EditDemand(TLirvoDemand group);
+  /// On the data page: whether the clipboard holds a process of the project
+  /// that fits the demand list whose menu was opened last.
+  bool GetCanPaste() const override;
+  /// On the data page: a demand of 0 on the copied process, as "Neu" inserts
+  /// one; elsewhere the option or comment paste.
+  void EditPaste() override;
   /// The process of the project that a drag carries; nullptr for anything
   /// else. Borrowed.
   static TLirvoObject* DraggedProcess(const QMimeData* data);
@@ -171,6 +197,12 @@ class TFormScenarioLirvo : public TFormScenarioBasic {
   void BuildDemandPages();
   void UpdateSpecificVisibility();
   void RedrawDemandTables();
+  void InsertDemandAtActiveRow(TLirvoDemand group, TLirvoObject& process);
+  bool DataPageShown() const;
+  /// The project's process that the clipboard holds a copy of; nullptr when none. Borrowed.
+  TLirvoObject* ClipboardProcess() const;
+  /// The demand list whose table menu was opened last.
+  TLirvoDemand FActDemand = TLirvoDemand::gdEnergy;
 
   std::array<TQ6OneColTable*, kDemandGroupCount> FTables{};
   bool FSpecInput = true;

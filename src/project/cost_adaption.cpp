@@ -1,0 +1,56 @@
+#include "project/cost_adaption.h"
+
+#include "core/context.h"
+#include "core/lirvo_collection.h"
+#include "core/restore_on_exit.h"
+#include "processes/real_process.h"
+#include "refdata/products.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace lirvo {
+
+std::optional<double> ParseCostFactor(const std::string& text) {
+  std::string number = text;
+  std::replace(number.begin(), number.end(), ',', '.');
+  const std::size_t first = number.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(number.c_str() + first, &end);
+  // Trailing blanks are fine; anything else after the number is not.
+  if (end == number.c_str() + first || number.find_first_not_of(" \t", end - number.c_str()) != std::string::npos)
+    return std::nullopt;
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+void AdaptProjectCosts(double factor) {
+  TLirvoCollection* products = ProjectCollection(TCollectionSlot::Products);
+  TLirvoCollection* processes = ProjectCollection(TCollectionSlot::Processes);
+  if (products == nullptr || processes == nullptr) return;
+  {
+    // One notice a collection afterwards instead of one per changed object.
+    const TRestoreOnExit quiet(Q6().NotifyWindows, false);
+    for (int i = 0; i < products->Count(); ++i) {
+      auto* product = dynamic_cast<TProdukt*>(products->Object(i));
+      if (product == nullptr) continue;
+      product->SetVarKosten(product->VarKosten() * factor);
+      // A changed object belongs to the next save like any edit.
+      product->SetModified();
+    }
+    for (int i = 0; i < processes->Count(); ++i) {
+      auto* process = dynamic_cast<TRealProzess*>(processes->Object(i));
+      if (process == nullptr) continue;
+      for (int item = 0; item < 5; ++item) process->SetInvest(item, process->GetInvest(item) * factor);
+      process->SetFixKosten(process->FixKosten() * factor);
+      process->SetVarKosten(process->VarKosten() * factor);
+      process->SetModified();
+    }
+  }
+  products->Update();
+  processes->Update();
+}
+
+}  // namespace lirvo
