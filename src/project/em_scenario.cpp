@@ -378,6 +378,42 @@ bool TEMScenarioOption::EditPP(int i) {
   return true;
 }
 
+int TEMScenarioOption::AdjustHours(int row) {
+  if (row < 1 || row > AnzahlPP()) return 0;
+  TUmwandlung* plant = GetPPObject(row);
+  const TLirvoObject* product = plant ? plant->GetErzeugnis() : nullptr;
+  const bool electric = dynamic_cast<const TImmateriellerET*>(product) != nullptr;
+  if (!electric && dynamic_cast<const TNichtBrennstoff*>(product) == nullptr) return 0;
+  const TDemandTyp dt = electric ? TDemandTyp::dtTJEl : TDemandTyp::dtTJTh;
+  const double demand = GetDemand(dt);
+  if (demand == 0) return 0;
+  const double surplus = GetGeneration(dt) - demand - GetSumLoss(dt);
+  if (std::abs(surplus / demand) < 1e-7) return 1;
+  const TPPDefinition& link = *GetPPDefinition(row);
+  if ((electric ? link.TJEl() : link.TJTh()) == 0) return 0;
+  // MW running one hour give 0.0036 TJ.
+  const double change = surplus / (link.No() * plant->GetLeistung()) / kTJPerMWh;
+  const double hours = link.h();
+  const double low = plant->BenutzungVon();
+  const double high = plant->BenutzungBis();
+  if (surplus > 0) {
+    if (hours <= low) return 4;
+    if (change >= hours - low) {
+      SetPPHours(row, low);
+      return 4;
+    }
+    SetPPHours(row, hours - change);
+    return 2;
+  }
+  if (hours >= high) return 5;
+  if (change <= hours - high) {
+    SetPPHours(row, high);
+    return 5;
+  }
+  SetPPHours(row, hours - change);
+  return 3;
+}
+
 void TEMScenarioOption::SetPPObject(int i, TProzess* process) {
   CheckPP(i, "TEMScenarioOption.SetPPObject");
   PPSlot(i).SetLinkObject(process);

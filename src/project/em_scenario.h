@@ -230,6 +230,13 @@ class TEMScenarioOption : public TScenarioOption {
   void InsertPP(int i, TProzess* process);
   /// As DeleteTD for the plant slots.
   void DeletePP(int i);
+  /// Changes the full-load hours of plant `row` (1..plants) so that the
+  /// annual energy of its kind (electric for electricity, thermal for heat)
+  /// closes, within the plant's range of hours. Answers 0 nothing done (no
+  /// plant, no kind, no demand of the kind, no energy of the plant), 1
+  /// already balanced, 2 hours lowered, 3 raised, 4 held at the lower bound,
+  /// 5 at the upper bound.
+  int AdjustHours(int row);
   /// As EditTD for plant slot i, over energy processes; a process that is no
   /// conversion can't run as a plant and is refused with a message. The
   /// whole balance of the option follows.

@@ -208,42 +208,8 @@ void TFormScenarioEM::EditSupply() {
 }
 
 int TFormScenarioEM::AdjustSupply(int row) {
-  const int result = [this, row] {
-    TEMScenarioOption* option = ActEMOption();
-    if (!option || row < 1 || row > option->AnzahlPP()) return 0;
-    TUmwandlung* plant = option->GetPPObject(row);
-    const TLirvoObject* product = plant ? plant->GetErzeugnis() : nullptr;
-    const bool electric = dynamic_cast<const TImmateriellerET*>(product) != nullptr;
-    if (!electric && dynamic_cast<const TNichtBrennstoff*>(product) == nullptr) return 0;
-    const TDemandTyp dt = electric ? TDemandTyp::dtTJEl : TDemandTyp::dtTJTh;
-    const double demand = option->GetDemand(dt);
-    if (demand == 0) return 0;
-    const double surplus = option->GetGeneration(dt) - demand - option->GetSumLoss(dt);
-    if (std::abs(surplus / demand) < 1e-7) return 1;
-    const TPPDefinition& link = *option->GetPPDefinition(row);
-    if ((electric ? link.TJEl() : link.TJTh()) == 0) return 0;
-    // MW running one hour give 0.0036 TJ.
-    const double change = surplus / (link.No() * plant->GetLeistung()) / kTJPerMWh;
-    const double hours = link.h();
-    const double low = plant->BenutzungVon();
-    const double high = plant->BenutzungBis();
-    if (surplus > 0) {
-      if (hours <= low) return 4;
-      if (change >= hours - low) {
-        option->SetPPHours(row, low);
-        return 4;
-      }
-      option->SetPPHours(row, hours - change);
-      return 2;
-    }
-    if (hours >= high) return 5;
-    if (change <= hours - high) {
-      option->SetPPHours(row, high);
-      return 5;
-    }
-    option->SetPPHours(row, hours - change);
-    return 3;
-  }();
+  TEMScenarioOption* option = ActEMOption();
+  const int result = option ? option->AdjustHours(row) : 0;
   if (result >= 2) {
     OptionsModel().Refresh();
     RedrawData();
