@@ -24,6 +24,8 @@
 #include "ui/framework/entry_field.h"
 #include "ui/framework/event_tables.h"
 #include "ui/framework/generic_dialogs.h"
+#include "ui/framework/object_combo.h"
+#include "ui/framework/object_info.h"
 #include "ui/framework/small_controls.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"
@@ -32,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QAbstractItemModelTester>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -486,6 +489,17 @@ TEST_F(ReferenceWindowTest, TheCommentWindowShowsBothCommentsReadOnly) {
   EXPECT_EQ(window->PageControl->tabText(1), "Englisch");
   EXPECT_TRUE(window->reDom->isReadOnly());
   EXPECT_EQ(window->reEng->toPlainText().toStdString(), reference->CommentEng());
+}
+
+TEST_F(ReferenceWindowTest, ATextReferenceShowsItselfInTheCommentWindow) {
+  TReference* reference = FindReference(TRefType::rtText);
+  ASSERT_NE(reference, nullptr);
+  windowtest::TRecordingQtUI qt;
+  const TScopedUserInterface installed(qt);
+  reference->ShowIt();
+  int comments = 0;
+  for (TQ6Window* window : ChildWindows()) comments += qobject_cast<TFormInfoComment*>(window) != nullptr ? 1 : 0;
+  EXPECT_EQ(comments, 1);
 }
 
 TEST_F(ReferenceWindowTest, Screenshot) {

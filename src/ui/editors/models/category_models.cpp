@@ -24,7 +24,7 @@ int TSelectableListModel::LiveRows() const {
 int TSelectableListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FRows; }
 
 QVariant TSelectableListModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+  if ((!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))) return {};
   const TCategory* category = Category();
   const int position = index.row() + 1;
   if (!category || position > category->MaxSelectable()) return {};
@@ -36,12 +36,12 @@ QVariant TSelectableListModel::data(const QModelIndex& index, int role) const {
 }
 
 Qt::ItemFlags TSelectableListModel::flags(const QModelIndex& index) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return Qt::NoItemFlags;
+  if ((!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))) return Qt::NoItemFlags;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
 }
 
 bool TSelectableListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::CheckStateRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return false;
+  if (role != Qt::CheckStateRole || (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))) return false;
   TCategory* category = Category();
   const int position = index.row() + 1;
   if (!category || position > category->MaxSelectable()) return false;

@@ -90,6 +90,8 @@ double TEmploymentFactorModel::Value(int row) const {
   return set ? set->GetEmploymentFactor(row) : 0;
 }
 
+int TEmploymentFactorModel::ColWidth(int col) const { return col == 1 ? 130 : TFactorSetTableModel::ColWidth(col); }
+
 bool TEmploymentFactorModel::SetValue(int row, double value) {
   TCostFactor* set = CostFactor();
   if (!set) return false;

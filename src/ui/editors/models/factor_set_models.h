@@ -67,6 +67,8 @@ class TEmploymentFactorModel : public TFactorSetTableModel {
   double Value(int row) const override;
   bool SetValue(int row, double value) override;
   int NameWidth() const override { return 320; }
+  /// The value column wide enough for its unit, persons per million.
+  int ColWidth(int col) const override;
 
  private:
   TCostFactor* CostFactor() const;

@@ -40,7 +40,7 @@ int TRegulationListModel::LiveRows() const {
 int TRegulationListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FRows; }
 
 QVariant TRegulationListModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::DisplayRole) return {};
+  if ((!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid)) || role != Qt::DisplayRole) return {};
   const TStandard* standard = Standard();
   const TRegulation* regulation = standard ? standard->GetRegulation(index.row()) : nullptr;
   return regulation ? QVariant(ToQString(regulation->GetName())) : QVariant();
@@ -87,7 +87,7 @@ int TRuleTableModel::rowCount(const QModelIndex& parent) const { return parent.i
 int TRuleTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
 
 QVariant TRuleTableModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::DisplayRole) return {};
+  if ((!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid)) || role != Qt::DisplayRole) return {};
   const TRegulation* regulation = Regulation();
   const TRule* rule = regulation ? regulation->GetRule(index.row()) : nullptr;
   if (!rule) return {};

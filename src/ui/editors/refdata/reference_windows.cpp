@@ -80,7 +80,7 @@ TFormReference::TFormReference(TLirvoRootObject& object, QWidget* parent) : TQ6R
     rgQuality->addButton(button, i);
     qualityLayout->addWidget(button, i % 3, i / 3);
   }
-  grid->addWidget(gbQuality, 0, 1, 3, 1);
+  grid->addWidget(gbQuality, 0, 1, 4, 1);
 
   gbLanguage = new QGroupBox(_("Sprache Kommentarfeld"), top);
   gbLanguage->setObjectName(QStringLiteral("rgLanguage"));
@@ -93,7 +93,7 @@ TFormReference::TFormReference(TLirvoRootObject& object, QWidget* parent) : TQ6R
     rgLanguage->addButton(button, i);
     languageLayout->addWidget(button, 0, i);
   }
-  grid->addWidget(gbLanguage, 0, 2, 3, 1);
+  grid->addWidget(gbLanguage, 3, 0);
   grid->setColumnStretch(1, 1);
   layout->addWidget(top);
 
