@@ -5,6 +5,8 @@
 #include "core/class_cast.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/html_escape.h"
+#include "core/html_writer.h"
 #include "core/part_file.h"
 #include "core/settings.h"
 #include "core/translate.h"
@@ -92,6 +94,29 @@ bool TQ6Owner::BelongsTo(const TQ6Owner* other) const {
     if (!visited.insert(entry).second) return false;
   }
   return false;
+}
+
+void TQ6Owner::EnumProperties(TQ6CustomHtmlWriter& writer) const {
+  writer.Headline(THtmlStyle::hstHeader2, FName);
+  for (const std::string* line : {&FAddress, &FTown, &FCountry, &FPhone, &FFax})
+    if (!line->empty()) writer.WriteTextHtmlCr(THtmlStyle::hstNone, *line);
+  if (!FEMail.empty())
+    writer.WriteMarkupHtmlCr(THtmlStyle::hstNone, "<a href=\"mailto:" + EncodeHtmlChars(FEMail) + "\">" +
+                                                      EncodeHtmlChars(FEMail) + "</a>");
+  if (!FUrl.empty()) {
+    // An address from the owner file becomes a link only where a page may follow it.
+    if (IsSafeHtmlLink(FUrl))
+      writer.WriteMarkupHtmlCr(THtmlStyle::hstNone,
+                               "<a href=\"" + EncodeHtmlChars(FUrl) + "\">" + EncodeHtmlChars(FUrl) + "</a>");
+    else
+      writer.WriteTextHtmlCr(THtmlStyle::hstNone, FUrl);
+  }
+  if (FParentGUID.IsNull() || FParentGUID == SystemOwnerGUID) return;
+  TQ6HtmlTable table(writer);
+  table.NewLine();
+  table.Field(Tr("Organisation"), TQ6Align::xalLeft);
+  table.Field(ParentName(), TQ6Align::xalLeft);
+  table.Close();
 }
 
 void TQ6Owner::Store(TQ6BinaryWriter& writer) const {

@@ -18,6 +18,8 @@
 
 namespace lirvo {
 
+class TQ6CustomHtmlWriter;
+
 class TQ6BinaryReader;
 class TQ6BinaryWriter;
 class TOwnerFindScope;
@@ -96,6 +98,14 @@ class TQ6Owner : public TLirvoRootObject {
   /// the parents and stops at the root entry "System" (whose parent is itself).
   /// False for nullptr. A parent cycle in damaged data ends the walk (false).
   bool BelongsTo(const TQ6Owner* other) const;
+
+  /// The entry's page: the name as a level-2 heading; a line each for the
+  /// address, town, country, phone and fax that are not empty; the e-mail as
+  /// a "mailto:" link and the URL as a link (as plain text when it is no
+  /// address a page may link to), each when not empty; then a row
+  /// "Organisation" with the parent's name unless the parent is none or the
+  /// root entry. Every data text is escaped.
+  void EnumProperties(TQ6CustomHtmlWriter& writer) const;
 
   /// The record in its newest form: GUID, parent GUID, then name, address,
   /// town, country, phone, fax, e-mail and URL as wide texts.

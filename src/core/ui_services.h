@@ -278,6 +278,10 @@ class IUserInterface {
   /// comments); false when there is none to open (the default), and the
   /// object then shows itself the plain way.
   virtual bool ShowObjectInfo(TLirvoObject& /*object*/) { return false; }
+  /// Opens a new read-only window of the object's two comments; false when
+  /// there is none to open (the default), and the object then shows itself
+  /// another way.
+  virtual bool ShowObjectComment(TLirvoObject& /*object*/) { return false; }
 
   // Notices. Additions and removals are not told one by one during a batch
   // edit (NotifyWindows off) nor while a project loads; a load ends with

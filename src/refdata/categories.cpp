@@ -308,6 +308,18 @@ TLirvoObject* TCategoryCollection::WirdGebraucht(const TLirvoRootObject* object)
   return nullptr;
 }
 
+void TCategoryCollection::ListInUse(const TLirvoRootObject* object, bool directOnly,
+                                    TQ6CustomHtmlWriter& writer) const {
+  // Asked by another collection: only the categories that link to the object,
+  // so that a category using a source or a reference is listed there too.
+  if (directOnly) {
+    TLirvoCollection::ListInUse(object, true, writer);
+    return;
+  }
+  for (TCollectionSlot slot : {TCollectionSlot::Products, TCollectionSlot::Processes, TCollectionSlot::Standards})
+    if (const TLirvoCollection* collection = Slot(slot)) collection->ListInUse(object, true, writer);
+}
+
 void TCategoryCollection::CreateFixedItems() {
   struct TFixedKind {
     std::int16_t Tag;

@@ -177,6 +177,10 @@ class TCategoryCollection : public TLirvoCollection {
   /// The first user of `object`: a category of this collection, else a
   /// product, a process or a standard (each when loaded); nullptr when none. Borrowed.
   TLirvoObject* WirdGebraucht(const TLirvoRootObject* object) const override;
+  /// The objects that link to `object`: with `directOnly` the categories of
+  /// this collection that do; otherwise the products, processes and
+  /// standards that do, each collection under its own heading (when loaded).
+  void ListInUse(const TLirvoRootObject* object, bool directOnly, TQ6CustomHtmlWriter& writer) const override;
   /// For projects older than version 226: the first product category that
   /// names resources gets the positions of air emissions (1), residues (3) and
   /// waste-water emissions (9) that no product category names yet, and the

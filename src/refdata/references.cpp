@@ -90,6 +90,8 @@ std::string TReference::GetHtmlLink() const {
 
 void TReference::ShowIt() {
   if (FRefType == TRefType::rtUrl) throw EQ6InternalError("TReference.ShowIt (URL)");
+  // A text or a project name is its comment: the comment window shows it.
+  if ((FRefType == TRefType::rtText || FRefType == TRefType::rtProject) && Q6().UI().ShowObjectComment(*this)) return;
   TLirvoObject::ShowIt();
 }
 
@@ -174,6 +176,14 @@ TLirvoObject* TReferenceCollection::WirdGebraucht(const TLirvoRootObject* object
     if (TLirvoObject* user = collection->WirdGebraucht(object)) return user;
   }
   return TLirvoCollection::WirdGebraucht(object);
+}
+
+void TReferenceCollection::ListInUse(const TLirvoRootObject* object, bool directOnly,
+                                     TQ6CustomHtmlWriter& writer) const {
+  if (!directOnly)
+    for (TCollectionSlot slot : kReferenceUserSlots)
+      if (const TLirvoCollection* collection = ProjectCollection(slot)) collection->ListInUse(object, true, writer);
+  TLirvoCollection::ListInUse(object, true, writer);
 }
 
 // --- Loading -------------------------------------------------------------------------

@@ -78,8 +78,9 @@ class TReference : public TLirvoObject {
   void EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks, bool useExpHtml,
                       int flags) override;
   /// A web-address reference is shown through its own window, never here: it
-  /// raises EQ6InternalError "TReference.ShowIt (URL)". The others show as
-  /// every model object.
+  /// raises EQ6InternalError "TReference.ShowIt (URL)". A text or project
+  /// reference opens the comment window where the user interface has one;
+  /// the others show as every model object.
   void ShowIt() override;
   /// The project's reference collection; nullptr while none is loaded. Borrowed.
   TLirvoSimpleCollection* OwnCollection() const override;
@@ -124,6 +125,10 @@ class TReferenceCollection : public TLirvoCollection {
   /// The first object that refers to `object`, asking the same collections in
   /// the same order; nullptr when none. Borrowed.
   TLirvoObject* WirdGebraucht(const TLirvoRootObject* object) const override;
+  /// The objects that refer to `object`: with `directOnly` the references of
+  /// this collection that do; otherwise those of every collection asked by
+  /// WirdGebraucht, in the same order, each under its own heading (when loaded).
+  void ListInUse(const TLirvoRootObject* object, bool directOnly, TQ6CustomHtmlWriter& writer) const override;
 };
 
 /// The collections whose objects may refer to references, in the order they

@@ -12,16 +12,25 @@
 #include "project/em_scenario.h"
 #include "project/generic_scenario.h"
 #include "refdata/balance_products.h"
+#include "refdata/categories.h"
 #include "refdata/energy_carriers.h"
+#include "refdata/factor_sets.h"
 #include "refdata/gas_fuels.h"
+#include "refdata/references.h"
 #include "refdata/solid_liquid_fuels.h"
+#include "refdata/standards.h"
 #include "ui/editors/dialogs/process_dialog_table.h"
 #include "ui/editors/process/process_window.h"
 #include "ui/editors/process/transport_windows.h"
 #include "ui/editors/product/fuel_windows.h"
 #include "ui/editors/product/product_windows.h"
+#include "ui/editors/refdata/category_window.h"
+#include "ui/editors/refdata/factor_set_windows.h"
+#include "ui/editors/refdata/reference_windows.h"
+#include "ui/editors/refdata/standard_window.h"
 #include "ui/editors/scenario/em_scenario_window.h"
 #include "ui/editors/scenario/scenario_window.h"
+#include "ui/framework/object_info.h"
 #include "ui/framework/object_window.h"
 
 #include <string>
@@ -69,6 +78,12 @@ constexpr TEditorRow kEditorTable[] = {
     {TImmatTransport::kClassName, &EditorWindowFactory<TFormImmatTransport>},
     {TMatTransport::kClassName, &EditorWindowFactory<TFormMatTransport>},
     {TPipeline::kClassName, &EditorWindowFactory<TFormPipeline>},
+    {TStandard::kClassName, &EditorWindowFactory<TFormStandard>},
+    {TCostFactor::kClassName, &EditorWindowFactory<TFormCostFactor>},
+    {TGHGFactor::kClassName, &EditorWindowFactory<TFormGHGFactor>},
+    {TExternalities::kClassName, &EditorWindowFactory<TFormExternality>},
+    {TReference::kClassName, &ReferenceEditorFactory},
+    {TCategory::kClassName, &EditorWindowFactory<TFormCategory>},
 };
 
 }  // namespace
@@ -76,6 +91,7 @@ constexpr TEditorRow kEditorTable[] = {
 void RegisterEditorWindows() {
   for (const TEditorRow& row : kEditorTable) SetEditorWindowFactory(std::string(row.className), row.factory());
   RegisterProcessDialogs();
+  SetCommentWindowOpener([](TLirvoObject& object) { TFormInfoComment::CreateFromObj(object); });
 }
 
 }  // namespace lirvo

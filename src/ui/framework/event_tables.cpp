@@ -374,7 +374,7 @@ void TQ6OneColTable::showEvent(QShowEvent* event) {
 
 void TQ6OneColTable::FitWidth() {
   const int width =
-      Model().ColWidth(0) + kValueColumnWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+      Model().ColWidth(0) + Model().ColWidth(1) + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   if (this->width() != width) setFixedWidth(width);
 }
 

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace lirvo {
 
@@ -179,5 +180,18 @@ QString TFormObjectInfo::LinkHint(const QUrl& url) const {
   if (link.startsWith(QLatin1Char('t'))) return _("Ein-/ausblenden");
   return link;
 }
+
+namespace {
+TCommentWindowOpener& CommentOpenerSlot() {
+  static TCommentWindowOpener opener;
+  return opener;
+}
+}  // namespace
+
+TCommentWindowOpener SetCommentWindowOpener(TCommentWindowOpener opener) {
+  return std::exchange(CommentOpenerSlot(), std::move(opener));
+}
+
+const TCommentWindowOpener& CommentWindowOpener() { return CommentOpenerSlot(); }
 
 }  // namespace lirvo

@@ -9,6 +9,7 @@
 #include "ui/framework/window_browser.h"
 
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -83,6 +84,13 @@ void RegisterObjectLinks();
 /// The object a link of a page names ("obj:{GUID}", "<kind>{GUID}", or an
 /// image source "ext:{GUID}"); nullptr when none is found. Borrowed.
 TLirvoObject* ObjectOfLink(const QString& link);
+
+/// Opens the comment window of an object; the editors install it.
+using TCommentWindowOpener = std::function<void(TLirvoObject&)>;
+/// Installs `opener` (an empty one removes it) and answers the one before.
+TCommentWindowOpener SetCommentWindowOpener(TCommentWindowOpener opener);
+/// The opener installed; an empty one when none is.
+const TCommentWindowOpener& CommentWindowOpener();
 
 }  // namespace lirvo
 

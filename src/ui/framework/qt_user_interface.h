@@ -127,6 +127,8 @@ class TQtUserInterface : public IUserInterface {
   /// Opens a new info window of the object (qt_user_interface_info.cpp);
   /// always true.
   bool ShowObjectInfo(TLirvoObject& object) override;
+  /// The comment window the editors installed (SetCommentWindowOpener); false without one.
+  bool ShowObjectComment(TLirvoObject& object) override;
   // Every notice reaches the grid models too (ModelNotices), after the windows.
 
   /// UpdateObj on every child window.

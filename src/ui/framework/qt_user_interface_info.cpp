@@ -10,4 +10,11 @@ bool TQtUserInterface::ShowObjectInfo(TLirvoObject& object) {
   return true;
 }
 
+bool TQtUserInterface::ShowObjectComment(TLirvoObject& object) {
+  const TCommentWindowOpener& opener = CommentWindowOpener();
+  if (!opener) return false;
+  opener(object);
+  return true;
+}
+
 }  // namespace lirvo
