@@ -58,9 +58,13 @@ namespace {
 
 using shelltest::TStartedShell;
 
-void Shoot(QWidget& window, const char* file) {
+/// Saves the picture of `window` at `size` (its frame in the MDI area follows).
+void Shoot(QWidget& window, const char* file, QSize size) {
   QDir().mkpath(LIRVO_SCREENSHOT_DIR);
   if (!window.isVisible()) window.window()->show();
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget()))
+    frame->resize(size + (frame->size() - frame->contentsRect().size()) + QSize(0, 30));
+  window.resize(size);
   QCoreApplication::processEvents();
   window.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/" + file);
 }
@@ -253,9 +257,9 @@ TEST_F(ShellWindows, MWhForEnergyShowsInEveryOpenWindowAtOnce) {
     EXPECT_EQ(fields[i]->ULabel()->text(), QStringLiteral("MWh"));
     EXPECT_NEAR(fields[i]->ShownNumber(), 1000.0 * (i + 1), 1e-6);
   }
-  Shoot(*units, "units-window.png");
+  Shoot(*units, "units-window.png", QSize(420, 260));
   units->Pages()->setCurrentIndex(3);
-  Shoot(*units, "units-window-currency.png");
+  Shoot(*units, "units-window-currency.png", QSize(420, 260));
   energy.SetNo(before);
 }
 
@@ -357,8 +361,7 @@ TEST_F(ShellWindows, TheInfoPageOfTheBundledProject) {
   Shell.UI().Clear();
   info->HotSpotClick(QUrl(QStringLiteral("https://example.org/x")));
   EXPECT_EQ(Shell.UI().Texts().back(), "Unknown link: https://example.org/x");
-  info->resize(403, 603);
-  Shoot(*info, "info-window.png");
+  Shoot(*info, "info-window.png", QSize(460, 640));
 }
 
 TEST(ShellInfo, TheInfoPageWithoutAProject) {
@@ -460,8 +463,7 @@ TEST_F(ShellWindows, TheOwnerListShowsPagesAndKeepsItsMenuToMakerMode) {
   EXPECT_TRUE(owners->CanCopy());
   owners->EditCopy();
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), GUIDToString(entry->GetGUID()));
-  owners->resize(660, 283);
-  Shoot(*owners, "owner-list.png");
+  Shoot(*owners, "owner-list.png", QSize(700, 300));
   Q6().MakerMode = false;
 }
 
@@ -549,7 +551,8 @@ TEST_F(ShellWindows, DeletingALocationGivesItsChildrenToItsParent) {
   ASSERT_EQ(window->ActLocation(), city);
   EXPECT_TRUE(window->PopupMenu()->actions()[0]->isEnabled());
   EXPECT_TRUE(window->PopupMenu()->actions()[1]->isEnabled());
-  Shoot(*window, "location-tree.png");
+  window->tvLocations->expand(window->Model().IndexOf(country));
+  Shoot(*window, "location-tree.png", QSize(400, 420));
 
   Shell.UI().ScriptAnswers({TMsgResult::No});
   window->DeleteNode();

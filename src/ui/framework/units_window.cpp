@@ -99,7 +99,8 @@ TGUID CurrencyGuidFor(const std::string& name) {
 TFormUnits::TFormUnits(QWidget* parent) : TQ6Window(parent), FPages(new QTabWidget(this)) {
   setObjectName(QStringLiteral("FormUnits"));
   setWindowTitle(_("Einheiten"));
-  resize(371, 207);
+  // Wide enough for the four page tabs side by side.
+  resize(420, 260);
   FPages->setObjectName(QStringLiteral("PageControl1"));
   for (const TPageRows& page : kPages) FPages->addTab(NewFamilyPage(page.First, page.End), _(page.Caption));
   FPages->addTab(NewCurrencyPage(), _("Währung"));
