@@ -7,8 +7,8 @@
 
 #include "core/context.h"
 #include "core/html_escape.h"
-#include "core/settings.h"
 #include "core/lirvo_object.h"
+#include "core/settings.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/units.h"
