@@ -4,6 +4,8 @@
 #include "core/settings.h"
 #include "ui/framework/file_types.h"
 #include "ui/framework/main_form.h"
+#include "ui/framework/shell_services.h"
+#include "ui/framework/small_controls.h"
 
 #include "../temp_folder.h"
 #include "dialog_test_support.h"
@@ -71,7 +73,12 @@ TEST_F(SettingsDialogTest, CancelChangesNothing) {
   dialog.StandardDemand()->setText(QStringLiteral("42"));
   dialog.RegisterFileType()->setChecked(true);
   dialog.FileBar()->setChecked(false);
+  const int nameLanguage = Q6().NameLanguage;
+  const std::string dataLanguage = CurrentDataLanguageCode();
+  dialog.EnglishLanguage()->click();
   dialog.reject();
+  EXPECT_EQ(Q6().NameLanguage, nameLanguage);
+  EXPECT_EQ(CurrentDataLanguageCode(), dataLanguage);
   EXPECT_EQ(settings.Stellen(), digits);
   EXPECT_EQ(settings.CalcLHV(), lhv);
   EXPECT_EQ(settings.StandardDemand(), demand);
@@ -109,6 +116,29 @@ TEST_F(SettingsDialogTest, OKAppliesSwitchesBarsAndFileTypes) {
   again.RegisterFileType()->setChecked(false);
   again.accept();
   EXPECT_FALSE(FileTypesRegistered(Home.Path()));
+}
+
+TEST_F(SettingsDialogTest, TheDataLanguageChoice) {
+  ASSERT_EQ(Q6().NameLanguage, 0);
+  TFormExtras dialog(Shell.Form.get(), Home.Path());
+  dialog.SetupValues(false);
+  EXPECT_TRUE(dialog.SystemLanguage()->isChecked());
+  dialog.EnglishLanguage()->click();
+  EXPECT_EQ(dialog.Locales()->LangID(), 1033u);
+  // A language chosen in the list leaves the radio buttons alone.
+  dialog.Locales()->SetLangID(1036);
+  EXPECT_TRUE(dialog.EnglishLanguage()->isChecked());
+  dialog.accept();
+  EXPECT_EQ(Q6().NameLanguage, 1033);
+  EXPECT_EQ(CurrentDataLanguageCode(), "EN");
+
+  TFormExtras again(Shell.Form.get(), Home.Path());
+  again.SetupValues(false);
+  EXPECT_TRUE(again.EnglishLanguage()->isChecked());
+  again.SystemLanguage()->click();
+  again.accept();
+  EXPECT_EQ(Q6().NameLanguage, 0);
+  EXPECT_EQ(CurrentDataLanguageCode(), "DE");
 }
 
 TEST_F(SettingsDialogTest, WithWindowsOpenTheHeatingValueBasisIsLocked) {

@@ -6,6 +6,7 @@
 #include "core/ui_services.h"
 #include "ui/framework/child_window.h"
 #include "ui/framework/exchange_commands.h"
+#include "ui/framework/info_windows.h"
 #include "ui/framework/object_editor.h"
 #include "ui/framework/object_info.h"
 #include "ui/framework/project_commands.h"
@@ -158,6 +159,11 @@ void TLirvoMainForm::ShowAsStarted() {
     showMaximized();
   else
     show();
+  // The notice of the readme at the first showing (it knows when not to come).
+  if (!FDisclaimerShown) {
+    FDisclaimerShown = true;
+    ShowDisclaimerIfWanted();
+  }
   if (!InAutomationMode()) UpdateMainCaption();
   SetStatus();
 }

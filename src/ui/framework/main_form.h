@@ -239,6 +239,8 @@ class TLirvoMainForm : public QMainWindow {
   /// "Beenden" asked about unsaved changes and closed the windows: the close
   /// that follows asks nothing more.
   bool FExitAsked = false;
+  /// The start-up notice comes at the first showing only.
+  bool FDisclaimerShown = false;
   bool FStartMaximised = false;
   bool FStartMinimised = false;
 };

@@ -6,8 +6,10 @@
 #include "ui/framework/main_form.h"
 
 #include "core/context.h"
+#include "core/html_escape.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
+#include "core/settings.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/units.h"
@@ -20,11 +22,15 @@
 #include "ui/framework/exchange_commands.h"
 #include "ui/framework/file_types.h"
 #include "ui/framework/help_window.h"
+#include "ui/framework/html_viewer.h"
+#include "ui/framework/info_windows.h"
+#include "ui/framework/printing.h"
 #include "ui/framework/project_commands.h"
 #include "ui/framework/settings_dialog.h"
 #include "ui/framework/shell_services.h"
 #include "ui/framework/ui_text.h"
 #include "ui/framework/unit_broadcast.h"
+#include "ui/framework/units_window.h"
 #include "ui/framework/window_manager.h"
 
 #include <QAction>
@@ -40,6 +46,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QUrl>
 
 #include <filesystem>
 
@@ -165,16 +172,25 @@ void TLirvoMainForm::ConnectHelpCommands() {
 }
 
 void TLirvoMainForm::ConnectOtherCommands() {
-  // The windows and dialogs of these commands are not built yet; they say so.
-  {
-    QAction* settings = FindAction(QStringLiteral("MnuSettings"));
-    settings->setEnabled(true);
-    connect(settings, &QAction::triggered, this, &TLirvoMainForm::OpenSettings);
-  }
-  for (const char* name : {"ActUnits", "ActInfo", "MnuAbout", "ActPrintSetup"}) {
+  const auto wire = [this](const char* name, auto handler) {
     QAction* action = FindAction(QString::fromLatin1(name));
     action->setEnabled(true);
-    connect(action, &QAction::triggered, this, [] { ShowNotYetAvailable(); });
+    connect(action, &QAction::triggered, this, handler);
+  };
+  wire("MnuSettings", &TLirvoMainForm::OpenSettings);
+  wire("ActUnits", [] { ShowUnits(); });
+  wire("ActInfo", [] { ShowProjectInfo(); });
+  wire("MnuAbout", [this] {
+    TFormAbout about(this);
+    about.exec();
+  });
+  wire("ActPrintSetup", [this] { ShowPrinterSetup(this); });
+  {
+    // The project's home page is a setting, empty until someone sets it.
+    const std::string homepage = Q6().Settings().ReadString(kLinksSection, kHomepageKey, "");
+    QAction* browse = FindAction(QStringLiteral("ActBrowseURLLirvo"));
+    connect(browse, &QAction::triggered, this, [homepage] { OpenUrlOutside(QUrl(ToQString(homepage))); });
+    browse->setEnabled(!homepage.empty() && IsSafeHtmlLink(homepage));
   }
   connect(&UnitBroadcast(), &TUnitBroadcast::UnitChanged, this,
           [this](const TEinheit* unit) { ShowUnitChange(*unit); });

@@ -226,7 +226,14 @@ void TQ6ObjectListModel::ObjectRemoved(const TLirvoList* list, const TLirvoRootO
 }
 
 TLirvoRootObject* TQ6ObjectListModel::Resolve(const TGUID& guid) const {
-  if (guid == NullGUID) return nullptr;
+  if (guid == NullGUID) {
+    // Only the owner list's guest entry carries the null GUID (the GUID
+    // index leaves it out): it is found by a walk over the listed entries.
+    const TLirvoList* list = ListedCollection();
+    for (int i = 0; list != nullptr && i < list->Count(); ++i)
+      if (TLirvoRootObject* object = list->GetObject(i); object != nullptr && object->GetGUID() == NullGUID) return object;
+    return nullptr;
+  }
   if (const TLirvoList* list = ListedCollection())
     if (TLirvoRootObject* object = list->GetLirvoObjectByGUID(guid)) return object;
   return FindObjectByGuid(guid);

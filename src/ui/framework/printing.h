@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QPageLayout;
 class QPrinter;
 class QWidget;
 
@@ -29,6 +30,16 @@ bool ChoosePrinter(QPrinter& printer, QWidget* parent, int minPage, int maxPage,
 /// Installs `chooser` in place of the print dialog (an empty one restores
 /// the dialog); answers the one installed before.
 TPrinterChooser SetPrinterChooser(TPrinterChooser chooser);
+
+/// "Druckereinstellungen": the page set-up dialog (paper, orientation,
+/// margins) over the program's printer settings. On OK every later print
+/// starts from the chosen page layout. Answers whether OK was pressed.
+bool ShowPrinterSetup(QWidget* parent);
+
+/// Paper, orientation and margins of `layout` in a dialog of the program's
+/// own (for PDF output, which the platform's page set-up refuses). On OK
+/// `layout` takes them and the answer is true.
+bool EditPageLayout(QPageLayout& layout, QWidget* parent);
 
 /// Prints the picture of `widget` on one page, scaled to fit, after asking
 /// for the printer; false when cancelled.

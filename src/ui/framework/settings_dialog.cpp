@@ -5,8 +5,11 @@
 #include "core/enums.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
+#include "core/utilities.h"
 #include "ui/framework/file_types.h"
 #include "ui/framework/number_text.h"
+#include "ui/framework/shell_services.h"
+#include "ui/framework/small_controls.h"
 #include "ui/framework/ui_text.h"
 
 #include <QButtonGroup>
@@ -24,11 +27,16 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 namespace lirvo {
 
 namespace {
+
+/// The locale id of English, the choice "English" of the data language.
+constexpr std::uint32_t kEnglishLocale = 1033;
 
 /// The program-wide calculation switches, in the order of the check boxes.
 struct TSwitchRow {
@@ -138,6 +146,25 @@ QWidget* TFormExtras::NewInformationPage() {
 QWidget* TFormExtras::NewUserInterfacePage() {
   auto* page = new QWidget(this);
   auto* layout = new QGridLayout(page);
+  auto* language = new QGroupBox(_("Anzeigesprache Daten"), page);
+  language->setObjectName(QStringLiteral("gbLanguageData"));
+  auto* languageLayout = new QVBoxLayout(language);
+  FRbSystem = new QRadioButton(_("Systemsprache"), language);
+  FRbSystem->setObjectName(QStringLiteral("rbSystem"));
+  FRbUser = new QRadioButton(_("Nutzer"), language);
+  FRbUser->setObjectName(QStringLiteral("rbUser"));
+  FRbEnglish = new QRadioButton(QStringLiteral("English"), language);
+  FRbEnglish->setObjectName(QStringLiteral("rbEnglish"));
+  FCbLocales = new TQ6LocalesComboBox(language);
+  FCbLocales->setObjectName(QStringLiteral("cbLocales"));
+  for (QWidget* item : std::initializer_list<QWidget*>{FRbSystem, FRbUser, FRbEnglish, FCbLocales})
+    languageLayout->addWidget(item);
+  // The radio buttons choose the list's language; a language chosen in the
+  // list leaves the radio buttons as they are.
+  connect(FRbSystem, &QRadioButton::clicked, this, [this] { FCbLocales->SetLangID(0); });
+  connect(FRbEnglish, &QRadioButton::clicked, this, [this] { FCbLocales->SetLangID(kEnglishLocale); });
+  layout->addWidget(language, 3, 0, 1, 2);
+
   auto* buttons = new QGroupBox(_("Buttonleisten"), page);
   buttons->setObjectName(QStringLiteral("gbButtons"));
   auto* buttonsLayout = new QVBoxLayout(buttons);
@@ -245,6 +272,21 @@ void TFormExtras::SetupValues(bool windowsAreOpen) {
   FHVBox->setEnabled(!windowsAreOpen);
   FCbOffice2007->setChecked(settings.UseOffce2007());
   FCbRegisterFileType->setChecked(FileTypesRegistered(FDataHome));
+  switch (context.NameLanguage) {
+    case -1:
+    case static_cast<int>(kEnglishLocale):
+      FRbEnglish->setChecked(true);
+      FCbLocales->SetLangID(kEnglishLocale);
+      break;
+    case 0:
+      FRbSystem->setChecked(true);
+      FCbLocales->SetLangID(0);
+      break;
+    default:
+      FRbUser->setChecked(true);
+      FCbLocales->SetLangID(static_cast<std::uint32_t>(context.NameLanguage));
+      break;
+  }
   TestOK();
 }
 
@@ -272,6 +314,7 @@ void TFormExtras::Apply() {
   if (QToolBar* bar = BarOf(FMainWindow, "tbFile")) bar->setVisible(FCbFile->isChecked());
   if (QToolBar* bar = BarOf(FMainWindow, "PanelLists")) bar->setVisible(FCbLists->isChecked());
   settings.SetStandardDemand(*ParseFieldText(FStdDemand->text()));
+  ApplyDataLanguage();
   try {
     if (FCbRegisterFileType->isChecked())
       RegisterFileTypes(FDataHome, QCoreApplication::applicationFilePath().toStdString());
@@ -280,6 +323,22 @@ void TFormExtras::Apply() {
   } catch (const std::exception& error) {
     context.UI().ShowMessage(error.what(), TMsgKind::Error);
   }
+}
+
+void TFormExtras::ApplyDataLanguage() {
+  TQ6Context& context = Q6();
+  const int choice = FRbSystem->isChecked()    ? 0
+                     : FRbEnglish->isChecked() ? static_cast<int>(kEnglishLocale)
+                                               : static_cast<int>(FCbLocales->LangID());
+  const bool changed = choice != context.NameLanguage && !(choice == static_cast<int>(kEnglishLocale) &&
+                                                           context.NameLanguage == -1);
+  if (!changed) return;
+  context.NameLanguage = choice;
+  // The names of countries and codes follow: the system's language is the
+  // user's default locale.
+  std::uint32_t library = static_cast<std::uint32_t>(choice);
+  if (choice == 0) library = GetUserDefaultLCID();
+  if (const auto failure = ChangeDataLanguageTo(library)) context.UI().ShowMessage(failure->Text, TMsgKind::Error);
 }
 
 }  // namespace lirvo

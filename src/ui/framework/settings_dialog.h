@@ -15,9 +15,12 @@ class QGroupBox;
 class QLineEdit;
 class QMainWindow;
 class QSlider;
+class QRadioButton;
 class QTabWidget;
 
 namespace lirvo {
+
+class TQ6LocalesComboBox;
 
 /// The dialog edits copies of the values; only OK writes them back, so
 /// Cancel changes nothing.
@@ -47,6 +50,11 @@ class TFormExtras : public TDlgOKCancel {
   QCheckBox* Office2007() const { return FCbOffice2007; }
   QCheckBox* DetailedStandardTest() const { return FCbDetailedStandardTest; }
   QLineEdit* StandardDemand() const { return FStdDemand; }
+  /// "Anzeigesprache Daten": the system's language, a chosen one, or English.
+  QRadioButton* SystemLanguage() const { return FRbSystem; }
+  QRadioButton* UserLanguage() const { return FRbUser; }
+  QRadioButton* EnglishLanguage() const { return FRbEnglish; }
+  TQ6LocalesComboBox* Locales() const { return FCbLocales; }
 
   /// OK: the calculation is out of date whatever changed; then every value
   /// goes back to where it came from.
@@ -63,6 +71,8 @@ class TFormExtras : public TDlgOKCancel {
   QWidget* NewPrecisionPage();
   QWidget* NewAllocationPage();
   void Apply();
+  /// The data language of the choice; the name library is reloaded only when it changed.
+  void ApplyDataLanguage();
 
   QMainWindow* FMainWindow;
   std::filesystem::path FDataHome;
@@ -80,6 +90,10 @@ class TFormExtras : public TDlgOKCancel {
   QLineEdit* FStdDemand = nullptr;
   QSlider* FListWidth = nullptr;
   QSlider* FTrackBar1 = nullptr;
+  QRadioButton* FRbSystem = nullptr;
+  QRadioButton* FRbUser = nullptr;
+  QRadioButton* FRbEnglish = nullptr;
+  TQ6LocalesComboBox* FCbLocales = nullptr;
 };
 
 }  // namespace lirvo

@@ -1,12 +1,16 @@
 #include "ui/views/view_windows.h"
 
 #include "core/lirvo_collection.h"
+#include "core/owners.h"
+#include "refdata/locations.h"
 #include "ui/framework/process_dialogs.h"
 #include "ui/framework/window_manager.h"
 #include "ui/views/air_result_windows.h"
 #include "ui/views/cumulative_demand_window.h"
 #include "ui/views/fuel_balance_window.h"
 #include "ui/views/list_window.h"
+#include "ui/views/location_tree.h"
+#include "ui/views/owner_list.h"
 #include "ui/views/process_browser.h"
 #include "ui/views/process_selection.h"
 #include "ui/views/scenario_list.h"
@@ -35,6 +39,14 @@ void RegisterViewWindows() {
   manager.SetFactory(TWindowKind::Sources, []() -> std::unique_ptr<TQ6Window> {
     if (ProjectCollection(TCollectionSlot::Sources) == nullptr) return nullptr;
     return std::make_unique<TFormSourceList>();
+  });
+  manager.SetFactory(TWindowKind::Owners, []() -> std::unique_ptr<TQ6Window> {
+    if (OwnerList() == nullptr) return nullptr;
+    return std::make_unique<TFormOwnerList>();
+  });
+  manager.SetFactory(TWindowKind::Locations, []() -> std::unique_ptr<TQ6Window> {
+    if (!HasLocationTree()) return nullptr;
+    return std::make_unique<TFormLocations>();
   });
   RegisterResultWindows();
   RegisterTurnoverWindow();
