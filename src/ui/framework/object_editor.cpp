@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -256,9 +257,7 @@ void TFormLirvoObject::SetSimpleData() {
   cbGeneric->setChecked(object->SystemDaten());
   cbGeneric->setEnabled(Q6().MakerMode);
 
-  const int quality = static_cast<int>(object->DataQuality());
-  const int item = quality >= 1 && quality <= 4 ? quality - 1 : kProvisionalItem;
-  if (QAbstractButton* button = rgQuality->button(item)) button->setChecked(true);
+  if (QAbstractButton* button = rgQuality->button(QualityItemOf(*object))) button->setChecked(true);
 
   if (cbSource->Model().Filter() == &AcceptAnyObject)
     cbSource->UpdateList();
@@ -302,40 +301,56 @@ void TFormLirvoObject::ChangeDone(TLirvoObject& object) {
   if (auto* collection = dynamic_cast<TLirvoCollection*>(object.OwnCollection())) collection->SetModified(true);
 }
 
+int QualityItemOf(const TLirvoObject& object) {
+  const int quality = static_cast<int>(object.DataQuality());
+  return quality >= 1 && quality <= 4 ? quality - 1 : kProvisionalItem;
+}
+
+bool ApplyQualityItem(TLirvoObject& object, int index) {
+  object.SetDataQuality(index >= 0 && index < kProvisionalItem ? static_cast<TDataQuality>(index + 1)
+                                                                : TDataQuality::dqProvisional);
+  return true;
+}
+
+bool ApplyGenericBox(TLirvoObject& object, bool checked, QCheckBox& box) {
+  if (!checked) {
+    object.SetProtected(false, 0);
+    return true;
+  }
+  const std::optional<TColor> colour = SelectColor(object.GetColor());
+  if (!colour) {
+    const QSignalBlocker quiet(box);
+    box.setChecked(false);
+    return false;
+  }
+  object.SetProtected(true, *colour);
+  return true;
+}
+
+bool ApplySourceChoice(TLirvoObject& object, const TQ6CustomComboBox& combo) {
+  auto* source = dynamic_cast<TLirvoObject*>(combo.ActObject());
+  if (!source) return false;
+  object.SetSource(source);
+  object.ObjectChanged();
+  return true;
+}
+
 void TFormLirvoObject::QualityClicked(int index) {
   TLirvoObject* object = LirvoObject();
   if (FUpdating || !object) return;
-  object->SetDataQuality(index >= 0 && index < kProvisionalItem ? static_cast<TDataQuality>(index + 1)
-                                                                 : TDataQuality::dqProvisional);
-  ChangeDone(*object);
+  if (ApplyQualityItem(*object, index)) ChangeDone(*object);
 }
 
 void TFormLirvoObject::GenericClicked(bool checked) {
   TLirvoObject* object = LirvoObject();
   if (FUpdating || !object || !Q6().MakerMode) return;
-  if (!checked) {
-    object->SetProtected(false, 0);
-    ChangeDone(*object);
-    return;
-  }
-  const std::optional<TColor> colour = SelectColor(object->GetColor());
-  if (!colour) {
-    const TRestoreOnExit updating(FUpdating, true);
-    cbGeneric->setChecked(false);
-    return;
-  }
-  object->SetProtected(true, *colour);
-  ChangeDone(*object);
+  if (ApplyGenericBox(*object, checked, *cbGeneric)) ChangeDone(*object);
 }
 
 void TFormLirvoObject::SourceChanged() {
   TLirvoObject* object = LirvoObject();
   if (FUpdating || !object) return;
-  auto* source = dynamic_cast<TLirvoObject*>(cbSource->ActObject());
-  if (!source) return;  // no choice leaves the source as it is
-  object->SetSource(source);
-  object->ObjectChanged();
-  ChangeDone(*object);
+  if (ApplySourceChoice(*object, *cbSource)) ChangeDone(*object);
 }
 
 void TFormLirvoObject::OwnerChanged() {

@@ -35,7 +35,6 @@ constexpr const char* kQualityItems[] = {
     N_("sehr gut (validierte Daten)"), N_("gut (Primärdaten)"), N_("mittel (sekundäre, abgeleitete D.)"),
     N_("Einfache Schätzung"),          N_("vorläufig (nicht fertig)"),
 };
-constexpr int kProvisionalItem = 4;
 
 /// The native name of the language of `locale`.
 QString LanguageOfLocale(TLocaleId locale) {
@@ -141,9 +140,7 @@ void TFormReference::SetSimpleData() {
   else
     cbSource->SetFilter(&AcceptAnyObject);
   cbSource->SetActObject(object->GetSource());
-  const int quality = static_cast<int>(object->DataQuality());
-  const int item = quality >= 1 && quality <= 4 ? quality - 1 : kProvisionalItem;
-  rgQuality->button(item)->setChecked(true);
+  rgQuality->button(QualityItemOf(*object))->setChecked(true);
   // Connected only now, so that filling the box above stores nothing.
   connect(cbGeneric, &QCheckBox::clicked, this, &TFormReference::GenericClicked, Qt::UniqueConnection);
 }
@@ -182,36 +179,19 @@ void TFormReference::Edited(TLirvoObject& object) { object.SetModified(); }
 void TFormReference::QualityClicked(int index) {
   TLirvoObject* object = LirvoObject();
   if (FUpdating || !object) return;
-  object->SetDataQuality(index >= 0 && index < kProvisionalItem ? static_cast<TDataQuality>(index + 1)
-                                                                 : TDataQuality::dqProvisional);
-  Edited(*object);
+  if (ApplyQualityItem(*object, index)) Edited(*object);
 }
 
 void TFormReference::GenericClicked(bool checked) {
   TLirvoObject* object = LirvoObject();
   if (FUpdating || !object || !Q6().MakerMode) return;
-  if (!checked) {
-    object->SetProtected(false, 0);
-    Edited(*object);
-    return;
-  }
-  const std::optional<TColor> colour = SelectColor(object->GetColor());
-  if (!colour) {
-    const TRestoreOnExit updating(FUpdating, true);
-    cbGeneric->setChecked(false);
-    return;
-  }
-  object->SetProtected(true, *colour);
-  Edited(*object);
+  if (ApplyGenericBox(*object, checked, *cbGeneric)) Edited(*object);
 }
 
 void TFormReference::SourceChanged() {
   TLirvoObject* object = LirvoObject();
   if (FUpdating || !object) return;
-  auto* source = dynamic_cast<TLirvoObject*>(cbSource->ActObject());
-  if (!source) return;
-  object->SetSource(source);
-  Edited(*object);
+  if (ApplySourceChoice(*object, *cbSource)) Edited(*object);
 }
 
 bool TFormReference::eventFilter(QObject* watched, QEvent* event) {
