@@ -14,29 +14,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 name=de.sarnwerk.Lirvo.ShellTest
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-"$program" --automation --bus-name=$name >"$scratch/program.log" 2>&1 &
-pid=$!
-
-owned=no
-for _ in $(seq 1 300); do
-  if gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-      --method org.freedesktop.DBus.NameHasOwner $name | grep -q true; then owned=yes; break; fi
-  kill -0 $pid 2>/dev/null || { cat "$scratch/program.log" >&2; fail "the program ended before owning $name"; }
-  sleep 0.2
-done
-[ $owned = yes ] || fail "$name was never owned"
-
-call() {
-  gdbus call --session --dest $name --object-path /de/sarnwerk/Lirvo/Server \
-    --method de.sarnwerk.Lirvo.Server1."$@"
-}
-expect() {  # expect WANTED MEMBER ARGS...
-  wanted=$1; shift
-  got=$(call "$@") || fail "$* failed"
-  [ "$got" = "$wanted" ] || fail "$*: $got, wanted $wanted"
-}
+tries=300
+. "$(dirname "$0")/gdbus_client.sh"
 
 expect "()" LoadProject "$project"
 expect "(0,)" GetLasterror
