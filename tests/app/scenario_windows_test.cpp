@@ -29,6 +29,7 @@
 #include "ui/framework/window_manager.h"
 #include "ui/views/air_result_windows.h"
 #include "ui/views/list_filter.h"
+#include "ui/views/list_window.h"
 #include "ui/views/result_selection.h"
 #include "ui/editors/editor_windows.h"
 #include "ui/views/view_windows.h"
@@ -1018,6 +1019,43 @@ TEST_F(ScenarioWindowsOnBundledProject, OptionsAreCopiedCutAndPastedWithinTheirK
   emit window->tblOptions->PopupMenu()->aboutToShow();
   EXPECT_FALSE(window->MnuPaste->isEnabled());
   ClearObjectClipboard();
+}
+
+
+TEST_F(ScenarioWindowsOnBundledProject, AProcessDraggedFromTheProcessListBecomesADemand) {
+  auto* list = dynamic_cast<TFormList*>(WindowManager().Show(TWindowKind::Processes));
+  ASSERT_NE(list, nullptr);
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  std::unique_ptr<TFormScenarioLirvo> window = OpenEditor(*power);
+  ASSERT_NE(window, nullptr);
+  window->SetActOpt(1);
+  window->PageControl->setCurrentWidget(window->TabSheetDaten);
+  TLirvoScenarioOption& option = *power->GenericOption(1);
+  TLirvoObject* energy = ProcessOfGroup(TLirvoDemand::gdEnergy);
+  ASSERT_NE(energy, nullptr);
+
+  // The list's view starts a drag with what its model gives for the row.
+  TQ6ObjectListModel& model = list->Model();
+  const QModelIndex row = model.index(model.RowOf(energy->GetGUID()));
+  ASSERT_TRUE(row.isValid());
+  EXPECT_TRUE(model.flags(row).testFlag(Qt::ItemIsDragEnabled));
+  EXPECT_TRUE(list->lbObjects->dragEnabled());
+  const std::unique_ptr<QMimeData> data(model.mimeData({row}));
+  ASSERT_NE(data, nullptr);
+
+  Settle();
+  const int before = option.GetCountDemands(TLirvoDemand::gdEnergy);
+  QWidget& target = *window->TblEnergy->viewport();
+  const QPoint at(10, 10);
+  QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  ASSERT_EQ(option.GetCountDemands(TLirvoDemand::gdEnergy), before + 1);
+  EXPECT_EQ(option.GetDemandInput(TLirvoDemand::gdEnergy, before)->ResolveQuietly(), energy);
+  EXPECT_TRUE(Scenarios().Modified());
 }
 
 }  // namespace

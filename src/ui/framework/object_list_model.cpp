@@ -5,12 +5,14 @@
 #include "core/lirvo_object.h"
 #include "core/owners.h"
 #include "project/project.h"
+#include "ui/framework/drag_object.h"
 #include "ui/framework/grid_model.h"
 #include "ui/framework/object_glyph.h"
 #include "ui/framework/ui_text.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QMimeData>
 #include <QPainter>
 #include <QSignalBlocker>
 
@@ -265,6 +267,22 @@ int TQ6ObjectListModel::rowCount(const QModelIndex& parent) const {
 
 QString TQ6ObjectListModel::FillerText() const {
   return FFiller == TFillCombo::fc_Blank ? QStringLiteral(" ") : ToQString(FillComboText(FFiller));
+}
+
+Qt::ItemFlags TQ6ObjectListModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = QAbstractListModel::flags(index);
+  if (index.isValid() && ObjectAt(index.row()) != nullptr) flags |= Qt::ItemIsDragEnabled;
+  return flags;
+}
+
+QStringList TQ6ObjectListModel::mimeTypes() const { return {QString::fromLatin1(TQ6DragObject::kMimeType)}; }
+
+QMimeData* TQ6ObjectListModel::mimeData(const QModelIndexList& indexes) const {
+  // One object a drag: the drop targets take a single object.
+  for (const QModelIndex& index : indexes)
+    if (const TLirvoRootObject* object = index.isValid() ? ObjectAt(index.row()) : nullptr)
+      return TQ6DragObject(object->GetGUID(), object->GetName()).ToMimeData().release();
+  return nullptr;
 }
 
 QVariant TQ6ObjectListModel::data(const QModelIndex& index, int role) const {

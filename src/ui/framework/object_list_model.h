@@ -129,6 +129,12 @@ class TQ6ObjectListModel : public QAbstractListModel {
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  /// A row that stands for an object can be dragged: the drag carries the
+  /// object's GUID and name, which every drop target of the program reads.
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
  private:
   enum class TRowKind : std::uint8_t { Filler, Object, Fixed };

@@ -148,6 +148,10 @@ TFormList::TFormList(TCollectionSlot slot, TListFilterKind kind, QWidget* parent
   lbObjects->setModel(FModel);
   lbObjects->setItemDelegate(new TQ6ObjectItemDelegate([this] { return FModel->NumberBitmaps(); }, lbObjects));
   lbObjects->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Objects are dragged from the list onto the main window, editors and scenarios.
+  lbObjects->setDragEnabled(true);
+  lbObjects->setDragDropMode(QAbstractItemView::DragOnly);
+  lbObjects->setDefaultDropAction(Qt::CopyAction);
   lbObjects->setContextMenuPolicy(Qt::CustomContextMenu);
   leftLayout->addWidget(lbObjects);
 
