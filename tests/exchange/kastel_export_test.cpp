@@ -13,6 +13,9 @@
 #include "processes/energy_conversion.h"
 #include "processes/filter.h"
 #include "processes/process_collection.h"
+#include "processes/real_process.h"
+#include "refdata/emission_catalogue.h"
+#include "refdata/product_collection.h"
 #include "processes/transport.h"
 #include "processes/vehicle.h"
 #include "project/project_test_support.h"
@@ -322,6 +325,141 @@ TEST_F(KastelExport, ASingleProcessWritesItsRowLinksAndReferencesOnly) {
         break;
       }
   }
+}
+
+/// The chain's total of emission `ei` for one unit of `process`'s output,
+/// worked out here from the turnovers of a fresh one-unit calculation.
+double ChainTotal(TProzess& process, int ei) {
+  ProjectProducts()->ClearCollection();
+  CurrentProject().Processes()->ClearCollection();
+  process.CalcStandardDemand(1.0, false);
+  double sum = 0;
+  CurrentProject().Processes()->ForEachProcess([&](TProzess& p) {
+    const double factor = p.GetEF(static_cast<TEI_All>(ei));
+    if (p.UmgesMenge() != 0 && !std::isnan(factor)) sum += p.UmgesMenge() * factor;
+  });
+  return sum;
+}
+
+double KevOfKind(TRessourceKind kind) {
+  double sum = 0;
+  const TProductCollection& products = *ProjectProducts();
+  for (int i = 0; i < products.Count(); ++i)
+    if (const auto* r = dynamic_cast<const TRessource*>(products.Object(i)); r && r->Kind() == kind)
+      sum += r->GetUmsatz(TScope::sc_Total, TRessourceUmsatz::tru_KEV, 0, 1);
+  return sum;
+}
+
+TEST_F(KastelExport, ResultsFactorsAndMaterialsCarryTheModelsValues) {
+  const TProcessCollection& processes = *CurrentProject().Processes();
+  TEUmwandlung* conversion = nullptr;
+  TProzess* supplier = nullptr;
+  for (int i = 0; i < processes.Count(); ++i) {
+    auto* c = dynamic_cast<TEUmwandlung*>(processes.Process(i));
+    if (!conversion && c && !dynamic_cast<const TFilter*>(c) && c->GetInputProcess()) conversion = c;
+  }
+  ASSERT_NE(conversion, nullptr);
+  supplier = conversion->GetInputProcess();
+  // A name a database must take as it is, and a construction material.
+  const std::string name = "Kessel 'A' <B> & Öl";
+  conversion->SetDomName(name);
+  conversion->SetEngName(name);
+  auto& steel = static_cast<TTransportLink&>(*conversion->Material().Add(std::make_unique<TTransportLink>()));
+  steel.SetLinkObject(supplier);
+  steel.SetValue(1000);
+  const std::string self = KastelKey(conversion->GetGUID());
+  // The first emission kind the conversion has its own factor for.
+  int ei = 0;
+  for (int i = 1; i <= 9 && !ei; ++i)
+    if (const double f = conversion->GetEF(static_cast<TEI_All>(i)); !std::isnan(f) && f != 0) ei = i;
+  ASSERT_NE(ei, 0);
+  for (const TTarget& target : kTargets) {
+    SCOPED_TRACE(target.Name);
+    const std::optional<TSelConnection> choice = NewKastel(target, "results");
+    if (!choice) {
+      std::cout << "[ SKIPPED  ] " << target.Name << ": " << dbtest::NoServerReason() << "\n";
+      continue;
+    }
+    const std::string columns =
+        "SELECT \"iProcessSource\", \"iProcessDestination\", \"Factor\", \"Result\", \"iExchange\", "
+        "\"iLinkKind\", CASE WHEN \"aggregated\" THEN 1 ELSE 0 END FROM \"ProcessLinks\" WHERE \"iProduct\" = '";
+    auto link = [&](const TGUID& product, const std::string& process) {
+      return Rows(*choice, columns + KastelKey(product) + "' AND (\"iProcessSource\" = '" + process +
+                               "' OR \"iProcessDestination\" = '" + process + "')");
+    };
+
+    // Without results: the factor rows, not aggregated, without a result.
+    TExportResult plain = Export(*choice, {});
+    ASSERT_TRUE(plain.Committed) << plain.Failure;
+    EXPECT_EQ(Rows(*choice, "SELECT \"Name\" FROM \"Process\" WHERE \"ProcessId\" = '" + self + "'").at(0).at(0),
+              name);
+    auto rows = link(EIToGUID(ei), self);
+    ASSERT_EQ(rows.size(), 1u);
+    ExpectNumber(rows[0][2], conversion->GetEF(static_cast<TEI_All>(ei)));
+    EXPECT_EQ(rows[0][3], "");
+    EXPECT_EQ(rows[0][4], "3");
+    EXPECT_EQ(rows[0][6], "0");
+    EXPECT_EQ(Rows(*choice, "SELECT COUNT(*) FROM \"ProcessLinks\" WHERE \"iExchange\" IN (2, 18)")[0][0], "0");
+    // The material comes from its supplier, per unit of the plant's size, as a material input.
+    const auto materials = Rows(*choice, "SELECT \"iProcessSource\", \"Factor\" FROM \"ProcessLinks\" WHERE "
+                                         "\"iLinkKind\" = 1 AND \"iProcessDestination\" = '" + self + "'");
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_EQ(materials[0][0], KastelKey(supplier->GetGUID()));
+    ExpectNumber(materials[0][1], 1000 * conversion->ScalingValue());
+
+    // With results: the same row, aggregated, with the chain's total; the
+    // cumulative and resource rows join in.
+    TKastelOptions withResults;
+    withResults.WithResults = true;
+    withResults.ReplaceSameDate = true;
+    const TExportResult full = Export(*choice, withResults);
+    ASSERT_TRUE(full.Committed) << full.Failure;
+    rows = link(EIToGUID(ei), self);
+    ASSERT_EQ(rows.size(), 1u);
+    ExpectNumber(rows[0][2], conversion->GetEF(static_cast<TEI_All>(ei)));
+    ExpectNumber(rows[0][3], ChainTotal(*conversion, ei));
+    EXPECT_EQ(rows[0][6], "1");
+    // The CO2 equivalent is an aggregate, with its own exchange code.
+    rows = link(EIToGUID(-1), self);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][4], "19");
+    ExpectNumber(rows[0][3], ChainTotal(*conversion, -1));
+    // Non-renewable cumulative energy consumption, from the environment (the
+    // resources' turnovers are those of the one-unit calculation just run).
+    const double kev = KevOfKind(TRessourceKind::trk_fos);
+    ASSERT_NE(kev, 0);
+    rows = link(StringToGUID("{D52283FE-1482-11D4-B41C-0080C88D3B6A}"), self);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], KastelKey(TGUID{}));
+    EXPECT_EQ(rows[0][1], self);
+    EXPECT_EQ(rows[0][4], "18");
+    ExpectNumber(rows[0][3], kev);
+    EXPECT_GT(std::stoll(Rows(*choice, "SELECT COUNT(*) FROM \"ProcessLinks\" WHERE \"iExchange\" = 2")[0][0]), 0);
+    // Every process's links were replaced, not added to: one output row each.
+    EXPECT_EQ(Rows(*choice, "SELECT COUNT(*) FROM \"ProcessLinks\" WHERE \"iExchange\" = 6")[0][0],
+              std::to_string(Count(*choice, "Process")));
+    // A second export with results but without changes rewrites nothing.
+    withResults.ReplaceSameDate = false;
+    const TExportResult again = Export(*choice, withResults);
+    ASSERT_TRUE(again.Committed) << again.Failure;
+    EXPECT_EQ(again.WrittenTo("ProcessLinks"), 0);
+  }
+}
+
+TEST_F(KastelExport, DocumentationRowsPointToTheAddressChosen) {
+  const std::optional<TSelConnection> choice = NewKastel(kTargets[0], "documentation");
+  ASSERT_TRUE(choice);
+  TKastelOptions options;
+  options.WebReference = true;
+  options.DocumentationAddress = "https://docs.example.org/process?key=";
+  ASSERT_TRUE(Export(*choice, options).Committed);
+  const TProzess& first = *CurrentProject().Processes()->Process(0);
+  const std::string key = KastelKey(first.GetGUID());
+  const auto rows =
+      Rows(*choice, "SELECT \"Description\", \"iKind\" FROM \"Reference\" WHERE \"ReferenceId\" = '" + key + "'");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], options.DocumentationAddress + key);
+  EXPECT_EQ(rows[0][1], "6");
 }
 
 }  // namespace

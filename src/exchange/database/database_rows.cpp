@@ -5,8 +5,11 @@
 #include "core/collection_reader.h"
 #include "core/errors.h"
 #include "core/lirvo_link.h"
+#include "core/link_targets.h"
+#include "core/links.h"
 #include "core/lirvo_object.h"
 #include "core/owners.h"
+#include "exchange/database/process_results.h"
 #include "processes/combustion.h"
 #include "processes/conversion.h"
 #include "processes/filter.h"
@@ -288,6 +291,29 @@ void WriteDirectEmissionRow(TDbRow& row, TProzess& process) {
   }
 }
 
+void WriteResultRow(TDbRow& row, TProzess& process, bool computed) {
+  WriteObjectColumns(row, process);
+  if (process.HasOutputProduct()) row.Set("PRODUCT", process.ErzeugnisName());
+  row.Set("PRODUNIT", process.ErzeugnisEinheitName());
+  if (!computed) return;
+  static constexpr TRessourceUmsatz kSums[] = {TRessourceUmsatz::tru_KEA, TRessourceUmsatz::tru_KEV,
+                                               TRessourceUmsatz::tru_Material};
+  static constexpr TRessourceKind kKinds[] = {TRessourceKind::trk_fos, TRessourceKind::trk_ren,
+                                              TRessourceKind::trk_sec};
+  const std::vector<std::string>& names = CumulativeFieldNames();
+  std::size_t column = 0;
+  for (const TRessourceUmsatz sum : kSums) {
+    double total = 0;
+    for (const TRessourceKind kind : kKinds) {
+      const double value = CumulativeDemand(sum, kind);
+      total += value;
+      row.Set(names[column++], value);
+    }
+    row.Set(names[column++], total);
+  }
+  for (const int ei : ResultEmissionIndexes()) row.Set(EmissionFieldName(ei), ChainEmission(ei));
+}
+
 namespace {
 
 TDbRow InputRow(const TDbColumns& columns, const TProzess& process, int kind, TProzess* supplier,
@@ -304,9 +330,28 @@ TDbRow InputRow(const TDbColumns& columns, const TProzess& process, int kind, TP
   return row;
 }
 
+/// The row of one input link of `process`: its supplier, amount and transport.
+void AppendLinkRow(const TDbColumns& columns, const TProzess& process, int kind, TTransportLink* link,
+                   std::vector<TDbRow>& rows) {
+  if (!link) return;
+  ILinkedProcess* linked = link->Supplier();
+  auto* supplier = linked ? dynamic_cast<TProzess*>(linked->ModelObject()) : nullptr;
+  rows.push_back(InputRow(columns, process, kind, supplier, link->GetName(), link->Value(),
+                          dynamic_cast<TProzess*>(link->GetTransportSystem()), link->TransLength()));
+}
+
+/// The input kind of construction-material rows.
+constexpr int kMaterialInput = 18;
+
 }  // namespace
 
 void WriteInputRows(const TDbColumns& columns, TProzess& process, std::vector<TDbRow>& rows) {
+  if (auto* mixer = dynamic_cast<TDispatcher*>(&process)) {
+    // The input kind names the mixer's kind (energy, material, transport, fuel).
+    for (int i = 0; i < mixer->AnzahlEingaenge(); ++i)
+      AppendLinkRow(columns, process, mixer->KindOfInput() & 0x7F, mixer->GetTransportLink(i), rows);
+    return;
+  }
   auto* real = dynamic_cast<TRealProzess*>(&process);
   if (!real) return;
   for (int i = 1; i <= nAux; ++i) {
@@ -321,6 +366,8 @@ void WriteInputRows(const TDbColumns& columns, TProzess& process, std::vector<TD
     rows.push_back(InputRow(columns, process, 1, source, real->GetAESourceName(i), real->GetAEVerbrauch(i),
                             real->GetAETransportSystem(i), real->GetAELength(i)));
   }
+  for (int i = 0; i < real->CountMaterial(); ++i)
+    AppendLinkRow(columns, process, kMaterialInput, real->GetMaterialLink(i), rows);
 }
 
 void WriteOutputRows(const TDbColumns& columns, TProzess& process, std::vector<TDbRow>& rows) {

@@ -11,7 +11,9 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/utilities.h"
+#include "core/unit_table.h"
 #include "exchange/database/database_session.h"
+#include "exchange/database/process_results.h"
 #include "processes/conversion.h"
 #include "processes/energy_conversion.h"
 #include "processes/filter.h"
@@ -21,10 +23,14 @@
 #include "processes/process.h"
 #include "processes/process_collection.h"
 #include "processes/real_process.h"
+#include "processes/residual_handler.h"
 #include "project/project.h"
 #include "refdata/locations.h"
 #include "refdata/references.h"
 #include "refdata/balance_products.h"
+#include "refdata/emission_catalogue.h"
+#include "refdata/nace.h"
+#include "refdata/product_collection.h"
 #include "refdata/products.h"
 
 #include <algorithm>
@@ -48,12 +54,49 @@ constexpr const char* kSpecificum = "{A20ED7D8-CB0A-46FE-95CC-E563A495184A}";
 constexpr double kVehicleAuxBasis = 1000.0;
 
 /// The exchange codes of ProcessLinks rows.
-enum TKastelExchange : std::int64_t { keInput = 1, keOutput = 6, keCredit = 7, keTransport = 8 };
+enum TKastelExchange : std::int64_t {
+  keInput = 1,
+  keResource = 2,
+  keOutput = 6,
+  keCredit = 7,
+  keTransport = 8,
+  keCumulative = 18
+};
 /// The link kinds: material inputs, every other row.
 enum TKastelLinkKind : std::int64_t { lkMaterial = 1, lkOther = 2 };
 
-/// The address process documentation rows point to, followed by the process's key.
-constexpr const char* kDocumentationAddress = "https://www.sarnwerk.de/lirvo/doc?id=";
+/// Below this a result or factor counts as nothing.
+constexpr double kNegligible = 1e-30;
+
+/// The fixed products of the cumulative-demand rows: KEV, then KEA, each
+/// non-renewable, renewable, other.
+struct TCumulativeProduct {
+  TRessourceUmsatz Sum;
+  TRessourceKind Kind;
+  const char* Guid;
+};
+constexpr TCumulativeProduct kCumulativeProducts[] = {
+    {TRessourceUmsatz::tru_KEV, TRessourceKind::trk_fos, "{D52283FE-1482-11D4-B41C-0080C88D3B6A}"},
+    {TRessourceUmsatz::tru_KEV, TRessourceKind::trk_ren, "{D52283FF-1482-11D4-B41C-0080C88D3B6A}"},
+    {TRessourceUmsatz::tru_KEV, TRessourceKind::trk_sec, "{39513895-AB3F-4C8E-A12E-8723E329D7AF}"},
+    {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_fos, "{AA4FF649-FF2F-4C5C-8D70-23160AC4D8A1}"},
+    {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_ren, "{03B94D88-1CBF-4131-BE65-98A4CFBAB903}"},
+    {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_sec, "{4653A5EA-1245-4A68-9C78-EBC711DAF82E}"},
+};
+
+/// The emission indexes with a factor row, in their order: the aggregates,
+/// then every kind but fly ash and other dust.
+const std::vector<int>& EmissionRowIndexes() {
+  static const std::vector<int> indexes = [] {
+    std::vector<int> out{-3, -2, -1};
+    for (int i = 1; i <= 45; ++i)
+      if (i != 10 && i != 11) out.push_back(i);
+    return out;
+  }();
+  return indexes;
+}
+
+TGUID GuidOf(const char* text) { return StringToGUID(text); }
 
 /// The ordinal of a reference's type; 0 for an object that is no reference.
 std::int64_t ReferenceKind(const TLirvoObject& object) {
@@ -180,22 +223,23 @@ TDbTable LinksTable() {
   return t;
 }
 
-/// The NACE code packed into one number: division, group and class as decimal places.
-std::int64_t PackedNace(const TNaceCode& code) {
-  return std::int64_t{code.Division} * 10000 + std::int64_t{code.Group} * 100 + code.Class;
-}
+/// The NACE code packed into one number: division, group and class as bytes.
+std::int64_t PackedNace(const TNaceCode& code) { return NaceCodeToInt(code); }
 
 /// Deletes the rows of a table whose key column holds a given key, and
 /// that meet a further condition of the export's own; the key is always bound.
 class TKeyDelete {
  public:
+  /// `condition` is a constant of the export's own; where it names a
+  /// value, as ":p2", that value is `extra`, bound like the key.
   TKeyDelete(TProjectDatabase& db, const std::string& table, const std::string& column,
-             const std::string& condition = {})
-      : FStatement(db.Impl().Sql) {
+             const std::string& condition = {}, std::optional<std::string> extra = std::nullopt)
+      : FExtra(std::move(extra)), FStatement(db.Impl().Sql) {
     FStatement.alloc();
     FStatement.prepare("DELETE FROM " + QuoteIdentifier(table) + " WHERE " + QuoteIdentifier(column) + " = :p1" +
                        (condition.empty() ? std::string{} : " AND (" + condition + ")"));
     FStatement.exchange(soci::use(FKey));
+    if (FExtra) FStatement.exchange(soci::use(*FExtra));
     FStatement.define_and_bind();
   }
   void Delete(const std::string& key) {
@@ -205,6 +249,7 @@ class TKeyDelete {
 
  private:
   std::string FKey;
+  std::optional<std::string> FExtra;
   soci::statement FStatement;
 };
 
@@ -270,8 +315,9 @@ class TProcessWriter {
         // the supplier of another process belong to that process.
         FLinkDelete(db, "ProcessLinks", "iProcessDestination", "\"iExchange\" IN (1, 2, 8, 18)"),
         FOutputDelete(db, "ProcessLinks", "iProcessSource",
-                      "\"iExchange\" IN (3, 4, 6, 7) OR (\"iExchange\" = 1 AND \"iProcessDestination\" = '" +
-                          KastelKey(TGUID{}) + "')"),
+                      "\"iExchange\" IN (3, 4, 5, 6, 7, 19, 20, 21) OR "
+                      "(\"iExchange\" = 1 AND \"iProcessDestination\" = :p2)",
+                      KastelKey(TGUID{})),
         FAttributeDelete(db, "ProcessAttributes", "iProcess") {}
 
   /// Writes the process when its row is missing or outdated (`always`:
@@ -283,7 +329,13 @@ class TProcessWriter {
   void ReferenceRows(TProzess& process);
   void LinkRows(TProzess& process);
   void LinkRow(const TGUID& source, const TGUID& destination, const TGUID& product, double factor,
-               const std::string& unit, std::int64_t exchange, std::int64_t kind);
+               const std::string& unit, std::int64_t exchange, std::int64_t kind, bool aggregated = false,
+               double result = 0);
+  void EmissionRow(const TGUID& product, const TGUID& process, double factor, double result, std::int64_t exchange,
+                   bool aggregated);
+  void EmissionFactorRows(TProzess& process, bool withResults);
+  void EmissionProductRows(TProzess& process);
+  void ResourceRows(TProzess& process);
   void InputRows(TTransportLink* link, double demand, const TGUID& process, std::int64_t kind);
   void SupplierRow(const TProzess* supplier, double amount, const TGUID& process);
 
@@ -387,9 +439,12 @@ void TProcessWriter::ReferenceRows(TProzess& process) {
 }
 
 void TProcessWriter::LinkRow(const TGUID& source, const TGUID& destination, const TGUID& product, double factor,
-                             const std::string& unit, std::int64_t exchange, std::int64_t kind) {
-  // A flow of nothing is no flow; a factor that is no number is kept as an empty factor.
-  if (factor == 0) return;
+                             const std::string& unit, std::int64_t exchange, std::int64_t kind, bool aggregated,
+                             double result) {
+  // A flow is written when its factor is a number other than 0, or when it
+  // carries a result other than 0.
+  const bool hasFactor = !std::isnan(factor) && factor != 0;
+  if (!hasFactor && !(aggregated && !std::isnan(result) && result != 0)) return;
   TDbRow row(FLinkColumns);
   row.Set("iProcessSource", KastelKey(source));
   row.Set("iProcessDestination", KastelKey(destination));
@@ -398,9 +453,86 @@ void TProcessWriter::LinkRow(const TGUID& source, const TGUID& destination, cons
   row.Set("Unit", unit);
   row.Set("iExchange", exchange);
   row.Set("iLinkKind", kind);
-  row.Set("aggregated", false);
+  row.Set("aggregated", aggregated);
+  if (aggregated && !std::isnan(result)) row.Set("Result", result);
   FLinkInsert.Write(row);
   ++FLinks;
+}
+
+void TProcessWriter::EmissionRow(const TGUID& product, const TGUID& process, double factor, double result,
+                                 std::int64_t exchange, bool aggregated) {
+  auto nothing = [](double x) { return std::isnan(x) || x == 0; };
+  if (!aggregated && nothing(factor) && nothing(result)) return;
+  TDbRow row(FLinkColumns);
+  row.Set("iProcessSource", KastelKey(process));
+  row.Set("iProcessDestination", KastelKey(TGUID{}));
+  row.Set("iProduct", KastelKey(product));
+  if (!std::isnan(factor)) row.Set("Factor", factor);
+  row.Set("Unit", UnitMass().Name());
+  row.Set("iExchange", exchange);
+  row.Set("iLinkKind", std::int64_t{lkOther});
+  row.Set("aggregated", aggregated);
+  if (aggregated && !std::isnan(result)) row.Set("Result", result);
+  FLinkInsert.Write(row);
+  ++FLinks;
+}
+
+void TProcessWriter::EmissionFactorRows(TProzess& process, bool withResults) {
+  if (!dynamic_cast<TRealProzess*>(&process)) return;
+  // A vehicle's factors are per vehicle km; its row is per unit of what it carries.
+  const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(&process);
+  const double load = vehicle ? vehicle->GetBeladung() : 1.0;
+  for (const int ei : EmissionRowIndexes()) {
+    const double factor = process.GetEF(static_cast<TEI_All>(ei)) / load;
+    const double result = withResults ? ChainEmission(ei) : 0.0;
+    EmissionRow(EIToGUID(ei), process.GetGUID(), factor, result, EmissionExchangeCode(ei), withResults);
+  }
+}
+
+void TProcessWriter::EmissionProductRows(TProzess& process) {
+  const TProductCollection* products = ProjectProducts();
+  if (!products) return;
+  struct TList {
+    int (TProductCollection::*Count)() const;
+    TLirvoObject* (TProductCollection::*Get)(int) const;
+    double (TProzess::*Factor)(const TLirvoObject*) const;
+    std::int64_t Exchange;
+  };
+  static constexpr TList kLists[] = {
+      {&TProductCollection::CountAir, &TProductCollection::GetFilteredAir, &TProzess::GetEFAir, 3},
+      {&TProductCollection::CountGHG, &TProductCollection::GetFilteredGHG, &TProzess::GetEFAir, 3},
+      {&TProductCollection::CountRes, &TProductCollection::GetFilteredRes, &TProzess::GetEFRes, 4},
+      {&TProductCollection::CountSew, &TProductCollection::GetFilteredSew, &TProzess::GetEFSew, 4},
+  };
+  for (const TList& list : kLists) {
+    for (int i = 0; i < (products->*list.Count)(); ++i) {
+      const TLirvoObject* product = (products->*list.Get)(i);
+      const auto* balance = dynamic_cast<const TBilanzProdukt*>(product);
+      if (!balance) continue;
+      const double factor = (process.*list.Factor)(product);
+      const double result = balance->GetErg(0, TScope::sc_Total, 1);
+      if (std::abs(result) <= kNegligible && (std::isnan(factor) || std::abs(factor) <= kNegligible)) continue;
+      EmissionRow(product->GetGUID(), process.GetGUID(), factor, result, list.Exchange, true);
+    }
+  }
+}
+
+void TProcessWriter::ResourceRows(TProzess& process) {
+  const std::string energy = UnitEnergy().Name();
+  const std::string mass = UnitMass().Name();
+  const TGUID self = process.GetGUID();
+  for (const TCumulativeProduct& sum : kCumulativeProducts)
+    LinkRow(TGUID{}, self, GuidOf(sum.Guid), process.DirectKeaFactor(nullptr, sum.Kind), energy, keCumulative,
+            lkOther, true, CumulativeDemand(sum.Sum, sum.Kind));
+  const TProductCollection* products = ProjectProducts();
+  for (int i = 0; products && i < products->Count(); ++i) {
+    const auto* resource = dynamic_cast<const TRessource*>(products->Object(i));
+    if (!resource) continue;
+    LinkRow(TGUID{}, self, resource->EnergyGUID(), process.DirectKeaFactor(resource, resource->Kind()), energy,
+            keResource, lkOther, true, resource->GetUmsatz(TScope::sc_Total, TRessourceUmsatz::tru_KEV, 0, 1));
+    LinkRow(TGUID{}, self, resource->MaterialGUID(), process.DirectKsaFactor(resource, resource->Kind()), mass,
+            keResource, lkOther, true, resource->GetUmsatz(TScope::sc_Total, TRessourceUmsatz::tru_Material, 0, 1));
+  }
 }
 
 void TProcessWriter::InputRows(TTransportLink* link, double demand, const TGUID& process, std::int64_t kind) {
@@ -428,6 +560,16 @@ void TProcessWriter::SupplierRow(const TProzess* supplier, double amount, const 
 
 void TProcessWriter::LinkRows(TProzess& process) {
   const TGUID self = process.GetGUID();
+  if (FOptions.WithResults) {
+    // The chain's results per unit of output: the process is computed alone.
+    const TUnitResults computed = ComputeForOneUnit(process);
+    if (!computed.Computed) throw EQ6Error(computed.Fault);
+    EmissionFactorRows(process, true);
+    EmissionProductRows(process);
+    ResourceRows(process);
+  } else {
+    EmissionFactorRows(process, false);
+  }
   // The demand each input line carries per output unit, as the demand push books it.
   if (auto* vehicle = dynamic_cast<TVerkehrsmittel*>(&process)) {
     for (int nf = 1; nf <= nFuelVehicle; ++nf) {
@@ -446,15 +588,18 @@ void TProcessWriter::LinkRows(TProzess& process) {
                 transport->ErzeugnisEinheit().Name(), keTransport, lkOther);
     }
     for (const auto& link : vehicle->AuxProducts().Slots())
-      InputRows(link.get(), 1.0 / kVehicleAuxBasis, self, lkMaterial);
+      InputRows(link.get(), 1.0 / kVehicleAuxBasis, self, lkOther);
   } else if (auto* conversion = dynamic_cast<TUmwandlung*>(&process)) {
     if (auto* energy = dynamic_cast<TEUmwandlung*>(conversion)) {
-      InputRows(energy->InputLink(), energy->InputPerOutput(), self, lkMaterial);
+      InputRows(energy->InputLink(), energy->InputPerOutput(), self, lkOther);
     } else if (auto* product = dynamic_cast<TPUmwandlung*>(conversion)) {
-      InputRows(product->InputLink(), product->InputPerOutput(), self, lkMaterial);
+      InputRows(product->InputLink(), product->InputPerOutput(), self, lkOther);
     }
     for (const auto& link : conversion->AuxEnergySlots()) InputRows(link.get(), 1.0, self, lkOther);
-    for (const auto& link : conversion->AuxProducts().Slots()) InputRows(link.get(), 1.0, self, lkMaterial);
+    for (const auto& link : conversion->AuxProducts().Slots()) InputRows(link.get(), 1.0, self, lkOther);
+    // The treated residue a handler takes comes from outside the chain.
+    if (dynamic_cast<TResidualHandler*>(conversion))
+      LinkRow(TGUID{}, self, TreatedResidueGUID(), 1.0, UnitMass().Name(), keInput, lkOther);
   } else if (auto* mixer = dynamic_cast<TDispatcher*>(&process)) {
     for (int i = 0; mixer->Bezug() != 0 && i < mixer->AnzahlEingaenge(); ++i)
       InputRows(mixer->GetTransportLink(i), 1.0 / mixer->Bezug(), self, lkOther);
@@ -462,6 +607,9 @@ void TProcessWriter::LinkRows(TProzess& process) {
     if (pipeline->GetErzeugnis()) SupplierRow(pipeline->GetMotor(), pipeline->MotorDemandPerUnit(), self);
   }
   if (auto* real = dynamic_cast<TRealProzess*>(&process)) {
+    // Construction materials are the only material inputs.
+    for (int i = 0; i < real->CountMaterial(); ++i)
+      InputRows(real->GetMaterialLink(i), real->ScalingValue(), self, lkMaterial);
     for (int i = 0; i < real->CountCredit(); ++i) {
       const TLirvoObject* product = real->GetCreditProduct(i);
       if (!product) continue;
@@ -470,7 +618,9 @@ void TProcessWriter::LinkRows(TProzess& process) {
               process.ErzeugnisEinheit().Name(), credited ? keCredit : keInput, lkOther);
     }
   }
-  LinkRow(self, TGUID{}, process.GetErzeugnisGUID(), 1.0, process.ErzeugnisEinheit().Name(), keOutput, lkOther);
+  // A residual handler's output is the treated residue it took in: no output row.
+  if (!dynamic_cast<TResidualHandler*>(&process))
+    LinkRow(self, TGUID{}, process.GetErzeugnisGUID(), 1.0, process.ErzeugnisEinheit().Name(), keOutput, lkOther);
 }
 
 /// Runs the steps of a whole export.
@@ -499,6 +649,9 @@ class TKastelExporter {
   void CheckCancel() const {
     Q6().UI().ProcessMessages();
     if (FProgress && FProgress->Cancelled()) throw TKastelCancelled{};
+  }
+  std::string DocumentationAddress() const {
+    return FOptions.DocumentationAddress.empty() ? DefaultDocumentationAddress() : FOptions.DocumentationAddress;
   }
   void RequireTable(const std::string& name) {
     if (!FDb.TableExists(name)) throw EQ6Error("Kastel database: the table " + name + " is missing");
@@ -593,7 +746,7 @@ void TKastelExporter::References() {
     row.Set("Name", "Originaldokumentation von '" + process->GetName() + "'");
     row.Set("LastChange", TDbDate{FNow});
     row.Set("iKind", std::int64_t{6});
-    row.Set("Description", std::string(kDocumentationAddress) + key);
+    row.Set("Description", DocumentationAddress() + key);
     rows.Put(key, row);
     ++count;
     CheckCancel();
@@ -700,6 +853,11 @@ class TKastelTransaction {
 };
 
 }  // namespace
+
+const std::string& DefaultDocumentationAddress() {
+  static const std::string address = "https://www.sarnwerk.de/lirvo/doc?id=";
+  return address;
+}
 
 std::string KastelKey(const TGUID& guid) {
   std::string text = GUIDToString(guid);

@@ -24,7 +24,16 @@ struct TKastelOptions {
   bool ReplaceSameDate = false;
   /// Each process also gets a documentation row in "Reference".
   bool WebReference = false;
+  /// Each process is computed for one unit of its output and its link rows
+  /// carry the chain's results (emissions, cumulative demands, resources).
+  bool WithResults = false;
+  /// The address a documentation row points to, followed by the process's
+  /// key; the installation's own address when empty.
+  std::string DocumentationAddress;
 };
+
+/// The address documentation rows point to when the options name none.
+const std::string& DefaultDocumentationAddress();
 
 /// The key every Kastel row is found by: the GUID text in braces, upper case.
 std::string KastelKey(const TGUID& guid);
