@@ -14,7 +14,11 @@
 #include "processes/filter.h"
 #include "processes/process_collection.h"
 #include "processes/real_process.h"
+#include "core/reference_years.h"
+#include "core/translate.h"
+#include "core/unit_table.h"
 #include "refdata/emission_catalogue.h"
+#include "refdata/nace.h"
 #include "refdata/product_collection.h"
 #include "processes/transport.h"
 #include "processes/vehicle.h"
@@ -26,6 +30,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace lirvo {
@@ -443,6 +448,65 @@ TEST_F(KastelExport, ResultsFactorsAndMaterialsCarryTheModelsValues) {
     const TExportResult again = Export(*choice, withResults);
     ASSERT_TRUE(again.Committed) << again.Failure;
     EXPECT_EQ(again.WrittenTo("ProcessLinks"), 0);
+  }
+}
+
+TEST_F(KastelExport, NaceCodesAndAttributesHaveTheirRows) {
+  const TProcessCollection& processes = *CurrentProject().Processes();
+  TEUmwandlung* conversion = nullptr;
+  for (int i = 0; i < processes.Count() && !conversion; ++i)
+    if (auto* c = dynamic_cast<TEUmwandlung*>(processes.Process(i)); c && !dynamic_cast<const TFilter*>(c))
+      conversion = c;
+  ASSERT_NE(conversion, nullptr);
+  // One row per id: a node whose id an earlier node has takes that row over.
+  std::map<std::int32_t, const TQ6Nace*> ids;
+  NaceTree().ForEach([&](const TQ6HierachicObject& node) {
+    if (const auto* n = dynamic_cast<const TQ6Nace*>(&node)) ids[n->FullId()] = n;
+  });
+  const auto naceNodes = static_cast<long long>(ids.size());
+  const TQ6Nace* division = nullptr;
+  for (const auto& [id, node] : ids)
+    if (!division && node->Level() == 1) division = node;
+  ASSERT_NE(division, nullptr);
+  const std::string self = KastelKey(conversion->GetGUID());
+  for (const TTarget& target : kTargets) {
+    SCOPED_TRACE(target.Name);
+    const std::optional<TSelConnection> choice = NewKastel(target, "attributes");
+    if (!choice) {
+      std::cout << "[ SKIPPED  ] " << target.Name << ": " << dbtest::NoServerReason() << "\n";
+      continue;
+    }
+    for (int round = 0; round < 2; ++round) {
+      TKastelOptions options;
+      options.ReplaceSameDate = true;
+      const TExportResult result = Export(*choice, options);
+      ASSERT_TRUE(result.Committed) << result.Failure;
+      // Emptied first: every node once, the root included.
+      EXPECT_EQ(Count(*choice, "Y_Nace"), naceNodes);
+      EXPECT_EQ(Count(*choice, "ProcessAttributes"), result.WrittenTo("ProcessAttributes"));
+    }
+    const auto nace = Rows(*choice, "SELECT \"Name\", \"id1\", \"id3\", \"nlevel\" FROM \"Y_Nace\" WHERE \"id\" = " +
+                                        std::to_string(division->FullId()));
+    ASSERT_EQ(nace.size(), 1u);
+    EXPECT_EQ(nace[0][0], division->GetName());
+    EXPECT_EQ(nace[0][1], division->cl1());
+    EXPECT_EQ(nace[0][2], division->GetCodeText());
+    EXPECT_EQ(nace[0][3], "1");
+    EXPECT_EQ(Rows(*choice, "SELECT COUNT(*) FROM \"Y_Nace\" WHERE \"id\" = 0")[0][0], "1");
+
+    auto attribute = [&](const std::string& name) {
+      return Rows(*choice, "SELECT \"Attribute\", \"Value\", \"Unit\" FROM \"ProcessAttributes\" WHERE \"iProcess\" = '" +
+                               self + "' AND \"Name\" = '" + name + "'");
+    };
+    const auto year = attribute("Jahr");
+    ASSERT_EQ(year.size(), 1u);
+    EXPECT_EQ(year[0][0], TimeRefToStr(conversion->GetTimeRef()));
+    EXPECT_EQ(year[0][1], "");
+    const auto eta = attribute(Tr("Nutzungsgrad"));
+    ASSERT_EQ(eta.size(), 1u);
+    EXPECT_EQ(eta[0][0], "");
+    EXPECT_NEAR(std::stod(eta[0][1]), conversion->GetNetEta() * UnitPercent().w(), 1e-8);
+    EXPECT_EQ(eta[0][2], UnitPercent().Name());
   }
 }
 

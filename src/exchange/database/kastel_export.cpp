@@ -13,6 +13,7 @@
 #include "core/utilities.h"
 #include "core/unit_table.h"
 #include "exchange/database/database_session.h"
+#include "exchange/database/kastel_attributes.h"
 #include "exchange/database/process_results.h"
 #include "processes/conversion.h"
 #include "processes/energy_conversion.h"
@@ -223,6 +224,28 @@ TDbTable LinksTable() {
   return t;
 }
 
+TDbTable AttributesTable() {
+  TDbTable t{"ProcessAttributes", {}};
+  t.Add("iProcess", TDbFieldType::String, 38);
+  t.Add("Name", TDbFieldType::WideString);
+  t.Add("Attribute", TDbFieldType::WideString);
+  t.Add("Value", TDbFieldType::WideString);
+  t.Add("Unit", TDbFieldType::WideString);
+  return t;
+}
+
+TDbTable NaceTable() {
+  TDbTable t{"Y_Nace", {}};
+  t.Add("id", TDbFieldType::Integer);
+  t.Add("Name", TDbFieldType::WideString);
+  t.Add("id1", TDbFieldType::WideString, 1);
+  t.Add("id2", TDbFieldType::WideString, 1);
+  t.Add("id3", TDbFieldType::WideString, 5);
+  t.Add("nlevel", TDbFieldType::SmallInt);
+  t.Add("ProcCount", TDbFieldType::Integer);
+  return t;
+}
+
 /// The NACE code packed into one number: division, group and class as bytes.
 std::int64_t PackedNace(const TNaceCode& code) { return NaceCodeToInt(code); }
 
@@ -318,16 +341,21 @@ class TProcessWriter {
                       "\"iExchange\" IN (3, 4, 5, 6, 7, 19, 20, 21) OR "
                       "(\"iExchange\" = 1 AND \"iProcessDestination\" = :p2)",
                       KastelKey(TGUID{})),
-        FAttributeDelete(db, "ProcessAttributes", "iProcess") {}
+        FAttributeDelete(db, "ProcessAttributes", "iProcess"),
+        FAttributeTable(AttributesTable()),
+        FAttributeColumns(FAttributeTable),
+        FAttributeInsert(db, FAttributeColumns) {}
 
   /// Writes the process when its row is missing or outdated (`always`:
-  /// whatever its dates say); true when it did.
-  bool Write(TProzess& process, bool always, TExportResult& result);
+  /// whatever its dates say); true when it did. `attributes`: its
+  /// attribute rows too.
+  bool Write(TProzess& process, bool always, bool attributes, TExportResult& result);
 
  private:
   void ProcessRow(TProzess& process);
   void ReferenceRows(TProzess& process);
   void LinkRows(TProzess& process);
+  void AttributeRows(TProzess& process);
   void LinkRow(const TGUID& source, const TGUID& destination, const TGUID& product, double factor,
                const std::string& unit, std::int64_t exchange, std::int64_t kind, bool aggregated = false,
                double result = 0);
@@ -352,8 +380,12 @@ class TProcessWriter {
   TKeyDelete FLinkDelete;
   TKeyDelete FOutputDelete;
   TKeyDelete FAttributeDelete;
+  TDbTable FAttributeTable;
+  TDbColumns FAttributeColumns;
+  TRowWriter FAttributeInsert;
   long long FLinks = 0;
   long long FRefs = 0;
+  long long FAttributes = 0;
 };
 
 void AddWritten(TExportResult& result, const std::string& table, long long rows) {
@@ -366,10 +398,10 @@ void AddWritten(TExportResult& result, const std::string& table, long long rows)
   result.Written.emplace_back(table, rows);
 }
 
-bool TProcessWriter::Write(TProzess& process, bool always, TExportResult& result) {
+bool TProcessWriter::Write(TProzess& process, bool always, bool attributes, TExportResult& result) {
   const std::string key = KastelKey(process.GetGUID());
   if (!always && !FProcess.Wanted(key, process.GetLastModified(), FOptions.ReplaceSameDate)) return false;
-  FLinks = FRefs = 0;
+  FLinks = FRefs = FAttributes = 0;
   ProcessRow(process);
   // Old rows of the process go first; the process is the destination of
   // its inputs and the source of its outputs and credits.
@@ -378,10 +410,27 @@ bool TProcessWriter::Write(TProzess& process, bool always, TExportResult& result
   FAttributeDelete.Delete(key);
   ReferenceRows(process);
   LinkRows(process);
+  if (attributes) AttributeRows(process);
   AddWritten(result, "Process", 1);
   AddWritten(result, "RefLinkProcess", FRefs);
   AddWritten(result, "ProcessLinks", FLinks);
+  AddWritten(result, "ProcessAttributes", FAttributes);
   return true;
+}
+
+void TProcessWriter::AttributeRows(TProzess& process) {
+  TDbRow row(FAttributeColumns);
+  const std::string key = KastelKey(process.GetGUID());
+  for (const TKastelAttribute& attribute : KastelAttributes(process)) {
+    row.Clear();
+    row.Set("iProcess", key);
+    row.Set("Name", attribute.Name);
+    if (attribute.Attribute) row.Set("Attribute", *attribute.Attribute);
+    if (attribute.Value) row.Set("Value", *attribute.Value);
+    if (attribute.Unit) row.Set("Unit", *attribute.Unit);
+    FAttributeInsert.Write(row);
+    ++FAttributes;
+  }
 }
 
 void TProcessWriter::ProcessRow(TProzess& process) {
@@ -632,6 +681,7 @@ class TKastelExporter {
 
   void Languages();
   void Locations();
+  void Nace();
   void References();
   void Products();
   void Processes();
@@ -708,6 +758,36 @@ void TKastelExporter::Locations() {
     ++count;
   });
   AddWritten(FResult, "Y_Location", count);
+}
+
+void TKastelExporter::Nace() {
+  if (!HasNaceTree()) return;
+  Step("Nace Codes", 0);
+  TDbTable table = NaceTable();
+  FDb.EnsureTable(table);
+  FDb.ClearTable(table.Name);
+  const TDbColumns columns(table);
+  TRowWriter insert(FDb, columns);
+  // Every node has a row, the root included; a node whose id an earlier
+  // node has already takes that row over.
+  std::vector<TDbRow> rows;
+  std::unordered_map<std::int32_t, std::size_t> byId;
+  NaceTree().ForEach([&](const TQ6HierachicObject& node) {
+    const auto* nace = dynamic_cast<const TQ6Nace*>(&node);
+    if (!nace) return;
+    const auto [at, added] = byId.try_emplace(nace->FullId(), rows.size());
+    if (added) rows.emplace_back(columns);
+    TDbRow& row = rows[at->second];
+    row.Set("id", std::int64_t{nace->FullId()});
+    row.Set("Name", nace->GetName());
+    row.Set("id1", nace->cl1());
+    row.Set("id2", nace->cl2());
+    row.Set("id3", nace->GetCodeText());
+    row.Set("nlevel", std::int64_t{nace->Level()});
+  });
+  for (const TDbRow& row : rows) insert.Write(row);
+  const auto count = static_cast<long long>(rows.size());
+  AddWritten(FResult, table.Name, count);
 }
 
 void TKastelExporter::References() {
@@ -818,7 +898,7 @@ void TKastelExporter::Processes() {
     // Kastel keeps no flue-gas treatments: they are part of their plants there.
     if (!process || dynamic_cast<const TFilter*>(process)) continue;
     try {
-      writer.Write(*process, false, FResult);
+      writer.Write(*process, false, true, FResult);
     } catch (const std::exception& e) {
       // A process that cannot be written ends the export: what was written
       // before it is rolled back with the rest.
@@ -877,6 +957,7 @@ TExportResult ExportProjectToKastel(TProject& project, TProjectDatabase& db, con
     TKastelTransaction transaction(db);
     exporter.Languages();
     exporter.Locations();
+    exporter.Nace();
     exporter.References();
     exporter.Products();
     exporter.Processes();
@@ -899,7 +980,7 @@ TExportResult ExportProcessToKastel(TProzess& process, TProjectDatabase& db, con
   try {
     TKastelTransaction transaction(db);
     TProcessWriter writer(db, options, clock.Now());
-    writer.Write(process, true, result);
+    writer.Write(process, true, false, result);
     transaction.Commit();
     result.Committed = true;
   } catch (const std::exception& e) {
