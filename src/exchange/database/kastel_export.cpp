@@ -1,6 +1,8 @@
 #include "exchange/database/kastel_export.h"
 
+#include "core/check_flags.h"
 #include "core/context.h"
+#include "core/settings.h"
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_link.h"
@@ -23,6 +25,7 @@
 #include "processes/vehicle.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
+#include "processes/process_collection_commands.h"
 #include "processes/real_process.h"
 #include "processes/residual_handler.h"
 #include "project/project.h"
@@ -701,7 +704,7 @@ class TKastelExporter {
     if (FProgress && FProgress->Cancelled()) throw TKastelCancelled{};
   }
   std::string DocumentationAddress() const {
-    return FOptions.DocumentationAddress.empty() ? DefaultDocumentationAddress() : FOptions.DocumentationAddress;
+    return FOptions.DocumentationAddress.empty() ? DocumentationAddressSetting() : FOptions.DocumentationAddress;
   }
   void RequireTable(const std::string& name) {
     if (!FDb.TableExists(name)) throw EQ6Error("Kastel database: the table " + name + " is missing");
@@ -939,6 +942,10 @@ const std::string& DefaultDocumentationAddress() {
   return address;
 }
 
+std::string DocumentationAddressSetting() {
+  return Q6().Settings().ReadString("kastel", "documentation", DefaultDocumentationAddress());
+}
+
 std::string KastelKey(const TGUID& guid) {
   std::string text = GUIDToString(guid);
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -952,6 +959,14 @@ bool KastelRowOutdated(double objectChange, double rowChange, bool replaceSameDa
 TExportResult ExportProjectToKastel(TProject& project, TProjectDatabase& db, const TKastelOptions& options,
                                     const IClock& clock, IProgress* progress) {
   TExportResult result;
+  if (TProcessCollection* processes = project.Processes()) {
+    PrepareMixersForCheck(*processes);
+    if (const TProcessCheck check = processes->Check(false); check.Process) {
+      result.Failure =
+          Tr("Fehler in Prozess:") + " " + check.Process->GetName() + "\r\n" + CheckErrorsText(check.Flags, false);
+      return result;
+    }
+  }
   TKastelExporter exporter(project, db, options, clock.Now(), progress, result);
   try {
     TKastelTransaction transaction(db);
