@@ -14,6 +14,8 @@
 #include "processes/emission_results.h"
 #include "processes/energy_conversion.h"
 #include "processes/mixer.h"
+#include "processes/vehicle.h"
+#include "project/em_scenario.h"
 #include "refdata/emission_catalogue.h"
 #include "refdata/product_collection.h"
 #include "project/balance.h"
@@ -407,6 +409,65 @@ TEST_F(ProjectDatabase, MaterialAndMixerInputsHaveTheirRows) {
   ASSERT_EQ(inputs.size(), static_cast<std::size_t>(mixer->AnzahlEingaenge()));
   EXPECT_EQ(inputs[0][0], std::to_string(mixer->KindOfInput() & 0x7F));
   EXPECT_EQ(std::stod(inputs[0][1]), mixer->GetTransportLink(0)->Value());
+}
+
+// A combustion plant's raw gas, a vehicle's fuel and load, and an
+// energy-system option's demands, links, plants and grids.
+TEST_F(ProjectDatabase, RawGasVehicleAndEnergySystemRows) {
+  const TProcessCollection& processes = *CurrentProject().Processes();
+  TVerbrennung* plant = nullptr;
+  TVerkehrsmittel* vehicle = nullptr;
+  for (int i = 0; i < processes.Count(); ++i) {
+    if (auto* p = dynamic_cast<TVerbrennung*>(processes.Process(i)); !plant && p) plant = p;
+    if (auto* v = dynamic_cast<TVerkehrsmittel*>(processes.Process(i)); !vehicle && v) vehicle = v;
+  }
+  ASSERT_NE(plant, nullptr);
+  ASSERT_NE(vehicle, nullptr);
+  plant->SetRGFuel(2, 0, 412.5);
+  plant->SetRGFuel(14, 0, 3.25);
+  // An energy-system scenario with one demand, one plant and the grid.
+  TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
+  TEMScenario* system = nullptr;
+  for (int i = 0; i < scenarios.Count() && !system; ++i) system = dynamic_cast<TEMScenario*>(scenarios.Object(i));
+  long long systemRows = 0;
+  if (system) {
+    for (int o = 1; o <= system->CountOptions(); ++o) {
+      const auto* option = dynamic_cast<const TEMScenarioOption*>(system->GetOption(o));
+      if (!option) continue;
+      for (const TDemandTyp dt : kAllDemandTyps) systemRows += std::abs(option->GetDemand(dt)) > Q6().CalcEps;
+      for (int i = 1; i <= nTD; ++i) systemRows += option->GetTDProcess(i) != nullptr;
+      for (int i = 1; i <= nPP; ++i) systemRows += option->GetPPObject(i) != nullptr;
+      systemRows += (option->GridEl() != nullptr) + (option->GridTh() != nullptr);
+    }
+  }
+  for (const TTarget& target : kTargets) {
+    SCOPED_TRACE(target.Name);
+    const std::optional<TSelConnection> choice = NewDatabase(target, "kinds");
+    if (!choice) {
+      std::cout << "[ SKIPPED  ] " << target.Name << ": " << dbtest::NoServerReason() << "\n";
+      continue;
+    }
+    ASSERT_TRUE(Export(*choice, TQ6UpdateMode::umClear).Committed);
+    const auto raw = Rows(*choice, "SELECT \"RAWNOX\", \"RAWN2O\" FROM \"processes\" WHERE \"IDGUID\" = '" +
+                                       plant->GUIDString() + "'");
+    ASSERT_EQ(raw.size(), 1u);
+    EXPECT_EQ(std::stod(raw[0][0]), 412.5);
+    EXPECT_EQ(std::stod(raw[0][1]), 3.25);
+    const auto car = Rows(*choice, "SELECT \"TFUEL\", \"TFUELDEMAND\", \"TONNAGE\" FROM \"processes\" WHERE \"IDGUID\" = '" +
+                                       vehicle->GUIDString() + "'");
+    ASSERT_EQ(car.size(), 1u);
+    EXPECT_EQ(car[0][0], vehicle->GetFuel(1) ? vehicle->GetFuel(1)->GetName() : std::string{});
+    EXPECT_NEAR(std::stod(car[0][1]), vehicle->GetSpezVerbrauch(0, 0), 1e-12 * std::abs(vehicle->GetSpezVerbrauch(0, 0)));
+    EXPECT_EQ(std::stod(car[0][2]), vehicle->GetBeladung());
+    if (!system) {
+      std::cout << "[ SKIPPED  ] the bundled project has no energy-system scenario\n";
+      continue;
+    }
+    ASSERT_GT(systemRows, 0);
+    EXPECT_EQ(std::stoll(Rows(*choice, "SELECT COUNT(*) FROM \"scenarios\" WHERE \"IDGUID\" = '" + system->GUIDString() +
+                                           "' AND \"SUBTYP\" BETWEEN 1 AND 8")[0][0]),
+              systemRows);
+  }
 }
 
 TEST_F(ProjectDatabase, ADamagedRecordFailsTheLoadAndTheProjectStays) {

@@ -16,8 +16,11 @@
 #include "processes/mixer.h"
 #include "processes/pipeline.h"
 #include "processes/transport.h"
+#include "processes/vehicle.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
+#include "core/context.h"
+#include "project/em_scenario.h"
 #include "project/generic_scenario.h"
 #include "project/scenario.h"
 #include "refdata/balance_products.h"
@@ -173,6 +176,9 @@ void CombustionColumns(TDbRow& row, TLirvoObject& object) {
       {"IC_SO2", 1}, {"IC_NOX", 2}, {"IC_HCL", 3}, {"IC_HF", 4},   {"IC_PART", 11},
       {"IC_CO", 6},  {"IC_CH4", 13}, {"IC_NMV", 7}, {"IC_N2O", 14}, {"IC_CO2", 12}};
   for (const auto& [column, ei] : kCaptures) row.Set(column, plant.GetIC(ei));
+  static constexpr std::pair<const char*, int> kRawGas[] = {{"RAWNOX", 2}, {"RAWPARTIC", 11}, {"RAWCO", 6},
+                                                            {"RAWCH4", 13}, {"RAWNMVOC", 7}, {"RAWN2O", 14}};
+  for (const auto& [column, ei] : kRawGas) row.Set(column, plant.UserRawGasValue(ei));
   static constexpr const char* kStages[] = {"FILTER1", "FILTER2", "FILTER3"};
   for (int stage = 1; stage <= nFilter; ++stage)
     if (const TFilter* filter = plant.GetFilter(stage)) row.Set(kStages[stage - 1], filter->GetName());
@@ -202,6 +208,14 @@ void PipelineColumns(TDbRow& row, TLirvoObject& object) {
   if (const TProzess* compressor = pipeline.GetMotor()) row.Set("TSYSTEM", compressor->GetName());
 }
 
+void VehicleColumns(TDbRow& row, TLirvoObject& object) {
+  const auto& vehicle = As<TVerkehrsmittel>(object);
+  const TLirvoObject* fuel = vehicle.GetFuel(1);
+  row.Set("TFUEL", fuel ? fuel->GetName() : std::string{});
+  row.Set("TFUELDEMAND", vehicle.GetSpezVerbrauch(0, 0));
+  row.Set("TONNAGE", vehicle.GetBeladung());
+}
+
 void MixerColumns(TDbRow& row, TLirvoObject& object) { row.Set("ISPERCENT", As<TDispatcher>(object).ProzentBezug()); }
 
 /// Every kind, from the most general to the most special; an object writes
@@ -224,6 +238,7 @@ const TRowKind kRowKinds[] = {
     {"transport", &Is<TTransport>, &TransportColumns},
     {"material transport", &Is<TMatTransport>, &MaterialTransportColumns},
     {"pipeline", &Is<TPipeline>, &PipelineColumns},
+    {"vehicle", &Is<TVerkehrsmittel>, &VehicleColumns},
     {"mixer", &Is<TDispatcher>, &MixerColumns},
 };
 
@@ -256,10 +271,53 @@ std::string ObjectBlob(const TLirvoObject& object) {
   return writer.Data();
 }
 
+namespace {
+
+/// The rows of an energy-system option: its demands (groups 1..4), its
+/// transport and distribution links (5), its plants (6) and grids (7, 8).
+void WriteEnergySystemRows(const TDbColumns& columns, TLirvoObject& scenario, int number, const std::string& name,
+                           const TEMScenarioOption& option, std::vector<TDbRow>& rows) {
+  auto start = [&](std::int64_t group) -> TDbRow& {
+    TDbRow& row = rows.emplace_back(columns);
+    WriteObjectColumns(row, scenario);
+    row.Set("OPTNO", std::int64_t{number});
+    row.Set("OPTNAME", name);
+    row.Set("SUBTYP", group);
+    return row;
+  };
+  for (std::size_t d = 0; d < kAllDemandTyps.size(); ++d) {
+    const double demand = option.GetDemand(kAllDemandTyps[d]);
+    if (std::abs(demand) > Q6().CalcEps) start(static_cast<std::int64_t>(d + 1)).Set("DEMVALUE", demand);
+  }
+  for (int i = 1; i <= nTD; ++i) {
+    if (!option.GetTDProcess(i)) continue;
+    TDbRow& row = start(5);
+    row.Set("PRODSOURCE", option.GetTDName(i));
+    row.Set("DEMVALUE", option.GetTDLength(i));
+    row.Set("SHARE", option.GetTDShare(i));
+    row.Set("DEMCOUNT", std::int64_t{option.GetTDCount(i)});
+  }
+  for (int i = 1; i <= nPP; ++i) {
+    if (!option.GetPPObject(i)) continue;
+    TDbRow& row = start(6);
+    row.Set("PRODSOURCE", option.GetPPName(i));
+    row.Set("DEMVALUE", option.GetPPHours(i));
+    row.Set("DEMCOUNT", std::int64_t{option.GetPPCount(i)});
+  }
+  if (const TProzess* grid = option.GridEl()) start(7).Set("PRODSOURCE", grid->GetName());
+  if (const TProzess* grid = option.GridTh()) start(8).Set("PRODSOURCE", grid->GetName());
+}
+
+}  // namespace
+
 void WriteScenarioRows(const TDbColumns& columns, TLirvoObject& scenario, std::vector<TDbRow>& rows) {
   const std::size_t first = rows.size();
   if (const auto* owner = dynamic_cast<const TScenario*>(&scenario)) {
     for (int o = 1; o <= owner->CountOptions(); ++o) {
+      if (const auto* energy = dynamic_cast<const TEMScenarioOption*>(owner->GetOption(o))) {
+        WriteEnergySystemRows(columns, scenario, o, owner->GetOptionName(o), *energy, rows);
+        continue;
+      }
       const auto* option = dynamic_cast<const TLirvoScenarioOption*>(owner->GetOption(o));
       if (!option) continue;
       for (std::size_t g = 0; g < kAllDemandGroups.size(); ++g) {
