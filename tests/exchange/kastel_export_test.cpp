@@ -127,6 +127,10 @@ class KastelExport : public ::testing::Test {
   TFixedClock Clock{EncodeDate(2040, 1, 1)};
 };
 
+/// The fixed internal products: one per emission kind (the three aggregates
+/// and 1..45), the services and cumulative sums, the contents of fuels.
+constexpr long long kInternalProducts = 48 + 15 + 21;
+
 /// The rows the project should give in each table.
 struct TExpected {
   long long Processes = 0;
@@ -153,7 +157,7 @@ TExpected ExpectedRows() {
   const TLirvoCollection& products = *CurrentProject().Collection(TCollectionSlot::Products);
   for (int i = 0; i < products.Count(); ++i)
     e.Products += dynamic_cast<const TRessource*>(products.Object(i)) ? 2 : 1;
-  e.Products += 15;  // the fixed internal products
+  e.Products += kInternalProducts;
   e.References = CurrentProject().Collection(TCollectionSlot::References)->Count();
   CurrentProject().LocationTree()->ForEachBelow([&](const TQ6HierachicObject&) { ++e.Locations; });
   return e;
@@ -270,7 +274,7 @@ TEST_F(KastelExport, TheBundledProjectFillsEveryTableAndTheRulesHold) {
     EXPECT_EQ(second.WrittenTo("ProcessLinks"), 0);
     EXPECT_EQ(second.WrittenTo("Reference"), 0);
     EXPECT_EQ(second.WrittenTo("Y_Location"), 0);
-    EXPECT_EQ(second.WrittenTo("Product"), 15);
+    EXPECT_EQ(second.WrittenTo("Product"), kInternalProducts);
     EXPECT_EQ(Count(*choice, "ProcessLinks"), links);
 
     // "Replace same date" rewrites every row, and the counts stay.
@@ -440,6 +444,10 @@ TEST_F(KastelExport, ResultsFactorsAndMaterialsCarryTheModelsValues) {
     EXPECT_EQ(rows[0][4], "18");
     ExpectNumber(rows[0][3], kev);
     EXPECT_GT(std::stoll(Rows(*choice, "SELECT COUNT(*) FROM \"ProcessLinks\" WHERE \"iExchange\" = 2")[0][0]), 0);
+    // Every product the result rows name has its row.
+    EXPECT_EQ(Rows(*choice, "SELECT COUNT(*) FROM \"ProcessLinks\" l WHERE \"iExchange\" IN (2, 3, 4, 5, 18, 19) AND "
+                            "NOT EXISTS (SELECT 1 FROM \"Product\" p WHERE p.\"ProductId\" = l.\"iProduct\")")[0][0],
+              "0");
     // Every process's links were replaced, not added to: one output row each.
     EXPECT_EQ(Rows(*choice, "SELECT COUNT(*) FROM \"ProcessLinks\" WHERE \"iExchange\" = 6")[0][0],
               std::to_string(Count(*choice, "Process")));

@@ -138,6 +138,35 @@ const std::vector<TInternalProduct>& InternalProducts() {
   return products;
 }
 
+/// The emission kinds with an internal product: the aggregates, then 1..45.
+const std::vector<int>& InternalEmissionIndexes() {
+  static const std::vector<int> indexes = [] {
+    std::vector<int> out{-3, -2, -1};
+    for (int i = 1; i <= 45; ++i) out.push_back(i);
+    return out;
+  }();
+  return indexes;
+}
+
+/// The contents of fuels and gases: GUID and name.
+const std::vector<std::pair<std::string, const char*>>& ContentProducts() {
+  static const std::vector<std::pair<std::string, const char*>> products = [] {
+    static constexpr std::pair<const char*, const char*> kFirst[] = {
+        {"D52283E6", "Kohlenstoff-Gehalt:"}, {"D52283E7", "Wasserstoff-Gehalt:"}, {"D52283E8", "Stickstoff-Gehalt:"},
+        {"D52283E9", "Sauerstoff-Gehalt:"},  {"D52283EA", "Schwefel-Gehalt:"},    {"D52283EB", "Chlor-Gehalt:"},
+        {"D52283EC", "Fluor-Gehalt:"},       {"D52283ED", "Wassergehalt:"},       {"D52283EE", "Asche-Gehalt:"},
+        {"D52283EF", "C2H6"},                {"D52283F0", "C2H4"},                {"D52283F1", "C2H2"},
+        {"D52283F2", "C3H8"},                {"D52283F3", "C3H6"},                {"D52283F4", "C4Hn"},
+        {"D52283F5", "C4Hi"},                {"D52283F6", "C4H8"},                {"D52283F7", "N2"},
+        {"D52283F8", "H2"},                  {"D52283FC", "H2S"},                 {"D52283FB", "CO2"}};
+    std::vector<std::pair<std::string, const char*>> out;
+    for (const auto& [first, name] : kFirst)
+      out.emplace_back("{" + std::string(first) + "-1482-11D4-B41C-0080C88D3B6A}", name);
+    return out;
+  }();
+  return products;
+}
+
 // ---- Tables as the export writes them ----------------------------------------------------------
 
 TDbTable LanguagesTable() {
@@ -871,7 +900,20 @@ void TKastelExporter::Products() {
     CheckCancel();
   }
   Step("Lirvo Interna", 0);
-  // The fixed internal products are rewritten in every export.
+  // The fixed internal products are rewritten in every export: first every
+  // emission kind the link rows name, then the services and sums.
+  auto putInternal = [&](const std::string& key, const std::string& name) {
+    row.Clear();
+    row.Set("ProductId", key);
+    row.Set("Name", name);
+    row.Set("LastChange", TDbDate{FNow});
+    row.Set("EngName", name);
+    row.Set("ChemName", name);
+    row.Set("Language", std::int64_t{1031});
+    rows.Put(key, row);
+    ++count;
+  };
+  for (const int ei : InternalEmissionIndexes()) putInternal(KastelKey(EIToGUID(ei)), GetEmissionName(ei));
   for (const TInternalProduct& internal : InternalProducts()) {
     std::string name;
     for (const char* text : internal.Texts) name += Tr(text);
@@ -884,6 +926,14 @@ void TKastelExporter::Products() {
     row.Set("ChemName", name);
     row.Set("Language", std::int64_t{1031});
     rows.Put(key, row);
+    ++count;
+  }
+  // The contents of fuels and gases are named only.
+  for (const auto& [guid, text] : ContentProducts()) {
+    row.Clear();
+    row.Set("ProductId", std::string(guid));
+    row.Set("Name", Tr(text));
+    rows.Put(guid, row);
     ++count;
   }
   AddWritten(FResult, "Product", count);
