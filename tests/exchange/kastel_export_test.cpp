@@ -159,7 +159,8 @@ TExpected ExpectedRows() {
     e.Products += dynamic_cast<const TRessource*>(products.Object(i)) ? 2 : 1;
   e.Products += kInternalProducts;
   e.References = CurrentProject().Collection(TCollectionSlot::References)->Count();
-  CurrentProject().LocationTree()->ForEachBelow([&](const TQ6HierachicObject&) { ++e.Locations; });
+  // Every node of the tree, the world root and the regions included.
+  CurrentProject().LocationTree()->ForEach([&](const TQ6HierachicObject&) { ++e.Locations; });
   return e;
 }
 

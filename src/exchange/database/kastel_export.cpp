@@ -776,7 +776,8 @@ void TKastelExporter::Locations() {
   TDbRow row(rows.Columns());
   long long count = 0;
   const TQ6Location& root = *FProject.LocationTree();
-  root.ForEachBelow([&](const TQ6HierachicObject& node) {
+  // Every node has a row, the world root and the regions included.
+  root.ForEach([&](const TQ6HierachicObject& node) {
     const std::string key = KastelKey(node.GetGUID());
     if (!rows.Wanted(key, node.GetLastModified(), FOptions.ReplaceSameDate)) return;
     row.Clear();
