@@ -14,6 +14,7 @@
 #include "processes/filter.h"
 #include "processes/process_collection.h"
 #include "processes/real_process.h"
+#include "processes/residual_handler.h"
 #include "core/reference_years.h"
 #include "core/translate.h"
 #include "core/unit_table.h"
@@ -266,6 +267,10 @@ TEST_F(KastelExport, TheBundledProjectFillsEveryTableAndTheRulesHold) {
     ExpectNumber((*fuelRow)[3], fuel);
     ASSERT_EQ(Links(*choice, *vehicle, 6).size(), 1u);
 
+    // The NACE code packed as the outside database reads it.
+    EXPECT_EQ(Rows(*choice, "SELECT \"iNace\" FROM \"Process\" WHERE \"ProcessId\" = '" + self + "'").at(0).at(0),
+              std::to_string(NaceCodeToInt(conversion->GetNaceCode())));
+
     // A second export without changes rewrites nothing but the languages
     // and the fixed internal products; every row stays.
     const long long links = Count(*choice, "ProcessLinks");
@@ -517,6 +522,27 @@ TEST_F(KastelExport, NaceCodesAndAttributesHaveTheirRows) {
     EXPECT_NEAR(std::stod(eta[0][1]), conversion->GetNetEta() * UnitPercent().w(), 1e-8);
     EXPECT_EQ(eta[0][2], UnitPercent().Name());
   }
+}
+
+TEST_F(KastelExport, AResidualHandlerTakesItsResidueFromOutside) {
+  const std::optional<TSelConnection> choice = NewKastel(kTargets[0], "handler");
+  ASSERT_TRUE(choice);
+  TLirvoObject& added = CurrentProject().Processes()->AddObject(std::make_unique<TResidualHandler>());
+  auto& handler = dynamic_cast<TResidualHandler&>(added);
+  handler.SetDomName("Deponie & Verbrennung <neu>");
+  std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(*choice, true);
+  const TExportResult result = ExportProcessToKastel(handler, *db, {}, Clock);
+  ASSERT_TRUE(result.Committed) << result.Failure;
+  const auto treated = Rows(*choice, "SELECT \"iProcessSource\", \"Factor\", \"Unit\" FROM \"ProcessLinks\" WHERE "
+                                     "\"iExchange\" = 1 AND \"iProduct\" = '" + KastelKey(TreatedResidueGUID()) +
+                                         "' AND \"iProcessDestination\" = '" + KastelKey(handler.GetGUID()) + "'");
+  ASSERT_EQ(treated.size(), 1u);
+  EXPECT_EQ(treated[0][0], KastelKey(TGUID{}));
+  EXPECT_EQ(std::stod(treated[0][1]), 1.0);
+  EXPECT_EQ(treated[0][2], UnitMass().Name());
+  EXPECT_EQ(Links(*choice, handler, 6).size(), 0u);
+  EXPECT_EQ(Rows(*choice, "SELECT \"iProduct\" FROM \"Process\"").at(0).at(0), KastelKey(TreatedResidueGUID()));
+  (void)CurrentProject().Processes()->DeleteObject(&added);
 }
 
 TEST_F(KastelExport, DocumentationRowsPointToTheAddressChosen) {
