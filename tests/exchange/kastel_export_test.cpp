@@ -271,6 +271,21 @@ TEST_F(KastelExport, TheBundledProjectFillsEveryTableAndTheRulesHold) {
     EXPECT_EQ(Rows(*choice, "SELECT \"iNace\" FROM \"Process\" WHERE \"ProcessId\" = '" + self + "'").at(0).at(0),
               std::to_string(NaceCodeToInt(conversion->GetNaceCode())));
 
+    // A co-product's amount is given in its own unit.
+    for (int i = 0; i < processes.Count(); ++i) {
+      const auto* real = dynamic_cast<const TRealProzess*>(processes.Process(i));
+      if (!real || dynamic_cast<const TFilter*>(real) || real->CountCredit() == 0) continue;
+      const auto* coProduct = dynamic_cast<const TProdukt*>(real->GetCreditProduct(0));
+      if (!coProduct || real->GetCreditValue(0) == 0) continue;
+      const auto credit = Rows(*choice, "SELECT \"Unit\", \"Factor\" FROM \"ProcessLinks\" WHERE \"iProcessSource\" = '" +
+                                            KastelKey(real->GetGUID()) + "' AND \"iProduct\" = '" +
+                                            KastelKey(coProduct->GetGUID()) + "' AND \"iExchange\" IN (1, 7)");
+      ASSERT_EQ(credit.size(), 1u) << real->GetName();
+      EXPECT_EQ(credit[0][0], coProduct->GetEinheit().Name());
+      ExpectNumber(credit[0][1], real->GetCreditValue(0));
+      break;
+    }
+
     // A second export without changes rewrites nothing but the languages
     // and the fixed internal products; every row stays.
     const long long links = Count(*choice, "ProcessLinks");

@@ -695,8 +695,13 @@ void TProcessWriter::LinkRows(TProzess& process) {
       const TLirvoObject* product = real->GetCreditProduct(i);
       if (!product) continue;
       const TProzess* credited = real->GetCreditProcess(i);
-      LinkRow(self, credited ? credited->GetGUID() : TGUID{}, product->GetGUID(), real->GetCreditValue(i),
-              process.ErzeugnisEinheit().Name(), credited ? keCredit : keInput, lkOther);
+      // The amount is in the co-product's own unit.
+      const auto* coProduct = dynamic_cast<const TProdukt*>(product);
+      const std::string unit = coProduct ? coProduct->GetEinheit().Name()
+                               : credited ? credited->ErzeugnisEinheitName()
+                                          : std::string{};
+      LinkRow(self, credited ? credited->GetGUID() : TGUID{}, product->GetGUID(), real->GetCreditValue(i), unit,
+              credited ? keCredit : keInput, lkOther);
     }
   }
   // A residual handler's output is the treated residue it took in: no output row.
