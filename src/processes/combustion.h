@@ -88,6 +88,12 @@ class TVerbrennung : public TEUmwandlung {
 
   /// Raw gas of `ei` for fuel slot `nf` (0 the mix).
   double GetRGFuel(int ei, int nf) const;
+  /// The raw-gas value the user set for `ei` (NOx, CO, NMVOC, H2S, NH3, dust,
+  /// greenhouse gases); 0 for those computed from the fuel.
+  double UserRawGasValue(int ei) const {
+    const double* field = UserRawGasField(ei);
+    return field ? *field : 0.0;
+  }
   /// Stores the user raw-gas value of 2, 6..9, 11 or 13..34 (nf is not
   /// used); EQ6InternalError "TVerbrennung.SetRG" for the fuel-derived ones.
   void SetRGFuel(int ei, int nf, double r);

@@ -12,6 +12,12 @@
 #include "exchange/database/database_tables.h"
 #include "processes/combustion.h"
 #include "processes/emission_results.h"
+#include "processes/energy_conversion.h"
+#include "processes/mixer.h"
+#include "processes/vehicle.h"
+#include "project/em_scenario.h"
+#include "refdata/emission_catalogue.h"
+#include "refdata/product_collection.h"
 #include "project/balance.h"
 #include "project/project_test_support.h"
 #include "project/result_arrays.h"
@@ -312,6 +318,155 @@ TEST_F(ProjectDatabase, CancelAndAFailingProcessChangeNothing) {
     EXPECT_NE(listed.Problems[0].find("at most 255"), std::string::npos) << listed.Problems[0];
     EXPECT_EQ(Count(*choice, "products"), products - 1);
     product.SetDomName(productName);
+  }
+}
+
+// Each process's results for one output unit, one row per process however
+// often they are exported; one row's numbers worked out here.
+TEST_F(ProjectDatabase, ResultsAreOneRowPerProcessWithTheChainsTotals) {
+  const TProcessCollection& processes = *CurrentProject().Processes();
+  TEUmwandlung* conversion = nullptr;
+  for (int i = 0; i < processes.Count() && !conversion; ++i)
+    if (auto* c = dynamic_cast<TEUmwandlung*>(processes.Process(i)); c && c->GetInputProcess()) conversion = c;
+  ASSERT_NE(conversion, nullptr);
+  const std::string name = "Kessel 'A' <B> & Öl";
+  conversion->SetDomName(name);
+  // What the row should hold: the chain's SO2 and non-renewable KEA for one unit.
+  ProjectProducts()->ClearCollection();
+  CurrentProject().Processes()->ClearCollection();
+  conversion->CalcStandardDemand(1.0, false);
+  double so2 = 0;
+  processes.ForEachProcess([&](TProzess& p) {
+    const double factor = p.GetEF(1);
+    if (p.UmgesMenge() != 0 && !std::isnan(factor)) so2 += p.UmgesMenge() * factor;
+  });
+  double kea = 0;
+  const TProductCollection& products = *ProjectProducts();
+  for (int i = 0; i < products.Count(); ++i)
+    if (const auto* r = dynamic_cast<const TRessource*>(products.Object(i)); r && r->Kind() == TRessourceKind::trk_fos)
+      kea += r->GetUmsatz(TScope::sc_Total, TRessourceUmsatz::tru_KEA, 0, 1);
+  ASSERT_NE(so2, 0);
+  ASSERT_NE(kea, 0);
+  TExportSelection selection;
+  selection.Results = true;
+  for (const TTarget& target : kTargets) {
+    SCOPED_TRACE(target.Name);
+    const std::optional<TSelConnection> choice = NewDatabase(target, "results");
+    if (!choice) {
+      std::cout << "[ SKIPPED  ] " << target.Name << ": " << dbtest::NoServerReason() << "\n";
+      continue;
+    }
+    for (const TQ6UpdateMode mode : {TQ6UpdateMode::umClear, TQ6UpdateMode::umAppend}) {
+      std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(*choice, false);
+      const TExportResult result = ExportProjectToDatabase(CurrentProject(), *db, mode, selection, nullptr);
+      ASSERT_TRUE(result.Committed) << result.Failure;
+      EXPECT_EQ(result.WrittenTo("proc_sum_emissions"), processes.Count());
+      EXPECT_EQ(Count(*choice, "proc_sum_emissions"), processes.Count());
+    }
+    const auto row = Rows(*choice, "SELECT \"NAME\", \"PRODUNIT\", \"" + EmissionFieldName(1) + "\", \"" +
+                                       CumulativeFieldNames()[0] + "\" FROM \"proc_sum_emissions\" WHERE \"IDGUID\" = '" +
+                                       conversion->GUIDString() + "'");
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0][0], name);
+    EXPECT_EQ(row[0][1], conversion->ErzeugnisEinheitName());
+    EXPECT_NEAR(std::stod(row[0][2]), so2, 1e-13 * std::abs(so2));
+    EXPECT_NEAR(std::stod(row[0][3]), kea, 1e-13 * std::abs(kea));
+    // Without the results the table stays as it is.
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(*choice, false);
+    ASSERT_TRUE(ExportProjectToDatabase(CurrentProject(), *db, TQ6UpdateMode::umClear, {}, nullptr).Committed);
+    EXPECT_EQ(Count(*choice, "proc_sum_emissions"), processes.Count());
+  }
+}
+
+// Construction materials and a mixer's inputs get their input rows.
+TEST_F(ProjectDatabase, MaterialAndMixerInputsHaveTheirRows) {
+  const TProcessCollection& processes = *CurrentProject().Processes();
+  TEUmwandlung* conversion = nullptr;
+  TDispatcher* mixer = nullptr;
+  for (int i = 0; i < processes.Count(); ++i) {
+    if (auto* c = dynamic_cast<TEUmwandlung*>(processes.Process(i)); !conversion && c && c->GetInputProcess())
+      conversion = c;
+    if (auto* m = dynamic_cast<TDispatcher*>(processes.Process(i)); !mixer && m && m->AnzahlEingaenge() > 0) mixer = m;
+  }
+  ASSERT_NE(conversion, nullptr);
+  auto& steel = static_cast<TTransportLink&>(*conversion->Material().Add(std::make_unique<TTransportLink>()));
+  steel.SetLinkObject(conversion->GetInputProcess());
+  steel.SetValue(1250);
+  const std::optional<TSelConnection> choice = NewDatabase(kTargets[0], "inputs");
+  ASSERT_TRUE(Export(*choice, TQ6UpdateMode::umClear).Committed);
+  const auto material =
+      Rows(*choice, "SELECT \"INPUTGUID\", \"INPUTVALUE\" FROM \"proc_inputs\" WHERE \"KindOfInput\" = 18 AND "
+                    "\"IDGUID\" = '" + conversion->GUIDString() + "'");
+  ASSERT_EQ(material.size(), 1u);
+  EXPECT_EQ(material[0][0], conversion->GetInputProcess()->GUIDString());
+  EXPECT_EQ(std::stod(material[0][1]), 1250);
+  if (!mixer) {
+    std::cout << "[ SKIPPED  ] the bundled project has no mixer with inputs\n";
+    return;
+  }
+  const auto inputs = Rows(*choice, "SELECT \"KindOfInput\", \"INPUTVALUE\" FROM \"proc_inputs\" WHERE \"IDGUID\" = '" +
+                                        mixer->GUIDString() + "'");
+  ASSERT_EQ(inputs.size(), static_cast<std::size_t>(mixer->AnzahlEingaenge()));
+  EXPECT_EQ(inputs[0][0], std::to_string(mixer->KindOfInput() & 0x7F));
+  EXPECT_EQ(std::stod(inputs[0][1]), mixer->GetTransportLink(0)->Value());
+}
+
+// A combustion plant's raw gas, a vehicle's fuel and load, and an
+// energy-system option's demands, links, plants and grids.
+TEST_F(ProjectDatabase, RawGasVehicleAndEnergySystemRows) {
+  const TProcessCollection& processes = *CurrentProject().Processes();
+  TVerbrennung* plant = nullptr;
+  TVerkehrsmittel* vehicle = nullptr;
+  for (int i = 0; i < processes.Count(); ++i) {
+    if (auto* p = dynamic_cast<TVerbrennung*>(processes.Process(i)); !plant && p) plant = p;
+    if (auto* v = dynamic_cast<TVerkehrsmittel*>(processes.Process(i)); !vehicle && v) vehicle = v;
+  }
+  ASSERT_NE(plant, nullptr);
+  ASSERT_NE(vehicle, nullptr);
+  plant->SetRGFuel(2, 0, 412.5);
+  plant->SetRGFuel(14, 0, 3.25);
+  // An energy-system scenario with one demand, one plant and the grid.
+  TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
+  TEMScenario* system = nullptr;
+  for (int i = 0; i < scenarios.Count() && !system; ++i) system = dynamic_cast<TEMScenario*>(scenarios.Object(i));
+  long long systemRows = 0;
+  if (system) {
+    for (int o = 1; o <= system->CountOptions(); ++o) {
+      const auto* option = dynamic_cast<const TEMScenarioOption*>(system->GetOption(o));
+      if (!option) continue;
+      for (const TDemandTyp dt : kAllDemandTyps) systemRows += std::abs(option->GetDemand(dt)) > Q6().CalcEps;
+      for (int i = 1; i <= nTD; ++i) systemRows += option->GetTDProcess(i) != nullptr;
+      for (int i = 1; i <= nPP; ++i) systemRows += option->GetPPObject(i) != nullptr;
+      systemRows += (option->GridEl() != nullptr) + (option->GridTh() != nullptr);
+    }
+  }
+  for (const TTarget& target : kTargets) {
+    SCOPED_TRACE(target.Name);
+    const std::optional<TSelConnection> choice = NewDatabase(target, "kinds");
+    if (!choice) {
+      std::cout << "[ SKIPPED  ] " << target.Name << ": " << dbtest::NoServerReason() << "\n";
+      continue;
+    }
+    ASSERT_TRUE(Export(*choice, TQ6UpdateMode::umClear).Committed);
+    const auto raw = Rows(*choice, "SELECT \"RAWNOX\", \"RAWN2O\" FROM \"processes\" WHERE \"IDGUID\" = '" +
+                                       plant->GUIDString() + "'");
+    ASSERT_EQ(raw.size(), 1u);
+    EXPECT_EQ(std::stod(raw[0][0]), 412.5);
+    EXPECT_EQ(std::stod(raw[0][1]), 3.25);
+    const auto car = Rows(*choice, "SELECT \"TFUEL\", \"TFUELDEMAND\", \"TONNAGE\" FROM \"processes\" WHERE \"IDGUID\" = '" +
+                                       vehicle->GUIDString() + "'");
+    ASSERT_EQ(car.size(), 1u);
+    EXPECT_EQ(car[0][0], vehicle->GetFuel(1) ? vehicle->GetFuel(1)->GetName() : std::string{});
+    EXPECT_NEAR(std::stod(car[0][1]), vehicle->GetSpezVerbrauch(0, 0), 1e-12 * std::abs(vehicle->GetSpezVerbrauch(0, 0)));
+    EXPECT_EQ(std::stod(car[0][2]), vehicle->GetBeladung());
+    if (!system) {
+      std::cout << "[ SKIPPED  ] the bundled project has no energy-system scenario\n";
+      continue;
+    }
+    ASSERT_GT(systemRows, 0);
+    EXPECT_EQ(std::stoll(Rows(*choice, "SELECT COUNT(*) FROM \"scenarios\" WHERE \"IDGUID\" = '" + system->GUIDString() +
+                                           "' AND \"SUBTYP\" BETWEEN 1 AND 8")[0][0]),
+              systemRows);
   }
 }
 

@@ -13,6 +13,14 @@
 #include "processes/energy_conversion.h"
 #include "processes/filter.h"
 #include "processes/process_collection.h"
+#include "processes/real_process.h"
+#include "processes/residual_handler.h"
+#include "core/reference_years.h"
+#include "core/translate.h"
+#include "core/unit_table.h"
+#include "refdata/emission_catalogue.h"
+#include "refdata/nace.h"
+#include "refdata/product_collection.h"
 #include "processes/transport.h"
 #include "processes/vehicle.h"
 #include "project/project_test_support.h"
@@ -23,6 +31,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace lirvo {
@@ -119,6 +128,10 @@ class KastelExport : public ::testing::Test {
   TFixedClock Clock{EncodeDate(2040, 1, 1)};
 };
 
+/// The fixed internal products: one per emission kind (the three aggregates
+/// and 1..45), the services and cumulative sums, the contents of fuels.
+constexpr long long kInternalProducts = 48 + 15 + 21;
+
 /// The rows the project should give in each table.
 struct TExpected {
   long long Processes = 0;
@@ -145,9 +158,10 @@ TExpected ExpectedRows() {
   const TLirvoCollection& products = *CurrentProject().Collection(TCollectionSlot::Products);
   for (int i = 0; i < products.Count(); ++i)
     e.Products += dynamic_cast<const TRessource*>(products.Object(i)) ? 2 : 1;
-  e.Products += 15;  // the fixed internal products
+  e.Products += kInternalProducts;
   e.References = CurrentProject().Collection(TCollectionSlot::References)->Count();
-  CurrentProject().LocationTree()->ForEachBelow([&](const TQ6HierachicObject&) { ++e.Locations; });
+  // Every node of the tree, the world root and the regions included.
+  CurrentProject().LocationTree()->ForEach([&](const TQ6HierachicObject&) { ++e.Locations; });
   return e;
 }
 
@@ -253,6 +267,25 @@ TEST_F(KastelExport, TheBundledProjectFillsEveryTableAndTheRulesHold) {
     ExpectNumber((*fuelRow)[3], fuel);
     ASSERT_EQ(Links(*choice, *vehicle, 6).size(), 1u);
 
+    // The NACE code packed as the outside database reads it.
+    EXPECT_EQ(Rows(*choice, "SELECT \"iNace\" FROM \"Process\" WHERE \"ProcessId\" = '" + self + "'").at(0).at(0),
+              std::to_string(NaceCodeToInt(conversion->GetNaceCode())));
+
+    // A co-product's amount is given in its own unit.
+    for (int i = 0; i < processes.Count(); ++i) {
+      const auto* real = dynamic_cast<const TRealProzess*>(processes.Process(i));
+      if (!real || dynamic_cast<const TFilter*>(real) || real->CountCredit() == 0) continue;
+      const auto* coProduct = dynamic_cast<const TProdukt*>(real->GetCreditProduct(0));
+      if (!coProduct || real->GetCreditValue(0) == 0) continue;
+      const auto credit = Rows(*choice, "SELECT \"Unit\", \"Factor\" FROM \"ProcessLinks\" WHERE \"iProcessSource\" = '" +
+                                            KastelKey(real->GetGUID()) + "' AND \"iProduct\" = '" +
+                                            KastelKey(coProduct->GetGUID()) + "' AND \"iExchange\" IN (1, 7)");
+      ASSERT_EQ(credit.size(), 1u) << real->GetName();
+      EXPECT_EQ(credit[0][0], coProduct->GetEinheit().Name());
+      ExpectNumber(credit[0][1], real->GetCreditValue(0));
+      break;
+    }
+
     // A second export without changes rewrites nothing but the languages
     // and the fixed internal products; every row stays.
     const long long links = Count(*choice, "ProcessLinks");
@@ -262,7 +295,7 @@ TEST_F(KastelExport, TheBundledProjectFillsEveryTableAndTheRulesHold) {
     EXPECT_EQ(second.WrittenTo("ProcessLinks"), 0);
     EXPECT_EQ(second.WrittenTo("Reference"), 0);
     EXPECT_EQ(second.WrittenTo("Y_Location"), 0);
-    EXPECT_EQ(second.WrittenTo("Product"), 15);
+    EXPECT_EQ(second.WrittenTo("Product"), kInternalProducts);
     EXPECT_EQ(Count(*choice, "ProcessLinks"), links);
 
     // "Replace same date" rewrites every row, and the counts stay.
@@ -322,6 +355,225 @@ TEST_F(KastelExport, ASingleProcessWritesItsRowLinksAndReferencesOnly) {
         break;
       }
   }
+}
+
+/// The chain's total of emission `ei` for one unit of `process`'s output,
+/// worked out here from the turnovers of a fresh one-unit calculation.
+double ChainTotal(TProzess& process, int ei) {
+  ProjectProducts()->ClearCollection();
+  CurrentProject().Processes()->ClearCollection();
+  process.CalcStandardDemand(1.0, false);
+  double sum = 0;
+  CurrentProject().Processes()->ForEachProcess([&](TProzess& p) {
+    const double factor = p.GetEF(static_cast<TEI_All>(ei));
+    if (p.UmgesMenge() != 0 && !std::isnan(factor)) sum += p.UmgesMenge() * factor;
+  });
+  return sum;
+}
+
+double KevOfKind(TRessourceKind kind) {
+  double sum = 0;
+  const TProductCollection& products = *ProjectProducts();
+  for (int i = 0; i < products.Count(); ++i)
+    if (const auto* r = dynamic_cast<const TRessource*>(products.Object(i)); r && r->Kind() == kind)
+      sum += r->GetUmsatz(TScope::sc_Total, TRessourceUmsatz::tru_KEV, 0, 1);
+  return sum;
+}
+
+TEST_F(KastelExport, ResultsFactorsAndMaterialsCarryTheModelsValues) {
+  const TProcessCollection& processes = *CurrentProject().Processes();
+  TEUmwandlung* conversion = nullptr;
+  TProzess* supplier = nullptr;
+  for (int i = 0; i < processes.Count(); ++i) {
+    auto* c = dynamic_cast<TEUmwandlung*>(processes.Process(i));
+    if (!conversion && c && !dynamic_cast<const TFilter*>(c) && c->GetInputProcess()) conversion = c;
+  }
+  ASSERT_NE(conversion, nullptr);
+  supplier = conversion->GetInputProcess();
+  // A name a database must take as it is, and a construction material.
+  const std::string name = "Kessel 'A' <B> & Öl";
+  conversion->SetDomName(name);
+  conversion->SetEngName(name);
+  auto& steel = static_cast<TTransportLink&>(*conversion->Material().Add(std::make_unique<TTransportLink>()));
+  steel.SetLinkObject(supplier);
+  steel.SetValue(1000);
+  const std::string self = KastelKey(conversion->GetGUID());
+  // The first emission kind the conversion has its own factor for.
+  int ei = 0;
+  for (int i = 1; i <= 9 && !ei; ++i)
+    if (const double f = conversion->GetEF(static_cast<TEI_All>(i)); !std::isnan(f) && f != 0) ei = i;
+  ASSERT_NE(ei, 0);
+  for (const TTarget& target : kTargets) {
+    SCOPED_TRACE(target.Name);
+    const std::optional<TSelConnection> choice = NewKastel(target, "results");
+    if (!choice) {
+      std::cout << "[ SKIPPED  ] " << target.Name << ": " << dbtest::NoServerReason() << "\n";
+      continue;
+    }
+    const std::string columns =
+        "SELECT \"iProcessSource\", \"iProcessDestination\", \"Factor\", \"Result\", \"iExchange\", "
+        "\"iLinkKind\", CASE WHEN \"aggregated\" THEN 1 ELSE 0 END FROM \"ProcessLinks\" WHERE \"iProduct\" = '";
+    auto link = [&](const TGUID& product, const std::string& process) {
+      return Rows(*choice, columns + KastelKey(product) + "' AND (\"iProcessSource\" = '" + process +
+                               "' OR \"iProcessDestination\" = '" + process + "')");
+    };
+
+    // Without results: the factor rows, not aggregated, without a result.
+    TExportResult plain = Export(*choice, {});
+    ASSERT_TRUE(plain.Committed) << plain.Failure;
+    EXPECT_EQ(Rows(*choice, "SELECT \"Name\" FROM \"Process\" WHERE \"ProcessId\" = '" + self + "'").at(0).at(0),
+              name);
+    auto rows = link(EIToGUID(ei), self);
+    ASSERT_EQ(rows.size(), 1u);
+    ExpectNumber(rows[0][2], conversion->GetEF(static_cast<TEI_All>(ei)));
+    EXPECT_EQ(rows[0][3], "");
+    EXPECT_EQ(rows[0][4], "3");
+    EXPECT_EQ(rows[0][6], "0");
+    EXPECT_EQ(Rows(*choice, "SELECT COUNT(*) FROM \"ProcessLinks\" WHERE \"iExchange\" IN (2, 18)")[0][0], "0");
+    // The material comes from its supplier, per unit of the plant's size, as a material input.
+    const auto materials = Rows(*choice, "SELECT \"iProcessSource\", \"Factor\" FROM \"ProcessLinks\" WHERE "
+                                         "\"iLinkKind\" = 1 AND \"iProcessDestination\" = '" + self + "'");
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_EQ(materials[0][0], KastelKey(supplier->GetGUID()));
+    ExpectNumber(materials[0][1], 1000 * conversion->ScalingValue());
+
+    // With results: the same row, aggregated, with the chain's total; the
+    // cumulative and resource rows join in.
+    TKastelOptions withResults;
+    withResults.WithResults = true;
+    withResults.ReplaceSameDate = true;
+    const TExportResult full = Export(*choice, withResults);
+    ASSERT_TRUE(full.Committed) << full.Failure;
+    rows = link(EIToGUID(ei), self);
+    ASSERT_EQ(rows.size(), 1u);
+    ExpectNumber(rows[0][2], conversion->GetEF(static_cast<TEI_All>(ei)));
+    ExpectNumber(rows[0][3], ChainTotal(*conversion, ei));
+    EXPECT_EQ(rows[0][6], "1");
+    // The CO2 equivalent is an aggregate, with its own exchange code.
+    rows = link(EIToGUID(-1), self);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][4], "19");
+    ExpectNumber(rows[0][3], ChainTotal(*conversion, -1));
+    // Non-renewable cumulative energy consumption, from the environment (the
+    // resources' turnovers are those of the one-unit calculation just run).
+    const double kev = KevOfKind(TRessourceKind::trk_fos);
+    ASSERT_NE(kev, 0);
+    rows = link(StringToGUID("{D52283FE-1482-11D4-B41C-0080C88D3B6A}"), self);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], KastelKey(TGUID{}));
+    EXPECT_EQ(rows[0][1], self);
+    EXPECT_EQ(rows[0][4], "18");
+    ExpectNumber(rows[0][3], kev);
+    EXPECT_GT(std::stoll(Rows(*choice, "SELECT COUNT(*) FROM \"ProcessLinks\" WHERE \"iExchange\" = 2")[0][0]), 0);
+    // Every product the result rows name has its row.
+    EXPECT_EQ(Rows(*choice, "SELECT COUNT(*) FROM \"ProcessLinks\" l WHERE \"iExchange\" IN (2, 3, 4, 5, 18, 19) AND "
+                            "NOT EXISTS (SELECT 1 FROM \"Product\" p WHERE p.\"ProductId\" = l.\"iProduct\")")[0][0],
+              "0");
+    // Every process's links were replaced, not added to: one output row each.
+    EXPECT_EQ(Rows(*choice, "SELECT COUNT(*) FROM \"ProcessLinks\" WHERE \"iExchange\" = 6")[0][0],
+              std::to_string(Count(*choice, "Process")));
+    // A second export with results but without changes rewrites nothing.
+    withResults.ReplaceSameDate = false;
+    const TExportResult again = Export(*choice, withResults);
+    ASSERT_TRUE(again.Committed) << again.Failure;
+    EXPECT_EQ(again.WrittenTo("ProcessLinks"), 0);
+  }
+}
+
+TEST_F(KastelExport, NaceCodesAndAttributesHaveTheirRows) {
+  const TProcessCollection& processes = *CurrentProject().Processes();
+  TEUmwandlung* conversion = nullptr;
+  for (int i = 0; i < processes.Count() && !conversion; ++i)
+    if (auto* c = dynamic_cast<TEUmwandlung*>(processes.Process(i)); c && !dynamic_cast<const TFilter*>(c))
+      conversion = c;
+  ASSERT_NE(conversion, nullptr);
+  // One row per id: a node whose id an earlier node has takes that row over.
+  std::map<std::int32_t, const TQ6Nace*> ids;
+  NaceTree().ForEach([&](const TQ6HierachicObject& node) {
+    if (const auto* n = dynamic_cast<const TQ6Nace*>(&node)) ids[n->FullId()] = n;
+  });
+  const auto naceNodes = static_cast<long long>(ids.size());
+  const TQ6Nace* division = nullptr;
+  for (const auto& [id, node] : ids)
+    if (!division && node->Level() == 1) division = node;
+  ASSERT_NE(division, nullptr);
+  const std::string self = KastelKey(conversion->GetGUID());
+  for (const TTarget& target : kTargets) {
+    SCOPED_TRACE(target.Name);
+    const std::optional<TSelConnection> choice = NewKastel(target, "attributes");
+    if (!choice) {
+      std::cout << "[ SKIPPED  ] " << target.Name << ": " << dbtest::NoServerReason() << "\n";
+      continue;
+    }
+    for (int round = 0; round < 2; ++round) {
+      TKastelOptions options;
+      options.ReplaceSameDate = true;
+      const TExportResult result = Export(*choice, options);
+      ASSERT_TRUE(result.Committed) << result.Failure;
+      // Emptied first: every node once, the root included.
+      EXPECT_EQ(Count(*choice, "Y_Nace"), naceNodes);
+      EXPECT_EQ(Count(*choice, "ProcessAttributes"), result.WrittenTo("ProcessAttributes"));
+    }
+    const auto nace = Rows(*choice, "SELECT \"Name\", \"id1\", \"id3\", \"nlevel\" FROM \"Y_Nace\" WHERE \"id\" = " +
+                                        std::to_string(division->FullId()));
+    ASSERT_EQ(nace.size(), 1u);
+    EXPECT_EQ(nace[0][0], division->GetName());
+    EXPECT_EQ(nace[0][1], division->cl1());
+    EXPECT_EQ(nace[0][2], division->GetCodeText());
+    EXPECT_EQ(nace[0][3], "1");
+    EXPECT_EQ(Rows(*choice, "SELECT COUNT(*) FROM \"Y_Nace\" WHERE \"id\" = 0")[0][0], "1");
+
+    auto attribute = [&](const std::string& name) {
+      return Rows(*choice, "SELECT \"Attribute\", \"Value\", \"Unit\" FROM \"ProcessAttributes\" WHERE \"iProcess\" = '" +
+                               self + "' AND \"Name\" = '" + name + "'");
+    };
+    const auto year = attribute("Jahr");
+    ASSERT_EQ(year.size(), 1u);
+    EXPECT_EQ(year[0][0], TimeRefToStr(conversion->GetTimeRef()));
+    EXPECT_EQ(year[0][1], "");
+    const auto eta = attribute(Tr("Nutzungsgrad"));
+    ASSERT_EQ(eta.size(), 1u);
+    EXPECT_EQ(eta[0][0], "");
+    EXPECT_NEAR(std::stod(eta[0][1]), conversion->GetNetEta() * UnitPercent().w(), 1e-8);
+    EXPECT_EQ(eta[0][2], UnitPercent().Name());
+  }
+}
+
+TEST_F(KastelExport, AResidualHandlerTakesItsResidueFromOutside) {
+  const std::optional<TSelConnection> choice = NewKastel(kTargets[0], "handler");
+  ASSERT_TRUE(choice);
+  TLirvoObject& added = CurrentProject().Processes()->AddObject(std::make_unique<TResidualHandler>());
+  auto& handler = dynamic_cast<TResidualHandler&>(added);
+  handler.SetDomName("Deponie & Verbrennung <neu>");
+  std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(*choice, true);
+  const TExportResult result = ExportProcessToKastel(handler, *db, {}, Clock);
+  ASSERT_TRUE(result.Committed) << result.Failure;
+  const auto treated = Rows(*choice, "SELECT \"iProcessSource\", \"Factor\", \"Unit\" FROM \"ProcessLinks\" WHERE "
+                                     "\"iExchange\" = 1 AND \"iProduct\" = '" + KastelKey(TreatedResidueGUID()) +
+                                         "' AND \"iProcessDestination\" = '" + KastelKey(handler.GetGUID()) + "'");
+  ASSERT_EQ(treated.size(), 1u);
+  EXPECT_EQ(treated[0][0], KastelKey(TGUID{}));
+  EXPECT_EQ(std::stod(treated[0][1]), 1.0);
+  EXPECT_EQ(treated[0][2], UnitMass().Name());
+  EXPECT_EQ(Links(*choice, handler, 6).size(), 0u);
+  EXPECT_EQ(Rows(*choice, "SELECT \"iProduct\" FROM \"Process\"").at(0).at(0), KastelKey(TreatedResidueGUID()));
+  (void)CurrentProject().Processes()->DeleteObject(&added);
+}
+
+TEST_F(KastelExport, DocumentationRowsPointToTheAddressChosen) {
+  const std::optional<TSelConnection> choice = NewKastel(kTargets[0], "documentation");
+  ASSERT_TRUE(choice);
+  TKastelOptions options;
+  options.WebReference = true;
+  options.DocumentationAddress = "https://docs.example.org/process?key=";
+  ASSERT_TRUE(Export(*choice, options).Committed);
+  const TProzess& first = *CurrentProject().Processes()->Process(0);
+  const std::string key = KastelKey(first.GetGUID());
+  const auto rows =
+      Rows(*choice, "SELECT \"Description\", \"iKind\" FROM \"Reference\" WHERE \"ReferenceId\" = '" + key + "'");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], options.DocumentationAddress + key);
+  EXPECT_EQ(rows[0][1], "6");
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "ui/framework/exchange_commands.h"
 
 #include "core/lirvo_collection.h"
+#include "core/unit_table.h"
+#include "exchange/database/kastel_export.h"
+#include "processes/process_collection.h"
 #include "project/project.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"
@@ -142,6 +145,66 @@ TEST(DatabaseCommands, TheMainWindowExportsAndImportsTheProject) {
   EXPECT_TRUE(shell.Form->FindAction(QStringLiteral("ActExport"))->isEnabled());
   // The menu entry is an administrator's: out of maker mode only the tool button offers it.
   EXPECT_FALSE(shell.Form->FindAction(QStringLiteral("MnuExportDatabase"))->isVisible());
+}
+
+/// An SQLite file with the tables an outside process database has.
+void CreateKastelTables(const std::string& file) {
+  TSelConnection choice;
+  choice.KindConnection = TKindConnection::ckAccess;
+  choice.FileName = file;
+  std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(choice, false);
+  for (const char* sql : {
+           R"(CREATE TABLE "Z_Languages" ("LangId" INTEGER, "LangName" TEXT, "LangNameLocal" TEXT, "LangNameEnglish" TEXT))",
+           R"(CREATE TABLE "Reference" ("ReferenceId" TEXT, "Name" TEXT, "LastChange" TEXT, "iKind" INTEGER, "Description" TEXT))",
+           R"(CREATE TABLE "Product" ("ProductId" TEXT, "Name" TEXT, "LastChange" TEXT, "EngName" TEXT, "ChemName" TEXT, "Language" INTEGER))",
+           R"(CREATE TABLE "Process" ("ProcessId" TEXT, "Name" TEXT, "LastChange" TEXT, "Organization" TEXT, "EngName" TEXT,
+              "Language" INTEGER, "Author" TEXT, "AllowWeb" INTEGER, "IsDummy" INTEGER, "iSpecificum" TEXT, "FuncUnit" REAL,
+              "Unit" TEXT, "iProduct" TEXT, "iLocation" TEXT, "Reviewer" TEXT, "ReviewState" INTEGER, "Description" TEXT,
+              "iNace" INTEGER, "ValidFrom" TEXT))",
+           R"(CREATE TABLE "RefLinkProcess" ("iProcess" TEXT, "iNumber" INTEGER, "iReference" TEXT))",
+           R"(CREATE TABLE "ProcessLinks" ("iProcessSource" TEXT, "iProcessDestination" TEXT, "iProduct" TEXT, "Factor" REAL,
+              "Unit" TEXT, "iExchange" INTEGER, "iLinkKind" INTEGER, "aggregated" INTEGER, "Result" REAL))",
+           R"(CREATE TABLE "ProcessAttributes" ("iProcess" TEXT, "Name" TEXT, "Attribute" TEXT, "Value" TEXT, "Unit" TEXT))"})
+    db->Execute(sql);
+}
+
+TEST(DatabaseCommands, TheKastelCommandAsksThenExports) {
+  TStartedShell shell("de_DE.UTF-8", {});
+  ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
+  ASSERT_NE(shell.Form->FindAction(QStringLiteral("MnuKastEl")), nullptr);
+  TTempFolder folder;
+  const std::string file = (folder.Path() / "kastel.sqlite").string();
+  CreateKastelTables(file);
+  TExchangeCommands& commands = shell.Form->ExchangeCommands();
+  bool mustExist = false;
+  commands.Dialogs().ChooseDatabase = [&](TSelConnection& choice) {
+    mustExist = choice.FileMustExist;
+    choice.KindConnection = TKindConnection::ckAccess;
+    choice.FileName = file;
+    return true;
+  };
+  // A display unit other than the base: the first question switches it back.
+  UnitMass().SetNo(2);
+  shell.UI().ScriptAnswers({TMsgResult::OK, TMsgResult::No, TMsgResult::Yes, TMsgResult::No});
+  EXPECT_TRUE(commands.ExportKastel());
+  EXPECT_TRUE(mustExist);
+  EXPECT_EQ(UnitMass().No(), 1);
+  std::vector<std::string> questions;
+  for (const auto& record : shell.UI().Records())
+    if (record.question) questions.push_back(record.text);
+  ASSERT_EQ(questions.size(), 4u);
+  EXPECT_EQ(questions[0], "Einheiten auf TJ, kg, etc umstellen ?");
+  EXPECT_EQ(questions[3], "Soll die Originaldokumentation als Web-Referenz gespeichert werden ?");
+  bool done = false;
+  for (const auto& record : shell.UI().Records())
+    done = done || record.text.find("Export in die Datenbank abgeschlossen") != std::string::npos;
+  EXPECT_TRUE(done);
+
+  // Cancel at the results question ends the command before the database is chosen.
+  mustExist = false;
+  shell.UI().ScriptAnswers({TMsgResult::Cancel});
+  EXPECT_FALSE(commands.ExportKastel());
+  EXPECT_FALSE(mustExist);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "core/ui_services.h"
 #include "exchange/database/database_rows.h"
 #include "exchange/database/database_session.h"
+#include "exchange/database/process_results.h"
 #include "processes/process.h"
+#include "processes/process_collection.h"
 #include "processes/real_process.h"
 #include "project/project.h"
 #include "refdata/locations.h"
@@ -64,6 +66,7 @@ class TExporter {
   void Locations();
   void ReferenceLinks();
   void Owners();
+  void Results();
 
  private:
   /// IDGUID -> LASTCHANGE of the rows of `table` (none when the date is empty).
@@ -352,6 +355,52 @@ void TExporter::Owners() {
   CheckCancel();
 }
 
+void TExporter::Results() {
+  TProcessCollection* processes = FProject.Processes();
+  if (!processes) return;
+  TDbTable table = ProcessResultsTable();
+  Start(Tr("Ergebnisse"), processes->Count());
+  Prepare(table);
+  std::unordered_set<std::string> present;
+  if (FMode != TQ6UpdateMode::umClear) {
+    TTextQuery query(FDb, "SELECT " + TextColumn(FDb.Dialect(), table.Fields[0]) + " FROM " +
+                              QuoteIdentifier(table.Name), 1);
+    while (query.Next()) present.insert(query.Text(0));
+  }
+  const TDbColumns columns(table);
+  TRowWriter insert(FDb, columns);
+  // A process's results replace those of an earlier export: one row per process.
+  TDeleteByGuid remove(FDb, table.Name);
+  TDbRow row(columns);
+  for (int i = 0; i < processes->Count(); ++i) {
+    Item(i + 1);
+    TProzess* process = processes->Process(i);
+    if (!process) continue;
+    const TUnitResults computed = ComputeForOneUnit(*process);
+    if (present.count(GUIDToString(process->GetGUID()))) remove.Delete(process->GetGUID());
+    row.Clear();
+    WriteResultRow(row, *process, computed.Computed);
+    insert.Write(row);
+    Count(table.Name);
+    // Without a calculation the row names the process and holds no numbers;
+    // the reason is listed, once, since the same fault stops every process.
+    if (!computed.Computed) {
+      FResult.Problems.push_back("Problems exporting " + process->GetName() + "\r\n" + computed.Fault);
+      for (int rest = i + 1; rest < processes->Count(); ++rest)
+        if (TProzess* other = processes->Process(rest)) {
+          if (present.count(GUIDToString(other->GetGUID()))) remove.Delete(other->GetGUID());
+          row.Clear();
+          WriteResultRow(row, *other, false);
+          insert.Write(row);
+          Count(table.Name);
+        }
+      break;
+    }
+    CheckCancel();
+  }
+  CheckCancel();
+}
+
 /// Rolls the transaction back unless it was committed.
 class TTransaction {
  public:
@@ -414,6 +463,7 @@ TExportResult ExportProjectToDatabase(TProject& project, TProjectDatabase& db, T
       }
       if (selection.Sources) exporter.Collection(TCollectionSlot::Sources);
       if (selection.Owners) exporter.Owners();
+      if (selection.Results) exporter.Results();
       transaction.Commit();
       result.Committed = true;
     } catch (const TExportCancelled&) {

@@ -34,6 +34,9 @@ struct TExportSelection {
   bool Sources = true;
   bool Owners = true;
   bool Standards = true;
+  /// Each process's results for one unit of its output in
+  /// "proc_sum_emissions" (each process is computed: slow on a large project).
+  bool Results = false;
 };
 
 /// What an export did.

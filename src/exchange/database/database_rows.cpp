@@ -5,16 +5,22 @@
 #include "core/collection_reader.h"
 #include "core/errors.h"
 #include "core/lirvo_link.h"
+#include "core/link_targets.h"
+#include "core/links.h"
 #include "core/lirvo_object.h"
 #include "core/owners.h"
+#include "exchange/database/process_results.h"
 #include "processes/combustion.h"
 #include "processes/conversion.h"
 #include "processes/filter.h"
 #include "processes/mixer.h"
 #include "processes/pipeline.h"
 #include "processes/transport.h"
+#include "processes/vehicle.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
+#include "core/context.h"
+#include "project/em_scenario.h"
 #include "project/generic_scenario.h"
 #include "project/scenario.h"
 #include "refdata/balance_products.h"
@@ -170,6 +176,9 @@ void CombustionColumns(TDbRow& row, TLirvoObject& object) {
       {"IC_SO2", 1}, {"IC_NOX", 2}, {"IC_HCL", 3}, {"IC_HF", 4},   {"IC_PART", 11},
       {"IC_CO", 6},  {"IC_CH4", 13}, {"IC_NMV", 7}, {"IC_N2O", 14}, {"IC_CO2", 12}};
   for (const auto& [column, ei] : kCaptures) row.Set(column, plant.GetIC(ei));
+  static constexpr std::pair<const char*, int> kRawGas[] = {{"RAWNOX", 2}, {"RAWPARTIC", 11}, {"RAWCO", 6},
+                                                            {"RAWCH4", 13}, {"RAWNMVOC", 7}, {"RAWN2O", 14}};
+  for (const auto& [column, ei] : kRawGas) row.Set(column, plant.UserRawGasValue(ei));
   static constexpr const char* kStages[] = {"FILTER1", "FILTER2", "FILTER3"};
   for (int stage = 1; stage <= nFilter; ++stage)
     if (const TFilter* filter = plant.GetFilter(stage)) row.Set(kStages[stage - 1], filter->GetName());
@@ -199,6 +208,14 @@ void PipelineColumns(TDbRow& row, TLirvoObject& object) {
   if (const TProzess* compressor = pipeline.GetMotor()) row.Set("TSYSTEM", compressor->GetName());
 }
 
+void VehicleColumns(TDbRow& row, TLirvoObject& object) {
+  const auto& vehicle = As<TVerkehrsmittel>(object);
+  const TLirvoObject* fuel = vehicle.GetFuel(1);
+  row.Set("TFUEL", fuel ? fuel->GetName() : std::string{});
+  row.Set("TFUELDEMAND", vehicle.GetSpezVerbrauch(0, 0));
+  row.Set("TONNAGE", vehicle.GetBeladung());
+}
+
 void MixerColumns(TDbRow& row, TLirvoObject& object) { row.Set("ISPERCENT", As<TDispatcher>(object).ProzentBezug()); }
 
 /// Every kind, from the most general to the most special; an object writes
@@ -221,6 +238,7 @@ const TRowKind kRowKinds[] = {
     {"transport", &Is<TTransport>, &TransportColumns},
     {"material transport", &Is<TMatTransport>, &MaterialTransportColumns},
     {"pipeline", &Is<TPipeline>, &PipelineColumns},
+    {"vehicle", &Is<TVerkehrsmittel>, &VehicleColumns},
     {"mixer", &Is<TDispatcher>, &MixerColumns},
 };
 
@@ -253,10 +271,53 @@ std::string ObjectBlob(const TLirvoObject& object) {
   return writer.Data();
 }
 
+namespace {
+
+/// The rows of an energy-system option: its demands (groups 1..4), its
+/// transport and distribution links (5), its plants (6) and grids (7, 8).
+void WriteEnergySystemRows(const TDbColumns& columns, TLirvoObject& scenario, int number, const std::string& name,
+                           const TEMScenarioOption& option, std::vector<TDbRow>& rows) {
+  auto start = [&](std::int64_t group) -> TDbRow& {
+    TDbRow& row = rows.emplace_back(columns);
+    WriteObjectColumns(row, scenario);
+    row.Set("OPTNO", std::int64_t{number});
+    row.Set("OPTNAME", name);
+    row.Set("SUBTYP", group);
+    return row;
+  };
+  for (std::size_t d = 0; d < kAllDemandTyps.size(); ++d) {
+    const double demand = option.GetDemand(kAllDemandTyps[d]);
+    if (std::abs(demand) > Q6().CalcEps) start(static_cast<std::int64_t>(d + 1)).Set("DEMVALUE", demand);
+  }
+  for (int i = 1; i <= nTD; ++i) {
+    if (!option.GetTDProcess(i)) continue;
+    TDbRow& row = start(5);
+    row.Set("PRODSOURCE", option.GetTDName(i));
+    row.Set("DEMVALUE", option.GetTDLength(i));
+    row.Set("SHARE", option.GetTDShare(i));
+    row.Set("DEMCOUNT", std::int64_t{option.GetTDCount(i)});
+  }
+  for (int i = 1; i <= nPP; ++i) {
+    if (!option.GetPPObject(i)) continue;
+    TDbRow& row = start(6);
+    row.Set("PRODSOURCE", option.GetPPName(i));
+    row.Set("DEMVALUE", option.GetPPHours(i));
+    row.Set("DEMCOUNT", std::int64_t{option.GetPPCount(i)});
+  }
+  if (const TProzess* grid = option.GridEl()) start(7).Set("PRODSOURCE", grid->GetName());
+  if (const TProzess* grid = option.GridTh()) start(8).Set("PRODSOURCE", grid->GetName());
+}
+
+}  // namespace
+
 void WriteScenarioRows(const TDbColumns& columns, TLirvoObject& scenario, std::vector<TDbRow>& rows) {
   const std::size_t first = rows.size();
   if (const auto* owner = dynamic_cast<const TScenario*>(&scenario)) {
     for (int o = 1; o <= owner->CountOptions(); ++o) {
+      if (const auto* energy = dynamic_cast<const TEMScenarioOption*>(owner->GetOption(o))) {
+        WriteEnergySystemRows(columns, scenario, o, owner->GetOptionName(o), *energy, rows);
+        continue;
+      }
       const auto* option = dynamic_cast<const TLirvoScenarioOption*>(owner->GetOption(o));
       if (!option) continue;
       for (std::size_t g = 0; g < kAllDemandGroups.size(); ++g) {
@@ -288,6 +349,29 @@ void WriteDirectEmissionRow(TDbRow& row, TProzess& process) {
   }
 }
 
+void WriteResultRow(TDbRow& row, TProzess& process, bool computed) {
+  WriteObjectColumns(row, process);
+  if (process.HasOutputProduct()) row.Set("PRODUCT", process.ErzeugnisName());
+  row.Set("PRODUNIT", process.ErzeugnisEinheitName());
+  if (!computed) return;
+  static constexpr TRessourceUmsatz kSums[] = {TRessourceUmsatz::tru_KEA, TRessourceUmsatz::tru_KEV,
+                                               TRessourceUmsatz::tru_Material};
+  static constexpr TRessourceKind kKinds[] = {TRessourceKind::trk_fos, TRessourceKind::trk_ren,
+                                              TRessourceKind::trk_sec};
+  const std::vector<std::string>& names = CumulativeFieldNames();
+  std::size_t column = 0;
+  for (const TRessourceUmsatz sum : kSums) {
+    double total = 0;
+    for (const TRessourceKind kind : kKinds) {
+      const double value = CumulativeDemand(sum, kind);
+      total += value;
+      row.Set(names[column++], value);
+    }
+    row.Set(names[column++], total);
+  }
+  for (const int ei : ResultEmissionIndexes()) row.Set(EmissionFieldName(ei), ChainEmission(ei));
+}
+
 namespace {
 
 TDbRow InputRow(const TDbColumns& columns, const TProzess& process, int kind, TProzess* supplier,
@@ -304,9 +388,28 @@ TDbRow InputRow(const TDbColumns& columns, const TProzess& process, int kind, TP
   return row;
 }
 
+/// The row of one input link of `process`: its supplier, amount and transport.
+void AppendLinkRow(const TDbColumns& columns, const TProzess& process, int kind, TTransportLink* link,
+                   std::vector<TDbRow>& rows) {
+  if (!link) return;
+  ILinkedProcess* linked = link->Supplier();
+  auto* supplier = linked ? dynamic_cast<TProzess*>(linked->ModelObject()) : nullptr;
+  rows.push_back(InputRow(columns, process, kind, supplier, link->GetName(), link->Value(),
+                          dynamic_cast<TProzess*>(link->GetTransportSystem()), link->TransLength()));
+}
+
+/// The input kind of construction-material rows.
+constexpr int kMaterialInput = 18;
+
 }  // namespace
 
 void WriteInputRows(const TDbColumns& columns, TProzess& process, std::vector<TDbRow>& rows) {
+  if (auto* mixer = dynamic_cast<TDispatcher*>(&process)) {
+    // The input kind names the mixer's kind (energy, material, transport, fuel).
+    for (int i = 0; i < mixer->AnzahlEingaenge(); ++i)
+      AppendLinkRow(columns, process, mixer->KindOfInput() & 0x7F, mixer->GetTransportLink(i), rows);
+    return;
+  }
   auto* real = dynamic_cast<TRealProzess*>(&process);
   if (!real) return;
   for (int i = 1; i <= nAux; ++i) {
@@ -321,6 +424,8 @@ void WriteInputRows(const TDbColumns& columns, TProzess& process, std::vector<TD
     rows.push_back(InputRow(columns, process, 1, source, real->GetAESourceName(i), real->GetAEVerbrauch(i),
                             real->GetAETransportSystem(i), real->GetAELength(i)));
   }
+  for (int i = 0; i < real->CountMaterial(); ++i)
+    AppendLinkRow(columns, process, kMaterialInput, real->GetMaterialLink(i), rows);
 }
 
 void WriteOutputRows(const TDbColumns& columns, TProzess& process, std::vector<TDbRow>& rows) {

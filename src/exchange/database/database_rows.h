@@ -39,11 +39,17 @@ void WriteScenarioRows(const TDbColumns& columns, TLirvoObject& scenario, std::v
 /// PRODUCT, the aggregates and each emission factor that is a number.
 void WriteDirectEmissionRow(TDbRow& row, TProzess& process);
 /// The rows of the process in "proc_inputs" (auxiliary energies 1, auxiliary
-/// products 2), appended to `rows`.
+/// products 2, construction materials 18; a mixer's inputs with its own
+/// input kind), appended to `rows`.
 void WriteInputRows(const TDbColumns& columns, TProzess& process, std::vector<TDbRow>& rows);
 /// The rows of the process in "proc_outputs": the main output (factor 1,
 /// null credit GUID), then its co-products.
 void WriteOutputRows(const TDbColumns& columns, TProzess& process, std::vector<TDbRow>& rows);
+
+/// The row of the process in "proc_sum_emissions": object columns, PRODUCT,
+/// PRODUNIT and, when `computed` (the process was just computed for one
+/// output unit), the chain's emission totals and cumulative demands.
+void WriteResultRow(TDbRow& row, TProzess& process, bool computed);
 
 /// The row of a country or sublocation in "locations"; CHILD and SIBBLING
 /// name the next country or sublocation below and beside it.

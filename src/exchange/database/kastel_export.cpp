@@ -1,6 +1,8 @@
 #include "exchange/database/kastel_export.h"
 
+#include "core/check_flags.h"
 #include "core/context.h"
+#include "core/settings.h"
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_link.h"
@@ -11,7 +13,10 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/utilities.h"
+#include "core/unit_table.h"
 #include "exchange/database/database_session.h"
+#include "exchange/database/kastel_attributes.h"
+#include "exchange/database/process_results.h"
 #include "processes/conversion.h"
 #include "processes/energy_conversion.h"
 #include "processes/filter.h"
@@ -20,11 +25,16 @@
 #include "processes/vehicle.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
+#include "processes/process_collection_commands.h"
 #include "processes/real_process.h"
+#include "processes/residual_handler.h"
 #include "project/project.h"
 #include "refdata/locations.h"
 #include "refdata/references.h"
 #include "refdata/balance_products.h"
+#include "refdata/emission_catalogue.h"
+#include "refdata/nace.h"
+#include "refdata/product_collection.h"
 #include "refdata/products.h"
 
 #include <algorithm>
@@ -48,12 +58,49 @@ constexpr const char* kSpecificum = "{A20ED7D8-CB0A-46FE-95CC-E563A495184A}";
 constexpr double kVehicleAuxBasis = 1000.0;
 
 /// The exchange codes of ProcessLinks rows.
-enum TKastelExchange : std::int64_t { keInput = 1, keOutput = 6, keCredit = 7, keTransport = 8 };
+enum TKastelExchange : std::int64_t {
+  keInput = 1,
+  keResource = 2,
+  keOutput = 6,
+  keCredit = 7,
+  keTransport = 8,
+  keCumulative = 18
+};
 /// The link kinds: material inputs, every other row.
 enum TKastelLinkKind : std::int64_t { lkMaterial = 1, lkOther = 2 };
 
-/// The address process documentation rows point to, followed by the process's key.
-constexpr const char* kDocumentationAddress = "https://www.sarnwerk.de/lirvo/doc?id=";
+/// Below this a result or factor counts as nothing.
+constexpr double kNegligible = 1e-30;
+
+/// The fixed products of the cumulative-demand rows: KEV, then KEA, each
+/// non-renewable, renewable, other.
+struct TCumulativeProduct {
+  TRessourceUmsatz Sum;
+  TRessourceKind Kind;
+  const char* Guid;
+};
+constexpr TCumulativeProduct kCumulativeProducts[] = {
+    {TRessourceUmsatz::tru_KEV, TRessourceKind::trk_fos, "{D52283FE-1482-11D4-B41C-0080C88D3B6A}"},
+    {TRessourceUmsatz::tru_KEV, TRessourceKind::trk_ren, "{D52283FF-1482-11D4-B41C-0080C88D3B6A}"},
+    {TRessourceUmsatz::tru_KEV, TRessourceKind::trk_sec, "{39513895-AB3F-4C8E-A12E-8723E329D7AF}"},
+    {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_fos, "{AA4FF649-FF2F-4C5C-8D70-23160AC4D8A1}"},
+    {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_ren, "{03B94D88-1CBF-4131-BE65-98A4CFBAB903}"},
+    {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_sec, "{4653A5EA-1245-4A68-9C78-EBC711DAF82E}"},
+};
+
+/// The emission indexes with a factor row, in their order: the aggregates,
+/// then every kind but fly ash and other dust.
+const std::vector<int>& EmissionRowIndexes() {
+  static const std::vector<int> indexes = [] {
+    std::vector<int> out{-3, -2, -1};
+    for (int i = 1; i <= 45; ++i)
+      if (i != 10 && i != 11) out.push_back(i);
+    return out;
+  }();
+  return indexes;
+}
+
+TGUID GuidOf(const char* text) { return StringToGUID(text); }
 
 /// The ordinal of a reference's type; 0 for an object that is no reference.
 std::int64_t ReferenceKind(const TLirvoObject& object) {
@@ -88,6 +135,35 @@ const std::vector<TInternalProduct>& InternalProducts() {
       {"{4BFAFC0C-DD47-4E0B-BC7C-1B046C92EF31}", {"KSA", "-", N_("andere")}},
       {"{1D25152C-3354-46F4-8A91-BAC90C7136A8}", {N_("behandelter Reststoff")}},
   };
+  return products;
+}
+
+/// The emission kinds with an internal product: the aggregates, then 1..45.
+const std::vector<int>& InternalEmissionIndexes() {
+  static const std::vector<int> indexes = [] {
+    std::vector<int> out{-3, -2, -1};
+    for (int i = 1; i <= 45; ++i) out.push_back(i);
+    return out;
+  }();
+  return indexes;
+}
+
+/// The contents of fuels and gases: GUID and name.
+const std::vector<std::pair<std::string, const char*>>& ContentProducts() {
+  static const std::vector<std::pair<std::string, const char*>> products = [] {
+    static constexpr std::pair<const char*, const char*> kFirst[] = {
+        {"D52283E6", "Kohlenstoff-Gehalt:"}, {"D52283E7", "Wasserstoff-Gehalt:"}, {"D52283E8", "Stickstoff-Gehalt:"},
+        {"D52283E9", "Sauerstoff-Gehalt:"},  {"D52283EA", "Schwefel-Gehalt:"},    {"D52283EB", "Chlor-Gehalt:"},
+        {"D52283EC", "Fluor-Gehalt:"},       {"D52283ED", "Wassergehalt:"},       {"D52283EE", "Asche-Gehalt:"},
+        {"D52283EF", "C2H6"},                {"D52283F0", "C2H4"},                {"D52283F1", "C2H2"},
+        {"D52283F2", "C3H8"},                {"D52283F3", "C3H6"},                {"D52283F4", "C4Hn"},
+        {"D52283F5", "C4Hi"},                {"D52283F6", "C4H8"},                {"D52283F7", "N2"},
+        {"D52283F8", "H2"},                  {"D52283FC", "H2S"},                 {"D52283FB", "CO2"}};
+    std::vector<std::pair<std::string, const char*>> out;
+    for (const auto& [first, name] : kFirst)
+      out.emplace_back("{" + std::string(first) + "-1482-11D4-B41C-0080C88D3B6A}", name);
+    return out;
+  }();
   return products;
 }
 
@@ -180,22 +256,45 @@ TDbTable LinksTable() {
   return t;
 }
 
-/// The NACE code packed into one number: division, group and class as decimal places.
-std::int64_t PackedNace(const TNaceCode& code) {
-  return std::int64_t{code.Division} * 10000 + std::int64_t{code.Group} * 100 + code.Class;
+TDbTable AttributesTable() {
+  TDbTable t{"ProcessAttributes", {}};
+  t.Add("iProcess", TDbFieldType::String, 38);
+  t.Add("Name", TDbFieldType::WideString);
+  t.Add("Attribute", TDbFieldType::WideString);
+  t.Add("Value", TDbFieldType::WideString);
+  t.Add("Unit", TDbFieldType::WideString);
+  return t;
 }
+
+TDbTable NaceTable() {
+  TDbTable t{"Y_Nace", {}};
+  t.Add("id", TDbFieldType::Integer);
+  t.Add("Name", TDbFieldType::WideString);
+  t.Add("id1", TDbFieldType::WideString, 1);
+  t.Add("id2", TDbFieldType::WideString, 1);
+  t.Add("id3", TDbFieldType::WideString, 5);
+  t.Add("nlevel", TDbFieldType::SmallInt);
+  t.Add("ProcCount", TDbFieldType::Integer);
+  return t;
+}
+
+/// The NACE code packed into one number: division, group and class as bytes.
+std::int64_t PackedNace(const TNaceCode& code) { return NaceCodeToInt(code); }
 
 /// Deletes the rows of a table whose key column holds a given key, and
 /// that meet a further condition of the export's own; the key is always bound.
 class TKeyDelete {
  public:
+  /// `condition` is a constant of the export's own; where it names a
+  /// value, as ":p2", that value is `extra`, bound like the key.
   TKeyDelete(TProjectDatabase& db, const std::string& table, const std::string& column,
-             const std::string& condition = {})
-      : FStatement(db.Impl().Sql) {
+             const std::string& condition = {}, std::optional<std::string> extra = std::nullopt)
+      : FExtra(std::move(extra)), FStatement(db.Impl().Sql) {
     FStatement.alloc();
     FStatement.prepare("DELETE FROM " + QuoteIdentifier(table) + " WHERE " + QuoteIdentifier(column) + " = :p1" +
                        (condition.empty() ? std::string{} : " AND (" + condition + ")"));
     FStatement.exchange(soci::use(FKey));
+    if (FExtra) FStatement.exchange(soci::use(*FExtra));
     FStatement.define_and_bind();
   }
   void Delete(const std::string& key) {
@@ -205,6 +304,7 @@ class TKeyDelete {
 
  private:
   std::string FKey;
+  std::optional<std::string> FExtra;
   soci::statement FStatement;
 };
 
@@ -270,20 +370,32 @@ class TProcessWriter {
         // the supplier of another process belong to that process.
         FLinkDelete(db, "ProcessLinks", "iProcessDestination", "\"iExchange\" IN (1, 2, 8, 18)"),
         FOutputDelete(db, "ProcessLinks", "iProcessSource",
-                      "\"iExchange\" IN (3, 4, 6, 7) OR (\"iExchange\" = 1 AND \"iProcessDestination\" = '" +
-                          KastelKey(TGUID{}) + "')"),
-        FAttributeDelete(db, "ProcessAttributes", "iProcess") {}
+                      "\"iExchange\" IN (3, 4, 5, 6, 7, 19, 20, 21) OR "
+                      "(\"iExchange\" = 1 AND \"iProcessDestination\" = :p2)",
+                      KastelKey(TGUID{})),
+        FAttributeDelete(db, "ProcessAttributes", "iProcess"),
+        FAttributeTable(AttributesTable()),
+        FAttributeColumns(FAttributeTable),
+        FAttributeInsert(db, FAttributeColumns) {}
 
   /// Writes the process when its row is missing or outdated (`always`:
-  /// whatever its dates say); true when it did.
-  bool Write(TProzess& process, bool always, TExportResult& result);
+  /// whatever its dates say); true when it did. `attributes`: its
+  /// attribute rows too.
+  bool Write(TProzess& process, bool always, bool attributes, TExportResult& result);
 
  private:
   void ProcessRow(TProzess& process);
   void ReferenceRows(TProzess& process);
   void LinkRows(TProzess& process);
+  void AttributeRows(TProzess& process);
   void LinkRow(const TGUID& source, const TGUID& destination, const TGUID& product, double factor,
-               const std::string& unit, std::int64_t exchange, std::int64_t kind);
+               const std::string& unit, std::int64_t exchange, std::int64_t kind, bool aggregated = false,
+               double result = 0);
+  void EmissionRow(const TGUID& product, const TGUID& process, double factor, double result, std::int64_t exchange,
+                   bool aggregated);
+  void EmissionFactorRows(TProzess& process, bool withResults);
+  void EmissionProductRows(TProzess& process);
+  void ResourceRows(TProzess& process);
   void InputRows(TTransportLink* link, double demand, const TGUID& process, std::int64_t kind);
   void SupplierRow(const TProzess* supplier, double amount, const TGUID& process);
 
@@ -300,8 +412,12 @@ class TProcessWriter {
   TKeyDelete FLinkDelete;
   TKeyDelete FOutputDelete;
   TKeyDelete FAttributeDelete;
+  TDbTable FAttributeTable;
+  TDbColumns FAttributeColumns;
+  TRowWriter FAttributeInsert;
   long long FLinks = 0;
   long long FRefs = 0;
+  long long FAttributes = 0;
 };
 
 void AddWritten(TExportResult& result, const std::string& table, long long rows) {
@@ -314,10 +430,10 @@ void AddWritten(TExportResult& result, const std::string& table, long long rows)
   result.Written.emplace_back(table, rows);
 }
 
-bool TProcessWriter::Write(TProzess& process, bool always, TExportResult& result) {
+bool TProcessWriter::Write(TProzess& process, bool always, bool attributes, TExportResult& result) {
   const std::string key = KastelKey(process.GetGUID());
   if (!always && !FProcess.Wanted(key, process.GetLastModified(), FOptions.ReplaceSameDate)) return false;
-  FLinks = FRefs = 0;
+  FLinks = FRefs = FAttributes = 0;
   ProcessRow(process);
   // Old rows of the process go first; the process is the destination of
   // its inputs and the source of its outputs and credits.
@@ -326,10 +442,27 @@ bool TProcessWriter::Write(TProzess& process, bool always, TExportResult& result
   FAttributeDelete.Delete(key);
   ReferenceRows(process);
   LinkRows(process);
+  if (attributes) AttributeRows(process);
   AddWritten(result, "Process", 1);
   AddWritten(result, "RefLinkProcess", FRefs);
   AddWritten(result, "ProcessLinks", FLinks);
+  AddWritten(result, "ProcessAttributes", FAttributes);
   return true;
+}
+
+void TProcessWriter::AttributeRows(TProzess& process) {
+  TDbRow row(FAttributeColumns);
+  const std::string key = KastelKey(process.GetGUID());
+  for (const TKastelAttribute& attribute : KastelAttributes(process)) {
+    row.Clear();
+    row.Set("iProcess", key);
+    row.Set("Name", attribute.Name);
+    if (attribute.Attribute) row.Set("Attribute", *attribute.Attribute);
+    if (attribute.Value) row.Set("Value", *attribute.Value);
+    if (attribute.Unit) row.Set("Unit", *attribute.Unit);
+    FAttributeInsert.Write(row);
+    ++FAttributes;
+  }
 }
 
 void TProcessWriter::ProcessRow(TProzess& process) {
@@ -387,9 +520,12 @@ void TProcessWriter::ReferenceRows(TProzess& process) {
 }
 
 void TProcessWriter::LinkRow(const TGUID& source, const TGUID& destination, const TGUID& product, double factor,
-                             const std::string& unit, std::int64_t exchange, std::int64_t kind) {
-  // A flow of nothing is no flow; a factor that is no number is kept as an empty factor.
-  if (factor == 0) return;
+                             const std::string& unit, std::int64_t exchange, std::int64_t kind, bool aggregated,
+                             double result) {
+  // A flow is written when its factor is a number other than 0, or when it
+  // carries a result other than 0.
+  const bool hasFactor = !std::isnan(factor) && factor != 0;
+  if (!hasFactor && !(aggregated && !std::isnan(result) && result != 0)) return;
   TDbRow row(FLinkColumns);
   row.Set("iProcessSource", KastelKey(source));
   row.Set("iProcessDestination", KastelKey(destination));
@@ -398,9 +534,86 @@ void TProcessWriter::LinkRow(const TGUID& source, const TGUID& destination, cons
   row.Set("Unit", unit);
   row.Set("iExchange", exchange);
   row.Set("iLinkKind", kind);
-  row.Set("aggregated", false);
+  row.Set("aggregated", aggregated);
+  if (aggregated && !std::isnan(result)) row.Set("Result", result);
   FLinkInsert.Write(row);
   ++FLinks;
+}
+
+void TProcessWriter::EmissionRow(const TGUID& product, const TGUID& process, double factor, double result,
+                                 std::int64_t exchange, bool aggregated) {
+  auto nothing = [](double x) { return std::isnan(x) || x == 0; };
+  if (!aggregated && nothing(factor) && nothing(result)) return;
+  TDbRow row(FLinkColumns);
+  row.Set("iProcessSource", KastelKey(process));
+  row.Set("iProcessDestination", KastelKey(TGUID{}));
+  row.Set("iProduct", KastelKey(product));
+  if (!std::isnan(factor)) row.Set("Factor", factor);
+  row.Set("Unit", UnitMass().Name());
+  row.Set("iExchange", exchange);
+  row.Set("iLinkKind", std::int64_t{lkOther});
+  row.Set("aggregated", aggregated);
+  if (aggregated && !std::isnan(result)) row.Set("Result", result);
+  FLinkInsert.Write(row);
+  ++FLinks;
+}
+
+void TProcessWriter::EmissionFactorRows(TProzess& process, bool withResults) {
+  if (!dynamic_cast<TRealProzess*>(&process)) return;
+  // A vehicle's factors are per vehicle km; its row is per unit of what it carries.
+  const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(&process);
+  const double load = vehicle ? vehicle->GetBeladung() : 1.0;
+  for (const int ei : EmissionRowIndexes()) {
+    const double factor = process.GetEF(static_cast<TEI_All>(ei)) / load;
+    const double result = withResults ? ChainEmission(ei) : 0.0;
+    EmissionRow(EIToGUID(ei), process.GetGUID(), factor, result, EmissionExchangeCode(ei), withResults);
+  }
+}
+
+void TProcessWriter::EmissionProductRows(TProzess& process) {
+  const TProductCollection* products = ProjectProducts();
+  if (!products) return;
+  struct TList {
+    int (TProductCollection::*Count)() const;
+    TLirvoObject* (TProductCollection::*Get)(int) const;
+    double (TProzess::*Factor)(const TLirvoObject*) const;
+    std::int64_t Exchange;
+  };
+  static constexpr TList kLists[] = {
+      {&TProductCollection::CountAir, &TProductCollection::GetFilteredAir, &TProzess::GetEFAir, 3},
+      {&TProductCollection::CountGHG, &TProductCollection::GetFilteredGHG, &TProzess::GetEFAir, 3},
+      {&TProductCollection::CountRes, &TProductCollection::GetFilteredRes, &TProzess::GetEFRes, 4},
+      {&TProductCollection::CountSew, &TProductCollection::GetFilteredSew, &TProzess::GetEFSew, 4},
+  };
+  for (const TList& list : kLists) {
+    for (int i = 0; i < (products->*list.Count)(); ++i) {
+      const TLirvoObject* product = (products->*list.Get)(i);
+      const auto* balance = dynamic_cast<const TBilanzProdukt*>(product);
+      if (!balance) continue;
+      const double factor = (process.*list.Factor)(product);
+      const double result = balance->GetErg(0, TScope::sc_Total, 1);
+      if (std::abs(result) <= kNegligible && (std::isnan(factor) || std::abs(factor) <= kNegligible)) continue;
+      EmissionRow(product->GetGUID(), process.GetGUID(), factor, result, list.Exchange, true);
+    }
+  }
+}
+
+void TProcessWriter::ResourceRows(TProzess& process) {
+  const std::string energy = UnitEnergy().Name();
+  const std::string mass = UnitMass().Name();
+  const TGUID self = process.GetGUID();
+  for (const TCumulativeProduct& sum : kCumulativeProducts)
+    LinkRow(TGUID{}, self, GuidOf(sum.Guid), process.DirectKeaFactor(nullptr, sum.Kind), energy, keCumulative,
+            lkOther, true, CumulativeDemand(sum.Sum, sum.Kind));
+  const TProductCollection* products = ProjectProducts();
+  for (int i = 0; products && i < products->Count(); ++i) {
+    const auto* resource = dynamic_cast<const TRessource*>(products->Object(i));
+    if (!resource) continue;
+    LinkRow(TGUID{}, self, resource->EnergyGUID(), process.DirectKeaFactor(resource, resource->Kind()), energy,
+            keResource, lkOther, true, resource->GetUmsatz(TScope::sc_Total, TRessourceUmsatz::tru_KEV, 0, 1));
+    LinkRow(TGUID{}, self, resource->MaterialGUID(), process.DirectKsaFactor(resource, resource->Kind()), mass,
+            keResource, lkOther, true, resource->GetUmsatz(TScope::sc_Total, TRessourceUmsatz::tru_Material, 0, 1));
+  }
 }
 
 void TProcessWriter::InputRows(TTransportLink* link, double demand, const TGUID& process, std::int64_t kind) {
@@ -428,6 +641,16 @@ void TProcessWriter::SupplierRow(const TProzess* supplier, double amount, const 
 
 void TProcessWriter::LinkRows(TProzess& process) {
   const TGUID self = process.GetGUID();
+  if (FOptions.WithResults) {
+    // The chain's results per unit of output: the process is computed alone.
+    const TUnitResults computed = ComputeForOneUnit(process);
+    if (!computed.Computed) throw EQ6Error(computed.Fault);
+    EmissionFactorRows(process, true);
+    EmissionProductRows(process);
+    ResourceRows(process);
+  } else {
+    EmissionFactorRows(process, false);
+  }
   // The demand each input line carries per output unit, as the demand push books it.
   if (auto* vehicle = dynamic_cast<TVerkehrsmittel*>(&process)) {
     for (int nf = 1; nf <= nFuelVehicle; ++nf) {
@@ -446,15 +669,18 @@ void TProcessWriter::LinkRows(TProzess& process) {
                 transport->ErzeugnisEinheit().Name(), keTransport, lkOther);
     }
     for (const auto& link : vehicle->AuxProducts().Slots())
-      InputRows(link.get(), 1.0 / kVehicleAuxBasis, self, lkMaterial);
+      InputRows(link.get(), 1.0 / kVehicleAuxBasis, self, lkOther);
   } else if (auto* conversion = dynamic_cast<TUmwandlung*>(&process)) {
     if (auto* energy = dynamic_cast<TEUmwandlung*>(conversion)) {
-      InputRows(energy->InputLink(), energy->InputPerOutput(), self, lkMaterial);
+      InputRows(energy->InputLink(), energy->InputPerOutput(), self, lkOther);
     } else if (auto* product = dynamic_cast<TPUmwandlung*>(conversion)) {
-      InputRows(product->InputLink(), product->InputPerOutput(), self, lkMaterial);
+      InputRows(product->InputLink(), product->InputPerOutput(), self, lkOther);
     }
     for (const auto& link : conversion->AuxEnergySlots()) InputRows(link.get(), 1.0, self, lkOther);
-    for (const auto& link : conversion->AuxProducts().Slots()) InputRows(link.get(), 1.0, self, lkMaterial);
+    for (const auto& link : conversion->AuxProducts().Slots()) InputRows(link.get(), 1.0, self, lkOther);
+    // The treated residue a handler takes comes from outside the chain.
+    if (dynamic_cast<TResidualHandler*>(conversion))
+      LinkRow(TGUID{}, self, TreatedResidueGUID(), 1.0, UnitMass().Name(), keInput, lkOther);
   } else if (auto* mixer = dynamic_cast<TDispatcher*>(&process)) {
     for (int i = 0; mixer->Bezug() != 0 && i < mixer->AnzahlEingaenge(); ++i)
       InputRows(mixer->GetTransportLink(i), 1.0 / mixer->Bezug(), self, lkOther);
@@ -462,15 +688,25 @@ void TProcessWriter::LinkRows(TProzess& process) {
     if (pipeline->GetErzeugnis()) SupplierRow(pipeline->GetMotor(), pipeline->MotorDemandPerUnit(), self);
   }
   if (auto* real = dynamic_cast<TRealProzess*>(&process)) {
+    // Construction materials are the only material inputs.
+    for (int i = 0; i < real->CountMaterial(); ++i)
+      InputRows(real->GetMaterialLink(i), real->ScalingValue(), self, lkMaterial);
     for (int i = 0; i < real->CountCredit(); ++i) {
       const TLirvoObject* product = real->GetCreditProduct(i);
       if (!product) continue;
       const TProzess* credited = real->GetCreditProcess(i);
-      LinkRow(self, credited ? credited->GetGUID() : TGUID{}, product->GetGUID(), real->GetCreditValue(i),
-              process.ErzeugnisEinheit().Name(), credited ? keCredit : keInput, lkOther);
+      // The amount is in the co-product's own unit.
+      const auto* coProduct = dynamic_cast<const TProdukt*>(product);
+      const std::string unit = coProduct ? coProduct->GetEinheit().Name()
+                               : credited ? credited->ErzeugnisEinheitName()
+                                          : std::string{};
+      LinkRow(self, credited ? credited->GetGUID() : TGUID{}, product->GetGUID(), real->GetCreditValue(i), unit,
+              credited ? keCredit : keInput, lkOther);
     }
   }
-  LinkRow(self, TGUID{}, process.GetErzeugnisGUID(), 1.0, process.ErzeugnisEinheit().Name(), keOutput, lkOther);
+  // A residual handler's output is the treated residue it took in: no output row.
+  if (!dynamic_cast<TResidualHandler*>(&process))
+    LinkRow(self, TGUID{}, process.GetErzeugnisGUID(), 1.0, process.ErzeugnisEinheit().Name(), keOutput, lkOther);
 }
 
 /// Runs the steps of a whole export.
@@ -482,6 +718,7 @@ class TKastelExporter {
 
   void Languages();
   void Locations();
+  void Nace();
   void References();
   void Products();
   void Processes();
@@ -499,6 +736,9 @@ class TKastelExporter {
   void CheckCancel() const {
     Q6().UI().ProcessMessages();
     if (FProgress && FProgress->Cancelled()) throw TKastelCancelled{};
+  }
+  std::string DocumentationAddress() const {
+    return FOptions.DocumentationAddress.empty() ? DocumentationAddressSetting() : FOptions.DocumentationAddress;
   }
   void RequireTable(const std::string& name) {
     if (!FDb.TableExists(name)) throw EQ6Error("Kastel database: the table " + name + " is missing");
@@ -541,7 +781,8 @@ void TKastelExporter::Locations() {
   TDbRow row(rows.Columns());
   long long count = 0;
   const TQ6Location& root = *FProject.LocationTree();
-  root.ForEachBelow([&](const TQ6HierachicObject& node) {
+  // Every node has a row, the world root and the regions included.
+  root.ForEach([&](const TQ6HierachicObject& node) {
     const std::string key = KastelKey(node.GetGUID());
     if (!rows.Wanted(key, node.GetLastModified(), FOptions.ReplaceSameDate)) return;
     row.Clear();
@@ -555,6 +796,36 @@ void TKastelExporter::Locations() {
     ++count;
   });
   AddWritten(FResult, "Y_Location", count);
+}
+
+void TKastelExporter::Nace() {
+  if (!HasNaceTree()) return;
+  Step("Nace Codes", 0);
+  TDbTable table = NaceTable();
+  FDb.EnsureTable(table);
+  FDb.ClearTable(table.Name);
+  const TDbColumns columns(table);
+  TRowWriter insert(FDb, columns);
+  // Every node has a row, the root included; a node whose id an earlier
+  // node has already takes that row over.
+  std::vector<TDbRow> rows;
+  std::unordered_map<std::int32_t, std::size_t> byId;
+  NaceTree().ForEach([&](const TQ6HierachicObject& node) {
+    const auto* nace = dynamic_cast<const TQ6Nace*>(&node);
+    if (!nace) return;
+    const auto [at, added] = byId.try_emplace(nace->FullId(), rows.size());
+    if (added) rows.emplace_back(columns);
+    TDbRow& row = rows[at->second];
+    row.Set("id", std::int64_t{nace->FullId()});
+    row.Set("Name", nace->GetName());
+    row.Set("id1", nace->cl1());
+    row.Set("id2", nace->cl2());
+    row.Set("id3", nace->GetCodeText());
+    row.Set("nlevel", std::int64_t{nace->Level()});
+  });
+  for (const TDbRow& row : rows) insert.Write(row);
+  const auto count = static_cast<long long>(rows.size());
+  AddWritten(FResult, table.Name, count);
 }
 
 void TKastelExporter::References() {
@@ -593,7 +864,7 @@ void TKastelExporter::References() {
     row.Set("Name", "Originaldokumentation von '" + process->GetName() + "'");
     row.Set("LastChange", TDbDate{FNow});
     row.Set("iKind", std::int64_t{6});
-    row.Set("Description", std::string(kDocumentationAddress) + key);
+    row.Set("Description", DocumentationAddress() + key);
     rows.Put(key, row);
     ++count;
     CheckCancel();
@@ -635,7 +906,20 @@ void TKastelExporter::Products() {
     CheckCancel();
   }
   Step("Lirvo Interna", 0);
-  // The fixed internal products are rewritten in every export.
+  // The fixed internal products are rewritten in every export: first every
+  // emission kind the link rows name, then the services and sums.
+  auto putInternal = [&](const std::string& key, const std::string& name) {
+    row.Clear();
+    row.Set("ProductId", key);
+    row.Set("Name", name);
+    row.Set("LastChange", TDbDate{FNow});
+    row.Set("EngName", name);
+    row.Set("ChemName", name);
+    row.Set("Language", std::int64_t{1031});
+    rows.Put(key, row);
+    ++count;
+  };
+  for (const int ei : InternalEmissionIndexes()) putInternal(KastelKey(EIToGUID(ei)), GetEmissionName(ei));
   for (const TInternalProduct& internal : InternalProducts()) {
     std::string name;
     for (const char* text : internal.Texts) name += Tr(text);
@@ -648,6 +932,14 @@ void TKastelExporter::Products() {
     row.Set("ChemName", name);
     row.Set("Language", std::int64_t{1031});
     rows.Put(key, row);
+    ++count;
+  }
+  // The contents of fuels and gases are named only.
+  for (const auto& [guid, text] : ContentProducts()) {
+    row.Clear();
+    row.Set("ProductId", std::string(guid));
+    row.Set("Name", Tr(text));
+    rows.Put(guid, row);
     ++count;
   }
   AddWritten(FResult, "Product", count);
@@ -665,7 +957,7 @@ void TKastelExporter::Processes() {
     // Kastel keeps no flue-gas treatments: they are part of their plants there.
     if (!process || dynamic_cast<const TFilter*>(process)) continue;
     try {
-      writer.Write(*process, false, FResult);
+      writer.Write(*process, false, true, FResult);
     } catch (const std::exception& e) {
       // A process that cannot be written ends the export: what was written
       // before it is rolled back with the rest.
@@ -701,6 +993,15 @@ class TKastelTransaction {
 
 }  // namespace
 
+const std::string& DefaultDocumentationAddress() {
+  static const std::string address = "https://www.sarnwerk.de/lirvo/doc?id=";
+  return address;
+}
+
+std::string DocumentationAddressSetting() {
+  return Q6().Settings().ReadString("kastel", "documentation", DefaultDocumentationAddress());
+}
+
 std::string KastelKey(const TGUID& guid) {
   std::string text = GUIDToString(guid);
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -714,11 +1015,20 @@ bool KastelRowOutdated(double objectChange, double rowChange, bool replaceSameDa
 TExportResult ExportProjectToKastel(TProject& project, TProjectDatabase& db, const TKastelOptions& options,
                                     const IClock& clock, IProgress* progress) {
   TExportResult result;
+  if (TProcessCollection* processes = project.Processes()) {
+    PrepareMixersForCheck(*processes);
+    if (const TProcessCheck check = processes->Check(false); check.Process) {
+      result.Failure =
+          Tr("Fehler in Prozess:") + " " + check.Process->GetName() + "\r\n" + CheckErrorsText(check.Flags, false);
+      return result;
+    }
+  }
   TKastelExporter exporter(project, db, options, clock.Now(), progress, result);
   try {
     TKastelTransaction transaction(db);
     exporter.Languages();
     exporter.Locations();
+    exporter.Nace();
     exporter.References();
     exporter.Products();
     exporter.Processes();
@@ -741,7 +1051,7 @@ TExportResult ExportProcessToKastel(TProzess& process, TProjectDatabase& db, con
   try {
     TKastelTransaction transaction(db);
     TProcessWriter writer(db, options, clock.Now());
-    writer.Write(process, true, result);
+    writer.Write(process, true, false, result);
     transaction.Commit();
     result.Committed = true;
   } catch (const std::exception& e) {

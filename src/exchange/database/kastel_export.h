@@ -24,7 +24,20 @@ struct TKastelOptions {
   bool ReplaceSameDate = false;
   /// Each process also gets a documentation row in "Reference".
   bool WebReference = false;
+  /// Each process is computed for one unit of its output and its link rows
+  /// carry the chain's results (emissions, cumulative demands, resources).
+  bool WithResults = false;
+  /// The address a documentation row points to, followed by the process's
+  /// key; when empty, the installation's (DocumentationAddressSetting).
+  std::string DocumentationAddress;
 };
+
+/// The address documentation rows point to when neither the options nor
+/// the settings name one.
+const std::string& DefaultDocumentationAddress();
+/// The installation's documentation address: settings section "kastel",
+/// key "documentation", DefaultDocumentationAddress when unset.
+std::string DocumentationAddressSetting();
 
 /// The key every Kastel row is found by: the GUID text in braces, upper case.
 std::string KastelKey(const TGUID& guid);
@@ -34,7 +47,9 @@ std::string KastelKey(const TGUID& guid);
 /// `replaceSameDate` is set.
 bool KastelRowOutdated(double objectChange, double rowChange, bool replaceSameDate);
 
-/// Writes the project into the Kastel database `db` in one transaction:
+/// Checks every process first: when one is faulty nothing is written and the
+/// failure is "Fehler in Prozess:" with its name and problems. Then writes
+/// the project into the Kastel database `db` in one transaction:
 /// Z_Languages (emptied first), Y_Location (created when missing),
 /// Reference, Product with the fixed internal products, and per process
 /// (flue-gas treatments excepted) its Process row, reference links and link

@@ -4,7 +4,10 @@
 #include "core/errors.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "core/clock.h"
+#include "core/unit_table.h"
 #include "exchange/database/database_load.h"
+#include "exchange/database/kastel_export.h"
 #include "exchange/ecospold/spold_export.h"
 #include "exchange/html/html_export.h"
 #include "project/project.h"
@@ -14,6 +17,8 @@
 #include "ui/framework/ui_text.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <filesystem>
 
@@ -31,14 +36,42 @@ std::string ProjectFileOf(const TSelConnection& choice) {
   return std::filesystem::path(choice.FileName).replace_extension(kProductsExt).string();
 }
 
+/// The display units the Kastel rows name: their values are written in base units.
+std::vector<TPhysEinheit*> KastelUnits() { return {&UnitEnergy(), &UnitMass(), &UnitArea(), &UnitLength()}; }
+
+/// Shows what an export into an outside database came to.
+bool TellKastelResult(const TExportResult& result, const TSelConnection& choice) {
+  if (result.Committed)
+    Tell(_("Export in die Datenbank abgeschlossen: %s").replace(QStringLiteral("%s"), ToQString(choice.Description())));
+  else if (result.Cancelled)
+    Tell(ToQString(Tr("Export abgebrochen: die Datenbank blieb unverändert.")), TMsgKind::Warning);
+  else
+    Tell(ToQString(Tr("Export fehlgeschlagen: die Datenbank blieb unverändert.") + "\r\n" + result.Failure),
+         TMsgKind::Error);
+  return result.Committed;
+}
+
+/// The Kastel command with the program's own dialogs; the database chosen is
+/// not kept.
+void ExportKastelCommand() {
+  TExchangeCommands commands(nullptr, [] { return true; }, [] { return true; });
+  commands.ExportKastel();
+}
+
 constexpr TExchangeAction kExchangeActions[] = {
     {"MnuExportHtml", &ExportProjectHtml},
     {"mnuEcospold", &ExportEcoSpold},
+    {"MnuKastEl", &ExportKastelCommand},
 };
 
 }  // namespace
 
 std::span<const TExchangeAction> ExchangeActions() { return kExchangeActions; }
+
+bool ExportProcessKastel(TProzess& process) {
+  TExchangeCommands commands(nullptr, [] { return true; }, [] { return true; });
+  return commands.ExportKastelProcess(process);
+}
 
 TExchangeCommands::TExchangeCommands(QWidget* owner, std::function<bool()> closeChildWindows,
                                      std::function<bool()> save)
@@ -63,6 +96,10 @@ bool TExchangeCommands::ExportDatabase() {
   if (!CheckProjectLoaded()) return false;
   const std::optional<TQ6UpdateMode> mode = FDialogs.ChooseUpdateMode(TQ6UpdateMode::umNewer);
   if (!mode) return false;
+  TExportSelection selection;
+  const TMsgResult results = Q6().UI().Ask(
+      Tr("Sollen auch alle Ergebnisse exportiert werden ?") + "\n" + Tr("Dauert sehr lange !"), TMsgButtons::YesNo);
+  selection.Results = results == TMsgResult::Yes;
   TSelConnection choice = FConnection;
   choice.FileMustExist = false;
   if (!FDialogs.ChooseDatabase(choice)) return false;
@@ -73,7 +110,7 @@ bool TExchangeCommands::ExportDatabase() {
         TrFormatArgs("Exportiere %s", {std::filesystem::path(CurrentProject().BaseName()).filename().string()});
     std::unique_ptr<IProgress> progress = Q6().UI().CreateProgressWindow(caption, 12, true);
     const TExportResult result =
-        ExportProjectToDatabase(CurrentProject(), *db, *mode, TExportSelection{}, progress.get());
+        ExportProjectToDatabase(CurrentProject(), *db, *mode, selection, progress.get());
     progress.reset();
     if (result.Committed)
       Tell(_("Export in die Datenbank abgeschlossen: %s").replace(QStringLiteral("%s"), ToQString(choice.Description())));
@@ -143,6 +180,59 @@ bool TExchangeCommands::ChangeGUIDs() {
   if (!FixDuplicateGUIDs()) Tell(QStringLiteral("Errors found after changing"), TMsgKind::Error);
   emit ProjectChanged();
   return changed;
+}
+
+bool TExchangeCommands::ExportKastel() {
+  if (!CheckProjectLoaded()) return false;
+  IUserInterface& ui = Q6().UI();
+  const std::vector<TPhysEinheit*> units = KastelUnits();
+  if (std::any_of(units.begin(), units.end(), [](const TPhysEinheit* unit) { return unit->No() != 1; })) {
+    if (ui.Ask(Tr("Einheiten auf TJ, kg, etc umstellen ?"), TMsgButtons::OKCancel) != TMsgResult::OK) return false;
+    for (TPhysEinheit* unit : units) unit->SetNo(1);
+  }
+  TKastelOptions options;
+  const TMsgResult results = ui.Ask(
+      Tr("Sollen auch alle Ergebnisse exportiert werden ?") + "\n" + Tr("Dauert sehr lange !"), TMsgButtons::YesNoCancel);
+  if (results == TMsgResult::Cancel) return false;
+  options.WithResults = results == TMsgResult::Yes;
+  const TMsgResult replace =
+      ui.Ask(Tr("Sollen die Einträge in der Datenbank auch dann ersetzt werden, wenn sie das gleiche Datum haben ?"),
+             TMsgButtons::YesNoCancel);
+  if (replace == TMsgResult::Cancel) return false;
+  options.ReplaceSameDate = replace == TMsgResult::Yes;
+  options.WebReference =
+      ui.Ask(Tr("Soll die Originaldokumentation als Web-Referenz gespeichert werden ?"), TMsgButtons::YesNo) ==
+      TMsgResult::Yes;
+  TSelConnection choice = FConnection;
+  choice.FileMustExist = true;
+  if (!FDialogs.ChooseDatabase(choice)) return false;
+  FConnection = choice;
+  try {
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(choice, true);
+    std::unique_ptr<IProgress> progress = ui.CreateProgressWindow("Export 'KastEl'", 12, true);
+    const TExportResult result = ExportProjectToKastel(CurrentProject(), *db, options, Q6().Clock(), progress.get());
+    progress.reset();
+    return TellKastelResult(result, choice);
+  } catch (const std::exception& e) {
+    Tell(ToQString(e.what()), TMsgKind::Error);
+    return false;
+  }
+}
+
+bool TExchangeCommands::ExportKastelProcess(TProzess& process) {
+  TSelConnection choice = FConnection;
+  choice.FileMustExist = true;
+  if (!FDialogs.ChooseDatabase(choice)) return false;
+  FConnection = choice;
+  TKastelOptions options;
+  options.WithResults = true;
+  try {
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(choice, true);
+    return TellKastelResult(ExportProcessToKastel(process, *db, options, Q6().Clock()), choice);
+  } catch (const std::exception& e) {
+    Tell(ToQString(e.what()), TMsgKind::Error);
+    return false;
+  }
 }
 
 }  // namespace lirvo

@@ -1,8 +1,9 @@
 /// The main window's commands that write or read outside formats. Those that
 /// keep no state are one table of action name and routine; the database
 /// commands: "Export Datenbank" (menu and tool bar), "Import" (a project
-/// loaded from a database) and "Wechsele GUIDs" (the GUIDs of a database's
-/// objects given to their namesakes in the loaded project). The kept choice
+/// loaded from a database), "Wechsele GUIDs" (the GUIDs of a database's
+/// objects given to their namesakes in the loaded project) and "KastEl"
+/// (the project into an outside process database). The kept choice
 /// of the database (and its password) lives here while the program runs.
 #ifndef UI_FRAMEWORK_EXCHANGE_COMMANDS_H
 #define UI_FRAMEWORK_EXCHANGE_COMMANDS_H
@@ -19,6 +20,8 @@
 class QWidget;
 
 namespace lirvo {
+
+class TProzess;
 
 /// The dialogs of the database commands; each may be replaced (tests answer
 /// them without windows). Defaults show the program's dialogs.
@@ -39,6 +42,10 @@ struct TExchangeAction {
 
 /// Every stateless exchange command the program has.
 std::span<const TExchangeAction> ExchangeActions();
+
+/// The process browser's Kastel command: the database (which must exist),
+/// then `process` alone with its links and results.
+bool ExportProcessKastel(TProzess& process);
 
 class TExchangeCommands : public QObject {
   Q_OBJECT
@@ -62,6 +69,12 @@ class TExchangeCommands : public QObject {
   /// "Wechsele GUIDs": duplicate GUIDs and links repaired first, then the
   /// database's GUIDs given to the objects of the same name.
   bool ChangeGUIDs();
+  /// "KastEl": display units to their base entries, results, replacing rows
+  /// of the same date, documentation references, then the database (which
+  /// must exist) and the export in one transaction. True when committed.
+  bool ExportKastel();
+  /// The single-process Kastel export of the process browser.
+  bool ExportKastelProcess(TProzess& process);
 
  signals:
   /// A project was loaded from a database (or the attempt failed).
