@@ -16,6 +16,7 @@
 #include "project/generic_scenario.h"
 #include "ui/views/chain_graphic.h"
 #include "ui/framework/child_window.h"
+#include "ui/framework/database_dialogs.h"
 #include "ui/framework/html_viewer.h"
 #include "processes/real_process.h"
 #include "ui/framework/generic_dialogs.h"
@@ -450,10 +451,18 @@ TEST_F(ProcessBrowserCommands, MakerCommandsAndTheChainPopup) {
       EXPECT_EQ(popup->findChild<QAction*>(name) != nullptr, maker) << name;
     EXPECT_NE(popup->findChild<QAction*>("ActChainAnalysis"), nullptr);
   }
+  // The Kastel export of the active process asks for its database first;
+  // a cancelled choice writes nothing and says nothing.
+  browser->SetActObject(Processes().Object(0));
   const std::size_t messages = Shell.UI().Texts().size();
+  bool asked = false;
+  dialogtest::OnNextDialog<TDlgSelectDB>([&asked](TDlgSelectDB& dialog) {
+    asked = true;
+    dialog.reject();
+  });
   browser->PopupMenu()->findChild<QAction*>("ActExportKastel")->trigger();
-  ASSERT_EQ(Shell.UI().Texts().size(), messages + 1);
-  EXPECT_EQ(Shell.UI().Texts().back(), "Der Export in die Prozessdatenbank kommt mit dem Datenaustausch.");
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(Shell.UI().Texts().size(), messages);
   Q6().MakerMode = false;
 
   // The chain page: without an element under the mouse only the file can be written.

@@ -19,6 +19,7 @@
 #include "refdata/categories.h"
 #include "refdata/locations.h"
 #include "refdata/snap.h"
+#include "ui/framework/exchange_commands.h"
 #include "ui/framework/generic_dialogs.h"
 #include "ui/framework/html_viewer.h"
 #include "ui/framework/object_predicates.h"
@@ -113,8 +114,14 @@ void UpdateCreditLinksCommand(const TListSelection& selection) {
   if (TFormProcessList* browser = BrowserOf(selection)) browser->TriggerShow();
 }
 
-void KastelNotYet(const TListSelection& /*selection*/) {
-  Q6().UI().ShowMessage(Tr("Der Export in die Prozessdatenbank kommt mit dem Datenaustausch."));
+void ExportActiveToKastel(const TListSelection& selection) {
+  auto* processes = dynamic_cast<TProcessCollection*>(selection.List);
+  auto* process = processes ? dynamic_cast<TProzess*>(processes->GetLirvoObjectByGUID(selection.Active)) : nullptr;
+  if (process == nullptr) {
+    Q6().UI().ShowMessage(Tr("Kein Prozess ausgewählt"));
+    return;
+  }
+  ExportProcessKastel(*process);
 }
 
 }  // namespace
@@ -136,7 +143,7 @@ std::vector<const std::vector<TListCommand>*> TFormProcessList::CommandTables() 
        [](const TListSelection& selection) {
          if (TFormProcessList* browser = BrowserOf(selection)) browser->ReportOwnInputCosts();
        }},
-      {"ActExportKastel", N_("Export nach Kastel"), nullptr, true, {}, KastelNotYet},
+      {"ActExportKastel", N_("Export nach Kastel"), nullptr, true, {}, ExportActiveToKastel},
   };
   std::vector<const std::vector<TListCommand>*> tables = TFormReviewedList::CommandTables();
   tables.push_back(&own);
