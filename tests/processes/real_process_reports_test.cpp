@@ -157,7 +157,9 @@ TEST(ConversionPage, EfficiencyRangesAndFirmShare) {
       EXPECT_NEAR(Number(hours[3]), 8000 * UnitHoursPerYear().w(), 1e-9);
     }
     EXPECT_EQ(rows.count("gesicherte Leistung") == 1, c.Firm);
-    if (c.Firm) EXPECT_NEAR(Number(rows.at("gesicherte Leistung")[1]), c.FirmShare * UnitPercent().w(), 1e-9);
+    if (c.Firm) {
+      EXPECT_NEAR(Number(rows.at("gesicherte Leistung")[1]), c.FirmShare * UnitPercent().w(), 1e-9);
+    }
   }
 }
 
