@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools libqt6opengl6-dev
   libpugixml-dev libzip-dev libsqlite3-dev libpq-dev libsoci-dev libboost-dev
   gettext dbus xvfb xauth postgresql iso-codes libeigen3-dev fonts-dejavu-core libglib2.0-bin
-  clang libclang-rt-14-dev python3 libxml2-dev ccache
+  clang libclang-rt-14-dev python3 libxml2-dev libxml2-utils ccache
 )
 
 install_missing_packages() {
@@ -27,10 +27,19 @@ install_missing_packages() {
 }
 
 JOBS=$(nproc)
+# configure_and_build DIR [CMAKE_OPTION...] [-- TARGET...]: everything, or only the targets named.
 configure_and_build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$JOBS"
+  local options=() targets=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  targets=("$@")
+  cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null
+  if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "$dir" -j "$JOBS" --target "${targets[@]}"
+  else
+    cmake --build "$dir" -j "$JOBS"
+  fi
 }
 
 mode=${1:-build}
@@ -41,7 +50,9 @@ case "$mode" in
     configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     ;;
   run)
-    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # Only the program and the files it reads (catalogues, name libraries,
+    # the bundled project): the test programs wait for "build" or "test".
+    configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- lirvo
     # Without a project named, the bundled default project opens.
     [ $# -gt 0 ] || set -- "$PWD/build/share/lirvo/data/standard.prd"
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then

@@ -5,11 +5,15 @@
 // a generic scenario of three options, the time of CalcBalance from an out-of-date
 // state, the time of each of its steps (check, filter, turnovers, results),
 // and beside it the time of an exact sparse solve of the same turnovers and
-// how far the balance's turnovers lie from the exact ones; at the default
-// precision (2 digits) and at 4 digits. A profile splits the balance into
-// the push, the post-iteration and the results step (push_pct, post_pct,
-// results_pct), so the next bottleneck shows; x_exact is the whole balance
-// over the exact solve, peak_bytes_per_process the program's peak resident
+// how far the balance's turnovers lie from the exact ones (dev_to_peak: the
+// largest deviation over the largest turnover; rel_dev_large: the largest
+// relative deviation of a turnover above 1e-3 of the largest; max_rel_dev:
+// that of any turnover); at the default precision (2 digits) and at 4
+// digits. A profile splits the balance into the push, the post-iteration
+// and the results step (push_pct, post_pct, results_pct), so the next
+// bottleneck shows; post_extra counts the post-iteration's rounds beyond
+// the precision digits' budget, post_short the post-iterations that ran out
+// of rounds first; x_exact is the whole balance over the exact solve, peak_bytes_per_process the program's peak resident
 // memory over the processes. LIRVO_BENCH_MILLION=1 adds a run of 1 000 000
 // processes.
 //
@@ -131,6 +135,8 @@ void BM_Balance(benchmark::State& state) {
   state.counters["post_ms"] = 1e3 * post.Seconds / runs;
   state.counters["post_rounds"] = static_cast<double>(post.Rounds) / runs;
   state.counters["post_scans"] = static_cast<double>(post.FullScans) / runs;
+  state.counters["post_extra"] = static_cast<double>(post.ExtraRounds) / runs;
+  state.counters["post_short"] = static_cast<double>(post.NotNegligible) / runs;
   state.counters["push_pct"] = 100 * (times.Turnover - post.Seconds) / whole;
   state.counters["post_pct"] = 100 * post.Seconds / whole;
   state.counters["results_pct"] = 100 * times.Results / whole;
@@ -140,14 +146,17 @@ void BM_Balance(benchmark::State& state) {
   state.counters["peak_bytes_per_process"] = PeakMemory() / n;
   double worst = 0;
   double worstToPeak = 0;
+  double worstOfLarge = 0;
   for (int o = 1; o <= kOptions; ++o) {
     const synth::TDeviation d =
         project.Network().Compare(exact.Turnovers[static_cast<std::size_t>(o - 1)], o);
     worst = std::max(worst, d.MaxRelative);
     worstToPeak = std::max(worstToPeak, d.MaxRelativeToPeak);
+    worstOfLarge = std::max(worstOfLarge, d.MaxRelativeOfLarge);
   }
   state.counters["max_rel_dev"] = worst;
   state.counters["dev_to_peak"] = worstToPeak;
+  state.counters["rel_dev_large"] = worstOfLarge;
   state.counters["push_steps"] = Q6().IterCount;
   state.counters["messages"] = static_cast<double>(project.UI().Records().size());
   char label[40];

@@ -34,9 +34,44 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export QT_QPA_PLATFORM=offscreen
 # Tests never touch the user's own settings or data.
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+pg_dir=""
+cleanup() {
+  if [ -n "$pg_dir" ]; then
+    runuser -u postgres -- "$pg_bin/pg_ctl" -D "$pg_dir/data" -m immediate -w stop >/dev/null 2>&1 || true
+    rm -rf "$pg_dir"
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" TMPDIR="$scratch"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+# A throwaway PostgreSQL server on loopback for the project-database tests,
+# stopped and removed when the run ends. Its superuser logs in with a
+# password that needs quoting. Without it the tests skip the server cases
+# and say why.
+pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
+start_test_server() {
+  [ -n "$pg_bin" ] && [ -x "$pg_bin/initdb" ] || { echo "no PostgreSQL server binaries"; return 1; }
+  [ "$(id -u)" = 0 ] && id postgres >/dev/null 2>&1 || { echo "not root, or no user postgres"; return 1; }
+  pg_dir=$(mktemp -d /tmp/lirvo-pg.XXXXXX)
+  chown postgres "$pg_dir"
+  local password="it's a \\ secret" port
+  printf '%s\n' "$password" >"$pg_dir/pw"
+  chown postgres "$pg_dir/pw"
+  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])' 2>/dev/null) ||
+    port=$((20000 + RANDOM % 20000))
+  runuser -u postgres -- "$pg_bin/initdb" -D "$pg_dir/data" -U postgres --pwfile="$pg_dir/pw" \
+    --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 --no-sync >"$pg_dir/initdb.log" 2>&1 ||
+    { echo "initdb failed: $(tail -n 3 "$pg_dir/initdb.log")"; return 1; }
+  runuser -u postgres -- "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/log" -w -t 30 \
+    -o "-c listen_addresses=127.0.0.1 -p $port -k $pg_dir -c fsync=off" start >/dev/null 2>&1 ||
+    { echo "the server did not start: $(tail -n 3 "$pg_dir/log")"; return 1; }
+  export LIRVO_TEST_PGHOST=127.0.0.1 LIRVO_TEST_PGPORT=$port LIRVO_TEST_PGUSER=postgres LIRVO_TEST_PGPASSWORD="$password"
+}
+if ! start_test_server >"$scratch/pg-start.log" 2>&1; then
+  export LIRVO_TEST_PG_UNAVAILABLE="$(tail -n 3 "$scratch/pg-start.log")"
+  echo "PostgreSQL test server not started: $LIRVO_TEST_PG_UNAVAILABLE"
+fi
 # Every folder uses only its own layer and those below; a violation fails the run.
 "$root/tools/check_layers.sh" "$root"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
@@ -76,10 +111,11 @@ run_fuzz_target() {
 }
 
 if [ -f "$fuzz_build/CMakeCache.txt" ]; then
-  cmake --build "$fuzz_build" --target part_file_fuzz part_file_seeds rtf_fuzz rtf_seeds >/dev/null
+  cmake --build "$fuzz_build" --target part_file_fuzz part_file_seeds rtf_fuzz rtf_seeds workbook_fuzz workbook_seeds >/dev/null
   fuzz_failed=0
   run_fuzz_target part_file_fuzz part_file_seeds part_file.dict corpus || fuzz_failed=1
   run_fuzz_target rtf_fuzz rtf_seeds rtf.dict rtf_corpus || fuzz_failed=1
+  run_fuzz_target workbook_fuzz workbook_seeds workbook.dict workbook_corpus || fuzz_failed=1
   exit $fuzz_failed
 else
   echo "Fuzz step skipped: no fuzz build in $fuzz_build (./setup.sh test configures it)."

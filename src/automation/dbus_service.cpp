@@ -3,9 +3,11 @@
 #include "automation/lirvo_automation.h"
 #include "automation/member_table.h"
 #include "core/context.h"
+#include "core/errors.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusError>
+#include <QDBusObjectPath>
 #include <QVariant>
 
 namespace lirvo::automation {
@@ -14,10 +16,12 @@ namespace {
 
 constexpr std::chrono::milliseconds kDeferPoll{20};
 constexpr const char* kIntrospectable = "org.freedesktop.DBus.Introspectable";
+/// The last element of a session object's path, before its number.
+constexpr const char* kSessionNode = "Session";
 
-/// The whole introspection document of the object: the standard interfaces
-/// the bus library answers, and ours.
-std::string IntrospectionDocument() {
+/// The whole introspection document of an object: the standard interfaces
+/// the bus library answers, ours, and `children` (nodes below it).
+std::string IntrospectionDocument(const std::string& children) {
   return "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
          "\"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n"
          "<node>\n"
@@ -32,7 +36,7 @@ std::string IntrospectionDocument() {
          "      <arg name=\"machine_uuid\" type=\"s\" direction=\"out\"/>\n"
          "    </method>\n"
          "  </interface>\n" +
-         InterfaceXml() + "</node>\n";
+         InterfaceXml() + children + "</node>\n";
 }
 
 /// The arguments of `message` as the server takes them; they match the
@@ -52,7 +56,9 @@ std::vector<TValue> ArgumentsOf(const QDBusMessage& message, const TMemberDescri
   return args;
 }
 
-QVariant ToVariant(const TValue& value) {
+QVariant ToVariant(const TValue& value, char type) {
+  if (const auto* path = std::get_if<std::string>(&value); path && type == 'o')
+    return QVariant::fromValue(QDBusObjectPath(QString::fromStdString(*path)));
   if (const auto* number = std::get_if<std::int32_t>(&value)) return QVariant::fromValue<qint32>(*number);
   if (const auto* real = std::get_if<double>(&value)) return QVariant(*real);
   if (const auto* flag = std::get_if<bool>(&value)) return QVariant(*flag);
@@ -71,6 +77,7 @@ TDBusService::TDBusService(TLirvoServer& server, TServiceOptions options, QObjec
   connect(&FDeferTimer, &QTimer::timeout, this, &TDBusService::AnswerDeferred);
   FIdleTimer.setSingleShot(true);
   connect(&FIdleTimer, &QTimer::timeout, this, &TDBusService::CheckIdle);
+  InstallSessionHooks(FServer);
   FWatcher.setConnection(FConnection);
   FWatcher.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
   connect(&FWatcher, &QDBusServiceWatcher::serviceUnregistered, this, &TDBusService::ClientLeft);
@@ -87,7 +94,9 @@ bool TDBusService::Register(QString* error) {
     if (error) *error = QStringLiteral("no session bus: ") + FConnection.lastError().message();
     return false;
   }
-  if (!FConnection.registerVirtualObject(QString::fromLatin1(kObjectPath), this)) {
+  // The session objects live below the server object: one registration serves them all.
+  if (!FConnection.registerVirtualObject(QString::fromLatin1(kObjectPath), this,
+                                         QDBusConnection::SubPath)) {
     if (error) *error = QStringLiteral("cannot register the object: ") + FConnection.lastError().message();
     return false;
   }
@@ -103,13 +112,71 @@ bool TDBusService::Register(QString* error) {
   return true;
 }
 
-QString TDBusService::introspect(const QString&) const { return QString::fromStdString(InterfaceXml()); }
+QString TDBusService::introspect(const QString& path) const {
+  // The interface, and below the server object its sessions.
+  QString xml = QString::fromStdString(InterfaceXml());
+  if (path == QLatin1String(kObjectPath))
+    for (const auto& [session, entry] : FSessions)
+      xml += QStringLiteral("  <node name=\"%1\"/>\n").arg(session.section(QLatin1Char('/'), -1));
+  return xml;
+}
+
+QString TDBusService::IntrospectionOf(const QString& path) const {
+  std::string children;
+  if (path == QLatin1String(kObjectPath))
+    for (const auto& [session, entry] : FSessions)
+      children += "  <node name=\"" + session.section(QLatin1Char('/'), -1).toStdString() + "\"/>\n";
+  return QString::fromStdString(IntrospectionDocument(children));
+}
+
+TLirvoServer* TDBusService::ServerAt(const QString& path) {
+  if (path == QLatin1String(kObjectPath)) return &FServer;
+  const auto found = FSessions.find(path);
+  return found == FSessions.end() ? nullptr : found->second.Server.get();
+}
+
+void TDBusService::InstallSessionHooks(TLirvoServer& server) {
+  TSessionHooks hooks;
+  hooks.Open = [this] {
+    if (!FAnswering) throw EQ6InternalError("TDBusService.OpenSession");
+    return OpenSessionFor(FAnswering->service()).toStdString();
+  };
+  hooks.Release = [this] {
+    if (!FAnswering) throw EQ6InternalError("TDBusService.ReleaseSession");
+    const QString path = FAnswering->path();
+    if (!FSessions.contains(path)) throw EQ6Error("ReleaseSession: " + path.toStdString() + " is no session object");
+    // The session's own server is answering this very call: it ends after it.
+    FReleasing = path;
+  };
+  server.SetSessionHooks(std::move(hooks));
+}
+
+QString TDBusService::OpenSessionFor(const QString& owner) {
+  const QString path = QString::fromLatin1(kObjectPath) + QLatin1Char('/') + QLatin1String(kSessionNode) +
+                       QString::number(FNextSession++);
+  TSession session{owner, std::make_unique<TLirvoServer>(FServer.Hooks())};
+  InstallSessionHooks(*session.Server);
+  FSessions.emplace(path, std::move(session));
+  return path;
+}
+
+void TDBusService::EndSessionsOf(const QString& owner) {
+  std::erase_if(FSessions, [&](const auto& entry) {
+    if (entry.second.Owner != owner) return false;
+    // A session answering a call (a long one lets events through) ends after it.
+    if (FAnswering && FAnswering->path() == entry.first) {
+      FReleasing = entry.first;
+      return false;
+    }
+    return true;
+  });
+}
 
 bool TDBusService::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
   if (message.type() != QDBusMessage::MethodCallMessage) return false;
   // Describing the object touches no model: it is answered even while busy.
   if (message.interface() == QLatin1String(kIntrospectable) && message.member() == QLatin1String("Introspect")) {
-    FConnection.send(message.createReply(QString::fromStdString(IntrospectionDocument())));
+    FConnection.send(message.createReply(IntrospectionOf(message.path())));
     return true;
   }
   NoteClient(message.service());
@@ -134,6 +201,16 @@ void TDBusService::Answer(const QDBusMessage& message) {
     reply(message.createErrorReply(QDBusError::UnknownInterface, QStringLiteral("no interface ") + interface));
     return;
   }
+  TLirvoServer* server = ServerAt(message.path());
+  if (!server) {
+    reply(message.createErrorReply(QDBusError::UnknownObject, QStringLiteral("no object ") + message.path()));
+    return;
+  }
+  if (server != &FServer && FSessions.at(message.path()).Owner != message.service()) {
+    reply(message.createErrorReply(QDBusError::AccessDenied,
+                                   message.path() + QStringLiteral(" is the session of another client")));
+    return;
+  }
   const TMemberDescriptor* row = FindMember(message.member().toStdString());
   if (!row) {
     reply(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no member ") + message.member()));
@@ -146,14 +223,20 @@ void TDBusService::Answer(const QDBusMessage& message) {
                                             message.signature())));
     return;
   }
-  TOutcome outcome = FServer.Invoke(*row, ArgumentsOf(message, *row));
+  FAnswering = &message;
+  TOutcome outcome = server->Invoke(*row, ArgumentsOf(message, *row));
+  FAnswering = nullptr;
+  if (!FReleasing.isEmpty()) {
+    FSessions.erase(FReleasing);
+    FReleasing.clear();
+  }
   if (outcome.Fault) {
     reply(message.createErrorReply(QString::fromStdString(outcome.Fault->ErrorName),
                                    QString::fromStdString(outcome.Fault->Message)));
     return;
   }
   QVariantList answers;
-  if (row->Out) answers << ToVariant(outcome.Result);
+  if (row->Out) answers << ToVariant(outcome.Result, row->Out);
   reply(message.createReply(answers));
 }
 
@@ -176,6 +259,7 @@ void TDBusService::NoteClient(const QString& client) {
 void TDBusService::ClientLeft(const QString& client) {
   FWatcher.removeWatchedService(client);
   FClients.erase(client);
+  EndSessionsOf(client);
   if (FOptions.EndWhenClientsLeave && FClients.empty()) FIdleTimer.start(FOptions.Linger);
 }
 
@@ -187,6 +271,7 @@ void TDBusService::CheckIdle() {
       continue;
     }
     FWatcher.removeWatchedService(*client);
+    EndSessionsOf(*client);
     client = FClients.erase(client);
   }
   if (FClients.empty() && FDeferred.empty()) {

@@ -1,5 +1,6 @@
 /// The automation server on the session bus: one object whose members are
-/// the rows of the member table. Calls that arrive while a long operation
+/// the rows of the member table, and below it the session objects clients
+/// open for themselves (same members, own current scenario, code and status). Calls that arrive while a long operation
 /// holds the program (a load, save or balance of the windows) wait until it
 /// ended and are then answered in the order they came. In automation mode the
 /// program ends when every client that called has left the bus and no call
@@ -18,6 +19,8 @@
 
 #include <chrono>
 #include <deque>
+#include <map>
+#include <memory>
 #include <set>
 
 namespace lirvo::automation {
@@ -50,13 +53,28 @@ class TDBusService : public QDBusVirtualObject {
 
   /// Calls waiting for the program to be free.
   std::size_t DeferredCalls() const { return FDeferred.size(); }
+  /// The session objects open now.
+  std::size_t Sessions() const { return FSessions.size(); }
 
  signals:
   /// Every client left and no call came: an automation start ends now.
   void ClientsGone();
 
  private:
+  /// A session object: its own server on the shared project, for the client
+  /// that opened it.
+  struct TSession {
+    QString Owner;
+    std::unique_ptr<TLirvoServer> Server;
+  };
+
   void Answer(const QDBusMessage& message);
+  /// The server a call to `path` goes to; nullptr for no object there.
+  TLirvoServer* ServerAt(const QString& path);
+  void InstallSessionHooks(TLirvoServer& server);
+  QString OpenSessionFor(const QString& owner);
+  void EndSessionsOf(const QString& owner);
+  QString IntrospectionOf(const QString& path) const;
   void AnswerDeferred();
   void NoteClient(const QString& client);
   void ClientLeft(const QString& client);
@@ -71,6 +89,12 @@ class TDBusService : public QDBusVirtualObject {
   QTimer FIdleTimer;
   QDBusServiceWatcher FWatcher;
   std::set<QString> FClients;
+  std::map<QString, TSession> FSessions;
+  unsigned FNextSession = 1;
+  /// The call being answered (nullptr between calls), for the session members.
+  const QDBusMessage* FAnswering = nullptr;
+  /// A session whose ReleaseSession is being answered: it ends after the call.
+  QString FReleasing;
 };
 
 }  // namespace lirvo::automation

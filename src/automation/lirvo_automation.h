@@ -40,6 +40,9 @@ enum LirvoErrorCodes : std::int32_t {
   ge_NotCalculated = -7,
   ge_WrongParameter = -8,
   ge_CannotEdit = -9,
+  /// LoadProject: the project is loaded, but part files were missing (their
+  /// collections are empty); GetStatus names them.
+  ge_LoadedWithMissingParts = -10,
 };
 
 /// The six demand lists of an option of a generic scenario.

@@ -2,8 +2,6 @@
 
 #include "automation/automation_sink.h"
 #include "automation/lirvo_automation.h"
-#include "core/class_registry.h"
-#include "core/class_tags.h"
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/owners.h"
@@ -14,18 +12,17 @@
 #include "processes/emission_results.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
-#include "processes/real_process.h"
+#include "processes/process_collection_commands.h"
 #include "project/balance.h"
 #include "project/generic_scenario.h"
 #include "project/project.h"
 #include "project/project_io.h"
 #include "project/result_evaluator.h"
+#include "project/result_figures.h"
 #include "project/scenario.h"
 #include "project/scenario_collection.h"
 #include "refdata/emission_catalogue.h"
-#include "refdata/factor_sets.h"
 #include "refdata/locations.h"
-#include "refdata/nace.h"
 #include "refdata/product_collection.h"
 #include "ui/framework/shell_services.h"
 
@@ -60,9 +57,6 @@ void CheckPosition(int position, int count, const char* what) {
 bool IsDemandList(std::int32_t dt) { return dt >= 0 && dt < kDemandGroupCount; }
 TLirvoDemand DemandList(std::int32_t dt) { return kAllDemandGroups[static_cast<std::size_t>(dt)]; }
 
-/// A throughput that is not a number counts as not 0.
-bool HasThroughput(double value) { return !(value == 0); }
-
 std::string Trim(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return {};
@@ -74,6 +68,10 @@ std::string Trim(const std::string& text) {
 
 std::string ErrorNameOf(const std::exception& e) {
   if (dynamic_cast<const EListIndexError*>(&e)) return kErrorIndexOutOfRange;
+  // A file that cannot be read at all, or a file read whose content is not
+  // ours to read (damaged, of another version): one kind for each cause.
+  if (dynamic_cast<const EFileAccessError*>(&e)) return kErrorFile;
+  if (dynamic_cast<const EFileVersionError*>(&e) || dynamic_cast<const EDamagedFileError*>(&e)) return kErrorData;
   if (dynamic_cast<const std::out_of_range*>(&e)) return kErrorRangeCheck;
   if (dynamic_cast<const EConvertError*>(&e)) return kErrorConversion;
   if (dynamic_cast<const EQ6InternalError*>(&e)) return kErrorInternal;
@@ -100,6 +98,10 @@ TOutcome TLirvoServer::Invoke(const TMemberDescriptor& row, std::vector<TValue> 
     try {
       try {
         (this->*row.Handler)(call);
+      } catch (const EInvalidValue& e) {
+        // A value the model refuses (nothing changed): the client hears why.
+        FLastLirvoError = ge_WrongParameter;
+        FStatus = e.what();
       } catch (const std::exception& e) {
         if (row.Kind == THandlerKind::Fails) throw;
         ApplyHandler(row, e);
@@ -198,6 +200,11 @@ bool TLirvoServer::MayEdit(const TLirvoObject* object, const char* what) {
   return false;
 }
 
+bool TLirvoServer::StandardResultsHold() const {
+  const TProject* project = FindCurrentProject();
+  return project && FStandardProject == project->Serial();
+}
+
 bool TLirvoServer::CalcServerBalance() {
   TScenario* scenario = ActScenario();
   TScenarioCollection* scenarios = Scenarios();
@@ -238,11 +245,24 @@ void TLirvoServer::GetLanguage(TCall& call) { call.Result = static_cast<std::int
 
 void TLirvoServer::SetLanguage(TCall& call) {
   const std::int32_t language = call.Int(0);
-  Q6().NameLanguage = language;
+  // Checked before anything changes: a refused language never takes effect.
   if (language < 0) throw ERangeError("Language: locale " + std::to_string(language) + " below 0");
-  if (language == 0) return;  // the system's language: the library loaded at start-up stays
-  if (const auto failure = ChangeDataLanguageTo(static_cast<std::uint32_t>(language)))
-    throw EQ6Error(failure->Text);
+  // 0 is the system's language: the library loaded at start-up stays.
+  if (language != 0) {
+    if (const auto failure = ChangeDataLanguageTo(static_cast<std::uint32_t>(language)))
+      throw EQ6Error(failure->Text);
+  }
+  Q6().NameLanguage = language;
+}
+
+void TLirvoServer::OpenSession(TCall& call) {
+  if (!FSessionHooks.Open) throw EQ6Error("OpenSession: sessions are opened over the bus");
+  call.Result = FSessionHooks.Open();
+}
+
+void TLirvoServer::ReleaseSession(TCall&) {
+  if (!FSessionHooks.Release) throw EQ6Error("ReleaseSession: the server object is no session");
+  FSessionHooks.Release();
 }
 
 void TLirvoServer::ResetUnits(TCall&) {
@@ -261,10 +281,27 @@ void TLirvoServer::LoadProject(TCall& call) {
     return;
   }
   if (FHooks.ProjectClosing) FHooks.ProjectClosing();
-  std::string failure;
-  const bool loaded = ::lirvo::LoadProject(fileName, true, &failure);
+  TLoadReport report;
+  bool loaded = false;
+  try {
+    loaded = ::lirvo::LoadProject(fileName, true, report);
+  } catch (...) {
+    // The products file could not be read: the previous project stays.
+    if (FHooks.ProjectLoaded) FHooks.ProjectLoaded();
+    throw;
+  }
   if (FHooks.ProjectLoaded) FHooks.ProjectLoaded();
-  if (!loaded) throw EFileError(failure.empty() ? "LoadProject: " + fileName + " not loaded" : failure);
+  if (!loaded) {
+    if (report.Error) std::rethrow_exception(report.Error);
+    throw EFileError(report.Failure.empty() ? "LoadProject: " + fileName + " not loaded" : report.Failure);
+  }
+  if (!report.MissingParts.empty()) {
+    std::string names;
+    for (const std::string& name : report.MissingParts) names += (names.empty() ? "" : ", ") + name;
+    FLastLirvoError = ge_LoadedWithMissingParts;
+    FStatus = "Loaded with missing parts: " + names;
+    return;
+  }
   FLastLirvoError = ge_OK;
   FStatus = "Loaded";
 }
@@ -402,15 +439,6 @@ void TLirvoServer::SetOptionName(TCall& call) {
   if (MayEdit(option->OptionOwner(), "Scenario")) option->SetDomName(call.Text(1));
 }
 
-void TLirvoServer::GetEnergyDemand(TCall& call) {
-  // Only an energy-system option states its demand in MW and TJ; a generic
-  // option is none of those.
-  (void)LookupOption(call.Int(0));
-  SetCodeUnlessGone(ge_NoValidOption);
-}
-
-void TLirvoServer::SetEnergyDemand(TCall& call) { GetEnergyDemand(call); }
-
 void TLirvoServer::GetDemandSum(TCall& call) {
   const TLirvoScenarioOption* option = LookupGenericOption(call.Int(0));
   if (!option) {
@@ -481,25 +509,6 @@ void TLirvoServer::AddDemand(TCall& call) {
   Q6().LowerCalcState(TCalcState::OutOfDate);
 }
 
-void TLirvoServer::GetCountPP(TCall&) {
-  // Power plants belong to energy-system scenarios; a generic one has none.
-  const TScenario* scenario = ActScenario();
-  if (!scenario || dynamic_cast<const TLirvoScenario*>(scenario)) {
-    FLastLirvoError = ge_NoValidScenario;
-    return;
-  }
-  FLastLirvoError = ge_InternalError;
-}
-
-void TLirvoServer::PowerPlant(TCall& call) {
-  const TScenario* scenario = ActScenario();
-  if (!scenario) throw EQ6Error("power plant: no current scenario");
-  CheckRange(call.Int(0), kFirstOption, kLastOption, "option");
-  CheckRange(call.Int(1), 1, 250, "power plant");
-  throw EQ6Error("power plant: option " + std::to_string(call.Int(0)) + " of '" + scenario->GetName() +
-                 "' has no power plants");
-}
-
 // ---- Calculation and results --------------------------------------------------------------------
 
 void TLirvoServer::Recalc(TCall& call) {
@@ -564,6 +573,7 @@ void TLirvoServer::CalcStandardDemand(TCall& call) {
   Q6().LowerCalcState(TCalcState::OutOfDate);
   if (products) products->ClearCollection();
   if (processes) processes->ClearCollection();
+  if (processes) PrepareMixersForCheck(*processes);
   const TProcessCheck check = processes ? processes->Check(false) : TProcessCheck{};
   if (check.Process) {
     FStatus += "\r\n" + Tr("Fehler in Prozess:") + check.Process->GetName();
@@ -574,32 +584,18 @@ void TLirvoServer::CalcStandardDemand(TCall& call) {
   }
   // Whatever the run reached, the balance's results no longer hold.
   Q6().LowerCalcState(TCalcState::OutOfDate);
-  FKEA.fill(0);
-  FKEV.fill(0);
-  FKSA.fill(0);
-  if (!products) return;
-  for (int i = 0; i < products->Count(); ++i) {
-    const auto* resource = dynamic_cast<const TRessource*>(products->GetObject(i));
-    if (!resource) continue;
-    const auto kind = static_cast<std::size_t>(resource->Kind());
-    FKEA.at(kind) += resource->GetUmsatz(TScope::sc_Total, TRessourceUmsatz::tru_KEA, 0, 1);
-    FKEV.at(kind) += resource->GetUmsatz(TScope::sc_Total, TRessourceUmsatz::tru_KEV, 0, 1);
-    FKSA.at(kind) += resource->GetUmsatz(TScope::sc_Total, TRessourceUmsatz::tru_Material, 0, 1);
-  }
+  const TProject* project = FindCurrentProject();
+  FStandardProject = project ? project->Serial() : 0;
+  const TStandardResources resources = StandardDemandResources();
+  FKEA = resources.KEA;
+  FKEV = resources.KEV;
+  FKSA = resources.KSA;
 }
 
 void TLirvoServer::GetStandardEmission(TCall& call) {
   const std::int32_t ei = call.Int(0);
-  double sum = 0;
-  if (const TProcessCollection* processes = ProjectProcesses()) {
-    processes->ForEachProcess([&](const TProzess& process) {
-      const double throughput = process.UmgesMenge();
-      if (!HasThroughput(throughput)) return;
-      CheckRange(ei, kEIFirst, kEILast, "emission index");
-      sum += throughput * process.GetEF(static_cast<TEI_All>(ei));
-    });
-  }
-  call.Result = sum;
+  CheckRange(ei, kEIFirst, kEILast, "emission index");
+  call.Result = StandardDemandEmission(static_cast<TEI_All>(ei), nullptr);
 }
 
 void TLirvoServer::GetStandardEmissionByLoc(TCall& call) {
@@ -619,64 +615,31 @@ void TLirvoServer::GetStandardEmissionByLoc(TCall& call) {
       FLastLirvoError = ge_WrongParameter;
     }
   }
-  double sum = 0;
-  if (const TProcessCollection* processes = ProjectProcesses()) {
-    processes->ForEachProcess([&](const TProzess& process) {
-      const double throughput = process.UmgesMenge();
-      if (!HasThroughput(throughput) || !process.MatchesLocation(location)) return;
-      CheckRange(ei, kEIFirst, kEILast, "emission index");
-      sum += throughput * process.GetEF(static_cast<TEI_All>(ei));
-    });
-  }
-  call.Result = sum;
+  CheckRange(ei, kEIFirst, kEILast, "emission index");
+  call.Result = StandardDemandEmission(static_cast<TEI_All>(ei), location);
 }
 
 void TLirvoServer::GetEmploymentFactor(TCall& call) {
-  // Jobs per million of the cost a sector's employment factor is given for.
-  const auto factor = [](const TNaceCode& code) { return ProjectActEmploymentFactor(code.Division) * 0.000001; };
-  const TObjectClass* filters = FindObjectClass(kTagTFilter);
-  double direct = 0, invest = 0, fixed = 0, variable = 0;
-  if (const TProcessCollection* processes = ProjectProcesses()) {
-    processes->ForEachProcess([&](const TProzess& process) {
-      const auto* real = dynamic_cast<const TRealProzess*>(&process);
-      if (!real || (filters && filters->IsInstance(process)) || process.RegID() == kTagTFilter) return;
-      const double throughput = process.UmgesMenge();
-      if (!HasThroughput(throughput)) return;
-      direct += real->GetEmployees(1) * throughput / real->MengeProJahr();
-      for (int ni = 0; ni <= 4; ++ni)
-        invest += factor(real->GetNaceInvest(ni)) * real->GetInvest(ni) * real->ScalingValue() * throughput /
-                  real->MengeLebensdauer();
-      fixed += real->ScalingValue() * real->FixKosten() * factor(real->NaceFix()) * throughput /
-               real->JahresMenge(real->Benutzung());
-      variable += real->VarKosten() * factor(real->NaceVar()) * throughput;
-    });
-  }
+  const TPlantEmployment employment = StandardDemandEmployment();
   switch (call.Int(0)) {
-    case empl_Direct: call.Result = direct; break;
-    case empl_Invest: call.Result = invest; break;
-    case empl_UseFix: call.Result = fixed; break;
-    case empl_UseVariable: call.Result = variable; break;
-    default: call.Result = invest + direct + fixed + variable; break;
+    case empl_Direct: call.Result = employment.Direct; break;
+    case empl_Invest: call.Result = employment.Invest; break;
+    case empl_UseFix: call.Result = employment.Fixed; break;
+    case empl_UseVariable: call.Result = employment.Var; break;
+    default: call.Result = employment.Sum(); break;
   }
 }
 
-void TLirvoServer::GetArea(TCall& call) {
-  double area = 0;
-  if (const TProcessCollection* processes = ProjectProcesses()) {
-    processes->ForEachProcess([&](const TProzess& process) {
-      const auto* real = dynamic_cast<const TRealProzess*>(&process);
-      const double throughput = process.UmgesMenge();
-      if (!real || !HasThroughput(throughput)) return;
-      area += throughput * (real->ScalingValue() * real->Flaeche()) / real->MengeProJahr();
-    });
-  }
-  call.Result = area;
-}
+void TLirvoServer::GetArea(TCall& call) { call.Result = StandardDemandArea(); }
 
 void TLirvoServer::GetKEA(TCall& call) {
   const std::int32_t i = call.Int(0);
   if (i < 0 || i > 2) {
     FLastLirvoError = ge_IndexOutOfRange;
+    return;
+  }
+  if (!StandardResultsHold()) {
+    FLastLirvoError = ge_NotCalculated;
     return;
   }
   call.Result = FKEA.at(static_cast<std::size_t>(i));
@@ -687,6 +650,10 @@ void TLirvoServer::GetKSA(TCall& call) {
   const std::int32_t i = call.Int(0);
   if (i < 0 || i > 2) {
     FLastLirvoError = ge_IndexOutOfRange;
+    return;
+  }
+  if (!StandardResultsHold()) {
+    FLastLirvoError = ge_NotCalculated;
     return;
   }
   call.Result = FKSA.at(static_cast<std::size_t>(i));

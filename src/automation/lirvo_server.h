@@ -24,6 +24,8 @@ class TLirvoScenarioOption;
 class TScenario;
 class TScenarioCollection;
 class TScenarioOption;
+class TEMScenarioOption;
+enum class TDemandTyp : std::uint8_t;
 }  // namespace lirvo
 
 namespace lirvo::automation {
@@ -70,9 +72,25 @@ struct TServerHooks {
   std::function<std::vector<std::string>()> TakeMessages;
 };
 
+/// What the session members ask of the bus object, which knows the caller
+/// and the object a call came to.
+struct TSessionHooks {
+  /// Opens a session object for the caller; answers its object path.
+  std::function<std::string()> Open;
+  /// Ends the session object the call came to; raises EQ6Error when the
+  /// call came to the server object.
+  std::function<void()> Release;
+};
+
 class TLirvoServer {
  public:
   explicit TLirvoServer(TServerHooks hooks = {});
+
+  /// The services the server was made with (a session object gets the same).
+  const TServerHooks& Hooks() const { return FHooks; }
+  /// Installs what the session members ask of the bus object; without them
+  /// OpenSession and ReleaseSession fail.
+  void SetSessionHooks(TSessionHooks hooks) { FSessionHooks = std::move(hooks); }
 
   /// Runs the member of `row` on `args` in the call frame: the work's
   /// failures are handled as the row says, what the model tells or asks
@@ -94,6 +112,8 @@ class TLirvoServer {
   void GetLanguage(TCall& call);
   void SetLanguage(TCall& call);
   void ResetUnits(TCall& call);
+  void OpenSession(TCall& call);
+  void ReleaseSession(TCall& call);
 
   // ---- Project ----
   void LoadProject(TCall& call);
@@ -112,10 +132,16 @@ class TLirvoServer {
   // ---- Options ----
   void GetOptionName(TCall& call);
   void SetOptionName(TCall& call);
-  /// The four demands of an energy-system option (there is no such option
-  /// in a generic scenario: ge_NoValidOption).
-  void GetEnergyDemand(TCall& call);
-  void SetEnergyDemand(TCall& call);
+  /// The four demands of an energy-system option (ge_NoValidOption for any
+  /// other option); energy_members.cpp.
+  void GetDemandElMW(TCall& call);
+  void SetDemandElMW(TCall& call);
+  void GetDemandElTJ(TCall& call);
+  void SetDemandElTJ(TCall& call);
+  void GetDemandThMW(TCall& call);
+  void SetDemandThMW(TCall& call);
+  void GetDemandThTJ(TCall& call);
+  void SetDemandThTJ(TCall& call);
   void GetDemandSum(TCall& call);
   void GetDemandCount(TCall& call);
   void GetDemand(TCall& call);
@@ -125,9 +151,14 @@ class TLirvoServer {
   void DeleteDemands(TCall& call);
   void AddDemand(TCall& call);
   void GetCountPP(TCall& call);
-  /// The plant members: an energy-system option is needed, which a generic
-  /// scenario lacks, so each answers its preset and ge_InternalError.
-  void PowerPlant(TCall& call);
+  /// The plant slots of an energy-system option; a missing scenario or
+  /// option, another kind of option or a slot outside 1..250 throws, which
+  /// the rows' handler turns into the preset and ge_InternalError.
+  void GetPPName(TCall& call);
+  void GetPPHours(TCall& call);
+  void SetPPHours(TCall& call);
+  void GetPPCount(TCall& call);
+  void SetPPCount(TCall& call);
 
   // ---- Calculation and results ----
   void Recalc(TCall& call);
@@ -162,6 +193,12 @@ class TLirvoServer {
   /// Whether the client may change `object` (edit right of the automation);
   /// a refusal sets ge_CannotEdit and the status naming user and object.
   bool MayEdit(const TLirvoObject* object, const char* what);
+  /// Option `opt` as an energy-system option; nullptr and ge_NoValidOption otherwise.
+  TEMScenarioOption* LookupEnergyOption(std::int32_t opt);
+  void EnergyDemand(TCall& call, TDemandTyp dt);
+  void PutEnergyDemand(TCall& call, TDemandTyp dt);
+  /// The energy-system option of a plant member's call; throws when there is none.
+  TEMScenarioOption& PlantOption(const TCall& call);
   /// The balance of the server's scenario: that scenario becomes the one the
   /// balance computes (results of another one are out of date), then the
   /// balance runs. False when it did not reach its results.
@@ -170,7 +207,14 @@ class TLirvoServer {
   /// Appends each text to the status, a line each.
   void AddToStatus(const std::vector<std::string>& texts);
 
+  /// The totals of the last single-process calculation, when it ran on the
+  /// current project (a load of any other clears them).
+  bool StandardResultsHold() const;
+
   TServerHooks FHooks;
+  TSessionHooks FSessionHooks;
+  /// The project the single-process totals are of (Serial; 0: none).
+  std::uint64_t FStandardProject = 0;
   std::int32_t FLastLirvoError = 0;
   std::string FStatus;
   TGUID FActScenario;

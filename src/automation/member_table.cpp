@@ -4,6 +4,7 @@
 #include "automation/lirvo_server.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace lirvo::automation {
 
@@ -56,6 +57,13 @@ std::vector<TMemberDescriptor> BuildTable() {
                   "Data language: 0 the system's, else a locale id"));
   t.push_back(Row("ResetUnits", {}, '\0', {}, K::Fails, none, &S::ResetUnits,
                   "Energy, mass, passenger and goods transport shown in their base units"));
+  // Sessions: an object of the caller's own, with its own current scenario,
+  // Lasterror and Status; the project is shared.
+  t.push_back(Row("OpenSession", {}, 'o', {}, K::Fails, std::string(), &S::OpenSession,
+                  "Opens a session object for the caller (same interface, own current scenario, Lasterror and "
+                  "Status) and answers its path; it ends with ReleaseSession or when the caller leaves the bus"));
+  t.push_back(Row("ReleaseSession", {}, '\0', {}, K::Fails, none, &S::ReleaseSession,
+                  "Ends the session object it is called on"));
   // The project.
   t.push_back(Row("LoadProject", {{"FileName", 's', {}}}, '\0', {}, K::Fails, none, &S::LoadProject,
                   "Loads a Lirvo Project from Disk"));
@@ -79,11 +87,14 @@ std::vector<TMemberDescriptor> BuildTable() {
   t.push_back(Row("GetOptionName", {kOpt}, 's', {}, K::Fails, empty, &S::GetOptionName, "Name of scenario option"));
   t.push_back(Row("SetOptionName", {kOpt, {"value", 's', {}}}, '\0', {}, K::Fails, none, &S::SetOptionName,
                   "Name of scenario option"));
-  for (const char* demand : {"DemandElMW", "DemandElTJ", "DemandThMW", "DemandThTJ"}) {
-    t.push_back(Row(std::string("Get") + demand, {kOpt}, 'd', {}, K::Fails, zeroD, &S::GetEnergyDemand,
-                    "Demand of an energy-system option"));
-    t.push_back(Row(std::string("Set") + demand, {kOpt, {"value", 'd', {}}}, '\0', {}, K::Fails, none,
-                    &S::SetEnergyDemand, "Demand of an energy-system option"));
+  const std::tuple<const char*, THandler, THandler, const char*> demands[] = {
+      {"DemandElMW", &S::GetDemandElMW, &S::SetDemandElMW, "Electric capacity demand of an energy-system option, MW"},
+      {"DemandElTJ", &S::GetDemandElTJ, &S::SetDemandElTJ, "Electric energy demand of an energy-system option, TJ"},
+      {"DemandThMW", &S::GetDemandThMW, &S::SetDemandThMW, "Thermal capacity demand of an energy-system option, MW"},
+      {"DemandThTJ", &S::GetDemandThTJ, &S::SetDemandThTJ, "Thermal energy demand of an energy-system option, TJ"}};
+  for (const auto& [demand, get, set, help] : demands) {
+    t.push_back(Row(std::string("Get") + demand, {kOpt}, 'd', {}, K::Fails, zeroD, get, help));
+    t.push_back(Row(std::string("Set") + demand, {kOpt, {"value", 'd', {}}}, '\0', {}, K::Fails, none, set, help));
   }
   t.push_back(Row("GetDemandSum", {kOpt, kDt}, 'd', {}, K::Fails, zeroD, &S::GetDemandSum, "Sum of demand"));
   t.push_back(Row("GetDemandCount", {kOpt, kDt}, 'i', {}, K::Fails, zero, &S::GetDemandCount,
@@ -102,15 +113,15 @@ std::vector<TMemberDescriptor> BuildTable() {
                   &S::AddDemand, "add demand for current scenario"));
   t.push_back(Row("GetCountPP", {{"id", 'i', {}}}, 'i', {}, K::Fails, zero, &S::GetCountPP,
                   "# of power plants for given option"));
-  t.push_back(Row("GetPPName", {kNoOpt, kNoPP}, 's', {}, K::CodeOnly, empty, &S::PowerPlant,
+  t.push_back(Row("GetPPName", {kNoOpt, kNoPP}, 's', {}, K::CodeOnly, empty, &S::GetPPName,
                   "Name of power plant of identified option"));
-  t.push_back(Row("GetPPHours", {kNoOpt, kNoPP}, 'd', {}, K::CodeOnly, zeroD, &S::PowerPlant,
+  t.push_back(Row("GetPPHours", {kNoOpt, kNoPP}, 'd', {}, K::CodeOnly, zeroD, &S::GetPPHours,
                   "Operating hours of identified power plant"));
-  t.push_back(Row("SetPPHours", {kNoOpt, kNoPP, {"value", 'd', {}}}, '\0', {}, K::CodeOnly, none, &S::PowerPlant,
+  t.push_back(Row("SetPPHours", {kNoOpt, kNoPP, {"value", 'd', {}}}, '\0', {}, K::CodeOnly, none, &S::SetPPHours,
                   "Operating hours of identified power plant"));
-  t.push_back(Row("GetPPCount", {kNoOpt, kNoPP}, 'i', {}, K::CodeOnly, zero, &S::PowerPlant,
+  t.push_back(Row("GetPPCount", {kNoOpt, kNoPP}, 'i', {}, K::CodeOnly, zero, &S::GetPPCount,
                   "Number of identified power plant"));
-  t.push_back(Row("SetPPCount", {kNoOpt, kNoPP, {"value", 'i', {}}}, '\0', {}, K::CodeOnly, none, &S::PowerPlant,
+  t.push_back(Row("SetPPCount", {kNoOpt, kNoPP, {"value", 'i', {}}}, '\0', {}, K::CodeOnly, none, &S::SetPPCount,
                   "Number of identified power plant"));
   // Calculation and results.
   t.push_back(Row("Recalc", {}, 'b', {}, K::CodeOnly, false, &S::Recalc, "Recalculate selected scenario"));
@@ -200,7 +211,8 @@ const std::vector<TEnumeration>& Enumerations() {
         {"ge_NoValidScenario", ge_NoValidScenario},
         {"ge_NotCalculated", ge_NotCalculated},
         {"ge_WrongParameter", ge_WrongParameter},
-        {"ge_CannotEdit", ge_CannotEdit}}},
+        {"ge_CannotEdit", ge_CannotEdit},
+        {"ge_LoadedWithMissingParts", ge_LoadedWithMissingParts}}},
       {"LirvoDemandTypes",
        {{"gdt_Energy", gdt_Energy},
         {"gdt_Material", gdt_Material},

@@ -10,10 +10,13 @@
 #include "core/owning_cast.h"
 #include "core/ui_services.h"
 
+#include <new>
+
 namespace lirvo {
 
 void RaiseUnexpectedEnd(const TQ6BinaryReader& reader) {
-  throw EQ6Error("Unexpected end of file '" + reader.FileName() + "'");
+  // The text names the file already.
+  throw EDamagedFileError({}, "Unexpected end of file '" + reader.FileName() + "'");
 }
 
 void CheckNotPastEnd(const TQ6BinaryReader& reader) {
@@ -27,11 +30,27 @@ int ReadCount(TQ6BinaryReader& reader, const char* what) {
   return count;
 }
 
+std::unique_ptr<TLirvoRootObject> ReadNumberedObject(TQ6BinaryReader& reader, int index) {
+  try {
+    return ReadObject(reader);
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    // Whatever a record's reader found wrong, the cause is the damaged record.
+    const std::string source = reader.SourceName();
+    throw EDamagedFileError(source, "object " + std::to_string(index + 1) + ": " +
+                                        EDamagedFileError::Cause(source, e.what()));
+  }
+}
+
 std::unique_ptr<TLirvoCollection> ReadCollection(TQ6BinaryReader& reader, IProgress* progress) {
   const std::int16_t tag = reader.ReadInt16();
   CheckNotPastEnd(reader);
   std::unique_ptr<TLirvoCollection> result = OwningCastOrNull<TLirvoCollection>(CollectionClasses().Create(tag));
-  if (!result) throw EQ6InternalError("Collection (" + std::to_string(tag - kTagBase) + ") not registered");
+  if (!result)
+    throw EDamagedFileError(reader.SourceName(), "Collection (" + std::to_string(tag - kTagBase) + ") not registered");
 
   const int count = ReadCount(reader, "object count");
   if (progress) {
@@ -43,8 +62,8 @@ std::unique_ptr<TLirvoCollection> ReadCollection(TQ6BinaryReader& reader, IProgr
   result->SetFileName(reader.FileName());
   for (int i = 0; i < count; ++i) {
     if (progress) progress->SetItem(i);
-    std::unique_ptr<TLirvoRootObject> object = ReadObject(reader);
-    if (!object) throw EQ6InternalError("q6 file reading error");
+    std::unique_ptr<TLirvoRootObject> object = ReadNumberedObject(reader, i);
+    if (!object) throw EDamagedFileError(reader.SourceName(), "object " + std::to_string(i + 1) + " is missing");
     result->Add(std::move(object));
   }
   return result;
@@ -68,7 +87,7 @@ std::unique_ptr<TLirvoRootObject> ReadObject(TQ6BinaryReader& reader) {
   if (!object) {
     // Past the end an unknown tag is no class at all but the file ending early.
     if (reader.Remaining() == 0) RaiseUnexpectedEnd(reader);
-    throw EQ6InternalError("Object-Class (" + std::to_string(tag - kTagBase) + ") not registered");
+    throw EDamagedFileError(reader.SourceName(), "Object-Class (" + std::to_string(tag - kTagBase) + ") not registered");
   }
   auto* simple = ClassCast<TLirvoSimpleObject>(object.get());
   if (!simple) throw EQ6InternalError("Object-Class (" + std::to_string(tag - kTagBase) + ") has no record reader");

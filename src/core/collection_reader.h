@@ -56,10 +56,14 @@ template <typename TCollection, typename TObject>
 
 /// Reads one tagged object: Int16 0 gives nullptr; otherwise a new object of
 /// the class registered under the tag, loaded and finished. An unknown tag
-/// raises EQ6InternalError "Object-Class (N) not registered" (N = tag - 21068);
-/// a record or tag that runs past the end of the data raises EQ6Error
+/// raises EDamagedFileError "Object-Class (N) not registered" (N = tag - 21068);
+/// a record or tag that runs past the end of the data raises EDamagedFileError
 /// "Unexpected end of file '<file>'". The caller owns the object.
 [[nodiscard]] std::unique_ptr<TLirvoRootObject> ReadObject(TQ6BinaryReader& reader);
+/// ReadObject for the object at `index` (from 0) of a collection: any failure
+/// of its record (EAbort and memory exhaustion aside) comes out as
+/// EDamagedFileError naming the source and "object <index + 1>".
+[[nodiscard]] std::unique_ptr<TLirvoRootObject> ReadNumberedObject(TQ6BinaryReader& reader, int index);
 
 /// Writes an embedded collection: Int16 0 for none; otherwise its tag, the
 /// object count, 0, 0 and every object with WriteObject (no end byte). More

@@ -91,11 +91,17 @@ void TQ6Context::RestoreCalcState(TCalcState level) { SetCalcState(level); }
 void TQ6Context::SetUI(IUserInterface* ui) { FUI = ui ? ui : FHeadless.get(); }
 
 TQ6InitFile& TQ6Context::Settings() {
-  if (!FSettings) FSettings = std::make_unique<TQ6InitFile>(SettingsFile());
+  if (!FSettings) {
+    FSettings = std::make_unique<TQ6InitFile>(SettingsFile());
+    CalcEps = FSettings->FullEps();  // the precision the settings read
+  }
   return *FSettings;
 }
 
-void TQ6Context::SetSettings(std::unique_ptr<TQ6InitFile> settings) { FSettings = std::move(settings); }
+void TQ6Context::SetSettings(std::unique_ptr<TQ6InitFile> settings) {
+  FSettings = std::move(settings);
+  if (FSettings) CalcEps = FSettings->FullEps();
+}
 
 void TQ6Context::ReleaseSettings() { FSettings.reset(); }
 

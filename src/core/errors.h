@@ -23,11 +23,45 @@ class EQ6InternalError : public EQ6Error {
   explicit EQ6InternalError(const std::string& text) : EQ6Error("(internal error) " + text) {}
 };
 
+/// A file that cannot be used at all: it cannot be opened or read, is no
+/// regular file (a device, FIFO, folder) or is larger than the program reads.
+/// The text names the file.
+class EFileAccessError : public EQ6Error {
+ public:
+  using EQ6Error::EQ6Error;
+};
+
+/// A file that was read but whose content is damaged (a bad header, a record
+/// that does not fit); the text names the file and, where there is one, the
+/// object: "Q6: '<file>': <cause>".
+class EDamagedFileError : public EQ6Error {
+ public:
+  EDamagedFileError(const std::string& file, const std::string& text);
+  /// `text` without a leading "Q6: " and "'<file>': " (the cause of an error
+  /// about `file` told again with more context).
+  static std::string Cause(const std::string& file, const std::string& text);
+};
+
+/// A value or text a setter refuses because the model could not go on with
+/// it (a number that is not finite or beyond every real quantity, a text
+/// longer than the files hold); the text names what and why. Nothing changed.
+class EInvalidValue : public EQ6Error {
+ public:
+  using EQ6Error::EQ6Error;
+};
+
 /// Ends an operation without the generic error report: the user cancelled, or a
 /// file cannot be used. The message, if any, is shown by whoever catches it.
 class EAbort : public std::runtime_error {
  public:
   explicit EAbort(const std::string& message = "Operation aborted") : std::runtime_error(message) {}
+};
+
+/// A file of the binary format whose version this program does not read
+/// (older than the oldest it knows, or newer); the text names the file.
+class EFileVersionError : public EAbort {
+ public:
+  using EAbort::EAbort;
 };
 
 /// An index, count or value outside its range.

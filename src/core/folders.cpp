@@ -1,7 +1,14 @@
 #include "core/folders.h"
 
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/safe_file.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -19,9 +26,27 @@ fs::path XdgFolder(const char* var, const char* fallback) {
   return value && *value ? fs::path(value) : HomeFolder() / fallback;
 }
 
+namespace {
+
+/// The user's folder list; empty when it is missing or unusable.
+std::string ReadUserDirsFile() {
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 20;
+  const fs::path file = XdgFolder("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs";
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return {};
+  try {
+    return ReadWholeFile(file, kLimit);
+  } catch (const EQ6Error&) {
+    return {};  // the standard folders apply
+  }
+}
+
+}  // namespace
+
 fs::path XdgUserFolder(std::string_view key, const char* fallback) {
   const std::string home = HomeFolder().string();
-  std::ifstream in(XdgFolder("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs");
+  // Read through the guard: a FIFO or device in its place must not hold the program.
+  std::istringstream in(ReadUserDirsFile());
   const std::string prefix = std::string(key) + "=\"";
   std::string line;
   while (std::getline(in, line)) {
@@ -49,5 +74,21 @@ fs::path InstallPrefix() {
     return dir.parent_path();
   return dir;
 }
+
+bool ChooseExportDirectory(const std::filesystem::path& folder, const std::string& kindText) {
+  std::error_code ec;
+  bool empty = std::filesystem::is_directory(folder, ec);
+  if (empty) {
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      if (!it->is_directory(ec)) {
+        empty = false;
+        break;
+      }
+    if (ec) empty = false;
+  }
+  if (!empty) Q6().UI().ShowMessage(TrFormat("Bitte wählen sie ein leeres Verzeichnis für den %s Export.", kindText));
+  return empty;
+}
+
 
 }  // namespace lirvo

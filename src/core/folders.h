@@ -4,6 +4,7 @@
 #define CORE_FOLDERS_H
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace lirvo {
@@ -27,6 +28,12 @@ std::filesystem::path ExecutableDir();
 /// The install prefix: the parent of the program's "bin" folder, else the
 /// program's folder itself.
 std::filesystem::path InstallPrefix();
+
+/// True when `folder` exists and holds no file (subfolders do not count): the
+/// place an export of many files may write into. Otherwise shows "Bitte wählen
+/// sie ein leeres Verzeichnis für den %s Export." with `kindText` ("HTML",
+/// "SPOLD") and answers false.
+bool ChooseExportDirectory(const std::filesystem::path& folder, const std::string& kindText);
 
 }  // namespace lirvo
 

@@ -2,6 +2,7 @@
 
 #include "core/safe_file.h"
 
+#include <cstdint>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -11,6 +12,9 @@
 namespace lirvo {
 
 namespace {
+
+/// Settings files hold a few hundred lines; a larger one is no settings file.
+constexpr std::uint64_t kMaxIniFileSize = std::uint64_t{64} << 20;
 
 std::string Escape(const std::string& v) {
   std::string out;
@@ -129,7 +133,8 @@ void TIniStore::Reload(bool force) {
   if (!force && FLoaded && *stamp == FStamp) return;
   FData.clear();
   ++FGeneration;
-  std::istringstream in(ReadWholeFile(FFile));
+  // A fixed limit: the largest-file setting lives in a file of this kind.
+  std::istringstream in(ReadWholeFile(FFile, kMaxIniFileSize));
   std::string line, section;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

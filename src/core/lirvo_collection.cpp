@@ -248,7 +248,7 @@ void TLirvoCollection::AppendFrom(TQ6BinaryReader& reader, std::int16_t expected
   const bool byGUID = reader.Version() > 222;
   for (int i = 0; i < count; ++i) {
     if (progress) progress->IncCounter();
-    std::unique_ptr<TLirvoRootObject> read = ReadObject(reader);
+    std::unique_ptr<TLirvoRootObject> read = ReadNumberedObject(reader, i);
     if (!read) continue;
     if (!dynamic_cast<TLirvoObject*>(read.get()))
       throw EQ6Error(reader.SourceName() + ": a " +

@@ -16,6 +16,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/utilities.h"
+#include "core/value_checks.h"
 
 #include <cmath>
 
@@ -253,11 +254,13 @@ std::string TLirvoObject::ExcelTemplate() const { return "generictemplate.xlsx";
 // ---- Metadata ---------------------------------------------------------------------
 
 void TLirvoObject::SetCommentDom(const std::string& text) {
+  CheckCommentLength(text, "Comment of '" + GetName() + "'");
   FCommentDom = text;
   ObjectChanged();
 }
 
 void TLirvoObject::SetCommentEng(const std::string& text) {
+  CheckCommentLength(text, "English comment of '" + GetName() + "'");
   FCommentEng = text;
   ObjectChanged();
 }
@@ -473,16 +476,22 @@ TEditResult TLirvoObject::Edit() {
     open->BringToFront();
     return result;
   }
-  // Opening an editor counts as an edit: the results are no longer trusted.
-  Q6().LowerCalcState(CalcStateAfterChange());
+  // Nothing changes for an object no editor can show: no copy, no lost results.
+  if (!ui.HasEditor(*this)) {
+    ui.ShowMessage(TrFormat("%s kann nicht editiert werden.", GetName()));
+    return result;
+  }
 
   if (CanEdit()) {
     if (!ui.OpenEditor(*this)) {
       ui.ShowMessage(TrFormat("%s kann nicht editiert werden.", GetName()));
       return result;
     }
+    // An open editor counts as an edit: the results are no longer trusted.
+    Q6().LowerCalcState(CalcStateAfterChange());
     if (collection) collection->SetModified(true);
     SetModified();
+    result.Opened = true;
     return result;
   }
 
@@ -492,6 +501,8 @@ TEditResult TLirvoObject::Edit() {
   if (!copy) return result;
   copy->SetProtected(false, 0);
   copy->SetOwner(GetOwnerByGUID(CurrentUserId()));
+  const bool wasModified = collection && collection->Modified();
+  TLirvoObject* wasActive = collection ? collection->ActObject() : nullptr;
   if (answer->EditCopy && collection) {
     copy->SetDomName(answer->DomName);
     copy->SetEngName(answer->EngName);
@@ -505,8 +516,14 @@ TEditResult TLirvoObject::Edit() {
     result.TemporaryCopy = std::move(copy);
   }
   // The copy is the user's own, unprotected data, so this opens its editor.
-  result.Copy->Edit();
-  return result;
+  result.Opened = result.Copy->Edit().Opened;
+  if (result.Opened) return result;
+  if (result.TemporaryCopy) return {};
+  // No editor opened after all: the kept copy leaves the collection again.
+  const std::unique_ptr<TLirvoObject> dropped = collection->DeleteObject(result.Copy);
+  collection->SetActObject(wasActive);
+  collection->SetModified(wasModified);
+  return {};
 }
 
 void TLirvoObject::SetModified() {

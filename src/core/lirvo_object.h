@@ -65,6 +65,8 @@ struct TEditResult {
   /// A temporary copy that joins no collection; the caller keeps it alive as
   /// long as its editor is open.
   std::unique_ptr<TLirvoObject> TemporaryCopy;
+  /// Whether an editor opened (for the object or its copy).
+  bool Opened = false;
 };
 
 /// Base of every model object that lives in a project collection.
@@ -132,6 +134,7 @@ class TLirvoObject : public TLirvoSimpleObject {
   const std::string& CommentEng() const { return FCommentEng; }
   /// The comment chosen by ShowEnglish.
   const std::string& Comment() const { return ShowEnglish() ? FCommentEng : FCommentDom; }
+  /// A comment longer than a file holds (kMaxCommentChars) raises EInvalidValue.
   void SetCommentDom(const std::string& text);
   void SetCommentEng(const std::string& text);
   TDataQuality DataQuality() const { return FDataQuality; }
@@ -254,11 +257,13 @@ class TLirvoObject : public TLirvoSimpleObject {
   /// or the reviewer, or when the object is user data owned by the guest.
   bool CanEdit() const override;
   /// Opens the object's editor: brings the one the user interface has open
-  /// for its GUID to the front; otherwise the calculation becomes out of
-  /// date, and an editable object has its editor opened, its collection
-  /// marked modified and SetModified ("%s kann nicht editiert werden."
-  /// without editor); an object the user may not edit is copied after the
-  /// "Generische Daten" dialog and the copy edited.
+  /// for its GUID to the front. Otherwise, when the user interface has no
+  /// editor for the object, "%s kann nicht editiert werden." and nothing
+  /// changes; an editable object has its editor opened and only then the
+  /// calculation put out of date, its collection marked modified and
+  /// SetModified; an object the user may not edit is copied after the
+  /// "Generische Daten" dialog and the copy edited (a kept copy that gets no
+  /// editor leaves its collection again, and nothing comes back).
   TEditResult Edit();
   /// Last change now, a guest owner becomes the current user, the own
   /// collection is marked modified, then ObjectChanged.

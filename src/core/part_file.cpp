@@ -9,60 +9,12 @@
 #include "core/ui_services.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <memory>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace lirvo {
 
 namespace {
-
-/// Closes a file descriptor when it goes out of scope.
-class TFileDescriptor {
- public:
-  explicit TFileDescriptor(int fd) : FFd(fd) {}
-  ~TFileDescriptor() {
-    if (FFd >= 0) ::close(FFd);
-  }
-  TFileDescriptor(const TFileDescriptor&) = delete;
-  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-  int Get() const { return FFd; }
-
- private:
-  int FFd;
-};
-
-TFileBytes ReadFileBytes(const std::filesystem::path& file) {
-  TFileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) throw EQ6Error("Cannot open file '" + file.string() + "': " + std::strerror(errno));
-  // Read straight into a string of the file's size: growing it by appending
-  // copied a large part file several times over. The size is only a hint (a
-  // file may change while it is read): the loop reads on to the end.
-  struct stat st {};
-  std::size_t capacity = ::fstat(fd.Get(), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  // Nothing is cleared beforehand: the read fills what is used.
-  std::size_t size = capacity + 1;
-  auto data = std::make_unique_for_overwrite<char[]>(size);
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == size) {
-      auto larger = std::make_unique_for_overwrite<char[]>(2 * size);
-      std::memcpy(larger.get(), data.get(), filled);
-      data = std::move(larger);
-      size *= 2;
-    }
-    ssize_t n = ::read(fd.Get(), data.get() + filled, size - filled);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw EQ6Error("Cannot read file '" + file.string() + "': " + std::strerror(errno));
-    if (n == 0) break;
-    filled += static_cast<std::size_t>(n);
-  }
-  return {std::move(data), filled};
-}
 
 struct THeaderFields {
   std::int16_t Version = 0;
@@ -91,7 +43,7 @@ THeaderFields ParseHeaderText(const std::string& text, const std::string& fileNa
   if (digits.size() >= 2) digits.erase(1, 1);
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), fields.Version);
   if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
-    throw EQ6Error("'" + fileName + "': version '" + Cp1252ToUtf8(shown) + "' in the header is no number");
+    throw EDamagedFileError(fileName, "version '" + Cp1252ToUtf8(shown) + "' in the header is no number");
 
   // The creator line starts behind "d.dd" CR LF and runs to the end of the text.
   std::size_t start = blank + 1 + 6;
@@ -136,14 +88,18 @@ std::string HeaderCreator() {
 
 TQ6BinaryFileReader::TQ6BinaryFileReader(const std::filesystem::path& file)
     : TQ6BinaryReader({}, file.string()) {
-  TFileBytes data = ReadFileBytes(file);
+  TFileBytes data = ReadRegularFile(file, MaxFileSize());
   std::string_view head(data.Data.get(), std::min(data.Size, kQ6FileHeaderSize));
   THeaderFields fields = ParseHeaderText(std::string(head.substr(0, head.find('\0'))), FileName());
-  if (fields.Version < kQ6MinFileVersion) throw EAbort(Tr("Kann Datei nicht öffnen"));
-  if (fields.Version > kQ6FileVersion) throw EAbort("Error: File is from newer Lirvo Version");
+  if (fields.Version < kQ6MinFileVersion)
+    throw EFileVersionError(Tr("Kann Datei nicht öffnen") + " '" + FileName() + "' (version " +
+                            std::to_string(fields.Version) + ")");
+  if (fields.Version > kQ6FileVersion)
+    throw EFileVersionError("Error: File is from newer Lirvo Version: '" + FileName() + "' (version " +
+                            std::to_string(fields.Version) + ")");
   if (data.Size < kQ6FileHeaderSize)
-    throw EQ6Error("'" + FileName() + "': header cut short, " + std::to_string(data.Size) + " of " +
-                   std::to_string(kQ6FileHeaderSize) + " bytes");
+    throw EDamagedFileError(FileName(), "header cut short, " + std::to_string(data.Size) + " of " +
+                                            std::to_string(kQ6FileHeaderSize) + " bytes");
   FVersion = fields.Version;
   FCreator = Cp1252ToUtf8(fields.Creator);
   SetData(std::move(data), kQ6FileHeaderSize);
@@ -170,6 +126,14 @@ TQ6FileWriter::~TQ6FileWriter() = default;
 void TQ6FileWriter::Flush() { FFile->Flush(); }
 
 void TQ6FileWriter::Commit() { FFile->Commit(); }
+
+void TQ6FileWriter::Close() { FFile->Close(); }
+
+const std::filesystem::path& TQ6FileWriter::TempPath() const { return FFile->TempPath(); }
+
+void TQ6FileWriter::Adopted() { FFile->Adopted(); }
+
+std::size_t TQ6FileWriter::Size() const { return FFile->Size(); }
 
 void TQ6FileWriter::WriteBytes(const void* data, std::size_t count) { FFile->Write(data, count); }
 

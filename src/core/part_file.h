@@ -72,6 +72,16 @@ class TQ6FileWriter : public TQ6BinaryWriter {
   /// Flushes and puts the file in place of the target. Writing after it is an
   /// internal error.
   void Commit();
+  /// Flushes and closes the temporary file without renaming it (a save of
+  /// several files renames them through its journal, see TSaveJournal).
+  void Close();
+  /// The temporary file the bytes went to.
+  const std::filesystem::path& TempPath() const;
+  /// The temporary file was renamed or is left to the journal: the writer
+  /// does not remove it when it goes.
+  void Adopted();
+  /// The bytes in the temporary file.
+  std::size_t Size() const;
 
  protected:
   void WriteBytes(const void* data, std::size_t count) override;

@@ -1,14 +1,17 @@
 #include "core/safe_file.h"
 
+#include "core/context.h"
 #include "core/errors.h"
+#include "core/settings.h"
+#include "core/translate.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <memory>
 #include <unistd.h>
 
 namespace lirvo {
@@ -16,6 +19,36 @@ namespace lirvo {
 namespace {
 
 std::string SystemReason() { return std::strerror(errno); }
+
+/// Closes a file descriptor when it goes out of scope.
+class TFileDescriptor {
+ public:
+  explicit TFileDescriptor(int fd) : FFd(fd) {}
+  ~TFileDescriptor() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  int Get() const { return FFd; }
+
+ private:
+  int FFd;
+};
+
+/// What a file that is no regular file is, for the message.
+std::string FileKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "no regular file";
+}
+
+std::string TooLarge(const std::filesystem::path& file, std::uint64_t size, std::uint64_t limit) {
+  return "'" + file.string() + "' is larger than " + std::to_string(limit) + " bytes (" + std::to_string(size) +
+         "); the setting [system] maxfilemb allows larger files";
+}
 
 std::filesystem::path TempFolder() {
   const char* t = std::getenv("TMPDIR");
@@ -58,7 +91,7 @@ TAtomicFile::~TAtomicFile() {
 void TAtomicFile::Write(const void* data, std::size_t count) {
   if (!FFile) throw EQ6InternalError("TAtomicFile.Write");
   if (count && std::fwrite(data, 1, count, FFile) != count)
-    throw EQ6Error("Schreibfehler: '" + FTarget.string() + "': " + SystemReason());
+    throw EQ6Error(Tr("Schreibfehler") + ": '" + FTarget.string() + "': " + SystemReason());
   FSize += count;
   FFlushed = false;
 }
@@ -66,25 +99,27 @@ void TAtomicFile::Write(const void* data, std::size_t count) {
 void TAtomicFile::Flush() {
   if (!FFile) throw EQ6InternalError("TAtomicFile.Flush");
   if (std::fflush(FFile) != 0 || fsync(fileno(FFile)) != 0)
-    throw EQ6Error("Schreibfehler: '" + FTarget.string() + "': " + SystemReason());
+    throw EQ6Error(Tr("Schreibfehler") + ": '" + FTarget.string() + "': " + SystemReason());
   FFlushed = true;
 }
 
 void TAtomicFile::Commit() {
+  Close();
+  if (std::rename(FTemp.c_str(), FTarget.c_str()) != 0)
+    throw EQ6Error("Cannot replace '" + FTarget.string() + "': " + SystemReason());
+  FTemp.clear();
+}
+
+void TAtomicFile::Close() {
+  if (!FFile) throw EQ6InternalError("TAtomicFile.Close");
   if (!FFlushed) Flush();
-  // Keep the permissions an existing target had.
   std::error_code ec;
   auto perms = std::filesystem::status(FTarget, ec).permissions();
   if (!ec && std::filesystem::exists(FTarget)) std::filesystem::permissions(FTemp, perms, ec);
   else fchmod(fileno(FFile), 0644);
-  if (std::fclose(FFile) != 0) {
-    FFile = nullptr;
-    throw EQ6Error("Schreibfehler: '" + FTarget.string() + "': " + SystemReason());
-  }
+  const int closed = std::fclose(FFile);
   FFile = nullptr;
-  if (std::rename(FTemp.c_str(), FTarget.c_str()) != 0)
-    throw EQ6Error("Cannot replace '" + FTarget.string() + "': " + SystemReason());
-  FTemp.clear();
+  if (closed != 0) throw EQ6Error(Tr("Schreibfehler") + ": '" + FTarget.string() + "': " + SystemReason());
 }
 
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
@@ -93,13 +128,54 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view b
   f.Commit();
 }
 
-std::string ReadWholeFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw EQ6Error("Cannot open file '" + file.string() + "': " + SystemReason());
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) throw EQ6Error("Cannot read file '" + file.string() + "'");
-  return std::move(ss).str();
+std::uint64_t MaxFileSize() {
+  const long megabytes = Q6().Settings().ReadInteger("system", "maxfilemb", 0);
+  if (megabytes <= 0) return kDefaultMaxFileSize;
+  return static_cast<std::uint64_t>(megabytes) << 20;
+}
+
+TFileBytes ReadRegularFile(const std::filesystem::path& file, std::uint64_t limit) {
+  // Without O_NONBLOCK the open of a FIFO waits for a writer, possibly forever.
+  TFileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.Get() < 0) throw EFileAccessError("Cannot open file '" + file.string() + "': " + SystemReason());
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0)
+    throw EFileAccessError("Cannot open file '" + file.string() + "': " + SystemReason());
+  if (!S_ISREG(st.st_mode))
+    throw EFileAccessError("Cannot open file '" + file.string() + "': it is " + FileKind(st.st_mode) +
+                           ", not a regular file");
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size > limit) throw EFileAccessError(TooLarge(file, size, limit));
+  // Read straight into a block of the file's size; the size is only a hint (a
+  // file may change while it is read): the loop reads on to the end, but never
+  // past the limit.
+  std::size_t capacity = static_cast<std::size_t>(size) + 1;
+  auto data = std::make_unique_for_overwrite<char[]>(capacity);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == capacity) {
+      if (filled > limit) throw EFileAccessError(TooLarge(file, filled, limit));
+      const std::size_t larger = std::min<std::uint64_t>(2 * capacity, limit + 1);
+      auto grown = std::make_unique_for_overwrite<char[]>(larger);
+      std::memcpy(grown.get(), data.get(), filled);
+      data = std::move(grown);
+      capacity = larger;
+    }
+    const ssize_t n = ::read(fd.Get(), data.get() + filled, capacity - filled);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EFileAccessError("Cannot read file '" + file.string() + "': " + SystemReason());
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  if (filled > limit) throw EFileAccessError(TooLarge(file, filled, limit));
+  return {std::move(data), filled};
+}
+
+std::string ReadWholeFile(const std::filesystem::path& file) { return ReadWholeFile(file, MaxFileSize()); }
+
+std::string ReadWholeFile(const std::filesystem::path& file, std::uint64_t limit) {
+  TFileBytes bytes = ReadRegularFile(file, limit);
+  return std::string(bytes.Data.get(), bytes.Size);
 }
 
 std::filesystem::path MakeTempFile(const std::string& prefix, const std::string& suffix) {

@@ -2,6 +2,9 @@
 #ifndef CORE_SAFE_FILE_H
 #define CORE_SAFE_FILE_H
 
+#include "core/binary_reader.h"
+
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -26,6 +29,14 @@ class TAtomicFile {
   void Flush();
   /// Flushes and renames the temporary file over the target.
   void Commit();
+  /// Flushes and closes the temporary file, which keeps the target's
+  /// permissions, without renaming it: whoever calls this renames it (see
+  /// TSaveJournal) and tells so by Adopted. Writing after it is an internal error.
+  void Close();
+  /// The temporary file was renamed by someone else: the destructor leaves it.
+  void Adopted() { FTemp.clear(); }
+  /// The temporary file beside the target (empty once renamed).
+  const std::filesystem::path& TempPath() const { return FTemp; }
   const std::filesystem::path& Target() const { return FTarget; }
   std::size_t Size() const { return FSize; }
 
@@ -38,8 +49,25 @@ class TAtomicFile {
 
 /// Writes the whole file atomically.
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
-/// Reads the whole file; raises EQ6Error naming the file when it cannot be read.
+
+/// The largest file the program reads whole when the setting "system"/
+/// "maxfilemb" (MiB) does not say otherwise: far above the largest real
+/// project part, far below what would exhaust the memory of the machine.
+inline constexpr std::uint64_t kDefaultMaxFileSize = std::uint64_t{2048} << 20;
+/// The largest file the program reads whole: the setting "system"/"maxfilemb"
+/// in MiB (at least 1), kDefaultMaxFileSize when it is unset.
+std::uint64_t MaxFileSize();
+
+/// The one way files from outside (projects and their parts, owner files,
+/// settings, pictures, exchange files) are read: the file is opened without
+/// blocking (a FIFO without writer never holds the program), anything but a
+/// regular file (device, FIFO, socket, folder; also behind a symbolic link)
+/// is refused, and so is a file larger than `limit` bytes, before a byte is
+/// read. Raises EFileAccessError naming the file and the cause.
+[[nodiscard]] TFileBytes ReadRegularFile(const std::filesystem::path& file, std::uint64_t limit);
+/// Reads the whole file through ReadRegularFile with MaxFileSize(), resp. `limit`.
 std::string ReadWholeFile(const std::filesystem::path& file);
+std::string ReadWholeFile(const std::filesystem::path& file, std::uint64_t limit);
 
 /// A new unique empty file in the user's temporary folder ($TMPDIR or /tmp),
 /// named prefix + random characters + suffix.

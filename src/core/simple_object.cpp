@@ -9,6 +9,7 @@
 #include "core/owners.h"
 #include "core/translate.h"
 #include "core/utilities.h"
+#include "core/value_checks.h"
 
 #include <typeinfo>
 
@@ -31,11 +32,13 @@ TLirvoSimpleObject::~TLirvoSimpleObject() = default;
 void TLirvoSimpleObject::FinishCreation() { InitValues(); }
 
 void TLirvoSimpleObject::SetEngName(const std::string& name) {
+  CheckNameLength(name, "English name");
   FEngName = name;
   ObjectChanged();
 }
 
 void TLirvoSimpleObject::SetDomName(const std::string& name) {
+  CheckNameLength(name, "Name");
   FDomName = name;
   ObjectChanged();
 }

@@ -44,6 +44,7 @@ class TLirvoSimpleObject : public TLirvoRootObject {
 
   const std::string& EngName() const { return FEngName; }
   const std::string& DomName() const { return FDomName; }
+  /// A name longer than a file holds (kMaxNameUnits) raises EInvalidValue.
   void SetEngName(const std::string& name);
   void SetDomName(const std::string& name);
   /// The domestic and English names and the locale, as a new object gets

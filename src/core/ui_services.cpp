@@ -131,6 +131,31 @@ void THeadlessUI::ScriptGenericCopies(std::initializer_list<std::optional<TGener
   FGenericCopies.insert(FGenericCopies.end(), answers.begin(), answers.end());
 }
 
+void THeadlessUI::ScriptFolders(std::initializer_list<std::optional<std::filesystem::path>> answers) {
+  FFolders.insert(FFolders.end(), answers.begin(), answers.end());
+}
+
+void THeadlessUI::ScriptOpenFiles(std::initializer_list<std::vector<std::filesystem::path>> answers) {
+  FOpenFiles.insert(FOpenFiles.end(), answers.begin(), answers.end());
+}
+
+std::optional<std::filesystem::path> THeadlessUI::AskFolder(const std::string& title, const std::filesystem::path&) {
+  FDialogTitles.push_back(title);
+  if (FFolders.empty()) return std::nullopt;
+  std::optional<std::filesystem::path> answer = std::move(FFolders.front());
+  FFolders.pop_front();
+  return answer;
+}
+
+std::vector<std::filesystem::path> THeadlessUI::AskOpenFiles(const std::string& title, const std::filesystem::path&,
+                                                             const std::string&) {
+  FDialogTitles.push_back(title);
+  if (FOpenFiles.empty()) return {};
+  std::vector<std::filesystem::path> answer = std::move(FOpenFiles.front());
+  FOpenFiles.pop_front();
+  return answer;
+}
+
 std::optional<TNewNameAnswer> THeadlessUI::AskNewName(const std::string& label, bool, std::uint32_t) {
   std::optional<TNewNameAnswer> answer;
   if (!FNewNames.empty()) {
@@ -199,6 +224,49 @@ std::optional<TNewReferenceAnswer> THeadlessUI::AskNewReference(const std::vecto
   return answer;
 }
 
+void THeadlessUI::ScriptProcessChoices(std::initializer_list<TProcessAnswer> answers) {
+  FProcessAnswers.insert(FProcessAnswers.end(), answers.begin(), answers.end());
+}
+
+void THeadlessUI::ScriptProductChoices(std::initializer_list<TLirvoObject*> products) {
+  FProductAnswers.insert(FProductAnswers.end(), products.begin(), products.end());
+}
+
+TChoiceResult THeadlessUI::SelectProcess(TProcessChoice& choice) {
+  FProcessChoices.push_back(choice);
+  if (FProcessAnswers.empty()) return TChoiceResult::Cancel;
+  const TProcessAnswer answer = FProcessAnswers.front();
+  FProcessAnswers.pop_front();
+  if (answer.Result == TChoiceResult::None && !choice.OfferNone) return TChoiceResult::Cancel;
+  if (answer.Result != TChoiceResult::OK) return answer.Result;
+  choice.Process = answer.Process;
+  if (choice.WithProduct) choice.Product = answer.Product;
+  if (choice.WithTransport) choice.Transport = answer.Transport;
+  return TChoiceResult::OK;
+}
+
+bool THeadlessUI::SelectProduct(const TProductFilter& filter, const std::string& caption, TLirvoObject*& product) {
+  FRecords.push_back({caption, TMsgKind::Confirmation, true, TMsgResult::OK});
+  if (FProductAnswers.empty()) return false;
+  TLirvoObject* chosen = FProductAnswers.front();
+  FProductAnswers.pop_front();
+  if (!chosen || (filter && !filter(*chosen))) return false;
+  product = chosen;
+  return true;
+}
+
+void THeadlessUI::ScriptProcessDialogs(std::initializer_list<TProcessDialogScript> scripts) {
+  FProcessDialogScripts.insert(FProcessDialogScripts.end(), scripts.begin(), scripts.end());
+}
+
+void THeadlessUI::EditProcessData(TProcessDialog dialog, TLirvoObject& process) {
+  FProcessDialogs.push_back({dialog, process.GetGUID()});
+  if (FProcessDialogScripts.empty()) return;
+  const TProcessDialogScript script = std::move(FProcessDialogScripts.front());
+  FProcessDialogScripts.pop_front();
+  if (script) script(process);
+}
+
 void THeadlessUI::ShowHtmlReport(const std::string& title, const std::string& html) {
   FReports.push_back({title, html});
 }
@@ -237,10 +305,18 @@ void THeadlessUI::Clear() {
   FAnswers.clear();
   FNewNames.clear();
   FGenericCopies.clear();
+  FFolders.clear();
+  FOpenFiles.clear();
+  FDialogTitles.clear();
   FNewProducts.clear();
   FNewProcesses.clear();
   FNewScenarios.clear();
   FNewReferences.clear();
+  FProcessDialogScripts.clear();
+  FProcessDialogs.clear();
+  FProcessAnswers.clear();
+  FProductAnswers.clear();
+  FProcessChoices.clear();
   FNewObjectRequests.clear();
   FReports.clear();
   FShownObjects.clear();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -81,6 +82,46 @@ struct TNewReferenceAnswer {
   int TypeIndex = 0;           ///< the chosen entry of the type list (0 = "Text")
 };
 
+/// The modal dialogs in which the user edits data of one real process: its
+/// design data ("Auslegung"), its costs, and the resource inputs of a service.
+enum class TProcessDialog : std::uint8_t { Capacity, Cost, ResourceInputs };
+
+/// The kind of supplier a process choice asks for.
+enum class TSupplierKind : std::uint8_t {
+  Energy,
+  Material,
+  Person,
+  Goods,
+  Fuel,
+  Immaterial,
+  MatOrEnergy,
+  EnergyTransport,
+  Residuals,
+  Money,
+};
+
+/// One process choice ("Wähle Prozess"): what is asked for, what is preset,
+/// and on OK what was chosen.
+struct TProcessChoice {
+  TSupplierKind Kind = TSupplierKind::Energy;
+  /// Preset, and the chosen process (nullptr: none).
+  TLirvoObject* Process = nullptr;
+  /// With WithProduct: preset, and the chosen output product.
+  TLirvoObject* Product = nullptr;
+  /// With WithTransport: preset, and the chosen goods transport (nullptr: none).
+  TLirvoObject* Transport = nullptr;
+  bool WithProduct = false;
+  bool WithTransport = false;
+  /// Offers a button that chooses no process.
+  bool OfferNone = false;
+};
+
+/// How a choice dialog ended.
+enum class TChoiceResult : std::uint8_t { OK, None, Cancel };
+
+/// Which products a product choice offers.
+using TProductFilter = std::function<bool(const TLirvoObject&)>;
+
 /// What one copy puts on the clipboard side by side.
 struct TClipboardBlocks {
   /// A document for other programs (as HTML and as the "HTML Format"
@@ -141,6 +182,14 @@ class IUserInterface {
   virtual std::optional<std::filesystem::path> AskFolder(const std::string& /*title*/,
                                                           const std::filesystem::path& /*start*/) {
     return std::nullopt;
+  }
+  /// The open dialog for one or more existing files: titled `title`, starting
+  /// in `start`, offering `filter` ("EcoSpold (*.xml)"); the chosen files in
+  /// the order chosen, none on Cancel. Headless: Cancel.
+  virtual std::vector<std::filesystem::path> AskOpenFiles(const std::string& /*title*/,
+                                                          const std::filesystem::path& /*start*/,
+                                                          const std::string& /*filter*/) {
+    return {};
   }
   /// Lets pending window events run (long loops call it between steps).
   virtual void ProcessMessages() {}
@@ -208,6 +257,23 @@ class IUserInterface {
   /// and keeps it by the object's GUID; false when the class has no editor
   /// (the default). The shell owns the window.
   virtual bool OpenEditor(TLirvoObject& /*object*/) { return false; }
+  /// Whether OpenEditor has an editor window for the object's class; true in
+  /// the default, where OpenEditor alone knows.
+  virtual bool HasEditor(const TLirvoObject& /*object*/) const { return true; }
+  /// The process choice: OK fills `choice` with what was chosen, None (only
+  /// when offered) chooses no process; Cancel changes nothing (the default).
+  virtual TChoiceResult SelectProcess(TProcessChoice& /*choice*/) { return TChoiceResult::Cancel; }
+  /// The product choice titled "Wähle '<caption>'" over the products that
+  /// `filter` admits, `product` preselected; on OK `product` is the choice
+  /// and the answer true; Cancel false (the default).
+  virtual bool SelectProduct(const TProductFilter& /*filter*/, const std::string& /*caption*/,
+                             TLirvoObject*& /*product*/) {
+    return false;
+  }
+  /// Shows the modal dialog `dialog` for `process` and returns when it
+  /// closed. The dialog writes into the process itself, on OK only (the cost
+  /// dialog also on "Übernehmen"). Nothing in the default.
+  virtual void EditProcessData(TProcessDialog /*dialog*/, TLirvoObject& /*process*/) {}
   /// Opens a new info window of the object (its property page and
   /// comments); false when there is none to open (the default), and the
   /// object then shows itself the plain way.
@@ -253,6 +319,21 @@ class THeadlessUI : public IUserInterface {
     std::vector<std::string> Choices;  ///< new scenario or reference: the entries offered
     int Preselected = -1;              ///< and the one chosen at first
   };
+  /// A process dialog asked for.
+  struct TProcessDialogRequest {
+    TProcessDialog Dialog;
+    TGUID Process;
+  };
+  /// What the user does in a process dialog before OK: the script changes the
+  /// process as the dialog would. An empty script stands for Cancel.
+  using TProcessDialogScript = std::function<void(TLirvoObject&)>;
+  /// A scripted answer of a process choice: how it ends and, for OK, the choice.
+  struct TProcessAnswer {
+    TChoiceResult Result = TChoiceResult::Cancel;
+    TLirvoObject* Process = nullptr;
+    TLirvoObject* Product = nullptr;
+    TLirvoObject* Transport = nullptr;
+  };
   /// A report shown in a report window.
   struct TReport {
     std::string Title;
@@ -287,6 +368,16 @@ class THeadlessUI : public IUserInterface {
   void ScriptNewNames(std::initializer_list<std::optional<TNewNameAnswer>> answers);
   /// Queues answers for the next "Generische Daten" dialogs (nullopt = Cancel); then Cancel.
   void ScriptGenericCopies(std::initializer_list<std::optional<TGenericCopyAnswer>> answers);
+  /// Queues answers for the next folder browsers (nullopt = Cancel); then Cancel.
+  void ScriptFolders(std::initializer_list<std::optional<std::filesystem::path>> answers);
+  /// Queues answers for the next file open dialogs (empty = Cancel); then Cancel.
+  void ScriptOpenFiles(std::initializer_list<std::vector<std::filesystem::path>> answers);
+  /// Answer from the script; the title goes to DialogTitles().
+  std::optional<std::filesystem::path> AskFolder(const std::string& title, const std::filesystem::path& start) override;
+  std::vector<std::filesystem::path> AskOpenFiles(const std::string& title, const std::filesystem::path& start,
+                                                  const std::string& filter) override;
+  /// The titles of the folder and file dialogs asked for, in order.
+  const std::vector<std::string>& DialogTitles() const { return FDialogTitles; }
 
   /// Records the dialog's label as a question; answers from the script.
   std::optional<TNewNameAnswer> AskNewName(const std::string& label, bool languageChoosable,
@@ -307,6 +398,22 @@ class THeadlessUI : public IUserInterface {
                                                    int preselected) override;
   std::optional<TNewReferenceAnswer> AskNewReference(const std::vector<std::string>& typeTexts,
                                                      int preselected) override;
+  /// Queues answers for the next process choices; then Cancel.
+  void ScriptProcessChoices(std::initializer_list<TProcessAnswer> answers);
+  /// Queues the products chosen in the next product choices (nullptr =
+  /// Cancel); then Cancel. A product the filter does not admit is Cancel too.
+  void ScriptProductChoices(std::initializer_list<TLirvoObject*> products);
+  /// Each records its request (the product choice its caption as a question).
+  TChoiceResult SelectProcess(TProcessChoice& choice) override;
+  bool SelectProduct(const TProductFilter& filter, const std::string& caption, TLirvoObject*& product) override;
+  /// The process choices asked for, as asked, in order.
+  const std::vector<TProcessChoice>& ProcessChoices() const { return FProcessChoices; }
+  /// Queues the user's actions for the next process dialogs; then Cancel.
+  void ScriptProcessDialogs(std::initializer_list<TProcessDialogScript> scripts);
+  /// Records the request and runs the next script on the process.
+  void EditProcessData(TProcessDialog dialog, TLirvoObject& process) override;
+  /// The process dialogs asked for, in order.
+  const std::vector<TProcessDialogRequest>& ProcessDialogRequests() const { return FProcessDialogs; }
   /// Records the report.
   void ShowHtmlReport(const std::string& title, const std::string& html) override;
   /// Records the object's GUID and answers false: there is no window to open.
@@ -350,12 +457,20 @@ class THeadlessUI : public IUserInterface {
   std::deque<TMsgResult> FAnswers;
   std::deque<std::optional<TNewNameAnswer>> FNewNames;
   std::deque<std::optional<TGenericCopyAnswer>> FGenericCopies;
+  std::deque<std::optional<std::filesystem::path>> FFolders;
+  std::deque<std::vector<std::filesystem::path>> FOpenFiles;
+  std::vector<std::string> FDialogTitles;
   std::deque<std::optional<TNewProductAnswer>> FNewProducts;
   std::deque<std::optional<TNewProcessAnswer>> FNewProcesses;
   std::deque<std::optional<TNewScenarioAnswer>> FNewScenarios;
   std::deque<std::optional<TNewReferenceAnswer>> FNewReferences;
   std::vector<TNewObjectRequest> FNewObjectRequests;
   std::vector<TReport> FReports;
+  std::deque<TProcessDialogScript> FProcessDialogScripts;
+  std::deque<TProcessAnswer> FProcessAnswers;
+  std::deque<TLirvoObject*> FProductAnswers;
+  std::vector<TProcessChoice> FProcessChoices;
+  std::vector<TProcessDialogRequest> FProcessDialogs;
   std::vector<TGUID> FShownObjects;
   std::vector<TNotice> FNotices;
   TEditorRegistry FEditors;

@@ -328,6 +328,13 @@ bool KeptInFileName(char32_t cp) {
 
 }  // namespace
 
+std::string SanitizeSheetName(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    if (std::string_view(":\\/?*><[]").find(c) != std::string_view::npos) c = '_';
+  return out;
+}
+
 std::string NameToFileName(std::string_view name) {
   std::string out;
   out.reserve(name.size());

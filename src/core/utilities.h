@@ -106,6 +106,11 @@ int LanguageCodeToLangID(std::string_view code);
 /// "Kühl-Öl 2.0" gives "Kuehl_OEl_2_0". The result can be longer than the name.
 std::string NameToFileName(std::string_view name);
 
+/// `name` with each of : \ / ? * > < [ ] replaced by "_" (the characters a
+/// worksheet name may not hold; also the stem of an exported dataset's file
+/// name). Every other character stays.
+std::string SanitizeSheetName(std::string_view name);
+
 /// `text` without the characters of `blanks` at either end; empty when it
 /// holds nothing else. A view into `text`.
 std::string_view TrimText(std::string_view text, std::string_view blanks = " \t\r\n");

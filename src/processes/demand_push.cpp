@@ -23,6 +23,8 @@ struct TCollectingWalk final : TContextPart {
   TDemandPush* Walk = nullptr;
   /// The innermost scope that keeps supplier lists; nullptr outside one.
   TSupplierListScope* Lists = nullptr;
+  /// The innermost running walk; nullptr outside one.
+  TDemandPush* Running = nullptr;
 };
 
 /// Whether `x` is a finite number, without a branch.
@@ -74,6 +76,11 @@ class TDepthGuard {
 }  // namespace
 
 bool TDemandPush::Collecting() { return CollectingFor() != nullptr; }
+
+double TDemandPush::Eps() {
+  const TDemandPush* running = WalkState().Running;
+  return running ? running->FEps : Q6().CalcEps;
+}
 
 void TDemandPush::Collect(TProzess& supplier) {
   if (TDemandPush* walk = CollectingFor()) walk->FSuppliers.push_back(&supplier);
@@ -323,7 +330,7 @@ bool TSupplierListScope::ObjectStep(std::int32_t slot) {
   // shadowed by an inner one doesn't hear of that: it writes back first.
   if (FShadowed) WriteBack();
   const auto s = static_cast<std::size_t>(slot);
-  return FProcesses[s]->PushStep(FSlotPrograms[s]);
+  return FProcesses[s]->PushStep(FEps, FSlotPrograms[s]);
 }
 
 std::size_t TSupplierListScope::Words(const TBooking& booking) {
@@ -467,7 +474,7 @@ bool TSupplierListScope::CheckedStep(std::int32_t slot) {
   // The walk writes back before the error leaves it.
   if (!std::isfinite(throughput) || !std::isfinite(self)) [[unlikely]]
     throw FProcesses[static_cast<std::size_t>(slot)]->NonFiniteThroughputError();
-  return TProzess::WalksOn(rest, throughput, FContext->CalcEps);
+  return TProzess::WalksOn(rest, throughput, FEps);
 }
 
 void TSupplierListScope::OpenFrame(std::int32_t slot) {
@@ -509,6 +516,7 @@ bool TSupplierListScope::Step(std::int32_t slot, TDemandPush& push) {
 }
 
 void TSupplierListScope::Walk(TProzess& start, TDemandPush& push) {
+  const TRestoreOnExit<double> eps(FEps, push.FEps);
   const std::size_t base = FFrames.size();
   try {
     // The frames this walk added and not yet finished: a step that walks
@@ -532,7 +540,7 @@ std::size_t TSupplierListScope::RunSteps(std::size_t open, TDemandPush& push) {
   // worked out from its place when needed, the context read again.
   TSlot* const slots = FSlots.data();
   const TCodeWord* const code = FCode.data();
-  const double eps = FContext->CalcEps;
+  const double eps = FEps;
   constexpr double kSafe = std::numeric_limits<double>::max() / 4;
   while (open > 0) {
     TFrame& frame = FFrames.back();
@@ -599,8 +607,9 @@ void TDemandPush::NameSuppliers(TProzess& process) {
   process.IterVorleistung();
 }
 
-void TDemandPush::Run(TProzess& start) {
-  TDemandPush push;
+void TDemandPush::Run(TProzess& start, double eps) {
+  TDemandPush push(eps);
+  const TRestoreOnExit<TDemandPush*> running(WalkState().Running, &push);
   TDepthGuard guard;
   TSupplierListScope* lists = WalkState().Lists;
   // Receive rules read under another transport setting would book wrongly.
@@ -612,7 +621,7 @@ void TDemandPush::Run(TProzess& start) {
 }
 
 void TDemandPush::Step(TProzess& process) {
-  if (!process.PushStep()) return;
+  if (!process.PushStep(FEps)) return;
   CountWalkingStep(Q6(), [&]() -> const TProzess& { return process; });
   const std::size_t begin = FSuppliers.size();
   NameSuppliers(process);

@@ -32,10 +32,14 @@ class TQ6Context;
 /// TProzess). Inside a TSupplierListScope the scope runs the walk.
 class TDemandPush {
  public:
-  /// Runs the step of `start` and the walk below it. More than 65535 nested
-  /// steps or 2^31 - 1 steps raise EIntOverflow; the depth counter is back at
-  /// its value on entry also when a step raises.
-  static void Run(TProzess& start);
+  /// Runs the step of `start` and the walk below it, every step cutting off
+  /// at precision `eps` (TProzess::WalksOn). More than 65535 nested steps or
+  /// 2^31 - 1 steps raise EIntOverflow; the depth counter is back at its
+  /// value on entry also when a step raises.
+  static void Run(TProzess& start, double eps);
+  /// The precision of the running walk; outside one the context's (CalcEps,
+  /// the precision of the settings).
+  static double Eps();
   /// True while an IterVorleistung of the running walk names suppliers.
   static bool Collecting();
   /// Records `supplier` for the walk (only while Collecting).
@@ -52,12 +56,13 @@ class TDemandPush {
     std::size_t Next;   ///< the next one to step
   };
 
-  TDemandPush() = default;
+  explicit TDemandPush(double eps) : FEps(eps) {}
   void Step(TProzess& process);
   void Walk(TProzess& start);
 
   void NameSuppliers(TProzess& process);
 
+  double FEps;
   std::vector<TProzess*> FSuppliers;
   std::vector<TFrame> FFrames;
 };
@@ -319,6 +324,8 @@ class TSupplierListScope {
   std::deque<TPushProgram> FPrograms;
   TPushProgram FCompiling;  ///< a process's program while it is laid out
   TQ6Context* FContext;
+  /// The precision of the walk the scope runs.
+  double FEps = 0;
   std::size_t FCompiledPrograms = 0;
   std::size_t FFlatPrograms = 0;
   int FBatches = 0;

@@ -100,14 +100,21 @@ void TEUmwandlung::AddVorleistung() {
   TTransportLink* input = InputLink();
   if (!input) return;
   double demand = RestMenge();
-  if (Verwertung()) {
-    // Recovered input is counted in mass: the output fuel's mass per energy.
-    const TProdukt* fuel = AsProdukt(GetErzeugnis());
-    if (!fuel || !fuel->IsA(TProductClass::Brennstoff))
-      throw EQ6Error(TrFormat("Der Prozess '%s' verwertet seinen Input, erzeugt aber keinen Brennstoff.", GetName()));
-    demand *= fuel->GetSpecWeight();
-  }
+  if (Verwertung()) demand *= RecoveredFuelWeight();
   input->AddDemand(demand / CheckedDivisor(GetNetEtaValue()));
+}
+
+double TEUmwandlung::RecoveredFuelWeight() const {
+  // Recovered input is counted in mass: the output fuel's mass per energy.
+  const TProdukt* fuel = AsProdukt(GetErzeugnis());
+  if (!fuel || !fuel->IsA(TProductClass::Brennstoff))
+    throw EQ6Error(TrFormat("Der Prozess '%s' verwertet seinen Input, erzeugt aber keinen Brennstoff.", GetName()));
+  return fuel->GetSpecWeight();
+}
+
+double TEUmwandlung::InputPerOutput() const {
+  const double demand = Verwertung() ? RecoveredFuelWeight() : 1.0;
+  return demand / CheckedDivisor(GetNetEtaValue());
 }
 
 bool TEUmwandlung::CompilePush(TPushProgram& program) {
@@ -229,6 +236,8 @@ void TPUmwandlung::AddVorleistung() {
   if (!input) return;
   input->AddDemand(RestMenge() * InputFactor() / EtaDivisor());
 }
+
+double TPUmwandlung::InputPerOutput() const { return InputFactor() / EtaDivisor(); }
 
 bool TPUmwandlung::CompilePush(TPushProgram& program) {
   return PushKind() == typeid(TPUmwandlung) && CompileProductConversionPushes(program);

@@ -31,6 +31,8 @@ class TEUmwandlung : public TUmwandlung {
   LIRVO_CLASS_TAG(kTagTEUmwandlung)
 
   TEUmwandlung();
+  /// The product choice "Erzeugnis" over the energy carriers.
+  void SelectOutput() override;
   ~TEUmwandlung() override;
 
   /// "A6".
@@ -67,6 +69,9 @@ class TEUmwandlung : public TUmwandlung {
   /// A net efficiency of 0 or no number, or a recovery without output fuel,
   /// stops the push with EQ6Error naming the process.
   void AddVorleistung() override;
+  /// The main input per unit of output, as the demand push books it: over the
+  /// net efficiency, in mass of the output fuel when the input is recovered.
+  double InputPerOutput() const;
   bool CompilePush(TPushProgram& program) override;
   /// Passes r × allocation factor / η on to the input process (what the
   /// push passed on for r); nothing without one. Runs KeaUmbuchungStep.
@@ -86,6 +91,8 @@ class TEUmwandlung : public TUmwandlung {
   bool CompileEnergyConversionPushes(TPushProgram& program);
 
  private:
+  /// The output fuel's mass per energy; EQ6Error when the output is no fuel.
+  double RecoveredFuelWeight() const;
   std::unique_ptr<TProductLink> FLEnergieInput;
 };
 
@@ -104,6 +111,12 @@ class TEUmwandlung : public TUmwandlung {
 class TPUmwandlung : public TUmwandlung {
   LIRVO_CLASS_NAME(TPUmwandlung)
   LIRVO_CLASS_TAG(kTagTPUmwandlung)
+
+  /// The product choice "Erzeugnis" over the materials.
+  void SelectOutput() override;
+  /// The process choice for material or energy suppliers with product and
+  /// transport; OK sets all three, then UpdateEnergyFactor.
+  void SelectInput() override;
 
   TPUmwandlung();
   ~TPUmwandlung() override;
@@ -145,6 +158,8 @@ class TPUmwandlung : public TUmwandlung {
   /// factor when using energy) / Eta. An efficiency of 0 or no number, or an
   /// energy factor that is no finite number, stops the push with EQ6Error.
   void AddVorleistung() override;
+  /// The main input per unit of output, as the demand push books it.
+  double InputPerOutput() const;
   bool CompilePush(TPushProgram& program) override;
   /// Passes r × energy factor / Eta on to the input process; nothing
   /// without one; EQ6InternalError "TPUmwandlung.KeaUmbuchung" when the

@@ -75,6 +75,14 @@ class TGewinnung : public TUmwandlung {
   TProzess* GetInputProcess() const override;
   /// An extraction has no supplier: EQ6InternalError "TGewinnung.SetInputProcess".
   void SetInputProcess(TProzess* aProc) override;
+  /// The cost dialog without input cost: an extraction has no input to ask for.
+  void EditCost() override;
+  /// The product choice "Ressource" over the resources: the choice becomes
+  /// the input product.
+  void SelectInput() override;
+  /// An extraction has no input transport: EQ6InternalError
+  /// "TGewinnung.SelectInputTransport".
+  void SelectInputTransport() override;
   /// An extraction has no input transport: EQ6InternalError
   /// "TGewinnung.SetInputTransportSystem".
   void SetInputTransportSystem(TProzess* aProc) override;
@@ -165,6 +173,8 @@ class TPEGewinnung : public TGewinnung {
   LIRVO_CLASS_TAG(kTagTPEGewinnung)
 
   TPEGewinnung();
+  /// The product choice "Erzeugnis" over the energy carriers.
+  void SelectOutput() override;
 
   /// "A8".
   std::string GetClassCode() const override;
@@ -217,6 +227,8 @@ class TPPGewinnung : public TGewinnung {
   LIRVO_CLASS_TAG(kTagTPPGewinnung)
 
   TPPGewinnung();
+  /// The product choice "Erzeugnis" over the materials.
+  void SelectOutput() override;
 
   /// "A9".
   std::string GetClassCode() const override;

@@ -400,7 +400,9 @@ void TDispatcher::SetEFAir(TLirvoObject* /*aEmi*/, double /*value*/) {
 void TDispatcher::SetEFSew(TLirvoObject* /*aSew*/, double /*value*/) {
   throw EQ6InternalError("TDispatcher.SetEFSew");
 }
-void TDispatcher::SetEFRes(TLirvoObject* /*aRes*/, double /*value*/) { throw EQ6InternalError("TDispatcher.SetEF"); }
+void TDispatcher::SetEFRes(TLirvoObject* /*aRes*/, double /*value*/) {
+  throw EQ6InternalError("TDispatcher.SetEFRes");
+}
 void TDispatcher::SetInputProcess(TProzess* /*aProc*/) { throw EQ6InternalError("TDispatcher.SetInputProcess"); }
 void TDispatcher::SetInputProduct(TLirvoObject* /*aProduct*/) {
   throw EQ6InternalError("TDispatcher.SetInputProduct");
@@ -427,17 +429,21 @@ bool TDispatcher::InSupplierCircle() const {
 
 TCheckFlags TDispatcher::Check() {
   TCheckFlags flags = TProzess::Check();
-  if (!FEingaenge) {
+  if (!FEingaenge) return flags | TCheckFlag::FaultyMixer | CheckOutput();
+  if (InSupplierCircle()) flags |= TCheckFlag::FaultyMixer;
+  // The sum of the inputs as they are now, whether or not the basis was
+  // brought up to date.
+  const double sum = FEingaenge->Sum();
+  if (FProzentBezug) {
+    if (!(std::abs(sum - 1) <= Q6().CalcEps)) flags |= TCheckFlag::FaultyMixer;
+  } else if (!(std::abs(sum) >= 3.6e-11)) {
     flags |= TCheckFlag::FaultyMixer;
-  } else {
-    if (InSupplierCircle()) flags |= TCheckFlag::FaultyMixer;
-    UpdateSum();
-    if (FProzentBezug) {
-      if (!(std::abs(FBezug - 1) <= Q6().CalcEps)) flags |= TCheckFlag::FaultyMixer;
-    } else if (!(std::abs(FBezug) >= 3.6e-11)) {
-      flags |= TCheckFlag::FaultyMixer;
-    }
   }
+  return flags | CheckOutput();
+}
+
+void TDispatcher::PrepareCheck() {
+  if (FEingaenge) UpdateSum();
   const TProzess* first = GetNthInputProcess(0);
   if (first && NaceCodeEmpty(GetNaceCode())) SetNaceCode(first->GetNaceCode());
   if (first && AnzahlEingaenge() >= 2) {
@@ -447,15 +453,17 @@ TCheckFlags TDispatcher::Check() {
         GetLocation().CountryCode() == kUnknownCountryCode && &GetLocation() != &first->GetLocation())
       SetLocation(first->GetLocation());
   }
-  return flags | CheckOutput();
+  PrepareOutput();
 }
+
+void TDispatcher::PrepareOutput() {}
 
 bool TDispatcher::HasLinkTo(const TLirvoRootObject* item) const {
   if (TProzess::HasLinkTo(item)) return true;
   if (!item) return false;
   for (int i = 0; i < AnzahlEingaenge(); ++i) {
     TTransportLink* link = GetTransportLink(i);
-    if (link->GetLinkObject() == item || link->GetTransportSystem() == item) return true;
+    if (link && (link->GetLinkObject() == item || link->GetTransportSystem() == item)) return true;
   }
   return false;
 }
@@ -467,6 +475,7 @@ int TDispatcher::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject
   int own = 0;
   for (int i = 0; i < AnzahlEingaenge(); ++i) {
     TTransportLink* link = GetTransportLink(i);
+    if (!link) continue;
     if (link->GetLinkObject() == oldObject) {
       link->SetLinkObject(replacement);
       ++own;
@@ -571,7 +580,7 @@ void TEDispatcher::UpdateFuelMix() {
     TLirvoObject* made = MakeMixedFuel(FEnergyMix);
     if (!made) return;
     output = made;
-    if (someoneElses && Q6().MakerMode) Q6().UI().ShowMessage("Mixer " + GetName() + " fixed");
+    if (someoneElses && Q6().MakerMode) Q6().UI().ShowMessage(TrFormat("Mixer %s fixed", GetName()));
   }
   if (auto* solid = dynamic_cast<TSolidFuelMix*>(output)) {
     solid->UpdateMix();
@@ -601,10 +610,9 @@ TLirvoObject* TEDispatcher::MakeMixedFuel(TEnergyMix kind) {
 
 TPhysEinheit& TEDispatcher::EingangEinheit() const { return UnitEnergy(); }
 
-TCheckFlags TEDispatcher::CheckOutput() {
+void TEDispatcher::PrepareOutput() {
   FEnergyMix = DetermineEnergyMix();
   UpdateFuelMix();
-  return TDispatcher::CheckOutput();
 }
 
 void TEDispatcher::UpdateSum() {
@@ -690,6 +698,8 @@ bool TFuelMixer::GetIsOutputSelectable() const { return false; }
 bool TFuelMixer::HasOutputProduct() const { return true; }
 
 TCheckFlags TFuelMixer::CheckOutput() { return 0; }
+
+void TFuelMixer::PrepareOutput() {}
 
 std::string TFuelMixer::ErzeugnisName() const {
   if (const TLirvoObject* output = GetErzeugnis()) return output->GetName();

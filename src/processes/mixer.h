@@ -112,7 +112,10 @@ class TDispatcher : public TProzess {
   /// Unit family of the input values and the default output unit; energy here.
   virtual TPhysEinheit& EingangEinheit() const;
   /// Check flags of the output: MissingProduct without output product.
+  /// Only reports; PrepareOutput derives the output first.
   virtual TCheckFlags CheckOutput();
+  /// Derives the output from the inputs before a check; nothing here.
+  virtual void PrepareOutput();
   /// The kind code written with each input row of the project database.
   virtual int KindOfInput() const = 0;
   /// Recomputes the basis: the sum of all values, 0 without list.
@@ -174,10 +177,14 @@ class TDispatcher : public TProzess {
   /// The base process's flags; FaultyMixer without input list, for a
   /// self-supplier, for a circle of mixers, for shares whose sum lies
   /// further than CalcEps from 1 or absolute values summing to almost 0.
-  /// Without a NACE code of its own the mixer takes the first supplier's;
-  /// on the unknown country it takes the location its first two suppliers
-  /// share. Then CheckOutput.
+  /// Then CheckOutput. Only reports: PrepareCheck brings the mixer up to
+  /// date with its inputs beforehand.
   TCheckFlags Check() override;
+  /// Brings the mixer up to date with its inputs before a check: the basis
+  /// (UpdateSum); without a NACE code of its own the first supplier's; on
+  /// the unknown country the location its first two suppliers share (mixers
+  /// of old files); then PrepareOutput. Changes the mixer through its setters.
+  void PrepareCheck();
   /// True when another mixer reaches this one again through mixer suppliers
   /// (or the mixer supplies itself).
   bool InSupplierCircle() const;
@@ -281,8 +288,8 @@ class TEDispatcher : public TDispatcher {
   void UpdateFuelMix();
 
   TPhysEinheit& EingangEinheit() const override;
-  /// Recomputes the kind of fuel and runs UpdateFuelMix, then the base check.
-  TCheckFlags CheckOutput() override;
+  /// Recomputes the kind of fuel and runs UpdateFuelMix.
+  void PrepareOutput() override;
   int KindOfInput() const override { return 33; }
   /// The base sum, then UpdateFuelMix.
   void UpdateSum() override;
@@ -367,6 +374,8 @@ class TFuelMixer : public TEDispatcher {
   bool GetIsOutputSelectable() const override;
   bool HasOutputProduct() const override;
   TCheckFlags CheckOutput() override;
+  /// Nothing: the combustion reads the inputs, not an output.
+  void PrepareOutput() override;
   /// The output product's name; without one "Brennstoffmischung" and the
   /// mixer's name.
   std::string ErzeugnisName() const override;

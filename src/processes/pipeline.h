@@ -27,6 +27,12 @@ class TPipeline : public TTransport {
   LIRVO_CLASS_NAME(TPipeline)
   LIRVO_CLASS_TAG(kTagTPipeline)
 
+  /// The process choice for material or energy suppliers with a product
+  /// choice, preset with the current ones; OK sets both.
+  void SelectInput() override;
+  /// The product choice "Erzeugnis" over products whose specific weight is not 0.
+  void SelectOutput() override;
+
   TPipeline();
   ~TPipeline() override;
 
@@ -106,10 +112,10 @@ class TPipeline : public TTransport {
   void InitValues() override;
   void Store(TQ6BinaryWriter& writer) const override;
   void Load(TQ6BinaryReader& reader) override;
-
- private:
   /// The compressor's demand per unit of output.
   double MotorDemandPerUnit() const;
+
+ private:
 
   std::unique_ptr<TProductLink> FLInputProdukt;
   std::unique_ptr<TProcessLink> FLVerdichter;

@@ -75,10 +75,12 @@ struct TPostIterationProfile final : TContextPart {
 ///
 /// Whether the weighted sum is 0 follows from a count of its terms that are
 /// not 0. The sum itself only decides while the budget is above the cap; a
-/// second tree adds it up for those rounds. That tree adds in another order
-/// than the scan, so its sum may differ from the scan's in the last bits;
-/// where that could change the decision against the threshold, the round
-/// adds the sum up in collection order after all.
+/// second tree adds it up for those rounds. In the rounds beyond the budget
+/// the sum and the sum of the weighted remainders decide; running totals
+/// keep both, each change adding its difference. The tree and the totals
+/// add in another order than the scan, so their sums may differ from the
+/// scan's in the last bits; where that could change the decision against
+/// the threshold, the round adds the sums up in collection order after all.
 class TRemainderWatch {
  public:
   /// A watch over the processes of `processes`, in collection order; Restart
@@ -100,7 +102,7 @@ class TRemainderWatch {
     FRest.emplace_back(1, -1.0);
     FAt.emplace_back(1, 0);
     for (std::size_t i = 0; i < FAt[0].size(); ++i) FAt[0][i] = static_cast<std::int32_t>(i);
-    FSum.assign(2 * FLeaves, 0);
+    FSums.assign(2 * FLeaves, {0, 0});
     FChanged.assign(n, 0);
   }
   ~TRemainderWatch() {
@@ -126,10 +128,11 @@ class TRemainderWatch {
       process.FWatchSlot = static_cast<std::int32_t>(i);
       const TReading r = Read(i);
       FRest[0][i] = r.Rest;
-      FSum[FLeaves + i] = r.Term;
+      FSums[FLeaves + i] = {r.Term, r.Rest};
       if (r.Term != 0) ++FNonZeroTerms;
     }
     FWeighed = true;
+    FRunning = false;
     for (std::size_t level = 1; level < FRest.size(); ++level)
       for (std::size_t group = 0; group < FRest[level - 1].size() / kFan; ++group) Decide(level, group);
     FSumsBuilt = false;
@@ -145,33 +148,120 @@ class TRemainderWatch {
   /// Brings the tree up to date with every change since the last call, and
   /// the sums too when `sums`: they are needed for this round.
   void Refresh(bool sums) {
+    FRunning = false;
     const bool climbSums = sums && FSumsBuilt;
     for (const std::int32_t slot : FPending) {
       const auto i = static_cast<std::size_t>(slot);
-      FChanged[i] = 0;
-      const TReading r = Read(i);
-      double& term = FSum[FLeaves + i];
-      FNonZeroTerms += static_cast<std::int64_t>(r.Term != 0) - static_cast<std::int64_t>(term != 0);
-      term = r.Term;
+      TakeIn(i);
       if (climbSums)
-        for (std::size_t node = (FLeaves + i) / 2; node >= 1; node /= 2) FSum[node] = FSum[2 * node] + FSum[2 * node + 1];
-      if (FRest[0][i] == r.Rest) continue;
-      FRest[0][i] = r.Rest;
-      std::size_t group = i / kFan;
-      for (std::size_t level = 1; level < FRest.size(); ++level, group /= kFan) {
-        // A node that keeps another winner than the changed leaf leaves
-        // every node above it as it was.
-        if (!Decide(level, group) && FAt[level][group] != slot) break;
-      }
+        for (std::size_t node = (FLeaves + i) / 2; node >= 1; node /= 2) AddUp(node);
     }
     FPending.clear();
     if (sums && !FSumsBuilt) {
-      for (std::size_t node = FLeaves - 1; node >= 1; --node) FSum[node] = FSum[2 * node] + FSum[2 * node + 1];
+      for (std::size_t node = FLeaves - 1; node >= 1; --node) AddUp(node);
       FSumsBuilt = true;
     } else if (!sums) {
       FSumsBuilt = false;
     }
   }
+
+  /// Brings the tree up to date with every change since the last call, and
+  /// running totals of the two sums: each change adds its difference, which
+  /// costs one addition instead of a climb through the sum tree. The first
+  /// call after a Refresh starts the totals from the leaves, in collection
+  /// order.
+  void RefreshRunning() {
+    if (!FRunning) {
+      for (const std::int32_t slot : FPending) TakeIn(static_cast<std::size_t>(slot));
+      FPending.clear();
+      StartTotals();
+      return;
+    }
+    for (const std::int32_t slot : FPending) {
+      const auto i = static_cast<std::size_t>(slot);
+      const TSums before = FSums[FLeaves + i];
+      TakeIn(i);
+      const TSums& after = FSums[FLeaves + i];
+      AddDifference(FTotal.Term, FTotalError.Term, after.Term, before.Term);
+      AddDifference(FTotal.Rest, FTotalError.Rest, after.Rest, before.Rest);
+    }
+    FPending.clear();
+  }
+
+  /// Whether the weighted remainders, all of them together, are below
+  /// `threshold` of the weighted sum, both added up in collection order;
+  /// the sum is not 0, and the last RefreshRunning brought the totals up to
+  /// date. The totals decide where their rounding can't change the answer;
+  /// otherwise the sums are added up in collection order, and the totals
+  /// start again from them.
+  bool RestsBelowThresholdRunning(double threshold) {
+    // Beside the totals' own rounding, a scan's sums lie within n rounding
+    // errors of the exact ones.
+    const double eps = std::numeric_limits<double>::epsilon();
+    const double n = static_cast<double>(FProcesses.size() + 2);
+    const double term = n * eps * FTotal.Term + FTotalError.Term;
+    const double rest = n * eps * FTotal.Rest + FTotalError.Rest;
+    if (std::isfinite(term) && std::isfinite(rest)) {
+      if ((FTotal.Rest + rest) * (1 + 4 * eps) < threshold * (FTotal.Term - term)) return true;
+      if ((FTotal.Rest - rest) > threshold * (FTotal.Term + term) * (1 + 4 * eps)) return false;
+    }
+    ++PostIterationFigures().FullScans;
+    StartTotals();
+    return FTotal.Rest < threshold * FTotal.Term;
+  }
+
+  /// The weighted remainders over the weighted sum by the running totals
+  /// (RefreshRunning brought them up to date); infinite when the sum is 0
+  /// and a remainder is left.
+  double RunningRestShare() const {
+    if (MaxRest() == 0) return 0;
+    return SumIsZero() ? std::numeric_limits<double>::infinity() : FTotal.Rest / FTotal.Term;
+  }
+
+ private:
+  /// Reads the process in slot i anew into the leaves and the tournament tree.
+  void TakeIn(std::size_t i) {
+    FChanged[i] = 0;
+    const TReading r = Read(i);
+    TSums& leaf = FSums[FLeaves + i];
+    FNonZeroTerms += static_cast<std::int64_t>(r.Term != 0) - static_cast<std::int64_t>(leaf.Term != 0);
+    leaf = {r.Term, r.Rest};
+    if (FRest[0][i] == r.Rest) return;
+    const auto slot = static_cast<std::int32_t>(i);
+    FRest[0][i] = r.Rest;
+    std::size_t group = i / kFan;
+    for (std::size_t level = 1; level < FRest.size(); ++level, group /= kFan) {
+      // A node that keeps another winner than the changed leaf leaves
+      // every node above it as it was.
+      if (!Decide(level, group) && FAt[level][group] != slot) break;
+    }
+  }
+
+  /// The totals of the leaves, added up in collection order: the sums as a
+  /// scan adds them; the inner nodes of the sum tree are left behind.
+  void StartTotals() {
+    FTotal = {0, 0};
+    for (std::size_t i = 0; i < FProcesses.size(); ++i) {
+      FTotal.Term += FSums[FLeaves + i].Term;
+      FTotal.Rest += FSums[FLeaves + i].Rest;
+    }
+    // Added up in collection order, the totals lie within n rounding errors
+    // of the exact sums.
+    const double n = static_cast<double>(FProcesses.size() + 2) * std::numeric_limits<double>::epsilon();
+    FTotalError = {n * FTotal.Term, n * FTotal.Rest};
+    FRunning = true;
+    FSumsBuilt = false;
+  }
+
+  /// total := total + after - before, with `error` raised by a bound of
+  /// the two roundings.
+  static void AddDifference(double& total, double& error, double after, double before) {
+    const double added = total + after;
+    total = added - before;
+    error += std::numeric_limits<double>::epsilon() * (std::fabs(added) + std::fabs(total));
+  }
+
+ public:
 
   /// The process with the largest weighted remainder (none when every
   /// remainder is 0) and that remainder.
@@ -179,7 +269,8 @@ class TRemainderWatch {
     return FRest.back()[0] > 0 ? FProcesses[static_cast<std::size_t>(FAt.back()[0])].Process : nullptr;
   }
   double MaxRest() const { return FRest.back()[0] > 0 ? FRest.back()[0] : 0; }
-
+  /// The number of processes watched.
+  std::size_t Count() const { return FProcesses.size(); }
   /// Whether the weighted sum is 0. A sum of terms that are never negative
   /// is 0 exactly when every term is, in whatever order it is added up (a
   /// term that is not a number makes the sum none either).
@@ -189,7 +280,7 @@ class TRemainderWatch {
   /// collection order; the sum is not 0, and the last Refresh brought the
   /// sums up to date.
   bool BelowThreshold(double rest, double threshold) {
-    const double tree = FSum[1];
+    const double tree = FSums[1].Term;
     if (std::isfinite(tree)) {
       // Both orders of adding lie within n rounding errors of the exact sum.
       const double slack = 4 * static_cast<double>(FProcesses.size() + 2) * std::numeric_limits<double>::epsilon();
@@ -210,6 +301,17 @@ class TRemainderWatch {
     double Rest;
     double Term;
   };
+  /// Per node of the sum tree: the weighted sum and the weighted remainders
+  /// below it.
+  struct TSums {
+    double Term;
+    double Rest;
+  };
+  void AddUp(std::size_t node) {
+    const TSums& left = FSums[2 * node];
+    const TSums& right = FSums[2 * node + 1];
+    FSums[node] = {left.Term + right.Term, left.Rest + right.Rest};
+  }
 
   TReading Read(std::size_t i) const {
     const TWeightedProcess& p = FProcesses[i];
@@ -240,9 +342,14 @@ class TRemainderWatch {
   /// group (at the leaves each process's own), and the slot it belongs to.
   std::vector<std::vector<double>> FRest;
   std::vector<std::vector<std::int32_t>> FAt;
-  std::vector<double> FSum;   ///< per node: the weighted sum below it (inner nodes while FSumsBuilt)
-  bool FSumsBuilt = false;    ///< whether the inner nodes of FSum add up the leaves
+  std::vector<TSums> FSums;  ///< per node: the sums below it (inner nodes while FSumsBuilt)
+  bool FSumsBuilt = false;   ///< whether the inner nodes of FSums add up the leaves
   std::int64_t FNonZeroTerms = 0;
+  /// While FRunning: the sums of the leaves, kept by adding each change's
+  /// difference, and bounds of what that has put off in rounding.
+  TSums FTotal{0, 0};
+  TSums FTotalError{0, 0};
+  bool FRunning = false;
   std::vector<char> FChanged;
   std::vector<std::int32_t> FPending;
 };
@@ -257,11 +364,10 @@ TMaxRest FindMaxRestProcess(const TProcessCollection& processes) {
 
 namespace {
 
-/// The rounds of a post-iteration over the processes of `watch`; the number of rounds.
-std::int64_t RunRounds(TRemainderWatch& watch) {
-  const TQ6InitFile& settings = GetInitFile();
-  const double threshold = settings.FullEps() * 1e-4;
-  int budget = settings.NachIterationen();
+/// The rounds of the precision digits' budget over the processes of `watch`;
+/// the number of rounds.
+std::int64_t RunBudgetRounds(TRemainderWatch& watch, double threshold) {
+  int budget = GetInitFile().NachIterationen();
   std::int64_t rounds = 0;
   while (budget > 0) {
     // The sum decides only while the budget may still be capped.
@@ -284,27 +390,61 @@ std::int64_t RunRounds(TRemainderWatch& watch) {
   return rounds;
 }
 
+/// The post-iteration over the processes of `watch`: the rounds of the
+/// precision digits' budget, then rounds of the same kind while the
+/// remainders, all of them together, are not negligible, up to a budget
+/// that grows with the number of processes.
+TPostIterationResult RunRounds(TRemainderWatch& watch) {
+  TPostIterationResult result;
+  result.Threshold = GetInitFile().FullEps() * 1e-4;
+  result.Rounds = RunBudgetRounds(watch, result.Threshold);
+  std::int64_t extra = kPostIterationRoundsPerProcess * static_cast<std::int64_t>(watch.Count());
+  std::int64_t extraRounds = 0;
+  for (;;) {
+    watch.RefreshRunning();
+    TProzess* const process = watch.MaxProcess();
+    if (!process) break;
+    // Nothing converted yet leaves every remainder to be pushed.
+    if (!watch.SumIsZero() && watch.RestsBelowThresholdRunning(result.Threshold)) break;
+    if (extra == 0) {
+      result.Negligible = false;
+      break;
+    }
+    process->BestimmeVorleistung();
+    ++extraRounds;
+    --extra;
+  }
+  result.RestShare = watch.RunningRestShare();
+  result.Rounds += extraRounds;
+  TPostIterationFigures& figures = PostIterationFigures();
+  figures.ExtraRounds += extraRounds;
+  if (!result.Negligible) ++figures.NotNegligible;
+  return result;
+}
+
 }  // namespace
 
-void PostIterate(TProcessCollection& processes) {
+TPostIterationResult PostIterate(TProcessCollection& processes) {
   const auto start = std::chrono::steady_clock::now();
-  std::int64_t rounds = 0;
+  TPostIterationResult result;
   TPostIterationScope* scope = TPostIterationScope::Innermost();
   if (TRemainderWatch* kept = scope ? scope->WatchFor(processes) : nullptr) {
     kept->Restart();
-    rounds = RunRounds(*kept);
+    result = RunRounds(*kept);
   } else {
     TRemainderWatch watch(processes);
     watch.Restart();
-    rounds = RunRounds(watch);
+    result = RunRounds(watch);
   }
   TPostIterationFigures& figures = PostIterationFigures();
-  figures.Rounds += rounds;
+  figures.Rounds += result.Rounds;
   figures.Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return result;
 }
 
-void PostIterate() {
-  if (TProcessCollection* processes = ProjectProcesses()) PostIterate(*processes);
+TPostIterationResult PostIterate() {
+  if (TProcessCollection* processes = ProjectProcesses()) return PostIterate(*processes);
+  return {};
 }
 
 TPostIterationScope::TPostIterationScope(const TProcessCollection& processes) : FProcesses(processes) {}

@@ -27,17 +27,42 @@ struct TMaxRest {
 /// earlier one; a remainder of 0 is never chosen) and the weighted sum.
 TMaxRest FindMaxRestProcess(const TProcessCollection& processes);
 
-/// Budget B := NachIterationen of the settings, threshold T := FullEps ×
-/// 1e-4. While B > 0: push (BestimmeVorleistung) the process of
-/// FindMaxRestProcess, or end when there is none; end when the weighted sum
-/// is 0; cap B at 1000 once |MaxRest / WeightedSum| < T; B := B - 1. The
+/// What a post-iteration came to.
+struct TPostIterationResult {
+  std::int64_t Rounds = 0;  ///< processes pushed
+  /// Whether the remainders ended negligible: none left, or all of them
+  /// together, weighted, below `Threshold` of the weighted sum. False when
+  /// the budget ran out first.
+  bool Negligible = true;
+  /// The weighted remainders over the weighted sum at the end: 0 without
+  /// remainders, infinite when nothing was converted.
+  double RestShare = 0;
+  double Threshold = 0;  ///< FullEps × 1e-4
+};
+
+/// Rounds beyond the precision digits' budget that a post-iteration may take
+/// per process of its collection.
+inline constexpr std::int64_t kPostIterationRoundsPerProcess = 20;
+
+/// Threshold T := FullEps × 1e-4. First the rounds of the precision digits:
+/// budget B := NachIterationen of the settings; while B > 0: push
+/// (BestimmeVorleistung) the process of FindMaxRestProcess, or end when
+/// there is none; end when the weighted sum is 0; cap B at 1000 once
+/// |MaxRest / WeightedSum| < T; B := B - 1. Then further rounds of the same
+/// kind while the remainders are not negligible, up to
+/// kPostIterationRoundsPerProcess rounds per process: negligible means that
+/// the weighted remainders, all of them together, lie below T of the
+/// weighted sum (with a weighted sum of 0 nothing is negligible). A fixed
+/// budget can't reach every remainder of a large network, and the largest
+/// remainder alone says little there: thousands of remainders each below T
+/// of the sum leave every supplier's turnover short by their sum. The
 /// weight factors are read once at the start (they follow from the
 /// processes' data, which a push does not change). Each round chooses what
 /// FindMaxRestProcess would, without scanning: the processes report their
 /// changes to a watch that keeps the largest remainder in a tree.
-void PostIterate(TProcessCollection& processes);
+TPostIterationResult PostIterate(TProcessCollection& processes);
 /// PostIterate over the project's processes; nothing while none are loaded.
-void PostIterate();
+TPostIterationResult PostIterate();
 
 /// While it lives, the post-iterations over `processes` share one watch:
 /// the processes and their weight factors are read, and the processes told
@@ -70,7 +95,9 @@ void NoteQuantitiesChanged(TRemainderWatch& watch, std::int32_t slot);
 struct TPostIterationFigures {
   double Seconds = 0;
   std::int64_t Rounds = 0;
-  std::int64_t FullScans = 0;  ///< rounds whose weighted sum needed a scan of every process
+  std::int64_t ExtraRounds = 0;  ///< rounds beyond the precision digits' budget
+  std::int64_t FullScans = 0;    ///< rounds whose weighted sum needed a scan of every process
+  std::int64_t NotNegligible = 0;  ///< post-iterations whose budget ran out first
 };
 TPostIterationFigures& PostIterationFigures();
 

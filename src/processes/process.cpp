@@ -455,12 +455,14 @@ void TProzess::IterVorleistung() {}
 
 void TProzess::BestimmeVorleistung() {
   if (TDemandPush::CollectIfNaming(*this)) return;
-  TDemandPush::Run(*this);
+  TDemandPush::Run(*this, TDemandPush::Eps());
 }
+
+void TProzess::PushWithPrecision(double eps) { TDemandPush::Run(*this, eps); }
 
 bool TProzess::CompilePush(TPushProgram& /*program*/) { return false; }
 
-bool TProzess::PushStep(const TPushProgram* program) {
+bool TProzess::PushStep(double eps, const TPushProgram* program) {
   TakeBackQuantities();
   const double rest = FRestMenge;
   if (!std::isfinite(rest))
@@ -489,7 +491,7 @@ bool TProzess::PushStep(const TPushProgram* program) {
   FSelfDemand = 0;
   QuantitiesChanged();
   if (!std::isfinite(FUmgesMenge) || !std::isfinite(FRestMenge)) throw NonFiniteThroughputError();
-  return WalksOn(rest, FUmgesMenge, Q6().CalcEps);
+  return WalksOn(rest, FUmgesMenge, eps);
 }
 
 EQ6Error TProzess::NonFiniteThroughputError() const {
@@ -526,13 +528,11 @@ void TProzess::CalcDemand(double x, bool Hold) {
   ProcessMessages();
   ForEachProcess([](TProzess& p) { p.ClearMenge(); });
   ClearMenge();
-  TQ6InitFile& settings = GetInitFile();
-  q6.CalcEps = settings.HalfEps();
+  const TQ6InitFile& settings = GetInitFile();
   AddNachfrage(x * TQ6InitFile::ShareIteration1);
-  BestimmeVorleistung();
-  q6.CalcEps = settings.FullEps();
+  PushWithPrecision(settings.HalfEps());
   AddNachfrage(x * TQ6InitFile::ShareIteration2);
-  BestimmeVorleistung();
+  PushWithPrecision(settings.FullEps());
   PostIterate();
 }
 

@@ -276,6 +276,9 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// throughput raises EQ6Error naming the process; more than 65535 nested
   /// steps or 2^31 - 1 steps raise EIntOverflow.
   void BestimmeVorleistung() final;
+  /// BestimmeVorleistung of a calculation at precision `eps`: the step and
+  /// the walk below it cut off at `eps`, whatever the context's precision.
+  void PushWithPrecision(double eps);
   /// Passes RestMenge to the suppliers; the base lets the user interface
   /// process pending messages and books nothing.
   virtual void AddVorleistung();
@@ -558,7 +561,7 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
 
   /// Steps 1-3 of the demand step: passes the remainder on and moves it to
   /// UmgesMenge; true when the suppliers are to be walked.
-  bool PushStep(const TPushProgram* program = nullptr);
+  bool PushStep(double eps, const TPushProgram* program = nullptr);
   /// Whether a step that passed `rest` on, leaving `throughput`, walks its
   /// suppliers: the remainder was not negligible against the throughput.
   static bool WalksOn(double rest, double throughput, double eps) {

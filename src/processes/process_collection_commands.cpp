@@ -186,6 +186,11 @@ void UpdateMixer(TProcessCollection& processes) {
   }
 }
 
+void PrepareMixersForCheck(TProcessCollection& processes) {
+  for (int i = 0; i < processes.Count(); ++i)
+    if (auto* mixer = dynamic_cast<TDispatcher*>(processes.Process(i))) mixer->PrepareCheck();
+}
+
 int ReplaceTransportInputLinks(TProcessCollection& processes) {
   if (processes.Count() == 0) return 0;
   TTransportLinkRewrite rewrite;

@@ -45,6 +45,12 @@ int ReplaceTransportInputLinks(TProcessCollection& processes);
 /// (UpdateFuelMix).
 void UpdateMixer(TProcessCollection& processes);
 
+/// Brings every mixer up to date with its inputs (TDispatcher::PrepareCheck),
+/// in collection order, so that the check of the processes that follows
+/// only reports. The balance and the single-process calculations run it
+/// before they check.
+void PrepareMixersForCheck(TProcessCollection& processes);
+
 /// WirdGebraucht of the process collection: the first process that links to
 /// `object`, else the first user the scenarios know of (when loaded); nullptr
 /// when nothing uses it. Borrowed.

@@ -12,6 +12,7 @@
 #include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "processes/process_collection.h"
+#include "processes/process_collection_commands.h"
 #include "processes/real_process.h"
 #include "refdata/factor_sets.h"
 #include "refdata/locations.h"
@@ -257,6 +258,7 @@ void TProzess::EnumResult(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool us
   if (TProductCollection* products = ProjectProducts()) products->ClearCollection();
   if (TProcessCollection* processes = ProjectProcesses()) {
     processes->ClearCollection();
+    PrepareMixersForCheck(*processes);
     const TProcessCheck check = processes->Check(false);
     if (check.Process) {
       writer.WriteTextHtmlCr(THtmlStyle::hstNone, Tr("Fehler in Prozess:") + " " + check.Process->GetName());

@@ -215,8 +215,28 @@ class TRealProzess : public TProzess {
   virtual void ReadInputLink(TQ6BinaryReader& reader);
   virtual void StoreInputLink(TQ6BinaryWriter& writer) const;
   /// The output of a real process is given by its kind: shows "Der Output
-  /// kann nicht gewählt werden.".
-  void SelectOutput();
+  /// kann nicht gewählt werden."; kinds with a choice of output override it.
+  virtual void SelectOutput();
+  /// The process choice for an energy supplier with its product and goods
+  /// transport, preset with the current ones; OK sets all three.
+  virtual void SelectInput();
+  /// The process choice for a goods transport of the main input, with "No":
+  /// OK sets the chosen transport, No removes it.
+  virtual void SelectInputTransport();
+  /// The product choice over air emissions ("Nutzerdefinierten Schadstoff"),
+  /// residues ("Nutzerdefinierten Reststoff") or water pollutants
+  /// ("Nutzerdefinierten Abwasserschadstoff"): a chosen product gets a new
+  /// line with factor 0 (the residue line as its residue), which comes
+  /// back; nullptr when cancelled. No notice.
+  TLirvoLink* CreateAir();
+  TLirvoLink* CreateResidual();
+  TLirvoLink* CreateSewage();
+  /// Shows the modal design-data dialog ("Auslegung") of the process's kind,
+  /// which writes into the process on OK.
+  void EditCapacity();
+  /// Shows the modal cost dialog; without input product only the message
+  /// "Bitte zunächst Input Produkt wählen".
+  virtual void EditCost();
   /// The default output product of a new process; nullptr here.
   virtual TLirvoObject* FirstSelectableOutput() const;
   /// Whether the description lists direct emissions; true here.

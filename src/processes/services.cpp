@@ -131,6 +131,8 @@ void TQ6BasicService::DeleteRessource(int i) {
   FRessourceList.erase(FRessourceList.begin() + i);
 }
 
+void TQ6BasicService::SelectInput() { Q6().UI().EditProcessData(TProcessDialog::ResourceInputs, *this); }
+
 void TQ6BasicService::MoveUpRessource(int i) {
   if (i < 1 || i >= GetCountRessources()) return;
   std::swap(FRessourceList[static_cast<std::size_t>(i)], FRessourceList[static_cast<std::size_t>(i - 1)]);

@@ -94,6 +94,9 @@ class TQ6BasicService : public TUmwandlung {
   void DeleteRessource(int i);
   /// Swaps links `i` and `i - 1` for 1 <= i < count; otherwise nothing.
   void MoveUpRessource(int i);
+  /// The main input of a service is its list of resources: shows the modal
+  /// resource-input dialog, which writes at once.
+  void SelectInput() override;
   /// Link `i`; nullptr for an index outside. Owned by the service.
   TRessourceLink* RessourceLink(int i) const;
 

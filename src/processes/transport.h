@@ -163,6 +163,12 @@ class TImmatTransport : public TTransport {
   LIRVO_CLASS_NAME(TImmatTransport)
   LIRVO_CLASS_TAG(kTagTImmatTransport)
 
+  /// The process choice for immaterial energy: the chosen process becomes the
+  /// input process and its output the input product.
+  void SelectInput() override;
+  /// The product choice "Erzeugnis" over immaterial energy carriers.
+  void SelectOutput() override;
+
   TImmatTransport() = default;
 
   /// "A10".
@@ -183,6 +189,14 @@ class TImmatTransport : public TTransport {
 class TMatTransport : public TTransport {
   LIRVO_CLASS_NAME(TMatTransport)
   LIRVO_CLASS_TAG(kTagTMatTransport)
+
+  /// The process choice for material or energy suppliers; without output
+  /// product, or with one whose category is unrelated to the input's, the
+  /// output becomes the input product.
+  void SelectInput() override;
+  /// The product choice "Erzeugnis" over materials and energy carriers that
+  /// weigh something.
+  void SelectOutput() override;
 
   TMatTransport();
   ~TMatTransport() override;

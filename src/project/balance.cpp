@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/html_writer.h"
 #include "core/lirvo_collection.h"
+#include "core/number_format.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "processes/booking_scope.h"
@@ -12,6 +13,7 @@
 #include "processes/emission_results.h"
 #include "processes/post_iteration.h"
 #include "processes/process_collection.h"
+#include "processes/process_collection_commands.h"
 #include "processes/process.h"
 #include "project/project.h"
 #include "project/scenario.h"
@@ -68,11 +70,13 @@ void ReportFaultyProcesses(TProcessCollection& processes, const std::string& tit
   Q6().UI().ShowHtmlReport(title, ReportText());
 }
 
-/// The check of every process before a balance. Every process's check looks
-/// for its place; a check repairs processes but never the location tree, so
-/// a place found once stays the answer.
+/// The check of every process before a balance, after the mixers are
+/// brought up to date with their inputs. Every process's check looks for its
+/// place; nothing changes the location tree meanwhile, so a place found once
+/// stays the answer.
 TProcessCheck CheckProcesses(TProcessCollection& processes) {
   const TLocationFindScope places;
+  PrepareMixersForCheck(processes);
   return processes.Check(false);
 }
 
@@ -196,6 +200,32 @@ void BookResults(const TScenario& scenario, TBookingScope& bookings, const std::
   }
 }
 
+/// The line of the balance report on an option whose post-iteration ran out
+/// of rounds before its remainders were negligible.
+std::string UnfinishedPostIterationLine(const TScenarioOption& option, const TPostIterationResult& post) {
+  const auto number = [](double x) {
+    std::string text = FloatToEng(7, TEngStyle::Plain, x);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+  };
+  return TrFormatArgs("Option '%s': Nach %s Nachiterationen betragen die gewichteten Reste noch das %s-fache der "
+                      "gewichteten Summe (vernachlässigbar unter %s); die Umsätze sind ungenauer als die eingestellte "
+                      "Genauigkeit.",
+                      {option.GetName(), std::to_string(post.Rounds), number(post.RestShare), number(post.Threshold)});
+}
+
+/// Shows the balance report on the options whose remainders were left
+/// larger than negligible: their turnovers are less precise than the
+/// precision digits promise, which nothing else in the results shows.
+void ReportUnfinishedPostIterations(const std::vector<std::string>& lines) {
+  const std::string title = Tr("Nachiteration nicht abgeschlossen");
+  TQ6HtmlMemoryWriter writer;
+  writer.Headline(THtmlStyle::hstHeader2, title);
+  for (const std::string& line : lines) writer.WriteTextHtmlCr(THtmlStyle::hstNone, line);
+  ReportText() = writer.GetText();
+  Q6().UI().ShowHtmlReport(title, ReportText());
+}
+
 /// `text` with each "%s" replaced by the next of `args`, in order.
 std::string FillIn(std::string text, std::initializer_list<std::string> args) {
   std::size_t from = 0;
@@ -270,6 +300,7 @@ void CalcTurnover(IProgress* progress) {
   const TScenario* scenario = GetActScenario();
   if (!scenario) return;
   Q6().Part<TBalanceReport>().TurnoversOf = NullGUID;
+  ReportText().clear();
   TProcessCollection& processes = *ProjectProcesses();
   if (!ProjectProducts()->ClearCollection() || !processes.ClearCollection()) {
     Q6().UI().ShowMessage("Not enough memory available for this operation", TMsgKind::Error);
@@ -292,6 +323,7 @@ void CalcTurnover(IProgress* progress) {
       p.ClearMenge();
       p.ReserveOptionFigures(count);
     });
+  std::vector<std::string> unfinished;
   for (int o = 1; o <= count; ++o) {
     Q6().IterDepth = 0;
     TScenarioOption& option = OptionAt(*scenario, o);
@@ -303,7 +335,8 @@ void CalcTurnover(IProgress* progress) {
         const TSupplierListScope::TBatch batch(supplierLists);
         option.CalcOption();
       }
-      PostIterate(processes);
+      const TPostIterationResult post = PostIterate(processes);
+      if (!post.Negligible) unfinished.push_back(UnfinishedPostIterationLine(option, post));
     } catch (const std::exception& e) {
       // Name the option: the process named by the push alone does not say
       // which part of the scenario failed.
@@ -320,6 +353,7 @@ void CalcTurnover(IProgress* progress) {
   }
   Q6().Part<TBalanceReport>().TurnoversOf = scenario->GetGUID();
   RaiseState(TCalcState::TurnoversComputed);
+  if (!unfinished.empty()) ReportUnfinishedPostIterations(unfinished);
 }
 
 TScenario* TurnoverScenario() {

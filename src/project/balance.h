@@ -19,8 +19,9 @@ class IProgress;
 class TScenario;
 class TScenarioOption;
 
-/// The HTML of the last report of faulty processes; empty when the last
-/// check found none.
+/// The HTML of the last balance's report: the faulty processes its check
+/// found, or the options whose post-iteration ran out of rounds before the
+/// remainders were negligible; empty when there was nothing to report.
 const std::string& LastBalanceReport();
 
 /// Brings the calculation state to "results computed" for the current
@@ -54,7 +55,9 @@ bool CheckScenarios();
 /// The turnover step: every product and process cleared, then for each
 /// option of the current scenario its demand push, the post-iteration and
 /// the turnovers frozen for the option; state "turnovers computed" at the
-/// end. `progress` may be nullptr. Returns early (state unchanged) without a
+/// end. Options whose post-iteration ran out of rounds before the
+/// remainders were negligible are named in the balance report, which is
+/// shown. `progress` may be nullptr. Returns early (state unchanged) without a
 /// project or when clearing fails.
 void CalcTurnover(IProgress* progress);
 

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "core/value_checks.h"
 #include "processes/conversion.h"
 #include "processes/pipeline.h"
 #include "processes/process.h"
@@ -370,6 +371,7 @@ void TEMScenarioOption::DeletePP(int i) {
 // ---- TEMScenarioOption: demand, grids, balance -------------------------------------------
 
 void TEMScenarioOption::SetDemand(TDemandTyp dt, double r) {
+  CheckQuantity(r, "Demand of '" + GetName() + "'");
   FDemand[Index(dt)] = r;
   CalcSum();
   ObjectChanged();

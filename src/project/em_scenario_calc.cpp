@@ -21,12 +21,10 @@ namespace {
 /// with the coarse cut-off, then 5 % with the fine one.
 void PushTwoPasses(TProzess& process, double amount) {
   const TQ6InitFile& settings = GetInitFile();
-  Q6().CalcEps = settings.HalfEps();
   process.AddNachfrage(TQ6InitFile::ShareIteration1 * amount);
-  process.BestimmeVorleistung();
-  Q6().CalcEps = settings.FullEps();
+  process.PushWithPrecision(settings.HalfEps());
   process.AddNachfrage(TQ6InitFile::ShareIteration2 * amount);
-  process.BestimmeVorleistung();
+  process.PushWithPrecision(settings.FullEps());
 }
 
 /// Adds `factor` × the demand of every construction material of `process`.
@@ -102,7 +100,6 @@ void TEMScenarioOption::CalcOption() {
     const TPPDefinition& link = *GetPPDefinition(i);
     TUmwandlung* plant = link.Conversion();
     if (!plant) continue;
-    Q6().CalcEps = GetInitFile().HalfEps();
     ForEachAuxDemand(link, [](TProzess& source, double amount) { source.AddNachfrage(amount); });
     PushTwoPasses(*plant, link.AnnualOutput());
   }

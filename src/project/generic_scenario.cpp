@@ -7,6 +7,7 @@
 #include "core/link_targets.h"
 #include "core/translate.h"
 #include "core/unit_table.h"
+#include "core/value_checks.h"
 #include "refdata/balance_products.h"
 #include "refdata/energy_carriers.h"
 
@@ -109,6 +110,7 @@ TQ6IOCollection& TLirvoScenarioOption::List(TLirvoDemand group) const {
 }
 
 std::optional<TLirvoDemand> TLirvoScenarioOption::AddDemand(TLirvoObject* process, double value) {
+  CheckQuantity(value, "Demand of '" + GetName() + "'");
   if (!process || value == 0) return std::nullopt;
   const std::optional<TLirvoDemand> group = DemandGroupOf(*process);
   if (!group) return std::nullopt;
@@ -147,6 +149,7 @@ double TLirvoScenarioOption::GetDemand(TLirvoDemand group, int i) const { return
 void TLirvoScenarioOption::SetDemand(TLirvoDemand group, int i, double value) {
   TQ6IOCollection& list = List(group);
   if (i < 0 || i >= list.Count()) return;
+  CheckQuantity(value, "Demand " + std::to_string(i + 1) + " of '" + GetName() + "'");
   list.SetValue(i, value);
   ObjectChanged();
 }

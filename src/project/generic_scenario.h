@@ -82,7 +82,8 @@ class TLirvoScenarioOption : public TScenarioOption {
 
   /// Appends a demand of `value` on `process` (borrowed) to the group that
   /// fits it (DemandGroupOf) and answers that group. Nothing, and nullopt, for
-  /// no process, a value of 0 or a process that fits no group.
+  /// no process, a value of 0 or a process that fits no group. A value that is
+  /// not finite or beyond kMaxQuantity raises EInvalidValue (nothing added).
   std::optional<TLirvoDemand> AddDemand(TLirvoObject* process, double value);
   /// Takes `link` and inserts it at `position` (clamped to 0..count) of `group`.
   void InsertDemand(TLirvoDemand group, int position, std::unique_ptr<TIOLink> link);
@@ -95,7 +96,8 @@ class TLirvoScenarioOption : public TScenarioOption {
   int GetCountDemands(TLirvoDemand group) const;
   /// The value of entry `i`; 0 out of range.
   double GetDemand(TLirvoDemand group, int i) const;
-  /// Sets the value of entry `i`; nothing out of range.
+  /// Sets the value of entry `i`; nothing out of range. A value that is not
+  /// finite or beyond kMaxQuantity raises EInvalidValue (nothing changes).
   void SetDemand(TLirvoDemand group, int i, double value);
   /// The link of entry `i`; nullptr out of range. Borrowed.
   TIOLink* GetDemandInput(TLirvoDemand group, int i) const;

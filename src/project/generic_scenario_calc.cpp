@@ -24,8 +24,9 @@ TProzess* EntryProcess(const TQ6IOCollection& list, int i) {
   return link ? AsProzess(link->ResolveQuietly()) : nullptr;
 }
 
-/// One demand of `value` on `process` with the pass's `share`.
-void DemandStep(TProzess& process, double share, double value) {
+/// One demand of `value` on `process` with the pass's `share`, pushed at
+/// the pass's precision `eps`.
+void DemandStep(TProzess& process, double share, double value, double eps) {
   if (Q6().UseTurnoverLists) {
     TQ6TurnoverList* cache = process.TurnoverList();
     // A cache built before a change of its chain would book stale turnovers.
@@ -35,7 +36,7 @@ void DemandStep(TProzess& process, double share, double value) {
     }
   }
   process.AddNachfrage(share * value);
-  process.BestimmeVorleistung();
+  process.PushWithPrecision(eps);
 }
 
 }  // namespace
@@ -48,7 +49,6 @@ void TLirvoScenarioOption::CalcOption() {
   const TPass passes[] = {{TQ6InitFile::ShareIteration1, GetInitFile().HalfEps()},
                           {TQ6InitFile::ShareIteration2, GetInitFile().FullEps()}};
   for (const TPass& pass : passes) {
-    Q6().CalcEps = pass.Eps;
     for (TLirvoDemand group : kAllDemandGroups) {
       const TQ6IOCollection& list = Demands(group);
       for (int i = 0; i < list.Count(); ++i) {
@@ -56,7 +56,7 @@ void TLirvoScenarioOption::CalcOption() {
         if (!process)
           throw EQ6Error("Option '" + GetName() + "': demand " + std::to_string(i + 1) + " of group " +
                          std::to_string(static_cast<int>(group) + 1) + " names no process");
-        DemandStep(*process, pass.Share, list.GetValue(i));
+        DemandStep(*process, pass.Share, list.GetValue(i), pass.Eps);
       }
     }
   }

@@ -152,7 +152,17 @@ std::int16_t CollectionTagOfSlot(TCollectionSlot slot) { return InfoOf(slot).Tag
 
 // ---- TProject -------------------------------------------------------------------------------
 
-TProject::TProject() = default;
+namespace {
+
+/// The serial number of the next project (the model runs on one thread).
+std::uint64_t NextProjectSerial() {
+  static std::uint64_t next = 0;
+  return ++next;
+}
+
+}  // namespace
+
+TProject::TProject() : FSerial(NextProjectSerial()) {}
 
 TProject::~TProject() {
   if (FContext) Detach();

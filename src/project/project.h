@@ -97,6 +97,10 @@ class TProject {
 
   // ---- Facts of the files it was read from -------------------------------------------
 
+  /// A number no other project of this run has (from 1): whoever keeps
+  /// results of a project tells by it that another one was loaded since.
+  std::uint64_t Serial() const { return FSerial; }
+
   /// The products file's format version (0: not read from files).
   std::int16_t FileVersion = 0;
   /// The creator line of the products file's header.
@@ -175,6 +179,7 @@ class TProject {
   /// The context whose slots hold the collections; nullptr while not current.
   TQ6Context* FContext = nullptr;
   std::string FSavedLocations;
+  std::uint64_t FSerial;
 };
 
 // ---- The current project -----------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "core/lirvo_object.h"
 #include "core/part_file.h"
 #include "core/restore_on_exit.h"
+#include "core/save_journal.h"
 #include "core/settings.h"
 #include "core/sources.h"
 #include "core/translate.h"
@@ -32,6 +33,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -104,6 +106,26 @@ template <typename T, typename TObject = TLirvoObject>
   return ReadCollectionOf<T, TObject>(reader, progress, T::kClassName, TObject::kClassName);
 }
 
+/// Runs `read`, which reads the part file `file`: a failure comes out as one
+/// kind per cause, naming the file (what names its cause already, a cancel
+/// and running out of memory pass as they are).
+template <typename F>
+auto ReadingPart(const std::string& file, F&& read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const EAbort&) {
+    throw;
+  } catch (const EFileAccessError&) {
+    throw;
+  } catch (const EDamagedFileError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw EDamagedFileError(file, e.what());
+  }
+}
+
 /// Opens the first of `current` and `old` that exists (the current form
 /// first); `oldForm` tells whether the old one was opened. nullptr when neither exists.
 [[nodiscard]] std::unique_ptr<TQ6BinaryFileReader> OpenEitherForm(const std::string& baseName, bool backup,
@@ -123,7 +145,34 @@ template <typename T, typename TObject>
                                                     const char* old, IProgress* progress, bool& oldForm) {
   std::unique_ptr<TQ6BinaryFileReader> reader = OpenEitherForm(baseName, backup, current, old, oldForm);
   if (!reader) return std::make_unique<T>();
-  return ReadPartCollection<T, TObject>(*reader, progress);
+  return ReadingPart(reader->FileName(), [&] { return ReadPartCollection<T, TObject>(*reader, progress); });
+}
+
+/// A part of a project: its extension, and the older form it may have.
+struct TLoadPart {
+  const char* Ext;
+  const char* OldExt;
+};
+/// The parts after the products file, in load order.
+constexpr TLoadPart kLoadParts[] = {
+    {kSourcesExt, nullptr},       {kLocationsExt, nullptr},     {kCategoriesExt, nullptr},
+    {kReferencesExt, nullptr},    {kGHGFactorsExt, nullptr},    {kCostFactorsExt, nullptr},
+    {kExternalitiesExt, nullptr}, {kProcessesExt, kOldProcessesExt}, {kScenariosExt, kOldScenariosExt},
+    {kStandardsExt, nullptr},
+};
+
+/// The part files of the project `base` that are not there (file names, in
+/// load order; a part in its older form counts as there).
+std::vector<std::string> MissingPartFiles(const std::string& base, bool backup) {
+  std::vector<std::string> missing;
+  for (const TLoadPart& part : kLoadParts) {
+    const std::string file = ProjectPartFileName(base, part.Ext, backup);
+    std::error_code ec;
+    if (fs::exists(file, ec)) continue;
+    if (part.OldExt && fs::exists(ProjectPartFileName(base, part.OldExt, backup), ec)) continue;
+    missing.push_back(fs::path(file).filename().string());
+  }
+  return missing;
 }
 
 /// Tells the user interface of the current project when a load ends, with the
@@ -180,6 +229,15 @@ struct TVersionFacts {
         OlderProductNotice(version <= 216), OutdatedDataCheck(version <= 230) {}
 };
 
+/// Computes what processes derive from the objects they link to (a plant's
+/// net efficiency and its emission factors behind the flue-gas stages).
+/// Links resolve through the project's slots, so this runs once every part
+/// is in its slot: run while the processes part is read, a plant would see
+/// none of its stages and keep the values of a plant without them.
+void UpdateDerivedValues(TProject& project) {
+  if (TLirvoCollection* processes = project.Collection(TCollectionSlot::Processes)) processes->Update();
+}
+
 /// Reads every part into `project` (the current one) and makes the repairs
 /// that belong to reading.
 void ReadProjectParts(TProject& project, TQ6BinaryFileReader& productsFile, const TProjectFile& file,
@@ -190,21 +248,31 @@ void ReadProjectParts(TProject& project, TQ6BinaryFileReader& productsFile, cons
   auto fill = [&project](TCollectionSlot slot, std::unique_ptr<TLirvoCollection> collection) {
     (void)project.SetCollection(slot, std::move(collection));
   };
-  fill(TCollectionSlot::Products, ReadPartCollection<TProductCollection>(productsFile, progress));
+  const auto partFile = [&](const char* ext) { return ProjectPartFileName(base, ext, backup); };
+  fill(TCollectionSlot::Products, ReadingPart(productsFile.FileName(), [&] {
+         return ReadPartCollection<TProductCollection>(productsFile, progress);
+       }));
   project.FileVersion = productsFile.Version();
   project.Creator = productsFile.Creator();
 
   fill(TCollectionSlot::Sources, LoadSourcesPart(base, backup, progress));
-  LoadLocationsPart(project, base, backup, progress);
+  ReadingPart(partFile(kLocationsExt), [&] { LoadLocationsPart(project, base, backup, progress); });
   // A missing categories file says so, also to a quiet load, as the other loaders of reference data do.
-  fill(TCollectionSlot::Categories, LoadCategoriesPart(progress, false, base, backup));
-  fill(TCollectionSlot::References, LoadReferencesPart(base, backup));
-  fill(TCollectionSlot::GHGFactors, LoadGhgFactors(progress, base, backup));
-  fill(TCollectionSlot::CostFactors, LoadCostFactors(progress, base, backup));
-  fill(TCollectionSlot::Externalities, LoadExternalities(progress, base, backup));
+  fill(TCollectionSlot::Categories,
+       ReadingPart(partFile(kCategoriesExt), [&] { return LoadCategoriesPart(progress, false, base, backup); }));
+  fill(TCollectionSlot::References,
+       ReadingPart(partFile(kReferencesExt), [&] { return LoadReferencesPart(base, backup); }));
+  fill(TCollectionSlot::GHGFactors,
+       ReadingPart(partFile(kGHGFactorsExt), [&] { return LoadGhgFactors(progress, base, backup); }));
+  fill(TCollectionSlot::CostFactors,
+       ReadingPart(partFile(kCostFactorsExt), [&] { return LoadCostFactors(progress, base, backup); }));
+  fill(TCollectionSlot::Externalities,
+       ReadingPart(partFile(kExternalitiesExt), [&] { return LoadExternalities(progress, base, backup); }));
   fill(TCollectionSlot::Processes, LoadProcessesPart(base, backup, progress, project.OldProcessFile));
   fill(TCollectionSlot::Scenarios, LoadScenariosPart(base, backup, progress, project.OldScenarioFile));
-  fill(TCollectionSlot::Standards, LoadStandardsPart(progress, base, backup));
+  fill(TCollectionSlot::Standards,
+       ReadingPart(partFile(kStandardsExt), [&] { return LoadStandardsPart(progress, base, backup); }));
+  UpdateDerivedValues(project);
   // What reading itself flagged is what the files hold; repairs from here on count as changes.
   project.MarkSaved();
 
@@ -222,9 +290,19 @@ void ReadProjectParts(TProject& project, TQ6BinaryFileReader& productsFile, cons
   project.FixDuplicateGUIDs();
 }
 
+/// The missing part files as the messages name them: "a.prz, a.szn".
+std::string JoinedNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+  return joined;
+}
+
 /// The notices after a successful load (unless quiet).
-void ShowLoadNotices(const TProject& project, bool quiet) {
+void ShowLoadNotices(const TProject& project, bool quiet, const std::vector<std::string>& missingParts) {
   if (quiet) return;
+  if (!missingParts.empty())
+    Q6().UI().ShowMessage(TrFormat("Diese Projektdateien fehlen, ihre Daten sind leer: %s", JoinedNames(missingParts)),
+                          TMsgKind::Warning);
   const TVersionFacts facts(project.FileVersion);
   if (facts.OlderProductNotice && project.OldProcessFile)
     Q6().UI().ShowMessage(
@@ -286,16 +364,54 @@ class TPartSet {
   }
   /// `target` is to be removed when the parts are put in place.
   void Remove(const fs::path& target) { FRemovals.push_back(target); }
-  /// Puts every part in place, then removes what is no longer wanted.
+  /// Puts every part in place through a journal beside the first part (the
+  /// products file of a project save), then removes what is no longer
+  /// wanted. When the program dies meanwhile, the next load completes it.
   void CommitAll() {
-    for (const TPart& part : FParts) part.Writer->Commit();
-    for (const fs::path& target : FRemovals) {
-      std::error_code ec;
-      fs::remove(target, ec);
+    if (FParts.empty() && FRemovals.empty()) return;
+    TSaveJournal journal;
+    journal.File = JournalOf(FParts.empty() ? FRemovals.front() : FParts.front().Target);
+    for (const TPart& part : FParts) {
+      part.Writer->Close();
+      journal.Renames.push_back({part.Writer->TempPath(), part.Target, part.Writer->Size()});
     }
+    journal.Removals = FRemovals;
+    IPartWriteObserver* observer = Observer();
+    const TRenameHook hook = [observer](const fs::path& target, std::size_t index) {
+      if (observer) observer->BeforeRename(target, index);
+    };
+    try {
+      RunSaveJournal(journal, hook);
+    } catch (...) {
+      // Once the journal is written the temporary files are its: the next load completes the save.
+      std::error_code ec;
+      if (fs::exists(journal.File, ec))
+        for (const TPart& part : FParts) part.Writer->Adopted();
+      throw;
+    }
+    for (const TPart& part : FParts) part.Writer->Adopted();
+  }
+
+  /// The journal of the save whose first part is `target`.
+  static fs::path JournalOf(const fs::path& target) {
+    fs::path journal = target;
+    journal.replace_extension(kSaveJournalExt);
+    return journal;
+  }
+  /// Before a save writes: an interrupted save of the same project is
+  /// completed, and the temporary files of its parts left by writes that
+  /// died are removed.
+  static void PrepareFolder(const fs::path& first, const std::vector<fs::path>& targets) {
+    (void)FinishInterruptedSave(JournalOf(first));
+    for (const fs::path& target : targets) (void)RemoveStaleTempFiles(target);
   }
 
  private:
+  static IPartWriteObserver* Observer() {
+    const TPartWritePart* observed = Q6().FindPart<TPartWritePart>();
+    return observed ? observed->Observer.get() : nullptr;
+  }
+
   struct TPart {
     fs::path Target;
     std::unique_ptr<TQ6FileWriter> Writer;
@@ -323,6 +439,9 @@ void WriteCollectionPart(TPartSet& parts, const TProject& project, const TSavePa
 
 /// Writes every part of `project` under `base` and puts them in place.
 void WriteProjectParts(TProject& project, const std::string& base, bool quiet, IProgress* progress) {
+  std::vector<fs::path> targets;
+  for (const TSavePart& part : kSaveOrder) targets.emplace_back(base + part.Ext);
+  TPartSet::PrepareFolder(targets.front(), targets);
   TPartSet parts;
   for (const TSavePart& part : kSaveOrder) {
     ProcessMessages();  // a large project takes a while: the window stays alive between parts
@@ -398,7 +517,7 @@ std::string EitherForm(const std::string& base, const char* current, const char*
 std::unique_ptr<TSourceCollection> LoadSourcesPart(const std::string& baseName, bool backup, IProgress* progress) {
   std::unique_ptr<TQ6BinaryFileReader> reader = OpenProjectPartFile(kSourcesExt, Tr("Quellen"), true, baseName, backup);
   if (!reader) return std::make_unique<TSourceCollection>();
-  return ReadPartCollection<TSourceCollection>(*reader, progress);
+  return ReadingPart(reader->FileName(), [&] { return ReadPartCollection<TSourceCollection>(*reader, progress); });
 }
 
 void LoadLocationsPart(TProject& project, const std::string& baseName, bool backup, IProgress* progress) {
@@ -421,7 +540,6 @@ std::unique_ptr<TProcessCollection> LoadProcessesPart(const std::string& baseNam
   const TCountryLookupScope countries;
   std::unique_ptr<TProcessCollection> processes = ReadEitherFormPart<TProcessCollection, TProzess>(
       baseName, backup, kProcessesExt, kOldProcessesExt, progress, oldForm);
-  processes->Update();
   return processes;
 }
 
@@ -436,10 +554,21 @@ std::unique_ptr<TScenarioCollection> LoadScenariosPart(const std::string& baseNa
 }
 
 bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) {
+  TLoadReport report;
+  const bool loaded = LoadProject(fileName, quiet, report);
+  if (failure) *failure = report.Failure;
+  return loaded;
+}
+
+bool LoadProject(const std::string& fileName, bool quiet, TLoadReport& report) {
   if (fileName.empty()) return false;
   TBusyScope busy;
   const TProjectFile file = SplitProjectFile(fileName);
+  // A save that died during its renames is completed (or rolled back) before
+  // anything is read, so the parts read are of one generation.
+  (void)FinishInterruptedSave(file.Base + kSaveJournalExt);
   std::unique_ptr<TQ6BinaryFileReader> productsFile = TQ6BinaryFileReader::Open(file.OpenName);
+  report.MissingParts = MissingPartFiles(file.Base, file.Backup);
   const bool makeBackup = BackupAllowed(file.OpenName, quiet) && BackupIsDue(file.OpenName);
 
   // Open windows do not update for every object read, and ProjectLoading is
@@ -466,7 +595,8 @@ bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) 
     ReadProjectParts(project, *productsFile, file, progress.get());
   } catch (const std::exception& e) {
     swap.Rollback();
-    if (failure) *failure = e.what();
+    report.Failure = e.what();
+    report.Error = std::current_exception();
     if (!quiet) {
       ShowIgnoredException(Tr("Projektlesefehler"), e);
       Q6().UI().ShowMessage(
@@ -488,10 +618,10 @@ bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) 
       ProcessMessages();
       BackupProjectFiles(file.OpenName);
     }
-    ShowLoadNotices(project, quiet);
+    ShowLoadNotices(project, quiet, report.MissingParts);
   } catch (const std::exception& e) {
     // The project is loaded; what went wrong after is only reported.
-    if (failure) *failure = e.what();
+    report.Failure = e.what();
     if (!quiet) ShowIgnoredException(Tr("Projektlesefehler"), e);
   }
   return true;

@@ -5,10 +5,13 @@
 #ifndef PROJECT_PROJECT_IO_H
 #define PROJECT_PROJECT_IO_H
 
+#include <cstddef>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lirvo {
 
@@ -37,6 +40,8 @@ inline constexpr const char* kScenariosExt = ".szn";
 inline constexpr const char* kOldScenariosExt = ".scn";
 inline constexpr const char* kStandardsExt = ".std";
 inline constexpr const char* kTurnoverCacheExt = ".q6to";
+/// The journal of a save whose renames are under way (see core/save_journal.h).
+inline constexpr const char* kSaveJournalExt = ".q6j";
 
 // ---- Loading ------------------------------------------------------------------------------
 
@@ -57,6 +62,26 @@ inline constexpr const char* kTurnoverCacheExt = ".q6to";
 /// automation server) shows no progress window, questions or notices and
 /// makes no backup. The program is busy throughout, however the load ends.
 bool LoadProject(const std::string& fileName, bool quiet, std::string* failure = nullptr);
+
+/// What a load found besides the project.
+struct TLoadReport {
+  /// The cause of a failed load (the failure's text, naming the file and,
+  /// where there is one, the object).
+  std::string Failure;
+  /// The failure itself, one kind per cause: EFileAccessError (a file that
+  /// cannot be read: missing rights, no regular file, too large),
+  /// EFileVersionError (a version this program does not read),
+  /// EDamagedFileError (damaged content); EAbort when cancelled.
+  std::exception_ptr Error;
+  /// The part files that were missing (file names without folder, in load
+  /// order); the load went on with their empty collections.
+  std::vector<std::string> MissingParts;
+};
+/// LoadProject, telling what it found in `report`. Before anything is read,
+/// an interrupted save of the project (its journal ".q6j") is completed or
+/// rolled back. A successful load with missing parts names them (unless
+/// quiet) in the warning "Diese Projektdateien fehlen, ihre Daten sind leer: %s".
+bool LoadProject(const std::string& fileName, bool quiet, TLoadReport& report);
 
 /// The part loaders. Each reads its part of the project `baseName` (the
 /// backup copy with `backup`) and answers what it read, or for a missing file
@@ -86,7 +111,9 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 /// turnover cache file. False (nothing written) while no product is loaded.
 /// All parts are written to temporary files first and renamed into place only
 /// when every one was written, so a failure leaves the previous files as they
-/// were; it is shown as "Schreibfehler" with the cause, put into `failure` when
+/// were; the renames are listed in a journal beside the products file first
+/// (".q6j"), so that a save that dies during them is completed by the next
+/// load. Temporary files an interrupted save left are removed first; it is shown as "Schreibfehler" with the cause, put into `failure` when
 /// given, and answers false. Unless `quiet` a progress window runs and an
 /// existing products file is overwritten only after the question "Datei '%s'
 /// vorhanden, soll sie überschrieben werden ?"; Cancel raises EAbort and
@@ -117,6 +144,9 @@ class IPartWriteObserver {
  public:
   virtual ~IPartWriteObserver() = default;
   virtual void PartWritten(const std::filesystem::path& target) = 0;
+  /// Before rename `index` of the save (from 0; the number of renames stands
+  /// for the removal of the journal at the end): tests stop a save there.
+  virtual void BeforeRename(const std::filesystem::path& /*target*/, std::size_t /*index*/) {}
 };
 /// Installs the observer of the current context (nullptr removes it).
 void InstallPartWriteObserver(std::unique_ptr<IPartWriteObserver> observer);

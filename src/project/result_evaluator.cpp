@@ -9,6 +9,7 @@
 #include "processes/process.h"
 #include "processes/real_process.h"
 #include "project/result_arrays.h"
+#include "project/result_figures.h"
 #include "project/scenario.h"
 #include "refdata/balance_products.h"
 #include "refdata/emission_catalogue.h"
@@ -129,29 +130,10 @@ double InternalCostOf(const TProzess& Proc, int Opt) {
 /// `amount` per unit of turnover `u`; the amount itself when there is no turnover.
 double PerTurnover(double amount, double u) { return u == 0 ? amount : amount / u; }
 
-/// The employment of a real process per unit of its turnover, in person-years:
-/// all parts use the one employment factor of the process's own NACE division.
-struct TEmploymentFactors {
-  double Direct = 0;
-  double Invest = 0;
-  double Fixed = 0;
-  double Var = 0;
-};
-
-TEmploymentFactors EmploymentFactorsOf(const TRealProzess& Proc) {
-  const double a = ProjectActEmploymentFactor(Proc.GetNaceCode().Division) * 1e-6;
-  const double yearly = Proc.MengeProJahr();  // reports a plant without output and answers 1
-  TEmploymentFactors f;
-  f.Direct = Proc.GetEmployees(1) / yearly;
-  double invest = 0;
-  for (int ni = 0; ni < 5; ++ni) invest += Proc.GetInvest(ni);
-  f.Invest = invest == 0 ? 0 : invest * a * Proc.ScalingValue() / (yearly * Proc.Lebensdauer());
-  // Without a lifetime to spread the investment over, the part is undefined
-  // (its bookings mark the options incomplete) rather than infinite.
-  if (!std::isfinite(f.Invest)) f.Invest = std::nan("");
-  f.Fixed = a * Proc.ScalingValue() * Proc.FixKosten() / yearly;
-  f.Var = a * Proc.VarKosten();
-  return f;
+/// A plant without yearly output is reported (by the question for its
+/// yearly output); its employment counts per unit output of 1.
+void ReportPlantWithoutOutput(const TRealProzess& plant) {
+  if (plant.JahresMenge(plant.Benutzung()) == 0) (void)plant.MengeProJahr();
 }
 
 // ---- The context's evaluators ---------------------------------------------------------
@@ -290,8 +272,7 @@ TResultValues TGrafikErgebnis::ReadValues(int Opt) {
     case TResultStore::ExternalCosts:
       return {SumExternalCosts(Opt, TScope::sc_Local, Fge), SumExternalCosts(Opt, TScope::sc_Total, Fge)};
     case TResultStore::TotalCosts:
-      return {SumInternalCosts(Opt, TScope::sc_Local, Fge) + SumExternalCosts(Opt, TScope::sc_Local, Fge),
-              SumInternalCosts(Opt, TScope::sc_Total, Fge) + SumExternalCosts(Opt, TScope::sc_Total, Fge)};
+      return {TotalCosts(Opt, TScope::sc_Local, Fge), TotalCosts(Opt, TScope::sc_Total, Fge)};
     case TResultStore::InvestCosts:
       return {InvestCostOf(Opt, TScope::sc_Local), InvestCostOf(Opt, TScope::sc_Total)};
     case TResultStore::SpecificCosts:
@@ -464,8 +445,9 @@ double TGrafikErgebnis::GetCostFactor(TProzess& Proc, int Opt) const {
 
 double TGrafikErgebnis::GetEmploymentFactor(TProzess& Proc) const {
   const auto* real = dynamic_cast<const TRealProzess*>(&Proc);
-  if (!real || FSub < 1 || FSub > 4) return 0;
-  const TEmploymentFactors f = EmploymentFactorsOf(*real);
+  if (!real || !CountsForEmployment(*real) || FSub < 1 || FSub > 4) return 0;
+  ReportPlantWithoutOutput(*real);
+  const TPlantEmployment f = PlantEmployment(*real, 1);  // per unit of turnover
   switch (FSub) {
     case 1:
       return f.Direct;
@@ -474,7 +456,7 @@ double TGrafikErgebnis::GetEmploymentFactor(TProzess& Proc) const {
     case 3:  // operational: fixed-cost and variable-cost employment
       return f.Fixed + f.Var;
     default:  // the sum of the four
-      return f.Direct + f.Invest + f.Fixed + f.Var;
+      return f.Sum();
   }
 }
 
@@ -502,18 +484,20 @@ void TGrafikErgebnis::ReCalcAreaAndEmployment() {
     const auto* process = processes->ObjectAs<TRealProzess>(i);
     if (!process) continue;
     const TScope s = InsideFilter(*process) ? TScope::sc_Local : TScope::sc_Global;
-    // The factors are formed once, and only for a process with turnover: a
-    // plant without output is then reported once, not once per option.
-    std::optional<TEmploymentFactors> f;
+    const bool employs = CountsForEmployment(*process);
+    // A plant without output is reported once, not once per option.
+    bool reported = false;
     for (int Opt = 1; Opt <= kMaxOptions; ++Opt) {
       FErgArea.AddValue(s, Opt, process->GetArea(Opt));
       const double u = process->GetUmsatz(Opt);
-      if (u != 0 && !f) f = EmploymentFactorsOf(*process);
-      const TEmploymentFactors g = u != 0 ? *f : TEmploymentFactors{};
-      FErgEmploymentDirect.AddValue(s, Opt, u * g.Direct);
-      FErgEmploymentInvest.AddValue(s, Opt, u * g.Invest);
-      FErgEmploymentVar.AddValue(s, Opt, u * g.Var);
-      FErgEmploymentFixed.AddValue(s, Opt, u * g.Fixed);
+      if (!employs || u == 0) continue;
+      if (!reported) ReportPlantWithoutOutput(*process);
+      reported = true;
+      const TPlantEmployment e = PlantEmployment(*process, u);
+      FErgEmploymentDirect.AddValue(s, Opt, e.Direct);
+      FErgEmploymentInvest.AddValue(s, Opt, e.Invest);
+      FErgEmploymentVar.AddValue(s, Opt, e.Var);
+      FErgEmploymentFixed.AddValue(s, Opt, e.Fixed);
     }
   }
 }

@@ -40,11 +40,11 @@ TGUID BundledGUID(std::uint8_t n) {
 
 TLirvoCollection& Scenarios() { return *ProjectCollection(TCollectionSlot::Scenarios); }
 
-double Raw(TQ6Table& table, int row, int col) {
-  return table.Model().data(table.Model().index(row, col), TQ6TableModel::RawValueRole).toDouble();
+double Raw(TQ6BasicTable& table, int row, int col) {
+  return table.Model().data(table.Model().index(row, col), TGridModel::RawValueRole).toDouble();
 }
 
-bool Set(TQ6Table& table, int row, int col, const QVariant& value) {
+bool Set(TQ6BasicTable& table, int row, int col, const QVariant& value) {
   return table.Model().setData(table.Model().index(row, col), value, Qt::EditRole);
 }
 
@@ -88,7 +88,7 @@ class EMScenarioWindowOnBundledProject : public ::testing::Test {
 TEST_F(EMScenarioWindowOnBundledProject, ShowsTheOptionsAndTheBalanceOfTheCurrentOne) {
   std::unique_ptr<TFormScenarioEM> window = Open();
   ASSERT_NE(window, nullptr);
-  for (TQ6Table* table : {window->tblOptions, window->tblTransport, window->tblSupply, window->tblBalance})
+  for (TQ6BasicTable* table : {window->tblOptions, window->tblTransport, window->tblSupply, window->tblBalance})
     QAbstractItemModelTester tester(&table->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
   TEMScenarioOption& first = *Scenario->EMOption(1);
   const double mw = UnitPower().w();
@@ -97,7 +97,7 @@ TEST_F(EMScenarioWindowOnBundledProject, ShowsTheOptionsAndTheBalanceOfTheCurren
   EXPECT_EQ(window->tblOptions->Model().rowCount(), 4);
   EXPECT_EQ(window->tblOptions->Model().columnCount(), 7);
   EXPECT_DOUBLE_EQ(Raw(*window->tblOptions, 0, 3), first.GetDemand(TDemandTyp::dtTJEl) * tj);
-  EXPECT_TRUE(window->tblOptions->Model().data(window->tblOptions->Model().index(0, 6), TQ6TableModel::RawValueRole)
+  EXPECT_TRUE(window->tblOptions->Model().data(window->tblOptions->Model().index(0, 6), TGridModel::RawValueRole)
                   .toBool());
 
   // Transport: the demand, the grid's losses, the demand with losses.
@@ -132,7 +132,7 @@ TEST_F(EMScenarioWindowOnBundledProject, DemandsHoursAndGridsGoThroughTheOption)
   EXPECT_DOUBLE_EQ(Raw(*window->tblOptions, 0, 2), 5000 * mw);
   // 2600 MW of plants and 2000 MW of interconnectors fall short of 5250 MW.
   EXPECT_FALSE(first.OKAll());
-  EXPECT_FALSE(window->tblOptions->Model().data(window->tblOptions->Model().index(0, 6), TQ6TableModel::RawValueRole)
+  EXPECT_FALSE(window->tblOptions->Model().data(window->tblOptions->Model().index(0, 6), TGridModel::RawValueRole)
                    .toBool());
   EXPECT_FALSE(Set(*window->tblTransport, 1, 3, 1.0));  // a loss is computed, not typed
 

@@ -41,6 +41,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -325,6 +327,102 @@ TEST_F(ScenarioWindowsOnBundledProject, AResultButtonComputesFirstAndOpensOnlyWh
   WindowManager().SetFactory(TWindowKind::AreaResult, previous);
 }
 
+TEST_F(ScenarioWindowsOnBundledProject, AResultWindowOpensInFrontOfTheListWithTheFocus) {
+  Shell.Form->show();
+  QApplication::setActiveWindow(Shell.Form.get());
+  TFormScenarioList* list = OpenList(kScenarioPageResults);
+  ASSERT_NE(list, nullptr);
+  list->ResultButton(TWindowKind::AirResult)->setFocus();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // The list's button has the focus, as after a click on it.
+    ShowChildWindow(list);
+    list->ResultButton(TWindowKind::AirResult)->setFocus();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(list->ResultButton(TWindowKind::AirResult), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    TQ6Window* result = WindowManager().Window(TWindowKind::AirResult);
+    ASSERT_NE(result, nullptr);
+    QMdiArea& area = Shell.Form->MdiArea();
+    ASSERT_NE(area.activeSubWindow(), nullptr);
+    EXPECT_EQ(area.activeSubWindow()->widget(), result);
+    EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).back()->widget(), result);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == result || result->isAncestorOf(focus))
+        << (focus ? focus->metaObject()->className() : "no focus");
+  }
+}
+
+TEST_F(ScenarioWindowsOnBundledProject, TheListButtonKeepsThePageTheUserChoseTheMenuCommandsTurnIt) {
+  const auto trigger = [this](const char* action) {
+    Shell.Form->FindAction(QString::fromLatin1(action))->trigger();
+    QCoreApplication::processEvents();
+  };
+  trigger("ActScenarios");
+  auto* list = dynamic_cast<TFormScenarioList*>(WindowManager().Window(TWindowKind::Scenarios));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->PageControl->currentIndex(), TFormScenarioList::kPageInfo);  // a new list opens on its Info page
+  list->PageControl->setCurrentIndex(TFormScenarioList::kPageComparison);
+  trigger("ActScenarios");
+  EXPECT_EQ(WindowManager().Window(TWindowKind::Scenarios), list);
+  EXPECT_EQ(list->PageControl->currentIndex(), TFormScenarioList::kPageComparison);
+  trigger("MnuScenarioResults");
+  EXPECT_EQ(list->PageControl->currentIndex(), TFormScenarioList::kPageResults);
+  trigger("ActScenarios");
+  EXPECT_EQ(list->PageControl->currentIndex(), TFormScenarioList::kPageResults);
+  trigger("MnuScenarioEdit");
+  EXPECT_EQ(list->PageControl->currentIndex(), TFormScenarioList::kPageInfo);
+}
+
+/// A headless user interface whose editors open (as stand-ins kept by GUID):
+/// a kept copy stays only once its editor is open.
+class TOpeningEditorsUI : public THeadlessUI {
+ public:
+  bool OpenEditor(TLirvoObject& object) override {
+    FWindows.push_back(std::make_unique<TStandInEditor>());
+    Editors().Open(object.GetGUID(), *FWindows.back());
+    return true;
+  }
+
+ private:
+  struct TStandInEditor : IObjectEditor {
+    void BringToFront() override {}
+    void ObjectDestroyed() override {}
+  };
+  std::vector<std::unique_ptr<TStandInEditor>> FWindows;
+};
+
+TEST_F(ScenarioWindowsOnBundledProject, AfterCopyAndEditTheListShowsTheCopyAtOnce) {
+  TOpeningEditorsUI ui;
+  Q6().SetUI(&ui);
+  struct TBack {
+    ~TBack() { Q6().SetUI(&Previous); }
+    IUserInterface& Previous;
+  } back{Shell.UI()};
+  TFormScenarioList* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  TLirvoScenario* power = FindScenario(kPowerScenario);
+  ASSERT_NE(power, nullptr);
+  ClickScenario(*list, *power);
+  list->ShowActObject();
+  ASSERT_FALSE(power->CanEdit());  // the bundled scenarios are system data
+  const int before = Scenarios().Count();
+  EXPECT_EQ(list->LblCount->text(), QStringLiteral("(%1/%1)").arg(before));
+  ui.ScriptGenericCopies({TGenericCopyAnswer{"Meine Strombereitstellung", "My power supply", true}});
+  list->EditActObject();
+  ASSERT_EQ(Scenarios().Count(), before + 1);
+  TLirvoObject* copy = list->ActObject();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->DomName(), "Meine Strombereitstellung");
+  // At once: the count, the selected row and the info page are the copy's.
+  EXPECT_FALSE(list->ShowPending());
+  EXPECT_EQ(list->LblCount->text(), QStringLiteral("(%1/%1)").arg(before + 1));
+  const QModelIndex current = list->lbObjects->currentIndex();
+  ASSERT_TRUE(current.isValid());
+  EXPECT_EQ(list->Model().ObjectAt(current.row()), copy);
+  EXPECT_TRUE(list->hvInfo->toPlainText().contains(QStringLiteral("Meine Strombereitstellung")));
+}
+
 TEST_F(ScenarioWindowsOnBundledProject, TheReferenceFilterListsTheScenariosReferringToIt) {
   TFormScenarioList* list = OpenList(kScenarioPageEdit);
   ASSERT_NE(list, nullptr);
@@ -392,7 +490,7 @@ TEST_F(ScenarioWindowsOnBundledProject, ADemandTypedIntoTheTableGoesThroughTheOp
   // The sums follow: the table's sum row and the option's column of the options table.
   EXPECT_NEAR(table.RowValue(4), 0.4 * w + 250 + 0.25 * w, 1e-9);
   const QVariant sum = window->tblOptions->Model().data(window->tblOptions->Model().index(2, 2),
-                                                        TQ6TableModel::RawValueRole);
+                                                        TGridModel::RawValueRole);
   EXPECT_NEAR(sum.toDouble(), option.GetSum(TLirvoDemand::gdEnergy) * DemandUnit(TLirvoDemand::gdEnergy).w(), 1e-9);
   Shoot(*window, "scenario-window-demands.png");
 }
@@ -739,7 +837,7 @@ TEST_F(ScenarioWindowsOnBundledProject, AChangedDemandReachesTheAirAndGreenhouse
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->OptionRows(), power->CountOptions());
     const auto shown = [&](int col, int row) {
-      return window->Model().index(row - 1, col).data(TQ6TableModel::RawValueRole).toDouble();
+      return window->Model().index(row - 1, col).data(TGridModel::RawValueRole).toDouble();
     };
     for (int row = 1; row <= power->CountOptions(); ++row)
       for (int col = 1; col <= window->GetColumnCount(); ++col) {

@@ -103,8 +103,9 @@ TEST(MemberTable, EveryRowAgreesWithItself) {
     SCOPED_TRACE(row.Name);
     EXPECT_TRUE(names.insert(row.Name).second) << "twice in the table";
     EXPECT_NE(row.Handler, nullptr);
-    // The preset goes out as the answer: it must have the answer's type.
-    EXPECT_EQ(TypeOf(row.Preset), row.Out);
+    // The preset goes out as the answer: it must have the answer's type (an
+    // object path is a text inside).
+    EXPECT_EQ(TypeOf(row.Preset), row.Out == 'o' ? 's' : row.Out);
     EXPECT_EQ(row.InSignature().find_first_not_of("idsb"), std::string::npos) << row.InSignature();
     if (row.Name.starts_with("Get")) {
       EXPECT_NE(row.Out, '\0') << "a read answers something";
@@ -162,7 +163,7 @@ TEST(MemberTable, IntrospectionDescribesEveryMemberAndEnumeration) {
   const std::pair<const char*, const char*> numbers[] = {
       {"LirvoErrorCodes", "ge_OK=0 ge_FileNotFound=-1 ge_NoValidOption=-2 ge_IndexOutOfRange=-3 ge_NoProject=-4 "
                           "ge_InternalError=-5 ge_NoValidScenario=-6 ge_NotCalculated=-7 ge_WrongParameter=-8 "
-                          "ge_CannotEdit=-9"},
+                          "ge_CannotEdit=-9 ge_LoadedWithMissingParts=-10"},
       {"LirvoDemandTypes", "gdt_Energy=0 gdt_Material=1 gdt_Goods=2 gdt_Person=3 gdt_Residual=4 gdt_Money=5"},
       {"LirvoScenarioTypes", "gst_Simple=0 gst_Complex=1"},
       {"Q6EmploymentTypes", "empl_Direct=1 empl_Invest=2 empl_UseFix=3 empl_UseVariable=4 empl_Sum=5"},

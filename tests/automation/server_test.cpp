@@ -13,7 +13,9 @@
 #include "processes/emission_results.h"
 #include "processes/process_collection.h"
 #include "project/balance.h"
+#include "project/em_scenario.h"
 #include "project/generic_scenario.h"
+#include "project/project.h"
 #include "project/project_io.h"
 #include "project/result_evaluator.h"
 #include "project/scenario_collection.h"
@@ -25,7 +27,13 @@
 #include <gtest/gtest.h>
 
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -443,9 +451,10 @@ TEST_F(TServerTest, ServerSettingsUnitsAndTheAreaResult) {
   Value("SetLanguage", {std::int32_t{1033}});
   EXPECT_EQ(Value("GetLanguage"), TValue{std::int32_t{1033}});
   EXPECT_EQ(CurrentDataLanguageCode(), "EN");
-  // A negative locale is kept, but the reload fails the call.
+  // A negative locale is refused before anything changes.
   EXPECT_EQ(Call("SetLanguage", {std::int32_t{-1}}).Fault->ErrorName, kErrorRangeCheck);
-  EXPECT_EQ(Value("GetLanguage"), TValue{std::int32_t{-1}});
+  EXPECT_EQ(Value("GetLanguage"), TValue{std::int32_t{1033}});
+  EXPECT_EQ(CurrentDataLanguageCode(), "EN");
 
   Value("SetActScenario", {std::int32_t{0}});
   ASSERT_EQ(Value("Recalc"), TValue{true});
@@ -473,6 +482,170 @@ TEST_F(TServerTest, WhatTheModelSaysDuringACallGoesToTheStatus) {
   EXPECT_NE(status.find("names no process"), std::string::npos) << status;
   // Nobody was asked to close a dialog.
   EXPECT_TRUE(FShell->UI().Records().empty());
+}
+
+// ---- What an outside probe found ------------------------------------------------------------------
+
+/// A copy of the bundled project in the test's folder (a project of the user's).
+std::filesystem::path CopyBundled(const std::filesystem::path& folder) {
+  const std::filesystem::path source = BundledProject();
+  for (const auto& entry : std::filesystem::directory_iterator(source.parent_path()))
+    if (entry.path().stem() == source.stem())
+      std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
+  return folder / source.filename();
+}
+
+TEST_F(TServerTest, UnreadableAndDamagedProjectsFailWithOneKindPerCauseNamingTheFile) {
+  LoadBundled();
+  const std::filesystem::path folder = FFolder.Path() / "probe";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path fifo = folder / "fifo.prd";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder / "zero.prd");
+  const std::filesystem::path copy = CopyBundled(folder);
+  const std::filesystem::path processes = folder / "standard.prz";
+  const struct {
+    const char* name;
+    std::filesystem::path load;
+    std::function<void()> damage;
+    std::filesystem::path named;
+    const char* error;
+  } cases[] = {
+      {"a FIFO", fifo, [] {}, fifo, kErrorFile},
+      {"/dev/zero", folder / "zero.prd", [] {}, folder / "zero.prd", kErrorFile},
+      {"processes behind /dev/urandom", copy,
+       [&] {
+         std::filesystem::remove(processes);
+         std::filesystem::create_symlink("/dev/urandom", processes);
+       },
+       processes, kErrorFile},
+      {"processes cut short", copy,
+       [&] {
+         std::filesystem::remove(processes);
+         std::filesystem::copy_file(BundledProject().replace_extension(".prz"), processes);
+         std::filesystem::resize_file(processes, 300);
+       },
+       processes, kErrorData},
+      {"products cut short", copy,
+       [&] {
+         std::filesystem::remove(processes);
+         std::filesystem::copy_file(BundledProject().replace_extension(".prz"), processes);
+         std::filesystem::resize_file(copy, 300);
+       },
+       copy, kErrorData},
+  };
+  const std::uint64_t before = FindCurrentProject()->Serial();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.damage();
+    const TOutcome outcome = Call("LoadProject", {c.load.string()});
+    ASSERT_TRUE(outcome.Fault);
+    EXPECT_EQ(outcome.Fault->ErrorName, c.error) << outcome.Fault->Message;
+    EXPECT_NE(outcome.Fault->Message.find(c.named.string()), std::string::npos) << outcome.Fault->Message;
+    EXPECT_EQ(FindCurrentProject()->Serial(), before) << "the previous project stays";
+  }
+}
+
+TEST_F(TServerTest, MissingPartsLoadWithTheirOwnCodeAndNames) {
+  const std::filesystem::path copy = CopyBundled(FFolder.Path());
+  std::filesystem::remove(std::filesystem::path(copy).replace_extension(".prz"));
+  std::filesystem::remove(std::filesystem::path(copy).replace_extension(".szn"));
+  Value("LoadProject", {copy.string()});
+  EXPECT_EQ(LastError(), ge_LoadedWithMissingParts);
+  const std::string status = Status();
+  EXPECT_EQ(status.rfind("Loaded with missing parts: standard.prz, standard.szn", 0), 0u) << status;
+  EXPECT_EQ(std::get<std::int32_t>(Value("GetCountScenarios")), 0);
+}
+
+TEST_F(TServerTest, ALoadDropsTheSingleProcessTotals) {
+  LoadBundled();
+  Value("CalcStandardDemand", {std::int32_t{0}});
+  double before = 0;
+  for (std::int32_t i = 0; i < 3; ++i) before += Number("GetKEA", {i});
+  ASSERT_GT(before, 0);
+  EXPECT_EQ(LastError(), ge_OK);
+  // Another project, and the same one again: neither has those totals.
+  for (const std::filesystem::path& project : {CopyBundled(FFolder.Path()), BundledProject()}) {
+    Value("LoadProject", {project.string()});
+    ASSERT_EQ(LastError(), ge_OK);
+    for (const char* member : {"GetKEA", "GetKSA"}) {
+      SCOPED_TRACE(member);
+      EXPECT_EQ(Number(member, {std::int32_t{0}}), 0.0);
+      EXPECT_EQ(LastError(), ge_NotCalculated);
+    }
+  }
+  // A load by the windows counts as well.
+  Value("CalcStandardDemand", {std::int32_t{0}});
+  ASSERT_TRUE(::lirvo::LoadProject(BundledProject().string(), true));
+  EXPECT_EQ(Number("GetKEA", {std::int32_t{1}}), 0.0);
+  EXPECT_EQ(LastError(), ge_NotCalculated);
+}
+
+TEST_F(TServerTest, ValuesThatBreakTheNextStepAreRefusedWithTheWrongParameterCode) {
+  LoadBundled();
+  Value("SetActScenario", {std::int32_t{0}});
+  const std::int32_t energy = gdt_Energy;
+  const double demand = Option(0, 3).GetDemand(TLirvoDemand::gdEnergy, 0);
+  const int entries = Option(0, 3).GetCountDemands(TLirvoDemand::gdEnergy);
+  const std::string process = Option(0, 3).GetDemandName(TLirvoDemand::gdEnergy, 0);
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  for (const double bad : {std::numeric_limits<double>::quiet_NaN(), kInf, -kInf, 1e308, -1e19}) {
+    SCOPED_TRACE(bad);
+    Value("SetDemand", {std::int32_t{3}, energy, std::int32_t{0}, bad});
+    EXPECT_EQ(LastError(), ge_WrongParameter);
+    EXPECT_NE(Status().find("Demand 1 of"), std::string::npos);
+    Value("AddDemand", {std::int32_t{3}, process, bad});
+    EXPECT_EQ(LastError(), ge_WrongParameter);
+    EXPECT_NE(Status().find("Demand of"), std::string::npos);
+  }
+  EXPECT_EQ(Option(0, 3).GetDemand(TLirvoDemand::gdEnergy, 0), demand);
+  EXPECT_EQ(Option(0, 3).GetCountDemands(TLirvoDemand::gdEnergy), entries);
+  // The balance still runs.
+  EXPECT_EQ(Value("Recalc"), TValue{true});
+  EXPECT_EQ(LastError(), ge_OK);
+
+  const std::string name = std::get<std::string>(Value("GetOptionName", {std::int32_t{1}}));
+  for (const std::size_t length : {std::size_t{65536}, std::size_t{100000}}) {
+    SCOPED_TRACE(length);
+    Value("SetOptionName", {std::int32_t{1}, std::string(length, 'x')});
+    EXPECT_EQ(LastError(), ge_WrongParameter);
+    EXPECT_NE(Status().find("65535"), std::string::npos);
+    EXPECT_EQ(Value("GetOptionName", {std::int32_t{1}}), TValue{name});
+  }
+  Value("SetOptionName", {std::int32_t{1}, std::string(65535, 'x')});
+  EXPECT_EQ(LastError(), ge_OK);
+}
+
+TEST_F(TServerTest, SessionMembersNeedTheBus) {
+  EXPECT_EQ(Call("OpenSession").Fault->ErrorName, kErrorData);
+  EXPECT_EQ(Call("ReleaseSession").Fault->ErrorName, kErrorData);
+}
+
+TEST_F(TServerTest, EnergySystemOptionsShowTheirDemandsAndPlants) {
+  Q6().MakerMode = true;
+  LoadBundled();
+  Value("SetActScenario", {std::get<std::int32_t>(Value("GetScenarioIndex", {std::string("Regionales Stromsystem")}))});
+  ASSERT_EQ(LastError(), ge_OK);
+  auto* scenario = dynamic_cast<TEMScenario*>(Scenarios().ActObject());
+  ASSERT_NE(scenario, nullptr);
+  TEMScenarioOption& option = *scenario->EMOption(1);
+  EXPECT_EQ(std::get<std::int32_t>(Value("GetCountPP", {std::int32_t{1}})), option.AnzahlPP());
+  EXPECT_EQ(LastError(), ge_OK);
+  Value("GetCountPP", {std::int32_t{scenario->CountOptions() + 1}});
+  EXPECT_EQ(LastError(), ge_IndexOutOfRange);
+  // A demand put goes through the option's setter, which recomputes its balance.
+  Value("SetDemandElTJ", {std::int32_t{1}, 123.0});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_DOUBLE_EQ(Number("GetDemandElTJ", {std::int32_t{1}}), 123.0);
+  EXPECT_DOUBLE_EQ(option.GetDemand(TDemandTyp::dtTJEl), 123.0);
+  ASSERT_GE(option.AnzahlPP(), 1);
+  EXPECT_EQ(std::get<std::string>(Value("GetPPName", {std::int32_t{1}, std::int32_t{1}})), option.GetPPName(1));
+  const double hours = option.GetPPHours(1);
+  Value("SetPPCount", {std::int32_t{1}, std::int32_t{1}, std::int32_t{3}});
+  EXPECT_EQ(std::get<std::int32_t>(Value("GetPPCount", {std::int32_t{1}, std::int32_t{1}})), 3);
+  EXPECT_DOUBLE_EQ(Number("GetPPHours", {std::int32_t{1}, std::int32_t{1}}), hours);
+  EXPECT_DOUBLE_EQ(Number("GetPPHours", {std::int32_t{1}, std::int32_t{251}}), 0.0);
+  EXPECT_EQ(LastError(), ge_InternalError);
 }
 
 }  // namespace

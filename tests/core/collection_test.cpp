@@ -14,6 +14,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <filesystem>
 #include <functional>
 #include <stdlib.h>
@@ -124,7 +128,9 @@ TEST_F(CollectionFile, PartFilesReadBackAndWriteIdentically) {
   ExpectStableRoundTrip(sources, ".q6s", "TSourceCollection");
 }
 
-TEST_F(CollectionFile, UnknownObjectTagIsAnInternalError) {
+// An unknown tag in a file is damage of that file, not a fault of the
+// program: the error names the file and the object.
+TEST_F(CollectionFile, UnknownObjectTagIsADamagedFile) {
   TQ6MemoryBinaryWriter writer;
   writer.WriteInt16(kTagTLirvoCollection);
   writer.WriteInt16(1);
@@ -134,11 +140,12 @@ TEST_F(CollectionFile, UnknownObjectTagIsAnInternalError) {
   writer.WriteGUID(NullGUID);
   TVersionReader reader(writer.Data(), 243, "proj.q6p");
   EXPECT_THAT([&] { (void)ReadCollection(reader, nullptr); },
-              ::testing::ThrowsMessage<EQ6InternalError>(HasSubstr("Object-Class (232) not registered")));
+              ::testing::ThrowsMessage<EDamagedFileError>(
+                  HasSubstr("Q6: 'proj.q6p': object 1: Object-Class (232) not registered")));
 
   TVersionReader unknownCollection(modeltest::FromHex("3453"), 243);  // tag 21300
   EXPECT_THAT([&] { (void)ReadCollection(unknownCollection, nullptr); },
-              ::testing::ThrowsMessage<EQ6InternalError>(HasSubstr("Collection (232) not registered")));
+              ::testing::ThrowsMessage<EDamagedFileError>(HasSubstr("Collection (232) not registered")));
 }
 
 TEST_F(CollectionFile, CountBeyondTheObjectsIsAnUnexpectedEnd) {
@@ -297,6 +304,29 @@ TEST_F(CollectionFile, AppendFromFileNeedsAnExistingFile) {
   EXPECT_EQ(Headless().Texts().back(), "File /nonexistent/x does not exist");
 }
 
+/// Files larger than `bytes` cannot be written while it lives, as on a full
+/// disk (the signal such a write raises is ignored meanwhile).
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &FPrevious);
+    FHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = FPrevious;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &FPrevious);
+    std::signal(SIGXFSZ, FHandler);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+ private:
+  rlimit FPrevious{};
+  void (*FHandler)(int);
+};
+
 TEST_F(CollectionFile, WriteErrorKeepsTheModifiedFlagAndThePreviousFile) {
   TScratchProject project;
   TSourceCollection sources;
@@ -304,9 +334,12 @@ TEST_F(CollectionFile, WriteErrorKeepsTheModifiedFlagAndThePreviousFile) {
   ASSERT_TRUE(sources.ExportCol(false, nullptr));
   const std::string saved = ReadWholeFile(project.File(".q6s"));
 
-  amt.SetCommentDom(std::string(70000, 'x'));  // too long for its length word
+  amt.SetCommentDom("changed");
   sources.SetModified(true);
-  EXPECT_FALSE(sources.ExportCol(false, nullptr));
+  {
+    const TFileSizeLimit full(100);  // the header alone is larger
+    EXPECT_FALSE(sources.ExportCol(false, nullptr));
+  }
   EXPECT_TRUE(sources.Modified());
   EXPECT_THAT(Headless().Texts().back(), ::testing::StartsWith("Schreibfehler\r\n"));
   EXPECT_EQ(ReadWholeFile(project.File(".q6s")), saved);

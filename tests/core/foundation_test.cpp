@@ -128,6 +128,23 @@ TEST(HeadlessUI, EachNewObjectDialogAnswersFromItsOwnScriptThenCancels) {
   EXPECT_FALSE(ui.AskNewProcess(0)) << "Clear drops the scripts too";
 }
 
+TEST(HeadlessUI, FolderAndFileDialogsAnswerFromTheirScriptsThenCancel) {
+  THeadlessUI ui;
+  ui.ScriptFolders({std::filesystem::path("/a"), std::nullopt});
+  ui.ScriptOpenFiles({{"/x.xml", "/y.xml"}, {}});
+  EXPECT_EQ(ui.AskFolder("Ordner", "/"), std::filesystem::path("/a"));
+  EXPECT_EQ(ui.AskOpenFiles("Dateien", "/", "*.xml"), (std::vector<std::filesystem::path>{"/x.xml", "/y.xml"}));
+  EXPECT_FALSE(ui.AskFolder("Ordner", "/"));  // scripted Cancel
+  EXPECT_TRUE(ui.AskOpenFiles("Dateien", "/", "*.xml").empty());
+  EXPECT_FALSE(ui.AskFolder("Ordner", "/"));  // the script ran out
+  EXPECT_EQ(ui.DialogTitles(), (std::vector<std::string>{"Ordner", "Dateien", "Ordner", "Dateien", "Ordner"}));
+  EXPECT_TRUE(ui.Texts().empty());  // dialogs are no messages
+  ui.ScriptFolders({std::filesystem::path("/b")});
+  ui.Clear();
+  EXPECT_TRUE(ui.DialogTitles().empty());
+  EXPECT_FALSE(ui.AskFolder("Ordner", "/"));
+}
+
 }  // namespace
 }  // namespace lirvo
 

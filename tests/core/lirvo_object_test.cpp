@@ -499,6 +499,71 @@ TEST(LirvoObject, EditOfForeignDataCopiesAfterAsking) {
   Q6().SetUI(nullptr);
 }
 
+/// A user interface that has no editor for any object.
+class TNoEditorUI : public TEditorUI {
+ public:
+  bool HasEditor(const TLirvoObject&) const override { return false; }
+};
+
+TEST(LirvoObject, EditOfAnObjectWithoutEditorChangesNothing) {
+  TScopedContext ctx;
+  RegisterSourceClasses();
+  TNoEditorUI ui;
+  TScopedUserInterface installed(ui);
+  Q6().Settings().SetUserId(kUser);
+  (void)SetOwnerList(std::make_unique<TQ6Ownerlist>());
+  OwnerList()->AddOwner(kUser, SystemOwnerGUID, "Uwe", "");
+  TSourceCollection sources;
+  TScopedProjectCollection slot(TCollectionSlot::Sources, &sources);
+  TLirvoObject& own = sources.AddObject(TQ6Source::CreateName("Eigene"));
+  own.SetOwnerGUID(kUser);
+  TLirvoObject& generic = sources.AddObject(TQ6Source::CreateName("Statistik"));
+  generic.SetProtected(true, 0);
+  generic.SetOwnerGUID(MakerOwnerGUID);
+  sources.SetModified(false);
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
+  ui.ScriptGenericCopies({TGenericCopyAnswer{"Kopie", "Copy", true}});
+
+  for (TLirvoObject* object : {&own, &generic}) {
+    const TEditResult result = object->Edit();
+    EXPECT_EQ(result.Copy, nullptr);
+    EXPECT_EQ(ui.Texts().back(), object->GetName() + " kann nicht editiert werden.");
+  }
+  // No question, no copy, no lost results, nothing to save.
+  EXPECT_EQ(ui.Records().size(), 2u);
+  EXPECT_EQ(sources.Count(), 2);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
+  EXPECT_FALSE(sources.Modified());
+  EXPECT_TRUE(ui.Opened.empty());
+}
+
+TEST(LirvoObject, AKeptCopyThatGetsNoEditorLeavesItsCollectionAgain) {
+  TScopedContext ctx;
+  RegisterSourceClasses();
+  TEditorUI ui;
+  ui.WithEditors = false;  // an editor is offered, but it fails to open
+  TScopedUserInterface installed(ui);
+  Q6().Settings().SetUserId(kUser);
+  (void)SetOwnerList(std::make_unique<TQ6Ownerlist>());
+  OwnerList()->AddOwner(kUser, SystemOwnerGUID, "Uwe", "");
+  TSourceCollection sources;
+  TScopedProjectCollection slot(TCollectionSlot::Sources, &sources);
+  TLirvoObject& generic = sources.AddObject(TQ6Source::CreateName("Statistik"));
+  generic.SetProtected(true, 0);
+  generic.SetOwnerGUID(MakerOwnerGUID);
+  sources.SetActObject(&generic);
+  sources.SetModified(false);
+  ui.ScriptGenericCopies({TGenericCopyAnswer{"Kopie", "Copy", true}, TGenericCopyAnswer{"", "", false}});
+
+  EXPECT_EQ(generic.Edit().Copy, nullptr);
+  EXPECT_EQ(sources.Count(), 1);
+  EXPECT_EQ(sources.ActObject(), &generic);
+  EXPECT_FALSE(sources.Modified());
+  const TEditResult temporary = generic.Edit();
+  EXPECT_EQ(temporary.Copy, nullptr);
+  EXPECT_EQ(temporary.TemporaryCopy, nullptr);
+}
+
 TEST(LirvoObject, AnEditorClosesWhenItsObjectLeavesItsCollectionOrIsDestroyed) {
   TScopedContext ctx;
   TEditorUI ui;

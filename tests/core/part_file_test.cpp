@@ -103,8 +103,10 @@ TEST_F(PartFileTest, HeaderVersionsAcceptedAndRefused) {
     try {
       TQ6BinaryFileReader r(file);
       ADD_FAILURE() << "accepted";
-    } catch (const EAbort& e) {
-      EXPECT_STREQ(e.what(), c.abort);
+    } catch (const EFileVersionError& e) {
+      // The cause first, then the file it is about.
+      EXPECT_EQ(std::string(e.what()).rfind(c.abort, 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
     }
   }
 }

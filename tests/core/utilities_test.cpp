@@ -87,6 +87,12 @@ TEST(EnumTexts, ReviewStatusDataQualityAndBooleans) {
 
 // ---- Names ------------------------------------------------------------------
 
+TEST(SanitizeSheetName, ReplacesOnlyTheCharactersSheetNamesMayNotHold) {
+  EXPECT_EQ(SanitizeSheetName("a:b\\c/d?e*f>g<h[i]j"), "a_b_c_d_e_f_g_h_i_j");
+  EXPECT_EQ(SanitizeSheetName("Öl \"Dampf\" | 2.0"), "Öl \"Dampf\" | 2.0");
+  EXPECT_EQ(SanitizeSheetName(""), "");
+}
+
 TEST(NameToFileName, TransliteratesCharacterByCharacter) {
   struct Case {
     const char* name;

@@ -6,6 +6,7 @@
 #include "exchange/html/html_export.h"
 
 #include "core/enum_texts.h"
+#include "core/folders.h"
 #include "core/html_escape.h"
 #include "core/html_writer.h"
 #include "core/owners.h"

@@ -148,6 +148,12 @@ TEST_F(MixedFuel, TheMixerReusesItsFuelAndACopyGetsOneOfItsOwn) {
     copy->SetEngName("Kopie");
     auto& added = static_cast<TEDispatcher&>(Env.Processes().AddObject(std::move(copy)));
     ASSERT_EQ(added.GetErzeugnis(), &fuel);
+    // Its check only reports: no fuel is made, no message shown.
+    const int before = Env.Products().Count();
+    (void)added.Check();
+    EXPECT_EQ(added.GetErzeugnis(), &fuel);
+    EXPECT_EQ(Env.Products().Count(), before);
+    EXPECT_TRUE(modeltest::Headless().Texts().empty());
     added.UpdateFuelMix();
     TSolidFuelMix& own = SolidMix(added);
     EXPECT_NE(&own, &fuel);

@@ -5,6 +5,7 @@
 #include "processes/mixer.h"
 
 #include "core/check_flags.h"
+#include "core/errors.h"
 #include "core/settings.h"
 #include "mixer_test_support.h"
 #include "processes/process_collection_commands.h"
@@ -144,7 +145,7 @@ TEST(Mixer, ASelfSupplyIsFlaggedAndRefusedWhenAnInputIsRepointed) {
   EXPECT_TRUE(mixer.InSupplierCircle());
 }
 
-TEST(Mixer, CheckTakesTheFirstSuppliersNaceCodeAndTheSharedLocationOfAnOldMixer) {
+TEST(Mixer, PreparingTheCheckTakesTheFirstSuppliersNaceCodeAndTheSharedLocationOfAnOldMixer) {
   TMixerEnv env;
   auto& mixer = env.Make<TEDispatcher>("Mix");
   TAnsweringProcess& a = env.Supplier("A");
@@ -159,15 +160,35 @@ TEST(Mixer, CheckTakesTheFirstSuppliersNaceCodeAndTheSharedLocationOfAnOldMixer)
   mixer.SetLocation(*LocationTree().FindOrCreateCountry(kUnknownCountryCode));
   mixer.AddEingang(&a, nullptr, 0.5);
   mixer.AddEingang(&b, nullptr, 0.5);
+  // The check only reports.
+  const TNaceCode before = mixer.GetNaceCode();
   (void)mixer.Check();
+  EXPECT_EQ(mixer.GetNaceCode(), before);
+  EXPECT_NE(&mixer.GetLocation(), &germany);
+  mixer.PrepareCheck();
   EXPECT_EQ(mixer.GetNaceCode(), code);
   EXPECT_EQ(&mixer.GetLocation(), &germany);
 
   // A mixer with a location of its own keeps it.
   TQ6Location& france = *LocationTree().FindOrCreateCountry(LettersToCountryCode("FR"));
   mixer.SetLocation(france);
-  (void)mixer.Check();
+  mixer.PrepareCheck();
   EXPECT_EQ(&mixer.GetLocation(), &france);
+}
+
+TEST(Mixer, RefusedSettersNameThemselvesAndLinksWithoutInputsAreSkipped) {
+  TMixerEnv env;
+  auto& mixer = env.Make<TEDispatcher>("Mix");
+  try {
+    mixer.SetEFRes(nullptr, 1);
+    ADD_FAILURE() << "no error";
+  } catch (const EQ6InternalError& e) {
+    EXPECT_NE(std::string(e.what()).find("TDispatcher.SetEFRes"), std::string::npos) << e.what();
+  }
+  // Without an input list neither a link test nor a replacement touches a link.
+  TAnsweringProcess& a = env.Supplier("A");
+  EXPECT_FALSE(mixer.HasLinkTo(&a));
+  EXPECT_EQ(mixer.Change(&a, nullptr), 0);
 }
 
 // ---- Values derived from the suppliers --------------------------------------------------------

@@ -54,18 +54,59 @@ TEST(PostIteration, EndsAtOnceWithoutRemainders) {
   EXPECT_EQ(a.Pushes, 0);
 }
 
-TEST(PostIteration, EndsAfterTheRoundWhenNothingWasConvertedYet) {
+TEST(PostIteration, NothingConvertedYetEndsTheDigitsBudgetButNotTheRemainders) {
   TProcessEnv env;
   TTestProcess& a = env.Add("A");
   TTestProcess& b = env.Add("B");
   a.AddNachfrage(2);
   b.AddNachfrage(1);
-  // The weighted sum found before the push is 0: one push, then the end,
-  // although B still waits.
-  PostIterate(env.Processes());
+  // The weighted sum found before the first push is 0: that round ends the
+  // digits' budget. B's remainder is half of what A converted, far from
+  // negligible: the round after pushes it.
+  const TPostIterationResult result = PostIterate(env.Processes());
   EXPECT_EQ(a.Pushes, 1);
-  EXPECT_EQ(b.Pushes, 0);
-  EXPECT_EQ(b.RestMenge(), 1.0);
+  EXPECT_EQ(b.Pushes, 1);
+  EXPECT_EQ(b.RestMenge(), 0.0);
+  EXPECT_EQ(result.Rounds, 2);
+  EXPECT_TRUE(result.Negligible);
+  EXPECT_EQ(result.RestShare, 0.0);
+}
+
+TEST(PostIteration, RoundsGoOnUntilTheRemaindersAreNegligibleWithinABudgetOfTheNetworksSize) {
+  // A self-supplying process keeps 0.9 of what it pushes as its next
+  // remainder. Digits 0: 10 rounds of the digits' budget, then rounds while
+  // the remainder is at least FullEps × 1e-4 = 1e-5 of the throughput (about
+  // 90 more), up to 20 rounds per process. Alone it runs out after 30
+  // rounds; beside nine idle processes it has 200 rounds beyond the budget.
+  for (const int idle : {0, 9}) {
+    SCOPED_TRACE(std::to_string(idle) + " idle processes");
+    TProcessEnv env;
+    GetInitFile().SetStellen(0);
+    TTestProcess& p = env.Add("P");
+    for (int i = 0; i < idle; ++i) env.Add("Idle" + std::to_string(i));
+    p.AddInput(p, 0.9);
+    p.AddTurnover(1);
+    p.AddNachfrage(0.5);
+    Q6().CalcEps = 1;  // one step per round: the push itself never walks
+    const TPostIterationResult result = PostIterate(env.Processes());
+    EXPECT_EQ(result.Rounds, p.Pushes);
+    EXPECT_DOUBLE_EQ(result.Threshold, 1e-5);
+    const double share = p.RestMenge() / p.UmgesMenge();
+    EXPECT_NEAR(result.RestShare, share, 1e-9 * share);
+    if (idle == 0) {
+      EXPECT_EQ(p.Pushes, 10 + kPostIterationRoundsPerProcess);
+      EXPECT_FALSE(result.Negligible);
+      EXPECT_GT(share, 1e-5);
+    } else {
+      EXPECT_GT(p.Pushes, 10 + kPostIterationRoundsPerProcess);
+      EXPECT_LT(p.Pushes, 10 + 10 * kPostIterationRoundsPerProcess);
+      EXPECT_TRUE(result.Negligible);
+      EXPECT_LT(share, 1e-5);
+      // One round fewer would have left it at or above the threshold.
+      const double before = p.RestMenge() / 0.9;
+      EXPECT_GE(before / (p.UmgesMenge() - before), 1e-5 * (1 - 1e-9));
+    }
+  }
 }
 
 TEST(PostIteration, BudgetFollowsThePrecisionDigits) {
@@ -179,6 +220,13 @@ TEST(DemandPushAgainstExactSolve, RandomNetworksWithLoops) {
   }
 }
 
+/// The weighted remainders of all processes, added up in collection order.
+double WeightedRests(const TProcessCollection& processes) {
+  double sum = 0;
+  processes.ForEachProcess([&sum](TProzess& p) { sum += std::fabs(p.GetWeightFactor() * p.RestMenge()); });
+  return sum;
+}
+
 /// The post-iteration as a full scan of every process each round: the
 /// reference the watch of PostIterate must agree with round by round.
 void ScanningPostIteration(const TProcessCollection& processes) {
@@ -195,6 +243,15 @@ void ScanningPostIteration(const TProcessCollection& processes) {
     else if (std::fabs(max.MaxRest / max.WeightedSum) < threshold && budget > 1000)
       budget = 1000;
     --budget;
+  }
+  // Beyond the budget: on while the remainders together are not negligible.
+  std::int64_t extra = kPostIterationRoundsPerProcess * processes.Count();
+  for (;; --extra) {
+    const TMaxRest max = FindMaxRestProcess(processes);
+    if (!max.Process) return;
+    if (max.WeightedSum != 0 && WeightedRests(processes) < threshold * max.WeightedSum) return;
+    if (extra == 0) return;
+    max.Process->BestimmeVorleistung();
   }
 }
 
@@ -284,7 +341,9 @@ TEST(PostIteration, TiesGoToTheEarlierProcessEveryRound) {
   for (const bool scan : {false, true}) {
     SCOPED_TRACE(scan ? "scan" : "watch");
     TProcessEnv env;
-    GetInitFile().SetStellen(0);  // 10 rounds
+    // Digits 0: 10 rounds of the budget, then 21 more until the remainders
+    // together are below 1e-5 of the throughput.
+    GetInitFile().SetStellen(0);
     std::vector<std::string> steps;
     TTestProcess& a = env.Add("A");
     TTestProcess& b = env.Add("B");
@@ -299,7 +358,9 @@ TEST(PostIteration, TiesGoToTheEarlierProcessEveryRound) {
       ScanningPostIteration(env.Processes());
     else
       PostIterate(env.Processes());
-    EXPECT_EQ(steps, (std::vector<std::string>{"A", "B", "A", "B", "A", "B", "A", "B", "A", "B"}));
+    std::vector<std::string> inTurn;
+    for (int round = 0; round < 31; ++round) inTurn.push_back(round % 2 == 0 ? "A" : "B");
+    EXPECT_EQ(steps, inTurn);
   }
 }
 

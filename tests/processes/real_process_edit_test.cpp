@@ -315,6 +315,85 @@ TEST(RealProcessLines, GuardedSettersRefuseAndKeepTheValue) {
   EXPECT_EQ(Headless().Texts(), std::vector<std::string>{"Der Output kann nicht gewählt werden."});
 }
 
+TEST(RealProcessLines, TheDataDialogsAreAskedOfTheUserInterface) {
+  TRealEnv env;
+  TTestRealProcess& p = env.Add("P");
+  Headless().Clear();
+  // The user's work in the design-data dialog, then OK.
+  Headless().ScriptProcessDialogs({[](TLirvoObject& process) {
+    static_cast<TRealProzess&>(process).SetLebensdauer(40);
+  }});
+  p.EditCapacity();
+  p.EditCapacity();  // no script left: Cancel
+  ASSERT_EQ(Headless().ProcessDialogRequests().size(), 2u);
+  EXPECT_EQ(Headless().ProcessDialogRequests()[0].Dialog, TProcessDialog::Capacity);
+  EXPECT_EQ(Headless().ProcessDialogRequests()[0].Process, p.GetGUID());
+  EXPECT_EQ(p.Lebensdauer(), 40);
+
+  // Without input product the cost dialog is not even asked for.
+  ASSERT_EQ(p.GetInputProduct(), nullptr);
+  p.EditCost();
+  EXPECT_EQ(Headless().ProcessDialogRequests().size(), 2u);
+  EXPECT_EQ(Headless().Texts(), std::vector<std::string>{"Bitte zunächst Input Produkt wählen"});
+}
+
+TEST(RealProcessLines, UserDefinedLinesAreAskedForByKind) {
+  TRealEnv env;
+  TProdukt& smoke = env.AddProduct(realtest::MakeAirEmission("Rauch", 1, 25));
+  TProdukt& ash = env.AddProduct(realtest::MakeResidue("Asche", 2));
+  TProdukt& salt = env.AddProduct(realtest::MakeSewage("Salz", 3));
+  TTestRealProcess& p = env.Add("P");
+  Headless().Clear();
+  // Cancel, a product of the wrong kind (refused like Cancel), then the right ones.
+  Headless().ScriptProductChoices({nullptr, &ash, &smoke, &ash, &salt});
+  EXPECT_EQ(p.CreateAir(), nullptr);
+  EXPECT_EQ(p.CreateAir(), nullptr);
+  EXPECT_EQ(p.CountAir(), 0);
+  TLirvoLink* air = p.CreateAir();
+  ASSERT_NE(air, nullptr);
+  EXPECT_EQ(p.CountAir(), 1);
+  EXPECT_EQ(p.GetNameAir(0), "Rauch");
+  EXPECT_EQ(p.GetUDEAir(0), 0);
+  ASSERT_NE(p.CreateResidual(), nullptr);
+  EXPECT_EQ(p.Residuals().GetResidual(p.CountResidual() - 1), &ash);
+  ASSERT_NE(p.CreateSewage(), nullptr);
+  EXPECT_EQ(p.GetNameSewage(0), "Salz");
+  EXPECT_EQ(Headless().Texts(),
+            (std::vector<std::string>{"Nutzerdefinierten Schadstoff", "Nutzerdefinierten Schadstoff",
+                                      "Nutzerdefinierten Schadstoff", "Nutzerdefinierten Reststoff",
+                                      "Nutzerdefinierten Abwasserschadstoff"}));
+}
+
+TEST(RealProcessLines, TheInputIsChosenWithItsProductAndTransport) {
+  TRealEnv env;
+  TProdukt& coal = env.AddProduct(realtest::MakeMaterial("Kohle", 1));
+  TTestRealProcess& mine = env.Add("Mine", &coal);
+  TTestRealProcess& truck = env.Add("Lkw");
+  TTestRealProcess& p = env.Add("P");
+  Headless().Clear();
+  Headless().ScriptProcessChoices({{TChoiceResult::Cancel},
+                                   {TChoiceResult::OK, &mine, &coal, &truck},
+                                   {TChoiceResult::None},
+                                   {TChoiceResult::OK, &truck}});
+  p.SelectInput();  // Cancel changes nothing
+  EXPECT_EQ(p.GetInputProcess(), nullptr);
+  p.SelectInput();
+  EXPECT_EQ(p.GetInputProcess(), &mine);
+  EXPECT_EQ(p.GetInputProduct(), &coal);
+  EXPECT_EQ(p.GetInputTransportSystem(), &truck);
+  ASSERT_EQ(Headless().ProcessChoices().size(), 2u);
+  EXPECT_EQ(Headless().ProcessChoices()[1].Kind, TSupplierKind::Energy);
+  EXPECT_TRUE(Headless().ProcessChoices()[1].WithProduct);
+  EXPECT_FALSE(Headless().ProcessChoices()[1].OfferNone);
+
+  p.SelectInputTransport();  // "No": no transport
+  EXPECT_EQ(p.GetInputTransportSystem(), nullptr);
+  EXPECT_TRUE(Headless().ProcessChoices()[2].OfferNone);
+  EXPECT_EQ(Headless().ProcessChoices()[2].Kind, TSupplierKind::Goods);
+  p.SelectInputTransport();
+  EXPECT_EQ(p.GetInputTransportSystem(), &truck);
+}
+
 // ---- Filters ----------------------------------------------------------------------------
 
 TEST(RealProcessFilters, NaceCodes) {

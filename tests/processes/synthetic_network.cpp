@@ -497,10 +497,10 @@ struct TSyntheticNetwork::TImpl {
       }
     }
     const auto pushed = std::chrono::steady_clock::now();
-    PostIterate(ProcessCollection);
+    const TPostIterationResult post = PostIterate(ProcessCollection);
     const auto stop = std::chrono::steady_clock::now();
     return {std::chrono::duration<double>(stop - start).count(), std::chrono::duration<double>(stop - pushed).count(),
-            q6.IterCount, gMaxDepth};
+            q6.IterCount, gMaxDepth, post.Negligible};
   }
 
   // Each process's position in the supply order: the reverse finishing
@@ -684,6 +684,10 @@ TDeviation TSyntheticNetwork::Compare(const std::vector<double>& exact, int Opt)
     if (relative > deviation.MaxRelative) {
       deviation.MaxRelative = relative;
       deviation.WorstProcess = i;
+    }
+    if (std::fabs(x) > TDeviation::kLargeTurnover * peak && relative > deviation.MaxRelativeOfLarge) {
+      deviation.MaxRelativeOfLarge = relative;
+      deviation.WorstLargeProcess = i;
     }
   }
   return deviation;

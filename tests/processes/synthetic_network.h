@@ -53,6 +53,7 @@ struct TPushFigures {
   double PostIterationSeconds = 0;  ///< the part of Seconds spent in the post-iteration
   std::int32_t IterCount = 0;
   int MaxDepth = 0;
+  bool Negligible = true;  ///< whether the post-iteration left its remainders negligible
 };
 
 /// The figures of one exact solve.
@@ -68,7 +69,15 @@ struct TSolveFigures {
 struct TDeviation {
   double MaxRelative = 0;        ///< max |push - exact| / |exact| over exact ≠ 0
   double MaxRelativeToPeak = 0;  ///< max |push - exact| / max |exact|
+  /// max |push - exact| / |exact| over the turnovers that count: those
+  /// above kLargeTurnover of the largest.
+  double MaxRelativeOfLarge = 0;
   int WorstProcess = -1;
+  int WorstLargeProcess = -1;
+
+  /// The share of the largest turnover from which a turnover counts for
+  /// MaxRelativeOfLarge.
+  static constexpr double kLargeTurnover = 1e-3;
 };
 
 /// A synthetic network, either with an environment of its own or built into

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace lirvo::synth {
 namespace {
 
@@ -32,6 +35,40 @@ TEST(SyntheticNetwork, ThePushMeetsTheExactSolveWithinItsPrecision) {
   EXPECT_LT(close.MaxRelative, coarse.MaxRelative);
   EXPECT_GE(fine.MaxDepth, shape.MinChainDepth) << "the walk goes down whole chains";
   EXPECT_GT(fine.IterCount, network.Count());
+}
+
+TEST(SyntheticNetwork, LargeNetworksKeepTheirTurnoversWithinThePrecision) {
+  // Thousands of processes in chains 10 to 30 deep with loops: at every
+  // precision d the post-iteration goes on until the remainders are
+  // negligible, and then every turnover above 1e-3 of the largest lies
+  // within 10^-d of the exact one, and so does the largest deviation
+  // relative to the largest turnover. (That one comes to about 0.5 to 0.7
+  // × 10^-d: the remainders are left below a share of the whole network's
+  // weighted throughput, and the weights count a tonne-kilometre 300 times
+  // a megajoule, so the energy supply that every chain draws on is the last
+  // to get its share.)
+  struct TCase {
+    int processes;
+    std::uint32_t seed;
+  };
+  for (const TCase c : {TCase{2000, 3}, TCase{20000, 5}}) {
+    SCOPED_TRACE(std::to_string(c.processes) + " processes");
+    TNetworkShape shape;
+    shape.Processes = c.processes;
+    shape.Seed = c.seed;
+    TSyntheticNetwork network(shape);
+    const TSolveFigures exact = network.Solve();
+    const TSupplierListScope compiled;  // as the balance pushes: the same bits, sooner
+    for (int digits = 0; digits <= 3; ++digits) {
+      SCOPED_TRACE("digits " + std::to_string(digits));
+      const TPushFigures push = network.Push(digits);
+      EXPECT_TRUE(push.Negligible);
+      const TDeviation deviation = network.Compare(exact.Turnovers.front());
+      const double precision = std::pow(10.0, -digits);
+      EXPECT_LT(deviation.MaxRelativeOfLarge, precision) << "worst process " << deviation.WorstLargeProcess;
+      EXPECT_LT(deviation.MaxRelativeToPeak, precision);
+    }
+  }
 }
 
 TEST(SyntheticNetwork, CompiledPushesBookEveryBitOfTheProcessesOwnPushes) {

@@ -3,7 +3,10 @@
 // projects of a few hundred processes (at the default and a finer
 // precision, where the post-iteration also ends by its cap) and on the
 // bundled project. The hashes were taken from the straightforward object
-// walk of the push and the full scan of the post-iteration; a faster
+// walk of the push and the full scan of the post-iteration (that of 450
+// processes, whose remainders are not yet negligible when the precision's
+// budget of rounds ends, from the post-iteration's watch, which the
+// post-iteration tests hold to the full scan round by round); a faster
 // calculation must reproduce them exactly.
 #include "synthetic_balance_project.h"
 
@@ -39,7 +42,7 @@ TEST(BalanceBits, GeneratedProjectsKeepEveryBitOfTheirResults) {
     int digits;
     const char* hash;
   };
-  for (const TCase c : {TCase{200, 2, "d64390bd9da51308"}, TCase{450, 2, "b594113b687cc8c8"},
+  for (const TCase c : {TCase{200, 2, "d64390bd9da51308"}, TCase{450, 2, "c7bf50049b678cf7"},
                        TCase{300, 4, "4ea985e6dd2fee7c"}}) {
     SCOPED_TRACE(std::to_string(c.processes) + " processes, digits " + std::to_string(c.digits));
     TScopedContext context;

@@ -328,6 +328,45 @@ TEST(Balance, FaultyProcessesStopTheBalanceAndAreReported) {
   EXPECT_TRUE(LastBalanceReport().empty());
 }
 
+TEST(Balance, OptionsWhoseRemaindersStayAboveNegligibleAreNamedInTheReport) {
+  // A process that supplies 0.9999 of itself converges far more slowly than
+  // the post-iteration's budget at 0 digits allows (10 rounds, then 20 per
+  // process); its option is named in the balance report, which is shown.
+  // The other option's chain ends with nothing left over.
+  TBalanceEnv env;
+  GetInitFile().SetStellen(0);
+  TNetProcess& loop = env.Net("Schleife");
+  TNetProcess& user = env.Net("Verbraucher");
+  TNetProcess& supplier = env.Net("Lieferant");
+  loop.AddInput(loop, 0.9999);
+  user.AddInput(supplier, 0.5);
+  TLirvoScenario& slow = env.Scenario(2);
+  slow.GetOption(1)->SetDomName("Langsam");
+  slow.GetOption(2)->SetDomName("Schnell");
+  TBalanceEnv::Demand(slow, 1, loop, 1);
+  TBalanceEnv::Demand(slow, 2, user, 1);
+
+  ASSERT_TRUE(CalcBalance());
+  EXPECT_TRUE(env.UI().Texts().empty());
+  ASSERT_EQ(env.UI().Reports().size(), 1u);
+  const THeadlessUI::TReport& report = env.UI().Reports()[0];
+  EXPECT_EQ(report.Title, "Nachiteration nicht abgeschlossen");
+  EXPECT_EQ(report.Html, LastBalanceReport());
+  EXPECT_NE(report.Html.find("Option 'Langsam': Nach 70 Nachiterationen"), std::string::npos) << report.Html;
+  EXPECT_EQ(report.Html.find("Schnell"), std::string::npos);
+  EXPECT_NEAR(user.GetUmsatz(2), 1, 1e-12);
+  EXPECT_NEAR(supplier.GetUmsatz(2), 0.5, 1e-12);
+  EXPECT_LT(loop.GetUmsatz(1), 0.9 / (1 - 0.9999));  // far from the exact 10000
+
+  // A balance whose remainders all end negligible has nothing to report.
+  TLirvoScenario& fast = env.Scenario(1);
+  TBalanceEnv::Demand(fast, 1, user, 2);
+  Q6().LowerCalcState(TCalcState::OutOfDate);
+  ASSERT_TRUE(CalcBalance());
+  EXPECT_TRUE(LastBalanceReport().empty());
+  EXPECT_EQ(env.UI().Reports().size(), 1u);
+}
+
 TEST(Balance, AFaultyOptionIsNamedWithItsScenario) {
   TBalanceEnv env;
   TNetProcess& p = env.Net("P");

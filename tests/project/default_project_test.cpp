@@ -143,6 +143,21 @@ double CostPerTJ(double investPerMW, double lifetime, double fixedPerMW, double 
   return Annuity(0.05, lifetime) * investPerMW / yearly + fixedPerMW / yearly + var;
 }
 
+/// What a plant derives from the objects it links to, as the page shows it.
+struct TCombustionFacts {
+  double StoredSO2;  ///< the factor the record keeps
+  double SO2;
+  double Ash;
+  double FgdResidue;  ///< what the desulphurisation leaves
+  bool operator==(const TCombustionFacts&) const = default;
+};
+
+TCombustionFacts CombustionFacts(const std::string& engName) {
+  auto& plant = dynamic_cast<TVerbrennung&>(Process(engName));
+  return {plant.TRealProzess::GetEF(TEI_All(1)), plant.GetEF(TEI_All(1)), plant.GetEF(TEI_All(35)),
+          plant.GetEF(TEI_All(36))};
+}
+
 class DefaultProject : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -452,6 +467,44 @@ TEST_F(DefaultProject, SurvivesASaveAndReloadUnchanged) {
   }
   EXPECT_EQ(after, before);
   EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
+}
+
+TEST_F(DefaultProject, ASaveRightAfterOpeningWritesTheDerivedValuesOfTheLinkedObjects) {
+  // The plants' derived values (net efficiency, the emission factors behind
+  // the flue-gas stages) are computed once every link of the project
+  // resolves: a save right after opening writes what a save after every
+  // process was brought up to date writes, byte for byte.
+  const TCombustionFacts plant = CombustionFacts("Hard coal power plant");
+  EXPECT_GT(plant.FgdResidue, 0);  // the desulphurisation stage is applied
+  const std::string first = FEnv.Base("first") + ".prd";
+  SetProjectFileName(first);
+  std::string failure;
+  ASSERT_TRUE(SaveProject(true, &failure)) << failure;
+
+  Collection(TCollectionSlot::Processes).Update();
+  EXPECT_EQ(CombustionFacts("Hard coal power plant"), plant);
+  const std::string updated = FEnv.Base("updated") + ".prd";
+  SetProjectFileName(updated);
+  ASSERT_TRUE(SaveProject(true, &failure)) << failure;
+
+  // Against the bundled files too: every part keeps its size. (The header
+  // names who saved it, categories and sources come back sorted, and the
+  // flue-gas stages' location references are renumbered: none of these are
+  // derived values.)
+  const fs::path bundled = DefaultProjectFile();
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(bundled.parent_path())) {
+    if (entry.path().stem() != bundled.stem()) continue;
+    const fs::path a = fs::path(first).replace_extension(entry.path().extension());
+    const fs::path b = fs::path(updated).replace_extension(entry.path().extension());
+    if (!fs::exists(a)) continue;  // a part the bundled project brings and a save leaves out
+    ++compared;
+    EXPECT_TRUE(ReadWholeFile(a) == ReadWholeFile(b)) << a.filename() << " differs from " << b.filename();
+    EXPECT_EQ(fs::file_size(a), fs::file_size(entry.path())) << a.filename();
+  }
+  EXPECT_GE(compared, 10);
+  Load(first);
+  EXPECT_EQ(CombustionFacts("Hard coal power plant"), plant);
 }
 
 }  // namespace

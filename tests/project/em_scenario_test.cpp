@@ -1,6 +1,7 @@
 #include "project/em_scenario.h"
 
 #include "core/check_flags.h"
+#include "core/errors.h"
 #include "core/html_writer.h"
 #include "core/settings.h"
 #include "processes/conversion.h"
@@ -188,6 +189,16 @@ TEST(EMScenarioOption, AGenerationThatIsNoNumberIsReportedAndFailsTheBalance) {
   EXPECT_EQ(modeltest::Headless().Records().back().text, "Fehler bei der Berechnung der Szenariooption");
   EXPECT_FALSE(option->GetOK(dtMWEl));
   EXPECT_TRUE(HasFlag(option->Check(), TCheckFlag::WrongOption));
+}
+
+TEST(EMScenarioOption, ADemandTheBalanceCouldNotGoOnWithIsRefusedAndTheOldOneStays) {
+  TEMEnv env;
+  auto option = TEMEnv::Option();
+  option->SetDemand(dtTJEl, 500);
+  for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e308}) {
+    EXPECT_THROW(option->SetDemand(dtTJEl, bad), EInvalidValue) << bad;
+    EXPECT_EQ(option->GetDemand(dtTJEl), 500) << bad;
+  }
 }
 
 // ---- Transport and distribution ------------------------------------------------------------

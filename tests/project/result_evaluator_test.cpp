@@ -199,12 +199,12 @@ TEST(ResultEvaluator, LocalAndGlobalCostsAddUpToTheTotal) {
   const double w = UnitCurrency().w();
   struct TItem {
     int Sub;
-    double Spec, All;
+    double Specific, All;
   };
   for (const TItem& item : {TItem{1, 11, 18}, TItem{2, 71.5, 81.5}, TItem{3, 82.5, 99.5}}) {
     e.SetSub(item.Sub);
     const TResultValues v = e.GetValue(1);
-    EXPECT_DOUBLE_EQ(v.SpecInterest, item.Spec * w) << item.Sub;
+    EXPECT_DOUBLE_EQ(v.SpecInterest, item.Specific * w) << item.Sub;
     EXPECT_DOUBLE_EQ(v.All, item.All * w) << item.Sub;
   }
   // Per unit of turnover: internal cost 11 / 10, investment 50 / 10.
@@ -226,7 +226,7 @@ TEST(ResultEvaluator, EmissionCategoriesWithoutFilterCountEveryProcessLocal) {
     int ge;
     TVisArt Art;
     int Sub;
-    double Spec, All;
+    double Specific, All;
   };
   const TRow rows[] = {
       {2, geAir, 3, 24, 24},     // SO2 without filter
@@ -242,7 +242,7 @@ TEST(ResultEvaluator, EmissionCategoriesWithoutFilterCountEveryProcessLocal) {
     e.SetArt(row.Art);
     e.SetSub(row.Sub);
     const TResultValues v = e.GetValue(1);
-    EXPECT_DOUBLE_EQ(v.SpecInterest, row.Spec) << row.ge << "/" << row.Sub;
+    EXPECT_DOUBLE_EQ(v.SpecInterest, row.Specific) << row.ge << "/" << row.Sub;
     EXPECT_DOUBLE_EQ(v.All, row.All) << row.ge << "/" << row.Sub;
   }
   // A new evaluator reads the SO2 equivalent of its own view.
@@ -318,6 +318,37 @@ TEST(ResultEvaluator, ResourceUseSplitsByKindWithoutFilterAndByLocationWithIt) {
 
 // ---- Employment -------------------------------------------------------------------------
 
+TEST(ResultEvaluator, EmploymentCountsEachCostWithTheFactorOfItsOwnSector) {
+  TResultEnv env;
+  auto set = std::make_unique<TCostFactor>();
+  set->FinishCreation();
+  set->SetEmploymentFactor(40, 4);
+  set->SetEmploymentFactor(45, 10);
+  static_cast<TCostFactor&>(env.Cost.AddObject(std::move(set))).SetSelected(true);
+
+  // The plant is an energy supplier (40); its investment goes to building
+  // (45), its variable cost to energy (40); the fixed cost names no sector
+  // and counts with the factor of division 29 (8.4 in a new set).
+  TBookingProcess& plant = env.Add("Kraftwerk", *env.Germany, 40);
+  plant.SetInvest(0, 1000);
+  plant.SetNaceInvest(0, Division(45));
+  plant.SetFixKosten(20);
+  plant.SetVarKosten(2);
+  plant.SetNaceVar(Division(40));
+  TResultEnv::SetTurnover(plant, 1, 9);
+
+  TGrafikErgebnis& e = env.Evaluator(1);
+  e.SetArt(geEmployment);
+  e.ReCalc();
+  // 18 TJ a year, 20 years, 9 units of turnover.
+  EXPECT_NEAR(e.GetErgEmployment(TScope::sc_Total, 1, 2), 1000 * 10e-6 * 9 / (18 * 20), 1e-15);
+  EXPECT_NEAR(e.GetErgEmployment(TScope::sc_Total, 1, 3), 20 * 8.4e-6 * 9 / 18, 1e-15);
+  EXPECT_NEAR(e.GetErgEmployment(TScope::sc_Total, 1, 4), 2 * 4e-6 * 9, 1e-15);
+  // The factors of the analyses follow the same sectors.
+  e.SetSub(2);
+  EXPECT_NEAR(9 * e.GetFaktor(plant, 1, false), 1000 * 10e-6 * 9 / (18 * 20), 1e-15);
+}
+
 TEST(ResultEvaluator, EmploymentItemsAndTheirFactorsAgree) {
   TResultEnv env;
   auto set = std::make_unique<TCostFactor>();
@@ -325,12 +356,17 @@ TEST(ResultEvaluator, EmploymentItemsAndTheirFactorsAgree) {
   set->SetEmploymentFactor(40, 4);  // persons per million of cost
   static_cast<TCostFactor&>(env.Cost.AddObject(std::move(set))).SetSelected(true);
 
-  // A plant of 1 MW, 5000 h (18 TJ a year), 20 years: factor a = 4e-6.
+  // A plant of 1 MW, 5000 h (18 TJ a year), 20 years; every cost in
+  // division 40: factor a = 4e-6.
   TBookingProcess& berlin = env.Add("Berlin", *env.Germany, 40);
   berlin.SetInvest(0, 1000);
   berlin.SetInvest(1, 500);
   berlin.SetFixKosten(20);
   berlin.SetVarKosten(2);
+  berlin.SetNaceInvest(0, Division(40));
+  berlin.SetNaceInvest(1, Division(40));
+  berlin.SetNaceFix(Division(40));
+  berlin.SetNaceVar(Division(40));
   berlin.SetEmployees(1, 3);
   TBookingProcess& lyon = env.Add("Lyon", *env.France, 40);
   lyon.SetEmployees(1, 6);
@@ -349,7 +385,7 @@ TEST(ResultEvaluator, EmploymentItemsAndTheirFactorsAgree) {
   const double direct = 1.5, invest = 1.5e-4, fixed = 4e-5, var = 7.2e-5, lyonDirect = 4.0 / 3;
   struct TRow {
     int Sub;
-    double Spec, All;
+    double Specific, All;
   };
   const TRow rows[] = {
       {1, direct, direct + lyonDirect},
@@ -361,12 +397,12 @@ TEST(ResultEvaluator, EmploymentItemsAndTheirFactorsAgree) {
   for (const TRow& row : rows) {
     e.SetSub(row.Sub);
     const TResultValues v = e.GetValue(1);
-    EXPECT_NEAR(v.SpecInterest, row.Spec, 1e-15) << row.Sub;
+    EXPECT_NEAR(v.SpecInterest, row.Specific, 1e-15) << row.Sub;
     EXPECT_NEAR(v.All, row.All, 1e-15) << row.Sub;
     // The analyses' factors give the same values: turnover × factor, summed.
     const double sum = 9 * e.GetFaktor(berlin, 1, false) + 4 * e.GetFaktor(lyon, 1, false);
     EXPECT_NEAR(sum, row.All, 1e-15) << row.Sub;
-    EXPECT_NEAR(9 * e.GetFaktor(berlin, 1, true) + 4 * e.GetFaktor(lyon, 1, true), row.Spec, 1e-15) << row.Sub;
+    EXPECT_NEAR(9 * e.GetFaktor(berlin, 1, true) + 4 * e.GetFaktor(lyon, 1, true), row.Specific, 1e-15) << row.Sub;
   }
   EXPECT_NEAR(e.GetErgEmployment(TScope::sc_Local, 1, 3), fixed, 1e-18);
   EXPECT_NEAR(e.GetErgEmployment(TScope::sc_Local, 1, 4), var, 1e-18);

@@ -5,10 +5,12 @@
 
 #include "core/bitmap.h"
 #include "core/context.h"
+#include "core/lirvo_collection.h"
 #include "core/owners.h"
 #include "core/settings.h"
 #include "core/units.h"
 #include "refdata/references.h"
+#include "shell_test_support.h"
 #include "ui/framework/child_window.h"
 #include "ui/framework/entry_field.h"
 #include "ui/framework/glyphs.h"
@@ -106,7 +108,7 @@ TEST(ChemText, TheLabelDrawsCountsAndChargesSmaller) {
 
 TEST(Glyphs, EveryNumberHasItsOwnGlyph) {
   std::set<qint64> seen;
-  for (int number = 1; number <= 27; ++number) {
+  for (int number = 1; number <= glyph::kProcess; ++number) {
     SCOPED_TRACE(number);
     const QImage glyph = GlyphFor(number);
     ASSERT_FALSE(glyph.isNull());
@@ -116,10 +118,10 @@ TEST(Glyphs, EveryNumberHasItsOwnGlyph) {
     EXPECT_EQ(GlyphFor(number), glyph);  // made once and shared
   }
   // Distinct pictures, not only distinct objects.
-  for (int a = 1; a <= 27; ++a)
-    for (int b = a + 1; b <= 27; ++b) EXPECT_NE(GlyphFor(a), GlyphFor(b)) << a << " and " << b;
+  for (int a = 1; a <= glyph::kProcess; ++a)
+    for (int b = a + 1; b <= glyph::kProcess; ++b) EXPECT_NE(GlyphFor(a), GlyphFor(b)) << a << " and " << b;
   EXPECT_EQ(GlyphFor(0).isNull(), true);
-  EXPECT_EQ(GlyphFor(28).isNull(), true);
+  EXPECT_EQ(GlyphFor(glyph::kProcess + 1).isNull(), true);
   // Transparent around the figure (a corner), coloured inside.
   EXPECT_EQ(qAlpha(GlyphFor(glyph::kOwner).pixel(0, 0)), 0);
   EXPECT_EQ(qAlpha(GlyphFor(glyph::kOwner).pixel(12, 6)), 255);
@@ -160,6 +162,37 @@ TEST(Glyphs, AnObjectOfAClassWithAGlyphShowsItInLists) {
   EXPECT_TRUE(same(ObjectGlyph(project), glyph::kLastRefType));
   EXPECT_TRUE(same(ObjectGlyph(owner), glyph::kOwner));
   EXPECT_FALSE(same(ObjectGlyph(pdf), glyph::kLastRefType));
+}
+
+TEST(Glyphs, EveryProcessOfTheBundledProjectShowsTheGlyphOfItsKind) {
+  shelltest::TStartedShell shell("de_DE.UTF-8", {});
+  ASSERT_TRUE(shell.Form->OpenProject(shelltest::BundledProject().string()));
+  TLirvoCollection& processes = *Q6().ProjectCollections.Get(TCollectionSlot::Processes);
+  ASSERT_GT(processes.Count(), 10);
+  std::set<qint64> kinds;
+  for (int i = 0; i < processes.Count(); ++i) {
+    const TLirvoRootObject& process = *processes.Object(i);
+    SCOPED_TRACE(process.GetName());
+    // Painted on a white row as a list paints it: the figure in colour, the
+    // row showing through around it; never a dark square.
+    QImage row(kGlyphSize, kGlyphSize, QImage::Format_RGB32);
+    row.fill(Qt::white);
+    QPainter(&row).drawPixmap(0, 0, ObjectGlyph(process));
+    int dark = 0, white = 0, ink = 0;
+    for (int y = 0; y < kGlyphSize; ++y)
+      for (int x = 0; x < kGlyphSize; ++x) {
+        const QColor c = row.pixelColor(x, y);
+        if (c.lightness() < 40) ++dark;
+        if (c == QColor(Qt::white)) ++white;
+        if (c != QColor(Qt::white) && c.lightness() >= 40) ++ink;
+      }
+    EXPECT_LT(dark, kGlyphSize * kGlyphSize / 4);
+    EXPECT_GT(white, 0);
+    EXPECT_GT(ink, 100);  // a figure in its kind's colour
+    kinds.insert(ObjectGlyph(process).cacheKey());
+  }
+  // Plants, mines, transports, mixers... are told apart.
+  EXPECT_GE(kinds.size(), 4u);
 }
 
 TEST(Glyphs, AGlyphWrittenAsBmpReadsBackAsAPictureOfTheModel) {

@@ -5,6 +5,8 @@
 #include "ui/framework/main_form.h"
 
 #include "core/context.h"
+#include "core/lirvo_collection.h"
+#include "project/project.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
 #include "core/units.h"
@@ -20,11 +22,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -40,6 +44,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <stdlib.h>
@@ -387,6 +392,185 @@ TEST(MainFormProjectCommands, ExitClosesTheWindowsAndTheFrame) {
   FlushDeletes();
   EXPECT_TRUE(watch.isNull());
   EXPECT_FALSE(rig.Form.isVisible());
+}
+
+/// A child window that notes, when it is asked to close, how many questions
+/// the user had been asked by then.
+class TQuestionWitness : public TQ6Window {
+ public:
+  explicit TQuestionWitness(const THeadlessUI& ui) : FUI(ui) {}
+  bool ReadyToClose() override {
+    QuestionsBefore = 0;
+    for (const THeadlessUI::TRecord& record : FUI.Records()) QuestionsBefore += record.question ? 1 : 0;
+    return true;
+  }
+  int QuestionsBefore = -1;
+
+ private:
+  const THeadlessUI& FUI;
+};
+
+TEST(MainFormProjectCommands, TheQuestionAboutChangesComesWhileEveryWindowIsOpen) {
+  // "Beenden" and the close button alike: Cancel leaves every window open.
+  for (const bool exitCommand : {true, false}) {
+    SCOPED_TRACE(exitCommand ? "Beenden" : "close button");
+    TShownShell rig;
+    ASSERT_TRUE(rig.Form.OpenProject(BundledProject().string()));
+    CurrentProject().Collection(TCollectionSlot::Products)->SetModified(true);
+    rig.UI().Clear();
+    QPointer<TQuestionWitness> first(new TQuestionWitness(rig.UI()));
+    QPointer<TQuestionWitness> second(new TQuestionWitness(rig.UI()));
+    ShowChildWindow(first);
+    ShowChildWindow(second);
+    const auto close = [&] {
+      if (exitCommand)
+        rig.Action("ActExit").trigger();
+      else
+        rig.Form.close();
+      FlushDeletes();
+    };
+    rig.UI().ScriptAnswers({TMsgResult::Cancel});
+    close();
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_EQ(first->QuestionsBefore, -1);  // never asked to close
+    EXPECT_EQ(ChildWindows().size(), 2);
+    EXPECT_TRUE(rig.Form.isVisible());
+
+    // No: the windows close after the one question, and so does the frame.
+    rig.UI().ScriptAnswers({TMsgResult::No});
+    int firstAsked = -1;
+    QObject::connect(first.data(), &TQ6Window::Closing, [&] { firstAsked = first->QuestionsBefore; });
+    close();
+    EXPECT_EQ(firstAsked, 2);  // Cancel's question and No's
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+    EXPECT_FALSE(rig.Form.isVisible());
+  }
+}
+
+// ---- Windows in the client area --------------------------------------------------------------
+
+/// A child window with a designed size and a minimum size.
+class TSizedWindow : public TQ6Window {
+ public:
+  TSizedWindow(QSize designed, QSize least, std::string positionName = {})
+      : FLeast(least), FPositionName(std::move(positionName)) {
+    setObjectName(QStringLiteral("FormSized"));
+    resize(designed);
+  }
+  int GetMinWidth() const override { return FLeast.width(); }
+  int GetMinHeight() const override { return FLeast.height(); }
+  std::string PositionName() const override { return FPositionName; }
+
+ private:
+  QSize FLeast;
+  std::string FPositionName;
+};
+
+QMdiSubWindow* FrameOf(const QWidget& window) { return qobject_cast<QMdiSubWindow*>(window.parentWidget()); }
+
+TEST(MainFormWindows, ANewWindowOpensInsideTheAreaAtItsDesignedSizeInFrontWithTheFocus) {
+  TShownShell rig;
+  QMdiArea& area = rig.Form.MdiArea();
+  const QRect room = area.viewport()->rect();
+  auto* small = new TSizedWindow({400, 300}, {100, 80});
+  ShowChildWindow(small);
+  QCoreApplication::processEvents();
+  ASSERT_NE(FrameOf(*small), nullptr);
+  EXPECT_TRUE(room.contains(FrameOf(*small)->geometry()));
+  EXPECT_EQ(small->size(), QSize(400, 300));
+
+  // Larger than the area: as large as the area, all of it in sight.
+  auto* large = new TSizedWindow({room.width() + 300, room.height() + 200}, {100, 80});
+  ShowChildWindow(large);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FrameOf(*large)->geometry(), room);
+  EXPECT_EQ(area.activeSubWindow(), FrameOf(*large));
+  EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).back(), FrameOf(*large));
+  EXPECT_TRUE(large->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == large);
+
+  // Opening the first again puts it in front, with the focus.
+  ShowChildWindow(small);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(area.activeSubWindow(), FrameOf(*small));
+  EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).back(), FrameOf(*small));
+  EXPECT_TRUE(small->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == small);
+}
+
+TEST(MainFormWindows, AStoredPositionIsTakenAndPulledBackIntoTheArea) {
+  TShownShell rig;
+  const QRect room = rig.Form.MdiArea().viewport()->rect();
+  const struct {
+    const char* Case;
+    TFormPosition Stored;
+    QRect Expected;
+  } kCases[] = {
+      {"inside", {30, 40, 300, 200}, QRect(30, 40, 300, 200)},
+      {"right of the area", {room.width() + 500, 10, 300, 200}, QRect(room.width() - 300, 10, 300, 200)},
+      {"above and left", {-400, -90, 300, 200}, QRect(0, 0, 300, 200)},
+      {"larger than the area", {-10, -10, room.width() + 50, room.height() + 40}, room},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Case);
+    Q6().Settings().SaveFormPosition("FormSizedKept", c.Stored);
+    auto* window = new TSizedWindow({500, 400}, {100, 80}, "FormSizedKept");
+    ShowChildWindow(window);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FrameOf(*window)->geometry(), c.Expected);
+    // Where the user leaves it is kept for the next time.
+    FrameOf(*window)->setGeometry(20, 25, 310, 220);
+    FrameOf(*window)->close();
+    FlushDeletes();
+    const TFormPosition kept = Q6().Settings().RestoreFormPosition("FormSizedKept");
+    EXPECT_EQ(QRect(kept.Left, kept.Top, kept.Width, kept.Height), QRect(20, 25, 310, 220));
+  }
+}
+
+TEST(MainFormWindows, TilingAndCascadingKeepEveryWindowInsideTheAreaAtAUsableSize) {
+  // The cells themselves, for a few counts and rooms.
+  const QRect wide(0, 0, 1200, 700);
+  const QList<QRect> two = TileCells(wide, 2, Qt::Horizontal, {320, 200});
+  EXPECT_EQ(two, (QList<QRect>{QRect(0, 0, 600, 700), QRect(600, 0, 600, 700)}));
+  const QList<QRect> five = TileCells(wide, 5, Qt::Horizontal, {320, 200});  // three fit side by side
+  EXPECT_EQ(five, (QList<QRect>{QRect(0, 0, 400, 350), QRect(400, 0, 400, 350), QRect(800, 0, 400, 350),
+                                QRect(0, 350, 600, 350), QRect(600, 350, 600, 350)}));
+  const QList<QRect> stacked = TileCells(wide, 4, Qt::Vertical, {320, 200});  // three fit one above another
+  EXPECT_EQ(stacked.size(), 4);
+  for (const QRect& cell : stacked) {
+    EXPECT_TRUE(wide.contains(cell));
+    EXPECT_GE(cell.height(), 200);
+  }
+  const QList<QRect> cascade = CascadeCells(wide, 4, 30);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(cascade[i].topLeft(), QPoint(30 * i, 30 * i));
+    EXPECT_TRUE(wide.contains(cascade[i]));
+    EXPECT_GE(cascade[i].width(), wide.width() * 2 / 3);
+  }
+
+  // In the window: six windows of the program's usual sizes.
+  TShownShell rig;
+  QMdiArea& area = rig.Form.MdiArea();
+  std::vector<TSizedWindow*> windows;
+  for (int i = 0; i < 6; ++i) {
+    windows.push_back(new TSizedWindow({865, 403}, {300, 150}));
+    ShowChildWindow(windows.back());
+  }
+  QCoreApplication::processEvents();
+  const QRect room = area.viewport()->rect();
+  for (const char* command : {"MnuTileVertical", "MnuTileHorizontal", "MnuCascade"}) {
+    SCOPED_TRACE(command);
+    rig.Action(command).trigger();
+    QCoreApplication::processEvents();
+    for (TSizedWindow* window : windows) {
+      const QRect frame = FrameOf(*window)->geometry();
+      EXPECT_TRUE(room.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+      EXPECT_GE(window->width(), 300);
+      EXPECT_GE(window->height(), 150);
+    }
+  }
+  // The active window stays in front of the cascade.
+  EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).back(), area.activeSubWindow());
 }
 
 // ---- Drops -------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QStatusTipEvent>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -177,6 +178,21 @@ TEST(MainForm, ComesBackFullyOnTheScreen) {
   EXPECT_EQ(form.geometry(), QRect(screen.right() - 400 + 1, screen.top(), 400, 300));
 }
 
+TEST(MainForm, TheFirstStartTakesMostOfTheScreen) {
+  TStartedShell shell("de_DE.UTF-8", {});
+  ASSERT_FALSE(Q6().Settings().SectionExists(TLirvoMainForm::kFormName));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect frame = shell.Form->geometry();
+  EXPECT_EQ(frame, FirstStartGeometry(screen));
+  EXPECT_TRUE(screen.contains(frame));
+  EXPECT_GE(frame.width(), screen.width() * 85 / 100);
+  EXPECT_GE(frame.height(), screen.height() * 85 / 100);
+  EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1);
+  // On a large screen as well: the share, not a fixed size.
+  const QRect large(0, 0, 2560, 1400);
+  EXPECT_EQ(FirstStartGeometry(large).size(), QSize(2304, 1260));
+}
+
 TEST(MainForm, AnAutomationStartKeepsTheStoredPosition) {
   TStartedShell shell("de_DE.UTF-8", {"--automation"});
   shell.Form->setGeometry(10, 20, 300, 200);
@@ -196,8 +212,7 @@ TEST(MainForm, PresetsTheOpenDialogWithTheLastProject) {
 TEST(MainForm, OnlyCommandsThatWorkAreEnabled) {
   TStartedShell shell("de_DE.UTF-8", {});
   // The edit commands start enabled: without a child window they say why
-  // they cannot act. The windows of settings, units, info and about say
-  // that they are not available yet.
+  // they cannot act.
   for (const char* enabled : {"ActExit", "MnuCascade", "MnuTileHorizontal", "MnuTileVertical", "MnuArrangeIcons",
                               "MnuCloseWindow", "MnuLangGerman", "MnuLangEnglish", "MnuLangPortuguese", "ActOpen",
                               "ActSaveAs", "ActNewProject", "ActCopy", "MnuSettings", "ActUnits", "ActInfo",

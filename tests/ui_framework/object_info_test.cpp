@@ -11,19 +11,29 @@
 #include "core/lirvo_object.h"
 #include "core/settings.h"
 #include "core/translate.h"
+#include "project/balance.h"
 #include "refdata/references.h"
 #include "shell_test_support.h"
 #include "ui/framework/html_viewer.h"
+#include "ui/framework/main_form.h"
 #include "ui/framework/qt_user_interface.h"
 #include "window_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QWheelEvent>
 #include <QTabWidget>
 #include <QUrl>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lirvo {
@@ -233,6 +243,92 @@ TEST_F(ObjectInfoTest, AnObjectLinkOfAReportOpensTheInfoWindowOfItsObject) {
   // A link to an object that is not in the project opens nothing.
   report->FollowLink(QUrl(QStringLiteral("obj:{01234567-89AB-CDEF-0123-456789ABCDEF}")));
   EXPECT_EQ(InfoWindows().size(), 1u);
+}
+
+TEST_F(ObjectInfoTest, TheWindowOpensInsideTheAreaAndItsScrollBarFollowsTheText) {
+  Shell.Form->resize(800, 600);
+  Shell.Form->show();
+  QCoreApplication::processEvents();
+  TLirvoCollection* processes = Q6().ProjectCollections.Get(TCollectionSlot::Processes);
+  auto* plant = dynamic_cast<TLirvoObject*>(processes->GetLirvoObjectByName("Hard coal power plant"));
+  ASSERT_NE(plant, nullptr);
+  TFormObjectInfo* window = TFormObjectInfo::CreateFromObj(*plant);
+  QCoreApplication::processEvents();
+  // The whole window lies inside the area, so its own scroll bar is the one in sight.
+  QMdiArea& area = Shell.Form->MdiArea();
+  auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(area.viewport()->rect().contains(frame->geometry()));
+  QScrollBar* bar = window->hvInfo->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_TRUE(window->hvInfo->viewport()->rect().bottom() <= window->hvInfo->rect().bottom());
+
+  // The wheel moves text and thumb together.
+  const QPoint inside = window->hvInfo->viewport()->rect().center();
+  QWheelEvent down(inside, window->hvInfo->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -240), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(window->hvInfo->viewport(), &down);
+  EXPECT_GT(bar->value(), 0);
+  const int firstBlockShown = window->hvInfo->cursorForPosition(QPoint(4, 4)).blockNumber();
+  EXPECT_GT(firstBlockShown, 0);
+  // The thumb at the bottom shows the end of the page.
+  bar->setValue(bar->maximum());
+  const QTextCursor last = window->hvInfo->cursorForPosition(QPoint(4, window->hvInfo->viewport()->height() - 4));
+  EXPECT_GE(last.blockNumber(), window->hvInfo->document()->blockCount() - 3);
+  QDir().mkpath(LIRVO_SCREENSHOT_DIR);
+  bar->setValue(0);
+  window->grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/object_info_plant.png");
+}
+
+/// The info page of every object of every collection of the current
+/// project, in collection order, each headed by its collection and name.
+std::vector<std::pair<std::string, std::string>> EveryPage() {
+  std::vector<std::pair<std::string, std::string>> pages;
+  for (TCollectionSlot slot : kAllCollectionSlots) {
+    TLirvoCollection* collection = Q6().ProjectCollections.Get(slot);
+    if (!collection) continue;
+    for (int i = 0; i < collection->Count(); ++i) {
+      auto* object = dynamic_cast<TLirvoObject*>(collection->Object(i));
+      if (!object) continue;
+      TQ6HtmlMemoryWriter page;
+      WriteObjectInfoPage(*object, page);
+      pages.emplace_back(std::string(collection->ClassName()) + " '" + object->GetName() + "'", page.GetText());
+    }
+  }
+  return pages;
+}
+
+/// The first line in which `a` and `b` differ, both versions; "" when none.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  if (at == a.size() && at == b.size()) return {};
+  const auto line = [at](const std::string& text) {
+    const std::size_t start = text.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t begin = start == std::string::npos ? 0 : start + 1;
+    return text.substr(begin, text.find('\n', at) - begin);
+  };
+  return "first look: " + line(a) + "\nafter a balance: " + line(b);
+}
+
+TEST_F(ObjectInfoTest, EveryPageLooksAtFirstAsItDoesAfterABalance) {
+  // The derived values (a plant's net efficiency, its emissions behind the
+  // flue-gas stages) are those of the linked objects from the first look on.
+  const auto first = EveryPage();
+  ASSERT_GT(first.size(), 50u);
+  ASSERT_TRUE(CalcBalance());
+  const auto after = EveryPage();
+  ASSERT_EQ(first.size(), after.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    ASSERT_EQ(first[i].first, after[i].first);
+    const std::string difference = FirstDifference(first[i].second, after[i].second);
+    if (difference.empty()) continue;
+    ++differing;
+    ADD_FAILURE() << first[i].first << ":\n" << difference;
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

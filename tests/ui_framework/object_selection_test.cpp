@@ -190,7 +190,10 @@ TEST_F(ObjectSelectionTest, RefreshNoticesObjectsThatJoinedOrLeft) {
 TEST_F(ObjectSelectionTest, GlyphsArePictureSizedAndCarryTheObjectColour) {
   const QPixmap glyph = ObjectGlyph(*P.Kies);
   EXPECT_EQ(glyph.size(), QSize(kGlyphSize, kGlyphSize));
-  EXPECT_EQ(glyph.toImage().pixelColor(kGlyphSize / 2, kGlyphSize / 2), BgrToQColor(P.Kies->GetColor()));
+  // Without a picture: an empty frame in the object's colour; the row shows through inside.
+  const QImage image = glyph.toImage();
+  EXPECT_EQ(image.pixelColor(4, 4), BgrToQColor(P.Kies->GetColor()));
+  EXPECT_EQ(image.pixelColor(kGlyphSize / 2, kGlyphSize / 2).alpha(), 0);
   EXPECT_EQ(BgrToQColor(0x0080FF), QColor(0xFF, 0x80, 0x00));  // $BBGGRR: orange
 }
 

@@ -21,6 +21,8 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QDir>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
@@ -510,7 +512,7 @@ TEST(ProjectCommands, TheBundledProjectIsNeverSavedAmongTheProgramsFiles) {
   EXPECT_EQ(CurrentFile(), BundledProject().string());
 }
 
-TEST(ProjectCommands, SaveAsGivesTheNewProjectItsOwnViewStateAndKeepsTheList) {
+TEST(ProjectCommands, SaveAsGivesTheNewProjectItsOwnViewStateAndPutsItOnTopOfTheList) {
   TRig rig;
   ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, true));
   ProjectStore().SetFilterWord(kSection, "Kohle");
@@ -526,7 +528,31 @@ TEST(ProjectCommands, SaveAsGivesTheNewProjectItsOwnViewStateAndKeepsTheList) {
   written.SetXMLFileName(gamma + ".xml");
   written.Open();
   EXPECT_EQ(written.GetFilterWord(kSection), "Kohle");
-  EXPECT_EQ(rig.Commands.Recent().Entries(), (std::vector<std::string>{rig.Alpha}));
+  // The project now lives under the new name: it heads the list, as an opened one does.
+  EXPECT_EQ(rig.Commands.Recent().Entries(), (std::vector<std::string>{gamma + ".prd", rig.Alpha}));
+  TRecentProjects stored;
+  stored.Load();
+  EXPECT_EQ(stored.Entries(), rig.Commands.Recent().Entries());
+}
+
+TEST(ProjectCommands, ABundledProjectIsOfferedForSavingInTheDocumentsFolderUnderItsOwnName) {
+  TRig rig;
+  ASSERT_TRUE(rig.Commands.OpenProject(BundledProject().string(), false));
+  MarkProductsChanged();
+  QString offered;
+  rig.Commands.Dialogs().SaveFile = [&](const QString&, const QString& start, const QString&) {
+    offered = start;
+    return QString();
+  };
+  EXPECT_FALSE(rig.Commands.Save());
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  EXPECT_EQ(offered, QDir(documents).filePath(QStringLiteral("standard.prd")));
+  EXPECT_FALSE(offered.startsWith(QString::fromStdString(BundledProject().parent_path().string())));
+
+  // The user's own project is offered where it lies.
+  ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+  EXPECT_FALSE(rig.Commands.SaveAs());
+  EXPECT_EQ(offered, QString::fromStdString(rig.Alpha));
 }
 
 TEST(ProjectCommands, AFailedSaveAsLeavesTheProjectNamedAsBefore) {

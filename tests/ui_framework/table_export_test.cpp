@@ -1,6 +1,7 @@
 // The workbook export of tables and the .xlsx writer: the file is created
 // when it doesn't exist, holds the expected sheet XML, and is written only
 // when every cell could be read. Also the screenshot of a typed grid.
+#include "exchange/workbook/workbook.h"
 #include "exchange/workbook/xlsx_writer.h"
 
 #include "core/context.h"
@@ -154,6 +155,38 @@ TEST_F(TableExportTest, TheSheetTakesTheChosenName) {
   pugi::xml_document book;
   ASSERT_TRUE(book.load_string(ReadZip(file).at("xl/workbook.xml").c_str()));
   EXPECT_STREQ(book.child("workbook").child("sheets").child("sheet").attribute("name").value(), "Bilanz 2024");
+}
+
+TEST_F(TableExportTest, AddsItsSheetToAnExistingWorkbookAndLeavesTheOthers) {
+  TQ6Table table;
+  Prepare(table);
+  const fs::path file = Dir / "mappe.xlsx";
+  TWorkbook before;
+  auto& first = before.AddSheet("Eingaben");
+  first.SetNumber(1, 1, 7.25);
+  first.SetFormula(2, 1, "A1*2", 14.5);
+  auto& locked = before.AddSheet("Geschützt");
+  locked.SetText(1, 1, "bleibt");
+  locked.Protect("geheim");
+  before.AddSheet("Lirvo Export").SetText(9, 9, "alt");
+  before.Save(file);
+  EXPECT_EQ(TQ6BasicTable::ExportSheetChoices(file),
+            (std::vector<std::string>{"Eingaben", "Geschützt", "Lirvo Export"}));
+
+  table.ExportToExcelFile(file, "Bilanz");
+  table.ExportToExcelFile(file);  // the sheet of the same name is written anew
+  const TWorkbook after = TWorkbook::Open(file);
+  EXPECT_EQ(after.SheetNames(), (std::vector<std::string>{"Eingaben", "Geschützt", "Lirvo Export", "Bilanz"}));
+  for (const char* name : {"Eingaben", "Geschützt"})
+    EXPECT_EQ(after.FindSheet(name)->Cells(), before.FindSheet(name)->Cells()) << name;
+  EXPECT_TRUE(after.FindSheet("Geschützt")->PasswordMatches("geheim"));
+  EXPECT_TRUE(after.FindSheet("Geschützt")->IsProtected());
+  for (const char* name : {"Bilanz", "Lirvo Export"}) {
+    const TWorksheet& sheet = *after.FindSheet(name);
+    EXPECT_EQ(sheet.Cells().size(), 9u) << name;
+    EXPECT_EQ(sheet.Cell(2, 2).Value, TCellValue{1234.5}) << name;
+    EXPECT_EQ(sheet.Cell(3, 3).Value, TCellValue{true}) << name;
+  }
 }
 
 TEST_F(TableExportTest, AFolderThatCannotBeWrittenIsNamed) {

@@ -308,7 +308,7 @@ TEST_F(TableTest, OneColTableShowsValuesInItsUnitAndSums) {
   EXPECT_EQ(table.CellEditRight(1, 4), TCanEdit::ce_ReadOnly);
   EXPECT_EQ(table.CellEditRight(0, 1), TCanEdit::ce_ReadOnly);
   EXPECT_EQ(table.CellEditRight(1, 1), TCanEdit::ce_ReadWrite);
-  TQ6TableModel& model = table.Model();
+  TGridModel& model = table.Model();
   EXPECT_TRUE(model.setData(model.index(1, 1), QStringLiteral("5")));
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0].first, 2);

@@ -8,6 +8,7 @@
 #include "core/lirvo_collection.h"
 #include "core/ui_services.h"
 #include "processes/process.h"
+#include "ui/framework/object_glyph.h"
 #include "ui/framework/printing.h"
 #include "ui_framework/shell_test_support.h"
 #include "temp_folder.h"
@@ -87,11 +88,30 @@ class ChainGraphicOnBundledProject : public ::testing::Test {
   void ClickLabel(TFormTree& window, const std::string& name) {
     const int index = LabelOf(window, name);
     ASSERT_GE(index, 0) << name << " not in the chain of " << RootName(window);
-    QTest::mouseClick(&window.View(), Qt::LeftButton, {}, window.View().Layout().Spots()[index].Centre());
+    const TChainView& view = window.View();
+    QTest::mouseClick(&window.View(), Qt::LeftButton, {}, view.ViewPoint(view.Layout().Spots()[index].Centre()));
   }
 
   TStartedShell Shell;
 };
+
+/// The picture, as the view shows it, lies inside the view, centred, and
+/// takes its whole width or height (short of the margins); its labels are
+/// shown at least at their own size, or the picture at its most scale.
+void ExpectTheChainFillsTheView(const TChainView& view) {
+  const QRectF shown = view.ToView().mapRect(QRectF(view.Layout().Bounds()));
+  const QRectF room(0, 0, view.width(), view.height());
+  EXPECT_TRUE(room.contains(shown)) << "shown " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                    << shown.height() << " in " << view.width() << "x" << view.height();
+  const double scale = view.ToView().m11();
+  EXPECT_GE(scale, 1.0);
+  const bool fillsWidth = shown.width() >= view.width() - 2 * 8 - 1;
+  const bool fillsHeight = shown.height() >= view.height() - kGlyphSize - 2 * 8 - 1;
+  EXPECT_TRUE(fillsWidth || fillsHeight || scale >= kMostChainScale - 1e-9)
+      << "the picture of " << shown.width() << "x" << shown.height() << " leaves the view of " << view.width() << "x"
+      << view.height() << " empty around it at scale " << scale;
+  EXPECT_NEAR(shown.center().x(), view.width() / 2.0, 1.5);
+}
 
 TEST_F(ChainGraphicOnBundledProject, LaysTheRootOutAtTheMiddleFortyPixelsAboveTheBottom) {
   TFormTree& window = Open(kPlant);
@@ -114,6 +134,7 @@ TEST_F(ChainGraphicOnBundledProject, LaysTheRootOutAtTheMiddleFortyPixelsAboveTh
   ASSERT_GE(spots.size(), 2U);
   EXPECT_EQ(spots[1].Kind, TChainSpotKind::Product);
   EXPECT_EQ(spots[1].Line, TChainLineKind::ImmaterialCarrier);
+  ExpectTheChainFillsTheView(view);
 
   // A larger window lays the chain out anew around its new middle.
   const int widthBefore = view.width();
@@ -122,6 +143,7 @@ TEST_F(ChainGraphicOnBundledProject, LaysTheRootOutAtTheMiddleFortyPixelsAboveTh
   const TChainSpot& moved = view.Layout().Spots().front();
   EXPECT_LE(std::abs((moved.X1 + moved.X2) - view.width()), 1);
   EXPECT_EQ(moved.Y1, view.height() - 40 + 2);
+  ExpectTheChainFillsTheView(view);
   QDir().mkpath(LIRVO_SCREENSHOT_DIR);
   Resize(window, {640, 240});
   window.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/chain_graphic.png");
@@ -135,11 +157,11 @@ TEST_F(ChainGraphicOnBundledProject, TheMarkAndTheStatusLineFollowTheMouse) {
   TChainView& view = window.View();
   const int blend = LabelOf(window, "Steinkohle-Mischung");
   ASSERT_GE(blend, 0);
-  QTest::mouseMove(&view, view.Layout().Spots()[blend].Centre());
+  QTest::mouseMove(&view, view.ViewPoint(view.Layout().Spots()[blend].Centre()));
   EXPECT_EQ(view.HotSpotIndex(), blend);
   EXPECT_EQ(Shell.Form->StatusPanelText(3).toStdString(), "Steinkohle-Mischung");
   // "Bearbeiten" is offered for the object under the mouse only.
-  const QPoint blendCentre = view.Layout().Spots()[blend].Centre();
+  const QPoint blendCentre = view.ViewPoint(view.Layout().Spots()[blend].Centre());
   QContextMenuEvent onBlend(QContextMenuEvent::Mouse, blendCentre, view.mapToGlobal(blendCentre));
   QCoreApplication::sendEvent(&view, &onBlend);
   EXPECT_TRUE(window.PopupMenu()->findChild<QAction*>("MnuEdit")->isEnabled());
@@ -173,7 +195,7 @@ TEST_F(ChainGraphicOnBundledProject, ThreeClicksUpTheChainAndThreeTimesBackThenT
   }
   // A click on a line or on the root itself goes nowhere.
   const auto& spots = window.View().Layout().Spots();
-  QTest::mouseClick(&window.View(), Qt::LeftButton, {}, spots.front().Centre());
+  QTest::mouseClick(&window.View(), Qt::LeftButton, {}, window.View().ViewPoint(spots.front().Centre()));
   EXPECT_EQ(window.History().size(), 3U);
   EXPECT_TRUE(window.CanUndo());
 

@@ -3,6 +3,8 @@
 // heating-value basis, the explanation of a cell, and what it shows when
 // another scenario is computed.
 #include "ui/views/fuel_balance_window.h"
+#include "ui/views/fuel_balance_model.h"
+#include "ui/framework/grid_model.h"
 
 #include "core/context.h"
 #include "core/ui_services.h"
@@ -327,6 +329,39 @@ TEST_F(FuelBalanceWindowOnBundledProject, ScreenshotOfTheFuelBalance) {
   TFormFuelBalance* window = Open();
   ASSERT_NE(window, nullptr);
   Shoot(*window, "fuel_balance.png");
+}
+
+}  // namespace
+}  // namespace lirvo
+
+namespace lirvo {
+namespace {
+
+TEST_F(FuelBalanceWindowOnBundledProject, TheModelStandsWithoutItsWindowAndKeepsItsBalance) {
+  TScenario* scenario = Compute("Strombereitstellung");
+  ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(UI.Texts());
+  TFuelBalanceModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  EXPECT_EQ(model.rowCount(), 0);
+  EXPECT_EQ(model.columnCount(), 1);
+  model.Fill(scenario);
+  EXPECT_EQ(model.BoundScenario(), scenario->GetGUID());
+  ASSERT_EQ(model.columnCount(), scenario->CountOptions() + 1);
+  ASSERT_EQ(model.rowCount(), static_cast<int>(model.Balance().Rows().size()));
+  TFormFuelBalance* window = Open();
+  ASSERT_NE(window, nullptr);
+  // The window shows what a model of its own forms: cell by cell the same.
+  ASSERT_EQ(window->Model().rowCount(), model.rowCount());
+  for (int row = 0; row < model.rowCount(); ++row)
+    for (int col = 0; col < model.columnCount(); ++col)
+      EXPECT_EQ(window->Model().index(row, col).data(), model.index(row, col).data()) << row << " " << col;
+  // Nothing is editable, and a notice of the calculation state leaves the held balance.
+  EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+  const QVariant before = model.index(0, 1).data(TGridModel::RawValueRole);
+  emit ModelNotices().CalcStateChanged(TCalcState::OutOfDate);
+  EXPECT_EQ(model.index(0, 1).data(TGridModel::RawValueRole), before);
+  model.Clear();
+  EXPECT_EQ(model.rowCount(), 0);
 }
 
 }  // namespace

@@ -416,6 +416,28 @@ TEST_F(ProcessBrowserCommands, TheOwnCostReportNamesConversionsWithTheirOwnInput
   EXPECT_EQ(browser->ReportOwnInputCosts(), std::vector<std::string>{own.GetName()});
 }
 
+TEST_F(ProcessBrowserCommands, TheEcoSpoldCommandPreviewsTheChosenFiles) {
+  TFormProcessList* browser = Open();
+  ASSERT_NE(browser, nullptr);
+  Q6().MakerMode = true;
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::filesystem::path file = std::filesystem::path(folder.path().toStdString()) / "heat.xml";
+  std::ofstream(file) << "<?xml version=\"1.0\"?>\n<ecoSpold xmlns=\"http://www.EcoInvent.org/EcoSpold01\">\n"
+                         "  <dataset number=\"1\">\n    <metaInformation/>\n    <flowData>\n"
+                         "      <exchange number=\"1\" name=\"gas\" unit=\"MJ\" meanValue=\"1.1\"><inputGroup>5</inputGroup></exchange>\n"
+                         "      <exchange number=\"2\" name=\"heat\" unit=\"MJ\" meanValue=\"1\"><outputGroup>0</outputGroup></exchange>\n"
+                         "    </flowData>\n  </dataset>\n</ecoSpold>\n";
+  Shell.UI().ScriptOpenFiles({{file}});
+  const std::size_t messages = Shell.UI().Texts().size();
+  browser->PopupMenu()->findChild<QAction*>("ActImportEcoSpold")->trigger();
+  Q6().MakerMode = false;
+  ASSERT_EQ(Shell.UI().Texts().size(), messages + 1);
+  EXPECT_EQ(Shell.UI().Texts().back(),
+            "Importing: heat\r\nInputs:\r\n1.1 MJ gas\r\nAir:\r\nOutputs:\r\n1 MJ heat\r\nKoppelprodukte:\r\n");
+  EXPECT_EQ(Shell.UI().DialogTitles().back(), "Importieren aus EcoSpold Datei...");
+}
+
 TEST_F(ProcessBrowserCommands, MakerCommandsAndTheChainPopup) {
   TFormProcessList* browser = Open();
   ASSERT_NE(browser, nullptr);

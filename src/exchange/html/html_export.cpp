@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/enum_texts.h"
 #include "core/errors.h"
+#include "core/folders.h"
 #include "core/guid.h"
 #include "core/hierarchic_object.h"
 #include "core/html_writer.h"
@@ -221,21 +222,6 @@ struct TStaging {
 };
 
 }  // namespace
-
-bool ChooseExportDirectory(const fs::path& folder, const std::string& kindText) {
-  std::error_code ec;
-  bool empty = fs::is_directory(folder, ec);
-  if (empty) {
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-      if (!it->is_directory(ec)) {
-        empty = false;
-        break;
-      }
-    if (ec) empty = false;
-  }
-  if (!empty) Q6().UI().ShowMessage(TrFormat("Bitte wählen sie ein leeres Verzeichnis für den %s Export.", kindText));
-  return empty;
-}
 
 bool ExportProjectHtmlTo(const fs::path& folder, bool withResults, IProgress* progress) {
   const fs::path target = fs::absolute(folder);

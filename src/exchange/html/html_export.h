@@ -13,13 +13,8 @@ namespace lirvo {
 class IProgress;
 class TQ6CustomHtmlWriter;
 
-/// True when `folder` exists and holds no file (subfolders do not count).
-/// Otherwise shows "Bitte wählen sie ein leeres Verzeichnis für den %s
-/// Export." with `kindText` ("HTML", "SPOLD") and answers false.
-bool ChooseExportDirectory(const std::filesystem::path& folder, const std::string& kindText);
-
 /// Writes the site of the current project into `folder` (which must pass
-/// ChooseExportDirectory). Everything is first written into a hidden folder
+/// ChooseExportDirectory of core/folders.h). Everything is first written into a hidden folder
 /// inside it and moved into place at the end, so a failure or Cancel leaves
 /// the folder as it was. The process's working folder is never changed.
 /// Answers false on Cancel; raises EQ6Error when a file cannot be written or

@@ -2,6 +2,7 @@
 
 #include "project/em_scenario.h"
 #include "project/generic_scenario.h"
+#include "ui/editors/dialogs/process_dialog_table.h"
 #include "ui/editors/scenario/em_scenario_window.h"
 #include "ui/editors/scenario/scenario_window.h"
 #include "ui/framework/object_window.h"
@@ -27,6 +28,7 @@ constexpr TEditorRow kEditorTable[] = {
 
 void RegisterEditorWindows() {
   for (const TEditorRow& row : kEditorTable) SetEditorWindowFactory(std::string(row.className), row.factory());
+  RegisterProcessDialogs();
 }
 
 }  // namespace lirvo

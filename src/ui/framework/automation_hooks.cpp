@@ -1,12 +1,10 @@
 #include "ui/framework/automation_hooks.h"
+#include "ui/framework/shell_state.h"
 
 namespace lirvo {
 
 namespace {
-TAutomationHooks& Installed() {
-  static TAutomationHooks hooks;
-  return hooks;
-}
+TAutomationHooks& Installed() { return ShellState<TAutomationHooks>(); }
 }  // namespace
 
 void InstallAutomationHooks(TAutomationHooks hooks) { Installed() = std::move(hooks); }

@@ -9,8 +9,10 @@
 #include "ui/framework/glyphs.h"
 #include "ui/framework/printing.h"
 #include "ui/framework/result_label.h"
+#include "ui/framework/shell_services.h"
 #include "ui/framework/ui_text.h"
 #include "ui/framework/unit_broadcast.h"
+#include "ui/framework/shell_state.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,14 +21,19 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include <algorithm>
+#include <optional>
+
 namespace lirvo {
 
 namespace {
 
-QPointer<QMdiArea>& RegisteredMdiArea() {
-  static QPointer<QMdiArea> area;
-  return area;
-}
+/// The main window's area the child windows live in.
+struct TRegisteredMdiArea {
+  QPointer<QMdiArea> Area;
+};
+
+QPointer<QMdiArea>& RegisteredMdiArea() { return ShellState<TRegisteredMdiArea>().Area; }
 
 void Say(const char* german) { Q6().UI().ShowMessage(Tr(german)); }
 
@@ -96,6 +103,7 @@ void TQ6Window::WriteFile() {}
 void TQ6Window::ProjectReplaced() {}
 void TQ6Window::CalcStateChanged(TCalcState /*state*/) {}
 void TQ6Window::ShowPage(int /*page*/) {}
+std::string TQ6Window::PositionName() const { return {}; }
 
 void TQ6Window::CloseWithoutAsking() {
   FForceClose = true;
@@ -124,7 +132,16 @@ void TQ6Window::closeEvent(QCloseEvent* event) {
   event->accept();
   if (FClosing) return;
   FClosing = true;
+  StorePosition();
   emit Closing();
+}
+
+void TQ6Window::StorePosition() const {
+  const std::string name = PositionName();
+  const QMdiSubWindow* frame = SubWindowOf(*this);
+  if (name.empty() || !frame || frame->isMinimized() || frame->isMaximized() || !Q6().HasSettings()) return;
+  const QRect at = frame->geometry();
+  SaveWindowPosition(name, TFormPosition{at.left(), at.top(), at.width(), at.height(), false, false});
 }
 
 void TQ6Window::showEvent(QShowEvent* event) {
@@ -140,22 +157,55 @@ QMdiArea* MainMdiArea() { return RegisteredMdiArea().data(); }
 
 void SetMainMdiArea(QMdiArea* area) { RegisteredMdiArea() = area; }
 
+QRect FitInside(QRect frame, const QRect& room, QSize least) {
+  frame.setSize(frame.size().boundedTo(room.size()).expandedTo(least));
+  frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width())));
+  frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - frame.height())));
+  return frame;
+}
+
+namespace {
+
+/// A frame just added to `area` and shown: where the window's position was
+/// stored it goes there, else it keeps the designed size the area gave it;
+/// either way the whole frame lies inside the area, so that no part of the
+/// window opens out of sight.
+void PlaceNewFrame(const QMdiArea& area, QMdiSubWindow& frame, const TQ6Window& window) {
+  // An area not shown yet has no size of its own to fit into (a hidden main
+  // window, as in tests): the frame keeps its designed size.
+  if (!area.isVisible()) return;
+  QRect wanted = frame.geometry();
+  if (const std::string name = window.PositionName(); !name.empty())
+    if (const std::optional<TFormPosition> stored = StoredWindowPosition(name))
+      wanted = QRect(stored->Left, stored->Top, std::max(stored->Width, 1), std::max(stored->Height, 1));
+  frame.setGeometry(FitInside(wanted, area.viewport()->rect(), frame.minimumSize()));
+}
+
+}  // namespace
+
 void ShowChildWindow(TQ6Window* window) {
   if (!window) return;
   QMdiArea* area = MainMdiArea();
   QMdiSubWindow* frame = SubWindowOf(*window);
-  if (area && !frame && window->isWindow()) frame = area->addSubWindow(window);
+  const bool newFrame = area && !frame && window->isWindow();
+  if (newFrame) frame = area->addSubWindow(window);
   QWidget& shown = frame ? static_cast<QWidget&>(*frame) : *window;
   if (shown.isMinimized())
     shown.showNormal();
   else
     shown.show();
   window->show();
-  if (frame && area)
-    area->setActiveSubWindow(frame);
-  else
-    window->activateWindow();
+  if (newFrame) PlaceNewFrame(*area, *frame, *window);
   shown.raise();
+  if (frame && area) {
+    area->setActiveSubWindow(frame);
+  } else {
+    window->activateWindow();
+  }
+  // The window an action opened takes the focus, so that focus coming back
+  // to the window the action started in (after a progress window, say)
+  // cannot raise that one above it again.
+  if (!window->isAncestorOf(QApplication::focusWidget())) window->setFocus(Qt::OtherFocusReason);
 }
 
 QList<TQ6Window*> ChildWindows() {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <string>
 
 class QLabel;
 class QMdiArea;
@@ -94,6 +95,9 @@ class TQ6Window : public QWidget {
   virtual void CalcStateChanged(TCalcState state);
   /// Turns to page `page` of a window with pages (nothing in the base).
   virtual void ShowPage(int page);
+  /// The settings section under which the window keeps its position between
+  /// runs; "" (the base) for a window that keeps none.
+  virtual std::string PositionName() const;
 
   /// True once the window accepted its close and waits to be deleted; it
   /// takes no commands then.
@@ -135,14 +139,23 @@ class TQ6Window : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  /// Keeps the frame's position under PositionName for the next run.
+  void StorePosition() const;
   bool FArranged = false;
   bool FClosing = false;
   bool FForceClose = false;
 };
 
+/// `frame` moved and, where it must, shrunk (never below `least`) so that it
+/// lies inside `room`.
+QRect FitInside(QRect frame, const QRect& room, QSize least);
+
 /// Puts `window` into the main window's MDI area when it is not there yet
 /// (a top-level window when there is no main window, as in tests), shows it,
-/// restores it when minimised and brings it to the front. Nothing for nullptr.
+/// restores it when minimised, brings it to the front and gives it the
+/// focus. A new frame takes the window's stored position (PositionName), else
+/// the window's designed size; either way it lies inside the area. Nothing
+/// for nullptr.
 void ShowChildWindow(TQ6Window* window);
 /// The MDI area child windows go into; nullptr when none (borrowed). The main
 /// window registers its area when it is built.

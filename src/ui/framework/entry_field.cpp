@@ -8,6 +8,7 @@
 #include "ui/framework/object_glyph.h"
 #include "ui/framework/ui_text.h"
 #include "ui/framework/unit_label.h"
+#include "ui/framework/shell_state.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -32,10 +33,12 @@ bool Within(double number, double low, double high) {
   return number >= low - slack(low) && number <= high + slack(high);
 }
 
-TUnitMenuRunner& InstalledRunner() {
-  static TUnitMenuRunner runner;
-  return runner;
-}
+/// The installed runner of a unit field's menu.
+struct TInstalledUnitMenuRunner {
+  TUnitMenuRunner Runner;
+};
+
+TUnitMenuRunner& InstalledRunner() { return ShellState<TInstalledUnitMenuRunner>().Runner; }
 
 }  // namespace
 

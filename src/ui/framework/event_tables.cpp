@@ -24,7 +24,6 @@ QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
 QColor WindowColour() { return QApplication::palette().color(QPalette::Base); }
 
 constexpr int kValueColumnWidth = 80;
-constexpr int kHeaderLineHeight = 16;
 
 const TSimpleUnit& DefaultLengthUnit() {
   return UnitTableBuilt() ? static_cast<const TSimpleUnit&>(UnitTable().Family(TUnitFamily::Length)) : UnitDash();
@@ -39,9 +38,113 @@ TFieldFormat ValueFormat(bool scientific) {
 
 }  // namespace
 
+// ---- TTypedGridModel ----
+
+TColType TTypedGridModel::ColType(int col) const { return col == 0 ? TColType::ct_String : TColType::ct_Double; }
+
+TQ6CellInfo TTypedGridModel::Cell(int col, int row) const {
+  TQ6CellInfo cell;
+  if (EditRight(col, row) == TCanEdit::ce_Hidden) return cell;
+  if (row == 0) return TQ6CellInfo::String(ColName(col));
+  if (col == 0) return TQ6CellInfo::String(RowName(row));
+  cell.ct = ColType(col);
+  FillCell(col, row, cell);
+  if (cell.ct == TColType::ct_ComboBox) {
+    // The copied text and the workbook carry the item shown, not its number.
+    const QStringList items = ComboItems(col, row);
+    if (cell.ciLong >= 0 && cell.ciLong < items.size()) cell.ciName = items[cell.ciLong];
+  }
+  return cell;
+}
+
+void TTypedGridModel::FillCell(int /*col*/, int /*row*/, TQ6CellInfo& /*cell*/) const {}
+
+std::optional<QColor> TTypedGridModel::Background(int /*col*/, int /*row*/, TCanEdit edit) const {
+  return edit == TCanEdit::ce_ReadWrite ? WindowColour() : ButtonFace();
+}
+
+TFieldFormat TTypedGridModel::NumberFormat(int col, TColType ct) const {
+  TFieldFormat format = TGridModel::NumberFormat(col, ct);
+  if (FDecimalPlaces) format.Decimals = *FDecimalPlaces;
+  return format;
+}
+
+void TTypedGridModel::PasteCell(int col, int row, const TQ6CellInfo& cell) {
+  if (EditRight(col, row) != TCanEdit::ce_ReadWrite || IsSumRow(row)) return;
+  TQ6CellInfo value = cell;
+  if (value.ct == TColType::ct_ComboBox) {
+    const int item = static_cast<int>(ComboItems(col, row).indexOf(value.ciName));
+    if (item < 0) return;
+    value.ciLong = item;
+  }
+  StoreEdit(col, row, value);
+}
+
+int TTypedGridModel::ColWidth(int col) const {
+  switch (ColType(col)) {
+    case TColType::ct_String:
+    case TColType::ct_ComboBox: return 200;
+    case TColType::ct_CheckBox: return 120;
+    case TColType::ct_Index: return 20;
+    case TColType::ct_Fix:
+    case TColType::ct_Double:
+    case TColType::ct_Wide:
+    case TColType::ct_Long: return 80;
+  }
+  return 80;
+}
+
+// ---- TQ6TableModel ----
+
+TQ6TableModel::TQ6TableModel(TQ6Table& table) : FTable(table) {}
+
+TColType TQ6TableModel::ColType(int col) const {
+  return FTable.OnGetColType ? FTable.OnGetColType(col) : TTypedGridModel::ColType(col);
+}
+
+QString TQ6TableModel::ColName(int col) const {
+  return FTable.OnGetColName ? FTable.OnGetColName(col) : TGridModel::ColName(col);
+}
+
+QString TQ6TableModel::RowName(int row) const {
+  return FTable.OnGetRowName ? FTable.OnGetRowName(row) : TGridModel::RowName(row);
+}
+
+void TQ6TableModel::FillCell(int col, int row, TQ6CellInfo& cell) const {
+  if (FTable.OnGetCellData) FTable.OnGetCellData(col, row, cell);
+}
+
+TCanEdit TQ6TableModel::EditRight(int col, int row) const {
+  if (FTable.OnGetCanEdit) return FTable.OnGetCanEdit(col, row);
+  return row <= 0 || col <= 0 ? TCanEdit::ce_ReadOnly : TCanEdit::ce_ReadWrite;
+}
+
+std::optional<QColor> TQ6TableModel::Background(int col, int row, TCanEdit edit) const {
+  QColor colour = *TTypedGridModel::Background(col, row, edit);
+  if (FTable.OnGetCustomColor) FTable.OnGetCustomColor(col, row, colour);
+  return colour;
+}
+
+QStringList TQ6TableModel::ComboItems(int col, int row) const {
+  return FTable.OnGetComboItems ? FTable.OnGetComboItems(col, row) : QStringList();
+}
+
+bool TQ6TableModel::StoreEdit(int col, int row, const TQ6CellInfo& cell) {
+  if (!FTable.OnSetCellData) return false;
+  FTable.OnSetCellData(col, row, cell);
+  return true;
+}
+
+int TQ6TableModel::ColWidth(int col) const {
+  int width = TTypedGridModel::ColWidth(col);
+  if (FTable.OnGetColWidth) FTable.OnGetColWidth(col, width);
+  return width;
+}
+
 // ---- TQ6Table ----
 
 TQ6Table::TQ6Table(QWidget* parent) : TQ6BasicTable(parent) {
+  SetGridModel(std::make_unique<TQ6TableModel>(*this));
   Loaded();
   SetHeaderLines(1);
 }
@@ -64,83 +167,6 @@ void TQ6Table::DetachHandlers() {
 void TQ6Table::SetCanPaste(bool canPaste) {
   FCanPaste = canPaste;
   RebuildPopupMenu();
-}
-
-void TQ6Table::SetHeaderLines(int lines) {
-  FHeaderLines = std::clamp(lines, 1, 4);
-  horizontalHeader()->setFixedHeight(FHeaderLines * kHeaderLineHeight + 3);
-}
-
-TColType TQ6Table::GetColType(int col) const {
-  if (OnGetColType) return OnGetColType(col);
-  return col == 0 ? TColType::ct_String : TColType::ct_Double;
-}
-
-QString TQ6Table::GetColName(int col) const {
-  return OnGetColName ? OnGetColName(col) : TQ6BasicTable::GetColName(col);
-}
-
-QString TQ6Table::GetRowName(int row) const {
-  return OnGetRowName ? OnGetRowName(row) : TQ6BasicTable::GetRowName(row);
-}
-
-void TQ6Table::GetCellInfo(int col, int row, TQ6CellInfo& cell) const {
-  cell = TQ6CellInfo();
-  if (CellEditRight(col, row) == TCanEdit::ce_Hidden) return;
-  if (row == 0) {
-    cell.ciName = GetColName(col);
-    return;
-  }
-  if (col == 0) {
-    cell.ciName = GetRowName(row);
-    return;
-  }
-  cell.ct = GetColType(col);
-  if (OnGetCellData) OnGetCellData(col, row, cell);
-  if (cell.ct == TColType::ct_ComboBox) {
-    // The copied text and the workbook carry the item shown, not its number.
-    const QStringList items = ComboItems(col, row);
-    if (cell.ciLong >= 0 && cell.ciLong < items.size()) cell.ciName = items[cell.ciLong];
-  }
-}
-
-void TQ6Table::SetCellInfo(int col, int row, const TQ6CellInfo& cell) {
-  if (CellEditRight(col, row) != TCanEdit::ce_ReadWrite || IsSumRow(row)) return;
-  TQ6CellInfo value = cell;
-  if (value.ct == TColType::ct_ComboBox) {
-    // An item is found again by its text; one this cell doesn't offer is left out.
-    const int item = static_cast<int>(ComboItems(col, row).indexOf(value.ciName));
-    if (item < 0) return;
-    value.ciLong = item;
-  }
-  StoreEdit(col, row, value);
-}
-
-TCanEdit TQ6Table::CellEditRight(int col, int row) const {
-  if (OnGetCanEdit) return OnGetCanEdit(col, row);
-  return row <= 0 || col <= 0 ? TCanEdit::ce_ReadOnly : TCanEdit::ce_ReadWrite;
-}
-
-std::optional<QColor> TQ6Table::CellBackground(int col, int row, TCanEdit edit) const {
-  QColor colour = edit == TCanEdit::ce_ReadWrite ? WindowColour() : ButtonFace();
-  if (OnGetCustomColor) OnGetCustomColor(col, row, colour);
-  return colour;
-}
-
-QStringList TQ6Table::ComboItems(int col, int row) const {
-  return OnGetComboItems ? OnGetComboItems(col, row) : QStringList();
-}
-
-TFieldFormat TQ6Table::NumberFormat(int col, TColType ct) const {
-  TFieldFormat format = TQ6BasicTable::NumberFormat(col, ct);
-  if (FDecimalPlaces) format.Decimals = *FDecimalPlaces;
-  return format;
-}
-
-bool TQ6Table::StoreEdit(int col, int row, const TQ6CellInfo& cell) {
-  if (!OnSetCellData) return false;
-  OnSetCellData(col, row, cell);
-  return true;
 }
 
 void TQ6Table::RedrawCol(int col, int first, int last) { Model().RepaintCol(col, first, last); }
@@ -197,28 +223,132 @@ void TQ6Table::UpdatePopupMenu() {
   if (QAction* explain = FindMenuAction(QStringLiteral("MenuExplain"))) explain->setEnabled(bool(OnDoExplain));
 }
 
-int TQ6Table::ColWidth(int col) const {
-  int width = 80;
-  switch (GetColType(col)) {
-    case TColType::ct_String:
-    case TColType::ct_ComboBox: width = 200; break;
-    case TColType::ct_CheckBox: width = 120; break;
-    case TColType::ct_Index: width = 20; break;
-    case TColType::ct_Fix:
-    case TColType::ct_Double:
-    case TColType::ct_Wide:
-    case TColType::ct_Long: width = 80; break;
+// ---- TOneColGridModel ----
+
+TOneColGridModel::TOneColGridModel(QObject* parent) : TGridModel(parent), FEinheit(&UnitDash()) {
+  FHeader[0] = QStringLiteral("Links");
+  FHeader[1] = QString::fromStdString(FEinheit->BracketName());
+  SetColCount(2);
+}
+
+void TOneColGridModel::SetEinheit(const TSimpleUnit& unit) {
+  FEinheit = &unit;
+  SetHeaderRight(QString::fromStdString(unit.BracketName()));
+  Repaint();
+}
+
+void TOneColGridModel::SetHeaderLeft(const QString& text) {
+  FHeader[0] = text;
+  emit headerDataChanged(Qt::Horizontal, 0, 0);
+}
+
+void TOneColGridModel::SetHeaderRight(const QString& text) {
+  FHeader[1] = text;
+  emit headerDataChanged(Qt::Horizontal, 1, 1);
+}
+
+void TOneColGridModel::SetScientific(bool scientific) {
+  FScientific = scientific;
+  Repaint();
+}
+
+double TOneColGridModel::RowValue(int row) const {
+  if (IsSumRow(row)) {
+    double sum = 0;
+    for (int r = 1; r < row; ++r) sum += RowValue(r);
+    return sum;
   }
-  if (OnGetColWidth) OnGetColWidth(col, width);
-  return width;
+  return Value(row) * FEinheit->w();
+}
+
+QString TOneColGridModel::ColName(int col) const { return col >= 0 && col < 2 ? FHeader[col] : QString(); }
+
+QString TOneColGridModel::RowName(int row) const {
+  if (IsSumRow(row)) return _("Summe");
+  return Name(row);
+}
+
+TQ6CellInfo TOneColGridModel::Cell(int col, int row) const {
+  if (row == 0) return TQ6CellInfo::String(ColName(col));
+  if (col == 0) return TQ6CellInfo::String(RowName(row));
+  return TQ6CellInfo::Number(RowValue(row));
+}
+
+TCanEdit TOneColGridModel::EditRight(int col, int row) const {
+  if (col != 1 || row <= 0) return TCanEdit::ce_ReadOnly;
+  if (IsSumRow(row)) return ValueEditRight(row, TCanEdit::ce_ReadOnly);
+  return ValueEditRight(row, TCanEdit::ce_ReadWrite);
+}
+
+std::optional<QColor> TOneColGridModel::Background(int /*col*/, int row, TCanEdit edit) const {
+  if (edit != TCanEdit::ce_ReadWrite) return ButtonFace();
+  return ValueColour(row);
+}
+
+std::optional<QColor> TOneColGridModel::Foreground(int /*col*/, int /*row*/, TCanEdit edit) const {
+  if (edit == TCanEdit::ce_Hidden) return ButtonFace();  // the value is not to be seen
+  return std::nullopt;
+}
+
+TFieldFormat TOneColGridModel::NumberFormat(int /*col*/, TColType /*ct*/) const { return ValueFormat(FScientific); }
+
+bool TOneColGridModel::StoreEdit(int col, int row, const TQ6CellInfo& cell) {
+  if (col != 1 || row <= 0 || IsSumRow(row) || !cell.IsNumber()) return false;
+  return SetValue(row, cell.ciFloat / FEinheit->w());
+}
+
+int TOneColGridModel::ColWidth(int col) const { return col == 1 ? kValueColumnWidth : NameWidth(); }
+
+QString TOneColGridModel::Name(int row) const { return QStringLiteral("Name %1").arg(row); }
+double TOneColGridModel::Value(int row) const { return row; }
+bool TOneColGridModel::SetValue(int /*row*/, double /*value*/) { return false; }
+TCanEdit TOneColGridModel::ValueEditRight(int /*row*/, TCanEdit edit) const { return edit; }
+QColor TOneColGridModel::ValueColour(int /*row*/) const { return WindowColour(); }
+int TOneColGridModel::NameWidth() const { return 280; }
+
+// ---- TQ6OneColTableModel ----
+
+TQ6OneColTableModel::TQ6OneColTableModel(TQ6OneColTable& table) : FTable(table) {}
+
+QString TQ6OneColTableModel::Name(int row) const {
+  return FTable.OnGetName ? FTable.OnGetName(row) : TOneColGridModel::Name(row);
+}
+
+double TQ6OneColTableModel::Value(int row) const {
+  return FTable.OnGetData ? FTable.OnGetData(row) : TOneColGridModel::Value(row);
+}
+
+bool TQ6OneColTableModel::SetValue(int row, double value) {
+  if (!FTable.OnSetData) return false;
+  FTable.OnSetData(row, value);
+  return true;
+}
+
+TCanEdit TQ6OneColTableModel::ValueEditRight(int row, TCanEdit edit) const {
+  if (FTable.OnTestProtected) FTable.OnTestProtected(1, row, edit);
+  return edit;
+}
+
+QColor TQ6OneColTableModel::ValueColour(int row) const {
+  QColor colour = TOneColGridModel::ValueColour(row);
+  if (FTable.OnGetCustomColor) FTable.OnGetCustomColor(row, colour);
+  return colour;
+}
+
+int TQ6OneColTableModel::NameWidth() const {
+  return FTable.OnGetColWidthName ? FTable.OnGetColWidthName() : TOneColGridModel::NameWidth();
 }
 
 // ---- TQ6OneColTable ----
 
-TQ6OneColTable::TQ6OneColTable(QWidget* parent) : TQ6BasicTable(parent), FEinheit(&UnitDash()) {
-  FHeader[0] = QStringLiteral("Links");
-  FHeader[1] = QString::fromStdString(FEinheit->BracketName());
-  SetColCount(2);
+TQ6OneColTable::TQ6OneColTable(QWidget* parent) : TQ6BasicTable(parent) {
+  SetGridModel(std::make_unique<TQ6OneColTableModel>(*this));
+  Loaded();
+  FitWidth();
+}
+
+TQ6OneColTable::TQ6OneColTable(std::unique_ptr<TOneColGridModel> model, QWidget* parent)
+    : TQ6BasicTable(std::move(model), parent) {
   Loaded();
   FitWidth();
 }
@@ -230,86 +360,6 @@ void TQ6OneColTable::DetachHandlers() {
   OnSetData = nullptr;
   OnTestProtected = nullptr;
   OnGetCustomColor = nullptr;
-}
-
-void TQ6OneColTable::SetEinheit(const TSimpleUnit& unit) {
-  FEinheit = &unit;
-  SetHeaderRight(QString::fromStdString(unit.BracketName()));
-  Redraw();
-}
-
-void TQ6OneColTable::SetHeaderLeft(const QString& text) {
-  FHeader[0] = text;
-  Model().headerDataChanged(Qt::Horizontal, 0, 0);
-}
-
-void TQ6OneColTable::SetHeaderRight(const QString& text) {
-  FHeader[1] = text;
-  Model().headerDataChanged(Qt::Horizontal, 1, 1);
-}
-
-void TQ6OneColTable::SetScientific(bool scientific) {
-  FScientific = scientific;
-  Redraw();
-}
-
-double TQ6OneColTable::RowValue(int row) const {
-  if (IsSumRow(row)) {
-    double sum = 0;
-    for (int r = 1; r < row; ++r) sum += RowValue(r);
-    return sum;
-  }
-  return OnGetData ? OnGetData(row) * FEinheit->w() : row;
-}
-
-QString TQ6OneColTable::GetColName(int col) const { return col >= 0 && col < 2 ? FHeader[col] : QString(); }
-
-QString TQ6OneColTable::GetRowName(int row) const {
-  if (IsSumRow(row)) return _("Summe");
-  if (OnGetName) return OnGetName(row);
-  return QStringLiteral("Name %1").arg(row);
-}
-
-void TQ6OneColTable::GetCellInfo(int col, int row, TQ6CellInfo& cell) const {
-  if (row == 0) {
-    cell = TQ6CellInfo::String(GetColName(col));
-  } else if (col == 0) {
-    cell = TQ6CellInfo::String(GetRowName(row));
-  } else {
-    cell = TQ6CellInfo::Number(RowValue(row));
-  }
-}
-
-TCanEdit TQ6OneColTable::CellEditRight(int col, int row) const {
-  if (col != 1 || row <= 0) return TCanEdit::ce_ReadOnly;
-  TCanEdit edit = IsSumRow(row) ? TCanEdit::ce_ReadOnly : TCanEdit::ce_ReadWrite;
-  if (OnTestProtected) OnTestProtected(col, row, edit);
-  return edit;
-}
-
-std::optional<QColor> TQ6OneColTable::CellBackground(int /*col*/, int row, TCanEdit edit) const {
-  if (edit != TCanEdit::ce_ReadWrite) return ButtonFace();
-  QColor colour = WindowColour();
-  if (OnGetCustomColor) OnGetCustomColor(row, colour);
-  return colour;
-}
-
-std::optional<QColor> TQ6OneColTable::CellForeground(int /*col*/, int /*row*/, TCanEdit edit) const {
-  if (edit == TCanEdit::ce_Hidden) return ButtonFace();  // the value is not to be seen
-  return std::nullopt;
-}
-
-TFieldFormat TQ6OneColTable::NumberFormat(int /*col*/, TColType /*ct*/) const { return ValueFormat(FScientific); }
-
-bool TQ6OneColTable::StoreEdit(int col, int row, const TQ6CellInfo& cell) {
-  if (col != 1 || row <= 0 || IsSumRow(row) || !OnSetData || !cell.IsNumber()) return false;
-  OnSetData(row, cell.ciFloat / FEinheit->w());
-  return true;
-}
-
-int TQ6OneColTable::ColWidth(int col) const {
-  if (col == 1) return kValueColumnWidth;
-  return OnGetColWidthName ? OnGetColWidthName() : 280;
 }
 
 void TQ6OneColTable::resizeEvent(QResizeEvent* event) {
@@ -325,53 +375,52 @@ void TQ6OneColTable::showEvent(QShowEvent* event) {
 }
 
 void TQ6OneColTable::FitWidth() {
-  const int width = ColWidth(0) + kValueColumnWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int width =
+      Model().ColWidth(0) + kValueColumnWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   if (this->width() != width) setFixedWidth(width);
 }
 
-// ---- TQ6AuxTable ----
+// ---- TQ6AuxTableModel ----
 
-TQ6AuxTable::TQ6AuxTable(QWidget* parent)
-    : TQ6BasicTable(parent), FEinheitMenge(&UnitDash()), FEinheitLength(&DefaultLengthUnit()) {
+TQ6AuxTableModel::TQ6AuxTableModel(TQ6AuxTable& table)
+    : FTable(table), FEinheitMenge(&UnitDash()), FEinheitLength(&DefaultLengthUnit()) {
   SetColCount(5);
-  Loaded();
-  horizontalHeader()->setFixedHeight(35);
 }
 
-void TQ6AuxTable::SetEinheitMenge(const TSimpleUnit& unit) {
+void TQ6AuxTableModel::SetEinheitMenge(const TSimpleUnit& unit) {
   FEinheitMenge = &unit;
-  Redraw();
+  Repaint();
 }
 
-void TQ6AuxTable::SetEinheitLength(const TSimpleUnit& unit) {
+void TQ6AuxTableModel::SetEinheitLength(const TSimpleUnit& unit) {
   FEinheitLength = &unit;
-  Redraw();
+  Repaint();
 }
 
-void TQ6AuxTable::SetLabelSource(const QString& text) {
+void TQ6AuxTableModel::SetLabelSource(const QString& text) {
   FLabelSource = text;
-  Redraw();
+  Repaint();
 }
 
-void TQ6AuxTable::SetLabelProduct(const QString& text) {
+void TQ6AuxTableModel::SetLabelProduct(const QString& text) {
   FLabelProduct = text;
-  Redraw();
+  Repaint();
 }
 
-void TQ6AuxTable::SetScientific(bool scientific) {
+void TQ6AuxTableModel::SetScientific(bool scientific) {
   FScientific = scientific;
-  Redraw();
+  Repaint();
 }
 
-double TQ6AuxTable::Amount(int row) const {
-  return OnGetProductValue ? OnGetProductValue(row) * FEinheitMenge->w() : row;
+double TQ6AuxTableModel::Amount(int row) const {
+  return FTable.OnGetProductValue ? FTable.OnGetProductValue(row) * FEinheitMenge->w() : row;
 }
 
-double TQ6AuxTable::Distance(int row) const {
-  return OnGetTransportLength ? OnGetTransportLength(row) * FEinheitLength->w() : row;
+double TQ6AuxTableModel::Distance(int row) const {
+  return FTable.OnGetTransportLength ? FTable.OnGetTransportLength(row) * FEinheitLength->w() : row;
 }
 
-QString TQ6AuxTable::GetColName(int col) const {
+QString TQ6AuxTableModel::ColName(int col) const {
   switch (col) {
     case 0: return FLabelSource;
     case 1: return FLabelProduct;
@@ -384,76 +433,81 @@ QString TQ6AuxTable::GetColName(int col) const {
   }
 }
 
-QString TQ6AuxTable::GetRowName(int row) const {
+QString TQ6AuxTableModel::RowName(int row) const {
   if (IsSumRow(row)) return _("Summe");
-  return OnGetSourceName ? OnGetSourceName(row) : QStringLiteral("Source %1").arg(row);
+  return FTable.OnGetSourceName ? FTable.OnGetSourceName(row) : QStringLiteral("Source %1").arg(row);
 }
 
-void TQ6AuxTable::GetCellInfo(int col, int row, TQ6CellInfo& cell) const {
-  cell = TQ6CellInfo();
-  if (row == 0) {
-    cell.ciName = GetColName(col);
-    return;
-  }
+TQ6CellInfo TQ6AuxTableModel::Cell(int col, int row) const {
+  TQ6CellInfo cell;
+  if (row == 0) return TQ6CellInfo::String(ColName(col));
   if (IsSumRow(row)) {
     if (col == 0) cell.ciName = _("Summe");
-    if (col != 2) return;
+    if (col != 2) return cell;
     double sum = 0;
     for (int r = 1; r < row; ++r) sum += Amount(r);
-    cell = TQ6CellInfo::Number(sum);
-    return;
+    return TQ6CellInfo::Number(sum);
   }
   switch (col) {
     case 0:
     case 1:
     case 3: {
       cell.ct = TColType::ct_Wide;
-      if (col == 0) cell.ciWide = GetRowName(row);
+      if (col == 0) cell.ciWide = RowName(row);
       if (col == 1)
-        cell.ciWide = OnGetProductName ? OnGetProductName(row) : QStringLiteral("Product %1").arg(row);
+        cell.ciWide = FTable.OnGetProductName ? FTable.OnGetProductName(row) : QStringLiteral("Product %1").arg(row);
       if (col == 3)
-        cell.ciWide = OnGetTransportName ? OnGetTransportName(row) : QStringLiteral("Transport %1").arg(row);
-      return;
+        cell.ciWide =
+            FTable.OnGetTransportName ? FTable.OnGetTransportName(row) : QStringLiteral("Transport %1").arg(row);
+      return cell;
     }
-    case 2: cell = TQ6CellInfo::Number(Amount(row)); return;
-    case 4: cell = TQ6CellInfo::Number(Distance(row)); return;
-    default: return;
+    case 2: return TQ6CellInfo::Number(Amount(row));
+    case 4: return TQ6CellInfo::Number(Distance(row));
+    default: return cell;
   }
 }
 
-TCanEdit TQ6AuxTable::CellEditRight(int col, int row) const {
+TCanEdit TQ6AuxTableModel::EditRight(int col, int row) const {
   if (row <= 0 || IsSumRow(row) || (col != 2 && col != 4)) return TCanEdit::ce_ReadOnly;
   return TCanEdit::ce_ReadWrite;
 }
 
-std::optional<QColor> TQ6AuxTable::CellBackground(int col, int row, TCanEdit edit) const {
+std::optional<QColor> TQ6AuxTableModel::Background(int col, int row, TCanEdit edit) const {
   if (edit != TCanEdit::ce_ReadWrite) return ButtonFace();
   QColor colour = WindowColour();
-  if (OnGetCustomColor) OnGetCustomColor(col, row, colour);
+  if (FTable.OnGetCustomColor) FTable.OnGetCustomColor(col, row, colour);
   return colour;
 }
 
-TFieldFormat TQ6AuxTable::NumberFormat(int col, TColType /*ct*/) const {
+TFieldFormat TQ6AuxTableModel::NumberFormat(int col, TColType /*ct*/) const {
   if (col == 4) return ValueFormat(false);
   return ValueFormat(FScientific);
 }
 
-bool TQ6AuxTable::StoreEdit(int col, int row, const TQ6CellInfo& cell) {
+bool TQ6AuxTableModel::StoreEdit(int col, int row, const TQ6CellInfo& cell) {
   if (row <= 0 || IsSumRow(row) || !cell.IsNumber()) return false;
-  if (col == 2 && OnSetProductValue) {
-    OnSetProductValue(row, cell.ciFloat / FEinheitMenge->w());
+  if (col == 2 && FTable.OnSetProductValue) {
+    FTable.OnSetProductValue(row, cell.ciFloat / FEinheitMenge->w());
     return true;
   }
-  if (col == 4 && OnSetTransportLength) {
-    OnSetTransportLength(row, cell.ciFloat / FEinheitLength->w());
+  if (col == 4 && FTable.OnSetTransportLength) {
+    FTable.OnSetTransportLength(row, cell.ciFloat / FEinheitLength->w());
     return true;
   }
   return false;
 }
 
-int TQ6AuxTable::ColWidth(int col) const {
+int TQ6AuxTableModel::ColWidth(int col) const {
   static constexpr int kWidths[] = {280, 140, 80, 280, 80};
   return col >= 0 && col < 5 ? kWidths[col] : 80;
+}
+
+// ---- TQ6AuxTable ----
+
+TQ6AuxTable::TQ6AuxTable(QWidget* parent) : TQ6BasicTable(parent) {
+  SetGridModel(std::make_unique<TQ6AuxTableModel>(*this));
+  Loaded();
+  horizontalHeader()->setFixedHeight(35);
 }
 
 }  // namespace lirvo

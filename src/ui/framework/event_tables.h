@@ -1,7 +1,13 @@
-/// The three table kinds every window uses. None holds data: each asks its
-/// owner window through callbacks for names, values and edit rights and
-/// hands edited values back the same way. Values pass to and from the owner
-/// in base units; the tables show them in their display unit.
+/// The three table kinds of the program and their models: the general grid
+/// with typed columns, the grid of named values in one unit with a sum row,
+/// and the grid of a process's auxiliary inputs.
+///
+/// Each kind comes with a model base whose hooks a grid's own model fills
+/// from the model objects (TOneColGridModel), and with a callback model that
+/// asks its table's owner through std::function members instead. The
+/// callback form serves tables that have no model of their own yet; new
+/// grids derive a model. Values pass to and from the hooks and callbacks in
+/// base units; the tables show them in their display unit.
 #ifndef UI_FRAMEWORK_EVENT_TABLES_H
 #define UI_FRAMEWORK_EVENT_TABLES_H
 
@@ -13,16 +19,82 @@ class QAction;
 
 namespace lirvo {
 
+class TQ6Table;
+class TQ6OneColTable;
+class TQ6AuxTable;
 class TSimpleUnit;
 
-/// The general grid with typed columns. Cell values come from OnGetCellData
-/// and typed edits go to OnSetCellData; a pasted cell takes the same way
-/// into read-write cells.
+/// The model of a grid with typed columns: row 0 holds the column names,
+/// column 0 the row names, every other cell is of its column's type with
+/// the value FillCell gives it. Derived models give types, names and values.
+class TTypedGridModel : public TGridModel {
+  Q_OBJECT
+
+ public:
+  using TGridModel::TGridModel;
+
+  /// ct_String for column 0 and ct_Double for the others in the base.
+  virtual TColType ColType(int col) const;
+  /// Hidden cells are empty texts, row 0 the column name, column 0 the row
+  /// name; every other cell is of its column's type with FillCell's value.
+  TQ6CellInfo Cell(int col, int row) const override;
+  /// Read-write cells on the window colour, the others on the button colour.
+  std::optional<QColor> Background(int col, int row, TCanEdit edit) const override;
+  TFieldFormat NumberFormat(int col, TColType ct) const override;
+  /// A pasted combo-box item is found again by its text; one this cell
+  /// doesn't offer is left out.
+  void PasteCell(int col, int row, const TQ6CellInfo& cell) override;
+  /// By the column's type: 200 for texts and combo boxes, 120 for check
+  /// boxes, 20 for index cells, 80 for numbers.
+  int ColWidth(int col) const override;
+  /// Decimals of fixed-point cells; the settings value "comma" until set.
+  void SetDecimalPlaces(int decimals) { FDecimalPlaces = decimals; }
+
+ protected:
+  /// Fills the value of data cell (col, row); `cell.ct` is set already.
+  virtual void FillCell(int col, int row, TQ6CellInfo& cell) const;
+
+ private:
+  std::optional<int> FDecimalPlaces;
+};
+
+/// The callback model of a TQ6Table: every cell rule asks the table's
+/// std::function members.
+class TQ6TableModel : public TTypedGridModel {
+  Q_OBJECT
+
+ public:
+  explicit TQ6TableModel(TQ6Table& table);
+
+  /// OnGetColType; else the typed model's.
+  TColType ColType(int col) const override;
+  QString ColName(int col) const override;
+  QString RowName(int row) const override;
+  /// OnGetCanEdit; else read-write for data cells, read-only for the heading
+  /// row and column 0.
+  TCanEdit EditRight(int col, int row) const override;
+  std::optional<QColor> Background(int col, int row, TCanEdit edit) const override;
+  QStringList ComboItems(int col, int row) const override;
+  bool StoreEdit(int col, int row, const TQ6CellInfo& cell) override;
+  int ColWidth(int col) const override;
+
+ protected:
+  void FillCell(int col, int row, TQ6CellInfo& cell) const override;
+
+ private:
+  TQ6Table& FTable;
+};
+
+/// The general grid with typed columns over its callback model: cell values
+/// come from OnGetCellData and typed edits go to OnSetCellData; a pasted
+/// cell takes the same way into read-write cells.
 class TQ6Table : public TQ6BasicTable {
   Q_OBJECT
 
  public:
   explicit TQ6Table(QWidget* parent = nullptr);
+
+  TQ6TableModel& Model() const { return static_cast<TQ6TableModel&>(TQ6BasicTable::Model()); }
 
   std::function<TCanEdit(int col, int row)> OnGetCanEdit;
   std::function<QString(int col)> OnGetColName;
@@ -47,29 +119,10 @@ class TQ6Table : public TQ6BasicTable {
   /// Offer "Tabelle einfügen".
   bool CanPaste() const { return FCanPaste; }
   void SetCanPaste(bool canPaste);
-  /// Lines of text in the heading row, held between 1 and 4.
-  int HeaderLines() const { return FHeaderLines; }
-  void SetHeaderLines(int lines);
   /// Decimals of fixed-point cells; the settings value "comma" until set.
-  void SetDecimalPlaces(int decimals) { FDecimalPlaces = decimals; }
+  void SetDecimalPlaces(int decimals) { Model().SetDecimalPlaces(decimals); }
 
-  /// OnGetColType; else ct_String for column 0 and ct_Double for the others.
-  TColType GetColType(int col) const;
-  QString GetColName(int col) const override;
-  QString GetRowName(int row) const override;
-  /// Hidden cells are empty texts, row 0 the column name, column 0 the row
-  /// name; every other cell is of its column's type with the owner's value.
-  void GetCellInfo(int col, int row, TQ6CellInfo& cell) const override;
-  /// A pasted cell goes to the owner when the cell is read-write.
-  void SetCellInfo(int col, int row, const TQ6CellInfo& cell) override;
-  /// OnGetCanEdit; else read-write for data cells, read-only for the heading
-  /// row and column 0.
-  TCanEdit CellEditRight(int col, int row) const override;
-  std::optional<QColor> CellBackground(int col, int row, TCanEdit edit) const override;
-  QStringList ComboItems(int col, int row) const override;
-  TFieldFormat NumberFormat(int col, TColType ct) const override;
-  bool StoreEdit(int col, int row, const TQ6CellInfo& cell) override;
-
+  TColType GetColType(int col) const { return Model().ColType(col); }
   /// Repaints column `col` from row `first` to `last` (-1: the last row).
   void RedrawCol(int col, int first, int last);
   void RedrawRow(int row);
@@ -79,21 +132,100 @@ class TQ6Table : public TQ6BasicTable {
  protected:
   void BuildPopupMenu() override;
   void UpdatePopupMenu() override;
-  int ColWidth(int col) const override;
 
  private:
   bool FCanPaste = false;
-  int FHeaderLines = 1;
-  std::optional<int> FDecimalPlaces;
 };
 
-/// Two columns: the names of the rows and one value each in a unit, with an
-/// optional sum row over the values shown.
+/// The model of a grid of two columns: the names of the rows and one value
+/// each in a unit, with an optional sum row over the values shown. Derived
+/// models give the names and values of the data rows.
+class TOneColGridModel : public TGridModel {
+  Q_OBJECT
+
+ public:
+  explicit TOneColGridModel(QObject* parent = nullptr);
+
+  /// The unit of the values (borrowed; the dimensionless "-" by default).
+  const TSimpleUnit& Einheit() const { return *FEinheit; }
+  /// Takes the unit (it must outlive its use here) and heads column 1 with its bracketed name.
+  void SetEinheit(const TSimpleUnit& unit);
+  void SetHeaderLeft(const QString& text);
+  void SetHeaderRight(const QString& text);
+  bool Scientific() const { return FScientific; }
+  void SetScientific(bool scientific);
+
+  /// The value shown in a data row (display unit): the sum of the rows above
+  /// on the sum row; else Value times the unit's factor.
+  double RowValue(int row) const;
+  QString ColName(int col) const override;
+  /// "Summe" on the sum row; else Name.
+  QString RowName(int row) const override;
+  TQ6CellInfo Cell(int col, int row) const override;
+  /// Values of data rows are read-write unless ValueEditRight says otherwise.
+  TCanEdit EditRight(int col, int row) const override;
+  std::optional<QColor> Background(int col, int row, TCanEdit edit) const override;
+  /// Hidden values are written in the button colour: they are not to be seen.
+  std::optional<QColor> Foreground(int col, int row, TCanEdit edit) const override;
+  TFieldFormat NumberFormat(int col, TColType ct) const override;
+  /// Hands an edited value to SetValue in the base unit.
+  bool StoreEdit(int col, int row, const TQ6CellInfo& cell) override;
+  /// NameWidth for column 0, 80 for the values.
+  int ColWidth(int col) const override;
+
+ protected:
+  /// The name of data row `row`; "Name %d" in the base.
+  virtual QString Name(int row) const;
+  /// The value of data row `row` in the base unit; the row number in the base.
+  virtual double Value(int row) const;
+  /// Stores a typed value of data row `row` in the base unit; false (the
+  /// base) when not taken.
+  virtual bool SetValue(int row, double value);
+  /// The edit right of the value of data row `row`, `edit` as the base sees it.
+  virtual TCanEdit ValueEditRight(int row, TCanEdit edit) const;
+  /// The background of an editable value; the window colour in the base.
+  virtual QColor ValueColour(int row) const;
+  /// The width of the name column; 280 in the base.
+  virtual int NameWidth() const;
+
+ private:
+  const TSimpleUnit* FEinheit;
+  QString FHeader[2];
+  bool FScientific = true;
+};
+
+/// The callback model of a TQ6OneColTable: names, values and rights come
+/// from the table's std::function members.
+class TQ6OneColTableModel : public TOneColGridModel {
+  Q_OBJECT
+
+ public:
+  explicit TQ6OneColTableModel(TQ6OneColTable& table);
+
+ protected:
+  QString Name(int row) const override;
+  double Value(int row) const override;
+  bool SetValue(int row, double value) override;
+  TCanEdit ValueEditRight(int row, TCanEdit edit) const override;
+  QColor ValueColour(int row) const override;
+  int NameWidth() const override;
+
+ private:
+  TQ6OneColTable& FTable;
+};
+
+/// The grid of named values in one unit: as wide as its two columns. Made
+/// without a model it asks its owner through the callbacks below.
 class TQ6OneColTable : public TQ6BasicTable {
   Q_OBJECT
 
  public:
+  /// A table over its callback model.
   explicit TQ6OneColTable(QWidget* parent = nullptr);
+  /// A table over `model` (the table owns it); the callbacks go unused.
+  explicit TQ6OneColTable(std::unique_ptr<TOneColGridModel> model, QWidget* parent = nullptr);
+
+  TOneColGridModel& Model() const { return static_cast<TOneColGridModel&>(TQ6BasicTable::Model()); }
 
   std::function<int()> OnGetColWidthName;
   /// The value of a data row in the base unit.
@@ -108,60 +240,32 @@ class TQ6OneColTable : public TQ6BasicTable {
   /// Clears every callback above: for an owner that goes before the grid.
   void DetachHandlers();
 
-  /// The unit of the values (borrowed; the dimensionless "-" by default).
-  const TSimpleUnit& Einheit() const { return *FEinheit; }
-  /// Takes the unit (it must outlive its use here) and heads column 1 with its bracketed name.
-  void SetEinheit(const TSimpleUnit& unit);
-  void SetHeaderLeft(const QString& text);
-  void SetHeaderRight(const QString& text);
-  bool Scientific() const { return FScientific; }
-  void SetScientific(bool scientific);
-
-  /// The value shown in a data row (display unit): the sum of the rows above
-  /// on the sum row; OnGetData times the unit's factor; else the row number.
-  double RowValue(int row) const;
-  QString GetColName(int col) const override;
-  /// "Summe" on the sum row; else OnGetName; else "Name %d".
-  QString GetRowName(int row) const override;
-  void GetCellInfo(int col, int row, TQ6CellInfo& cell) const override;
-  TCanEdit CellEditRight(int col, int row) const override;
-  std::optional<QColor> CellBackground(int col, int row, TCanEdit edit) const override;
-  std::optional<QColor> CellForeground(int col, int row, TCanEdit edit) const override;
-  TFieldFormat NumberFormat(int col, TColType ct) const override;
-  /// Hands an edited value back in the base unit.
-  bool StoreEdit(int col, int row, const TQ6CellInfo& cell) override;
+  // The model's display settings.
+  const TSimpleUnit& Einheit() const { return Model().Einheit(); }
+  void SetEinheit(const TSimpleUnit& unit) { Model().SetEinheit(unit); }
+  void SetHeaderLeft(const QString& text) { Model().SetHeaderLeft(text); }
+  void SetHeaderRight(const QString& text) { Model().SetHeaderRight(text); }
+  bool Scientific() const { return Model().Scientific(); }
+  void SetScientific(bool scientific) { Model().SetScientific(scientific); }
+  double RowValue(int row) const { return Model().RowValue(row); }
 
  protected:
-  int ColWidth(int col) const override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
   /// Makes the table as wide as its two columns and a vertical scroll bar.
   void FitWidth();
-
-  const TSimpleUnit* FEinheit;
-  QString FHeader[2];
-  bool FScientific = true;
 };
 
-/// The auxiliary inputs of a process: supplier, product, amount, transport
-/// and transport distance, with an optional sum row over the amounts.
-class TQ6AuxTable : public TQ6BasicTable {
+/// The callback model of a TQ6AuxTable: supplier, product, amount,
+/// transport and transport distance of each row from the table's callbacks,
+/// with an optional sum row over the amounts.
+class TQ6AuxTableModel : public TGridModel {
   Q_OBJECT
 
  public:
-  explicit TQ6AuxTable(QWidget* parent = nullptr);
-
-  std::function<QString(int row)> OnGetSourceName;
-  std::function<QString(int row)> OnGetProductName;
-  std::function<QString(int row)> OnGetTransportName;
-  std::function<double(int row)> OnGetProductValue;
-  std::function<void(int row, double value)> OnSetProductValue;
-  std::function<double(int row)> OnGetTransportLength;
-  std::function<void(int row, double value)> OnSetTransportLength;
-  /// May change the background of an editable amount or distance.
-  std::function<void(int col, int row, QColor& colour)> OnGetCustomColor;
+  explicit TQ6AuxTableModel(TQ6AuxTable& table);
 
   const TSimpleUnit& EinheitMenge() const { return *FEinheitMenge; }
   void SetEinheitMenge(const TSimpleUnit& unit);
@@ -176,23 +280,53 @@ class TQ6AuxTable : public TQ6BasicTable {
   /// number without the callback.
   double Amount(int row) const;
   double Distance(int row) const;
-  QString GetColName(int col) const override;
-  QString GetRowName(int row) const override;
-  void GetCellInfo(int col, int row, TQ6CellInfo& cell) const override;
-  TCanEdit CellEditRight(int col, int row) const override;
-  std::optional<QColor> CellBackground(int col, int row, TCanEdit edit) const override;
+  QString ColName(int col) const override;
+  QString RowName(int row) const override;
+  TQ6CellInfo Cell(int col, int row) const override;
+  TCanEdit EditRight(int col, int row) const override;
+  std::optional<QColor> Background(int col, int row, TCanEdit edit) const override;
   TFieldFormat NumberFormat(int col, TColType ct) const override;
   bool StoreEdit(int col, int row, const TQ6CellInfo& cell) override;
-
- protected:
   int ColWidth(int col) const override;
 
  private:
+  TQ6AuxTable& FTable;
   const TSimpleUnit* FEinheitMenge;
   const TSimpleUnit* FEinheitLength;
   QString FLabelSource;
   QString FLabelProduct;
   bool FScientific = true;
+};
+
+/// The auxiliary inputs of a process over its callback model.
+class TQ6AuxTable : public TQ6BasicTable {
+  Q_OBJECT
+
+ public:
+  explicit TQ6AuxTable(QWidget* parent = nullptr);
+
+  TQ6AuxTableModel& Model() const { return static_cast<TQ6AuxTableModel&>(TQ6BasicTable::Model()); }
+
+  std::function<QString(int row)> OnGetSourceName;
+  std::function<QString(int row)> OnGetProductName;
+  std::function<QString(int row)> OnGetTransportName;
+  std::function<double(int row)> OnGetProductValue;
+  std::function<void(int row, double value)> OnSetProductValue;
+  std::function<double(int row)> OnGetTransportLength;
+  std::function<void(int row, double value)> OnSetTransportLength;
+  /// May change the background of an editable amount or distance.
+  std::function<void(int col, int row, QColor& colour)> OnGetCustomColor;
+
+  const TSimpleUnit& EinheitMenge() const { return Model().EinheitMenge(); }
+  void SetEinheitMenge(const TSimpleUnit& unit) { Model().SetEinheitMenge(unit); }
+  const TSimpleUnit& EinheitLength() const { return Model().EinheitLength(); }
+  void SetEinheitLength(const TSimpleUnit& unit) { Model().SetEinheitLength(unit); }
+  void SetLabelSource(const QString& text) { Model().SetLabelSource(text); }
+  void SetLabelProduct(const QString& text) { Model().SetLabelProduct(text); }
+  bool Scientific() const { return Model().Scientific(); }
+  void SetScientific(bool scientific) { Model().SetScientific(scientific); }
+  double Amount(int row) const { return Model().Amount(row); }
+  double Distance(int row) const { return Model().Distance(row); }
 };
 
 }  // namespace lirvo

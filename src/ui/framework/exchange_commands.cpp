@@ -1,16 +1,148 @@
 #include "ui/framework/exchange_commands.h"
 
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "exchange/database/database_load.h"
+#include "exchange/ecospold/spold_export.h"
 #include "exchange/html/html_export.h"
+#include "project/project.h"
+#include "project/project_io.h"
+#include "ui/framework/database_dialogs.h"
+#include "ui/framework/project_store.h"
+#include "ui/framework/ui_text.h"
+
+#include <QFileInfo>
+
+#include <filesystem>
 
 namespace lirvo {
 namespace {
 
-constexpr TExchangeCommand kExchangeCommands[] = {
+void Tell(const QString& text, TMsgKind kind = TMsgKind::Information) {
+  Q6().UI().ShowMessage(text.toStdString(), kind);
+}
+
+/// The project file a project read from `choice` saves to: beside an SQLite
+/// file, with its name; none for a server (saving asks for one).
+std::string ProjectFileOf(const TSelConnection& choice) {
+  if (choice.IsSQL()) return {};
+  return std::filesystem::path(choice.FileName).replace_extension(kProductsExt).string();
+}
+
+constexpr TExchangeAction kExchangeActions[] = {
     {"MnuExportHtml", &ExportProjectHtml},
+    {"mnuEcospold", &ExportEcoSpold},
 };
 
 }  // namespace
 
-std::span<const TExchangeCommand> ExchangeCommands() { return kExchangeCommands; }
+std::span<const TExchangeAction> ExchangeActions() { return kExchangeActions; }
+
+TExchangeCommands::TExchangeCommands(QWidget* owner, std::function<bool()> closeChildWindows,
+                                     std::function<bool()> save)
+    : QObject(owner), FOwner(owner), FCloseChildWindows(std::move(closeChildWindows)), FSave(std::move(save)) {
+  FConnection.KindConnection = TKindConnection::ckAccess;
+  FDialogs.ChooseUpdateMode = [this](TQ6UpdateMode mode) -> std::optional<TQ6UpdateMode> {
+    TDlgExport dialog(FOwner);
+    dialog.SetUpdateMode(mode);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.GetUpdateMode();
+  };
+  FDialogs.ChooseDatabase = [this](TSelConnection& choice) {
+    TDlgSelectDB dialog(FOwner);
+    dialog.Preset(choice);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    choice = dialog.Choice();
+    return true;
+  };
+}
+
+bool TExchangeCommands::ExportDatabase() {
+  if (!CheckProjectLoaded()) return false;
+  const std::optional<TQ6UpdateMode> mode = FDialogs.ChooseUpdateMode(TQ6UpdateMode::umNewer);
+  if (!mode) return false;
+  TSelConnection choice = FConnection;
+  choice.FileMustExist = false;
+  if (!FDialogs.ChooseDatabase(choice)) return false;
+  FConnection = choice;
+  try {
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(choice, false);
+    const std::string caption =
+        TrFormatArgs("Exportiere %s", {std::filesystem::path(CurrentProject().BaseName()).filename().string()});
+    std::unique_ptr<IProgress> progress = Q6().UI().CreateProgressWindow(caption, 12, true);
+    const TExportResult result =
+        ExportProjectToDatabase(CurrentProject(), *db, *mode, TExportSelection{}, progress.get());
+    progress.reset();
+    if (result.Committed)
+      Tell(_("Export in die Datenbank abgeschlossen: %s").replace(QStringLiteral("%s"), ToQString(choice.Description())));
+    return result.Committed;
+  } catch (const std::exception& e) {
+    Tell(ToQString(e.what()), TMsgKind::Error);
+    return false;
+  }
+}
+
+bool TExchangeCommands::ImportDatabase() {
+  TSelConnection choice = FConnection;
+  choice.FileMustExist = true;
+  if (!FDialogs.ChooseDatabase(choice)) return false;
+  FConnection = choice;
+  try {
+    if (!AskSaveChanges(FSave)) return false;
+  } catch (const EAbort&) {
+    return false;
+  }
+  if (!FCloseChildWindows()) {
+    Tell(_("Ein Fenster lässt sich nicht schließen; das geladene Projekt bleibt."), TMsgKind::Warning);
+    return false;
+  }
+  bool loaded = false;
+  try {
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(choice, true);
+    TQ6ProjectStore& store = ProjectStore();
+    store.Store();
+    const std::string projectFile = ProjectFileOf(choice);
+    loaded = LoadProjectFromDatabase(*db, projectFile, false);
+    if (loaded) {
+      store.Close();
+      store.SetXMLFileName(projectFile.empty() ? std::filesystem::path()
+                                               : std::filesystem::path(projectFile).replace_extension(".xml"));
+      store.Open();
+    }
+  } catch (const std::exception& e) {
+    Tell(ToQString(e.what()), TMsgKind::Error);
+  }
+  emit ProjectChanged();
+  return loaded;
+}
+
+bool TExchangeCommands::ChangeGUIDs() {
+  if (!CheckProjectLoaded()) return false;
+  if (!FixDuplicateGUIDs()) return false;
+  if (!FixUpAllCollections()) {
+    Tell(QStringLiteral("FixUp not successful"), TMsgKind::Error);
+    return false;
+  }
+  Tell(QStringLiteral("First Export project to HTML ;-)"));
+  TSelConnection choice = FConnection;
+  choice.FileMustExist = true;
+  if (!FDialogs.ChooseDatabase(choice)) return false;
+  FConnection = choice;
+  if (!FCloseChildWindows()) return false;
+  Tell(QStringLiteral("Changing GUIDs"));
+  bool changed = false;
+  try {
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(choice, true);
+    changed = ChangeGUIDsFromDatabase(*db);
+  } catch (const std::exception& e) {
+    Tell(ToQString(e.what()), TMsgKind::Error);
+  }
+  if (!changed) Tell(QStringLiteral("Errors made while changing"), TMsgKind::Error);
+  if (!FixDuplicateGUIDs()) Tell(QStringLiteral("Errors found after changing"), TMsgKind::Error);
+  emit ProjectChanged();
+  return changed;
+}
 
 }  // namespace lirvo

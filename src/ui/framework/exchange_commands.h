@@ -1,21 +1,79 @@
-/// The main window's commands that write or read outside formats: one table
-/// of action name and the routine that runs it.
+/// The main window's commands that write or read outside formats. Those that
+/// keep no state are one table of action name and routine; the database
+/// commands: "Export Datenbank" (menu and tool bar), "Import" (a project
+/// loaded from a database) and "Wechsele GUIDs" (the GUIDs of a database's
+/// objects given to their namesakes in the loaded project). The kept choice
+/// of the database (and its password) lives here while the program runs.
 #ifndef UI_FRAMEWORK_EXCHANGE_COMMANDS_H
 #define UI_FRAMEWORK_EXCHANGE_COMMANDS_H
 
+#include "exchange/database/database_connection.h"
+#include "exchange/database/database_export.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
 #include <span>
+
+class QWidget;
 
 namespace lirvo {
 
+/// The dialogs of the database commands; each may be replaced (tests answer
+/// them without windows). Defaults show the program's dialogs.
+struct TExchangeDialogs {
+  /// "Export in Datenbank" preset to `mode`; the mode chosen, or none on Cancel.
+  std::function<std::optional<TQ6UpdateMode>(TQ6UpdateMode mode)> ChooseUpdateMode;
+  /// "Wähle Datenbank" preset with `choice`, which takes what was chosen on
+  /// OK; false on Cancel (then `choice` stays as it was).
+  std::function<bool(TSelConnection& choice)> ChooseDatabase;
+};
+
 /// A command of the main window's menus or tool bars that runs an export or
-/// import of the exchange libraries.
-struct TExchangeCommand {
+/// import of the exchange libraries and keeps nothing between runs.
+struct TExchangeAction {
   const char* Action;  ///< the object name of the main window's action
   void (*Run)();       ///< asks what it needs through the user-interface interface
 };
 
-/// Every exchange command the program has.
-std::span<const TExchangeCommand> ExchangeCommands();
+/// Every stateless exchange command the program has.
+std::span<const TExchangeAction> ExchangeActions();
+
+class TExchangeCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  /// `owner` (may be nullptr) parents the dialogs; `closeChildWindows` closes
+  /// the child windows before a project is replaced (false: one refused);
+  /// `save` saves the loaded project as "Speichern" does.
+  TExchangeCommands(QWidget* owner, std::function<bool()> closeChildWindows, std::function<bool()> save);
+
+  TExchangeDialogs& Dialogs() { return FDialogs; }
+  /// The kept choice of the database (scExport).
+  TSelConnection& Connection() { return FConnection; }
+
+  /// "Export Datenbank": mode (preset: newer objects), database (the file is
+  /// created when missing), export in one transaction. True when committed.
+  bool ExportDatabase();
+  /// "Import": database (which must exist), the question about unsaved
+  /// changes, the child windows, the load. True when a project was read.
+  bool ImportDatabase();
+  /// "Wechsele GUIDs": duplicate GUIDs and links repaired first, then the
+  /// database's GUIDs given to the objects of the same name.
+  bool ChangeGUIDs();
+
+ signals:
+  /// A project was loaded from a database (or the attempt failed).
+  void ProjectChanged();
+
+ private:
+  QWidget* FOwner;
+  std::function<bool()> FCloseChildWindows;
+  std::function<bool()> FSave;
+  TExchangeDialogs FDialogs;
+  TSelConnection FConnection;
+};
 
 }  // namespace lirvo
 

@@ -7,6 +7,7 @@
 #include "ui/framework/font_combo.h"
 #include "ui/framework/indent_ruler.h"
 #include "ui/framework/ui_text.h"
+#include "ui/framework/shell_state.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -56,15 +57,19 @@ QIcon Swatch(const QColor& colour) {
   return QIcon(pixmap);
 }
 
-TColorChooser& InstalledChooser() {
-  static TColorChooser chooser;
-  return chooser;
-}
+/// The installed chooser of a text colour.
+struct TInstalledColorChooser {
+  TColorChooser Chooser;
+};
 
-QPointer<TtbFormat>& ToolWindow() {
-  static QPointer<TtbFormat> window;
-  return window;
-}
+/// The one formatting tool window, while it is open.
+struct TFormatToolWindow {
+  QPointer<TtbFormat> Window;
+};
+
+TColorChooser& InstalledChooser() { return ShellState<TInstalledColorChooser>().Chooser; }
+
+QPointer<TtbFormat>& ToolWindow() { return ShellState<TFormatToolWindow>().Window; }
 
 }  // namespace
 

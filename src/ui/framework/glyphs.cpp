@@ -10,7 +10,6 @@
 #include <QPainterPath>
 
 #include <map>
-#include <mutex>
 #include <string>
 
 namespace lirvo {
@@ -19,7 +18,7 @@ namespace {
 
 constexpr int kSize = 24;
 
-enum class TShape : std::uint8_t { Tile, Disc, Document, Person, Folder, Tree, CheckBox };
+enum class TShape : std::uint8_t { Tile, Disc, Document, Person, Folder, Tree, CheckBox, Plant };
 
 /// How one glyph looks: a figure in a colour with a short mark on it.
 struct TGlyphLook {
@@ -59,6 +58,22 @@ const TGlyphLook kLooks[] = {
     {glyph::kMinus, TShape::Tree, 0xff000000, "-"},
     {glyph::kFactorSetSelected, TShape::CheckBox, 0xff2f8f2f, "", true},
     {glyph::kFactorSetUnselected, TShape::CheckBox, 0xff808080, ""},
+    // The kinds of process: a plant with a chimney, coloured by kind.
+    {glyph::kExtraction, TShape::Plant, 0xff8b5a2b, "Ex"},
+    {glyph::kCombustion, TShape::Plant, 0xffd9531e, "V"},
+    {glyph::kCHP, TShape::Plant, 0xffb22222, "KWK"},
+    {glyph::kEnergyConversion, TShape::Plant, 0xff1f5fbf, "E"},
+    {glyph::kMaterialConversion, TShape::Plant, 0xff3f8f3f, "M"},
+    {glyph::kConversion, TShape::Plant, 0xff5f6f7f, "U"},
+    {glyph::kFlueGasStage, TShape::Plant, 0xff6f7f8f, "F"},
+    {glyph::kTransport, TShape::Plant, 0xffc08a1e, "T"},
+    {glyph::kPipeline, TShape::Plant, 0xff2f8f9f, "Pi"},
+    {glyph::kVehicle, TShape::Plant, 0xffc0504d, "Fz"},
+    {glyph::kMixer, TShape::Plant, 0xff7f4fbf, "Mx"},
+    {glyph::kFuelMixer, TShape::Plant, 0xff9f3f9f, "BMx"},
+    {glyph::kResidualHandler, TShape::Plant, 0xff6b6b2b, "R"},
+    {glyph::kService, TShape::Plant, 0xff2f9f8f, "DL"},
+    {glyph::kProcess, TShape::Plant, 0xff5f5f5f, "P"},
 };
 
 void DrawMark(QPainter& painter, const QRect& area, const char* mark, QColor colour) {
@@ -137,6 +152,15 @@ QImage Draw(const TGlyphLook& look) {
       break;
     case TShape::Tree:  // drawn by TreeGlyph
       break;
+    case TShape::Plant: {
+      // A building with a chimney on its left; the mark on the building.
+      painter.setPen(colour.darker(150));
+      painter.setBrush(colour);
+      painter.drawRect(QRectF(3.5, 1.5, 4, 8));
+      painter.drawRoundedRect(QRectF(1.5, 8.5, 21, 14), 2, 2);
+      DrawMark(painter, QRect(1, 9, 22, 14), look.Mark, Qt::white);
+      break;
+    }
     case TShape::CheckBox:
       painter.setPen(QPen(colour, 1.5));
       painter.setBrush(Qt::white);
@@ -152,14 +176,24 @@ QImage Draw(const TGlyphLook& look) {
 
 }  // namespace
 
+namespace {
+
+/// Every glyph, drawn once on first use and never changed afterwards.
+const std::map<int, QImage>& AllGlyphs() {
+  static const std::map<int, QImage> glyphs = [] {
+    std::map<int, QImage> drawn;
+    for (const TGlyphLook& look : kLooks) drawn.emplace(look.Number, Draw(look));
+    return drawn;
+  }();
+  return glyphs;
+}
+
+}  // namespace
+
 QImage GlyphFor(int number) {
-  static std::mutex guard;
-  static std::map<int, QImage> made;
-  const std::lock_guard lock(guard);
-  if (const auto found = made.find(number); found != made.end()) return found->second;
-  for (const TGlyphLook& look : kLooks)
-    if (look.Number == number) return made[number] = Draw(look);
-  return {};
+  const std::map<int, QImage>& glyphs = AllGlyphs();
+  const auto found = glyphs.find(number);
+  return found != glyphs.end() ? found->second : QImage();
 }
 
 QImage GlyphForHtmlName(const QString& name) {

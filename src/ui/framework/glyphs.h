@@ -34,6 +34,22 @@ inline constexpr int kPlus = 24;        ///< expand link of HTML views
 inline constexpr int kMinus = 25;       ///< collapse link
 inline constexpr int kFactorSetSelected = 26;
 inline constexpr int kFactorSetUnselected = 27;
+/// 28 to 42: the kinds of process, for a process whose category brings no picture.
+inline constexpr int kExtraction = 28;
+inline constexpr int kCombustion = 29;
+inline constexpr int kCHP = 30;
+inline constexpr int kEnergyConversion = 31;
+inline constexpr int kMaterialConversion = 32;
+inline constexpr int kConversion = 33;
+inline constexpr int kFlueGasStage = 34;
+inline constexpr int kTransport = 35;
+inline constexpr int kPipeline = 36;
+inline constexpr int kVehicle = 37;
+inline constexpr int kMixer = 38;
+inline constexpr int kFuelMixer = 39;
+inline constexpr int kResidualHandler = 40;
+inline constexpr int kService = 41;
+inline constexpr int kProcess = 42;
 }  // namespace glyph
 
 /// The glyph with `number` (24 × 24 pixels, transparent around its figure;

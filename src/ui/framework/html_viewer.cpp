@@ -7,6 +7,7 @@
 #include "ui/framework/object_info.h"
 #include "ui/framework/printing.h"
 #include "ui/framework/ui_text.h"
+#include "ui/framework/shell_state.h"
 
 #include <QDesktopServices>
 #include <QFont>
@@ -32,15 +33,19 @@ namespace lirvo {
 
 namespace {
 
-QMap<QString, TLinkHandler>& LinkHandlers() {
-  static QMap<QString, TLinkHandler> handlers;
-  return handlers;
-}
+/// The handlers of the program's own link schemes, by scheme.
+struct TLinkHandlers {
+  QMap<QString, TLinkHandler> Handlers;
+};
 
-TUrlOpener& InstalledOpener() {
-  static TUrlOpener opener;
-  return opener;
-}
+/// The installed opener of links that leave the program.
+struct TInstalledUrlOpener {
+  TUrlOpener Opener;
+};
+
+QMap<QString, TLinkHandler>& LinkHandlers() { return ShellState<TLinkHandlers>().Handlers; }
+
+TUrlOpener& InstalledOpener() { return ShellState<TInstalledUrlOpener>().Opener; }
 
 bool OpenOutside(const QUrl& url) {
   if (const TUrlOpener& opener = InstalledOpener()) return opener(url);

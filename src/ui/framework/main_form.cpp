@@ -389,7 +389,7 @@ void TLirvoMainForm::ConnectBuiltCommands() {
   };
   built("MnuTileHorizontal", [this] { TileChildren(Qt::Vertical); });
   built("MnuTileVertical", [this] { TileChildren(Qt::Horizontal); });
-  built("MnuCascade", [this] { FMdiArea->cascadeSubWindows(); });
+  built("MnuCascade", [this] { CascadeChildren(); });
   built("MnuArrangeIcons", [this] {
     // Minimised windows line up along the bottom edge.
     int x = 0;
@@ -400,7 +400,7 @@ void TLirvoMainForm::ConnectBuiltCommands() {
     }
   });
   built("MnuCloseWindow", [this] { FMdiArea->closeActiveSubWindow(); });
-  for (const TExchangeCommand& command : ExchangeCommands()) built(command.Action, command.Run);
+  for (const TExchangeAction& command : ExchangeActions()) built(command.Action, command.Run);
 }
 
 void TLirvoMainForm::ConnectWindowOpeners() {
@@ -593,29 +593,113 @@ bool TLirvoMainForm::CloseAllChildWindows() {
   return true;
 }
 
-void TLirvoMainForm::TileChildren(Qt::Orientation orientation) {
-  QList<QMdiSubWindow*> children;
-  for (QMdiSubWindow* child : FMdiArea->subWindowList())
-    if (!child->isMinimized()) children.append(child);
-  if (children.isEmpty()) return;
-  const QRect area = FMdiArea->viewport()->rect();
-  const int n = static_cast<int>(children.size());
-  for (int i = 0; i < n; ++i) {
-    children[i]->showNormal();
-    if (orientation == Qt::Vertical) {
-      const int h = area.height() / n;
-      children[i]->setGeometry(0, i * h, area.width(), h);
+QList<QRect> TileCells(const QRect& room, int count, Qt::Orientation orientation, QSize least) {
+  QList<QRect> cells;
+  if (count <= 0 || room.isEmpty()) return cells;
+  least = least.expandedTo(QSize(1, 1));
+  // Strips along `orientation` as long as each keeps the least size; the
+  // windows beyond go into further strips.
+  const bool sideBySide = orientation == Qt::Horizontal;
+  const int across = std::clamp((sideBySide ? room.width() / least.width() : room.height() / least.height()), 1, count);
+  const int strips = (count + across - 1) / across;
+  for (int i = 0; i < count; ++i) {
+    const int strip = i / across;
+    const int inStrip = strip == strips - 1 ? count - strip * across : across;
+    const int k = i % across;
+    if (sideBySide) {
+      const int h = room.height() / strips, w = room.width() / inStrip;
+      cells.append(QRect(room.left() + k * w, room.top() + strip * h, w, h));
     } else {
-      const int w = area.width() / n;
-      children[i]->setGeometry(i * w, 0, w, area.height());
+      const int w = room.width() / strips, h = room.height() / inStrip;
+      cells.append(QRect(room.left() + strip * w, room.top() + k * h, w, h));
     }
   }
+  return cells;
+}
+
+QList<QRect> CascadeCells(const QRect& room, int count, int step) {
+  QList<QRect> cells;
+  if (count <= 0 || room.isEmpty()) return cells;
+  step = std::max(step, 1);
+  // The offsets start again at the corner before the windows shrink below
+  // two thirds of the room.
+  const int steps = std::clamp(std::min(room.width(), room.height()) / 3 / step + 1, 1, count);
+  const int span = step * (steps - 1);
+  const QSize size(room.width() - span, room.height() - span);
+  for (int i = 0; i < count; ++i) {
+    const int offset = (i % steps) * step;
+    cells.append(QRect(room.topLeft() + QPoint(offset, offset), size));
+  }
+  return cells;
+}
+
+namespace {
+
+/// The windows of `area` that are not minimised, in `order`.
+QList<QMdiSubWindow*> ArrangedChildren(const QMdiArea& area, QMdiArea::WindowOrder order) {
+  QList<QMdiSubWindow*> children;
+  for (QMdiSubWindow* child : area.subWindowList(order))
+    if (!child->isMinimized() && !child->isHidden()) children.append(child);
+  return children;
+}
+
+/// Puts `child` into `cell` as far as its minimum size allows, inside `room`.
+void PlaceInCell(QMdiSubWindow& child, const QRect& cell, const QRect& room) {
+  child.showNormal();
+  QRect frame(cell.topLeft(), cell.size().expandedTo(child.minimumSize()));
+  frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width())));
+  frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - frame.height())));
+  child.setGeometry(frame);
+  child.raise();
+}
+
+}  // namespace
+
+void TLirvoMainForm::TileChildren(Qt::Orientation orientation) {
+  const QList<QMdiSubWindow*> children = ArrangedChildren(*FMdiArea, QMdiArea::CreationOrder);
+  if (children.isEmpty()) return;
+  const QRect room = FMdiArea->viewport()->rect();
+  QSize least(kLeastTileWidth, kLeastTileHeight);
+  for (const QMdiSubWindow* child : children) least = least.expandedTo(child->minimumSize());
+  const QList<QRect> cells = TileCells(room, static_cast<int>(children.size()), orientation, least.boundedTo(room.size()));
+  // Windows that cannot shrink to their cells would cover each other's
+  // title bars: then they overlap the orderly way.
+  for (const QRect& cell : cells)
+    if (cell.width() < least.width() || cell.height() < least.height()) return CascadeChildren();
+  for (qsizetype i = 0; i < children.size(); ++i) PlaceInCell(*children[i], cells[i], room);
+  if (QMdiSubWindow* active = FMdiArea->activeSubWindow()) active->raise();
+}
+
+void TLirvoMainForm::CascadeChildren() {
+  // The active window ends on top.
+  const QList<QMdiSubWindow*> children = ArrangedChildren(*FMdiArea, QMdiArea::StackingOrder);
+  if (children.isEmpty()) return;
+  const QRect room = FMdiArea->viewport()->rect();
+  // Each window steps down by the height of a title bar, so every title stays visible.
+  const QMdiSubWindow& first = *children.front();
+  const int titleBar = first.widget() ? first.height() - first.widget()->height() : 0;
+  const QList<QRect> cells = CascadeCells(room, static_cast<int>(children.size()), std::max(titleBar, 20));
+  for (qsizetype i = 0; i < children.size(); ++i) PlaceInCell(*children[i], cells[i], room);
 }
 
 // ---- Window position -----------------------------------------------------------------
 
+QRect FirstStartGeometry(const QRect& available) {
+  QRect frame(0, 0, available.width() * kFirstStartShare / 100, available.height() * kFirstStartShare / 100);
+  frame.moveCenter(available.center());
+  return frame;
+}
+
 void TLirvoMainForm::RestorePosition() {
-  const TFormPosition stored = LoadWindowPosition(kFormName);
+  const std::optional<TFormPosition> position = StoredWindowPosition(kFormName);
+  if (!position) {
+    // The first start: most of the screen, whatever its size, rather than
+    // the stored defaults, which suit no screen in particular.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      setGeometry(FirstStartGeometry(screen->availableGeometry()));
+    return;
+  }
+  const TFormPosition& stored = *position;
   QRect frame(stored.Left, stored.Top, std::max(stored.Width, 1), std::max(stored.Height, 1));
   // The whole window stays on a screen, whatever screen it was on before.
   const QScreen* screen = QGuiApplication::screenAt(frame.center());

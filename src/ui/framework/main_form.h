@@ -27,8 +27,27 @@ namespace lirvo {
 
 class TEinheit;
 class TLirvoObject;
+class TExchangeCommands;
 class TProjectCommands;
 class TQ6Window;
+
+/// The share of the screen's width and height (in per cent) the main window
+/// takes on the first start, centred.
+inline constexpr int kFirstStartShare = 90;
+/// The main window's frame on the first start on a screen whose available
+/// area is `available`.
+QRect FirstStartGeometry(const QRect& available);
+
+/// The least size a tiled window keeps.
+inline constexpr int kLeastTileWidth = 320;
+inline constexpr int kLeastTileHeight = 200;
+/// The cells of `count` windows tiled in `room`: side by side
+/// (Qt::Horizontal) or one above another (Qt::Vertical), in strips that
+/// wrap when a cell would be narrower (lower) than `least`.
+QList<QRect> TileCells(const QRect& room, int count, Qt::Orientation orientation, QSize least);
+/// The cells of `count` windows cascaded in `room`, each `step` pixels right
+/// of and below the one before, all of one size and inside `room`.
+QList<QRect> CascadeCells(const QRect& room, int count, int step);
 
 /// The MDI main window. Its menus carry every command of the program; those
 /// whose windows and dialogs do not exist yet stay disabled.
@@ -64,6 +83,7 @@ class TLirvoMainForm : public QMainWindow {
   bool OpenProject(const std::string& fileName, bool addToRecent = false);
   /// The project commands of the File menu. Borrowed; they live as long as the window.
   TProjectCommands& ProjectCommands() const { return *FProjectCommands; }
+  TExchangeCommands& ExchangeCommands() const { return *FExchangeCommands; }
   /// Closes every child window, the newest first. A window that refuses to
   /// close (pending input it cannot store, a question answered No) stops it:
   /// the message names that window, and false tells the calling command to
@@ -164,6 +184,7 @@ class TLirvoMainForm : public QMainWindow {
   void ConnectProjectCommands();
   void ConnectRoutedCommands();
   void ConnectOtherCommands();
+  // The export and import commands of the outside formats (exchange_commands.cpp).
   void UpdateEditActions();
   void UpdateDataActions();
   void UpdateWindowActions();
@@ -171,7 +192,14 @@ class TLirvoMainForm : public QMainWindow {
   void OpenSettings();
   bool ClientAreaEvent(QEvent* event);
   void ProjectChangedOrSaved();
+  /// "Übereinander" (Qt::Vertical) and "Nebeneinander" (Qt::Horizontal):
+  /// the windows share the client area in strips, wrapping into further
+  /// strips where one would be smaller than a usable window; windows too
+  /// many for the area to hold at their least size are cascaded instead.
   void TileChildren(Qt::Orientation orientation);
+  /// "Überlappend": the windows step down from the corner by a title bar
+  /// each, all the same size and inside the client area.
+  void CascadeChildren();
   void RestorePosition();
   void StorePosition();
   void OnLanguageChosen(TLanguageItem item);
@@ -180,6 +208,7 @@ class TLirvoMainForm : public QMainWindow {
   QMdiArea* FMdiArea;
   /// Child of the window (Qt deletes it with it).
   TProjectCommands* FProjectCommands = nullptr;
+  TExchangeCommands* FExchangeCommands = nullptr;
   /// Where the mouse was last over the status bar.
   int FStatusMouseX = -1;
   /// Copies of objects the user may not edit, opened by a drop; they stay
@@ -198,6 +227,9 @@ class TLirvoMainForm : public QMainWindow {
   QString FOpenDialogFile;
   QString FOpenDialogFolder;
   std::uint32_t FActLCID = 0;
+  /// "Beenden" asked about unsaved changes and closed the windows: the close
+  /// that follows asks nothing more.
+  bool FExitAsked = false;
   bool FStartMaximised = false;
   bool FStartMinimised = false;
 };

@@ -14,7 +14,10 @@
 #include "ui/framework/child_window.h"
 #include "ui/framework/drag_object.h"
 #include "ui/framework/edit_routing.h"
+#include "ui/framework/exchange_commands.h"
+#include "ui/framework/file_types.h"
 #include "ui/framework/project_commands.h"
+#include "ui/framework/settings_dialog.h"
 #include "ui/framework/shell_services.h"
 #include "ui/framework/ui_text.h"
 #include "ui/framework/unit_broadcast.h"
@@ -57,10 +60,24 @@ void TLirvoMainForm::ConnectProjectCommands() {
   wire("ActSaveAs", [this] { FProjectCommands->SaveAs(); });
   wire("MnuAppend", [this] { FProjectCommands->Append(); });
   wire("ActExit", [this] {
-    if (FProjectCommands->PrepareExit()) close();
+    // The question comes while every window is still open, so that Cancel
+    // leaves the workspace as it was; only then do the windows close.
+    if (!FProjectCommands->QueryClose() || !FProjectCommands->PrepareExit()) return;
+    FExitAsked = true;
+    close();
+    FExitAsked = false;
   });
+  FExchangeCommands = new TExchangeCommands(
+      this, [this] { return CloseAllChildWindows(); }, [this] { return FProjectCommands->Save(); });
+  wire("ActExport", [this] { FExchangeCommands->ExportDatabase(); });
+  wire("MnuExportDatabase", [this] { FExchangeCommands->ExportDatabase(); });
+  wire("MnuImport", [this] { FExchangeCommands->ImportDatabase(); });
+  wire("MnuChangeGUID", [this] { FExchangeCommands->ChangeGUIDs(); });
+  connect(FExchangeCommands, &TExchangeCommands::ProjectChanged, this, &TLirvoMainForm::ProjectChangedOrSaved);
   // Save and export need a project; ProjectChangedOrSaved enables them.
   FindAction(QStringLiteral("ActSave"))->setEnabled(false);
+  for (const char* name : {"ActExport", "MnuExportDatabase", "MnuChangeGUID"})
+    FindAction(QString::fromLatin1(name))->setEnabled(false);
   connect(FProjectCommands, &TProjectCommands::ProjectChanged, this, &TLirvoMainForm::ProjectChangedOrSaved);
   connect(FProjectCommands, &TProjectCommands::ProjectSaved, this, &TLirvoMainForm::UpdateMainCaption);
   FProjectCommands->ShowRecentIn(*FindMenu(QStringLiteral("MnuTopFile")), FindAction(QStringLiteral("ActExit")));
@@ -77,7 +94,8 @@ void TLirvoMainForm::ProjectChangedOrSaved() {
   SetStatus();
   const bool loaded = CurrentProjectFacts().Loaded;
   FindAction(QStringLiteral("ActSave"))->setEnabled(loaded);
-  FindAction(QStringLiteral("ActExport"))->setEnabled(loaded);
+  for (const char* name : {"ActExport", "MnuExportDatabase", "MnuChangeGUID"})
+    FindAction(QString::fromLatin1(name))->setEnabled(loaded);
 }
 
 void TLirvoMainForm::ConnectRoutedCommands() {
@@ -99,7 +117,12 @@ void TLirvoMainForm::ConnectRoutedCommands() {
 
 void TLirvoMainForm::ConnectOtherCommands() {
   // The windows and dialogs of these commands are not built yet; they say so.
-  for (const char* name : {"MnuSettings", "ActUnits", "ActInfo", "MnuAbout", "MnuModelDoc", "ActHelpContents",
+  {
+    QAction* settings = FindAction(QStringLiteral("MnuSettings"));
+    settings->setEnabled(true);
+    connect(settings, &QAction::triggered, this, &TLirvoMainForm::OpenSettings);
+  }
+  for (const char* name : {"ActUnits", "ActInfo", "MnuAbout", "MnuModelDoc", "ActHelpContents",
                            "ActHelpTopicSearch", "ActPrintSetup"}) {
     QAction* action = FindAction(QString::fromLatin1(name));
     action->setEnabled(std::string_view(name) != "ActHelpContents");
@@ -212,12 +235,17 @@ void TLirvoMainForm::ShowUnitChange(const TEinheit& unit) {
 
 void TLirvoMainForm::UpdateUnit(const TEinheit& unit) { TellUnitChange(unit); }
 
-void TLirvoMainForm::OpenSettings() { ShowNotYetAvailable(); }
+void TLirvoMainForm::OpenSettings() {
+  TFormExtras dialog(this, DesktopDataHome(), this);
+  dialog.SetupValues(!FMdiArea->subWindowList().isEmpty());
+  if (dialog.exec() == QDialog::Accepted) SetStatus();
+}
 
 // ---- Events --------------------------------------------------------------------------
 
 void TLirvoMainForm::closeEvent(QCloseEvent* event) {
-  if (!FProjectCommands->QueryClose()) {
+  // The close button asks before any window goes; "Beenden" has asked already.
+  if (!FExitAsked && (!FProjectCommands->QueryClose() || !CloseAllChildWindows())) {
     event->ignore();
     return;
   }

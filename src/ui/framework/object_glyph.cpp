@@ -5,6 +5,17 @@
 #include "core/root_object.h"
 #include "refdata/references.h"
 #include "ui/framework/glyphs.h"
+#include "processes/chp.h"
+#include "processes/combustion.h"
+#include "processes/energy_conversion.h"
+#include "processes/extraction.h"
+#include "processes/filter.h"
+#include "processes/mixer.h"
+#include "processes/pipeline.h"
+#include "processes/residual_handler.h"
+#include "processes/services.h"
+#include "processes/transport.h"
+#include "processes/vehicle.h"
 #include "ui/framework/object_predicates.h"
 
 #include <QImage>
@@ -39,6 +50,42 @@ std::optional<int> GlyphNumberOf(const TLirvoRootObject& object) {
   return std::nullopt;
 }
 
+/// Whether `object` is a T (or derived from it).
+template <typename T>
+bool Is(const TLirvoRootObject& object) {
+  return dynamic_cast<const T*>(&object) != nullptr;
+}
+
+/// The glyph of a process's kind, for a process whose category brings no
+/// picture; the most special kind first. None for any other object.
+std::optional<int> KindGlyphNumberOf(const TLirvoRootObject& object) {
+  if (!Is<TProzess>(object)) return std::nullopt;
+  using TTest = bool (*)(const TLirvoRootObject&);
+  struct TKindGlyph {
+    TTest Test;
+    int Number;
+  };
+  static constexpr TKindGlyph kKindGlyphs[] = {
+      {Is<TQ6CHPProcess>, glyph::kCHP},
+      {Is<TVerbrennung>, glyph::kCombustion},
+      {Is<TFilter>, glyph::kFlueGasStage},
+      {Is<TFuelMixer>, glyph::kFuelMixer},
+      {Is<TDispatcher>, glyph::kMixer},
+      {Is<TPipeline>, glyph::kPipeline},
+      {Is<TTransport>, glyph::kTransport},
+      {Is<TVerkehrsmittel>, glyph::kVehicle},
+      {Is<TGewinnung>, glyph::kExtraction},
+      {Is<TResidualHandler>, glyph::kResidualHandler},
+      {Is<TQ6BasicService>, glyph::kService},
+      {Is<TEUmwandlung>, glyph::kEnergyConversion},
+      {Is<TPUmwandlung>, glyph::kMaterialConversion},
+      {Is<TUmwandlung>, glyph::kConversion},
+  };
+  for (const TKindGlyph& entry : kKindGlyphs)
+    if (entry.Test(object)) return entry.Number;
+  return glyph::kProcess;
+}
+
 /// `image` as a pixmap fitted into kGlyphSize square, cached under `key`;
 /// a null pixmap when there is no image.
 QPixmap CachedPixmap(const QString& key, const std::function<QImage()>& image) {
@@ -60,14 +107,22 @@ QPixmap DecodedPicture(const TBitmap& bitmap) {
   return CachedPixmap(key, [&bitmap] { return ImageOf(bitmap); });
 }
 
-QPixmap ColourSquare(const QColor& colour) {
-  QPixmap pixmap(kGlyphSize, kGlyphSize);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setPen(colour.darker(150));
-  painter.setBrush(colour);
+/// The empty frame an object without any picture shows, in its colour: an
+/// outline only, so that the row's background shows through.
+QPixmap EmptyFrame(const QColor& colour) {
+  QImage image(kGlyphSize, kGlyphSize, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setPen(colour);
+  painter.setBrush(Qt::NoBrush);
   painter.drawRect(4, 4, kGlyphSize - 9, kGlyphSize - 9);
-  return pixmap;
+  painter.end();
+  return QPixmap::fromImage(image);
+}
+
+/// The program's glyph `number` as a cached pixmap.
+QPixmap ProgramGlyph(int number) {
+  return CachedPixmap(QStringLiteral("lirvo-table-glyph-%1").arg(number), [number] { return GlyphFor(number); });
 }
 
 }  // namespace
@@ -76,14 +131,18 @@ QColor BgrToQColor(std::int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0x
 
 QPixmap ObjectGlyph(const TLirvoRootObject& object) {
   if (const std::optional<int> number = GlyphNumberOf(object)) {
-    QPixmap glyph = CachedPixmap(QStringLiteral("lirvo-table-glyph-%1").arg(*number), [n = *number] { return GlyphFor(n); });
+    QPixmap glyph = ProgramGlyph(*number);
     if (!glyph.isNull()) return glyph;
   }
   if (const TBitmap* bitmap = object.GetBitmap(TBitmapSource::bmp_Self)) {
     QPixmap picture = DecodedPicture(*bitmap);
     if (!picture.isNull()) return picture;
   }
-  return ColourSquare(BgrToQColor(object.GetColor()));
+  if (const std::optional<int> kind = KindGlyphNumberOf(object)) {
+    QPixmap glyph = ProgramGlyph(*kind);
+    if (!glyph.isNull()) return glyph;
+  }
+  return EmptyFrame(BgrToQColor(object.GetColor()));
 }
 
 }  // namespace lirvo

@@ -20,8 +20,10 @@ QColor BgrToQColor(std::int32_t bgr);
 /// The object's glyph, kGlyphSize square: the program-wide glyph of its class
 /// where there is one (scenarios, data sources, owners, references by their
 /// type; see glyphs.h), else its own picture when it has one (a category's,
-/// a product's category's), else a square in the object's colour. This is the
-/// one place that decides how an object looks in a list.
+/// a process's or product's category's), else for a process the glyph of its
+/// kind (combustion, transport, extraction, ...), else an empty frame in the
+/// object's colour. This is the one place that decides how an object looks
+/// in a list.
 QPixmap ObjectGlyph(const TLirvoRootObject& object);
 
 }  // namespace lirvo

@@ -1,4 +1,5 @@
 #include "ui/framework/printing.h"
+#include "ui/framework/shell_state.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -12,10 +13,12 @@ namespace lirvo {
 
 namespace {
 
-TPrinterChooser& InstalledChooser() {
-  static TPrinterChooser chooser;
-  return chooser;
-}
+/// The installed chooser of printer and page range.
+struct TInstalledPrinterChooser {
+  TPrinterChooser Chooser;
+};
+
+TPrinterChooser& InstalledChooser() { return ShellState<TInstalledPrinterChooser>().Chooser; }
 
 TPrintRange RangeOf(QAbstractPrintDialog::PrintRange range) {
   switch (range) {

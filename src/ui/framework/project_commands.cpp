@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
+#include "core/safe_file.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
 #include "project/project.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -26,13 +28,16 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cstdint>
+#include <sstream>
+#include <system_error>
 
 namespace lirvo {
 
@@ -53,10 +58,23 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+/// The text of a small list file of the installation; empty when it is
+/// missing or unusable (read through the guard of outside files).
+std::string ReadListFile(const fs::path& file) {
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 20;
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return {};
+  try {
+    return ReadWholeFile(file, kLimit);
+  } catch (const EQ6Error&) {
+    return {};
+  }
+}
+
 /// The name=value lines of `section` of an INI file, in file order.
 std::vector<std::pair<std::string, std::string>> SectionLines(const fs::path& file, const std::string& section) {
   std::vector<std::pair<std::string, std::string>> lines;
-  std::ifstream in(file);
+  std::istringstream in(ReadListFile(file));
   std::string line;
   bool inside = false;
   while (std::getline(in, line)) {
@@ -236,6 +254,15 @@ QString TProjectCommands::StartFile() const {
   return ToQString(LastProjectFile());
 }
 
+QString TProjectCommands::SaveStartFile() const {
+  const std::string current = CurrentProductsFile();
+  if (current.empty()) return StartFile();
+  if (!SaveNeedsNewName(current)) return ToQString(current);
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty()) documents = QDir::homePath();
+  return QDir(documents).filePath(QFileInfo(ToQString(current)).fileName());
+}
+
 bool TProjectCommands::OpenProject(const std::string& fileName, bool addToRecent) {
   TQ6ProjectStore& store = ProjectStore();
   // The previous project's view state is written before anything is read, so
@@ -341,7 +368,7 @@ bool TProjectCommands::Save() {
 
 bool TProjectCommands::SaveAs() {
   if (!CheckProjectLoaded()) return false;
-  const QString chosen = FDialogs.SaveFile(_("Speichern unter"), StartFile(), SaveFilter());
+  const QString chosen = FDialogs.SaveFile(_("Speichern unter"), SaveStartFile(), SaveFilter());
   if (chosen.isEmpty()) return false;
   QFileInfo info(chosen);
   std::string name = info.absoluteFilePath().toStdString();
@@ -371,6 +398,9 @@ bool TProjectCommands::SaveAs() {
   TQ6ProjectStore& store = ProjectStore();
   store.MoveTo(ViewStateFileOf(name));
   store.Store();
+  // The project now lives under the new name: it is what the user opens next.
+  FRecent.Add(name);
+  RebuildRecentMenu();
   emit ProjectSaved();
   emit ProjectChanged();
   return true;

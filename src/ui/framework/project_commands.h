@@ -168,6 +168,10 @@ class TProjectCommands : public QObject {
   bool CloseChildWindows();
   bool AskSaveChanges();
   QString StartFile() const;
+  /// Where the save dialog starts: the project's own file; for a project that
+  /// must not be written where it lies (a bundled one), its base name in the
+  /// user's documents folder; without a file name, StartFile.
+  QString SaveStartFile() const;
   void RebuildRecentMenu();
 
   QPointer<QWidget> FOwner;

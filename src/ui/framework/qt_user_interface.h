@@ -96,6 +96,9 @@ class TQtUserInterface : public IUserInterface {
   /// The folder browser over the active window.
   std::optional<std::filesystem::path> AskFolder(const std::string& title,
                                                  const std::filesystem::path& start) override;
+  /// The file open dialog for several existing files over the active window.
+  std::vector<std::filesystem::path> AskOpenFiles(const std::string& title, const std::filesystem::path& start,
+                                                  const std::string& filter) override;
   std::optional<TNewProductAnswer> AskNewProduct(int filter) override;
   std::optional<TNewProcessAnswer> AskNewProcess(int filter) override;
   std::optional<TNewScenarioAnswer> AskNewScenario(const std::vector<std::string>& kindTexts,
@@ -113,11 +116,22 @@ class TQtUserInterface : public IUserInterface {
   /// set-up sequence, keeps it by the object's GUID until it closes and shows
   /// it; false when no editor is registered for the class.
   bool OpenEditor(TLirvoObject& object) override;
+  /// True when an editor window is registered for the object's class.
+  bool HasEditor(const TLirvoObject& object) const override;
+  /// Shows the dialog through the runner the editors installed.
+  void EditProcessData(TProcessDialog dialog, TLirvoObject& process) override;
+  /// The process choice the views installed.
+  TChoiceResult SelectProcess(TProcessChoice& choice) override;
+  /// The selection dialog over the project's products.
+  bool SelectProduct(const TProductFilter& filter, const std::string& caption, TLirvoObject*& product) override;
   /// Opens a new info window of the object (qt_user_interface_info.cpp);
   /// always true.
   bool ShowObjectInfo(TLirvoObject& object) override;
+  // Every notice reaches the grid models too (ModelNotices), after the windows.
+
   /// UpdateObj on every child window.
   void ObjectChanged(const TLirvoRootObject& object) override;
+  void ObjectAdded(const TLirvoList& list, const TLirvoRootObject& object) override;
   /// UpDateUnit on every child window, the newest first, and every open
   /// OK/Cancel dialog, then the unit broadcast (TellUnitChange).
   void UnitChanged(const TEinheit& unit) override;

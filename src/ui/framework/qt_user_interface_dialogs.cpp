@@ -6,6 +6,8 @@
 #include "ui/framework/new_object_dialogs.h"
 #include "ui/framework/ui_text.h"
 
+#include <QFileDialog>
+
 namespace lirvo {
 
 std::optional<TNewNameAnswer> TQtUserInterface::AskNewName(const std::string& label, bool languageChoosable,
@@ -37,6 +39,20 @@ std::optional<std::filesystem::path> TQtUserInterface::AskFolder(const std::stri
   QString folder = QString::fromStdString(start.string());
   if (!BrowseForFolder(folder, DialogParent(), ToQString(title))) return std::nullopt;
   return std::filesystem::path(folder.toStdString());
+}
+
+std::vector<std::filesystem::path> TQtUserInterface::AskOpenFiles(const std::string& title,
+                                                                  const std::filesystem::path& start,
+                                                                  const std::string& filter) {
+  QFileDialog dialog(DialogParent(), ToQString(title), QString::fromStdString(start.string()), ToQString(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  // The widget dialog, as the folder browser, so that it behaves alike everywhere.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  std::vector<std::filesystem::path> files;
+  if (dialog.exec() != QDialog::Accepted) return files;
+  for (const QString& file : dialog.selectedFiles()) files.emplace_back(file.toStdString());
+  return files;
 }
 
 }  // namespace lirvo

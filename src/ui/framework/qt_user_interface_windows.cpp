@@ -3,8 +3,13 @@
 #include "ui/framework/qt_user_interface.h"
 
 #include "core/lirvo_object.h"
+#include "refdata/products.h"
 #include "ui/framework/child_window.h"
+#include "ui/framework/generic_dialogs.h"
+#include "ui/framework/grid_model.h"
 #include "ui/framework/object_window.h"
+#include "ui/framework/process_dialogs.h"
+#include "ui/framework/ui_text.h"
 #include "ui/framework/unit_broadcast.h"
 
 #include <QPointer>
@@ -50,24 +55,51 @@ bool TQtUserInterface::OpenEditor(TLirvoObject& object) {
   return true;
 }
 
+bool TQtUserInterface::HasEditor(const TLirvoObject& object) const {
+  return FindEditorWindowFactory(object.ClassName()) != nullptr;
+}
+
+void TQtUserInterface::EditProcessData(TProcessDialog dialog, TLirvoObject& process) {
+  RunProcessDialog(dialog, process);
+}
+
+TChoiceResult TQtUserInterface::SelectProcess(TProcessChoice& choice) { return RunProcessChoice(choice); }
+
+bool TQtUserInterface::SelectProduct(const TProductFilter& filter, const std::string& caption,
+                                     TLirvoObject*& product) {
+  TProdukt* chosen = dynamic_cast<TProdukt*>(product);
+  const auto admits = [&filter](const TProdukt& candidate) { return !filter || filter(candidate); };
+  if (!lirvo::SelectProduct(admits, ToQString(caption), chosen)) return false;
+  product = chosen;
+  return true;
+}
+
 void TQtUserInterface::ObjectChanged(const TLirvoRootObject& object) {
   TellChildWindows([&object](TQ6Window& window) { window.UpdateObj(object); });
+  if (TModelNotices* models = ModelNoticesIfAny()) emit models->ObjectChanged(&object);
+}
+
+void TQtUserInterface::ObjectAdded(const TLirvoList& list, const TLirvoRootObject& object) {
+  if (TModelNotices* models = ModelNoticesIfAny()) emit models->ObjectAdded(&list, &object);
 }
 
 void TQtUserInterface::UnitChanged(const TEinheit& unit) { TellUnitChange(unit); }
 
-void TQtUserInterface::ObjectRemoved(const TLirvoList& /*list*/, const TLirvoRootObject& object) {
+void TQtUserInterface::ObjectRemoved(const TLirvoList& list, const TLirvoRootObject& object) {
   CloseWindowsOf(object.GetGUID());
+  if (TModelNotices* models = ModelNoticesIfAny()) emit models->ObjectRemoved(&list, &object);
 }
 
 void TQtUserInterface::ObjectDestroyed(const TGUID& guid) { CloseWindowsOf(guid); }
 
 void TQtUserInterface::ProjectReplaced() {
   TellChildWindows([](TQ6Window& window) { window.ProjectReplaced(); });
+  if (TModelNotices* models = ModelNoticesIfAny()) emit models->ProjectReplaced();
 }
 
 void TQtUserInterface::CalcStateChanged(TCalcState state) {
   TellChildWindows([state](TQ6Window& window) { window.CalcStateChanged(state); });
+  if (TModelNotices* models = ModelNoticesIfAny()) emit models->CalcStateChanged(state);
 }
 
 void TQtUserInterface::CloseWindowsOf(const TGUID& guid) {

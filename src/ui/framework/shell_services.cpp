@@ -193,6 +193,11 @@ TFormPosition LoadWindowPosition(const std::string& formName) {
   return Q6().Settings().RestoreFormPosition(formName);
 }
 
+std::optional<TFormPosition> StoredWindowPosition(const std::string& formName) {
+  if (!Q6().HasSettings() || !Q6().Settings().SectionExists(formName)) return std::nullopt;
+  return Q6().Settings().RestoreFormPosition(formName);
+}
+
 void SaveWindowPosition(const std::string& formName, const TFormPosition& position) {
   Q6().Settings().SaveFormPosition(formName, position);
 }

@@ -121,6 +121,9 @@ bool SaveNeedsNewName(const std::filesystem::path& productsFile);
 /// "" when none is stored.
 std::string LastProjectFile();
 TFormPosition LoadWindowPosition(const std::string& formName);
+/// The position stored for the window `formName`; nullopt when none was ever
+/// stored (its defaults suit no screen in particular).
+std::optional<TFormPosition> StoredWindowPosition(const std::string& formName);
 void SaveWindowPosition(const std::string& formName, const TFormPosition& position);
 /// Whether the tool bars are shown.
 bool ToolbarsVisible();

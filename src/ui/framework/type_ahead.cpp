@@ -2,6 +2,7 @@
 
 #include "core/root_object.h"
 #include "ui/framework/ui_text.h"
+#include "ui/framework/shell_state.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -42,8 +43,7 @@ bool TTypeAhead::Select(QComboBox& combo, QChar key) {
 }
 
 bool SelectComboItemByFirstLetter(QComboBox& combo, QChar key) {
-  static TTypeAhead typeAhead;
-  return typeAhead.Select(combo, key);
+  return ShellState<TTypeAhead>().Select(combo, key);
 }
 
 void SelectObjectInCombo(const TLirvoRootObject* object, QComboBox& combo) {

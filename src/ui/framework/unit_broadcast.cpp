@@ -2,6 +2,7 @@
 
 #include "ui/framework/child_window.h"
 #include "ui/framework/ok_cancel_dialog.h"
+#include "ui/framework/shell_state.h"
 
 #include <QApplication>
 #include <QList>
@@ -30,10 +31,7 @@ void RefreshUnitControls(QWidget& container, const TEinheit& unit) {
   }
 }
 
-TUnitBroadcast& UnitBroadcast() {
-  static TUnitBroadcast hub;
-  return hub;
-}
+TUnitBroadcast& UnitBroadcast() { return ShellState<TUnitBroadcast>(); }
 
 void TellUnitChange(const TEinheit& unit) {
   // Lists taken first: a window that a refresh closes is not told again, one

@@ -74,8 +74,9 @@ TQ6Window* TWindowManager::Show(TWindowKind kind) {
 }
 
 TQ6Window* TWindowManager::ShowScenarios(int page) {
+  const bool open = Window(TWindowKind::Scenarios) != nullptr;
   TQ6Window* hub = Show(TWindowKind::Scenarios);
-  if (hub) hub->ShowPage(page);
+  if (hub && (page != kScenarioPageAsLeft || !open)) hub->ShowPage(page == kScenarioPageAsLeft ? kScenarioPageEdit : page);
   return hub;
 }
 
@@ -122,7 +123,9 @@ const std::vector<TOpenerCommand>& OpenerCommands() {
       {"MnuSources", true, ShowSources},
       {"MnuCategories", true, ShowCategories},
       {"MnuUsers", false, ShowOwners},
-      {"ActScenarios", true, [] { ShowScenarios(kScenarioPageEdit); }},
+      // The list button brings the hub back as the user left it; the menu
+      // commands turn it to their page.
+      {"ActScenarios", true, [] { ShowScenarios(kScenarioPageAsLeft); }},
       {"MnuScenarioEdit", true, [] { ShowScenarios(kScenarioPageEdit); }},
       {"MnuScenarioResults", true, [] { ShowScenarios(kScenarioPageResults); }},
       {"ActGraph", true, [] { ShowScenarios(kScenarioPageGraph); }},

@@ -52,6 +52,8 @@ bool IsResultKind(TWindowKind kind);
 
 /// Pages of the scenario hub that the commands open.
 enum TScenarioPage : int {
+  /// The page the user left the hub on (the edit page for a new hub).
+  kScenarioPageAsLeft = -1,
   kScenarioPageEdit = 0,
   kScenarioPageResults = 3,
   kScenarioPageGraph = 4,
@@ -81,7 +83,8 @@ class TWindowManager {
   /// the window in front, restored when minimised. Without a factory it says
   /// the window is not available yet. Answers the window; nullptr when none.
   TQ6Window* Show(TWindowKind kind);
-  /// Show(Scenarios), then turns the hub to `page`, whether new or not.
+  /// Show(Scenarios), then turns the hub to `page`, whether new or not;
+  /// kScenarioPageAsLeft keeps the page of an open hub.
   TQ6Window* ShowScenarios(int page);
 
  private:

@@ -5,6 +5,7 @@
 #ifndef UI_VIEWS_AIR_RESULT_WINDOWS_H
 #define UI_VIEWS_AIR_RESULT_WINDOWS_H
 
+#include "project/result_figures.h"
 #include "refdata/emission_catalogue.h"
 #include "ui/views/result_window_base.h"
 
@@ -31,27 +32,16 @@ class TFormEmissionResult : public TFormProductResult {
   TExplanation ExplainCell(int col, int row) const override;
 
  protected:
-  /// `fixed`: the emission indexes of the fixed columns; `products`: whether
-  /// product columns follow; `unknownProducts`: whether a product amount that
-  /// is not a number is listed as unknown (else left out).
-  TFormEmissionResult(std::vector<TEI_All> fixed, bool products, bool unknownProducts);
+  /// `family`: the kind of amounts the window books; `fixed`: the emission
+  /// indexes of the fixed columns; `products`: whether product columns
+  /// follow; `unknownProducts`: whether a product amount that is not a
+  /// number is listed as unknown (else left out).
+  TFormEmissionResult(TEmissionFamily family, std::vector<TEI_All> fixed, bool products, bool unknownProducts);
   double ItemValue(int col, int opt, TScope scope) const override;
   TCompleteness ItemCompleteness(int col, int opt) const override;
-  /// The factor of `process` for the window's product `product` (per unit turnover).
-  virtual double ProductFactor(const TProzess& process, const TBilanzProdukt& product) const;
-  /// True when `process` books amounts of `product` at all.
-  virtual bool BooksProduct(TProzess& process, const TBilanzProdukt& product) const;
-  /// True when the amount of `ei` that `process` emits is passed on rather
-  /// than booked by it; such a process has no row for `ei`.
-  virtual bool PassesOn(const TProzess& process, TEI_All ei) const;
 
  private:
-  /// True when `process` has a turnover in `opt` and lies in the window's scope.
-  bool Contributes(const TProzess& process, int opt) const;
-  TExplanation ExplainEmission(TEI_All ei, int opt) const;
-  TExplanation ExplainProduct(const TBilanzProdukt& product, int opt) const;
-  TExplanation ExplainEquivalent(TEI_All ei, int opt) const;
-
+  TEmissionFamily FFamily;
   std::vector<TEI_All> FFixed;
   bool FProducts;
   bool FUnknownProducts;

@@ -14,6 +14,7 @@
 #include "ui/framework/printing.h"
 #include "ui/framework/ui_text.h"
 #include "ui/views/list_commands.h"
+#include "ui/framework/shell_state.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -53,10 +54,12 @@ constexpr int kPictureSize = 1000;
 /// The blank around the chain in a copied image.
 constexpr int kImageMargin = 8;
 
-TChainFileChooser& FileChooser() {
-  static TChainFileChooser chooser;
-  return chooser;
-}
+/// The installed chooser of the file a chain picture is written to.
+struct TInstalledChainChooser {
+  TChainFileChooser Chooser;
+};
+
+TChainFileChooser& FileChooser() { return ShellState<TInstalledChainChooser>().Chooser; }
 
 /// The colours of a picture that leaves the screen: black on white, whatever
 /// the window colour.
@@ -202,11 +205,39 @@ void TChainView::SetRoot(const TGUID& guid) {
   Rebuild();
 }
 
+QTransform ChainViewTransform(const QRect& bounds, QSize view) {
+  if (bounds.isEmpty() || view.isEmpty()) return {};
+  // A margin all round; at the top it keeps the chain clear of the picture
+  // of the object under the mouse.
+  constexpr int kMargin = 8;
+  const QRectF room(kMargin, kGlyphSize + kMargin, view.width() - 2 * kMargin, view.height() - kGlyphSize - 2 * kMargin);
+  if (room.width() <= 0 || room.height() <= 0) return {};
+  const double fit = std::min(room.width() / bounds.width(), room.height() / bounds.height());
+  const double scale = std::clamp(fit, kLeastChainScale, kMostChainScale);
+  QTransform transform;
+  transform.translate(room.center().x(), room.center().y());
+  transform.scale(scale, scale);
+  transform.translate(-QRectF(bounds).center().x(), -QRectF(bounds).center().y());
+  return transform;
+}
+
 void TChainView::Rebuild() {
   FHot = -1;
   FLayout = {};
+  // The processes lay their chain out in the window's own size, which
+  // decides how far up the chain there is room for; the picture then fills
+  // the view, whatever room the chain left empty.
   if (const TProzess* root = FindChainProcess(FRoot)) FLayout = LayOutChain(*root, size(), font(), this);
+  FToView = ChainViewTransform(FLayout.Bounds(), size());
   update();
+}
+
+QPoint TChainView::ViewPoint(QPoint layoutPoint) const { return FToView.map(QPointF(layoutPoint)).toPoint(); }
+
+int TChainView::SpotAtView(QPoint point) const {
+  bool invertible = false;
+  const QTransform back = FToView.inverted(&invertible);
+  return invertible ? FLayout.SpotAt(back.map(QPointF(point)).toPoint()) : -1;
 }
 
 const TChainSpot* TChainView::HotSpot() const {
@@ -224,7 +255,11 @@ void TChainView::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   const TChainColours colours = Colours();
   painter.fillRect(rect(), colours.Window);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setTransform(FToView);
   PaintChain(painter, FLayout, colours, font(), FHot);
+  painter.resetTransform();
   // The picture of the object under the mouse in the top left corner.
   if (const TChainSpot* spot = HotSpot())
     if (const TLirvoObject* object = ResolveSpotObject(*spot))
@@ -237,12 +272,12 @@ void TChainView::resizeEvent(QResizeEvent* event) {
 }
 
 void TChainView::mouseMoveEvent(QMouseEvent* event) {
-  SetHot(FLayout.SpotAt(event->position().toPoint()));
+  SetHot(SpotAtView(event->position().toPoint()));
   QWidget::mouseMoveEvent(event);
 }
 
 void TChainView::mousePressEvent(QMouseEvent* event) {
-  SetHot(FLayout.SpotAt(event->position().toPoint()));
+  SetHot(SpotAtView(event->position().toPoint()));
   if (event->button() == Qt::LeftButton && HotSpot()) {
     // A copy: the receiver may lay the chain out again.
     const TChainSpot spot = *HotSpot();
@@ -260,7 +295,7 @@ void TChainView::leaveEvent(QEvent* event) {
 bool TChainView::event(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QWidget::event(event);
   auto* help = static_cast<QHelpEvent*>(event);
-  const int index = FLayout.SpotAt(help->pos());
+  const int index = SpotAtView(help->pos());
   if (index < 0)
     QToolTip::hideText();
   else

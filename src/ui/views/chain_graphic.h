@@ -10,6 +10,7 @@
 #include "ui/views/chain_layout.h"
 
 #include <QByteArray>
+#include <QTransform>
 #include <QWidget>
 
 #include <filesystem>
@@ -76,6 +77,12 @@ class TChainView : public QWidget {
   int HotSpotIndex() const { return FHot; }
   /// The colours the picture is painted in now.
   TChainColours Colours() const;
+  /// Where the layout's coordinates land in the view: the chain is centred
+  /// and scaled to fill the view (labels never below kLeastChainScale of
+  /// their size, never above kMostChainScale).
+  const QTransform& ToView() const { return FToView; }
+  /// A point of the layout (a spot's Centre, say) in the view's coordinates.
+  QPoint ViewPoint(QPoint layoutPoint) const;
 
   QSize sizeHint() const override;
 
@@ -96,10 +103,22 @@ class TChainView : public QWidget {
   /// with a repaint, the status line names its object.
   void SetHot(int index);
 
+  /// The element under the view's point `point`; -1 when none.
+  int SpotAtView(QPoint point) const;
+
   TGUID FRoot;
   TChainLayout FLayout;
+  QTransform FToView;
   int FHot = -1;
 };
+
+/// The least and the most the chain view scales the picture.
+inline constexpr double kLeastChainScale = 0.8;
+inline constexpr double kMostChainScale = 2.5;
+/// The transform that puts the picture of `bounds` in the middle of a view
+/// of `view`, scaled to fill it (within the scale limits) and clear of the
+/// object picture in the top left corner.
+QTransform ChainViewTransform(const QRect& bounds, QSize view);
 
 /// The stand-alone chain window: the chain of a process; a click on a
 /// supplier shows that supplier's chain, "Zurück" the one shown before.

@@ -9,6 +9,7 @@
 #include "ui/framework/format_bar.h"
 #include "ui/framework/printing.h"
 #include "ui/framework/ui_text.h"
+#include "ui/framework/shell_state.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -41,10 +42,7 @@
 
 namespace lirvo {
 
-TGraphSettings& GraphSettings() {
-  static TGraphSettings settings;
-  return settings;
-}
+TGraphSettings& GraphSettings() { return ShellState<TGraphSettings>(); }
 
 // ---- Options dialog -----------------------------------------------------------------------
 
@@ -114,10 +112,12 @@ bool EditGraphOptions(bool showOrientation, QWidget* parent) {
 
 namespace {
 
-TSvgFileChooser& SvgFileChooser() {
-  static TSvgFileChooser chooser;
-  return chooser;
-}
+/// The installed chooser of the file a chart is saved to.
+struct TInstalledSvgChooser {
+  TSvgFileChooser Chooser;
+};
+
+TSvgFileChooser& SvgFileChooser() { return ShellState<TInstalledSvgChooser>().Chooser; }
 
 QString AskSvgFile(QWidget* parent, const QString& suggested) {
   if (SvgFileChooser()) return SvgFileChooser()(suggested);

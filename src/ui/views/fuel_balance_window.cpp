@@ -11,12 +11,12 @@
 #include "project/balance.h"
 #include "project/scenario.h"
 #include "refdata/product_collection.h"
-#include "ui/framework/event_tables.h"
+#include "ui/framework/table_grid.h"
 #include "ui/framework/html_viewer.h"
 #include "ui/framework/object_glyph.h"
 #include "ui/framework/ui_text.h"
 #include "ui/framework/window_manager.h"
-#include "ui/views/short_number_table.h"
+#include "ui/views/fuel_balance_model.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,64 +63,31 @@ void TFormFuelBalance::BuildControls() {
   panelRow->addStretch(1);
   layout->addWidget(panel);
 
-  TblFuelBalance = new TShortNumberTable(this);
+  TblFuelBalance = new TQ6BasicTable(std::make_unique<TFuelBalanceModel>(), this);
   TblFuelBalance->setObjectName(QStringLiteral("TblFuelBalance"));
   TblFuelBalance->SetCanInsert(false);
-  TblFuelBalance->SetCanPaste(false);
   TblFuelBalance->SetCanImport(false);
   TblFuelBalance->SetCanExport(true);
-  TblFuelBalance->OnGetCanEdit = [](int, int) { return TCanEdit::ce_ReadOnly; };
-  TblFuelBalance->OnGetColType = [](int col) { return col == 0 ? TColType::ct_String : TColType::ct_Double; };
-  TblFuelBalance->OnGetColWidth = [](int col, int& width) { width = col == 0 ? 200 : 80; };
-  TblFuelBalance->OnGetColName = [this](int col) { return ColumnName(col); };
-  TblFuelBalance->OnGetRowName = [this](int row) {
-    const TFuelBalanceRow* fuel = RowOf(row);
-    return fuel ? ToQString(fuel->FuelName) : QString();
-  };
-  TblFuelBalance->OnGetCellData = [this](int col, int row, TQ6CellInfo& cell) {
-    const double value = CellValue(col, row);
-    if (!std::isfinite(value)) {
-      // A take without a divisor is no number to show.
-      cell.ct = TColType::ct_String;
-      cell.ciName = QStringLiteral("n/a");
-      return;
-    }
-    cell.ciFloat = value;
-  };
-  TblFuelBalance->OnGetCustomColor = [this](int col, int row, QColor& colour) {
-    if (col >= 1 && RowOf(row) && !CalcLHV()) colour = BgrToQColor(Q6().Settings().HhvColor());
-  };
-  TblFuelBalance->OnDoExplain = [this](int col, int row) { Explain(col, row); };
-  TblFuelBalance->RebuildPopupMenu();
+  TblFuelBalance->SetHeaderLines(1);
+  TblFuelBalance->AddPopupMenuItem(_("Erkläre Wert"), _("Beschreibe den Rechengang für das angezeigte Ergebnis"),
+                                   QStringLiteral("MenuExplain"), [this] {
+                                     const QPoint at = TblFuelBalance->ActiveCell();
+                                     Explain(at.x(), at.y());
+                                   });
   layout->addWidget(TblFuelBalance, 1);
   resize(501, 274 + 29);
   ShowUnit();
 }
 
-TQ6TableModel& TFormFuelBalance::Model() const { return TblFuelBalance->Model(); }
+TGridModel& TFormFuelBalance::Model() const { return TblFuelBalance->Model(); }
 
-const TFuelBalanceRow* TFormFuelBalance::RowOf(int row) const {
-  if (row < 1 || row > static_cast<int>(FBalance.Rows().size())) return nullptr;
-  return &FBalance.Rows()[static_cast<std::size_t>(row - 1)];
+TFuelBalanceModel& TFormFuelBalance::BalanceModel() const {
+  return static_cast<TFuelBalanceModel&>(TblFuelBalance->Model());
 }
 
-double TFormFuelBalance::Shown(const TFuelBalanceRow& fuel, double amount) const {
-  return OnChosenHeatingValue(amount, fuel.LHVHHVFactor, CalcLHV()) * UnitEnergy().w();
-}
-
-double TFormFuelBalance::CellValue(int col, int row) const {
-  const TFuelBalanceRow* fuel = RowOf(row);
-  if (!fuel || col < 1 || col > FBalance.Options()) return 0;
-  const double amount = fuel->Amount(col);
-  // A zero stays zero whatever the heating value.
-  return amount == 0 ? 0 : Shown(*fuel, amount);
-}
-
-QString TFormFuelBalance::ColumnName(int col) const {
-  if (col == 0) return _("Brennstoffe");
-  if (col < 1 || col > static_cast<int>(FOptionNames.size())) return {};
-  return ToQString(FOptionNames[static_cast<std::size_t>(col - 1)]);
-}
+const TFuelBalance& TFormFuelBalance::Balance() const { return BalanceModel().Balance(); }
+const TGUID& TFormFuelBalance::BoundScenario() const { return BalanceModel().BoundScenario(); }
+double TFormFuelBalance::CellValue(int col, int row) const { return BalanceModel().CellValue(col, row); }
 
 void TFormFuelBalance::ShowUnit() {
   const QString basis = CalcLHV() ? QStringLiteral(" (Hu)") : QStringLiteral(" (Ho)");
@@ -128,21 +95,8 @@ void TFormFuelBalance::ShowUnit() {
 }
 
 void TFormFuelBalance::Fill() {
-  const TScenario* scenario = GetActScenario();
-  const TProductCollection* products = ProjectProducts();
-  const TProcessCollection* processes = ProjectProcesses();
-  FScenario = scenario ? scenario->GetGUID() : NullGUID;
-  FOptionNames.clear();
-  if (scenario && products && processes) {
-    FBalance = TFuelBalance::Compute(*products, *processes, scenario->CountOptions());
-    for (int opt = 1; opt <= FBalance.Options(); ++opt) FOptionNames.push_back(scenario->GetOptionName(opt));
-  } else {
-    FBalance = TFuelBalance();
-  }
-  TblFuelBalance->SetColCount(FBalance.Options() + 1);
-  TblFuelBalance->SetRowLimit(static_cast<int>(FBalance.Rows().size()) + 1);
+  BalanceModel().Fill(GetActScenario());
   ShowUnit();
-  Model().Reset();
 }
 
 bool TFormFuelBalance::RefreshForCurrentScenario() {
@@ -159,22 +113,23 @@ void TFormFuelBalance::CalcStateChanged(TCalcState state) {
   TResultWindow::CalcStateChanged(state);
   if (!IsOutOfDate() || static_cast<int>(state) < static_cast<int>(TCalcState::TurnoversComputed)) return;
   const TScenario* computed = TurnoverScenario();
-  if (computed && computed->GetGUID() == FScenario) {
+  if (computed && computed->GetGUID() == BoundScenario()) {
     Fill();
     MarkOutOfDate(false);
   }
 }
 
 void TFormFuelBalance::Explain(int col, int row) {
-  const TFuelBalanceRow* fuel = RowOf(row);
-  if (!fuel || col < 1 || col > FBalance.Options()) return;
+  const TFuelBalanceModel& model = BalanceModel();
+  const TFuelBalanceRow* fuel = model.RowOf(row);
+  if (!fuel || col < 1 || col > model.Balance().Options()) return;
   const double value = fuel->Amount(col);
   if (value == 0) {
     Q6().UI().ShowMessage(Tr("Null-Werte brauchen nicht erklärt werden"));
     return;
   }
   const std::string title = TrFormatArgs("Erkläre Wert für Brennstoffbilanz '%s' bei Option '%s'",
-                                         {fuel->FuelName, FOptionNames[static_cast<std::size_t>(col - 1)]});
+                                         {fuel->FuelName, model.OptionName(col)});
   const std::vector<TFuelUse> uses = fuel->SortedUses(col);
   ShowReport(ToQString(title), THtmlStyle::hstHeader3, [&](TQ6CustomHtmlWriter& writer) {
     TQ6HtmlTable table(writer);
@@ -182,12 +137,12 @@ void TFormFuelBalance::Explain(int col, int row) {
     for (const TFuelUse& use : uses) {
       table.NewLine();
       table.Field(use.ProcName);
-      ValueFields(table, Shown(*fuel, use.Amount), false);
+      ValueFields(table, model.Shown(*fuel, use.Amount), false);
       sum += use.Amount;
     }
     table.NewLine();
     table.Field(Tr("Summe"), TQ6Align::xalNone, true);
-    ValueFields(table, Shown(*fuel, sum), true);
+    ValueFields(table, model.Shown(*fuel, sum), true);
     table.Close();
     writer.WriteHtmlCr();
   });
@@ -202,12 +157,7 @@ void TFormFuelBalance::UpDateUnit(const TEinheit& unit) {
 void TFormFuelBalance::ProjectReplaced() {
   TResultWindow::ProjectReplaced();
   // Names and numbers of another project's fuels: nothing of them stays.
-  FBalance = TFuelBalance();
-  FScenario = NullGUID;
-  FOptionNames.clear();
-  TblFuelBalance->SetColCount(1);
-  TblFuelBalance->SetRowLimit(1);
-  Model().Reset();
+  BalanceModel().Clear();
   MarkOutOfDate(true);
 }
 

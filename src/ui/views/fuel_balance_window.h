@@ -17,15 +17,13 @@ class QLabel;
 
 namespace lirvo {
 
-class TQ6Table;
-class TQ6TableModel;
+class TFuelBalanceModel;
+class TGridModel;
+class TQ6BasicTable;
 
-/// The fuel balance. It holds the balance formed when it was filled, with the
-/// names of that scenario's options: what it shows always belongs together,
-/// whatever is computed later. Opening it again, or computing its scenario
-/// anew, fills it for the scenario computed then.
-///
-/// Grid: column 0 the fuel, 1.. the options; data row r is fuel r - 1.
+/// The fuel balance. Its grid model (TFuelBalanceModel) holds the balance
+/// formed when it was filled. Opening the window again, or computing its
+/// scenario anew, fills it for the scenario computed then.
 class TFormFuelBalance : public TResultWindow {
   Q_OBJECT
 
@@ -33,13 +31,14 @@ class TFormFuelBalance : public TResultWindow {
   TFormFuelBalance();
   ~TFormFuelBalance() override;
 
-  TQ6Table& Table() const { return *TblFuelBalance; }
-  TQ6TableModel& Model() const;
+  TQ6BasicTable& Table() const { return *TblFuelBalance; }
+  TGridModel& Model() const;
+  TFuelBalanceModel& BalanceModel() const;
   /// The label with the energy unit and heating-value basis (borrowed).
   QLabel& UnitLabel() const { return *LblUnit; }
-  const TFuelBalance& Balance() const { return FBalance; }
+  const TFuelBalance& Balance() const;
   /// The scenario the balance was formed for; null when none.
-  const TGUID& BoundScenario() const { return FScenario; }
+  const TGUID& BoundScenario() const;
   /// The value cell (col, row) shows in the display unit and on the heating
   /// value the settings choose; NaN when it is not defined; 0 outside.
   double CellValue(int col, int row) const;
@@ -62,16 +61,9 @@ class TFormFuelBalance : public TResultWindow {
   /// Forms the balance of the current scenario from the turnovers held now.
   void Fill();
   void ShowUnit();
-  const TFuelBalanceRow* RowOf(int row) const;
-  /// `amount` (TJ on the lower heating value) of `fuel` as shown.
-  double Shown(const TFuelBalanceRow& fuel, double amount) const;
-  QString ColumnName(int col) const;
 
   QLabel* LblUnit = nullptr;
-  TQ6Table* TblFuelBalance = nullptr;
-  TFuelBalance FBalance;
-  TGUID FScenario;
-  std::vector<std::string> FOptionNames;
+  TQ6BasicTable* TblFuelBalance = nullptr;
 };
 
 /// Puts the fuel-balance window's factory into the window manager.

@@ -16,6 +16,7 @@
 #include "ui/framework/html_viewer.h"
 #include "ui/framework/ui_text.h"
 #include "ui/views/selection_dialogs.h"
+#include "ui/framework/shell_state.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -30,10 +31,7 @@
 namespace lirvo {
 namespace {
 
-TListFileDialogs& FileDialogs() {
-  static TListFileDialogs dialogs;
-  return dialogs;
-}
+TListFileDialogs& FileDialogs() { return ShellState<TListFileDialogs>(); }
 
 std::optional<std::filesystem::path> ChooseFolder(QWidget* owner, const QString& title,
                                                   const std::filesystem::path& start) {

@@ -221,9 +221,7 @@ TFormList::TFormList(TCollectionSlot slot, TListFilterKind kind, QWidget* parent
   auto* editKey = new QAction(this);
   editKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
   editKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  connect(editKey, &QAction::triggered, this, [this] {
-    if (TLirvoObject* object = ActObject()) object->Edit();
-  });
+  connect(editKey, &QAction::triggered, this, [this] { EditActObject(); });
   auto* duplicateKey = new QAction(this);
   duplicateKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
   duplicateKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -360,11 +358,29 @@ void TFormList::DuplicateActObject() {
   TriggerShow();
 }
 
-void TFormList::RunDefaultItem() {
-  if (TLirvoObject* object = ActObject()) object->Edit();
+void TFormList::RunDefaultItem() { EditActObject(); }
+
+void TFormList::EditActObject() {
+  TLirvoObject* object = ActObject();
+  if (!object) return;
+  TEditResult made = object->Edit();
+  if (made.TemporaryCopy) {
+    FTemporaryCopies.push_back(std::move(made.TemporaryCopy));
+    return;
+  }
+  if (!made.Copy) return;
+  // The copy joined the collection and became its active object.
+  FillList();
+  SelectObject(made.Copy);
+  ShowActObject();
 }
 
 TLirvoCollection* TFormList::Collection() const { return ProjectCollection(FSlot); }
+
+std::string TFormList::PositionName() const {
+  if (!objectName().isEmpty()) return objectName().toStdString();
+  return FSection.empty() ? std::string() : "FormList" + FSection;
+}
 
 TLirvoObject* TFormList::ActObject() const {
   const TLirvoCollection* list = Collection();
@@ -613,9 +629,7 @@ QMenu* TFormList::PopupMenu() {
   rename->setEnabled(CanRename());
   rename->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   FPopup->addSeparator();
-  QAction* edit = FPopup->addAction(_("Bearbeiten"), this, [this] {
-    if (TLirvoObject* object = ActObject()) object->Edit();
-  });
+  QAction* edit = FPopup->addAction(_("Bearbeiten"), this, [this] { EditActObject(); });
   edit->setObjectName("ActEdit");
   edit->setStatusTip(_("Bearbeiten der Daten des aktuellen Elements"));
   edit->setEnabled(ActObject() != nullptr);

@@ -85,6 +85,11 @@ class TFormList : public TQ6Window {
   /// the collection that owns the original (marked modified), made active and
   /// selected there. Nothing without an active object or on Cancel.
   void DuplicateActObject();
+  /// "Bearbeiten": opens the active object's editor. When the user chose to
+  /// edit a copy of an object that is not theirs, the list follows the copy
+  /// at once: refilled (the count with it), the copy selected and shown. A
+  /// temporary copy lives as long as the window.
+  void EditActObject();
   /// Back to "show everything": the controls show it and the list refills.
   void ResetFilterFromButton();
   /// The popup menu as it would open now (rebuilt on every call). Owned by the window.
@@ -108,6 +113,10 @@ class TFormList : public TQ6Window {
 
   int GetMinHeight() const override { return 290; }
   int GetMinWidth() const override { return 800; }
+  /// The window's name where it has one of its own ("FormProcessList"),
+  /// else "FormList" followed by the collection's class name: each list
+  /// keeps its own position.
+  std::string PositionName() const override;
   /// Adds `object` (a new one) to the collection, makes it active, marks the
   /// collection modified and lists it again; says so when the filter hides
   /// the object, else selects it. Answers the object, now the collection's.
@@ -207,6 +216,7 @@ class TFormList : public TQ6Window {
   QTimer FFilterTimer;
   QTimer FShowTimer;
   bool FShowing = false;
+  std::vector<std::unique_ptr<TLirvoObject>> FTemporaryCopies;
 };
 
 /// The list of a collection whose objects are reviewed: adds the reference,

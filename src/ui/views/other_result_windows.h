@@ -15,8 +15,6 @@ class QLabel;
 
 namespace lirvo {
 
-class TRealProzess;
-
 /// Internal, external and total costs of each option in the display currency;
 /// for an energy-system scenario also each option's investment and its
 /// internal costs per energy demanded.
@@ -52,25 +50,6 @@ class TFormResultCost : public TFormResult {
   bool FIsEMScenario = false;
 };
 
-/// The employment of one plant's turnover, by kind, in person-years.
-struct TPlantEmployment {
-  double Direct = 0;
-  double Invest = 0;
-  double Fixed = 0;
-  double Var = 0;
-  double Sum() const { return Direct + Invest + Fixed + Var; }
-};
-
-/// The employment of `plant` for turnover `u`: its yearly employment of each
-/// kind scaled by u / yearly output, with the employment factors of the
-/// active cost set for the NACE division of each cost. A plant without
-/// yearly output counts per unit output of 1; without a lifetime its
-/// investment part is undefined (NaN).
-TPlantEmployment PlantEmployment(const TRealProzess& plant, double u);
-/// True when the plant counts for employment: a real process other than a
-/// flue-gas treatment.
-bool CountsForEmployment(const TProzess& process);
-
 /// Direct, investive, fixed-cost and variable-cost employment of each option
 /// and their sum, formed from the turnovers of the plants in the scope.
 class TFormResultEmployment : public TFormResult {
@@ -95,10 +74,6 @@ class TFormResultEmployment : public TFormResult {
   TCompleteness ItemCompleteness(int col, int opt) const override;
 
  private:
-  /// Calls `visit(plant, u)` for every counted plant with a turnover in
-  /// option `opt` that lies in `scope`.
-  template <typename F>
-  void ForEachPlant(int opt, TScope scope, F visit) const;
   /// Looks for plants without yearly output and costs without factors; the
   /// plants are named in one message.
   void CheckPlants();
@@ -134,9 +109,6 @@ class TFormResultResiduals : public TFormEmissionResult {
 
  protected:
   std::vector<TBilanzProdukt*> ColumnProducts() const override;
-  double ProductFactor(const TProzess& process, const TBilanzProdukt& product) const override;
-  bool BooksProduct(TProzess& process, const TBilanzProdukt& product) const override;
-  bool PassesOn(const TProzess& process, TEI_All ei) const override;
 };
 
 /// Water pollutants: the catalogue's pollutants, then the project's own.
@@ -149,8 +121,6 @@ class TFormResultSewage : public TFormEmissionResult {
 
  protected:
   std::vector<TBilanzProdukt*> ColumnProducts() const override;
-  double ProductFactor(const TProzess& process, const TBilanzProdukt& product) const override;
-  bool BooksProduct(TProzess& process, const TBilanzProdukt& product) const override;
 };
 
 /// Puts the factories of the cost, employment, area, residue and water

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "exchange/ecospold/spold_preview.h"
 #include "processes/conversion.h"
 #include "processes/credit_swap.h"
 #include "processes/extraction.h"
@@ -144,9 +145,7 @@ std::vector<const std::vector<TListCommand>*> TFormProcessList::CommandTables() 
 
 void TFormProcessList::AddTrailingPopupItems(QMenu& menu) {
   if (!Q6().MakerMode) return;
-  QAction* ecoSpold = menu.addAction(_("Importieren aus EcoSpold Datei..."), this, [] {
-    Q6().UI().ShowMessage(Tr("Der Import aus EcoSpold-Dateien kommt mit dem Datenaustausch."));
-  });
+  QAction* ecoSpold = menu.addAction(_("Importieren aus EcoSpold Datei..."), this, [] { PreviewEcoSpoldFiles(); });
   ecoSpold->setObjectName("ActImportEcoSpold");
   ecoSpold->setStatusTip(_("Import aus EcoSpold XML Datei im Format EcoSopold 1.0"));
   QMenu* setters = menu.addMenu(_("Eigenschaften setzen"));

@@ -19,6 +19,7 @@
 #include "ui/framework/ui_text.h"
 #include "ui/views/process_filter.h"
 #include "ui/views/tree_combo.h"
+#include "ui/framework/shell_state.h"
 
 #include <QDoubleValidator>
 #include <QFormLayout>
@@ -49,10 +50,7 @@ struct TRememberedSelection {
   TGUID Project;
 };
 
-TRememberedSelection& Remembered() {
-  static TRememberedSelection remembered;
-  return remembered;
-}
+TRememberedSelection& Remembered() { return ShellState<TRememberedSelection>(); }
 
 const TLirvoObject* Lookup(TCollectionSlot slot, const TGUID& guid) {
   if (guid.IsNull()) return nullptr;
@@ -495,6 +493,24 @@ bool SelectProcess(TSelProcess kind, TProzess*& process, TProdukt** product, boo
   if (transport != nullptr) *transport = dialog.ChosenTransport();
   dialog.RememberSelection();
   return true;
+}
+
+// The model names the kinds of supplier in the order of the selection's kinds.
+static_assert(static_cast<int>(TSupplierKind::Money) == static_cast<int>(TSelProcess::spcMoney));
+static_assert(static_cast<int>(TSupplierKind::MatOrEnergy) == static_cast<int>(TSelProcess::spcMatOrEnergy));
+
+TChoiceResult ChooseProcess(TProcessChoice& choice) {
+  TProzess* process = AsProzess(choice.Process);
+  TProdukt* product = dynamic_cast<TProdukt*>(choice.Product);
+  TProzess* transport = AsProzess(choice.Transport);
+  if (!SelectProcess(static_cast<TSelProcess>(choice.Kind), process, choice.WithProduct ? &product : nullptr,
+                     choice.OfferNone, choice.WithTransport ? &transport : nullptr))
+    return TChoiceResult::Cancel;
+  if (choice.OfferNone && !process) return TChoiceResult::None;
+  choice.Process = process;
+  choice.Product = product;
+  choice.Transport = transport;
+  return TChoiceResult::OK;
 }
 
 }  // namespace lirvo

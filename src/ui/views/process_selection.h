@@ -6,6 +6,7 @@
 #define UI_VIEWS_PROCESS_SELECTION_H
 
 #include "core/guid.h"
+#include "core/ui_services.h"
 #include "ui/views/list_filter.h"
 #include "ui/views/size_classes.h"
 
@@ -144,6 +145,10 @@ class TFormSelProcess : public QDialog {
 /// nothing and answers false.
 bool SelectProcess(TSelProcess kind, TProzess*& process, TProdukt** product = nullptr, bool showDelete = false,
                    TProzess** transport = nullptr);
+
+/// The model's process choice on the dialog "Wähle Prozess": OK fills
+/// `choice`; with a "Löschen" answer where none may be chosen, None.
+TChoiceResult ChooseProcess(TProcessChoice& choice);
 
 /// Forgets the criteria remembered from earlier dialogs (the program starts without).
 void ForgetProcessSelection();

@@ -78,28 +78,6 @@ void WriteName(TQ6HtmlTable& table, const TContribution& row) {
 
 // ---- Explanations ---------------------------------------------------------------------
 
-bool TContribution::Defined() const { return std::isfinite(Weighted()); }
-
-double TExplanation::Sum() const {
-  double sum = 0;
-  for (const TContribution& row : Rows)
-    if (row.Defined()) sum += row.Weighted();
-  return sum;
-}
-
-bool TExplanation::AddsUp() const {
-  const double difference = std::fabs(CellValue - Sum());
-  if (!std::isfinite(difference)) return false;
-  return difference == 0 || difference <= Q6().CalcEps * std::fabs(CellValue);
-}
-
-void TExplanation::SortRows() {
-  std::stable_sort(Rows.begin(), Rows.end(), [](const TContribution& a, const TContribution& b) {
-    if (a.Defined() != b.Defined()) return a.Defined();
-    return a.Defined() && a.Weighted() > b.Weighted();
-  });
-}
-
 std::optional<double> SharePercent(double part, double total, double gross) {
   if (!std::isfinite(part) || !std::isfinite(total) || total == 0) return std::nullopt;
   if (std::fabs(total) <= kNoiseRatio * std::fabs(gross)) return std::nullopt;
@@ -241,7 +219,7 @@ void TFormResult::BuildControls() {
   connect(FScopeGroup, &QButtonGroup::idClicked, this, [this](int id) { ScopeClicked(id); });
 }
 
-TQ6TableModel& TFormResult::Model() const { return tblResult->Model(); }
+TGridModel& TFormResult::Model() const { return tblResult->Model(); }
 
 QRadioButton& TFormResult::ScopeButton(TScope scope) const {
   return *FScopeButtons[static_cast<std::size_t>(ScopeId(scope))];

@@ -7,6 +7,7 @@
 #define UI_VIEWS_RESULT_WINDOW_BASE_H
 
 #include "core/guid.h"
+#include "project/result_figures.h"
 #include "refdata/balance_products.h"
 #include "ui/framework/result_window.h"
 
@@ -31,49 +32,9 @@ class TLirvoObject;
 class TProductCollection;
 class TQ6CustomHtmlWriter;
 class TQ6Table;
-class TQ6TableModel;
+class TGridModel;
 class TScenario;
 class TSimpleUnit;
-
-/// One contribution to a result cell, in base units.
-struct TContribution {
-  /// A data text (a process or product name); escaped when written.
-  std::string Name;
-  /// The program's own markup of a substance ("CO<sub>2</sub>"); written in
-  /// place of Name when not empty.
-  std::string NameMarkup;
-  /// The amount; NaN when the contribution is not defined.
-  double Amount = 0;
-  /// The weight of the amount in an equivalent; none for plain amounts.
-  std::optional<double> Factor;
-  /// For an undefined contribution: the turnover behind it, in the display
-  /// unit of the process's output, and that unit's name.
-  double Turnover = 0;
-  std::string TurnoverUnit;
-  /// A remark written after the share (a factor the amount lacks); data text.
-  std::string Note;
-
-  /// The amount times the factor (the amount without one).
-  double Weighted() const { return Factor ? Amount * *Factor : Amount; }
-  bool Defined() const;
-};
-
-/// What a result cell consists of: its value and the contributions that add
-/// up to it, all in base units.
-struct TExplanation {
-  double CellValue = 0;
-  /// Rows with amount, factor and equivalent (the equivalent columns).
-  bool WithFactors = false;
-  std::vector<TContribution> Rows;
-
-  /// The sum of the defined contributions (weighted).
-  double Sum() const;
-  /// True when the defined contributions give the cell's value within the
-  /// calculation tolerance (Q6().CalcEps, relative to the value).
-  bool AddsUp() const;
-  /// Defined rows largest first, undefined rows after them in their order.
-  void SortRows();
-};
 
 /// The share of `part` in `total` in percent; none when the share means
 /// nothing: a total that is 0, or either not a number. A total that is only
@@ -116,7 +77,7 @@ class TFormResult : public TResultWindow {
   }
 
   TQ6Table& Table() const { return *tblResult; }
-  TQ6TableModel& Model() const;
+  TGridModel& Model() const;
   TScope Scope() const { return FScope; }
   /// Chooses the scope as a click on its radio item does.
   void SetScope(TScope scope);

@@ -6,15 +6,16 @@
 
 namespace lirvo {
 
-/// A grid whose numbers are in a short engineering notation, so that a
-/// column running from milligrams to kilotonnes, or turnovers from a few
-/// kilograms to petajoules, stays legible within its width.
-class TShortNumberTable : public TQ6Table {
+/// The callback model of a TShortNumberTable: numbers in a short
+/// engineering notation, so that a column running from milligrams to
+/// kilotonnes, or turnovers from a few kilograms to petajoules, stays
+/// legible within its width.
+class TShortNumberModel : public TQ6TableModel {
  public:
-  using TQ6Table::TQ6Table;
+  using TQ6TableModel::TQ6TableModel;
 
   TFieldFormat NumberFormat(int col, TColType ct) const override {
-    TFieldFormat format = TQ6Table::NumberFormat(col, ct);
+    TFieldFormat format = TQ6TableModel::NumberFormat(col, ct);
     format.Scientific = true;
     format.MaxLength = kNumberLength;
     return format;
@@ -22,6 +23,14 @@ class TShortNumberTable : public TQ6Table {
 
  private:
   static constexpr int kNumberLength = 8;
+};
+
+/// A grid whose numbers are in the short engineering notation.
+class TShortNumberTable : public TQ6Table {
+ public:
+  explicit TShortNumberTable(QWidget* parent = nullptr) : TQ6Table(parent) {
+    SetGridModel(std::make_unique<TShortNumberModel>(*this));
+  }
 };
 
 }  // namespace lirvo

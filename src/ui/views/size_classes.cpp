@@ -2,6 +2,7 @@
 
 #include "core/unit_table.h"
 #include "core/units.h"
+#include "ui/framework/shell_state.h"
 
 #include <array>
 
@@ -25,10 +26,12 @@ constexpr std::array<TRange, kSizeClassCount> kDefaults{{
     {0, 1000},      // t/h, primary product extraction
 }};
 
-std::array<TRange, kSizeClassCount>& Ranges() {
-  static std::array<TRange, kSizeClassCount> ranges = kDefaults;
-  return ranges;
-}
+/// The limits of the size classes, from the defaults on.
+struct TSizeClassRanges {
+  std::array<TRange, kSizeClassCount> Ranges = kDefaults;
+};
+
+std::array<TRange, kSizeClassCount>& Ranges() { return ShellState<TSizeClassRanges>().Ranges; }
 
 bool Stored(int sizeClass) { return sizeClass >= 1 && sizeClass < kSizeClassCount; }
 

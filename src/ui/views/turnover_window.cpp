@@ -6,10 +6,8 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/units.h"
-#include "processes/conversion.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
-#include "processes/real_process.h"
 #include "project/balance.h"
 #include "project/scenario.h"
 #include "ui/framework/event_tables.h"
@@ -71,48 +69,6 @@ void SortTurnoverItems(std::vector<TTurnoverItem>& items, TTurnoverSort order) {
     if (a.Turnover != b.Turnover) return a.Turnover > b.Turnover;
     return a.ProcName < b.ProcName;
   });
-}
-
-bool IsListedTurnover(const std::vector<double>& turnovers, double w, double minValue) {
-  return std::any_of(turnovers.begin(), turnovers.end(),
-                     [&](double turnover) { return std::fabs(turnover * w) > minValue; });
-}
-
-double TurnoverLoad(const TProzess& process) {
-  const auto* real = dynamic_cast<const TRealProzess*>(&process);
-  return real && real->IsVehicle() ? process.GetBeladung() : 1.0;
-}
-
-// ---- Explanation ---------------------------------------------------------------------
-
-double TTurnoverExplanation::ProcessDemand() const {
-  double sum = 0;
-  for (const TTurnoverDemand& row : Processes) sum += row.Demand;
-  return sum;
-}
-
-bool TTurnoverExplanation::Alert() const {
-  const double relative = std::fabs(Difference()) / std::fabs(Turnover);
-  return std::isnan(relative) || relative > Q6().CalcEps;
-}
-
-TTurnoverExplanation ExplainTurnover(TProzess& process, const TScenario& scenario, int opt) {
-  TTurnoverExplanation explanation;
-  explanation.Turnover = process.GetUmsatz(opt);
-  explanation.Load = TurnoverLoad(process);
-  explanation.Shown = explanation.Turnover * explanation.Load;
-  if (const TProcessCollection* processes = ProjectProcesses()) {
-    processes->ForEachProcess([&](TProzess& other) {
-      const double demand = other.NachfrageBei(&process, opt);
-      if (demand != 0) explanation.Processes.push_back({other.GetName(), demand});
-    });
-  }
-  std::stable_sort(explanation.Processes.begin(), explanation.Processes.end(),
-                   [](const TTurnoverDemand& a, const TTurnoverDemand& b) { return a.Demand > b.Demand; });
-  if (const TScenarioOption* option = scenario.GetOption(opt)) explanation.ScenarioDemand = option->NachfrageBei(&process);
-  if (const auto* conversion = dynamic_cast<const TUmwandlung*>(&process))
-    explanation.Allocation = conversion->AllocationFactor();
-  return explanation;
 }
 
 // ---- The window ----------------------------------------------------------------------
@@ -198,7 +154,7 @@ void TFormTurnover::BuildControls() {
   resize(638, 385);
 }
 
-TQ6TableModel& TFormTurnover::Model() const { return TblTurnover->Model(); }
+TGridModel& TFormTurnover::Model() const { return TblTurnover->Model(); }
 
 TScenario* TFormTurnover::BoundScenario() const {
   if (FActScen.IsNull()) return nullptr;
@@ -224,7 +180,7 @@ double TFormTurnover::CellValue(int col, int row) const {
   const int opt = col - kFirstOptionColumn + 1;
   TProzess* process = RowProcess(row);
   if (!process || opt < 1 || opt > FOptions) return 0;
-  return process->GetUmsatz(opt) * process->ErzeugnisEinheit().w() * TurnoverLoad(*process);
+  return ShownTurnover(*process, opt, process->ErzeugnisEinheit().w());
 }
 
 QString TFormTurnover::ColumnName(int col) const {
@@ -245,8 +201,7 @@ void TFormTurnover::FillList() {
   const TProcessCollection* processes = ProjectProcesses();
   if (processes && FOptions > 0) {
     processes->ForEachProcess([&](TProzess& process) {
-      std::vector<double> turnovers;
-      for (int opt = 1; opt <= FOptions; ++opt) turnovers.push_back(process.GetUmsatz(opt));
+      const std::vector<double> turnovers = OptionTurnovers(process, FOptions);
       if (!IsListedTurnover(turnovers, process.ErzeugnisEinheit().w(), minValue)) return;
       TurnoverList.push_back(
           {process.GetName(), process.ErzeugnisName(), process.ErzeugnisEinheitName(), turnovers[0], process.GetGUID()});

@@ -6,6 +6,7 @@
 #define UI_VIEWS_TURNOVER_WINDOW_H
 
 #include "core/guid.h"
+#include "project/result_figures.h"
 #include "ui/framework/result_window.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ namespace lirvo {
 
 class TProzess;
 class TQ6Table;
-class TQ6TableModel;
+class TGridModel;
 class TScenario;
 
 /// One row of the turnover list.
@@ -39,50 +40,6 @@ enum class TTurnoverSort { Alpha, Product, Unit, Value };
 /// unit, then turnover largest first, then name. Names compare by bytes.
 void SortTurnoverItems(std::vector<TTurnoverItem>& items, TTurnoverSort order);
 
-/// Whether a process with these turnovers (options 1..n, base units) is
-/// listed: some turnover in the display unit (factor `w`) exceeds `minValue`
-/// in magnitude.
-bool IsListedTurnover(const std::vector<double>& turnovers, double w, double minValue);
-
-/// The load a vehicle's turnover is multiplied by; 1 for every other process.
-double TurnoverLoad(const TProzess& process);
-
-/// One demand behind a turnover, in base units of the process's output.
-struct TTurnoverDemand {
-  std::string Name;
-  double Demand = 0;
-};
-
-/// What a turnover cell consists of.
-struct TTurnoverExplanation {
-  /// The process's turnover in the option (without load).
-  double Turnover = 0;
-  /// The turnover as the cell shows it (× load), base units.
-  double Shown = 0;
-  double Load = 1;
-  /// The demands of other processes, largest first.
-  std::vector<TTurnoverDemand> Processes;
-  /// The option's own demand on the process.
-  double ScenarioDemand = 0;
-  /// The share of every demand that counts as the process's turnover: a
-  /// conversion with co-products allocated by a rule turns over only its main
-  /// output's share of what it is asked for.
-  double Allocation = 1;
-
-  double ProcessDemand() const;
-  /// Process and option demands together, as far as they are turnover.
-  double Sum() const { return (ProcessDemand() + ScenarioDemand) * Allocation; }
-  /// Sum less the shown turnover.
-  double Difference() const { return Sum() - Shown; }
-  /// True when the demands do not give the turnover within the calculation
-  /// tolerance (or the comparison is not a number).
-  bool Alert() const;
-};
-
-/// The explanation of `process`'s turnover in option `opt` of `scenario`
-/// from the turnovers and demands held now.
-TTurnoverExplanation ExplainTurnover(TProzess& process, const TScenario& scenario, int opt);
-
 /// The turnover table. The rows and option columns belong to the scenario the
 /// window was filled for; the cells read the turnovers at every paint, and
 /// only while those are that scenario's (computed for it, and no other
@@ -99,7 +56,7 @@ class TFormTurnover : public TResultWindow {
   ~TFormTurnover() override;
 
   TQ6Table& Table() const { return *TblTurnover; }
-  TQ6TableModel& Model() const;
+  TGridModel& Model() const;
   const std::vector<TTurnoverItem>& Items() const { return TurnoverList; }
   TTurnoverSort SortOrder() const { return FSort; }
   bool HidesSmallValues() const { return minValue > 0; }

@@ -1,12 +1,14 @@
 #include "ui/views/view_windows.h"
 
 #include "core/lirvo_collection.h"
+#include "ui/framework/process_dialogs.h"
 #include "ui/framework/window_manager.h"
 #include "ui/views/air_result_windows.h"
 #include "ui/views/cumulative_demand_window.h"
 #include "ui/views/fuel_balance_window.h"
 #include "ui/views/list_window.h"
 #include "ui/views/process_browser.h"
+#include "ui/views/process_selection.h"
 #include "ui/views/scenario_list.h"
 #include "ui/views/source_list.h"
 #include "ui/views/turnover_window.h"
@@ -14,6 +16,7 @@
 namespace lirvo {
 
 void RegisterViewWindows() {
+  SetProcessChoiceRunner(&ChooseProcess);
   TWindowManager& manager = WindowManager();
   manager.SetFactory(TWindowKind::Products, [] { return MakeListWindow<TFormProductList>(); });
   manager.SetFactory(TWindowKind::Processes, [] { return MakeListWindow<TFormProcessList>(); });

@@ -10,6 +10,7 @@
 #include "processes/process.h"
 #include "processes/transport.h"
 #include "refdata/energy_carriers.h"
+#include "ui/editors/models/em_grid_models.h"
 #include "ui/framework/event_tables.h"
 #include "ui/framework/ui_text.h"
 #include "ui/framework/window_manager.h"
@@ -23,46 +24,6 @@
 #include <cmath>
 
 namespace lirvo {
-namespace {
-
-/// The demand kinds of columns 2..5 of the options table and 3..6 of the
-/// transport and generation tables.
-constexpr std::array<TDemandTyp, kDemandTypCount> kKinds = kAllDemandTyps;
-
-bool IsPower(TDemandTyp dt) { return dt == TDemandTyp::dtMWEl || dt == TDemandTyp::dtMWTh; }
-bool IsElectric(TDemandTyp dt) { return dt == TDemandTyp::dtMWEl || dt == TDemandTyp::dtTJEl; }
-/// Display units per base unit of a kind.
-double Factor(TDemandTyp dt) { return IsPower(dt) ? UnitPower().w() : UnitEnergy().w(); }
-QString UnitName(TDemandTyp dt) { return ToQString(IsPower(dt) ? UnitPower().Name() : UnitEnergy().Name()); }
-
-/// "elektrische Leistung [MW]" and the like.
-QString KindHeading(TDemandTyp dt) {
-  static constexpr std::array<const char*, kDemandTypCount> kNames{
-      N_("elektrische Leistung"), N_("elektrische Arbeit"), N_("thermische Leistung"), N_("thermische Arbeit")};
-  return _(kNames[static_cast<std::size_t>(dt)]) + " [" + UnitName(dt) + "]";
-}
-
-/// The kind of column `col` counted from `first`; nullopt outside.
-std::optional<TDemandTyp> KindOfCol(int col, int first) {
-  if (col < first || col >= first + kDemandTypCount) return std::nullopt;
-  return kKinds[static_cast<std::size_t>(col - first)];
-}
-
-/// "Verlustleistung [el.] [MW]" and the like; `what` "Verlustleistung", "Verlustarbeit" or "Restbedarf".
-QString LossHeading(const char* what, TDemandTyp dt) {
-  return _(what) + " [" + (IsElectric(dt) ? QStringLiteral("el.") : QStringLiteral("th.")) + "] [" + UnitName(dt) +
-         "]";
-}
-
-/// Whether `process` may be a grid of the kind: no co-products and an output of that kind.
-bool FitsGrid(const TProzess& process, bool electric) {
-  if (const auto* real = dynamic_cast<const TRealProzess*>(&process); real && real->CountCredit() > 0) return false;
-  const TLirvoObject* product = process.GetErzeugnis();
-  if (electric) return dynamic_cast<const TImmateriellerET*>(product) != nullptr;
-  return dynamic_cast<const TNichtBrennstoff*>(product) != nullptr;
-}
-
-}  // namespace
 
 TFormScenarioEM::TFormScenarioEM(TLirvoRootObject& object, QWidget* parent) : TFormScenarioBasic(object, parent) {
   cbSameDemand = new QCheckBox(_("Gleicher Bedarf"), PanelOptions);
@@ -87,132 +48,45 @@ TFormScenarioEM::TFormScenarioEM(TLirvoRootObject& object, QWidget* parent) : TF
 
 TFormScenarioEM::~TFormScenarioEM() {
   // The tables outlive this part of the window and must not call back into it.
-  for (TQ6Table* table : {tblTransport, tblSupply, tblBalance, tblOptions}) table->DetachHandlers();
+  for (TQ6BasicTable* table : {tblTransport, tblSupply, tblBalance, tblOptions})
+    disconnect(&table->Model(), nullptr, this, nullptr);
   disconnect(cbSameDemand, nullptr, this, nullptr);
 }
+
+void TFormScenarioEM::RefreshAfterEdits(TQ6BasicTable& table) {
+  // An edit changes the option's balance, which every table shows a part of.
+  connect(&table.Model(), &TGridModel::CellEdited, this, [this] {
+    OptionsModel().Refresh();
+    RedrawData();
+  });
+}
+
+TEMBalanceModel& TFormScenarioEM::BalanceModel() const { return static_cast<TEMBalanceModel&>(tblBalance->Model()); }
 
 TEMScenario* TFormScenarioEM::EMScenario() const { return dynamic_cast<TEMScenario*>(Object()); }
 
 TEMScenarioOption* TFormScenarioEM::ActEMOption() const { return dynamic_cast<TEMScenarioOption*>(ActOption()); }
 
-bool TFormScenarioEM::DemandEditable(int row) const {
-  const TEMScenario* scenario = EMScenario();
-  return scenario && (!scenario->SameDemand() || row == 1);
-}
 
 // ---- Options table --------------------------------------------------------------------------
 
 void TFormScenarioEM::BuildOptionColumns() {
-  tblOptions->SetColCount(7);
-  tblOptions->OnGetColName = [](int col) -> QString {
-    if (col == 0) return QStringLiteral("#");
-    if (col == 1) return _("Optionen");
-    if (const auto dt = KindOfCol(col, 2)) return KindHeading(*dt);
-    return QStringLiteral("OK");
-  };
-  tblOptions->OnGetColType = [](int col) {
-    if (col <= 1) return TColType::ct_String;
-    return col == 6 ? TColType::ct_CheckBox : TColType::ct_Double;
-  };
-  tblOptions->OnGetCanEdit = [this](int col, int row) {
-    const TEMScenario* scenario = EMScenario();
-    if (!scenario || row < 1 || row > scenario->CountOptions()) return TCanEdit::ce_ReadOnly;
-    return KindOfCol(col, 2) && DemandEditable(row) ? TCanEdit::ce_ReadWrite : TCanEdit::ce_ReadOnly;
-  };
-  tblOptions->OnGetCellData = [this](int col, int row, TQ6CellInfo& cell) {
-    const TEMScenario* scenario = EMScenario();
-    TEMScenarioOption* option = scenario && row >= 1 && row <= scenario->CountOptions() ? scenario->EMOption(row)
-                                                                                         : nullptr;
-    if (!option) return;
-    if (col == 1) cell.ciName = ToQString(ShowEnglish() ? option->EngName() : option->DomName());
-    if (const auto dt = KindOfCol(col, 2)) cell.ciFloat = option->GetDemand(*dt) * Factor(*dt);
-    if (col == 6) cell.ciChecked = option->OKAll();
-  };
-  tblOptions->OnSetCellData = [this](int col, int row, const TQ6CellInfo& cell) {
-    TEMScenario* scenario = EMScenario();
-    const auto dt = KindOfCol(col, 2);
-    if (!scenario || !dt || row < 1 || row > scenario->CountOptions()) return;
-    if (TEMScenarioOption* option = scenario->EMOption(row)) option->SetDemand(*dt, cell.ciFloat / Factor(*dt));
-    if (row == 1) scenario->CheckDemand();
-    tblOptions->Redraw();
-    RedrawData();
-  };
-  tblOptions->Model().Reset();
+  if (Object() == nullptr) return;
+  ChooseOptionsModel(std::make_unique<TEMOptionsModel>(*Object()));
+  RefreshAfterEdits(*tblOptions);
 }
 
 // ---- Transport and distribution -------------------------------------------------------------
 
 void TFormScenarioEM::BuildTransportTable() {
-  tblTransport = new TQ6Table(nbEMData);
+  tblTransport = new TQ6BasicTable(std::make_unique<TEMTransportModel>(*Object()), nbEMData);
   tblTransport->setObjectName("tblTransport");
   tblTransport->SetHeaderLines(3);
-  tblTransport->OnGetColWidth = [](int col, int& width) { width = col == 0 ? 200 : 90; };
-  tblTransport->OnGetColName = [](int col) -> QString {
-    switch (col) {
-      case 0: return _("Transport und Verteilung");
-      case 1: return _("Länge [%s]").replace("%s", ToQString(UnitLength().Name()));
-      case 2: return _("Anteil [%]");
-      default: break;
-    }
-    const TDemandTyp dt = *KindOfCol(col, 3);
-    return LossHeading(IsPower(dt) ? "Verlustleistung" : "Verlustarbeit", dt);
-  };
-  tblTransport->OnGetColType = [](int col) {
-    if (col == 0) return TColType::ct_String;
-    return col <= 2 ? TColType::ct_Fix : TColType::ct_Double;
-  };
-  tblTransport->OnGetCanEdit = [this](int col, int row) {
-    const TEMScenarioOption* option = ActEMOption();
-    if (!option) return TCanEdit::ce_ReadOnly;
-    const int n = option->AnzahlTD();
-    const bool demandRow = row == 1 || row == n + 2;
-    if (col == 1 || col == 2) return demandRow ? TCanEdit::ce_Hidden : TCanEdit::ce_ReadWrite;
-    if (row == 1 && col >= 3 && DemandEditable(ActOpt())) return TCanEdit::ce_ReadWrite;
-    return TCanEdit::ce_ReadOnly;
-  };
-  tblTransport->OnGetRowName = [this](int row) -> QString {
-    const TEMScenarioOption* option = ActEMOption();
-    if (!option) return {};
-    if (row == 1) return _("Bedarf");
-    if (row == option->AnzahlTD() + 2) return _("Bedarf inkl. Verluste");
-    return ToQString(option->GetTDName(row - 1));
-  };
-  tblTransport->OnGetCellData = [this](int col, int row, TQ6CellInfo& cell) {
-    const TEMScenarioOption* option = ActEMOption();
-    if (!option || col == 0) return;
-    const int n = option->AnzahlTD();
-    if (row >= 2 && row <= n + 1) {
-      if (col == 1) cell.ciFloat = option->GetTDLength(row - 1) * UnitLength().w();
-      if (col == 2) cell.ciFloat = option->GetTDShare(row - 1) * 100;
-    }
-    const auto dt = KindOfCol(col, 3);
-    if (!dt) return;
-    double value = 0;
-    if (row == 1) value = option->GetDemand(*dt);
-    else if (row == n + 2) value = option->GetFullDemand(*dt);
-    else value = option->TDLoss(row - 1, *dt);
-    cell.ciFloat = value * Factor(*dt);
-  };
-  tblTransport->OnSetCellData = [this](int col, int row, const TQ6CellInfo& cell) {
-    TEMScenarioOption* option = ActEMOption();
-    TEMScenario* scenario = EMScenario();
-    if (!option || !scenario) return;
-    const int n = option->AnzahlTD();
-    if (row == 1) {
-      if (const auto dt = KindOfCol(col, 3)) option->SetDemand(*dt, cell.ciFloat / Factor(*dt));
-      scenario->CheckDemand();
-    } else if (row >= 2 && row <= n + 1) {
-      if (col == 1) option->SetTDLength(row - 1, cell.ciFloat / UnitLength().w());
-      if (col == 2) option->SetTDShare(row - 1, cell.ciFloat / 100);
-    }
-    tblOptions->Redraw();
-    RedrawData();
-  };
+  RefreshAfterEdits(*tblTransport);
   tblTransport->AddPopupMenuItem(_("Neu"), _("Neues Transportsystem einfügen"), "MnuTransportNew",
                                  [] { ShowNotYetAvailable(); });
   tblTransport->AddPopupMenuItem(_("Löschen"), _("Aktuelles Element löschen"), "MnuTransportDelete",
                                  [this] { DeleteTransport(); });
-  tblTransport->SetColCount(7);  // after the width callback: the widths are applied here
   nbEMData->addTab(tblTransport, _("Transport und Verteilung"));
 }
 
@@ -230,59 +104,10 @@ void TFormScenarioEM::DeleteTransport() {
 void TFormScenarioEM::BuildSupplyTable() {
   auto* page = new QWidget(nbEMData);
   auto* layout = new QVBoxLayout(page);
-  tblSupply = new TQ6Table(page);
+  tblSupply = new TQ6BasicTable(std::make_unique<TEMSupplyModel>(*Object()), page);
   tblSupply->setObjectName("tblSupply");
   tblSupply->SetHeaderLines(3);
-  tblSupply->OnGetColWidth = [](int col, int& width) { width = col == 0 ? 200 : 90; };
-  tblSupply->OnGetColName = [](int col) -> QString {
-    switch (col) {
-      case 0: return _("Erzeugung");
-      case 1: return _("Anzahl");
-      case 2: return _("Auslastung") + " [h/a]";
-      default: return KindHeading(*KindOfCol(col, 3));
-    }
-  };
-  tblSupply->OnGetColType = [](int col) {
-    if (col == 0) return TColType::ct_String;
-    if (col == 1) return TColType::ct_Long;
-    return col == 2 ? TColType::ct_Fix : TColType::ct_Double;
-  };
-  tblSupply->OnGetCanEdit = [this](int col, int row) {
-    const TEMScenarioOption* option = ActEMOption();
-    if (!option) return TCanEdit::ce_ReadOnly;
-    const bool sumRow = row == option->AnzahlPP() + 1;
-    if (col == 1 || col == 2) return sumRow ? TCanEdit::ce_Hidden : TCanEdit::ce_ReadWrite;
-    return TCanEdit::ce_ReadOnly;
-  };
-  tblSupply->OnGetRowName = [this](int row) -> QString {
-    const TEMScenarioOption* option = ActEMOption();
-    if (!option) return {};
-    return row == option->AnzahlPP() + 1 ? _("Summe") : ToQString(option->GetPPName(row));
-  };
-  tblSupply->OnGetCellData = [this](int col, int row, TQ6CellInfo& cell) {
-    const TEMScenarioOption* option = ActEMOption();
-    if (!option || col == 0) return;
-    const int m = option->AnzahlPP();
-    if (row > m) {
-      if (const auto dt = KindOfCol(col, 3)) {
-        double sum = 0;
-        for (int i = 1; i <= m; ++i) sum += option->GetPPGeneration(*dt, i);
-        cell.ciFloat = sum * Factor(*dt);
-      }
-      return;
-    }
-    if (col == 1) cell.ciLong = option->GetPPCount(row);
-    if (col == 2) cell.ciFloat = option->GetPPHours(row);
-    if (const auto dt = KindOfCol(col, 3)) cell.ciFloat = option->GetPPGeneration(*dt, row) * Factor(*dt);
-  };
-  tblSupply->OnSetCellData = [this](int col, int row, const TQ6CellInfo& cell) {
-    TEMScenarioOption* option = ActEMOption();
-    if (!option || row < 1 || row > option->AnzahlPP()) return;
-    if (col == 1) option->SetPPCount(row, cell.ciLong);
-    if (col == 2) option->SetPPHours(row, cell.ciFloat);
-    tblOptions->Redraw();
-    RedrawData();
-  };
+  RefreshAfterEdits(*tblSupply);
   // Choosing a process needs the process selection, which is not part of this window yet.
   tblSupply->AddPopupMenuItem(_("Neu"), _("Neues Kraftwerk/neuen Kessel einfügen"), "MnuSupplyNew",
                               [] { ShowNotYetAvailable(); });
@@ -290,7 +115,6 @@ void TFormScenarioEM::BuildSupplyTable() {
                               [this] { DeleteSupply(); });
   tblSupply->AddPopupMenuItem(_("Anpassen"), _("Anpassen der Laufzeit, um den Bedarf zu decken"), "MnuSupplyAdjust",
                               [this] { AdjustSupply(tblSupply->ActiveCell().y()); });
-  tblSupply->SetColCount(7);
   layout->addWidget(tblSupply, 1);
   nbEMData->addTab(page, _("Erzeugung"));
 }
@@ -342,7 +166,7 @@ int TFormScenarioEM::AdjustSupply(int row) {
     return 3;
   }();
   if (result >= 2) {
-    tblOptions->Redraw();
+    OptionsModel().Refresh();
     RedrawData();
   }
   static constexpr std::array<const char*, 4> kChanges{
@@ -362,101 +186,26 @@ int TFormScenarioEM::AdjustSupply(int row) {
 
 void TFormScenarioEM::BuildBalanceTable() {
   QWidget* page = tblSupply->parentWidget();
-  tblBalance = new TQ6Table(page);
+  tblBalance = new TQ6BasicTable(std::make_unique<TEMBalanceModel>(*Object()), page);
   tblBalance->setObjectName("tblBalance");
   tblBalance->SetHeaderLines(3);
-  tblBalance->SetRowLimit(3);
   tblBalance->setMaximumHeight(150);
-  tblBalance->OnGetColName = [](int col) -> QString {
-    if (col == 0) return _("Netzankopplung");
-    if (col == 1) return _("Prozess");
-    return LossHeading("Restbedarf", *KindOfCol(col, 2));
-  };
-  tblBalance->OnGetColType = [](int col) {
-    if (col == 0) return TColType::ct_String;
-    return col == 1 ? TColType::ct_ComboBox : TColType::ct_Double;
-  };
-  tblBalance->OnGetCanEdit = [this](int col, int row) {
-    if (!ActEMOption()) return TCanEdit::ce_ReadOnly;
-    if (col == 1) return TCanEdit::ce_ReadWrite;
-    const auto dt = KindOfCol(col, 2);
-    if (dt && IsElectric(*dt) != (row == 1)) return TCanEdit::ce_Hidden;
-    return TCanEdit::ce_ReadOnly;
-  };
-  tblBalance->OnGetRowName = [](int row) {
-    return row == 1 ? _("elektrischer Ausgleich") : _("thermischer Ausgleich");
-  };
-  tblBalance->OnGetColWidth = [](int col, int& width) {
-    if (col == 0) width = 160;
-    if (col == 1) width = 220;
-  };
-  tblBalance->OnGetComboItems = [this](int, int row) { return GridChoices(row == 1); };
-  tblBalance->OnGetCellData = [this](int col, int row, TQ6CellInfo& cell) {
-    const TEMScenarioOption* option = ActEMOption();
-    if (!option) return;
-    const bool electric = row == 1;
-    if (col == 1) {
-      const TProzess* grid = electric ? option->GridEl() : option->GridTh();
-      const std::vector<TGUID>& choices = electric ? FGridEl : FGridTh;
-      cell.ciLong = 0;
-      for (std::size_t i = 0; grid && i < choices.size(); ++i)
-        if (choices[i] == grid->GetGUID()) cell.ciLong = static_cast<std::int32_t>(i + 1);
-      cell.ciName = grid ? ToQString(grid->GetName()) : _("keine Anbindung");
-    }
-    if (const auto dt = KindOfCol(col, 2)) cell.ciFloat = option->GetGridEx(*dt) * Factor(*dt);
-  };
-  tblBalance->OnSetCellData = [this](int col, int row, const TQ6CellInfo& cell) {
-    if (col == 1) ChooseGrid(row == 1, cell.ciLong);
-  };
-  tblBalance->SetColCount(6);
+  RefreshAfterEdits(*tblBalance);
   page->layout()->addWidget(tblBalance);
 }
 
-void TFormScenarioEM::BuildGridChoices() {
-  FGridEl.clear();
-  FGridTh.clear();
-  const TLirvoCollection* processes = ProjectCollection(TCollectionSlot::Processes);
-  if (!processes) return;
-  for (int i = 0; i < processes->Count(); ++i) {
-    const auto* process = dynamic_cast<const TProzess*>(processes->Object(i));
-    if (!process) continue;
-    if (FitsGrid(*process, true)) FGridEl.push_back(process->GetGUID());
-    if (FitsGrid(*process, false)) FGridTh.push_back(process->GetGUID());
-  }
-}
-
-QStringList TFormScenarioEM::GridChoices(bool electric) const {
-  QStringList items{_("keine Anbindung")};
-  const TLirvoCollection* processes = ProjectCollection(TCollectionSlot::Processes);
-  for (const TGUID& guid : electric ? FGridEl : FGridTh) {
-    const TLirvoRootObject* process = processes ? processes->GetLirvoObjectByGUID(guid) : nullptr;
-    items << (process ? ToQString(process->GetName()) : QString());
-  }
-  return items;
-}
+QStringList TFormScenarioEM::GridChoices(bool electric) const { return BalanceModel().GridChoices(electric); }
 
 void TFormScenarioEM::ChooseGrid(bool electric, int index) {
-  TEMScenarioOption* option = ActEMOption();
-  if (!option) return;
-  const std::vector<TGUID>& choices = electric ? FGridEl : FGridTh;
-  TProzess* grid = nullptr;
-  if (index >= 1 && index <= static_cast<int>(choices.size())) {
-    const TLirvoCollection* processes = ProjectCollection(TCollectionSlot::Processes);
-    grid = processes ? AsProzess(processes->GetLirvoObjectByGUID(choices[static_cast<std::size_t>(index - 1)]))
-                     : nullptr;
-  }
-  if (electric)
-    option->SetGridEl(grid);
-  else
-    option->SetGridTh(grid);
-  tblOptions->Redraw();
+  BalanceModel().ChooseGrid(electric, index);
+  OptionsModel().Refresh();
   RedrawData();
 }
 
 // ---- Set-up and the current option ------------------------------------------------------------
 
 void TFormScenarioEM::SetupData() {
-  BuildGridChoices();
+  BalanceModel().BuildChoices();
   TFormScenarioBasic::SetupData();
   BuildOptionColumns();
   const TRestoreOnExit updating(FUpdating, true);
@@ -486,10 +235,11 @@ void TFormScenarioEM::UpdateObj(const TLirvoRootObject& object) {
 }
 
 void TFormScenarioEM::RedrawData() {
-  const TEMScenarioOption* option = ActEMOption();
-  tblTransport->SetRowLimit(option ? option->AnzahlTD() + 3 : 1);
-  tblSupply->SetRowLimit(option ? option->AnzahlPP() + 2 : 1);
-  for (TQ6Table* table : {tblTransport, tblSupply, tblBalance}) table->Redraw();
+  for (TQ6BasicTable* table : {tblTransport, tblSupply, tblBalance}) {
+    auto& model = static_cast<TEMGridModel&>(table->Model());
+    model.SetShowEnglish(ShowEnglish());
+    model.SetActOpt(ActOpt());
+  }
 }
 
 }  // namespace lirvo

@@ -17,6 +17,7 @@ class QTabWidget;
 
 namespace lirvo {
 
+class TEMBalanceModel;
 class TProzess;
 
 /// Every edit goes through the option's setters, which recompute its balance,
@@ -62,9 +63,9 @@ class TFormScenarioEM : public TFormScenarioBasic {
 
   QCheckBox* cbSameDemand;
   QTabWidget* nbEMData;
-  TQ6Table* tblTransport;
-  TQ6Table* tblSupply;
-  TQ6Table* tblBalance;
+  TQ6BasicTable* tblTransport;
+  TQ6BasicTable* tblSupply;
+  TQ6BasicTable* tblBalance;
 
  protected:
   void SetupData() override;
@@ -75,13 +76,11 @@ class TFormScenarioEM : public TFormScenarioBasic {
   void BuildTransportTable();
   void BuildSupplyTable();
   void BuildBalanceTable();
-  void BuildGridChoices();
+  /// The tables of the current option follow it.
   void RedrawData();
-  /// Whether demand cells of option `row` may be edited.
-  bool DemandEditable(int row) const;
-
-  std::vector<TGUID> FGridEl;
-  std::vector<TGUID> FGridTh;
+  /// Every table shows what a typed value in `table` changed.
+  void RefreshAfterEdits(TQ6BasicTable& table);
+  TEMBalanceModel& BalanceModel() const;
 };
 
 }  // namespace lirvo

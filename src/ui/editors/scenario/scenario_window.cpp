@@ -1,6 +1,7 @@
 #include "ui/editors/scenario/scenario_window.h"
 
 #include "core/context.h"
+#include "core/errors.h"
 #include "core/lirvo_collection.h"
 #include "core/links.h"
 #include "core/restore_on_exit.h"
@@ -12,6 +13,7 @@
 #include "project/scenario.h"
 #include "refdata/energy_carriers.h"
 #include "ui/framework/drag_object.h"
+#include "ui/editors/models/scenario_grid_models.h"
 #include "ui/framework/event_tables.h"
 #include "ui/framework/generic_dialogs.h"
 #include "ui/framework/object_glyph.h"
@@ -34,16 +36,6 @@
 
 namespace lirvo {
 namespace {
-
-/// A change of a demand this small is no change: it is what the round trip
-/// through the display unit and the shown digits leaves.
-constexpr double kDemandTolerance = 1e-10;
-
-/// The demand groups in the columns 2..7 of the options table.
-constexpr std::array<TLirvoDemand, kDemandGroupCount> kOptionColumns{
-    TLirvoDemand::gdEnergy, TLirvoDemand::gdMaterial,  TLirvoDemand::gdPerson,
-    TLirvoDemand::gdGoods,  TLirvoDemand::gdResiduals, TLirvoDemand::gdMoney,
-};
 
 /// One page of the notebook of demands.
 struct TDemandPage {
@@ -71,12 +63,6 @@ std::size_t Slot(TLirvoDemand group) { return static_cast<std::size_t>(group); }
 
 bool IsTransport(TLirvoDemand group) { return group == TLirvoDemand::gdPerson || group == TLirvoDemand::gdGoods; }
 
-/// The supplying process of entry `i` of `group`; nullptr when none. Borrowed.
-TProzess* SupplierOf(const TLirvoScenarioOption& option, TLirvoDemand group, int i) {
-  TIOLink* link = option.GetDemandInput(group, i);
-  return link ? dynamic_cast<TProzess*>(link->GetLinkObject()) : nullptr;
-}
-
 }  // namespace
 
 // ---- TFormScenarioBasic ------------------------------------------------------------------
@@ -92,21 +78,12 @@ TFormScenarioBasic::TFormScenarioBasic(TLirvoRootObject& object, QWidget* parent
   new QHBoxLayout(PanelOptions);
   PanelOptions->layout()->setContentsMargins(0, 0, 0, 0);
   optionsLayout->addWidget(PanelOptions);
-  tblOptions = new TQ6Table(TabSheetOptions);
+  tblOptions = new TQ6BasicTable(std::make_unique<TScenarioOptionsModel>(object), TabSheetOptions);
   tblOptions->setObjectName("tblOptions");
   tblOptions->SetHeaderLines(3);
   tblOptions->SetCanInsert(true);
   tblOptions->SetCanExport(true);
   tblOptions->SetCanImport(true);
-  tblOptions->SetCanPaste(false);
-  tblOptions->OnGetCanEdit = [](int, int) { return TCanEdit::ce_ReadOnly; };
-  tblOptions->OnGetRowName = [](int row) { return QString::number(row); };
-  tblOptions->OnGetCellData = [this](int col, int row, TQ6CellInfo& cell) {
-    const TScenario* scenario = Scenario();
-    if (col == 1 && scenario && row <= scenario->CountOptions()) cell.ciName = ToQString(scenario->GetOptionName(row));
-  };
-  tblOptions->OnGetColName = [](int col) { return col == 0 ? QStringLiteral("#") : _("Optionen"); };
-  tblOptions->OnGetColType = [](int col) { return col <= 1 ? TColType::ct_String : TColType::ct_Double; };
   optionsLayout->addWidget(tblOptions, 1);
   PageControl->insertTab(2, TabSheetOptions, _("Optionen"));
 
@@ -118,13 +95,7 @@ TFormScenarioBasic::TFormScenarioBasic(TLirvoRootObject& object, QWidget* parent
                                        [this] { MoveOptionUp(); });
   MnuRename = tblOptions->AddPopupMenuItem(_("Umbenennen"), QString(), "MnuRename", [this] { RenameOption(); });
   connect(tblOptions->PopupMenu(), &QMenu::aboutToShow, this, [this] { UpdateOptionCommands(); });
-  connect(tblOptions->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& current) {
-            const TScenario* scenario = Scenario();
-            const int row = current.row() + 1;
-            if (scenario && current.isValid() && row <= scenario->CountOptions() && row != FActOptNo) SetActOpt(row);
-            UpdateOptionCommands();
-          });
+  WatchOptionSelection();
 
   auto* dataLayout = new QVBoxLayout(TabSheetDaten);
   PanelData = new QWidget(TabSheetDaten);
@@ -153,8 +124,27 @@ TFormScenarioBasic::TFormScenarioBasic(TLirvoRootObject& object, QWidget* parent
 
 TFormScenarioBasic::~TFormScenarioBasic() {
   // The table outlives this part of the window and must not call back into it.
-  tblOptions->DetachHandlers();
   disconnect(tblOptions->selectionModel(), nullptr, this, nullptr);
+}
+
+void TFormScenarioBasic::WatchOptionSelection() {
+  connect(tblOptions->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            const TScenario* scenario = Scenario();
+            const int row = current.row() + 1;
+            if (scenario && current.isValid() && row <= scenario->CountOptions() && row != FActOptNo) SetActOpt(row);
+            UpdateOptionCommands();
+          });
+}
+
+TScenarioOptionsModel& TFormScenarioBasic::OptionsModel() const {
+  return static_cast<TScenarioOptionsModel&>(tblOptions->Model());
+}
+
+void TFormScenarioBasic::ChooseOptionsModel(std::unique_ptr<TScenarioOptionsModel> model) {
+  disconnect(tblOptions->selectionModel(), nullptr, this, nullptr);
+  tblOptions->SetGridModel(std::move(model));
+  WatchOptionSelection();
 }
 
 TScenario* TFormScenarioBasic::Scenario() const { return dynamic_cast<TScenario*>(Object()); }
@@ -167,8 +157,7 @@ TScenarioOption* TFormScenarioBasic::ActOption() const {
 
 void TFormScenarioBasic::SetupData() {
   TFormLirvoObject::SetupData();
-  const TScenario* scenario = Scenario();
-  tblOptions->SetRowLimit(scenario ? scenario->CountOptions() + 1 : 1);
+  OptionsModel().Reset();
   SetActOpt(1);
 }
 
@@ -195,9 +184,8 @@ void TFormScenarioBasic::SetActOpt(int n) {
 }
 
 void TFormScenarioBasic::UpdateOptionTable() {
-  const TScenario* scenario = Scenario();
-  tblOptions->SetRowLimit(scenario ? scenario->CountOptions() + 1 : 1);
-  tblOptions->Redraw();
+  OptionsModel().SetShowEnglish(ShowEnglish());
+  OptionsModel().Refresh();
   SelectOptionRow(FActOptNo);
   UpdateOptionCommands();
 }
@@ -309,8 +297,7 @@ TFormScenarioLirvo::TFormScenarioLirvo(TLirvoRootObject& object, QWidget* parent
 TFormScenarioLirvo::~TFormScenarioLirvo() {
   // The tables outlive this part of the window (an open cell editor still
   // hands its value over when it goes) and must not call back into it.
-  for (TQ6OneColTable* table : FTables) table->DetachHandlers();
-  tblOptions->DetachHandlers();
+  for (TQ6OneColTable* table : FTables) disconnect(&table->Model(), nullptr, this, nullptr);
   OvcNotebook1->removeEventFilter(this);
   disconnect(OvcNotebook1, nullptr, this, nullptr);
   for (TQ6OneColTable* table : FTables) table->viewport()->removeEventFilter(this);
@@ -321,25 +308,14 @@ void TFormScenarioLirvo::BuildDemandPages() {
   OvcNotebook1->setObjectName("OvcNotebook1");
   OvcNotebook1->setToolTip(_("Nachfrage nach Energie"));
   for (const TDemandPage& page : kDemandPageTable) {
-    auto* table = new TQ6OneColTable(OvcNotebook1);
-    table->setObjectName(page.Name);
     const TLirvoDemand group = page.Group;
-    table->SetShowSum(true);
+    auto* table = new TQ6OneColTable(std::make_unique<TDemandGridModel>(*Object(), group), OvcNotebook1);
+    table->setObjectName(page.Name);
     table->SetScientific(true);
     table->SetCanInsert(true);
     table->SetHeaderLeft(_(page.Heading));
-    table->OnGetName = [this, group](int row) {
-      const TLirvoScenarioOption* option = ActLirvoOption();
-      return option ? ToQString(option->GetDemandName(group, row - 1)) : QString();
-    };
-    table->OnGetData = [this, group](int row) { return ShownDemand(group, row - 1); };
-    table->OnSetData = [this, group](int row, double value) { EnterDemand(group, row - 1, value); };
-    if (group == TLirvoDemand::gdEnergy) {
-      table->OnGetCustomColor = [this](int row, QColor& colour) {
-        colour = IsShownOnUpperHeatingValue(TLirvoDemand::gdEnergy, row - 1) ? BgrToQColor(Q6().Settings().HhvColor())
-                                                                              : QColor(Qt::white);
-      };
-    }
+    // A typed amount changes the option's sums.
+    connect(&table->Model(), &TGridModel::CellEdited, this, [this] { OptionsModel().Refresh(); });
     // Choosing a supplier needs the process selection, which is not part of this window yet.
     table->AddPopupMenuItem(_("Neu"), QString(), "MnuNewDemand", [] { ShowNotYetAvailable(); });
     table->AddPopupMenuItem(_("Einfügen"), QString(), "MnuPasteProcess", [] { ShowNotYetAvailable(); });
@@ -386,6 +362,10 @@ TLirvoScenarioOption* TFormScenarioLirvo::ActLirvoOption() const {
 
 TQ6OneColTable& TFormScenarioLirvo::DemandTable(TLirvoDemand group) const { return *FTables.at(Slot(group)); }
 
+TDemandGridModel& TFormScenarioLirvo::DemandModel(TLirvoDemand group) const {
+  return static_cast<TDemandGridModel&>(DemandTable(group).Model());
+}
+
 int TFormScenarioLirvo::PageOf(TLirvoDemand group) {
   for (std::size_t i = 0; i < kDemandPageTable.size(); ++i)
     if (kDemandPageTable[i].Group == group) return static_cast<int>(i);
@@ -395,43 +375,13 @@ int TFormScenarioLirvo::PageOf(TLirvoDemand group) {
 void TFormScenarioLirvo::SetupData() {
   TFormScenarioBasic::SetupData();
   FSpecInput = true;
+  for (const TLirvoDemand group : kAllDemandGroups) DemandModel(group).SetSpecificInput(true);
   SetupOptionColumns();
 }
 
 void TFormScenarioLirvo::SetupOptionColumns() {
-  tblOptions->OnGetColName = [](int col) -> QString {
-    if (col == 0) return QStringLiteral("#");
-    if (col == 1) return _("Optionen");
-    if (col < 2 || col >= 2 + kDemandGroupCount) return {};
-    const TLirvoDemand group = kOptionColumns[static_cast<std::size_t>(col - 2)];
-    return ToQString(DemandHeader(group) + " " + DemandUnit(group).BracketName());
-  };
-  tblOptions->OnGetColWidth = [this](int col, int& width) {
-    if (col == 0) width = 32;
-    if (col == 1) width = 160;
-    if (col < 2) return;
-    // The headings wrap between words: a column is as wide as its longest word.
-    QFont font = tblOptions->horizontalHeader()->font();
-    font.setBold(true);
-    const QFontMetrics metrics(font);
-    width = 80;
-    for (const QString& word : tblOptions->GetColName(col).split(' ', Qt::SkipEmptyParts))
-      width = std::max(width, metrics.horizontalAdvance(word) + 16);
-  };
-  tblOptions->SetColCount(2 + kDemandGroupCount);
-  tblOptions->OnGetCellData = [this](int col, int row, TQ6CellInfo& cell) {
-    const TLirvoScenario* scenario = LirvoScenario();
-    const TLirvoScenarioOption* option = scenario && row <= scenario->CountOptions() ? scenario->GenericOption(row)
-                                                                                      : nullptr;
-    if (option == nullptr) return;
-    if (col == 1) {
-      cell.ciName = ToQString(ShowEnglish() ? option->EngName() : option->DomName());
-    } else if (col >= 2 && col < 2 + kDemandGroupCount) {
-      const TLirvoDemand group = kOptionColumns[static_cast<std::size_t>(col - 2)];
-      cell.ciFloat = option->GetSum(group) * DemandUnit(group).w();
-    }
-  };
-  tblOptions->Model().Reset();
+  if (Object() == nullptr) return;
+  ChooseOptionsModel(std::make_unique<TLirvoOptionsModel>(*Object()));
 }
 
 void TFormScenarioLirvo::SetSimpleData() {
@@ -445,7 +395,7 @@ void TFormScenarioLirvo::SetUnitData() {
     const bool perVehicle = IsTransport(group) && !FSpecInput;
     FTables[Slot(group)]->SetEinheit(perVehicle ? static_cast<const TSimpleUnit&>(UnitLength()) : DemandUnit(group));
   }
-  tblOptions->Redraw();
+  OptionsModel().Repaint();
 }
 
 void TFormScenarioLirvo::AfterSetup() {
@@ -462,13 +412,11 @@ void TFormScenarioLirvo::SetActOpt(int n) {
 
 void TFormScenarioLirvo::UpdateOptionTable() {
   TFormScenarioBasic::UpdateOptionTable();
-  const TLirvoScenarioOption* option = ActLirvoOption();
-  for (const TLirvoDemand group : kAllDemandGroups)
-    FTables[Slot(group)]->SetActiveLines(option ? option->GetCountDemands(group) : 0);
+  RedrawDemandTables();
 }
 
 void TFormScenarioLirvo::RedrawDemandTables() {
-  for (TQ6OneColTable* table : FTables) table->Redraw();
+  for (const TLirvoDemand group : kAllDemandGroups) DemandModel(group).SetActOpt(ActOpt());
 }
 
 void TFormScenarioLirvo::UpdateObj(const TLirvoRootObject& object) {
@@ -488,48 +436,16 @@ void TFormScenarioLirvo::SetSpecificInput(bool specific) {
     cbSpecific->setChecked(specific);
   }
   SetUnitData();
-  DemandTable(TLirvoDemand::gdPerson).Redraw();
-  DemandTable(TLirvoDemand::gdGoods).Redraw();
+  DemandModel(TLirvoDemand::gdPerson).SetSpecificInput(specific);
+  DemandModel(TLirvoDemand::gdGoods).SetSpecificInput(specific);
 }
 
-bool TFormScenarioLirvo::IsShownOnUpperHeatingValue(TLirvoDemand group, int i) const {
-  if (group != TLirvoDemand::gdEnergy || Q6().Settings().CalcLHV()) return false;
-  const TLirvoScenarioOption* option = ActLirvoOption();
-  const TProzess* supplier = option ? SupplierOf(*option, group, i) : nullptr;
-  return supplier != nullptr && dynamic_cast<const TBrennstoff*>(supplier->GetErzeugnis()) != nullptr;
-}
-
-double TFormScenarioLirvo::ShowFactor(TLirvoDemand group, int i) const {
-  const TLirvoScenarioOption* option = ActLirvoOption();
-  if (option == nullptr) return 1;
-  double factor = 1;
-  if (IsShownOnUpperHeatingValue(group, i)) {
-    factor = dynamic_cast<const TBrennstoff&>(*SupplierOf(*option, group, i)->GetErzeugnis()).LHVHHVFactor();
-  } else if (IsTransport(group) && !FSpecInput) {
-    if (const TProzess* supplier = SupplierOf(*option, group, i)) factor = supplier->GetBeladung();
-  }
-  // A factor that cannot convert leaves the value as it is stored.
-  return std::isfinite(factor) && factor != 0 ? factor : 1;
-}
-
-double TFormScenarioLirvo::ShownDemand(TLirvoDemand group, int i) const {
-  const TLirvoScenarioOption* option = ActLirvoOption();
-  if (option == nullptr) return 0;
-  return option->GetDemand(group, i) / ShowFactor(group, i);
-}
+double TFormScenarioLirvo::ShownDemand(TLirvoDemand group, int i) const { return DemandModel(group).ShownDemand(i); }
 
 void TFormScenarioLirvo::EnterDemand(TLirvoDemand group, int i, double shown) {
-  TLirvoScenarioOption* option = ActLirvoOption();
-  if (option == nullptr || i < 0 || i >= option->GetCountDemands(group)) return;
-  const double stored = shown * ShowFactor(group, i);
-  if (std::abs(stored - option->GetDemand(group, i)) <= kDemandTolerance) return;
-  {
-    // One value changes: the other windows need not hear of every keystroke.
-    const TRestoreOnExit quiet(Q6().NotifyWindows, false);
-    option->SetDemand(group, i, stored);
-  }
-  DemandTable(group).Redraw();
-  tblOptions->Redraw();
+  if (!DemandModel(group).EnterDemand(i, shown)) return;
+  DemandModel(group).Refresh();
+  OptionsModel().Refresh();
 }
 
 void TFormScenarioLirvo::DeleteDemand(TLirvoDemand group) {

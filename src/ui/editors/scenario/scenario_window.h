@@ -8,6 +8,7 @@
 #include "ui/framework/object_editor.h"
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -17,9 +18,11 @@ class QToolButton;
 
 namespace lirvo {
 
+class TDemandGridModel;
+class TQ6BasicTable;
 class TQ6OneColTable;
-class TQ6Table;
 class TScenario;
+class TScenarioOptionsModel;
 class TScenarioOption;
 
 /// The editor of a scenario, never shown by itself: the page "Optionen" with
@@ -61,7 +64,7 @@ class TFormScenarioBasic : public TFormLirvoObject {
 
   QWidget* TabSheetOptions;
   QWidget* PanelOptions;
-  TQ6Table* tblOptions;
+  TQ6BasicTable* tblOptions;
   QWidget* PanelData;
   QToolButton* BtnPrevOption;
   QToolButton* BtnNextOption;
@@ -73,6 +76,10 @@ class TFormScenarioBasic : public TFormLirvoObject {
 
  protected:
   void SetupData() override;
+  /// The model of the options table.
+  TScenarioOptionsModel& OptionsModel() const;
+  /// Shows `model` in the options table from now on.
+  void ChooseOptionsModel(std::unique_ptr<TScenarioOptionsModel> model);
   /// The options table's active row when it names an option; else ActOpt.
   int ActiveOptionRow() const;
   /// Puts the options table's current cell on row `row`, quietly.
@@ -85,6 +92,9 @@ class TFormScenarioBasic : public TFormLirvoObject {
   void KeepActOptInRange(const TLirvoRootObject& object);
 
  private:
+  /// Makes the option of the options table's current row the current one.
+  void WatchOptionSelection();
+
   int FActOptNo = 1;
 };
 
@@ -114,6 +124,8 @@ class TFormScenarioLirvo : public TFormScenarioBasic {
 
   /// The demand table of `group`.
   TQ6OneColTable& DemandTable(TLirvoDemand group) const;
+  /// The model of that table.
+  TDemandGridModel& DemandModel(TLirvoDemand group) const;
   /// The notebook page that shows `group` (0..5).
   static int PageOf(TLirvoDemand group);
   /// Whether passenger and goods demands are entered as transport performance.
@@ -132,11 +144,10 @@ class TFormScenarioLirvo : public TFormScenarioBasic {
   bool DropProcess(TLirvoObject& process);
 
   /// The value shown for entry `i` of `group` in the base unit of its
-  /// column: fuels on the upper heating value when the settings say so,
-  /// passenger and goods demands per vehicle-km without specific input.
+  /// column (TDemandGridModel::ShownDemand).
   double ShownDemand(TLirvoDemand group, int i) const;
-  /// Takes `shown` (as ShownDemand gives it) for entry `i` of `group`; a
-  /// change of at most 1e-10 is none.
+  /// Takes `shown` (as ShownDemand gives it) for entry `i` of `group` and
+  /// shows the new sums.
   void EnterDemand(TLirvoDemand group, int i, double shown);
 
   QCheckBox* cbSpecific;
@@ -156,9 +167,6 @@ class TFormScenarioLirvo : public TFormScenarioBasic {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  /// The factor between stored and shown value of entry `i` (shown = stored / factor).
-  double ShowFactor(TLirvoDemand group, int i) const;
-  bool IsShownOnUpperHeatingValue(TLirvoDemand group, int i) const;
   void SetupOptionColumns();
   void BuildDemandPages();
   void UpdateSpecificVisibility();

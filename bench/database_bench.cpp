@@ -1,0 +1,255 @@
+// The project database on a generated project of 20 000 processes: the
+// export (mode clear) into a new SQLite file and, when the test server's
+// address is given (LIRVO_TEST_PG* as tools/run_tests.sh sets them), into a
+// PostgreSQL database, and the load back, beside a bare prepared-statement
+// insert of the same rows in one transaction. Times per 1 000 objects.
+#include "core/context.h"
+#include "core/sources.h"
+#include "core/ui_services.h"
+#include "core/unit_table.h"
+#include "exchange/database/database_export.h"
+#include "exchange/database/database_load.h"
+#include "exchange/database/database_rows.h"
+#include "processes/energy_conversion.h"
+#include "processes/process.h"
+#include "project/project.h"
+#include "project/project_io.h"
+#include "refdata/energy_carriers.h"
+#include "refdata/locations.h"
+#include "refdata/name_library.h"
+#include "refdata/references.h"
+#include "project_test_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kProcesses = 20000;
+constexpr int kProducts = 500;
+
+TGUID Guid(std::uint32_t kind, std::uint32_t n) {
+  TGUID guid;
+  guid.D1 = kind;
+  guid.D2 = static_cast<std::uint16_t>(n >> 16);
+  guid.D3 = static_cast<std::uint16_t>(n);
+  guid.D4[7] = 1;
+  return guid;
+}
+
+/// A context with a project of kProcesses energy conversions in chains of 50.
+class TLargeProject {
+ public:
+  TLargeProject() {
+    DataLanguage().Load("EN");
+    BuildUnitTable();
+    RegisterAllModelClasses();
+    const fs::path placeholder = MakeTempFile("bench");
+    fs::remove(placeholder);
+    fs::create_directories(placeholder);
+    FDir = placeholder;
+    (void)SetCurrentProject(TProject::CreateEmpty());
+    TLirvoObject& source = projtest::AddTo<TQ6Source>(TCollectionSlot::Sources, "Quelle", Guid(0x534F5552, 1));
+    projtest::AddTo<TReference>(TCollectionSlot::References, "Handbuch", Guid(0x52454645, 1));
+    std::vector<TLirvoObject*> products;
+    for (int i = 0; i < kProducts; ++i) {
+      auto& product = projtest::AddTo<TImmateriellerET>(TCollectionSlot::Products, "Produkt " + std::to_string(i),
+                                                        Guid(0x50524F44, static_cast<std::uint32_t>(i)));
+      product.SetSource(&source);
+      products.push_back(&product);
+    }
+    const TQ6Location& germany = *CurrentProject().LocationTree()->GetCountry(LettersToCountryCode("DE"));
+    TProzess* previous = nullptr;
+    for (int i = 0; i < kProcesses; ++i) {
+      auto& process = projtest::AddTo<TEUmwandlung>(TCollectionSlot::Processes, "Prozess " + std::to_string(i),
+                                                    Guid(0x50524F43, static_cast<std::uint32_t>(i)));
+      process.SetErzeugnis(products[static_cast<std::size_t>(i % kProducts)]);
+      process.SetLocation(germany);
+      process.SetSource(&source);
+      process.SetEta(0.9);
+      if (previous && i % 50 != 0) process.SetInputProcess(previous);
+      previous = &process;
+    }
+  }
+  ~TLargeProject() {
+    std::error_code ec;
+    fs::remove_all(FDir, ec);
+  }
+  const fs::path& Dir() const { return FDir; }
+  /// How many objects an export writes rows for (collections and owners).
+  static int Objects() { return kProcesses + kProducts + 2; }
+
+ private:
+  TScopedContext FContext;
+  fs::path FDir;
+};
+
+TLargeProject& Large() {
+  static TLargeProject project;
+  return project;
+}
+
+/// A new empty database of the kind: an SQLite file, or a fresh database on
+/// the test server; none when the server is not given.
+std::optional<TSelConnection> NewDatabase(bool server, const std::string& name) {
+  TSelConnection choice;
+  if (!server) {
+    choice.KindConnection = TKindConnection::ckAccess;
+    choice.FileName = (Large().Dir() / (name + ".sqlite")).string();
+    fs::remove(choice.FileName);
+    return choice;
+  }
+  const char* port = std::getenv("LIRVO_TEST_PGPORT");
+  if (!port || !*port) return std::nullopt;
+  choice.KindConnection = TKindConnection::ckSQLServer;
+  choice.ServerName = std::getenv("LIRVO_TEST_PGHOST") ? std::getenv("LIRVO_TEST_PGHOST") : "127.0.0.1";
+  choice.Port = std::atoi(port);
+  choice.UserName = std::getenv("LIRVO_TEST_PGUSER") ? std::getenv("LIRVO_TEST_PGUSER") : "postgres";
+  choice.PassWord = std::getenv("LIRVO_TEST_PGPASSWORD") ? std::getenv("LIRVO_TEST_PGPASSWORD") : "";
+  choice.UsePassWord = true;
+  choice.DBName = "postgres";
+  std::unique_ptr<TProjectDatabase> admin = TProjectDatabase::Open(choice, true);
+  admin->Execute("DROP DATABASE IF EXISTS \"" + name + "\"");
+  admin->Execute("CREATE DATABASE \"" + name + "\"");
+  choice.DBName = name;
+  return choice;
+}
+
+/// The rows of the large tables (processes with their direct emissions and
+/// outputs, products) as the export writes them, computed once, outside the timing.
+struct TPreparedRows {
+  TDbColumns Processes{CollectionTable(TCollectionSlot::Processes)};
+  TDbColumns Direct{DirectEmissionsTable()};
+  TDbColumns Outputs{ProcessOutputsTable()};
+  TDbColumns Products{CollectionTable(TCollectionSlot::Products)};
+  std::vector<TDbRow> ProcessRows, DirectRows, OutputRows, ProductRows;
+  TPreparedRows() {
+    auto fill = [](const TDbColumns& columns, TLirvoCollection& collection, std::vector<TDbRow>& rows) {
+      for (int i = 0; i < collection.Count(); ++i) {
+        TDbRow row(columns);
+        WriteObjectRow(row, *collection.Object(i));
+        row.Set("BINDATA", ObjectBlob(*collection.Object(i)));
+        rows.push_back(std::move(row));
+      }
+    };
+    TLirvoCollection& processes = *CurrentProject().Collection(TCollectionSlot::Processes);
+    fill(Processes, processes, ProcessRows);
+    fill(Products, *CurrentProject().Collection(TCollectionSlot::Products), ProductRows);
+    for (int i = 0; i < processes.Count(); ++i) {
+      auto& process = dynamic_cast<TProzess&>(*processes.Object(i));
+      TDbRow direct(Direct);
+      WriteDirectEmissionRow(direct, process);
+      DirectRows.push_back(std::move(direct));
+      WriteOutputRows(Outputs, process, OutputRows);
+    }
+  }
+  /// Inserts `rows` into their table through one prepared statement.
+  static void Insert(TProjectDatabase& db, const TDbColumns& columns, const std::vector<TDbRow>& rows) {
+    TRowWriter insert(db, columns);
+    for (const TDbRow& row : rows) insert.Write(row);
+  }
+};
+
+double PerThousand(double milliseconds, int objects) { return milliseconds * 1000.0 / objects; }
+
+void BM_Export(benchmark::State& state, bool server) {
+  Large();
+  double fastest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::optional<TSelConnection> choice = NewDatabase(server, "lirvo_bench_export");
+    if (!choice) {
+      state.SkipWithError("no PostgreSQL server given (LIRVO_TEST_PGPORT)");
+      return;
+    }
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(*choice, false);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    const TExportResult result =
+        ExportProjectToDatabase(CurrentProject(), *db, TQ6UpdateMode::umClear, TExportSelection{}, nullptr);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    if (!result.Committed) state.SkipWithError(result.Failure.c_str());
+    if (fastest == 0 || took.count() < fastest) fastest = took.count();
+  }
+  state.counters["ms_per_1000"] = PerThousand(fastest, TLargeProject::Objects());
+}
+
+/// The same rows of the two large tables, inserted through one prepared
+/// statement per table in one transaction: the floor under the export.
+void BM_BareInsert(benchmark::State& state, bool server) {
+  Large();
+  static TPreparedRows rows;
+  double fastest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::optional<TSelConnection> choice = NewDatabase(server, "lirvo_bench_bare");
+    if (!choice) {
+      state.SkipWithError("no PostgreSQL server given (LIRVO_TEST_PGPORT)");
+      return;
+    }
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(*choice, false);
+    for (TDbTable table : {CollectionTable(TCollectionSlot::Processes), DirectEmissionsTable(), ProcessOutputsTable(),
+                           CollectionTable(TCollectionSlot::Products)})
+      db->EnsureTable(table);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    db->Begin();
+    TPreparedRows::Insert(*db, rows.Processes, rows.ProcessRows);
+    TPreparedRows::Insert(*db, rows.Direct, rows.DirectRows);
+    TPreparedRows::Insert(*db, rows.Outputs, rows.OutputRows);
+    TPreparedRows::Insert(*db, rows.Products, rows.ProductRows);
+    db->Commit();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    if (fastest == 0 || took.count() < fastest) fastest = took.count();
+  }
+  state.counters["ms_per_1000"] = PerThousand(fastest, TLargeProject::Objects());
+}
+
+void BM_Load(benchmark::State& state, bool server) {
+  Large();
+  const std::optional<TSelConnection> choice = NewDatabase(server, "lirvo_bench_load");
+  if (!choice) {
+    state.SkipWithError("no PostgreSQL server given (LIRVO_TEST_PGPORT)");
+    return;
+  }
+  {
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(*choice, false);
+    ExportProjectToDatabase(CurrentProject(), *db, TQ6UpdateMode::umClear, TExportSelection{}, nullptr);
+  }
+  // Loading replaces the current project: the large one comes back after.
+  std::unique_ptr<TProject> kept = SetCurrentProject(std::make_unique<TProject>());
+  double fastest = 0;
+  for (auto _ : state) {
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(*choice, true);
+    const auto start = std::chrono::steady_clock::now();
+    std::string failure;
+    if (!LoadProjectFromDatabase(*db, {}, true, &failure)) state.SkipWithError(failure.c_str());
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    if (fastest == 0 || took.count() < fastest) fastest = took.count();
+  }
+  state.counters["processes"] = static_cast<double>(CurrentProject().Processes()->Count());
+  state.counters["ms_per_1000"] = PerThousand(fastest, TLargeProject::Objects());
+  (void)SetCurrentProject(std::move(kept));
+}
+
+BENCHMARK_CAPTURE(BM_Export, sqlite, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_BareInsert, sqlite, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Load, sqlite, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Export, postgresql, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_BareInsert, postgresql, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Load, postgresql, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace lirvo
+
+BENCHMARK_MAIN();

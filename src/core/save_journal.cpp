@@ -1,0 +1,216 @@
+#include "core/save_journal.h"
+
+#include "core/errors.h"
+#include "core/safe_file.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace lirvo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kJournalHead = "Lirvo save journal 1\n";
+/// A journal lists a dozen names: anything larger is none of ours.
+constexpr std::uint64_t kMaxJournalSize = std::uint64_t{1} << 20;
+/// The random part of a temporary file's name (mkstemp's six characters).
+constexpr std::size_t kTempSuffixLength = 6;
+
+fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+/// "<length> <bytes>" pieces: names may hold any character but the slash.
+void AppendName(std::string& out, const std::string& name) {
+  out += std::to_string(name.size());
+  out += ' ';
+  out += name;
+  out += '\n';
+}
+
+std::string JournalText(const TSaveJournal& journal) {
+  std::string text(kJournalHead);
+  for (const TJournalRename& rename : journal.Renames) {
+    text += "R " + std::to_string(rename.Size) + '\n';
+    AppendName(text, rename.Temp.filename().string());
+    AppendName(text, rename.Target.filename().string());
+  }
+  for (const fs::path& removal : journal.Removals) {
+    text += "D\n";
+    AppendName(text, removal.filename().string());
+  }
+  text += "E\n";
+  return text;
+}
+
+/// Reads the journal's text back; nullopt when it is not a complete journal.
+class TJournalParser {
+ public:
+  explicit TJournalParser(std::string_view text) : FText(text) {}
+
+  std::optional<TSaveJournal> Parse(const fs::path& file) {
+    if (!Take(kJournalHead)) return std::nullopt;
+    const fs::path folder = FolderOf(file);
+    TSaveJournal journal;
+    journal.File = file;
+    for (;;) {
+      if (Take("E\n")) return FPos == FText.size() ? std::optional(journal) : std::nullopt;
+      if (Take("R ")) {
+        TJournalRename rename;
+        auto size = Number('\n');
+        auto temp = Name();
+        auto target = size ? Name() : std::nullopt;
+        if (!size || !temp || !target) return std::nullopt;
+        rename.Size = *size;
+        rename.Temp = folder / *temp;
+        rename.Target = folder / *target;
+        journal.Renames.push_back(std::move(rename));
+      } else if (Take("D\n")) {
+        auto target = Name();
+        if (!target) return std::nullopt;
+        journal.Removals.push_back(folder / *target);
+      } else {
+        return std::nullopt;
+      }
+    }
+  }
+
+ private:
+  bool Take(std::string_view piece) {
+    if (FText.substr(FPos, piece.size()) != piece) return false;
+    FPos += piece.size();
+    return true;
+  }
+  std::optional<std::uint64_t> Number(char end) {
+    const std::size_t stop = FText.find(end, FPos);
+    if (stop == std::string_view::npos) return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [last, ec] = std::from_chars(FText.data() + FPos, FText.data() + stop, value);
+    if (ec != std::errc() || last != FText.data() + stop) return std::nullopt;
+    FPos = stop + 1;
+    return value;
+  }
+  std::optional<std::string> Name() {
+    const auto length = Number(' ');
+    if (!length || *length == 0 || *length > FText.size() - FPos) return std::nullopt;
+    std::string name(FText.substr(FPos, *length));
+    FPos += *length;
+    if (!Take("\n") || name.find('/') != std::string::npos || name == "." || name == "..") return std::nullopt;
+    return name;
+  }
+
+  std::string_view FText;
+  std::size_t FPos = 0;
+};
+
+void Rename(const fs::path& from, const fs::path& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0)
+    throw EFileAccessError("Cannot replace '" + to.string() + "': " + std::strerror(errno));
+}
+
+void Remove(const fs::path& file) {
+  std::error_code ec;
+  fs::remove(file, ec);
+  if (ec) throw EFileAccessError("Cannot remove '" + file.string() + "': " + ec.message());
+}
+
+/// The temporary file is there, whole.
+bool TempIsWhole(const TJournalRename& rename) {
+  std::error_code ec;
+  const auto status = fs::symlink_status(rename.Temp, ec);
+  if (ec || !fs::is_regular_file(status)) return false;
+  const auto size = fs::file_size(rename.Temp, ec);
+  return !ec && size == rename.Size;
+}
+
+bool TempIsGone(const TJournalRename& rename) {
+  std::error_code ec;
+  return !fs::exists(fs::symlink_status(rename.Temp, ec));
+}
+
+void FinishRemovals(const TSaveJournal& journal) {
+  for (const fs::path& removal : journal.Removals) Remove(removal);
+  SyncFolder(FolderOf(journal.File));
+}
+
+}  // namespace
+
+bool SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
+void RunSaveJournal(const TSaveJournal& journal, const TRenameHook& beforeRename) {
+  const fs::path folder = FolderOf(journal.File);
+  // The journal is in place, durably, before the first target changes.
+  WriteFileAtomically(journal.File, JournalText(journal));
+  SyncFolder(folder);
+  for (std::size_t i = 0; i < journal.Renames.size(); ++i) {
+    const TJournalRename& rename = journal.Renames[i];
+    if (beforeRename) beforeRename(rename.Target, i);
+    Rename(rename.Temp, rename.Target);
+  }
+  FinishRemovals(journal);
+  if (beforeRename) beforeRename(journal.File, journal.Renames.size());
+  Remove(journal.File);
+  SyncFolder(folder);
+}
+
+TJournalOutcome FinishInterruptedSave(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(file, ec))) return TJournalOutcome::None;
+  std::optional<TSaveJournal> journal;
+  try {
+    journal = TJournalParser(ReadWholeFile(file, kMaxJournalSize)).Parse(file);
+  } catch (const EFileAccessError&) {
+    journal.reset();  // not a journal of ours: nothing of it can be done
+  }
+  const fs::path folder = FolderOf(file);
+  // The renames ran in order: those done have no temporary file any more,
+  // those due still have theirs, whole.
+  std::size_t done = 0;
+  if (journal) {
+    while (done < journal->Renames.size() && TempIsGone(journal->Renames[done])) ++done;
+  }
+  bool completable = journal.has_value();
+  for (std::size_t i = done; completable && i < journal->Renames.size(); ++i)
+    completable = TempIsWhole(journal->Renames[i]);
+  if (!completable) {
+    if (journal)
+      for (const TJournalRename& rename : journal->Renames) fs::remove(rename.Temp, ec);
+    Remove(file);
+    SyncFolder(folder);
+    return TJournalOutcome::RolledBack;
+  }
+  for (std::size_t i = done; i < journal->Renames.size(); ++i)
+    Rename(journal->Renames[i].Temp, journal->Renames[i].Target);
+  FinishRemovals(*journal);
+  Remove(file);
+  SyncFolder(folder);
+  return TJournalOutcome::Completed;
+}
+
+int RemoveStaleTempFiles(const fs::path& target) {
+  const std::string prefix = "." + target.filename().string() + ".";
+  int removed = 0;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(FolderOf(target), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != prefix.size() + kTempSuffixLength || name.rfind(prefix, 0) != 0) continue;
+    std::error_code type;
+    if (!entry.is_regular_file(type)) continue;
+    if (fs::remove(entry.path(), type)) ++removed;
+  }
+  return removed;
+}
+
+}  // namespace lirvo

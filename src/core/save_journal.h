@@ -1,0 +1,67 @@
+/// Saves of several files that are atomic together: every file is written to
+/// a temporary file beside its target first; a small journal beside the
+/// first target then lists the renames still to do; the renames run, the
+/// folder is synced and the journal removed. A program that dies during the
+/// renames leaves the journal, and the next reader completes the renames
+/// before it reads anything (FinishInterruptedSave), so the files are never
+/// seen half of one generation and half of another.
+#ifndef CORE_SAVE_JOURNAL_H
+#define CORE_SAVE_JOURNAL_H
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+
+/// One rename of a save: the temporary file (flushed, of `Size` bytes) that
+/// replaces `Target`; both in one folder.
+struct TJournalRename {
+  std::filesystem::path Temp;
+  std::filesystem::path Target;
+  std::uint64_t Size = 0;
+};
+
+/// The renames and removals of one save and the journal that guards them.
+struct TSaveJournal {
+  std::filesystem::path File;                  ///< the journal, beside the targets
+  std::vector<TJournalRename> Renames;         ///< in the order they are done
+  std::vector<std::filesystem::path> Removals; ///< targets no longer wanted, removed after the renames
+};
+
+/// Called before rename `index` (from 0; Renames.size() stands for the end,
+/// before the journal goes): a test's way to stop a save at each step.
+using TRenameHook = std::function<void(const std::filesystem::path& target, std::size_t index)>;
+
+/// Writes the journal (durably), does the renames and removals, syncs the
+/// folder and removes the journal. A rename that fails raises EQ6Error naming
+/// the file; the journal stays then, so the next reader completes the save.
+void RunSaveJournal(const TSaveJournal& journal, const TRenameHook& beforeRename = {});
+
+/// What FinishInterruptedSave did.
+enum class TJournalOutcome : std::uint8_t {
+  None,        ///< no journal: the last save ended
+  Completed,   ///< the renames still due were done
+  RolledBack,  ///< the renames could not be completed (a temporary file is missing or cut
+               ///< short, the journal is unreadable): the remaining temporary files and the
+               ///< journal were removed
+};
+
+/// Looks for the journal `journal` of an interrupted save and completes it
+/// (or rolls it back, see TJournalOutcome). Raises EFileAccessError naming
+/// the file when a rename or removal fails.
+TJournalOutcome FinishInterruptedSave(const std::filesystem::path& journal);
+
+/// Removes the temporary files an interrupted write left beside `target`
+/// (".<name>.XXXXXX", see OpenTempBeside); answers how many.
+int RemoveStaleTempFiles(const std::filesystem::path& target);
+
+/// Syncs the folder's entries to disk (renames and removals in it); false
+/// when it cannot.
+bool SyncFolder(const std::filesystem::path& folder);
+
+}  // namespace lirvo
+
+#endif

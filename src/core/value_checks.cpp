@@ -1,0 +1,59 @@
+#include "core/value_checks.h"
+
+#include "core/errors.h"
+#include "core/text_encoding.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace lirvo {
+
+namespace {
+
+std::string NumberText(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
+  char buffer[32];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+
+std::size_t CodePoints(std::string_view utf8) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < utf8.size(); ++count) (void)NextCodePoint(utf8, pos);
+  return count;
+}
+
+void CheckLength(std::size_t length, std::size_t limit, std::string_view what, const char* unit) {
+  if (length <= limit) return;
+  throw EInvalidValue(std::string(what) + ": text of " + std::to_string(length) + " " + unit + " is longer than the " +
+                      std::to_string(limit) + " a file holds");
+}
+
+}  // namespace
+
+void CheckQuantity(double value, std::string_view what) {
+  if (!std::isfinite(value))
+    throw EInvalidValue(std::string(what) + ": " + NumberText(value) + " is no finite number");
+  if (std::abs(value) > kMaxQuantity)
+    throw EInvalidValue(std::string(what) + ": " + NumberText(value) + " is beyond " + NumberText(kMaxQuantity));
+}
+
+std::size_t Utf16Length(std::string_view utf8) {
+  std::size_t units = 0;
+  for (std::size_t pos = 0; pos < utf8.size();) units += NextCodePoint(utf8, pos) >= 0x10000 ? 2 : 1;
+  return units;
+}
+
+void CheckNameLength(std::string_view utf8, std::string_view what) {
+  // Every UTF-16 unit takes at least one byte of UTF-8: short texts need no count.
+  if (utf8.size() <= kMaxNameUnits) return;
+  CheckLength(Utf16Length(utf8), kMaxNameUnits, what, "UTF-16 units");
+}
+
+void CheckCommentLength(std::string_view utf8, std::string_view what) {
+  if (utf8.size() <= kMaxCommentChars) return;
+  CheckLength(CodePoints(utf8), kMaxCommentChars, what, "characters");
+}
+
+}  // namespace lirvo

@@ -1,0 +1,39 @@
+/// The checks of the model's setters: numbers the next computation can go on
+/// with, texts the files can hold. A refused value raises EInvalidValue and
+/// changes nothing.
+#ifndef CORE_VALUE_CHECKS_H
+#define CORE_VALUE_CHECKS_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lirvo {
+
+/// The largest magnitude of a quantity a user enters (a demand, a link's
+/// value). A trillion times the world's yearly energy use in kWh is about
+/// 1e26; 1e18 stays far above any real quantity in any unit the program
+/// offers, and leaves the balance's products of chain factors (each up to
+/// 1e100 and more) finite, where 1e308 overflows at the first factor above 1.
+inline constexpr double kMaxQuantity = 1e18;
+
+/// The longest name a file holds: a wide string with a 16-bit count of UTF-16 units.
+inline constexpr std::size_t kMaxNameUnits = 65535;
+/// The longest comment a file holds: an 8-bit string with a 16-bit byte count,
+/// one byte for each character.
+inline constexpr std::size_t kMaxCommentChars = 65535;
+
+/// Refuses a number that is not finite or whose magnitude exceeds kMaxQuantity
+/// (EInvalidValue naming `what` and the value).
+void CheckQuantity(double value, std::string_view what);
+/// Refuses a UTF-8 text of more than kMaxNameUnits UTF-16 units.
+void CheckNameLength(std::string_view utf8, std::string_view what);
+/// Refuses a UTF-8 text of more than kMaxCommentChars characters.
+void CheckCommentLength(std::string_view utf8, std::string_view what);
+
+/// The number of UTF-16 units of a UTF-8 text.
+std::size_t Utf16Length(std::string_view utf8);
+
+}  // namespace lirvo
+
+#endif

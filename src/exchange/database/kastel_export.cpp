@@ -1,0 +1,754 @@
+#include "exchange/database/kastel_export.h"
+
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/lirvo_collection.h"
+#include "core/lirvo_link.h"
+#include "core/lirvo_object.h"
+#include "core/links.h"
+#include "core/owners.h"
+#include "core/rich_text.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "core/utilities.h"
+#include "exchange/database/database_session.h"
+#include "processes/conversion.h"
+#include "processes/energy_conversion.h"
+#include "processes/filter.h"
+#include "processes/mixer.h"
+#include "processes/pipeline.h"
+#include "processes/vehicle.h"
+#include "processes/process.h"
+#include "processes/process_collection.h"
+#include "processes/real_process.h"
+#include "project/project.h"
+#include "refdata/locations.h"
+#include "refdata/references.h"
+#include "refdata/balance_products.h"
+#include "refdata/products.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace lirvo {
+namespace {
+
+/// Two seconds as a part of a day.
+constexpr double kSameDateMargin = 2.0 / 86400.0;
+
+/// The GUID every process row names as its specificum.
+constexpr const char* kSpecificum = "{A20ED7D8-CB0A-46FE-95CC-E563A495184A}";
+
+/// A vehicle's auxiliary products are given per 1000 vehicle km.
+constexpr double kVehicleAuxBasis = 1000.0;
+
+/// The exchange codes of ProcessLinks rows.
+enum TKastelExchange : std::int64_t { keInput = 1, keOutput = 6, keCredit = 7, keTransport = 8 };
+/// The link kinds: material inputs, every other row.
+enum TKastelLinkKind : std::int64_t { lkMaterial = 1, lkOther = 2 };
+
+/// The address process documentation rows point to, followed by the process's key.
+constexpr const char* kDocumentationAddress = "https://www.sarnwerk.de/lirvo/doc?id=";
+
+/// The ordinal of a reference's type; 0 for an object that is no reference.
+std::int64_t ReferenceKind(const TLirvoObject& object) {
+  const auto* reference = dynamic_cast<const TReference*>(&object);
+  return reference ? static_cast<std::int64_t>(reference->RefType()) : 0;
+}
+
+/// Thrown when the user pressed Cancel: the export is rolled back.
+struct TKastelCancelled {};
+
+/// Fixed internal products: GUID and the texts their name joins.
+struct TInternalProduct {
+  const char* Guid;
+  std::vector<const char*> Texts;
+};
+
+const std::vector<TInternalProduct>& InternalProducts() {
+  static const std::vector<TInternalProduct> products = {
+      {"{D52283E0-1482-11D4-B41C-0080C88D3B6A}", {"Gütertransport-Dienstleistung"}},
+      {"{D52283FD-1482-11D4-B41C-0080C88D3B6A}", {"Personentransport-Dienstleistung"}},
+      {"{D52283E4-1482-11D4-B41C-0080C88D3B6A}", {"Flächeninanspruchnahme"}},
+      {"{D52283E5-1482-11D4-B41C-0080C88D3B6A}", {"Monetäre Dienstleistung"}},
+      {"{635679D6-CB92-4AAA-B9E5-5C45507DF46D}", {"Brennstoffmix"}},
+      {"{AA4FF649-FF2F-4C5C-8D70-23160AC4D8A1}", {"KEA", "-", "nichterneuerbar"}},
+      {"{03B94D88-1CBF-4131-BE65-98A4CFBAB903}", {"KEA", "-", "erneuerbar"}},
+      {"{4653A5EA-1245-4A68-9C78-EBC711DAF82E}", {"KEA", "-", "andere"}},
+      {"{D52283FE-1482-11D4-B41C-0080C88D3B6A}", {"KEV", "-", "nichterneuerbar"}},
+      {"{D52283FF-1482-11D4-B41C-0080C88D3B6A}", {"KEV", "-", "erneuerbar"}},
+      {"{39513895-AB3F-4C8E-A12E-8723E329D7AF}", {"KEV", "-", "andere"}},
+      {"{2E38951B-8BEF-4952-AA8D-B09A3296529D}", {"KSA", "-", "nichterneuerbar"}},
+      {"{F4CB007D-4C94-4468-81A6-9AAE23585C85}", {"KSA", "-", "erneuerbar"}},
+      {"{4BFAFC0C-DD47-4E0B-BC7C-1B046C92EF31}", {"KSA", "-", "andere"}},
+      {"{1D25152C-3354-46F4-8A91-BAC90C7136A8}", {"behandelter Reststoff"}},
+  };
+  return products;
+}
+
+// ---- Tables as the export writes them ----------------------------------------------------------
+
+TDbTable LanguagesTable() {
+  TDbTable t{"Z_Languages", {}};
+  t.Add("LangId", TDbFieldType::Integer);
+  t.Add("LangName", TDbFieldType::WideString);
+  t.Add("LangNameLocal", TDbFieldType::WideString);
+  t.Add("LangNameEnglish", TDbFieldType::WideString);
+  return t;
+}
+
+TDbTable LocationTable() {
+  TDbTable t{"Y_Location", {}};
+  t.Add("LocationId", TDbFieldType::String, 38);
+  t.Add("Name", TDbFieldType::WideString);
+  t.Add("LastChange", TDbFieldType::DateTime);
+  t.Add("iAuthor", TDbFieldType::WideString);
+  t.Add("iParent", TDbFieldType::String, 38);
+  t.Add("iProcessState", TDbFieldType::Integer);
+  return t;
+}
+
+TDbTable ReferenceTable() {
+  TDbTable t{"Reference", {}};
+  t.Add("ReferenceId", TDbFieldType::String, 38);
+  t.Add("Name", TDbFieldType::WideString);
+  t.Add("LastChange", TDbFieldType::DateTime);
+  t.Add("iKind", TDbFieldType::Integer);
+  t.Add("Description", TDbFieldType::Memo);
+  return t;
+}
+
+TDbTable ProductTable() {
+  TDbTable t{"Product", {}};
+  t.Add("ProductId", TDbFieldType::String, 38);
+  t.Add("Name", TDbFieldType::WideString);
+  t.Add("LastChange", TDbFieldType::DateTime);
+  t.Add("EngName", TDbFieldType::WideString);
+  t.Add("ChemName", TDbFieldType::WideString);
+  t.Add("Language", TDbFieldType::Integer);
+  return t;
+}
+
+TDbTable ProcessTable() {
+  TDbTable t{"Process", {}};
+  t.Add("ProcessId", TDbFieldType::String, 38);
+  t.Add("Name", TDbFieldType::WideString);
+  t.Add("LastChange", TDbFieldType::DateTime);
+  t.Add("Organization", TDbFieldType::WideString);
+  t.Add("EngName", TDbFieldType::WideString);
+  t.Add("Language", TDbFieldType::Integer);
+  t.Add("Author", TDbFieldType::WideString);
+  t.Add("AllowWeb", TDbFieldType::Boolean);
+  t.Add("IsDummy", TDbFieldType::Boolean);
+  t.Add("iSpecificum", TDbFieldType::String, 38);
+  t.Add("FuncUnit", TDbFieldType::Float);
+  t.Add("Unit", TDbFieldType::WideString);
+  t.Add("iProduct", TDbFieldType::String, 38);
+  t.Add("iLocation", TDbFieldType::String, 38);
+  t.Add("Reviewer", TDbFieldType::WideString);
+  t.Add("ReviewState", TDbFieldType::Integer);
+  t.Add("Description", TDbFieldType::Memo);
+  t.Add("iNace", TDbFieldType::Integer);
+  t.Add("ValidFrom", TDbFieldType::WideString);
+  return t;
+}
+
+TDbTable RefLinkTable() {
+  TDbTable t{"RefLinkProcess", {}};
+  t.Add("iProcess", TDbFieldType::String, 38);
+  t.Add("iNumber", TDbFieldType::Integer);
+  t.Add("iReference", TDbFieldType::String, 38);
+  return t;
+}
+
+TDbTable LinksTable() {
+  TDbTable t{"ProcessLinks", {}};
+  t.Add("iProcessSource", TDbFieldType::String, 38);
+  t.Add("iProcessDestination", TDbFieldType::String, 38);
+  t.Add("iProduct", TDbFieldType::String, 38);
+  t.Add("Factor", TDbFieldType::Float);
+  t.Add("Unit", TDbFieldType::WideString);
+  t.Add("iExchange", TDbFieldType::Integer);
+  t.Add("iLinkKind", TDbFieldType::Integer);
+  t.Add("aggregated", TDbFieldType::Boolean);
+  t.Add("Result", TDbFieldType::Float);
+  return t;
+}
+
+/// The NACE code packed into one number: division, group and class as decimal places.
+std::int64_t PackedNace(const TNaceCode& code) {
+  return std::int64_t{code.Division} * 10000 + std::int64_t{code.Group} * 100 + code.Class;
+}
+
+/// Deletes the rows of a table whose key column holds a given key, and
+/// that meet a further condition of the export's own; the key is always bound.
+class TKeyDelete {
+ public:
+  TKeyDelete(TProjectDatabase& db, const std::string& table, const std::string& column,
+             const std::string& condition = {})
+      : FStatement(db.Impl().Sql) {
+    FStatement.alloc();
+    FStatement.prepare("DELETE FROM " + QuoteIdentifier(table) + " WHERE " + QuoteIdentifier(column) + " = :p1" +
+                       (condition.empty() ? std::string{} : " AND (" + condition + ")"));
+    FStatement.exchange(soci::use(FKey));
+    FStatement.define_and_bind();
+  }
+  void Delete(const std::string& key) {
+    FKey = key;
+    FStatement.execute(true);
+  }
+
+ private:
+  std::string FKey;
+  soci::statement FStatement;
+};
+
+/// A table written by key: the keys and dates of its rows read once, each
+/// object's row inserted when missing or replaced when the rule says so.
+class TKeyedTable {
+ public:
+  TKeyedTable(TProjectDatabase& db, TDbTable table, const std::string& key)
+      : FTable(std::move(table)), FColumns(FTable), FInsert(db, FColumns), FDelete(db, FTable.Name, key) {
+    const TDbField& keyField = FTable.Fields[*FTable.IndexOf(key)];
+    const std::optional<std::size_t> change = FTable.IndexOf("LastChange");
+    std::string sql = "SELECT " + TextColumn(db.Dialect(), keyField);
+    if (change) sql += ", " + TextColumn(db.Dialect(), FTable.Fields[*change]);
+    sql += " FROM " + QuoteIdentifier(FTable.Name);
+    TTextQuery query(db, sql, change ? 2 : 1);
+    while (query.Next()) {
+      std::optional<std::string> date = change ? query.Get(1) : std::nullopt;
+      FRows[query.Text(0)] = date ? IsoToDate(*date) : std::nullopt;
+    }
+  }
+  const TDbColumns& Columns() const { return FColumns; }
+  const std::string& Name() const { return FTable.Name; }
+
+  /// Whether the object with `key` and last change `changed` gets its row written.
+  bool Wanted(const std::string& key, double changed, bool replaceSameDate) const {
+    const auto found = FRows.find(key);
+    if (found == FRows.end()) return true;
+    // A row without a date is older than any change.
+    return !found->second || KastelRowOutdated(changed, *found->second, replaceSameDate);
+  }
+  /// Writes the row under `key`, replacing the row there.
+  void Put(const std::string& key, const TDbRow& row) {
+    if (FRows.count(key)) FDelete.Delete(key);
+    FInsert.Write(row);
+    FRows[key] = std::nullopt;
+  }
+
+ private:
+  TDbTable FTable;
+  TDbColumns FColumns;
+  TRowWriter FInsert;
+  TKeyDelete FDelete;
+  std::unordered_map<std::string, std::optional<double>> FRows;
+};
+
+/// The tables of a process: its row, reference links and link rows.
+class TProcessWriter {
+ public:
+  TProcessWriter(TProjectDatabase& db, const TKastelOptions& options, TDateTime now)
+      : FOptions(options),
+        FNow(now),
+        FProcess(db, ProcessTable(), "ProcessId"),
+        FRefTable(RefLinkTable()),
+        FRefColumns(FRefTable),
+        FRefInsert(db, FRefColumns),
+        FLinkTable(LinksTable()),
+        FLinkColumns(FLinkTable),
+        FLinkInsert(db, FLinkColumns),
+        FRefDelete(db, "RefLinkProcess", "iProcess"),
+        // A process's rows: the flows it receives (its inputs, their
+        // transports, resources) and those it gives (output, credits,
+        // emissions, co-products without credited process). Rows where it is
+        // the supplier of another process belong to that process.
+        FLinkDelete(db, "ProcessLinks", "iProcessDestination", "\"iExchange\" IN (1, 2, 8, 18)"),
+        FOutputDelete(db, "ProcessLinks", "iProcessSource",
+                      "\"iExchange\" IN (3, 4, 6, 7) OR (\"iExchange\" = 1 AND \"iProcessDestination\" = '" +
+                          KastelKey(TGUID{}) + "')"),
+        FAttributeDelete(db, "ProcessAttributes", "iProcess") {}
+
+  /// Writes the process when its row is missing or outdated (`always`:
+  /// whatever its dates say); true when it did.
+  bool Write(TProzess& process, bool always, TExportResult& result);
+
+ private:
+  void ProcessRow(TProzess& process);
+  void ReferenceRows(TProzess& process);
+  void LinkRows(TProzess& process);
+  void LinkRow(const TGUID& source, const TGUID& destination, const TGUID& product, double factor,
+               const std::string& unit, std::int64_t exchange, std::int64_t kind);
+  void InputRows(TTransportLink* link, double demand, const TGUID& process, std::int64_t kind);
+  void SupplierRow(const TProzess* supplier, double amount, const TGUID& process);
+
+  const TKastelOptions& FOptions;
+  TDateTime FNow;
+  TKeyedTable FProcess;
+  TDbTable FRefTable;
+  TDbColumns FRefColumns;
+  TRowWriter FRefInsert;
+  TDbTable FLinkTable;
+  TDbColumns FLinkColumns;
+  TRowWriter FLinkInsert;
+  TKeyDelete FRefDelete;
+  TKeyDelete FLinkDelete;
+  TKeyDelete FOutputDelete;
+  TKeyDelete FAttributeDelete;
+  long long FLinks = 0;
+  long long FRefs = 0;
+};
+
+void AddWritten(TExportResult& result, const std::string& table, long long rows) {
+  if (rows == 0) return;
+  for (auto& [name, count] : result.Written)
+    if (name == table) {
+      count += rows;
+      return;
+    }
+  result.Written.emplace_back(table, rows);
+}
+
+bool TProcessWriter::Write(TProzess& process, bool always, TExportResult& result) {
+  const std::string key = KastelKey(process.GetGUID());
+  if (!always && !FProcess.Wanted(key, process.GetLastModified(), FOptions.ReplaceSameDate)) return false;
+  FLinks = FRefs = 0;
+  ProcessRow(process);
+  // Old rows of the process go first; the process is the destination of
+  // its inputs and the source of its outputs and credits.
+  FLinkDelete.Delete(key);
+  FOutputDelete.Delete(key);
+  FAttributeDelete.Delete(key);
+  ReferenceRows(process);
+  LinkRows(process);
+  AddWritten(result, "Process", 1);
+  AddWritten(result, "RefLinkProcess", FRefs);
+  AddWritten(result, "ProcessLinks", FLinks);
+  return true;
+}
+
+void TProcessWriter::ProcessRow(TProzess& process) {
+  TDbRow row(FProcess.Columns());
+  const std::string key = KastelKey(process.GetGUID());
+  row.Set("ProcessId", key);
+  row.Set("Name", process.GetName());
+  row.Set("LastChange", TDbDate{FNow});
+  if (TLirvoObject* source = process.GetSource()) row.Set("Organization", source->GetName());
+  row.Set("EngName", process.EngName());
+  row.Set("Language", std::int64_t{process.Locale()});
+  if (const TQ6Owner* owner = process.GetOwner()) row.Set("Author", owner->GetName());
+  row.Set("AllowWeb", true);
+  row.Set("IsDummy", false);
+  row.Set("iSpecificum", std::string(kSpecificum));
+  row.Set("FuncUnit", 1.0);
+  row.Set("Unit", process.ErzeugnisEinheit().Name());
+  row.Set("iProduct", KastelKey(process.GetErzeugnisGUID()));
+  const TGUID location = process.GetLocation().GetGUID();
+  row.Set("iLocation", location == TGUID{} ? std::string{} : KastelKey(location));
+  if (const TQ6Owner* reviewer = process.GetReviewer()) {
+    if (const TQ6Owner* organisation = reviewer->Parent()) row.Set("Reviewer", organisation->GetName());
+  }
+  row.Set("ReviewState", static_cast<std::int64_t>(process.ReviewStatus()));
+  row.Set("Description", RichTextToPlain(process.Comment()));
+  row.Set("iNace", PackedNace(process.GetNaceCode()));
+  if (process.GetTimeRef() != kTimeRefMissing) row.Set("ValidFrom", std::to_string(process.GetTimeRef()));
+  FProcess.Put(key, row);
+}
+
+void TProcessWriter::ReferenceRows(TProzess& process) {
+  const std::string key = KastelKey(process.GetGUID());
+  FRefDelete.Delete(key);
+  std::vector<TGUID> seen;
+  TDbRow row(FRefColumns);
+  auto add = [&](const TGUID& reference) {
+    row.Set("iProcess", key);
+    row.Set("iNumber", static_cast<std::int64_t>(seen.size()));
+    row.Set("iReference", KastelKey(reference));
+    FRefInsert.Write(row);
+    ++FRefs;
+  };
+  for (int i = 0; i < process.CountReference(); ++i) {
+    const TReferenceLink* link = process.ReferenceLink(i);
+    if (!link) continue;
+    const TGUID reference = link->StoredGUID();
+    if (std::find(seen.begin(), seen.end(), reference) != seen.end()) continue;
+    seen.push_back(reference);
+    add(reference);
+  }
+  if (FOptions.WebReference) {
+    seen.push_back(process.GetGUID());
+    add(process.GetGUID());
+  }
+}
+
+void TProcessWriter::LinkRow(const TGUID& source, const TGUID& destination, const TGUID& product, double factor,
+                             const std::string& unit, std::int64_t exchange, std::int64_t kind) {
+  // A flow of nothing is no flow; a factor that is no number is kept as an empty factor.
+  if (factor == 0) return;
+  TDbRow row(FLinkColumns);
+  row.Set("iProcessSource", KastelKey(source));
+  row.Set("iProcessDestination", KastelKey(destination));
+  row.Set("iProduct", KastelKey(product));
+  if (!std::isnan(factor)) row.Set("Factor", factor);
+  row.Set("Unit", unit);
+  row.Set("iExchange", exchange);
+  row.Set("iLinkKind", kind);
+  row.Set("aggregated", false);
+  FLinkInsert.Write(row);
+  ++FLinks;
+}
+
+void TProcessWriter::InputRows(TTransportLink* link, double demand, const TGUID& process, std::int64_t kind) {
+  if (!link) return;
+  ILinkedProcess* linked = link->Supplier();
+  auto* supplier = linked ? dynamic_cast<TProzess*>(linked->ModelObject()) : nullptr;
+  if (!supplier) return;
+  const double amount = demand * link->Value();
+  TLirvoObject* product = link->GetProduct();
+  const TGUID productGuid = product ? product->GetGUID() : supplier->GetErzeugnisGUID();
+  LinkRow(supplier->GetGUID(), process, productGuid, amount, supplier->ErzeugnisEinheit().Name(), keInput, kind);
+  auto* transport = dynamic_cast<TProzess*>(link->GetTransportSystem());
+  const ILinkedProduct* carried = product ? product->AsLinkedProduct() : nullptr;
+  if (!transport || !carried) return;
+  // The transport carries the input's mass over the link's distance, in t km.
+  LinkRow(transport->GetGUID(), process, productGuid, carried->GetSpecWeight() * amount * 0.001 * link->TransLength(),
+          transport->ErzeugnisEinheit().Name(), keTransport, kind);
+}
+
+void TProcessWriter::SupplierRow(const TProzess* supplier, double amount, const TGUID& process) {
+  if (!supplier) return;
+  LinkRow(supplier->GetGUID(), process, supplier->GetErzeugnisGUID(), amount, supplier->ErzeugnisEinheit().Name(),
+          keInput, lkOther);
+}
+
+void TProcessWriter::LinkRows(TProzess& process) {
+  const TGUID self = process.GetGUID();
+  // The demand each input line carries per output unit, as the demand push books it.
+  if (auto* vehicle = dynamic_cast<TVerkehrsmittel*>(&process)) {
+    for (int nf = 1; nf <= nFuelVehicle; ++nf) {
+      if (!vehicle->FuelInUse(nf)) continue;
+      const double demand = vehicle->GetSpezVerbrauch(0, nf) * 1e-6 * vehicle->GetFuelShare(nf);
+      if (nf == 1) {
+        InputRows(vehicle->InputLink(), demand, self, lkOther);
+        continue;
+      }
+      SupplierRow(vehicle->GetFuelSource(nf), demand, self);
+      const TLirvoObject* fuel = vehicle->GetFuel(nf);
+      const ILinkedProduct* carried = fuel ? fuel->AsLinkedProduct() : nullptr;
+      if (const TProzess* transport = vehicle->GetFuelTransport(nf); transport && carried)
+        LinkRow(transport->GetGUID(), self, fuel->GetGUID(),
+                carried->GetSpecWeight() * demand * 0.001 * vehicle->GetFuelTransportLength(nf),
+                transport->ErzeugnisEinheit().Name(), keTransport, lkOther);
+    }
+    for (const auto& link : vehicle->AuxProducts().Slots())
+      InputRows(link.get(), 1.0 / kVehicleAuxBasis, self, lkMaterial);
+  } else if (auto* conversion = dynamic_cast<TUmwandlung*>(&process)) {
+    if (auto* energy = dynamic_cast<TEUmwandlung*>(conversion)) {
+      InputRows(energy->InputLink(), energy->InputPerOutput(), self, lkMaterial);
+    } else if (auto* product = dynamic_cast<TPUmwandlung*>(conversion)) {
+      InputRows(product->InputLink(), product->InputPerOutput(), self, lkMaterial);
+    }
+    for (const auto& link : conversion->AuxEnergySlots()) InputRows(link.get(), 1.0, self, lkOther);
+    for (const auto& link : conversion->AuxProducts().Slots()) InputRows(link.get(), 1.0, self, lkMaterial);
+  } else if (auto* mixer = dynamic_cast<TDispatcher*>(&process)) {
+    for (int i = 0; mixer->Bezug() != 0 && i < mixer->AnzahlEingaenge(); ++i)
+      InputRows(mixer->GetTransportLink(i), 1.0 / mixer->Bezug(), self, lkOther);
+  } else if (auto* pipeline = dynamic_cast<TPipeline*>(&process)) {
+    if (pipeline->GetErzeugnis()) SupplierRow(pipeline->GetMotor(), pipeline->MotorDemandPerUnit(), self);
+  }
+  if (auto* real = dynamic_cast<TRealProzess*>(&process)) {
+    for (int i = 0; i < real->CountCredit(); ++i) {
+      const TLirvoObject* product = real->GetCreditProduct(i);
+      if (!product) continue;
+      const TProzess* credited = real->GetCreditProcess(i);
+      LinkRow(self, credited ? credited->GetGUID() : TGUID{}, product->GetGUID(), real->GetCreditValue(i),
+              process.ErzeugnisEinheit().Name(), credited ? keCredit : keInput, lkOther);
+    }
+  }
+  LinkRow(self, TGUID{}, process.GetErzeugnisGUID(), 1.0, process.ErzeugnisEinheit().Name(), keOutput, lkOther);
+}
+
+/// Runs the steps of a whole export.
+class TKastelExporter {
+ public:
+  TKastelExporter(TProject& project, TProjectDatabase& db, const TKastelOptions& options, TDateTime now,
+                  IProgress* progress, TExportResult& result)
+      : FProject(project), FDb(db), FOptions(options), FNow(now), FProgress(progress), FResult(result) {}
+
+  void Languages();
+  void Locations();
+  void References();
+  void Products();
+  void Processes();
+
+ private:
+  void Step(const std::string& message, int items) {
+    CheckCancel();
+    if (!FProgress) return;
+    FProgress->SetMessage(message, true);
+    FProgress->SetMaxCounter(items);
+  }
+  void Item(int i) {
+    if (FProgress) FProgress->SetItem(i);
+  }
+  void CheckCancel() const {
+    Q6().UI().ProcessMessages();
+    if (FProgress && FProgress->Cancelled()) throw TKastelCancelled{};
+  }
+  void RequireTable(const std::string& name) {
+    if (!FDb.TableExists(name)) throw EQ6Error("Kastel database: the table " + name + " is missing");
+  }
+
+  TProject& FProject;
+  TProjectDatabase& FDb;
+  const TKastelOptions& FOptions;
+  TDateTime FNow;
+  IProgress* FProgress;
+  TExportResult& FResult;
+};
+
+void TKastelExporter::Languages() {
+  RequireTable("Z_Languages");
+  Step("Z_Languages", 0);
+  FDb.ClearTable("Z_Languages");
+  const TDbTable table = LanguagesTable();
+  const TDbColumns columns(table);
+  TRowWriter insert(FDb, columns);
+  TDbRow row(columns);
+  long long count = 0;
+  for (const TLCID locale : SystemLocales()) {
+    row.Set("LangId", std::int64_t{locale});
+    row.Set("LangName", GetLocaleString(locale, LOCALE_SLANGUAGE));
+    row.Set("LangNameLocal", GetLocaleString(locale, LOCALE_SNATIVELANGNAME));
+    row.Set("LangNameEnglish", GetLocaleString(locale, LOCALE_SENGLANGUAGE));
+    insert.Write(row);
+    ++count;
+  }
+  AddWritten(FResult, "Z_Languages", count);
+}
+
+void TKastelExporter::Locations() {
+  if (!FProject.LocationTree()) return;
+  Step("Ortsbezüge", 0);
+  TDbTable table = LocationTable();
+  FDb.EnsureTable(table);
+  TKeyedTable rows(FDb, table, "LocationId");
+  TDbRow row(rows.Columns());
+  long long count = 0;
+  const TQ6Location& root = *FProject.LocationTree();
+  root.ForEachBelow([&](const TQ6HierachicObject& node) {
+    const std::string key = KastelKey(node.GetGUID());
+    if (!rows.Wanted(key, node.GetLastModified(), FOptions.ReplaceSameDate)) return;
+    row.Clear();
+    row.Set("LocationId", key);
+    row.Set("Name", node.GetName());
+    row.Set("LastChange", TDbDate{node.GetLastModified()});
+    if (const TQ6Owner* owner = node.GetOwner()) row.Set("iAuthor", owner->GetName());
+    if (node.Parent()) row.Set("iParent", KastelKey(node.Parent()->GetGUID()));
+    row.Set("iProcessState", std::int64_t{0});
+    rows.Put(key, row);
+    ++count;
+  });
+  AddWritten(FResult, "Y_Location", count);
+}
+
+void TKastelExporter::References() {
+  RequireTable("Reference");
+  TLirvoCollection* references = FProject.Collection(TCollectionSlot::References);
+  TProcessCollection* processes = FProject.Processes();
+  const int items = (references ? references->Count() : 0) + (FOptions.WebReference && processes ? processes->Count() : 0);
+  Step(references ? references->Bezeichnung() : "Reference", items);
+  TKeyedTable rows(FDb, ReferenceTable(), "ReferenceId");
+  TDbRow row(rows.Columns());
+  long long count = 0;
+  int item = 0;
+  for (int i = 0; references && i < references->Count(); ++i) {
+    Item(++item);
+    TLirvoObject* reference = references->Object(i);
+    if (!reference) continue;
+    const std::string key = KastelKey(reference->GetGUID());
+    if (!rows.Wanted(key, reference->GetLastModified(), FOptions.ReplaceSameDate)) continue;
+    row.Clear();
+    row.Set("ReferenceId", key);
+    row.Set("Name", reference->GetName());
+    row.Set("LastChange", TDbDate{FNow});
+    row.Set("iKind", ReferenceKind(*reference));
+    row.Set("Description", RichTextToPlain(reference->Comment()));
+    rows.Put(key, row);
+    ++count;
+    CheckCancel();
+  }
+  for (int i = 0; FOptions.WebReference && processes && i < processes->Count(); ++i) {
+    Item(++item);
+    TProzess* process = processes->Process(i);
+    if (!process) continue;
+    const std::string key = KastelKey(process->GetGUID());
+    row.Clear();
+    row.Set("ReferenceId", key);
+    row.Set("Name", "Originaldokumentation von '" + process->GetName() + "'");
+    row.Set("LastChange", TDbDate{FNow});
+    row.Set("iKind", std::int64_t{6});
+    row.Set("Description", std::string(kDocumentationAddress) + key);
+    rows.Put(key, row);
+    ++count;
+    CheckCancel();
+  }
+  AddWritten(FResult, "Reference", count);
+}
+
+void TKastelExporter::Products() {
+  RequireTable("Product");
+  TLirvoCollection* products = FProject.Collection(TCollectionSlot::Products);
+  Step(products ? products->Bezeichnung() : "Product", products ? products->Count() : 0);
+  TKeyedTable rows(FDb, ProductTable(), "ProductId");
+  TDbRow row(rows.Columns());
+  long long count = 0;
+  auto put = [&](const TGUID& guid, const TLirvoObject& product) {
+    const std::string key = KastelKey(guid);
+    if (!rows.Wanted(key, product.GetLastModified(), FOptions.ReplaceSameDate)) return;
+    row.Clear();
+    row.Set("ProductId", key);
+    row.Set("Name", product.GetName());
+    row.Set("LastChange", TDbDate{FNow});
+    row.Set("EngName", product.EngName());
+    row.Set("ChemName", product.GetName());
+    row.Set("Language", std::int64_t{product.Locale()});
+    rows.Put(key, row);
+    ++count;
+  };
+  for (int i = 0; products && i < products->Count(); ++i) {
+    Item(i + 1);
+    TLirvoObject* product = products->Object(i);
+    if (!product) continue;
+    if (const auto* resource = dynamic_cast<const TRessource*>(product)) {
+      // A resource counted in energy appears under its second identity too.
+      put(resource->MaterialGUID(), *product);
+      put(resource->EnergyGUID(), *product);
+    } else {
+      put(product->GetGUID(), *product);
+    }
+    CheckCancel();
+  }
+  Step("Lirvo Interna", 0);
+  // The fixed internal products are rewritten in every export.
+  for (const TInternalProduct& internal : InternalProducts()) {
+    std::string name;
+    for (const char* text : internal.Texts) name += Tr(text);
+    const std::string key = internal.Guid;
+    row.Clear();
+    row.Set("ProductId", key);
+    row.Set("Name", name);
+    row.Set("LastChange", TDbDate{FNow});
+    row.Set("EngName", name);
+    row.Set("ChemName", name);
+    row.Set("Language", std::int64_t{1031});
+    rows.Put(key, row);
+    ++count;
+  }
+  AddWritten(FResult, "Product", count);
+}
+
+void TKastelExporter::Processes() {
+  for (const char* table : {"Process", "RefLinkProcess", "ProcessLinks", "ProcessAttributes"}) RequireTable(table);
+  TProcessCollection* processes = FProject.Processes();
+  if (!processes) return;
+  Step(processes->Bezeichnung(), processes->Count());
+  TProcessWriter writer(FDb, FOptions, FNow);
+  for (int i = 0; i < processes->Count(); ++i) {
+    Item(i + 1);
+    TProzess* process = processes->Process(i);
+    // Kastel keeps no flue-gas treatments: they are part of their plants there.
+    if (!process || dynamic_cast<const TFilter*>(process)) continue;
+    try {
+      writer.Write(*process, false, FResult);
+    } catch (const std::exception& e) {
+      // A process that cannot be written ends the export: what was written
+      // before it is rolled back with the rest.
+      throw EQ6Error("Exportproblems with '" + process->GetName() + "'" + e.what());
+    }
+    CheckCancel();
+  }
+}
+
+/// Rolls the transaction back unless it was committed.
+class TKastelTransaction {
+ public:
+  explicit TKastelTransaction(TProjectDatabase& db) : FDb(db) { FDb.Begin(); }
+  ~TKastelTransaction() {
+    if (!FOpen) return;
+    try {
+      FDb.Rollback();
+    } catch (const std::exception&) {
+      // The connection is gone: the server rolls back by itself.
+    }
+  }
+  TKastelTransaction(const TKastelTransaction&) = delete;
+  TKastelTransaction& operator=(const TKastelTransaction&) = delete;
+  void Commit() {
+    FDb.Commit();
+    FOpen = false;
+  }
+
+ private:
+  TProjectDatabase& FDb;
+  bool FOpen = true;
+};
+
+}  // namespace
+
+std::string KastelKey(const TGUID& guid) {
+  std::string text = GUIDToString(guid);
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool KastelRowOutdated(double objectChange, double rowChange, bool replaceSameDate) {
+  return replaceSameDate || objectChange - rowChange > kSameDateMargin;
+}
+
+TExportResult ExportProjectToKastel(TProject& project, TProjectDatabase& db, const TKastelOptions& options,
+                                    const IClock& clock, IProgress* progress) {
+  TExportResult result;
+  TKastelExporter exporter(project, db, options, clock.Now(), progress, result);
+  try {
+    TKastelTransaction transaction(db);
+    exporter.Languages();
+    exporter.Locations();
+    exporter.References();
+    exporter.Products();
+    exporter.Processes();
+    transaction.Commit();
+    result.Committed = true;
+  } catch (const TKastelCancelled&) {
+    result.Cancelled = true;
+  } catch (const std::exception& e) {
+    result.Failure = e.what();
+  }
+  if (!result.Committed) result.Written.clear();
+  return result;
+}
+
+TExportResult ExportProcessToKastel(TProzess& process, TProjectDatabase& db, const TKastelOptions& options,
+                                    const IClock& clock) {
+  if (dynamic_cast<const TFilter*>(&process))
+    throw EQ6Error("Kastel keeps no flue-gas treatment: " + process.GetName());
+  TExportResult result;
+  try {
+    TKastelTransaction transaction(db);
+    TProcessWriter writer(db, options, clock.Now());
+    writer.Write(process, true, result);
+    transaction.Commit();
+    result.Committed = true;
+  } catch (const std::exception& e) {
+    result.Failure = e.what();
+  }
+  if (!result.Committed) result.Written.clear();
+  return result;
+}
+
+}  // namespace lirvo

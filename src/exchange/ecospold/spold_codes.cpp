@@ -1,0 +1,214 @@
+#include "exchange/ecospold/spold_codes.h"
+
+#include "core/utilities.h"
+#include "refdata/locations.h"
+#include "refdata/name_library.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace lirvo {
+
+namespace {
+
+// The country list of the format (ISO 3166 as it stood when the format was
+// published: "TP", "FX", "AN" and "CS" are in it, later codes are not).
+constexpr std::string_view kCountryCodes =
+    "AF AL DZ AS AD AO AI AQ AG AR AM AW AU AT AZ BS BH BD BB BY BE BZ BJ BM BT BO BA BW BV BR IO BN BG BF BI "
+    "KH CM CA CV KY CF TD CL CN CX CC CO KM CG CK CR CI HR CU CY CZ DK DJ DM DO TP EC EG SV GQ ER EE ET FK FO "
+    "FJ FI FR FX GF PF TF GA GM GE DE GH GI GR GL GD GP GU GT GN GW GY HT HM HN HK HU IS IN ID IR IQ IE IL IT "
+    "JM JP JO KZ KE KI KP KR KW KG LA LV LB LS LR LY LI LT LU MO MK MG MW MY MV ML MT MH MQ MR MU YT MX FM MD "
+    "MC MN MS MA MZ MM NA NR NP NL AN NC NZ NI NE NG NU NF MP NO OM PK PW PA PG PY PE PH PN PL PT PR QA RE RO "
+    "RU RW KN LC VC WS SM ST SA SN SC SL SG SK SI SB SO ZA ES LK SH PM SD SR SJ SZ SE CH SY TW TJ TZ TH TG TK "
+    "TO TT TN TR TM TC TV UG UA AE GB US UM UY UZ VU VA VE VN VG VI WF EH YE CS CD ZM ZW";
+
+// The language list of the format (ISO 639 with the old codes "iw", "in", "ji", "jw", "mo", "sh").
+constexpr std::string_view kLanguageCodes =
+    "ab aa af sq am ar hy as ay az ba eu bn dz bh bi br bg my be km ca zh co hr cs da nl en eo et fo fa fj fi "
+    "fr fy gl ka de el kl gn gu ha iw he hi hu is in id ia ie iu ik ga it ja jw kn ks kk rw ky rn ko ku lo la "
+    "lv ln lt mk mg ms ml mt gv mi mr mo mn na ne no oc or om ps pl pt pa qu rm ro ru sm sg sa gd sr sh st tn "
+    "sn sd si ss sk sl so es su sw sv tl tg ta tt te th bo ti to ts tr tk tw ug uk ur uz vi vo cy wo xh ji yi "
+    "yo zu";
+
+/// Whether `code` (two characters) is one of the blank-separated pairs of `list`.
+bool InPairList(std::string_view list, std::string_view code) {
+  if (code.size() != 2) return false;
+  for (std::size_t i = 0; i + 1 < list.size(); i += 3)
+    if (list.substr(i, 2) == code) return true;
+  return false;
+}
+
+/// The regional codes of the world regions. Where the region matches one of
+/// the regions commonly used in life-cycle inventories its code is taken
+/// ("GLO", "RAF", "RNA", "RLA", "RAS", "RME", "RER", "OCE"); the others are
+/// made from their parent's code and a short suffix.
+struct TRegionCode {
+  std::uint8_t Region;
+  const char* Code;
+};
+constexpr std::array<TRegionCode, 23> kRegionCodes{{
+    {0, "GLO"},      {10, "RAF"},      {12, "RAF-N"},   {14, "RAF-W"},   {15, "RAF-S"},   {16, "RAF-CE"},
+    {20, "RAM"},     {22, "RNA"},      {25, "RLA"},     {26, "RAM-C"},   {27, "RAM-CAR"}, {30, "RAS"},
+    {33, "RME"},     {35, "RAS-SE"},   {36, "RAS-C"},   {40, "RER"},     {41, "RER-WC"},  {42, "RER-E"},
+    {43, "RER-SE"},  {45, "RER-WB"},   {50, "OCE"},     {51, "OCE-AU"},  {52, "OCE-JNP"},
+}};
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+/// Appends the UTF-8 form of `cp`.
+void AppendCodePoint(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+/// Decodes the code point at `i` and moves `i` past it; U+FFFD for an invalid
+/// sequence (one byte is skipped then).
+char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  }
+  int length = 0;
+  char32_t cp = 0;
+  char32_t minimum = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, cp = lead & 0x1F, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, cp = lead & 0x0F, minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, cp = lead & 0x07, minimum = 0x10000;
+  } else {
+    ++i;
+    return 0xFFFD;
+  }
+  if (i + static_cast<std::size_t>(length) > text.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  for (int k = 1; k < length; ++k) {
+    const unsigned char next = byte(i + static_cast<std::size_t>(k));
+    if ((next & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return 0xFFFD;
+  }
+  i += static_cast<std::size_t>(length);
+  return cp;
+}
+
+}  // namespace
+
+bool IsSpoldCountryCode(std::string_view code) { return InPairList(kCountryCodes, code); }
+
+std::string SpoldCountryCodeOf(std::string_view text) {
+  text = TrimText(text);
+  if (text.size() == 2) {
+    std::string code(text);
+    std::transform(code.begin(), code.end(), code.begin(), Upper);
+    if (IsSpoldCountryCode(code)) return code;
+  }
+  if (text.empty()) return {};
+  for (std::size_t i = 0; i + 1 < kCountryCodes.size(); i += 3) {
+    const std::string_view code = kCountryCodes.substr(i, 2);
+    if (CountryName(LettersToCountryCode(code)) == text) return std::string(code);
+  }
+  return {};
+}
+
+bool IsSpoldLanguageCode(std::string_view code) { return InPairList(kLanguageCodes, code); }
+
+std::string SpoldRegionalCode(const TQ6Location& location) {
+  if (location.KindLocation() == TKindLocation::lRegion) {
+    for (const TRegionCode& entry : kRegionCodes)
+      if (entry.Region == location.RegionCode()) return entry.Code;
+    return "GLO";  // a region of no table of ours lies at least in the world
+  }
+  if (location.CountryCode() == kWorldCountryCode) return "GLO";
+  return CountryCodeToLetters(location.CountryCode());
+}
+
+std::string SpoldLanguageCode(std::uint32_t localeId) {
+  std::string code = GetLocaleString(localeId, LOCALE_SISO639LANGNAME);
+  std::transform(code.begin(), code.end(), code.begin(), Lower);
+  if (IsSpoldLanguageCode(code)) return code;
+  code = GetLocaleString(localeId, LOCALE_SABBREVLANGNAME).substr(0, 2);
+  std::transform(code.begin(), code.end(), code.begin(), Lower);
+  if (IsSpoldLanguageCode(code)) return code;
+  return "en";
+}
+
+std::string XmlSafeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t cp = NextCodePoint(text, i);
+    if (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') continue;
+    if (cp == 0xFFFE || cp == 0xFFFF) continue;
+    AppendCodePoint(out, cp);
+  }
+  return out;
+}
+
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++count) NextCodePoint(text, i);
+  return count;
+}
+
+std::string CutToCharacters(std::string_view text, std::size_t maxChars) {
+  std::size_t i = 0;
+  for (std::size_t count = 0; i < text.size() && count < maxChars; ++count) NextCodePoint(text, i);
+  return std::string(text.substr(0, i));
+}
+
+int SpoldYear(TDateTime value) {
+  if (!std::isfinite(value)) value = 0;
+  // Day values of the years 1 and 9999 (the range xs:dateTime writes with four digits).
+  value = std::clamp(value, -693593.0, 2958465.0);
+  int year = 0, month = 0, day = 0;
+  DecodeDate(std::floor(value), year, month, day);
+  return std::clamp(year, 1, 9999);
+}
+
+std::string SpoldDateTime(TDateTime value) {
+  if (!std::isfinite(value)) value = 0;
+  value = std::clamp(value, -693593.0, 2958465.0);
+  double day = std::floor(value);
+  long seconds = std::lround((value - day) * 86400.0);
+  if (seconds >= 86400) {
+    day += 1;
+    seconds -= 86400;
+  }
+  int year = 0, month = 0, dayOfMonth = 0;
+  DecodeDate(day, year, month, dayOfMonth);
+  if (year > 9999) year = 9999, month = 12, dayOfMonth = 31, seconds = 86399;
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02ld:%02ld:%02ld", std::clamp(year, 1, 9999), month,
+                dayOfMonth, seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
+}
+
+}  // namespace lirvo

@@ -1,0 +1,62 @@
+/// The EcoSpold 01 export: one dataset file per process of the project and
+/// the four master-data files the datasets name, written into an empty
+/// folder; the main window's command that asks for the folder.
+#ifndef EXCHANGE_ECOSPOLD_SPOLD_EXPORT_H
+#define EXCHANGE_ECOSPOLD_SPOLD_EXPORT_H
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+
+class TProzess;
+
+/// The EcoSpold 01 namespace.
+inline constexpr const char* kSpoldNamespace = "http://www.EcoInvent.org/EcoSpold01";
+
+/// The names of the master-data files, in the order they are written.
+inline constexpr const char* kSpoldUnitsFile = "LirvoUnits.xml";
+inline constexpr const char* kSpoldCategoriesFile = "LirvoCategories.xml";
+inline constexpr const char* kSpoldRegionalCodesFile = "LirvoRegionalCodes.xml";
+inline constexpr const char* kSpoldCompanyCodesFile = "LirvoCompanyCodes.xml";
+/// The notes of an export (texts cut to the format's lengths), when there are any.
+inline constexpr const char* kSpoldLogFile = "LirvoEcoSpoldExport.log";
+
+/// Notes on what an export had to change to fit the format, one line each.
+using TSpoldNotes = std::vector<std::string>;
+
+/// Writes the four master-data files into `folder`: the units (the plain
+/// units, then every entry of each unit family) and empty lists of
+/// categories, regional codes and company codes. Each file is replaced
+/// whole; EQ6Error names the file that cannot be written.
+void ExportSpoldMasterData(const std::filesystem::path& folder);
+
+/// The dataset of `process` as the text of an XML document (UTF-8). What had
+/// to be cut to fit is added to `notes`.
+std::string SpoldDataset(const TProzess& process, TSpoldNotes& notes);
+
+/// The file name of the dataset of `process`: its name with : \ / ? * > < [ ]
+/// replaced by "_", its GUID text in braces and ".xml".
+std::string SpoldDatasetFileName(const TProzess& process);
+
+/// Writes the dataset of `process` into `folder` (atomically: a failure leaves
+/// no half-written file). EQ6Error names the file that cannot be written.
+void ExportProcessToSpold(const TProzess& process, const std::filesystem::path& folder, TSpoldNotes& notes);
+
+/// Writes one dataset per process of the current project into `folder`,
+/// with a progress window "Exportiere <project>" that offers Cancel. A
+/// dataset that cannot be written is reported ("Error: " and the reason) and
+/// the export goes on; after Cancel nothing more is written. The notes of the
+/// whole export go to kSpoldLogFile in the folder. False when cancelled.
+bool ExportAllProcessesToSpold(const std::filesystem::path& folder);
+
+/// The main window's command (nothing but "Kein Projekt geladen" without a
+/// project): asks for a folder (again until it exists and
+/// holds no file; Cancel ends it), then writes the master data and every
+/// process. A failure of the master data is shown and ends it.
+void ExportEcoSpold();
+
+}  // namespace lirvo
+
+#endif

@@ -1,0 +1,150 @@
+#include "ui/editors/dialogs/capacity_dialog_base.h"
+
+#include "core/context.h"
+#include "core/lirvo_collection.h"
+#include "core/restore_on_exit.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "processes/real_process.h"
+#include "ui/framework/entry_field.h"
+#include "ui/framework/object_window.h"
+#include "ui/framework/ui_text.h"
+#include "ui/framework/unit_label.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QVariant>
+
+#include <cmath>
+
+namespace lirvo {
+namespace {
+
+constexpr const char* kNotAvailableProperty = "notAvailable";
+
+TLirvoCollection* ProcessCollection() { return Q6().ProjectCollections.Get(TCollectionSlot::Processes); }
+
+}  // namespace
+
+// ---- TProcessHandle ------------------------------------------------------------------------
+
+TProcessHandle::TProcessHandle(TRealProzess& process) : FGuid(process.GetGUID()) {
+  const TLirvoCollection* processes = ProcessCollection();
+  if (!processes || processes->GetLirvoObjectByGUID(FGuid) != &process) FLoose = &process;
+}
+
+TRealProzess* TProcessHandle::Get() const {
+  if (FLoose) return FLoose;
+  const TLirvoCollection* processes = ProcessCollection();
+  return processes ? dynamic_cast<TRealProzess*>(processes->GetLirvoObjectByGUID(FGuid)) : nullptr;
+}
+
+// ---- TDlgCapacityBase ----------------------------------------------------------------------
+
+TDlgCapacityBase::TDlgCapacityBase(TRealProzess& process, QWidget* parent)
+    : TDlgOKCancel(parent), FProcess(process) {}
+
+QString TDlgCapacityBase::InconsistentText(const QString& name) {
+  return _("Die Eingabewerte für %s sind nicht konsistent").replace(QStringLiteral("%s"), name);
+}
+
+void TDlgCapacityBase::SetData() {
+  if (const TRealProzess* process = RealProcess())
+    setWindowTitle(ObjectCaption(_("Auslegungsdaten '%s'"), ToQString(process->GetName())));
+}
+
+void TDlgCapacityBase::accept() {
+  TRealProzess* process = RealProcess();
+  if (!process) {
+    reject();  // the process left the project meanwhile: nothing to write into
+    return;
+  }
+  if (!CheckData()) return;
+  {
+    // One notice for the whole dialog instead of one per value.
+    const TRestoreOnExit quiet(Q6().NotifyWindows, false);
+    GetData(*process);
+  }
+  process->ObjectChanged();
+  TDlgOKCancel::accept();
+}
+
+void TDlgCapacityBase::UpDateUnit(const TEinheit& unit) {
+  TDlgOKCancel::UpDateUnit(unit);
+  RenewNotAvailable(*this);
+}
+
+bool TDlgCapacityBase::CheckRange(const QString& name, double low, double high, double value) const {
+  if (low <= value && value <= high) return true;
+  Q6().UI().ShowMessage(InconsistentText(name).toStdString(), TMsgKind::Warning);
+  return false;
+}
+
+bool TDlgCapacityBase::CheckInterval(const QString& name, const TQ6CustomEntryField& from,
+                                     const TQ6CustomEntryField& to, const TQ6CustomEntryField& used) const {
+  const double f = from.UValue(), t = to.UValue(), u = used.UValue();
+  if (f <= t && f <= u && u <= t) return true;
+  Q6().UI().ShowMessage(InconsistentText(name).toStdString(), TMsgKind::Warning);
+  return false;
+}
+
+bool TDlgCapacityBase::CheckHours(const TQ6CustomEntryField& from, const TQ6CustomEntryField& to,
+                                  const TQ6CustomEntryField& used) const {
+  const QString name = _("Nutzungsdauerangaben");
+  if (!CheckInterval(name, from, to, used)) return false;
+  for (const TQ6CustomEntryField* field : {&from, &to, &used})
+    if (!CheckRange(name, 0, 8760, field->UValue())) return false;
+  // The process takes no plant that never runs.
+  return CheckRange(name, std::nextafter(0.0, 1.0), 8760, used.UValue());
+}
+
+bool TDlgCapacityBase::CheckCapacities(const TQ6CustomEntryField& from, const TQ6CustomEntryField& to,
+                                       const TQ6CustomEntryField& used) const {
+  const QString name = _("Leistungsangaben");
+  if (!CheckInterval(name, from, to, used)) return false;
+  for (const TQ6CustomEntryField* field : {&from, &to, &used})
+    if (!CheckRange(name, 1e-9, 1e12, field->UValue())) return false;
+  return true;
+}
+
+// ---- Form helpers --------------------------------------------------------------------------
+
+TQ6CustomEntryField* AddEntryRow(QGridLayout& grid, int row, const QString& caption, const char* name,
+                                 TSimpleUnit& unit, double low, double high, const QString& hint, int column) {
+  QWidget* parent = grid.parentWidget();
+  auto* label = new QLabel(caption, parent);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  auto* field = new TQ6CustomEntryField(parent);
+  field->setObjectName(QString::fromLatin1(name));
+  field->setToolTip(hint);
+  label->setBuddy(field);
+  auto* unitLabel = new TQ6UnitLabel(parent);
+  field->SetULabel(unitLabel);
+  field->SetLowRange(low);
+  field->SetHighRange(high);
+  field->SetEinheit(&unit);
+  field->SetScientific(false);  // the dialogs switch on exponents where numbers span decades
+  grid.addWidget(label, row, column);
+  grid.addWidget(field, row, column + 1);
+  grid.addWidget(unitLabel, row, column + 2);
+  return field;
+}
+
+void SetSizingOrNotAvailable(TQ6CustomEntryField& field, double sizing) {
+  if (sizing != 0 && std::isfinite(sizing)) {
+    field.SetSizingValue(sizing);
+    return;
+  }
+  field.setProperty(kNotAvailableProperty, true);
+  field.setEnabled(false);
+  field.setText(_("n/a"));
+}
+
+bool NotAvailable(const TQ6CustomEntryField& field) { return field.property(kNotAvailableProperty).toBool(); }
+
+void RenewNotAvailable(QWidget& container) {
+  for (TQ6CustomEntryField* field : container.findChildren<TQ6CustomEntryField*>())
+    if (NotAvailable(*field)) field->setText(_("n/a"));
+}
+
+}  // namespace lirvo

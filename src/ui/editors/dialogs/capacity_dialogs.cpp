@@ -1,0 +1,313 @@
+#include "ui/editors/dialogs/capacity_dialogs.h"
+
+#include "core/context.h"
+#include "core/settings.h"
+#include "core/unit_table.h"
+#include "processes/conversion.h"
+#include "processes/pipeline.h"
+#include "processes/transport.h"
+#include "refdata/products.h"
+#include "ui/framework/entry_field.h"
+#include "ui/framework/result_label.h"
+#include "ui/framework/ui_text.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace lirvo {
+namespace {
+
+constexpr double kMaxDouble = std::numeric_limits<double>::max();
+
+double FactorOf(const TLirvoObject* product) {
+  const auto* p = dynamic_cast<const TProdukt*>(product);
+  return p ? p->LHVHHVFactor() : 1;
+}
+
+/// A group box with a grid on `parent`'s layout `into`.
+QGridLayout& AddGroup(QBoxLayout& into, const QString& title, const char* name = nullptr) {
+  auto* group = new QGroupBox(title);
+  if (name) group->setObjectName(QString::fromLatin1(name));
+  into.addWidget(group);
+  return *new QGridLayout(group);
+}
+
+}  // namespace
+
+THeatingValueSizing SizingOf(const TRealProzess& process) {
+  THeatingValueSizing sizing;
+  if (Q6().Settings().CalcLHV()) return sizing;
+  const TLirvoObject* output = process.GetErzeugnis();
+  if (!output) return sizing;
+  sizing.Capacity = FactorOf(output);
+  if (const TLirvoObject* input = process.GetInputProduct()) {
+    sizing.Input = FactorOf(input);
+    sizing.Eta = sizing.Input != 0 ? sizing.Capacity / sizing.Input : std::numeric_limits<double>::quiet_NaN();
+  }
+  return sizing;
+}
+
+// ---- TPlantFields --------------------------------------------------------------------------
+
+void TPlantFields::Build(QWidget& page, TRealProzess& process, TEinheit& areaUnit, TMaxima maxima) {
+  auto* columns = new QHBoxLayout(&page);
+  auto* left = new QVBoxLayout;
+  auto* right = new QVBoxLayout;
+  columns->addLayout(left);
+  columns->addLayout(right);
+
+  QGridLayout& hours = AddGroup(*left, _("Benutzungsstunden"));
+  TEinheit& h = UnitHoursPerYear();
+  sfHFrom = AddEntryRow(hours, 0, _("von:"), "sfHFrom", h, 0, maxima.Hours, _("Minimale Benutzungsstunden"));
+  sfHTo = AddEntryRow(hours, 1, _("bis:"), "sfHTo", h, 0, maxima.Hours, _("Maximale Benutzungsstunden"));
+  sfHUsedHere =
+      AddEntryRow(hours, 2, _("hier benutzt:"), "sfHUsedHere", h, 0, maxima.Hours, _("Typische Benutzungsstunden"));
+
+  QGridLayout& capacity = AddGroup(*left, _("Leistung"));
+  TPhysEinheit& c = process.LeistungEinheit();
+  sfCFrom = AddEntryRow(capacity, 0, _("von:"), "sfCFrom", c, 0, kMaxDouble, _("Untere Leistungsgrenze (Output)"));
+  sfCTo = AddEntryRow(capacity, 1, _("bis:"), "sfCTo", c, 0, kMaxDouble, _("Obere Leistungsgrenze (Output)"));
+  sfCUsedHere =
+      AddEntryRow(capacity, 2, _("hier benutzt:"), "sfCUsedHere", c, 0, kMaxDouble, _("Typische Leistung (Output)"));
+  for (TQ6CustomEntryField* field : {sfCFrom, sfCTo, sfCUsedHere}) field->SetScientific(true);
+  sfFirmShare = AddEntryRow(capacity, 3, _("gesicherter Anteil:"), "sfFirmShare", UnitPercent(), 0, 1);
+
+  QGridLayout& other = AddGroup(*right, _("anderes"));
+  sfLifetime = AddEntryRow(other, 0, _("Lebensdauer:"), "sfLifetime", UnitYear(), 0, maxima.Lifetime,
+                           _("Betriebsdauer"));
+  sfArea = AddEntryRow(other, 1, _("Fläche:"), "sfArea", areaUnit, 0, maxima.Area, _("spezifischer Flächenbedarf"));
+  sfArea->SetScientific(true);
+  sfEmployees = AddEntryRow(other, 2, _("Beschäftigte:"), "sfEmployees", UnitOccupancy(), 0, 1e6,
+                            _("Zahl der Beschäftigten"));
+
+  QGridLayout& eta = AddGroup(*right, _("Nutzungsgrad"), "gbEta");
+  eta.parentWidget()->setToolTip(_("Nutzungsgrad ist das Verhältnis von Output zu Input im Jahresmittel"));
+  sfEta = AddEntryRow(eta, 0, _("brutto:"), "sfEta", UnitPercent(), 0, 100);
+  EtaGrid = &eta;
+  left->addStretch(1);
+  right->addStretch(1);
+}
+
+void TPlantFields::Show(TUmwandlung& process) {
+  sfHFrom->SetUValue(process.BenutzungVon());
+  sfHTo->SetUValue(process.BenutzungBis());
+  sfHUsedHere->SetUValue(process.Benutzung());
+  sfCFrom->SetUValue(process.LeistungVon());
+  sfCTo->SetUValue(process.LeistungBis());
+  sfCUsedHere->SetUValue(process.GetLeistung());
+  sfFirmShare->SetUValue(process.FirmShare());
+  sfLifetime->SetUValue(process.Lebensdauer());
+  sfArea->SetUValue(process.Flaeche());
+  sfEmployees->SetUValue(process.DirectEmployees());
+  sfEta->SetUValue(process.Eta());
+  const THeatingValueSizing sizing = SizingOf(process);
+  if (sizing.Capacity != 1)
+    for (TQ6CustomEntryField* field : {sfCFrom, sfCTo, sfCUsedHere}) SetSizingOrNotAvailable(*field, sizing.Capacity);
+  if (sizing.Eta != 1) SetSizingOrNotAvailable(*sfEta, sizing.Eta);
+}
+
+bool TPlantFields::Check(const TDlgCapacityBase& dialog) const {
+  const auto& plant = static_cast<const TDlgCapacityPlant&>(dialog);
+  return plant.CheckHours(*sfHFrom, *sfHTo, *sfHUsedHere) && plant.CheckCapacities(*sfCFrom, *sfCTo, *sfCUsedHere);
+}
+
+void TPlantFields::Write(TUmwandlung& process) const {
+  process.SetBenutzungVon(sfHFrom->UValue());
+  process.SetBenutzungBis(sfHTo->UValue());
+  process.SetBenutzung(sfHUsedHere->UValue());
+  process.SetLeistungVon(std::max(sfCFrom->UValue(), 1e-30));
+  process.SetLeistungBis(std::max(sfCTo->UValue(), 1e-30));
+  process.SetLeistung(sfCUsedHere->UValue());
+  process.SetFirmShare(sfFirmShare->UValue());
+  process.SetLebensdauer(sfLifetime->UValue());
+  process.SetFlaeche(sfArea->UValue());
+  process.SetEta(sfEta->UValue());
+  process.SetEmployees(1, sfEmployees->UValue());
+}
+
+// ---- TDlgCapacityPlant ---------------------------------------------------------------------
+
+TEinheit& TDlgCapacityPlant::OwnUnit(std::unique_ptr<TEinheit> unit) {
+  FUnits.push_back(std::move(unit));
+  return *FUnits.back();
+}
+
+void TDlgCapacityPlant::UpDateUnit(const TEinheit& unit) {
+  for (const auto& own : FUnits) own->AskUpdate(&unit);
+  TDlgCapacityBase::UpDateUnit(unit);
+}
+
+// ---- TDlgCapacity --------------------------------------------------------------------------
+
+TDlgCapacity::TDlgCapacity(TUmwandlung& process, QWidget* parent) : TDlgCapacityPlant(process, parent) {
+  setObjectName(QStringLiteral("DlgCapacity"));
+  auto* page = new QWidget(this);
+  ContentLayout()->addWidget(page);
+  TEinheit& area = OwnUnit(std::make_unique<TEinheit>(UnitArea(), &process.LeistungEinheit()));
+  Fields.Build(*page, process, area, {1e9, 1e9, 1e20});
+  lblNetEta = new QLabel(_("netto:"), page);
+  lblNetEta->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  rlNetEta = new TQ6ResultLabel(page);
+  rlNetEta->setObjectName(QStringLiteral("rlNetEta"));
+  rlNetEta->SetDecimals(6);
+  Fields.EtaGrid->addWidget(lblNetEta, 1, 0);
+  Fields.EtaGrid->addWidget(rlNetEta, 1, 1);
+  Fields.EtaGrid->addWidget(new QLabel(QStringLiteral("%"), page), 1, 2);
+  Fields.sfEta->SetScientific(false);
+  SetData();
+  // Any edit of the gross efficiency makes the net value shown stale.
+  connect(Fields.sfEta, &TQ6NumberEdit::OnChange, this, [this] { rlNetEta->hide(); });
+}
+
+void TDlgCapacity::SetData() {
+  TDlgCapacityBase::SetData();
+  auto* process = dynamic_cast<TUmwandlung*>(RealProcess());
+  if (!process) return;
+  Fields.Show(*process);
+  const double eta = process->Eta();
+  const double net = process->GetNetEta();
+  if (net == eta) {
+    rlNetEta->hide();
+    lblNetEta->hide();
+    return;
+  }
+  const THeatingValueSizing sizing = SizingOf(*process);
+  const double shown = net * 100 * (process->GetInputProduct() ? sizing.Input : 1);
+  if (std::isfinite(shown) && sizing.Input != 0)
+    rlNetEta->SetValue(shown);
+  else
+    rlNetEta->setText(_("n/a"));
+}
+
+bool TDlgCapacity::CheckData() { return Fields.Check(*this); }
+
+void TDlgCapacity::GetData(TRealProzess& process) { Fields.Write(static_cast<TUmwandlung&>(process)); }
+
+// ---- TDlgCapacityImmat ---------------------------------------------------------------------
+
+TDlgCapacityImmat::TDlgCapacityImmat(TImmatTransport& process, QWidget* parent)
+    : TDlgCapacityPlant(process, parent) {
+  setObjectName(QStringLiteral("DlgCapacityImmat"));
+  auto* page = new QWidget(this);
+  ContentLayout()->addWidget(page);
+  auto& grid = *new QGridLayout(page);
+  sfPower = AddEntryRow(grid, 0, _("Leistung:"), "sfPower", UnitPower(), 0, kMaxDouble);
+  sfUtilization = AddEntryRow(grid, 1, _("Auslastung:"), "sfUtilization", UnitHoursPerYear(), 0, 8760);
+  sfLifetime = AddEntryRow(grid, 2, _("Lebensdauer:"), "sfLifetime", UnitYear(), 0, 1000);
+  sfWidth = AddEntryRow(grid, 3, _("Breite:"), "sfWidth", UnitWidth(), 0, 100);
+  sfLoss = AddEntryRow(grid, 4, _("Verluste:"), "sfLoss", UnitPercentPer100Km(), 0, kMaxDouble);
+  sfLength = AddEntryRow(grid, 5, _("Länge:"), "sfLength", UnitLength(), 0, kMaxDouble);
+  for (TQ6CustomEntryField* field : {sfPower, sfLoss, sfLength}) field->SetScientific(true);
+  SetData();
+}
+
+void TDlgCapacityImmat::SetData() {
+  TDlgCapacityBase::SetData();
+  const auto* process = dynamic_cast<const TTransport*>(RealProcess());
+  if (!process) return;
+  sfPower->SetUValue(process->GetLeistung());
+  sfUtilization->SetUValue(process->Benutzung());
+  sfLifetime->SetUValue(process->Lebensdauer());
+  sfWidth->SetUValue(process->Flaeche() / 1000);
+  sfLoss->SetUValue(process->Verlust());
+  sfLength->SetUValue(process->Entfernung());
+}
+
+bool TDlgCapacityImmat::CheckData() {
+  return CheckRange(_("Nutzungsdauerangaben"), std::nextafter(0.0, 1.0), 8760, sfUtilization->UValue());
+}
+
+void TDlgCapacityImmat::GetData(TRealProzess& process) {
+  auto& transport = static_cast<TTransport&>(process);
+  transport.SetVerlust(sfLoss->UValue());
+  transport.SetEntfernung(sfLength->UValue());
+  transport.SetLeistung(sfPower->UValue());
+  transport.SetBenutzung(sfUtilization->UValue());
+  transport.SetLebensdauer(sfLifetime->UValue());
+  transport.SetFlaeche(sfWidth->UValue() * 1000);
+}
+
+// ---- TDlgCapacityMat -----------------------------------------------------------------------
+
+TDlgCapacityMat::TDlgCapacityMat(TMatTransport& process, QWidget* parent) : TDlgCapacityPlant(process, parent) {
+  setObjectName(QStringLiteral("DlgCapacityMat"));
+  auto* page = new QWidget(this);
+  ContentLayout()->addWidget(page);
+  auto& grid = *new QGridLayout(page);
+  sfLoss = AddEntryRow(grid, 0, _("Transportverlust:"), "sfLoss", UnitPercentPer100Km(), -kMaxDouble, kMaxDouble);
+  sfLength = AddEntryRow(grid, 1, _("Transportlänge:"), "sfLength", UnitLength(), 0, kMaxDouble);
+  SetData();
+}
+
+void TDlgCapacityMat::SetData() {
+  TDlgCapacityBase::SetData();
+  const auto* process = dynamic_cast<const TTransport*>(RealProcess());
+  if (!process) return;
+  sfLoss->SetUValue(process->Verlust());
+  sfLength->SetUValue(process->Entfernung());
+}
+
+void TDlgCapacityMat::GetData(TRealProzess& process) {
+  auto& transport = static_cast<TTransport&>(process);
+  transport.SetVerlust(sfLoss->UValue());
+  transport.SetEntfernung(sfLength->UValue());
+}
+
+// ---- TDlgCapacityPipeline ------------------------------------------------------------------
+
+TDlgCapacityPipeline::TDlgCapacityPipeline(TPipeline& process, QWidget* parent)
+    : TDlgCapacityPlant(process, parent) {
+  setObjectName(QStringLiteral("DlgCapacityPipeline"));
+  auto* page = new QWidget(this);
+  ContentLayout()->addWidget(page);
+  auto& grid = *new QGridLayout(page);
+  sfPower = AddEntryRow(grid, 0, _("Leistung:"), "sfPower", UnitPower(), 0, kMaxDouble);
+  sfUtilization = AddEntryRow(grid, 1, _("Auslastung:"), "sfUtilization", UnitHoursPerYear(), 0, 8760);
+  sfLifetime = AddEntryRow(grid, 2, _("Lebensdauer:"), "sfLifetime", UnitYear(), 0, 1000);
+  sfWidth = AddEntryRow(grid, 3, _("Breite:"), "sfWidth", UnitWidth(), 0, 100);
+  sfLength = AddEntryRow(grid, 4, _("Länge:"), "sfLength", UnitLength(), 0, 4e7);
+  sfDemand = AddEntryRow(grid, 5, _("Transportaufwand"), "sfDemand", UnitTransportConsumptionPerT(), 0, kMaxDouble);
+  sfLoss = AddEntryRow(grid, 6, _("Verluste"), "sfLoss", UnitPercentPer100Km(), 0, 100);
+  for (TQ6CustomEntryField* field : {sfPower, sfLength, sfDemand, sfLoss}) field->SetScientific(true);
+  SetData();
+}
+
+void TDlgCapacityPipeline::SetData() {
+  TDlgCapacityBase::SetData();
+  const auto* process = dynamic_cast<const TPipeline*>(RealProcess());
+  if (!process) return;
+  sfPower->SetUValue(process->GetLeistung());
+  sfUtilization->SetUValue(process->Benutzung());
+  sfLifetime->SetUValue(process->Lebensdauer());
+  sfWidth->SetUValue(process->Flaeche() / 1000);
+  sfLength->SetUValue(process->Entfernung());
+  sfDemand->SetUValue(process->TransportAufwand());
+  sfLoss->SetUValue(process->Verlust());
+  const THeatingValueSizing sizing = SizingOf(*process);
+  if (sizing.Capacity != 1)
+    for (TQ6CustomEntryField* field : {sfPower, sfDemand}) SetSizingOrNotAvailable(*field, sizing.Capacity);
+}
+
+bool TDlgCapacityPipeline::CheckData() {
+  return CheckRange(_("Nutzungsdauerangaben"), std::nextafter(0.0, 1.0), 8760, sfUtilization->UValue());
+}
+
+void TDlgCapacityPipeline::GetData(TRealProzess& process) {
+  auto& pipeline = static_cast<TPipeline&>(process);
+  pipeline.SetEntfernung(sfLength->UValue());
+  pipeline.SetLeistung(sfPower->UValue());
+  pipeline.SetBenutzung(sfUtilization->UValue());
+  pipeline.SetLebensdauer(sfLifetime->UValue());
+  pipeline.SetFlaeche(sfWidth->UValue() * 1000);
+  pipeline.SetTransportAufwand(sfDemand->UValue());
+  pipeline.SetVerlust(sfLoss->UValue());
+}
+
+}  // namespace lirvo

@@ -1,0 +1,273 @@
+// Files from outside: the one guard every reader goes through (devices,
+// FIFOs and oversized files are refused before a byte is read, naming the
+// file), the checks of the model's setters, and the journal that makes a
+// save of several files atomic together.
+#include "core/binary_writer.h"
+#include "core/errors.h"
+#include "core/lirvo_object.h"
+#include "core/owners.h"
+#include "core/part_file.h"
+#include "core/safe_file.h"
+#include "core/save_journal.h"
+#include "core/settings.h"
+#include "core/value_checks.h"
+#include "model_test_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+
+namespace lirvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutsideFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = MakeTempFile("outside");
+    fs::remove(dir_);
+    fs::create_directories(dir_);
+    ctx_->SetSettings(std::make_unique<TQ6InitFile>(dir_ / "lirvo.ini"));
+  }
+  void TearDown() override {
+    ctx_->ReleaseSettings();
+    fs::remove_all(dir_);
+  }
+  fs::path Path(const std::string& name) const { return dir_ / name; }
+  /// The unusable files of the probe: a FIFO without writer and devices behind symbolic links.
+  std::map<std::string, fs::path> UnusableFiles() {
+    const fs::path fifo = Path("fifo.prd");
+    EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", Path("zero.prd"));
+    fs::create_symlink("/dev/urandom", Path("urandom.prd"));
+    fs::create_directory(Path("folder.prd"));
+    return {{"a FIFO", fifo},
+            {"a character device", Path("zero.prd")},
+            {"a character device", Path("urandom.prd")},
+            {"a folder", Path("folder.prd")}};
+  }
+
+  fs::path dir_;
+  TScopedContext ctx_;
+};
+
+/// Runs `read` and answers the message of the EFileAccessError it must raise.
+std::string AccessError(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const EFileAccessError& e) {
+    return e.what();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "another error: " << e.what();
+    return {};
+  }
+  ADD_FAILURE() << "read";
+  return {};
+}
+
+TEST_F(OutsideFiles, DevicesFifosAndFoldersAreRefusedNamingTheFile) {
+  for (const auto& [kind, file] : UnusableFiles()) {
+    SCOPED_TRACE(file.string());
+    const std::function<void()> readers[] = {
+        [&] { (void)ReadWholeFile(file); },
+        [&] { (void)TQ6BinaryFileReader::Open(file); },
+        [&] { TQ6Ownerlist().LoadFromFile(file); },
+    };
+    for (const auto& read : readers) {
+      const std::string message = AccessError(read);
+      EXPECT_NE(message.find("'" + file.string() + "'"), std::string::npos) << message;
+      EXPECT_NE(message.find(kind), std::string::npos) << message;
+    }
+  }
+}
+
+TEST_F(OutsideFiles, FilesAboveTheLimitAreRefusedBeforeTheyAreRead) {
+  EXPECT_EQ(MaxFileSize(), kDefaultMaxFileSize);
+  EXPECT_GE(kDefaultMaxFileSize, std::uint64_t{2} << 30);
+  const fs::path file = Path("large.prd");
+  WriteFileAtomically(file, MakeFileHeader(kQ6FileVersion, "x") + std::string((1 << 20) + 1, '\0'));
+  EXPECT_NO_THROW((void)TQ6BinaryFileReader::Open(file));
+  Q6().Settings().WriteInteger("system", "maxfilemb", 1);
+  EXPECT_EQ(MaxFileSize(), std::uint64_t{1} << 20);
+  const std::string message = AccessError([&] { (void)TQ6BinaryFileReader::Open(file); });
+  EXPECT_NE(message.find("'" + file.string() + "' is larger than 1048576 bytes"), std::string::npos) << message;
+  EXPECT_NE(message.find("maxfilemb"), std::string::npos) << message;
+  // An explicit limit of a reader of its own.
+  EXPECT_EQ(ReadWholeFile(file, 1 << 21).size(), kQ6FileHeaderSize + (1 << 20) + 1);
+  (void)AccessError([&] { (void)ReadWholeFile(file, 100); });
+}
+
+// ---- The setters' checks -----------------------------------------------------------------------
+
+TEST(ValueChecks, NumbersThatBreakTheNextStepAreRefused) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    const char* reason;  ///< nullptr: accepted
+  } cases[] = {
+      {0, nullptr},
+      {-2.5, nullptr},
+      {1e18, nullptr},
+      {-1e18, nullptr},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN is no finite number"},
+      {kInf, "+Inf is no finite number"},
+      {-kInf, "-Inf is no finite number"},
+      {1e308, "1e+308 is beyond 1e+18"},
+      {-1.5e18, "-1.5e+18 is beyond 1e+18"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    if (!c.reason) {
+      EXPECT_NO_THROW(CheckQuantity(c.value, "Demand"));
+      continue;
+    }
+    EXPECT_THAT([&] { CheckQuantity(c.value, "Demand"); },
+                ::testing::ThrowsMessage<EInvalidValue>(::testing::HasSubstr(std::string("Demand: ") + c.reason)));
+  }
+}
+
+TEST(ValueChecks, NamesAndCommentsLongerThanTheFilesHoldAreRefused) {
+  TScopedContext context;
+  const std::string euro = "\xE2\x82\xAC";      // one UTF-16 unit, three bytes
+  const std::string clef = "\xF0\x9D\x84\x9E";  // two UTF-16 units
+  const struct {
+    const char* name;
+    std::string text;
+    bool nameFits;
+    bool commentFits;
+  } cases[] = {
+      {"empty", "", true, true},
+      {"65535 letters", std::string(65535, 'a'), true, true},
+      {"65536 letters", std::string(65536, 'a'), false, false},
+      {"65535 euro signs", [&] { std::string t; for (int i = 0; i < 65535; ++i) t += euro; return t; }(), true, true},
+      {"32768 clefs", [&] { std::string t; for (int i = 0; i < 32768; ++i) t += clef; return t; }(), false, true},
+      {"the probe's 65536 characters", std::string(65536, 'x'), false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<TLirvoObject> made = modeltest::MakeObject("before");
+    TLirvoObject& object = *made;
+    object.SetCommentDom("before");
+    if (c.nameFits) {
+      object.SetDomName(c.text);
+      EXPECT_EQ(object.DomName(), c.text);
+    } else {
+      EXPECT_THROW(object.SetDomName(c.text), EInvalidValue);
+      EXPECT_THROW(object.SetEngName(c.text), EInvalidValue);
+      EXPECT_EQ(object.DomName(), "before");
+    }
+    if (c.commentFits) {
+      object.SetCommentDom(c.text);
+      EXPECT_EQ(object.CommentDom(), c.text);
+    } else {
+      EXPECT_THROW(object.SetCommentDom(c.text), EInvalidValue);
+      EXPECT_EQ(object.CommentDom(), "before");
+    }
+    // What the setters accept, a file holds.
+    TQ6MemoryBinaryWriter writer;
+    EXPECT_NO_THROW(object.Store(writer));
+  }
+}
+
+// ---- The journal of a save ---------------------------------------------------------------------
+
+class SaveJournal : public OutsideFiles {
+ protected:
+  /// Files "a.one" .. "a.three" with `generation` as content, written as a
+  /// save would: temporary files first, then the journal's renames.
+  TSaveJournal Prepare(const std::string& generation) {
+    TSaveJournal journal;
+    journal.File = Path("a.q6j");
+    for (const char* name : {"a.one", "a.two", "a.three"}) {
+      auto file = std::make_unique<TAtomicFile>(Path(name));
+      file->Write(generation + name);
+      file->Close();
+      journal.Renames.push_back({file->TempPath(), Path(name), file->Size()});
+      file->Adopted();
+    }
+    journal.Removals.push_back(Path("a.gone"));
+    return journal;
+  }
+  std::string Generation() {
+    std::string seen;
+    for (const char* name : {"a.one", "a.two", "a.three"}) {
+      const std::string text = ReadWholeFile(Path(name));
+      const std::string generation = text.substr(0, text.size() - std::string(name).size());
+      if (seen.empty()) seen = generation;
+      if (generation != seen) return "mixed";
+    }
+    return seen;
+  }
+  int Entries() const {
+    return static_cast<int>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+  }
+};
+
+TEST_F(SaveJournal, AnInterruptedSaveIsCompletedAtEachRename) {
+  RunSaveJournal(Prepare("old "));
+  for (std::size_t stop = 0; stop <= 3; ++stop) {
+    SCOPED_TRACE(stop);
+    WriteFileAtomically(Path("a.gone"), "x");
+    struct TStop {};
+    const TSaveJournal journal = Prepare("new ");
+    EXPECT_THROW(RunSaveJournal(journal, [&](const fs::path&, std::size_t index) {
+                   if (index == stop) throw TStop{};
+                 }),
+                 TStop);
+    EXPECT_TRUE(fs::exists(journal.File));
+    EXPECT_EQ(FinishInterruptedSave(journal.File), TJournalOutcome::Completed);
+    EXPECT_EQ(Generation(), "new ");
+    EXPECT_FALSE(fs::exists(journal.File));
+    EXPECT_FALSE(fs::exists(Path("a.gone")));
+    EXPECT_EQ(FinishInterruptedSave(journal.File), TJournalOutcome::None);
+    // The three files, nothing else.
+    EXPECT_EQ(Entries(), 3);
+    RunSaveJournal(Prepare("old "));
+  }
+}
+
+TEST_F(SaveJournal, AMissingOrCutTemporaryFileRollsBack) {
+  RunSaveJournal(Prepare("old "));
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut);
+    const TSaveJournal journal = Prepare("new ");
+    struct TStop {};
+    EXPECT_THROW(RunSaveJournal(journal, [](const fs::path&, std::size_t) { throw TStop{}; }), TStop);
+    // Before the first rename: all temporary files are due, and one is gone or cut short.
+    if (cut)
+      WriteFileAtomically(journal.Renames[1].Temp, "new");
+    else
+      fs::remove(journal.Renames[1].Temp);
+    EXPECT_EQ(FinishInterruptedSave(journal.File), TJournalOutcome::RolledBack);
+    EXPECT_EQ(Generation(), "old ");
+    EXPECT_EQ(Entries(), 3);
+  }
+  // A journal that is not one: rolled back too.
+  WriteFileAtomically(Path("a.q6j"), "Lirvo save journal 1\nR 12\n");
+  EXPECT_EQ(FinishInterruptedSave(Path("a.q6j")), TJournalOutcome::RolledBack);
+  EXPECT_EQ(Entries(), 3);
+}
+
+TEST_F(SaveJournal, StaleTemporaryFilesOfATargetAreRemoved) {
+  const fs::path target = Path("a.prz");
+  std::string temp;
+  for (int i = 0; i < 3; ++i) ::close(OpenTempBeside(target, temp));
+  WriteFileAtomically(Path(".a.prz.keep"), "not a temporary file");
+  WriteFileAtomically(Path(".b.prz.ABCDEF"), "another file's");
+  EXPECT_EQ(RemoveStaleTempFiles(target), 3);
+  EXPECT_TRUE(fs::exists(Path(".a.prz.keep")));
+  EXPECT_TRUE(fs::exists(Path(".b.prz.ABCDEF")));
+}
+
+}  // namespace
+}  // namespace lirvo

@@ -1,0 +1,464 @@
+// The project database: the bundled project written into a new SQLite file
+// and into a PostgreSQL database and read back (balance to the bit, part
+// files to the byte), the three update modes by row counts and one row read
+// with plain SQL, a rolled-back export, damaged records, the table layout
+// in both dialects and a password that needs quoting.
+#include "database_test_support.h"
+
+#include "core/clock.h"
+#include "core/settings.h"
+#include "exchange/database/database_export.h"
+#include "exchange/database/database_load.h"
+#include "exchange/database/database_tables.h"
+#include "processes/combustion.h"
+#include "processes/emission_results.h"
+#include "project/balance.h"
+#include "project/project_test_support.h"
+#include "project/result_arrays.h"
+#include "project/scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+namespace {
+
+namespace fs = std::filesystem;
+using projtest::TFileSet;
+using modeltest::Headless;
+
+/// Every number the balance of each scenario of the current project yields,
+/// as bit patterns: turnovers, areas, employment and costs per process and
+/// option, and the emission and cumulative results per view and scope.
+std::vector<std::uint64_t> BalanceBits() {
+  std::vector<std::uint64_t> bits;
+  auto add = [&bits](double value) { bits.push_back(std::bit_cast<std::uint64_t>(value)); };
+  TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
+  for (int s = 0; s < scenarios.Count(); ++s) {
+    scenarios.SetActObject(scenarios.Object(s));
+    Q6().LowerCalcState(TCalcState::OutOfDate);
+    if (!CalcBalance()) throw std::runtime_error("balance failed: " + LastBalanceReport());
+    const TResultStores& stores = ResultStores("BalanceBits");
+    const TProcessCollection& processes = *CurrentProject().Processes();
+    for (int o = 1; o <= GetActScenario()->CountOptions(); ++o) {
+      for (int i = 0; i < processes.Count(); ++i) {
+        const TProzess& p = *processes.Process(i);
+        add(p.GetUmsatz(o));
+        add(p.GetArea(o));
+        add(p.GetEmploymentD(o));
+        for (TKindOfCost kind : {TKindOfCost::c_Invest, TKindOfCost::c_Fuel}) add(p.GetKosten(o, kind));
+      }
+      for (int ge = 1; ge <= 2; ++ge)
+        for (TScope sc : {TScope::sc_Local, TScope::sc_Global}) {
+          for (int ei = TEmissionResults::kFirstIndex; ei <= TEmissionResults::kLastIndex; ++ei)
+            add(stores.Emissions.At(ei, ge).GetValue(sc, o));
+          for (int k = 0; k < kRessourceKindCount; ++k) {
+            const auto kind = static_cast<TRessourceKind>(k);
+            add(stores.Resources.KEA.At(kind, ge).GetValue(sc, o));
+            add(stores.Resources.KEV.At(kind, ge).GetValue(sc, o));
+            add(stores.Resources.KSA.At(kind, ge).GetValue(sc, o));
+          }
+        }
+    }
+  }
+  scenarios.SetActObject(scenarios.Object(0));
+  return bits;
+}
+
+/// The part files of the current project, saved into `dir`.
+TFileSet SavedParts(const fs::path& dir) {
+  fs::create_directories(dir);
+  SetProjectFileName((dir / "project.prd").string());
+  std::string failure;
+  if (!SaveProject(true, &failure)) throw std::runtime_error("save failed: " + failure);
+  return projtest::ReadFolder(dir);
+}
+
+/// Where two byte strings first differ, as a text; empty when they are equal.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  if (a == b) return {};
+  std::size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return "sizes " + std::to_string(a.size()) + "/" + std::to_string(b.size()) + ", first difference at byte " +
+         std::to_string(i);
+}
+
+/// The two kinds of database each case runs on.
+struct TTarget {
+  const char* Name;
+  bool Server;
+};
+const TTarget kTargets[] = {{"SQLite file", false}, {"PostgreSQL", true}};
+
+class ProjectDatabase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
+    Headless().Clear();
+  }
+
+  /// A new empty database of the target's kind, named after `name`.
+  std::optional<TSelConnection> NewDatabase(const TTarget& target, const std::string& name) {
+    if (!target.Server) {
+      TSelConnection choice;
+      choice.KindConnection = TKindConnection::ckAccess;
+      choice.FileName = (Env.Dir / (name + ".sqlite")).string();
+      return choice;
+    }
+    if (!dbtest::ServerConnection("postgres")) return std::nullopt;
+    return dbtest::FreshServerDatabase("lirvo_" + name);
+  }
+
+  std::vector<std::vector<std::string>> Rows(const TSelConnection& choice, const std::string& sql) {
+    return choice.IsSQL() ? dbtest::ServerRows(choice, sql) : dbtest::SqliteRows(choice.FileName, sql);
+  }
+  long long Count(const TSelConnection& choice, const std::string& table) {
+    return std::stoll(Rows(choice, "SELECT COUNT(*) FROM \"" + table + "\"").at(0).at(0));
+  }
+
+  TExportResult Export(const TSelConnection& choice, TQ6UpdateMode mode, IProgress* progress = nullptr) {
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(choice, false);
+    return ExportProjectToDatabase(CurrentProject(), *db, mode, TExportSelection{}, progress);
+  }
+
+  projtest::TProjectEnv Env;
+};
+
+// What the database holds is what the part files hold: a project written
+// to both at the same moment loads back from either with the same balance,
+// to the bit, which is the bundled project's, and saves the same part
+// files, to the byte.
+TEST_F(ProjectDatabase, TheBundledProjectComesBackToTheBitAndTheByte) {
+  const std::vector<std::uint64_t> bundled = BalanceBits();
+  for (const TTarget& target : kTargets) {
+    SCOPED_TRACE(target.Name);
+    const std::optional<TSelConnection> choice = NewDatabase(target, "roundtrip");
+    if (!choice) {
+      std::cout << "[ SKIPPED  ] " << target.Name << ": " << dbtest::NoServerReason() << "\n";
+      continue;
+    }
+    std::string failure;
+    ASSERT_TRUE(LoadProject(projtest::DefaultProjectFile().string(), true, &failure)) << failure;
+    const std::string tag = target.Server ? "server" : "file";
+    const TExportResult result = Export(*choice, TQ6UpdateMode::umClear);
+    ASSERT_TRUE(result.Committed) << result.Failure;
+    EXPECT_TRUE(result.Problems.empty()) << result.Problems.front();
+    EXPECT_EQ(Count(*choice, "processes"), CurrentProject().Processes()->Count());
+    EXPECT_EQ(Count(*choice, "products"), CurrentProject().Products()->Count());
+    // A scenario has a row per demand of its options, its record in one of them.
+    const int scenarios = CurrentProject().Collection(TCollectionSlot::Scenarios)->Count();
+    EXPECT_GT(Count(*choice, "scenarios"), scenarios);
+    EXPECT_EQ(Rows(*choice, "SELECT COUNT(DISTINCT \"IDGUID\") FROM scenarios WHERE \"BINDATA\" IS NOT NULL").at(0).at(0),
+              std::to_string(scenarios));
+    EXPECT_EQ(Rows(*choice, "SELECT COUNT(*) FROM scenarios WHERE \"OPTNO\" = 1 AND \"SUBTYP\" BETWEEN 1 AND 6 "
+                            "AND \"PRODSOURCE\" <> ''").at(0).at(0) != "0",
+              true);
+    // A combustion plant's own columns, read back with plain SQL.
+    auto& plant = dynamic_cast<TVerbrennung&>(
+        *CurrentProject().Collection(TCollectionSlot::Processes)->GetLirvoObjectByName("Hard coal power plant"));
+    const auto plantRow = Rows(*choice, "SELECT \"PROCTYPE\", \"BEZUGO2\", \"IC_SO2\", \"PRODUCT\" FROM processes "
+                                        "WHERE \"IDGUID\" = '" + plant.GUIDString() + "'");
+    ASSERT_EQ(plantRow.size(), 1u);
+    EXPECT_EQ(plantRow[0][0], "Verbrennung");
+    EXPECT_EQ(std::stod(plantRow[0][1]), plant.BezO2());
+    EXPECT_EQ(std::stod(plantRow[0][2]), plant.GetIC(1));
+    EXPECT_EQ(plantRow[0][3], plant.ErzeugnisName());
+    (void)SavedParts(Env.Dir / ("written-" + tag));
+
+    // The part files written at the export, loaded and saved again.
+    ASSERT_TRUE(LoadProject((Env.Dir / ("written-" + tag) / "project.prd").string(), true, &failure)) << failure;
+    const std::vector<std::uint64_t> bits = BalanceBits();
+    const TFileSet fromFiles = SavedParts(Env.Dir / ("from-files-" + tag));
+    // The database, loaded and saved.
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(*choice, true);
+    ASSERT_TRUE(LoadProjectFromDatabase(*db, (Env.Dir / "loaded.prd").string(), true, &failure)) << failure;
+    EXPECT_TRUE(BalanceBits() == bits) << "the balances differ";
+    EXPECT_TRUE(bits == bundled) << "the balance differs from the bundled project's";
+    const TFileSet fromDatabase = SavedParts(Env.Dir / ("from-database-" + tag));
+    ASSERT_EQ(projtest::Names(fromDatabase), projtest::Names(fromFiles));
+    for (const auto& [name, bytes] : fromFiles) EXPECT_EQ(FirstDifference(fromDatabase.at(name), bytes), "") << name;
+  }
+}
+
+TEST_F(ProjectDatabase, UpdateModesWriteWhatTheyShould) {
+  auto& clock = *new TFixedClock(EncodeDate(2026, 12, 1));
+  Q6().SetClock(std::unique_ptr<IClock>(&clock));
+  TLirvoCollection& products = *CurrentProject().Collection(TCollectionSlot::Products);
+  const int productCount = products.Count();
+  for (const TTarget& target : kTargets) {
+    SCOPED_TRACE(target.Name);
+    const std::optional<TSelConnection> choice = NewDatabase(target, "modes");
+    if (!choice) {
+      std::cout << "[ SKIPPED  ] " << target.Name << ": " << dbtest::NoServerReason() << "\n";
+      continue;
+    }
+    // umClear writes everything, twice over the same rows.
+    for (int round = 0; round < 2; ++round) {
+      const TExportResult clear = Export(*choice, TQ6UpdateMode::umClear);
+      ASSERT_TRUE(clear.Committed) << clear.Failure;
+      EXPECT_EQ(clear.WrittenTo("products"), productCount);
+      EXPECT_EQ(Count(*choice, "products"), productCount);
+    }
+    const long long users = Count(*choice, "users");
+    const long long locations = Count(*choice, "locations");
+
+    // umAppend adds only objects without a row; the others stay as they are.
+    TLirvoObject& first = *products.Object(0);
+    const std::string firstName = first.DomName();
+    const TDateTime rowDate = first.GetLastModified();
+    first.SetDomName(firstName + " geändert");
+    first.SetModified();
+    std::unique_ptr<TLirvoObject> copy = products.Object(1)->Duplicate();
+    copy->SetDomName("Neues Produkt");
+    TLirvoObject& added = products.AddObject(std::move(copy));
+    const TExportResult append = Export(*choice, TQ6UpdateMode::umAppend);
+    ASSERT_TRUE(append.Committed) << append.Failure;
+    EXPECT_EQ(append.WrittenTo("products"), 1);
+    EXPECT_EQ(append.WrittenTo("processes"), 0);
+    EXPECT_EQ(Count(*choice, "products"), productCount + 1);
+    EXPECT_EQ(Count(*choice, "users"), users);
+    EXPECT_EQ(Count(*choice, "locations"), locations);
+    const std::string byGuid = "SELECT \"NAME\" FROM \"products\" WHERE \"IDGUID\" = '";
+    EXPECT_EQ(Rows(*choice, byGuid + first.GUIDString() + "'").at(0).at(0), firstName);
+    EXPECT_EQ(Rows(*choice, byGuid + added.GUIDString() + "'").at(0).at(0), "Neues Produkt");
+
+    // umNewer: a change 1 s after the row's date is not newer, one 3 s after is.
+    clock.Set(rowDate + 1.0 / 86400);
+    first.SetDomName("eine Sekunde");
+    first.SetModified();
+    TExportResult newer = Export(*choice, TQ6UpdateMode::umNewer);
+    ASSERT_TRUE(newer.Committed) << newer.Failure;
+    EXPECT_EQ(newer.WrittenTo("products"), 0);
+    EXPECT_EQ(Rows(*choice, byGuid + first.GUIDString() + "'").at(0).at(0), firstName);
+    clock.Set(rowDate + 3.0 / 86400);
+    first.SetDomName("drei Sekunden");
+    first.SetModified();
+    newer = Export(*choice, TQ6UpdateMode::umNewer);
+    ASSERT_TRUE(newer.Committed) << newer.Failure;
+    EXPECT_EQ(newer.WrittenTo("products"), 1);
+    EXPECT_EQ(Count(*choice, "products"), productCount + 1);
+    const auto row = Rows(*choice, "SELECT \"NAME\", \"ENGNAME\", \"EXTCOST\" FROM \"products\" WHERE \"IDGUID\" = '" +
+                                       first.GUIDString() + "'");
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0][0], "drei Sekunden");
+    EXPECT_EQ(row[0][1], first.EngName());
+    EXPECT_EQ(std::stod(row[0][2]), dynamic_cast<TProdukt&>(first).ExtKosten());
+
+    // Back to the bundled names for the next target.
+    first.SetDomName(firstName);
+    (void)products.DeleteObject(&added);
+    clock.Set(EncodeDate(2026, 12, 1));
+  }
+}
+
+/// A progress window whose Cancel is pressed after `items` items.
+class TCancelAfter final : public IProgress {
+ public:
+  explicit TCancelAfter(int items) : FLeft(items) {}
+  void SetMessage(const std::string&, bool) override {}
+  void SetMaxCounter(int) override {}
+  void SetItem(int) override { --FLeft; }
+  void IncCounter() override {}
+  void IncPosition() override {}
+  void ResetPosition() override {}
+  bool Cancelled() const override { return FLeft <= 0; }
+
+ private:
+  int FLeft;
+};
+
+TEST_F(ProjectDatabase, CancelAndAFailingProcessChangeNothing) {
+  for (const TTarget& target : kTargets) {
+    SCOPED_TRACE(target.Name);
+    const std::optional<TSelConnection> choice = NewDatabase(target, "rollback");
+    if (!choice) {
+      std::cout << "[ SKIPPED  ] " << target.Name << ": " << dbtest::NoServerReason() << "\n";
+      continue;
+    }
+    ASSERT_TRUE(Export(*choice, TQ6UpdateMode::umClear).Committed);
+    const long long products = Count(*choice, "products");
+    const long long processes = Count(*choice, "processes");
+    // Cancel half-way through a clearing export: every row is still there.
+    TCancelAfter cancel(40);
+    Headless().Clear();
+    const TExportResult cancelled = Export(*choice, TQ6UpdateMode::umClear, &cancel);
+    EXPECT_TRUE(cancelled.Cancelled);
+    EXPECT_FALSE(cancelled.Committed);
+    EXPECT_TRUE(projtest::Shown("die Datenbank blieb unverändert"));
+    EXPECT_EQ(Count(*choice, "products"), products);
+    EXPECT_EQ(Count(*choice, "processes"), processes);
+    // A process that cannot be written (a name longer than its column) ends
+    // the export, which is rolled back; such a product is listed and skipped.
+    TLirvoObject& process = *CurrentProject().Collection(TCollectionSlot::Processes)->Object(3);
+    const std::string name = process.DomName();
+    process.SetDomName(std::string(300, 'x'));
+    const TExportResult failed = Export(*choice, TQ6UpdateMode::umClear);
+    EXPECT_FALSE(failed.Committed);
+    EXPECT_NE(failed.Failure, "");
+    EXPECT_EQ(Count(*choice, "processes"), processes);
+    process.SetDomName(name);
+    TLirvoObject& product = *CurrentProject().Collection(TCollectionSlot::Products)->Object(2);
+    const std::string productName = product.DomName();
+    product.SetDomName(std::string(300, 'y'));
+    const TExportResult listed = Export(*choice, TQ6UpdateMode::umClear);
+    EXPECT_TRUE(listed.Committed) << listed.Failure;
+    ASSERT_EQ(listed.Problems.size(), 1u);
+    EXPECT_EQ(listed.Problems[0].rfind("Problems exporting " + product.GetName() + "\r\n", 0), 0u);
+    EXPECT_NE(listed.Problems[0].find("at most 255"), std::string::npos) << listed.Problems[0];
+    EXPECT_EQ(Count(*choice, "products"), products - 1);
+    product.SetDomName(productName);
+  }
+}
+
+TEST_F(ProjectDatabase, ADamagedRecordFailsTheLoadAndTheProjectStays) {
+  struct TCase {
+    const char* What;
+    const char* Update;  // the damage, in plain SQL on the third product's row
+  };
+  const TCase cases[] = {
+      {"truncated", "UPDATE products SET BINDATA = substr(BINDATA, 1, 60) WHERE rowid = 3"},
+      {"class tag of no model object", "UPDATE products SET BINDATA = X'CB52' || substr(BINDATA, 3) WHERE rowid = 3"},
+      {"unknown class tag", "UPDATE products SET BINDATA = X'FF7F' || substr(BINDATA, 3) WHERE rowid = 3"},
+  };
+  TProject* before = &CurrentProject();
+  const int count = before->Products()->Count();
+  const std::string guid = before->Collection(TCollectionSlot::Products)->Object(2)->GUIDString();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TSelConnection choice = *NewDatabase(kTargets[0], std::string("damaged-") + std::to_string(&c - cases));
+    ASSERT_TRUE(Export(choice, TQ6UpdateMode::umClear).Committed);
+    dbtest::SqliteRows(choice.FileName, c.Update);
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(choice, true);
+    std::string failure;
+    EXPECT_FALSE(LoadProjectFromDatabase(*db, {}, true, &failure));
+    EXPECT_NE(failure.find("table products"), std::string::npos) << failure;
+    EXPECT_NE(failure.find(guid), std::string::npos) << failure;
+    EXPECT_EQ(&CurrentProject(), before);
+    EXPECT_EQ(CurrentProject().Products()->Count(), count);
+  }
+}
+
+TEST_F(ProjectDatabase, ADatabaseWithoutTheProjectTablesNamesTheFirstMissing) {
+  TSelConnection choice = *NewDatabase(kTargets[0], "incomplete");
+  ASSERT_TRUE(Export(choice, TQ6UpdateMode::umClear).Committed);
+  dbtest::SqliteRows(choice.FileName, "DROP TABLE scenarios");
+  // SQLite itself compares table names without case: the rename goes by way of another name.
+  dbtest::SqliteRows(choice.FileName, "ALTER TABLE locations RENAME TO elsewhere");
+  dbtest::SqliteRows(choice.FileName, "ALTER TABLE elsewhere RENAME TO Locations");
+  std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(choice, true);
+  Headless().Clear();
+  TProject* before = &CurrentProject();
+  EXPECT_FALSE(LoadProjectFromDatabase(*db, {}, false));
+  EXPECT_TRUE(projtest::Shown("Fehlende Tabelle 'locations'"));
+  EXPECT_FALSE(projtest::Shown("Fehlende Tabelle 'scenarios'"));
+  EXPECT_TRUE(projtest::Shown("Datenbank enthält kein (vollständiges) Lirvo Projekt."));
+  EXPECT_EQ(&CurrentProject(), before);
+}
+
+TEST_F(ProjectDatabase, ChangedGUIDsComeBackFromTheDatabase) {
+  TSelConnection choice = *NewDatabase(kTargets[0], "guids");
+  ASSERT_TRUE(Export(choice, TQ6UpdateMode::umClear).Committed);
+  TLirvoCollection& categories = *CurrentProject().Collection(TCollectionSlot::Categories);
+  TLirvoObject& category = *categories.Object(0);
+  const TGUID written = category.GetGUID();
+  category.SetGUID(StringToGUID("{12345678-1234-1234-1234-123456789ABC}"));
+  categories.SetModified(false);
+  std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(choice, true);
+  EXPECT_TRUE(ChangeGUIDsFromDatabase(*db));
+  EXPECT_EQ(category.GetGUID(), written);
+  EXPECT_TRUE(categories.Modified());
+  // A database without the tables changes nothing and says so.
+  TSelConnection empty = *NewDatabase(kTargets[0], "no-tables");
+  std::unique_ptr<TProjectDatabase> none = TProjectDatabase::Open(empty, false);
+  EXPECT_FALSE(ChangeGUIDsFromDatabase(*none));
+}
+
+TEST(ProjectDatabaseLayout, TablesAreWrittenInBothDialects) {
+  TDbTable links = ReferenceLinksTable();
+  EXPECT_EQ(CreateTableStatement(links, TDbDialect::SQLite),
+            "CREATE TABLE \"reference_links\"\n(\n\"idObject\" CHAR(38) NOT NULL,\n"
+            "\"iReference\" CHAR(38) NOT NULL,\n\"row\" INTEGER\n);");
+  EXPECT_EQ(CreateTableStatement(links, TDbDialect::PostgreSQL),
+            "CREATE TABLE \"reference_links\"\n(\n\"idObject\" char(38),\n\"iReference\" char(38),\n"
+            "\"row\" integer\n);");
+  TDbTable results = ProcessResultsTable();
+  const std::string sqlite = CreateTableStatement(results, TDbDialect::SQLite);
+  EXPECT_NE(sqlite.find("\"PRODUCT\" VARCHAR(255),\n\"PRODUNIT\" VARCHAR(20),\n\"SO2_AEquivalent\" DOUBLE,\n"
+                        "\"CO2_AEquivalent\" DOUBLE,\n\"TOPP_AEquivalent\" DOUBLE,\n\"SO2\" DOUBLE"),
+            std::string::npos);
+  EXPECT_NE(sqlite.find("\"anorg__Salze\" DOUBLE,\n\"KEAnichterneuerbar\" DOUBLE"), std::string::npos);
+  EXPECT_NE(sqlite.find("\"KSASumme\" DOUBLE\n);"), std::string::npos);
+  TDbTable categories = CollectionTable(TCollectionSlot::Categories);
+  EXPECT_NE(CreateTableStatement(categories, TDbDialect::PostgreSQL).find("\"SELECTABLE\" varchar(21)"),
+            std::string::npos);
+  TDbTable processes = CollectionTable(TCollectionSlot::Processes);
+  EXPECT_EQ(processes.Fields.size(), 10u + 56u);
+  for (const char* name : {"ISOUCRE", "QACCIDNT"})
+    EXPECT_TRUE(processes.IndexOf(name) || CollectionTable(TCollectionSlot::Products).IndexOf(name)) << name;
+  EXPECT_TRUE(LocationsTable().IndexOf("SIBBLING"));
+  EXPECT_TRUE(LocationsTable().IndexOf("LANGUANGE"));
+  EXPECT_EQ(QuoteIdentifier("a\"b"), "\"a\"\"b\"");
+  EXPECT_TRUE(TableInList("products", false, {"products"}));
+  EXPECT_FALSE(TableInList("products", false, {"Products"}));
+}
+
+TEST(ProjectDatabaseConnection, ValuesArePassedQuoted) {
+  TSelConnection choice;
+  choice.KindConnection = TKindConnection::ckSQLServer;
+  choice.ServerName = "db.example";
+  choice.DBName = "lirvo";
+  choice.UserName = "ana";
+  choice.PassWord = "it's a \\ secret";
+  EXPECT_EQ(choice.ServerParameters(), "postgresql://db.example/lirvo?application_name=lirvo");
+  choice.UsePassWord = true;
+  choice.Port = 5433;
+  choice.DBName = "a/b c";
+  EXPECT_EQ(choice.ServerParameters(),
+            "postgresql://ana:it%27s%20a%20%5C%20secret@db.example:5433/a%2Fb%20c?application_name=lirvo");
+  choice.KindConnection = TKindConnection::ckLocalSQL;
+  choice.DBName = "lirvo";
+  EXPECT_EQ(choice.ServerParameters(), "postgresql://ana:it%27s%20a%20%5C%20secret@:5433/lirvo?application_name=lirvo");
+  EXPECT_EQ(choice.Description(), "SQL-Server: lirvo");
+  choice.KindConnection = TKindConnection::ckAccess;
+  choice.FileName = "/tmp/x.sqlite";
+  EXPECT_EQ(choice.Description(), "DB: /tmp/x.sqlite");
+  EXPECT_FALSE(choice.IsSQL());
+}
+
+TEST(ProjectDatabaseConnection, APasswordWithQuoteBlankAndBackslashLogsIn) {
+  const std::optional<TSelConnection> admin = dbtest::ServerConnection("postgres");
+  if (!admin) GTEST_SKIP() << dbtest::NoServerReason();
+  std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(*admin, true);
+  const std::string password = "it's a \\ 'secret'";
+  // The server quotes the role's name and password itself.
+  const auto statement = dbtest::ServerRows(
+      *admin, "SELECT format('CREATE ROLE %I LOGIN PASSWORD %L', 'lirvo quoted', E'it\\'s a \\\\ \\'secret\\'')");
+  db->Execute("DROP ROLE IF EXISTS \"lirvo quoted\"");
+  db->Execute(statement.at(0).at(0));
+  TSelConnection user = *admin;
+  user.UserName = "lirvo quoted";
+  user.PassWord = password;
+  EXPECT_NO_THROW(TProjectDatabase::Open(user, true));
+  user.PassWord = "it's a secret";
+  EXPECT_THROW(TProjectDatabase::Open(user, true), EQ6Error);
+  // The superuser's own password (set by the test command) holds a quote, a blank and a backslash too.
+  EXPECT_NE(admin->PassWord.find_first_of("' \\"), std::string::npos);
+}
+
+TEST(ProjectDatabaseDates, IsoTextsKeepTheDate) {
+  for (const double date : {EncodeDate(2026, 12, 15) + 0.123456789012, 36526.5, 45000.999999999, 2.0}) {
+    SCOPED_TRACE(date);
+    EXPECT_EQ(IsoToDate(DateToIso(date, 9)).value(), date);
+    EXPECT_NEAR(IsoToDate(DateToIso(date, 6)).value(), date, 1e-11);
+  }
+  EXPECT_EQ(DateToIso(EncodeDate(2026, 12, 15) + 0.5, 0), "2026-12-15 12:00:00");
+  EXPECT_FALSE(IsoToDate("gestern").has_value());
+}
+
+}  // namespace
+}  // namespace lirvo

@@ -1,0 +1,249 @@
+// What an outside probe found in loading and saving projects: devices and
+// FIFOs behind part names, silent partial loads, load errors of several
+// kinds for one cause and without the file, and saves that were atomic per
+// file but not per project (a save killed at each of its renames).
+#include "project/project_io.h"
+
+#include "core/errors.h"
+#include "core/part_file.h"
+#include "core/settings.h"
+#include "project_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+namespace {
+
+using namespace projtest;
+
+class ProjectProbe : public ::testing::Test {
+ public:
+  TFileSet SaveSample(const std::string& name) {
+    MakeSampleProject(Env.Base(name));
+    EXPECT_TRUE(SaveProject(true));
+    Headless().Clear();
+    return ReadFolder(Env.Dir);
+  }
+  fs::path File(const std::string& name) const { return Env.Dir / name; }
+  void Restore(const TFileSet& files) const {
+    for (const auto& entry : fs::directory_iterator(Env.Dir)) fs::remove(entry.path());
+    for (const auto& [name, bytes] : files) WriteFileAtomically(File(name), bytes);
+  }
+
+  TProjectEnv Env;
+};
+
+/// What is put in place of a file: a FIFO without writer, or a device behind a symbolic link.
+struct TUnusable {
+  const char* Kind;
+  std::function<void(const fs::path&)> Make;
+};
+const TUnusable kUnusable[] = {
+    {"a FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+    {"a character device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+    {"a character device", [](const fs::path& file) { fs::create_symlink("/dev/urandom", file); }},
+};
+
+TEST_F(ProjectProbe, DevicesAndFifosBehindPartNamesAreRefusedNamingTheFile) {
+  const TFileSet saved = SaveSample("a");
+  for (const TUnusable& unusable : kUnusable) {
+    for (const char* part : {"a.prd", "a.prz", "a.szn", "a.cat"}) {
+      SCOPED_TRACE(std::string(part) + " is " + unusable.Kind);
+      Restore(saved);
+      fs::remove(File(part));
+      unusable.Make(File(part));
+      TProject* before = &CurrentProject();
+      TLoadReport report;
+      if (std::string(part) == "a.prd") {
+        // The products file is opened before anything changes: the failure passes out.
+        try {
+          (void)LoadProject(File(part).string(), true, report);
+          ADD_FAILURE() << "loaded";
+        } catch (const EFileAccessError& e) {
+          report.Failure = e.what();
+        }
+      } else {
+        EXPECT_FALSE(LoadProject(File("a.prd").string(), true, report));
+        EXPECT_THROW(std::rethrow_exception(report.Error), EFileAccessError);
+      }
+      EXPECT_NE(report.Failure.find("'" + File(part).string() + "'"), std::string::npos) << report.Failure;
+      EXPECT_NE(report.Failure.find(unusable.Kind), std::string::npos) << report.Failure;
+      EXPECT_EQ(&CurrentProject(), before) << "the previous project stays";
+    }
+  }
+}
+
+TEST_F(ProjectProbe, MissingPartsAreNamedInTheReportAndTheMessage) {
+  const TFileSet saved = SaveSample("a");
+  const struct {
+    std::vector<const char*> removed;
+    std::vector<std::string> named;
+  } cases[] = {
+      {{}, {}},
+      {{"a.prz"}, {"a.prz"}},
+      {{"a.prz", "a.szn"}, {"a.prz", "a.szn"}},
+      {{"a.std", "a.q6s", "a.ext"}, {"a.q6s", "a.ext", "a.std"}},  // in load order
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named.size());
+    Restore(saved);
+    for (const char* part : c.removed) fs::remove(File(part));
+    TLoadReport report;
+    ASSERT_TRUE(LoadProject(File("a.prd").string(), true, report)) << report.Failure;
+    EXPECT_EQ(report.MissingParts, c.named);
+    // The program's own load says so too.
+    Headless().Clear();
+    ASSERT_TRUE(LoadProject(File("a.prd").string(), false, report)) << report.Failure;
+    std::string joined;
+    for (const std::string& name : c.named) joined += (joined.empty() ? "" : ", ") + name;
+    EXPECT_EQ(Shown("Diese Projektdateien fehlen, ihre Daten sind leer: " + joined), !c.named.empty()) << joined;
+  }
+}
+
+TEST_F(ProjectProbe, EveryLoadErrorNamesTheFileAndHasOneKindPerCause) {
+  const TFileSet saved = SaveSample("a");
+  // Damage of the same kind in each part: the same kind of error, naming that part.
+  for (const auto& [name, bytes] : saved) {
+    if (name == "a.prd") continue;
+    for (const auto& [damage, damaged] : std::vector<std::pair<std::string, std::string>>{
+             {"cut short", bytes.substr(0, kQ6FileHeaderSize + 9)},
+             {"unknown class", bytes.substr(0, kQ6FileHeaderSize + 8) + std::string("\x34\x53", 2) + bytes.substr(kQ6FileHeaderSize + 10)},
+             {"newer version", MakeFileHeader(244, "x") + bytes.substr(kQ6FileHeaderSize)}}) {
+      SCOPED_TRACE(name + ": " + damage);
+      // The locations part holds records, not a collection of tagged objects.
+      if (name == "a.ggr" && damage == "unknown class") continue;
+      Restore(saved);
+      WriteFileAtomically(File(name), damaged);
+      TLoadReport report;
+      EXPECT_FALSE(LoadProject(File("a.prd").string(), true, report));
+      ASSERT_TRUE(report.Error);
+      EXPECT_NE(report.Failure.find(File(name).string()), std::string::npos) << report.Failure;
+      if (damage == "newer version") {
+        EXPECT_THROW(std::rethrow_exception(report.Error), EFileVersionError);
+      } else {
+        EXPECT_THROW(std::rethrow_exception(report.Error), EDamagedFileError) << report.Failure;
+      }
+    }
+  }
+  // The products file alike: its records in the report, its header out of LoadProject.
+  Restore(saved);
+  WriteFileAtomically(File("a.prd"), saved.at("a.prd").substr(0, kQ6FileHeaderSize + 9));
+  TLoadReport report;
+  EXPECT_FALSE(LoadProject(File("a.prd").string(), true, report));
+  EXPECT_THROW(std::rethrow_exception(report.Error), EDamagedFileError);
+  EXPECT_NE(report.Failure.find(File("a.prd").string()), std::string::npos) << report.Failure;
+  WriteFileAtomically(File("a.prd"), saved.at("a.prd").substr(0, 100));
+  try {
+    (void)LoadProject(File("a.prd").string(), true);
+    ADD_FAILURE() << "loaded";
+  } catch (const EDamagedFileError& e) {
+    EXPECT_NE(std::string(e.what()).find(File("a.prd").string() + "': header cut short"), std::string::npos)
+        << e.what();
+  }
+}
+
+// ---- A save killed at each of its renames ------------------------------------------------------
+
+/// Kills the process (as a power cut or `kill -9` would) before rename `at`.
+class TKillAtRename final : public IPartWriteObserver {
+ public:
+  explicit TKillAtRename(std::size_t at) : FAt(at) {}
+  void PartWritten(const fs::path&) override {}
+  void BeforeRename(const fs::path&, std::size_t index) override {
+    if (index == FAt) std::raise(SIGKILL);
+  }
+
+ private:
+  std::size_t FAt;
+};
+
+/// Saves in a child process that is killed before rename `at` (never: the
+/// save ends); answers whether the child died by the kill.
+bool SaveInChildKilledAt(std::size_t at) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    InstallPartWriteObserver(std::make_unique<TKillAtRename>(at));
+    const bool saved = SaveProject(true);
+    ::_exit(saved ? 0 : 1);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGKILL;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save failed";
+  return false;
+}
+
+/// The project files of a folder (the parts, without the backup copies).
+TFileSet Parts(const TFileSet& files) {
+  TFileSet parts;
+  for (const auto& [name, bytes] : files)
+    if (name.find('~') == std::string::npos) parts[name] = bytes;
+  return parts;
+}
+
+TEST_F(ProjectProbe, ASaveKilledAtEachRenameLoadsAsEntirelyOldOrNew) {
+  const TFileSet oldFiles = SaveSample("a");
+  // The new state differs in every part: the creator line of each header.
+  Q6().Settings().SetUserName("Neuer Bearbeiter");
+  ASSERT_FALSE(SaveInChildKilledAt(1000));
+  const TFileSet newFiles = ReadFolder(Env.Dir);
+  for (const auto& [name, bytes] : newFiles) {
+    ASSERT_TRUE(oldFiles.contains(name)) << name;
+    EXPECT_NE(bytes, oldFiles.at(name)) << name;
+  }
+  // Twelve parts were written, the turnover cache is none: 11 renames, then the journal goes.
+  for (std::size_t at = 0; at <= oldFiles.size(); ++at) {
+    SCOPED_TRACE(at);
+    Restore(oldFiles);
+    ASSERT_TRUE(SaveInChildKilledAt(at)) << "the child was not killed";
+    EXPECT_TRUE(fs::exists(File("a.q6j"))) << "the journal lists the renames";
+    const TFileSet killed = ReadFolder(Env.Dir);
+    std::size_t renamed = 0;
+    for (const auto& [name, bytes] : newFiles) renamed += killed.at(name) == bytes ? 1 : 0;
+    EXPECT_EQ(renamed, std::min(at, newFiles.size())) << "a kill at rename " << at;
+    // The next load completes the save before it reads.
+    ASSERT_TRUE(LoadProject(File("a.prd").string(), true));
+    EXPECT_EQ(Parts(ReadFolder(Env.Dir)), newFiles);
+    EXPECT_EQ(CurrentProject().Creator, "Neuer Bearbeiter");
+  }
+}
+
+TEST_F(ProjectProbe, ASaveKilledBeforeItsRenamesLeavesTheOldStateAndItsTempFilesGoNextSave) {
+  const TFileSet oldFiles = SaveSample("a");
+  Q6().Settings().SetUserName("Neuer Bearbeiter");
+  // Killed while the parts are written: their temporary files stay behind.
+  class TKillAtPart final : public IPartWriteObserver {
+   public:
+    void PartWritten(const fs::path& target) override {
+      if (target.extension() == ".prz") std::raise(SIGKILL);
+    }
+  };
+  const pid_t child = ::fork();
+  if (child == 0) {
+    InstallPartWriteObserver(std::make_unique<TKillAtPart>());
+    ::_exit(SaveProject(true) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const TFileSet killed = ReadFolder(Env.Dir);
+  EXPECT_GT(killed.size(), oldFiles.size()) << "temporary files of the parts written";
+  for (const auto& [name, bytes] : oldFiles) EXPECT_EQ(killed.at(name), bytes) << name;
+  ASSERT_TRUE(LoadProject(File("a.prd").string(), true));
+  EXPECT_NE(CurrentProject().Creator, "Neuer Bearbeiter");
+  // The next save removes them.
+  ASSERT_TRUE(SaveProject(true));
+  EXPECT_EQ(Names(ReadFolder(Env.Dir)), Names(oldFiles));
+}
+
+}  // namespace
+}  // namespace lirvo

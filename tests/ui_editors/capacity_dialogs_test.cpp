@@ -1,0 +1,365 @@
+// The design-data dialogs ("Auslegung") opened through the model's call on
+// the processes of the bundled project: every kind gets its dialog, the
+// checks run before anything is written, OK sends one change notice, Cancel
+// writes nothing.
+#include "ui/editors/dialogs/capacity_dialogs.h"
+#include "ui/editors/dialogs/capacity_extraction_chp.h"
+#include "ui/editors/dialogs/capacity_vehicle.h"
+
+#include "core/unit_table.h"
+#include "processes/chp.h"
+#include "processes/conversion.h"
+#include "processes/energy_conversion.h"
+#include "processes/extraction.h"
+#include "processes/pipeline.h"
+#include "processes/services.h"
+#include "processes/transport.h"
+#include "processes/vehicle.h"
+#include "refdata/energy_carriers.h"
+#include "refdata/solid_liquid_fuels.h"
+#include "ui/framework/entry_field.h"
+#include "ui/framework/result_label.h"
+#include "ui_editors/process_dialog_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace lirvo {
+namespace {
+
+using dialogtest::Click;
+using dialogtest::ProcessDialogTest;
+using dialogtest::TypeInto;
+
+using CapacityDialogTest = ProcessDialogTest;
+
+const QString kHoursMessage = QStringLiteral("Die Eingabewerte für Nutzungsdauerangaben sind nicht konsistent");
+const QString kCapacityMessage = QStringLiteral("Die Eingabewerte für Leistungsangaben sind nicht konsistent");
+
+TEST_F(CapacityDialogTest, EveryProcessKindOpensItsDialogFromTheModelsCall) {
+  struct TCase {
+    std::function<TRealProzess&()> process;
+    const char* dialog;
+  };
+  const TCase cases[] = {
+      {[&]() -> TRealProzess& { return Process<TEUmwandlung>("Erdgas-Heizkessel"); }, "DlgCapacity"},
+      {[&]() -> TRealProzess& { return Process<TImmatTransport>("Stromnetz"); }, "DlgCapacityImmat"},
+      {[&]() -> TRealProzess& { return AddProcess<TMatTransport>(TNewProcessKind::MatTransport, "Bahn"); },
+       "DlgCapacityMat"},
+      {[&]() -> TRealProzess& { return Process<TPipeline>("Erdgas-Pipeline"); }, "DlgCapacityPipeline"},
+      {[&]() -> TRealProzess& { return Process<TPEGewinnung>("Steinkohle-Bergbau"); }, "DlgCapacityExtraction"},
+      {[&]() -> TRealProzess& {
+         auto& field = Process<TPPGewinnung>("Kalksteinbruch");
+         field.SetIsAreaBased(true);
+         return field;
+       },
+       "DlgCapacityExtraction"},
+      {[&]() -> TRealProzess& { return AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, "BHKW"); },
+       "DlgCapacityCHP"},
+      {[&]() -> TRealProzess& { return AddProcess<TGueterVerkehr>(TNewProcessKind::GueterVerkehr, "Lkw"); },
+       "DlgCapacityVerkehrsmittel"},
+      {[&]() -> TRealProzess& { return AddProcess<TMoneyService>(TNewProcessKind::MoneyService, "Bank"); },
+       "DlgCapacity"},
+  };
+  for (const TCase& c : cases) {
+    TRealProzess& process = c.process();
+    const double hours = process.Benutzung();
+    const double lifetime = process.Lebensdauer();
+    WithDialog<TDlgCapacityBase>([&] { process.EditCapacity(); }, [&](TDlgCapacityBase& dialog) {
+      EXPECT_EQ(dialog.objectName(), c.dialog) << process.DomName();
+      EXPECT_EQ(dialog.windowTitle(), QString::fromStdString("Auslegungsdaten '" + process.GetName() + "'"));
+      // The lifetime field shows the process's value in years.
+      auto* life = dialog.findChild<TQ6CustomEntryField*>(QStringLiteral("sfLifetime"));
+      if (life) {
+        EXPECT_DOUBLE_EQ(life->UValue(), lifetime) << process.DomName();
+        if (life->isEnabled() && life->isVisible()) TypeInto(life, QStringLiteral("77"));
+      }
+      Click(dialog.BtnCancel());
+    });
+    // Cancel writes nothing and tells nobody.
+    EXPECT_EQ(process.Benutzung(), hours) << process.DomName();
+    EXPECT_EQ(process.Lebensdauer(), lifetime) << process.DomName();
+    EXPECT_EQ(UI.NoticesOf(process), 0) << process.DomName();
+  }
+}
+
+TEST_F(CapacityDialogTest, TheConversionDialogChecksEverythingBeforeWritingAnything) {
+  struct TCase {
+    const char* from;
+    const char* to;
+    const char* used;
+    const char* capacityFrom;
+    const char* capacityUsed;
+    bool passes;
+    QString message;
+  };
+  const TCase cases[] = {
+      {"1000", "8760", "8760", "0.1", "1", true, {}},
+      {"1000", "9000", "8761", "0.1", "1", false, kHoursMessage},      // above the year
+      {"1000", "5000", "6000", "0.1", "1", false, kHoursMessage},      // above the maximum
+      {"0", "8760", "0", "0.1", "1", false, kHoursMessage},            // the process takes no 0 hours
+      {"1000", "8760", "5000", "0", "1", false, kCapacityMessage},     // lower capacity 0
+      {"1000", "8760", "5000", "100", "1", false, kCapacityMessage},   // typical below the lower limit
+  };
+  auto& boiler = Process<TEUmwandlung>("Erdgas-Heizkessel");
+  for (const TCase& c : cases) {
+    const double hoursBefore = boiler.Benutzung(), fromBefore = boiler.BenutzungVon();
+    const double capacityBefore = boiler.LeistungVon(), lifetimeBefore = boiler.Lebensdauer();
+    UI.Notices.clear();
+    UI.Log.Clear();
+    bool closed = false;
+    WithDialog<TDlgCapacity>([&] { boiler.EditCapacity(); }, [&](TDlgCapacity& dialog) {
+      TypeInto(dialog.Fields.sfHFrom, Num(c.from));
+      TypeInto(dialog.Fields.sfHTo, Num(c.to));
+      TypeInto(dialog.Fields.sfHUsedHere, Num(c.used));
+      TypeInto(dialog.Fields.sfCFrom, Num(c.capacityFrom));
+      TypeInto(dialog.Fields.sfCTo, QStringLiteral("1000"));
+      TypeInto(dialog.Fields.sfCUsedHere, Num(c.capacityUsed));
+      TypeInto(dialog.Fields.sfLifetime, QStringLiteral("33"));
+      Click(dialog.BtnOK());
+      closed = !dialog.isVisible();
+    });
+    EXPECT_EQ(closed, c.passes) << c.used << " " << c.capacityFrom;
+    if (c.passes) {
+      EXPECT_EQ(boiler.Benutzung(), 8760);
+      EXPECT_EQ(boiler.BenutzungVon(), 1000);
+      EXPECT_EQ(boiler.Lebensdauer(), 33);
+      EXPECT_EQ(UI.NoticesOf(boiler), 1);
+      EXPECT_TRUE(UI.Texts().empty());
+      continue;
+    }
+    ASSERT_EQ(UI.Texts().size(), 1u);
+    EXPECT_EQ(QString::fromStdString(UI.Texts()[0]), c.message);
+    // Nothing of the dialog reached the process, and nobody was told.
+    EXPECT_EQ(boiler.Benutzung(), hoursBefore);
+    EXPECT_EQ(boiler.BenutzungVon(), fromBefore);
+    EXPECT_EQ(boiler.LeistungVon(), capacityBefore);
+    EXPECT_EQ(boiler.Lebensdauer(), lifetimeBefore);
+    EXPECT_EQ(UI.NoticesOf(boiler), 0);
+  }
+}
+
+TEST_F(CapacityDialogTest, ChangingTheGrossEfficiencyHidesTheNetValue) {
+  auto& plant = Process<TVerbrennung>("Steinkohle-Kraftwerk");
+  WithDialog<TDlgCapacity>([&] { plant.EditCapacity(); }, [&](TDlgCapacity& dialog) {
+    const bool differs = plant.GetNetEta() != plant.Eta();
+    EXPECT_EQ(dialog.rlNetEta->isVisibleTo(&dialog), differs);
+    SaveScreenshot(dialog, "capacity-dialog-conversion.png");
+    TypeInto(dialog.Fields.sfEta, QStringLiteral("41"));
+    EXPECT_FALSE(dialog.rlNetEta->isVisibleTo(&dialog));
+    Click(dialog.BtnOK());
+  });
+  EXPECT_DOUBLE_EQ(plant.Eta(), 0.41);
+}
+
+/// A fuel whose lower heating value is unknown: its LHV/HHV factor is 0.
+class TFuelWithoutLowerValue : public TFBrennstoff {
+ public:
+  double GetHu() const override { return 0; }
+};
+
+TEST_F(CapacityDialogTest, ValuesSizedByAHeatingValueFactorOfZeroAreNotAvailable) {
+  Q6().Settings().SetCalcLHV(false);
+  auto fuel = std::make_unique<TFuelWithoutLowerValue>();
+  fuel->FinishCreation();
+  fuel->SetDomName("Unbekannter Brennstoff");
+  fuel->SetHo(40);
+  auto& unknown = dynamic_cast<TFBrennstoff&>(Products->AddObject(std::move(fuel)));
+  ASSERT_EQ(unknown.LHVHHVFactor(), 0);
+  auto& boiler = Process<TEUmwandlung>("Erdgas-Heizkessel");
+  const double eta = boiler.Eta(), capacity = boiler.GetLeistung();
+
+  // Over an input of factor 0 the efficiency; with an output of factor 0 the capacities.
+  boiler.SetInputProduct(&unknown);
+  WithDialog<TDlgCapacity>([&] { boiler.EditCapacity(); }, [&](TDlgCapacity& dialog) {
+    EXPECT_EQ(dialog.Fields.sfEta->text(), QStringLiteral("n/a"));
+    EXPECT_FALSE(dialog.Fields.sfEta->isEnabled());
+    EXPECT_TRUE(dialog.Fields.sfCUsedHere->isEnabled());
+    Click(dialog.BtnOK());
+  });
+  EXPECT_EQ(boiler.Eta(), eta);  // the value nobody could see stays
+  boiler.SetErzeugnis(&unknown);
+  WithDialog<TDlgCapacity>([&] { boiler.EditCapacity(); }, [&](TDlgCapacity& dialog) {
+    for (TQ6CustomEntryField* field : {dialog.Fields.sfCFrom, dialog.Fields.sfCTo, dialog.Fields.sfCUsedHere}) {
+      EXPECT_EQ(field->text(), QStringLiteral("n/a"));
+      EXPECT_FALSE(field->isEnabled());
+    }
+    Click(dialog.BtnOK());
+  });
+  EXPECT_EQ(boiler.GetLeistung(), capacity);
+  Q6().Settings().SetCalcLHV(true);
+}
+
+TEST_F(CapacityDialogTest, TheTransmissionDialogStoresTheWidthAsLandUse) {
+  auto& grid = Process<TImmatTransport>("Stromnetz");
+  WithDialog<TDlgCapacityImmat>([&] { grid.EditCapacity(); }, [&](TDlgCapacityImmat& dialog) {
+    TypeInto(dialog.sfWidth, Num("1.5"));
+    Click(dialog.BtnOK());
+  });
+  EXPECT_DOUBLE_EQ(grid.Flaeche(), 1500);
+  EXPECT_EQ(UI.NoticesOf(grid), 1);
+  WithDialog<TDlgCapacityImmat>([&] { grid.EditCapacity(); }, [&](TDlgCapacityImmat& dialog) {
+    EXPECT_DOUBLE_EQ(dialog.sfWidth->UValue(), 1.5);
+  });
+}
+
+TEST_F(CapacityDialogTest, AnAreaBasedExtractionGetsItsCapacityFromTheYield) {
+  struct TCase {
+    double yieldTJ;
+    double areaM2;
+    double capacityMW;
+    double landUse;
+  };
+  const TCase cases[] = {
+      {31.536, 0, 1, 0},          // a yearly yield of 31.536 TJ is 1 MW all year
+      {63.072, 1e6, 2, 500000},   // 100 ha at 2 MW: 500 000 m² per MW
+  };
+  auto& mine = Process<TPEGewinnung>("Steinkohle-Bergbau");
+  for (const TCase& c : cases) {
+    UI.Notices.clear();
+    WithDialog<TDlgCapacityExtraction>([&] { mine.EditCapacity(); }, [&](TDlgCapacityExtraction& dialog) {
+      dialog.PageControl1->setCurrentWidget(dialog.tsArea);
+      dialog.sfYield->SetUValue(c.yieldTJ);
+      dialog.sfArea2->SetUValue(c.areaM2);
+      Click(dialog.BtnOK());
+    });
+    EXPECT_TRUE(mine.IsAreaBased());
+    EXPECT_NEAR(mine.GetLeistung(), c.capacityMW, 1e-12);
+    EXPECT_NEAR(mine.LeistungVon(), 0.8 * c.capacityMW, 1e-12);
+    EXPECT_NEAR(mine.LeistungBis(), 1.2 * c.capacityMW, 1e-12);
+    EXPECT_EQ(mine.Benutzung(), 8760);
+    EXPECT_NEAR(mine.Flaeche(), c.landUse, 1e-6);
+    EXPECT_EQ(UI.NoticesOf(mine), 1);
+  }
+  // Back on the plant page the process is plant-based again.
+  WithDialog<TDlgCapacityExtraction>([&] { mine.EditCapacity(); }, [&](TDlgCapacityExtraction& dialog) {
+    EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.tsArea);
+    dialog.PageControl1->setCurrentWidget(dialog.tsPower);
+    Click(dialog.BtnOK());
+  });
+  EXPECT_FALSE(mine.IsAreaBased());
+}
+
+TEST_F(CapacityDialogTest, TheCHPDialogShowsTheTemperaturesOfItsKindAndSwapsTheMainOutput) {
+  auto& chp = AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, "BHKW Stadtwerk");
+  auto& power = Product<TImmateriellerET>("Strom");
+  auto& heat = Product<TImmateriellerET>("Wärme");
+  chp.SetErzeugnis(&power);
+  chp.SetCreditProduct(0, &heat);
+  chp.SetMainOutputIsElectricity(true);
+  WithDialog<TDlgCapacityCHP>([&] { chp.EditCapacity(); }, [&](TDlgCapacityCHP& dialog) {
+    SaveScreenshot(dialog, "capacity-dialog-chp.png");
+    dialog.KindButtons->button(2)->click();
+    EXPECT_TRUE(dialog.sfTSteam->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.sfTFlow->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.sfTReturn->isVisibleTo(&dialog));
+    TypeInto(dialog.sfNUse, QStringLiteral("0"));
+    Click(dialog.BtnOK());  // no plant runs 0 hours: refused, nothing written
+    EXPECT_TRUE(dialog.isVisible());
+    TypeInto(dialog.sfNUse, QStringLiteral("6000"));
+    Click(dialog.rbHeat);
+    Click(dialog.BtnOK());
+    EXPECT_FALSE(dialog.isVisible());
+  });
+  EXPECT_EQ(chp.FW309(), TQ6Fw309::Q6FW309Dampf);
+  EXPECT_EQ(chp.Benutzung(), 6000);
+  EXPECT_FALSE(chp.MainOutputIsElectricity());
+  EXPECT_EQ(chp.GetErzeugnis(), &heat);
+  EXPECT_EQ(chp.GetCreditProduct(0), &power);
+  EXPECT_EQ(UI.NoticesOf(chp), 1);
+}
+
+class VehicleDialogTest : public ProcessDialogTest {
+ protected:
+  void SetUp() override {
+    ProcessDialogTest::SetUp();
+    Diesel = &Product<TFBrennstoff>("Diesel");
+    Diesel->SetHu(42.8);
+    Diesel->SetDensity(0.83);
+    Truck = &AddProcess<TGueterVerkehr>(TNewProcessKind::GueterVerkehr, "Lkw");
+    Truck->SetFuel(1, Diesel);
+  }
+  TFBrennstoff* Diesel = nullptr;
+  TGueterVerkehr* Truck = nullptr;
+};
+
+TEST_F(VehicleDialogTest, OneFuelInThreeModesTakesTheRemainderShareAndShowsMassAndVolume) {
+  Truck->SetCountModes(3);
+  for (int m = 1; m <= 3; ++m) {
+    Truck->SetFahrLeistung(m, 1, m == 1 ? 100000 : 0);
+    Truck->SetSpezVerbrauch(m, 1, 2.5);
+  }
+  WithDialog<TDlgCapacityVerkehrsmittel>([&] { Truck->EditCapacity(); }, [&](TDlgCapacityVerkehrsmittel& dialog) {
+    TDrivingProfileModel& model = *dialog.ModesModel;
+    ASSERT_EQ(model.columnCount(), 6);
+    const QStringList headers{"", "innerorts", "außerorts", "Autobahn", "Durchschnitt", "Einheit"};
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(model.headerData(c, Qt::Horizontal).toString(), headers[c]);
+    EXPECT_EQ(model.rowCount(), 5);  // a liquid fuel: mass and volume
+    EXPECT_TRUE(dialog.cbIsDoubleWay->isVisibleTo(&dialog));
+    EXPECT_TRUE(model.setData(model.index(0, 2), QStringLiteral("30")));
+    EXPECT_TRUE(model.setData(model.index(0, 3), QStringLiteral("50")));
+    EXPECT_FALSE(model.setData(model.index(0, 1), QStringLiteral("10")));  // the remainder
+    EXPECT_FALSE(model.setData(model.index(2, 2), QStringLiteral("zwei")));  // no number: refused
+    EXPECT_DOUBLE_EQ(model.index(0, 1).data(TDrivingProfileModel::RawValueRole).toDouble(), 20);
+    // 2.5 MJ/km at 42.8 MJ/kg and 0.83 kg/l.
+    EXPECT_EQ(model.index(3, 1).data().toString(), Num("5.84"));
+    EXPECT_EQ(model.index(4, 1).data().toString(), Num("7.04"));
+    EXPECT_NEAR(model.index(3, 4).data(TDrivingProfileModel::RawValueRole).toDouble(), 250 / 42.8, 1e-12);
+    // A new total mileage changes every mode's mileage, not the shares.
+    EXPECT_TRUE(model.setData(model.index(1, model.AverageColumn()), QStringLiteral("200000")));
+    EXPECT_DOUBLE_EQ(model.index(1, 2).data(TDrivingProfileModel::RawValueRole).toDouble(), 60000);
+    SaveScreenshot(dialog, "capacity-dialog-vehicle.png");
+    Click(dialog.BtnOK());
+  });
+  EXPECT_DOUBLE_EQ(Truck->GetFahrLeistung(1, 1), 40000);
+  EXPECT_DOUBLE_EQ(Truck->GetFahrLeistung(2, 1), 60000);
+  EXPECT_DOUBLE_EQ(Truck->GetFahrLeistung(3, 1), 100000);
+  EXPECT_DOUBLE_EQ(Truck->GetLeistung(), 200000);
+  EXPECT_DOUBLE_EQ(Truck->GetSpezVerbrauch(2, 1), 2.5);
+  EXPECT_EQ(UI.NoticesOf(*Truck), 1);
+}
+
+TEST_F(VehicleDialogTest, TwoFuelsInNineModesGiveTwentyOneColumns) {
+  auto& oil = Product<TFBrennstoff>("Schweres Heizöl");
+  Truck->SetFuel(2, &oil);
+  Truck->SetCountModes(9);
+  Truck->SetFahrLeistung(1, 1, 1000);
+  const double before = Truck->GetFahrLeistung(4, 2);
+  WithDialog<TDlgCapacityVerkehrsmittel>([&] { Truck->EditCapacity(); }, [&](TDlgCapacityVerkehrsmittel& dialog) {
+    TDrivingProfileModel& model = *dialog.ModesModel;
+    EXPECT_EQ(model.columnCount(), 21);
+    EXPECT_EQ(model.DataColumn(4, 2), 13);
+    EXPECT_EQ(model.headerData(13, Qt::Horizontal).toString(),
+              QStringLiteral("innerorts (50% Beladung) ") + QString::fromStdString(Truck->GetFuelName(2)));
+    EXPECT_TRUE(model.setData(model.index(0, 13), QStringLiteral("25")));
+    Click(dialog.BtnCancel());
+  });
+  EXPECT_EQ(Truck->GetFahrLeistung(4, 2), before);  // Cancel writes nothing
+  EXPECT_EQ(UI.NoticesOf(*Truck), 0);
+}
+
+TEST_F(VehicleDialogTest, ThePassengerVehicleHasNoReturnTrip) {
+  auto& car = AddProcess<TPersonenVerkehr>(TNewProcessKind::PersonenVerkehr, "Pkw");
+  car.SetFuel(1, &Product<TImmateriellerET>("Strom"));
+  WithDialog<TDlgCapacityVerkehrsmittel>([&] { car.EditCapacity(); }, [&](TDlgCapacityVerkehrsmittel& dialog) {
+    EXPECT_FALSE(dialog.cbIsDoubleWay->isVisibleTo(&dialog));
+    EXPECT_EQ(dialog.ModesModel->rowCount(), 3);  // electricity: no mass, no volume
+    QAbstractItemModelTester check(dialog.ModesModel, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    dialog.DrivingModeButtons->button(2)->click();
+    EXPECT_EQ(dialog.ModesModel->columnCount(), 12);
+  });
+}
+
+}  // namespace
+}  // namespace lirvo

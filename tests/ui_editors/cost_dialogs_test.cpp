@@ -1,0 +1,102 @@
+// The cost dialogs opened through the model's call: the output-related cost
+// follows the efficiency, Apply writes at once, Cancel keeps what Apply
+// wrote, the first sector entry stores none, and a process without input
+// product opens nothing.
+#include "ui/editors/dialogs/cost_dialogs.h"
+
+#include "processes/energy_conversion.h"
+#include "processes/extraction.h"
+#include "refdata/nace.h"
+#include "ui/framework/entry_field.h"
+#include "ui/framework/result_label.h"
+#include "ui_editors/process_dialog_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace lirvo {
+namespace {
+
+using dialogtest::Click;
+using dialogtest::ProcessDialogTest;
+using dialogtest::TypeInto;
+
+using CostDialogTest = ProcessDialogTest;
+
+TEST_F(CostDialogTest, TheOutputCostIsTheInputCostOverTheEfficiency) {
+  auto& boiler = Process<TEUmwandlung>("Erdgas-Heizkessel");
+  boiler.SetEta(0.4);
+  boiler.SetUseInputCost(false);
+  boiler.SetInputCost(10);
+  WithDialog<TDlgCostProcess>([&] { boiler.EditCost(); }, [&](TDlgCostProcess& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kostendaten 'Erdgas-Heizkessel\""));
+    EXPECT_TRUE(dialog.rbCustom->isChecked());
+    EXPECT_TRUE(dialog.sfCost->isVisibleTo(&dialog));
+    EXPECT_TRUE(dialog.sbCalc->isVisibleTo(&dialog));
+    EXPECT_DOUBLE_EQ(dialog.rlCostOutput->Value(), 25 * dialog.sfCost->Einheit()->w());
+    SaveScreenshot(dialog, "cost-dialog.png");
+    Click(dialog.rbInput);  // the input product's price: the own cost field goes
+    EXPECT_FALSE(dialog.sfCost->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.sbCalc->isVisibleTo(&dialog));
+    Click(dialog.BtnCancel());
+  });
+  EXPECT_FALSE(boiler.UseInputCost());  // Cancel wrote nothing
+  EXPECT_EQ(UI.NoticesOf(boiler), 0);
+}
+
+TEST_F(CostDialogTest, ApplyWritesAtOnceAndCancelKeepsWhatItWrote) {
+  auto& boiler = Process<TEUmwandlung>("Erdgas-Heizkessel");
+  boiler.SetNaceFix(TNaceCode{0, 40, 0, 0});
+  WithDialog<TDlgCostProcess>([&] { boiler.EditCost(); }, [&](TDlgCostProcess& dialog) {
+    TypeInto(dialog.efFixedCost, QStringLiteral("123"));
+    dialog.cbNACEF->setCurrentIndex(0);
+    const double shown = dialog.efFixedCost->UValue();
+    Click(dialog.BtnApply());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_DOUBLE_EQ(boiler.FixKosten(), shown);
+    TypeInto(dialog.efFixedCost, QStringLiteral("456"));
+    Click(dialog.BtnCancel());
+  });
+  const double applied = boiler.FixKosten();
+  EXPECT_NE(applied, 0);
+  EXPECT_TRUE(boiler.NaceFix().IsInvalid());  // the first entry stores no sector
+  EXPECT_EQ(UI.NoticesOf(boiler), 1);
+  WithDialog<TDlgCostProcess>([&] { boiler.EditCost(); }, [&](TDlgCostProcess& dialog) {
+    EXPECT_DOUBLE_EQ(dialog.efFixedCost->UValue(), applied);
+    Click(dialog.BtnOK());
+  });
+  EXPECT_EQ(UI.NoticesOf(boiler), 1);
+}
+
+TEST_F(CostDialogTest, AnExtractionGetsTheDialogWithoutInputCost) {
+  auto& mine = Process<TPEGewinnung>("Steinkohle-Bergbau");
+  WithDialog<TDlgCostProcessBase>([&] { mine.EditCost(); }, [&](TDlgCostProcessBase& dialog) {
+    EXPECT_EQ(qobject_cast<TDlgCostProcess*>(&dialog), nullptr);
+    TypeInto(dialog.efInvest[2], QStringLiteral("7"));
+    Click(dialog.BtnOK());
+  });
+  EXPECT_GT(mine.GetInvest(2), 0);
+  EXPECT_EQ(UI.NoticesOf(mine), 1);
+}
+
+TEST_F(CostDialogTest, WithoutInputProductOnlyTheMessageShows) {
+  auto& boiler = AddProcess<TEUmwandlung>(TNewProcessKind::EUmwandlung, "Ohne Input");
+  ASSERT_EQ(boiler.GetInputProduct(), nullptr);
+  boiler.EditCost();  // would wait for a dialog if one opened
+  EXPECT_EQ(UI.Texts(), std::vector<std::string>{"Bitte zunächst Input Produkt wählen"});
+}
+
+TEST_F(CostDialogTest, APerCentSignInTheNameStaysAsItIs) {
+  auto& boiler = Process<TEUmwandlung>("Erdgas-Heizkessel");
+  boiler.SetDomName("Kessel 100%s");
+  WithDialog<TDlgCostProcess>([&] { boiler.EditCost(); }, [&](TDlgCostProcess& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), QString::fromStdString("Kostendaten '" + boiler.GetName() + "\""));
+  });
+}
+
+}  // namespace
+}  // namespace lirvo

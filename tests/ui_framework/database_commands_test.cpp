@@ -1,0 +1,148 @@
+// The project database in the windows: the connection dialog follows the
+// kind chosen (screenshots of both kinds), the export dialog's modes, and
+// the main window's "Export Datenbank" and "Import" writing the bundled
+// project into an SQLite file and reading it back.
+#include "ui/framework/database_dialogs.h"
+#include "ui/framework/exchange_commands.h"
+
+#include "core/lirvo_collection.h"
+#include "project/project.h"
+#include "shell_test_support.h"
+#include "temp_folder.h"
+#include "ui/framework/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <filesystem>
+#include <fstream>
+
+namespace lirvo {
+namespace {
+
+namespace fs = std::filesystem;
+using shelltest::BundledProject;
+using shelltest::TStartedShell;
+using test::TTempFolder;
+
+void SaveScreenshot(QWidget& widget, const char* name) {
+  widget.show();
+  widget.adjustSize();
+  QDir().mkpath(LIRVO_SCREENSHOT_DIR);
+  EXPECT_TRUE(widget.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/" + name));
+}
+
+TEST(DatabaseDialogs, TheConnectionDialogFollowsTheKind) {
+  TStartedShell shell("de_DE.UTF-8", {});
+  TTempFolder folder;
+  TDlgSelectDB dialog;
+  TSelConnection file;
+  file.KindConnection = TKindConnection::ckAccess;
+  file.FileName = (folder.Path() / "projekt.sqlite").string();
+  file.FileMustExist = true;
+  dialog.Preset(file);
+  EXPECT_EQ(dialog.Kind(), TKindConnection::ckAccess);
+  EXPECT_TRUE(dialog.EdtAccess()->isEnabled());
+  EXPECT_FALSE(dialog.CbDBName()->isEnabled());
+  EXPECT_FALSE(dialog.CbServerName()->isEnabled());
+  // The file must exist and does not: OK (and Check) wait for it.
+  EXPECT_FALSE(dialog.BtnOK()->isEnabled());
+  EXPECT_FALSE(dialog.BtnCheck()->isEnabled());
+  std::ofstream(file.FileName).put('\n');
+  dialog.EdtAccess()->clear();
+  dialog.EdtAccess()->setText(QString::fromStdString(file.FileName));
+  EXPECT_TRUE(dialog.BtnOK()->isEnabled());
+  SaveScreenshot(dialog, "select-db-file.png");
+
+  // A server on the network: name, port and database; the password only with its security item.
+  dialog.RbServer()->click();
+  EXPECT_EQ(dialog.Kind(), TKindConnection::ckSQLServer);
+  EXPECT_FALSE(dialog.EdtAccess()->isEnabled());
+  EXPECT_TRUE(dialog.CbServerName()->isEnabled());
+  EXPECT_FALSE(dialog.BtnOK()->isEnabled());
+  dialog.CbServerName()->setEditText(QStringLiteral("db.example"));
+  dialog.CbDBName()->setEditText(QStringLiteral("lirvo"));
+  dialog.SpPort()->setValue(5433);
+  EXPECT_TRUE(dialog.BtnOK()->isEnabled());
+  EXPECT_FALSE(dialog.EdtPassword()->isEnabled());
+  dialog.RbPassword()->click();
+  EXPECT_TRUE(dialog.EdtPassword()->isEnabled());
+  dialog.EdtUsername()->setText(QStringLiteral("ana"));
+  dialog.EdtPassword()->setText(QStringLiteral("it's a \\ secret"));
+  EXPECT_EQ(dialog.EdtPassword()->echoMode(), QLineEdit::Password);
+  SaveScreenshot(dialog, "select-db-server.png");
+  const TSelConnection chosen = dialog.Choice();
+  EXPECT_EQ(chosen.KindConnection, TKindConnection::ckSQLServer);
+  EXPECT_EQ(chosen.ServerName, "db.example");
+  EXPECT_EQ(chosen.Port, 5433);
+  EXPECT_EQ(chosen.DBName, "lirvo");
+  EXPECT_TRUE(chosen.UsePassWord);
+  EXPECT_EQ(chosen.PassWord, "it's a \\ secret");
+  // The server on this machine has no name to type.
+  dialog.RbLocal()->click();
+  EXPECT_FALSE(dialog.CbServerName()->isEnabled());
+  EXPECT_TRUE(dialog.BtnOK()->isEnabled());
+  EXPECT_EQ(dialog.Choice().ServerName, "db.example");
+}
+
+TEST(DatabaseDialogs, TheExportDialogGivesTheModeChosen) {
+  TStartedShell shell("de_DE.UTF-8", {});
+  TDlgExport dialog;
+  EXPECT_EQ(dialog.GetUpdateMode(), TQ6UpdateMode::umClear);
+  for (const TQ6UpdateMode mode : {TQ6UpdateMode::umNewer, TQ6UpdateMode::umAppend, TQ6UpdateMode::umClear}) {
+    dialog.SetUpdateMode(mode);
+    EXPECT_EQ(dialog.GetUpdateMode(), mode);
+  }
+  dialog.SetUpdateMode(TQ6UpdateMode::umNewer);
+  EXPECT_TRUE(dialog.RbUpdate()->isChecked());
+  SaveScreenshot(dialog, "export-db.png");
+}
+
+TEST(DatabaseCommands, TheMainWindowExportsAndImportsTheProject) {
+  TStartedShell shell("de_DE.UTF-8", {});
+  ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
+  const int products = CurrentProject().Collection(TCollectionSlot::Products)->Count();
+  TTempFolder folder;
+  const std::string file = (folder.Path() / "geteilt.sqlite").string();
+  TExchangeCommands& commands = shell.Form->ExchangeCommands();
+  std::optional<TQ6UpdateMode> preset;
+  commands.Dialogs().ChooseUpdateMode = [&preset](TQ6UpdateMode mode) {
+    preset = mode;
+    return std::optional<TQ6UpdateMode>(TQ6UpdateMode::umClear);
+  };
+  int asked = 0;
+  commands.Dialogs().ChooseDatabase = [&](TSelConnection& choice) {
+    ++asked;
+    choice.KindConnection = TKindConnection::ckAccess;
+    choice.FileName = file;
+    return true;
+  };
+  QAction* toolButton = shell.Form->FindAction(QStringLiteral("ActExport"));
+  ASSERT_TRUE(toolButton->isEnabled());
+  toolButton->trigger();
+  EXPECT_EQ(preset, TQ6UpdateMode::umNewer);
+  EXPECT_EQ(asked, 1);
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(commands.Connection().FileName, file);
+
+  // Back from the database: a new project, named after the file.
+  TProject* before = &CurrentProject();
+  shell.Form->FindAction(QStringLiteral("MnuImport"))->trigger();
+  EXPECT_EQ(asked, 2);
+  ASSERT_NE(&CurrentProject(), before);
+  EXPECT_EQ(CurrentProject().Collection(TCollectionSlot::Products)->Count(), products);
+  EXPECT_EQ(CurrentProject().BaseName(), (folder.Path() / "geteilt").string());
+  EXPECT_TRUE(shell.Form->FindAction(QStringLiteral("ActExport"))->isEnabled());
+  // The menu entry is an administrator's: out of maker mode only the tool button offers it.
+  EXPECT_FALSE(shell.Form->FindAction(QStringLiteral("MnuExportDatabase"))->isVisible());
+}
+
+}  // namespace
+}  // namespace lirvo

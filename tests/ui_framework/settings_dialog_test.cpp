@@ -1,0 +1,137 @@
+#include "ui/framework/settings_dialog.h"
+
+#include "core/context.h"
+#include "core/settings.h"
+#include "ui/framework/file_types.h"
+#include "ui/framework/main_form.h"
+
+#include "../temp_folder.h"
+#include "dialog_test_support.h"
+#include "shell_test_support.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace lirvo {
+namespace {
+
+using shelltest::TStartedShell;
+
+struct SettingsDialogTest : ::testing::Test {
+  TStartedShell Shell{"de_DE.UTF-8", {}};
+  test::TTempFolder Home;
+};
+
+TEST_F(SettingsDialogTest, OKWithoutAChangeMarksTheCalculationOutOfDate) {
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
+  const int digits = Q6().Settings().Stellen();
+  TFormExtras dialog(Shell.Form.get(), Home.Path());
+  dialog.SetupValues(false);
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  EXPECT_EQ(Q6().Settings().Stellen(), digits);
+}
+
+TEST_F(SettingsDialogTest, PrecisionPositionGivesDigits) {
+  for (const auto& [position, digits] : {std::pair{0, 2}, {3, 5}, {1, 3}}) {
+    TFormExtras dialog(Shell.Form.get(), Home.Path());
+    dialog.SetupValues(false);
+    dialog.PrecisionBar()->setValue(position);
+    dialog.accept();
+    EXPECT_EQ(Q6().Settings().Stellen(), digits) << position;
+    // Reopening shows the position again.
+    TFormExtras again(Shell.Form.get(), Home.Path());
+    again.SetupValues(false);
+    EXPECT_EQ(again.PrecisionBar()->value(), position);
+  }
+}
+
+TEST_F(SettingsDialogTest, CancelChangesNothing) {
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
+  TQ6InitFile& settings = Q6().Settings();
+  const int digits = settings.Stellen();
+  const bool lhv = settings.CalcLHV();
+  const double demand = settings.StandardDemand();
+  TFormExtras dialog(Shell.Form.get(), Home.Path());
+  dialog.SetupValues(false);
+  dialog.PrecisionBar()->setValue(3);
+  for (int i = 0; i < 7; ++i) dialog.Switch(i)->setChecked(!dialog.Switch(i)->isChecked());
+  dialog.HeatingValue()->button(lhv ? 1 : 0)->setChecked(true);
+  dialog.StandardDemand()->setText(QStringLiteral("42"));
+  dialog.RegisterFileType()->setChecked(true);
+  dialog.FileBar()->setChecked(false);
+  dialog.reject();
+  EXPECT_EQ(settings.Stellen(), digits);
+  EXPECT_EQ(settings.CalcLHV(), lhv);
+  EXPECT_EQ(settings.StandardDemand(), demand);
+  EXPECT_TRUE(Q6().IncludeMaterialInputs);
+  EXPECT_TRUE(Q6().Resources100);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
+  EXPECT_FALSE(FileTypesRegistered(Home.Path()));
+  EXPECT_FALSE(Shell.Form->findChild<QToolBar*>(QStringLiteral("tbFile"))->isHidden());
+}
+
+TEST_F(SettingsDialogTest, OKAppliesSwitchesBarsAndFileTypes) {
+  TFormExtras dialog(Shell.Form.get(), Home.Path());
+  dialog.SetupValues(false);
+  dialog.Switch(0)->setChecked(false);  // Bau-Vorleistung
+  dialog.Allocation()->button(2)->setChecked(true);
+  dialog.FileBar()->setChecked(false);
+  dialog.ListsBar()->setChecked(false);
+  dialog.RegisterFileType()->setChecked(true);
+  dialog.StandardDemand()->setText(QStringLiteral("abc"));
+  dialog.accept();  // refused: the demand is no number
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(Q6().IncludeMaterialInputs);
+  dialog.StandardDemand()->setText(QStringLiteral("3"));
+  dialog.accept();
+  EXPECT_FALSE(Q6().IncludeMaterialInputs);
+  EXPECT_EQ(Q6().Settings().Allocation(), TAllocation::allocCredit);
+  EXPECT_DOUBLE_EQ(Q6().Settings().StandardDemand(), 3.0);
+  EXPECT_TRUE(Shell.Form->findChild<QToolBar*>(QStringLiteral("tbFile"))->isHidden());
+  EXPECT_TRUE(Shell.Form->findChild<QToolBar*>(QStringLiteral("PanelLists"))->isHidden());
+  EXPECT_TRUE(FileTypesRegistered(Home.Path()));
+
+  TFormExtras again(Shell.Form.get(), Home.Path());
+  again.SetupValues(false);
+  EXPECT_TRUE(again.RegisterFileType()->isChecked());
+  again.RegisterFileType()->setChecked(false);
+  again.accept();
+  EXPECT_FALSE(FileTypesRegistered(Home.Path()));
+}
+
+TEST_F(SettingsDialogTest, WithWindowsOpenTheHeatingValueBasisIsLocked) {
+  TFormExtras dialog(Shell.Form.get(), Home.Path());
+  dialog.SetupValues(true);
+  EXPECT_FALSE(dialog.HeatingValueBox()->isEnabled());
+}
+
+TEST_F(SettingsDialogTest, TheMenuCommandOpensTheDialogAndScreenshot) {
+  dialogtest::OnNextDialog<TFormExtras>([](TFormExtras& dialog) {
+    EXPECT_EQ(dialog.Pages()->count(), 5);
+    EXPECT_EQ(dialog.Pages()->currentIndex(), 0);
+    QDir().mkpath(QStringLiteral(LIRVO_SCREENSHOT_DIR));
+    dialog.grab().save(QStringLiteral(LIRVO_SCREENSHOT_DIR "/settings-dialog.png"));
+    dialog.Pages()->setCurrentIndex(2);
+    dialog.grab().save(QStringLiteral(LIRVO_SCREENSHOT_DIR "/settings-dialog-interface.png"));
+    dialog.reject();
+  });
+  QAction* command = Shell.Form->FindAction(QStringLiteral("MnuSettings"));
+  ASSERT_TRUE(command->isEnabled());
+  command->trigger();
+  for (const std::string& text : Shell.UI().Texts()) EXPECT_EQ(text.find("noch nicht"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace lirvo
