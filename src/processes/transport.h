@@ -117,6 +117,9 @@ class TTransport : public TRealProzess {
   /// The real process's rows, then the distance ("Länge") and the loss per
   /// 100 km ("Verlust").
   void EnumCapacity(TQ6HtmlTable& table) const override;
+  /// The real process's drawing; with tiAux the vehicle or compressor one
+  /// row above on the right with the arrow of its product.
+  void FillTree(TChainDrawing& drawing, int x, int y, TQ6Align align, TSetTreeIterate iterate) const override;
   /// Real-process defaults, distance 1 km, loss 0.
   void InitValues() override;
   void Store(TQ6BinaryWriter& writer) const override;

@@ -308,6 +308,19 @@ TLirvoObject* TCategoryCollection::WirdGebraucht(const TLirvoRootObject* object)
   return nullptr;
 }
 
+void TCategoryCollection::ListInUse(const TLirvoRootObject* object, bool directOnly,
+                                    TQ6CustomHtmlWriter& writer) const {
+  // A category that cites a source or reference is listed by the sources and
+  // references asking here with direct only; the users of a category itself
+  // are products and processes.
+  if (directOnly) {
+    TLirvoCollection::ListInUse(object, true, writer);
+    return;
+  }
+  for (TCollectionSlot slot : {TCollectionSlot::Products, TCollectionSlot::Processes})
+    if (const TLirvoCollection* collection = Slot(slot)) collection->ListInUse(object, true, writer);
+}
+
 void TCategoryCollection::CreateFixedItems() {
   struct TFixedKind {
     std::int16_t Tag;

@@ -177,6 +177,9 @@ class TCategoryCollection : public TLirvoCollection {
   /// The first user of `object`: a category of this collection, else a
   /// product, a process or a standard (each when loaded); nullptr when none. Borrowed.
   TLirvoObject* WirdGebraucht(const TLirvoRootObject* object) const override;
+  /// Direct only: the categories that link to `object`. Otherwise the
+  /// products and then the processes that use it (each when loaded).
+  void ListInUse(const TLirvoRootObject* object, bool directOnly, TQ6CustomHtmlWriter& writer) const override;
   /// For projects older than version 226: the first product category that
   /// names resources gets the positions of air emissions (1), residues (3) and
   /// waste-water emissions (9) that no product category names yet, and the

@@ -176,6 +176,14 @@ TLirvoObject* TReferenceCollection::WirdGebraucht(const TLirvoRootObject* object
   return TLirvoCollection::WirdGebraucht(object);
 }
 
+void TReferenceCollection::ListInUse(const TLirvoRootObject* object, bool directOnly,
+                                     TQ6CustomHtmlWriter& writer) const {
+  if (!directOnly)
+    for (TCollectionSlot slot : kReferenceUserSlots)
+      if (const TLirvoCollection* collection = ProjectCollection(slot)) collection->ListInUse(object, true, writer);
+  TLirvoCollection::ListInUse(object, true, writer);
+}
+
 // --- Loading -------------------------------------------------------------------------
 
 std::unique_ptr<TReferenceCollection> LoadReferencesPart(const std::string& baseName, bool backup) {

@@ -124,6 +124,10 @@ class TReferenceCollection : public TLirvoCollection {
   /// The first object that refers to `object`, asking the same collections in
   /// the same order; nullptr when none. Borrowed.
   TLirvoObject* WirdGebraucht(const TLirvoRootObject* object) const override;
+  /// Direct only: the references that link to `object`. Otherwise every
+  /// collection that may refer to references lists its direct users, in the
+  /// same order, and the references last.
+  void ListInUse(const TLirvoRootObject* object, bool directOnly, TQ6CustomHtmlWriter& writer) const override;
 };
 
 /// The collections whose objects may refer to references, in the order they

@@ -139,7 +139,7 @@ TEST(Filter, CostRowsShowTheEnteredCostPerMwPerYearAndPerTj) {
     TQ6HtmlMemoryWriter writer;
     stage.EnumProperties(true, writer, false, exported, exported, 0);
     const auto rows = test::Rows(writer.GetText());
-    const auto number = [](const std::string& text) { return std::strtod(text.c_str(), nullptr); };
+    const auto number = [](const std::string& text) { return test::CellNumber(text); };
     const std::string currency = UnitCurrency().Name();
     struct TRow {
       const char* Label;

@@ -2,6 +2,7 @@
 // goods transport's vehicle, and the pipeline's compressor with its demand.
 #include "processes/pipeline.h"
 #include "processes/transport.h"
+#include "processes/chain_drawing.h"
 
 #include "core/html_escape.h"
 #include "core/html_writer.h"
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace lirvo {
 namespace {
@@ -22,7 +25,7 @@ using transporttest::TTestVehicle;
 using transporttest::TTransportEnv;
 using test::Rows;
 
-double Number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double Number(const std::string& text) { return test::CellNumber(text); }
 
 std::string Page(TRealProzess& process, bool exported) {
   TQ6HtmlMemoryWriter writer;
@@ -129,6 +132,71 @@ TEST(PipelinePage, WithoutCompressorNoDemandRowNorLine) {
   const std::string page = Page(t.Line, false);
   EXPECT_EQ(Rows(page).count("Transportaufwand"), 0u);
   EXPECT_EQ(page.find("Verdichter:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lirvo
+
+namespace lirvo {
+namespace {
+
+/// A hot spot of the chain drawing reduced to what the tests compare.
+struct TDrawn {
+  TChainSpotKind kind;
+  int x, y, x2, y2;
+  std::string text;
+  bool operator==(const TDrawn&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TDrawn& s) {
+  return out << static_cast<int>(s.kind) << " " << s.text << " (" << s.x << "," << s.y << ")-(" << s.x2 << ","
+             << s.y2 << ")";
+}
+
+std::vector<TDrawn> Drawn(const TProzess& process, TSetTreeIterate iterate) {
+  TChainDrawing drawing;
+  process.FillTree(drawing, 200, 300, TQ6Align::xalNone, iterate);
+  std::vector<TDrawn> spots;
+  for (const TChainHotSpot& s : drawing.HotSpots()) spots.push_back({s.Kind, s.X, s.Y, s.X2, s.Y2, s.Text});
+  return spots;
+}
+
+TSetTreeIterate Only(TTreeIterate what) {
+  TSetTreeIterate iterate;
+  iterate.set(static_cast<std::size_t>(what));
+  return iterate;
+}
+
+constexpr auto kBox = TChainSpotKind::Process;
+constexpr auto kArrow = TChainSpotKind::Product;
+
+// The driving process stands one row (15 points) above on the right: its box
+// at x + 100 (drawn 2 points below its anchor), its product running from
+// (x + 95, y - 15 + 7) into the transport's box; nothing of it without tiAux.
+void ExpectDriverDrawn(TTransport& transport, const std::vector<TDrawn>& withAux) {
+  EXPECT_EQ(Drawn(transport, Only(TTreeIterate::tiAux)), withAux);
+  EXPECT_EQ(Drawn(transport, Only(TTreeIterate::tiInputs)).front(), withAux.front());
+  EXPECT_EQ(Drawn(transport, {}), std::vector<TDrawn>{withAux.front()});
+  // Without a driving process the transport draws as any real process.
+  transport.SetMotor(nullptr);
+  EXPECT_EQ(Drawn(transport, Only(TTreeIterate::tiAux)), std::vector<TDrawn>{withAux.front()});
+}
+
+TEST(TransportDrawing, TheVehicleStandsOneRowAboveOnTheRight) {
+  TTruckPage t;
+  TProdukt& freight = t.env.AddProduct(realtest::MakeCarrier("tkm <Fracht> & Güter", 9, 0));
+  TTestVehicle& vehicle = t.env.Make<TTestVehicle>("Sattelzug & <Kühl>", &freight);
+  t.Transport.SetMotor(&vehicle);
+  ExpectDriverDrawn(t.Transport, {{kBox, 200, 302, 0, 0, "Kohletransport"},
+                                  {kBox, 300, 287, 0, 0, "Sattelzug & <Kühl>"},
+                                  {kArrow, 295, 292, 200, 300, "tkm <Fracht> & Güter"}});
+}
+
+TEST(TransportDrawing, TheCompressorStandsOneRowAboveOnTheRight) {
+  TPipelinePage t;
+  ExpectDriverDrawn(t.Line, {{kBox, 200, 302, 0, 0, "Gasleitung"},
+                             {kBox, 300, 287, 0, 0, "Verdichter & <Ölpumpe>"},
+                             {kArrow, 295, 292, 200, 300, "Strom <AC> & Ü"}});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/lirvo_object.h"
 #include "core/settings.h"
 #include "core/translate.h"
+#include "processes/process.h"
 #include "project/balance.h"
 #include "refdata/references.h"
 #include "shell_test_support.h"
@@ -21,8 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -119,6 +122,42 @@ TEST_F(ObjectInfoTest, ThePageIsTheModelsPropertyPage) {
   window->parentWidget()->resize(780, 570);
   QDir().mkpath(LIRVO_SCREENSHOT_DIR);
   EXPECT_TRUE(window->grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/object-info.png"));
+}
+
+TEST_F(ObjectInfoTest, AProcessPageShowsItsBadge) {
+  auto* process = dynamic_cast<TProzess*>(Process);
+  ASSERT_NE(process, nullptr);
+  process->SetReviewStatus(TReviewStatus::rsFinished);
+  process->SetTimeRef(2015);
+  TFormObjectInfo* window = TFormObjectInfo::CreateFromObj(*Process);
+  ASSERT_NE(window, nullptr);
+  const std::string source = "badge:" + Process->GUIDString();
+  EXPECT_TRUE(Has(window->PageHtml(), "<img src=\"" + source + "\"")) << window->PageHtml();
+  const QImage badge = window->GetHtmlImage(QString::fromStdString(source));
+  ASSERT_EQ(badge.size(), QSize(24, 24));
+  // Upper half lime for a finished review (right of the year), lower half
+  // white where no flag lies; the year leaves dark pixels in the upper half.
+  EXPECT_EQ(badge.pixelColor(23, 0), QColor(0, 255, 0));
+  const bool flag = process->LocationLink() != nullptr;
+  if (!flag) EXPECT_EQ(badge.pixelColor(12, 20), QColor(Qt::white));
+  int dark = 0;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 24; ++x) dark += badge.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+  EXPECT_GT(dark, 0) << "the reference year";
+  // Revoked: red; no year before 1900.
+  process->SetReviewStatus(TReviewStatus::rsRevoked);
+  process->SetTimeRef(1850);
+  const QImage revoked = ProcessBadgeImage(*process);
+  EXPECT_EQ(revoked.pixelColor(12, 6), QColor(255, 0, 0));
+  // A page of another kind of object has no badge.
+  TFormObjectInfo* reference = TFormObjectInfo::CreateFromObj(*Reference);
+  EXPECT_FALSE(Has(reference->PageHtml(), "badge:"));
+
+  Shell.Form->show();
+  window->parentWidget()->resize(780, 570);
+  QDir().mkpath(LIRVO_SCREENSHOT_DIR);
+  EXPECT_TRUE(window->grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/process-info-badge.png"));
+  EXPECT_TRUE(badge.scaled(96, 96).save(QString(LIRVO_SCREENSHOT_DIR) + "/process-badge.png"));
 }
 
 TEST_F(ObjectInfoTest, SwitchLinksFoldPartsForEveryLaterPage) {
