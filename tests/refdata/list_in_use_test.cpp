@@ -47,7 +47,7 @@ struct TUsers {
     collection.ListInUse(&Asked, directOnly, writer);
     return writer.GetText();
   }
-  TLirvoCollection Asked;  // stands for the object asked about; nothing links to it
+  TReference Asked;  // the object asked about; nothing links to it
 };
 
 std::vector<TCall> AllDirect(std::initializer_list<const char*> names) {

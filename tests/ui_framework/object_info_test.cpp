@@ -17,6 +17,7 @@
 #include "shell_test_support.h"
 #include "ui/framework/html_viewer.h"
 #include "ui/framework/main_form.h"
+#include "ui/framework/object_glyph.h"
 #include "ui/framework/qt_user_interface.h"
 #include "window_test_support.h"
 
@@ -33,6 +34,7 @@
 #include <QTextCursor>
 #include <QWheelEvent>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <string>
@@ -131,15 +133,20 @@ TEST_F(ObjectInfoTest, AProcessPageShowsItsBadge) {
   process->SetTimeRef(2015);
   TFormObjectInfo* window = TFormObjectInfo::CreateFromObj(*Process);
   ASSERT_NE(window, nullptr);
-  const std::string source = "badge:" + Process->GUIDString();
+  const std::string source = "badge:" + Process->GUIDString().substr(1, 36);  // the GUID without braces
   EXPECT_TRUE(Has(window->PageHtml(), "<img src=\"" + source + "\"")) << window->PageHtml();
   const QImage badge = window->GetHtmlImage(QString::fromStdString(source));
   ASSERT_EQ(badge.size(), QSize(24, 24));
+  // The viewer itself finds the picture under the name the page gives.
+  const QVariant shown =
+      window->hvInfo->document()->resource(QTextDocument::ImageResource, QUrl(QString::fromStdString(source)));
+  EXPECT_EQ(shown.value<QImage>(), badge);
   // Upper half lime for a finished review (right of the year), lower half
-  // white where no flag lies; the year leaves dark pixels in the upper half.
+  // the location's flag tile or white without one; the year leaves dark
+  // pixels in the upper half.
   EXPECT_EQ(badge.pixelColor(23, 0), QColor(0, 255, 0));
-  const bool flag = process->LocationLink() != nullptr;
-  if (!flag) EXPECT_EQ(badge.pixelColor(12, 20), QColor(Qt::white));
+  EXPECT_EQ(badge.pixelColor(2, 14),
+            process->LocationLink() != nullptr ? QColor(0xE8, 0xEE, 0xF6) : QColor(Qt::white));
   int dark = 0;
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 24; ++x) dark += badge.pixelColor(x, y).lightness() < 100 ? 1 : 0;

@@ -495,7 +495,7 @@ TEST_F(ProcessBrowserCommands, ResultsOpenAReportWindowAndLeaveTheBalanceOutOfDa
       << window->windowTitle().toStdString();
   EXPECT_NE(window->Text().find("Die globalen Ergebnisse"), std::string::npos);
   // The process's badge heads the report, painted when the page asks for it.
-  const std::string badge = "badge:" + plant->GUIDString();
+  const std::string badge = "badge:" + plant->GUIDString().substr(1, 36);
   EXPECT_NE(window->Text().find("<img src=\"" + badge + "\""), std::string::npos);
   EXPECT_EQ(window->GetHtmlImage(QString::fromStdString(badge)), ProcessBadgeImage(*plant));
   QDir().mkpath(LIRVO_SCREENSHOT_DIR);

@@ -30,7 +30,9 @@ namespace {
 
 std::string Label(const char* german) { return _(german).toStdString(); }
 
-/// The image source of a process's badge, followed by the process's GUID.
+/// The image source of a process's badge, followed by the process's GUID
+/// without its braces: a page's links to the process itself stay the only
+/// places that name it in braces.
 constexpr char kBadgeScheme[] = "badge:";
 
 }  // namespace
@@ -38,13 +40,15 @@ constexpr char kBadgeScheme[] = "badge:";
 std::string ProcessBadgeMarkup(const TLirvoRootObject& object) {
   const auto* process = dynamic_cast<const TProzess*>(&object);
   if (!process) return {};
-  return std::string("<img src=\"") + kBadgeScheme + process->GUIDString() +
+  const std::string guid = process->GUIDString();
+  return std::string("<img src=\"") + kBadgeScheme + guid.substr(1, guid.size() - 2) +
          "\" width=\"24\" height=\"24\" alt=\"\"><BR>\r\n";
 }
 
 QImage ProcessBadgeOfLink(const QString& name) {
   if (!name.startsWith(QLatin1String(kBadgeScheme))) return {};
-  const auto* process = dynamic_cast<const TProzess*>(ObjectOfLink(name));
+  const QString guid = name.mid(qsizetype(sizeof kBadgeScheme) - 1);
+  const auto* process = dynamic_cast<const TProzess*>(ObjectOfLink(u'{' + guid + u'}'));
   return process ? ProcessBadgeImage(*process) : QImage();
 }
 
