@@ -3,6 +3,8 @@
 #ifndef TESTS_HTML_TABLE_ROWS_H
 #define TESTS_HTML_TABLE_ROWS_H
 
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <regex>
 #include <string>
@@ -25,6 +27,16 @@ inline std::map<std::string, std::vector<std::string>> Rows(const std::string& h
     if (!cells.empty()) rows[cells[0]] = cells;
   }
   return rows;
+}
+
+/// The number in a cell, also in the exported form's engineering notation
+/// ("750*10<sup>-3</sup>", which reads "750*10-3" once the tags are gone).
+inline double CellNumber(const std::string& text) {
+  char* end = nullptr;
+  const double mantissa = std::strtod(text.c_str(), &end);
+  const std::string rest(end);
+  if (rest.rfind("*10", 0) != 0) return mantissa;
+  return mantissa * std::pow(10.0, std::strtol(rest.c_str() + 3, nullptr, 10));
 }
 
 }  // namespace lirvo::test

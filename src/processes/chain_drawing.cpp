@@ -4,6 +4,8 @@
 
 #include "processes/extraction.h"
 #include "processes/real_process.h"
+#include "processes/transport.h"
+#include "processes/vehicle.h"
 #include "refdata/balance_products.h"
 
 #include <algorithm>
@@ -22,6 +24,7 @@ bool Has(TSetTreeIterate iterate, TTreeIterate what) { return iterate.test(stati
 }  // namespace
 
 void TChainDrawing::AddProcess(int x, int y, const TLirvoRootObject* object, TQ6Align align) {
+  if (!object) return;
   TChainHotSpot spot;
   spot.Kind = TChainSpotKind::Process;
   spot.X = x;
@@ -49,6 +52,7 @@ void TChainDrawing::AddProduct(int x1, int y1, int width, const TLirvoRootObject
 }
 
 void TChainDrawing::AddTransport(int x, int y, const TProzess* process) {
+  if (!process) return;
   TChainHotSpot spot;
   spot.Kind = TChainSpotKind::Transport;
   spot.X = x;
@@ -124,6 +128,18 @@ void TRealProzess::FillTree(TChainDrawing& drawing, int x, int y, TQ6Align align
         if (const TProzess* transport = GetInputTransportSystem(); transport && GetInputTransportLength() != 0)
           drawing.AddTransport(x, y - rows * h, transport);
       }
+      // A vehicle's second fuel comes from the right, its third from the left,
+      // one row above the box.
+      if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(this)) {
+        for (const auto& [slot, side] : {std::pair{2, +1}, std::pair{3, -1}}) {
+          const TProzess* source = vehicle->GetFuelSource(slot);
+          if (!source) continue;
+          const int boxX = x + side * 100;
+          drawing.AddProcess(boxX, y - h, source, side < 0 ? TQ6Align::xalRight : TQ6Align::xalLeft);
+          drawing.AddProduct(boxX, y - h + 7, 3, vehicle->GetFuel(slot), false, y, x);
+          drawing.AddTransport(boxX, y - h, vehicle->GetFuelTransport(slot));
+        }
+      }
     }
   }
   if (Has(iterate, TTreeIterate::tiOutput)) {
@@ -136,6 +152,17 @@ void TRealProzess::FillTree(TChainDrawing& drawing, int x, int y, TQ6Align align
       drawing.AddProduct(at, y + 26, 3, product, false, y + 16, at);
     }
   }
+}
+
+void TTransport::FillTree(TChainDrawing& drawing, int x, int y, TQ6Align align, TSetTreeIterate iterate) const {
+  TRealProzess::FillTree(drawing, x, y, align, iterate);
+  if (!Has(iterate, TTreeIterate::tiAux)) return;
+  const TProzess* motor = GetMotor();
+  if (!motor) return;
+  // The vehicle or compressor stands one row above on the right, drawn alone,
+  // its product running into this box.
+  motor->FillTree(drawing, x + 100, y - kChainRowSpacing, TQ6Align::xalLeft, {});
+  drawing.AddProduct(x + 95, y - kChainRowSpacing + 7, 3, motor->GetErzeugnis(), false, y, x);
 }
 
 }  // namespace lirvo

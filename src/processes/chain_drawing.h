@@ -65,6 +65,8 @@ class TChainDrawing {
 /// the main input.
 inline constexpr int kChainRowStep = 15;
 inline constexpr int kChainInputGap = 20;
+/// How far above a transport its vehicle or compressor stands.
+inline constexpr int kChainRowSpacing = 15;
 
 }  // namespace lirvo
 

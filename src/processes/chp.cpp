@@ -345,6 +345,10 @@ std::string TQ6CHPProcess::UnUsedByProductText() const {
                       {amount, energy.Name(), coProduct ? coProduct->GetName() : Tr("nicht definiert")});
 }
 
+void TQ6CHPProcess::EnumUnUsedByProduct(TQ6CustomHtmlWriter& writer) const {
+  writer.WriteTextHtmlCr(THtmlStyle::hstNone, UnUsedByProductText());
+}
+
 // ---- Life cycle and record --------------------------------------------------------------------
 
 void TQ6CHPProcess::InitValues() {

@@ -144,6 +144,8 @@ class TQ6CHPProcess : public TVerbrennung {
   /// The line about the co-product that a single-process result does not
   /// count: "Unberücksichtigtes Koppelprodukt: amount unit name".
   std::string UnUsedByProductText() const;
+  /// Writes UnUsedByProductText as a line of the result report.
+  void EnumUnUsedByProduct(TQ6CustomHtmlWriter& writer) const override;
 
   /// The initial values; a new plant also takes the first fuel supplier of
   /// the project as its input (else the first fuel), the heat product of the

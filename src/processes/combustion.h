@@ -103,6 +103,9 @@ class TVerbrennung : public TEUmwandlung {
   double GetReleaseFactor(int ei) const;
   /// Clean gas of `ei` for slot `nf` (0 the mix).
   double GetAKFuel(int ei, int nf) const;
+  /// Clean gas of `ei` for slot `nf` in ppm by volume; 0 where the pollutant
+  /// has no volume concentration (dust).
+  double GetPpm(int ei, int nf) const;
   /// Flue-gas rate in Nm³/h of slot `nf` (0 the share-weighted mix).
   double GetFluegasRate(int nf) const;
   /// CO2 content (vol-%) of the flue gas at the reference O2 of slot `nf` (0 the mix).

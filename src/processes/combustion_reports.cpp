@@ -33,6 +33,11 @@ void EmissionRow(TQ6HtmlTable& table, const char* label, int ei, double value, c
 
 }  // namespace
 
+double TVerbrennung::GetPpm(int ei, int nf) const {
+  const double mgPerPpm = KonzToPpm(ei);
+  return mgPerPpm != 0 ? GetAKFuel(ei, nf) / mgPerPpm : 0;
+}
+
 void TVerbrennung::EnumCapacity(TQ6HtmlTable& table) const {
   TEUmwandlung::EnumCapacity(table);
   Label(table, Tr("Brennstoffeinsatz"));
@@ -94,8 +99,17 @@ void TVerbrennung::EnumDirectEmissions(TQ6HtmlTable& table) const {
   }
   // Clean gas, rates and immissions are those of the first fuel.
   if (FCountFuels > 0) {
-    for (int ei = 1; ei <= 9; ++ei) EmissionRow(table, "Reingas", ei, GetAKFuel(ei, 1), UnitMgPerNm3());
-    for (int ei = 12; ei <= 34; ++ei) EmissionRow(table, "Reingas", ei, GetAKFuel(ei, 1), UnitMgPerNm3());
+    const auto cleanRow = [&](int ei) {
+      const double clean = GetAKFuel(ei, 1);
+      if (clean == 0) return;
+      EmissionRow(table, "Reingas", ei, clean, UnitMgPerNm3());
+      const double ppm = GetPpm(ei, 1);
+      if (ppm == 0) return;
+      table.Field(ppm, TQ6Align::xalRight);
+      table.Field("ppm", TQ6Align::xalLeft);
+    };
+    for (int ei = 1; ei <= 9; ++ei) cleanRow(ei);
+    for (int ei = 12; ei <= 34; ++ei) cleanRow(ei);
     for (int ei = 1; ei <= 12; ++ei) {
       const double rate = GetER(ei, 1);
       if (rate == 0) continue;

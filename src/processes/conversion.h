@@ -110,6 +110,14 @@ class TUmwandlung : public TRealProzess {
   /// output and of every co-product in per cent. Nothing without credits
   /// while no rule applies.
   virtual void EnumAllocation(TQ6HtmlTable& table) const;
+  /// The real process's rows, then the efficiency (gross and, when it
+  /// differs, net), in maker mode the capacity and use ranges, and the firm
+  /// share when it is not 1.
+  void EnumCapacity(TQ6HtmlTable& table) const override;
+  /// The real process's rows, then under "Hilfsenergie " one row per filled
+  /// auxiliary-energy slot: product, supplier, energy per output unit and
+  /// the transport with its distance.
+  void EnumAuxLinks(TQ6HtmlTable& table) const override;
   /// The allocation rows as a small table of their own (names, no links):
   /// what the conversion window's explain button shows.
   void ExplainAllocation(TQ6CustomHtmlWriter& writer) const;

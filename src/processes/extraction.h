@@ -140,6 +140,11 @@ class TGewinnung : public TUmwandlung {
 
   /// The figures of the capacity report (see TExtractionFigures).
   virtual TExtractionFigures CapacityFigures() const = 0;
+  /// Area-based: area, yields and lifetime; plant-based: the conversion's
+  /// rows, then the yields.
+  void EnumCapacity(TQ6HtmlTable& table) const override;
+  /// A bold "Primärinput" row and a row with the resource's name.
+  void EnumMainInput(TQ6HtmlTable& table) const override;
 
   /// The conversion's push as a program (extractions add no bookings).
   bool CompilePush(TPushProgram& program) override;

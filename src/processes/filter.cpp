@@ -126,6 +126,20 @@ void TFilter::EnumCapacity(TQ6HtmlTable& table) const {
   for (int ei = kFirstGhg; ei <= kLastGhg; ++ei) efficiency(ei);
 }
 
+void TFilter::EnumCostDetails(TQ6HtmlTable& table) {
+  const TPhysEinheit& currency = UnitCurrency();
+  const auto row = [&table](const char* label) {
+    table.NewLine();
+    table.Field(Tr(label), TQ6Align::xalLeft);
+  };
+  row("Investitionskosten");
+  table.Fields(GetInvestSum(), currency, UnitPower());
+  row("Fixe Kosten");
+  table.Fields(FixKosten(), currency, UnitPower(), UnitYear());
+  row("Variable Kosten");
+  table.Fields(VarKosten(), currency, UnitEnergy());
+}
+
 TCheckFlags TFilter::Check() {
   TCheckFlags flags = TUmwandlung::Check();
   const TProzess* source = SorbensSource();

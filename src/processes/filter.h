@@ -84,6 +84,9 @@ class TFilter : public TUmwandlung {
   bool HasDirectEmissions() const override;
   /// Capacity range, stoichiometry, sorbent and every removal efficiency above 0.
   void EnumCapacity(TQ6HtmlTable& table) const override;
+  /// Investment, fixed and variable cost as entered: per MW, per MW and
+  /// year, per TJ.
+  void EnumCostDetails(TQ6HtmlTable& table) override;
 
   /// The conversion's flags; WrongSorbent when a stoichiometry is given but
   /// no sorbent supplier, or the supplier's product is no material with a

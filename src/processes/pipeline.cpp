@@ -5,8 +5,10 @@
 #include "core/binary_writer.h"
 #include "core/class_cast.h"
 #include "core/collection_reader.h"
+#include "core/html_writer.h"
 #include "core/links.h"
 #include "core/push_program.h"
+#include "core/translate.h"
 #include "core/unit_table.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/products.h"
@@ -194,6 +196,37 @@ void TPipeline::Load(TQ6BinaryReader& reader) {
   if (reader.Version() > 234) ReadProductLink(FLInputProdukt, reader);
   ReadProcessLink(FLVerdichter, reader);
   if (reader.Version() > 160) FTransportAufwand = reader.ReadDouble();
+}
+
+}  // namespace lirvo
+
+namespace lirvo {
+
+void TPipeline::EnumAuxLinks(TQ6HtmlTable& table) const {
+  TRealProzess::EnumAuxLinks(table);
+  const TProzess* compressor = GetMotor();
+  if (!compressor) return;
+  table.NewLine();
+  table.Field(Tr("Transportaufwand"), TQ6Align::xalLeft, true);
+  table.NewLine();
+  const auto objectCell = [&table](const TLirvoObject* object) {
+    if (!object)
+      table.Field("");
+    else if (table.ShowLinks())
+      table.FieldMarkup(object->GetHtmlLink(), TQ6Align::xalLeft);
+    else
+      table.Field(object->GetName(), TQ6Align::xalLeft);
+  };
+  objectCell(compressor->GetErzeugnis());
+  objectCell(compressor);
+  table.Fields(FTransportAufwand, UnitTransportConsumptionPerT());
+}
+
+void TPipeline::EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks,
+                               bool useExpHtml, int flags) {
+  TRealProzess::EnumProperties(styled, writer, withToggles, showLinks, useExpHtml, flags);
+  if (const TProzess* compressor = GetMotor())
+    writer.WriteTextHtmlCr(THtmlStyle::hstNone, Tr("Verdichter") + ": " + compressor->GetName());
 }
 
 }  // namespace lirvo

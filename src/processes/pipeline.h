@@ -94,6 +94,14 @@ class TPipeline : public TTransport {
   /// Menge in options FirstOption and FirstOption + 1.
   void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) override;
 
+  /// The real process's rows, then with a compressor a "Transportaufwand"
+  /// heading and a row of its product, itself and TransportAufwand per t.km.
+  void EnumAuxLinks(TQ6HtmlTable& table) const override;
+  /// The real process's page, then with a compressor a line "Verdichter"
+  /// with its name.
+  void EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool withToggles, bool showLinks, bool useExpHtml,
+                      int flags) override;
+
   /// The transport's flags, plus NoTransportSystem (0x1000) when there is no
   /// compressor but a TransportAufwand other than 0.
   TCheckFlags Check() override;

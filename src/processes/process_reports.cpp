@@ -291,6 +291,7 @@ void TProzess::EnumResult(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool us
     html.replace(at, 1, useExpHtml ? demand : EncodeHtmlChars(demand));
   writer.WriteMarkupHtmlCr(THtmlStyle::hstNone, html);
 
+  EnumUnUsedByProduct(writer);
   EnumResultEmission(writer, style, useExpHtml, useEnergyInput);
   EnumResultResidual(writer, style, useExpHtml, useEnergyInput);
   EnumResultKEA(writer, style, useExpHtml, true, TScope::sc_Total, true);
@@ -300,6 +301,8 @@ void TProzess::EnumResult(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool us
   writer.WriteTextHtmlCr(THtmlStyle::hstNone,
                          Tr("Anzahl der durchgeführten Iterationen:") + " " + std::to_string(q6.IterCount));
 }
+
+void TProzess::EnumUnUsedByProduct(TQ6CustomHtmlWriter& /*writer*/) const {}
 
 void TProzess::EnumResultEmission(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml,
                                   bool useEnergyInput) {

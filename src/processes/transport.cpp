@@ -10,6 +10,7 @@
 #include "core/collection_reader.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/html_writer.h"
 #include "core/push_program.h"
 #include "core/restore_on_exit.h"
 #include "core/translate.h"
@@ -27,6 +28,26 @@
 #include <vector>
 
 namespace lirvo {
+
+namespace {
+
+/// The loss per distance as a report shows it: per cent per 100 km.
+const TSimpleUnit& LossUnit() {
+  static const TSimpleUnit unit("%/100 km", 100, TGUID{});
+  return unit;
+}
+
+/// The rows a transport adds to the characteristics: distance and loss.
+void DistanceAndLossRows(TQ6HtmlTable& table, double distance, double loss) {
+  table.NewLine();
+  table.Field(Tr("Länge"), TQ6Align::xalLeft);
+  table.Fields(distance, UnitLength());
+  table.NewLine();
+  table.Field(Tr("Verlust"), TQ6Align::xalLeft);
+  table.Fields(loss, LossUnit());
+}
+
+}  // namespace
 
 namespace {
 
@@ -367,6 +388,24 @@ void RegisterTransportClasses() {
   RegisterObjectClass<TImmatTransport>();
   RegisterObjectClass<TMatTransport>();
   RegisterObjectClass<TPipeline>();
+}
+
+}  // namespace lirvo
+
+namespace lirvo {
+
+void TTransport::EnumCapacity(TQ6HtmlTable& table) const {
+  TRealProzess::EnumCapacity(table);
+  DistanceAndLossRows(table, FEntfernung, FVerlust);
+}
+
+void TMatTransport::EnumCapacity(TQ6HtmlTable& table) const {
+  DistanceAndLossRows(table, Entfernung(), Verlust());
+  const TProzess* vehicle = GetMotor();
+  if (!vehicle) return;
+  table.NewLine();
+  table.Field(Tr("Transportsystem"), TQ6Align::xalLeft);
+  table.Field(vehicle->GetName(), TQ6Align::xalLeft);
 }
 
 }  // namespace lirvo

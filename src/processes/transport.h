@@ -114,6 +114,12 @@ class TTransport : public TRealProzess {
   TCheckFlags Check() override;
   /// bmp_Input answers the output's bitmap; the rest as the real process.
   const TBitmap* GetBitmap(TBitmapSource source) const override;
+  /// The real process's rows, then the distance ("Länge") and the loss per
+  /// 100 km ("Verlust").
+  void EnumCapacity(TQ6HtmlTable& table) const override;
+  /// The real process's drawing; with tiAux the vehicle or compressor one
+  /// row above on the right with the arrow of its product.
+  void FillTree(TChainDrawing& drawing, int x, int y, TQ6Align align, TSetTreeIterate iterate) const override;
   /// Real-process defaults, distance 1 km, loss 0.
   void InitValues() override;
   void Store(TQ6BinaryWriter& writer) const override;
@@ -229,6 +235,9 @@ class TMatTransport : public TTransport {
   int Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) override;
   /// bmp_Motor: the vehicle's own bitmap (nullptr without); the rest as the transport.
   const TBitmap* GetBitmap(TBitmapSource source) const override;
+  /// Distance, loss and, with a vehicle, its name ("Transportsystem"): a
+  /// goods transport's own power and use say nothing of interest.
+  void EnumCapacity(TQ6HtmlTable& table) const override;
   /// Transport defaults, no vehicle link; a new transport takes the first
   /// freight vehicle of the project's processes as its vehicle.
   void InitValues() override;

@@ -197,6 +197,16 @@ int TProductCollection::ChangeAllObjects(TLirvoRootObject* oldObject, TLirvoRoot
   return count;
 }
 
+void TProductCollection::ListInUse(const TLirvoRootObject* object, bool directOnly,
+                                   TQ6CustomHtmlWriter& writer) const {
+  if (directOnly) {
+    TLirvoCollection::ListInUse(object, true, writer);
+    return;
+  }
+  if (const TLirvoCollection* processes = ProjectCollection(TCollectionSlot::Processes))
+    processes->ListInUse(object, true, writer);
+}
+
 // --- Look-ups over the project's products -------------------------------------
 
 TProductCollection* ProjectProducts() {

@@ -95,6 +95,9 @@ class TProductCollection : public TLirvoCollection {
   /// Re-points links in the products, then in the processes (when loaded);
   /// the number of replacements.
   int ChangeAllObjects(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) override;
+  /// Direct only: the products that link to `object`. Otherwise the
+  /// processes that use it (when loaded): a product's users are processes.
+  void ListInUse(const TLirvoRootObject* object, bool directOnly, TQ6CustomHtmlWriter& writer) const override;
 
  protected:
   /// The inherited step, then the product leaves the filtered lists.

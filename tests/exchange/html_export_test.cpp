@@ -12,6 +12,7 @@
 #include "core/owners.h"
 #include "core/unit_table.h"
 #include "processes/conversion.h"
+#include "processes/pipeline.h"
 #include "project/balance.h"
 #include "project/result_arrays.h"
 #include "project/result_evaluator.h"
@@ -239,6 +240,39 @@ TEST_F(HtmlExport, AllocationExplanationsOfTheRefineryAndTheSteelWorks) {
   TQ6HtmlMemoryWriter writer;
   WriteChangedAllocations(writer);
   EXPECT_EQ(std::regex_search(writer.GetText(), std::regex("<tr[\\s\\S]*<tr")), false) << writer.GetText();
+}
+
+// The crude oil pipeline driven by the electricity mix, renamed with the
+// characters HTML must escape: its exported page names the compressor in the
+// "Verdichter" line and under "Transportaufwand", beside its length and loss,
+// parses, and its links resolve.
+TEST_F(HtmlExport, ThePipelinePageNamesItsCompressorEscaped) {
+  TProzess& mix = Process("Electricity mix");
+  const std::string nasty = "Strommix <DE> & Öko";
+  mix.SetDomName(nasty);
+  mix.SetEngName(nasty);
+  auto& pipeline = dynamic_cast<TPipeline&>(Process("Crude oil pipeline"));
+  pipeline.SetMotor(&mix);
+  ASSERT_TRUE(ExportProjectHtmlTo(Site, false, nullptr));
+  const fs::path page =
+      Site / Collection(TCollectionSlot::Processes).HtmlDirName() / (pipeline.GUIDString() + ".htm");
+  ASSERT_TRUE(fs::exists(page));
+  std::vector<std::string> errors, links;
+  ParsePage(page, errors, links);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  for (const std::string& link : links) {
+    if (link.empty() || link[0] == '#' || HasScheme(link)) continue;
+    EXPECT_TRUE(fs::exists(page.parent_path() / link)) << link;
+  }
+  const std::string text = ReadWholeFile(page);
+  const std::string escaped = EncodeHtmlChars(nasty);
+  EXPECT_NE(text.find("Verdichter: " + escaped), std::string::npos);
+  EXPECT_NE(text.find("Transportaufwand"), std::string::npos);
+  EXPECT_NE(text.find(">" + EncodeHtmlChars("Länge") + "<"), std::string::npos);
+  EXPECT_NE(text.find(">Verlust<"), std::string::npos);
+  EXPECT_EQ(text.find("<DE>"), std::string::npos);
+  // The compressor's name is a link to its own page there.
+  EXPECT_NE(text.find(mix.GUIDString() + ".htm\">" + escaped), std::string::npos) << text;
 }
 
 TEST_F(HtmlExport, ABalanceAfterAProcessReportShowsTheBalanceAgain) {

@@ -11,6 +11,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/guid.h"
+#include "core/html_escape.h"
 #include "core/html_writer.h"
 #include "core/model_test_support.h"
 #include "core/settings.h"
@@ -290,6 +291,15 @@ TEST(CHP, ReportRowsNameThePlantDataAndTheShares) {
   GetInitFile().SetStandardDemand(1);
   plant.SetFW309(TQ6Fw309::Q6FW309Dampf);
   EXPECT_NE(plant.UnUsedByProductText().find("Fernwärme"), std::string::npos);
+  // The result report gets the line, escaped; other processes write nothing there.
+  TQ6HtmlMemoryWriter line;
+  plant.EnumUnUsedByProduct(line);
+  EXPECT_NE(line.GetText().find("Unber&"), std::string::npos) << line.GetText();
+  EXPECT_NE(line.GetText().find("Fernw&"), std::string::npos) << line.GetText();
+  EXPECT_NE(line.GetText().find("<BR>"), std::string::npos);
+  TQ6HtmlMemoryWriter none;
+  static_cast<const TProzess&>(plant).TProzess::EnumUnUsedByProduct(none);
+  EXPECT_EQ(none.GetText(), "");
 }
 
 // ---- Record -------------------------------------------------------------------------------

@@ -92,6 +92,25 @@ TEST(CombustionPage, OneFuelWithoutStagesShowsFuelStackRawAndCleanGasAndRates) {
   EXPECT_FALSE(HasRowStarting(rows, "Immisionkonzentration")) << "no standards collection, no immissions";
 }
 
+TEST(CombustionPage, CleanGasRowsAddTheVolumeConcentrationInPpm) {
+  TCombustionEnv env;
+  auto& plant = env.Plant(env.Fuel("Steinkohle"));
+  plant.SetLeistung(100);
+  plant.Update();
+  const std::string so2 = GetEmissionName(1);
+  // 1000 mg/Nm³ of SO2 at 2.930594693504117 mg/m³ per ppm.
+  const double ppm = 1000 / 2.930594693504117;
+  EXPECT_NEAR(plant.GetPpm(1, 1), ppm, 1e-9);
+  const auto rows = Rows(Page(plant));
+  ASSERT_TRUE(rows.count("Reingas " + so2));
+  const auto& cells = rows.at("Reingas " + so2);
+  ASSERT_EQ(cells.size(), 5u);
+  EXPECT_NEAR(Number(cells[3]), ppm, 1e-5);
+  EXPECT_EQ(cells[4], "ppm");
+  // Dust has no volume concentration: no ppm at all.
+  EXPECT_EQ(plant.GetPpm(5, 1), 0);
+}
+
 TEST(CombustionPage, StagesShowTheirGenerationsEnergySorbentAndNetFuelInput) {
   TCombustionEnv env;
   auto& plant = env.Plant(env.Fuel("Steinkohle"));

@@ -6,12 +6,17 @@
 
 #include "conversion_test_support.h"
 #include "core/errors.h"
+#include "core/html_escape.h"
+#include "core/html_writer.h"
+#include "core/unit_table.h"
+#include "html_table_rows.h"
 #include "core/settings.h"
 #include "refdata/balance_products.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace lirvo {
@@ -49,6 +54,8 @@ class TExtractionEnv : public TConvEnv {
  private:
   std::uint8_t FCount = 200;
 };
+
+double Number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 double Local(const TRessource& r, TRessourceUmsatz kind, int Opt = 1) {
   return r.GetUmsatz(TScope::sc_Local, kind, Opt, 1);
@@ -388,6 +395,53 @@ TEST(Extraction, CapacityFiguresFollowTheHeatingValueBasis) {
   ASSERT_TRUE(area.Area.has_value());
   EXPECT_NEAR(*area.Area, 1e6, 1e-6);  // 100 ha
   EXPECT_EQ(area.Lifetime, 25);
+}
+
+std::string ExtractionPage(TRealProzess& process) {
+  TQ6HtmlMemoryWriter writer;
+  process.EnumProperties(true, writer, false, false, false, 0);
+  return writer.GetText();
+}
+
+TEST(ExtractionPage, ResourceAsPrimaryInputAndYieldsOfThePlant) {
+  TExtractionEnv env;
+  TGasField g(env);
+  g.Deposit.SetDomName("Lagerstätte <Nord> & Süd");
+  g.Deposit.SetEngName("Lagerstätte <Nord> & Süd");
+  g.Field.SetLeistung(10);
+  g.Field.SetBenutzung(5000);
+  Q6().Settings().SetCalcLHV(true);
+  const std::string page = ExtractionPage(g.Field);
+  const auto rows = test::Rows(page);
+  ASSERT_TRUE(rows.count(EncodeHtmlChars("Primärinput"))) << page;
+  EXPECT_TRUE(rows.count(EncodeHtmlChars("Lagerstätte <Nord> & Süd"))) << page;
+  EXPECT_TRUE(rows.count("Nutzungsgrad")) << "a plant shows the conversion's rows";
+  // 10 MW × 5000 h = 180 TJ a year; 2000 kg per TJ: 360 t.
+  const std::string perYear = g.Field.ErzeugnisEinheit().Name() + "/a";
+  ASSERT_TRUE(rows.count("Ertrag"));
+  EXPECT_NEAR(Number(rows.at("Ertrag")[1]), 180 * g.Field.ErzeugnisEinheit().w(), 1e-6);
+  EXPECT_EQ(rows.at("Ertrag")[2], perYear);
+  ASSERT_TRUE(rows.count("Ertrag (Masse)"));
+  EXPECT_NEAR(Number(rows.at("Ertrag (Masse)")[1]), 360000 * UnitMass().w(), 1e-3);
+  EXPECT_EQ(rows.count("Ertrag (Trockensubstanz)"), 0u) << "a gas has no water content";
+  EXPECT_EQ(rows.count(EncodeHtmlChars("Fläche")), 0u);
+}
+
+TEST(ExtractionPage, AreaBasedShowsAreaYieldAndLifetimeOnly) {
+  TExtractionEnv env;
+  TGasField g(env);
+  Q6().Settings().SetCalcLHV(true);
+  g.Field.ApplyAreaBasedData(100, 180, 25);
+  const auto rows = test::Rows(ExtractionPage(g.Field));
+  const std::string area = EncodeHtmlChars("Fläche");
+  ASSERT_TRUE(rows.count(area));
+  EXPECT_NEAR(Number(rows.at(area)[1]), 1e6 * UnitArea().w(), 1e-3);  // 100 ha
+  ASSERT_TRUE(rows.count("Ertrag"));
+  EXPECT_NEAR(Number(rows.at("Ertrag")[1]), 180 * g.Field.ErzeugnisEinheit().w(), 1e-6);
+  ASSERT_TRUE(rows.count("Lebensdauer"));
+  EXPECT_NEAR(Number(rows.at("Lebensdauer")[1]), 25, 1e-9);
+  EXPECT_EQ(rows.at("Lebensdauer")[2], "a");
+  EXPECT_EQ(rows.count("Nutzungsgrad"), 0u);
 }
 
 // ---- Classes and records ---------------------------------------------------------------------

@@ -7,12 +7,17 @@
 #include "core/binary_writer.h"
 #include "core/check_flags.h"
 #include "core/errors.h"
+#include "core/html_escape.h"
+#include "core/html_writer.h"
+#include "core/unit_table.h"
+#include "html_table_rows.h"
 #include "refdata/balance_products.h"
 #include "refdata/locations.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -120,6 +125,42 @@ TEST(Filter, CheckAsksForASorbentOfKnownMolarityWhenAStoichiometryIsGiven) {
   stage.SetSorbensSource(&quarry);
   EXPECT_EQ(stage.Sorbens(), &lime);
   EXPECT_EQ(stage.SorbensSource(), &quarry);
+}
+
+TEST(Filter, CostRowsShowTheEnteredCostPerMwPerYearAndPerTj) {
+  TFilterEnv env;
+  auto& stage = env.AddKind<TFilter>("Wäscher <Kalk> & Gips");
+  stage.SetInvest(0, 300);
+  stage.SetInvest(1, 200);
+  stage.SetFixKosten(12);
+  stage.SetVarKosten(0.75);
+  for (bool exported : {false, true}) {
+    SCOPED_TRACE(exported);
+    TQ6HtmlMemoryWriter writer;
+    stage.EnumProperties(true, writer, false, exported, exported, 0);
+    const auto rows = test::Rows(writer.GetText());
+    const auto number = [](const std::string& text) { return test::CellNumber(text); };
+    const std::string currency = UnitCurrency().Name();
+    struct TRow {
+      const char* Label;
+      double Value;  // as entered
+      double Shown;  // display factor
+      std::string Unit;
+    };
+    const TRow table[] = {
+        {"Investitionskosten", 500, UnitCurrency().w() / UnitPower().w(), currency + "/" + UnitPower().Name()},
+        {"Fixe Kosten", 12, UnitCurrency().w() / (UnitPower().w() * UnitYear().w()),
+         currency + "/(" + UnitPower().Name() + "*" + UnitYear().Name() + ")"},
+        {"Variable Kosten", 0.75, UnitCurrency().w() / UnitEnergy().w(), currency + "/" + UnitEnergy().Name()},
+    };
+    for (const TRow& row : table) {
+      ASSERT_TRUE(rows.count(row.Label)) << row.Label;
+      const auto& cells = rows.at(row.Label);
+      ASSERT_EQ(cells.size(), 3u) << row.Label;
+      EXPECT_NEAR(number(cells[1]), row.Value * row.Shown, 1e-9) << row.Label;
+      EXPECT_EQ(cells[2], EncodeHtmlChars(row.Unit)) << row.Label;
+    }
+  }
 }
 
 TEST(FilterRecord, IsWrittenReadAndWrittenAgainByteForByte) {

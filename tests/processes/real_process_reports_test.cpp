@@ -4,6 +4,7 @@
 #include "processes/energy_conversion.h"
 
 #include "core/html_escape.h"
+#include "core/context.h"
 #include "core/html_writer.h"
 #include "core/unit_table.h"
 #include "processes/conversion_test_support.h"
@@ -110,6 +111,88 @@ TEST(RealProcessPage, CharacteristicsAndCosts) {
   // No cost at all and no product price: no cost rows.
   for (const char* kind : {"Kapitalkosten", "Fixe Kosten", "Variable Kosten", "Summe", "Gutschriften"})
     EXPECT_EQ(rows.count(kind), 0u) << kind;
+}
+
+TEST(ConversionPage, EfficiencyRangesAndFirmShare) {
+  struct TCase {
+    bool Maker;
+    double FirmShare;
+    bool Ranges;
+    bool Firm;
+  };
+  const TCase cases[] = {
+      {false, 1, false, false},
+      {false, 0.6, false, true},
+      {true, 1.0005, true, false},  // within the calculation epsilon of 1
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Maker);
+    TPlant t;
+    const bool maker = Q6().MakerMode;
+    Q6().MakerMode = c.Maker;
+    t.plant.SetEta(0.9);
+    t.plant.SetFirmShare(c.FirmShare);
+    t.plant.SetLeistungVon(10);
+    t.plant.SetLeistungBis(500);
+    t.plant.SetBenutzungVon(1000);
+    t.plant.SetBenutzungBis(8000);
+    const std::string page = t.Page(0);
+    Q6().MakerMode = maker;
+    const auto rows = Rows(page);
+    ASSERT_TRUE(rows.count("Nutzungsgrad")) << page;
+    const auto& eta = rows.at("Nutzungsgrad");
+    ASSERT_EQ(eta.size(), 3u) << "gross and net agree: one value";
+    EXPECT_NEAR(Number(eta[1]), 0.9 * UnitPercent().w(), 1e-9);
+    EXPECT_EQ(eta[2], EncodeHtmlChars(UnitPercent().Name()));
+    EXPECT_EQ(rows.count("Leistung von") == 1, c.Ranges);
+    EXPECT_EQ(rows.count("Benutzung von") == 1, c.Ranges);
+    if (c.Ranges) {
+      const auto& power = rows.at("Leistung von");
+      ASSERT_EQ(power.size(), 5u);
+      EXPECT_NEAR(Number(power[1]), 10 * t.plant.LeistungEinheit().w(), 1e-9);
+      EXPECT_EQ(power[2], "bis");
+      EXPECT_NEAR(Number(power[3]), 500 * t.plant.LeistungEinheit().w(), 1e-6);
+      const auto& hours = rows.at("Benutzung von");
+      EXPECT_NEAR(Number(hours[1]), 1000 * UnitHoursPerYear().w(), 1e-9);
+      EXPECT_NEAR(Number(hours[3]), 8000 * UnitHoursPerYear().w(), 1e-9);
+    }
+    EXPECT_EQ(rows.count("gesicherte Leistung") == 1, c.Firm);
+    if (c.Firm) {
+      EXPECT_NEAR(Number(rows.at("gesicherte Leistung")[1]), c.FirmShare * UnitPercent().w(), 1e-9);
+    }
+  }
+}
+
+TEST(ConversionPage, AuxiliaryEnergyRowsNameProductSupplierAndTransport) {
+  TPlant t;
+  auto& grid = t.env.Add("Netz <Mittelspannung> & Trafo", &t.env.Electricity("Strom <AC> & Ü"));
+  auto& truck = t.env.Add("Lkw");
+  t.plant.SetAESource(1, &t.quarry);
+  t.plant.SetAEVerbrauch(1, 0.01);
+  t.plant.SetAESource(3, &grid);
+  t.plant.SetAEVerbrauch(3, 0.05);
+  t.plant.SetAELength(3, 40);
+  t.plant.SetAETransportSystem(3, &truck);
+  const auto rows = Rows(t.Page(0));
+  ASSERT_TRUE(rows.count("Hilfsenergie ")) << t.Page(0);
+  const std::string product = EncodeHtmlChars("Strom <AC> & Ü");
+  ASSERT_TRUE(rows.count(product));
+  const auto& cells = rows.at(product);
+  ASSERT_EQ(cells.size(), 7u);
+  EXPECT_EQ(cells[1], EncodeHtmlChars("Netz <Mittelspannung> & Trafo"));
+  EXPECT_NEAR(Number(cells[2]), 0.05 * UnitEnergy().w() / t.plant.ErzeugnisEinheit().w(), 1e-9);
+  EXPECT_EQ(cells[3], EncodeHtmlChars(UnitEnergy().Name() + "/" + t.plant.ErzeugnisEinheit().Name()));
+  EXPECT_EQ(cells[4], "Lkw");
+  EXPECT_NEAR(Number(cells[5]) / UnitLength().w(), 40, 1e-9);
+  // Slot 1 has no distance: no transport cells.
+  ASSERT_TRUE(rows.count("Kalk"));
+  EXPECT_EQ(rows.at("Kalk").size(), 4u);
+  EXPECT_EQ(rows.at("Kalk")[1], EncodeHtmlChars("Steinbruch <&>"));
+}
+
+TEST(ConversionPage, NoAuxiliaryEnergyNoHeading) {
+  TPlant t;
+  EXPECT_EQ(Rows(t.Page(0)).count("Hilfsenergie "), 0u);
 }
 
 TEST(RealProcessPage, MetadataEndWithTheSnapNode) {

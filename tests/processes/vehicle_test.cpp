@@ -9,6 +9,7 @@
 #include "core/html_escape.h"
 #include "core/html_writer.h"
 #include "core/unit_table.h"
+#include "processes/chain_drawing.h"
 #include "processes/cost_record.h"
 #include "processes/transport.h"
 #include "refdata/emission_catalogue.h"
@@ -868,6 +869,62 @@ TEST_F(TVehicleTest, ModeCountAboveNineIsRefusedNamingTheFile) {
     EXPECT_NE(std::string(e.what()).find("driving mode count 10"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("test.dat"), std::string::npos) << e.what();
   }
+}
+
+// A vehicle draws the suppliers of its second fuel one row above on the
+// right and of its third on the left, each with its fuel's arrow into the
+// box and the mark of the fuel's transport where there is one; the first
+// fuel is the main input above.
+TEST_F(TVehicleTest, TheChainDrawingShowsTheSecondAndThirdFuelsSuppliers) {
+  auto& diesel = env.Make<TNichtBrennstoff>("Diesel");
+  auto& bio = env.Make<TNichtBrennstoff>("Bio <B100> & Öl");
+  auto& gas = env.Make<TNichtBrennstoff>("Erdgas");
+  auto& refinery = env.Supplier("Raffinerie", &diesel);
+  auto& mill = env.Supplier("Ölmühle & <Presse>", &bio);
+  auto& grid = env.Supplier("Gasnetz", &gas);
+  auto& tanker = env.Supplier("Tankwagen", nullptr);
+  auto& bus = env.Make<TPersonenVerkehr>("Bus");
+  bus.SetFuel(1, &diesel);
+  bus.SetFuelSource(1, &refinery);
+  bus.SetFuel(2, &bio);
+  bus.SetFuelSource(2, &mill);
+  bus.SetFuel(3, &gas);
+  bus.SetFuelSource(3, &grid);
+  bus.SetFuelTransport(3, &tanker);
+  TSetTreeIterate inputs;
+  inputs.set(static_cast<std::size_t>(TTreeIterate::tiInputs));
+  TChainDrawing drawing;
+  bus.FillTree(drawing, 200, 300, TQ6Align::xalNone, inputs);
+  struct TDrawn {
+    TChainSpotKind kind;
+    int x, y, x2, y2;
+    std::string text;
+    bool operator==(const TDrawn&) const = default;
+  };
+  std::vector<TDrawn> drawn;
+  for (const TChainHotSpot& s : drawing.HotSpots()) drawn.push_back({s.Kind, s.X, s.Y, s.X2, s.Y2, s.Text});
+  constexpr auto kBox = TChainSpotKind::Process;
+  constexpr auto kArrow = TChainSpotKind::Product;
+  constexpr auto kMark = TChainSpotKind::Transport;
+  // The input 300 - 15 - 20 = 265 (box 2 below), its arrow from 300 - 15.
+  const std::vector<TDrawn> expected = {
+      {kBox, 200, 302, 0, 0, "Bus"},
+      {kBox, 200, 267, 0, 0, "Raffinerie"},
+      {kArrow, 200, 285, 200, 300, "Diesel"},
+      {kBox, 300, 285, 0, 0, "Ölmühle & <Presse>"},
+      {kArrow, 300, 292, 200, 300, "Bio <B100> & Öl"},
+      {kBox, 100, 285, 0, 0, "Gasnetz"},
+      {kArrow, 100, 292, 200, 300, "Erdgas"},
+      {kMark, 100, 285, 0, 0, "Tankwagen"},
+  };
+  ASSERT_EQ(drawn.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(drawn[i] == expected[i]) << drawn[i].text << " (" << drawn[i].x << "," << drawn[i].y << ")-("
+                                         << drawn[i].x2 << "," << drawn[i].y2 << ")";
+  }
+  EXPECT_EQ(drawing.HotSpots()[3].Align, TQ6Align::xalLeft);
+  EXPECT_EQ(drawing.HotSpots()[5].Align, TQ6Align::xalRight);
 }
 
 }  // namespace

@@ -9,17 +9,25 @@
 #include "core/owners.h"
 #include "core/settings.h"
 #include "core/units.h"
+#include "processes/energy_conversion.h"
+#include "processes/vehicle.h"
+#include "project/em_scenario.h"
+#include "project/generic_scenario.h"
+#include "refdata/factor_sets.h"
+#include "refdata/location_links.h"
 #include "refdata/references.h"
 #include "shell_test_support.h"
 #include "ui/framework/child_window.h"
 #include "ui/framework/entry_field.h"
 #include "ui/framework/glyphs.h"
 #include "ui/framework/object_glyph.h"
+#include "ui/framework/object_list_model.h"
 #include "ui/framework/result_label.h"
 #include "ui/framework/unit_label.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -27,6 +35,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QStyleOptionViewItem>
 
 #include <cstdio>
 #include <filesystem>
@@ -193,6 +202,107 @@ TEST(Glyphs, EveryProcessOfTheBundledProjectShowsTheGlyphOfItsKind) {
   }
   // Plants, mines, transports, mixers... are told apart.
   EXPECT_GE(kinds.size(), 4u);
+}
+
+/// Whether `shown` is pixel for pixel the program's glyph `number`.
+bool IsGlyph(const QPixmap& shown, int number) {
+  return shown.toImage().convertToFormat(QImage::Format_ARGB32) ==
+         GlyphFor(number).convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(Glyphs, ATimeSeriesScenarioAndWhatVehiclesDeliverHaveTheirOwnGlyphs) {
+  TScopedContext context;
+  TEMScenario scenario;
+  EXPECT_TRUE(IsGlyph(ObjectGlyph(scenario), glyph::kEnergyScenario));
+  scenario.SetTimeTable(true);
+  EXPECT_TRUE(IsGlyph(ObjectGlyph(scenario), glyph::kEnergyScenarioTimeTable));
+  TLirvoScenario generic;
+  EXPECT_TRUE(IsGlyph(ObjectGlyph(generic), glyph::kGenericScenario));
+
+  TPersonenVerkehr car;
+  TGueterVerkehr truck;
+  EXPECT_TRUE(IsGlyph(OutputGlyph(car), glyph::kPassengerTransport));
+  EXPECT_TRUE(IsGlyph(OutputGlyph(truck), glyph::kFreightTransport));
+  TEUmwandlung plant;  // no output product, no picture
+  EXPECT_TRUE(OutputGlyph(plant).isNull());
+}
+
+// The badge of the bundled project's processes and the flag of its cost set,
+// painted beside the glyph of a list row when the collection has two
+// pictures per row.
+TEST(Glyphs, AListRowShowsTheBadgeOrTheFlagBesideTheGlyph) {
+  shelltest::TStartedShell shell("de_DE.UTF-8", {});
+  ASSERT_TRUE(shell.Form->OpenProject(shelltest::BundledProject().string()));
+  TLirvoCollection& processes = *Q6().ProjectCollections.Get(TCollectionSlot::Processes);
+  auto* process = dynamic_cast<TProzess*>(processes.Object(0));
+  ASSERT_NE(process, nullptr);
+  ASSERT_NE(process->LocationLink(), nullptr) << "the bundled processes lie in Germany";
+  struct TCase {
+    TReviewStatus status;
+    int year;
+    QColor upper;
+    bool yearShown;
+  };
+  for (const TCase& c : {TCase{TReviewStatus::rsInProgress, 2015, QColor(255, 255, 0), true},
+                         TCase{TReviewStatus::rsFinished, 1900, QColor(0, 255, 0), true},
+                         TCase{TReviewStatus::rsRevoked, 1899, QColor(255, 0, 0), false},
+                         TCase{TReviewStatus::rsNotReviewed, 2020, QColor(255, 255, 255), true}}) {
+    SCOPED_TRACE(c.year);
+    process->SetReviewStatus(c.status);
+    process->SetTimeRef(c.year);
+    const QImage badge = ProcessBadgeImage(*process);
+    ASSERT_EQ(badge.size(), QSize(24, 24));
+    EXPECT_EQ(badge.pixelColor(23, 0), c.upper);
+    int dark = 0;
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 24; ++x) dark += badge.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+    EXPECT_EQ(dark > 0, c.yearShown);
+    // The lower half is Germany's flag tile: its frame and its letter "D".
+    EXPECT_EQ(badge.pixelColor(0, 12), QColor(0x40, 0x50, 0x70));
+    EXPECT_EQ(badge.pixelColor(2, 14), QColor(0xE8, 0xEE, 0xF6));
+  }
+
+  TLirvoCollection& costs = *Q6().ProjectCollections.Get(TCollectionSlot::CostFactors);
+  ASSERT_EQ(costs.NumberBitmaps(), 2);
+  auto* costSet = dynamic_cast<TCostFactor*>(costs.Object(0));
+  ASSERT_NE(costSet, nullptr);
+  const QImage flag = AdditionalGlyph(*costSet).toImage();
+  ASSERT_EQ(flag.size(), QSize(24, 24));
+  EXPECT_EQ(flag.pixelColor(5, 5).alpha(), 0) << "the upper half stays clear";
+  EXPECT_EQ(flag.pixelColor(0, 12), QColor(0x40, 0x50, 0x70));
+  // A set for the whole world, a region or none at all has no flag.
+  costSet->SetLocation(TQ6LocationLink());
+  EXPECT_TRUE(AdditionalGlyph(*costSet).isNull());
+  TReference reference;
+  EXPECT_TRUE(AdditionalGlyph(reference).isNull());
+
+  // The list row: the glyph at the left, the badge one slot to the right.
+  process->SetReviewStatus(TReviewStatus::rsFinished);
+  TQ6ObjectListModel model;
+  model.FillFromList(&processes);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+  const int row = model.RowOf(process->GetGUID());
+  ASSERT_GE(row, 0);
+  TQ6ObjectItemDelegate delegate([] { return 2; });
+  QImage painted(300, 24, QImage::Format_RGB32);
+  painted.fill(Qt::white);
+  {
+    QPainter painter(&painted);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 300, 24);
+    delegate.paint(&painter, option, model.index(row));
+  }
+  EXPECT_EQ(painted.pixelColor(26 + 23, 0), QColor(0, 255, 0));
+  // One picture per row: no badge.
+  TQ6ObjectItemDelegate single([] { return 1; });
+  painted.fill(Qt::white);
+  {
+    QPainter painter(&painted);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 300, 24);
+    single.paint(&painter, option, model.index(row));
+  }
+  EXPECT_NE(painted.pixelColor(26 + 23, 0), QColor(0, 255, 0));
 }
 
 TEST(Glyphs, AGlyphWrittenAsBmpReadsBackAsAPictureOfTheModel) {

@@ -11,18 +11,22 @@
 #include "core/lirvo_object.h"
 #include "core/settings.h"
 #include "core/translate.h"
+#include "processes/process.h"
 #include "project/balance.h"
 #include "refdata/references.h"
 #include "shell_test_support.h"
 #include "ui/framework/html_viewer.h"
 #include "ui/framework/main_form.h"
+#include "ui/framework/object_glyph.h"
 #include "ui/framework/qt_user_interface.h"
 #include "window_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -30,6 +34,7 @@
 #include <QTextCursor>
 #include <QWheelEvent>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <string>
@@ -119,6 +124,47 @@ TEST_F(ObjectInfoTest, ThePageIsTheModelsPropertyPage) {
   window->parentWidget()->resize(780, 570);
   QDir().mkpath(LIRVO_SCREENSHOT_DIR);
   EXPECT_TRUE(window->grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/object-info.png"));
+}
+
+TEST_F(ObjectInfoTest, AProcessPageShowsItsBadge) {
+  auto* process = dynamic_cast<TProzess*>(Process);
+  ASSERT_NE(process, nullptr);
+  process->SetReviewStatus(TReviewStatus::rsFinished);
+  process->SetTimeRef(2015);
+  TFormObjectInfo* window = TFormObjectInfo::CreateFromObj(*Process);
+  ASSERT_NE(window, nullptr);
+  const std::string source = "badge:" + Process->GUIDString().substr(1, 36);  // the GUID without braces
+  EXPECT_TRUE(Has(window->PageHtml(), "<img src=\"" + source + "\"")) << window->PageHtml();
+  const QImage badge = window->GetHtmlImage(QString::fromStdString(source));
+  ASSERT_EQ(badge.size(), QSize(24, 24));
+  // The viewer itself finds the picture under the name the page gives.
+  const QVariant shown =
+      window->hvInfo->document()->resource(QTextDocument::ImageResource, QUrl(QString::fromStdString(source)));
+  EXPECT_EQ(shown.value<QImage>(), badge);
+  // Upper half lime for a finished review (right of the year), lower half
+  // the location's flag tile or white without one; the year leaves dark
+  // pixels in the upper half.
+  EXPECT_EQ(badge.pixelColor(23, 0), QColor(0, 255, 0));
+  EXPECT_EQ(badge.pixelColor(2, 14),
+            process->LocationLink() != nullptr ? QColor(0xE8, 0xEE, 0xF6) : QColor(Qt::white));
+  int dark = 0;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 24; ++x) dark += badge.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+  EXPECT_GT(dark, 0) << "the reference year";
+  // Revoked: red; no year before 1900.
+  process->SetReviewStatus(TReviewStatus::rsRevoked);
+  process->SetTimeRef(1850);
+  const QImage revoked = ProcessBadgeImage(*process);
+  EXPECT_EQ(revoked.pixelColor(12, 6), QColor(255, 0, 0));
+  // A page of another kind of object has no badge.
+  TFormObjectInfo* reference = TFormObjectInfo::CreateFromObj(*Reference);
+  EXPECT_FALSE(Has(reference->PageHtml(), "badge:"));
+
+  Shell.Form->show();
+  window->parentWidget()->resize(780, 570);
+  QDir().mkpath(LIRVO_SCREENSHOT_DIR);
+  EXPECT_TRUE(window->grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/process-info-badge.png"));
+  EXPECT_TRUE(badge.scaled(96, 96).save(QString(LIRVO_SCREENSHOT_DIR) + "/process-badge.png"));
 }
 
 TEST_F(ObjectInfoTest, SwitchLinksFoldPartsForEveryLaterPage) {

@@ -7,7 +7,11 @@
 #include "core/context.h"
 #include "core/lirvo_collection.h"
 #include "core/ui_services.h"
+#include "processes/chain_drawing.h"
+#include "processes/pipeline.h"
 #include "processes/process.h"
+#include "processes/transport.h"
+#include "processes/vehicle.h"
 #include "ui/framework/object_glyph.h"
 #include "ui/framework/printing.h"
 #include "ui_framework/shell_test_support.h"
@@ -39,6 +43,7 @@
 #include <stdexcept>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lirvo {
@@ -150,6 +155,58 @@ TEST_F(ChainGraphicOnBundledProject, LaysTheRootOutAtTheMiddleFortyPixelsAboveTh
   // A deep chain with loops: the grid, its mix, the plants and the grid again.
   TFormTree& grid = Open("Stromnetz", {900, 600});
   grid.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/chain_graphic_grid.png");
+}
+
+/// A new process of kind T named `name`, added to the project's processes.
+template <typename T>
+T& AddProcess(const std::string& name) {
+  auto process = std::make_unique<T>();
+  process->FinishCreation();
+  process->CreateGUID();
+  process->SetDomName(name);
+  process->SetEngName(name);
+  return static_cast<T&>(ProjectCollection(TCollectionSlot::Processes)->AddObject(std::move(process)));
+}
+
+// The refinery's crude comes by pipeline, driven by the electricity mix as
+// its compressor, from a road transport whose truck stands beside it; both
+// stand one row (15 points) above their transport, 100 to the right.
+TEST_F(ChainGraphicOnBundledProject, AVehicleAndACompressorStandBesideTheirTransports) {
+  constexpr const char* kTruck = "Lkw <40 t> & Hänger";
+  auto& pipeline = dynamic_cast<TPipeline&>(Process("Rohöl-Pipeline"));
+  TProzess& field = Process("Erdöl-Förderung");
+  pipeline.SetMotor(&Process("Strommix"));
+  auto& truck = AddProcess<TGueterVerkehr>(kTruck);
+  auto& road = AddProcess<TMatTransport>("Rohöl-Lkw");
+  road.SetErzeugnis(pipeline.GetInputProduct());
+  road.SetInputProcess(&field);
+  road.SetEntfernung(80);
+  road.SetMotor(&truck);
+  pipeline.SetInputProcess(&road);
+
+  TChainDrawing drawing;
+  TSetTreeIterate all;
+  all.set();
+  Process("Raffinerie").FillTree(drawing, 300, 400, TQ6Align::xalNone, all);
+  auto at = [&drawing](const std::string& name) -> const TChainHotSpot& {
+    for (const TChainHotSpot& spot : drawing.HotSpots())
+      if (spot.Kind == TChainSpotKind::Process && spot.Text == name) return spot;
+    throw std::runtime_error("no box " + name);
+  };
+  for (const auto& [driver, transport] : {std::pair<std::string, std::string>{"Strommix", "Rohöl-Pipeline"},
+                                          std::pair<std::string, std::string>{kTruck, "Rohöl-Lkw"}}) {
+    SCOPED_TRACE(driver);
+    EXPECT_EQ(at(driver).X, at(transport).X + 100);
+    EXPECT_EQ(at(driver).Y, at(transport).Y - 15);
+    EXPECT_EQ(at(driver).Align, TQ6Align::xalLeft);
+  }
+
+  TFormTree& window = Open("Raffinerie", {760, 420});
+  for (const char* name : {kTruck, "Rohöl-Lkw", "Strommix", "Rohöl-Pipeline", "Erdöl-Förderung"})
+    EXPECT_GE(LabelOf(window, name), 0) << name;
+  ExpectTheChainFillsTheView(window.View());
+  QDir().mkpath(LIRVO_SCREENSHOT_DIR);
+  EXPECT_TRUE(window.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/chain_graphic_vehicle_compressor.png"));
 }
 
 TEST_F(ChainGraphicOnBundledProject, TheMarkAndTheStatusLineFollowTheMouse) {

@@ -20,6 +20,7 @@
 #include "ui/framework/html_viewer.h"
 #include "processes/real_process.h"
 #include "ui/framework/generic_dialogs.h"
+#include "ui/framework/object_glyph.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/window_manager.h"
 #include "ui/views/selection_dialogs.h"
@@ -29,6 +30,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -501,6 +503,13 @@ TEST_F(ProcessBrowserCommands, ResultsOpenAReportWindowAndLeaveTheBalanceOutOfDa
   EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("Ergebnisse 'Steinkohle-Kraftwerk'")))
       << window->windowTitle().toStdString();
   EXPECT_NE(window->Text().find("Die globalen Ergebnisse"), std::string::npos);
+  // The process's badge heads the report, painted when the page asks for it.
+  const std::string badge = "badge:" + plant->GUIDString().substr(1, 36);
+  EXPECT_NE(window->Text().find("<img src=\"" + badge + "\""), std::string::npos);
+  EXPECT_EQ(window->GetHtmlImage(QString::fromStdString(badge)), ProcessBadgeImage(*plant));
+  QDir().mkpath(LIRVO_SCREENSHOT_DIR);
+  window->parentWidget()->resize(760, 420);
+  EXPECT_TRUE(window->grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/process-results-badge.png"));
   EXPECT_FALSE(window->HoldsBusy());
   EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
 

@@ -7,6 +7,7 @@
 #include "core/ui_services.h"
 #include "core/units.h"
 #include "ui/framework/glyphs.h"
+#include "ui/framework/object_info.h"
 #include "ui/framework/printing.h"
 #include "ui/framework/result_label.h"
 #include "ui/framework/shell_services.h"
@@ -62,7 +63,10 @@ bool TQ6Window::GetCanSearch() const { return false; }
 bool TQ6Window::GetCanUndo() const { return false; }
 bool TQ6Window::GetCanWrite() const { return false; }
 
-QImage TQ6Window::GetHtmlImage(const QString& name) const { return GlyphForHtmlName(name); }
+QImage TQ6Window::GetHtmlImage(const QString& name) const {
+  if (QImage badge = ProcessBadgeOfLink(name); !badge.isNull()) return badge;
+  return GlyphForHtmlName(name);
+}
 
 void TQ6Window::SetUnitData() {}
 void TQ6Window::ShowUnitData() {}

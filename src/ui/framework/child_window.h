@@ -57,7 +57,9 @@ class TQ6Window : public QWidget {
 
   /// The picture an HTML page inside the window names: "plus.bmp" and
   /// "minus.bmp" give the expand and collapse glyphs, a reference type's
-  /// display name with ".bmp" its glyph; a null image for any other name. Descendants add their own names and fall back to this.
+  /// display name with ".bmp" its glyph, "badge:" and a process's GUID its
+  /// badge; a null image for any other name. Descendants add their own names
+  /// and fall back to this.
   virtual QImage GetHtmlImage(const QString& name) const;
 
   /// Binds entry fields and labels to their unit families (nothing in the base).

@@ -3,6 +3,9 @@
 #include "core/bitmap.h"
 #include "core/class_tags.h"
 #include "core/root_object.h"
+#include "project/em_scenario.h"
+#include "refdata/factor_sets.h"
+#include "refdata/locations.h"
 #include "refdata/references.h"
 #include "ui/framework/glyphs.h"
 #include "processes/chp.h"
@@ -17,6 +20,7 @@
 #include "processes/transport.h"
 #include "processes/vehicle.h"
 #include "ui/framework/object_predicates.h"
+#include "ui/framework/ui_text.h"
 
 #include <QImage>
 #include <QPainter>
@@ -35,6 +39,8 @@ namespace {
 std::optional<int> GlyphNumberOf(const TLirvoRootObject& object) {
   if (const auto* reference = dynamic_cast<const TReference*>(&object))
     return glyph::kFirstRefType + static_cast<int>(reference->RefType());
+  if (const auto* scenario = dynamic_cast<const TEMScenario*>(&object); scenario && scenario->TimeTable())
+    return glyph::kEnergyScenarioTimeTable;
   struct TClassGlyph {
     std::int16_t Tag;
     int Number;
@@ -143,6 +149,78 @@ QPixmap ObjectGlyph(const TLirvoRootObject& object) {
     if (!glyph.isNull()) return glyph;
   }
   return EmptyFrame(BgrToQColor(object.GetColor()));
+}
+
+QImage ProcessBadgeImage(const TProzess& process) {
+  constexpr int kHalf = kGlyphSize / 2;
+  const TProcessBadge badge = ProcessBadge(process);
+  QImage image(kGlyphSize, kGlyphSize, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.fillRect(0, 0, kGlyphSize, kHalf, BgrToQColor(static_cast<std::int32_t>(badge.Colour)));
+  if (!badge.Year.empty()) {
+    QFont font = painter.font();
+    font.setPointSize(7);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(2, 1, kGlyphSize - 2, kHalf - 1), Qt::AlignLeft | Qt::AlignTop, ToQString(badge.Year));
+  }
+  if (badge.HasLocation)
+    if (const QImage flag = LocationFlagImage(process.GetLocation()); !flag.isNull())
+      painter.drawImage(QPoint(0, kHalf), flag);
+  return image;
+}
+
+QImage LocationFlagImage(const TQ6Location& location) {
+  const std::string text = location.FlagText();
+  if (text.empty()) return {};
+  QImage image(kGlyphSize, kGlyphSize / 2, QImage::Format_RGB32);
+  image.fill(QColor(0xE8, 0xEE, 0xF6));
+  QPainter painter(&image);
+  painter.setPen(QColor(0x40, 0x50, 0x70));
+  painter.drawRect(0, 0, kGlyphSize - 1, kGlyphSize / 2 - 1);
+  QFont font = painter.font();
+  font.setPixelSize(9);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.drawText(QRect(0, 0, kGlyphSize, kGlyphSize / 2), Qt::AlignCenter, ToQString(text));
+  return image;
+}
+
+namespace {
+
+/// A cost set's country flag in the lower half of a transparent square; a
+/// null pixmap when its location is no country of a world region or the
+/// country has no flag.
+QPixmap CostSetFlag(const TCostFactor& costs) {
+  const TQ6LocationLink& link = costs.GetLocation();
+  if (link.Kind() != TKindLocation::lCountry) return {};
+  const std::uint8_t region = CountryRegion(static_cast<TCountryCode>(link.Number()));
+  if (region == 0 || !IsRegionId(region)) return {};
+  const QImage flag = LocationFlagImage(link.Location());
+  if (flag.isNull()) return {};
+  QImage image(kGlyphSize, kGlyphSize, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.drawImage(QPoint(0, kGlyphSize / 2), flag);
+  painter.end();
+  return QPixmap::fromImage(image);
+}
+
+}  // namespace
+
+QPixmap AdditionalGlyph(const TLirvoRootObject& object) {
+  if (const auto* process = dynamic_cast<const TProzess*>(&object))
+    return QPixmap::fromImage(ProcessBadgeImage(*process));
+  if (const auto* costs = dynamic_cast<const TCostFactor*>(&object)) return CostSetFlag(*costs);
+  return {};
+}
+
+QPixmap OutputGlyph(const TProzess& process) {
+  if (dynamic_cast<const TPersonenVerkehr*>(&process)) return ProgramGlyph(glyph::kPassengerTransport);
+  if (dynamic_cast<const TGueterVerkehr*>(&process)) return ProgramGlyph(glyph::kFreightTransport);
+  if (const TBitmap* bitmap = process.GetBitmap(TBitmapSource::bmp_Output)) return DecodedPicture(*bitmap);
+  return {};
 }
 
 }  // namespace lirvo

@@ -10,6 +10,8 @@
 namespace lirvo {
 
 class TLirvoRootObject;
+class TProzess;
+class TQ6Location;
 
 /// The height of a list row of a model object and the width of one glyph slot.
 inline constexpr int kGlyphSize = 24;
@@ -25,6 +27,26 @@ QColor BgrToQColor(std::int32_t bgr);
 /// object's colour. This is the one place that decides how an object looks
 /// in a list.
 QPixmap ObjectGlyph(const TLirvoRootObject& object);
+
+/// The second picture a list row of `object` shows beside its glyph: a
+/// process's badge, a cost set's country flag in the lower half; a null
+/// pixmap for objects without one.
+QPixmap AdditionalGlyph(const TLirvoRootObject& object);
+
+/// The kGlyphSize square badge of a process: the upper half coloured by its
+/// review status with the reference year in black, the lower half white with
+/// the location's flag.
+QImage ProcessBadgeImage(const TProzess& process);
+
+/// The flag of a location, kGlyphSize wide and half as high: its short name
+/// ("D", "NL", the world's name for a region) on a light tile; a null image
+/// for the unknown country.
+QImage LocationFlagImage(const TQ6Location& location);
+
+/// The picture of what a process delivers: the passenger or freight glyph
+/// for a passenger or freight vehicle, else the output product's own picture;
+/// a null pixmap when there is none.
+QPixmap OutputGlyph(const TProzess& process);
 
 }  // namespace lirvo
 

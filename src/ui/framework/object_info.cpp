@@ -7,7 +7,9 @@
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "core/settings.h"
+#include "processes/process.h"
 #include "ui/framework/glyphs.h"
+#include "ui/framework/object_glyph.h"
 #include "ui/framework/html_viewer.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/object_window.h"
@@ -29,7 +31,27 @@ namespace {
 
 std::string Label(const char* german) { return _(german).toStdString(); }
 
+/// The image source of a process's badge, followed by the process's GUID
+/// without its braces: a page's links to the process itself stay the only
+/// places that name it in braces.
+constexpr char kBadgeScheme[] = "badge:";
+
 }  // namespace
+
+std::string ProcessBadgeMarkup(const TLirvoRootObject& object) {
+  const auto* process = dynamic_cast<const TProzess*>(&object);
+  if (!process) return {};
+  const std::string guid = process->GUIDString();
+  return std::string("<img src=\"") + kBadgeScheme + guid.substr(1, guid.size() - 2) +
+         "\" width=\"24\" height=\"24\" alt=\"\"><BR>\r\n";
+}
+
+QImage ProcessBadgeOfLink(const QString& name) {
+  if (!name.startsWith(QLatin1String(kBadgeScheme))) return {};
+  const QString guid = name.mid(qsizetype(sizeof kBadgeScheme) - 1);
+  const auto* process = dynamic_cast<const TProzess*>(ObjectOfLink(u'{' + guid + u'}'));
+  return process ? ProcessBadgeImage(*process) : QImage();
+}
 
 // ---- The page -------------------------------------------------------------------------
 
@@ -42,6 +64,9 @@ int InfoPageFlags(const TEnumExclude& exclude) {
 
 void WriteObjectInfoPage(TLirvoObject& object, TQ6CustomHtmlWriter& writer) {
   writer.WriteHTMLHeader(object.GetName());
+  // A process shows its badge (review status, reference year, location)
+  // above its page; the image is painted when the viewer asks for it.
+  writer.WriteMarkup(ProcessBadgeMarkup(object));
   // The same page as the report window and the HTML export, with the
   // switches that fold its parts; the folded parts are the user's choice.
   const TEnumExclude exclude = Q6().HasSettings() ? Q6().Settings().InfoExclude() : TEnumExclude{};

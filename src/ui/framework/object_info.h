@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QTabWidget;
 class QTextEdit;
@@ -21,6 +22,7 @@ namespace lirvo {
 
 class TFormObjectInfo;
 class TLirvoObject;
+class TLirvoRootObject;
 class TObjectHandle;
 class TEnumExclude;
 class TQ6CustomHtmlWriter;
@@ -35,6 +37,14 @@ int InfoPageFlags(const TEnumExclude& exclude);
 /// expand/collapse switches, the parts the settings exclude folded. Not
 /// const: a process computes its results for the page.
 void WriteObjectInfoPage(TLirvoObject& object, TQ6CustomHtmlWriter& writer);
+
+/// The image tag of a process's badge for a page of the program's own
+/// windows (the picture is painted when the window asks for it); empty for
+/// any other object.
+std::string ProcessBadgeMarkup(const TLirvoRootObject& object);
+/// The badge a page's image source from ProcessBadgeMarkup names; a null
+/// image for any other source or a process that has gone.
+QImage ProcessBadgeOfLink(const QString& name);
 
 /// The info window of one model object.
 class TFormObjectInfo : public TQ6Window {

@@ -301,6 +301,10 @@ QVariant TQ6ObjectListModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole: return BgrToQColor(object->GetColor());
     case SelectedColorRole: return BgrToQColor(object->GetColorSelected());
     case Qt::DecorationRole: return ObjectGlyph(*object);
+    case AdditionalGlyphRole: {
+      const QPixmap additional = AdditionalGlyph(*object);
+      return additional.isNull() ? QVariant() : QVariant(additional);
+    }
     default: return {};
   }
 }
@@ -330,6 +334,12 @@ void TQ6ObjectItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
       painter->drawPixmap(rect.left() + 2, rect.top(), glyph.value<QPixmap>());
     else if (glyphSlots > 0)
       painter->drawRect(rect.left() + 1, rect.top() + 1, kGlyphSize * glyphSlots - 1, kGlyphSize - 1);
+    // A collection with a second picture per row lets the object draw it
+    // beside the first.
+    if (glyphSlots > 1)
+      if (const QVariant additional = index.data(TQ6ObjectListModel::AdditionalGlyphRole);
+          additional.canConvert<QPixmap>())
+        painter->drawPixmap(rect.left() + kGlyphSize + 2, rect.top(), additional.value<QPixmap>());
     const QVariant colour = index.data(selected ? int(TQ6ObjectListModel::SelectedColorRole) : int(Qt::ForegroundRole));
     if (colour.canConvert<QColor>()) textColour = colour.value<QColor>();
   }

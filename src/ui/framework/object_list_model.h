@@ -65,6 +65,9 @@ class TQ6ObjectListModel : public QAbstractListModel {
     IsObjectRole,
     /// The colour of the name while the row is selected (the object's colour inverted).
     SelectedColorRole,
+    /// The second picture beside the glyph (a process's badge, a cost set's
+    /// flag); none for objects without one.
+    AdditionalGlyphRole,
   };
 
   explicit TQ6ObjectListModel(QObject* parent = nullptr);

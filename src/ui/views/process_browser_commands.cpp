@@ -22,6 +22,7 @@
 #include "ui/framework/exchange_commands.h"
 #include "ui/framework/generic_dialogs.h"
 #include "ui/framework/html_viewer.h"
+#include "ui/framework/object_info.h"
 #include "ui/framework/object_predicates.h"
 #include "ui/framework/ok_cancel_dialog.h"
 #include "ui/framework/ui_text.h"
@@ -223,6 +224,7 @@ TFormHtmlViewer* TFormProcessList::ShowProcessResults() {
   } outOfDate;
   return ShowReport(ToQString(TrFormat("Ergebnisse '%s'", process->GetName())), THtmlStyle::hstHeader3,
                     [&](TQ6CustomHtmlWriter& writer) {
+                      writer.WriteMarkup(ProcessBadgeMarkup(*process));
                       process->EnumResult(writer, THtmlStyle::hstHeader3, chkExp->isChecked(),
                                           chkEnergyInput->isChecked());
                     });
