@@ -12,6 +12,7 @@
 #include "processes/process.h"
 #include "processes/transport.h"
 #include "processes/vehicle.h"
+#include "ui/framework/drag_object.h"
 #include "ui/framework/object_glyph.h"
 #include "ui/framework/printing.h"
 #include "ui_framework/shell_test_support.h"
@@ -39,6 +40,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <iterator>
@@ -224,6 +226,14 @@ TEST_F(ChainGraphicOnBundledProject, TheMarkAndTheStatusLineFollowTheMouse) {
   EXPECT_TRUE(window.PopupMenu()->findChild<QAction*>("MnuEdit")->isEnabled());
   EXPECT_FALSE(window.PopupMenu()->findChild<QAction*>("MnuBack")->isEnabled());
   window.PopupMenu()->hide();
+
+  // A drag from the element carries its object; from nowhere nothing.
+  const std::unique_ptr<QMimeData> dragged = view.DragDataAt(blendCentre);
+  ASSERT_NE(dragged, nullptr);
+  const std::optional<TQ6DragObject> payload = TQ6DragObject::FromMimeData(*dragged);
+  ASSERT_TRUE(payload.has_value());
+  EXPECT_EQ(payload->ObjectName(), "Steinkohle-Mischung");
+  EXPECT_EQ(view.DragDataAt(QPoint(2, 2)), nullptr);
 
   // Off every element: no mark, no name.
   QTest::mouseMove(&view, QPoint(2, 2));

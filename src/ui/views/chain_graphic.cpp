@@ -10,6 +10,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "processes/process.h"
+#include "ui/framework/drag_object.h"
 #include "ui/framework/object_glyph.h"
 #include "ui/framework/printing.h"
 #include "ui/framework/ui_text.h"
@@ -17,11 +18,13 @@
 #include "ui/framework/shell_state.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDrag>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -271,13 +274,43 @@ void TChainView::resizeEvent(QResizeEvent* event) {
   Rebuild();
 }
 
+std::unique_ptr<QMimeData> TChainView::DragDataAt(QPoint point) const {
+  const int index = SpotAtView(point);
+  if (index < 0 || index >= static_cast<int>(FLayout.Spots().size())) return nullptr;
+  const TLirvoObject* object = ResolveSpotObject(FLayout.Spots()[static_cast<std::size_t>(index)]);
+  if (object == nullptr) return nullptr;
+  return TQ6DragObject(object->GetGUID(), object->GetName()).ToMimeData();
+}
+
 void TChainView::mouseMoveEvent(QMouseEvent* event) {
-  SetHot(SpotAtView(event->position().toPoint()));
+  const QPoint at = event->position().toPoint();
+  if (FPressedAt && FPressedData && (event->buttons() & Qt::LeftButton) &&
+      (at - *FPressedAt).manhattanLength() >= QApplication::startDragDistance()) {
+    // The element's object goes wherever the program takes objects: the main
+    // window, an editor's references, a scenario's demands.
+    FPressedAt.reset();
+    auto* drag = new QDrag(this);
+    drag->setMimeData(FPressedData.release());
+    drag->exec(Qt::CopyAction);
+    return;
+  }
+  SetHot(SpotAtView(at));
   QWidget::mouseMoveEvent(event);
+}
+
+void TChainView::mouseReleaseEvent(QMouseEvent* event) {
+  FPressedAt.reset();
+  FPressedData.reset();
+  QWidget::mouseReleaseEvent(event);
 }
 
 void TChainView::mousePressEvent(QMouseEvent* event) {
   SetHot(SpotAtView(event->position().toPoint()));
+  if (event->button() == Qt::LeftButton) {
+    // Taken before the click is told: the receiver may show another chain.
+    FPressedAt = event->position().toPoint();
+    FPressedData = DragDataAt(*FPressedAt);
+  }
   if (event->button() == Qt::LeftButton && HotSpot()) {
     // A copy: the receiver may lay the chain out again.
     const TChainSpot spot = *HotSpot();

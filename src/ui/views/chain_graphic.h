@@ -15,11 +15,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QAction;
 class QMenu;
+class QMimeData;
 class QPrinter;
 
 namespace lirvo {
@@ -86,6 +88,10 @@ class TChainView : public QWidget {
 
   QSize sizeHint() const override;
 
+  /// What a drag started at the view's point `point` carries: the object of
+  /// the element there; nullptr over no element or one whose object is gone.
+  [[nodiscard]] std::unique_ptr<QMimeData> DragDataAt(QPoint point) const;
+
  signals:
   /// The left button went down on `spot` (valid while the signal runs).
   void SpotClicked(const TChainSpot& spot);
@@ -95,6 +101,7 @@ class TChainView : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   bool event(QEvent* event) override;
 
@@ -110,6 +117,10 @@ class TChainView : public QWidget {
   TChainLayout FLayout;
   QTransform FToView;
   int FHot = -1;
+  /// Where the left button went down; a drag starts once the mouse moved
+  /// far enough from there with the button held. Null when not pressed.
+  std::optional<QPoint> FPressedAt;
+  std::unique_ptr<QMimeData> FPressedData;
 };
 
 /// The least and the most the chain view scales the picture.
