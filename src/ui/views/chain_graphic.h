@@ -10,6 +10,7 @@
 #include "ui/views/chain_layout.h"
 
 #include <QByteArray>
+#include <QMimeData>
 #include <QTransform>
 #include <QWidget>
 
@@ -21,7 +22,6 @@
 
 class QAction;
 class QMenu;
-class QMimeData;
 class QPrinter;
 
 namespace lirvo {

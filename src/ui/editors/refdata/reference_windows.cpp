@@ -9,6 +9,7 @@
 #include "ui/framework/format_bar.h"
 #include "ui/framework/languages.h"
 #include "ui/framework/object_combo.h"
+#include "ui/framework/object_editor.h"
 #include "ui/framework/object_predicates.h"
 #include "ui/framework/rtf_document.h"
 #include "ui/framework/ui_text.h"
