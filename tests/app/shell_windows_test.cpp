@@ -495,7 +495,11 @@ TEST_F(ShellWindows, TheOwnerImportCommandAndTheOwnerFile) {
   EXPECT_EQ(OwnerList()->Count(), count + 1);
   EXPECT_EQ(Shell.UI().Texts().back(), "Updating user Eva \"E.\" Muster");
 
-  // The owner file goes into the user's data folder and reads back.
+  // The owner file goes into the user's data folder and reads back. The
+  // folder is this test's own: test programs running beside it read the
+  // user's owner file first.
+  test::TTempFolder dataHome;
+  Shell.Env().Set("XDG_DATA_HOME", dataHome.Path().c_str());
   owners->WriteOwnerFile();
   const std::filesystem::path file = TFormOwnerList::OwnerFileName();
   ASSERT_TRUE(std::filesystem::exists(file)) << file;
