@@ -155,6 +155,14 @@ TEST_F(ProductSuppliers, MixedFuelsAreNeitherEditedNorDuplicatedFromTheList) {
     EXPECT_FALSE(enabled(gas, name)) << name;
     EXPECT_TRUE(enabled(*plain, name)) << name;
   }
+  // Nor renamed, even by their owner: the mixer names them.
+  for (TLirvoObject* fuel : {&solid, &gas}) {
+    Window->SetActObject(fuel);
+    EXPECT_FALSE(Window->CanRename()) << fuel->GetName();
+    const std::string name = fuel->GetName();
+    Window->EditRename();
+    EXPECT_EQ(fuel->GetName(), name);
+  }
 }
 
 }  // namespace

@@ -957,6 +957,21 @@ void TFormProductList::ShowSuppliers() {
     if (auto* process = dynamic_cast<TLirvoObject*>(now->GetLirvoObjectByGUID(chosen))) process->Edit();
 }
 
+namespace {
+
+bool IsMixedFuel(const TLirvoObject* product) {
+  return dynamic_cast<const TGasFuelMix*>(product) != nullptr || dynamic_cast<const TSolidFuelMix*>(product) != nullptr;
+}
+
+}  // namespace
+
+bool TFormProductList::GetCanRename() const { return TFormReviewedList::GetCanRename() && !IsMixedFuel(ActObject()); }
+
+void TFormProductList::EditRename() {
+  if (IsMixedFuel(ActObject())) return;
+  TFormReviewedList::EditRename();
+}
+
 void TFormProductList::AddPopupItems(QMenu& menu) {
   QAction* suppliers = menu.addAction(_("Zeige Lieferanten"), this, [this] { ShowSuppliers(); });
   suppliers->setObjectName("ActShowSuppliers");
@@ -965,7 +980,7 @@ void TFormProductList::AddPopupItems(QMenu& menu) {
   suppliers->setEnabled(product != nullptr &&
                         (IsOfProductType(*product, kTypeEnergyCarriers) || IsOfProductType(*product, kTypeMaterials)));
   // A mixed fuel is computed from its mixer's inputs: it is changed there.
-  if (dynamic_cast<const TGasFuelMix*>(product) != nullptr || dynamic_cast<const TSolidFuelMix*>(product) != nullptr)
+  if (IsMixedFuel(product))
     for (const char* name : {"ActEdit", "ActDuplicate"})
       if (auto* action = menu.findChild<QAction*>(QLatin1String(name))) action->setEnabled(false);
 }

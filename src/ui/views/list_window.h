@@ -256,6 +256,10 @@ class TFormProductList : public TFormReviewedList {
   /// Shows the suppliers of the active product in a modal dialog.
   void ShowSuppliers();
 
+  /// A mixed fuel keeps the name its mixer gives it: never renamed here.
+  bool GetCanRename() const override;
+  void EditRename() override;
+
  protected:
   void AddFilterControls(QFormLayout& form) override;
   void ShowFilter() override;
