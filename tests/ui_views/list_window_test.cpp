@@ -13,6 +13,7 @@
 #include "ui_framework/shell_test_support.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -27,6 +28,12 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <QListView>
+
+#include <QMenu>
+
+#include <QAction>
 
 namespace lirvo {
 namespace {
@@ -226,6 +233,44 @@ TEST_F(ListWindowOnBundledProject, CopyButtonsPutTheStoredCommentOnTheClipboard)
   ASSERT_NE(data, nullptr);
   EXPECT_FALSE(data->hasFormat(QStringLiteral("text/rtf")));
   EXPECT_EQ(data->text(), "plain <text> & more");
+}
+
+
+TEST_F(ListWindowOnBundledProject, TheKeysOfTheListEditAndOpenThePopupBesideTheSelectedRow) {
+  auto* window = Open<TFormList>(TWindowKind::Products);
+  ASSERT_NE(window, nullptr);
+  window->show();
+  window->SetActObject(window->Collection()->Object(2));
+  const auto keyed = [&](const QKeySequence& keys) -> QAction* {
+    for (QAction* action : window->lbObjects->actions())
+      if (action->shortcuts().contains(keys)) return action;
+    return nullptr;
+  };
+  QAction* enter = keyed(QKeySequence(Qt::Key_Return));
+  QAction* popup = keyed(QKeySequence(Qt::ALT | Qt::Key_F10));
+  ASSERT_NE(enter, nullptr);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(enter->shortcutContext(), Qt::WidgetShortcut);
+
+  // Enter takes the edit road of the active object: without editors in this
+  // program it is told it cannot be edited.
+  const std::size_t before = Shell.UI().Texts().size();
+  enter->trigger();
+  ASSERT_GT(Shell.UI().Texts().size(), before);
+
+  // The popup opens right of the list, level with the selected row.
+  const QRect row = window->lbObjects->visualRect(window->lbObjects->currentIndex());
+  const QPoint place = window->PopupPlace();
+  const QPoint rowTop = window->lbObjects->viewport()->mapToGlobal(row.topLeft());
+  EXPECT_EQ(place.y(), rowTop.y());
+  EXPECT_EQ(place.x(), window->lbObjects->viewport()->mapToGlobal(QPoint(window->lbObjects->viewport()->width() + 4, 0)).x());
+  popup->trigger();
+  QMenu* shown = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible()) shown = menu;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown->findChild<QAction*>("ActEdit"), nullptr);
+  shown->hide();
 }
 
 }  // namespace

@@ -236,6 +236,23 @@ TFormList::TFormList(TCollectionSlot slot, TListFilterKind kind, QWidget* parent
   duplicateKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   connect(duplicateKey, &QAction::triggered, this, [this] { DuplicateActObject(); });
   addActions({editKey, duplicateKey});
+  // Enter on the list edits the active object; Alt+F10 (or the menu key)
+  // opens the popup beside the list at the selected row.
+  auto* enterKey = new QAction(lbObjects);
+  enterKey->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+  enterKey->setShortcutContext(Qt::WidgetShortcut);
+  connect(enterKey, &QAction::triggered, this, [this] { EditActObject(); });
+  auto* popupKey = new QAction(lbObjects);
+  popupKey->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+  popupKey->setShortcutContext(Qt::WidgetShortcut);
+  connect(popupKey, &QAction::triggered, this, [this] { PopupMenu()->popup(PopupPlace()); });
+  lbObjects->addActions({enterKey, popupKey});
+}
+
+QPoint TFormList::PopupPlace() const {
+  const QRect row = lbObjects->visualRect(lbObjects->currentIndex());
+  const int y = row.isValid() ? row.top() : 0;
+  return lbObjects->viewport()->mapToGlobal(QPoint(lbObjects->viewport()->width() + 4, y));
 }
 
 TFormList::~TFormList() {

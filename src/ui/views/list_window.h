@@ -96,6 +96,8 @@ class TFormList : public TQ6Window {
   void ResetFilterFromButton();
   /// The popup menu as it would open now (rebuilt on every call). Owned by the window.
   QMenu* PopupMenu();
+  /// Where the keyboard opens the popup: beside the list, at the selected row (global).
+  QPoint PopupPlace() const;
 
   /// A click on a link of the info page: an object link ("<kind>{GUID}")
   /// shows that object, a switch link ("trp", "tmm" …) shows or hides that
