@@ -59,12 +59,13 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lirvo {
 namespace {
 
 constexpr int kFilterDelayMs = 1000;
 constexpr int kShowDelayMs = 500;
-constexpr int kListWidth = 372;
 
 QDateTime ToQDateTime(TDateTime value) {
   const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
@@ -133,7 +134,12 @@ TFormList::TFormList(TCollectionSlot slot, TListFilterKind kind, QWidget* parent
   resize(865, 403);
 
   auto* left = new QWidget(this);
-  left->setFixedWidth(kListWidth);
+  // The list panel is as wide as the user set it (the setting "listwidth"),
+  // plus the glyph slots of the collection's rows.
+  const TLirvoCollection* listed = Collection();
+  const int glyphs = listed ? listed->NumberBitmaps() : 0;
+  const int listWidth = Q6().HasSettings() ? Q6().Settings().ListWidth() : 372;
+  left->setFixedWidth(std::clamp(listWidth, 120, 2000) + 24 * glyphs);
   auto* leftLayout = new QVBoxLayout(left);
   leftLayout->setContentsMargins(0, 0, 0, 0);
   auto* header = new QHBoxLayout;
