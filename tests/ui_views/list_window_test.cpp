@@ -1,4 +1,5 @@
 // The list windows on the bundled project, opened as the main window opens them.
+#include "ui/views/list_commands.h"
 #include "ui/views/list_window.h"
 
 #include "core/context.h"
@@ -28,6 +29,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+
+#include <filesystem>
 
 #include <QListView>
 
@@ -271,6 +276,24 @@ TEST_F(ListWindowOnBundledProject, TheKeysOfTheListEditAndOpenThePopupBesideTheS
   ASSERT_NE(shown, nullptr);
   EXPECT_NE(shown->findChild<QAction*>("ActEdit"), nullptr);
   shown->hide();
+}
+
+
+TEST_F(ListWindowOnBundledProject, TheWindowsSaveCommandWritesTheVisibleObjectsIntoACollectionFile) {
+  auto* window = Open<TFormList>(TWindowKind::References);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->CanWrite());
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("list-window-save" + window->Collection()->DefaultExt());
+  std::filesystem::remove(file);
+  TListFileDialogs dialogs;
+  dialogs.ChooseSaveFile = [&](QWidget*, const QString&, const QString&) { return std::optional(file); };
+  const TListFileDialogs previous = SetListFileDialogs(dialogs);
+  window->WriteFile();
+  SetListFileDialogs(previous);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_GT(std::filesystem::file_size(file), 256u);  // the text header, then the objects
+  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -154,18 +154,18 @@ void TFormHtmlViewer::EditCopy() {
   PutHtmlOnClipboard(Text(), Text());
 }
 
-int TFormHtmlViewer::PrintPageCount() const {
+int PrintPageCountOf(const QTextDocument& document) {
   QPrinter printer(QPrinter::HighResolution);
-  const std::unique_ptr<QTextDocument> copy(HTMLViewer1->document()->clone());
+  const std::unique_ptr<QTextDocument> copy(document.clone());
   LayOutForPrinter(*copy, printer);
   return std::max(copy->pageCount(), 1);
 }
 
-void TFormHtmlViewer::PrintObject() {
-  const int pages = PrintPageCount();
+void PrintDocumentWithChoice(const QTextDocument& document, QWidget* parent) {
+  const int pages = PrintPageCountOf(document);
   QPrinter printer(QPrinter::HighResolution);
   TPrintAnswer answer;
-  if (!ChoosePrinter(printer, this, 1, pages, answer)) return;
+  if (!ChoosePrinter(printer, parent, 1, pages, answer)) return;
   switch (answer.Range) {
     case TPrintRange::PageRange: {
       QPageRanges ranges;
@@ -178,10 +178,14 @@ void TFormHtmlViewer::PrintObject() {
       printer.setPageRanges({});
       break;
     case TPrintRange::CurrentPage:
-      return;  // a report has no current page
+      return;  // a page of HTML has no current page
   }
-  HTMLViewer1->document()->print(&printer);
+  document.print(&printer);
 }
+
+int TFormHtmlViewer::PrintPageCount() const { return PrintPageCountOf(*HTMLViewer1->document()); }
+
+void TFormHtmlViewer::PrintObject() { PrintDocumentWithChoice(*HTMLViewer1->document(), this); }
 
 void TFormHtmlViewer::FollowLink(const QUrl& url) {
   const QString scheme = url.scheme().toLower();

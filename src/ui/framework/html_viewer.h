@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class QTextDocument;
 class QUrl;
 
 namespace lirvo {
@@ -25,6 +26,12 @@ class TFormHtmlViewer;
 /// A report window. ShowResultWindow opens it busy; the report maker writes
 /// into Writer() and calls MakeWindow, which shows the text and ends the busy
 /// state. A window closed before MakeWindow ends the busy state as well.
+/// How many printer pages `document` takes on the default printer.
+int PrintPageCountOf(const QTextDocument& document);
+/// Prints `document` after asking for the printer and the pages (1 to its
+/// page count): a page range prints those pages, all or a selection the whole.
+void PrintDocumentWithChoice(const QTextDocument& document, QWidget* parent);
+
 class TFormHtmlViewer : public TQ6Window {
   Q_OBJECT
 

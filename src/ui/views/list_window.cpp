@@ -60,6 +60,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string_view>
 
 namespace lirvo {
 namespace {
@@ -622,6 +623,15 @@ void TFormList::ForEachVisibleObject(const std::function<void(TLirvoObject&)>& a
     // Looked up again for every row: an action may have removed objects.
     if (auto* object = dynamic_cast<TLirvoObject*>(list->GetLirvoObjectByGUID(guid))) action(*object);
   }
+}
+
+void TFormList::PrintObject() { PrintDocumentWithChoice(*hvInfo->document(), this); }
+
+void TFormList::WriteFile() {
+  // The window's "Speichern" writes the visible objects as the list's
+  // "Schreiben" does.
+  for (const TListCommand& command : ListCommands())
+    if (std::string_view(command.Name) == "ActWriteFile" && command.Run) command.Run(Selection());
 }
 
 TListSelection TFormList::Selection() {

@@ -95,6 +95,10 @@ class TFormList : public TQ6Window {
   /// Back to "show everything": the controls show it and the list refills.
   void ResetFilterFromButton();
   /// The popup menu as it would open now (rebuilt on every call). Owned by the window.
+  /// Prints the info page after asking for the printer and the pages.
+  void PrintObject() override;
+  /// Writes the visible objects into a collection file ("Schreiben").
+  void WriteFile() override;
   QMenu* PopupMenu();
   /// Where the keyboard opens the popup: beside the list, at the selected row (global).
   QPoint PopupPlace() const;
@@ -166,6 +170,7 @@ class TFormList : public TQ6Window {
  protected:
   bool GetCanCopy() const override { return true; }
   bool GetCanNew() const override { return true; }
+  bool GetCanWrite() const override { return true; }
   bool GetCanSearch() const override { return true; }
   bool GetCanDelete() const override;
   /// The clipboard holds an object copied from a list of this collection.
