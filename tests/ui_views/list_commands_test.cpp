@@ -3,6 +3,7 @@
 // objects the user may edit, the question before a collection file is
 // replaced, and HTML pages of same-named objects under names of their own.
 
+#include "refdata/categories.h"
 #include "ui/views/list_commands.h"
 
 #include "core/context.h"
@@ -309,6 +310,32 @@ TEST_F(ListCommandsTest, MakerCommandsAndWorkbookMessages) {
   Run("ActExportExcelAll");
   ASSERT_EQ(Shell.UI().Texts().size(), 1u);
   EXPECT_EQ(Shell.UI().Texts()[0], "Der Austausch mit Excel-Arbeitsmappen ist noch nicht verfügbar.");
+}
+
+
+TEST_F(ListCommandsTest, SetCategoryGivesTheChosenCategoryToTheVisibleProductsItAdmits) {
+  TLirvoCollection* categories = Q6().ProjectCollections.Get(TCollectionSlot::Categories);
+  ASSERT_NE(categories, nullptr);
+  TCategory* chosen = nullptr;
+  for (int i = 0; i < categories->Count() && chosen == nullptr; ++i)
+    if (auto* category = dynamic_cast<TCategory*>(categories->Object(i)); category && !category->IsProcessCategory())
+      chosen = category;
+  ASSERT_NE(chosen, nullptr);
+  std::vector<TLirvoObject*> before;
+  for (TLirvoObject* product : Visible) before.push_back(product->GetCategory());
+  References->SetModified(false);
+  OnNextDialog<TDlgSelectObject>([&](TDlgSelectObject& dialog) {
+    dialog.LbObjects()->SetActObject(chosen);
+    dialog.accept();
+  });
+  Run("ActSetProductCategory");
+  bool any = false;
+  for (std::size_t i = 0; i < Visible.size(); ++i) {
+    const bool admitted = chosen->Matches(*Visible[i]);
+    EXPECT_EQ(Visible[i]->GetCategory(), admitted ? chosen : before[i]) << Visible[i]->GetName();
+    any = any || (admitted && before[i] != chosen);
+  }
+  EXPECT_EQ(References->Modified(), any);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/utilities.h"
+#include "refdata/categories.h"
 #include "ui/framework/format_bar.h"
 #include "ui/framework/generic_dialogs.h"
 #include "ui/framework/html_viewer.h"
@@ -311,9 +312,40 @@ const std::vector<TListCommand>& ReviewedListCommands() {
   return commands;
 }
 
+namespace {
+
+/// "Kategorie setzen": every visible product the chosen product category
+/// admits gets it; the others keep theirs.
+void SetProductCategoryCommand(const TListSelection& selection) {
+  TLirvoCollection* categories = ProjectCollection(TCollectionSlot::Categories);
+  if (!categories) return;
+  const auto productCategory = [](const TLirvoRootObject& object) {
+    const auto* category = dynamic_cast<const TCategory*>(&object);
+    return category != nullptr && !category->IsProcessCategory();
+  };
+  TLirvoRootObject* chosen = nullptr;
+  if (!SelectObject(*categories, productCategory, _("Kategorie"), chosen)) return;
+  auto* category = dynamic_cast<TCategory*>(chosen);
+  if (!category) return;
+  ForEachObject(ResolveVisible(selection), [category](TLirvoObject& object) {
+    if (!category->Matches(object) || object.GetCategory() == category) return;
+    object.SetCategory(category);
+    Touched(object);
+  });
+}
+
+}  // namespace
+
+const std::vector<TListCommand>& ProductListCommands() {
+  static const std::vector<TListCommand> commands{
+      {"ActSetProductCategory", N_("Kategorie setzen"), nullptr, true, {}, SetProductCategoryCommand},
+  };
+  return commands;
+}
+
 const TListCommand* FindListCommand(const char* name) {
   const std::string wanted(name);
-  for (const auto* table : {&ListCommands(), &ReviewedListCommands()})
+  for (const auto* table : {&ListCommands(), &ReviewedListCommands(), &ProductListCommands()})
     for (const TListCommand& command : *table)
       if (wanted == command.Name) return &command;
   return nullptr;

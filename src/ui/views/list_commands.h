@@ -42,6 +42,8 @@ const std::vector<TListCommand>& ListCommands();
 /// The commands that only the reviewed lists (products, processes) add:
 /// "Review" in the administration submenu.
 const std::vector<TListCommand>& ReviewedListCommands();
+/// The product list's own command in the administration submenu: "Kategorie setzen".
+const std::vector<TListCommand>& ProductListCommands();
 
 /// The command of `name` in ListCommands() or ReviewedListCommands();
 /// nullptr when there is none. Borrowed from the static tables.

@@ -60,7 +60,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <string_view>
 
 namespace lirvo {
 namespace {
@@ -630,8 +629,7 @@ void TFormList::PrintObject() { PrintDocumentWithChoice(*hvInfo->document(), thi
 void TFormList::WriteFile() {
   // The window's "Speichern" writes the visible objects as the list's
   // "Schreiben" does.
-  for (const TListCommand& command : ListCommands())
-    if (std::string_view(command.Name) == "ActWriteFile" && command.Run) command.Run(Selection());
+  if (const TListCommand* command = FindListCommand("ActWriteFile")) command->Run(Selection());
 }
 
 TListSelection TFormList::Selection() {

@@ -271,6 +271,9 @@ class TFormProductList : public TFormReviewedList {
   void AddFilterControls(QFormLayout& form) override;
   void ShowFilter() override;
   void AddPopupItems(QMenu& menu) override;
+  std::vector<const std::vector<TListCommand>*> CommandTables() const override {
+    return {&ListCommands(), &ReviewedListCommands(), &ProductListCommands()};
+  }
 };
 
 /// The reference list: filters by reference type.
