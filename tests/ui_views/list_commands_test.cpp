@@ -3,7 +3,6 @@
 // objects the user may edit, the question before a collection file is
 // replaced, and HTML pages of same-named objects under names of their own.
 
-#include "refdata/categories.h"
 #include "ui/views/list_commands.h"
 
 #include "core/context.h"
@@ -13,6 +12,7 @@
 #include "core/part_file.h"
 #include "core/safe_file.h"
 #include "core/sources.h"
+#include "refdata/categories.h"
 #include "ui/framework/format_bar.h"
 #include "ui/framework/generic_dialogs.h"
 #include "ui/framework/object_combo.h"
