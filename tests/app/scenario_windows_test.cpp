@@ -728,16 +728,22 @@ TLirvoObject* ProcessOfGroup(std::optional<TLirvoDemand> group) {
   return nullptr;
 }
 
+/// Sends a drag carrying `data` onto `target` and, when it is accepted,
+/// drops it; answers the acceptance.
+bool DropData(QWidget& target, const QMimeData& data) {
+  const QPoint at(10, 10);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &drop);
+  return drop.isAccepted();
+}
+
 /// Sends a drag of `object` onto `target` and, when it is accepted, drops it; answers the acceptance.
 bool DragAndDrop(QWidget& target, const TLirvoObject& object) {
   const std::unique_ptr<QMimeData> data = TQ6DragObject(object.GetGUID(), object.GetName()).ToMimeData();
-  const QPoint at(10, 10);
-  QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&target, &enter);
-  if (!enter.isAccepted()) return false;
-  QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&target, &drop);
-  return drop.isAccepted();
+  return DropData(target, *data);
 }
 
 TEST_F(ScenarioWindowsOnBundledProject, ADroppedProcessJoinsTheListThatFitsIt) {
@@ -1045,14 +1051,7 @@ TEST_F(ScenarioWindowsOnBundledProject, AProcessDraggedFromTheProcessListBecomes
 
   Settle();
   const int before = option.GetCountDemands(TLirvoDemand::gdEnergy);
-  QWidget& target = *window->TblEnergy->viewport();
-  const QPoint at(10, 10);
-  QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&target, &enter);
-  ASSERT_TRUE(enter.isAccepted());
-  QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&target, &drop);
-  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_TRUE(DropData(*window->TblEnergy->viewport(), *data));
   ASSERT_EQ(option.GetCountDemands(TLirvoDemand::gdEnergy), before + 1);
   EXPECT_EQ(option.GetDemandInput(TLirvoDemand::gdEnergy, before)->ResolveQuietly(), energy);
   EXPECT_TRUE(Scenarios().Modified());
