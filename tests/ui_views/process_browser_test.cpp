@@ -6,12 +6,15 @@
 #include "core/lirvo_collection.h"
 #include "core/model_test_support.h"
 #include "core/ui_services.h"
+#include "core/units.h"
 #include "processes/process.h"
 #include "project/generic_scenario.h"
 #include "ui/framework/child_window.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/window_manager.h"
 #include "ui/views/chain_graphic.h"
+#include "ui/views/process_filter.h"
+#include "ui/views/size_classes.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 
@@ -19,6 +22,9 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -195,6 +201,30 @@ TEST_F(ProcessBrowserOnBundledProject, TheChainPageAndWindowFollowTheActiveProce
   auto* window = dynamic_cast<TFormTree*>(ActiveChildWindow());
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->View().Root(), processes->Object(1)->GetGUID());
+}
+
+
+TEST_F(ProcessBrowserOnBundledProject, TheSizeRangeIsShownAndTypedInTheDisplayUnit) {
+  TFormProcessList* browser = Open();
+  ASSERT_NE(browser, nullptr);
+  browser->cbProcType->setCurrentIndex(kProcEnergyConversion);
+  TPhysEinheit* unit = SizeClassUnit(browser->TypeFilterSizeClass());
+  ASSERT_NE(unit, nullptr);
+  ASSERT_GE(unit->Count(), 2);
+  const int before = unit->No();
+  unit->SetNo(before == 1 ? 2 : 1);
+  static_cast<TQ6Window*>(browser)->UpDateUnit(*unit);
+  const double factor = unit->w();
+  ASSERT_NE(factor, 1.0);
+  EXPECT_EQ(browser->lblSizeUnit->text().toStdString(), unit->Name());
+  const double upper = browser->Filter().Process.SizeTo;
+  EXPECT_EQ(browser->sfPowerTo->text(), QLocale().toString(upper * factor, 'g', 6));
+  // A typed size is taken in the unit shown and kept in base units.
+  browser->sfPowerFrom->setText(QLocale().toString(5.0));
+  emit browser->sfPowerFrom->editingFinished();
+  EXPECT_DOUBLE_EQ(browser->Filter().Process.SizeFrom, 5.0 / factor);
+  unit->SetNo(before);
+  SetSizeFrom(browser->TypeFilterSizeClass(), 0);
 }
 
 }  // namespace

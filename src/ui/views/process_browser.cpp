@@ -8,6 +8,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/lirvo_collection.h"
+#include "core/units.h"
 #include "processes/conversion.h"
 #include "processes/process.h"
 #include "project/generic_scenario.h"
@@ -128,6 +129,9 @@ void TFormProcessList::AddFilterControls(QFormLayout& form) {
   sizeRow->addWidget(sfPowerFrom);
   sizeRow->addWidget(new QLabel(_("bis:")));
   sizeRow->addWidget(sfPowerTo);
+  lblSizeUnit = new QLabel;
+  lblSizeUnit->setObjectName("lblSizeUnit");
+  sizeRow->addWidget(lblSizeUnit);
   form.addRow(_("Größe von:"), sizeRow);
   cbInputCat = NamedCombo("cbInputCat");
   form.addRow(_("Input Produkt Gruppe:"), cbInputCat);
@@ -280,19 +284,31 @@ void TFormProcessList::ShowSizeRange() {
   TProcessFilter& filter = Filter().Process;
   filter.SizeFrom = GetSizeFrom(sizeClass);
   filter.SizeTo = GetSizeTo(sizeClass);
-  const bool sized = SizeClassUnit(sizeClass) != nullptr;
+  // The range is kept in base units and shown in the family's display unit.
+  const TPhysEinheit* unit = SizeClassUnit(sizeClass);
+  const bool sized = unit != nullptr;
+  const double shown = sized ? unit->w() : 1.0;
   sfPowerFrom->setEnabled(sized);
   sfPowerTo->setEnabled(sized);
-  sfPowerFrom->setText(sized ? QLocale().toString(filter.SizeFrom, 'g', 6) : QString());
-  sfPowerTo->setText(sized ? QLocale().toString(filter.SizeTo, 'g', 6) : QString());
+  sfPowerFrom->setText(sized ? QLocale().toString(filter.SizeFrom * shown, 'g', 6) : QString());
+  sfPowerTo->setText(sized ? QLocale().toString(filter.SizeTo * shown, 'g', 6) : QString());
+  lblSizeUnit->setText(sized ? ToQString(unit->Name()) : QString());
+}
+
+void TFormProcessList::UpDateUnit(const TEinheit& unit) {
+  TFormReviewedList::UpDateUnit(unit);
+  ShowSizeRange();
 }
 
 void TFormProcessList::SizeEdited(bool lower) {
   QLineEdit* field = lower ? sfPowerFrom : sfPowerTo;
   bool ok = false;
-  const double value = QLocale().toDouble(field->text(), &ok);
+  const double shown = QLocale().toDouble(field->text(), &ok);
   if (!ok) return;  // a text that does not read as a number changes nothing
   const int sizeClass = TypeFilterSizeClass();
+  const TPhysEinheit* unit = SizeClassUnit(sizeClass);
+  const double factor = unit != nullptr && unit->w() != 0 ? unit->w() : 1.0;
+  const double value = shown / factor;
   if (lower) {
     Filter().Process.SizeFrom = value;
     SetSizeFrom(sizeClass, value);

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextBrowser;
@@ -98,6 +99,8 @@ class TFormProcessList : public TFormReviewedList {
   QComboBox* cbProcType = nullptr;
   QLineEdit* sfPowerFrom = nullptr;
   QLineEdit* sfPowerTo = nullptr;
+  /// The display unit of the size fields (the size class's unit family).
+  QLabel* lblSizeUnit = nullptr;
   QComboBox* cbInputCat = nullptr;
   QComboBox* cbOutputCat = nullptr;
   QComboBox* cbTechnologyCat = nullptr;
@@ -124,6 +127,8 @@ class TFormProcessList : public TFormReviewedList {
   void AddTrailingPopupItems(QMenu& menu) override;
   std::vector<const std::vector<TListCommand>*> CommandTables() const override;
   bool GetCanWrite() const override { return true; }
+  /// The size fields follow a changed display unit at once.
+  void UpDateUnit(const TEinheit& unit) override;
 
  private:
   void ShowSizeRange();
