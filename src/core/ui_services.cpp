@@ -69,6 +69,13 @@ std::optional<T> NextAnswer(std::deque<std::optional<T>>& queue) {
 
 }  // namespace
 
+TLirvoObject* AskProcess(IUserInterface& ui, TSupplierKind kind, TLirvoObject* preset) {
+  TProcessChoice choice;
+  choice.Kind = kind;
+  choice.Process = preset;
+  return ui.SelectProcess(choice) == TChoiceResult::OK ? choice.Process : nullptr;
+}
+
 void THeadlessUI::ShowMessage(const std::string& text, TMsgKind kind) {
   FRecords.push_back({text, kind, false, TMsgResult::OK});
 }

@@ -304,6 +304,11 @@ class IUserInterface {
   virtual void CalcStateChanged(TCalcState /*state*/) {}
 };
 
+/// The process choice for `kind` with `preset` chosen and no "none" button:
+/// the process chosen on OK; nullptr when the user cancelled or chose none.
+/// Borrowed.
+TLirvoObject* AskProcess(IUserInterface& ui, TSupplierKind kind, TLirvoObject* preset = nullptr);
+
 /// Headless user interface: records every message, question and notice and
 /// answers questions from a script (then with the safe answer). It opens no
 /// editors itself; a subclass that does keeps them in Editors(), and they

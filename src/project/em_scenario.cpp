@@ -344,11 +344,7 @@ void TEMScenarioOption::SetPPHours(int i, double r) {
 
 bool TEMScenarioOption::EditTD(int i) {
   if (i < 1 || i > AnzahlTD()) return false;
-  TProcessChoice choice;
-  choice.Kind = TSupplierKind::EnergyTransport;
-  choice.Process = GetTDProcess(i);
-  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK) return false;
-  auto* process = dynamic_cast<TProzess*>(choice.Process);
+  auto* process = dynamic_cast<TProzess*>(AskProcess(Q6().UI(), TSupplierKind::EnergyTransport, GetTDProcess(i)));
   if (process == nullptr || process == GetTDProcess(i)) return false;
   if (dynamic_cast<TTransport*>(process) == nullptr) {
     Q6().UI().ShowMessage(TrFormat("%s kann (hier) nicht eingefügt werden.", process->GetName()));
@@ -362,11 +358,7 @@ bool TEMScenarioOption::EditTD(int i) {
 
 bool TEMScenarioOption::EditPP(int i) {
   if (i < 1 || i > AnzahlPP()) return false;
-  TProcessChoice choice;
-  choice.Kind = TSupplierKind::Energy;
-  choice.Process = GetPPObject(i);
-  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK) return false;
-  auto* process = dynamic_cast<TProzess*>(choice.Process);
+  auto* process = dynamic_cast<TProzess*>(AskProcess(Q6().UI(), TSupplierKind::Energy, GetPPObject(i)));
   if (process == nullptr || process == GetPPObject(i)) return false;
   if (dynamic_cast<TUmwandlung*>(process) == nullptr) {
     Q6().UI().ShowMessage(TrFormat("%s kann (hier) nicht eingefügt werden.", process->GetName()));

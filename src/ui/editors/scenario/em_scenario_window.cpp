@@ -121,10 +121,7 @@ void TFormScenarioEM::AddTableCommands(TQ6BasicTable& table, const char* prefix)
 void TFormScenarioEM::NewTransport() {
   TEMScenarioOption* option = ActEMOption();
   if (!option || option->AnzahlTD() >= nTD) return;
-  TProcessChoice choice;
-  choice.Kind = TSupplierKind::EnergyTransport;
-  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK) return;
-  auto* process = dynamic_cast<TProzess*>(choice.Process);
+  auto* process = dynamic_cast<TProzess*>(AskProcess(Q6().UI(), TSupplierKind::EnergyTransport));
   if (process == nullptr) return;
   // Row r shows link r-1: the new link follows it, and row "Bedarf" puts it first.
   option->InsertTD(std::max(1, tblTransport->ActiveCell().y()), process);
@@ -188,13 +185,12 @@ void TFormScenarioEM::DeleteSupply() {
 void TFormScenarioEM::NewSupply() {
   TEMScenarioOption* option = ActEMOption();
   if (!option || option->AnzahlPP() >= nPP) return;
-  TProcessChoice choice;
-  choice.Kind = TSupplierKind::Energy;
-  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK || choice.Process == nullptr) return;
-  auto* plant = dynamic_cast<TUmwandlung*>(choice.Process);
+  TLirvoObject* chosen = AskProcess(Q6().UI(), TSupplierKind::Energy);
+  if (chosen == nullptr) return;
+  auto* plant = dynamic_cast<TUmwandlung*>(chosen);
   if (plant == nullptr) {
     // Only a conversion runs as a plant with units and hours.
-    Q6().UI().ShowMessage(TrFormat("%s kann (hier) nicht eingefügt werden.", choice.Process->GetName()));
+    Q6().UI().ShowMessage(TrFormat("%s kann (hier) nicht eingefügt werden.", chosen->GetName()));
     return;
   }
   // Before the plant of the active row; from the sum row it is appended.

@@ -550,10 +550,8 @@ void TFormScenarioLirvo::InsertDemandAtActiveRow(TLirvoDemand group, TLirvoObjec
 void TFormScenarioLirvo::NewDemand(TLirvoDemand group) {
   FActDemand = group;
   if (ActLirvoOption() == nullptr) return;
-  TProcessChoice choice;
-  choice.Kind = SupplierKindOf(group);
-  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK || choice.Process == nullptr) return;
-  InsertDemandAtActiveRow(group, *choice.Process);
+  if (TLirvoObject* process = AskProcess(Q6().UI(), SupplierKindOf(group)))
+    InsertDemandAtActiveRow(group, *process);
 }
 
 void TFormScenarioLirvo::EditDemand(TLirvoDemand group) {
@@ -561,11 +559,10 @@ void TFormScenarioLirvo::EditDemand(TLirvoDemand group) {
   TLirvoScenarioOption* option = ActLirvoOption();
   const int row = DemandTable(group).ActiveCell().y();
   if (option == nullptr || row < 1 || row > option->GetCountDemands(group)) return;
-  TProcessChoice choice;
-  choice.Kind = SupplierKindOf(group);
-  choice.Process = option->GetDemandInput(group, row - 1)->ResolveQuietly();
-  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK || choice.Process == nullptr) return;
-  option->SetDemandProcess(group, row - 1, choice.Process);
+  TLirvoObject* process =
+      AskProcess(Q6().UI(), SupplierKindOf(group), option->GetDemandInput(group, row - 1)->ResolveQuietly());
+  if (process == nullptr) return;
+  option->SetDemandProcess(group, row - 1, process);
   UpdateOptionTable();
   RedrawDemandTables();
 }
