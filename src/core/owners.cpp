@@ -199,8 +199,13 @@ TQ6Owner* TQ6Ownerlist::GetOwnerByGUID(const TGUID& guid) const {
   return FindOwner(FallbackOwnerGUID);
 }
 
+std::string TQ6Owner::GetName() const {
+  if (GetGUID() == GuestOwnerGUID && FName == "Gast") return Tr("Gast");
+  return FName;
+}
+
 std::string TQ6Ownerlist::GetOwnerName(const TGUID& guid) const {
-  if (const TQ6Owner* owner = FindOwner(guid)) return owner->Name();
+  if (const TQ6Owner* owner = FindOwner(guid)) return owner->GetName();
   if (guid.IsNull()) return Tr("Gast");
   if (const TQ6Owner* fallback = FindOwner(FallbackOwnerGUID)) return fallback->Name();
   return GUIDToString(guid);

@@ -56,7 +56,9 @@ class TQ6Owner : public TLirvoRootObject {
   TQ6Owner();
   ~TQ6Owner() override;
 
-  std::string GetName() const override { return FName; }
+  /// The name as shown: the built-in guest entry keeps its German name in the
+  /// owner file and shows it in the language of the interface.
+  std::string GetName() const override;
 
   // Texts; each setter also marks the program-wide owner list modified.
   const std::string& Name() const { return FName; }

@@ -37,17 +37,25 @@ class TFileDescriptor {
 
 /// What a file that is no regular file is, for the message.
 std::string FileKind(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "no regular file";
+  if (S_ISDIR(mode)) return Tr("ein Ordner");
+  if (S_ISCHR(mode)) return Tr("ein zeichenorientiertes Gerät");
+  if (S_ISBLK(mode)) return Tr("ein blockorientiertes Gerät");
+  if (S_ISFIFO(mode)) return Tr("eine benannte Pipe (FIFO)");
+  if (S_ISSOCK(mode)) return Tr("ein Socket");
+  return Tr("keine gewöhnliche Datei");
+}
+
+std::string CannotCreate(const std::filesystem::path& file) {
+  return TrFormatArgs("Die Datei '%s' kann nicht angelegt werden: %s", {file.string(), SystemReason()});
+}
+
+std::string CannotOpen(const std::filesystem::path& file, const std::string& reason) {
+  return TrFormatArgs("Die Datei '%s' kann nicht geöffnet werden: %s", {file.string(), reason});
 }
 
 std::string TooLarge(const std::filesystem::path& file, std::uint64_t size, std::uint64_t limit) {
-  return "'" + file.string() + "' is larger than " + std::to_string(limit) + " bytes (" + std::to_string(size) +
-         "); the setting [system] maxfilemb allows larger files";
+  return TrFormatArgs("'%s' ist größer als %s Bytes (%s); die Einstellung [system] maxfilemb erlaubt größere Dateien",
+                      {file.string(), std::to_string(limit), std::to_string(size)});
 }
 
 std::filesystem::path TempFolder() {
@@ -70,13 +78,13 @@ int OpenTempBeside(const std::filesystem::path& target, std::string& path) {
 TAtomicFile::TAtomicFile(std::filesystem::path target) : FTarget(std::move(target)) {
   std::string pattern;
   const int fd = OpenTempBeside(FTarget, pattern);
-  if (fd < 0) throw EQ6Error("Cannot create file '" + FTarget.string() + "': " + SystemReason());
+  if (fd < 0) throw EQ6Error(CannotCreate(FTarget));
   FTemp = pattern;
   FFile = fdopen(fd, "wb");
   if (!FFile) {
     ::close(fd);
     std::filesystem::remove(FTemp);
-    throw EQ6Error("Cannot create file '" + FTarget.string() + "': " + SystemReason());
+    throw EQ6Error(CannotCreate(FTarget));
   }
 }
 
@@ -106,7 +114,7 @@ void TAtomicFile::Flush() {
 void TAtomicFile::Commit() {
   Close();
   if (std::rename(FTemp.c_str(), FTarget.c_str()) != 0)
-    throw EQ6Error("Cannot replace '" + FTarget.string() + "': " + SystemReason());
+    throw EQ6Error(TrFormatArgs("'%s' kann nicht ersetzt werden: %s", {FTarget.string(), SystemReason()}));
   FTemp.clear();
 }
 
@@ -137,13 +145,13 @@ std::uint64_t MaxFileSize() {
 TFileBytes ReadRegularFile(const std::filesystem::path& file, std::uint64_t limit) {
   // Without O_NONBLOCK the open of a FIFO waits for a writer, possibly forever.
   TFileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.Get() < 0) throw EFileAccessError("Cannot open file '" + file.string() + "': " + SystemReason());
+  if (fd.Get() < 0) throw EFileAccessError(CannotOpen(file, SystemReason()));
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0)
-    throw EFileAccessError("Cannot open file '" + file.string() + "': " + SystemReason());
+    throw EFileAccessError(CannotOpen(file, SystemReason()));
   if (!S_ISREG(st.st_mode))
-    throw EFileAccessError("Cannot open file '" + file.string() + "': it is " + FileKind(st.st_mode) +
-                           ", not a regular file");
+    throw EFileAccessError(
+        CannotOpen(file, TrFormat("es ist %s, keine gewöhnliche Datei", FileKind(st.st_mode))));
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size > limit) throw EFileAccessError(TooLarge(file, size, limit));
   // Read straight into a block of the file's size; the size is only a hint (a
@@ -163,7 +171,8 @@ TFileBytes ReadRegularFile(const std::filesystem::path& file, std::uint64_t limi
     }
     const ssize_t n = ::read(fd.Get(), data.get() + filled, capacity - filled);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw EFileAccessError("Cannot read file '" + file.string() + "': " + SystemReason());
+    if (n < 0) throw EFileAccessError(
+        TrFormatArgs("Die Datei '%s' kann nicht gelesen werden: %s", {file.string(), SystemReason()}));
     if (n == 0) break;
     filled += static_cast<std::size_t>(n);
   }
@@ -181,7 +190,8 @@ std::string ReadWholeFile(const std::filesystem::path& file, std::uint64_t limit
 std::filesystem::path MakeTempFile(const std::string& prefix, const std::string& suffix) {
   std::string pattern = (TempFolder() / (prefix + "XXXXXX" + suffix)).string();
   int fd = mkstemps(pattern.data(), static_cast<int>(suffix.size()));
-  if (fd < 0) throw EQ6Error("Cannot create a temporary file in '" + TempFolder().string() + "': " + SystemReason());
+  if (fd < 0) throw EQ6Error(TrFormatArgs("In '%s' kann keine temporäre Datei angelegt werden: %s",
+                                         {TempFolder().string(), SystemReason()}));
   ::close(fd);
   return pattern;
 }

@@ -1,6 +1,7 @@
 #include "core/save_journal.h"
 
 #include "core/errors.h"
+#include "core/translate.h"
 #include "core/safe_file.h"
 
 #include <cerrno>
@@ -112,13 +113,13 @@ class TJournalParser {
 
 void Rename(const fs::path& from, const fs::path& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0)
-    throw EFileAccessError("Cannot replace '" + to.string() + "': " + std::strerror(errno));
+    throw EFileAccessError(TrFormatArgs("'%s' kann nicht ersetzt werden: %s", {to.string(), std::strerror(errno)}));
 }
 
 void Remove(const fs::path& file) {
   std::error_code ec;
   fs::remove(file, ec);
-  if (ec) throw EFileAccessError("Cannot remove '" + file.string() + "': " + ec.message());
+  if (ec) throw EFileAccessError(TrFormatArgs("'%s' kann nicht entfernt werden: %s", {file.string(), ec.message()}));
 }
 
 /// The temporary file is there, whole.

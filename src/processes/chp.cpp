@@ -224,7 +224,7 @@ bool TQ6CHPProcess::UpdateAllocationFactor() {
   if (Loading()) return AllocationIsOverridden();
   if (!PossibleAllocations().test(static_cast<std::size_t>(GetAllocation()))) {
     SetAllocationValue(TAllocation::allocFW309);
-    Q6().UI().ShowMessage("Allocation set to FW309");
+    Q6().UI().ShowMessage(Tr("Allocation set to FW309"));
   }
   double se = 0, sh = 0;
   Shares(se, sh);

@@ -523,7 +523,7 @@ int TVerbrennung::FilterGenerations(int i) const {
 void TVerbrennung::VerbrennungsRechnung() {
   if (Loading() || FInitVerbrennung) return;
   if (!AssignFuels()) {
-    Q6().UI().ShowMessage("Cannot SetFuels " + GetName());
+    Q6().UI().ShowMessage(Tr("Cannot SetFuels ") + GetName());
     return;
   }
   // The stages' energy comes off the output only when the output feeds them;

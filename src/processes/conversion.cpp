@@ -274,7 +274,7 @@ bool TUmwandlung::CheckAllocation() {
   }
   if (IsProductOf(GetErzeugnis(), TProductClass::Material) && FAllocation == TAllocation::allocEnergy) {
     SetAllocation(TAllocation::allocMass);
-    Q6().UI().ShowMessage("Allocation of Process '" + GetName() + "' set to 'Allocation using Mass'");
+    Q6().UI().ShowMessage(TrFormat("Allocation of Process '%s' set to 'Allocation using Mass'", GetName()));
     return true;
   }
   bool anyCredited = false;
@@ -282,7 +282,7 @@ bool TUmwandlung::CheckAllocation() {
     if (GetCreditProcess(i)) anyCredited = true;
   if (!anyCredited && FAllocation == TAllocation::allocCredit) {
     SetAllocation(TAllocation::allocNone);
-    Q6().UI().ShowMessage("Allocation of Process '" + GetName() + "' set to 'no Allocation'");
+    Q6().UI().ShowMessage(TrFormat("Allocation of Process '%s' set to 'no Allocation'", GetName()));
   }
   return true;
 }

@@ -169,7 +169,7 @@ int UpdateCreditLinks(TProcessCollection& processes) {
   for (int i = 0; i < processes.Count(); ++i)
     if (TProzess* process = processes.Process(i)) changed += process->UpdateCreditLinks();
   if (changed <= 0) {
-    Q6().UI().ShowMessage("No Credit Links changed");
+    Q6().UI().ShowMessage(Tr("No Credit Links changed"));
     return changed;
   }
   Q6().UI().ShowMessage(std::to_string(changed) + " Credit Links changed");

@@ -594,7 +594,7 @@ void TProzess::ShowContribution(TProzess* aProc) {
   if (!aProc) return;
   TQ6HtmlMemoryWriter writer;
   if (!EnumContribution(writer, aProc, false)) {
-    Q6().UI().ShowMessage("Not enough memory available for this operation", TMsgKind::Error);
+    Q6().UI().ShowMessage(Tr("Not enough memory available for this operation"), TMsgKind::Error);
     return;
   }
   Q6().UI().ShowHtmlReport(ContributionTitle(*this, *aProc), writer.GetText());

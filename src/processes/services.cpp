@@ -225,7 +225,7 @@ void TQ6BasicService::Load(TQ6BinaryReader& reader) {
   TUmwandlung::Load(reader);
   FRessourceList.clear();
   if (reader.Version() < 227) {
-    Q6().UI().ShowMessage("Service processes cannot be loaded with LIRVO file version less then 2.27");
+    Q6().UI().ShowMessage(Tr("Service processes cannot be loaded with LIRVO file version less then 2.27"));
     return;
   }
   const std::int32_t count = reader.ReadInt32();

@@ -172,7 +172,7 @@ void TTransport::AddVorleistung() {
   if (TTransportLink* input = InputLink())
     input->AddDemand((1 + TotalLoss()) * rest);
   else
-    Q6().UI().ShowMessage("Missing input @" + GetName(), TMsgKind::Warning);
+    Q6().UI().ShowMessage(Tr("Missing input @") + GetName(), TMsgKind::Warning);
   for (const auto& link : AuxProducts().Slots())
     if (link) link->AddDemand(rest);
 }
@@ -369,7 +369,7 @@ void TMatTransport::Store(TQ6BinaryWriter& writer) const {
 void TMatTransport::Load(TQ6BinaryReader& reader) {
   TTransport::Load(reader);
   if (CountMaterial() > 0) {
-    Q6().UI().ShowMessage("no material vector for MatTransport", TMsgKind::Warning);
+    Q6().UI().ShowMessage(Tr("no material vector for MatTransport"), TMsgKind::Warning);
     while (CountMaterial() > 0) DeleteMaterial(CountMaterial() - 1);
   }
   ReadProcessLink(FLTransport, reader);

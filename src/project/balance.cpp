@@ -85,7 +85,7 @@ TProcessCheck CheckProcesses(TProcessCollection& processes) {
 TScenarioOption& OptionAt(const TScenario& scenario, int o) {
   TScenarioOption* option = scenario.GetOption(o);
   if (!option)
-    throw EQ6Error("Scenario '" + scenario.GetName() + "' has no option " + std::to_string(o));
+    throw EQ6Error(TrFormatArgs("Das Szenario '%s' hat keine Option %d", {scenario.GetName(), std::to_string(o)}));
   return *option;
 }
 
@@ -303,7 +303,7 @@ void CalcTurnover(IProgress* progress) {
   ReportText().clear();
   TProcessCollection& processes = *ProjectProcesses();
   if (!ProjectProducts()->ClearCollection() || !processes.ClearCollection()) {
-    Q6().UI().ShowMessage("Not enough memory available for this operation", TMsgKind::Error);
+    Q6().UI().ShowMessage(Tr("Not enough memory available for this operation"), TMsgKind::Error);
     return;
   }
   Q6().IterCount = 0;
@@ -342,7 +342,7 @@ void CalcTurnover(IProgress* progress) {
       // which part of the scenario failed.
       std::string reason = e.what();
       if (reason.rfind("Q6: ", 0) == 0) reason.erase(0, 4);
-      throw EQ6Error("Option " + std::to_string(o) + " '" + option.GetName() + "': " + reason);
+      throw EQ6Error(TrFormatArgs("Option %d '%s': %s", {std::to_string(o), option.GetName(), reason}));
     }
     // The option's turnovers are kept and the next option starts from
     // nothing in one pass over the processes.
@@ -369,7 +369,7 @@ TScenario* TurnoverScenario() {
 
 void CalcResults(IProgress* progress) {
   const TScenario* scenario = GetActScenario();
-  if (!scenario || !ProjectLoaded()) throw EQ6Error("The results step needs a project and a current scenario");
+  if (!scenario || !ProjectLoaded()) throw EQ6Error(Tr("Die Ergebnisrechnung braucht ein Projekt und ein aktuelles Szenario"));
   TProcessCollection& processes = *ProjectProcesses();
   const int count = scenario->CountOptions();
   if (progress) {

@@ -4,6 +4,7 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/translate.h"
 #include "core/settings.h"
 #include "processes/booking_scope.h"
 #include "processes/cost_record.h"
@@ -54,8 +55,8 @@ void TLirvoScenarioOption::CalcOption() {
       for (int i = 0; i < list.Count(); ++i) {
         TProzess* process = EntryProcess(list, i);
         if (!process)
-          throw EQ6Error("Option '" + GetName() + "': demand " + std::to_string(i + 1) + " of group " +
-                         std::to_string(static_cast<int>(group) + 1) + " names no process");
+          throw EQ6Error(TrFormatArgs("Option '%s': Nachfrage %d der Gruppe %d nennt keinen Prozess",
+                                      {GetName(), std::to_string(i + 1), std::to_string(static_cast<int>(group) + 1)}));
         DemandStep(*process, pass.Share, list.GetValue(i), pass.Eps);
       }
     }

@@ -394,8 +394,8 @@ bool TProject::FixDuplicateGUIDs() {
     if (!repair.SameCollection) renew(*repair.Object);
   RereadCollections();
 
-  for (const TRepair& repair : repairs) Q6().UI().ShowMessage("Fixing duplicate GUID @" + repair.Name);
-  Q6().UI().ShowMessage("Please save data using new filename");
+  for (const TRepair& repair : repairs) Q6().UI().ShowMessage(Tr("Fixing duplicate GUID @") + repair.Name);
+  Q6().UI().ShowMessage(Tr("Please save data using new filename"));
   return false;
 }
 

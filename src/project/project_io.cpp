@@ -283,7 +283,7 @@ void ReadProjectParts(TProject& project, TQ6BinaryFileReader& productsFile, cons
   }
   TSourceCollection& sources = *project.Sources();
   if (sources.IsEmpty()) {
-    Q6().UI().ShowMessage("Creating new sources file");
+    Q6().UI().ShowMessage(Tr("Creating new sources file"));
     CheckSourcesOfAllCollections();
   }
   sources.ReSort();
@@ -497,7 +497,7 @@ void AppendPart(TLirvoCollection& collection, const std::string& file, const std
                 IProgress* progress) {
   if (progress) progress->SetMessage(collection.Bezeichnung(), true);
   if (!FileExists(file)) {
-    Q6().UI().ShowMessage("File " + shown + " does not exist");
+    Q6().UI().ShowMessage(TrFormat("File %s does not exist", shown));
     return;
   }
   std::unique_ptr<TQ6BinaryFileReader> reader = TQ6BinaryFileReader::Open(file);

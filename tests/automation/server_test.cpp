@@ -479,7 +479,10 @@ TEST_F(TServerTest, WhatTheModelSaysDuringACallGoesToTheStatus) {
   EXPECT_EQ(Value("Recalc"), TValue{false});
   EXPECT_EQ(LastError(), ge_InternalError);
   const std::string status = Status();
-  EXPECT_NE(status.find("names no process"), std::string::npos) << status;
+  // In the language of the interface: German here, English through the catalogue.
+  EXPECT_TRUE(status.find("nennt keinen Prozess") != std::string::npos ||
+              status.find("names no process") != std::string::npos)
+      << status;
   // Nobody was asked to close a dialog.
   EXPECT_TRUE(FShell->UI().Records().empty());
 }

@@ -157,7 +157,7 @@ void TFormInfo::HotSpotClick(const QUrl& url) {
     if (TLirvoSimpleObject* object = GetObjectFromLinkText(link)) object->ShowIt();
     return;
   }
-  Q6().UI().ShowMessage("Unknown link: " + link);
+  Q6().UI().ShowMessage(TrFormat("Unknown link: %s", link));
 }
 
 void TFormInfo::UpdateObj(const TLirvoRootObject& object) {

@@ -138,7 +138,7 @@ void ImportFile(const TListSelection& selection) {
   }
   const int added = collection->Count() - before;
   if (added == 0)
-    Q6().UI().ShowMessage("No records imported");
+    Q6().UI().ShowMessage(Tr("No records imported"));
   else
     Q6().UI().ShowMessage(std::to_string(added) + " records imported");
 }

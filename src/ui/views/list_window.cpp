@@ -266,7 +266,7 @@ TFormList::~TFormList() {
   try {
     FFilter.SaveOnClose(ProjectStore(), FSection);
   } catch (const std::exception& error) {
-    Q6().UI().ShowMessage(std::string("Cannot save filter criteria\r\n") + error.what());
+    Q6().UI().ShowMessage(Tr("Cannot save filter criteria") + "\r\n" + error.what());
   }
 }
 

@@ -407,7 +407,7 @@ int TFormProcessList::DeleteAllShown() {
   TLirvoCollection* processes = Collection();
   if (processes == nullptr) return 0;
   if (Model().rowCount() >= processes->Count()) {
-    Q6().UI().ShowMessage("Please filter list");
+    Q6().UI().ShowMessage(Tr("Please filter list"));
     return 0;
   }
   std::vector<TLirvoObject*> shown;
@@ -425,7 +425,7 @@ int TFormProcessList::DeleteAllShown() {
     if (user != nullptr) break;
   }
   if (user != nullptr) {
-    Q6().UI().ShowMessage("Object '" + user->GetName() + "' uses one of the shown processes.");
+    Q6().UI().ShowMessage(TrFormat("Object '%s' uses one of the shown processes.", user->GetName()));
     return 0;
   }
   const TMsgResult answer = Q6().UI().Ask(Tr("Sollen alle angezeigten Prozesse gelöscht werden?"), TMsgButtons::YesNo);

@@ -359,7 +359,7 @@ int TFormProcessList::SetPropertyOfShown(TProcessProperty property) {
 
 int TFormProcessList::ConvertShownToLHV() {
   std::vector<TProzess*> targets;
-  switch (Q6().UI().Ask("Should this process be converted from HHV to LHV calculation?", TMsgButtons::YesNoAll,
+  switch (Q6().UI().Ask(Tr("Should this process be converted from HHV to LHV calculation?"), TMsgButtons::YesNoAll,
                         TMsgKind::Information)) {
     case TMsgResult::Yes:
       if (auto* active = dynamic_cast<TProzess*>(ActObject())) targets.push_back(active);

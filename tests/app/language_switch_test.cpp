@@ -1,0 +1,194 @@
+// Switching the language on the bundled project: in each of the six
+// languages the main window's menus, the scenario list and a result window
+// show no text that the catalogue of that language would have translated.
+#include "core/translate.h"
+#include "ui/framework/languages.h"
+#include "ui/framework/main_form.h"
+#include "ui/framework/window_manager.h"
+#include "ui/editors/editor_windows.h"
+#include "ui/views/scenario_list.h"
+#include "ui/views/view_windows.h"
+#include "ui_framework/shell_test_support.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace lirvo {
+namespace {
+
+using shelltest::TStartedShell;
+
+/// A caption as its German id reads: without the mnemonic marks and without
+/// the shortcut the menus add after a tab.
+std::string AsTextId(const QString& caption) {
+  QString text = caption.section(QLatin1Char('\t'), 0, 0);
+  text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+  text.remove(QLatin1Char('&'));
+  text.replace(QLatin1String("\x01"), QLatin1String("&"));
+  return text.trimmed().toStdString();
+}
+
+/// The language menu names each language in that language itself.
+bool IsLanguageItem(const QAction& action) {
+  for (const TLanguageEntry& entry : LanguageEntries())
+    if (action.objectName() == QLatin1String(entry.ObjectName)) return true;
+  return false;
+}
+
+class TVisibleTexts {
+ public:
+  void Add(const QString& caption, const QObject* where = nullptr) {
+    const std::string text = AsTextId(caption);
+    if (text.empty()) return;
+    FTexts.emplace(text, where ? where->metaObject()->className() + std::string(" ") +
+                                     where->objectName().toStdString()
+                               : std::string());
+  }
+
+  void AddMenu(const QMenu& menu) {
+    Add(menu.title());
+    for (const QAction* action : menu.actions()) {
+      if (action->isSeparator() || IsLanguageItem(*action)) continue;
+      Add(action->text(), action);
+      Add(action->toolTip() == action->text() ? QString() : action->toolTip(), action);
+      if (const QMenu* sub = action->menu()) AddMenu(*sub);
+    }
+  }
+
+  void AddMainWindow(TLirvoMainForm& form) {
+    for (const QAction* action : form.menuBar()->actions()) {
+      Add(action->text());
+      if (const QMenu* menu = action->menu()) AddMenu(*menu);
+    }
+    for (const QToolBar* bar : form.findChildren<QToolBar*>())
+      for (const QAction* action : bar->actions()) Add(action->toolTip());
+  }
+
+  /// What a window shows of its own: title, captions, tabs, boxes, headings
+  /// and the cells of its tables (the rows of a result table are named by
+  /// catalogue texts too).
+  void AddWindow(QWidget& window) {
+    Add(window.windowTitle());
+    for (const QLabel* label : window.findChildren<QLabel*>()) Add(label->text(), label);
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) Add(button->text(), button);
+    for (const QGroupBox* box : window.findChildren<QGroupBox*>()) Add(box->title(), box);
+    for (const QTabWidget* tabs : window.findChildren<QTabWidget*>())
+      for (int i = 0; i < tabs->count(); ++i) Add(tabs->tabText(i), tabs);
+    for (const QComboBox* combo : window.findChildren<QComboBox*>())
+      for (int i = 0; i < combo->count(); ++i) Add(combo->itemText(i), combo);
+    for (const QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) AddModel(*view);
+  }
+
+  /// The texts a translation would have changed: a German id still shown.
+  /// Each with the widget that showed it.
+  std::map<std::string, std::string> Untranslated() const {
+    std::map<std::string, std::string> left;
+    for (const auto& [text, where] : FTexts)
+      if (Tr(text) != text) left.emplace(text, where);
+    return left;
+  }
+
+  std::size_t Count() const { return FTexts.size(); }
+
+ private:
+  void AddModel(const QAbstractItemView& view) {
+    const QAbstractItemModel& model = *view.model();
+    const int rows = std::min(model.rowCount(), 200);
+    const int columns = std::min(model.columnCount(), 30);
+    for (int column = 0; column < columns; ++column) Add(model.headerData(column, Qt::Horizontal).toString(), &view);
+    for (int row = 0; row < rows; ++row) {
+      Add(model.headerData(row, Qt::Vertical).toString(), &view);
+      for (int column = 0; column < columns; ++column) Add(model.index(row, column).data().toString(), &view);
+    }
+  }
+
+  std::map<std::string, std::string> FTexts;  ///< text and the widget that first showed it
+};
+
+void Shoot(QWidget& window, const QString& file) {
+  QDir().mkpath(LIRVO_SCREENSHOT_DIR);
+  if (!window.isVisible()) window.window()->show();
+  QCoreApplication::processEvents();
+  window.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/" + file);
+}
+
+class LanguageSwitch : public ::testing::Test {
+ protected:
+  LanguageSwitch() : Shell("de_DE.UTF-8", {shelltest::BundledProject().string()}) {
+    Shell.Tick();
+    RegisterViewWindows();
+    RegisterEditorWindows();
+    Shell.Form->resize(1200, 800);
+  }
+  ~LanguageSwitch() override {
+    Shell.Form->CloseAllChildWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  /// The scenario list on its results page with the first scenario chosen,
+  /// and the air-emission result window it opens.
+  std::pair<QWidget*, QWidget*> OpenScenarioListAndResult() {
+    auto* list = dynamic_cast<TFormScenarioList*>(WindowManager().ShowScenarios(kScenarioPageResults));
+    if (list == nullptr) return {};
+    list->resize(1000, 560);
+    list->ShowResult(TWindowKind::AirResult);
+    QCoreApplication::processEvents();
+    QWidget* result = WindowManager().Window(TWindowKind::AirResult);
+    if (result) result->resize(1000, 560);
+    QCoreApplication::processEvents();
+    return {list, result};
+  }
+
+  TStartedShell Shell;
+};
+
+TEST_F(LanguageSwitch, NoWindowOfTheSixLanguagesShowsATextItsCatalogueTranslates) {
+  Shell.Form->show();
+  for (const TLanguageEntry& entry : LanguageEntries()) {
+    if (!entry.Offered) continue;
+    SCOPED_TRACE(entry.TranslationCode);
+    ASSERT_TRUE(Shell.Form->SwitchLanguage(entry.Item, std::string(entry.TranslationCode)));
+    ASSERT_EQ(CurrentUiLanguage(), entry.TranslationCode);
+
+    auto [list, result] = OpenScenarioListAndResult();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(result, nullptr);
+    TVisibleTexts texts;
+    texts.AddMainWindow(*Shell.Form);
+    texts.AddWindow(*list);
+    texts.AddWindow(*result);
+    // The walk saw the windows, not an empty frame.
+    EXPECT_GT(texts.Count(), 150u);
+    const std::map<std::string, std::string> left = texts.Untranslated();
+    std::string listing;
+    for (const auto& [text, where] : left) listing += "\n  \"" + text + "\" in " + where;
+    EXPECT_TRUE(left.empty()) << left.size() << " texts shown untranslated:" << listing;
+
+    const std::string code = entry.TranslationCode;
+    if (code == "fr" || code == "cs") {
+      Shoot(*Shell.Form, QString::fromStdString("language_" + code + "_main_window.png"));
+      Shoot(*result, QString::fromStdString("language_" + code + "_air_results.png"));
+    }
+    ASSERT_TRUE(Shell.Form->CloseAllChildWindows());
+  }
+}
+
+}  // namespace
+}  // namespace lirvo
