@@ -51,10 +51,10 @@ class OutsideFiles : public ::testing::Test {
     fs::create_symlink("/dev/zero", Path("zero.prd"));
     fs::create_symlink("/dev/urandom", Path("urandom.prd"));
     fs::create_directory(Path("folder.prd"));
-    return {{"a FIFO", fifo},
-            {"a character device", Path("zero.prd")},
-            {"a character device", Path("urandom.prd")},
-            {"a folder", Path("folder.prd")}};
+    return {{"eine benannte Pipe (FIFO)", fifo},
+            {"ein zeichenorientiertes Gerät", Path("zero.prd")},
+            {"ein zeichenorientiertes Gerät", Path("urandom.prd")},
+            {"ein Ordner", Path("folder.prd")}};
   }
 
   fs::path dir_;
@@ -100,7 +100,7 @@ TEST_F(OutsideFiles, FilesAboveTheLimitAreRefusedBeforeTheyAreRead) {
   Q6().Settings().WriteInteger("system", "maxfilemb", 1);
   EXPECT_EQ(MaxFileSize(), std::uint64_t{1} << 20);
   const std::string message = AccessError([&] { (void)TQ6BinaryFileReader::Open(file); });
-  EXPECT_NE(message.find("'" + file.string() + "' is larger than 1048576 bytes"), std::string::npos) << message;
+  EXPECT_NE(message.find("'" + file.string() + "' ist größer als 1048576 Bytes"), std::string::npos) << message;
   EXPECT_NE(message.find("maxfilemb"), std::string::npos) << message;
   // An explicit limit of a reader of its own.
   EXPECT_EQ(ReadWholeFile(file, 1 << 21).size(), kQ6FileHeaderSize + (1 << 20) + 1);

@@ -48,9 +48,9 @@ struct TUnusable {
   std::function<void(const fs::path&)> Make;
 };
 const TUnusable kUnusable[] = {
-    {"a FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
-    {"a character device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
-    {"a character device", [](const fs::path& file) { fs::create_symlink("/dev/urandom", file); }},
+    {"eine benannte Pipe (FIFO)", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+    {"ein zeichenorientiertes Gerät", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+    {"ein zeichenorientiertes Gerät", [](const fs::path& file) { fs::create_symlink("/dev/urandom", file); }},
 };
 
 TEST_F(ProjectProbe, DevicesAndFifosBehindPartNamesAreRefusedNamingTheFile) {

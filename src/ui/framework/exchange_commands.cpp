@@ -168,7 +168,7 @@ bool TExchangeCommands::ChangeGUIDs() {
   if (!FDialogs.ChooseDatabase(choice)) return false;
   FConnection = choice;
   if (!FCloseChildWindows()) return false;
-  Tell(QStringLiteral("Changing GUIDs"));
+  Tell(_("Changing GUIDs"));
   bool changed = false;
   try {
     std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(choice, true);
@@ -176,8 +176,8 @@ bool TExchangeCommands::ChangeGUIDs() {
   } catch (const std::exception& e) {
     Tell(ToQString(e.what()), TMsgKind::Error);
   }
-  if (!changed) Tell(QStringLiteral("Errors made while changing"), TMsgKind::Error);
-  if (!FixDuplicateGUIDs()) Tell(QStringLiteral("Errors found after changing"), TMsgKind::Error);
+  if (!changed) Tell(_("Errors made while changing"), TMsgKind::Error);
+  if (!FixDuplicateGUIDs()) Tell(_("Errors found after changing"), TMsgKind::Error);
   emit ProjectChanged();
   return changed;
 }

@@ -108,8 +108,7 @@ void TLirvoMainForm::ConnectMakerCommands() {
 void TLirvoMainForm::AdjustCosts() {
   if (!Q6().MakerMode) return;
   bool ok = false;
-  const QString text = QInputDialog::getText(this, QStringLiteral("Factor"),
-                                             QStringLiteral("Set factor to multiply the costs elements"),
+  const QString text = QInputDialog::getText(this, _("Factor"), _("Set factor to multiply the costs elements"),
                                              QLineEdit::Normal, QStringLiteral("1.0"), &ok);
   if (!ok) return;
   const std::optional<double> factor = ParseCostFactor(text.toStdString());

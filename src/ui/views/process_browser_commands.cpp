@@ -387,7 +387,7 @@ std::vector<std::string> TFormProcessList::ReportOwnInputCosts() {
     if (IsService(*conversion) || conversion->UseInputCost()) return;
     names.push_back(conversion->GetName());
   });
-  ShowReport(QStringLiteral("Processes with own process input cost data"), THtmlStyle::hstHeader2,
+  ShowReport(_("Processes with own process input cost data"), THtmlStyle::hstHeader2,
              [&](TQ6CustomHtmlWriter& writer) {
                for (const std::string& name : names) writer.WritelnText(name);
              });
