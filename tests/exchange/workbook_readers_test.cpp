@@ -93,6 +93,29 @@ TEST(WorkbookReaders, LibreOfficeShowsTheValuesAndCachedLinkNames) {
   EXPECT_EQ(FileText(dir / "mappe-Gesperrt.csv"), "gesperrt,Braunkohle\n");
 }
 
+TEST(WorkbookReaders, LibreOfficeOpensAWorkbookWithASheetPutIntoIt) {
+  if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  const fs::path dir = TempDir() / "soffice-put";
+  fs::create_directories(dir / "profile");
+  const fs::path file = dir / "mappe.xlsx";
+  ReaderWorkbook(dir / "raster").Save(file);
+  TWorksheet added("Werte");  // replaces the sheet of that name
+  added.SetText(1, 1, "neu");
+  added.SetNumber(1, 2, 0.5);
+  PutSheetIntoWorkbookFile(file, added);
+  TWorksheet appended("Tabelle");
+  appended.SetBoolean(2, 2, false);
+  PutSheetIntoWorkbookFile(file, appended);
+  const std::string command = "HOME='" + dir.string() + "' soffice --headless --norestore -env:UserInstallation=file://" +
+                              (dir / "profile").string() +
+                              " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1'"
+                              " --outdir '" + dir.string() + "' '" + file.string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(FileText(dir / "mappe-Werte.csv"), "neu,0.5\n");
+  EXPECT_EQ(FileText(dir / "mappe-Gesperrt.csv"), "gesperrt,Braunkohle\n");
+  EXPECT_EQ(FileText(dir / "mappe-Tabelle.csv"), ",\n,FALSE\n");
+}
+
 TEST(WorkbookReaders, NodeXlsxReadsTheSameValues) {
   if (!HaveNodeXlsx()) GTEST_SKIP() << "node with the npm package xlsx is not available (tools/run_tests.sh sets NODE_PATH)";
   const fs::path dir = TempDir() / "node";

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <sstream>
 
 namespace lirvo {
@@ -100,6 +101,35 @@ std::string RelType(const char* kind) { return std::string(kOfficeRelNs) + kind;
 
 // --- writing -------------------------------------------------------------
 
+/// Where a reference's target lies, as the link's relationship names it: a
+/// folder-less name beside this workbook, a relative path as it is, an
+/// absolute path as a file address.
+std::string LinkTarget(const TExternalWorkbook& book) {
+  const std::string path = book.Folder + book.File;
+  if (path.empty() || path.front() != '/') return path;
+  std::string url = "file://";
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || std::strchr("/-._~", c)) {
+      url += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      url += hex;
+    }
+  }
+  return url;
+}
+
+std::optional<TExternalWorkbook> LinkedWorkbook(std::string target);
+
+/// True when the workbook a formula names can be kept as a link: its
+/// relationship names it so that reading gives the same folder and file.
+bool Linkable(const TBookRef& ref) {
+  if (IsLinkNumber(ref.File)) return false;
+  const TExternalWorkbook book{ref.Folder, ref.File};
+  return LinkedWorkbook(LinkTarget(book)) == book;
+}
+
 /// One workbook the formulas refer to, as the file keeps it.
 struct TLinkOut {
   TExternalWorkbook Book;
@@ -131,7 +161,7 @@ class TWritePlan {
   /// The formula as the file keeps it.
   std::string FileFormula(const std::string& formula) const {
     return ReplaceBookRefs(formula, [&](const TBookRef& ref) -> std::optional<std::string> {
-      if (IsLinkNumber(ref.File)) return std::nullopt;
+      if (!Linkable(ref)) return std::nullopt;
       const std::size_t link = LinkIndex({ref.Folder, ref.File});
       return LinkBookPrefix(link + 1, ref.Sheet);
     });
@@ -158,7 +188,7 @@ class TWritePlan {
   void CollectLinks(const TWorkbookCell& cell) {
     const auto refs = FindBookRefs(cell.Formula);
     for (const TBookRef& ref : refs) {
-      if (IsLinkNumber(ref.File)) continue;
+      if (!Linkable(ref)) continue;
       const TExternalWorkbook book{ref.Folder, ref.File};
       std::size_t link = 0;
       for (; link < FLinks.size() && !(FLinks[link].Book == book); ++link) {
@@ -322,25 +352,6 @@ void WriteCachedValue(pugi::xml_node cell, const TCellValue& value) {
   } else if (const auto* number = std::get_if<double>(&value)) {
     cell.append_child("v").text().set(NumberText(*number).c_str());
   }
-}
-
-/// Where a reference's target lies, as the link's relationship names it: a
-/// folder-less name beside this workbook, a relative path as it is, an
-/// absolute path as a file address.
-std::string LinkTarget(const TExternalWorkbook& book) {
-  const std::string path = book.Folder + book.File;
-  if (path.empty() || path.front() != '/') return path;
-  std::string url = "file://";
-  for (const unsigned char c : path) {
-    if (std::isalnum(c) || std::strchr("/-._~", c)) {
-      url += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      url += hex;
-    }
-  }
-  return url;
 }
 
 std::string ExternalLinkXml(const TLinkOut& link) {
@@ -572,6 +583,15 @@ class TZipReader {
 
   bool Has(const std::string& name) const { return zip_name_locate(FArchive, name.c_str(), 0) >= 0; }
 
+  /// The names of the parts, in the order the file holds them.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    const zip_int64_t count = zip_get_num_entries(FArchive, 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+      if (const char* name = zip_get_name(FArchive, static_cast<zip_uint64_t>(i), 0)) names.emplace_back(name);
+    return names;
+  }
+
   std::string Read(const std::string& name) {
     const zip_int64_t index = zip_name_locate(FArchive, name.c_str(), 0);
     if (index < 0) Fail(name, "missing");
@@ -623,10 +643,10 @@ int XmlDepth(const pugi::xml_node& root) {
 }
 
 /// Parses a part; no document type is read, so no entity reaches outside the part.
-pugi::xml_document ParsePart(TZipReader& zip, const std::string& name) {
+pugi::xml_document ParsePart(TZipReader& zip, const std::string& name, unsigned extraFlags = 0) {
   const std::string text = zip.Read(name);
   pugi::xml_document doc;
-  const auto result = doc.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_doctype);
+  const auto result = doc.load_buffer(text.data(), text.size(), (pugi::parse_default | extraFlags) & ~pugi::parse_doctype);
   if (!result) zip.Fail(name, std::string("not well-formed XML (") + result.description() + ")");
   if (XmlDepth(doc) > kMaxXmlDepth) zip.Fail(name, "nested too deeply");
   return doc;
@@ -918,7 +938,109 @@ bool LooksLikeOldBinaryWorkbook(const std::string& bytes) {
   return bytes.compare(0, kCompoundFileSignature.size(), kCompoundFileSignature) == 0;
 }
 
+/// The text of a part changed in place: its declaration kept.
+pugi::xml_document EditPart(TZipReader& zip, const std::string& name) {
+  return ParsePart(zip, name, pugi::parse_declaration);
+}
+
+/// The first "<prefix><n><suffix>" (n from 1) `taken` does not hold.
+template <typename Taken>
+std::string FreeName(const std::string& prefix, const std::string& suffix, Taken&& taken) {
+  for (std::size_t n = 1;; ++n)
+    if (const std::string name = prefix + std::to_string(n) + suffix; !taken(name)) return name;
+}
+
+/// Refuses a sheet that needs parts beside its own to be put into another workbook.
+void CheckValuesOnly(const TWorksheet& sheet) {
+  bool links = false;
+  for (const auto& [at, cell] : sheet.Cells())
+    for (const TBookRef& ref : FindBookRefs(cell.Formula)) links = links || !IsLinkNumber(ref.File);
+  if (!sheet.Comments().empty() || !sheet.Styles().empty() || links)
+    throw EQ6InternalError("PutSheetIntoWorkbookFile: a sheet with comments, styles or links");
+}
+
 }  // namespace
+
+void PutSheetIntoWorkbookFile(const std::filesystem::path& file, const TWorksheet& sheet) {
+  CheckValuesOnly(sheet);
+  const std::string label = file.string();
+  const std::string bytes = ReadWholeFile(file);
+  // Only a workbook this layer can read is changed; what it cannot read stays untouched.
+  (void)TWorkbook::FromBytes(bytes, label);
+  TWorkbook single;
+  single.AddSheet(sheet.Name()) = sheet;
+  const TWritePlan plan(single);
+  TZipReader zip(bytes, label);
+  std::map<std::string, std::string> changed;  ///< part → new content
+  std::set<std::string> dropped;
+  auto book = EditPart(zip, "xl/workbook.xml");
+  auto rels = EditPart(zip, "xl/_rels/workbook.xml.rels");
+  auto types = EditPart(zip, "[Content_Types].xml");
+  auto sheets = Child(book.document_element(), "sheets");
+  auto relsRoot = rels.document_element();
+  auto relNode = [&](const std::string& id) {
+    for (auto rel : relsRoot.children())
+      if (Is(rel, "Relationship") && id == rel.attribute("Id").value()) return rel;
+    return pugi::xml_node();
+  };
+  std::string part;
+  for (auto node : sheets.children())
+    if (Is(node, "sheet") && Lower(node.attribute("name").value()) == Lower(sheet.Name())) {
+      part = WorkbookTarget(relNode(RelIdOf(node)).attribute("Target").value());
+      node.attribute("name").set_value(sheet.Name().c_str());
+      // The old sheet's comments and drawings are no longer its own.
+      dropped.insert(RelsPartOf(part));
+    }
+  if (part.empty()) {
+    part = FreeName("xl/worksheets/sheet", ".xml", [&](const std::string& name) { return zip.Has(name); });
+    const std::string id = FreeName("rId", "", [&](const std::string& name) { return bool(relNode(name)); });
+    auto rel = relsRoot.append_child("Relationship");
+    rel.append_attribute("Id") = id.c_str();
+    rel.append_attribute("Type") = kSheetType;
+    rel.append_attribute("Target") = part.substr(3).c_str();
+    unsigned sheetId = 0;
+    for (auto node : sheets.children()) sheetId = std::max(sheetId, node.attribute("sheetId").as_uint());
+    auto node = sheets.append_child(sheets.first_child() ? sheets.first_child().name() : "sheet");
+    node.append_attribute("name") = sheet.Name().c_str();
+    node.append_attribute("sheetId") = sheetId + 1;
+    std::string prefix = "r";
+    for (auto attribute : sheets.first_child().attributes())
+      if (std::string_view(attribute.name()).ends_with(":id"))
+        prefix = std::string(attribute.name()).substr(0, std::string_view(attribute.name()).find(':'));
+    node.append_attribute((prefix + ":id").c_str()) = id.c_str();
+    auto override = types.document_element().append_child("Override");
+    override.append_attribute("PartName") = ("/" + part).c_str();
+    override.append_attribute("ContentType") = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+  }
+  // The calculation chain names formula cells of the old sheet; programs rebuild it.
+  for (auto rel = relsRoot.first_child(); rel;) {
+    const auto next = rel.next_sibling();
+    if (std::string_view(rel.attribute("Type").value()).ends_with("/calcChain")) {
+      dropped.insert(WorkbookTarget(rel.attribute("Target").value()));
+      relsRoot.remove_child(rel);
+    }
+    rel = next;
+  }
+  for (auto node = types.document_element().first_child(); node;) {
+    const auto next = node.next_sibling();
+    const std::string name = node.attribute("PartName").value();
+    if (!name.empty() && dropped.count(name.substr(1))) types.document_element().remove_child(node);
+    node = next;
+  }
+  changed["xl/workbook.xml"] = XmlText(book);
+  changed["xl/_rels/workbook.xml.rels"] = XmlText(rels);
+  changed["[Content_Types].xml"] = XmlText(types);
+  changed[part] = SheetXml(single.Sheet(0), plan);
+  TZipBuilder out;
+  for (const std::string& name : zip.Names()) {
+    if (dropped.count(name)) continue;
+    const auto it = changed.find(name);
+    out.Add(name.c_str(), it != changed.end() ? it->second : zip.Read(name));
+    if (it != changed.end()) changed.erase(it);
+  }
+  for (auto& [name, content] : changed) out.Add(name.c_str(), std::move(content));
+  WriteFileAtomically(file, out.Finish());
+}
 
 std::uint16_t LegacySheetPasswordHash(const std::string& password) {
   // Each byte rotated left within 15 bits by its position, all folded together.

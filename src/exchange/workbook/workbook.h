@@ -165,6 +165,15 @@ class TWorkbook {
   std::vector<std::unique_ptr<TWorksheet>> FSheets;
 };
 
+/// Puts `sheet` into the workbook `file`: a sheet of the same name (without
+/// case) is replaced, otherwise the sheet is appended. Every other part of
+/// the file stays as it was, also what this layer does not know (charts,
+/// styles, names, pictures of other sheets). The sheet brings its cells,
+/// column widths and protection (no comments, styles or links). Raises
+/// EQ6Error naming the file when it is not a workbook this layer reads; the
+/// file is written atomically.
+void PutSheetIntoWorkbookFile(const std::filesystem::path& file, const TWorksheet& sheet);
+
 // --- helpers every exchange with workbooks shares ----------------------------
 
 /// `name` with every ':', '\', '/', '?', '*', '>', '<', '[' and ']' replaced
