@@ -43,6 +43,19 @@ std::string FileText(const fs::path& file) {
 bool HaveLibreOffice() { return !Output("command -v soffice 2>/dev/null").empty(); }
 bool HaveNodeXlsx() { return Output("node -e \"require('xlsx'); console.log('ok')\" 2>/dev/null") == "ok\n"; }
 
+/// Converts every sheet of `file` to "<name>-<sheet>.csv" in `dir`, cells as
+/// shown, in a LibreOffice profile and home of its own under `dir`.
+::testing::AssertionResult ConvertToCsv(const fs::path& dir, const fs::path& file) {
+  fs::create_directories(dir / "profile");
+  const std::string command =
+      "LC_ALL=C.UTF-8 LANG=C.UTF-8 HOME='" + dir.string() + "' soffice --headless --norestore " +
+      "-env:UserInstallation=file://" + (dir / "profile").string() +
+      " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1'"
+      " --outdir '" + dir.string() + "' '" + file.string() + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return ::testing::AssertionFailure() << command;
+  return ::testing::AssertionSuccess();
+}
+
 /// The workbook both readers read: the cell kinds, links into the data
 /// raster with their cached names, and a protected sheet.
 TWorkbook ReaderWorkbook(const fs::path& rasterFolder) {
@@ -78,15 +91,11 @@ TEST(WorkbookReaders, AtLeastOneOutsideReaderIsThere) {
 TEST(WorkbookReaders, LibreOfficeShowsTheValuesAndCachedLinkNames) {
   if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
   const fs::path dir = TempDir() / "soffice";
-  fs::create_directories(dir / "profile");
+  fs::create_directories(dir);
   const fs::path file = dir / "mappe.xlsx";
   ReaderWorkbook(dir / "raster").Save(file);
   // Every sheet to its own CSV file, cells as shown, UTF-8, in a profile of its own.
-  const std::string command = "HOME='" + dir.string() + "' soffice --headless --norestore -env:UserInstallation=file://" +
-                              (dir / "profile").string() +
-                              " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1'"
-                              " --outdir '" + dir.string() + "' '" + file.string() + "' >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_TRUE(ConvertToCsv(dir, file));
   EXPECT_EQ(FileText(dir / "mappe-Werte.csv"),
             "\"Kraftwerk \"\"Nord\"\"; Kohle\",42,3.14,TRUE,29.02.2024,84\n"
             "1.23E-04,Steinkohle,12.5,,,\n");
@@ -96,7 +105,7 @@ TEST(WorkbookReaders, LibreOfficeShowsTheValuesAndCachedLinkNames) {
 TEST(WorkbookReaders, LibreOfficeOpensAWorkbookWithASheetPutIntoIt) {
   if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
   const fs::path dir = TempDir() / "soffice-put";
-  fs::create_directories(dir / "profile");
+  fs::create_directories(dir);
   const fs::path file = dir / "mappe.xlsx";
   ReaderWorkbook(dir / "raster").Save(file);
   TWorksheet added("Werte");  // replaces the sheet of that name
@@ -106,11 +115,7 @@ TEST(WorkbookReaders, LibreOfficeOpensAWorkbookWithASheetPutIntoIt) {
   TWorksheet appended("Tabelle");
   appended.SetBoolean(2, 2, false);
   PutSheetIntoWorkbookFile(file, appended);
-  const std::string command = "HOME='" + dir.string() + "' soffice --headless --norestore -env:UserInstallation=file://" +
-                              (dir / "profile").string() +
-                              " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1'"
-                              " --outdir '" + dir.string() + "' '" + file.string() + "' >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_TRUE(ConvertToCsv(dir, file));
   EXPECT_EQ(FileText(dir / "mappe-Werte.csv"), "neu,0.5\n");
   EXPECT_EQ(FileText(dir / "mappe-Gesperrt.csv"), "gesperrt,Braunkohle\n");
   EXPECT_EQ(FileText(dir / "mappe-Tabelle.csv"), ",\n,FALSE\n");

@@ -108,10 +108,9 @@ class TWorksheet {
 
  private:
   friend class TWorkbook;
-
-  std::string FName;
   void CheckAddress(int row, int column) const;
 
+  std::string FName;
   std::map<std::pair<int, int>, TWorkbookCell> FCells;  ///< by (row, column)
   std::map<std::pair<int, int>, std::string> FComments;
   std::map<std::pair<int, int>, TCellStyle> FStyles;  ///< only cells of a style other than the default
