@@ -109,7 +109,7 @@ std::string LinkTarget(const TExternalWorkbook& book) {
   if (path.empty() || path.front() != '/') return path;
   std::string url = "file://";
   for (const unsigned char c : path) {
-    if (std::isalnum(c) || std::strchr("/-._~", c)) {
+    if (std::isalnum(c) || (c != 0 && std::strchr("/-._~", c))) {
       url += static_cast<char>(c);
     } else {
       char hex[4];
@@ -1033,7 +1033,7 @@ void PutSheetIntoWorkbookFile(const std::filesystem::path& file, const TWorkshee
   changed[part] = SheetXml(single.Sheet(0), plan);
   TZipBuilder out;
   for (const std::string& name : zip.Names()) {
-    if (dropped.count(name)) continue;
+    if (dropped.count(name) || name.ends_with('/')) continue;  // folders are implied by the part names
     const auto it = changed.find(name);
     out.Add(name.c_str(), it != changed.end() ? it->second : zip.Read(name));
     if (it != changed.end()) changed.erase(it);
