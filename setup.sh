@@ -14,8 +14,11 @@ PACKAGES=(
 )
 
 # Only the test command needs these: an outside reader of the workbooks the
-# program writes (LibreOffice without its windows) and node for the npm reader.
-TEST_PACKAGES=(libreoffice-calc-nogui nodejs npm)
+# program writes (LibreOffice without its windows) and node with npm for the
+# npm reader (taken from Debian only when no node or npm is there already).
+TEST_PACKAGES=(libreoffice-calc-nogui)
+command -v node >/dev/null 2>&1 || TEST_PACKAGES+=(nodejs)
+command -v npm >/dev/null 2>&1 || TEST_PACKAGES+=(npm)
 
 install_missing_packages() {
   local missing=()
