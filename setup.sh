@@ -13,9 +13,16 @@ PACKAGES=(
   clang libclang-rt-14-dev python3 libxml2-dev libxml2-utils ccache
 )
 
+# Only the test command needs these: an outside reader of the workbooks the
+# program writes (LibreOffice without its windows) and node with npm for the
+# npm reader (taken from Debian only when no node or npm is there already).
+TEST_PACKAGES=(libreoffice-calc-nogui)
+command -v node >/dev/null 2>&1 || TEST_PACKAGES+=(nodejs)
+command -v npm >/dev/null 2>&1 || TEST_PACKAGES+=(npm)
+
 install_missing_packages() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -44,7 +51,7 @@ configure_and_build() {
 
 mode=${1:-build}
 [ $# -gt 0 ] && shift
-install_missing_packages
+if [ "$mode" = test ]; then install_missing_packages "${TEST_PACKAGES[@]}"; else install_missing_packages; fi
 case "$mode" in
   build)
     configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
