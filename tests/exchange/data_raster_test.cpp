@@ -278,6 +278,13 @@ std::vector<const T*> ObjectsOf(TCollectionSlot slot) {
   return found;
 }
 
+template <typename T>
+const T* FirstOf(TCollectionSlot slot, bool (*fits)(const T&) = nullptr) {
+  for (const T* object : ObjectsOf<T>(slot))
+    if (!fits || fits(*object)) return object;
+  return nullptr;
+}
+
 bool Lists(const TExcelLinks& table, const TLirvoRootObject& object) {
   for (const TExcelLink& link : table)
     if (link.aGUID[0] == object.GetGUID() && link.Name == object.GetName()) return true;
@@ -344,13 +351,24 @@ TEST_F(RasterFixture, TheUpdateKeepsProtectionYearColumnsAndUntouchedSheets) {
   TWorkbook book = NewDataRasterWorkbook();
   book.FindSheet("prod")->Protect("geheim");
   book.FindSheet("en")->Protect("geheim");
-  book.FindSheet("en")->SetText(6, 4, GUIDToString(G(2)));  // a year column the update leaves
+  // The year variants stay with their process, wherever its row moves to.
+  const TProzess* supplier = FirstOf<TProzess>(TCollectionSlot::Processes, [](const TProzess& p) {
+    return dynamic_cast<const TEnergietraeger*>(p.GetErzeugnis()) != nullptr;
+  });
+  ASSERT_TRUE(supplier);
+  book.FindSheet("en")->SetText(9, 3, GUIDToString(supplier->GetGUID()));
+  book.FindSheet("en")->SetText(9, 4, GUIDToString(G(2)));
+  book.FindSheet("en")->SetText(7, 3, GUIDToString(G(3)));  // an object the project no longer has
+  book.FindSheet("en")->SetText(7, 5, GUIDToString(G(4)));
   book.FindSheet("tech")->SetText(4, 1, "Von Hand");
   UpdateDataRaster(book, "raster.xlsx");
   EXPECT_TRUE(book.FindSheet("prod")->IsProtected());
   EXPECT_TRUE(book.FindSheet("prod")->PasswordMatches("geheim"));
   EXPECT_FALSE(book.FindSheet("en")->IsProtected());
+  EXPECT_EQ(RasterCellText(*book.FindSheet("en"), 6, 3), GUIDToString(supplier->GetGUID()));
   EXPECT_EQ(RasterCellText(*book.FindSheet("en"), 6, 4), GUIDToString(G(2)));
+  for (const auto& [address, cell] : book.FindSheet("en")->Cells())
+    EXPECT_NE(cell.Value, TCellValue(GUIDToString(G(4)))) << address.first;
   EXPECT_EQ(RasterCellText(*book.FindSheet("tech"), 4, 1), "Von Hand");
   // Energy carriers from A6 and materials from D6, side by side.
   const auto carriers = ObjectsOf<TEnergietraeger>(TCollectionSlot::Products);
@@ -378,13 +396,6 @@ class RasterLinks : public RasterFixture {
   fs::path File;
   TWorksheet Sheet{"ID"};
 };
-
-template <typename T>
-const T* FirstOf(TCollectionSlot slot, bool (*fits)(const T&) = nullptr) {
-  for (const T* object : ObjectsOf<T>(slot))
-    if (!fits || fits(*object)) return object;
-  return nullptr;
-}
 
 struct TKindCase {
   const char* What;

@@ -28,7 +28,9 @@
 #include "refdata/references.h"
 #include "refdata/snap.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -186,6 +188,15 @@ int LocationCount() {
 
 int OwnerCount() { return OwnerList() ? OwnerList()->Count() : 0; }
 
+/// The GUIDs of an object's variants for the reference years, in the columns
+/// beside its own GUID; they are kept with the object's GUID, whichever row
+/// it moves to.
+struct TYearColumns {
+  int GuidColumn = 0;  ///< 0: the sheet has none
+  int FirstColumn = 0;
+  int Count = 0;
+};
+
 /// A sheet the update rewrites: the columns cleared from its first row down,
 /// the step message and what it is written from.
 struct TUpdatedSheet {
@@ -196,13 +207,48 @@ struct TUpdatedSheet {
   int (*Items)();
   void (*Write)(TSheetWriter& writer);
   bool ProtectAgain;
+  TYearColumns Years{};
 };
 
+using TYearCells = std::map<std::string, std::vector<TWorkbookCell>>;
+
+/// The year cells of every row that has a GUID, by that GUID's text.
+TYearCells TakeYearCells(const TWorksheet& sheet, int firstRow, const TYearColumns& years) {
+  TYearCells kept;
+  if (!years.GuidColumn) return kept;
+  const int lastRow = LastUsedRow(sheet);
+  for (int row = firstRow; row <= lastRow; ++row) {
+    const std::string guid = RasterCellText(sheet, row, years.GuidColumn);
+    if (guid.empty() || kept.contains(guid)) continue;
+    std::vector<TWorkbookCell> cells;
+    bool any = false;
+    for (int i = 0; i < years.Count; ++i) {
+      cells.push_back(sheet.Cell(row, years.FirstColumn + i));
+      any = any || cells.back() != TWorkbookCell{};
+    }
+    if (any) kept.emplace(guid, std::move(cells));
+  }
+  return kept;
+}
+
+void PutYearCells(TWorksheet& sheet, int firstRow, int endRow, const TYearColumns& years, const TYearCells& kept) {
+  if (kept.empty()) return;
+  for (int row = firstRow; row < endRow; ++row) {
+    const auto it = kept.find(RasterCellText(sheet, row, years.GuidColumn));
+    if (it == kept.end()) continue;
+    for (int i = 0; i < years.Count; ++i)
+      if (it->second[static_cast<std::size_t>(i)] != TWorkbookCell{})
+        sheet.SetCell(row, years.FirstColumn + i, it->second[static_cast<std::size_t>(i)]);
+  }
+}
+
 const TUpdatedSheet kUpdatedSheets[] = {
-    {"en", 6, 3, "Energy sources", [] { return CollectionSize(TCollectionSlot::Processes); }, &EnergySuppliers, false},
+    {"en", 6, 3, "Energy sources", [] { return CollectionSize(TCollectionSlot::Processes); }, &EnergySuppliers, false,
+     {3, 4, 3}},
     {"mat", 7, 4, "Material sources", [] { return CollectionSize(TCollectionSlot::Processes); }, &MaterialSuppliers,
-     true},
-    {"trans", 6, 3, "Goods Transport", [] { return CollectionSize(TCollectionSlot::Processes); }, &Transports, true},
+     true, {3, 5, 3}},
+    {"trans", 6, 2, "Goods Transport", [] { return CollectionSize(TCollectionSlot::Processes); }, &Transports, true,
+     {2, 3, 3}},
     {"ent", 6, 3, "Residual Handler", [] { return CollectionSize(TCollectionSlot::Processes); }, &Residues, true},
     {"em", 6, 3, "Flue Gas Treatment", [] { return CollectionSize(TCollectionSlot::Processes); }, &FlueGasTreatments,
      true},
@@ -328,11 +374,15 @@ void UpdateDataRaster(TWorkbook& book, const std::string& label) {
     // The sheet keeps the protection it had, whatever its password.
     const std::optional<std::uint16_t> protection = sheet.ProtectionHash();
     sheet.Unprotect();
-    sheet.ClearRange(layout.FirstRow, 1, kLastClearedRow, layout.LastColumn);
+    const TYearColumns& years = layout.Years;
+    const TYearCells kept = TakeYearCells(sheet, layout.FirstRow, years);
+    const int lastColumn = std::max(layout.LastColumn, years.FirstColumn + years.Count - 1);
+    sheet.ClearRange(layout.FirstRow, 1, kLastClearedRow, lastColumn);
     progress->SetMessage(layout.Step, true);
     progress->SetMaxCounter(layout.Items());
     TSheetWriter writer(sheet, layout.FirstRow, *progress);
     layout.Write(writer);
+    PutYearCells(sheet, layout.FirstRow, writer.NextRow(), years, kept);
     if (layout.ProtectAgain) sheet.SetProtectionHash(protection);
   }
 }
