@@ -14,8 +14,10 @@
 #include "project/project.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/locations.h"
+#include "refdata/nace.h"
 #include "refdata/name_library.h"
 #include "refdata/references.h"
+#include "refdata/snap.h"
 #include "project_test_support.h"
 
 #include <benchmark/benchmark.h>
@@ -56,6 +58,9 @@ class TLargeProject {
     fs::create_directories(placeholder);
     FDir = placeholder;
     projtest::PrepareProgramState();
+    // The program builds its code trees at start, before any raster is written.
+    (void)NaceTree();
+    (void)SnapTree();
     (void)SetCurrentProject(TProject::CreateEmpty());
     TLirvoObject& source = projtest::AddTo<TQ6Source>(TCollectionSlot::Sources, "Quelle", Guid(0x534F5552, 1));
     projtest::AddTo<TReference>(TCollectionSlot::References, "Handbuch", Guid(0x52454645, 1));
@@ -92,11 +97,30 @@ TLargeProject& Large() {
 fs::path RasterFile() { return Large().Dir() / "l-dataraster_de.xlsx"; }
 
 void BM_RasterWrite(benchmark::State& state) {
+  const fs::path file = RasterFile();  // the project is made before the timing
   for (auto _ : state) {
-    fs::remove(RasterFile());
-    UpdateDataRaster(RasterFile());
+    fs::remove(file);
+    UpdateDataRaster(file);
   }
   state.counters["rows"] = kProcesses;
+}
+
+/// The raster's two halves: its cells made from the project in memory, and
+/// the workbook layer's save of those cells.
+void BM_RasterCellsInMemory(benchmark::State& state) {
+  (void)Large();
+  for (auto _ : state) {
+    TWorkbook book = NewDataRasterWorkbook();
+    UpdateDataRaster(book, "raster");
+    benchmark::DoNotOptimize(book);
+  }
+}
+
+void BM_RasterSaveOnly(benchmark::State& state) {
+  TWorkbook book = NewDataRasterWorkbook();
+  UpdateDataRaster(book, "raster");
+  const fs::path file = Large().Dir() / "saved.xlsx";
+  for (auto _ : state) book.Save(file);
 }
 
 void BM_RasterRead(benchmark::State& state) {
@@ -168,6 +192,8 @@ void BM_BareZipXml(benchmark::State& state) {
 
 BENCHMARK(BM_RasterWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareZipXml)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RasterCellsInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RasterSaveOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RasterRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
