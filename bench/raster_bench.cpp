@@ -190,7 +190,7 @@ void BM_BareZipXml(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_RasterWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RasterWrite)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_BareZipXml)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RasterCellsInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RasterSaveOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
