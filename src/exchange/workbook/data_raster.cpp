@@ -193,10 +193,11 @@ void TRasterReader::SnapCodes() {
   }
 }
 
-/// The progress window of a load; step messages and items as the sheets go by.
+/// A step of the load: its message in the progress window and what it reads.
 struct TLoadStep {
   const char* Message;
   void (*Read)(TRasterReader& reader);
+  bool Translated = true;
 };
 
 constexpr TLoadStep kLoadSteps[] = {
@@ -212,7 +213,7 @@ constexpr TLoadStep kLoadSteps[] = {
        r.ObjectSheet(kProducts);
        r.ObjectSheet(kMaterialProducts);
      }},
-    {"Referenzliste wird geladen", [](TRasterReader& r) { r.ObjectSheet(kReferences); }},
+    {"Referenzliste wird geladen", [](TRasterReader& r) { r.ObjectSheet(kReferences); }, false},
     {N_("Orts-/Länderliste wird geladen"), [](TRasterReader& r) { r.Locations(); }},
     {N_("Liste der Kategorien wird geladen"), [](TRasterReader& r) { r.ObjectSheet(kCategories); }},
     {N_("NACE Codes werden geladen"), [](TRasterReader& r) { r.NaceCodes(); }},
@@ -263,9 +264,7 @@ void LoadDataRaster(const TWorkbook& book, const std::string& label) {
   TDataRasterState read;
   TRasterReader reader(book, label, read);
   for (const TLoadStep& step : kLoadSteps) {
-    progress->SetMessage(step.Message == std::string_view("Referenzliste wird geladen") ? step.Message
-                                                                                        : Tr(step.Message),
-                         true);
+    progress->SetMessage(step.Translated ? Tr(step.Message) : std::string(step.Message), true);
     step.Read(reader);
     Q6().UI().ProcessMessages();
   }
