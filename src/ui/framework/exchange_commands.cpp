@@ -10,6 +10,7 @@
 #include "exchange/database/kastel_export.h"
 #include "exchange/ecospold/spold_export.h"
 #include "exchange/html/html_export.h"
+#include "exchange/workbook/data_raster.h"
 #include "project/project.h"
 #include "project/project_io.h"
 #include "ui/framework/database_dialogs.h"
@@ -58,8 +59,47 @@ void ExportKastelCommand() {
   commands.ExportKastel();
 }
 
+/// The raster file the raster commands work on, from the open dialog that
+/// starts in the raster's folder (the installation's templates at first) with
+/// the raster's file name; none on Cancel.
+std::optional<std::filesystem::path> ChooseDataRaster() {
+  const TDataRasterState& raster = DataRaster();
+  const std::filesystem::path folder =
+      raster.RasterFolder.empty() ? Q6().InstallDataDir() / "templates" : std::filesystem::path(raster.RasterFolder);
+  const std::vector<std::filesystem::path> files = Q6().UI().AskOpenFiles(
+      Tr("Lade Datenraster"), folder / raster.RasterFileName, "Excel-Datei (*.xlsx *.xls)");
+  if (files.empty()) return std::nullopt;
+  return files.front();
+}
+
+/// "Lade Datenraster" and "Aktualisieren Datenraster": a loaded raster is
+/// unloaded; otherwise `run` gets the raster the user chooses. A failure is
+/// shown and leaves the raster as it was.
+void RunDataRasterCommand(void (*run)(const std::filesystem::path& path)) {
+  if (DataRaster().DataRasterLoaded) {
+    ClearDataRasterLinks();
+    Tell(_("Das Datenraster ist entladen."));
+    return;
+  }
+  const std::optional<std::filesystem::path> file = ChooseDataRaster();
+  if (!file) return;
+  try {
+    run(*file);
+  } catch (const std::exception& e) {
+    Tell(ToQString(e.what()), TMsgKind::Error);
+  }
+}
+
+void LoadDataRasterCommand() { RunDataRasterCommand([](const std::filesystem::path& path) { LoadDataRaster(path); }); }
+
+void UpdateDataRasterCommand() {
+  RunDataRasterCommand([](const std::filesystem::path& path) { UpdateDataRaster(path); });
+}
+
 constexpr TExchangeAction kExchangeActions[] = {
     {"MnuExportHtml", &ExportProjectHtml},
+    {"MnuLoadDataRaster", &LoadDataRasterCommand},
+    {"MnuUpdateDataraster", &UpdateDataRasterCommand},
     {"mnuEcospold", &ExportEcoSpold},
     {"MnuKastEl", &ExportKastelCommand},
 };

@@ -10,6 +10,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
+#include "exchange/workbook/data_raster.h"
 #include "project/project.h"
 #include "project/project_io.h"
 #include "project/result_arrays.h"
@@ -37,7 +38,7 @@ struct TStartupStep {
 // Window-system services (clipboard formats, COM, the automation class) have no
 // step here: Qt and D-Bus provide them when they are used. What belongs to
 // windows and exchange functions not built yet (glyphs of unit labels, the
-// type-ahead clock of choice boxes, the data-raster name, the size-class
+// type-ahead clock of choice boxes, the size-class
 // filter) and the classes of the specialised process types join this table
 // with them.
 constexpr TStartupStep kStartupSteps[] = {
@@ -53,6 +54,7 @@ constexpr TStartupStep kStartupSteps[] = {
     {"owner list", [](const TStartupOptions&) { LoadOwnerList(); }},
     {"highlight colours", [](const TStartupOptions& options) { InitHighlightColours(options.WindowColour); }},
     {"units of measure", [](const TStartupOptions&) { BuildUnitTable(); }},
+    {"data raster name", [](const TStartupOptions&) { (void)DataRaster(); }},
 };
 
 }  // namespace
