@@ -490,14 +490,14 @@ TEST_F(RasterLinks, AnObjectMissingFromTheRasterIsWrittenByNameAndFoundByItsNote
   WriteObjectLink(Sheet, &process, 2, 3);
   EXPECT_TRUE(Sheet.Cell(3, 2).Formula.empty());
   EXPECT_EQ(RasterCellText(Sheet, 3, 2), process.GetName());
-  EXPECT_EQ(RasterCellHooks().Note(Sheet, 3, 2), GUIDToString(process.GetGUID()));
+  EXPECT_EQ(Sheet.Comment(3, 2), GUIDToString(process.GetGUID()));
   process.SetDomName("Umbenannt");
   process.SetEngName("Umbenannt");
   EXPECT_EQ(ReadLinkToObject(Sheet, 2, 3, 2000, 0), &process);
   // nullptr empties the cell and its note.
   WriteObjectLink(Sheet, nullptr, 2, 3);
   EXPECT_EQ(Sheet.Cell(3, 2), TWorkbookCell{});
-  EXPECT_TRUE(RasterCellHooks().Note(Sheet, 3, 2).empty());
+  EXPECT_TRUE(Sheet.Comment(3, 2).empty());
 }
 
 TEST_F(RasterLinks, APlainNameIsLookedUpInTheCollectionOfItsClass) {

@@ -158,7 +158,7 @@ void Locations(TSheetWriter& w) {
     const bool country = location->KindLocation() == TKindLocation::lCountry;
     w.Row({country ? CountryCodeToLetters(location->CountryCode()) : std::string(), location->GetName(),
            GuidText(*location)});
-    if (location->KindLocation() == TKindLocation::lRegion) RasterCellHooks().SetRedFont(w.Sheet(), row, 2);
+    if (location->KindLocation() == TKindLocation::lRegion) w.Sheet().SetRedFont(row, 2, true);
   }
 }
 

@@ -1,11 +1,9 @@
 /// Cells as the raster and the link readers see them: a cell's shown text and
-/// formula, its address, and the cell notes and font the links use. Notes,
-/// red fonts and the sheet password are reached through TRasterCellHooks so
-/// that the workbook layer's own comments and protection can take them over.
+/// formula and its address. Notes and red fonts are the worksheet's own
+/// comments and styles.
 #ifndef EXCHANGE_WORKBOOK_RASTER_CELLS_H
 #define EXCHANGE_WORKBOOK_RASTER_CELLS_H
 
-#include <functional>
 #include <string>
 
 namespace lirvo {
@@ -22,21 +20,6 @@ std::string RasterCellText(const TWorksheet& sheet, int row, int column);
 std::string RasterCellFormula(const TWorksheet& sheet, int row, int column);
 /// The last row that holds a cell; 0 for an empty sheet.
 int LastUsedRow(const TWorksheet& sheet);
-
-/// What the raster functions ask of a cell beyond its value.
-struct TRasterCellHooks {
-  /// The text of the cell's note; empty without one.
-  std::function<std::string(const TWorksheet& sheet, int row, int column)> Note;
-  /// Replaces the cell's note by `text`; the empty text removes it.
-  std::function<void(TWorksheet& sheet, int row, int column, const std::string& text)> SetNote;
-  /// Shows the cell's text in red.
-  std::function<void(TWorksheet& sheet, int row, int column)> SetRedFont;
-};
-
-/// The hooks of the current context. Until the workbook layer installs its
-/// own, notes live beside the worksheets in memory (they do not reach the
-/// file) and red fonts are not drawn.
-TRasterCellHooks& RasterCellHooks();
 
 }  // namespace lirvo
 

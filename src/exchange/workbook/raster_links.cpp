@@ -101,12 +101,12 @@ const TExcelLink* RowOfObject(const TLirvoRootObject& object) {
 
 void EmptyCell(TWorksheet& sheet, int column, int row) {
   sheet.ClearRange(row, column, row, column);
-  RasterCellHooks().SetNote(sheet, row, column, "");
+  sheet.RemoveComment(row, column);
 }
 
 /// A formula to a row of the raster, showing the row's name until recomputed.
 void SetRasterFormula(TWorksheet& sheet, int column, int row, const std::string& formula, const std::string& name) {
-  RasterCellHooks().SetNote(sheet, row, column, "");
+  sheet.RemoveComment(row, column);
   sheet.SetFormula(row, column, formula, name);
 }
 
@@ -139,7 +139,7 @@ TLirvoRootObject* ByName(std::int16_t classTag, const std::string& name) {
 
 /// The object whose GUID a cell's note holds (a note not starting with "{" names none).
 TLirvoRootObject* ByNote(const TWorksheet& sheet, int column, int row) {
-  const std::string note{TrimText(RasterCellHooks().Note(sheet, row, column))};
+  const std::string note{TrimText(sheet.Comment(row, column))};
   if (note.empty() || note.front() != '{') return nullptr;
   const std::optional<TGUID> guid = TryStringToGUID(note);
   if (!guid) return nullptr;
@@ -239,7 +239,7 @@ void WriteObjectLink(TWorksheet& sheet, const TLirvoRootObject* object, int colu
     SetRasterFormula(sheet, column, row, "=+" + RasterRowReference(*link, raster.RasterFolder), link->Name);
   } else {
     sheet.SetText(row, column, object->GetName());
-    RasterCellHooks().SetNote(sheet, row, column, GUIDToString(object->GetGUID()));
+    sheet.SetComment(row, column, GUIDToString(object->GetGUID()));
   }
   Q6().UI().ProcessMessages();
 }
@@ -306,7 +306,7 @@ TQ6Location* ReadLocationLink(const TWorksheet& sheet, int column, int row) {
   if (value == "Europa") return tree.GetRegion(41);
   if (value.size() == 2) return tree.GetCountry(LettersToCountryCode(value));
   try {
-    const std::string note{TrimText(RasterCellHooks().Note(sheet, row, column))};
+    const std::string note{TrimText(sheet.Comment(row, column))};
     if (!note.empty() && note.front() == '{')
       if (const std::optional<TGUID> guid = TryStringToGUID(note)) return LocationOf(*guid);
   } catch (const std::exception&) {
