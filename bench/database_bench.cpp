@@ -186,7 +186,9 @@ struct TPreparedRows {
     for (TDbTable table : {CollectionTable(TCollectionSlot::Processes), DirectEmissionsTable(), ProcessOutputsTable(),
                            CollectionTable(TCollectionSlot::Products)})
       db.EnsureTable(table);
-    if (!ResultRows.empty()) db.EnsureTable(ProcessResultsTable());
+    if (ResultRows.empty()) return;
+    TDbTable results = ProcessResultsTable();
+    db.EnsureTable(results);
   }
   /// Inserts every row, one prepared statement per table, in one transaction.
   void InsertAll(TProjectDatabase& db) const {
