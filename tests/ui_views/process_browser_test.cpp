@@ -169,6 +169,12 @@ bool InkIn(const QImage& image, int top, int bottom) {
   return false;
 }
 
+TEST(PageFrameLine, TheTextsTakeThePlaceholdersOnceWhateverTheyHold) {
+  QTextDocument line;
+  line.setHtml(PageFrameLine(QStringLiteral("Anlage #right und #left"), QStringLiteral("Seite 7")));
+  EXPECT_EQ(line.toPlainText().simplified().toStdString(), "Anlage #right und #left Seite 7");
+}
+
 TEST_F(ProcessBrowserOnBundledProject, TheResultsPagePrintsWithHeaderAndFooter) {
   TFormProcessList* browser = Open();
   ASSERT_NE(browser, nullptr);
