@@ -3,6 +3,10 @@
 // address is given (LIRVO_TEST_PG* as tools/run_tests.sh sets them), into a
 // PostgreSQL database, and the load back, beside a bare prepared-statement
 // insert of the same rows in one transaction. Times per 1 000 objects.
+// The export with results computes every process alone for one unit of its
+// output (a walk over the whole project per process), so it runs on a
+// project of 1 000 processes beside the bare insert of the same rows,
+// results rows included.
 #include "core/context.h"
 #include "core/sources.h"
 #include "core/ui_services.h"
@@ -10,6 +14,7 @@
 #include "exchange/database/database_export.h"
 #include "exchange/database/database_load.h"
 #include "exchange/database/database_rows.h"
+#include "exchange/database/process_results.h"
 #include "processes/energy_conversion.h"
 #include "processes/process.h"
 #include "project/project.h"
@@ -36,6 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kProcesses = 20000;
+constexpr int kResultProcesses = 1000;
 constexpr int kProducts = 500;
 
 TGUID Guid(std::uint32_t kind, std::uint32_t n) {
@@ -47,10 +53,10 @@ TGUID Guid(std::uint32_t kind, std::uint32_t n) {
   return guid;
 }
 
-/// A context with a project of kProcesses energy conversions in chains of 50.
+/// A context with a project of `processes` energy conversions in chains of 50.
 class TLargeProject {
  public:
-  TLargeProject() {
+  explicit TLargeProject(int processes) : FProcesses(processes) {
     DataLanguage().Load("EN");
     BuildUnitTable();
     RegisterAllModelClasses();
@@ -70,7 +76,7 @@ class TLargeProject {
     }
     const TQ6Location& germany = *CurrentProject().LocationTree()->GetCountry(LettersToCountryCode("DE"));
     TProzess* previous = nullptr;
-    for (int i = 0; i < kProcesses; ++i) {
+    for (int i = 0; i < processes; ++i) {
       auto& process = projtest::AddTo<TEUmwandlung>(TCollectionSlot::Processes, "Prozess " + std::to_string(i),
                                                     Guid(0x50524F43, static_cast<std::uint32_t>(i)));
       process.SetErzeugnis(products[static_cast<std::size_t>(i % kProducts)]);
@@ -86,18 +92,34 @@ class TLargeProject {
     fs::remove_all(FDir, ec);
   }
   const fs::path& Dir() const { return FDir; }
+  int Processes() const { return FProcesses; }
   /// How many objects an export writes rows for (collections and owners).
-  static int Objects() { return kProcesses + kProducts + 2; }
+  int Objects() const { return FProcesses + kProducts + 2; }
 
  private:
   TScopedContext FContext;
   fs::path FDir;
+  int FProcesses;
 };
 
-TLargeProject& Large() {
-  static TLargeProject project;
+std::unique_ptr<TLargeProject>& LargeHolder() {
+  static std::unique_ptr<TLargeProject> project;
   return project;
 }
+
+/// The project of `processes` processes, made current; the one made before
+/// (of another size) goes first, so that one context is open at a time.
+TLargeProject& Large(int processes = kProcesses) {
+  std::unique_ptr<TLargeProject>& project = LargeHolder();
+  if (!project || project->Processes() != processes) {
+    project.reset();
+    project = std::make_unique<TLargeProject>(processes);
+  }
+  return *project;
+}
+
+/// The project made last, whatever its size.
+TLargeProject& CurrentLarge() { return LargeHolder() ? *LargeHolder() : Large(); }
 
 /// A new empty database of the kind: an SQLite file, or a fresh database on
 /// the test server; none when the server is not given.
@@ -105,7 +127,7 @@ std::optional<TSelConnection> NewDatabase(bool server, const std::string& name) 
   TSelConnection choice;
   if (!server) {
     choice.KindConnection = TKindConnection::ckAccess;
-    choice.FileName = (Large().Dir() / (name + ".sqlite")).string();
+    choice.FileName = (CurrentLarge().Dir() / (name + ".sqlite")).string();
     fs::remove(choice.FileName);
     return choice;
   }
@@ -126,14 +148,16 @@ std::optional<TSelConnection> NewDatabase(bool server, const std::string& name) 
 }
 
 /// The rows of the large tables (processes with their direct emissions and
-/// outputs, products) as the export writes them, computed once, outside the timing.
+/// outputs, products, and with `results` each process's results row) as the
+/// export writes them, computed once, outside the timing.
 struct TPreparedRows {
   TDbColumns Processes{CollectionTable(TCollectionSlot::Processes)};
   TDbColumns Direct{DirectEmissionsTable()};
   TDbColumns Outputs{ProcessOutputsTable()};
   TDbColumns Products{CollectionTable(TCollectionSlot::Products)};
-  std::vector<TDbRow> ProcessRows, DirectRows, OutputRows, ProductRows;
-  TPreparedRows() {
+  TDbColumns Results{ProcessResultsTable()};
+  std::vector<TDbRow> ProcessRows, DirectRows, OutputRows, ProductRows, ResultRows;
+  explicit TPreparedRows(bool results) {
     auto fill = [](const TDbColumns& columns, TLirvoCollection& collection, std::vector<TDbRow>& rows) {
       for (int i = 0; i < collection.Count(); ++i) {
         TDbRow row(columns);
@@ -151,7 +175,30 @@ struct TPreparedRows {
       WriteDirectEmissionRow(direct, process);
       DirectRows.push_back(std::move(direct));
       WriteOutputRows(Outputs, process, OutputRows);
+      if (!results) continue;
+      TDbRow row(Results);
+      WriteResultRow(row, process, ComputeForOneUnit(process).Computed);
+      ResultRows.push_back(std::move(row));
     }
+  }
+  /// The tables the rows go to, made in `db` when missing.
+  void EnsureTables(TProjectDatabase& db) const {
+    for (TDbTable table : {CollectionTable(TCollectionSlot::Processes), DirectEmissionsTable(), ProcessOutputsTable(),
+                           CollectionTable(TCollectionSlot::Products)})
+      db.EnsureTable(table);
+    if (ResultRows.empty()) return;
+    TDbTable results = ProcessResultsTable();
+    db.EnsureTable(results);
+  }
+  /// Inserts every row, one prepared statement per table, in one transaction.
+  void InsertAll(TProjectDatabase& db) const {
+    db.Begin();
+    Insert(db, Processes, ProcessRows);
+    Insert(db, Direct, DirectRows);
+    Insert(db, Outputs, OutputRows);
+    Insert(db, Products, ProductRows);
+    if (!ResultRows.empty()) Insert(db, Results, ResultRows);
+    db.Commit();
   }
   /// Inserts `rows` into their table through one prepared statement.
   static void Insert(TProjectDatabase& db, const TDbColumns& columns, const std::vector<TDbRow>& rows) {
@@ -162,8 +209,10 @@ struct TPreparedRows {
 
 double PerThousand(double milliseconds, int objects) { return milliseconds * 1000.0 / objects; }
 
-void BM_Export(benchmark::State& state, bool server) {
-  Large();
+void RunExport(benchmark::State& state, bool server, bool results) {
+  TLargeProject& project = Large(results ? kResultProcesses : kProcesses);
+  TExportSelection selection;
+  selection.Results = results;
   double fastest = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -176,19 +225,30 @@ void BM_Export(benchmark::State& state, bool server) {
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     const TExportResult result =
-        ExportProjectToDatabase(CurrentProject(), *db, TQ6UpdateMode::umClear, TExportSelection{}, nullptr);
+        ExportProjectToDatabase(CurrentProject(), *db, TQ6UpdateMode::umClear, selection, nullptr);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     if (!result.Committed) state.SkipWithError(result.Failure.c_str());
+    if (results && result.WrittenTo("proc_sum_emissions") != project.Processes())
+      state.SkipWithError("not every process got its results row");
     if (fastest == 0 || took.count() < fastest) fastest = took.count();
   }
-  state.counters["ms_per_1000"] = PerThousand(fastest, TLargeProject::Objects());
+  state.counters["ms_per_1000"] = PerThousand(fastest, project.Objects());
 }
 
-/// The same rows of the two large tables, inserted through one prepared
+void BM_Export(benchmark::State& state, bool server) { RunExport(state, server, false); }
+void BM_ExportResults(benchmark::State& state, bool server) { RunExport(state, server, true); }
+
+/// The same rows of the large tables, inserted through one prepared
 /// statement per table in one transaction: the floor under the export.
-void BM_BareInsert(benchmark::State& state, bool server) {
-  Large();
-  static TPreparedRows rows;
+void RunBareInsert(benchmark::State& state, bool server, bool results) {
+  TLargeProject& project = Large(results ? kResultProcesses : kProcesses);
+  static std::unique_ptr<TPreparedRows> rows;
+  static bool rowsWithResults = false;
+  if (!rows || rowsWithResults != results) {
+    rows.reset();
+    rows = std::make_unique<TPreparedRows>(results);
+    rowsWithResults = results;
+  }
   double fastest = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -198,25 +258,21 @@ void BM_BareInsert(benchmark::State& state, bool server) {
       return;
     }
     std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(*choice, false);
-    for (TDbTable table : {CollectionTable(TCollectionSlot::Processes), DirectEmissionsTable(), ProcessOutputsTable(),
-                           CollectionTable(TCollectionSlot::Products)})
-      db->EnsureTable(table);
+    rows->EnsureTables(*db);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    db->Begin();
-    TPreparedRows::Insert(*db, rows.Processes, rows.ProcessRows);
-    TPreparedRows::Insert(*db, rows.Direct, rows.DirectRows);
-    TPreparedRows::Insert(*db, rows.Outputs, rows.OutputRows);
-    TPreparedRows::Insert(*db, rows.Products, rows.ProductRows);
-    db->Commit();
+    rows->InsertAll(*db);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     if (fastest == 0 || took.count() < fastest) fastest = took.count();
   }
-  state.counters["ms_per_1000"] = PerThousand(fastest, TLargeProject::Objects());
+  state.counters["ms_per_1000"] = PerThousand(fastest, project.Objects());
 }
 
+void BM_BareInsert(benchmark::State& state, bool server) { RunBareInsert(state, server, false); }
+void BM_BareInsertResults(benchmark::State& state, bool server) { RunBareInsert(state, server, true); }
+
 void BM_Load(benchmark::State& state, bool server) {
-  Large();
+  TLargeProject& project = Large();
   const std::optional<TSelConnection> choice = NewDatabase(server, "lirvo_bench_load");
   if (!choice) {
     state.SkipWithError("no PostgreSQL server given (LIRVO_TEST_PGPORT)");
@@ -238,7 +294,7 @@ void BM_Load(benchmark::State& state, bool server) {
     if (fastest == 0 || took.count() < fastest) fastest = took.count();
   }
   state.counters["processes"] = static_cast<double>(CurrentProject().Processes()->Count());
-  state.counters["ms_per_1000"] = PerThousand(fastest, TLargeProject::Objects());
+  state.counters["ms_per_1000"] = PerThousand(fastest, project.Objects());
   (void)SetCurrentProject(std::move(kept));
 }
 
@@ -248,6 +304,11 @@ BENCHMARK_CAPTURE(BM_Load, sqlite, false)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK_CAPTURE(BM_Export, postgresql, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_BareInsert, postgresql, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Load, postgresql, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Last: these make the project of kResultProcesses current.
+BENCHMARK_CAPTURE(BM_ExportResults, sqlite, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_BareInsertResults, sqlite, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ExportResults, postgresql, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_BareInsertResults, postgresql, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace lirvo

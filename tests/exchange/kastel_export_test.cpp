@@ -539,6 +539,42 @@ TEST_F(KastelExport, NaceCodesAndAttributesHaveTheirRows) {
   }
 }
 
+TEST_F(KastelExport, AFailingInternalProductIsShownAndTheExportGoesOn) {
+  const TExpected expected = ExpectedRows();
+  // The contents of fuels are the only internal rows without a date: the
+  // database refuses them, after the emission kinds of the same block.
+  const std::map<bool, std::vector<std::string>> refusal = {
+      {false,
+       {"CREATE TRIGGER refuse_contents BEFORE INSERT ON \"Product\" WHEN NEW.\"LastChange\" IS NULL "
+        "BEGIN SELECT RAISE(ABORT, 'contents refused'); END"}},
+      {true,
+       {"CREATE FUNCTION refuse_contents() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'contents refused'; "
+        "END $$ LANGUAGE plpgsql",
+        "CREATE TRIGGER refuse_contents BEFORE INSERT ON \"Product\" FOR EACH ROW WHEN (NEW.\"LastChange\" IS "
+        "NULL) EXECUTE FUNCTION refuse_contents()"}}};
+  for (const TTarget& target : kTargets) {
+    SCOPED_TRACE(target.Name);
+    const std::optional<TSelConnection> choice = NewKastel(target, "internal");
+    if (!choice) continue;
+    {
+      std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(*choice, true);
+      for (const std::string& sql : refusal.at(target.Server)) db->Execute(sql);
+    }
+    modeltest::Headless().Clear();
+    const TExportResult result = Export(*choice, {});
+    ASSERT_TRUE(result.Committed) << result.Failure;
+    const std::vector<std::string> shown = modeltest::Headless().Texts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind(Tr("Ignoriere schweren Ausnahmefehler") + "\r\nExport ", 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find("contents refused"), std::string::npos) << shown[0];
+    // The whole block is left out, the products before it and the processes after it are in.
+    EXPECT_EQ(Count(*choice, "Product"), expected.Products - kInternalProducts);
+    EXPECT_EQ(result.WrittenTo("Product"), expected.Products - kInternalProducts);
+    EXPECT_EQ(Count(*choice, "Process"), expected.Processes);
+    EXPECT_EQ(Count(*choice, "RefLinkProcess"), expected.RefLinks);
+  }
+}
+
 TEST_F(KastelExport, AResidualHandlerTakesItsResidueFromOutside) {
   const std::optional<TSelConnection> choice = NewKastel(kTargets[0], "handler");
   ASSERT_TRUE(choice);

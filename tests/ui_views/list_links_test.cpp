@@ -9,6 +9,7 @@
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "core/settings.h"
+#include "refdata/references.h"
 #include "core/ui_services.h"
 #include "ui/framework/html_viewer.h"
 #include "ui/framework/object_list_model.h"
@@ -162,6 +163,41 @@ TEST_F(ListLinksOnBundledProject, TheObjectLinksOfRealPagesLeadToTheirObjects) {
     }
   }
   EXPECT_GT(followed, 0) << "no info page of the bundled project links an object";
+}
+
+TEST_F(ListLinksOnBundledProject, AReferencesFileLinksSayTheyCannotBeFollowedHere) {
+  auto* window = dynamic_cast<TFormReferenceList*>(WindowManager().Show(TWindowKind::References));
+  ASSERT_NE(window, nullptr);
+  auto* reference = dynamic_cast<TReference*>(window->Model().ObjectAt(0));
+  ASSERT_NE(reference, nullptr);
+  const TRefType before = reference->RefType();
+  reference->SetRefType(TRefType::rtPdfFile);
+  window->SetActObject(reference);
+  window->ShowActObject();
+  const QString page = window->hvInfo->toHtml();
+  ASSERT_TRUE(page.contains(QStringLiteral("href=\"adobe.pdf\""))) << page.toStdString();
+  ASSERT_TRUE(page.contains(QStringLiteral("href=\"add_file\""))) << page.toStdString();
+  const std::vector<std::pair<QString, std::string>> cases = {
+      {QStringLiteral("add_file"), "Loading File not yet implemented"},
+      {QStringLiteral("adobe.pdf"), "Not yet implemented"},
+  };
+  for (const auto& [link, message] : cases) {
+    Shell.UI().Clear();
+    window->FollowInfoLink(QUrl(link));
+    EXPECT_EQ(Shell.UI().Texts(), std::vector<std::string>{message}) << link.toStdString();
+  }
+  EXPECT_TRUE(Opened.empty());
+  // Object links and web addresses of the same list still lead where they point.
+  const TLirvoObject& source = *ProjectCollection(TCollectionSlot::Sources)->Object(0);
+  Shell.UI().Clear();
+  window->FollowInfoLink(QUrl(QString::fromStdString("obj:" + source.GUIDString())));
+  ASSERT_FALSE(Shell.UI().ShownObjects().empty());
+  EXPECT_EQ(Shell.UI().ShownObjects().back(), source.GetGUID());
+  Shell.UI().Clear();
+  window->FollowInfoLink(QUrl(QStringLiteral("https://example.org/reference")));
+  EXPECT_EQ(Opened, std::vector<std::string>{"https://example.org/reference"});
+  EXPECT_TRUE(Shell.UI().Texts().empty());
+  reference->SetRefType(before);
 }
 
 TEST_F(ListLinksOnBundledProject, ARightClickOnAnObjLinkNamesItsObject) {

@@ -17,9 +17,24 @@
 #include "ui/views/size_classes.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
+#include "temp_folder.h"
+#include "ui/framework/framed_print.h"
+#include "ui/framework/grid_model.h"
+#include "core/bitmap.h"
+#include "ui/framework/glyphs.h"
+#include "ui/framework/object_glyph.h"
+#include "project/project.h"
+#include "refdata/locations.h"
+#include "ui/framework/printing.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QMenu>
 #include <QDir>
 #include <QLabel>
@@ -32,6 +47,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +111,136 @@ TEST_F(ProcessBrowserOnBundledProject, TheSingleProcessCalculationLeavesTheBalan
   browser->CalculateActProcess();
   EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
   EXPECT_FALSE(browser->hvResults->toPlainText().isEmpty());
+}
+
+TEST_F(ProcessBrowserOnBundledProject, PicturesOfLinkedObjectsAreTheFlagsAndTheObjectsOwn) {
+  TFormProcessList* browser = Open();
+  ASSERT_NE(browser, nullptr);
+  const TQ6Window& window = *browser;
+  // The picture names a process's page gives its location and category
+  // ("loc:{GUID}", "cat:{GUID}" as their image tags write them).
+  const QRegularExpression source(QStringLiteral("src=\"([^\"]*)\""));
+  const auto nameIn = [&source](const std::string& tag) {
+    return source.match(QString::fromStdString(tag)).captured(1);
+  };
+  int flags = 0;
+  int pictures = 0;
+  TLirvoCollection* processes = ProjectCollection(TCollectionSlot::Processes);
+  for (int i = 0; i < processes->Count(); ++i) {
+    const auto* process = dynamic_cast<const TProzess*>(processes->Object(i));
+    ASSERT_NE(process, nullptr);
+    const TQ6Location& location = process->GetLocation();
+    const QImage flag = window.GetHtmlImage(nameIn(location.GetImageTag()));
+    EXPECT_EQ(flag, LocationFlagImage(location)) << process->GetName();
+    flags += flag.isNull() ? 0 : 1;
+    if (const TLirvoObject* category = process->GetCategory()) {
+      const QImage picture = window.GetHtmlImage(nameIn(category->GetImageTag()));
+      const TBitmap* own = category->GetBitmap(TBitmapSource::bmp_Self);
+      EXPECT_EQ(picture.isNull(), own == nullptr) << category->GetName();
+      if (own) {
+        EXPECT_EQ(picture, ImageOf(*own));
+      }
+      pictures += picture.isNull() ? 0 : 1;
+    }
+  }
+  EXPECT_GT(flags, 0) << "no process of the bundled project lies in a country with a flag";
+  // Names without an object go on to the window's own pictures: the badge
+  // of the active process stays on its page.
+  EXPECT_TRUE(window.GetHtmlImage(QStringLiteral("prd:{00000000-0000-0000-0000-000000000001}")).isNull());
+  const std::string guid = processes->Object(0)->GUIDString();
+  EXPECT_FALSE(
+      window.GetHtmlImage(QString::fromStdString("badge:" + guid.substr(1, guid.size() - 2))).isNull());
+  std::cout << "[          ] pictures of linked objects: " << flags << " flags, " << pictures << " categories\n";
+}
+
+/// The pages of a PDF file: its page objects ("/Type /Page", not "/Pages").
+int PdfPageCount(const std::string& pdf) {
+  int pages = 0;
+  for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+    if (pdf.compare(at + 11, 1, "s") != 0) ++pages;
+  return pages;
+}
+
+/// True when some pixel of `rows` of `image` is not white.
+bool InkIn(const QImage& image, int top, int bottom) {
+  for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) return true;
+  return false;
+}
+
+TEST(PageFrameLine, TheTextsTakeThePlaceholdersOnceWhateverTheyHold) {
+  QTextDocument line;
+  line.setHtml(PageFrameLine(QStringLiteral("Anlage #right und #left"), QStringLiteral("Seite 7")));
+  EXPECT_EQ(line.toPlainText().simplified().toStdString(), "Anlage #right und #left Seite 7");
+}
+
+TEST_F(ProcessBrowserOnBundledProject, TheResultsPagePrintsWithHeaderAndFooter) {
+  TFormProcessList* browser = Open();
+  ASSERT_NE(browser, nullptr);
+  TLirvoObject* process = ProjectCollection(TCollectionSlot::Processes)->Object(0);
+  browser->SetActObject(process);
+  browser->CalculateActProcess();
+  ASSERT_FALSE(browser->hvResults->toPlainText().isEmpty());
+
+  // The header names the process, the footer the date and the page.
+  const TPageFrame frame = browser->ResultsPageFrame();
+  QTextDocument header;
+  header.setHtml(frame.Header(1));
+  EXPECT_EQ(header.toPlainText().trimmed().toStdString(), process->GetName());
+  QTextDocument footer;
+  footer.setHtml(frame.Footer(3));
+  EXPECT_TRUE(footer.toPlainText().contains(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)));
+  EXPECT_TRUE(footer.toPlainText().trimmed().endsWith(QStringLiteral("Seite 3")));
+
+  // A page painted as the printer gets it: ink at the top, in the body and at the bottom.
+  QImage page(595, 842, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  const TFramedPages pages(*browser->hvResults->document(), page, page.size(), frame);
+  ASSERT_GE(pages.PageCount(), 2);
+  {
+    QPainter painter(&page);
+    pages.PaintPage(painter, 2);
+  }
+  const QString dir = LIRVO_SCREENSHOT_DIR;
+  QDir().mkpath(dir);
+  EXPECT_TRUE(page.save(dir + "/process_browser_results_print.png"));
+  EXPECT_TRUE(InkIn(page, 0, 20));
+  EXPECT_TRUE(InkIn(page, 100, 700));
+  EXPECT_TRUE(InkIn(page, 820, 842));
+
+  // Printed to a PDF file: every page, or the pages chosen; elsewhere the info page prints.
+  const test::TTempFolder folder;
+  const std::filesystem::path pdf = folder.Path() / "ergebnisse.pdf";
+  TPrintAnswer answer;
+  int maxPage = 0;
+  const TPrinterChooser before = SetPrinterChooser([&](QPrinter& printer, int, int max, TPrintAnswer& chosen) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    chosen = answer;
+    maxPage = max;
+    return true;
+  });
+  const auto printed = [&] {
+    std::filesystem::remove(pdf);
+    browser->PrintObject();
+    std::ifstream in(pdf, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  browser->PageControl->setCurrentWidget(browser->hvResults->parentWidget());
+  const std::string all = printed();
+  ASSERT_EQ(all.substr(0, 5), "%PDF-");
+  EXPECT_EQ(maxPage, 9999);
+  const int allPages = PdfPageCount(all);
+  EXPECT_GE(allPages, 2);
+  answer = TPrintAnswer{TPrintRange::PageRange, 2, 2};
+  EXPECT_EQ(PdfPageCount(printed()), 1);
+  answer = TPrintAnswer{TPrintRange::AllPages, 0, 0};
+  browser->PageControl->setCurrentIndex(0);
+  const std::string info = printed();
+  EXPECT_EQ(info.substr(0, 5), "%PDF-");
+  EXPECT_GE(PdfPageCount(info), 1);
+  SetPrinterChooser(before);
 }
 
 /// Copies of the first processes under the name "Kopie N", which nothing uses.
@@ -203,6 +352,51 @@ TEST_F(ProcessBrowserOnBundledProject, TheChainPageAndWindowFollowTheActiveProce
   EXPECT_EQ(window->View().Root(), processes->Object(1)->GetGUID());
 }
 
+
+TEST_F(ProcessBrowserOnBundledProject, ThePagesFollowAChangeOfAnObjectTheProcessLinksTo) {
+  TFormProcessList* browser = Open();
+  ASSERT_NE(browser, nullptr);
+  // The first process whose page names an object it links to: a product, a
+  // source, a category or a reference.
+  TLirvoCollection* processes = ProjectCollection(TCollectionSlot::Processes);
+  TLirvoObject* process = nullptr;
+  TLirvoObject* linked = nullptr;
+  for (int i = 0; i < processes->Count() && !linked; ++i) {
+    process = processes->Object(i);
+    browser->SetActObject(process);
+    browser->ShowActObject();
+    const QString page = browser->hvInfo->toHtml();
+    for (TCollectionSlot slot : {TCollectionSlot::Products, TCollectionSlot::Sources, TCollectionSlot::Categories,
+                                 TCollectionSlot::References}) {
+      TLirvoCollection* list = ProjectCollection(slot);
+      for (int j = 0; list && j < list->Count() && !linked; ++j) {
+        TLirvoObject* candidate = list->Object(j);
+        if (process->HasLinkTo(candidate) && page.contains(QString::fromStdString(candidate->GetName())))
+          linked = candidate;
+      }
+      if (linked) break;
+    }
+  }
+  ASSERT_NE(linked, nullptr) << "no process page names an object it links to";
+  const std::string name = linked->DomName();
+  const std::string engName = linked->EngName();
+  linked->SetDomName("Umbenannt von anderswo");
+  linked->SetEngName("Umbenannt von anderswo");
+  emit ModelNotices().ObjectChanged(linked);
+  EXPECT_TRUE(browser->hvInfo->toHtml().contains(QStringLiteral("Umbenannt von anderswo")));
+  // An object the process does not link to leaves the page as it is.
+  TLirvoObject* other = nullptr;
+  for (int i = 0; i < processes->Count() && !other; ++i)
+    if (processes->Object(i) != process && !process->HasLinkTo(processes->Object(i))) other = processes->Object(i);
+  ASSERT_NE(other, nullptr);
+  browser->hvInfo->clear();
+  emit ModelNotices().ObjectChanged(other);
+  EXPECT_TRUE(browser->hvInfo->toPlainText().isEmpty());
+  linked->SetDomName(name);
+  linked->SetEngName(engName);
+  emit ModelNotices().ObjectChanged(linked);
+  EXPECT_FALSE(browser->hvInfo->toHtml().contains(QStringLiteral("Umbenannt von anderswo")));
+}
 
 TEST_F(ProcessBrowserOnBundledProject, TheSizeRangeIsShownAndTypedInTheDisplayUnit) {
   TFormProcessList* browser = Open();

@@ -724,6 +724,8 @@ class TKastelExporter {
   void Processes();
 
  private:
+  /// Writes the fixed internal products; answers the rows written.
+  long long WriteInternalProducts(TKeyedTable& rows, TDbRow& row);
   void Step(const std::string& message, int items) {
     CheckCancel();
     if (!FProgress) return;
@@ -905,7 +907,23 @@ void TKastelExporter::Products() {
     }
     CheckCancel();
   }
+  AddWritten(FResult, "Product", count);
   Step("Lirvo Interna", 0);
+  // A failure among the fixed internal products costs only those rows: the
+  // user is told and the export goes on with the processes.
+  FDb.Execute("SAVEPOINT lirvo_internal");
+  try {
+    AddWritten(FResult, "Product", WriteInternalProducts(rows, row));
+    FDb.Execute("RELEASE SAVEPOINT lirvo_internal");
+  } catch (const std::exception& e) {
+    FDb.Execute("ROLLBACK TO SAVEPOINT lirvo_internal");
+    FDb.Execute("RELEASE SAVEPOINT lirvo_internal");
+    ShowIgnoredException("Export", e);
+  }
+}
+
+long long TKastelExporter::WriteInternalProducts(TKeyedTable& rows, TDbRow& row) {
+  long long count = 0;
   // The fixed internal products are rewritten in every export: first every
   // emission kind the link rows name, then the services and sums.
   auto putInternal = [&](const std::string& key, const std::string& name) {
@@ -942,7 +960,7 @@ void TKastelExporter::Products() {
     rows.Put(guid, row);
     ++count;
   }
-  AddWritten(FResult, "Product", count);
+  return count;
 }
 
 void TKastelExporter::Processes() {

@@ -1035,6 +1035,17 @@ void TFormReferenceList::AddFilterControls(QFormLayout& form) {
   });
 }
 
+void TFormReferenceList::FollowInfoLink(const QUrl& url) {
+  const QString link = LinkText(url);
+  if (link.isEmpty() || link.contains(QLatin1Char('{')) || IsSwitchLink(link) || !url.scheme().isEmpty()) {
+    TFormList::FollowInfoLink(url);
+    return;
+  }
+  Q6().UI().ShowMessage(
+      (link == QLatin1String("add_file") ? _("Loading File not yet implemented") : _("Not yet implemented"))
+          .toStdString());
+}
+
 void TFormReferenceList::ShowFilter() {
   TFormList::ShowFilter();
   QSignalBlocker quiet(cbRefType);

@@ -109,7 +109,7 @@ class TFormList : public TQ6Window {
   /// any other link leaves the program (FollowOutsideLink); a link longer
   /// than 511 characters, an object that is gone or a link that could not
   /// be opened only beeps.
-  void FollowInfoLink(const QUrl& url);
+  virtual void FollowInfoLink(const QUrl& url);
   /// The hint for the link under the mouse: the object's name (the reason
   /// when the link's GUID cannot be read), "Ein-/ausblenden" for a switch,
   /// else the link itself.
@@ -283,6 +283,12 @@ class TFormReferenceList : public TFormList {
  public:
   explicit TFormReferenceList(QWidget* parent = nullptr);
   QComboBox* cbRefType = nullptr;
+
+  /// A reference's page offers to open or attach its file; neither can be
+  /// done from here, so such a link says so ("add_file": "Loading File not
+  /// yet implemented", any other: "Not yet implemented"). Object and switch
+  /// links and addresses with a scheme (a web page) work as on every list.
+  void FollowInfoLink(const QUrl& url) override;
 
  protected:
   void AddFilterControls(QFormLayout& form) override;

@@ -12,11 +12,15 @@
 #include "processes/conversion.h"
 #include "processes/process.h"
 #include "project/generic_scenario.h"
+#include "project/project.h"
 #include "ui/framework/window_manager.h"
 #include "refdata/categories.h"
 #include "refdata/locations.h"
 #include "refdata/nace.h"
 #include "refdata/snap.h"
+#include "ui/framework/glyphs.h"
+#include "ui/framework/grid_model.h"
+#include "ui/framework/object_glyph.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/ui_text.h"
 #include "ui/views/chain_graphic.h"
@@ -106,6 +110,9 @@ TFormProcessList::TFormProcessList(QWidget* parent)
   PageControl->addTab(results, _("Ergebnisse"));
   FResultsPage = results;
   connect(btnCalc, &QPushButton::clicked, this, [this] { CalculateActProcess(); });
+  connect(&ModelNotices(), &TModelNotices::ObjectChanged, this, [this](const TLirvoRootObject* object) {
+    if (object != nullptr) LinkedObjectChanged(*object);
+  });
 }
 
 int TFormProcessList::TypeFilterSizeClass() const { return ProcessTypeSizeClass(Filter().Process.Type); }
@@ -293,6 +300,21 @@ void TFormProcessList::ShowSizeRange() {
   sfPowerFrom->setText(sized ? QLocale().toString(filter.SizeFrom * shown, 'g', 6) : QString());
   sfPowerTo->setText(sized ? QLocale().toString(filter.SizeTo * shown, 'g', 6) : QString());
   lblSizeUnit->setText(sized ? ToQString(unit->Name()) : QString());
+}
+
+QImage TFormProcessList::GetHtmlImage(const QString& name) const {
+  if (name.size() > 3 && name[3] == QLatin1Char(':'))
+    if (const TLirvoSimpleObject* object = GetObjectFromLinkText(name.toStdString())) {
+      if (const auto* location = dynamic_cast<const TQ6Location*>(object)) return LocationFlagImage(*location);
+      const TBitmap* bitmap = object->GetBitmap(TBitmapSource::bmp_Self);
+      return bitmap ? ImageOf(*bitmap) : QImage();
+    }
+  return TFormReviewedList::GetHtmlImage(name);
+}
+
+void TFormProcessList::LinkedObjectChanged(const TLirvoRootObject& object) {
+  const TLirvoObject* process = ActObject();
+  if (process != nullptr && process != &object && process->HasLinkTo(&object)) ShowActObject();
 }
 
 void TFormProcessList::UpDateUnit(const TEinheit& unit) {

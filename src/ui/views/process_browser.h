@@ -4,6 +4,7 @@
 #ifndef UI_VIEWS_PROCESS_BROWSER_H
 #define UI_VIEWS_PROCESS_BROWSER_H
 
+#include "ui/framework/framed_print.h"
 #include "ui/views/list_window.h"
 
 #include <memory>
@@ -88,6 +89,12 @@ class TFormProcessList : public TFormReviewedList {
   /// On the results page: the selected text of the report, or the whole
   /// report when nothing is selected; elsewhere the list's own copy.
   void EditCopy() override;
+  /// On the results page: the report with a header naming the active
+  /// process and a footer with today's date and the page number on every
+  /// page; elsewhere the list's own print.
+  void PrintObject() override;
+  /// The header and footer of the printed results page.
+  TPageFrame ResultsPageFrame() const;
   /// On the chain page: writes the chain of the active process to a picture
   /// file the user chooses; elsewhere the list's own write.
   void WriteFile() override;
@@ -127,11 +134,19 @@ class TFormProcessList : public TFormReviewedList {
   void AddTrailingPopupItems(QMenu& menu) override;
   std::vector<const std::vector<TListCommand>*> CommandTables() const override;
   bool GetCanWrite() const override { return true; }
+  /// Pictures of the pages: an object link ("prd:{GUID}", "loc:{GUID}")
+  /// gives a location's flag or another object's own small picture (none
+  /// when it has none); other names as in every window.
+  QImage GetHtmlImage(const QString& name) const override;
   /// The size fields follow a changed display unit at once.
   void UpDateUnit(const TEinheit& unit) override;
 
  private:
   void ShowSizeRange();
+  /// The pages of the active process are built again when an object it
+  /// links to changes (its product, location, owner, supplier …); the
+  /// model's change notices tell of every change.
+  void LinkedObjectChanged(const TLirvoRootObject& object);
   void SizeEdited(bool lower);
 
   /// Adds `scenario` to the scenario collection, makes it active there and

@@ -4,6 +4,7 @@
 #include "core/class_tags.h"
 #include "core/errors.h"
 #include "core/context.h"
+#include "core/html_escape.h"
 #include "core/html_writer.h"
 #include "core/lirvo_collection.h"
 #include "core/settings.h"
@@ -32,8 +33,10 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QCheckBox>
+#include <QDate>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -428,6 +431,27 @@ QMenu* TFormProcessList::ChainPopupMenu() {
   chain->setStatusTip(_("Zeige Prozesskettte in neuem Fenster"));
   chain->setEnabled(dynamic_cast<TProzess*>(resolve()) != nullptr);
   return FChainPopup;
+}
+
+TPageFrame TFormProcessList::ResultsPageFrame() const {
+  const TLirvoObject* process = ActObject();
+  const QString name = process ? QString::fromStdString(EncodeHtmlChars(process->GetName())) : QString();
+  const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+  TPageFrame frame;
+  frame.Header = [name](int) { return PageFrameLine(name, QStringLiteral("&nbsp;")); };
+  // The page word stays German in every language, as on the program's other printouts.
+  frame.Footer = [today](int page) {
+    return PageFrameLine(today.toHtmlEscaped(), QStringLiteral("Seite ") + QString::number(page));
+  };
+  return frame;
+}
+
+void TFormProcessList::PrintObject() {
+  if (PageControl->currentWidget() != FResultsPage) {
+    TFormReviewedList::PrintObject();
+    return;
+  }
+  PrintFramedDocumentWithChoice(*hvResults->document(), ResultsPageFrame(), this);
 }
 
 void TFormProcessList::EditCopy() {
