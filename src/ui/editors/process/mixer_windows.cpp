@@ -284,6 +284,7 @@ void TFormMixer::ShowOutputChoice() {
 
 void TFormMixer::UpdateDataControls() {
   TFormCustomMixer::UpdateDataControls();
+  ShowOutputChoice();  // a derived output follows the inputs
   const TRestoreOnExit updating(FUpdating, true);
   const auto* energy = dynamic_cast<const TEDispatcher*>(Mixer());
   if (!energy || dynamic_cast<const TFuelMixer*>(energy)) return;
