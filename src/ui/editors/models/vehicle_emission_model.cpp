@@ -110,4 +110,11 @@ bool TVehicleEmissionModel::StoreEdit(int col, int row, const TQ6CellInfo& cell)
 
 int TVehicleEmissionModel::ColWidth(int col) const { return col == 0 ? 150 : 80; }
 
+TFieldFormat TVehicleEmissionModel::NumberFormat(int col, TColType ct) const {
+  TFieldFormat format = TTypedGridModel::NumberFormat(col, ct);
+  format.Scientific = true;
+  format.MaxLength = 9;  // "1.2345E-3" fits a column of 80 pixels
+  return format;
+}
+
 }  // namespace lirvo

@@ -43,6 +43,8 @@ class TVehicleEmissionModel : public TTypedGridModel {
   TCanEdit EditRight(int col, int row) const override;
   bool StoreEdit(int col, int row, const TQ6CellInfo& cell) override;
   int ColWidth(int col) const override;
+  /// Engineering notation short enough for the narrow value columns.
+  TFieldFormat NumberFormat(int col, TColType ct) const override;
 
  protected:
   TGridShape WantedShape() const override;

@@ -232,6 +232,7 @@ TFormMixer::TFormMixer(TLirvoRootObject& object, QWidget* parent) : TFormCustomM
   output->addLayout(row);
   panel->insertLayout(1, output);
   tblInputs = new TQ6BasicTable(std::make_unique<TMixerInputModel>(object), TabSheetDaten);
+  tblInputs->SetHeaderLines(2);  // the distance heading breaks into two lines
   InstallInputTable(*tblInputs, _("Editieren des Mixereingangs"));
   connect(cbOutput, &QComboBox::activated, this, &TFormMixer::cbOutputChange);
   connect(cbOutputSelectable, &QCheckBox::clicked, this, &TFormMixer::cbOutputSelectableClick);
