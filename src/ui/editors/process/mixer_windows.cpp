@@ -82,8 +82,10 @@ void TFormCustomMixer::InstallInputTable(TQ6BasicTable& table, const QString& ed
                                      [this] { DeleteInput(); });
   MnuUp = table.AddPopupMenuItem(_("Nach oben"), _("Aktuellen Eintrag eine Position nach oben schieben"), "MnuUp",
                                  [this] { MoveInputUp(); });
-  MnuAdjust = table.AddPopupMenuItem(_("Justieren"), _("Den aktuellen Eingang auf den Rest zu 100% setzen"),
-                                     "MnuAdjust", [this] { AdjustInput(); });
+  MnuAdjust = table.AddPopupMenuItem(_("Justieren"),
+                                     // xgettext:no-c-format
+                                     _("Den aktuellen Eingang auf den Rest zu 100% setzen"), "MnuAdjust",
+                                     [this] { AdjustInput(); });
   table.PopupMenu()->addSeparator();
   MnuEdit = table.AddPopupMenuItem(_("Bearbeiten"), editHint, "MnuEdit", [this] { EditInput(); });
   table.PopupMenu()->setDefaultAction(MnuEdit);
