@@ -365,6 +365,8 @@ TEST_F(VehicleMixerEditorTest, EachKindOpensItsWindowShowsAndTakesTheModelsValue
     const char* window;
   };
   const TCase cases[] = {
+      {[&]() -> TProzess& { return Process<TGueterVerkehr>("Diesel-Güterzug"); }, "FormVerkehrsmittel"},
+      {[&]() -> TProzess& { return Process<TPersonenVerkehr>("Pkw Diesel"); }, "FormVerkehrsmittel"},
       {[&]() -> TProzess& { return Train(); }, "FormVerkehrsmittel"},
       {[&]() -> TProzess& { return Car(); }, "FormVerkehrsmittel"},
       {[&]() -> TProzess& { return Process<TFuelMixer>("Steinkohle-Mischung"); }, "FormMixer"},
@@ -431,6 +433,9 @@ TEST_F(VehicleMixerEditorTest, ScreenshotsOfTheVehicleAndMixerWindows) {
   };
   const TShot shots[] = {
       {[&]() -> TProzess& { return Train(); }, "vehicle-editor-emissions.png", 4},
+      {[&]() -> TProzess& { return Process<TGueterVerkehr>("Diesel-Güterzug"); }, "vehicle-editor-train.png", 2},
+      {[&]() -> TProzess& { return Process<TPersonenVerkehr>("Pkw Diesel"); }, "vehicle-editor-car-emissions.png",
+       4},
       {[&]() -> TProzess& { return Car(); }, "vehicle-editor-data.png", 2},
       {[&]() -> TProzess& { return Process<TFuelMixer>("Steinkohle-Mischung"); }, "mixer-editor-fuel.png", 2},
       {[&]() -> TProzess& { return PowerMix(); }, "mixer-editor-energy.png", 2},
