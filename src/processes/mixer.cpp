@@ -16,7 +16,9 @@
 #include "processes/mixed_fuels.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/gas_fuels.h"
+#include "refdata/balance_products.h"
 #include "refdata/locations.h"
+#include "refdata/product_collection.h"
 #include "refdata/products.h"
 #include "refdata/solid_liquid_fuels.h"
 
@@ -27,6 +29,41 @@
 namespace lirvo {
 
 namespace {
+
+/// The process choice of `kind` preset with `supplier`; the chosen process
+/// on OK, nullptr otherwise.
+TProzess* AskSupplier(TSupplierKind kind, TProzess* supplier = nullptr) {
+  TProcessChoice choice;
+  choice.Kind = kind;
+  choice.Process = supplier;
+  return Q6().UI().SelectProcess(choice) == TChoiceResult::OK ? AsProzess(choice.Process) : nullptr;
+}
+
+/// Asks for a supplier of `kind`; the answer only when the mixer has an
+/// output product (asked after the dialog, as a reminder also after Cancel).
+TProzess* AskSupplierForOutput(const TDispatcher& mixer, TSupplierKind kind) {
+  TProzess* chosen = AskSupplier(kind);
+  return mixer.CheckOutputChosen() ? chosen : nullptr;
+}
+
+/// The products of the project that are of class T, with `selected` chosen.
+template <class T>
+TMixerOutputList OfferProducts(TLirvoObject* selected) {
+  TMixerOutputList list;
+  if (const TProductCollection* products = ProjectProducts())
+    for (int i = 0; i < products->Count(); ++i)
+      if (auto* product = dynamic_cast<T*>(products->GetObject(i))) list.Products.push_back(product);
+  list.Selected = selected;
+  return list;
+}
+
+/// One fixed entry `name`, not to be changed.
+TMixerOutputList FixedOutput(std::string name) {
+  TMixerOutputList list;
+  list.FixedEntry = std::move(name);
+  list.Enabled = false;
+  return list;
+}
 
 double SpecWeightOf(const TLirvoObject* product) {
   const TProdukt* p = AsProdukt(product);
@@ -239,6 +276,20 @@ bool TDispatcher::CheckOutputChosen() const {
 // ---- What the kinds answer ------------------------------------------------------------------------
 
 TPhysEinheit& TDispatcher::EingangEinheit() const { return UnitEnergy(); }
+
+TProzess* TDispatcher::SelectNewInput() { return nullptr; }
+
+void TDispatcher::EditEingang(int No) {
+  if (!GetTransportLink(No)) return;
+  TProcessChoice choice;
+  choice.Kind = &ErzeugnisEinheit() == &UnitEnergy() ? TSupplierKind::Energy : TSupplierKind::Material;
+  choice.Process = GetNthInputProcess(No);
+  choice.Transport = GetTransportSystem(No);
+  choice.WithTransport = true;
+  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK) return;
+  if (TProzess* supplier = AsProzess(choice.Process)) SetNthInputProcess(No, supplier);
+  SetTransportSystem(No, AsProzess(choice.Transport));
+}
 
 TCheckFlags TDispatcher::CheckOutput() { return GetErzeugnis() ? 0 : AsFlags(TCheckFlag::MissingProduct); }
 
@@ -617,6 +668,13 @@ TLirvoObject* TEDispatcher::MakeMixedFuel(TEnergyMix kind) {
 
 TPhysEinheit& TEDispatcher::EingangEinheit() const { return UnitEnergy(); }
 
+TProzess* TEDispatcher::SelectNewInput() { return AskSupplierForOutput(*this, TSupplierKind::Energy); }
+
+TMixerOutputList TEDispatcher::FillOutputList() const {
+  if (GetIsOutputSelectable()) return OfferProducts<TEnergietraeger>(GetErzeugnis());
+  return FixedOutput(ErzeugnisName());
+}
+
 void TEDispatcher::PrepareOutput() {
   FEnergyMix = DetermineEnergyMix();
   UpdateFuelMix();
@@ -646,6 +704,10 @@ TPDispatcher::TPDispatcher() = default;
 
 TPhysEinheit& TPDispatcher::EingangEinheit() const { return UnitMass(); }
 
+TProzess* TPDispatcher::SelectNewInput() { return AskSupplierForOutput(*this, TSupplierKind::Material); }
+
+TMixerOutputList TPDispatcher::FillOutputList() const { return OfferProducts<TMaterial>(GetErzeugnis()); }
+
 double TPDispatcher::GetWeightFactor() const { return 1; }
 
 // ---- Vehicle mixer -----------------------------------------------------------------------------------
@@ -653,6 +715,16 @@ double TPDispatcher::GetWeightFactor() const { return 1; }
 TVDispatcher::TVDispatcher() = default;
 
 TPhysEinheit& TVDispatcher::EingangEinheit() const { return UnitPersonTransport(); }
+
+TProzess* TVDispatcher::SelectNewInput() { return AskSupplier(TSupplierKind::Goods); }
+
+void TVDispatcher::EditEingang(int No) {
+  if (!GetTransportLink(No)) return;
+  const TSupplierKind kind = GoodsTransport() ? TSupplierKind::Goods : TSupplierKind::Person;
+  if (TProzess* supplier = AskSupplier(kind, GetNthInputProcess(No))) SetNthInputProcess(No, supplier);
+}
+
+TMixerOutputList TVDispatcher::FillOutputList() const { return FixedOutput(ErzeugnisName()); }
 
 double TVDispatcher::GetWeightFactor() const { return 10; }
 
@@ -707,6 +779,8 @@ bool TFuelMixer::HasOutputProduct() const { return true; }
 TCheckFlags TFuelMixer::CheckOutput() { return 0; }
 
 void TFuelMixer::PrepareOutput() {}
+
+TProzess* TFuelMixer::SelectNewInput() { return AskSupplier(TSupplierKind::Fuel); }
 
 std::string TFuelMixer::ErzeugnisName() const {
   if (const TLirvoObject* output = GetErzeugnis()) return output->GetName();

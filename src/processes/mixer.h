@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lirvo {
 
@@ -53,6 +54,19 @@ inline constexpr std::size_t kMixerWalkCount = 9;
 /// Record after the base process's: the transport link collection (Int16 0
 /// without list), Boolean FProzentBezug, the NACE code (four bytes, read
 /// from version 233). Older files get the unknown country "ZZ" as location.
+/// What the output choice of a mixer's editor offers: the products to
+/// choose from, or one fixed entry when the output is not chosen there.
+struct TMixerOutputList {
+  /// The products offered, in the products collection's order; empty with a fixed entry.
+  std::vector<TLirvoObject*> Products;
+  /// The one entry shown instead of a choice; empty when products are offered.
+  std::string FixedEntry;
+  /// The entry shown as chosen; nullptr for none (or the fixed entry).
+  TLirvoObject* Selected = nullptr;
+  /// Whether the user may change the choice.
+  bool Enabled = true;
+};
+
 class TDispatcher : public TProzess {
   LIRVO_CLASS_NAME(TDispatcher)
 
@@ -120,6 +134,16 @@ class TDispatcher : public TProzess {
   virtual int KindOfInput() const = 0;
   /// Recomputes the basis: the sum of all values, 0 without list.
   virtual void UpdateSum();
+  /// Asks for the supplier of a new input; nullptr when nothing was chosen
+  /// (always here: the kinds ask).
+  virtual TProzess* SelectNewInput();
+  /// Lets the user change supplier and transport of input No: the process
+  /// choice of energy suppliers when the output is counted in energy, else
+  /// of material suppliers, preset with the input's; OK sets both. Nothing
+  /// for an absent input.
+  virtual void EditEingang(int No);
+  /// What the editor's output choice offers.
+  virtual TMixerOutputList FillOutputList() const = 0;
 
   // ---- The base process's questions ----------------------------------------------------
 
@@ -291,6 +315,11 @@ class TEDispatcher : public TDispatcher {
   /// Recomputes the kind of fuel and runs UpdateFuelMix.
   void PrepareOutput() override;
   int KindOfInput() const override { return 33; }
+  /// An energy supplier, once an output product is chosen.
+  TProzess* SelectNewInput() override;
+  /// Selectable: the energy carriers, the output chosen; else the output's
+  /// name alone, fixed.
+  TMixerOutputList FillOutputList() const override;
   /// The base sum, then UpdateFuelMix.
   void UpdateSum() override;
   double GetWeightFactor() const override;
@@ -325,6 +354,10 @@ class TPDispatcher : public TDispatcher {
   TPDispatcher();
   TPhysEinheit& EingangEinheit() const override;
   int KindOfInput() const override { return 34; }
+  /// A material supplier, once an output product is chosen.
+  TProzess* SelectNewInput() override;
+  /// The materials, the output chosen.
+  TMixerOutputList FillOutputList() const override;
   double GetWeightFactor() const override;
 };
 
@@ -339,6 +372,13 @@ class TVDispatcher : public TDispatcher {
 
   TPhysEinheit& EingangEinheit() const override;
   int KindOfInput() const override { return 35; }
+  /// A goods-transport supplier.
+  TProzess* SelectNewInput() override;
+  /// The choice of goods or (for a passenger mixer) passenger transports,
+  /// preset with the supplier; OK sets the supplier only.
+  void EditEingang(int No) override;
+  /// The transport service's name alone, fixed.
+  TMixerOutputList FillOutputList() const override;
   double GetWeightFactor() const override;
   bool HasOutputProduct() const override;
   TCheckFlags CheckOutput() override;
@@ -371,6 +411,9 @@ class TFuelMixer : public TEDispatcher {
   TFuelMixer();
 
   int KindOfInput() const override { return 36; }
+  /// A fuel supplier. No output product is asked for first: a fuel
+  /// mixer's output is never chosen.
+  TProzess* SelectNewInput() override;
   bool GetIsOutputSelectable() const override;
   bool HasOutputProduct() const override;
   TCheckFlags CheckOutput() override;

@@ -342,7 +342,7 @@ void TRealProzess::SetSnapCode(std::int32_t code) {
   ObjectChanged();
 }
 
-TPhysEinheit& TRealProzess::ScalingUnit() const { return UnitPowerForCosts(); }
+TEinheit& TRealProzess::ScalingUnit() const { return UnitPowerForCosts(); }
 
 double TRealProzess::ScalingValue() const { return FLeistung; }
 

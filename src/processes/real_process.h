@@ -174,8 +174,9 @@ class TRealProzess : public TProzess {
   double MengeProJahr() const;
   /// MengeProJahr × Lebensdauer: the output over the lifetime.
   double MengeLebensdauer() const;
-  /// The capacity family in which the plant size is given ("power for costs").
-  virtual TPhysEinheit& ScalingUnit() const;
+  /// The unit in which the plant size is given: the capacity family "power
+  /// for costs" here; kinds sized otherwise (a vehicle per vehicle) answer theirs.
+  virtual TEinheit& ScalingUnit() const;
   /// The plant size in ScalingUnit: the capacity.
   virtual double ScalingValue() const;
   /// The unit of the main input: the output unit.
@@ -193,9 +194,10 @@ class TRealProzess : public TProzess {
   /// without input product the input product becomes its output. nullptr
   /// leaves everything as it is.
   void SetInputProcess(TProzess* aProc) override;
-  /// The names of the input process and product; empty without.
-  std::string InputProcessName() const;
-  std::string InputProductName() const;
+  /// The names of the input process and product; empty without. Kinds
+  /// with several inputs name them all.
+  virtual std::string InputProcessName() const;
+  virtual std::string InputProductName() const;
   /// Distance and transport process of the main input; 0 and nullptr without link.
   virtual double GetInputTransportLength() const;
   virtual TProzess* GetInputTransportSystem() const;

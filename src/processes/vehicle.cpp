@@ -11,6 +11,7 @@
 #include "core/push_program.h"
 #include "core/html_writer.h"
 #include "core/translate.h"
+#include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "processes/mixer.h"
 #include "processes/option_tracker.h"
@@ -18,6 +19,7 @@
 #include "refdata/energy_carriers.h"
 #include "refdata/product_collection.h"
 #include "refdata/products.h"
+#include "refdata/solid_liquid_fuels.h"
 
 #include <cmath>
 #include <string>
@@ -174,6 +176,40 @@ bool TVerkehrsmittel::FuelDriven() const {
   for (int nf = 1; nf <= nFuelVehicle; ++nf)
     if (AsFuel(GetFuel(nf))) return true;
   return false;
+}
+
+bool TVerkehrsmittel::IsLiquidFuel(int nf) const {
+  const auto* fuel = dynamic_cast<const TFBrennstoff*>(GetFuel(nf));
+  return fuel && fuel->IsLiquid();
+}
+
+bool TVerkehrsmittel::HasLiquidFuel() const {
+  for (int nf = 1; nf <= nFuelVehicle; ++nf)
+    if (IsLiquidFuel(nf)) return true;
+  return false;
+}
+
+void TVerkehrsmittel::SelectInput() {
+  Q6().UI().ShowMessage(Tr("Anzahl der einzutragenden Inputprozesse = ") + std::to_string(nFuelVehicle));
+  for (int nf = 1; nf <= nFuelVehicle; ++nf) {
+    TProcessChoice choice;
+    choice.Kind = TSupplierKind::Energy;
+    choice.Process = GetFuelSource(nf);
+    if (!choice.Process) {
+      const TProcessCollection* processes = ProjectProcesses();
+      choice.Process = processes && GetFuel(nf) ? processes->FirstSourceFor(GetFuel(nf)) : nullptr;
+    }
+    choice.Product = GetFuel(nf);
+    choice.Transport = GetFuelTransport(nf);
+    choice.WithProduct = true;
+    choice.WithTransport = true;
+    if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK) continue;
+    TProzess* supplier = AsProzess(choice.Process);
+    if (!supplier) continue;  // nothing chosen: the slot stays as it was
+    SetFuelSource(nf, supplier);
+    SetFuel(nf, choice.Product ? choice.Product : supplier->GetErzeugnis());
+    SetFuelTransport(nf, AsProzess(choice.Transport));
+  }
 }
 
 double TVerkehrsmittel::GetFuelShare(int nf) const {
@@ -422,6 +458,23 @@ void TVerkehrsmittel::SetLeistung(double) { throw ERangeError("TVerkehrsmittel.S
 double TVerkehrsmittel::JahresMenge(double) const { return GetLeistung(); }
 
 double TVerkehrsmittel::ScalingValue() const { return 1; }
+
+TEinheit& TVerkehrsmittel::ScalingUnit() const { return UnitVehicle(); }
+
+std::string TVerkehrsmittel::InputProductName() const {
+  std::string names = GetFuelName(1);
+  for (int nf = 2; nf <= nFuelVehicle; ++nf)
+    if (GetFuel(nf)) names += "/" + GetFuelName(nf);
+  return names;
+}
+
+std::string TVerkehrsmittel::InputProcessName() const {
+  std::string names;
+  if (const TProzess* supplier = GetFuelSource(1)) names = supplier->GetName();
+  for (int nf = 2; nf <= nFuelVehicle; ++nf)
+    if (const TProzess* supplier = GetFuelSource(nf)) names += "/" + supplier->GetName();
+  return names;
+}
 
 TPhysEinheit& TVerkehrsmittel::InputEinheit() const { return UnitEnergy(); }
 

@@ -137,6 +137,13 @@ class TVerkehrsmittel : public TRealProzess {
   double JahresMenge(double ActBenutzung) const override;
   /// One vehicle.
   double ScalingValue() const override;
+  /// "Fahrzeug": investment, fixed costs and building materials are given per vehicle.
+  TEinheit& ScalingUnit() const override;
+  /// Fuel 1's name, then "/" and the name of each further fuel.
+  std::string InputProductName() const override;
+  /// Fuel 1's supplier's name (empty without), then "/" and the name of
+  /// each supplier of fuels 2 and 3.
+  std::string InputProcessName() const override;
   TPhysEinheit& InputEinheit() const override;
   TPhysEinheit& LeistungEinheit() const override;
   TPhysEinheit& ErzeugnisEinheit() const override;
@@ -148,6 +155,13 @@ class TVerkehrsmittel : public TRealProzess {
   bool CanCalcInputBased() const override;
   /// Whether any slot holds a fuel of the fuel classes.
   bool FuelDriven() const override;
+  /// Whether any slot holds a liquid solid-or-liquid fuel.
+  bool HasLiquidFuel() const;
+  /// Whether slot `nf` (1..3) holds a liquid solid-or-liquid fuel.
+  bool IsLiquidFuel(int nf) const;
+  /// Tells how many inputs there are, then asks for the supplier, fuel and
+  /// transport of each of the three slots in turn; Cancel keeps a slot.
+  void SelectInput() override;
   /// Fuel 1; when unset, the main input's output (then stored as fuel 1).
   TLirvoObject* GetInputProduct() const override;
   void SetInputProduct(TLirvoObject* aProduct) override;

@@ -129,12 +129,13 @@ TEST_F(ProcessEditorTest, EachProcessKindOpensItsWindowOncePerObject) {
     EXPECT_EQ(window.objectName(), c.window) << process.DomName();
     EXPECT_EQ(&Open(process), &window) << "a second Edit brings the same window";
   }
-  // A mixer has no window of this family yet: the model says so and nothing changes.
+  // A mixer opens in a window of its own family, not in the real-process one.
   auto& blend = Process<TFuelMixer>("Steinkohle-Mischung");
   blend.Edit();
-  EXPECT_EQ(Scripted.FindEditor(blend.GetGUID()), nullptr);
-  ASSERT_FALSE(Scripted.Texts().empty());
-  EXPECT_NE(Scripted.Texts().back().find("kann nicht editiert werden"), std::string::npos);
+  QWidget* mixerWindow = dynamic_cast<QWidget*>(Scripted.FindEditor(blend.GetGUID()));
+  ASSERT_NE(mixerWindow, nullptr);
+  EXPECT_EQ(mixerWindow->objectName(), QStringLiteral("FormMixer"));
+  EXPECT_EQ(dynamic_cast<TFormRealProcess*>(mixerWindow), nullptr);
 }
 
 TEST_F(ProcessEditorTest, OpeningMarksTheProcessChangedAndResultsOutOfDate) {

@@ -4,6 +4,7 @@
 #include "processes/combustion.h"
 #include "processes/energy_conversion.h"
 #include "processes/extraction.h"
+#include "processes/mixer.h"
 #include "processes/pipeline.h"
 #include "processes/residual_handler.h"
 #include "processes/services.h"
@@ -21,7 +22,9 @@
 #include "refdata/standards.h"
 #include "ui/editors/dialogs/process_dialog_table.h"
 #include "ui/editors/process/process_window.h"
+#include "ui/editors/process/mixer_windows.h"
 #include "ui/editors/process/transport_windows.h"
+#include "ui/editors/process/vehicle_window.h"
 #include "ui/editors/product/fuel_windows.h"
 #include "ui/editors/product/product_windows.h"
 #include "ui/editors/refdata/category_window.h"
@@ -46,9 +49,9 @@ struct TEditorRow {
 
 /// The editor window of each model class that has one of its own. A class
 /// is named exactly: a class derived from one listed here has a row of its
-/// own. Conversions, combustion, vehicles and money services are edited in
-/// the real-process window until their own windows take over; the base
-/// classes of processes, the plain services and the mixers have none.
+/// own. Conversions, combustion and money services are edited in the
+/// real-process window until their own windows take over; the base classes
+/// of processes and the plain services have none.
 constexpr TEditorRow kEditorTable[] = {
     {TLirvoScenario::kClassName, &EditorWindowFactory<TFormScenarioLirvo>},
     {TEMScenario::kClassName, &EditorWindowFactory<TFormScenarioEM>},
@@ -72,9 +75,13 @@ constexpr TEditorRow kEditorTable[] = {
     {TMoneyService::kClassName, &EditorWindowFactory<TFormRealProcess>},
     {TVerbrennung::kClassName, &EditorWindowFactory<TFormRealProcess>},
     {TQ6CHPProcess::kClassName, &EditorWindowFactory<TFormRealProcess>},
-    {TVerkehrsmittel::kClassName, &EditorWindowFactory<TFormRealProcess>},
-    {TPersonenVerkehr::kClassName, &EditorWindowFactory<TFormRealProcess>},
-    {TGueterVerkehr::kClassName, &EditorWindowFactory<TFormRealProcess>},
+    {TVerkehrsmittel::kClassName, &EditorWindowFactory<TFormVerkehrsmittel>},
+    {TPersonenVerkehr::kClassName, &EditorWindowFactory<TFormVerkehrsmittel>},
+    {TGueterVerkehr::kClassName, &EditorWindowFactory<TFormVerkehrsmittel>},
+    {TEDispatcher::kClassName, &EditorWindowFactory<TFormMixer>},
+    {TPDispatcher::kClassName, &EditorWindowFactory<TFormMixer>},
+    {TFuelMixer::kClassName, &EditorWindowFactory<TFormMixer>},
+    {TVDispatcher::kClassName, &EditorWindowFactory<TFormTSMixer>},
     {TImmatTransport::kClassName, &EditorWindowFactory<TFormImmatTransport>},
     {TMatTransport::kClassName, &EditorWindowFactory<TFormMatTransport>},
     {TPipeline::kClassName, &EditorWindowFactory<TFormPipeline>},

@@ -480,7 +480,7 @@ void TFormRealProcess::BuildUnits() {
   TRealProzess* process = RealProcess();
   if (!process) return;
   const TPhysEinheit& output = process->ErzeugnisEinheit();
-  const TPhysEinheit& scaling = process->ScalingUnit();
+  const TEinheit& scaling = process->ScalingUnit();
   const TSimpleUnit& outputForCosts =
       &output == &UnitEnergy() ? static_cast<const TSimpleUnit&>(UnitEnergyForCosts()) : output;
   const auto slot = [this](TProcessUnitSlot s, std::unique_ptr<TEinheit> unit) {

@@ -1,0 +1,79 @@
+/// The grid models of a mixer's inputs: the five-column table of energy,
+/// material and fuel mixers (supplier, its product, amount, transport and
+/// distance) and the one-column table of vehicle mixers. Both hold the mixer
+/// by GUID, read it on every call, store edits through its setters and end
+/// with a sum row over the amounts.
+#ifndef UI_EDITORS_MODELS_MIXER_INPUT_MODELS_H
+#define UI_EDITORS_MODELS_MIXER_INPUT_MODELS_H
+
+#include "ui/framework/event_tables.h"
+#include "ui/framework/object_window.h"
+
+namespace lirvo {
+
+class TDispatcher;
+class TSimpleUnit;
+
+/// Marks the collection of `mixer` modified after an edit.
+void MarkMixerChanged(TDispatcher& mixer);
+
+/// Row r (1-based) is input r - 1 of the mixer; the row after the last
+/// input the sum row. Amounts are shown in the amount unit (per cent or the
+/// output unit), distances in the length family.
+class TMixerInputModel : public TGridModel {
+  Q_OBJECT
+
+ public:
+  explicit TMixerInputModel(TLirvoRootObject& mixer, QObject* parent = nullptr);
+
+  /// The mixer; nullptr once it is gone. Borrowed.
+  TDispatcher* Mixer() const;
+  /// The unit the amounts are shown in (borrowed; it must outlive its use).
+  void SetEinheitMenge(const TSimpleUnit& unit);
+  const TSimpleUnit& EinheitMenge() const { return *FEinheitMenge; }
+  void SetScientific(bool scientific);
+
+  QString ColName(int col) const override;
+  QString RowName(int row) const override;
+  TQ6CellInfo Cell(int col, int row) const override;
+  TCanEdit EditRight(int col, int row) const override;
+  std::optional<QColor> Background(int col, int row, TCanEdit edit) const override;
+  TFieldFormat NumberFormat(int col, TColType ct) const override;
+  bool StoreEdit(int col, int row, const TQ6CellInfo& cell) override;
+  int ColWidth(int col) const override;
+
+ protected:
+  TGridShape WantedShape() const override;
+  bool Shows(const TLirvoRootObject& object) const override;
+
+ private:
+  double ShownAmount(int row) const;
+
+  TObjectHandle FMixer;
+  const TSimpleUnit* FEinheitMenge;
+  bool FScientific = false;
+};
+
+/// The inputs of a vehicle mixer: the supplier's name and its value, then the sum.
+class TVehicleMixerInputModel : public TOneColGridModel {
+  Q_OBJECT
+
+ public:
+  explicit TVehicleMixerInputModel(TLirvoRootObject& mixer, QObject* parent = nullptr);
+
+  TDispatcher* Mixer() const;
+
+ protected:
+  TGridShape WantedShape() const override;
+  bool Shows(const TLirvoRootObject& object) const override;
+  QString Name(int row) const override;
+  double Value(int row) const override;
+  bool SetValue(int row, double value) override;
+
+ private:
+  TObjectHandle FMixer;
+};
+
+}  // namespace lirvo
+
+#endif
