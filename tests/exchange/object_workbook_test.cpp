@@ -9,6 +9,7 @@
 #include "processes/conversion.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
+#include "core/model_test_support.h"
 #include "project/project_test_support.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/products.h"
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -27,12 +30,9 @@ namespace lirvo {
 namespace {
 
 namespace fs = std::filesystem;
+using modeltest::Headless;
 
-std::string Record(const TLirvoObject& object) {
-  TQ6BinaryWriter writer;
-  object.Store(writer);
-  return writer.Data();
-}
+std::string Record(const TLirvoObject& object) { return modeltest::StoredRecord(object); }
 
 std::string ReadText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -320,6 +320,49 @@ TEST_F(ProcessWorkbookImport, AWorkbookWithoutGuidMakesANewProcessOnceAndKeepsIt
   Headless().ScriptAnswers({TMsgResult::Yes});
   EXPECT_EQ(ImportProcessWorkbook(File, isNew), made);
   EXPECT_FALSE(isNew);
+}
+
+/// LibreOffice, run headless with a profile of its own; empty when not installed.
+std::string OfficeCommand(const fs::path& profile) {
+  for (const char* candidate : {"/usr/bin/soffice", "/usr/local/bin/soffice"})
+    if (fs::exists(candidate))
+      return std::string(candidate) + " -env:UserInstallation=file://" + profile.string() +
+             " --headless --norestore ";
+  return {};
+}
+
+int RunCommand(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+
+TEST_F(ProcessWorkbookImport, AWorkbookSavedByLibreOfficeIsImportedAndRendersReadably) {
+  const fs::path profile = FEnv.Dir / "office-profile";
+  const std::string office = OfficeCommand(profile);
+  if (office.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  Book.FindSheet("data")->SetNumber(7, 2, 4321);
+  Book.FindSheet("ID")->SetNumber(9, 2, Process->GetLastModified() + 1);
+  Book.Save(File);
+
+  // LibreOffice reads the workbook and writes it anew.
+  const fs::path out = FEnv.Dir / "office";
+  fs::create_directories(out);
+  ASSERT_EQ(RunCommand(office + "--convert-to xlsx:\"Calc MS Excel 2007 XML\" --outdir " + out.string() + " " +
+                File.string()),
+            0);
+  const fs::path saved = out / File.filename();
+  ASSERT_TRUE(fs::exists(saved));
+  bool isNew = true;
+  EXPECT_EQ(ImportProcessWorkbook(saved, isNew), Process);
+  EXPECT_DOUBLE_EQ(Process->Benutzung(), 4321);
+
+  // The workbook as a reader sees it: every sheet a page of a PDF, the pages as pictures.
+  if (!fs::exists("/usr/bin/pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  ASSERT_EQ(RunCommand(office + "--convert-to pdf --outdir " + out.string() + " " + File.string()), 0);
+  fs::path pdf = out / File.filename();
+  pdf.replace_extension(".pdf");
+  ASSERT_TRUE(fs::exists(pdf));
+  const fs::path shots = LIRVO_SCREENSHOT_DIR;
+  fs::create_directories(shots);
+  ASSERT_EQ(RunCommand("/usr/bin/pdftoppm -png -r 60 " + pdf.string() + " " + (shots / "process-workbook").string()), 0);
+  EXPECT_TRUE(fs::exists(shots / "process-workbook-01.png") || fs::exists(shots / "process-workbook-1.png"));
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "core/unit_table.h"
 #include "core/workbook_exchange.h"
 #include "exchange/workbook/workbook_templates.h"
+#include "processes/combustion.h"
 #include "processes/conversion.h"
+#include "processes/filter.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
 #include "refdata/gas_fuels.h"
@@ -130,15 +132,18 @@ struct TChoiceTarget {
 
 /// Where a fixed-choice formula points; nullopt for a cell without one.
 std::optional<TChoiceTarget> ReadChoiceLink(const TWorksheet& sheet, int row, int column) {
+  // "+'[raster.xlsx]meta0'!A28" as written; spreadsheet programs may save it
+  // as "[1]meta0!$A$28" or "'[1]meta0'!A28": the sheet and the cell count.
   const std::string formula = Trim(sheet.Cell(row, column).Formula);
-  const auto bang = formula.rfind("'!");
-  if (bang == std::string::npos) return std::nullopt;
-  const auto close = formula.rfind(']', bang);
-  const auto open = formula.find('\'');
-  const auto from = close != std::string::npos ? close + 1 : (open != std::string::npos ? open + 1 : 0);
-  std::string cell = formula.substr(bang + 2);
+  const auto bang = formula.rfind('!');
+  if (bang == std::string::npos || bang == 0) return std::nullopt;
+  std::string target = formula.substr(0, bang);
+  if (const auto close = target.rfind(']'); close != std::string::npos) target.erase(0, close + 1);
+  target.erase(std::remove(target.begin(), target.end(), '\''), target.end());
+  if (const auto plus = target.find_first_not_of("+="); plus != std::string::npos) target.erase(0, plus);
+  std::string cell = formula.substr(bang + 1);
   cell.erase(std::remove(cell.begin(), cell.end(), '$'), cell.end());
-  return TChoiceTarget{formula.substr(from, bang - from), cell};
+  return TChoiceTarget{Trim(target), Trim(cell)};
 }
 
 template <typename E, std::size_t N>
@@ -585,6 +590,27 @@ void WriteEmissions(const TRealProzess& process, TWorksheet& emi1) {
   }
 }
 
+/// The rows of "emi0" from 4 on: the emission index of each.
+constexpr std::array<int, 14> kEmi0Indexes{1, 2, 10, 11, 6, 3, 4, 8, 9, 7, 12, 13, 14, 27};
+constexpr int kEmi0FirstRow = 4;
+/// The rows whose raw gas the user gives (the others come from the fuels).
+constexpr std::array<int, 9> kEmi0UserRows{5, 7, 8, 11, 12, 13, 15, 16, 17};
+
+void WriteCombustion(const TVerbrennung& combustion, TWorksheet& emi0) {
+  for (std::size_t i = 0; i < kEmi0Indexes.size(); ++i)
+    emi0.SetNumber(kEmi0FirstRow + static_cast<int>(i), 2, combustion.GetRGFuel(kEmi0Indexes[i], 0));
+  for (std::size_t i = 0; i < kEmi0Indexes.size(); ++i)
+    emi0.SetNumber(kEmi0FirstRow + static_cast<int>(i), 3, combustion.GetAKFuel(kEmi0Indexes[i], 0));
+  for (std::size_t i = 0; i + 1 < kEmi0Indexes.size(); ++i)
+    emi0.SetNumber(kEmi0FirstRow + static_cast<int>(i), 5, combustion.GetIC(kEmi0Indexes[i]));
+  emi0.SetNumber(21, 2, combustion.BezO2());
+  double flueGas = 0;
+  for (int slot = 1; slot <= nFuel; ++slot) flueGas += combustion.SpAgO2LHV(slot);
+  emi0.SetNumber(22, 2, flueGas);
+  emi0.SetNumber(23, 2, combustion.StackHeight());
+  for (int stage = 1; stage <= 3; ++stage) WriteObjectName(emi0, 25 + stage, 2, combustion.GetFilter(stage));
+}
+
 }  // namespace
 
 void WriteProcessSheets(const TProzess& process, TWorkbook& book, const std::filesystem::path& file) {
@@ -605,7 +631,11 @@ void WriteProcessSheets(const TProzess& process, TWorkbook& book, const std::fil
     WriteInOut(*real, Sheet(book, "in- out"));
     WriteCost(*real, Sheet(book, "cost"));
     WriteData(*real, Sheet(book, "data"));
-    WriteEmissions(*real, Sheet(book, "emi1"));
+    // A combustion derives its emission factors from the flue-gas data of "emi0".
+    if (const auto* combustion = dynamic_cast<const TVerbrennung*>(real))
+      WriteCombustion(*combustion, Sheet(book, "emi0"));
+    else
+      WriteEmissions(*real, Sheet(book, "emi1"));
   }
 }
 
@@ -633,6 +663,12 @@ struct TProcessValues {
   double LeistungVon = 0, LeistungBis = 0;
   std::optional<double> BenutzungVon, BenutzungBis, Eta;
   double FirmShare = 1;
+  // Combustions.
+  bool Combustion = false;
+  double BezO2 = 0, StackHeight = 0;
+  std::vector<std::pair<int, double>> UserRawGas;
+  std::vector<std::pair<int, double>> Capture;
+  std::array<TFilter*, 3> Stages{};
 };
 
 void ReadMetaValues(const TWorkbook& book, TProcessValues& v, std::vector<std::string>& log) {
@@ -656,6 +692,37 @@ void ReadMetaValues(const TWorkbook& book, TProcessValues& v, std::vector<std::s
   } else {
     log.emplace_back("Wrong Technical Status Link");
   }
+}
+
+void ReadCombustionValues(const TWorkbook& book, TProcessValues& v, std::vector<std::string>& log) {
+  const TWorksheet* emi0 = book.FindSheet("emi0");
+  if (emi0 == nullptr) {
+    const char* missing = N_(
+        "Sheet \"emi0\" is missing. Please copy sheet from file \"process_combustion_extra\"\r\nInput data for "
+        "O2-Content in flue gas and stack height.");
+    log.emplace_back(missing);
+    Q6().UI().ShowMessage(Tr(missing));
+    return;
+  }
+  v.Combustion = true;
+  v.BezO2 = RequiredNumber(*emi0, 21, 2);
+  v.StackHeight = RequiredNumber(*emi0, 23, 2);
+  if (v.BezO2 < 0 || v.BezO2 >= 21) throw EQ6Error("Reference O2 content outside 0..21 in cell emi0!B21");
+  if (v.StackHeight < 0) throw EQ6Error("Negative stack height in cell emi0!B23");
+  for (int row : kEmi0UserRows) {
+    const double value = RequiredNumber(*emi0, row, 2);
+    if (value < 0) throw EQ6Error("Negative raw gas in cell " + CellName(*emi0, row, 2));
+    v.UserRawGas.emplace_back(kEmi0Indexes[static_cast<std::size_t>(row - kEmi0FirstRow)], value);
+  }
+  for (std::size_t i = 0; i + 1 < kEmi0Indexes.size(); ++i) {
+    const int row = kEmi0FirstRow + static_cast<int>(i);
+    const double capture = RequiredNumber(*emi0, row, 5);
+    if (capture < 0) throw EQ6Error("Negative capture in cell " + CellName(*emi0, row, 5));
+    v.Capture.emplace_back(kEmi0Indexes[i], capture);
+  }
+  for (int stage = 1; stage <= 3; ++stage)
+    v.Stages[static_cast<std::size_t>(stage - 1)] =
+        dynamic_cast<TFilter*>(ReadObjectName(*emi0, 25 + stage, 2, TCollectionSlot::Processes));
 }
 
 void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcessValues& v,
@@ -732,6 +799,10 @@ void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcess
     (void)conversion;
   }
 
+  if (dynamic_cast<const TVerbrennung*>(&process) != nullptr) {
+    ReadCombustionValues(book, v, log);
+    return;
+  }
   const TWorksheet& emi1 = Sheet(book, "emi1");
   for (std::size_t i = 0; i < kEmi1Indexes.size(); ++i) {
     const int row = kEmi1FirstRow + static_cast<int>(i);
@@ -792,6 +863,17 @@ void ApplyProcessValues(TProzess& process, const TProcessValues& v) {
   }
   for (const auto& [index, factor] : v.Factors)
     if (Differs(real->GetEF(index), factor)) real->SetEF(index, factor);
+  if (auto* combustion = dynamic_cast<TVerbrennung*>(real); combustion != nullptr && v.Combustion) {
+    if (Differs(combustion->BezO2(), v.BezO2)) combustion->SetBezO2(v.BezO2);
+    if (Differs(combustion->StackHeight(), v.StackHeight)) combustion->SetStackHeight(v.StackHeight);
+    for (const auto& [index, value] : v.UserRawGas)
+      if (Differs(combustion->UserRawGasValue(index), value)) combustion->SetRGFuel(index, 0, value);
+    for (const auto& [index, capture] : v.Capture)
+      if (Differs(combustion->GetIC(index), std::min(capture, 1.0))) combustion->SetIC(index, capture);
+    for (int stage = 1; stage <= 3; ++stage)
+      if (combustion->GetFilter(stage) != v.Stages[static_cast<std::size_t>(stage - 1)])
+        combustion->SetFilter(stage, v.Stages[static_cast<std::size_t>(stage - 1)]);
+  }
 }
 
 }  // namespace
