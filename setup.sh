@@ -13,9 +13,13 @@ PACKAGES=(
   clang libclang-rt-14-dev python3 libxml2-dev libxml2-utils ccache
 )
 
+# Only the test command needs these: an outside reader of the workbooks the
+# program writes (LibreOffice without its windows) and node for the npm reader.
+TEST_PACKAGES=(libreoffice-calc-nogui nodejs npm)
+
 install_missing_packages() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -44,7 +48,7 @@ configure_and_build() {
 
 mode=${1:-build}
 [ $# -gt 0 ] && shift
-install_missing_packages
+if [ "$mode" = test ]; then install_missing_packages "${TEST_PACKAGES[@]}"; else install_missing_packages; fi
 case "$mode" in
   build)
     configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -1,6 +1,7 @@
 // libFuzzer entry point: every input is the bytes of a workbook file from
 // outside. The reader refuses what it cannot read with EQ6Error and never
-// crashes; what it reads is written again and must read back the same.
+// crashes; what it reads is written again and must read back the same:
+// cells, comments, styles, column widths and links to other workbooks.
 #include "core/errors.h"
 #include "exchange/workbook/workbook.h"
 
@@ -26,10 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& name : book.SheetNames()) {
     const auto& before = *book.FindSheet(name);
     const auto& after = *again.FindSheet(name);
-    if (before.Cells().size() != after.Cells().size() || before.ProtectionHash() != after.ProtectionHash()) {
+    if (before.Cells().size() != after.Cells().size() || before.ProtectionHash() != after.ProtectionHash() ||
+        before.Comments() != after.Comments() || before.Styles() != after.Styles() ||
+        before.ColumnWidths() != after.ColumnWidths()) {
       std::fprintf(stderr, "workbook: sheet \"%s\" changed in a round trip\n", name.c_str());
       std::abort();
     }
+  }
+  if (lirvo::ExternalWorkbooks(again) != lirvo::ExternalWorkbooks(book)) {
+    std::fprintf(stderr, "workbook: links to other workbooks changed in a round trip\n");
+    std::abort();
   }
   return 0;
 }

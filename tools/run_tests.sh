@@ -72,6 +72,16 @@ if ! start_test_server >"$scratch/pg-start.log" 2>&1; then
   export LIRVO_TEST_PG_UNAVAILABLE="$(tail -n 3 "$scratch/pg-start.log")"
   echo "PostgreSQL test server not started: $LIRVO_TEST_PG_UNAVAILABLE"
 fi
+# The npm package xlsx reads the workbooks the program writes, as an outside
+# reader would; it is fetched once into the build folder. Offline, or without
+# npm, the workbook tests that need it skip and say why.
+npm_cache="$(cd "$build" && pwd)/npm-readers"
+if [ ! -d "$npm_cache/node_modules/xlsx" ] && command -v npm >/dev/null 2>&1; then
+  mkdir -p "$npm_cache"
+  timeout 120 npm install --prefix "$npm_cache" --no-audit --no-fund --silent --loglevel=error xlsx >/dev/null 2>&1 ||
+    echo "npm package xlsx not installed (offline?): the workbook tests that read with it skip"
+fi
+[ -d "$npm_cache/node_modules" ] && export NODE_PATH="$npm_cache/node_modules${NODE_PATH:+:$NODE_PATH}"
 # Every folder uses only its own layer and those below; a violation fails the run.
 "$root/tools/check_layers.sh" "$root"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

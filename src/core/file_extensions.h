@@ -17,8 +17,9 @@ bool OldFileExtensions();
 void SetOldFileExtensions(bool value);
 
 /// Appended to the names of the program's own Excel workbooks (the object
-/// classes' templates, the data raster workbook).
-inline constexpr std::string_view ExcelFileExt = ".xls";
+/// classes' templates, the data raster workbook). The program writes only
+/// .xlsx workbooks, and its reader refuses a name ending in ".xls".
+inline constexpr std::string_view ExcelFileExt = ".xlsx";
 
 /// ".prc" while OldFileExtensions is set, else ".prz".
 std::string ProcessFileExt();
@@ -26,10 +27,11 @@ std::string ProcessFileExt();
 std::string ScenarioFileExt();
 
 /// The filter of Excel open dialogs (not translated): pairs of description and
-/// pattern, all separated by '|'; older workbooks only, or both formats. Only
+/// pattern, all separated by '|'; workbooks (.xlsx) only, or both formats (an
+/// old .xls file chosen is refused with the advice to save it as .xlsx). Only
 /// dialogs that open files get it.
 inline constexpr const char* kExcelFileFilter =
-    "Excel-Datei (*.xls)|*.xls|Excel-Datei (*.xlsx, *.xls)|*.xls*";
+    "Excel-Datei (*.xlsx)|*.xlsx|Excel-Datei (*.xlsx, *.xls)|*.xls*";
 
 /// The choice of kExcelFileFilter an open dialog selects at first, counted
 /// from 1: the second (both formats) when the settings prefer the newer Excel

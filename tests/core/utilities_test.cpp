@@ -343,14 +343,14 @@ TEST(FileExtensions, SwitchBetweenOldAndNewForms) {
   SetOldFileExtensions(false);
   EXPECT_EQ(ProcessFileExt(), ".prz");
   EXPECT_EQ(ScenarioFileExt(), ".szn");
-  EXPECT_EQ(ExcelFileExt, ".xls");
+  EXPECT_EQ(ExcelFileExt, ".xlsx");
 }
 
 TEST(FileExtensions, ExcelFilterChoiceFollowsTheSettings) {
   TScopedContext ctx;
   TTempDir dir;
   ctx->SetSettings(std::make_unique<TQ6InitFile>(dir.Path() / "lirvo.ini"));
-  EXPECT_STREQ(kExcelFileFilter, "Excel-Datei (*.xls)|*.xls|Excel-Datei (*.xlsx, *.xls)|*.xls*");
+  EXPECT_STREQ(kExcelFileFilter, "Excel-Datei (*.xlsx)|*.xlsx|Excel-Datei (*.xlsx, *.xls)|*.xls*");
   EXPECT_EQ(ExcelFilterIndex(), 1);
   ctx->Settings().SetUseOffce2007(true);
   EXPECT_EQ(ExcelFilterIndex(), 2);

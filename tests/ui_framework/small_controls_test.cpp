@@ -5,6 +5,11 @@
 #include "core/utilities.h"
 #include "shell_test_support.h"
 #include "ui/framework/report_services.h"
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/settings.h"
+
+#include <QFileDialog>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +82,28 @@ TEST(ReportServices, ExcelSaveDialog) {
   EXPECT_EQ(settings.Filter, QStringLiteral("Excel-Datei (*.xlsx)"));
   EXPECT_EQ(settings.DefaultSuffix, QStringLiteral("xlsx"));
   EXPECT_FALSE(settings.Folder.isEmpty());
+}
+
+TEST(ReportServices, ExcelOpenDialogsOfferWorkbooks) {
+  TScopedContext context;
+  QFileDialog open;
+  open.setAcceptMode(QFileDialog::AcceptOpen);
+  AddExcelFilter(open);
+  EXPECT_EQ(open.nameFilters(), (QStringList{QStringLiteral("Excel-Datei (*.xlsx)"),
+                                             QStringLiteral("Excel-Datei (*.xlsx, *.xls)")}));
+  EXPECT_EQ(open.selectedNameFilter(), QStringLiteral("Excel-Datei (*.xlsx)"));
+  Q6().Settings().SetUseOffce2007(true);
+  AddExcelFilter(open);
+  EXPECT_EQ(open.selectedNameFilter(), QStringLiteral("Excel-Datei (*.xlsx, *.xls)"));
+  QFileDialog save;
+  save.setAcceptMode(QFileDialog::AcceptSave);
+  try {
+    AddExcelFilter(save);
+    ADD_FAILURE() << "a save dialog got the filter";
+  } catch (const EQ6Error& error) {
+    EXPECT_NE(std::string(error.what()).find("Unregistered Object in AddExcelFilter: QFileDialog"), std::string::npos)
+        << error.what();
+  }
 }
 
 TEST(ReportServices, ScaleQualitativeEffect) {

@@ -189,6 +189,76 @@ TEST_F(TableExportTest, AddsItsSheetToAnExistingWorkbookAndLeavesTheOthers) {
   }
 }
 
+TEST_F(TableExportTest, LeavesEveryOtherPartOfTheWorkbookAsItWas) {
+  TQ6Table table;
+  Prepare(table);
+  const fs::path file = Dir / "fremd.xlsx";
+  // A workbook with what the layer keeps (comments, formats, links) and a
+  // part it does not know, which other programs write (here a made-up one).
+  TWorkbook before;
+  auto& first = before.AddSheet("Eingaben");
+  first.SetNumber(1, 1, 7.25);
+  first.SetNumberFormat(1, 1, "0.00");
+  first.SetRedFont(1, 1, true);
+  first.SetComment(1, 1, "Hinweis");
+  first.SetFormula(2, 1, "+'[Datenraster.xlsx]en'!A6", std::string("Steinkohle"));
+  first.SetColumnWidth(1, 22);
+  before.AddSheet("Lirvo Export").SetText(9, 9, "alt");
+  before.Save(file);
+  {
+    auto members = ReadZip(file);
+    zip_t* archive = zip_open(file.c_str(), 0, nullptr);
+    ASSERT_TRUE(archive);
+    static const std::string extra = "<fremd>bleibt</fremd>";
+    zip_file_add(archive, "customXml/item1.xml", zip_source_buffer(archive, extra.data(), extra.size(), 0), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+  }
+  const auto original = ReadZip(file);
+
+  table.ExportToExcelFile(file, "Bilanz");
+  table.ExportToExcelFile(file);  // replaces the sheet "Lirvo Export"
+  const auto after = ReadZip(file);
+  for (const auto& [name, content] : original) {
+    if (name == "xl/workbook.xml" || name == "xl/_rels/workbook.xml.rels" || name == "[Content_Types].xml" ||
+        name == "xl/worksheets/sheet2.xml")
+      continue;
+    ASSERT_TRUE(after.count(name)) << name;
+    EXPECT_EQ(after.at(name), content) << name;
+  }
+  const TWorkbook read = TWorkbook::Open(file);
+  EXPECT_EQ(read.SheetNames(), (std::vector<std::string>{"Eingaben", "Lirvo Export", "Bilanz"}));
+  const TWorksheet& kept = *read.FindSheet("Eingaben");
+  EXPECT_EQ(kept.Comment(1, 1), "Hinweis");
+  EXPECT_EQ(kept.Style(1, 1), (TCellStyle{"0.00", true}));
+  EXPECT_EQ(kept.Cell(2, 1), (TWorkbookCell{std::string("Steinkohle"), "+'[Datenraster.xlsx]en'!A6"}));
+  for (const char* name : {"Bilanz", "Lirvo Export"}) {
+    EXPECT_EQ(read.FindSheet(name)->Cells().size(), 9u) << name;
+    EXPECT_EQ(read.FindSheet(name)->Cell(2, 2).Value, TCellValue{1234.5}) << name;
+  }
+}
+
+TEST_F(TableExportTest, NeverReplacesAWorkbookItCannotRead) {
+  TQ6Table table;
+  Prepare(table);
+  const fs::path damaged = Dir / "kaputt.xlsx";
+  TWorkbook book;
+  book.AddSheet("A").SetNumber(1, 1, 1);
+  const std::string bytes = book.Bytes();
+  WriteFileAtomically(damaged, bytes.substr(0, bytes.size() / 2));
+  const fs::path old = Dir / "alt.xlsx";
+  WriteFileAtomically(old, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'));
+  for (const fs::path& file : {damaged, old}) {
+    const std::string content = ReadWholeFile(file);
+    try {
+      table.ExportToExcelFile(file);
+      ADD_FAILURE() << file << " was written";
+    } catch (const EQ6Error& error) {
+      EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(ReadWholeFile(file), content) << file;
+  }
+}
+
 TEST_F(TableExportTest, AFolderThatCannotBeWrittenIsNamed) {
   TQ6Table table;
   Prepare(table);

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/safe_file.h"
 #include "core/text_encoding.h"
+#include "exchange/workbook/workbook_refs.h"
 #include "exchange/workbook/xlsx_writer.h"
 #include "exchange/workbook/zip_builder.h"
 
@@ -13,7 +14,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <set>
 #include <sstream>
 
 namespace lirvo {
@@ -67,7 +70,212 @@ std::optional<std::pair<int, int>> ParseAddress(std::string_view address) {
   return std::pair{row, static_cast<int>(column)};
 }
 
+const char* const kOfficeRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+constexpr std::size_t kMaxLinks = 1000;
+constexpr std::size_t kMaxStyles = 60000;
+constexpr int kFirstCustomFormatId = 164;
+constexpr double kMaxColumnWidth = 255;
+
+/// The number formats every spreadsheet knows by number.
+const std::pair<int, const char*> kBuiltinFormats[] = {
+    {1, "0"},          {2, "0.00"},        {3, "#,##0"},     {4, "#,##0.00"}, {9, "0%"},
+    {10, "0.00%"},     {11, "0.00E+00"},   {12, "# ?/?"},    {13, "# ?\?/?\?"}, {14, "mm-dd-yy"},
+    {15, "d-mmm-yy"},  {16, "d-mmm"},      {17, "mmm-yy"},   {18, "h:mm AM/PM"}, {19, "h:mm:ss AM/PM"},
+    {20, "h:mm"},      {21, "h:mm:ss"},    {22, "m/d/yy h:mm"}, {45, "mm:ss"}, {46, "[h]:mm:ss"},
+    {47, "mmss.0"},    {48, "##0.0E+0"},   {49, "@"},
+};
+
+std::optional<int> BuiltinFormatId(const std::string& code) {
+  for (const auto& [id, text] : kBuiltinFormats)
+    if (code == text) return id;
+  return std::nullopt;
+}
+
+const char* BuiltinFormatCode(int id) {
+  for (const auto& [builtin, text] : kBuiltinFormats)
+    if (builtin == id) return text;
+  return "";
+}
+
+std::string RelType(const char* kind) { return std::string(kOfficeRelNs) + kind; }
+
 // --- writing -------------------------------------------------------------
+
+/// Where a reference's target lies, as the link's relationship names it: a
+/// folder-less name beside this workbook, a relative path as it is, an
+/// absolute path as a file address.
+std::string LinkTarget(const TExternalWorkbook& book) {
+  const std::string path = book.Folder + book.File;
+  if (path.empty() || path.front() != '/') return path;
+  std::string url = "file://";
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || std::strchr("/-._~", c)) {
+      url += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      url += hex;
+    }
+  }
+  return url;
+}
+
+std::optional<TExternalWorkbook> LinkedWorkbook(std::string target);
+
+/// True when the workbook a formula names can be kept as a link: its
+/// relationship names it so that reading gives the same folder and file.
+bool Linkable(const TBookRef& ref) {
+  if (IsLinkNumber(ref.File)) return false;
+  const TExternalWorkbook book{ref.Folder, ref.File};
+  return LinkedWorkbook(LinkTarget(book)) == book;
+}
+
+/// One workbook the formulas refer to, as the file keeps it.
+struct TLinkOut {
+  TExternalWorkbook Book;
+  std::vector<std::string> Sheets;
+  /// Values the formulas showed for single cells of the target, by sheet.
+  std::map<std::size_t, std::map<std::pair<int, int>, TCellValue>> Values;
+
+  std::size_t SheetIndex(const std::string& sheet) {
+    const auto it = std::find(Sheets.begin(), Sheets.end(), sheet);
+    if (it != Sheets.end()) return static_cast<std::size_t>(it - Sheets.begin());
+    Sheets.push_back(sheet);
+    return Sheets.size() - 1;
+  }
+};
+
+/// What the parts of a workbook being written share: its links to other
+/// workbooks and the table of cell styles.
+class TWritePlan {
+ public:
+  explicit TWritePlan(const TWorkbook& book) {
+    for (std::size_t s = 0; s < book.SheetCount(); ++s) {
+      const TWorksheet& sheet = book.Sheet(s);
+      for (const auto& [at, cell] : sheet.Cells())
+        if (!cell.Formula.empty()) CollectLinks(cell);
+      for (const auto& [at, style] : sheet.Styles()) StyleIndex(style);
+    }
+  }
+
+  /// The formula as the file keeps it.
+  std::string FileFormula(const std::string& formula) const {
+    return ReplaceBookRefs(formula, [&](const TBookRef& ref) -> std::optional<std::string> {
+      if (!Linkable(ref)) return std::nullopt;
+      const std::size_t link = LinkIndex({ref.Folder, ref.File});
+      return LinkBookPrefix(link + 1, ref.Sheet);
+    });
+  }
+
+  /// Index of the style in cellXfs (0 is the default style).
+  std::size_t StyleIndex(const TCellStyle& style) {
+    if (style == TCellStyle{}) return 0;
+    const auto it = std::find(FStyles.begin(), FStyles.end(), style);
+    if (it != FStyles.end()) return static_cast<std::size_t>(it - FStyles.begin()) + 1;
+    FStyles.push_back(style);
+    return FStyles.size();
+  }
+  std::size_t StyleIndex(const TCellStyle& style) const {
+    if (style == TCellStyle{}) return 0;
+    return static_cast<std::size_t>(std::find(FStyles.begin(), FStyles.end(), style) - FStyles.begin()) + 1;
+  }
+
+  const std::vector<TLinkOut>& Links() const { return FLinks; }
+  bool HasStyles() const { return !FStyles.empty(); }
+  std::string StylesXml() const;
+
+ private:
+  void CollectLinks(const TWorkbookCell& cell) {
+    const auto refs = FindBookRefs(cell.Formula);
+    for (const TBookRef& ref : refs) {
+      if (!Linkable(ref)) continue;
+      const TExternalWorkbook book{ref.Folder, ref.File};
+      std::size_t link = 0;
+      for (; link < FLinks.size() && !(FLinks[link].Book == book); ++link) {
+      }
+      if (link == FLinks.size()) FLinks.push_back({book, {}, {}});
+      const std::size_t sheet = FLinks[link].SheetIndex(ref.Sheet);
+      if (refs.size() == 1 && !std::holds_alternative<std::monostate>(cell.Value))
+        if (const auto at = SingleCellAfter(cell.Formula, ref)) FLinks[link].Values[sheet][*at] = cell.Value;
+    }
+  }
+
+  std::size_t LinkIndex(const TExternalWorkbook& book) const {
+    for (std::size_t i = 0; i < FLinks.size(); ++i)
+      if (FLinks[i].Book == book) return i;
+    throw EQ6InternalError("TWritePlan.LinkIndex");
+  }
+
+  std::vector<TLinkOut> FLinks;
+  std::vector<TCellStyle> FStyles;  ///< cellXfs 1..n
+};
+
+std::string TWritePlan::StylesXml() const {
+  auto doc = NewDocument();
+  auto root = doc.append_child("styleSheet");
+  root.append_attribute("xmlns") = kMainNs;
+  std::vector<std::string> custom;
+  auto formatId = [&](const std::string& code) {
+    if (code.empty()) return 0;
+    if (const auto id = BuiltinFormatId(code)) return *id;
+    auto it = std::find(custom.begin(), custom.end(), code);
+    if (it == custom.end()) it = custom.insert(custom.end(), code);
+    return kFirstCustomFormatId + static_cast<int>(it - custom.begin());
+  };
+  std::vector<int> ids;
+  for (const auto& style : FStyles) ids.push_back(formatId(style.NumberFormat));
+  if (!custom.empty()) {
+    auto formats = root.append_child("numFmts");
+    formats.append_attribute("count") = static_cast<unsigned>(custom.size());
+    for (std::size_t i = 0; i < custom.size(); ++i) {
+      auto format = formats.append_child("numFmt");
+      format.append_attribute("numFmtId") = kFirstCustomFormatId + static_cast<int>(i);
+      format.append_attribute("formatCode") = custom[i].c_str();
+    }
+  }
+  auto fonts = root.append_child("fonts");
+  fonts.append_attribute("count") = 2;
+  for (const bool red : {false, true}) {
+    auto font = fonts.append_child("font");
+    if (red) font.append_child("color").append_attribute("rgb") = "FFFF0000";
+    font.append_child("sz").append_attribute("val") = 11;
+    font.append_child("name").append_attribute("val") = "Calibri";
+    font.append_child("family").append_attribute("val") = 2;
+  }
+  auto fills = root.append_child("fills");
+  fills.append_attribute("count") = 2;
+  for (const char* pattern : {"none", "gray125"})
+    fills.append_child("fill").append_child("patternFill").append_attribute("patternType") = pattern;
+  auto borders = root.append_child("borders");
+  borders.append_attribute("count") = 1;
+  auto border = borders.append_child("border");
+  for (const char* side : {"left", "right", "top", "bottom", "diagonal"}) border.append_child(side);
+  auto styleXfs = root.append_child("cellStyleXfs");
+  styleXfs.append_attribute("count") = 1;
+  auto base = styleXfs.append_child("xf");
+  for (const char* name : {"numFmtId", "fontId", "fillId", "borderId"}) base.append_attribute(name) = 0;
+  auto xfs = root.append_child("cellXfs");
+  xfs.append_attribute("count") = static_cast<unsigned>(FStyles.size() + 1);
+  auto addXf = [&](int numFmtId, int fontId) {
+    auto xf = xfs.append_child("xf");
+    xf.append_attribute("numFmtId") = numFmtId;
+    xf.append_attribute("fontId") = fontId;
+    xf.append_attribute("fillId") = 0;
+    xf.append_attribute("borderId") = 0;
+    xf.append_attribute("xfId") = 0;
+    if (numFmtId != 0) xf.append_attribute("applyNumberFormat") = 1;
+    if (fontId != 0) xf.append_attribute("applyFont") = 1;
+  };
+  addXf(0, 0);
+  for (std::size_t i = 0; i < FStyles.size(); ++i) addXf(ids[i], FStyles[i].RedFont ? 1 : 0);
+  auto cellStyles = root.append_child("cellStyles");
+  cellStyles.append_attribute("count") = 1;
+  auto normal = cellStyles.append_child("cellStyle");
+  normal.append_attribute("name") = "Normal";
+  normal.append_attribute("xfId") = 0;
+  normal.append_attribute("builtinId") = 0;
+  return XmlText(doc);
+}
 
 std::string PackageRelsXml() {
   auto doc = NewDocument();
@@ -80,20 +288,40 @@ std::string PackageRelsXml() {
   return XmlText(doc);
 }
 
-std::string WorkbookRelsXml(std::size_t sheets) {
+/// A relationships part of (id, type, target, external) rows.
+struct TRel {
+  std::string Id, Type, Target;
+  bool External = false;
+};
+
+std::string RelsXml(const std::vector<TRel>& rows) {
   auto doc = NewDocument();
   auto rels = doc.append_child("Relationships");
   rels.append_attribute("xmlns") = kPackageRelNs;
-  for (std::size_t i = 0; i < sheets; ++i) {
+  for (const auto& row : rows) {
     auto rel = rels.append_child("Relationship");
-    rel.append_attribute("Id") = ("rId" + std::to_string(i + 1)).c_str();
-    rel.append_attribute("Type") = kSheetType;
-    rel.append_attribute("Target") = SheetPartName(i).c_str();
+    rel.append_attribute("Id") = row.Id.c_str();
+    rel.append_attribute("Type") = row.Type.c_str();
+    rel.append_attribute("Target") = row.Target.c_str();
+    if (row.External) rel.append_attribute("TargetMode") = "External";
   }
   return XmlText(doc);
 }
 
-std::string WorkbookXml(const std::vector<std::string>& names) {
+std::string RelId(std::size_t n) { return "rId" + std::to_string(n); }
+
+/// The workbook's relationships: sheets rId1..n, then the styles, then the links.
+std::vector<TRel> WorkbookRels(std::size_t sheets, const TWritePlan& plan) {
+  std::vector<TRel> rels;
+  for (std::size_t i = 0; i < sheets; ++i) rels.push_back({RelId(i + 1), kSheetType, SheetPartName(i)});
+  if (plan.HasStyles()) rels.push_back({RelId(rels.size() + 1), RelType("styles"), "styles.xml"});
+  for (std::size_t i = 0; i < plan.Links().size(); ++i)
+    rels.push_back({RelId(rels.size() + 1), RelType("externalLink"),
+                    "externalLinks/externalLink" + std::to_string(i + 1) + ".xml"});
+  return rels;
+}
+
+std::string WorkbookXml(const std::vector<std::string>& names, const TWritePlan& plan) {
   auto doc = NewDocument();
   auto book = doc.append_child("workbook");
   book.append_attribute("xmlns") = kMainNs;
@@ -103,14 +331,63 @@ std::string WorkbookXml(const std::vector<std::string>& names) {
     auto sheet = sheets.append_child("sheet");
     sheet.append_attribute("name") = names[i].c_str();
     sheet.append_attribute("sheetId") = static_cast<unsigned>(i + 1);
-    sheet.append_attribute("r:id") = ("rId" + std::to_string(i + 1)).c_str();
+    sheet.append_attribute("r:id") = RelId(i + 1).c_str();
+  }
+  if (!plan.Links().empty()) {
+    auto references = book.append_child("externalReferences");
+    const std::size_t first = names.size() + (plan.HasStyles() ? 2 : 1);
+    for (std::size_t i = 0; i < plan.Links().size(); ++i)
+      references.append_child("externalReference").append_attribute("r:id") = RelId(first + i).c_str();
   }
   return XmlText(doc);
 }
 
-void WriteValue(pugi::xml_node cell, const TWorkbookCell& content) {
+void WriteCachedValue(pugi::xml_node cell, const TCellValue& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    cell.append_attribute("t") = "str";
+    cell.append_child("v").text().set(text->c_str());
+  } else if (const auto* flag = std::get_if<bool>(&value)) {
+    cell.append_attribute("t") = "b";
+    cell.append_child("v").text().set(*flag ? "1" : "0");
+  } else if (const auto* number = std::get_if<double>(&value)) {
+    cell.append_child("v").text().set(NumberText(*number).c_str());
+  }
+}
+
+std::string ExternalLinkXml(const TLinkOut& link) {
+  auto doc = NewDocument();
+  auto root = doc.append_child("externalLink");
+  root.append_attribute("xmlns") = kMainNs;
+  root.append_attribute("xmlns:r") = kRelNs;
+  auto book = root.append_child("externalBook");
+  book.append_attribute("r:id") = "rId1";
+  auto names = book.append_child("sheetNames");
+  for (const auto& sheet : link.Sheets) names.append_child("sheetName").append_attribute("val") = sheet.c_str();
+  auto dataSet = book.append_child("sheetDataSet");
+  for (std::size_t s = 0; s < link.Sheets.size(); ++s) {
+    auto data = dataSet.append_child("sheetData");
+    data.append_attribute("sheetId") = static_cast<unsigned>(s);
+    const auto values = link.Values.find(s);
+    if (values == link.Values.end()) continue;
+    pugi::xml_node row;
+    int rowNumber = 0;
+    for (const auto& [at, value] : values->second) {
+      if (at.first != rowNumber) {
+        rowNumber = at.first;
+        row = data.append_child("row");
+        row.append_attribute("r") = rowNumber;
+      }
+      auto cell = row.append_child("cell");
+      cell.append_attribute("r") = CellAddress(at.first, at.second).c_str();
+      WriteCachedValue(cell, value);
+    }
+  }
+  return XmlText(doc);
+}
+
+void WriteValue(pugi::xml_node cell, const TWorkbookCell& content, const TWritePlan& plan) {
   const bool formula = !content.Formula.empty();
-  if (formula) cell.append_child("f").text().set(content.Formula.c_str());
+  if (formula) cell.append_child("f").text().set(plan.FileFormula(content.Formula).c_str());
   if (const auto* text = std::get_if<std::string>(&content.Value)) {
     if (formula) {
       cell.append_attribute("t") = "str";
@@ -127,18 +404,35 @@ void WriteValue(pugi::xml_node cell, const TWorkbookCell& content) {
   } else if (const auto* number = std::get_if<double>(&content.Value)) {
     cell.append_child("v").text().set(NumberText(*number).c_str());
   }
-  // "t" must come before the children in the attribute order readers expect; pugixml keeps
-  // attributes apart from children, so the order of the calls above does not matter.
 }
 
-std::string SheetXml(const TWorksheet& sheet) {
+std::string CommentsPartName(std::size_t sheet) { return "comments" + std::to_string(sheet + 1) + ".xml"; }
+std::string DrawingPartName(std::size_t sheet) { return "drawings/vmlDrawing" + std::to_string(sheet + 1) + ".vml"; }
+
+std::string SheetXml(const TWorksheet& sheet, const TWritePlan& plan) {
   auto doc = NewDocument();
   auto root = doc.append_child("worksheet");
   root.append_attribute("xmlns") = kMainNs;
+  root.append_attribute("xmlns:r") = kRelNs;
+  if (!sheet.ColumnWidths().empty()) {
+    auto cols = root.append_child("cols");
+    for (const auto& [column, width] : sheet.ColumnWidths()) {
+      auto col = cols.append_child("col");
+      col.append_attribute("min") = column;
+      col.append_attribute("max") = column;
+      col.append_attribute("width") = NumberText(width).c_str();
+      col.append_attribute("customWidth") = 1;
+    }
+  }
   auto data = root.append_child("sheetData");
+  // Cells in address order: those with content and those with a style only.
+  std::map<std::pair<int, int>, const TWorkbookCell*> cells;
+  for (const auto& [at, content] : sheet.Cells()) cells[at] = &content;
+  for (const auto& [at, style] : sheet.Styles()) cells.try_emplace(at, nullptr);
+  const auto& styles = sheet.Styles();
   pugi::xml_node row;
   int rowNumber = 0;
-  for (const auto& [at, content] : sheet.Cells()) {
+  for (const auto& [at, content] : cells) {
     if (at.first != rowNumber) {
       rowNumber = at.first;
       row = data.append_child("row");
@@ -146,7 +440,9 @@ std::string SheetXml(const TWorksheet& sheet) {
     }
     auto cell = row.append_child("c");
     cell.append_attribute("r") = CellAddress(at.first, at.second).c_str();
-    WriteValue(cell, content);
+    if (const auto style = styles.find(at); style != styles.end())
+      cell.append_attribute("s") = static_cast<unsigned>(plan.StyleIndex(style->second));
+    if (content) WriteValue(cell, *content, plan);
   }
   if (const auto hash = sheet.ProtectionHash()) {
     char hex[8];
@@ -159,6 +455,105 @@ std::string SheetXml(const TWorksheet& sheet) {
     protection.append_attribute("objects") = "1";
     protection.append_attribute("scenarios") = "1";
   }
+  if (!sheet.Comments().empty()) root.append_child("legacyDrawing").append_attribute("r:id") = "rId2";
+  return XmlText(doc);
+}
+
+std::string CommentsXml(const TWorksheet& sheet) {
+  auto doc = NewDocument();
+  auto root = doc.append_child("comments");
+  root.append_attribute("xmlns") = kMainNs;
+  root.append_child("authors").append_child("author").text().set("Lirvo");
+  auto list = root.append_child("commentList");
+  for (const auto& [at, text] : sheet.Comments()) {
+    auto comment = list.append_child("comment");
+    comment.append_attribute("ref") = CellAddress(at.first, at.second).c_str();
+    comment.append_attribute("authorId") = 0;
+    auto t = comment.append_child("text").append_child("t");
+    t.append_attribute("xml:space") = "preserve";
+    t.text().set(text.c_str());
+  }
+  return XmlText(doc);
+}
+
+/// The drawing that shows a sheet's comments as notes in spreadsheet programs
+/// which place notes through it.
+std::string CommentDrawingXml(const TWorksheet& sheet, std::size_t sheetIndex) {
+  pugi::xml_document doc;
+  auto root = doc.append_child("xml");
+  root.append_attribute("xmlns:v") = "urn:schemas-microsoft-com:vml";
+  root.append_attribute("xmlns:o") = "urn:schemas-microsoft-com:office:office";
+  root.append_attribute("xmlns:x") = "urn:schemas-microsoft-com:office:excel";
+  auto layout = root.append_child("o:shapelayout");
+  layout.append_attribute("v:ext") = "edit";
+  auto idmap = layout.append_child("o:idmap");
+  idmap.append_attribute("v:ext") = "edit";
+  idmap.append_attribute("data") = static_cast<unsigned>(sheetIndex + 1);
+  auto type = root.append_child("v:shapetype");
+  type.append_attribute("id") = "_x0000_t202";
+  type.append_attribute("coordsize") = "21600,21600";
+  type.append_attribute("o:spt") = "202";
+  type.append_attribute("path") = "m,l,21600r21600,l21600,xe";
+  type.append_child("v:stroke").append_attribute("joinstyle") = "miter";
+  auto typePath = type.append_child("v:path");
+  typePath.append_attribute("gradientshapeok") = "t";
+  typePath.append_attribute("o:connecttype") = "rect";
+  std::size_t shapeId = 1024 * (sheetIndex + 1);
+  for (const auto& [at, text] : sheet.Comments()) {
+    auto shape = root.append_child("v:shape");
+    shape.append_attribute("id") = ("_x0000_s" + std::to_string(++shapeId)).c_str();
+    shape.append_attribute("type") = "#_x0000_t202";
+    shape.append_attribute("style") =
+        "position:absolute;margin-left:59.25pt;margin-top:1.5pt;width:108pt;height:59.25pt;z-index:1;visibility:hidden";
+    shape.append_attribute("fillcolor") = "#ffffe1";
+    shape.append_attribute("o:insetmode") = "auto";
+    shape.append_child("v:fill").append_attribute("color2") = "#ffffe1";
+    auto shadow = shape.append_child("v:shadow");
+    shadow.append_attribute("on") = "t";
+    shadow.append_attribute("color") = "black";
+    shadow.append_attribute("obscured") = "t";
+    shape.append_child("v:path").append_attribute("o:connecttype") = "none";
+    shape.append_child("v:textbox").append_child("div").append_attribute("style") = "text-align:left";
+    auto data = shape.append_child("x:ClientData");
+    data.append_attribute("ObjectType") = "Note";
+    data.append_child("x:MoveWithCells");
+    data.append_child("x:SizeWithCells");
+    const int row = at.first - 1, column = at.second - 1;
+    const std::string anchor = std::to_string(column + 1) + ", 15, " + std::to_string(std::max(row - 1, 0)) + ", 2, " +
+                               std::to_string(column + 3) + ", 15, " + std::to_string(row + 3) + ", 16";
+    data.append_child("x:Anchor").text().set(anchor.c_str());
+    data.append_child("x:AutoFill").text().set("False");
+    data.append_child("x:Row").text().set(row);
+    data.append_child("x:Column").text().set(column);
+  }
+  return XmlText(doc);
+}
+
+std::string WorkbookContentTypesXml(const TWorkbook& book, const TWritePlan& plan) {
+  pugi::xml_document doc;
+  const std::string base = ContentTypesXml(book.SheetCount());
+  doc.load_buffer(base.data(), base.size(), pugi::parse_default | pugi::parse_declaration);
+  auto types = doc.document_element();
+  auto add = [&](const std::string& part, const char* kind) {
+    auto node = types.append_child("Override");
+    node.append_attribute("PartName") = part.c_str();
+    node.append_attribute("ContentType") =
+        (std::string("application/vnd.openxmlformats-officedocument.spreadsheetml.") + kind + "+xml").c_str();
+  };
+  bool comments = false;
+  for (std::size_t i = 0; i < book.SheetCount(); ++i)
+    if (!book.Sheet(i).Comments().empty()) {
+      add("/xl/" + CommentsPartName(i), "comments");
+      comments = true;
+    }
+  if (comments) {
+    auto vml = types.insert_child_after("Default", types.first_child());
+    vml.append_attribute("Extension") = "vml";
+    vml.append_attribute("ContentType") = "application/vnd.openxmlformats-officedocument.vmlDrawing";
+  }
+  if (plan.HasStyles()) add("/xl/styles.xml", "styles");
+  for (std::size_t i = 0; i < plan.Links().size(); ++i)
+    add("/xl/externalLinks/externalLink" + std::to_string(i + 1) + ".xml", "externalLink");
   return XmlText(doc);
 }
 
@@ -187,6 +582,15 @@ class TZipReader {
   TZipReader& operator=(const TZipReader&) = delete;
 
   bool Has(const std::string& name) const { return zip_name_locate(FArchive, name.c_str(), 0) >= 0; }
+
+  /// The names of the parts, in the order the file holds them.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    const zip_int64_t count = zip_get_num_entries(FArchive, 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+      if (const char* name = zip_get_name(FArchive, static_cast<zip_uint64_t>(i), 0)) names.emplace_back(name);
+    return names;
+  }
 
   std::string Read(const std::string& name) {
     const zip_int64_t index = zip_name_locate(FArchive, name.c_str(), 0);
@@ -239,10 +643,10 @@ int XmlDepth(const pugi::xml_node& root) {
 }
 
 /// Parses a part; no document type is read, so no entity reaches outside the part.
-pugi::xml_document ParsePart(TZipReader& zip, const std::string& name) {
+pugi::xml_document ParsePart(TZipReader& zip, const std::string& name, unsigned extraFlags = 0) {
   const std::string text = zip.Read(name);
   pugi::xml_document doc;
-  const auto result = doc.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_doctype);
+  const auto result = doc.load_buffer(text.data(), text.size(), (pugi::parse_default | extraFlags) & ~pugi::parse_doctype);
   if (!result) zip.Fail(name, std::string("not well-formed XML (") + result.description() + ")");
   if (XmlDepth(doc) > kMaxXmlDepth) zip.Fail(name, "nested too deeply");
   return doc;
@@ -286,17 +690,211 @@ std::string WorkbookTarget(const std::string& target) {
   return "xl/" + target;
 }
 
-void ReadSheet(TZipReader& zip, const std::string& part, const std::vector<std::string>& strings, TWorksheet& sheet) {
+/// The part a relationship of `part` points to: relative to the part's
+/// folder, or from the package root for a target starting with '/'. Empty
+/// for a target leaving the package.
+std::string RelatedPart(const std::string& part, const std::string& target) {
+  std::vector<std::string> names;
+  std::string path = target;
+  if (!path.empty() && path.front() == '/') {
+    path.erase(0, 1);
+  } else {
+    const std::size_t slash = part.rfind('/');
+    if (slash != std::string::npos) path = part.substr(0, slash + 1) + path;
+  }
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    const std::size_t next = std::min(path.find('/', at), path.size());
+    const std::string name = path.substr(at, next - at);
+    if (name == "..") {
+      if (names.empty()) return {};
+      names.pop_back();
+    } else if (!name.empty() && name != ".") {
+      names.push_back(name);
+    }
+    at = next + 1;
+  }
+  std::string joined;
+  for (const auto& name : names) joined += (joined.empty() ? "" : "/") + name;
+  return joined;
+}
+
+/// "xl/worksheets/sheet1.xml" → "xl/worksheets/_rels/sheet1.xml.rels".
+std::string RelsPartOf(const std::string& part) {
+  const std::size_t slash = part.rfind('/');
+  if (slash == std::string::npos) return "_rels/" + part + ".rels";
+  return part.substr(0, slash + 1) + "_rels/" + part.substr(slash + 1) + ".rels";
+}
+
+struct TRelIn {
+  std::string Type, Target;
+  bool External = false;
+};
+
+/// The relationships of `part` by id; none when it has no relationships part.
+std::map<std::string, TRelIn> PartRels(TZipReader& zip, const std::string& part) {
+  std::map<std::string, TRelIn> rels;
+  const std::string name = RelsPartOf(part);
+  if (!zip.Has(name)) return rels;
+  const auto doc = ParsePart(zip, name);
+  for (auto rel : doc.document_element().children())
+    if (Is(rel, "Relationship"))
+      rels[rel.attribute("Id").value()] = {rel.attribute("Type").value(), rel.attribute("Target").value(),
+                                           std::string_view(rel.attribute("TargetMode").value()) == "External"};
+  return rels;
+}
+
+/// The value of the attribute "r:id" (whatever its prefix).
+std::string RelIdOf(const pugi::xml_node& node) {
+  for (auto attribute : node.attributes())
+    if (std::string_view(attribute.name()).ends_with(":id")) return attribute.value();
+  return {};
+}
+
+/// The cell styles of a workbook's styles part, by cellXfs index.
+std::vector<TCellStyle> ReadStyles(TZipReader& zip, const std::string& part) {
+  std::vector<TCellStyle> styles;
+  if (part.empty() || !zip.Has(part)) return styles;
   const auto doc = ParsePart(zip, part);
   const auto root = doc.document_element();
+  std::map<long long, std::string> formats;
+  for (auto format : Child(root, "numFmts").children())
+    if (Is(format, "numFmt")) formats[format.attribute("numFmtId").as_llong()] = format.attribute("formatCode").value();
+  std::vector<bool> redFonts;
+  for (auto font : Child(root, "fonts").children()) {
+    if (!Is(font, "font")) continue;
+    const auto color = Child(font, "color");
+    const std::string rgb = Lower(color.attribute("rgb").value());
+    const int indexed = color.attribute("indexed").as_int(-1);
+    redFonts.push_back(((rgb.size() == 8 || rgb.size() == 6) && rgb.ends_with("ff0000")) || indexed == 2 ||
+                       indexed == 10);
+    if (redFonts.size() > kMaxStyles) zip.Fail(part, "listing too many fonts");
+  }
+  for (auto xf : Child(root, "cellXfs").children()) {
+    if (!Is(xf, "xf")) continue;
+    if (styles.size() >= kMaxStyles) zip.Fail(part, "listing too many cell styles");
+    TCellStyle style;
+    const long long formatId = xf.attribute("numFmtId").as_llong();
+    const auto custom = formats.find(formatId);
+    style.NumberFormat = custom != formats.end() ? custom->second : BuiltinFormatCode(static_cast<int>(formatId));
+    if (Lower(style.NumberFormat) == "general") style.NumberFormat.clear();
+    const long long fontId = xf.attribute("fontId").as_llong();
+    style.RedFont = fontId >= 0 && fontId < static_cast<long long>(redFonts.size()) && redFonts[fontId];
+    styles.push_back(std::move(style));
+  }
+  return styles;
+}
+
+/// A workbook named by a link's relationship: the folder (ending in '/', or
+/// empty) and the file; nullopt for one a formula cannot name.
+std::optional<TExternalWorkbook> LinkedWorkbook(std::string target) {
+  if (target.starts_with("file://")) {
+    target.erase(0, 7);
+    if (target.size() > 3 && target[0] == '/' && std::isalpha(static_cast<unsigned char>(target[1])) && target[2] == ':')
+      target.erase(0, 1);  // file:///C:/... names a drive
+    std::string decoded;
+    for (std::size_t i = 0; i < target.size(); ++i) {
+      unsigned value = 0;
+      if (target[i] == '%' && i + 2 < target.size() &&
+          std::from_chars(target.data() + i + 1, target.data() + i + 3, value, 16).ptr == target.data() + i + 3) {
+        decoded += static_cast<char>(value);
+        i += 2;
+      } else {
+        decoded += target[i];
+      }
+    }
+    target = decoded;
+  }
+  std::replace(target.begin(), target.end(), '\\', '/');
+  const std::size_t slash = target.rfind('/');
+  TExternalWorkbook book;
+  book.Folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  book.File = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (book.File.empty() || book.File.find_first_of("[]'") != std::string::npos || book.Folder.find('\'') != std::string::npos)
+    return std::nullopt;
+  return book;
+}
+
+/// The workbooks the file's links name, by link number (from 1); a link that
+/// cannot be read or named stays out, and its formulas keep their numbers.
+std::map<std::size_t, TExternalWorkbook> ReadLinks(TZipReader& zip, const pugi::xml_node& book,
+                                                   const std::map<std::string, std::string>& targets) {
+  std::map<std::size_t, TExternalWorkbook> links;
+  std::size_t number = 0;
+  for (auto reference : Child(book, "externalReferences").children()) {
+    if (!Is(reference, "externalReference")) continue;
+    if (++number > kMaxLinks) zip.Fail("xl/workbook.xml", "listing too many links to other workbooks");
+    const auto target = targets.find(RelIdOf(reference));
+    if (target == targets.end() || !zip.Has(target->second)) continue;
+    const auto doc = ParsePart(zip, target->second);
+    const auto external = Child(doc.document_element(), "externalBook");
+    if (!external) continue;
+    const auto rels = PartRels(zip, target->second);
+    const auto rel = rels.find(RelIdOf(external));
+    if (rel == rels.end()) continue;
+    if (auto linked = LinkedWorkbook(rel->second.Target)) links[number] = std::move(*linked);
+  }
+  return links;
+}
+
+/// What reading a sheet needs from the rest of the workbook.
+struct TReadContext {
+  std::vector<std::string> Strings;
+  std::vector<TCellStyle> Styles;
+  std::map<std::size_t, TExternalWorkbook> Links;
+
+  /// The formula in the form a user sees, with the links' folders and files.
+  std::string VisibleFormula(const std::string& formula) const {
+    if (Links.empty()) return formula;
+    return ReplaceBookRefs(formula, [&](const TBookRef& ref) -> std::optional<std::string> {
+      if (!ref.Folder.empty() || !IsLinkNumber(ref.File)) return std::nullopt;
+      const auto link = Links.find(std::stoul(ref.File));
+      if (link == Links.end()) return std::nullopt;
+      return VisibleBookPrefix(link->second.Folder, link->second.File, ref.Sheet);
+    });
+  }
+};
+
+void ReadComments(TZipReader& zip, const std::string& part, TWorksheet& sheet) {
+  const auto doc = ParsePart(zip, part);
+  for (auto comment : Child(doc.document_element(), "commentList").children()) {
+    if (!Is(comment, "comment")) continue;
+    const auto at = ParseAddress(comment.attribute("ref").value());
+    if (!at) zip.Fail(part, std::string("holding a comment on the address \"") + comment.attribute("ref").value() + "\"");
+    sheet.SetComment(at->first, at->second, StringItemText(Child(comment, "text")));
+  }
+}
+
+void ReadColumnWidths(TZipReader& zip, const std::string& part, const pugi::xml_node& root, TWorksheet& sheet) {
+  long long assigned = 0;
+  for (auto col : Child(root, "cols").children()) {
+    if (!Is(col, "col") || !col.attribute("width")) continue;
+    const long long first = col.attribute("min").as_llong(), last = col.attribute("max").as_llong();
+    const double width = col.attribute("width").as_double();
+    if (first < 1 || last < first || last > kMaxSheetColumn) zip.Fail(part, "holding a column range outside the sheet");
+    if ((assigned += last - first + 1) > 4 * kMaxSheetColumn) zip.Fail(part, "listing too many column widths");
+    if (!std::isfinite(width) || width <= 0) continue;
+    for (long long column = first; column <= last; ++column) sheet.SetColumnWidth(static_cast<int>(column), width);
+  }
+}
+
+void ReadSheet(TZipReader& zip, const std::string& part, const TReadContext& context, TWorksheet& sheet) {
+  const auto doc = ParsePart(zip, part);
+  const auto root = doc.document_element();
+  ReadColumnWidths(zip, part, root, sheet);
   for (auto row : Child(root, "sheetData").children()) {
     if (!Is(row, "row")) continue;
     for (auto c : row.children()) {
       if (!Is(c, "c")) continue;
       const auto at = ParseAddress(c.attribute("r").value());
       if (!at) zip.Fail(part, std::string("holding a cell with the address \"") + c.attribute("r").value() + "\"");
+      if (const auto s = c.attribute("s")) {
+        const long long index = s.as_llong(-1);
+        if (index >= 0 && index < static_cast<long long>(context.Styles.size()))
+          sheet.SetStyle(at->first, at->second, context.Styles[static_cast<std::size_t>(index)]);
+      }
       TWorkbookCell cell;
-      if (auto f = Child(c, "f")) cell.Formula = f.text().get();
+      if (auto f = Child(c, "f")) cell.Formula = context.VisibleFormula(f.text().get());
       const std::string type = c.attribute("t").value();
       const auto v = Child(c, "v");
       if (type == "inlineStr") {
@@ -305,9 +903,9 @@ void ReadSheet(TZipReader& zip, const std::string& part, const std::vector<std::
         // an empty cell, or a formula not yet computed
       } else if (type == "s") {
         const auto index = ParseNumber(v.text().get());
-        if (!index || *index < 0 || *index >= static_cast<double>(strings.size()))
+        if (!index || *index < 0 || *index >= static_cast<double>(context.Strings.size()))
           zip.Fail(part, "referring to a missing shared string in cell " + CellAddress(at->first, at->second));
-        cell.Value = strings[static_cast<std::size_t>(*index)];
+        cell.Value = context.Strings[static_cast<std::size_t>(*index)];
       } else if (type == "str" || type == "e") {
         cell.Value = std::string(v.text().get());
       } else if (type == "b") {
@@ -327,6 +925,12 @@ void ReadSheet(TZipReader& zip, const std::string& part, const std::vector<std::
     if (!hex.empty()) std::from_chars(hex.data(), hex.data() + hex.size(), hash, 16);
     if (protection.attribute("sheet").as_bool()) sheet.SetProtectionHash(hash);
   }
+  for (const auto& [id, rel] : PartRels(zip, part))
+    if (!rel.External && rel.Type.ends_with("/comments")) {
+      const std::string comments = RelatedPart(part, rel.Target);
+      if (comments.empty() || !zip.Has(comments)) zip.Fail(part, "pointing to comments that are missing");
+      ReadComments(zip, comments, sheet);
+    }
 }
 
 bool LooksLikeOldBinaryWorkbook(const std::string& bytes) {
@@ -334,7 +938,109 @@ bool LooksLikeOldBinaryWorkbook(const std::string& bytes) {
   return bytes.compare(0, kCompoundFileSignature.size(), kCompoundFileSignature) == 0;
 }
 
+/// The text of a part changed in place: its declaration kept.
+pugi::xml_document EditPart(TZipReader& zip, const std::string& name) {
+  return ParsePart(zip, name, pugi::parse_declaration);
+}
+
+/// The first "<prefix><n><suffix>" (n from 1) `taken` does not hold.
+template <typename Taken>
+std::string FreeName(const std::string& prefix, const std::string& suffix, Taken&& taken) {
+  for (std::size_t n = 1;; ++n)
+    if (const std::string name = prefix + std::to_string(n) + suffix; !taken(name)) return name;
+}
+
+/// Refuses a sheet that needs parts beside its own to be put into another workbook.
+void CheckValuesOnly(const TWorksheet& sheet) {
+  bool links = false;
+  for (const auto& [at, cell] : sheet.Cells())
+    for (const TBookRef& ref : FindBookRefs(cell.Formula)) links = links || !IsLinkNumber(ref.File);
+  if (!sheet.Comments().empty() || !sheet.Styles().empty() || links)
+    throw EQ6InternalError("PutSheetIntoWorkbookFile: a sheet with comments, styles or links");
+}
+
 }  // namespace
+
+void PutSheetIntoWorkbookFile(const std::filesystem::path& file, const TWorksheet& sheet) {
+  CheckValuesOnly(sheet);
+  const std::string label = file.string();
+  const std::string bytes = ReadWholeFile(file);
+  // Only a workbook this layer can read is changed; what it cannot read stays untouched.
+  (void)TWorkbook::FromBytes(bytes, label);
+  TWorkbook single;
+  single.AddSheet(sheet.Name()) = sheet;
+  const TWritePlan plan(single);
+  TZipReader zip(bytes, label);
+  std::map<std::string, std::string> changed;  ///< part → new content
+  std::set<std::string> dropped;
+  auto book = EditPart(zip, "xl/workbook.xml");
+  auto rels = EditPart(zip, "xl/_rels/workbook.xml.rels");
+  auto types = EditPart(zip, "[Content_Types].xml");
+  auto sheets = Child(book.document_element(), "sheets");
+  auto relsRoot = rels.document_element();
+  auto relNode = [&](const std::string& id) {
+    for (auto rel : relsRoot.children())
+      if (Is(rel, "Relationship") && id == rel.attribute("Id").value()) return rel;
+    return pugi::xml_node();
+  };
+  std::string part;
+  for (auto node : sheets.children())
+    if (Is(node, "sheet") && Lower(node.attribute("name").value()) == Lower(sheet.Name())) {
+      part = WorkbookTarget(relNode(RelIdOf(node)).attribute("Target").value());
+      node.attribute("name").set_value(sheet.Name().c_str());
+      // The old sheet's comments and drawings are no longer its own.
+      dropped.insert(RelsPartOf(part));
+    }
+  if (part.empty()) {
+    part = FreeName("xl/worksheets/sheet", ".xml", [&](const std::string& name) { return zip.Has(name); });
+    const std::string id = FreeName("rId", "", [&](const std::string& name) { return bool(relNode(name)); });
+    auto rel = relsRoot.append_child("Relationship");
+    rel.append_attribute("Id") = id.c_str();
+    rel.append_attribute("Type") = kSheetType;
+    rel.append_attribute("Target") = part.substr(3).c_str();
+    unsigned sheetId = 0;
+    for (auto node : sheets.children()) sheetId = std::max(sheetId, node.attribute("sheetId").as_uint());
+    auto node = sheets.append_child(sheets.first_child() ? sheets.first_child().name() : "sheet");
+    node.append_attribute("name") = sheet.Name().c_str();
+    node.append_attribute("sheetId") = sheetId + 1;
+    std::string prefix = "r";
+    for (auto attribute : sheets.first_child().attributes())
+      if (std::string_view(attribute.name()).ends_with(":id"))
+        prefix = std::string(attribute.name()).substr(0, std::string_view(attribute.name()).find(':'));
+    node.append_attribute((prefix + ":id").c_str()) = id.c_str();
+    auto override = types.document_element().append_child("Override");
+    override.append_attribute("PartName") = ("/" + part).c_str();
+    override.append_attribute("ContentType") = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+  }
+  // The calculation chain names formula cells of the old sheet; programs rebuild it.
+  for (auto rel = relsRoot.first_child(); rel;) {
+    const auto next = rel.next_sibling();
+    if (std::string_view(rel.attribute("Type").value()).ends_with("/calcChain")) {
+      dropped.insert(WorkbookTarget(rel.attribute("Target").value()));
+      relsRoot.remove_child(rel);
+    }
+    rel = next;
+  }
+  for (auto node = types.document_element().first_child(); node;) {
+    const auto next = node.next_sibling();
+    const std::string name = node.attribute("PartName").value();
+    if (!name.empty() && dropped.count(name.substr(1))) types.document_element().remove_child(node);
+    node = next;
+  }
+  changed["xl/workbook.xml"] = XmlText(book);
+  changed["xl/_rels/workbook.xml.rels"] = XmlText(rels);
+  changed["[Content_Types].xml"] = XmlText(types);
+  changed[part] = SheetXml(single.Sheet(0), plan);
+  TZipBuilder out;
+  for (const std::string& name : zip.Names()) {
+    if (dropped.count(name)) continue;
+    const auto it = changed.find(name);
+    out.Add(name.c_str(), it != changed.end() ? it->second : zip.Read(name));
+    if (it != changed.end()) changed.erase(it);
+  }
+  for (auto& [name, content] : changed) out.Add(name.c_str(), std::move(content));
+  WriteFileAtomically(file, out.Finish());
+}
 
 std::uint16_t LegacySheetPasswordHash(const std::string& password) {
   // Each byte rotated left within 15 bits by its position, all folded together.
@@ -367,9 +1073,7 @@ double DateSerialNumber(int year, int month, int day) {
 // --- TWorksheet ----------------------------------------------------------
 
 void TWorksheet::SetCell(int row, int column, TWorkbookCell cell) {
-  if (row < 1 || row > kMaxSheetRow || column < 1 || column > kMaxSheetColumn)
-    throw EQ6Error("worksheet \"" + FName + "\": cell row " + std::to_string(row) + ", column " +
-                   std::to_string(column) + " is outside the sheet");
+  CheckAddress(row, column);
   FCells[{row, column}] = std::move(cell);
 }
 
@@ -387,6 +1091,76 @@ void TWorksheet::SetFormula(int row, int column, std::string formula, TCellValue
   if (!formula.empty() && formula.front() == '=') formula.erase(0, 1);
   if (formula.empty()) throw EQ6Error("worksheet \"" + FName + "\": an empty formula");
   SetCell(row, column, {std::move(cached), std::move(formula)});
+}
+
+void TWorksheet::CheckAddress(int row, int column) const {
+  if (row < 1 || row > kMaxSheetRow || column < 1 || column > kMaxSheetColumn)
+    throw EQ6Error("worksheet \"" + FName + "\": cell row " + std::to_string(row) + ", column " +
+                   std::to_string(column) + " is outside the sheet");
+}
+
+void TWorksheet::SetDate(int row, int column, int year, int month, int day) {
+  SetNumber(row, column, DateSerialNumber(year, month, day));
+  SetNumberFormat(row, column, kDateNumberFormat);
+}
+
+void TWorksheet::SetComment(int row, int column, std::string text) {
+  CheckAddress(row, column);
+  if (text.empty())
+    FComments.erase({row, column});
+  else
+    FComments[{row, column}] = std::move(text);
+}
+
+std::string TWorksheet::Comment(int row, int column) const {
+  const auto it = FComments.find({row, column});
+  return it == FComments.end() ? std::string() : it->second;
+}
+
+void TWorksheet::SetStyle(int row, int column, TCellStyle style) {
+  CheckAddress(row, column);
+  if (style == TCellStyle{})
+    FStyles.erase({row, column});
+  else
+    FStyles[{row, column}] = std::move(style);
+}
+
+void TWorksheet::SetNumberFormat(int row, int column, std::string format) {
+  TCellStyle style = Style(row, column);
+  style.NumberFormat = std::move(format);
+  SetStyle(row, column, std::move(style));
+}
+
+void TWorksheet::SetRedFont(int row, int column, bool red) {
+  TCellStyle style = Style(row, column);
+  style.RedFont = red;
+  SetStyle(row, column, std::move(style));
+}
+
+TCellStyle TWorksheet::Style(int row, int column) const {
+  const auto it = FStyles.find({row, column});
+  return it == FStyles.end() ? TCellStyle{} : it->second;
+}
+
+void TWorksheet::SetColumnWidth(int column, double width) {
+  CheckAddress(1, column);
+  if (!std::isfinite(width) || width <= 0)
+    FColumnWidths.erase(column);
+  else
+    FColumnWidths[column] = std::min(width, kMaxColumnWidth);
+}
+
+std::optional<double> TWorksheet::ColumnWidth(int column) const {
+  const auto it = FColumnWidths.find(column);
+  if (it == FColumnWidths.end()) return std::nullopt;
+  return it->second;
+}
+
+void TWorksheet::Clear() {
+  FCells.clear();
+  FComments.clear();
+  FStyles.clear();
+  FColumnWidths.clear();
 }
 
 TWorkbookCell TWorksheet::Cell(int row, int column) const {
@@ -447,6 +1221,13 @@ void TWorkbook::RemoveSheet(const std::string& name) {
   std::erase_if(FSheets, [&](const auto& sheet) { return Lower(sheet->Name()) == Lower(name); });
 }
 
+std::vector<TExternalWorkbook> ExternalWorkbooks(const TWorkbook& book) {
+  const TWritePlan plan(book);
+  std::vector<TExternalWorkbook> books;
+  for (const auto& link : plan.Links()) books.push_back(link.Book);
+  return books;
+}
+
 std::vector<std::string> TWorkbook::SheetNames() const {
   std::vector<std::string> names;
   for (const auto& sheet : FSheets) names.push_back(sheet->Name());
@@ -455,12 +1236,29 @@ std::vector<std::string> TWorkbook::SheetNames() const {
 
 std::string TWorkbook::Bytes() const {
   if (FSheets.empty()) throw EQ6Error("a workbook needs at least one worksheet");
+  const TWritePlan plan(*this);
   TZipBuilder zip;
-  zip.Add("[Content_Types].xml", ContentTypesXml(FSheets.size()));
+  zip.Add("[Content_Types].xml", WorkbookContentTypesXml(*this, plan));
   zip.Add("_rels/.rels", PackageRelsXml());
-  zip.Add("xl/workbook.xml", WorkbookXml(SheetNames()));
-  zip.Add("xl/_rels/workbook.xml.rels", WorkbookRelsXml(FSheets.size()));
-  for (std::size_t i = 0; i < FSheets.size(); ++i) zip.Add(("xl/" + SheetPartName(i)).c_str(), SheetXml(*FSheets[i]));
+  zip.Add("xl/workbook.xml", WorkbookXml(SheetNames(), plan));
+  zip.Add("xl/_rels/workbook.xml.rels", RelsXml(WorkbookRels(FSheets.size(), plan)));
+  if (plan.HasStyles()) zip.Add("xl/styles.xml", plan.StylesXml());
+  for (std::size_t i = 0; i < FSheets.size(); ++i) {
+    const TWorksheet& sheet = *FSheets[i];
+    const std::string part = "xl/" + SheetPartName(i);
+    zip.Add(part.c_str(), SheetXml(sheet, plan));
+    if (sheet.Comments().empty()) continue;
+    zip.Add(RelsPartOf(part).c_str(), RelsXml({{RelId(1), RelType("comments"), "../" + CommentsPartName(i)},
+                                               {RelId(2), RelType("vmlDrawing"), "../" + DrawingPartName(i)}}));
+    zip.Add(("xl/" + CommentsPartName(i)).c_str(), CommentsXml(sheet));
+    zip.Add(("xl/" + DrawingPartName(i)).c_str(), CommentDrawingXml(sheet, i));
+  }
+  for (std::size_t i = 0; i < plan.Links().size(); ++i) {
+    const std::string part = "xl/externalLinks/externalLink" + std::to_string(i + 1) + ".xml";
+    zip.Add(part.c_str(), ExternalLinkXml(plan.Links()[i]));
+    zip.Add(RelsPartOf(part).c_str(),
+            RelsXml({{RelId(1), RelType("externalLinkPath"), LinkTarget(plan.Links()[i].Book), true}}));
+  }
   return zip.Finish();
 }
 
@@ -482,7 +1280,11 @@ TWorkbook TWorkbook::FromBytes(const std::string& bytes, const std::string& labe
   std::map<std::string, std::string> targets;
   for (auto rel : rels.document_element().children())
     if (Is(rel, "Relationship")) targets[rel.attribute("Id").value()] = WorkbookTarget(rel.attribute("Target").value());
-  const auto strings = SharedStrings(zip);
+  TReadContext context;
+  context.Strings = SharedStrings(zip);
+  for (const auto& [id, target] : targets)
+    if (target.ends_with("styles.xml") && context.Styles.empty()) context.Styles = ReadStyles(zip, target);
+  context.Links = ReadLinks(zip, book.document_element(), targets);
   TWorkbook workbook;
   for (auto sheet : Child(book.document_element(), "sheets").children()) {
     if (!Is(sheet, "sheet")) continue;
@@ -499,7 +1301,7 @@ TWorkbook TWorkbook::FromBytes(const std::string& bytes, const std::string& labe
     } catch (const EQ6Error&) {
       zip.Fail("xl/workbook.xml", "naming a sheet \"" + name + "\" a workbook cannot hold");
     }
-    ReadSheet(zip, target->second, strings, *added);
+    ReadSheet(zip, target->second, context, *added);
   }
   if (workbook.FSheets.empty()) zip.Fail("xl/workbook.xml", "without any sheet");
   return workbook;

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class QFileDialog;
+
 #include <cstdint>
 #include <string>
 
@@ -30,6 +32,12 @@ struct TSaveDialogSettings {
 /// (.xlsx), opening in the user's documents folder (the program's folder is
 /// not writable once installed).
 TSaveDialogSettings ExcelSaveDialogSettings();
+
+/// Gives a dialog that opens workbooks the Excel filter (kExcelFileFilter)
+/// and selects the choice ExcelFilterIndex names. Raises EQ6Error
+/// "Unregistered Object in AddExcelFilter: " and the dialog's class for a
+/// dialog that saves.
+void AddExcelFilter(QFileDialog& dialog);
 
 }  // namespace lirvo
 

@@ -20,6 +20,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -258,11 +259,23 @@ void TQ6BasicTable::ExportToExcel() {
 
 namespace {
 
-/// The workbook already in `file`, or none when there is no readable workbook
-/// there (a file that is none is replaced, as the save dialog asked).
-std::optional<TWorkbook> ExistingWorkbook(const std::filesystem::path& file) {
+/// True when `file` holds a workbook, or what claims to be one (a zip file or
+/// an old binary workbook): such a file is never replaced by the export, only
+/// changed when it can be read. Anything else there is replaced, as the save
+/// dialog asked.
+bool HoldsAWorkbook(const std::filesystem::path& file) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  if (!std::filesystem::is_regular_file(file, error)) return false;
+  std::ifstream in(file, std::ios::binary);
+  char head[4] = {};
+  in.read(head, sizeof head);
+  return in.gcount() == 4 && (std::string_view(head, 4) == std::string_view("PK\x03\x04", 4) ||
+                              std::string_view(head, 4) == std::string_view("\xD0\xCF\x11\xE0", 4));
+}
+
+/// The workbook already in `file`, or none when there is no readable workbook there.
+std::optional<TWorkbook> ExistingWorkbook(const std::filesystem::path& file) {
+  if (!HoldsAWorkbook(file)) return std::nullopt;
   try {
     return TWorkbook::Open(file);
   } catch (const EQ6Error&) {
@@ -280,14 +293,9 @@ std::vector<std::string> TQ6BasicTable::ExportSheetChoices(const std::filesystem
 }
 
 void TQ6BasicTable::ExportToExcelFile(const std::filesystem::path& file, const std::string& sheetName) {
-  // The table's sheet joins the workbook already there; its other sheets stay.
-  TWorkbook book = ExistingWorkbook(file).value_or(TWorkbook{});
-  TWorksheet* target = book.FindSheet(sheetName);
-  if (target)
-    target->ClearRange(1, 1, 1048576, 16384);
-  else
-    target = &book.AddSheet(sheetName);
-  TWorksheet& sheet = *target;
+  // Every cell is read before the file is touched: a failing cell leaves it as it was.
+  TWorkbook book;
+  TWorksheet& sheet = book.AddSheet(sheetName);
   // Grid column c goes to sheet column c + 1, grid row r to sheet row r + 1.
   const int colCount = ColCount();
   const int rowLimit = RowLimit();
@@ -308,9 +316,16 @@ void TQ6BasicTable::ExportToExcelFile(const std::filesystem::path& file, const s
       }
     }
   try {
-    book.Save(file);
+    // The table's sheet joins the workbook already there; its other sheets
+    // stay as they were, part for part.
+    if (HoldsAWorkbook(file))
+      PutSheetIntoWorkbookFile(file, sheet);
+    else
+      book.Save(file);
   } catch (const EQ6Error& error) {
-    throw EQ6Error(file.string() + ": " + error.what());
+    const std::string text = error.what();
+    if (text.find(file.string()) != std::string::npos) throw;
+    throw EQ6Error(file.string() + ": " + text);
   }
 }
 
