@@ -1,7 +1,10 @@
 // Writes the object workbook templates, every kind in every language, into
 // the folder given as the only argument.
+#include "core/context.h"
+#include "exchange/workbook/workbook.h"
 #include "exchange/workbook/workbook_templates.h"
 
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -13,11 +16,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    // The templates get the program's own sheet password, not the builder's setting.
+    ::setenv("XDG_CONFIG_HOME", "/nonexistent/lirvo-template-build", 1);
+    lirvo::TScopedContext context;
+    const std::string password = lirvo::SheetPassword();
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
     for (const lirvo::TTemplateKind& kind : lirvo::TemplateKinds()) {
       for (std::string_view code : lirvo::TemplateLanguageCodes()) {
-        lirvo::BuildTemplate(kind, code, std::string(lirvo::kDefaultSheetPassword))
+        lirvo::BuildTemplate(kind, code, password)
             .Save(folder / lirvo::TemplateFileName(kind, code));
       }
     }

@@ -100,18 +100,26 @@ double RequiredNumber(const TWorksheet& sheet, int row, int column) {
   return *number;
 }
 
-/// An object written as its name (or the cell emptied for none).
+/// An object written as its name with its GUID as the cell's comment (or
+/// the cell and its comment emptied for none).
 void WriteObjectName(TWorksheet& sheet, int row, int column, const TLirvoRootObject* object) {
-  if (object == nullptr)
+  if (object == nullptr) {
     sheet.SetCell(row, column, {});
-  else
-    sheet.SetText(row, column, object->GetName());
+    sheet.RemoveComment(row, column);
+    return;
+  }
+  sheet.SetText(row, column, object->GetName());
+  sheet.SetComment(row, column, GUIDToString(object->GetGUID()));
 }
 
-/// The object of `list` a cell names; nullptr for an empty cell or an unknown name.
+/// The object of `list` a cell names: by the GUID of its comment, else by
+/// its text as a name; nullptr for an empty cell or an unknown object.
 TLirvoRootObject* ReadObjectName(const TWorksheet& sheet, int row, int column, const TLirvoList* list) {
+  if (list == nullptr) return nullptr;
   const std::string name = Trim(CellText(sheet, row, column));
-  if (name.empty() || list == nullptr) return nullptr;
+  if (name.empty()) return nullptr;
+  if (const auto guid = TryStringToGUID(Trim(sheet.Comment(row, column))))
+    if (TLirvoRootObject* found = list->GetLirvoObjectByGUID(*guid)) return found;
   return list->GetLirvoObjectByName(name);
 }
 
@@ -234,6 +242,7 @@ void WriteIdSheet(const TLirvoObject& object, TWorksheet& id) {
   WriteObjectName(id, 6, 2, reviewer);
   WriteObjectName(id, 7, 2, reviewer != nullptr ? reviewer->Parent() : nullptr);
   id.SetNumber(9, 2, object.GetLastModified());
+  id.SetNumberFormat(9, 2, "dd.mm.yyyy hh:mm:ss");
   WriteChoiceLink(id, 10, 2, "meta0", CellOfChoice(kReviewCells, object.ReviewStatus(), "A28"));
   id.SetText(12, 2, Tr("Exportiert aus LIRVO"));
 }
@@ -275,10 +284,8 @@ void ReadCommonValues(const TWorkbook& book, int categoryRow, TCommonValues& v, 
   v.DomName = CellText(meta, 1, 2);
   v.EngName = CellText(meta, 2, 2);
   if (Trim(v.DomName).empty()) throw EQ6Error("No name in cell meta!B1");
-  const std::string reviewer = Trim(CellText(id, 6, 2));
-  v.ReviewerGiven = !reviewer.empty();
-  if (v.ReviewerGiven && OwnerList() != nullptr)
-    v.Reviewer = dynamic_cast<TQ6Owner*>(OwnerList()->GetLirvoObjectByName(reviewer));
+  v.ReviewerGiven = !Trim(CellText(id, 6, 2)).empty();
+  v.Reviewer = dynamic_cast<TQ6Owner*>(ReadObjectName(id, 6, 2, OwnerList()));
   if (const auto target = ReadChoiceLink(id, 10, 2); target && target->Sheet == "meta0")
     v.Review = ChoiceByCell(kReviewCells, target->Cell).value_or(TReviewStatus::rsNotReviewed);
   for (int row = 5; row <= 9; ++row)
@@ -942,10 +949,7 @@ TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isN
   TWorksheet& meta = Sheet(book, "meta");
 
   // The owner the workbook was made for.
-  const std::string ownerName = Trim(CellText(id, 3, 2));
-  auto* owner = OwnerList() != nullptr && !ownerName.empty()
-                    ? dynamic_cast<TQ6Owner*>(OwnerList()->GetLirvoObjectByName(ownerName))
-                    : nullptr;
+  auto* owner = dynamic_cast<TQ6Owner*>(ReadObjectName(id, 3, 2, OwnerList()));
   if (owner == nullptr) {
     Q6().UI().ShowMessage("Unknown User Id");
     return nullptr;
@@ -1053,14 +1057,13 @@ class TObjectWorkbooks final : public IWorkbookExchange {
     }
     if (progress != nullptr) progress->SetMessage(Tr("Vorlage wird geladen"), true);
     TWorkbook book = TWorkbook::Open(file);
-    const std::string password = ObjectSheetPassword();
-    for (const std::string& name : book.SheetNames()) book.FindSheet(name)->Unprotect();
+    UnprotectAllWorksheets(book);
     if (progress != nullptr) progress->SetMessage(Tr("Daten werden eingetragen"), true);
     if (product != nullptr)
       WriteProductSheets(*product, book, file);
     else
       WriteProcessSheets(*process, book, file);
-    for (const std::string& name : book.SheetNames()) book.FindSheet(name)->Protect(password);
+    ProtectAllWorksheets(book);
     if (progress != nullptr) progress->SetMessage(Tr("Exportdatei wird geschlossen"), true);
     book.Save(file);
     if (own) {

@@ -2,7 +2,6 @@
 
 #include "core/context.h"
 #include "core/errors.h"
-#include "core/settings.h"
 
 #include <algorithm>
 #include <array>
@@ -227,7 +226,17 @@ TWorkbook BuildTemplate(const TTemplateKind& kind, std::string_view languageCode
     book.FindSheet(std::string(cell.Sheet))
         ->SetText(cell.Row, cell.Column, std::string(german ? cell.LabelDe : cell.LabelEn));
   }
-  for (const std::string& name : book.SheetNames()) book.FindSheet(name)->Protect(password);
+  for (const std::string& name : book.SheetNames()) {
+    TWorksheet& sheet = *book.FindSheet(name);
+    // Labels, values (names of objects among them), units; the rows of
+    // inputs and outputs carry process, product, value, unit, transport, distance.
+    const bool rows = name == "in- out";
+    sheet.SetColumnWidth(1, 30);
+    sheet.SetColumnWidth(2, rows ? 34 : 40);
+    sheet.SetColumnWidth(3, rows ? 30 : 18);
+    for (int column = 4; column <= 7; ++column) sheet.SetColumnWidth(column, column == 6 ? 30 : 14);
+    sheet.Protect(password);
+  }
   return book;
 }
 
@@ -244,10 +253,6 @@ std::filesystem::path FindTemplateFile(std::string_view pattern, std::string_vie
     }
   }
   throw EQ6Error("Excel template not found: " + tried.front().string());
-}
-
-std::string ObjectSheetPassword() {
-  return GetInitFile().ReadString("system", "sheetpassword", std::string(kDefaultSheetPassword));
 }
 
 }  // namespace lirvo

@@ -49,12 +49,6 @@ TWorkbook BuildTemplate(const TTemplateKind& kind, std::string_view languageCode
 /// none. Raises EQ6Error naming the file when none exists.
 std::filesystem::path FindTemplateFile(std::string_view pattern, std::string_view languageCode);
 
-/// The password the object workbooks' sheets are protected with: the setting
-/// "sheetpassword" of [system], a convenience against slips, not a secret.
-std::string ObjectSheetPassword();
-/// The default of that setting (the templates are made with it).
-inline constexpr std::string_view kDefaultSheetPassword = "lirvo";
-
 }  // namespace lirvo
 
 #endif
