@@ -7,10 +7,13 @@
 #include "core/owners.h"
 #include "core/workbook_exchange.h"
 #include "processes/conversion.h"
+#include "processes/emission_results.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
 #include "core/model_test_support.h"
+#include "project/balance.h"
 #include "project/project_test_support.h"
+#include "project/scenario_collection.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/products.h"
 #include "refdata/solid_liquid_fuels.h"
@@ -183,6 +186,18 @@ TEST_F(ObjectWorkbooks, ADamagedProductWorkbookChangesNothing) {
   EXPECT_EQ(Record(*fuel), before);
 }
 
+/// CO2 (index 12) and the CO2 equivalent of options 1 to 3 of the first
+/// scenario of the current project, computed afresh.
+std::vector<double> BalanceFigures() {
+  auto& scenarios = *dynamic_cast<TScenarioCollection*>(Q6().ProjectCollections.Get(TCollectionSlot::Scenarios));
+  scenarios.SetActObject(scenarios.Scenario(0));
+  EXPECT_TRUE(CalcBalance());
+  std::vector<double> figures;
+  for (int opt = 1; opt <= 3; ++opt)
+    for (int ei : {12, -1}) figures.push_back(EmissionResults("test").At(ei, 1).GetValue(TScope::sc_Total, opt));
+  return figures;
+}
+
 /// One process of each class the bundled project holds.
 std::map<std::string, TGUID> ProcessesByClass(TLirvoCollection& processes) {
   std::map<std::string, TGUID> byClass;
@@ -197,6 +212,7 @@ std::map<std::string, TGUID> ProcessesByClass(TLirvoCollection& processes) {
 TEST_F(ObjectWorkbooks, EveryProcessKindComesBackUnchangedAndTheBalanceToo) {
   const auto byClass = ProcessesByClass(Collection(TCollectionSlot::Processes));
   ASSERT_GE(byClass.size(), 5u);
+  const std::vector<double> balance = BalanceFigures();
   std::map<std::string, std::string> before;
   for (const auto& [name, guid] : byClass) {
     TLirvoObject* process = ByGUID(TCollectionSlot::Processes, guid);
@@ -213,6 +229,7 @@ TEST_F(ObjectWorkbooks, EveryProcessKindComesBackUnchangedAndTheBalanceToo) {
     EXPECT_EQ(Record(*imported), before[name]) << name;
     EXPECT_TRUE(fs::exists(WorkbookSideFile(Workbook(name), "_import_log.txt")));
   }
+  EXPECT_EQ(BalanceFigures(), balance);
 }
 
 class ProcessWorkbookImport : public ObjectWorkbooks {
@@ -361,6 +378,8 @@ TEST_F(ProcessWorkbookImport, AWorkbookSavedByLibreOfficeIsImportedAndRendersRea
   ASSERT_TRUE(fs::exists(pdf));
   const fs::path shots = LIRVO_SCREENSHOT_DIR;
   fs::create_directories(shots);
+  for (const auto& entry : fs::directory_iterator(shots))
+    if (entry.path().filename().string().starts_with("process-workbook-")) fs::remove(entry.path());
   ASSERT_EQ(RunCommand("/usr/bin/pdftoppm -png -r 60 " + pdf.string() + " " + (shots / "process-workbook").string()), 0);
   EXPECT_TRUE(fs::exists(shots / "process-workbook-01.png") || fs::exists(shots / "process-workbook-1.png"));
 }

@@ -3,6 +3,7 @@
 #include "core/class_registry.h"
 #include "core/class_tags.h"
 #include "core/context.h"
+#include "core/enum_texts.h"
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
 #include "core/owners.h"
@@ -127,10 +128,11 @@ TLirvoRootObject* ReadObjectName(const TWorksheet& sheet, int row, int column, T
   return ReadObjectName(sheet, row, column, ProjectCollection(slot));
 }
 
-/// A fixed choice: a formula into a sheet of the data raster.
-void WriteChoiceLink(TWorksheet& sheet, int row, int column, const std::string& rasterSheet, const std::string& cell) {
-  sheet.SetFormula(row, column, "+'[" + std::string(kRasterFile) + "]" + rasterSheet + "'!" + cell,
-                   rasterSheet + "!" + cell);
+/// A fixed choice: a formula into a sheet of the data raster, showing
+/// `shown` until the spreadsheet reads the raster.
+void WriteChoiceLink(TWorksheet& sheet, int row, int column, const std::string& rasterSheet, const std::string& cell,
+                     const std::string& shown) {
+  sheet.SetFormula(row, column, "+'[" + std::string(kRasterFile) + "]" + rasterSheet + "'!" + cell, shown);
 }
 
 struct TChoiceTarget {
@@ -243,7 +245,8 @@ void WriteIdSheet(const TLirvoObject& object, TWorksheet& id) {
   WriteObjectName(id, 7, 2, reviewer != nullptr ? reviewer->Parent() : nullptr);
   id.SetNumber(9, 2, object.GetLastModified());
   id.SetNumberFormat(9, 2, "dd.mm.yyyy hh:mm:ss");
-  WriteChoiceLink(id, 10, 2, "meta0", CellOfChoice(kReviewCells, object.ReviewStatus(), "A28"));
+  WriteChoiceLink(id, 10, 2, "meta0", CellOfChoice(kReviewCells, object.ReviewStatus(), "A28"),
+                  ReviewStatusText(object.ReviewStatus()));
   id.SetText(12, 2, Tr("Exportiert aus LIRVO"));
 }
 
@@ -258,7 +261,8 @@ void WriteMetaNames(const TLirvoObject& object, TWorksheet& meta, int maxReferen
 void WriteCommentSheet(const TLirvoObject& object, TWorksheet& comment, const std::filesystem::path& file,
                        bool withLanguage) {
   if (withLanguage)
-    WriteChoiceLink(comment, 3, 2, "stat", CellOfChoice(kLanguageCells, static_cast<int>(object.Locale() & 0xFF), "A12"));
+    WriteChoiceLink(comment, 3, 2, "stat", CellOfChoice(kLanguageCells, static_cast<int>(object.Locale() & 0xFF), "A12"),
+                    std::to_string(object.Locale()));
   comment.SetText(6, 2, Tr("Siehe Datei: ") + SideFileName(file, "_cd.rtf"));
   comment.SetText(9, 2, Tr("Siehe Datei: ") + SideFileName(file, "_ce.rtf"));
 }
@@ -398,8 +402,9 @@ void WriteProductSheets(const TProdukt& product, TWorkbook& book, const std::fil
   TWorksheet& meta = Sheet(book, "meta");
   WriteMetaNames(product, meta, 6);
   WriteObjectName(meta, 11, 2, const_cast<TProdukt&>(product).GetSource());
-  WriteChoiceLink(meta, 12, 2, "meta0", CellOfChoice(kQualityCells, product.DataQuality(), "B17"));
-  WriteChoiceLink(meta, 13, 2, "prd", product.GetClassCode());
+  WriteChoiceLink(meta, 12, 2, "meta0", CellOfChoice(kQualityCells, product.DataQuality(), "B17"),
+                  DataQualityText(product.DataQuality()));
+  WriteChoiceLink(meta, 13, 2, "prd", product.GetClassCode(), std::string(product.ClassName()));
   WriteObjectName(meta, 14, 2, product.GetCategory());
   WriteCommentSheet(product, Sheet(book, "comment"), file, false);
   WriteProductData(product, book);
@@ -625,13 +630,16 @@ void WriteProcessSheets(const TProzess& process, TWorkbook& book, const std::fil
   TWorksheet& meta = Sheet(book, "meta");
   WriteMetaNames(process, meta, 5);
   WriteObjectName(meta, 11, 2, const_cast<TProzess&>(process).GetSource());
-  WriteChoiceLink(meta, 12, 2, "meta0", CellOfChoice(kQualityCells, process.DataQuality(), "B17"));
+  WriteChoiceLink(meta, 12, 2, "meta0", CellOfChoice(kQualityCells, process.DataQuality(), "B17"),
+                  DataQualityText(process.DataQuality()));
   meta.SetText(13, 2, process.GetLocation().GetName());
-  WriteChoiceLink(meta, 14, 2, "meta0", CellOfChoice(kTimeRefCells, process.GetTimeRef(), "A11"));
+  WriteChoiceLink(meta, 14, 2, "meta0", CellOfChoice(kTimeRefCells, process.GetTimeRef(), "A11"),
+                  std::to_string(process.GetTimeRef()));
   // The reference year itself beside its choice, so that any year comes back.
   meta.SetNumber(14, 3, process.GetTimeRef());
-  WriteChoiceLink(meta, 15, 2, "meta0", CellOfChoice(kTecStatusCells, process.GetTecStatus(), "A25"));
-  WriteChoiceLink(meta, 16, 2, "proz", process.GetClassCode());
+  WriteChoiceLink(meta, 15, 2, "meta0", CellOfChoice(kTecStatusCells, process.GetTecStatus(), "A25"),
+                  TecStatusToString(process.GetTecStatus()));
+  WriteChoiceLink(meta, 16, 2, "proz", process.GetClassCode(), std::string(process.ClassName()));
   WriteObjectName(meta, 17, 2, process.GetCategory());
   WriteCommentSheet(process, Sheet(book, "comment"), file, true);
   if (const auto* real = dynamic_cast<const TRealProzess*>(&process)) {

@@ -231,10 +231,10 @@ TWorkbook BuildTemplate(const TTemplateKind& kind, std::string_view languageCode
     // Labels, values (names of objects among them), units; the rows of
     // inputs and outputs carry process, product, value, unit, transport, distance.
     const bool rows = name == "in- out";
-    sheet.SetColumnWidth(1, 30);
-    sheet.SetColumnWidth(2, rows ? 34 : 40);
-    sheet.SetColumnWidth(3, rows ? 30 : 18);
-    for (int column = 4; column <= 7; ++column) sheet.SetColumnWidth(column, column == 6 ? 30 : 14);
+    sheet.SetColumnWidth(1, 20);
+    sheet.SetColumnWidth(2, rows ? 24 : 28);
+    sheet.SetColumnWidth(3, rows ? 20 : 14);
+    for (int column = 4; column <= 7; ++column) sheet.SetColumnWidth(column, column == 6 ? 20 : 10);
     sheet.Protect(password);
   }
   return book;
