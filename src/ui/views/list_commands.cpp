@@ -258,17 +258,13 @@ std::filesystem::path& ExcelExportFolder() {
 
 }  // namespace
 
-int ExportVisibleToWorkbooks(const TListSelection& selection) {
+int ExportVisibleToWorkbooks(const TListSelection& selection, const std::filesystem::path& folder) {
   IWorkbookExchange* exchange = WorkbookExchange();
   if (exchange == nullptr) return 0;
-  const auto folder =
-      Q6().UI().AskFolder("Wähle Verzeichnis (vorhandene Dateien werdenen überschrieben)", ExcelExportFolder());
-  if (!folder) return 0;
-  ExcelExportFolder() = *folder;
   const std::vector<TLirvoObject*> objects = ResolveVisible(selection);
   const auto progress =
       Q6().UI().CreateProgressWindow(Tr("Daten werden exportiert"), static_cast<int>(objects.size()), false);
-  // Two objects of one display name get files of their own; only files
+  // Two objects of one display name get files of their own; only workbooks
   // actually written count.
   std::set<std::string> taken;
   int exported = 0;
@@ -278,17 +274,24 @@ int ExportVisibleToWorkbooks(const TListSelection& selection) {
     } catch (const EQ6Error&) {
       continue;  // no template for this class
     }
-    const auto file = *folder / (UniqueFileStem(object->GetName(), taken) + ".xlsx");
+    const auto file = folder / (UniqueFileStem(object->GetName(), taken) + ".xlsx");
     if (object->ExportToExcel(file, true, true, progress.get())) ++exported;
     if (progress) progress->IncPosition();
   }
-  if (exported > 0) Q6().UI().ShowMessage(TrFormat("%d  Objects exported to Excel", exported));
   return exported;
 }
 
 namespace {
 
-void ExportExcelAll(const TListSelection& selection) { (void)ExportVisibleToWorkbooks(selection); }
+void ExportExcelAll(const TListSelection& selection) {
+  if (WorkbookExchange() == nullptr) return;
+  const auto folder = ChooseFolder(selection.Window, QStringLiteral("Wähle Verzeichnis (vorhandene Dateien werdenen überschrieben)"),
+                                   ExcelExportFolder());
+  if (!folder) return;
+  ExcelExportFolder() = *folder;
+  const int exported = ExportVisibleToWorkbooks(selection, *folder);
+  if (exported > 0) Q6().UI().ShowMessage(TrFormat("%d  Objects exported to Excel", std::to_string(exported)));
+}
 
 void CopyGUID(const TListSelection& selection) {
   TLirvoObject* active = ResolveActive(selection);

@@ -79,11 +79,11 @@ TLirvoObject* ResolveActive(const TListSelection& selection);
 /// name itself, else with " (2)", " (3)" … appended. The answer is added to `used`.
 std::string UniqueFileStem(const std::string& name, std::set<std::string>& used);
 
-/// "Export Excel (alle)": asks for a folder, then every visible object whose
-/// class has a workbook template writes itself into a workbook there, named
-/// after its display name made unique (two objects of one name never write
-/// the same file). Shows and answers the number of workbooks written.
-int ExportVisibleToWorkbooks(const TListSelection& selection);
+/// Every visible object whose class has a workbook template writes itself
+/// into a workbook in `folder`, named after its display name made unique
+/// (two objects of one name never write the same file). Answers the number
+/// of workbooks written ("Export Excel (alle)" reports it).
+int ExportVisibleToWorkbooks(const TListSelection& selection, const std::filesystem::path& folder);
 
 /// Writes the HTML page of every visible object into `folder`, each under a
 /// name of its own, with a cancellable progress window; answers the number of
