@@ -18,6 +18,8 @@
 #include "processes/filter.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
+#include "processes/services.h"
+#include "processes/vehicle.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/locations.h"
 #include "refdata/name_library.h"
@@ -577,6 +579,17 @@ void WriteData(const TRealProzess& process, TWorksheet& data) {
   data.SetNumber(10, 2, process.Lebensdauer());
   data.SetNumber(15, 2, ShownPer(process.Flaeche(), AreaUnit(), process.ScalingUnit()));
   data.SetText(15, 3, UnitText(AreaUnit(), process.ScalingUnit()));
+  if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(&process)) {
+    // The load: persons of a passenger vehicle, the tonnage shown of a freight vehicle.
+    if (dynamic_cast<const TGueterVerkehr*>(vehicle) != nullptr) {
+      const TPhysEinheit& tonnage = UnitTable().Family(TUnitFamily::Tonnage);
+      data.SetNumber(5, 2, Shown(vehicle->GetBeladung(), tonnage));
+      data.SetText(5, 3, tonnage.Name());
+    } else {
+      data.SetNumber(5, 2, vehicle->GetBeladung());
+      data.SetText(5, 3, "Personen");
+    }
+  }
   if (const auto* conversion = dynamic_cast<const TUmwandlung*>(&process)) {
     data.SetNumber(5, 2, Shown(conversion->LeistungVon(), power));
     data.SetText(5, 3, power.Name());
@@ -748,8 +761,11 @@ void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcess
   v.InputProduct = dynamic_cast<TLirvoObject*>(ReadObjectName(io, 4, 3, TCollectionSlot::Products));
   v.InputTransport = dynamic_cast<TProzess*>(ReadObjectName(io, 4, 6, TCollectionSlot::Processes));
   if (const auto length = CellNumber(io, 4, 7); length && *length >= 0) v.InputLength = *length;
-  v.Output = dynamic_cast<TLirvoObject*>(ReadObjectName(io, 130, 3, TCollectionSlot::Products));
-  if (v.Output == nullptr && process.GetErzeugnis() != nullptr) log.emplace_back("Missing Output Product");
+  // A service's output is its service; its workbook's output row is not read.
+  if (dynamic_cast<const TQ6BasicService*>(&process) == nullptr) {
+    v.Output = dynamic_cast<TLirvoObject*>(ReadObjectName(io, 130, 3, TCollectionSlot::Products));
+    if (v.Output == nullptr && process.GetErzeugnis() != nullptr) log.emplace_back("Missing Output Product");
+  }
 
   const TWorksheet& cost = Sheet(book, "cost");
   const TPhysEinheit& cur = CurrencyUnit();
