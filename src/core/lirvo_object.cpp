@@ -17,8 +17,12 @@
 #include "core/ui_services.h"
 #include "core/utilities.h"
 #include "core/value_checks.h"
+#include "core/workbook_exchange.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 namespace lirvo {
 
@@ -250,6 +254,51 @@ std::string TLirvoObject::GetImageTag() const {
 }
 
 std::string TLirvoObject::ExcelTemplate() const { return "generictemplate.xlsx"; }
+
+namespace {
+void WriteWholeFile(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) throw EQ6Error("Cannot write " + file.string());
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+bool TLirvoObject::ExportToExcel(const std::filesystem::path& file, bool copyTemplate, bool writeCommentFiles,
+                                 IProgress* progress) {
+  IWorkbookExchange* exchange = WorkbookExchange();
+  if (copyTemplate && !std::filesystem::exists(file)) {
+    std::error_code ec;
+    if (exchange == nullptr ||
+        !std::filesystem::copy_file(exchange->TemplateFile(*this), file, ec) || ec)
+      throw EQ6InternalError("Cannot create Excel File");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
+  }
+  if (writeCommentFiles) {
+    if (!FCommentDom.empty()) WriteWholeFile(WorkbookSideFile(file, "_cd.rtf"), FCommentDom);
+    if (!FCommentEng.empty()) WriteWholeFile(WorkbookSideFile(file, "_ce.rtf"), FCommentEng);
+  }
+  return exchange != nullptr && exchange->WriteObject(*this, file, progress);
+}
+
+void TLirvoObject::ImportComment(const std::filesystem::path& file, const std::string* domesticCell,
+                                 const std::string* englishCell) {
+  if (auto text = ReadWholeFile(WorkbookSideFile(file, "_cd.rtf")))
+    SetCommentDom(*text);
+  else if (domesticCell != nullptr)
+    SetCommentDom(*domesticCell);
+  if (auto text = ReadWholeFile(WorkbookSideFile(file, "_ce.rtf")))
+    SetCommentEng(*text);
+  else if (englishCell != nullptr)
+    SetCommentEng(*englishCell);
+}
 
 // ---- Metadata ---------------------------------------------------------------------
 

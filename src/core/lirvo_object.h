@@ -20,6 +20,7 @@
 namespace lirvo {
 
 class ILinkedProcess;
+class IProgress;
 class ILinkedProduct;
 class TLirvoCollection;
 class TLirvoLink;
@@ -127,6 +128,20 @@ class TLirvoObject : public TLirvoSimpleObject {
   std::string GetImageTag() const override;
   /// The name of the Excel template of the class: "generictemplate.xls".
   virtual std::string ExcelTemplate() const;
+  /// Writes the object into the workbook `file`: with `copyTemplate` the
+  /// class's template is copied there first when the file does not exist
+  /// (EQ6InternalError "Cannot create Excel File" when that fails); with
+  /// `writeCommentFiles` each non-empty comment goes byte for byte into the
+  /// file beside it ("_cd.rtf" domestic, "_ce.rtf" English); then the
+  /// installed workbook exchange fills the sheets. `progress`: the window of
+  /// a batch export (no success message then). Answers whether it wrote.
+  virtual bool ExportToExcel(const std::filesystem::path& file, bool copyTemplate, bool writeCommentFiles,
+                             IProgress* progress = nullptr);
+  /// The comments from the files beside the workbook `file` ("_cd.rtf",
+  /// "_ce.rtf") where they exist, else from the given cell texts (none: the
+  /// comment stays); each assignment notifies the change.
+  void ImportComment(const std::filesystem::path& file, const std::string* domesticCell,
+                     const std::string* englishCell);
 
   // Metadata.
 

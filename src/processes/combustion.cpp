@@ -785,4 +785,6 @@ void TVerbrennung::Load(TQ6BinaryReader& reader) {
   if (v > 205) FIC[9] = reader.ReadDouble();
 }
 
+std::string TVerbrennung::ExcelTemplate() const { return "process_combustion_%s"; }
+
 }  // namespace lirvo

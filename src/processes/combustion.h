@@ -54,6 +54,9 @@ class TVerbrennung : public TEUmwandlung {
   LIRVO_CLASS_NAME(TVerbrennung)
   LIRVO_CLASS_TAG(kTagTVerbrennung)
 
+  /// The pattern of the class's workbook template ("process_combustion_%s").
+  std::string ExcelTemplate() const override;
+
   TVerbrennung();
   ~TVerbrennung() override;
 

@@ -227,4 +227,6 @@ void RegisterCombustionClasses() {
   RegisterObjectClass<TVerbrennung>();
 }
 
+std::string TFilter::ExcelTemplate() const { return "process_fluegastreatment_%s"; }
+
 }  // namespace lirvo

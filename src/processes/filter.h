@@ -29,6 +29,9 @@ class TFilter : public TUmwandlung {
   LIRVO_CLASS_NAME(TFilter)
   LIRVO_CLASS_TAG(kTagTFilter)
 
+  /// The pattern of the class's workbook template ("process_fluegastreatment_%s").
+  std::string ExcelTemplate() const override;
+
   TFilter();
   ~TFilter() override;
 

@@ -796,4 +796,6 @@ void RegisterMixerClasses() {
   RegisterObjectClass<TGasFuelMix>();
 }
 
+std::string TDispatcher::ExcelTemplate() const { return "process_mix_%s"; }
+
 }  // namespace lirvo

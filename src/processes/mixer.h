@@ -72,6 +72,9 @@ class TDispatcher : public TProzess {
 
   ~TDispatcher() override;
 
+  /// The pattern of the class's workbook template ("process_mix_%s").
+  std::string ExcelTemplate() const override;
+
   // ---- Inputs (No counts from 0) -------------------------------------------------------
 
   /// Number of inputs; 0 without list.

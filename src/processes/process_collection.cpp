@@ -3,6 +3,7 @@
 #include "processes/process_collection_commands.h"
 #include "processes/process_factory.h"
 
+#include "core/workbook_exchange.h"
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/errors.h"
@@ -145,5 +146,7 @@ void TProcessCollection::ListInUse(const TLirvoRootObject* object, bool directOn
 int TProcessCollection::UpdateCreditLinks() { return lirvo::UpdateCreditLinks(*this); }
 
 int TProcessCollection::ReplaceTransportInputLinks() { return lirvo::ReplaceTransportInputLinks(*this); }
+
+void TProcessCollection::ImportFromExcel(const std::string& fileName) { ImportProcessWorkbookFromList(fileName); }
 
 }  // namespace lirvo

@@ -67,6 +67,8 @@ class TProcessCollection : public TLirvoCollection {
   [[nodiscard]] std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
   /// The first process (or scenario) that links to `object`; nullptr when none.
   TLirvoObject* WirdGebraucht(const TLirvoRootObject* object) const override;
+  /// Imports one process workbook (ImportProcessWorkbookFromList).
+  void ImportFromExcel(const std::string& fileName) override;
   /// Re-points the links of processes and scenarios; the number replaced.
   int ChangeAllObjects(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) override;
   /// The tables of the processes (and scenarios) that link to `object`.

@@ -663,4 +663,6 @@ void TRealProzess::LoadCodes(TQ6BinaryReader& reader) {
   }
 }
 
+std::string TRealProzess::ExcelTemplate() const { return "process_%s"; }
+
 }  // namespace lirvo

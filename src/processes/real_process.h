@@ -115,6 +115,9 @@ class TRealProzess : public TProzess {
   LIRVO_CLASS_NAME(TRealProzess)
   LIRVO_CLASS_TAG(kTagTRealProzess)
 
+  /// The pattern of the class's workbook template ("process_%s").
+  std::string ExcelTemplate() const override;
+
   ~TRealProzess() override;
 
   // ---- Plant data ----------------------------------------------------------------------

@@ -408,4 +408,6 @@ void TMatTransport::EnumCapacity(TQ6HtmlTable& table) const {
   table.Field(vehicle->GetName(), TQ6Align::xalLeft);
 }
 
+std::string TMatTransport::ExcelTemplate() const { return "process_material_transport_%s"; }
+
 }  // namespace lirvo

@@ -193,6 +193,9 @@ class TMatTransport : public TTransport {
   LIRVO_CLASS_NAME(TMatTransport)
   LIRVO_CLASS_TAG(kTagTMatTransport)
 
+  /// The pattern of the class's workbook template ("process_material_transport_%s").
+  std::string ExcelTemplate() const override;
+
   /// The process choice for material or energy suppliers; without output
   /// product, or with one whose category is unrelated to the input's, the
   /// output becomes the input product.

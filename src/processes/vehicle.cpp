@@ -850,4 +850,6 @@ void RegisterVehicleClasses() {
   RegisterObjectClass<TGueterVerkehr>();
 }
 
+std::string TVerkehrsmittel::ExcelTemplate() const { return "process_trans_%s"; }
+
 }  // namespace lirvo

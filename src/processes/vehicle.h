@@ -43,6 +43,9 @@ class TVerkehrsmittel : public TRealProzess {
   LIRVO_CLASS_NAME(TVerkehrsmittel)
   LIRVO_CLASS_TAG(kTagTVerkehrsmittel)
 
+  /// The pattern of the class's workbook template ("process_trans_%s").
+  std::string ExcelTemplate() const override;
+
   TVerkehrsmittel();
   ~TVerkehrsmittel() override;
 

@@ -213,4 +213,6 @@ std::uint32_t TGas::Check() {
   return flags;
 }
 
+std::string TGas::ExcelTemplate() const { return "fuel_gas_%s"; }
+
 }  // namespace lirvo

@@ -137,6 +137,9 @@ class TGas : public TBrennstoff {
   LIRVO_CLASS_NAME(TGas)
   LIRVO_CLASS_TAG(kTagTGas)
 
+  /// The pattern of the class's workbook template ("fuel_gas_%s").
+  std::string ExcelTemplate() const override;
+
   TGas() = default;
   TProductClass ProductClass() const override { return TProductClass::Gas; }
 

@@ -2,6 +2,7 @@
 /// queries and the product look-ups over the project's products.
 #include "refdata/product_collection.h"
 
+#include "core/workbook_exchange.h"
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/errors.h"
@@ -241,5 +242,7 @@ TEnergietraeger* FirstNonFuelCarrier() {
 TBrennstoff* FirstLiquidFuel() {
   return FirstProduct<TBrennstoff>([](const TBrennstoff& fuel) { return fuel.IsLiquid(); });
 }
+
+void TProductCollection::ImportFromExcel(const std::string& fileName) { ImportProcessWorkbookFromList(fileName); }
 
 }  // namespace lirvo

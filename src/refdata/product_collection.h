@@ -92,6 +92,8 @@ class TProductCollection : public TLirvoCollection {
   /// The first product that links to `object`, else the answer of the
   /// processes collection (when loaded); nullptr when nothing uses it. Borrowed.
   TLirvoObject* WirdGebraucht(const TLirvoRootObject* object) const override;
+  /// Imports one process workbook (ImportProcessWorkbookFromList).
+  void ImportFromExcel(const std::string& fileName) override;
   /// Re-points links in the products, then in the processes (when loaded);
   /// the number of replacements.
   int ChangeAllObjects(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) override;

@@ -217,4 +217,6 @@ void RegisterProductClasses() {
   InstallEmissionNames(std::make_unique<TCatalogueEmissionNames>());
 }
 
+std::string TProdukt::ExcelTemplate() const { return "product_%s"; }
+
 }  // namespace lirvo

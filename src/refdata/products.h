@@ -94,6 +94,9 @@ class TProdukt : public TLirvoObject, public ILinkedProduct {
   LIRVO_CLASS_NAME(TProdukt)
   LIRVO_CLASS_TAG(kTagTProdukt)
 
+  /// The pattern of the class's workbook template ("product_%s").
+  std::string ExcelTemplate() const override;
+
   /// Problem flags the product check adds.
   static constexpr std::uint32_t kFlagMissingCategory = 0x4000;
   static constexpr std::uint32_t kFlagRepaired = 0x40000000;

@@ -415,4 +415,6 @@ void RegisterFuelClasses() {
   RegisterObjectClass<TGas>();
 }
 
+std::string TFBrennstoff::ExcelTemplate() const { return "fuel_solid_%s"; }
+
 }  // namespace lirvo

@@ -173,6 +173,9 @@ class TFBrennstoff : public TBrennstoff {
   LIRVO_CLASS_NAME(TFBrennstoff)
   LIRVO_CLASS_TAG(kTagTFBrennstoff)
 
+  /// The pattern of the class's workbook template ("fuel_solid_%s").
+  std::string ExcelTemplate() const override;
+
   TFBrennstoff() = default;
   TProductClass ProductClass() const override { return TProductClass::FBrennstoff; }
 

@@ -12,6 +12,7 @@
 #include "core/part_file.h"
 #include "core/safe_file.h"
 #include "core/sources.h"
+#include "exchange/workbook/object_workbooks.h"
 #include "refdata/categories.h"
 #include "ui/framework/format_bar.h"
 #include "ui/framework/generic_dialogs.h"
@@ -25,6 +26,7 @@
 
 #include <cstring>
 #include <regex>
+#include <set>
 
 namespace lirvo {
 namespace {
@@ -307,9 +309,37 @@ TEST_F(ListCommandsTest, MakerCommandsAndWorkbookMessages) {
     maker += command.MakerOnly ? 1 : 0;
   }
   EXPECT_EQ(maker, 12);
+}
+
+TEST_F(ListCommandsTest, WorkbooksOfSameNamedObjectsAreAllWrittenAndCounted) {
+  InstallObjectWorkbooks();
+  Visible[0]->SetDomName("Gleich");
+  Visible[0]->SetEngName("Gleich");
+  Visible[2]->SetDomName("Gleich");
+  Visible[2]->SetEngName("Gleich");
+  TListFileDialogs dialogs;
+  QString title;
+  dialogs.ChooseFolder = [&](QWidget*, const QString& caption, const std::filesystem::path&) {
+    title = caption;
+    return std::optional(Folder);
+  };
+  const TListFileDialogs previous = SetListFileDialogs(dialogs);
   Run("ActExportExcelAll");
-  ASSERT_EQ(Shell.UI().Texts().size(), 1u);
-  EXPECT_EQ(Shell.UI().Texts()[0], "Der Austausch mit Excel-Arbeitsmappen ist noch nicht verfügbar.");
+  SetListFileDialogs(previous);
+  EXPECT_EQ(title, QStringLiteral("Wähle Verzeichnis (vorhandene Dateien werdenen überschrieben)"));
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder))
+    if (entry.path().extension() == ".xlsx") files.insert(entry.path().filename().string());
+  EXPECT_EQ(files.size(), 3u);
+  EXPECT_TRUE(files.contains("Gleich.xlsx"));
+  EXPECT_TRUE(files.contains("Gleich (2).xlsx"));
+  ASSERT_FALSE(Shell.UI().Texts().empty());
+  EXPECT_EQ(Shell.UI().Texts().back(), "3  Objects exported to Excel");
+  // Each workbook holds its own object.
+  std::set<std::string> guids;
+  for (const std::string& file : files)
+    guids.insert(std::get<std::string>(TWorkbook::Open(Folder / file).FindSheet("meta")->Cell(1, 3).Value));
+  EXPECT_EQ(guids.size(), 3u);
 }
 
 

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/ui_services.h"
 #include "exchange/clipboard/object_clipboard.h"
+#include "exchange/workbook/object_workbooks.h"
 #include "ui/framework/automation_hooks.h"
 #include "ui/framework/command_line.h"
 #include "ui/framework/languages.h"
@@ -122,6 +123,7 @@ int RunProgram(const std::vector<std::string>& args, IUserInterface& ui, const T
   if (plan.TooManyProjects) std::cerr << "lirvo: more than one project named; none is opened\n";
 
   TInstalledUserInterface installed(ui);
+  InstallObjectWorkbooks();
   // The units of measure take their names in the language of the start.
   SetUiLanguage(StartupTranslationCode());
   TStartupOptions options;

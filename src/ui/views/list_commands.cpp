@@ -11,6 +11,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/utilities.h"
+#include "core/workbook_exchange.h"
 #include "refdata/categories.h"
 #include "ui/framework/format_bar.h"
 #include "ui/framework/generic_dialogs.h"
@@ -249,8 +250,47 @@ void RemoveReference(const TListSelection& selection) {
   });
 }
 
-void WorkbooksNotYet(const TListSelection& /*selection*/) {
-  Q6().UI().ShowMessage(Tr("Der Austausch mit Excel-Arbeitsmappen ist noch nicht verfügbar."));
+/// The folder "Export Excel (alle)" chose last.
+std::filesystem::path& ExcelExportFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+}  // namespace
+
+int ExportVisibleToWorkbooks(const TListSelection& selection, const std::filesystem::path& folder) {
+  IWorkbookExchange* exchange = WorkbookExchange();
+  if (exchange == nullptr) return 0;
+  const std::vector<TLirvoObject*> objects = ResolveVisible(selection);
+  const auto progress =
+      Q6().UI().CreateProgressWindow(Tr("Daten werden exportiert"), static_cast<int>(objects.size()), false);
+  // Two objects of one display name get files of their own; only workbooks
+  // actually written count.
+  std::set<std::string> taken;
+  int exported = 0;
+  for (TLirvoObject* object : objects) {
+    try {
+      (void)exchange->TemplateFile(*object);
+    } catch (const EQ6Error&) {
+      continue;  // no template for this class
+    }
+    const auto file = folder / (UniqueFileStem(object->GetName(), taken) + ".xlsx");
+    if (object->ExportToExcel(file, true, true, progress.get())) ++exported;
+    if (progress) progress->IncPosition();
+  }
+  return exported;
+}
+
+namespace {
+
+void ExportExcelAll(const TListSelection& selection) {
+  if (WorkbookExchange() == nullptr) return;
+  const auto folder = ChooseFolder(selection.Window, QStringLiteral("Wähle Verzeichnis (vorhandene Dateien werdenen überschrieben)"),
+                                   ExcelExportFolder());
+  if (!folder) return;
+  ExcelExportFolder() = *folder;
+  const int exported = ExportVisibleToWorkbooks(selection, *folder);
+  if (exported > 0) Q6().UI().ShowMessage(TrFormat("%d  Objects exported to Excel", std::to_string(exported)));
 }
 
 void CopyGUID(const TListSelection& selection) {
@@ -299,7 +339,7 @@ const std::vector<TListCommand>& ListCommands() {
       {"ActTestLanguage", N_("Sprache testen"), nullptr, true, {}, TestLanguage},
       {"ActAddReference", N_("Referenz hinzufügen"), nullptr, true, {}, AddReference},
       {"ActRemoveReference", N_("Referenz löschen"), nullptr, true, {}, RemoveReference},
-      {"ActExportExcelAll", N_("Export Excel (alle)"), nullptr, true, {}, WorkbooksNotYet},
+      {"ActExportExcelAll", N_("Export Excel (alle)"), nullptr, true, {}, ExportExcelAll},
       {"ActCopyGUID", N_("Copy GUID"), nullptr, true, HasActive, CopyGUID},
   };
   return commands;

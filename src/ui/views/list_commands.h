@@ -79,6 +79,12 @@ TLirvoObject* ResolveActive(const TListSelection& selection);
 /// name itself, else with " (2)", " (3)" … appended. The answer is added to `used`.
 std::string UniqueFileStem(const std::string& name, std::set<std::string>& used);
 
+/// Every visible object whose class has a workbook template writes itself
+/// into a workbook in `folder`, named after its display name made unique
+/// (two objects of one name never write the same file). Answers the number
+/// of workbooks written ("Export Excel (alle)" reports it).
+int ExportVisibleToWorkbooks(const TListSelection& selection, const std::filesystem::path& folder);
+
 /// Writes the HTML page of every visible object into `folder`, each under a
 /// name of its own, with a cancellable progress window; answers the number of
 /// pages written. A page that cannot be written is reported at the end and

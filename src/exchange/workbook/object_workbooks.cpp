@@ -1,0 +1,1109 @@
+#include "exchange/workbook/object_workbooks.h"
+
+#include "core/class_registry.h"
+#include "core/class_tags.h"
+#include "core/context.h"
+#include "core/enum_texts.h"
+#include "core/errors.h"
+#include "core/lirvo_collection.h"
+#include "core/owners.h"
+#include "core/settings.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "core/unit_table.h"
+#include "core/workbook_exchange.h"
+#include "exchange/workbook/workbook_templates.h"
+#include "processes/combustion.h"
+#include "processes/conversion.h"
+#include "processes/filter.h"
+#include "processes/process.h"
+#include "processes/real_process.h"
+#include "processes/services.h"
+#include "processes/vehicle.h"
+#include "refdata/gas_fuels.h"
+#include "refdata/locations.h"
+#include "refdata/name_library.h"
+#include "refdata/products.h"
+#include "refdata/solid_liquid_fuels.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+namespace lirvo {
+
+namespace {
+
+// ---- Cells -------------------------------------------------------------------------
+
+/// The data raster the fixed-choice cells point into.
+constexpr std::string_view kRasterFile = "datenraster.xlsx";
+
+TWorksheet& Sheet(TWorkbook& book, const std::string& name) {
+  TWorksheet* sheet = book.FindSheet(name);
+  if (sheet == nullptr) throw EQ6Error("Sheet \"" + name + "\" missing in the workbook");
+  return *sheet;
+}
+
+const TWorksheet& Sheet(const TWorkbook& book, const std::string& name) {
+  const TWorksheet* sheet = book.FindSheet(name);
+  if (sheet == nullptr) throw EQ6Error("Sheet \"" + name + "\" missing in the workbook");
+  return *sheet;
+}
+
+std::string CellName(const TWorksheet& sheet, int row, int column) {
+  return sheet.Name() + "!" + std::string(1, static_cast<char>('A' + column - 1)) + std::to_string(row);
+}
+
+std::string Trim(std::string text) {
+  const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+  text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
+  text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
+  return text;
+}
+
+std::string CellText(const TWorksheet& sheet, int row, int column) {
+  const TCellValue value = sheet.Cell(row, column).Value;
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  if (const auto* number = std::get_if<double>(&value)) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, *number);
+    return std::string(buffer, result.ptr);
+  }
+  if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "1" : "0";
+  return {};
+}
+
+/// A number cell; an empty cell is 0; a text that is no number: nullopt.
+std::optional<double> CellNumber(const TWorksheet& sheet, int row, int column) {
+  const TCellValue value = sheet.Cell(row, column).Value;
+  if (std::holds_alternative<std::monostate>(value)) return 0.0;
+  if (const auto* number = std::get_if<double>(&value)) return *number;
+  if (const auto* flag = std::get_if<bool>(&value)) return *flag ? 1.0 : 0.0;
+  const std::string text = Trim(std::get<std::string>(value));
+  if (text.empty()) return 0.0;
+  double parsed = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+  return parsed;
+}
+
+/// A number the import must have: EQ6Error naming the cell otherwise.
+double RequiredNumber(const TWorksheet& sheet, int row, int column) {
+  const auto number = CellNumber(sheet, row, column);
+  if (!number || !std::isfinite(*number))
+    throw EQ6Error("No number in cell " + CellName(sheet, row, column) + ": \"" + CellText(sheet, row, column) + "\"");
+  return *number;
+}
+
+/// An object written as its name with its GUID as the cell's comment (or
+/// the cell and its comment emptied for none).
+void WriteObjectName(TWorksheet& sheet, int row, int column, const TLirvoRootObject* object) {
+  if (object == nullptr) {
+    sheet.SetCell(row, column, {});
+    sheet.RemoveComment(row, column);
+    return;
+  }
+  sheet.SetText(row, column, object->GetName());
+  sheet.SetComment(row, column, GUIDToString(object->GetGUID()));
+}
+
+/// The object of `list` a cell names: by the GUID of its comment, else by
+/// its text as a name; nullptr for an empty cell or an unknown object.
+TLirvoRootObject* ReadObjectName(const TWorksheet& sheet, int row, int column, const TLirvoList* list) {
+  if (list == nullptr) return nullptr;
+  const std::string name = Trim(CellText(sheet, row, column));
+  if (name.empty()) return nullptr;
+  if (const auto guid = TryStringToGUID(Trim(sheet.Comment(row, column))))
+    if (TLirvoRootObject* found = list->GetLirvoObjectByGUID(*guid)) return found;
+  return list->GetLirvoObjectByName(name);
+}
+
+TLirvoRootObject* ReadObjectName(const TWorksheet& sheet, int row, int column, TCollectionSlot slot) {
+  return ReadObjectName(sheet, row, column, ProjectCollection(slot));
+}
+
+/// A fixed choice: a formula into a sheet of the data raster, showing
+/// `shown` until the spreadsheet reads the raster.
+void WriteChoiceLink(TWorksheet& sheet, int row, int column, const std::string& rasterSheet, const std::string& cell,
+                     const std::string& shown) {
+  sheet.SetFormula(row, column, "+'[" + std::string(kRasterFile) + "]" + rasterSheet + "'!" + cell, shown);
+}
+
+struct TChoiceTarget {
+  std::string Sheet;
+  std::string Cell;
+};
+
+/// Where a fixed-choice formula points; nullopt for a cell without one.
+std::optional<TChoiceTarget> ReadChoiceLink(const TWorksheet& sheet, int row, int column) {
+  // "+'[raster.xlsx]meta0'!A28" as written; spreadsheet programs may save it
+  // as "[1]meta0!$A$28" or "'[1]meta0'!A28": the sheet and the cell count.
+  const std::string formula = Trim(sheet.Cell(row, column).Formula);
+  const auto bang = formula.rfind('!');
+  if (bang == std::string::npos || bang == 0) return std::nullopt;
+  std::string target = formula.substr(0, bang);
+  if (const auto close = target.rfind(']'); close != std::string::npos) target.erase(0, close + 1);
+  target.erase(std::remove(target.begin(), target.end(), '\''), target.end());
+  if (const auto plus = target.find_first_not_of("+="); plus != std::string::npos) target.erase(0, plus);
+  std::string cell = formula.substr(bang + 1);
+  cell.erase(std::remove(cell.begin(), cell.end(), '$'), cell.end());
+  return TChoiceTarget{Trim(target), Trim(cell)};
+}
+
+template <typename E, std::size_t N>
+std::optional<E> ChoiceByCell(const std::array<std::pair<E, std::string_view>, N>& table, const std::string& cell) {
+  for (const auto& [value, address] : table)
+    if (address == cell) return value;
+  return std::nullopt;
+}
+
+template <typename E, std::size_t N>
+std::string CellOfChoice(const std::array<std::pair<E, std::string_view>, N>& table, E value,
+                         std::string_view fallback) {
+  for (const auto& [v, address] : table)
+    if (v == value) return std::string(address);
+  return std::string(fallback);
+}
+
+constexpr std::array kReviewCells{
+    std::pair{TReviewStatus::rsNotReviewed, std::string_view("A28")},
+    std::pair{TReviewStatus::rsInProgress, std::string_view("A29")},
+    std::pair{TReviewStatus::rsFinished, std::string_view("A30")},
+    std::pair{TReviewStatus::rsRevoked, std::string_view("A31")},
+};
+constexpr std::array kQualityCells{
+    std::pair{TDataQuality::dqProvisional, std::string_view("B17")},
+    std::pair{TDataQuality::dqRoughEstimate, std::string_view("B18")},
+    std::pair{TDataQuality::dqModerate, std::string_view("B19")},
+    std::pair{TDataQuality::dqGood, std::string_view("B20")},
+    std::pair{TDataQuality::dqVeryGood, std::string_view("B21")},
+};
+constexpr std::array kTimeRefCells{
+    std::pair{TTimeRef{2010}, std::string_view("A12")}, std::pair{TTimeRef{2020}, std::string_view("A13")},
+    std::pair{TTimeRef{2030}, std::string_view("A14")}, std::pair{TTimeRef{2050}, std::string_view("A15")},
+};
+constexpr std::array kTecStatusCells{
+    std::pair{TTecStatus::tsOld, std::string_view("A23")}, std::pair{TTecStatus::tsStock, std::string_view("A24")},
+    std::pair{TTecStatus::tsNew, std::string_view("A25")}, std::pair{TTecStatus::tsBat, std::string_view("A26")},
+};
+constexpr std::array kOldTecStatusCells{
+    std::pair{TTecStatus::tsOld, std::string_view("A4")}, std::pair{TTecStatus::tsStock, std::string_view("A5")},
+    std::pair{TTecStatus::tsNew, std::string_view("A6")}, std::pair{TTecStatus::tsBat, std::string_view("A7")},
+};
+constexpr std::array kLanguageCells{
+    std::pair{5, std::string_view("A16")}, std::pair{7, std::string_view("A12")},
+    std::pair{9, std::string_view("A13")}, std::pair{10, std::string_view("A15")},
+    std::pair{12, std::string_view("A14")},
+};
+/// Rows of "emi1": the emission index of each row from 4 on.
+constexpr std::array<TEI_All, 13> kEmi1Indexes{1, 2, 5, 6, 3, 4, 8, 9, 7, 12, 13, 14, 27};
+constexpr int kEmi1FirstRow = 4;
+
+/// The process kind by the row of the raster's process-kind sheet.
+constexpr std::array kKindRows{
+    std::pair{5, kTagTVerbrennung},     std::pair{6, kTagTEUmwandlung},      std::pair{7, kTagTPUmwandlung},
+    std::pair{8, kTagTPEGewinnung},     std::pair{9, kTagTPPGewinnung},      std::pair{10, kTagTImmatTransport},
+    std::pair{11, kTagTPipeline},       std::pair{12, kTagTGueterVerkehr},   std::pair{13, kTagTPersonenVerkehr},
+};
+
+int CellRow(const std::string& cell) {
+  int row = 0;
+  for (char c : cell)
+    if (std::isdigit(static_cast<unsigned char>(c))) row = row * 10 + (c - '0');
+  return row;
+}
+
+std::string SideFileName(const std::filesystem::path& file, const std::string& suffix) {
+  return WorkbookSideFile(file, suffix).filename().string();
+}
+
+/// A value in the display entry of a unit family and its name.
+double Shown(double stored, const TPhysEinheit& unit) { return stored * unit.w(); }
+double Stored(double shown, const TPhysEinheit& unit, const std::string& unitName) {
+  return shown * unit.GetScalingFactor(unitName);
+}
+
+std::string LanguageCode() {
+  const std::string& code = DataLanguageCode();
+  return code.empty() ? std::string("EN") : code;
+}
+
+// ---- Common sheets -----------------------------------------------------------------
+
+void WriteIdSheet(const TLirvoObject& object, TWorksheet& id) {
+  const TQ6Owner* owner = object.GetOwner();
+  const TQ6Owner* reviewer = object.GetReviewer();
+  WriteObjectName(id, 3, 2, owner);
+  WriteObjectName(id, 4, 2, owner != nullptr ? owner->Parent() : nullptr);
+  WriteObjectName(id, 6, 2, reviewer);
+  WriteObjectName(id, 7, 2, reviewer != nullptr ? reviewer->Parent() : nullptr);
+  id.SetNumber(9, 2, object.GetLastModified());
+  id.SetNumberFormat(9, 2, "dd.mm.yyyy hh:mm:ss");
+  WriteChoiceLink(id, 10, 2, "meta0", CellOfChoice(kReviewCells, object.ReviewStatus(), "A28"),
+                  ReviewStatusText(object.ReviewStatus()));
+  id.SetText(12, 2, Tr("Exportiert aus LIRVO"));
+}
+
+void WriteMetaNames(const TLirvoObject& object, TWorksheet& meta, int maxReferences) {
+  meta.SetText(1, 2, object.DomName());
+  meta.SetText(2, 2, object.EngName());
+  meta.SetText(1, 3, object.GUIDString());
+  for (int i = 0; i < std::min(maxReferences, object.CountReference()); ++i)
+    WriteObjectName(meta, 5 + i, 2, object.GetReference(i));
+}
+
+void WriteCommentSheet(const TLirvoObject& object, TWorksheet& comment, const std::filesystem::path& file,
+                       bool withLanguage) {
+  if (withLanguage)
+    WriteChoiceLink(comment, 3, 2, "stat", CellOfChoice(kLanguageCells, static_cast<int>(object.Locale() & 0xFF), "A12"),
+                    std::to_string(object.Locale()));
+  comment.SetText(6, 2, Tr("Siehe Datei: ") + SideFileName(file, "_cd.rtf"));
+  comment.SetText(9, 2, Tr("Siehe Datei: ") + SideFileName(file, "_ce.rtf"));
+}
+
+/// What the common sheets say about the object, read before anything changes.
+struct TCommonValues {
+  std::string DomName;
+  std::string EngName;
+  std::optional<TReviewStatus> Review;
+  TQ6Owner* Reviewer = nullptr;
+  bool ReviewerGiven = false;
+  std::vector<TLirvoObject*> References;
+  std::optional<TLirvoObject*> Category;
+  std::optional<TLirvoObject*> Source;
+  std::optional<TDataQuality> Quality;
+  std::optional<std::string> CommentDomCell;
+  std::optional<std::string> CommentEngCell;
+};
+
+void ReadCommonValues(const TWorkbook& book, int categoryRow, TCommonValues& v, std::vector<std::string>& log) {
+  const TWorksheet& id = Sheet(book, "ID");
+  const TWorksheet& meta = Sheet(book, "meta");
+  v.DomName = CellText(meta, 1, 2);
+  v.EngName = CellText(meta, 2, 2);
+  if (Trim(v.DomName).empty()) throw EQ6Error("No name in cell meta!B1");
+  v.ReviewerGiven = !Trim(CellText(id, 6, 2)).empty();
+  v.Reviewer = dynamic_cast<TQ6Owner*>(ReadObjectName(id, 6, 2, OwnerList()));
+  if (const auto target = ReadChoiceLink(id, 10, 2); target && target->Sheet == "meta0")
+    v.Review = ChoiceByCell(kReviewCells, target->Cell).value_or(TReviewStatus::rsNotReviewed);
+  for (int row = 5; row <= 9; ++row)
+    if (auto* ref = dynamic_cast<TLirvoObject*>(ReadObjectName(meta, row, 2, TCollectionSlot::References)))
+      v.References.push_back(ref);
+  if (auto* category = dynamic_cast<TLirvoObject*>(ReadObjectName(meta, categoryRow, 2, TCollectionSlot::Categories)))
+    v.Category = category;
+  else
+    log.emplace_back("Missing Category");
+  if (auto* source = dynamic_cast<TLirvoObject*>(ReadObjectName(meta, 11, 2, TCollectionSlot::Sources)))
+    v.Source = source;
+  else
+    log.emplace_back("Source not found");
+  if (const auto target = ReadChoiceLink(meta, 12, 2); target && target->Sheet == "meta0") {
+    v.Quality = ChoiceByCell(kQualityCells, target->Cell);
+    if (!v.Quality) log.emplace_back("Missing Data Quality");
+  }
+  if (const TWorksheet* comment = book.FindSheet("comment")) {
+    v.CommentDomCell = CellText(*comment, 6, 2);
+    v.CommentEngCell = CellText(*comment, 9, 2);
+  }
+}
+
+void ApplyCommonValues(TLirvoObject& object, const TCommonValues& v) {
+  if (object.DomName() != v.DomName) object.SetDomName(v.DomName);
+  if (object.EngName() != v.EngName) object.SetEngName(v.EngName);
+  if (v.ReviewerGiven && v.Reviewer != nullptr && v.Reviewer->GetGUID() != object.ReviewerGUID())
+    object.SetReviewerGUID(v.Reviewer->GetGUID());
+  if (v.Review && *v.Review != object.ReviewStatus()) object.SetReviewStatus(*v.Review);
+  bool sameReferences = static_cast<int>(v.References.size()) == std::min(5, object.CountReference());
+  for (std::size_t i = 0; sameReferences && i < v.References.size(); ++i)
+    sameReferences = object.GetReference(static_cast<int>(i)) == v.References[i];
+  if (!sameReferences) {
+    // Only the first five references travel in the workbook; later ones stay.
+    std::vector<TLirvoObject*> keep;
+    for (int i = 5; i < object.CountReference(); ++i) keep.push_back(object.GetReference(i));
+    object.ClearReferences();
+    for (TLirvoObject* ref : v.References) object.AddRef(ref);
+    for (TLirvoObject* ref : keep) object.AddRef(ref);
+  }
+  if (v.Category && *v.Category != object.GetCategory()) object.SetCategory(*v.Category);
+  if (v.Source && *v.Source != object.GetSource()) object.SetSource(*v.Source);
+  if (v.Quality && *v.Quality != object.DataQuality()) object.SetDataQuality(*v.Quality);
+}
+
+void ApplyComments(TLirvoObject& object, const std::filesystem::path& file, const TCommonValues& v) {
+  // A cell that only names the comment file does not replace the comment.
+  const std::string see = Tr("Siehe Datei: ");
+  const auto cell = [&](const std::optional<std::string>& text) -> const std::string* {
+    return text && text->rfind(see, 0) != 0 && !Trim(*text).empty() ? &*text : nullptr;
+  };
+  const std::string oldDom = object.CommentDom();
+  const std::string oldEng = object.CommentEng();
+  const auto* dom = cell(v.CommentDomCell);
+  const auto* eng = cell(v.CommentEngCell);
+  // ImportComment notifies each assignment; an unchanged comment is not touched.
+  std::string domFile, engFile;
+  object.ImportComment(file, dom != nullptr && *dom != oldDom ? dom : nullptr,
+                       eng != nullptr && *eng != oldEng ? eng : nullptr);
+}
+
+// ---- Products ----------------------------------------------------------------------
+
+/// The gas shares of "data" from row 5 on (methane is the remainder).
+constexpr std::array kGasRows{TContentGas::gcC2H6, TContentGas::gcC2H4, TContentGas::gcC2H2, TContentGas::gcC3H8,
+                              TContentGas::gcC3H6, TContentGas::gcC4Hn, TContentGas::gcC4Hi, TContentGas::gcC4H8,
+                              TContentGas::gcCO,   TContentGas::gcCO2,  TContentGas::gcN2,   TContentGas::gcH2S,
+                              TContentGas::gcH2};
+/// The fuel contents of "data" from row 5 on (carbon is the remainder).
+constexpr std::array kFuelRows{TContentSolidFuel::sCH, TContentSolidFuel::sCS,  TContentSolidFuel::sCO,
+                               TContentSolidFuel::sCN, TContentSolidFuel::sCCl, TContentSolidFuel::sCF,
+                               TContentSolidFuel::sCA, TContentSolidFuel::sCW};
+
+/// Whether a value read back differs from the stored one by more than the
+/// rounding of the conversions on the way.
+bool Differs(double stored, double read) {
+  if (std::isnan(stored) || std::isnan(read)) return std::isnan(stored) != std::isnan(read);
+  return std::fabs(stored - read) > 1e-12 * std::max({1.0, std::fabs(stored), std::fabs(read)});
+}
+
+double Fraction(const TWorksheet& sheet, int row) {
+  const double value = RequiredNumber(sheet, row, 2);
+  if (value < 0 || value > 1) throw EQ6Error("Value outside 0..1 in cell " + CellName(sheet, row, 2));
+  return value;
+}
+
+void WriteProductData(const TProdukt& product, TWorkbook& book) {
+  Sheet(book, "cost").SetNumber(4, 2, product.VarKosten());
+  if (const auto* gas = dynamic_cast<const TGas*>(&product)) {
+    TWorksheet& data = Sheet(book, "data");
+    for (std::size_t i = 0; i < kGasRows.size(); ++i)
+      data.SetNumber(5 + static_cast<int>(i), 2, gas->GetGasContent(kGasRows[i]) / 100);
+    data.SetNumber(20, 2, gas->BiogenShare());
+  }
+  if (const auto* fuel = dynamic_cast<const TFBrennstoff*>(&product)) {
+    TWorksheet& data = Sheet(book, "data");
+    for (std::size_t i = 0; i < kFuelRows.size(); ++i)
+      data.SetNumber(5 + static_cast<int>(i), 2, fuel->GetSfGehalt(kFuelRows[i]) / 100);
+    data.SetNumber(15, 2, fuel->BiogenShare());
+    const TPhysEinheit& hv = UnitTable().Family(TUnitFamily::HeatingValueSolidFuel);
+    data.SetNumber(16, 2, Shown(fuel->GetHu(), hv));
+    data.SetText(16, 3, hv.Name());
+  }
+}
+
+}  // namespace
+
+void WriteProductSheets(const TProdukt& product, TWorkbook& book, const std::filesystem::path& file) {
+  WriteIdSheet(product, Sheet(book, "ID"));
+  TWorksheet& meta = Sheet(book, "meta");
+  WriteMetaNames(product, meta, 6);
+  WriteObjectName(meta, 11, 2, const_cast<TProdukt&>(product).GetSource());
+  WriteChoiceLink(meta, 12, 2, "meta0", CellOfChoice(kQualityCells, product.DataQuality(), "B17"),
+                  DataQualityText(product.DataQuality()));
+  WriteChoiceLink(meta, 13, 2, "prd", product.GetClassCode(), std::string(product.ClassName()));
+  WriteObjectName(meta, 14, 2, product.GetCategory());
+  WriteCommentSheet(product, Sheet(book, "comment"), file, false);
+  WriteProductData(product, book);
+}
+
+namespace {
+
+/// The product's values of a workbook, read and checked before any change.
+struct TProductValues {
+  TCommonValues Common;
+  double VarKosten = 0;
+  std::vector<std::pair<TContentGas, double>> Gas;
+  std::vector<std::pair<TContentSolidFuel, double>> Fuel;
+  std::optional<double> Biogen;
+  std::optional<double> Hu;
+};
+
+TProductValues ReadProductValues(const TProdukt& product, const TWorkbook& book, std::vector<std::string>& log) {
+  TProductValues v;
+  ReadCommonValues(book, 14, v.Common, log);
+  v.VarKosten = RequiredNumber(Sheet(book, "cost"), 4, 2);
+  if (dynamic_cast<const TGas*>(&product) != nullptr) {
+    const TWorksheet& data = Sheet(book, "data");
+    double sum = 0;
+    for (std::size_t i = 0; i < kGasRows.size(); ++i) {
+      const double share = Fraction(data, 5 + static_cast<int>(i)) * 100;
+      sum += share;
+      v.Gas.emplace_back(kGasRows[i], share);
+    }
+    if (sum > 100 + 1e-9) throw EQ6Error("The gas shares of sheet data add up to more than 1");
+    v.Biogen = Fraction(data, 20);
+  }
+  if (dynamic_cast<const TFBrennstoff*>(&product) != nullptr) {
+    const TWorksheet& data = Sheet(book, "data");
+    double sum = 0;
+    for (std::size_t i = 0; i < kFuelRows.size(); ++i) {
+      const double content = Fraction(data, 5 + static_cast<int>(i)) * 100;
+      sum += content;
+      v.Fuel.emplace_back(kFuelRows[i], content);
+    }
+    if (sum > 100 + 1e-9) throw EQ6Error("The fuel contents of sheet data add up to more than 1");
+    v.Biogen = Fraction(data, 15);
+    const TPhysEinheit& hv = UnitTable().Family(TUnitFamily::HeatingValueSolidFuel);
+    const double hu = Stored(RequiredNumber(data, 16, 2), hv, Trim(CellText(data, 16, 3)));
+    if (!(hu > 0)) throw EQ6Error("No heating value in cell data!B16");
+    v.Hu = hu;
+  }
+  return v;
+}
+
+void ApplyProductValues(TProdukt& product, const TProductValues& v) {
+  ApplyCommonValues(product, v.Common);
+  if (Differs(product.VarKosten(), v.VarKosten)) product.SetVarKosten(v.VarKosten);
+  if (auto* gas = dynamic_cast<TGas*>(&product)) {
+    // Shares that fall first, so the sum never passes 100 on the way.
+    auto order = v.Gas;
+    std::ranges::stable_sort(order, [&](const auto& a, const auto& b) {
+      return a.second - gas->GetGasContent(a.first) < b.second - gas->GetGasContent(b.first);
+    });
+    for (const auto& [component, share] : order)
+      if (Differs(gas->GetGasContent(component), share)) gas->SetGasContent(component, share);
+  }
+  if (auto* fuel = dynamic_cast<TFBrennstoff*>(&product)) {
+    auto order = v.Fuel;
+    std::ranges::stable_sort(order, [&](const auto& a, const auto& b) {
+      return a.second - fuel->GetSfGehalt(a.first) < b.second - fuel->GetSfGehalt(b.first);
+    });
+    for (const auto& [component, content] : order)
+      if (Differs(fuel->GetSfGehalt(component), content)) fuel->SetSfContent(component, content);
+    if (v.Hu && Differs(fuel->GetHu(), *v.Hu)) fuel->SetHu(*v.Hu);
+  }
+  if (auto* carrier = dynamic_cast<TEnergietraeger*>(&product); carrier != nullptr && v.Biogen)
+    if (Differs(carrier->BiogenShare(), *v.Biogen)) carrier->SetBiogenShare(*v.Biogen);
+}
+
+}  // namespace
+
+void ReadProductSheets(TProdukt& product, const TWorkbook& book) {
+  std::vector<std::string> log;
+  const TProductValues values = ReadProductValues(product, book, log);
+  ApplyProductValues(product, values);
+}
+
+// ---- Processes ---------------------------------------------------------------------
+
+namespace {
+
+/// A value per unit of something else as shown, and its unit text.
+double ShownPer(double stored, const TPhysEinheit& num, const TPhysEinheit& den) {
+  return stored * num.w() / den.w();
+}
+std::string UnitText(const TPhysEinheit& num, const TPhysEinheit& den) { return num.Name() + "/" + den.Name(); }
+
+/// A value back from its unit text: the names before and after the first "/".
+double StoredPer(double shown, const std::string& unitText, const TPhysEinheit& num, const TPhysEinheit& den) {
+  const std::string text = Trim(unitText);
+  const auto slash = text.find('/');
+  const std::string numName = Trim(text.substr(0, slash));
+  const std::string denName = slash == std::string::npos ? std::string() : Trim(text.substr(slash + 1));
+  return shown * num.GetScalingFactor(numName) / den.GetScalingFactor(denName);
+}
+
+/// The display entry of the currency, as a unit family.
+const TPhysEinheit& CurrencyUnit() { return UnitTable().Currency(); }
+const TPhysEinheit& MassUnit() { return UnitTable().Family(TUnitFamily::Mass); }
+const TPhysEinheit& AreaUnit() { return UnitTable().Family(TUnitFamily::Area); }
+
+void WriteAuxRow(TWorksheet& sheet, int row, const TProzess* supplier, double value, const TRealProzess& process,
+                 const TProzess* transport, double length) {
+  WriteObjectName(sheet, row, 2, supplier);
+  WriteObjectName(sheet, row, 3, supplier != nullptr ? supplier->GetErzeugnis() : nullptr);
+  const TPhysEinheit& supplierUnit = supplier->ErzeugnisEinheit();
+  sheet.SetNumber(row, 4, ShownPer(value, supplierUnit, process.ErzeugnisEinheit()));
+  sheet.SetText(row, 5, UnitText(supplierUnit, process.ErzeugnisEinheit()));
+  WriteObjectName(sheet, row, 6, transport);
+  if (length != 0) sheet.SetNumber(row, 7, length);
+}
+
+void WriteInOut(const TRealProzess& process, TWorksheet& io) {
+  WriteObjectName(io, 4, 2, process.GetInputProcess());
+  WriteObjectName(io, 4, 6, process.GetInputTransportSystem());
+  WriteObjectName(io, 4, 3, process.GetInputProduct());
+  WriteObjectName(io, 130, 3, process.GetErzeugnis());
+  if (process.GetInputTransportLength() != 0) io.SetNumber(4, 7, process.GetInputTransportLength());
+  io.SetNumber(130, 4, 1);
+  io.SetText(130, 5, process.ErzeugnisEinheitName());
+  int row = 6;
+  int outRow = 131;
+  for (int i = 1; i <= process.AESlots(); ++i) {
+    const TProzess* source = process.GetAESource(i);
+    const double use = process.GetAEVerbrauch(i);
+    if (source == nullptr || use == 0) continue;
+    if (use > 0 && row < 106)
+      WriteAuxRow(io, row++, source, use, process, process.GetAETransportSystem(i), process.GetAELength(i));
+    else if (use < 0)
+      WriteAuxRow(io, outRow++, source, use, process, process.GetAETransportSystem(i), process.GetAELength(i));
+  }
+  for (int i = 1; i <= 50; ++i) {
+    const TProzess* source = process.GetAPSource(i);
+    const double use = process.GetAPVerbrauch(i);
+    if (source == nullptr || use == 0) continue;
+    if (use > 0 && row < 106)
+      WriteAuxRow(io, row++, source, use, process, process.GetAPTransportSystem(i), process.GetAPLength(i));
+    else if (use < 0)
+      WriteAuxRow(io, outRow++, source, use, process, process.GetAPTransportSystem(i), process.GetAPLength(i));
+  }
+}
+
+void WriteCost(const TRealProzess& process, TWorksheet& cost) {
+  const TPhysEinheit& cur = CurrencyUnit();
+  const TPhysEinheit& scaling = process.ScalingUnit();
+  cost.SetNumber(4, 2, ShownPer(process.GetInvestSum(), cur, scaling));
+  cost.SetNumber(5, 2, ShownPer(process.FixKosten(), cur, scaling));
+  const TProzess* supplier = process.GetInputProcess();
+  if (supplier != nullptr && !process.UseInputCost())
+    cost.SetNumber(6, 2, ShownPer(const_cast<TRealProzess&>(process).GetInputCost(), cur, supplier->ErzeugnisEinheit()));
+  cost.SetNumber(7, 2, ShownPer(process.VarKosten(), cur, process.ErzeugnisEinheit()));
+  cost.SetText(4, 3, UnitText(cur, scaling));
+  cost.SetText(5, 3, UnitText(cur, scaling) + ".a");
+  if (supplier != nullptr) cost.SetText(6, 3, cur.Name() + "/" + supplier->ErzeugnisEinheitName() + " (in)");
+  cost.SetText(7, 3, cur.Name() + "/" + process.ErzeugnisEinheitName() + " (out)");
+  cost.SetNumber(9, 2, process.GetEmployees(1));
+}
+
+void WriteData(const TRealProzess& process, TWorksheet& data) {
+  const TPhysEinheit& power = process.LeistungEinheit();
+  data.SetNumber(4, 2, Shown(process.GetLeistung(), power));
+  data.SetText(4, 3, power.Name());
+  data.SetNumber(7, 2, process.Benutzung());
+  data.SetNumber(10, 2, process.Lebensdauer());
+  data.SetNumber(15, 2, ShownPer(process.Flaeche(), AreaUnit(), process.ScalingUnit()));
+  data.SetText(15, 3, UnitText(AreaUnit(), process.ScalingUnit()));
+  if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(&process)) {
+    // The load: persons of a passenger vehicle, the tonnage shown of a freight vehicle.
+    if (dynamic_cast<const TGueterVerkehr*>(vehicle) != nullptr) {
+      const TPhysEinheit& tonnage = UnitTable().Family(TUnitFamily::Tonnage);
+      data.SetNumber(5, 2, Shown(vehicle->GetBeladung(), tonnage));
+      data.SetText(5, 3, tonnage.Name());
+    } else {
+      data.SetNumber(5, 2, vehicle->GetBeladung());
+      data.SetText(5, 3, "Personen");
+    }
+  }
+  if (const auto* conversion = dynamic_cast<const TUmwandlung*>(&process)) {
+    data.SetNumber(5, 2, Shown(conversion->LeistungVon(), power));
+    data.SetText(5, 3, power.Name());
+    data.SetNumber(6, 2, Shown(conversion->LeistungBis(), power));
+    data.SetText(6, 3, power.Name());
+    data.SetNumber(8, 2, conversion->BenutzungVon());
+    data.SetNumber(9, 2, conversion->BenutzungBis());
+    data.SetNumber(11, 2, conversion->Eta());
+    data.SetNumber(12, 2, conversion->FirmShare());
+  }
+}
+
+void WriteEmissions(const TRealProzess& process, TWorksheet& emi1) {
+  const TPhysEinheit& out = process.ErzeugnisEinheit();
+  for (std::size_t i = 0; i < kEmi1Indexes.size(); ++i) {
+    const int row = kEmi1FirstRow + static_cast<int>(i);
+    const double factor = process.GetEF(kEmi1Indexes[i]);
+    if (std::isnan(factor))
+      emi1.SetText(row, 2, Tr("nb"));
+    else
+      emi1.SetNumber(row, 2, ShownPer(factor, MassUnit(), out));
+    emi1.SetText(row, 3, UnitText(MassUnit(), out));
+  }
+}
+
+/// The rows of "emi0" from 4 on: the emission index of each.
+constexpr std::array<int, 14> kEmi0Indexes{1, 2, 10, 11, 6, 3, 4, 8, 9, 7, 12, 13, 14, 27};
+constexpr int kEmi0FirstRow = 4;
+/// The rows whose raw gas the user gives (the others come from the fuels).
+constexpr std::array<int, 9> kEmi0UserRows{5, 7, 8, 11, 12, 13, 15, 16, 17};
+
+void WriteCombustion(const TVerbrennung& combustion, TWorksheet& emi0) {
+  for (std::size_t i = 0; i < kEmi0Indexes.size(); ++i)
+    emi0.SetNumber(kEmi0FirstRow + static_cast<int>(i), 2, combustion.GetRGFuel(kEmi0Indexes[i], 0));
+  for (std::size_t i = 0; i < kEmi0Indexes.size(); ++i)
+    emi0.SetNumber(kEmi0FirstRow + static_cast<int>(i), 3, combustion.GetAKFuel(kEmi0Indexes[i], 0));
+  for (std::size_t i = 0; i + 1 < kEmi0Indexes.size(); ++i)
+    emi0.SetNumber(kEmi0FirstRow + static_cast<int>(i), 5, combustion.GetIC(kEmi0Indexes[i]));
+  emi0.SetNumber(21, 2, combustion.BezO2());
+  double flueGas = 0;
+  for (int slot = 1; slot <= nFuel; ++slot) flueGas += combustion.SpAgO2LHV(slot);
+  emi0.SetNumber(22, 2, flueGas);
+  emi0.SetNumber(23, 2, combustion.StackHeight());
+  for (int stage = 1; stage <= 3; ++stage) WriteObjectName(emi0, 25 + stage, 2, combustion.GetFilter(stage));
+}
+
+}  // namespace
+
+void WriteProcessSheets(const TProzess& process, TWorkbook& book, const std::filesystem::path& file) {
+  WriteIdSheet(process, Sheet(book, "ID"));
+  TWorksheet& meta = Sheet(book, "meta");
+  WriteMetaNames(process, meta, 5);
+  WriteObjectName(meta, 11, 2, const_cast<TProzess&>(process).GetSource());
+  WriteChoiceLink(meta, 12, 2, "meta0", CellOfChoice(kQualityCells, process.DataQuality(), "B17"),
+                  DataQualityText(process.DataQuality()));
+  meta.SetText(13, 2, process.GetLocation().GetName());
+  WriteChoiceLink(meta, 14, 2, "meta0", CellOfChoice(kTimeRefCells, process.GetTimeRef(), "A11"),
+                  std::to_string(process.GetTimeRef()));
+  // The reference year itself beside its choice, so that any year comes back.
+  meta.SetNumber(14, 3, process.GetTimeRef());
+  WriteChoiceLink(meta, 15, 2, "meta0", CellOfChoice(kTecStatusCells, process.GetTecStatus(), "A25"),
+                  TecStatusToString(process.GetTecStatus()));
+  WriteChoiceLink(meta, 16, 2, "proz", process.GetClassCode(), std::string(process.ClassName()));
+  WriteObjectName(meta, 17, 2, process.GetCategory());
+  WriteCommentSheet(process, Sheet(book, "comment"), file, true);
+  if (const auto* real = dynamic_cast<const TRealProzess*>(&process)) {
+    WriteInOut(*real, Sheet(book, "in- out"));
+    WriteCost(*real, Sheet(book, "cost"));
+    WriteData(*real, Sheet(book, "data"));
+    // A combustion derives its emission factors from the flue-gas data of "emi0".
+    if (const auto* combustion = dynamic_cast<const TVerbrennung*>(real))
+      WriteCombustion(*combustion, Sheet(book, "emi0"));
+    else
+      WriteEmissions(*real, Sheet(book, "emi1"));
+  }
+}
+
+namespace {
+
+/// The process's values of a workbook, read and checked before any change.
+struct TProcessValues {
+  TCommonValues Common;
+  std::optional<TTimeRef> TimeRef;
+  std::optional<TTecStatus> TecStatus;
+  // Real processes.
+  bool Real = false;
+  TProzess* InputProcess = nullptr;
+  TLirvoObject* InputProduct = nullptr;
+  TProzess* InputTransport = nullptr;
+  std::optional<double> InputLength;
+  TLirvoObject* Output = nullptr;
+  double Invest = 0, FixKosten = 0, VarKosten = 0, Employees = 0;
+  std::optional<double> InputCost;  ///< none: the input cost comes from the supplier
+  std::optional<double> Leistung, Benutzung, Lebensdauer;
+  double Flaeche = 0;
+  std::vector<std::pair<TEI_All, double>> Factors;
+  // Conversions.
+  bool Conversion = false;
+  double LeistungVon = 0, LeistungBis = 0;
+  std::optional<double> BenutzungVon, BenutzungBis, Eta;
+  double FirmShare = 1;
+  // Combustions.
+  bool Combustion = false;
+  double BezO2 = 0, StackHeight = 0;
+  std::vector<std::pair<int, double>> UserRawGas;
+  std::vector<std::pair<int, double>> Capture;
+  std::array<TFilter*, 3> Stages{};
+};
+
+void ReadMetaValues(const TWorkbook& book, TProcessValues& v, std::vector<std::string>& log) {
+  const TWorksheet& meta = Sheet(book, "meta");
+  // The year beside the choice wins; the choice alone names the years it has.
+  if (const auto year = CellNumber(meta, 14, 3); year && *year >= 1900 && *year <= 2100 && *year == std::floor(*year))
+    v.TimeRef = static_cast<TTimeRef>(*year);
+  else if (const auto target = ReadChoiceLink(meta, 14, 2); target && target->Sheet == "meta0")
+    v.TimeRef = ChoiceByCell(kTimeRefCells, target->Cell).value_or(TTimeRef{2000});
+  else if (const auto number = CellNumber(meta, 14, 2); !number)
+    log.emplace_back("Wrong Time Reference");
+  else if (*number == 2000 || *number == 2010 || *number == 2020 || *number == 2030 || *number == 2050)
+    v.TimeRef = static_cast<TTimeRef>(*number);
+  else
+    log.emplace_back("Missing Time Reference");
+  const auto status = ReadChoiceLink(meta, 15, 2);
+  if (status && (status->Sheet == "meta0" || status->Sheet == "stat")) {
+    v.TecStatus = status->Sheet == "meta0" ? ChoiceByCell(kTecStatusCells, status->Cell)
+                                           : ChoiceByCell(kOldTecStatusCells, status->Cell);
+    if (!v.TecStatus) log.emplace_back("Missing Technical Status");
+  } else {
+    log.emplace_back("Wrong Technical Status Link");
+  }
+}
+
+void ReadCombustionValues(const TWorkbook& book, TProcessValues& v, std::vector<std::string>& log) {
+  const TWorksheet* emi0 = book.FindSheet("emi0");
+  if (emi0 == nullptr) {
+    const char* missing = N_(
+        "Sheet \"emi0\" is missing. Please copy sheet from file \"process_combustion_extra\"\r\nInput data for "
+        "O2-Content in flue gas and stack height.");
+    log.emplace_back(missing);
+    Q6().UI().ShowMessage(Tr(missing));
+    return;
+  }
+  v.Combustion = true;
+  v.BezO2 = RequiredNumber(*emi0, 21, 2);
+  v.StackHeight = RequiredNumber(*emi0, 23, 2);
+  if (v.BezO2 < 0 || v.BezO2 >= 21) throw EQ6Error("Reference O2 content outside 0..21 in cell emi0!B21");
+  if (v.StackHeight < 0) throw EQ6Error("Negative stack height in cell emi0!B23");
+  for (int row : kEmi0UserRows) {
+    const double value = RequiredNumber(*emi0, row, 2);
+    if (value < 0) throw EQ6Error("Negative raw gas in cell " + CellName(*emi0, row, 2));
+    v.UserRawGas.emplace_back(kEmi0Indexes[static_cast<std::size_t>(row - kEmi0FirstRow)], value);
+  }
+  for (std::size_t i = 0; i + 1 < kEmi0Indexes.size(); ++i) {
+    const int row = kEmi0FirstRow + static_cast<int>(i);
+    const double capture = RequiredNumber(*emi0, row, 5);
+    if (capture < 0) throw EQ6Error("Negative capture in cell " + CellName(*emi0, row, 5));
+    v.Capture.emplace_back(kEmi0Indexes[i], capture);
+  }
+  for (int stage = 1; stage <= 3; ++stage)
+    v.Stages[static_cast<std::size_t>(stage - 1)] =
+        dynamic_cast<TFilter*>(ReadObjectName(*emi0, 25 + stage, 2, TCollectionSlot::Processes));
+}
+
+void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcessValues& v,
+                    std::vector<std::string>& log) {
+  v.Real = true;
+  const TWorksheet& io = Sheet(book, "in- out");
+  v.InputProcess = dynamic_cast<TProzess*>(ReadObjectName(io, 4, 2, TCollectionSlot::Processes));
+  v.InputProduct = dynamic_cast<TLirvoObject*>(ReadObjectName(io, 4, 3, TCollectionSlot::Products));
+  v.InputTransport = dynamic_cast<TProzess*>(ReadObjectName(io, 4, 6, TCollectionSlot::Processes));
+  if (const auto length = CellNumber(io, 4, 7); length && *length >= 0) v.InputLength = *length;
+  // A service's output is its service; its workbook's output row is not read.
+  if (dynamic_cast<const TQ6BasicService*>(&process) == nullptr) {
+    v.Output = dynamic_cast<TLirvoObject*>(ReadObjectName(io, 130, 3, TCollectionSlot::Products));
+    if (v.Output == nullptr && process.GetErzeugnis() != nullptr) log.emplace_back("Missing Output Product");
+  }
+
+  const TWorksheet& cost = Sheet(book, "cost");
+  const TPhysEinheit& cur = CurrencyUnit();
+  const auto costUnit = [&](int row) {
+    std::string text = Trim(CellText(cost, row, 3));
+    if (const auto at = text.find(" ("); at != std::string::npos) text.erase(at);
+    if (text.size() > 2 && text.ends_with(".a")) text.erase(text.size() - 2);
+    return text;
+  };
+  v.Invest = StoredPer(RequiredNumber(cost, 4, 2), costUnit(4), cur, process.ScalingUnit());
+  v.FixKosten = StoredPer(RequiredNumber(cost, 5, 2), costUnit(5), cur, process.ScalingUnit());
+  if (!Trim(CellText(cost, 6, 2)).empty() && process.GetInputProcess() != nullptr)
+    v.InputCost = StoredPer(RequiredNumber(cost, 6, 2), costUnit(6), cur, process.GetInputProcess()->ErzeugnisEinheit());
+  v.VarKosten = StoredPer(RequiredNumber(cost, 7, 2), costUnit(7), cur, process.ErzeugnisEinheit());
+  v.Employees = RequiredNumber(cost, 9, 2);
+  if (v.Employees < 0) throw EQ6Error("Negative number of employees in cell cost!B9");
+
+  const TWorksheet& data = Sheet(book, "data");
+  const TPhysEinheit& power = process.LeistungEinheit();
+  const double leistung = RequiredNumber(data, 4, 2) * power.GetScalingFactor(Trim(CellText(data, 4, 3)));
+  if (leistung != 0)
+    v.Leistung = leistung;
+  else
+    log.emplace_back("Missing Power Data");
+  if (const double hours = RequiredNumber(data, 7, 2); hours > 0 && hours <= 8760)
+    v.Benutzung = hours;
+  else
+    log.emplace_back("Wrong Utilization Data");
+  if (const double years = RequiredNumber(data, 10, 2); years > 0 && years < 1000)
+    v.Lebensdauer = years;
+  else
+    log.emplace_back("Wrong Lifetime");
+  v.Flaeche = StoredPer(RequiredNumber(data, 15, 2), CellText(data, 15, 3), AreaUnit(), process.ScalingUnit());
+  if (v.Flaeche < 0) throw EQ6Error("Negative area in cell data!B15");
+
+  if (const auto* conversion = dynamic_cast<const TUmwandlung*>(&process)) {
+    v.Conversion = true;
+    const double cap = v.Leistung.value_or(process.GetLeistung());
+    const double hours = v.Benutzung.value_or(process.Benutzung());
+    const double from = RequiredNumber(data, 5, 2) * power.GetScalingFactor(Trim(CellText(data, 5, 3)));
+    v.LeistungVon = from > 0 && from <= cap ? from : cap / 2;
+    const double to = RequiredNumber(data, 6, 2) * power.GetScalingFactor(Trim(CellText(data, 6, 3)));
+    v.LeistungBis = to >= cap ? to : cap * 2;
+    if (const double low = RequiredNumber(data, 8, 2); low >= 0 && low <= hours)
+      v.BenutzungVon = low;
+    else
+      log.emplace_back("Wrong lower limit for utilization");
+    if (const double high = RequiredNumber(data, 9, 2); high >= hours && high <= 8760)
+      v.BenutzungBis = high;
+    else
+      log.emplace_back("Wrong upper limit for utilization");
+    double eta = RequiredNumber(data, 11, 2);
+    if (Trim(CellText(data, 11, 3)) == "%") eta /= 100;
+    if (eta > 0 && eta < 1000)
+      v.Eta = eta;
+    else
+      log.emplace_back("Wrong Efficiency Data");
+    double firm = RequiredNumber(data, 12, 2);
+    if (Trim(CellText(data, 12, 3)) == "%") firm /= 100;
+    // A firm share of exactly 1 is the default the fallback gives as well.
+    v.FirmShare = firm > 0 && firm <= 1 ? firm : 1;
+    (void)conversion;
+  }
+
+  if (dynamic_cast<const TVerbrennung*>(&process) != nullptr) {
+    ReadCombustionValues(book, v, log);
+    return;
+  }
+  const TWorksheet& emi1 = Sheet(book, "emi1");
+  for (std::size_t i = 0; i < kEmi1Indexes.size(); ++i) {
+    const int row = kEmi1FirstRow + static_cast<int>(i);
+    const auto number = CellNumber(emi1, row, 2);
+    if (!number || !std::isfinite(*number)) {
+      // "nb" stands for a factor that is not known.
+      if (Trim(CellText(emi1, row, 2)) == Tr("nb") || Trim(CellText(emi1, row, 2)) == "nb")
+        v.Factors.emplace_back(kEmi1Indexes[i], std::nan(""));
+      else
+        log.push_back("Cannot read Emission Factor for " + GetEmissionName(kEmi1Indexes[i]));
+      continue;
+    }
+    const std::string unit = Trim(CellText(emi1, row, 3));
+    v.Factors.emplace_back(kEmi1Indexes[i], unit.empty() ? *number
+                                                         : StoredPer(*number, unit, MassUnit(), process.ErzeugnisEinheit()));
+  }
+}
+
+void ApplyProcessValues(TProzess& process, const TProcessValues& v) {
+  ApplyCommonValues(process, v.Common);
+  if (v.TimeRef && *v.TimeRef != process.GetTimeRef()) process.SetTimeRef(*v.TimeRef);
+  if (v.TecStatus && *v.TecStatus != process.GetTecStatus()) process.SetTecStatus(*v.TecStatus);
+  auto* real = dynamic_cast<TRealProzess*>(&process);
+  if (real == nullptr || !v.Real) return;
+  if (v.InputProcess != nullptr && v.InputProcess != real->GetInputProcess()) real->SetInputProcess(v.InputProcess);
+  if (v.InputProduct != nullptr && v.InputProduct != real->GetInputProduct()) real->SetInputProduct(v.InputProduct);
+  if (real->InputLink() != nullptr) {
+    if (v.InputTransport != real->GetInputTransportSystem()) real->SetInputTransportSystem(v.InputTransport);
+    if (v.InputLength && Differs(real->GetInputTransportLength(), *v.InputLength))
+      real->SetInputTransportLength(*v.InputLength);
+  }
+  if (v.Output != nullptr && v.Output != real->GetErzeugnis()) real->SetErzeugnis(v.Output);
+  // Investment item 0 takes what the sum lacks, so the other items stay.
+  if (Differs(real->GetInvestSum(), v.Invest))
+    real->SetInvest(0, real->GetInvest(0) + v.Invest - real->GetInvestSum());
+  if (Differs(real->FixKosten(), v.FixKosten)) real->SetFixKosten(v.FixKosten);
+  if (v.InputCost) {
+    if (real->UseInputCost()) real->SetUseInputCost(false);
+    if (Differs(real->GetInputCost(), *v.InputCost)) real->SetInputCost(*v.InputCost);
+  } else if (!real->UseInputCost() && real->GetInputProcess() != nullptr) {
+    real->SetUseInputCost(true);
+  }
+  if (Differs(real->VarKosten(), v.VarKosten)) real->SetVarKosten(v.VarKosten);
+  if (Differs(real->GetEmployees(1), v.Employees)) real->SetEmployees(1, v.Employees);
+  if (v.Leistung && Differs(real->GetLeistung(), *v.Leistung)) real->SetLeistung(*v.Leistung);
+  if (v.Benutzung && Differs(real->Benutzung(), *v.Benutzung)) real->SetBenutzung(*v.Benutzung);
+  if (v.Lebensdauer && Differs(real->Lebensdauer(), *v.Lebensdauer)) real->SetLebensdauer(*v.Lebensdauer);
+  if (Differs(real->Flaeche(), v.Flaeche)) real->SetFlaeche(v.Flaeche);
+  if (auto* conversion = dynamic_cast<TUmwandlung*>(real); conversion != nullptr && v.Conversion) {
+    if (Differs(conversion->LeistungVon(), v.LeistungVon)) conversion->SetLeistungVon(v.LeistungVon);
+    if (Differs(conversion->LeistungBis(), v.LeistungBis)) conversion->SetLeistungBis(v.LeistungBis);
+    if (v.BenutzungVon && Differs(conversion->BenutzungVon(), *v.BenutzungVon))
+      conversion->SetBenutzungVon(*v.BenutzungVon);
+    if (v.BenutzungBis && Differs(conversion->BenutzungBis(), *v.BenutzungBis))
+      conversion->SetBenutzungBis(*v.BenutzungBis);
+    if (v.Eta && Differs(conversion->Eta(), *v.Eta)) conversion->SetEta(*v.Eta);
+    if (Differs(conversion->FirmShare(), v.FirmShare)) conversion->SetFirmShare(v.FirmShare);
+  }
+  for (const auto& [index, factor] : v.Factors)
+    if (Differs(real->GetEF(index), factor)) real->SetEF(index, factor);
+  if (auto* combustion = dynamic_cast<TVerbrennung*>(real); combustion != nullptr && v.Combustion) {
+    if (Differs(combustion->BezO2(), v.BezO2)) combustion->SetBezO2(v.BezO2);
+    if (Differs(combustion->StackHeight(), v.StackHeight)) combustion->SetStackHeight(v.StackHeight);
+    for (const auto& [index, value] : v.UserRawGas)
+      if (Differs(combustion->UserRawGasValue(index), value)) combustion->SetRGFuel(index, 0, value);
+    for (const auto& [index, capture] : v.Capture)
+      if (Differs(combustion->GetIC(index), std::min(capture, 1.0))) combustion->SetIC(index, capture);
+    for (int stage = 1; stage <= 3; ++stage)
+      if (combustion->GetFilter(stage) != v.Stages[static_cast<std::size_t>(stage - 1)])
+        combustion->SetFilter(stage, v.Stages[static_cast<std::size_t>(stage - 1)]);
+  }
+}
+
+}  // namespace
+
+void ReadProcessSheets(TProzess& process, const TWorkbook& book, std::vector<std::string>& log) {
+  TProcessValues values;
+  ReadCommonValues(book, 17, values.Common, log);
+  Sheet(book, "lit");
+  ReadMetaValues(book, values, log);
+  if (const auto* real = dynamic_cast<const TRealProzess*>(&process)) ReadRealValues(*real, book, values, log);
+  ApplyProcessValues(process, values);
+}
+
+// ---- The import of one process workbook ----------------------------------------------
+
+namespace {
+
+std::string LogTimestamp() {
+  const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
+  return buffer;
+}
+
+/// Appends a block to the import log beside the workbook (UTF-8, CR LF).
+void AppendImportLog(const std::filesystem::path& workbook, const std::vector<std::string>& lines) {
+  const auto file = WorkbookSideFile(workbook, "_import_log.txt");
+  const bool existed = std::filesystem::exists(file);
+  std::ofstream out(file, std::ios::binary | std::ios::app);
+  if (existed) out << "\r\n";
+  out << "Importdate: " << LogTimestamp() << "\r\n";
+  for (const std::string& line : lines) {
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    out << text << "\r\n";
+  }
+  if (!out.flush()) throw EQ6Error("Cannot write the import log " + file.string());
+}
+
+/// A process of the kind the workbook names, for a GUID the project lacks.
+std::unique_ptr<TProzess> NewProcessOfKind(const TWorksheet& meta) {
+  const auto target = ReadChoiceLink(meta, 16, 2);
+  const int row = target ? CellRow(target->Cell) : 0;
+  for (const auto& [kindRow, tag] : kKindRows)
+    if (kindRow == row) {
+      auto process = CreateObjectAs<TProzess>(tag);
+      if (process) process->FinishCreation();
+      return process;
+    }
+  return nullptr;
+}
+
+void NoImport() { Q6().UI().ShowMessage(Tr("Kein Import durchgeführt")); }
+
+}  // namespace
+
+TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isNew) {
+  isNew = false;
+  if (file.empty()) return nullptr;
+  auto* processes = ProjectCollection(TCollectionSlot::Processes);
+  if (processes == nullptr) throw EQ6Error("No project loaded");
+  TWorkbook book = TWorkbook::Open(file);
+  const TWorksheet& id = Sheet(book, "ID");
+  TWorksheet& meta = Sheet(book, "meta");
+
+  // The owner the workbook was made for.
+  auto* owner = dynamic_cast<TQ6Owner*>(ReadObjectName(id, 3, 2, OwnerList()));
+  if (owner == nullptr) {
+    Q6().UI().ShowMessage("Unknown User Id");
+    return nullptr;
+  }
+  const bool maker = Q6().MakerMode;
+  if (owner->GetGUID() != GetInitFile().UserId() && !maker) {
+    Q6().UI().ShowMessage("Wrong User Id");
+    NoImport();
+    return nullptr;
+  }
+
+  // The process by its GUID, or a new one of the kind the workbook names.
+  bool guidWritten = false;
+  std::string guidText = Trim(CellText(meta, 1, 3));
+  if (guidText.empty()) {
+    guidText = GUIDToString(Q6().NewGUID());
+    const auto hash = meta.ProtectionHash();
+    meta.Unprotect();
+    meta.SetText(1, 3, guidText);
+    meta.SetProtectionHash(hash);
+    guidWritten = true;
+  }
+  const auto guid = TryStringToGUID(guidText);
+  if (!guid) throw EQ6Error("No GUID in cell meta!C1 of " + file.string() + ": \"" + guidText + "\"");
+  std::unique_ptr<TProzess> created;
+  TProzess* process = nullptr;
+  if (TLirvoRootObject* found = processes->GetLirvoObjectByGUID(*guid)) {
+    process = dynamic_cast<TProzess*>(found);
+    if (process == nullptr) throw EQ6Error("The object " + guidText + " of " + file.string() + " is no process");
+  } else {
+    created = NewProcessOfKind(meta);
+    if (!created) {
+      Q6().UI().ShowMessage("Excel Import: Unknown Lirvo Type\r\nCheck Excel Cell B16 on sheet meta");
+      return nullptr;
+    }
+    created->SetGUID(*guid);
+    created->SetOwnerGUID(owner->GetGUID());
+    created->SetLastModified(32874);
+    process = created.get();
+  }
+  if (process->OwnerGUID() != owner->GetGUID() && !maker) {
+    Q6().UI().ShowMessage("Different users (excel and process)");
+    NoImport();
+    return nullptr;
+  }
+
+  // Stored data newer than the workbook is only overwritten on request.
+  const auto date = CellNumber(id, 9, 2);
+  if (!date) throw EQ6Error("No date in cell ID!B9 of " + file.string());
+  if (!(process->GetLastModified() < *date) &&
+      Q6().UI().Ask(Tr("Gespeicherte Daten sind aktueller als Importdaten.") + "\r\n" +
+                        Tr("Soll der Import durchgeführt werden?"),
+                    TMsgButtons::YesNo) != TMsgResult::Yes) {
+    NoImport();
+    return nullptr;
+  }
+
+  std::vector<std::string> log;
+  TCommonValues comments;
+  if (const TWorksheet* comment = book.FindSheet("comment")) {
+    comments.CommentDomCell = CellText(*comment, 6, 2);
+    comments.CommentEngCell = CellText(*comment, 9, 2);
+  }
+  try {
+    ReadProcessSheets(*process, book, log);
+  } catch (const std::exception& e) {
+    log.emplace_back(e.what());
+    AppendImportLog(file, log);
+    throw;
+  }
+  ApplyComments(*process, file, comments);
+  process->SetLastModified(*date);
+  AppendImportLog(file, log);
+  if (created) {
+    isNew = true;
+    processes->AddObject(std::move(created));
+  }
+  processes->SetModified(true);
+  if (guidWritten) book.Save(file);
+  return process;
+}
+
+// ---- The seam to the model -----------------------------------------------------------
+
+namespace {
+
+class TObjectWorkbooks final : public IWorkbookExchange {
+ public:
+  std::filesystem::path TemplateFile(const TLirvoObject& object) override {
+    return FindTemplateFile(object.ExcelTemplate(), LanguageCode());
+  }
+
+  bool WriteObject(const TLirvoObject& object, const std::filesystem::path& file, IProgress* progress) override {
+    const auto* product = dynamic_cast<const TProdukt*>(&object);
+    const auto* process = dynamic_cast<const TProzess*>(&object);
+    if (product == nullptr && process == nullptr) {
+      Q6().UI().ShowMessage("This function is not (jet) implemented: " + std::string(object.ClassName()) +
+                            ".ExportToExcel");
+      return false;
+    }
+    std::unique_ptr<IProgress> own;
+    if (progress == nullptr) {
+      own = Q6().UI().CreateProgressWindow(Tr("Daten werden exportiert"), 4, false);
+      progress = own.get();
+    }
+    if (progress != nullptr) progress->SetMessage(Tr("Vorlage wird geladen"), true);
+    TWorkbook book = TWorkbook::Open(file);
+    UnprotectAllWorksheets(book);
+    if (progress != nullptr) progress->SetMessage(Tr("Daten werden eingetragen"), true);
+    if (product != nullptr)
+      WriteProductSheets(*product, book, file);
+    else
+      WriteProcessSheets(*process, book, file);
+    ProtectAllWorksheets(book);
+    if (progress != nullptr) progress->SetMessage(Tr("Exportdatei wird geschlossen"), true);
+    book.Save(file);
+    if (own) {
+      own.reset();
+      Q6().UI().ShowMessage(Tr("Export wurde erfolgreich durchgeführt"));
+    }
+    return true;
+  }
+
+  TLirvoObject* ImportProcess(const std::filesystem::path& file, bool& isNew) override {
+    return ImportProcessWorkbook(file, isNew);
+  }
+};
+
+}  // namespace
+
+void InstallObjectWorkbooks() { InstallWorkbookExchange(std::make_unique<TObjectWorkbooks>()); }
+
+}  // namespace lirvo

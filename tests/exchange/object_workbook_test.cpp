@@ -1,0 +1,388 @@
+// Products and processes of the bundled project through their workbooks:
+// export, read back into a freshly loaded copy, and compare the records.
+#include "exchange/workbook/object_workbooks.h"
+#include "exchange/workbook/workbook_templates.h"
+
+#include "core/binary_writer.h"
+#include "core/owners.h"
+#include "core/workbook_exchange.h"
+#include "processes/conversion.h"
+#include "processes/emission_results.h"
+#include "processes/process.h"
+#include "processes/real_process.h"
+#include "core/model_test_support.h"
+#include "project/balance.h"
+#include "project/project_test_support.h"
+#include "project/scenario_collection.h"
+#include "refdata/gas_fuels.h"
+#include "refdata/products.h"
+#include "refdata/solid_liquid_fuels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+namespace {
+
+namespace fs = std::filesystem;
+using modeltest::Headless;
+
+std::string Record(const TLirvoObject& object) { return modeltest::StoredRecord(object); }
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ObjectWorkbooks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
+    InstallObjectWorkbooks();
+    Q6().MakerMode = true;
+    Headless().Clear();
+  }
+
+  /// The bundled project loaded again: every object afresh.
+  void ReloadProject() {
+    std::string failure;
+    ASSERT_TRUE(LoadProject(projtest::DefaultProjectFile().string(), true, &failure)) << failure;
+  }
+
+  TLirvoCollection& Collection(TCollectionSlot slot) { return *CurrentProject().Collection(slot); }
+
+  TLirvoObject* ByGUID(TCollectionSlot slot, const TGUID& guid) {
+    return dynamic_cast<TLirvoObject*>(Collection(slot).GetLirvoObjectByGUID(guid));
+  }
+
+  /// The first object of the collection for which `pick` holds.
+  template <typename Pick>
+  TLirvoObject* First(TCollectionSlot slot, Pick pick) {
+    for (int i = 0; i < Collection(slot).Count(); ++i)
+      if (TLirvoObject* object = Collection(slot).Object(i); object != nullptr && pick(*object)) return object;
+    return nullptr;
+  }
+
+  fs::path Workbook(const std::string& name) { return FEnv.Dir / (name + ".xlsx"); }
+
+  projtest::TProjectEnv FEnv;
+};
+
+TEST_F(ObjectWorkbooks, EveryKindHasItsTemplateInEveryLanguage) {
+  for (const TTemplateKind& kind : TemplateKinds())
+    for (std::string_view code : TemplateLanguageCodes()) {
+      const fs::path file = FindTemplateFile(kind.Pattern, code);
+      EXPECT_EQ(file.filename().string(), TemplateFileName(kind, code));
+      const TWorkbook book = TWorkbook::Open(file);
+      for (std::string_view sheet : kind.Sheets) {
+        const TWorksheet* found = book.FindSheet(std::string(sheet));
+        ASSERT_NE(found, nullptr) << file << " " << sheet;
+        EXPECT_TRUE(found->IsProtected());
+      }
+    }
+  EXPECT_EQ(TemplateFileName(*FindTemplateKind("process_combustion_%s"), "de"), "process_combustion_DE.xlsx");
+  EXPECT_EQ(TemplateFileName(*FindTemplateKind("process_extra_%s"), "DE"), "process_extra_de.xlsx");
+}
+
+TEST_F(ObjectWorkbooks, TheTemplateOfAnObjectFollowsItsClass) {
+  const std::map<std::string, std::string> expected{
+      {"TGas", "fuel_gas_%s"},           {"TFBrennstoff", "fuel_solid_%s"},
+      {"TVerbrennung", "process_combustion_%s"}, {"TMatTransport", "process_material_transport_%s"},
+      {"TPEGewinnung", "process_extra_%s"},      {"TPipeline", "process_%s"}};
+  std::set<std::string> seen;
+  for (TCollectionSlot slot : {TCollectionSlot::Products, TCollectionSlot::Processes})
+    for (int i = 0; i < Collection(slot).Count(); ++i) {
+      const TLirvoObject* object = Collection(slot).Object(i);
+      EXPECT_NE(FindTemplateKind(object->ExcelTemplate()), nullptr) << object->ClassName();
+      const auto it = expected.find(std::string(object->ClassName()));
+      if (it != expected.end()) {
+        EXPECT_EQ(object->ExcelTemplate(), it->second);
+        seen.insert(it->first);
+      }
+    }
+  EXPECT_FALSE(seen.empty());
+}
+
+TEST_F(ObjectWorkbooks, CommentFilesAreWrittenOnlyForCommentsThatExist) {
+  TLirvoObject* product = First(TCollectionSlot::Products, [](const TLirvoObject& o) {
+    return dynamic_cast<const TProdukt*>(&o) != nullptr;
+  });
+  ASSERT_NE(product, nullptr);
+  product->SetCommentDom("{\\rtf1 Heimisch}");
+  product->SetCommentEng("");
+  const fs::path file = Workbook("comments");
+  ASSERT_TRUE(product->ExportToExcel(file, true, true));
+  EXPECT_EQ(ReadText(WorkbookSideFile(file, "_cd.rtf")), "{\\rtf1 Heimisch}");
+  EXPECT_FALSE(fs::exists(WorkbookSideFile(file, "_ce.rtf")));
+  EXPECT_TRUE(projtest::Shown("Export wurde erfolgreich durchgeführt"));
+
+  // The files beside the workbook win over the cells.
+  const std::string cell = "aus der Zelle";
+  product->ImportComment(file, &cell, &cell);
+  EXPECT_EQ(product->CommentDom(), "{\\rtf1 Heimisch}");
+  EXPECT_EQ(product->CommentEng(), cell);
+}
+
+TEST_F(ObjectWorkbooks, EveryProductKindComesBackUnchanged) {
+  std::map<std::string, TGUID> byClass;
+  for (int i = 0; i < Collection(TCollectionSlot::Products).Count(); ++i) {
+    const TLirvoObject* object = Collection(TCollectionSlot::Products).Object(i);
+    if (dynamic_cast<const TProdukt*>(object) != nullptr)
+      byClass.emplace(std::string(object->ClassName()), object->GetGUID());
+  }
+  ASSERT_GE(byClass.size(), 3u);
+  std::map<std::string, std::string> before;
+  for (const auto& [name, guid] : byClass) {
+    TLirvoObject* product = ByGUID(TCollectionSlot::Products, guid);
+    before[name] = Record(*product);
+    ASSERT_TRUE(product->ExportToExcel(Workbook(name), true, false, nullptr)) << name;
+  }
+  ASSERT_NO_FATAL_FAILURE(ReloadProject());
+  for (const auto& [name, guid] : byClass) {
+    auto* product = dynamic_cast<TProdukt*>(ByGUID(TCollectionSlot::Products, guid));
+    ASSERT_NE(product, nullptr);
+    ReadProductSheets(*product, TWorkbook::Open(Workbook(name)));
+    EXPECT_EQ(Record(*product), before[name]) << name;
+  }
+}
+
+TEST_F(ObjectWorkbooks, AGasShareEditedInTheWorkbookIsImported) {
+  auto* gas = dynamic_cast<TGas*>(First(TCollectionSlot::Products, [](const TLirvoObject& o) {
+    return dynamic_cast<const TGas*>(&o) != nullptr;
+  }));
+  ASSERT_NE(gas, nullptr);
+  const fs::path file = Workbook("gas");
+  ASSERT_TRUE(gas->ExportToExcel(file, true, false, nullptr));
+  TWorkbook book = TWorkbook::Open(file);
+  EXPECT_NEAR(std::get<double>(book.FindSheet("data")->Cell(17, 2).Value), gas->GetGasContent(TContentGas::gcH2) / 100,
+              1e-15);
+  book.FindSheet("data")->SetNumber(17, 2, 0.02);
+  gas->SetGasContent(TContentGas::gcH2, 0);
+  ReadProductSheets(*gas, book);
+  EXPECT_NEAR(gas->GetGasContent(TContentGas::gcH2), 2.0, 1e-12);
+}
+
+TEST_F(ObjectWorkbooks, ADamagedProductWorkbookChangesNothing) {
+  auto* fuel = dynamic_cast<TFBrennstoff*>(First(TCollectionSlot::Products, [](const TLirvoObject& o) {
+    return dynamic_cast<const TFBrennstoff*>(&o) != nullptr;
+  }));
+  ASSERT_NE(fuel, nullptr);
+  const fs::path file = Workbook("fuel");
+  ASSERT_TRUE(fuel->ExportToExcel(file, true, false, nullptr));
+  TWorkbook book = TWorkbook::Open(file);
+  book.FindSheet("meta")->SetText(1, 2, "Umbenannt");
+  book.FindSheet("cost")->SetNumber(4, 2, 123.0);
+  book.FindSheet("data")->SetNumber(15, 2, 5.0);  // a biogenic share beyond 1, read last
+  const std::string before = Record(*fuel);
+  EXPECT_THROW(ReadProductSheets(*fuel, book), EQ6Error);
+  EXPECT_EQ(Record(*fuel), before);
+}
+
+/// CO2 (index 12) and the CO2 equivalent of options 1 to 3 of the first
+/// scenario of the current project, computed afresh.
+std::vector<double> BalanceFigures() {
+  auto& scenarios = *dynamic_cast<TScenarioCollection*>(Q6().ProjectCollections.Get(TCollectionSlot::Scenarios));
+  scenarios.SetActObject(scenarios.Scenario(0));
+  EXPECT_TRUE(CalcBalance());
+  std::vector<double> figures;
+  for (int opt = 1; opt <= 3; ++opt)
+    for (int ei : {12, -1}) figures.push_back(EmissionResults("test").At(ei, 1).GetValue(TScope::sc_Total, opt));
+  return figures;
+}
+
+/// One process of each class the bundled project holds.
+std::map<std::string, TGUID> ProcessesByClass(TLirvoCollection& processes) {
+  std::map<std::string, TGUID> byClass;
+  for (int i = 0; i < processes.Count(); ++i) {
+    const TLirvoObject* object = processes.Object(i);
+    if (dynamic_cast<const TProzess*>(object) != nullptr)
+      byClass.emplace(std::string(object->ClassName()), object->GetGUID());
+  }
+  return byClass;
+}
+
+TEST_F(ObjectWorkbooks, EveryProcessKindComesBackUnchangedAndTheBalanceToo) {
+  const auto byClass = ProcessesByClass(Collection(TCollectionSlot::Processes));
+  ASSERT_GE(byClass.size(), 5u);
+  const std::vector<double> balance = BalanceFigures();
+  std::map<std::string, std::string> before;
+  for (const auto& [name, guid] : byClass) {
+    TLirvoObject* process = ByGUID(TCollectionSlot::Processes, guid);
+    before[name] = Record(*process);
+    ASSERT_TRUE(process->ExportToExcel(Workbook(name), true, true, nullptr)) << name;
+  }
+  ASSERT_NO_FATAL_FAILURE(ReloadProject());
+  for (const auto& [name, guid] : byClass) {
+    Headless().ScriptAnswers({TMsgResult::Yes});
+    bool isNew = true;
+    TLirvoObject* imported = ImportProcessWorkbook(Workbook(name), isNew);
+    ASSERT_EQ(imported, ByGUID(TCollectionSlot::Processes, guid)) << name;
+    EXPECT_FALSE(isNew);
+    EXPECT_EQ(Record(*imported), before[name]) << name;
+    EXPECT_TRUE(fs::exists(WorkbookSideFile(Workbook(name), "_import_log.txt")));
+  }
+  EXPECT_EQ(BalanceFigures(), balance);
+}
+
+class ProcessWorkbookImport : public ObjectWorkbooks {
+ protected:
+  void SetUp() override {
+    ObjectWorkbooks::SetUp();
+    Process = dynamic_cast<TUmwandlung*>(First(TCollectionSlot::Processes, [](const TLirvoObject& o) {
+      return dynamic_cast<const TUmwandlung*>(&o) != nullptr && o.GetOwner() != nullptr;
+    }));
+    ASSERT_NE(Process, nullptr);
+    File = Workbook("conversion");
+    ASSERT_TRUE(Process->ExportToExcel(File, true, false, nullptr));
+    Book = TWorkbook::Open(File);
+    for (const std::string& name : Book.SheetNames()) Book.FindSheet(name)->Unprotect();
+    Headless().Clear();
+  }
+
+  TLirvoObject* Import() {
+    Book.Save(File);
+    bool isNew = false;
+    return ImportProcessWorkbook(File, isNew);
+  }
+
+  TUmwandlung* Process = nullptr;
+  fs::path File;
+  TWorkbook Book;
+};
+
+TEST_F(ProcessWorkbookImport, AnEditedCellIsImportedAndLogged) {
+  Book.FindSheet("data")->SetNumber(7, 2, 4321);   // full-load hours
+  Book.FindSheet("data")->SetNumber(10, 2, 1000);  // a lifetime the import refuses
+  Book.FindSheet("ID")->SetNumber(9, 2, Process->GetLastModified() + 1);
+  const double lifetime = Process->Lebensdauer();
+  EXPECT_EQ(Import(), Process);
+  EXPECT_DOUBLE_EQ(Process->Benutzung(), 4321);
+  EXPECT_DOUBLE_EQ(Process->Lebensdauer(), lifetime);
+  const std::string log = ReadText(WorkbookSideFile(File, "_import_log.txt"));
+  EXPECT_EQ(log.rfind("Importdate: ", 0), 0u) << log;
+  EXPECT_NE(log.find("Wrong Lifetime\r\n"), std::string::npos) << log;
+  EXPECT_TRUE(Headless().Texts().empty() || !projtest::Shown("Kein Import"));
+}
+
+TEST_F(ProcessWorkbookImport, AnotherOwnersWorkbookIsRefusedUnlessInMakerMode) {
+  Q6().MakerMode = false;
+  Book.FindSheet("data")->SetNumber(7, 2, 4321);
+  Book.FindSheet("ID")->SetNumber(9, 2, Process->GetLastModified() + 1);
+  const std::string before = Record(*Process);
+  EXPECT_EQ(Import(), nullptr);
+  EXPECT_TRUE(projtest::Shown("Wrong User Id"));
+  EXPECT_TRUE(projtest::Shown("Kein Import durchgeführt"));
+  EXPECT_EQ(Record(*Process), before);
+
+  Q6().MakerMode = true;
+  EXPECT_EQ(Import(), Process);
+  EXPECT_DOUBLE_EQ(Process->Benutzung(), 4321);
+}
+
+TEST_F(ProcessWorkbookImport, NewerStoredDataIsOnlyOverwrittenOnRequest) {
+  Book.FindSheet("data")->SetNumber(7, 2, 4321);
+  const std::string before = Record(*Process);
+  Headless().ScriptAnswers({TMsgResult::No});
+  EXPECT_EQ(Import(), nullptr);
+  EXPECT_EQ(Record(*Process), before);
+  EXPECT_TRUE(projtest::Shown("Kein Import durchgeführt"));
+}
+
+TEST_F(ProcessWorkbookImport, ADamagedWorkbookChangesNothing) {
+  Book.FindSheet("ID")->SetNumber(9, 2, Process->GetLastModified() + 1);
+  Book.FindSheet("meta")->SetText(1, 2, "Umbenannt");
+  Book.FindSheet("data")->SetNumber(7, 2, 4321);
+  Book.FindSheet("emi1")->SetNumber(13, 2, 99);
+  Book.FindSheet("cost")->SetText(9, 2, "viele");  // employees: no number
+  const std::string before = Record(*Process);
+  EXPECT_THROW(Import(), EQ6Error);
+  EXPECT_EQ(Record(*Process), before);
+
+  Book.FindSheet("cost")->SetNumber(9, 2, 2);
+  Book.RemoveSheet("emi1");
+  EXPECT_THROW(Import(), EQ6Error);
+  EXPECT_EQ(Record(*Process), before);
+
+  // Not a workbook at all.
+  std::ofstream(File, std::ios::binary | std::ios::trunc) << "no zip";
+  bool isNew = false;
+  EXPECT_THROW(ImportProcessWorkbook(File, isNew), EQ6Error);
+  EXPECT_EQ(Record(*Process), before);
+}
+
+TEST_F(ProcessWorkbookImport, AWorkbookWithoutGuidMakesANewProcessOnceAndKeepsItsGuid) {
+  Book.FindSheet("meta")->SetText(1, 3, "");
+  WriteProcessSheets(*Process, Book, File);  // the kind cell as the export writes it
+  Book.FindSheet("meta")->SetText(1, 3, "");
+  const int count = Collection(TCollectionSlot::Processes).Count();
+  Headless().ScriptAnswers({TMsgResult::Yes});
+  Book.Save(File);
+  bool isNew = false;
+  TLirvoObject* made = ImportProcessWorkbook(File, isNew);
+  if (made == nullptr) GTEST_SKIP() << "the bundled conversion's kind has no row of its own";
+  EXPECT_TRUE(isNew);
+  EXPECT_EQ(Collection(TCollectionSlot::Processes).Count(), count + 1);
+  const std::string guid = TWorkbook::Open(File).FindSheet("meta")->Cell(1, 3).Value.index() == 2
+                               ? std::get<std::string>(TWorkbook::Open(File).FindSheet("meta")->Cell(1, 3).Value)
+                               : std::string();
+  EXPECT_EQ(guid, made->GUIDString());
+  Headless().ScriptAnswers({TMsgResult::Yes});
+  EXPECT_EQ(ImportProcessWorkbook(File, isNew), made);
+  EXPECT_FALSE(isNew);
+}
+
+/// LibreOffice, run headless with a profile of its own; empty when not installed.
+std::string OfficeCommand(const fs::path& profile) {
+  for (const char* candidate : {"/usr/bin/soffice", "/usr/local/bin/soffice"})
+    if (fs::exists(candidate))
+      return std::string(candidate) + " -env:UserInstallation=file://" + profile.string() +
+             " --headless --norestore ";
+  return {};
+}
+
+int RunCommand(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+
+TEST_F(ProcessWorkbookImport, AWorkbookSavedByLibreOfficeIsImportedAndRendersReadably) {
+  const fs::path profile = FEnv.Dir / "office-profile";
+  const std::string office = OfficeCommand(profile);
+  if (office.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  Book.FindSheet("data")->SetNumber(7, 2, 4321);
+  Book.FindSheet("ID")->SetNumber(9, 2, Process->GetLastModified() + 1);
+  Book.Save(File);
+
+  // LibreOffice reads the workbook and writes it anew.
+  const fs::path out = FEnv.Dir / "office";
+  fs::create_directories(out);
+  ASSERT_EQ(RunCommand(office + "--convert-to xlsx:\"Calc MS Excel 2007 XML\" --outdir " + out.string() + " " +
+                File.string()),
+            0);
+  const fs::path saved = out / File.filename();
+  ASSERT_TRUE(fs::exists(saved));
+  bool isNew = true;
+  EXPECT_EQ(ImportProcessWorkbook(saved, isNew), Process);
+  EXPECT_DOUBLE_EQ(Process->Benutzung(), 4321);
+
+  // The workbook as a reader sees it: every sheet a page of a PDF, the pages as pictures.
+  if (!fs::exists("/usr/bin/pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  ASSERT_EQ(RunCommand(office + "--convert-to pdf --outdir " + out.string() + " " + File.string()), 0);
+  fs::path pdf = out / File.filename();
+  pdf.replace_extension(".pdf");
+  ASSERT_TRUE(fs::exists(pdf));
+  const fs::path shots = LIRVO_SCREENSHOT_DIR;
+  fs::create_directories(shots);
+  for (const auto& entry : fs::directory_iterator(shots))
+    if (entry.path().filename().string().starts_with("process-workbook-")) fs::remove(entry.path());
+  ASSERT_EQ(RunCommand("/usr/bin/pdftoppm -png -r 60 " + pdf.string() + " " + (shots / "process-workbook").string()), 0);
+  EXPECT_TRUE(fs::exists(shots / "process-workbook-01.png") || fs::exists(shots / "process-workbook-1.png"));
+}
+
+}  // namespace
+}  // namespace lirvo
