@@ -495,13 +495,13 @@ void ReadProductSheets(TProdukt& product, const TWorkbook& book) {
 namespace {
 
 /// A value per unit of something else as shown, and its unit text.
-double ShownPer(double stored, const TPhysEinheit& num, const TPhysEinheit& den) {
+double ShownPer(double stored, const TEinheit& num, const TEinheit& den) {
   return stored * num.w() / den.w();
 }
-std::string UnitText(const TPhysEinheit& num, const TPhysEinheit& den) { return num.Name() + "/" + den.Name(); }
+std::string UnitText(const TEinheit& num, const TEinheit& den) { return num.Name() + "/" + den.Name(); }
 
 /// A value back from its unit text: the names before and after the first "/".
-double StoredPer(double shown, const std::string& unitText, const TPhysEinheit& num, const TPhysEinheit& den) {
+double StoredPer(double shown, const std::string& unitText, const TEinheit& num, const TEinheit& den) {
   const std::string text = Trim(unitText);
   const auto slash = text.find('/');
   const std::string numName = Trim(text.substr(0, slash));
@@ -557,7 +557,7 @@ void WriteInOut(const TRealProzess& process, TWorksheet& io) {
 
 void WriteCost(const TRealProzess& process, TWorksheet& cost) {
   const TPhysEinheit& cur = CurrencyUnit();
-  const TPhysEinheit& scaling = process.ScalingUnit();
+  const TEinheit& scaling = process.ScalingUnit();
   cost.SetNumber(4, 2, ShownPer(process.GetInvestSum(), cur, scaling));
   cost.SetNumber(5, 2, ShownPer(process.FixKosten(), cur, scaling));
   const TProzess* supplier = process.GetInputProcess();
