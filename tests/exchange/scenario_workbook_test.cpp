@@ -6,6 +6,8 @@
 // leaves the scenario as it was and is named in the message.
 #include "exchange/workbook/scenario_workbook.h"
 
+#include "exchange/workbook/data_raster.h"
+
 #include "core/owners.h"
 #include "core/settings.h"
 #include "core/units.h"
@@ -99,6 +101,11 @@ class ScenarioWorkbook : public ::testing::Test {
     owners.AddOwner(kUser, owners.RootOwner()->GetGUID(), "Tester", "");
     owners.AddOwner(kOtherUser, owners.RootOwner()->GetGUID(), "Jemand", "");
     Q6().Settings().SetUserId(kUser);
+    // The workbooks link to the rows of a data raster written from this project.
+    const fs::path raster = Env.Dir / "raster.xlsx";
+    fs::remove(raster);
+    UpdateDataRaster(raster);
+    LoadDataRaster(raster);
     Headless().Clear();
   }
 
@@ -170,6 +177,11 @@ TEST_F(ScenarioWorkbook, ADemandChangedInTheWorkbookComesBackInTheUnitBesideIt) 
   const fs::path file = File("changed");
   ExportScenarioWorkbook(scenario, file);
   TWorkbook book = TWorkbook::Open(file);
+  // Owner, review state and processes are formulas into the raster's rows.
+  EXPECT_NE(book.FindSheet("ID")->Cell(3, 2).Formula.find("raster.xlsx]"), std::string::npos);
+  EXPECT_NE(book.FindSheet("ID")->Cell(10, 2).Formula.find("meta0'!A"), std::string::npos);
+  EXPECT_NE(book.FindSheet("Option 1")->Cell(5, 1).Formula.find("raster.xlsx]"), std::string::npos);
+  EXPECT_EQ(std::get<double>(book.FindSheet("meta")->Cell(5, 2).Value), 121);
   TWorksheet& sheet = *book.FindSheet("Option 1");
   auto* process = dynamic_cast<TProzess*>(
       CurrentProject().Collection(TCollectionSlot::Processes)->GetLirvoObjectByGUID(

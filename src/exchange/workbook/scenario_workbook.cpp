@@ -13,6 +13,8 @@
 #include "core/units.h"
 #include "core/value_checks.h"
 #include "core/class_registry.h"
+#include "exchange/workbook/raster_cells.h"
+#include "exchange/workbook/raster_links.h"
 #include "exchange/workbook/xlsx_writer.h"
 #include "core/utilities.h"
 #include "processes/conversion.h"
@@ -131,47 +133,23 @@ bool BeginsWithBrace(const std::string& text) { return !text.empty() && text.fro
 
 // ---- Object links -----------------------------------------------------------------
 //
-// A cell that names an object shows the object's name; the object's GUID text
-// stands in the next column to the right, where the import finds it again.
+// A cell that names an object holds a formula to the object's row of the data
+// raster (its name with its GUID as the note when the raster lacks it).
 
-void WriteObjectLink(TWorksheet& sheet, int row, int column, const TLirvoRootObject* object) {
-  if (!object) {
-    sheet.SetCell(row, column, {});
-    sheet.SetCell(row, column + 1, {});
-    return;
-  }
-  sheet.SetText(row, column, object->GetName());
-  sheet.SetText(row, column + 1, GUIDToString(object->GetGUID()));
+void WriteLink(TWorksheet& sheet, int row, int column, const TLirvoRootObject* object) {
+  WriteObjectLink(sheet, object, column, row);
 }
 
-/// The GUID a link cell names: nullopt for an empty link; EQ6Error naming the
-/// cell for a text that is no GUID.
-std::optional<TGUID> ReadLinkGUID(const TWorksheet& sheet, int row, int column) {
-  const std::string text = Trimmed(CellText(sheet, row, column + 1));
-  if (text.empty()) return std::nullopt;
-  if (const std::optional<TGUID> guid = TryStringToGUID(text)) return guid;
-  throw EQ6Error(CellName(sheet, row, column + 1) + ": " + TrFormat("'%s' ist keine GUID", text));
+/// The object a link cell names; nullptr for an empty link.
+TLirvoRootObject* ReadLink(const TWorksheet& sheet, int row, int column) {
+  if (RasterCellFormula(sheet, row, column).empty()) return nullptr;
+  return ReadLinkToObject(sheet, column, row, 0, 0);
 }
 
 void WriteReviewLink(TWorksheet& sheet, int row, int column, TReviewStatus status) {
   const int statusRow = kFirstReviewRow + static_cast<int>(status);
-  sheet.SetFormula(row, column, std::string("'") + kReviewSheet + "'!A" + std::to_string(statusRow),
+  sheet.SetFormula(row, column, RasterLinkFormula(kReviewSheet, "A" + std::to_string(statusRow)),
                    ReviewStatusText(status));
-}
-
-/// The state a review link points to; nullopt for a cell that is no link to one of the four rows.
-std::optional<TReviewStatus> ReadReviewLink(const TWorksheet& sheet, int row, int column) {
-  const std::string formula = sheet.Cell(row, column).Formula;
-  const std::size_t bang = formula.rfind('!');
-  if (bang == std::string::npos || formula.find(kReviewSheet) == std::string::npos) return std::nullopt;
-  std::string cell = formula.substr(bang + 1);
-  std::erase(cell, '$');
-  if (cell.size() < 2 || (cell[0] != 'A' && cell[0] != 'a')) return std::nullopt;
-  const std::optional<double> number = ParseNumber(cell.substr(1));
-  if (!number) return std::nullopt;
-  const int index = static_cast<int>(*number) - kFirstReviewRow;
-  if (index < 0 || index > static_cast<int>(TReviewStatus::rsRevoked)) return std::nullopt;
-  return static_cast<TReviewStatus>(index);
 }
 
 // ---- Amounts and units ------------------------------------------------------------
@@ -268,7 +246,8 @@ void WriteGenericOption(TWorksheet& sheet, const TLirvoScenarioOption& option) {
       const double value = option.GetDemand(group, i);
       auto* process = link ? dynamic_cast<TProzess*>(link->GetLinkObject()) : nullptr;
       if (value == 0 || !process) continue;
-      WriteObjectLink(sheet, row, kColA, process);
+      WriteLink(sheet, row, kColA, process);
+      sheet.SetText(row, kColB, GUIDToString(process->GetGUID()));
       const auto [amount, unit] = DisplayAmount(process->ErzeugnisEinheit(), value);
       sheet.SetNumber(row, kColC, amount);
       sheet.SetText(row, kColD, unit);
@@ -279,6 +258,12 @@ void WriteGenericOption(TWorksheet& sheet, const TLirvoScenarioOption& option) {
     }
 }
 
+/// A slot of an energy-system option: the link in column A, the process's GUID in B.
+void WriteSlotLink(TWorksheet& sheet, int row, const TProzess* process) {
+  WriteLink(sheet, row, kColA, process);
+  sheet.SetText(row, kColB, process ? GUIDToString(process->GetGUID()) : std::string());
+}
+
 void WriteEMOption(TWorksheet& sheet, const TEMScenarioOption& option) {
   WriteOptionHeader(sheet, option);
   sheet.SetText(kRowEMDemands - 1, kColA, Tr("Bedarf"));
@@ -287,15 +272,15 @@ void WriteEMOption(TWorksheet& sheet, const TEMScenarioOption& option) {
     sheet.SetText(kRowEMDemands + k, kColA, kDemandLabels[static_cast<std::size_t>(k)]);
     sheet.SetNumber(kRowEMDemands + k, kColB, option.GetDemand(kAllDemandTyps[static_cast<std::size_t>(k)]));
   }
-  WriteObjectLink(sheet, kRowGridEl, kColA, option.GridEl());
-  WriteObjectLink(sheet, kRowGridTh, kColA, option.GridTh());
+  WriteSlotLink(sheet, kRowGridEl, option.GridEl());
+  WriteSlotLink(sheet, kRowGridTh, option.GridTh());
   sheet.SetText(kRowTDHeader, kColA, Tr("Transport und Verteilung"));
   sheet.SetText(kRowTDHeader, kColC, Tr("Länge"));
   sheet.SetText(kRowTDHeader, kColD, Tr("Anteil"));
   for (int i = 1; i <= option.AnzahlTD(); ++i) {
     const TTDDefinition* link = option.GetTDDefinition(i);
     const int row = kRowFirstTD + i - 1;
-    WriteObjectLink(sheet, row, kColA, option.GetTDProcess(i));
+    WriteSlotLink(sheet, row, option.GetTDProcess(i));
     sheet.SetNumber(row, kColC, link ? link->Length() : 0.0);
     sheet.SetNumber(row, kColD, link ? link->Share() : 0.0);
   }
@@ -305,7 +290,7 @@ void WriteEMOption(TWorksheet& sheet, const TEMScenarioOption& option) {
   for (int i = 1; i <= option.AnzahlPP(); ++i) {
     const TPPDefinition* link = option.GetPPDefinition(i);
     const int row = kRowFirstPP + i - 1;
-    WriteObjectLink(sheet, row, kColA, option.GetPPObject(i));
+    WriteSlotLink(sheet, row, option.GetPPObject(i));
     sheet.SetNumber(row, kColC, link ? link->No() : 0);
     sheet.SetNumber(row, kColD, link ? link->h() : 0.0);
   }
@@ -314,13 +299,13 @@ void WriteEMOption(TWorksheet& sheet, const TEMScenarioOption& option) {
 void WriteIdSheet(const TScenario& scenario, TWorksheet& sheet) {
   const TQ6Owner* owner = scenario.GetOwner();
   const TQ6Owner* reviewer = scenario.GetReviewer();
-  WriteObjectLink(sheet, kRowOwner, kColB, owner);
-  WriteObjectLink(sheet, kRowOwnerParent, kColB, owner ? owner->Parent() : nullptr);
-  WriteObjectLink(sheet, kRowReviewer, kColB, reviewer);
-  WriteObjectLink(sheet, kRowReviewerParent, kColB, reviewer ? reviewer->Parent() : nullptr);
+  WriteLink(sheet, kRowOwner, kColB, owner);
+  WriteLink(sheet, kRowOwnerParent, kColB, owner ? owner->Parent() : nullptr);
+  WriteLink(sheet, kRowReviewer, kColB, reviewer);
+  WriteLink(sheet, kRowReviewerParent, kColB, reviewer ? reviewer->Parent() : nullptr);
   sheet.SetNumber(kRowLastChange, kColB, scenario.GetLastModified());
   WriteReviewLink(sheet, kRowReviewStatus, kColB, scenario.ReviewStatus());
-  WriteObjectLink(sheet, kRowSource, kColB, const_cast<TScenario&>(scenario).GetSource());
+  WriteLink(sheet, kRowSource, kColB, const_cast<TScenario&>(scenario).GetSource());
   sheet.SetText(kRowExportedFrom, kColB, Tr("Exportiert aus LIRVO"));
 }
 
@@ -332,8 +317,8 @@ void WriteMetaSheet(const TScenario& scenario, TWorksheet& sheet) {
   sheet.SetText(kRowGUID, kColB, GUIDToString(scenario.GetGUID()));
   const int references = scenario.CountReference();
   for (int k = 0; k < references; ++k)
-    WriteObjectLink(sheet, kRowFirstReference + k, kColB, scenario.GetReference(k));
-  for (int k = references; k < kEmptiedReferences; ++k) WriteObjectLink(sheet, kRowFirstReference + k, kColB, nullptr);
+    WriteLink(sheet, kRowFirstReference + k, kColB, scenario.GetReference(k));
+  for (int k = references; k < kEmptiedReferences; ++k) WriteLink(sheet, kRowFirstReference + k, kColB, nullptr);
   if (const auto* em = dynamic_cast<const TEMScenario*>(&scenario)) {
     sheet.SetText(kRowTimeTable, kColA, Tr("Zeitreihe"));
     sheet.SetBoolean(kRowTimeTable, kColB, em->TimeTable());
@@ -406,15 +391,9 @@ const TWorksheet& RequiredSheet(const TWorkbook& book, const char* name) {
   throw EBadCell(TrFormat("Das Arbeitsblatt '%s' fehlt", name));
 }
 
+/// The owner a link cell names; nullptr for an empty link or one to no owner.
 TQ6Owner* LinkedOwner(const TWorksheet& sheet, int row, int column) {
-  const std::optional<TGUID> guid = ReadLinkGUID(sheet, row, column);
-  if (!guid) return nullptr;
-  TQ6Ownerlist* owners = OwnerList();
-  TQ6Owner* owner = owners ? owners->FindOwner(*guid) : nullptr;
-  if (!owner)
-    throw EBadCell(CellName(sheet, row, column) + ": " +
-                   TrFormat("Unbekannter Besitzer %s", GUIDToString(*guid)));
-  return owner;
+  return dynamic_cast<TQ6Owner*>(ReadLink(sheet, row, column));
 }
 
 int WholeNumber(const TWorksheet& sheet, int row, int column, int low, int high) {
@@ -505,12 +484,7 @@ std::optional<TImportPlan> ReadImportPlan(TScenarioCollection& scenarios, const 
   const TWorksheet& second = *book.FindSheet(names[1]);
 
   TImportPlan plan;
-  std::optional<TGUID> user;
-  try {
-    user = ReadLinkGUID(idSheet, kRowOwner, kColB);
-  } catch (const EQ6Error&) {
-    user.reset();
-  }
+  const std::optional<TGUID> user = FindOwnerLinkGUID(RasterCellFormula(idSheet, kRowOwner, kColB));
   TQ6Ownerlist* owners = OwnerList();
   plan.User = (user && owners) ? owners->FindOwner(*user) : nullptr;
   if (!plan.User) {
@@ -547,14 +521,13 @@ std::optional<TImportPlan> ReadImportPlan(TScenarioCollection& scenarios, const 
   }
   plan.Owner = LinkedOwner(first, kRowOwner, kColB);
   plan.Reviewer = LinkedOwner(first, kRowReviewer, kColB);
-  plan.Status = ReadReviewLink(first, kRowReviewStatus, kColB);
-  if (const std::optional<TGUID> source = ReadLinkGUID(first, kRowSource, kColB)) {
-    TLirvoCollection* sources = ProjectCollection(TCollectionSlot::Sources);
-    plan.Source = sources ? dynamic_cast<TLirvoObject*>(sources->GetLirvoObjectByGUID(*source)) : nullptr;
-    if (!plan.Source)
-      throw EBadCell(CellName(first, kRowSource, kColB) + ": " +
-                     TrFormat("Unbekannte Quelle %s", GUIDToString(*source)));
+  // A bad review link is shown and leaves the status as it was.
+  try {
+    plan.Status = static_cast<TReviewStatus>(ReadReviewLink(first));
+  } catch (const EQ6Error& error) {
+    Q6().UI().ShowMessage(error.what(), TMsgKind::Error);
   }
+  plan.Source = dynamic_cast<TLirvoObject*>(ReadLink(first, kRowSource, kColB));
   plan.DomName = CellText(second, kRowDomName, kColB);
   plan.EngName = CellText(second, kRowEngName, kColB);
   if (plan.Kind == 110 && !Trimmed(CellText(metaSheet, kRowStartYear, kColB)).empty()) {
