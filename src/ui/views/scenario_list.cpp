@@ -3,6 +3,8 @@
 #include "core/context.h"
 #include "core/html_writer.h"
 #include "core/lirvo_collection.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
 #include "exchange/workbook/data_raster.h"
 #include "exchange/workbook/scenario_workbook.h"
 #include "project/balance.h"
