@@ -23,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <fstream>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -202,6 +204,77 @@ TEST_F(ScenarioWorkbook, ADemandChangedInTheWorkbookComesBackInTheUnitBesideIt) 
   EXPECT_DOUBLE_EQ(option->NachfrageBei(process), 250 / unit.GetNthValue(2));
 }
 
+/// The office suite's program when the machine has one; empty otherwise.
+fs::path OfficeProgram() {
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "";
+  for (std::size_t start = 0; start <= folders.size();) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    const fs::path candidate = fs::path(folders.substr(start, end - start)) / "soffice";
+    if (!candidate.parent_path().empty() && fs::exists(candidate)) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+/// Converts `file` with the office suite, headless, into `format` in `outDir`; the converted file.
+fs::path OfficeConvert(const fs::path& office, const fs::path& file, const std::string& format,
+                       const fs::path& outDir, const fs::path& profile) {
+  const std::string command = "'" + office.string() + "' -env:UserInstallation=file://" + profile.string() +
+                              " --headless --norestore --convert-to " + format + " --outdir '" + outDir.string() +
+                              "' '" + file.string() + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return {};
+  const fs::path converted = outDir / (file.stem().string() + "." + format.substr(0, format.find(':')));
+  return fs::exists(converted) ? converted : fs::path();
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+TEST_F(ScenarioWorkbook, ADemandChangedByTheOfficeSuiteComesBackInTheUnitBesideIt) {
+  const fs::path office = OfficeProgram();
+  if (office.empty()) GTEST_SKIP() << "no office suite on this machine";
+  TLirvoScenario& scenario = GenericScenario();
+  const TGUID guid = scenario.GetGUID();
+  const fs::path file = File("office");
+  ExportScenarioWorkbook(scenario, file);
+  // Marks the demand's amount and unit, so that they are found in the suite's own file.
+  TWorkbook book = TWorkbook::Open(file);
+  TWorksheet& sheet = *book.FindSheet("Option 1");
+  auto* process = dynamic_cast<TProzess*>(CurrentProject().Collection(TCollectionSlot::Processes)->GetLirvoObjectByGUID(
+      StringToGUID(std::get<std::string>(sheet.Cell(5, 2).Value))));
+  ASSERT_NE(process, nullptr);
+  const TPhysEinheit& unit = process->ErzeugnisEinheit();
+  ASSERT_GT(unit.Count(), 1);
+  sheet.SetNumber(5, 3, 987654.25);
+  sheet.SetText(5, 4, "EINHEITMARKE");
+  book.Save(file);
+
+  // The suite turns the workbook into its flat document, the "user" edits
+  // the amount and the unit there, and the suite writes a workbook again.
+  const fs::path work = Env.Dir / "office";
+  const fs::path profile = Env.Dir / "office-profile";
+  fs::create_directories(work);
+  const fs::path flat = OfficeConvert(office, file, "fods", work, profile);
+  ASSERT_FALSE(flat.empty()) << "the office suite did not convert " << file;
+  std::string text = ReadWholeFile(flat);
+  ASSERT_NE(text.find("987654.25"), std::string::npos);
+  ReplaceAll(text, "987654.25", "250");
+  ReplaceAll(text, "EINHEITMARKE", unit.GetNthName(2));
+  { std::ofstream(flat, std::ios::binary | std::ios::trunc) << text; }
+  const fs::path edited = OfficeConvert(office, flat, "xlsx:Calc MS Excel 2007 XML", work / "out", profile);
+  ASSERT_FALSE(edited.empty()) << "the office suite did not write the workbook";
+
+  Scenarios().DeleteObject(&scenario).reset();
+  TScenario* imported = ImportScenarioWorkbook(Scenarios(), edited);
+  ASSERT_NE(imported, nullptr) << Messages();
+  ASSERT_EQ(imported->GetGUID(), guid);
+  const auto* option = dynamic_cast<const TLirvoScenarioOption*>(imported->GetOption(1));
+  EXPECT_DOUBLE_EQ(option->NachfrageBei(process), 250 / unit.GetNthValue(2));
+}
+
 TEST_F(ScenarioWorkbook, MoreThanTwentyOptionSheetsAreChosenInACheckListOfAtMostTwenty) {
   TLirvoScenario& scenario = GenericScenario();
   const fs::path file = File("many");
@@ -296,6 +369,33 @@ TEST_F(ScenarioWorkbook, ABadCellLeavesTheScenarioAsItWasAndIsNamed) {
     EXPECT_NE(Messages().find(bad.Named), std::string::npos) << Messages();
     EXPECT_EQ(Scenarios().Count(), count);
     EXPECT_EQ(OptionTexts(scenario), before);
+  }
+}
+
+TEST_F(ScenarioWorkbook, ABadCellOfAnEnergySystemOptionLeavesTheScenarioAsItWas) {
+  TEMScenario* scenario = nullptr;
+  for (int i = 0; i < Scenarios().Count() && !scenario; ++i)
+    if (auto* em = dynamic_cast<TEMScenario*>(Scenarios().Object(i)); em && em->EMOption(1) && em->EMOption(1)->AnzahlPP() > 0)
+      scenario = em;
+  ASSERT_NE(scenario, nullptr);
+  scenario->SetOwner(OwnerList()->FindOwner(kUser));
+  const fs::path file = File("em");
+  ExportScenarioWorkbook(*scenario, file);
+  const std::vector<std::string> before = OptionTexts(*scenario);
+  const TBadCell cases[] = {
+      {"demand no number", "Option 1", 5, 2, std::string("viel"), "Option 1!B5"},
+      {"plant unknown", "Option 1", 36, 2, std::string("{12345678-1234-1234-1234-123456789ABC}"), "Option 1!B36"},
+      {"plant units not whole", "Option 1", 36, 3, 1.5, "Option 1!C36"},
+      {"plant hours too large", "Option 1", 36, 4, 1e300, "Option 1!D36"},
+  };
+  for (const TBadCell& bad : cases) {
+    SCOPED_TRACE(bad.Case);
+    TWorkbook book = TWorkbook::Open(file);
+    book.FindSheet(bad.Sheet)->SetCell(bad.Row, bad.Column, {bad.Value, {}});
+    Headless().Clear();
+    EXPECT_EQ(ImportScenarioWorkbook(Scenarios(), book, "em.xlsx"), nullptr);
+    EXPECT_NE(Messages().find(bad.Named), std::string::npos) << Messages();
+    EXPECT_EQ(OptionTexts(*scenario), before);
   }
 }
 

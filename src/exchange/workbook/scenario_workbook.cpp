@@ -193,6 +193,15 @@ double CellNumber(const TWorksheet& sheet, int row, int column) {
                  TrFormat("'%s' ist keine Zahl", CellText(sheet, row, column)));
 }
 
+/// CellNumber within the largest quantity the model takes.
+double CellQuantity(const TWorksheet& sheet, int row, int column) {
+  const double value = CellNumber(sheet, row, column);
+  if (std::abs(value) > kMaxQuantity)
+    throw EQ6Error(CellName(sheet, row, column) + ": " +
+                   TrFormat("'%s' ist keine Zahl", CellText(sheet, row, column)));
+  return value;
+}
+
 TLirvoCollection& ProcessCollection() {
   TLirvoCollection* processes = ProjectCollection(TCollectionSlot::Processes);
   if (!processes) throw EQ6Error(Tr("Kein Projekt geladen"));
@@ -436,8 +445,8 @@ std::vector<TEMSlot> ReadEMSlots(const TWorksheet& sheet, int firstRow, int coun
   for (int row = firstRow; row < firstRow + count && BeginsWithBrace(Trimmed(CellText(sheet, row, kColB))); ++row) {
     TEMSlot slot;
     slot.Process = &CellProcess(sheet, row, kColB);
-    slot.Number = wholeUnits ? WholeNumber(sheet, row, kColC, 0, 32767) : CellNumber(sheet, row, kColC);
-    slot.Value = CellNumber(sheet, row, kColD);
+    slot.Number = wholeUnits ? WholeNumber(sheet, row, kColC, 0, 32767) : CellQuantity(sheet, row, kColC);
+    slot.Value = CellQuantity(sheet, row, kColD);
     slots.push_back(slot);
   }
   return slots;
@@ -448,7 +457,7 @@ TOptionPlan ReadEMSheet(const TWorksheet& sheet) {
   plan.DomName = CellText(sheet, kRowOptionDomName, kColB);
   plan.EngName = CellText(sheet, kRowOptionEngName, kColB);
   for (int k = 0; k < kDemandTypCount; ++k)
-    plan.EMDemand[static_cast<std::size_t>(k)] = CellNumber(sheet, kRowEMDemands + k, kColB);
+    plan.EMDemand[static_cast<std::size_t>(k)] = CellQuantity(sheet, kRowEMDemands + k, kColB);
   plan.GridEl = OptionalCellProcess(sheet, kRowGridEl, kColB);
   plan.GridTh = OptionalCellProcess(sheet, kRowGridTh, kColB);
   plan.TD = ReadEMSlots(sheet, kRowFirstTD, nTD, false);
