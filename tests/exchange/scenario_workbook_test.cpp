@@ -221,7 +221,7 @@ fs::path OfficeProgram() {
 fs::path OfficeConvert(const fs::path& office, const fs::path& file, const std::string& format,
                        const fs::path& outDir, const fs::path& profile) {
   const std::string command = "'" + office.string() + "' -env:UserInstallation=file://" + profile.string() +
-                              " --headless --norestore --convert-to " + format + " --outdir '" + outDir.string() +
+                              " --headless --norestore --convert-to '" + format + "' --outdir '" + outDir.string() +
                               "' '" + file.string() + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return {};
   const fs::path converted = outDir / (file.stem().string() + "." + format.substr(0, format.find(':')));
