@@ -146,6 +146,20 @@ void THeadlessUI::ScriptOpenFiles(std::initializer_list<std::vector<std::filesys
   FOpenFiles.insert(FOpenFiles.end(), answers.begin(), answers.end());
 }
 
+void THeadlessUI::ScriptListChoices(std::initializer_list<std::optional<std::vector<bool>>> answers) {
+  FListChoices.insert(FListChoices.end(), answers.begin(), answers.end());
+}
+
+std::optional<std::vector<bool>> THeadlessUI::SelectFromList(const std::string& title,
+                                                            const std::vector<std::string>& items) {
+  FDialogTitles.push_back(title);
+  FListItems = items;
+  if (FListChoices.empty()) return std::nullopt;
+  std::optional<std::vector<bool>> answer = std::move(FListChoices.front());
+  FListChoices.pop_front();
+  return answer;
+}
+
 std::optional<std::filesystem::path> THeadlessUI::AskFolder(const std::string& title, const std::filesystem::path&) {
   FDialogTitles.push_back(title);
   if (FFolders.empty()) return std::nullopt;
@@ -315,6 +329,8 @@ void THeadlessUI::Clear() {
   FFolders.clear();
   FOpenFiles.clear();
   FDialogTitles.clear();
+  FListChoices.clear();
+  FListItems.clear();
   FNewProducts.clear();
   FNewProcesses.clear();
   FNewScenarios.clear();

@@ -191,6 +191,12 @@ class IUserInterface {
                                                           const std::string& /*filter*/) {
     return {};
   }
+  /// A check list titled `title` over `items`: which entries are ticked on
+  /// OK, nothing on Cancel. Headless: Cancel.
+  virtual std::optional<std::vector<bool>> SelectFromList(const std::string& /*title*/,
+                                                         const std::vector<std::string>& /*items*/) {
+    return std::nullopt;
+  }
   /// Lets pending window events run (long loops call it between steps).
   virtual void ProcessMessages() {}
   /// Busy state (hourglass) while a long calculation holds the program.
@@ -385,7 +391,14 @@ class THeadlessUI : public IUserInterface {
   std::optional<std::filesystem::path> AskFolder(const std::string& title, const std::filesystem::path& start) override;
   std::vector<std::filesystem::path> AskOpenFiles(const std::string& title, const std::filesystem::path& start,
                                                   const std::string& filter) override;
-  /// The titles of the folder and file dialogs asked for, in order.
+  /// Queues answers for the next check lists (nullopt = Cancel); then Cancel.
+  void ScriptListChoices(std::initializer_list<std::optional<std::vector<bool>>> answers);
+  /// Answer from the script; the title goes to DialogTitles(), the items to ListItems().
+  std::optional<std::vector<bool>> SelectFromList(const std::string& title,
+                                                 const std::vector<std::string>& items) override;
+  /// The items of the last check list asked for.
+  const std::vector<std::string>& ListItems() const { return FListItems; }
+  /// The titles of the folder, file and check-list dialogs asked for, in order.
   const std::vector<std::string>& DialogTitles() const { return FDialogTitles; }
 
   /// Records the dialog's label as a question; answers from the script.
@@ -469,6 +482,8 @@ class THeadlessUI : public IUserInterface {
   std::deque<std::optional<std::filesystem::path>> FFolders;
   std::deque<std::vector<std::filesystem::path>> FOpenFiles;
   std::vector<std::string> FDialogTitles;
+  std::deque<std::optional<std::vector<bool>>> FListChoices;
+  std::vector<std::string> FListItems;
   std::deque<std::optional<TNewProductAnswer>> FNewProducts;
   std::deque<std::optional<TNewProcessAnswer>> FNewProcesses;
   std::deque<std::optional<TNewScenarioAnswer>> FNewScenarios;

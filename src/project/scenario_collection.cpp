@@ -60,6 +60,24 @@ std::unique_ptr<TLirvoSimpleObject> TScenarioCollection::MakeNewLirvoObject(int 
   return scenario;
 }
 
+namespace {
+
+TScenarioWorkbookImport& InstalledWorkbookImport() {
+  static TScenarioWorkbookImport import = nullptr;
+  return import;
+}
+
+}  // namespace
+
+void InstallScenarioWorkbookImport(TScenarioWorkbookImport import) { InstalledWorkbookImport() = import; }
+
+void TScenarioCollection::ImportFromExcel(const std::string& fileName) {
+  if (const TScenarioWorkbookImport import = InstalledWorkbookImport())
+    import(*this, fileName);
+  else
+    TLirvoCollection::ImportFromExcel(fileName);
+}
+
 std::unique_ptr<TScenarioCollection> ReadScenarioCollection(TQ6BinaryReader& reader) {
   return ReadCollectionOf<TScenarioCollection, TScenario>(reader, nullptr, "scenario collection", "scenario");
 }

@@ -41,7 +41,15 @@ class TScenarioCollection : public TLirvoCollection {
   /// two names, the chosen language as locale and its first option. nullptr on
   /// Cancel. `filter` is not used.
   std::unique_ptr<TLirvoSimpleObject> MakeNewLirvoObject(int filter) override;
+  /// Imports a scenario from the workbook `fileName` through the installed
+  /// workbook format; the base's message while none is installed.
+  void ImportFromExcel(const std::string& fileName) override;
 };
+
+/// The scenario import of the workbook format, which installs it when it
+/// registers (the model does not know the format).
+using TScenarioWorkbookImport = void (*)(TScenarioCollection& scenarios, const std::string& fileName);
+void InstallScenarioWorkbookImport(TScenarioWorkbookImport import);
 
 /// Reads a scenarios part from `reader` (positioned after the header): a new
 /// collection holding the scenarios, its file name the reader's. A collection

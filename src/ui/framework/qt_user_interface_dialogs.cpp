@@ -34,6 +34,17 @@ std::optional<TNewReferenceAnswer> TQtUserInterface::AskNewReference(const std::
   return ExecNewReferenceDialog(typeTexts, preselected);
 }
 
+std::optional<std::vector<bool>> TQtUserInterface::SelectFromList(const std::string& title,
+                                                                 const std::vector<std::string>& items) {
+  TDlgSelFromList dialog(DialogParent());
+  dialog.setWindowTitle(ToQString(title));
+  QStringList options;
+  for (const std::string& item : items) options << ToQString(item);
+  dialog.SetOptions(options);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Checked();
+}
+
 std::optional<std::filesystem::path> TQtUserInterface::AskFolder(const std::string& title,
                                                                  const std::filesystem::path& start) {
   QString folder = QString::fromStdString(start.string());

@@ -9,6 +9,7 @@
 #include "ui/views/list_window.h"
 
 #include <array>
+#include <filesystem>
 #include <vector>
 
 class QComboBox;
@@ -56,6 +57,16 @@ class TFormScenarioList : public TFormList {
   /// The active scenario; nullptr when none. Borrowed.
   TScenario* ActScenario() const;
 
+  /// "Export in Excel Datei ...": the active scenario into a workbook the
+  /// save dialog names (needs the data raster).
+  void SaveActScenarioAsWorkbook();
+  /// The active scenario into `file`; an existing file is replaced after the
+  /// question. False when nothing was written (no raster, No, a failure shown).
+  bool ExportActScenarioToWorkbook(const std::filesystem::path& file);
+  /// "Importieren aus Excel Datei...": the workbooks chosen, in their order
+  /// (needs the data raster); then the list refilters.
+  void ImportWorkbooks(const std::vector<std::filesystem::path>& files);
+
   TResultComboBinding& Binding(int ge) const { return *FBindings.at(static_cast<std::size_t>(ge - 1)); }
   /// The result button that opens the window of `kind`; nullptr when none.
   QPushButton* ResultButton(TWindowKind kind) const;
@@ -74,6 +85,8 @@ class TFormScenarioList : public TFormList {
   QComboBox *cbTO5, *cbTO6, *cbTradeOffLocation2, *cbTradeOffNace2;
 
  protected:
+  /// The workbook commands, after "HTML schreiben".
+  void AddTrailingPopupItems(QMenu& menu) override;
   void AddFilterControls(QFormLayout& form) override;
   void ShowFilter() override;
   /// A letter typed into a location box selects the next location that begins with it.

@@ -2,6 +2,7 @@
 
 #include "core/lirvo_collection.h"
 #include "core/owners.h"
+#include "exchange/workbook/scenario_workbook.h"
 #include "refdata/locations.h"
 #include "ui/framework/process_dialogs.h"
 #include "ui/framework/window_manager.h"
@@ -21,6 +22,7 @@ namespace lirvo {
 
 void RegisterViewWindows() {
   SetProcessChoiceRunner(&ChooseProcess);
+  RegisterScenarioWorkbooks();
   TWindowManager& manager = WindowManager();
   manager.SetFactory(TWindowKind::Products, [] { return MakeListWindow<TFormProductList>(); });
   manager.SetFactory(TWindowKind::Processes, [] { return MakeListWindow<TFormProcessList>(); });

@@ -1,0 +1,116 @@
+// The scenario list's workbook commands on the bundled project: both follow
+// "HTML schreiben" in the popup; without a data raster they ask for one;
+// with one the active scenario goes into a workbook (an existing file only
+// after the question) and comes back as a new scenario of the list.
+#include "core/context.h"
+#include "core/lirvo_collection.h"
+#include "core/owners.h"
+#include "core/settings.h"
+#include "exchange/workbook/data_raster.h"
+#include "exchange/workbook/workbook.h"
+#include "project/scenario.h"
+#include "ui/framework/window_manager.h"
+#include "ui/views/scenario_list.h"
+#include "ui_views/result_window_support.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace lirvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScenarioListWorkbooks : public resulttest::BundledProjectWindows {
+ protected:
+  ScenarioListWorkbooks() {
+    Dir = fs::temp_directory_path() / ("lirvo-scenario-list-" + std::to_string(::getpid()));
+    fs::create_directories(Dir);
+    ClearDataRasterLinks();
+  }
+  ~ScenarioListWorkbooks() override {
+    ClearDataRasterLinks();
+    std::error_code error;
+    fs::remove_all(Dir, error);
+  }
+
+  TFormScenarioList* OpenList() {
+    auto* list = dynamic_cast<TFormScenarioList*>(WindowManager().ShowScenarios(0));
+    return list;
+  }
+
+  bool Said(const std::string& text) {
+    for (const std::string& message : Shell.UI().Texts())
+      if (message.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  fs::path Dir;
+};
+
+TEST_F(ScenarioListWorkbooks, TheWorkbookCommandsFollowHtmlAndNeedTheRaster) {
+  TFormScenarioList* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  const QList<QAction*> actions = list->PopupMenu()->actions();
+  qsizetype html = -1;
+  for (qsizetype i = 0; i < actions.size(); ++i)
+    if (actions[i]->objectName() == QLatin1String("ActWriteHtml")) html = i;
+  ASSERT_GE(html, 0);
+  ASSERT_LT(html + 2, actions.size());
+  EXPECT_EQ(actions[html + 1]->objectName(), QLatin1String("MnuImportExcel"));
+  EXPECT_EQ(actions[html + 2]->objectName(), QLatin1String("MnuExportExcel"));
+  EXPECT_TRUE(actions[html + 2]->isEnabled());
+
+  Shell.UI().Clear();
+  EXPECT_FALSE(list->ExportActScenarioToWorkbook(Dir / "ohne.xlsx"));
+  EXPECT_TRUE(Said("Bitte zunächst Datenraster laden"));
+  EXPECT_FALSE(fs::exists(Dir / "ohne.xlsx"));
+}
+
+TEST_F(ScenarioListWorkbooks, TheActiveScenarioGoesOutAndComesBackAsANewScenario) {
+  // The current user owns the scenario, and the raster lists the project.
+  TQ6Ownerlist& owners = *OwnerList();
+  const TGUID user = owners.AddCurrentUser().GetGUID();
+  TFormScenarioList* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  auto* scenario = list->ActScenario();
+  ASSERT_NE(scenario, nullptr);
+  scenario->SetOwner(owners.FindOwner(user));
+  const fs::path raster = Dir / "raster.xlsx";
+  UpdateDataRaster(raster);
+  LoadDataRaster(raster);
+
+  const fs::path file = Dir / "szenario.xlsx";
+  ASSERT_TRUE(list->ExportActScenarioToWorkbook(file));
+  ASSERT_TRUE(fs::exists(file));
+  // An existing file is replaced only after Yes.
+  Shell.UI().Clear();
+  Shell.UI().ScriptAnswers({TMsgResult::No});
+  EXPECT_FALSE(list->ExportActScenarioToWorkbook(file));
+  EXPECT_TRUE(Said("Soll(en) die vorhandene(n) Datei(en) überschrieben werden ?"));
+  Shell.UI().ScriptAnswers({TMsgResult::Yes});
+  EXPECT_TRUE(list->ExportActScenarioToWorkbook(file));
+
+  // Back into the list: the workbook names the scenario, which is taken out first.
+  const TGUID guid = scenario->GetGUID();
+  const int options = scenario->CountOptions();
+  TLirvoCollection& scenarios = Scenarios();
+  scenarios.DeleteObject(scenario).reset();
+  const int count = scenarios.Count();
+  Shell.UI().Clear();
+  list->ImportWorkbooks({file});
+  EXPECT_TRUE(Said("Excel-Daten erfolgreich importiert"));
+  ASSERT_EQ(scenarios.Count(), count + 1);
+  auto* imported = dynamic_cast<TScenario*>(scenarios.GetLirvoObjectByGUID(guid));
+  ASSERT_NE(imported, nullptr);
+  EXPECT_EQ(imported->CountOptions(), options);
+  EXPECT_EQ(list->ActScenario(), imported);
+}
+
+}  // namespace
+}  // namespace lirvo
