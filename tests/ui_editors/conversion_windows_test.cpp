@@ -11,6 +11,7 @@
 #include "core/units.h"
 #include "processes/energy_conversion.h"
 #include "processes/extraction.h"
+#include "processes/pipeline.h"
 #include "processes/residual_handler.h"
 #include "processes/services.h"
 #include "processes/transport.h"
@@ -24,6 +25,7 @@
 #include "ui/framework/html_viewer.h"
 #include "ui/framework/object_glyph.h"
 #include "ui/framework/table_grid.h"
+#include "ui/framework/ui_text.h"
 #include "ui_editors/process_dialog_test_support.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <functional>
 
@@ -167,14 +170,16 @@ TEST_F(ConversionWindowTest, EachConversionKindOpensItsWindowAndEveryPageEditsTh
     // What the pages show.
     const bool handler = dynamic_cast<TResidualHandler*>(&process) != nullptr;
     const QString input = ToQString(process.InputProductName());
-    EXPECT_EQ(window.LblIn->text(), handler ? QStringLiteral("unbehandelter Reststoff")
-                                            : input.isEmpty() ? QStringLiteral("Eingangsprodukt") : input);
+    const QString shownInput = input.isEmpty() ? QStringLiteral("Eingangsprodukt") : input;
+    EXPECT_EQ(window.LblIn->text(), handler ? QStringLiteral("unbehandelter Reststoff") : shownInput);
     for (int tag = 1; tag <= 7; ++tag)
       EXPECT_EQ(window.AllocationButton(tag)->isChecked(), static_cast<int>(conversion.OriginalAllocation()) == tag);
     EXPECT_EQ(window.cbAllowAllocationOverride->isChecked(), conversion.AllowAllocationOverride());
     QAbstractItemModel& aux = window.atAuxEnergy1->Model();
     EXPECT_EQ(aux.rowCount(), conversion.GetMaxHE() + 1);
-    if (conversion.GetMaxHE() > 0) EXPECT_EQ(Text(aux, 1, 0).toStdString(), conversion.GetAESourceName(1));
+    if (conversion.GetMaxHE() > 0) {
+      EXPECT_EQ(Text(aux, 1, 0).toStdString(), conversion.GetAESourceName(1));
+    }
     QAbstractItemModel& air = window.tblEmission->Model();
     QAbstractItemModel& ghg = window.tblGHG->Model();
     EXPECT_EQ(air.rowCount(), conversion.CountAir() + 9);
