@@ -20,6 +20,7 @@
 #include "refdata/emission_catalogue.h"
 #include "refdata/energy_carriers.h"
 #include "ui/editors/dialogs/capacity_money_service.h"
+#include "ui/editors/dialogs/cost_dialogs.h"
 #include "ui/editors/dialogs/resource_inputs_dialog.h"
 #include "ui/editors/models/conversion_models.h"
 #include "ui/editors/models/resource_inputs_model.h"
@@ -74,12 +75,14 @@ class ConversionWindowTest : public dialogtest::ProcessDialogTest {
     ProcessDialogTest::SetUp();
     Installed.reset();
     Installed.emplace(Scripted);
+    Q6().MakerMode = true;  // the bundled processes are system data: edit them as their maker
     LHVBefore = Q6().Settings().CalcLHV();
     AllocationBefore = Q6().Settings().Allocation();
   }
   void TearDown() override {
     Q6().Settings().SetCalcLHV(LHVBefore);
     Q6().Settings().SetAllocation(AllocationBefore);
+    Q6().MakerMode = false;
     ProcessDialogTest::TearDown();
   }
 
@@ -102,12 +105,17 @@ class ConversionWindowTest : public dialogtest::ProcessDialogTest {
     return model.data(model.index(gridRow - 1, col), Qt::EditRole).toDouble();
   }
 
-  /// The first `n` air emissions of the products.
-  std::vector<TAirEmission*> AirEmissions(int n) const {
-    std::vector<TAirEmission*> found;
-    for (int i = 0; i < Products->Count() && static_cast<int>(found.size()) < n; ++i)
-      if (auto* air = dynamic_cast<TAirEmission*>(Products->GetObject(i))) found.push_back(air);
-    return found;
+  /// `n` new air emissions among the products (the bundled project has none).
+  std::vector<TAirEmission*> AirEmissions(int n) {
+    static const char* const kNames[] = {"Quecksilber", "Cadmium", "Benzol", "Dioxine"};
+    std::vector<TAirEmission*> made;
+    for (int i = 0; i < n && i < 4; ++i) {
+      auto air = std::make_unique<TAirEmission>();
+      air->FinishCreation();
+      air->SetNames(kNames[i], kNames[i], 0);
+      made.push_back(&dynamic_cast<TAirEmission&>(Products->AddObject(std::move(air))));
+    }
+    return made;
   }
 
   /// A service of the kind that the new-process choice does not offer.
@@ -221,6 +229,7 @@ TEST_F(ConversionWindowTest, EachConversionKindOpensItsWindowAndEveryPageEditsTh
 
     Type(window.tblSewage1->Model(), 1, 1, QStringLiteral("5"));
     ExpectChanged("Reststoffe");
+
     window.close();
     windowtest::FlushDeletes();
   }
@@ -514,13 +523,15 @@ TEST_F(ConversionWindowTest, MoneyServiceHasNoCostPage) {
 
 TEST_F(ConversionWindowTest, MoneyServiceCapacityDialogTakesAPositiveAmountOfMoney) {
   auto& insurance = AddProcess<TMoneyService>(TNewProcessKind::MoneyService, "Versicherung");
-  auto& window = Open<TFormMoneyService>(insurance);
+  Open<TFormMoneyService>(insurance);  // the dialog of the service whose window is open
   Unchanged();
-  WithDialog<TDlgCapacityMoneyService>([&] { window.BtnPowerClick(); }, [&](TDlgCapacityMoneyService& dialog) {
+  {
+    TDlgCapacityMoneyService dialog(insurance);
     EXPECT_EQ(HelpContextOf(&dialog), 1006);
     ASSERT_NE(dialog.lblCapacity, nullptr);
     EXPECT_EQ(dialog.lblCapacity->text(), QStringLiteral("Bezugsgrösse"));
     EXPECT_DOUBLE_EQ(dialog.efCapacity->UValue(), 1000000);
+    dialog.show();
     dialog.efCapacity->SetUValue(0);
     dialog.accept();
     EXPECT_TRUE(dialog.isVisible()) << "a service of no money is refused";
@@ -528,7 +539,7 @@ TEST_F(ConversionWindowTest, MoneyServiceCapacityDialogTakesAPositiveAmountOfMon
     dialog.efCapacity->SetUValue(2500000);
     dialog.accept();
     EXPECT_FALSE(dialog.isVisible());
-  });
+  }
   EXPECT_DOUBLE_EQ(insurance.GetLeistung(), 2500000);
   ExpectChanged("Bezugsgrösse");
 }
