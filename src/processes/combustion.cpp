@@ -374,8 +374,6 @@ double TVerbrennung::GetUDERG(int i) const {
   return GetUDEAir(i) * GetLeistung() * 3600 / rate;
 }
 
-TLirvoObject* TVerbrennung::FirstSelectableOutput() const { return FirstNonFuelCarrier(); }
-
 double TVerbrennung::GetFuelHours(int nf) const { return nf == 0 ? Benutzung() : Benutzung() * FFuelShare[Slot(nf)]; }
 
 double TVerbrennung::FilterEnergyPerHour() const {

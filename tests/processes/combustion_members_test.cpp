@@ -1,6 +1,6 @@
 // What the combustion's editor reads of a plant: the fuel names and heating
 // value ratios of its slots and of the mix, the rate and concentration of
-// its user-defined air emissions, and the output a new plant starts with.
+// its user-defined air emissions.
 #include "processes/combustion.h"
 
 #include "core/errors.h"
@@ -60,14 +60,6 @@ TEST(CombustionMembers, UserDefinedAirEmissionsAsRateAndConcentration) {
   // Without flue gas there is no concentration, not a division by zero.
   plant.SetLeistung(0);
   EXPECT_EQ(plant.GetUDERG(0), 0);
-}
-
-TEST(CombustionMembers, ANewPlantMakesAnEnergyThatIsNoFuel) {
-  TCombustionEnv env;
-  env.Fuel("Steinkohle");
-  TEnergietraeger& power = env.Electricity();
-  auto& plant = env.AddKind<TVerbrennung>("Kessel");
-  EXPECT_EQ(plant.FirstSelectableOutput(), &power);
 }
 
 }  // namespace
