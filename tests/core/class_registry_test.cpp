@@ -132,17 +132,17 @@ TEST(ClassTags, TablesHoldEveryRegisteredClassOnce) {
   };
   check(kRegisteredObjectClasses);
   check(kRegisteredCollectionClasses);
-  EXPECT_EQ(kRegisteredObjectClasses.size(), 57u);
+  EXPECT_EQ(kRegisteredObjectClasses.size(), 58u);
   EXPECT_EQ(kRegisteredCollectionClasses.size(), 13u);
 }
 
 TEST(ClassTags, UnregisteredClassesNamesMissingAndMisnamedEntries) {
   TScopedContext registries;
-  EXPECT_EQ(UnregisteredClasses(ObjectClasses(), CollectionClasses()).size(), 70u);
+  EXPECT_EQ(UnregisteredClasses(ObjectClasses(), CollectionClasses()).size(), 71u);
   RegisterObjectClass<TFirstObject>();  // tag of TLirvoObject, other name
   RegisterCollectionClass<TFirstCollection>();
   auto missing = UnregisteredClasses(ObjectClasses(), CollectionClasses());
-  EXPECT_EQ(missing.size(), 70u);
+  EXPECT_EQ(missing.size(), 71u);
   EXPECT_EQ(missing.front(), "TLirvoCollection");
 }
 

@@ -70,7 +70,7 @@ TEST_F(CapacityDialogTest, EveryProcessKindOpensItsDialogFromTheModelsCall) {
       {[&]() -> TRealProzess& { return AddProcess<TGueterVerkehr>(TNewProcessKind::GueterVerkehr, "Lkw"); },
        "DlgCapacityVerkehrsmittel"},
       {[&]() -> TRealProzess& { return AddProcess<TMoneyService>(TNewProcessKind::MoneyService, "Bank"); },
-       "DlgCapacity"},
+       "DlgCapacityMoneyService"},
   };
   for (const TCase& c : cases) {
     TRealProzess& process = c.process();

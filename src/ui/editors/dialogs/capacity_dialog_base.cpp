@@ -66,6 +66,8 @@ void TDlgCapacityBase::accept() {
     GetData(*process);
   }
   process->ObjectChanged();
+  // The project now differs from its file: closing it must offer to save.
+  if (auto* collection = dynamic_cast<TLirvoCollection*>(process->OwnCollection())) collection->SetModified(true);
   TDlgOKCancel::accept();
 }
 

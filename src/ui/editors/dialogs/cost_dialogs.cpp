@@ -1,6 +1,7 @@
 #include "ui/editors/dialogs/cost_dialogs.h"
 
 #include "core/context.h"
+#include "core/lirvo_collection.h"
 #include "core/restore_on_exit.h"
 #include "core/settings.h"
 #include "core/unit_table.h"
@@ -198,6 +199,8 @@ bool TDlgCostProcessBase::Apply() {
     GetData(*process);
   }
   process->ObjectChanged();
+  // The project now differs from its file: closing it must offer to save.
+  if (auto* collection = dynamic_cast<TLirvoCollection*>(process->OwnCollection())) collection->SetModified(true);
   return true;
 }
 
