@@ -171,6 +171,15 @@ class TVerbrennung : public TEUmwandlung {
   void SetInputProduct(TLirvoObject* Value) override;
   /// True: the fuels' composition gives the emissions.
   bool FuelDriven() const override;
+  /// The price of a unit of fuel. One fuel: the conversion's price. Several:
+  /// the entered price when the input price is not looked up, else the
+  /// supplier's output cost, and when that is 0 the fuels' own variable
+  /// costs weighted by their shares.
+  TSupplyStep<double> InputCostStep() const override;
+  /// The process choice over fuel suppliers with product and transport,
+  /// preset with the current input; OK sets all three (the product
+  /// recomputes the plant).
+  void SelectInput() override;
   /// The conversion's check of the input product when one fuel is burnt;
   /// a mix has several input products and nothing to compare.
   TCheckFlags CheckInputProduct() override;
