@@ -4,6 +4,7 @@
 #include "processes/combustion.h"
 #include "processes/energy_conversion.h"
 #include "processes/extraction.h"
+#include "processes/filter.h"
 #include "processes/pipeline.h"
 #include "processes/residual_handler.h"
 #include "processes/services.h"
@@ -20,6 +21,7 @@
 #include "refdata/solid_liquid_fuels.h"
 #include "refdata/standards.h"
 #include "ui/editors/dialogs/process_dialog_table.h"
+#include "ui/editors/process/filter_window.h"
 #include "ui/editors/process/process_window.h"
 #include "ui/editors/process/transport_windows.h"
 #include "ui/editors/product/fuel_windows.h"
@@ -78,6 +80,7 @@ constexpr TEditorRow kEditorTable[] = {
     {TImmatTransport::kClassName, &EditorWindowFactory<TFormImmatTransport>},
     {TMatTransport::kClassName, &EditorWindowFactory<TFormMatTransport>},
     {TPipeline::kClassName, &EditorWindowFactory<TFormPipeline>},
+    {TFilter::kClassName, &EditorWindowFactory<TFormFilter>},
     {TStandard::kClassName, &EditorWindowFactory<TFormStandard>},
     {TCostFactor::kClassName, &EditorWindowFactory<TFormCostFactor>},
     {TGHGFactor::kClassName, &EditorWindowFactory<TFormGHGFactor>},
