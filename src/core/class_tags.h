@@ -88,6 +88,7 @@ inline constexpr std::int16_t kTagTQ6Owner = 21210;
 inline constexpr std::int16_t kTagTSolidFuelMix = 21211;
 inline constexpr std::int16_t kTagTGasFuelMix = 21212;
 inline constexpr std::int16_t kTagTQ6CHPProcess = 21213;
+inline constexpr std::int16_t kTagTQ6Service = 21214;
 
 // Classes that are never registered but answer a tag: their own, or one they
 // inherit (an object read back under an inherited tag is the registered class).
@@ -95,7 +96,6 @@ inline constexpr std::int16_t kTagTBilanzProdukt = 21112;
 inline constexpr std::int16_t kTagTEmission = 21112;
 inline constexpr std::int16_t kTagTDispatcher = kTagTProzess;
 inline constexpr std::int16_t kTagTQ6BasicService = kTagTUmwandlung;
-inline constexpr std::int16_t kTagTQ6Service = kTagTUmwandlung;
 inline constexpr std::int16_t kTagTScenario = kTagTLirvoObject;
 inline constexpr std::int16_t kTagTScenarioOption = kTagTLirvoObject;
 inline constexpr std::int16_t kTagTQ6Factor = kTagTLirvoObject;
@@ -125,7 +125,7 @@ inline constexpr std::array<TClassTag, 13> kRegisteredCollectionClasses{{
 }};
 
 /// Every object class the program registers, in the order of start-up.
-inline constexpr std::array<TClassTag, 57> kRegisteredObjectClasses{{
+inline constexpr std::array<TClassTag, 58> kRegisteredObjectClasses{{
     {kTagTLirvoObject, "TLirvoObject"},
     {kTagTQ6Location, "TQ6Location"},
     {kTagTQ6Snap, "TQ6Snap"},
@@ -135,6 +135,7 @@ inline constexpr std::array<TClassTag, 57> kRegisteredObjectClasses{{
     {kTagTEMScenario, "TEMScenario"},
     {kTagTLirvoScenario, "TLirvoScenario"},
     {kTagTMoneyService, "TMoneyService"},
+    {kTagTQ6Service, "TQ6Service"},
     {kTagTResidualHandler, "TResidualHandler"},
     {kTagTQ6Source, "TQ6Source"},
     {kTagTReference, "TReference"},

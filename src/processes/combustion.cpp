@@ -349,6 +349,33 @@ double TVerbrennung::GetBezCO2(int nf) const {
   return sum;
 }
 
+std::string TVerbrennung::GetFuelName(int nf) const {
+  const TBrennstoff* fuel = GetFuel(nf);
+  return fuel ? fuel->GetName() : std::string();
+}
+
+double TVerbrennung::GetLHVHHV(int nf) const {
+  if (nf != 0) {
+    const TBrennstoff* fuel = GetFuel(nf);
+    return fuel ? fuel->LHVHHVFactor() : 0;
+  }
+  if (FCountFuels < 1 || FCountFuels > nFuel) throw ERangeError("TVerbrennung: fuel count " + std::to_string(FCountFuels));
+  double sum = 0;
+  for (int i = 1; i <= FCountFuels; ++i) sum += FFuelShare[Slot(i)] * GetLHVHHV(i);
+  return sum;
+}
+
+double TVerbrennung::GetUDEER(int i) const { return GetUDEAir(i) * GetLeistung() * 0.0036; }
+
+double TVerbrennung::GetUDERG(int i) const {
+  const double rate = GetFluegasRate(0);
+  // Without flue gas there is nothing the emission could be diluted in.
+  if (rate == 0 || !std::isfinite(rate)) return 0;
+  return GetUDEAir(i) * GetLeistung() * 3600 / rate;
+}
+
+TLirvoObject* TVerbrennung::FirstSelectableOutput() const { return FirstNonFuelCarrier(); }
+
 double TVerbrennung::GetFuelHours(int nf) const { return nf == 0 ? Benutzung() : Benutzung() * FFuelShare[Slot(nf)]; }
 
 double TVerbrennung::FilterEnergyPerHour() const {

@@ -118,6 +118,23 @@ class TVerbrennung : public TEUmwandlung {
   double Verduennung(int nf) const;
   /// Sorbent consumption of stage 1..3 per unit of output.
   double SorbensConsum(int stage) const;
+  /// The name of the fuel of slot 1..10; empty for an empty slot.
+  /// ERangeError outside.
+  std::string GetFuelName(int nf) const;
+  /// Lower over upper heating value of the fuel of slot `nf` (0 for an empty
+  /// slot); for 0 the share-weighted ratio of the slots in use.
+  /// ERangeError for a slot outside 1..10 or a mix without fuels.
+  double GetLHVHHV(int nf) const;
+  /// Emission rate in kg/h of user-defined air emission `i` (0-based):
+  /// its factor × capacity × 0.0036.
+  double GetUDEER(int i) const;
+  /// Clean-gas concentration in mg/Nm³ of user-defined air emission `i`:
+  /// its factor × capacity × 3600 over the flue-gas rate of the mix; 0
+  /// while the plant has no flue gas.
+  double GetUDERG(int i) const;
+  /// The first energy carrier that is no fuel (a combustion makes heat or
+  /// power from its fuels); nullptr when none. Borrowed.
+  TLirvoObject* FirstSelectableOutput() const override;
 
   /// Emission factor per unit of output, computed from the current data.
   double GetEF(TEI_All ei) const override;

@@ -50,14 +50,12 @@ bool KindInRange(int kind) { return kind >= kFirstNewProcessKind && kind <= kLas
 
 const TNewProcessEntry& Entry(int kind) { return kNewProcessKinds[static_cast<std::size_t>(kind - 1)]; }
 
-// The service kind has no tag of its own: what the registry holds under its
-// tag is the conversion, and a stored service would come back as one.
+// The new-process choice shows the other service kind without offering it.
 bool HasOwnTag(int kind) { return kind != static_cast<int>(TNewProcessKind::Service); }
 
 std::string RefusalText(const TNewProcessEntry& entry) {
   return "Processes of the kind '" + std::string(entry.Text) +
-         "' cannot be created: the kind has no class tag of its own, so the project file would read it back "
-         "as a plain conversion";
+         "' cannot be created: the new-process choice shows the kind but does not offer it";
 }
 
 // The registered class of a kind when it is the kind's own class; nullptr otherwise.

@@ -324,6 +324,17 @@ TPhysEinheit& MoneyServiceEmissionUnit() {
   return Q6().Part<TMoneyServiceUnitPart>().Unit;
 }
 
-void RegisterServiceClasses() { RegisterObjectClass<TMoneyService>(); }
+// ---- TQ6Service ------------------------------------------------------------------------------
+
+TQ6Service::TQ6Service() = default;
+
+std::string TQ6Service::ErzeugnisName() const { return Tr("Monetäre Dienstleistung"); }
+
+void TQ6Service::SetInputProduct(TLirvoObject* /*aProduct*/) { throw EQ6InternalError("TQ6Service.SetInputProduct"); }
+
+void RegisterServiceClasses() {
+  RegisterObjectClass<TMoneyService>();
+  RegisterObjectClass<TQ6Service>();
+}
 
 }  // namespace lirvo

@@ -198,12 +198,28 @@ class TMoneyService : public TQ6BasicService {
   void InitValues() override;
 };
 
+/// Any other service ("sonstige Dienstleistung", tag 21214): a basic service
+/// under its own tag, so that a project file keeps it as what it is. Its
+/// output is named like a money service's; it has no input product. The
+/// new-process choice shows the kind without offering it.
+class TQ6Service : public TQ6BasicService {
+  LIRVO_CLASS_NAME(TQ6Service)
+  LIRVO_CLASS_TAG(kTagTQ6Service)
+
+  TQ6Service();
+
+  /// "Monetäre Dienstleistung", translated.
+  std::string ErzeugnisName() const override;
+  /// Refused: EQ6InternalError "TQ6Service.SetInputProduct".
+  void SetInputProduct(TLirvoObject* aProduct) override;
+};
+
 /// The unit of the emission factors of money services: mass per currency,
 /// following both display choices. Created on first use for the current
 /// context and freed with it. EQ6InternalError while no unit table is built.
 TPhysEinheit& MoneyServiceEmissionUnit();
 
-/// Registers the money service in the object class registry.
+/// Registers the money service and the other service in the object class registry.
 void RegisterServiceClasses();
 
 }  // namespace lirvo

@@ -111,8 +111,8 @@ TEST_F(ProcessEditorTest, EachProcessKindOpensItsWindowOncePerObject) {
     const char* window;
   };
   const TCase cases[] = {
-      {[&]() -> TProzess& { return Process<TEUmwandlung>("Raffinerie"); }, "FormRealProcess"},
-      {[&]() -> TProzess& { return Process<TPEGewinnung>("Steinkohle-Bergbau"); }, "FormRealProcess"},
+      {[&]() -> TProzess& { return Process<TEUmwandlung>("Raffinerie"); }, "FormConversion"},
+      {[&]() -> TProzess& { return Process<TPEGewinnung>("Steinkohle-Bergbau"); }, "FormConversion"},
       {[&]() -> TProzess& { return Process<TVerbrennung>("Steinkohle-Kraftwerk"); }, "FormRealProcess"},
       {[&]() -> TProzess& { return Process<TImmatTransport>("Stromnetz"); }, "FormImmatTransport"},
       {[&]() -> TProzess& { return Process<TPipeline>("Erdgas-Pipeline"); }, "FormPipeline"},
@@ -121,7 +121,7 @@ TEST_F(ProcessEditorTest, EachProcessKindOpensItsWindowOncePerObject) {
       {[&]() -> TProzess& {
          return AddProcess<TResidualHandler>(TNewProcessKind::ResidualHandler, "Deponie");
        },
-       "FormRealProcess"},
+       "FormConversion"},
   };
   for (const TCase& c : cases) {
     TProzess& process = c.process();

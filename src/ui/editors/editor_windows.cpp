@@ -21,6 +21,7 @@
 #include "refdata/solid_liquid_fuels.h"
 #include "refdata/standards.h"
 #include "ui/editors/dialogs/process_dialog_table.h"
+#include "ui/editors/process/conversion_windows.h"
 #include "ui/editors/process/filter_window.h"
 #include "ui/editors/process/process_window.h"
 #include "ui/editors/process/transport_windows.h"
@@ -64,14 +65,15 @@ constexpr TEditorRow kEditorTable[] = {
     {TNichtBrennstoff::kClassName, &EditorWindowFactory<TFormNonfuel>},
     {TGas::kClassName, &EditorWindowFactory<TFormGas>},
     {TFBrennstoff::kClassName, &EditorWindowFactory<TFormSolidfuel>},
-    {TUmwandlung::kClassName, &EditorWindowFactory<TFormRealProcess>},
-    {TEUmwandlung::kClassName, &EditorWindowFactory<TFormRealProcess>},
-    {TPUmwandlung::kClassName, &EditorWindowFactory<TFormRealProcess>},
-    {TGewinnung::kClassName, &EditorWindowFactory<TFormRealProcess>},
-    {TPEGewinnung::kClassName, &EditorWindowFactory<TFormRealProcess>},
-    {TPPGewinnung::kClassName, &EditorWindowFactory<TFormRealProcess>},
-    {TResidualHandler::kClassName, &EditorWindowFactory<TFormRealProcess>},
-    {TMoneyService::kClassName, &EditorWindowFactory<TFormRealProcess>},
+    {TUmwandlung::kClassName, &EditorWindowFactory<TFormConversion>},
+    {TEUmwandlung::kClassName, &EditorWindowFactory<TFormConversion>},
+    {TPUmwandlung::kClassName, &EditorWindowFactory<TFormConversion>},
+    {TGewinnung::kClassName, &EditorWindowFactory<TFormConversion>},
+    {TPEGewinnung::kClassName, &EditorWindowFactory<TFormConversion>},
+    {TPPGewinnung::kClassName, &EditorWindowFactory<TFormConversion>},
+    {TResidualHandler::kClassName, &EditorWindowFactory<TFormConversion>},
+    {TMoneyService::kClassName, &EditorWindowFactory<TFormMoneyService>},
+    {TQ6Service::kClassName, &EditorWindowFactory<TFormService>},
     {TVerbrennung::kClassName, &EditorWindowFactory<TFormRealProcess>},
     {TQ6CHPProcess::kClassName, &EditorWindowFactory<TFormRealProcess>},
     {TVerkehrsmittel::kClassName, &EditorWindowFactory<TFormRealProcess>},

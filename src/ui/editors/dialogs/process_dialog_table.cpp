@@ -9,6 +9,7 @@
 #include "processes/vehicle.h"
 #include "ui/editors/dialogs/capacity_dialogs.h"
 #include "ui/editors/dialogs/capacity_extraction_chp.h"
+#include "ui/editors/dialogs/capacity_money_service.h"
 #include "ui/editors/dialogs/capacity_vehicle.h"
 #include "ui/editors/dialogs/cost_dialogs.h"
 #include "ui/editors/dialogs/resource_inputs_dialog.h"
@@ -43,6 +44,7 @@ constexpr TDialogRow kDialogTable[] = {
     {TProcessDialog::Capacity, &Make<TDlgCapacityPipeline, TPipeline>},
     {TProcessDialog::Capacity, &Make<TDlgCapacityImmat, TImmatTransport>},
     {TProcessDialog::Capacity, &Make<TDlgCapacityMat, TMatTransport>},
+    {TProcessDialog::Capacity, &Make<TDlgCapacityMoneyService, TMoneyService>},
     {TProcessDialog::Capacity, &Make<TDlgCapacity, TUmwandlung>},
     {TProcessDialog::Cost, &Make<TDlgCostProcessBase, TGewinnung>},
     {TProcessDialog::Cost, &Make<TDlgCostProcess, TRealProzess>},

@@ -94,6 +94,7 @@ void TDlgRessourceInputs::ResTableDoInsert() {
   if (!resource) return;
   const int at = std::clamp(ResTable->currentIndex().row(), 0, service->GetCountRessources());
   service->AddRessource(resource, at);
+  FModel->ServiceChanged();
   FModel->Refresh();
   ResTable->setCurrentIndex(FModel->index(at, 1));
 }
@@ -103,6 +104,7 @@ void TDlgRessourceInputs::ResTableDoDelete() {
   const int row = ResTable->currentIndex().row();
   if (!service || row < 0 || row >= service->GetCountRessources()) return;
   service->DeleteRessource(row);
+  FModel->ServiceChanged();
   FModel->Refresh();
 }
 
@@ -111,6 +113,7 @@ void TDlgRessourceInputs::MnuMoveUpClick() {
   const int row = ResTable->currentIndex().row();
   if (!service || row < 1 || row >= service->GetCountRessources()) return;
   service->MoveUpRessource(row);
+  FModel->ServiceChanged();
   FModel->Refresh();
   ResTable->setCurrentIndex(FModel->index(row - 1, 1));
 }

@@ -91,7 +91,15 @@ bool TProcessLinesModel::Shows(const TLirvoRootObject& object) const { return &o
 double TProcessLinesModel::ShownAmount(int row) const {
   const TRealProzess* process = Process();
   if (!process || row < 1 || row > Lines()) return 0;
-  return Amount(*process, row) * HhvShowFactor(*process) * FEinheitMenge->w();
+  return Amount(*process, row) * AmountShowFactor(*process, row) * FEinheitMenge->w();
+}
+
+double TProcessLinesModel::AmountShowFactor(const TRealProzess& process, int /*row*/) const {
+  return HhvShowFactor(process);
+}
+
+bool TProcessLinesModel::AmountOnUpperHeatingValue(const TRealProzess& process, int /*row*/) const {
+  return ShownOnUpperHeatingValue(process);
 }
 
 QString TProcessLinesModel::ColName(int col) const {
@@ -140,7 +148,7 @@ TCanEdit TProcessLinesModel::EditRight(int col, int row) const {
 std::optional<QColor> TProcessLinesModel::Background(int col, int row, TCanEdit edit) const {
   if (edit != TCanEdit::ce_ReadWrite) return TGridModel::Background(col, row, edit);
   const TRealProzess* process = Process();
-  if (col == 2 && process && ShownOnUpperHeatingValue(*process)) return HhvColour();
+  if (col == 2 && process && row <= Lines() && AmountOnUpperHeatingValue(*process, row)) return HhvColour();
   return WindowColour();
 }
 
@@ -150,7 +158,7 @@ bool TProcessLinesModel::StoreEdit(int col, int row, const TQ6CellInfo& cell) {
   TRealProzess* process = Process();
   if (!process || !cell.IsNumber() || row < 1 || row > Lines()) return false;
   bool taken = false;
-  if (col == 2) taken = SetAmount(*process, row, cell.ciFloat / FEinheitMenge->w() / HhvShowFactor(*process));
+  if (col == 2) taken = SetAmount(*process, row, cell.ciFloat / FEinheitMenge->w() / AmountShowFactor(*process, row));
   if (col == 4) taken = SetLength(*process, row, cell.ciFloat / FEinheitLength->w());
   if (taken) MarkProcessChanged(*process);
   return taken;

@@ -68,6 +68,12 @@ class TProcessLinesModel : public TGridModel {
   /// Store an amount or distance in base units; false when not taken.
   virtual bool SetAmount(TRealProzess& process, int row, double value) = 0;
   virtual bool SetLength(TRealProzess& process, int row, double value) = 0;
+  /// What the stored amount of data row `row` is multiplied by to be shown
+  /// (the heating-value basis); HhvShowFactor of the process here.
+  virtual double AmountShowFactor(const TRealProzess& process, int row) const;
+  /// Whether the amount of data row `row` is shown on the upper heating
+  /// value (its cell then takes the settings' colour).
+  virtual bool AmountOnUpperHeatingValue(const TRealProzess& process, int row) const;
 
  private:
   TObjectHandle FProcess;

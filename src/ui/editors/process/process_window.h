@@ -213,14 +213,16 @@ class TFormRealProcess : public TFormProcess {
   TResidueModel& ResidueModel() const;
   TSewageModel& SewageModel() const;
   /// The lines model of an auxiliary table; nullptr for another table.
-  TProcessLinesModel* LinesModel(TQ6BasicTable& table) const;
+  virtual TProcessLinesModel* LinesModel(TQ6BasicTable& table) const;
+  /// Gives an auxiliary table the popup of line commands (edit, transport,
+  /// insert, delete, up), which act through the table operations above.
+  void AddAuxMenu(TQ6BasicTable& table);
 
  private:
   QWidget* BuildDataPage();
   QWidget* BuildAuxPage();
   QWidget* BuildResiduePage();
   QWidget* BuildCostPage();
-  void AddAuxMenu(TQ6BasicTable& table);
   void UpdateAuxMenu(TQ6BasicTable& table);
   void BuildUnits();
 
