@@ -118,6 +118,8 @@ class TVerbrennung : public TEUmwandlung {
   double Verduennung(int nf) const;
   /// Sorbent consumption of stage 1..3 per unit of output.
   double SorbensConsum(int stage) const;
+  /// The net efficiency of the last calculation, read without calculating again.
+  double NetEta() const;
   /// The name of the fuel of slot 1..10; empty for an empty slot.
   /// ERangeError outside.
   std::string GetFuelName(int nf) const;
@@ -267,7 +269,6 @@ class TVerbrennung : public TEUmwandlung {
   /// The raw-gas value the user sets for `ei` (NOx, CO, NMVOC, H2S, NH3,
   /// dust, greenhouse gases); nullptr for those computed from the fuel.
   const double* UserRawGasField(int ei) const;
-  double NetEta() const;
   static std::size_t Slot(int nf);
 
   bool FInitVerbrennung = false;

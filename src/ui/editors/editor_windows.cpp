@@ -21,6 +21,7 @@
 #include "refdata/solid_liquid_fuels.h"
 #include "refdata/standards.h"
 #include "ui/editors/dialogs/process_dialog_table.h"
+#include "ui/editors/process/combustion_window.h"
 #include "ui/editors/process/conversion_windows.h"
 #include "ui/editors/process/filter_window.h"
 #include "ui/editors/process/process_window.h"
@@ -74,8 +75,8 @@ constexpr TEditorRow kEditorTable[] = {
     {TResidualHandler::kClassName, &EditorWindowFactory<TFormConversion>},
     {TMoneyService::kClassName, &EditorWindowFactory<TFormMoneyService>},
     {TQ6Service::kClassName, &EditorWindowFactory<TFormService>},
-    {TVerbrennung::kClassName, &EditorWindowFactory<TFormRealProcess>},
-    {TQ6CHPProcess::kClassName, &EditorWindowFactory<TFormRealProcess>},
+    {TVerbrennung::kClassName, &EditorWindowFactory<TFormCombustion>},
+    {TQ6CHPProcess::kClassName, &EditorWindowFactory<TFormCombustion>},
     {TVerkehrsmittel::kClassName, &EditorWindowFactory<TFormRealProcess>},
     {TPersonenVerkehr::kClassName, &EditorWindowFactory<TFormRealProcess>},
     {TGueterVerkehr::kClassName, &EditorWindowFactory<TFormRealProcess>},

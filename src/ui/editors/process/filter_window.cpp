@@ -128,10 +128,10 @@ void TFormFilter::SetupData() {
     field.SetEinheit(&unit);
     if (withExtension) field.SetExtension(thermal);
   };
-  bind(*sfInvestCost, SetUnit(0, std::make_unique<TEinheit>(UnitCurrency(), &UnitPowerForCosts())), true);
-  bind(*sfFixCost, SetUnit(1, std::make_unique<TEinheit>(UnitCurrency(), &UnitPowerForCosts(), &UnitYear())), false);
-  bind(*sfVarCost, SetUnit(2, std::make_unique<TEinheit>(UnitCurrency(), &UnitEnergyForCosts())), true);
-  bind(*sfConsumption, SetUnit(3, std::make_unique<TEinheit>(UnitEnergy(), &UnitVolume())), true);
+  bind(*sfInvestCost, SetUnit(1, std::make_unique<TEinheit>(UnitCurrency(), &UnitPowerForCosts())), true);
+  bind(*sfFixCost, SetUnit(2, std::make_unique<TEinheit>(UnitCurrency(), &UnitPowerForCosts(), &UnitYear())), false);
+  bind(*sfVarCost, SetUnit(3, std::make_unique<TEinheit>(UnitCurrency(), &UnitEnergyForCosts())), true);
+  bind(*sfConsumption, SetUnit(4, std::make_unique<TEinheit>(UnitEnergy(), &UnitVolume())), true);
   bind(*sfCapacityFrom, UnitPower(), true);
   bind(*sfCapacityTo, UnitPower(), true);
   bind(*sfLifetime, UnitYear(), false);

@@ -19,7 +19,7 @@ class TFilterFactorsModel;
 class TQ6CustomEntryField;
 class TQ6OneColTable;
 
-/// Flue-gas treatment (`TFilter`). Unit slots 0..3: currency per power for
+/// Flue-gas treatment (`TFilter`). Unit slots 1..4: currency per power for
 /// costs, currency per power for costs and year, currency per energy for
 /// costs, energy per volume.
 class TFormFilter : public TFormLirvoObjectCat {
