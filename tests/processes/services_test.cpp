@@ -467,3 +467,55 @@ TEST(ServicePage, ShowsTheResourcesInTheDisplayUnitsUnlessLinksAreLeftOut) {
 
 }  // namespace
 }  // namespace lirvo
+
+// ---- The other service --------------------------------------------------------------------
+
+namespace lirvo {
+namespace {
+
+TEST(OtherService, HasItsOwnTagAndComesBackAsItselfWithItsResources) {
+  TServiceEnv env;
+  const TObjectClass* registered = FindObjectClass(kTagTQ6Service);
+  ASSERT_NE(registered, nullptr);
+  EXPECT_EQ(registered->ClassName, "TQ6Service");
+  EXPECT_NE(kTagTQ6Service, kTagTUmwandlung);
+  EXPECT_NE(kTagTQ6Service, kTagTMoneyService);
+  auto& service = env.AddKind<TQ6Service>("Beratung");
+  EXPECT_EQ(service.RegID(), kTagTQ6Service);
+  TRessource& coal = env.Resource("Kohle");
+  service.AddRessource(&coal, 0);
+  service.SetResShareKEA(0, 0.5);
+  service.SetResShareKEV(0, 0.4);
+  service.SetResShareKSA(0, 3);
+
+  // The record is the basic service's: the conversion's part, the count and the links.
+  const std::string bytes = StoredRecord(service);
+  TQ6MemoryBinaryWriter tail;
+  tail.WriteInt32(1);
+  tail.WriteGUID(coal.GetGUID());
+  for (const double amount : {0.5, 0.4, 3.0}) tail.WriteDouble(amount);
+  EXPECT_EQ(bytes, ConversionPart(service) + tail.Data());
+  bool consumed = false;
+  auto copy = LoadAt<TQ6Service>(bytes, 243, &consumed);
+  EXPECT_TRUE(consumed);
+  EXPECT_EQ(StoredRecord(*copy), bytes);
+  EXPECT_EQ(Order(*copy), "Kohle");
+  auto made = registered->Create();
+  EXPECT_NE(dynamic_cast<TQ6Service*>(made.get()), nullptr) << "the tag makes the other service again";
+}
+
+TEST(OtherService, IsNamedLikeAMoneyServiceAndTakesNoInputProduct) {
+  TServiceEnv env;
+  auto& service = env.AddKind<TQ6Service>("Beratung");
+  EXPECT_EQ(service.ErzeugnisName(), "Monetäre Dienstleistung");
+  try {
+    service.SetInputProduct(&env.Material("Papier"));
+    ADD_FAILURE() << "the other service takes no input product";
+  } catch (const EQ6InternalError& e) {
+    EXPECT_NE(std::string(e.what()).find("TQ6Service.SetInputProduct"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(service.GetInputProduct(), nullptr);
+}
+
+}  // namespace
+}  // namespace lirvo

@@ -11,6 +11,7 @@
 #include "core/units.h"
 #include "processes/energy_conversion.h"
 #include "processes/extraction.h"
+#include "processes/pipeline.h"
 #include "processes/residual_handler.h"
 #include "processes/services.h"
 #include "processes/transport.h"
@@ -18,12 +19,17 @@
 #include "refdata/balance_products.h"
 #include "refdata/emission_catalogue.h"
 #include "refdata/energy_carriers.h"
+#include "ui/editors/dialogs/capacity_money_service.h"
+#include "ui/editors/dialogs/resource_inputs_dialog.h"
 #include "ui/editors/models/conversion_models.h"
+#include "ui/editors/models/resource_inputs_model.h"
 #include "ui/editors/process/process_output_table.h"
+#include "ui/framework/entry_field.h"
 #include "ui/framework/help_pages.h"
 #include "ui/framework/html_viewer.h"
 #include "ui/framework/object_glyph.h"
 #include "ui/framework/table_grid.h"
+#include "ui/framework/ui_text.h"
 #include "ui_editors/process_dialog_test_support.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +43,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
 
 #include <functional>
 
@@ -167,14 +175,16 @@ TEST_F(ConversionWindowTest, EachConversionKindOpensItsWindowAndEveryPageEditsTh
     // What the pages show.
     const bool handler = dynamic_cast<TResidualHandler*>(&process) != nullptr;
     const QString input = ToQString(process.InputProductName());
-    EXPECT_EQ(window.LblIn->text(), handler ? QStringLiteral("unbehandelter Reststoff")
-                                            : input.isEmpty() ? QStringLiteral("Eingangsprodukt") : input);
+    const QString shownInput = input.isEmpty() ? QStringLiteral("Eingangsprodukt") : input;
+    EXPECT_EQ(window.LblIn->text(), handler ? QStringLiteral("unbehandelter Reststoff") : shownInput);
     for (int tag = 1; tag <= 7; ++tag)
       EXPECT_EQ(window.AllocationButton(tag)->isChecked(), static_cast<int>(conversion.OriginalAllocation()) == tag);
     EXPECT_EQ(window.cbAllowAllocationOverride->isChecked(), conversion.AllowAllocationOverride());
     QAbstractItemModel& aux = window.atAuxEnergy1->Model();
     EXPECT_EQ(aux.rowCount(), conversion.GetMaxHE() + 1);
-    if (conversion.GetMaxHE() > 0) EXPECT_EQ(Text(aux, 1, 0).toStdString(), conversion.GetAESourceName(1));
+    if (conversion.GetMaxHE() > 0) {
+      EXPECT_EQ(Text(aux, 1, 0).toStdString(), conversion.GetAESourceName(1));
+    }
     QAbstractItemModel& air = window.tblEmission->Model();
     QAbstractItemModel& ghg = window.tblGHG->Model();
     EXPECT_EQ(air.rowCount(), conversion.CountAir() + 9);
@@ -500,6 +510,50 @@ TEST_F(ConversionWindowTest, MoneyServiceHasNoCostPage) {
   EXPECT_EQ(dynamic_cast<TFormMoneyService*>(&service), nullptr);
   EXPECT_GE(service.PageControl->indexOf(service.TabSheetCost), 0);
   EXPECT_EQ(service.windowTitle(), QStringLiteral("'Beratung'"));
+}
+
+TEST_F(ConversionWindowTest, MoneyServiceCapacityDialogTakesAPositiveAmountOfMoney) {
+  auto& insurance = AddProcess<TMoneyService>(TNewProcessKind::MoneyService, "Versicherung");
+  auto& window = Open<TFormMoneyService>(insurance);
+  Unchanged();
+  WithDialog<TDlgCapacityMoneyService>([&] { window.BtnPowerClick(); }, [&](TDlgCapacityMoneyService& dialog) {
+    EXPECT_EQ(HelpContextOf(&dialog), 1006);
+    ASSERT_NE(dialog.lblCapacity, nullptr);
+    EXPECT_EQ(dialog.lblCapacity->text(), QStringLiteral("Bezugsgrösse"));
+    EXPECT_DOUBLE_EQ(dialog.efCapacity->UValue(), 1000000);
+    dialog.efCapacity->SetUValue(0);
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible()) << "a service of no money is refused";
+    EXPECT_DOUBLE_EQ(insurance.GetLeistung(), 1000000);
+    dialog.efCapacity->SetUValue(2500000);
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+  });
+  EXPECT_DOUBLE_EQ(insurance.GetLeistung(), 2500000);
+  ExpectChanged("Bezugsgrösse");
+}
+
+TEST_F(ConversionWindowTest, ResourceInputsOfAServiceMarkItChanged) {
+  auto& insurance = AddProcess<TMoneyService>(TNewProcessKind::MoneyService, "Versicherung");
+  auto& coal = Product<TRessource>("Steinkohle-Lagerstätte");
+  auto& gas = Product<TRessource>("Erdgas-Lagerstätte");
+  insurance.AddRessource(&coal, 0);
+  insurance.AddRessource(&gas, 1);
+  auto& window = Open<TFormMoneyService>(insurance);
+  Unchanged();
+  WithDialog<TDlgRessourceInputs>([&] { window.BtnInputClick(); }, [&](TDlgRessourceInputs& dialog) {
+    TResourceInputsModel& model = dialog.Model();
+    ASSERT_TRUE(model.setData(model.index(0, 1), QStringLiteral("2")));
+    ExpectChanged("KEA");
+    dialog.ResTable->setCurrentIndex(model.index(1, 1));
+    dialog.MnuMoveUpClick();
+    EXPECT_EQ(insurance.GetRessource(0), &gas);
+    ExpectChanged("Nach oben");
+    dialog.ResTableDoDelete();
+    EXPECT_EQ(insurance.GetCountRessources(), 1);
+    ExpectChanged("Löschen");
+    dialog.accept();
+  });
 }
 
 // ---- Screenshots -------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "processes/conversion.h"
 #include "processes/residual_handler.h"
 #include "ui/editors/models/conversion_models.h"
+#include "ui/framework/entry_field.h"
 #include "ui/framework/event_tables.h"
 #include "ui/framework/help_pages.h"
 #include "ui/framework/html_viewer.h"
@@ -310,8 +311,9 @@ void TFormConversion::SetSimpleData() {
     // A residue handler takes its untreated residue from the processes that
     // send it: there is no supplier to choose and nothing to haul.
     InputFrame->setFrameShape(QFrame::NoFrame);
-    for (QWidget* control : std::initializer_list<QWidget*>{BtnInput, BtnTransport, LblLength, efTransportLength,
-                                                            ImagePred})
+    for (QWidget* control : {static_cast<QWidget*>(BtnInput), static_cast<QWidget*>(BtnTransport),
+                             static_cast<QWidget*>(LblLength), static_cast<QWidget*>(efTransportLength),
+                             static_cast<QWidget*>(ImagePred)})
       control->hide();
     LblIn->setText(_("unbehandelter Reststoff"));
     SetHelpContext(TabSheetDaten, kResidualHandlerDataHelp);
@@ -321,7 +323,8 @@ void TFormConversion::SetSimpleData() {
 void TFormConversion::UpdateDataControls() {
   TFormCustomConversion::UpdateDataControls();
   if (!dynamic_cast<const TResidualHandler*>(RealProcess())) return;
-  for (QWidget* control : std::initializer_list<QWidget*>{BtnTransport, LblLength, efTransportLength})
+  for (QWidget* control : {static_cast<QWidget*>(BtnTransport), static_cast<QWidget*>(LblLength),
+                           static_cast<QWidget*>(efTransportLength)})
     control->hide();
   LblIn->setText(_("unbehandelter Reststoff"));
 }
