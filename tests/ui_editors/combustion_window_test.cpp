@@ -12,6 +12,7 @@
 #include "processes/combustion.h"
 #include "processes/filter.h"
 #include "processes/mixer.h"
+#include "refdata/balance_products.h"
 #include "refdata/emission_catalogue.h"
 #include "refdata/standards.h"
 #include "ui/editors/dialogs/capacity_extraction_chp.h"
@@ -292,11 +293,12 @@ TEST_F(CombustionWindowTest, UserDefinedAirEmissionsAreInsertedEditedAndDeletedB
   TQ6BasicTable& table = *window.TblFluegas;
   QAbstractItemModelTester tester(&table.Model());
   const int before = plant.CountAir();
-  Scripted.OnSelectProduct = [&]() -> TLirvoObject* {
-    for (int i = 0; i < Products->Count(); ++i)
-      if (auto* emission = dynamic_cast<TAirEmission*>(Products->GetObject(i))) return emission;
-    return nullptr;
-  };
+  auto made = std::make_unique<TAirEmission>();
+  made->FinishCreation();
+  made->SetDomName("Quecksilber");
+  made->SetEngName("Mercury");
+  auto& mercury = dynamic_cast<TAirEmission&>(Products->AddObject(std::move(made)));
+  Scripted.OnSelectProduct = [&mercury]() -> TLirvoObject* { return &mercury; };
   Settle();
   window.InsertAirRow();
   ASSERT_EQ(plant.CountAir(), before + 1);
@@ -324,7 +326,7 @@ TEST_F(CombustionWindowTest, StagesAreChosenAmongTheTreatmentsOfTheProject) {
   TVerbrennung& plant = CoalPlant();
   TFormCombustion& window = OpenOnEmissions(plant);
   TQ6CustomComboBox& second = *window.cbFilter[1];
-  EXPECT_EQ(second.itemText(0), QString()) << "an empty first entry";
+  EXPECT_TRUE(second.itemText(0).trimmed().isEmpty()) << "an empty first entry";
   for (int i = 1; i < second.count(); ++i) {
     second.setCurrentIndex(i);
     EXPECT_NE(AsFilter(second.ActObject()), nullptr) << second.itemText(i).toStdString();

@@ -223,6 +223,10 @@ bool TFluegasModel::StoreEdit(int col, int row, const TQ6CellInfo& cell) {
   return true;
 }
 
-int TFluegasModel::ColWidth(int col) const { return col == colName ? 150 : 72; }
+int TFluegasModel::ColWidth(int col) const {
+  if (col == colName) return 150;
+  // Factors, rates and immissions are full-precision numbers: wide enough to read them whole.
+  return col <= colPpm ? 72 : 112;
+}
 
 }  // namespace lirvo

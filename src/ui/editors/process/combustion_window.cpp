@@ -139,8 +139,11 @@ QWidget* TFormCombustion::BuildEmissionTop(QWidget& page) {
   gbFluegasCondition->setObjectName(QStringLiteral("gbFluegasCondition"));
   auto* conditions = new QGridLayout(gbFluegasCondition);
   sfO2Content = AddField(*conditions, 0, new TQ6ChemLabel(_("O2 Gehalt"), gbFluegasCondition), "sfO2Content", kMaxO2);
-  lblCO2Content = AddResult(*conditions, 1, new TQ6ChemLabel(_("CO2-Gehalt"), gbFluegasCondition), "lblCO2Content",
-                            QStringLiteral("Vol.%"));
+  // A formula label would raise the hyphen after "CO2" as a charge: the subscript is set as rich text.
+  const QString co2 = _("CO2-Gehalt").toHtmlEscaped().replace(QLatin1String("O2"), QLatin1String("O<sub>2</sub>"));
+  auto* co2Caption = new QLabel(co2, gbFluegasCondition);
+  co2Caption->setTextFormat(Qt::RichText);
+  lblCO2Content = AddResult(*conditions, 1, co2Caption, "lblCO2Content", QStringLiteral("Vol.%"));
   lblFluegasRate = AddResult(*conditions, 2, new QLabel(_("Rauchgasstrom:"), gbFluegasCondition), "lblFluegasRate",
                              QStringLiteral("m³/h"));
   sfStackHeight = AddField(*conditions, 3, new QLabel(_("Kaminhöhe:"), gbFluegasCondition), "sfStackHeight",
