@@ -626,6 +626,35 @@ void TVerbrennung::SetInputProduct(TLirvoObject* Value) {
 
 bool TVerbrennung::FuelDriven() const { return true; }
 
+TSupplyStep<double> TVerbrennung::InputCostStep() const {
+  if (FCountFuels <= 1 || !UseInputCost()) co_return co_await TEUmwandlung::InputCostStep();
+  if (TProzess* input = GetInputProcess()) {
+    const double cost = co_await input->ErzeugnisKostenStep();
+    if (cost != 0) co_return cost;
+  }
+  // No price from the supplier: the mix costs what its fuels cost in their shares.
+  double cost = 0;
+  for (int nf = 1; nf <= std::min(FCountFuels, nFuel); ++nf)
+    if (const TBrennstoff* fuel = FFuel[Slot(nf)]) cost += FFuelShare[Slot(nf)] * fuel->VarKosten();
+  co_return cost;
+}
+
+void TVerbrennung::SelectInput() {
+  TProcessChoice choice;
+  choice.Kind = TSupplierKind::Fuel;
+  choice.Process = GetInputProcess();
+  choice.Product = GetInputProduct();
+  choice.Transport = GetInputTransportSystem();
+  choice.WithProduct = true;
+  choice.WithTransport = true;
+  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK) return;
+  TProzess* supplier = AsProzess(choice.Process);
+  if (!supplier) return;  // nothing chosen: the input stays as it was
+  SetInputProcess(supplier);
+  if (choice.Product) SetInputProduct(choice.Product);
+  SetInputTransportSystem(AsProzess(choice.Transport));
+}
+
 TCheckFlags TVerbrennung::CheckInputProduct() {
   return FCountFuels == 1 ? TEUmwandlung::CheckInputProduct() : 0;
 }

@@ -121,6 +121,8 @@ class TVerbrennung : public TEUmwandlung {
   double Verduennung(int nf) const;
   /// Sorbent consumption of stage 1..3 per unit of output.
   double SorbensConsum(int stage) const;
+  /// The net efficiency of the last calculation, read without calculating again.
+  double NetEta() const;
   /// The name of the fuel of slot 1..10; empty for an empty slot.
   /// ERangeError outside.
   std::string GetFuelName(int nf) const;
@@ -188,6 +190,15 @@ class TVerbrennung : public TEUmwandlung {
   void SetInputProduct(TLirvoObject* Value) override;
   /// True: the fuels' composition gives the emissions.
   bool FuelDriven() const override;
+  /// The price of a unit of fuel. One fuel: the conversion's price. Several:
+  /// the entered price when the input price is not looked up, else the
+  /// supplier's output cost, and when that is 0 the fuels' own variable
+  /// costs weighted by their shares.
+  TSupplyStep<double> InputCostStep() const override;
+  /// The process choice over fuel suppliers with product and transport,
+  /// preset with the current input; OK sets all three (the product
+  /// recomputes the plant).
+  void SelectInput() override;
   /// The conversion's check of the input product when one fuel is burnt;
   /// a mix has several input products and nothing to compare.
   TCheckFlags CheckInputProduct() override;
@@ -258,7 +269,6 @@ class TVerbrennung : public TEUmwandlung {
   /// The raw-gas value the user sets for `ei` (NOx, CO, NMVOC, H2S, NH3,
   /// dust, greenhouse gases); nullptr for those computed from the fuel.
   const double* UserRawGasField(int ei) const;
-  double NetEta() const;
   static std::size_t Slot(int nf);
 
   bool FInitVerbrennung = false;

@@ -1,10 +1,13 @@
 /// The emission standards test of combustion plants.
 #include "processes/combustion_standards.h"
 
+#include "core/context.h"
 #include "core/errors.h"
 #include "core/html_escape.h"
 #include "core/html_writer.h"
+#include "core/settings.h"
 #include "core/translate.h"
+#include "core/ui_services.h"
 #include "processes/combustion.h"
 #include "refdata/categories.h"
 #include "refdata/emission_catalogue.h"
@@ -139,6 +142,32 @@ bool TestStandard(const TStandard& standard, TVerbrennung& plant, TQ6CustomHtmlW
   writer->HeadlineMarkup(THtmlStyle::hstHeader3,
                          TrFormatArgs(VerdictPattern(kept), {Tr("Standard"), EncodeHtmlChars(standard.GetName())}));
   return kept;
+}
+
+std::string StandardsCheckReport(TVerbrennung& plant) {
+  const std::string title = Tr("Überprüfung Umweltstandards: ") + plant.GetName();
+  const TTestStandard mode = GetInitFile().FullStandardTest() ? TTestStandard::ts_Full : TTestStandard::ts_Partial;
+  TQ6HtmlMemoryWriter writer;
+  writer.WriteHTMLHeader(title);
+  if (const TStandardCollection* standards = ProjectStandards()) {
+    try {
+      for (int i = 0; i < standards->Count(); ++i) {
+        const TStandard* standard = standards->Standard(i);
+        if (!standard) continue;
+        writer.Headline(THtmlStyle::hstHeader3, Tr("Standard") + " " + standard->GetName());
+        TestStandard(*standard, plant, &writer, mode);
+      }
+    } catch (const std::exception& e) {
+      // The report shows how far the test came and why it stopped.
+      writer.WriteText(std::string("Exception ") + e.what());
+    }
+  }
+  writer.WriteHTMLFooter();
+  return writer.GetText();
+}
+
+void ShowStandardsCheck(TVerbrennung& plant) {
+  Q6().UI().ShowHtmlReport(Tr("Überprüfung Umweltstandards: ") + plant.GetName(), StandardsCheckReport(plant));
 }
 
 }  // namespace lirvo

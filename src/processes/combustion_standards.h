@@ -7,6 +7,8 @@
 
 #include "refdata/standards.h"
 
+#include <string>
+
 namespace lirvo {
 
 class TQ6CustomHtmlWriter;
@@ -30,6 +32,16 @@ bool TestRegulation(const TRegulation& regulation, TVerbrennung& plant, TQ6Custo
 /// Whether `plant` keeps every regulation of `standard`; except under
 /// ts_Full the test stops at the first regulation that fails.
 bool TestStandard(const TStandard& standard, TVerbrennung& plant, TQ6CustomHtmlWriter* writer, TTestStandard mode);
+
+/// The report of `plant` against every standard of the project, in
+/// collection order: a heading per standard, then its test, in full when
+/// the settings ask for the full test. A failing test ends the report with
+/// the reason ("Exception " and the message); the text is complete HTML.
+std::string StandardsCheckReport(TVerbrennung& plant);
+
+/// Shows StandardsCheckReport in a report window titled
+/// "Überprüfung Umweltstandards: " and the plant's name.
+void ShowStandardsCheck(TVerbrennung& plant);
 
 }  // namespace lirvo
 

@@ -88,6 +88,8 @@ void TFilter::SetFilterAF(int ei, double value) {
 
 void TFilter::SetInputProduct(TLirvoObject* /*Value*/) { throw EQ6InternalError("TFilter.SetInputProduct"); }
 
+void TFilter::SelectOutput() {}
+
 TPhysEinheit& TFilter::ErzeugnisEinheit() const { return UnitVolume(); }
 
 std::string TFilter::ErzeugnisName() const { return Tr("gereinigtes Abgas"); }

@@ -73,6 +73,8 @@ class TFilter : public TUmwandlung {
   /// A treatment process has no input product of its own: always
   /// EQ6InternalError "TFilter.SetInputProduct".
   void SetInputProduct(TLirvoObject* Value) override;
+  /// Nothing: the output of a treatment is always treated flue gas.
+  void SelectOutput() override;
   /// Treated flue gas is counted in volume (Nm³).
   TPhysEinheit& ErzeugnisEinheit() const override;
   /// "gereinigtes Abgas".

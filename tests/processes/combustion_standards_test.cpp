@@ -6,11 +6,19 @@
 #include "combustion_test_support.h"
 #include "core/errors.h"
 #include "core/html_writer.h"
+#include "core/lirvo_collection.h"
+#include "core/model_test_support.h"
+#include "core/settings.h"
 #include "refdata/emission_catalogue.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,6 +177,83 @@ TEST(CombustionStandards, TheReportOfEachMode) {
   TQ6HtmlMemoryWriter kept;
   EXPECT_TRUE(TestStandard(*empty, plant, &kept, TTestStandard::ts_Full));
   EXPECT_NE(kept.GetText().find("Standard 'TA Luft' wird eingehalten"), std::string::npos) << kept.GetText();
+}
+
+/// A settings folder of the test's own while it lives: the report reads
+/// the settings file, which other test programs running beside share.
+class TOwnConfigFolder {
+ public:
+  TOwnConfigFolder()
+      : FFolder(std::filesystem::temp_directory_path() / ("lirvo-standards-" + std::to_string(getpid()))) {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) FOld = old;
+    std::filesystem::create_directories(FFolder);
+    setenv("XDG_CONFIG_HOME", FFolder.c_str(), 1);
+  }
+  ~TOwnConfigFolder() {
+    if (FOld)
+      setenv("XDG_CONFIG_HOME", FOld->c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+    std::error_code ignored;
+    std::filesystem::remove_all(FFolder, ignored);
+  }
+  TOwnConfigFolder(const TOwnConfigFolder&) = delete;
+  TOwnConfigFolder& operator=(const TOwnConfigFolder&) = delete;
+
+ private:
+  std::filesystem::path FFolder;
+  std::optional<std::string> FOld;
+};
+
+TEST(CombustionStandards, TheCheckReportTestsEveryStandardOfTheProjectInTurn) {
+  const TOwnConfigFolder config;
+  TCombustionEnv env;
+  TVerbrennung& plant = Plant(env, 0.4);  // SO2 1000 mg/Nm³
+  TStandardCollection standards;
+  auto strict = MakeStandard();
+  strict->SetDomName("Streng");
+  AddRegulation(*strict, "Alle", 0, 1e9, {{TKindOfStandard::kos_EConc, eiSO2, 400, 0}});
+  auto loose = MakeStandard();
+  loose->SetDomName("Locker");
+  AddRegulation(*loose, "Alle", 0, 1e9, {{TKindOfStandard::kos_EConc, eiSO2, 2000, 0}});
+  standards.AddObject(std::move(strict));
+  standards.AddObject(std::move(loose));
+  const TScopedProjectCollection slot(TCollectionSlot::Standards, &standards);
+
+  GetInitFile().SetFullStandardTest(false);
+  std::string html = StandardsCheckReport(plant);
+  const auto first = html.find("<h3>Standard Streng</h3>");
+  const auto second = html.find("<h3>Standard Locker</h3>");
+  ASSERT_NE(first, std::string::npos) << html;
+  ASSERT_NE(second, std::string::npos) << html;
+  EXPECT_LT(first, second) << "in the order of the collection";
+  EXPECT_NE(html.find("nicht eingehalten"), std::string::npos) << "the strict limit fails: " << html;
+  // Characters from 128 on are written as references.
+  EXPECT_EQ(html.find("Pr&#252;fe alle Regeln"), std::string::npos) << "the partial test reports failures only";
+
+  GetInitFile().SetFullStandardTest(true);
+  html = StandardsCheckReport(plant);
+  EXPECT_NE(html.find("Pr&#252;fe alle Regeln"), std::string::npos) << html;
+
+  // A rule on no emission stops the test; the report says why and keeps what came before.
+  AddRegulation(*standards.Standard(1), "Leer", 0, 1e9, {{TKindOfStandard::kos_EConc, 0, 1}});
+  html = StandardsCheckReport(plant);
+  EXPECT_NE(html.find("<h3>Standard Locker</h3>"), std::string::npos);
+  EXPECT_NE(html.find("Exception Rule get AK"), std::string::npos) << html;
+  EXPECT_NE(html.find("</html>"), std::string::npos);
+
+  modeltest::Headless().Clear();
+  ShowStandardsCheck(plant);
+  ASSERT_EQ(modeltest::Headless().Reports().size(), 1u);
+  EXPECT_EQ(modeltest::Headless().Reports()[0].Title, "Überprüfung Umweltstandards: " + plant.GetName());
+}
+
+TEST(CombustionStandards, WithoutStandardsTheCheckReportIsEmpty) {
+  TCombustionEnv env;
+  TVerbrennung& plant = Plant(env, 0.4);
+  const std::string html = StandardsCheckReport(plant);
+  EXPECT_EQ(html.find("<h3>"), std::string::npos);
+  EXPECT_NE(html.find("</html>"), std::string::npos);
 }
 
 }  // namespace

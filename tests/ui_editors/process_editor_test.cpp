@@ -113,7 +113,7 @@ TEST_F(ProcessEditorTest, EachProcessKindOpensItsWindowOncePerObject) {
   const TCase cases[] = {
       {[&]() -> TProzess& { return Process<TEUmwandlung>("Raffinerie"); }, "FormConversion"},
       {[&]() -> TProzess& { return Process<TPEGewinnung>("Steinkohle-Bergbau"); }, "FormConversion"},
-      {[&]() -> TProzess& { return Process<TVerbrennung>("Steinkohle-Kraftwerk"); }, "FormRealProcess"},
+      {[&]() -> TProzess& { return Process<TVerbrennung>("Steinkohle-Kraftwerk"); }, "FormCombustion"},
       {[&]() -> TProzess& { return Process<TImmatTransport>("Stromnetz"); }, "FormImmatTransport"},
       {[&]() -> TProzess& { return Process<TPipeline>("Erdgas-Pipeline"); }, "FormPipeline"},
       {[&]() -> TProzess& { return AddProcess<TMatTransport>(TNewProcessKind::MatTransport, "Bahn"); },

@@ -4,6 +4,7 @@
 #include "processes/combustion.h"
 #include "processes/energy_conversion.h"
 #include "processes/extraction.h"
+#include "processes/filter.h"
 #include "processes/mixer.h"
 #include "processes/pipeline.h"
 #include "processes/residual_handler.h"
@@ -21,7 +22,9 @@
 #include "refdata/solid_liquid_fuels.h"
 #include "refdata/standards.h"
 #include "ui/editors/dialogs/process_dialog_table.h"
+#include "ui/editors/process/combustion_window.h"
 #include "ui/editors/process/conversion_windows.h"
+#include "ui/editors/process/filter_window.h"
 #include "ui/editors/process/process_window.h"
 #include "ui/editors/process/mixer_windows.h"
 #include "ui/editors/process/transport_windows.h"
@@ -50,9 +53,8 @@ struct TEditorRow {
 
 /// The editor window of each model class that has one of its own. A class
 /// is named exactly: a class derived from one listed here has a row of its
-/// own. Conversions, combustion and money services are edited in the
-/// real-process window until their own windows take over; the base classes
-/// of processes and the plain services have none.
+/// own. Every process kind of a project has its window; the base classes of
+/// processes have none.
 constexpr TEditorRow kEditorTable[] = {
     {TLirvoScenario::kClassName, &EditorWindowFactory<TFormScenarioLirvo>},
     {TEMScenario::kClassName, &EditorWindowFactory<TFormScenarioEM>},
@@ -75,8 +77,8 @@ constexpr TEditorRow kEditorTable[] = {
     {TResidualHandler::kClassName, &EditorWindowFactory<TFormConversion>},
     {TMoneyService::kClassName, &EditorWindowFactory<TFormMoneyService>},
     {TQ6Service::kClassName, &EditorWindowFactory<TFormService>},
-    {TVerbrennung::kClassName, &EditorWindowFactory<TFormRealProcess>},
-    {TQ6CHPProcess::kClassName, &EditorWindowFactory<TFormRealProcess>},
+    {TVerbrennung::kClassName, &EditorWindowFactory<TFormCombustion>},
+    {TQ6CHPProcess::kClassName, &EditorWindowFactory<TFormCombustion>},
     {TVerkehrsmittel::kClassName, &EditorWindowFactory<TFormVerkehrsmittel>},
     {TPersonenVerkehr::kClassName, &EditorWindowFactory<TFormVerkehrsmittel>},
     {TGueterVerkehr::kClassName, &EditorWindowFactory<TFormVerkehrsmittel>},
@@ -87,6 +89,7 @@ constexpr TEditorRow kEditorTable[] = {
     {TImmatTransport::kClassName, &EditorWindowFactory<TFormImmatTransport>},
     {TMatTransport::kClassName, &EditorWindowFactory<TFormMatTransport>},
     {TPipeline::kClassName, &EditorWindowFactory<TFormPipeline>},
+    {TFilter::kClassName, &EditorWindowFactory<TFormFilter>},
     {TStandard::kClassName, &EditorWindowFactory<TFormStandard>},
     {TCostFactor::kClassName, &EditorWindowFactory<TFormCostFactor>},
     {TGHGFactor::kClassName, &EditorWindowFactory<TFormGHGFactor>},

@@ -82,6 +82,7 @@ constexpr std::array kClassContexts{
     TClassContext{"lirvo::TFormTSMixer", 1054},
     TClassContext{"lirvo::TDlgAskDispatcher", 1054},
     TClassContext{"lirvo::TFormFilter", 1055},
+    TClassContext{"lirvo::TFormCombustion", 1055},
     TClassContext{"lirvo::TFormVerkehrsmittel", 1056},
     TClassContext{"lirvo::TFormResidualHandler", 1058},
     TClassContext{"lirvo::TFormEmission", 1059},
