@@ -43,25 +43,13 @@ namespace {
 
 using dialogtest::TypeInto;
 
-/// The recording interface that also answers the product choice and keeps the reports shown.
-class TScriptedUI : public dialogtest::TCountingQtUI {
+/// The scripted interface that also keeps the reports shown.
+class TScriptedUI : public dialogtest::TScriptedChoiceUI {
  public:
-  bool SelectProduct(const TProductFilter& filter, const std::string& /*caption*/, TLirvoObject*& product) override {
-    if (!OnSelectProduct) return false;
-    product = OnSelectProduct();
-    return product && (!filter || filter(*product));
-  }
   void ShowHtmlReport(const std::string& title, const std::string& html) override {
     ReportTitles.push_back(title);
     ReportTexts.push_back(html);
   }
-  TChoiceResult SelectProcess(TProcessChoice& choice) override {
-    Choices.push_back(choice.Kind);
-    return OnSelectProcess ? OnSelectProcess(choice) : TChoiceResult::Cancel;
-  }
-  std::function<TLirvoObject*()> OnSelectProduct;
-  std::function<TChoiceResult(TProcessChoice&)> OnSelectProcess;
-  std::vector<TSupplierKind> Choices;
   std::vector<std::string> ReportTitles;
   std::vector<std::string> ReportTexts;
 };
@@ -184,8 +172,8 @@ TEST_F(CombustionWindowTest, EachKindOpensInItsWindowShowsTheModelAndTakesAnEdit
     };
     window.BtnInputClick();
     EXPECT_EQ(plant.GetInputProcess(), &supplier);
-    ASSERT_FALSE(Scripted.Choices.empty());
-    EXPECT_EQ(Scripted.Choices.back(), TSupplierKind::Fuel);
+    ASSERT_FALSE(Scripted.Asked.empty());
+    EXPECT_EQ(Scripted.Asked.back().Kind, TSupplierKind::Fuel);
     ExpectEdited();
     // The metadata page: the allocation switch of the conversion.
     window.PageControl->setCurrentWidget(window.TabSheetMeta);

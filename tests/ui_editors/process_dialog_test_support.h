@@ -44,6 +44,26 @@ class TCountingQtUI : public windowtest::TRecordingQtUI {
   std::vector<TGUID> Notices;
 };
 
+/// The counting interface with scripted process and product choices: each
+/// process choice is kept as it was asked.
+class TScriptedChoiceUI : public TCountingQtUI {
+ public:
+  TChoiceResult SelectProcess(TProcessChoice& choice) override {
+    Asked.push_back(choice);
+    ++ProcessChoices;
+    return OnSelectProcess ? OnSelectProcess(choice) : TChoiceResult::Cancel;
+  }
+  bool SelectProduct(const TProductFilter& filter, const std::string& /*caption*/, TLirvoObject*& product) override {
+    if (!OnSelectProduct) return false;
+    product = OnSelectProduct();
+    return product && (!filter || filter(*product));
+  }
+  std::function<TChoiceResult(TProcessChoice&)> OnSelectProcess;
+  std::function<TLirvoObject*()> OnSelectProduct;
+  std::vector<TProcessChoice> Asked;
+  int ProcessChoices = 0;
+};
+
 class ProcessDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {

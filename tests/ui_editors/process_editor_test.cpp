@@ -57,22 +57,7 @@ namespace {
 
 using dialogtest::OnNextDialog;
 
-/// The recording interface with scripted process and product choices.
-class TScriptedUI : public dialogtest::TCountingQtUI {
- public:
-  TChoiceResult SelectProcess(TProcessChoice& choice) override {
-    ++ProcessChoices;
-    return OnSelectProcess ? OnSelectProcess(choice) : TChoiceResult::Cancel;
-  }
-  bool SelectProduct(const TProductFilter& filter, const std::string& /*caption*/, TLirvoObject*& product) override {
-    if (!OnSelectProduct) return false;
-    product = OnSelectProduct();
-    return product && (!filter || filter(*product));
-  }
-  std::function<TChoiceResult(TProcessChoice&)> OnSelectProcess;
-  std::function<TLirvoObject*()> OnSelectProduct;
-  int ProcessChoices = 0;
-};
+using TScriptedUI = dialogtest::TScriptedChoiceUI;
 
 class ProcessEditorTest : public dialogtest::ProcessDialogTest {
  protected:

@@ -49,21 +49,7 @@ namespace {
 using dialogtest::OnNextDialog;
 
 /// The recording interface with scripted process and product choices.
-class TScriptedUI : public dialogtest::TCountingQtUI {
- public:
-  TChoiceResult SelectProcess(TProcessChoice& choice) override {
-    Asked.push_back(choice);
-    return OnSelectProcess ? OnSelectProcess(choice) : TChoiceResult::Cancel;
-  }
-  bool SelectProduct(const TProductFilter& filter, const std::string& /*caption*/, TLirvoObject*& product) override {
-    if (!OnSelectProduct) return false;
-    product = OnSelectProduct();
-    return product && (!filter || filter(*product));
-  }
-  std::function<TChoiceResult(TProcessChoice&)> OnSelectProcess;
-  std::function<TLirvoObject*()> OnSelectProduct;
-  std::vector<TProcessChoice> Asked;
-};
+using TScriptedUI = dialogtest::TScriptedChoiceUI;
 
 /// Answers every process choice with `process` (and no transport).
 std::function<TChoiceResult(TProcessChoice&)> Choose(TLirvoObject* process) {

@@ -81,6 +81,9 @@ TFormCustomConversion::TFormCustomConversion(TLirvoRootObject& object, QWidget* 
     allocation->addWidget(button);
   }
   allocation->addStretch(1);
+  // The German captions are wider than the group's classic width: the group
+  // keeps room for the longest, the metadata column gives way.
+  gbAllocation->setMinimumWidth(std::max(199, gbAllocation->sizeHint().width()));
   sbExplainAlloation = new QToolButton(TabSheetMeta);
   sbExplainAlloation->setObjectName(QStringLiteral("sbExplainAlloation"));
   sbExplainAlloation->setText(QStringLiteral("?"));
