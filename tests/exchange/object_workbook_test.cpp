@@ -1,6 +1,8 @@
 // Products and processes of the bundled project through their workbooks:
 // export, read back into a freshly loaded copy, and compare the records.
 #include "exchange/workbook/object_workbooks.h"
+#include "exchange/workbook/data_raster.h"
+#include "exchange/workbook/raster_cells.h"
 #include "exchange/workbook/workbook_templates.h"
 
 #include "core/binary_writer.h"
@@ -47,9 +49,13 @@ class ObjectWorkbooks : public ::testing::Test {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
     InstallObjectWorkbooks();
+    // A raster without the project's objects: links fall back to name and GUID note.
+    LoadDataRaster(NewDataRasterWorkbook(), "l-dataraster_en.xlsx");
     Q6().MakerMode = true;
     Headless().Clear();
   }
+
+  void TearDown() override { ClearDataRasterLinks(); }
 
   /// The bundled project loaded again: every object afresh.
   void ReloadProject() {

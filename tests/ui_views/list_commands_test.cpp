@@ -12,6 +12,7 @@
 #include "core/part_file.h"
 #include "core/safe_file.h"
 #include "core/sources.h"
+#include "exchange/workbook/data_raster.h"
 #include "exchange/workbook/object_workbooks.h"
 #include "refdata/categories.h"
 #include "ui/framework/format_bar.h"
@@ -313,6 +314,7 @@ TEST_F(ListCommandsTest, MakerCommandsAndWorkbookMessages) {
 
 TEST_F(ListCommandsTest, WorkbooksOfSameNamedObjectsAreAllWrittenAndCounted) {
   InstallObjectWorkbooks();
+  LoadDataRaster(NewDataRasterWorkbook(), "l-dataraster_en.xlsx");
   Visible[0]->SetDomName("Gleich");
   Visible[0]->SetEngName("Gleich");
   Visible[2]->SetDomName("Gleich");
@@ -340,6 +342,7 @@ TEST_F(ListCommandsTest, WorkbooksOfSameNamedObjectsAreAllWrittenAndCounted) {
   for (const std::string& file : files)
     guids.insert(std::get<std::string>(TWorkbook::Open(Folder / file).FindSheet("meta")->Cell(1, 3).Value));
   EXPECT_EQ(guids.size(), 3u);
+  ClearDataRasterLinks();
 }
 
 
