@@ -238,6 +238,67 @@ TEST_F(ObjectWorkbooks, EveryProcessKindComesBackUnchangedAndTheBalanceToo) {
   EXPECT_EQ(BalanceFigures(), balance);
 }
 
+/// The formula of a cell, empty when it holds none.
+std::string FormulaOf(const fs::path& file, const std::string& sheet, int row, int column) {
+  return TWorkbook::Open(file).FindSheet(sheet)->Cell(row, column).Formula;
+}
+
+TEST_F(ObjectWorkbooks, WithTheProjectsRasterLoadedLinksAreRasterFormulasAndComeBack) {
+  const fs::path raster = FEnv.Dir / "l-dataraster_en.xlsx";
+  UpdateDataRaster(raster);
+  LoadDataRaster(raster);
+  const auto byClass = ProcessesByClass(Collection(TCollectionSlot::Processes));
+  std::map<std::string, std::string> before;
+  for (const auto& [name, guid] : byClass) {
+    TLirvoObject* process = ByGUID(TCollectionSlot::Processes, guid);
+    before[name] = Record(*process);
+    ASSERT_TRUE(process->ExportToExcel(Workbook(name), true, false, nullptr)) << name;
+  }
+  // The owner, the category and (for real processes) the output point into the raster.
+  int outputs = 0;
+  for (const auto& [name, guid] : byClass) {
+    const TLirvoObject* process = ByGUID(TCollectionSlot::Processes, guid);
+    EXPECT_NE(FormulaOf(Workbook(name), "ID", 3, 2).find("[l-dataraster_en.xlsx]"), std::string::npos) << name;
+    if (process->GetCategory() != nullptr) {
+      EXPECT_NE(FormulaOf(Workbook(name), "meta", 17, 2).find("[l-dataraster_en.xlsx]"), std::string::npos) << name;
+    }
+    EXPECT_EQ(TWorkbook::Open(Workbook(name)).FindSheet("meta")->Comment(17, 2), "") << name;
+    const auto* real = dynamic_cast<const TRealProzess*>(process);
+    if (real != nullptr && real->GetErzeugnis() != nullptr) {
+      EXPECT_NE(FormulaOf(Workbook(name), "in- out", 130, 3).find("[l-dataraster_en.xlsx]"), std::string::npos)
+          << name;
+      ++outputs;
+    }
+  }
+  EXPECT_GE(outputs, 3);
+  ASSERT_NO_FATAL_FAILURE(ReloadProject());
+  for (const auto& [name, guid] : byClass) {
+    Headless().ScriptAnswers({TMsgResult::Yes});
+    bool isNew = true;
+    TLirvoObject* imported = ImportProcessWorkbook(Workbook(name), isNew);
+    ASSERT_EQ(imported, ByGUID(TCollectionSlot::Processes, guid)) << name;
+    EXPECT_EQ(Record(*imported), before[name]) << name;
+  }
+  EXPECT_FALSE(projtest::Shown("nicht gefunden"));
+}
+
+TEST_F(ObjectWorkbooks, WithoutALoadedRasterNothingIsExportedOrImported) {
+  TLirvoObject* process = First(TCollectionSlot::Processes, [](const TLirvoObject& o) {
+    return dynamic_cast<const TRealProzess*>(&o) != nullptr && o.GetOwner() != nullptr;
+  });
+  ASSERT_NE(process, nullptr);
+  ASSERT_TRUE(process->ExportToExcel(Workbook("real"), true, false, nullptr));
+  ClearDataRasterLinks();
+  Headless().Clear();
+  const std::string before = ReadText(Workbook("real"));
+  EXPECT_FALSE(process->ExportToExcel(Workbook("real"), true, false, nullptr));
+  EXPECT_TRUE(projtest::Shown("Bitte zunächst Datenraster laden"));
+  EXPECT_EQ(ReadText(Workbook("real")), before);
+  bool isNew = true;
+  EXPECT_EQ(ImportProcessWorkbook(Workbook("real"), isNew), nullptr);
+  EXPECT_FALSE(fs::exists(WorkbookSideFile(Workbook("real"), "_import_log.txt")));
+}
+
 class ProcessWorkbookImport : public ObjectWorkbooks {
  protected:
   void SetUp() override {
@@ -388,6 +449,34 @@ TEST_F(ProcessWorkbookImport, AWorkbookSavedByLibreOfficeIsImportedAndRendersRea
     if (entry.path().filename().string().starts_with("process-workbook-")) fs::remove(entry.path());
   ASSERT_EQ(RunCommand("/usr/bin/pdftoppm -png -r 60 " + pdf.string() + " " + (shots / "process-workbook").string()), 0);
   EXPECT_TRUE(fs::exists(shots / "process-workbook-01.png") || fs::exists(shots / "process-workbook-1.png"));
+}
+
+TEST_F(ProcessWorkbookImport, AReferenceOfTheLiteratureSheetIsFoundOrMadeAndItsGuidWrittenBack) {
+  TWorksheet& lit = *Book.FindSheet("lit");
+  lit.SetText(4, 1, "Neue Messreihe 2026");
+  lit.SetText(4, 2, "aus dem Werk");
+  TWorksheet& meta = *Book.FindSheet("meta");
+  meta.SetFormula(5, 2, "+lit!A4", std::string("Neue Messreihe 2026"));
+  meta.SetFormula(6, 2, "+stat!A3", std::string("?"));  // a link the import cannot follow
+  for (int row = 7; row <= 9; ++row) meta.SetCell(row, 2, {});
+  Book.FindSheet("ID")->SetNumber(9, 2, Process->GetLastModified() + 1);
+  ASSERT_EQ(Import(), Process);
+  ASSERT_GE(Process->CountReference(), 1);
+  const TLirvoObject* made = Process->GetReference(0);
+  EXPECT_EQ(made->DomName(), "Neue Messreihe 2026");
+  EXPECT_EQ(made->CommentDom(), "aus dem Werk");
+  // The workbook now names the reference by GUID: a second import finds it again.
+  const TWorkbook saved = TWorkbook::Open(File);
+  EXPECT_EQ(RasterCellText(*saved.FindSheet("lit"), 4, 3), made->GUIDString());
+  const std::string log = ReadText(WorkbookSideFile(File, "_import_log.txt"));
+  EXPECT_NE(log.find("Reference Import: Link to wrong Excel Sheet"), std::string::npos) << log;
+  const int references = CurrentProject().Collection(TCollectionSlot::References)->Count();
+  Book = TWorkbook::Open(File);
+  for (const std::string& name : Book.SheetNames()) Book.FindSheet(name)->Unprotect();
+  Book.FindSheet("ID")->SetNumber(9, 2, Process->GetLastModified() + 1);
+  ASSERT_EQ(Import(), Process);
+  EXPECT_EQ(Process->GetReference(0), made);
+  EXPECT_EQ(CurrentProject().Collection(TCollectionSlot::References)->Count(), references);
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ constexpr std::array kProcessMetaCells{
     C{"meta", 18, 1, "NACE", "NACE"},
     C{"meta", 19, 1, "SNAP", "SNAP"},
     C{"lit", 3, 1, "Name", "Name"},
-    C{"lit", 3, 2, "GUID", "GUID"},
-    C{"lit", 3, 3, "Kommentar", "Comment"},
+    C{"lit", 3, 2, "Kommentar", "Comment"},
+    C{"lit", 3, 3, "GUID", "GUID"},
 };
 
 constexpr std::array kProductMetaCells{
