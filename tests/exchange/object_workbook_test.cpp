@@ -9,6 +9,7 @@
 #include "core/owners.h"
 #include "core/workbook_exchange.h"
 #include "processes/conversion.h"
+#include "processes/mixer.h"
 #include "processes/emission_results.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
@@ -297,6 +298,55 @@ TEST_F(ObjectWorkbooks, WithoutALoadedRasterNothingIsExportedOrImported) {
   bool isNew = true;
   EXPECT_EQ(ImportProcessWorkbook(Workbook("real"), isNew), nullptr);
   EXPECT_FALSE(fs::exists(WorkbookSideFile(Workbook("real"), "_import_log.txt")));
+}
+
+TEST_F(ObjectWorkbooks, AMixersInputsTravelOnItsInOutSheet) {
+  auto* mixer = dynamic_cast<TFuelMixer*>(First(TCollectionSlot::Processes, [](const TLirvoObject& o) {
+    const auto* m = dynamic_cast<const TFuelMixer*>(&o);
+    return m != nullptr && m->AnzahlEingaenge() >= 2 && m->GetOwner() != nullptr;
+  }));
+  ASSERT_NE(mixer, nullptr);
+  const fs::path file = Workbook("mixer");
+  ASSERT_TRUE(mixer->ExportToExcel(file, true, false, nullptr));
+  TWorkbook book = TWorkbook::Open(file);
+  TWorksheet& io = *book.FindSheet("in- out");
+  io.Unprotect();
+  for (int no = 0; no < mixer->AnzahlEingaenge(); ++no) {
+    EXPECT_EQ(RasterCellText(io, 4 + no, 1), mixer->GetNthInputProcess(no)->GetName()) << no;
+    EXPECT_EQ(std::get<double>(io.Cell(4 + no, 3).Value), mixer->GetInputValue(no)) << no;
+  }
+  EXPECT_TRUE(RasterCellText(io, 4 + mixer->AnzahlEingaenge(), 1).empty());
+  ASSERT_NE(mixer->GetErzeugnis(), nullptr);
+  EXPECT_EQ(RasterCellText(io, 56, 2), mixer->GetErzeugnis()->GetName());
+
+  // The first two shares swapped and the suppliers swapped with them: the
+  // mixer takes the rows in the sheet's order.
+  const TProzess* first = mixer->GetNthInputProcess(0);
+  const TProzess* second = mixer->GetNthInputProcess(1);
+  const double share0 = mixer->GetInputValue(0);
+  const double share1 = mixer->GetInputValue(1);
+  for (int column : {1, 2, 3}) {
+    const TWorkbookCell a = io.Cell(4, column);
+    const std::string noteA = io.Comment(4, column);
+    const auto put = [&](int row, const TWorkbookCell& cell, const std::string& note) {
+      io.SetCell(row, column, cell);
+      io.RemoveComment(row, column);
+      if (!note.empty()) io.SetComment(row, column, note);
+    };
+    put(4, io.Cell(5, column), io.Comment(5, column));
+    put(5, a, noteA);
+  }
+  book.FindSheet("ID")->Unprotect();
+  book.FindSheet("ID")->SetNumber(9, 2, mixer->GetLastModified() + 1);
+  book.Save(file);
+  const int count = mixer->AnzahlEingaenge();
+  bool isNew = true;
+  ASSERT_EQ(ImportProcessWorkbook(file, isNew), mixer);
+  EXPECT_EQ(mixer->AnzahlEingaenge(), count);
+  EXPECT_EQ(mixer->GetNthInputProcess(0), second);
+  EXPECT_EQ(mixer->GetNthInputProcess(1), first);
+  EXPECT_DOUBLE_EQ(mixer->GetInputValue(0), share1);
+  EXPECT_DOUBLE_EQ(mixer->GetInputValue(1), share0);
 }
 
 class ProcessWorkbookImport : public ObjectWorkbooks {

@@ -18,9 +18,11 @@
 #include "processes/combustion.h"
 #include "processes/conversion.h"
 #include "processes/filter.h"
+#include "processes/mixer.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
 #include "processes/services.h"
+#include "processes/transport.h"
 #include "processes/vehicle.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/locations.h"
@@ -641,6 +643,34 @@ void WriteCombustion(const TVerbrennung& combustion, TWorksheet& emi0) {
   for (int stage = 1; stage <= 3; ++stage) WriteObjectLink(emi0, combustion.GetFilter(stage), 2, 25 + stage);
 }
 
+/// The row of a mixer's first input on "in- out" and the row of its output.
+constexpr int kMixerFirstRow = 4;
+constexpr int kMixerLastRow = 100;
+constexpr int kMixerOutputRow = 56;
+
+void WriteMixerInOut(const TDispatcher& mixer, TWorksheet& io) {
+  const TPhysEinheit& out = mixer.ErzeugnisEinheit();
+  // The output row caps the inputs the sheet can show.
+  for (int no = 0; no < mixer.AnzahlEingaenge() && kMixerFirstRow + no < kMixerOutputRow; ++no) {
+    const int row = kMixerFirstRow + no;
+    WriteObjectLink(io, mixer.GetNthInputProcess(no), 1, row);
+    WriteObjectLink(io, mixer.GetNthInputProduct(no), 2, row);
+    if (mixer.ProzentBezug()) {
+      io.SetNumber(row, 3, mixer.GetInputValue(no));
+      io.SetNumberFormat(row, 3, "0.0000%");
+    } else {
+      io.SetNumber(row, 3, Shown(mixer.GetInputValue(no), out));
+      io.SetText(row, 4, UnitText(out, out));
+    }
+    const double length = mixer.GetTransportLength(no);
+    if (length != 0) {
+      WriteObjectLink(io, mixer.GetTransportSystem(no), 5, row);
+      io.SetNumber(row, 6, length);
+    }
+  }
+  WriteObjectLink(io, mixer.GetErzeugnis(), 2, kMixerOutputRow);
+}
+
 }  // namespace
 
 void WriteProcessSheets(const TProzess& process, TWorkbook& book, const std::filesystem::path& file) {
@@ -663,6 +693,7 @@ void WriteProcessSheets(const TProzess& process, TWorkbook& book, const std::fil
   if (const TNaceCode nace = process.GetNaceCode(); nace.Division != 0) WriteNaceLink(meta, nace, 2, 18);
   if (const std::int32_t snap = process.GetSnapCode(); snap != 0) WriteSnapLink(meta, snap, 2, 19);
   WriteCommentSheet(process, Sheet(book, "comment"), file, true);
+  if (const auto* mixer = dynamic_cast<const TDispatcher*>(&process)) WriteMixerInOut(*mixer, Sheet(book, "in- out"));
   if (const auto* real = dynamic_cast<const TRealProzess*>(&process)) {
     WriteInOut(*real, Sheet(book, "in- out"));
     WriteCost(*real, Sheet(book, "cost"));
@@ -708,6 +739,16 @@ struct TProcessValues {
   std::vector<std::pair<int, double>> UserRawGas;
   std::vector<std::pair<int, double>> Capture;
   std::array<TFilter*, 3> Stages{};
+  // Mixers: one entry per process row; a row naming no process has no supplier.
+  struct TMixerRow {
+    TProzess* Supplier = nullptr;
+    double Value = 0;
+    TProzess* Transport = nullptr;
+    double Length = 0;
+  };
+  bool Mixer = false;
+  std::vector<TMixerRow> MixerRows;
+  TLirvoObject* MixerOutput = nullptr;
 };
 
 void ReadMetaValues(const TWorkbook& book, TProcessValues& v, std::vector<std::string>& log) {
@@ -768,6 +809,36 @@ void ReadCombustionValues(const TWorkbook& book, TProcessValues& v, std::vector<
   for (int stage = 1; stage <= 3; ++stage)
     v.Stages[static_cast<std::size_t>(stage - 1)] =
         ReadLink<TFilter>(*emi0, 25 + stage, 2, kTagTProcessCollection);
+}
+
+void ReadMixerValues(const TDispatcher& mixer, const TWorkbook& book, TProcessValues& v,
+                     std::vector<std::string>& log) {
+  v.Mixer = true;
+  const TWorksheet& io = Sheet(book, "in- out");
+  const int year = v.TimeRef.value_or(mixer.GetTimeRef());
+  const TPhysEinheit& out = mixer.ErzeugnisEinheit();
+  for (int row = kMixerFirstRow; row <= kMixerLastRow; ++row) {
+    TLirvoRootObject* object = ReadLinkToObject(io, 1, row, year, kTagTProcessCollection);
+    if (object == nullptr) break;
+    TProcessValues::TMixerRow entry;
+    entry.Supplier = dynamic_cast<TProzess*>(object);
+    if (entry.Supplier != nullptr) {
+      entry.Value = RequiredNumber(io, row, 3);
+      // Absolute amounts are shown in the output unit's display entry.
+      if (!mixer.ProzentBezug()) {
+        const std::string unit = Trim(CellText(io, row, 4));
+        entry.Value = Stored(entry.Value, out, Trim(unit.substr(0, unit.find('/'))));
+      }
+      entry.Transport = ReadLink<TMatTransport>(io, row, 5, kTagTProcessCollection, kTimeRefMissing);
+      if (entry.Transport != nullptr) {
+        entry.Length = RequiredNumber(io, row, 6);
+        if (entry.Length < 0) throw EQ6Error("Negative distance in cell " + CellName(io, row, 6));
+      }
+    }
+    v.MixerRows.push_back(entry);
+  }
+  v.MixerOutput = ReadLink<TProdukt>(io, kMixerOutputRow, 2, kTagTProductCollection, year);
+  if (v.MixerOutput == nullptr) log.emplace_back("Missing Output Product");
 }
 
 void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcessValues& v,
@@ -870,6 +941,26 @@ void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcess
   }
 }
 
+void ApplyMixerValues(TDispatcher& mixer, const TProcessValues& v) {
+  int no = 0;
+  for (const TProcessValues::TMixerRow& row : v.MixerRows) {
+    if (row.Supplier == nullptr) {
+      // A row naming no process empties input `no`; the next process row fills it.
+      if (no >= mixer.AnzahlEingaenge() || mixer.GetNthInputProcess(no) != nullptr) mixer.SetNthInputProcess(no, nullptr);
+      if (mixer.GetTransportSystem(no) != nullptr) mixer.SetTransportSystem(no, nullptr);
+      continue;
+    }
+    if (no >= mixer.AnzahlEingaenge() || mixer.GetNthInputProcess(no) != row.Supplier)
+      mixer.SetNthInputProcess(no, row.Supplier);
+    if (Differs(mixer.GetInputValue(no), row.Value)) mixer.SetInputValue(no, row.Value);
+    if (mixer.GetTransportSystem(no) != row.Transport) mixer.SetTransportSystem(no, row.Transport);
+    if (row.Transport != nullptr && Differs(mixer.GetTransportLength(no), row.Length))
+      mixer.SetTransportLength(no, row.Length);
+    ++no;
+  }
+  if (v.MixerOutput != nullptr && v.MixerOutput != mixer.GetErzeugnis()) mixer.SetErzeugnis(v.MixerOutput);
+}
+
 bool SameNace(const TNaceCode& a, const TNaceCode& b) {
   return a.Marker == b.Marker && a.Division == b.Division && a.Group == b.Group && a.Class == b.Class;
 }
@@ -881,6 +972,7 @@ void ApplyProcessValues(TProzess& process, const TProcessValues& v, const std::v
   if (v.Location != nullptr && v.Location != &process.GetLocation()) process.SetLocation(*v.Location);
   if (v.Nace && !SameNace(*v.Nace, process.GetNaceCode())) process.SetNaceCode(*v.Nace);
   if (v.Snap && *v.Snap != process.GetSnapCode()) process.SetSnapCode(*v.Snap);
+  if (auto* mixer = dynamic_cast<TDispatcher*>(&process); mixer != nullptr && v.Mixer) ApplyMixerValues(*mixer, v);
   auto* real = dynamic_cast<TRealProzess*>(&process);
   if (real == nullptr || !v.Real) return;
   if (v.InputProcess != nullptr && v.InputProcess != real->GetInputProcess()) real->SetInputProcess(v.InputProcess);
@@ -940,6 +1032,7 @@ void ReadProcessSheets(TProzess& process, TWorkbook& book, std::vector<std::stri
   TWorksheet& lit = Sheet(book, "lit");
   ReadMetaValues(book, values, log);
   if (const auto* real = dynamic_cast<const TRealProzess*>(&process)) ReadRealValues(*real, book, values, log);
+  if (const auto* mixer = dynamic_cast<const TDispatcher*>(&process)) ReadMixerValues(*mixer, book, values, log);
   ApplyProcessValues(process, values, ResolveReferences(values.Common, &lit, bookChanged, log));
 }
 
