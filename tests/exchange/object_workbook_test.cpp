@@ -10,6 +10,7 @@
 #include "core/workbook_exchange.h"
 #include "processes/conversion.h"
 #include "processes/mixer.h"
+#include "processes/vehicle.h"
 #include "processes/emission_results.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
@@ -347,6 +348,32 @@ TEST_F(ObjectWorkbooks, AMixersInputsTravelOnItsInOutSheet) {
   EXPECT_EQ(mixer->GetNthInputProcess(1), first);
   EXPECT_DOUBLE_EQ(mixer->GetInputValue(0), share1);
   EXPECT_DOUBLE_EQ(mixer->GetInputValue(1), share0);
+}
+
+TEST_F(ObjectWorkbooks, AVehiclesLoadComesBackFromItsDataSheet) {
+  for (const bool freight : {false, true}) {
+    auto* vehicle = dynamic_cast<TVerkehrsmittel*>(First(TCollectionSlot::Processes, [&](const TLirvoObject& o) {
+      return dynamic_cast<const TVerkehrsmittel*>(&o) != nullptr && o.GetOwner() != nullptr &&
+             (dynamic_cast<const TGueterVerkehr*>(&o) != nullptr) == freight;
+    }));
+    ASSERT_NE(vehicle, nullptr) << freight;
+    const fs::path file = Workbook(freight ? "freight" : "passenger");
+    ASSERT_TRUE(vehicle->ExportToExcel(file, true, false, nullptr));
+    TWorkbook book = TWorkbook::Open(file);
+    for (const std::string& name : book.SheetNames()) book.FindSheet(name)->Unprotect();
+    const TWorksheet& io = *book.FindSheet("in- out");
+    EXPECT_EQ(RasterCellText(io, 40, 3), vehicle->ErzeugnisName());
+    EXPECT_FALSE(RasterCellText(io, 4, 5).empty());
+    // Twice the load, in the unit the sheet names.
+    TWorksheet& data = *book.FindSheet("data");
+    const double load = vehicle->GetBeladung();
+    data.SetNumber(5, 2, 2 * std::get<double>(data.Cell(5, 2).Value));
+    book.FindSheet("ID")->SetNumber(9, 2, vehicle->GetLastModified() + 1);
+    book.Save(file);
+    bool isNew = true;
+    ASSERT_EQ(ImportProcessWorkbook(file, isNew), vehicle);
+    EXPECT_NEAR(vehicle->GetBeladung(), 2 * load, 1e-9 * load) << freight;
+  }
 }
 
 class ProcessWorkbookImport : public ObjectWorkbooks {

@@ -643,6 +643,15 @@ void WriteCombustion(const TVerbrennung& combustion, TWorksheet& emi0) {
   for (int stage = 1; stage <= 3; ++stage) WriteObjectLink(emi0, combustion.GetFilter(stage), 2, 25 + stage);
 }
 
+/// A vehicle's mean consumption beside its main input and its service as output.
+void WriteVehicleInOut(const TVerkehrsmittel& vehicle, TWorksheet& io) {
+  const TPhysEinheit& consumption = UnitTable().Family(TUnitFamily::TransportConsumption);
+  io.SetNumber(4, 4, Shown(vehicle.GetSpezVerbrauch(0, 0), consumption));
+  io.SetText(4, 5, consumption.Name());
+  io.SetText(40, 3, vehicle.ErzeugnisName());
+  io.SetText(40, 5, vehicle.ErzeugnisEinheitName());
+}
+
 /// The row of a mixer's first input on "in- out" and the row of its output.
 constexpr int kMixerFirstRow = 4;
 constexpr int kMixerLastRow = 100;
@@ -696,6 +705,7 @@ void WriteProcessSheets(const TProzess& process, TWorkbook& book, const std::fil
   if (const auto* mixer = dynamic_cast<const TDispatcher*>(&process)) WriteMixerInOut(*mixer, Sheet(book, "in- out"));
   if (const auto* real = dynamic_cast<const TRealProzess*>(&process)) {
     WriteInOut(*real, Sheet(book, "in- out"));
+    if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(real)) WriteVehicleInOut(*vehicle, Sheet(book, "in- out"));
     WriteCost(*real, Sheet(book, "cost"));
     WriteData(*real, Sheet(book, "data"));
     // A combustion derives its emission factors from the flue-gas data of "emi0".
@@ -726,6 +736,7 @@ struct TProcessValues {
   double Invest = 0, FixKosten = 0, VarKosten = 0, Employees = 0;
   std::optional<double> InputCost;  ///< none: the input cost comes from the supplier
   std::optional<double> Leistung, Benutzung, Lebensdauer;
+  std::optional<double> Load;  ///< vehicles: persons or tonnes per vehicle
   double Flaeche = 0;
   std::vector<std::pair<TEI_All, double>> Factors;
   // Conversions.
@@ -888,6 +899,15 @@ void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcess
   else
     log.emplace_back("Wrong Lifetime");
   v.Flaeche = StoredPer(RequiredNumber(data, 15, 2), CellText(data, 15, 3), AreaUnit(), process.ScalingUnit());
+  if (dynamic_cast<const TVerkehrsmittel*>(&process) != nullptr) {
+    double load = RequiredNumber(data, 5, 2);
+    if (dynamic_cast<const TGueterVerkehr*>(&process) != nullptr)
+      load = Stored(load, UnitTable().Family(TUnitFamily::Tonnage), Trim(CellText(data, 5, 3)));
+    if (load > 0)
+      v.Load = load;
+    else
+      log.emplace_back("Wrong Load");
+  }
   if (v.Flaeche < 0) throw EQ6Error("Negative area in cell data!B15");
 
   if (const auto* conversion = dynamic_cast<const TUmwandlung*>(&process)) {
@@ -999,6 +1019,8 @@ void ApplyProcessValues(TProzess& process, const TProcessValues& v, const std::v
   if (v.Benutzung && Differs(real->Benutzung(), *v.Benutzung)) real->SetBenutzung(*v.Benutzung);
   if (v.Lebensdauer && Differs(real->Lebensdauer(), *v.Lebensdauer)) real->SetLebensdauer(*v.Lebensdauer);
   if (Differs(real->Flaeche(), v.Flaeche)) real->SetFlaeche(v.Flaeche);
+  if (auto* vehicle = dynamic_cast<TVerkehrsmittel*>(real); vehicle != nullptr && v.Load)
+    if (Differs(vehicle->GetBeladung(), *v.Load)) vehicle->SetBeladung(*v.Load);
   if (auto* conversion = dynamic_cast<TUmwandlung*>(real); conversion != nullptr && v.Conversion) {
     if (Differs(conversion->LeistungVon(), v.LeistungVon)) conversion->SetLeistungVon(v.LeistungVon);
     if (Differs(conversion->LeistungBis(), v.LeistungBis)) conversion->SetLeistungBis(v.LeistungBis);
