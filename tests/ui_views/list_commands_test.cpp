@@ -12,6 +12,7 @@
 #include "core/part_file.h"
 #include "core/safe_file.h"
 #include "core/sources.h"
+#include "core/translate.h"
 #include "exchange/workbook/data_raster.h"
 #include "exchange/workbook/object_workbooks.h"
 #include "refdata/categories.h"
@@ -25,6 +26,7 @@
 
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cstring>
 #include <regex>
 #include <set>
@@ -310,6 +312,24 @@ TEST_F(ListCommandsTest, MakerCommandsAndWorkbookMessages) {
     maker += command.MakerOnly ? 1 : 0;
   }
   EXPECT_EQ(maker, 12);
+}
+
+TEST_F(ListCommandsTest, WithoutALoadedRasterTheWorkbookExportSaysSoOnceAndAsksNothing) {
+  InstallObjectWorkbooks();
+  ClearDataRasterLinks();
+  TListFileDialogs dialogs;
+  bool asked = false;
+  dialogs.ChooseFolder = [&](QWidget*, const QString&, const std::filesystem::path&) {
+    asked = true;
+    return std::optional(Folder);
+  };
+  const TListFileDialogs previous = SetListFileDialogs(dialogs);
+  Run("ActExportExcelAll");
+  SetListFileDialogs(previous);
+  EXPECT_FALSE(asked);
+  const std::vector<std::string> texts = Shell.UI().Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), Tr("Bitte zunächst Datenraster laden")), 1);
+  for (const auto& entry : std::filesystem::directory_iterator(Folder)) EXPECT_NE(entry.path().extension(), ".xlsx");
 }
 
 TEST_F(ListCommandsTest, WorkbooksOfSameNamedObjectsAreAllWrittenAndCounted) {
