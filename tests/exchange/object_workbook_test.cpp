@@ -1,12 +1,16 @@
 // Products and processes of the bundled project through their workbooks:
 // export, read back into a freshly loaded copy, and compare the records.
 #include "exchange/workbook/object_workbooks.h"
+#include "exchange/workbook/data_raster.h"
+#include "exchange/workbook/raster_cells.h"
 #include "exchange/workbook/workbook_templates.h"
 
 #include "core/binary_writer.h"
 #include "core/owners.h"
 #include "core/workbook_exchange.h"
 #include "processes/conversion.h"
+#include "processes/mixer.h"
+#include "processes/vehicle.h"
 #include "processes/emission_results.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
@@ -47,9 +51,13 @@ class ObjectWorkbooks : public ::testing::Test {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
     InstallObjectWorkbooks();
+    // A raster without the project's objects: links fall back to name and GUID note.
+    LoadDataRaster(NewDataRasterWorkbook(), "l-dataraster_en.xlsx");
     Q6().MakerMode = true;
     Headless().Clear();
   }
+
+  void TearDown() override { ClearDataRasterLinks(); }
 
   /// The bundled project loaded again: every object afresh.
   void ReloadProject() {
@@ -232,6 +240,142 @@ TEST_F(ObjectWorkbooks, EveryProcessKindComesBackUnchangedAndTheBalanceToo) {
   EXPECT_EQ(BalanceFigures(), balance);
 }
 
+/// The formula of a cell, empty when it holds none.
+std::string FormulaOf(const fs::path& file, const std::string& sheet, int row, int column) {
+  return TWorkbook::Open(file).FindSheet(sheet)->Cell(row, column).Formula;
+}
+
+TEST_F(ObjectWorkbooks, WithTheProjectsRasterLoadedLinksAreRasterFormulasAndComeBack) {
+  const fs::path raster = FEnv.Dir / "l-dataraster_en.xlsx";
+  UpdateDataRaster(raster);
+  LoadDataRaster(raster);
+  const auto byClass = ProcessesByClass(Collection(TCollectionSlot::Processes));
+  std::map<std::string, std::string> before;
+  for (const auto& [name, guid] : byClass) {
+    TLirvoObject* process = ByGUID(TCollectionSlot::Processes, guid);
+    before[name] = Record(*process);
+    ASSERT_TRUE(process->ExportToExcel(Workbook(name), true, false, nullptr)) << name;
+  }
+  // The owner, the category and (for real processes) the output point into the raster.
+  int outputs = 0;
+  for (const auto& [name, guid] : byClass) {
+    const TLirvoObject* process = ByGUID(TCollectionSlot::Processes, guid);
+    EXPECT_NE(FormulaOf(Workbook(name), "ID", 3, 2).find("[l-dataraster_en.xlsx]"), std::string::npos) << name;
+    if (process->GetCategory() != nullptr) {
+      EXPECT_NE(FormulaOf(Workbook(name), "meta", 17, 2).find("[l-dataraster_en.xlsx]"), std::string::npos) << name;
+    }
+    EXPECT_EQ(TWorkbook::Open(Workbook(name)).FindSheet("meta")->Comment(17, 2), "") << name;
+    const auto* real = dynamic_cast<const TRealProzess*>(process);
+    if (real != nullptr && real->GetErzeugnis() != nullptr) {
+      EXPECT_NE(FormulaOf(Workbook(name), "in- out", 130, 3).find("[l-dataraster_en.xlsx]"), std::string::npos)
+          << name;
+      ++outputs;
+    }
+  }
+  EXPECT_GE(outputs, 3);
+  ASSERT_NO_FATAL_FAILURE(ReloadProject());
+  for (const auto& [name, guid] : byClass) {
+    Headless().ScriptAnswers({TMsgResult::Yes});
+    bool isNew = true;
+    TLirvoObject* imported = ImportProcessWorkbook(Workbook(name), isNew);
+    ASSERT_EQ(imported, ByGUID(TCollectionSlot::Processes, guid)) << name;
+    EXPECT_EQ(Record(*imported), before[name]) << name;
+  }
+  EXPECT_FALSE(projtest::Shown("nicht gefunden"));
+}
+
+TEST_F(ObjectWorkbooks, WithoutALoadedRasterNothingIsExportedOrImported) {
+  TLirvoObject* process = First(TCollectionSlot::Processes, [](const TLirvoObject& o) {
+    return dynamic_cast<const TRealProzess*>(&o) != nullptr && o.GetOwner() != nullptr;
+  });
+  ASSERT_NE(process, nullptr);
+  ASSERT_TRUE(process->ExportToExcel(Workbook("real"), true, false, nullptr));
+  ClearDataRasterLinks();
+  Headless().Clear();
+  const std::string before = ReadText(Workbook("real"));
+  EXPECT_FALSE(process->ExportToExcel(Workbook("real"), true, false, nullptr));
+  EXPECT_TRUE(projtest::Shown("Bitte zunächst Datenraster laden"));
+  EXPECT_EQ(ReadText(Workbook("real")), before);
+  bool isNew = true;
+  EXPECT_EQ(ImportProcessWorkbook(Workbook("real"), isNew), nullptr);
+  EXPECT_FALSE(fs::exists(WorkbookSideFile(Workbook("real"), "_import_log.txt")));
+}
+
+TEST_F(ObjectWorkbooks, AMixersInputsTravelOnItsInOutSheet) {
+  auto* mixer = dynamic_cast<TFuelMixer*>(First(TCollectionSlot::Processes, [](const TLirvoObject& o) {
+    const auto* m = dynamic_cast<const TFuelMixer*>(&o);
+    return m != nullptr && m->AnzahlEingaenge() >= 2 && m->GetOwner() != nullptr;
+  }));
+  ASSERT_NE(mixer, nullptr);
+  const fs::path file = Workbook("mixer");
+  ASSERT_TRUE(mixer->ExportToExcel(file, true, false, nullptr));
+  TWorkbook book = TWorkbook::Open(file);
+  TWorksheet& io = *book.FindSheet("in- out");
+  io.Unprotect();
+  for (int no = 0; no < mixer->AnzahlEingaenge(); ++no) {
+    EXPECT_EQ(RasterCellText(io, 4 + no, 1), mixer->GetNthInputProcess(no)->GetName()) << no;
+    EXPECT_EQ(std::get<double>(io.Cell(4 + no, 3).Value), mixer->GetInputValue(no)) << no;
+  }
+  EXPECT_TRUE(RasterCellText(io, 4 + mixer->AnzahlEingaenge(), 1).empty());
+  ASSERT_NE(mixer->GetErzeugnis(), nullptr);
+  EXPECT_EQ(RasterCellText(io, 56, 2), mixer->GetErzeugnis()->GetName());
+
+  // The first two shares swapped and the suppliers swapped with them: the
+  // mixer takes the rows in the sheet's order.
+  const TProzess* first = mixer->GetNthInputProcess(0);
+  const TProzess* second = mixer->GetNthInputProcess(1);
+  const double share0 = mixer->GetInputValue(0);
+  const double share1 = mixer->GetInputValue(1);
+  for (int column : {1, 2, 3}) {
+    const TWorkbookCell a = io.Cell(4, column);
+    const std::string noteA = io.Comment(4, column);
+    const auto put = [&](int row, const TWorkbookCell& cell, const std::string& note) {
+      io.SetCell(row, column, cell);
+      io.RemoveComment(row, column);
+      if (!note.empty()) io.SetComment(row, column, note);
+    };
+    put(4, io.Cell(5, column), io.Comment(5, column));
+    put(5, a, noteA);
+  }
+  book.FindSheet("ID")->Unprotect();
+  book.FindSheet("ID")->SetNumber(9, 2, mixer->GetLastModified() + 1);
+  book.Save(file);
+  const int count = mixer->AnzahlEingaenge();
+  bool isNew = true;
+  ASSERT_EQ(ImportProcessWorkbook(file, isNew), mixer);
+  EXPECT_EQ(mixer->AnzahlEingaenge(), count);
+  EXPECT_EQ(mixer->GetNthInputProcess(0), second);
+  EXPECT_EQ(mixer->GetNthInputProcess(1), first);
+  EXPECT_DOUBLE_EQ(mixer->GetInputValue(0), share1);
+  EXPECT_DOUBLE_EQ(mixer->GetInputValue(1), share0);
+}
+
+TEST_F(ObjectWorkbooks, AVehiclesLoadComesBackFromItsDataSheet) {
+  for (const bool freight : {false, true}) {
+    auto* vehicle = dynamic_cast<TVerkehrsmittel*>(First(TCollectionSlot::Processes, [&](const TLirvoObject& o) {
+      return dynamic_cast<const TVerkehrsmittel*>(&o) != nullptr && o.GetOwner() != nullptr &&
+             (dynamic_cast<const TGueterVerkehr*>(&o) != nullptr) == freight;
+    }));
+    ASSERT_NE(vehicle, nullptr) << freight;
+    const fs::path file = Workbook(freight ? "freight" : "passenger");
+    ASSERT_TRUE(vehicle->ExportToExcel(file, true, false, nullptr));
+    TWorkbook book = TWorkbook::Open(file);
+    for (const std::string& name : book.SheetNames()) book.FindSheet(name)->Unprotect();
+    const TWorksheet& io = *book.FindSheet("in- out");
+    EXPECT_EQ(RasterCellText(io, 40, 3), vehicle->ErzeugnisName());
+    EXPECT_FALSE(RasterCellText(io, 4, 5).empty());
+    // Twice the load, in the unit the sheet names.
+    TWorksheet& data = *book.FindSheet("data");
+    const double load = vehicle->GetBeladung();
+    data.SetNumber(5, 2, 2 * std::get<double>(data.Cell(5, 2).Value));
+    book.FindSheet("ID")->SetNumber(9, 2, vehicle->GetLastModified() + 1);
+    book.Save(file);
+    bool isNew = true;
+    ASSERT_EQ(ImportProcessWorkbook(file, isNew), vehicle);
+    EXPECT_NEAR(vehicle->GetBeladung(), 2 * load, 1e-9 * load) << freight;
+  }
+}
+
 class ProcessWorkbookImport : public ObjectWorkbooks {
  protected:
   void SetUp() override {
@@ -382,6 +526,34 @@ TEST_F(ProcessWorkbookImport, AWorkbookSavedByLibreOfficeIsImportedAndRendersRea
     if (entry.path().filename().string().starts_with("process-workbook-")) fs::remove(entry.path());
   ASSERT_EQ(RunCommand("/usr/bin/pdftoppm -png -r 60 " + pdf.string() + " " + (shots / "process-workbook").string()), 0);
   EXPECT_TRUE(fs::exists(shots / "process-workbook-01.png") || fs::exists(shots / "process-workbook-1.png"));
+}
+
+TEST_F(ProcessWorkbookImport, AReferenceOfTheLiteratureSheetIsFoundOrMadeAndItsGuidWrittenBack) {
+  TWorksheet& lit = *Book.FindSheet("lit");
+  lit.SetText(4, 1, "Neue Messreihe 2026");
+  lit.SetText(4, 2, "aus dem Werk");
+  TWorksheet& meta = *Book.FindSheet("meta");
+  meta.SetFormula(5, 2, "+lit!A4", std::string("Neue Messreihe 2026"));
+  meta.SetFormula(6, 2, "+stat!A3", std::string("?"));  // a link the import cannot follow
+  for (int row = 7; row <= 9; ++row) meta.SetCell(row, 2, {});
+  Book.FindSheet("ID")->SetNumber(9, 2, Process->GetLastModified() + 1);
+  ASSERT_EQ(Import(), Process);
+  ASSERT_GE(Process->CountReference(), 1);
+  const TLirvoObject* made = Process->GetReference(0);
+  EXPECT_EQ(made->DomName(), "Neue Messreihe 2026");
+  EXPECT_EQ(made->CommentDom(), "aus dem Werk");
+  // The workbook now names the reference by GUID: a second import finds it again.
+  const TWorkbook saved = TWorkbook::Open(File);
+  EXPECT_EQ(RasterCellText(*saved.FindSheet("lit"), 4, 3), made->GUIDString());
+  const std::string log = ReadText(WorkbookSideFile(File, "_import_log.txt"));
+  EXPECT_NE(log.find("Reference Import: Link to wrong Excel Sheet"), std::string::npos) << log;
+  const int references = CurrentProject().Collection(TCollectionSlot::References)->Count();
+  Book = TWorkbook::Open(File);
+  for (const std::string& name : Book.SheetNames()) Book.FindSheet(name)->Unprotect();
+  Book.FindSheet("ID")->SetNumber(9, 2, Process->GetLastModified() + 1);
+  ASSERT_EQ(Import(), Process);
+  EXPECT_EQ(Process->GetReference(0), made);
+  EXPECT_EQ(CurrentProject().Collection(TCollectionSlot::References)->Count(), references);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "core/part_file.h"
 #include "core/safe_file.h"
 #include "core/sources.h"
+#include "core/translate.h"
+#include "exchange/workbook/data_raster.h"
 #include "exchange/workbook/object_workbooks.h"
 #include "refdata/categories.h"
 #include "ui/framework/format_bar.h"
@@ -24,6 +26,7 @@
 
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cstring>
 #include <regex>
 #include <set>
@@ -311,8 +314,27 @@ TEST_F(ListCommandsTest, MakerCommandsAndWorkbookMessages) {
   EXPECT_EQ(maker, 12);
 }
 
+TEST_F(ListCommandsTest, WithoutALoadedRasterTheWorkbookExportSaysSoOnceAndAsksNothing) {
+  InstallObjectWorkbooks();
+  ClearDataRasterLinks();
+  TListFileDialogs dialogs;
+  bool asked = false;
+  dialogs.ChooseFolder = [&](QWidget*, const QString&, const std::filesystem::path&) {
+    asked = true;
+    return std::optional(Folder);
+  };
+  const TListFileDialogs previous = SetListFileDialogs(dialogs);
+  Run("ActExportExcelAll");
+  SetListFileDialogs(previous);
+  EXPECT_FALSE(asked);
+  const std::vector<std::string> texts = Shell.UI().Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), Tr("Bitte zunächst Datenraster laden")), 1);
+  for (const auto& entry : std::filesystem::directory_iterator(Folder)) EXPECT_NE(entry.path().extension(), ".xlsx");
+}
+
 TEST_F(ListCommandsTest, WorkbooksOfSameNamedObjectsAreAllWrittenAndCounted) {
   InstallObjectWorkbooks();
+  LoadDataRaster(NewDataRasterWorkbook(), "l-dataraster_en.xlsx");
   Visible[0]->SetDomName("Gleich");
   Visible[0]->SetEngName("Gleich");
   Visible[2]->SetDomName("Gleich");
@@ -340,6 +362,7 @@ TEST_F(ListCommandsTest, WorkbooksOfSameNamedObjectsAreAllWrittenAndCounted) {
   for (const std::string& file : files)
     guids.insert(std::get<std::string>(TWorkbook::Open(Folder / file).FindSheet("meta")->Cell(1, 3).Value));
   EXPECT_EQ(guids.size(), 3u);
+  ClearDataRasterLinks();
 }
 
 

@@ -12,18 +12,23 @@
 #include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "core/workbook_exchange.h"
+#include "exchange/workbook/raster_cells.h"
+#include "exchange/workbook/raster_links.h"
 #include "exchange/workbook/workbook_templates.h"
 #include "processes/combustion.h"
 #include "processes/conversion.h"
 #include "processes/filter.h"
+#include "processes/mixer.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
 #include "processes/services.h"
+#include "processes/transport.h"
 #include "processes/vehicle.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/locations.h"
 #include "refdata/name_library.h"
 #include "refdata/products.h"
+#include "refdata/references.h"
 #include "refdata/solid_liquid_fuels.h"
 
 #include <algorithm>
@@ -42,9 +47,6 @@ namespace lirvo {
 namespace {
 
 // ---- Cells -------------------------------------------------------------------------
-
-/// The data raster the fixed-choice cells point into.
-constexpr std::string_view kRasterFile = "datenraster.xlsx";
 
 TWorksheet& Sheet(TWorkbook& book, const std::string& name) {
   TWorksheet* sheet = book.FindSheet(name);
@@ -103,38 +105,19 @@ double RequiredNumber(const TWorksheet& sheet, int row, int column) {
   return *number;
 }
 
-/// An object written as its name with its GUID as the cell's comment (or
-/// the cell and its comment emptied for none).
-void WriteObjectName(TWorksheet& sheet, int row, int column, const TLirvoRootObject* object) {
-  if (object == nullptr) {
-    sheet.SetCell(row, column, {});
-    sheet.RemoveComment(row, column);
-    return;
-  }
-  sheet.SetText(row, column, object->GetName());
-  sheet.SetComment(row, column, GUIDToString(object->GetGUID()));
-}
-
-/// The object of `list` a cell names: by the GUID of its comment, else by
-/// its text as a name; nullptr for an empty cell or an unknown object.
-TLirvoRootObject* ReadObjectName(const TWorksheet& sheet, int row, int column, const TLirvoList* list) {
-  if (list == nullptr) return nullptr;
-  const std::string name = Trim(CellText(sheet, row, column));
-  if (name.empty()) return nullptr;
-  if (const auto guid = TryStringToGUID(Trim(sheet.Comment(row, column))))
-    if (TLirvoRootObject* found = list->GetLirvoObjectByGUID(*guid)) return found;
-  return list->GetLirvoObjectByName(name);
-}
-
-TLirvoRootObject* ReadObjectName(const TWorksheet& sheet, int row, int column, TCollectionSlot slot) {
-  return ReadObjectName(sheet, row, column, ProjectCollection(slot));
+/// The object of the collection `classTag` names that a cell links to: by its
+/// raster row (the GUID slot of `year` for processes and products), the GUID
+/// of its note or its text; nullptr for an empty cell or an unknown object.
+template <typename T>
+T* ReadLink(const TWorksheet& sheet, int row, int column, std::int16_t classTag, int year = 0) {
+  return dynamic_cast<T*>(ReadLinkToObject(sheet, column, row, year, classTag));
 }
 
 /// A fixed choice: a formula into a sheet of the data raster, showing
 /// `shown` until the spreadsheet reads the raster.
 void WriteChoiceLink(TWorksheet& sheet, int row, int column, const std::string& rasterSheet, const std::string& cell,
                      const std::string& shown) {
-  sheet.SetFormula(row, column, "+'[" + std::string(kRasterFile) + "]" + rasterSheet + "'!" + cell, shown);
+  sheet.SetFormula(row, column, RasterLinkFormula(rasterSheet, cell), shown);
 }
 
 struct TChoiceTarget {
@@ -144,18 +127,11 @@ struct TChoiceTarget {
 
 /// Where a fixed-choice formula points; nullopt for a cell without one.
 std::optional<TChoiceTarget> ReadChoiceLink(const TWorksheet& sheet, int row, int column) {
-  // "+'[raster.xlsx]meta0'!A28" as written; spreadsheet programs may save it
-  // as "[1]meta0!$A$28" or "'[1]meta0'!A28": the sheet and the cell count.
-  const std::string formula = Trim(sheet.Cell(row, column).Formula);
-  const auto bang = formula.rfind('!');
-  if (bang == std::string::npos || bang == 0) return std::nullopt;
-  std::string target = formula.substr(0, bang);
-  if (const auto close = target.rfind(']'); close != std::string::npos) target.erase(0, close + 1);
-  target.erase(std::remove(target.begin(), target.end(), '\''), target.end());
-  if (const auto plus = target.find_first_not_of("+="); plus != std::string::npos) target.erase(0, plus);
-  std::string cell = formula.substr(bang + 1);
-  cell.erase(std::remove(cell.begin(), cell.end(), '$'), cell.end());
-  return TChoiceTarget{Trim(target), Trim(cell)};
+  const std::string formula = RasterCellFormula(sheet, row, column);
+  if (formula.empty() || formula.front() != '=') return std::nullopt;
+  std::string target = LinkSheetName(formula);
+  if (target.empty()) return std::nullopt;
+  return TChoiceTarget{std::move(target), LinkCellAddress(formula)};
 }
 
 template <typename E, std::size_t N>
@@ -214,13 +190,6 @@ constexpr std::array kKindRows{
     std::pair{11, kTagTPipeline},       std::pair{12, kTagTGueterVerkehr},   std::pair{13, kTagTPersonenVerkehr},
 };
 
-int CellRow(const std::string& cell) {
-  int row = 0;
-  for (char c : cell)
-    if (std::isdigit(static_cast<unsigned char>(c))) row = row * 10 + (c - '0');
-  return row;
-}
-
 std::string SideFileName(const std::filesystem::path& file, const std::string& suffix) {
   return WorkbookSideFile(file, suffix).filename().string();
 }
@@ -241,10 +210,10 @@ std::string LanguageCode() {
 void WriteIdSheet(const TLirvoObject& object, TWorksheet& id) {
   const TQ6Owner* owner = object.GetOwner();
   const TQ6Owner* reviewer = object.GetReviewer();
-  WriteObjectName(id, 3, 2, owner);
-  WriteObjectName(id, 4, 2, owner != nullptr ? owner->Parent() : nullptr);
-  WriteObjectName(id, 6, 2, reviewer);
-  WriteObjectName(id, 7, 2, reviewer != nullptr ? reviewer->Parent() : nullptr);
+  WriteObjectLink(id, owner, 2, 3);
+  WriteObjectLink(id, owner != nullptr ? owner->Parent() : nullptr, 2, 4);
+  WriteObjectLink(id, reviewer, 2, 6);
+  WriteObjectLink(id, reviewer != nullptr ? reviewer->Parent() : nullptr, 2, 7);
   id.SetNumber(9, 2, object.GetLastModified());
   id.SetNumberFormat(9, 2, "dd.mm.yyyy hh:mm:ss");
   WriteChoiceLink(id, 10, 2, "meta0", CellOfChoice(kReviewCells, object.ReviewStatus(), "A28"),
@@ -257,7 +226,7 @@ void WriteMetaNames(const TLirvoObject& object, TWorksheet& meta, int maxReferen
   meta.SetText(2, 2, object.EngName());
   meta.SetText(1, 3, object.GUIDString());
   for (int i = 0; i < std::min(maxReferences, object.CountReference()); ++i)
-    WriteObjectName(meta, 5 + i, 2, object.GetReference(i));
+    WriteObjectLink(meta, object.GetReference(i), 2, 5 + i);
 }
 
 void WriteCommentSheet(const TLirvoObject& object, TWorksheet& comment, const std::filesystem::path& file,
@@ -276,7 +245,9 @@ struct TCommonValues {
   std::optional<TReviewStatus> Review;
   TQ6Owner* Reviewer = nullptr;
   bool ReviewerGiven = false;
-  std::vector<TLirvoObject*> References;
+  /// Each reference cell: the reference it names, or the row of sheet "lit"
+  /// it links to (a reference that may still have to be made).
+  std::vector<std::pair<TLirvoObject*, int>> References;
   std::optional<TLirvoObject*> Category;
   std::optional<TLirvoObject*> Source;
   std::optional<TDataQuality> Quality;
@@ -291,17 +262,35 @@ void ReadCommonValues(const TWorkbook& book, int categoryRow, TCommonValues& v, 
   v.EngName = CellText(meta, 2, 2);
   if (Trim(v.DomName).empty()) throw EQ6Error("No name in cell meta!B1");
   v.ReviewerGiven = !Trim(CellText(id, 6, 2)).empty();
-  v.Reviewer = dynamic_cast<TQ6Owner*>(ReadObjectName(id, 6, 2, OwnerList()));
-  if (const auto target = ReadChoiceLink(id, 10, 2); target && target->Sheet == "meta0")
-    v.Review = ChoiceByCell(kReviewCells, target->Cell).value_or(TReviewStatus::rsNotReviewed);
-  for (int row = 5; row <= 9; ++row)
-    if (auto* ref = dynamic_cast<TLirvoObject*>(ReadObjectName(meta, row, 2, TCollectionSlot::References)))
-      v.References.push_back(ref);
-  if (auto* category = dynamic_cast<TLirvoObject*>(ReadObjectName(meta, categoryRow, 2, TCollectionSlot::Categories)))
+  v.Reviewer = ReadLink<TQ6Owner>(id, 6, 2, kTagTQ6Ownerlist);
+  try {
+    v.Review = static_cast<TReviewStatus>(ReadReviewLink(id));
+  } catch (const EQ6Error& e) {
+    // A review cell that links elsewhere leaves the review state as it is.
+    log.emplace_back(e.what());
+  }
+  for (int row = 5; row <= 9; ++row) {
+    if (auto* ref = ReadLink<TLirvoObject>(meta, row, 2, kTagTReferenceCollection)) {
+      v.References.emplace_back(ref, 0);
+      continue;
+    }
+    const std::string formula = RasterCellFormula(meta, row, 2);
+    if (formula.empty() || formula.front() != '=') continue;
+    if (LinkSheetName(formula) != "lit") {
+      log.emplace_back("Reference Import: Link to wrong Excel Sheet");
+      continue;
+    }
+    try {
+      v.References.emplace_back(nullptr, LinkCellRow(formula));
+    } catch (const EConvertError&) {
+      log.emplace_back("Reference Import: Cannot create link to new Reference");
+    }
+  }
+  if (auto* category = ReadLink<TLirvoObject>(meta, categoryRow, 2, kTagTCategoryCollection))
     v.Category = category;
   else
     log.emplace_back("Missing Category");
-  if (auto* source = dynamic_cast<TLirvoObject*>(ReadObjectName(meta, 11, 2, TCollectionSlot::Sources)))
+  if (auto* source = ReadLink<TLirvoObject>(meta, 11, 2, kTagTSourceCollection))
     v.Source = source;
   else
     log.emplace_back("Source not found");
@@ -315,21 +304,37 @@ void ReadCommonValues(const TWorkbook& book, int categoryRow, TCommonValues& v, 
   }
 }
 
-void ApplyCommonValues(TLirvoObject& object, const TCommonValues& v) {
+/// The references the workbook names; a link into sheet "lit" finds or makes
+/// the reference of that row (its GUID written back sets `bookChanged`).
+std::vector<TLirvoObject*> ResolveReferences(const TCommonValues& v, TWorksheet* lit, bool& bookChanged,
+                                             std::vector<std::string>& log) {
+  std::vector<TLirvoObject*> references;
+  for (const auto& [ref, litRow] : v.References) {
+    TLirvoObject* found = ref;
+    if (found == nullptr && lit != nullptr) found = ImportReferenceRow(*lit, litRow, bookChanged);
+    if (found != nullptr)
+      references.push_back(found);
+    else
+      log.emplace_back("Reference Import: Cannot create link to new Reference");
+  }
+  return references;
+}
+
+void ApplyCommonValues(TLirvoObject& object, const TCommonValues& v, const std::vector<TLirvoObject*>& references) {
   if (object.DomName() != v.DomName) object.SetDomName(v.DomName);
   if (object.EngName() != v.EngName) object.SetEngName(v.EngName);
   if (v.ReviewerGiven && v.Reviewer != nullptr && v.Reviewer->GetGUID() != object.ReviewerGUID())
     object.SetReviewerGUID(v.Reviewer->GetGUID());
   if (v.Review && *v.Review != object.ReviewStatus()) object.SetReviewStatus(*v.Review);
-  bool sameReferences = static_cast<int>(v.References.size()) == std::min(5, object.CountReference());
-  for (std::size_t i = 0; sameReferences && i < v.References.size(); ++i)
-    sameReferences = object.GetReference(static_cast<int>(i)) == v.References[i];
+  bool sameReferences = static_cast<int>(references.size()) == std::min(5, object.CountReference());
+  for (std::size_t i = 0; sameReferences && i < references.size(); ++i)
+    sameReferences = object.GetReference(static_cast<int>(i)) == references[i];
   if (!sameReferences) {
     // Only the first five references travel in the workbook; later ones stay.
     std::vector<TLirvoObject*> keep;
     for (int i = 5; i < object.CountReference(); ++i) keep.push_back(object.GetReference(i));
     object.ClearReferences();
-    for (TLirvoObject* ref : v.References) object.AddRef(ref);
+    for (TLirvoObject* ref : references) object.AddRef(ref);
     for (TLirvoObject* ref : keep) object.AddRef(ref);
   }
   if (v.Category && *v.Category != object.GetCategory()) object.SetCategory(*v.Category);
@@ -403,11 +408,11 @@ void WriteProductSheets(const TProdukt& product, TWorkbook& book, const std::fil
   WriteIdSheet(product, Sheet(book, "ID"));
   TWorksheet& meta = Sheet(book, "meta");
   WriteMetaNames(product, meta, 6);
-  WriteObjectName(meta, 11, 2, const_cast<TProdukt&>(product).GetSource());
+  WriteObjectLink(meta, const_cast<TProdukt&>(product).GetSource(), 2, 11);
   WriteChoiceLink(meta, 12, 2, "meta0", CellOfChoice(kQualityCells, product.DataQuality(), "B17"),
                   DataQualityText(product.DataQuality()));
   WriteChoiceLink(meta, 13, 2, "prd", product.GetClassCode(), std::string(product.ClassName()));
-  WriteObjectName(meta, 14, 2, product.GetCategory());
+  WriteObjectLink(meta, product.GetCategory(), 2, 14);
   WriteCommentSheet(product, Sheet(book, "comment"), file, false);
   WriteProductData(product, book);
 }
@@ -458,7 +463,9 @@ TProductValues ReadProductValues(const TProdukt& product, const TWorkbook& book,
 }
 
 void ApplyProductValues(TProdukt& product, const TProductValues& v) {
-  ApplyCommonValues(product, v.Common);
+  bool bookChanged = false;
+  std::vector<std::string> log;
+  ApplyCommonValues(product, v.Common, ResolveReferences(v.Common, nullptr, bookChanged, log));
   if (Differs(product.VarKosten(), v.VarKosten)) product.SetVarKosten(v.VarKosten);
   if (auto* gas = dynamic_cast<TGas*>(&product)) {
     // Shares that fall first, so the sum never passes 100 on the way.
@@ -495,13 +502,13 @@ void ReadProductSheets(TProdukt& product, const TWorkbook& book) {
 namespace {
 
 /// A value per unit of something else as shown, and its unit text.
-double ShownPer(double stored, const TEinheit& num, const TEinheit& den) {
+double ShownPer(double stored, const TSimpleUnit& num, const TSimpleUnit& den) {
   return stored * num.w() / den.w();
 }
-std::string UnitText(const TEinheit& num, const TEinheit& den) { return num.Name() + "/" + den.Name(); }
+std::string UnitText(const TSimpleUnit& num, const TSimpleUnit& den) { return num.Name() + "/" + den.Name(); }
 
 /// A value back from its unit text: the names before and after the first "/".
-double StoredPer(double shown, const std::string& unitText, const TEinheit& num, const TEinheit& den) {
+double StoredPer(double shown, const std::string& unitText, const TSimpleUnit& num, const TSimpleUnit& den) {
   const std::string text = Trim(unitText);
   const auto slash = text.find('/');
   const std::string numName = Trim(text.substr(0, slash));
@@ -516,20 +523,20 @@ const TPhysEinheit& AreaUnit() { return UnitTable().Family(TUnitFamily::Area); }
 
 void WriteAuxRow(TWorksheet& sheet, int row, const TProzess* supplier, double value, const TRealProzess& process,
                  const TProzess* transport, double length) {
-  WriteObjectName(sheet, row, 2, supplier);
-  WriteObjectName(sheet, row, 3, supplier != nullptr ? supplier->GetErzeugnis() : nullptr);
+  WriteObjectLink(sheet, supplier, 2, row);
+  WriteObjectLink(sheet, supplier != nullptr ? supplier->GetErzeugnis() : nullptr, 3, row);
   const TPhysEinheit& supplierUnit = supplier->ErzeugnisEinheit();
   sheet.SetNumber(row, 4, ShownPer(value, supplierUnit, process.ErzeugnisEinheit()));
   sheet.SetText(row, 5, UnitText(supplierUnit, process.ErzeugnisEinheit()));
-  WriteObjectName(sheet, row, 6, transport);
+  WriteObjectLink(sheet, transport, 6, row);
   if (length != 0) sheet.SetNumber(row, 7, length);
 }
 
 void WriteInOut(const TRealProzess& process, TWorksheet& io) {
-  WriteObjectName(io, 4, 2, process.GetInputProcess());
-  WriteObjectName(io, 4, 6, process.GetInputTransportSystem());
-  WriteObjectName(io, 4, 3, process.GetInputProduct());
-  WriteObjectName(io, 130, 3, process.GetErzeugnis());
+  WriteObjectLink(io, process.GetInputProcess(), 2, 4);
+  WriteObjectLink(io, process.GetInputTransportSystem(), 6, 4);
+  WriteObjectLink(io, process.GetInputProduct(), 3, 4);
+  WriteObjectLink(io, process.GetErzeugnis(), 3, 130);
   if (process.GetInputTransportLength() != 0) io.SetNumber(4, 7, process.GetInputTransportLength());
   io.SetNumber(130, 4, 1);
   io.SetText(130, 5, process.ErzeugnisEinheitName());
@@ -557,7 +564,7 @@ void WriteInOut(const TRealProzess& process, TWorksheet& io) {
 
 void WriteCost(const TRealProzess& process, TWorksheet& cost) {
   const TPhysEinheit& cur = CurrencyUnit();
-  const TEinheit& scaling = process.ScalingUnit();
+  const TSimpleUnit& scaling = process.ScalingUnit();
   cost.SetNumber(4, 2, ShownPer(process.GetInvestSum(), cur, scaling));
   cost.SetNumber(5, 2, ShownPer(process.FixKosten(), cur, scaling));
   const TProzess* supplier = process.GetInputProcess();
@@ -633,7 +640,44 @@ void WriteCombustion(const TVerbrennung& combustion, TWorksheet& emi0) {
   for (int slot = 1; slot <= nFuel; ++slot) flueGas += combustion.SpAgO2LHV(slot);
   emi0.SetNumber(22, 2, flueGas);
   emi0.SetNumber(23, 2, combustion.StackHeight());
-  for (int stage = 1; stage <= 3; ++stage) WriteObjectName(emi0, 25 + stage, 2, combustion.GetFilter(stage));
+  for (int stage = 1; stage <= 3; ++stage) WriteObjectLink(emi0, combustion.GetFilter(stage), 2, 25 + stage);
+}
+
+/// A vehicle's mean consumption beside its main input and its service as output.
+void WriteVehicleInOut(const TVerkehrsmittel& vehicle, TWorksheet& io) {
+  const TPhysEinheit& consumption = UnitTable().Family(TUnitFamily::TransportConsumption);
+  io.SetNumber(4, 4, Shown(vehicle.GetSpezVerbrauch(0, 0), consumption));
+  io.SetText(4, 5, consumption.Name());
+  io.SetText(40, 3, vehicle.ErzeugnisName());
+  io.SetText(40, 5, vehicle.ErzeugnisEinheitName());
+}
+
+/// The row of a mixer's first input on "in- out" and the row of its output.
+constexpr int kMixerFirstRow = 4;
+constexpr int kMixerLastRow = 100;
+constexpr int kMixerOutputRow = 56;
+
+void WriteMixerInOut(const TDispatcher& mixer, TWorksheet& io) {
+  const TPhysEinheit& out = mixer.ErzeugnisEinheit();
+  // The output row caps the inputs the sheet can show.
+  for (int no = 0; no < mixer.AnzahlEingaenge() && kMixerFirstRow + no < kMixerOutputRow; ++no) {
+    const int row = kMixerFirstRow + no;
+    WriteObjectLink(io, mixer.GetNthInputProcess(no), 1, row);
+    WriteObjectLink(io, mixer.GetNthInputProduct(no), 2, row);
+    if (mixer.ProzentBezug()) {
+      io.SetNumber(row, 3, mixer.GetInputValue(no));
+      io.SetNumberFormat(row, 3, "0.0000%");
+    } else {
+      io.SetNumber(row, 3, Shown(mixer.GetInputValue(no), out));
+      io.SetText(row, 4, UnitText(out, out));
+    }
+    const double length = mixer.GetTransportLength(no);
+    if (length != 0) {
+      WriteObjectLink(io, mixer.GetTransportSystem(no), 5, row);
+      io.SetNumber(row, 6, length);
+    }
+  }
+  WriteObjectLink(io, mixer.GetErzeugnis(), 2, kMixerOutputRow);
 }
 
 }  // namespace
@@ -642,10 +686,10 @@ void WriteProcessSheets(const TProzess& process, TWorkbook& book, const std::fil
   WriteIdSheet(process, Sheet(book, "ID"));
   TWorksheet& meta = Sheet(book, "meta");
   WriteMetaNames(process, meta, 5);
-  WriteObjectName(meta, 11, 2, const_cast<TProzess&>(process).GetSource());
+  WriteObjectLink(meta, const_cast<TProzess&>(process).GetSource(), 2, 11);
   WriteChoiceLink(meta, 12, 2, "meta0", CellOfChoice(kQualityCells, process.DataQuality(), "B17"),
                   DataQualityText(process.DataQuality()));
-  meta.SetText(13, 2, process.GetLocation().GetName());
+  WriteObjectLink(meta, &process.GetLocation(), 2, 13);
   WriteChoiceLink(meta, 14, 2, "meta0", CellOfChoice(kTimeRefCells, process.GetTimeRef(), "A11"),
                   std::to_string(process.GetTimeRef()));
   // The reference year itself beside its choice, so that any year comes back.
@@ -653,10 +697,15 @@ void WriteProcessSheets(const TProzess& process, TWorkbook& book, const std::fil
   WriteChoiceLink(meta, 15, 2, "meta0", CellOfChoice(kTecStatusCells, process.GetTecStatus(), "A25"),
                   TecStatusToString(process.GetTecStatus()));
   WriteChoiceLink(meta, 16, 2, "proz", process.GetClassCode(), std::string(process.ClassName()));
-  WriteObjectName(meta, 17, 2, process.GetCategory());
+  WriteObjectLink(meta, process.GetCategory(), 2, 17);
+  // A process without a sector or source code leaves its code cells empty.
+  if (const TNaceCode nace = process.GetNaceCode(); nace.Division != 0) WriteNaceLink(meta, nace, 2, 18);
+  if (const std::int32_t snap = process.GetSnapCode(); snap != 0) WriteSnapLink(meta, snap, 2, 19);
   WriteCommentSheet(process, Sheet(book, "comment"), file, true);
+  if (const auto* mixer = dynamic_cast<const TDispatcher*>(&process)) WriteMixerInOut(*mixer, Sheet(book, "in- out"));
   if (const auto* real = dynamic_cast<const TRealProzess*>(&process)) {
     WriteInOut(*real, Sheet(book, "in- out"));
+    if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(real)) WriteVehicleInOut(*vehicle, Sheet(book, "in- out"));
     WriteCost(*real, Sheet(book, "cost"));
     WriteData(*real, Sheet(book, "data"));
     // A combustion derives its emission factors from the flue-gas data of "emi0".
@@ -674,6 +723,9 @@ struct TProcessValues {
   TCommonValues Common;
   std::optional<TTimeRef> TimeRef;
   std::optional<TTecStatus> TecStatus;
+  TQ6Location* Location = nullptr;
+  std::optional<TNaceCode> Nace;  ///< none: the cell holds no link and the code stays
+  std::optional<std::int32_t> Snap;
   // Real processes.
   bool Real = false;
   TProzess* InputProcess = nullptr;
@@ -684,6 +736,7 @@ struct TProcessValues {
   double Invest = 0, FixKosten = 0, VarKosten = 0, Employees = 0;
   std::optional<double> InputCost;  ///< none: the input cost comes from the supplier
   std::optional<double> Leistung, Benutzung, Lebensdauer;
+  std::optional<double> Load;  ///< vehicles: persons or tonnes per vehicle
   double Flaeche = 0;
   std::vector<std::pair<TEI_All, double>> Factors;
   // Conversions.
@@ -697,6 +750,16 @@ struct TProcessValues {
   std::vector<std::pair<int, double>> UserRawGas;
   std::vector<std::pair<int, double>> Capture;
   std::array<TFilter*, 3> Stages{};
+  // Mixers: one entry per process row; a row naming no process has no supplier.
+  struct TMixerRow {
+    TProzess* Supplier = nullptr;
+    double Value = 0;
+    TProzess* Transport = nullptr;
+    double Length = 0;
+  };
+  bool Mixer = false;
+  std::vector<TMixerRow> MixerRows;
+  TLirvoObject* MixerOutput = nullptr;
 };
 
 void ReadMetaValues(const TWorkbook& book, TProcessValues& v, std::vector<std::string>& log) {
@@ -720,6 +783,12 @@ void ReadMetaValues(const TWorkbook& book, TProcessValues& v, std::vector<std::s
   } else {
     log.emplace_back("Wrong Technical Status Link");
   }
+  v.Location = ReadLocationLink(meta, 2, 13);
+  // The codes come back only from links; a cell without one keeps the code.
+  TImportLog codeLog;
+  if (!RasterCellFormula(meta, 18, 2).empty()) v.Nace = ReadNaceLink(meta, 2, 18, codeLog);
+  if (!RasterCellFormula(meta, 19, 2).empty()) v.Snap = ReadSnapLink(meta, 2, 19, codeLog);
+  log.insert(log.end(), codeLog.Lines().begin(), codeLog.Lines().end());
 }
 
 void ReadCombustionValues(const TWorkbook& book, TProcessValues& v, std::vector<std::string>& log) {
@@ -750,20 +819,51 @@ void ReadCombustionValues(const TWorkbook& book, TProcessValues& v, std::vector<
   }
   for (int stage = 1; stage <= 3; ++stage)
     v.Stages[static_cast<std::size_t>(stage - 1)] =
-        dynamic_cast<TFilter*>(ReadObjectName(*emi0, 25 + stage, 2, TCollectionSlot::Processes));
+        ReadLink<TFilter>(*emi0, 25 + stage, 2, kTagTProcessCollection);
+}
+
+void ReadMixerValues(const TDispatcher& mixer, const TWorkbook& book, TProcessValues& v,
+                     std::vector<std::string>& log) {
+  v.Mixer = true;
+  const TWorksheet& io = Sheet(book, "in- out");
+  const int year = v.TimeRef.value_or(mixer.GetTimeRef());
+  const TPhysEinheit& out = mixer.ErzeugnisEinheit();
+  for (int row = kMixerFirstRow; row <= kMixerLastRow; ++row) {
+    TLirvoRootObject* object = ReadLinkToObject(io, 1, row, year, kTagTProcessCollection);
+    if (object == nullptr) break;
+    TProcessValues::TMixerRow entry;
+    entry.Supplier = dynamic_cast<TProzess*>(object);
+    if (entry.Supplier != nullptr) {
+      entry.Value = RequiredNumber(io, row, 3);
+      // Absolute amounts are shown in the output unit's display entry.
+      if (!mixer.ProzentBezug()) {
+        const std::string unit = Trim(CellText(io, row, 4));
+        entry.Value = Stored(entry.Value, out, Trim(unit.substr(0, unit.find('/'))));
+      }
+      entry.Transport = ReadLink<TMatTransport>(io, row, 5, kTagTProcessCollection, kTimeRefMissing);
+      if (entry.Transport != nullptr) {
+        entry.Length = RequiredNumber(io, row, 6);
+        if (entry.Length < 0) throw EQ6Error("Negative distance in cell " + CellName(io, row, 6));
+      }
+    }
+    v.MixerRows.push_back(entry);
+  }
+  v.MixerOutput = ReadLink<TProdukt>(io, kMixerOutputRow, 2, kTagTProductCollection, year);
+  if (v.MixerOutput == nullptr) log.emplace_back("Missing Output Product");
 }
 
 void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcessValues& v,
                     std::vector<std::string>& log) {
   v.Real = true;
   const TWorksheet& io = Sheet(book, "in- out");
-  v.InputProcess = dynamic_cast<TProzess*>(ReadObjectName(io, 4, 2, TCollectionSlot::Processes));
-  v.InputProduct = dynamic_cast<TLirvoObject*>(ReadObjectName(io, 4, 3, TCollectionSlot::Products));
-  v.InputTransport = dynamic_cast<TProzess*>(ReadObjectName(io, 4, 6, TCollectionSlot::Processes));
+  const int year = v.TimeRef.value_or(process.GetTimeRef());
+  v.InputProcess = ReadLink<TProzess>(io, 4, 2, kTagTProcessCollection, year);
+  v.InputProduct = ReadLink<TLirvoObject>(io, 4, 3, kTagTProductCollection, year);
+  v.InputTransport = ReadLink<TProzess>(io, 4, 6, kTagTProcessCollection, year);
   if (const auto length = CellNumber(io, 4, 7); length && *length >= 0) v.InputLength = *length;
   // A service's output is its service; its workbook's output row is not read.
   if (dynamic_cast<const TQ6BasicService*>(&process) == nullptr) {
-    v.Output = dynamic_cast<TLirvoObject*>(ReadObjectName(io, 130, 3, TCollectionSlot::Products));
+    v.Output = ReadLink<TLirvoObject>(io, 130, 3, kTagTProductCollection, year);
     if (v.Output == nullptr && process.GetErzeugnis() != nullptr) log.emplace_back("Missing Output Product");
   }
 
@@ -799,6 +899,15 @@ void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcess
   else
     log.emplace_back("Wrong Lifetime");
   v.Flaeche = StoredPer(RequiredNumber(data, 15, 2), CellText(data, 15, 3), AreaUnit(), process.ScalingUnit());
+  if (dynamic_cast<const TVerkehrsmittel*>(&process) != nullptr) {
+    double load = RequiredNumber(data, 5, 2);
+    if (dynamic_cast<const TGueterVerkehr*>(&process) != nullptr)
+      load = Stored(load, UnitTable().Family(TUnitFamily::Tonnage), Trim(CellText(data, 5, 3)));
+    if (load > 0)
+      v.Load = load;
+    else
+      log.emplace_back("Wrong Load");
+  }
   if (v.Flaeche < 0) throw EQ6Error("Negative area in cell data!B15");
 
   if (const auto* conversion = dynamic_cast<const TUmwandlung*>(&process)) {
@@ -852,10 +961,38 @@ void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcess
   }
 }
 
-void ApplyProcessValues(TProzess& process, const TProcessValues& v) {
-  ApplyCommonValues(process, v.Common);
+void ApplyMixerValues(TDispatcher& mixer, const TProcessValues& v) {
+  int no = 0;
+  for (const TProcessValues::TMixerRow& row : v.MixerRows) {
+    if (row.Supplier == nullptr) {
+      // A row naming no process empties input `no`; the next process row fills it.
+      if (no >= mixer.AnzahlEingaenge() || mixer.GetNthInputProcess(no) != nullptr) mixer.SetNthInputProcess(no, nullptr);
+      if (mixer.GetTransportSystem(no) != nullptr) mixer.SetTransportSystem(no, nullptr);
+      continue;
+    }
+    if (no >= mixer.AnzahlEingaenge() || mixer.GetNthInputProcess(no) != row.Supplier)
+      mixer.SetNthInputProcess(no, row.Supplier);
+    if (Differs(mixer.GetInputValue(no), row.Value)) mixer.SetInputValue(no, row.Value);
+    if (mixer.GetTransportSystem(no) != row.Transport) mixer.SetTransportSystem(no, row.Transport);
+    if (row.Transport != nullptr && Differs(mixer.GetTransportLength(no), row.Length))
+      mixer.SetTransportLength(no, row.Length);
+    ++no;
+  }
+  if (v.MixerOutput != nullptr && v.MixerOutput != mixer.GetErzeugnis()) mixer.SetErzeugnis(v.MixerOutput);
+}
+
+bool SameNace(const TNaceCode& a, const TNaceCode& b) {
+  return a.Marker == b.Marker && a.Division == b.Division && a.Group == b.Group && a.Class == b.Class;
+}
+
+void ApplyProcessValues(TProzess& process, const TProcessValues& v, const std::vector<TLirvoObject*>& references) {
+  ApplyCommonValues(process, v.Common, references);
   if (v.TimeRef && *v.TimeRef != process.GetTimeRef()) process.SetTimeRef(*v.TimeRef);
   if (v.TecStatus && *v.TecStatus != process.GetTecStatus()) process.SetTecStatus(*v.TecStatus);
+  if (v.Location != nullptr && v.Location != &process.GetLocation()) process.SetLocation(*v.Location);
+  if (v.Nace && !SameNace(*v.Nace, process.GetNaceCode())) process.SetNaceCode(*v.Nace);
+  if (v.Snap && *v.Snap != process.GetSnapCode()) process.SetSnapCode(*v.Snap);
+  if (auto* mixer = dynamic_cast<TDispatcher*>(&process); mixer != nullptr && v.Mixer) ApplyMixerValues(*mixer, v);
   auto* real = dynamic_cast<TRealProzess*>(&process);
   if (real == nullptr || !v.Real) return;
   if (v.InputProcess != nullptr && v.InputProcess != real->GetInputProcess()) real->SetInputProcess(v.InputProcess);
@@ -882,6 +1019,8 @@ void ApplyProcessValues(TProzess& process, const TProcessValues& v) {
   if (v.Benutzung && Differs(real->Benutzung(), *v.Benutzung)) real->SetBenutzung(*v.Benutzung);
   if (v.Lebensdauer && Differs(real->Lebensdauer(), *v.Lebensdauer)) real->SetLebensdauer(*v.Lebensdauer);
   if (Differs(real->Flaeche(), v.Flaeche)) real->SetFlaeche(v.Flaeche);
+  if (auto* vehicle = dynamic_cast<TVerkehrsmittel*>(real); vehicle != nullptr && v.Load)
+    if (Differs(vehicle->GetBeladung(), *v.Load)) vehicle->SetBeladung(*v.Load);
   if (auto* conversion = dynamic_cast<TUmwandlung*>(real); conversion != nullptr && v.Conversion) {
     if (Differs(conversion->LeistungVon(), v.LeistungVon)) conversion->SetLeistungVon(v.LeistungVon);
     if (Differs(conversion->LeistungBis(), v.LeistungBis)) conversion->SetLeistungBis(v.LeistungBis);
@@ -909,13 +1048,14 @@ void ApplyProcessValues(TProzess& process, const TProcessValues& v) {
 
 }  // namespace
 
-void ReadProcessSheets(TProzess& process, const TWorkbook& book, std::vector<std::string>& log) {
+void ReadProcessSheets(TProzess& process, TWorkbook& book, std::vector<std::string>& log, bool& bookChanged) {
   TProcessValues values;
   ReadCommonValues(book, 17, values.Common, log);
-  Sheet(book, "lit");
+  TWorksheet& lit = Sheet(book, "lit");
   ReadMetaValues(book, values, log);
   if (const auto* real = dynamic_cast<const TRealProzess*>(&process)) ReadRealValues(*real, book, values, log);
-  ApplyProcessValues(process, values);
+  if (const auto* mixer = dynamic_cast<const TDispatcher*>(&process)) ReadMixerValues(*mixer, book, values, log);
+  ApplyProcessValues(process, values, ResolveReferences(values.Common, &lit, bookChanged, log));
 }
 
 // ---- The import of one process workbook ----------------------------------------------
@@ -948,8 +1088,12 @@ void AppendImportLog(const std::filesystem::path& workbook, const std::vector<st
 
 /// A process of the kind the workbook names, for a GUID the project lacks.
 std::unique_ptr<TProzess> NewProcessOfKind(const TWorksheet& meta) {
-  const auto target = ReadChoiceLink(meta, 16, 2);
-  const int row = target ? CellRow(target->Cell) : 0;
+  int row = 0;
+  try {
+    row = LinkCellRow(RasterCellFormula(meta, 16, 2));
+  } catch (const EConvertError&) {
+    // No kind link: no kind.
+  }
   for (const auto& [kindRow, tag] : kKindRows)
     if (kindRow == row) {
       auto process = CreateObjectAs<TProzess>(tag);
@@ -965,7 +1109,7 @@ void NoImport() { Q6().UI().ShowMessage(Tr("Kein Import durchgeführt")); }
 
 TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isNew) {
   isNew = false;
-  if (file.empty()) return nullptr;
+  if (file.empty() || !CheckDataRasterLoaded()) return nullptr;
   auto* processes = ProjectCollection(TCollectionSlot::Processes);
   if (processes == nullptr) throw EQ6Error("No project loaded");
   TWorkbook book = TWorkbook::Open(file);
@@ -973,7 +1117,7 @@ TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isN
   TWorksheet& meta = Sheet(book, "meta");
 
   // The owner the workbook was made for.
-  auto* owner = dynamic_cast<TQ6Owner*>(ReadObjectName(id, 3, 2, OwnerList()));
+  auto* owner = ReadLink<TQ6Owner>(id, 3, 2, kTagTQ6Ownerlist);
   if (owner == nullptr) {
     Q6().UI().ShowMessage("Unknown User Id");
     return nullptr;
@@ -1032,13 +1176,14 @@ TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isN
   }
 
   std::vector<std::string> log;
+  bool bookChanged = false;
   TCommonValues comments;
   if (const TWorksheet* comment = book.FindSheet("comment")) {
     comments.CommentDomCell = CellText(*comment, 6, 2);
     comments.CommentEngCell = CellText(*comment, 9, 2);
   }
   try {
-    ReadProcessSheets(*process, book, log);
+    ReadProcessSheets(*process, book, log, bookChanged);
   } catch (const std::exception& e) {
     log.emplace_back(e.what());
     AppendImportLog(file, log);
@@ -1052,7 +1197,7 @@ TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isN
     processes->AddObject(std::move(created));
   }
   processes->SetModified(true);
-  if (guidWritten) book.Save(file);
+  if (guidWritten || bookChanged) book.Save(file);
   return process;
 }
 
@@ -1074,6 +1219,7 @@ class TObjectWorkbooks final : public IWorkbookExchange {
                             ".ExportToExcel");
       return false;
     }
+    if (!CheckDataRasterLoaded()) return false;
     std::unique_ptr<IProgress> own;
     if (progress == nullptr) {
       own = Q6().UI().CreateProgressWindow(Tr("Daten werden exportiert"), 4, false);

@@ -33,8 +33,10 @@ void ReadProductSheets(TProdukt& product, const TWorkbook& book);
 void WriteProcessSheets(const TProzess& process, TWorkbook& book, const std::filesystem::path& file);
 /// Reads the process's sheets of `book` back into it; problems of the cells
 /// become lines of `log`; a sheet missing or a value the process refuses
-/// raises EQ6Error, and then nothing has changed.
-void ReadProcessSheets(TProzess& process, const TWorkbook& book, std::vector<std::string>& log);
+/// raises EQ6Error, and then nothing has changed. A reference cell that links
+/// to a row of sheet "lit" finds or makes that reference; a GUID written
+/// back into that row sets `bookChanged`.
+void ReadProcessSheets(TProzess& process, TWorkbook& book, std::vector<std::string>& log, bool& bookChanged);
 
 /// The whole import of one process workbook: the owner check (refused with
 /// "Wrong User Id" unless in maker mode), the process found by the GUID in

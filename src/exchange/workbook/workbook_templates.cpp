@@ -49,8 +49,8 @@ constexpr std::array kProcessMetaCells{
     C{"meta", 18, 1, "NACE", "NACE"},
     C{"meta", 19, 1, "SNAP", "SNAP"},
     C{"lit", 3, 1, "Name", "Name"},
-    C{"lit", 3, 2, "GUID", "GUID"},
-    C{"lit", 3, 3, "Kommentar", "Comment"},
+    C{"lit", 3, 2, "Kommentar", "Comment"},
+    C{"lit", 3, 3, "GUID", "GUID"},
 };
 
 constexpr std::array kProductMetaCells{
@@ -80,6 +80,17 @@ constexpr std::array kInOutCells{
     C{"data", 7, 1, "Vollaststunden", "Full-load hours"},
     C{"data", 10, 1, "Lebensdauer (a)", "Lifetime (a)"},
     C{"data", 15, 1, "Flächenbedarf", "Area"},
+};
+
+// A mixer's "in- out": one row per input from row 4, its output in row 56.
+constexpr std::array kMixerInOutCells{
+    C{"in- out", 3, 1, "Lieferant", "Supplier"},
+    C{"in- out", 3, 2, "Produkt", "Product"},
+    C{"in- out", 3, 3, "Wert", "Value"},
+    C{"in- out", 3, 4, "Einheit", "Unit"},
+    C{"in- out", 3, 5, "Transport", "Transport"},
+    C{"in- out", 3, 6, "Entfernung", "Distance"},
+    C{"in- out", 55, 2, "Output", "Output"},
 };
 
 constexpr std::array kConversionCells{
@@ -165,6 +176,7 @@ constexpr auto kProductCells = Join(kIdCells, kMetaCells, kProductMetaCells);
 constexpr auto kGasProductCells = Join(kIdCells, kMetaCells, kProductMetaCells, kGasCells);
 constexpr auto kSolidProductCells = Join(kIdCells, kMetaCells, kProductMetaCells, kSolidFuelCells);
 constexpr auto kProcessCells = Join(kIdCells, kMetaCells, kProcessMetaCells, kInOutCells, kEmissionCells);
+constexpr auto kMixerCells = Join(kIdCells, kMetaCells, kProcessMetaCells, kMixerInOutCells);
 constexpr auto kConversionProcessCells =
     Join(kIdCells, kMetaCells, kProcessMetaCells, kInOutCells, kConversionCells, kEmissionCells);
 constexpr auto kExtractionProcessCells =
@@ -184,7 +196,7 @@ const std::array kKinds{
     TTemplateKind{"process_combustion_%s", true, kCombustionSheets, kCombustionProcessCells},
     TTemplateKind{"process_fluegastreatment_%s", false, kProcessSheets, kConversionProcessCells},
     TTemplateKind{"process_trans_%s", true, kProcessSheets, kProcessCells},
-    TTemplateKind{"process_mix_%s", false, kProcessSheets, kProcessCells},
+    TTemplateKind{"process_mix_%s", false, kProcessSheets, kMixerCells},
     TTemplateKind{"process_service_%s", false, kProcessSheets, kProcessCells},
     TTemplateKind{"process_moneyservice_%s", false, kProcessSheets, kProcessCells},
     TTemplateKind{"process_residualhandler_%s", false, kProcessSheets, kProcessCells},

@@ -12,6 +12,7 @@
 #include "core/ui_services.h"
 #include "core/utilities.h"
 #include "core/workbook_exchange.h"
+#include "exchange/workbook/data_raster.h"
 #include "refdata/categories.h"
 #include "ui/framework/format_bar.h"
 #include "ui/framework/generic_dialogs.h"
@@ -284,7 +285,8 @@ int ExportVisibleToWorkbooks(const TListSelection& selection, const std::filesys
 namespace {
 
 void ExportExcelAll(const TListSelection& selection) {
-  if (WorkbookExchange() == nullptr) return;
+  // One message for a missing raster, not one per object.
+  if (WorkbookExchange() == nullptr || !CheckDataRasterLoaded()) return;
   const auto folder = ChooseFolder(selection.Window, QStringLiteral("Wähle Verzeichnis (vorhandene Dateien werdenen überschrieben)"),
                                    ExcelExportFolder());
   if (!folder) return;
