@@ -1,6 +1,7 @@
 // The workbook layer's cell comments, number formats, red font, column widths
 // and references into other workbooks, written and read back; the helpers
 // every exchange shares (sheet names, the sheet password, open workbooks).
+#include "command_output.h"
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/settings.h"
@@ -26,19 +27,11 @@ fs::path TempDir() {
   return dir;
 }
 
-/// Runs `command`, returning its standard output; empty when it failed.
-std::string Output(const std::string& command) {
-  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
-  if (!pipe) return {};
-  std::string out;
-  char buffer[4096];
-  while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-  return out;
-}
+using test::CommandOutput;
 
 /// One part of a saved workbook, as the zip file holds it.
 std::string Part(const fs::path& file, const std::string& part) {
-  return Output("unzip -p '" + file.string() + "' '" + part + "' 2>/dev/null");
+  return CommandOutput("unzip -p '" + file.string() + "' '" + part + "' 2>/dev/null");
 }
 
 const std::string kRaster = "+'/some/folder/[Datenraster.xlsx]en'!A6";
@@ -119,7 +112,7 @@ TEST(WorkbookLayer, KeepsReferencesToOtherWorkbooksAsLinkParts) {
             (std::vector<TExternalWorkbook>{{"/some/folder/", "Datenraster.xlsx"}, {"", "Datenraster.xlsx"},
                                             {"/x y/", "Other book.xlsx"}}));
   book.Save(file);
-  if (Output("command -v unzip").empty()) GTEST_SKIP() << "unzip is not installed";
+  if (CommandOutput("command -v unzip").empty()) GTEST_SKIP() << "unzip is not installed";
   const std::string sheet = Part(file, "xl/worksheets/sheet1.xml");
   EXPECT_NE(sheet.find("<f>+[1]en!A6</f>"), std::string::npos) << sheet;
   EXPECT_NE(sheet.find("<f>+[2]meta0!$A$28</f>"), std::string::npos) << sheet;
@@ -148,8 +141,8 @@ TEST(WorkbookLayer, WritesAWorkbookWithoutExtrasAsBefore) {
   book.AddSheet("Nur Werte").SetFormula(1, 1, "[1]Prozesse!$B$2", std::string("Kohle"));
   const fs::path file = TempDir() / "plain.xlsx";
   book.Save(file);
-  if (Output("command -v unzip").empty()) GTEST_SKIP() << "unzip is not installed";
-  const std::string list = Output("unzip -Z1 '" + file.string() + "'");
+  if (CommandOutput("command -v unzip").empty()) GTEST_SKIP() << "unzip is not installed";
+  const std::string list = CommandOutput("unzip -Z1 '" + file.string() + "'");
   EXPECT_EQ(list, "[Content_Types].xml\n_rels/.rels\nxl/workbook.xml\nxl/_rels/workbook.xml.rels\nxl/worksheets/sheet1.xml\n");
   // A formula already in the file's form stays as it is.
   EXPECT_EQ(TWorkbook::Open(file).FindSheet("Nur Werte")->Cell(1, 1).Formula, "[1]Prozesse!$B$2");

@@ -1,6 +1,7 @@
 // Workbooks the layer writes, read by outside programs: LibreOffice converts
 // every sheet to CSV, and node reads the cells with the npm package xlsx.
 // Both must show the values (and cached names of links) the layer wrote.
+#include "command_output.h"
 #include "exchange/workbook/workbook.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +25,7 @@ fs::path TempDir() {
   return dir;
 }
 
-std::string Output(const std::string& command) {
-  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
-  if (!pipe) return {};
-  std::string out;
-  char buffer[4096];
-  while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-  return out;
-}
+using test::CommandOutput;
 
 std::string FileText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -40,8 +34,8 @@ std::string FileText(const fs::path& file) {
   return out.str();
 }
 
-bool HaveLibreOffice() { return !Output("command -v soffice 2>/dev/null").empty(); }
-bool HaveNodeXlsx() { return Output("node -e \"require('xlsx'); console.log('ok')\" 2>/dev/null") == "ok\n"; }
+bool HaveLibreOffice() { return !CommandOutput("command -v soffice 2>/dev/null").empty(); }
+bool HaveNodeXlsx() { return CommandOutput("node -e \"require('xlsx'); console.log('ok')\" 2>/dev/null") == "ok\n"; }
 
 /// Converts every sheet of `file` to "<name>-<sheet>.csv" in `dir`, cells as
 /// shown, in a LibreOffice profile and home of its own under `dir`.
@@ -135,7 +129,7 @@ TEST(WorkbookReaders, NodeXlsxReadsTheSameValues) {
            "for(const a of Object.keys(s).filter(k=>k[0]!=='!').sort()){const c=s[a];"
            "console.log(n+'!'+a+'='+c.t+':'+c.v+(c.z&&c.z!=='General'?'|'+c.z:'')+(c.f?'|='+c.f:''));}}";
   }
-  const std::string out = Output("node '" + script.string() + "' '" + file.string() + "'");
+  const std::string out = CommandOutput("node '" + script.string() + "' '" + file.string() + "'");
   const std::string raster = (dir / "raster").string();
   EXPECT_EQ(out,
             "Werte!A1=s:Kraftwerk \"Nord\"; Kohle\n"

@@ -1,5 +1,6 @@
 // Workbooks written and read back: every kind of cell, sheets by name, sheet
 // protection, and damaged or foreign files refused with the file and part named.
+#include "command_output.h"
 #include "core/errors.h"
 #include "core/safe_file.h"
 #include "exchange/workbook/workbook.h"
@@ -188,18 +189,10 @@ TEST(Workbook, SaveLeavesTheOldFileWhenTheWorkbookCannotBeWritten) {
   EXPECT_EQ(ReadWholeFile(file), "old content");
 }
 
-/// Runs `command`, returning its standard output; empty when it failed.
-std::string Output(const std::string& command) {
-  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
-  if (!pipe) return {};
-  std::string out;
-  char buffer[4096];
-  while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-  return out;
-}
+using test::CommandOutput;
 
 TEST(Workbook, OutsideReaderSeesTheSameValues) {
-  if (Output("node -e \"require('xlsx'); console.log('ok')\" 2>/dev/null") != "ok\n")
+  if (CommandOutput("node -e \"require('xlsx'); console.log('ok')\" 2>/dev/null") != "ok\n")
     GTEST_SKIP() << "node with the npm package xlsx is not available (set NODE_PATH to its node_modules)";
   const fs::path file = TempDir() / "outside.xlsx";
   SampleWorkbook().Save(file);
@@ -211,7 +204,7 @@ TEST(Workbook, OutsideReaderSeesTheSameValues) {
            "const c=s[a];console.log(a+'='+(c?c.t+':'+c.v+(c.f?':'+c.f:''):'none'));}"
            "console.log('names='+b.SheetNames.join('|'));";
   }
-  const std::string out = Output("node " + script + " " + file.string());
+  const std::string out = CommandOutput("node " + script + " " + file.string());
   EXPECT_EQ(out,
             "A1=n:42\nB1=n:0.30000000000000004\nB2=s:Kraftwerk <Kohle> & \"Gas\"\nC2=s:007\nB3=b:true\n"
             "D2=none\nB4=n:3.5:A1/12\nC4=s:Kohle:[1]Prozesse!$B$2\nE3=none\nnames=Zellen|Geschützt 2024\n");
