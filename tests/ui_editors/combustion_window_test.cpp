@@ -70,10 +70,7 @@ class CombustionWindowTest : public dialogtest::ProcessDialogTest {
 
   template <class W = TFormCombustion>
   W& Open(TProzess& process) {
-    process.Edit();
-    auto* window = dynamic_cast<W*>(Scripted.FindEditor(process.GetGUID()));
-    if (!window) throw std::runtime_error("no editor of the expected class for " + process.DomName());
-    return *window;
+    return dialogtest::OpenEditorOf<W>(process);
   }
   TFormCombustion& OpenOnEmissions(TProzess& process) {
     TFormCombustion& window = Open(process);

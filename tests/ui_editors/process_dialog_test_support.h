@@ -26,6 +26,7 @@
 #include <vector>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace lirvo::dialogtest {
@@ -43,6 +44,16 @@ class TCountingQtUI : public windowtest::TRecordingQtUI {
   /// The GUIDs of the changed objects, one per notice.
   std::vector<TGUID> Notices;
 };
+
+/// Opens the editor of `object` through the model's road (its Edit) and
+/// returns it as a `W`; throws when no editor of that class opened.
+template <class W>
+W& OpenEditorOf(TLirvoObject& object) {
+  object.Edit();
+  auto* window = dynamic_cast<W*>(Q6().UI().FindEditor(object.GetGUID()));
+  if (!window) throw std::runtime_error("no editor of the expected class for " + object.DomName());
+  return *window;
+}
 
 /// The counting interface with scripted process and product choices: each
 /// process choice is kept as it was asked.

@@ -75,10 +75,7 @@ class ProcessEditorTest : public dialogtest::ProcessDialogTest {
   /// Opens the editor of `process` through the model's road and answers it.
   template <class W = TFormRealProcess>
   W& Open(TProzess& process) {
-    process.Edit();
-    auto* window = dynamic_cast<W*>(Scripted.FindEditor(process.GetGUID()));
-    if (!window) throw std::runtime_error("no editor of the expected class for " + process.DomName());
-    return *window;
+    return dialogtest::OpenEditorOf<W>(process);
   }
 
   static void Type(QAbstractItemModel& model, int gridRow, int col, const QString& text) {

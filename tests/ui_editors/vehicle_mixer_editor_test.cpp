@@ -76,10 +76,7 @@ class VehicleMixerEditorTest : public dialogtest::ProcessDialogTest {
 
   template <class W>
   W& Open(TProzess& process) {
-    process.Edit();
-    auto* window = dynamic_cast<W*>(Scripted.FindEditor(process.GetGUID()));
-    if (!window) throw std::runtime_error("no editor of the expected class for " + process.DomName());
-    return *window;
+    return dialogtest::OpenEditorOf<W>(process);
   }
 
   /// A freight train on diesel and natural gas with three driving modes.
