@@ -214,8 +214,7 @@ void WriteIdSheet(const TLirvoObject& object, TWorksheet& id) {
   WriteObjectLink(id, owner != nullptr ? owner->Parent() : nullptr, 2, 4);
   WriteObjectLink(id, reviewer, 2, 6);
   WriteObjectLink(id, reviewer != nullptr ? reviewer->Parent() : nullptr, 2, 7);
-  id.SetNumber(9, 2, object.GetLastModified());
-  id.SetNumberFormat(9, 2, "dd.mm.yyyy hh:mm:ss");
+  id.SetDateTime(9, 2, object.GetLastModified());
   WriteChoiceLink(id, 10, 2, "meta0", CellOfChoice(kReviewCells, object.ReviewStatus(), "A28"),
                   ReviewStatusText(object.ReviewStatus()));
   id.SetText(12, 2, Tr("Exportiert aus LIRVO"));
@@ -629,6 +628,9 @@ constexpr int kEmi0FirstRow = 4;
 constexpr std::array<int, 9> kEmi0UserRows{5, 7, 8, 11, 12, 13, 15, 16, 17};
 
 void WriteCombustion(const TVerbrennung& combustion, TWorksheet& emi0) {
+  // The rows carry their pollutant's name, so that the sheet reads without the program.
+  for (std::size_t i = 0; i < kEmi0Indexes.size(); ++i)
+    emi0.SetText(kEmi0FirstRow + static_cast<int>(i), 1, GetEmissionName(kEmi0Indexes[i]));
   for (std::size_t i = 0; i < kEmi0Indexes.size(); ++i)
     emi0.SetNumber(kEmi0FirstRow + static_cast<int>(i), 2, combustion.GetRGFuel(kEmi0Indexes[i], 0));
   for (std::size_t i = 0; i < kEmi0Indexes.size(); ++i)

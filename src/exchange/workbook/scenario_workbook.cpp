@@ -312,7 +312,7 @@ void WriteIdSheet(const TScenario& scenario, TWorksheet& sheet) {
   WriteLink(sheet, kRowOwnerParent, kColB, owner ? owner->Parent() : nullptr);
   WriteLink(sheet, kRowReviewer, kColB, reviewer);
   WriteLink(sheet, kRowReviewerParent, kColB, reviewer ? reviewer->Parent() : nullptr);
-  sheet.SetNumber(kRowLastChange, kColB, scenario.GetLastModified());
+  sheet.SetDateTime(kRowLastChange, kColB, scenario.GetLastModified());
   WriteReviewLink(sheet, kRowReviewStatus, kColB, scenario.ReviewStatus());
   WriteLink(sheet, kRowSource, kColB, const_cast<TScenario&>(scenario).GetSource());
   sheet.SetText(kRowExportedFrom, kColB, Tr("Exportiert aus LIRVO"));

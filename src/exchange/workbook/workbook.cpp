@@ -1104,6 +1104,11 @@ void TWorksheet::SetDate(int row, int column, int year, int month, int day) {
   SetNumberFormat(row, column, kDateNumberFormat);
 }
 
+void TWorksheet::SetDateTime(int row, int column, double serial) {
+  SetNumber(row, column, serial);
+  SetNumberFormat(row, column, kDateTimeNumberFormat);
+}
+
 void TWorksheet::SetComment(int row, int column, std::string text) {
   CheckAddress(row, column);
   if (text.empty())

@@ -51,6 +51,8 @@ struct TCellStyle {
 
 /// The number format `SetDate` gives a cell.
 inline constexpr const char* kDateNumberFormat = "dd.mm.yyyy";
+/// The number format `SetDateTime` gives a cell.
+inline constexpr const char* kDateTimeNumberFormat = "dd.mm.yyyy hh:mm:ss";
 
 class TWorksheet {
  public:
@@ -71,6 +73,9 @@ class TWorksheet {
   const std::map<std::pair<int, int>, TWorkbookCell>& Cells() const { return FCells; }
   /// A date as its serial number, shown with kDateNumberFormat.
   void SetDate(int row, int column, int year, int month, int day);
+  /// A moment as its serial number (days since 30.12.1899, the time as the
+  /// fraction), shown with kDateTimeNumberFormat.
+  void SetDateTime(int row, int column, double serial);
 
   /// The comment (note) of a cell; an empty text removes it.
   void SetComment(int row, int column, std::string text);
