@@ -60,27 +60,11 @@ const TWorksheet& Sheet(const TWorkbook& book, const std::string& name) {
   return *sheet;
 }
 
-std::string CellName(const TWorksheet& sheet, int row, int column) {
-  return sheet.Name() + "!" + std::string(1, static_cast<char>('A' + column - 1)) + std::to_string(row);
-}
-
 std::string Trim(std::string text) {
   const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
   text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
   text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
   return text;
-}
-
-std::string CellText(const TWorksheet& sheet, int row, int column) {
-  const TCellValue value = sheet.Cell(row, column).Value;
-  if (const auto* text = std::get_if<std::string>(&value)) return *text;
-  if (const auto* number = std::get_if<double>(&value)) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, *number);
-    return std::string(buffer, result.ptr);
-  }
-  if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "1" : "0";
-  return {};
 }
 
 /// A number cell; an empty cell is 0; a text that is no number: nullopt.
@@ -101,7 +85,8 @@ std::optional<double> CellNumber(const TWorksheet& sheet, int row, int column) {
 double RequiredNumber(const TWorksheet& sheet, int row, int column) {
   const auto number = CellNumber(sheet, row, column);
   if (!number || !std::isfinite(*number))
-    throw EQ6Error("No number in cell " + CellName(sheet, row, column) + ": \"" + CellText(sheet, row, column) + "\"");
+    throw EQ6Error("No number in cell " + SheetCellName(sheet, row, column) + ": \"" +
+                   CellValueText(sheet, row, column) + "\"");
   return *number;
 }
 
@@ -257,10 +242,10 @@ struct TCommonValues {
 void ReadCommonValues(const TWorkbook& book, int categoryRow, TCommonValues& v, std::vector<std::string>& log) {
   const TWorksheet& id = Sheet(book, "ID");
   const TWorksheet& meta = Sheet(book, "meta");
-  v.DomName = CellText(meta, 1, 2);
-  v.EngName = CellText(meta, 2, 2);
+  v.DomName = CellValueText(meta, 1, 2);
+  v.EngName = CellValueText(meta, 2, 2);
   if (Trim(v.DomName).empty()) throw EQ6Error("No name in cell meta!B1");
-  v.ReviewerGiven = !Trim(CellText(id, 6, 2)).empty();
+  v.ReviewerGiven = !Trim(CellValueText(id, 6, 2)).empty();
   v.Reviewer = ReadLink<TQ6Owner>(id, 6, 2, kTagTQ6Ownerlist);
   try {
     v.Review = static_cast<TReviewStatus>(ReadReviewLink(id));
@@ -298,8 +283,8 @@ void ReadCommonValues(const TWorkbook& book, int categoryRow, TCommonValues& v, 
     if (!v.Quality) log.emplace_back("Missing Data Quality");
   }
   if (const TWorksheet* comment = book.FindSheet("comment")) {
-    v.CommentDomCell = CellText(*comment, 6, 2);
-    v.CommentEngCell = CellText(*comment, 9, 2);
+    v.CommentDomCell = CellValueText(*comment, 6, 2);
+    v.CommentEngCell = CellValueText(*comment, 9, 2);
   }
 }
 
@@ -378,7 +363,7 @@ bool Differs(double stored, double read) {
 
 double Fraction(const TWorksheet& sheet, int row) {
   const double value = RequiredNumber(sheet, row, 2);
-  if (value < 0 || value > 1) throw EQ6Error("Value outside 0..1 in cell " + CellName(sheet, row, 2));
+  if (value < 0 || value > 1) throw EQ6Error("Value outside 0..1 in cell " + SheetCellName(sheet, row, 2));
   return value;
 }
 
@@ -454,7 +439,7 @@ TProductValues ReadProductValues(const TProdukt& product, const TWorkbook& book,
     if (sum > 100 + 1e-9) throw EQ6Error("The fuel contents of sheet data add up to more than 1");
     v.Biogen = Fraction(data, 15);
     const TPhysEinheit& hv = UnitTable().Family(TUnitFamily::HeatingValueSolidFuel);
-    const double hu = Stored(RequiredNumber(data, 16, 2), hv, Trim(CellText(data, 16, 3)));
+    const double hu = Stored(RequiredNumber(data, 16, 2), hv, Trim(CellValueText(data, 16, 3)));
     if (!(hu > 0)) throw EQ6Error("No heating value in cell data!B16");
     v.Hu = hu;
   }
@@ -810,13 +795,13 @@ void ReadCombustionValues(const TWorkbook& book, TProcessValues& v, std::vector<
   if (v.StackHeight < 0) throw EQ6Error("Negative stack height in cell emi0!B23");
   for (int row : kEmi0UserRows) {
     const double value = RequiredNumber(*emi0, row, 2);
-    if (value < 0) throw EQ6Error("Negative raw gas in cell " + CellName(*emi0, row, 2));
+    if (value < 0) throw EQ6Error("Negative raw gas in cell " + SheetCellName(*emi0, row, 2));
     v.UserRawGas.emplace_back(kEmi0Indexes[static_cast<std::size_t>(row - kEmi0FirstRow)], value);
   }
   for (std::size_t i = 0; i + 1 < kEmi0Indexes.size(); ++i) {
     const int row = kEmi0FirstRow + static_cast<int>(i);
     const double capture = RequiredNumber(*emi0, row, 5);
-    if (capture < 0) throw EQ6Error("Negative capture in cell " + CellName(*emi0, row, 5));
+    if (capture < 0) throw EQ6Error("Negative capture in cell " + SheetCellName(*emi0, row, 5));
     v.Capture.emplace_back(kEmi0Indexes[i], capture);
   }
   for (int stage = 1; stage <= 3; ++stage)
@@ -839,13 +824,13 @@ void ReadMixerValues(const TDispatcher& mixer, const TWorkbook& book, TProcessVa
       entry.Value = RequiredNumber(io, row, 3);
       // Absolute amounts are shown in the output unit's display entry.
       if (!mixer.ProzentBezug()) {
-        const std::string unit = Trim(CellText(io, row, 4));
+        const std::string unit = Trim(CellValueText(io, row, 4));
         entry.Value = Stored(entry.Value, out, Trim(unit.substr(0, unit.find('/'))));
       }
       entry.Transport = ReadLink<TMatTransport>(io, row, 5, kTagTProcessCollection, kTimeRefMissing);
       if (entry.Transport != nullptr) {
         entry.Length = RequiredNumber(io, row, 6);
-        if (entry.Length < 0) throw EQ6Error("Negative distance in cell " + CellName(io, row, 6));
+        if (entry.Length < 0) throw EQ6Error("Negative distance in cell " + SheetCellName(io, row, 6));
       }
     }
     v.MixerRows.push_back(entry);
@@ -872,14 +857,14 @@ void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcess
   const TWorksheet& cost = Sheet(book, "cost");
   const TPhysEinheit& cur = CurrencyUnit();
   const auto costUnit = [&](int row) {
-    std::string text = Trim(CellText(cost, row, 3));
+    std::string text = Trim(CellValueText(cost, row, 3));
     if (const auto at = text.find(" ("); at != std::string::npos) text.erase(at);
     if (text.size() > 2 && text.ends_with(".a")) text.erase(text.size() - 2);
     return text;
   };
   v.Invest = StoredPer(RequiredNumber(cost, 4, 2), costUnit(4), cur, process.ScalingUnit());
   v.FixKosten = StoredPer(RequiredNumber(cost, 5, 2), costUnit(5), cur, process.ScalingUnit());
-  if (!Trim(CellText(cost, 6, 2)).empty() && process.GetInputProcess() != nullptr)
+  if (!Trim(CellValueText(cost, 6, 2)).empty() && process.GetInputProcess() != nullptr)
     v.InputCost = StoredPer(RequiredNumber(cost, 6, 2), costUnit(6), cur, process.GetInputProcess()->ErzeugnisEinheit());
   v.VarKosten = StoredPer(RequiredNumber(cost, 7, 2), costUnit(7), cur, process.ErzeugnisEinheit());
   v.Employees = RequiredNumber(cost, 9, 2);
@@ -887,7 +872,7 @@ void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcess
 
   const TWorksheet& data = Sheet(book, "data");
   const TPhysEinheit& power = process.LeistungEinheit();
-  const double leistung = RequiredNumber(data, 4, 2) * power.GetScalingFactor(Trim(CellText(data, 4, 3)));
+  const double leistung = RequiredNumber(data, 4, 2) * power.GetScalingFactor(Trim(CellValueText(data, 4, 3)));
   if (leistung != 0)
     v.Leistung = leistung;
   else
@@ -900,11 +885,11 @@ void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcess
     v.Lebensdauer = years;
   else
     log.emplace_back("Wrong Lifetime");
-  v.Flaeche = StoredPer(RequiredNumber(data, 15, 2), CellText(data, 15, 3), AreaUnit(), process.ScalingUnit());
+  v.Flaeche = StoredPer(RequiredNumber(data, 15, 2), CellValueText(data, 15, 3), AreaUnit(), process.ScalingUnit());
   if (dynamic_cast<const TVerkehrsmittel*>(&process) != nullptr) {
     double load = RequiredNumber(data, 5, 2);
     if (dynamic_cast<const TGueterVerkehr*>(&process) != nullptr)
-      load = Stored(load, UnitTable().Family(TUnitFamily::Tonnage), Trim(CellText(data, 5, 3)));
+      load = Stored(load, UnitTable().Family(TUnitFamily::Tonnage), Trim(CellValueText(data, 5, 3)));
     if (load > 0)
       v.Load = load;
     else
@@ -916,9 +901,9 @@ void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcess
     v.Conversion = true;
     const double cap = v.Leistung.value_or(process.GetLeistung());
     const double hours = v.Benutzung.value_or(process.Benutzung());
-    const double from = RequiredNumber(data, 5, 2) * power.GetScalingFactor(Trim(CellText(data, 5, 3)));
+    const double from = RequiredNumber(data, 5, 2) * power.GetScalingFactor(Trim(CellValueText(data, 5, 3)));
     v.LeistungVon = from > 0 && from <= cap ? from : cap / 2;
-    const double to = RequiredNumber(data, 6, 2) * power.GetScalingFactor(Trim(CellText(data, 6, 3)));
+    const double to = RequiredNumber(data, 6, 2) * power.GetScalingFactor(Trim(CellValueText(data, 6, 3)));
     v.LeistungBis = to >= cap ? to : cap * 2;
     if (const double low = RequiredNumber(data, 8, 2); low >= 0 && low <= hours)
       v.BenutzungVon = low;
@@ -929,13 +914,13 @@ void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcess
     else
       log.emplace_back("Wrong upper limit for utilization");
     double eta = RequiredNumber(data, 11, 2);
-    if (Trim(CellText(data, 11, 3)) == "%") eta /= 100;
+    if (Trim(CellValueText(data, 11, 3)) == "%") eta /= 100;
     if (eta > 0 && eta < 1000)
       v.Eta = eta;
     else
       log.emplace_back("Wrong Efficiency Data");
     double firm = RequiredNumber(data, 12, 2);
-    if (Trim(CellText(data, 12, 3)) == "%") firm /= 100;
+    if (Trim(CellValueText(data, 12, 3)) == "%") firm /= 100;
     // A firm share of exactly 1 is the default the fallback gives as well.
     v.FirmShare = firm > 0 && firm <= 1 ? firm : 1;
     (void)conversion;
@@ -951,13 +936,13 @@ void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcess
     const auto number = CellNumber(emi1, row, 2);
     if (!number || !std::isfinite(*number)) {
       // "nb" stands for a factor that is not known.
-      if (Trim(CellText(emi1, row, 2)) == Tr("nb") || Trim(CellText(emi1, row, 2)) == "nb")
+      if (Trim(CellValueText(emi1, row, 2)) == Tr("nb") || Trim(CellValueText(emi1, row, 2)) == "nb")
         v.Factors.emplace_back(kEmi1Indexes[i], std::nan(""));
       else
         log.push_back("Cannot read Emission Factor for " + GetEmissionName(kEmi1Indexes[i]));
       continue;
     }
-    const std::string unit = Trim(CellText(emi1, row, 3));
+    const std::string unit = Trim(CellValueText(emi1, row, 3));
     v.Factors.emplace_back(kEmi1Indexes[i], unit.empty() ? *number
                                                          : StoredPer(*number, unit, MassUnit(), process.ErzeugnisEinheit()));
   }
@@ -1133,7 +1118,7 @@ TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isN
 
   // The process by its GUID, or a new one of the kind the workbook names.
   bool guidWritten = false;
-  std::string guidText = Trim(CellText(meta, 1, 3));
+  std::string guidText = Trim(CellValueText(meta, 1, 3));
   if (guidText.empty()) {
     guidText = GUIDToString(Q6().NewGUID());
     const auto hash = meta.ProtectionHash();
@@ -1181,8 +1166,8 @@ TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isN
   bool bookChanged = false;
   TCommonValues comments;
   if (const TWorksheet* comment = book.FindSheet("comment")) {
-    comments.CommentDomCell = CellText(*comment, 6, 2);
-    comments.CommentEngCell = CellText(*comment, 9, 2);
+    comments.CommentDomCell = CellValueText(*comment, 6, 2);
+    comments.CommentEngCell = CellValueText(*comment, 9, 2);
   }
   try {
     ReadProcessSheets(*process, book, log, bookChanged);

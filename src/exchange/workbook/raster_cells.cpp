@@ -26,6 +26,18 @@ std::string ShownText(const TCellValue& value) {
 
 std::string RasterCellAddress(int row, int column) { return ExcelColumnName(column) + std::to_string(row); }
 
+std::string SheetCellName(const TWorksheet& sheet, int row, int column) {
+  return sheet.Name() + "!" + RasterCellAddress(row, column);
+}
+
+std::string CellValueText(const TWorksheet& sheet, int row, int column) {
+  const TCellValue value = sheet.Cell(row, column).Value;
+  if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "1" : "0";
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  if (std::holds_alternative<double>(value)) return ShownText(value);
+  return {};
+}
+
 std::string RasterCellText(const TWorksheet& sheet, int row, int column) {
   const auto it = sheet.Cells().find({row, column});
   return it == sheet.Cells().end() ? std::string() : ShownText(it->second.Value);

@@ -18,6 +18,11 @@ std::string RasterCellText(const TWorksheet& sheet, int row, int column);
 /// The cell's formula with its leading "=", or, for a constant, the constant
 /// as RasterCellText gives it.
 std::string RasterCellFormula(const TWorksheet& sheet, int row, int column);
+/// "Option 1!D5": the sheet's name and the cell's address, as messages name a cell.
+std::string SheetCellName(const TWorksheet& sheet, int row, int column);
+/// The cell's value as it stands, untrimmed: numbers in their shortest
+/// locale-independent form, booleans "1" and "0".
+std::string CellValueText(const TWorksheet& sheet, int row, int column);
 /// The last row that holds a cell; 0 for an empty sheet.
 int LastUsedRow(const TWorksheet& sheet);
 

@@ -109,19 +109,6 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
   return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
-std::string CellName(int row, int column) { return ExcelColumnName(column) + std::to_string(row); }
-std::string CellName(const TWorksheet& sheet, int row, int column) {
-  return sheet.Name() + "!" + CellName(row, column);
-}
-
-std::string CellText(const TWorksheet& sheet, int row, int column) {
-  const TCellValue value = sheet.Cell(row, column).Value;
-  if (const auto* text = std::get_if<std::string>(&value)) return *text;
-  if (const auto* number = std::get_if<double>(&value)) return NumberText(*number);
-  if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "1" : "0";
-  return {};
-}
-
 std::string Trimmed(std::string text) {
   const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
   text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), blank));
@@ -189,16 +176,16 @@ double CellNumber(const TWorksheet& sheet, int row, int column) {
   if (const auto* text = std::get_if<std::string>(&value))
     if (const std::optional<double> parsed = ParseNumber(Trimmed(*text)); parsed && std::isfinite(*parsed))
       return *parsed;
-  throw EQ6Error(CellName(sheet, row, column) + ": " +
-                 TrFormat("'%s' ist keine Zahl", CellText(sheet, row, column)));
+  throw EQ6Error(SheetCellName(sheet, row, column) + ": " +
+                 TrFormat("'%s' ist keine Zahl", CellValueText(sheet, row, column)));
 }
 
 /// CellNumber within the largest quantity the model takes.
 double CellQuantity(const TWorksheet& sheet, int row, int column) {
   const double value = CellNumber(sheet, row, column);
   if (std::abs(value) > kMaxQuantity)
-    throw EQ6Error(CellName(sheet, row, column) + ": " +
-                   TrFormat("'%s' ist keine Zahl", CellText(sheet, row, column)));
+    throw EQ6Error(SheetCellName(sheet, row, column) + ": " +
+                   TrFormat("'%s' ist keine Zahl", CellValueText(sheet, row, column)));
   return value;
 }
 
@@ -211,16 +198,16 @@ TLirvoCollection& ProcessCollection() {
 /// The process a GUID cell names; EQ6Error naming the cell when the text is
 /// no GUID or the project has no such process.
 TProzess& CellProcess(const TWorksheet& sheet, int row, int column) {
-  const std::string text = Trimmed(CellText(sheet, row, column));
+  const std::string text = Trimmed(CellValueText(sheet, row, column));
   const std::optional<TGUID> guid = TryStringToGUID(text);
-  if (!guid) throw EQ6Error(CellName(sheet, row, column) + ": " + TrFormat("'%s' ist keine GUID", text));
+  if (!guid) throw EQ6Error(SheetCellName(sheet, row, column) + ": " + TrFormat("'%s' ist keine GUID", text));
   auto* process = dynamic_cast<TProzess*>(ProcessCollection().GetLirvoObjectByGUID(*guid));
-  if (!process) throw EQ6Error(CellName(sheet, row, column) + ": Missing Process: " + text);
+  if (!process) throw EQ6Error(SheetCellName(sheet, row, column) + ": Missing Process: " + text);
   return *process;
 }
 
 TProzess* OptionalCellProcess(const TWorksheet& sheet, int row, int column) {
-  if (Trimmed(CellText(sheet, row, column)).empty()) return nullptr;
+  if (Trimmed(CellValueText(sheet, row, column)).empty()) return nullptr;
   return &CellProcess(sheet, row, column);
 }
 
@@ -408,7 +395,7 @@ TQ6Owner* LinkedOwner(const TWorksheet& sheet, int row, int column) {
 int WholeNumber(const TWorksheet& sheet, int row, int column, int low, int high) {
   const double value = CellNumber(sheet, row, column);
   if (value != std::floor(value) || value < low || value > high)
-    throw EBadCell(CellName(sheet, row, column) + ": " +
+    throw EBadCell(SheetCellName(sheet, row, column) + ": " +
                    TrFormatArgs("%s liegt nicht zwischen %s und %s",
                                 {NumberText(value), std::to_string(low), std::to_string(high)}));
   return static_cast<int>(value);
@@ -416,25 +403,25 @@ int WholeNumber(const TWorksheet& sheet, int row, int column, int low, int high)
 
 TOptionPlan ReadGenericSheet(const TWorksheet& sheet) {
   TOptionPlan plan;
-  plan.DomName = CellText(sheet, kRowOptionDomName, kColB);
-  plan.EngName = CellText(sheet, kRowOptionEngName, kColB);
-  for (int row = kRowFirstDemand; BeginsWithBrace(Trimmed(CellText(sheet, row, kColB))); ++row) {
+  plan.DomName = CellValueText(sheet, kRowOptionDomName, kColB);
+  plan.EngName = CellValueText(sheet, kRowOptionEngName, kColB);
+  for (int row = kRowFirstDemand; BeginsWithBrace(Trimmed(CellValueText(sheet, row, kColB))); ++row) {
     TProzess& process = CellProcess(sheet, row, kColB);
     const double amount = CellNumber(sheet, row, kColC);
-    const std::string unit = Trimmed(CellText(sheet, row, kColD));
+    const std::string unit = Trimmed(CellValueText(sheet, row, kColD));
     const std::optional<double> factor = EntryFactor(process.ErzeugnisEinheit(), unit);
     if (!factor)
-      throw EBadCell(CellName(sheet, row, kColD) + ": " +
+      throw EBadCell(SheetCellName(sheet, row, kColD) + ": " +
                      TrFormatArgs("Die Einheit '%s' passt nicht zu %s",
                                   {unit, process.ErzeugnisEinheit().GetNthName(1)}));
     TGenericRow entry;
     entry.Process = &process;
     entry.Value = amount * *factor;
-    if (!Trimmed(CellText(sheet, row, kColF)).empty())
+    if (!Trimmed(CellValueText(sheet, row, kColF)).empty())
       entry.Group = static_cast<TLirvoDemand>(WholeNumber(sheet, row, kColF, 1, kDemandGroupCount) - 1);
     if (!std::isfinite(entry.Value) || std::abs(entry.Value) > kMaxQuantity)
-      throw EBadCell(CellName(sheet, row, kColC) + ": " +
-                     TrFormat("'%s' ist keine Zahl", CellText(sheet, row, kColC)));
+      throw EBadCell(SheetCellName(sheet, row, kColC) + ": " +
+                     TrFormat("'%s' ist keine Zahl", CellValueText(sheet, row, kColC)));
     plan.Demands.push_back(entry);
   }
   return plan;
@@ -442,7 +429,8 @@ TOptionPlan ReadGenericSheet(const TWorksheet& sheet) {
 
 std::vector<TEMSlot> ReadEMSlots(const TWorksheet& sheet, int firstRow, int count, bool wholeUnits) {
   std::vector<TEMSlot> slots;
-  for (int row = firstRow; row < firstRow + count && BeginsWithBrace(Trimmed(CellText(sheet, row, kColB))); ++row) {
+  for (int row = firstRow; row < firstRow + count && BeginsWithBrace(Trimmed(CellValueText(sheet, row, kColB)));
+       ++row) {
     TEMSlot slot;
     slot.Process = &CellProcess(sheet, row, kColB);
     slot.Number = wholeUnits ? WholeNumber(sheet, row, kColC, 0, 32767) : CellQuantity(sheet, row, kColC);
@@ -454,8 +442,8 @@ std::vector<TEMSlot> ReadEMSlots(const TWorksheet& sheet, int firstRow, int coun
 
 TOptionPlan ReadEMSheet(const TWorksheet& sheet) {
   TOptionPlan plan;
-  plan.DomName = CellText(sheet, kRowOptionDomName, kColB);
-  plan.EngName = CellText(sheet, kRowOptionEngName, kColB);
+  plan.DomName = CellValueText(sheet, kRowOptionDomName, kColB);
+  plan.EngName = CellValueText(sheet, kRowOptionEngName, kColB);
   for (int k = 0; k < kDemandTypCount; ++k)
     plan.EMDemand[static_cast<std::size_t>(k)] = CellQuantity(sheet, kRowEMDemands + k, kColB);
   plan.GridEl = OptionalCellProcess(sheet, kRowGridEl, kColB);
@@ -509,19 +497,19 @@ std::optional<TImportPlan> ReadImportPlan(TScenarioCollection& scenarios, const 
         TMsgKind::Error);
     return std::nullopt;
   }
-  const std::string guidText = Trimmed(CellText(metaSheet, kRowGUID, kColB));
+  const std::string guidText = Trimmed(CellValueText(metaSheet, kRowGUID, kColB));
   if (guidText.empty()) {
     plan.GUID = Q6().NewGUID();
   } else if (const std::optional<TGUID> guid = TryStringToGUID(guidText)) {
     plan.GUID = *guid;
   } else {
-    throw EBadCell(CellName(metaSheet, kRowGUID, kColB) + ": " + TrFormat("'%s' ist keine GUID", guidText));
+    throw EBadCell(SheetCellName(metaSheet, kRowGUID, kColB) + ": " + TrFormat("'%s' ist keine GUID", guidText));
   }
   plan.Existing = dynamic_cast<TScenario*>(scenarios.GetLirvoObjectByGUID(plan.GUID));
   if (plan.Existing) {
     plan.Kind = ScenarioKindNumber(*plan.Existing);
   } else {
-    const std::string kind = Trimmed(CellText(metaSheet, kRowKind, kColB));
+    const std::string kind = Trimmed(CellValueText(metaSheet, kRowKind, kColB));
     plan.Kind = kind == "110" ? 110 : kind == "121" ? 121 : 0;
     if (plan.Kind == 0) {
       Q6().UI().ShowMessage("Excel Import: Unknown Scenario Type\nCheck Excel Cell B5 on sheet meta", TMsgKind::Error);
@@ -537,9 +525,9 @@ std::optional<TImportPlan> ReadImportPlan(TScenarioCollection& scenarios, const 
     Q6().UI().ShowMessage(error.what(), TMsgKind::Error);
   }
   plan.Source = dynamic_cast<TLirvoObject*>(ReadLink(first, kRowSource, kColB));
-  plan.DomName = CellText(second, kRowDomName, kColB);
-  plan.EngName = CellText(second, kRowEngName, kColB);
-  if (plan.Kind == 110 && !Trimmed(CellText(metaSheet, kRowStartYear, kColB)).empty()) {
+  plan.DomName = CellValueText(second, kRowDomName, kColB);
+  plan.EngName = CellValueText(second, kRowEngName, kColB);
+  if (plan.Kind == 110 && !Trimmed(CellValueText(metaSheet, kRowStartYear, kColB)).empty()) {
     const TCellValue flag = metaSheet.Cell(kRowTimeTable, kColB).Value;
     plan.TimeTable = std::holds_alternative<bool>(flag) ? std::get<bool>(flag)
                                                         : CellNumber(metaSheet, kRowTimeTable, kColB) != 0;
