@@ -33,10 +33,7 @@ namespace {
 /// The process choice of `kind` preset with `supplier`; the chosen process
 /// on OK, nullptr otherwise.
 TProzess* AskSupplier(TSupplierKind kind, TProzess* supplier = nullptr) {
-  TProcessChoice choice;
-  choice.Kind = kind;
-  choice.Process = supplier;
-  return Q6().UI().SelectProcess(choice) == TChoiceResult::OK ? AsProzess(choice.Process) : nullptr;
+  return AsProzess(AskProcess(Q6().UI(), kind, supplier));
 }
 
 /// Asks for a supplier of `kind`; the answer only when the mixer has an
