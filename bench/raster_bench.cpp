@@ -117,6 +117,7 @@ void BM_RasterCellsInMemory(benchmark::State& state) {
 }
 
 void BM_RasterSaveOnly(benchmark::State& state) {
+  (void)Large();  // the project (and its registered classes) before the raster's cells
   TWorkbook book = NewDataRasterWorkbook();
   UpdateDataRaster(book, "raster");
   const fs::path file = Large().Dir() / "saved.xlsx";

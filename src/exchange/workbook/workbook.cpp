@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
-#include <sstream>
 
 namespace lirvo {
 
@@ -385,78 +384,83 @@ std::string ExternalLinkXml(const TLinkOut& link) {
   return XmlText(doc);
 }
 
-void WriteValue(pugi::xml_node cell, const TWorkbookCell& content, const TWritePlan& plan) {
+void WriteValue(TXmlTextWriter& xml, const TWorkbookCell& content, const TWritePlan& plan) {
   const bool formula = !content.Formula.empty();
-  if (formula) cell.append_child("f").text().set(plan.FileFormula(content.Formula).c_str());
   if (const auto* text = std::get_if<std::string>(&content.Value)) {
     if (formula) {
-      cell.append_attribute("t") = "str";
-      cell.append_child("v").text().set(text->c_str());
+      xml.Attribute("t", "str").EndStart().Element("f", plan.FileFormula(content.Formula)).Element("v", *text);
     } else {
-      cell.append_attribute("t") = "inlineStr";
-      auto t = cell.append_child("is").append_child("t");
-      t.append_attribute("xml:space") = "preserve";
-      t.text().set(text->c_str());
+      xml.Attribute("t", "inlineStr").EndStart().Open("is").EndStart();
+      xml.Open("t").Attribute("xml:space", "preserve").EndStart().Text(*text).Close("t").Close("is");
     }
   } else if (const auto* flag = std::get_if<bool>(&content.Value)) {
-    cell.append_attribute("t") = "b";
-    cell.append_child("v").text().set(*flag ? "1" : "0");
-  } else if (const auto* number = std::get_if<double>(&content.Value)) {
-    cell.append_child("v").text().set(NumberText(*number).c_str());
+    xml.Attribute("t", "b").EndStart();
+    if (formula) xml.Element("f", plan.FileFormula(content.Formula));
+    xml.Element("v", *flag ? "1" : "0");
+  } else {
+    xml.EndStart();
+    if (formula) xml.Element("f", plan.FileFormula(content.Formula));
+    if (const auto* number = std::get_if<double>(&content.Value)) xml.Element("v", NumberText(*number));
   }
+  xml.Close("c");
 }
 
 std::string CommentsPartName(std::size_t sheet) { return "comments" + std::to_string(sheet + 1) + ".xml"; }
 std::string DrawingPartName(std::size_t sheet) { return "drawings/vmlDrawing" + std::to_string(sheet + 1) + ".vml"; }
 
 std::string SheetXml(const TWorksheet& sheet, const TWritePlan& plan) {
-  auto doc = NewDocument();
-  auto root = doc.append_child("worksheet");
-  root.append_attribute("xmlns") = kMainNs;
-  root.append_attribute("xmlns:r") = kRelNs;
+  // Written as text: a raster sheet holds tens of thousands of cells, and an
+  // element tree of them costs several times the writing itself.
+  TXmlTextWriter xml(256 + sheet.Cells().size() * 48);
+  xml.Open("worksheet").Attribute("xmlns", kMainNs).Attribute("xmlns:r", kRelNs).EndStart();
   if (!sheet.ColumnWidths().empty()) {
-    auto cols = root.append_child("cols");
-    for (const auto& [column, width] : sheet.ColumnWidths()) {
-      auto col = cols.append_child("col");
-      col.append_attribute("min") = column;
-      col.append_attribute("max") = column;
-      col.append_attribute("width") = NumberText(width).c_str();
-      col.append_attribute("customWidth") = 1;
-    }
+    xml.Open("cols").EndStart();
+    for (const auto& [column, width] : sheet.ColumnWidths())
+      xml.Open("col").Attribute("min", column).Attribute("max", column).Attribute("width", NumberText(width))
+          .Attribute("customWidth", 1).Empty();
+    xml.Close("cols");
   }
-  auto data = root.append_child("sheetData");
-  // Cells in address order: those with content and those with a style only.
-  std::map<std::pair<int, int>, const TWorkbookCell*> cells;
-  for (const auto& [at, content] : sheet.Cells()) cells[at] = &content;
-  for (const auto& [at, style] : sheet.Styles()) cells.try_emplace(at, nullptr);
+  xml.Open("sheetData").EndStart();
+  // Cells in address order: those with content and those with a style only,
+  // the two sorted maps walked side by side.
+  const auto& cells = sheet.Cells();
   const auto& styles = sheet.Styles();
-  pugi::xml_node row;
+  auto cell = cells.begin();
+  auto style = styles.begin();
   int rowNumber = 0;
-  for (const auto& [at, content] : cells) {
+  while (cell != cells.end() || style != styles.end()) {
+    const bool takeCell = cell != cells.end() && (style == styles.end() || cell->first <= style->first);
+    const std::pair<int, int> at = takeCell ? cell->first : style->first;
     if (at.first != rowNumber) {
+      if (rowNumber != 0) xml.Close("row");
       rowNumber = at.first;
-      row = data.append_child("row");
-      row.append_attribute("r") = rowNumber;
+      xml.Open("row").Attribute("r", rowNumber).EndStart();
     }
-    auto cell = row.append_child("c");
-    cell.append_attribute("r") = CellAddress(at.first, at.second).c_str();
-    if (const auto style = styles.find(at); style != styles.end())
-      cell.append_attribute("s") = static_cast<unsigned>(plan.StyleIndex(style->second));
-    if (content) WriteValue(cell, *content, plan);
+    xml.Open("c").Attribute("r", CellAddress(at.first, at.second));
+    if (style != styles.end() && style->first == at) {
+      xml.Attribute("s", static_cast<long long>(plan.StyleIndex(style->second)));
+      ++style;
+    }
+    if (takeCell) {
+      WriteValue(xml, cell->second, plan);
+      ++cell;
+    } else {
+      xml.Empty();
+    }
   }
+  if (rowNumber != 0) xml.Close("row");
+  xml.Close("sheetData");
   if (const auto hash = sheet.ProtectionHash()) {
     char hex[8];
     const auto [end, error] = std::to_chars(hex, hex + sizeof hex, *hash, 16);
     std::string text(hex, end);
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    auto protection = root.append_child("sheetProtection");
-    protection.append_attribute("password") = text.c_str();
-    protection.append_attribute("sheet") = "1";
-    protection.append_attribute("objects") = "1";
-    protection.append_attribute("scenarios") = "1";
+    xml.Open("sheetProtection").Attribute("password", text).Attribute("sheet", 1).Attribute("objects", 1)
+        .Attribute("scenarios", 1).Empty();
   }
-  if (!sheet.Comments().empty()) root.append_child("legacyDrawing").append_attribute("r:id") = "rId2";
-  return XmlText(doc);
+  if (!sheet.Comments().empty()) xml.Open("legacyDrawing").Attribute("r:id", "rId2").Empty();
+  xml.Close("worksheet");
+  return xml.Finish();
 }
 
 std::string CommentsXml(const TWorksheet& sheet) {

@@ -3,11 +3,10 @@
 #ifndef EXCHANGE_WORKBOOK_XLSX_WRITER_H
 #define EXCHANGE_WORKBOOK_XLSX_WRITER_H
 
+#include "exchange/workbook/workbook.h"
+
 #include <filesystem>
-#include <map>
 #include <string>
-#include <utility>
-#include <variant>
 
 namespace lirvo {
 
@@ -16,17 +15,19 @@ namespace lirvo {
 /// outside 1..16384.
 std::string ExcelColumnName(int column);
 
-/// The cells of one worksheet, kept until the workbook is saved. Rows and
-/// columns count from 1, as in the sheet's addresses ("B3" is row 3, column 2).
+/// One worksheet saved as a new workbook in one piece: the short form of a
+/// TWorkbook of a single sheet. Rows and columns count from 1, as in the
+/// sheet's addresses ("B3" is row 3, column 2).
 class TXlsxSheetWriter {
  public:
   /// Raises EQ6Error for a name a workbook cannot hold (empty, more than 31
   /// characters, or one of : \ / ? * [ ]).
   explicit TXlsxSheetWriter(std::string sheetName);
 
-  const std::string& SheetName() const { return FSheetName; }
+  const std::string& SheetName() const;
 
-  /// Text (UTF-8); a text cell even when it looks like a number.
+  /// Text (UTF-8); a text cell even when it looks like a number. These raise
+  /// EQ6Error for a cell outside the sheet.
   void SetText(int row, int column, std::string text);
   /// A number; one that is not finite is written as its text ("Nan", "INF").
   void SetNumber(int row, int column, double value);
@@ -40,12 +41,8 @@ class TXlsxSheetWriter {
   void Save(const std::filesystem::path& file) const;
 
  private:
-  using TValue = std::variant<std::string, double, bool>;
-  void Put(int row, int column, TValue value);
-  std::string SheetXml() const;
-
-  std::string FSheetName;
-  std::map<std::pair<int, int>, TValue> FCells;  ///< by (row, column): the order the sheet needs
+  TWorkbook FBook;
+  TWorksheet* FSheet;  ///< the book's one sheet
 };
 
 }  // namespace lirvo

@@ -9,18 +9,100 @@
 #include <zip.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lirvo {
 
 /// The text of an XML part as a workbook stores it: UTF-8, no indentation.
 inline std::string XmlText(const pugi::xml_document& doc) {
-  std::ostringstream out;
-  doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-  return out.str();
+  struct TStringWriter : pugi::xml_writer {
+    std::string Text;
+    void write(const void* data, std::size_t size) override { Text.append(static_cast<const char*>(data), size); }
+  } writer;
+  doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+  return std::move(writer.Text);
 }
+
+/// An XML part written straight as text, for the parts that grow with the
+/// data (a sheet of many thousand cells): no element tree in between. The
+/// caller opens and closes elements in order; texts and attribute values are
+/// escaped the way the element tree writes them, so both read back alike.
+class TXmlTextWriter {
+ public:
+  explicit TXmlTextWriter(std::size_t reserve = 0) {
+    FText.reserve(reserve);
+    FText += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+  }
+
+  /// "<name": attributes follow, then EndStart, Empty or Text.
+  TXmlTextWriter& Open(std::string_view name) {
+    FText += '<';
+    FText += name;
+    return *this;
+  }
+  TXmlTextWriter& Attribute(std::string_view name, std::string_view value) {
+    FText += ' ';
+    FText += name;
+    FText += "=\"";
+    Escape(value, true);
+    FText += '"';
+    return *this;
+  }
+  TXmlTextWriter& Attribute(std::string_view name, long long value) { return Attribute(name, std::to_string(value)); }
+  /// ">" after the attributes of an element that has content.
+  TXmlTextWriter& EndStart() {
+    FText += '>';
+    return *this;
+  }
+  /// "/>" after the attributes of an element without content.
+  TXmlTextWriter& Empty() {
+    FText += "/>";
+    return *this;
+  }
+  TXmlTextWriter& Text(std::string_view text) {
+    Escape(text, false);
+    return *this;
+  }
+  TXmlTextWriter& Close(std::string_view name) {
+    FText += "</";
+    FText += name;
+    FText += '>';
+    return *this;
+  }
+  /// A whole element holding only text: <name>text</name>.
+  TXmlTextWriter& Element(std::string_view name, std::string_view text) {
+    return Open(name).EndStart().Text(text).Close(name);
+  }
+
+  std::string Finish() { return std::move(FText); }
+
+ private:
+  void Escape(std::string_view text, bool attribute) {
+    for (const char c : text) {
+      switch (c) {
+        case '&': FText += "&amp;"; break;
+        case '<': FText += "&lt;"; break;
+        case '>': FText += "&gt;"; break;
+        case '"':
+          if (attribute) FText += "&quot;";
+          else FText += c;
+          break;
+        default:
+          if (static_cast<unsigned char>(c) < 32 && (attribute || (c != '\t' && c != '\n' && c != '\r'))) {
+            FText += "&#";
+            FText += std::to_string(static_cast<int>(c));
+            FText += ';';
+          } else {
+            FText += c;
+          }
+      }
+    }
+  }
+
+  std::string FText;
+};
 
 /// A new XML part with the declaration every workbook part starts with.
 inline pugi::xml_document NewDocument() {
