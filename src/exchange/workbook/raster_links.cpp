@@ -1,5 +1,7 @@
 #include "exchange/workbook/raster_links.h"
 
+#include "exchange/workbook/workbook_refs.h"
+
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
@@ -184,17 +186,22 @@ std::string RasterRowReference(const TExcelLink& link, const std::string& folder
 }
 
 std::string LinkSheetName(const std::string& formula) {
+  if (const auto refs = FindBookRefs(formula); !refs.empty()) return refs.front().Sheet;
+  // A sheet of this workbook: "=+prod!A12", "='in- out'!B4".
   const std::size_t bang = formula.find('!');
   if (bang == std::string::npos) return {};
-  if (formula.find(']') != std::string::npos) {
-    std::string text = bang > 2 ? formula.substr(2, bang - 2) : std::string();
-    if (!text.empty() && text.back() == '\'') text = text.size() >= 2 ? text.substr(1, text.size() - 2) : "";
-    const std::size_t close = text.find(']');
-    return close == std::string::npos ? text : text.substr(close + 1);
+  std::string_view text(formula.data(), bang);
+  if (text.starts_with('=')) text.remove_prefix(1);
+  if (text.starts_with('+') || text.starts_with('-')) text.remove_prefix(1);
+  if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') {
+    std::string name;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+      name += text[i];
+      if (text[i] == '\'' && text[i + 1] == '\'') ++i;  // a doubled quote stands for one
+    }
+    return name;
   }
-  std::string text = bang > 1 ? formula.substr(1, bang - 1) : std::string();
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.erase(0, 1);
-  return text;
+  return std::string(text);
 }
 
 std::string LinkCellAddress(const std::string& formula) {

@@ -157,13 +157,10 @@ class TWritePlan {
     }
   }
 
-  /// The formula as the file keeps it.
-  std::string FileFormula(const std::string& formula) const {
-    return ReplaceBookRefs(formula, [&](const TBookRef& ref) -> std::optional<std::string> {
-      if (!Linkable(ref)) return std::nullopt;
-      const std::size_t link = LinkIndex({ref.Folder, ref.File});
-      return LinkBookPrefix(link + 1, ref.Sheet);
-    });
+  /// The formula of `cell` as the file keeps it.
+  const std::string& FileFormula(const TWorkbookCell& cell) const {
+    const auto it = FFileFormulas.find(&cell);
+    return it != FFileFormulas.end() ? it->second : cell.Formula;
   }
 
   /// Index of the style in cellXfs (0 is the default style).
@@ -184,8 +181,11 @@ class TWritePlan {
   std::string StylesXml() const;
 
  private:
+  /// Numbers the workbooks `cell`'s formula names and keeps the formula as
+  /// the file holds it, each book's prefix replaced by its link number.
   void CollectLinks(const TWorkbookCell& cell) {
     const auto refs = FindBookRefs(cell.Formula);
+    if (refs.empty()) return;
     for (const TBookRef& ref : refs) {
       if (!Linkable(ref)) continue;
       const TExternalWorkbook book{ref.Folder, ref.File};
@@ -197,6 +197,10 @@ class TWritePlan {
       if (refs.size() == 1 && !std::holds_alternative<std::monostate>(cell.Value))
         if (const auto at = SingleCellAfter(cell.Formula, ref)) FLinks[link].Values[sheet][*at] = cell.Value;
     }
+    FFileFormulas[&cell] = ReplaceBookRefs(cell.Formula, refs, [&](const TBookRef& ref) -> std::optional<std::string> {
+      if (!Linkable(ref)) return std::nullopt;
+      return LinkBookPrefix(LinkIndex({ref.Folder, ref.File}) + 1, ref.Sheet);
+    });
   }
 
   std::size_t LinkIndex(const TExternalWorkbook& book) const {
@@ -206,6 +210,7 @@ class TWritePlan {
   }
 
   std::vector<TLinkOut> FLinks;
+  std::map<const TWorkbookCell*, std::string> FFileFormulas;  ///< formulas naming other workbooks
   std::vector<TCellStyle> FStyles;  ///< cellXfs 1..n
 };
 
@@ -309,13 +314,18 @@ std::string RelsXml(const std::vector<TRel>& rows) {
 
 std::string RelId(std::size_t n) { return "rId" + std::to_string(n); }
 
-/// The workbook's relationships: sheets rId1..n, then the styles, then the links.
+/// The workbook's relationships are numbered sheets rId1..n, then the
+/// styles, then the links: the id of link `link` (from 0).
+std::string LinkRelId(std::size_t link, std::size_t sheets, const TWritePlan& plan) {
+  return RelId(sheets + (plan.HasStyles() ? 1 : 0) + link + 1);
+}
+
 std::vector<TRel> WorkbookRels(std::size_t sheets, const TWritePlan& plan) {
   std::vector<TRel> rels;
   for (std::size_t i = 0; i < sheets; ++i) rels.push_back({RelId(i + 1), kSheetType, SheetPartName(i)});
-  if (plan.HasStyles()) rels.push_back({RelId(rels.size() + 1), RelType("styles"), "styles.xml"});
+  if (plan.HasStyles()) rels.push_back({RelId(sheets + 1), RelType("styles"), "styles.xml"});
   for (std::size_t i = 0; i < plan.Links().size(); ++i)
-    rels.push_back({RelId(rels.size() + 1), RelType("externalLink"),
+    rels.push_back({LinkRelId(i, sheets, plan), RelType("externalLink"),
                     "externalLinks/externalLink" + std::to_string(i + 1) + ".xml"});
   return rels;
 }
@@ -334,9 +344,8 @@ std::string WorkbookXml(const std::vector<std::string>& names, const TWritePlan&
   }
   if (!plan.Links().empty()) {
     auto references = book.append_child("externalReferences");
-    const std::size_t first = names.size() + (plan.HasStyles() ? 2 : 1);
     for (std::size_t i = 0; i < plan.Links().size(); ++i)
-      references.append_child("externalReference").append_attribute("r:id") = RelId(first + i).c_str();
+      references.append_child("externalReference").append_attribute("r:id") = LinkRelId(i, names.size(), plan).c_str();
   }
   return XmlText(doc);
 }
@@ -388,18 +397,18 @@ void WriteValue(TXmlTextWriter& xml, const TWorkbookCell& content, const TWriteP
   const bool formula = !content.Formula.empty();
   if (const auto* text = std::get_if<std::string>(&content.Value)) {
     if (formula) {
-      xml.Attribute("t", "str").EndStart().Element("f", plan.FileFormula(content.Formula)).Element("v", *text);
+      xml.Attribute("t", "str").EndStart().Element("f", plan.FileFormula(content)).Element("v", *text);
     } else {
       xml.Attribute("t", "inlineStr").EndStart().Open("is").EndStart();
       xml.Open("t").Attribute("xml:space", "preserve").EndStart().Text(*text).Close("t").Close("is");
     }
   } else if (const auto* flag = std::get_if<bool>(&content.Value)) {
     xml.Attribute("t", "b").EndStart();
-    if (formula) xml.Element("f", plan.FileFormula(content.Formula));
+    if (formula) xml.Element("f", plan.FileFormula(content));
     xml.Element("v", *flag ? "1" : "0");
   } else {
     xml.EndStart();
-    if (formula) xml.Element("f", plan.FileFormula(content.Formula));
+    if (formula) xml.Element("f", plan.FileFormula(content));
     if (const auto* number = std::get_if<double>(&content.Value)) xml.Element("v", NumberText(*number));
   }
   xml.Close("c");

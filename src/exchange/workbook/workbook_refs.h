@@ -27,11 +27,12 @@ std::vector<TBookRef> FindBookRefs(std::string_view formula);
 
 /// `formula` with each book prefix replaced by what `replace` gives for it
 /// (the text up to and including '!'), or kept when it gives nothing.
+/// The same for prefixes `refs` found in `formula` already.
 template <typename F>
-std::string ReplaceBookRefs(const std::string& formula, F&& replace) {
+std::string ReplaceBookRefs(const std::string& formula, const std::vector<TBookRef>& refs, F&& replace) {
   std::string out;
   std::size_t at = 0;
-  for (const TBookRef& ref : FindBookRefs(formula)) {
+  for (const TBookRef& ref : refs) {
     out.append(formula, at, ref.Begin - at);
     if (std::optional<std::string> text = replace(ref))
       out += *text;
@@ -41,6 +42,11 @@ std::string ReplaceBookRefs(const std::string& formula, F&& replace) {
   }
   out.append(formula, at, std::string::npos);
   return out;
+}
+
+template <typename F>
+std::string ReplaceBookRefs(const std::string& formula, F&& replace) {
+  return ReplaceBookRefs(formula, FindBookRefs(formula), std::forward<F>(replace));
 }
 
 /// "'<text>'" with each quote doubled.
