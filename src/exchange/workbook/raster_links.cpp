@@ -322,31 +322,34 @@ TQ6Location* ReadLocationLink(const TWorksheet& sheet, int column, int row) {
   return world;
 }
 
-TNaceCode ReadNaceLink(const TWorksheet& sheet, int column, int row, TImportLog& log) {
-  TNaceCode code;
+namespace {
+
+/// The code of the code-table row a link cell points at: the id of the
+/// raster row on the same row of sheet `table`; `none` when the cell holds no
+/// formula, links elsewhere (logged as `wrongLink`) or to no known row.
+template <typename TLink>
+auto ReadCodeLink(const TWorksheet& sheet, int column, int row, TImportLog& log, const std::vector<TLink>& links,
+                  const char* table, const char* wrongLink) -> decltype(TLink{}.id) {
   const std::string formula = RasterCellFormula(sheet, row, column);
-  if (!StartsWithEquals(formula)) return code;
-  if (LinkSheetName(formula) != "nace") {
-    log.Line("Wrong Link to Nace Table");
-    return code;
+  if (!StartsWithEquals(formula)) return {};
+  if (LinkSheetName(formula) != table) {
+    log.Line(wrongLink);
+    return {};
   }
   const int target = LinkCellRow(formula);
-  for (const TNaceLink& link : DataRaster().NaceLinks)
+  for (const TLink& link : links)
     if (LinkCellRow(link.Cell) == target) return link.id;
-  return code;
+  return {};
+}
+
+}  // namespace
+
+TNaceCode ReadNaceLink(const TWorksheet& sheet, int column, int row, TImportLog& log) {
+  return ReadCodeLink(sheet, column, row, log, DataRaster().NaceLinks, "nace", "Wrong Link to Nace Table");
 }
 
 std::int32_t ReadSnapLink(const TWorksheet& sheet, int column, int row, TImportLog& log) {
-  const std::string formula = RasterCellFormula(sheet, row, column);
-  if (!StartsWithEquals(formula)) return 0;
-  if (LinkSheetName(formula) != "snap") {
-    log.Line("Wrong Link to Snap Table");
-    return 0;
-  }
-  const int target = LinkCellRow(formula);
-  for (const TSnapLink& link : DataRaster().SnapLinks)
-    if (LinkCellRow(link.Cell) == target) return link.id;
-  return 0;
+  return ReadCodeLink(sheet, column, row, log, DataRaster().SnapLinks, "snap", "Wrong Link to Snap Table");
 }
 
 int ReadReviewLink(const TWorksheet& sheet) {
