@@ -1261,6 +1261,69 @@ void ApplyProcessValues(TProzess& process, const TProcessValues& v, const std::v
   }
 }
 
+/// The fuel-derived rows of "emi0" an old sheet gets from the fuels: row,
+/// emission index, and the row whose clean gas is compared.
+struct TFuelRow {
+  int Row;
+  int Index;
+  int CleanGasRow;
+};
+constexpr std::array<TFuelRow, 5> kEmi0FuelRows{
+    TFuelRow{4, 1, 4}, TFuelRow{6, 10, 7}, TFuelRow{9, 3, 9}, TFuelRow{10, 4, 10}, TFuelRow{14, 12, 14}};
+
+/// One fuel-derived row of an old sheet: the raw gas from the fuels in B, and
+/// from the clean gas the old sheet held, the capture in E (or a remark).
+void ConvertOldEmi0Row(const TVerbrennung& combustion, TWorksheet& emi0, const TFuelRow& fuelRow) {
+  const double r = combustion.GetRGFuel(fuelRow.Index, 0);
+  emi0.SetNumber(fuelRow.Row, 2, r);
+  emi0.RemoveComment(fuelRow.Row, 2);
+  emi0.SetComment(fuelRow.Row, 2, "Calculated from fuel");
+  const double c = RequiredNumber(emi0, fuelRow.CleanGasRow, 3);
+  if (c != 0 && c > r) {
+    if (fuelRow.Index == 10) {
+      // More dust than fly ash: the rest is other dust.
+      emi0.SetFormula(7, 2, "C7 - B6", c - r);
+    } else {
+      const std::string remark = CellValueText(emi0, fuelRow.Row, 6);
+      emi0.SetText(fuelRow.Row, 6, remark + " Wert bitte überprüfen");
+    }
+  } else if (c != 0) {
+    emi0.SetNumber(fuelRow.Row, 5, (r - c) / r);
+  } else if (r != 0) {
+    double capture = 1;
+    if (fuelRow.Index == 12) {
+      const TBrennstoff* fuel = combustion.GetFuel(1);
+      if (fuel == nullptr || fuel->BiogenShare() <= 0) return;
+      capture = fuel->BiogenShare();
+    }
+    emi0.SetNumber(fuelRow.Row, 5, capture);
+    emi0.SetNumberFormat(fuelRow.Row, 5, "0%");
+  }
+}
+
+/// A sheet "emi0" of the older template holds a placeholder of 1000 for the
+/// flue-gas volume, and raw and clean gas where the fuels now give the raw gas:
+/// the sheet is brought to the current layout before it is read, and the
+/// workbook marked changed so that it is saved so.
+void ConvertOldEmi0Sheet(const TVerbrennung& combustion, TWorkbook& book, bool& bookChanged) {
+  TWorksheet* emi0 = book.FindSheet("emi0");
+  if (emi0 == nullptr) return;
+  const auto volume = CellNumber(*emi0, 22, 2);
+  if (!volume || *volume < 999.9 || *volume >= 1000.1) return;
+  Q6().UI().ShowMessage(Tr(N_("Data for flue gas volume is missing. Calculated value is being inserted into "
+                              "worksheet.\r\nPlease check data.")));
+  UnprotectWorksheet(*emi0);
+  emi0->SetNumber(22, 2, combustion.SpAgO2LHV(1));
+  bookChanged = true;
+  emi0->SetText(34, 1, "Daten wurden aus Blatt \"emi1\" übertragen.");
+  for (const TFuelRow& fuelRow : kEmi0FuelRows) ConvertOldEmi0Row(combustion, *emi0, fuelRow);
+  if (TWorksheet* emi1 = book.FindSheet("emi1")) {
+    UnprotectWorksheet(*emi1);
+    emi1->SetText(20, 1, "Data transferred to \"em1\"");
+    ProtectWorksheet(*emi1);
+  }
+}
+
 }  // namespace
 
 void ReadProcessSheets(TProzess& process, TWorkbook& book, std::vector<std::string>& log, bool& bookChanged) {
@@ -1268,6 +1331,8 @@ void ReadProcessSheets(TProzess& process, TWorkbook& book, std::vector<std::stri
   ReadCommonValues(book, 17, values.Common, log);
   TWorksheet& lit = Sheet(book, "lit");
   ReadMetaValues(book, values, log);
+  if (const auto* combustion = dynamic_cast<const TVerbrennung*>(&process))
+    ConvertOldEmi0Sheet(*combustion, book, bookChanged);
   if (const auto* real = dynamic_cast<const TRealProzess*>(&process)) ReadRealValues(*real, book, values, log);
   if (const auto* mixer = dynamic_cast<const TDispatcher*>(&process)) ReadMixerValues(*mixer, book, values, log);
   ApplyProcessValues(process, values, ResolveReferences(values.Common, &lit, bookChanged, log));
