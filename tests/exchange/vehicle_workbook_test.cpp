@@ -209,7 +209,10 @@ TEST_F(VehicleWorkbooks, FactorsArePerDrivenKilometreAndComeBackInTheRowTheyWere
   emi1.SetText(6, 2, "viel");
   emi1.SetNumber(7, 2, 2 * Number(emi1, 7, 2));
   emi1.SetNumber(4, 2, 99);
+  emi1.SetNumber(14, 2, 0.001);  // CH4 per metre
+  emi1.SetText(14, 3, "kg/m");
   ASSERT_EQ(Import(book), car);
+  EXPECT_NEAR(car->GetEF(13), 1.0, 1e-12);
   EXPECT_NEAR(car->GetEF(2), 0.25, 1e-12);
   EXPECT_NEAR(car->GetEFDM(2, 1, 1) / car->GetEFDM(2, 3, 1), profile, 1e-12);
   EXPECT_NE(car->GetEF(2), nox);

@@ -924,20 +924,23 @@ void ReadVehicleData(const TVerkehrsmittel& vehicle, const TWorksheet& data, TPr
 /// The rows of "emi1" a vehicle takes back: its fuels give SO2, HCl, HF and CO2.
 constexpr std::array<int, 9> kVehicleEmi1Rows{5, 6, 7, 10, 11, 12, 14, 15, 16};
 
-/// A factor in kg per vehicle km from a value and the unit text beside it
-/// (mass unit before the "/"); nullopt for a cell without a number.
-std::optional<double> VehicleFactor(const TWorksheet& sheet, int row) {
+/// A factor in kg per vehicle km from a value and the unit text beside it:
+/// the mass unit before the "/", and with `per` the unit of length after it
+/// (the vehicle's own sheet writes both); nullopt for a cell without a number.
+std::optional<double> VehicleFactor(const TWorksheet& sheet, int row, const TPhysEinheit* per = nullptr) {
   const auto number = CellNumber(sheet, row, 2);
   if (!number || !std::isfinite(*number)) return std::nullopt;
   const std::string unit = Trim(CellValueText(sheet, row, 3));
   if (unit.empty()) return *number;
+  if (per != nullptr) return StoredPer(*number, unit, MassUnit(), *per);
   return Stored(*number, MassUnit(), Trim(unit.substr(0, unit.find('/'))));
 }
 
-void ReadVehicleEmi1(const TWorksheet& emi1, TProcessValues::TVehicleValues& read, std::vector<std::string>& log) {
+void ReadVehicleEmi1(const TVerkehrsmittel& vehicle, const TWorksheet& emi1, TProcessValues::TVehicleValues& read,
+                     std::vector<std::string>& log) {
   for (int row : kVehicleEmi1Rows) {
     const TEI_All index = kEmi1Indexes[static_cast<std::size_t>(row - kEmi1FirstRow)];
-    if (const auto factor = VehicleFactor(emi1, row))
+    if (const auto factor = VehicleFactor(emi1, row, &vehicle.Umsatzeinheit()))
       read.Factors.emplace_back(index, *factor);
     else
       log.push_back("Cannot read Emission Factor for " + GetEmissionName(index));
@@ -996,7 +999,7 @@ void ReadVehicleValues(const TVerkehrsmittel& vehicle, const TWorkbook& book, TP
   // The real process's hours and area cells are not on a vehicle's sheet.
   v.Flaeche = vehicle.Flaeche();
   ReadVehicleData(vehicle, Sheet(book, "data"), v, log);
-  ReadVehicleEmi1(Sheet(book, "emi1"), *v.Vehicle, log);
+  ReadVehicleEmi1(vehicle, Sheet(book, "emi1"), *v.Vehicle, log);
   if (const TWorksheet* emi2 = book.FindSheet("emi2")) ReadVehicleEmi2(*emi2, *v.Vehicle, log);
 }
 
