@@ -570,17 +570,6 @@ void WriteData(const TRealProzess& process, TWorksheet& data) {
   data.SetNumber(10, 2, process.Lebensdauer());
   data.SetNumber(15, 2, ShownPer(process.Flaeche(), AreaUnit(), process.ScalingUnit()));
   data.SetText(15, 3, UnitText(AreaUnit(), process.ScalingUnit()));
-  if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(&process)) {
-    // The load: persons of a passenger vehicle, the tonnage shown of a freight vehicle.
-    if (dynamic_cast<const TGueterVerkehr*>(vehicle) != nullptr) {
-      const TPhysEinheit& tonnage = UnitTable().Family(TUnitFamily::Tonnage);
-      data.SetNumber(5, 2, Shown(vehicle->GetBeladung(), tonnage));
-      data.SetText(5, 3, tonnage.Name());
-    } else {
-      data.SetNumber(5, 2, vehicle->GetBeladung());
-      data.SetText(5, 3, "Personen");
-    }
-  }
   if (const auto* conversion = dynamic_cast<const TUmwandlung*>(&process)) {
     data.SetNumber(5, 2, Shown(conversion->LeistungVon(), power));
     data.SetText(5, 3, power.Name());
@@ -637,6 +626,48 @@ void WriteVehicleInOut(const TVerkehrsmittel& vehicle, TWorksheet& io) {
   io.SetText(4, 5, consumption.Name());
   io.SetText(40, 3, vehicle.ErzeugnisName());
   io.SetText(40, 5, vehicle.ErzeugnisEinheitName());
+}
+
+/// A vehicle's "data" sheet: its mileage (B4, from the real process), its
+/// load, lifetime, mean consumption and land use per vehicle. The real
+/// process's hours and area cells mean nothing for a vehicle and are cleared.
+void WriteVehicleData(const TVerkehrsmittel& vehicle, TWorksheet& data) {
+  // The load: persons of a passenger vehicle, the tonnage shown of a freight vehicle.
+  if (dynamic_cast<const TGueterVerkehr*>(&vehicle) != nullptr) {
+    const TPhysEinheit& tonnage = UnitTable().Family(TUnitFamily::Tonnage);
+    data.SetNumber(5, 2, Shown(vehicle.GetBeladung(), tonnage));
+    data.SetText(5, 3, tonnage.Name());
+  } else {
+    data.SetNumber(5, 2, vehicle.GetBeladung());
+    data.SetText(5, 3, "Personen");
+  }
+  data.SetNumber(6, 2, vehicle.Lebensdauer());
+  const TPhysEinheit& consumption = UnitTable().Family(TUnitFamily::TransportConsumption);
+  data.SetNumber(7, 2, Shown(vehicle.GetSpezVerbrauch(0, 0), consumption));
+  data.SetText(7, 3, consumption.Name());
+  data.SetNumber(10, 2, ShownPer(vehicle.Flaeche(), AreaUnit(), vehicle.ScalingUnit()));
+  data.SetText(10, 3, UnitText(AreaUnit(), vehicle.ScalingUnit()));
+  data.ClearRange(15, 2, 15, 3);
+}
+
+/// A vehicle's factors on "emi1" are per driven kilometre, whatever its
+/// service: the rows of the real process, the unit per vehicle km.
+void WriteVehicleEmissions(const TVerkehrsmittel& vehicle, TWorksheet& emi1) {
+  const TPhysEinheit& km = vehicle.Umsatzeinheit();
+  for (std::size_t i = 0; i < kEmi1Indexes.size(); ++i) {
+    const int row = kEmi1FirstRow + static_cast<int>(i);
+    const double factor = vehicle.GetEF(kEmi1Indexes[i]);
+    if (std::isnan(factor))
+      emi1.SetText(row, 2, Tr("nb"));
+    else
+      emi1.SetNumber(row, 2, ShownPer(factor, MassUnit(), km));
+    emi1.SetText(row, 3, UnitText(MassUnit(), km));
+  }
+}
+
+void WriteVehicleSheets(const TVerkehrsmittel& vehicle, TWorkbook& book) {
+  WriteVehicleData(vehicle, Sheet(book, "data"));
+  WriteVehicleEmissions(vehicle, Sheet(book, "emi1"));
 }
 
 /// The row of a mixer's first input on "in- out" and the row of its output.
@@ -700,6 +731,7 @@ void WriteProcessSheets(const TProzess& process, TWorkbook& book, const std::fil
       WriteCombustion(*combustion, Sheet(book, "emi0"));
     else
       WriteEmissions(*real, Sheet(book, "emi1"));
+    if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(real)) WriteVehicleSheets(*vehicle, book);
   }
 }
 
@@ -747,6 +779,20 @@ struct TProcessValues {
   bool Mixer = false;
   std::vector<TMixerRow> MixerRows;
   TLirvoObject* MixerOutput = nullptr;
+  // Vehicles: what their "data", "emi1" and "emi2" sheets gave; none is left as it is.
+  struct TResidueRow {
+    TEI_All Index = 0;
+    std::optional<double> Factor;
+    TProzess* Transport = nullptr;
+    std::optional<double> Length;
+  };
+  struct TVehicleValues {
+    std::optional<double> Mileage, Consumption, LandUse;
+    std::vector<std::pair<TEI_All, double>> Factors;
+    std::vector<std::pair<TLirvoObject*, double>> AirEmissions;
+    std::vector<TResidueRow> Residues;
+  };
+  std::optional<TVehicleValues> Vehicle;
 };
 
 void ReadMetaValues(const TWorkbook& book, TProcessValues& v, std::vector<std::string>& log) {
@@ -839,6 +885,124 @@ void ReadMixerValues(const TDispatcher& mixer, const TWorkbook& book, TProcessVa
   if (v.MixerOutput == nullptr) log.emplace_back("Missing Output Product");
 }
 
+/// A vehicle's "data" sheet: load, lifetime and land use, then its mileage and
+/// mean consumption. An unreadable cell is logged and ends the sheet's reading.
+void ReadVehicleData(const TVerkehrsmittel& vehicle, const TWorksheet& data, TProcessValues& v,
+                     std::vector<std::string>& log) {
+  TProcessValues::TVehicleValues& read = *v.Vehicle;
+  try {
+    double load = RequiredNumber(data, 5, 2);
+    if (dynamic_cast<const TGueterVerkehr*>(&vehicle) != nullptr)
+      load = Stored(load, UnitTable().Family(TUnitFamily::Tonnage), Trim(CellValueText(data, 5, 3)));
+    if (load > 0)
+      v.Load = load;
+    else
+      log.emplace_back("Wrong Load");
+    if (const double years = RequiredNumber(data, 6, 2); years > 0 && years < 1000)
+      v.Lebensdauer = years;
+    else
+      log.emplace_back("Wrong Lifetime");
+    const double area = StoredPer(RequiredNumber(data, 10, 2), CellValueText(data, 10, 3), AreaUnit(),
+                                  vehicle.ScalingUnit());
+    if (area < 0) throw EQ6Error("Negative area in cell " + SheetCellName(data, 10, 2));
+    read.LandUse = area;
+    const double mileage = RequiredNumber(data, 4, 2) *
+                           vehicle.LeistungEinheit().GetScalingFactor(Trim(CellValueText(data, 4, 3)));
+    if (mileage > 0)
+      read.Mileage = mileage;
+    else
+      log.emplace_back("Missing Power Data");
+    const TPhysEinheit& consumption = UnitTable().Family(TUnitFamily::TransportConsumption);
+    const double mean = Stored(RequiredNumber(data, 7, 2), consumption, Trim(CellValueText(data, 7, 3)));
+    if (mean < 0) throw EQ6Error("Negative consumption in cell " + SheetCellName(data, 7, 2));
+    read.Consumption = mean;
+  } catch (const EQ6Error& e) {
+    log.emplace_back(e.what());
+  }
+}
+
+/// The rows of "emi1" a vehicle takes back: its fuels give SO2, HCl, HF and CO2.
+constexpr std::array<int, 9> kVehicleEmi1Rows{5, 6, 7, 10, 11, 12, 14, 15, 16};
+
+/// A factor in kg per vehicle km from a value and the unit text beside it:
+/// the mass unit before the "/", and with `per` the unit of length after it
+/// (the vehicle's own sheet writes both); nullopt for a cell without a number.
+std::optional<double> VehicleFactor(const TWorksheet& sheet, int row, const TPhysEinheit* per = nullptr) {
+  const auto number = CellNumber(sheet, row, 2);
+  if (!number || !std::isfinite(*number)) return std::nullopt;
+  const std::string unit = Trim(CellValueText(sheet, row, 3));
+  if (unit.empty()) return *number;
+  if (per != nullptr) return StoredPer(*number, unit, MassUnit(), *per);
+  return Stored(*number, MassUnit(), Trim(unit.substr(0, unit.find('/'))));
+}
+
+void ReadVehicleEmi1(const TVerkehrsmittel& vehicle, const TWorksheet& emi1, TProcessValues::TVehicleValues& read,
+                     std::vector<std::string>& log) {
+  for (int row : kVehicleEmi1Rows) {
+    const TEI_All index = kEmi1Indexes[static_cast<std::size_t>(row - kEmi1FirstRow)];
+    if (const auto factor = VehicleFactor(emi1, row, &vehicle.Umsatzeinheit()))
+      read.Factors.emplace_back(index, *factor);
+    else
+      log.push_back("Cannot read Emission Factor for " + GetEmissionName(index));
+  }
+}
+
+/// The products of the user-defined air emissions on rows 4..11 of "emi2".
+constexpr std::array<std::string_view, 8> kEmi2AirProducts{
+    "{78AF0A8F-2489-499F-9399-89D24983DC26}", "{AE99C0BD-5E42-421C-9568-2D0096D710EB}",
+    "{919CE788-2AC8-4F72-8ED3-1FBE09778789}", "{097D01DB-665F-11D4-9E81-D0BA0634D810}",
+    "{6A245641-3965-49FC-A7EA-55728B0473C0}", "{38ABE550-27D9-4C7E-947A-F96F941F52F3}",
+    "{A3CA8111-F5A8-4C29-9AA6-48038B965EF7}", "{FE41F3D1-A009-4818-B941-4224BC9D9303}"};
+
+bool EmptyCell(const TWorksheet& sheet, int row, int column) {
+  return Trim(CellValueText(sheet, row, column)).empty();
+}
+
+/// "emi2": user-defined air emissions, water pollutants 40..45 and residues
+/// 35..39 with their transport. An empty value cell leaves its factor as it
+/// is; a text that is no number is logged and its row left.
+void ReadVehicleEmi2(const TWorksheet& emi2, TProcessValues::TVehicleValues& read, std::vector<std::string>& log) {
+  const auto factorOf = [&](int row, const std::string& name) -> std::optional<double> {
+    if (EmptyCell(emi2, row, 2) || Trim(CellValueText(emi2, row, 2)) == Tr("nb")) return std::nullopt;
+    const auto factor = VehicleFactor(emi2, row);
+    if (!factor) log.push_back("Cannot read Emission Factor for " + name);
+    return factor;
+  };
+  TLirvoCollection* products = ProjectCollection(TCollectionSlot::Products);
+  for (std::size_t i = 0; i < kEmi2AirProducts.size(); ++i) {
+    auto* product = products != nullptr ? dynamic_cast<TLirvoObject*>(products->GetLirvoObjectByGUID(
+                                              StringToGUID(kEmi2AirProducts[i])))
+                                        : nullptr;
+    if (product == nullptr) continue;
+    if (const auto factor = factorOf(4 + static_cast<int>(i), product->GetName()))
+      read.AirEmissions.emplace_back(product, *factor);
+  }
+  for (TEI_All index = 40; index <= 45; ++index)
+    if (const auto factor = factorOf(index - 27, GetEmissionName(index))) read.Factors.emplace_back(index, *factor);
+  for (TEI_All index = 35; index <= 39; ++index) {
+    const int row = index - 15;
+    TProcessValues::TResidueRow residue;
+    residue.Index = index;
+    residue.Transport = ReadLink<TProzess>(emi2, row, 5, kTagTProcessCollection, kTimeRefMissing);
+    if (!EmptyCell(emi2, row, 6)) {
+      residue.Length = RequiredNumber(emi2, row, 6);
+      if (*residue.Length < 0) throw EQ6Error("Negative distance in cell " + SheetCellName(emi2, row, 6));
+    }
+    residue.Factor = factorOf(row, GetEmissionName(index));
+    if (residue.Factor || residue.Transport != nullptr || residue.Length) read.Residues.push_back(residue);
+  }
+}
+
+void ReadVehicleValues(const TVerkehrsmittel& vehicle, const TWorkbook& book, TProcessValues& v,
+                       std::vector<std::string>& log) {
+  v.Vehicle.emplace();
+  // The real process's hours and area cells are not on a vehicle's sheet.
+  v.Flaeche = vehicle.Flaeche();
+  ReadVehicleData(vehicle, Sheet(book, "data"), v, log);
+  ReadVehicleEmi1(vehicle, Sheet(book, "emi1"), *v.Vehicle, log);
+  if (const TWorksheet* emi2 = book.FindSheet("emi2")) ReadVehicleEmi2(*emi2, *v.Vehicle, log);
+}
+
 void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcessValues& v,
                     std::vector<std::string>& log) {
   v.Real = true;
@@ -872,6 +1036,10 @@ void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcess
 
   const TWorksheet& data = Sheet(book, "data");
   const TPhysEinheit& power = process.LeistungEinheit();
+  if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(&process)) {
+    ReadVehicleValues(*vehicle, book, v, log);
+    return;
+  }
   const double leistung = RequiredNumber(data, 4, 2) * power.GetScalingFactor(Trim(CellValueText(data, 4, 3)));
   if (leistung != 0)
     v.Leistung = leistung;
@@ -886,15 +1054,6 @@ void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcess
   else
     log.emplace_back("Wrong Lifetime");
   v.Flaeche = StoredPer(RequiredNumber(data, 15, 2), CellValueText(data, 15, 3), AreaUnit(), process.ScalingUnit());
-  if (dynamic_cast<const TVerkehrsmittel*>(&process) != nullptr) {
-    double load = RequiredNumber(data, 5, 2);
-    if (dynamic_cast<const TGueterVerkehr*>(&process) != nullptr)
-      load = Stored(load, UnitTable().Family(TUnitFamily::Tonnage), Trim(CellValueText(data, 5, 3)));
-    if (load > 0)
-      v.Load = load;
-    else
-      log.emplace_back("Wrong Load");
-  }
   if (v.Flaeche < 0) throw EQ6Error("Negative area in cell data!B15");
 
   if (const auto* conversion = dynamic_cast<const TUmwandlung*>(&process)) {
@@ -968,6 +1127,76 @@ void ApplyMixerValues(TDispatcher& mixer, const TProcessValues& v) {
   if (v.MixerOutput != nullptr && v.MixerOutput != mixer.GetErzeugnis()) mixer.SetErzeugnis(v.MixerOutput);
 }
 
+/// Calls `visit`(mode, fuel) for every driving mode in use and every fuel on the walk.
+template <typename Visit>
+void ForEachModeAndFuel(const TVerkehrsmittel& vehicle, Visit&& visit) {
+  for (int nf = 1; nf <= nFuelVehicle; ++nf) {
+    if (!vehicle.FuelInUse(nf)) continue;
+    for (int dm = 1; dm <= vehicle.CountModes(); ++dm) visit(dm, nf);
+  }
+}
+
+/// Sets a value kept per driving mode and fuel so that its mileage-weighted
+/// whole becomes `wanted`: the entries are scaled, which keeps the profile
+/// over modes and fuels; entries that are all 0 each get `wanted` (`spread`:
+/// a share of it, for a total).
+void SetPerModeWhole(const TVerkehrsmittel& vehicle, double current, double wanted, bool spread,
+                     const std::function<double(int, int)>& get, const std::function<void(int, int, double)>& set) {
+  int entries = 0;
+  double sum = 0;
+  ForEachModeAndFuel(vehicle, [&](int dm, int nf) {
+    ++entries;
+    sum += get(dm, nf);
+  });
+  if (entries == 0) return;
+  if (current != 0 && sum != 0) {
+    ForEachModeAndFuel(vehicle, [&](int dm, int nf) { set(dm, nf, get(dm, nf) * wanted / current); });
+  } else {
+    const double each = spread ? wanted / entries : wanted;
+    ForEachModeAndFuel(vehicle, [&](int dm, int nf) { set(dm, nf, each); });
+  }
+}
+
+/// A vehicle keeps its mileage, consumption and emission factors per driving
+/// mode and fuel; what the workbook gives for the whole is spread over them.
+void ApplyVehicleValues(TVerkehrsmittel& vehicle, const TProcessValues::TVehicleValues& read) {
+  if (read.LandUse && Differs(vehicle.Flaeche(), *read.LandUse)) vehicle.SetFlaeche(*read.LandUse);
+  if (read.Mileage && Differs(vehicle.GetLeistung(), *read.Mileage))
+    SetPerModeWhole(
+        vehicle, vehicle.GetLeistung(), *read.Mileage, true,
+        [&](int dm, int nf) { return vehicle.GetFahrLeistung(dm, nf); },
+        [&](int dm, int nf, double value) { vehicle.SetFahrLeistung(dm, nf, value); });
+  if (read.Consumption && Differs(vehicle.GetSpezVerbrauch(0, 0), *read.Consumption))
+    SetPerModeWhole(
+        vehicle, vehicle.GetSpezVerbrauch(0, 0), *read.Consumption, false,
+        [&](int dm, int nf) { return vehicle.GetSpezVerbrauch(dm, nf); },
+        [&](int dm, int nf, double value) { vehicle.SetSpezVerbrauch(dm, nf, value); });
+  for (const auto& [index, factor] : read.Factors) {
+    const double current = vehicle.GetEF(index);
+    if (!Differs(current, factor)) continue;
+    if (index >= 35) {
+      vehicle.SetEF(index, factor);
+      continue;
+    }
+    SetPerModeWhole(
+        vehicle, current, factor, false, [&](int dm, int nf) { return vehicle.GetEFDM(index, dm, nf); },
+        [&](int dm, int nf, double value) { vehicle.SetEFDM(index, dm, nf, value); });
+  }
+  for (const auto& [product, factor] : read.AirEmissions) {
+    const double current = vehicle.GetEFAir(product);
+    // No emission of the product and a factor of 0 are the same.
+    if (std::isnan(current) ? factor != 0 : Differs(current, factor)) vehicle.SetEFAir(product, factor);
+  }
+  for (const TProcessValues::TResidueRow& residue : read.Residues) {
+    TResidualLink& line = vehicle.GetResidualLink(residue.Index);
+    if (residue.Transport != nullptr && residue.Transport != line.GetTransportSystem())
+      vehicle.SetResidueTreatment(line, dynamic_cast<TProzess*>(line.GetLinkObject()), residue.Transport);
+    if (residue.Length && Differs(line.TransLength(), *residue.Length)) vehicle.SetResidueLength(line, *residue.Length);
+    if (residue.Factor && Differs(vehicle.GetEF(residue.Index), *residue.Factor))
+      vehicle.SetEF(residue.Index, *residue.Factor);
+  }
+}
+
 bool SameNace(const TNaceCode& a, const TNaceCode& b) {
   return a.Marker == b.Marker && a.Division == b.Division && a.Group == b.Group && a.Class == b.Class;
 }
@@ -1020,6 +1249,8 @@ void ApplyProcessValues(TProzess& process, const TProcessValues& v, const std::v
   }
   for (const auto& [index, factor] : v.Factors)
     if (Differs(real->GetEF(index), factor)) real->SetEF(index, factor);
+  if (auto* vehicle = dynamic_cast<TVerkehrsmittel*>(real); vehicle != nullptr && v.Vehicle)
+    ApplyVehicleValues(*vehicle, *v.Vehicle);
   if (auto* combustion = dynamic_cast<TVerbrennung*>(real); combustion != nullptr && v.Combustion) {
     if (Differs(combustion->BezO2(), v.BezO2)) combustion->SetBezO2(v.BezO2);
     if (Differs(combustion->StackHeight(), v.StackHeight)) combustion->SetStackHeight(v.StackHeight);
@@ -1033,6 +1264,69 @@ void ApplyProcessValues(TProzess& process, const TProcessValues& v, const std::v
   }
 }
 
+/// The fuel-derived rows of "emi0" an old sheet gets from the fuels: row,
+/// emission index, and the row whose clean gas is compared.
+struct TFuelRow {
+  int Row;
+  int Index;
+  int CleanGasRow;
+};
+constexpr std::array<TFuelRow, 5> kEmi0FuelRows{
+    TFuelRow{4, 1, 4}, TFuelRow{6, 10, 7}, TFuelRow{9, 3, 9}, TFuelRow{10, 4, 10}, TFuelRow{14, 12, 14}};
+
+/// One fuel-derived row of an old sheet: the raw gas from the fuels in B, and
+/// from the clean gas the old sheet held, the capture in E (or a remark).
+void ConvertOldEmi0Row(const TVerbrennung& combustion, TWorksheet& emi0, const TFuelRow& fuelRow) {
+  const double r = combustion.GetRGFuel(fuelRow.Index, 0);
+  emi0.SetNumber(fuelRow.Row, 2, r);
+  emi0.RemoveComment(fuelRow.Row, 2);
+  emi0.SetComment(fuelRow.Row, 2, "Calculated from fuel");
+  const double c = RequiredNumber(emi0, fuelRow.CleanGasRow, 3);
+  if (c != 0 && c > r) {
+    if (fuelRow.Index == 10) {
+      // More dust than fly ash: the rest is other dust.
+      emi0.SetFormula(7, 2, "C7 - B6", c - r);
+    } else {
+      const std::string remark = CellValueText(emi0, fuelRow.Row, 6);
+      emi0.SetText(fuelRow.Row, 6, remark + " Wert bitte überprüfen");
+    }
+  } else if (c != 0) {
+    emi0.SetNumber(fuelRow.Row, 5, (r - c) / r);
+  } else if (r != 0) {
+    double capture = 1;
+    if (fuelRow.Index == 12) {
+      const TBrennstoff* fuel = combustion.GetFuel(1);
+      if (fuel == nullptr || fuel->BiogenShare() <= 0) return;
+      capture = fuel->BiogenShare();
+    }
+    emi0.SetNumber(fuelRow.Row, 5, capture);
+    emi0.SetNumberFormat(fuelRow.Row, 5, "0%");
+  }
+}
+
+/// A sheet "emi0" of the older template holds a placeholder of 1000 for the
+/// flue-gas volume, and raw and clean gas where the fuels now give the raw gas:
+/// the sheet is brought to the current layout before it is read, and the
+/// workbook marked changed so that it is saved so.
+void ConvertOldEmi0Sheet(const TVerbrennung& combustion, TWorkbook& book, bool& bookChanged) {
+  TWorksheet* emi0 = book.FindSheet("emi0");
+  if (emi0 == nullptr) return;
+  const auto volume = CellNumber(*emi0, 22, 2);
+  if (!volume || *volume < 999.9 || *volume >= 1000.1) return;
+  Q6().UI().ShowMessage(Tr(N_("Data for flue gas volume is missing. Calculated value is being inserted into "
+                              "worksheet.\r\nPlease check data.")));
+  UnprotectWorksheet(*emi0);
+  emi0->SetNumber(22, 2, combustion.SpAgO2LHV(1));
+  bookChanged = true;
+  emi0->SetText(34, 1, "Daten wurden aus Blatt \"emi1\" übertragen.");
+  for (const TFuelRow& fuelRow : kEmi0FuelRows) ConvertOldEmi0Row(combustion, *emi0, fuelRow);
+  if (TWorksheet* emi1 = book.FindSheet("emi1")) {
+    UnprotectWorksheet(*emi1);
+    emi1->SetText(20, 1, "Data transferred to \"em1\"");
+    ProtectWorksheet(*emi1);
+  }
+}
+
 }  // namespace
 
 void ReadProcessSheets(TProzess& process, TWorkbook& book, std::vector<std::string>& log, bool& bookChanged) {
@@ -1040,6 +1334,8 @@ void ReadProcessSheets(TProzess& process, TWorkbook& book, std::vector<std::stri
   ReadCommonValues(book, 17, values.Common, log);
   TWorksheet& lit = Sheet(book, "lit");
   ReadMetaValues(book, values, log);
+  if (const auto* combustion = dynamic_cast<const TVerbrennung*>(&process))
+    ConvertOldEmi0Sheet(*combustion, book, bookChanged);
   if (const auto* real = dynamic_cast<const TRealProzess*>(&process)) ReadRealValues(*real, book, values, log);
   if (const auto* mixer = dynamic_cast<const TDispatcher*>(&process)) ReadMixerValues(*mixer, book, values, log);
   ApplyProcessValues(process, values, ResolveReferences(values.Common, &lit, bookChanged, log));

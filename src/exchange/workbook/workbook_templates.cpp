@@ -127,6 +127,17 @@ constexpr std::array kEmissionCells{
     C{"emi2", 19, 6, "Entfernung", "Distance"},
 };
 
+// A vehicle's "data" sheet: labels written after the real process's, which
+// they replace; the area row of the real process is left empty.
+constexpr std::array kVehicleCells{
+    C{"data", 4, 1, "Fahrleistung", "Mileage"},
+    C{"data", 5, 1, "Beladung", "Load"},
+    C{"data", 6, 1, "Lebensdauer (a)", "Lifetime (a)"},
+    C{"data", 7, 1, "Mittlerer Verbrauch", "Mean consumption"},
+    C{"data", 10, 1, "Flächeninanspruchnahme", "Land use"},
+    C{"data", 15, 1, "", ""},
+};
+
 constexpr std::array kExtractionCells{
     C{"data2", 4, 1, "Fläche", "Area"},
     C{"data2", 5, 1, "Jahresmenge", "Yearly amount"},
@@ -176,6 +187,8 @@ constexpr auto kProductCells = Join(kIdCells, kMetaCells, kProductMetaCells);
 constexpr auto kGasProductCells = Join(kIdCells, kMetaCells, kProductMetaCells, kGasCells);
 constexpr auto kSolidProductCells = Join(kIdCells, kMetaCells, kProductMetaCells, kSolidFuelCells);
 constexpr auto kProcessCells = Join(kIdCells, kMetaCells, kProcessMetaCells, kInOutCells, kEmissionCells);
+constexpr auto kVehicleProcessCells =
+    Join(kIdCells, kMetaCells, kProcessMetaCells, kInOutCells, kEmissionCells, kVehicleCells);
 constexpr auto kMixerCells = Join(kIdCells, kMetaCells, kProcessMetaCells, kMixerInOutCells);
 constexpr auto kConversionProcessCells =
     Join(kIdCells, kMetaCells, kProcessMetaCells, kInOutCells, kConversionCells, kEmissionCells);
@@ -195,7 +208,7 @@ const std::array kKinds{
     TTemplateKind{"process_extra_%s", false, kExtractionSheets, kExtractionProcessCells},
     TTemplateKind{"process_combustion_%s", true, kCombustionSheets, kCombustionProcessCells},
     TTemplateKind{"process_fluegastreatment_%s", false, kProcessSheets, kConversionProcessCells},
-    TTemplateKind{"process_trans_%s", true, kProcessSheets, kProcessCells},
+    TTemplateKind{"process_trans_%s", true, kProcessSheets, kVehicleProcessCells},
     TTemplateKind{"process_mix_%s", false, kProcessSheets, kMixerCells},
     TTemplateKind{"process_service_%s", false, kProcessSheets, kProcessCells},
     TTemplateKind{"process_moneyservice_%s", false, kProcessSheets, kProcessCells},
