@@ -67,7 +67,7 @@ TEST_F(ScenarioListWorkbooks, TheWorkbookCommandsFollowHtmlAndNeedTheRaster) {
   EXPECT_TRUE(actions[html + 2]->isEnabled());
 
   Shell.UI().Clear();
-  EXPECT_FALSE(list->ExportActScenarioToWorkbook(Dir / "ohne.xlsx"));
+  EXPECT_FALSE(list->ExportActObjectToExcel(Dir / "ohne.xlsx"));
   EXPECT_TRUE(Said("Bitte zunächst Datenraster laden"));
   EXPECT_FALSE(fs::exists(Dir / "ohne.xlsx"));
 }
@@ -86,15 +86,15 @@ TEST_F(ScenarioListWorkbooks, TheActiveScenarioGoesOutAndComesBackAsANewScenario
   LoadDataRaster(raster);
 
   const fs::path file = Dir / "szenario.xlsx";
-  ASSERT_TRUE(list->ExportActScenarioToWorkbook(file));
+  ASSERT_TRUE(list->ExportActObjectToExcel(file));
   ASSERT_TRUE(fs::exists(file));
   // An existing file is replaced only after Yes.
   Shell.UI().Clear();
   Shell.UI().ScriptAnswers({TMsgResult::No});
-  EXPECT_FALSE(list->ExportActScenarioToWorkbook(file));
+  EXPECT_FALSE(list->ExportActObjectToExcel(file));
   EXPECT_TRUE(Said("Soll(en) die vorhandene(n) Datei(en) überschrieben werden ?"));
   Shell.UI().ScriptAnswers({TMsgResult::Yes});
-  EXPECT_TRUE(list->ExportActScenarioToWorkbook(file));
+  EXPECT_TRUE(list->ExportActObjectToExcel(file));
 
   // Back into the list: the workbook names the scenario, which is taken out first.
   const TGUID guid = scenario->GetGUID();

@@ -17,6 +17,7 @@
 #include "ui/framework/format_bar.h"
 #include "ui/framework/generic_dialogs.h"
 #include "ui/framework/html_viewer.h"
+#include "ui/framework/report_services.h"
 #include "ui/framework/ui_text.h"
 #include "ui/views/selection_dialogs.h"
 #include "ui/framework/shell_state.h"
@@ -420,6 +421,24 @@ std::string UniqueFileStem(const std::string& name, std::set<std::string>& used)
   for (int n = 2; used.contains(folded(stem)); ++n) stem = safe + " (" + std::to_string(n) + ")";
   used.insert(folded(stem));
   return stem;
+}
+
+std::optional<std::filesystem::path> ChooseWorkbookToWrite(QWidget* owner, const std::string& name) {
+  const TSaveDialogSettings settings = ExcelSaveDialogSettings();
+  QString stem = QString::fromStdString(name);
+  for (const QChar c : {QChar(':'), QChar('/'), QChar('\\'), QChar('<'), QChar('>')}) stem.replace(c, QChar(' '));
+  const QString proposal = settings.Folder + QLatin1Char('/') + stem + QLatin1Char('.') + settings.DefaultSuffix;
+  if (FileDialogs().ChooseSaveFile) return FileDialogs().ChooseSaveFile(owner, proposal, settings.Filter);
+  QFileDialog dialog(owner, settings.Title, proposal, settings.Filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(settings.DefaultSuffix);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return std::filesystem::path(dialog.selectedFiles().first().toStdString());
+}
+
+std::vector<std::filesystem::path> ChooseWorkbooksToRead() {
+  return Q6().UI().AskOpenFiles(Tr("Import aus Excel Datei"), {}, Tr("Excel-Datei") + " (*.xlsx)");
 }
 
 int WriteHtmlPages(const TListSelection& selection, const std::filesystem::path& folder) {

@@ -85,6 +85,15 @@ std::string UniqueFileStem(const std::string& name, std::set<std::string>& used)
 /// of workbooks written ("Export Excel (alle)" reports it).
 int ExportVisibleToWorkbooks(const TListSelection& selection, const std::filesystem::path& folder);
 
+/// The save dialog of "Export in Excel Datei ...", proposing the display name
+/// `name` (without the characters a file name cannot hold) as a workbook in
+/// the export folder. The chosen file; nothing on Cancel. The dialog does not
+/// ask before replacing a file: the export asks that once itself.
+std::optional<std::filesystem::path> ChooseWorkbookToWrite(QWidget* owner, const std::string& name);
+/// The open dialog of "Importieren aus Excel Datei...": one or more existing
+/// workbooks, in the order chosen; none on Cancel.
+std::vector<std::filesystem::path> ChooseWorkbooksToRead();
+
 /// Writes the HTML page of every visible object into `folder`, each under a
 /// name of its own, with a cancellable progress window; answers the number of
 /// pages written. A page that cannot be written is reported at the end and

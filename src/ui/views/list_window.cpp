@@ -11,6 +11,8 @@
 #include "core/settings.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "core/workbook_exchange.h"
+#include "exchange/workbook/data_raster.h"
 #include "exchange/clipboard/object_clipboard.h"
 #include "processes/mixed_fuels.h"
 #include "processes/process.h"
@@ -702,6 +704,93 @@ QMenu* TFormList::PopupMenu() {
   }
   AddTrailingPopupItems(*FPopup);
   return FPopup;
+}
+
+void TFormList::AddWorkbookItems(QMenu& menu) {
+  const QList<QAction*> actions = menu.actions();
+  QAction* before = nullptr;
+  for (qsizetype i = 0; i + 1 < actions.size(); ++i)
+    if (actions[i]->objectName() == QLatin1String("ActWriteHtml")) before = actions[i + 1];
+  auto* import = new QAction(_("Importieren aus Excel Datei..."), &menu);
+  import->setObjectName("MnuImportExcel");
+  import->setStatusTip(_("Element(e) aus Excel Datei importieren"));
+  connect(import, &QAction::triggered, this, [this] {
+    // The raster is asked for before the dialog, not after the files are chosen.
+    if (!CheckDataRasterLoaded()) return;
+    ImportWorkbooks(ChooseWorkbooksToRead());
+  });
+  auto* save = new QAction(_("Export in Excel Datei ..."), &menu);
+  save->setObjectName("MnuExportExcel");
+  save->setStatusTip(_("Aktives Element in Excel Datei exportieren"));
+  save->setEnabled(CanExportActObject());
+  connect(save, &QAction::triggered, this, [this] { SaveActObjectAsWorkbook(); });
+  menu.insertAction(before, import);
+  menu.insertAction(before, save);
+}
+
+bool TFormList::CanExportActObject() const {
+  const TLirvoObject* object = ActObject();
+  IWorkbookExchange* exchange = WorkbookExchange();
+  if (object == nullptr || exchange == nullptr) return false;
+  try {
+    return std::filesystem::is_regular_file(exchange->TemplateFile(*object));
+  } catch (const EQ6Error&) {
+    return false;  // no template for this class
+  }
+}
+
+bool TFormList::WriteActObjectWorkbook(TLirvoObject& object, const std::filesystem::path& file) {
+  return object.ExportToExcel(file, true, true, nullptr);
+}
+
+void TFormList::SaveActObjectAsWorkbook() {
+  const TLirvoObject* object = ActObject();
+  if (object == nullptr || !CheckDataRasterLoaded()) return;
+  const TGUID guid = object->GetGUID();
+  const auto file = ChooseWorkbookToWrite(this, object->GetName());
+  // The dialog let events run: export only the object it was opened for.
+  if (!file || ActObject() == nullptr || ActObject()->GetGUID() != guid) return;
+  ExportActObjectToExcel(*file);
+}
+
+bool TFormList::ExportActObjectToExcel(const std::filesystem::path& file) {
+  TLirvoObject* object = ActObject();
+  if (object == nullptr || !CheckDataRasterLoaded()) return false;
+  std::error_code error;
+  if (std::filesystem::exists(file, error)) {
+    if (Q6().UI().Ask(Tr("Soll(en) die vorhandene(n) Datei(en) überschrieben werden ?"), TMsgButtons::YesNo) !=
+        TMsgResult::Yes)
+      return false;
+    // The workbook is made anew from the template, not written into what was there.
+    if (!std::filesystem::remove(file, error) && error) {
+      Q6().UI().ShowMessage(file.string() + ": " + error.message(), TMsgKind::Error);
+      return false;
+    }
+  }
+  try {
+    if (WriteActObjectWorkbook(*object, file)) return true;
+  } catch (const std::exception& failure) {
+    Q6().UI().ShowMessage(failure.what(), TMsgKind::Error);
+  }
+  // A template copy that was never filled must not pass for an export.
+  std::filesystem::remove(file, error);
+  return false;
+}
+
+void TFormList::ImportWorkbooks(const std::vector<std::filesystem::path>& files) {
+  if (files.empty() || !CheckDataRasterLoaded()) return;
+  for (const std::filesystem::path& file : files) {
+    TLirvoCollection* list = Collection();
+    if (list == nullptr) break;
+    // Each workbook is read whole before anything changes, so one that fails
+    // leaves the project as it was and the next one is still read.
+    try {
+      list->ImportFromExcel(file.string());
+    } catch (const std::exception& failure) {
+      Q6().UI().ShowMessage(failure.what(), TMsgKind::Error);
+    }
+  }
+  TriggerFilter();
 }
 
 bool TFormList::GetCanDelete() const {

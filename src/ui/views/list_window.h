@@ -13,6 +13,7 @@
 
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,6 +101,17 @@ class TFormList : public TQ6Window {
   /// Writes the visible objects into a collection file ("Schreiben").
   void WriteFile() override;
   QMenu* PopupMenu();
+  /// "Export in Excel Datei ...": with the data raster loaded, the save
+  /// dialog names the workbook the active object goes into.
+  void SaveActObjectAsWorkbook();
+  /// The active object into the workbook `file`: an existing file is
+  /// replaced after one question. False when nothing was written (no raster,
+  /// No, a failure shown); a workbook left half-written is removed.
+  bool ExportActObjectToExcel(const std::filesystem::path& file);
+  /// "Importieren aus Excel Datei...": each workbook, in the order given,
+  /// through the collection's import (needs the data raster); a workbook
+  /// that fails is reported and the next one is read. Then the list refilters.
+  void ImportWorkbooks(const std::vector<std::filesystem::path>& files);
   /// Where the keyboard opens the popup: beside the list, at the selected row (global).
   QPoint PopupPlace() const;
 
@@ -188,6 +200,14 @@ class TFormList : public TQ6Window {
   virtual void AddPopupItems(QMenu& /*menu*/) {}
   /// Entries for the end of the popup, after the command tables.
   virtual void AddTrailingPopupItems(QMenu& /*menu*/) {}
+  /// Puts "Importieren aus Excel Datei..." and "Export in Excel Datei ..."
+  /// right after "HTML schreiben" (at the end when it is missing).
+  void AddWorkbookItems(QMenu& menu);
+  /// Whether the export is offered: an active object whose class has a workbook template.
+  virtual bool CanExportActObject() const;
+  /// Writes `object` into `file` (gone or new): a copy of its template with
+  /// the comment files beside it. False when nothing was written.
+  virtual bool WriteActObjectWorkbook(TLirvoObject& object, const std::filesystem::path& file);
   /// Runs after the pages show `object` (nullptr: none is active).
   virtual void ActObjectShown(TLirvoObject* /*object*/) {}
   /// What a double click on a row runs: the popup's default item, the editor
@@ -243,6 +263,8 @@ class TFormReviewedList : public TFormList {
  protected:
   void AddFilterControls(QFormLayout& form) override;
   void ShowFilter() override;
+  /// The workbook commands, after "HTML schreiben".
+  void AddTrailingPopupItems(QMenu& menu) override { AddWorkbookItems(menu); }
   std::vector<const std::vector<TListCommand>*> CommandTables() const override {
     return {&ListCommands(), &ReviewedListCommands()};
   }

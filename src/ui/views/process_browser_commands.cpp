@@ -155,10 +155,14 @@ std::vector<const std::vector<TListCommand>*> TFormProcessList::CommandTables() 
 }
 
 void TFormProcessList::AddTrailingPopupItems(QMenu& menu) {
+  TFormReviewedList::AddTrailingPopupItems(menu);
   if (!Q6().MakerMode) return;
-  QAction* ecoSpold = menu.addAction(_("Importieren aus EcoSpold Datei..."), this, [] { PreviewEcoSpoldFiles(); });
+  // The EcoSpold import stands between the two workbook commands.
+  auto* ecoSpold = new QAction(_("Importieren aus EcoSpold Datei..."), &menu);
   ecoSpold->setObjectName("ActImportEcoSpold");
   ecoSpold->setStatusTip(_("Import aus EcoSpold XML Datei im Format EcoSopold 1.0"));
+  connect(ecoSpold, &QAction::triggered, this, [] { PreviewEcoSpoldFiles(); });
+  menu.insertAction(menu.findChild<QAction*>("MnuExportExcel"), ecoSpold);
   QMenu* setters = menu.addMenu(_("Eigenschaften setzen"));
   setters->setObjectName("MenuSetProperties");
   setters->menuAction()->setStatusTip(_("Einzelne Eigenschaften aller angezeigten Prozesse gemeinsam ändern"));

@@ -5,13 +5,11 @@
 #include "core/lirvo_collection.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
-#include "exchange/workbook/data_raster.h"
 #include "exchange/workbook/scenario_workbook.h"
 #include "project/balance.h"
 #include "project/scenario.h"
 #include "project/scenario_analyses.h"
 #include "ui/framework/html_viewer.h"
-#include "ui/framework/report_services.h"
 #include "ui/framework/selection_lists.h"
 #include "ui/framework/type_ahead.h"
 #include "ui/framework/ui_text.h"
@@ -19,7 +17,6 @@
 #include "ui/views/result_selection.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QMenu>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -350,69 +347,14 @@ void TFormScenarioList::ShowPage(int page) {
 
 TScenario* TFormScenarioList::ActScenario() const { return dynamic_cast<TScenario*>(ActObject()); }
 
-void TFormScenarioList::AddTrailingPopupItems(QMenu& menu) {
-  // The two workbook commands follow "HTML schreiben".
-  const QList<QAction*> actions = menu.actions();
-  QAction* before = nullptr;
-  for (qsizetype i = 0; i + 1 < actions.size(); ++i)
-    if (actions[i]->objectName() == QLatin1String("ActWriteHtml")) before = actions[i + 1];
-  auto* import = new QAction(_("Importieren aus Excel Datei..."), &menu);
-  import->setObjectName("MnuImportExcel");
-  import->setStatusTip(_("Element(e) aus Excel Datei importieren"));
-  connect(import, &QAction::triggered, this, [this] {
-    if (!CheckDataRasterLoaded()) return;
-    ImportWorkbooks(Q6().UI().AskOpenFiles(Tr("Import aus Excel Datei"), {}, Tr("Excel-Datei") + " (*.xlsx)"));
-  });
-  auto* save = new QAction(_("Export in Excel Datei ..."), &menu);
-  save->setObjectName("MnuExportExcel");
-  save->setStatusTip(_("Aktives Element in Excel Datei exportieren"));
-  save->setEnabled(ActScenario() != nullptr);
-  connect(save, &QAction::triggered, this, [this] { SaveActScenarioAsWorkbook(); });
-  menu.insertAction(before, import);
-  menu.insertAction(before, save);
-}
+bool TFormScenarioList::CanExportActObject() const { return ActScenario() != nullptr; }
 
-void TFormScenarioList::SaveActScenarioAsWorkbook() {
-  TScenario* scenario = ActScenario();
-  if (!scenario || !CheckDataRasterLoaded()) return;
-  const TSaveDialogSettings settings = ExcelSaveDialogSettings();
-  // The proposal is the scenario's name without the characters a file name cannot hold.
-  QString name = ToQString(scenario->GetName());
-  for (const QChar c : {QChar(':'), QChar('/'), QChar('\\'), QChar('<'), QChar('>')}) name.replace(c, QChar(' '));
-  QFileDialog dialog(this, settings.Title, settings.Folder + QLatin1Char('/') + name + QStringLiteral(".xlsx"),
-                     settings.Filter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(settings.DefaultSuffix);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  ExportActScenarioToWorkbook(dialog.selectedFiles().first().toStdString());
-}
-
-bool TFormScenarioList::ExportActScenarioToWorkbook(const std::filesystem::path& file) {
-  TScenario* scenario = ActScenario();
-  if (!scenario || !CheckDataRasterLoaded()) return false;
-  std::error_code error;
-  if (std::filesystem::exists(file, error)) {
-    if (Q6().UI().Ask(Tr("Soll(en) die vorhandene(n) Datei(en) überschrieben werden ?"), TMsgButtons::YesNo) !=
-        TMsgResult::Yes)
-      return false;
-    // The scenario's workbook is written anew, not into what was there.
-    std::filesystem::remove(file, error);
-  }
-  try {
-    ExportScenarioWorkbook(*scenario, file);
-  } catch (const std::exception& failure) {
-    Q6().UI().ShowMessage(failure.what(), TMsgKind::Error);
-    return false;
-  }
+bool TFormScenarioList::WriteActObjectWorkbook(TLirvoObject& object, const std::filesystem::path& file) {
+  auto* scenario = dynamic_cast<TScenario*>(&object);
+  if (scenario == nullptr) return false;
+  // A scenario's workbook is written whole by its own writer, not into a template copy.
+  ExportScenarioWorkbook(*scenario, file);
   return true;
-}
-
-void TFormScenarioList::ImportWorkbooks(const std::vector<std::filesystem::path>& files) {
-  if (files.empty() || !CheckDataRasterLoaded()) return;
-  TLirvoCollection* scenarios = Collection();
-  if (!scenarios) return;
-  for (const std::filesystem::path& file : files) scenarios->ImportFromExcel(file.string());
-  TriggerFilter();
 }
 
 QPushButton* TFormScenarioList::ResultButton(TWindowKind kind) const {

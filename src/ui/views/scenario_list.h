@@ -57,16 +57,6 @@ class TFormScenarioList : public TFormList {
   /// The active scenario; nullptr when none. Borrowed.
   TScenario* ActScenario() const;
 
-  /// "Export in Excel Datei ...": the active scenario into a workbook the
-  /// save dialog names (needs the data raster).
-  void SaveActScenarioAsWorkbook();
-  /// The active scenario into `file`; an existing file is replaced after the
-  /// question. False when nothing was written (no raster, No, a failure shown).
-  bool ExportActScenarioToWorkbook(const std::filesystem::path& file);
-  /// "Importieren aus Excel Datei...": the workbooks chosen, in their order
-  /// (needs the data raster); then the list refilters.
-  void ImportWorkbooks(const std::vector<std::filesystem::path>& files);
-
   TResultComboBinding& Binding(int ge) const { return *FBindings.at(static_cast<std::size_t>(ge - 1)); }
   /// The result button that opens the window of `kind`; nullptr when none.
   QPushButton* ResultButton(TWindowKind kind) const;
@@ -86,7 +76,11 @@ class TFormScenarioList : public TFormList {
 
  protected:
   /// The workbook commands, after "HTML schreiben".
-  void AddTrailingPopupItems(QMenu& menu) override;
+  void AddTrailingPopupItems(QMenu& menu) override { AddWorkbookItems(menu); }
+  /// Every scenario has a workbook.
+  bool CanExportActObject() const override;
+  /// The scenario's own workbook, written whole.
+  bool WriteActObjectWorkbook(TLirvoObject& object, const std::filesystem::path& file) override;
   void AddFilterControls(QFormLayout& form) override;
   void ShowFilter() override;
   /// A letter typed into a location box selects the next location that begins with it.
