@@ -27,17 +27,22 @@ TLirvoObject* ImportProcessWorkbookFromList(const std::filesystem::path& file) {
   IWorkbookExchange* exchange = WorkbookExchange();
   if (exchange == nullptr) throw EQ6Error("No workbook exchange installed");
   bool isNew = false;
-  TLirvoObject* process = nullptr;
+  TLirvoObject* object = nullptr;
   {
     const TRestoreOnExit notices(Q6().NotifyWindows, false);
-    process = exchange->ImportProcess(file, isNew);
+    object = exchange->ImportProcess(file, isNew);
   }
-  if (process == nullptr) return nullptr;
-  process->SetModified();
-  if (TLirvoCollection* processes = ProjectCollection(TCollectionSlot::Processes)) processes->SetActObject(process);
+  if (object == nullptr) return nullptr;
+  object->SetModified();
+  // A product's own workbook comes back into the product, which becomes the
+  // active product; every other workbook is a process's.
+  if (auto* own = dynamic_cast<TLirvoCollection*>(object->OwnCollection()))
+    own->SetActObject(object);
+  else if (TLirvoCollection* processes = ProjectCollection(TCollectionSlot::Processes))
+    processes->SetActObject(object);
   Q6().UI().ShowMessage(Tr("Excel-Daten erfolgreich importiert"));
-  process->Edit();
-  return process;
+  object->Edit();
+  return object;
 }
 
 std::filesystem::path WorkbookSideFile(const std::filesystem::path& workbook, const std::string& suffix) {

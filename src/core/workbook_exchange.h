@@ -24,7 +24,8 @@ class IWorkbookExchange {
   /// false when it wrote nothing (the message saying why has been shown).
   virtual bool WriteObject(const TLirvoObject& object, const std::filesystem::path& file, IProgress* progress) = 0;
   /// Reads a process workbook into the project: the process it updated or
-  /// created (added to the processes), nullptr when nothing was imported.
+  /// created (added to the processes), nullptr when nothing was imported. A
+  /// workbook whose GUID names a product is read into that product.
   virtual TLirvoObject* ImportProcess(const std::filesystem::path& file, bool& isNew) = 0;
 };
 
@@ -35,7 +36,7 @@ IWorkbookExchange* WorkbookExchange();
 
 /// The list windows' import of a process workbook (from the product and the
 /// process list alike): the import runs with the window notices off; a
-/// process that results is marked changed, becomes the active process,
+/// process (or product) that results is marked changed, becomes the active one,
 /// "Excel-Daten erfolgreich importiert" is shown and its editor opens.
 /// Answers the process, nullptr when nothing was imported.
 TLirvoObject* ImportProcessWorkbookFromList(const std::filesystem::path& file);

@@ -282,7 +282,7 @@ TEST_F(ListWorkbookCommands, WorkbooksAreReadInOrderAndADamagedOneChangesNothing
   EXPECT_EQ(Shell.UI().Records()[1].text, "Excel-Daten erfolgreich importiert");
 }
 
-TEST_F(ListWorkbookCommands, AProductGoesOutAndTheProductListReadsProcessWorkbooks) {
+TEST_F(ListWorkbookCommands, AProductGoesOutAndComesBackAndTheProductListReadsProcessWorkbooks) {
   TUmwandlung* process = FirstConversion();
   ASSERT_NE(process, nullptr);
   PrepareImportOf(*process);
@@ -313,19 +313,35 @@ TEST_F(ListWorkbookCommands, AProductGoesOutAndTheProductListReadsProcessWorkboo
   EXPECT_DOUBLE_EQ(process->Benutzung(), 2468);
   EXPECT_EQ(Count("Excel-Daten erfolgreich importiert"), 1u);
 
-  // A product workbook is no process workbook: nothing is made of it.
+  // A product's own workbook comes back into the product; no process is made of it.
   product->SetOwner(process->GetOwner());
   NextSaveFile = file;
   Shell.UI().ScriptAnswers({TMsgResult::Yes});
   Run(*products, "MnuExportExcel");
-  const std::string before = Record(*product);
+  auto* fuel = dynamic_cast<TProdukt*>(product);
+  const double price = fuel->VarKosten();
+  {
+    TWorkbook edited = TWorkbook::Open(file);
+    for (const std::string& name : edited.SheetNames()) edited.FindSheet(name)->Unprotect();
+    const double shown = std::get<double>(edited.FindSheet("cost")->Cell(4, 2).Value);
+    edited.FindSheet("cost")->SetNumber(4, 2, shown * 2 + 1);
+    edited.FindSheet("ID")->SetNumber(9, 2, product->GetLastModified() + 1);
+    edited.Save(file);
+  }
   const int processes = ProjectCollection(TCollectionSlot::Processes)->Count();
   Shell.UI().Clear();
   Shell.UI().ScriptOpenFiles({{file}});
   Run(*products, "MnuImportExcel");
-  EXPECT_EQ(Record(*product), before);
+  EXPECT_NE(fuel->VarKosten(), price);
   EXPECT_EQ(ProjectCollection(TCollectionSlot::Processes)->Count(), processes);
-  EXPECT_EQ(Count("Excel-Daten erfolgreich importiert"), 0u);
+  EXPECT_EQ(products->ActObject(), product);
+  EXPECT_EQ(Count("Excel-Daten erfolgreich importiert"), 1u);
+  // Exported again, the edited price stands where it was edited.
+  NextSaveFile = file;
+  Shell.UI().ScriptAnswers({TMsgResult::Yes});
+  const double edited = std::get<double>(TWorkbook::Open(file).FindSheet("cost")->Cell(4, 2).Value);
+  Run(*products, "MnuExportExcel");
+  EXPECT_DOUBLE_EQ(std::get<double>(TWorkbook::Open(file).FindSheet("cost")->Cell(4, 2).Value), edited);
 }
 
 }  // namespace

@@ -1390,6 +1390,60 @@ void NoImport() { Q6().UI().ShowMessage(Tr("Kein Import durchgeführt")); }
 
 }  // namespace
 
+namespace {
+
+/// Stored data newer than the workbook's date of `id` is only overwritten on
+/// request; the date, nullopt when the import is not to be done.
+std::optional<double> ImportDate(const TLirvoObject& object, const TWorksheet& id, const std::filesystem::path& file) {
+  const auto date = CellNumber(id, 9, 2);
+  if (!date) throw EQ6Error("No date in cell ID!B9 of " + file.string());
+  if (!(object.GetLastModified() < *date) &&
+      Q6().UI().Ask(Tr("Gespeicherte Daten sind aktueller als Importdaten.") + "\r\n" +
+                        Tr("Soll der Import durchgeführt werden?"),
+                    TMsgButtons::YesNo) != TMsgResult::Yes) {
+    NoImport();
+    return std::nullopt;
+  }
+  return date;
+}
+
+/// The comment cells of the "comment" sheet, read before anything changes.
+TCommonValues CommentCells(const TWorkbook& book) {
+  TCommonValues comments;
+  if (const TWorksheet* comment = book.FindSheet("comment")) {
+    comments.CommentDomCell = CellValueText(*comment, 6, 2);
+    comments.CommentEngCell = CellValueText(*comment, 9, 2);
+  }
+  return comments;
+}
+
+/// A product's own workbook read back into it, with the owner and age checks
+/// of a process workbook; false when nothing was imported.
+bool ImportProductWorkbook(TProdukt& product, const TWorkbook& book, const std::filesystem::path& file,
+                           const TQ6Owner& owner) {
+  if (product.OwnerGUID() != owner.GetGUID() && !Q6().MakerMode) {
+    Q6().UI().ShowMessage("Different users (excel and product)");
+    NoImport();
+    return false;
+  }
+  const auto date = ImportDate(product, Sheet(book, "ID"), file);
+  if (!date) return false;
+  const TCommonValues comments = CommentCells(book);
+  try {
+    ReadProductSheets(product, book);
+  } catch (const std::exception& e) {
+    AppendImportLog(file, {e.what()});
+    throw;
+  }
+  ApplyComments(product, file, comments);
+  product.SetLastModified(*date);
+  AppendImportLog(file, {});
+  if (auto* products = ProjectCollection(TCollectionSlot::Products)) products->SetModified(true);
+  return true;
+}
+
+}  // namespace
+
 TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isNew) {
   isNew = false;
   if (file.empty() || !CheckDataRasterLoaded()) return nullptr;
@@ -1425,6 +1479,9 @@ TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isN
   }
   const auto guid = TryStringToGUID(guidText);
   if (!guid) throw EQ6Error("No GUID in cell meta!C1 of " + file.string() + ": \"" + guidText + "\"");
+  if (auto* products = ProjectCollection(TCollectionSlot::Products))
+    if (auto* product = dynamic_cast<TProdukt*>(products->GetLirvoObjectByGUID(*guid)))
+      return ImportProductWorkbook(*product, book, file, *owner) ? product : nullptr;
   std::unique_ptr<TProzess> created;
   TProzess* process = nullptr;
   if (TLirvoRootObject* found = processes->GetLirvoObjectByGUID(*guid)) {
@@ -1447,24 +1504,12 @@ TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isN
     return nullptr;
   }
 
-  // Stored data newer than the workbook is only overwritten on request.
-  const auto date = CellNumber(id, 9, 2);
-  if (!date) throw EQ6Error("No date in cell ID!B9 of " + file.string());
-  if (!(process->GetLastModified() < *date) &&
-      Q6().UI().Ask(Tr("Gespeicherte Daten sind aktueller als Importdaten.") + "\r\n" +
-                        Tr("Soll der Import durchgeführt werden?"),
-                    TMsgButtons::YesNo) != TMsgResult::Yes) {
-    NoImport();
-    return nullptr;
-  }
+  const auto date = ImportDate(*process, id, file);
+  if (!date) return nullptr;
 
   std::vector<std::string> log;
   bool bookChanged = false;
-  TCommonValues comments;
-  if (const TWorksheet* comment = book.FindSheet("comment")) {
-    comments.CommentDomCell = CellValueText(*comment, 6, 2);
-    comments.CommentEngCell = CellValueText(*comment, 9, 2);
-  }
+  const TCommonValues comments = CommentCells(book);
   try {
     ReadProcessSheets(*process, book, log, bookChanged);
   } catch (const std::exception& e) {

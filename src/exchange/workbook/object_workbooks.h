@@ -42,7 +42,8 @@ void ReadProcessSheets(TProzess& process, TWorkbook& book, std::vector<std::stri
 /// "Wrong User Id" unless in maker mode), the process found by the GUID in
 /// meta!C1 or made from the kind of meta!B16, the question when the project's
 /// data is newer, the import log beside the workbook (UTF-8). The imported
-/// process, or nullptr when nothing was imported.
+/// process, or nullptr when nothing was imported. A workbook whose GUID names
+/// a product of the project is read into that product, with the same checks.
 TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isNew);
 
 }  // namespace lirvo
