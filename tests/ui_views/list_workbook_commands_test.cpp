@@ -175,6 +175,22 @@ TEST_F(ListWorkbookCommands, BothCommandsFollowHtmlInTheProductListAndTheProcess
   }
 }
 
+TEST_F(ListWorkbookCommands, TheProcessBrowsersObjectCommandsComeInTheirOrder) {
+  auto* browser = dynamic_cast<TFormList*>(WindowManager().Show(TWindowKind::Processes));
+  ASSERT_NE(browser, nullptr);
+  std::vector<std::string> captions;
+  for (QAction* action : browser->PopupMenu()->actions()) {
+    if (action->isSeparator()) continue;
+    captions.push_back((action->menu() ? action->menu()->title() : action->text()).toStdString());
+    if (captions.back() == "HTML schreiben") break;
+  }
+  const std::vector<std::string> expected{"Neu ...", "Kopieren", "Einfügen", "Löschen", "Umbenennen",
+                                          "Prozesskettenbild", "Ergebnisse", "Bearbeiten", "Duplikat erstellen",
+                                          "Duplikat mit geänderter Gutschrift", "Zeige Verknüpfungen",
+                                          "Ersetze Verknüpfungen", "Erzeuge Szenario", "HTML schreiben"};
+  EXPECT_EQ(captions, expected);
+}
+
 TEST_F(ListWorkbookCommands, TheExportIsOfferedOnlyForAnObjectWithATemplate) {
   auto* products = dynamic_cast<TFormList*>(WindowManager().Show(TWindowKind::Products));
   ASSERT_NE(products, nullptr);

@@ -383,6 +383,7 @@ void TFormProcessList::AddPopupItems(QMenu& menu) {
   const auto* conversion = dynamic_cast<const TUmwandlung*>(ActObject());
   swapped->setEnabled(conversion != nullptr && conversion->CountCredit() > 0);
   QMenu* scenario = menu.addMenu(_("Erzeuge Szenario"));
+  scenario->menuAction()->setObjectName("MenuCreateScenario");
   scenario->addAction(_("Vergleich der Prozesse"), this, [this] { CreateComparisonScenario(); })
       ->setObjectName("ActCompareProcesses");
   QAction* analysis = scenario->addAction(_("Prozesskettenanalyse"), this, [this] { CreateChainAnalysisScenario(); });

@@ -156,6 +156,22 @@ std::vector<const std::vector<TListCommand>*> TFormProcessList::CommandTables() 
 
 void TFormProcessList::AddTrailingPopupItems(QMenu& menu) {
   TFormReviewedList::AddTrailingPopupItems(menu);
+  // The chain picture and the results lead the object's commands; the
+  // scenarios made of the list close them, after the links.
+  const auto find = [&menu](const char* name) { return menu.findChild<QAction*>(QLatin1String(name)); };
+  if (QAction* edit = find("ActEdit"))
+    for (const char* name : {"ActChainGraphic", "ActProcessResults"})
+      if (QAction* action = find(name)) {
+        menu.removeAction(action);
+        menu.insertAction(edit, action);
+      }
+  if (QAction* scenarios = find("MenuCreateScenario"); scenarios != nullptr)
+    if (QAction* links = find("ActReplaceLinks")) {
+      menu.removeAction(scenarios);
+      const QList<QAction*> actions = menu.actions();
+      const qsizetype next = actions.indexOf(links) + 1;
+      menu.insertAction(next < actions.size() ? actions[next] : nullptr, scenarios);
+    }
   if (!Q6().MakerMode) return;
   // The EcoSpold import stands between the two workbook commands.
   auto* ecoSpold = new QAction(_("Importieren aus EcoSpold Datei..."), &menu);
