@@ -800,13 +800,20 @@ void WriteFactorCells(TWorksheet& sheet, int row, double factor, const TRealProz
 }
 
 void WriteEmi2(const TRealProzess& process, TWorksheet& emi2) {
+  // The rows carry their pollutant's name, so that the sheet reads without the program.
   for (std::size_t i = 0; i < kEmi2AirGuids.size(); ++i)
-    if (const TLirvoObject* product = Emi2AirProduct(i))
-      WriteFactorCells(emi2, kEmi2AirFirstRow + static_cast<int>(i), process.GetEFAir(product), process);
-  for (TEI_All ei = kFirstWaterIndex; ei <= kLastWaterIndex; ++ei)
+    if (const TLirvoObject* product = Emi2AirProduct(i)) {
+      const int row = kEmi2AirFirstRow + static_cast<int>(i);
+      emi2.SetText(row, 1, product->GetName());
+      WriteFactorCells(emi2, row, process.GetEFAir(product), process);
+    }
+  for (TEI_All ei = kFirstWaterIndex; ei <= kLastWaterIndex; ++ei) {
+    emi2.SetText(WaterRow(ei), 1, GetEmissionName(ei));
     WriteFactorCells(emi2, WaterRow(ei), process.GetEF(ei), process);
+  }
   for (TEI_All ei = kFirstResidueRowIndex; ei <= kLastResidueRowIndex; ++ei) {
     const int row = ResidueRow(ei);
+    emi2.SetText(row, 1, GetEmissionName(ei));
     TResidualLink& line = process.GetResidualLink(ei);
     WriteObjectLink(emi2, line.GetLinkObject(), 4, row);
     WriteObjectLink(emi2, line.GetTransportSystem(), 5, row);
