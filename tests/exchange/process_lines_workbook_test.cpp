@@ -115,7 +115,8 @@ TEST_F(ProcessLineWorkbooks, EveryKindOfLineComesBackIntoAFreshCopyAndTheBalance
   auto* rail = Named<TProzess>("Iron ore by rail");
   auto* cement = Named<TProzess>("Cement works");
   auto* grid = Named<TProzess>("Electricity mix");
-  ASSERT_TRUE(steel && quarry && rail && cement && grid);
+  auto* plant = Named("Lignite power plant");
+  ASSERT_TRUE(steel && quarry && rail && cement && grid && plant);
   ASSERT_GE(steel->CountCredit(), 1);
   ASSERT_NE(dynamic_cast<const TMaterial*>(quarry->GetErzeugnis()), nullptr);
 
@@ -135,6 +136,11 @@ TEST_F(ProcessLineWorkbooks, EveryKindOfLineComesBackIntoAFreshCopyAndTheBalance
   steel->SetEF(35, 0.02);
   steel->SetEF(41, 0.003);
   steel->SetEF(42, std::nan(""));
+  // A combustion's ash goes to the cement works (its "emi2" is the real process's).
+  TResidualLink& ash = plant->GetResidualLink(35);
+  plant->SetResidueTreatment(ash, cement, rail);
+  plant->SetResidueLength(ash, 25);
+  plant->SetEF(43, 0.001);
   // The quarry yields from an area.
   quarry->SetIsAreaBased(true);
   const double capacity = quarry->GetLeistung();
@@ -147,9 +153,11 @@ TEST_F(ProcessLineWorkbooks, EveryKindOfLineComesBackIntoAFreshCopyAndTheBalance
   const std::vector<double> balance = BalanceFigures();
   const std::string steelRecord = modeltest::StoredRecord(*steel);
   const std::string quarryRecord = modeltest::StoredRecord(*quarry);
-  const TGUID steelGuid = steel->GetGUID(), quarryGuid = quarry->GetGUID();
+  const std::string plantRecord = modeltest::StoredRecord(*plant);
+  const TGUID steelGuid = steel->GetGUID(), quarryGuid = quarry->GetGUID(), plantGuid = plant->GetGUID();
   ASSERT_TRUE(steel->ExportToExcel(Workbook("steel"), true, false, nullptr));
   ASSERT_TRUE(quarry->ExportToExcel(Workbook("quarry"), true, false, nullptr));
+  ASSERT_TRUE(plant->ExportToExcel(Workbook("plant"), true, false, nullptr));
 
   // The cells, checked by hand.
   {
@@ -191,7 +199,8 @@ TEST_F(ProcessLineWorkbooks, EveryKindOfLineComesBackIntoAFreshCopyAndTheBalance
 
   ASSERT_NO_FATAL_FAILURE(ReloadProject());
   for (const auto& [name, guid, record] :
-       {std::tuple{"steel", steelGuid, steelRecord}, std::tuple{"quarry", quarryGuid, quarryRecord}}) {
+       {std::tuple{"steel", steelGuid, steelRecord}, std::tuple{"quarry", quarryGuid, quarryRecord},
+        std::tuple{"plant", plantGuid, plantRecord}}) {
     TLirvoObject* fresh = dynamic_cast<TLirvoObject*>(Processes().GetLirvoObjectByGUID(guid));
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(modeltest::StoredRecord(*fresh), record) << name;
@@ -319,6 +328,11 @@ TEST_F(ProcessLineWorkbooks, AnExtractionComesBackPlantBasedWhenTheYieldIsEmptie
   ASSERT_EQ(Import(book, file, *quarry), quarry);
   EXPECT_FALSE(quarry->IsAreaBased());
   EXPECT_DOUBLE_EQ(quarry->Benutzung(), 6000);
+  // Written again over the same file, the plant-based quarry leaves no yield behind.
+  TWorkbook again = Exported(*quarry, file);
+  EXPECT_EQ(RasterCellText(*again.FindSheet("data2"), 5, 2), "");
+  ASSERT_EQ(Import(again, file, *quarry), quarry);
+  EXPECT_FALSE(quarry->IsAreaBased());
 }
 
 TEST_F(ProcessLineWorkbooks, LinesThatDoNotFitTheirRowsAreNotWritten) {

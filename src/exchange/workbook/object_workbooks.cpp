@@ -847,9 +847,14 @@ void WriteRealLines(const TRealProzess& process, TWorkbook& book) {
   TWorksheet& io = Sheet(book, "in- out");
   WriteMaterialRows(process, io);
   if (dynamic_cast<const TUmwandlung*>(&process) != nullptr) WriteCoProductRows(process, io);
-  if (dynamic_cast<const TVerbrennung*>(&process) == nullptr) WriteEmi2(process, Sheet(book, "emi2"));
-  if (const auto* extraction = dynamic_cast<const TGewinnung*>(&process); extraction && extraction->IsAreaBased())
-    WriteAreaData(*extraction, Sheet(book, "data2"));
+  WriteEmi2(process, Sheet(book, "emi2"));
+  if (const auto* extraction = dynamic_cast<const TGewinnung*>(&process)) {
+    // A yield left from an earlier export would make the import area-based.
+    if (extraction->IsAreaBased())
+      WriteAreaData(*extraction, Sheet(book, "data2"));
+    else
+      Sheet(book, "data2").ClearRange(4, 2, 6, 3);
+  }
 }
 
 }  // namespace
@@ -1397,11 +1402,12 @@ void ReadRealLines(const TRealProzess& process, const TWorkbook& book, TProcessV
     if (auto line = ReadLineRow(io, row, year, process.LeistungEinheit())) materials.push_back(*line);
   PlaceMaterialRows(process, materials, v.Lines, log);
   if (dynamic_cast<const TUmwandlung*>(&process) != nullptr) ReadCoProductRows(process, io, year, v.Lines);
-  if (dynamic_cast<const TVerbrennung*>(&process) == nullptr) ReadEmi2(process, book, year, v.Lines);
+  ReadEmi2(process, book, year, v.Lines);
   if (const auto* extraction = dynamic_cast<const TGewinnung*>(&process)) {
     // An extraction's input is its resource, which the workbook does not carry.
     v.InputProcess = nullptr;
     v.InputProduct = nullptr;
+    v.InputTransport = process.GetInputTransportSystem();
     v.InputLength.reset();
     ReadAreaData(*extraction, book, v, log);
   }
