@@ -716,7 +716,7 @@ bool HasOwnLineSheets(const TRealProzess& process) {
 
 /// The rows the lines take, emptied: a workbook written again over an older
 /// export keeps no row of a line the process no longer has.
-void ClearLineRows(const TRealProzess& process, TWorksheet& io) {
+void ClearLineRows(TWorksheet& io) {
   const auto clear = [&io](int first, int end) {
     io.ClearRange(first, 2, end - 1, 7);
     std::vector<std::pair<int, int>> notes;
@@ -727,7 +727,6 @@ void ClearLineRows(const TRealProzess& process, TWorksheet& io) {
   clear(kAuxFirstRow, kAuxEndRow);
   clear(kMaterialFirstRow, kMaterialEndRow);
   clear(kNegativeFirstRow, kNegativeEndRow);
-  (void)process;
 }
 
 /// A process whose lines do not fit their rows is not written: the import
@@ -883,7 +882,7 @@ void WriteProcessSheets(const TProzess& process, TWorkbook& book, const std::fil
   if (const auto* real = dynamic_cast<const TRealProzess*>(&process)) {
     if (!HasOwnLineSheets(*real)) {
       CheckLineRoom(*real);
-      ClearLineRows(*real, Sheet(book, "in- out"));
+      ClearLineRows(Sheet(book, "in- out"));
     }
     WriteInOut(*real, Sheet(book, "in- out"));
     if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(real)) WriteVehicleInOut(*vehicle, Sheet(book, "in- out"));
