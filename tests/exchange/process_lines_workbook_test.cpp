@@ -236,6 +236,9 @@ TEST_F(ProcessLineWorkbooks, AnEditedRowChangesItsLineAndADeletedRowRemovesIt) {
   io.SetText(108, 5, unit);
   io.SetText(109, 2, "Natural gas pipeline");
   io.SetNumber(109, 4, 1);
+  // An auxiliary row whose supplier delivers neither energy nor material.
+  io.SetText(9, 2, "Bulk carrier");
+  io.SetNumber(9, 4, 1);
 
   ASSERT_EQ(Import(book, file, *steel), steel);
   EXPECT_NEAR(steel->GetAEVerbrauch(1), 2 * use, 1e-12 * use);
@@ -247,6 +250,7 @@ TEST_F(ProcessLineWorkbooks, AnEditedRowChangesItsLineAndADeletedRowRemovesIt) {
   EXPECT_NEAR(steel->GetBMBedarf(0), 4 / quarry->ErzeugnisEinheit().w() * steel->LeistungEinheit().w(), 1e-12);
   const std::string log = ReadText(WorkbookSideFile(file, "_import_log.txt"));
   EXPECT_NE(log.find("Unknown Material Link Natural gas pipeline\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Unknown Auxliary Link Bulk carrier\r\n"), std::string::npos) << log;
 
   // The row deleted again in the next export's workbook removes the material.
   TWorkbook again = Exported(*steel, file);
@@ -274,6 +278,19 @@ TEST_F(ProcessLineWorkbooks, ABadCellOfEmi2ChangesNothingAndNbMakesAFactorUnknow
   EXPECT_TRUE(std::isnan(steel->GetEF(40)));
   EXPECT_EQ(steel->GetEF(41), 0);
   EXPECT_DOUBLE_EQ(steel->Benutzung(), 4321);
+}
+
+TEST_F(ProcessLineWorkbooks, AnAuxiliaryEnergyForAKindWithoutThemChangesNothing) {
+  auto* rail = Named("Coal by rail Rotterdam–power plant");
+  ASSERT_NE(rail, nullptr);
+  const fs::path file = Workbook("rail");
+  TWorkbook book = Exported(*rail, file);
+  book.FindSheet("data")->SetNumber(7, 2, 4321);
+  book.FindSheet("in- out")->SetText(6, 2, "Electricity mix");
+  book.FindSheet("in- out")->SetNumber(6, 4, 0.1);
+  const std::string before = modeltest::StoredRecord(*rail);
+  EXPECT_THROW(Import(book, file, *rail), EQ6Error);
+  EXPECT_EQ(modeltest::StoredRecord(*rail), before);
 }
 
 TEST_F(ProcessLineWorkbooks, AnAirEmissionOfEmi2TravelsByItsProduct) {
