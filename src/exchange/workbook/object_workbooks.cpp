@@ -17,6 +17,7 @@
 #include "exchange/workbook/workbook_templates.h"
 #include "processes/combustion.h"
 #include "processes/conversion.h"
+#include "processes/extraction.h"
 #include "processes/filter.h"
 #include "processes/mixer.h"
 #include "processes/process.h"
@@ -24,6 +25,8 @@
 #include "processes/services.h"
 #include "processes/transport.h"
 #include "processes/vehicle.h"
+#include "refdata/balance_products.h"
+#include "refdata/energy_carriers.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/locations.h"
 #include "refdata/name_library.h"
@@ -505,6 +508,23 @@ const TPhysEinheit& CurrencyUnit() { return UnitTable().Currency(); }
 const TPhysEinheit& MassUnit() { return UnitTable().Family(TUnitFamily::Mass); }
 const TPhysEinheit& AreaUnit() { return UnitTable().Family(TUnitFamily::Area); }
 
+/// The rows of "in- out" the lines of a real process take. A conversion's
+/// co-products have rows of their own from row 41, so its auxiliary inputs
+/// end above them and neither area reads the other's rows.
+constexpr int kAuxFirstRow = 6;
+constexpr int kAuxEndRow = 106;
+constexpr int kCoProductFirstRow = 41;
+constexpr int kCoProductEndRow = 106;
+constexpr int kMaterialFirstRow = 108;
+constexpr int kMaterialEndRow = 128;
+constexpr int kNegativeFirstRow = 131;
+/// At most 50 auxiliary energies and 50 auxiliary products are outputs.
+constexpr int kNegativeEndRow = kNegativeFirstRow + 100;
+
+int AuxEndRow(const TRealProzess& process) {
+  return dynamic_cast<const TUmwandlung*>(&process) != nullptr ? kCoProductFirstRow : kAuxEndRow;
+}
+
 void WriteAuxRow(TWorksheet& sheet, int row, const TProzess* supplier, double value, const TRealProzess& process,
                  const TProzess* transport, double length) {
   WriteObjectLink(sheet, supplier, 2, row);
@@ -530,7 +550,7 @@ void WriteInOut(const TRealProzess& process, TWorksheet& io) {
     const TProzess* source = process.GetAESource(i);
     const double use = process.GetAEVerbrauch(i);
     if (source == nullptr || use == 0) continue;
-    if (use > 0 && row < 106)
+    if (use > 0 && row < AuxEndRow(process))
       WriteAuxRow(io, row++, source, use, process, process.GetAETransportSystem(i), process.GetAELength(i));
     else if (use < 0)
       WriteAuxRow(io, outRow++, source, use, process, process.GetAETransportSystem(i), process.GetAELength(i));
@@ -539,7 +559,7 @@ void WriteInOut(const TRealProzess& process, TWorksheet& io) {
     const TProzess* source = process.GetAPSource(i);
     const double use = process.GetAPVerbrauch(i);
     if (source == nullptr || use == 0) continue;
-    if (use > 0 && row < 106)
+    if (use > 0 && row < AuxEndRow(process))
       WriteAuxRow(io, row++, source, use, process, process.GetAPTransportSystem(i), process.GetAPLength(i));
     else if (use < 0)
       WriteAuxRow(io, outRow++, source, use, process, process.GetAPTransportSystem(i), process.GetAPLength(i));
@@ -582,17 +602,27 @@ void WriteData(const TRealProzess& process, TWorksheet& data) {
   }
 }
 
+/// The unit an emission factor is per: a unit of output, for a vehicle a
+/// driven kilometre whatever its service.
+const TPhysEinheit& FactorUnit(const TRealProzess& process) {
+  if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(&process)) return vehicle->Umsatzeinheit();
+  return process.ErzeugnisEinheit();
+}
+
+/// A factor in the mass unit per FactorUnit, with its unit text; an unknown
+/// factor (NaN) is the text "nb".
+void WriteFactorCells(TWorksheet& sheet, int row, double factor, const TRealProzess& process) {
+  const TPhysEinheit& per = FactorUnit(process);
+  if (std::isnan(factor))
+    sheet.SetText(row, 2, Tr("nb"));
+  else
+    sheet.SetNumber(row, 2, ShownPer(factor, MassUnit(), per));
+  sheet.SetText(row, 3, UnitText(MassUnit(), per));
+}
+
 void WriteEmissions(const TRealProzess& process, TWorksheet& emi1) {
-  const TPhysEinheit& out = process.ErzeugnisEinheit();
-  for (std::size_t i = 0; i < kEmi1Indexes.size(); ++i) {
-    const int row = kEmi1FirstRow + static_cast<int>(i);
-    const double factor = process.GetEF(kEmi1Indexes[i]);
-    if (std::isnan(factor))
-      emi1.SetText(row, 2, Tr("nb"));
-    else
-      emi1.SetNumber(row, 2, ShownPer(factor, MassUnit(), out));
-    emi1.SetText(row, 3, UnitText(MassUnit(), out));
-  }
+  for (std::size_t i = 0; i < kEmi1Indexes.size(); ++i)
+    WriteFactorCells(emi1, kEmi1FirstRow + static_cast<int>(i), process.GetEF(kEmi1Indexes[i]), process);
 }
 
 /// The rows of "emi0" from 4 on: the emission index of each.
@@ -650,24 +680,8 @@ void WriteVehicleData(const TVerkehrsmittel& vehicle, TWorksheet& data) {
   data.ClearRange(15, 2, 15, 3);
 }
 
-/// A vehicle's factors on "emi1" are per driven kilometre, whatever its
-/// service: the rows of the real process, the unit per vehicle km.
-void WriteVehicleEmissions(const TVerkehrsmittel& vehicle, TWorksheet& emi1) {
-  const TPhysEinheit& km = vehicle.Umsatzeinheit();
-  for (std::size_t i = 0; i < kEmi1Indexes.size(); ++i) {
-    const int row = kEmi1FirstRow + static_cast<int>(i);
-    const double factor = vehicle.GetEF(kEmi1Indexes[i]);
-    if (std::isnan(factor))
-      emi1.SetText(row, 2, Tr("nb"));
-    else
-      emi1.SetNumber(row, 2, ShownPer(factor, MassUnit(), km));
-    emi1.SetText(row, 3, UnitText(MassUnit(), km));
-  }
-}
-
 void WriteVehicleSheets(const TVerkehrsmittel& vehicle, TWorkbook& book) {
   WriteVehicleData(vehicle, Sheet(book, "data"));
-  WriteVehicleEmissions(vehicle, Sheet(book, "emi1"));
 }
 
 /// The row of a mixer's first input on "in- out" and the row of its output.
@@ -698,6 +712,166 @@ void WriteMixerInOut(const TDispatcher& mixer, TWorksheet& io) {
   WriteObjectLink(io, mixer.GetErzeugnis(), 2, kMixerOutputRow);
 }
 
+// ---- The lines of real processes: construction materials, co-products, "emi2", "data2" ----
+
+/// The eight air emissions of "emi2" rows 4..11, by the GUID of their product.
+constexpr std::array<std::string_view, 8> kEmi2AirGuids{
+    "{78AF0A8F-2489-499F-9399-89D24983DC26}", "{AE99C0BD-5E42-421C-9568-2D0096D710EB}",
+    "{919CE788-2AC8-4F72-8ED3-1FBE09778789}", "{097D01DB-665F-11D4-9E81-D0BA0634D810}",
+    "{6A245641-3965-49FC-A7EA-55728B0473C0}", "{38ABE550-27D9-4C7E-947A-F96F941F52F3}",
+    "{A3CA8111-F5A8-4C29-9AA6-48038B965EF7}", "{FE41F3D1-A009-4818-B941-4224BC9D9303}"};
+constexpr int kEmi2AirFirstRow = 4;
+constexpr TEI_All kFirstWaterIndex = 40, kLastWaterIndex = 45;
+constexpr TEI_All kFirstResidueRowIndex = 35, kLastResidueRowIndex = 39;
+int WaterRow(TEI_All ei) { return ei - 27; }
+int ResidueRow(TEI_All ei) { return ei - 15; }
+
+/// The product of an "emi2" air row; nullptr when the project lacks it.
+TLirvoObject* Emi2AirProduct(std::size_t i) {
+  auto* products = ProjectCollection(TCollectionSlot::Products);
+  const auto guid = TryStringToGUID(kEmi2AirGuids[i]);
+  if (products == nullptr || !guid) return nullptr;
+  return dynamic_cast<TLirvoObject*>(products->GetLirvoObjectByGUID(*guid));
+}
+
+/// Which process kinds bring sheets of their own in place of these lines.
+bool HasOwnLineSheets(const TRealProzess& process) {
+  return dynamic_cast<const TVerkehrsmittel*>(&process) != nullptr;
+}
+
+/// The rows the lines take, emptied: a workbook written again over an older
+/// export keeps no row of a line the process no longer has.
+void ClearLineRows(TWorksheet& io) {
+  const auto clear = [&io](int first, int end) {
+    io.ClearRange(first, 2, end - 1, 7);
+    std::vector<std::pair<int, int>> notes;
+    for (const auto& [at, text] : io.Comments())
+      if (at.first >= first && at.first < end && at.second >= 2 && at.second <= 7) notes.push_back(at);
+    for (const auto& [row, column] : notes) io.RemoveComment(row, column);
+  };
+  clear(kAuxFirstRow, kAuxEndRow);
+  clear(kMaterialFirstRow, kMaterialEndRow);
+  clear(kNegativeFirstRow, kNegativeEndRow);
+}
+
+/// A process whose lines do not fit their rows is not written: the import
+/// would take the missing rows for lines deleted in the spreadsheet.
+void CheckLineRoom(const TRealProzess& process) {
+  int positive = 0;
+  for (int i = 1; i <= process.AESlots(); ++i)
+    if (process.GetAESource(i) != nullptr && process.GetAEVerbrauch(i) > 0) ++positive;
+  for (int i = 1; i <= 50; ++i)
+    if (process.GetAPSource(i) != nullptr && process.GetAPVerbrauch(i) > 0) ++positive;
+  const int auxRoom = AuxEndRow(process) - kAuxFirstRow;
+  if (positive > auxRoom)
+    throw EQ6Error("The process " + process.GetName() + " has " + std::to_string(positive) +
+                   " auxiliary inputs; its workbook has rows for " + std::to_string(auxRoom));
+  int materials = 0;
+  for (int i = 0; i < process.CountMaterial(); ++i)
+    if (process.GetBMSource(i) != nullptr && process.GetBMBedarf(i) > 0) ++materials;
+  if (materials > kMaterialEndRow - kMaterialFirstRow)
+    throw EQ6Error("The process " + process.GetName() + " has " + std::to_string(materials) +
+                   " construction materials; its workbook has rows for " +
+                   std::to_string(kMaterialEndRow - kMaterialFirstRow));
+  if (dynamic_cast<const TUmwandlung*>(&process) != nullptr &&
+      process.CountCredit() > kCoProductEndRow - kCoProductFirstRow)
+    throw EQ6Error("The process " + process.GetName() + " has " + std::to_string(process.CountCredit()) +
+                   " co-products; its workbook has rows for " +
+                   std::to_string(kCoProductEndRow - kCoProductFirstRow));
+}
+
+void WriteMaterialRows(const TRealProzess& process, TWorksheet& io) {
+  const TPhysEinheit& power = process.LeistungEinheit();
+  int row = kMaterialFirstRow;
+  for (int i = 0; i < process.CountMaterial() && row < kMaterialEndRow; ++i) {
+    const TProzess* supplier = process.GetBMSource(i);
+    const double demand = process.GetBMBedarf(i);
+    if (supplier == nullptr || !(demand > 0)) continue;
+    WriteObjectLink(io, supplier, 2, row);
+    WriteObjectLink(io, supplier->GetErzeugnis(), 3, row);
+    io.SetNumber(row, 4, ShownPer(demand, supplier->ErzeugnisEinheit(), power));
+    io.SetText(row, 5, UnitText(supplier->ErzeugnisEinheit(), power));
+    WriteObjectLink(io, process.GetBMTransportSystem(i), 6, row);
+    io.SetNumber(row, 7, process.GetBMLength(i));
+    ++row;
+  }
+}
+
+void WriteCoProductRows(const TRealProzess& process, TWorksheet& io) {
+  const TPhysEinheit& out = process.ErzeugnisEinheit();
+  for (int i = 0; i < process.CountCredit(); ++i) {
+    const int row = kCoProductFirstRow + i;
+    TLirvoObject* coProduct = process.GetCreditProduct(i);
+    WriteObjectLink(io, process.GetCreditProcess(i), 2, row);
+    WriteObjectLink(io, coProduct, 3, row);
+    if (const auto* product = dynamic_cast<const TProdukt*>(coProduct)) {
+      io.SetNumber(row, 4, ShownPer(process.GetCreditValue(i), product->GetEinheit(), out));
+      io.SetText(row, 5, UnitText(product->GetEinheit(), out));
+    } else {
+      io.SetNumber(row, 4, process.GetCreditValue(i));
+    }
+  }
+}
+
+/// One emission factor and its unit; an unknown factor is written "nb".
+void WriteEmi2(const TRealProzess& process, TWorksheet& emi2) {
+  // The rows carry their pollutant's name, so that the sheet reads without the program.
+  for (std::size_t i = 0; i < kEmi2AirGuids.size(); ++i)
+    if (const TLirvoObject* product = Emi2AirProduct(i)) {
+      const int row = kEmi2AirFirstRow + static_cast<int>(i);
+      emi2.SetText(row, 1, product->GetName());
+      WriteFactorCells(emi2, row, process.GetEFAir(product), process);
+    }
+  for (TEI_All ei = kFirstWaterIndex; ei <= kLastWaterIndex; ++ei) {
+    emi2.SetText(WaterRow(ei), 1, GetEmissionName(ei));
+    WriteFactorCells(emi2, WaterRow(ei), process.GetEF(ei), process);
+  }
+  for (TEI_All ei = kFirstResidueRowIndex; ei <= kLastResidueRowIndex; ++ei) {
+    const int row = ResidueRow(ei);
+    emi2.SetText(row, 1, GetEmissionName(ei));
+    TResidualLink& line = process.GetResidualLink(ei);
+    WriteObjectLink(emi2, line.GetLinkObject(), 4, row);
+    WriteObjectLink(emi2, line.GetTransportSystem(), 5, row);
+    if (line.TransLength() != 0) emi2.SetNumber(row, 6, line.TransLength());
+    WriteFactorCells(emi2, row, process.GetEF(ei), process);
+  }
+}
+
+/// The area of an area-based extraction is given in hectares.
+double HectareFactor() { return AreaUnit().GetScalingFactor("ha"); }
+
+/// The yearly amount at full load of an extraction, as its output is booked.
+double YearlyAmountShown(const TGewinnung& extraction) {
+  double yearly = extraction.JahresMenge(8760);
+  if (!Q6().Settings().CalcLHV())
+    if (const auto* output = dynamic_cast<const TProdukt*>(extraction.GetErzeugnis())) yearly /= output->LHVHHVFactor();
+  return Shown(yearly, extraction.ErzeugnisEinheit());
+}
+
+void WriteAreaData(const TGewinnung& extraction, TWorksheet& data2) {
+  data2.SetNumber(4, 2, extraction.GetLeistung() * extraction.Flaeche() / HectareFactor());
+  data2.SetText(4, 3, "ha");
+  data2.SetNumber(5, 2, YearlyAmountShown(extraction));
+  data2.SetText(5, 3, extraction.ErzeugnisEinheitName() + "/a");
+  data2.SetNumber(6, 2, extraction.Lebensdauer());
+}
+
+/// The lines of a real process the common writer leaves to this one.
+void WriteRealLines(const TRealProzess& process, TWorkbook& book) {
+  WriteEmi2(process, Sheet(book, "emi2"));
+  if (HasOwnLineSheets(process)) return;
+  TWorksheet& io = Sheet(book, "in- out");
+  WriteMaterialRows(process, io);
+  if (dynamic_cast<const TUmwandlung*>(&process) != nullptr) WriteCoProductRows(process, io);
+  if (const auto* extraction = dynamic_cast<const TGewinnung*>(&process)) {
+    // A yield left from an earlier export would make the import area-based.
+    if (extraction->IsAreaBased())
+      WriteAreaData(*extraction, Sheet(book, "data2"));
+    else
+      Sheet(book, "data2").ClearRange(4, 2, 6, 3);
+  }
+}
+
 }  // namespace
 
 void WriteProcessSheets(const TProzess& process, TWorkbook& book, const std::filesystem::path& file) {
@@ -722,6 +896,10 @@ void WriteProcessSheets(const TProzess& process, TWorkbook& book, const std::fil
   WriteCommentSheet(process, Sheet(book, "comment"), file, true);
   if (const auto* mixer = dynamic_cast<const TDispatcher*>(&process)) WriteMixerInOut(*mixer, Sheet(book, "in- out"));
   if (const auto* real = dynamic_cast<const TRealProzess*>(&process)) {
+    if (!HasOwnLineSheets(*real)) {
+      CheckLineRoom(*real);
+      ClearLineRows(Sheet(book, "in- out"));
+    }
     WriteInOut(*real, Sheet(book, "in- out"));
     if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(real)) WriteVehicleInOut(*vehicle, Sheet(book, "in- out"));
     WriteCost(*real, Sheet(book, "cost"));
@@ -731,11 +909,66 @@ void WriteProcessSheets(const TProzess& process, TWorkbook& book, const std::fil
       WriteCombustion(*combustion, Sheet(book, "emi0"));
     else
       WriteEmissions(*real, Sheet(book, "emi1"));
+    WriteRealLines(*real, book);
     if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(real)) WriteVehicleSheets(*vehicle, book);
   }
 }
 
 namespace {
+
+/// One row of an input list of "in- out" as read: supplier, amount in stored
+/// units, transport and distance.
+struct TLineRow {
+  int Row = 0;
+  TProzess* Supplier = nullptr;
+  double Value = 0;
+  TProzess* Transport = nullptr;
+  double Length = 0;
+};
+
+/// Where an auxiliary row goes: an existing slot of its supplier, or a new
+/// one of the kind its supplier's product asks for.
+struct TAuxPlacement {
+  TLineRow Line;
+  bool Energy = false;
+  int Slot = 0;  ///< 0: a new slot
+};
+
+struct TResidueRow {
+  TEI_All Index = 0;
+  double Factor = 0;
+  TProzess* Destination = nullptr;
+  TProzess* Transport = nullptr;
+  double Length = 0;
+};
+
+/// The yields of an area-based extraction, turned into plant data.
+struct TAreaValues {
+  double Leistung = 0, Flaeche = 0, Lebensdauer = 0;
+};
+
+/// The lines of a real process a workbook gives, with the slots they go to
+/// and the slots no row lists any more.
+struct TRealLines {
+  bool Read = false;
+  std::vector<TAuxPlacement> Aux;
+  std::vector<int> DroppedEnergySlots, DroppedProductSlots;
+  std::vector<std::pair<int, TLineRow>> Materials;  ///< existing index (-1: new) and row
+  std::vector<int> DroppedMaterials;
+  bool CoProducts = false;
+  struct TCoProduct {
+    TProzess* Process = nullptr;
+    TLirvoObject* Product = nullptr;
+    double Value = 0;
+  };
+  std::vector<TCoProduct> CoProductRows;
+  bool Emi2 = false;
+  std::vector<std::pair<TLirvoObject*, double>> AirFactors;
+  std::vector<std::pair<TEI_All, double>> WaterFactors;
+  std::vector<TResidueRow> Residues;
+  std::optional<bool> AreaBased;
+  std::optional<TAreaValues> Area;
+};
 
 /// The process's values of a workbook, read and checked before any change.
 struct TProcessValues {
@@ -793,6 +1026,8 @@ struct TProcessValues {
     std::vector<TResidueRow> Residues;
   };
   std::optional<TVehicleValues> Vehicle;
+  // Lines of real processes: auxiliary inputs, materials, co-products, "emi2", "data2".
+  TRealLines Lines;
 };
 
 void ReadMetaValues(const TWorkbook& book, TProcessValues& v, std::vector<std::string>& log) {
@@ -925,34 +1160,26 @@ void ReadVehicleData(const TVerkehrsmittel& vehicle, const TWorksheet& data, TPr
 constexpr std::array<int, 9> kVehicleEmi1Rows{5, 6, 7, 10, 11, 12, 14, 15, 16};
 
 /// A factor in kg per vehicle km from a value and the unit text beside it:
-/// the mass unit before the "/", and with `per` the unit of length after it
-/// (the vehicle's own sheet writes both); nullopt for a cell without a number.
-std::optional<double> VehicleFactor(const TWorksheet& sheet, int row, const TPhysEinheit* per = nullptr) {
+/// the mass unit before the "/", the vehicle's unit of length after it;
+/// nullopt for a cell without a number.
+std::optional<double> VehicleFactor(const TWorksheet& sheet, int row, const TVerkehrsmittel& vehicle) {
   const auto number = CellNumber(sheet, row, 2);
   if (!number || !std::isfinite(*number)) return std::nullopt;
   const std::string unit = Trim(CellValueText(sheet, row, 3));
   if (unit.empty()) return *number;
-  if (per != nullptr) return StoredPer(*number, unit, MassUnit(), *per);
-  return Stored(*number, MassUnit(), Trim(unit.substr(0, unit.find('/'))));
+  return StoredPer(*number, unit, MassUnit(), vehicle.Umsatzeinheit());
 }
 
 void ReadVehicleEmi1(const TVerkehrsmittel& vehicle, const TWorksheet& emi1, TProcessValues::TVehicleValues& read,
                      std::vector<std::string>& log) {
   for (int row : kVehicleEmi1Rows) {
     const TEI_All index = kEmi1Indexes[static_cast<std::size_t>(row - kEmi1FirstRow)];
-    if (const auto factor = VehicleFactor(emi1, row, &vehicle.Umsatzeinheit()))
+    if (const auto factor = VehicleFactor(emi1, row, vehicle))
       read.Factors.emplace_back(index, *factor);
     else
       log.push_back("Cannot read Emission Factor for " + GetEmissionName(index));
   }
 }
-
-/// The products of the user-defined air emissions on rows 4..11 of "emi2".
-constexpr std::array<std::string_view, 8> kEmi2AirProducts{
-    "{78AF0A8F-2489-499F-9399-89D24983DC26}", "{AE99C0BD-5E42-421C-9568-2D0096D710EB}",
-    "{919CE788-2AC8-4F72-8ED3-1FBE09778789}", "{097D01DB-665F-11D4-9E81-D0BA0634D810}",
-    "{6A245641-3965-49FC-A7EA-55728B0473C0}", "{38ABE550-27D9-4C7E-947A-F96F941F52F3}",
-    "{A3CA8111-F5A8-4C29-9AA6-48038B965EF7}", "{FE41F3D1-A009-4818-B941-4224BC9D9303}"};
 
 bool EmptyCell(const TWorksheet& sheet, int row, int column) {
   return Trim(CellValueText(sheet, row, column)).empty();
@@ -961,22 +1188,18 @@ bool EmptyCell(const TWorksheet& sheet, int row, int column) {
 /// "emi2": user-defined air emissions, water pollutants 40..45 and residues
 /// 35..39 with their transport. An empty value cell leaves its factor as it
 /// is; a text that is no number is logged and its row left.
-void ReadVehicleEmi2(const TWorksheet& emi2, TProcessValues::TVehicleValues& read, std::vector<std::string>& log) {
+void ReadVehicleEmi2(const TVerkehrsmittel& vehicle, const TWorksheet& emi2, TProcessValues::TVehicleValues& read,
+                     std::vector<std::string>& log) {
   const auto factorOf = [&](int row, const std::string& name) -> std::optional<double> {
     if (EmptyCell(emi2, row, 2) || Trim(CellValueText(emi2, row, 2)) == Tr("nb")) return std::nullopt;
-    const auto factor = VehicleFactor(emi2, row);
+    const auto factor = VehicleFactor(emi2, row, vehicle);
     if (!factor) log.push_back("Cannot read Emission Factor for " + name);
     return factor;
   };
-  TLirvoCollection* products = ProjectCollection(TCollectionSlot::Products);
-  for (std::size_t i = 0; i < kEmi2AirProducts.size(); ++i) {
-    auto* product = products != nullptr ? dynamic_cast<TLirvoObject*>(products->GetLirvoObjectByGUID(
-                                              StringToGUID(kEmi2AirProducts[i])))
-                                        : nullptr;
-    if (product == nullptr) continue;
-    if (const auto factor = factorOf(4 + static_cast<int>(i), product->GetName()))
-      read.AirEmissions.emplace_back(product, *factor);
-  }
+  for (std::size_t i = 0; i < kEmi2AirGuids.size(); ++i)
+    if (TLirvoObject* product = Emi2AirProduct(i))
+      if (const auto factor = factorOf(kEmi2AirFirstRow + static_cast<int>(i), product->GetName()))
+        read.AirEmissions.emplace_back(product, *factor);
   for (TEI_All index = 40; index <= 45; ++index)
     if (const auto factor = factorOf(index - 27, GetEmissionName(index))) read.Factors.emplace_back(index, *factor);
   for (TEI_All index = 35; index <= 39; ++index) {
@@ -1000,7 +1223,7 @@ void ReadVehicleValues(const TVerkehrsmittel& vehicle, const TWorkbook& book, TP
   v.Flaeche = vehicle.Flaeche();
   ReadVehicleData(vehicle, Sheet(book, "data"), v, log);
   ReadVehicleEmi1(vehicle, Sheet(book, "emi1"), *v.Vehicle, log);
-  if (const TWorksheet* emi2 = book.FindSheet("emi2")) ReadVehicleEmi2(*emi2, *v.Vehicle, log);
+  if (const TWorksheet* emi2 = book.FindSheet("emi2")) ReadVehicleEmi2(vehicle, *emi2, *v.Vehicle, log);
 }
 
 void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcessValues& v,
@@ -1107,6 +1330,309 @@ void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcess
   }
 }
 
+// ---- The lines of real processes, read and placed ---------------------------------------
+
+/// A factor of "emi2": "nb" an unknown factor, an empty cell 0, else the
+/// number in the unit beside it; any other text raises EQ6Error naming the cell.
+double ReadEmi2Factor(const TWorksheet& sheet, int row, const TRealProzess& process) {
+  const std::string text = Trim(CellValueText(sheet, row, 2));
+  if (text == "nb" || text == Tr("nb")) return std::nan("");
+  const double number = RequiredNumber(sheet, row, 2);
+  const std::string unit = Trim(CellValueText(sheet, row, 3));
+  return unit.empty() ? number : StoredPer(number, unit, MassUnit(), process.ErzeugnisEinheit());
+}
+
+/// A distance cell: empty is 0; a negative one raises EQ6Error.
+double ReadDistance(const TWorksheet& sheet, int row, int column) {
+  const double km = RequiredNumber(sheet, row, column);
+  if (km < 0) throw EQ6Error("Negative distance in cell " + SheetCellName(sheet, row, column));
+  return km;
+}
+
+/// The line of a row whose column B names a supplier; none for a row without one.
+std::optional<TLineRow> ReadLineRow(const TWorksheet& io, int row, int year, const TPhysEinheit& per) {
+  auto* supplier = ReadLink<TProzess>(io, row, 2, kTagTProcessCollection, year);
+  if (supplier == nullptr) return std::nullopt;
+  TLineRow line;
+  line.Row = row;
+  line.Supplier = supplier;
+  line.Value = StoredPer(RequiredNumber(io, row, 4), CellValueText(io, row, 5), supplier->ErzeugnisEinheit(), per);
+  line.Transport = ReadLink<TProzess>(io, row, 6, kTagTProcessCollection, year);
+  line.Length = ReadDistance(io, row, 7);
+  return line;
+}
+
+/// Whether an auxiliary slot holds anything, a supplier not found among them.
+bool SlotUsed(const TRealProzess& process, bool energy, int slot) {
+  return energy ? process.GetAESource(slot) != nullptr || !process.GetAESourceName(slot).empty()
+                : process.GetAPSource(slot) != nullptr || !process.GetAPSourceName(slot).empty();
+}
+
+/// Gives each auxiliary row the slot of the same supplier (on the same side
+/// of zero when there is one), or a new slot of the kind its supplier
+/// delivers; the listed slots no row takes are dropped.
+void PlaceAuxRows(const TRealProzess& process, const TWorksheet& io, const std::vector<TLineRow>& rows,
+                  TRealLines& lines, std::vector<std::string>& log) {
+  struct TListed {
+    bool Energy;
+    int Slot;
+    TProzess* Supplier;
+    double Use;
+    bool Taken = false;
+  };
+  std::vector<TListed> listed;
+  for (int i = 1; i <= process.AESlots(); ++i)
+    if (process.GetAESource(i) != nullptr && process.GetAEVerbrauch(i) != 0)
+      listed.push_back({true, i, process.GetAESource(i), process.GetAEVerbrauch(i)});
+  for (int i = 1; i <= 50; ++i)
+    if (process.GetAPSource(i) != nullptr && process.GetAPVerbrauch(i) != 0)
+      listed.push_back({false, i, process.GetAPSource(i), process.GetAPVerbrauch(i)});
+  const bool takesEnergy = dynamic_cast<const TUmwandlung*>(&process) != nullptr;
+  for (const TLineRow& row : rows) {
+    const auto free = [&](const TListed& slot) { return !slot.Taken && slot.Supplier == row.Supplier; };
+    auto match = std::ranges::find_if(listed, [&](const TListed& s) { return free(s) && (s.Use > 0) == (row.Value > 0); });
+    if (match == listed.end()) match = std::ranges::find_if(listed, free);
+    if (match != listed.end()) {
+      match->Taken = true;
+      lines.Aux.push_back({row, match->Energy, match->Slot});
+      continue;
+    }
+    const TLirvoObject* product = row.Supplier->GetErzeugnis();
+    if (dynamic_cast<const TEnergietraeger*>(product) != nullptr) {
+      if (!takesEnergy)
+        throw EQ6Error("This process kind takes no auxiliary energy: cell " + SheetCellName(io, row.Row, 2));
+      lines.Aux.push_back({row, true, 0});
+    } else if (dynamic_cast<const TMaterial*>(product) != nullptr) {
+      lines.Aux.push_back({row, false, 0});
+    } else {
+      log.push_back("Unknown Auxliary Link " + row.Supplier->GetName() + "\r\n");
+    }
+  }
+  for (const TListed& slot : listed)
+    if (!slot.Taken) (slot.Energy ? lines.DroppedEnergySlots : lines.DroppedProductSlots).push_back(slot.Slot);
+  // The new rows must find free slots once the dropped ones are gone.
+  for (const bool energy : {true, false}) {
+    int used = 0;
+    for (int i = 1; i <= 50; ++i) used += SlotUsed(process, energy, i) ? 1 : 0;
+    const auto dropped = (energy ? lines.DroppedEnergySlots : lines.DroppedProductSlots).size();
+    const auto added = std::ranges::count_if(lines.Aux, [&](const TAuxPlacement& a) { return a.Energy == energy && a.Slot == 0; });
+    if (added > 50 - used + static_cast<int>(dropped))
+      throw EQ6Error(std::string("More than 50 auxiliary ") + (energy ? "energies" : "products") +
+                     " in sheet \"in- out\"");
+  }
+}
+
+/// The construction materials: the rows keep the lines of their supplier,
+/// a new supplier of a material makes a new line.
+void PlaceMaterialRows(const TRealProzess& process, const std::vector<TLineRow>& rows, TRealLines& lines,
+                       std::vector<std::string>& log) {
+  std::vector<int> listed;
+  for (int i = 0; i < process.CountMaterial(); ++i)
+    if (process.GetBMSource(i) != nullptr && process.GetBMBedarf(i) > 0) listed.push_back(i);
+  std::vector<bool> taken(listed.size(), false);
+  for (const TLineRow& row : rows) {
+    std::size_t k = 0;
+    while (k < listed.size() && (taken[k] || process.GetBMSource(listed[k]) != row.Supplier)) ++k;
+    if (k < listed.size()) {
+      taken[k] = true;
+      lines.Materials.emplace_back(listed[k], row);
+    } else if (dynamic_cast<const TMaterial*>(row.Supplier->GetErzeugnis()) != nullptr) {
+      lines.Materials.emplace_back(-1, row);
+    } else {
+      log.push_back("Unknown Material Link " + row.Supplier->GetName());
+    }
+  }
+  for (std::size_t k = 0; k < listed.size(); ++k)
+    if (!taken[k]) lines.DroppedMaterials.push_back(listed[k]);
+}
+
+void ReadCoProductRows(const TRealProzess& process, const TWorksheet& io, int year, TRealLines& lines) {
+  lines.CoProducts = true;
+  for (int row = kCoProductFirstRow; row < kCoProductEndRow; ++row) {
+    TLirvoObject* product = ReadLink<TLirvoObject>(io, row, 3, kTagTProductCollection, year);
+    if (product == nullptr) continue;
+    TRealLines::TCoProduct entry;
+    entry.Product = product;
+    entry.Process = ReadLink<TProzess>(io, row, 2, kTagTProcessCollection, year);
+    entry.Value = RequiredNumber(io, row, 4);
+    const std::string unit = Trim(CellValueText(io, row, 5));
+    if (const auto* shown = dynamic_cast<const TProdukt*>(product); shown != nullptr && !unit.empty())
+      entry.Value = StoredPer(entry.Value, unit, shown->GetEinheit(), process.ErzeugnisEinheit());
+    lines.CoProductRows.push_back(entry);
+  }
+}
+
+void ReadEmi2(const TRealProzess& process, const TWorkbook& book, int year, TRealLines& lines) {
+  const TWorksheet& emi2 = Sheet(book, "emi2");
+  lines.Emi2 = true;
+  for (std::size_t i = 0; i < kEmi2AirGuids.size(); ++i)
+    if (TLirvoObject* product = Emi2AirProduct(i))
+      lines.AirFactors.emplace_back(product, ReadEmi2Factor(emi2, kEmi2AirFirstRow + static_cast<int>(i), process));
+  for (TEI_All ei = kFirstWaterIndex; ei <= kLastWaterIndex; ++ei)
+    lines.WaterFactors.emplace_back(ei, ReadEmi2Factor(emi2, WaterRow(ei), process));
+  for (TEI_All ei = kFirstResidueRowIndex; ei <= kLastResidueRowIndex; ++ei) {
+    const int row = ResidueRow(ei);
+    TResidueRow residue;
+    residue.Index = ei;
+    residue.Factor = ReadEmi2Factor(emi2, row, process);
+    residue.Destination = ReadLink<TProzess>(emi2, row, 4, kTagTProcessCollection, year);
+    residue.Transport = ReadLink<TProzess>(emi2, row, 5, kTagTProcessCollection, year);
+    residue.Length = ReadDistance(emi2, row, 6);
+    lines.Residues.push_back(residue);
+  }
+}
+
+/// An area-based extraction's plant data from its area, its yearly amount
+/// and its lifetime; any text in the yearly amount makes it area-based.
+void ReadAreaData(const TGewinnung& extraction, const TWorkbook& book, TProcessValues& v,
+                  std::vector<std::string>& log) {
+  const TWorksheet& data2 = Sheet(book, "data2");
+  const bool areaBased = !Trim(CellValueText(data2, 5, 2)).empty();
+  v.Lines.AreaBased = areaBased;
+  if (!areaBased) return;
+  const double area = RequiredNumber(data2, 4, 2);
+  const double shown = RequiredNumber(data2, 5, 2);
+  if (area < 0) throw EQ6Error("Negative area in cell data2!B4");
+  if (shown < 0) throw EQ6Error("Negative yearly amount in cell data2!B5");
+  std::string unit = Trim(CellValueText(data2, 5, 3));
+  if (const auto at = unit.find("/a"); at != std::string::npos) unit.erase(at);
+  double yearly = shown * extraction.ErzeugnisEinheit().GetScalingFactor(Trim(unit));
+  // Written on the basis the output is booked on; the plant runs on its own.
+  if (!Q6().Settings().CalcLHV())
+    if (const auto* output = dynamic_cast<const TProdukt*>(extraction.GetErzeugnis())) yearly *= output->LHVHHVFactor();
+  const bool energy = &extraction.ErzeugnisEinheit() == &UnitEnergy();
+  const double capacity = std::max(yearly * (energy ? 1e6 / 8760 / 3600 : 1 / 8760000.0), 1e-30);
+  v.Leistung = capacity;
+  v.LeistungVon = 0.8 * capacity;
+  v.LeistungBis = 1.2 * capacity;
+  v.Flaeche = area * HectareFactor() / capacity;
+  v.Eta = 1;
+  v.FirmShare = 1;
+  v.Benutzung = v.BenutzungVon = v.BenutzungBis = 8760;
+  if (const double years = RequiredNumber(data2, 6, 2); years > 0 && years < 1000)
+    v.Lebensdauer = years;
+  else
+    log.emplace_back("Wrong Lifetime");
+}
+
+/// Reads the lines of a real process the common reader leaves to this one.
+void ReadRealLines(const TRealProzess& process, const TWorkbook& book, TProcessValues& v,
+                   std::vector<std::string>& log) {
+  if (HasOwnLineSheets(process)) return;
+  v.Lines.Read = true;
+  const TWorksheet& io = Sheet(book, "in- out");
+  const int year = v.TimeRef.value_or(process.GetTimeRef());
+  std::vector<TLineRow> aux;
+  for (int row = kAuxFirstRow; row < AuxEndRow(process); ++row)
+    if (auto line = ReadLineRow(io, row, year, process.ErzeugnisEinheit())) aux.push_back(*line);
+  for (int row = kNegativeFirstRow; row < kNegativeEndRow; ++row)
+    if (auto line = ReadLineRow(io, row, year, process.ErzeugnisEinheit())) aux.push_back(*line);
+  PlaceAuxRows(process, io, aux, v.Lines, log);
+  std::vector<TLineRow> materials;
+  for (int row = kMaterialFirstRow; row < kMaterialEndRow; ++row)
+    if (auto line = ReadLineRow(io, row, year, process.LeistungEinheit())) materials.push_back(*line);
+  PlaceMaterialRows(process, materials, v.Lines, log);
+  if (dynamic_cast<const TUmwandlung*>(&process) != nullptr) ReadCoProductRows(process, io, year, v.Lines);
+  ReadEmi2(process, book, year, v.Lines);
+  if (const auto* extraction = dynamic_cast<const TGewinnung*>(&process)) {
+    // An extraction's input is its resource, which the workbook does not carry.
+    v.InputProcess = nullptr;
+    v.InputProduct = nullptr;
+    v.InputTransport = process.GetInputTransportSystem();
+    v.InputLength.reset();
+    ReadAreaData(*extraction, book, v, log);
+  }
+}
+
+void ApplyAreaMode(TRealProzess& real, const TRealLines& lines) {
+  if (auto* extraction = dynamic_cast<TGewinnung*>(&real); extraction != nullptr && lines.AreaBased)
+    if (*lines.AreaBased != extraction->IsAreaBased()) extraction->SetIsAreaBased(*lines.AreaBased);
+}
+
+void SetAuxSlot(TRealProzess& real, bool energy, int slot, const TLineRow& line) {
+  if (energy) {
+    if (real.GetAESource(slot) != line.Supplier) real.SetAESource(slot, line.Supplier);
+    if (Differs(real.GetAEVerbrauch(slot), line.Value)) real.SetAEVerbrauch(slot, line.Value);
+    if (real.GetAETransportSystem(slot) != line.Transport) real.SetAETransportSystem(slot, line.Transport);
+    if (Differs(real.GetAELength(slot), line.Length)) real.SetAELength(slot, line.Length);
+  } else {
+    if (real.GetAPSource(slot) != line.Supplier) real.SetAPSource(slot, line.Supplier);
+    if (Differs(real.GetAPVerbrauch(slot), line.Value)) real.SetAPVerbrauch(slot, line.Value);
+    if (real.GetAPTransportSystem(slot) != line.Transport) real.SetAPTransportSystem(slot, line.Transport);
+    if (Differs(real.GetAPLength(slot), line.Length)) real.SetAPLength(slot, line.Length);
+  }
+}
+
+void ApplyAuxLines(TRealProzess& real, const TRealLines& lines) {
+  // Kept slots first, by the numbers read; then the dropped ones from the
+  // last up, so that the numbers still to drop hold; new rows take the
+  // first free slots.
+  for (const TAuxPlacement& a : lines.Aux)
+    if (a.Slot != 0) SetAuxSlot(real, a.Energy, a.Slot, a.Line);
+  if (auto* conversion = dynamic_cast<TUmwandlung*>(&real))
+    for (auto it = lines.DroppedEnergySlots.rbegin(); it != lines.DroppedEnergySlots.rend(); ++it)
+      conversion->DeleteAE(*it);
+  for (auto it = lines.DroppedProductSlots.rbegin(); it != lines.DroppedProductSlots.rend(); ++it) real.DeleteAP(*it);
+  for (const TAuxPlacement& a : lines.Aux) {
+    if (a.Slot != 0) continue;
+    int slot = 1;
+    while (slot < 50 && SlotUsed(real, a.Energy, slot)) ++slot;
+    SetAuxSlot(real, a.Energy, slot, a.Line);
+  }
+}
+
+void ApplyMaterialLines(TRealProzess& real, const TRealLines& lines) {
+  for (const auto& [index, line] : lines.Materials) {
+    if (index < 0) continue;
+    if (real.GetBMSource(index) != line.Supplier) real.SetBMSource(index, line.Supplier);
+    if (Differs(real.GetBMBedarf(index), line.Value)) real.SetBMBedarf(index, line.Value);
+    if (real.GetBMTransportSystem(index) != line.Transport) real.SetBMTransportSystem(index, line.Transport);
+    if (Differs(real.GetBMLength(index), line.Length)) real.SetBMLength(index, line.Length);
+  }
+  for (auto it = lines.DroppedMaterials.rbegin(); it != lines.DroppedMaterials.rend(); ++it) real.DeleteMaterial(*it);
+  for (const auto& [index, line] : lines.Materials) {
+    if (index >= 0) continue;
+    real.AppendMaterial(line.Supplier, line.Transport);
+    const int added = real.CountMaterial() - 1;
+    real.SetBMBedarf(added, line.Value);
+    if (line.Length != 0) real.SetBMLength(added, line.Length);
+  }
+}
+
+void ApplyCoProducts(TRealProzess& real, const TRealLines& lines) {
+  for (std::size_t k = 0; k < lines.CoProductRows.size(); ++k) {
+    const auto& row = lines.CoProductRows[k];
+    const int i = static_cast<int>(k);
+    if (i >= real.CountCredit() || real.GetCreditProduct(i) != row.Product) real.SetCreditProduct(i, row.Product);
+    if (real.GetCreditProcess(i) != row.Process) real.SetCreditProcess(i, row.Process);
+    if (Differs(real.GetCreditValue(i), row.Value)) real.SetCreditValue(i, row.Value);
+  }
+  // A co-product row deleted in the spreadsheet removes its credit.
+  for (int i = real.CountCredit() - 1; i >= static_cast<int>(lines.CoProductRows.size()); --i) real.DeleteCredit(i);
+}
+
+void ApplyEmi2(TRealProzess& real, const TRealLines& lines) {
+  for (const auto& [product, factor] : lines.AirFactors)
+    if (Differs(real.GetEFAir(product), factor)) real.SetEFAir(product, factor);
+  for (const auto& [index, factor] : lines.WaterFactors)
+    if (Differs(real.GetEF(index), factor)) real.SetEF(index, factor);
+  for (const TResidueRow& residue : lines.Residues) {
+    TResidualLink& line = real.GetResidualLink(residue.Index);
+    if (line.GetLinkObject() != residue.Destination || line.GetTransportSystem() != residue.Transport)
+      real.SetResidueTreatment(line, residue.Destination, residue.Transport);
+    if (Differs(line.TransLength(), residue.Length)) real.SetResidueLength(line, residue.Length);
+    if (Differs(real.GetEF(residue.Index), residue.Factor)) real.SetEF(residue.Index, residue.Factor);
+  }
+}
+
+void ApplyRealLines(TRealProzess& real, const TRealLines& lines) {
+  if (!lines.Read) return;
+  ApplyAuxLines(real, lines);
+  ApplyMaterialLines(real, lines);
+  if (lines.CoProducts) ApplyCoProducts(real, lines);
+  if (lines.Emi2) ApplyEmi2(real, lines);
+}
+
 void ApplyMixerValues(TDispatcher& mixer, const TProcessValues& v) {
   int no = 0;
   for (const TProcessValues::TMixerRow& row : v.MixerRows) {
@@ -1211,6 +1737,7 @@ void ApplyProcessValues(TProzess& process, const TProcessValues& v, const std::v
   if (auto* mixer = dynamic_cast<TDispatcher*>(&process); mixer != nullptr && v.Mixer) ApplyMixerValues(*mixer, v);
   auto* real = dynamic_cast<TRealProzess*>(&process);
   if (real == nullptr || !v.Real) return;
+  ApplyAreaMode(*real, v.Lines);
   if (v.InputProcess != nullptr && v.InputProcess != real->GetInputProcess()) real->SetInputProcess(v.InputProcess);
   if (v.InputProduct != nullptr && v.InputProduct != real->GetInputProduct()) real->SetInputProduct(v.InputProduct);
   if (real->InputLink() != nullptr) {
@@ -1262,6 +1789,7 @@ void ApplyProcessValues(TProzess& process, const TProcessValues& v, const std::v
       if (combustion->GetFilter(stage) != v.Stages[static_cast<std::size_t>(stage - 1)])
         combustion->SetFilter(stage, v.Stages[static_cast<std::size_t>(stage - 1)]);
   }
+  ApplyRealLines(*real, v.Lines);
 }
 
 /// The fuel-derived rows of "emi0" an old sheet gets from the fuels: row,
@@ -1337,6 +1865,7 @@ void ReadProcessSheets(TProzess& process, TWorkbook& book, std::vector<std::stri
   if (const auto* combustion = dynamic_cast<const TVerbrennung*>(&process))
     ConvertOldEmi0Sheet(*combustion, book, bookChanged);
   if (const auto* real = dynamic_cast<const TRealProzess*>(&process)) ReadRealValues(*real, book, values, log);
+  if (const auto* real = dynamic_cast<const TRealProzess*>(&process)) ReadRealLines(*real, book, values, log);
   if (const auto* mixer = dynamic_cast<const TDispatcher*>(&process)) ReadMixerValues(*mixer, book, values, log);
   ApplyProcessValues(process, values, ResolveReferences(values.Common, &lit, bookChanged, log));
 }

@@ -118,10 +118,13 @@ constexpr std::array kEmissionCells{
     C{"emi1", 14, 1, "CH4", "CH4"},
     C{"emi1", 15, 1, "N2O", "N2O"},
     C{"emi1", 16, 1, "SF6", "SF6"},
+    C{"emi1", 3, 3, "Einheit", "Unit"},
+    // The groups of "emi2" head their rows; the export names each row's pollutant.
+    C{"emi2", 3, 1, "Luft", "Air"},
     C{"emi2", 3, 2, "Emissionsfaktor", "Emission factor"},
-    C{"emi2", 4, 1, "Luft", "Air"},
-    C{"emi2", 13, 1, "Wasser", "Water"},
-    C{"emi2", 20, 1, "Reststoffe", "Residues"},
+    C{"emi2", 3, 3, "Einheit", "Unit"},
+    C{"emi2", 12, 1, "Wasser", "Water"},
+    C{"emi2", 19, 1, "Reststoffe", "Residues"},
     C{"emi2", 19, 4, "Entsorgung", "Destination"},
     C{"emi2", 19, 5, "Transport", "Transport"},
     C{"emi2", 19, 6, "Entfernung", "Distance"},
@@ -142,6 +145,8 @@ constexpr std::array kExtractionCells{
     C{"data2", 4, 1, "Fläche", "Area"},
     C{"data2", 5, 1, "Jahresmenge", "Yearly amount"},
     C{"data2", 6, 1, "Lebensdauer (a)", "Lifetime (a)"},
+    C{"data2", 3, 2, "Wert", "Value"},
+    C{"data2", 3, 3, "Einheit", "Unit"},
 };
 
 constexpr std::array kGasCells{
@@ -260,6 +265,11 @@ TWorkbook BuildTemplate(const TTemplateKind& kind, std::string_view languageCode
     sheet.SetColumnWidth(2, rows ? 24 : 28);
     sheet.SetColumnWidth(3, rows ? 20 : 14);
     for (int column = 4; column <= 7; ++column) sheet.SetColumnWidth(column, column == 6 ? 20 : 10);
+    // The residues of "emi2" name where they go and how they get there.
+    if (name == "emi2") {
+      sheet.SetColumnWidth(4, 24);
+      sheet.SetColumnWidth(5, 20);
+    }
     sheet.Protect(password);
   }
   return book;
