@@ -1,6 +1,7 @@
 // Products and processes of the bundled project through their workbooks:
 // export, read back into a freshly loaded copy, and compare the records.
 #include "exchange/workbook/object_workbooks.h"
+#include "object_workbook_fixture.h"
 #include "exchange/workbook/data_raster.h"
 #include "exchange/workbook/raster_cells.h"
 #include "exchange/workbook/workbook_templates.h"
@@ -38,35 +39,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using modeltest::Headless;
+using objwbtest::BalanceFigures;
+using objwbtest::ReadText;
 
 std::string Record(const TLirvoObject& object) { return modeltest::StoredRecord(object); }
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class ObjectWorkbooks : public ::testing::Test {
+class ObjectWorkbooks : public objwbtest::TObjectWorkbookTest {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
-    InstallObjectWorkbooks();
-    // A raster without the project's objects: links fall back to name and GUID note.
-    LoadDataRaster(NewDataRasterWorkbook(), "l-dataraster_en.xlsx");
-    Q6().MakerMode = true;
-    Headless().Clear();
-  }
-
-  void TearDown() override { ClearDataRasterLinks(); }
-
-  /// The bundled project loaded again: every object afresh.
-  void ReloadProject() {
-    std::string failure;
-    ASSERT_TRUE(LoadProject(projtest::DefaultProjectFile().string(), true, &failure)) << failure;
-  }
-
-  TLirvoCollection& Collection(TCollectionSlot slot) { return *CurrentProject().Collection(slot); }
-
   TLirvoObject* ByGUID(TCollectionSlot slot, const TGUID& guid) {
     return dynamic_cast<TLirvoObject*>(Collection(slot).GetLirvoObjectByGUID(guid));
   }
@@ -79,9 +58,6 @@ class ObjectWorkbooks : public ::testing::Test {
     return nullptr;
   }
 
-  fs::path Workbook(const std::string& name) { return FEnv.Dir / (name + ".xlsx"); }
-
-  projtest::TProjectEnv FEnv;
 };
 
 TEST_F(ObjectWorkbooks, EveryKindHasItsTemplateInEveryLanguage) {
@@ -192,18 +168,6 @@ TEST_F(ObjectWorkbooks, ADamagedProductWorkbookChangesNothing) {
   const std::string before = Record(*fuel);
   EXPECT_THROW(ReadProductSheets(*fuel, book), EQ6Error);
   EXPECT_EQ(Record(*fuel), before);
-}
-
-/// CO2 (index 12) and the CO2 equivalent of options 1 to 3 of the first
-/// scenario of the current project, computed afresh.
-std::vector<double> BalanceFigures() {
-  auto& scenarios = *dynamic_cast<TScenarioCollection*>(Q6().ProjectCollections.Get(TCollectionSlot::Scenarios));
-  scenarios.SetActObject(scenarios.Scenario(0));
-  EXPECT_TRUE(CalcBalance());
-  std::vector<double> figures;
-  for (int opt = 1; opt <= 3; ++opt)
-    for (int ei : {12, -1}) figures.push_back(EmissionResults("test").At(ei, 1).GetValue(TScope::sc_Total, opt));
-  return figures;
 }
 
 /// One process of each class the bundled project holds.

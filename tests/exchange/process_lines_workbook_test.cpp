@@ -2,6 +2,7 @@
 // construction materials, co-products, the factors and residue routes of
 // "emi2" and the area data of extractions.
 #include "exchange/workbook/object_workbooks.h"
+#include "object_workbook_fixture.h"
 #include "exchange/workbook/data_raster.h"
 #include "exchange/workbook/raster_cells.h"
 #include "exchange/workbook/raster_links.h"
@@ -35,39 +36,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using modeltest::Headless;
+using objwbtest::BalanceFigures;
+using objwbtest::Number;
+using objwbtest::ReadText;
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-double Number(const TWorksheet& sheet, int row, int column) { return std::get<double>(sheet.Cell(row, column).Value); }
-
-/// CO2 and the CO2 equivalent of options 1 to 3 of the first scenario, computed afresh.
-std::vector<double> BalanceFigures() {
-  auto& scenarios = *dynamic_cast<TScenarioCollection*>(Q6().ProjectCollections.Get(TCollectionSlot::Scenarios));
-  scenarios.SetActObject(scenarios.Scenario(0));
-  EXPECT_TRUE(CalcBalance());
-  std::vector<double> figures;
-  for (int opt = 1; opt <= 3; ++opt)
-    for (int ei : {12, -1}) figures.push_back(EmissionResults("test").At(ei, 1).GetValue(TScope::sc_Total, opt));
-  return figures;
-}
-
-class ProcessLineWorkbooks : public ::testing::Test {
+class ProcessLineWorkbooks : public objwbtest::TObjectWorkbookTest {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
-    InstallObjectWorkbooks();
-    // A raster without the project's objects: links travel as names with GUID notes.
-    LoadDataRaster(NewDataRasterWorkbook(), "l-dataraster_en.xlsx");
-    Q6().MakerMode = true;
-    Headless().Clear();
-  }
-  void TearDown() override { ClearDataRasterLinks(); }
-
-  TLirvoCollection& Processes() { return *CurrentProject().Collection(TCollectionSlot::Processes); }
-
   template <typename T = TRealProzess>
   T* Named(const std::string& name) {
     for (int i = 0; i < Processes().Count(); ++i)
@@ -76,30 +50,6 @@ class ProcessLineWorkbooks : public ::testing::Test {
     return nullptr;
   }
 
-  void ReloadProject() {
-    std::string failure;
-    ASSERT_TRUE(LoadProject(projtest::DefaultProjectFile().string(), true, &failure)) << failure;
-  }
-
-  fs::path Workbook(const std::string& name) { return FEnv.Dir / (name + ".xlsx"); }
-
-  /// The workbook of `process`, exported and opened with its sheets unprotected.
-  TWorkbook Exported(TRealProzess& process, const fs::path& file) {
-    EXPECT_TRUE(process.ExportToExcel(file, true, false, nullptr));
-    TWorkbook book = TWorkbook::Open(file);
-    for (const std::string& name : book.SheetNames()) book.FindSheet(name)->Unprotect();
-    return book;
-  }
-
-  /// Saves `book` as newer than `process` and imports it.
-  TLirvoObject* Import(TWorkbook& book, const fs::path& file, const TRealProzess& process) {
-    book.FindSheet("ID")->SetNumber(9, 2, process.GetLastModified() + 1);
-    book.Save(file);
-    bool isNew = true;
-    return ImportProcessWorkbook(file, isNew);
-  }
-
-  projtest::TProjectEnv FEnv;
 };
 
 /// The first auxiliary-energy slot that holds nothing.
@@ -220,7 +170,7 @@ TEST_F(ProcessLineWorkbooks, AnEditedRowChangesItsLineAndADeletedRowRemovesIt) {
   ASSERT_EQ(steel->CountAuxProducts(), 1);
   ASSERT_EQ(steel->CountCredit(), 1);
   const fs::path file = Workbook("steel");
-  TWorkbook book = Exported(*steel, file);
+  TWorkbook book = ExportedUnprotected(*steel, file);
   TWorksheet& io = *book.FindSheet("in- out");
   // Rows 6 and 7 the energies, row 8 the product; row 41 the co-product.
   ASSERT_EQ(RasterCellText(io, 6, 2), steel->GetAESource(1)->GetName());
@@ -240,7 +190,7 @@ TEST_F(ProcessLineWorkbooks, AnEditedRowChangesItsLineAndADeletedRowRemovesIt) {
   io.SetText(9, 2, "Bulk carrier");
   io.SetNumber(9, 4, 1);
 
-  ASSERT_EQ(Import(book, file, *steel), steel);
+  ASSERT_EQ(ImportAsNewer(book, file, *steel), steel);
   EXPECT_NEAR(steel->GetAEVerbrauch(1), 2 * use, 1e-12 * use);
   EXPECT_EQ(steel->GetAESource(2), second);
   EXPECT_EQ(steel->CountAuxProducts(), 0);
@@ -253,10 +203,10 @@ TEST_F(ProcessLineWorkbooks, AnEditedRowChangesItsLineAndADeletedRowRemovesIt) {
   EXPECT_NE(log.find("Unknown Auxliary Link Bulk carrier\r\n"), std::string::npos) << log;
 
   // The row deleted again in the next export's workbook removes the material.
-  TWorkbook again = Exported(*steel, file);
+  TWorkbook again = ExportedUnprotected(*steel, file);
   EXPECT_EQ(RasterCellText(*again.FindSheet("in- out"), 8, 2), "");  // no stale row of the old product
   for (int column = 2; column <= 7; ++column) WriteObjectLink(*again.FindSheet("in- out"), nullptr, column, 108);
-  ASSERT_EQ(Import(again, file, *steel), steel);
+  ASSERT_EQ(ImportAsNewer(again, file, *steel), steel);
   EXPECT_EQ(steel->CountMaterial(), 0);
 }
 
@@ -265,16 +215,16 @@ TEST_F(ProcessLineWorkbooks, ABadCellOfEmi2ChangesNothingAndNbMakesAFactorUnknow
   ASSERT_NE(steel, nullptr);
   steel->SetEF(40, 0.01);
   const fs::path file = Workbook("steel");
-  TWorkbook book = Exported(*steel, file);
+  TWorkbook book = ExportedUnprotected(*steel, file);
   book.FindSheet("data")->SetNumber(7, 2, 4321);
   book.FindSheet("emi2")->SetText(14, 2, "viel");
   const std::string before = modeltest::StoredRecord(*steel);
-  EXPECT_THROW(Import(book, file, *steel), EQ6Error);
+  EXPECT_THROW(ImportAsNewer(book, file, *steel), EQ6Error);
   EXPECT_EQ(modeltest::StoredRecord(*steel), before);
 
   book.FindSheet("emi2")->SetNumber(14, 2, 0);
   book.FindSheet("emi2")->SetText(13, 2, "nb");
-  ASSERT_EQ(Import(book, file, *steel), steel);
+  ASSERT_EQ(ImportAsNewer(book, file, *steel), steel);
   EXPECT_TRUE(std::isnan(steel->GetEF(40)));
   EXPECT_EQ(steel->GetEF(41), 0);
   EXPECT_DOUBLE_EQ(steel->Benutzung(), 4321);
@@ -284,12 +234,12 @@ TEST_F(ProcessLineWorkbooks, AnAuxiliaryEnergyForAKindWithoutThemChangesNothing)
   auto* rail = Named("Coal by rail Rotterdam–power plant");
   ASSERT_NE(rail, nullptr);
   const fs::path file = Workbook("rail");
-  TWorkbook book = Exported(*rail, file);
+  TWorkbook book = ExportedUnprotected(*rail, file);
   book.FindSheet("data")->SetNumber(7, 2, 4321);
   book.FindSheet("in- out")->SetText(6, 2, "Electricity mix");
   book.FindSheet("in- out")->SetNumber(6, 4, 0.1);
   const std::string before = modeltest::StoredRecord(*rail);
-  EXPECT_THROW(Import(book, file, *rail), EQ6Error);
+  EXPECT_THROW(ImportAsNewer(book, file, *rail), EQ6Error);
   EXPECT_EQ(modeltest::StoredRecord(*rail), before);
 }
 
@@ -305,18 +255,18 @@ TEST_F(ProcessLineWorkbooks, AnAirEmissionOfEmi2TravelsByItsProduct) {
   TLirvoObject& dust = CurrentProject().Collection(TCollectionSlot::Products)->AddObject(std::move(made));
   steel->SetEFAir(&dust, 0.25);
   const fs::path file = Workbook("steel");
-  TWorkbook book = Exported(*steel, file);
+  TWorkbook book = ExportedUnprotected(*steel, file);
   const TWorksheet& emi2 = *book.FindSheet("emi2");
   EXPECT_NEAR(Number(emi2, 4, 2), 0.25 * UnitMass().w() / steel->ErzeugnisEinheit().w(), 1e-15);
   EXPECT_EQ(RasterCellText(emi2, 5, 2), "");  // products the project lacks leave their rows alone
 
   steel->SetEFAir(&dust, std::nan(""));
   ASSERT_TRUE(std::isnan(steel->GetEFAir(&dust)));
-  ASSERT_EQ(Import(book, file, *steel), steel);
+  ASSERT_EQ(ImportAsNewer(book, file, *steel), steel);
   EXPECT_DOUBLE_EQ(steel->GetEFAir(&dust), 0.25);
 
   book.FindSheet("emi2")->SetText(4, 2, "nb");
-  ASSERT_EQ(Import(book, file, *steel), steel);
+  ASSERT_EQ(ImportAsNewer(book, file, *steel), steel);
   EXPECT_TRUE(std::isnan(steel->GetEFAir(&dust)));
 }
 
@@ -325,14 +275,14 @@ TEST_F(ProcessLineWorkbooks, AnExtractionComesBackPlantBasedWhenTheYieldIsEmptie
   ASSERT_NE(quarry, nullptr);
   quarry->SetIsAreaBased(true);
   const fs::path file = Workbook("quarry");
-  TWorkbook book = Exported(*quarry, file);
+  TWorkbook book = ExportedUnprotected(*quarry, file);
   // Twice the area and twice the yield: the capacity doubles, the area per unit stays.
   TWorksheet& data2 = *book.FindSheet("data2");
   const double capacity = quarry->GetLeistung(), area = quarry->Flaeche();
   data2.SetNumber(4, 2, 2 * Number(data2, 4, 2));
   data2.SetNumber(5, 2, 2 * Number(data2, 5, 2));
   data2.SetNumber(6, 2, 33);
-  ASSERT_EQ(Import(book, file, *quarry), quarry);
+  ASSERT_EQ(ImportAsNewer(book, file, *quarry), quarry);
   EXPECT_TRUE(quarry->IsAreaBased());
   EXPECT_NEAR(quarry->GetLeistung(), 2 * capacity, 1e-12 * capacity);
   EXPECT_NEAR(quarry->Flaeche(), area, 1e-12 * std::max(1.0, area));
@@ -342,13 +292,13 @@ TEST_F(ProcessLineWorkbooks, AnExtractionComesBackPlantBasedWhenTheYieldIsEmptie
 
   data2.SetCell(5, 2, {});
   book.FindSheet("data")->SetNumber(7, 2, 6000);
-  ASSERT_EQ(Import(book, file, *quarry), quarry);
+  ASSERT_EQ(ImportAsNewer(book, file, *quarry), quarry);
   EXPECT_FALSE(quarry->IsAreaBased());
   EXPECT_DOUBLE_EQ(quarry->Benutzung(), 6000);
   // Written again over the same file, the plant-based quarry leaves no yield behind.
-  TWorkbook again = Exported(*quarry, file);
+  TWorkbook again = ExportedUnprotected(*quarry, file);
   EXPECT_EQ(RasterCellText(*again.FindSheet("data2"), 5, 2), "");
-  ASSERT_EQ(Import(again, file, *quarry), quarry);
+  ASSERT_EQ(ImportAsNewer(again, file, *quarry), quarry);
   EXPECT_FALSE(quarry->IsAreaBased());
 }
 

@@ -1,6 +1,7 @@
 // Vehicles and combustions of the bundled project through their workbooks:
 // the vehicle's own sheets and the combustion's sheet of an older template.
 #include "exchange/workbook/object_workbooks.h"
+#include "object_workbook_fixture.h"
 #include "exchange/workbook/data_raster.h"
 #include "exchange/workbook/raster_cells.h"
 #include "exchange/workbook/workbook.h"
@@ -29,40 +30,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using modeltest::Headless;
+using objwbtest::BalanceFigures;
+using objwbtest::Number;
+using objwbtest::ReadText;
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-/// CO2 and the CO2 equivalent of options 1 to 3 of the first scenario (the
-/// car, the freight train and the ship), computed afresh.
-std::vector<double> BalanceFigures() {
-  auto& scenarios = *dynamic_cast<TScenarioCollection*>(Q6().ProjectCollections.Get(TCollectionSlot::Scenarios));
-  scenarios.SetActObject(scenarios.Scenario(0));
-  EXPECT_TRUE(CalcBalance());
-  std::vector<double> figures;
-  for (int opt = 1; opt <= 3; ++opt)
-    for (int ei : {12, -1}) figures.push_back(EmissionResults("test").At(ei, 1).GetValue(TScope::sc_Total, opt));
-  return figures;
-}
-
-double Number(const TWorksheet& sheet, int row, int column) { return std::get<double>(sheet.Cell(row, column).Value); }
-
-class VehicleWorkbooks : public ::testing::Test {
+class VehicleWorkbooks : public objwbtest::TObjectWorkbookTest {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
-    InstallObjectWorkbooks();
-    LoadDataRaster(NewDataRasterWorkbook(), "l-dataraster_en.xlsx");
-    Q6().MakerMode = true;
-    Headless().Clear();
-  }
-
-  void TearDown() override { ClearDataRasterLinks(); }
-
-  TLirvoCollection& Processes() { return *CurrentProject().Collection(TCollectionSlot::Processes); }
-
   /// The process of class T named `name` in one of the data languages.
   template <typename T>
   T* Named(const std::string& name) {
@@ -83,10 +56,8 @@ class VehicleWorkbooks : public ::testing::Test {
 
   /// Exports `process` and opens its workbook with every sheet unprotected.
   TWorkbook Export(TProzess& process, const std::string& name) {
-    File = FEnv.Dir / (name + ".xlsx");
-    EXPECT_TRUE(process.ExportToExcel(File, true, false, nullptr));
-    TWorkbook book = TWorkbook::Open(File);
-    for (const std::string& sheet : book.SheetNames()) book.FindSheet(sheet)->Unprotect();
+    File = Workbook(name);
+    TWorkbook book = ExportedUnprotected(process, File);
     // Newer than the stored object, so the import asks nothing.
     book.FindSheet("ID")->SetNumber(9, 2, process.GetLastModified() + 1);
     return book;
@@ -100,7 +71,6 @@ class VehicleWorkbooks : public ::testing::Test {
 
   std::string Log() { return ReadText(WorkbookSideFile(File, "_import_log.txt")); }
 
-  projtest::TProjectEnv FEnv;
   fs::path File;
 };
 
@@ -116,8 +86,7 @@ TEST_F(VehicleWorkbooks, TheDieselCarAndTheFreightTrainComeBackUnchangedAndTheBa
     guids.push_back(vehicle->GetGUID());
     ASSERT_TRUE(vehicle->ExportToExcel(FEnv.Dir / (name + ".xlsx"), true, false, nullptr)) << name;
   }
-  std::string failure;
-  ASSERT_TRUE(LoadProject(projtest::DefaultProjectFile().string(), true, &failure)) << failure;
+  ASSERT_NO_FATAL_FAILURE(ReloadProject());
   for (std::size_t i = 0; i < names.size(); ++i) {
     Headless().ScriptAnswers({TMsgResult::Yes});
     bool isNew = true;
