@@ -15,6 +15,9 @@
 #include "processes/emission_results.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
+#include "processes/residual_handler.h"
+#include "processes/services.h"
+#include "project/project_io.h"
 #include "core/model_test_support.h"
 #include "project/balance.h"
 #include "project/project_test_support.h"
@@ -202,6 +205,45 @@ TEST_F(ObjectWorkbooks, EveryProcessKindComesBackUnchangedAndTheBalanceToo) {
     EXPECT_TRUE(fs::exists(WorkbookSideFile(Workbook(name), "_import_log.txt")));
   }
   EXPECT_EQ(BalanceFigures(), balance);
+}
+
+TEST_F(ObjectWorkbooks, TheKindsTheBundledProjectLacksComeBackUnchangedToo) {
+  // Services and residue handlers, added to the project and saved with it, so
+  // that the import meets them in a freshly loaded copy.
+  TLirvoObject* model = First(TCollectionSlot::Processes, [](const TLirvoObject& o) {
+    return dynamic_cast<const TUmwandlung*>(&o) != nullptr && o.GetOwner() != nullptr;
+  });
+  ASSERT_NE(model, nullptr);
+  auto* output = dynamic_cast<TProzess*>(model)->GetErzeugnis();
+  std::vector<TProzess*> added{
+      &projtest::AddTo<TQ6Service>(TCollectionSlot::Processes, "Dienst", projtest::TestGUID(0x53455256, 1)),
+      &projtest::AddTo<TMoneyService>(TCollectionSlot::Processes, "Geld", projtest::TestGUID(0x53455256, 2)),
+      &projtest::AddTo<TResidualHandler>(TCollectionSlot::Processes, "Deponie", projtest::TestGUID(0x53455256, 3))};
+  for (TProzess* process : added) {
+    process->SetOwner(model->GetOwner());
+    if (dynamic_cast<TResidualHandler*>(process) == nullptr) process->SetErzeugnis(output);
+  }
+  SetProjectFileName((FEnv.Dir / "mit" / "projekt.prd").string());
+  fs::create_directories(FEnv.Dir / "mit");
+  std::string failure;
+  ASSERT_TRUE(SaveProject(true, &failure)) << failure;
+  std::vector<std::string> before;
+  std::vector<TGUID> guids;
+  for (TProzess* process : added) {
+    before.push_back(Record(*process));
+    guids.push_back(process->GetGUID());
+    ASSERT_TRUE(process->ExportToExcel(Workbook(process->GetName()), true, true, nullptr)) << process->ClassName();
+  }
+  std::vector<std::string> names;
+  for (TProzess* process : added) names.push_back(process->GetName());
+  ASSERT_TRUE(LoadProject((FEnv.Dir / "mit" / "projekt.prd").string(), true, &failure)) << failure;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    Headless().ScriptAnswers({TMsgResult::Yes});
+    bool isNew = true;
+    TLirvoObject* imported = ImportProcessWorkbook(Workbook(names[i]), isNew);
+    ASSERT_EQ(imported, ByGUID(TCollectionSlot::Processes, guids[i])) << names[i];
+    EXPECT_EQ(Record(*imported), before[i]) << names[i];
+  }
 }
 
 /// The formula of a cell, empty when it holds none.

@@ -1033,7 +1033,9 @@ struct TProcessValues {
 void ReadMetaValues(const TWorkbook& book, TProcessValues& v, std::vector<std::string>& log) {
   const TWorksheet& meta = Sheet(book, "meta");
   // The year beside the choice wins; the choice alone names the years it has.
-  if (const auto year = CellNumber(meta, 14, 3); year && *year >= 1900 && *year <= 2100 && *year == std::floor(*year))
+  // 1899 stands for a year not known, which a process keeps as such.
+  if (const auto year = CellNumber(meta, 14, 3);
+      year && (*year == kTimeRefMissing || (*year >= 1900 && *year <= 2100 && *year == std::floor(*year))))
     v.TimeRef = static_cast<TTimeRef>(*year);
   else if (const auto target = ReadChoiceLink(meta, 14, 2); target && target->Sheet == "meta0")
     v.TimeRef = ChoiceByCell(kTimeRefCells, target->Cell).value_or(TTimeRef{2000});
