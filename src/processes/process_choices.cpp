@@ -94,14 +94,18 @@ TLirvoLink* TRealProzess::CreateAir() {
   TLirvoObject* product = nullptr;
   if (!Q6().UI().SelectProduct(&IsA<TAirEmission>, Tr("Nutzerdefinierten Schadstoff"), product) || !product)
     return nullptr;
-  return AppendValued(Air(), *product);
+  TLirvoLink* added = AppendValued(Air(), *product);
+  ObjectChanged();  // the new line is the process's change, as a deleted one is
+  return added;
 }
 
 TLirvoLink* TRealProzess::CreateSewage() {
   TLirvoObject* product = nullptr;
   if (!Q6().UI().SelectProduct(&IsA<TSewage>, Tr("Nutzerdefinierten Abwasserschadstoff"), product) || !product)
     return nullptr;
-  return AppendValued(Sewages(), *product);
+  TLirvoLink* added = AppendValued(Sewages(), *product);
+  ObjectChanged();
+  return added;
 }
 
 TLirvoLink* TRealProzess::CreateResidual() {
@@ -111,6 +115,7 @@ TLirvoLink* TRealProzess::CreateResidual() {
   TResLinkCollection& list = Residuals();
   TLirvoLink* added = list.Add(list.NewLink());
   list.SetResidual(list.Count() - 1, product);
+  ObjectChanged();
   return added;
 }
 

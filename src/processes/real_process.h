@@ -232,7 +232,7 @@ class TRealProzess : public TProzess {
   /// residues ("Nutzerdefinierten Reststoff") or water pollutants
   /// ("Nutzerdefinierten Abwasserschadstoff"): a chosen product gets a new
   /// line with factor 0 (the residue line as its residue), which comes
-  /// back; nullptr when cancelled. No notice.
+  /// back; nullptr when cancelled. The process tells of the change.
   TLirvoLink* CreateAir();
   TLirvoLink* CreateResidual();
   TLirvoLink* CreateSewage();

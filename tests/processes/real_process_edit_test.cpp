@@ -349,14 +349,18 @@ TEST(RealProcessLines, UserDefinedLinesAreAskedForByKind) {
   EXPECT_EQ(p.CreateAir(), nullptr);
   EXPECT_EQ(p.CreateAir(), nullptr);
   EXPECT_EQ(p.CountAir(), 0);
-  TLirvoLink* air = p.CreateAir();
-  ASSERT_NE(air, nullptr);
+  // A new line is a change of the process: results computed before are out of date.
+  const auto outdates = [](const std::function<TLirvoLink*()>& create) {
+    Q6().RestoreCalcState(TCalcState::ResultsComputed);
+    return create() != nullptr && Q6().CalcState() == TCalcState::OutOfDate;
+  };
+  EXPECT_TRUE(outdates([&] { return p.CreateAir(); }));
   EXPECT_EQ(p.CountAir(), 1);
   EXPECT_EQ(p.GetNameAir(0), "Rauch");
   EXPECT_EQ(p.GetUDEAir(0), 0);
-  ASSERT_NE(p.CreateResidual(), nullptr);
+  EXPECT_TRUE(outdates([&] { return p.CreateResidual(); }));
   EXPECT_EQ(p.Residuals().GetResidual(p.CountResidual() - 1), &ash);
-  ASSERT_NE(p.CreateSewage(), nullptr);
+  EXPECT_TRUE(outdates([&] { return p.CreateSewage(); }));
   EXPECT_EQ(p.GetNameSewage(0), "Salz");
   EXPECT_EQ(Headless().Texts(),
             (std::vector<std::string>{"Nutzerdefinierten Schadstoff", "Nutzerdefinierten Schadstoff",
