@@ -235,7 +235,7 @@ int TQ6CustomEntryField::FixedDecimals() const { return Q6().Settings().NachKomm
 
 std::optional<QColor> TQ6CustomEntryField::Highlight() const {
   if (FSizingValue == 1) return std::nullopt;
-  return BgrToQColor(Q6().Settings().HhvColor());
+  return HhvColour();
 }
 
 TQ6UnitLabel* TQ6CustomEntryField::ULabel() const { return FUnitLabel.data(); }
