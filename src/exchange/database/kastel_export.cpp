@@ -88,19 +88,19 @@ constexpr TCumulativeProduct kCumulativeProducts[] = {
     {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_sec, "{4653A5EA-1245-4A68-9C78-EBC711DAF82E}"},
 };
 
-/// The emission indexes with a factor row, in their order: the aggregates,
-/// then every kind but fly ash and other dust.
-const std::vector<int>& EmissionRowIndexes() {
+/// The emission kinds the export writes, in their order: the aggregates, then 1..45.
+const std::vector<int>& KastelEmissionIndexes() {
   static const std::vector<int> indexes = [] {
     std::vector<int> out{-3, -2, -1};
-    for (int i = 1; i <= 45; ++i)
-      if (i != 10 && i != 11) out.push_back(i);
+    for (int i = 1; i <= 45; ++i) out.push_back(i);
     return out;
   }();
   return indexes;
 }
 
-TGUID GuidOf(const char* text) { return StringToGUID(text); }
+/// Whether a process gets a factor row of emission kind `ei`: every kind but
+/// fly ash and other dust, which have an internal product only.
+constexpr bool HasFactorRow(int ei) { return ei != 10 && ei != 11; }
 
 /// The ordinal of a reference's type; 0 for an object that is no reference.
 std::int64_t ReferenceKind(const TLirvoObject& object) {
@@ -136,16 +136,6 @@ const std::vector<TInternalProduct>& InternalProducts() {
       {"{1D25152C-3354-46F4-8A91-BAC90C7136A8}", {N_("behandelter Reststoff")}},
   };
   return products;
-}
-
-/// The emission kinds with an internal product: the aggregates, then 1..45.
-const std::vector<int>& InternalEmissionIndexes() {
-  static const std::vector<int> indexes = [] {
-    std::vector<int> out{-3, -2, -1};
-    for (int i = 1; i <= 45; ++i) out.push_back(i);
-    return out;
-  }();
-  return indexes;
 }
 
 /// The contents of fuels and gases: GUID and name.
@@ -277,9 +267,6 @@ TDbTable NaceTable() {
   t.Add("ProcCount", TDbFieldType::Integer);
   return t;
 }
-
-/// The NACE code packed into one number: division, group and class as bytes.
-std::int64_t PackedNace(const TNaceCode& code) { return NaceCodeToInt(code); }
 
 /// Deletes the rows of a table whose key column holds a given key, and
 /// that meet a further condition of the export's own; the key is always bound.
@@ -488,7 +475,7 @@ void TProcessWriter::ProcessRow(TProzess& process) {
   }
   row.Set("ReviewState", static_cast<std::int64_t>(process.ReviewStatus()));
   row.Set("Description", RichTextToPlain(process.Comment()));
-  row.Set("iNace", PackedNace(process.GetNaceCode()));
+  row.Set("iNace", std::int64_t{NaceCodeToInt(process.GetNaceCode())});
   if (process.GetTimeRef() != kTimeRefMissing) row.Set("ValidFrom", std::to_string(process.GetTimeRef()));
   FProcess.Put(key, row);
 }
@@ -563,7 +550,8 @@ void TProcessWriter::EmissionFactorRows(TProzess& process, bool withResults) {
   // A vehicle's factors are per vehicle km; its row is per unit of what it carries.
   const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(&process);
   const double load = vehicle ? vehicle->GetBeladung() : 1.0;
-  for (const int ei : EmissionRowIndexes()) {
+  for (const int ei : KastelEmissionIndexes()) {
+    if (!HasFactorRow(ei)) continue;
     const double factor = process.GetEF(static_cast<TEI_All>(ei)) / load;
     const double result = withResults ? ChainEmission(ei) : 0.0;
     EmissionRow(EIToGUID(ei), process.GetGUID(), factor, result, EmissionExchangeCode(ei), withResults);
@@ -603,7 +591,7 @@ void TProcessWriter::ResourceRows(TProzess& process) {
   const std::string mass = UnitMass().Name();
   const TGUID self = process.GetGUID();
   for (const TCumulativeProduct& sum : kCumulativeProducts)
-    LinkRow(TGUID{}, self, GuidOf(sum.Guid), process.DirectKeaFactor(nullptr, sum.Kind), energy, keCumulative,
+    LinkRow(TGUID{}, self, StringToGUID(sum.Guid), process.DirectKeaFactor(nullptr, sum.Kind), energy, keCumulative,
             lkOther, true, CumulativeDemand(sum.Sum, sum.Kind));
   const TProductCollection* products = ProjectProducts();
   for (int i = 0; products && i < products->Count(); ++i) {
@@ -937,7 +925,7 @@ long long TKastelExporter::WriteInternalProducts(TKeyedTable& rows, TDbRow& row)
     rows.Put(key, row);
     ++count;
   };
-  for (const int ei : InternalEmissionIndexes()) putInternal(KastelKey(EIToGUID(ei)), GetEmissionName(ei));
+  for (const int ei : KastelEmissionIndexes()) putInternal(KastelKey(EIToGUID(ei)), GetEmissionName(ei));
   for (const TInternalProduct& internal : InternalProducts()) {
     std::string name;
     for (const char* text : internal.Texts) name += Tr(text);
