@@ -171,6 +171,10 @@ void TFormCombustion::SetupData() {
 
 void TFormCombustion::FillProductLists() {
   TFormCustomConversion::FillProductLists();
+  FillFuels();
+}
+
+void TFormCombustion::FillFuels() {
   const TRestoreOnExit updating(FUpdating, true);
   cbFuel->clear();
   TVerbrennung* plant = Combustion();
@@ -184,6 +188,13 @@ void TFormCombustion::FillProductLists() {
   cbFuel->setEnabled(count != 1);
   FActFuel = 0;
   FluegasModel().SetActFuel(0);
+}
+
+void TFormCombustion::InputChanged() {
+  TFormCustomConversion::InputChanged();
+  if (TVerbrennung* plant = Combustion()) plant->Update();
+  FillFuels();
+  ShowFluegasConditions();
 }
 
 void TFormCombustion::FillProcessLists() {
