@@ -382,6 +382,8 @@ void TFormScenarioList::SaveActScenarioAsWorkbook() {
   QFileDialog dialog(this, settings.Title, settings.Folder + QLatin1Char('/') + name + QStringLiteral(".xlsx"),
                      settings.Filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // The export asks before it replaces a file: the dialog must not ask as well.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setDefaultSuffix(settings.DefaultSuffix);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   ExportActScenarioToWorkbook(dialog.selectedFiles().first().toStdString());
