@@ -3,7 +3,7 @@
 /// and the grid of a process's auxiliary inputs.
 ///
 /// Each kind comes with a model base whose hooks a grid's own model fills
-/// from the model objects (TOneColGridModel), and with a callback model that
+/// from the model objects (TOneColGridModel, TAuxGridModel), and with a callback model that
 /// asks its table's owner through std::function members instead. Every
 /// window's grid has a model of its own (the result, turnover, fuel-balance
 /// and editor grids); the callback form stays for small tables whose owner
