@@ -72,6 +72,15 @@ enum TKastelLinkKind : std::int64_t { lkMaterial = 1, lkOther = 2 };
 /// Below this a result or factor counts as nothing.
 constexpr double kNegligible = 1e-30;
 
+/// The internal products of the cumulative demand: KEV and KEA, each
+/// non-renewable, renewable, other.
+constexpr const char* kKevFossil = "{D52283FE-1482-11D4-B41C-0080C88D3B6A}";
+constexpr const char* kKevRenewable = "{D52283FF-1482-11D4-B41C-0080C88D3B6A}";
+constexpr const char* kKevOther = "{39513895-AB3F-4C8E-A12E-8723E329D7AF}";
+constexpr const char* kKeaFossil = "{AA4FF649-FF2F-4C5C-8D70-23160AC4D8A1}";
+constexpr const char* kKeaRenewable = "{03B94D88-1CBF-4131-BE65-98A4CFBAB903}";
+constexpr const char* kKeaOther = "{4653A5EA-1245-4A68-9C78-EBC711DAF82E}";
+
 /// The fixed products of the cumulative-demand rows: KEV, then KEA, each
 /// non-renewable, renewable, other.
 struct TCumulativeProduct {
@@ -80,12 +89,12 @@ struct TCumulativeProduct {
   const char* Guid;
 };
 constexpr TCumulativeProduct kCumulativeProducts[] = {
-    {TRessourceUmsatz::tru_KEV, TRessourceKind::trk_fos, "{D52283FE-1482-11D4-B41C-0080C88D3B6A}"},
-    {TRessourceUmsatz::tru_KEV, TRessourceKind::trk_ren, "{D52283FF-1482-11D4-B41C-0080C88D3B6A}"},
-    {TRessourceUmsatz::tru_KEV, TRessourceKind::trk_sec, "{39513895-AB3F-4C8E-A12E-8723E329D7AF}"},
-    {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_fos, "{AA4FF649-FF2F-4C5C-8D70-23160AC4D8A1}"},
-    {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_ren, "{03B94D88-1CBF-4131-BE65-98A4CFBAB903}"},
-    {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_sec, "{4653A5EA-1245-4A68-9C78-EBC711DAF82E}"},
+    {TRessourceUmsatz::tru_KEV, TRessourceKind::trk_fos, kKevFossil},
+    {TRessourceUmsatz::tru_KEV, TRessourceKind::trk_ren, kKevRenewable},
+    {TRessourceUmsatz::tru_KEV, TRessourceKind::trk_sec, kKevOther},
+    {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_fos, kKeaFossil},
+    {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_ren, kKeaRenewable},
+    {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_sec, kKeaOther},
 };
 
 /// The emission kinds the export writes, in their order: the aggregates, then 1..45.
@@ -124,12 +133,12 @@ const std::vector<TInternalProduct>& InternalProducts() {
       {"{D52283E4-1482-11D4-B41C-0080C88D3B6A}", {N_("Flächeninanspruchnahme")}},
       {"{D52283E5-1482-11D4-B41C-0080C88D3B6A}", {N_("Monetäre Dienstleistung")}},
       {"{635679D6-CB92-4AAA-B9E5-5C45507DF46D}", {N_("Brennstoffmix")}},
-      {"{AA4FF649-FF2F-4C5C-8D70-23160AC4D8A1}", {"KEA", "-", N_("nichterneuerbar")}},
-      {"{03B94D88-1CBF-4131-BE65-98A4CFBAB903}", {"KEA", "-", N_("erneuerbar")}},
-      {"{4653A5EA-1245-4A68-9C78-EBC711DAF82E}", {"KEA", "-", N_("andere")}},
-      {"{D52283FE-1482-11D4-B41C-0080C88D3B6A}", {"KEV", "-", N_("nichterneuerbar")}},
-      {"{D52283FF-1482-11D4-B41C-0080C88D3B6A}", {"KEV", "-", N_("erneuerbar")}},
-      {"{39513895-AB3F-4C8E-A12E-8723E329D7AF}", {"KEV", "-", N_("andere")}},
+      {kKeaFossil, {"KEA", "-", N_("nichterneuerbar")}},
+      {kKeaRenewable, {"KEA", "-", N_("erneuerbar")}},
+      {kKeaOther, {"KEA", "-", N_("andere")}},
+      {kKevFossil, {"KEV", "-", N_("nichterneuerbar")}},
+      {kKevRenewable, {"KEV", "-", N_("erneuerbar")}},
+      {kKevOther, {"KEV", "-", N_("andere")}},
       {"{2E38951B-8BEF-4952-AA8D-B09A3296529D}", {"KSA", "-", N_("nichterneuerbar")}},
       {"{F4CB007D-4C94-4468-81A6-9AAE23585C85}", {"KSA", "-", N_("erneuerbar")}},
       {"{4BFAFC0C-DD47-4E0B-BC7C-1B046C92EF31}", {"KSA", "-", N_("andere")}},
