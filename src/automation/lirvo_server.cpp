@@ -638,7 +638,7 @@ void TLirvoServer::GetEmploymentFactor(TCall& call) {
 
 void TLirvoServer::GetArea(TCall& call) { call.Result = StandardDemandArea(); }
 
-void TLirvoServer::GetKEA(TCall& call) {
+void TLirvoServer::AnswerCumulativeSum(TCall& call, const std::array<double, 3>& sums) {
   const std::int32_t i = call.Int(0);
   if (i < 0 || i > 2) {
     FLastLirvoError = ge_IndexOutOfRange;
@@ -648,23 +648,13 @@ void TLirvoServer::GetKEA(TCall& call) {
     FLastLirvoError = ge_NotCalculated;
     return;
   }
-  call.Result = FKEA.at(static_cast<std::size_t>(i));
+  call.Result = sums.at(static_cast<std::size_t>(i));
   FLastLirvoError = ge_OK;
 }
 
-void TLirvoServer::GetKSA(TCall& call) {
-  const std::int32_t i = call.Int(0);
-  if (i < 0 || i > 2) {
-    FLastLirvoError = ge_IndexOutOfRange;
-    return;
-  }
-  if (!StandardResultsHold()) {
-    FLastLirvoError = ge_NotCalculated;
-    return;
-  }
-  call.Result = FKSA.at(static_cast<std::size_t>(i));
-  FLastLirvoError = ge_OK;
-}
+void TLirvoServer::GetKEA(TCall& call) { AnswerCumulativeSum(call, FKEA); }
+
+void TLirvoServer::GetKSA(TCall& call) { AnswerCumulativeSum(call, FKSA); }
 
 void TLirvoServer::GetRessourceTurnover(TCall& call) {
   const TProductCollection* products = ProjectProducts();

@@ -381,6 +381,10 @@ class TLirvoServer {
   /// The totals of the last single-process calculation, when it ran on the
   /// current project (a load of any other clears them).
   bool StandardResultsHold() const;
+  /// Answers entry Int(0) (0..2) of the cumulative totals `sums` of the
+  /// single-process demand, or sets the error of a wrong index or of totals
+  /// out of date.
+  void AnswerCumulativeSum(TCall& call, const std::array<double, 3>& sums);
 
   TServerHooks FHooks;
   TSessionHooks FSessionHooks;

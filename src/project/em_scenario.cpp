@@ -73,6 +73,20 @@ int CountUsed(const TSlots& slots) {
   return n;
 }
 
+/// Asks for a process of `kind` in place of `current` in an option's slot:
+/// the one chosen when it is another process of class T; nullptr for none,
+/// the same one, or one of another class (refused with a message).
+template <class T>
+TProzess* AskOtherSlotProcess(TSupplierKind kind, TProzess* current) {
+  auto* process = dynamic_cast<TProzess*>(AskProcess(Q6().UI(), kind, current));
+  if (process == nullptr || process == current) return nullptr;
+  if (dynamic_cast<T*>(process) == nullptr) {
+    Q6().UI().ShowMessage(TrFormat("%s kann (hier) nicht eingefügt werden.", process->GetName()));
+    return nullptr;
+  }
+  return process;
+}
+
 }  // namespace
 
 bool IsElectricProduct(const TLirvoObject* product) {
@@ -344,12 +358,8 @@ void TEMScenarioOption::SetPPHours(int i, double r) {
 
 bool TEMScenarioOption::EditTD(int i) {
   if (i < 1 || i > AnzahlTD()) return false;
-  auto* process = dynamic_cast<TProzess*>(AskProcess(Q6().UI(), TSupplierKind::EnergyTransport, GetTDProcess(i)));
-  if (process == nullptr || process == GetTDProcess(i)) return false;
-  if (dynamic_cast<TTransport*>(process) == nullptr) {
-    Q6().UI().ShowMessage(TrFormat("%s kann (hier) nicht eingefügt werden.", process->GetName()));
-    return false;
-  }
+  TProzess* process = AskOtherSlotProcess<TTransport>(TSupplierKind::EnergyTransport, GetTDProcess(i));
+  if (process == nullptr) return false;
   SetTDObject(i, process);
   CalcSum();
   ObjectChanged();
@@ -358,12 +368,8 @@ bool TEMScenarioOption::EditTD(int i) {
 
 bool TEMScenarioOption::EditPP(int i) {
   if (i < 1 || i > AnzahlPP()) return false;
-  auto* process = dynamic_cast<TProzess*>(AskProcess(Q6().UI(), TSupplierKind::Energy, GetPPObject(i)));
-  if (process == nullptr || process == GetPPObject(i)) return false;
-  if (dynamic_cast<TUmwandlung*>(process) == nullptr) {
-    Q6().UI().ShowMessage(TrFormat("%s kann (hier) nicht eingefügt werden.", process->GetName()));
-    return false;
-  }
+  TProzess* process = AskOtherSlotProcess<TUmwandlung>(TSupplierKind::Energy, GetPPObject(i));
+  if (process == nullptr) return false;
   SetPPObject(i, process);
   CalcSum();
   ObjectChanged();

@@ -94,6 +94,17 @@ class CombustionWindowTest : public dialogtest::ProcessDialogTest {
     return table.Model().setData(table.Model().index(row - 1, col), text);
   }
 
+  /// Lets "Wahl" of `window` choose `supplier` with its product and no transport.
+  void ChooseSupplier(TFormCombustion& window, TProzess& supplier) {
+    Scripted.OnSelectProcess = [&supplier](TProcessChoice& choice) {
+      choice.Process = &supplier;
+      choice.Product = supplier.GetErzeugnis();
+      choice.Transport = nullptr;
+      return TChoiceResult::OK;
+    };
+    window.BtnInputClick();
+  }
+
   TVerbrennung& CoalPlant() { return Process<TVerbrennung>("Steinkohle-Kraftwerk"); }
 
   /// The coal plant fed by the coal blend, to which the lignite mine is added: three fuel slots.
@@ -161,13 +172,7 @@ TEST_F(CombustionWindowTest, EachKindOpensInItsWindowShowsTheModelAndTakesAnEdit
     window.PageControl->setCurrentWidget(window.TabSheetDaten);
     Settle();
     TProzess& supplier = Process<TProzess>(c.supplier);
-    Scripted.OnSelectProcess = [&supplier](TProcessChoice& choice) {
-      choice.Process = &supplier;
-      choice.Product = supplier.GetErzeugnis();
-      choice.Transport = nullptr;
-      return TChoiceResult::OK;
-    };
-    window.BtnInputClick();
+    ChooseSupplier(window, supplier);
     EXPECT_EQ(plant.GetInputProcess(), &supplier);
     ASSERT_FALSE(Scripted.Asked.empty());
     EXPECT_EQ(Scripted.Asked.back().Kind, TSupplierKind::Fuel);
@@ -231,6 +236,37 @@ TEST_F(CombustionWindowTest, OneFuelDisablesTheFuelListAndThreeFuelsOfferAllFuel
       EXPECT_NE(window.TblFluegas->CellEditRight(col, row), TCanEdit::ce_ReadWrite) << col << "," << row;
   window.cbFuel->setCurrentIndex(0);
   EXPECT_EQ(window.TblFluegas->CellEditRight(1, 2), TCanEdit::ce_ReadWrite);
+}
+
+TEST_F(CombustionWindowTest, AnotherSupplierRefillsTheFuelListAndShowsAllItsFuels) {
+  TVerbrennung& plant = CoalPlant();
+  TFormCombustion& window = OpenOnEmissions(plant);
+  ASSERT_EQ(window.cbFuel->count(), 1);
+  // The blend with the lignite mine added brings three fuels.
+  auto& blend = Process<TFuelMixer>("Steinkohle-Mischung");
+  blend.AddEingang(&Process<TProzess>("Braunkohle-Tagebau"), nullptr, 0.2);
+  ChooseSupplier(window, blend);
+  ASSERT_EQ(plant.GetInputProcess(), &blend);
+  ASSERT_EQ(plant.GetCountFuels(), 3);
+  ASSERT_EQ(window.cbFuel->count(), 4);
+  EXPECT_EQ(window.cbFuel->itemText(0), QStringLiteral("alle Brennstoffe"));
+  for (int nf = 1; nf <= 3; ++nf)
+    EXPECT_EQ(window.cbFuel->itemText(nf), QString::fromStdString(plant.GetFuelName(nf)));
+  EXPECT_TRUE(window.cbFuel->isEnabled());
+
+  // With fuel 3 shown, a supplier of one fuel brings the list back to that
+  // fuel and the window back to the plant as a whole.
+  window.cbFuel->setCurrentIndex(3);
+  ASSERT_EQ(window.ActFuel(), 3);
+  ChooseSupplier(window, Process<TProzess>("Steinkohle-Tagebau Kolumbien"));
+  ASSERT_EQ(plant.GetCountFuels(), 1);
+  ASSERT_EQ(window.cbFuel->count(), 1);
+  EXPECT_EQ(window.cbFuel->itemText(0), QString::fromStdString(plant.GetFuelName(1)));
+  EXPECT_FALSE(window.cbFuel->isEnabled());
+  EXPECT_EQ(window.ActFuel(), 0);
+  EXPECT_EQ(window.FluegasModel().ActFuel(), 0);
+  EXPECT_DOUBLE_EQ(window.lblCO2Content->Value(), plant.GetBezCO2(0));
+  EXPECT_DOUBLE_EQ(window.TblFluegas->CellInfo(1, 2).ciFloat, plant.GetRGFuel(eiNOx, 0));
 }
 
 // ---- The flue-gas table ----

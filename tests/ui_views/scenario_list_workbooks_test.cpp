@@ -13,8 +13,13 @@
 #include "ui/views/scenario_list.h"
 #include "ui_views/result_window_support.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +115,50 @@ TEST_F(ScenarioListWorkbooks, TheActiveScenarioGoesOutAndComesBackAsANewScenario
   ASSERT_NE(imported, nullptr);
   EXPECT_EQ(imported->CountOptions(), options);
   EXPECT_EQ(list->ActScenario(), imported);
+}
+
+TEST_F(ScenarioListWorkbooks, SavingOverAnExistingFileAsksOnce) {
+  TQ6Ownerlist& owners = *OwnerList();
+  const TGUID user = owners.AddCurrentUser().GetGUID();
+  TFormScenarioList* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->ActScenario(), nullptr);
+  list->ActScenario()->SetOwner(owners.FindOwner(user));
+  const fs::path raster = Dir / "raster.xlsx";
+  UpdateDataRaster(raster);
+  LoadDataRaster(raster);
+  const fs::path file = Dir / "vorhanden.xlsx";
+  ASSERT_TRUE(list->ExportActObjectToExcel(file));
+  fs::resize_file(file, 0);  // so that the replacement shows
+
+  // The file dialog's own accept runs; a question of its own would come up
+  // inside it and is answered Yes here, so that the test goes on either way.
+  int dialogQuestions = 0;
+  bool chosen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    chosen = true;
+    dialog->selectFile(QString::fromStdString(file.string()));
+    QTimer::singleShot(0, [&dialogQuestions] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        ++dialogQuestions;
+        box->button(QMessageBox::Yes)->click();
+      }
+    });
+    static_cast<QDialog*>(dialog)->accept();  // the file dialog's own accept, as its Save button
+  });
+  Shell.UI().Clear();
+  Shell.UI().ScriptAnswers({TMsgResult::Yes});
+  list->SaveActObjectAsWorkbook();
+  ASSERT_TRUE(chosen);
+  QApplication::processEvents();  // a pending check for a question runs out
+  EXPECT_EQ(dialogQuestions, 0);
+  int asked = 0;
+  for (const std::string& text : Shell.UI().Texts())
+    if (text.find("Soll(en) die vorhandene(n) Datei(en) überschrieben werden ?") != std::string::npos) ++asked;
+  EXPECT_EQ(asked, 1);
+  EXPECT_GT(fs::file_size(file), 0u);
 }
 
 }  // namespace

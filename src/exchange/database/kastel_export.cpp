@@ -72,6 +72,15 @@ enum TKastelLinkKind : std::int64_t { lkMaterial = 1, lkOther = 2 };
 /// Below this a result or factor counts as nothing.
 constexpr double kNegligible = 1e-30;
 
+/// The internal products of the cumulative demand: KEV and KEA, each
+/// non-renewable, renewable, other.
+constexpr const char* kKevFossil = "{D52283FE-1482-11D4-B41C-0080C88D3B6A}";
+constexpr const char* kKevRenewable = "{D52283FF-1482-11D4-B41C-0080C88D3B6A}";
+constexpr const char* kKevOther = "{39513895-AB3F-4C8E-A12E-8723E329D7AF}";
+constexpr const char* kKeaFossil = "{AA4FF649-FF2F-4C5C-8D70-23160AC4D8A1}";
+constexpr const char* kKeaRenewable = "{03B94D88-1CBF-4131-BE65-98A4CFBAB903}";
+constexpr const char* kKeaOther = "{4653A5EA-1245-4A68-9C78-EBC711DAF82E}";
+
 /// The fixed products of the cumulative-demand rows: KEV, then KEA, each
 /// non-renewable, renewable, other.
 struct TCumulativeProduct {
@@ -80,27 +89,27 @@ struct TCumulativeProduct {
   const char* Guid;
 };
 constexpr TCumulativeProduct kCumulativeProducts[] = {
-    {TRessourceUmsatz::tru_KEV, TRessourceKind::trk_fos, "{D52283FE-1482-11D4-B41C-0080C88D3B6A}"},
-    {TRessourceUmsatz::tru_KEV, TRessourceKind::trk_ren, "{D52283FF-1482-11D4-B41C-0080C88D3B6A}"},
-    {TRessourceUmsatz::tru_KEV, TRessourceKind::trk_sec, "{39513895-AB3F-4C8E-A12E-8723E329D7AF}"},
-    {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_fos, "{AA4FF649-FF2F-4C5C-8D70-23160AC4D8A1}"},
-    {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_ren, "{03B94D88-1CBF-4131-BE65-98A4CFBAB903}"},
-    {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_sec, "{4653A5EA-1245-4A68-9C78-EBC711DAF82E}"},
+    {TRessourceUmsatz::tru_KEV, TRessourceKind::trk_fos, kKevFossil},
+    {TRessourceUmsatz::tru_KEV, TRessourceKind::trk_ren, kKevRenewable},
+    {TRessourceUmsatz::tru_KEV, TRessourceKind::trk_sec, kKevOther},
+    {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_fos, kKeaFossil},
+    {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_ren, kKeaRenewable},
+    {TRessourceUmsatz::tru_KEA, TRessourceKind::trk_sec, kKeaOther},
 };
 
-/// The emission indexes with a factor row, in their order: the aggregates,
-/// then every kind but fly ash and other dust.
-const std::vector<int>& EmissionRowIndexes() {
+/// The emission kinds the export writes, in their order: the aggregates, then 1..45.
+const std::vector<int>& KastelEmissionIndexes() {
   static const std::vector<int> indexes = [] {
     std::vector<int> out{-3, -2, -1};
-    for (int i = 1; i <= 45; ++i)
-      if (i != 10 && i != 11) out.push_back(i);
+    for (int i = 1; i <= 45; ++i) out.push_back(i);
     return out;
   }();
   return indexes;
 }
 
-TGUID GuidOf(const char* text) { return StringToGUID(text); }
+/// Whether a process gets a factor row of emission kind `ei`: every kind but
+/// fly ash and other dust, which have an internal product only.
+constexpr bool HasFactorRow(int ei) { return ei != 10 && ei != 11; }
 
 /// The ordinal of a reference's type; 0 for an object that is no reference.
 std::int64_t ReferenceKind(const TLirvoObject& object) {
@@ -124,28 +133,18 @@ const std::vector<TInternalProduct>& InternalProducts() {
       {"{D52283E4-1482-11D4-B41C-0080C88D3B6A}", {N_("Flächeninanspruchnahme")}},
       {"{D52283E5-1482-11D4-B41C-0080C88D3B6A}", {N_("Monetäre Dienstleistung")}},
       {"{635679D6-CB92-4AAA-B9E5-5C45507DF46D}", {N_("Brennstoffmix")}},
-      {"{AA4FF649-FF2F-4C5C-8D70-23160AC4D8A1}", {"KEA", "-", N_("nichterneuerbar")}},
-      {"{03B94D88-1CBF-4131-BE65-98A4CFBAB903}", {"KEA", "-", N_("erneuerbar")}},
-      {"{4653A5EA-1245-4A68-9C78-EBC711DAF82E}", {"KEA", "-", N_("andere")}},
-      {"{D52283FE-1482-11D4-B41C-0080C88D3B6A}", {"KEV", "-", N_("nichterneuerbar")}},
-      {"{D52283FF-1482-11D4-B41C-0080C88D3B6A}", {"KEV", "-", N_("erneuerbar")}},
-      {"{39513895-AB3F-4C8E-A12E-8723E329D7AF}", {"KEV", "-", N_("andere")}},
+      {kKeaFossil, {"KEA", "-", N_("nichterneuerbar")}},
+      {kKeaRenewable, {"KEA", "-", N_("erneuerbar")}},
+      {kKeaOther, {"KEA", "-", N_("andere")}},
+      {kKevFossil, {"KEV", "-", N_("nichterneuerbar")}},
+      {kKevRenewable, {"KEV", "-", N_("erneuerbar")}},
+      {kKevOther, {"KEV", "-", N_("andere")}},
       {"{2E38951B-8BEF-4952-AA8D-B09A3296529D}", {"KSA", "-", N_("nichterneuerbar")}},
       {"{F4CB007D-4C94-4468-81A6-9AAE23585C85}", {"KSA", "-", N_("erneuerbar")}},
       {"{4BFAFC0C-DD47-4E0B-BC7C-1B046C92EF31}", {"KSA", "-", N_("andere")}},
       {"{1D25152C-3354-46F4-8A91-BAC90C7136A8}", {N_("behandelter Reststoff")}},
   };
   return products;
-}
-
-/// The emission kinds with an internal product: the aggregates, then 1..45.
-const std::vector<int>& InternalEmissionIndexes() {
-  static const std::vector<int> indexes = [] {
-    std::vector<int> out{-3, -2, -1};
-    for (int i = 1; i <= 45; ++i) out.push_back(i);
-    return out;
-  }();
-  return indexes;
 }
 
 /// The contents of fuels and gases: GUID and name.
@@ -277,9 +276,6 @@ TDbTable NaceTable() {
   t.Add("ProcCount", TDbFieldType::Integer);
   return t;
 }
-
-/// The NACE code packed into one number: division, group and class as bytes.
-std::int64_t PackedNace(const TNaceCode& code) { return NaceCodeToInt(code); }
 
 /// Deletes the rows of a table whose key column holds a given key, and
 /// that meet a further condition of the export's own; the key is always bound.
@@ -488,7 +484,7 @@ void TProcessWriter::ProcessRow(TProzess& process) {
   }
   row.Set("ReviewState", static_cast<std::int64_t>(process.ReviewStatus()));
   row.Set("Description", RichTextToPlain(process.Comment()));
-  row.Set("iNace", PackedNace(process.GetNaceCode()));
+  row.Set("iNace", std::int64_t{NaceCodeToInt(process.GetNaceCode())});
   if (process.GetTimeRef() != kTimeRefMissing) row.Set("ValidFrom", std::to_string(process.GetTimeRef()));
   FProcess.Put(key, row);
 }
@@ -563,7 +559,8 @@ void TProcessWriter::EmissionFactorRows(TProzess& process, bool withResults) {
   // A vehicle's factors are per vehicle km; its row is per unit of what it carries.
   const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(&process);
   const double load = vehicle ? vehicle->GetBeladung() : 1.0;
-  for (const int ei : EmissionRowIndexes()) {
+  for (const int ei : KastelEmissionIndexes()) {
+    if (!HasFactorRow(ei)) continue;
     const double factor = process.GetEF(static_cast<TEI_All>(ei)) / load;
     const double result = withResults ? ChainEmission(ei) : 0.0;
     EmissionRow(EIToGUID(ei), process.GetGUID(), factor, result, EmissionExchangeCode(ei), withResults);
@@ -603,7 +600,7 @@ void TProcessWriter::ResourceRows(TProzess& process) {
   const std::string mass = UnitMass().Name();
   const TGUID self = process.GetGUID();
   for (const TCumulativeProduct& sum : kCumulativeProducts)
-    LinkRow(TGUID{}, self, GuidOf(sum.Guid), process.DirectKeaFactor(nullptr, sum.Kind), energy, keCumulative,
+    LinkRow(TGUID{}, self, StringToGUID(sum.Guid), process.DirectKeaFactor(nullptr, sum.Kind), energy, keCumulative,
             lkOther, true, CumulativeDemand(sum.Sum, sum.Kind));
   const TProductCollection* products = ProjectProducts();
   for (int i = 0; products && i < products->Count(); ++i) {
@@ -937,7 +934,7 @@ long long TKastelExporter::WriteInternalProducts(TKeyedTable& rows, TDbRow& row)
     rows.Put(key, row);
     ++count;
   };
-  for (const int ei : InternalEmissionIndexes()) putInternal(KastelKey(EIToGUID(ei)), GetEmissionName(ei));
+  for (const int ei : KastelEmissionIndexes()) putInternal(KastelKey(EIToGUID(ei)), GetEmissionName(ei));
   for (const TInternalProduct& internal : InternalProducts()) {
     std::string name;
     for (const char* text : internal.Texts) name += Tr(text);

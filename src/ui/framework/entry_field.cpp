@@ -13,7 +13,9 @@
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 
 #include <cmath>
@@ -235,7 +237,7 @@ int TQ6CustomEntryField::FixedDecimals() const { return Q6().Settings().NachKomm
 
 std::optional<QColor> TQ6CustomEntryField::Highlight() const {
   if (FSizingValue == 1) return std::nullopt;
-  return BgrToQColor(Q6().Settings().HhvColor());
+  return HhvColour();
 }
 
 TQ6UnitLabel* TQ6CustomEntryField::ULabel() const { return FUnitLabel.data(); }
@@ -345,6 +347,24 @@ TQ6SimpleField::TQ6SimpleField(QWidget* parent) : TQ6NumberEdit(parent, TFieldFo
 void TQ6SimpleField::SetValue(double value) {
   FValue = value;
   ShowNumber(value);
+}
+
+TQ6CustomEntryField* AddEntryFieldRow(QGridLayout& grid, int row, QLabel& label, const char* name, TSimpleUnit* unit,
+                                      double low, double high, bool scientific, int column) {
+  QWidget* parent = grid.parentWidget();
+  auto* field = new TQ6CustomEntryField(parent);
+  field->setObjectName(QString::fromLatin1(name));
+  label.setBuddy(field);
+  auto* unitLabel = new TQ6UnitLabel(parent);
+  field->SetULabel(unitLabel);
+  field->SetLowRange(low);
+  field->SetHighRange(high);
+  field->SetEinheit(unit);
+  field->SetScientific(scientific);
+  grid.addWidget(&label, row, column);
+  grid.addWidget(field, row, column + 1);
+  grid.addWidget(unitLabel, row, column + 2);
+  return field;
 }
 
 }  // namespace lirvo

@@ -18,6 +18,8 @@
 
 class QMenu;
 class QAction;
+class QGridLayout;
+class QLabel;
 
 namespace lirvo {
 
@@ -268,6 +270,13 @@ class TQ6SimpleField : public TQ6NumberEdit {
   double FRangeLo = 0;
   double FRangeHi = 1e100;
 };
+
+/// A form row from column `column` of `grid`: `label` (whose buddy the field
+/// becomes), an entry field named `name` with the range `low`..`high` in
+/// `unit` (may be null), then the field's unit label. `scientific` is set
+/// last, so it holds whatever the range would have switched on.
+TQ6CustomEntryField* AddEntryFieldRow(QGridLayout& grid, int row, QLabel& label, const char* name, TSimpleUnit* unit,
+                                      double low, double high, bool scientific, int column = 0);
 
 }  // namespace lirvo
 

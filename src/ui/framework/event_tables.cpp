@@ -378,126 +378,178 @@ void TQ6OneColTable::FitWidth() {
   if (this->width() != width) setFixedWidth(width);
 }
 
-// ---- TQ6AuxTableModel ----
+// ---- TAuxGridModel ----
 
-TQ6AuxTableModel::TQ6AuxTableModel(TQ6AuxTable& table)
-    : FTable(table), FEinheitMenge(&UnitDash()), FEinheitLength(&DefaultLengthUnit()) {
-  SetColCount(5);
+TAuxGridModel::TAuxGridModel(bool scientific, QObject* parent)
+    : TGridModel(parent),
+      FEinheitMenge(&UnitDash()),
+      FEinheitLength(&DefaultLengthUnit()),
+      FScientific(scientific) {
+  SetColCount(kColumns);
 }
 
-void TQ6AuxTableModel::SetEinheitMenge(const TSimpleUnit& unit) {
+void TAuxGridModel::SetEinheitMenge(const TSimpleUnit& unit) {
   FEinheitMenge = &unit;
   Repaint();
 }
 
-void TQ6AuxTableModel::SetEinheitLength(const TSimpleUnit& unit) {
+void TAuxGridModel::SetEinheitLength(const TSimpleUnit& unit) {
   FEinheitLength = &unit;
   Repaint();
 }
 
-void TQ6AuxTableModel::SetLabelSource(const QString& text) {
+void TAuxGridModel::SetLabelSource(const QString& text) {
   FLabelSource = text;
   Repaint();
 }
 
-void TQ6AuxTableModel::SetLabelProduct(const QString& text) {
+void TAuxGridModel::SetLabelProduct(const QString& text) {
   FLabelProduct = text;
   Repaint();
 }
 
-void TQ6AuxTableModel::SetScientific(bool scientific) {
+void TAuxGridModel::SetLabels(const QString& source, const QString& product) {
+  FLabelSource = source;
+  FLabelProduct = product;
+  Repaint();
+}
+
+void TAuxGridModel::SetScientific(bool scientific) {
   FScientific = scientific;
   Repaint();
 }
 
-double TQ6AuxTableModel::Amount(int row) const {
-  return FTable.OnGetProductValue ? FTable.OnGetProductValue(row) * FEinheitMenge->w() : row;
+double TAuxGridModel::ShownAmount(int row) const {
+  return HasLine(row) ? LineAmount(row) * FEinheitMenge->w() : 0;
 }
 
-double TQ6AuxTableModel::Distance(int row) const {
-  return FTable.OnGetTransportLength ? FTable.OnGetTransportLength(row) * FEinheitLength->w() : row;
+double TAuxGridModel::ShownDistance(int row) const {
+  return HasLine(row) ? LineLength(row) * FEinheitLength->w() : 0;
 }
 
-QString TQ6AuxTableModel::ColName(int col) const {
+QString TAuxGridModel::ColName(int col) const {
   switch (col) {
-    case 0: return FLabelSource;
-    case 1: return FLabelProduct;
-    case 2: return _("Menge %s").replace(QLatin1String("%s"), QString::fromStdString(FEinheitMenge->BracketName()));
-    case 3: return _("Transportmittel");
-    case 4:
+    case kSupplier: return FLabelSource;
+    case kProduct: return FLabelProduct;
+    case kAmount: return _("Menge %s").replace(QLatin1String("%s"), QString::fromStdString(FEinheitMenge->BracketName()));
+    case kTransport: return _("Transportmittel");
+    case kDistance:
       return _("Transportent- fernung %s")
           .replace(QLatin1String("%s"), QString::fromStdString(FEinheitLength->BracketName()));
     default: return {};
   }
 }
 
-QString TQ6AuxTableModel::RowName(int row) const {
-  if (IsSumRow(row)) return _("Summe");
-  return FTable.OnGetSourceName ? FTable.OnGetSourceName(row) : QStringLiteral("Source %1").arg(row);
-}
+QString TAuxGridModel::RowName(int row) const { return IsSumRow(row) ? _("Summe") : QString::number(row); }
 
-TQ6CellInfo TQ6AuxTableModel::Cell(int col, int row) const {
-  TQ6CellInfo cell;
+TQ6CellInfo TAuxGridModel::Cell(int col, int row) const {
   if (row == 0) return TQ6CellInfo::String(ColName(col));
   if (IsSumRow(row)) {
-    if (col == 0) cell.ciName = _("Summe");
-    if (col != 2) return cell;
+    if (col == kSupplier) return TQ6CellInfo::String(_("Summe"));
+    if (col != kAmount) return {};
     double sum = 0;
-    for (int r = 1; r < row; ++r) sum += Amount(r);
+    for (int r = 1; r < row; ++r) sum += ShownAmount(r);
     return TQ6CellInfo::Number(sum);
   }
+  if (!HasLine(row)) return col == kAmount || col == kDistance ? TQ6CellInfo::Number(0) : TQ6CellInfo{};
   switch (col) {
-    case 0:
-    case 1:
-    case 3: {
-      cell.ct = TColType::ct_Wide;
-      if (col == 0) cell.ciWide = RowName(row);
-      if (col == 1)
-        cell.ciWide = FTable.OnGetProductName ? FTable.OnGetProductName(row) : QStringLiteral("Product %1").arg(row);
-      if (col == 3)
-        cell.ciWide =
-            FTable.OnGetTransportName ? FTable.OnGetTransportName(row) : QStringLiteral("Transport %1").arg(row);
-      return cell;
-    }
-    case 2: return TQ6CellInfo::Number(Amount(row));
-    case 4: return TQ6CellInfo::Number(Distance(row));
-    default: return cell;
+    case kSupplier: return TextCell(SupplierText(row));
+    case kProduct: return TextCell(ProductText(row));
+    case kAmount: return TQ6CellInfo::Number(ShownAmount(row));
+    case kTransport: return TextCell(TransportText(row));
+    case kDistance: return TQ6CellInfo::Number(ShownDistance(row));
+    default: return {};
   }
 }
 
-TCanEdit TQ6AuxTableModel::EditRight(int col, int row) const {
-  if (row <= 0 || IsSumRow(row) || (col != 2 && col != 4)) return TCanEdit::ce_ReadOnly;
+TCanEdit TAuxGridModel::EditRight(int col, int row) const {
+  if (row <= 0 || IsSumRow(row) || (col != kAmount && col != kDistance) || !HasLine(row)) return TCanEdit::ce_ReadOnly;
   return TCanEdit::ce_ReadWrite;
 }
 
-std::optional<QColor> TQ6AuxTableModel::Background(int col, int row, TCanEdit edit) const {
-  if (edit != TCanEdit::ce_ReadWrite) return ButtonFace();
-  QColor colour = WindowColour();
-  if (FTable.OnGetCustomColor) FTable.OnGetCustomColor(col, row, colour);
-  return colour;
+std::optional<QColor> TAuxGridModel::Background(int col, int row, TCanEdit edit) const {
+  if (edit != TCanEdit::ce_ReadWrite) return TGridModel::Background(col, row, edit);
+  return EditableColour(col, row);
 }
 
-TFieldFormat TQ6AuxTableModel::NumberFormat(int col, TColType /*ct*/) const {
-  if (col == 4) return ValueFormat(false);
-  return ValueFormat(FScientific);
+TFieldFormat TAuxGridModel::NumberFormat(int col, TColType /*ct*/) const {
+  return ValueFormat(col != kDistance && FScientific);
 }
 
-bool TQ6AuxTableModel::StoreEdit(int col, int row, const TQ6CellInfo& cell) {
-  if (row <= 0 || IsSumRow(row) || !cell.IsNumber()) return false;
-  if (col == 2 && FTable.OnSetProductValue) {
-    FTable.OnSetProductValue(row, cell.ciFloat / FEinheitMenge->w());
-    return true;
-  }
-  if (col == 4 && FTable.OnSetTransportLength) {
-    FTable.OnSetTransportLength(row, cell.ciFloat / FEinheitLength->w());
-    return true;
-  }
+bool TAuxGridModel::StoreEdit(int col, int row, const TQ6CellInfo& cell) {
+  if (row <= 0 || IsSumRow(row) || !cell.IsNumber() || !HasLine(row)) return false;
+  if (col == kAmount) return StoreLineAmount(row, cell.ciFloat / FEinheitMenge->w());
+  if (col == kDistance) return StoreLineLength(row, cell.ciFloat / FEinheitLength->w());
   return false;
 }
 
-int TQ6AuxTableModel::ColWidth(int col) const {
+int TAuxGridModel::ColWidth(int col) const {
   static constexpr int kWidths[] = {280, 140, 80, 280, 80};
-  return col >= 0 && col < 5 ? kWidths[col] : 80;
+  return col >= 0 && col < kColumns ? kWidths[col] : 80;
+}
+
+bool TAuxGridModel::HasLine(int /*row*/) const { return true; }
+
+TQ6CellInfo TAuxGridModel::TextCell(const QString& text) const { return TQ6CellInfo::String(text); }
+
+QString TAuxGridModel::SupplierText(int row) const { return QStringLiteral("Source %1").arg(row); }
+QString TAuxGridModel::ProductText(int row) const { return QStringLiteral("Product %1").arg(row); }
+QString TAuxGridModel::TransportText(int row) const { return QStringLiteral("Transport %1").arg(row); }
+double TAuxGridModel::LineAmount(int row) const { return row; }
+double TAuxGridModel::LineLength(int row) const { return row; }
+bool TAuxGridModel::StoreLineAmount(int /*row*/, double /*value*/) { return false; }
+bool TAuxGridModel::StoreLineLength(int /*row*/, double /*value*/) { return false; }
+QColor TAuxGridModel::EditableColour(int /*col*/, int /*row*/) const { return WindowColour(); }
+
+// ---- TQ6AuxTableModel ----
+
+TQ6AuxTableModel::TQ6AuxTableModel(TQ6AuxTable& table) : TAuxGridModel(true), FTable(table) {}
+
+QString TQ6AuxTableModel::RowName(int row) const { return IsSumRow(row) ? _("Summe") : SupplierText(row); }
+
+TQ6CellInfo TQ6AuxTableModel::TextCell(const QString& text) const {
+  TQ6CellInfo cell;
+  cell.ct = TColType::ct_Wide;
+  cell.ciWide = text;
+  return cell;
+}
+
+QString TQ6AuxTableModel::SupplierText(int row) const {
+  return FTable.OnGetSourceName ? FTable.OnGetSourceName(row) : TAuxGridModel::SupplierText(row);
+}
+
+QString TQ6AuxTableModel::ProductText(int row) const {
+  return FTable.OnGetProductName ? FTable.OnGetProductName(row) : TAuxGridModel::ProductText(row);
+}
+
+QString TQ6AuxTableModel::TransportText(int row) const {
+  return FTable.OnGetTransportName ? FTable.OnGetTransportName(row) : TAuxGridModel::TransportText(row);
+}
+
+double TQ6AuxTableModel::LineAmount(int row) const {
+  return FTable.OnGetProductValue ? FTable.OnGetProductValue(row) : TAuxGridModel::LineAmount(row);
+}
+
+double TQ6AuxTableModel::LineLength(int row) const {
+  return FTable.OnGetTransportLength ? FTable.OnGetTransportLength(row) : TAuxGridModel::LineLength(row);
+}
+
+bool TQ6AuxTableModel::StoreLineAmount(int row, double value) {
+  if (!FTable.OnSetProductValue) return false;
+  FTable.OnSetProductValue(row, value);
+  return true;
+}
+
+bool TQ6AuxTableModel::StoreLineLength(int row, double value) {
+  if (!FTable.OnSetTransportLength) return false;
+  FTable.OnSetTransportLength(row, value);
+  return true;
+}
+
+QColor TQ6AuxTableModel::EditableColour(int col, int row) const {
+  QColor colour = TAuxGridModel::EditableColour(col, row);
+  if (FTable.OnGetCustomColor) FTable.OnGetCustomColor(col, row, colour);
+  return colour;
 }
 
 // ---- TQ6AuxTable ----

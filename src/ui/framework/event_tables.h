@@ -3,7 +3,7 @@
 /// and the grid of a process's auxiliary inputs.
 ///
 /// Each kind comes with a model base whose hooks a grid's own model fills
-/// from the model objects (TOneColGridModel), and with a callback model that
+/// from the model objects (TOneColGridModel, TAuxGridModel), and with a callback model that
 /// asks its table's owner through std::function members instead. Every
 /// window's grid has a model of its own (the result, turnover, fuel-balance
 /// and editor grids); the callback form stays for small tables whose owner
@@ -259,44 +259,102 @@ class TQ6OneColTable : public TQ6BasicTable {
   void FitWidth();
 };
 
-/// The callback model of a TQ6AuxTable: supplier, product, amount,
-/// transport and transport distance of each row from the table's callbacks,
-/// with an optional sum row over the amounts.
-class TQ6AuxTableModel : public TGridModel {
+/// The model of a grid of a process's supplied inputs: supplier, product,
+/// amount, transport and transport distance of each data row, with an
+/// optional sum row over the amounts shown. Amounts and distances are read
+/// and stored in base units through the hooks and shown in the amount and
+/// length unit. Derived models give the rows (their shape, names, values).
+class TAuxGridModel : public TGridModel {
+  Q_OBJECT
+
+ public:
+  enum TColumn { kSupplier, kProduct, kAmount, kTransport, kDistance, kColumns };
+
+  /// `scientific`: amounts in engineering notation until SetScientific says otherwise.
+  explicit TAuxGridModel(bool scientific, QObject* parent = nullptr);
+
+  /// The unit of the amounts (borrowed; the dimensionless "-" by default).
+  const TSimpleUnit& EinheitMenge() const { return *FEinheitMenge; }
+  void SetEinheitMenge(const TSimpleUnit& unit);
+  /// The unit of the distances (borrowed; the length family by default).
+  const TSimpleUnit& EinheitLength() const { return *FEinheitLength; }
+  void SetEinheitLength(const TSimpleUnit& unit);
+  void SetLabelSource(const QString& text);
+  void SetLabelProduct(const QString& text);
+  void SetLabels(const QString& source, const QString& product);
+  bool Scientific() const { return FScientific; }
+  void SetScientific(bool scientific);
+
+  /// Amount and distance of data row `row` in their display units; 0 for a
+  /// row HasLine refuses.
+  double ShownAmount(int row) const;
+  double ShownDistance(int row) const;
+  QString ColName(int col) const override;
+  /// "Summe" on the sum row; else the row number.
+  QString RowName(int row) const override;
+  TQ6CellInfo Cell(int col, int row) const override;
+  /// Amount and distance of the lines HasLine takes are read-write.
+  TCanEdit EditRight(int col, int row) const override;
+  std::optional<QColor> Background(int col, int row, TCanEdit edit) const override;
+  TFieldFormat NumberFormat(int col, TColType ct) const override;
+  /// Hands an edited amount or distance of a line to StoreAmount or
+  /// StoreLength in the base unit.
+  bool StoreEdit(int col, int row, const TQ6CellInfo& cell) override;
+  int ColWidth(int col) const override;
+
+ protected:
+  /// Whether data row `row` has a line to show and take edits (false once
+  /// the model object is gone); every row in the base.
+  virtual bool HasLine(int row) const;
+  /// The texts of a line's supplier, product and transport cells.
+  virtual TQ6CellInfo TextCell(const QString& text) const;
+  /// "Source n", "Product n" and "Transport n" in the base.
+  virtual QString SupplierText(int row) const;
+  virtual QString ProductText(int row) const;
+  virtual QString TransportText(int row) const;
+  /// Amount and distance of a line in base units; the row number in the base.
+  virtual double LineAmount(int row) const;
+  virtual double LineLength(int row) const;
+  /// Store an amount or distance of a line in base units; false (the base)
+  /// when not taken.
+  virtual bool StoreLineAmount(int row, double value);
+  virtual bool StoreLineLength(int row, double value);
+  /// The background of an editable amount or distance; the window colour in the base.
+  virtual QColor EditableColour(int col, int row) const;
+
+ private:
+  const TSimpleUnit* FEinheitMenge;
+  const TSimpleUnit* FEinheitLength;
+  QString FLabelSource;
+  QString FLabelProduct;
+  bool FScientific;
+};
+
+/// The callback model of a TQ6AuxTable: the rows' texts and values come
+/// from the table's std::function members, the rows are named after their
+/// supplier.
+class TQ6AuxTableModel : public TAuxGridModel {
   Q_OBJECT
 
  public:
   explicit TQ6AuxTableModel(TQ6AuxTable& table);
 
-  const TSimpleUnit& EinheitMenge() const { return *FEinheitMenge; }
-  void SetEinheitMenge(const TSimpleUnit& unit);
-  const TSimpleUnit& EinheitLength() const { return *FEinheitLength; }
-  void SetEinheitLength(const TSimpleUnit& unit);
-  void SetLabelSource(const QString& text);
-  void SetLabelProduct(const QString& text);
-  bool Scientific() const { return FScientific; }
-  void SetScientific(bool scientific);
-
-  /// Amount and distance of a data row in their display units; the row
-  /// number without the callback.
-  double Amount(int row) const;
-  double Distance(int row) const;
-  QString ColName(int col) const override;
+  /// "Summe" on the sum row; else the supplier's name.
   QString RowName(int row) const override;
-  TQ6CellInfo Cell(int col, int row) const override;
-  TCanEdit EditRight(int col, int row) const override;
-  std::optional<QColor> Background(int col, int row, TCanEdit edit) const override;
-  TFieldFormat NumberFormat(int col, TColType ct) const override;
-  bool StoreEdit(int col, int row, const TQ6CellInfo& cell) override;
-  int ColWidth(int col) const override;
+
+ protected:
+  TQ6CellInfo TextCell(const QString& text) const override;
+  QString SupplierText(int row) const override;
+  QString ProductText(int row) const override;
+  QString TransportText(int row) const override;
+  double LineAmount(int row) const override;
+  double LineLength(int row) const override;
+  bool StoreLineAmount(int row, double value) override;
+  bool StoreLineLength(int row, double value) override;
+  QColor EditableColour(int col, int row) const override;
 
  private:
   TQ6AuxTable& FTable;
-  const TSimpleUnit* FEinheitMenge;
-  const TSimpleUnit* FEinheitLength;
-  QString FLabelSource;
-  QString FLabelProduct;
-  bool FScientific = true;
 };
 
 /// The auxiliary inputs of a process over its callback model.
@@ -326,8 +384,8 @@ class TQ6AuxTable : public TQ6BasicTable {
   void SetLabelProduct(const QString& text) { Model().SetLabelProduct(text); }
   bool Scientific() const { return Model().Scientific(); }
   void SetScientific(bool scientific) { Model().SetScientific(scientific); }
-  double Amount(int row) const { return Model().Amount(row); }
-  double Distance(int row) const { return Model().Distance(row); }
+  double Amount(int row) const { return Model().ShownAmount(row); }
+  double Distance(int row) const { return Model().ShownDistance(row); }
 };
 
 }  // namespace lirvo

@@ -2,7 +2,9 @@
 
 #include "core/bitmap.h"
 #include "core/class_tags.h"
+#include "core/context.h"
 #include "core/root_object.h"
+#include "core/settings.h"
 #include "project/em_scenario.h"
 #include "refdata/factor_sets.h"
 #include "refdata/locations.h"
@@ -134,6 +136,8 @@ QPixmap ProgramGlyph(int number) {
 }  // namespace
 
 QColor BgrToQColor(std::int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+QColor HhvColour() { return BgrToQColor(Q6().Settings().HhvColor()); }
 
 QPixmap ObjectGlyph(const TLirvoRootObject& object) {
   if (const std::optional<int> number = GlyphNumberOf(object)) {

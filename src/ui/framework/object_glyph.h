@@ -18,6 +18,8 @@ inline constexpr int kGlyphSize = 24;
 
 /// A colour the model keeps as $BBGGRR.
 QColor BgrToQColor(std::int32_t bgr);
+/// The settings' colour of values shown on the upper heating value.
+QColor HhvColour();
 
 /// The object's glyph, kGlyphSize square: the program-wide glyph of its class
 /// where there is one (scenarios, data sources, owners, references by their

@@ -84,7 +84,7 @@ QString TFuelBalanceModel::RowName(int row) const {
 TCanEdit TFuelBalanceModel::EditRight(int /*col*/, int /*row*/) const { return TCanEdit::ce_ReadOnly; }
 
 std::optional<QColor> TFuelBalanceModel::Background(int col, int row, TCanEdit edit) const {
-  if (col >= 1 && RowOf(row) && !CalcLHV()) return BgrToQColor(Q6().Settings().HhvColor());
+  if (col >= 1 && RowOf(row) && !CalcLHV()) return HhvColour();
   return TTypedGridModel::Background(col, row, edit);
 }
 

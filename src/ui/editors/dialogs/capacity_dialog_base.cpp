@@ -9,7 +9,6 @@
 #include "ui/framework/entry_field.h"
 #include "ui/framework/object_window.h"
 #include "ui/framework/ui_text.h"
-#include "ui/framework/unit_label.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -113,22 +112,11 @@ bool TDlgCapacityBase::CheckCapacities(const TQ6CustomEntryField& from, const TQ
 
 TQ6CustomEntryField* AddEntryRow(QGridLayout& grid, int row, const QString& caption, const char* name,
                                  TSimpleUnit& unit, double low, double high, const QString& hint, int column) {
-  QWidget* parent = grid.parentWidget();
-  auto* label = new QLabel(caption, parent);
+  auto* label = new QLabel(caption, grid.parentWidget());
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  auto* field = new TQ6CustomEntryField(parent);
-  field->setObjectName(QString::fromLatin1(name));
+  // The dialogs switch on exponents where numbers span decades.
+  TQ6CustomEntryField* field = AddEntryFieldRow(grid, row, *label, name, &unit, low, high, false, column);
   field->setToolTip(hint);
-  label->setBuddy(field);
-  auto* unitLabel = new TQ6UnitLabel(parent);
-  field->SetULabel(unitLabel);
-  field->SetLowRange(low);
-  field->SetHighRange(high);
-  field->SetEinheit(&unit);
-  field->SetScientific(false);  // the dialogs switch on exponents where numbers span decades
-  grid.addWidget(label, row, column);
-  grid.addWidget(field, row, column + 1);
-  grid.addWidget(unitLabel, row, column + 2);
   return field;
 }
 

@@ -192,46 +192,54 @@ void TDlgCapacity::GetData(TRealProzess& process) { Fields.Write(static_cast<TUm
 
 // ---- TDlgCapacityImmat ---------------------------------------------------------------------
 
-TDlgCapacityImmat::TDlgCapacityImmat(TImmatTransport& process, QWidget* parent)
-    : TDlgCapacityPlant(process, parent) {
-  setObjectName(QStringLiteral("DlgCapacityImmat"));
+TDlgCapacityLine::TDlgCapacityLine(TTransport& process, QWidget* parent) : TDlgCapacityPlant(process, parent) {
   auto* page = new QWidget(this);
   ContentLayout()->addWidget(page);
-  auto& grid = *new QGridLayout(page);
-  sfPower = AddEntryRow(grid, 0, _("Leistung:"), "sfPower", UnitPower(), 0, kMaxDouble);
-  sfUtilization = AddEntryRow(grid, 1, _("Auslastung:"), "sfUtilization", UnitHoursPerYear(), 0, 8760);
-  sfLifetime = AddEntryRow(grid, 2, _("Lebensdauer:"), "sfLifetime", UnitYear(), 0, 1000);
-  sfWidth = AddEntryRow(grid, 3, _("Breite:"), "sfWidth", UnitWidth(), 0, 100);
-  sfLoss = AddEntryRow(grid, 4, _("Verluste:"), "sfLoss", UnitPercentPer100Km(), 0, kMaxDouble);
-  sfLength = AddEntryRow(grid, 5, _("Länge:"), "sfLength", UnitLength(), 0, kMaxDouble);
+  FGrid = new QGridLayout(page);
+  sfPower = AddEntryRow(*FGrid, 0, _("Leistung:"), "sfPower", UnitPower(), 0, kMaxDouble);
+  sfUtilization = AddEntryRow(*FGrid, 1, _("Auslastung:"), "sfUtilization", UnitHoursPerYear(), 0, 8760);
+  sfLifetime = AddEntryRow(*FGrid, 2, _("Lebensdauer:"), "sfLifetime", UnitYear(), 0, 1000);
+  sfWidth = AddEntryRow(*FGrid, 3, _("Breite:"), "sfWidth", UnitWidth(), 0, 100);
+}
+
+void TDlgCapacityLine::SetData() {
+  TDlgCapacityBase::SetData();
+  const auto* line = dynamic_cast<const TTransport*>(RealProcess());
+  if (!line) return;
+  sfPower->SetUValue(line->GetLeistung());
+  sfUtilization->SetUValue(line->Benutzung());
+  sfLifetime->SetUValue(line->Lebensdauer());
+  sfWidth->SetUValue(line->Flaeche() / 1000);
+  sfLength->SetUValue(line->Entfernung());
+  sfLoss->SetUValue(line->Verlust());
+}
+
+bool TDlgCapacityLine::CheckData() {
+  return CheckRange(_("Nutzungsdauerangaben"), std::nextafter(0.0, 1.0), 8760, sfUtilization->UValue());
+}
+
+void TDlgCapacityLine::WriteLine(TTransport& line) const {
+  line.SetEntfernung(sfLength->UValue());
+  line.SetLeistung(sfPower->UValue());
+  line.SetBenutzung(sfUtilization->UValue());
+  line.SetLebensdauer(sfLifetime->UValue());
+  line.SetFlaeche(sfWidth->UValue() * 1000);
+}
+
+// ---- TDlgCapacityImmat ---------------------------------------------------------------------
+
+TDlgCapacityImmat::TDlgCapacityImmat(TImmatTransport& process, QWidget* parent) : TDlgCapacityLine(process, parent) {
+  setObjectName(QStringLiteral("DlgCapacityImmat"));
+  sfLoss = AddEntryRow(LineGrid(), 4, _("Verluste:"), "sfLoss", UnitPercentPer100Km(), 0, kMaxDouble);
+  sfLength = AddEntryRow(LineGrid(), 5, _("Länge:"), "sfLength", UnitLength(), 0, kMaxDouble);
   for (TQ6CustomEntryField* field : {sfPower, sfLoss, sfLength}) field->SetScientific(true);
   SetData();
-}
-
-void TDlgCapacityImmat::SetData() {
-  TDlgCapacityBase::SetData();
-  const auto* process = dynamic_cast<const TTransport*>(RealProcess());
-  if (!process) return;
-  sfPower->SetUValue(process->GetLeistung());
-  sfUtilization->SetUValue(process->Benutzung());
-  sfLifetime->SetUValue(process->Lebensdauer());
-  sfWidth->SetUValue(process->Flaeche() / 1000);
-  sfLoss->SetUValue(process->Verlust());
-  sfLength->SetUValue(process->Entfernung());
-}
-
-bool TDlgCapacityImmat::CheckData() {
-  return CheckRange(_("Nutzungsdauerangaben"), std::nextafter(0.0, 1.0), 8760, sfUtilization->UValue());
 }
 
 void TDlgCapacityImmat::GetData(TRealProzess& process) {
   auto& transport = static_cast<TTransport&>(process);
   transport.SetVerlust(sfLoss->UValue());
-  transport.SetEntfernung(sfLength->UValue());
-  transport.SetLeistung(sfPower->UValue());
-  transport.SetBenutzung(sfUtilization->UValue());
-  transport.SetLebensdauer(sfLifetime->UValue());
-  transport.SetFlaeche(sfWidth->UValue() * 1000);
+  WriteLine(transport);
 }
 
 // ---- TDlgCapacityMat -----------------------------------------------------------------------
@@ -262,16 +270,9 @@ void TDlgCapacityMat::GetData(TRealProzess& process) {
 
 // ---- TDlgCapacityPipeline ------------------------------------------------------------------
 
-TDlgCapacityPipeline::TDlgCapacityPipeline(TPipeline& process, QWidget* parent)
-    : TDlgCapacityPlant(process, parent) {
+TDlgCapacityPipeline::TDlgCapacityPipeline(TPipeline& process, QWidget* parent) : TDlgCapacityLine(process, parent) {
   setObjectName(QStringLiteral("DlgCapacityPipeline"));
-  auto* page = new QWidget(this);
-  ContentLayout()->addWidget(page);
-  auto& grid = *new QGridLayout(page);
-  sfPower = AddEntryRow(grid, 0, _("Leistung:"), "sfPower", UnitPower(), 0, kMaxDouble);
-  sfUtilization = AddEntryRow(grid, 1, _("Auslastung:"), "sfUtilization", UnitHoursPerYear(), 0, 8760);
-  sfLifetime = AddEntryRow(grid, 2, _("Lebensdauer:"), "sfLifetime", UnitYear(), 0, 1000);
-  sfWidth = AddEntryRow(grid, 3, _("Breite:"), "sfWidth", UnitWidth(), 0, 100);
+  QGridLayout& grid = LineGrid();
   sfLength = AddEntryRow(grid, 4, _("Länge:"), "sfLength", UnitLength(), 0, 4e7);
   sfDemand = AddEntryRow(grid, 5, _("Transportaufwand"), "sfDemand", UnitTransportConsumptionPerT(), 0, kMaxDouble);
   sfLoss = AddEntryRow(grid, 6, _("Verluste"), "sfLoss", UnitPercentPer100Km(), 0, 100);
@@ -280,32 +281,18 @@ TDlgCapacityPipeline::TDlgCapacityPipeline(TPipeline& process, QWidget* parent)
 }
 
 void TDlgCapacityPipeline::SetData() {
-  TDlgCapacityBase::SetData();
+  TDlgCapacityLine::SetData();
   const auto* process = dynamic_cast<const TPipeline*>(RealProcess());
   if (!process) return;
-  sfPower->SetUValue(process->GetLeistung());
-  sfUtilization->SetUValue(process->Benutzung());
-  sfLifetime->SetUValue(process->Lebensdauer());
-  sfWidth->SetUValue(process->Flaeche() / 1000);
-  sfLength->SetUValue(process->Entfernung());
   sfDemand->SetUValue(process->TransportAufwand());
-  sfLoss->SetUValue(process->Verlust());
   const THeatingValueSizing sizing = SizingOf(*process);
   if (sizing.Capacity != 1)
     for (TQ6CustomEntryField* field : {sfPower, sfDemand}) SetSizingOrNotAvailable(*field, sizing.Capacity);
 }
 
-bool TDlgCapacityPipeline::CheckData() {
-  return CheckRange(_("Nutzungsdauerangaben"), std::nextafter(0.0, 1.0), 8760, sfUtilization->UValue());
-}
-
 void TDlgCapacityPipeline::GetData(TRealProzess& process) {
   auto& pipeline = static_cast<TPipeline&>(process);
-  pipeline.SetEntfernung(sfLength->UValue());
-  pipeline.SetLeistung(sfPower->UValue());
-  pipeline.SetBenutzung(sfUtilization->UValue());
-  pipeline.SetLebensdauer(sfLifetime->UValue());
-  pipeline.SetFlaeche(sfWidth->UValue() * 1000);
+  WriteLine(pipeline);
   pipeline.SetTransportAufwand(sfDemand->UValue());
   pipeline.SetVerlust(sfLoss->UValue());
 }

@@ -19,6 +19,7 @@ class TImmatTransport;
 class TMatTransport;
 class TPipeline;
 class TQ6ResultLabel;
+class TTransport;
 class TUmwandlung;
 
 /// The heating-value sizing of a process's values: on the upper heating
@@ -99,23 +100,40 @@ class TDlgCapacity : public TDlgCapacityPlant {
   void GetData(TRealProzess& process) override;
 };
 
+/// "Auslegungsdaten" of a line (a transmission of immaterial energy, a
+/// pipeline): power, utilization, lifetime and width in rows 0..3 of
+/// LineGrid, length and loss in the rows a derived dialog gives them.
+class TDlgCapacityLine : public TDlgCapacityPlant {
+  Q_OBJECT
+
+ public:
+  TQ6CustomEntryField* sfPower;
+  TQ6CustomEntryField* sfUtilization;
+  TQ6CustomEntryField* sfLifetime;
+  TQ6CustomEntryField* sfWidth;
+  TQ6CustomEntryField* sfLength = nullptr;
+  TQ6CustomEntryField* sfLoss = nullptr;
+
+ protected:
+  TDlgCapacityLine(TTransport& process, QWidget* parent);
+  QGridLayout& LineGrid() const { return *FGrid; }
+  void SetData() override;
+  bool CheckData() override;
+  /// Length, power, utilization, lifetime and width, in this order.
+  void WriteLine(TTransport& line) const;
+
+ private:
+  QGridLayout* FGrid;
+};
+
 /// "Auslegungsdaten" of a transmission of immaterial energy.
-class TDlgCapacityImmat : public TDlgCapacityPlant {
+class TDlgCapacityImmat : public TDlgCapacityLine {
   Q_OBJECT
 
  public:
   explicit TDlgCapacityImmat(TImmatTransport& process, QWidget* parent = nullptr);
 
-  TQ6CustomEntryField* sfPower;
-  TQ6CustomEntryField* sfUtilization;
-  TQ6CustomEntryField* sfLifetime;
-  TQ6CustomEntryField* sfWidth;
-  TQ6CustomEntryField* sfLoss;
-  TQ6CustomEntryField* sfLength;
-
  protected:
-  void SetData() override;
-  bool CheckData() override;
   void GetData(TRealProzess& process) override;
 };
 
@@ -135,23 +153,16 @@ class TDlgCapacityMat : public TDlgCapacityPlant {
 };
 
 /// "Auslegungsdaten" of a pipeline.
-class TDlgCapacityPipeline : public TDlgCapacityPlant {
+class TDlgCapacityPipeline : public TDlgCapacityLine {
   Q_OBJECT
 
  public:
   explicit TDlgCapacityPipeline(TPipeline& process, QWidget* parent = nullptr);
 
-  TQ6CustomEntryField* sfPower;
-  TQ6CustomEntryField* sfUtilization;
-  TQ6CustomEntryField* sfLifetime;
-  TQ6CustomEntryField* sfWidth;
-  TQ6CustomEntryField* sfLength;
   TQ6CustomEntryField* sfDemand;
-  TQ6CustomEntryField* sfLoss;
 
  protected:
   void SetData() override;
-  bool CheckData() override;
   void GetData(TRealProzess& process) override;
 };
 

@@ -13,8 +13,6 @@
 namespace lirvo {
 namespace {
 
-QColor HhvColour() { return BgrToQColor(Q6().Settings().HhvColor()); }
-
 /// The fuel `object` is, or nullptr.
 const TBrennstoff* FuelOf(const TLirvoObject* object) { return dynamic_cast<const TBrennstoff*>(object); }
 

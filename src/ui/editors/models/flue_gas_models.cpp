@@ -28,17 +28,17 @@ TGridModel::TGridShape TFilterFactorsModel::WantedShape() const { return {2, Fil
 
 bool TFilterFactorsModel::Shows(const TLirvoRootObject& object) const { return &object == FFilter.Get(); }
 
-QString TFilterFactorsModel::Name(int row) const { return ToQString(GetEmissionName(EmissionIndex(row))); }
+QString TFilterFactorsModel::Name(int row) const { return ToQString(GetEmissionName(AirEmissionIndex(row))); }
 
 double TFilterFactorsModel::Value(int row) const {
   const TFilter* filter = Filter();
-  return filter ? filter->GetFilterAF(EmissionIndex(row)) : 0;
+  return filter ? filter->GetFilterAF(AirEmissionIndex(row)) : 0;
 }
 
 bool TFilterFactorsModel::SetValue(int row, double value) {
   TFilter* filter = Filter();
   if (!filter) return false;
-  filter->SetFilterAF(EmissionIndex(row), value);
+  filter->SetFilterAF(AirEmissionIndex(row), value);
   filter->ObjectChanged();  // the removal setter itself tells nobody
   MarkProcessChanged(*filter);
   return true;
@@ -152,7 +152,7 @@ TCanEdit TFluegasModel::EditRight(int col, int row) const {
 }
 
 std::optional<QColor> TFluegasModel::Background(int col, int row, TCanEdit edit) const {
-  if (col == colFactorIn && row > 0 && !Q6().Settings().CalcLHV()) return BgrToQColor(Q6().Settings().HhvColor());
+  if (col == colFactorIn && row > 0 && !Q6().Settings().CalcLHV()) return HhvColour();
   return TTypedGridModel::Background(col, row, edit);
 }
 

@@ -4,8 +4,7 @@
 #ifndef UI_EDITORS_MODELS_FLUE_GAS_MODELS_H
 #define UI_EDITORS_MODELS_FLUE_GAS_MODELS_H
 
-#include "ui/framework/event_tables.h"
-#include "ui/framework/object_window.h"
+#include "ui/editors/models/process_line_models.h"
 
 namespace lirvo {
 
@@ -19,13 +18,11 @@ class TFilterFactorsModel : public TOneColGridModel {
   Q_OBJECT
 
  public:
-  static constexpr int kRows = 32;
+  static constexpr int kRows = kAirBuiltInRows;
 
   explicit TFilterFactorsModel(TLirvoRootObject& filter, QObject* parent = nullptr);
   /// The edited treatment; nullptr once it is gone. Borrowed.
   TFilter* Filter() const;
-  /// The emission index of data row `row` (1..32).
-  static int EmissionIndex(int row) { return row <= 9 ? row : row + 2; }
 
  protected:
   TGridShape WantedShape() const override;

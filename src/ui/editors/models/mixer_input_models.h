@@ -20,7 +20,7 @@ void MarkMixerChanged(TDispatcher& mixer);
 /// Row r (1-based) is input r - 1 of the mixer; the row after the last
 /// input the sum row. Amounts are shown in the amount unit (per cent or the
 /// output unit), distances in the length family.
-class TMixerInputModel : public TGridModel {
+class TMixerInputModel : public TAuxGridModel {
   Q_OBJECT
 
  public:
@@ -28,30 +28,22 @@ class TMixerInputModel : public TGridModel {
 
   /// The mixer; nullptr once it is gone. Borrowed.
   TDispatcher* Mixer() const;
-  /// The unit the amounts are shown in (borrowed; it must outlive its use).
-  void SetEinheitMenge(const TSimpleUnit& unit);
-  const TSimpleUnit& EinheitMenge() const { return *FEinheitMenge; }
-  void SetScientific(bool scientific);
-
-  QString ColName(int col) const override;
-  QString RowName(int row) const override;
-  TQ6CellInfo Cell(int col, int row) const override;
-  TCanEdit EditRight(int col, int row) const override;
-  std::optional<QColor> Background(int col, int row, TCanEdit edit) const override;
-  TFieldFormat NumberFormat(int col, TColType ct) const override;
-  bool StoreEdit(int col, int row, const TQ6CellInfo& cell) override;
-  int ColWidth(int col) const override;
 
  protected:
   TGridShape WantedShape() const override;
   bool Shows(const TLirvoRootObject& object) const override;
+  /// The rows of the mixer's inputs while the mixer is there.
+  bool HasLine(int row) const override;
+  QString SupplierText(int row) const override;
+  QString ProductText(int row) const override;
+  QString TransportText(int row) const override;
+  double LineAmount(int row) const override;
+  double LineLength(int row) const override;
+  bool StoreLineAmount(int row, double value) override;
+  bool StoreLineLength(int row, double value) override;
 
  private:
-  double ShownAmount(int row) const;
-
   TObjectHandle FMixer;
-  const TSimpleUnit* FEinheitMenge;
-  bool FScientific = false;
 };
 
 /// The inputs of a vehicle mixer: the supplier's name and its value, then the sum.

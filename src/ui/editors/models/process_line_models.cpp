@@ -4,7 +4,6 @@
 #include "core/lirvo_collection.h"
 #include "core/links.h"
 #include "core/settings.h"
-#include "core/unit_table.h"
 #include "core/units.h"
 #include "processes/pipeline.h"
 #include "processes/real_process.h"
@@ -13,27 +12,12 @@
 #include "ui/framework/object_glyph.h"
 #include "ui/framework/ui_text.h"
 
-#include <QApplication>
-#include <QPalette>
 
 #include <cmath>
 
 namespace lirvo {
 namespace {
 
-QColor WindowColour() { return QApplication::palette().color(QPalette::Base); }
-QColor HhvColour() { return BgrToQColor(Q6().Settings().HhvColor()); }
-
-const TSimpleUnit& LengthUnit() {
-  return UnitTableBuilt() ? static_cast<const TSimpleUnit&>(UnitTable().Family(TUnitFamily::Length)) : UnitDash();
-}
-
-TFieldFormat Format(bool scientific) {
-  TFieldFormat format;
-  format.Scientific = scientific;
-  format.Decimals = scientific ? 0 : 4;
-  return format;
-}
 
 QString NameOf(TLirvoObject* object) { return object ? ToQString(object->GetName()) : QString(); }
 
@@ -55,6 +39,12 @@ double HhvShowFactor(const TRealProzess& process) {
   return std::isfinite(factor) && factor != 0 ? factor : 1;
 }
 
+int AirEmissionIndex(int row) {
+  if (row >= 1 && row <= 9) return row;
+  if (row >= 10 && row <= kAirBuiltInRows) return row + 2;
+  return 0;
+}
+
 void MarkProcessChanged(TRealProzess& process) {
   if (auto* collection = dynamic_cast<TLirvoCollection*>(process.OwnCollection())) collection->SetModified(true);
 }
@@ -62,36 +52,46 @@ void MarkProcessChanged(TRealProzess& process) {
 // ---- TProcessLinesModel ----
 
 TProcessLinesModel::TProcessLinesModel(TLirvoRootObject& process, bool sum, QObject* parent)
-    : TGridModel(parent), FProcess(process), FSum(sum), FEinheitMenge(&UnitDash()), FEinheitLength(&LengthUnit()) {}
+    : TAuxGridModel(true, parent), FProcess(process), FSum(sum) {}
 
 TRealProzess* TProcessLinesModel::Process() const { return AsRealProzess(FProcess.Get()); }
 
-void TProcessLinesModel::SetEinheitMenge(const TSimpleUnit& unit) {
-  FEinheitMenge = &unit;
-  Repaint();
-}
-
-void TProcessLinesModel::SetEinheitLength(const TSimpleUnit& unit) {
-  FEinheitLength = &unit;
-  Repaint();
-}
-
-void TProcessLinesModel::SetLabels(const QString& source, const QString& product) {
-  FLabelSource = source;
-  FLabelProduct = product;
-  Repaint();
-}
-
 TGridModel::TGridShape TProcessLinesModel::WantedShape() const {
-  return {5, (Process() ? Lines() : 0) + 1 + (FSum ? 1 : 0), FSum};
+  return {kColumns, (Process() ? Lines() : 0) + 1 + (FSum ? 1 : 0), FSum};
 }
 
 bool TProcessLinesModel::Shows(const TLirvoRootObject& object) const { return &object == FProcess.Get(); }
 
-double TProcessLinesModel::ShownAmount(int row) const {
-  const TRealProzess* process = Process();
-  if (!process || row < 1 || row > Lines()) return 0;
-  return Amount(*process, row) * AmountShowFactor(*process, row) * FEinheitMenge->w();
+bool TProcessLinesModel::HasLine(int row) const { return Process() && row >= 1 && row <= Lines(); }
+
+QString TProcessLinesModel::SupplierText(int row) const { return SourceName(*Process(), row); }
+QString TProcessLinesModel::ProductText(int row) const { return ProductName(*Process(), row); }
+QString TProcessLinesModel::TransportText(int row) const { return TransportName(*Process(), row); }
+
+double TProcessLinesModel::LineAmount(int row) const {
+  const TRealProzess& process = *Process();
+  return Amount(process, row) * AmountShowFactor(process, row);
+}
+
+double TProcessLinesModel::LineLength(int row) const { return Length(*Process(), row); }
+
+bool TProcessLinesModel::StoreLineAmount(int row, double value) {
+  TRealProzess& process = *Process();
+  if (!SetAmount(process, row, value / AmountShowFactor(process, row))) return false;
+  MarkProcessChanged(process);
+  return true;
+}
+
+bool TProcessLinesModel::StoreLineLength(int row, double value) {
+  TRealProzess& process = *Process();
+  if (!SetLength(process, row, value)) return false;
+  MarkProcessChanged(process);
+  return true;
+}
+
+QColor TProcessLinesModel::EditableColour(int col, int row) const {
+  if (col == kAmount && AmountOnUpperHeatingValue(*Process(), row)) return HhvColour();
+  return TAuxGridModel::EditableColour(col, row);
 }
 
 double TProcessLinesModel::AmountShowFactor(const TRealProzess& process, int /*row*/) const {
@@ -100,73 +100,6 @@ double TProcessLinesModel::AmountShowFactor(const TRealProzess& process, int /*r
 
 bool TProcessLinesModel::AmountOnUpperHeatingValue(const TRealProzess& process, int /*row*/) const {
   return ShownOnUpperHeatingValue(process);
-}
-
-QString TProcessLinesModel::ColName(int col) const {
-  switch (col) {
-    case 0: return FLabelSource;
-    case 1: return FLabelProduct;
-    case 2: return _("Menge %s").replace(QLatin1String("%s"), ToQString(FEinheitMenge->BracketName()));
-    case 3: return _("Transportmittel");
-    case 4:
-      return _("Transportent- fernung %s").replace(QLatin1String("%s"), ToQString(FEinheitLength->BracketName()));
-    default: return {};
-  }
-}
-
-QString TProcessLinesModel::RowName(int row) const {
-  if (IsSumRow(row)) return _("Summe");
-  return QString::number(row);
-}
-
-TQ6CellInfo TProcessLinesModel::Cell(int col, int row) const {
-  if (row == 0) return TQ6CellInfo::String(ColName(col));
-  if (IsSumRow(row)) {
-    if (col == 0) return TQ6CellInfo::String(_("Summe"));
-    if (col != 2) return {};
-    double sum = 0;
-    for (int r = 1; r < row; ++r) sum += ShownAmount(r);
-    return TQ6CellInfo::Number(sum);
-  }
-  const TRealProzess* process = Process();
-  if (!process || row > Lines()) return col == 2 || col == 4 ? TQ6CellInfo::Number(0) : TQ6CellInfo{};
-  switch (col) {
-    case 0: return TQ6CellInfo::String(SourceName(*process, row));
-    case 1: return TQ6CellInfo::String(ProductName(*process, row));
-    case 2: return TQ6CellInfo::Number(ShownAmount(row));
-    case 3: return TQ6CellInfo::String(TransportName(*process, row));
-    case 4: return TQ6CellInfo::Number(Length(*process, row) * FEinheitLength->w());
-    default: return {};
-  }
-}
-
-TCanEdit TProcessLinesModel::EditRight(int col, int row) const {
-  if (row <= 0 || IsSumRow(row) || (col != 2 && col != 4) || !Process()) return TCanEdit::ce_ReadOnly;
-  return TCanEdit::ce_ReadWrite;
-}
-
-std::optional<QColor> TProcessLinesModel::Background(int col, int row, TCanEdit edit) const {
-  if (edit != TCanEdit::ce_ReadWrite) return TGridModel::Background(col, row, edit);
-  const TRealProzess* process = Process();
-  if (col == 2 && process && row <= Lines() && AmountOnUpperHeatingValue(*process, row)) return HhvColour();
-  return WindowColour();
-}
-
-TFieldFormat TProcessLinesModel::NumberFormat(int col, TColType /*ct*/) const { return Format(col != 4); }
-
-bool TProcessLinesModel::StoreEdit(int col, int row, const TQ6CellInfo& cell) {
-  TRealProzess* process = Process();
-  if (!process || !cell.IsNumber() || row < 1 || row > Lines()) return false;
-  bool taken = false;
-  if (col == 2) taken = SetAmount(*process, row, cell.ciFloat / FEinheitMenge->w() / AmountShowFactor(*process, row));
-  if (col == 4) taken = SetLength(*process, row, cell.ciFloat / FEinheitLength->w());
-  if (taken) MarkProcessChanged(*process);
-  return taken;
-}
-
-int TProcessLinesModel::ColWidth(int col) const {
-  static constexpr int kWidths[] = {280, 140, 80, 280, 80};
-  return col >= 0 && col < 5 ? kWidths[col] : 80;
 }
 
 // ---- TAuxProductModel ----
@@ -370,12 +303,6 @@ TPipelineAirModel::TPipelineAirModel(TLirvoRootObject& pipeline, QObject* parent
 
 TPipeline* TPipelineAirModel::Pipeline() const { return dynamic_cast<TPipeline*>(FPipeline.Get()); }
 
-int TPipelineAirModel::EmissionIndex(int row) {
-  if (row >= 1 && row <= 9) return row;
-  if (row >= 10 && row <= kBuiltInRows) return row + 2;
-  return 0;
-}
-
 TGridModel::TGridShape TPipelineAirModel::WantedShape() const {
   const TPipeline* pipeline = Pipeline();
   return {3, (pipeline ? pipeline->CountAir() + kBuiltInRows : 0) + 1, false};
@@ -391,7 +318,7 @@ QString TPipelineAirModel::ColName(int col) const {
 }
 
 QString TPipelineAirModel::RowName(int row) const {
-  const int ei = EmissionIndex(row);
+  const int ei = AirEmissionIndex(row);
   if (ei > 0) return ToQString(GetEmissionName(ei));
   const TPipeline* pipeline = Pipeline();
   return pipeline ? ToQString(pipeline->GetNameAir(row - kBuiltInRows - 1)) : QString();
@@ -402,7 +329,7 @@ TCanEdit TPipelineAirModel::EditRight(int col, int row) const {
   const TPipeline* pipeline = Pipeline();
   if (!pipeline) return TCanEdit::ce_ReadOnly;
   // A gas pipeline derives these from its leaks and the gas composition.
-  const int ei = EmissionIndex(row);
+  const int ei = AirEmissionIndex(row);
   if (pipeline->TypeOfTransport() == TTypeOfTransport::tofGas &&
       ((ei >= 6 && ei <= 8) || ei == 12 || ei == 13))
     return TCanEdit::ce_ReadOnly;
@@ -412,7 +339,7 @@ TCanEdit TPipelineAirModel::EditRight(int col, int row) const {
 void TPipelineAirModel::FillCell(int col, int row, TQ6CellInfo& cell) const {
   TPipeline* pipeline = Pipeline();
   if (!pipeline || col < 1) return;
-  const int ei = EmissionIndex(row);
+  const int ei = AirEmissionIndex(row);
   const double factor = ei > 0 ? pipeline->GetEF(static_cast<TEI_All>(ei))
                                : pipeline->GetUDEAir(row - kBuiltInRows - 1);
   if (col == 1)
@@ -425,7 +352,7 @@ bool TPipelineAirModel::StoreEdit(int col, int row, const TQ6CellInfo& cell) {
   TPipeline* pipeline = Pipeline();
   if (!pipeline || col != 1 || !cell.IsNumber() || EditRight(col, row) != TCanEdit::ce_ReadWrite) return false;
   const double stored = cell.ciFloat / PipelineFactorUnit(*pipeline).w();
-  if (const int ei = EmissionIndex(row); ei > 0) {
+  if (const int ei = AirEmissionIndex(row); ei > 0) {
     pipeline->SetEF(static_cast<TEI_All>(ei), stored);
     pipeline->ObjectChanged();  // the factor setter itself tells nobody
   } else {

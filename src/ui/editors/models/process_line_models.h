@@ -22,6 +22,12 @@ bool ShownOnUpperHeatingValue(const TRealProzess& process);
 /// What a stored amount of `process` is multiplied by to be shown: the output
 /// fuel's LHV/HHV factor when ShownOnUpperHeatingValue, else 1.
 double HhvShowFactor(const TRealProzess& process);
+/// The built-in rows of the air-emission grids: the classic pollutants and the greenhouse gases.
+inline constexpr int kAirBuiltInRows = 32;
+/// The emission index of air-emission grid row `row`: rows 1..9 the classic
+/// pollutants (indexes 1..9), rows 10..32 the greenhouse gases (12..34); 0
+/// for any other row (a user-defined emission).
+int AirEmissionIndex(int row);
 /// Marks the collection of `process` modified after an edit.
 void MarkProcessChanged(TRealProzess& process);
 
@@ -30,7 +36,7 @@ void MarkProcessChanged(TRealProzess& process);
 /// optional sum row over the amounts. Amounts are shown in the amount unit
 /// and on the upper heating value where that rule holds (those cells in the
 /// settings' colour); distances in the length unit.
-class TProcessLinesModel : public TGridModel {
+class TProcessLinesModel : public TAuxGridModel {
   Q_OBJECT
 
  public:
@@ -38,26 +44,24 @@ class TProcessLinesModel : public TGridModel {
 
   /// The process; nullptr once it is gone. Borrowed.
   TRealProzess* Process() const;
-  void SetEinheitMenge(const TSimpleUnit& unit);
-  void SetEinheitLength(const TSimpleUnit& unit);
-  void SetLabels(const QString& source, const QString& product);
   /// The number of data rows the process has now.
   virtual int Lines() const = 0;
-  /// The amount shown in data row `row` (display unit, heating-value basis).
-  double ShownAmount(int row) const;
-
-  QString ColName(int col) const override;
-  QString RowName(int row) const override;
-  TQ6CellInfo Cell(int col, int row) const override;
-  TCanEdit EditRight(int col, int row) const override;
-  std::optional<QColor> Background(int col, int row, TCanEdit edit) const override;
-  TFieldFormat NumberFormat(int col, TColType ct) const override;
-  bool StoreEdit(int col, int row, const TQ6CellInfo& cell) override;
-  int ColWidth(int col) const override;
 
  protected:
   TGridShape WantedShape() const override;
   bool Shows(const TLirvoRootObject& object) const override;
+  /// Rows 1..Lines while the process is there.
+  bool HasLine(int row) const override;
+  QString SupplierText(int row) const override;
+  QString ProductText(int row) const override;
+  QString TransportText(int row) const override;
+  /// The stored amount times AmountShowFactor.
+  double LineAmount(int row) const override;
+  double LineLength(int row) const override;
+  bool StoreLineAmount(int row, double value) override;
+  bool StoreLineLength(int row, double value) override;
+  /// The settings' colour for amounts on the upper heating value.
+  QColor EditableColour(int col, int row) const override;
 
   virtual QString SourceName(const TRealProzess& process, int row) const = 0;
   virtual QString ProductName(const TRealProzess& process, int row) const = 0;
@@ -78,10 +82,6 @@ class TProcessLinesModel : public TGridModel {
  private:
   TObjectHandle FProcess;
   bool FSum;
-  const TSimpleUnit* FEinheitMenge;
-  const TSimpleUnit* FEinheitLength;
-  QString FLabelSource;
-  QString FLabelProduct;
 };
 
 /// The auxiliary products: row n is line n of the process's 50 lines, as
@@ -187,12 +187,10 @@ class TPipelineAirModel : public TTypedGridModel {
   Q_OBJECT
 
  public:
-  static constexpr int kBuiltInRows = 32;
+  static constexpr int kBuiltInRows = kAirBuiltInRows;
 
   explicit TPipelineAirModel(TLirvoRootObject& pipeline, QObject* parent = nullptr);
   TPipeline* Pipeline() const;
-  /// The emission index of a built-in row; 0 for a user-defined one.
-  static int EmissionIndex(int row);
 
   QString ColName(int col) const override;
   QString RowName(int row) const override;

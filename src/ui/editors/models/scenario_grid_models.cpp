@@ -190,7 +190,7 @@ bool TDemandGridModel::SetValue(int row, double value) { return EnterDemand(row 
 
 QColor TDemandGridModel::ValueColour(int row) const {
   if (FGroup != TLirvoDemand::gdEnergy) return TOneColGridModel::ValueColour(row);
-  return IsShownOnUpperHeatingValue(row - 1) ? BgrToQColor(Q6().Settings().HhvColor()) : QColor(Qt::white);
+  return IsShownOnUpperHeatingValue(row - 1) ? HhvColour() : QColor(Qt::white);
 }
 
 bool TDemandGridModel::IsShownOnUpperHeatingValue(int i) const {

@@ -21,12 +21,6 @@ TVehicleEmissionModel::TVehicleEmissionModel(TLirvoRootObject& vehicle, QObject*
 
 TVerkehrsmittel* TVehicleEmissionModel::Vehicle() const { return dynamic_cast<TVerkehrsmittel*>(FVehicle.Get()); }
 
-int TVehicleEmissionModel::EmissionIndex(int row) {
-  if (row >= 1 && row <= 9) return row;
-  if (row >= 10 && row <= kBuiltInRows) return row + 2;
-  return 0;
-}
-
 std::pair<int, int> TVehicleEmissionModel::FuelAndMode(int col) const {
   const TVerkehrsmittel* vehicle = Vehicle();
   if (!vehicle || col < 2) return {0, 0};
@@ -62,7 +56,7 @@ QString TVehicleEmissionModel::ColName(int col) const {
 }
 
 QString TVehicleEmissionModel::RowName(int row) const {
-  if (const int ei = EmissionIndex(row); ei > 0) return ToQString(GetEmissionName(ei));
+  if (const int ei = AirEmissionIndex(row); ei > 0) return ToQString(GetEmissionName(ei));
   const TVerkehrsmittel* vehicle = Vehicle();
   const int user = row - kBuiltInRows - 1;
   return vehicle && user >= 0 && user < vehicle->CountAir() ? ToQString(vehicle->GetNameAir(user)) : QString();
@@ -72,7 +66,7 @@ TCanEdit TVehicleEmissionModel::EditRight(int col, int row) const {
   const TVerkehrsmittel* vehicle = Vehicle();
   if (!vehicle) return TCanEdit::ce_Hidden;
   if (row <= 0 || col <= 0) return TCanEdit::ce_ReadOnly;
-  const int ei = EmissionIndex(row);
+  const int ei = AirEmissionIndex(row);
   if (ei == 0) return col == 1 ? TCanEdit::ce_ReadWrite : TCanEdit::ce_Hidden;
   if (vehicle->FuelDriven() && FollowsFromFuel(ei)) return TCanEdit::ce_ReadOnly;
   return col >= 2 ? TCanEdit::ce_ReadWrite : TCanEdit::ce_ReadOnly;
@@ -81,7 +75,7 @@ TCanEdit TVehicleEmissionModel::EditRight(int col, int row) const {
 void TVehicleEmissionModel::FillCell(int col, int row, TQ6CellInfo& cell) const {
   const TVerkehrsmittel* vehicle = Vehicle();
   if (!vehicle || col < 1) return;
-  const int ei = EmissionIndex(row);
+  const int ei = AirEmissionIndex(row);
   if (ei == 0) {
     const int user = row - kBuiltInRows - 1;
     if (user >= 0 && user < vehicle->CountAir()) cell.ciFloat = vehicle->GetUDEAir(user) * DisplayFactor();
@@ -96,7 +90,7 @@ bool TVehicleEmissionModel::StoreEdit(int col, int row, const TQ6CellInfo& cell)
   TVerkehrsmittel* vehicle = Vehicle();
   if (!vehicle || !cell.IsNumber() || EditRight(col, row) != TCanEdit::ce_ReadWrite) return false;
   const double stored = cell.ciFloat / DisplayFactor();
-  if (const int ei = EmissionIndex(row); ei > 0) {
+  if (const int ei = AirEmissionIndex(row); ei > 0) {
     const auto [nf, mode] = FuelAndMode(col);
     if (nf == 0) return false;
     vehicle->SetEFDM(static_cast<TEI_All>(ei), mode, nf, stored);

@@ -5,8 +5,7 @@
 #ifndef UI_EDITORS_MODELS_VEHICLE_EMISSION_MODEL_H
 #define UI_EDITORS_MODELS_VEHICLE_EMISSION_MODEL_H
 
-#include "ui/framework/event_tables.h"
-#include "ui/framework/object_window.h"
+#include "ui/editors/models/process_line_models.h"
 
 namespace lirvo {
 
@@ -23,14 +22,12 @@ class TVehicleEmissionModel : public TTypedGridModel {
   Q_OBJECT
 
  public:
-  static constexpr int kBuiltInRows = 32;
+  static constexpr int kBuiltInRows = kAirBuiltInRows;
 
   explicit TVehicleEmissionModel(TLirvoRootObject& vehicle, QObject* parent = nullptr);
   /// The vehicle; nullptr once it is gone. Borrowed.
   TVerkehrsmittel* Vehicle() const;
 
-  /// The emission index of a built-in row; 0 for another.
-  static int EmissionIndex(int row);
   /// The fuel slot (1..3) and driving mode (1..9) of value column `col` ≥ 2:
   /// the columns run through the modes of the first fuel in use, then those
   /// of the next; {0, 0} for another column.

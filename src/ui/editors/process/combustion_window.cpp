@@ -16,7 +16,6 @@
 #include "ui/framework/result_label.h"
 #include "ui/framework/table_grid.h"
 #include "ui/framework/ui_text.h"
-#include "ui/framework/unit_label.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -36,23 +35,6 @@ namespace {
 constexpr double kMaxO2 = 21;
 constexpr double kMaxStackHeight = 500;
 constexpr int kEmissionTopHeight = 173;
-
-/// An entry field with its unit label in row `row` of `grid`, after the caption `label`.
-TQ6CustomEntryField* AddField(QGridLayout& grid, int row, QLabel* label, const char* name, double high) {
-  QWidget* box = grid.parentWidget();
-  auto* field = new TQ6CustomEntryField(box);
-  field->setObjectName(QString::fromLatin1(name));
-  field->SetScientific(false);
-  field->SetLowRange(0);
-  field->SetHighRange(high);
-  auto* unit = new TQ6UnitLabel(box);
-  field->SetULabel(unit);
-  label->setBuddy(field);
-  grid.addWidget(label, row, 0);
-  grid.addWidget(field, row, 1);
-  grid.addWidget(unit, row, 2);
-  return field;
-}
 
 /// A result label with a fixed unit text in row `row` of `grid`.
 TQ6ResultLabel* AddResult(QGridLayout& grid, int row, QLabel* label, const char* name, const QString& unit) {
@@ -138,7 +120,8 @@ QWidget* TFormCombustion::BuildEmissionTop(QWidget& page) {
   gbFluegasCondition = new QGroupBox(_("Abgasbedingungen"), pnlEmissionTop);
   gbFluegasCondition->setObjectName(QStringLiteral("gbFluegasCondition"));
   auto* conditions = new QGridLayout(gbFluegasCondition);
-  sfO2Content = AddField(*conditions, 0, new TQ6ChemLabel(_("O2 Gehalt"), gbFluegasCondition), "sfO2Content", kMaxO2);
+  sfO2Content = AddEntryFieldRow(*conditions, 0, *new TQ6ChemLabel(_("O2 Gehalt"), gbFluegasCondition), "sfO2Content",
+                                 nullptr, 0, kMaxO2, false);
   // A formula label would raise the hyphen after "CO2" as a charge: the subscript is set as rich text.
   const QString co2 = _("CO2-Gehalt").toHtmlEscaped().replace(QLatin1String("O2"), QLatin1String("O<sub>2</sub>"));
   auto* co2Caption = new QLabel(co2, gbFluegasCondition);
@@ -146,8 +129,8 @@ QWidget* TFormCombustion::BuildEmissionTop(QWidget& page) {
   lblCO2Content = AddResult(*conditions, 1, co2Caption, "lblCO2Content", QStringLiteral("Vol.%"));
   lblFluegasRate = AddResult(*conditions, 2, new QLabel(_("Rauchgasstrom:"), gbFluegasCondition), "lblFluegasRate",
                              QStringLiteral("m³/h"));
-  sfStackHeight = AddField(*conditions, 3, new QLabel(_("Kaminhöhe:"), gbFluegasCondition), "sfStackHeight",
-                           kMaxStackHeight);
+  sfStackHeight = AddEntryFieldRow(*conditions, 3, *new QLabel(_("Kaminhöhe:"), gbFluegasCondition), "sfStackHeight",
+                                   nullptr, 0, kMaxStackHeight, false);
   connect(sfO2Content, &TQ6NumberEdit::OnExit, this, [this] { O2ContentExit(); });
   connect(sfStackHeight, &TQ6NumberEdit::OnExit, this, [this] { StackHeightExit(); });
   row->addWidget(gbFluegasCondition, 3);
@@ -171,6 +154,10 @@ void TFormCombustion::SetupData() {
 
 void TFormCombustion::FillProductLists() {
   TFormCustomConversion::FillProductLists();
+  FillFuels();
+}
+
+void TFormCombustion::FillFuels() {
   const TRestoreOnExit updating(FUpdating, true);
   cbFuel->clear();
   TVerbrennung* plant = Combustion();
@@ -184,6 +171,13 @@ void TFormCombustion::FillProductLists() {
   cbFuel->setEnabled(count != 1);
   FActFuel = 0;
   FluegasModel().SetActFuel(0);
+}
+
+void TFormCombustion::InputChanged() {
+  TFormCustomConversion::InputChanged();
+  if (TVerbrennung* plant = Combustion()) plant->Update();
+  FillFuels();
+  ShowFluegasConditions();
 }
 
 void TFormCombustion::FillProcessLists() {

@@ -76,9 +76,12 @@ class TFormCombustion : public TFormCustomConversion {
   void MoveAuxLineUp(TQ6BasicTable& table, int n) override;
 
  protected:
+  /// Another supplier may bring other fuels: the plant recomputes itself
+  /// and the fuel list, the conditions and the table start again from all fuels.
+  void InputChanged() override;
   /// The plant recomputes itself; the units of the entry fields.
   void SetupData() override;
-  /// The fuels: "alle Brennstoffe" first when there are several; one fuel disables the list.
+  /// The conversion's lists and FillFuels.
   void FillProductLists() override;
   /// The treatments of the project in each stage list, the plant's stage selected.
   void FillProcessLists() override;
@@ -88,6 +91,8 @@ class TFormCombustion : public TFormCustomConversion {
 
  private:
   QWidget* BuildEmissionTop(QWidget& page);
+  /// The fuels: "alle Brennstoffe" first when there are several; one fuel disables the list.
+  void FillFuels();
   void FillFilterEnergy();
   void ShowFluegasConditions();
   int FActFuel = 0;

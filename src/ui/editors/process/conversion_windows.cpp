@@ -219,14 +219,11 @@ void TFormCustomConversion::EditAuxSource(TQ6BasicTable& table, int n) {
   if (&table != atAuxEnergy1) return TFormRealProcess::EditAuxSource(table, n);
   TUmwandlung* conversion = Conversion();
   if (!conversion || n < 1 || n > conversion->GetMaxHE()) return;
-  TProcessChoice choice;
-  choice.Kind = TSupplierKind::Energy;
-  choice.Process = conversion->GetAESource(n);
-  choice.Transport = conversion->GetAETransportSystem(n);
-  choice.WithTransport = true;
-  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK || !choice.Process) return;
-  conversion->SetAESource(n, AsProzess(choice.Process));
-  conversion->SetAETransportSystem(n, AsProzess(choice.Transport));
+  TProzess* source = conversion->GetAESource(n);
+  TProzess* transport = conversion->GetAETransportSystem(n);
+  if (!AskAuxSupplier(TSupplierKind::Energy, source, transport) || !source) return;
+  conversion->SetAESource(n, source);
+  conversion->SetAETransportSystem(n, transport);
   ProcessChanged();
   AuxEnergyModel().Refresh();
 }
@@ -235,13 +232,9 @@ void TFormCustomConversion::EditAuxTransport(TQ6BasicTable& table, int n) {
   if (&table != atAuxEnergy1) return TFormRealProcess::EditAuxTransport(table, n);
   TUmwandlung* conversion = Conversion();
   if (!conversion || n < 1 || n > conversion->GetMaxHE()) return;
-  TProcessChoice choice;
-  choice.Kind = TSupplierKind::Goods;
-  choice.Process = conversion->GetAETransportSystem(n);
-  choice.OfferNone = true;
-  const TChoiceResult result = Q6().UI().SelectProcess(choice);
-  if (result == TChoiceResult::Cancel) return;
-  conversion->SetAETransportSystem(n, result == TChoiceResult::OK ? AsProzess(choice.Process) : nullptr);
+  TProzess* transport = conversion->GetAETransportSystem(n);
+  if (!AskAuxTransport(transport)) return;
+  conversion->SetAETransportSystem(n, transport);
   ProcessChanged();
   AuxEnergyModel().Refresh();
 }
@@ -250,14 +243,11 @@ void TFormCustomConversion::InsertAuxLine(TQ6BasicTable& table, int n) {
   if (&table != atAuxEnergy1) return TFormRealProcess::InsertAuxLine(table, n);
   TUmwandlung* conversion = Conversion();
   if (!conversion) return;
-  TProcessChoice choice;
-  choice.Kind = TSupplierKind::Energy;
-  choice.WithTransport = true;
-  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK || !choice.Process) return;
+  TProzess* source = nullptr;
+  TProzess* transport = nullptr;
+  if (!AskAuxSupplier(TSupplierKind::Energy, source, transport) || !source) return;
   // A full table refuses with a message of the process and changes nothing.
-  if (!conversion->InsertAuxEnergy(std::clamp(n, 1, nAuxEnergy), AsProzess(choice.Process),
-                                   AsProzess(choice.Transport)))
-    return;
+  if (!conversion->InsertAuxEnergy(std::clamp(n, 1, nAuxEnergy), source, transport)) return;
   ProcessChanged();
   AuxEnergyModel().Refresh();
 }

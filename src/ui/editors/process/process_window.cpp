@@ -648,6 +648,12 @@ void TFormRealProcess::BtnInputClick() {
   if (!process) return;
   process->SelectInput();
   ProcessChanged();
+  InputChanged();
+}
+
+void TFormRealProcess::InputChanged() {
+  const TRealProzess* process = RealProcess();
+  if (!process) return;
   ShowTransport();
   ShowInput();
   ShowPictures();
@@ -724,18 +730,15 @@ void TFormRealProcess::EditAuxSource(TQ6BasicTable& table, int n) {
   const bool aux = &table == atAuxProduct1;
   if (!aux && &table != atBuilding1) return;
   if (n > (aux ? process->GetMaxHP() : process->CountMaterial())) return;
-  TProcessChoice choice;
-  choice.Kind = TSupplierKind::Material;
-  choice.Process = aux ? process->GetAPSource(n) : process->GetBMSource(n - 1);
-  choice.Transport = aux ? process->GetAPTransportSystem(n) : process->GetBMTransportSystem(n - 1);
-  choice.WithTransport = true;
-  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK) return;
+  TProzess* source = aux ? process->GetAPSource(n) : process->GetBMSource(n - 1);
+  TProzess* transport = aux ? process->GetAPTransportSystem(n) : process->GetBMTransportSystem(n - 1);
+  if (!AskAuxSupplier(TSupplierKind::Material, source, transport)) return;
   if (aux) {
-    process->SetAPSource(n, AsProzess(choice.Process));
-    process->SetAPTransportSystem(n, AsProzess(choice.Transport));
+    process->SetAPSource(n, source);
+    process->SetAPTransportSystem(n, transport);
   } else {
-    process->SetBMSource(n - 1, AsProzess(choice.Process));
-    process->SetBMTransportSystem(n - 1, AsProzess(choice.Transport));
+    process->SetBMSource(n - 1, source);
+    process->SetBMTransportSystem(n - 1, transport);
   }
   ProcessChanged();
 }
@@ -746,13 +749,8 @@ void TFormRealProcess::EditAuxTransport(TQ6BasicTable& table, int n) {
   const bool aux = &table == atAuxProduct1;
   if (!aux && &table != atBuilding1) return;
   if (n > (aux ? process->GetMaxHP() : process->CountMaterial())) return;
-  TProcessChoice choice;
-  choice.Kind = TSupplierKind::Goods;
-  choice.Process = aux ? process->GetAPTransportSystem(n) : process->GetBMTransportSystem(n - 1);
-  choice.OfferNone = true;
-  const TChoiceResult result = Q6().UI().SelectProcess(choice);
-  if (result == TChoiceResult::Cancel) return;
-  TProzess* transport = result == TChoiceResult::OK ? AsProzess(choice.Process) : nullptr;
+  TProzess* transport = aux ? process->GetAPTransportSystem(n) : process->GetBMTransportSystem(n - 1);
+  if (!AskAuxTransport(transport)) return;
   if (aux)
     process->SetAPTransportSystem(n, transport);
   else
@@ -774,15 +772,37 @@ void TFormRealProcess::InsertAuxLine(TQ6BasicTable& table, int n) {
         TMsgKind::Warning);
     return;
   }
-  TProcessChoice choice;
-  choice.Kind = TSupplierKind::Material;
-  choice.WithTransport = true;
-  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK || !choice.Process) return;
+  TProzess* source = nullptr;
+  TProzess* transport = nullptr;
+  if (!AskAuxSupplier(TSupplierKind::Material, source, transport) || !source) return;
   if (aux)
-    process->InsertAuxProduct(line, AsProzess(choice.Process), AsProzess(choice.Transport));
+    process->InsertAuxProduct(line, source, transport);
   else
-    process->AppendMaterial(AsProzess(choice.Process), AsProzess(choice.Transport));
+    process->AppendMaterial(source, transport);
   ProcessChanged();
+}
+
+bool TFormRealProcess::AskAuxSupplier(TSupplierKind kind, TProzess*& source, TProzess*& transport) {
+  TProcessChoice choice;
+  choice.Kind = kind;
+  choice.Process = source;
+  choice.Transport = transport;
+  choice.WithTransport = true;
+  if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK) return false;
+  source = AsProzess(choice.Process);
+  transport = AsProzess(choice.Transport);
+  return true;
+}
+
+bool TFormRealProcess::AskAuxTransport(TProzess*& transport) {
+  TProcessChoice choice;
+  choice.Kind = TSupplierKind::Goods;
+  choice.Process = transport;
+  choice.OfferNone = true;
+  const TChoiceResult result = Q6().UI().SelectProcess(choice);
+  if (result == TChoiceResult::Cancel) return false;
+  transport = result == TChoiceResult::OK ? AsProzess(choice.Process) : nullptr;
+  return true;
 }
 
 void TFormRealProcess::MoveAuxLineUp(TQ6BasicTable& table, int n) {

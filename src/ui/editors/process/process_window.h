@@ -11,6 +11,8 @@
 #include "core/hierarchic_object.h"
 #include "ui/editors/object_editor_cat.h"
 
+#include <cstdint>
+
 class QAction;
 class QComboBox;
 class QFormLayout;
@@ -34,6 +36,7 @@ class TQ6ProcessOutputTable;
 class TRealProzess;
 class TResidueModel;
 class TSewageModel;
+enum class TSupplierKind : std::uint8_t;
 
 /// The derived-unit slots of a real-process editor (Unit(n + 1) holds slot n).
 enum class TProcessUnitSlot {
@@ -115,7 +118,7 @@ class TFormRealProcess : public TFormProcess {
   TRealProzess* RealProcess() const;
 
   // The commands of the data page.
-  /// "Wahl": the process chooses its supplier, then input and transport are shown.
+  /// "Wahl": the process chooses its supplier, then InputChanged shows it.
   void BtnInputClick();
   /// "Transport": the process chooses the input's transport (not for extraction).
   void BtnTransportClick();
@@ -139,6 +142,14 @@ class TFormRealProcess : public TFormProcess {
   /// The line a table command acts on: the active row, past the last line
   /// on the sum row or without an active row.
   static int ActiveLine(const TQ6BasicTable& table);
+  /// Asks for the supplier of an auxiliary line of `kind` with its
+  /// transport, preset with `source` and `transport`; on OK both take the
+  /// choice. False on Cancel.
+  static bool AskAuxSupplier(TSupplierKind kind, TProzess*& source, TProzess*& transport);
+  /// Asks for the transport of an auxiliary line, preset with `transport`
+  /// and offering none; then `transport` takes the choice (nullptr for
+  /// none). False on Cancel.
+  static bool AskAuxTransport(TProzess*& transport);
 
   // The commands of the residue and water tables at row r.
   void EditResidueLine(int r);
@@ -189,6 +200,10 @@ class TFormRealProcess : public TFormProcess {
   QAction* MnuSewDelete;
 
  protected:
+  /// Shows the supplier the process may just have taken: input, transport,
+  /// pictures and transport distance.
+  virtual void InputChanged();
+
   void SetupData() override;
   void SetSimpleData() override;
   void SetUnitData() override;

@@ -7,7 +7,6 @@
 #include "ui/framework/entry_field.h"
 #include "ui/framework/result_label.h"
 #include "ui/framework/ui_text.h"
-#include "ui/framework/unit_label.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -26,21 +25,9 @@ constexpr const char* kNotAvailable = "productNotAvailable";
 TQ6CustomEntryField* AddProductField(QGridLayout& grid, int row, const QString& caption, const char* name,
                                      TSimpleUnit* unit, double low, double high, bool scientific,
                                      const QString& hint) {
-  QWidget* parent = grid.parentWidget();
-  auto* label = new QLabel(caption, parent);
-  auto* field = new TQ6CustomEntryField(parent);
-  field->setObjectName(QString::fromLatin1(name));
+  auto* label = new QLabel(caption, grid.parentWidget());
+  TQ6CustomEntryField* field = AddEntryFieldRow(grid, row, *label, name, unit, low, high, scientific);
   field->setToolTip(hint);
-  label->setBuddy(field);
-  auto* unitLabel = new TQ6UnitLabel(parent);
-  field->SetULabel(unitLabel);
-  field->SetLowRange(low);
-  field->SetHighRange(high);
-  field->SetEinheit(unit);
-  field->SetScientific(scientific);
-  grid.addWidget(label, row, 0);
-  grid.addWidget(field, row, 1);
-  grid.addWidget(unitLabel, row, 2);
   return field;
 }
 
