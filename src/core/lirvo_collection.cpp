@@ -315,4 +315,8 @@ void RegisterObjectModelClasses() {
   RegisterCollectionClass<TLirvoCollection>();
 }
 
+void MarkOwnCollectionModified(const TLirvoSimpleObject& object) {
+  if (auto* collection = dynamic_cast<TLirvoCollection*>(object.OwnCollection())) collection->SetModified(true);
+}
+
 }  // namespace lirvo

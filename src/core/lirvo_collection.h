@@ -172,6 +172,11 @@ class TLirvoCollection : public TLirvoSimpleCollection {
 /// The collection in `slot` of the current context; nullptr when none is loaded. Borrowed.
 TLirvoCollection* ProjectCollection(TCollectionSlot slot);
 
+/// Marks the collection `object` lives in modified, so that saving writes it;
+/// nothing for an object of no collection. A window that writes into an
+/// object past its setters says so through this.
+void MarkOwnCollectionModified(const TLirvoSimpleObject& object);
+
 /// Puts a collection into a slot of the current context for its lifetime and
 /// restores the previous content after (tests, temporary collections).
 class TScopedProjectCollection {

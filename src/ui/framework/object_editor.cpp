@@ -298,7 +298,7 @@ void TFormLirvoObject::FillReferences() {
 // ---- Handlers -------------------------------------------------------------------------
 
 void TFormLirvoObject::ChangeDone(TLirvoObject& object) {
-  if (auto* collection = dynamic_cast<TLirvoCollection*>(object.OwnCollection())) collection->SetModified(true);
+  MarkOwnCollectionModified(object);
 }
 
 int QualityItemOf(const TLirvoObject& object) {

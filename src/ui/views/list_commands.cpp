@@ -91,7 +91,7 @@ void ForEachObject(const std::vector<TLirvoObject*>& objects, TAct&& act) {
 /// Marks the object's collection changed and tells the windows, for setters
 /// that do neither themselves.
 void Touched(TLirvoObject& object) {
-  if (auto* own = dynamic_cast<TLirvoCollection*>(object.OwnCollection())) own->SetModified(true);
+  MarkOwnCollectionModified(object);
   object.ObjectChanged();
 }
 
@@ -313,7 +313,7 @@ void ReviewCommand(const TListSelection& selection) {
   ForEachObject(objects, [reviewer](TLirvoObject& object) { object.SetReviewer(reviewer); });
   ForEachObject(objects, [status](TLirvoObject& object) {
     object.SetReviewStatus(status);
-    if (auto* own = dynamic_cast<TLirvoCollection*>(object.OwnCollection())) own->SetModified(true);
+    MarkOwnCollectionModified(object);
   });
 }
 

@@ -66,7 +66,7 @@ void TDlgCapacityBase::accept() {
   }
   process->ObjectChanged();
   // The project now differs from its file: closing it must offer to save.
-  if (auto* collection = dynamic_cast<TLirvoCollection*>(process->OwnCollection())) collection->SetModified(true);
+  MarkOwnCollectionModified(*process);
   TDlgOKCancel::accept();
 }
 

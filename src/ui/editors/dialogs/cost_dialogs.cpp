@@ -200,7 +200,7 @@ bool TDlgCostProcessBase::Apply() {
   }
   process->ObjectChanged();
   // The project now differs from its file: closing it must offer to save.
-  if (auto* collection = dynamic_cast<TLirvoCollection*>(process->OwnCollection())) collection->SetModified(true);
+  MarkOwnCollectionModified(*process);
   return true;
 }
 

@@ -25,7 +25,7 @@ void CheckRow(int row, int rows, const char* routine) {
 /// Marks the set's collection modified after a typed value went into the set
 /// (its setter has lowered the calculation state and told the windows).
 void MarkEdited(TLirvoObject& set) {
-  if (auto* collection = dynamic_cast<TLirvoCollection*>(set.OwnCollection())) collection->SetModified(true);
+  MarkOwnCollectionModified(set);
 }
 
 QString EmissionRowName(int ei) { return ToQString(GetEmissionName(ei)); }

@@ -12,7 +12,7 @@ QString NameOf(const TLirvoObject* object) { return object ? ToQString(object->G
 }  // namespace
 
 void MarkMixerChanged(TDispatcher& mixer) {
-  if (auto* collection = dynamic_cast<TLirvoCollection*>(mixer.OwnCollection())) collection->SetModified(true);
+  MarkOwnCollectionModified(mixer);
 }
 
 // ---- TMixerInputModel ----

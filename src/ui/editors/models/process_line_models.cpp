@@ -46,7 +46,7 @@ int AirEmissionIndex(int row) {
 }
 
 void MarkProcessChanged(TRealProzess& process) {
-  if (auto* collection = dynamic_cast<TLirvoCollection*>(process.OwnCollection())) collection->SetModified(true);
+  MarkOwnCollectionModified(process);
 }
 
 // ---- TProcessLinesModel ----

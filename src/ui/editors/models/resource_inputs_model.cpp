@@ -128,7 +128,7 @@ void TResourceInputsModel::ServiceChanged() {
   TQ6BasicService* service = Service();
   if (!service) return;
   service->ObjectChanged();
-  if (auto* collection = dynamic_cast<TLirvoCollection*>(service->OwnCollection())) collection->SetModified(true);
+  MarkOwnCollectionModified(*service);
 }
 
 void TResourceInputsModel::UnitChanged(const TEinheit& unit) {

@@ -289,7 +289,6 @@ void TFormCombustion::CheckStandardsClick() {
 void TFormCombustion::InsertAirRow() {
   TVerbrennung* plant = Combustion();
   if (!plant || !plant->CreateAir()) return;
-  plant->ObjectChanged();  // the new line is told to nobody by the process
   ProcessChanged();
 }
 

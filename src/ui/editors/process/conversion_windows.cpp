@@ -336,7 +336,6 @@ void TFormConversion::ArrangeAuxTables() { TFormCustomConversion::ArrangeAuxTabl
 void TFormConversion::MnuAirNewClick() {
   TRealProzess* process = RealProcess();
   if (!process || !process->CreateAir()) return;
-  process->ObjectChanged();  // the new line is told to nobody by the process
   ProcessChanged();
   tblEmission->Model().Refresh();
 }

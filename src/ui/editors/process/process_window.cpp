@@ -838,7 +838,6 @@ void TFormRealProcess::EditResidueLine(int r) {
 void TFormRealProcess::NewResidue() {
   TRealProzess* process = RealProcess();
   if (!process || !process->CreateResidual()) return;
-  process->ObjectChanged();  // the new line is told to nobody by the process
   ProcessChanged();
 }
 
@@ -852,7 +851,6 @@ void TFormRealProcess::DeleteResidue(int r) {
 void TFormRealProcess::NewSewage() {
   TRealProzess* process = RealProcess();
   if (!process || !process->CreateSewage()) return;
-  process->ObjectChanged();
   ProcessChanged();
 }
 

@@ -175,7 +175,6 @@ void TFormPipeline::RedrawTables() {
 void TFormPipeline::NewAir() {
   TPipeline* pipeline = Pipeline();
   if (!pipeline || !pipeline->CreateAir()) return;
-  pipeline->ObjectChanged();  // the new line is told to nobody by the process
   ProcessChanged();
 }
 

@@ -60,7 +60,6 @@ void TFormVerkehrsmittel::RedrawTables() {
 void TFormVerkehrsmittel::MnuAirNewClick() {
   TVerkehrsmittel* vehicle = Vehicle();
   if (!vehicle || !vehicle->CreateAir()) return;
-  vehicle->ObjectChanged();  // the new line is told to nobody by the process
   ProcessChanged();
   EmissionModel().Refresh();
 }

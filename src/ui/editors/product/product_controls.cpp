@@ -94,7 +94,7 @@ bool StoreEdit(TLirvoObject& object, const std::function<void()>& setter) {
     Q6().UI().ShowMessage(e.what(), TMsgKind::Error);
     return false;
   }
-  if (auto* collection = dynamic_cast<TLirvoCollection*>(object.OwnCollection())) collection->SetModified(true);
+  MarkOwnCollectionModified(object);
   return true;
 }
 
