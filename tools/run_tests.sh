@@ -121,7 +121,13 @@ run_fuzz_target() {
 }
 
 if [ -f "$fuzz_build/CMakeCache.txt" ]; then
-  cmake --build "$fuzz_build" --target part_file_fuzz part_file_seeds rtf_fuzz rtf_seeds workbook_fuzz workbook_seeds >/dev/null
+  # Quiet when it works; a build that fails shows why before the command stops.
+  if ! cmake --build "$fuzz_build" --target part_file_fuzz part_file_seeds rtf_fuzz rtf_seeds workbook_fuzz workbook_seeds \
+      >"$scratch/fuzz-build.log" 2>&1; then
+    cat "$scratch/fuzz-build.log"
+    echo "The fuzz build in $fuzz_build failed."
+    exit 1
+  fi
   fuzz_failed=0
   run_fuzz_target part_file_fuzz part_file_seeds part_file.dict corpus || fuzz_failed=1
   run_fuzz_target rtf_fuzz rtf_seeds rtf.dict rtf_corpus || fuzz_failed=1

@@ -1699,7 +1699,8 @@ void ApplyVehicleValues(TVerkehrsmittel& vehicle, const TProcessValues::TVehicle
         vehicle, vehicle.GetSpezVerbrauch(0, 0), *read.Consumption, false,
         [&](int dm, int nf) { return vehicle.GetSpezVerbrauch(dm, nf); },
         [&](int dm, int nf, double value) { vehicle.SetSpezVerbrauch(dm, nf, value); });
-  for (const auto& [index, factor] : read.Factors) {
+  for (const auto& [ei, factor] : read.Factors) {
+    const TEI_All index = ei;  // the lambdas below capture it; some compilers refuse a structured binding there
     const double current = vehicle.GetEF(index);
     if (!Differs(current, factor)) continue;
     if (index >= 35) {
