@@ -113,6 +113,8 @@ QWidget* TFormLirvoObject::BuildMetaPage() {
   lbReferences->setAcceptDrops(true);
   lbReferences->viewport()->setAcceptDrops(true);
   lbReferences->viewport()->installEventFilter(this);
+  // Wide enough for a reference's name beside its icon where the page is crowded.
+  lbReferences->setMinimumWidth(lbReferences->fontMetrics().averageCharWidth() * 24 + 32);
   referencesLayout->addWidget(lbReferences);
   pmReferences = new QMenu(this);
   pmReferences->addAction(_("Referenz hinzufügen"), this, [this] { AskAddReference(); });
