@@ -184,6 +184,30 @@ std::optional<TLineRow> ReadLineRow(const TWorksheet& io, int row, int year, con
   return line;
 }
 
+/// An auxiliary slot with a supplier and a consumption other than 0.
+struct TAuxSlot {
+  bool Energy;
+  int Slot;
+  TProzess* Source;
+  double Use;
+  TProzess* Transport;
+  double Length;
+};
+
+/// The used auxiliary slots in the sheet's order: energies, then products.
+std::vector<TAuxSlot> UsedAuxSlots(const TRealProzess& process) {
+  std::vector<TAuxSlot> slots;
+  for (int i = 1; i <= process.AESlots(); ++i)
+    if (process.GetAESource(i) != nullptr && process.GetAEVerbrauch(i) != 0)
+      slots.push_back({true, i, process.GetAESource(i), process.GetAEVerbrauch(i), process.GetAETransportSystem(i),
+                       process.GetAELength(i)});
+  for (int i = 1; i <= 50; ++i)
+    if (process.GetAPSource(i) != nullptr && process.GetAPVerbrauch(i) != 0)
+      slots.push_back({false, i, process.GetAPSource(i), process.GetAPVerbrauch(i), process.GetAPTransportSystem(i),
+                       process.GetAPLength(i)});
+  return slots;
+}
+
 /// Whether an auxiliary slot holds anything, a supplier not found among them.
 bool SlotUsed(const TRealProzess& process, bool energy, int slot) {
   return energy ? process.GetAESource(slot) != nullptr || !process.GetAESourceName(slot).empty()
@@ -203,12 +227,7 @@ void PlaceAuxRows(const TRealProzess& process, const TWorksheet& io, const std::
     bool Taken = false;
   };
   std::vector<TListed> listed;
-  for (int i = 1; i <= process.AESlots(); ++i)
-    if (process.GetAESource(i) != nullptr && process.GetAEVerbrauch(i) != 0)
-      listed.push_back({true, i, process.GetAESource(i), process.GetAEVerbrauch(i)});
-  for (int i = 1; i <= 50; ++i)
-    if (process.GetAPSource(i) != nullptr && process.GetAPVerbrauch(i) != 0)
-      listed.push_back({false, i, process.GetAPSource(i), process.GetAPVerbrauch(i)});
+  for (const TAuxSlot& slot : UsedAuxSlots(process)) listed.push_back({slot.Energy, slot.Slot, slot.Source, slot.Use});
   const bool takesEnergy = dynamic_cast<const TUmwandlung*>(&process) != nullptr;
   for (const TLineRow& row : rows) {
     const auto free = [&](const TListed& slot) { return !slot.Taken && slot.Supplier == row.Supplier; };
@@ -438,23 +457,11 @@ void WriteInOut(const TRealProzess& process, TWorksheet& io) {
   io.SetText(130, 5, process.ErzeugnisEinheitName());
   int row = 6;
   int outRow = 131;
-  for (int i = 1; i <= process.AESlots(); ++i) {
-    const TProzess* source = process.GetAESource(i);
-    const double use = process.GetAEVerbrauch(i);
-    if (source == nullptr || use == 0) continue;
-    if (use > 0 && row < AuxEndRow(process))
-      WriteAuxRow(io, row++, source, use, process, process.GetAETransportSystem(i), process.GetAELength(i));
-    else if (use < 0)
-      WriteAuxRow(io, outRow++, source, use, process, process.GetAETransportSystem(i), process.GetAELength(i));
-  }
-  for (int i = 1; i <= 50; ++i) {
-    const TProzess* source = process.GetAPSource(i);
-    const double use = process.GetAPVerbrauch(i);
-    if (source == nullptr || use == 0) continue;
-    if (use > 0 && row < AuxEndRow(process))
-      WriteAuxRow(io, row++, source, use, process, process.GetAPTransportSystem(i), process.GetAPLength(i));
-    else if (use < 0)
-      WriteAuxRow(io, outRow++, source, use, process, process.GetAPTransportSystem(i), process.GetAPLength(i));
+  for (const TAuxSlot& slot : UsedAuxSlots(process)) {
+    if (slot.Use > 0 && row < AuxEndRow(process))
+      WriteAuxRow(io, row++, slot.Source, slot.Use, process, slot.Transport, slot.Length);
+    else if (slot.Use < 0)
+      WriteAuxRow(io, outRow++, slot.Source, slot.Use, process, slot.Transport, slot.Length);
   }
 }
 
@@ -530,11 +537,8 @@ void ClearLineRows(TWorksheet& io) {
 /// A process whose lines do not fit their rows is not written: the import
 /// would take the missing rows for lines deleted in the spreadsheet.
 void CheckLineRoom(const TRealProzess& process) {
-  int positive = 0;
-  for (int i = 1; i <= process.AESlots(); ++i)
-    if (process.GetAESource(i) != nullptr && process.GetAEVerbrauch(i) > 0) ++positive;
-  for (int i = 1; i <= 50; ++i)
-    if (process.GetAPSource(i) != nullptr && process.GetAPVerbrauch(i) > 0) ++positive;
+  const auto slots = UsedAuxSlots(process);
+  const auto positive = std::ranges::count_if(slots, [](const TAuxSlot& slot) { return slot.Use > 0; });
   const int auxRoom = AuxEndRow(process) - kAuxFirstRow;
   if (positive > auxRoom)
     throw EQ6Error("The process " + process.GetName() + " has " + std::to_string(positive) +
