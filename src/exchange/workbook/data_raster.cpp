@@ -71,6 +71,10 @@ class TRasterReader {
   [[noreturn]] void Fail(const TWorksheet& sheet, int row, int column, const std::string& why) const;
   TGUID Guid(const TWorksheet& sheet, int row, int column, const std::string& text) const;
   int CodePart(const TWorksheet& sheet, int row, std::string_view digits) const;
+  /// The rows of a code sheet from row 4: code in A, name in B, up to the
+  /// first row without either; `id` turns a row's code into its link's id.
+  template <typename TLink, typename Id>
+  void CodeRows(const char* sheetName, std::vector<TLink>& links, Id id) const;
 
   const TWorkbook& FBook;
   std::string FLabel;
@@ -154,43 +158,41 @@ int TRasterReader::CodePart(const TWorksheet& sheet, int row, std::string_view d
   return value;
 }
 
-void TRasterReader::NaceCodes() {
-  const TWorksheet& sheet = Sheet("nace");
+template <typename TLink, typename Id>
+void TRasterReader::CodeRows(const char* sheetName, std::vector<TLink>& links, Id id) const {
+  const TWorksheet& sheet = Sheet(sheetName);
   const int lastRow = LastUsedRow(sheet);
   for (int row = 4; row <= lastRow; ++row) {
     const std::string code = RasterCellText(sheet, row, A);
     const std::string name = RasterCellText(sheet, row, B);
     if (code.empty() && name.empty()) break;
     if (code.empty() || name.empty()) continue;
-    TNaceLink link;
+    TLink link;
     link.Name = name;
     link.Cell = RasterCellAddress(row, B);
-    const std::string_view text = code;
-    if (text.size() >= 2) link.id.Division = static_cast<std::uint8_t>(CodePart(sheet, row, text.substr(0, 2)));
-    if (text.size() == 3) link.id.Division = static_cast<std::uint8_t>(CodePart(sheet, row, text));
-    if (text.size() >= 4) link.id.Group = static_cast<std::uint8_t>(CodePart(sheet, row, text.substr(3, 1)));
-    if (text.size() >= 5) link.id.Class = static_cast<std::uint8_t>(CodePart(sheet, row, text.substr(4, 1)));
-    FInto.NaceLinks.push_back(std::move(link));
+    link.id = id(sheet, row, code);
+    links.push_back(std::move(link));
   }
 }
 
+void TRasterReader::NaceCodes() {
+  CodeRows("nace", FInto.NaceLinks, [this](const TWorksheet& sheet, int row, std::string_view text) {
+    TNaceCode id;
+    if (text.size() >= 2) id.Division = static_cast<std::uint8_t>(CodePart(sheet, row, text.substr(0, 2)));
+    if (text.size() == 3) id.Division = static_cast<std::uint8_t>(CodePart(sheet, row, text));
+    if (text.size() >= 4) id.Group = static_cast<std::uint8_t>(CodePart(sheet, row, text.substr(3, 1)));
+    if (text.size() >= 5) id.Class = static_cast<std::uint8_t>(CodePart(sheet, row, text.substr(4, 1)));
+    return id;
+  });
+}
+
 void TRasterReader::SnapCodes() {
-  const TWorksheet& sheet = Sheet("snap");
-  const int lastRow = LastUsedRow(sheet);
-  for (int row = 4; row <= lastRow; ++row) {
-    const std::string code = RasterCellText(sheet, row, A);
-    const std::string name = RasterCellText(sheet, row, B);
-    if (code.empty() && name.empty()) break;
-    if (code.empty() || name.empty()) continue;
-    TSnapLink link;
-    link.Name = name;
-    link.Cell = RasterCellAddress(row, B);
+  CodeRows("snap", FInto.SnapLinks, [this](const TWorksheet& sheet, int row, const std::string& code) {
     const std::string padded = (code + "000000").substr(0, 6);
     const std::string_view text = padded;
-    link.id = CodePart(sheet, row, text.substr(0, 2)) * 65536 + CodePart(sheet, row, text.substr(2, 2)) * 256 +
-              CodePart(sheet, row, text.substr(4, 2));
-    FInto.SnapLinks.push_back(std::move(link));
-  }
+    return CodePart(sheet, row, text.substr(0, 2)) * 65536 + CodePart(sheet, row, text.substr(2, 2)) * 256 +
+           CodePart(sheet, row, text.substr(4, 2));
+  });
 }
 
 /// A step of the load: its message in the progress window and what it reads.
