@@ -23,6 +23,7 @@
 #include "refdata/locations.h"
 #include "refdata/name_library.h"
 #include "refdata/references.h"
+#include "large_project.h"
 #include "project_test_support.h"
 
 #include <benchmark/benchmark.h>
@@ -42,65 +43,8 @@ namespace fs = std::filesystem;
 
 constexpr int kProcesses = 20000;
 constexpr int kResultProcesses = 1000;
-constexpr int kProducts = 500;
 
-TGUID Guid(std::uint32_t kind, std::uint32_t n) {
-  TGUID guid;
-  guid.D1 = kind;
-  guid.D2 = static_cast<std::uint16_t>(n >> 16);
-  guid.D3 = static_cast<std::uint16_t>(n);
-  guid.D4[7] = 1;
-  return guid;
-}
-
-/// A context with a project of `processes` energy conversions in chains of 50.
-class TLargeProject {
- public:
-  explicit TLargeProject(int processes) : FProcesses(processes) {
-    DataLanguage().Load("EN");
-    BuildUnitTable();
-    RegisterAllModelClasses();
-    const fs::path placeholder = MakeTempFile("bench");
-    fs::remove(placeholder);
-    fs::create_directories(placeholder);
-    FDir = placeholder;
-    (void)SetCurrentProject(TProject::CreateEmpty());
-    TLirvoObject& source = projtest::AddTo<TQ6Source>(TCollectionSlot::Sources, "Quelle", Guid(0x534F5552, 1));
-    projtest::AddTo<TReference>(TCollectionSlot::References, "Handbuch", Guid(0x52454645, 1));
-    std::vector<TLirvoObject*> products;
-    for (int i = 0; i < kProducts; ++i) {
-      auto& product = projtest::AddTo<TImmateriellerET>(TCollectionSlot::Products, "Produkt " + std::to_string(i),
-                                                        Guid(0x50524F44, static_cast<std::uint32_t>(i)));
-      product.SetSource(&source);
-      products.push_back(&product);
-    }
-    const TQ6Location& germany = *CurrentProject().LocationTree()->GetCountry(LettersToCountryCode("DE"));
-    TProzess* previous = nullptr;
-    for (int i = 0; i < processes; ++i) {
-      auto& process = projtest::AddTo<TEUmwandlung>(TCollectionSlot::Processes, "Prozess " + std::to_string(i),
-                                                    Guid(0x50524F43, static_cast<std::uint32_t>(i)));
-      process.SetErzeugnis(products[static_cast<std::size_t>(i % kProducts)]);
-      process.SetLocation(germany);
-      process.SetSource(&source);
-      process.SetEta(0.9);
-      if (previous && i % 50 != 0) process.SetInputProcess(previous);
-      previous = &process;
-    }
-  }
-  ~TLargeProject() {
-    std::error_code ec;
-    fs::remove_all(FDir, ec);
-  }
-  const fs::path& Dir() const { return FDir; }
-  int Processes() const { return FProcesses; }
-  /// How many objects an export writes rows for (collections and owners).
-  int Objects() const { return FProcesses + kProducts + 2; }
-
- private:
-  TScopedContext FContext;
-  fs::path FDir;
-  int FProcesses;
-};
+using bench::TLargeProject;
 
 std::unique_ptr<TLargeProject>& LargeHolder() {
   static std::unique_ptr<TLargeProject> project;

@@ -17,6 +17,7 @@
 #include "refdata/name_library.h"
 #include "refdata/product_collection.h"
 #include "refdata/references.h"
+#include "large_project.h"
 #include "project_test_support.h"
 
 #include <benchmark/benchmark.h>
@@ -36,78 +37,25 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kProcesses = 20000;
-constexpr int kProducts = 500;
 
-/// A context, the model classes and a saved project of kProcesses energy
-/// conversions (each with an output product, a location, a source and mostly
-/// a supplier) in a folder of its own.
-class TLargeProject {
+/// The generated project of kProcesses processes, saved in its folder.
+class TSavedProject {
  public:
-  TLargeProject() {
-    DataLanguage().Load("EN");
-    BuildUnitTable();
-    RegisterAllModelClasses();
-    const fs::path placeholder = MakeTempFile("bench");
-    fs::remove(placeholder);
-    fs::create_directories(placeholder);
-    FDir = placeholder;
-    Build();
-  }
-  ~TLargeProject() {
-    std::error_code ec;
-    fs::remove_all(FDir, ec);
-  }
-
-  std::string ProductsFile() const { return (FDir / "large.prd").string(); }
-  const fs::path& Dir() const { return FDir; }
-
- private:
-  static TGUID Guid(std::uint32_t kind, std::uint32_t n) {
-    TGUID guid;
-    guid.D1 = kind;
-    guid.D2 = static_cast<std::uint16_t>(n >> 16);
-    guid.D3 = static_cast<std::uint16_t>(n);
-    guid.D4[7] = 1;
-    return guid;
-  }
-
-  void Build() {
-    (void)SetCurrentProject(TProject::CreateEmpty());
-    TProject& project = CurrentProject();
-    project.Products()->SetFileName(ProductsFile());
-    TLirvoObject& source = projtest::AddTo<TQ6Source>(TCollectionSlot::Sources, "Quelle", Guid(0x534F5552, 1));
-    // An empty reference list would ask for a first reference at every load.
-    projtest::AddTo<TReference>(TCollectionSlot::References, "Handbuch", Guid(0x52454645, 1));
-    std::vector<TLirvoObject*> products;
-    for (int i = 0; i < kProducts; ++i) {
-      auto& product = projtest::AddTo<TImmateriellerET>(TCollectionSlot::Products, "Produkt " + std::to_string(i),
-                                            Guid(0x50524F44, static_cast<std::uint32_t>(i)));
-      product.SetSource(&source);
-      products.push_back(&product);
-    }
-    const TQ6Location& germany = *project.LocationTree()->GetCountry(LettersToCountryCode("DE"));
-    // Energy conversions in chains of 50, each supplied by the one before.
-    TProzess* previous = nullptr;
-    for (int i = 0; i < kProcesses; ++i) {
-      auto& process = projtest::AddTo<TEUmwandlung>(TCollectionSlot::Processes, "Prozess " + std::to_string(i),
-                                        Guid(0x50524F43, static_cast<std::uint32_t>(i)));
-      process.SetErzeugnis(products[static_cast<std::size_t>(i % kProducts)]);
-      process.SetLocation(germany);
-      process.SetSource(&source);
-      process.SetEta(0.9);
-      if (previous && i % 50 != 0) process.SetInputProcess(previous);
-      previous = &process;
-    }
+  TSavedProject() {
+    CurrentProject().Products()->SetFileName(ProductsFile());
     std::string failure;
     if (!SaveProject(true, &failure)) throw std::runtime_error("saving the large project failed: " + failure);
   }
 
-  TScopedContext FContext;
-  fs::path FDir;
+  std::string ProductsFile() const { return (FProject.Dir() / "large.prd").string(); }
+  const fs::path& Dir() const { return FProject.Dir(); }
+
+ private:
+  bench::TLargeProject FProject{kProcesses};
 };
 
-TLargeProject& Large() {
-  static TLargeProject project;
+TSavedProject& Large() {
+  static TSavedProject project;
   return project;
 }
 

@@ -18,6 +18,7 @@
 #include "refdata/name_library.h"
 #include "refdata/references.h"
 #include "refdata/snap.h"
+#include "large_project.h"
 #include "project_test_support.h"
 
 #include <benchmark/benchmark.h>
@@ -35,62 +36,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kProcesses = 20000;
-constexpr int kProducts = 500;
 
-TGUID Guid(std::uint32_t kind, std::uint32_t n) {
-  TGUID guid;
-  guid.D1 = kind;
-  guid.D2 = static_cast<std::uint16_t>(n >> 16);
-  guid.D3 = static_cast<std::uint16_t>(n);
-  guid.D4[7] = 1;
-  return guid;
-}
-
-/// A context with a project of kProcesses energy conversions over kProducts products.
-class TLargeProject {
- public:
-  TLargeProject() {
-    DataLanguage().Load("EN");
-    BuildUnitTable();
-    RegisterAllModelClasses();
-    const fs::path placeholder = MakeTempFile("bench");
-    fs::remove(placeholder);
-    fs::create_directories(placeholder);
-    FDir = placeholder;
+bench::TLargeProject& Large() {
+  // The program builds its code trees at start, before any raster is written.
+  static bench::TLargeProject project(kProcesses, [] {
     projtest::PrepareProgramState();
-    // The program builds its code trees at start, before any raster is written.
     (void)NaceTree();
     (void)SnapTree();
-    (void)SetCurrentProject(TProject::CreateEmpty());
-    TLirvoObject& source = projtest::AddTo<TQ6Source>(TCollectionSlot::Sources, "Quelle", Guid(0x534F5552, 1));
-    projtest::AddTo<TReference>(TCollectionSlot::References, "Handbuch", Guid(0x52454645, 1));
-    std::vector<TLirvoObject*> products;
-    for (int i = 0; i < kProducts; ++i) {
-      auto& product = projtest::AddTo<TImmateriellerET>(TCollectionSlot::Products, "Produkt " + std::to_string(i),
-                                                        Guid(0x50524F44, static_cast<std::uint32_t>(i)));
-      product.SetSource(&source);
-      products.push_back(&product);
-    }
-    for (int i = 0; i < kProcesses; ++i) {
-      auto& process = projtest::AddTo<TEUmwandlung>(TCollectionSlot::Processes, "Prozess " + std::to_string(i),
-                                                    Guid(0x50524F43, static_cast<std::uint32_t>(i)));
-      process.SetErzeugnis(products[static_cast<std::size_t>(i % kProducts)]);
-      process.SetSource(&source);
-    }
-  }
-  ~TLargeProject() {
-    std::error_code ec;
-    fs::remove_all(FDir, ec);
-  }
-  const fs::path& Dir() const { return FDir; }
-
- private:
-  TScopedContext FContext;
-  fs::path FDir;
-};
-
-TLargeProject& Large() {
-  static TLargeProject project;
+  });
   return project;
 }
 
