@@ -142,6 +142,11 @@ inline constexpr std::array<std::string_view, 8> kEmi2AirGuids{
     "{6A245641-3965-49FC-A7EA-55728B0473C0}", "{38ABE550-27D9-4C7E-947A-F96F941F52F3}",
     "{A3CA8111-F5A8-4C29-9AA6-48038B965EF7}", "{FE41F3D1-A009-4818-B941-4224BC9D9303}"};
 inline constexpr int kEmi2AirFirstRow = 4;
+/// The water pollutants of "emi2" and their rows, then the residues and theirs.
+inline constexpr TEI_All kFirstWaterIndex = 40, kLastWaterIndex = 45;
+inline constexpr TEI_All kFirstResidueRowIndex = 35, kLastResidueRowIndex = 39;
+constexpr int WaterRow(TEI_All ei) { return ei - 27; }
+constexpr int ResidueRow(TEI_All ei) { return ei - 15; }
 
 // ---- The values of a workbook, read and checked before anything changes ------------
 

@@ -63,18 +63,13 @@ int AuxEndRow(const TRealProzess& process) {
 void WriteAuxRow(TWorksheet& sheet, int row, const TProzess* supplier, double value, const TRealProzess& process,
                  const TProzess* transport, double length) {
   WriteObjectLink(sheet, supplier, 2, row);
-  WriteObjectLink(sheet, supplier != nullptr ? supplier->GetErzeugnis() : nullptr, 3, row);
+  WriteObjectLink(sheet, supplier->GetErzeugnis(), 3, row);
   const TPhysEinheit& supplierUnit = supplier->ErzeugnisEinheit();
   sheet.SetNumber(row, 4, ShownPer(value, supplierUnit, process.ErzeugnisEinheit()));
   sheet.SetText(row, 5, UnitText(supplierUnit, process.ErzeugnisEinheit()));
   WriteObjectLink(sheet, transport, 6, row);
   if (length != 0) sheet.SetNumber(row, 7, length);
 }
-
-constexpr TEI_All kFirstWaterIndex = 40, kLastWaterIndex = 45;
-constexpr TEI_All kFirstResidueRowIndex = 35, kLastResidueRowIndex = 39;
-int WaterRow(TEI_All ei) { return ei - 27; }
-int ResidueRow(TEI_All ei) { return ei - 15; }
 
 void WriteMaterialRows(const TRealProzess& process, TWorksheet& io) {
   const TPhysEinheit& power = process.LeistungEinheit();
@@ -109,7 +104,8 @@ void WriteCoProductRows(const TRealProzess& process, TWorksheet& io) {
   }
 }
 
-/// One emission factor and its unit; an unknown factor is written "nb".
+/// "emi2": the eight air products, the water pollutants and the residues
+/// with their destination, transport and distance.
 void WriteEmi2(const TRealProzess& process, TWorksheet& emi2) {
   // The rows carry their pollutant's name, so that the sheet reads without the program.
   for (std::size_t i = 0; i < kEmi2AirGuids.size(); ++i)

@@ -118,10 +118,10 @@ void ReadVehicleEmi2(const TVerkehrsmittel& vehicle, const TWorksheet& emi2, TPr
     if (TLirvoObject* product = Emi2AirProduct(i))
       if (const auto factor = factorOf(kEmi2AirFirstRow + static_cast<int>(i), product->GetName()))
         read.AirEmissions.emplace_back(product, *factor);
-  for (TEI_All index = 40; index <= 45; ++index)
-    if (const auto factor = factorOf(index - 27, GetEmissionName(index))) read.Factors.emplace_back(index, *factor);
-  for (TEI_All index = 35; index <= 39; ++index) {
-    const int row = index - 15;
+  for (TEI_All index = kFirstWaterIndex; index <= kLastWaterIndex; ++index)
+    if (const auto factor = factorOf(WaterRow(index), GetEmissionName(index))) read.Factors.emplace_back(index, *factor);
+  for (TEI_All index = kFirstResidueRowIndex; index <= kLastResidueRowIndex; ++index) {
+    const int row = ResidueRow(index);
     TProcessValues::TResidueRow residue;
     residue.Index = index;
     residue.Transport = ReadLink<TProzess>(emi2, row, 5, kTagTProcessCollection, kTimeRefMissing);
