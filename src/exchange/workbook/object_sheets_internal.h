@@ -271,7 +271,7 @@ struct TProcessValues {
     std::optional<double> Length;
   };
   struct TVehicleValues {
-    std::optional<double> Mileage, Consumption, LandUse;
+    std::optional<double> Mileage, Consumption;
     std::vector<std::pair<TEI_All, double>> Factors;
     std::vector<std::pair<TLirvoObject*, double>> AirEmissions;
     std::vector<TResidueRow> Residues;

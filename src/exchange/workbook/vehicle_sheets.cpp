@@ -58,7 +58,7 @@ void ReadVehicleData(const TVerkehrsmittel& vehicle, const TWorksheet& data, TPr
     const double area = StoredPer(RequiredNumber(data, 10, 2), CellValueText(data, 10, 3), AreaUnit(),
                                   vehicle.ScalingUnit());
     if (area < 0) throw EQ6Error("Negative area in cell " + SheetCellName(data, 10, 2));
-    read.LandUse = area;
+    v.Flaeche = area;
     const double mileage = RequiredNumber(data, 4, 2) *
                            vehicle.LeistungEinheit().GetScalingFactor(Trim(CellValueText(data, 4, 3)));
     if (mileage > 0)
@@ -182,7 +182,8 @@ void WriteVehicleSheets(const TVerkehrsmittel& vehicle, TWorkbook& book) {
 void ReadVehicleValues(const TVerkehrsmittel& vehicle, const TWorkbook& book, TProcessValues& v,
                        std::vector<std::string>& log) {
   v.Vehicle.emplace();
-  // The real process's hours and area cells are not on a vehicle's sheet.
+  // The area stays as it is unless the data sheet's land use is read; the
+  // real process's hours and area cells are not on a vehicle's sheet.
   v.Flaeche = vehicle.Flaeche();
   ReadVehicleData(vehicle, Sheet(book, "data"), v, log);
   ReadVehicleEmi1(vehicle, Sheet(book, "emi1"), *v.Vehicle, log);
@@ -192,7 +193,6 @@ void ReadVehicleValues(const TVerkehrsmittel& vehicle, const TWorkbook& book, TP
 /// A vehicle keeps its mileage, consumption and emission factors per driving
 /// mode and fuel; what the workbook gives for the whole is spread over them.
 void ApplyVehicleValues(TVerkehrsmittel& vehicle, const TProcessValues::TVehicleValues& read) {
-  if (read.LandUse && Differs(vehicle.Flaeche(), *read.LandUse)) vehicle.SetFlaeche(*read.LandUse);
   if (read.Mileage && Differs(vehicle.GetLeistung(), *read.Mileage))
     SetPerModeWhole(
         vehicle, vehicle.GetLeistung(), *read.Mileage, true,
