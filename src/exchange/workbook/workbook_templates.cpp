@@ -131,7 +131,8 @@ constexpr std::array kEmissionCells{
 };
 
 // A vehicle's "data" sheet: labels written after the real process's, which
-// they replace; the area row of the real process is left empty.
+// they replace; the area row of the real process is left empty. Its service
+// stands on row 40 of "in- out".
 constexpr std::array kVehicleCells{
     C{"data", 4, 1, "Fahrleistung", "Mileage"},
     C{"data", 5, 1, "Beladung", "Load"},
@@ -139,6 +140,7 @@ constexpr std::array kVehicleCells{
     C{"data", 7, 1, "Mittlerer Verbrauch", "Mean consumption"},
     C{"data", 10, 1, "Flächeninanspruchnahme", "Land use"},
     C{"data", 15, 1, "", ""},
+    C{"in- out", 40, 1, "Dienstleistung", "Service"},
 };
 
 constexpr std::array kExtractionCells{
