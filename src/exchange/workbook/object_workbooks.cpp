@@ -599,7 +599,7 @@ bool ImportProductWorkbook(TProdukt& product, const TWorkbook& book, const std::
   ApplyComments(product, file, comments);
   product.SetLastModified(*date);
   AppendImportLog(file, {});
-  if (auto* products = ProjectCollection(TCollectionSlot::Products)) products->SetModified(true);
+  MarkOwnCollectionModified(product);
   return true;
 }
 
