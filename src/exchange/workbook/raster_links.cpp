@@ -177,12 +177,21 @@ std::filesystem::path ImportLogFileName(const std::filesystem::path& workbook) {
 
 // ---- Link formulas ---------------------------------------------------------------------
 
+namespace {
+
+/// "'<folder>[<RasterFileName>]<sheet>'!<cell>".
+std::string RasterCellReference(const std::string& folder, const std::string& sheet, const std::string& cell) {
+  return "'" + folder + "[" + DataRaster().RasterFileName + "]" + sheet + "'!" + cell;
+}
+
+}  // namespace
+
 std::string RasterLinkFormula(const std::string& sheet, const std::string& cell) {
-  return "=+'[" + DataRaster().RasterFileName + "]" + sheet + "'!" + cell;
+  return "=+" + RasterCellReference("", sheet, cell);
 }
 
 std::string RasterRowReference(const TExcelLink& link, const std::string& folder) {
-  return "'" + folder + "[" + DataRaster().RasterFileName + "]" + link.Sheet + "'!" + link.Cell;
+  return RasterCellReference(folder, link.Sheet, link.Cell);
 }
 
 std::string LinkSheetName(const std::string& formula) {
@@ -262,8 +271,7 @@ void WriteNaceLink(TWorksheet& sheet, const TNaceCode& code, int column, int row
                           TMsgKind::Warning);
     return;
   }
-  SetRasterFormula(sheet, column, row,
-                   "=+'" + raster.RasterFolder + "[" + raster.RasterFileName + "]nace'!" + it->Cell, it->Name);
+  SetRasterFormula(sheet, column, row, "=+" + RasterCellReference(raster.RasterFolder, "nace", it->Cell), it->Name);
 }
 
 void WriteSnapLink(TWorksheet& sheet, std::int32_t code, int column, int row) {
@@ -271,8 +279,7 @@ void WriteSnapLink(TWorksheet& sheet, std::int32_t code, int column, int row) {
   const auto it = std::find_if(raster.SnapLinks.begin(), raster.SnapLinks.end(),
                                [&](const TSnapLink& link) { return link.id == code; });
   if (it == raster.SnapLinks.end()) return;
-  SetRasterFormula(sheet, column, row,
-                   "=+'" + raster.RasterFolder + "[" + raster.RasterFileName + "]snap'!" + it->Cell, it->Name);
+  SetRasterFormula(sheet, column, row, "=+" + RasterCellReference(raster.RasterFolder, "snap", it->Cell), it->Name);
 }
 
 // ---- Reading links ---------------------------------------------------------------------
