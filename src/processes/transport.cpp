@@ -290,6 +290,8 @@ void TMatTransport::SetMotor(TProzess* motor) {
   ObjectChanged();
 }
 
+double TMatTransport::MotorDemandPerUnit() const { return OutputSpecWeight() * Entfernung() / 1000; }
+
 void TMatTransport::AddVorleistung() {
   TTransport::AddVorleistung();
   TProzess* vehicle = GetMotor();

@@ -213,6 +213,9 @@ class TMatTransport : public TTransport {
   void SetMotor(TProzess* motor) override;
   /// The vehicle link; nullptr until one is made. Owned by the process.
   TProcessLink* MotorLink() const { return FLTransport.get(); }
+  /// The freight one output unit books on the vehicle: specific weight ×
+  /// distance / 1000 (t km per unit); 0 without output product.
+  double MotorDemandPerUnit() const;
 
   /// The transport's push, then the freight (specific weight × RestMenge ×
   /// distance / 1000) on the vehicle when there are a vehicle and an output.

@@ -28,6 +28,8 @@
 #include "processes/process_collection_commands.h"
 #include "processes/real_process.h"
 #include "processes/residual_handler.h"
+#include "processes/services.h"
+#include "processes/transport.h"
 #include "project/project.h"
 #include "refdata/locations.h"
 #include "refdata/references.h"
@@ -56,6 +58,18 @@ constexpr const char* kSpecificum = "{A20ED7D8-CB0A-46FE-95CC-E563A495184A}";
 
 /// A vehicle's auxiliary products are given per 1000 vehicle km.
 constexpr double kVehicleAuxBasis = 1000.0;
+
+/// The product every service gives in the outside database: the monetary
+/// service, whatever output product the service names.
+constexpr const char* kServiceProduct = "{D52283E5-1482-11D4-B41C-0080C88D3B6A}";
+
+/// The product a process's row and output row name: a service's is the
+/// monetary service; every other process's is its output product (or the
+/// pseudo-product its kind answers), the null GUID without one.
+TGUID KastelProduct(const TProzess& process) {
+  if (dynamic_cast<const TQ6BasicService*>(&process)) return StringToGUID(kServiceProduct);
+  return process.GetErzeugnisGUID();
+}
 
 /// The exchange codes of ProcessLinks rows.
 enum TKastelExchange : std::int64_t {
@@ -131,7 +145,7 @@ const std::vector<TInternalProduct>& InternalProducts() {
       {"{D52283E0-1482-11D4-B41C-0080C88D3B6A}", {N_("Gütertransport-Dienstleistung")}},
       {"{D52283FD-1482-11D4-B41C-0080C88D3B6A}", {N_("Personentransport-Dienstleistung")}},
       {"{D52283E4-1482-11D4-B41C-0080C88D3B6A}", {N_("Flächeninanspruchnahme")}},
-      {"{D52283E5-1482-11D4-B41C-0080C88D3B6A}", {N_("Monetäre Dienstleistung")}},
+      {kServiceProduct, {N_("Monetäre Dienstleistung")}},
       {"{635679D6-CB92-4AAA-B9E5-5C45507DF46D}", {N_("Brennstoffmix")}},
       {kKeaFossil, {"KEA", "-", N_("nichterneuerbar")}},
       {kKeaRenewable, {"KEA", "-", N_("erneuerbar")}},
@@ -394,6 +408,8 @@ class TProcessWriter {
   void ResourceRows(TProzess& process);
   void InputRows(TTransportLink* link, double demand, const TGUID& process, std::int64_t kind);
   void SupplierRow(const TProzess* supplier, double amount, const TGUID& process);
+  void InputLinkRows(TProzess& process);
+  void VehicleFuelRows(const TVerkehrsmittel& vehicle);
 
   const TKastelOptions& FOptions;
   TDateTime FNow;
@@ -476,7 +492,8 @@ void TProcessWriter::ProcessRow(TProzess& process) {
   row.Set("iSpecificum", std::string(kSpecificum));
   row.Set("FuncUnit", 1.0);
   row.Set("Unit", process.ErzeugnisEinheit().Name());
-  row.Set("iProduct", KastelKey(process.GetErzeugnisGUID()));
+  // Left empty for a process without output product.
+  if (const TGUID product = KastelProduct(process); !product.IsNull()) row.Set("iProduct", KastelKey(product));
   const TGUID location = process.GetLocation().GetGUID();
   row.Set("iLocation", location == TGUID{} ? std::string{} : KastelKey(location));
   if (const TQ6Owner* reviewer = process.GetReviewer()) {
@@ -555,13 +572,16 @@ void TProcessWriter::EmissionRow(const TGUID& product, const TGUID& process, dou
 }
 
 void TProcessWriter::EmissionFactorRows(TProzess& process, bool withResults) {
-  if (!dynamic_cast<TRealProzess*>(&process)) return;
+  // A mixer emits nothing of its own: its rows carry the chain's results
+  // alone, without factor, and so are written only with results.
+  const bool mixer = dynamic_cast<const TDispatcher*>(&process) != nullptr;
+  if (!mixer && !dynamic_cast<TRealProzess*>(&process)) return;
   // A vehicle's factors are per vehicle km; its row is per unit of what it carries.
   const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(&process);
   const double load = vehicle ? vehicle->GetBeladung() : 1.0;
   for (const int ei : KastelEmissionIndexes()) {
     if (!HasFactorRow(ei)) continue;
-    const double factor = process.GetEF(static_cast<TEI_All>(ei)) / load;
+    const double factor = mixer ? std::nan("") : process.GetEF(static_cast<TEI_All>(ei)) / load;
     const double result = withResults ? ChainEmission(ei) : 0.0;
     EmissionRow(EIToGUID(ei), process.GetGUID(), factor, result, EmissionExchangeCode(ei), withResults);
   }
@@ -636,6 +656,66 @@ void TProcessWriter::SupplierRow(const TProzess* supplier, double amount, const 
           keInput, lkOther);
 }
 
+void TProcessWriter::VehicleFuelRows(const TVerkehrsmittel& vehicle) {
+  const TGUID self = vehicle.GetGUID();
+  // The consumption is per vehicle km, the vehicle's rows per person or
+  // tonne km: each fuel's share divided by the load.
+  const double load = vehicle.GetBeladung();
+  for (int nf = 1; nf <= nFuelVehicle; ++nf) {
+    if (!vehicle.FuelInUse(nf)) continue;
+    const double demand = vehicle.GetSpezVerbrauch(0, nf) * 1e-6 * vehicle.GetFuelShare(nf) / load;
+    if (nf == 1) {
+      InputRows(vehicle.InputLink(), demand, self, lkOther);
+      continue;
+    }
+    const TLirvoObject* fuel = vehicle.GetFuel(nf);
+    if (const TProzess* supplier = vehicle.GetFuelSource(nf))
+      LinkRow(supplier->GetGUID(), self, fuel ? fuel->GetGUID() : supplier->GetErzeugnisGUID(), demand,
+              supplier->ErzeugnisEinheit().Name(), keInput, lkOther);
+    const ILinkedProduct* carried = fuel ? fuel->AsLinkedProduct() : nullptr;
+    if (const TProzess* transport = vehicle.GetFuelTransport(nf); transport && carried)
+      LinkRow(transport->GetGUID(), self, fuel->GetGUID(),
+              carried->GetSpecWeight() * demand * 0.001 * vehicle.GetFuelTransportLength(nf),
+              transport->ErzeugnisEinheit().Name(), keTransport, lkOther);
+  }
+}
+
+void TProcessWriter::InputLinkRows(TProzess& process) {
+  const TGUID self = process.GetGUID();
+  if (auto* mixer = dynamic_cast<TDispatcher*>(&process)) {
+    for (int i = 0; mixer->Bezug() != 0 && i < mixer->AnzahlEingaenge(); ++i)
+      InputRows(mixer->GetTransportLink(i), 1.0 / mixer->Bezug(), self, lkOther);
+    return;
+  }
+  auto* real = dynamic_cast<TRealProzess*>(&process);
+  if (!real) return;
+  // Each row carries the demand its line books per output unit in the balance.
+  double auxPerUnit = 1.0;
+  if (auto* vehicle = dynamic_cast<TVerkehrsmittel*>(real)) {
+    VehicleFuelRows(*vehicle);
+    // Auxiliary products are given per 1000 vehicle km.
+    auxPerUnit = 1.0 / (kVehicleAuxBasis * vehicle->GetBeladung());
+  } else if (auto* energy = dynamic_cast<TEUmwandlung*>(real)) {
+    InputRows(energy->InputLink(), energy->InputPerOutput(), self, lkOther);
+  } else if (auto* product = dynamic_cast<TPUmwandlung*>(real)) {
+    InputRows(product->InputLink(), product->InputPerOutput(), self, lkOther);
+  } else if (auto* transport = dynamic_cast<TTransport*>(real)) {
+    // The supplier delivers what arrives and what is lost on the way.
+    InputRows(transport->InputLink(), 1.0 + transport->TotalLoss(), self, lkOther);
+    // The freight on a material transport's vehicle, the energy of a pipeline's compressor.
+    if (auto* carrier = dynamic_cast<TMatTransport*>(transport); carrier && carrier->GetErzeugnis())
+      SupplierRow(carrier->GetMotor(), carrier->MotorDemandPerUnit(), self);
+    else if (auto* pipeline = dynamic_cast<TPipeline*>(transport); pipeline && pipeline->GetErzeugnis())
+      SupplierRow(pipeline->GetMotor(), pipeline->MotorDemandPerUnit(), self);
+  }
+  if (auto* conversion = dynamic_cast<TUmwandlung*>(real))
+    for (const auto& link : conversion->AuxEnergySlots()) InputRows(link.get(), 1.0, self, lkOther);
+  for (const auto& link : real->AuxProducts().Slots()) InputRows(link.get(), auxPerUnit, self, lkOther);
+  // The treated residue a handler takes comes from outside the chain.
+  if (dynamic_cast<TResidualHandler*>(real))
+    LinkRow(TGUID{}, self, TreatedResidueGUID(), 1.0, UnitMass().Name(), keInput, lkOther);
+}
+
 void TProcessWriter::LinkRows(TProzess& process) {
   const TGUID self = process.GetGUID();
   if (FOptions.WithResults) {
@@ -648,42 +728,7 @@ void TProcessWriter::LinkRows(TProzess& process) {
   } else {
     EmissionFactorRows(process, false);
   }
-  // The demand each input line carries per output unit, as the demand push books it.
-  if (auto* vehicle = dynamic_cast<TVerkehrsmittel*>(&process)) {
-    for (int nf = 1; nf <= nFuelVehicle; ++nf) {
-      if (!vehicle->FuelInUse(nf)) continue;
-      const double demand = vehicle->GetSpezVerbrauch(0, nf) * 1e-6 * vehicle->GetFuelShare(nf);
-      if (nf == 1) {
-        InputRows(vehicle->InputLink(), demand, self, lkOther);
-        continue;
-      }
-      SupplierRow(vehicle->GetFuelSource(nf), demand, self);
-      const TLirvoObject* fuel = vehicle->GetFuel(nf);
-      const ILinkedProduct* carried = fuel ? fuel->AsLinkedProduct() : nullptr;
-      if (const TProzess* transport = vehicle->GetFuelTransport(nf); transport && carried)
-        LinkRow(transport->GetGUID(), self, fuel->GetGUID(),
-                carried->GetSpecWeight() * demand * 0.001 * vehicle->GetFuelTransportLength(nf),
-                transport->ErzeugnisEinheit().Name(), keTransport, lkOther);
-    }
-    for (const auto& link : vehicle->AuxProducts().Slots())
-      InputRows(link.get(), 1.0 / kVehicleAuxBasis, self, lkOther);
-  } else if (auto* conversion = dynamic_cast<TUmwandlung*>(&process)) {
-    if (auto* energy = dynamic_cast<TEUmwandlung*>(conversion)) {
-      InputRows(energy->InputLink(), energy->InputPerOutput(), self, lkOther);
-    } else if (auto* product = dynamic_cast<TPUmwandlung*>(conversion)) {
-      InputRows(product->InputLink(), product->InputPerOutput(), self, lkOther);
-    }
-    for (const auto& link : conversion->AuxEnergySlots()) InputRows(link.get(), 1.0, self, lkOther);
-    for (const auto& link : conversion->AuxProducts().Slots()) InputRows(link.get(), 1.0, self, lkOther);
-    // The treated residue a handler takes comes from outside the chain.
-    if (dynamic_cast<TResidualHandler*>(conversion))
-      LinkRow(TGUID{}, self, TreatedResidueGUID(), 1.0, UnitMass().Name(), keInput, lkOther);
-  } else if (auto* mixer = dynamic_cast<TDispatcher*>(&process)) {
-    for (int i = 0; mixer->Bezug() != 0 && i < mixer->AnzahlEingaenge(); ++i)
-      InputRows(mixer->GetTransportLink(i), 1.0 / mixer->Bezug(), self, lkOther);
-  } else if (auto* pipeline = dynamic_cast<TPipeline*>(&process)) {
-    if (pipeline->GetErzeugnis()) SupplierRow(pipeline->GetMotor(), pipeline->MotorDemandPerUnit(), self);
-  }
+  InputLinkRows(process);
   if (auto* real = dynamic_cast<TRealProzess*>(&process)) {
     // Construction materials are the only material inputs.
     for (int i = 0; i < real->CountMaterial(); ++i)
@@ -703,7 +748,7 @@ void TProcessWriter::LinkRows(TProzess& process) {
   }
   // A residual handler's output is the treated residue it took in: no output row.
   if (!dynamic_cast<TResidualHandler*>(&process))
-    LinkRow(self, TGUID{}, process.GetErzeugnisGUID(), 1.0, process.ErzeugnisEinheit().Name(), keOutput, lkOther);
+    LinkRow(self, TGUID{}, KastelProduct(process), 1.0, process.ErzeugnisEinheit().Name(), keOutput, lkOther);
 }
 
 /// Runs the steps of a whole export.
