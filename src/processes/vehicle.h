@@ -14,6 +14,8 @@
 
 namespace lirvo {
 
+class TFBrennstoff;
+
 /// Driving modes 0..9: 0 holds totals or averages, 1..9 the modes in use.
 inline constexpr int nDrivingModes = 9;
 /// Fuel slots 0..3: 0 holds totals or averages, 1..3 the fuels.
@@ -290,6 +292,13 @@ class TGueterVerkehr : public TVerkehrsmittel {
  private:
   bool FIsDoubleWay = false;
 };
+
+/// The fuel as a liquid of known heating value and density; nullptr for
+/// anything else, whose volume means nothing.
+const TFBrennstoff* AsLiquidFuel(const TLirvoObject* product);
+/// Consumption in MJ per km of the liquid `fuel` as litres per 100 km, in the
+/// display units of liquid volume and length.
+double LitresPer100Km(double mjPerKm, const TFBrennstoff& fuel);
 
 /// Registers the vehicle, passenger and freight vehicle classes.
 void RegisterVehicleClasses();

@@ -23,19 +23,6 @@ class TFixedUnit : public TSimpleUnit {
   explicit TFixedUnit(std::string name) : TSimpleUnit(std::move(name), 1, TGUID{}) {}
 };
 
-/// The fuel as a liquid of known heating value and density; nullptr for
-/// anything else, whose volume means nothing.
-const TFBrennstoff* AsLiquid(const TLirvoObject* product) {
-  const auto* fuel = dynamic_cast<const TFBrennstoff*>(product);
-  return fuel && fuel->IsLiquid() && fuel->GetHu() > 0 && fuel->Density() > 0 ? fuel : nullptr;
-}
-
-/// Consumption in MJ per km as litres per 100 km, in the display units of
-/// liquid volume and length.
-double LitresPer100(double mjPerKm, const TFBrennstoff& fuel) {
-  return mjPerKm * 100 * UnitLiquidVolume().w() / UnitLength().w() / fuel.GetHu() / fuel.Density();
-}
-
 /// An object as a cell: its page link in the exported form, else its name.
 void ObjectField(TQ6HtmlTable& table, const TLirvoObject* object) {
   if (!object)
@@ -47,6 +34,15 @@ void ObjectField(TQ6HtmlTable& table, const TLirvoObject* object) {
 }
 
 }  // namespace
+
+const TFBrennstoff* AsLiquidFuel(const TLirvoObject* product) {
+  const auto* fuel = dynamic_cast<const TFBrennstoff*>(product);
+  return fuel && fuel->IsLiquid() && fuel->GetHu() > 0 && fuel->Density() > 0 ? fuel : nullptr;
+}
+
+double LitresPer100Km(double mjPerKm, const TFBrennstoff& fuel) {
+  return mjPerKm * 100 * UnitLiquidVolume().w() / UnitLength().w() / fuel.GetHu() / fuel.Density();
+}
 
 void TVerkehrsmittel::EnumCapacity(TQ6HtmlTable& table) const {
   UpdateDM();
@@ -81,11 +77,11 @@ void TVerkehrsmittel::EnumCapacity(TQ6HtmlTable& table) const {
     valueCells(true, FSpezVerbrauch[0][Ix(nf)] * consumption.w(),
                [&](int m) { return FSpezVerbrauch[Ix(m)][Ix(nf)] * consumption.w(); }, 9);
     table.Field(consumption.Name(), TQ6Align::xalLeft);
-    const TFBrennstoff* liquid = AsLiquid(GetFuel(nf));
+    const TFBrennstoff* liquid = AsLiquidFuel(GetFuel(nf));
     if (!liquid) continue;
     label("", "");
-    valueCells(true, LitresPer100(FSpezVerbrauch[0][Ix(nf)], *liquid),
-               [&](int m) { return LitresPer100(FSpezVerbrauch[Ix(m)][Ix(nf)], *liquid); }, 9);
+    valueCells(true, LitresPer100Km(FSpezVerbrauch[0][Ix(nf)], *liquid),
+               [&](int m) { return LitresPer100Km(FSpezVerbrauch[Ix(m)][Ix(nf)], *liquid); }, 9);
     table.Field(UnitLiquidVolume().Name() + "/100 " + UnitLength().Name(), TQ6Align::xalLeft);
   }
   if (fuels) {

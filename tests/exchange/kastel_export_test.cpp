@@ -12,6 +12,9 @@
 #include "exchange/database/kastel_export.h"
 #include "processes/energy_conversion.h"
 #include "processes/filter.h"
+#include "processes/mixer.h"
+#include "processes/pipeline.h"
+#include "processes/services.h"
 #include "processes/process_collection.h"
 #include "processes/real_process.h"
 #include "processes/residual_handler.h"
@@ -32,6 +35,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace lirvo {
@@ -251,20 +255,18 @@ TEST_F(KastelExport, TheBundledProjectFillsEveryTableAndTheRulesHold) {
     EXPECT_EQ(outputs[0][2], KastelKey(conversion->GetErzeugnisGUID()));
     EXPECT_EQ(std::stod(outputs[0][3]), 1.0);
 
-    // A vehicle's fuel per vehicle km from its supplier.
-    const TVerkehrsmittel* vehicle = nullptr;
-    for (int i = 0; i < processes.Count() && !vehicle; ++i) {
-      const auto* v = dynamic_cast<const TVerkehrsmittel*>(processes.Process(i));
-      if (v && v->FuelInUse(1) && v->GetFuelSource(1)) vehicle = v;
-    }
+    // A vehicle's fuel per tonne km from its supplier, by hand: the freight
+    // train burns 250 MJ per km with 1000 t of load, 250e-6 TJ / 1000 t.
+    const auto* vehicle =
+        dynamic_cast<const TGueterVerkehr*>(processes.GetLirvoObjectByName("Diesel freight train"));
     ASSERT_NE(vehicle, nullptr);
-    const double fuel = vehicle->GetSpezVerbrauch(0, 1) * 1e-6 * vehicle->GetFuelShare(1) * vehicle->InputLink()->Value();
     inputs = Links(*choice, *vehicle, 1);
     const std::string fuelSupplier = KastelKey(vehicle->GetFuelSource(1)->GetGUID());
     const auto fuelRow =
         std::find_if(inputs.begin(), inputs.end(), [&](const auto& r) { return r[0] == fuelSupplier; });
     ASSERT_NE(fuelRow, inputs.end());
-    ExpectNumber((*fuelRow)[3], fuel);
+    ExpectNumber((*fuelRow)[3], 2.5e-7);
+    EXPECT_EQ((*fuelRow)[4], UnitEnergy().Name());
     ASSERT_EQ(Links(*choice, *vehicle, 6).size(), 1u);
 
     // The NACE code packed as the outside database reads it.
@@ -594,6 +596,184 @@ TEST_F(KastelExport, AResidualHandlerTakesItsResidueFromOutside) {
   EXPECT_EQ(Links(*choice, handler, 6).size(), 0u);
   EXPECT_EQ(Rows(*choice, "SELECT \"iProduct\" FROM \"Process\"").at(0).at(0), KastelKey(TreatedResidueGUID()));
   (void)CurrentProject().Processes()->DeleteObject(&added);
+}
+
+/// A process of the current project by its name.
+template <class T = TProzess>
+T& Named(const std::string& name) {
+  auto* object = CurrentProject().Processes()->GetLirvoObjectByName(name);
+  auto* process = dynamic_cast<T*>(object);
+  if (!process) throw std::runtime_error("no process " + name);
+  return *process;
+}
+
+/// What process `p` demands of each of its suppliers per unit of its output,
+/// as the balance books it: `p` computed alone for one unit, then its own
+/// demand at every other process (NachfrageBei) over its turnover. A credit
+/// the balance subtracts at the credited process is a row of its own in
+/// Kastel and is added back here; flue-gas treatments have no rows.
+std::map<std::string, double> BookedPerUnit(TProzess& p) {
+  TProcessCollection& processes = *CurrentProject().Processes();
+  ProjectProducts()->ClearCollection();
+  processes.ClearCollection();
+  p.CalcStandardDemand(1.0, false);
+  // A vehicle counts vehicle km; its output is load × vehicle km.
+  const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(&p);
+  const double output = p.GetUmsatz(0) * (vehicle ? vehicle->GetBeladung() : 1.0);
+  std::map<std::string, double> booked;
+  for (int i = 0; i < processes.Count(); ++i) {
+    TProzess* supplier = processes.Process(i);
+    if (supplier == &p || dynamic_cast<const TFilter*>(supplier)) continue;
+    double demand = p.NachfrageBei(supplier, 0);
+    if (const auto* real = dynamic_cast<const TRealProzess*>(&p); real && real->GetAllocation() == TAllocation::allocCredit)
+      for (int c = 0; c < real->CountCredit(); ++c)
+        if (real->GetCreditProcess(c) == supplier) demand += real->GetCreditValue(c) * p.GetUmsatz(0);
+    // A vehicle supplier is asked for vehicle km, its rows name person or tonne km.
+    if (const auto* carrier = dynamic_cast<const TVerkehrsmittel*>(supplier)) demand *= carrier->GetBeladung();
+    if (demand != 0) booked[KastelKey(supplier->GetGUID())] = demand / output;
+  }
+  return booked;
+}
+
+// Every process class the bundled project holds, and the services, the
+// residue handler and an energy mixer it lacks, written to Kastel: per
+// process the supplier and transport rows carry per output unit what the
+// balance books at each supplier, the emission factor rows are one per
+// factor the process has, and there is one output row naming its product.
+TEST_F(KastelExport, EveryProcessClassWritesTheRowsItsLinksGive) {
+  TProcessCollection& processes = *CurrentProject().Processes();
+  auto& train = Named<TGueterVerkehr>("Diesel freight train");
+  auto& grid = Named<TImmatTransport>("Power grid");
+  auto& steelWorks = Named("Integrated steel works");
+  auto& cementWorks = Named("Cement works");
+  auto& gasField = Named("Natural gas production");
+  auto& oilField = Named("Crude oil production");
+  // Auxiliary products on a vehicle (per 1000 vehicle km) and a transport (per unit).
+  train.SetAPSource(1, &steelWorks);
+  train.SetAPVerbrauch(1, 50);
+  grid.SetAPSource(1, &cementWorks);
+  grid.SetAPVerbrauch(1, 2);
+  // The kinds the bundled project lacks.
+  // The test's GUIDs count from where the bundled project's began: the new
+  // processes get keys of their own.
+  int added = 0;
+  auto add = [&](std::unique_ptr<TProzess> process, const std::string& name) -> TProzess& {
+    process->SetGUID(StringToGUID("{0A0A0A0A-0000-4000-8000-00000000000" + std::to_string(++added) + "}"));
+    process->SetDomName(name);
+    process->SetEngName(name);
+    process->SetCategory(steelWorks.GetCategory());
+    process->SetSource(steelWorks.GetSource());
+    return dynamic_cast<TProzess&>(processes.AddObject(std::move(process)));
+  };
+  auto& money = dynamic_cast<TMoneyService&>(add(std::make_unique<TMoneyService>(), "Beratung 'Öl'"));
+  money.SetAESource(1, &grid);
+  money.SetAEVerbrauch(1, 2e-9);
+  auto& service = dynamic_cast<TQ6Service&>(add(std::make_unique<TQ6Service>(), "Wartung"));
+  service.SetAPSource(1, &cementWorks);
+  service.SetAPVerbrauch(1, 0.5);
+  auto& mixer = dynamic_cast<TEDispatcher&>(add(std::make_unique<TEDispatcher>(), "Öl und Gas"));
+  mixer.SetProzentBezug(true);
+  mixer.AddEingang(&gasField, nullptr, 0.3);
+  mixer.AddEingang(&oilField, nullptr, 0.7);
+  mixer.SetErzeugnis(gasField.GetErzeugnis());
+  (void)add(std::make_unique<TResidualHandler>(), "Deponie");
+
+  // Hand-worked: the freight train burns 250 MJ per km for 1000 t of load:
+  // 250e-6 TJ / 1000 t = 2.5e-7 TJ of diesel per t km; its 50 kg of steel per
+  // 1000 km are 50 / 1000 / 1000 = 5e-5 kg per t km. The grid loses 5 %: it
+  // takes 1.05 TJ of the mix per TJ delivered, and 2 kg of cement.
+  const std::string trainKey = KastelKey(train.GetGUID());
+  const std::string refinery = KastelKey(Named("Refinery").GetGUID());
+  struct THandWorked {
+    const TProzess* Process;
+    const TProzess* Supplier;
+    double Factor;
+  } const handWorked[] = {{&train, &Named("Refinery"), 2.5e-7},
+                          {&train, &steelWorks, 5e-5},
+                          {&grid, &Named("Electricity mix"), 1.05},
+                          {&grid, &cementWorks, 2},
+                          {&Named("Natural gas pipeline"), &gasField, 1.001},
+                          {&mixer, &gasField, 0.3},
+                          {&mixer, &oilField, 0.7}};
+
+  for (const TTarget& target : kTargets) {
+    SCOPED_TRACE(target.Name);
+    const std::optional<TSelConnection> choice = NewKastel(target, "classes");
+    if (!choice) {
+      std::cout << "[ SKIPPED  ] " << target.Name << ": " << dbtest::NoServerReason() << "\n";
+      continue;
+    }
+    const TExportResult result = Export(*choice, {});
+    ASSERT_TRUE(result.Committed) << result.Failure;
+    auto supplierRows = [&](const TProzess& p) {
+      return Rows(*choice, "SELECT \"iProcessSource\", \"Factor\", \"iExchange\" FROM \"ProcessLinks\" WHERE "
+                           "\"iExchange\" IN (1, 8) AND \"iProcessDestination\" = '" + KastelKey(p.GetGUID()) + "'");
+    };
+    for (const THandWorked& h : handWorked) {
+      SCOPED_TRACE(h.Process->GetName() + " from " + h.Supplier->GetName());
+      const auto rows = supplierRows(*h.Process);
+      const auto row = std::find_if(rows.begin(), rows.end(),
+                                    [&](const auto& r) { return r[0] == KastelKey(h.Supplier->GetGUID()); });
+      ASSERT_NE(row, rows.end());
+      ExpectNumber((*row)[1], h.Factor);
+      EXPECT_EQ((*row)[2], "1");
+    }
+
+    std::set<std::string> classes;
+    for (int i = 0; i < processes.Count(); ++i) {
+      TProzess& p = *processes.Process(i);
+      if (dynamic_cast<const TFilter*>(&p)) continue;
+      classes.insert(std::string(p.ClassName()));
+      SCOPED_TRACE(std::string(p.ClassName()) + " " + p.GetName());
+      const std::string self = KastelKey(p.GetGUID());
+      // Suppliers and transports: what the balance books at each.
+      std::map<std::string, double> written;
+      for (const auto& row : supplierRows(p))
+        if (row[0] != KastelKey(TGUID{})) written[row[0]] += std::stod(row[1]);
+      const std::map<std::string, double> booked = BookedPerUnit(p);
+      for (const auto& [supplier, factor] : booked) {
+        if (!written.count(supplier)) {
+          ADD_FAILURE() << "no row from " << supplier << " of " << factor;
+          continue;
+        }
+        EXPECT_NEAR(written.at(supplier), factor, 1e-12 * std::abs(factor)) << supplier;
+      }
+      for (const auto& [supplier, factor] : written) EXPECT_TRUE(booked.count(supplier)) << "a row from " << supplier;
+
+      // One emission row per factor the process has, with the kind's code.
+      std::map<std::string, int> factors;
+      if (dynamic_cast<const TRealProzess*>(&p))
+        for (int ei = -3; ei <= 45; ++ei) {
+          if (ei == 0 || ei == 10 || ei == 11) continue;
+          const double f = p.GetEF(static_cast<TEI_All>(ei));
+          if (!std::isnan(f) && f != 0) ++factors[std::to_string(EmissionExchangeCode(ei))];
+        }
+      std::map<std::string, int> emissionRows;
+      for (const auto& row : Rows(*choice, "SELECT \"iExchange\" FROM \"ProcessLinks\" WHERE \"iProcessSource\" = '" +
+                                               self + "' AND \"iExchange\" IN (3, 4, 5, 19)"))
+        ++emissionRows[row[0]];
+      EXPECT_EQ(emissionRows, factors);
+
+      // The output: one row of the process's product, none for a residue handler.
+      const auto outputs = Links(*choice, p, 6);
+      const bool isService = dynamic_cast<const TQ6BasicService*>(&p) != nullptr;
+      const std::string product = isService ? "{D52283E5-1482-11D4-B41C-0080C88D3B6A}" : KastelKey(p.GetErzeugnisGUID());
+      if (dynamic_cast<const TResidualHandler*>(&p)) {
+        EXPECT_TRUE(outputs.empty());
+        continue;
+      }
+      ASSERT_EQ(outputs.size(), 1u);
+      EXPECT_EQ(outputs[0][2], product);
+      EXPECT_EQ(std::stod(outputs[0][3]), 1.0);
+      EXPECT_EQ(Rows(*choice, "SELECT \"iProduct\" FROM \"Process\" WHERE \"ProcessId\" = '" + self + "'").at(0).at(0),
+                product == KastelKey(TGUID{}) ? "" : product);
+    }
+    for (const char* kind : {"TEUmwandlung", "TPUmwandlung", "TVerbrennung", "TQ6CHPProcess", "TImmatTransport",
+                             "TMatTransport", "TPipeline", "TPEGewinnung", "TPPGewinnung", "TGueterVerkehr",
+                             "TPersonenVerkehr", "TFuelMixer", "TEDispatcher", "TMoneyService", "TQ6Service",
+                             "TResidualHandler"})
+      EXPECT_TRUE(classes.count(kind)) << kind;
+  }
 }
 
 TEST_F(KastelExport, DocumentationRowsPointToTheAddressChosen) {

@@ -186,6 +186,9 @@ void CombustionColumns(TDbRow& row, TLirvoObject& object) {
 
 void FilterColumns(TDbRow& row, TLirvoObject& object) {
   const auto& filter = As<TFilter>(object);
+  // A treatment's capacity range is its own, not the conversion range fields it inherits.
+  row.Set("POWERFROM", filter.CapacityFrom());
+  row.Set("POWERTO", filter.CapacityTo());
   static constexpr std::pair<const char*, int> kRemovals[] = {
       {"IC_SO2", 1}, {"IC_NOX", 2}, {"IC_HCL", 3}, {"IC_HF", 4},   {"IC_PART", 11},
       {"IC_CO", 6},  {"IC_CH4", 13}, {"IC_NMV", 7}, {"IC_N2O", 14}, {"IC_CO2", 12}};

@@ -11,6 +11,7 @@
 #include "processes/real_process.h"
 #include "processes/transport.h"
 #include "processes/vehicle.h"
+#include "refdata/solid_liquid_fuels.h"
 
 namespace lirvo {
 namespace {
@@ -65,8 +66,22 @@ std::string DriveText(const TVerkehrsmittel& vehicle) {
   return name;
 }
 
+/// Whether one of the vehicle's fuels is a liquid.
+bool BurnsLiquid(const TVerkehrsmittel& vehicle) {
+  for (int nf = 1; nf <= nFuelVehicle; ++nf)
+    if (const auto* fuel = dynamic_cast<const TFBrennstoff*>(vehicle.GetFuel(nf)); fuel && fuel->IsLiquid())
+      return true;
+  return false;
+}
+
 void VehicleAttributes(TVerkehrsmittel& vehicle, TAttributeList& list) {
   list.Unit(Tr("spezifischer Verbrauch"), UnitTransportConsumption(), vehicle.GetSpezVerbrauch(0, 0));
+  // The consumption once more in litres per 100 km, by the first fuel's heating
+  // value and density; a fuel without either has no volume to give.
+  const auto* first = dynamic_cast<const TFBrennstoff*>(vehicle.GetFuel(1));
+  if (first && BurnsLiquid(vehicle) && first->GetHu() > 0 && first->Density() > 0)
+    list.Value(Tr("spezifischer Verbrauch"), UnitLiquidVolume().Name() + "/100 " + UnitLength().Name(),
+               LitresPer100Km(vehicle.GetSpezVerbrauch(0, 0), *first));
   list.Unit(Tr("Fahrleistung"), UnitTransportPower(), vehicle.GetLeistung());
   list.Value(Tr("Lebensdauer"), "a", vehicle.Lebensdauer());
   list.Unit(Tr("Flächeninanspruchnahme"), UnitArea(), vehicle.Flaeche());

@@ -17,6 +17,7 @@
 #include "exchange/database/database_session.h"
 #include "exchange/database/kastel_attributes.h"
 #include "exchange/database/process_results.h"
+#include "processes/combustion.h"
 #include "processes/conversion.h"
 #include "processes/energy_conversion.h"
 #include "processes/filter.h"
@@ -410,6 +411,7 @@ class TProcessWriter {
   void SupplierRow(const TProzess* supplier, double amount, const TGUID& process);
   void InputLinkRows(TProzess& process);
   void VehicleFuelRows(const TVerkehrsmittel& vehicle);
+  void TreatmentRows(const TVerbrennung& plant);
 
   const TKastelOptions& FOptions;
   TDateTime FNow;
@@ -680,6 +682,16 @@ void TProcessWriter::VehicleFuelRows(const TVerkehrsmittel& vehicle) {
   }
 }
 
+void TProcessWriter::TreatmentRows(const TVerbrennung& plant) {
+  // Kastel keeps no flue-gas treatments: the plant's own rows carry what its
+  // stages take, each stage's sorbent and the energy all stages use.
+  const TGUID self = plant.GetGUID();
+  for (int stage = 1; stage <= nFilter; ++stage)
+    if (const TFilter* filter = plant.GetFilter(stage))
+      SupplierRow(filter->SorbensSource(), plant.SorbensConsum(stage), self);
+  if (plant.FilterEnergy() != 0) SupplierRow(plant.GetAESource(plant.FilterEnergy()), plant.StageEnergyPerOutput(), self);
+}
+
 void TProcessWriter::InputLinkRows(TProzess& process) {
   const TGUID self = process.GetGUID();
   if (auto* mixer = dynamic_cast<TDispatcher*>(&process)) {
@@ -710,6 +722,7 @@ void TProcessWriter::InputLinkRows(TProzess& process) {
   }
   if (auto* conversion = dynamic_cast<TUmwandlung*>(real))
     for (const auto& link : conversion->AuxEnergySlots()) InputRows(link.get(), 1.0, self, lkOther);
+  if (auto* plant = dynamic_cast<TVerbrennung*>(real)) TreatmentRows(*plant);
   for (const auto& link : real->AuxProducts().Slots()) InputRows(link.get(), auxPerUnit, self, lkOther);
   // The treated residue a handler takes comes from outside the chain.
   if (dynamic_cast<TResidualHandler*>(real))
