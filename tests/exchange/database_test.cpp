@@ -13,6 +13,7 @@
 #include "processes/combustion.h"
 #include "processes/emission_results.h"
 #include "processes/energy_conversion.h"
+#include "processes/filter.h"
 #include "processes/mixer.h"
 #include "processes/vehicle.h"
 #include "project/em_scenario.h"
@@ -467,6 +468,31 @@ TEST_F(ProjectDatabase, RawGasVehicleAndEnergySystemRows) {
     EXPECT_EQ(std::stoll(Rows(*choice, "SELECT COUNT(*) FROM \"scenarios\" WHERE \"IDGUID\" = '" + system->GUIDString() +
                                            "' AND \"SUBTYP\" BETWEEN 1 AND 8")[0][0]),
               systemRows);
+  }
+}
+
+// A flue-gas treatment's row holds its own capacity range in POWERFROM and
+// POWERTO, not the range of plant sizes it inherits as a conversion.
+TEST_F(ProjectDatabase, AFlueGasTreatmentWritesItsCapacityRange) {
+  auto& filter = dynamic_cast<TFilter&>(
+      *CurrentProject().Collection(TCollectionSlot::Processes)->GetLirvoObjectByName("Flue-gas desulphurisation"));
+  filter.SetCapacityFrom(50);
+  filter.SetCapacityTo(800);
+  filter.SetLeistungVon(3);
+  filter.SetLeistungBis(7);
+  for (const TTarget& target : kTargets) {
+    SCOPED_TRACE(target.Name);
+    const std::optional<TSelConnection> choice = NewDatabase(target, "treatment");
+    if (!choice) {
+      std::cout << "[ SKIPPED  ] " << target.Name << ": " << dbtest::NoServerReason() << "\n";
+      continue;
+    }
+    ASSERT_TRUE(Export(*choice, TQ6UpdateMode::umClear).Committed);
+    const auto row = Rows(*choice, "SELECT \"POWERFROM\", \"POWERTO\" FROM \"processes\" WHERE \"IDGUID\" = '" +
+                                       filter.GUIDString() + "'");
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(std::stod(row[0][0]), 50);
+    EXPECT_EQ(std::stod(row[0][1]), 800);
   }
 }
 

@@ -29,6 +29,7 @@
 #include "project/project_test_support.h"
 #include "refdata/balance_products.h"
 #include "refdata/locations.h"
+#include "refdata/solid_liquid_fuels.h"
 
 #include <gtest/gtest.h>
 
@@ -773,6 +774,125 @@ TEST_F(KastelExport, EveryProcessClassWritesTheRowsItsLinksGive) {
                              "TPersonenVerkehr", "TFuelMixer", "TEDispatcher", "TMoneyService", "TQ6Service",
                              "TResidualHandler"})
       EXPECT_TRUE(classes.count(kind)) << kind;
+  }
+}
+
+// The supplier rows of the Kastel tables, followed from the electricity mix,
+// reach every process the balance reaches for one unit of the mix (flue-gas
+// treatments aside, which Kastel keeps none of), the extractions included.
+TEST_F(KastelExport, TheChainFromTheElectricityMixIsWhole) {
+  TProcessCollection& processes = *CurrentProject().Processes();
+  TProzess& mix = Named("Electricity mix");
+  ProjectProducts()->ClearCollection();
+  processes.ClearCollection();
+  mix.CalcStandardDemand(1.0, false);
+  std::set<std::string> reached;
+  for (int i = 0; i < processes.Count(); ++i)
+    if (const TProzess* p = processes.Process(i); p->UmgesMenge() != 0 && !dynamic_cast<const TFilter*>(p))
+      reached.insert(KastelKey(p->GetGUID()));
+  for (const char* extraction : {"Hard coal mining", "Lignite open-cast mining", "Natural gas production",
+                                 "Crude oil production"})
+    EXPECT_TRUE(reached.count(KastelKey(Named(extraction).GetGUID()))) << extraction;
+  for (const TTarget& target : kTargets) {
+    SCOPED_TRACE(target.Name);
+    const std::optional<TSelConnection> choice = NewKastel(target, "chain");
+    if (!choice) {
+      std::cout << "[ SKIPPED  ] " << target.Name << ": " << dbtest::NoServerReason() << "\n";
+      continue;
+    }
+    ASSERT_TRUE(Export(*choice, {}).Committed);
+    std::set<std::string> followed{KastelKey(mix.GetGUID())};
+    std::vector<std::string> open{KastelKey(mix.GetGUID())};
+    while (!open.empty()) {
+      const std::string key = open.back();
+      open.pop_back();
+      for (const auto& row : Rows(*choice, "SELECT \"iProcessSource\" FROM \"ProcessLinks\" WHERE \"iExchange\" = 1 "
+                                           "AND \"iProcessDestination\" = '" + key + "'"))
+        if (row[0] != KastelKey(TGUID{}) && followed.insert(row[0]).second) open.push_back(row[0]);
+    }
+    EXPECT_EQ(followed, reached);
+  }
+}
+
+// A mixer computed for one unit gives each emission kind the chain's total,
+// without a factor of its own. By hand: 30 % natural gas at 10 kg NOx per TJ
+// and 70 % crude oil at 30 kg per TJ, whose extractions take nothing from
+// other processes, emit 0.3 * 10 + 0.7 * 30 = 24 kg of NOx per TJ of the mix.
+TEST_F(KastelExport, AMixersEmissionRowsCarryTheChainsTotals) {
+  TProcessCollection& processes = *CurrentProject().Processes();
+  auto& gasField = Named("Natural gas production");
+  auto& oilField = Named("Crude oil production");
+  gasField.SetEF(eiNOx, 10);
+  oilField.SetEF(eiNOx, 30);
+  auto owned = std::make_unique<TEDispatcher>();
+  owned->SetGUID(StringToGUID("{0A0A0A0A-0000-4000-8000-0000000000A1}"));
+  owned->SetDomName("Öl und Gas");
+  owned->SetCategory(gasField.GetCategory());
+  owned->SetSource(gasField.GetSource());
+  auto& mixer = dynamic_cast<TEDispatcher&>(processes.AddObject(std::move(owned)));
+  mixer.SetProzentBezug(true);
+  mixer.AddEingang(&gasField, nullptr, 0.3);
+  mixer.AddEingang(&oilField, nullptr, 0.7);
+  mixer.SetErzeugnis(gasField.GetErzeugnis());
+  const std::string self = KastelKey(mixer.GetGUID());
+  std::string kinds;
+  for (int ei = -3; ei <= 45; ++ei)
+    if (ei != 0 && ei != 10 && ei != 11) kinds += std::string(kinds.empty() ? "" : ", ") + "'" + KastelKey(EIToGUID(ei)) + "'";
+  for (const TTarget& target : kTargets) {
+    SCOPED_TRACE(target.Name);
+    const std::optional<TSelConnection> choice = NewKastel(target, "mixer");
+    if (!choice) {
+      std::cout << "[ SKIPPED  ] " << target.Name << ": " << dbtest::NoServerReason() << "\n";
+      continue;
+    }
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(*choice, true);
+    const std::string emissionRows = "SELECT COUNT(*) FROM \"ProcessLinks\" WHERE \"iProcessSource\" = '" + self +
+                                     "' AND \"iProduct\" IN (" + kinds + ")";
+    // Without results a mixer has nothing to say of its emissions.
+    ASSERT_TRUE(ExportProcessToKastel(mixer, *db, {}, Clock).Committed);
+    EXPECT_EQ(Rows(*choice, emissionRows)[0][0], "0");
+    TKastelOptions withResults;
+    withResults.WithResults = true;
+    const TExportResult result = ExportProcessToKastel(mixer, *db, withResults, Clock);
+    ASSERT_TRUE(result.Committed) << result.Failure;
+    // One row per kind: -3..45 without 0, fly ash and other dust.
+    EXPECT_EQ(Rows(*choice, emissionRows)[0][0], "46");
+    const auto nox = Rows(*choice, "SELECT \"Factor\", \"Result\", \"iExchange\", CASE WHEN \"aggregated\" THEN 1 "
+                                   "ELSE 0 END, \"iProcessDestination\" FROM \"ProcessLinks\" WHERE \"iProcessSource\" = '" +
+                                       self + "' AND \"iProduct\" = '" + KastelKey(EIToGUID(eiNOx)) + "'");
+    ASSERT_EQ(nox.size(), 1u);
+    EXPECT_EQ(nox[0][0], "");
+    ExpectNumber(nox[0][1], 24);
+    EXPECT_EQ(nox[0][2], "3");
+    EXPECT_EQ(nox[0][3], "1");
+    EXPECT_EQ(nox[0][4], KastelKey(TGUID{}));
+  }
+}
+
+// A vehicle burning a liquid gives its consumption a second time in litres
+// per 100 km: MJ per km × 100 / (MJ per kg) / (kg per l). The car's mean over
+// its three modes is (4000 × 2.4 + 5000 × 1.8 + 3000 × 2.2) / 12000 = 2.1 MJ per km.
+TEST_F(KastelExport, AVehicleGivesItsConsumptionInLitresPer100Km) {
+  const auto& diesel = dynamic_cast<const TFBrennstoff&>(*Named<TVerkehrsmittel>("Diesel freight train").GetFuel(1));
+  ASSERT_GT(diesel.GetHu(), 0);
+  ASSERT_EQ(diesel.Density(), 0.835);
+  const struct {
+    const char* Vehicle;
+    double MJPerKm;
+  } cases[] = {{"Diesel freight train", 250}, {"Diesel passenger car", 2.1}};
+  const std::optional<TSelConnection> choice = NewKastel(kTargets[0], "litres");
+  ASSERT_TRUE(choice);
+  ASSERT_TRUE(Export(*choice, {}).Committed);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Vehicle);
+    const auto rows = Rows(*choice, "SELECT \"Value\", \"Unit\" FROM \"ProcessAttributes\" WHERE \"iProcess\" = '" +
+                                        KastelKey(Named(c.Vehicle).GetGUID()) + "' AND \"Name\" = '" +
+                                        Tr("spezifischer Verbrauch") + "'");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1], UnitTransportConsumption().Name());
+    EXPECT_NEAR(std::stod(rows[0][0]), c.MJPerKm, 1e-8);
+    EXPECT_EQ(rows[1][1], "l/100 km");
+    EXPECT_NEAR(std::stod(rows[1][0]), c.MJPerKm * 100 / diesel.GetHu() / 0.835, 1e-7);
   }
 }
 
