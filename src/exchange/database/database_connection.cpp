@@ -289,7 +289,7 @@ struct TRowWriter::TSlot {
   soci::indicator Indicator = soci::i_null;
 };
 
-TRowWriter::TRowWriter(TProjectDatabase& db, const TDbColumns& columns, TKind kind)
+TRowWriter::TRowWriter(TProjectDatabase& db, const TDbColumns& columns, TKind kind, const std::string& key)
     : FDialect(db.Dialect()), FColumns(columns) {
   const std::vector<TDbField>& fields = columns.Table().Fields;
   FSlotCount = fields.size() + (kind == TKind::UpdateByGuid ? 1 : 0);
@@ -303,14 +303,14 @@ TRowWriter::TRowWriter(TProjectDatabase& db, const TDbColumns& columns, TKind ki
     }
     sql = "INSERT INTO " + QuoteIdentifier(columns.Table().Name) + " (" + names + ") VALUES (" + values + ")";
   } else {
-    FGuidIndex = columns.Index("IDGUID");
+    FGuidIndex = columns.Index(key);
     sql = "UPDATE " + QuoteIdentifier(columns.Table().Name) + " SET ";
     for (std::size_t i = 0; i < fields.size(); ++i)
       sql += (i ? ", " : "") + QuoteIdentifier(fields[i].Name) + " = " + Placeholder(fields[i], FDialect, i + 1);
-    sql += " WHERE " + QuoteIdentifier("IDGUID") + " = :p" + std::to_string(fields.size() + 1);
+    sql += " WHERE " + QuoteIdentifier(key) + " = " + Placeholder(fields[*FGuidIndex], FDialect, fields.size() + 1);
   }
   for (std::size_t i = 0; i < FSlotCount; ++i) {
-    const TDbFieldType type = i < fields.size() ? fields[i].Type : TDbFieldType::Guid;
+    const TDbFieldType type = i < fields.size() ? fields[i].Type : fields[*FGuidIndex].Type;
     FSlots[i].Type = type;
     FSlots[i].Bind = BindOf(type, FDialect);
   }
@@ -404,7 +404,7 @@ struct TFillSlot {
 
 }  // namespace
 
-void TRowWriter::Write(const TDbRow& row) {
+long long TRowWriter::Write(const TDbRow& row) {
   const std::size_t fields = FColumns.Table().Fields.size();
   for (std::size_t i = 0; i < FSlotCount; ++i) {
     TSlot& slot = FSlots[i];
@@ -416,6 +416,7 @@ void TRowWriter::Write(const TDbRow& row) {
   }
   try {
     FStatement->execute(true);
+    return FStatement->get_affected_rows();
   } catch (const soci::soci_error& e) {
     RaiseDatabaseError("table " + FColumns.Table().Name, e);
   }

@@ -67,17 +67,20 @@ class TDbRow {
 };
 
 /// Writes rows of one table through one prepared statement: an INSERT, or an
-/// UPDATE of every column of the row whose IDGUID is the row's.
+/// UPDATE of every column of the row whose key column (IDGUID unless another
+/// is named) holds the row's key.
 class TRowWriter {
  public:
   enum class TKind { Insert, UpdateByGuid };
-  TRowWriter(TProjectDatabase& db, const TDbColumns& columns, TKind kind = TKind::Insert);
+  TRowWriter(TProjectDatabase& db, const TDbColumns& columns, TKind kind = TKind::Insert,
+             const std::string& key = "IDGUID");
   ~TRowWriter();
   TRowWriter(const TRowWriter&) = delete;
   TRowWriter& operator=(const TRowWriter&) = delete;
 
-  /// Binds the row's values and runs the statement.
-  void Write(const TDbRow& row);
+  /// Binds the row's values and runs the statement; answers the number of
+  /// rows it wrote (an update of a key no row has writes none).
+  long long Write(const TDbRow& row);
 
  private:
   struct TSlot;
