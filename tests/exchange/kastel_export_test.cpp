@@ -755,6 +755,13 @@ TEST_F(KastelExport, EveryProcessClassWritesTheRowsItsLinksGive) {
         ++emissionRows[row[0]];
       EXPECT_EQ(emissionRows, factors);
 
+      // A credit row per co-product given to a process.
+      int credited = 0;
+      if (const auto* real = dynamic_cast<const TRealProzess*>(&p))
+        for (int c = 0; c < real->CountCredit(); ++c)
+          credited += real->GetCreditProduct(c) && real->GetCreditProcess(c) && real->GetCreditValue(c) != 0;
+      EXPECT_EQ(Links(*choice, p, 7).size(), static_cast<std::size_t>(credited));
+
       // The output: one row of the process's product, none for a residue handler.
       const auto outputs = Links(*choice, p, 6);
       const bool isService = dynamic_cast<const TQ6BasicService*>(&p) != nullptr;
