@@ -2,7 +2,9 @@
 // database (SQLite file and PostgreSQL) with its tables made by our schema
 // script; row counts per table, the link rows of a conversion and a vehicle
 // checked by hand, the date rule on a second export, "replace same date",
-// a cancelled export and the single-process export.
+// a cancelled export and the single-process export; every process class's
+// supplier rows against what the balance books, the chain from the
+// electricity mix, a mixer's result rows and a vehicle's litres per 100 km.
 #include "database_test_support.h"
 
 #include "core/clock.h"
