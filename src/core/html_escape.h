@@ -10,7 +10,8 @@ namespace lirvo {
 /// Escapes a data text (UTF-8) for HTML: & < > " become entities and every
 /// character from 128 on a numeric reference ("Grüße" -> "Gr&#252;&#223;e"), so
 /// the result is plain ASCII. Characters beyond the 16-bit range get one
-/// reference of their code point. Names, comments, anything read from a file,
+/// reference of their code point. Control characters (but tab, line feed and
+/// carriage return) and U+FFFE, U+FFFF are dropped. Names, comments, anything read from a file,
 /// workbook or database goes through here; the program's own markup never does.
 std::string EncodeHtmlChars(std::string_view text);
 

@@ -14,6 +14,8 @@
 #include "project/project_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <pugixml.hpp>
 
 #include <cstdio>
@@ -355,6 +357,37 @@ TEST_F(EcoSpoldExport, NamesWithXmlCharactersAndUmlautsComeBackAsTheyWere) {
   // The raw file carries the escaped forms ("&lt;", "&amp;", "&quot;"; ">" needs none).
   const std::string text = ReadWholeFile(Out / fileName);
   EXPECT_NE(text.find("Öl &lt;Wärme> &amp; &quot;Dampf&quot;"), std::string::npos);
+}
+
+TEST_F(EcoSpoldExport, AFileNameTooLongForTheFileSystemIsCutWithANote) {
+  TProzess& process = *AllProcesses().front();
+  // 300 characters: 2 + 299 * 2 = 600 bytes with the umlauts, far beyond 255.
+  const struct {
+    std::string name;
+    std::size_t stemBytes;  ///< worked out: 255 - 38 (GUID) - 4 (".xml") = 213, cut before a split character
+  } cases[] = {
+      {std::string(300, 'x'), 213},
+      {"a" + [] { std::string t; for (int i = 0; i < 299; ++i) t += "ä"; return t; }(), 213},
+      {"ab" + [] { std::string t; for (int i = 0; i < 298; ++i) t += "ä"; return t; }(), 212},
+      {std::string(213, 'x'), 213},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    process.SetDomName(c.name);
+    process.SetEngName(c.name);
+    TSpoldNotes notes;
+    ExportProcessToSpold(process, Out, notes);
+    const std::string fileName = SpoldDatasetFileName(process);
+    EXPECT_LE(fileName.size(), 255u);
+    EXPECT_EQ(fileName.size(), c.stemBytes + 42);
+    EXPECT_EQ(fileName.substr(0, c.stemBytes), c.name.substr(0, c.stemBytes));
+    EXPECT_TRUE(fs::exists(Out / fileName));
+    const bool cut = c.stemBytes < c.name.size();
+    EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
+                            [](const std::string& note) { return note.find("file name cut to 255 bytes") != std::string::npos; }),
+              cut ? 1 : 0);
+    fs::remove(Out / fileName);
+  }
 }
 
 TEST_F(EcoSpoldExport, OverlongTextsAreCutToTheFormatsLengthsWithANote) {
