@@ -15,6 +15,13 @@ namespace lirvo {
 /// workbook or database goes through here; the program's own markup never does.
 std::string EncodeHtmlChars(std::string_view text);
 
+/// True for a character that XML and HTML cannot carry, not even as a
+/// reference: the control characters but tab, line feed and carriage
+/// return, and the non-characters U+FFFE and U+FFFF. Writers of markup drop it.
+constexpr bool IsUnwritableInMarkup(char32_t cp) {
+  return (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0xFFFE || cp == 0xFFFF;
+}
+
 /// True when a link taken from data may be written as an href: http, https,
 /// mailto, and the program's own schemes (obj:, and those given).
 bool IsSafeHtmlLink(std::string_view url);

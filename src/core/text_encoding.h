@@ -24,12 +24,6 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 char32_t NextCodePoint(std::string_view utf8, std::size_t& pos);
 /// Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t cp);
-/// True for a character that XML and HTML cannot carry, not even as a
-/// reference: the control characters but tab, line feed and carriage
-/// return, and the non-characters U+FFFE and U+FFFF. Writers of markup drop it.
-constexpr bool IsUnwritableInMarkup(char32_t cp) {
-  return (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0xFFFE || cp == 0xFFFF;
-}
 
 }  // namespace lirvo
 

@@ -1,6 +1,6 @@
 #include "exchange/ecospold/spold_codes.h"
 
-#include "core/text_encoding.h"
+#include "core/html_escape.h"
 
 #include "core/utilities.h"
 #include "refdata/locations.h"
