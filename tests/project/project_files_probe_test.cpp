@@ -269,7 +269,8 @@ TEST_F(ProjectProbe, AJournalThatCameWithTheFolderIsRefusedTheProjectOpensAndNot
       Headless().Clear();
       TLoadReport report;
       ASSERT_TRUE(LoadProject(File("a.prd").string(), quiet, report)) << report.Failure;
-      EXPECT_EQ(ReadFolder(Env.Dir), before) << "nothing is touched, the journal stays";
+      // (The program's own load makes its backup copies beside.)
+      EXPECT_EQ(Parts(ReadFolder(Env.Dir)), Parts(before)) << "nothing is touched, the journal stays";
       EXPECT_NE(report.JournalNotice.find("'" + File("a.q6j").string() + "'"), std::string::npos)
           << report.JournalNotice;
       EXPECT_EQ(Shown(report.JournalNotice), !quiet);

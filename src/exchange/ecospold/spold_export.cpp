@@ -395,8 +395,9 @@ std::string SpoldDataset(const TProzess& process, TSpoldNotes& notes) {
 
 namespace {
 
-/// The longest file name the file systems take (bytes).
-constexpr std::size_t kMaxFileNameBytes = 255;
+/// The longest file name of a dataset (bytes): the file systems take 255,
+/// and the temporary file written first is named ".<name>.XXXXXX".
+constexpr std::size_t kMaxFileNameBytes = 255 - 8;
 
 /// The name part of a dataset's file name: the sanitised name, cut (at a
 /// character's start) so that the whole name fits kMaxFileNameBytes.

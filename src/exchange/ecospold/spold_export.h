@@ -38,7 +38,8 @@ std::string SpoldDataset(const TProzess& process, TSpoldNotes& notes);
 
 /// The file name of the dataset of `process`: its name with : \ / ? * > < [ ]
 /// replaced by "_", its GUID text in braces and ".xml"; the name is cut so
-/// that the file name fits the file systems' 255 bytes.
+/// that the file name, and the name of the temporary file written first
+/// (".<name>.XXXXXX"), fit the file systems' 255 bytes.
 std::string SpoldDatasetFileName(const TProzess& process);
 
 /// Writes the dataset of `process` into `folder` (atomically: a failure leaves
