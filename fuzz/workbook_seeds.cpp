@@ -2,13 +2,42 @@
 // the only argument (created when missing): workbooks as the program writes
 // them, with every kind of cell, several sheets and a protected sheet,
 // comments, number formats, a red font, column widths and links to other
-// workbooks.
+// workbooks; and a workbook whose cells show one long shared string.
 #include "exchange/workbook/workbook.h"
+#include "exchange/workbook/zip_builder.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+/// A workbook as other programs write it: a text kept once among the shared
+/// strings (1 MiB, a few kilobytes packed) and shown by many cells, so that
+/// the fuzzer starts from a workbook that asks for much more than its size.
+std::string LargeSharedString() {
+  const char* const ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                         R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+  lirvo::TZipBuilder zip;
+  zip.Add("xl/workbook.xml", std::string("<workbook ") + ns +
+                                 R"(><sheets><sheet name="Geteilt" sheetId="1" r:id="rId1"/></sheets></workbook>)");
+  zip.Add("xl/_rels/workbook.xml.rels",
+          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+          R"(<Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)");
+  zip.Add("xl/sharedStrings.xml",
+          std::string("<sst ") + ns + "><si><t>" + std::string(1 << 20, 'x') + "</t></si><si><t>kurz</t></si></sst>");
+  std::string sheet = std::string("<worksheet ") + ns + "><sheetData>";
+  for (int row = 1; row <= 200; ++row)
+    sheet += "<row r=\"" + std::to_string(row) + "\"><c r=\"A" + std::to_string(row) + "\" t=\"s\"><v>" +
+             (row % 50 == 0 ? "1" : "0") + "</v></c></row>";
+  zip.Add("xl/worksheets/sheet1.xml", sheet + "</sheetData></worksheet>");
+  return zip.Finish();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -47,8 +76,10 @@ int main(int argc, char** argv) {
   lirvo::TWorkbook single;
   single.AddSheet("Blatt").SetText(1, 1, "eins");
   const std::pair<const char*, const lirvo::TWorkbook*> seeds[] = {{"cells.xlsx", &cells}, {"single.xlsx", &single}, {"linked.xlsx", &linked}};
-  for (const auto& [name, book] : seeds) {
-    const std::string bytes = book->Bytes();
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& [name, book] : seeds) files.emplace_back(name, book->Bytes());
+  files.emplace_back("shared-string.xlsx", LargeSharedString());
+  for (const auto& [name, bytes] : files) {
     std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
@@ -56,6 +87,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("3 seed files in %s\n", dir.c_str());
+  std::printf("%zu seed files in %s\n", files.size(), dir.c_str());
   return 0;
 }

@@ -13,6 +13,7 @@ std::string EncodeHtmlChars(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
     char32_t cp = NextCodePoint(text, pos);
+    if (IsUnwritableInMarkup(cp)) continue;  // a page with one is no valid HTML
     switch (cp) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;

@@ -10,6 +10,7 @@
 #include "core/lirvo_link.h"
 #include "core/owning_cast.h"
 #include "core/owners.h"
+#include "core/safe_file.h"
 #include "core/settings.h"
 #include "core/sources.h"
 #include "core/text_encoding.h"
@@ -256,19 +257,9 @@ std::string TLirvoObject::GetImageTag() const {
 std::string TLirvoObject::ExcelTemplate() const { return "generictemplate.xlsx"; }
 
 namespace {
-void WriteWholeFile(const std::filesystem::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) throw EQ6Error("Cannot write " + file.string());
-}
-
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+/// The most a comment file can bring: the longest comment, every character
+/// in four bytes of UTF-8.
+constexpr std::uint64_t kMaxCommentFileBytes = std::uint64_t{kMaxCommentChars} * 4;
 }  // namespace
 
 bool TLirvoObject::ExportToExcel(const std::filesystem::path& file, bool copyTemplate, bool writeCommentFiles,
@@ -282,20 +273,25 @@ bool TLirvoObject::ExportToExcel(const std::filesystem::path& file, bool copyTem
     std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
   }
   if (writeCommentFiles) {
-    if (!FCommentDom.empty()) WriteWholeFile(WorkbookSideFile(file, "_cd.rtf"), FCommentDom);
-    if (!FCommentEng.empty()) WriteWholeFile(WorkbookSideFile(file, "_ce.rtf"), FCommentEng);
+    // Written beside and renamed into place: a link of that name is replaced, never followed.
+    if (!FCommentDom.empty()) WriteFileAtomically(WorkbookSideFile(file, "_cd.rtf"), FCommentDom);
+    if (!FCommentEng.empty()) WriteFileAtomically(WorkbookSideFile(file, "_ce.rtf"), FCommentEng);
   }
   return exchange != nullptr && exchange->WriteObject(*this, file, progress);
 }
 
 void TLirvoObject::ImportComment(const std::filesystem::path& file, const std::string* domesticCell,
                                  const std::string* englishCell) {
-  if (auto text = ReadWholeFile(WorkbookSideFile(file, "_cd.rtf")))
-    SetCommentDom(*text);
+  // Both files are read before either comment changes: a file refused
+  // (no regular file, a link out of the folder, larger than a comment) leaves both.
+  const auto domestic = ReadSideFile(WorkbookSideFile(file, "_cd.rtf"), kMaxCommentFileBytes);
+  const auto english = ReadSideFile(WorkbookSideFile(file, "_ce.rtf"), kMaxCommentFileBytes);
+  if (domestic)
+    SetCommentDom(*domestic);
   else if (domesticCell != nullptr)
     SetCommentDom(*domesticCell);
-  if (auto text = ReadWholeFile(WorkbookSideFile(file, "_ce.rtf")))
-    SetCommentEng(*text);
+  if (english)
+    SetCommentEng(*english);
   else if (englishCell != nullptr)
     SetCommentEng(*englishCell);
 }

@@ -187,6 +187,54 @@ std::string ReadWholeFile(const std::filesystem::path& file, std::uint64_t limit
   return std::string(bytes.Data.get(), bytes.Size);
 }
 
+std::optional<std::string> ReadSideFile(const std::filesystem::path& file, std::uint64_t limit) {
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(file, ec);
+  if (ec || !std::filesystem::exists(status)) return std::nullopt;
+  if (std::filesystem::is_symlink(status)) {
+    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const auto target = std::filesystem::canonical(file, ec);
+    std::error_code folderError;
+    const auto home = std::filesystem::canonical(folder, folderError);
+    if (ec || folderError || target.parent_path() != home)
+      throw EFileAccessError(CannotOpen(file, Tr("eine symbolische Verknüpfung aus dem Ordner heraus")));
+  }
+  return ReadWholeFile(file, limit);
+}
+
+TAppendFile::TAppendFile(std::filesystem::path file) : FFile(std::move(file)) {
+  // O_NOFOLLOW: a link of the log's name never leads the writing elsewhere;
+  // O_NONBLOCK: a FIFO without reader fails at once instead of waiting.
+  FFd = ::open(FFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (FFd < 0) throw EFileAccessError(CannotOpen(FFile, SystemReason()));
+  struct stat st {};
+  if (::fstat(FFd, &st) != 0) {
+    const std::string reason = SystemReason();
+    ::close(FFd);
+    throw EFileAccessError(CannotOpen(FFile, reason));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(FFd);
+    throw EFileAccessError(CannotOpen(FFile, TrFormat("es ist %s, keine gewöhnliche Datei", FileKind(st.st_mode))));
+  }
+  FWasEmpty = st.st_size == 0;
+}
+
+TAppendFile::~TAppendFile() {
+  if (FFd >= 0) ::close(FFd);
+}
+
+void TAppendFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(FFd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      throw EFileAccessError(TrFormatArgs("Die Datei '%s' kann nicht geschrieben werden: %s",
+                                          {FFile.string(), SystemReason()}));
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 std::filesystem::path MakeTempFile(const std::string& prefix, const std::string& suffix) {
   std::string pattern = (TempFolder() / (prefix + "XXXXXX" + suffix)).string();
   int fd = mkstemps(pattern.data(), static_cast<int>(suffix.size()));

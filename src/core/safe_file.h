@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,33 @@ std::uint64_t MaxFileSize();
 /// Reads the whole file through ReadRegularFile with MaxFileSize(), resp. `limit`.
 std::string ReadWholeFile(const std::filesystem::path& file);
 std::string ReadWholeFile(const std::filesystem::path& file, std::uint64_t limit);
+
+/// Reads a file that lies beside a file the user chose (the comment files
+/// beside a workbook): nullopt when there is none; like ReadRegularFile
+/// otherwise, and a symbolic link that leads out of the file's folder is
+/// refused too (EFileAccessError naming the file).
+[[nodiscard]] std::optional<std::string> ReadSideFile(const std::filesystem::path& file, std::uint64_t limit);
+
+/// A file opened to append to (created when missing) without following a
+/// symbolic link and without blocking (a FIFO without reader never holds the
+/// program); anything but a regular file is refused. Closed when it goes.
+/// Raises EFileAccessError naming the file and the cause.
+class TAppendFile {
+ public:
+  explicit TAppendFile(std::filesystem::path file);
+  ~TAppendFile();
+  TAppendFile(const TAppendFile&) = delete;
+  TAppendFile& operator=(const TAppendFile&) = delete;
+  /// The file held something when it was opened.
+  bool WasEmpty() const { return FWasEmpty; }
+  /// Writes all of `bytes` (EFileAccessError naming the file otherwise).
+  void Write(std::string_view bytes);
+
+ private:
+  std::filesystem::path FFile;
+  int FFd = -1;
+  bool FWasEmpty = true;
+};
 
 /// A new unique empty file in the user's temporary folder ($TMPDIR or /tmp),
 /// named prefix + random characters + suffix.

@@ -4,10 +4,13 @@
 #include "core/translate.h"
 #include "core/safe_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -25,6 +28,15 @@ constexpr std::string_view kJournalHead = "Lirvo save journal 1\n";
 constexpr std::uint64_t kMaxJournalSize = std::uint64_t{1} << 20;
 /// The random part of a temporary file's name (mkstemp's six characters).
 constexpr std::size_t kTempSuffixLength = 6;
+
+/// `name` is the name of a temporary file that OpenTempBeside makes for
+/// `target`: ".<target>." and six letters or digits.
+bool IsTempNameOf(const std::string& name, const std::string& target) {
+  const std::string prefix = "." + target + ".";
+  if (name.size() != prefix.size() + kTempSuffixLength || name.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0; });
+}
 
 fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
@@ -136,6 +148,22 @@ bool TempIsGone(const TJournalRename& rename) {
   return !fs::exists(fs::symlink_status(rename.Temp, ec));
 }
 
+/// The first name of `journal` that no save of `parts` writes: a target or a
+/// removal that is not one of the parts, a temporary file that is not of the
+/// form made for its target; empty when every name is one of the save's.
+std::string ForeignName(const TSaveJournal& journal, const std::vector<fs::path>& parts) {
+  std::set<std::string> own;
+  for (const fs::path& part : parts) own.insert(part.filename().string());
+  for (const TJournalRename& rename : journal.Renames) {
+    const std::string target = rename.Target.filename().string();
+    if (!own.contains(target)) return target;
+    if (!IsTempNameOf(rename.Temp.filename().string(), target)) return rename.Temp.filename().string();
+  }
+  for (const fs::path& removal : journal.Removals)
+    if (!own.contains(removal.filename().string())) return removal.filename().string();
+  return {};
+}
+
 void FinishRemovals(const TSaveJournal& journal) {
   for (const fs::path& removal : journal.Removals) Remove(removal);
   SyncFolder(FolderOf(journal.File));
@@ -166,7 +194,7 @@ void RunSaveJournal(const TSaveJournal& journal, const TRenameHook& beforeRename
   SyncFolder(folder);
 }
 
-TJournalOutcome FinishInterruptedSave(const fs::path& file) {
+TJournalOutcome FinishInterruptedSave(const fs::path& file, const std::vector<fs::path>& parts, std::string* notice) {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(file, ec))) return TJournalOutcome::None;
   std::optional<TSaveJournal> journal;
@@ -175,7 +203,28 @@ TJournalOutcome FinishInterruptedSave(const fs::path& file) {
   } catch (const EFileAccessError&) {
     journal.reset();  // not a journal of ours: nothing of it can be done
   }
+  // A journal travels with the folder (an archive, a shared folder): it is
+  // carried out only when every name in it is the save's own.
+  if (journal) {
+    if (const std::string foreign = ForeignName(*journal, parts); !foreign.empty()) {
+      if (notice)
+        *notice = TrFormatArgs(
+            "Das Speicherprotokoll '%s' wird nicht ausgeführt: es nennt '%s', keine Datei dieses Projekts.",
+            {file.string(), foreign});
+      return TJournalOutcome::Refused;
+    }
+  }
   const fs::path folder = FolderOf(file);
+  // On read-only media nothing can be completed nor rolled back: the files
+  // are read as they are.
+  if (::access(folder.c_str(), W_OK) != 0) {
+    if (notice)
+      *notice = TrFormatArgs(
+          "Das unterbrochene Speichern, das '%s' verzeichnet, kann nicht abgeschlossen werden (%s); das Projekt "
+          "wird gelesen, wie seine Dateien sind.",
+          {file.string(), std::strerror(errno)});
+    return TJournalOutcome::Unfinished;
+  }
   // The renames ran in order: those done have no temporary file any more,
   // those due still have theirs, whole.
   std::size_t done = 0;
@@ -201,12 +250,11 @@ TJournalOutcome FinishInterruptedSave(const fs::path& file) {
 }
 
 int RemoveStaleTempFiles(const fs::path& target) {
-  const std::string prefix = "." + target.filename().string() + ".";
+  const std::string targetName = target.filename().string();
   int removed = 0;
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(FolderOf(target), ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() != prefix.size() + kTempSuffixLength || name.rfind(prefix, 0) != 0) continue;
+    if (!IsTempNameOf(entry.path().filename().string(), targetName)) continue;
     std::error_code type;
     if (!entry.is_regular_file(type)) continue;
     if (fs::remove(entry.path(), type)) ++removed;

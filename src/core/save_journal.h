@@ -47,12 +47,21 @@ enum class TJournalOutcome : std::uint8_t {
   RolledBack,  ///< the renames could not be completed (a temporary file is missing or cut
                ///< short, the journal is unreadable): the remaining temporary files and the
                ///< journal were removed
+  Refused,     ///< the journal names a file that is no part of the save it belongs to (a
+               ///< journal that came with the folder): nothing was touched, the journal stays
+  Unfinished,  ///< the folder cannot be written (read-only media): nothing was touched
 };
 
 /// Looks for the journal `journal` of an interrupted save and completes it
-/// (or rolls it back, see TJournalOutcome). Raises EFileAccessError naming
-/// the file when a rename or removal fails.
-TJournalOutcome FinishInterruptedSave(const std::filesystem::path& journal);
+/// (or rolls it back, see TJournalOutcome). The save's files are `parts`,
+/// beside the journal: a journal may rename only the temporary files a save
+/// makes for them (".<part>.XXXXXX") onto them and remove only them; one that
+/// names anything else is refused whole. For Refused and Unfinished, `notice`
+/// (when given) receives a message that names the journal and the cause.
+/// Raises EFileAccessError naming the file when a rename or removal fails.
+TJournalOutcome FinishInterruptedSave(const std::filesystem::path& journal,
+                                      const std::vector<std::filesystem::path>& parts,
+                                      std::string* notice = nullptr);
 
 /// Removes the temporary files an interrupted write left beside `target`
 /// (".<name>.XXXXXX", see OpenTempBeside); answers how many.

@@ -344,6 +344,13 @@ constexpr TSavePart kSaveOrder[] = {
     {TPartKind::TurnoverCache, TCollectionSlot::Processes, kTurnoverCacheExt},
 };
 
+/// The files a save of the project `base` writes or removes.
+std::vector<fs::path> SavedPartFiles(const std::string& base) {
+  std::vector<fs::path> files;
+  for (const TSavePart& part : kSaveOrder) files.emplace_back(base + part.Ext);
+  return files;
+}
+
 /// The part files of one save: each written to its temporary file and kept
 /// there until every part is written; then all are put in place. Destroyed
 /// before that, it removes the temporary files and the previous files stay.
@@ -399,11 +406,12 @@ class TPartSet {
     return journal;
   }
   /// Before a save writes: an interrupted save of the same project is
-  /// completed, and the temporary files of its parts left by writes that
-  /// died are removed.
+  /// completed, and the temporary files of its parts and of the journal left
+  /// by writes that died are removed.
   static void PrepareFolder(const fs::path& first, const std::vector<fs::path>& targets) {
-    (void)FinishInterruptedSave(JournalOf(first));
+    (void)FinishInterruptedSave(JournalOf(first), targets);
     for (const fs::path& target : targets) (void)RemoveStaleTempFiles(target);
+    (void)RemoveStaleTempFiles(JournalOf(first));
   }
 
  private:
@@ -439,8 +447,7 @@ void WriteCollectionPart(TPartSet& parts, const TProject& project, const TSavePa
 
 /// Writes every part of `project` under `base` and puts them in place.
 void WriteProjectParts(TProject& project, const std::string& base, bool quiet, IProgress* progress) {
-  std::vector<fs::path> targets;
-  for (const TSavePart& part : kSaveOrder) targets.emplace_back(base + part.Ext);
+  const std::vector<fs::path> targets = SavedPartFiles(base);
   TPartSet::PrepareFolder(targets.front(), targets);
   TPartSet parts;
   for (const TSavePart& part : kSaveOrder) {
@@ -565,8 +572,12 @@ bool LoadProject(const std::string& fileName, bool quiet, TLoadReport& report) {
   TBusyScope busy;
   const TProjectFile file = SplitProjectFile(fileName);
   // A save that died during its renames is completed (or rolled back) before
-  // anything is read, so the parts read are of one generation.
-  (void)FinishInterruptedSave(file.Base + kSaveJournalExt);
+  // anything is read, so the parts read are of one generation; a journal
+  // that is not the project's own, or one on read-only media, is left as it
+  // is and said.
+  report.JournalNotice.clear();
+  (void)FinishInterruptedSave(file.Base + kSaveJournalExt, SavedPartFiles(file.Base), &report.JournalNotice);
+  if (!report.JournalNotice.empty() && !quiet) Q6().UI().ShowMessage(report.JournalNotice, TMsgKind::Warning);
   std::unique_ptr<TQ6BinaryFileReader> productsFile = TQ6BinaryFileReader::Open(file.OpenName);
   report.MissingParts = MissingPartFiles(file.Base, file.Backup);
   const bool makeBackup = BackupAllowed(file.OpenName, quiet) && BackupIsDue(file.OpenName);

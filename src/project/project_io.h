@@ -76,10 +76,17 @@ struct TLoadReport {
   /// The part files that were missing (file names without folder, in load
   /// order); the load went on with their empty collections.
   std::vector<std::string> MissingParts;
+  /// Why the journal of an interrupted save was left as it is (it names
+  /// files of no part of the project, or the folder is read-only); empty
+  /// when there was none or it was carried out.
+  std::string JournalNotice;
 };
 /// LoadProject, telling what it found in `report`. Before anything is read,
 /// an interrupted save of the project (its journal ".q6j") is completed or
-/// rolled back. A successful load with missing parts names them (unless
+/// rolled back; a journal that names files other than the project's parts and
+/// their temporary files, or one that cannot be carried out on read-only
+/// media, is left as it is, said in `report.JournalNotice` and (unless quiet)
+/// as a warning, and the load goes on. A successful load with missing parts names them (unless
 /// quiet) in the warning "Diese Projektdateien fehlen, ihre Daten sind leer: %s".
 bool LoadProject(const std::string& fileName, bool quiet, TLoadReport& report);
 

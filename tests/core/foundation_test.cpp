@@ -161,6 +161,12 @@ TEST(HtmlEscape, DataTextsCannotInjectMarkup) {
       {"€", "&#8364;"},
       {"😀", "&#128512;"},
       {"", ""},
+      // What no HTML page may hold goes; tab, line feed and carriage return stay.
+      {"a\x01" "b\x1f" "c", "abc"},
+      {"Zeile\x0b\x0c" "Ende\x1b[0m", "ZeileEnde[0m"},
+      {"\t\n\r", "\t\n\r"},
+      {"x\xEF\xBF\xBEy\xEF\xBF\xBFz", "xyz"},  // U+FFFE, U+FFFF
+      {"\xEF\xBF\xBD", "&#65533;"},           // U+FFFD stays
   };
   for (auto [in, out] : cases) EXPECT_EQ(EncodeHtmlChars(in), out) << in;
 }

@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/value_checks.h"
 #include "model_test_support.h"
+#include "../read_only_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace lirvo {
 namespace {
@@ -179,6 +181,58 @@ TEST(ValueChecks, NamesAndCommentsLongerThanTheFilesHoldAreRefused) {
   }
 }
 
+// ---- The comment files beside an imported workbook -----------------------------------------------
+
+TEST_F(OutsideFiles, CommentFilesThatAreNoRegularFileOfTheFolderAreRefused) {
+  const fs::path book = Path("anlage.xlsx");
+  const fs::path side = Path("anlage_cd.rtf");
+  const fs::path outside = MakeTempFile("outside_comment");
+  WriteFileAtomically(outside, "root:x:0:0:root:/root:/bin/bash");
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* why;
+  } refused[] = {
+      {"a link to a file outside the folder", [&] { fs::create_symlink(outside, side); }, "symbolische Verknüpfung"},
+      {"a link to /etc/passwd", [&] { fs::create_symlink("/etc/passwd", side); }, "symbolische Verknüpfung"},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(side.c_str(), 0600), 0); }, "eine benannte Pipe (FIFO)"},
+      {"a sparse file of 1 GiB", [&] { fs::resize_file((WriteFileAtomically(side, "{\\rtf1 "), side), 1ull << 30); },
+       "1073741824"},
+      {"a folder", [&] { fs::create_directory(side); }, "ein Ordner"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(side);
+    c.make();
+    const std::unique_ptr<TLirvoObject> object = modeltest::MakeObject("Anlage");
+    object->SetCommentDom("vorher");
+    const std::string cell = "aus der Zelle";
+    try {
+      object->ImportComment(book, &cell, &cell);
+      ADD_FAILURE() << "read";
+    } catch (const EFileAccessError& e) {
+      EXPECT_THAT(e.what(), ::testing::HasSubstr("'" + side.string() + "'"));
+      EXPECT_THAT(e.what(), ::testing::HasSubstr(c.why));
+    }
+    EXPECT_EQ(object->CommentDom(), "vorher");
+    EXPECT_EQ(object->CommentEng(), "");
+  }
+  fs::remove_all(side);
+  // What is read: a regular file, a link to one beside it, the cell without a file.
+  WriteFileAtomically(Path("kommentar.rtf"), "{\\rtf1 deutsch}");
+  fs::create_symlink("kommentar.rtf", side);
+  WriteFileAtomically(Path("anlage_ce.rtf"), "{\\rtf1 english}");
+  const std::unique_ptr<TLirvoObject> object = modeltest::MakeObject("Anlage");
+  object->ImportComment(book, nullptr, nullptr);
+  EXPECT_EQ(object->CommentDom(), "{\\rtf1 deutsch}");
+  EXPECT_EQ(object->CommentEng(), "{\\rtf1 english}");
+  fs::remove(side);
+  const std::string cell = "aus der Zelle";
+  object->ImportComment(book, &cell, nullptr);
+  EXPECT_EQ(object->CommentDom(), cell);
+  fs::remove(outside);
+}
+
 // ---- The journal of a save ---------------------------------------------------------------------
 
 class SaveJournal : public OutsideFiles {
@@ -211,6 +265,15 @@ class SaveJournal : public OutsideFiles {
   int Entries() const {
     return static_cast<int>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
+  /// The files of the save Prepare makes.
+  std::vector<fs::path> Parts() { return {Path("a.one"), Path("a.two"), Path("a.three"), Path("a.gone")}; }
+  /// Every file of the folder (but the settings) with its content.
+  std::map<std::string, std::string> Folder() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().filename() != "lirvo.ini") files[entry.path().filename().string()] = ReadWholeFile(entry.path());
+    return files;
+  }
 };
 
 TEST_F(SaveJournal, AnInterruptedSaveIsCompletedAtEachRename) {
@@ -225,11 +288,11 @@ TEST_F(SaveJournal, AnInterruptedSaveIsCompletedAtEachRename) {
                  }),
                  TStop);
     EXPECT_TRUE(fs::exists(journal.File));
-    EXPECT_EQ(FinishInterruptedSave(journal.File), TJournalOutcome::Completed);
+    EXPECT_EQ(FinishInterruptedSave(journal.File, Parts()), TJournalOutcome::Completed);
     EXPECT_EQ(Generation(), "new ");
     EXPECT_FALSE(fs::exists(journal.File));
     EXPECT_FALSE(fs::exists(Path("a.gone")));
-    EXPECT_EQ(FinishInterruptedSave(journal.File), TJournalOutcome::None);
+    EXPECT_EQ(FinishInterruptedSave(journal.File, Parts()), TJournalOutcome::None);
     // The three files, nothing else.
     EXPECT_EQ(Entries(), 3);
     RunSaveJournal(Prepare("old "));
@@ -248,14 +311,88 @@ TEST_F(SaveJournal, AMissingOrCutTemporaryFileRollsBack) {
       WriteFileAtomically(journal.Renames[1].Temp, "new");
     else
       fs::remove(journal.Renames[1].Temp);
-    EXPECT_EQ(FinishInterruptedSave(journal.File), TJournalOutcome::RolledBack);
+    EXPECT_EQ(FinishInterruptedSave(journal.File, Parts()), TJournalOutcome::RolledBack);
     EXPECT_EQ(Generation(), "old ");
     EXPECT_EQ(Entries(), 3);
   }
   // A journal that is not one: rolled back too.
   WriteFileAtomically(Path("a.q6j"), "Lirvo save journal 1\nR 12\n");
-  EXPECT_EQ(FinishInterruptedSave(Path("a.q6j")), TJournalOutcome::RolledBack);
+  EXPECT_EQ(FinishInterruptedSave(Path("a.q6j"), Parts()), TJournalOutcome::RolledBack);
   EXPECT_EQ(Entries(), 3);
+}
+
+TEST_F(SaveJournal, AJournalNamingAFileThatIsNoPartOfTheSaveIsRefusedAndTouchesNothing) {
+  // What a journal that came with a folder could ask for; "a.one" .. "a.gone"
+  // are the save's files.
+  const struct {
+    const char* name;
+    std::string entries;
+    const char* named;  ///< the name the refusal gives
+  } cases[] = {
+      {"removes a file of the folder", "D\n10 thesis.odt\n", "thesis.odt"},
+      {"overwrites a file with another", "R 27\n9 notes.txt\n10 thesis.odt\n", "thesis.odt"},
+      {"a rolled-back rename removes its temporary file", "R 99\n9 notes.txt\n5 a.one\n", "notes.txt"},
+      {"a file of another project", "D\n5 b.one\n", "b.one"},
+      {"the journal itself", "D\n5 a.q6j\n", "a.q6j"},
+      {"a temporary name one letter too long", "R 1\n14 .a.one.ABCDEFG\n5 a.one\n", ".a.one.ABCDEFG"},
+      {"a temporary name one letter too short", "R 1\n12 .a.one.ABCDE\n5 a.one\n", ".a.one.ABCDE"},
+      {"a temporary name of another part", "R 1\n13 .a.two.ABCDEF\n5 a.one\n", ".a.two.ABCDEF"},
+      {"a temporary name with a character mkstemp never makes", "R 1\n13 .a.one.AB-DEF\n5 a.one\n",
+       ".a.one.AB-DEF"},
+      {"one good rename, then a foreign removal",
+       "R 1\n13 .a.one.ABCDEF\n5 a.one\nD\n9 notes.txt\n", "notes.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
+      if (entry.path().filename() != "lirvo.ini") fs::remove(entry.path());
+    WriteFileAtomically(Path("thesis.odt"), "four years of work");
+    WriteFileAtomically(Path("notes.txt"), "twenty-seven bytes of notes");
+    WriteFileAtomically(Path("a.one"), "the part");
+    WriteFileAtomically(Path(".a.one.ABCDEF"), "n");
+    WriteFileAtomically(Path("a.q6j"), "Lirvo save journal 1\n" + c.entries + "E\n");
+    const auto before = Folder();
+    std::string notice;
+    EXPECT_EQ(FinishInterruptedSave(Path("a.q6j"), Parts(), &notice), TJournalOutcome::Refused);
+    EXPECT_EQ(Folder(), before) << "nothing is touched, the journal stays";
+    EXPECT_THAT(notice, ::testing::HasSubstr("'" + Path("a.q6j").string() + "'"));
+    EXPECT_THAT(notice, ::testing::HasSubstr(std::string("'") + c.named + "'"));
+  }
+}
+
+TEST_F(SaveJournal, TheSavesOwnJournalIsStillCarriedOut) {
+  // The exact form of the save's temporary files passes the check above.
+  WriteFileAtomically(Path("a.one"), "old");
+  WriteFileAtomically(Path(".a.one.x9Z0aB"), "new");
+  WriteFileAtomically(Path("a.gone"), "x");
+  WriteFileAtomically(Path("a.q6j"), "Lirvo save journal 1\nR 3\n13 .a.one.x9Z0aB\n5 a.one\nD\n6 a.gone\nE\n");
+  std::string notice;
+  EXPECT_EQ(FinishInterruptedSave(Path("a.q6j"), Parts(), &notice), TJournalOutcome::Completed);
+  EXPECT_EQ(notice, "");
+  EXPECT_EQ(Folder(), (std::map<std::string, std::string>{{"a.one", "new"}}));
+}
+
+TEST_F(SaveJournal, AJournalOnReadOnlyMediaIsLeftAsItIsAndSaid) {
+  RunSaveJournal(Prepare("old "));
+  struct TStop {};
+  const TSaveJournal journal = Prepare("new ");
+  EXPECT_THROW(RunSaveJournal(journal, [](const fs::path&, std::size_t index) {
+                 if (index == 1) throw TStop{};
+               }),
+               TStop);
+  const auto before = Folder();
+  EXPECT_EQ(test::RunWithReadOnlyFolder(dir_, [&]() -> std::string {
+              std::string notice;
+              const TJournalOutcome outcome = FinishInterruptedSave(journal.File, Parts(), &notice);
+              if (outcome != TJournalOutcome::Unfinished) return "outcome " + std::to_string(int(outcome));
+              if (notice.find("'" + journal.File.string() + "'") == std::string::npos) return "notice: " + notice;
+              if (Folder() != before) return "the folder changed";
+              return {};
+            }),
+            "");
+  // Writable again, the save is completed.
+  EXPECT_EQ(FinishInterruptedSave(journal.File, Parts()), TJournalOutcome::Completed);
+  EXPECT_EQ(Generation(), "new ");
 }
 
 TEST_F(SaveJournal, StaleTemporaryFilesOfATargetAreRemoved) {

@@ -17,10 +17,16 @@
 #include "refdata/locations.h"
 #include "refdata/products.h"
 #include "refdata/references.h"
+#include "../memory_bound.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -257,6 +263,23 @@ TEST_F(RasterFixture, AMissingOrDamagedFileChangesNothing) {
   const std::string bytes = ReadWholeFile(other);
   EXPECT_THROW(UpdateDataRaster(other), EQ6Error);
   EXPECT_EQ(ReadWholeFile(other), bytes);
+}
+
+TEST_F(RasterFixture, TheLoadReadsOnlyTheSheetsItNeeds) {
+  // A raster with a large sheet for the user's eyes beside the sheets the
+  // load reads: 100 cells of 256 KiB each, some 75 MiB once parsed and built.
+  TWorkbook book = HandMadeRaster();
+  TWorksheet& overview = book.AddSheet("Übersicht");
+  for (int row = 1; row <= 100; ++row) overview.SetText(row, 1, std::string(256 << 10, 'u'));
+  const fs::path file = FEnv.Dir / "gross.xlsx";
+  book.Save(file);
+  const test::TBoundedRun run = test::RunWithinMemory(32ull << 20, [&]() -> std::string {
+    LoadDataRaster(file);
+    if (!DataRaster().DataRasterLoaded) return "not loaded";
+    if (DataRaster().NaceLinks.size() != 2) return "the nace sheet was not read";
+    return {};
+  });
+  EXPECT_EQ(run.Failure, "");
 }
 
 TEST_F(RasterFixture, UnloadsAndAsksForALoadedRaster) {
@@ -604,6 +627,46 @@ TEST(ImportLog, AppendsBlocksWithAnEmptyLineBetween) {
   { TImportLog(file).Line("Importdate: 2 – Ümlaut"); }
   EXPECT_EQ(ReadWholeFile(file), "Importdate: 1\r\n\r\nImportdate: 2 – Ümlaut\r\n");
   fs::remove_all(dir);
+}
+
+TEST(ImportLog, ALogThatIsNoRegularFileIsRefusedWithoutWaitingOrWritingElsewhere) {
+  const fs::path dir = fs::temp_directory_path() / ("raster_log_" + std::to_string(::getpid()));
+  const fs::path outside = fs::temp_directory_path() / ("raster_log_outside_" + std::to_string(::getpid()));
+  const fs::path file = ImportLogFileName(dir / "anlage.xlsx");
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* why;
+  } cases[] = {
+      {"a FIFO without reader", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, ""},
+      {"a FIFO with a reader", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "eine benannte Pipe (FIFO)"},
+      {"a link to a file outside the folder", [&] { fs::create_symlink(outside, file); }, ""},
+      {"a link to a file beside it", [&] { fs::create_symlink(dir / "other.txt", file); }, ""},
+      {"a folder", [&] { fs::create_directory(file); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    WriteFileAtomically(outside, "not the log");
+    WriteFileAtomically(dir / "other.txt", "not the log either");
+    c.make();
+    // A reader keeps the FIFO open (without blocking) while the log is opened.
+    const int reader = std::string(c.name) == "a FIFO with a reader" ? ::open(file.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    try {
+      TImportLog log(file);
+      log.Line("Importdate: 1");
+      ADD_FAILURE() << "written";
+    } catch (const EFileAccessError& e) {
+      EXPECT_NE(std::string(e.what()).find("'" + file.string() + "'"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+    }
+    if (reader >= 0) ::close(reader);
+    EXPECT_EQ(ReadWholeFile(outside), "not the log");
+    EXPECT_EQ(ReadWholeFile(dir / "other.txt"), "not the log either");
+  }
+  fs::remove_all(dir);
+  fs::remove(outside);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "project/project_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <pugixml.hpp>
 
 #include <cstdio>
@@ -357,6 +359,39 @@ TEST_F(EcoSpoldExport, NamesWithXmlCharactersAndUmlautsComeBackAsTheyWere) {
   EXPECT_NE(text.find("Öl &lt;Wärme> &amp; &quot;Dampf&quot;"), std::string::npos);
 }
 
+TEST_F(EcoSpoldExport, AFileNameTooLongForTheFileSystemIsCutWithANote) {
+  TProzess& process = *AllProcesses().front();
+  // 300 characters, up to 599 bytes with the umlauts, far beyond the 255
+  // bytes of a file name, which must leave room for the temporary file's
+  // ".<name>.XXXXXX" too: 255 - 8 = 247 bytes.
+  const struct {
+    std::string name;
+    std::size_t stemBytes;  ///< worked out: 247 - 38 (GUID) - 4 (".xml") = 205, cut before a split character
+  } cases[] = {
+      {std::string(300, 'x'), 205},
+      {"a" + [] { std::string t; for (int i = 0; i < 299; ++i) t += "ä"; return t; }(), 205},
+      {"ab" + [] { std::string t; for (int i = 0; i < 298; ++i) t += "ä"; return t; }(), 204},
+      {std::string(205, 'x'), 205},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    process.SetDomName(c.name);
+    process.SetEngName(c.name);
+    TSpoldNotes notes;
+    ExportProcessToSpold(process, Out, notes);
+    const std::string fileName = SpoldDatasetFileName(process);
+    EXPECT_LE(fileName.size(), 247u);
+    EXPECT_EQ(fileName.size(), c.stemBytes + 42);
+    EXPECT_EQ(fileName.substr(0, c.stemBytes), c.name.substr(0, c.stemBytes));
+    EXPECT_TRUE(fs::exists(Out / fileName));
+    const bool cut = c.stemBytes < c.name.size();
+    EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
+                            [](const std::string& note) { return note.find("file name cut to 247 bytes") != std::string::npos; }),
+              cut ? 1 : 0);
+    fs::remove(Out / fileName);
+  }
+}
+
 TEST_F(EcoSpoldExport, OverlongTextsAreCutToTheFormatsLengthsWithANote) {
   TProzess& process = *AllProcesses().front();
   std::string longName;
@@ -405,14 +440,16 @@ TEST_F(EcoSpoldExport, ReferencesBecomeSourcesAndAProcessWithoutOneNamesTheProje
 }
 
 TEST_F(EcoSpoldExport, ADatasetThatCannotBeWrittenIsReportedAndTheOthersAreWritten) {
-  TProzess& process = *AllProcesses()[1];
-  process.SetEngName(std::string(300, 'x'));  // no file system takes a name that long
-  process.SetDomName(std::string(300, 'x'));
+  // A folder (not empty) where the dataset's file would go: no file can replace it.
+  const TProzess& process = *AllProcesses()[1];
+  const fs::path blocked = Out / SpoldDatasetFileName(process);
+  fs::create_directories(blocked / "inside");
   ASSERT_TRUE(ExportAllProcessesToSpold(Out));
   const std::vector<std::string> texts = Headless().Texts();
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].rfind("Error: ", 0), 0u) << texts[0];
-  EXPECT_EQ(DatasetFiles().size(), AllProcesses().size() - 1);
+  EXPECT_TRUE(fs::is_directory(blocked / "inside"));
+  EXPECT_EQ(DatasetFiles().size(), AllProcesses().size());  // the others, and the folder
   for (const auto& entry : fs::directory_iterator(Out))  // and no temporary file is left
     EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }

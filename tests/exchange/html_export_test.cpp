@@ -172,6 +172,36 @@ TEST_F(HtmlExport, TheSiteOfTheBundledProjectIsCompleteWellFormedAndLinkedWithin
   EXPECT_GE(nastyPages, 2);  // its own page and the products' index at least
 }
 
+TEST_F(HtmlExport, ControlCharactersFromDataLeaveNoPageInvalid) {
+  // Names and comments pasted from elsewhere may carry characters no HTML page can hold.
+  TProzess& refinery = Process("Refinery");
+  const std::string name = "Raffinerie\x01\x08 \x1b[1mNord\x1f\xEF\xBF\xBE\xEF\xBF\xBF";
+  refinery.SetDomName(name);
+  refinery.SetEngName(name);
+  refinery.SetCommentDom("Zeile\x0b eins\x0c\tzwei");
+  refinery.SetCommentEng("line\x0b one\x0c\ttwo");
+  TLirvoObject& product = *Collection(TCollectionSlot::Products).Object(0);
+  product.SetDomName(std::string("Strom\x02") + "\x7f");
+  product.SetEngName(std::string("Strom\x02") + "\x7f");
+  ASSERT_TRUE(ExportProjectHtmlTo(Site, false, nullptr));
+  int named = 0;
+  for (const std::string& file : Files()) {
+    if (fs::path(file).extension() != ".htm") continue;
+    SCOPED_TRACE(file);
+    std::vector<std::string> errors, links;
+    ParsePage(Site / file, errors, links);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    const std::string text = ReadWholeFile(Site / file);
+    for (const char c : text)
+      EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+          << "character " << int(c);
+    EXPECT_EQ(text.find("&#65534;"), std::string::npos);
+    EXPECT_EQ(text.find("&#65535;"), std::string::npos);
+    if (text.find("Raffinerie [1mNord") != std::string::npos) ++named;
+  }
+  EXPECT_GE(named, 2);  // its own page and the processes' index at least
+}
+
 TEST_F(HtmlExport, OnlyAFolderWithoutFilesIsAccepted) {
   EXPECT_TRUE(ChooseExportDirectory(Site, "HTML"));
   fs::create_directories(Site / "sub");

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "exchange/workbook/workbook.h"
 #include "exchange/workbook/zip_builder.h"
+#include "../memory_bound.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,103 @@ TEST(WorkbookLayer, ReadsLinksCommentsAndStylesAsOtherProgramsWriteThem) {
   EXPECT_EQ(sheet.ColumnWidth(2), 15.5);
   EXPECT_EQ(sheet.ColumnWidth(3), 15.5);
   EXPECT_FALSE(sheet.ColumnWidth(4));
+}
+
+// ---- Workbooks that ask for far more memory than their size ------------------------------------
+
+const char* const kSheetNs = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                             R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+
+/// A workbook whose sheets (named S1, S2 ...) are all the part `sheetXml`,
+/// listed `times` times, with `shared` as its shared strings.
+std::string WorkbookOfParts(const std::string& sheetXml, int times, const std::string& shared) {
+  TZipBuilder zip;
+  std::string sheets, rels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+  for (int i = 1; i <= times; ++i) {
+    sheets += "<sheet name=\"S" + std::to_string(i) + "\" sheetId=\"" + std::to_string(i) + "\" r:id=\"rId" +
+              std::to_string(i) + "\"/>";
+    rels += "<Relationship Id=\"rId" + std::to_string(i) + "\" Type=\"x/worksheet\" Target=\"worksheets/sheet1.xml\"/>";
+  }
+  zip.Add("xl/workbook.xml", std::string("<workbook ") + kSheetNs + "><sheets>" + sheets + "</sheets></workbook>");
+  zip.Add("xl/_rels/workbook.xml.rels", rels + "</Relationships>");
+  zip.Add("xl/worksheets/sheet1.xml", sheetXml);
+  if (!shared.empty()) zip.Add("xl/sharedStrings.xml", std::string("<sst ") + kSheetNs + "><si><t>" + shared + "</t></si></sst>");
+  return zip.Finish();
+}
+
+/// A sheet of `cells` cells in column A, each `cell` (the inside of <c>).
+std::string SheetOfCells(int cells, const std::string& attributes, const std::string& inside) {
+  std::string xml = std::string("<worksheet ") + kSheetNs + "><sheetData>";
+  for (int row = 1; row <= cells; ++row)
+    xml += "<row r=\"" + std::to_string(row) + "\"><c r=\"A" + std::to_string(row) + "\" " + attributes + ">" + inside +
+           "</c></row>";
+  return xml + "</sheetData></worksheet>";
+}
+
+/// What the tests below allow the reader to take: the reader's own bound
+/// on the cells it builds (128 MiB) with room for the parts it parses.
+constexpr std::uint64_t kReadBound = 256ull << 20;
+
+TEST(WorkbookLayer, AmplifyingWorkbooksAreRefusedWithinAStatedMemoryBound) {
+  // A few kilobytes that would take 512 MiB or 16 GiB once every cell holds
+  // its copy of the 8 MiB text, and a sheet of 4 MiB listed as four sheets.
+  const std::string longText(8 << 20, 'x');
+  const std::string wideSheet = SheetOfCells(8000, "t=\"inlineStr\"", "<is><t>" + std::string(500, 'y') + "</t></is>");
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* why;
+  } cases[] = {
+      {"64 cells showing one 8 MiB shared string", WorkbookOfParts(SheetOfCells(64, "t=\"s\"", "<v>0</v>"), 1, longText),
+       "part xl/worksheets/sheet1.xml of the workbook is too large to read: its cells would take more than 128 MiB"},
+      {"2000 cells showing one 8 MiB shared string",
+       WorkbookOfParts(SheetOfCells(2000, "t=\"s\"", "<v>0</v>"), 1, longText),
+       "part xl/worksheets/sheet1.xml of the workbook is too large to read"},
+      {"one sheet part listed as four sheets", WorkbookOfParts(wideSheet, 4, ""),
+       "part xl/workbook.xml of the workbook is naming the part xl/worksheets/sheet1.xml for two sheets"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LT(c.bytes.size(), 1u << 20) << "the workbook itself is small";
+    const test::TBoundedRun run = test::RunWithinMemory(kReadBound, [&]() -> std::string {
+      try {
+        (void)TWorkbook::FromBytes(c.bytes, "gross.xlsx");
+      } catch (const EQ6Error& e) {
+        const std::string what = e.what();
+        return what.find(std::string("gross.xlsx: ") + c.why) == std::string::npos ? "refused as: " + what : "";
+      }
+      return "read";
+    });
+    EXPECT_EQ(run.Failure, "");
+    RecordProperty(std::string("peak heap growth (bytes), ") + c.name, std::to_string(run.PeakGrowth));
+  }
+  // What stays within the bound is read as it is: eight cells showing one
+  // 8 MiB text, the wide sheet once.
+  const test::TBoundedRun run = test::RunWithinMemory(kReadBound, [&]() -> std::string {
+    const TWorkbook eight = TWorkbook::FromBytes(WorkbookOfParts(SheetOfCells(8, "t=\"s\"", "<v>0</v>"), 1, longText), "a");
+    if (eight.FindSheet("S1")->Cell(8, 1).Value != TCellValue{longText}) return "the long text was not read";
+    const TWorkbook wide = TWorkbook::FromBytes(WorkbookOfParts(wideSheet, 1, ""), "b");
+    if (wide.FindSheet("S1")->Cells().size() != 8000) return "the wide sheet was not read whole";
+    return {};
+  });
+  EXPECT_EQ(run.Failure, "");
+}
+
+TEST(WorkbookLayer, OnlyTheSheetsAskedForAreRead) {
+  TWorkbook book;
+  book.AddSheet("Gebraucht").SetText(1, 1, "ja");
+  book.AddSheet("Andere").SetText(1, 1, "nein");
+  book.AddSheet("Auch").SetNumber(2, 2, 3);
+  const TWorkbook read = TWorkbook::FromBytes(book.Bytes(), "teil.xlsx", {"gebraucht", "AUCH", "fehlt"});
+  EXPECT_EQ(read.SheetNames(), (std::vector<std::string>{"Gebraucht", "Auch"}));
+  EXPECT_EQ(read.FindSheet("Auch")->Cell(2, 2).Value, TCellValue{3.0});
+  // A sheet not asked for is not even looked at: one part listed as three
+  // sheets is refused, one of them alone is read.
+  const std::string listed = WorkbookOfParts(SheetOfCells(2, "", "<v>7</v>"), 3, "");
+  EXPECT_THROW((void)TWorkbook::FromBytes(listed, "dreifach.xlsx"), EQ6Error);
+  const TWorkbook one = TWorkbook::FromBytes(listed, "dreifach.xlsx", {"S2"});
+  EXPECT_EQ(one.SheetNames(), std::vector<std::string>{"S2"});
+  EXPECT_EQ(one.FindSheet("S2")->Cell(2, 1).Value, TCellValue{7.0});
 }
 
 TEST(WorkbookLayer, CommentsStylesAndWidthsAreTakenAway) {

@@ -8,6 +8,7 @@
 #include "core/part_file.h"
 #include "core/settings.h"
 #include "project_test_support.h"
+#include "../read_only_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,75 @@ TEST_F(ProjectProbe, ASaveKilledBeforeItsRenamesLeavesTheOldStateAndItsTempFiles
   // The next save removes them.
   ASSERT_TRUE(SaveProject(true));
   EXPECT_EQ(Names(ReadFolder(Env.Dir)), Names(oldFiles));
+}
+
+// ---- A journal that is not the project's own -----------------------------------------------------
+
+TEST_F(ProjectProbe, AJournalThatCameWithTheFolderIsRefusedTheProjectOpensAndNothingIsTouched) {
+  const TFileSet saved = SaveSample("a");
+  const struct {
+    const char* name;
+    std::string entries;
+  } cases[] = {
+      {"removes a file of the folder", "D\n10 thesis.odt\n"},
+      {"overwrites a file of the folder", "R 27\n9 notes.txt\n10 thesis.odt\n"},
+      {"a rename rolled back would remove its temporary file", "R 99\n9 notes.txt\n5 a.prd\n"},
+  };
+  for (const bool quiet : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (quiet ? ", quiet" : ""));
+      Restore(saved);
+      WriteFileAtomically(File("thesis.odt"), "four years of work");
+      WriteFileAtomically(File("notes.txt"), "twenty-seven bytes of notes");
+      WriteFileAtomically(File("a.q6j"), "Lirvo save journal 1\n" + c.entries + "E\n");
+      const TFileSet before = ReadFolder(Env.Dir);
+      Headless().Clear();
+      TLoadReport report;
+      ASSERT_TRUE(LoadProject(File("a.prd").string(), quiet, report)) << report.Failure;
+      // (The program's own load makes its backup copies beside.)
+      EXPECT_EQ(Parts(ReadFolder(Env.Dir)), Parts(before)) << "nothing is touched, the journal stays";
+      EXPECT_NE(report.JournalNotice.find("'" + File("a.q6j").string() + "'"), std::string::npos)
+          << report.JournalNotice;
+      EXPECT_EQ(Shown(report.JournalNotice), !quiet);
+    }
+  }
+  // The project's own save replaces the journal with its own, and removes that.
+  ASSERT_TRUE(SaveProject(true));
+  EXPECT_FALSE(fs::exists(File("a.q6j")));
+  EXPECT_EQ(ReadWholeFile(File("thesis.odt")), "four years of work");
+}
+
+TEST_F(ProjectProbe, AProjectOnReadOnlyMediaWithTheJournalOfAnInterruptedSaveOpens) {
+  const TFileSet oldFiles = SaveSample("a");
+  Q6().Settings().SetUserName("Neuer Bearbeiter");
+  ASSERT_TRUE(SaveInChildKilledAt(3)) << "the child was not killed: three parts renamed, eight due";
+  ASSERT_TRUE(fs::exists(File("a.q6j")));
+  const TFileSet killed = ReadFolder(Env.Dir);
+  EXPECT_EQ(test::RunWithReadOnlyFolder(Env.Dir, [&]() -> std::string {
+              TLoadReport report;
+              if (!LoadProject(File("a.prd").string(), true, report)) return "not loaded: " + report.Failure;
+              if (report.JournalNotice.find("'" + File("a.q6j").string() + "'") == std::string::npos)
+                return "notice: " + report.JournalNotice;
+              if (ReadFolder(Env.Dir) != killed) return "the folder changed";
+              return {};
+            }),
+            "");
+  // Back on writable media, the save is completed.
+  TLoadReport report;
+  ASSERT_TRUE(LoadProject(File("a.prd").string(), true, report)) << report.Failure;
+  EXPECT_EQ(report.JournalNotice, "");
+  EXPECT_FALSE(fs::exists(File("a.q6j")));
+  EXPECT_EQ(CurrentProject().Creator, "Neuer Bearbeiter");
+}
+
+TEST_F(ProjectProbe, TheTemporaryFileOfAJournalThatDiedBeingWrittenGoesWithTheNextSave) {
+  const TFileSet saved = SaveSample("a");
+  // What a save killed while it wrote its journal leaves (the parts' temporary files go alike).
+  WriteFileAtomically(File(".a.q6j.Xy12Ab"), "Lirvo save journal 1\nR 1");
+  WriteFileAtomically(File(".a.q6j.keep"), "no temporary file of a save");
+  ASSERT_TRUE(SaveProject(true));
+  EXPECT_FALSE(fs::exists(File(".a.q6j.Xy12Ab")));
+  EXPECT_TRUE(fs::exists(File(".a.q6j.keep")));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "exchange/ecospold/spold_codes.h"
 
+#include "core/html_escape.h"
+
 #include "core/utilities.h"
 #include "refdata/locations.h"
 #include "refdata/name_library.h"
@@ -165,8 +167,7 @@ std::string XmlSafeText(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const char32_t cp = NextCodePoint(text, i);
-    if (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') continue;
-    if (cp == 0xFFFE || cp == 0xFFFF) continue;
+    if (IsUnwritableInMarkup(cp)) continue;
     AppendCodePoint(out, cp);
   }
   return out;

@@ -393,12 +393,36 @@ std::string SpoldDataset(const TProzess& process, TSpoldNotes& notes) {
   return DocumentText(doc);
 }
 
+namespace {
+
+/// The longest file name of a dataset (bytes): the file systems take 255,
+/// and the temporary file written first is named ".<name>.XXXXXX".
+constexpr std::size_t kMaxFileNameBytes = 255 - 8;
+
+/// The name part of a dataset's file name: the sanitised name, cut (at a
+/// character's start) so that the whole name fits kMaxFileNameBytes.
+std::string DatasetFileStem(const TProzess& process) {
+  std::string stem = SanitizeSheetName(process.GetName());
+  const std::size_t room = kMaxFileNameBytes - process.GUIDString().size() - std::string_view(".xml").size();
+  if (stem.size() <= room) return stem;
+  std::size_t cut = room;
+  while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+  stem.resize(cut);
+  return stem;
+}
+
+}  // namespace
+
 std::string SpoldDatasetFileName(const TProzess& process) {
-  return SanitizeSheetName(process.GetName()) + process.GUIDString() + ".xml";
+  return DatasetFileStem(process) + process.GUIDString() + ".xml";
 }
 
 void ExportProcessToSpold(const TProzess& process, const fs::path& folder, TSpoldNotes& notes) {
-  WriteFileAtomically(folder / SpoldDatasetFileName(process), SpoldDataset(process, notes));
+  const std::string file = SpoldDatasetFileName(process);
+  if (DatasetFileStem(process) != SanitizeSheetName(process.GetName()))
+    notes.push_back(process.GUIDString() + " '" + process.GetName() + "': file name cut to " +
+                    std::to_string(kMaxFileNameBytes) + " bytes: '" + file + "'");
+  WriteFileAtomically(folder / file, SpoldDataset(process, notes));
 }
 
 bool ExportAllProcessesToSpold(const fs::path& folder) {

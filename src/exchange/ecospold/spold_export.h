@@ -37,11 +37,14 @@ void ExportSpoldMasterData(const std::filesystem::path& folder);
 std::string SpoldDataset(const TProzess& process, TSpoldNotes& notes);
 
 /// The file name of the dataset of `process`: its name with : \ / ? * > < [ ]
-/// replaced by "_", its GUID text in braces and ".xml".
+/// replaced by "_", its GUID text in braces and ".xml"; the name is cut so
+/// that the file name, and the name of the temporary file written first
+/// (".<name>.XXXXXX"), fit the file systems' 255 bytes.
 std::string SpoldDatasetFileName(const TProzess& process);
 
 /// Writes the dataset of `process` into `folder` (atomically: a failure leaves
-/// no half-written file). EQ6Error names the file that cannot be written.
+/// no half-written file); a file name that had to be cut is noted in `notes`.
+/// EQ6Error names the file that cannot be written.
 void ExportProcessToSpold(const TProzess& process, const std::filesystem::path& folder, TSpoldNotes& notes);
 
 /// Writes one dataset per process of the current project into `folder`,

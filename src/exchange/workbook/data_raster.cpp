@@ -281,8 +281,23 @@ void LoadDataRaster(const TWorkbook& book, const std::string& label) {
   raster = std::move(read);
 }
 
+namespace {
+
+/// The sheets the load reads; the raster's other sheets (the tables users
+/// look at) are not read at all.
+std::vector<std::string> RasterSheetsRead() {
+  std::vector<std::string> sheets = {"loc", "nace", "snap"};
+  for (const TObjectSheet* layout : {&kEnergySuppliers, &kMaterialSuppliers, &kTransports, &kResidues, &kOrganisations,
+                                     &kUsers, &kSources, &kProducts, &kMaterialProducts, &kReferences, &kCategories,
+                                     &kTechnologies})
+    sheets.emplace_back(layout->Sheet);
+  return sheets;
+}
+
+}  // namespace
+
 void LoadDataRaster(const std::filesystem::path& path) {
-  const TWorkbook book = TWorkbook::Open(path);
+  const TWorkbook book = TWorkbook::Open(path, RasterSheetsRead());
   LoadDataRaster(book, path.string());
   SetDataRasterPath(path);
 }

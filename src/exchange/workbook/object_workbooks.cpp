@@ -517,17 +517,9 @@ std::string LogTimestamp() {
 
 /// Appends a block to the import log beside the workbook (UTF-8, CR LF).
 void AppendImportLog(const std::filesystem::path& workbook, const std::vector<std::string>& lines) {
-  const auto file = WorkbookSideFile(workbook, "_import_log.txt");
-  const bool existed = std::filesystem::exists(file);
-  std::ofstream out(file, std::ios::binary | std::ios::app);
-  if (existed) out << "\r\n";
-  out << "Importdate: " << LogTimestamp() << "\r\n";
-  for (const std::string& line : lines) {
-    std::string text = line;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    out << text << "\r\n";
-  }
-  if (!out.flush()) throw EQ6Error("Cannot write the import log " + file.string());
+  TImportLog log(ImportLogFileName(workbook));
+  log.Line("Importdate: " + LogTimestamp());
+  for (const std::string& line : lines) log.Line(line);
 }
 
 /// A process of the kind the workbook names, for a GUID the project lacks.
@@ -610,6 +602,9 @@ TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isN
   if (file.empty() || !CheckDataRasterLoaded()) return nullptr;
   auto* processes = ProjectCollection(TCollectionSlot::Processes);
   if (processes == nullptr) throw EQ6Error("No project loaded");
+  // The log beside the workbook is written at the end: one that cannot be
+  // (a link, a FIFO, no regular file) stops the import before anything changed.
+  { const TImportLog logWritable(ImportLogFileName(file)); }
   TWorkbook book = TWorkbook::Open(file);
   const TWorksheet& id = Sheet(book, "ID");
   TWorksheet& meta = Sheet(book, "meta");

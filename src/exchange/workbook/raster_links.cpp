@@ -12,6 +12,7 @@
 #include "core/ui_services.h"
 #include "core/units.h"
 #include "core/utilities.h"
+#include "core/workbook_exchange.h"
 #include "exchange/workbook/raster_cells.h"
 #include "exchange/workbook/workbook.h"
 #include "processes/filter.h"
@@ -156,23 +157,19 @@ bool StartsWithEquals(const std::string& formula) { return !formula.empty() && f
 
 // ---- The import log --------------------------------------------------------------------
 
-TImportLog::TImportLog(const std::filesystem::path& file) {
-  std::error_code error;
-  const bool existed = std::filesystem::exists(file, error) && std::filesystem::file_size(file, error) > 0;
-  FFile.open(file, std::ios::binary | std::ios::app);
-  if (!FFile) throw EFileAccessError(TrFormat("Die Datei %s kann nicht geschrieben werden.", file.string()));
-  if (existed) FFile << "\r\n";
+TImportLog::TImportLog(const std::filesystem::path& file) : FFile(std::make_unique<TAppendFile>(file)) {
+  if (!FFile->WasEmpty()) FFile->Write("\r\n");
 }
 
 void TImportLog::Line(const std::string& text) {
-  FLines.push_back(text);
-  if (FFile.is_open()) FFile << text << "\r\n" << std::flush;
+  std::string line = text;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  FLines.push_back(line);
+  if (FFile) FFile->Write(line + "\r\n");
 }
 
 std::filesystem::path ImportLogFileName(const std::filesystem::path& workbook) {
-  std::filesystem::path log = workbook;
-  log.replace_filename(workbook.stem().string() + "_import_log.txt");
-  return log;
+  return WorkbookSideFile(workbook, "_import_log.txt");
 }
 
 // ---- Link formulas ---------------------------------------------------------------------

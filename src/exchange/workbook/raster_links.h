@@ -6,12 +6,13 @@
 #define EXCHANGE_WORKBOOK_RASTER_LINKS_H
 
 #include "core/guid.h"
+#include "core/safe_file.h"
 #include "exchange/workbook/data_raster.h"
 #include "refdata/nace.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,13 +32,15 @@ class TImportLog {
   /// A log kept in memory only.
   TImportLog() = default;
   /// Appends to `file` (an existing log gets an empty line first); raises
-  /// EFileAccessError naming the file when it cannot be opened.
+  /// EFileAccessError naming the file when it cannot be opened, and when it
+  /// is a symbolic link, a FIFO or anything else but a regular file.
   explicit TImportLog(const std::filesystem::path& file);
+  /// Appends the line (without its line ends; CR LF follows).
   void Line(const std::string& text);
   const std::vector<std::string>& Lines() const { return FLines; }
 
  private:
-  std::ofstream FFile;
+  std::unique_ptr<TAppendFile> FFile;
   std::vector<std::string> FLines;
 };
 

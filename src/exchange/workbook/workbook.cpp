@@ -29,6 +29,12 @@ constexpr zip_uint64_t kMaxTotalBytes = 1024ull << 20; ///< all parts read, unpa
 constexpr zip_int64_t kMaxEntries = 10000;
 constexpr int kMaxXmlDepth = 64;
 constexpr std::size_t kMaxSheets = 4096;
+/// What the cells read may take: their texts (values, formulas, comments,
+/// number formats) and a share per cell. A text is copied into every cell
+/// that shows it, so a few bytes of a sheet can ask for gigabytes (one long
+/// shared string in many cells); real workbooks of the program take a few MiB.
+constexpr std::uint64_t kMaxBuiltBytes = 128ull << 20;
+constexpr std::uint64_t kCellCost = 64;  ///< a cell's entry in its sheet's table
 
 const char* const kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -850,31 +856,56 @@ std::map<std::size_t, TExternalWorkbook> ReadLinks(TZipReader& zip, const pugi::
   return links;
 }
 
+/// Counts what the cells read take and refuses the workbook, naming the
+/// part, before they take more than kMaxBuiltBytes.
+class TBuildBudget {
+ public:
+  explicit TBuildBudget(TZipReader& zip) : FZip(zip) {}
+  /// `bytes` more are about to be built for `part`.
+  void Charge(const std::string& part, std::uint64_t bytes) {
+    FUsed += bytes;
+    if (FUsed > kMaxBuiltBytes)
+      FZip.Fail(part, "too large to read: its cells would take more than " + std::to_string(kMaxBuiltBytes >> 20) +
+                          " MiB (a long text repeated in many cells?)");
+  }
+  /// A cell (or comment) with `bytes` of text.
+  void ChargeCell(const std::string& part, std::uint64_t bytes) { Charge(part, bytes + kCellCost); }
+
+ private:
+  TZipReader& FZip;
+  std::uint64_t FUsed = 0;
+};
+
 /// What reading a sheet needs from the rest of the workbook.
 struct TReadContext {
   std::vector<std::string> Strings;
   std::vector<TCellStyle> Styles;
   std::map<std::size_t, TExternalWorkbook> Links;
 
-  /// The formula in the form a user sees, with the links' folders and files.
-  std::string VisibleFormula(const std::string& formula) const {
+  /// The formula in the form a user sees, with the links' folders and files;
+  /// each folder and file put in is charged to `budget` first (a short
+  /// reference may stand for a long path).
+  std::string VisibleFormula(const std::string& formula, const std::string& part, TBuildBudget& budget) const {
     if (Links.empty()) return formula;
     return ReplaceBookRefs(formula, [&](const TBookRef& ref) -> std::optional<std::string> {
       if (!ref.Folder.empty() || !IsLinkNumber(ref.File)) return std::nullopt;
       const auto link = Links.find(std::stoul(ref.File));
       if (link == Links.end()) return std::nullopt;
+      budget.Charge(part, link->second.Folder.size() + link->second.File.size() + ref.Sheet.size());
       return VisibleBookPrefix(link->second.Folder, link->second.File, ref.Sheet);
     });
   }
 };
 
-void ReadComments(TZipReader& zip, const std::string& part, TWorksheet& sheet) {
+void ReadComments(TZipReader& zip, const std::string& part, TWorksheet& sheet, TBuildBudget& budget) {
   const auto doc = ParsePart(zip, part);
   for (auto comment : Child(doc.document_element(), "commentList").children()) {
     if (!Is(comment, "comment")) continue;
     const auto at = ParseAddress(comment.attribute("ref").value());
     if (!at) zip.Fail(part, std::string("holding a comment on the address \"") + comment.attribute("ref").value() + "\"");
-    sheet.SetComment(at->first, at->second, StringItemText(Child(comment, "text")));
+    std::string text = StringItemText(Child(comment, "text"));
+    budget.ChargeCell(part, text.size());
+    sheet.SetComment(at->first, at->second, std::move(text));
   }
 }
 
@@ -891,7 +922,8 @@ void ReadColumnWidths(TZipReader& zip, const std::string& part, const pugi::xml_
   }
 }
 
-void ReadSheet(TZipReader& zip, const std::string& part, const TReadContext& context, TWorksheet& sheet) {
+void ReadSheet(TZipReader& zip, const std::string& part, const TReadContext& context, TWorksheet& sheet,
+               TBuildBudget& budget) {
   const auto doc = ParsePart(zip, part);
   const auto root = doc.document_element();
   ReadColumnWidths(zip, part, root, sheet);
@@ -903,24 +935,35 @@ void ReadSheet(TZipReader& zip, const std::string& part, const TReadContext& con
       if (!at) zip.Fail(part, std::string("holding a cell with the address \"") + c.attribute("r").value() + "\"");
       if (const auto s = c.attribute("s")) {
         const long long index = s.as_llong(-1);
-        if (index >= 0 && index < static_cast<long long>(context.Styles.size()))
-          sheet.SetStyle(at->first, at->second, context.Styles[static_cast<std::size_t>(index)]);
+        if (index >= 0 && index < static_cast<long long>(context.Styles.size())) {
+          const TCellStyle& style = context.Styles[static_cast<std::size_t>(index)];
+          budget.ChargeCell(part, style.NumberFormat.size());
+          sheet.SetStyle(at->first, at->second, style);
+        }
       }
       TWorkbookCell cell;
-      if (auto f = Child(c, "f")) cell.Formula = context.VisibleFormula(f.text().get());
+      budget.ChargeCell(part, 0);
+      if (auto f = Child(c, "f")) {
+        budget.Charge(part, std::strlen(f.text().get()));
+        cell.Formula = context.VisibleFormula(f.text().get(), part, budget);
+      }
       const std::string type = c.attribute("t").value();
       const auto v = Child(c, "v");
       if (type == "inlineStr") {
         cell.Value = StringItemText(Child(c, "is"));
+        budget.Charge(part, std::get<std::string>(cell.Value).size());
       } else if (!v) {
         // an empty cell, or a formula not yet computed
       } else if (type == "s") {
         const auto index = ParseNumber(v.text().get());
         if (!index || *index < 0 || *index >= static_cast<double>(context.Strings.size()))
           zip.Fail(part, "referring to a missing shared string in cell " + CellAddress(at->first, at->second));
-        cell.Value = context.Strings[static_cast<std::size_t>(*index)];
+        const std::string& shared = context.Strings[static_cast<std::size_t>(*index)];
+        budget.Charge(part, shared.size());
+        cell.Value = shared;
       } else if (type == "str" || type == "e") {
         cell.Value = std::string(v.text().get());
+        budget.Charge(part, std::get<std::string>(cell.Value).size());
       } else if (type == "b") {
         cell.Value = std::string_view(v.text().get()) == "1";
       } else {
@@ -942,7 +985,7 @@ void ReadSheet(TZipReader& zip, const std::string& part, const TReadContext& con
     if (!rel.External && rel.Type.ends_with("/comments")) {
       const std::string comments = RelatedPart(part, rel.Target);
       if (comments.empty() || !zip.Has(comments)) zip.Fail(part, "pointing to comments that are missing");
-      ReadComments(zip, comments, sheet);
+      ReadComments(zip, comments, sheet, budget);
     }
 }
 
@@ -1282,14 +1325,17 @@ std::string TWorkbook::Bytes() const {
 
 void TWorkbook::Save(const std::filesystem::path& file) const { WriteFileAtomically(file, Bytes()); }
 
-TWorkbook TWorkbook::Open(const std::filesystem::path& file) {
+TWorkbook TWorkbook::Open(const std::filesystem::path& file) { return Open(file, {}); }
+
+TWorkbook TWorkbook::Open(const std::filesystem::path& file, const std::vector<std::string>& sheets) {
   const std::string label = file.string();
   if (Lower(file.extension().string()) == ".xls")
     throw EQ6Error(label + ": an old binary workbook (.xls); save it as .xlsx first");
-  return FromBytes(ReadWholeFile(file), label);
+  return FromBytes(ReadWholeFile(file), label, sheets);
 }
 
-TWorkbook TWorkbook::FromBytes(const std::string& bytes, const std::string& label) {
+TWorkbook TWorkbook::FromBytes(const std::string& bytes, const std::string& label,
+                               const std::vector<std::string>& sheets) {
   if (LooksLikeOldBinaryWorkbook(bytes))
     throw EQ6Error(label + ": an old binary workbook (.xls); save it as .xlsx first");
   TZipReader zip(bytes, label);
@@ -1303,23 +1349,34 @@ TWorkbook TWorkbook::FromBytes(const std::string& bytes, const std::string& labe
   for (const auto& [id, target] : targets)
     if (target.ends_with("styles.xml") && context.Styles.empty()) context.Styles = ReadStyles(zip, target);
   context.Links = ReadLinks(zip, book.document_element(), targets);
+  const auto wanted = [&](const std::string& name) {
+    return sheets.empty() || std::any_of(sheets.begin(), sheets.end(),
+                                         [&](const std::string& sheet) { return Lower(sheet) == Lower(name); });
+  };
+  TBuildBudget budget(zip);
+  std::set<std::string> sheetParts;
   TWorkbook workbook;
   for (auto sheet : Child(book.document_element(), "sheets").children()) {
     if (!Is(sheet, "sheet")) continue;
     if (workbook.FSheets.size() >= kMaxSheets) zip.Fail("xl/workbook.xml", "listing too many sheets");
     const std::string name = sheet.attribute("name").value();
+    if (!wanted(name)) continue;
     std::string id;
     for (auto attribute : sheet.attributes())
       if (std::string_view(attribute.name()).ends_with(":id")) id = attribute.value();
     const auto target = targets.find(id);
     if (target == targets.end()) zip.Fail("xl/workbook.xml", "naming a sheet \"" + name + "\" without its part");
+    // Every sheet has a part of its own: one part listed as several sheets
+    // would be read and built once for each.
+    if (!sheetParts.insert(target->second).second)
+      zip.Fail("xl/workbook.xml", "naming the part " + target->second + " for two sheets");
     TWorksheet* added = nullptr;
     try {
       added = &workbook.AddSheet(name);
     } catch (const EQ6Error&) {
       zip.Fail("xl/workbook.xml", "naming a sheet \"" + name + "\" a workbook cannot hold");
     }
-    ReadSheet(zip, target->second, context, *added);
+    ReadSheet(zip, target->second, context, *added, budget);
   }
   if (workbook.FSheets.empty()) zip.Fail("xl/workbook.xml", "without any sheet");
   return workbook;

@@ -142,10 +142,19 @@ class TWorkbook {
   TWorkbook() = default;
   /// Reads the workbook `file`. Raises EQ6Error naming the file (and the
   /// part) for a file that is not a readable workbook; an old binary .xls
-  /// is refused with the advice to save it as .xlsx first.
+  /// is refused with the advice to save it as .xlsx first. What is read is
+  /// bounded: each sheet has a part of its own, and the cells read (their
+  /// texts and a share per cell) take at most 128 MiB; beyond that the
+  /// workbook is refused naming the part.
   static TWorkbook Open(const std::filesystem::path& file);
-  /// Reads a workbook from the bytes of its zip file; `label` names it in errors.
-  static TWorkbook FromBytes(const std::string& bytes, const std::string& label);
+  /// Reads only the sheets named in `sheets` (without case; the others are
+  /// left out of the workbook read), all when it is empty. For readers that
+  /// never write the workbook back.
+  static TWorkbook Open(const std::filesystem::path& file, const std::vector<std::string>& sheets);
+  /// Reads a workbook from the bytes of its zip file; `label` names it in
+  /// errors; `sheets` as for Open.
+  static TWorkbook FromBytes(const std::string& bytes, const std::string& label,
+                             const std::vector<std::string>& sheets = {});
 
   /// Adds an empty sheet; raises EQ6Error for a name a workbook cannot hold
   /// or one already taken (names compare without case, as spreadsheets do).
