@@ -11,6 +11,7 @@
 #include "core/unit_table.h"
 #include "core/units.h"
 #include "processes/emission_results.h"
+#include "processes/process.h"
 #include "processes/process_collection.h"
 #include "project/balance.h"
 #include "project/em_scenario.h"

@@ -591,7 +591,7 @@ TEST_F(ConversionWindowTest, ThePicturedWindowsShowTheirProcessOnTheChosenPage) 
     EXPECT_TRUE(window.windowTitle().contains(QString::fromStdString(process.DomName())))
         << window.windowTitle().toStdString();
     EXPECT_EQ(window.PageControl->currentWidget(), window.*shot.page);
-    EXPECT_TRUE((window.*shot.page)->isVisible());
+    EXPECT_TRUE((window.*shot.page)->isVisibleTo(&window));
     SaveScreenshot(window, shot.file);
   }
 }

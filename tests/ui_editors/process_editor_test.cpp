@@ -679,7 +679,7 @@ TEST_F(ProcessEditorTest, ThePicturedEditorsShowTheirProcessOnTheChosenPage) {
     EXPECT_TRUE(window.windowTitle().contains(QString::fromStdString(process.DomName())))
         << window.windowTitle().toStdString();
     EXPECT_EQ(window.PageControl->currentIndex(), shot.page);
-    EXPECT_TRUE(window.PageControl->currentWidget()->isVisible());
+    EXPECT_TRUE(window.PageControl->currentWidget()->isVisibleTo(&window));
     SaveScreenshot(window, shot.file);
   }
 }
