@@ -3,8 +3,9 @@
 # a lower layer, and that the model folders include no Qt header.
 #   tools/check_layers.sh [ROOT]
 # Prints file:line and the rule broken for every offending include and exits
-# with 1 when there is one. Files under tests/<folder> are held to the layer
-# of src/<folder>; app/ (the program's main) is the top layer.
+# with 1 when there is one. Files under tests/ are held to the layer their
+# folder names in the test table below; app/ (the program's main) is the top
+# layer.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
@@ -41,7 +42,26 @@ automation            70  -
 app                   80  -
 '
 
-# A folder below src/ without a line fails the check.
+# One line per folder below tests/: the folder, and the folder of the table
+# above whose layer its tests have (the tests of a library use that library
+# and those below it; tests/app joins the top libraries as the program does).
+# The shared helpers at the top of tests/ use no project header.
+test_layers='
+.                     core
+core                  core
+refdata               refdata
+processes             processes
+project               project
+exchange              exchange
+exchange/data         exchange
+ui_framework          ui/framework
+ui_editors            ui/editors
+ui_views              ui/views
+automation            automation
+app                   app
+'
+
+# A folder below src/ or tests/ without a line fails the check.
 unlisted=0
 while IFS= read -r folder; do
   if ! awk -v f="$folder" '$1 == f { found = 1 } END { exit !found }' <<<"$layers"; then
@@ -49,13 +69,19 @@ while IFS= read -r folder; do
     unlisted=1
   fi
 done < <(cd "$root/src" && find . -mindepth 1 -type d | sed 's#^\./##' | sort)
+while IFS= read -r folder; do
+  if ! awk -v f="$folder" '$1 == f { found = 1 } END { exit !found }' <<<"$test_layers"; then
+    echo "tests/$folder: a folder without a line in the test table of tools/check_layers.sh" >&2
+    unlisted=1
+  fi
+done < <(cd "$root/tests" && find . -type d | sed 's#^\./##' | sort)
 [ "$unlisted" -eq 0 ] || exit 1
 
 dirs=("$root/src" "$root/tests")
 [ -d "$root/app" ] && dirs+=("$root/app")
 find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.c' \) -print0 |
   sort -z |
-  xargs -0 awk -v root="$root" -v layers="$layers" '
+  xargs -0 awk -v root="$root" -v layers="$layers" -v test_layers="$test_layers" '
     BEGIN {
       n = split(layers, rows, "\n")
       for (i = 1; i <= n; ++i) {
@@ -64,6 +90,11 @@ find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -n
         folders[++count] = f[1]
         if (f[2] ~ /^[0-9]+$/) { rank[f[1]] = f[2]; model[f[1]] = (f[3] == "model") }
         else owner[f[1]] = f[2]
+      }
+      n = split(test_layers, rows, "\n")
+      for (i = 1; i <= n; ++i) {
+        k = split(rows[i], f, " ")
+        if (k == 2) test_layer[f[1]] = f[2]
       }
       bad = 0
     }
@@ -94,8 +125,13 @@ find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -n
     FNR == 1 {
       rel = substr(FILENAME, length(root) + 2)
       dir = rel; sub(/\/[^\/]*$/, "", dir)
-      inner = dir; sub(/^(src|tests)\//, "", inner)
-      own = layer_of(inner)
+      if (dir == "tests" || index(dir, "tests/") == 1) {
+        inner = (dir == "tests") ? "." : substr(dir, 7)
+        own = (inner in test_layer) ? layer_of(test_layer[inner]) : ""
+      } else {
+        inner = dir; sub(/^src\//, "", inner)
+        own = layer_of(inner)
+      }
     }
     own == "" { next }
     /^[ \t]*#[ \t]*include[ \t]*[<"]/ {
@@ -117,6 +153,11 @@ find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -n
         next
       }
       other = layer_of(target)
+      # A helper of another test folder ("ui_views/x.h") has the layer of that folder.
+      if (other == "") {
+        folder = target; sub(/\/.*$/, "", folder)
+        if (folder != target && (folder in test_layer)) other = layer_of(test_layer[folder])
+      }
       if (other == "" || other == own) next
       if (rank[other] > rank[own])
         report(own " includes \"" header "\" of the higher layer " other)

@@ -4,6 +4,7 @@
 #include "ui/editors/scenario/em_scenario_window.h"
 
 #include "core/context.h"
+#include "ui_framework/screenshot.h"
 #include "core/translate.h"
 #include "core/lirvo_collection.h"
 #include "core/ui_services.h"
@@ -93,7 +94,7 @@ TEST_F(EMScenarioWindowOnBundledProject, ShowsTheOptionsAndTheBalanceOfTheCurren
   std::unique_ptr<TFormScenarioEM> window = Open();
   ASSERT_NE(window, nullptr);
   for (TQ6BasicTable* table : {window->tblOptions, window->tblTransport, window->tblSupply, window->tblBalance})
-    QAbstractItemModelTester tester(&table->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&table->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   TEMScenarioOption& first = *Scenario->EMOption(1);
   const double mw = UnitPower().w();
   const double tj = UnitEnergy().w();
@@ -118,9 +119,8 @@ TEST_F(EMScenarioWindowOnBundledProject, ShowsTheOptionsAndTheBalanceOfTheCurren
 
   window->PageControl->setCurrentWidget(window->TabSheetDaten);
   window->nbEMData->setCurrentIndex(1);
-  QDir().mkpath(LIRVO_SCREENSHOT_DIR);
   QCoreApplication::processEvents();
-  window->grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/em_scenario_window.png");
+  test::SaveScreenshot(*window, QStringLiteral("em_scenario_window.png"));
 }
 
 TEST_F(EMScenarioWindowOnBundledProject, DemandsHoursAndGridsGoThroughTheOption) {

@@ -2,6 +2,7 @@
 // languages the main window's menus, the scenario list and a result window
 // show no text that the catalogue of that language would have translated.
 #include "core/translate.h"
+#include "ui_framework/screenshot.h"
 #include "ui/framework/languages.h"
 #include "ui/framework/main_form.h"
 #include "ui/framework/window_manager.h"
@@ -123,10 +124,7 @@ class TVisibleTexts {
 };
 
 void Shoot(QWidget& window, const QString& file) {
-  QDir().mkpath(LIRVO_SCREENSHOT_DIR);
-  if (!window.isVisible()) window.window()->show();
-  QCoreApplication::processEvents();
-  window.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/" + file);
+  test::ShowAndSaveScreenshot(window, file);
 }
 
 class LanguageSwitch : public ::testing::Test {

@@ -19,12 +19,14 @@
 #include "project/generic_scenario.h"
 #include "project/result_evaluator.h"
 #include "refdata/energy_carriers.h"
+#include "ui_framework/screenshot.h"
 #include "ui/framework/drag_object.h"
 #include "ui/framework/event_tables.h"
 #include "ui/framework/generic_dialogs.h"
 #include "ui/framework/object_glyph.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/shell_services.h"
+#include "ui/framework/shell_state.h"
 #include "ui/framework/type_ahead.h"
 #include "ui/framework/window_manager.h"
 #include "ui/views/air_result_windows.h"
@@ -58,6 +60,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 namespace lirvo {
@@ -69,11 +72,7 @@ constexpr const char* kPowerScenario = "Strombereitstellung";
 constexpr const char* kMaterialsScenario = "Grundstoffe und Endenergie";
 
 void Shoot(QWidget& window, const char* file) {
-  QDir().mkpath(LIRVO_SCREENSHOT_DIR);
-  // A window inside the hidden main window is laid out only once shown.
-  if (!window.isVisible()) window.window()->show();
-  QCoreApplication::processEvents();  // the layouts follow a resize only then
-  window.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/" + file);
+  test::ShowAndSaveScreenshot(window, QString::fromUtf8(file));
 }
 
 TLirvoCollection& Scenarios() { return *ProjectCollection(TCollectionSlot::Scenarios); }
@@ -142,7 +141,7 @@ class ScenarioWindowsOnBundledProject : public ::testing::Test {
 TEST_F(ScenarioWindowsOnBundledProject, ChoosingAScenarioMakesItCurrentAndDropsTheResults) {
   TFormScenarioList* list = OpenList();
   ASSERT_NE(list, nullptr);
-  QAbstractItemModelTester tester(&list->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&list->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(list->Model().rowCount(), Scenarios().Count());
   TLirvoScenario* power = FindScenario(kPowerScenario);
   TLirvoScenario* materials = FindScenario(kMaterialsScenario);
@@ -268,13 +267,15 @@ TEST_F(ScenarioWindowsOnBundledProject, ALetterTypedIntoALocationBoxChoosesTheNe
     }
   }
   ASSERT_GT(first, 0);
+  std::int64_t now = 0;
+  ShellState<TTypeAhead>() = TTypeAhead([&now] { return now; });
   Q6().ReachCalcState(TCalcState::ResultsComputed);
   QTest::keyClick(&box, letter.toLatin1());
   EXPECT_EQ(box.currentIndex(), first);
   EXPECT_NE(ResultEvaluator(1).Location(), nullptr);
   EXPECT_EQ(Q6().CalcState(), TCalcState::TurnoversComputed);
   if (second > 0) {
-    QTest::qWait(2 * TTypeAhead::kMinIntervalMs);
+    now += 2 * TTypeAhead::kMinIntervalMs;
     QTest::keyClick(&box, letter.toLatin1());
     EXPECT_EQ(box.currentIndex(), second);
   }
@@ -464,8 +465,8 @@ TEST_F(ScenarioWindowsOnBundledProject, ADemandTypedIntoTheTableGoesThroughTheOp
   std::unique_ptr<TFormScenarioLirvo> window = OpenEditor(*power);
   ASSERT_NE(window, nullptr);
   QAbstractItemModelTester options(&window->tblOptions->Model(),
-                                   QAbstractItemModelTester::FailureReportingMode::Warning);
-  QAbstractItemModelTester energy(&window->TblEnergy->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+                                   QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester energy(&window->TblEnergy->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(window->windowTitle().toStdString(), "Szenario 'Strombereitstellung'");
   EXPECT_EQ(window->tblOptions->Model().rowCount(), power->CountOptions());
   Shoot(*window, "scenario-window-options.png");

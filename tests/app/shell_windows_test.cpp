@@ -12,6 +12,7 @@
 #include "core/units.h"
 #include "refdata/locations.h"
 #include "ui/editors/editor_windows.h"
+#include "ui_framework/screenshot.h"
 #include "ui/framework/entry_field.h"
 #include "ui/framework/event_tables.h"
 #include "ui/framework/info_windows.h"
@@ -60,13 +61,11 @@ using shelltest::TStartedShell;
 
 /// Saves the picture of `window` at `size` (its frame in the MDI area follows).
 void Shoot(QWidget& window, const char* file, QSize size) {
-  QDir().mkpath(LIRVO_SCREENSHOT_DIR);
   if (!window.isVisible()) window.window()->show();
   if (auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget()))
     frame->resize(size + (frame->size() - frame->contentsRect().size()) + QSize(0, 30));
   window.resize(size);
-  QCoreApplication::processEvents();
-  window.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/" + file);
+  test::ShowAndSaveScreenshot(window, QString::fromUtf8(file));
 }
 
 /// The headless record that also tells the windows of a changed display unit,
@@ -211,7 +210,7 @@ TEST_F(ShellWindows, ThePageSetupHoldsForLaterPrints) {
     orientation->setCurrentIndex(1);
     dialog.accept();
   });
-  if (!ShowPrinterSetup(Shell.Form.get())) GTEST_SKIP() << "the platform's page set-up was cancelled";
+  ASSERT_TRUE(ShowPrinterSetup(Shell.Form.get())) << "the page set-up was cancelled";
   QPageLayout::Orientation seen = QPageLayout::Portrait;
   const TPrinterChooser before = SetPrinterChooser([&seen](QPrinter& printer, int, int, TPrintAnswer&) {
     seen = printer.pageLayout().orientation();
@@ -296,7 +295,7 @@ TEST_F(ShellWindows, CurrenciesAreAddedRevaluedAndDeleted) {
   const int fixed = currency.CountFixed();
   const int count = currency.Count();
   TDlgCurrency dialog;
-  QAbstractItemModelTester tester(&dialog.Table().Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&dialog.Table().Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(dialog.Table().ActiveLines(), count);
 
   // "$" keeps its GUID; another name gets a new one; both start at 1.
@@ -425,7 +424,7 @@ TEST(ShellInfo, TheNoticeShowsTheReadmeOfTheDataLanguageAtTheFirstShowing) {
 TEST_F(ShellWindows, TheOwnerListShowsPagesAndKeepsItsMenuToMakerMode) {
   auto* owners = dynamic_cast<TFormOwnerList*>(WindowManager().Show(TWindowKind::Owners));
   ASSERT_NE(owners, nullptr);
-  QAbstractItemModelTester tester(&owners->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&owners->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(owners->Model().rowCount(), OwnerList()->Count());
   ASSERT_NE(owners->ActOwner(), nullptr);
   EXPECT_NE(owners->PageText().find("<h2>"), std::string::npos);
@@ -522,7 +521,7 @@ TEST_F(ShellWindows, TheOwnerImportCommandAndTheOwnerFile) {
 TEST_F(ShellWindows, DeletingALocationGivesItsChildrenToItsParent) {
   auto* window = dynamic_cast<TFormLocations*>(WindowManager().Show(TWindowKind::Locations));
   ASSERT_NE(window, nullptr);
-  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   TQ6Location& root = LocationTree();
   EXPECT_EQ(window->Model().rowCount(), 1);
   EXPECT_TRUE(window->tvLocations->isExpanded(window->Model().index(0, 0)));

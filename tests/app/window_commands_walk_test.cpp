@@ -47,24 +47,7 @@ using shelltest::TStartedShell;
 /// Answers that say a command is missing, in the program's languages.
 const char* const kNotAvailable[] = {"nicht verfügbar", "noch nicht", "not yet", "not available"};
 
-/// Messages of commands that are left on purpose, with the reason.
-struct TLeftOut {
-  const char* Message;
-  const char* Reason;
-};
-const TLeftOut kLeftOut[] = {
-    {"Der Austausch mit Excel-Arbeitsmappen ist noch nicht verfügbar.",
-     "the workbook import and export (and \"Lade/Aktualisieren Datenraster\") are built with the workbook issues"},
-};
-
-bool LeftOnPurpose(const std::string& text) {
-  for (const TLeftOut& left : kLeftOut)
-    if (text == left.Message) return true;
-  return false;
-}
-
 bool SaysNotAvailable(const std::string& text) {
-  if (LeftOnPurpose(text)) return false;
   for (const char* marker : kNotAvailable)
     if (text.find(marker) != std::string::npos) return true;
   return false;
@@ -243,7 +226,6 @@ class WindowCommandsWalk : public ::testing::Test {
       ++Triggered;
       for (const std::string& text : Shell.UI().Texts()) {
         EXPECT_FALSE(SaysNotAvailable(text)) << where << " says: " << text;
-        if (LeftOnPurpose(text)) ++Left;
       }
     }
     std::cout << "[          ] " << walked.Name << ": " << commands.size() << " commands\n";
@@ -255,7 +237,6 @@ class WindowCommandsWalk : public ::testing::Test {
   TModalAnswerer Answerer;
   int Triggered = 0;
   int Disabled = 0;
-  int Left = 0;
 
  private:
   TPrinterChooser FPrinter;
@@ -285,8 +266,7 @@ TEST_F(WindowCommandsWalk, EveryCommandOfTheListsScenariosAndBrowserDoesSomethin
                      PopupOf<TFormSourceList>});
   for (const TWalkedWindow& window : windows) ASSERT_NO_FATAL_FAILURE(Walk(window));
   EXPECT_GT(Triggered, 100);
-  std::cout << "[          ] commands triggered: " << Triggered << ", disabled at the time: " << Disabled
-            << ", left on purpose: " << Left << "\n";
+  std::cout << "[          ] commands triggered: " << Triggered << ", disabled at the time: " << Disabled << "\n";
 }
 
 }  // namespace

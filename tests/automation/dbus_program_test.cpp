@@ -259,7 +259,8 @@ TEST(AutomationService, CallsDuringALongOperationWaitAndKeepTheirOrder) {
   busy.emplace();
   QDBusPendingCall choose = client.Send(QStringLiteral("SetActScenario"), {1});
   QDBusPendingCall current = client.Send(QStringLiteral("GetActScenario"));
-  QTest::qWait(300);
+  // Both calls have arrived once the service holds them back.
+  ASSERT_TRUE(WaitFor([&] { return service.DeferredCalls() == 2u; }, 10));
   EXPECT_FALSE(choose.isFinished());
   EXPECT_FALSE(current.isFinished());
   EXPECT_EQ(service.DeferredCalls(), 2u);

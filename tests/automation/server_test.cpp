@@ -11,6 +11,7 @@
 #include "core/unit_table.h"
 #include "core/units.h"
 #include "processes/emission_results.h"
+#include "processes/process.h"
 #include "processes/process_collection.h"
 #include "project/balance.h"
 #include "project/em_scenario.h"
@@ -19,6 +20,7 @@
 #include "project/project_io.h"
 #include "project/result_evaluator.h"
 #include "project/scenario_collection.h"
+#include "refdata/location_links.h"
 #include "refdata/locations.h"
 #include "temp_folder.h"
 #include "ui/framework/shell_services.h"
@@ -418,9 +420,37 @@ TEST_F(TServerTest, SingleProcessResultsByLocationAndEmployment) {
     EXPECT_EQ(LastError(), c.code);
     EXPECT_EQ(Status(), c.status);
   }
+  // The share placed in Germany, worked out from the bundled project: the
+  // one-unit throughputs of the processes whose place is Germany or lies
+  // below it, times their CO2 factors. A process whose chain also reaches
+  // beyond Germany is chosen, so that neither the whole sum nor nothing
+  // passes.
+  const TCountryCode germany = LettersToCountryCode("DE");
+  const auto placedInGermany = [&](const TProzess& process) {
+    const TQ6Location* place = process.LocationLink() ? process.LocationLink()->Find() : nullptr;
+    for (int depth = 0; place != nullptr && depth < 32; ++depth) {
+      if (place->CountryCode() == germany) return true;
+      place = dynamic_cast<const TQ6Location*>(LocationTree().GetLirvoObject(place->GetParentLocation()));
+    }
+    return false;
+  };
+  double chainCO2 = 0;
+  double expectedInGermany = 0;
+  for (std::int32_t i = 0; i < processes; ++i) {
+    Value("CalcStandardDemand", {i});
+    chainCO2 = Number("GetStandardEmission", {std::int32_t{ei_CO2}});
+    expectedInGermany = 0;
+    for (int p = 0; p < processes; ++p) {
+      TProzess& process = *ProjectProcesses()->Process(p);
+      if (process.UmgesMenge() != 0 && placedInGermany(process))
+        expectedInGermany += process.UmgesMenge() * process.GetEF(ei_CO2);
+    }
+    if (expectedInGermany > 0 && expectedInGermany < 0.999 * chainCO2) break;
+  }
+  ASSERT_GT(expectedInGermany, 0) << "no chain of the bundled project emits CO2 in Germany and elsewhere";
+  ASSERT_LT(expectedInGermany, 0.999 * chainCO2) << "no chain of the bundled project emits CO2 in Germany and elsewhere";
   const double inGermany = Number("GetStandardEmissionByLoc", {std::int32_t{ei_CO2}, std::string("DE")});
-  EXPECT_GE(inGermany, 0);
-  EXPECT_LE(inGermany, co2);
+  EXPECT_NEAR(inGermany, expectedInGermany, 1e-9 * chainCO2);
   // An emission index outside -3..45 fails once a process has a throughput.
   EXPECT_EQ(Call("GetStandardEmission", {std::int32_t{46}}).Fault->ErrorName, kErrorRangeCheck);
 

@@ -146,7 +146,7 @@ TEST_F(CombustionWindowTest, EachKindOpensInItsWindowShowsTheModelAndTakesAnEdit
       EXPECT_EQ(window.cbFilter[static_cast<std::size_t>(i - 1)]->ActObject(), plant.GetFilter(i)) << i;
     EXPECT_EQ(window.cbFilterEnergy->currentIndex(), plant.FilterEnergy());
     EXPECT_EQ(window.cbFilterEnergy->count(), TFormCombustion::kFilterEnergyEntries);
-    QAbstractItemModelTester tester(&window.TblFluegas->Model());
+    QAbstractItemModelTester tester(&window.TblFluegas->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_DOUBLE_EQ(window.TblFluegas->CellInfo(1, 2).ciFloat, plant.GetRGFuel(eiNOx, 0));
     EXPECT_DOUBLE_EQ(window.TblFluegas->CellInfo(4, 1).ciFloat, plant.GetAKFuel(eiSO2, 0));
     EXPECT_DOUBLE_EQ(window.TblFluegas->CellInfo(3, 1).ciFloat, plant.GetAF(eiSO2) * 100);
@@ -275,7 +275,7 @@ TEST_F(CombustionWindowTest, TheTableEditsOnlyWhatThePlantDoesNotDeriveFromItsFu
   TVerbrennung& plant = CoalPlant();
   TFormCombustion& window = OpenOnEmissions(plant);
   TQ6BasicTable& table = *window.TblFluegas;
-  QAbstractItemModelTester tester(&table.Model());
+  QAbstractItemModelTester tester(&table.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(table.GetRowName(1).toStdString(), GetEmissionName(eiSO2));
   EXPECT_EQ(table.GetRowName(5).toStdString(), GetEmissionName(10)) << "fly ash; total dust has no row";
   EXPECT_EQ(table.GetRowName(7).toStdString(), GetEmissionName(6));
@@ -312,7 +312,7 @@ TEST_F(CombustionWindowTest, UserDefinedAirEmissionsAreInsertedEditedAndDeletedB
   TVerbrennung& plant = CoalPlant();
   TFormCombustion& window = OpenOnEmissions(plant);
   TQ6BasicTable& table = *window.TblFluegas;
-  QAbstractItemModelTester tester(&table.Model());
+  QAbstractItemModelTester tester(&table.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   const int before = plant.CountAir();
   auto made = std::make_unique<TAirEmission>();
   made->FinishCreation();
@@ -410,7 +410,8 @@ TEST_F(CombustionWindowTest, TheStandardsCheckNeedsAStandardAndReportsOnThePlant
 
 // ---- Screenshots ----
 
-TEST_F(CombustionWindowTest, Screenshots) {
+// The pages pictured for the screenshot folder show the plant's own values.
+TEST_F(CombustionWindowTest, ThePicturedPagesShowThePlant) {
   struct TShot {
     const char* process;
     const char* file;
@@ -422,11 +423,19 @@ TEST_F(CombustionWindowTest, Screenshots) {
       {"Erdgas-BHKW", "combustion-window-chp-emissions.png", true},
   };
   for (const TShot& shot : shots) {
-    TFormCombustion& window = Open(Process<TVerbrennung>(shot.process));
-    window.PageControl->setCurrentWidget(shot.emissions ? window.TabSheetEmission : window.TabSheetDaten);
+    SCOPED_TRACE(shot.file);
+    auto& plant = Process<TVerbrennung>(shot.process);
+    TFormCombustion& window = Open(plant);
+    QWidget* page = shot.emissions ? window.TabSheetEmission : window.TabSheetDaten;
+    window.PageControl->setCurrentWidget(page);
     if (QWidget* frame = window.parentWidget()) frame->resize(1180, 760);
     window.resize(1160, 720);
     QCoreApplication::processEvents();  // the layouts follow a resize only then
+    EXPECT_EQ(window.ObjectGUID(), plant.GetGUID());
+    EXPECT_EQ(window.PageControl->currentWidget(), page);
+    EXPECT_DOUBLE_EQ(window.sfO2Content->UValue(), plant.BezO2());
+    EXPECT_DOUBLE_EQ(window.TblFluegas->CellInfo(1, 2).ciFloat, plant.GetRGFuel(eiNOx, 0));
+    EXPECT_DOUBLE_EQ(window.TblFluegas->CellInfo(3, 1).ciFloat, plant.GetAF(eiSO2) * 100);
     SaveScreenshot(window, shot.file);
   }
 }

@@ -285,7 +285,7 @@ TEST_F(ConversionWindowTest, AuxiliaryEnergiesInsertEditMoveAndDeleteThroughTheP
   auto& truck = AddProcess<TGueterVerkehr>(TNewProcessKind::GueterVerkehr, "Lkw");
   TFormConversion& window = Open(refinery);
   TQ6BasicTable& table = *window.atAuxEnergy1;
-  QAbstractItemModelTester tester(&table.Model());
+  QAbstractItemModelTester tester(&table.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   ASSERT_EQ(refinery.GetMaxHE(), 1);
   EXPECT_EQ(Text(table.Model(), 1, 0).toStdString(), refinery.GetAESourceName(1));
   EXPECT_EQ(Text(table.Model(), 1, 1).toStdString(), refinery.GetAEProductName(1));
@@ -397,7 +397,7 @@ TEST_F(ConversionWindowTest, AirTableHasNineClassicRowsAndTheUserDefinedOnes) {
   Scripted.OnSelectProduct = [&]() -> TLirvoObject* { return air[next++]; };
   TFormConversion& window = Open(refinery);
   QAbstractItemModel& model = window.tblEmission->Model();
-  QAbstractItemModelTester tester(&model);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   ASSERT_EQ(refinery.CountAir(), 0);
   EXPECT_EQ(model.rowCount(), 9);
   for (int i = 0; i < 3; ++i) window.MnuAirNewClick();
@@ -447,7 +447,7 @@ TEST_F(ConversionWindowTest, GreenhouseGasTableIsIndexesTwelveToThirtyFour) {
   ASSERT_NE(factor, 1.0);
   TFormConversion& window = Open(refinery);
   QAbstractItemModel& model = window.tblGHG->Model();
-  QAbstractItemModelTester tester(&model);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   ASSERT_EQ(model.rowCount(), 23);
   EXPECT_EQ(TConversionGhgModel::EmissionIndex(1), 12);
   EXPECT_EQ(TConversionGhgModel::EmissionIndex(23), 34);
@@ -551,7 +551,9 @@ TEST_F(ConversionWindowTest, ResourceInputsOfAServiceMarkItChanged) {
 
 // ---- Screenshots -------------------------------------------------------------------------
 
-TEST_F(ConversionWindowTest, ScreenshotsOfTheConversionKinds) {
+// Each pictured window of the conversion kinds shows its own process on the
+// page the picture names.
+TEST_F(ConversionWindowTest, ThePicturedWindowsShowTheirProcessOnTheChosenPage) {
   struct TShot {
     std::function<TProzess&()> process;
     const char* file;
@@ -578,11 +580,18 @@ TEST_F(ConversionWindowTest, ScreenshotsOfTheConversionKinds) {
       {[&]() -> TProzess& { return advice; }, "conversion-service-aux.png", &TFormRealProcess::TabSheetAux},
   };
   for (const TShot& shot : shots) {
-    TFormConversion& window = Open(shot.process());
+    SCOPED_TRACE(shot.file);
+    TProzess& process = shot.process();
+    TFormConversion& window = Open(process);
     window.PageControl->setCurrentWidget(window.*shot.page);
     if (QWidget* frame = window.parentWidget()) frame->resize(1020, 700);
     window.resize(1000, 660);
     QCoreApplication::processEvents();  // the layouts follow a resize only then
+    EXPECT_EQ(window.ObjectGUID(), process.GetGUID());
+    EXPECT_TRUE(window.windowTitle().contains(QString::fromStdString(process.DomName())))
+        << window.windowTitle().toStdString();
+    EXPECT_EQ(window.PageControl->currentWidget(), window.*shot.page);
+    EXPECT_TRUE((window.*shot.page)->isVisibleTo(&window));
     SaveScreenshot(window, shot.file);
   }
 }

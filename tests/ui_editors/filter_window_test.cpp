@@ -73,6 +73,11 @@ TEST_F(FilterWindowTest, TheFieldsShowTheTreatmentAndEveryEditGoesThroughItsSett
   EXPECT_DOUBLE_EQ(window.sfConsumption->UValue(), scrubber.SpecConsum());
   EXPECT_DOUBLE_EQ(window.sfStoechiometry->UValue(), 1.05);
   EXPECT_EQ(window.sfInvestCost->Extension(), QStringLiteral("(th.)"));
+  // The picture for the screenshot folder shows what was just checked.
+  if (QWidget* frame = window.parentWidget()) frame->resize(1020, 700);
+  window.resize(1000, 660);
+  QCoreApplication::processEvents();
+  SaveScreenshot(window, "filter-window.png");
 
   struct TEdit {
     TQ6CustomEntryField* field;
@@ -123,7 +128,7 @@ TEST_F(FilterWindowTest, TheRemovalTableIsInPerCentAndRowTenIsCarbonDioxide) {
   auto& scr = Process<TFilter>("SCR-Entstickung");
   TFormFilter& window = Open(scr);
   QAbstractItemModel& model = window.TblFactors1->Model();
-  QAbstractItemModelTester tester(&model);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(model.rowCount(), TFilterFactorsModel::kRows);
   // Grid row r is model row r - 1.
   EXPECT_EQ(model.index(1, 0).data().toString().toStdString(), GetEmissionName(eiNOx));
@@ -172,14 +177,6 @@ TEST_F(FilterWindowTest, TheStoichiometryShowsOnlyWithASorbentSupplier) {
   window.cbSorbens->SetActObject(quarry);
   EXPECT_EQ(scrubber.SorbensSource(), quarry);
   EXPECT_TRUE(window.sfStoechiometry->isVisibleTo(&window));
-}
-
-TEST_F(FilterWindowTest, Screenshot) {
-  TFormFilter& window = Open(Process<TFilter>("Rauchgasentschwefelung"));
-  if (QWidget* frame = window.parentWidget()) frame->resize(1020, 700);
-  window.resize(1000, 660);
-  QCoreApplication::processEvents();
-  SaveScreenshot(window, "filter-window.png");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "processes/process.h"
 #include "processes/process_factory.h"
 #include "ui/editors/editor_windows.h"
+#include "ui_framework/screenshot.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"
 #include "ui_framework/window_test_support.h"
@@ -134,10 +135,7 @@ class ProcessDialogTest : public ::testing::Test {
   /// `text` with the user's decimal separator in place of '.'.
   static QString Num(const char* text) { return QString::fromLatin1(text).replace('.', QLocale().decimalPoint()); }
 
-  static void SaveScreenshot(QWidget& widget, const QString& file) {
-    QDir().mkpath(LIRVO_SCREENSHOT_DIR);
-    EXPECT_TRUE(widget.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/" + file));
-  }
+  static void SaveScreenshot(QWidget& widget, const QString& file) { test::SaveScreenshot(widget, file); }
 
   shelltest::TStartedShell Shell{"de_DE.UTF-8", {}};
   TCountingQtUI UI;

@@ -230,7 +230,7 @@ TEST_F(ProcessEditorTest, CoProductAmountsGoThroughBothUnitsAndBack) {
   refinery.SetCreditValue(i, 2.5);  // kg per TJ
   TFormRealProcess& window = Open(refinery);
   TProcessOutputModel& model = window.ProcessOutputTable->OutputModel();
-  QAbstractItemModelTester tester(&model);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   const int row = i + 2;
   EXPECT_EQ(model.rowCount(), refinery.CountCredit() + 1);
   EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("Direkter Output"));
@@ -305,7 +305,7 @@ TEST_F(ProcessEditorTest, UpperHeatingValueRuleOnAuxiliaryAmounts) {
   refinery.SetAPSource(1, &Process<TPPGewinnung>("Kalksteinbruch"));
   TFormRealProcess& window = Open(refinery);
   TProcessLinesModel& model = static_cast<TProcessLinesModel&>(window.atAuxProduct1->Model());
-  QAbstractItemModelTester tester(&model);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   Type(model, 1, 2, QStringLiteral("10"));
   EXPECT_DOUBLE_EQ(refinery.GetAPVerbrauch(1), 10 / factor);
   EXPECT_DOUBLE_EQ(model.ShownAmount(1), 10);
@@ -322,7 +322,7 @@ TEST_F(ProcessEditorTest, AuxiliaryLinesInsertEditMoveAndDeleteThroughTheProcess
   auto& refinery = Process<TEUmwandlung>("Raffinerie");
   TFormRealProcess& window = Open(refinery);
   TQ6BasicTable& table = *window.atAuxProduct1;
-  QAbstractItemModelTester tester(&table.Model());
+  QAbstractItemModelTester tester(&table.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   auto& quarry = Process<TPPGewinnung>("Kalksteinbruch");
   auto& mine = Process<TPPGewinnung>("Eisenerz-Bergbau");
   TProzess* next = &quarry;
@@ -345,7 +345,7 @@ TEST_F(ProcessEditorTest, AuxiliaryLinesInsertEditMoveAndDeleteThroughTheProcess
 
   // Building materials: an inserted line is appended through the process.
   TQ6BasicTable& materials = *window.atBuilding1;
-  QAbstractItemModelTester materialTester(&materials.Model());
+  QAbstractItemModelTester materialTester(&materials.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   Q6().RestoreCalcState(TCalcState::ResultsComputed);
   const int count = refinery.CountMaterial();
   next = &quarry;
@@ -383,7 +383,7 @@ TEST_F(ProcessEditorTest, ResidueRowsAndTheirCommands) {
   refinery.SetEFRes(&ore, 2);
   TFormRealProcess& window = Open(refinery);
   TQ6BasicTable& table = *window.atResiduals1;
-  QAbstractItemModelTester tester(&table.Model());
+  QAbstractItemModelTester tester(&table.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(table.ActiveLines(), 7);
   for (int row = 1; row <= 7; ++row) {
     table.setCurrentIndex(table.Model().index(row - 1, 0));
@@ -443,7 +443,7 @@ TEST_F(ProcessEditorTest, SewageRowsAndUpperHeatingValue) {
   auto& refinery = Process<TEUmwandlung>("Raffinerie");
   TFormRealProcess& window = Open(refinery);
   TQ6OneColTable& table = *window.tblSewage1;
-  QAbstractItemModelTester tester(&table.Model());
+  QAbstractItemModelTester tester(&table.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(table.ActiveLines(), 6 + refinery.CountSewage());
   Q6().Settings().SetCalcLHV(false);
   const double factor = dynamic_cast<TBrennstoff&>(*refinery.GetErzeugnis()).LHVHHVFactor();
@@ -478,7 +478,7 @@ TEST_F(ProcessEditorTest, TransportWindowsAndTheirEmissionPages) {
   EXPECT_EQ(pipeWindow.windowTitle(), QStringLiteral("Pipeline 'Erdgas-Pipeline'"));
   EXPECT_GE(pipeWindow.PageControl->indexOf(pipeWindow.TabSheetEmission), 0);
   QAbstractItemModel& air = pipeWindow.tblAir->Model();
-  QAbstractItemModelTester tester(&air);
+  QAbstractItemModelTester tester(&air, QAbstractItemModelTester::FailureReportingMode::Fatal);
   ASSERT_EQ(gas.TypeOfTransport(), TTypeOfTransport::tofGas);
   const double co2 = gas.GetEF(12);
   EXPECT_FALSE(air.setData(air.index(9, 1), QStringLiteral("5"))) << "a gas pipeline derives its CO2";
@@ -650,7 +650,8 @@ TEST_F(ProcessEditorTest, EditingAConversionInItsWindowEqualsTheSameEditsThrough
 
 // ---- Screenshots ----
 
-TEST_F(ProcessEditorTest, ScreenshotsOfAConversionATransportAndAnExtraction) {
+// Each pictured editor shows its own process on the page the picture names.
+TEST_F(ProcessEditorTest, ThePicturedEditorsShowTheirProcessOnTheChosenPage) {
   struct TShot {
     std::function<TProzess&()> process;
     const char* file;
@@ -667,11 +668,18 @@ TEST_F(ProcessEditorTest, ScreenshotsOfAConversionATransportAndAnExtraction) {
        "process-editor-extraction-meta.png", 0},
   };
   for (const TShot& shot : shots) {
-    TFormRealProcess& window = Open(shot.process());
+    SCOPED_TRACE(shot.file);
+    TProzess& process = shot.process();
+    TFormRealProcess& window = Open(process);
     window.PageControl->setCurrentIndex(shot.page);
     if (QWidget* frame = window.parentWidget()) frame->resize(1020, 700);
     window.resize(1000, 660);
     QCoreApplication::processEvents();  // the layouts follow a resize only then
+    EXPECT_EQ(window.ObjectGUID(), process.GetGUID());
+    EXPECT_TRUE(window.windowTitle().contains(QString::fromStdString(process.DomName())))
+        << window.windowTitle().toStdString();
+    EXPECT_EQ(window.PageControl->currentIndex(), shot.page);
+    EXPECT_TRUE(window.PageControl->currentWidget()->isVisibleTo(&window));
     SaveScreenshot(window, shot.file);
   }
 }

@@ -136,10 +136,16 @@ TEST_F(ProductWindowTest, EveryProductKindOpensInItsOwnWindowOncePerProduct) {
     EXPECT_EQ(ChildWindows().size(), before);
   }
   for (const auto& [cls, name] : windows) EXPECT_GT(opened[cls], 0) << cls << " not in the project";
-  EXPECT_EQ(Open<TFormGas>(Product<TGas>("Erdgas")).windowTitle(), QStringLiteral("Gas 'Erdgas'"));
-  EXPECT_EQ(Open<TFormSolidfuel>(Product<TFBrennstoff>("Steinkohle")).windowTitle(),
-            QStringLiteral("Festbrennstoff 'Steinkohle'"));
-  EXPECT_EQ(Open<TFormStoff>(Product<TMaterial>("Stahl")).windowTitle(), QStringLiteral("Stoff 'Stahl'"));
+  // The gas, solid fuel and material windows are pictured for the screenshot folder.
+  TFormGas& gas = Open<TFormGas>(Product<TGas>("Erdgas"));
+  EXPECT_EQ(gas.windowTitle(), QStringLiteral("Gas 'Erdgas'"));
+  Screenshot(gas, QStringLiteral("product-gas.png"));
+  TFormSolidfuel& coal = Open<TFormSolidfuel>(Product<TFBrennstoff>("Steinkohle"));
+  EXPECT_EQ(coal.windowTitle(), QStringLiteral("Festbrennstoff 'Steinkohle'"));
+  Screenshot(coal, QStringLiteral("product-solid-fuel.png"));
+  TFormStoff& steel = Open<TFormStoff>(Product<TMaterial>("Stahl"));
+  EXPECT_EQ(steel.windowTitle(), QStringLiteral("Stoff 'Stahl'"));
+  Screenshot(steel, QStringLiteral("product-material.png"));
   EXPECT_EQ(Open<TFormResidual>(Product<TReststoff>("Asche")).windowTitle(), QStringLiteral("'Asche'"));
 }
 
@@ -404,12 +410,6 @@ TEST_F(ProductWindowTest, ControlsOfTheOtherKindsWriteThroughTheSetters) {
   Settle();
   emit immaterial.sfCost->OnExit();
   ExpectUntouched();
-}
-
-TEST_F(ProductWindowTest, ScreenshotsOfTheGasSolidFuelAndMaterialWindows) {
-  Screenshot(Open<TFormGas>(Product<TGas>("Erdgas")), QStringLiteral("product-gas.png"));
-  Screenshot(Open<TFormSolidfuel>(Product<TFBrennstoff>("Steinkohle")), QStringLiteral("product-solid-fuel.png"));
-  Screenshot(Open<TFormStoff>(Product<TMaterial>("Stahl")), QStringLiteral("product-material.png"));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "ui/editors/refdata/factor_set_windows.h"
 #include "ui/editors/refdata/reference_windows.h"
 #include "ui/editors/refdata/standard_window.h"
+#include "ui_framework/screenshot.h"
 #include "ui/framework/entry_field.h"
 #include "ui/framework/event_tables.h"
 #include "ui/framework/generic_dialogs.h"
@@ -99,8 +100,7 @@ class RefdataWindowsTest : public ::testing::Test {
   void Screenshot(QWidget& window, const char* name, QSize size = {860, 600}) {
     Shell.Form->show();
     window.parentWidget()->resize(size);
-    QDir().mkpath(LIRVO_SCREENSHOT_DIR);
-    EXPECT_TRUE(window.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/" + name));
+    test::SaveScreenshot(window, QString::fromUtf8(name));
   }
 
   TStartedShell Shell{"de_DE.UTF-8", {}};
@@ -131,8 +131,8 @@ class StandardWindowTest : public RefdataWindowsTest {
 
 TEST_F(StandardWindowTest, AStandardWithoutRegulationsStaysUsableAndNewSelectsTheNewRegulation) {
   TFormStandard& window = Open<TFormStandard>(*Standard);
-  QAbstractItemModelTester regulationsCheck(&window.RegulationModel());
-  QAbstractItemModelTester rulesCheck(&window.RuleModel());
+  QAbstractItemModelTester regulationsCheck(&window.RegulationModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester rulesCheck(&window.RuleModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(window.RegulationModel().rowCount(), 0);
   EXPECT_FALSE(window.gbRules->isEnabled());
   EXPECT_FALSE(window.gbPower->isEnabled());
@@ -278,7 +278,9 @@ TEST_F(StandardWindowTest, TheRuleKindSwitchesTheExtraControlsAndEveryChangeReac
   window.EditRule();  // no rule there: no dialog
 }
 
-TEST_F(StandardWindowTest, Screenshot) {
+// A standard with two regulations, the second with four rules, is pictured
+// for the screenshot folder as the window shows it.
+TEST_F(StandardWindowTest, TheWindowListsTheRegulationsAndTheRulesOfTheChosenOne) {
   Shell.UI().ScriptNewNames({TNewNameAnswer{"Feuerungsanlagen 1-50 MW", "Combustion plants 1-50 MW", 1031},
                              TNewNameAnswer{"Feuerungsanlagen über 50 MW", "Combustion plants above 50 MW", 1031}});
   TFormStandard& window = Open<TFormStandard>(*Standard);
@@ -303,6 +305,8 @@ TEST_F(StandardWindowTest, Screenshot) {
   }
   window.ShowRegulations(1);
   window.PageControl->setCurrentWidget(window.TabSheetDaten);
+  EXPECT_EQ(window.RegulationModel().rowCount(), 2);
+  EXPECT_EQ(window.RuleModel().rowCount(), 4);
   Screenshot(window, "standard-window.png");
 }
 
@@ -314,7 +318,7 @@ TEST_F(RefdataWindowsTest, GreenhouseGasRowsSkipCO2AndDust) {
   TFormGHGFactor& window = Open<TFormGHGFactor>(*set);
   EXPECT_EQ(window.windowTitle(), QString::fromStdString("Treibhauspotenziale '" + set->GetName() + "'"));
   TGridModel& model = window.tblFactor->Model();
-  QAbstractItemModelTester check(&model);
+  QAbstractItemModelTester check(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   ASSERT_EQ(model.rowCount(), 31);
   for (int row = 1; row <= 31; ++row) {
     const int ei = row <= 9 ? row : row + 3;
@@ -339,7 +343,7 @@ TEST_F(RefdataWindowsTest, EmploymentRowsOfInvalidDivisionsAreNamedDashAndStillH
   ASSERT_NE(set, nullptr);
   TFormCostFactor& window = Open<TFormCostFactor>(*set);
   TGridModel& model = window.octEmploymentFactor->Model();
-  QAbstractItemModelTester check(&model);
+  QAbstractItemModelTester check(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   ASSERT_EQ(model.rowCount(), 100);
   const TNaceDivisionSet& valid = ValidNaceDivisions();
   int dashes = 0;
@@ -373,11 +377,13 @@ TEST_F(RefdataWindowsTest, EmploymentRowsOfInvalidDivisionsAreNamedDashAndStillH
   EXPECT_DOUBLE_EQ(set->InterestRate(), 0.05);
 }
 
-TEST_F(RefdataWindowsTest, CostSetScreenshot) {
+TEST_F(RefdataWindowsTest, TheCostSetWindowShowsItsSet) {
   auto* set = dynamic_cast<TCostFactor*>(Collection(TCollectionSlot::CostFactors).GetObject(0));
   ASSERT_NE(set, nullptr);
   TFormCostFactor& window = Open<TFormCostFactor>(*set);
   EXPECT_GE(window.cbLocation->currentIndex(), 0);  // the set's location is listed
+  EXPECT_EQ(window.ObjectGUID(), set->GetGUID());
+  EXPECT_DOUBLE_EQ(window.sfInterestrate->UValue(), set->InterestRate());
   window.PageControl->setCurrentWidget(window.TabSheetDaten);
   Screenshot(window, "cost-set-window.png");
 }
@@ -387,7 +393,7 @@ TEST_F(RefdataWindowsTest, AbraumIsRowFiveOfTheResidueTable) {
   ASSERT_NE(set, nullptr);
   TFormExternality& window = Open<TFormExternality>(*set);
   for (TQ6OneColTable* table : {window.tblAir1, window.tblLiquid1, window.tblResidual1}) {
-    QAbstractItemModelTester check(&table->Model());
+    QAbstractItemModelTester check(&table->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   }
   EXPECT_EQ(window.tblAir1->Model().rowCount(), 9);
   EXPECT_EQ(window.tblLiquid1->Model().rowCount(), 6);
@@ -502,10 +508,13 @@ TEST_F(ReferenceWindowTest, ATextReferenceShowsItselfInTheCommentWindow) {
   EXPECT_EQ(comments, 1);
 }
 
-TEST_F(ReferenceWindowTest, Screenshot) {
+TEST_F(ReferenceWindowTest, TheWindowShowsItsReference) {
   TReference* reference = FindReference(TRefType::rtText);
   ASSERT_NE(reference, nullptr);
   TFormReference& window = Open<TFormReference>(*reference);
+  EXPECT_EQ(window.ObjectGUID(), reference->GetGUID());
+  EXPECT_TRUE(window.windowTitle().contains(QString::fromStdString(reference->DomName())))
+      << window.windowTitle().toStdString();
   Screenshot(window, "reference-window.png", {700, 380});
 }
 
@@ -520,7 +529,7 @@ TEST_F(RefdataWindowsTest, SwitchingACategoryToProcessGroupListsTwentyPositions)
   ASSERT_NE(category, nullptr);
   TFormCategory& window = Open<TFormCategory>(*category);
   TSelectableListModel& model = window.SelectableModel();
-  QAbstractItemModelTester check(&model);
+  QAbstractItemModelTester check(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(window.windowTitle(), QString::fromStdString("Kategorie '" + category->GetName() + "'"));
   EXPECT_EQ(window.rgGruppe->checkedId(), 0);
   ASSERT_EQ(model.rowCount(), 9);

@@ -135,7 +135,7 @@ TEST_F(VehicleMixerEditorTest, TwoFuelsAndThreeModesGiveEightColumns) {
   TGueterVerkehr& train = Train();
   auto& window = Open<TFormVerkehrsmittel>(train);
   TVehicleEmissionModel& model = window.EmissionModel();
-  QAbstractItemModelTester tester(&model);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   ASSERT_EQ(model.columnCount(), 8);
   EXPECT_EQ(model.rowCount(), TVehicleEmissionModel::kBuiltInRows + train.CountAir());
   const QString unit = QString::fromStdString(train.ErzeugnisEFaktor().BracketName());
@@ -184,7 +184,7 @@ TEST_F(VehicleMixerEditorTest, UserDefinedRowsAreAddedAndOnlyTheyDeleted) {
   TPersonenVerkehr& car = Car();
   auto& window = Open<TFormVerkehrsmittel>(car);
   TVehicleEmissionModel& model = window.EmissionModel();
-  QAbstractItemModelTester tester(&model);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   auto made = std::make_unique<TAirEmission>();
   made->FinishCreation();
   made->SetDomName("Benzol");
@@ -238,7 +238,7 @@ TEST_F(VehicleMixerEditorTest, TheInputButtonChoosesEveryFuelAndShowsThemJoined)
 TEST_F(VehicleMixerEditorTest, TwoInputsDisableTheBasisSwitchUntilOneIsLeft) {
   TEDispatcher& mix = PowerMix();
   auto& window = Open<TFormMixer>(mix);
-  QAbstractItemModelTester tester(&window.InputModel());
+  QAbstractItemModelTester tester(&window.InputModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_FALSE(window.rgBase->isEnabled());
   EXPECT_EQ(window.InputModel().rowCount(), 3);  // two inputs and the sum
   Activate(*window.tblInputs, 1, 2);

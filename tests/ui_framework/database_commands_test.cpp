@@ -2,6 +2,7 @@
 // kind chosen (screenshots of both kinds), the export dialog's modes, and
 // the main window's "Export Datenbank" and "Import" writing the bundled
 // project into an SQLite file and reading it back.
+#include "ui_framework/screenshot.h"
 #include "ui/framework/database_dialogs.h"
 #include "ui/framework/exchange_commands.h"
 
@@ -38,8 +39,7 @@ using test::TTempFolder;
 void SaveScreenshot(QWidget& widget, const char* name) {
   widget.show();
   widget.adjustSize();
-  QDir().mkpath(LIRVO_SCREENSHOT_DIR);
-  EXPECT_TRUE(widget.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/" + name));
+  test::SaveScreenshot(widget, QString::fromUtf8(name));
 }
 
 TEST(DatabaseDialogs, TheConnectionDialogFollowsTheKind) {

@@ -280,7 +280,7 @@ TEST(Glyphs, AListRowShowsTheBadgeOrTheFlagBesideTheGlyph) {
   process->SetReviewStatus(TReviewStatus::rsFinished);
   TQ6ObjectListModel model;
   model.FillFromList(&processes);
-  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   const int row = model.RowOf(process->GetGUID());
   ASSERT_GE(row, 0);
   TQ6ObjectItemDelegate delegate([] { return 2; });

@@ -374,6 +374,7 @@ TEST(MainFormProjectCommands, OpenAndSaveGoThroughTheCommands) {
   EXPECT_TRUE(rig.Action("ActSave").isEnabled());
   EXPECT_TRUE(rig.Action("ActProducts").isEnabled());
   EXPECT_EQ(rig.Form.windowTitle().toStdString(), shelltest::BundledBase() + " - LIRVO");
+  ASSERT_FALSE(commands.Recent().Entries().empty());
   EXPECT_EQ(commands.Recent().Entries().front(), BundledProject().string());
 
   // A project from a template has no name: Save asks for one.

@@ -15,9 +15,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
+#include <cstdint>
 #include <memory>
 
 namespace lirvo {
@@ -142,7 +142,7 @@ void PostClick(QPushButton& button) {
 
 /// A slow operation as the model runs one: busy, a progress window, steps
 /// that take time and let events run; it fails after its last step.
-void SlowFailingOperation(TOtherWindow& other, bool* sawWaitCursor, bool* sawWindow) {
+void SlowFailingOperation(TOtherWindow& other, std::int64_t& now, bool* sawWaitCursor, bool* sawWindow) {
   TBusyScope busy;
   const std::unique_ptr<IProgress> progress = Q6().UI().CreateProgressWindow("Bilanz", 3, true);
   PostClick(other.Button);
@@ -153,7 +153,7 @@ void SlowFailingOperation(TOtherWindow& other, bool* sawWaitCursor, bool* sawWin
   });
   for (int step = 0; step < 3; ++step) {
     progress->SetMessage("Schritt", true);
-    QThread::msleep(60);  // longer than the pump's interval
+    now += 60;  // each step takes longer than the pump's interval
     Q6().UI().ProcessMessages();
   }
   *sawWaitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
@@ -164,10 +164,12 @@ void SlowFailingOperation(TOtherWindow& other, bool* sawWaitCursor, bool* sawWin
 TEST(BusyState, InputToOtherWindowsWaitsAndAFailureEndsTheBusyState) {
   TScopedContext context;
   TQtUserInterface ui;
+  std::int64_t now = 0;
+  ui.SetPumpClock([&now] { return now; });
   TScopedUserInterface installed(ui);
   TOtherWindow other;
   bool sawWaitCursor = false, sawWindow = false;
-  EXPECT_THROW(SlowFailingOperation(other, &sawWaitCursor, &sawWindow), EQ6Error);
+  EXPECT_THROW(SlowFailingOperation(other, now, &sawWaitCursor, &sawWindow), EQ6Error);
   EXPECT_TRUE(sawWaitCursor);
   EXPECT_TRUE(sawWindow);
   QCoreApplication::processEvents();  // anything still queued meets an idle program

@@ -192,6 +192,7 @@ TEST(ProjectCommands, EveryRoadClosesTheWindowsAndAsksKeepsListsAndNamesAsItShou
     ASSERT_TRUE(Take(rig, c.road));
     EXPECT_EQ(rig.Questions(), c.asks ? 1 : 0);
     EXPECT_EQ(rig.Closes, 1);
+    ASSERT_FALSE(rig.Commands.Recent().Entries().empty());
     EXPECT_EQ(rig.Commands.Recent().Entries().front() == rig.Beta, c.onTopOfRecent);
     EXPECT_EQ(CurrentFile(), c.keepsFileName ? rig.Beta : std::string());
     EXPECT_TRUE(CurrentProjectFacts().Loaded);
@@ -320,6 +321,7 @@ TEST(ProjectCommands, DroppingTwoFilesDoesNothingAndACapitalPrdOpens) {
   EXPECT_EQ(CurrentFile(), gamma);
   EXPECT_EQ(rig.Questions(), 1);
   EXPECT_EQ(rig.Closes, 1);
+  ASSERT_FALSE(rig.Commands.Recent().Entries().empty());
   EXPECT_EQ(rig.Commands.Recent().Entries().front(), gamma);
 }
 
@@ -392,6 +394,7 @@ TEST(ProjectCommands, TheFileMenuShowsTheRecentEntriesAfterExit) {
   EXPECT_EQ(second->statusTip().toStdString(), "Wähle eines der zuletzt geöffneten Projekte");
   second->trigger();
   EXPECT_EQ(CurrentFile(), rig.Alpha);
+  ASSERT_FALSE(rig.Commands.Recent().Entries().empty());
   EXPECT_EQ(rig.Commands.Recent().Entries().front(), rig.Alpha);
 }
 

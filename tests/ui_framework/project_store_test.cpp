@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace lirvo {
 namespace {
@@ -215,12 +214,13 @@ TEST(ProjectStore, WritesOnlyWhatChangedAndOnlyWhereItMay) {
   store.SetFilterWord(kSection, "Strom");
   ASSERT_TRUE(store.Store());
   ASSERT_TRUE(fs::exists(file));
-  const auto written = fs::last_write_time(file);
+  // A time long past: a later write of the file would move it.
+  const auto written = fs::last_write_time(file) - std::chrono::hours(1);
+  fs::last_write_time(file, written);
   EXPECT_FALSE(store.Changed());
   EXPECT_FALSE(store.Store());  // nothing new since
 
   // Writing what is there already changes nothing, and closing writes nothing.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   store.SetFilterWord(kSection, "Strom");
   EXPECT_FALSE(store.Changed());
   store.Close();

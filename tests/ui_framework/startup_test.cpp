@@ -127,12 +127,16 @@ TEST(Startup, TheProgramRunsUntilItsWindowCloses) {
   TScopedContext context;
   THeadlessUI ui;
   QString title;
-  // After the start-up tick the project is open; then the window closes.
-  QTimer::singleShot(TLirvoMainForm::kStartupTickMs + 300, [&] {
+  // At the first turn of the event loop the start-up tick is taken at once
+  // instead of after its delay; then the project is open and the window closes.
+  QTimer::singleShot(0, [&] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->objectName() != "LirvoMainForm" || !w->isVisible()) continue;
-      title = w->windowTitle();
-      w->close();
+      auto* form = dynamic_cast<TLirvoMainForm*>(w);
+      if (form == nullptr || !form->isVisible()) continue;
+      EXPECT_TRUE(form->StartupTimer().isActive());
+      if (form->StartupTimer().isActive()) form->StartupTick();
+      title = form->windowTitle();
+      form->close();
     }
   });
   const int status = RunProgram({"--lang=en", BundledProject().string()}, ui, [](const TStartupFailure&) {});

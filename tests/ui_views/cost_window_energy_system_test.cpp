@@ -81,7 +81,7 @@ TEST_F(CostWindowOfAnEnergySystem, ShowsEachYearsInvestmentAndInternalCostPerEne
   ASSERT_EQ(scenario->CountOptions(), static_cast<int>(std::size(kYears)));
   TFormResultCost* window = Open();
   ASSERT_NE(window, nullptr);
-  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_TRUE(window->IsEMScenario());
   ASSERT_EQ(window->GetColumnCount(), 5);
   ASSERT_EQ(window->Model().columnCount(), 6);

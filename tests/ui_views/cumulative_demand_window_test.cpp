@@ -77,7 +77,7 @@ TEST_F(CumulativeDemandWindowOnBundledProject, SummarisedColumnsAddUpAndHoldTheC
   ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(UI.Texts());
   TFormKEA* window = Open();
   ASSERT_NE(window, nullptr);
-  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Ergebnisse: Kumulierter Energie- und Rohstoffaufwand"));
   EXPECT_TRUE(window->ShowsValues());
   // The energy consumption first, summarised.
@@ -133,7 +133,7 @@ TEST_F(CumulativeDemandWindowOnBundledProject, InDetailOneColumnPerResourceAndTh
   ASSERT_NE(Compute("Strombereitstellung"), nullptr);
   TFormKEA* window = Open();
   ASSERT_NE(window, nullptr);
-  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   window->SetRessourceType(TRessourceType::rtKEA);
   const double summarisedSum = Shown(*window, 1, 1);
   window->ScaleButton(true).click();
@@ -230,7 +230,7 @@ TEST_F(CumulativeDemandWindowOnBundledProject, AnotherScenarioComputedLeavesTheC
   ASSERT_NE(first, nullptr);
   TFormKEA* window = Open();
   ASSERT_NE(window, nullptr);
-  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   ASSERT_TRUE(window->ShowsValues());
 
   TScenario* second = Compute("Grundstoffe und Endenergie");

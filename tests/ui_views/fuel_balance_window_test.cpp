@@ -114,7 +114,7 @@ TEST_F(FuelBalanceWindowOnBundledProject, RowsAreTheFuelsAndTheEngineBurnsOneOve
   ASSERT_DOUBLE_EQ(Engine->GetUmsatz(2), 1.0);
   TFormFuelBalance* window = Open();
   ASSERT_NE(window, nullptr);
-  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Brennstoffbilanz"));
   EXPECT_FALSE(window->IsOutOfDate());
   EXPECT_EQ(window->UnitLabel().text(), QStringLiteral("[TJ] (Hu)"));
@@ -283,7 +283,7 @@ TEST_F(FuelBalanceWindowOnBundledProject, AnotherScenarioComputedLeavesTheBalanc
   ASSERT_NE(first, nullptr);
   TFormFuelBalance* window = Open();
   ASSERT_NE(window, nullptr);
-  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   const int diesel = RowOf(*window, *Fuel);
   const double shown = Shown(*window, 2, diesel);
   ASSERT_GE(shown, 2.0);

@@ -71,7 +71,7 @@ class ListWindowOnBundledProject : public ::testing::Test {
 TEST_F(ListWindowOnBundledProject, ProductListListsEveryProductAndFiltersByType) {
   auto* window = Open<TFormProductList>(TWindowKind::Products);
   ASSERT_NE(window, nullptr);
-  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   const int all = ProjectCollection(TCollectionSlot::Products)->Count();
   EXPECT_GT(all, 0);
   EXPECT_EQ(window->Model().rowCount(), all);
@@ -93,14 +93,16 @@ TEST_F(ListWindowOnBundledProject, TheFilterWaitsWhileTheProgramIsBusy) {
   auto* window = Open<TFormProductList>(TWindowKind::Products);
   ASSERT_NE(window, nullptr);
   const int all = window->Model().rowCount();
+  // Without the wait the filter's run is due at the next turn of the event loop.
+  window->SetDelays(0, 0);
   window->edtSearch->setText("zzzz-nichts");
   {
     TBusyScope busy;
-    QTest::qWait(1300);
+    QCoreApplication::processEvents();
     EXPECT_EQ(window->Model().rowCount(), all);
     EXPECT_TRUE(window->FilterPending());
   }
-  QTest::qWait(1300);
+  QCoreApplication::processEvents();
   EXPECT_EQ(window->Model().rowCount(), 0);
 }
 

@@ -110,7 +110,7 @@ TEST_F(OtherResultWindows, InternalAndExternalCostsMakeTheTotalInEveryRowAndScop
   ASSERT_TRUE(SplitScopes());
   auto* window = Open<TFormResultCost>(TWindowKind::CostResult);
   ASSERT_NE(window, nullptr);
-  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   ASSERT_EQ(window->Model().columnCount(), 4);  // a generic scenario: internal, external, both
   ASSERT_EQ(window->OptionRows(), scenario->CountOptions());
   const double w = UnitCurrency().w();
@@ -156,7 +156,7 @@ TEST_F(OtherResultWindows, EmploymentIsTheTurnoversTimesTheFactorsOfEveryPlant) 
   ASSERT_TRUE(SplitScopes());
   auto* window = Open<TFormResultEmployment>(TWindowKind::EmploymentResult);
   ASSERT_NE(window, nullptr);
-  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   ASSERT_EQ(window->GetColumnCount(), 5);
   bool seen[5] = {};
   for (TScope scope : kScopes) {
@@ -255,11 +255,11 @@ TEST_F(OtherResultWindows, AnUndefinedInvestmentEmploymentReadsNotApplicable) {
   plant.SetNaceInvest(0, sector);
   plant.SetLebensdauer(0);
   CalcBalance();
-  if (Q6().CalcState() != TCalcState::ResultsComputed) GTEST_SKIP() << "the balance refuses a plant without lifetime";
+  ASSERT_EQ(Q6().CalcState(), TCalcState::ResultsComputed) << "the balance refused a plant without lifetime";
   auto* window = Open<TFormResultEmployment>(TWindowKind::EmploymentResult);
   ASSERT_NE(window, nullptr);
   window->SetScope(TScope::sc_Total);
-  if (ProjectActEmploymentFactor(40) == 0) GTEST_SKIP() << "no factor for the energy division";
+  ASSERT_NE(ProjectActEmploymentFactor(40), 0) << "the bundled project has no employment factor for the energy division";
   EXPECT_EQ(ShownText(*window, 2, opt), "n/a");
   EXPECT_EQ(ShownText(*window, 5, opt), "n/a");
   for (int row = 1; row <= window->OptionRows(); ++row)
@@ -275,7 +275,7 @@ TEST_F(OtherResultWindows, LandUseFollowsTheEvaluatorAndNamesItsScope) {
   ASSERT_TRUE(SplitScopes());
   auto* window = Open<TFormResultOther>(TWindowKind::AreaResult);
   ASSERT_NE(window, nullptr);
-  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   ASSERT_EQ(window->GetColumnCount(), 1);
   // The evaluator's own land use, for comparison.
   TGrafikErgebnis& view = ResultEvaluator(1);
@@ -319,7 +319,7 @@ TEST_F(OtherResultWindows, ResiduesAndWaterPollutantsShowTheCatalogueAndTheProje
   for (const TCase& c : cases) {
     auto* window = Open<TFormEmissionResult>(c.Kind);
     ASSERT_NE(window, nullptr);
-    QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(window->GetColumnCount(), c.Fixed + c.Products);
     EXPECT_EQ(window->ColumnEmissionIndex(1), c.FirstIndex);
     EXPECT_EQ(window->ColumnEmissionIndex(c.Fixed), c.FirstIndex + c.Fixed - 1);

@@ -191,7 +191,7 @@ TEST_F(ResultWindowsOnBundledProject, TablesShowTheResultStoresOfEveryOptionAndS
   for (TWindowKind kind : {TWindowKind::AirResult, TWindowKind::GHGResult}) {
     auto* window = Open<TFormEmissionResult>(kind);
     ASSERT_NE(window, nullptr);
-    QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_FALSE(window->IsOutOfDate());
     ASSERT_EQ(window->OptionRows(), scenario->CountOptions());
     ASSERT_EQ(window->Model().rowCount(), scenario->CountOptions());
@@ -289,7 +289,7 @@ TEST_F(ResultWindowsOnBundledProject, OpenedAgainAfterAnotherScenarioWasComputed
   ASSERT_NE(second, nullptr) << "the bundled project needs a second scenario";
   auto* window = Open<TFormResultGHG>(TWindowKind::GHGResult);
   ASSERT_NE(window, nullptr);
-  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
 
   // A drop of the calculation state marks the window; the same scenario
   // computed again makes it current.

@@ -75,7 +75,7 @@ class SourceListOnBundledProject : public ::testing::Test {
 TEST_F(SourceListOnBundledProject, ListsEverySourceAndPutsTheClickedOnesGUIDIntoTheStatusLine) {
   TFormSourceList* window = Open();
   ASSERT_NE(window, nullptr);
-  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   ASSERT_GT(Sources().Count(), 1);
   EXPECT_EQ(window->Model().rowCount(), Sources().Count());
   EXPECT_LE(window->width(), TQ6ObjectItemDelegate::kItemWidth + 8);

@@ -163,7 +163,7 @@ TEST_F(TurnoverWindowOnBundledProject, RowsAreTheProcessesWithATurnoverAndCellsT
   ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
   TFormTurnover* window = Open();
   ASSERT_NE(window, nullptr);
-  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Umsatz aller Prozesse"));
   const int options = scenario->CountOptions();
   ASSERT_EQ(options, 3);
@@ -357,7 +357,7 @@ TEST_F(TurnoverWindowOnBundledProject, AnotherScenarioComputedLeavesTheCellsEmpt
   ASSERT_NE(second, nullptr) << "the bundled project needs a scenario with another number of options";
   TFormTurnover* window = Open();
   ASSERT_NE(window, nullptr);
-  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   const int firstRows = window->Model().rowCount();
 
   ASSERT_EQ(Compute(second->GetName()), second) << ::testing::PrintToString(Shell.UI().Texts());

@@ -24,7 +24,7 @@ namespace lirvo {
 
 namespace {
 
-constexpr qint64 kPumpIntervalMs = 50;
+constexpr std::int64_t kPumpIntervalMs = 50;
 
 /// True for the events by which a user acts on a window.
 bool IsUserInput(QEvent::Type type) {
@@ -249,7 +249,8 @@ class TQtProgress : public IProgress {
 
 // ---- The user interface --------------------------------------------------------------
 
-TQtUserInterface::TQtUserInterface() : FInputFilter(std::make_unique<TBusyInputFilter>()) {}
+TQtUserInterface::TQtUserInterface()
+    : FPumpClock(&SteadyMilliseconds), FInputFilter(std::make_unique<TBusyInputFilter>()) {}
 
 TQtUserInterface::~TQtUserInterface() {
   while (FBusyDepth > 0) LeaveBusy();
@@ -269,9 +270,15 @@ std::unique_ptr<IProgress> TQtUserInterface::CreateProgressWindow(const std::str
 }
 
 void TQtUserInterface::ProcessMessages() {
-  if (FSincePump.isValid() && FSincePump.elapsed() < kPumpIntervalMs) return;
+  const std::int64_t now = FPumpClock();
+  if (FLastPump && now - *FLastPump < kPumpIntervalMs) return;
   QCoreApplication::processEvents();
-  FSincePump.restart();
+  FLastPump = FPumpClock();
+}
+
+void TQtUserInterface::SetPumpClock(TMillisecondClock clock) {
+  FPumpClock = clock ? std::move(clock) : TMillisecondClock(&SteadyMilliseconds);
+  FLastPump.reset();
 }
 
 void TQtUserInterface::SetBusy(bool busy) {

@@ -5,13 +5,15 @@
 #define UI_FRAMEWORK_QT_USER_INTERFACE_H
 
 #include "core/ui_services.h"
+#include "ui/framework/steady_clock.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -80,6 +82,9 @@ class TQtUserInterface : public IUserInterface {
   /// Lets window events run, at most every 50 ms (more often would slow the
   /// operation down without showing more).
   void ProcessMessages() override;
+  /// The clock the 50 ms are measured on: the machine's monotonic
+  /// clock unless a test hands its own.
+  void SetPumpClock(TMillisecondClock clock);
   void SetBusy(bool busy) override;
   void SetClipboardHtml(const std::string& html, const std::string& plain) override;
   std::string ClipboardText() const override;
@@ -158,7 +163,8 @@ class TQtUserInterface : public IUserInterface {
   /// Closes the editor and every other window bound to the object with `guid`.
   void CloseWindowsOf(const TGUID& guid);
 
-  QElapsedTimer FSincePump;
+  TMillisecondClock FPumpClock;
+  std::optional<std::int64_t> FLastPump;
   int FBusyDepth = 0;
   std::unique_ptr<TBusyInputFilter> FInputFilter;
   TEditorRegistry FEditors;

@@ -5,22 +5,8 @@
 #include "ui/framework/shell_state.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 
 namespace lirvo {
-
-namespace {
-
-std::int64_t SteadyMilliseconds() {
-  static QElapsedTimer timer = [] {
-    QElapsedTimer started;
-    started.start();
-    return started;
-  }();
-  return timer.elapsed();
-}
-
-}  // namespace
 
 TTypeAhead::TTypeAhead(TClock clock) : FClock(clock ? std::move(clock) : TClock(&SteadyMilliseconds)) {}
 

@@ -3,10 +3,11 @@
 #ifndef UI_FRAMEWORK_TYPE_AHEAD_H
 #define UI_FRAMEWORK_TYPE_AHEAD_H
 
+#include "ui/framework/steady_clock.h"
+
 #include <QChar>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -20,8 +21,7 @@ class TLirvoRootObject;
 /// or typed twice in a hurry moves the selection once.
 class TTypeAhead {
  public:
-  /// Milliseconds on a monotonic clock.
-  using TClock = std::function<std::int64_t()>;
+  using TClock = TMillisecondClock;
   static constexpr std::int64_t kMinIntervalMs = 100;
 
   /// The steady clock of the machine unless `clock` is given (tests).

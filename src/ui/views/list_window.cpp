@@ -475,6 +475,11 @@ void TFormList::FilterChanged(bool chosen) {
   TriggerFilter();
 }
 
+void TFormList::SetDelays(int filterMs, int showMs) {
+  FFilterTimer.setInterval(filterMs);
+  FShowTimer.setInterval(showMs);
+}
+
 void TFormList::TriggerFilter() { Arm(FFilterTimer); }
 void TFormList::TriggerShow() { Arm(FShowTimer); }
 

@@ -70,6 +70,9 @@ class TFormList : public TQ6Window {
   void TriggerShow();
   bool FilterPending() const { return FFilterTimer.isActive(); }
   bool ShowPending() const { return FShowTimer.isActive(); }
+  /// The waits before a changed filter is applied (1000 ms) and before the
+  /// chosen object is shown (500 ms); tests shorten them.
+  void SetDelays(int filterMs, int showMs);
   /// Fills the info and comment pages from the active object.
   void ShowActObject();
   /// Puts the active object's domestic or English comment on the clipboard.
