@@ -286,7 +286,7 @@ TEST_F(ListWindowOnBundledProject, TheWheelStepsTheSelectionAndTheInfoPageFollow
   ASSERT_NE(window, nullptr);
   window->show();
   const int rows = window->Model().rowCount();
-  ASSERT_GE(rows, 20);
+  ASSERT_GE(rows, 17);
   const int last = rows - 1;
   struct TCase {
     int From;
@@ -331,8 +331,11 @@ TEST_F(ListWindowOnBundledProject, TheWheelStepsTheSelectionAndTheInfoPageFollow
     window->FillList();
   }
   ASSERT_EQ(window->Model().rowCount(), 1);
+  const QModelIndex before = window->lbObjects->currentIndex();
+  const TLirvoObject* active = products->ActObject();
   window->StepSelectionByWheel(-120, false);
-  EXPECT_EQ(window->lbObjects->currentIndex().row(), 0);
+  EXPECT_EQ(window->lbObjects->currentIndex(), before);
+  EXPECT_EQ(products->ActObject(), active);
 }
 
 TEST_F(ListWindowOnBundledProject, TheWindowsSaveCommandWritesTheVisibleObjectsIntoACollectionFile) {

@@ -439,8 +439,8 @@ TEST_F(ProcessBrowserCommands, TheEcoSpoldCommandPreviewsTheChosenFiles) {
                          "      <exchange number=\"1\" name=\"gas\" unit=\"MJ\" meanValue=\"1.1\"><inputGroup>5</inputGroup></exchange>\n"
                          "      <exchange number=\"2\" name=\"heat\" unit=\"MJ\" meanValue=\"1\"><outputGroup>0</outputGroup></exchange>\n"
                          "    </flowData>\n  </dataset>\n</ecoSpold>\n";
-  Shell.UI().ScriptOpenFiles({{file}});
   Shell.UI().Clear();
+  Shell.UI().ScriptOpenFiles({{file}});
   browser->PopupMenu()->findChild<QAction*>("ActImportEcoSpold")->trigger();
   // The placeholders of unknown suppliers are made first, each announced.
   EXPECT_EQ(Shell.UI().Texts(),
@@ -449,8 +449,8 @@ TEST_F(ProcessBrowserCommands, TheEcoSpoldCommandPreviewsTheChosenFiles) {
                 "Importing: heat\r\nInputs:\r\n1.1 MJ gas\r\nAir:\r\nOutputs:\r\n1 MJ heat\r\nKoppelprodukte:\r\n"}));
   EXPECT_EQ(Shell.UI().DialogTitles().back(), "Importieren aus EcoSpold Datei...");
   // A second run finds them: nothing more is made.
-  Shell.UI().ScriptOpenFiles({{file}});
   Shell.UI().Clear();
+  Shell.UI().ScriptOpenFiles({{file}});
   browser->PopupMenu()->findChild<QAction*>("ActImportEcoSpold")->trigger();
   Q6().MakerMode = false;
   EXPECT_EQ(Shell.UI().Texts().size(), 1u);
@@ -525,16 +525,17 @@ TEST_F(ProcessBrowserCommands, MakerCommandsAndTheChainPopup) {
   browser->SetActObject(Processes().Object(0));
   Shell.UI().Clear();
   bool asked = false;
-  std::vector<std::string> before;
+  std::vector<std::string> beforeDatabase;
   dialogtest::OnNextDialog<TDlgSelectDB>([&](TDlgSelectDB& dialog) {
     asked = true;
-    before = Shell.UI().Texts();
+    beforeDatabase = Shell.UI().Texts();
     dialog.reject();
   });
   browser->PopupMenu()->findChild<QAction*>("ActExportKastel")->trigger();
   EXPECT_TRUE(asked);
-  EXPECT_EQ(before, std::vector<std::string>{"Soll die Originaldokumentation als Web-Referenz gespeichert werden ?"});
-  EXPECT_EQ(Shell.UI().Texts(), before);
+  EXPECT_EQ(beforeDatabase,
+            std::vector<std::string>{"Soll die Originaldokumentation als Web-Referenz gespeichert werden ?"});
+  EXPECT_EQ(Shell.UI().Texts(), beforeDatabase);
   Q6().MakerMode = false;
 
   // The chain page: without an element under the mouse only the file can be written.
