@@ -67,10 +67,10 @@ TEST(ProgramServices, AUsersStartTellsOnceThatTheBusNameIsTaken) {
       {"a user's start", {"--bus-name=" + name.toStdString()}, 1},
       {"without automation", {"--noreg", "--bus-name=" + name.toStdString()}, 0},
   };
-  RegisterAutomation();
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TStartedShell shell("de_DE.UTF-8", c.Args);
+    RegisterAutomation();
     std::unique_ptr<QObject> running = AutomationHooks().Start(ParseCommandLine(c.Args), *shell.Form);
     EXPECT_EQ(running, nullptr);
     // The user hears of it once the window is up, not before.
@@ -85,7 +85,6 @@ TEST(ProgramServices, AUsersStartTellsOnceThatTheBusNameIsTaken) {
     EXPECT_NE(texts[0].find("--noreg"), std::string::npos) << texts[0];
     EXPECT_EQ(shell.UI().Records()[0].kind, TMsgKind::Warning);
   }
-  InstallAutomationHooks({});
   QDBusConnection::connectToBus(QDBusConnection::SessionBus, holderName).unregisterService(name);
   QDBusConnection::disconnectFromBus(holderName);
 }

@@ -22,6 +22,7 @@
 #include "ui_framework/shell_test_support.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -285,6 +286,7 @@ TEST_F(ProcessSelection, TheSizeFieldsAreEntryFieldsInTheDisplayUnitWithTheUnitB
     EXPECT_DOUBLE_EQ(dialog.sfSizeFrom->ShownNumber(), 0.25);
     EXPECT_DOUBLE_EQ(dialog.sfSizeTo->ShownNumber(), GetSizeTo(sizeClass));
     EXPECT_DOUBLE_EQ(dialog.sfSizeFrom->UValue(), 0.25);
+    QCoreApplication::processEvents();  // the row's layout takes the label's new width
     QDir().mkpath(QStringLiteral(LIRVO_SCREENSHOT_DIR));
     EXPECT_TRUE(dialog.grab().save(QStringLiteral(LIRVO_SCREENSHOT_DIR "/process_selection_size.png")));
   }
