@@ -6,6 +6,8 @@
 #include "automation/lirvo_server.h"
 #include "automation/service_file.h"
 #include "core/context.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
 #include "ui/framework/automation_hooks.h"
 #include "ui/framework/command_line.h"
 #include "ui/framework/main_form.h"
@@ -85,7 +87,13 @@ std::unique_ptr<QObject> StartService(const TCommandLine& commandLine, TLirvoMai
   if (!running->Service().Register(&error)) {
     std::cerr << "lirvo: automation is not offered: " << error.toStdString() << "\n";
     // Started for a client that can never reach us: there is nothing to do.
-    if (commandLine.Automation) QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+    if (commandLine.Automation) {
+      QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+      return nullptr;
+    }
+    // A user's start goes on without automation, and the user hears of it
+    // once, when the window is up.
+    QTimer::singleShot(0, &form, [error] { TellAutomationNotOffered(error.toStdString()); });
     return nullptr;
   }
   // The clients decide what is saved: the program ends without asking the
@@ -95,6 +103,13 @@ std::unique_ptr<QObject> StartService(const TCommandLine& commandLine, TLirvoMai
 }
 
 }  // namespace
+
+void TellAutomationNotOffered(const std::string& reason) {
+  Q6().UI().ShowMessage(TrFormat("Die Automation ist nicht verfügbar: %s\r\nAndere Programme können LIRVO so "
+                                 "nicht steuern. Mit dem Parameter '--noreg' startet LIRVO ohne Automation.",
+                                 reason),
+                        TMsgKind::Warning);
+}
 
 TServerHooks MainWindowHooks(TLirvoMainForm& form) {
   QPointer<TLirvoMainForm> window(&form);

@@ -6,6 +6,8 @@
 
 #include "automation/lirvo_server.h"
 
+#include <string>
+
 namespace lirvo {
 class TLirvoMainForm;
 }
@@ -16,6 +18,11 @@ namespace lirvo::automation {
 /// closes the windows bound to the old project; the version text is the
 /// window's. The hooks forget the window once it is gone.
 TServerHooks MainWindowHooks(TLirvoMainForm& form);
+
+/// Tells the user that a start by the user could not offer automation
+/// (another program holds the bus name, or the bus refused): `reason` says
+/// why; the program goes on without it.
+void TellAutomationNotOffered(const std::string& reason);
 
 /// Installs the hooks the program's run calls (the program's main, before
 /// RunLirvo).

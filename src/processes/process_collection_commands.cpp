@@ -2,6 +2,7 @@
 #include "processes/process_collection_commands.h"
 
 #include "core/context.h"
+#include "core/guid.h"
 #include "core/lirvo_collection.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
@@ -11,8 +12,11 @@
 #include "processes/process_collection.h"
 #include "processes/process.h"
 #include "processes/transport.h"
+#include "refdata/balance_products.h"
+#include "refdata/product_collection.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace lirvo {
@@ -227,6 +231,47 @@ void ProcessesListInUse(const TProcessCollection& processes, const TLirvoRootObj
   processes.TLirvoCollection::ListInUse(object, directOnly, writer);
   if (directOnly) return;
   if (const TLirvoCollection* scenarios = Scenarios()) scenarios->ListInUse(object, true, writer);
+}
+
+// ---- Placeholders of foreign datasets -------------------------------------------------
+
+namespace {
+
+/// A fixed item with `guid` and both names, its comments empty, announced.
+template <typename T>
+T& AddPlaceholder(TLirvoCollection& collection, const char* guid, const std::string& engName,
+                  const std::string& domName) {
+  auto object = std::make_unique<T>();
+  object->MakeFixedItem(StringToGUID(guid), engName, domName);
+  object->SetCommentDom("");
+  object->SetCommentEng("");
+  T& added = static_cast<T&>(collection.AddObject(std::move(object)));
+  Q6().UI().ShowMessage(added.GetName() + Tr(" erzeugt"));
+  return added;
+}
+
+}  // namespace
+
+bool EnsureUnknownSources(TProductCollection& products, TProcessCollection& processes) {
+  static constexpr const char* kResource = "{00000000-0000-0000-0000-000000000010}";
+  auto* resource = dynamic_cast<TLirvoObject*>(products.GetLirvoObjectByGUID(StringToGUID(kResource)));
+  if (products.GetLirvoObjectByGUID(StringToGUID(kResource)) == nullptr)
+    resource = &AddPlaceholder<TRessource>(products, kResource, "Unknown Resource", "Unbekannte Resource");
+  // A GUID that some other object holds already is never given twice.
+  const struct {
+    const char* Guid;
+    const char* EngName;
+    const char* DomName;
+  } kSuppliers[] = {
+      {"{00000000-0000-0000-0000-000000000001}", "Unkwon Energy Source", "Unbekannter Energieleferant"},
+      {"{00000000-0000-0000-0000-000000000002}", "Unkwon Material Source", "Unbekannter Stofflieferant"},
+  };
+  for (const auto& supplier : kSuppliers) {
+    if (processes.GetLirvoObjectByGUID(StringToGUID(supplier.Guid)) != nullptr) continue;
+    AddPlaceholder<TPEGewinnung>(processes, supplier.Guid, supplier.EngName, supplier.DomName)
+        .SetInputProduct(resource);
+  }
+  return true;
 }
 
 }  // namespace lirvo

@@ -9,6 +9,7 @@ namespace lirvo {
 class TLirvoObject;
 class TLirvoRootObject;
 class TProcessCollection;
+class TProductCollection;
 class TQ6CustomHtmlWriter;
 
 /// Lets every process refresh its co-product credit links (its
@@ -39,6 +40,15 @@ int UpdateCreditLinks(TProcessCollection& processes);
 /// geändert." when there is none). Nothing happens for an empty collection.
 /// Answers the number of rewritten links.
 int ReplaceTransportInputLinks(TProcessCollection& processes);
+
+/// Makes sure the three placeholders of foreign datasets exist: the resource
+/// "Unbekannte Resource" ({00000000-0000-0000-0000-000000000010}) among the
+/// products, and among the processes the energy extractions "Unbekannter
+/// Energieleferant" (...0001) and "Unbekannter Stofflieferant" (...0002),
+/// which extract that resource. Each is made as a fixed item with empty
+/// comments only when no object holds its GUID, and announced with its name
+/// followed by " erzeugt". Answers true.
+bool EnsureUnknownSources(TProductCollection& products, TProcessCollection& processes);
 
 /// Lets every energy mixer (fuel mixers included), in collection order,
 /// prepare itself for a calculation (Update) and then derive its mixed fuel

@@ -9,14 +9,21 @@
 #include "core/safe_file.h"
 #include "temp_folder.h"
 #include "ui_framework/shell_test_support.h"
+#include "ui/framework/automation_hooks.h"
 #include "ui/framework/child_window.h"
+#include "ui/framework/command_line.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDBusConnection>
 #include <QPointer>
 #include <QProcess>
 
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace lirvo::automation {
 namespace {
@@ -40,6 +47,46 @@ TEST(ProgramServices, AClientsLoadClosesTheWindowsOfTheOldProject) {
   EXPECT_TRUE(ChildWindows().isEmpty());
   EXPECT_TRUE(!window || !window->isVisible());
   delete window.data();
+}
+
+TEST(ProgramServices, AUsersStartTellsOnceThatTheBusNameIsTaken) {
+  // Another program holds the name already.
+  const QString name = QStringLiteral("de.sarnwerk.LirvoTest.Taken");
+  const QString holderName = QStringLiteral("other-program");
+  {
+    QDBusConnection holder = QDBusConnection::connectToBus(QDBusConnection::SessionBus, holderName);
+    ASSERT_TRUE(holder.isConnected());
+    ASSERT_TRUE(holder.registerService(name));
+  }
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::size_t Notices;
+  };
+  const TCase cases[] = {
+      {"a user's start", {"--bus-name=" + name.toStdString()}, 1},
+      {"without automation", {"--noreg", "--bus-name=" + name.toStdString()}, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TStartedShell shell("de_DE.UTF-8", c.Args);
+    RegisterAutomation();
+    std::unique_ptr<QObject> running = AutomationHooks().Start(ParseCommandLine(c.Args), *shell.Form);
+    EXPECT_EQ(running, nullptr);
+    // The user hears of it once the window is up, not before.
+    EXPECT_TRUE(shell.UI().Texts().empty());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const std::vector<std::string> texts = shell.UI().Texts();
+    ASSERT_EQ(texts.size(), c.Notices);
+    if (c.Notices == 0) continue;
+    EXPECT_NE(texts[0].find("Die Automation ist nicht verfügbar"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find(name.toStdString()), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("--noreg"), std::string::npos) << texts[0];
+    EXPECT_EQ(shell.UI().Records()[0].kind, TMsgKind::Warning);
+  }
+  QDBusConnection::connectToBus(QDBusConnection::SessionBus, holderName).unregisterService(name);
+  QDBusConnection::disconnectFromBus(holderName);
 }
 
 TEST(ProgramServices, TheServiceFileStartsTheProgramForItsName) {

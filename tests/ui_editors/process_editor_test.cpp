@@ -24,6 +24,7 @@
 #include "refdata/energy_carriers.h"
 #include "refdata/location_links.h"
 #include "refdata/locations.h"
+#include "refdata/name_library.h"
 #include "refdata/snap.h"
 #include "ui/editors/dialogs/capacity_dialog_base.h"
 #include "ui/editors/dialogs/cost_dialogs.h"
@@ -42,10 +43,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTextBrowser>
 
@@ -532,6 +537,60 @@ TEST_F(ProcessEditorTest, NewSubRegionNeedsBothNamesAndInheritsTheCountry) {
   ASSERT_NE(refinery.LocationLink(), nullptr);
   EXPECT_EQ(refinery.LocationLink()->Find()->DomName(), "Raffineriegelände");
   EXPECT_TRUE(window.cbLocation->currentText().contains(QStringLiteral("Raffineriegelände")));
+}
+
+TEST_F(ProcessEditorTest, TheCountryListShowsEachCountrysTileBesideItsName) {
+  TDlgNewLocation dialog(nullptr, nullptr);
+  QComboBox& countries = *dialog.cbCountry;
+  ASSERT_GT(countries.count(), 100);
+  // Every country of the list has its tile: its short label.
+  for (int row = 0; row < countries.count(); ++row) {
+    const auto code = static_cast<std::uint16_t>(countries.itemData(row).toInt());
+    ASSERT_FALSE(countries.itemIcon(row).isNull()) << countries.itemText(row).toStdString();
+    ASSERT_EQ(countries.itemIcon(row).pixmap(QSize(24, 12)).toImage().convertToFormat(QImage::Format_RGB32),
+              CountryFlagImage(code))
+        << countries.itemText(row).toStdString();
+  }
+  // Germany's tile reads "D", as the location tree's does.
+  const std::uint16_t germany = LettersToCountryCode("DE");
+  EXPECT_EQ(CountryShortName(germany), "D");
+  const TQ6Location* inTree = LocationTree().FindOrCreateCountry(germany);
+  ASSERT_NE(inTree, nullptr);
+  EXPECT_EQ(CountryFlagImage(germany), LocationFlagImage(*inTree));
+  const int row = countries.findData(int(germany));
+  ASSERT_GE(row, 0);
+
+  // A row is 18 pixels high: the tile at (1, 2), the name without the region from x = 28.
+  QAbstractItemView& list = *countries.view();
+  QStyleOptionViewItem option;
+  option.initFrom(&list);
+  option.rect = QRect(0, 0, 220, kCountryRowHeight);
+  option.state &= ~QStyle::State_Selected;
+  const QModelIndex index = countries.model()->index(row, 0);
+  EXPECT_EQ(list.itemDelegate()->sizeHint(option, index).height(), kCountryRowHeight);
+  QImage drawn(220, kCountryRowHeight, QImage::Format_RGB32);
+  drawn.fill(Qt::magenta);
+  {
+    QPainter painter(&drawn);
+    list.itemDelegate()->paint(&painter, option, index);
+  }
+  const QImage tile = CountryFlagImage(germany);
+  EXPECT_EQ(drawn.copy(1, 2, tile.width(), tile.height()), tile);
+  EXPECT_EQ(drawn.pixelColor(0, 0), option.palette.color(QPalette::Base));  // the row is cleared first
+  EXPECT_EQ(countries.itemData(row, kCountryNameRole).toString().toStdString(), CountryName(germany));
+  EXPECT_TRUE(countries.itemText(row).startsWith(countries.itemData(row, kCountryNameRole).toString()));
+  int ink = 0;  // the name's letters, right of the tile
+  for (int x = 28; x < drawn.width(); ++x)
+    for (int y = 0; y < drawn.height(); ++y)
+      ink += drawn.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+  EXPECT_GT(ink, 0);
+
+  countries.setCurrentIndex(row);
+  dialog.resize(420, 200);
+  SaveScreenshot(dialog, "new-location-dialog.png");
+  countries.showPopup();
+  SaveScreenshot(list, "new-location-countries.png");
+  countries.hidePopup();
 }
 
 // ---- The whole round as a new user makes it ----

@@ -7,8 +7,10 @@
 #include "ui/framework/exchange_commands.h"
 
 #include "core/lirvo_collection.h"
+#include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "exchange/database/kastel_export.h"
+#include "processes/process.h"
 #include "processes/process_collection.h"
 #include "project/project.h"
 #include "shell_test_support.h"
@@ -27,6 +29,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace lirvo {
 namespace {
@@ -205,6 +210,120 @@ TEST(DatabaseCommands, TheKastelCommandAsksThenExports) {
   shell.UI().ScriptAnswers({TMsgResult::Cancel});
   EXPECT_FALSE(commands.ExportKastel());
   EXPECT_FALSE(mustExist);
+}
+
+
+TEST(DatabaseCommands, TheKastelCommandsSetTheFamiliesOfTheirValuesBack) {
+  TStartedShell shell("de_DE.UTF-8", {});
+  ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
+  TExchangeCommands& commands = shell.Form->ExchangeCommands();
+  commands.Dialogs().ChooseDatabase = [](TSelConnection&) { return false; };
+  TProzess* process = CurrentProject().Processes()->Process(0);
+  ASSERT_NE(process, nullptr);
+  // The families in which Kastel reads the values: energy, mass, person and
+  // goods transport. Area is none of them.
+  std::vector<TPhysEinheit*> kastel = {&UnitEnergy(), &UnitMass(), &UnitPersonTransport(), &UnitGoodsTransport()};
+  struct TCase {
+    const char* Name;
+    TPhysEinheit* Unit;
+    bool Asked;
+  };
+  const TCase cases[] = {
+      {"energy", &UnitEnergy(), true},
+      {"mass", &UnitMass(), true},
+      {"person transport", &UnitPersonTransport(), true},
+      {"goods transport", &UnitGoodsTransport(), true},
+      {"area", &UnitArea(), false},
+  };
+  const std::pair<const char*, std::function<bool()>> kCommands[] = {
+      {"KastEl", [&] { return commands.ExportKastel(); }},
+      {"Export nach Kastel", [&] { return commands.ExportKastelProcess(*process); }},
+  };
+  for (const auto& [command, run] : kCommands) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(command) + ", " + c.Name);
+      ASSERT_GE(c.Unit->Count(), 2);
+      c.Unit->SetNo(2);
+      shell.UI().Clear();
+      // OK to the units, then No to every further question; the database is not chosen.
+      shell.UI().ScriptAnswers({TMsgResult::OK, TMsgResult::No, TMsgResult::No, TMsgResult::No});
+      EXPECT_FALSE(run());
+      std::vector<std::string> questions;
+      for (const auto& record : shell.UI().Records())
+        if (record.question) questions.push_back(record.text);
+      ASSERT_FALSE(questions.empty());
+      EXPECT_EQ(questions.front() == "Einheiten auf TJ, kg, etc umstellen ?", c.Asked);
+      for (TPhysEinheit* unit : kastel) EXPECT_EQ(unit->No(), 1);
+      EXPECT_EQ(c.Unit->No(), c.Asked ? 1 : 2);
+      c.Unit->SetNo(1);
+    }
+  }
+}
+
+TEST(DatabaseCommands, TheProcessKastelExportActsOnBothQuestions) {
+  TStartedShell shell("de_DE.UTF-8", {});
+  ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
+  TProzess* process = CurrentProject().Processes()->Process(0);
+  ASSERT_NE(process, nullptr);
+  struct TCase {
+    const char* Name;
+    bool OtherUnit;                    ///< the mass family shows another entry than its first
+    std::vector<TMsgResult> Answers;   ///< to the questions in their order
+    bool DatabaseAsked;
+    bool WebReference;
+  };
+  const TCase cases[] = {
+      {"units cancelled", true, {TMsgResult::Cancel}, false, false},
+      {"units set back, no web reference", true, {TMsgResult::OK, TMsgResult::No}, true, false},
+      {"units set back, documentation as web reference", true, {TMsgResult::OK, TMsgResult::Yes}, true, true},
+      {"base units, no web reference", false, {TMsgResult::No}, true, false},
+      {"base units, web reference", false, {TMsgResult::Yes}, true, true},
+  };
+  std::optional<long long> plainRows;  // link rows of the export without web reference
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempFolder folder;
+    const std::string file = (folder.Path() / "kastel.sqlite").string();
+    CreateKastelTables(file);
+    TExchangeCommands commands(nullptr, [] { return true; }, [] { return true; });
+    bool asked = false;
+    commands.Dialogs().ChooseDatabase = [&](TSelConnection& choice) {
+      asked = true;
+      EXPECT_TRUE(choice.FileMustExist);
+      choice.KindConnection = TKindConnection::ckAccess;
+      choice.FileName = file;
+      return true;
+    };
+    UnitMass().SetNo(c.OtherUnit ? 2 : 1);
+    shell.UI().Clear();
+    for (const TMsgResult answer : c.Answers) shell.UI().ScriptAnswers({answer});
+    EXPECT_EQ(commands.ExportKastelProcess(*process), c.DatabaseAsked);
+    EXPECT_EQ(asked, c.DatabaseAsked);
+    std::vector<std::string> questions;
+    for (const auto& record : shell.UI().Records())
+      if (record.question) questions.push_back(record.text);
+    std::vector<std::string> expected;
+    if (c.OtherUnit) expected.push_back("Einheiten auf TJ, kg, etc umstellen ?");
+    if (c.DatabaseAsked) expected.push_back("Soll die Originaldokumentation als Web-Referenz gespeichert werden ?");
+    EXPECT_EQ(questions, expected);
+    EXPECT_EQ(UnitMass().No(), c.OtherUnit && !c.DatabaseAsked ? 2 : 1);
+    UnitMass().SetNo(1);
+    if (!c.DatabaseAsked) continue;
+    TSelConnection choice;
+    choice.KindConnection = TKindConnection::ckAccess;
+    choice.FileName = file;
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(choice, true);
+    EXPECT_EQ(db->CountRows("Process"), 1);
+    const long long links = db->CountRows("RefLinkProcess");
+    if (!c.WebReference) {
+      plainRows = links;
+    } else {
+      // The web reference is one more link: the process's own documentation.
+      ASSERT_TRUE(plainRows.has_value());
+      EXPECT_EQ(links, *plainRows + 1);
+    }
+  }
+  ASSERT_TRUE(plainRows.has_value());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "project/project.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
+#include "exchange/workbook/data_raster.h"
 #include "core/units.h"
 #include "shell_test_support.h"
 #include "ui/framework/application.h"
@@ -18,6 +19,7 @@
 #include "ui/framework/ok_cancel_dialog.h"
 #include "ui/framework/project_commands.h"
 #include "window_test_support.h"
+#include "../temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -250,6 +253,80 @@ TEST(MainFormStates, CategoriesAreTheMakersAlone) {
   emit form.FindMenu("MnuTopData")->aboutToShow();
   EXPECT_TRUE(form.FindAction("MnuCategories")->isVisible());
   EXPECT_TRUE(form.FindAction("MnuCategories")->isEnabled());
+}
+
+TEST(MainFormStates, TheOutsideExportsAreTheMakersAndTheExportUsers) {
+  // The export user is a setting of the installation (lirvodata.ini), the
+  // user id one of the user's settings.
+  const std::string user = "{5C3A1E20-9B7D-4F11-8E2A-0123456789AB}";
+  const std::string other = "{5C3A1E20-9B7D-4F11-8E2A-0123456789AC}";
+  const std::string null = "{00000000-0000-0000-0000-000000000000}";
+  struct TCase {
+    bool Maker;
+    std::optional<std::string> Installation;  ///< the section "installation"; none: no file
+    std::string UserId;                       ///< empty: none set
+    bool Shown;
+  };
+  const TCase cases[] = {
+      {false, std::nullopt, user, false},
+      {false, "maker=0\n", user, false},
+      {false, "exportuser=\n", user, false},
+      {false, "exportuser=" + user + "\n", user, true},
+      {false, "exportuser=" + other + "\n", user, false},
+      {false, "exportuser=Kastel\n", user, false},
+      {false, "exportuser=" + user + "\n", "", false},
+      // The null GUID matches nobody, not even a user without an id.
+      {false, "exportuser=" + null + "\n", null, false},
+      {true, std::nullopt, user, true},
+      {true, "exportuser=" + other + "\n", user, true},
+  };
+  TShownShell rig;
+  ASSERT_TRUE(rig.Form.OpenProject(BundledProject().string()));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.Maker ? "maker, " : "") << c.Installation.value_or("no file") << " user "
+                                    << c.UserId);
+    test::TTempFolder installation;
+    if (c.Installation) std::ofstream(installation.Path() / "lirvodata.ini") << "[installation]\n" << *c.Installation;
+    shelltest::TScopedEnv env;
+    env.Set("LIRVO_DATA_DIR", installation.Path().c_str());
+    Q6().MakerMode = c.Maker;
+    Q6().Settings().WriteString("system", "userid", c.UserId);
+    rig.Open("MnuTopFile");
+    rig.Open("MnuExport");
+    EXPECT_EQ(rig.Action("MnuKastEl").isVisible(), c.Shown);
+    EXPECT_EQ(rig.Action("mnuEcospold").isVisible(), c.Shown);
+    // The database export is the maker's alone; the web site everyone's.
+    EXPECT_EQ(rig.Action("MnuExportDatabase").isVisible(), c.Maker);
+    EXPECT_TRUE(rig.Action("MnuExportHtml").isVisible());
+  }
+  Q6().MakerMode = false;
+}
+
+TEST(MainFormStates, TheDataRasterNeedsProcessesAndItsLoadItemShowsWhetherOneIsLoaded) {
+  TShownShell rig;
+  rig.Open("MnuTopExtras");
+  EXPECT_FALSE(rig.Action("MnuDataRaster").isEnabled());
+  ASSERT_TRUE(rig.Form.OpenProject(BundledProject().string()));
+  rig.Open("MnuTopExtras");
+  EXPECT_TRUE(rig.Action("MnuDataRaster").isEnabled());
+  EXPECT_TRUE(rig.Action("MnuUpdateDataraster").isVisible());
+  QAction& load = rig.Action("MnuLoadDataRaster");
+  ASSERT_TRUE(load.isCheckable());
+  for (const bool loaded : {true, false, true}) {
+    DataRaster().DataRasterLoaded = loaded;
+    rig.Open("MnuTopExtras");
+    EXPECT_EQ(load.isChecked(), loaded);
+  }
+  // With a raster loaded the command unloads it, and the mark goes.
+  rig.UI().Clear();
+  load.trigger();
+  EXPECT_FALSE(DataRaster().DataRasterLoaded);
+  EXPECT_FALSE(load.isChecked());
+  // Without one it asks for the workbook; Cancel loads nothing and sets no mark.
+  load.trigger();
+  EXPECT_EQ(rig.UI().DialogTitles().size(), 1u);
+  EXPECT_FALSE(DataRaster().DataRasterLoaded);
+  EXPECT_FALSE(load.isChecked());
 }
 
 // ---- Status bar --------------------------------------------------------------------------

@@ -3,9 +3,12 @@
 #include "core/context.h"
 #include "core/settings.h"
 #include "ui/framework/file_types.h"
+#include "ui/framework/html_viewer.h"
 #include "ui/framework/main_form.h"
+#include "ui/framework/object_glyph.h"
 #include "ui/framework/shell_services.h"
 #include "ui/framework/small_controls.h"
+#include "ui/framework/ui_text.h"
 
 #include "../temp_folder.h"
 #include "dialog_test_support.h"
@@ -13,13 +16,20 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -147,12 +157,111 @@ TEST_F(SettingsDialogTest, WithWindowsOpenTheHeatingValueBasisIsLocked) {
   EXPECT_FALSE(dialog.HeatingValueBox()->isEnabled());
 }
 
+TEST_F(SettingsDialogTest, TheHeatingValueColourIsChosenInTheColourDialogAndStoredByOK) {
+  TQ6InitFile& settings = Q6().Settings();
+  const std::int32_t before = settings.HhvColor();
+  const QColor chosen(0x12, 0x34, 0x56);
+  struct TCase {
+    const char* Name;
+    bool ColourDialogOK;
+    bool SettingsOK;
+    std::int32_t Stored;  ///< $BBGGRR
+  };
+  const TCase cases[] = {
+      {"colour chosen, settings cancelled", true, false, before},
+      {"colour dialog cancelled, settings OK", false, true, before},
+      {"colour chosen, settings OK", true, true, 0x563412},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFormExtras dialog(Shell.Form.get(), Home.Path());
+    dialog.SetupValues(false);
+    EXPECT_EQ(dialog.PanelColour(), BgrToQColor(before));
+    bool asked = false;
+    dialogtest::OnNextDialog<QColorDialog>([&](QColorDialog& colours) {
+      asked = true;
+      EXPECT_EQ(colours.objectName(), QStringLiteral("cdHHV"));
+      EXPECT_EQ(colours.currentColor(), BgrToQColor(before));  // opens on the panel's colour
+      colours.setCurrentColor(chosen);
+      if (c.ColourDialogOK)
+        colours.accept();
+      else
+        colours.reject();
+    });
+    dialogtest::Click(dialog.ColourPanel());
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(dialog.PanelColour(), c.ColourDialogOK ? chosen : BgrToQColor(before));
+    if (c.SettingsOK)
+      dialog.accept();
+    else
+      dialog.reject();
+    EXPECT_EQ(settings.HhvColor(), c.Stored);
+    // Every value shown on the upper heating value takes the stored colour at once.
+    EXPECT_EQ(HhvColour(), BgrToQColor(c.Stored));
+  }
+  // With windows open the colour stays as it is, as the basis does.
+  TFormExtras locked(Shell.Form.get(), Home.Path());
+  locked.SetupValues(true);
+  EXPECT_FALSE(locked.ColourPanel()->isEnabled());
+  settings.SetHhvColor(before);
+}
+
+TEST_F(SettingsDialogTest, TheHtmlFontIsStoredAtOnceAndTakenByTheNextHtmlView) {
+  TQ6InitFile& settings = Q6().Settings();
+  QString family;
+  for (const QString& name : QFontDatabase::families())
+    if (QFontDatabase::isScalable(name) && name != ToQString(settings.HtmlFontName())) family = name;
+  ASSERT_FALSE(family.isEmpty()) << "no scalable font besides the current one";
+  struct TCase {
+    int Points;
+    int Stored;  ///< the dialog offers 6 to 14 points
+  };
+  for (const TCase& c : {TCase{12, 12}, TCase{20, 14}, TCase{4, 6}, TCase{6, 6}, TCase{14, 14}}) {
+    SCOPED_TRACE(c.Points);
+    TFormExtras dialog(Shell.Form.get(), Home.Path());
+    dialog.SetupValues(false);
+    QString taken;
+    dialogtest::OnNextDialog<QFontDialog>([&](QFontDialog& fonts) {
+      EXPECT_EQ(fonts.objectName(), QStringLiteral("fdInfo"));
+      EXPECT_EQ(fonts.currentFont().pointSize(), settings.HtmlFontSize());
+      QFont font(family);
+      font.setPointSize(c.Points);
+      fonts.setCurrentFont(font);
+      taken = fonts.currentFont().family();
+      fonts.accept();
+    });
+    dialogtest::Click(dialog.FontButton());
+    ASSERT_FALSE(taken.isEmpty());
+    // Cancel keeps the font: it was stored when it was chosen.
+    dialog.reject();
+    EXPECT_EQ(ToQString(settings.HtmlFontName()), taken);
+    EXPECT_EQ(settings.HtmlFontSize(), c.Stored);
+    EXPECT_EQ(dialog.FontLabel()->text(), QStringLiteral("%1, %2 pt").arg(taken).arg(c.Stored));
+    // The next report window shows its page in it.
+    TFormHtmlViewer viewer;
+    const QFont shown = viewer.Viewer().document()->defaultFont();
+    EXPECT_EQ(shown.family(), taken);
+    EXPECT_EQ(shown.pointSize(), c.Stored);
+  }
+  // Cancel in the font dialog stores nothing.
+  const std::string name = settings.HtmlFontName();
+  TFormExtras dialog(Shell.Form.get(), Home.Path());
+  dialogtest::OnNextDialog<QFontDialog>([](QFontDialog& fonts) {
+    fonts.setCurrentFont(QFont(QStringLiteral("Sans"), 9));
+    fonts.reject();
+  });
+  dialogtest::Click(dialog.FontButton());
+  EXPECT_EQ(settings.HtmlFontName(), name);
+}
+
 TEST_F(SettingsDialogTest, TheMenuCommandOpensTheDialogAndScreenshot) {
   dialogtest::OnNextDialog<TFormExtras>([](TFormExtras& dialog) {
     EXPECT_EQ(dialog.Pages()->count(), 5);
     EXPECT_EQ(dialog.Pages()->currentIndex(), 0);
     QDir().mkpath(QStringLiteral(LIRVO_SCREENSHOT_DIR));
     dialog.grab().save(QStringLiteral(LIRVO_SCREENSHOT_DIR "/settings-dialog.png"));
+    dialog.Pages()->setCurrentIndex(1);
+    dialog.grab().save(QStringLiteral(LIRVO_SCREENSHOT_DIR "/settings-dialog-information.png"));
     dialog.Pages()->setCurrentIndex(2);
     dialog.grab().save(QStringLiteral(LIRVO_SCREENSHOT_DIR "/settings-dialog-interface.png"));
     dialog.reject();

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/ui_services.h"
 #include "core/units.h"
+#include "ui/framework/application.h"
 #include "ui/framework/event_tables.h"
 #include "ui/framework/table_cells.h"
 #include "ui/framework/table_clipboard.h"
@@ -404,6 +405,48 @@ TEST_F(TableTest, CopiedTextHasOneLinePerRowWithCrLf) {
   EXPECT_EQ(lines[2], QStringLiteral("R2\t500.00000E-3\t202"));
   EXPECT_TRUE(lines[3].startsWith(QStringLiteral("zwei Zeilen\t")));
   EXPECT_TRUE(ClipboardHasTable());
+}
+
+TEST_F(TableTest, TheEndTakesOffOnlyTheTableBlockThisProgramPutThere) {
+  QClipboard& clipboard = *QApplication::clipboard();
+  TQ6Table table;
+  TOwner owner;
+  owner.Attach(table);
+  table.SetColCount(2);
+  table.SetRowLimit(2);
+  owner.Fill(2, 2, 0);
+  struct TCase {
+    const char* Name;
+    bool Copied;        ///< the table was copied
+    bool ThenOther;     ///< then another program put a text there
+    bool ForeignBlock;  ///< a table block this program did not put there
+    bool Emptied;
+  };
+  const TCase cases[] = {
+      {"copied from a table", true, false, false, true},
+      {"copied, then another text", true, true, false, false},
+      {"a block of another program", false, false, true, false},
+      {"a plain text", false, true, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    clipboard.clear();
+    if (c.Copied) table.CopyToClipboard();
+    if (c.ForeignBlock) {
+      auto* foreign = new QMimeData;
+      foreign->setText(QStringLiteral("fremd"));
+      foreign->setData(kSarnTableMimeType, QByteArray("fremd"));
+      clipboard.setMimeData(foreign);  // the clipboard takes it
+    }
+    if (c.ThenOther) clipboard.setText(QStringLiteral("später"));
+    const bool heldTable = ClipboardHasTable();
+    if (c.Copied && !c.ThenOther) EXPECT_TRUE(heldTable);
+    ClearProgramClipboard();
+    const QMimeData* held = clipboard.mimeData();
+    const bool empty = held == nullptr || held->formats().isEmpty();
+    EXPECT_EQ(empty, c.Emptied);
+    if (!c.Emptied) EXPECT_EQ(ClipboardHasTable(), heldTable);
+  }
 }
 
 TEST_F(TableTest, WideTablesCarryOnlyTheirSlotsInTheBlock) {

@@ -9,6 +9,7 @@
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/window_manager.h"
 #include "ui/framework/shell_services.h"
+#include "ui/framework/ui_text.h"
 #include "ui/views/source_list.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
@@ -27,6 +28,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -280,6 +282,63 @@ TEST_F(ListWindowOnBundledProject, TheKeysOfTheListEditAndOpenThePopupBesideTheS
   shown->hide();
 }
 
+
+TEST_F(ListWindowOnBundledProject, TheWheelStepsTheSelectionAndTheInfoPageFollows) {
+  auto* window = Open<TFormList>(TWindowKind::Products);
+  ASSERT_NE(window, nullptr);
+  window->show();
+  const int rows = window->Model().rowCount();
+  ASSERT_GE(rows, 17);
+  const int last = rows - 1;
+  struct TCase {
+    int From;
+    int Angle;  ///< eighths of a degree: 120 a notch, positive away from the user
+    bool Shift;
+    int To;
+  };
+  const TCase cases[] = {
+      {4, 120, false, 3},     // a notch up
+      {4, 120, true, 0},      // with Shift twelve rows, held at the first
+      {4, -120, true, 16},    // twelve rows down
+      {0, -240, false, 2},    // two notches down
+      {0, 120, false, 0},     // nothing above the first row
+      {last, -120, false, last},
+      {4, 60, false, 4},      // less than a notch moves nothing
+      {4, 5, true, 4},        // with Shift less than a tenth moves nothing
+      {10, 360, false, 7},
+  };
+  TLirvoCollection* products = window->Collection();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.From << " by " << c.Angle << (c.Shift ? " with Shift" : ""));
+    window->lbObjects->setCurrentIndex(window->Model().index(c.From, 0));
+    window->hvInfo->clear();
+    // Sent where the user turns it: over the rows of the list.
+    const QPointF at(5, 5);
+    QWheelEvent wheel(at, window->lbObjects->viewport()->mapToGlobal(at), QPoint(), QPoint(0, c.Angle), Qt::NoButton,
+                      c.Shift ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->lbObjects->viewport(), &wheel);
+    EXPECT_TRUE(wheel.isAccepted());
+    ASSERT_EQ(window->lbObjects->currentIndex().row(), c.To);
+    const TLirvoRootObject* shown = window->Model().ObjectAt(c.To);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(products->ActObject(), shown);
+    if (c.To != c.From)
+      EXPECT_TRUE(window->hvInfo->toPlainText().contains(ToQString(shown->GetName())))
+          << window->hvInfo->toPlainText().left(200).toStdString();
+  }
+
+  // A list of one row has nowhere to go.
+  for (int i = 0; i < products->Count() && window->Model().rowCount() != 1; ++i) {
+    window->Filter().SetSearchWords(products->Object(i)->GetName());
+    window->FillList();
+  }
+  ASSERT_EQ(window->Model().rowCount(), 1);
+  const QModelIndex before = window->lbObjects->currentIndex();
+  const TLirvoObject* active = products->ActObject();
+  window->StepSelectionByWheel(-120, false);
+  EXPECT_EQ(window->lbObjects->currentIndex(), before);
+  EXPECT_EQ(products->ActObject(), active);
+}
 
 TEST_F(ListWindowOnBundledProject, TheWindowsSaveCommandWritesTheVisibleObjectsIntoACollectionFile) {
   auto* window = Open<TFormList>(TWindowKind::References);

@@ -8,7 +8,14 @@
 #include "core/settings.h"
 #include "core/lirvo_collection.h"
 #include "core/ui_services.h"
+#include "core/guid.h"
 #include "processes/conversion.h"
+#include "processes/extraction.h"
+#include "processes/process_collection.h"
+#include "processes/process_collection_commands.h"
+#include "project/project.h"
+#include "refdata/balance_products.h"
+#include "refdata/product_collection.h"
 #include "refdata/locations.h"
 #include "refdata/nace.h"
 #include "refdata/products.h"
@@ -52,6 +59,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lirvo {
 namespace {
@@ -431,14 +439,71 @@ TEST_F(ProcessBrowserCommands, TheEcoSpoldCommandPreviewsTheChosenFiles) {
                          "      <exchange number=\"1\" name=\"gas\" unit=\"MJ\" meanValue=\"1.1\"><inputGroup>5</inputGroup></exchange>\n"
                          "      <exchange number=\"2\" name=\"heat\" unit=\"MJ\" meanValue=\"1\"><outputGroup>0</outputGroup></exchange>\n"
                          "    </flowData>\n  </dataset>\n</ecoSpold>\n";
+  Shell.UI().Clear();
   Shell.UI().ScriptOpenFiles({{file}});
-  const std::size_t messages = Shell.UI().Texts().size();
+  browser->PopupMenu()->findChild<QAction*>("ActImportEcoSpold")->trigger();
+  // The placeholders of unknown suppliers are made first, each announced.
+  EXPECT_EQ(Shell.UI().Texts(),
+            (std::vector<std::string>{
+                "Unbekannte Resource erzeugt", "Unbekannter Energieleferant erzeugt", "Unbekannter Stofflieferant erzeugt",
+                "Importing: heat\r\nInputs:\r\n1.1 MJ gas\r\nAir:\r\nOutputs:\r\n1 MJ heat\r\nKoppelprodukte:\r\n"}));
+  EXPECT_EQ(Shell.UI().DialogTitles().back(), "Importieren aus EcoSpold Datei...");
+  // A second run finds them: nothing more is made.
+  Shell.UI().Clear();
+  Shell.UI().ScriptOpenFiles({{file}});
   browser->PopupMenu()->findChild<QAction*>("ActImportEcoSpold")->trigger();
   Q6().MakerMode = false;
-  ASSERT_EQ(Shell.UI().Texts().size(), messages + 1);
-  EXPECT_EQ(Shell.UI().Texts().back(),
-            "Importing: heat\r\nInputs:\r\n1.1 MJ gas\r\nAir:\r\nOutputs:\r\n1 MJ heat\r\nKoppelprodukte:\r\n");
-  EXPECT_EQ(Shell.UI().DialogTitles().back(), "Importieren aus EcoSpold Datei...");
+  EXPECT_EQ(Shell.UI().Texts().size(), 1u);
+  // Cancel in the file dialog makes and previews nothing.
+  Shell.UI().Clear();
+  Q6().MakerMode = true;
+  const int processes = Processes().Count();
+  browser->PopupMenu()->findChild<QAction*>("ActImportEcoSpold")->trigger();
+  Q6().MakerMode = false;
+  EXPECT_TRUE(Shell.UI().Texts().empty());
+  EXPECT_EQ(Processes().Count(), processes);
+}
+
+TEST_F(ProcessBrowserCommands, TheUnknownSourcesAreMadeOnceWithTheirFixedGuids) {
+  TProductCollection& products = *CurrentProject().Products();
+  TProcessCollection& processes = *CurrentProject().Processes();
+  const int productCount = products.Count();
+  const int processCount = processes.Count();
+  Shell.UI().Clear();
+  EXPECT_TRUE(EnsureUnknownSources(products, processes));
+  EXPECT_EQ(products.Count(), productCount + 1);
+  EXPECT_EQ(processes.Count(), processCount + 2);
+  auto* resource =
+      dynamic_cast<TRessource*>(products.GetLirvoObjectByGUID(StringToGUID("{00000000-0000-0000-0000-000000000010}")));
+  ASSERT_NE(resource, nullptr);
+  EXPECT_EQ(resource->DomName(), "Unbekannte Resource");
+  EXPECT_EQ(resource->EngName(), "Unknown Resource");
+  EXPECT_TRUE(resource->CommentDom().empty());
+  EXPECT_TRUE(resource->CommentEng().empty());
+  struct TCase {
+    const char* Guid;
+    const char* DomName;
+    const char* EngName;
+  };
+  for (const TCase& c : {TCase{"{00000000-0000-0000-0000-000000000001}", "Unbekannter Energieleferant",
+                               "Unkwon Energy Source"},
+                         TCase{"{00000000-0000-0000-0000-000000000002}", "Unbekannter Stofflieferant",
+                               "Unkwon Material Source"}}) {
+    SCOPED_TRACE(c.DomName);
+    auto* supplier = dynamic_cast<TPEGewinnung*>(processes.GetLirvoObjectByGUID(StringToGUID(c.Guid)));
+    ASSERT_NE(supplier, nullptr);
+    EXPECT_EQ(supplier->DomName(), c.DomName);
+    EXPECT_EQ(supplier->EngName(), c.EngName);
+    EXPECT_EQ(supplier->GetInputProduct(), resource);
+    EXPECT_TRUE(supplier->CommentDom().empty());
+    EXPECT_TRUE(supplier->CommentEng().empty());
+  }
+  EXPECT_EQ(Shell.UI().Texts().size(), 3u);
+  // Made once: a second call finds all three.
+  EXPECT_TRUE(EnsureUnknownSources(products, processes));
+  EXPECT_EQ(products.Count(), productCount + 1);
+  EXPECT_EQ(processes.Count(), processCount + 2);
+  EXPECT_EQ(Shell.UI().Texts().size(), 3u);
 }
 
 TEST_F(ProcessBrowserCommands, MakerCommandsAndTheChainPopup) {
@@ -453,18 +518,24 @@ TEST_F(ProcessBrowserCommands, MakerCommandsAndTheChainPopup) {
       EXPECT_EQ(popup->findChild<QAction*>(name) != nullptr, maker) << name;
     EXPECT_NE(popup->findChild<QAction*>("ActChainAnalysis"), nullptr);
   }
-  // The Kastel export of the active process asks for its database first;
-  // a cancelled choice writes nothing and says nothing.
+  // The Kastel export of the active process asks about the display units
+  // (here: every family shows its first entry, so not) and the documentation
+  // first, then for its database; a cancelled choice writes nothing and says
+  // nothing more.
   browser->SetActObject(Processes().Object(0));
-  const std::size_t messages = Shell.UI().Texts().size();
+  Shell.UI().Clear();
   bool asked = false;
-  dialogtest::OnNextDialog<TDlgSelectDB>([&asked](TDlgSelectDB& dialog) {
+  std::vector<std::string> beforeDatabase;
+  dialogtest::OnNextDialog<TDlgSelectDB>([&](TDlgSelectDB& dialog) {
     asked = true;
+    beforeDatabase = Shell.UI().Texts();
     dialog.reject();
   });
   browser->PopupMenu()->findChild<QAction*>("ActExportKastel")->trigger();
   EXPECT_TRUE(asked);
-  EXPECT_EQ(Shell.UI().Texts().size(), messages);
+  EXPECT_EQ(beforeDatabase,
+            std::vector<std::string>{"Soll die Originaldokumentation als Web-Referenz gespeichert werden ?"});
+  EXPECT_EQ(Shell.UI().Texts(), beforeDatabase);
   Q6().MakerMode = false;
 
   // The chain page: without an element under the mouse only the file can be written.

@@ -16,6 +16,8 @@
 #include "ui/views/process_filter.h"
 #include "ui/views/size_classes.h"
 #include "ui/views/view_windows.h"
+#include "ui/framework/entry_field.h"
+#include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"
 #include "temp_folder.h"
 #include "ui/framework/framed_print.h"
@@ -412,11 +414,13 @@ TEST_F(ProcessBrowserOnBundledProject, TheSizeRangeIsShownAndTypedInTheDisplayUn
   ASSERT_NE(factor, 1.0);
   EXPECT_EQ(browser->lblSizeUnit->text().toStdString(), unit->Name());
   const double upper = browser->Filter().Process.SizeTo;
-  EXPECT_EQ(browser->sfPowerTo->text(), QLocale().toString(upper * factor, 'g', 6));
-  // A typed size is taken in the unit shown and kept in base units.
-  browser->sfPowerFrom->setText(QLocale().toString(5.0));
-  emit browser->sfPowerFrom->editingFinished();
+  EXPECT_DOUBLE_EQ(browser->sfPowerTo->UValue(), upper);
+  EXPECT_DOUBLE_EQ(browser->sfPowerTo->ShownNumber(), upper * factor);
+  // A typed size is taken in the unit shown and kept in base units, for
+  // this window and for the size class.
+  dialogtest::TypeInto(browser->sfPowerFrom, QLocale().toString(5.0));
   EXPECT_DOUBLE_EQ(browser->Filter().Process.SizeFrom, 5.0 / factor);
+  EXPECT_DOUBLE_EQ(GetSizeFrom(browser->TypeFilterSizeClass()), 5.0 / factor);
   unit->SetNo(before);
   SetSizeFrom(browser->TypeFilterSizeClass(), 0);
 }

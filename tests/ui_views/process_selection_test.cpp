@@ -6,17 +6,23 @@
 
 #include "core/lirvo_collection.h"
 #include "core/unit_table.h"
+#include "core/units.h"
 #include "processes/mixer.h"
 #include "processes/process.h"
 #include "refdata/products.h"
 #include "refdata/locations.h"
+#include "ui/framework/entry_field.h"
 #include "ui/framework/object_combo.h"
+#include "ui/framework/unit_broadcast.h"
+#include "ui/framework/unit_label.h"
+#include "ui/views/size_range_fields.h"
 #include "ui/views/size_classes.h"
 #include "ui/views/tree_combo.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -248,6 +254,50 @@ TEST_F(ProcessSelection, ChangesWithinHalfASecondJoinOneRefill) {
   QDir().mkpath(dir);
   dialog.show();
   EXPECT_TRUE(dialog.grab().save(dir + "/process_selection.png"));
+}
+
+TEST_F(ProcessSelection, TheSizeFieldsAreEntryFieldsInTheDisplayUnitWithTheUnitBeside) {
+  // Energy suppliers are sized by power: MW is the family's base, kW its second entry.
+  TPhysEinheit& power = UnitPower();
+  const int sizeClass = SizeClassOfKind(TSelProcess::spcEnergy);
+  ASSERT_EQ(SizeClassUnit(sizeClass), &power);
+  ASSERT_EQ(power.GetNthName(1), "MW");
+  ASSERT_EQ(power.GetNthName(2), "kW");
+  const int chosen = power.No();
+  power.SetNo(2);
+  {
+    TFormSelProcess dialog;
+    dialog.Setup(TSelProcess::spcEnergy, nullptr, false, nullptr, false, nullptr, false);
+    dialog.show();
+    EXPECT_EQ(dialog.SizeRange->UnitLabel()->text(), QStringLiteral("kW"));
+    EXPECT_TRUE(dialog.SizeRange->UnitLabel()->isVisibleTo(&dialog));
+    dialog.UpdateNow();
+    // 250 kW typed are 0.25 MW, kept for every window that sizes energy suppliers.
+    dialogtest::TypeInto(dialog.sfSizeFrom, QStringLiteral("250"));
+    EXPECT_DOUBLE_EQ(dialog.sfSizeFrom->UValue(), 0.25);
+    EXPECT_DOUBLE_EQ(GetSizeFrom(sizeClass), 0.25);
+    EXPECT_TRUE(dialog.UpdatePending());
+    dialog.UpdateNow();
+    for (const TProzess* process : Listed(dialog)) EXPECT_TRUE(process->CheckSize(0.25, GetSizeTo(sizeClass)));
+    // The display unit changes while the dialog is open: both fields and the label follow.
+    power.SetNo(1);
+    TellUnitChange(power);
+    EXPECT_EQ(dialog.SizeRange->UnitLabel()->text(), QStringLiteral("MW"));
+    EXPECT_DOUBLE_EQ(dialog.sfSizeFrom->ShownNumber(), 0.25);
+    EXPECT_DOUBLE_EQ(dialog.sfSizeTo->ShownNumber(), GetSizeTo(sizeClass));
+    EXPECT_DOUBLE_EQ(dialog.sfSizeFrom->UValue(), 0.25);
+    QCoreApplication::processEvents();  // the row's layout takes the label's new width
+    QDir().mkpath(QStringLiteral(LIRVO_SCREENSHOT_DIR));
+    EXPECT_TRUE(dialog.grab().save(QStringLiteral(LIRVO_SCREENSHOT_DIR "/process_selection_size.png")));
+  }
+  // The next dialog offers the range again, in the unit shown now.
+  power.SetNo(2);
+  TFormSelProcess next;
+  next.Setup(TSelProcess::spcEnergy, nullptr, false, nullptr, false, nullptr, false);
+  EXPECT_DOUBLE_EQ(next.sfSizeFrom->ShownNumber(), 250);
+  EXPECT_DOUBLE_EQ(next.sfSizeFrom->UValue(), 0.25);
+  SetSizeFrom(sizeClass, 0);
+  power.SetNo(chosen);
 }
 
 TEST_F(ProcessSelection, AnEnergyMixOfSolidFuelsAnswersItsOwnOutput) {

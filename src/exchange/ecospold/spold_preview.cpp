@@ -5,6 +5,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/utilities.h"
+#include "processes/process_collection_commands.h"
 #include "project/project.h"
 
 #include <pugixml.hpp>
@@ -170,6 +171,9 @@ void PreviewEcoSpoldFiles() {
   const fs::path start = project ? fs::path(project->BaseName()).parent_path() : fs::path();
   const std::vector<fs::path> files = ui.AskOpenFiles(Tr("Importieren aus EcoSpold Datei..."), start,
                                                       "EcoSpold (*.xml);;* (*)");
+  // The placeholders that foreign datasets' unknown suppliers stand for.
+  if (!files.empty() && project && project->Products() && project->Processes())
+    EnsureUnknownSources(*project->Products(), *project->Processes());
   for (const fs::path& file : files) {
     try {
       PreviewEcoSpoldFile(file);

@@ -34,8 +34,10 @@ TSpoldPreview ReadSpoldPreview(const std::filesystem::path& file);
 /// file" when it holds no dataset. Errors of ReadSpoldPreview pass on.
 void PreviewEcoSpoldFile(const std::filesystem::path& file);
 
-/// The process list's command: lets the user choose one or more files and
-/// previews each; the first file that cannot be read is reported and ends it.
+/// The process list's command: lets the user choose one or more files, makes
+/// sure the placeholders of unknown suppliers exist (EnsureUnknownSources)
+/// and previews each; the first file that cannot be read is reported and
+/// ends it.
 void PreviewEcoSpoldFiles();
 
 }  // namespace lirvo

@@ -9,7 +9,9 @@
 #include "ui/framework/command_line.h"
 #include "ui/framework/languages.h"
 #include "ui/framework/main_form.h"
+#include "ui/framework/object_glyph.h"
 #include "ui/framework/qt_user_interface.h"
+#include "ui/framework/table_clipboard.h"
 #include "ui/framework/ui_text.h"
 
 #include <QMessageBox>
@@ -29,11 +31,6 @@
 namespace lirvo {
 
 namespace {
-
-/// A colour as the model keeps it: $BBGGRR.
-std::int32_t ToBGR(const QColor& colour) {
-  return colour.red() | colour.green() << 8 | colour.blue() << 16;
-}
 
 /// The write end of the pipe through which a stop signal reaches the event loop.
 int gStopPipeWrite = -1;
@@ -127,7 +124,7 @@ int RunProgram(const std::vector<std::string>& args, IUserInterface& ui, const T
   // The units of measure take their names in the language of the start.
   SetUiLanguage(StartupTranslationCode());
   TStartupOptions options;
-  options.WindowColour = ToBGR(QApplication::palette().color(QPalette::Base));
+  options.WindowColour = QColorToBgr(QApplication::palette().color(QPalette::Base));
   if (const auto failure = RunStartup(options)) {
     reportFailure(*failure);
     RunShutdown();
@@ -141,10 +138,14 @@ int RunProgram(const std::vector<std::string>& args, IUserInterface& ui, const T
     form.ShowAsStarted();
     status = QApplication::exec();
   }
-  // No record of a copied object outlives the program that put it there.
-  ClearObjectClipboard();
+  ClearProgramClipboard();
   RunShutdown();
   return status;
+}
+
+void ClearProgramClipboard() {
+  ClearObjectClipboard();
+  ClearTableClipboard();
 }
 
 int RunLirvo(int argc, char** argv) {

@@ -39,6 +39,12 @@ using TFailureReporter = std::function<void(const TStartupFailure&)>;
 /// unknown options (the usage goes to standard error).
 int RunProgram(const std::vector<std::string>& args, IUserInterface& ui, const TFailureReporter& reportFailure);
 
+/// At the end of the program: no record of the program's own formats
+/// outlives the program that reads it. The clipboard is emptied when it
+/// holds a copied object (the object formats) or the table block this
+/// program put there.
+void ClearProgramClipboard();
+
 /// The program's entry: the application object, the Qt user interface and
 /// RunProgram on the arguments Qt did not take for itself.
 int RunLirvo(int argc, char** argv);

@@ -37,8 +37,30 @@ std::string ProjectFileOf(const TSelConnection& choice) {
   return std::filesystem::path(choice.FileName).replace_extension(kProductsExt).string();
 }
 
-/// The display units the Kastel rows name: their values are written in base units.
-std::vector<TPhysEinheit*> KastelUnits() { return {&UnitEnergy(), &UnitMass(), &UnitArea(), &UnitLength()}; }
+/// The unit families whose display entries the Kastel exports set back to
+/// their first (base) entries, so that the values written are read in TJ,
+/// kg, P.km and t.km.
+std::vector<TPhysEinheit*> KastelUnits() {
+  return {&UnitEnergy(), &UnitMass(), &UnitPersonTransport(), &UnitGoodsTransport()};
+}
+
+/// Before a Kastel export: when a family shows another entry than its first,
+/// asks "Einheiten auf TJ, kg, etc umstellen ?"; OK sets all of them to their
+/// first entries. False when the user cancelled.
+bool AskKastelUnits() {
+  const std::vector<TPhysEinheit*> units = KastelUnits();
+  if (std::none_of(units.begin(), units.end(), [](const TPhysEinheit* unit) { return unit->No() != 1; })) return true;
+  if (Q6().UI().Ask(Tr("Einheiten auf TJ, kg, etc umstellen ?"), TMsgButtons::OKCancel) != TMsgResult::OK)
+    return false;
+  for (TPhysEinheit* unit : units) unit->SetNo(1);
+  return true;
+}
+
+/// "Soll die Originaldokumentation als Web-Referenz gespeichert werden ?"
+bool AskWebReference() {
+  return Q6().UI().Ask(Tr("Soll die Originaldokumentation als Web-Referenz gespeichert werden ?"),
+                       TMsgButtons::YesNo) == TMsgResult::Yes;
+}
 
 /// Shows what an export into an outside database came to.
 bool TellKastelResult(const TExportResult& result, const TSelConnection& choice) {
@@ -225,11 +247,7 @@ bool TExchangeCommands::ChangeGUIDs() {
 bool TExchangeCommands::ExportKastel() {
   if (!CheckProjectLoaded()) return false;
   IUserInterface& ui = Q6().UI();
-  const std::vector<TPhysEinheit*> units = KastelUnits();
-  if (std::any_of(units.begin(), units.end(), [](const TPhysEinheit* unit) { return unit->No() != 1; })) {
-    if (ui.Ask(Tr("Einheiten auf TJ, kg, etc umstellen ?"), TMsgButtons::OKCancel) != TMsgResult::OK) return false;
-    for (TPhysEinheit* unit : units) unit->SetNo(1);
-  }
+  if (!AskKastelUnits()) return false;
   TKastelOptions options;
   const TMsgResult results = ui.Ask(
       Tr("Sollen auch alle Ergebnisse exportiert werden ?") + "\n" + Tr("Dauert sehr lange !"), TMsgButtons::YesNoCancel);
@@ -240,9 +258,7 @@ bool TExchangeCommands::ExportKastel() {
              TMsgButtons::YesNoCancel);
   if (replace == TMsgResult::Cancel) return false;
   options.ReplaceSameDate = replace == TMsgResult::Yes;
-  options.WebReference =
-      ui.Ask(Tr("Soll die Originaldokumentation als Web-Referenz gespeichert werden ?"), TMsgButtons::YesNo) ==
-      TMsgResult::Yes;
+  options.WebReference = AskWebReference();
   TSelConnection choice = FConnection;
   choice.FileMustExist = true;
   if (!FDialogs.ChooseDatabase(choice)) return false;
@@ -260,12 +276,14 @@ bool TExchangeCommands::ExportKastel() {
 }
 
 bool TExchangeCommands::ExportKastelProcess(TProzess& process) {
+  if (!AskKastelUnits()) return false;
+  TKastelOptions options;
+  options.WithResults = true;
+  options.WebReference = AskWebReference();
   TSelConnection choice = FConnection;
   choice.FileMustExist = true;
   if (!FDialogs.ChooseDatabase(choice)) return false;
   FConnection = choice;
-  TKastelOptions options;
-  options.WithResults = true;
   try {
     std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(choice, true);
     return TellKastelResult(ExportProcessToKastel(process, *db, options, Q6().Clock()), choice);

@@ -43,8 +43,9 @@ struct TExchangeAction {
 /// Every stateless exchange command the program has.
 std::span<const TExchangeAction> ExchangeActions();
 
-/// The process browser's Kastel command: the database (which must exist),
-/// then `process` alone with its links and results.
+/// The process browser's Kastel command: the units and documentation
+/// questions, the database (which must exist), then `process` alone with its
+/// links and results.
 bool ExportProcessKastel(TProzess& process);
 
 class TExchangeCommands : public QObject {
@@ -73,7 +74,9 @@ class TExchangeCommands : public QObject {
   /// of the same date, documentation references, then the database (which
   /// must exist) and the export in one transaction. True when committed.
   bool ExportKastel();
-  /// The single-process Kastel export of the process browser.
+  /// The single-process Kastel export of the process browser: display units
+  /// to their base entries, documentation reference, then the database
+  /// (which must exist); the process is written with its results.
   bool ExportKastelProcess(TProzess& process);
 
  signals:

@@ -109,11 +109,6 @@ TFormHtmlViewer::TFormHtmlViewer(QWidget* parent) : TQ6Window(parent), HTMLViewe
   HTMLViewer1->setOpenLinks(false);
   HTMLViewer1->setOpenExternalLinks(false);
   HTMLViewer1->setUndoRedoEnabled(false);
-  TQ6InitFile& settings = Q6().Settings();
-  QFont font(ToQString(settings.HtmlFontName()));
-  const int size = settings.HtmlFontSize();
-  if (size > 0) font.setPointSize(size);
-  HTMLViewer1->document()->setDefaultFont(font);
   connect(HTMLViewer1, &QTextBrowser::anchorClicked, this, &TFormHtmlViewer::FollowLink);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -40,13 +40,6 @@
 namespace lirvo {
 namespace {
 
-QFont HtmlFont() {
-  TQ6InitFile& settings = Q6().Settings();
-  QFont font(ToQString(settings.HtmlFontName()));
-  if (const int size = settings.HtmlFontSize(); size > 0) font.setPointSize(size);
-  return font;
-}
-
 std::string YesNo(bool value) { return value ? Tr("ja") : Tr("nein"); }
 
 void Cell(TQ6CustomHtmlWriter& writer, const std::string& text, const char* align = "left") {
@@ -144,7 +137,6 @@ TFormInfo::TFormInfo(QWidget* parent) : TQ6Window(parent), InfoViewer(new TQ6Win
 }
 
 void TFormInfo::ShowInfo() {
-  InfoViewer->document()->setDefaultFont(HtmlFont());
   TQ6HtmlMemoryWriter writer;
   WriteProjectInfo(writer);
   FText = writer.GetText();
@@ -269,7 +261,6 @@ TFormDisclaimer::TFormDisclaimer(std::filesystem::path file, QWidget* parent)
   resize(474, 396);
   Viewer().setObjectName(QStringLiteral("hvDisclaimer"));
   Viewer().setFrameShape(QFrame::NoFrame);
-  Viewer().document()->setDefaultFont(HtmlFont());
   Viewer().setHtml(QString::fromStdString(ReadFileStart(FFile, std::size_t{1} << 20)));
   connect(&Viewer(), qOverload<const QUrl&>(&QTextBrowser::highlighted), this,
           [this](const QUrl& link) { setToolTip(link.toString()); });

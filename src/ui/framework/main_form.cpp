@@ -141,6 +141,7 @@ TLirvoMainForm::TLirvoMainForm(const TStartPlan& plan, QWidget* parent)
   RetranslateUi();
   ApplyMakerMode();
   UpdateActionStates();
+  UpdateExtrasActions();
   UpdateWindowActions();
 }
 
@@ -300,9 +301,13 @@ void TLirvoMainForm::CreateExtrasMenu() {
   AddCommand(extras, "MnuAdjustCost", N_("Umrechnung Kosten"));
   AddCommand(extras, "MnuCheckTransport", N_("Wechsele Materialtransporte"), N_("Ersetze Materialtransport bei Eingängen"));
   QMenu* raster = AddMenu(extras, "MnuDataRaster", N_("Datenraster"));
-  AddCommand(raster, "MnuLoadDataRaster", N_("Lade Datenraster"), N_("Lade Datenraster für Excel-Import/Exprt"));
+  // The load item carries a check mark while a raster is loaded (its command
+  // then unloads it).
+  AddCommand(raster, "MnuLoadDataRaster", N_("Lade Datenraster"), N_("Lade Datenraster für Excel-Import/Exprt"))
+      ->setCheckable(true);
   AddCommand(raster, "MnuUpdateDataraster", N_("Aktualisieren Datenraster"));
   connect(extras, &QMenu::aboutToShow, this, &TLirvoMainForm::ApplyMakerMode);
+  connect(extras, &QMenu::aboutToShow, this, &TLirvoMainForm::UpdateExtrasActions);
 }
 
 void TLirvoMainForm::CreateWindowMenu() {
@@ -409,6 +414,9 @@ void TLirvoMainForm::ConnectBuiltCommands() {
   });
   built("MnuCloseWindow", [this] { FMdiArea->closeActiveSubWindow(); });
   for (const TExchangeAction& command : ExchangeActions()) built(command.Action, command.Run);
+  // Triggering toggles the check mark by itself; the raster's state decides it.
+  for (const char* name : {"MnuLoadDataRaster", "MnuUpdateDataraster"})
+    connect(FindAction(QString::fromLatin1(name)), &QAction::triggered, this, &TLirvoMainForm::UpdateExtrasActions);
 }
 
 void TLirvoMainForm::ConnectWindowOpeners() {
@@ -509,8 +517,9 @@ void TLirvoMainForm::ApplyMakerMode() {
   show("MnuChangeGUID", maker);
   show("MnuAppend", loaded);
   show("MnuExportDatabase", maker);
-  show("MnuKastEl", maker);
-  show("mnuEcospold", maker);
+  const bool exporter = MayExportOutside();
+  show("MnuKastEl", exporter);
+  show("mnuEcospold", exporter);
   show("MnuCategories", maker);
   show("MnuAdjustCost", loaded && maker);
   show("MnuCheckTransport", loaded && maker);

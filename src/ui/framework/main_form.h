@@ -195,6 +195,9 @@ class TLirvoMainForm : public QMainWindow {
   // The export and import commands of the outside formats (exchange_commands.cpp).
   void UpdateEditActions();
   void UpdateDataActions();
+  /// "E&xtras": the data raster's submenu needs processes; its load item is
+  /// checked while a raster is loaded.
+  void UpdateExtrasActions();
   void UpdateWindowActions();
   void ShowUnitChange(const TEinheit& unit);
   void OpenSettings();

@@ -14,6 +14,7 @@
 #include "core/ui_services.h"
 #include "core/units.h"
 #include "exchange/html/html_export.h"
+#include "exchange/workbook/data_raster.h"
 #include "processes/process_collection.h"
 #include "project/cost_adaption.h"
 #include "ui/framework/child_window.h"
@@ -130,6 +131,7 @@ void TLirvoMainForm::ProjectChangedOrSaved() {
   UpdateMainCaption();
   UpdateListActions();
   ApplyMakerMode();
+  UpdateExtrasActions();
   SetStatus();
   const bool loaded = CurrentProjectFacts().Loaded;
   FindAction(QStringLiteral("ActSave"))->setEnabled(loaded);
@@ -255,6 +257,12 @@ void TLirvoMainForm::UpdateDataActions() {
   enable("MnuCategories", maker && counts.Of(TCollectionSlot::Categories) > 0);
   enable("MnuSources", counts.Of(TCollectionSlot::Sources) > 0);
   enable("MnuUsers", counts.Owners > 0);
+}
+
+void TLirvoMainForm::UpdateExtrasActions() {
+  FindAction(QStringLiteral("MnuDataRaster"))->setEnabled(CollectionCounts().Of(TCollectionSlot::Processes) > 0);
+  FindAction(QStringLiteral("MnuLoadDataRaster"))->setChecked(DataRaster().DataRasterLoaded);
+  FindAction(QStringLiteral("MnuUpdateDataraster"))->setVisible(true);
 }
 
 void TLirvoMainForm::UpdateWindowActions() {

@@ -137,6 +137,8 @@ QPixmap ProgramGlyph(int number) {
 
 QColor BgrToQColor(std::int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
+std::int32_t QColorToBgr(const QColor& colour) { return colour.red() | colour.green() << 8 | colour.blue() << 16; }
+
 QColor HhvColour() { return BgrToQColor(Q6().Settings().HhvColor()); }
 
 QPixmap ObjectGlyph(const TLirvoRootObject& object) {
@@ -175,9 +177,10 @@ QImage ProcessBadgeImage(const TProzess& process) {
   return image;
 }
 
-QImage LocationFlagImage(const TQ6Location& location) {
-  const std::string text = location.FlagText();
-  if (text.empty()) return {};
+namespace {
+
+/// The flag tile with `text` on it: kGlyphSize wide and half as high.
+QImage FlagTile(const std::string& text) {
   QImage image(kGlyphSize, kGlyphSize / 2, QImage::Format_RGB32);
   image.fill(QColor(0xE8, 0xEE, 0xF6));
   QPainter painter(&image);
@@ -189,6 +192,21 @@ QImage LocationFlagImage(const TQ6Location& location) {
   painter.setFont(font);
   painter.drawText(QRect(0, 0, kGlyphSize, kGlyphSize / 2), Qt::AlignCenter, ToQString(text));
   return image;
+}
+
+}  // namespace
+
+QImage LocationFlagImage(const TQ6Location& location) {
+  const std::string text = location.FlagText();
+  if (text.empty()) return {};
+  return FlagTile(text);
+}
+
+QImage CountryFlagImage(std::uint16_t countryCode) {
+  if (countryCode == kWorldCountryCode || countryCode == kUnknownCountryCode) return {};
+  const std::string text = CountryShortName(countryCode);
+  if (text.empty()) return {};
+  return FlagTile(text);
 }
 
 namespace {

@@ -18,6 +18,8 @@ inline constexpr int kGlyphSize = 24;
 
 /// A colour the model keeps as $BBGGRR.
 QColor BgrToQColor(std::int32_t bgr);
+/// A colour as the model keeps it: $BBGGRR.
+std::int32_t QColorToBgr(const QColor& colour);
 /// The settings' colour of values shown on the upper heating value.
 QColor HhvColour();
 
@@ -44,6 +46,10 @@ QImage ProcessBadgeImage(const TProzess& process);
 /// ("D", "NL", the world's name for a region) on a light tile; a null image
 /// for the unknown country.
 QImage LocationFlagImage(const TQ6Location& location);
+/// The same tile for a country of the country list by its code, whether or
+/// not the location tree holds it; a null image for the world and the
+/// unknown country.
+QImage CountryFlagImage(std::uint16_t countryCode);
 
 /// The picture of what a process delivers: the passenger or freight glyph
 /// for a passenger or freight vehicle, else the output product's own picture;

@@ -114,11 +114,6 @@ TFormObjectInfo::TFormObjectInfo(TLirvoObject& object, QWidget* parent)
   hvInfo->setFrameShape(QFrame::NoFrame);
   hvInfo->setOpenLinks(false);
   hvInfo->document()->setDefaultStyleSheet(QStringLiteral("a { text-decoration: none; }"));
-  if (Q6().HasSettings()) {
-    QFont font(ToQString(Q6().Settings().HtmlFontName()));
-    font.setPointSize(Q6().Settings().HtmlFontSize());
-    hvInfo->document()->setDefaultFont(font);
-  }
   reDom = new QTextEdit(this);
   reDom->setReadOnly(true);
   reEng = new QTextEdit(this);

@@ -8,12 +8,16 @@
 #include "core/utilities.h"
 #include "ui/framework/file_types.h"
 #include "ui/framework/number_text.h"
+#include "ui/framework/object_glyph.h"
 #include "ui/framework/shell_services.h"
 #include "ui/framework/small_controls.h"
 #include "ui/framework/ui_text.h"
+#include "ui/framework/window_browser.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,12 +25,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -77,6 +83,10 @@ QToolBar* BarOf(QMainWindow* window, const char* name) {
 }
 
 constexpr TFieldFormat kDemandFormat{false, 6, 10};
+
+/// The sizes the font dialog offers for the HTML views.
+constexpr int kLeastFontSize = 6;
+constexpr int kLargestFontSize = 14;
 
 }  // namespace
 
@@ -130,13 +140,75 @@ QWidget* TFormExtras::NewGlobalPage() {
     hvLayout->addWidget(button);
   }
   layout->addWidget(FHVBox);
+  // The panel shows the colour that marks values on the upper heating value.
+  auto* colourRow = new QHBoxLayout;
+  FPnlColor = new QPushButton(page);
+  FPnlColor->setObjectName(QStringLiteral("pnlColor"));
+  FPnlColor->setFixedSize(48, 20);
+  FPnlColor->setFlat(true);
+  FPnlColor->setAutoFillBackground(true);
+  FPnlColor->setToolTip(_("Farbe der Werte, die auf den oberen Heizwert bezogen sind"));
+  connect(FPnlColor, &QPushButton::clicked, this, &TFormExtras::ChooseColour);
+  colourRow->addWidget(FPnlColor);
+  colourRow->addWidget(new QLabel(_("Farbe der Werte, die auf den oberen Heizwert bezogen sind"), page), 1);
+  layout->addLayout(colourRow);
   layout->addStretch();
   return page;
+}
+
+void TFormExtras::ShowPanelColour(const QColor& colour) {
+  FPanelColour = colour;
+  QPalette palette = FPnlColor->palette();
+  palette.setColor(QPalette::Button, colour);
+  palette.setColor(QPalette::Window, colour);
+  FPnlColor->setPalette(palette);
+  FPnlColor->setStyleSheet(QStringLiteral("QPushButton#pnlColor { background-color: %1; border: 1px solid gray; }")
+                               .arg(colour.name()));
+}
+
+void TFormExtras::ChooseColour() {
+  QColorDialog dialog(FPanelColour, this);
+  dialog.setObjectName(QStringLiteral("cdHHV"));
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid()) return;
+  ShowPanelColour(dialog.selectedColor());
+}
+
+void TFormExtras::ChooseFont() {
+  QFontDialog dialog(HtmlViewFont(), this);
+  dialog.setObjectName(QStringLiteral("fdInfo"));
+  dialog.setOptions(QFontDialog::DontUseNativeDialog | QFontDialog::ScalableFonts);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QFont chosen = dialog.selectedFont();
+  // Stored at once: the HTML views opened from now on take it, whatever
+  // becomes of this dialog.
+  TQ6InitFile& settings = Q6().Settings();
+  settings.SetHtmlFontName(chosen.family().toStdString());
+  const int points = chosen.pointSize() > 0 ? chosen.pointSize() : settings.HtmlFontSize();
+  settings.SetHtmlFontSize(std::clamp(points, kLeastFontSize, kLargestFontSize));
+  ShowHtmlFont();
+}
+
+void TFormExtras::ShowHtmlFont() {
+  const QFont font = HtmlViewFont();
+  FLblFont->setText(QStringLiteral("%1, %2 pt").arg(font.family()).arg(font.pointSize()));
 }
 
 QWidget* TFormExtras::NewInformationPage() {
   auto* page = new QWidget(this);
   auto* layout = new QVBoxLayout(page);
+  FBtnSelFont = new QPushButton(_("Schriftart"), page);
+  FBtnSelFont->setObjectName(QStringLiteral("btnSelFont"));
+  FBtnSelFont->setToolTip(_("Wähle Schriftart für Informationsanzeige"));
+  connect(FBtnSelFont, &QPushButton::clicked, this, &TFormExtras::ChooseFont);
+  // Beside the button: the font the HTML views take now.
+  FLblFont = new QLabel(page);
+  FLblFont->setObjectName(QStringLiteral("lblFont"));
+  ShowHtmlFont();
+  auto* fontRow = new QHBoxLayout;
+  fontRow->addWidget(FBtnSelFont);
+  fontRow->addWidget(FLblFont, 1);
+  layout->addLayout(fontRow);
   FCbDetailedStandardTest = NewCheck("cbDetailedStandardTest", N_("Ausführlicher Test der Standards"), page);
   layout->addWidget(FCbDetailedStandardTest);
   layout->addStretch();
@@ -269,7 +341,10 @@ void TFormExtras::SetupValues(bool windowsAreOpen) {
   FCbFile->setChecked(fileBar && !fileBar->isHidden());
   FCbLists->setChecked(listBar && !listBar->isHidden());
   FStdDemand->setText(FieldText(settings.StandardDemand(), kDemandFormat));
+  ShowPanelColour(BgrToQColor(settings.HhvColor()));
+  // The basis and its colour cannot change while windows show values.
   FHVBox->setEnabled(!windowsAreOpen);
+  FPnlColor->setEnabled(!windowsAreOpen);
   FCbOffice2007->setChecked(settings.UseOffce2007());
   FCbRegisterFileType->setChecked(FileTypesRegistered(FDataHome));
   switch (context.NameLanguage) {
@@ -311,6 +386,7 @@ void TFormExtras::Apply() {
   settings.SetListWidth(FListWidth->value());
   settings.SetAllocation(static_cast<TAllocation>(FRgAllocation->checkedId()));
   settings.SetUseOffce2007(FCbOffice2007->isChecked());
+  if (FPnlColor->isEnabled()) settings.SetHhvColor(QColorToBgr(FPanelColour));
   if (QToolBar* bar = BarOf(FMainWindow, "tbFile")) bar->setVisible(FCbFile->isChecked());
   if (QToolBar* bar = BarOf(FMainWindow, "PanelLists")) bar->setVisible(FCbLists->isChecked());
   settings.SetStandardDemand(*ParseFieldText(FStdDemand->text()));

@@ -6,12 +6,16 @@
 
 #include "ui/framework/ok_cancel_dialog.h"
 
+#include <QColor>
+
 #include <array>
 #include <filesystem>
 
 class QButtonGroup;
+class QPushButton;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QMainWindow;
 class QSlider;
@@ -55,6 +59,15 @@ class TFormExtras : public TDlgOKCancel {
   QRadioButton* UserLanguage() const { return FRbUser; }
   QRadioButton* EnglishLanguage() const { return FRbEnglish; }
   TQ6LocalesComboBox* Locales() const { return FCbLocales; }
+  /// The colour of values shown on the upper heating value; a click opens
+  /// the colour dialog "cdHHV", whose choice the panel takes (OK stores it).
+  QPushButton* ColourPanel() const { return FPnlColor; }
+  QColor PanelColour() const { return FPanelColour; }
+  /// "Schriftart": the font dialog "fdInfo" for the HTML views; a font chosen
+  /// there is stored at once, even when the dialog is then cancelled.
+  QPushButton* FontButton() const { return FBtnSelFont; }
+  /// The font the HTML views take now, beside the button.
+  QLabel* FontLabel() const { return FLblFont; }
 
   /// OK: the calculation is out of date whatever changed; then every value
   /// goes back to where it came from.
@@ -73,6 +86,10 @@ class TFormExtras : public TDlgOKCancel {
   void Apply();
   /// The data language of the choice; the name library is reloaded only when it changed.
   void ApplyDataLanguage();
+  void ShowPanelColour(const QColor& colour);
+  void ChooseColour();
+  void ChooseFont();
+  void ShowHtmlFont();
 
   QMainWindow* FMainWindow;
   std::filesystem::path FDataHome;
@@ -94,6 +111,10 @@ class TFormExtras : public TDlgOKCancel {
   QRadioButton* FRbUser = nullptr;
   QRadioButton* FRbEnglish = nullptr;
   TQ6LocalesComboBox* FCbLocales = nullptr;
+  QPushButton* FPnlColor = nullptr;
+  QColor FPanelColour;
+  QPushButton* FBtnSelFont = nullptr;
+  QLabel* FLblFont = nullptr;
 };
 
 }  // namespace lirvo

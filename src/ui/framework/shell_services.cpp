@@ -86,12 +86,36 @@ void RunShutdown() {
   Q6().ReleaseSettings();
 }
 
-bool IsSuperUser() {
+namespace {
+
+/// A value of the section "installation" of the installation's settings;
+/// none when the file or the key is missing or the file cannot be read.
+std::optional<std::string> InstallationValue(const std::string& key) {
   try {
     TIniStore installation(Q6().InstallDataDir() / "lirvodata.ini");
-    return installation.Read("installation", "maker").value_or("0") == "1";
+    return installation.Read("installation", key);
   } catch (const std::exception&) {
-    return false;  // an unreadable switch leaves maker mode off, silently
+    return std::nullopt;  // an unreadable file switches nothing on, silently
+  }
+}
+
+}  // namespace
+
+bool IsSuperUser() { return InstallationValue("maker").value_or("0") == "1"; }
+
+TGUID ExportUserId() {
+  const std::optional<std::string> text = InstallationValue("exportuser");
+  return text ? TryStringToGUID(*text).value_or(NullGUID) : NullGUID;
+}
+
+bool MayExportOutside() {
+  if (InMakerMode()) return true;
+  const TGUID exporter = ExportUserId();
+  if (exporter.IsNull() || !Q6().HasSettings()) return false;
+  try {
+    return Q6().Settings().UserId() == exporter;
+  } catch (const std::exception&) {
+    return false;  // an unreadable user id was reported at start-up; it matches nobody
   }
 }
 

@@ -5,6 +5,7 @@
 #ifndef UI_FRAMEWORK_SHELL_SERVICES_H
 #define UI_FRAMEWORK_SHELL_SERVICES_H
 
+#include "core/guid.h"
 #include "core/project_slots.h"
 #include "core/settings.h"
 
@@ -54,6 +55,16 @@ void RunShutdown();
 /// That file belongs to whoever installed the program; no user setting turns
 /// maker mode on.
 bool IsSuperUser();
+
+/// The user id of this installation's export user: the key "exportuser" of
+/// the section "installation" of "lirvodata.ini", a GUID; the null GUID when
+/// it is missing or no GUID. Like maker mode it belongs to whoever installed
+/// the program.
+TGUID ExportUserId();
+/// True when the outside process database ("KastEl") and EcoSpold exports are
+/// offered: in maker mode, or when the user id of the settings is the
+/// installation's export user (the null GUID matches nobody).
+bool MayExportOutside();
 
 /// The program-wide switches set once at start-up.
 bool InMakerMode();

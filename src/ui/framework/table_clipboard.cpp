@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -196,6 +197,31 @@ TTableBlock ParseTableBlock(const QByteArray& bytes) {
 bool ClipboardHasTable() {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   return data && data->hasFormat(kSarnTableMimeType);
+}
+
+namespace {
+
+/// The data this program put on the clipboard last; the clipboard owns it
+/// and deletes it when something else takes the clipboard.
+QPointer<QMimeData>& OwnTableData() {
+  static QPointer<QMimeData> data;
+  return data;
+}
+
+}  // namespace
+
+void PutTableOnClipboard(std::unique_ptr<QMimeData> cells) {
+  QMimeData* data = cells.release();
+  OwnTableData() = data;
+  QGuiApplication::clipboard()->setMimeData(data);  // the clipboard takes it
+}
+
+void ClearTableClipboard() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const QMimeData* held = clipboard ? clipboard->mimeData() : nullptr;
+  QPointer<QMimeData>& own = OwnTableData();
+  if (held != nullptr && own && held == own.data() && held->hasFormat(kSarnTableMimeType)) clipboard->clear();
+  own.clear();
 }
 
 }  // namespace lirvo

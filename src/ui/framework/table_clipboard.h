@@ -8,9 +8,11 @@
 #include "ui/framework/table_cells.h"
 
 #include <QByteArray>
+#include <QMimeData>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace lirvo {
@@ -55,6 +57,14 @@ TTableBlock ParseTableBlock(const QByteArray& bytes);
 
 /// True when the clipboard holds a table block.
 bool ClipboardHasTable();
+
+/// Puts `cells` (its text and its table block) on the clipboard and keeps in
+/// mind that this program put it there.
+void PutTableOnClipboard(std::unique_ptr<QMimeData> cells);
+/// At the end of the program: empties the clipboard when it still holds the
+/// table block this program put there, so that no block outlives the program
+/// that can read it. A block of another program stays.
+void ClearTableClipboard();
 
 }  // namespace lirvo
 

@@ -203,7 +203,7 @@ void TQ6BasicTable::CopyToClipboard() {
   auto data = std::make_unique<QMimeData>();
   data->setText(text);
   data->setData(kSarnTableMimeType, SerialiseTableBlock(block));
-  QGuiApplication::clipboard()->setMimeData(data.release());  // the clipboard takes it
+  PutTableOnClipboard(std::move(data));
 }
 
 void TQ6BasicTable::PasteFromClipboard() {

@@ -5,6 +5,7 @@
 #include "ui/framework/shell_state.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -39,13 +40,19 @@ void TellUnitChange(const TEinheit& unit) {
   QList<QPointer<TQ6Window>> windows;
   for (TQ6Window* window : ChildWindows()) windows.append(window);
   std::reverse(windows.begin(), windows.end());
-  QList<QPointer<TDlgOKCancel>> dialogs;
+  QList<QPointer<QDialog>> dialogs;
   for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* dialog = qobject_cast<TDlgOKCancel*>(top); dialog && dialog->isVisible()) dialogs.append(dialog);
+    if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible()) dialogs.append(dialog);
   for (const QPointer<TQ6Window>& window : windows)
     if (window && !window->IsClosing()) window->UpDateUnit(unit);
-  for (const QPointer<TDlgOKCancel>& dialog : dialogs)
-    if (dialog) dialog->UpDateUnit(unit);
+  for (const QPointer<QDialog>& dialog : dialogs) {
+    if (!dialog) continue;
+    // An OK/Cancel dialog may refill more than its unit controls.
+    if (auto* okCancel = qobject_cast<TDlgOKCancel*>(dialog.data()))
+      okCancel->UpDateUnit(unit);
+    else
+      RefreshUnitControls(*dialog, unit);
+  }
   emit UnitBroadcast().UnitChanged(&unit);
 }
 

@@ -7,8 +7,8 @@
 /// (RefreshUnitControls) when it hears of the change, so every control is
 /// refreshed exactly once:
 ///  - child windows hear of it from the user interface (TQ6Window::UpDateUnit),
-///  - open OK/Cancel dialogs, which are no child windows, from
-///    TellUnitChange, right after the child windows.
+///  - open dialogs, which are no child windows, from TellUnitChange, right
+///    after the child windows.
 /// A walk stops at nested windows: a dialog opened over a window refreshes
 /// its own controls.
 #ifndef UI_FRAMEWORK_UNIT_BROADCAST_H
@@ -55,9 +55,10 @@ class TUnitBroadcast : public QObject {
 TUnitBroadcast& UnitBroadcast();
 
 /// Tells everyone who shows values in display units that `unit` changed, each
-/// once: every child window, the newest first, then every open OK/Cancel
-/// dialog (UpDateUnit), then the hub's signal (the main window's status
-/// line). A dialog listens to no other road, so it refreshes once.
+/// once: every child window, the newest first, then every open dialog (an
+/// OK/Cancel dialog through UpDateUnit, any other through the walk over its
+/// unit controls), then the hub's signal (the main window's status line). A
+/// dialog listens to no other road, so it refreshes once.
 void TellUnitChange(const TEinheit& unit);
 
 }  // namespace lirvo

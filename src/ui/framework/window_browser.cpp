@@ -1,13 +1,27 @@
 #include "ui/framework/window_browser.h"
 
+#include "core/context.h"
+#include "core/settings.h"
 #include "ui/framework/child_window.h"
+#include "ui/framework/ui_text.h"
 
 #include <QTextDocument>
 
 namespace lirvo {
 
+QFont HtmlViewFont() {
+  QFont font(QStringLiteral("Tahoma"), 10);
+  if (!Q6().HasSettings()) return font;
+  TQ6InitFile& settings = Q6().Settings();
+  font.setFamily(ToQString(settings.HtmlFontName()));
+  if (const int size = settings.HtmlFontSize(); size > 0) font.setPointSize(size);
+  return font;
+}
+
 TQ6WindowBrowser::TQ6WindowBrowser(TQ6Window& window, QWidget* parent)
-    : QTextBrowser(parent ? parent : &window), FWindow(window) {}
+    : QTextBrowser(parent ? parent : &window), FWindow(window) {
+  document()->setDefaultFont(HtmlViewFont());
+}
 
 QVariant TQ6WindowBrowser::loadResource(int type, const QUrl& name) {
   // Any answer that is no null variant, an empty picture included, keeps the

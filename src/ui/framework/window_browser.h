@@ -2,15 +2,20 @@
 #ifndef UI_FRAMEWORK_WINDOW_BROWSER_H
 #define UI_FRAMEWORK_WINDOW_BROWSER_H
 
+#include <QFont>
 #include <QTextBrowser>
 
 namespace lirvo {
 
 class TQ6Window;
 
+/// The font of the program's HTML views: the settings' HTML font name and
+/// size (the program's defaults while there are no settings).
+QFont HtmlViewFont();
+
 /// A QTextBrowser that takes the pictures its pages name from its window
 /// (GetHtmlImage) and never reads anything from files: a page from data
-/// can't make it load a local file.
+/// can't make it load a local file. A new view takes HtmlViewFont.
 class TQ6WindowBrowser : public QTextBrowser {
   Q_OBJECT
 

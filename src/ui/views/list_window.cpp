@@ -60,6 +60,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -234,6 +235,7 @@ TFormList::TFormList(TCollectionSlot slot, TListFilterKind kind, QWidget* parent
   connect(hvInfo, qOverload<const QUrl&>(&QTextBrowser::highlighted), this,
           [this](const QUrl& url) { setToolTip(url.isEmpty() ? QString() : InfoLinkHint(url)); });
   hvInfo->viewport()->installEventFilter(this);
+  lbObjects->viewport()->installEventFilter(this);
   // The popup's own keys, which the main window's menus do not carry.
   auto* editKey = new QAction(this);
   editKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -616,7 +618,30 @@ bool TFormList::eventFilter(QObject* watched, QEvent* event) {
     const QString anchor = hvInfo->anchorAt(static_cast<QContextMenuEvent*>(event)->pos());
     if (!anchor.isEmpty() && ShowInfoLinkName(QUrl::fromPercentEncoding(anchor.toUtf8()))) return true;
   }
+  if (watched == lbObjects->viewport() && event->type() == QEvent::Wheel) {
+    // The wheel steps through the objects instead of scrolling the rows.
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
   return TQ6Window::eventFilter(watched, event);
+}
+
+void TFormList::wheelEvent(QWheelEvent* event) {
+  const QPoint angle = event->angleDelta();
+  // Some systems turn the wheel sideways while Shift is held.
+  StepSelectionByWheel(angle.y() != 0 ? angle.y() : angle.x(), event->modifiers().testFlag(Qt::ShiftModifier));
+  event->accept();
+}
+
+void TFormList::StepSelectionByWheel(int angle, bool shift) {
+  const int steps = angle / (shift ? 10 : 120);
+  const int rows = FModel->rowCount();
+  if (steps == 0 || rows < 2) return;
+  const QModelIndex current = lbObjects->currentIndex();
+  const int row = std::clamp((current.isValid() ? current.row() : 0) - steps, 0, rows - 1);
+  if (current.isValid() && row == current.row()) return;
+  // Making the row current activates its object and shows it (ActivateRow).
+  lbObjects->setCurrentIndex(FModel->index(row, 0));
 }
 
 void TFormList::ForEachVisibleObject(const std::function<void(TLirvoObject&)>& action) {

@@ -80,6 +80,12 @@ class TFormList : public TQ6Window {
   /// Makes `object` active and selects it, clearing the filter first when
   /// the filter hides it.
   void SetActObject(TLirvoObject* object);
+  /// The mouse wheel over the list or the window: a notch (`angle` 120)
+  /// moves the selection one row up (down for a negative angle), twelve rows
+  /// with Shift held, held between the first and the last row; the row's
+  /// object becomes active and the info page follows. Nothing moves in a
+  /// list of fewer than two rows.
+  void StepSelectionByWheel(int angle, bool shift);
   /// The active object of the collection; nullptr when none. Borrowed.
   TLirvoObject* ActObject() const;
   /// Calls `action` with the object of every row, in row order.
@@ -230,8 +236,10 @@ class TFormList : public TQ6Window {
   void FilterChanged(bool chosen = true);
   /// True while ShowFilter puts the filter into the controls.
   bool Showing() const { return FShowing; }
-  /// Right clicks on links of the info page.
+  /// Right clicks on links of the info page; the wheel over the list.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  /// The wheel over a part of the window that does not scroll by itself.
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void BuildFilterPage(QWidget& page);

@@ -18,19 +18,21 @@
 #include "refdata/locations.h"
 #include "refdata/nace.h"
 #include "refdata/snap.h"
+#include "ui/framework/entry_field.h"
 #include "ui/framework/glyphs.h"
 #include "ui/framework/grid_model.h"
 #include "ui/framework/object_glyph.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/ui_text.h"
+#include "ui/framework/unit_label.h"
 #include "ui/views/chain_graphic.h"
 #include "ui/views/size_classes.h"
+#include "ui/views/size_range_fields.h"
 #include "ui/views/tree_combo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -123,23 +125,11 @@ void TFormProcessList::AddFilterControls(QFormLayout& form) {
   cbProcType->setMaxVisibleItems(12);
   for (int type = 0; type < kProcessTypeCount; ++type) cbProcType->addItem(_(ProcessTypeText(type)));
   form.addRow(_("Prozesstyp:"), cbProcType);
-  auto* sizeRow = new QHBoxLayout;
-  sfPowerFrom = new QLineEdit;
-  sfPowerFrom->setObjectName("sfPowerFrom");
-  sfPowerTo = new QLineEdit;
-  sfPowerTo->setObjectName("sfPowerTo");
-  for (QLineEdit* field : {sfPowerFrom, sfPowerTo}) {
-    auto* validator = new QDoubleValidator(field);
-    validator->setNotation(QDoubleValidator::ScientificNotation);
-    field->setValidator(validator);
-  }
-  sizeRow->addWidget(sfPowerFrom);
-  sizeRow->addWidget(new QLabel(_("bis:")));
-  sizeRow->addWidget(sfPowerTo);
-  lblSizeUnit = new QLabel;
-  lblSizeUnit->setObjectName("lblSizeUnit");
-  sizeRow->addWidget(lblSizeUnit);
-  form.addRow(_("Größe von:"), sizeRow);
+  SizeRange = new TSizeRangeFields("sfPowerFrom", "sfPowerTo", "lblSizeUnit");
+  sfPowerFrom = SizeRange->From();
+  sfPowerTo = SizeRange->To();
+  lblSizeUnit = SizeRange->UnitLabel();
+  form.addRow(_("Größe von:"), SizeRange);
   cbInputCat = NamedCombo("cbInputCat");
   form.addRow(_("Input Produkt Gruppe:"), cbInputCat);
   cbOutputCat = NamedCombo("cbOutputCat");
@@ -182,8 +172,7 @@ void TFormProcessList::AddFilterControls(QFormLayout& form) {
     ShowSizeRange();
     FilterChanged();
   });
-  connect(sfPowerFrom, &QLineEdit::editingFinished, this, [this] { SizeEdited(true); });
-  connect(sfPowerTo, &QLineEdit::editingFinished, this, [this] { SizeEdited(false); });
+  connect(SizeRange, &TSizeRangeFields::RangeEdited, this, &TFormProcessList::SizeEdited);
   const auto category = [this](QComboBox* combo, TGUID TProcessFilter::*field) {
     connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, field] {
       if (Showing()) return;
@@ -292,14 +281,7 @@ void TFormProcessList::ShowSizeRange() {
   filter.SizeFrom = GetSizeFrom(sizeClass);
   filter.SizeTo = GetSizeTo(sizeClass);
   // The range is kept in base units and shown in the family's display unit.
-  const TPhysEinheit* unit = SizeClassUnit(sizeClass);
-  const bool sized = unit != nullptr;
-  const double shown = sized ? unit->w() : 1.0;
-  sfPowerFrom->setEnabled(sized);
-  sfPowerTo->setEnabled(sized);
-  sfPowerFrom->setText(sized ? QLocale().toString(filter.SizeFrom * shown, 'g', 6) : QString());
-  sfPowerTo->setText(sized ? QLocale().toString(filter.SizeTo * shown, 'g', 6) : QString());
-  lblSizeUnit->setText(sized ? ToQString(unit->Name()) : QString());
+  SizeRange->ShowRange(sizeClass, filter.SizeFrom, filter.SizeTo);
 }
 
 QImage TFormProcessList::GetHtmlImage(const QString& name) const {
@@ -322,22 +304,9 @@ void TFormProcessList::UpDateUnit(const TEinheit& unit) {
   ShowSizeRange();
 }
 
-void TFormProcessList::SizeEdited(bool lower) {
-  QLineEdit* field = lower ? sfPowerFrom : sfPowerTo;
-  bool ok = false;
-  const double shown = QLocale().toDouble(field->text(), &ok);
-  if (!ok) return;  // a text that does not read as a number changes nothing
-  const int sizeClass = TypeFilterSizeClass();
-  const TPhysEinheit* unit = SizeClassUnit(sizeClass);
-  const double factor = unit != nullptr && unit->w() != 0 ? unit->w() : 1.0;
-  const double value = shown / factor;
-  if (lower) {
-    Filter().Process.SizeFrom = value;
-    SetSizeFrom(sizeClass, value);
-  } else {
-    Filter().Process.SizeTo = value;
-    SetSizeTo(sizeClass, value);
-  }
+void TFormProcessList::SizeEdited(bool lower, double value) {
+  // The fields have kept the value for the size class already.
+  (lower ? Filter().Process.SizeFrom : Filter().Process.SizeTo) = value;
   FilterChanged();
 }
 

@@ -20,6 +20,8 @@ class QTextBrowser;
 namespace lirvo {
 
 class TChainView;
+class TQ6CustomEntryField;
+class TSizeRangeFields;
 class TFormHtmlViewer;
 class TLirvoScenario;
 
@@ -104,8 +106,10 @@ class TFormProcessList : public TFormReviewedList {
   TChainView* ChainPage() const { return FChainPage; }
 
   QComboBox* cbProcType = nullptr;
-  QLineEdit* sfPowerFrom = nullptr;
-  QLineEdit* sfPowerTo = nullptr;
+  /// The size range, shared in kind with the process selection dialog.
+  TSizeRangeFields* SizeRange = nullptr;
+  TQ6CustomEntryField* sfPowerFrom = nullptr;
+  TQ6CustomEntryField* sfPowerTo = nullptr;
   /// The display unit of the size fields (the size class's unit family).
   QLabel* lblSizeUnit = nullptr;
   QComboBox* cbInputCat = nullptr;
@@ -147,7 +151,7 @@ class TFormProcessList : public TFormReviewedList {
   /// links to changes (its product, location, owner, supplier …); the
   /// model's change notices tell of every change.
   void LinkedObjectChanged(const TLirvoRootObject& object);
-  void SizeEdited(bool lower);
+  void SizeEdited(bool lower, double value);
 
   /// Adds `scenario` to the scenario collection, makes it active there and
   /// in an open scenario list. Answers it (borrowed).

@@ -16,12 +16,13 @@
 #include "ui/framework/object_combo.h"
 #include "ui/framework/object_predicates.h"
 #include "ui/framework/ok_cancel_dialog.h"
+#include "ui/framework/entry_field.h"
 #include "ui/framework/ui_text.h"
 #include "ui/views/process_filter.h"
+#include "ui/views/size_range_fields.h"
 #include "ui/views/tree_combo.h"
 #include "ui/framework/shell_state.h"
 
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -112,15 +113,6 @@ TQ6CustomComboBox* ObjectCombo(const char* name, TListTyp type, TFillCombo fille
   return combo;
 }
 
-QLineEdit* SizeField(const char* name) {
-  auto* field = new QLineEdit;
-  field->setObjectName(name);
-  auto* validator = new QDoubleValidator(field);
-  validator->setNotation(QDoubleValidator::ScientificNotation);
-  field->setValidator(validator);
-  return field;
-}
-
 }  // namespace
 
 void ForgetProcessSelection() { Remembered() = {}; }
@@ -142,15 +134,12 @@ TFormSelProcess::TFormSelProcess(QWidget* parent) : QDialog(parent) {
 void TFormSelProcess::BuildControls() {
   auto* criteria = new QGroupBox(_("Selektionskriterien"));
   auto* form = new QFormLayout(criteria);
-  auto* sizeRow = new QHBoxLayout;
-  sfSizeFrom = SizeField("sfSizeFrom");
-  sfSizeTo = SizeField("sfSizeTo");
-  lblSizeTo = new QLabel(_("bis:"));
-  sizeRow->addWidget(sfSizeFrom);
-  sizeRow->addWidget(lblSizeTo);
-  sizeRow->addWidget(sfSizeTo);
+  SizeRange = new TSizeRangeFields("sfSizeFrom", "sfSizeTo", "lblSizeUnit");
+  sfSizeFrom = SizeRange->From();
+  sfSizeTo = SizeRange->To();
+  lblSizeTo = SizeRange->ToLabel();
   lblSizeFrom = new QLabel(_("Größe von:"));
-  form->addRow(lblSizeFrom, sizeRow);
+  form->addRow(lblSizeFrom, SizeRange);
   edtSearch = new QLineEdit;
   edtSearch->setObjectName("edtSearch");
   form->addRow(_("Suchworte:"), edtSearch);
@@ -231,8 +220,7 @@ void TFormSelProcess::BuildControls() {
 
 void TFormSelProcess::Connect() {
   connect(&FTimerUpdate, &QTimer::timeout, this, [this] { UpdateNow(); });
-  connect(sfSizeFrom, &QLineEdit::editingFinished, this, [this] { SizeEdited(true); });
-  connect(sfSizeTo, &QLineEdit::editingFinished, this, [this] { SizeEdited(false); });
+  connect(SizeRange, &TSizeRangeFields::RangeEdited, this, &TFormSelProcess::SizeEdited);
   connect(edtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
     SetSearchWords(text.toStdString());
     if (!FShowing) TriggerUpdate();
@@ -301,26 +289,15 @@ void TFormSelProcess::InitSizeRange() {
   const int sizeClass = SizeClassOfKind(FSelProcess);
   FSizeFrom = GetSizeFrom(sizeClass);
   FSizeTo = GetSizeTo(sizeClass);
-  const bool sized = SizeClassUnit(sizeClass) != nullptr;
-  for (QWidget* widget : std::initializer_list<QWidget*>{lblSizeFrom, lblSizeTo, sfSizeFrom, sfSizeTo})
-    widget->setVisible(sized);
-  sfSizeFrom->setText(QLocale().toString(FSizeFrom, 'g', 6));
-  sfSizeTo->setText(QLocale().toString(FSizeTo, 'g', 6));
+  SizeRange->ShowRange(sizeClass, FSizeFrom, FSizeTo);
+  // Without a unit family the kind has no size to choose.
+  lblSizeFrom->setVisible(SizeRange->Sized());
+  SizeRange->setVisible(SizeRange->Sized());
 }
 
-void TFormSelProcess::SizeEdited(bool lower) {
-  QLineEdit* field = lower ? sfSizeFrom : sfSizeTo;
-  bool ok = false;
-  const double value = QLocale().toDouble(field->text(), &ok);
-  if (!ok) return;  // a text that does not read as a number changes nothing
-  const int sizeClass = SizeClassOfKind(FSelProcess);
-  if (lower) {
-    FSizeFrom = value;
-    SetSizeFrom(sizeClass, value);
-  } else {
-    FSizeTo = value;
-    SetSizeTo(sizeClass, value);
-  }
+void TFormSelProcess::SizeEdited(bool lower, double value) {
+  // The fields have kept the value for the size class already.
+  (lower ? FSizeFrom : FSizeTo) = value;
   TriggerUpdate();
 }
 

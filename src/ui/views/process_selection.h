@@ -25,6 +25,8 @@ class TLirvoRootObject;
 class TProdukt;
 class TProzess;
 class TQ6CustomComboBox;
+class TQ6CustomEntryField;
+class TSizeRangeFields;
 class TQ6CustomListbox;
 
 /// "Wähle Prozess". The processes of the project that fit the kind asked for
@@ -81,8 +83,11 @@ class TFormSelProcess : public QDialog {
 
   QLabel* lblSizeFrom = nullptr;
   QLabel* lblSizeTo = nullptr;
-  QLineEdit* sfSizeFrom = nullptr;
-  QLineEdit* sfSizeTo = nullptr;
+  /// The size range in the display unit of the kind's size class; the
+  /// fields and the "bis:" label are its own.
+  TSizeRangeFields* SizeRange = nullptr;
+  TQ6CustomEntryField* sfSizeFrom = nullptr;
+  TQ6CustomEntryField* sfSizeTo = nullptr;
   QLineEdit* edtSearch = nullptr;
   TQ6CustomComboBox* cbInputCat = nullptr;
   TQ6CustomComboBox* cbOutputCat = nullptr;
@@ -109,7 +114,7 @@ class TFormSelProcess : public QDialog {
   void Connect();
   void InitSizeRange();
   void LoadLastSelection();
-  void SizeEdited(bool lower);
+  void SizeEdited(bool lower, double value);
   void RowClicked();
   void CriterionChanged(TQ6CustomComboBox* combo, TGUID& field);
 

@@ -3,12 +3,17 @@
 #include "refdata/locations.h"
 #include "refdata/name_library.h"
 #include "ui/framework/generic_dialogs.h"
+#include "ui/framework/object_glyph.h"
 #include "ui/framework/small_controls.h"
 #include "ui/framework/ui_text.h"
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QAbstractItemView>
+#include <QIcon>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -21,6 +26,34 @@ constexpr TCountryCode kFirstCountry = 1102;
 constexpr TCountryCode kLastCountry = 1875;
 
 const TQ6Location* LocationOf(const TComboItem& item) { return dynamic_cast<const TQ6Location*>(item.Object); }
+
+/// The size of a country's tile.
+constexpr QSize kTileSize(kGlyphSize, kGlyphSize / 2);
+
+/// A row of the country list: the country's tile, then its name without the
+/// region.
+class TCountryItemDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QRect row = option.rect;
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    painter->save();
+    painter->fillRect(row, option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
+    const QIcon tile = qvariant_cast<QIcon>(index.data(Qt::DecorationRole));
+    if (!tile.isNull()) painter->drawPixmap(row.topLeft() + QPoint(1, 2), tile.pixmap(kTileSize));
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(option.font);
+    painter->drawText(row.adjusted(28, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                      index.data(kCountryNameRole).toString());
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width() + 28, kCountryRowHeight};
+  }
+};
 
 }  // namespace
 
@@ -66,7 +99,15 @@ TDlgNewLocation::TDlgNewLocation(const TQ6Location* location, QWidget* parent) :
   }
   std::sort(countries.begin(), countries.end(),
             [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
-  for (const auto& [text, code] : countries) cbCountry->addItem(text, int(code));
+  cbCountry->setIconSize(kTileSize);
+  cbCountry->view()->setItemDelegate(new TCountryItemDelegate(cbCountry));
+  for (const auto& [text, code] : countries) {
+    cbCountry->addItem(text, int(code));
+    const int row = cbCountry->count() - 1;
+    if (const QImage tile = CountryFlagImage(code); !tile.isNull())
+      cbCountry->setItemData(row, QIcon(QPixmap::fromImage(tile)), Qt::DecorationRole);
+    cbCountry->setItemData(row, ToQString(CountryName(code)), kCountryNameRole);
+  }
   cbCountry->setCurrentIndex(countries.empty() ? -1 : 0);
 
   if (HasLocationTree()) LocationTree().FillComboBox(FParents, TFillCombo::fc_Nothing, 0, 100);

@@ -6,6 +6,8 @@
 #include "core/hierarchic_object.h"
 #include "ui/framework/ok_cancel_dialog.h"
 
+#include <Qt>
+
 class QComboBox;
 class QLineEdit;
 class QTabWidget;
@@ -14,6 +16,13 @@ namespace lirvo {
 
 class TQ6Location;
 class TQ6LocalesComboBox;
+
+/// The country list's rows: Qt::UserRole holds the country code, the
+/// decoration role the country's tile and this role the country's name
+/// without its region, which the row shows beside the tile.
+inline constexpr int kCountryNameRole = Qt::UserRole + 1;
+/// The height of a row of the country list.
+inline constexpr int kCountryRowHeight = 18;
 
 /// "Neuen Ortsbezug erstellen". The country page offers every country with
 /// its world region; the sub-region page asks for the parent location, the

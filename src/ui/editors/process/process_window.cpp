@@ -31,6 +31,7 @@
 #include "ui/framework/glyphs.h"
 #include "ui/framework/object_combo.h"
 #include "ui/framework/ui_text.h"
+#include "ui/framework/window_browser.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -513,8 +514,7 @@ void TFormRealProcess::SetSimpleData() {
   if (HasSnapTree()) SnapTree().FillComboBox(FSnapItems, TFillCombo::fc_None, 0, 10);
   if (FSnapItems.empty()) FSnapItems.push_back({FillComboText(TFillCombo::fc_None), nullptr});
   FillCombo(*cbSNAP, FSnapItems);
-  QFont font(ToQString(Q6().Settings().HtmlFontName()));
-  if (const int size = Q6().Settings().HtmlFontSize(); size > 0) font.setPointSize(size);
+  const QFont font = HtmlViewFont();
   for (QTextBrowser* view : {hvCapacity, hvCosts, hvEmissions}) view->document()->setDefaultFont(font);
   const TRealProzess* process = RealProcess();
   if (!process) return;
