@@ -115,4 +115,16 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
   return out;
 }
 
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++count) NextCodePoint(text, i);
+  return count;
+}
+
+std::string CutToCharacters(std::string_view text, std::size_t maxChars) {
+  std::size_t i = 0;
+  for (std::size_t count = 0; i < text.size() && count < maxChars; ++count) NextCodePoint(text, i);
+  return std::string(text.substr(0, i));
+}
+
 }  // namespace lirvo

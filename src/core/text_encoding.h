@@ -3,6 +3,7 @@
 #ifndef CORE_TEXT_ENCODING_H
 #define CORE_TEXT_ENCODING_H
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 char32_t NextCodePoint(std::string_view utf8, std::size_t& pos);
 /// Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t cp);
+/// The number of characters (code points) of a UTF-8 text.
+std::size_t CharacterCount(std::string_view text);
+/// The first `maxChars` characters of a UTF-8 text (the whole text when it is not longer).
+std::string CutToCharacters(std::string_view text, std::size_t maxChars);
 
 }  // namespace lirvo
 

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -299,26 +300,49 @@ TEST_F(ProjectDatabase, CancelAndAFailingProcessChangeNothing) {
     EXPECT_TRUE(projtest::Shown("die Datenbank blieb unverändert"));
     EXPECT_EQ(Count(*choice, "products"), products);
     EXPECT_EQ(Count(*choice, "processes"), processes);
-    // A process that cannot be written (a name longer than its column) ends
-    // the export, which is rolled back; such a product is listed and skipped.
+  }
+}
+
+// A name longer than its column (255 characters) is cut at a character
+// boundary wherever it is written, and each cut is listed: the object, and
+// with a process the whole export, is not lost for it.
+TEST_F(ProjectDatabase, NamesLongerThanTheirColumnAreCutAndListed) {
+  for (const TTarget& target : kTargets) {
+    SCOPED_TRACE(target.Name);
+    const std::optional<TSelConnection> choice = NewDatabase(target, "longnames");
+    if (!choice) {
+      std::cout << "[ SKIPPED  ] " << target.Name << ": " << dbtest::NoServerReason() << "\n";
+      continue;
+    }
+    ASSERT_TRUE(Export(*choice, TQ6UpdateMode::umClear).Committed);
+    const long long products = Count(*choice, "products");
+    const long long processes = Count(*choice, "processes");
     TLirvoObject& process = *CurrentProject().Collection(TCollectionSlot::Processes)->Object(3);
-    const std::string name = process.DomName();
-    process.SetDomName(std::string(300, 'x'));
-    const TExportResult failed = Export(*choice, TQ6UpdateMode::umClear);
-    EXPECT_FALSE(failed.Committed);
-    EXPECT_NE(failed.Failure, "");
-    EXPECT_EQ(Count(*choice, "processes"), processes);
-    process.SetDomName(name);
     TLirvoObject& product = *CurrentProject().Collection(TCollectionSlot::Products)->Object(2);
-    const std::string productName = product.DomName();
-    product.SetDomName(std::string(300, 'y'));
-    const TExportResult listed = Export(*choice, TQ6UpdateMode::umClear);
-    EXPECT_TRUE(listed.Committed) << listed.Failure;
-    ASSERT_EQ(listed.Problems.size(), 1u);
-    EXPECT_EQ(listed.Problems[0].rfind("Problems exporting " + product.GetName() + "\r\n", 0), 0u);
-    EXPECT_NE(listed.Problems[0].find("at most 255"), std::string::npos) << listed.Problems[0];
-    EXPECT_EQ(Count(*choice, "products"), products - 1);
+    const std::string name = process.DomName(), productName = product.DomName();
+    // 299 letters and an umlaut of two bytes: the cut keeps 255 characters.
+    process.SetDomName(std::string(299, 'x') + "\xC3\xBC");
+    product.SetDomName(std::string(250, 'y') + "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA4\xC3\xB6");
+    const TExportResult cut = Export(*choice, TQ6UpdateMode::umClear);
+    process.SetDomName(name);
     product.SetDomName(productName);
+    ASSERT_TRUE(cut.Committed) << cut.Failure;
+    EXPECT_EQ(Count(*choice, "processes"), processes);
+    EXPECT_EQ(Count(*choice, "products"), products);
+    const auto nameOf = [&](const char* table, const TLirvoObject& object) {
+      return Rows(*choice, std::string("SELECT \"NAME\" FROM \"") + table + "\" WHERE \"IDGUID\" = '" +
+                               GUIDToString(object.GetGUID()) + "'").at(0).at(0);
+    };
+    EXPECT_EQ(nameOf("processes", process), std::string(255, 'x'));
+    EXPECT_EQ(nameOf("products", product), std::string(250, 'y') + "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA4");
+    const auto listed = [&](const std::string& note) {
+      return std::count_if(cut.Problems.begin(), cut.Problems.end(),
+                           [&](const std::string& p) { return p.find(note) != std::string::npos; });
+    };
+    EXPECT_GE(listed("column NAME: 300 characters, cut to 255"), 1) << testing::PrintToString(cut.Problems);
+    EXPECT_GE(listed("column NAME: 256 characters, cut to 255"), 1) << testing::PrintToString(cut.Problems);
+    for (const std::string& problem : cut.Problems)
+      EXPECT_NE(problem.find("cut to 255"), std::string::npos) << "only cuts are listed: " << problem;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "exchange/ecospold/spold_export.h"
 
 #include "core/safe_file.h"
+#include "core/text_encoding.h"
 #include "core/unit_table.h"
 #include "core/utilities.h"
 #include "processes/conversion.h"

@@ -1,6 +1,7 @@
 #include "exchange/database/database_connection.h"
 
 #include "core/errors.h"
+#include "core/text_encoding.h"
 #include "exchange/database/database_session.h"
 
 #include <soci/postgresql/soci-postgresql.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace lirvo {
 namespace {
@@ -228,6 +230,8 @@ void TProjectDatabase::Execute(const std::string& sql) {
 }
 
 void TProjectDatabase::Begin() { FImpl->Sql.begin(); }
+std::vector<std::string> TProjectDatabase::TakeNotes() { return std::exchange(FImpl->Notes, {}); }
+
 void TProjectDatabase::Commit() { FImpl->Sql.commit(); }
 void TProjectDatabase::Rollback() { FImpl->Sql.rollback(); }
 
@@ -290,7 +294,7 @@ struct TRowWriter::TSlot {
 };
 
 TRowWriter::TRowWriter(TProjectDatabase& db, const TDbColumns& columns, TKind kind, const std::string& key)
-    : FDialect(db.Dialect()), FColumns(columns) {
+    : FDialect(db.Dialect()), FNotes(&db.Impl().Notes), FColumns(columns) {
   const std::vector<TDbField>& fields = columns.Table().Fields;
   FSlotCount = fields.size() + (kind == TKind::UpdateByGuid ? 1 : 0);
   FSlots = std::make_unique<TSlot[]>(FSlotCount);
@@ -348,6 +352,7 @@ struct TFillSlot {
   TBind Bind;
   int Size;
   const std::string& Column;
+  std::vector<std::string>& Notes;
 
   void SetNumber(double v) {
     if (std::isnan(v)) {
@@ -365,17 +370,22 @@ struct TFillSlot {
     else if (Bind == TBind::Number) Number = static_cast<double>(v);
     else Text = std::to_string(v);
   }
-  void SetText(const std::string& v) {
+  void SetText(const std::string& text) {
     Indicator = soci::i_ok;
+    std::string cut;
     if ((Type == TDbFieldType::String || Type == TDbFieldType::WideString) && Size > 0) {
-      // A text longer than its column is refused here, in either dialect,
-      // with the column named, rather than cut or left to the server.
-      std::size_t characters = 0;
-      for (const char c : v) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-      if (characters > static_cast<std::size_t>(Size))
-        throw EQ6Error("column " + Column + ": " + std::to_string(characters) + " characters, at most " +
-                       std::to_string(Size));
+      // The sized columns hold names (of the object or of the objects it
+      // names). One too long for its column is cut at a character boundary,
+      // in either dialect, and the cut is noted, rather than the object (and
+      // with a process the whole export) being lost or left to the server.
+      const std::size_t characters = CharacterCount(text);
+      if (characters > static_cast<std::size_t>(Size)) {
+        cut = CutToCharacters(text, static_cast<std::size_t>(Size));
+        Notes.push_back("column " + Column + ": " + std::to_string(characters) + " characters, cut to " +
+                        std::to_string(Size));
+      }
     }
+    const std::string& v = cut.empty() ? text : cut;
     if (Bind == TBind::Text) {
       Text = IsBlob(Type) && Dialect == TDbDialect::PostgreSQL ? HexEncode(v) : v;
       return;
@@ -411,7 +421,7 @@ long long TRowWriter::Write(const TDbRow& row) {
     const TDbValue& value = i < fields ? row.At(i) : row.At(*FGuidIndex);
     const TDbField& field = i < fields ? FColumns.Table().Fields[i] : FColumns.Table().Fields[*FGuidIndex];
     std::visit(TFillSlot{FDialect, slot.Text, slot.Number, slot.Integer, slot.Indicator, slot.Type, slot.Bind,
-                         field.Size == 0 ? 255 : field.Size, field.Name},
+                         field.Size == 0 ? 255 : field.Size, field.Name, *FNotes},
                value);
   }
   try {

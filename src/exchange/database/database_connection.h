@@ -93,6 +93,10 @@ class TProjectDatabase {
   void Commit();
   void Rollback();
 
+  /// What the row writers changed to make a value fit ("column NAME: 300
+  /// characters, cut to 255"), oldest first, since the last call.
+  std::vector<std::string> TakeNotes();
+
   TImpl& Impl() { return *FImpl; }
 
  private:

@@ -91,6 +91,8 @@ class TExporter {
   }
   bool Server() const { return FDb.Dialect() == TDbDialect::PostgreSQL; }
   void RememberReferences(const TLirvoObject& object);
+  /// Lists the texts the rows of `what` had cut to fit their columns.
+  void ReportCuts(const std::string& what);
 
   TProject& FProject;
   TProjectDatabase& FDb;
@@ -139,6 +141,8 @@ std::optional<bool> TExporter::Decide(const std::unordered_map<std::string, std:
   if (found->second && !ChangedAfterRow(object.GetLastModified(), *found->second)) return std::nullopt;
   return false;
 }
+
+void TExporter::ReportCuts(const std::string& what) { ListCuts(FDb, what, FResult); }
 
 void TExporter::RememberReferences(const TLirvoObject& object) {
   TObjectReferences links{object.GetGUID(), {}};
@@ -199,6 +203,7 @@ void TExporter::Collection(TCollectionSlot slot) {
       if (Server()) FDb.Execute("ROLLBACK TO SAVEPOINT lirvo_object");
       FResult.Problems.push_back("Problems exporting " + object->GetName() + "\r\n" + e.what());
     }
+    ReportCuts(object->GetName());
     CheckCancel();
   }
 }
@@ -265,6 +270,7 @@ void TExporter::Processes() {
     for (const TDbRow& output : linkRows) insertOutput.Write(output);
     Count(outputs.Name, static_cast<long long>(linkRows.size()));
     RememberReferences(*process);
+    ReportCuts(process->GetName());
     CheckCancel();
   }
 }
@@ -288,6 +294,7 @@ void TExporter::Locations() {
     WriteLocationRow(row, *location);
     insert.Write(row);
     Count(table.Name);
+    ReportCuts(location->GetName());
   });
   CheckCancel();
 }
@@ -351,6 +358,7 @@ void TExporter::Owners() {
     WriteOwnerRow(row, owner);
     insert.Write(row);
     Count(table.Name);
+    ReportCuts(owner.GetName());
   }
   CheckCancel();
 }
@@ -382,6 +390,7 @@ void TExporter::Results() {
     WriteResultRow(row, *process, computed.Computed);
     insert.Write(row);
     Count(table.Name);
+    ReportCuts(process->GetName());
     // Without a calculation the row names the process and holds no numbers;
     // the reason is listed, once, since the same fault stops every process.
     if (!computed.Computed) {
@@ -440,6 +449,10 @@ long long TExportResult::WrittenTo(const std::string& table) const {
 }
 
 bool ChangedAfterRow(double objectChange, double rowChange) { return objectChange > rowChange + kNewerMargin; }
+
+void ListCuts(TProjectDatabase& db, const std::string& what, TExportResult& result) {
+  for (const std::string& note : db.TakeNotes()) result.Problems.push_back("Problems exporting " + what + "\r\n" + note);
+}
 
 TExportResult ExportProjectToDatabase(TProject& project, TProjectDatabase& db, TQ6UpdateMode mode,
                                       const TExportSelection& selection, IProgress* progress) {

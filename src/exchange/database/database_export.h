@@ -48,13 +48,18 @@ struct TExportResult {
   /// Rows written (inserted or rewritten) per table, in the order written.
   std::vector<std::pair<std::string, long long>> Written;
   /// "Problems exporting <name>\r\n<cause>" for each object that could not
-  /// be written; the export went on without it.
+  /// be written (the export went on without it), and for each text that was
+  /// cut to fit its column (the object was written with the cut text).
   std::vector<std::string> Problems;
   /// The cause that ended the export, empty when none did.
   std::string Failure;
 
   long long WrittenTo(const std::string& table) const;
 };
+
+/// Moves the notes of texts cut to fit their columns (TProjectDatabase::TakeNotes)
+/// into `result`'s problems, under `what` (the object or export that wrote them).
+void ListCuts(TProjectDatabase& db, const std::string& what, TExportResult& result);
 
 /// The rule of "newer": the object's last change lies more than 2 seconds
 /// after the row's.

@@ -23,6 +23,9 @@ namespace lirvo {
 struct TProjectDatabase::TImpl {
   soci::session Sql;
   TDbDialect Dialect = TDbDialect::SQLite;
+  /// What the row writers changed to make a value fit ("column NAME: 300
+  /// characters, cut to 255"), oldest first, until the exporter takes them.
+  std::vector<std::string> Notes;
 };
 
 /// A date value (days since 1899-12-30) written to a date column.
@@ -85,6 +88,7 @@ class TRowWriter {
  private:
   struct TSlot;
   TDbDialect FDialect;
+  std::vector<std::string>* FNotes;
   const TDbColumns& FColumns;
   std::unique_ptr<TSlot[]> FSlots;
   std::size_t FSlotCount = 0;

@@ -1107,6 +1107,7 @@ TExportResult ExportProjectToKastel(TProject& project, TProjectDatabase& db, con
     exporter.Processes();
     transaction.Commit();
     result.Committed = true;
+    ListCuts(db, "Kastel", result);
   } catch (const TKastelCancelled&) {
     result.Cancelled = true;
   } catch (const std::exception& e) {
@@ -1127,6 +1128,7 @@ TExportResult ExportProcessToKastel(TProzess& process, TProjectDatabase& db, con
     writer.Write(process, true, false, result);
     transaction.Commit();
     result.Committed = true;
+    ListCuts(db, process.GetName(), result);
   } catch (const std::exception& e) {
     result.Failure = e.what();
   }

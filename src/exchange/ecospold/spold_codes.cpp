@@ -173,18 +173,6 @@ std::string XmlSafeText(std::string_view text) {
   return out;
 }
 
-std::size_t CharacterCount(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++count) NextCodePoint(text, i);
-  return count;
-}
-
-std::string CutToCharacters(std::string_view text, std::size_t maxChars) {
-  std::size_t i = 0;
-  for (std::size_t count = 0; i < text.size() && count < maxChars; ++count) NextCodePoint(text, i);
-  return std::string(text.substr(0, i));
-}
-
 int SpoldYear(TDateTime value) {
   if (!std::isfinite(value)) value = 0;
   // Day values of the years 1 and 9999 (the range xs:dateTime writes with four digits).

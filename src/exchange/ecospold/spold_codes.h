@@ -42,10 +42,6 @@ std::string SpoldLanguageCode(std::uint32_t localeId);
 /// characters other than tab, line feed and carriage return and the
 /// non-characters U+FFFE and U+FFFF are dropped.
 std::string XmlSafeText(std::string_view text);
-/// The number of characters (code points) of a UTF-8 text.
-std::size_t CharacterCount(std::string_view text);
-/// The first `maxChars` characters of a UTF-8 text (the whole text when it is not longer).
-std::string CutToCharacters(std::string_view text, std::size_t maxChars);
 
 /// A date value as "yyyy-mm-ddThh:mm:ss" (xs:dateTime without time zone),
 /// whatever the user's locale; the year is held within 1..9999.

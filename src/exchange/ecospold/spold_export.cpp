@@ -8,6 +8,7 @@
 #include "core/owners.h"
 #include "core/rich_text.h"
 #include "core/safe_file.h"
+#include "core/text_encoding.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
