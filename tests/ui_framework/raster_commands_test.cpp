@@ -8,6 +8,7 @@
 #include "exchange/workbook/workbook.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"
+#include "core/lirvo_collection.h"
 #include "core/translate.h"
 #include "project/project.h"
 #include "ui/framework/main_form.h"
@@ -124,7 +125,7 @@ TEST(RasterCommands, TheMissingRasterMessageSaysHowToLoadOne) {
     shell.UI().Clear();
     EXPECT_FALSE(CheckDataRasterLoaded());
     ASSERT_EQ(shell.UI().Texts().size(), 1u) << c.Language;
-    const std::string& text = shell.UI().Texts().front();
+    const std::string text = shell.UI().Texts().front();
     EXPECT_EQ(text.rfind(Tr("Bitte zunächst Datenraster laden"), 0), 0u) << text;
     EXPECT_NE(text.find(c.Command), std::string::npos) << text;
     EXPECT_NE(text.find(DataRaster().RasterFileName), std::string::npos) << text;

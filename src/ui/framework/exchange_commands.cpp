@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/lirvo_collection.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/clock.h"
