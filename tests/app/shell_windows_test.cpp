@@ -4,6 +4,7 @@
 // tool bars.
 #include "core/context.h"
 #include "core/lirvo_collection.h"
+#include "core/lirvo_object.h"
 #include "core/owners.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
