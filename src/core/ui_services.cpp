@@ -168,13 +168,22 @@ std::optional<std::filesystem::path> THeadlessUI::AskFolder(const std::string& t
   return answer;
 }
 
-std::vector<std::filesystem::path> THeadlessUI::AskOpenFiles(const std::string& title, const std::filesystem::path&,
-                                                             const std::string&) {
+std::vector<std::filesystem::path> THeadlessUI::AskOpenFiles(const std::string& title,
+                                                             const std::filesystem::path& start, const std::string&) {
   FDialogTitles.push_back(title);
+  FStarts.push_back(start);
   if (FOpenFiles.empty()) return {};
   std::vector<std::filesystem::path> answer = std::move(FOpenFiles.front());
   FOpenFiles.pop_front();
   return answer;
+}
+
+std::optional<std::filesystem::path> THeadlessUI::AskFileToWrite(const std::string& title,
+                                                                 const std::filesystem::path& start,
+                                                                 const std::string& filter) {
+  std::vector<std::filesystem::path> files = AskOpenFiles(title, start, filter);
+  if (files.empty()) return std::nullopt;
+  return files.front();
 }
 
 std::optional<TNewNameAnswer> THeadlessUI::AskNewName(const std::string& label, bool, std::uint32_t) {

@@ -191,6 +191,15 @@ class IUserInterface {
                                                           const std::string& /*filter*/) {
     return {};
   }
+  /// The dialog for one file to write, which may exist or not yet: titled
+  /// `title`, starting at `start`, offering `filter`; an existing file is
+  /// taken without a question (the caller updates it). Nothing on Cancel.
+  /// Headless: Cancel.
+  virtual std::optional<std::filesystem::path> AskFileToWrite(const std::string& /*title*/,
+                                                              const std::filesystem::path& /*start*/,
+                                                              const std::string& /*filter*/) {
+    return std::nullopt;
+  }
   /// A check list titled `title` over `items`: which entries are ticked on
   /// OK, nothing on Cancel. Headless: Cancel.
   virtual std::optional<std::vector<bool>> SelectFromList(const std::string& /*title*/,
@@ -391,6 +400,12 @@ class THeadlessUI : public IUserInterface {
   std::optional<std::filesystem::path> AskFolder(const std::string& title, const std::filesystem::path& start) override;
   std::vector<std::filesystem::path> AskOpenFiles(const std::string& title, const std::filesystem::path& start,
                                                   const std::string& filter) override;
+  /// Answers with the first file of the next scripted open-dialog answer
+  /// (the same queue); the title goes to DialogTitles(), `start` to Starts().
+  std::optional<std::filesystem::path> AskFileToWrite(const std::string& title, const std::filesystem::path& start,
+                                                      const std::string& filter) override;
+  /// The start paths of the file dialogs asked for, in order.
+  const std::vector<std::filesystem::path>& Starts() const { return FStarts; }
   /// Queues answers for the next check lists (nullopt = Cancel); then Cancel.
   void ScriptListChoices(std::initializer_list<std::optional<std::vector<bool>>> answers);
   /// Answer from the script; the title goes to DialogTitles(), the items to ListItems().
@@ -482,6 +497,7 @@ class THeadlessUI : public IUserInterface {
   std::deque<std::optional<std::filesystem::path>> FFolders;
   std::deque<std::vector<std::filesystem::path>> FOpenFiles;
   std::vector<std::string> FDialogTitles;
+  std::vector<std::filesystem::path> FStarts;
   std::deque<std::optional<std::vector<bool>>> FListChoices;
   std::vector<std::string> FListItems;
   std::deque<std::optional<TNewProductAnswer>> FNewProducts;

@@ -4,6 +4,7 @@
 // tool bars.
 #include "core/context.h"
 #include "core/lirvo_collection.h"
+#include "core/lirvo_object.h"
 #include "core/owners.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
@@ -15,7 +16,12 @@
 #include "ui_framework/screenshot.h"
 #include "ui/framework/entry_field.h"
 #include "ui/framework/event_tables.h"
+#include "project/project.h"
+#include "ui/framework/child_window.h"
+#include "ui/framework/help_window.h"
 #include "ui/framework/info_windows.h"
+#include "ui/framework/main_form.h"
+#include "ui/framework/qt_user_interface.h"
 #include "ui/framework/object_list_model.h"
 #include "ui/framework/printing.h"
 #include "ui/framework/unit_label.h"
@@ -45,6 +51,7 @@
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
@@ -572,6 +579,98 @@ TEST_F(ShellWindows, DeletingALocationGivesItsChildrenToItsParent) {
   // In-place editing is never offered.
   EXPECT_EQ(window->tvLocations->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_FALSE(window->Model().flags(window->Model().IndexOf(north)).testFlag(Qt::ItemIsEditable));
+}
+
+}  // namespace
+}  // namespace lirvo
+
+namespace lirvo {
+namespace {
+
+// ---- Tiling ----------------------------------------------------------------------------------
+
+TEST_F(ShellWindows, TilingPutsTheListAndOtherWindowsSideBySideInsideTheArea) {
+  TLirvoMainForm& form = *Shell.Form;
+  form.resize(1400, 900);
+  form.show();
+  QCoreApplication::processEvents();
+  // The list windows ask for about 790 pixels of width, more than a third of the area.
+  for (const TWindowKind kind : {TWindowKind::Products, TWindowKind::Processes, TWindowKind::Scenarios,
+                                 TWindowKind::References, TWindowKind::Locations})
+    ASSERT_NE(WindowManager().Show(kind), nullptr);
+  QCoreApplication::processEvents();
+  QMdiArea& area = form.MdiArea();
+  const QRect room = area.viewport()->rect();
+  const QList<QMdiSubWindow*> frames = area.subWindowList(QMdiArea::CreationOrder);
+  ASSERT_EQ(frames.size(), 5);
+  for (const char* command : {"MnuTileVertical", "MnuTileHorizontal"}) {
+    SCOPED_TRACE(command);
+    form.FindAction(QString::fromLatin1(command))->trigger();
+    QCoreApplication::processEvents();
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+      const QRect frame = frames[i]->geometry();
+      EXPECT_TRUE(room.contains(frame)) << i << ": " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height();
+      // Tiled, not cascaded: no two windows cover each other.
+      for (qsizetype j = 0; j < i; ++j) EXPECT_FALSE(frame.intersects(frames[j]->geometry())) << i << " " << j;
+      // The window fills its frame.
+      EXPECT_LE(frames[i]->widget()->width(), frame.width());
+    }
+    if (std::string(command) == "MnuTileVertical") {
+      QDir().mkpath(LIRVO_SCREENSHOT_DIR);
+      form.grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/tiled-work-area.png");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lirvo
+
+namespace lirvo {
+namespace {
+
+// ---- F1 --------------------------------------------------------------------------------------
+
+TEST_F(ShellWindows, F1InEachWindowOpensItsOwnPage) {
+  TLirvoMainForm& form = *Shell.Form;
+  form.show();
+  QCoreApplication::processEvents();
+  struct TCase {
+    TWindowKind Kind;
+    const char* Page;
+  };
+  const TCase kCases[] = {{TWindowKind::Products, "lists"},       {TWindowKind::Processes, "process_list"},
+                          {TWindowKind::Scenarios, "scenarios"},  {TWindowKind::References, "references"},
+                          {TWindowKind::Locations, "locations"},  {TWindowKind::Sources, "references"},
+                          {TWindowKind::Standards, "lists"}};
+  for (const TCase& c : kCases) {
+    TQ6Window* window = WindowManager().Show(c.Kind);
+    ASSERT_NE(window, nullptr) << c.Page;
+    QCoreApplication::processEvents();
+    // The key reaches the widget the user works in.
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* target = focus && window->isAncestorOf(focus) ? focus : window;
+    QTest::keyClick(target, Qt::Key_F1);
+    ASSERT_NE(form.HelpDesk().Window(), nullptr);
+    EXPECT_EQ(form.HelpDesk().Window()->CurrentPage(), c.Page) << target->metaObject()->className();
+  }
+  // An editor of a power plant: the page of combustion plants, not that of flue-gas treatment.
+  TLirvoCollection& processes = *CurrentProject().Collection(TCollectionSlot::Processes);
+  TLirvoObject* plant = nullptr;
+  for (int i = 0; i < processes.Count() && !plant; ++i)
+    if (std::string(processes.Object(i)->ClassName()) == "TVerbrennung") plant = processes.Object(i);
+  ASSERT_NE(plant, nullptr);
+  TQtUserInterface ui;
+  TScopedUserInterface installed{ui};
+  ASSERT_TRUE(ui.OpenEditor(*plant));
+  QCoreApplication::processEvents();
+  TQ6Window* editor = ActiveChildWindow();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_F1);
+  EXPECT_EQ(form.HelpDesk().Window()->CurrentPage(), "combustion");
+  // The editor goes before the interface that opened it.
+  form.CloseAllChildWindows();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

@@ -292,6 +292,8 @@ TEST_F(ConversionWindowTest, AuxiliaryEnergiesInsertEditMoveAndDeleteThroughTheP
   EXPECT_EQ(Text(table.Model(), 2, 0), QStringLiteral("Summe"));
   EXPECT_EQ(table.Model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Energielieferant (Hilfsenergie)"));
   EXPECT_EQ(table.Model().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Hilfsenergie"));
+  // The distance heading breaks its long word onto a second line, never mid-line.
+  EXPECT_EQ(table.Model().headerData(4, Qt::Horizontal).toString(), QStringLiteral("Transportent-\nfernung [km]"));
 
   std::vector<TSupplierKind> asked;
   TProzess* next = &pipeline;

@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -188,6 +189,63 @@ TEST(HelpDesk, F1OpensThePageOfTheWindowOrDialogAtHand) {
   EXPECT_TRUE(form.FindAction("ActHelpTopicSearch")->isEnabled());
   form.FindAction("ActHelpTopicSearch")->trigger();
   EXPECT_TRUE(shell.UI().Texts().empty());
+}
+
+TEST(HelpPages, EveryWindowClassOpensItsOwnPage) {
+  TStartedShell shell("de_DE.UTF-8", {"--lang=de"});
+  const THelpPages pages(InstallHelpFolder());
+  // Each window and dialog class the program knows, with the page an analyst
+  // looks for there.
+  const std::map<std::string, std::string> expected{
+      {"TLirvoMainForm", "main_window"},        {"TFormMixer", "mixer"},
+      {"TDlgCapacity", "process_editor"},       {"TDlgCapacityPlant", "process_editor"},
+      {"TDlgCapacityVerkehrsmittel", "process_editor"},
+      {"TDlgCapacityImmat", "transport"},       {"TDlgCapacityMat", "transport"},
+      {"TFormMoneyService", "conversion"},      {"TDlgCapacityMoneyService", "conversion"},
+      {"TDlgCapacityPipeline", "transport"},    {"TDlgCurrency", "units"},
+      {"TDlgExport", "database_export"},        {"TDlgSources", "lists"},
+      {"TDlgNewLocation", "locations"},         {"TDlgNewName", "new_objects"},
+      {"TDlgNewProcess", "new_objects"},        {"TDlgNewProduct", "new_objects"},
+      {"TDlgNewScenario", "new_objects"},       {"TFormReference", "references"},
+      {"TFormReferenceHtml", "references"},     {"TDlgRename", "new_objects"},
+      {"TDlgReplaceLinks", "new_objects"},      {"TDlgReshandler", "process_editor"},
+      {"TDlgRessourceInputs", "process_editor"}, {"TDlgGraphSetColors", "scenarios"},
+      {"TFormGraph", "scenarios"},              {"TDlgAskGeneric", "new_objects"},
+      {"TDlgAskDuplicate", "new_objects"},      {"TDlgAskInverted", "new_objects"},
+      {"TFormUnits", "units"},                  {"TFormCostFactor", "factor_sets"},
+      {"TFormGHGFactor", "factor_sets"},        {"TFormExternality", "factor_sets"},
+      {"TFormTree", "locations"},               {"TFormLocations", "locations"},
+      {"TFormReferenceList", "references"},     {"TDlgCostProcess", "process_editor"},
+      {"TFormProcess", "process_editor"},       {"TFormScenarioList", "scenarios"},
+      {"TFormScenarioBasic", "scenarios"},      {"TFormRealProcess", "process_editor"},
+      {"TFormProcessList", "process_list"},     {"TFormConversion", "conversion"},
+      {"TFormBasicMatTransport", "transport"},  {"TFormImmatTransport", "transport"},
+      {"TFormMatTransport", "transport"},       {"TFormPipeline", "transport"},
+      {"TFormTSMixer", "mixer"},                {"TDlgAskDispatcher", "mixer"},
+      {"TFormFilter", "flue_gas"},              {"TFormCombustion", "combustion"},
+      {"TFormVerkehrsmittel", "vehicle"},       {"TFormResidualHandler", "conversion"},
+      {"TFormEmission", "products"},            {"TFormExtras", "settings"},
+      {"TFormInfo", "project_info"},            {"TFormFuelBalance", "results"},
+      {"TFormGas", "products"},                 {"TFormImmat", "products"},
+      {"TFormNonfuel", "products"},             {"TFormKEA", "results"},
+      {"TFormList", "lists"},                   {"TFormResidual", "products"},
+      {"TFormRessource", "products"},           {"TFormResult", "results"},
+      {"TFormSelProcess", "process_list"},      {"TFormSolidfuel", "products"},
+      {"TFormSourceList", "references"},        {"TFormStandard", "standards"},
+      {"TFormStoff", "products"},               {"TFormChainGraphic", "chain_graphic"},
+      {"TFormTurnover", "results"},             {"TFormResultAir", "results"},
+      {"TFormResultGHG", "results"},            {"TFormResultCost", "results"},
+      {"TFormProductList", "lists"},            {"TFormTradeOffGraph", "scenarios"},
+  };
+  std::set<std::string> listed;
+  for (const auto& [className, context] : ClassHelpContexts()) {
+    const std::string name = className.substr(className.rfind(':') + 1);
+    listed.insert(name);
+    const auto page = expected.find(name);
+    ASSERT_NE(page, expected.end()) << name << " has no page in this table";
+    EXPECT_EQ(pages.PageOf(context), page->second) << name << " (" << context << ")";
+  }
+  for (const auto& [name, page] : expected) EXPECT_TRUE(listed.contains(name)) << name;
 }
 
 TEST(HelpScreenshot, TheModelDocumentation) {

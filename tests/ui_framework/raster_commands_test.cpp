@@ -8,6 +8,9 @@
 #include "exchange/workbook/workbook.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"
+#include "core/lirvo_collection.h"
+#include "core/translate.h"
+#include "project/project.h"
 #include "ui/framework/main_form.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +80,56 @@ TEST(RasterCommands, ADamagedRasterIsNamedAndNothingChanges) {
   std::ifstream in(file, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes, "kein Arbeitsblatt");
+}
+
+TEST(RasterCommands, TheBundledProjectsRasterLiesBesideItAndLoadsFromTheDialogsStart) {
+  TStartedShell shell("de_DE.UTF-8", {});
+  ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
+  const std::filesystem::path raster = BundledProject().parent_path() / DataRaster().RasterFileName;
+  ASSERT_TRUE(std::filesystem::is_regular_file(raster)) << raster;
+  // The dialog starts at the raster beside the project; the user takes it.
+  shell.UI().ScriptOpenFiles({{raster}});
+  shell.Form->FindAction(QStringLiteral("MnuLoadDataRaster"))->trigger();
+  ASSERT_FALSE(shell.UI().Starts().empty());
+  EXPECT_EQ(shell.UI().Starts().back(), raster);
+  ASSERT_TRUE(DataRaster().DataRasterLoaded);
+  // Its rows are the project's objects.
+  ASSERT_FALSE(DataRaster().ProcessLinks.empty());
+  for (const TExcelLink& link : DataRaster().ProcessLinks)
+    EXPECT_NE(CurrentProject().Collection(TCollectionSlot::Processes)->GetLirvoObjectByGUID(link.aGUID[0]), nullptr)
+        << link.Name;
+}
+
+TEST(RasterCommands, TheUpdateWritesANewRasterUnderANewName) {
+  TStartedShell shell("de_DE.UTF-8", {});
+  ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
+  TTempFolder folder;
+  const std::filesystem::path file = folder.Path() / "neu.xlsx";
+  shell.UI().ScriptOpenFiles({{file}, {file}});
+  shell.Form->FindAction(QStringLiteral("MnuUpdateDataraster"))->trigger();
+  ASSERT_TRUE(std::filesystem::is_regular_file(file));
+  EXPECT_EQ(DataRaster().RasterFileName, "neu.xlsx");
+  shell.Form->FindAction(QStringLiteral("MnuLoadDataRaster"))->trigger();
+  ASSERT_TRUE(DataRaster().DataRasterLoaded);
+  EXPECT_FALSE(DataRaster().ProductLinks.empty());
+}
+
+TEST(RasterCommands, TheMissingRasterMessageSaysHowToLoadOne) {
+  struct TCase {
+    const char* Language;
+    const char* Command;
+  };
+  for (const TCase& c : {TCase{"de_DE.UTF-8", "\"Lade Datenraster\""}, TCase{"en_GB.UTF-8", "\"Load data raster\""}}) {
+    TStartedShell shell(c.Language, {});
+    ClearDataRasterLinks();
+    shell.UI().Clear();
+    EXPECT_FALSE(CheckDataRasterLoaded());
+    ASSERT_EQ(shell.UI().Texts().size(), 1u) << c.Language;
+    const std::string text = shell.UI().Texts().front();
+    EXPECT_EQ(text.rfind(Tr("Bitte zunächst Datenraster laden"), 0), 0u) << text;
+    EXPECT_NE(text.find(c.Command), std::string::npos) << text;
+    EXPECT_NE(text.find(DataRaster().RasterFileName), std::string::npos) << text;
+  }
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
+#include <QCoreApplication>
+#include <QLayout>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,14 @@ TEST_F(FuelBalanceWindowOnBundledProject, RowsAreTheFuelsAndTheEngineBurnsOneOve
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Brennstoffbilanz"));
   EXPECT_FALSE(window->IsOutOfDate());
   EXPECT_EQ(window->UnitLabel().text(), QStringLiteral("[TJ] (Hu)"));
+  // Under the unit, the window says which processes it counts, whole at its width.
+  const QLabel& scope = window->ScopeLabel();
+  window->window()->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(scope.isVisibleTo(window));
+  for (const char* word : {"Verbrennungsanlagen", "Verkehrsmittel", "Energieumwandlungen"})
+    EXPECT_TRUE(scope.text().contains(QString::fromUtf8(word))) << word;
+  EXPECT_GE(scope.height(), scope.heightForWidth(scope.width()));
 
   // Columns: the fuel, then the three options by name.
   ASSERT_EQ(window->Model().columnCount(), 4);

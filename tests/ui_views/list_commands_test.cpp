@@ -328,7 +328,10 @@ TEST_F(ListCommandsTest, WithoutALoadedRasterTheWorkbookExportSaysSoOnceAndAsksN
   SetListFileDialogs(previous);
   EXPECT_FALSE(asked);
   const std::vector<std::string> texts = Shell.UI().Texts();
-  EXPECT_EQ(std::count(texts.begin(), texts.end(), Tr("Bitte zunächst Datenraster laden")), 1);
+  // One message, which starts with the request and goes on to say how.
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [](const std::string& text) { return text.rfind(Tr("Bitte zunächst Datenraster laden"), 0) == 0; }),
+            1);
   for (const auto& entry : std::filesystem::directory_iterator(Folder)) EXPECT_NE(entry.path().extension(), ".xlsx");
 }
 

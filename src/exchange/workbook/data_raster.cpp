@@ -310,9 +310,18 @@ void ClearDataRasterLinks() {
   raster.DataRasterLoaded = false;
 }
 
+std::string DataRasterLoadHint() {
+  std::string menu = Tr("E&xtras");
+  std::erase(menu, '&');
+  return TrFormatArgs("Menü %s > %s: \"%s\" lädt einen Datenraster, etwa \"%s\" neben dem mitgelieferten Projekt; "
+                      "\"%s\" mit einem neuen Dateinamen schreibt einen Datenraster des offenen Projekts.",
+                      {menu, Tr("Datenraster"), Tr("Lade Datenraster"), DataRaster().RasterFileName,
+                       Tr("Aktualisieren Datenraster")});
+}
+
 bool CheckDataRasterLoaded() {
   if (DataRaster().DataRasterLoaded) return true;
-  Q6().UI().ShowMessage(Tr("Bitte zunächst Datenraster laden"), TMsgKind::Warning);
+  Q6().UI().ShowMessage(Tr("Bitte zunächst Datenraster laden") + "\n\n" + DataRasterLoadHint(), TMsgKind::Warning);
   return false;
 }
 

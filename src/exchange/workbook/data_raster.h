@@ -91,8 +91,11 @@ void LoadDataRaster(const TWorkbook& book, const std::string& label);
 /// Empties all tables; the raster counts as not loaded.
 void ClearDataRasterLinks();
 
+/// How to load a raster: the menu command, the raster beside the bundled
+/// project, and the update that writes a new one.
+std::string DataRasterLoadHint();
 /// True when the raster is loaded; otherwise shows "Bitte zunächst
-/// Datenraster laden" and answers false.
+/// Datenraster laden" followed by DataRasterLoadHint() and answers false.
 bool CheckDataRasterLoaded();
 
 /// Fills the GUID slots after CountGUID with the GUID of slot CountGUID.

@@ -434,7 +434,10 @@ QString TAuxGridModel::ColName(int col) const {
     case kAmount: return _("Menge %s").replace(QLatin1String("%s"), QString::fromStdString(FEinheitMenge->BracketName()));
     case kTransport: return _("Transportmittel");
     case kDistance:
+      // The text breaks its word where the heading wraps ("- "): the break
+      // becomes a line of its own instead of a hyphen in the middle of a line.
       return _("Transportent- fernung %s")
+          .replace(QLatin1String("- "), QLatin1String("-\n"))
           .replace(QLatin1String("%s"), QString::fromStdString(FEinheitLength->BracketName()));
     default: return {};
   }

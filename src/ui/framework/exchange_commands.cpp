@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/lirvo_collection.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/clock.h"
@@ -81,29 +82,57 @@ void ExportKastelCommand() {
   commands.ExportKastel();
 }
 
-/// The raster file the raster commands work on, from the open dialog that
-/// starts in the raster's folder (the installation's templates at first) with
-/// the raster's file name; none on Cancel.
-std::optional<std::filesystem::path> ChooseDataRaster() {
+/// The folder the raster dialog starts in: the raster's own once one was
+/// chosen; before, the first of the open project's folder, the bundled
+/// project's folder and the installation's templates that holds a file of the
+/// raster's name (the templates when none does).
+std::filesystem::path DataRasterStartFolder() {
   const TDataRasterState& raster = DataRaster();
-  const std::filesystem::path folder =
-      raster.RasterFolder.empty() ? Q6().InstallDataDir() / "templates" : std::filesystem::path(raster.RasterFolder);
+  if (!raster.RasterFolder.empty()) return raster.RasterFolder;
+  const std::filesystem::path templates = Q6().InstallDataDir() / "templates";
+  std::vector<std::filesystem::path> folders;
+  if (TProject* project = FindCurrentProject())
+    if (const TLirvoCollection* products = project->Collection(TCollectionSlot::Products);
+        products && !products->FileName().empty())
+      folders.emplace_back(products->DirName());
+  folders.push_back(Q6().InstallDataDir() / "data");
+  folders.push_back(templates);
+  for (const std::filesystem::path& folder : folders) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(folder / raster.RasterFileName, error)) return folder;
+  }
+  return templates;
+}
+
+std::string RasterFilter() { return Tr("Excel-Datei") + " (*.xlsx *.xls)"; }
+
+/// The raster to load, from the open dialog with the raster's file name;
+/// none on Cancel.
+std::optional<std::filesystem::path> ChooseDataRasterToLoad() {
   const std::vector<std::filesystem::path> files = Q6().UI().AskOpenFiles(
-      Tr("Lade Datenraster"), folder / raster.RasterFileName, "Excel-Datei (*.xlsx *.xls)");
+      Tr("Lade Datenraster"), DataRasterStartFolder() / DataRaster().RasterFileName, RasterFilter());
   if (files.empty()) return std::nullopt;
   return files.front();
+}
+
+/// The raster to update: an existing one, or a new file name, for which the
+/// update writes a new raster; none on Cancel.
+std::optional<std::filesystem::path> ChooseDataRasterToUpdate() {
+  return Q6().UI().AskFileToWrite(Tr("Lade Datenraster"), DataRasterStartFolder() / DataRaster().RasterFileName,
+                                  RasterFilter());
 }
 
 /// "Lade Datenraster" and "Aktualisieren Datenraster": a loaded raster is
 /// unloaded; otherwise `run` gets the raster the user chooses. A failure is
 /// shown and leaves the raster as it was.
-void RunDataRasterCommand(void (*run)(const std::filesystem::path& path)) {
+void RunDataRasterCommand(std::optional<std::filesystem::path> (*choose)(),
+                          void (*run)(const std::filesystem::path& path)) {
   if (DataRaster().DataRasterLoaded) {
     ClearDataRasterLinks();
     Tell(_("Das Datenraster ist entladen."));
     return;
   }
-  const std::optional<std::filesystem::path> file = ChooseDataRaster();
+  const std::optional<std::filesystem::path> file = choose();
   if (!file) return;
   try {
     run(*file);
@@ -112,10 +141,12 @@ void RunDataRasterCommand(void (*run)(const std::filesystem::path& path)) {
   }
 }
 
-void LoadDataRasterCommand() { RunDataRasterCommand([](const std::filesystem::path& path) { LoadDataRaster(path); }); }
+void LoadDataRasterCommand() {
+  RunDataRasterCommand(&ChooseDataRasterToLoad, [](const std::filesystem::path& path) { LoadDataRaster(path); });
+}
 
 void UpdateDataRasterCommand() {
-  RunDataRasterCommand([](const std::filesystem::path& path) { UpdateDataRaster(path); });
+  RunDataRasterCommand(&ChooseDataRasterToUpdate, [](const std::filesystem::path& path) { UpdateDataRaster(path); });
 }
 
 constexpr TExchangeAction kExchangeActions[] = {

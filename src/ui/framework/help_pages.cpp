@@ -55,7 +55,7 @@ constexpr std::array kClassContexts{
     TClassContext{"lirvo::TDlgNewProduct", 1014},
     TClassContext{"lirvo::TDlgNewScenario", 1015},
     TClassContext{"lirvo::TFormReference", 1017},
-    TClassContext{"lirvo::TFormURLReference", 1017},
+    TClassContext{"lirvo::TFormReferenceHtml", 1017},
     TClassContext{"lirvo::TDlgRename", 1019},
     TClassContext{"lirvo::TDlgReplaceLinks", 1020},
     TClassContext{"lirvo::TDlgReshandler", 1021},
@@ -70,6 +70,11 @@ constexpr std::array kClassContexts{
     TClassContext{"lirvo::TFormGHGFactor", 1039},
     TClassContext{"lirvo::TFormExternality", 1040},
     TClassContext{"lirvo::TFormTree", 1041},
+    TClassContext{"lirvo::TFormLocations", 1041},
+    TClassContext{"lirvo::TFormReferenceList", 1036},
+    TClassContext{"lirvo::TDlgCapacityPlant", 1002},
+    TClassContext{"lirvo::TDlgCostProcess", 1048},
+    TClassContext{"lirvo::TFormProcess", 1043},
     TClassContext{"lirvo::TFormScenarioList", 1042},
     TClassContext{"lirvo::TFormScenarioBasic", 1042},
     TClassContext{"lirvo::TFormRealProcess", 1043},
@@ -82,7 +87,7 @@ constexpr std::array kClassContexts{
     TClassContext{"lirvo::TFormTSMixer", 1054},
     TClassContext{"lirvo::TDlgAskDispatcher", 1054},
     TClassContext{"lirvo::TFormFilter", 1055},
-    TClassContext{"lirvo::TFormCombustion", 1055},
+    TClassContext{"lirvo::TFormCombustion", 1051},
     TClassContext{"lirvo::TFormVerkehrsmittel", 1056},
     TClassContext{"lirvo::TFormResidualHandler", 1058},
     TClassContext{"lirvo::TFormEmission", 1059},
@@ -247,6 +252,13 @@ std::vector<THelpEntry> THelpPages::Search(const std::string& words, const std::
 fs::path InstallHelpFolder() { return Q6().InstallDataDir() / "help"; }
 
 std::string HelpLanguageCode() { return Lower(CurrentDataLanguageCode()); }
+
+std::vector<std::pair<std::string, int>> ClassHelpContexts() {
+  std::vector<std::pair<std::string, int>> table;
+  table.reserve(kClassContexts.size());
+  for (const TClassContext& entry : kClassContexts) table.emplace_back(entry.ClassName, entry.Context);
+  return table;
+}
 
 void SetHelpContext(QWidget* widget, int context) {
   if (widget) widget->setProperty(kContextProperty, context);

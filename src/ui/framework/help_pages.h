@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -57,6 +58,10 @@ class THelpPages {
 std::filesystem::path InstallHelpFolder();
 /// The language code the help pages are chosen by: the data language, lower case.
 std::string HelpLanguageCode();
+
+/// The help context of each window and dialog class the program knows by
+/// its class ("lirvo::TFormList"), in the table's order.
+std::vector<std::pair<std::string, int>> ClassHelpContexts();
 
 /// Gives `widget` (a window, a dialog or a page of one) its help context.
 void SetHelpContext(QWidget* widget, int context);

@@ -661,6 +661,16 @@ QList<QMdiSubWindow*> ArrangedChildren(const QMdiArea& area, QMdiArea::WindowOrd
 }
 
 /// Puts `child` into `cell` as far as its minimum size allows, inside `room`.
+/// Lowers the least size of `child` and of the window in it, where needed,
+/// so that the frame fits `cell`; the user can widen it again.
+void LetFitInto(QMdiSubWindow& child, const QSize& cell) {
+  if (QWidget* inner = child.widget()) {
+    const QSize decoration = (child.size() - inner->size()).expandedTo(QSize(0, 0));
+    inner->setMinimumSize(inner->minimumSize().boundedTo((cell - decoration).expandedTo(QSize(1, 1))));
+  }
+  child.setMinimumSize(child.minimumSize().boundedTo(cell));
+}
+
 void PlaceInCell(QMdiSubWindow& child, const QRect& cell, const QRect& room) {
   child.showNormal();
   QRect frame(cell.topLeft(), cell.size().expandedTo(child.minimumSize()));
@@ -676,14 +686,18 @@ void TLirvoMainForm::TileChildren(Qt::Orientation orientation) {
   const QList<QMdiSubWindow*> children = ArrangedChildren(*FMdiArea, QMdiArea::CreationOrder);
   if (children.isEmpty()) return;
   const QRect room = FMdiArea->viewport()->rect();
-  QSize least(kLeastTileWidth, kLeastTileHeight);
-  for (const QMdiSubWindow* child : children) least = least.expandedTo(child->minimumSize());
-  const QList<QRect> cells = TileCells(room, static_cast<int>(children.size()), orientation, least.boundedTo(room.size()));
-  // Windows that cannot shrink to their cells would cover each other's
-  // title bars: then they overlap the orderly way.
+  // The cells keep a usable size of their own; a window whose controls ask
+  // for more (a list window's filter page) gives way to its cell, so that
+  // tiling always puts every window inside the area.
+  const QSize least = QSize(kLeastTileWidth, kLeastTileHeight).boundedTo(room.size());
+  const QList<QRect> cells = TileCells(room, static_cast<int>(children.size()), orientation, least);
+  // Too many windows for cells of a usable size: they overlap the orderly way.
   for (const QRect& cell : cells)
     if (cell.width() < least.width() || cell.height() < least.height()) return CascadeChildren();
-  for (qsizetype i = 0; i < children.size(); ++i) PlaceInCell(*children[i], cells[i], room);
+  for (qsizetype i = 0; i < children.size(); ++i) {
+    LetFitInto(*children[i], cells[i].size());
+    PlaceInCell(*children[i], cells[i], room);
+  }
   if (QMdiSubWindow* active = FMdiArea->activeSubWindow()) active->raise();
 }
 

@@ -104,6 +104,8 @@ class TQtUserInterface : public IUserInterface {
   /// The file open dialog for several existing files over the active window.
   std::vector<std::filesystem::path> AskOpenFiles(const std::string& title, const std::filesystem::path& start,
                                                   const std::string& filter) override;
+  std::optional<std::filesystem::path> AskFileToWrite(const std::string& title, const std::filesystem::path& start,
+                                                      const std::string& filter) override;
   /// "Auswahl" titled `title` over `items`, none ticked at first.
   std::optional<std::vector<bool>> SelectFromList(const std::string& title,
                                                  const std::vector<std::string>& items) override;

@@ -66,4 +66,17 @@ std::vector<std::filesystem::path> TQtUserInterface::AskOpenFiles(const std::str
   return files;
 }
 
+std::optional<std::filesystem::path> TQtUserInterface::AskFileToWrite(const std::string& title,
+                                                                      const std::filesystem::path& start,
+                                                                      const std::string& filter) {
+  QFileDialog dialog(DialogParent(), ToQString(title), QString::fromStdString(start.string()), ToQString(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // The caller updates an existing file: no question whether to replace it.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+}
+
 }  // namespace lirvo

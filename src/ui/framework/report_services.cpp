@@ -29,10 +29,12 @@ void AddExcelFilter(QFileDialog& dialog) {
   if (dialog.acceptMode() != QFileDialog::AcceptOpen)
     throw EQ6Error(std::string("Unregistered Object in AddExcelFilter: ") + dialog.metaObject()->className());
   // Description and pattern alternate: "Excel-Datei (*.xlsx)|*.xlsx|..."; the
-  // descriptions already name their patterns in the form the dialog shows.
+  // descriptions already name their patterns in the form the dialog shows,
+  // and their words are said in the interface's language.
   const QStringList parts = QString::fromUtf8(kExcelFileFilter).split(QLatin1Char('|'));
   QStringList filters;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters << parts[i];
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+    filters << QString(parts[i]).replace(QStringLiteral("Excel-Datei"), _("Excel-Datei"));
   dialog.setNameFilters(filters);
   const int choice = ExcelFilterIndex();
   if (choice >= 1 && choice <= filters.size()) dialog.selectNameFilter(filters[choice - 1]);

@@ -6,4 +6,6 @@ namespace lirvo {
 
 QString _(const char* german) { return QString::fromStdString(Tr(german)); }
 
+QString HeatingValueBasis(bool lower) { return lower ? _("(Hu)") : _("(Ho)"); }
+
 }  // namespace lirvo

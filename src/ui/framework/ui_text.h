@@ -19,6 +19,10 @@ QString _(const char* german);
 /// A model text (UTF-8) as a QString.
 inline QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
+/// The heating-value basis in brackets, "(Hu)" for the lower and "(Ho)" for
+/// the upper, in the user-interface language.
+QString HeatingValueBasis(bool lower);
+
 }  // namespace lirvo
 
 #endif

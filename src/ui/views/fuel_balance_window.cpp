@@ -62,6 +62,15 @@ void TFormFuelBalance::BuildControls() {
   panelRow->addWidget(LblUnit);
   panelRow->addStretch(1);
   layout->addWidget(panel);
+  // Which processes count: a fuel burnt in an energy conversion or passed on
+  // by a mixer is not in the balance, and a zero there is no fault.
+  LblScope = new QLabel(_("Gezählt wird der Brennstoff der Verbrennungsanlagen (Kraftwerke, Heizkessel, "
+                          "Heizkraftwerke) und der Verkehrsmittel; Energieumwandlungen und Mixer zählen nicht."),
+                        this);
+  LblScope->setObjectName(QStringLiteral("LblScope"));
+  LblScope->setWordWrap(true);
+  LblScope->setContentsMargins(8, 0, 8, 4);
+  layout->addWidget(LblScope);
 
   TblFuelBalance = new TQ6BasicTable(std::make_unique<TFuelBalanceModel>(), this);
   TblFuelBalance->setObjectName(QStringLiteral("TblFuelBalance"));
@@ -75,7 +84,7 @@ void TFormFuelBalance::BuildControls() {
                                      Explain(at.x(), at.y());
                                    });
   layout->addWidget(TblFuelBalance, 1);
-  resize(501, 274 + 29);
+  resize(501, 274 + 29 + LblScope->sizeHint().height());
   ShowUnit();
 }
 
@@ -90,7 +99,7 @@ const TGUID& TFormFuelBalance::BoundScenario() const { return BalanceModel().Bou
 double TFormFuelBalance::CellValue(int col, int row) const { return BalanceModel().CellValue(col, row); }
 
 void TFormFuelBalance::ShowUnit() {
-  const QString basis = CalcLHV() ? QStringLiteral(" (Hu)") : QStringLiteral(" (Ho)");
+  const QString basis = QStringLiteral(" ") + HeatingValueBasis(CalcLHV());
   LblUnit->setText(ToQString(UnitEnergy().BracketName()) + basis);
 }
 

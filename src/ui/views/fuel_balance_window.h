@@ -36,6 +36,8 @@ class TFormFuelBalance : public TResultWindow {
   TFuelBalanceModel& BalanceModel() const;
   /// The label with the energy unit and heating-value basis (borrowed).
   QLabel& UnitLabel() const { return *LblUnit; }
+  /// The line under it that says which processes the balance counts (borrowed).
+  QLabel& ScopeLabel() const { return *LblScope; }
   const TFuelBalance& Balance() const;
   /// The scenario the balance was formed for; null when none.
   const TGUID& BoundScenario() const;
@@ -63,6 +65,7 @@ class TFormFuelBalance : public TResultWindow {
   void ShowUnit();
 
   QLabel* LblUnit = nullptr;
+  QLabel* LblScope = nullptr;
   TQ6BasicTable* TblFuelBalance = nullptr;
 };
 

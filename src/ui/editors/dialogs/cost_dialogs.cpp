@@ -300,8 +300,8 @@ void TDlgCostProcess::SetProcess() {
   const QString inputUnit = ToQString(USpecInput->Name());
   if (UpperBasis() && IsFuel(input)) {
     const double factor = inputProduct->LHVHHVFactor();
-    ulCostInput->setText(inputUnit + QStringLiteral(" (Ho)"));
-    sfCost->SetExtension(QStringLiteral(" (Ho)"));
+    ulCostInput->setText(inputUnit + QStringLiteral(" ") + HeatingValueBasis(false));
+    sfCost->SetExtension(QStringLiteral(" ") + HeatingValueBasis(false));
     sfCost->SetUValue(cost);
     SetSizingOrNotAvailable(*sfCost, factor != 0 ? 1 / factor : 0);
     rlCostInput->SetValue(cost * USpecInput->w() * factor);
@@ -311,7 +311,7 @@ void TDlgCostProcess::SetProcess() {
     rlCostInput->SetValue(cost * USpecInput->w());
   }
   QString outputUnit = ToQString(USpecOutput->Name());
-  if (UpperBasis() && IsFuel(output)) outputUnit += QStringLiteral(" (Ho)");
+  if (UpperBasis() && IsFuel(output)) outputUnit += QStringLiteral(" ") + HeatingValueBasis(false);
   ulCostOutput->setText(outputUnit);
   (FUseInputCost ? rbInput : rbCustom)->setChecked(true);
   ShowCostControls();

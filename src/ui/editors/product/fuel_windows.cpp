@@ -145,7 +145,7 @@ void TFormFuel::RenewCostSizing() {
   const TBrennstoff* fuel = Fuel();
   if (fuel == nullptr) return;
   const TRestoreOnExit updating(FUpdating, true);
-  sfCost->SetExtension(UpperBasis() ? QStringLiteral("(Ho)") : QStringLiteral("(Hu)"));
+  sfCost->SetExtension(HeatingValueBasis(!UpperBasis()));
   // On the upper heating value the price per TJ of Ho is shown; a fuel
   // without heating values has none.
   const double sizing = UpperBasis() ? Quotient(1, fuel->LHVHHVFactor()) : 1.0;
@@ -164,10 +164,10 @@ void TFormFuel::ShowUnitData() {
   const TEinheit& perAmount = *Unit(2);
   if (UpperBasis()) {
     ShowResult(*rlCostOther, c * perEnergy.w());
-    lblCostOtherUnit->setText(UnitName(perEnergy) + QStringLiteral(" (Hu)"));
+    lblCostOtherUnit->setText(UnitName(perEnergy) + QStringLiteral(" ") + HeatingValueBasis(true));
   } else {
     ShowResult(*rlCostOther, Quotient(c * hu, ho) * perEnergy.w());
-    lblCostOtherUnit->setText(UnitName(perEnergy) + QStringLiteral(" (Ho)"));
+    lblCostOtherUnit->setText(UnitName(perEnergy) + QStringLiteral(" ") + HeatingValueBasis(false));
   }
   // The price per TJ times the heating value in MJ per unit of the fuel.
   ShowResult(*rlCostAmount, hu * c * 1e-6 * perAmount.w());
