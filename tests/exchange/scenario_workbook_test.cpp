@@ -317,6 +317,32 @@ TEST_F(ScenarioWorkbook, TheCommentsGoOutBesideTheWorkbookAndComeBackByteForByte
   EXPECT_EQ(scenario.CommentEng(), "seither");
 }
 
+// The same through LibreOffice: the suite saves the workbook anew, the
+// comment files stay beside it, and the import reads both.
+TEST_F(ScenarioWorkbook, TheCommentsComeBackWithAWorkbookSavedByTheOfficeSuite) {
+  const fs::path office = OfficeProgram();
+  if (office.empty()) GTEST_SKIP() << "no office suite on this machine";
+  InstallObjectWorkbooks();
+  TLirvoScenario& scenario = GenericScenario();
+  const std::string german = "{\\rtf1\\ansi\\ansicpg1252 Szenario f\xFCr 2030\\par}";
+  const std::string english = "{\\rtf1\\ansi Scenario for 2030\\par}";
+  scenario.SetCommentDom(german);
+  scenario.SetCommentEng(english);
+  const fs::path file = File("buero");
+  ASSERT_TRUE(scenario.ExportToExcel(file, false, true, nullptr));
+  const fs::path work = Env.Dir / "office-comments";
+  fs::create_directories(work);
+  const fs::path saved = OfficeConvert(office, file, "xlsx", work, Env.Dir / "office-comments-profile");
+  ASSERT_FALSE(saved.empty());
+  for (const char* suffix : {"_cd.rtf", "_ce.rtf"})
+    fs::copy_file(Env.Dir / ("buero" + std::string(suffix)), work / ("buero" + std::string(suffix)));
+  scenario.SetCommentDom("anders");
+  scenario.SetCommentEng("other");
+  ASSERT_EQ(ImportScenarioWorkbook(Scenarios(), saved), &scenario) << Messages();
+  EXPECT_EQ(scenario.CommentDom(), german);
+  EXPECT_EQ(scenario.CommentEng(), english);
+}
+
 TEST_F(ScenarioWorkbook, MoreThanTwentyOptionSheetsAreChosenInACheckListOfAtMostTwenty) {
   TLirvoScenario& scenario = GenericScenario();
   const fs::path file = File("many");
