@@ -273,9 +273,19 @@ bool TLirvoObject::ExportToExcel(const std::filesystem::path& file, bool copyTem
     std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
   }
   if (writeCommentFiles) {
-    // Written beside and renamed into place: a link of that name is replaced, never followed.
-    if (!FCommentDom.empty()) WriteFileAtomically(WorkbookSideFile(file, "_cd.rtf"), FCommentDom);
-    if (!FCommentEng.empty()) WriteFileAtomically(WorkbookSideFile(file, "_ce.rtf"), FCommentEng);
+    // Written beside and renamed into place: a link of that name is replaced,
+    // never followed. An empty comment takes away the file of an earlier
+    // export, which the import would otherwise bring back as the comment.
+    for (const auto& [suffix, text] : {std::pair{"_cd.rtf", &FCommentDom}, std::pair{"_ce.rtf", &FCommentEng}}) {
+      const std::filesystem::path side = WorkbookSideFile(file, suffix);
+      if (!text->empty()) {
+        WriteFileAtomically(side, *text);
+      } else {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(side, ec) && !std::filesystem::remove(side, ec))
+          throw EQ6Error("Cannot remove " + side.string());
+      }
+    }
   }
   return exchange != nullptr && exchange->WriteObject(*this, file, progress);
 }

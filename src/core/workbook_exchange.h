@@ -27,6 +27,9 @@ class IWorkbookExchange {
   /// created (added to the processes), nullptr when nothing was imported. A
   /// workbook whose GUID names a product is read into that product.
   virtual TLirvoObject* ImportProcess(const std::filesystem::path& file, bool& isNew) = 0;
+  /// Reads the references of a reference workbook (its sheet "lit") into the
+  /// project's references, telling the user how many were taken.
+  virtual void ImportReferences(const std::filesystem::path& file) = 0;
 };
 
 /// Installs the implementation (replacing an earlier one).

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/links.h"
 #include "core/push_program.h"
+#include "core/restore_on_exit.h"
 #include "core/settings.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
@@ -308,6 +309,9 @@ bool TVerbrennung::AssignFuels() {
   const TProductCollection* products = ProjectProducts();
   if (products && products->IndexOf(FFuel[0]) < 0 && !dynamic_cast<TSolidFuelMix*>(FFuel[0])) {
     Q6().UI().ShowMessage(Tr("Bitte zunächst Brennstoff wählen"));
+    // Cleared without the calculation the change would start: that one would
+    // put the project's first fuel straight back, and the user is to choose.
+    const TRestoreOnExit quiet(FInitVerbrennung, true);
     TEUmwandlung::SetInputProduct(nullptr);
     return false;
   }
@@ -373,6 +377,8 @@ double TVerbrennung::GetUDERG(int i) const {
   if (rate == 0 || !std::isfinite(rate)) return 0;
   return GetUDEAir(i) * GetLeistung() * 3600 / rate;
 }
+
+TLirvoObject* TVerbrennung::FirstSelectableOutput() const { return FirstNonFuelCarrier(); }
 
 double TVerbrennung::GetFuelHours(int nf) const { return nf == 0 ? Benutzung() : Benutzung() * FFuelShare[Slot(nf)]; }
 
@@ -614,12 +620,19 @@ TLirvoObject* TVerbrennung::GetInputProduct() const {
 }
 
 void TVerbrennung::SetInputProduct(TLirvoObject* Value) {
-  TEUmwandlung::SetInputProduct(Value);
-  if (Value) {
-    FFuel[0] = AsFuel(Value);
-  } else if (const TProzess* input = GetInputProcess(); input && input->GetErzeugnis()) {
-    FFuel[0] = AsFuel(input->GetErzeugnis());
-    TEUmwandlung::SetInputProduct(input->GetErzeugnis());
+  {
+    // One calculation, at the end, once slot 1 holds the new fuel: the one
+    // the conversion's setter starts would see the old slot, and a fuel it
+    // refuses would be replaced by the project's first fuel before this
+    // calculation could clear the input.
+    const TRestoreOnExit quiet(FInitVerbrennung, true);
+    TEUmwandlung::SetInputProduct(Value);
+    if (Value) {
+      FFuel[0] = AsFuel(Value);
+    } else if (const TProzess* input = GetInputProcess(); input && input->GetErzeugnis()) {
+      FFuel[0] = AsFuel(input->GetErzeugnis());
+      TEUmwandlung::SetInputProduct(input->GetErzeugnis());
+    }
   }
   VerbrennungsRechnung();
 }
@@ -672,6 +685,10 @@ TCheckFlags TVerbrennung::Check() {
 }
 
 int TVerbrennung::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
+  // The slots that burn the old object, taken before the conversion's change:
+  // replacing the input product takes slot 1 along, and that slot counts too.
+  std::array<bool, nFuel> burnt{};
+  for (std::size_t s = 0; s < FFuel.size(); ++s) burnt[s] = oldObject && SameObject(FFuel[s], oldObject);
   int n = TEUmwandlung::Change(oldObject, newObject);
   if (!oldObject) return n;
   for (int i = 1; i <= nFilter; ++i)
@@ -679,11 +696,11 @@ int TVerbrennung::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObjec
       SetFilter(i, AsFilter(newObject));
       ++n;
     }
-  for (TBrennstoff*& fuel : FFuel)
-    if (SameObject(fuel, oldObject)) {
-      fuel = dynamic_cast<TBrennstoff*>(newObject);
-      ++n;
-    }
+  for (std::size_t s = 0; s < FFuel.size(); ++s) {
+    if (!burnt[s]) continue;
+    if (SameObject(FFuel[s], oldObject)) FFuel[s] = dynamic_cast<TBrennstoff*>(newObject);
+    if (!SameObject(FFuel[s], oldObject)) ++n;
+  }
   return n;
 }
 

@@ -137,6 +137,9 @@ class TVerbrennung : public TEUmwandlung {
   /// its factor × capacity × 3600 over the flue-gas rate of the mix; 0
   /// while the plant has no flue gas.
   double GetUDERG(int i) const;
+  /// The first energy carrier that is no fuel (a combustion makes heat or
+  /// power from its fuels); nullptr when none. Borrowed.
+  TLirvoObject* FirstSelectableOutput() const override;
 
   /// Emission factor per unit of output, computed from the current data.
   double GetEF(TEI_All ei) const override;

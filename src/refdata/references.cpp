@@ -13,6 +13,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/utilities.h"
+#include "core/workbook_exchange.h"
 
 #include <algorithm>
 #include <array>
@@ -184,6 +185,13 @@ void TReferenceCollection::ListInUse(const TLirvoRootObject* object, bool direct
     for (TCollectionSlot slot : kReferenceUserSlots)
       if (const TLirvoCollection* collection = ProjectCollection(slot)) collection->ListInUse(object, true, writer);
   TLirvoCollection::ListInUse(object, true, writer);
+}
+
+void TReferenceCollection::ImportFromExcel(const std::string& fileName) {
+  if (IWorkbookExchange* exchange = WorkbookExchange())
+    exchange->ImportReferences(fileName);
+  else
+    TLirvoCollection::ImportFromExcel(fileName);
 }
 
 // --- Loading -------------------------------------------------------------------------

@@ -129,6 +129,9 @@ class TReferenceCollection : public TLirvoCollection {
   /// this collection that do; otherwise those of every collection asked by
   /// WirdGebraucht, in the same order, each under its own heading (when loaded).
   void ListInUse(const TLirvoRootObject* object, bool directOnly, TQ6CustomHtmlWriter& writer) const override;
+  /// Reads the references of a reference workbook through the installed
+  /// workbook exchange (the base's message when none is installed).
+  void ImportFromExcel(const std::string& fileName) override;
 };
 
 /// The collections whose objects may refer to references, in the order they

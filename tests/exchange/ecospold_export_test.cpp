@@ -1,17 +1,22 @@
 // The EcoSpold 01 export of the bundled project: a dataset per process, read
 // back with the XML parser, each checked against the rules of the format's
 // schema (required elements and attributes, lengths, patterns, code lists)
-// and against the model's names, units and amounts; xmllint on every file;
-// the master-data files; names with XML's special characters and umlauts;
+// and against the model's names, units and amounts; xmllint on every file,
+// against the tests' rules and against the format's public schemas; the
+// master-data files and what the datasets name of them; names with XML's special characters and umlauts;
 // cut names with their notes; the folder rule, a failing dataset and Cancel.
 #include "exchange/ecospold/spold_codes.h"
 #include "exchange/ecospold/spold_export.h"
+
+#include "command_output.h"
 
 #include "core/safe_file.h"
 #include "core/text_encoding.h"
 #include "core/unit_table.h"
 #include "core/utilities.h"
 #include "processes/conversion.h"
+#include "refdata/categories.h"
+#include "refdata/locations.h"
 #include "project/project_test_support.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +28,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -71,6 +77,24 @@ void ExpectAttributes(const pugi::xml_node& node, std::initializer_list<const ch
 /// Checks that the attribute is at most `max` characters long.
 void ExpectAtMost(const pugi::xml_node& node, const char* name, std::size_t max) {
   EXPECT_LE(Chars(node.attribute(name).value()), max) << node.name() << "/@" << name;
+}
+
+/// The folder of the format's public schemas: LIRVO_ECOSPOLD01_SCHEMAS, else
+/// "shared/ecospold01" in the source folder or in a folder above it.
+std::optional<fs::path> PublicSchemaFolder() {
+  if (const char* dir = std::getenv("LIRVO_ECOSPOLD01_SCHEMAS"); dir && *dir) return fs::path(dir);
+  for (fs::path dir = fs::path(LIRVO_TEST_DATA_DIR); dir.has_relative_path(); dir = dir.parent_path())
+    if (fs::exists(dir / "shared" / "ecospold01" / "EcoSpold01Dataset.xsd")) return dir / "shared" / "ecospold01";
+  return std::nullopt;
+}
+
+/// What xmllint says against `schema` about `file`: empty when it validates,
+/// else its messages.
+std::string XmllintAnswer(const fs::path& schema, const fs::path& file) {
+  const std::string command = "xmllint --noout --nonet --schema '" + schema.string() + "' '" + file.string() +
+                              "' 2>&1 && echo VALID";
+  const std::string answer = test::CommandOutput(command);
+  return answer.ends_with("VALID\n") ? std::string() : answer;
 }
 
 class EcoSpoldExport : public ::testing::Test {
@@ -298,10 +322,64 @@ TEST_F(EcoSpoldExport, XmllintFindsEveryFileWellFormedAndEveryDatasetKeepingTheR
   EXPECT_EQ(datasets, static_cast<int>(AllProcesses().size()));
 }
 
-TEST_F(EcoSpoldExport, TheMasterDataListEveryUnitAndEmptyCodeLists) {
+// The public schemas of the format, validating with xmllint: every dataset
+// against the dataset schema, each master-data file against its own.
+TEST_F(EcoSpoldExport, EveryFileValidatesAgainstThePublicSchemas) {
+  const std::optional<fs::path> schemas = PublicSchemaFolder();
+  if (!schemas) GTEST_SKIP() << "the public EcoSpold 01 schemas are not there (shared/ecospold01 above the sources)";
+  if (std::system("xmllint --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is not installed";
   ExportSpoldMasterData(Out);
+  ASSERT_TRUE(ExportAllProcessesToSpold(Out));
+  const std::map<std::string, std::string> masterSchemas{{"LirvoUnits.xml", "EcoInventUnits.xsd"},
+                                                         {"LirvoCategories.xml", "EcoInventCategories.xsd"},
+                                                         {"LirvoRegionalCodes.xml", "EcoInventRegionalCodes.xsd"},
+                                                         {"LirvoCompanyCodes.xml", "EcoInventCompanyCodes.xsd"}};
+  int files = 0, masters = 0;
+  for (const auto& entry : fs::directory_iterator(Out)) {
+    if (entry.path().extension() != ".xml") continue;
+    ++files;
+    const auto master = masterSchemas.find(entry.path().filename().string());
+    masters += master != masterSchemas.end();
+    const std::string schema = master != masterSchemas.end() ? master->second : "EcoSpold01Dataset.xsd";
+    EXPECT_EQ(XmllintAnswer(*schemas / schema, entry.path()), "") << entry.path().filename();
+  }
+  EXPECT_EQ(masters, 4);
+  EXPECT_EQ(files, static_cast<int>(AllProcesses().size()) + 4);
+}
+
+// A project without categories, processes or owners still writes code lists
+// the schemas accept: each holds the entry the datasets write for "none".
+TEST(EcoSpoldMasterData, AnEmptyProjectWritesOneEntryPerList) {
+  TProjectEnv env;
+  ExportSpoldMasterData(env.Dir);
+  pugi::xml_document categories, regions, companies;
+  ASSERT_TRUE(categories.load_file((env.Dir / "LirvoCategories.xml").c_str()));
+  ASSERT_TRUE(regions.load_file((env.Dir / "LirvoRegionalCodes.xml").c_str()));
+  ASSERT_TRUE(companies.load_file((env.Dir / "LirvoCompanyCodes.xml").c_str()));
+  const pugi::xml_node category = categories.child("categories").child("category");
+  EXPECT_STREQ(category.attribute("name").value(), "");
+  EXPECT_STREQ(category.child("subCategory").attribute("name").value(), "");
+  EXPECT_TRUE(regions.select_node("/regionalCodes/regionalCode[text()='GLO']"));
+  const pugi::xml_node country = companies.child("companyCodes").child("countryCode");
+  EXPECT_STREQ(country.attribute("code").value(), "DE");
+  EXPECT_STREQ(country.child("companyCode").text().get(), "LIRVO");
+  const std::optional<fs::path> schemas = PublicSchemaFolder();
+  if (!schemas) GTEST_SKIP() << "the public EcoSpold 01 schemas are not there (shared/ecospold01 above the sources)";
+  if (std::system("xmllint --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is not installed";
+  for (const auto& [file, schema] : {std::pair{"LirvoUnits.xml", "EcoInventUnits.xsd"},
+                                     std::pair{"LirvoCategories.xml", "EcoInventCategories.xsd"},
+                                     std::pair{"LirvoRegionalCodes.xml", "EcoInventRegionalCodes.xsd"},
+                                     std::pair{"LirvoCompanyCodes.xml", "EcoInventCompanyCodes.xsd"}})
+    EXPECT_EQ(XmllintAnswer(*schemas / schema, env.Dir / file), "") << file;
+}
+
+TEST_F(EcoSpoldExport, TheMasterDataListEveryUnitAndWhatTheDatasetsName) {
+  ExportSpoldMasterData(Out);
+  ASSERT_TRUE(ExportAllProcessesToSpold(Out));
   pugi::xml_document units;
   ASSERT_TRUE(units.load_file((Out / "LirvoUnits.xml").c_str()));
+  EXPECT_FALSE(units.child("Units"));
+  EXPECT_STREQ(units.child("units").attribute("xmlns").value(), "http://www.EcoInvent.org/Units");
   std::vector<std::string> expected;
   for (int u = 0; u <= static_cast<int>(TPlainUnit::MioEuro); ++u)
     expected.push_back(UnitTable().Plain(static_cast<TPlainUnit>(u)).Name());
@@ -310,7 +388,7 @@ TEST_F(EcoSpoldExport, TheMasterDataListEveryUnitAndEmptyCodeLists) {
     for (int n = 1; n <= family.Count(); ++n) expected.push_back(family.NthEntry(n).Entry);
   }
   std::vector<std::string> written;
-  for (const pugi::xml_node& unit : units.child("Units").children("unit")) {
+  for (const pugi::xml_node& unit : units.child("units").children("unit")) {
     EXPECT_STREQ(unit.attribute("localUnit").value(), unit.text().get());
     written.emplace_back(unit.text().get());
   }
@@ -321,14 +399,76 @@ TEST_F(EcoSpoldExport, TheMasterDataListEveryUnitAndEmptyCodeLists) {
     for (std::size_t f = 0; f < kUnitFamilyCount; ++f) n += UnitTable().Family(static_cast<TUnitFamily>(f)).Count();
     return n;
   }());
-  for (const auto& [file, root] : std::map<std::string, std::string>{
-           {"LirvoCategories.xml", "categories"}, {"LirvoRegionalCodes.xml", "regionalCodes"},
-           {"LirvoCompanyCodes.xml", "companyCodes"}}) {
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_file((Out / file).c_str())) << file;
-    EXPECT_TRUE(doc.child(root.c_str())) << file;
-    EXPECT_FALSE(doc.child(root.c_str()).first_child()) << file;
+
+  // What the three code lists hold, read back by the XML parser.
+  pugi::xml_document categories, regions, companies;
+  ASSERT_TRUE(categories.load_file((Out / "LirvoCategories.xml").c_str()));
+  ASSERT_TRUE(regions.load_file((Out / "LirvoRegionalCodes.xml").c_str()));
+  ASSERT_TRUE(companies.load_file((Out / "LirvoCompanyCodes.xml").c_str()));
+  const pugi::xml_node categoryRoot = categories.child("categories");
+  const pugi::xml_node regionRoot = regions.child("regionalCodes");
+  const pugi::xml_node companyRoot = companies.child("companyCodes");
+  EXPECT_STREQ(categoryRoot.attribute("xmlns").value(), "http://www.EcoInvent.org/Categories");
+  EXPECT_STREQ(regionRoot.attribute("xmlns").value(), "http://www.EcoInvent.org/RegionalCodes");
+  EXPECT_STREQ(companyRoot.attribute("xmlns").value(), "http://www.EcoInvent.org/CompanyCodes");
+  std::set<std::pair<std::string, std::string>> categoryPairs;
+  for (const pugi::xml_node& category : categoryRoot.children("category")) {
+    EXPECT_STREQ(category.attribute("type").value(), "0");
+    EXPECT_TRUE(category.attribute("localName"));
+    EXPECT_TRUE(category.child("subCategory")) << category.attribute("name").value();
+    for (const pugi::xml_node& sub : category.children("subCategory"))
+      EXPECT_TRUE(categoryPairs.emplace(category.attribute("name").value(), sub.attribute("name").value()).second)
+          << "twice: " << category.attribute("name").value() << " / " << sub.attribute("name").value();
   }
+  std::map<std::string, std::string> regionCodes;
+  for (const pugi::xml_node& code : regionRoot.children("regionalCode"))
+    EXPECT_TRUE(regionCodes.emplace(code.text().get(), code.attribute("description").value()).second)
+        << "twice: " << code.text().get();
+  std::set<std::pair<std::string, std::string>> companyCodes;
+  for (const pugi::xml_node& country : companyRoot.children("countryCode"))
+    for (const pugi::xml_node& code : country.children("companyCode"))
+      companyCodes.emplace(country.attribute("code").value(), code.text().get());
+  // Hand-checked entries: the world, Germany and Europe of the location tree,
+  // and a category of the project under its parent.
+  ASSERT_TRUE(regionCodes.count("GLO"));
+  EXPECT_EQ(regionCodes["GLO"], LocationTree().GetName());
+  EXPECT_EQ(regionCodes.count("DE"), 1u);
+  EXPECT_EQ(regionCodes.count("RER"), 1u);
+  const TLirvoCollection& projectCategories = *CurrentProject().Collection(TCollectionSlot::Categories);
+  int children = 0;
+  for (int i = 0; i < projectCategories.Count(); ++i) {
+    const auto* category = dynamic_cast<const TCategory*>(projectCategories.Object(i));
+    if (!category || !category->ParentCategory() || Chars(category->EngName()) > 40 ||
+        Chars(category->ParentCategory()->EngName()) > 40)
+      continue;
+    ++children;
+    EXPECT_TRUE(categoryPairs.count({category->ParentCategory()->EngName(), category->EngName()}))
+        << category->ParentCategory()->EngName() << " / " << category->EngName();
+  }
+  EXPECT_GT(children, 0);
+
+  // Each dataset names only what the master files list.
+  int datasets = 0;
+  for (const std::string& name : DatasetFiles()) {
+    if (fs::path(name).extension() != ".xml") continue;
+    SCOPED_TRACE(name);
+    ++datasets;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((Out / name).c_str()));
+    const pugi::xml_node meta = doc.child("ecoSpold").child("dataset").child("metaInformation");
+    const pugi::xml_node function = meta.child("processInformation").child("referenceFunction");
+    EXPECT_TRUE(categoryPairs.count({function.attribute("category").value(), function.attribute("subCategory").value()}))
+        << function.attribute("category").value() << " / " << function.attribute("subCategory").value();
+    EXPECT_TRUE(regionCodes.count(meta.child("processInformation").child("geography").attribute("location").value()));
+    for (const pugi::xml_node& exchange : doc.child("ecoSpold").child("dataset").child("flowData").children("exchange"))
+      if (exchange.attribute("location")) {
+        EXPECT_TRUE(regionCodes.count(exchange.attribute("location").value())) << exchange.attribute("location").value();
+      }
+    const pugi::xml_node person = meta.child("administrativeInformation").child("person");
+    EXPECT_TRUE(companyCodes.count({person.attribute("countryCode").value(), person.attribute("companyCode").value()}))
+        << person.attribute("countryCode").value() << " " << person.attribute("companyCode").value();
+  }
+  EXPECT_EQ(datasets, static_cast<int>(AllProcesses().size()));
 }
 
 TEST_F(EcoSpoldExport, NamesWithXmlCharactersAndUmlautsComeBackAsTheyWere) {

@@ -7,6 +7,7 @@
 #include "exchange/workbook/scenario_workbook.h"
 
 #include "exchange/workbook/data_raster.h"
+#include "exchange/workbook/object_workbooks.h"
 
 #include "core/owners.h"
 #include "core/settings.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <bit>
 #include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -38,6 +40,11 @@ using modeltest::Headless;
 
 const TGUID kUser = projtest::TestGUID(60, 1);
 const TGUID kOtherUser = projtest::TestGUID(60, 2);
+
+std::string FileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 TScenarioCollection& Scenarios() {
   return dynamic_cast<TScenarioCollection&>(*CurrentProject().Collection(TCollectionSlot::Scenarios));
@@ -273,6 +280,67 @@ TEST_F(ScenarioWorkbook, ADemandChangedByTheOfficeSuiteComesBackInTheUnitBesideI
   ASSERT_EQ(imported->GetGUID(), guid);
   const auto* option = dynamic_cast<const TLirvoScenarioOption*>(imported->GetOption(1));
   EXPECT_DOUBLE_EQ(option->NachfrageBei(process), 250 / unit.GetNthValue(2));
+}
+
+// The scenario's own export writes its comments beside the workbook and the
+// import reads them back, byte for byte; an empty comment takes the file of
+// an earlier export away, so that it cannot come back.
+TEST_F(ScenarioWorkbook, TheCommentsGoOutBesideTheWorkbookAndComeBackByteForByte) {
+  InstallObjectWorkbooks();
+  TLirvoScenario& scenario = GenericScenario();
+  // Rich text with 8-bit characters of the files' code page (ä ö ü ß) and line ends.
+  const std::string german = "{\\rtf1\\ansi\\ansicpg1252 Gr\xFC\xDF" "e: Stra\xDF" "e, \xE4\xF6\xFC\\par\r\nZeile 2}";
+  const std::string english = "{\\rtf1\\ansi Greetings\\par\r\nsecond line}";
+  scenario.SetCommentDom(german);
+  scenario.SetCommentEng(english);
+  const fs::path file = File("kommentar");
+  ASSERT_TRUE(scenario.ExportToExcel(file, false, true, nullptr));
+  EXPECT_EQ(FileBytes(Env.Dir / "kommentar_cd.rtf"), german);
+  EXPECT_EQ(FileBytes(Env.Dir / "kommentar_ce.rtf"), english);
+
+  scenario.SetCommentDom("anders");
+  scenario.SetCommentEng("other");
+  Headless().Clear();
+  TScenario* imported = ImportScenarioWorkbook(Scenarios(), file);
+  ASSERT_EQ(imported, &scenario) << Messages();
+  EXPECT_EQ(scenario.CommentDom(), german);
+  EXPECT_EQ(scenario.CommentEng(), english);
+
+  // Exported again without an English comment: its file goes, and the
+  // import leaves the English comment the project has.
+  scenario.SetCommentEng("");
+  ASSERT_TRUE(scenario.ExportToExcel(file, false, true, nullptr));
+  EXPECT_FALSE(fs::exists(Env.Dir / "kommentar_ce.rtf"));
+  scenario.SetCommentEng("seither");
+  ASSERT_EQ(ImportScenarioWorkbook(Scenarios(), file), &scenario) << Messages();
+  EXPECT_EQ(scenario.CommentDom(), german);
+  EXPECT_EQ(scenario.CommentEng(), "seither");
+}
+
+// The same through LibreOffice: the suite saves the workbook anew, the
+// comment files stay beside it, and the import reads both.
+TEST_F(ScenarioWorkbook, TheCommentsComeBackWithAWorkbookSavedByTheOfficeSuite) {
+  const fs::path office = OfficeProgram();
+  if (office.empty()) GTEST_SKIP() << "no office suite on this machine";
+  InstallObjectWorkbooks();
+  TLirvoScenario& scenario = GenericScenario();
+  const std::string german = "{\\rtf1\\ansi\\ansicpg1252 Szenario f\xFCr 2030\\par}";
+  const std::string english = "{\\rtf1\\ansi Scenario for 2030\\par}";
+  scenario.SetCommentDom(german);
+  scenario.SetCommentEng(english);
+  const fs::path file = File("buero");
+  ASSERT_TRUE(scenario.ExportToExcel(file, false, true, nullptr));
+  const fs::path work = Env.Dir / "office-comments";
+  fs::create_directories(work);
+  const fs::path saved = OfficeConvert(office, file, "xlsx", work, Env.Dir / "office-comments-profile");
+  ASSERT_FALSE(saved.empty());
+  for (const char* suffix : {"_cd.rtf", "_ce.rtf"})
+    fs::copy_file(Env.Dir / ("buero" + std::string(suffix)), work / ("buero" + std::string(suffix)));
+  scenario.SetCommentDom("anders");
+  scenario.SetCommentEng("other");
+  ASSERT_EQ(ImportScenarioWorkbook(Scenarios(), saved), &scenario) << Messages();
+  EXPECT_EQ(scenario.CommentDom(), german);
+  EXPECT_EQ(scenario.CommentEng(), english);
 }
 
 TEST_F(ScenarioWorkbook, MoreThanTwentyOptionSheetsAreChosenInACheckListOfAtMostTwenty) {

@@ -353,6 +353,44 @@ TEST(CombustionFuels, ANewPlantBurnsWhatTheFirstFuelSupplierDelivers) {
   EXPECT_EQ(plant.GetFuelShare(1), 1);
 }
 
+// A new plant makes the first energy carrier that is no fuel; were its output
+// a fuel, the plant itself would be the first fuel supplier it looks for and
+// burn its own output.
+TEST(CombustionFuels, ANewPlantMakesTheFirstCarrierThatIsNoFuelAndNeverFeedsItself) {
+  struct TRow {
+    const char* Case;
+    bool Power, Heat, Mine;
+    const char* Output;  // nullptr: none
+  };
+  for (const TRow& row : std::vector<TRow>{{"coal first, then electricity", true, false, false, "Strom"},
+                                           {"coal first, then heat with mass", false, true, false, "Fernwärme"},
+                                           {"heat before electricity", true, true, false, "Fernwärme"},
+                                           {"only a fuel", false, false, false, nullptr},
+                                           {"a mine of the fuel", true, false, true, "Strom"}}) {
+    SCOPED_TRACE(row.Case);
+    TCombustionEnv env;
+    auto& coal = env.Fuel("Steinkohle");
+    if (row.Heat) env.Carrier("Fernwärme", 1);
+    if (row.Power) env.Electricity();
+    TProzess* mine = row.Mine ? &env.Add("Zeche", &coal) : nullptr;
+    auto& plant = env.AddKind<TVerbrennung>("Kessel");
+    // Once more now that the plant is one of the project's processes.
+    plant.InitValues();
+    const TLirvoObject* output = plant.GetErzeugnis();
+    if (row.Output) {
+      ASSERT_NE(output, nullptr);
+      EXPECT_EQ(output->GetName(), row.Output);
+    } else {
+      EXPECT_EQ(output, nullptr);
+    }
+    EXPECT_EQ(plant.FirstSelectableOutput(), output);
+    EXPECT_NE(plant.GetInputProcess(), &plant);
+    EXPECT_EQ(plant.GetInputProcess(), mine);
+    EXPECT_EQ(plant.GetFuel(1), &coal);
+    EXPECT_EQ(plant.GetCountFuels(), 1);
+  }
+}
+
 TEST(CombustionFuels, WithoutAFuelAtTheInputTheFirstFuelOfTheProjectIsBurnt) {
   TCombustionEnv env;
   auto& coal = env.Fuel("Steinkohle");

@@ -69,6 +69,7 @@ class TNoTemplates final : public IWorkbookExchange {
   fs::path TemplateFile(const TLirvoObject&) override { throw EQ6Error("no workbook template"); }
   bool WriteObject(const TLirvoObject&, const fs::path&, IProgress*) override { return false; }
   TLirvoObject* ImportProcess(const fs::path&, bool&) override { return nullptr; }
+  void ImportReferences(const fs::path&) override {}
 };
 
 class ListWorkbookCommands : public resulttest::BundledProjectWindows {

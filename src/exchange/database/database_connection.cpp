@@ -148,6 +148,59 @@ std::string TSelConnection::ServerParameters() const {
   return address + "/" + PercentEncode(DBName) + "?application_name=lirvo";
 }
 
+// ---- What a server offers ------------------------------------------------------------------
+
+std::vector<std::string> ServerDatabaseNames(const TSelConnection& choice) {
+  if (!choice.IsSQL()) throw EQ6Error("Cannot access system database");
+  std::vector<std::string> logins{"postgres"};
+  if (!choice.DBName.empty() && choice.DBName != "postgres") logins.push_back(choice.DBName);
+  std::optional<EQ6Error> failure;
+  for (const std::string& name : logins) {
+    TSelConnection login = choice;
+    login.DBName = name;
+    std::unique_ptr<TProjectDatabase> db;
+    try {
+      db = TProjectDatabase::Open(login, true);
+    } catch (const EQ6Error& error) {
+      if (!failure) failure = error;
+      continue;
+    }
+    std::vector<std::string> names;
+    TTextQuery query(*db,
+                     "SELECT datname FROM pg_catalog.pg_database WHERE datallowconn AND NOT datistemplate "
+                     "AND has_database_privilege(datname, 'CONNECT') ORDER BY datname",
+                     1);
+    while (query.Next()) names.push_back(query.Text(0));
+    return names;
+  }
+  throw *failure;
+}
+
+std::vector<std::string> KnownServerNames(const std::vector<std::string>& recent,
+                                          const std::vector<std::string>& socketFolders) {
+  std::vector<std::string> names;
+  const auto add = [&names](const std::string& name) {
+    if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  };
+  for (const std::string& name : recent) add(name);
+  // A folder reached by two names (/var/run is often /run) is offered once.
+  std::vector<std::filesystem::path> seen;
+  for (const std::string& folder : socketFolders) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(folder, ec);
+    if (ec || std::find(seen.begin(), seen.end(), real) != seen.end()) continue;
+    for (std::filesystem::directory_iterator entry(real, ec), end; !ec && entry != end; entry.increment(ec)) {
+      const std::string file = entry->path().filename().string();
+      if (file.starts_with(".s.PGSQL.") && !file.ends_with(".lock")) {
+        seen.push_back(real);
+        add(folder);
+        break;
+      }
+    }
+  }
+  return names;
+}
+
 // ---- The open database ----------------------------------------------------------------------
 
 TProjectDatabase::TProjectDatabase(std::unique_ptr<TImpl> impl) : FImpl(std::move(impl)) {}

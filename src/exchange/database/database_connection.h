@@ -48,6 +48,25 @@ class TSelConnection {
   std::string ServerParameters() const;
 };
 
+/// The databases of the server `choice` names that its user may connect to,
+/// in name order, read from the server's catalogue; the templates a server
+/// makes new databases from are left out. Logs in as the choice says, into
+/// the server's maintenance database "postgres" first, then into the
+/// database the choice names. EQ6Error "Cannot access system database" for
+/// a choice of no server kind; EQ6Error "Connection to DB failed" with the
+/// server's answer when no log-in works.
+std::vector<std::string> ServerDatabaseNames(const TSelConnection& choice);
+
+/// The folders where this machine's PostgreSQL servers keep their sockets
+/// (a libpq host may name such a folder).
+inline const std::vector<std::string> kSocketFolders{"/run/postgresql", "/var/run/postgresql", "/tmp"};
+/// The servers the connection dialog offers: `recent` first, then each of
+/// `socketFolders` that holds a server's socket (".s.PGSQL.<port>"); every
+/// name once, empty ones left out. Servers elsewhere on the network do not
+/// announce themselves and are not found.
+std::vector<std::string> KnownServerNames(const std::vector<std::string>& recent,
+                                          const std::vector<std::string>& socketFolders = kSocketFolders);
+
 /// The ISO text of a date value: "YYYY-MM-DD HH:MM:SS" and the fraction of
 /// the second with `digits` digits (9 keep every bit of the value, 6 is what
 /// a PostgreSQL timestamp holds).

@@ -23,6 +23,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -116,6 +117,46 @@ void ExportToSpold(const TPhysEinheit& family, xml_node units) {
 /// The plain units written to the units file: those created before the
 /// families (the table adds "°C" after them).
 constexpr std::size_t kSpoldPlainUnits = static_cast<std::size_t>(TPlainUnit::MioEuro) + 1;
+
+// ---- Owners -------------------------------------------------------------------------
+
+/// The parent entry of `owner`; nullptr for none and for the root entry (its own parent).
+const TQ6Owner* ParentOf(const TQ6Owner& owner) {
+  const TQ6Owner* parent = owner.Parent();
+  return parent == &owner || (parent && parent->Parent() == parent) ? nullptr : parent;
+}
+
+/// The entry a company code is made from: the owner's institute (the entry
+/// above it, unless that is the root), else the owner itself.
+const TQ6Owner& CompanyOf(const TQ6Owner& owner) {
+  const TQ6Owner* institute = ParentOf(owner);
+  return institute ? *institute : owner;
+}
+
+/// Up to 7 capital letters and digits of the owner's institute, else of the
+/// owner's own name.
+std::string CompanyCode(const TQ6Owner* owner) {
+  std::string code;
+  if (owner) {
+    for (char c : CompanyOf(*owner).Name()) {
+      if (code.size() == kCompanyCodeLength) break;
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) code.push_back(c);
+    }
+  }
+  return code.empty() ? kDefaultCompanyCode : code;
+}
+
+/// The country of the owner or of an entry above it, as a code of the
+/// format's list; the maker's country when none names one.
+std::string OwnerCountryCode(const TQ6Owner* owner) {
+  for (int depth = 0; owner && depth < 32; ++depth) {
+    const std::string code = SpoldCountryCodeOf(owner->Country());
+    if (!code.empty()) return code;
+    owner = ParentOf(*owner);
+  }
+  return kDefaultCountryCode;
+}
 
 // ---- The dataset -------------------------------------------------------------------
 
@@ -317,38 +358,6 @@ class TDatasetWriter {
     return address;
   }
 
-  /// The parent entry of `owner`; nullptr for none and for the root entry (its own parent).
-  static const TQ6Owner* ParentOf(const TQ6Owner& owner) {
-    const TQ6Owner* parent = owner.Parent();
-    return parent == &owner || (parent && parent->Parent() == parent) ? nullptr : parent;
-  }
-
-  /// Up to 7 capital letters and digits of the owner's institute (the entry
-  /// above it, unless that is the root), else of the owner's own name.
-  static std::string CompanyCode(const TQ6Owner* owner) {
-    std::string code;
-    if (owner) {
-      const TQ6Owner* institute = ParentOf(*owner);
-      for (char c : (institute ? institute : owner)->Name()) {
-        if (code.size() == kCompanyCodeLength) break;
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) code.push_back(c);
-      }
-    }
-    return code.empty() ? kDefaultCompanyCode : code;
-  }
-
-  /// The country of the owner or of an entry above it, as a code of the
-  /// format's list; the maker's country when none names one.
-  static std::string OwnerCountryCode(const TQ6Owner* owner) {
-    for (int depth = 0; owner && depth < 32; ++depth) {
-      const std::string code = SpoldCountryCodeOf(owner->Country());
-      if (!code.empty()) return code;
-      owner = ParentOf(*owner);
-    }
-    return kDefaultCountryCode;
-  }
-
   static std::string ProjectName() {
     const TProject* project = FindCurrentProject();
     const std::string base = project ? fs::path(project->BaseName()).filename().string() : std::string();
@@ -367,23 +376,143 @@ void WriteNotes(const fs::path& folder, const TSpoldNotes& notes) {
   WriteFileAtomically(folder / kSpoldLogFile, text);
 }
 
+// ---- Master data ---------------------------------------------------------------------
+//
+// Each file is the root element of its public schema, in that schema's own
+// namespace, and lists what the datasets name: a list the schema requires
+// to hold at least one entry gets the entry the datasets write when the
+// project has nothing of its own for it.
+
+/// A master-data document: the declaration and the root in `ns`.
+xml_node MasterRoot(xml_document& doc, const char* root, const char* ns) {
+  AddDeclaration(doc);
+  xml_node node = doc.append_child(root);
+  node.append_attribute("xmlns") = ns;
+  return node;
+}
+
+std::vector<const TProzess*> ProjectProcesses() {
+  std::vector<const TProzess*> processes;
+  const TProject* project = FindCurrentProject();
+  const TLirvoCollection* collection = project ? project->Collection(TCollectionSlot::Processes) : nullptr;
+  if (collection)
+    for (int i = 0; i < collection->Count(); ++i)
+      if (const TProzess* process = AsProzess(collection->Object(i))) processes.push_back(process);
+  return processes;
+}
+
+/// A category or sub-category name as the datasets write it.
+std::string CategoryText(const std::string& name) { return CutToCharacters(XmlSafeText(name), kCategoryLength); }
+
+void FillUnitsDocument(xml_document& doc) {
+  // The root is "units" in the units namespace, as the format's schema names
+  // it: readers that check the schema refuse "Units" or a root without namespace.
+  xml_node units = MasterRoot(doc, "units", kSpoldUnitsNamespace);
+  for (std::size_t u = 0; u < kSpoldPlainUnits; ++u) ExportToSpold(UnitTable().Plain(static_cast<TPlainUnit>(u)), units);
+  for (std::size_t f = 0; f < kUnitFamilyCount; ++f) ExportToSpold(UnitTable().Family(static_cast<TUnitFamily>(f)), units);
+}
+
+void FillCategoriesDocument(xml_document& doc) {
+  // A dataset names its category's parent as "category" and the category as
+  // "subCategory" (an empty parent for a category at the top), so the list
+  // groups every category of the project under its parent. The schema wants
+  // at least one category with one sub-category: a project without any gets
+  // the empty pair a dataset without category writes, as does a project
+  // with a process that has none.
+  std::vector<std::pair<std::pair<std::string, std::string>, std::vector<std::pair<std::string, std::string>>>> groups;
+  const auto add = [&groups](const TCategory* parent, const std::string& eng, const std::string& dom) {
+    const std::pair<std::string, std::string> key{CategoryText(parent ? parent->EngName() : std::string()),
+                                                  CategoryText(parent ? parent->DomName() : std::string())};
+    auto group = std::find_if(groups.begin(), groups.end(), [&key](const auto& g) { return g.first == key; });
+    if (group == groups.end()) group = groups.insert(groups.end(), {key, {}});
+    const std::pair<std::string, std::string> sub{CategoryText(eng), CategoryText(dom)};
+    if (std::find(group->second.begin(), group->second.end(), sub) == group->second.end()) group->second.push_back(sub);
+  };
+  const TProject* project = FindCurrentProject();
+  if (const TLirvoCollection* categories = project ? project->Collection(TCollectionSlot::Categories) : nullptr)
+    for (int i = 0; i < categories->Count(); ++i)
+      if (const auto* category = dynamic_cast<const TCategory*>(categories->Object(i)))
+        add(category->ParentCategory(), category->EngName(), category->DomName());
+  const std::vector<const TProzess*> processes = ProjectProcesses();
+  const bool uncategorised = std::any_of(processes.begin(), processes.end(), [](const TProzess* process) {
+    return dynamic_cast<const TCategory*>(process->GetCategory()) == nullptr;
+  });
+  if (groups.empty() || uncategorised) add(nullptr, std::string(), std::string());
+
+  xml_node root = MasterRoot(doc, "categories", kSpoldCategoriesNamespace);
+  for (const auto& [names, subs] : groups) {
+    xml_node category = root.append_child("category");
+    category.append_attribute("name") = names.first.c_str();
+    category.append_attribute("localName") = names.second.c_str();
+    category.append_attribute("type") = "0";  // technosphere: processes and their products
+    for (const auto& [eng, dom] : subs) {
+      xml_node sub = category.append_child("subCategory");
+      sub.append_attribute("name") = eng.c_str();
+      sub.append_attribute("localName") = dom.c_str();
+    }
+  }
+}
+
+void FillRegionalCodesDocument(xml_document& doc) {
+  // Every location of the tree, by the code the datasets write for it; the
+  // first location of a code describes it. The world ("GLO") is always there.
+  std::vector<std::pair<std::string, std::string>> codes;
+  const auto add = [&codes](const std::string& code, const std::string& description) {
+    if (std::none_of(codes.begin(), codes.end(), [&code](const auto& entry) { return entry.first == code; }))
+      codes.emplace_back(code, XmlSafeText(description));
+  };
+  if (HasLocationTree())
+    LocationTree().ForEach([&add](const TQ6HierachicObject& node) {
+      if (const auto* location = dynamic_cast<const TQ6Location*>(&node))
+        add(SpoldRegionalCode(*location), location->GetName());
+    });
+  add("GLO", "World");
+
+  xml_node root = MasterRoot(doc, "regionalCodes", kSpoldRegionalCodesNamespace);
+  for (const auto& [code, description] : codes) {
+    xml_node entry = root.append_child("regionalCode");
+    entry.append_attribute("description") = description.c_str();
+    entry.text() = code.c_str();
+  }
+}
+
+void FillCompanyCodesDocument(xml_document& doc) {
+  // The codes the datasets write for the owners of the processes, grouped
+  // by country; the default code stands in when no process has an owner.
+  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> countries;
+  const auto add = [&countries](const std::string& country, const std::string& code, const std::string& description) {
+    auto group = std::find_if(countries.begin(), countries.end(), [&country](const auto& g) { return g.first == country; });
+    if (group == countries.end()) group = countries.insert(countries.end(), {country, {}});
+    if (std::none_of(group->second.begin(), group->second.end(), [&code](const auto& entry) { return entry.first == code; }))
+      group->second.emplace_back(code, XmlSafeText(description));
+  };
+  for (const TProzess* process : ProjectProcesses()) {
+    const TQ6Owner* owner = process->GetOwner();
+    add(OwnerCountryCode(owner), CompanyCode(owner), owner ? CompanyOf(*owner).Name() : std::string("LIRVO"));
+  }
+  if (countries.empty()) add(kDefaultCountryCode, kDefaultCompanyCode, "LIRVO");
+
+  xml_node root = MasterRoot(doc, "companyCodes", kSpoldCompanyCodesNamespace);
+  for (const auto& [country, codes] : countries) {
+    xml_node group = root.append_child("countryCode");
+    group.append_attribute("code") = country.c_str();
+    for (const auto& [code, description] : codes) {
+      xml_node entry = group.append_child("companyCode");
+      entry.append_attribute("description") = description.c_str();
+      entry.text() = code.c_str();
+    }
+  }
+}
+
 }  // namespace
 
 void ExportSpoldMasterData(const fs::path& folder) {
-  {
+  for (const auto& [file, fill] : {std::pair{kSpoldUnitsFile, &FillUnitsDocument},
+                                   std::pair{kSpoldCategoriesFile, &FillCategoriesDocument},
+                                   std::pair{kSpoldRegionalCodesFile, &FillRegionalCodesDocument},
+                                   std::pair{kSpoldCompanyCodesFile, &FillCompanyCodesDocument}}) {
     xml_document doc;
-    AddDeclaration(doc);
-    xml_node units = doc.append_child("Units");
-    for (std::size_t u = 0; u < kSpoldPlainUnits; ++u) ExportToSpold(UnitTable().Plain(static_cast<TPlainUnit>(u)), units);
-    for (std::size_t f = 0; f < kUnitFamilyCount; ++f) ExportToSpold(UnitTable().Family(static_cast<TUnitFamily>(f)), units);
-    SaveDocument(doc, folder / kSpoldUnitsFile);
-  }
-  for (const auto& [file, root] : {std::pair{kSpoldCategoriesFile, "categories"},
-                                   std::pair{kSpoldRegionalCodesFile, "regionalCodes"},
-                                   std::pair{kSpoldCompanyCodesFile, "companyCodes"}}) {
-    xml_document doc;
-    AddDeclaration(doc);
-    doc.append_child(root);
+    fill(doc);
     SaveDocument(doc, folder / file);
   }
 }

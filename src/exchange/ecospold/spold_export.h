@@ -14,6 +14,11 @@ class TProzess;
 
 /// The EcoSpold 01 namespace.
 inline constexpr const char* kSpoldNamespace = "http://www.EcoInvent.org/EcoSpold01";
+/// The namespaces of the four master-data files.
+inline constexpr const char* kSpoldUnitsNamespace = "http://www.EcoInvent.org/Units";
+inline constexpr const char* kSpoldCategoriesNamespace = "http://www.EcoInvent.org/Categories";
+inline constexpr const char* kSpoldRegionalCodesNamespace = "http://www.EcoInvent.org/RegionalCodes";
+inline constexpr const char* kSpoldCompanyCodesNamespace = "http://www.EcoInvent.org/CompanyCodes";
 
 /// The names of the master-data files, in the order they are written.
 inline constexpr const char* kSpoldUnitsFile = "LirvoUnits.xml";
@@ -26,9 +31,12 @@ inline constexpr const char* kSpoldLogFile = "LirvoEcoSpoldExport.log";
 /// Notes on what an export had to change to fit the format, one line each.
 using TSpoldNotes = std::vector<std::string>;
 
-/// Writes the four master-data files into `folder`: the units (the plain
-/// units, then every entry of each unit family) and empty lists of
-/// categories, regional codes and company codes. Each file is replaced
+/// Writes the four master-data files into `folder`, each the root of its
+/// schema in that schema's namespace: the units (the plain units, then every
+/// entry of each unit family), the project's categories under their parents,
+/// the regional codes of the location tree and the company codes of the
+/// processes' owners by country. A list the schema needs filled holds at
+/// least the entry the datasets write for "none". Each file is replaced
 /// whole; EQ6Error names the file that cannot be written.
 void ExportSpoldMasterData(const std::filesystem::path& folder);
 

@@ -235,6 +235,7 @@ struct TProcessValues {
   TLirvoObject* InputProduct = nullptr;
   TProzess* InputTransport = nullptr;
   std::optional<double> InputLength;
+  std::optional<double> InputFactor;  ///< none: in- out!D4 is empty
   TLirvoObject* Output = nullptr;
   double Invest = 0, FixKosten = 0, VarKosten = 0, Employees = 0;
   std::optional<double> InputCost;  ///< none: the input cost comes from the supplier

@@ -15,12 +15,16 @@
 #include "exchange/workbook/object_sheets_internal.h"
 #include "exchange/workbook/raster_cells.h"
 #include "exchange/workbook/raster_links.h"
+#include "exchange/workbook/reference_workbook.h"
+#include "exchange/workbook/scenario_workbook.h"
 #include "exchange/workbook/workbook_templates.h"
 #include "processes/combustion.h"
 #include "processes/mixer.h"
 #include "processes/process.h"
+#include "processes/process_factory.h"
 #include "processes/real_process.h"
 #include "processes/vehicle.h"
+#include "project/scenario.h"
 #include "refdata/balance_products.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/gas_fuels.h"
@@ -397,6 +401,32 @@ void ReadProductSheets(TProdukt& product, const TWorkbook& book) {
 
 // ---- Processes ---------------------------------------------------------------------
 
+namespace {
+
+/// The name of a process's kind as the new-process choice shows it; the
+/// class name for a kind the choice does not list.
+std::string ProcessKindText(const TProzess& process) {
+  for (int kind = kFirstNewProcessKind; kind <= kLastNewProcessKind; ++kind)
+    if (NewProcessKindClassName(kind) == process.ClassName()) return Tr(std::string(NewProcessKindText(kind)));
+  return std::string(process.ClassName());
+}
+
+/// meta!B16, the process kind: a link to the kind's row of the raster's
+/// process-kind sheet. The sheet has no row for a material transport, a
+/// flue-gas treatment or a service, and a link without a cell is no formula
+/// a spreadsheet accepts (it shows an error and saves one), so those kinds
+/// are written as their name. Such a workbook still comes back into its
+/// process, which the import finds by its GUID.
+void WriteKindCell(TWorksheet& meta, const TProzess& process) {
+  const std::string code = process.GetClassCode();
+  if (code.empty())
+    meta.SetText(16, 2, ProcessKindText(process));
+  else
+    WriteChoiceLink(meta, 16, 2, "proz", code, std::string(process.ClassName()));
+}
+
+}  // namespace
+
 void WriteProcessSheets(const TProzess& process, TWorkbook& book, const std::filesystem::path& file) {
   WriteIdSheet(process, Sheet(book, "ID"));
   TWorksheet& meta = Sheet(book, "meta");
@@ -411,7 +441,7 @@ void WriteProcessSheets(const TProzess& process, TWorkbook& book, const std::fil
   meta.SetNumber(14, 3, process.GetTimeRef());
   WriteChoiceLink(meta, 15, 2, "meta0", CellOfChoice(kTecStatusCells, process.GetTecStatus(), "A25"),
                   TecStatusToString(process.GetTecStatus()));
-  WriteChoiceLink(meta, 16, 2, "proz", process.GetClassCode(), std::string(process.ClassName()));
+  WriteKindCell(meta, process);
   WriteObjectLink(meta, process.GetCategory(), 2, 17);
   // A process without a sector or source code leaves its code cells empty.
   if (const TNaceCode nace = process.GetNaceCode(); nace.Division != 0) WriteNaceLink(meta, nace, 2, 18);
@@ -696,6 +726,11 @@ class TObjectWorkbooks final : public IWorkbookExchange {
   }
 
   bool WriteObject(const TLirvoObject& object, const std::filesystem::path& file, IProgress* progress) override {
+    // A scenario's workbook is made whole by its own writer.
+    if (const auto* scenario = dynamic_cast<const TScenario*>(&object)) {
+      ExportScenarioWorkbook(*scenario, file);
+      return true;
+    }
     const auto* product = dynamic_cast<const TProdukt*>(&object);
     const auto* process = dynamic_cast<const TProzess*>(&object);
     if (product == nullptr && process == nullptr) {
@@ -730,6 +765,8 @@ class TObjectWorkbooks final : public IWorkbookExchange {
   TLirvoObject* ImportProcess(const std::filesystem::path& file, bool& isNew) override {
     return ImportProcessWorkbook(file, isNew);
   }
+
+  void ImportReferences(const std::filesystem::path& file) override { ImportReferenceWorkbook(file); }
 };
 
 }  // namespace

@@ -569,6 +569,28 @@ void WriteRealLines(const TRealProzess& process, TWorkbook& book) {
   }
 }
 
+namespace {
+
+/// The checks of the main-input row: a row that names no supplier or no
+/// product keeps the process's input and says so in the log. The amount in
+/// D is read only when the cell holds something: the export leaves it empty
+/// (the input always counts one unit per unit of output), so an untouched
+/// workbook comes back without a complaint, while a value that is not above
+/// 0 is refused and logged. A vehicle's D4 is its consumption, which its
+/// own reader takes.
+void ReadInputChecks(const TRealProzess& process, const TWorksheet& io, TProcessValues& v,
+                     std::vector<std::string>& log) {
+  if (v.InputProcess == nullptr) log.emplace_back("Missing Input Process");
+  if (v.InputProduct == nullptr) log.emplace_back("Missing Input Product");
+  if (HasOwnLineSheets(process) || Trim(CellValueText(io, 4, 4)).empty()) return;
+  if (const auto factor = CellNumber(io, 4, 4); factor && *factor > 0 && std::isfinite(*factor))
+    v.InputFactor = *factor;
+  else
+    log.emplace_back("Wrong Input Factor");
+}
+
+}  // namespace
+
 void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcessValues& v,
                     std::vector<std::string>& log) {
   v.Real = true;
@@ -578,6 +600,8 @@ void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcess
   v.InputProduct = ReadLink<TLirvoObject>(io, 4, 3, kTagTProductCollection, year);
   v.InputTransport = ReadLink<TProzess>(io, 4, 6, kTagTProcessCollection, year);
   if (const auto length = CellNumber(io, 4, 7); length && *length >= 0) v.InputLength = *length;
+  // An extraction's input is its resource, which the workbook does not carry.
+  if (dynamic_cast<const TGewinnung*>(&process) == nullptr) ReadInputChecks(process, io, v, log);
   // A service's output is its service; its workbook's output row is not read.
   if (dynamic_cast<const TQ6BasicService*>(&process) == nullptr) {
     v.Output = ReadLink<TLirvoObject>(io, 130, 3, kTagTProductCollection, year);
@@ -712,6 +736,7 @@ void ApplyRealValues(TRealProzess& real, const TProcessValues& v) {
     if (v.InputTransport != real.GetInputTransportSystem()) real.SetInputTransportSystem(v.InputTransport);
     if (v.InputLength && Differs(real.GetInputTransportLength(), *v.InputLength))
       real.SetInputTransportLength(*v.InputLength);
+    if (v.InputFactor && Differs(real.InputLink()->Value(), *v.InputFactor)) real.InputLink()->SetValue(*v.InputFactor);
   }
   if (v.Output != nullptr && v.Output != real.GetErzeugnis()) real.SetErzeugnis(v.Output);
   // Investment item 0 takes what the sum lacks, so the other items stay.

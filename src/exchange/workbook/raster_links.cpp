@@ -395,18 +395,26 @@ double ReadValueWithUnit(const TWorksheet& sheet, int column, int row, TImportLo
   return value * family.GetScalingFactor(unit);
 }
 
-TReference* ImportReferenceRow(TWorksheet& sheet, int row, bool& changed) {
+TReference* ImportReferenceRow(TWorksheet& sheet, int row, bool& changed, const std::optional<TGUID>& owner) {
   const std::string name = RasterCellText(sheet, row, 1);
   const std::string comment = RasterCellText(sheet, row, 2);
   const std::string guidText = RasterCellText(sheet, row, 3);
   TProject& project = CurrentProject();
   TReferenceCollection* references = project.References();
   if (!references) throw EQ6InternalError("ImportReferenceRow");
+  // With an owner, only that owner's references are the row's.
+  const auto owned = [&owner](TLirvoRootObject* object) {
+    auto* reference = dynamic_cast<TReference*>(object);
+    return reference != nullptr && (!owner || reference->OwnerGUID() == *owner) ? reference : nullptr;
+  };
   TReference* reference = nullptr;
   if (!guidText.empty())
     if (const std::optional<TGUID> guid = TryStringToGUID(guidText))
-      reference = dynamic_cast<TReference*>(references->GetLirvoObjectByGUID(*guid));
-  if (!reference) reference = dynamic_cast<TReference*>(references->GetLirvoObjectByName(name));
+      reference = owned(references->GetLirvoObjectByGUID(*guid));
+  if (!reference && !owner) reference = owned(references->GetLirvoObjectByName(name));
+  for (int i = 0; !reference && owner && i < references->Count(); ++i)
+    if (TReference* candidate = owned(references->Object(i)); candidate && candidate->GetName() == name)
+      reference = candidate;
   if (!reference) {
     if (name.empty()) return nullptr;
     auto made = std::make_unique<TReference>();
@@ -416,6 +424,7 @@ TReference* ImportReferenceRow(TWorksheet& sheet, int row, bool& changed) {
     made->SetEngName(name);
     made->SetCommentDom(comment);
     made->SetCommentEng(comment);
+    if (owner) made->SetOwnerGUID(*owner);
     reference = made.get();
     references->AddObject(std::move(made));
     references->SetActObject(reference);

@@ -99,10 +99,13 @@ std::optional<TGUID> FindOwnerLinkGUID(const std::string& formula);
 double ReadValueWithUnit(const TWorksheet& sheet, int column, int row, TImportLog& log, const TEinheit& family);
 /// The reference of a row of a workbook's reference sheet (name, comment,
 /// GUID in columns 1 to 3): found by GUID, else by name, else created and
-/// added to the project's references. A row without GUID gets the
-/// reference's GUID written into it and `changed` set. nullptr for a row
-/// without name that names no reference.
-TReference* ImportReferenceRow(TWorksheet& sheet, int row, bool& changed);
+/// added to the project's references (the active one, the collection
+/// marked changed). With `owner` only references of that owner are found,
+/// and a new one gets that owner. A row without GUID gets the reference's
+/// GUID written into it and `changed` set. nullptr for a row without name
+/// that names no reference.
+TReference* ImportReferenceRow(TWorksheet& sheet, int row, bool& changed,
+                               const std::optional<TGUID>& owner = std::nullopt);
 /// The whole file as bytes.
 std::string ReadFileToString(const std::filesystem::path& file);
 

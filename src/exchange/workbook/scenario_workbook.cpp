@@ -671,7 +671,11 @@ void ExportScenarioWorkbook(const TScenario& scenario, const std::filesystem::pa
   book.Save(file);
 }
 
-TScenario* ImportScenarioWorkbook(TScenarioCollection& scenarios, const TWorkbook& book, const std::string& label) {
+namespace {
+
+/// The import of `book`; with `file`, the comments come from the files beside it.
+TScenario* ImportScenario(TScenarioCollection& scenarios, const TWorkbook& book, const std::string& label,
+                          const std::filesystem::path* file) {
   std::optional<TImportPlan> plan;
   try {
     plan = ReadImportPlan(scenarios, book);
@@ -683,6 +687,10 @@ TScenario* ImportScenarioWorkbook(TScenarioCollection& scenarios, const TWorkboo
   if (!plan) return nullptr;
   std::unique_ptr<TScenario> created = plan->Existing ? nullptr : NewScenario(*plan);
   TScenario& scenario = plan->Existing ? *plan->Existing : *created;
+  // The workbook has no comment cells: only the files beside it carry
+  // comments. They come first, so that a file the comment refuses stops the
+  // import before the options change.
+  if (file != nullptr) scenario.ImportComment(*file, nullptr, nullptr);
   ApplyPlan(scenario, *plan);
   scenario.SetModified();
   scenario.SetLocale(GetUserDefaultLCID());
@@ -694,6 +702,12 @@ TScenario* ImportScenarioWorkbook(TScenarioCollection& scenarios, const TWorkboo
   return &scenario;
 }
 
+}  // namespace
+
+TScenario* ImportScenarioWorkbook(TScenarioCollection& scenarios, const TWorkbook& book, const std::string& label) {
+  return ImportScenario(scenarios, book, label, nullptr);
+}
+
 TScenario* ImportScenarioWorkbook(TScenarioCollection& scenarios, const std::filesystem::path& file) {
   TWorkbook book;
   try {
@@ -702,7 +716,7 @@ TScenario* ImportScenarioWorkbook(TScenarioCollection& scenarios, const std::fil
     Q6().UI().ShowMessage(error.what(), TMsgKind::Error);
     return nullptr;
   }
-  return ImportScenarioWorkbook(scenarios, book, file.string());
+  return ImportScenario(scenarios, book, file.string(), &file);
 }
 
 void RegisterScenarioWorkbooks() {

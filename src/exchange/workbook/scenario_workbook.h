@@ -50,8 +50,9 @@ void ExportScenarioWorkbook(const TScenario& scenario, const std::filesystem::pa
 /// refused outside maker mode. More than 20 option sheets are offered for a
 /// choice of at most 20. The scenario imported (borrowed), nullptr when none.
 TScenario* ImportScenarioWorkbook(TScenarioCollection& scenarios, const TWorkbook& book, const std::string& label);
-/// ImportScenarioWorkbook of the workbook `file`; a file that is no readable
-/// workbook is reported and imports nothing.
+/// ImportScenarioWorkbook of the workbook `file`, the scenario's comments
+/// read from the files beside it ("_cd.rtf", "_ce.rtf") where they are; a
+/// file that is no readable workbook is reported and imports nothing.
 TScenario* ImportScenarioWorkbook(TScenarioCollection& scenarios, const std::filesystem::path& file);
 
 /// Makes the scenario collection's workbook import use this format.

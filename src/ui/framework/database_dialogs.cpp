@@ -1,6 +1,9 @@
 #include "ui/framework/database_dialogs.h"
 
+#include "core/context.h"
 #include "core/errors.h"
+#include "core/settings.h"
+#include "core/ui_services.h"
 #include "ui/framework/ui_text.h"
 
 #include <QComboBox>
@@ -14,11 +17,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace lirvo {
 namespace {
@@ -28,6 +34,32 @@ QString SystemUserName() {
   const char* name = std::getenv("USER");
   return name ? QString::fromLocal8Bit(name) : QString();
 }
+
+/// A combo box that lets its owner fill the list just before it drops down.
+class TDropDownCombo final : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  std::function<void()> BeforePopup;
+  void showPopup() override {
+    if (BeforePopup) BeforePopup();
+    QComboBox::showPopup();
+  }
+};
+
+/// The hourglass while the server is asked.
+class TBusyWhile {
+ public:
+  TBusyWhile() { Q6().UI().SetBusy(true); }
+  ~TBusyWhile() { Q6().UI().SetBusy(false); }
+  TBusyWhile(const TBusyWhile&) = delete;
+  TBusyWhile& operator=(const TBusyWhile&) = delete;
+};
+
+// Frozen keys of the settings file.
+constexpr const char* kRecentSection = "Datenbank";
+constexpr int kRecentServers = 8;
+
+std::string RecentKey(int n) { return "Server" + std::to_string(n); }
 
 QRadioButton* NewRadio(const QString& text, const char* name, QWidget* parent) {
   auto* button = new QRadioButton(text, parent);
@@ -44,9 +76,9 @@ TDlgSelectDB::TDlgSelectDB(QWidget* parent)
       FSbSelDir(new QToolButton(this)),
       FRbLocal(NewRadio(_("Lokaler PostgreSQL Server"), "rbLocal", this)),
       FRbServer(NewRadio(_("PostgreSQL Server im Netz"), "rbServer", this)),
-      FCbServerName(new QComboBox(this)),
+      FCbServerName(new TDropDownCombo(this)),
       FSpPort(new QSpinBox(this)),
-      FCbDBName(new QComboBox(this)),
+      FCbDBName(new TDropDownCombo(this)),
       FRgSec(new QGroupBox(_("Sicherheit"), this)),
       FRbSecurity0(NewRadio(_("Ohne Passwort anmelden (Systemnutzer oder .pgpass)"), "rgSec0", FRgSec)),
       FRbSecurity1(NewRadio(_("Nutzername und Passwort abfragen"), "rgSec1", FRgSec)),
@@ -123,6 +155,10 @@ TDlgSelectDB::TDlgSelectDB(QWidget* parent)
       FEdtUsername->setText(SystemUserName());
     UpdateState();
   });
+  static_cast<TDropDownCombo*>(FCbDBName)->BeforePopup = [this] { FillDatabaseList(); };
+  static_cast<TDropDownCombo*>(FCbServerName)->BeforePopup = [this] {
+    if (FCbServerName->count() == 0) FillServerList();
+  };
   connect(FSbSelDir, &QToolButton::clicked, this, &TDlgSelectDB::SelectFile);
   connect(FBtnCheck, &QPushButton::clicked, this, &TDlgSelectDB::CheckConnection);
   UpdateState();
@@ -201,6 +237,63 @@ void TDlgSelectDB::SelectFile() {
   const QString chosen = ChooseFile(FEdtAccess->text());
   if (!chosen.isEmpty()) FEdtAccess->setText(chosen);
   UpdateState();
+}
+
+void TDlgSelectDB::FillDatabaseList() {
+  if (FKind != TKindConnection::ckLocalSQL && FKind != TKindConnection::ckSQLServer) return;
+  // The text typed stays; only the list under it changes.
+  const QString typed = FCbDBName->currentText();
+  std::vector<std::string> names;
+  std::string failure;
+  {
+    const TBusyWhile busy;
+    try {
+      names = ServerDatabaseNames(Choice());
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+  }
+  {
+    const QSignalBlocker quiet(FCbDBName);
+    FCbDBName->clear();
+    for (const std::string& name : names) FCbDBName->addItem(ToQString(name));
+    FCbDBName->setEditText(typed);
+  }
+  UpdateState();
+  if (!failure.empty()) Q6().UI().ShowMessage(failure, TMsgKind::Error);
+}
+
+void TDlgSelectDB::FillServerList() {
+  const QString typed = FCbServerName->currentText();
+  const QSignalBlocker quiet(FCbServerName);
+  FCbServerName->clear();
+  for (const std::string& name : KnownServerNames(RecentServers())) FCbServerName->addItem(ToQString(name));
+  FCbServerName->setEditText(typed);
+}
+
+std::vector<std::string> TDlgSelectDB::RecentServers() {
+  std::vector<std::string> servers;
+  for (int n = 1; n <= kRecentServers; ++n) {
+    const std::string server = Q6().Settings().ReadString(kRecentSection, RecentKey(n), "");
+    if (!server.empty()) servers.push_back(server);
+  }
+  return servers;
+}
+
+void TDlgSelectDB::RememberServer(const std::string& server) {
+  if (server.empty()) return;
+  std::vector<std::string> servers{server};
+  for (const std::string& known : RecentServers())
+    if (known != server && static_cast<int>(servers.size()) < kRecentServers) servers.push_back(known);
+  for (int n = 1; n <= kRecentServers; ++n)
+    Q6().Settings().WriteString(kRecentSection, RecentKey(n),
+                                n <= static_cast<int>(servers.size()) ? servers[static_cast<std::size_t>(n - 1)] : "");
+}
+
+void TDlgSelectDB::accept() {
+  if (!OKAllowed()) return;
+  if (FKind == TKindConnection::ckSQLServer) RememberServer(FServerName.toStdString());
+  TDlgOKCancel::accept();
 }
 
 void TDlgSelectDB::CheckConnection() {

@@ -10,6 +10,8 @@
 #include "ui/framework/ok_cancel_dialog.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
@@ -38,6 +40,22 @@ class TDlgSelectDB : public TDlgOKCancel {
   TKindConnection Kind() const { return FKind; }
   /// Chooses the file from a file dialog; replaceable (tests).
   std::function<QString(const QString& start)> ChooseFile;
+
+  /// The database list (dropping down `cbDBName` fills it): the databases
+  /// of the chosen server, read once the log-in works; a server that cannot
+  /// be reached leaves the list empty and shows the connection's message.
+  /// Nothing for a file.
+  void FillDatabaseList();
+  /// The server list (dropping down an empty `cbServerName` fills it): the
+  /// servers used recently, then this machine's socket folders.
+  void FillServerList();
+  /// The servers chosen in this dialog before, most recent first (settings
+  /// section "Datenbank", keys "Server1" to "Server8"; never a password).
+  static std::vector<std::string> RecentServers();
+  /// Puts `server` first in RecentServers.
+  static void RememberServer(const std::string& server);
+  /// OK: a network server chosen is remembered for the server list.
+  void accept() override;
 
   QRadioButton* RbAccess() const { return FRbAccess; }
   QRadioButton* RbLocal() const { return FRbLocal; }

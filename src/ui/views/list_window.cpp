@@ -736,7 +736,7 @@ QMenu* TFormList::PopupMenu() {
   return FPopup;
 }
 
-void TFormList::AddWorkbookItems(QMenu& menu) {
+void TFormList::AddWorkbookItems(QMenu& menu, bool withExport) {
   const QList<QAction*> actions = menu.actions();
   QAction* before = nullptr;
   for (qsizetype i = 0; i + 1 < actions.size(); ++i)
@@ -749,12 +749,13 @@ void TFormList::AddWorkbookItems(QMenu& menu) {
     if (!CheckDataRasterLoaded()) return;
     ImportWorkbooks(ChooseWorkbooksToRead());
   });
+  menu.insertAction(before, import);
+  if (!withExport) return;
   auto* save = new QAction(_("Export in Excel Datei ..."), &menu);
   save->setObjectName("MnuExportExcel");
   save->setStatusTip(_("Aktives Element in Excel Datei exportieren"));
   save->setEnabled(CanExportActObject());
   connect(save, &QAction::triggered, this, [this] { SaveActObjectAsWorkbook(); });
-  menu.insertAction(before, import);
   menu.insertAction(before, save);
 }
 

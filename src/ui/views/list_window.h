@@ -209,9 +209,9 @@ class TFormList : public TQ6Window {
   virtual void AddPopupItems(QMenu& /*menu*/) {}
   /// Entries for the end of the popup, after the command tables.
   virtual void AddTrailingPopupItems(QMenu& /*menu*/) {}
-  /// Puts "Importieren aus Excel Datei..." and "Export in Excel Datei ..."
-  /// right after "HTML schreiben" (at the end when it is missing).
-  void AddWorkbookItems(QMenu& menu);
+  /// Puts "Importieren aus Excel Datei..." and, with `withExport`, "Export in
+  /// Excel Datei ..." right after "HTML schreiben" (at the end when it is missing).
+  void AddWorkbookItems(QMenu& menu, bool withExport = true);
   /// Whether the export is offered: an active object whose class has a workbook template.
   virtual bool CanExportActObject() const;
   /// Writes `object` into `file` (gone or new): a copy of its template with
@@ -326,6 +326,9 @@ class TFormReferenceList : public TFormList {
  protected:
   void AddFilterControls(QFormLayout& form) override;
   void ShowFilter() override;
+  /// The import of a reference workbook after "HTML schreiben"; references
+  /// are not written into workbooks of their own.
+  void AddTrailingPopupItems(QMenu& menu) override { AddWorkbookItems(menu, false); }
 };
 
 /// The category list: filters by the kind of object a category classifies.

@@ -5,7 +5,6 @@
 #include "core/lirvo_collection.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
-#include "exchange/workbook/scenario_workbook.h"
 #include "project/balance.h"
 #include "project/scenario.h"
 #include "project/scenario_analyses.h"
@@ -352,9 +351,9 @@ bool TFormScenarioList::CanExportActObject() const { return ActScenario() != nul
 bool TFormScenarioList::WriteActObjectWorkbook(TLirvoObject& object, const std::filesystem::path& file) {
   auto* scenario = dynamic_cast<TScenario*>(&object);
   if (scenario == nullptr) return false;
-  // A scenario's workbook is written whole by its own writer, not into a template copy.
-  ExportScenarioWorkbook(*scenario, file);
-  return true;
+  // A scenario's workbook is written whole by its own writer, not into a
+  // template copy; the object's export puts its comments beside it.
+  return scenario->ExportToExcel(file, false, true, nullptr);
 }
 
 QPushButton* TFormScenarioList::ResultButton(TWindowKind kind) const {
