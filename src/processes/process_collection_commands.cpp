@@ -11,6 +11,7 @@
 #include "processes/process_collection.h"
 #include "processes/process.h"
 #include "processes/transport.h"
+#include "refdata/product_collection.h"
 
 #include <cstdint>
 #include <string>
@@ -189,6 +190,25 @@ void UpdateMixer(TProcessCollection& processes) {
 void PrepareMixersForCheck(TProcessCollection& processes) {
   for (int i = 0; i < processes.Count(); ++i)
     if (auto* mixer = dynamic_cast<TDispatcher*>(processes.Process(i))) mixer->PrepareCheck();
+}
+
+TStandardDemandRun RunStandardDemand(TProzess& process, double demand, bool useEnergyInput) {
+  // The run overwrites every process's and product's results: whatever the
+  // balance computed is gone, whichever way this ends.
+  struct TBalanceResultsGone {
+    ~TBalanceResultsGone() { Q6().LowerCalcState(TCalcState::ProductListsFiltered); }
+  } gone;
+  TStandardDemandRun run;
+  if (TProductCollection* products = ProjectProducts()) products->ClearCollection();
+  if (TProcessCollection* processes = ProjectProcesses()) {
+    processes->ClearCollection();
+    PrepareMixersForCheck(*processes);
+    run.Fault = processes->Check(false);
+    if (run.Fault.Process) return run;
+  }
+  process.CalcStandardDemand(demand, useEnergyInput);
+  run.Computed = true;
+  return run;
 }
 
 int ReplaceTransportInputLinks(TProcessCollection& processes) {

@@ -293,10 +293,15 @@ TEST_F(TServerTest, WritesGoThroughTheSettersAndDropTheResults) {
   EXPECT_EQ(Option(0, 1).GetCountDemands(TLirvoDemand::gdEnergy), 2);
   EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
 
+  // Nothing added, nothing out of date: a name that finds no process, an amount of 0.
   ASSERT_EQ(Value("Recalc"), TValue{true});
   Value("AddDemand", {std::int32_t{1}, std::string("Kein Prozess"), 1.0});
   EXPECT_EQ(LastError(), ge_IndexOutOfRange);
-  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
+  Value("AddDemand", {std::int32_t{1}, process, 0.0});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Option(0, 1).GetCountDemands(TLirvoDemand::gdEnergy), 2);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
 
   Value("SetOptionName", {std::int32_t{2}, std::string("Braunkohle neu")});
   EXPECT_EQ(Option(0, 2).DomName(), "Braunkohle neu");

@@ -289,14 +289,12 @@ void TFormCombustion::CheckStandardsClick() {
 void TFormCombustion::InsertAirRow() {
   TVerbrennung* plant = Combustion();
   if (!plant || !plant->CreateAir()) return;
-  ProcessChanged();
 }
 
 void TFormCombustion::DeleteAirRow(int row) {
   TVerbrennung* plant = Combustion();
   if (!plant || row <= TFluegasModel::kBuiltInRows) return;
   plant->DeleteAir(row - TFluegasModel::kBuiltInRows - 1);
-  ProcessChanged();
 }
 
 void TFormCombustion::DeleteAuxLine(TQ6BasicTable& table, int n) {
