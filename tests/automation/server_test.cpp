@@ -10,6 +10,8 @@
 #include "core/settings.h"
 #include "core/unit_table.h"
 #include "core/units.h"
+#include "processes/conversion.h"
+#include "processes/combustion.h"
 #include "processes/emission_results.h"
 #include "processes/process_collection.h"
 #include "project/balance.h"
@@ -351,6 +353,70 @@ TEST_F(TStrangerServerTest, WritesOfOthersDataAreRefused) {
   Value("SetDemand", {std::int32_t{1}, energy, std::int32_t{0}, 7.0});
   EXPECT_EQ(LastError(), ge_OK);
   EXPECT_EQ(Option(0, 1).GetDemand(TLirvoDemand::gdEnergy, 0), 7.0);
+}
+
+/// A conversion that is no combustion (whose factors its fuels decide) and
+/// turns over in option 1 of the current scenario; its position.
+std::int32_t TurningConversion() {
+  const TProcessCollection* processes = ProjectProcesses();
+  for (int i = 0; processes && i < processes->Count(); ++i) {
+    const TProzess* process = processes->Process(i);
+    if (dynamic_cast<const TUmwandlung*>(process) && !dynamic_cast<const TVerbrennung*>(process) &&
+        process->GetUmsatz(1) > 0)
+      return i;
+  }
+  return -1;
+}
+
+TEST_F(TServerTest, AChangeOfEveryKindIsInTheNextResultAndAsksToBeSaved) {
+  const std::int32_t energy = gdt_Energy;
+  const std::int32_t co2 = ei_CO2;
+  struct TCase {
+    const char* name;
+    /// Calls the setter on the loaded project with results computed.
+    std::function<void(std::int32_t process)> set;
+    TCollectionSlot changed;
+    /// Whether the change moves option 1's CO2 (a name or a capacity does not).
+    bool movesResult;
+  };
+  const TCase cases[] = {
+      {"SetProcessEF",
+       [&](std::int32_t p) { Value("SetProcessEF", {p, co2, Number("GetProcessEF", {p, co2}) + 1.0}); },
+       TCollectionSlot::Processes, true},
+      {"SetProcessEta", [&](std::int32_t p) { Value("SetProcessEta", {p, 0.5 * Number("GetProcessEta", {p})}); },
+       TCollectionSlot::Processes, true},
+      {"SetProcessPower", [&](std::int32_t p) { Value("SetProcessPower", {p, 2 * Number("GetProcessPower", {p})}); },
+       TCollectionSlot::Processes, false},
+      {"SetDemand", [&](std::int32_t) { Value("SetDemand", {std::int32_t{1}, energy, std::int32_t{0}, 2.5}); },
+       TCollectionSlot::Scenarios, true},
+      {"AddDemand",
+       [&](std::int32_t) {
+         Value("AddDemand", {std::int32_t{1}, Option(0, 2).GetDemandName(TLirvoDemand::gdEnergy, 0), 0.5});
+       },
+       TCollectionSlot::Scenarios, true},
+      {"SetProcessName", [&](std::int32_t p) { Value("SetProcessName", {p, std::string("Umbenannt")}); },
+       TCollectionSlot::Processes, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadBundled();
+    Value("SetActScenario", {std::int32_t{0}});
+    ASSERT_EQ(Value("Recalc"), TValue{true});
+    const double before = Number("EmissionResult", {std::int32_t{1}, co2});
+    const std::int32_t process = TurningConversion();
+    ASSERT_GE(process, 0);
+    ASSERT_FALSE(Q6().ProjectCollections.Get(c.changed)->Modified());
+
+    c.set(process);
+    EXPECT_EQ(LastError(), ge_OK);
+    EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+    EXPECT_TRUE(Q6().ProjectCollections.Get(c.changed)->Modified()) << "the project must ask to be saved";
+    // The next result read is that of a balance computed afresh.
+    const double read = Number("EmissionResult", {std::int32_t{1}, co2});
+    ASSERT_EQ(Value("Recalc"), TValue{true});
+    EXPECT_EQ(read, Number("EmissionResult", {std::int32_t{1}, co2}));
+    if (c.movesResult) EXPECT_NE(read, before) << "the case must change the figure it reads";
+  }
 }
 
 TEST_F(TServerTest, ResultsAreThoseOfTheServersScenario) {
