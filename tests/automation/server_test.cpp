@@ -10,9 +10,10 @@
 #include "core/settings.h"
 #include "core/unit_table.h"
 #include "core/units.h"
-#include "processes/conversion.h"
 #include "processes/combustion.h"
+#include "processes/conversion.h"
 #include "processes/emission_results.h"
+#include "processes/energy_conversion.h"
 #include "processes/process_collection.h"
 #include "project/balance.h"
 #include "project/em_scenario.h"
@@ -355,14 +356,15 @@ TEST_F(TStrangerServerTest, WritesOfOthersDataAreRefused) {
   EXPECT_EQ(Option(0, 1).GetDemand(TLirvoDemand::gdEnergy, 0), 7.0);
 }
 
-/// A conversion that is no combustion (whose factors its fuels decide) and
-/// turns over in option 1 of the current scenario; its position.
+/// An energy conversion with a supplier that is no combustion (whose factors
+/// its fuels decide) and turns over in option 1 of the current scenario; its
+/// position.
 std::int32_t TurningConversion() {
   const TProcessCollection* processes = ProjectProcesses();
   for (int i = 0; processes && i < processes->Count(); ++i) {
     const TProzess* process = processes->Process(i);
-    if (dynamic_cast<const TUmwandlung*>(process) && !dynamic_cast<const TVerbrennung*>(process) &&
-        process->GetUmsatz(1) > 0)
+    if (dynamic_cast<const TEUmwandlung*>(process) && !dynamic_cast<const TVerbrennung*>(process) &&
+        process->GetInputProcess() && process->GetUmsatz(1) > 0)
       return i;
   }
   return -1;
@@ -371,12 +373,13 @@ std::int32_t TurningConversion() {
 TEST_F(TServerTest, AChangeOfEveryKindIsInTheNextResultAndAsksToBeSaved) {
   const std::int32_t energy = gdt_Energy;
   const std::int32_t co2 = ei_CO2;
+  const std::int32_t equivalent = ei_Equ;
   struct TCase {
     const char* name;
     /// Calls the setter on the loaded project with results computed.
     std::function<void(std::int32_t process)> set;
     TCollectionSlot changed;
-    /// Whether the change moves option 1's CO2 (a name or a capacity does not).
+    /// Whether the change moves option 1's CO2 equivalent (a name or a capacity does not).
     bool movesResult;
   };
   const TCase cases[] = {
@@ -402,7 +405,7 @@ TEST_F(TServerTest, AChangeOfEveryKindIsInTheNextResultAndAsksToBeSaved) {
     LoadBundled();
     Value("SetActScenario", {std::int32_t{0}});
     ASSERT_EQ(Value("Recalc"), TValue{true});
-    const double before = Number("EmissionResult", {std::int32_t{1}, co2});
+    const double before = Number("EmissionResult", {std::int32_t{1}, equivalent});
     const std::int32_t process = TurningConversion();
     ASSERT_GE(process, 0);
     ASSERT_FALSE(Q6().ProjectCollections.Get(c.changed)->Modified());
@@ -412,10 +415,12 @@ TEST_F(TServerTest, AChangeOfEveryKindIsInTheNextResultAndAsksToBeSaved) {
     EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
     EXPECT_TRUE(Q6().ProjectCollections.Get(c.changed)->Modified()) << "the project must ask to be saved";
     // The next result read is that of a balance computed afresh.
-    const double read = Number("EmissionResult", {std::int32_t{1}, co2});
+    const double read = Number("EmissionResult", {std::int32_t{1}, equivalent});
     ASSERT_EQ(Value("Recalc"), TValue{true});
-    EXPECT_EQ(read, Number("EmissionResult", {std::int32_t{1}, co2}));
-    if (c.movesResult) EXPECT_NE(read, before) << "the case must change the figure it reads";
+    EXPECT_EQ(read, Number("EmissionResult", {std::int32_t{1}, equivalent}));
+    if (c.movesResult) {
+      EXPECT_NE(read, before) << "the case must change the figure it reads";
+    }
   }
 }
 
@@ -447,7 +452,8 @@ TEST_F(TServerTest, ASingleProcessRunDropsTheBalanceResults) {
   const double before = Number("EmissionResult", {std::int32_t{2}, std::int32_t{ei_Equ}});
   Value("CalcStandardDemand", {std::int32_t{0}});
   EXPECT_EQ(Status(), "");
-  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  // As after every single-process run: the turnovers and results are the run's now.
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ProductListsFiltered);
   // The single-process values are there to read.
   double turnover = 0;
   for (std::int32_t i = 0; i < 3; ++i) turnover += Number("GetKEA", {i});
