@@ -508,11 +508,12 @@ void TLirvoServer::AddDemand(TCall& call) {
   if (!option) throw EQ6Error("AddDemand: option " + std::to_string(call.Int(0)) + " takes no demand on a process");
   const TProcessCollection* processes = ProjectProcesses();
   auto* process = processes ? dynamic_cast<TLirvoObject*>(processes->GetLirvoObjectByName(call.Text(1))) : nullptr;
+  // The option's change notice puts the results out of date when a demand
+  // was added; a name that finds nothing or an amount of 0 leave them.
   if (!process)
     FLastLirvoError = ge_IndexOutOfRange;
   else if (MayEdit(scenario, "Scenario"))
     option->AddDemand(process, call.Double(2));
-  Q6().LowerCalcState(TCalcState::OutOfDate);
 }
 
 // ---- Calculation and results --------------------------------------------------------------------
@@ -573,23 +574,13 @@ void TLirvoServer::GetScenarioResultArea(TCall& call) {
 }
 
 void TLirvoServer::CalcStandardDemand(TCall& call) {
-  TProductCollection* products = ProjectProducts();
   TProcessCollection* processes = ProjectProcesses();
-  // The single-process run overwrites what the balance computed.
-  Q6().LowerCalcState(TCalcState::OutOfDate);
-  if (products) products->ClearCollection();
-  if (processes) processes->ClearCollection();
-  if (processes) PrepareMixersForCheck(*processes);
-  const TProcessCheck check = processes ? processes->Check(false) : TProcessCheck{};
-  if (check.Process) {
-    FStatus += "\r\n" + Tr("Fehler in Prozess:") + check.Process->GetName();
-  } else {
-    const std::int32_t position = call.Int(0);
-    CheckPosition(position, processes ? processes->Count() : 0, "CalcStandardDemand");
-    if (TProzess* process = processes->Process(position)) process->CalcStandardDemand(1.0, false);
+  const std::int32_t position = call.Int(0);
+  CheckPosition(position, processes ? processes->Count() : 0, "CalcStandardDemand");
+  if (TProzess* process = processes->Process(position)) {
+    const TStandardDemandRun run = RunStandardDemand(*process, 1.0, false);
+    if (!run.Computed) FStatus += "\r\n" + Tr("Fehler in Prozess:") + run.Fault.Process->GetName();
   }
-  // Whatever the run reached, the balance's results no longer hold.
-  Q6().LowerCalcState(TCalcState::OutOfDate);
   const TProject* project = FindCurrentProject();
   FStandardProject = project ? project->Serial() : 0;
   const TStandardResources resources = StandardDemandResources();

@@ -319,4 +319,11 @@ void MarkOwnCollectionModified(const TLirvoSimpleObject& object) {
   if (auto* collection = dynamic_cast<TLirvoCollection*>(object.OwnCollection())) collection->SetModified(true);
 }
 
+void MarkHoldingCollectionModified(const TLirvoObject& object) {
+  auto* collection = dynamic_cast<TLirvoCollection*>(object.OwnCollection());
+  // Once marked, the lookup is spared: a batch of edits costs one search.
+  if (!collection || collection->Modified()) return;
+  if (collection->GetLirvoObjectByGUID(object.GetGUID()) == &object) collection->SetModified(true);
+}
+
 }  // namespace lirvo

@@ -176,6 +176,10 @@ TLirvoCollection* ProjectCollection(TCollectionSlot slot);
 /// nothing for an object of no collection. A window that writes into an
 /// object past its setters says so through this.
 void MarkOwnCollectionModified(const TLirvoSimpleObject& object);
+/// Marks the collection `object` lives in modified when that collection
+/// holds it; nothing for a copy or an object not yet added. Every change
+/// notice of a model object goes through here, so that saving writes it.
+void MarkHoldingCollectionModified(const TLirvoObject& object);
 
 /// Puts a collection into a slot of the current context for its lifetime and
 /// restores the previous content after (tests, temporary collections).

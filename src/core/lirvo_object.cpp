@@ -375,8 +375,12 @@ TSourceLink& TLirvoObject::EnsureSourceLink() {
 TLirvoObject* TLirvoObject::GetSource() { return EnsureSourceLink().GetLinkObject(); }
 
 void TLirvoObject::SetSource(TLirvoObject* source) {
-  if (source) EnsureSourceLink().SetLinkObject(source);
+  if (!source) return;
+  StoreSource(*source);
+  ObjectChanged();
 }
+
+void TLirvoObject::StoreSource(TLirvoObject& source) { EnsureSourceLink().SetLinkObject(&source); }
 
 std::string TLirvoObject::GetSourceName() {
   const TLirvoObject* source = GetSource();
@@ -595,6 +599,7 @@ void TLirvoObject::ShowIt() {
 void TLirvoObject::ObjectChanged() {
   if (Loading()) return;
   Q6().LowerCalcState(CalcStateAfterChange());
+  MarkHoldingCollectionModified(*this);
   Update();
   if (Q6().NotifyWindows) Q6().UI().ObjectChanged(*this);
 }

@@ -85,7 +85,9 @@ struct TEditResult {
 ///
 /// Every setter of a model property ends with ObjectChanged, which (unless the
 /// object is loading) lowers the context's calculation state to
-/// CalcStateAfterChange(), runs Update and tells open windows.
+/// CalcStateAfterChange(), marks the holding collection modified, runs Update
+/// and tells open windows. Stores the calculation makes for itself have names
+/// of their own (Store…) and tell nobody.
 class TLirvoObject : public TLirvoSimpleObject {
   LIRVO_CLASS_NAME(TLirvoObject)
   LIRVO_CLASS_TAG(kTagTLirvoObject)
@@ -201,8 +203,10 @@ class TLirvoObject : public TLirvoSimpleObject {
   TSourceLink& EnsureSourceLink();
   /// The resolved source (creating the link when missing); nullptr when none. Borrowed.
   virtual TLirvoObject* GetSource();
-  /// Links `source`; none leaves the link unchanged. No notification.
+  /// Links `source`, then ObjectChanged; none leaves the link unchanged.
   void SetSource(TLirvoObject* source);
+  /// Links `source` without notification: the default a new object takes.
+  void StoreSource(TLirvoObject& source);
   /// The source's name; empty when there is none.
   std::string GetSourceName();
   /// Links the source by name (CheckSource resolves it); then ObjectChanged.
@@ -283,8 +287,10 @@ class TLirvoObject : public TLirvoSimpleObject {
   /// Last change now, a guest owner becomes the current user, the own
   /// collection is marked modified, then ObjectChanged.
   void SetModified();
-  /// Unless loading: lowers the calculation state, Update, and (while
-  /// NotifyWindows) tells open windows.
+  /// Unless loading: lowers the calculation state, marks the collection that
+  /// holds the object modified, Update, and (while NotifyWindows) tells open
+  /// windows. Every setter a user or a client reaches ends here, so no caller
+  /// has a second step to remember.
   void ObjectChanged() override;
   /// Opens the object's info window through the user interface; where there
   /// is none, the name in a message box as every root object.

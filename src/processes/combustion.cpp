@@ -250,7 +250,7 @@ double TVerbrennung::GetEFFuel(int ei, int nf) const {
   return TEUmwandlung::GetEF(static_cast<TEI_All>(ei));
 }
 
-void TVerbrennung::SetEF(TEI_All ei, double r) {
+void TVerbrennung::StoreEF(TEI_All ei, double r) {
   const int i = ei;
   if (i < 1 || i > 45)
     throw EQ6InternalError("Cannat set emission factor for " +
@@ -261,7 +261,7 @@ void TVerbrennung::SetEF(TEI_All ei, double r) {
     default:
       break;
   }
-  TEUmwandlung::SetEF(ei, r);
+  TEUmwandlung::StoreEF(ei, r);
   if (i == 2 || (i >= 6 && i <= 9) || (i >= 13 && i <= 34))
     UserRawGas(i) = r / FSpAgO2LHV[0] * NetEta() / ((1 - GetIC(i)) * (1 - GetAF(i)));
 }
@@ -332,7 +332,7 @@ bool TVerbrennung::AssignFuels() {
     FBezCO2[s] = fuel->VolCO2() / (l * (lambda - 1) / a + 1);
     FVerduennung[s] = fuel->SpAbgasLHV() / FSpAgO2LHV[s];
   }
-  TRealProzess::SetEF(12, co2);
+  TRealProzess::StoreEF(12, co2);
   return ok;
 }
 
@@ -506,7 +506,7 @@ void TVerbrennung::ApplyFilterStage(int stage, int slot, double& so2, double& hc
       const double r = a * work;
       work -= r;
       const double m = row.K * r * v / row.MolarMass / NetEta();
-      if (row.HasResidue) TRealProzess::SetEF(36, TRealProzess::GetEF(36) + (row.Residue + q) * m);
+      if (row.HasResidue) TRealProzess::StoreEF(36, TRealProzess::GetEF(36) + (row.Residue + q) * m);
       sorbent += q * m;
     };
     remove(kSO2, so2);
@@ -518,10 +518,10 @@ void TVerbrennung::ApplyFilterStage(int stage, int slot, double& so2, double& hc
   if (!(a > 0)) return;
   double r = a * FWorkDust;
   FWorkDust -= r;
-  TRealProzess::SetEF(35, TRealProzess::GetEF(35) + r * v);
+  TRealProzess::StoreEF(35, TRealProzess::GetEF(35) + r * v);
   r = a * fly;
   fly -= r;
-  TRealProzess::SetEF(35, TRealProzess::GetEF(35) + r * v);
+  TRealProzess::StoreEF(35, TRealProzess::GetEF(35) + r * v);
 }
 
 double DilutionFactor(TDilution dil, double height) {
@@ -585,7 +585,7 @@ void TVerbrennung::VerbrennungsRechnung() {
            (GetIC(1) * fuel->RohSO2() + GetIC(3) * fuel->RohHCl() + GetIC(4) * fuel->RohHF() +
             GetIC(11) * FRohStbP + GetIC(10) * fuel->RohFly());
   }
-  TRealProzess::SetEF(35, ash);
+  TRealProzess::StoreEF(35, ash);
   const double v = FSpAgO2LHV[0];
   const TBrennstoff* first = FFuel[0];
   double ef[15] = {};
@@ -599,7 +599,7 @@ void TVerbrennung::VerbrennungsRechnung() {
   ef[13] = (1 - GetAF(13)) * FRohGHG[0] * v;
   ef[14] = (1 - GetAF(14)) * FRohGHG[1] * v;
 
-  TRealProzess::SetEF(36, 0);
+  TRealProzess::StoreEF(36, 0);
   FSorbensConsum.fill(0);
   for (int stage = 1; stage <= nFilter; ++stage)
     for (int nf = 1; nf <= FCountFuels; ++nf) {
@@ -608,9 +608,9 @@ void TVerbrennung::VerbrennungsRechnung() {
     }
 
   const double per = Verwertung() ? 1 : NetEta();
-  TRealProzess::SetEF(12, TRealProzess::GetEF(12) / per);
-  for (int i : {1, 2, 3, 4, 5, 6, 7, 13, 14}) TRealProzess::SetEF(static_cast<TEI_All>(i), ef[i] / per);
-  TRealProzess::SetEF(35, TRealProzess::GetEF(35) / per);
+  TRealProzess::StoreEF(12, TRealProzess::GetEF(12) / per);
+  for (int i : {1, 2, 3, 4, 5, 6, 7, 13, 14}) TRealProzess::StoreEF(static_cast<TEI_All>(i), ef[i] / per);
+  TRealProzess::StoreEF(35, TRealProzess::GetEF(35) / per);
 }
 
 TLirvoObject* TVerbrennung::GetInputProduct() const {
@@ -844,8 +844,8 @@ void TVerbrennung::Load(TQ6BinaryReader& reader) {
   TEUmwandlung::Load(reader);
   const int v = reader.Version();
   if (v <= 212) {
-    TRealProzess::SetEF(36, reader.ReadDouble());
-    TRealProzess::SetEF(35, reader.ReadDouble());
+    TRealProzess::StoreEF(36, reader.ReadDouble());
+    TRealProzess::StoreEF(35, reader.ReadDouble());
   }
   FBezO2 = reader.ReadDouble();
   FSpAgO2LHV[0] = reader.ReadDouble();

@@ -147,7 +147,7 @@ class TVerbrennung : public TEUmwandlung {
   /// the fuel-derived 1, 3, 4, 5, 10, 12, 35 and 36 are ignored; the others
   /// go to the real process (which refuses 11), and for 2, 6..9 and 13..34
   /// the raw gas that gives the factor is stored as the user value.
-  void SetEF(TEI_All ei, double r) override;
+  void StoreEF(TEI_All ei, double r) override;
   /// Emission factor of fuel slot `nf`; 0 is the process's GetEF.
   double GetEFFuel(int ei, int nf) const;
 

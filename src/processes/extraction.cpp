@@ -110,7 +110,7 @@ void TGewinnung::SetOutreach(double Value) {
   ObjectChanged();
 }
 
-void TGewinnung::ApplyAreaBasedData(double hectares, double yieldPerYear, double lifetime) {
+void TGewinnung::ApplyAreaBasedData(double area, double yieldPerYear, double lifetime) {
   SetIsAreaBased(true);
   SetLebensdauer(lifetime);
   // The capacity that yields the amount in a year of full-load hours: MW
@@ -121,7 +121,7 @@ void TGewinnung::ApplyAreaBasedData(double hectares, double yieldPerYear, double
   SetLeistung(capacity);
   SetLeistungVon(0.8 * capacity);
   SetLeistungBis(1.2 * capacity);
-  SetFlaeche(hectares * 10000 / capacity);
+  SetFlaeche(area / capacity);
   SetEta(1);
   SetFirmShare(1);
 }

@@ -99,13 +99,14 @@ class TGewinnung : public TUmwandlung {
   /// Stored and loaded; no calculation reads it.
   double Outreach() const { return FOutReach; }
   void SetOutreach(double Value);
-  /// Makes the extraction area-based from what a workbook's area sheet
-  /// gives: `hectares` of land yielding `yieldPerYear` (output base units a
-  /// year) over `lifetime` years. The capacity is the yield per hour of a
-  /// year (MW for energy, t/h for mass), at least 1e-30; its range is 0.8 to
-  /// 1.2 times that; the specific area is the area per capacity (m²);
+  /// Makes the extraction area-based from an area, its yield and a lifetime,
+  /// as the capacity dialog and the workbook's area sheet give them: `area`
+  /// m² of land yielding `yieldPerYear` (output base units a year) over
+  /// `lifetime` years. The capacity is the yield per hour of a year (MW for
+  /// energy, t/h for mass), at least 1e-30; its range is 0.8 to 1.2 times
+  /// that capacity; the specific area is the area per capacity (m²);
   /// efficiency and firm share 1; 8760 operating hours.
-  void ApplyAreaBasedData(double hectares, double yieldPerYear, double lifetime);
+  void ApplyAreaBasedData(double area, double yieldPerYear, double lifetime);
 
   // ---- Calculation -----------------------------------------------------------------------
 

@@ -76,6 +76,11 @@ double TFilter::GetFilterAF(int ei) const {
 }
 
 void TFilter::SetFilterAF(int ei, double value) {
+  StoreFilterAF(ei, value);
+  ObjectChanged();
+}
+
+void TFilter::StoreFilterAF(int ei, double value) {
   if (ei >= 1 && ei <= 9)
     FAFFix[static_cast<std::size_t>(ei - 1)] = value;
   else if (ei == 10 || ei == 11)
@@ -177,18 +182,18 @@ void TFilter::Store(TQ6BinaryWriter& writer) const {
 }
 
 void TFilter::LoadOldEfficiencies(TQ6BinaryReader& reader) {
-  for (int ei : {1, 2, 3, 4, 5, 6, 13, 7, 14, 12}) SetFilterAF(ei, reader.ReadDouble());
+  for (int ei : {1, 2, 3, 4, 5, 6, 13, 7, 14, 12}) StoreFilterAF(ei, reader.ReadDouble());
 }
 
 // Files of versions 213 to 225 carried a longer list of greenhouse gases,
 // some of which the program no longer knows.
 void TFilter::LoadGreenhouseBlock(TQ6BinaryReader& reader) {
   SkipDoubles(reader, 5);
-  for (int ei : {12, 13, 14}) SetFilterAF(ei, reader.ReadDouble());
+  for (int ei : {12, 13, 14}) StoreFilterAF(ei, reader.ReadDouble());
   SkipDoubles(reader, 16);
-  for (int ei = 15; ei <= 26; ++ei) SetFilterAF(ei, reader.ReadDouble());
+  for (int ei = 15; ei <= 26; ++ei) StoreFilterAF(ei, reader.ReadDouble());
   SkipDoubles(reader, 2);
-  for (int ei = 27; ei <= 34; ++ei) SetFilterAF(ei, reader.ReadDouble());
+  for (int ei = 27; ei <= 34; ++ei) StoreFilterAF(ei, reader.ReadDouble());
 }
 
 bool TFilter::CompilePush(TPushProgram& program) {
@@ -209,8 +214,8 @@ void TFilter::Load(TQ6BinaryReader& reader) {
     FCapacityTo /= 1000;
   }
   if (v >= 200 && v <= 212) {
-    SetFilterAF(8, reader.ReadDouble());
-    SetFilterAF(9, reader.ReadDouble());
+    StoreFilterAF(8, reader.ReadDouble());
+    StoreFilterAF(9, reader.ReadDouble());
     SkipDoubles(reader, 9);
   }
   if (v >= 210) FStoechiometry = reader.ReadDouble();

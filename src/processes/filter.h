@@ -64,10 +64,12 @@ class TFilter : public TUmwandlung {
   /// the dust value, 12..34 the greenhouse gases, 0 for 0, -1 and -2. Any
   /// other index raises EQ6InternalError "TFilter.GetFilterAF".
   double GetFilterAF(int ei) const;
-  /// Stores a removal efficiency (10 and 11 set the dust value) without
-  /// notification; EQ6InternalError "TFilter.SetFilterAF" outside 1..34
-  /// or for 35 and above.
+  /// Sets a removal efficiency (StoreFilterAF), then ObjectChanged.
   void SetFilterAF(int ei, double value);
+  /// Stores a removal efficiency (10 and 11 set the dust value) without
+  /// notification, for reading records; EQ6InternalError "TFilter.SetFilterAF"
+  /// outside 1..34 or for 35 and above.
+  void StoreFilterAF(int ei, double value);
   double AbatementFactor(int ei) const { return GetFilterAF(ei); }
 
   /// A treatment process has no input product of its own: always

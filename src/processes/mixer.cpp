@@ -251,6 +251,7 @@ void TDispatcher::AddEingang(TProzess* aProc, TProzess* aTrans, double aValue, i
   link->SetValue(aValue);
   EnsureInputs().InsertInput(std::move(link), Pos == -1 ? count : Pos);
   UpdateSum();
+  ObjectChanged();
 }
 
 void TDispatcher::DeleteEingang(int No) {
@@ -262,6 +263,7 @@ void TDispatcher::DeleteEingang(int No) {
 void TDispatcher::MoveUpEingang(int No) {
   if (No <= 0 || No >= AnzahlEingaenge()) return;
   FEingaenge->Exchange(No, No - 1);
+  ObjectChanged();
 }
 
 bool TDispatcher::CheckOutputChosen() const {
@@ -441,7 +443,7 @@ void TDispatcher::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOptio
 
 // ---- Refused setters -----------------------------------------------------------------------------
 
-void TDispatcher::SetEF(TEI_All /*ei*/, double /*value*/) { throw EQ6InternalError("TDispatcher.SetEF"); }
+void TDispatcher::StoreEF(TEI_All /*ei*/, double /*value*/) { throw EQ6InternalError("TDispatcher.SetEF"); }
 void TDispatcher::SetEFAir(TLirvoObject* /*aEmi*/, double /*value*/) {
   throw EQ6InternalError("TDispatcher.SetEFAir");
 }

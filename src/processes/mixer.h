@@ -113,12 +113,13 @@ class TDispatcher : public TProzess {
   /// and while the basis is 0 (an unbalanced mixer passes nothing on).
   double Weight(int No) const;
   /// Creates the list on first use and inserts a link from `aProc` carried
-  /// by `aTrans` with `aValue` at `Pos` (-1 appends); UpdateSum. A position
-  /// beyond the count raises ERangeError. No ObjectChanged.
+  /// by `aTrans` with `aValue` at `Pos` (-1 appends); UpdateSum, ObjectChanged.
+  /// A position beyond the count raises ERangeError.
   void AddEingang(TProzess* aProc, TProzess* aTrans, double aValue, int Pos = -1);
   /// Frees input No, ObjectChanged; nothing for an absent input.
   void DeleteEingang(int No);
-  /// Swaps inputs No and No - 1 when 0 < No < count.
+  /// Swaps inputs No and No - 1 when 0 < No < count, ObjectChanged: the order
+  /// decides the output unit and the kind of a vehicle mixer.
   void MoveUpEingang(int No);
   /// True when an output product is linked; otherwise shows "Bitte zunächst
   /// ein Erzeugnis wählen" and answers false.
@@ -191,7 +192,7 @@ class TDispatcher : public TProzess {
 
   /// A mixer has no factors, input line or SNAP code of its own:
   /// EQ6InternalError naming the setter.
-  void SetEF(TEI_All ei, double value) override;
+  void StoreEF(TEI_All ei, double value) override;
   void SetEFAir(TLirvoObject* aEmi, double value) override;
   void SetEFSew(TLirvoObject* aSew, double value) override;
   void SetEFRes(TLirvoObject* aRes, double value) override;

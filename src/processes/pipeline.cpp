@@ -111,13 +111,13 @@ void TPipeline::CalcPipelineLeakEmissions() {
   const double a =
       hu > kGasNoHeatingValue ? TotalLoss() * 1000000 / hu * 0.01 : std::numeric_limits<double>::quiet_NaN();
   const auto share = [gas](TContentGas gc) { return gas->GetGasContent(gc); };
-  SetEF(eiCO2, share(TContentGas::gcCO2) * a * kDensityCO2);
-  SetEF(eiCO, a * share(TContentGas::gcCO) * kDensityCO);
-  SetEF(eiH2S, a * share(TContentGas::gcH2S) * kDensityH2S);
-  SetEF(eiCH4, a * share(TContentGas::gcCH4) * kDensityCH4);
+  StoreEF(eiCO2, share(TContentGas::gcCO2) * a * kDensityCO2);
+  StoreEF(eiCO, a * share(TContentGas::gcCO) * kDensityCO);
+  StoreEF(eiH2S, a * share(TContentGas::gcH2S) * kDensityH2S);
+  StoreEF(eiCH4, a * share(TContentGas::gcCH4) * kDensityCH4);
   double nmvoc = 0;
   for (const TNmvocWeight& w : kNmvocWeights) nmvoc += w.Weight * share(w.Component);
-  SetEF(eiNMVOC, a * nmvoc);
+  StoreEF(eiNMVOC, a * nmvoc);
 }
 
 double TPipeline::MotorDemandPerUnit() const {

@@ -147,7 +147,7 @@ void TProzess::InitValues() {
   if (Loading()) return;
   ReassignCategories(*this, true);
   if (auto* sources = dynamic_cast<TSourceCollection*>(ProjectCollection(TCollectionSlot::Sources)))
-    SetSource(&sources->UnknownSource());
+    StoreSource(sources->UnknownSource());
 }
 
 void TProzess::Store(TQ6BinaryWriter& writer) const {
@@ -683,7 +683,12 @@ double TProzess::GetEFSew(const TLirvoObject* /*aSew*/) const { return NAN; }
 
 double TProzess::GetEFRes(const TLirvoObject* /*aRes*/) const { return NAN; }
 
-void TProzess::SetEF(TEI_All /*ei*/, double /*value*/) { Abstract("TProzess.SetEF"); }
+void TProzess::SetEF(TEI_All ei, double value) {
+  StoreEF(ei, value);
+  ObjectChanged();
+}
+
+void TProzess::StoreEF(TEI_All /*ei*/, double /*value*/) { Abstract("TProzess.SetEF"); }
 
 void TProzess::SetEFAir(TLirvoObject* /*aEmi*/, double /*value*/) { Abstract("TProzess.SetEFAir"); }
 
@@ -804,8 +809,9 @@ void TProzess::ConvertToLHV() {
     // Scaling leaves a zero factor as it is; skipping it also spares the
     // indexes a kind keeps no factor for (its setter refuses them).
     if (value == 0) continue;
-    SetEF(ei, factor * value);
+    StoreEF(ei, factor * value);
   }
+  ObjectChanged();
 }
 
 void TProzess::CreateAnalysisOptions(IAnalysisScenario& /*aScen*/, int /*FirstOption*/, int /*Level*/,

@@ -365,8 +365,15 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   virtual double GetEFAir(const TLirvoObject* aEmi) const;
   virtual double GetEFSew(const TLirvoObject* aSew) const;
   virtual double GetEFRes(const TLirvoObject* aRes) const;
-  /// Setters of the factors; abstract (EQ6InternalError) in the base.
-  virtual void SetEF(TEI_All ei, double value);
+  /// Sets emission factor `ei` (StoreEF) and tells of the change
+  /// (ObjectChanged): the road of every user, client and importer.
+  void SetEF(TEI_All ei, double value);
+  /// Stores emission factor `ei` and tells nobody: for the calculation's own
+  /// derived factors and for reading records. Abstract (EQ6InternalError) in
+  /// the base.
+  virtual void StoreEF(TEI_All ei, double value);
+  /// Setters of the factors of user-defined emissions; abstract
+  /// (EQ6InternalError) in the base.
   virtual void SetEFAir(TLirvoObject* aEmi, double value);
   virtual void SetEFSew(TLirvoObject* aSew, double value);
   virtual void SetEFRes(TLirvoObject* aRes, double value);
@@ -436,7 +443,7 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// Number of credit links changed; 0 in the base.
   virtual int UpdateCreditLinks();
   /// Replaces every factor 1..45 by the output's LHV/HHV factor × GetEF
-  /// through SetEF when that factor differs from 1.
+  /// through StoreEF when that factor differs from 1; one change notice.
   virtual void ConvertToLHV();
   /// Fills options of `aScen` for the contribution analysis; nothing in the base.
   virtual void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge);

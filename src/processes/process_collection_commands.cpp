@@ -195,6 +195,25 @@ void PrepareMixersForCheck(TProcessCollection& processes) {
     if (auto* mixer = dynamic_cast<TDispatcher*>(processes.Process(i))) mixer->PrepareCheck();
 }
 
+TStandardDemandRun RunStandardDemand(TProzess& process, double demand, bool useEnergyInput) {
+  // The run overwrites every process's and product's results: whatever the
+  // balance computed is gone, whichever way this ends.
+  struct TBalanceResultsGone {
+    ~TBalanceResultsGone() { Q6().LowerCalcState(TCalcState::ProductListsFiltered); }
+  } gone;
+  TStandardDemandRun run;
+  if (TProductCollection* products = ProjectProducts()) products->ClearCollection();
+  if (TProcessCollection* processes = ProjectProcesses()) {
+    processes->ClearCollection();
+    PrepareMixersForCheck(*processes);
+    run.Fault = processes->Check(false);
+    if (run.Fault.Process) return run;
+  }
+  process.CalcStandardDemand(demand, useEnergyInput);
+  run.Computed = true;
+  return run;
+}
+
 int ReplaceTransportInputLinks(TProcessCollection& processes) {
   if (processes.Count() == 0) return 0;
   TTransportLinkRewrite rewrite;

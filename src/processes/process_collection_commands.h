@@ -4,12 +4,15 @@
 #ifndef PROCESSES_PROCESS_COLLECTION_COMMANDS_H
 #define PROCESSES_PROCESS_COLLECTION_COMMANDS_H
 
+#include "processes/process_collection.h"
+
 namespace lirvo {
 
 class TLirvoObject;
 class TLirvoRootObject;
 class TProcessCollection;
 class TProductCollection;
+class TProzess;
 class TQ6CustomHtmlWriter;
 
 /// Lets every process refresh its co-product credit links (its
@@ -60,6 +63,23 @@ void UpdateMixer(TProcessCollection& processes);
 /// only reports. The balance and the single-process calculations run it
 /// before they check.
 void PrepareMixersForCheck(TProcessCollection& processes);
+
+/// What the single-process calculation of one process gave.
+struct TStandardDemandRun {
+  /// The calculation ran; false when a process of the project is faulty.
+  bool Computed = false;
+  /// The first faulty process and its problem flags; none when it ran.
+  TProcessCheck Fault;
+};
+
+/// The single-process calculation that the process's result page, the
+/// automation server and the database exports share: clears every product's
+/// and process's results, prepares the mixers, checks the processes and,
+/// when none is faulty, lets `process` compute a demand of `demand` output
+/// units (CalcStandardDemand; on its energy input when `useEnergyInput`).
+/// The balance's results are gone afterwards, whichever way this ends: the
+/// calculation state is lowered to product lists filtered.
+TStandardDemandRun RunStandardDemand(TProzess& process, double demand, bool useEnergyInput);
 
 /// WirdGebraucht of the process collection: the first process that links to
 /// `object`, else the first user the scenarios know of (when loaded); nullptr

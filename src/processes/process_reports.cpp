@@ -251,24 +251,12 @@ void TProzess::EnumMeta(TQ6HtmlTable& table) const {
 
 void TProzess::EnumResult(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput) {
   TQ6Context& q6 = Q6();
-  // The standard calculation below overwrites every process's and product's
-  // results: whatever the balance computed is gone, whichever way this ends.
-  struct TBalanceResultsGone {
-    ~TBalanceResultsGone() { Q6().LowerCalcState(TCalcState::ProductListsFiltered); }
-  } gone;
-  if (TProductCollection* products = ProjectProducts()) products->ClearCollection();
-  if (TProcessCollection* processes = ProjectProcesses()) {
-    processes->ClearCollection();
-    PrepareMixersForCheck(*processes);
-    const TProcessCheck check = processes->Check(false);
-    if (check.Process) {
-      writer.WriteTextHtmlCr(THtmlStyle::hstNone, Tr("Fehler in Prozess:") + " " + check.Process->GetName());
-      WriteCheckErrorsHtml(check.Flags, writer, false);
-      return;
-    }
-  }
   const double demandFactor = GetInitFile().StandardDemand();
-  CalcStandardDemand(demandFactor, useEnergyInput);
+  if (const TStandardDemandRun run = RunStandardDemand(*this, demandFactor, useEnergyInput); !run.Computed) {
+    writer.WriteTextHtmlCr(THtmlStyle::hstNone, Tr("Fehler in Prozess:") + " " + run.Fault.Process->GetName());
+    WriteCheckErrorsHtml(run.Fault.Flags, writer, false);
+    return;
+  }
 
   std::string demand = FloatToEng(8, useExpHtml ? TEngStyle::Html : TEngStyle::Plain, demandFactor);
   const auto first = demand.find_first_not_of(' ');

@@ -554,7 +554,7 @@ void TRealProzess::LoadFactors(TQ6BinaryReader& reader, TOldUserLinks& old) {
   const int v = reader.Version();
   if (v <= 212) {
     for (int ei = 1; ei <= 6; ++ei) FEFFix[static_cast<std::size_t>(ei - 1)] = reader.ReadDouble();
-    for (int ei : {13, 7, 14, 12}) SetEF(static_cast<TEI_All>(ei), reader.ReadDouble());
+    for (int ei : {13, 7, 14, 12}) StoreEF(static_cast<TEI_All>(ei), reader.ReadDouble());
     return;
   }
   reader.ReadDoubles(FEFFix.data(), FEFFix.size());
@@ -595,7 +595,7 @@ void TRealProzess::LoadOldGhgBlock(TQ6BinaryReader& reader, TOldUserLinks& old) 
       AddOldUserEmission(old, TOldUserKind::Air, OldIdentity(id), reader.ReadDouble());
   };
   const auto readFactors = [&](int first, int last) {
-    for (int ei = first; ei <= last; ++ei) SetEF(static_cast<TEI_All>(ei), reader.ReadDouble());
+    for (int ei = first; ei <= last; ++ei) StoreEF(static_cast<TEI_All>(ei), reader.ReadDouble());
   };
   readAir(0xD99903C0u, 0xD99903C4u);
   readFactors(12, 14);

@@ -403,7 +403,7 @@ class TRealProzess : public TProzess {
   /// 1..9, 12..34, 40..45 set the factor, 35..39 the residue amount; any
   /// other index raises ERangeError "TRealProzess.SetEF " + the emission
   /// name. No notification.
-  void SetEF(TEI_All ei, double r) override;
+  void StoreEF(TEI_All ei, double r) override;
   /// The sum of the factors of the user-defined air (water, residue) links to
   /// the product; NaN when none names it.
   double GetEFAir(const TLirvoObject* aEmi) const override;

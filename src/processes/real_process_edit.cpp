@@ -511,7 +511,7 @@ void TRealProzess::SetResidueLength(TResidualLink& line, double km) {
   ObjectChanged();
 }
 
-void TRealProzess::SetEF(TEI_All ei, double r) {
+void TRealProzess::StoreEF(TEI_All ei, double r) {
   if (IsFixIndex(ei)) {
     FEFFix[static_cast<std::size_t>(ei - kEIFixFirst)] = r;
   } else if (IsGhgIndex(ei)) {

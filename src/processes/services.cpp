@@ -104,19 +104,31 @@ double TQ6BasicService::GetResShareKSA(int i) const {
 }
 
 void TQ6BasicService::SetRessource(int i, TRessource* resource) {
-  if (TRessourceLink* link = RessourceLink(i)) link->SetLinkObject(resource);
+  TRessourceLink* link = RessourceLink(i);
+  if (!link) return;
+  link->SetLinkObject(resource);
+  ObjectChanged();
 }
 
 void TQ6BasicService::SetResShareKEA(int i, double value) {
-  if (TRessourceLink* link = RessourceLink(i)) link->SetEAS(value);
+  TRessourceLink* link = RessourceLink(i);
+  if (!link) return;
+  link->SetEAS(value);
+  ObjectChanged();
 }
 
 void TQ6BasicService::SetResShareKEV(int i, double value) {
-  if (TRessourceLink* link = RessourceLink(i)) link->SetEVS(value);
+  TRessourceLink* link = RessourceLink(i);
+  if (!link) return;
+  link->SetEVS(value);
+  ObjectChanged();
 }
 
 void TQ6BasicService::SetResShareKSA(int i, double value) {
-  if (TRessourceLink* link = RessourceLink(i)) link->SetSAS(value);
+  TRessourceLink* link = RessourceLink(i);
+  if (!link) return;
+  link->SetSAS(value);
+  ObjectChanged();
 }
 
 void TQ6BasicService::AddRessource(TRessource* resource, int i) {
@@ -124,11 +136,13 @@ void TQ6BasicService::AddRessource(TRessource* resource, int i) {
   auto link = std::make_unique<TRessourceLink>();
   link->SetLinkObject(resource);
   FRessourceList.insert(FRessourceList.begin() + i, std::move(link));
+  ObjectChanged();
 }
 
 void TQ6BasicService::DeleteRessource(int i) {
   if (!ValidIndex(i)) return;
   FRessourceList.erase(FRessourceList.begin() + i);
+  ObjectChanged();
 }
 
 void TQ6BasicService::SelectInput() { Q6().UI().EditProcessData(TProcessDialog::ResourceInputs, *this); }
@@ -136,6 +150,7 @@ void TQ6BasicService::SelectInput() { Q6().UI().EditProcessData(TProcessDialog::
 void TQ6BasicService::MoveUpRessource(int i) {
   if (i < 1 || i >= GetCountRessources()) return;
   std::swap(FRessourceList[static_cast<std::size_t>(i)], FRessourceList[static_cast<std::size_t>(i - 1)]);
+  ObjectChanged();
 }
 
 double TQ6BasicService::GetResKEA(int /*Opt*/) const {

@@ -81,14 +81,15 @@ class TQ6BasicService : public TUmwandlung {
   double GetResShareKEA(int i) const;
   double GetResShareKEV(int i) const;
   double GetResShareKSA(int i) const;
-  /// Store a value of link `i`; an index outside is ignored.
+  /// Store a value of link `i`, ObjectChanged; an index outside is ignored.
   void SetRessource(int i, TRessource* resource);
   void SetResShareKEA(int i, double value);
   void SetResShareKEV(int i, double value);
   void SetResShareKSA(int i, double value);
   /// Inserts a new link to `resource` (borrowed) with amounts 0 at position
   /// `i` (0..count; count appends); the links from i on move up by one.
-  /// Nothing for none or a position outside.
+  /// Nothing for none or a position outside. Each change of the list ends in
+  /// ObjectChanged.
   void AddRessource(TRessource* resource, int i);
   /// Removes link `i`; the later links move down by one.
   void DeleteRessource(int i);

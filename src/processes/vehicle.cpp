@@ -364,10 +364,9 @@ void TVerkehrsmittel::SetEFDM(TEI_All ei, int dm, int nf, double value) {
   ObjectChanged();
 }
 
-void TVerkehrsmittel::SetEF(TEI_All ei, double r) {
+void TVerkehrsmittel::StoreEF(TEI_All ei, double r) {
   if (FuelDriven() && IsFuelOwned(ei)) throw EQ6InternalError("TVerkehrsmittel.SetEF");
-  TRealProzess::SetEF(ei, r);
-  ObjectChanged();
+  TRealProzess::StoreEF(ei, r);
 }
 
 std::string TVerkehrsmittel::HeaderDrivingMode(int mode) const {

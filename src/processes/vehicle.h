@@ -175,7 +175,7 @@ class TVerkehrsmittel : public TRealProzess {
   /// kg per vehicle km; SO2, HCl, HF and fossil CO2 of a fuel-driven vehicle
   /// from its fuels' consumption, the rest from the per-mode tables.
   double GetEF(TEI_All ei) const override;
-  void SetEF(TEI_All ei, double r) override;
+  void StoreEF(TEI_All ei, double r) override;
 
   // ---- Demand push ---------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "project/result_figures.h"
 
 #include "core/context.h"
+#include "core/errors.h"
 #include "core/link_lists.h"
 #include "core/links.h"
 #include "core/translate.h"
@@ -484,6 +485,16 @@ double StandardDemandEmission(TEI_All ei, const TQ6Location* location) {
     sum += throughput * process.GetEF(ei);
   });
   return sum;
+}
+
+double TStandardResources::Of(TRessourceUmsatz sum, TRessourceKind kind) const {
+  const auto k = static_cast<std::size_t>(kind);
+  switch (sum) {
+    case TRessourceUmsatz::tru_KEA: return KEA.at(k);
+    case TRessourceUmsatz::tru_KEV: return KEV.at(k);
+    case TRessourceUmsatz::tru_Material: return KSA.at(k);
+    default: throw EQ6InternalError("TStandardResources.Of");
+  }
 }
 
 TStandardResources StandardDemandResources() {

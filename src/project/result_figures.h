@@ -9,6 +9,7 @@
 #define PROJECT_RESULT_FIGURES_H
 
 #include "processes/emission_results.h"
+#include "refdata/balance_products.h"
 #include "refdata/emission_catalogue.h"
 
 #include <array>
@@ -231,6 +232,10 @@ struct TStandardResources {
   std::array<double, 3> KEA{};
   std::array<double, 3> KEV{};
   std::array<double, 3> KSA{};
+
+  /// The sum of `sum` (tru_KEA, tru_KEV, tru_Material) for resource kind
+  /// `kind`; any other sum raises EQ6InternalError.
+  double Of(TRessourceUmsatz sum, TRessourceKind kind) const;
 };
 /// The turnovers of the project's resources (scope total, option 0, view 1)
 /// summed by resource kind.

@@ -253,7 +253,7 @@ void TScenario::InitValues() {
   FVisOption = {1, 2};
   if (Loading()) return;
   if (auto* sources = dynamic_cast<TSourceCollection*>(ProjectCollection(TCollectionSlot::Sources)))
-    SetSource(&sources->UnknownSource());
+    StoreSource(sources->UnknownSource());
 }
 
 void TScenario::AddEmployees(int Opt) const {

@@ -151,7 +151,7 @@ void TProdukt::InitValues() {
   if (Loading()) return;
   ReassignCategories(*this, true);
   if (auto* sources = dynamic_cast<TSourceCollection*>(ProjectCollection(TCollectionSlot::Sources)))
-    SetSource(&sources->UnknownSource());
+    StoreSource(sources->UnknownSource());
 }
 
 void TProdukt::Store(TQ6BinaryWriter& writer) const {

@@ -104,7 +104,7 @@ void TReference::InitValues() {
   FRefData.reset();
   if (Loading()) return;
   if (auto* sources = dynamic_cast<TSourceCollection*>(ProjectCollection(TCollectionSlot::Sources)))
-    SetSource(&sources->UnknownSource());
+    StoreSource(sources->UnknownSource());
 }
 
 void TReference::Store(TQ6BinaryWriter& writer) const {

@@ -7,6 +7,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/links.h"
+#include "core/lirvo_collection.h"
 #include "core/settings.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
@@ -192,6 +193,11 @@ void TFBrennstoff::CheckCarbonRemainder(const TSolidFuelComposition& next) {
 
 void TFBrennstoff::RefuseContent(const char* what) const {
   throw ERangeError(std::string("Cannot set ") + what + " content for fuel " + GetName());
+}
+
+void TFBrennstoff::SetEditState(TEditState es) {
+  FEditState = es;
+  if (!Loading()) MarkHoldingCollectionModified(*this);
 }
 
 double TFBrennstoff::GetSfGehaltES(TContentSolidFuel sf, TEditState es) const {

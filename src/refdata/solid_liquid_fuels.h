@@ -215,9 +215,11 @@ class TFBrennstoff : public TBrennstoff {
   double CorFactorWf() const { return FCorFactorWf; }
   double CorFactorWaf() const { return FCorFactorWaf; }
 
-  /// The basis the editor shows and takes contents on (set without notification).
+  /// The basis the editor shows and takes contents on. Setting it marks the
+  /// holding collection modified (the basis is saved) but tells nobody and
+  /// leaves the results: it is no data of the balance.
   TEditState EditState() const { return FEditState; }
-  void SetEditState(TEditState es) { FEditState = es; }
+  void SetEditState(TEditState es);
   /// Density in kg/l (shown for liquids).
   double Density() const { return FDensity; }
   void SetDensity(double value);

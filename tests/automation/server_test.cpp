@@ -10,7 +10,10 @@
 #include "core/settings.h"
 #include "core/unit_table.h"
 #include "core/units.h"
+#include "processes/combustion.h"
+#include "processes/conversion.h"
 #include "processes/emission_results.h"
+#include "processes/energy_conversion.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
 #include "project/balance.h"
@@ -295,10 +298,15 @@ TEST_F(TServerTest, WritesGoThroughTheSettersAndDropTheResults) {
   EXPECT_EQ(Option(0, 1).GetCountDemands(TLirvoDemand::gdEnergy), 2);
   EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
 
+  // Nothing added, nothing out of date: a name that finds no process, an amount of 0.
   ASSERT_EQ(Value("Recalc"), TValue{true});
   Value("AddDemand", {std::int32_t{1}, std::string("Kein Prozess"), 1.0});
   EXPECT_EQ(LastError(), ge_IndexOutOfRange);
-  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
+  Value("AddDemand", {std::int32_t{1}, process, 0.0});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Option(0, 1).GetCountDemands(TLirvoDemand::gdEnergy), 2);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
 
   Value("SetOptionName", {std::int32_t{2}, std::string("Braunkohle neu")});
   EXPECT_EQ(Option(0, 2).DomName(), "Braunkohle neu");
@@ -350,6 +358,74 @@ TEST_F(TStrangerServerTest, WritesOfOthersDataAreRefused) {
   EXPECT_EQ(Option(0, 1).GetDemand(TLirvoDemand::gdEnergy, 0), 7.0);
 }
 
+/// An energy conversion with a supplier that is no combustion (whose factors
+/// its fuels decide) and turns over in option 1 of the current scenario; its
+/// position.
+std::int32_t TurningConversion() {
+  const TProcessCollection* processes = ProjectProcesses();
+  for (int i = 0; processes && i < processes->Count(); ++i) {
+    const TProzess* process = processes->Process(i);
+    if (dynamic_cast<const TEUmwandlung*>(process) && !dynamic_cast<const TVerbrennung*>(process) &&
+        process->GetInputProcess() && process->GetUmsatz(1) > 0)
+      return i;
+  }
+  return -1;
+}
+
+TEST_F(TServerTest, AChangeOfEveryKindIsInTheNextResultAndAsksToBeSaved) {
+  const std::int32_t energy = gdt_Energy;
+  const std::int32_t co2 = ei_CO2;
+  const std::int32_t equivalent = ei_Equ;
+  struct TCase {
+    const char* name;
+    /// Calls the setter on the loaded project with results computed.
+    std::function<void(std::int32_t process)> set;
+    TCollectionSlot changed;
+    /// Whether the change moves option 1's CO2 equivalent (a name or a capacity does not).
+    bool movesResult;
+  };
+  const TCase cases[] = {
+      {"SetProcessEF",
+       [&](std::int32_t p) { Value("SetProcessEF", {p, co2, Number("GetProcessEF", {p, co2}) + 1.0}); },
+       TCollectionSlot::Processes, true},
+      {"SetProcessEta", [&](std::int32_t p) { Value("SetProcessEta", {p, 0.5 * Number("GetProcessEta", {p})}); },
+       TCollectionSlot::Processes, true},
+      {"SetProcessPower", [&](std::int32_t p) { Value("SetProcessPower", {p, 2 * Number("GetProcessPower", {p})}); },
+       TCollectionSlot::Processes, false},
+      {"SetDemand", [&](std::int32_t) { Value("SetDemand", {std::int32_t{1}, energy, std::int32_t{0}, 2.5}); },
+       TCollectionSlot::Scenarios, true},
+      {"AddDemand",
+       [&](std::int32_t) {
+         Value("AddDemand", {std::int32_t{1}, Option(0, 2).GetDemandName(TLirvoDemand::gdEnergy, 0), 0.5});
+       },
+       TCollectionSlot::Scenarios, true},
+      {"SetProcessName", [&](std::int32_t p) { Value("SetProcessName", {p, std::string("Umbenannt")}); },
+       TCollectionSlot::Processes, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadBundled();
+    Value("SetActScenario", {std::int32_t{0}});
+    ASSERT_EQ(Value("Recalc"), TValue{true});
+    const double before = Number("EmissionResult", {std::int32_t{1}, equivalent});
+    const std::int32_t process = TurningConversion();
+    ASSERT_GE(process, 0);
+    ASSERT_FALSE(Q6().ProjectCollections.Get(c.changed)->Modified());
+
+    c.set(process);
+    EXPECT_EQ(LastError(), ge_OK);
+    EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+    EXPECT_TRUE(Q6().ProjectCollections.Get(c.changed)->Modified()) << "the project must ask to be saved";
+    // The next result read is that of a balance computed afresh.
+    const double read = Number("EmissionResult", {std::int32_t{1}, equivalent});
+    ASSERT_EQ(Value("Recalc"), TValue{true});
+    EXPECT_EQ(read, Number("EmissionResult", {std::int32_t{1}, equivalent}));
+    if (c.movesResult) {
+      EXPECT_NE(read, before) << "the case must change the figure it reads";
+    }
+  }
+}
+
 TEST_F(TServerTest, ResultsAreThoseOfTheServersScenario) {
   LoadBundled();
   Value("SetActScenario", {std::int32_t{0}});
@@ -378,7 +454,8 @@ TEST_F(TServerTest, ASingleProcessRunDropsTheBalanceResults) {
   const double before = Number("EmissionResult", {std::int32_t{2}, std::int32_t{ei_Equ}});
   Value("CalcStandardDemand", {std::int32_t{0}});
   EXPECT_EQ(Status(), "");
-  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  // As after every single-process run: the turnovers and results are the run's now.
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ProductListsFiltered);
   // The single-process values are there to read.
   double turnover = 0;
   for (std::int32_t i = 0; i < 3; ++i) turnover += Number("GetKEA", {i});

@@ -353,7 +353,7 @@ TEST(Extraction, AreaDataGiveCapacityAndSpecificArea) {
   env.Resource("Boden", TRessourceKind::trk_ren);
   auto& wood = env.AddKind<TPEGewinnung>("Holzanbau", &env.HhvFuel("Holz"));
   // 876 TJ a year from 50 ha: 27.7... MW running all year.
-  wood.ApplyAreaBasedData(50, 876, 15);
+  wood.ApplyAreaBasedData(500000, 876, 15);  // 50 ha
   const double mw = 876e6 / 8760 / 3600;
   EXPECT_DOUBLE_EQ(wood.GetLeistung(), mw);
   EXPECT_DOUBLE_EQ(wood.LeistungVon(), 0.8 * mw);
@@ -367,11 +367,13 @@ TEST(Extraction, AreaDataGiveCapacityAndSpecificArea) {
   EXPECT_NEAR(wood.JahresMenge(8760), 876, 1e-9);
 
   auto& none = env.AddKind<TPPGewinnung>("Brache", &env.Material("Stroh"));
-  none.ApplyAreaBasedData(2, 0, 10);  // no yield: the smallest capacity, a huge area per capacity
+  none.ApplyAreaBasedData(20000, 0, 10);  // no yield: the smallest capacity, a huge area per capacity
   EXPECT_EQ(none.GetLeistung(), 1e-30);
+  EXPECT_EQ(none.LeistungVon(), 0.8 * 1e-30);  // the range around the capacity the plant gets
+  EXPECT_EQ(none.LeistungBis(), 1.2 * 1e-30);
   EXPECT_DOUBLE_EQ(none.Flaeche(), 2e4 / 1e-30);
   auto& straw = env.AddKind<TPPGewinnung>("Strohernte", &env.Material("Stroh"));
-  straw.ApplyAreaBasedData(2, 8.76e6, 10);  // 8760 t a year: 1 t/h
+  straw.ApplyAreaBasedData(20000, 8.76e6, 10);  // 8760 t a year: 1 t/h
   EXPECT_DOUBLE_EQ(straw.GetLeistung(), 1);
 }
 
@@ -390,7 +392,7 @@ TEST(Extraction, CapacityFiguresFollowTheHeatingValueBasis) {
     EXPECT_FALSE(f.YieldDry.has_value());
     EXPECT_FALSE(f.Area.has_value());
   }
-  g.Field.ApplyAreaBasedData(100, 180, 25);
+  g.Field.ApplyAreaBasedData(1e6, 180, 25);
   const TExtractionFigures area = g.Field.CapacityFigures();
   ASSERT_TRUE(area.Area.has_value());
   EXPECT_NEAR(*area.Area, 1e6, 1e-6);  // 100 ha
@@ -431,7 +433,7 @@ TEST(ExtractionPage, AreaBasedShowsAreaYieldAndLifetimeOnly) {
   TExtractionEnv env;
   TGasField g(env);
   Q6().Settings().SetCalcLHV(true);
-  g.Field.ApplyAreaBasedData(100, 180, 25);
+  g.Field.ApplyAreaBasedData(1e6, 180, 25);
   const auto rows = test::Rows(ExtractionPage(g.Field));
   const std::string area = EncodeHtmlChars("Fläche");
   ASSERT_TRUE(rows.count(area));

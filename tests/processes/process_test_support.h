@@ -92,7 +92,7 @@ class TTestProcess : public TProzess {
     const auto found = Factors.find(ei);
     return found != Factors.end() ? found->second : TProzess::GetEF(ei);
   }
-  void SetEF(TEI_All ei, double value) override { Factors[ei] = value; }
+  void StoreEF(TEI_All ei, double value) override { Factors[ei] = value; }
 
   /// Applied to the remainder in turn before every input's own factor.
   std::vector<TPushFactor> Before;

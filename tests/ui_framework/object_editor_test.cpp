@@ -364,11 +364,10 @@ TEST_F(ObjectEditorTest, TheFormatBarFormatsTheActiveEditAndFollowsItsCursor) {
   EXPECT_EQ(window.reCommentFor->document()->begin().textList(), nullptr);
 }
 
-TEST_F(ObjectEditorTest, TheMainWindowMakesItTheEditorOfReferences) {
-  const TEditorWindowFactory* factory = FindEditorWindowFactory(TReference::kClassName);
-  ASSERT_NE(factory, nullptr);
-  std::unique_ptr<TQ6RootObjectWindow> made = (*factory)(*Reference);
-  EXPECT_NE(dynamic_cast<TFormLirvoObject*>(made.get()), nullptr);
+TEST_F(ObjectEditorTest, TheMainWindowRegistersNoEditorOfItsOwn) {
+  // Which window edits a reference is the editors' registration alone, made
+  // once at start; the main window puts no stand-in there.
+  EXPECT_EQ(FindEditorWindowFactory(TReference::kClassName), nullptr);
 }
 
 TEST_F(ObjectEditorTest, ScreenshotOfTheEditorOnAReference) {

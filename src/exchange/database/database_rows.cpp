@@ -22,6 +22,7 @@
 #include "core/context.h"
 #include "project/em_scenario.h"
 #include "project/generic_scenario.h"
+#include "project/result_figures.h"
 #include "project/scenario.h"
 #include "refdata/balance_products.h"
 #include "refdata/categories.h"
@@ -362,17 +363,21 @@ void WriteResultRow(TDbRow& row, TProzess& process, bool computed) {
   static constexpr TRessourceKind kKinds[] = {TRessourceKind::trk_fos, TRessourceKind::trk_ren,
                                               TRessourceKind::trk_sec};
   const std::vector<std::string>& names = CumulativeFieldNames();
+  const TStandardResources resources = StandardDemandResources();
   std::size_t column = 0;
   for (const TRessourceUmsatz sum : kSums) {
     double total = 0;
     for (const TRessourceKind kind : kKinds) {
-      const double value = CumulativeDemand(sum, kind);
+      const double value = resources.Of(sum, kind);
       total += value;
       row.Set(names[column++], value);
     }
     row.Set(names[column++], total);
   }
-  for (const int ei : ResultEmissionIndexes()) row.Set(EmissionFieldName(ei), ChainEmission(ei));
+  // A total with a contribution of unknown size is unknown: the column stays empty.
+  for (const int ei : ResultEmissionIndexes())
+    if (const double total = StandardDemandEmission(static_cast<TEI_All>(ei), nullptr); !std::isnan(total))
+      row.Set(EmissionFieldName(ei), total);
 }
 
 namespace {

@@ -32,6 +32,7 @@
 #include "processes/services.h"
 #include "processes/transport.h"
 #include "project/project.h"
+#include "project/result_figures.h"
 #include "refdata/locations.h"
 #include "refdata/references.h"
 #include "refdata/balance_products.h"
@@ -584,7 +585,7 @@ void TProcessWriter::EmissionFactorRows(TProzess& process, bool withResults) {
   for (const int ei : KastelEmissionIndexes()) {
     if (!HasFactorRow(ei)) continue;
     const double factor = mixer ? std::nan("") : process.GetEF(static_cast<TEI_All>(ei)) / load;
-    const double result = withResults ? ChainEmission(ei) : 0.0;
+    const double result = withResults ? StandardDemandEmission(static_cast<TEI_All>(ei), nullptr) : 0.0;
     EmissionRow(EIToGUID(ei), process.GetGUID(), factor, result, EmissionExchangeCode(ei), withResults);
   }
 }
@@ -621,9 +622,10 @@ void TProcessWriter::ResourceRows(TProzess& process) {
   const std::string energy = UnitEnergy().Name();
   const std::string mass = UnitMass().Name();
   const TGUID self = process.GetGUID();
+  const TStandardResources resources = StandardDemandResources();
   for (const TCumulativeProduct& sum : kCumulativeProducts)
     LinkRow(TGUID{}, self, StringToGUID(sum.Guid), process.DirectKeaFactor(nullptr, sum.Kind), energy, keCumulative,
-            lkOther, true, CumulativeDemand(sum.Sum, sum.Kind));
+            lkOther, true, resources.Of(sum.Sum, sum.Kind));
   const TProductCollection* products = ProjectProducts();
   for (int i = 0; products && i < products->Count(); ++i) {
     const auto* resource = dynamic_cast<const TRessource*>(products->Object(i));

@@ -194,8 +194,10 @@ struct TResidueRow {
 };
 
 /// The yields of an area-based extraction, turned into plant data.
-struct TAreaValues {
-  double Leistung = 0, Flaeche = 0, Lebensdauer = 0;
+/// An area-based extraction's area sheet: the area (m²), its yearly yield
+/// (output base units, on the plant's heating-value basis) and the lifetime.
+struct TAreaYield {
+  double Area = 0, Yearly = 0, Lifetime = 0;
 };
 
 /// The lines of a real process a workbook gives, with the slots they go to
@@ -218,7 +220,7 @@ struct TRealLines {
   std::vector<std::pair<TEI_All, double>> WaterFactors;
   std::vector<TResidueRow> Residues;
   std::optional<bool> AreaBased;
-  std::optional<TAreaValues> Area;
+  std::optional<TAreaYield> Area;
 };
 
 /// The process's values of a workbook, read and checked before any change.

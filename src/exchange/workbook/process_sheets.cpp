@@ -337,19 +337,13 @@ void ReadAreaData(const TGewinnung& extraction, const TWorkbook& book, TProcessV
   // Written on the basis the output is booked on; the plant runs on its own.
   if (!Q6().Settings().CalcLHV())
     if (const auto* output = dynamic_cast<const TProdukt*>(extraction.GetErzeugnis())) yearly *= output->LHVHHVFactor();
-  const bool energy = &extraction.ErzeugnisEinheit() == &UnitEnergy();
-  const double capacity = std::max(yearly * (energy ? 1e6 / 8760 / 3600 : 1 / 8760000.0), 1e-30);
-  v.Leistung = capacity;
-  v.LeistungVon = 0.8 * capacity;
-  v.LeistungBis = 1.2 * capacity;
-  v.Flaeche = area * HectareFactor() / capacity;
-  v.Eta = 1;
-  v.FirmShare = 1;
-  v.Benutzung = v.BenutzungVon = v.BenutzungBis = 8760;
+  double lifetime = v.Lebensdauer.value_or(extraction.Lebensdauer());
   if (const double years = RequiredNumber(data2, 6, 2); years > 0 && years < 1000)
-    v.Lebensdauer = years;
+    lifetime = years;
   else
     log.emplace_back("Wrong Lifetime");
+  // The plant data follow from these after the sheet's other values.
+  v.Lines.Area = TAreaYield{area * HectareFactor(), yearly, lifetime};
 }
 
 void ApplyAreaMode(TRealProzess& real, const TRealLines& lines) {
@@ -773,6 +767,8 @@ void ApplyRealValues(TRealProzess& real, const TProcessValues& v) {
     ApplyVehicleValues(*vehicle, *v.Vehicle);
   if (auto* combustion = dynamic_cast<TVerbrennung*>(&real); combustion != nullptr && v.Combustion)
     ApplyCombustionValues(*combustion, v);
+  if (auto* extraction = dynamic_cast<TGewinnung*>(&real); extraction != nullptr && v.Lines.Area)
+    extraction->ApplyAreaBasedData(v.Lines.Area->Area, v.Lines.Area->Yearly, v.Lines.Area->Lifetime);
   ApplyRealLines(real, v.Lines);
 }
 

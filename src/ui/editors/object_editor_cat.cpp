@@ -56,7 +56,6 @@ void TFormLirvoObjectCat::CategoryChanged() {
   auto* category = dynamic_cast<TLirvoObject*>(cbCategory->ActObject());
   if (!category) return;  // no choice leaves the category as it is
   object->SetCategory(category);
-  ChangeDone(*object);
 }
 
 }  // namespace lirvo

@@ -97,7 +97,6 @@ TLirvoMainForm::TLirvoMainForm(const TStartPlan& plan, QWidget* parent)
   FMdiArea->setObjectName(QStringLiteral("MdiArea"));
   setCentralWidget(FMdiArea);
   SetMainMdiArea(FMdiArea);
-  RegisterGenericObjectEditors();
   RegisterObjectLinks();
   resize(727, 650);
   CreateMenus();

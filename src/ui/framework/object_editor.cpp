@@ -299,10 +299,6 @@ void TFormLirvoObject::FillReferences() {
 
 // ---- Handlers -------------------------------------------------------------------------
 
-void TFormLirvoObject::ChangeDone(TLirvoObject& object) {
-  MarkOwnCollectionModified(object);
-}
-
 int QualityItemOf(const TLirvoObject& object) {
   const int quality = static_cast<int>(object.DataQuality());
   return quality >= 1 && quality <= 4 ? quality - 1 : kProvisionalItem;
@@ -333,26 +329,25 @@ bool ApplySourceChoice(TLirvoObject& object, const TQ6CustomComboBox& combo) {
   auto* source = dynamic_cast<TLirvoObject*>(combo.ActObject());
   if (!source) return false;
   object.SetSource(source);
-  object.ObjectChanged();
   return true;
 }
 
 void TFormLirvoObject::QualityClicked(int index) {
   TLirvoObject* object = LirvoObject();
   if (FUpdating || !object) return;
-  if (ApplyQualityItem(*object, index)) ChangeDone(*object);
+  ApplyQualityItem(*object, index);
 }
 
 void TFormLirvoObject::GenericClicked(bool checked) {
   TLirvoObject* object = LirvoObject();
   if (FUpdating || !object || !Q6().MakerMode) return;
-  if (ApplyGenericBox(*object, checked, *cbGeneric)) ChangeDone(*object);
+  ApplyGenericBox(*object, checked, *cbGeneric);
 }
 
 void TFormLirvoObject::SourceChanged() {
   TLirvoObject* object = LirvoObject();
   if (FUpdating || !object) return;
-  if (ApplySourceChoice(*object, *cbSource)) ChangeDone(*object);
+  ApplySourceChoice(*object, *cbSource);
 }
 
 void TFormLirvoObject::OwnerChanged() {
@@ -360,21 +355,18 @@ void TFormLirvoObject::OwnerChanged() {
   if (FUpdating || !object) return;
   object->SetOwner(dynamic_cast<TQ6Owner*>(cbOwner->ActObject()));
   object->ObjectChanged();
-  ChangeDone(*object);
 }
 
 void TFormLirvoObject::ReviewerChanged() {
   TLirvoObject* object = LirvoObject();
   if (FUpdating || !object) return;
   object->SetReviewer(dynamic_cast<TQ6Owner*>(cbReviewer->ActObject()));
-  ChangeDone(*object);
 }
 
 void TFormLirvoObject::ReviewStatusChanged(int index) {
   TLirvoObject* object = LirvoObject();
   if (FUpdating || !object || index < 0 || index > static_cast<int>(TReviewStatus::rsRevoked)) return;
   object->SetReviewStatus(static_cast<TReviewStatus>(index));
-  ChangeDone(*object);
 }
 
 void TFormLirvoObject::StoreComment(QTextEdit& edit) {
@@ -392,14 +384,12 @@ void TFormLirvoObject::StoreComment(QTextEdit& edit) {
     object->SetCommentDom(rtf);
   else
     object->SetCommentEng(rtf);
-  ChangeDone(*object);
 }
 
 void TFormLirvoObject::AddReference(TLirvoObject* reference) {
   TLirvoObject* object = LirvoObject();
   if (!object || !reference || object->HasReference(reference)) return;
   object->AddRef(reference);
-  ChangeDone(*object);
   FillReferences();
 }
 
@@ -407,7 +397,6 @@ void TFormLirvoObject::DeleteReference(int index) {
   TLirvoObject* object = LirvoObject();
   if (!object || index < 0 || index >= object->CountReference()) return;
   object->DelRef(index);
-  ChangeDone(*object);
   FillReferences();
 }
 
@@ -505,13 +494,6 @@ void TFormLirvoObject::UpdateObj(const TLirvoRootObject& object) {
   if (&object != Object()) return;
   UpdateDataControls();
   ShowUnitData();
-}
-
-// ---- Registration ---------------------------------------------------------------------
-
-void RegisterGenericObjectEditors() {
-  // Only until the reference window of their own takes over.
-  if (!FindEditorWindowFactory(TReference::kClassName)) RegisterEditorWindow<TFormLirvoObject, TReference>();
 }
 
 }  // namespace lirvo

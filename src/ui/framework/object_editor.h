@@ -113,9 +113,6 @@ class TFormLirvoObject : public TQ6RootObjectWindow {
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  /// Marks the object's collection modified after a change.
-  void ChangeDone(TLirvoObject& object);
-
   /// True while the window writes into its own controls; handlers then do nothing.
   bool FUpdating = false;
 
@@ -136,10 +133,6 @@ class TFormLirvoObject : public TQ6RootObjectWindow {
   QTextEdit* FActRichEdit = nullptr;
   bool FShowEnglish = false;
 };
-
-/// Makes TFormLirvoObject the editor of references while no other window is
-/// registered for them.
-void RegisterGenericObjectEditors();
 
 }  // namespace lirvo
 

@@ -88,12 +88,6 @@ void ForEachObject(const std::vector<TLirvoObject*>& objects, TAct&& act) {
   }
 }
 
-/// Marks the object's collection changed and tells the windows, for setters
-/// that do neither themselves.
-void Touched(TLirvoObject& object) {
-  MarkOwnCollectionModified(object);
-  object.ObjectChanged();
-}
 
 QString FileFilterOf(const TLirvoCollection& collection) {
   const QString ext = QString::fromStdString(collection.DefaultExt());
@@ -175,7 +169,7 @@ void SetOwnerCommand(const TListSelection& selection) {
   ForEachObject(ActiveOrAll(selection, "Set owner for all visible objects?"), [owner](TLirvoObject& object) {
     if (!owner) return;
     object.SetOwner(owner);
-    Touched(object);
+    object.ObjectChanged();  // the owner's setter tells nobody: loading and copying use it
   });
 }
 
@@ -188,7 +182,6 @@ void SetSourceCommand(const TListSelection& selection) {
   if (!source) return;
   ForEachObject(ActiveOrAll(selection, "Set source for all visible objects?"), [source](TLirvoObject& object) {
     object.SetSource(source);
-    Touched(object);
   });
 }
 
@@ -200,7 +193,6 @@ void SetColourCommand(const TListSelection& selection) {
       system ? "Set color/system flag for all visible objects?" : "Reset color/system flag for all visible objects?";
   ForEachObject(ActiveOrAll(selection, question), [&](TLirvoObject& object) {
     object.SetProtected(system, *colour);
-    Touched(object);
   });
 }
 
@@ -238,7 +230,6 @@ void AddReference(const TListSelection& selection) {
   ForEachObject(ResolveVisible(selection), [reference](TLirvoObject& object) {
     if (object.HasReference(reference)) return;
     object.AddRef(reference);
-    Touched(object);
   });
 }
 
@@ -248,7 +239,6 @@ void RemoveReference(const TListSelection& selection) {
   ForEachObject(ResolveVisible(selection), [reference](TLirvoObject& object) {
     if (!object.HasReference(reference)) return;
     object.SubRef(reference);
-    Touched(object);
   });
 }
 
@@ -313,7 +303,6 @@ void ReviewCommand(const TListSelection& selection) {
   ForEachObject(objects, [reviewer](TLirvoObject& object) { object.SetReviewer(reviewer); });
   ForEachObject(objects, [status](TLirvoObject& object) {
     object.SetReviewStatus(status);
-    MarkOwnCollectionModified(object);
   });
 }
 
@@ -373,7 +362,6 @@ void SetProductCategoryCommand(const TListSelection& selection) {
   ForEachObject(ResolveVisible(selection), [category](TLirvoObject& object) {
     if (!category->Matches(object) || object.GetCategory() == category) return;
     object.SetCategory(category);
-    Touched(object);
   });
 }
 

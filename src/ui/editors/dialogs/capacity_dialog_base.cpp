@@ -65,8 +65,6 @@ void TDlgCapacityBase::accept() {
     GetData(*process);
   }
   process->ObjectChanged();
-  // The project now differs from its file: closing it must offer to save.
-  MarkOwnCollectionModified(*process);
   TDlgOKCancel::accept();
 }
 

@@ -99,18 +99,8 @@ void TDlgCapacityExtraction::GetData(TRealProzess& process) {
     Fields.Write(extraction);
     return;
   }
-  const double capacity = CapacityOfYield(sfYield->UValue(), FEnergyBased);
-  extraction.SetLebensdauer(sfLifetime2->UValue());
-  extraction.SetLeistung(std::max(capacity, 1e-30));
-  extraction.SetLeistungVon(0.8 * capacity);
-  extraction.SetLeistungBis(1.2 * capacity);
-  extraction.SetFlaeche(sfArea2->UValue() / extraction.GetLeistung());
+  extraction.ApplyAreaBasedData(sfArea2->UValue(), sfYield->UValue(), sfLifetime2->UValue());
   extraction.SetEmployees(1, sfEmployees2->UValue());
-  extraction.SetEta(1);
-  extraction.SetFirmShare(1);
-  extraction.SetBenutzungVon(kYearHours);
-  extraction.SetBenutzungBis(kYearHours);
-  extraction.SetBenutzung(kYearHours);
 }
 
 // ---- TDlgCapacityCHP -----------------------------------------------------------------------

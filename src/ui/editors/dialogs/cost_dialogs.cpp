@@ -1,7 +1,6 @@
 #include "ui/editors/dialogs/cost_dialogs.h"
 
 #include "core/context.h"
-#include "core/lirvo_collection.h"
 #include "core/restore_on_exit.h"
 #include "core/settings.h"
 #include "core/unit_table.h"
@@ -199,8 +198,6 @@ bool TDlgCostProcessBase::Apply() {
     GetData(*process);
   }
   process->ObjectChanged();
-  // The project now differs from its file: closing it must offer to save.
-  MarkOwnCollectionModified(*process);
   return true;
 }
 

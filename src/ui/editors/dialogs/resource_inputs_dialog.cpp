@@ -94,7 +94,6 @@ void TDlgRessourceInputs::ResTableDoInsert() {
   if (!resource) return;
   const int at = std::clamp(ResTable->currentIndex().row(), 0, service->GetCountRessources());
   service->AddRessource(resource, at);
-  FModel->ServiceChanged();
   FModel->Refresh();
   ResTable->setCurrentIndex(FModel->index(at, 1));
 }
@@ -104,7 +103,6 @@ void TDlgRessourceInputs::ResTableDoDelete() {
   const int row = ResTable->currentIndex().row();
   if (!service || row < 0 || row >= service->GetCountRessources()) return;
   service->DeleteRessource(row);
-  FModel->ServiceChanged();
   FModel->Refresh();
 }
 
@@ -113,7 +111,6 @@ void TDlgRessourceInputs::MnuMoveUpClick() {
   const int row = ResTable->currentIndex().row();
   if (!service || row < 1 || row >= service->GetCountRessources()) return;
   service->MoveUpRessource(row);
-  FModel->ServiceChanged();
   FModel->Refresh();
   ResTable->setCurrentIndex(FModel->index(row - 1, 1));
 }

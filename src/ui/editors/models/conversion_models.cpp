@@ -127,11 +127,9 @@ bool TConversionAirModel::SetValue(int row, double value) {
   const double stored = value / HhvShowFactor(*process);
   if (row <= kBuiltInRows) {
     process->SetEF(static_cast<TEI_All>(row), stored);
-    process->ObjectChanged();  // the factor setter itself tells nobody
   } else {
     process->SetUDEAir(row - kBuiltInRows - 1, stored);
   }
-  MarkProcessChanged(*process);
   return true;
 }
 
@@ -167,8 +165,6 @@ bool TConversionGhgModel::SetValue(int row, double value) {
   TRealProzess* process = Process();
   if (!process) return false;
   process->SetEF(static_cast<TEI_All>(EmissionIndex(row)), value / HhvShowFactor(*process));
-  process->ObjectChanged();  // the factor setter itself tells nobody
-  MarkProcessChanged(*process);
   return true;
 }
 

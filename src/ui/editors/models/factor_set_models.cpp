@@ -1,7 +1,6 @@
 #include "ui/editors/models/factor_set_models.h"
 
 #include "core/errors.h"
-#include "core/lirvo_collection.h"
 #include "refdata/emission_catalogue.h"
 #include "refdata/factor_sets.h"
 #include "refdata/nace.h"
@@ -20,12 +19,6 @@ constexpr int kFirstGasAfterCO2 = 13;
 void CheckRow(int row, int rows, const char* routine) {
   if (row < 1 || row > rows)
     throw ERangeError(std::string(routine) + ": row " + std::to_string(row) + " outside 1.." + std::to_string(rows));
-}
-
-/// Marks the set's collection modified after a typed value went into the set
-/// (its setter has lowered the calculation state and told the windows).
-void MarkEdited(TLirvoObject& set) {
-  MarkOwnCollectionModified(set);
 }
 
 QString EmissionRowName(int ei) { return ToQString(GetEmissionName(ei)); }
@@ -96,7 +89,6 @@ bool TEmploymentFactorModel::SetValue(int row, double value) {
   TCostFactor* set = CostFactor();
   if (!set) return false;
   set->SetEmploymentFactor(row, value);
-  MarkEdited(*set);
   return true;
 }
 
@@ -119,7 +111,6 @@ bool TGHGFactorModel::SetValue(int row, double value) {
   TGHGFactor* set = Factor();
   if (!set) return false;
   set->SetFactor(GHGTableEmission(row), value);
-  MarkEdited(*set);
   return true;
 }
 
@@ -162,7 +153,6 @@ bool TExternalityModel::SetValue(int row, double value) {
     case TExternalityTable::Liquid: set->SetSewFactor(ei, value); break;
     case TExternalityTable::Residual: set->SetResFactor(ei, value); break;
   }
-  MarkEdited(*set);
   return true;
 }
 

@@ -39,8 +39,6 @@ bool TFilterFactorsModel::SetValue(int row, double value) {
   TFilter* filter = Filter();
   if (!filter) return false;
   filter->SetFilterAF(AirEmissionIndex(row), value);
-  filter->ObjectChanged();  // the removal setter itself tells nobody
-  MarkProcessChanged(*filter);
   return true;
 }
 
@@ -218,7 +216,6 @@ bool TFluegasModel::StoreEdit(int col, int row, const TQ6CellInfo& cell) {
   } else {
     return false;
   }
-  MarkProcessChanged(*plant);
   Refresh();  // every derived column of the plant follows
   return true;
 }

@@ -1,6 +1,5 @@
 #include "ui/editors/models/mixer_input_models.h"
 
-#include "core/lirvo_collection.h"
 #include "processes/mixer.h"
 #include "ui/framework/ui_text.h"
 
@@ -10,10 +9,6 @@ namespace {
 QString NameOf(const TLirvoObject* object) { return object ? ToQString(object->GetName()) : QString(); }
 
 }  // namespace
-
-void MarkMixerChanged(TDispatcher& mixer) {
-  MarkOwnCollectionModified(mixer);
-}
 
 // ---- TMixerInputModel ----
 
@@ -53,14 +48,12 @@ double TMixerInputModel::LineLength(int row) const { return Mixer()->GetTranspor
 bool TMixerInputModel::StoreLineAmount(int row, double value) {
   TDispatcher& mixer = *Mixer();
   mixer.SetInputValue(row - 1, value);
-  MarkMixerChanged(mixer);
   return true;
 }
 
 bool TMixerInputModel::StoreLineLength(int row, double value) {
   TDispatcher& mixer = *Mixer();
   mixer.SetTransportLength(row - 1, value);
-  MarkMixerChanged(mixer);
   return true;
 }
 
@@ -94,7 +87,6 @@ bool TVehicleMixerInputModel::SetValue(int row, double value) {
   TDispatcher* mixer = Mixer();
   if (!mixer || row < 1 || row > mixer->AnzahlEingaenge()) return false;
   mixer->SetInputValue(row - 1, value);
-  MarkMixerChanged(*mixer);
   return true;
 }
 

@@ -14,8 +14,6 @@ namespace lirvo {
 class TDispatcher;
 class TSimpleUnit;
 
-/// Marks the collection of `mixer` modified after an edit.
-void MarkMixerChanged(TDispatcher& mixer);
 
 /// Row r (1-based) is input r - 1 of the mixer; the row after the last
 /// input the sum row. Amounts are shown in the amount unit (per cent or the

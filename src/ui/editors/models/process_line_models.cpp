@@ -1,7 +1,6 @@
 #include "ui/editors/models/process_line_models.h"
 
 #include "core/context.h"
-#include "core/lirvo_collection.h"
 #include "core/links.h"
 #include "core/settings.h"
 #include "core/units.h"
@@ -45,10 +44,6 @@ int AirEmissionIndex(int row) {
   return 0;
 }
 
-void MarkProcessChanged(TRealProzess& process) {
-  MarkOwnCollectionModified(process);
-}
-
 // ---- TProcessLinesModel ----
 
 TProcessLinesModel::TProcessLinesModel(TLirvoRootObject& process, bool sum, QObject* parent)
@@ -77,16 +72,11 @@ double TProcessLinesModel::LineLength(int row) const { return Length(*Process(),
 
 bool TProcessLinesModel::StoreLineAmount(int row, double value) {
   TRealProzess& process = *Process();
-  if (!SetAmount(process, row, value / AmountShowFactor(process, row))) return false;
-  MarkProcessChanged(process);
-  return true;
+  return SetAmount(process, row, value / AmountShowFactor(process, row));
 }
 
 bool TProcessLinesModel::StoreLineLength(int row, double value) {
-  TRealProzess& process = *Process();
-  if (!SetLength(process, row, value)) return false;
-  MarkProcessChanged(process);
-  return true;
+  return SetLength(*Process(), row, value);
 }
 
 QColor TProcessLinesModel::EditableColour(int col, int row) const {
@@ -234,7 +224,6 @@ bool TResidueModel::SetAmount(TRealProzess& process, int row, double value) {
   }
   if (row <= 2 && process.FuelDriven()) return false;
   process.SetEF(static_cast<TEI_All>(row + kFirstResidueIndex - 1), value);
-  process.ObjectChanged();  // the factor setter itself tells nobody
   return true;
 }
 bool TResidueModel::SetLength(TRealProzess& process, int row, double value) {
@@ -281,11 +270,9 @@ bool TSewageModel::SetValue(int row, double value) {
   const double stored = value / HhvShowFactor(*process);
   if (row <= kBuiltInRows) {
     process->SetEF(static_cast<TEI_All>(row + kEISewFirst - 1), stored);
-    process->ObjectChanged();  // the factor setter itself tells nobody
   } else {
     process->SetUDESewage(row - kBuiltInRows - 1, stored);
   }
-  MarkProcessChanged(*process);
   return true;
 }
 
@@ -354,11 +341,9 @@ bool TPipelineAirModel::StoreEdit(int col, int row, const TQ6CellInfo& cell) {
   const double stored = cell.ciFloat / PipelineFactorUnit(*pipeline).w();
   if (const int ei = AirEmissionIndex(row); ei > 0) {
     pipeline->SetEF(static_cast<TEI_All>(ei), stored);
-    pipeline->ObjectChanged();  // the factor setter itself tells nobody
   } else {
     pipeline->SetUDEAir(row - kBuiltInRows - 1, stored);
   }
-  MarkProcessChanged(*pipeline);
   return true;
 }
 

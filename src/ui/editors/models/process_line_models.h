@@ -28,8 +28,6 @@ inline constexpr int kAirBuiltInRows = 32;
 /// pollutants (indexes 1..9), rows 10..32 the greenhouse gases (12..34); 0
 /// for any other row (a user-defined emission).
 int AirEmissionIndex(int row);
-/// Marks the collection of `process` modified after an edit.
-void MarkProcessChanged(TRealProzess& process);
 
 /// The grid of a process's input lines: supplier (or residue), product (or
 /// treatment process), amount, transport and transport distance, with an

@@ -122,7 +122,6 @@ bool TProcessOutputModel::StoreEdit(int col, int row, const TQ6CellInfo& cell) {
   if (!process || EditRight(col, row) != TCanEdit::ce_ReadWrite || !cell.IsNumber()) return false;
   const int i = row - 2;
   process->SetCreditValue(i, cell.ciFloat / CreditFactor(*process, i));
-  MarkProcessChanged(*process);
   return true;
 }
 

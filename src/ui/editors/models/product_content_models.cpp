@@ -141,7 +141,7 @@ bool TGasContentModel::EnterShare(TContentGas gc, double share) {
     return false;
   }
   if (share == gas->GetGasContent(gc)) return true;
-  const bool stored = lirvo::StoreEdit(*gas, [gas, gc, share, room] {
+  const bool stored = lirvo::StoreEdit([gas, gc, share, room] {
     // The share and methane change together: the windows hear of both at once.
     const TRestoreOnExit quiet(Q6().NotifyWindows, false);
     gas->SetGasContent(gc, std::min(share, room));
@@ -244,7 +244,7 @@ bool TSolidFuelContentModel::EnterContent(int col, int row, double value) {
   if (fuel == nullptr || !sf || EditRight(col, row) != TCanEdit::ce_ReadWrite || std::isnan(value)) return false;
   const double r = std::clamp(value, 0.0, 100.0);
   // A composition the fuel refuses is reported; the fuel keeps its own.
-  return lirvo::StoreEdit(*fuel, [fuel, sf, col, r] {
+  return lirvo::StoreEdit([fuel, sf, col, r] {
     if (col == 1)
       fuel->SetSfContent(*sf, r);
     else

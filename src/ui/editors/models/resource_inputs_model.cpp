@@ -112,7 +112,6 @@ bool TResourceInputsModel::setData(const QModelIndex& index, const QVariant& val
     case 2: service->SetResShareKEV(row, stored); break;
     default: service->SetResShareKSA(row, stored); break;
   }
-  ServiceChanged();
   emit dataChanged(index, index);
   const QModelIndex sum = this->index(Inputs(), index.column());
   emit dataChanged(sum, sum);
@@ -122,13 +121,6 @@ bool TResourceInputsModel::setData(const QModelIndex& index, const QVariant& val
 void TResourceInputsModel::Refresh() {
   beginResetModel();
   endResetModel();
-}
-
-void TResourceInputsModel::ServiceChanged() {
-  TQ6BasicService* service = Service();
-  if (!service) return;
-  service->ObjectChanged();
-  MarkOwnCollectionModified(*service);
 }
 
 void TResourceInputsModel::UnitChanged(const TEinheit& unit) {

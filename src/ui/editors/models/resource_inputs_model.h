@@ -39,10 +39,6 @@ class TResourceInputsModel : public QAbstractTableModel {
   TQ6BasicService* Service() const;
   /// The rows changed in number or order (an insert, delete or move).
   void Refresh();
-  /// Tells the project that the service's resource list changed: the
-  /// service's change notice (results go out of date) and its collection
-  /// marked modified. The list's own operations tell nobody.
-  void ServiceChanged();
   /// A display unit changed: the derived units follow and the cells repaint.
   void UnitChanged(const TEinheit& unit);
   /// The units of the energy and the material columns.

@@ -97,7 +97,6 @@ bool TVehicleEmissionModel::StoreEdit(int col, int row, const TQ6CellInfo& cell)
   } else {
     vehicle->SetUDEAir(row - kBuiltInRows - 1, stored);
   }
-  MarkProcessChanged(*vehicle);
   RepaintCol(1, row, row);  // the average follows the mode values
   return true;
 }

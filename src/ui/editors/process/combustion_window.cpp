@@ -246,7 +246,7 @@ void TFormCombustion::FilterChanged(int stage) {
   if (FUpdating || !plant) return;
   TFilter* chosen = AsFilter(cbFilter[static_cast<std::size_t>(stage - 1)]->ActObject());
   if (chosen == plant->GetFilter(stage)) return;
-  StoreEdit(*plant, [&] { plant->SetFilter(stage, chosen); });
+  StoreEdit([&] { plant->SetFilter(stage, chosen); });
   TblFluegas->Model().Refresh();
 }
 
@@ -265,21 +265,21 @@ void TFormCombustion::FilterEnergyChanged() {
   if (FUpdating || !plant) return;
   const int choice = cbFilterEnergy->currentIndex();
   if (choice < 0 || choice == plant->FilterEnergy()) return;
-  StoreEdit(*plant, [&] { plant->SetFilterEnergy(choice); });
+  StoreEdit([&] { plant->SetFilterEnergy(choice); });
 }
 
 void TFormCombustion::O2ContentExit() {
   TVerbrennung* plant = Combustion();
   if (FUpdating || !plant || !HoldsInput(*sfO2Content)) return;
   const double value = sfO2Content->UValue();
-  if (ValueChanged(value, plant->BezO2())) StoreEdit(*plant, [&] { plant->SetBezO2(value); });
+  if (ValueChanged(value, plant->BezO2())) StoreEdit([&] { plant->SetBezO2(value); });
 }
 
 void TFormCombustion::StackHeightExit() {
   TVerbrennung* plant = Combustion();
   if (FUpdating || !plant || !HoldsInput(*sfStackHeight)) return;
   const double value = sfStackHeight->UValue();
-  if (ValueChanged(value, plant->StackHeight())) StoreEdit(*plant, [&] { plant->SetStackHeight(value); });
+  if (ValueChanged(value, plant->StackHeight())) StoreEdit([&] { plant->SetStackHeight(value); });
 }
 
 void TFormCombustion::CheckStandardsClick() {
@@ -289,14 +289,12 @@ void TFormCombustion::CheckStandardsClick() {
 void TFormCombustion::InsertAirRow() {
   TVerbrennung* plant = Combustion();
   if (!plant || !plant->CreateAir()) return;
-  ProcessChanged();
 }
 
 void TFormCombustion::DeleteAirRow(int row) {
   TVerbrennung* plant = Combustion();
   if (!plant || row <= TFluegasModel::kBuiltInRows) return;
   plant->DeleteAir(row - TFluegasModel::kBuiltInRows - 1);
-  ProcessChanged();
 }
 
 void TFormCombustion::DeleteAuxLine(TQ6BasicTable& table, int n) {

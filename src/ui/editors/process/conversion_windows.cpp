@@ -183,7 +183,6 @@ void TFormCustomConversion::AllocationClicked(int tag) {
   QRadioButton* button = AllocationButton(tag);
   if (FUpdating || !conversion || !button || !button->isEnabled()) return;
   conversion->SetAllocation(static_cast<TAllocation>(tag));
-  ProcessChanged();
   ShowAllocation();
   ShowHtmlViews();
 }
@@ -192,7 +191,6 @@ void TFormCustomConversion::AllowAllocationOverrideClick(bool checked) {
   TUmwandlung* conversion = Conversion();
   if (FUpdating || !conversion) return;
   conversion->SetAllowAllocationOverride(checked);
-  ProcessChanged();
   ShowHtmlViews();
 }
 
@@ -211,7 +209,6 @@ void TFormCustomConversion::DeleteAuxLine(TQ6BasicTable& table, int n) {
   TUmwandlung* conversion = Conversion();
   if (!conversion || n < 1 || n > conversion->GetMaxHE()) return;
   conversion->DeleteAE(n);
-  ProcessChanged();
   AuxEnergyModel().Refresh();
 }
 
@@ -224,7 +221,6 @@ void TFormCustomConversion::EditAuxSource(TQ6BasicTable& table, int n) {
   if (!AskAuxSupplier(TSupplierKind::Energy, source, transport) || !source) return;
   conversion->SetAESource(n, source);
   conversion->SetAETransportSystem(n, transport);
-  ProcessChanged();
   AuxEnergyModel().Refresh();
 }
 
@@ -235,7 +231,6 @@ void TFormCustomConversion::EditAuxTransport(TQ6BasicTable& table, int n) {
   TProzess* transport = conversion->GetAETransportSystem(n);
   if (!AskAuxTransport(transport)) return;
   conversion->SetAETransportSystem(n, transport);
-  ProcessChanged();
   AuxEnergyModel().Refresh();
 }
 
@@ -248,7 +243,6 @@ void TFormCustomConversion::InsertAuxLine(TQ6BasicTable& table, int n) {
   if (!AskAuxSupplier(TSupplierKind::Energy, source, transport) || !source) return;
   // A full table refuses with a message of the process and changes nothing.
   if (!conversion->InsertAuxEnergy(std::clamp(n, 1, nAuxEnergy), source, transport)) return;
-  ProcessChanged();
   AuxEnergyModel().Refresh();
 }
 
@@ -257,7 +251,6 @@ void TFormCustomConversion::MoveAuxLineUp(TQ6BasicTable& table, int n) {
   TUmwandlung* conversion = Conversion();
   if (!conversion || n < 2 || n > std::min(conversion->GetMaxHE(), nAuxEnergy)) return;
   conversion->ExChangeAuxEnergy(n, n - 1);
-  ProcessChanged();
   AuxEnergyModel().Refresh();
   table.setCurrentIndex(table.Model().index(n - 2, std::max(table.currentIndex().column(), 0)));
 }
@@ -336,7 +329,6 @@ void TFormConversion::ArrangeAuxTables() { TFormCustomConversion::ArrangeAuxTabl
 void TFormConversion::MnuAirNewClick() {
   TRealProzess* process = RealProcess();
   if (!process || !process->CreateAir()) return;
-  ProcessChanged();
   tblEmission->Model().Refresh();
 }
 
@@ -345,8 +337,6 @@ void TFormConversion::MnuAirDeleteClick() {
   const int row = tblEmission->ActiveCell().y();
   if (!process || row <= TConversionAirModel::kBuiltInRows) return;
   process->DeleteAir(row - TConversionAirModel::kBuiltInRows - 1);
-  process->ObjectChanged();
-  ProcessChanged();
   tblEmission->Model().Refresh();
 }
 

@@ -174,7 +174,7 @@ void TFormFilter::ShowUnitData() {
 void TFormFilter::Store(const std::function<void(TFilter&)>& setter) {
   TFilter* filter = Filter();
   if (FUpdating || !filter) return;
-  StoreEdit(*filter, [&] { setter(*filter); });
+  StoreEdit([&] { setter(*filter); });
 }
 
 void TFormFilter::StoreField(TQ6CustomEntryField& field, double (TFilter::*current)() const,

@@ -128,7 +128,6 @@ void TFormCustomMixer::rgBaseClick(int index) {
   TDispatcher* mixer = Mixer();
   if (FUpdating || !mixer) return;
   mixer->SetProzentBezug(index == 0);
-  ProcessChanged();
   SetInputUnit();
 }
 
@@ -145,8 +144,6 @@ void TFormCustomMixer::InsertInput(TProzess& supplier, TProzess* transport) {
   const int n = mixer->AnzahlEingaenge();
   const int at = ActiveInput();
   mixer->AddEingang(&supplier, transport, 0, at >= 0 && at < n ? at : -1);
-  mixer->ObjectChanged();  // adding tells nobody by itself
-  ProcessChanged();
   RefreshInputs();
 }
 
@@ -164,7 +161,6 @@ void TFormCustomMixer::DeleteInput() {
   const int no = ActiveInput();
   if (!mixer || no < 0 || no >= mixer->AnzahlEingaenge() || mixer->AnzahlEingaenge() < 2) return;
   mixer->DeleteEingang(no);
-  ProcessChanged();
   RefreshInputs();
 }
 
@@ -173,10 +169,6 @@ void TFormCustomMixer::MoveInputUp() {
   const int no = ActiveInput();
   if (!mixer || no < 1 || no >= mixer->AnzahlEingaenge()) return;
   mixer->MoveUpEingang(no);
-  // The order decides the output unit and the kind of a vehicle mixer: a
-  // change to save and to calculate anew.
-  mixer->ObjectChanged();
-  ProcessChanged();
   RefreshInputs();
 }
 
@@ -187,7 +179,6 @@ void TFormCustomMixer::AdjustInput() {
   const double sum = mixer->Sum();
   if (sum == 1) return;
   mixer->SetInputValue(no, mixer->GetInputValue(no) - sum + 1);
-  ProcessChanged();
   GetInputTable().Model().Refresh();
 }
 
@@ -196,7 +187,6 @@ void TFormCustomMixer::EditInput() {
   const int no = ActiveInput();
   if (!mixer || no < 0 || no >= mixer->AnzahlEingaenge()) return;
   mixer->EditEingang(no);
-  ProcessChanged();
   RefreshInputs();
 }
 
@@ -307,7 +297,6 @@ void TFormMixer::cbOutputChange(int index) {
   TDispatcher* mixer = Mixer();
   if (FUpdating || !mixer || index < 0 || index >= static_cast<int>(FOutputs.Products.size())) return;
   mixer->SetErzeugnis(FOutputs.Products[static_cast<std::size_t>(index)]);
-  ProcessChanged();
   RefreshInputs();
 }
 
@@ -315,7 +304,6 @@ void TFormMixer::cbOutputSelectableClick(bool checked) {
   auto* energy = dynamic_cast<TEDispatcher*>(Mixer());
   if (FUpdating || !energy) return;
   energy->SetIsOutputSelectable(energy->CanMixFuel() ? checked : false);
-  ProcessChanged();
   ShowOutputChoice();
   UpdateDataControls();
 }

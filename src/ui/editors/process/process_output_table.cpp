@@ -78,7 +78,6 @@ void TQ6ProcessOutputTable::AddCredit() {
   if (!Q6().UI().SelectProduct(&IsMaterialOrEnergy, Tr("Produkt"), product) || !product) return;
   // Setting the product of the entry after the last appends the co-product.
   process->SetCreditProduct(process->CountCredit(), product);
-  MarkProcessChanged(*process);
 }
 
 void TQ6ProcessOutputTable::EditCredit() {
@@ -98,21 +97,18 @@ void TQ6ProcessOutputTable::EditCredit() {
   if (Q6().UI().SelectProcess(choice) != TChoiceResult::OK) return;
   process->SetCreditProcess(i, AsProzess(choice.Process));
   if (choice.Product) process->SetCreditProduct(i, choice.Product);
-  MarkProcessChanged(*process);
 }
 
 void TQ6ProcessOutputTable::DeleteCredit() {
   TRealProzess* process = Process();
   if (!process || dynamic_cast<TQ6CHPProcess*>(process) || process->CountCredit() == 0) return;
   process->DeleteCredit(SelectedCredit());
-  MarkProcessChanged(*process);
 }
 
 void TQ6ProcessOutputTable::DeleteReplacement() {
   TRealProzess* process = Process();
   if (!process || dynamic_cast<TQ6CHPProcess*>(process) || process->CountCredit() == 0) return;
   process->SetCreditProcess(SelectedCredit(), nullptr);
-  MarkProcessChanged(*process);
 }
 
 }  // namespace lirvo

@@ -143,10 +143,6 @@ TFormProcess::~TFormProcess() = default;
 
 TProzess* TFormProcess::Process() const { return AsProzess(Object()); }
 
-void TFormProcess::ProcessChanged() {
-  if (TProzess* process = Process()) ChangeDone(*process);
-}
-
 void TFormProcess::SetupData() {
   TFormLirvoObjectCat::SetupData();
   const TRestoreOnExit updating(FUpdating, true);
@@ -198,14 +194,12 @@ void TFormProcess::ChooseTecStatus(int index) {
   TProzess* process = Process();
   if (FUpdating || !process || index < 0 || index > 3) return;
   process->SetTecStatus(static_cast<TTecStatus>(index));
-  ProcessChanged();
 }
 
 void TFormProcess::ChooseTimeRef(int index) {
   TProzess* process = Process();
   if (FUpdating || !process || index < 0) return;
   process->SetTimeRef(TimeRefFromItemIndex(index));
-  ProcessChanged();
 }
 
 void TFormProcess::ChooseNace(int index) {
@@ -214,7 +208,6 @@ void TFormProcess::ChooseNace(int index) {
   const auto* node = dynamic_cast<const TQ6Nace*>(FNaceItems[static_cast<std::size_t>(index)].Object);
   if (!node) return;
   process->SetNaceCode(node->Code());
-  ProcessChanged();
 }
 
 void TFormProcess::ChooseLocation(int index) {
@@ -225,7 +218,6 @@ void TFormProcess::ChooseLocation(int index) {
     process->SetLocation(*node);
   else
     process->ClearLocation();
-  ProcessChanged();
 }
 
 void TFormProcess::NewLocation() {
@@ -235,7 +227,6 @@ void TFormProcess::NewLocation() {
   TQ6Location* made = ExecuteNewLocationDialog(current);
   if (!made) return;
   process->SetLocation(*made);
-  ProcessChanged();
   FillLocations();
 }
 
@@ -344,7 +335,6 @@ QWidget* TFormRealProcess::BuildDataPage() {
   ProcessOutputTable->OnEditOutput = [this] {
     if (TRealProzess* process = RealProcess()) {
       process->SelectOutput();
-      ProcessChanged();
       ShowPictures();
     }
   };
@@ -647,7 +637,6 @@ void TFormRealProcess::BtnInputClick() {
   TRealProzess* process = RealProcess();
   if (!process) return;
   process->SelectInput();
-  ProcessChanged();
   InputChanged();
 }
 
@@ -664,7 +653,6 @@ void TFormRealProcess::BtnTransportClick() {
   TRealProzess* process = RealProcess();
   if (!process || dynamic_cast<TGewinnung*>(process)) return;
   process->SelectInputTransport();
-  ProcessChanged();
   ShowTransport();
 }
 
@@ -674,7 +662,6 @@ void TFormRealProcess::TransportLengthEntered() {
   const double km = efTransportLength->UValue();
   if (km == process->GetInputTransportLength()) return;
   process->SetInputTransportLength(km);
-  ProcessChanged();
 }
 
 void TFormRealProcess::BtnPowerClick() {
@@ -698,7 +685,6 @@ void TFormRealProcess::ChooseSnap(int index) {
   if (FUpdating || !process || index < 0 || index >= static_cast<int>(FSnapItems.size())) return;
   const auto* node = dynamic_cast<const TQ6Snap*>(FSnapItems[static_cast<std::size_t>(index)].Object);
   process->SetSnapCode(node ? node->FullId() : -1);
-  ProcessChanged();
 }
 
 // ---- Auxiliary tables --------------------------------------------------------------------
@@ -721,7 +707,6 @@ void TFormRealProcess::DeleteAuxLine(TQ6BasicTable& table, int n) {
   } else {
     return;
   }
-  ProcessChanged();
 }
 
 void TFormRealProcess::EditAuxSource(TQ6BasicTable& table, int n) {
@@ -740,7 +725,6 @@ void TFormRealProcess::EditAuxSource(TQ6BasicTable& table, int n) {
     process->SetBMSource(n - 1, source);
     process->SetBMTransportSystem(n - 1, transport);
   }
-  ProcessChanged();
 }
 
 void TFormRealProcess::EditAuxTransport(TQ6BasicTable& table, int n) {
@@ -755,7 +739,6 @@ void TFormRealProcess::EditAuxTransport(TQ6BasicTable& table, int n) {
     process->SetAPTransportSystem(n, transport);
   else
     process->SetBMTransportSystem(n - 1, transport);
-  ProcessChanged();
 }
 
 void TFormRealProcess::InsertAuxLine(TQ6BasicTable& table, int n) {
@@ -779,7 +762,6 @@ void TFormRealProcess::InsertAuxLine(TQ6BasicTable& table, int n) {
     process->InsertAuxProduct(line, source, transport);
   else
     process->AppendMaterial(source, transport);
-  ProcessChanged();
 }
 
 bool TFormRealProcess::AskAuxSupplier(TSupplierKind kind, TProzess*& source, TProzess*& transport) {
@@ -817,7 +799,6 @@ void TFormRealProcess::MoveAuxLineUp(TQ6BasicTable& table, int n) {
   } else {
     return;
   }
-  ProcessChanged();
   table.setCurrentIndex(table.Model().index(n - 2, std::max(table.currentIndex().column(), 0)));
 }
 
@@ -832,33 +813,28 @@ void TFormRealProcess::EditResidueLine(int r) {
   TProzess* transport = AsProzess(line->GetTransportSystem());
   if (!TDlgReshandler::Ask(ResidueModel().LineName(r), handler, transport)) return;
   process->SetResidueTreatment(*line, handler, transport);
-  ProcessChanged();
 }
 
 void TFormRealProcess::NewResidue() {
   TRealProzess* process = RealProcess();
   if (!process || !process->CreateResidual()) return;
-  ProcessChanged();
 }
 
 void TFormRealProcess::DeleteResidue(int r) {
   TRealProzess* process = RealProcess();
   if (!process || r <= TResidueModel::kBuiltInRows) return;
   process->DeleteResidual(r - TResidueModel::kBuiltInRows - 1);
-  ProcessChanged();
 }
 
 void TFormRealProcess::NewSewage() {
   TRealProzess* process = RealProcess();
   if (!process || !process->CreateSewage()) return;
-  ProcessChanged();
 }
 
 void TFormRealProcess::DeleteSewage(int r) {
   TRealProzess* process = RealProcess();
   if (!process || r <= TSewageModel::kBuiltInRows) return;
   process->DeleteSewage(r - TSewageModel::kBuiltInRows - 1);
-  ProcessChanged();
 }
 
 }  // namespace lirvo

@@ -81,8 +81,6 @@ class TFormProcess : public TFormLirvoObjectCat {
  protected:
   void SetupData() override;
   void SetSimpleData() override;
-  /// Marks the process's collection modified after an edit.
-  void ProcessChanged();
   /// The group "Gruppierung" of the metadata page and the form of its
   /// choices, which descendants extend.
   QWidget* GroupBox() const { return FGroup; }

@@ -98,7 +98,6 @@ void TFormBasicMatTransport::ChooseDrive() {
   TTransport* transport = Transport();
   if (FUpdating || !transport) return;
   transport->SetMotor(AsProzess(cbAntrieb->ActObject()));
-  ProcessChanged();
 }
 
 // ---- TFormMatTransport ----
@@ -175,14 +174,12 @@ void TFormPipeline::RedrawTables() {
 void TFormPipeline::NewAir() {
   TPipeline* pipeline = Pipeline();
   if (!pipeline || !pipeline->CreateAir()) return;
-  ProcessChanged();
 }
 
 void TFormPipeline::DeleteAir(int r) {
   TPipeline* pipeline = Pipeline();
   if (!pipeline || r <= TPipelineAirModel::kBuiltInRows) return;
   pipeline->DeleteAir(r - TPipelineAirModel::kBuiltInRows - 1);
-  ProcessChanged();
 }
 
 }  // namespace lirvo

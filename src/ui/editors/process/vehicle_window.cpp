@@ -60,7 +60,6 @@ void TFormVerkehrsmittel::RedrawTables() {
 void TFormVerkehrsmittel::MnuAirNewClick() {
   TVerkehrsmittel* vehicle = Vehicle();
   if (!vehicle || !vehicle->CreateAir()) return;
-  ProcessChanged();
   EmissionModel().Refresh();
 }
 
@@ -69,7 +68,6 @@ void TFormVerkehrsmittel::MnuAirDeleteClick() {
   const int row = tblEmission->ActiveCell().y();
   if (!vehicle || row <= TVehicleEmissionModel::kBuiltInRows) return;
   vehicle->DeleteAir(row - TVehicleEmissionModel::kBuiltInRows - 1);
-  ProcessChanged();
   EmissionModel().Refresh();
 }
 

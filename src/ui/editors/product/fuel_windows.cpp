@@ -198,7 +198,7 @@ void TFormFuel::BiogenClicked(QAbstractButton* button) {
   double share = efBiogenShare->UValue();
   if (button == rbBiogen) share = 1;
   if (button == rbFossil) share = 0;
-  if (share != fuel->BiogenShare()) StoreEdit(*fuel, [fuel, share] { fuel->SetBiogenShare(share); });
+  if (share != fuel->BiogenShare()) StoreEdit([fuel, share] { fuel->SetBiogenShare(share); });
   const TRestoreOnExit updating(FUpdating, true);
   efBiogenShare->SetUValue(fuel->BiogenShare());
   CheckBiogenButton(fuel->BiogenShare());
@@ -210,7 +210,7 @@ void TFormFuel::BiogenShareExit() {
   TBrennstoff* fuel = Fuel();
   if (FUpdating || fuel == nullptr || !HoldsInput(*efBiogenShare)) return;
   const double share = efBiogenShare->UValue();
-  if (share != fuel->BiogenShare()) StoreEdit(*fuel, [fuel, share] { fuel->SetBiogenShare(share); });
+  if (share != fuel->BiogenShare()) StoreEdit([fuel, share] { fuel->SetBiogenShare(share); });
   const TRestoreOnExit updating(FUpdating, true);
   CheckBiogenButton(fuel->BiogenShare());
 }
@@ -402,7 +402,7 @@ void TFormSolidfuel::CheckHeatingValue() {
       sfHV->SetUValue(h);
     }
     // What the field shows is what the fuel holds.
-    StoreEdit(*fuel, [fuel, h] { UpperBasis() ? fuel->SetHo(h) : fuel->SetHu(h); });
+    StoreEdit([fuel, h] { UpperBasis() ? fuel->SetHo(h) : fuel->SetHu(h); });
     if (PageControl->currentWidget() == TabSheetDaten) sfHV->setFocus();
   }
   sfHV->SetLowRange(low);
@@ -414,7 +414,6 @@ void TFormSolidfuel::InputAsClicked(int index) {
   if (FUpdating || fuel == nullptr || index < 0 || index >= static_cast<int>(kEditStateCount)) return;
   // The basis is how the window shows the contents, not data of the balance.
   fuel->SetEditState(static_cast<TEditState>(index));
-  ChangeDone(*fuel);
   ContentModel().Repaint();
   SetUnitData();
 }
@@ -423,7 +422,7 @@ void TFormSolidfuel::KindOfFuelClicked(int index) {
   TFBrennstoff* fuel = SolidFuel();
   if (FUpdating || fuel == nullptr) return;
   const bool liquid = index == 1;
-  if (liquid != fuel->IsLiquid()) StoreEdit(*fuel, [fuel, liquid] { fuel->SetIsLiquid(liquid); });
+  if (liquid != fuel->IsLiquid()) StoreEdit([fuel, liquid] { fuel->SetIsLiquid(liquid); });
 }
 
 void TFormSolidfuel::HeatingValueExit() {
@@ -432,7 +431,7 @@ void TFormSolidfuel::HeatingValueExit() {
   const double value = sfHV->UValue();
   const double stored = UpperBasis() ? fuel->GetHo() : fuel->GetHu();
   if (ValueChanged(value, stored))
-    StoreEdit(*fuel, [fuel, value] { UpperBasis() ? fuel->SetHo(value) : fuel->SetHu(value); });
+    StoreEdit([fuel, value] { UpperBasis() ? fuel->SetHo(value) : fuel->SetHu(value); });
   RenewCostSizing();
 }
 
@@ -440,7 +439,7 @@ void TFormSolidfuel::DensityExit() {
   TFBrennstoff* fuel = SolidFuel();
   if (FUpdating || fuel == nullptr || !HoldsInput(*sfDensity)) return;
   const double value = sfDensity->UValue();
-  if (ValueChanged(value, fuel->Density())) StoreEdit(*fuel, [fuel, value] { fuel->SetDensity(value); });
+  if (ValueChanged(value, fuel->Density())) StoreEdit([fuel, value] { fuel->SetDensity(value); });
 }
 
 }  // namespace lirvo

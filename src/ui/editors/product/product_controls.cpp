@@ -86,7 +86,7 @@ bool ValueChanged(double a, double b) { return std::fabs(a - b) > 1e-12 * std::m
 
 bool HoldsInput(const TQ6CustomEntryField& field) { return !field.Refused() && !ShowsNotAvailable(field); }
 
-bool StoreEdit(TLirvoObject& object, const std::function<void()>& setter) {
+bool StoreEdit(const std::function<void()>& setter) {
   try {
     setter();
   } catch (const std::exception& e) {
@@ -94,7 +94,6 @@ bool StoreEdit(TLirvoObject& object, const std::function<void()>& setter) {
     Q6().UI().ShowMessage(e.what(), TMsgKind::Error);
     return false;
   }
-  MarkOwnCollectionModified(object);
   return true;
 }
 

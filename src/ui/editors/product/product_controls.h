@@ -48,11 +48,11 @@ bool HoldsInput(const TQ6CustomEntryField& field);
 /// display unit leaves: leaving a field without changing it stores nothing.
 bool ValueChanged(double a, double b);
 
-/// Runs `setter`, which changes `object` through its own setters, and marks
-/// the object's collection modified. A value the object refuses is reported
-/// as an error message and the object stays as it was; answers whether the
-/// edit was taken.
-bool StoreEdit(TLirvoObject& object, const std::function<void()>& setter);
+/// Runs `setter`, which changes an object through its own setters (they tell
+/// the project of the change). A value the object refuses is reported as an
+/// error message and the object stays as it was; answers whether the edit
+/// was taken.
+bool StoreEdit(const std::function<void()>& setter);
 
 }  // namespace lirvo
 

@@ -67,7 +67,7 @@ TProdukt* TFormProduct::Product() const { return AsProdukt(Object()); }
 bool TFormProduct::Store(const std::function<void(TProdukt&)>& setter) {
   TProdukt* product = Product();
   if (FUpdating || product == nullptr) return false;
-  return StoreEdit(*product, [&] { setter(*product); });
+  return StoreEdit([&] { setter(*product); });
 }
 
 // ---- TFormResidual --------------------------------------------------------------------
@@ -207,7 +207,7 @@ void TFormImmat::CostExit() {
   TProdukt* product = AsProdukt(Object());
   if (FUpdating || product == nullptr || !HoldsInput(*sfCost)) return;
   const double value = sfCost->UValue();
-  if (ValueChanged(value, product->VarKosten())) StoreEdit(*product, [&] { product->SetVarKosten(value); });
+  if (ValueChanged(value, product->VarKosten())) StoreEdit([&] { product->SetVarKosten(value); });
 }
 
 // ---- TFormNonfuel ---------------------------------------------------------------------
@@ -377,14 +377,14 @@ void TFormRessource::KindClicked(int index) {
   auto* resource = dynamic_cast<TRessource*>(Object());
   if (FUpdating || resource == nullptr || index < 0 || index >= kRessourceKindCount) return;
   const auto kind = static_cast<TRessourceKind>(index);
-  if (kind != resource->Kind()) StoreEdit(*resource, [&] { resource->SetKind(kind); });
+  if (kind != resource->Kind()) StoreEdit([&] { resource->SetKind(kind); });
 }
 
 void TFormRessource::FactorChanged(int aspect, int value) {
   auto* resource = dynamic_cast<TRessource*>(Object());
   if (FUpdating || resource == nullptr) return;
   const auto grade = static_cast<std::int8_t>(value);
-  StoreEdit(*resource, [&] {
+  StoreEdit([&] {
     switch (aspect) {
       case 0: resource->SetResidual(grade); break;
       case 1: resource->SetAccident(grade); break;
