@@ -1,7 +1,7 @@
 // Lirvo: life-cycle inventories of energy, material and transport systems.
 #include "automation/automation.h"
 #include "ui/editors/editor_windows.h"
-#include "ui/framework/application.h"
+#include "ui/framework/shell/application.h"
 #include "ui/views/view_windows.h"
 
 int main(int argc, char** argv) {

@@ -4,10 +4,10 @@
 // window, and the first paint; then everything is taken down again. The
 // parts are measured on their own too.
 #include "core/context.h"
-#include "ui/framework/command_line.h"
-#include "ui/framework/main_form.h"
-#include "ui/framework/qt_user_interface.h"
-#include "ui/framework/shell_services.h"
+#include "ui/framework/shell/command_line.h"
+#include "ui/framework/shell/main_form.h"
+#include "ui/framework/shell/qt_user_interface.h"
+#include "ui/framework/shell/shell_services.h"
 
 #include <benchmark/benchmark.h>
 

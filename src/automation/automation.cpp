@@ -6,9 +6,9 @@
 #include "automation/lirvo_server.h"
 #include "automation/service_file.h"
 #include "core/context.h"
-#include "ui/framework/automation_hooks.h"
-#include "ui/framework/command_line.h"
-#include "ui/framework/main_form.h"
+#include "ui/framework/shell/automation_hooks.h"
+#include "ui/framework/shell/command_line.h"
+#include "ui/framework/shell/main_form.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

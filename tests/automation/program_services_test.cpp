@@ -9,7 +9,7 @@
 #include "core/safe_file.h"
 #include "temp_folder.h"
 #include "ui_framework/shell_test_support.h"
-#include "ui/framework/child_window.h"
+#include "ui/framework/windows/child_window.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "project/scenario_collection.h"
 #include "refdata/locations.h"
 #include "temp_folder.h"
-#include "ui/framework/shell_services.h"
+#include "ui/framework/shell/shell_services.h"
 #include "ui_framework/shell_test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // kind chosen (screenshots of both kinds), the export dialog's modes, and
 // the main window's "Export Datenbank" and "Import" writing the bundled
 // project into an SQLite file and reading it back.
-#include "ui/framework/database_dialogs.h"
-#include "ui/framework/exchange_commands.h"
+#include "ui/exchange/database_dialogs.h"
+#include "ui/exchange/exchange_commands.h"
 
 #include "core/lirvo_collection.h"
 #include "core/unit_table.h"
@@ -12,7 +12,7 @@
 #include "project/project.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"
-#include "ui/framework/main_form.h"
+#include "ui/framework/shell/main_form.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The main window's "Ecospold" command on the bundled project: shown in
 // maker mode only; it asks for an empty folder and writes the master data
 // and a dataset per process there, with its progress window.
-#include "ui/framework/main_form.h"
+#include "ui/framework/shell/main_form.h"
 
 #include "core/lirvo_collection.h"
 #include "core/ui_services.h"

@@ -2,7 +2,7 @@
 // window: the routing of the edit commands, the enabled states, the status
 // bar's clicks, the display-unit broadcast, exceptions that reach the event
 // loop, the wiring of the project commands and a screenshot with a menu open.
-#include "ui/framework/main_form.h"
+#include "ui/framework/shell/main_form.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
@@ -11,12 +11,12 @@
 #include "core/ui_services.h"
 #include "core/units.h"
 #include "shell_test_support.h"
-#include "ui/framework/application.h"
-#include "ui/framework/child_window.h"
-#include "ui/framework/drag_object.h"
-#include "ui/framework/edit_routing.h"
-#include "ui/framework/ok_cancel_dialog.h"
-#include "ui/framework/project_commands.h"
+#include "ui/framework/shell/application.h"
+#include "ui/framework/windows/child_window.h"
+#include "ui/framework/controls/drag_object.h"
+#include "ui/framework/shell/edit_routing.h"
+#include "ui/framework/dialogs/ok_cancel_dialog.h"
+#include "ui/framework/shell/project_commands.h"
 #include "window_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // The main window's data raster commands: the raster chosen in the open
 // dialog is written from the project and loaded; a loaded raster is unloaded;
 // a damaged one is refused with its name and leaves the raster unloaded.
-#include "ui/framework/exchange_commands.h"
+#include "ui/exchange/exchange_commands.h"
 
 #include "core/ui_services.h"
 #include "exchange/workbook/data_raster.h"
 #include "exchange/workbook/workbook.h"
 #include "shell_test_support.h"
 #include "temp_folder.h"
-#include "ui/framework/main_form.h"
+#include "ui/framework/shell/main_form.h"
 
 #include <gtest/gtest.h>
 

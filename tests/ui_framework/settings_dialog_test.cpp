@@ -1,11 +1,11 @@
-#include "ui/framework/settings_dialog.h"
+#include "ui/framework/dialogs/settings_dialog.h"
 
 #include "core/context.h"
 #include "core/settings.h"
-#include "ui/framework/file_types.h"
-#include "ui/framework/main_form.h"
-#include "ui/framework/shell_services.h"
-#include "ui/framework/small_controls.h"
+#include "ui/framework/controls/small_controls.h"
+#include "ui/framework/shell/file_types.h"
+#include "ui/framework/shell/main_form.h"
+#include "ui/framework/shell/shell_services.h"
 
 #include "../temp_folder.h"
 #include "dialog_test_support.h"

@@ -9,7 +9,7 @@
 #include "core/safe_file.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
-#include "ui/framework/event_tables.h"
+#include "ui/framework/grids/grid_kinds.h"
 
 #include <gtest/gtest.h>
 

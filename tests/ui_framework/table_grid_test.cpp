@@ -1,16 +1,16 @@
 // The table grids: cell texts, the grid model under QAbstractItemModelTester,
 // edit rights, sum rows and active lines, the table clipboard (copy, paste,
 // damaged blocks) and the workbook export.
-#include "ui/framework/table_grid.h"
+#include "ui/framework/grids/table_grid.h"
 
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
 #include "core/units.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/table_cells.h"
-#include "ui/framework/table_clipboard.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/grids/table_cells.h"
+#include "ui/framework/grids/table_clipboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The process browser on the bundled project: its filter controls, the
 // single-process calculation and a screenshot.
-#include "ui/views/process_browser.h"
+#include "ui/views/browser/process_browser.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
@@ -9,23 +9,23 @@
 #include "core/units.h"
 #include "processes/process.h"
 #include "project/generic_scenario.h"
-#include "ui/framework/child_window.h"
-#include "ui/framework/object_list_model.h"
-#include "ui/framework/window_manager.h"
-#include "ui/views/chain_graphic.h"
-#include "ui/views/process_filter.h"
-#include "ui/views/size_classes.h"
+#include "ui/framework/windows/child_window.h"
+#include "ui/framework/controls/object_list_model.h"
+#include "ui/framework/windows/window_manager.h"
+#include "ui/views/chain/chain_graphic.h"
+#include "ui/views/browser/process_filter.h"
+#include "ui/views/browser/size_classes.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 #include "temp_folder.h"
-#include "ui/framework/framed_print.h"
-#include "ui/framework/grid_model.h"
+#include "ui/framework/reports/framed_print.h"
+#include "ui/framework/grids/grid_model.h"
 #include "core/bitmap.h"
-#include "ui/framework/glyphs.h"
-#include "ui/framework/object_glyph.h"
+#include "ui/framework/controls/glyphs.h"
+#include "ui/framework/controls/object_glyph.h"
 #include "project/project.h"
 #include "refdata/locations.h"
-#include "ui/framework/printing.h"
+#include "ui/framework/reports/printing.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "core/lirvo_collection.h"
 #include "processes/mixer.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/shell/ui_text.h"
 
 namespace lirvo {
 namespace {

@@ -1,0 +1,9 @@
+#include "ui/framework/shell/ui_text.h"
+
+#include "core/translate.h"
+
+namespace lirvo {
+
+QString _(const char* german) { return QString::fromStdString(Tr(german)); }
+
+}  // namespace lirvo

@@ -1,9 +1,0 @@
-#include "ui/framework/ui_text.h"
-
-#include "core/translate.h"
-
-namespace lirvo {
-
-QString _(const char* german) { return QString::fromStdString(Tr(german)); }
-
-}  // namespace lirvo

@@ -1,0 +1,19 @@
+#include "ui/framework/windows/window_browser.h"
+
+#include "ui/framework/windows/child_window.h"
+
+#include <QTextDocument>
+
+namespace lirvo {
+
+TQ6WindowBrowser::TQ6WindowBrowser(TQ6Window& window, QWidget* parent)
+    : QTextBrowser(parent ? parent : &window), FWindow(window) {}
+
+QVariant TQ6WindowBrowser::loadResource(int type, const QUrl& name) {
+  // Any answer that is no null variant, an empty picture included, keeps the
+  // document from reading the name as a file of its own accord.
+  if (type != QTextDocument::ImageResource) return QString();
+  return FWindow.GetHtmlImage(name.toString());
+}
+
+}  // namespace lirvo
