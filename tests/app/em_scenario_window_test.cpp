@@ -16,6 +16,7 @@
 #include "ui/framework/windows/object_window.h"
 #include "ui/framework/grids/table_grid.h"
 #include "ui/editors/editor_windows.h"
+#include "ui/exchange/exchange_registration.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 
@@ -58,6 +59,7 @@ class EMScenarioWindowOnBundledProject : public ::testing::Test {
     Shell.Tick();
     RegisterViewWindows();
     RegisterEditorWindows();
+    RegisterExchangeCommands();
     Scenario = dynamic_cast<TEMScenario*>(Scenarios().GetLirvoObjectByGUID(BundledGUID(170)));
   }
   ~EMScenarioWindowOnBundledProject() override { Shell.Form->CloseAllChildWindows(); }

@@ -6,6 +6,7 @@
 #include "ui/framework/shell/main_form.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui/editors/editor_windows.h"
+#include "ui/exchange/exchange_registration.h"
 #include "ui/views/lists/scenario_list.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
@@ -135,6 +136,7 @@ class LanguageSwitch : public ::testing::Test {
     Shell.Tick();
     RegisterViewWindows();
     RegisterEditorWindows();
+    RegisterExchangeCommands();
     Shell.Form->resize(1200, 800);
   }
   ~LanguageSwitch() override {

@@ -32,6 +32,7 @@
 #include "ui/views/lists/list_window.h"
 #include "ui/views/results/result_selection.h"
 #include "ui/editors/editor_windows.h"
+#include "ui/exchange/exchange_registration.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"
@@ -96,6 +97,7 @@ class ScenarioWindowsOnBundledProject : public ::testing::Test {
     Shell.Tick();
     RegisterViewWindows();
     RegisterEditorWindows();
+    RegisterExchangeCommands();
   }
   ~ScenarioWindowsOnBundledProject() override { Shell.Form->CloseAllChildWindows(); }
 

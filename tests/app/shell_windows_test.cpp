@@ -12,6 +12,7 @@
 #include "core/units.h"
 #include "refdata/locations.h"
 #include "ui/editors/editor_windows.h"
+#include "ui/exchange/exchange_registration.h"
 #include "ui/framework/controls/entry_field.h"
 #include "ui/framework/grids/grid_kinds.h"
 #include "ui/framework/windows/info_windows.h"
@@ -112,6 +113,7 @@ class ShellWindows : public ::testing::Test {
     Shell.Tick();
     RegisterViewWindows();
     RegisterEditorWindows();
+    RegisterExchangeCommands();
     Shell.Form->resize(1100, 760);
   }
   ~ShellWindows() override {

@@ -9,6 +9,7 @@
 #include "core/ui_services.h"
 #include "project/em_scenario.h"
 #include "ui/editors/editor_windows.h"
+#include "ui/exchange/exchange_registration.h"
 #include "ui/framework/richtext/format_bar.h"
 #include "ui/framework/windows/object_window.h"
 #include "ui/framework/reports/printing.h"
@@ -168,6 +169,7 @@ class WindowCommandsWalk : public ::testing::Test {
     Shell.Tick();
     RegisterViewWindows();
     RegisterEditorWindows();
+    RegisterExchangeCommands();
     Q6().MakerMode = true;
     FPrinter = SetPrinterChooser([](QPrinter&, int, int, TPrintAnswer&) { return false; });
     FColor = SetColorChooser([](TColor) { return std::optional<TColor>(); });

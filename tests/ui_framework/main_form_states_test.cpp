@@ -228,7 +228,7 @@ TEST(MainFormStates, ListAndDataCommandsFollowTheCollections) {
       {"ActReferences", false, true}, {"ActStandards", false, false},    {"ActCosts", false, true},
       {"ActGHG", false, true},        {"ActExternalities", false, true}, {"ActLocations", false, true},
       {"MnuSources", false, true},    {"MnuCategories", false, false},   {"MnuUsers", true, true},
-      {"ActSave", false, true},       {"ActExport", false, true},
+      {"ActSave", false, true},
   };
   TShownShell rig;
   rig.Open("MnuTopData");

@@ -8,7 +8,6 @@
 #include "ui/framework/reports/report_services.h"
 #include "ui/framework/grids/table_clipboard.h"
 #include "ui/framework/shell/ui_text.h"
-#include "exchange/workbook/workbook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,9 +19,7 @@
 #include <QMimeData>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace lirvo {
@@ -239,6 +236,8 @@ void TQ6BasicTable::PasteFromClipboard() {
 }
 
 void TQ6BasicTable::ExportToExcel() {
+  const TTableWorkbookExport& exporter = TableWorkbookExport();
+  if (!exporter.SheetChoices || !exporter.Write) return;
   const TSaveDialogSettings settings = ExcelSaveDialogSettings();
   QFileDialog dialog(this, settings.Title, settings.Folder, settings.Filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -247,11 +246,11 @@ void TQ6BasicTable::ExportToExcel() {
   // The table goes into the chosen workbook: its sheets are offered (one of
   // them is overwritten) and the user may name a new one.
   const std::filesystem::path file = dialog.selectedFiles().first().toStdString();
-  const std::vector<std::string> sheets = ExportSheetChoices(file);
+  const std::vector<std::string> sheets = exporter.SheetChoices(file);
   std::string sheet = kExportSheetName;
   if (!SelectName(_("Wähle Arbeitsblatt"), &sheets, sheet)) return;
   try {
-    ExportToExcelFile(file, sheet);
+    exporter.Write(*this, file, sheet);
   } catch (const EQ6Error& error) {
     Q6().UI().ShowMessage(error.what(), TMsgKind::Error);
   }
@@ -259,75 +258,16 @@ void TQ6BasicTable::ExportToExcel() {
 
 namespace {
 
-/// True when `file` holds a workbook, or what claims to be one (a zip file or
-/// an old binary workbook): such a file is never replaced by the export, only
-/// changed when it can be read. Anything else there is replaced, as the save
-/// dialog asked.
-bool HoldsAWorkbook(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return false;
-  std::ifstream in(file, std::ios::binary);
-  char head[4] = {};
-  in.read(head, sizeof head);
-  return in.gcount() == 4 && (std::string_view(head, 4) == std::string_view("PK\x03\x04", 4) ||
-                              std::string_view(head, 4) == std::string_view("\xD0\xCF\x11\xE0", 4));
-}
-
-/// The workbook already in `file`, or none when there is no readable workbook there.
-std::optional<TWorkbook> ExistingWorkbook(const std::filesystem::path& file) {
-  if (!HoldsAWorkbook(file)) return std::nullopt;
-  try {
-    return TWorkbook::Open(file);
-  } catch (const EQ6Error&) {
-    return std::nullopt;
-  }
+TTableWorkbookExport& InstalledWorkbookExport() {
+  static TTableWorkbookExport exporter;
+  return exporter;
 }
 
 }  // namespace
 
-std::vector<std::string> TQ6BasicTable::ExportSheetChoices(const std::filesystem::path& file) {
-  std::vector<std::string> sheets;
-  if (const auto book = ExistingWorkbook(file)) sheets = book->SheetNames();
-  if (std::find(sheets.begin(), sheets.end(), kExportSheetName) == sheets.end()) sheets.push_back(kExportSheetName);
-  return sheets;
-}
+void InstallTableWorkbookExport(TTableWorkbookExport exporter) { InstalledWorkbookExport() = std::move(exporter); }
 
-void TQ6BasicTable::ExportToExcelFile(const std::filesystem::path& file, const std::string& sheetName) {
-  // Every cell is read before the file is touched: a failing cell leaves it as it was.
-  TWorkbook book;
-  TWorksheet& sheet = book.AddSheet(sheetName);
-  // Grid column c goes to sheet column c + 1, grid row r to sheet row r + 1.
-  const int colCount = ColCount();
-  const int rowLimit = RowLimit();
-  for (int col = 0; col < colCount; ++col) sheet.SetText(1, col + 1, GetColName(col).toStdString());
-  for (int row = 1; row < rowLimit; ++row) sheet.SetText(row + 1, 1, GetRowName(row).toStdString());
-  for (int row = 1; row < rowLimit; ++row)
-    for (int col = 1; col < colCount; ++col) {
-      const TQ6CellInfo cell = CellInfo(col, row);
-      switch (cell.ct) {
-        case TColType::ct_Fix:
-        case TColType::ct_Double: sheet.SetNumber(row + 1, col + 1, cell.ciFloat); break;
-        case TColType::ct_Long:
-        case TColType::ct_Index: sheet.SetNumber(row + 1, col + 1, cell.ciLong); break;
-        case TColType::ct_CheckBox: sheet.SetBoolean(row + 1, col + 1, cell.ciChecked); break;
-        case TColType::ct_Wide: sheet.SetText(row + 1, col + 1, cell.ciWide.toStdString()); break;
-        case TColType::ct_String:
-        case TColType::ct_ComboBox: sheet.SetText(row + 1, col + 1, cell.ciName.toStdString()); break;
-      }
-    }
-  try {
-    // The table's sheet joins the workbook already there; its other sheets
-    // stay as they were, part for part.
-    if (HoldsAWorkbook(file))
-      PutSheetIntoWorkbookFile(file, sheet);
-    else
-      book.Save(file);
-  } catch (const EQ6Error& error) {
-    const std::string text = error.what();
-    if (text.find(file.string()) != std::string::npos) throw;
-    throw EQ6Error(file.string() + ": " + text);
-  }
-}
+const TTableWorkbookExport& TableWorkbookExport() { return InstalledWorkbookExport(); }
 
 void TQ6BasicTable::ImportFromExcel() {
   Q6().UI().ShowMessage("This function is not (jet) implemented: ImportTableFromExcel");

@@ -23,6 +23,23 @@ namespace lirvo {
 /// The name of the sheet a table is exported into.
 inline const std::string kExportSheetName = "Lirvo Export";
 
+class TQ6BasicTable;
+
+/// How a table reaches a workbook: the library of the outside formats
+/// installs it (InstallTableWorkbookExport); without it ExportToExcel does nothing.
+struct TTableWorkbookExport {
+  /// The sheets offered for an export into `file`: those of the workbook
+  /// there and the default sheet name.
+  std::function<std::vector<std::string>(const std::filesystem::path& file)> SheetChoices;
+  /// Writes `table` into `file` as sheet `sheetName`; raises EQ6Error naming the file.
+  std::function<void(const TQ6BasicTable& table, const std::filesystem::path& file, const std::string& sheetName)>
+      Write;
+};
+/// Installs the workbook export of every table (empty members: none).
+void InstallTableWorkbookExport(TTableWorkbookExport exporter);
+/// The workbook export installed.
+const TTableWorkbookExport& TableWorkbookExport();
+
 /// The grid widget. It shows the cells, headings and column widths of its
 /// grid model, edits them through TGridCellDelegate and offers the table
 /// commands; what the cells hold and who may change them is the model's.
@@ -97,17 +114,9 @@ class TQ6BasicTable : public QTableView {
   /// before any cell is touched.
   void PasteFromClipboard();
   /// Asks for a workbook file and the sheet's name ("Wähle Arbeitsblatt")
-  /// and exports the table into it; a failure is shown.
+  /// and exports the table into it through the installed workbook export;
+  /// a failure is shown.
   void ExportToExcel();
-  /// Writes the table into a new workbook `file` with the one sheet
-  /// `sheetName`, creating or replacing the file; the file is written only
-  /// when every cell was read. Headings go to sheet row 1, row names to
-  /// column A, grid cell (c, r) to sheet column c + 1, row r + 1. Raises
-  /// EQ6Error naming the file.
-  void ExportToExcelFile(const std::filesystem::path& file, const std::string& sheetName = kExportSheetName);
-  /// The sheets offered for an export into `file`: those of the workbook there
-  /// and the default sheet name.
-  static std::vector<std::string> ExportSheetChoices(const std::filesystem::path& file);
   void ImportFromExcel();
 
  protected:

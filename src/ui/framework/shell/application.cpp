@@ -4,7 +4,6 @@
 #include "core/errors.h"
 #include "core/ui_services.h"
 #include "exchange/clipboard/object_clipboard.h"
-#include "exchange/workbook/object_workbooks.h"
 #include "ui/framework/shell/automation_hooks.h"
 #include "ui/framework/shell/command_line.h"
 #include "ui/framework/shell/languages.h"
@@ -123,7 +122,6 @@ int RunProgram(const std::vector<std::string>& args, IUserInterface& ui, const T
   if (plan.TooManyProjects) std::cerr << "lirvo: more than one project named; none is opened\n";
 
   TInstalledUserInterface installed(ui);
-  InstallObjectWorkbooks();
   // The units of measure take their names in the language of the start.
   SetUiLanguage(StartupTranslationCode());
   TStartupOptions options;

@@ -4,7 +4,6 @@
 #include "core/lirvo_object.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
-#include "ui/exchange/exchange_commands.h"
 #include "ui/framework/shell/project_commands.h"
 #include "ui/framework/shell/shell_services.h"
 #include "ui/framework/shell/ui_text.h"
@@ -110,6 +109,7 @@ TLirvoMainForm::TLirvoMainForm(const TStartPlan& plan, QWidget* parent)
   ConnectOtherCommands();
   ConnectHelpCommands();
   ConnectMakerCommands();
+  ConnectInstalledCommands();
 
   FVersionText = QStringLiteral(LIRVO_VERSION);
   InitLanguageMenu();
@@ -408,7 +408,26 @@ void TLirvoMainForm::ConnectBuiltCommands() {
     }
   });
   built("MnuCloseWindow", [this] { FMdiArea->closeActiveSubWindow(); });
-  for (const TExchangeAction& command : ExchangeActions()) built(command.Action, command.Run);
+}
+
+namespace {
+
+/// The installed commands of the libraries above the shell, by key.
+std::map<std::string, TMainFormCommands>& InstalledCommands() {
+  static std::map<std::string, TMainFormCommands> installed;
+  return installed;
+}
+
+}  // namespace
+
+void InstallMainFormCommands(const std::string& key, TMainFormCommands install) {
+  InstalledCommands()[key] = install;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* form = qobject_cast<TLirvoMainForm*>(widget)) install(*form);
+}
+
+void TLirvoMainForm::ConnectInstalledCommands() {
+  for (const auto& [key, install] : InstalledCommands()) install(*this);
 }
 
 void TLirvoMainForm::ConnectWindowOpeners() {

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,7 +28,6 @@ namespace lirvo {
 
 class TEinheit;
 class TLirvoObject;
-class TExchangeCommands;
 class THelpDesk;
 class TProjectCommands;
 class TQ6Window;
@@ -49,6 +49,16 @@ QList<QRect> TileCells(const QRect& room, int count, Qt::Orientation orientation
 /// The cells of `count` windows cascaded in `room`, each `step` pixels right
 /// of and below the one before, all of one size and inside `room`.
 QList<QRect> CascadeCells(const QRect& room, int count, int step);
+
+class TLirvoMainForm;
+
+/// Wires the commands of the main window's menus that a library above the
+/// shell serves (the outside formats): it runs on every main window, once its
+/// menus exist, and may run again on the same window (it then changes nothing).
+using TMainFormCommands = std::function<void(TLirvoMainForm& form)>;
+/// Installs `install` under `key` (the same key replaces what was there) for
+/// every main window built from now on, and runs it on those that exist.
+void InstallMainFormCommands(const std::string& key, TMainFormCommands install);
 
 /// The MDI main window. Its menus carry every command of the program; those
 /// whose windows and dialogs do not exist yet stay disabled.
@@ -84,7 +94,6 @@ class TLirvoMainForm : public QMainWindow {
   bool OpenProject(const std::string& fileName, bool addToRecent = false);
   /// The project commands of the File menu. Borrowed; they live as long as the window.
   TProjectCommands& ProjectCommands() const { return *FProjectCommands; }
-  TExchangeCommands& ExchangeCommands() const { return *FExchangeCommands; }
   /// The help: F1 everywhere, contents, search, model documentation. Borrowed.
   THelpDesk& HelpDesk() const { return *FHelpDesk; }
   /// Closes every child window, the newest first. A window that refuses to
@@ -136,6 +145,13 @@ class TLirvoMainForm : public QMainWindow {
   const QString& OpenDialogFolder() const { return FOpenDialogFolder; }
   /// The texts of the status panels 0 (version) to 3 (hints).
   QString StatusPanelText(int panel) const;
+  /// Another project was loaded (or the attempt to load one failed):
+  /// caption, commands and status follow, then ProjectReplaced is sent.
+  void ProjectChangedOrSaved();
+
+ signals:
+  /// The loaded project changed (ProjectChangedOrSaved).
+  void ProjectReplaced();
 
  public slots:
   /// The one-shot start-up step: the language of the command line or the
@@ -179,6 +195,8 @@ class TLirvoMainForm : public QMainWindow {
   void CreateStatusBar();
   void ConnectBuiltCommands();
   void ConnectWindowOpeners();
+  /// Runs the installed commands of the libraries above the shell.
+  void ConnectInstalledCommands();
   void RetranslateUi();
   void InitLanguageMenu();
   void ApplyMakerMode();
@@ -192,14 +210,12 @@ class TLirvoMainForm : public QMainWindow {
   void ConnectMakerCommands();
   /// "Umrechnung Kosten": asks the factor and scales every cost of the project.
   void AdjustCosts();
-  // The export and import commands of the outside formats (exchange_commands.cpp).
   void UpdateEditActions();
   void UpdateDataActions();
   void UpdateWindowActions();
   void ShowUnitChange(const TEinheit& unit);
   void OpenSettings();
   bool ClientAreaEvent(QEvent* event);
-  void ProjectChangedOrSaved();
   /// "Übereinander" (Qt::Vertical) and "Nebeneinander" (Qt::Horizontal):
   /// the windows share the client area in strips, wrapping into further
   /// strips where one would be smaller than a usable window; windows too
@@ -216,7 +232,6 @@ class TLirvoMainForm : public QMainWindow {
   QMdiArea* FMdiArea;
   /// Child of the window (Qt deletes it with it).
   TProjectCommands* FProjectCommands = nullptr;
-  TExchangeCommands* FExchangeCommands = nullptr;
   THelpDesk* FHelpDesk = nullptr;
   /// Where the mouse was last over the status bar.
   int FStatusMouseX = -1;

@@ -16,7 +16,6 @@
 #include "exchange/html/html_export.h"
 #include "processes/process_collection.h"
 #include "project/cost_adaption.h"
-#include "ui/exchange/exchange_commands.h"
 #include "ui/framework/controls/drag_object.h"
 #include "ui/framework/controls/unit_broadcast.h"
 #include "ui/framework/dialogs/settings_dialog.h"
@@ -80,17 +79,8 @@ void TLirvoMainForm::ConnectProjectCommands() {
     close();
     FExitAsked = false;
   });
-  FExchangeCommands = new TExchangeCommands(
-      this, [this] { return CloseAllChildWindows(); }, [this] { return FProjectCommands->Save(); });
-  wire("ActExport", [this] { FExchangeCommands->ExportDatabase(); });
-  wire("MnuExportDatabase", [this] { FExchangeCommands->ExportDatabase(); });
-  wire("MnuImport", [this] { FExchangeCommands->ImportDatabase(); });
-  wire("MnuChangeGUID", [this] { FExchangeCommands->ChangeGUIDs(); });
-  connect(FExchangeCommands, &TExchangeCommands::ProjectChanged, this, &TLirvoMainForm::ProjectChangedOrSaved);
-  // Save and export need a project; ProjectChangedOrSaved enables them.
+  // Save needs a project; ProjectChangedOrSaved enables it.
   FindAction(QStringLiteral("ActSave"))->setEnabled(false);
-  for (const char* name : {"ActExport", "MnuExportDatabase", "MnuChangeGUID"})
-    FindAction(QString::fromLatin1(name))->setEnabled(false);
   connect(FProjectCommands, &TProjectCommands::ProjectChanged, this, &TLirvoMainForm::ProjectChangedOrSaved);
   connect(FProjectCommands, &TProjectCommands::ProjectSaved, this, &TLirvoMainForm::UpdateMainCaption);
   FProjectCommands->ShowRecentIn(*FindMenu(QStringLiteral("MnuTopFile")), FindAction(QStringLiteral("ActExit")));
@@ -133,8 +123,7 @@ void TLirvoMainForm::ProjectChangedOrSaved() {
   SetStatus();
   const bool loaded = CurrentProjectFacts().Loaded;
   FindAction(QStringLiteral("ActSave"))->setEnabled(loaded);
-  for (const char* name : {"ActExport", "MnuExportDatabase", "MnuChangeGUID"})
-    FindAction(QString::fromLatin1(name))->setEnabled(loaded);
+  emit ProjectReplaced();
 }
 
 void TLirvoMainForm::ConnectRoutedCommands() {

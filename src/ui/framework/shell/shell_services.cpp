@@ -10,7 +10,6 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
-#include "exchange/workbook/data_raster.h"
 #include "project/project.h"
 #include "project/project_io.h"
 #include "project/result_arrays.h"
@@ -19,7 +18,9 @@
 #include "refdata/name_library.h"
 #include "refdata/snap.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace lirvo {
 
@@ -54,10 +55,24 @@ constexpr TStartupStep kStartupSteps[] = {
     {"owner list", [](const TStartupOptions&) { LoadOwnerList(); }},
     {"highlight colours", [](const TStartupOptions& options) { InitHighlightColours(options.WindowColour); }},
     {"units of measure", [](const TStartupOptions&) { BuildUnitTable(); }},
-    {"data raster name", [](const TStartupOptions&) { (void)DataRaster(); }},
 };
 
+/// The steps of the libraries above the shell, in the order added.
+std::vector<std::pair<std::string, void (*)()>>& AddedStartupSteps() {
+  static std::vector<std::pair<std::string, void (*)()>> steps;
+  return steps;
+}
+
 }  // namespace
+
+void AddStartupStep(const std::string& name, void (*run)()) {
+  auto& steps = AddedStartupSteps();
+  const auto same = std::find_if(steps.begin(), steps.end(), [&name](const auto& step) { return step.first == name; });
+  if (same != steps.end())
+    same->second = run;
+  else
+    steps.emplace_back(name, run);
+}
 
 std::optional<TStartupFailure> RunStartup(const TStartupOptions& options,
                                           const std::function<void(const std::string&)>& onStep) {
@@ -68,6 +83,10 @@ std::optional<TStartupFailure> RunStartup(const TStartupOptions& options,
     } catch (const ENameLibraryError& e) {
       return TStartupFailure{e.Text(), e.Caption()};
     }
+  }
+  for (const auto& [name, run] : AddedStartupSteps()) {
+    if (onStep) onStep(name);
+    run();
   }
   return std::nullopt;
 }

@@ -34,7 +34,8 @@ struct TStartupOptions {
 /// Runs the program-wide initialisations once each, in their fixed order:
 /// settings, class registry, name library of the user's language, SNAP tree,
 /// NACE tree, result evaluators and arrays, maker mode, program-files folder,
-/// owner list, highlight colours, units of measure. `onStep` (may be empty)
+/// owner list, highlight colours, units of measure, then the steps added by
+/// the libraries above the shell (AddStartupStep). `onStep` (may be empty)
 /// hears the name of each step before it runs. Answers the failure that ends
 /// the program ("Missing Country Dll", "Wrong Country Dll Format"); nothing
 /// after the failed step runs then, and RunShutdown takes down what did.
@@ -42,6 +43,9 @@ std::optional<TStartupFailure> RunStartup(const TStartupOptions& options,
                                           const std::function<void(const std::string&)>& onStep = {});
 /// Shows the failure's message to the user (the program goes on).
 void ReportFailure(const TStartupFailure& failure);
+/// Adds a step named `name` that RunStartup runs after its own, in the order
+/// added; a step of the same name is replaced.
+void AddStartupStep(const std::string& name, void (*run)());
 /// Takes down the program-wide state in the reverse order of the start-up:
 /// units of measure (their display choices are saved), owner list, result
 /// arrays and evaluators, the project, the code trees, the name library, and

@@ -2,11 +2,12 @@
 // dialog is written from the project and loaded; a loaded raster is unloaded;
 // a damaged one is refused with its name and leaves the raster unloaded.
 #include "ui/exchange/exchange_commands.h"
+#include "ui/exchange/exchange_registration.h"
 
 #include "core/ui_services.h"
 #include "exchange/workbook/data_raster.h"
 #include "exchange/workbook/workbook.h"
-#include "shell_test_support.h"
+#include "ui_framework/shell_test_support.h"
 #include "temp_folder.h"
 #include "ui/framework/shell/main_form.h"
 
@@ -31,6 +32,7 @@ bool Told(THeadlessUI& ui, const std::string& text) {
 }
 
 TEST(RasterCommands, UpdateLoadAndUnloadTheChosenRaster) {
+  RegisterExchangeCommands();
   TStartedShell shell("de_DE.UTF-8", {});
   ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
   QAction* load = shell.Form->FindAction(QStringLiteral("MnuLoadDataRaster"));
@@ -64,6 +66,7 @@ TEST(RasterCommands, UpdateLoadAndUnloadTheChosenRaster) {
 }
 
 TEST(RasterCommands, ADamagedRasterIsNamedAndNothingChanges) {
+  RegisterExchangeCommands();
   TStartedShell shell("de_DE.UTF-8", {});
   ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
   TTempFolder folder;

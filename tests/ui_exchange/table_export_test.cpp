@@ -9,6 +9,7 @@
 #include "core/safe_file.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
+#include "ui/exchange/table_workbook.h"
 #include "ui/framework/grids/grid_kinds.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +104,7 @@ TEST_F(TableExportTest, CreatesAMissingWorkbookWithTheSheet) {
   Prepare(table);
   const fs::path file = Dir / "neu.xlsx";
   ASSERT_FALSE(fs::exists(file));
-  table.ExportToExcelFile(file);
+  ExportTableToWorkbook(table, file);
   const auto members = ReadZip(file);
   ASSERT_TRUE(members.contains("[Content_Types].xml"));
   ASSERT_TRUE(members.contains("_rels/.rels"));
@@ -133,15 +134,15 @@ TEST_F(TableExportTest, ReplacesAnExistingFileOnlyWhenEveryCellWasRead) {
     if (col == 2 && row == 2) throw EQ6Error("cell 2,2 cannot be read");
     cell.ciFloat = 1;
   };
-  EXPECT_THROW(table.ExportToExcelFile(file), EQ6Error);
+  EXPECT_THROW(ExportTableToWorkbook(table, file), EQ6Error);
   EXPECT_EQ(ReadWholeFile(file), "previous");
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
   const fs::path missing = Dir / "nie.xlsx";
-  EXPECT_THROW(table.ExportToExcelFile(missing), EQ6Error);
+  EXPECT_THROW(ExportTableToWorkbook(table, missing), EQ6Error);
   EXPECT_FALSE(fs::exists(missing));
   // Once the cells can be read, the workbook takes the file's place.
   Prepare(table);
-  table.ExportToExcelFile(file);
+  ExportTableToWorkbook(table, file);
   EXPECT_EQ(SheetCells(ReadZip(file).at("xl/worksheets/sheet1.xml")).at("B2").second, "1234.5");
 }
 
@@ -149,9 +150,9 @@ TEST_F(TableExportTest, TheSheetTakesTheChosenName) {
   TQ6Table table;
   Prepare(table);
   const fs::path file = Dir / "bilanz.xlsx";
-  EXPECT_THROW(table.ExportToExcelFile(file, "Bilanz: 2024"), EQ6Error);
+  EXPECT_THROW(ExportTableToWorkbook(table, file, "Bilanz: 2024"), EQ6Error);
   EXPECT_FALSE(fs::exists(file));
-  table.ExportToExcelFile(file, "Bilanz 2024");
+  ExportTableToWorkbook(table, file, "Bilanz 2024");
   pugi::xml_document book;
   ASSERT_TRUE(book.load_string(ReadZip(file).at("xl/workbook.xml").c_str()));
   EXPECT_STREQ(book.child("workbook").child("sheets").child("sheet").attribute("name").value(), "Bilanz 2024");
@@ -170,11 +171,11 @@ TEST_F(TableExportTest, AddsItsSheetToAnExistingWorkbookAndLeavesTheOthers) {
   locked.Protect("geheim");
   before.AddSheet("Lirvo Export").SetText(9, 9, "alt");
   before.Save(file);
-  EXPECT_EQ(TQ6BasicTable::ExportSheetChoices(file),
+  EXPECT_EQ(TableExportSheetChoices(file),
             (std::vector<std::string>{"Eingaben", "Geschützt", "Lirvo Export"}));
 
-  table.ExportToExcelFile(file, "Bilanz");
-  table.ExportToExcelFile(file);  // the sheet of the same name is written anew
+  ExportTableToWorkbook(table, file, "Bilanz");
+  ExportTableToWorkbook(table, file);  // the sheet of the same name is written anew
   const TWorkbook after = TWorkbook::Open(file);
   EXPECT_EQ(after.SheetNames(), (std::vector<std::string>{"Eingaben", "Geschützt", "Lirvo Export", "Bilanz"}));
   for (const char* name : {"Eingaben", "Geschützt"})
@@ -215,8 +216,8 @@ TEST_F(TableExportTest, LeavesEveryOtherPartOfTheWorkbookAsItWas) {
   }
   const auto original = ReadZip(file);
 
-  table.ExportToExcelFile(file, "Bilanz");
-  table.ExportToExcelFile(file);  // replaces the sheet "Lirvo Export"
+  ExportTableToWorkbook(table, file, "Bilanz");
+  ExportTableToWorkbook(table, file);  // replaces the sheet "Lirvo Export"
   const auto after = ReadZip(file);
   for (const auto& [name, content] : original) {
     if (name == "xl/workbook.xml" || name == "xl/_rels/workbook.xml.rels" || name == "[Content_Types].xml" ||
@@ -250,7 +251,7 @@ TEST_F(TableExportTest, NeverReplacesAWorkbookItCannotRead) {
   for (const fs::path& file : {damaged, old}) {
     const std::string content = ReadWholeFile(file);
     try {
-      table.ExportToExcelFile(file);
+      ExportTableToWorkbook(table, file);
       ADD_FAILURE() << file << " was written";
     } catch (const EQ6Error& error) {
       EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
@@ -264,7 +265,7 @@ TEST_F(TableExportTest, AFolderThatCannotBeWrittenIsNamed) {
   Prepare(table);
   const fs::path file = Dir / "fehlt" / "x.xlsx";
   try {
-    table.ExportToExcelFile(file);
+    ExportTableToWorkbook(table, file);
     FAIL() << "no error";
   } catch (const EQ6Error& error) {
     EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();

@@ -1,6 +1,7 @@
 // The main window's "Ecospold" command on the bundled project: shown in
 // maker mode only; it asks for an empty folder and writes the master data
 // and a dataset per process there, with its progress window.
+#include "ui/exchange/exchange_registration.h"
 #include "ui/framework/shell/main_form.h"
 
 #include "core/lirvo_collection.h"
@@ -8,7 +9,7 @@
 #include "exchange/ecospold/spold_export.h"
 #include "processes/process.h"
 #include "project/project.h"
-#include "shell_test_support.h"
+#include "ui_framework/shell_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ using shelltest::BundledProject;
 using shelltest::TStartedShell;
 
 TEST(ExchangeCommands, TheEcospoldCommandWritesEveryProcessIntoAnEmptyFolder) {
+  RegisterExchangeCommands();
   TStartedShell shell("de_DE.UTF-8", {});
   Q6().MakerMode = true;
   ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));

@@ -4,13 +4,14 @@
 // project into an SQLite file and reading it back.
 #include "ui/exchange/database_dialogs.h"
 #include "ui/exchange/exchange_commands.h"
+#include "ui/exchange/exchange_registration.h"
 
 #include "core/lirvo_collection.h"
 #include "core/unit_table.h"
 #include "exchange/database/kastel_export.h"
 #include "processes/process_collection.h"
 #include "project/project.h"
-#include "shell_test_support.h"
+#include "ui_framework/shell_test_support.h"
 #include "temp_folder.h"
 #include "ui/framework/shell/main_form.h"
 
@@ -109,12 +110,14 @@ TEST(DatabaseDialogs, TheExportDialogGivesTheModeChosen) {
 }
 
 TEST(DatabaseCommands, TheMainWindowExportsAndImportsTheProject) {
+  RegisterExchangeCommands();
   TStartedShell shell("de_DE.UTF-8", {});
   ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
   const int products = CurrentProject().Collection(TCollectionSlot::Products)->Count();
   TTempFolder folder;
   const std::string file = (folder.Path() / "geteilt.sqlite").string();
-  TExchangeCommands& commands = shell.Form->ExchangeCommands();
+  ASSERT_NE(ExchangeCommandsOf(*shell.Form), nullptr);
+  TExchangeCommands& commands = *ExchangeCommandsOf(*shell.Form);
   std::optional<TQ6UpdateMode> preset;
   commands.Dialogs().ChooseUpdateMode = [&preset](TQ6UpdateMode mode) {
     preset = mode;
@@ -169,13 +172,15 @@ void CreateKastelTables(const std::string& file) {
 }
 
 TEST(DatabaseCommands, TheKastelCommandAsksThenExports) {
+  RegisterExchangeCommands();
   TStartedShell shell("de_DE.UTF-8", {});
   ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
   ASSERT_NE(shell.Form->FindAction(QStringLiteral("MnuKastEl")), nullptr);
   TTempFolder folder;
   const std::string file = (folder.Path() / "kastel.sqlite").string();
   CreateKastelTables(file);
-  TExchangeCommands& commands = shell.Form->ExchangeCommands();
+  ASSERT_NE(ExchangeCommandsOf(*shell.Form), nullptr);
+  TExchangeCommands& commands = *ExchangeCommandsOf(*shell.Form);
   bool mustExist = false;
   commands.Dialogs().ChooseDatabase = [&](TSelConnection& choice) {
     mustExist = choice.FileMustExist;
