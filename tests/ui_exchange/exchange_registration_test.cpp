@@ -32,11 +32,14 @@ TEST(ExchangeRegistration, TheDatabaseCommandsFollowTheLoadedProject) {
   RegisterExchangeCommands();
   TStartedShell shell("de_DE.UTF-8", {});
   ASSERT_TRUE(shell.Form);
-  for (const char* name : kNeedAProject) EXPECT_FALSE(shell.Form->FindAction(name)->isEnabled()) << name;
-  for (const char* name : kAlwaysOn) EXPECT_TRUE(shell.Form->FindAction(name)->isEnabled()) << name;
-  ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
-  for (const char* name : kNeedAProject) EXPECT_TRUE(shell.Form->FindAction(name)->isEnabled()) << name;
-  for (const char* name : kAlwaysOn) EXPECT_TRUE(shell.Form->FindAction(name)->isEnabled()) << name;
+  // Several of the commands are the maker's: hidden (and so disabled) for others.
+  Q6().MakerMode = true;
+  TLirvoMainForm form(shell.Plan);
+  for (const char* name : kNeedAProject) EXPECT_FALSE(form.FindAction(name)->isEnabled()) << name;
+  for (const char* name : kAlwaysOn) EXPECT_TRUE(form.FindAction(name)->isEnabled()) << name;
+  ASSERT_TRUE(form.OpenProject(BundledProject().string()));
+  for (const char* name : kNeedAProject) EXPECT_TRUE(form.FindAction(name)->isEnabled()) << name;
+  for (const char* name : kAlwaysOn) EXPECT_TRUE(form.FindAction(name)->isEnabled()) << name;
 }
 
 TEST(ExchangeRegistration, AWindowOfBeforeTheRegistrationGetsItsCommandsOnce) {

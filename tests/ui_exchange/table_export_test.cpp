@@ -1,6 +1,6 @@
 // The workbook export of tables and the .xlsx writer: the file is created
 // when it doesn't exist, holds the expected sheet XML, and is written only
-// when every cell could be read. Also the screenshot of a typed grid.
+// when every cell could be read.
 #include "exchange/workbook/workbook.h"
 #include "exchange/workbook/xlsx_writer.h"
 
@@ -13,12 +13,6 @@
 #include "ui/framework/grids/grid_kinds.h"
 
 #include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QDir>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QWidget>
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -290,76 +284,6 @@ TEST(XlsxSheetWriter, RefusesNamesAndCellsAWorkbookCannotHold) {
   EXPECT_EQ(cells.at("XFD1048576").second, "0.1");
   EXPECT_EQ(cells.at("A1"), (std::pair<std::string, std::string>{"inlineStr", "INF"}));
   EXPECT_EQ(cells.at("B1").second, "  führende Blanks");
-}
-
-TEST_F(TableExportTest, ScreenshotOfATypedGridWithSumRowAndColours) {
-  Q6().NumberLocale.DecimalSeparator = ',';
-  Q6().Settings().SetNachKomma(2);
-  QWidget window;
-  window.setWindowTitle(QStringLiteral("Tabellen"));
-  auto* layout = new QHBoxLayout(&window);  // the window owns its layout and children
-  auto* table = new TQ6Table(&window);
-  const QStringList fuels{QStringLiteral("Steinkohle"), QStringLiteral("Erdgas"), QStringLiteral("Heizöl EL")};
-  struct TRow {
-    const char* name;
-    double share;
-    int hours;
-    int fuel;
-    bool active;
-  };
-  static const TRow rows[] = {{"Kraftwerk Nord", 0.425, 6200, 0, true},
-                              {"Heizkraftwerk Mitte", 0.31, 4100, 1, true},
-                              {"Spitzenlast Süd", 0.0125, 350, 2, false}};
-  table->SetColCount(5);
-  table->SetActiveLines(3);
-  table->SetHeaderLines(2);
-  table->OnGetColName = [](int col) {
-    static const char* names[] = {"Anlage", "Anteil [-]", "Volllast- stunden [h]", "Brennstoff", "aktiv"};
-    return QString::fromUtf8(names[col]);
-  };
-  table->OnGetRowName = [](int row) { return QString::fromUtf8(rows[row - 1].name); };
-  table->OnGetColType = [](int col) {
-    static const TColType types[] = {TColType::ct_String, TColType::ct_Fix, TColType::ct_Long,
-                                     TColType::ct_ComboBox, TColType::ct_CheckBox};
-    return types[col];
-  };
-  table->OnGetComboItems = [fuels](int, int) { return fuels; };
-  table->OnGetCellData = [](int col, int row, TQ6CellInfo& cell) {
-    const TRow& r = rows[row - 1];
-    cell.ciFloat = r.share;
-    cell.ciLong = col == 2 ? r.hours : r.fuel;
-    cell.ciChecked = r.active;
-  };
-  table->OnGetCanEdit = [](int col, int row) {
-    if (col == 0) return TCanEdit::ce_ReadOnly;
-    if (row == 3 && col == 2) return TCanEdit::ce_ReadOnly;
-    return TCanEdit::ce_ReadWrite;
-  };
-  table->OnGetCustomColor = [](int col, int row, QColor& colour) {
-    if (col == 1 && row == 1) colour = QColor(0xff, 0x80, 0x80);
-    if (col == 1 && row == 2) colour = QColor(0x80, 0x80, 0xff);
-  };
-  auto* sums = new TQ6OneColTable(&window);
-  static const double amounts[] = {12.5, 7.25, 0.5};
-  sums->SetShowSum(true);
-  sums->SetActiveLines(3);
-  sums->SetHeaderLeft(QStringLiteral("Produkt"));
-  sums->SetScientific(false);
-  sums->OnGetData = [](int row) { return amounts[row - 1]; };
-  sums->OnGetName = [](int row) { return QString::fromUtf8(rows[row - 1].name); };
-  sums->OnGetColWidthName = [] { return 160; };
-  sums->OnGetCustomColor = [](int row, QColor& colour) {
-    if (row == 2) colour = QColor(0xff, 0xff, 0xa0);
-  };
-  layout->addWidget(table, 1);
-  layout->addWidget(sums);
-  window.resize(880, 170);
-  window.show();
-  QApplication::processEvents();
-  EXPECT_EQ(sums->CellInfo(1, 4).ciFloat, 20.25);
-  const QString dir = QStringLiteral(LIRVO_SCREENSHOT_DIR);
-  QDir().mkpath(dir);
-  EXPECT_TRUE(window.grab().save(dir + QStringLiteral("/table-grid.png")));
 }
 
 }  // namespace

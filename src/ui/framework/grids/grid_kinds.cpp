@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
@@ -146,6 +145,12 @@ int TQ6TableModel::ColWidth(int col) const {
 TQ6Table::TQ6Table(QWidget* parent) : TQ6BasicTable(parent) {
   SetGridModel(std::make_unique<TQ6TableModel>(*this));
   Loaded();
+  SetHeaderLines(1);
+}
+
+TQ6Table::TQ6Table(std::unique_ptr<TTypedGridModel> model, QWidget* parent)
+    : TQ6BasicTable(std::move(model), parent) {
+  Loaded();  // again, now that the table's own popup items can join
   SetHeaderLines(1);
 }
 
@@ -304,60 +309,12 @@ TCanEdit TOneColGridModel::ValueEditRight(int /*row*/, TCanEdit edit) const { re
 QColor TOneColGridModel::ValueColour(int /*row*/) const { return WindowColour(); }
 int TOneColGridModel::NameWidth() const { return 280; }
 
-// ---- TQ6OneColTableModel ----
-
-TQ6OneColTableModel::TQ6OneColTableModel(TQ6OneColTable& table) : FTable(table) {}
-
-QString TQ6OneColTableModel::Name(int row) const {
-  return FTable.OnGetName ? FTable.OnGetName(row) : TOneColGridModel::Name(row);
-}
-
-double TQ6OneColTableModel::Value(int row) const {
-  return FTable.OnGetData ? FTable.OnGetData(row) : TOneColGridModel::Value(row);
-}
-
-bool TQ6OneColTableModel::SetValue(int row, double value) {
-  if (!FTable.OnSetData) return false;
-  FTable.OnSetData(row, value);
-  return true;
-}
-
-TCanEdit TQ6OneColTableModel::ValueEditRight(int row, TCanEdit edit) const {
-  if (FTable.OnTestProtected) FTable.OnTestProtected(1, row, edit);
-  return edit;
-}
-
-QColor TQ6OneColTableModel::ValueColour(int row) const {
-  QColor colour = TOneColGridModel::ValueColour(row);
-  if (FTable.OnGetCustomColor) FTable.OnGetCustomColor(row, colour);
-  return colour;
-}
-
-int TQ6OneColTableModel::NameWidth() const {
-  return FTable.OnGetColWidthName ? FTable.OnGetColWidthName() : TOneColGridModel::NameWidth();
-}
-
 // ---- TQ6OneColTable ----
-
-TQ6OneColTable::TQ6OneColTable(QWidget* parent) : TQ6BasicTable(parent) {
-  SetGridModel(std::make_unique<TQ6OneColTableModel>(*this));
-  Loaded();
-  FitWidth();
-}
 
 TQ6OneColTable::TQ6OneColTable(std::unique_ptr<TOneColGridModel> model, QWidget* parent)
     : TQ6BasicTable(std::move(model), parent) {
   Loaded();
   FitWidth();
-}
-
-void TQ6OneColTable::DetachHandlers() {
-  OnGetColWidthName = nullptr;
-  OnGetData = nullptr;
-  OnGetName = nullptr;
-  OnSetData = nullptr;
-  OnTestProtected = nullptr;
-  OnGetCustomColor = nullptr;
 }
 
 void TQ6OneColTable::resizeEvent(QResizeEvent* event) {
@@ -500,64 +457,5 @@ double TAuxGridModel::LineLength(int row) const { return row; }
 bool TAuxGridModel::StoreLineAmount(int /*row*/, double /*value*/) { return false; }
 bool TAuxGridModel::StoreLineLength(int /*row*/, double /*value*/) { return false; }
 QColor TAuxGridModel::EditableColour(int /*col*/, int /*row*/) const { return WindowColour(); }
-
-// ---- TQ6AuxTableModel ----
-
-TQ6AuxTableModel::TQ6AuxTableModel(TQ6AuxTable& table) : TAuxGridModel(true), FTable(table) {}
-
-QString TQ6AuxTableModel::RowName(int row) const { return IsSumRow(row) ? _("Summe") : SupplierText(row); }
-
-TQ6CellInfo TQ6AuxTableModel::TextCell(const QString& text) const {
-  TQ6CellInfo cell;
-  cell.ct = TColType::ct_Wide;
-  cell.ciWide = text;
-  return cell;
-}
-
-QString TQ6AuxTableModel::SupplierText(int row) const {
-  return FTable.OnGetSourceName ? FTable.OnGetSourceName(row) : TAuxGridModel::SupplierText(row);
-}
-
-QString TQ6AuxTableModel::ProductText(int row) const {
-  return FTable.OnGetProductName ? FTable.OnGetProductName(row) : TAuxGridModel::ProductText(row);
-}
-
-QString TQ6AuxTableModel::TransportText(int row) const {
-  return FTable.OnGetTransportName ? FTable.OnGetTransportName(row) : TAuxGridModel::TransportText(row);
-}
-
-double TQ6AuxTableModel::LineAmount(int row) const {
-  return FTable.OnGetProductValue ? FTable.OnGetProductValue(row) : TAuxGridModel::LineAmount(row);
-}
-
-double TQ6AuxTableModel::LineLength(int row) const {
-  return FTable.OnGetTransportLength ? FTable.OnGetTransportLength(row) : TAuxGridModel::LineLength(row);
-}
-
-bool TQ6AuxTableModel::StoreLineAmount(int row, double value) {
-  if (!FTable.OnSetProductValue) return false;
-  FTable.OnSetProductValue(row, value);
-  return true;
-}
-
-bool TQ6AuxTableModel::StoreLineLength(int row, double value) {
-  if (!FTable.OnSetTransportLength) return false;
-  FTable.OnSetTransportLength(row, value);
-  return true;
-}
-
-QColor TQ6AuxTableModel::EditableColour(int col, int row) const {
-  QColor colour = TAuxGridModel::EditableColour(col, row);
-  if (FTable.OnGetCustomColor) FTable.OnGetCustomColor(col, row, colour);
-  return colour;
-}
-
-// ---- TQ6AuxTable ----
-
-TQ6AuxTable::TQ6AuxTable(QWidget* parent) : TQ6BasicTable(parent) {
-  SetGridModel(std::make_unique<TQ6AuxTableModel>(*this));
-  Loaded();
-  horizontalHeader()->setFixedHeight(35);
-}
 
 }  // namespace lirvo

@@ -1,14 +1,13 @@
-/// The three table kinds of the program and their models: the general grid
-/// with typed columns, the grid of named values in one unit with a sum row,
-/// and the grid of a process's auxiliary inputs.
+/// The three grid kinds of the program and their model bases: the general
+/// grid with typed columns, the grid of named values in one unit with a sum
+/// row, and the grid of a process's auxiliary inputs.
 ///
-/// Each kind comes with a model base whose hooks a grid's own model fills
-/// from the model objects (TOneColGridModel, TAuxGridModel), and with a callback model that
-/// asks its table's owner through std::function members instead. Every
-/// window's grid has a model of its own (the result, turnover, fuel-balance
-/// and editor grids); the callback form stays for small tables whose owner
-/// holds the values itself. New grids derive a model. Values pass to and from the hooks and callbacks in
-/// base units; the tables show them in their display unit.
+/// Each kind has a model base whose hooks a grid's own model fills from the
+/// model objects (TTypedGridModel, TOneColGridModel, TAuxGridModel). The
+/// general grid also has a callback model that asks its table's owner
+/// through std::function members, for small tables whose owner holds the
+/// values itself. New grids derive a model. Values pass to and from the hooks
+/// and callbacks in base units; the tables show them in their display unit.
 #ifndef UI_FRAMEWORK_GRIDS_GRID_KINDS_H
 #define UI_FRAMEWORK_GRIDS_GRID_KINDS_H
 
@@ -21,8 +20,6 @@ class QAction;
 namespace lirvo {
 
 class TQ6Table;
-class TQ6OneColTable;
-class TQ6AuxTable;
 class TSimpleUnit;
 
 /// The model of a grid with typed columns: row 0 holds the column names,
@@ -86,16 +83,21 @@ class TQ6TableModel : public TTypedGridModel {
   TQ6Table& FTable;
 };
 
-/// The general grid with typed columns over its callback model: cell values
+/// The general grid with typed columns. Over its callback model cell values
 /// come from OnGetCellData and typed edits go to OnSetCellData; a pasted
-/// cell takes the same way into read-write cells.
+/// cell takes the same way into read-write cells. Over a model of its own
+/// the cell callbacks go unused; the commands (explain, paste, insert,
+/// delete) are the table's either way.
 class TQ6Table : public TQ6BasicTable {
   Q_OBJECT
 
  public:
+  /// A table over its callback model.
   explicit TQ6Table(QWidget* parent = nullptr);
+  /// A table over `model` (the table owns it).
+  explicit TQ6Table(std::unique_ptr<TTypedGridModel> model, QWidget* parent = nullptr);
 
-  TQ6TableModel& Model() const { return static_cast<TQ6TableModel&>(TQ6BasicTable::Model()); }
+  TTypedGridModel& Model() const { return static_cast<TTypedGridModel&>(TQ6BasicTable::Model()); }
 
   std::function<TCanEdit(int col, int row)> OnGetCanEdit;
   std::function<QString(int col)> OnGetColName;
@@ -195,51 +197,15 @@ class TOneColGridModel : public TGridModel {
   bool FScientific = true;
 };
 
-/// The callback model of a TQ6OneColTable: names, values and rights come
-/// from the table's std::function members.
-class TQ6OneColTableModel : public TOneColGridModel {
-  Q_OBJECT
-
- public:
-  explicit TQ6OneColTableModel(TQ6OneColTable& table);
-
- protected:
-  QString Name(int row) const override;
-  double Value(int row) const override;
-  bool SetValue(int row, double value) override;
-  TCanEdit ValueEditRight(int row, TCanEdit edit) const override;
-  QColor ValueColour(int row) const override;
-  int NameWidth() const override;
-
- private:
-  TQ6OneColTable& FTable;
-};
-
-/// The grid of named values in one unit: as wide as its two columns. Made
-/// without a model it asks its owner through the callbacks below.
+/// The grid of named values in one unit over its model: as wide as its two columns.
 class TQ6OneColTable : public TQ6BasicTable {
   Q_OBJECT
 
  public:
-  /// A table over its callback model.
-  explicit TQ6OneColTable(QWidget* parent = nullptr);
-  /// A table over `model` (the table owns it); the callbacks go unused.
+  /// A table over `model` (the table owns it).
   explicit TQ6OneColTable(std::unique_ptr<TOneColGridModel> model, QWidget* parent = nullptr);
 
   TOneColGridModel& Model() const { return static_cast<TOneColGridModel&>(TQ6BasicTable::Model()); }
-
-  std::function<int()> OnGetColWidthName;
-  /// The value of a data row in the base unit.
-  std::function<double(int row)> OnGetData;
-  std::function<QString(int row)> OnGetName;
-  /// A typed value of a data row in the base unit.
-  std::function<void(int row, double value)> OnSetData;
-  /// May change the edit right of the value cell of a row.
-  std::function<void(int col, int row, TCanEdit& edit)> OnTestProtected;
-  /// May change the background of an editable value.
-  std::function<void(int row, QColor& colour)> OnGetCustomColor;
-  /// Clears every callback above: for an owner that goes before the grid.
-  void DetachHandlers();
 
   // The model's display settings.
   const TSimpleUnit& Einheit() const { return Model().Einheit(); }
@@ -328,64 +294,6 @@ class TAuxGridModel : public TGridModel {
   QString FLabelSource;
   QString FLabelProduct;
   bool FScientific;
-};
-
-/// The callback model of a TQ6AuxTable: the rows' texts and values come
-/// from the table's std::function members, the rows are named after their
-/// supplier.
-class TQ6AuxTableModel : public TAuxGridModel {
-  Q_OBJECT
-
- public:
-  explicit TQ6AuxTableModel(TQ6AuxTable& table);
-
-  /// "Summe" on the sum row; else the supplier's name.
-  QString RowName(int row) const override;
-
- protected:
-  TQ6CellInfo TextCell(const QString& text) const override;
-  QString SupplierText(int row) const override;
-  QString ProductText(int row) const override;
-  QString TransportText(int row) const override;
-  double LineAmount(int row) const override;
-  double LineLength(int row) const override;
-  bool StoreLineAmount(int row, double value) override;
-  bool StoreLineLength(int row, double value) override;
-  QColor EditableColour(int col, int row) const override;
-
- private:
-  TQ6AuxTable& FTable;
-};
-
-/// The auxiliary inputs of a process over its callback model.
-class TQ6AuxTable : public TQ6BasicTable {
-  Q_OBJECT
-
- public:
-  explicit TQ6AuxTable(QWidget* parent = nullptr);
-
-  TQ6AuxTableModel& Model() const { return static_cast<TQ6AuxTableModel&>(TQ6BasicTable::Model()); }
-
-  std::function<QString(int row)> OnGetSourceName;
-  std::function<QString(int row)> OnGetProductName;
-  std::function<QString(int row)> OnGetTransportName;
-  std::function<double(int row)> OnGetProductValue;
-  std::function<void(int row, double value)> OnSetProductValue;
-  std::function<double(int row)> OnGetTransportLength;
-  std::function<void(int row, double value)> OnSetTransportLength;
-  /// May change the background of an editable amount or distance.
-  std::function<void(int col, int row, QColor& colour)> OnGetCustomColor;
-
-  const TSimpleUnit& EinheitMenge() const { return Model().EinheitMenge(); }
-  void SetEinheitMenge(const TSimpleUnit& unit) { Model().SetEinheitMenge(unit); }
-  const TSimpleUnit& EinheitLength() const { return Model().EinheitLength(); }
-  void SetEinheitLength(const TSimpleUnit& unit) { Model().SetEinheitLength(unit); }
-  void SetLabelSource(const QString& text) { Model().SetLabelSource(text); }
-  void SetLabelProduct(const QString& text) { Model().SetLabelProduct(text); }
-  bool Scientific() const { return Model().Scientific(); }
-  void SetScientific(bool scientific) { Model().SetScientific(scientific); }
-  double Amount(int row) const { return Model().ShownAmount(row); }
-  double Distance(int row) const { return Model().ShownDistance(row); }
 };
 
 }  // namespace lirvo

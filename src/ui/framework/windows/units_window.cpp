@@ -212,7 +212,48 @@ TFormUnits* ShowUnits() {
 
 // ---- The currency dialog -----------------------------------------------------------------
 
-TDlgCurrency::TDlgCurrency(QWidget* parent) : QDialog(parent), tblCurrency(new TQ6Table(this)) {
+TColType TCurrencyGridModel::ColType(int col) const { return col == 1 ? TColType::ct_Fix : TColType::ct_String; }
+
+QString TCurrencyGridModel::ColName(int col) const {
+  switch (col) {
+    case 1: return QStringLiteral("1 € =");
+    case 2: return _("Name");
+    default: return QString();
+  }
+}
+
+QString TCurrencyGridModel::RowName(int row) const {
+  return row == UnitCurrency().No() ? QStringLiteral(">") : QString();
+}
+
+TCanEdit TCurrencyGridModel::EditRight(int col, int row) const {
+  // Only the values of the user's own currencies can change.
+  return col == 1 && row > UnitCurrency().CountFixed() ? TCanEdit::ce_ReadWrite : TCanEdit::ce_ReadOnly;
+}
+
+void TCurrencyGridModel::FillCell(int col, int row, TQ6CellInfo& cell) const {
+  const TWaehrung& currency = UnitCurrency();
+  if (row < 1 || row > currency.Count()) return;
+  // The table shows the rates as the user entered them, without the millions.
+  if (col == 1) cell.ciFloat = currency.NthEntry(row).Value;
+  if (col == 2) cell.ciName = ToQString(currency.NthEntry(row).Entry);
+}
+
+bool TCurrencyGridModel::StoreEdit(int col, int row, const TQ6CellInfo& cell) {
+  TWaehrung& currency = UnitCurrency();
+  // The built-in rows refuse changes in the family itself.
+  if (col == 1 && cell.ciFloat > 0) currency.SetNthValue(row, cell.ciFloat);
+  if (col == 2) currency.SetNthName(row, cell.ciName.toStdString());
+  return true;
+}
+
+int TCurrencyGridModel::ColWidth(int col) const {
+  static constexpr std::array<int, 3> kWidths{16, 80, 120};
+  return col >= 0 && col < 3 ? kWidths[static_cast<std::size_t>(col)] : TTypedGridModel::ColWidth(col);
+}
+
+TDlgCurrency::TDlgCurrency(QWidget* parent)
+    : QDialog(parent), tblCurrency(new TQ6Table(std::make_unique<TCurrencyGridModel>(), this)) {
   setObjectName(QStringLiteral("DlgCurrency"));
   setWindowTitle(_("Eingabe von Währungen"));
   resize(255, 381);
@@ -223,38 +264,6 @@ TDlgCurrency::TDlgCurrency(QWidget* parent) : QDialog(parent), tblCurrency(new T
   tblCurrency->SetCanImport(false);
   tblCurrency->SetCanPaste(false);
   tblCurrency->SetShowSum(false);
-  tblCurrency->OnGetColType = [](int col) { return col == 1 ? TColType::ct_Fix : TColType::ct_String; };
-  tblCurrency->OnGetColName = [](int col) {
-    switch (col) {
-      case 1: return QStringLiteral("1 € =");
-      case 2: return _("Name");
-      default: return QString();
-    }
-  };
-  tblCurrency->OnGetColWidth = [](int col, int& width) {
-    static constexpr std::array<int, 3> kWidths{16, 80, 120};
-    if (col >= 0 && col < 3) width = kWidths[static_cast<std::size_t>(col)];
-  };
-  tblCurrency->OnGetRowName = [](int row) {
-    return row == UnitCurrency().No() ? QStringLiteral(">") : QString();
-  };
-  tblCurrency->OnGetCanEdit = [](int col, int row) {
-    // Only the values of the user's own currencies can change.
-    return col == 1 && row > UnitCurrency().CountFixed() ? TCanEdit::ce_ReadWrite : TCanEdit::ce_ReadOnly;
-  };
-  tblCurrency->OnGetCellData = [](int col, int row, TQ6CellInfo& cell) {
-    const TWaehrung& currency = UnitCurrency();
-    if (row < 1 || row > currency.Count()) return;
-    // The table shows the rates as the user entered them, without the millions.
-    if (col == 1) cell.ciFloat = currency.NthEntry(row).Value;
-    if (col == 2) cell.ciName = ToQString(currency.NthEntry(row).Entry);
-  };
-  tblCurrency->OnSetCellData = [](int col, int row, const TQ6CellInfo& cell) {
-    TWaehrung& currency = UnitCurrency();
-    // The built-in rows refuse changes in the family itself.
-    if (col == 1 && cell.ciFloat > 0) currency.SetNthValue(row, cell.ciFloat);
-    if (col == 2) currency.SetNthName(row, cell.ciName.toStdString());
-  };
   tblCurrency->OnDoInsert = [this](int, int) { InsertCurrency(); };
   tblCurrency->OnDoDelete = [this](int, int row) { DeleteCurrency(row); };
   tblCurrency->RebuildPopupMenu();

@@ -5,6 +5,7 @@
 #ifndef UI_FRAMEWORK_WINDOWS_UNITS_WINDOW_H
 #define UI_FRAMEWORK_WINDOWS_UNITS_WINDOW_H
 
+#include "ui/framework/grids/grid_kinds.h"
 #include "ui/framework/windows/child_window.h"
 
 #include <QDialog>
@@ -21,7 +22,6 @@ class QToolButton;
 namespace lirvo {
 
 class TPhysEinheit;
-class TQ6Table;
 class TWaehrung;
 
 /// The number of unit families the window offers.
@@ -72,6 +72,29 @@ QString OneEuroText(const TWaehrung& currency);
 /// Opens the unit window, or brings the open one to the front (restored when
 /// minimised). Answers it.
 TFormUnits* ShowUnits();
+
+/// The currencies of the currency family as a grid: row n is the family's
+/// entry n, column 1 its rate to the euro as the user entered it (without
+/// the millions), column 2 its name; the row of the chosen currency is
+/// marked ">". Only the rates of the user's own currencies can change; a
+/// rate must be positive.
+class TCurrencyGridModel : public TTypedGridModel {
+  Q_OBJECT
+
+ public:
+  using TTypedGridModel::TTypedGridModel;
+
+  TColType ColType(int col) const override;
+  QString ColName(int col) const override;
+  QString RowName(int row) const override;
+  TCanEdit EditRight(int col, int row) const override;
+  bool StoreEdit(int col, int row, const TQ6CellInfo& cell) override;
+  /// 16 for the marks, 80 for the rates, 120 for the names.
+  int ColWidth(int col) const override;
+
+ protected:
+  void FillCell(int col, int row, TQ6CellInfo& cell) const override;
+};
 
 /// "Eingabe von Währungen": the currencies in a table; the user's own
 /// currencies can be added (the table's insert), revalued and deleted. Every
