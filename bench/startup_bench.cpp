@@ -4,10 +4,11 @@
 // window, and the first paint; then everything is taken down again. The
 // parts are measured on their own too.
 #include "core/context.h"
-#include "ui/framework/command_line.h"
-#include "ui/framework/main_form.h"
-#include "ui/framework/qt_user_interface.h"
-#include "ui/framework/shell_services.h"
+#include "ui/exchange/exchange_registration.h"
+#include "ui/framework/shell/command_line.h"
+#include "ui/framework/shell/main_form.h"
+#include "ui/framework/shell/qt_user_interface.h"
+#include "ui/framework/shell/shell_services.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,8 @@ std::string BundledProject() { return (Q6().InstallDataDir() / "data" / "standar
 class TProgramRun {
  public:
   TProgramRun() {
+    // The outside formats join start-up and main window as in the program.
+    RegisterExchangeCommands();
     Q6().SetUI(&FUI);
     SetUiLanguage("de");
   }

@@ -16,7 +16,9 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 # library names that library's folder instead of a rank and shares its layer;
 # a folder that only groups others says "group". Every folder below src/ has a
 # line: a new folder is placed here first. `exchange` itself only joins its
-# formats (its tests use them all), so it ranks above them.
+# formats (its tests use them all), so it ranks above them. `ui/exchange`
+# (the shell's commands over the outside formats) sits between the shell and
+# the windows, whose commands may reach it.
 layers='
 core                  10  model
 refdata               20  model
@@ -30,6 +32,15 @@ exchange/database     50  model
 exchange/ecospold     50  model
 ui                    group
 ui/framework          60  -
+ui/framework/shell    ui/framework
+ui/framework/windows  ui/framework
+ui/framework/grids    ui/framework
+ui/framework/controls ui/framework
+ui/framework/richtext ui/framework
+ui/framework/dialogs  ui/framework
+ui/framework/help     ui/framework
+ui/framework/reports  ui/framework
+ui/exchange           65  -
 ui/editors            70  -
 ui/editors/process    ui/editors
 ui/editors/product    ui/editors
@@ -38,6 +49,10 @@ ui/editors/scenario   ui/editors
 ui/editors/dialogs    ui/editors
 ui/editors/models     ui/editors
 ui/views              70  -
+ui/views/lists        ui/views
+ui/views/browser      ui/views
+ui/views/results      ui/views
+ui/views/chain        ui/views
 automation            70  -
 app                   80  -
 '
@@ -56,6 +71,7 @@ exchange              exchange
 exchange/data         exchange
 ui_framework          ui/framework
 ui_editors            ui/editors
+ui_exchange           ui/exchange
 ui_views              ui/views
 automation            automation
 app                   app

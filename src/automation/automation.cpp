@@ -8,9 +8,9 @@
 #include "core/context.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
-#include "ui/framework/automation_hooks.h"
-#include "ui/framework/command_line.h"
-#include "ui/framework/main_form.h"
+#include "ui/framework/shell/automation_hooks.h"
+#include "ui/framework/shell/command_line.h"
+#include "ui/framework/shell/main_form.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

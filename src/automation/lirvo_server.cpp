@@ -25,7 +25,7 @@
 #include "refdata/emission_catalogue.h"
 #include "refdata/locations.h"
 #include "refdata/product_collection.h"
-#include "ui/framework/shell_services.h"
+#include "ui/framework/shell/shell_services.h"
 
 #include <cmath>
 #include <filesystem>

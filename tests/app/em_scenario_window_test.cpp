@@ -13,10 +13,11 @@
 #include "processes/conversion.h"
 #include "processes/process.h"
 #include "processes/transport.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/object_window.h"
-#include "ui/framework/table_grid.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/windows/object_window.h"
+#include "ui/framework/grids/table_grid.h"
 #include "ui/editors/editor_windows.h"
+#include "ui/exchange/exchange_registration.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 
@@ -59,6 +60,7 @@ class EMScenarioWindowOnBundledProject : public ::testing::Test {
     Shell.Tick();
     RegisterViewWindows();
     RegisterEditorWindows();
+    RegisterExchangeCommands();
     Scenario = dynamic_cast<TEMScenario*>(Scenarios().GetLirvoObjectByGUID(BundledGUID(170)));
   }
   ~EMScenarioWindowOnBundledProject() override { Shell.Form->CloseAllChildWindows(); }

@@ -2,12 +2,13 @@
 // languages the main window's menus, the scenario list and a result window
 // show no text that the catalogue of that language would have translated.
 #include "core/translate.h"
+#include "ui/framework/shell/languages.h"
+#include "ui/framework/shell/main_form.h"
+#include "ui/framework/windows/window_manager.h"
 #include "ui_framework/screenshot.h"
-#include "ui/framework/languages.h"
-#include "ui/framework/main_form.h"
-#include "ui/framework/window_manager.h"
 #include "ui/editors/editor_windows.h"
-#include "ui/views/scenario_list.h"
+#include "ui/exchange/exchange_registration.h"
+#include "ui/views/lists/scenario_list.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 
@@ -133,6 +134,7 @@ class LanguageSwitch : public ::testing::Test {
     Shell.Tick();
     RegisterViewWindows();
     RegisterEditorWindows();
+    RegisterExchangeCommands();
     Shell.Form->resize(1200, 800);
   }
   ~LanguageSwitch() override {

@@ -6,9 +6,10 @@
 #include "core/lirvo_object.h"
 #include "core/ui_services.h"
 #include "ui/editors/editor_windows.h"
-#include "ui/framework/object_window.h"
-#include "ui/framework/window_manager.h"
-#include "ui/views/list_window.h"
+#include "ui/exchange/exchange_registration.h"
+#include "ui/framework/windows/object_window.h"
+#include "ui/framework/windows/window_manager.h"
+#include "ui/views/lists/list_window.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 #include "ui_framework/window_test_support.h"
@@ -28,6 +29,7 @@ class ProductEditorsFromTheList : public ::testing::Test {
     Shell.Tick();
     RegisterViewWindows();
     RegisterEditorWindows();
+    RegisterExchangeCommands();
     Q6().MakerMode = true;  // every product is the user's to edit
     Installed.emplace(UI);  // the Qt interface opens the editors
   }

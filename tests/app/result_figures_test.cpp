@@ -16,9 +16,9 @@
 #include "project/result_evaluator.h"
 #include "project/result_figures.h"
 #include "project/scenario.h"
-#include "ui/views/air_result_windows.h"
-#include "ui/views/other_result_windows.h"
-#include "ui/views/turnover_window.h"
+#include "ui/views/results/air_result_windows.h"
+#include "ui/views/results/other_result_windows.h"
+#include "ui/views/results/turnover_window.h"
 #include "ui_views/result_window_support.h"
 
 #include <gtest/gtest.h>

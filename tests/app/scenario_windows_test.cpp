@@ -1,5 +1,5 @@
 // The scenario list and the generic scenario window on the bundled project.
-#include "ui/views/scenario_list.h"
+#include "ui/views/lists/scenario_list.h"
 #include "ui/editors/scenario/scenario_window.h"
 
 #include "core/context.h"
@@ -19,21 +19,22 @@
 #include "project/generic_scenario.h"
 #include "project/result_evaluator.h"
 #include "refdata/energy_carriers.h"
+#include "ui/framework/controls/drag_object.h"
+#include "ui/framework/controls/object_glyph.h"
+#include "ui/framework/controls/object_list_model.h"
+#include "ui/framework/controls/type_ahead.h"
+#include "ui/framework/dialogs/generic_dialogs.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/shell/shell_services.h"
+#include "ui/framework/shell/shell_state.h"
+#include "ui/framework/windows/window_manager.h"
+#include "ui/views/lists/list_filter.h"
+#include "ui/views/lists/list_window.h"
+#include "ui/views/results/air_result_windows.h"
+#include "ui/views/results/result_selection.h"
 #include "ui_framework/screenshot.h"
-#include "ui/framework/drag_object.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/generic_dialogs.h"
-#include "ui/framework/object_glyph.h"
-#include "ui/framework/object_list_model.h"
-#include "ui/framework/shell_services.h"
-#include "ui/framework/shell_state.h"
-#include "ui/framework/type_ahead.h"
-#include "ui/framework/window_manager.h"
-#include "ui/views/air_result_windows.h"
-#include "ui/views/list_filter.h"
-#include "ui/views/list_window.h"
-#include "ui/views/result_selection.h"
 #include "ui/editors/editor_windows.h"
+#include "ui/exchange/exchange_registration.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"
@@ -95,6 +96,7 @@ class ScenarioWindowsOnBundledProject : public ::testing::Test {
     Shell.Tick();
     RegisterViewWindows();
     RegisterEditorWindows();
+    RegisterExchangeCommands();
   }
   ~ScenarioWindowsOnBundledProject() override { Shell.Form->CloseAllChildWindows(); }
 

@@ -13,23 +13,24 @@
 #include "core/units.h"
 #include "refdata/locations.h"
 #include "ui/editors/editor_windows.h"
-#include "ui_framework/screenshot.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/event_tables.h"
 #include "project/project.h"
-#include "ui/framework/child_window.h"
-#include "ui/framework/help_window.h"
-#include "ui/framework/info_windows.h"
-#include "ui/framework/main_form.h"
-#include "ui/framework/qt_user_interface.h"
-#include "ui/framework/object_list_model.h"
-#include "ui/framework/printing.h"
-#include "ui/framework/unit_label.h"
-#include "ui/framework/unit_broadcast.h"
-#include "ui/framework/units_window.h"
-#include "ui/framework/window_manager.h"
-#include "ui/views/location_tree.h"
-#include "ui/views/owner_list.h"
+#include "ui/exchange/exchange_registration.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/object_list_model.h"
+#include "ui/framework/controls/unit_broadcast.h"
+#include "ui/framework/controls/unit_label.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/help/help_window.h"
+#include "ui/framework/reports/printing.h"
+#include "ui/framework/shell/main_form.h"
+#include "ui/framework/shell/qt_user_interface.h"
+#include "ui/framework/windows/child_window.h"
+#include "ui/framework/windows/info_windows.h"
+#include "ui/framework/windows/units_window.h"
+#include "ui/framework/windows/window_manager.h"
+#include "ui/views/lists/location_tree.h"
+#include "ui/views/lists/owner_list.h"
+#include "ui_framework/screenshot.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"
@@ -118,6 +119,7 @@ class ShellWindows : public ::testing::Test {
     Shell.Tick();
     RegisterViewWindows();
     RegisterEditorWindows();
+    RegisterExchangeCommands();
     Shell.Form->resize(1100, 760);
   }
   ~ShellWindows() override {

@@ -9,15 +9,16 @@
 #include "core/ui_services.h"
 #include "project/em_scenario.h"
 #include "ui/editors/editor_windows.h"
-#include "ui/framework/format_bar.h"
-#include "ui/framework/object_window.h"
-#include "ui/framework/printing.h"
-#include "ui/framework/window_manager.h"
-#include "ui/views/list_commands.h"
-#include "ui/views/list_window.h"
-#include "ui/views/location_tree.h"
-#include "ui/views/owner_list.h"
-#include "ui/views/source_list.h"
+#include "ui/exchange/exchange_registration.h"
+#include "ui/framework/richtext/format_bar.h"
+#include "ui/framework/windows/object_window.h"
+#include "ui/framework/reports/printing.h"
+#include "ui/framework/windows/window_manager.h"
+#include "ui/views/lists/list_commands.h"
+#include "ui/views/lists/list_window.h"
+#include "ui/views/lists/location_tree.h"
+#include "ui/views/lists/owner_list.h"
+#include "ui/views/lists/source_list.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 #include "temp_folder.h"
@@ -151,6 +152,7 @@ class WindowCommandsWalk : public ::testing::Test {
     Shell.Tick();
     RegisterViewWindows();
     RegisterEditorWindows();
+    RegisterExchangeCommands();
     Q6().MakerMode = true;
     FPrinter = SetPrinterChooser([](QPrinter&, int, int, TPrintAnswer&) { return false; });
     FColor = SetColorChooser([](TColor) { return std::optional<TColor>(); });

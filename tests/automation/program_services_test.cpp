@@ -9,9 +9,9 @@
 #include "core/safe_file.h"
 #include "temp_folder.h"
 #include "ui_framework/shell_test_support.h"
-#include "ui/framework/automation_hooks.h"
-#include "ui/framework/child_window.h"
-#include "ui/framework/command_line.h"
+#include "ui/framework/shell/automation_hooks.h"
+#include "ui/framework/shell/command_line.h"
+#include "ui/framework/windows/child_window.h"
 
 #include <gtest/gtest.h>
 

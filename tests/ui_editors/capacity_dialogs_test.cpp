@@ -17,8 +17,8 @@
 #include "processes/vehicle.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/solid_liquid_fuels.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/result_label.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/result_label.h"
 #include "ui_editors/process_dialog_test_support.h"
 
 #include <gtest/gtest.h>

@@ -18,10 +18,10 @@
 #include "ui/editors/dialogs/capacity_extraction_chp.h"
 #include "ui/editors/models/flue_gas_models.h"
 #include "ui/editors/process/filter_window.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/object_combo.h"
-#include "ui/framework/result_label.h"
-#include "ui/framework/table_grid.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/object_combo.h"
+#include "ui/framework/controls/result_label.h"
+#include "ui/framework/grids/table_grid.h"
 #include "ui_editors/process_dialog_test_support.h"
 
 #include <gtest/gtest.h>

@@ -25,12 +25,12 @@
 #include "ui/editors/models/conversion_models.h"
 #include "ui/editors/models/resource_inputs_model.h"
 #include "ui/editors/process/process_output_table.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/help_pages.h"
-#include "ui/framework/html_viewer.h"
-#include "ui/framework/object_glyph.h"
-#include "ui/framework/table_grid.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/object_glyph.h"
+#include "ui/framework/grids/table_grid.h"
+#include "ui/framework/help/help_pages.h"
+#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/shell/ui_text.h"
 #include "ui_editors/process_dialog_test_support.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "processes/energy_conversion.h"
 #include "processes/extraction.h"
 #include "refdata/nace.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/result_label.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/result_label.h"
 #include "ui_editors/process_dialog_test_support.h"
 
 #include <gtest/gtest.h>

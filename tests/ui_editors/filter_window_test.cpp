@@ -7,9 +7,9 @@
 #include "processes/filter.h"
 #include "refdata/emission_catalogue.h"
 #include "ui/editors/models/flue_gas_models.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/object_combo.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/object_combo.h"
+#include "ui/framework/grids/grid_kinds.h"
 #include "ui_editors/process_dialog_test_support.h"
 
 #include <gtest/gtest.h>

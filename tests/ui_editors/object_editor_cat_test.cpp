@@ -8,7 +8,7 @@
 #include "core/lirvo_object.h"
 #include "refdata/categories.h"
 #include "ui_framework/shell_test_support.h"
-#include "ui/framework/object_combo.h"
+#include "ui/framework/controls/object_combo.h"
 #include "ui_framework/window_test_support.h"
 
 #include <gtest/gtest.h>

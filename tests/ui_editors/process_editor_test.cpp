@@ -35,9 +35,9 @@
 #include "ui/editors/process/new_location_dialog.h"
 #include "ui/editors/process/process_output_table.h"
 #include "ui/editors/process/transport_windows.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/object_combo.h"
-#include "ui/framework/object_glyph.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/object_combo.h"
+#include "ui/framework/controls/object_glyph.h"
 #include "ui_editors/process_dialog_test_support.h"
 
 #include <gtest/gtest.h>

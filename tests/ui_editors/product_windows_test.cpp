@@ -14,10 +14,10 @@
 #include "refdata/energy_carriers.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/solid_liquid_fuels.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/result_label.h"
-#include "ui/framework/table_grid.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/result_label.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/grids/table_grid.h"
 #include "ui_editors/process_dialog_test_support.h"
 
 #include <gtest/gtest.h>

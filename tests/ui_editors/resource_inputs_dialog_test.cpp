@@ -6,7 +6,7 @@
 #include "processes/services.h"
 #include "refdata/balance_products.h"
 #include "ui/editors/models/resource_inputs_model.h"
-#include "ui/framework/object_combo.h"
+#include "ui/framework/controls/object_combo.h"
 #include "ui_editors/process_dialog_test_support.h"
 
 #include <gtest/gtest.h>

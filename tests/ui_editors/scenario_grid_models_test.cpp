@@ -8,8 +8,8 @@
 #include "core/lirvo_collection.h"
 #include "core/ui_services.h"
 #include "project/scenario.h"
-#include "ui/framework/grid_model.h"
-#include "ui/framework/object_window.h"
+#include "ui/framework/grids/grid_model.h"
+#include "ui/framework/windows/object_window.h"
 #include "ui_framework/shell_test_support.h"
 
 #include <QAbstractItemModelTester>

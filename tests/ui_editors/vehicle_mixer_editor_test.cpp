@@ -21,8 +21,8 @@
 #include "refdata/solid_liquid_fuels.h"
 #include "ui/editors/models/mixer_input_models.h"
 #include "ui/editors/models/vehicle_emission_model.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/table_grid.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/grids/table_grid.h"
 #include "ui_editors/process_dialog_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The child-window base: minimum size, capability flags, the messages of the
 // edit commands a window does not support, and printing the window's image.
-#include "ui/framework/child_window.h"
+#include "ui/framework/windows/child_window.h"
 
 #include "core/context.h"
 #include "core/ui_services.h"
-#include "ui/framework/printing.h"
+#include "ui/framework/reports/printing.h"
 #include "window_test_support.h"
 
 #include <gtest/gtest.h>

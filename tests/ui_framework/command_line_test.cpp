@@ -1,7 +1,7 @@
 // The command line: how arguments are read, and what a started program shows
 // for each form of it (language item, user-interface and data language,
 // project) on systems of several languages.
-#include "ui/framework/command_line.h"
+#include "ui/framework/shell/command_line.h"
 #include "shell_test_support.h"
 
 #include <gtest/gtest.h>

@@ -5,11 +5,11 @@
 #include "core/lirvo_collection.h"
 #include "processes/process.h"
 #include "refdata/gas_fuels.h"
-#include "ui/framework/object_info.h"
+#include "ui/framework/windows/object_info.h"
 #include "shell_test_support.h"
-#include "ui/framework/child_window.h"
-#include "ui/framework/html_viewer.h"
-#include "ui/framework/qt_user_interface.h"
+#include "ui/framework/windows/child_window.h"
+#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/shell/qt_user_interface.h"
 #include "window_test_support.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // server that is not there leaves the list empty with the connection's
 // message. The servers offered are the ones used before and this machine's
 // socket folders.
-#include "ui/framework/database_dialogs.h"
+#include "ui/exchange/database_dialogs.h"
 
 #include "core/context.h"
 #include "core/settings.h"

@@ -2,16 +2,16 @@
 // display unit, the user's decimal separator both ways, refused input that
 // keeps the value, limits, the unit label and the right-click unit switch;
 // the result label and the unit value of a window.
-#include "ui/framework/entry_field.h"
+#include "ui/framework/controls/entry_field.h"
 
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
 #include "core/units.h"
-#include "ui/framework/child_window.h"
-#include "ui/framework/result_label.h"
-#include "ui/framework/unit_label.h"
+#include "ui/framework/controls/result_label.h"
+#include "ui/framework/controls/unit_label.h"
+#include "ui/framework/windows/child_window.h"
 
 #include <gtest/gtest.h>
 

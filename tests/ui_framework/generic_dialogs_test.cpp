@@ -1,7 +1,7 @@
 // The small generic dialogs: the rule that enables OK in each of them, what
 // each hands back on OK and on Cancel, the object lists they offer, and the
 // unit broadcast of the dialog base.
-#include "ui/framework/generic_dialogs.h"
+#include "ui/framework/dialogs/generic_dialogs.h"
 
 #include "core/context.h"
 #include "core/units.h"
@@ -14,9 +14,9 @@
 #include "refdata/product_collection.h"
 #include "refdata/products.h"
 #include "refdata/solid_liquid_fuels.h"
-#include "ui/framework/object_combo.h"
-#include "ui/framework/small_controls.h"
-#include "ui/framework/qt_user_interface.h"
+#include "ui/framework/controls/object_combo.h"
+#include "ui/framework/controls/small_controls.h"
+#include "ui/framework/shell/qt_user_interface.h"
 #include "refdata/energy_carriers.h"
 
 #include <gtest/gtest.h>

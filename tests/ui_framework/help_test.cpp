@@ -2,12 +2,12 @@
 // the fallback to English, the message for a missing page, the search, F1 on
 // a window and a dialog, the menu commands, and a screenshot of the model
 // documentation.
-#include "ui/framework/help_window.h"
+#include "ui/framework/help/help_window.h"
 
 #include "shell_test_support.h"
-#include "ui/framework/child_window.h"
-#include "ui/framework/main_form.h"
-#include "ui/framework/new_object_dialogs.h"
+#include "ui/framework/dialogs/new_object_dialogs.h"
+#include "ui/framework/shell/main_form.h"
+#include "ui/framework/windows/child_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The report window: its caption and busy state, copy with and without a
 // selection (with the "HTML Format" header), printing to PDF, the links of a
 // report, and reports the model shows through the user-interface seam.
-#include "ui/framework/html_viewer.h"
+#include "ui/framework/reports/html_viewer.h"
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
-#include "ui/framework/clipboard.h"
-#include "ui/framework/printing.h"
-#include "ui/framework/qt_user_interface.h"
+#include "ui/framework/reports/clipboard.h"
+#include "ui/framework/reports/printing.h"
+#include "ui/framework/shell/qt_user_interface.h"
 
 #include <gtest/gtest.h>
 

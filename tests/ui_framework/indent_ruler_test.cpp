@@ -1,9 +1,9 @@
 // The indent ruler: marker positions and indents with their hand-checked
 // truncations, the round trip through Qt's paragraph format, and dragging a
 // marker, which indents the paragraph at the cursor of the edit.
-#include "ui/framework/indent_ruler.h"
+#include "ui/framework/richtext/indent_ruler.h"
 
-#include "ui/framework/format_bar.h"
+#include "ui/framework/richtext/format_bar.h"
 
 #include <gtest/gtest.h>
 

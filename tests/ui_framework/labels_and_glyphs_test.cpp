@@ -1,7 +1,7 @@
 // Chemical formulas split into the pieces they are drawn in, the label that
 // draws them, the program's glyphs and pictures of the model as images; and
 // a screenshot of the fields and labels on a small form.
-#include "ui/framework/chem_label.h"
+#include "ui/framework/controls/chem_label.h"
 
 #include "core/bitmap.h"
 #include "core/context.h"
@@ -17,13 +17,13 @@
 #include "refdata/location_links.h"
 #include "refdata/references.h"
 #include "shell_test_support.h"
-#include "ui/framework/child_window.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/glyphs.h"
-#include "ui/framework/object_glyph.h"
-#include "ui/framework/object_list_model.h"
-#include "ui/framework/result_label.h"
-#include "ui/framework/unit_label.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/glyphs.h"
+#include "ui/framework/controls/object_glyph.h"
+#include "ui/framework/controls/object_list_model.h"
+#include "ui/framework/controls/result_label.h"
+#include "ui/framework/controls/unit_label.h"
+#include "ui/framework/windows/child_window.h"
 
 #include <gtest/gtest.h>
 

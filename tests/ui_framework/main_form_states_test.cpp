@@ -2,7 +2,7 @@
 // window: the routing of the edit commands, the enabled states, the status
 // bar's clicks, the display-unit broadcast, exceptions that reach the event
 // loop, the wiring of the project commands and a screenshot with a menu open.
-#include "ui/framework/main_form.h"
+#include "ui/framework/shell/main_form.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
@@ -12,12 +12,12 @@
 #include "exchange/workbook/data_raster.h"
 #include "core/units.h"
 #include "shell_test_support.h"
-#include "ui/framework/application.h"
-#include "ui/framework/child_window.h"
-#include "ui/framework/drag_object.h"
-#include "ui/framework/edit_routing.h"
-#include "ui/framework/ok_cancel_dialog.h"
-#include "ui/framework/project_commands.h"
+#include "ui/framework/shell/application.h"
+#include "ui/framework/windows/child_window.h"
+#include "ui/framework/controls/drag_object.h"
+#include "ui/framework/shell/edit_routing.h"
+#include "ui/framework/dialogs/ok_cancel_dialog.h"
+#include "ui/framework/shell/project_commands.h"
 #include "window_test_support.h"
 #include "../temp_folder.h"
 
@@ -231,7 +231,7 @@ TEST(MainFormStates, ListAndDataCommandsFollowTheCollections) {
       {"ActReferences", false, true}, {"ActStandards", false, false},    {"ActCosts", false, true},
       {"ActGHG", false, true},        {"ActExternalities", false, true}, {"ActLocations", false, true},
       {"MnuSources", false, true},    {"MnuCategories", false, false},   {"MnuUsers", true, true},
-      {"ActSave", false, true},       {"ActExport", false, true},
+      {"ActSave", false, true},
   };
   TShownShell rig;
   rig.Open("MnuTopData");

@@ -1,7 +1,7 @@
 // The main window: its caption, the language switch with the real
 // catalogues and name libraries, the window position kept in the settings,
 // which commands work yet, maker mode, and a screenshot on the bundled project.
-#include "ui/framework/main_form.h"
+#include "ui/framework/shell/main_form.h"
 #include "core/settings.h"
 #include "core/unit_table.h"
 #include "refdata/nace.h"

@@ -1,7 +1,7 @@
 // The new-object dialogs: which kinds a calling list's filter enables and
 // checks (the tables and the dialogs' buttons), the rule of OK, the language
 // box, and the answers the Qt user interface hands to the model.
-#include "ui/framework/new_object_dialogs.h"
+#include "ui/framework/dialogs/new_object_dialogs.h"
 
 #include "core/context.h"
 #include "core/utilities.h"
@@ -10,8 +10,8 @@
 #include "processes/process_factory.h"
 #include "project/project.h"
 #include "refdata/product_collection.h"
-#include "ui/framework/small_controls.h"
-#include "ui/framework/qt_user_interface.h"
+#include "ui/framework/controls/small_controls.h"
+#include "ui/framework/shell/qt_user_interface.h"
 
 #include <gtest/gtest.h>
 

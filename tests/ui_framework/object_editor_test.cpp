@@ -3,7 +3,7 @@
 // modified, the owner choice by the owner hierarchy, comments stored as rich
 // text when their edit is left, the edit commands on the comment edits; and
 // the object info window with its escaped page.
-#include "ui/framework/object_editor.h"
+#include "ui/framework/windows/object_editor.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
@@ -12,11 +12,11 @@
 #include "core/rich_text.h"
 #include "refdata/references.h"
 #include "shell_test_support.h"
-#include "ui/framework/format_bar.h"
-#include "ui/framework/html_viewer.h"
-#include "ui/framework/object_combo.h"
-#include "ui/framework/object_info.h"
-#include "ui/framework/rtf_document.h"
+#include "ui/framework/controls/object_combo.h"
+#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/richtext/format_bar.h"
+#include "ui/framework/richtext/rtf_document.h"
+#include "ui/framework/windows/object_info.h"
 #include "window_test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // model's own property page, its switch links fold parts through the
 // settings, the model's ShowIt opens the window through the user interface,
 // and object links of report windows open the info window of their object.
-#include "ui/framework/object_info.h"
+#include "ui/framework/windows/object_info.h"
 
 #include "core/context.h"
 #include "core/enums.h"
@@ -15,10 +15,10 @@
 #include "project/balance.h"
 #include "refdata/references.h"
 #include "shell_test_support.h"
-#include "ui/framework/html_viewer.h"
-#include "ui/framework/main_form.h"
-#include "ui/framework/object_glyph.h"
-#include "ui/framework/qt_user_interface.h"
+#include "ui/framework/controls/object_glyph.h"
+#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/shell/main_form.h"
+#include "ui/framework/shell/qt_user_interface.h"
 #include "window_test_support.h"
 
 #include <gtest/gtest.h>

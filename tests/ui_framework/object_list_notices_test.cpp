@@ -3,10 +3,10 @@
 // order, under QAbstractItemModelTester, with the selection of a view kept;
 // only changes made while notices were off wait for Refresh.
 #include "core/restore_on_exit.h"
-#include "ui/framework/grid_model.h"
-#include "ui/framework/object_combo.h"
-#include "ui/framework/object_list_model.h"
-#include "ui/framework/object_predicates.h"
+#include "ui/framework/grids/grid_model.h"
+#include "ui/framework/controls/object_combo.h"
+#include "ui/framework/controls/object_list_model.h"
+#include "ui/framework/controls/object_predicates.h"
 #include "selection_test_support.h"
 
 #include <gtest/gtest.h>

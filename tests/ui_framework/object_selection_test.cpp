@@ -2,14 +2,14 @@
 // the list model under QAbstractItemModelTester, the combo box's filler,
 // ActObject and ActGUID, the list box's wheel, the first-letter search, the
 // drag payload and the font-name combo box.
-#include "ui/framework/object_combo.h"
-#include "ui/framework/drag_object.h"
-#include "ui/framework/font_combo.h"
-#include "ui/framework/object_glyph.h"
-#include "ui/framework/object_list_model.h"
-#include "ui/framework/object_predicates.h"
-#include "ui/framework/type_ahead.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/object_combo.h"
+#include "ui/framework/controls/drag_object.h"
+#include "ui/framework/richtext/font_combo.h"
+#include "ui/framework/controls/object_glyph.h"
+#include "ui/framework/controls/object_list_model.h"
+#include "ui/framework/controls/object_predicates.h"
+#include "ui/framework/controls/type_ahead.h"
+#include "ui/framework/shell/ui_text.h"
 #include "selection_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // The object-bound window: the set-up sequence, editors opened through the
 // model's Edit, windows that close when their object goes, derived units
 // refreshed by a display-unit change, and input stored before a window closes.
-#include "ui/framework/object_window.h"
+#include "ui/framework/windows/object_window.h"
 
 #include "core/context.h"
 #include "core/guid.h"
 #include "core/lirvo_collection.h"
 #include "core/sources.h"
 #include "core/units.h"
-#include "ui/framework/unit_broadcast.h"
+#include "ui/framework/controls/unit_broadcast.h"
 #include "window_test_support.h"
 
 #include <gtest/gtest.h>

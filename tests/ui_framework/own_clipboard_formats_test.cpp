@@ -2,11 +2,11 @@
 // user interface: bytes come back exactly, other formats stay unless the
 // copy empties the clipboard first, and only a clipboard holding one of the
 // named formats is emptied at the end.
-#include "ui/framework/clipboard.h"
+#include "ui/framework/reports/clipboard.h"
 
 #include "core/context.h"
 #include "core/ui_services.h"
-#include "ui/framework/qt_user_interface.h"
+#include "ui/framework/shell/qt_user_interface.h"
 
 #include <gtest/gtest.h>
 

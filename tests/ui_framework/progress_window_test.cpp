@@ -1,7 +1,7 @@
 // The progress window and the busy state: the item counter, windows without
 // Cancel, and a long operation that pumps events while the user clicks
 // elsewhere, ends in an exception, or nests another operation.
-#include "ui/framework/qt_user_interface.h"
+#include "ui/framework/shell/qt_user_interface.h"
 #include "core/context.h"
 #include "core/errors.h"
 

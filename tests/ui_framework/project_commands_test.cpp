@@ -2,7 +2,7 @@
 // that it closes the windows, what it does to the recently used list and the
 // file name), drops, the recently used list, templates, save and save as, and
 // the view state that follows the project.
-#include "ui/framework/project_commands.h"
+#include "ui/framework/shell/project_commands.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
@@ -11,7 +11,7 @@
 #include "project/project.h"
 #include "refdata/locations.h"
 #include "shell_test_support.h"
-#include "ui/framework/project_store.h"
+#include "ui/framework/shell/project_store.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

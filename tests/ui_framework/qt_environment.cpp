@@ -1,6 +1,6 @@
 // The application object of the test program: every test runs with one
 // TLirvoApplication on the offscreen platform, as the test command does.
-#include "ui/framework/application.h"
+#include "ui/framework/shell/application.h"
 
 #include <gtest/gtest.h>
 

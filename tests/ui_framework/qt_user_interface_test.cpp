@@ -1,7 +1,7 @@
 // The Qt side of the model's user-interface seam: questions answered through
 // real message boxes, the progress window and its Cancel while the program
 // is busy, the clipboard, and exceptions that reach the event loop.
-#include "ui/framework/qt_user_interface.h"
+#include "ui/framework/shell/qt_user_interface.h"
 #include "core/context.h"
 #include "core/errors.h"
 

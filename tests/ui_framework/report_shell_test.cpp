@@ -8,8 +8,8 @@
 #include "project/project_io.h"
 #include "project/scenario.h"
 #include "shell_test_support.h"
-#include "ui/framework/html_viewer.h"
-#include "ui/framework/qt_user_interface.h"
+#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/shell/qt_user_interface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Rich-text comments in a text document: what the formatting bars produce
 // survives writing and reading back, foreign RTF is read as far as we know it,
 // damaged RTF never harms, and plain text stays plain.
-#include "ui/framework/rtf_document.h"
+#include "ui/framework/richtext/rtf_document.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The selection lists of the result charts and scenario windows as item
 // models: emission kinds then the project's products of each list, and the
 // options of a scenario.
-#include "ui/framework/selection_lists.h"
+#include "ui/framework/controls/selection_lists.h"
 #include "project/scenario.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/shell/ui_text.h"
 #include "selection_test_support.h"
 
 #include <gtest/gtest.h>

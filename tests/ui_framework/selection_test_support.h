@@ -10,7 +10,7 @@
 #include "refdata/balance_products.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/solid_liquid_fuels.h"
-#include "ui/framework/object_list_model.h"
+#include "ui/framework/controls/object_list_model.h"
 
 #include <QStringList>
 

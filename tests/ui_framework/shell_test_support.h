@@ -6,9 +6,9 @@
 
 #include "core/context.h"
 #include "core/ui_services.h"
-#include "ui/framework/command_line.h"
-#include "ui/framework/main_form.h"
-#include "ui/framework/shell_services.h"
+#include "ui/framework/shell/command_line.h"
+#include "ui/framework/shell/main_form.h"
+#include "ui/framework/shell/shell_services.h"
 
 #include <cstdlib>
 #include <filesystem>

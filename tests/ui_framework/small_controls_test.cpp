@@ -1,10 +1,10 @@
 // The language box and the panel, and the small services of reports:
 // comments as plain text, the Excel save dialog and the grading of
 // qualitative effects.
-#include "ui/framework/small_controls.h"
+#include "ui/framework/controls/small_controls.h"
 #include "core/utilities.h"
 #include "shell_test_support.h"
-#include "ui/framework/report_services.h"
+#include "ui/framework/reports/report_services.h"
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/settings.h"

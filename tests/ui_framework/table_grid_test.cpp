@@ -1,17 +1,17 @@
 // The table grids: cell texts, the grid model under QAbstractItemModelTester,
 // edit rights, sum rows and active lines, the table clipboard (copy, paste,
-// damaged blocks) and the workbook export.
-#include "ui/framework/table_grid.h"
+// damaged blocks), and the screenshot of a typed grid beside a one-column grid.
+#include "ui/framework/grids/table_grid.h"
 
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
 #include "core/units.h"
-#include "ui/framework/application.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/table_cells.h"
-#include "ui/framework/table_clipboard.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/grids/table_cells.h"
+#include "ui/framework/grids/table_clipboard.h"
+#include "ui/framework/shell/application.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QHeaderView>
 #include <QMenu>
 #include <QStyle>
 #include <QMimeData>
+#include <QWidget>
 
 #include <algorithm>
 #include <map>
@@ -109,6 +112,44 @@ struct TOwner {
   }
 };
 
+/// A one-column model over values an owner keeps (base units): rows named
+/// "Produkt n", edits logged, one row that may be hidden.
+class TStoredValuesModel : public TOneColGridModel {
+ public:
+  explicit TStoredValuesModel(std::vector<double>& stored) : FStored(stored) {}
+
+  std::vector<std::pair<int, double>> Written;
+  int HiddenRow = 0;  ///< 0: none
+
+ protected:
+  QString Name(int row) const override { return QStringLiteral("Produkt %1").arg(row); }
+  double Value(int row) const override { return FStored[row - 1]; }
+  bool SetValue(int row, double value) override {
+    Written.emplace_back(row, value);
+    FStored[row - 1] = value;
+    return true;
+  }
+  TCanEdit ValueEditRight(int row, TCanEdit edit) const override {
+    return row == HiddenRow ? TCanEdit::ce_Hidden : edit;
+  }
+
+ private:
+  std::vector<double>& FStored;
+};
+
+/// An auxiliary-inputs model with the base's rows that keeps the amount stored last.
+class TAmountLogModel : public TAuxGridModel {
+ public:
+  TAmountLogModel() : TAuxGridModel(true) {}
+  double Stored = -1;
+
+ protected:
+  bool StoreLineAmount(int /*row*/, double value) override {
+    Stored = value;
+    return true;
+  }
+};
+
 TEST_F(TableTest, CellStringsByType) {
   struct TCase {
     TQ6CellInfo cell;
@@ -152,7 +193,7 @@ TEST_F(TableTest, TypedTableModelPassesTheTesterAndReadsTheOwnerLive) {
   table.SetActiveLines(3);
   owner.Fill(6, 4, 0);
   QAbstractItemModelTester tester(&table.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-  TQ6TableModel& model = table.Model();
+  TTypedGridModel& model = table.Model();
   ASSERT_EQ(model.rowCount(), 3);
   ASSERT_EQ(model.columnCount(), 6);
   EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Spalte 2"));
@@ -176,7 +217,7 @@ TEST_F(TableTest, DefaultEditRightsAndColours) {
   TQ6Table table;
   table.SetColCount(3);
   table.SetActiveLines(2);
-  TQ6TableModel& model = table.Model();
+  TTypedGridModel& model = table.Model();
   EXPECT_EQ(table.CellEditRight(0, 0), TCanEdit::ce_ReadOnly);
   EXPECT_EQ(table.CellEditRight(1, 0), TCanEdit::ce_ReadOnly);
   EXPECT_EQ(table.CellEditRight(0, 1), TCanEdit::ce_ReadOnly);
@@ -216,7 +257,7 @@ TEST_F(TableTest, EditsAreValidatedNeverTurnedIntoZero) {
   table.SetColCount(4);
   table.SetActiveLines(2);
   owner.Fill(4, 3, 0);
-  TQ6TableModel& model = table.Model();
+  TTypedGridModel& model = table.Model();
   struct TCase {
     int col;
     QVariant value;
@@ -287,22 +328,18 @@ TEST_F(TableTest, CellEditorsOfTheDelegateRefuseWhatDoesNotParse) {
 }
 
 TEST_F(TableTest, OneColTableShowsValuesInItsUnitAndSums) {
-  TQ6OneColTable table;
+  std::vector<double> stored{0.002, 0.001, 0.003};
+  auto owned = std::make_unique<TStoredValuesModel>(stored);
+  TStoredValuesModel& values = *owned;
+  TQ6OneColTable table(std::move(owned));
   QAbstractItemModelTester tester(&table.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   TSimpleUnit gram("g", 1000, TGUID());
-  std::vector<double> stored{0.002, 0.001, 0.003};
-  std::vector<std::pair<int, double>> written;
-  table.OnGetData = [&](int row) { return stored[row - 1]; };
-  table.OnSetData = [&](int row, double value) {
-    written.emplace_back(row, value);
-    stored[row - 1] = value;
-  };
-  table.OnGetName = [](int row) { return QStringLiteral("Produkt %1").arg(row); };
   table.SetShowSum(true);
   table.SetActiveLines(3);
   table.SetEinheit(gram);
   EXPECT_EQ(table.RowLimit(), 5);
   EXPECT_EQ(table.GetColName(1), QStringLiteral("[g]"));
+  EXPECT_EQ(table.GetRowName(2), QStringLiteral("Produkt 2"));
   EXPECT_DOUBLE_EQ(table.CellInfo(1, 1).ciFloat, 2.0);
   EXPECT_DOUBLE_EQ(table.CellInfo(1, 4).ciFloat, 6.0);  // 2 + 1 + 3 g
   EXPECT_EQ(table.GetRowName(4), QStringLiteral("Summe"));
@@ -311,22 +348,20 @@ TEST_F(TableTest, OneColTableShowsValuesInItsUnitAndSums) {
   EXPECT_EQ(table.CellEditRight(1, 1), TCanEdit::ce_ReadWrite);
   TGridModel& model = table.Model();
   EXPECT_TRUE(model.setData(model.index(1, 1), QStringLiteral("5")));
-  ASSERT_EQ(written.size(), 1u);
-  EXPECT_EQ(written[0].first, 2);
-  EXPECT_DOUBLE_EQ(written[0].second, 0.005);
+  ASSERT_EQ(values.Written.size(), 1u);
+  EXPECT_EQ(values.Written[0].first, 2);
+  EXPECT_DOUBLE_EQ(values.Written[0].second, 0.005);
   EXPECT_FALSE(model.setData(model.index(3, 1), QStringLiteral("1")));  // the sum row
   EXPECT_DOUBLE_EQ(table.CellInfo(1, 4).ciFloat, 10.0);
   // A protected row hides its value in the button colour.
-  table.OnTestProtected = [](int, int row, TCanEdit& edit) {
-    if (row == 3) edit = TCanEdit::ce_Hidden;
-  };
+  values.HiddenRow = 3;
   const QColor face = QApplication::palette().color(QPalette::Button);
   EXPECT_EQ(model.index(2, 1).data(Qt::ForegroundRole).value<QColor>(), face);
   EXPECT_EQ(model.index(2, 1).data(Qt::BackgroundRole).value<QColor>(), face);
 }
 
-TEST_F(TableTest, OneColTableWithoutEventsShowsRowNumbers) {
-  TQ6OneColTable table;
+TEST_F(TableTest, OneColTableOfTheBaseModelShowsRowNumbers) {
+  TQ6OneColTable table(std::make_unique<TOneColGridModel>());
   table.SetShowSum(true);
   table.SetActiveLines(3);
   EXPECT_EQ(table.GetRowName(2), QStringLiteral("Name 2"));
@@ -337,7 +372,7 @@ TEST_F(TableTest, OneColTableWithoutEventsShowsRowNumbers) {
 }
 
 TEST_F(TableTest, ActiveLinesAndSumRow) {
-  TQ6OneColTable table;
+  TQ6OneColTable table(std::make_unique<TOneColGridModel>());
   table.SetShowSum(true);
   table.SetRowLimit(6);
   EXPECT_EQ(table.ActiveLines(), 4);
@@ -356,15 +391,18 @@ TEST_F(TableTest, ActiveLinesAndSumRow) {
   EXPECT_EQ(table.ActiveLines(), 0);
 }
 
-TEST_F(TableTest, AuxTableWithoutEventsAndItsSumRow) {
-  TQ6AuxTable table;
+TEST_F(TableTest, AuxTableOfTheBaseRowsAndItsSumRow) {
+  auto owned = std::make_unique<TAmountLogModel>();
+  TAmountLogModel& aux = *owned;
+  TQ6BasicTable table(std::move(owned));
   QAbstractItemModelTester tester(&table.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   table.SetShowSum(true);
   table.SetActiveLines(3);
-  EXPECT_EQ(table.CellInfo(0, 1).ciWide, QStringLiteral("Source 1"));
-  EXPECT_EQ(table.CellInfo(1, 1).ciWide, QStringLiteral("Product 1"));
-  EXPECT_EQ(table.CellInfo(3, 1).ciWide, QStringLiteral("Transport 1"));
-  EXPECT_EQ(table.CellInfo(0, 1).ct, TColType::ct_Wide);
+  EXPECT_EQ(table.CellInfo(0, 1).ciName, QStringLiteral("Source 1"));
+  EXPECT_EQ(table.CellInfo(1, 1).ciName, QStringLiteral("Product 1"));
+  EXPECT_EQ(table.CellInfo(3, 1).ciName, QStringLiteral("Transport 1"));
+  EXPECT_EQ(table.CellInfo(0, 1).ct, TColType::ct_String);
+  EXPECT_EQ(table.GetRowName(2), QStringLiteral("2"));
   EXPECT_DOUBLE_EQ(table.CellInfo(2, 1).ciFloat, 1.0);
   EXPECT_DOUBLE_EQ(table.CellInfo(4, 1).ciFloat, 1.0);
   const TQ6CellInfo sum = table.CellInfo(2, 4);
@@ -378,11 +416,9 @@ TEST_F(TableTest, AuxTableWithoutEventsAndItsSumRow) {
   EXPECT_EQ(table.CellEditRight(3, 1), TCanEdit::ce_ReadOnly);
   // Edits go back in base units: 2 in a unit of factor 1000 is 0.002.
   TSimpleUnit thousand("t", 1000, TGUID());
-  table.SetEinheitMenge(thousand);
-  double amount = -1;
-  table.OnSetProductValue = [&](int, double value) { amount = value; };
+  aux.SetEinheitMenge(thousand);
   EXPECT_TRUE(table.Model().setData(table.Model().index(0, 2), QStringLiteral("2")));
-  EXPECT_DOUBLE_EQ(amount, 0.002);
+  EXPECT_DOUBLE_EQ(aux.Stored, 0.002);
   EXPECT_EQ(table.GetColName(2), QStringLiteral("Menge [t]"));
 }
 
@@ -680,6 +716,86 @@ TEST_F(TableTest, ImportIsNotImplementedAndSaysSo) {
   table.ImportFromExcel();
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].text, "This function is not (jet) implemented: ImportTableFromExcel");
+}
+
+/// The amounts of the screenshot's plants, the second row in yellow.
+class TPlantAmountsModel : public TOneColGridModel {
+ protected:
+  QString Name(int row) const override {
+    static const char* names[] = {"Kraftwerk Nord", "Heizkraftwerk Mitte", "Spitzenlast Süd"};
+    return QString::fromUtf8(names[row - 1]);
+  }
+  double Value(int row) const override {
+    static const double amounts[] = {12.5, 7.25, 0.5};
+    return amounts[row - 1];
+  }
+  QColor ValueColour(int row) const override {
+    return row == 2 ? QColor(0xff, 0xff, 0xa0) : TOneColGridModel::ValueColour(row);
+  }
+  int NameWidth() const override { return 160; }
+};
+
+TEST_F(TableTest, ScreenshotOfATypedGridWithSumRowAndColours) {
+  Q6().NumberLocale.DecimalSeparator = ',';
+  Q6().Settings().SetNachKomma(2);
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Tabellen"));
+  auto* layout = new QHBoxLayout(&window);  // the window owns its layout and children
+  auto* table = new TQ6Table(&window);
+  const QStringList fuels{QStringLiteral("Steinkohle"), QStringLiteral("Erdgas"), QStringLiteral("Heizöl EL")};
+  struct TRow {
+    const char* name;
+    double share;
+    int hours;
+    int fuel;
+    bool active;
+  };
+  static const TRow rows[] = {{"Kraftwerk Nord", 0.425, 6200, 0, true},
+                              {"Heizkraftwerk Mitte", 0.31, 4100, 1, true},
+                              {"Spitzenlast Süd", 0.0125, 350, 2, false}};
+  table->SetColCount(5);
+  table->SetActiveLines(3);
+  table->SetHeaderLines(2);
+  table->OnGetColName = [](int col) {
+    static const char* names[] = {"Anlage", "Anteil [-]", "Volllast- stunden [h]", "Brennstoff", "aktiv"};
+    return QString::fromUtf8(names[col]);
+  };
+  table->OnGetRowName = [](int row) { return QString::fromUtf8(rows[row - 1].name); };
+  table->OnGetColType = [](int col) {
+    static const TColType types[] = {TColType::ct_String, TColType::ct_Fix, TColType::ct_Long,
+                                     TColType::ct_ComboBox, TColType::ct_CheckBox};
+    return types[col];
+  };
+  table->OnGetComboItems = [fuels](int, int) { return fuels; };
+  table->OnGetCellData = [](int col, int row, TQ6CellInfo& cell) {
+    const TRow& r = rows[row - 1];
+    cell.ciFloat = r.share;
+    cell.ciLong = col == 2 ? r.hours : r.fuel;
+    cell.ciChecked = r.active;
+  };
+  table->OnGetCanEdit = [](int col, int row) {
+    if (col == 0) return TCanEdit::ce_ReadOnly;
+    if (row == 3 && col == 2) return TCanEdit::ce_ReadOnly;
+    return TCanEdit::ce_ReadWrite;
+  };
+  table->OnGetCustomColor = [](int col, int row, QColor& colour) {
+    if (col == 1 && row == 1) colour = QColor(0xff, 0x80, 0x80);
+    if (col == 1 && row == 2) colour = QColor(0x80, 0x80, 0xff);
+  };
+  auto* sums = new TQ6OneColTable(std::make_unique<TPlantAmountsModel>(), &window);
+  sums->SetShowSum(true);
+  sums->SetActiveLines(3);
+  sums->SetHeaderLeft(QStringLiteral("Produkt"));
+  sums->SetScientific(false);
+  layout->addWidget(table, 1);
+  layout->addWidget(sums);
+  window.resize(880, 170);
+  window.show();
+  QApplication::processEvents();
+  EXPECT_EQ(sums->CellInfo(1, 4).ciFloat, 20.25);
+  const QString dir = QStringLiteral(LIRVO_SCREENSHOT_DIR);
+  QDir().mkpath(dir);
+  EXPECT_TRUE(window.grab().save(dir + QStringLiteral("/table-grid.png")));
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include "core/context.h"
 #include "core/settings.h"
 #include "core/units.h"
-#include "ui/framework/child_window.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/ok_cancel_dialog.h"
-#include "ui/framework/unit_label.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/unit_label.h"
+#include "ui/framework/dialogs/ok_cancel_dialog.h"
+#include "ui/framework/windows/child_window.h"
 #include "window_test_support.h"
 
 #include <gtest/gtest.h>

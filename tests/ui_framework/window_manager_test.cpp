@@ -2,12 +2,12 @@
 // again later, the scenario hub's pages, result windows refreshed when opened
 // again, and the main window's commands that open them; closing all child
 // windows stops at a window that refuses.
-#include "ui/framework/window_manager.h"
+#include "ui/framework/windows/window_manager.h"
 
 #include "core/context.h"
 #include "core/ui_services.h"
-#include "ui/framework/main_form.h"
-#include "ui/framework/result_window.h"
+#include "ui/framework/shell/main_form.h"
+#include "ui/framework/windows/result_window.h"
 #include "shell_test_support.h"
 #include "window_test_support.h"
 

@@ -6,8 +6,8 @@
 
 #include "core/context.h"
 #include "core/ui_services.h"
-#include "ui/framework/child_window.h"
-#include "ui/framework/qt_user_interface.h"
+#include "ui/framework/shell/qt_user_interface.h"
+#include "ui/framework/windows/child_window.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -2,7 +2,7 @@
 // laid out around the window's middle, the mark and status line following
 // the mouse, clicks walking up the chain and "Zurück" walking back, and the
 // picture written as SVG, printed to PDF and copied.
-#include "ui/views/chain_graphic.h"
+#include "ui/views/chain/chain_graphic.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
@@ -12,9 +12,9 @@
 #include "processes/process.h"
 #include "processes/transport.h"
 #include "processes/vehicle.h"
-#include "ui/framework/drag_object.h"
-#include "ui/framework/object_glyph.h"
-#include "ui/framework/printing.h"
+#include "ui/framework/controls/drag_object.h"
+#include "ui/framework/controls/object_glyph.h"
+#include "ui/framework/reports/printing.h"
 #include "ui_framework/shell_test_support.h"
 #include "temp_folder.h"
 

@@ -1,7 +1,7 @@
 // The laid-out chain picture: which element a mouse point hits (label edges,
 // lines of width 3 lying flat, standing and sloped, transport symbols), the
 // topmost element winning, and the colours on light and dark windows.
-#include "ui/views/chain_layout.h"
+#include "ui/views/chain/chain_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The chart window, the trade-off graph and the graph options dialog on the
 // bundled project, opened through the scenario list's buttons as the user
 // opens them; the series are checked against the result stores.
-#include "ui/views/chart_windows.h"
+#include "ui/views/results/chart_windows.h"
 
 #include "core/context.h"
 #include "core/errors.h"
@@ -13,10 +13,10 @@
 #include "project/balance.h"
 #include "project/result_evaluator.h"
 #include "project/scenario.h"
-#include "ui/framework/format_bar.h"
-#include "ui/framework/printing.h"
-#include "ui/framework/window_manager.h"
-#include "ui/views/scenario_list.h"
+#include "ui/framework/reports/printing.h"
+#include "ui/framework/richtext/format_bar.h"
+#include "ui/framework/windows/window_manager.h"
+#include "ui/views/lists/scenario_list.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 #include "ui_views/result_window_support.h"

@@ -2,7 +2,7 @@
 // investment and the specific cost of each year beside the internal and
 // external costs, in the display units of currency and energy for costs, and
 // the window going back to three columns for a generic scenario.
-#include "ui/views/other_result_windows.h"
+#include "ui/views/results/other_result_windows.h"
 
 #include "core/context.h"
 #include "core/unit_table.h"
@@ -10,9 +10,9 @@
 #include "project/em_scenario.h"
 #include "project/result_arrays.h"
 #include "project/scenario.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/html_viewer.h"
-#include "ui/framework/window_manager.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/window_manager.h"
 #include "ui_views/result_window_support.h"
 
 #include <QAbstractItemModelTester>

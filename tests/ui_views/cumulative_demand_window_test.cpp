@@ -2,7 +2,7 @@
 // project: its columns summarised and in detail, the three demands and their
 // units, the scopes, the explanation of a cell, and what it shows when
 // another scenario is computed.
-#include "ui/views/cumulative_demand_window.h"
+#include "ui/views/results/cumulative_demand_window.h"
 
 #include "core/context.h"
 #include "core/unit_table.h"
@@ -12,11 +12,11 @@
 #include "processes/process_collection.h"
 #include "project/cumulative_demand.h"
 #include "refdata/product_collection.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/html_viewer.h"
-#include "ui/framework/window_manager.h"
-#include "ui/views/fuel_balance_window.h"
-#include "ui/views/scenario_list.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/window_manager.h"
+#include "ui/views/lists/scenario_list.h"
+#include "ui/views/results/fuel_balance_window.h"
 #include "ui_views/result_window_support.h"
 
 #include <QAbstractItemModelTester>

@@ -1,14 +1,14 @@
 // The detailed resources of one option, opened from the cumulative demand
 // window on the computed bundled project: the resources each option uses,
 // graded by the aspect chosen in the window.
-#include "ui/views/cumulative_demand_window.h"
+#include "ui/views/results/cumulative_demand_window.h"
 
 #include "core/context.h"
 #include "core/ui_services.h"
 #include "refdata/balance_products.h"
 #include "refdata/product_collection.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/window_manager.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/windows/window_manager.h"
 #include "ui_views/result_window_support.h"
 
 #include <QComboBox>

@@ -2,9 +2,9 @@
 // plant added: its rows and columns, the fuel taken per TJ of power, units and
 // heating-value basis, the explanation of a cell, and what it shows when
 // another scenario is computed.
-#include "ui/views/fuel_balance_window.h"
-#include "ui/views/fuel_balance_model.h"
-#include "ui/framework/grid_model.h"
+#include "ui/views/results/fuel_balance_window.h"
+#include "ui/views/results/fuel_balance_model.h"
+#include "ui/framework/grids/grid_model.h"
 
 #include "core/context.h"
 #include "core/ui_services.h"
@@ -18,11 +18,11 @@
 #include "refdata/product_collection.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/solid_liquid_fuels.h"
-#include "ui/framework/child_window.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/html_viewer.h"
-#include "ui/framework/object_glyph.h"
-#include "ui/framework/window_manager.h"
+#include "ui/framework/windows/child_window.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/controls/object_glyph.h"
+#include "ui/framework/windows/window_manager.h"
 #include "ui_views/result_window_support.h"
 
 #include <QAbstractItemModelTester>

@@ -2,8 +2,8 @@
 // without their windows: every cell equals the model's own figure in the
 // display unit, every model passes QAbstractItemModelTester, and the models
 // repaint or refill when the model tells of a change.
-#include "ui/views/result_grid_models.h"
-#include "ui/views/turnover_model.h"
+#include "ui/views/results/result_grid_models.h"
+#include "ui/views/results/turnover_model.h"
 
 #include "core/context.h"
 #include "core/units.h"
@@ -16,7 +16,7 @@
 #include "project/result_figures.h"
 #include "project/scenario.h"
 #include "refdata/product_collection.h"
-#include "ui/framework/grid_model.h"
+#include "ui/framework/grids/grid_model.h"
 #include "ui_views/result_window_support.h"
 
 #include <QAbstractItemModelTester>

@@ -1,7 +1,7 @@
 // Copy and paste of the list windows on the bundled project: a copied product
 // comes back as a second product of the user's own under a GUID of its own;
 // the wrong list, an empty or a damaged clipboard change nothing and say why.
-#include "ui/views/list_window.h"
+#include "ui/views/lists/list_window.h"
 
 #include "core/class_tags.h"
 #include "core/context.h"
@@ -9,9 +9,9 @@
 #include "core/lirvo_object.h"
 #include "core/ui_services.h"
 #include "exchange/clipboard/object_clipboard.h"
-#include "ui/framework/generic_dialogs.h"
-#include "ui/framework/object_list_model.h"
-#include "ui/framework/window_manager.h"
+#include "ui/framework/controls/object_list_model.h"
+#include "ui/framework/dialogs/generic_dialogs.h"
+#include "ui/framework/windows/window_manager.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"

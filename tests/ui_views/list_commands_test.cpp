@@ -3,7 +3,7 @@
 // objects the user may edit, the question before a collection file is
 // replaced, and HTML pages of same-named objects under names of their own.
 
-#include "ui/views/list_commands.h"
+#include "ui/views/lists/list_commands.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
@@ -16,9 +16,9 @@
 #include "exchange/workbook/data_raster.h"
 #include "exchange/workbook/object_workbooks.h"
 #include "refdata/categories.h"
-#include "ui/framework/format_bar.h"
-#include "ui/framework/generic_dialogs.h"
-#include "ui/framework/object_combo.h"
+#include "ui/framework/controls/object_combo.h"
+#include "ui/framework/dialogs/generic_dialogs.h"
+#include "ui/framework/richtext/format_bar.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"
 

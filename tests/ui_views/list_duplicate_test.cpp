@@ -1,16 +1,16 @@
 // "Duplikat erstellen" in the list windows, on the bundled project: the copy
 // of even another user's system data is the user's own, carries the names of
 // the dialog and a GUID of its own, and joins the original's collection.
-#include "ui/views/list_window.h"
+#include "ui/views/lists/list_window.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "core/owners.h"
 #include "core/ui_services.h"
-#include "ui/framework/generic_dialogs.h"
-#include "ui/framework/object_list_model.h"
-#include "ui/framework/window_manager.h"
+#include "ui/framework/controls/object_list_model.h"
+#include "ui/framework/dialogs/generic_dialogs.h"
+#include "ui/framework/windows/window_manager.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"

@@ -1,6 +1,6 @@
 // The list filter on a small fixture of products with known names, sources,
 // owners, dates and qualities, and its keeping in the view-state file.
-#include "ui/views/list_filter.h"
+#include "ui/views/lists/list_filter.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
@@ -12,7 +12,7 @@
 #include "refdata/gas_fuels.h"
 #include "refdata/product_collection.h"
 #include "refdata/solid_liquid_fuels.h"
-#include "ui/framework/project_store.h"
+#include "ui/framework/shell/project_store.h"
 
 #include <QTemporaryDir>
 

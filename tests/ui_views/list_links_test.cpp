@@ -2,7 +2,7 @@
 // show their object, switch links fold a part of every info page, other links
 // leave the program only as far as it is safe, and a right click on an
 // "obj:" link names its object.
-#include "ui/views/list_window.h"
+#include "ui/views/lists/list_window.h"
 
 #include "core/context.h"
 #include "core/enums.h"
@@ -11,9 +11,9 @@
 #include "core/settings.h"
 #include "refdata/references.h"
 #include "core/ui_services.h"
-#include "ui/framework/html_viewer.h"
-#include "ui/framework/object_list_model.h"
-#include "ui/framework/window_manager.h"
+#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/controls/object_list_model.h"
+#include "ui/framework/windows/window_manager.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 

@@ -1,15 +1,15 @@
 // A list window follows objects that join or leave its collection elsewhere
 // (an editor, the automation server), as the model's notices tell: rows and
 // count change at once, the selection stays on its object.
-#include "ui/views/list_window.h"
+#include "ui/views/lists/list_window.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "refdata/references.h"
-#include "ui/framework/grid_model.h"
-#include "ui/framework/object_list_model.h"
-#include "ui/framework/window_manager.h"
+#include "ui/framework/controls/object_list_model.h"
+#include "ui/framework/grids/grid_model.h"
+#include "ui/framework/windows/window_manager.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 

@@ -1,16 +1,16 @@
 // The list windows on the bundled project, opened as the main window opens them.
-#include "ui/views/list_commands.h"
-#include "ui/views/list_window.h"
+#include "ui/views/lists/list_commands.h"
+#include "ui/views/lists/list_window.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "core/ui_services.h"
-#include "ui/framework/object_list_model.h"
-#include "ui/framework/window_manager.h"
-#include "ui/framework/shell_services.h"
-#include "ui/framework/ui_text.h"
-#include "ui/views/source_list.h"
+#include "ui/framework/controls/object_list_model.h"
+#include "ui/framework/shell/shell_services.h"
+#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/window_manager.h"
+#include "ui/views/lists/source_list.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 

@@ -15,10 +15,10 @@
 #include "exchange/workbook/workbook.h"
 #include "processes/conversion.h"
 #include "refdata/products.h"
-#include "ui/framework/window_manager.h"
-#include "ui/views/list_commands.h"
-#include "ui/views/list_window.h"
-#include "ui/views/process_browser.h"
+#include "ui/framework/windows/window_manager.h"
+#include "ui/views/browser/process_browser.h"
+#include "ui/views/lists/list_commands.h"
+#include "ui/views/lists/list_window.h"
 #include "ui_views/result_window_support.h"
 
 #include <QAction>

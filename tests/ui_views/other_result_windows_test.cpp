@@ -2,7 +2,7 @@
 // the bundled project: their cells against the model's results in every
 // option and scope, their explanations, and what they say about plants
 // without output or employment factor.
-#include "ui/views/other_result_windows.h"
+#include "ui/views/results/other_result_windows.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
@@ -21,10 +21,10 @@
 #include "refdata/locations.h"
 #include "refdata/nace.h"
 #include "refdata/product_collection.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/html_viewer.h"
-#include "ui/framework/window_manager.h"
-#include "ui/views/scenario_list.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/window_manager.h"
+#include "ui/views/lists/scenario_list.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 #include "ui_views/result_window_support.h"

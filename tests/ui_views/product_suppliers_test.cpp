@@ -1,14 +1,14 @@
 // The suppliers of the product list: which products offer the command, and
 // the processes the dialog lists for a product.
-#include "ui/views/list_window.h"
+#include "ui/views/lists/list_window.h"
 
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "processes/mixed_fuels.h"
 #include "processes/process.h"
-#include "ui/framework/shell_services.h"
-#include "ui/framework/ui_text.h"
-#include "ui/framework/window_manager.h"
+#include "ui/framework/shell/shell_services.h"
+#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/window_manager.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"

@@ -12,8 +12,8 @@
 #include "exchange/workbook/workbook.h"
 #include "project/project.h"
 #include "refdata/references.h"
-#include "ui/framework/window_manager.h"
-#include "ui/views/list_window.h"
+#include "ui/framework/windows/window_manager.h"
+#include "ui/views/lists/list_window.h"
 #include "ui_views/result_window_support.h"
 
 #include <QAction>

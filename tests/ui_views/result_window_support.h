@@ -12,8 +12,8 @@
 #include "project/balance.h"
 #include "project/result_evaluator.h"
 #include "project/scenario.h"
-#include "ui/framework/child_window.h"
-#include "ui/framework/main_form.h"
+#include "ui/framework/shell/main_form.h"
+#include "ui/framework/windows/child_window.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 

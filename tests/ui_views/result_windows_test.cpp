@@ -1,7 +1,7 @@
 // The air and greenhouse-gas result windows on the bundled project, computed
 // through the balance and opened as the scenario list opens them; and the
 // explanation of a result cell.
-#include "ui/views/air_result_windows.h"
+#include "ui/views/results/air_result_windows.h"
 
 #include "core/context.h"
 #include "core/html_writer.h"
@@ -19,10 +19,10 @@
 #include "refdata/emission_catalogue.h"
 #include "refdata/locations.h"
 #include "refdata/product_collection.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/html_viewer.h"
-#include "ui/framework/ui_text.h"
-#include "ui/framework/window_manager.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/window_manager.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 #include "ui_views/result_window_support.h"

@@ -9,8 +9,8 @@
 #include "exchange/workbook/data_raster.h"
 #include "exchange/workbook/workbook.h"
 #include "project/scenario.h"
-#include "ui/framework/window_manager.h"
-#include "ui/views/scenario_list.h"
+#include "ui/framework/windows/window_manager.h"
+#include "ui/views/lists/scenario_list.h"
 #include "ui_views/result_window_support.h"
 
 #include <QAbstractButton>

@@ -1,10 +1,10 @@
 // The selection dialogs of the reviewed lists: each offers what it should,
 // enables OK under its rule and hands back the choice on OK only.
 
-#include "ui/views/selection_dialogs.h"
+#include "ui/views/lists/selection_dialogs.h"
 
 #include "core/owners.h"
-#include "ui/framework/object_combo.h"
+#include "ui/framework/controls/object_combo.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"
 

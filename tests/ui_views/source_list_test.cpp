@@ -1,6 +1,6 @@
 // The source list on the bundled project: who may delete a source, the popup,
 // new sources and "Besitzer setzen" over the active or every source.
-#include "ui/views/source_list.h"
+#include "ui/views/lists/source_list.h"
 
 #include "core/context.h"
 #include "core/errors.h"
@@ -11,11 +11,11 @@
 #include "core/sources.h"
 #include "core/ui_services.h"
 #include "exchange/clipboard/object_clipboard.h"
-#include "ui/framework/format_bar.h"
-#include "ui/framework/generic_dialogs.h"
-#include "ui/framework/object_combo.h"
-#include "ui/framework/object_list_model.h"
-#include "ui/framework/window_manager.h"
+#include "ui/framework/richtext/format_bar.h"
+#include "ui/framework/dialogs/generic_dialogs.h"
+#include "ui/framework/controls/object_combo.h"
+#include "ui/framework/controls/object_list_model.h"
+#include "ui/framework/windows/window_manager.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"

@@ -1,7 +1,7 @@
 // The turnover window: its list, sort orders and filter of small values,
 // on hand-made rows and on the computed bundled project; the explanation of a
 // turnover by the demands behind it.
-#include "ui/views/turnover_window.h"
+#include "ui/views/results/turnover_window.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
@@ -12,10 +12,10 @@
 #include "project/balance.h"
 #include "project/generic_scenario.h"
 #include "project/scenario.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/html_viewer.h"
-#include "ui/framework/main_form.h"
-#include "ui/framework/window_manager.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/shell/main_form.h"
+#include "ui/framework/windows/window_manager.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 #include "ui_views/result_window_support.h"

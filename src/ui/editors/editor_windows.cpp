@@ -37,8 +37,8 @@
 #include "ui/editors/refdata/standard_window.h"
 #include "ui/editors/scenario/em_scenario_window.h"
 #include "ui/editors/scenario/scenario_window.h"
-#include "ui/framework/object_info.h"
-#include "ui/framework/object_window.h"
+#include "ui/framework/windows/object_info.h"
+#include "ui/framework/windows/object_window.h"
 
 #include <string>
 #include <string_view>

@@ -4,10 +4,10 @@
 #include "core/lirvo_object.h"
 #include "core/restore_on_exit.h"
 #include "refdata/categories.h"
-#include "ui/framework/object_combo.h"
-#include "ui/framework/object_list_model.h"
-#include "ui/framework/object_predicates.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/object_combo.h"
+#include "ui/framework/controls/object_list_model.h"
+#include "ui/framework/controls/object_predicates.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

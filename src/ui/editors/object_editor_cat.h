@@ -3,7 +3,7 @@
 #ifndef UI_EDITORS_OBJECT_EDITOR_CAT_H
 #define UI_EDITORS_OBJECT_EDITOR_CAT_H
 
-#include "ui/framework/object_editor.h"
+#include "ui/framework/windows/object_editor.h"
 
 namespace lirvo {
 

@@ -6,9 +6,9 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "processes/real_process.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/object_window.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/object_window.h"
 
 #include <QGridLayout>
 #include <QLabel>

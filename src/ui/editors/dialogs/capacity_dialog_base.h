@@ -5,7 +5,7 @@
 #define UI_EDITORS_DIALOGS_CAPACITY_DIALOG_BASE_H
 
 #include "core/guid.h"
-#include "ui/framework/ok_cancel_dialog.h"
+#include "ui/framework/dialogs/ok_cancel_dialog.h"
 
 #include <QString>
 

@@ -7,9 +7,9 @@
 #include "processes/pipeline.h"
 #include "processes/transport.h"
 #include "refdata/products.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/result_label.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/result_label.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

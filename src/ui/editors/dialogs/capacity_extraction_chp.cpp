@@ -6,10 +6,10 @@
 #include "core/unit_table.h"
 #include "processes/chp.h"
 #include "processes/extraction.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/object_combo.h"
-#include "ui/framework/object_predicates.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/object_combo.h"
+#include "ui/framework/controls/object_predicates.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

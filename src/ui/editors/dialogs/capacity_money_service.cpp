@@ -2,9 +2,9 @@
 
 #include "core/units.h"
 #include "processes/services.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/help_pages.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/help/help_pages.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "core/unit_table.h"
 #include "processes/vehicle.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -9,11 +9,11 @@
 #include "refdata/energy_carriers.h"
 #include "refdata/nace.h"
 #include "refdata/products.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/object_window.h"
-#include "ui/framework/result_label.h"
-#include "ui/framework/ui_text.h"
-#include "ui/framework/unit_label.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/result_label.h"
+#include "ui/framework/controls/unit_label.h"
+#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/object_window.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -13,8 +13,8 @@
 #include "ui/editors/dialogs/capacity_vehicle.h"
 #include "ui/editors/dialogs/cost_dialogs.h"
 #include "ui/editors/dialogs/resource_inputs_dialog.h"
-#include "ui/framework/ok_cancel_dialog.h"
-#include "ui/framework/process_dialogs.h"
+#include "ui/framework/dialogs/ok_cancel_dialog.h"
+#include "ui/framework/dialogs/process_dialogs.h"
 
 #include <QDialog>
 

@@ -4,11 +4,11 @@
 #include "processes/services.h"
 #include "refdata/balance_products.h"
 #include "ui/editors/models/resource_inputs_model.h"
-#include "ui/framework/generic_dialogs.h"
-#include "ui/framework/object_combo.h"
-#include "ui/framework/object_predicates.h"
-#include "ui/framework/object_window.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/object_combo.h"
+#include "ui/framework/controls/object_predicates.h"
+#include "ui/framework/dialogs/generic_dialogs.h"
+#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/object_window.h"
 
 #include <QAction>
 #include <QGridLayout>

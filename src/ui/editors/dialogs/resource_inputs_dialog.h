@@ -3,7 +3,7 @@
 #ifndef UI_EDITORS_DIALOGS_RESOURCE_INPUTS_DIALOG_H
 #define UI_EDITORS_DIALOGS_RESOURCE_INPUTS_DIALOG_H
 
-#include "ui/framework/ok_cancel_dialog.h"
+#include "ui/framework/dialogs/ok_cancel_dialog.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 #ifndef UI_EDITORS_MODELS_CATEGORY_MODELS_H
 #define UI_EDITORS_MODELS_CATEGORY_MODELS_H
 
-#include "ui/framework/object_window.h"
+#include "ui/framework/windows/object_window.h"
 
 #include <QAbstractListModel>
 

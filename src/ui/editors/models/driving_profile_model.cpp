@@ -7,8 +7,8 @@
 #include "refdata/energy_carriers.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/solid_liquid_fuels.h"
-#include "ui/framework/number_text.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/number_text.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QColor>
 

@@ -9,8 +9,8 @@
 #include "processes/process.h"
 #include "processes/transport.h"
 #include "refdata/energy_carriers.h"
-#include "ui/framework/ui_text.h"
-#include "ui/framework/window_manager.h"
+#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/window_manager.h"
 
 #include <array>
 

@@ -5,8 +5,8 @@
 #ifndef UI_EDITORS_MODELS_FACTOR_SET_MODELS_H
 #define UI_EDITORS_MODELS_FACTOR_SET_MODELS_H
 
-#include "ui/framework/event_tables.h"
-#include "ui/framework/object_window.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/windows/object_window.h"
 
 namespace lirvo {
 

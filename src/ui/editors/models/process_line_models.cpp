@@ -8,8 +8,8 @@
 #include "processes/real_process.h"
 #include "refdata/emission_catalogue.h"
 #include "refdata/energy_carriers.h"
-#include "ui/framework/object_glyph.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/object_glyph.h"
+#include "ui/framework/shell/ui_text.h"
 
 
 #include <cmath>

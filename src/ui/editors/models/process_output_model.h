@@ -3,8 +3,8 @@
 #ifndef UI_EDITORS_MODELS_PROCESS_OUTPUT_MODEL_H
 #define UI_EDITORS_MODELS_PROCESS_OUTPUT_MODEL_H
 
-#include "ui/framework/grid_model.h"
-#include "ui/framework/object_window.h"
+#include "ui/framework/grids/grid_model.h"
+#include "ui/framework/windows/object_window.h"
 
 namespace lirvo {
 

@@ -5,8 +5,8 @@
 #include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "ui/editors/product/product_controls.h"
-#include "ui/framework/number_text.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/number_text.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <algorithm>
 #include <array>

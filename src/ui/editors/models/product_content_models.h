@@ -7,8 +7,8 @@
 
 #include "refdata/gas_fuels.h"
 #include "refdata/solid_liquid_fuels.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/object_window.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/windows/object_window.h"
 
 #include <optional>
 

@@ -5,8 +5,8 @@
 #include "core/unit_table.h"
 #include "processes/services.h"
 #include "refdata/balance_products.h"
-#include "ui/framework/number_text.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/number_text.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QColor>
 

@@ -11,8 +11,8 @@
 #include "processes/process.h"
 #include "project/scenario.h"
 #include "refdata/energy_carriers.h"
-#include "ui/framework/object_glyph.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/object_glyph.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -5,8 +5,8 @@
 #define UI_EDITORS_MODELS_SCENARIO_GRID_MODELS_H
 
 #include "project/generic_scenario.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/object_window.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/windows/object_window.h"
 
 namespace lirvo {
 

@@ -1,8 +1,8 @@
 #include "ui/editors/models/standard_models.h"
 
 #include "refdata/standards.h"
-#include "ui/framework/grid_model.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/grids/grid_model.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QStringList>
 

@@ -10,12 +10,12 @@
 #include "refdata/standards.h"
 #include "ui/editors/models/flue_gas_models.h"
 #include "ui/editors/product/product_controls.h"
-#include "ui/framework/chem_label.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/object_combo.h"
-#include "ui/framework/result_label.h"
-#include "ui/framework/table_grid.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/chem_label.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/object_combo.h"
+#include "ui/framework/controls/result_label.h"
+#include "ui/framework/grids/table_grid.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -10,12 +10,12 @@
 #include "processes/conversion.h"
 #include "processes/residual_handler.h"
 #include "ui/editors/models/conversion_models.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/help_pages.h"
-#include "ui/framework/html_viewer.h"
-#include "ui/framework/table_grid.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/grids/table_grid.h"
+#include "ui/framework/help/help_pages.h"
+#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -7,11 +7,11 @@
 #include "refdata/balance_products.h"
 #include "ui/editors/models/flue_gas_models.h"
 #include "ui/editors/product/product_controls.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/object_combo.h"
-#include "ui/framework/ui_text.h"
-#include "ui/framework/unit_label.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/object_combo.h"
+#include "ui/framework/controls/unit_label.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

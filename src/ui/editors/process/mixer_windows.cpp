@@ -6,10 +6,10 @@
 #include "core/unit_table.h"
 #include "core/units.h"
 #include "ui/editors/models/mixer_input_models.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/ok_cancel_dialog.h"
-#include "ui/framework/table_grid.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/dialogs/ok_cancel_dialog.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/grids/table_grid.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -2,10 +2,10 @@
 
 #include "refdata/locations.h"
 #include "refdata/name_library.h"
-#include "ui/framework/generic_dialogs.h"
-#include "ui/framework/object_glyph.h"
-#include "ui/framework/small_controls.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/object_glyph.h"
+#include "ui/framework/controls/small_controls.h"
+#include "ui/framework/dialogs/generic_dialogs.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QComboBox>
 #include <QFormLayout>

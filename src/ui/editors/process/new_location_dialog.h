@@ -4,7 +4,7 @@
 #define UI_EDITORS_PROCESS_NEW_LOCATION_DIALOG_H
 
 #include "core/hierarchic_object.h"
-#include "ui/framework/ok_cancel_dialog.h"
+#include "ui/framework/dialogs/ok_cancel_dialog.h"
 
 #include <Qt>
 

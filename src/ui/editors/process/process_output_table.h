@@ -3,7 +3,7 @@
 #ifndef UI_EDITORS_PROCESS_PROCESS_OUTPUT_TABLE_H
 #define UI_EDITORS_PROCESS_PROCESS_OUTPUT_TABLE_H
 
-#include "ui/framework/table_grid.h"
+#include "ui/framework/grids/table_grid.h"
 
 #include <functional>
 

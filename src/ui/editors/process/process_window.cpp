@@ -26,12 +26,12 @@
 #include "ui/editors/process/arrow.h"
 #include "ui/editors/process/new_location_dialog.h"
 #include "ui/editors/process/process_output_table.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/glyphs.h"
-#include "ui/framework/object_combo.h"
-#include "ui/framework/ui_text.h"
-#include "ui/framework/window_browser.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/glyphs.h"
+#include "ui/framework/controls/object_combo.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/window_browser.h"
 
 #include <QAction>
 #include <QComboBox>

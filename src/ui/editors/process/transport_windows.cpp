@@ -8,11 +8,11 @@
 #include "refdata/energy_carriers.h"
 #include "ui/editors/models/process_line_models.h"
 #include "ui/editors/process/arrow.h"
-#include "ui/framework/object_combo.h"
-#include "ui/framework/result_label.h"
-#include "ui/framework/table_grid.h"
-#include "ui/framework/ui_text.h"
-#include "ui/framework/unit_label.h"
+#include "ui/framework/controls/object_combo.h"
+#include "ui/framework/controls/result_label.h"
+#include "ui/framework/controls/unit_label.h"
+#include "ui/framework/grids/table_grid.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

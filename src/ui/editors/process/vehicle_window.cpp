@@ -2,8 +2,8 @@
 
 #include "processes/vehicle.h"
 #include "ui/editors/models/vehicle_emission_model.h"
-#include "ui/framework/table_grid.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/grids/table_grid.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QAction>
 #include <QMenu>

@@ -10,11 +10,11 @@
 #include "refdata/solid_liquid_fuels.h"
 #include "ui/editors/models/product_content_models.h"
 #include "ui/editors/product/product_controls.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/result_label.h"
-#include "ui/framework/table_grid.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/result_label.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/grids/table_grid.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

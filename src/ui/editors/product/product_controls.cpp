@@ -4,9 +4,9 @@
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
 #include "core/ui_services.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/result_label.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/result_label.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -8,10 +8,10 @@
 #include "refdata/energy_carriers.h"
 #include "refdata/products.h"
 #include "ui/editors/product/product_controls.h"
-#include "ui/framework/chem_label.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/ui_text.h"
-#include "ui/framework/unit_label.h"
+#include "ui/framework/controls/chem_label.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/unit_label.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

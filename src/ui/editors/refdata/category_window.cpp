@@ -6,8 +6,8 @@
 #include "core/ui_services.h"
 #include "refdata/categories.h"
 #include "ui/editors/models/category_models.h"
-#include "ui/framework/object_glyph.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/object_glyph.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 #ifndef UI_EDITORS_REFDATA_CATEGORY_WINDOW_H
 #define UI_EDITORS_REFDATA_CATEGORY_WINDOW_H
 
-#include "ui/framework/object_editor.h"
+#include "ui/framework/windows/object_editor.h"
 
 #include <memory>
 

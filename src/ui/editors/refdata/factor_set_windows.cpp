@@ -6,11 +6,11 @@
 #include "refdata/factor_sets.h"
 #include "refdata/locations.h"
 #include "ui/editors/models/factor_set_models.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/type_ahead.h"
-#include "ui/framework/ui_text.h"
-#include "ui/framework/unit_label.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/type_ahead.h"
+#include "ui/framework/controls/unit_label.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 #define UI_EDITORS_REFDATA_FACTOR_SET_WINDOWS_H
 
 #include "refdata/location_links.h"
-#include "ui/framework/object_editor.h"
+#include "ui/framework/windows/object_editor.h"
 
 #include <vector>
 

@@ -6,13 +6,13 @@
 #include "core/rich_text.h"
 #include "core/ui_services.h"
 #include "refdata/references.h"
-#include "ui/framework/format_bar.h"
-#include "ui/framework/languages.h"
-#include "ui/framework/object_combo.h"
-#include "ui/framework/object_editor.h"
-#include "ui/framework/object_predicates.h"
-#include "ui/framework/rtf_document.h"
-#include "ui/framework/ui_text.h"
+#include "ui/framework/controls/object_combo.h"
+#include "ui/framework/controls/object_predicates.h"
+#include "ui/framework/richtext/format_bar.h"
+#include "ui/framework/richtext/rtf_document.h"
+#include "ui/framework/shell/languages.h"
+#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/object_editor.h"
 
 #include <QApplication>
 #include <QButtonGroup>

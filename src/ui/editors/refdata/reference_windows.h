@@ -5,7 +5,7 @@
 #ifndef UI_EDITORS_REFDATA_REFERENCE_WINDOWS_H
 #define UI_EDITORS_REFDATA_REFERENCE_WINDOWS_H
 
-#include "ui/framework/object_window.h"
+#include "ui/framework/windows/object_window.h"
 
 #include <memory>
 

@@ -6,13 +6,13 @@
 #include "refdata/emission_catalogue.h"
 #include "refdata/standards.h"
 #include "ui/editors/models/standard_models.h"
-#include "ui/framework/entry_field.h"
-#include "ui/framework/generic_dialogs.h"
-#include "ui/framework/object_combo.h"
-#include "ui/framework/object_predicates.h"
-#include "ui/framework/small_controls.h"
-#include "ui/framework/ui_text.h"
-#include "ui/framework/unit_label.h"
+#include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/object_combo.h"
+#include "ui/framework/controls/object_predicates.h"
+#include "ui/framework/controls/small_controls.h"
+#include "ui/framework/controls/unit_label.h"
+#include "ui/framework/dialogs/generic_dialogs.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

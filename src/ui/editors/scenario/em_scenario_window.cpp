@@ -12,9 +12,9 @@
 #include "processes/transport.h"
 #include "refdata/energy_carriers.h"
 #include "ui/editors/models/em_grid_models.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/ui_text.h"
-#include "ui/framework/window_manager.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/window_manager.h"
 
 #include <QCheckBox>
 #include <QMenu>

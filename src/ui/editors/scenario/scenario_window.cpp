@@ -13,13 +13,13 @@
 #include "processes/process.h"
 #include "project/scenario.h"
 #include "refdata/energy_carriers.h"
-#include "ui/framework/drag_object.h"
+#include "ui/framework/controls/drag_object.h"
 #include "ui/editors/models/scenario_grid_models.h"
-#include "ui/framework/event_tables.h"
-#include "ui/framework/generic_dialogs.h"
-#include "ui/framework/object_glyph.h"
-#include "ui/framework/ui_text.h"
-#include "ui/framework/window_manager.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/dialogs/generic_dialogs.h"
+#include "ui/framework/controls/object_glyph.h"
+#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/window_manager.h"
 
 #include <QCheckBox>
 #include <QDropEvent>

@@ -5,7 +5,7 @@
 #define UI_EDITORS_SCENARIO_SCENARIO_WINDOW_H
 
 #include "project/generic_scenario.h"
-#include "ui/framework/object_editor.h"
+#include "ui/framework/windows/object_editor.h"
 
 #include <array>
 #include <memory>

@@ -1,0 +1,370 @@
+#include "ui/framework/controls/entry_field.h"
+
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/number_format.h"
+#include "core/settings.h"
+#include "core/units.h"
+#include "ui/framework/controls/object_glyph.h"
+#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/controls/unit_label.h"
+#include "ui/framework/shell/shell_state.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+
+#include <cmath>
+#include <utility>
+
+namespace lirvo {
+
+namespace {
+
+/// Limits at or beyond this size stand for "no limit" and are not named.
+constexpr double kNoLimit = 1e99;
+
+/// True when `number` lies within [low, high], allowing for the last digit
+/// lost when a limit was scaled into display terms.
+bool Within(double number, double low, double high) {
+  const auto slack = [](double limit) { return std::fabs(limit) * 1e-12; };
+  return number >= low - slack(low) && number <= high + slack(high);
+}
+
+/// The installed runner of a unit field's menu.
+struct TInstalledUnitMenuRunner {
+  TUnitMenuRunner Runner;
+};
+
+TUnitMenuRunner& InstalledRunner() { return ShellState<TInstalledUnitMenuRunner>().Runner; }
+
+}  // namespace
+
+// ---- TQ6NumberEdit ------------------------------------------------------------------------
+
+TQ6NumberEdit::TQ6NumberEdit(QWidget* parent, TFieldFormat format) : QLineEdit(parent), FFormat(format) {
+  setMaxLength(FFormat.MaxLength);
+  setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  setValidator(new TNumberValidator(*this));
+  setProperty("refused", false);
+  connect(this, &QLineEdit::textEdited, this, &TQ6NumberEdit::Edited);
+}
+
+void TQ6NumberEdit::SetScientific(bool scientific) {
+  FFormat.Scientific = scientific;
+  ShowAgain();
+}
+
+QSize TQ6NumberEdit::sizeHint() const { return {94, QLineEdit::sizeHint().height()}; }
+
+QString TQ6NumberEdit::TextOf(double number) const {
+  TFieldFormat format = FFormat;
+  if (!format.Scientific) format.Decimals = FixedDecimals();
+  return FieldText(number, format);
+}
+
+void TQ6NumberEdit::ShowNumber(double number) {
+  FShown = number;
+  setText(TextOf(number));
+  ClearRefusal();
+}
+
+QString TQ6NumberEdit::RangeProblem(double number) const {
+  const double low = ShownLow();
+  const double high = ShownHigh();
+  if (Within(number, low, high)) return {};
+  const bool hasLow = low > -kNoLimit;
+  const bool hasHigh = high < kNoLimit;
+  if (hasLow && hasHigh) return _("Der Wert muss zwischen %1 und %2 liegen.").arg(TextOf(low), TextOf(high));
+  if (hasLow) return _("Der Wert darf nicht kleiner als %1 sein.").arg(TextOf(low));
+  return _("Der Wert darf nicht größer als %1 sein.").arg(TextOf(high));
+}
+
+QString TQ6NumberEdit::ProblemOf(const QString& text) const {
+  const std::optional<double> number = ParseFieldText(text);
+  if (!number) return _("Keine gültige Zahl.");
+  return RangeProblem(*number);
+}
+
+void TQ6NumberEdit::Edited(const QString& text) {
+  const QString problem = ProblemOf(text);
+  if (problem.isEmpty()) {
+    const double number = *ParseFieldText(text);
+    ClearRefusal();
+    TakeNumber(number);
+    FShown = number;
+    emit OnChange();
+    return;
+  }
+  // Half a number ("-", "2E") is not yet wrong: the user is still typing. A
+  // complete one that does not convert ("1E400") will not get better.
+  const QString trimmed = text.trimmed();
+  const bool awaitsMore = trimmed.isEmpty() || !trimmed.back().isDigit();
+  if (!ParseFieldText(text) && IsNumberPrefix(text) && awaitsMore) return;
+  Refuse(problem);
+}
+
+bool TQ6NumberEdit::CheckFinished() {
+  const QString problem = ProblemOf(text());
+  if (problem.isEmpty()) return true;
+  Refuse(problem);
+  return false;
+}
+
+void TQ6NumberEdit::Refuse(const QString& why) {
+  if (!FRefused) FOwnToolTip = toolTip();
+  FRefused = true;
+  setProperty("refused", true);
+  setToolTip(why + QLatin1Char('\n') + _("Die Eingabe wurde nicht übernommen; es gilt weiter %1.").arg(TextOf(FShown)));
+  UpdateLook();
+}
+
+void TQ6NumberEdit::ClearRefusal() {
+  if (!FRefused) return;
+  FRefused = false;
+  setProperty("refused", false);
+  setToolTip(FOwnToolTip);
+  UpdateLook();
+}
+
+void TQ6NumberEdit::UpdateLook() {
+  if (FRefused) {
+    setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid #c00000; background: #ffe4e4; }"));
+    return;
+  }
+  if (const std::optional<QColor> colour = Highlight()) {
+    setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(colour->name()));
+    return;
+  }
+  setStyleSheet({});
+}
+
+void TQ6NumberEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  // Our own popups (the unit menu, the edit menu) take the focus only for a moment.
+  if (event->reason() == Qt::PopupFocusReason) return;
+  if (CheckFinished()) emit OnExit();
+}
+
+void TQ6NumberEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) CheckFinished();
+  QLineEdit::keyPressEvent(event);
+}
+
+TNumberValidator::TNumberValidator(TQ6NumberEdit& field) : QValidator(&field), FField(field) {}
+
+QValidator::State TNumberValidator::validate(QString& input, int& /*pos*/) const {
+  return FField.ProblemOf(input).isEmpty() ? Acceptable : Intermediate;
+}
+
+// ---- TQ6CustomEntryField ------------------------------------------------------------------
+
+TQ6CustomEntryField::TQ6CustomEntryField(QWidget* parent) : TQ6NumberEdit(parent, TFieldFormat{true, 2, 12}) {
+  ShowValue();
+}
+
+TQ6CustomEntryField::~TQ6CustomEntryField() {
+  // The label sits on the parent, which would otherwise keep it after the field.
+  if (FOwnsLabel && FUnitLabel) delete FUnitLabel.data();
+}
+
+double TQ6CustomEntryField::Factor() const { return FEinheit ? FEinheit->w() : 1.0; }
+
+void TQ6CustomEntryField::SetUValue(double value) {
+  FStoredVal = value;
+  ShowValue();
+}
+
+void TQ6CustomEntryField::ShowValue() {
+  FShownFactor = Factor();
+  FShownUnitName = FEinheit ? ToQString(FEinheit->Name()) : QString();
+  ShowNumber(FStoredVal * FShownFactor / FSizingValue);
+}
+
+void TQ6CustomEntryField::TakeNumber(double number) { FStoredVal = number * FSizingValue / Factor(); }
+
+void TQ6CustomEntryField::SetEinheit(TSimpleUnit* unit) {
+  FEinheit = unit;
+  if (unit && unit->w() != 1) {
+    FLowIsZero = false;
+    if (ShownHigh() > 1e5) SetScientific(true);
+  }
+  UpdateEntryField();
+}
+
+void TQ6CustomEntryField::SetExtension(const QString& extension) {
+  FExtension = extension;
+  RenewLabel();
+}
+
+void TQ6CustomEntryField::SetHasLabel(bool hasLabel) {
+  FHasLabel = hasLabel;
+  if (!hasLabel && FOwnsLabel && FUnitLabel) {
+    delete FUnitLabel.data();
+    FOwnsLabel = false;
+  }
+  RenewLabel();
+}
+
+void TQ6CustomEntryField::SetSizingValue(double sizing) {
+  if (sizing == 0 || !std::isfinite(sizing))
+    throw EQ6InternalError("TQ6CustomEntryField.SetSizingValue: " + std::to_string(sizing));
+  FSizingValue = sizing;
+  UpdateLook();
+  ShowValue();
+}
+
+double TQ6CustomEntryField::LowRange() const { return FLowIsZero ? 0.0 : FOrigRangeLo; }
+
+void TQ6CustomEntryField::SetLowRange(double value) {
+  FOrigRangeLo = value;
+  FLowIsZero = false;
+}
+
+void TQ6CustomEntryField::SetHighRange(double value) {
+  FOrigRangeHi = value;
+  if (ShownHigh() > 1e5) SetScientific(true);
+}
+
+double TQ6CustomEntryField::ShownLow() const { return LowRange() * Factor() / FSizingValue; }
+double TQ6CustomEntryField::ShownHigh() const { return FOrigRangeHi * Factor() / FSizingValue; }
+
+int TQ6CustomEntryField::FixedDecimals() const { return Q6().Settings().NachKomma(); }
+
+std::optional<QColor> TQ6CustomEntryField::Highlight() const {
+  if (FSizingValue == 1) return std::nullopt;
+  return HhvColour();
+}
+
+TQ6UnitLabel* TQ6CustomEntryField::ULabel() const { return FUnitLabel.data(); }
+
+void TQ6CustomEntryField::SetULabel(TQ6UnitLabel* label) {
+  if (FUnitLabel) throw EQ6InternalError("TQ6CustomEntryField: Label already assigned");
+  FUnitLabel = label;
+  FOwnsLabel = false;
+  RenewLabel();
+}
+
+QString TQ6CustomEntryField::UnitText() const {
+  if (!FEinheit) return {};
+  QString text = ToQString(FEinheit->Name());
+  if (!FExtension.isEmpty()) text += QLatin1Char(' ') + FExtension;
+  return text;
+}
+
+void TQ6CustomEntryField::EnsureLabel() {
+  if (FUnitLabel || !FHasLabel || !FEinheit || !parentWidget()) return;
+  FUnitLabel = new TQ6UnitLabel(parentWidget());
+  FOwnsLabel = true;
+  FUnitLabel->setVisible(isVisibleTo(parentWidget()));
+  PlaceOwnLabel();
+}
+
+void TQ6CustomEntryField::RenewLabel() {
+  EnsureLabel();
+  if (FUnitLabel) FUnitLabel->SetCaption(UnitText());
+}
+
+void TQ6CustomEntryField::PlaceOwnLabel() {
+  if (FOwnsLabel && FUnitLabel) FUnitLabel->move(x() + width() + 4, y() + 4);
+}
+
+void TQ6CustomEntryField::UpdateEntryField() {
+  RenewLabel();
+  ShowValue();
+}
+
+void TQ6CustomEntryField::RefreshUnit(const TEinheit* changed) {
+  if (!FEinheit) return;
+  const bool ours = !changed || static_cast<const TSimpleUnit*>(changed) == FEinheit;
+  if (ours || FEinheit->w() != FShownFactor || ToQString(FEinheit->Name()) != FShownUnitName) UpdateEntryField();
+}
+
+std::unique_ptr<QMenu> TQ6CustomEntryField::MakeUnitMenu() {
+  if (!FEinheit || FEinheit->Count() <= 1) return nullptr;
+  auto menu = std::make_unique<QMenu>(this);
+  menu->setTitle(_("Ändere Einheit"));
+  // A popup shows no title: the header names the command and what the entries list.
+  menu->addSection(_("Ändere Einheit") + QStringLiteral(": ") + _("Neuer Wert"));
+  auto* group = new QActionGroup(menu.get());
+  for (int n = 1; n <= FEinheit->Count(); ++n) {
+    const std::string value = FloatToEng(14, TEngStyle::Plain, FEinheit->GetNthValue(n) * FStoredVal);
+    QAction* action = menu->addAction(ToQString(value + " " + FEinheit->GetNthName(n)));
+    action->setCheckable(true);
+    action->setChecked(n == FEinheit->No());
+    action->setData(n);
+    group->addAction(action);
+  }
+  return menu;
+}
+
+void TQ6CustomEntryField::ChooseUnitAlternative(int n) {
+  if (!FEinheit) return;
+  FEinheit->SetNo(n);
+  UpdateEntryField();
+}
+
+TUnitMenuRunner TQ6CustomEntryField::SetUnitMenuRunner(TUnitMenuRunner runner) {
+  return std::exchange(InstalledRunner(), std::move(runner));
+}
+
+void TQ6CustomEntryField::contextMenuEvent(QContextMenuEvent* event) {
+  if (!FEinheit) {
+    QLineEdit::contextMenuEvent(event);
+    return;
+  }
+  event->accept();
+  const std::unique_ptr<QMenu> menu = MakeUnitMenu();
+  if (!menu) return;  // a single alternative leaves nothing to choose
+  const TUnitMenuRunner& runner = InstalledRunner();
+  QAction* chosen = runner ? runner(*menu, event->globalPos()) : menu->exec(event->globalPos());
+  if (chosen) ChooseUnitAlternative(chosen->data().toInt());
+}
+
+void TQ6CustomEntryField::setVisible(bool visible) {
+  TQ6NumberEdit::setVisible(visible);
+  if (FUnitLabel) FUnitLabel->setVisible(visible);
+}
+
+void TQ6CustomEntryField::moveEvent(QMoveEvent* event) {
+  TQ6NumberEdit::moveEvent(event);
+  PlaceOwnLabel();
+}
+
+void TQ6CustomEntryField::resizeEvent(QResizeEvent* event) {
+  TQ6NumberEdit::resizeEvent(event);
+  PlaceOwnLabel();
+}
+
+// ---- TQ6SimpleField -----------------------------------------------------------------------
+
+TQ6SimpleField::TQ6SimpleField(QWidget* parent) : TQ6NumberEdit(parent, TFieldFormat{false, 5, 10}) { SetValue(0); }
+
+void TQ6SimpleField::SetValue(double value) {
+  FValue = value;
+  ShowNumber(value);
+}
+
+TQ6CustomEntryField* AddEntryFieldRow(QGridLayout& grid, int row, QLabel& label, const char* name, TSimpleUnit* unit,
+                                      double low, double high, bool scientific, int column) {
+  QWidget* parent = grid.parentWidget();
+  auto* field = new TQ6CustomEntryField(parent);
+  field->setObjectName(QString::fromLatin1(name));
+  label.setBuddy(field);
+  auto* unitLabel = new TQ6UnitLabel(parent);
+  field->SetULabel(unitLabel);
+  field->SetLowRange(low);
+  field->SetHighRange(high);
+  field->SetEinheit(unit);
+  field->SetScientific(scientific);
+  grid.addWidget(&label, row, column);
+  grid.addWidget(field, row, column + 1);
+  grid.addWidget(unitLabel, row, column + 2);
+  return field;
+}
+
+}  // namespace lirvo

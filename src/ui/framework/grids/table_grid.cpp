@@ -1,0 +1,276 @@
+#include "ui/framework/grids/table_grid.h"
+
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/settings.h"
+#include "core/ui_services.h"
+#include "ui/framework/dialogs/generic_dialogs.h"
+#include "ui/framework/reports/report_services.h"
+#include "ui/framework/grids/table_clipboard.h"
+#include "ui/framework/shell/ui_text.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace lirvo {
+
+namespace {
+
+constexpr int kDefaultRowHeight = 19;
+constexpr int kHeaderLineHeight = 16;
+
+/// A cell text on one line of the copied text: carriage returns become
+/// blanks, line feeds go, and a tab would split the cell, so it becomes a blank.
+QString OneLine(QString text) {
+  text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  text.remove(QLatin1Char('\n'));
+  text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+  return text;
+}
+
+QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
+
+}  // namespace
+
+// ---- TQ6BasicTable ----
+
+TQ6BasicTable::TQ6BasicTable(std::unique_ptr<TGridModel> model, QWidget* parent) : TQ6BasicTable(parent) {
+  AdoptModel(std::move(model));
+  Loaded();
+}
+
+TQ6BasicTable::TQ6BasicTable(QWidget* parent)
+    : QTableView(parent), FDelegate(std::make_unique<TGridCellDelegate>(this)) {
+  setFrameShape(QFrame::NoFrame);
+  setItemDelegate(FDelegate.get());
+  verticalHeader()->hide();
+  verticalHeader()->setDefaultSectionSize(kDefaultRowHeight);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  // Headings wrap their text, as the heading row of the tables always did.
+  horizontalHeader()->setDefaultAlignment(Qt::Alignment::fromInt(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
+  QPalette outside = palette();
+  outside.setColor(QPalette::Window, ButtonFace());
+  setPalette(outside);
+}
+
+TQ6BasicTable::~TQ6BasicTable() {
+  // The view lets go of model and delegate before they are destroyed.
+  setItemDelegate(nullptr);
+  setModel(nullptr);
+}
+
+void TQ6BasicTable::SetGridModel(std::unique_ptr<TGridModel> model) {
+  AdoptModel(std::move(model));
+  ApplyColumnWidths();
+}
+
+void TQ6BasicTable::AdoptModel(std::unique_ptr<TGridModel> model) {
+  if (!model) throw EQ6InternalError("TQ6BasicTable.SetGridModel");
+  // The view lets go of the old model before it is destroyed.
+  setModel(model.get());
+  FModel = std::move(model);
+  connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] { ApplyColumnWidths(); });
+}
+
+void TQ6BasicTable::Loaded() {
+  UpdateHint();
+  BuildPopupMenu();
+  ApplyColumnWidths();
+}
+
+void TQ6BasicTable::SetHeaderLines(int lines) {
+  FHeaderLines = std::clamp(lines, 1, 4);
+  horizontalHeader()->setFixedHeight(FHeaderLines * kHeaderLineHeight + 3);
+}
+
+void TQ6BasicTable::SetCanInsert(bool canInsert) {
+  FCanNew = canInsert;
+  UpdateHint();
+}
+
+void TQ6BasicTable::UpdateHint() {
+  setToolTip(FCanNew ? _("Drücken sie die rechte Maustaste, um Elemente einzufügen oder zu löschen")
+                     : _("Drücken sie die rechte Maustaste, um die Tabelle zu exportieren"));
+}
+
+QAction* TQ6BasicTable::FindMenuAction(const QString& objectName) const {
+  if (!FPopupMenu) return nullptr;
+  for (QAction* action : FPopupMenu->actions())
+    if (action->objectName() == objectName) return action;
+  return nullptr;
+}
+
+QAction* TQ6BasicTable::AddPopupMenuItem(const QString& caption, const QString& hint, const QString& objectName,
+                                         std::function<void()> onClick) {
+  if (!FPopupMenu) FPopupMenu = new QMenu(this);  // owned by the grid
+  QAction* action = FPopupMenu->addAction(caption);
+  action->setObjectName(objectName);
+  action->setStatusTip(hint);
+  action->setToolTip(hint);
+  connect(action, &QAction::triggered, this, [onClick = std::move(onClick)] { onClick(); });
+  return action;
+}
+
+QAction* TQ6BasicTable::AddExplainMenuItem(std::function<void(int col, int row)> explain) {
+  return AddPopupMenuItem(_("Erkläre Wert"), _("Beschreibe den Rechengang für das angezeigte Ergebnis"),
+                          QStringLiteral("MenuExplain"), [this, explain = std::move(explain)] {
+                            const QPoint at = ActiveCell();
+                            explain(at.x(), at.y());
+                          });
+}
+
+void TQ6BasicTable::ShowPopupMenu(const QPoint& globalPos) {
+  if (!FPopupMenu) return;
+  UpdatePopupMenu();
+  FPopupMenu->popup(globalPos);
+}
+
+void TQ6BasicTable::contextMenuEvent(QContextMenuEvent* event) {
+  ShowPopupMenu(event->globalPos());
+  event->accept();
+}
+
+void TQ6BasicTable::mouseDoubleClickEvent(QMouseEvent* event) {
+  // A double click runs the menu's default item where the cell is not edited.
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (index.isValid() && (index.flags() & Qt::ItemIsEditable)) return QTableView::mouseDoubleClickEvent(event);
+  if (FPopupMenu) {
+    UpdatePopupMenu();
+    QAction* action = FPopupMenu->defaultAction();
+    if (action && action->isEnabled()) {
+      setCurrentIndex(index);
+      action->trigger();
+      return;
+    }
+  }
+  QTableView::mouseDoubleClickEvent(event);
+}
+
+QPoint TQ6BasicTable::ActiveCell() const {
+  const QModelIndex index = currentIndex();
+  if (!index.isValid()) return {-1, -1};
+  return {index.column(), index.row() + 1};
+}
+
+void TQ6BasicTable::Redraw() { FModel->Repaint(); }
+
+void TQ6BasicTable::BuildPopupMenu() {
+  if (FindMenuAction(QStringLiteral("MenuCopyTable"))) return;
+  AddPopupMenuItem(_("Tabelle kopieren"), _("Tabelle in die Zwischenablage kopieren"),
+                   QStringLiteral("MenuCopyTable"), [this] { CopyToClipboard(); });
+}
+
+void TQ6BasicTable::UpdatePopupMenu() {}
+
+void TQ6BasicTable::ApplyColumnWidths() {
+  for (int col = 0; col < FModel->ColCount(); ++col) horizontalHeader()->resizeSection(col, FModel->ColWidth(col));
+}
+
+void TQ6BasicTable::CopyToClipboard() {
+  TTableBlock block;
+  const int colCount = ColCount();
+  const int rowLimit = RowLimit();
+  block.LastCol = colCount - 1;
+  block.LastRow = rowLimit - 1;
+  block.Slots.resize(static_cast<std::size_t>(block.SlotColumns()) * block.SlotRows());
+  QString text;
+  for (int row = 0; row < rowLimit; ++row) {
+    for (int col = 0; col < colCount; ++col) {
+      const TQ6CellInfo cell = CellInfo(col, row);
+      if (col > 0) text += QLatin1Char('\t');
+      text += OneLine(cell.GetCellString());
+      if (col < block.SlotColumns() && row < block.SlotRows())
+        block.Slots[static_cast<std::size_t>(col) * block.SlotRows() + row] = cell;
+    }
+    text += QStringLiteral("\r\n");
+  }
+  auto data = std::make_unique<QMimeData>();
+  data->setText(text);
+  data->setData(kSarnTableMimeType, SerialiseTableBlock(block));
+  PutTableOnClipboard(std::move(data));
+}
+
+void TQ6BasicTable::PasteFromClipboard() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (!data || !data->hasFormat(kSarnTableMimeType)) return;
+  TTableBlock block;
+  try {
+    block = ParseTableBlock(data->data(kSarnTableMimeType));
+  } catch (const EQ6Error& error) {
+    Q6().UI().ShowMessage(
+        (_("Die Tabelle in der Zwischenablage ist beschädigt und wird nicht eingefügt:") + QLatin1Char('\n') +
+         QString::fromUtf8(error.what()))
+            .toStdString(),
+        TMsgKind::Error);
+    return;
+  }
+  const QString question = _("Einfügen von\r\nZeilen  = %d\r\nSpalten = %d");
+  const QString asked = QString(question).replace(question.indexOf(QLatin1String("%d")), 2,
+                                                  QString::number(block.LastRow));
+  const QString text = QString(asked).replace(asked.indexOf(QLatin1String("%d")), 2, QString::number(block.LastCol));
+  if (Q6().UI().Ask(text.toStdString(), TMsgButtons::YesNo) != TMsgResult::Yes) return;
+  // Only what lies inside this grid and inside the block's slots is pasted.
+  const int lastRow = std::min(block.SlotRows(), RowLimit()) - 1;
+  const int lastCol = std::min(block.SlotColumns(), ColCount()) - 1;
+  for (int row = 0; row <= lastRow; ++row)
+    for (int col = 0; col <= lastCol; ++col) {
+      const TQ6CellInfo* copied = block.Slot(col, row);
+      if (!copied) continue;
+      const TQ6CellInfo target = CellInfo(col, row);
+      if (copied->ct == target.ct) FModel->PasteCell(col, row, *copied);
+    }
+  Redraw();
+}
+
+void TQ6BasicTable::ExportToExcel() {
+  const TTableWorkbookExport& exporter = TableWorkbookExport();
+  if (!exporter.SheetChoices || !exporter.Write) return;
+  const TSaveDialogSettings settings = ExcelSaveDialogSettings();
+  QFileDialog dialog(this, settings.Title, settings.Folder, settings.Filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(settings.DefaultSuffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  // The table goes into the chosen workbook: its sheets are offered (one of
+  // them is overwritten) and the user may name a new one.
+  const std::filesystem::path file = dialog.selectedFiles().first().toStdString();
+  const std::vector<std::string> sheets = exporter.SheetChoices(file);
+  std::string sheet = kExportSheetName;
+  if (!SelectName(_("Wähle Arbeitsblatt"), &sheets, sheet)) return;
+  try {
+    exporter.Write(*this, file, sheet);
+  } catch (const EQ6Error& error) {
+    Q6().UI().ShowMessage(error.what(), TMsgKind::Error);
+  }
+}
+
+namespace {
+
+TTableWorkbookExport& InstalledWorkbookExport() {
+  static TTableWorkbookExport exporter;
+  return exporter;
+}
+
+}  // namespace
+
+void InstallTableWorkbookExport(TTableWorkbookExport exporter) { InstalledWorkbookExport() = std::move(exporter); }
+
+const TTableWorkbookExport& TableWorkbookExport() { return InstalledWorkbookExport(); }
+
+void TQ6BasicTable::ImportFromExcel() {
+  Q6().UI().ShowMessage("This function is not (jet) implemented: ImportTableFromExcel");
+}
+
+}  // namespace lirvo

@@ -1,0 +1,54 @@
+/// The application object and the program's run from start-up to end.
+#ifndef UI_FRAMEWORK_SHELL_APPLICATION_H
+#define UI_FRAMEWORK_SHELL_APPLICATION_H
+
+#include "ui/framework/shell/shell_services.h"
+
+#include <QApplication>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+
+class IUserInterface;
+
+/// The application object. An exception that reaches the event loop is shown
+/// in a message box (UncaughtExceptionText); the program goes on.
+class TLirvoApplication : public QApplication {
+ public:
+  TLirvoApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+/// What the user reads of an exception that escaped while `receiver` handled
+/// an event: the message, a blank, then "@" before the object name of the
+/// receiver and of each of its parents in turn, up to the window, so that
+/// the report names where it happened ("Zu groß @Edit@Panel@Form").
+QString UncaughtExceptionText(const std::string& message, const QObject& receiver);
+
+/// Shows the fault that ends the program.
+using TFailureReporter = std::function<void(const TStartupFailure&)>;
+
+/// The program in a running application object: reads the command line
+/// `args` (without the program's name), installs `ui` as the model's user
+/// interface, runs the start-up, shows the main window until it closes, and
+/// takes everything down again. Answers the exit status: 0; 1 after a fault
+/// of the start-up, which `reportFailure` showed; 2 for a command line with
+/// unknown options (the usage goes to standard error).
+int RunProgram(const std::vector<std::string>& args, IUserInterface& ui, const TFailureReporter& reportFailure);
+
+/// At the end of the program: no record of the program's own formats
+/// outlives the program that reads it. The clipboard is emptied when it
+/// holds a copied object (the object formats) or the table block this
+/// program put there.
+void ClearProgramClipboard();
+
+/// The program's entry: the application object, the Qt user interface and
+/// RunProgram on the arguments Qt did not take for itself.
+int RunLirvo(int argc, char** argv);
+
+}  // namespace lirvo
+
+#endif

@@ -1,0 +1,232 @@
+#include "ui/framework/windows/child_window.h"
+
+#include "ui/framework/controls/unit_broadcast.h"
+
+#include "core/context.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
+#include "core/units.h"
+#include "ui/framework/controls/glyphs.h"
+#include "ui/framework/windows/object_info.h"
+#include "ui/framework/reports/printing.h"
+#include "ui/framework/controls/result_label.h"
+#include "ui/framework/shell/shell_services.h"
+#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/controls/unit_broadcast.h"
+#include "ui/framework/shell/shell_state.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <algorithm>
+#include <optional>
+
+namespace lirvo {
+
+namespace {
+
+/// The main window's area the child windows live in.
+struct TRegisteredMdiArea {
+  QPointer<QMdiArea> Area;
+};
+
+QPointer<QMdiArea>& RegisteredMdiArea() { return ShellState<TRegisteredMdiArea>().Area; }
+
+void Say(const char* german) { Q6().UI().ShowMessage(Tr(german)); }
+
+QMdiSubWindow* SubWindowOf(const QWidget& window) { return qobject_cast<QMdiSubWindow*>(window.parentWidget()); }
+
+}  // namespace
+
+TQ6Window::TQ6Window(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+}
+
+TQ6Window::~TQ6Window() = default;
+
+int TQ6Window::GetMinHeight() const { return 50; }
+int TQ6Window::GetMinWidth() const { return 50; }
+bool TQ6Window::ReadyToClose() { return true; }
+
+bool TQ6Window::GetCanCopy() const { return false; }
+bool TQ6Window::GetCanCut() const { return CanCopy() && CanDelete(); }
+bool TQ6Window::GetCanDelete() const { return false; }
+bool TQ6Window::GetCanNew() const { return false; }
+bool TQ6Window::GetCanPaste() const { return false; }
+bool TQ6Window::GetCanRename() const { return false; }
+bool TQ6Window::GetCanSearch() const { return false; }
+bool TQ6Window::GetCanUndo() const { return false; }
+bool TQ6Window::GetCanWrite() const { return false; }
+
+QImage TQ6Window::GetHtmlImage(const QString& name) const {
+  if (QImage badge = ProcessBadgeOfLink(name); !badge.isNull()) return badge;
+  return GlyphForHtmlName(name);
+}
+
+void TQ6Window::SetUnitData() {}
+void TQ6Window::ShowUnitData() {}
+
+void TQ6Window::ArrangeControls() {
+  // A minimum size keeps the window from being made smaller later as well,
+  // whether the user drags its frame or a layout shrinks it.
+  const QSize least(GetMinWidth(), GetMinHeight());
+  setMinimumSize(least);
+  if (QMdiSubWindow* frame = SubWindowOf(*this)) frame->setMinimumSize(frame->minimumSizeHint().expandedTo(least));
+  if (width() < least.width() || height() < least.height()) resize(size().expandedTo(least));
+}
+
+QSize TQ6Window::sizeHint() const {
+  return testAttribute(Qt::WA_Resized) ? size() : QWidget::sizeHint();
+}
+
+void TQ6Window::EditCopy() { Say(N_("Hier kann nichts kopiert werden.")); }
+void TQ6Window::EditCut() { Say(N_("Hier kann nichts ausgeschnitten werden.")); }
+void TQ6Window::EditDelete() { Say(N_("Hier kann nichts gelöscht werden.")); }
+void TQ6Window::EditNew() { Say(N_("Hier kann kein neues Objekt eingefügt werden")); }
+void TQ6Window::EditPaste() { Say(N_("Hier kann nichts eingefügt werden.")); }
+void TQ6Window::EditRename() { Say(N_("Hier kann nichts umbenannt werden.")); }
+void TQ6Window::EditUndo() { Say(N_("Kann letzte Aktion nicht rückgängig machen.")); }
+
+void TQ6Window::PrintObject() {
+  if (Q6().UI().Ask(Tr("Soll das Fenster als Grafik gedruckt werden ?"), TMsgButtons::YesNo) != TMsgResult::Yes)
+    return;
+  (void)PrintWidgetImage(*this);
+}
+
+void TQ6Window::UpdateObj(const TLirvoRootObject& /*object*/) {}
+void TQ6Window::UpDateUnit(const TEinheit& unit) {
+  ShowUnitData();
+  RefreshUnitControls(*this, unit);
+}
+void TQ6Window::WriteFile() {}
+void TQ6Window::ProjectReplaced() {}
+void TQ6Window::CalcStateChanged(TCalcState /*state*/) {}
+void TQ6Window::ShowPage(int /*page*/) {}
+std::string TQ6Window::PositionName() const { return {}; }
+
+void TQ6Window::CloseWithoutAsking() {
+  FForceClose = true;
+  if (QMdiSubWindow* frame = SubWindowOf(*this))
+    frame->close();
+  else
+    close();
+}
+
+void TQ6Window::NotImplemented(const QString& text) {
+  Q6().UI().ShowMessage(Tr("This function is not (jet) implemented:") + "\n" + metaObject()->className() + "\n" +
+                        text.toStdString());
+}
+
+void TQ6Window::ShowUnitValue(TQ6ResultLabel& label, QLabel* unitLabel, const QString& suffix,
+                              const TSimpleUnit& unit, double value) {
+  label.SetValue(unit.w() * value);
+  if (unitLabel) unitLabel->setText(ToQString(unit.Name()) + suffix);
+}
+
+void TQ6Window::closeEvent(QCloseEvent* event) {
+  if (!FClosing && !FForceClose && !ReadyToClose()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  if (FClosing) return;
+  FClosing = true;
+  StorePosition();
+  emit Closing();
+}
+
+void TQ6Window::StorePosition() const {
+  const std::string name = PositionName();
+  const QMdiSubWindow* frame = SubWindowOf(*this);
+  if (name.empty() || !frame || frame->isMinimized() || frame->isMaximized() || !Q6().HasSettings()) return;
+  const QRect at = frame->geometry();
+  SaveWindowPosition(name, TFormPosition{at.left(), at.top(), at.width(), at.height(), false, false});
+}
+
+void TQ6Window::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (FArranged) return;
+  FArranged = true;
+  ArrangeControls();
+}
+
+// ---- Child windows in the main window ----------------------------------------------------
+
+QMdiArea* MainMdiArea() { return RegisteredMdiArea().data(); }
+
+void SetMainMdiArea(QMdiArea* area) { RegisteredMdiArea() = area; }
+
+QRect FitInside(QRect frame, const QRect& room, QSize least) {
+  frame.setSize(frame.size().boundedTo(room.size()).expandedTo(least));
+  frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width())));
+  frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - frame.height())));
+  return frame;
+}
+
+namespace {
+
+/// A frame just added to `area` and shown: where the window's position was
+/// stored it goes there, else it keeps the designed size the area gave it;
+/// either way the whole frame lies inside the area, so that no part of the
+/// window opens out of sight.
+void PlaceNewFrame(const QMdiArea& area, QMdiSubWindow& frame, const TQ6Window& window) {
+  // An area not shown yet has no size of its own to fit into (a hidden main
+  // window, as in tests): the frame keeps its designed size.
+  if (!area.isVisible()) return;
+  QRect wanted = frame.geometry();
+  if (const std::string name = window.PositionName(); !name.empty())
+    if (const std::optional<TFormPosition> stored = StoredWindowPosition(name))
+      wanted = QRect(stored->Left, stored->Top, std::max(stored->Width, 1), std::max(stored->Height, 1));
+  frame.setGeometry(FitInside(wanted, area.viewport()->rect(), frame.minimumSize()));
+}
+
+}  // namespace
+
+void ShowChildWindow(TQ6Window* window) {
+  if (!window) return;
+  QMdiArea* area = MainMdiArea();
+  QMdiSubWindow* frame = SubWindowOf(*window);
+  const bool newFrame = area && !frame && window->isWindow();
+  if (newFrame) frame = area->addSubWindow(window);
+  QWidget& shown = frame ? static_cast<QWidget&>(*frame) : *window;
+  if (shown.isMinimized())
+    shown.showNormal();
+  else
+    shown.show();
+  window->show();
+  if (newFrame) PlaceNewFrame(*area, *frame, *window);
+  shown.raise();
+  if (frame && area) {
+    area->setActiveSubWindow(frame);
+  } else {
+    window->activateWindow();
+  }
+  // The window an action opened takes the focus, so that focus coming back
+  // to the window the action started in (after a progress window, say)
+  // cannot raise that one above it again.
+  if (!window->isAncestorOf(QApplication::focusWidget())) window->setFocus(Qt::OtherFocusReason);
+}
+
+QList<TQ6Window*> ChildWindows() {
+  QList<TQ6Window*> windows;
+  if (QMdiArea* area = MainMdiArea())
+    for (QMdiSubWindow* frame : area->subWindowList(QMdiArea::CreationOrder))
+      if (auto* window = qobject_cast<TQ6Window*>(frame->widget()); window && !window->IsClosing())
+        windows.append(window);
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<TQ6Window*>(top); window && !window->IsClosing()) windows.append(window);
+  return windows;
+}
+
+TQ6Window* ActiveChildWindow() {
+  if (QMdiArea* area = MainMdiArea())
+    if (QMdiSubWindow* frame = area->activeSubWindow()) return qobject_cast<TQ6Window*>(frame->widget());
+  return qobject_cast<TQ6Window*>(QApplication::activeWindow());
+}
+
+}  // namespace lirvo

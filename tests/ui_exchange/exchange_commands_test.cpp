@@ -1,0 +1,65 @@
+// The main window's "Ecospold" command on the bundled project: shown in
+// maker mode only; it asks for an empty folder and writes the master data
+// and a dataset per process there, with its progress window.
+#include "ui/exchange/exchange_registration.h"
+#include "ui/framework/shell/main_form.h"
+
+#include "core/lirvo_collection.h"
+#include "core/ui_services.h"
+#include "exchange/ecospold/spold_export.h"
+#include "processes/process.h"
+#include "project/project.h"
+#include "ui_framework/shell_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace lirvo {
+namespace {
+
+namespace fs = std::filesystem;
+using shelltest::BundledProject;
+using shelltest::TStartedShell;
+
+TEST(ExchangeCommands, TheEcospoldCommandWritesEveryProcessIntoAnEmptyFolder) {
+  RegisterExchangeCommands();
+  TStartedShell shell("de_DE.UTF-8", {});
+  Q6().MakerMode = true;
+  ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
+  QAction* command = shell.Form->FindAction(QStringLiteral("mnuEcospold"));
+  ASSERT_NE(command, nullptr);
+  EXPECT_TRUE(command->isVisible());
+  EXPECT_TRUE(command->isEnabled());
+
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const fs::path busy = fs::path(temp.path().toStdString()) / "busy";
+  const fs::path empty = fs::path(temp.path().toStdString()) / "empty";
+  fs::create_directories(busy);
+  fs::create_directories(empty);
+  std::ofstream(busy / "readme.txt") << "x";
+  shell.UI().Clear();
+  shell.UI().ScriptFolders({busy, empty});
+  command->trigger();
+
+  EXPECT_EQ(shell.UI().Texts(),
+            std::vector<std::string>{"Bitte wählen sie ein leeres Verzeichnis für den SPOLD Export."});
+  const TLirvoCollection& processes = *CurrentProject().Collection(TCollectionSlot::Processes);
+  const auto files = std::distance(fs::directory_iterator(empty), fs::directory_iterator());
+  EXPECT_EQ(files, processes.Count() + 4);
+  EXPECT_TRUE(fs::exists(empty / kSpoldUnitsFile));
+  EXPECT_TRUE(fs::exists(empty / SpoldDatasetFileName(*AsProzess(processes.Object(0)))));
+  EXPECT_EQ(shell.UI().ProgressMessages().front(), "Exportiere standard");
+  Q6().MakerMode = false;
+}
+
+}  // namespace
+}  // namespace lirvo
