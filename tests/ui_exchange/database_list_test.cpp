@@ -9,7 +9,7 @@
 #include "core/context.h"
 #include "core/settings.h"
 #include "exchange/database/database_connection.h"
-#include "shell_test_support.h"
+#include "ui_framework/shell_test_support.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
