@@ -537,9 +537,13 @@ TEditResult TLirvoObject::Edit() {
       return result;
     }
     // An open editor counts as an edit: the results are no longer trusted.
+    // The last change, which the exports compare to pick newer objects,
+    // waits for a change of what is stored.
     Q6().LowerCalcState(CalcStateAfterChange());
     if (collection) collection->SetModified(true);
-    SetModified();
+    if (FOwner == GuestOwnerGUID) FOwner = CurrentUserId();
+    FRecordAtLastChange = StoredRecord();
+    ObjectChanged();
     result.Opened = true;
     return result;
   }
@@ -586,8 +590,24 @@ void TLirvoObject::ShowIt() {
   if (!Q6().UI().ShowObjectInfo(*this)) TLirvoRootObject::ShowIt();
 }
 
+std::string TLirvoObject::StoredRecord() const {
+  TQ6MemoryBinaryWriter writer;
+  Store(writer);
+  return writer.Data();
+}
+
+void TLirvoObject::NoteStoredChange() {
+  if (!FRecordAtLastChange || Loading()) return;
+  std::string record = StoredRecord();
+  if (record == *FRecordAtLastChange) return;
+  FLastModified = Q6().Clock().Now();
+  // The record now holds the new date too.
+  FRecordAtLastChange = StoredRecord();
+}
+
 void TLirvoObject::ObjectChanged() {
   if (Loading()) return;
+  NoteStoredChange();
   Q6().LowerCalcState(CalcStateAfterChange());
   Update();
   if (Q6().NotifyWindows) Q6().UI().ObjectChanged(*this);

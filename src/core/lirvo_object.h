@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -275,17 +276,24 @@ class TLirvoObject : public TLirvoSimpleObject {
   /// for its GUID to the front. Otherwise, when the user interface has no
   /// editor for the object, "%s kann nicht editiert werden." and nothing
   /// changes; an editable object has its editor opened and only then the
-  /// calculation put out of date, its collection marked modified and
-  /// SetModified; an object the user may not edit is copied after the
+  /// calculation put out of date, its collection marked modified, a guest
+  /// owner made the current user and ObjectChanged; the last change is left
+  /// alone until what is stored of the object changes (NoteStoredChange).
+  /// An object the user may not edit is copied after the
   /// "Generische Daten" dialog and the copy edited (a kept copy that gets no
   /// editor leaves its collection again, and nothing comes back).
   TEditResult Edit();
   /// Last change now, a guest owner becomes the current user, the own
   /// collection is marked modified, then ObjectChanged.
   void SetModified();
-  /// Unless loading: lowers the calculation state, Update, and (while
-  /// NotifyWindows) tells open windows.
+  /// Unless loading: NoteStoredChange, lowers the calculation state, Update,
+  /// and (while NotifyWindows) tells open windows.
   void ObjectChanged() override;
+  /// Once the object was opened for editing: when its stored record differs
+  /// from the one at the opening or at the last change noted, the last change
+  /// becomes now. Nothing before an opening, while loading, or for a change
+  /// that stores nothing new.
+  void NoteStoredChange();
   /// Opens the object's info window through the user interface; where there
   /// is none, the name in a message box as every root object.
   void ShowIt() override;
@@ -293,6 +301,8 @@ class TLirvoObject : public TLirvoSimpleObject {
   /// the current user; it belongs to no collection. nullptr when the record
   /// is empty or the class is not registered.
   [[nodiscard]] std::unique_ptr<TLirvoObject> Duplicate() const;
+  /// The object's record as Store writes it.
+  std::string StoredRecord() const;
 
   // Reports.
 
@@ -343,6 +353,9 @@ class TLirvoObject : public TLirvoSimpleObject {
   std::string FCommentEng;
   std::string FCommentDom;
   TDateTime FLastModified = 0;
+  /// The stored record when the object was opened for editing or its last
+  /// change was noted; none before it was opened.
+  std::optional<std::string> FRecordAtLastChange;
   std::unique_ptr<TLirvoLink> FLCategory;
   TGUID FOwner;
   TGUID FReviewer;

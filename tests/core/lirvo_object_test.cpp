@@ -2,6 +2,7 @@
 
 #include "core/binary_writer.h"
 #include "core/class_registry.h"
+#include "core/clock.h"
 #include "core/errors.h"
 #include "core/lirvo_link.h"
 #include "core/owners.h"
@@ -454,6 +455,46 @@ TEST(LirvoObject, EditOpensOneEditorAndInvalidatesTheCalculationOnce) {
   ui.WithEditors = false;
   source.Edit();
   EXPECT_EQ(ui.Texts().back(), "Statistik kann nicht editiert werden.");
+  Q6().SetUI(nullptr);
+}
+
+TEST(LirvoObject, OnlyAStoredChangeMovesTheLastChangeNotOpeningTheEditor) {
+  TScopedContext ctx;
+  auto owned = std::make_unique<TFixedClock>(EncodeDate(2030, 5, 1) + 0.25);
+  TFixedClock& clock = *owned;
+  Q6().SetClock(std::move(owned));
+  TEditorUI ui;
+  Q6().SetUI(&ui);
+  TSourceCollection sources;
+  TScopedProjectCollection slot(TCollectionSlot::Sources, &sources);
+  TLirvoObject& source = sources.AddObject(TQ6Source::CreateName("Statistik"));
+  const TDateTime created = EncodeDate(2020, 1, 1);
+  source.SetLastModified(created);
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
+  const TDateTime day1 = EncodeDate(2030, 5, 1), day2 = EncodeDate(2030, 5, 2), day3 = EncodeDate(2030, 5, 3);
+  struct TStep {
+    const char* What;
+    TDateTime Now;
+    std::function<void()> Act;
+    TDateTime LastChange;
+  };
+  const TStep steps[] = {
+      {"opening the editor", day1, [&] { EXPECT_TRUE(source.Edit().Opened); }, created},
+      {"a notice without a change", day2, [&] { source.ObjectChanged(); }, created},
+      {"the same name again", day2, [&] { source.SetDomName("Statistik"); }, created},
+      {"a new name", day2, [&] { source.SetDomName("Statistik 2030"); }, day2},
+      {"the name once more", day3, [&] { source.SetDomName("Statistik 2030"); }, day2},
+      {"a comment", day3, [&] { source.SetCommentDom("neu"); }, day3},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.What);
+    clock.Set(step.Now);
+    step.Act();
+    EXPECT_EQ(source.GetLastModified(), step.LastChange);
+  }
+  // Opening still counts as an edit for the results and the project.
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  EXPECT_TRUE(sources.Modified());
   Q6().SetUI(nullptr);
 }
 

@@ -110,6 +110,7 @@ TEST(DatabaseDialogs, TheExportDialogGivesTheModeChosen) {
 
 TEST(DatabaseCommands, TheMainWindowExportsAndImportsTheProject) {
   TStartedShell shell("de_DE.UTF-8", {});
+  Q6().MakerMode = true;  // the export is an administrator's command
   ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
   const int products = CurrentProject().Collection(TCollectionSlot::Products)->Count();
   TTempFolder folder;
@@ -129,6 +130,7 @@ TEST(DatabaseCommands, TheMainWindowExportsAndImportsTheProject) {
   };
   QAction* toolButton = shell.Form->FindAction(QStringLiteral("ActExport"));
   ASSERT_TRUE(toolButton->isEnabled());
+  ASSERT_TRUE(toolButton->isVisible());
   toolButton->trigger();
   EXPECT_EQ(preset, TQ6UpdateMode::umNewer);
   EXPECT_EQ(asked, 1);
@@ -136,6 +138,7 @@ TEST(DatabaseCommands, TheMainWindowExportsAndImportsTheProject) {
   EXPECT_EQ(commands.Connection().FileName, file);
 
   // Back from the database: a new project, named after the file.
+  Q6().MakerMode = false;
   TProject* before = &CurrentProject();
   shell.Form->FindAction(QStringLiteral("MnuImport"))->trigger();
   EXPECT_EQ(asked, 2);
@@ -143,8 +146,9 @@ TEST(DatabaseCommands, TheMainWindowExportsAndImportsTheProject) {
   EXPECT_EQ(CurrentProject().Collection(TCollectionSlot::Products)->Count(), products);
   EXPECT_EQ(CurrentProject().BaseName(), (folder.Path() / "geteilt").string());
   EXPECT_TRUE(shell.Form->FindAction(QStringLiteral("ActExport"))->isEnabled());
-  // The menu entry is an administrator's: out of maker mode only the tool button offers it.
+  // The command is an administrator's: out of maker mode neither the menu entry nor the tool button offers it.
   EXPECT_FALSE(shell.Form->FindAction(QStringLiteral("MnuExportDatabase"))->isVisible());
+  EXPECT_FALSE(shell.Form->FindAction(QStringLiteral("ActExport"))->isVisible());
 }
 
 /// An SQLite file with the tables an outside process database has.

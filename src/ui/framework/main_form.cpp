@@ -508,7 +508,9 @@ void TLirvoMainForm::ApplyMakerMode() {
   };
   show("MnuChangeGUID", maker);
   show("MnuAppend", loaded);
+  // The tool button and the menu entry offer the same command under one rule.
   show("MnuExportDatabase", maker);
+  show("ActExport", maker);
   show("MnuKastEl", maker);
   show("mnuEcospold", maker);
   show("MnuCategories", maker);
