@@ -548,7 +548,11 @@ TEditResult TLirvoObject::Edit() {
     return result;
   }
 
-  const std::optional<TGenericCopyAnswer> answer = Q6().UI().AskGenericCopy(DomName(), EngName());
+  // The names offered for the copy say that it is one, in both languages.
+  const TQ6Owner* owner = GetOwner();
+  const std::optional<TGenericCopyAnswer> answer =
+      Q6().UI().AskGenericCopy(TrFormat("Kopie von '%s'", DomName()), "Copy of '" + EngName() + "'",
+                               owner ? owner->GetName() : std::string());
   if (!answer) return result;
   std::unique_ptr<TLirvoObject> copy = Duplicate();
   if (!copy) return result;

@@ -511,10 +511,17 @@ TEST(LirvoObject, EditOfForeignDataCopiesAfterAsking) {
   TLirvoObject& generic = sources.AddObject(TQ6Source::CreateName("Statistik"));
   generic.SetProtected(true, 0);
   generic.SetOwnerGUID(MakerOwnerGUID);
+  generic.SetEngName("Statistics");
+  OwnerList()->AddOwner(MakerOwnerGUID, SystemOwnerGUID, "Sarnwerk", "");
 
-  // Cancel: nothing.
+  // Cancel: nothing. The dialog was told whose the data are, and offered
+  // names that say, in both languages, that the copy is one.
   EXPECT_EQ(generic.Edit().Copy, nullptr);
   EXPECT_EQ(sources.Count(), 1);
+  ASSERT_EQ(ui.GenericCopyRequests().size(), 1u);
+  EXPECT_EQ(ui.GenericCopyRequests()[0].DomName, "Kopie von 'Statistik'");
+  EXPECT_EQ(ui.GenericCopyRequests()[0].EngName, "Copy of 'Statistics'");
+  EXPECT_EQ(ui.GenericCopyRequests()[0].OwnerName, "Sarnwerk");
 
   ui.ScriptGenericCopies({TGenericCopyAnswer{"Meine Statistik", "My statistics", true},
                           TGenericCopyAnswer{"", "", false}});
@@ -534,7 +541,7 @@ TEST(LirvoObject, EditOfForeignDataCopiesAfterAsking) {
   ASSERT_NE(temporary.TemporaryCopy, nullptr);
   EXPECT_EQ(temporary.Copy, temporary.TemporaryCopy.get());
   EXPECT_EQ(sources.Count(), 2);
-  EXPECT_EQ(temporary.Copy->EngName(), "Temporary copy of 'Statistik'");
+  EXPECT_EQ(temporary.Copy->EngName(), "Temporary copy of 'Statistics'");
   EXPECT_EQ(temporary.Copy->DomName(), "Temporäre Kopie von 'Statistik'");
   EXPECT_TRUE(ui.IsOpen(*temporary.Copy));
   Q6().SetUI(nullptr);

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -93,6 +94,60 @@ TEST(DatabaseDialogs, TheConnectionDialogFollowsTheKind) {
   EXPECT_FALSE(dialog.CbServerName()->isEnabled());
   EXPECT_TRUE(dialog.BtnOK()->isEnabled());
   EXPECT_EQ(dialog.Choice().ServerName, "db.example");
+}
+
+TEST(DatabaseDialogs, TheConnectionDialogSaysWhyOKWaitsAndItsCheckMakesNoFile) {
+  TStartedShell shell("de_DE.UTF-8", {});
+  TTempFolder folder;
+  const std::string fresh = (folder.Path() / "neu.sqlite").string();
+  struct TCase {
+    const char* What;
+    std::string File;
+    bool MustExist;
+    bool OK;
+    std::string Reason;
+  };
+  const TCase cases[] = {
+      {"a new file for the export", fresh, false, true,
+       "Die Datei '" + fresh + "' gibt es noch nicht; sie wird beim Export angelegt."},
+      {"a new file where a database is needed", fresh, true, false,
+       "Die Datei '" + fresh + "' gibt es nicht; gewählt werden kann nur eine vorhandene Datenbank."},
+      {"no file named", "", false, false, "Bitte geben Sie den Namen der Datei an."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    shell.UI().Clear();
+    TDlgSelectDB dialog;
+    TSelConnection choice;
+    choice.KindConnection = TKindConnection::ckAccess;
+    choice.FileName = c.File;
+    choice.FileMustExist = c.MustExist;
+    dialog.Preset(choice);
+    EXPECT_EQ(dialog.BtnOK()->isEnabled(), c.OK);
+    EXPECT_EQ(dialog.LblReason()->text().toStdString(), c.Reason);
+    EXPECT_TRUE(dialog.LblReason()->isVisibleTo(&dialog));
+    if (dialog.BtnCheck()->isEnabled()) {
+      dialog.BtnCheck()->click();
+      EXPECT_EQ(shell.UI().Texts(), std::vector<std::string>{c.Reason});
+    }
+    EXPECT_FALSE(fs::exists(fresh));  // looking leaves nothing behind
+    if (c.What == cases[0].What) SaveScreenshot(dialog, "select-db-new-file.png");
+  }
+  // An existing file needs no word.
+  std::ofstream(fresh).put('\n');
+  TDlgSelectDB dialog;
+  TSelConnection existing;
+  existing.KindConnection = TKindConnection::ckAccess;
+  existing.FileName = fresh;
+  existing.FileMustExist = true;
+  dialog.Preset(existing);
+  EXPECT_TRUE(dialog.BtnOK()->isEnabled());
+  EXPECT_FALSE(dialog.LblReason()->isVisibleTo(&dialog));
+  // A server without a name says so.
+  dialog.RbServer()->click();
+  dialog.CbServerName()->setEditText(QString());
+  EXPECT_FALSE(dialog.BtnOK()->isEnabled());
+  EXPECT_EQ(dialog.LblReason()->text(), QStringLiteral("Bitte geben Sie den Namen des Servers an."));
 }
 
 TEST(DatabaseDialogs, TheExportDialogGivesTheModeChosen) {
