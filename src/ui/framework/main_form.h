@@ -210,7 +210,11 @@ class TLirvoMainForm : public QMainWindow {
   void CascadeChildren();
   void RestorePosition();
   void StorePosition();
+  /// A language item chosen: the windows close (after a question while an
+  /// editor is open; No keeps everything), then the language switches.
   void OnLanguageChosen(TLanguageItem item);
+  /// True while an object editor is among the child windows.
+  bool EditorOpen() const;
 
   TStartPlan FPlan;
   QMdiArea* FMdiArea;
