@@ -602,11 +602,16 @@ std::string TLirvoObject::StoredRecord() const {
 
 void TLirvoObject::NoteStoredChange() {
   if (!FRecordAtLastChange || Loading()) return;
-  std::string record = StoredRecord();
-  if (record == *FRecordAtLastChange) return;
-  FLastModified = Q6().Clock().Now();
-  // The record now holds the new date too.
-  FRecordAtLastChange = StoredRecord();
+  try {
+    if (StoredRecord() == *FRecordAtLastChange) return;
+    FLastModified = Q6().Clock().Now();
+    // The record now holds the new date too.
+    FRecordAtLastChange = StoredRecord();
+  } catch (const std::exception&) {
+    // A record that cannot be written in the middle of an edit is taken for a
+    // change: the export would rather offer the object once too often.
+    FLastModified = Q6().Clock().Now();
+  }
 }
 
 void TLirvoObject::ObjectChanged() {
