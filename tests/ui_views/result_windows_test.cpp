@@ -33,6 +33,7 @@
 #include <QEvent>
 #include <QDir>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
