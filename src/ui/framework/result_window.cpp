@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
+#include "core/lirvo_object.h"
 #include "ui/framework/ui_text.h"
 
 #include <QBoxLayout>
