@@ -188,7 +188,9 @@ TEST_F(ProcessSelection, TheMouseChoosesARow) {
         row = 0;
       }
       wanted = dynamic_cast<TProzess*>(dialog.lbProcesses->Model().ObjectAt(row));
-      if (c.Preset) ASSERT_NE(wanted, preset);
+      if (c.Preset) {
+        ASSERT_NE(wanted, preset);
+      }
       list.scrollTo(list.model()->index(row, 0));
       const QPoint at = list.visualRect(list.model()->index(row, 0)).center();
       switch (c.Gesture) {
