@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -193,7 +194,6 @@ TEST(DatabaseCommands, TheMainWindowExportsAndImportsTheProject) {
   EXPECT_EQ(commands.Connection().FileName, file);
 
   // Back from the database: a new project, named after the file.
-  Q6().MakerMode = false;
   TProject* before = &CurrentProject();
   shell.Form->FindAction(QStringLiteral("MnuImport"))->trigger();
   EXPECT_EQ(asked, 2);
@@ -202,6 +202,8 @@ TEST(DatabaseCommands, TheMainWindowExportsAndImportsTheProject) {
   EXPECT_EQ(CurrentProject().BaseName(), (folder.Path() / "geteilt").string());
   EXPECT_TRUE(shell.Form->FindAction(QStringLiteral("ActExport"))->isEnabled());
   // The command is an administrator's: out of maker mode neither the menu entry nor the tool button offers it.
+  Q6().MakerMode = false;
+  emit shell.Form->FindMenu(QStringLiteral("MnuTopFile"))->aboutToShow();
   EXPECT_FALSE(shell.Form->FindAction(QStringLiteral("MnuExportDatabase"))->isVisible());
   EXPECT_FALSE(shell.Form->FindAction(QStringLiteral("ActExport"))->isVisible());
 }

@@ -311,8 +311,8 @@ struct TWayCase {
 };
 
 TEST_F(EntryFieldTest, AnEntryRefusedOnTheWayKeepsTheValueFromBeforeItAndSaysWhy) {
-  // A gross efficiency: a fraction shown in % (100 per unit), 0 to 100 %
-  // of the fraction, so 0 to 10000 in the field.
+  // A gross efficiency as the design-data dialog has it: a fraction shown
+  // in % (100 per unit), limited to 0..100 as a fraction, so 0..10000 in the field.
   TSimpleUnit percent("%", 100, Q6().NewGUID());
   const char* range = "Der Wert muss zwischen 0 und 10000 liegen.";
   const TWayCase cases[] = {
@@ -328,7 +328,7 @@ TEST_F(EntryFieldTest, AnEntryRefusedOnTheWayKeepsTheValueFromBeforeItAndSaysWhy
     QWidget form;
     auto* field = new TQ6CustomEntryField(&form);
     field->SetLowRange(0);
-    field->SetHighRange(1);
+    field->SetHighRange(100);
     field->SetEinheit(&percent);
     field->SetScientific(false);
     field->SetUValue(0.38);

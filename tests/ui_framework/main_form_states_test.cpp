@@ -228,7 +228,8 @@ TEST(MainFormStates, ListAndDataCommandsFollowTheCollections) {
       {"ActReferences", false, true}, {"ActStandards", false, false},    {"ActCosts", false, true},
       {"ActGHG", false, true},        {"ActExternalities", false, true}, {"ActLocations", false, true},
       {"MnuSources", false, true},    {"MnuCategories", false, false},   {"MnuUsers", true, true},
-      {"ActSave", false, true},       {"ActExport", false, true},
+      {"ActSave", false, true},
+      {"ActExport", false, false},  // an administrator's command: hidden, and so disabled, out of maker mode
   };
   TShownShell rig;
   rig.Open("MnuTopData");

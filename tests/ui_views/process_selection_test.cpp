@@ -194,7 +194,11 @@ TEST_F(ProcessSelection, TheMouseChoosesARow) {
       list.scrollTo(list.model()->index(row, 0));
       const QPoint at = list.visualRect(list.model()->index(row, 0)).center();
       switch (c.Gesture) {
-        case 1: QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at); break;
+        case 1:
+          // What a double click delivers: a click, then the double-click event in place of the second press.
+          QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+          QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+          break;
         case 2:
           QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
           QTest::keyClick(&list, Qt::Key_Return);

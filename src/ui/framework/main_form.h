@@ -239,7 +239,7 @@ class TLirvoMainForm : public QMainWindow {
   QString FVersionText;
   QString FOpenDialogFile;
   QString FOpenDialogFolder;
-  std::uint32_t FActLCID = 0;
+  std::uint32_t FActLCID = 1031;  ///< German, the language checked when the window is made
   /// "Beenden" asked about unsaved changes and closed the windows: the close
   /// that follows asks nothing more.
   bool FExitAsked = false;
