@@ -542,8 +542,8 @@ TEditResult TLirvoObject::Edit() {
     Q6().LowerCalcState(CalcStateAfterChange());
     if (collection) collection->SetModified(true);
     if (FOwner == GuestOwnerGUID) FOwner = CurrentUserId();
-    FRecordAtLastChange = StoredRecord();
     ObjectChanged();
+    FOpenedForEdit = true;
     result.Opened = true;
     return result;
   }
@@ -594,24 +594,8 @@ void TLirvoObject::ShowIt() {
   if (!Q6().UI().ShowObjectInfo(*this)) TLirvoRootObject::ShowIt();
 }
 
-std::string TLirvoObject::StoredRecord() const {
-  TQ6MemoryBinaryWriter writer;
-  Store(writer);
-  return writer.Data();
-}
-
 void TLirvoObject::NoteStoredChange() {
-  if (!FRecordAtLastChange || Loading()) return;
-  try {
-    if (StoredRecord() == *FRecordAtLastChange) return;
-    FLastModified = Q6().Clock().Now();
-    // The record now holds the new date too.
-    FRecordAtLastChange = StoredRecord();
-  } catch (const std::exception&) {
-    // A record that cannot be written in the middle of an edit is taken for a
-    // change: the export would rather offer the object once too often.
-    FLastModified = Q6().Clock().Now();
-  }
+  if (FOpenedForEdit && !Loading()) FLastModified = Q6().Clock().Now();
 }
 
 void TLirvoObject::ObjectChanged() {

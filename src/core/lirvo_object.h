@@ -278,7 +278,7 @@ class TLirvoObject : public TLirvoSimpleObject {
   /// changes; an editable object has its editor opened and only then the
   /// calculation put out of date, its collection marked modified, a guest
   /// owner made the current user and ObjectChanged; the last change is left
-  /// alone until what is stored of the object changes (NoteStoredChange).
+  /// alone until the object changes (NoteStoredChange).
   /// An object the user may not edit is copied after the
   /// "Generische Daten" dialog and the copy edited (a kept copy that gets no
   /// editor leaves its collection again, and nothing comes back).
@@ -289,10 +289,9 @@ class TLirvoObject : public TLirvoSimpleObject {
   /// Unless loading: NoteStoredChange, lowers the calculation state, Update,
   /// and (while NotifyWindows) tells open windows.
   void ObjectChanged() override;
-  /// Once the object was opened for editing: when its stored record differs
-  /// from the one at the opening or at the last change noted, the last change
-  /// becomes now. Nothing before an opening, while loading, or for a change
-  /// that stores nothing new.
+  /// Once the object was opened for editing (after the opening itself), every
+  /// change of it makes its last change now; nothing before an opening or
+  /// while loading.
   void NoteStoredChange();
   /// Opens the object's info window through the user interface; where there
   /// is none, the name in a message box as every root object.
@@ -301,8 +300,6 @@ class TLirvoObject : public TLirvoSimpleObject {
   /// the current user; it belongs to no collection. nullptr when the record
   /// is empty or the class is not registered.
   [[nodiscard]] std::unique_ptr<TLirvoObject> Duplicate() const;
-  /// The object's record as Store writes it.
-  std::string StoredRecord() const;
 
   // Reports.
 
@@ -353,9 +350,8 @@ class TLirvoObject : public TLirvoSimpleObject {
   std::string FCommentEng;
   std::string FCommentDom;
   TDateTime FLastModified = 0;
-  /// The stored record when the object was opened for editing or its last
-  /// change was noted; none before it was opened.
-  std::optional<std::string> FRecordAtLastChange;
+  /// True once an editor was opened on the object: its changes since are the user's.
+  bool FOpenedForEdit = false;
   std::unique_ptr<TLirvoLink> FLCategory;
   TGUID FOwner;
   TGUID FReviewer;

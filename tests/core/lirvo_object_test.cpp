@@ -479,11 +479,10 @@ TEST(LirvoObject, OnlyAStoredChangeMovesTheLastChangeNotOpeningTheEditor) {
     TDateTime LastChange;
   };
   const TStep steps[] = {
+      {"a change before any editor", day1, [&] { source.SetCommentEng("old"); }, created},
       {"opening the editor", day1, [&] { EXPECT_TRUE(source.Edit().Opened); }, created},
-      {"a notice without a change", day2, [&] { source.ObjectChanged(); }, created},
-      {"the same name again", day2, [&] { source.SetDomName("Statistik"); }, created},
+      {"opening it again", day2, [&] { EXPECT_FALSE(source.Edit().Opened); }, created},
       {"a new name", day2, [&] { source.SetDomName("Statistik 2030"); }, day2},
-      {"the name once more", day3, [&] { source.SetDomName("Statistik 2030"); }, day2},
       {"a comment", day3, [&] { source.SetCommentDom("neu"); }, day3},
   };
   for (const TStep& step : steps) {

@@ -29,16 +29,21 @@ void TResultWindow::MarkOutOfDate(bool outOfDate) {
 
 void TResultWindow::SetTitle(const QString& title) {
   FTitle = title;
-  RenewCaption();
+  ComposeCaption();
 }
 
 void TResultWindow::RenewCaption() {
-  // A window that set its caption itself keeps it as its title.
-  if (FTitle.isEmpty()) FTitle = windowTitle();
+  // A caption the window set itself meanwhile becomes its title.
+  if (windowTitle() != FComposed) FTitle = windowTitle();
+  ComposeCaption();
+}
+
+void TResultWindow::ComposeCaption() {
   QString caption = FTitle;
   if (const TLirvoRootObject* scenario = ShownScenario())
     caption += QStringLiteral(" – ") + _("Szenario '%s'").replace(QStringLiteral("%s"), ToQString(scenario->GetName()));
   if (FOutOfDate) caption += QStringLiteral(" – ") + _("nicht aktuell");
+  FComposed = caption;
   setWindowTitle(caption);
 }
 

@@ -49,14 +49,17 @@ class TResultWindow : public TQ6Window {
   virtual const TLirvoRootObject* ShownScenario() const;
   /// Sets the title the caption starts with, and renews the caption.
   void SetTitle(const QString& title);
-  /// The caption from the title, the scenario and the out-of-date mark.
+  /// The caption from the title, the scenario and the out-of-date mark; a
+  /// caption the window set itself since becomes the title.
   void RenewCaption();
 
  private:
+  void ComposeCaption();
   void ShowOutOfDateBar(bool show);
 
   bool FOutOfDate = false;
   QString FTitle;
+  QString FComposed;  ///< the caption as last composed here
   QWidget* FOutOfDateBar = nullptr;
   QPushButton* FComputeButton = nullptr;
 };
