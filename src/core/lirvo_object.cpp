@@ -547,14 +547,22 @@ TEditResult TLirvoObject::Edit() {
       return result;
     }
     // An open editor counts as an edit: the results are no longer trusted.
+    // The last change, which the exports compare to pick newer objects,
+    // waits for a change of what is stored.
     Q6().LowerCalcState(CalcStateAfterChange());
     if (collection) collection->SetModified(true);
-    SetModified();
+    if (FOwner == GuestOwnerGUID) FOwner = CurrentUserId();
+    ObjectChanged();
+    FOpenedForEdit = true;
     result.Opened = true;
     return result;
   }
 
-  const std::optional<TGenericCopyAnswer> answer = Q6().UI().AskGenericCopy(DomName(), EngName());
+  // The names offered for the copy say that it is one, in both languages.
+  const TQ6Owner* owner = GetOwner();
+  const std::optional<TGenericCopyAnswer> answer =
+      Q6().UI().AskGenericCopy(TrFormat("Kopie von '%s'", DomName()), "Copy of '" + EngName() + "'",
+                               owner ? owner->GetName() : std::string());
   if (!answer) return result;
   std::unique_ptr<TLirvoObject> copy = Duplicate();
   if (!copy) return result;
@@ -596,8 +604,13 @@ void TLirvoObject::ShowIt() {
   if (!Q6().UI().ShowObjectInfo(*this)) TLirvoRootObject::ShowIt();
 }
 
+void TLirvoObject::NoteStoredChange() {
+  if (FOpenedForEdit && !Loading()) FLastModified = Q6().Clock().Now();
+}
+
 void TLirvoObject::ObjectChanged() {
   if (Loading()) return;
+  NoteStoredChange();
   Q6().LowerCalcState(CalcStateAfterChange());
   MarkHoldingCollectionModified(*this);
   Update();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -279,19 +280,25 @@ class TLirvoObject : public TLirvoSimpleObject {
   /// for its GUID to the front. Otherwise, when the user interface has no
   /// editor for the object, "%s kann nicht editiert werden." and nothing
   /// changes; an editable object has its editor opened and only then the
-  /// calculation put out of date, its collection marked modified and
-  /// SetModified; an object the user may not edit is copied after the
+  /// calculation put out of date, its collection marked modified, a guest
+  /// owner made the current user and ObjectChanged; the last change is left
+  /// alone until the object changes (NoteStoredChange).
+  /// An object the user may not edit is copied after the
   /// "Generische Daten" dialog and the copy edited (a kept copy that gets no
   /// editor leaves its collection again, and nothing comes back).
   TEditResult Edit();
   /// Last change now, a guest owner becomes the current user, the own
   /// collection is marked modified, then ObjectChanged.
   void SetModified();
-  /// Unless loading: lowers the calculation state, marks the collection that
-  /// holds the object modified, Update, and (while NotifyWindows) tells open
-  /// windows. Every setter a user or a client reaches ends here, so no caller
-  /// has a second step to remember.
+  /// Unless loading: NoteStoredChange, lowers the calculation state, marks
+  /// the collection that holds the object modified, Update, and (while
+  /// NotifyWindows) tells open windows. Every setter a user or a client
+  /// reaches ends here, so no caller has a second step to remember.
   void ObjectChanged() override;
+  /// Once the object was opened for editing (after the opening itself), every
+  /// change of it makes its last change now; nothing before an opening or
+  /// while loading.
+  void NoteStoredChange();
   /// Opens the object's info window through the user interface; where there
   /// is none, the name in a message box as every root object.
   void ShowIt() override;
@@ -349,6 +356,8 @@ class TLirvoObject : public TLirvoSimpleObject {
   std::string FCommentEng;
   std::string FCommentDom;
   TDateTime FLastModified = 0;
+  /// True once an editor was opened on the object: its changes since are the user's.
+  bool FOpenedForEdit = false;
   std::unique_ptr<TLirvoLink> FLCategory;
   TGUID FOwner;
   TGUID FReviewer;

@@ -197,7 +197,9 @@ std::optional<TNewNameAnswer> THeadlessUI::AskNewName(const std::string& label, 
   return answer;
 }
 
-std::optional<TGenericCopyAnswer> THeadlessUI::AskGenericCopy(const std::string&, const std::string&) {
+std::optional<TGenericCopyAnswer> THeadlessUI::AskGenericCopy(const std::string& domName, const std::string& engName,
+                                                              const std::string& ownerName) {
+  FGenericCopyRequests.push_back({domName, engName, ownerName});
   std::optional<TGenericCopyAnswer> answer;
   if (!FGenericCopies.empty()) {
     answer = FGenericCopies.front();

@@ -238,9 +238,11 @@ class IUserInterface {
     return std::nullopt;
   }
   /// The modal "Generische Daten" dialog offering the two names for a copy of
-  /// data the user may not edit; nullopt on Cancel (the default).
+  /// data the user may not edit, and saying whose the data are (`ownerName`,
+  /// empty when unknown); nullopt on Cancel (the default).
   virtual std::optional<TGenericCopyAnswer> AskGenericCopy(const std::string& /*domName*/,
-                                                           const std::string& /*engName*/) {
+                                                           const std::string& /*engName*/,
+                                                           const std::string& /*ownerName*/) {
     return std::nullopt;
   }
   /// The modal new-product dialog ("Neues Produkt einfügen"): `filter` says
@@ -420,7 +422,13 @@ class THeadlessUI : public IUserInterface {
   std::optional<TNewNameAnswer> AskNewName(const std::string& label, bool languageChoosable,
                                            std::uint32_t language) override;
   /// Records "Generische Daten" as a question; answers from the script.
-  std::optional<TGenericCopyAnswer> AskGenericCopy(const std::string& domName, const std::string& engName) override;
+  std::optional<TGenericCopyAnswer> AskGenericCopy(const std::string& domName, const std::string& engName,
+                                                   const std::string& ownerName) override;
+  /// What the "Generische Daten" dialogs were asked with, in order.
+  struct TGenericCopyRequest {
+    std::string DomName, EngName, OwnerName;
+  };
+  const std::vector<TGenericCopyRequest>& GenericCopyRequests() const { return FGenericCopyRequests; }
 
   /// Queues answers for the next dialogs of its kind (nullopt = Cancel); then Cancel.
   void ScriptNewProducts(std::initializer_list<std::optional<TNewProductAnswer>> answers);
@@ -494,6 +502,7 @@ class THeadlessUI : public IUserInterface {
   std::deque<TMsgResult> FAnswers;
   std::deque<std::optional<TNewNameAnswer>> FNewNames;
   std::deque<std::optional<TGenericCopyAnswer>> FGenericCopies;
+  std::vector<TGenericCopyRequest> FGenericCopyRequests;
   std::deque<std::optional<std::filesystem::path>> FFolders;
   std::deque<std::vector<std::filesystem::path>> FOpenFiles;
   std::vector<std::string> FDialogTitles;

@@ -101,6 +101,10 @@ class TProject {
   /// results of a project tells by it that another one was loaded since.
   std::uint64_t Serial() const { return FSerial; }
 
+  /// Folder and base file name of the files the project was read from (not
+  /// from a backup) or last saved to; empty for none. Saving there again
+  /// overwrites them without asking.
+  std::string OwnFilesBase;
   /// The products file's format version (0: not read from files).
   std::int16_t FileVersion = 0;
   /// The creator line of the products file's header.

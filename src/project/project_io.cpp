@@ -454,7 +454,11 @@ void WriteProjectParts(TProject& project, const std::string& base, bool quiet, I
     ProcessMessages();  // a large project takes a while: the window stays alive between parts
     switch (part.Kind) {
       case TPartKind::Collection:
-        WriteCollectionPart(parts, project, part, base, !quiet && part.Slot == TCollectionSlot::Products, progress);
+        // Saving a project over its own files needs no question; another
+        // project's files do.
+        WriteCollectionPart(parts, project, part, base,
+                            !quiet && part.Slot == TCollectionSlot::Products && base != project.OwnFilesBase,
+                            progress);
         break;
       case TPartKind::Locations: {
         const TQ6Location* tree = project.LocationTree();
@@ -617,6 +621,8 @@ bool LoadProject(const std::string& fileName, bool quiet, TLoadReport& report) {
     return false;
   }
   swap.Commit();
+  // A backup read in is saved over the project's own files only when the user agrees.
+  if (!file.Backup) project.OwnFilesBase = project.BaseName();
   Q6().LowerCalcState(TCalcState::OutOfDate);
   // The collection names its file in the form it was read from until the next save.
   SetOldFileExtensions(project.OldProcessFile);
@@ -694,6 +700,7 @@ bool SaveProject(bool quiet, std::string* failure) {
     return false;
   }
   project.MarkSaved();
+  project.OwnFilesBase = base;
   project.OldProcessFile = false;
   project.OldScenarioFile = false;
   SetOldFileExtensions(false);

@@ -122,7 +122,8 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 /// (".q6j"), so that a save that dies during them is completed by the next
 /// load. Temporary files an interrupted save left are removed first; it is shown as "Schreibfehler" with the cause, put into `failure` when
 /// given, and answers false. Unless `quiet` a progress window runs and an
-/// existing products file is overwritten only after the question "Datei '%s'
+/// existing products file other than the project's own (OwnFilesBase) is
+/// overwritten only after the question "Datei '%s'
 /// vorhanden, soll sie überschrieben werden ?"; Cancel raises EAbort and
 /// nothing is written. Success clears the modified flags, and the processes and
 /// scenarios are written in their current forms (".prz", ".szn"). The program

@@ -70,6 +70,8 @@ void TScenarioOption::ObjectChanged() {
   if (Loading() || (FOptionOwner && FOptionOwner->Loading())) return;
   TLirvoObject::ObjectChanged();
   if (!FOptionOwner) return;
+  // The scenario holds its options: their change is its change.
+  FOptionOwner->NoteStoredChange();
   if (TLirvoCollection* collection = CollectionHolding(*FOptionOwner)) collection->SetModified(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/binary_writer.h"
 #include "core/class_registry.h"
+#include "core/clock.h"
 #include "core/errors.h"
 #include "core/lirvo_link.h"
 #include "core/owners.h"
@@ -457,6 +458,45 @@ TEST(LirvoObject, EditOpensOneEditorAndInvalidatesTheCalculationOnce) {
   Q6().SetUI(nullptr);
 }
 
+TEST(LirvoObject, OnlyAStoredChangeMovesTheLastChangeNotOpeningTheEditor) {
+  TScopedContext ctx;
+  auto owned = std::make_unique<TFixedClock>(EncodeDate(2030, 5, 1) + 0.25);
+  TFixedClock& clock = *owned;
+  Q6().SetClock(std::move(owned));
+  TEditorUI ui;
+  Q6().SetUI(&ui);
+  TSourceCollection sources;
+  TScopedProjectCollection slot(TCollectionSlot::Sources, &sources);
+  TLirvoObject& source = sources.AddObject(TQ6Source::CreateName("Statistik"));
+  const TDateTime created = EncodeDate(2020, 1, 1);
+  source.SetLastModified(created);
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
+  const TDateTime day1 = EncodeDate(2030, 5, 1), day2 = EncodeDate(2030, 5, 2), day3 = EncodeDate(2030, 5, 3);
+  struct TStep {
+    const char* What;
+    TDateTime Now;
+    std::function<void()> Act;
+    TDateTime LastChange;
+  };
+  const TStep steps[] = {
+      {"a change before any editor", day1, [&] { source.SetCommentEng("old"); }, created},
+      {"opening the editor", day1, [&] { EXPECT_TRUE(source.Edit().Opened); }, created},
+      {"opening it again", day2, [&] { EXPECT_FALSE(source.Edit().Opened); }, created},
+      {"a new name", day2, [&] { source.SetDomName("Statistik 2030"); }, day2},
+      {"a comment", day3, [&] { source.SetCommentDom("neu"); }, day3},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.What);
+    clock.Set(step.Now);
+    step.Act();
+    EXPECT_EQ(source.GetLastModified(), step.LastChange);
+  }
+  // Opening still counts as an edit for the results and the project.
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  EXPECT_TRUE(sources.Modified());
+  Q6().SetUI(nullptr);
+}
+
 TEST(LirvoObject, EditOfForeignDataCopiesAfterAsking) {
   TScopedContext ctx;
   RegisterSourceClasses();
@@ -470,10 +510,17 @@ TEST(LirvoObject, EditOfForeignDataCopiesAfterAsking) {
   TLirvoObject& generic = sources.AddObject(TQ6Source::CreateName("Statistik"));
   generic.SetProtected(true, 0);
   generic.SetOwnerGUID(MakerOwnerGUID);
+  generic.SetEngName("Statistics");
+  OwnerList()->AddOwner(MakerOwnerGUID, SystemOwnerGUID, "Sarnwerk", "");
 
-  // Cancel: nothing.
+  // Cancel: nothing. The dialog was told whose the data are, and offered
+  // names that say, in both languages, that the copy is one.
   EXPECT_EQ(generic.Edit().Copy, nullptr);
   EXPECT_EQ(sources.Count(), 1);
+  ASSERT_EQ(ui.GenericCopyRequests().size(), 1u);
+  EXPECT_EQ(ui.GenericCopyRequests()[0].DomName, "Kopie von 'Statistik'");
+  EXPECT_EQ(ui.GenericCopyRequests()[0].EngName, "Copy of 'Statistics'");
+  EXPECT_EQ(ui.GenericCopyRequests()[0].OwnerName, "Sarnwerk");
 
   ui.ScriptGenericCopies({TGenericCopyAnswer{"Meine Statistik", "My statistics", true},
                           TGenericCopyAnswer{"", "", false}});
@@ -493,7 +540,7 @@ TEST(LirvoObject, EditOfForeignDataCopiesAfterAsking) {
   ASSERT_NE(temporary.TemporaryCopy, nullptr);
   EXPECT_EQ(temporary.Copy, temporary.TemporaryCopy.get());
   EXPECT_EQ(sources.Count(), 2);
-  EXPECT_EQ(temporary.Copy->EngName(), "Temporary copy of 'Statistik'");
+  EXPECT_EQ(temporary.Copy->EngName(), "Temporary copy of 'Statistics'");
   EXPECT_EQ(temporary.Copy->DomName(), "Temporäre Kopie von 'Statistik'");
   EXPECT_TRUE(ui.IsOpen(*temporary.Copy));
   Q6().SetUI(nullptr);

@@ -163,6 +163,39 @@ TEST_F(CapacityDialogTest, ChangingTheGrossEfficiencyHidesTheNetValue) {
   EXPECT_DOUBLE_EQ(plant.Eta(), 0.41);
 }
 
+TEST_F(CapacityDialogTest, AGrossEfficiencyOutOfRangeOrNoNumberIsRefusedAndNothingIsStored) {
+  const QString range = QStringLiteral("Der Wert muss zwischen 0 und 10000 liegen.");
+  const QString noNumber = QStringLiteral("Keine gültige Zahl. ") + range;
+  const std::pair<const char*, QString> cases[] = {
+      {"20000", range}, {"99999", range}, {"1e400", noNumber}, {"abc", noNumber}, {"-5", range}};
+  auto& boiler = Process<TVerbrennung>("Steinkohle-Kraftwerk");
+  const double eta = boiler.Eta();
+  for (const auto& [typed, why] : cases) {
+    SCOPED_TRACE(typed);
+    UI.Log.Clear();
+    WithDialog<TDlgCapacity>([&] { boiler.EditCapacity(); }, [&](TDlgCapacity& dialog) {
+      const QString before = dialog.Fields.sfEta->text();
+      TypeInto(dialog.Fields.sfEta, QString::fromLatin1(typed));
+      Click(dialog.BtnOK());
+      EXPECT_TRUE(dialog.isVisible());
+      ASSERT_EQ(UI.Texts().size(), 1u);
+      EXPECT_EQ(QString::fromStdString(UI.Texts()[0]),
+                QStringLiteral("brutto: ") + why + QStringLiteral("\nDie Eingabe wurde nicht übernommen; es gilt weiter ") +
+                    before + QLatin1Char('.'));
+    });
+    EXPECT_EQ(boiler.Eta(), eta);
+    EXPECT_EQ(UI.NoticesOf(boiler), 0);
+  }
+  // The field takes a value in range after all.
+  WithDialog<TDlgCapacity>([&] { boiler.EditCapacity(); }, [&](TDlgCapacity& dialog) {
+    TypeInto(dialog.Fields.sfEta, QStringLiteral("20000"));
+    TypeInto(dialog.Fields.sfEta, QStringLiteral("95"));
+    Click(dialog.BtnOK());
+    EXPECT_FALSE(dialog.isVisible());
+  });
+  EXPECT_DOUBLE_EQ(boiler.Eta(), 0.95);
+}
+
 /// A fuel whose lower heating value is unknown: its LHV/HHV factor is 0.
 class TFuelWithoutLowerValue : public TFBrennstoff {
  public:

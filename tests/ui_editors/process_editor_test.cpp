@@ -45,6 +45,8 @@
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -149,6 +151,21 @@ TEST_F(ProcessEditorTest, SnapNoneStandsForMinusOne) {
   EXPECT_EQ(refinery.GetSnapCode(), refinery.GetSnap()->FullId());
   window.ChooseSnap(0);
   EXPECT_EQ(refinery.GetSnapCode(), -1);
+}
+
+TEST_F(ProcessEditorTest, OpeningAndClosingTheEditorLeaveTheLastChangeAChangeMovesIt) {
+  auto& refinery = Process<TEUmwandlung>("Raffinerie");
+  const TDateTime before = refinery.GetLastModified();
+  TFormRealProcess& window = Open(refinery);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(refinery.GetLastModified(), before);
+  window.close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(refinery.GetLastModified(), before);
+
+  TFormRealProcess& again = Open(refinery);
+  again.ChooseTimeRef(2);
+  EXPECT_GT(refinery.GetLastModified(), before);
 }
 
 TEST_F(ProcessEditorTest, LocationListOffersNoneAndEveryChoiceIsStored) {

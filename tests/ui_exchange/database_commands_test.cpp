@@ -23,6 +23,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -101,6 +103,60 @@ TEST(DatabaseDialogs, TheConnectionDialogFollowsTheKind) {
   EXPECT_EQ(dialog.Choice().ServerName, "db.example");
 }
 
+TEST(DatabaseDialogs, TheConnectionDialogSaysWhyOKWaitsAndItsCheckMakesNoFile) {
+  TStartedShell shell("de_DE.UTF-8", {});
+  TTempFolder folder;
+  const std::string fresh = (folder.Path() / "neu.sqlite").string();
+  struct TCase {
+    const char* What;
+    std::string File;
+    bool MustExist;
+    bool OK;
+    std::string Reason;
+  };
+  const TCase cases[] = {
+      {"a new file for the export", fresh, false, true,
+       "Die Datei '" + fresh + "' gibt es noch nicht; sie wird beim Export angelegt."},
+      {"a new file where a database is needed", fresh, true, false,
+       "Die Datei '" + fresh + "' gibt es nicht; gewählt werden kann nur eine vorhandene Datenbank."},
+      {"no file named", "", false, false, "Bitte geben Sie den Namen der Datei an."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    shell.UI().Clear();
+    TDlgSelectDB dialog;
+    TSelConnection choice;
+    choice.KindConnection = TKindConnection::ckAccess;
+    choice.FileName = c.File;
+    choice.FileMustExist = c.MustExist;
+    dialog.Preset(choice);
+    EXPECT_EQ(dialog.BtnOK()->isEnabled(), c.OK);
+    EXPECT_EQ(dialog.LblReason()->text().toStdString(), c.Reason);
+    EXPECT_TRUE(dialog.LblReason()->isVisibleTo(&dialog));
+    if (dialog.BtnCheck()->isEnabled()) {
+      dialog.BtnCheck()->click();
+      EXPECT_EQ(shell.UI().Texts(), std::vector<std::string>{c.Reason});
+    }
+    EXPECT_FALSE(fs::exists(fresh));  // looking leaves nothing behind
+    if (c.What == cases[0].What) SaveScreenshot(dialog, "select-db-new-file.png");
+  }
+  // An existing file needs no word.
+  std::ofstream(fresh).put('\n');
+  TDlgSelectDB dialog;
+  TSelConnection existing;
+  existing.KindConnection = TKindConnection::ckAccess;
+  existing.FileName = fresh;
+  existing.FileMustExist = true;
+  dialog.Preset(existing);
+  EXPECT_TRUE(dialog.BtnOK()->isEnabled());
+  EXPECT_FALSE(dialog.LblReason()->isVisibleTo(&dialog));
+  // A server without a name says so.
+  dialog.RbServer()->click();
+  dialog.CbServerName()->setEditText(QString());
+  EXPECT_FALSE(dialog.BtnOK()->isEnabled());
+  EXPECT_EQ(dialog.LblReason()->text(), QStringLiteral("Bitte geben Sie den Namen des Servers an."));
+}
+
 TEST(DatabaseDialogs, TheExportDialogGivesTheModeChosen) {
   TStartedShell shell("de_DE.UTF-8", {});
   TDlgExport dialog;
@@ -117,6 +173,7 @@ TEST(DatabaseDialogs, TheExportDialogGivesTheModeChosen) {
 TEST(DatabaseCommands, TheMainWindowExportsAndImportsTheProject) {
   RegisterExchangeCommands();
   TStartedShell shell("de_DE.UTF-8", {});
+  Q6().MakerMode = true;  // the export is an administrator's command
   ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
   const int products = CurrentProject().Collection(TCollectionSlot::Products)->Count();
   TTempFolder folder;
@@ -137,6 +194,7 @@ TEST(DatabaseCommands, TheMainWindowExportsAndImportsTheProject) {
   };
   QAction* toolButton = shell.Form->FindAction(QStringLiteral("ActExport"));
   ASSERT_TRUE(toolButton->isEnabled());
+  ASSERT_TRUE(toolButton->isVisible());
   toolButton->trigger();
   EXPECT_EQ(preset, TQ6UpdateMode::umNewer);
   EXPECT_EQ(asked, 1);
@@ -151,8 +209,11 @@ TEST(DatabaseCommands, TheMainWindowExportsAndImportsTheProject) {
   EXPECT_EQ(CurrentProject().Collection(TCollectionSlot::Products)->Count(), products);
   EXPECT_EQ(CurrentProject().BaseName(), (folder.Path() / "geteilt").string());
   EXPECT_TRUE(shell.Form->FindAction(QStringLiteral("ActExport"))->isEnabled());
-  // The menu entry is an administrator's: out of maker mode only the tool button offers it.
+  // The command is an administrator's: out of maker mode neither the menu entry nor the tool button offers it.
+  Q6().MakerMode = false;
+  emit shell.Form->FindMenu(QStringLiteral("MnuTopFile"))->aboutToShow();
   EXPECT_FALSE(shell.Form->FindAction(QStringLiteral("MnuExportDatabase"))->isVisible());
+  EXPECT_FALSE(shell.Form->FindAction(QStringLiteral("ActExport"))->isVisible());
 }
 
 /// An SQLite file with the tables an outside process database has.

@@ -11,6 +11,7 @@
 #include "core/units.h"
 #include "ui/framework/controls/result_label.h"
 #include "ui/framework/controls/unit_label.h"
+#include "ui/framework/dialogs/ok_cancel_dialog.h"
 #include "ui/framework/windows/child_window.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,11 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -290,10 +295,117 @@ TEST_F(EntryFieldTest, TheToolTipSaysWhatWasRefusedAndWhichValueStays) {
   field.SetUValue(3);
   Type(field, "x");
   EXPECT_EQ(field.toolTip(),
-            "Keine gültige Zahl.\nDie Eingabe wurde nicht übernommen; es gilt weiter 3.");
+            "Keine gültige Zahl. Der Wert darf nicht kleiner als 0 sein.\n"
+            "Die Eingabe wurde nicht übernommen; es gilt weiter 3.");
   Type(field, "-1");
   EXPECT_EQ(field.toolTip(),
             "Der Wert darf nicht kleiner als 0 sein.\nDie Eingabe wurde nicht übernommen; es gilt weiter 3.");
+}
+
+// ---- An entry refused on the way: typed key by key ------------------------------------------
+
+struct TWayCase {
+  const char* Name;
+  const char* Typed;  // key by key, as a user types
+  const char* Why;    // the first line of the message
+};
+
+TEST_F(EntryFieldTest, AnEntryRefusedOnTheWayKeepsTheValueFromBeforeItAndSaysWhy) {
+  // A gross efficiency as the design-data dialog has it: a fraction shown
+  // in % (100 per unit), limited to 0..100 as a fraction, so 0..10000 in the field.
+  TSimpleUnit percent("%", 100, Q6().NewGUID());
+  const char* range = "Der Wert muss zwischen 0 und 10000 liegen.";
+  const TWayCase cases[] = {
+      {"above the limit, passing 2000", "20000", range},
+      {"above the limit, passing 9999", "99999", range},
+      {"beyond double, passing 10000", "1e400", "Keine gültige Zahl. Der Wert muss zwischen 0 und 10000 liegen."},
+      {"letters", "abc", "Keine gültige Zahl. Der Wert muss zwischen 0 und 10000 liegen."},
+      {"below the limit", "-5", range},
+  };
+  for (const TWayCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FUI.Clear();
+    QWidget form;
+    auto* field = new TQ6CustomEntryField(&form);
+    field->SetLowRange(0);
+    field->SetHighRange(100);
+    field->SetEinheit(&percent);
+    field->SetScientific(false);
+    field->SetUValue(0.38);
+    form.show();
+    double model = 0.38;  // what a window following every change holds
+    QObject::connect(field, &TQ6CustomEntryField::OnChange, [&] { model = field->UValue(); });
+    QSignalSpy exits(field, &TQ6CustomEntryField::OnExit);
+
+    KeyIn(*field, c.Typed);
+    Leave(*field);
+    QCoreApplication::sendPostedEvents();  // the message comes once the focus has moved
+
+    EXPECT_TRUE(field->Refused());
+    EXPECT_DOUBLE_EQ(field->UValue(), 0.38);
+    EXPECT_DOUBLE_EQ(model, 0.38);
+    EXPECT_EQ(exits.count(), 0);
+    EXPECT_EQ(field->text(), c.Typed);  // the typo stays to be mended
+    ASSERT_EQ(FUI.Texts().size(), 1u);
+    EXPECT_EQ(FUI.Texts()[0], std::string(c.Why) + "\nDie Eingabe wurde nicht übernommen; es gilt weiter 38.");
+
+    // Leaving again with the same text does not repeat the message; a value in range is taken.
+    Leave(*field);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(FUI.Texts().size(), 1u);
+    KeyIn(*field, "45");
+    Leave(*field);
+    EXPECT_DOUBLE_EQ(model, 0.45);
+    EXPECT_EQ(exits.count(), 1);
+  }
+}
+
+TEST_F(EntryFieldTest, ReturnOnARefusedEntryTellsAtOnceAndStaysInTheField) {
+  QWidget form;
+  auto* field = new TQ6SimpleField(&form);
+  auto* label = new QLabel("&Faktor:", &form);
+  label->setBuddy(field);
+  field->SetRangeHi(10);
+  field->SetValue(2);
+  form.show();
+  KeyIn(*field, "15");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(field, &enter);
+  EXPECT_TRUE(enter.isAccepted());  // a dialog's OK does not hear of it
+  ASSERT_EQ(FUI.Texts().size(), 1u);
+  EXPECT_EQ(FUI.Texts()[0],
+            "Faktor: Der Wert muss zwischen 0 und 10 liegen.\nDie Eingabe wurde nicht übernommen; es gilt weiter 2.");
+  EXPECT_EQ(field->Value(), 2);
+  // After a confirmed entry, a refused one falls back to it.
+  KeyIn(*field, "7");
+  QTest::keyClick(field, Qt::Key_Return);
+  KeyIn(*field, "77");
+  EXPECT_TRUE(field->Refused());
+  EXPECT_EQ(field->Value(), 7);
+}
+
+TEST_F(EntryFieldTest, ADialogClosesWithOKOnlyWithoutRefusedEntries) {
+  TDlgOKCancel dialog;
+  auto* field = new TQ6CustomEntryField(&dialog);
+  field->SetHighRange(100);
+  field->SetUValue(5);
+  dialog.show();
+  QSignalSpy accepted(&dialog, &QDialog::accepted);
+
+  KeyIn(*field, "500");
+  QTest::mouseClick(dialog.BtnOK(), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(accepted.count(), 0);
+  EXPECT_TRUE(dialog.isVisible());
+  ASSERT_EQ(FUI.Texts().size(), 1u);  // one message, though the field lost the focus to OK as well
+  EXPECT_EQ(FUI.Texts()[0],
+            "Der Wert muss zwischen 0 und 100 liegen.\nDie Eingabe wurde nicht übernommen; es gilt weiter 5.");
+  EXPECT_EQ(field->UValue(), 5);
+
+  KeyIn(*field, "50");
+  QTest::mouseClick(dialog.BtnOK(), Qt::LeftButton);
+  EXPECT_EQ(accepted.count(), 1);
+  EXPECT_EQ(field->UValue(), 50);
 }
 
 // ---- Limits -----------------------------------------------------------------------------------
@@ -314,6 +426,7 @@ TEST_F(EntryFieldTest, NegativeInputNeedsAUnitWithAFactorOrALowLimit) {
   limited.SetLowRange(-5);
   Type(limited, "-5");
   EXPECT_DOUBLE_EQ(limited.UValue(), -5);
+  Leave(limited);
   Type(limited, "-5.5");
   EXPECT_TRUE(limited.Refused());
   EXPECT_DOUBLE_EQ(limited.UValue(), -5);
@@ -335,6 +448,7 @@ TEST_F(EntryFieldTest, LimitsInTheBaseUnitFollowTheDisplayUnit) {
     Type(field, step.Typed);
     EXPECT_EQ(field.Refused(), step.Refused);
     EXPECT_DOUBLE_EQ(field.UValue(), step.Stored);
+    Leave(field);  // each entry is finished before the next
   }
   Type(field, "11");
   EXPECT_TRUE(field.toolTip().startsWith("Der Wert muss zwischen 0 und 10 liegen.")) << field.toolTip().toStdString();
@@ -541,6 +655,7 @@ TEST_F(EntryFieldTest, TheSimpleFieldShowsFiveDecimalsInTenCharacters) {
   QSignalSpy changes(&field, &TQ6SimpleField::OnChange);
   Type(field, "2,5");
   EXPECT_EQ(field.Value(), 2.5);
+  Leave(field);
   Type(field, "-1");  // lower limit 0
   EXPECT_TRUE(field.Refused());
   EXPECT_EQ(field.Value(), 2.5);
@@ -548,6 +663,7 @@ TEST_F(EntryFieldTest, TheSimpleFieldShowsFiveDecimalsInTenCharacters) {
   field.SetRangeHi(10);
   Type(field, "-1");
   EXPECT_EQ(field.Value(), -1);
+  Leave(field);
   changes.clear();
   Type(field, "11");
   EXPECT_EQ(field.Value(), -1);

@@ -241,6 +241,34 @@ TEST(GenericDialogs, GenericDataAnswersViewOrCopy) {
   EXPECT_FALSE(AskGeneric("a", "b"));
 }
 
+TEST(GenericDialogs, GenericDataSaysWhoseTheDataAreAndOffersTheCopysNames) {
+  const struct {
+    const char* Owner;
+    const char* Line;
+  } cases[] = {
+      {"Sarnwerk",
+       "Der Datensatz gehört 'Sarnwerk'. Sie können ihn ansehen oder eine Kopie erstellen und diese editieren."},
+      {"", "Der Datensatz gehört nicht Ihnen. Sie können ihn ansehen oder eine Kopie erstellen und diese editieren."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Owner);
+    OnNextDialog<TDlgAskGeneric>([&](TDlgAskGeneric& d) {
+      EXPECT_EQ(d.LblOwner()->text().toStdString(), c.Line);
+      Click(d.RbCopy());
+      EXPECT_EQ(d.EdtDomName()->text().toStdString(), "Kopie von 'Strom-Mix'");
+      EXPECT_EQ(d.EdtEngName()->text().toStdString(), "Copy of 'Electricity mix'");
+      if (*c.Owner) {
+        QDir().mkpath(LIRVO_SCREENSHOT_DIR);
+        EXPECT_TRUE(d.grab().save(QStringLiteral(LIRVO_SCREENSHOT_DIR "/generic-data.png")));
+      }
+      Click(d.BtnOK());
+    });
+    const auto answer = AskGeneric("Kopie von 'Strom-Mix'", "Copy of 'Electricity mix'", c.Owner);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->EngName, "Copy of 'Electricity mix'");
+  }
+}
+
 TEST(GenericDialogs, TheQtInterfaceAsksGenericDataThroughTheDialog) {
   TScopedContext context;
   TQtUserInterface ui;
@@ -249,7 +277,7 @@ TEST(GenericDialogs, TheQtInterfaceAsksGenericDataThroughTheDialog) {
     TypeInto(d.EdtEngName(), "Copy");
     Click(d.BtnOK());
   });
-  const auto answer = ui.AskGenericCopy("Kopie", "Original");
+  const auto answer = ui.AskGenericCopy("Kopie", "Original", "Sarnwerk");
   ASSERT_TRUE(answer);
   EXPECT_TRUE(answer->EditCopy);
   EXPECT_EQ(answer->DomName, "Kopie");

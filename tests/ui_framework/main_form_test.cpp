@@ -231,12 +231,14 @@ TEST(MainForm, MakerModeShowsTheAdministratorCommands) {
     TLirvoMainForm form(shell.Plan);
     EXPECT_EQ(form.FindAction("MnuChangeGUID")->isVisible(), maker);
     EXPECT_EQ(form.FindAction("MnuExportDatabase")->isVisible(), maker);
+    EXPECT_EQ(form.FindAction("ActExport")->isVisible(), maker);  // its tool button follows the same rule
     EXPECT_EQ(form.FindAction("MnuCategories")->isVisible(), maker);
     // Without a project the cost conversion stays hidden even for the maker.
     EXPECT_FALSE(form.FindAction("MnuAdjustCost")->isVisible());
     EXPECT_TRUE(form.FindAction("MnuExportHtml")->isVisible());
     ASSERT_TRUE(form.OpenProject(BundledProject().string()));
     EXPECT_EQ(form.FindAction("MnuAdjustCost")->isVisible(), maker);
+    EXPECT_EQ(form.FindAction("ActExport")->isVisible(), maker);
   }
 }
 

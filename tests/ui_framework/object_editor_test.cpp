@@ -16,6 +16,8 @@
 #include "ui/framework/reports/html_viewer.h"
 #include "ui/framework/richtext/format_bar.h"
 #include "ui/framework/richtext/rtf_document.h"
+#include "ui/framework/shell/languages.h"
+#include "ui/framework/shell/main_form.h"
 #include "ui/framework/windows/object_info.h"
 #include "window_test_support.h"
 
@@ -28,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -93,6 +96,40 @@ class ObjectEditorTest : public ::testing::Test {
   TLirvoCollection* References = nullptr;
   TReference* Reference = nullptr;
 };
+
+TEST_F(ObjectEditorTest, SwitchingTheLanguageAsksFirstWhileAnEditorIsOpen) {
+  TLirvoMainForm& form = *Shell.Form;
+  QMdiArea& area = form.MdiArea();
+  struct TStep {
+    const char* What;
+    bool Editor;                       // an editor is open when the language item is chosen
+    const char* Item;                  // the language item chosen
+    std::optional<TMsgResult> Answer;  // none: no question expected
+    TLanguageItem Language;            // checked afterwards
+  };
+  const TStep steps[] = {
+      {"an editor, and No", true, "MnuLangEnglish", TMsgResult::No, TLanguageItem::German},
+      {"an editor, and Yes", true, "MnuLangEnglish", TMsgResult::Yes, TLanguageItem::English},
+      {"no editor", false, "MnuLangGerman", std::nullopt, TLanguageItem::German},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.What);
+    if (step.Editor) Open(*Reference);
+    ASSERT_EQ(area.subWindowList().size(), step.Editor ? 1 : 0);
+    Shell.UI().Clear();
+    if (step.Answer) Shell.UI().ScriptAnswers({*step.Answer});
+    form.FindAction(step.Item)->trigger();
+    FlushDeletes();
+    const auto& records = Shell.UI().Records();
+    ASSERT_EQ(records.size(), step.Answer ? 1u : 0u);
+    if (step.Answer) EXPECT_TRUE(records[0].question);
+    EXPECT_EQ(form.CheckedLanguage(), step.Language);
+    // No keeps the editor; going on closes it with the others.
+    EXPECT_EQ(area.subWindowList().size(), step.Answer == TMsgResult::No ? 1 : 0);
+    if (step.Answer == TMsgResult::No) Shell.Form->CloseAllChildWindows();
+    FlushDeletes();
+  }
+}
 
 TEST_F(ObjectEditorTest, ShowsTheMetadataOfTheObject) {
   Reference->SetDataQuality(TDataQuality::dqProvisional);

@@ -558,6 +558,38 @@ TEST(ProjectCommands, ABundledProjectIsOfferedForSavingInTheDocumentsFolderUnder
   EXPECT_EQ(offered, QString::fromStdString(rig.Alpha));
 }
 
+TEST(ProjectCommands, OnlyAnotherProjectsFileIsQuestionedBeforeItIsOverwritten) {
+  struct TCase {
+    const char* What;
+    bool SaveAs;
+    bool OtherProject;  // the name chosen is the other copy's
+    bool Asked;
+  };
+  const TCase cases[] = {
+      {"Speichern", false, false, false},
+      {"Speichern unter, its own name", true, false, false},
+      {"Speichern unter, another project's name", true, true, true},
+      {"Speichern, now under that name", false, false, false},
+  };
+  TRig rig;
+  ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    MarkProductsChanged();
+    rig.UI().Clear();
+    rig.UI().ScriptAnswers({TMsgResult::OK});
+    const std::string target = c.OtherProject ? rig.Beta : CurrentFile();
+    rig.SaveAnswer = QString::fromStdString(target);
+    ASSERT_TRUE(c.SaveAs ? rig.Commands.SaveAs() : rig.Commands.Save());
+    EXPECT_EQ(CurrentFile(), target);
+    const auto& records = rig.UI().Records();
+    const bool asked = std::any_of(records.begin(), records.end(), [](const THeadlessUI::TRecord& r) {
+      return r.question && r.text.find("soll sie überschrieben werden") != std::string::npos;
+    });
+    EXPECT_EQ(asked, c.Asked);
+  }
+}
+
 TEST(ProjectCommands, AFailedSaveAsLeavesTheProjectNamedAsBefore) {
   TRig rig;
   ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));

@@ -306,12 +306,22 @@ TEST_F(TableTest, CellEditorsOfTheDelegateRefuseWhatDoesNotParse) {
   struct TCase {
     const char* typed;
     double stored;
+    const char* told;  // the message about a refused text; nullptr: none
   };
-  const TCase cases[] = {{"abc", 101.25}, {"", 101.25}, {"2,5E3", 2500}, {"7.5", 2500}, {"-0,125", -0.125}};
+  const TCase cases[] = {
+      {"abc", 101.25, "Keine gültige Zahl.\nDie Eingabe wurde nicht übernommen; es gilt weiter 101,25."},
+      {"", 101.25, "Keine gültige Zahl.\nDie Eingabe wurde nicht übernommen; es gilt weiter 101,25."},
+      {"2,5E3", 2500, nullptr},
+      {"7.5", 2500, "Keine gültige Zahl.\nDie Eingabe wurde nicht übernommen; es gilt weiter 2,5E3."},
+      {"-0,125", -0.125, nullptr}};
   for (const TCase& c : cases) {
+    UI().Clear();
     line->setText(QString::fromUtf8(c.typed));
     delegate.setModelData(line, &table.Model(), number);
     EXPECT_EQ(owner.At(1, 1).ciFloat, c.stored) << c.typed;
+    const std::vector<THeadlessUI::TRecord> told = Messages();
+    ASSERT_EQ(told.size(), c.told ? 1u : 0u) << c.typed;
+    if (c.told) EXPECT_EQ(told[0].text, c.told);
   }
   // The combo box offers the owner's items and stores the chosen one's number.
   const QModelIndex combo = table.Model().index(0, 3);

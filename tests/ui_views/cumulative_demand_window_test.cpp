@@ -78,7 +78,8 @@ TEST_F(CumulativeDemandWindowOnBundledProject, SummarisedColumnsAddUpAndHoldTheC
   TFormKEA* window = Open();
   ASSERT_NE(window, nullptr);
   QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-  EXPECT_EQ(window->windowTitle(), QStringLiteral("Ergebnisse: Kumulierter Energie- und Rohstoffaufwand"));
+  EXPECT_EQ(window->windowTitle(),
+            QStringLiteral("Ergebnisse: Kumulierter Energie- und Rohstoffaufwand – Szenario 'Strombereitstellung'"));
   EXPECT_TRUE(window->ShowsValues());
   // The energy consumption first, summarised.
   EXPECT_EQ(window->RessourceType(), TRessourceType::rtKEV);

@@ -117,7 +117,7 @@ TEST_F(FuelBalanceWindowOnBundledProject, RowsAreTheFuelsAndTheEngineBurnsOneOve
   TFormFuelBalance* window = Open();
   ASSERT_NE(window, nullptr);
   QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-  EXPECT_EQ(window->windowTitle(), QStringLiteral("Brennstoffbilanz"));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Brennstoffbilanz – Szenario 'Strombereitstellung'"));
   EXPECT_FALSE(window->IsOutOfDate());
   EXPECT_EQ(window->UnitLabel().text(), QStringLiteral("[TJ] (Hu)"));
   // Under the unit, the window says which processes it counts, whole at its width.

@@ -27,6 +27,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QTest>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -153,6 +155,73 @@ TEST_F(ProcessSelection, OkCancelAndDeleteAnswerAsTheyShould) {
   TProzess* none = nullptr;
   EXPECT_TRUE(SelectProcess(TSelProcess::spcEnergy, none));
   EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(ProcessSelection, TheMouseChoosesARow) {
+  TProzess* preset = EnergySupplier();
+  ASSERT_NE(preset, nullptr);
+  struct TCase {
+    const char* What;
+    bool Preset;         // the preset supplier is selected on entry
+    const char* Search;  // search words typed first; nullptr: none
+    int Gesture;         // 0 click and OK, 1 double click, 2 click and Return
+  };
+  const TCase cases[] = {
+      {"click and OK", true, nullptr, 0},
+      {"double click", true, nullptr, 1},
+      {"click and Return", true, nullptr, 2},
+      {"the single hit of a search, clicked", false, "SEARCH", 0},
+      {"the single hit of a search, double-clicked", false, "SEARCH", 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TProzess* wanted = nullptr;
+    OnNextDialog<TFormSelProcess>([&](TFormSelProcess& dialog) {
+      dialog.UpdateNow();
+      QListView& list = *dialog.lbProcesses;
+      int row = list.model()->rowCount() - 1;
+      if (c.Search) {
+        // The name of a process that no other listed name contains.
+        std::vector<std::string> names;
+        for (const TProzess* listed : Listed(dialog)) names.push_back(listed->GetName());
+        for (auto name = names.rbegin(); name != names.rend(); ++name) {
+          TypeInto(dialog.edtSearch, QString::fromStdString(*name));
+          dialog.UpdateNow();
+          if (list.model()->rowCount() == 1) break;
+        }
+        ASSERT_EQ(list.model()->rowCount(), 1);
+        EXPECT_EQ(dialog.lbProcesses->CurrentRow(), -1);  // nothing chosen yet
+        row = 0;
+      }
+      wanted = dynamic_cast<TProzess*>(dialog.lbProcesses->Model().ObjectAt(row));
+      if (c.Preset) {
+        ASSERT_NE(wanted, preset);
+      }
+      list.scrollTo(list.model()->index(row, 0));
+      const QPoint at = list.visualRect(list.model()->index(row, 0)).center();
+      switch (c.Gesture) {
+        case 1:
+          // What a double click delivers: a click, then the double-click event in place of the second press.
+          QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+          QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+          break;
+        case 2:
+          QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+          QTest::keyClick(&list, Qt::Key_Return);
+          break;
+        default:
+          QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+          QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+      }
+      // Whatever the gesture, the dialog has closed with the clicked process.
+      if (dialog.isVisible()) dialog.reject();
+    });
+    TProzess* process = c.Preset ? preset : nullptr;
+    EXPECT_TRUE(SelectProcess(TSelProcess::spcEnergy, process, nullptr, true));
+    ASSERT_NE(wanted, nullptr);
+    EXPECT_EQ(process, wanted) << (process ? process->GetName() : std::string("none"));
+    ForgetProcessSelection();
+  }
 }
 
 TEST_F(ProcessSelection, RememberedCriteriaThatHideThePresetProcessAreCleared) {

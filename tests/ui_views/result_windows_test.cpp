@@ -33,7 +33,9 @@
 #include <QEvent>
 #include <QDir>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -205,7 +207,8 @@ TEST_F(ResultWindowsOnBundledProject, TablesShowTheResultStoresOfEveryOptionAndS
     for (int col = 1; col <= window->GetColumnCount(); ++col)
       EXPECT_TRUE(window->Model().headerData(col, Qt::Horizontal).toString().startsWith(window->GetColumnName(col)));
 
-    EXPECT_EQ(window->windowTitle(), "Ergebnisse: " + window->GetTitle());
+    EXPECT_EQ(window->windowTitle(),
+              "Ergebnisse: " + window->GetTitle() + " – Szenario '" + ToQString(scenario->GetName()) + "'");
     bool localSeen = false;
     bool globalSeen = false;
     // Every scope is booked already: switching between them runs no balance.
@@ -324,6 +327,44 @@ TEST_F(ResultWindowsOnBundledProject, OpenedAgainAfterAnotherScenarioWasComputed
     EXPECT_EQ(window->Model().index(row - 1, 0).data().toString().toStdString(), second->GetOptionName(row));
     for (int col = 1; col <= window->GetColumnCount(); ++col)
       EXPECT_DOUBLE_EQ(Shown(*window, col, row), Expected(*window, col, row, window->Scope()));
+  }
+}
+
+TEST_F(ResultWindowsOnBundledProject, TheCaptionNamesTheScenarioAndAWindowOutOfDateOffersTheComputation) {
+  TScenario* first = Compute("Strombereitstellung");
+  ASSERT_NE(first, nullptr);
+  TScenario* second = OtherScenario(*first);
+  ASSERT_NE(second, nullptr);
+  auto* window = Open<TFormResultGHG>(TWindowKind::GHGResult);
+  ASSERT_NE(window, nullptr);
+  const QString title = "Ergebnisse: " + window->GetTitle();
+  EXPECT_EQ(window->windowTitle(), title + " – Szenario 'Strombereitstellung'");
+  EXPECT_TRUE(window->OutOfDateBar() == nullptr || !window->OutOfDateBar()->isVisibleTo(window));
+  Resize(*window, 760, 300);
+  Shoot(*window->parentWidget(), "ghg-results-with-scenario.png");  // the frame shows the caption
+
+  struct TStep {
+    const char* What;
+    TScenario* Chosen;  // the scenario made current before the results drop
+  };
+  for (const TStep& step : {TStep{"the same scenario", first}, TStep{"another scenario", second}}) {
+    SCOPED_TRACE(step.What);
+    Scenarios().SetActObject(step.Chosen);
+    Q6().LowerCalcState(TCalcState::OutOfDate);
+    window->CalcStateChanged(TCalcState::OutOfDate);
+    ASSERT_TRUE(window->IsOutOfDate());
+    ASSERT_NE(window->OutOfDateBar(), nullptr);
+    EXPECT_TRUE(window->OutOfDateBar()->isVisibleTo(window));
+    EXPECT_FALSE(window->ShowsValues());
+    EXPECT_TRUE(window->windowTitle().endsWith(" – nicht aktuell")) << window->windowTitle().toStdString();
+    if (step.Chosen == first) Shoot(*window->parentWidget(), "ghg-results-out-of-date.png");
+
+    QTest::mouseClick(window->ComputeButton(), Qt::LeftButton);
+    EXPECT_FALSE(window->IsOutOfDate());
+    EXPECT_TRUE(window->ShowsValues());
+    EXPECT_FALSE(window->OutOfDateBar()->isVisibleTo(window));
+    EXPECT_EQ(window->BoundScenario(), step.Chosen);
+    EXPECT_EQ(window->windowTitle(), title + " – Szenario '" + ToQString(step.Chosen->GetName()) + "'");
   }
 }
 

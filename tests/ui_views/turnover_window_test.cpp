@@ -164,7 +164,7 @@ TEST_F(TurnoverWindowOnBundledProject, RowsAreTheProcessesWithATurnoverAndCellsT
   TFormTurnover* window = Open();
   ASSERT_NE(window, nullptr);
   QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-  EXPECT_EQ(window->windowTitle(), QStringLiteral("Umsatz aller Prozesse"));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Umsatz aller Prozesse – Szenario 'Strombereitstellung'"));
   const int options = scenario->CountOptions();
   ASSERT_EQ(options, 3);
   // Three options: the columns 3 to 5 only.

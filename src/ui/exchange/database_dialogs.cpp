@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -84,7 +83,8 @@ TDlgSelectDB::TDlgSelectDB(QWidget* parent)
       FRbSecurity1(NewRadio(_("Nutzername und Passwort abfragen"), "rgSec1", FRgSec)),
       FEdtUsername(NewDialogEdit("edtUsername", this)),
       FEdtPassword(NewDialogEdit("edtPassword", this)),
-      FBtnCheck(new QPushButton(_("Check"), this)) {
+      FBtnCheck(new QPushButton(_("Check"), this)),
+      FLblReason(NewDialogLabel(QString(), "lblReason", this)) {
   setObjectName(QStringLiteral("DlgSelectDB"));
   setWindowTitle(_("Wähle Datenbank"));
   FSbSelDir->setObjectName(QStringLiteral("sbSelDir"));
@@ -128,6 +128,8 @@ TDlgSelectDB::TDlgSelectDB(QWidget* parent)
   checkRow->addStretch(1);
   checkRow->addWidget(FBtnCheck);
   content->addLayout(checkRow);
+  FLblReason->setWordWrap(true);
+  content->addWidget(FLblReason);
   setMinimumWidth(460);
 
   ChooseFile = [this](const QString& start) {
@@ -215,6 +217,24 @@ bool TDlgSelectDB::OKAllowed() const {
   return false;
 }
 
+QString TDlgSelectDB::Reason() const {
+  if (FKind == TKindConnection::ckAccess) {
+    const QString file = FEdtAccess->text();
+    if (file.isEmpty()) return _("Bitte geben Sie den Namen der Datei an.");
+    if (QFileInfo(file).isFile()) return {};
+    if (FFileMustExist)
+      return _("Die Datei '%s' gibt es nicht; gewählt werden kann nur eine vorhandene Datenbank.")
+          .replace(QStringLiteral("%s"), file);
+    return _("Die Datei '%s' gibt es noch nicht; sie wird beim Export angelegt.").replace(QStringLiteral("%s"), file);
+  }
+  const bool sql = FKind == TKindConnection::ckLocalSQL || FKind == TKindConnection::ckSQLServer;
+  if (!sql) return {};
+  if (FKind == TKindConnection::ckSQLServer && FServerName.isEmpty())
+    return _("Bitte geben Sie den Namen des Servers an.");
+  if (FCbDBName->currentText().isEmpty()) return _("Bitte geben Sie den Namen der Datenbank an.");
+  return {};
+}
+
 void TDlgSelectDB::UpdateState() {
   const bool file = FKind == TKindConnection::ckAccess;
   const bool sql = FKind == TKindConnection::ckLocalSQL || FKind == TKindConnection::ckSQLServer;
@@ -231,6 +251,8 @@ void TDlgSelectDB::UpdateState() {
     if (widget) widget->setEnabled(login);
   TestOK();
   FBtnCheck->setEnabled(BtnOK()->isEnabled());
+  FLblReason->setText(Reason());
+  FLblReason->setVisible(!FLblReason->text().isEmpty());
 }
 
 void TDlgSelectDB::SelectFile() {
@@ -297,11 +319,18 @@ void TDlgSelectDB::accept() {
 }
 
 void TDlgSelectDB::CheckConnection() {
+  // A check opens only what is there: a file that does not exist yet is not
+  // made by looking for it.
+  if (FKind == TKindConnection::ckAccess && !QFileInfo(FEdtAccess->text()).isFile()) {
+    Q6().UI().ShowMessage(Reason().toStdString(), TMsgKind::Information);
+    return;
+  }
   try {
     (void)TProjectDatabase::Open(Choice(), true);
-    QMessageBox::information(this, windowTitle(), _("Connection successful!"));
+    Q6().UI().ShowMessage(_("Connection successful!").toStdString(), TMsgKind::Information);
   } catch (const std::exception& e) {
-    QMessageBox::critical(this, windowTitle(), _("Connection to DB failed") + QStringLiteral("\n") + ToQString(e.what()));
+    Q6().UI().ShowMessage((_("Connection to DB failed") + QStringLiteral("\n") + ToQString(e.what())).toStdString(),
+                          TMsgKind::Error);
   }
 }
 

@@ -16,6 +16,7 @@
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
@@ -69,6 +70,11 @@ class TDlgSelectDB : public TDlgOKCancel {
   QLineEdit* EdtUsername() const { return FEdtUsername; }
   QLineEdit* EdtPassword() const { return FEdtPassword; }
   QPushButton* BtnCheck() const { return FBtnCheck; }
+  /// The line under the fields that says why OK is disabled, or that a new
+  /// file will be made by the export.
+  QLabel* LblReason() const { return FLblReason; }
+  /// Its text for the fields as they are; empty when there is nothing to say.
+  QString Reason() const;
 
  protected:
   bool OKAllowed() const override;
@@ -96,6 +102,7 @@ class TDlgSelectDB : public TDlgOKCancel {
   QLineEdit* FEdtUsername;
   QLineEdit* FEdtPassword;
   QPushButton* FBtnCheck;
+  QLabel* FLblReason;
 };
 
 /// "Export in Datenbank": how the database's present content is treated.

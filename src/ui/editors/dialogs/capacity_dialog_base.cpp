@@ -58,7 +58,7 @@ void TDlgCapacityBase::accept() {
     reject();  // the process left the project meanwhile: nothing to write into
     return;
   }
-  if (!CheckData()) return;
+  if (!NumberFieldsAccepted(*this) || !CheckData()) return;
   {
     // One notice for the whole dialog instead of one per value.
     const TRestoreOnExit quiet(Q6().NotifyWindows, false);

@@ -154,7 +154,9 @@ TDlgCostProcessBase::TDlgCostProcessBase(TRealProzess& process, QWidget* parent)
                                      efVarCost})
     field->SetScientific(false);
 
-  connect(this, &TDlgOKCancelApply::Applied, this, [this] { Apply(); });
+  connect(this, &TDlgOKCancelApply::Applied, this, [this] {
+    if (NumberFieldsAccepted(*this)) Apply();
+  });
   TDlgCostProcessBase::SetProcess();
 }
 
@@ -202,6 +204,7 @@ bool TDlgCostProcessBase::Apply() {
 }
 
 void TDlgCostProcessBase::accept() {
+  if (!NumberFieldsAccepted(*this)) return;
   if (!Apply()) {
     reject();
     return;

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/number_format.h"
 #include "core/settings.h"
+#include "core/ui_services.h"
 #include "core/units.h"
 #include "ui/framework/controls/object_glyph.h"
 #include "ui/framework/shell/ui_text.h"
@@ -69,24 +70,34 @@ QString TQ6NumberEdit::TextOf(double number) const {
 
 void TQ6NumberEdit::ShowNumber(double number) {
   FShown = number;
+  FCommitted = number;
   setText(TextOf(number));
   ClearRefusal();
 }
 
-QString TQ6NumberEdit::RangeProblem(double number) const {
+QString TQ6NumberEdit::RangeText() const {
   const double low = ShownLow();
   const double high = ShownHigh();
-  if (Within(number, low, high)) return {};
   const bool hasLow = low > -kNoLimit;
   const bool hasHigh = high < kNoLimit;
   if (hasLow && hasHigh) return _("Der Wert muss zwischen %1 und %2 liegen.").arg(TextOf(low), TextOf(high));
   if (hasLow) return _("Der Wert darf nicht kleiner als %1 sein.").arg(TextOf(low));
-  return _("Der Wert darf nicht größer als %1 sein.").arg(TextOf(high));
+  if (hasHigh) return _("Der Wert darf nicht größer als %1 sein.").arg(TextOf(high));
+  return {};
+}
+
+QString TQ6NumberEdit::RangeProblem(double number) const {
+  if (Within(number, ShownLow(), ShownHigh())) return {};
+  return RangeText();
 }
 
 QString TQ6NumberEdit::ProblemOf(const QString& text) const {
   const std::optional<double> number = ParseFieldText(text);
-  if (!number) return _("Keine gültige Zahl.");
+  if (!number) {
+    // Say what would be taken, so that the user need not guess.
+    const QString range = RangeText();
+    return range.isEmpty() ? _("Keine gültige Zahl.") : _("Keine gültige Zahl.") + QLatin1Char(' ') + range;
+  }
   return RangeProblem(*number);
 }
 
@@ -110,25 +121,62 @@ void TQ6NumberEdit::Edited(const QString& text) {
 
 bool TQ6NumberEdit::CheckFinished() {
   const QString problem = ProblemOf(text());
-  if (problem.isEmpty()) return true;
+  if (problem.isEmpty()) {
+    // The entry is complete: it is what a later refusal falls back to.
+    FCommitted = FShown;
+    return true;
+  }
   Refuse(problem);
   return false;
 }
 
+void TQ6NumberEdit::Withdraw() {
+  // The digits typed on the way to a refused text ("2000" of "20000") were
+  // taken one by one; none of them was meant, so the value from before the
+  // entry comes back, and whoever followed the changes hears of it.
+  if (FShown == FCommitted) return;
+  FShown = FCommitted;
+  TakeNumber(FCommitted);
+  emit OnChange();
+}
+
 void TQ6NumberEdit::Refuse(const QString& why) {
+  Withdraw();
   if (!FRefused) FOwnToolTip = toolTip();
   FRefused = true;
   setProperty("refused", true);
-  setToolTip(why + QLatin1Char('\n') + _("Die Eingabe wurde nicht übernommen; es gilt weiter %1.").arg(TextOf(FShown)));
+  FRefusal = why + QLatin1Char('\n') + _("Die Eingabe wurde nicht übernommen; es gilt weiter %1.").arg(TextOf(FShown));
+  setToolTip(FRefusal);
   UpdateLook();
 }
 
 void TQ6NumberEdit::ClearRefusal() {
   if (!FRefused) return;
   FRefused = false;
+  FToldText.clear();
   setProperty("refused", false);
   setToolTip(FOwnToolTip);
   UpdateLook();
+}
+
+QString TQ6NumberEdit::Caption() const {
+  if (!parentWidget()) return {};
+  for (const QLabel* label : parentWidget()->findChildren<QLabel*>()) {
+    if (label->buddy() != this) continue;
+    QString caption = label->text().remove(QLatin1Char('&')).trimmed();
+    if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
+    return caption;
+  }
+  return {};
+}
+
+bool TQ6NumberEdit::TellRefusal() {
+  if (!FRefused) return false;
+  FToldText = text();
+  const QString caption = Caption();
+  const QString message = caption.isEmpty() ? FRefusal : caption + QStringLiteral(": ") + FRefusal;
+  Q6().UI().ShowMessage(message.toStdString(), TMsgKind::Warning);
+  return true;
 }
 
 void TQ6NumberEdit::UpdateLook() {
@@ -147,12 +195,41 @@ void TQ6NumberEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   // Our own popups (the unit menu, the edit menu) take the focus only for a moment.
   if (event->reason() == Qt::PopupFocusReason) return;
-  if (CheckFinished()) emit OnExit();
+  if (CheckFinished()) {
+    emit OnExit();
+    return;
+  }
+  // Switching to another program is no answer to give a message for.
+  if (event->reason() == Qt::ActiveWindowFocusReason) return;
+  // The message waits until the focus has moved: a box opened in the middle
+  // of a click would swallow the click. When the click was on a dialog's OK,
+  // the dialog has told the user already.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (FRefused && isVisible() && text() != FToldText) TellRefusal();
+      },
+      Qt::QueuedConnection);
 }
 
 void TQ6NumberEdit::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) CheckFinished();
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !CheckFinished()) {
+    // Return does not pass to the dialog's OK while the entry is refused.
+    TellRefusal();
+    event->accept();
+    return;
+  }
   QLineEdit::keyPressEvent(event);
+}
+
+bool NumberFieldsAccepted(QWidget& container) {
+  for (TQ6NumberEdit* field : container.findChildren<TQ6NumberEdit*>()) {
+    if (!field->isEnabled() || !field->Refused()) continue;
+    field->setFocus(Qt::OtherFocusReason);
+    field->TellRefusal();
+    return false;
+  }
+  return true;
 }
 
 TNumberValidator::TNumberValidator(TQ6NumberEdit& field) : QValidator(&field), FField(field) {}

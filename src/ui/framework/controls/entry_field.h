@@ -29,11 +29,15 @@ class TQ6UnitLabel;
 
 /// A line edit for one number. Typing a valid number in range takes it at
 /// once and emits OnChange. A text that is no number, or a number out of
-/// range, is refused: the value held stays, nothing is emitted, and the field
-/// is marked (property "refused", a red frame and a tool tip that says why and
-/// which value stays) until the next valid input or until a value is shown.
-/// A text that more typing may complete ("-", "2E") is marked only when the
-/// user leaves the field or presses Return.
+/// range, is refused: the value from before the entry comes back (the value
+/// shown by the program or confirmed by leaving the field or Return, never a
+/// part of the refused text such as "2000" of "20000"), and the field is
+/// marked (property "refused", a red frame and a tool tip that says why, names
+/// the limits and which value stays) until the next valid input or until a
+/// value is shown. A text that more typing may complete ("-", "2E") is
+/// marked only when the user leaves the field or presses Return. Leaving the
+/// field or pressing Return with refused input tells the user in a message;
+/// Return then stays in the field.
 ///
 /// Showing a value from the program (ShowNumber) never emits OnChange, so a
 /// window filling its fields does not write back into the model.
@@ -49,6 +53,10 @@ class TQ6NumberEdit : public QLineEdit {
   void SetScientific(bool scientific);
   /// True while refused input is in the field.
   bool Refused() const { return FRefused; }
+  /// Tells the user in a message why the input is refused and which value
+  /// stays (after the caption of the field's label, when it has one); false
+  /// when nothing is refused.
+  bool TellRefusal();
   /// The number the field shows, in its own (display) terms.
   double ShownNumber() const { return FShown; }
 
@@ -69,6 +77,8 @@ class TQ6NumberEdit : public QLineEdit {
   QString TextOf(double number) const;
   /// Why `number` is refused (empty when it is in range); display terms.
   QString RangeProblem(double number) const;
+  /// The sentence that names the limits (empty without any); display terms.
+  QString RangeText() const;
   /// The limits in display terms.
   virtual double ShownLow() const = 0;
   virtual double ShownHigh() const = 0;
@@ -91,15 +101,27 @@ class TQ6NumberEdit : public QLineEdit {
   /// Why `text` is refused; empty when it is acceptable.
   QString ProblemOf(const QString& text) const;
   void Refuse(const QString& why);
+  /// Goes back to the value from before the entry.
+  void Withdraw();
   void ClearRefusal();
+  /// The caption of the label whose buddy the field is, without its colon.
+  QString Caption() const;
 
   friend class TNumberValidator;
 
   TFieldFormat FFormat;
   double FShown = 0;
+  double FCommitted = 0;  ///< the value from before the entry being typed
   bool FRefused = false;
+  QString FRefusal;
+  QString FToldText;  ///< the refused text the user was last told about
   QString FOwnToolTip;
 };
+
+/// The dialog's OK test for its number fields: the first enabled field of
+/// `container` that holds refused input gets the focus and tells the user
+/// why; false then. True when no field holds refused input.
+bool NumberFieldsAccepted(QWidget& container);
 
 /// Tells a line edit which texts are acceptable numbers of its field. It
 /// never answers Invalid: the field shows why a text is refused instead of

@@ -309,7 +309,7 @@ TDlgAskGeneric::TDlgAskGeneric(QWidget* parent)
       FLblDomName(NewDialogLabel(_("Name der Kopie (in Landessprache)"), "LblDomName", this)),
       FEdtDomName(NewEdit("EdtDomName", this)),
       FLblEngName(NewDialogLabel(_("Name der Kopie (in english)"), "LblEngName", this)),
-      FEdtEngName(NewEdit("EdtEngName", this)) {
+      FEdtEngName(NewEdit("EdtEngName", this)), FLblOwner(NewDialogLabel({}, "LblOwner", this)) {
   setObjectName(QStringLiteral("DlgAskGeneric"));
   setWindowTitle(_("Generische Daten"));
   FRbOK->setObjectName(QStringLiteral("rbOK"));
@@ -319,6 +319,9 @@ TDlgAskGeneric::TDlgAskGeneric(QWidget* parent)
   choice->addButton(FRbOK);
   choice->addButton(FRbCopy);
   ContentLayout()->addWidget(NewDialogLabel(_("Sie können den gewählten Datensatz nicht öffnen"), "LblWarning", this));
+  FLblOwner->setWordWrap(true);
+  ContentLayout()->addWidget(FLblOwner);
+  SetOwnerName({});
   ContentLayout()->addWidget(FRbOK);
   ContentLayout()->addWidget(FRbCopy);
   auto* names = new QFormLayout;
@@ -340,10 +343,20 @@ void TDlgAskGeneric::ShowNames() {
     w->setVisible(copy);
 }
 
+void TDlgAskGeneric::SetOwnerName(const QString& owner) {
+  FLblOwner->setText(
+      owner.isEmpty()
+          ? _("Der Datensatz gehört nicht Ihnen. Sie können ihn ansehen oder eine Kopie erstellen und diese editieren.")
+          : _("Der Datensatz gehört '%s'. Sie können ihn ansehen oder eine Kopie erstellen und diese editieren.")
+                .replace(QStringLiteral("%s"), owner));
+}
+
 bool TDlgAskGeneric::OKAllowed() const { return BothFilled(*FEdtDomName, *FEdtEngName); }
 
-std::optional<TGenericCopyAnswer> AskGeneric(const std::string& domName, const std::string& engName) {
+std::optional<TGenericCopyAnswer> AskGeneric(const std::string& domName, const std::string& engName,
+                                             const std::string& ownerName) {
   TDlgAskGeneric dialog(DialogParent());
+  dialog.SetOwnerName(ToQString(ownerName));
   dialog.EdtDomName()->setText(ToQString(domName));
   dialog.EdtEngName()->setText(ToQString(engName));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

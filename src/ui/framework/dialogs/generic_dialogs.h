@@ -161,6 +161,10 @@ class TDlgAskGeneric : public TDlgOKCancel {
   QRadioButton* RbCopy() const { return FRbCopy; }
   QLineEdit* EdtDomName() const { return FEdtDomName; }
   QLineEdit* EdtEngName() const { return FEdtEngName; }
+  /// The line under the warning that says whose the data are and what can be done.
+  QLabel* LblOwner() const { return FLblOwner; }
+  /// Names the owner (empty: unknown) in that line.
+  void SetOwnerName(const QString& owner);
 
  protected:
   bool OKAllowed() const override;
@@ -174,6 +178,7 @@ class TDlgAskGeneric : public TDlgOKCancel {
   QLineEdit* FEdtDomName;
   QLabel* FLblEngName;
   QLineEdit* FEdtEngName;
+  QLabel* FLblOwner;
 };
 
 /// "Duplikat erzeugen": the two names of a duplicate. OK needs both.
@@ -258,9 +263,11 @@ std::function<bool(const TProdukt&)> ProductsOfClass() {
   return [](const TProdukt& product) { return dynamic_cast<const T*>(&product) != nullptr; };
 }
 
-/// "Generische Daten" with the names of the data offered for a copy: whether
-/// to copy, and the copy's names; nullopt on Cancel.
-std::optional<TGenericCopyAnswer> AskGeneric(const std::string& domName, const std::string& engName);
+/// "Generische Daten" with the names offered for a copy and the name of the
+/// data's owner (empty: unknown): whether to copy, and the copy's names;
+/// nullopt on Cancel.
+std::optional<TGenericCopyAnswer> AskGeneric(const std::string& domName, const std::string& engName,
+                                             const std::string& ownerName = {});
 
 /// "Duplikat erzeugen" for the object named `original`, the edits starting
 /// with `domName` and `engName`: the duplicate's names (domestic, English)

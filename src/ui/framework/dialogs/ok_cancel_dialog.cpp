@@ -1,5 +1,6 @@
 #include "ui/framework/dialogs/ok_cancel_dialog.h"
 
+#include "ui/framework/controls/entry_field.h"
 #include "ui/framework/shell/ui_text.h"
 
 #include <QApplication>
@@ -45,7 +46,7 @@ void TDlgOKCancel::UpDateUnit(const TEinheit& unit) { RefreshUnitControls(*this,
 void TDlgOKCancel::TestOK() { FBtnOK->setEnabled(OKAllowed()); }
 
 void TDlgOKCancel::accept() {
-  if (OKAllowed()) QDialog::accept();
+  if (OKAllowed() && NumberFieldsAccepted(*this)) QDialog::accept();
 }
 
 QLabel* NewDialogLabel(const QString& text, const char* name, QWidget* parent) {

@@ -36,7 +36,8 @@ class TDlgOKCancel : public QDialog {
 
   /// Enables OK exactly when OKAllowed().
   void TestOK();
-  /// Closes with OK only while OKAllowed() (Return presses the default button too).
+  /// Closes with OK only while OKAllowed() and no number field holds refused
+  /// input (Return presses the default button too).
   void accept() override;
 
  protected:

@@ -2,6 +2,8 @@
 
 #include "core/context.h"
 #include "core/settings.h"
+#include "core/ui_services.h"
+#include "ui/framework/shell/ui_text.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -340,8 +342,16 @@ void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
   auto* edit = qobject_cast<QLineEdit*>(editor);
   if (!edit) return QStyledItemDelegate::setModelData(editor, model, index);
   // Number texts are parsed by the model in the user's notation; a text that
-  // is no number is refused there and the cell keeps its value.
-  model->setData(index, edit->text(), Qt::EditRole);
+  // is no number is refused there and the cell keeps its value, which the
+  // user is told rather than left to wonder where the typed text went.
+  const auto ct = static_cast<TColType>(index.data(TGridModel::CellTypeRole).toInt());
+  const bool number = ct == TColType::ct_Fix || ct == TColType::ct_Double;
+  if (model->setData(index, edit->text(), Qt::EditRole) || !number || ParseFieldText(edit->text())) return;
+  Q6().UI().ShowMessage(
+      (_("Keine gültige Zahl.") + QLatin1Char('\n') +
+       _("Die Eingabe wurde nicht übernommen; es gilt weiter %1.").arg(index.data(Qt::DisplayRole).toString()))
+          .toStdString(),
+      TMsgKind::Warning);
 }
 
 }  // namespace lirvo

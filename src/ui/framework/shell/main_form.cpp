@@ -531,7 +531,9 @@ void TLirvoMainForm::ApplyMakerMode() {
   };
   show("MnuChangeGUID", maker);
   show("MnuAppend", loaded);
+  // The tool button and the menu entry offer the same command under one rule.
   show("MnuExportDatabase", maker);
+  show("ActExport", maker);
   const bool exporter = MayExportOutside();
   show("MnuKastEl", exporter);
   show("mnuEcospold", exporter);
@@ -594,9 +596,22 @@ bool TLirvoMainForm::SwitchLanguage(TLanguageItem item, const std::optional<std:
   return true;
 }
 
+bool TLirvoMainForm::EditorOpen() const {
+  const QList<QMdiSubWindow*> children = FMdiArea->subWindowList();
+  return std::any_of(children.begin(), children.end(),
+                     [](const QMdiSubWindow* child) { return dynamic_cast<IObjectEditor*>(child->widget()) != nullptr; });
+}
+
 void TLirvoMainForm::OnLanguageChosen(TLanguageItem item) {
   const TLanguageEntry& entry = LanguageEntry(item);
-  if (!CloseAllChildWindows() || !SwitchLanguage(item, std::string(entry.TranslationCode))) {
+  // The windows are made anew in the new language; an editor the user is
+  // working in does not go without a word.
+  const bool agreed =
+      !EditorOpen() ||
+      Q6().UI().Ask(Tr("Zum Wechsel der Sprache werden alle Fenster geschlossen, auch die geöffneten Editoren. "
+                       "Fortfahren?"),
+                    TMsgButtons::YesNo) == TMsgResult::Yes;
+  if (!agreed || !CloseAllChildWindows() || !SwitchLanguage(item, std::string(entry.TranslationCode))) {
     // The check mark moved with the click; it goes back to the language in use.
     for (const auto& [other, action] : FLanguageItems) action->setChecked(FActLCID == LanguageEntry(other).LocaleId);
   }

@@ -229,7 +229,11 @@ class TLirvoMainForm : public QMainWindow {
   void CascadeChildren();
   void RestorePosition();
   void StorePosition();
+  /// A language item chosen: the windows close (after a question while an
+  /// editor is open; No keeps everything), then the language switches.
   void OnLanguageChosen(TLanguageItem item);
+  /// True while an object editor is among the child windows.
+  bool EditorOpen() const;
 
   TStartPlan FPlan;
   QMdiArea* FMdiArea;
@@ -253,7 +257,7 @@ class TLirvoMainForm : public QMainWindow {
   QString FVersionText;
   QString FOpenDialogFile;
   QString FOpenDialogFolder;
-  std::uint32_t FActLCID = 0;
+  std::uint32_t FActLCID = 1031;  ///< German, the language checked when the window is made
   /// "Beenden" asked about unsaved changes and closed the windows: the close
   /// that follows asks nothing more.
   bool FExitAsked = false;

@@ -154,6 +154,8 @@ QString ShowOpenDialog(QWidget* owner, const QString& title, const QString& star
 QString ShowSaveDialog(QWidget* owner, const QString& title, const QString& start, const QString& filter) {
   QFileDialog dialog(owner, title, start, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // Saving asks itself before it overwrites another project, and never for the open one's own files.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setDefaultSuffix(QStringLiteral("prd"));
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles().value(0);

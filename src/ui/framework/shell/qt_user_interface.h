@@ -97,7 +97,8 @@ class TQtUserInterface : public IUserInterface {
   // The dialogs of new objects (qt_user_interface_dialogs.cpp).
   std::optional<TNewNameAnswer> AskNewName(const std::string& label, bool languageChoosable,
                                            std::uint32_t language) override;
-  std::optional<TGenericCopyAnswer> AskGenericCopy(const std::string& domName, const std::string& engName) override;
+  std::optional<TGenericCopyAnswer> AskGenericCopy(const std::string& domName, const std::string& engName,
+                                                   const std::string& ownerName) override;
   /// The folder browser over the active window.
   std::optional<std::filesystem::path> AskFolder(const std::string& title,
                                                  const std::filesystem::path& start) override;

@@ -16,8 +16,9 @@ std::optional<TNewNameAnswer> TQtUserInterface::AskNewName(const std::string& la
 }
 
 std::optional<TGenericCopyAnswer> TQtUserInterface::AskGenericCopy(const std::string& domName,
-                                                                   const std::string& engName) {
-  return AskGeneric(domName, engName);
+                                                                   const std::string& engName,
+                                                                   const std::string& ownerName) {
+  return AskGeneric(domName, engName, ownerName);
 }
 
 std::optional<TNewProductAnswer> TQtUserInterface::AskNewProduct(int filter) { return ExecNewProductDialog(filter); }

@@ -1,34 +1,77 @@
 #include "ui/framework/windows/result_window.h"
 
 #include "core/context.h"
+#include "core/lirvo_collection.h"
+#include "core/lirvo_object.h"
 #include "ui/framework/shell/ui_text.h"
 
+#include <QBoxLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
 namespace lirvo {
-
-namespace {
-
-QString OutOfDateSuffix() { return QStringLiteral(" – ") + _("nicht aktuell"); }
-
-}  // namespace
 
 bool TResultWindow::Refresh() {
   const bool current = RefreshForCurrentScenario();
   MarkOutOfDate(!current);
+  // The window may now show another scenario than before.
+  RenewCaption();
   return current;
 }
 
 void TResultWindow::MarkOutOfDate(bool outOfDate) {
   if (outOfDate == FOutOfDate) return;
   FOutOfDate = outOfDate;
-  // Only the mark comes and goes: a caption the window set meanwhile stays.
-  QString caption = windowTitle();
-  if (outOfDate) {
-    FMark = OutOfDateSuffix();
-    setWindowTitle(caption + FMark);
-  } else {
-    if (caption.endsWith(FMark)) caption.chop(FMark.size());
-    setWindowTitle(caption);
+  RenewCaption();
+  ShowOutOfDateBar(outOfDate);
+}
+
+void TResultWindow::SetTitle(const QString& title) {
+  FTitle = title;
+  ComposeCaption();
+}
+
+void TResultWindow::RenewCaption() {
+  // A caption the window set itself meanwhile becomes its title.
+  if (windowTitle() != FComposed) FTitle = windowTitle();
+  ComposeCaption();
+}
+
+void TResultWindow::ComposeCaption() {
+  QString caption = FTitle;
+  if (const TLirvoRootObject* scenario = ShownScenario())
+    caption += QStringLiteral(" – ") + _("Szenario '%s'").replace(QStringLiteral("%s"), ToQString(scenario->GetName()));
+  if (FOutOfDate) caption += QStringLiteral(" – ") + _("nicht aktuell");
+  FComposed = caption;
+  setWindowTitle(caption);
+}
+
+void TResultWindow::ShowOutOfDateBar(bool show) {
+  if (!FOutOfDateBar) {
+    if (!show) return;
+    auto* box = qobject_cast<QBoxLayout*>(layout());
+    if (!box) return;
+    FOutOfDateBar = new QWidget(this);
+    FOutOfDateBar->setObjectName(QStringLiteral("OutOfDateBar"));
+    FOutOfDateBar->setAutoFillBackground(true);
+    QPalette palette = FOutOfDateBar->palette();
+    palette.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xC8));
+    FOutOfDateBar->setPalette(palette);
+    auto* row = new QHBoxLayout(FOutOfDateBar);
+    row->setContentsMargins(6, 2, 6, 2);
+    auto* label = new QLabel(_("Die Ergebnisse sind nicht aktuell."), FOutOfDateBar);
+    label->setObjectName(QStringLiteral("LblOutOfDate"));
+    FComputeButton = new QPushButton(_("Berechnen"), FOutOfDateBar);
+    FComputeButton->setObjectName(QStringLiteral("BtnCompute"));
+    FComputeButton->setToolTip(_("Berechnen der Ergebnisse"));
+    row->addWidget(label);
+    row->addStretch(1);
+    row->addWidget(FComputeButton);
+    box->insertWidget(0, FOutOfDateBar);
+    connect(FComputeButton, &QPushButton::clicked, this, [this] { Refresh(); });
   }
+  FOutOfDateBar->setVisible(show);
 }
 
 void TResultWindow::CalcStateChanged(TCalcState state) {
@@ -38,5 +81,10 @@ void TResultWindow::CalcStateChanged(TCalcState state) {
 bool TResultWindow::RefreshForCurrentScenario() { return false; }
 
 TCalcState TResultWindow::NeededCalcState() const { return TCalcState::ResultsComputed; }
+
+const TLirvoRootObject* TResultWindow::ShownScenario() const {
+  const TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
+  return scenarios ? scenarios->ActObject() : nullptr;
+}
 
 }  // namespace lirvo

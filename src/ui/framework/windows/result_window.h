@@ -8,12 +8,17 @@
 
 #include <QString>
 
+class QPushButton;
+
 namespace lirvo {
 
 /// A result window. Its opener calls Refresh when the window exists already
 /// (another scenario was chosen or the balance ran again); a drop of the
 /// calculation state below what the window needs marks it out of date.
-/// Out of date shows in the caption ("… – nicht aktuell").
+/// The caption is the window's title and the scenario its results belong to
+/// ("… – Szenario '…'"); out of date shows in the caption ("… – nicht
+/// aktuell") and in a bar above the window's contents whose "Berechnen"
+/// computes the results and fills the window again.
 class TResultWindow : public TQ6Window {
   Q_OBJECT
 
@@ -28,6 +33,10 @@ class TResultWindow : public TQ6Window {
   void MarkOutOfDate(bool outOfDate);
   /// Marks the window out of date when the state fell below NeededCalcState.
   void CalcStateChanged(TCalcState state) override;
+  /// The bar shown while out of date, with its compute button; nullptr until
+  /// the window was first out of date.
+  QWidget* OutOfDateBar() const { return FOutOfDateBar; }
+  QPushButton* ComputeButton() const { return FComputeButton; }
 
  protected:
   /// Refills the window from the results now current; false when it cannot
@@ -35,10 +44,24 @@ class TResultWindow : public TQ6Window {
   virtual bool RefreshForCurrentScenario();
   /// The calculation state the shown values stem from (results computed in the base).
   virtual TCalcState NeededCalcState() const;
+  /// The scenario the window's results belong to: the current one in the
+  /// base (without asking for a first one); nullptr for none. Borrowed.
+  virtual const TLirvoRootObject* ShownScenario() const;
+  /// Sets the title the caption starts with, and renews the caption.
+  void SetTitle(const QString& title);
+  /// The caption from the title, the scenario and the out-of-date mark; a
+  /// caption the window set itself since becomes the title.
+  void RenewCaption();
 
  private:
+  void ComposeCaption();
+  void ShowOutOfDateBar(bool show);
+
   bool FOutOfDate = false;
-  QString FMark;  ///< the mark as it was added (the language may change)
+  QString FTitle;
+  QString FComposed;  ///< the caption as last composed here
+  QWidget* FOutOfDateBar = nullptr;
+  QPushButton* FComputeButton = nullptr;
 };
 
 }  // namespace lirvo

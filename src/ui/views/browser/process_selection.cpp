@@ -253,8 +253,15 @@ void TFormSelProcess::Connect() {
   connect(cbTransport, &QComboBox::currentIndexChanged, this, [this] {
     if (!FShowing) FSelectedGoodsTransport = cbTransport->ActGUID();
   });
-  connect(lbProcesses->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+  // A mouse click moves the current row before it selects it, the keys do
+  // both at once: the selection is what the user chose either way.
+  connect(lbProcesses->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (!FShowing) RowClicked();
+  });
+  connect(lbProcesses, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (!index.isValid()) return;
+    RowClicked();
+    accept();
   });
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -404,7 +411,9 @@ void TFormSelProcess::FillProcessList() {
 }
 
 void TFormSelProcess::RowClicked() {
-  const TLirvoRootObject* chosen = lbProcesses->ActObject();
+  const QModelIndexList selected = lbProcesses->selectionModel()->selectedIndexes();
+  if (selected.isEmpty()) return;
+  const TLirvoRootObject* chosen = lbProcesses->Model().ObjectAt(selected.first().row());
   if (chosen == nullptr) return;
   FSelectedProcess = chosen->GetGUID();
   UpdateOutputBox();

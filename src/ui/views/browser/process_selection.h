@@ -30,7 +30,8 @@ class TSizeRangeFields;
 class TQ6CustomListbox;
 
 /// "Wähle Prozess". The processes of the project that fit the kind asked for
-/// and the criteria are listed; a click on a row chooses. Objects are held
+/// and the criteria are listed; a click on a row chooses (by mouse or keys),
+/// a double click chooses and closes as OK does. Objects are held
 /// by GUID and looked up when needed. Every change of a criterion refills
 /// the list half a second after the first change of a series.
 class TFormSelProcess : public QDialog {

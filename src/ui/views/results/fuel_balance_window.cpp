@@ -43,7 +43,7 @@ void ValueFields(TQ6HtmlTable& table, double shown, bool bold) {
 
 TFormFuelBalance::TFormFuelBalance() {
   setObjectName(QStringLiteral("FormFuelBalance"));
-  setWindowTitle(_("Brennstoffbilanz"));
+  SetTitle(_("Brennstoffbilanz"));
   BuildControls();
 }
 

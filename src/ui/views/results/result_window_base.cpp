@@ -121,7 +121,7 @@ TFormResult::~TFormResult() = default;
 
 void TFormResult::Setup() {
   BuildControls();
-  setWindowTitle(_("Ergebnisse") + QStringLiteral(": ") + GetTitle());
+  SetTitle(_("Ergebnisse") + QStringLiteral(": ") + GetTitle());
   Refresh();
 }
 
@@ -233,6 +233,8 @@ void TFormResult::Bind() {
 }
 
 void TFormResult::AddTopControls(QBoxLayout& /*row*/) {}
+
+const TLirvoRootObject* TFormResult::ShownScenario() const { return BoundScenario(); }
 
 void TFormResult::UpDateUnit(const TEinheit& unit) {
   TResultWindow::UpDateUnit(unit);

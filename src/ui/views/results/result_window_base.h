@@ -121,6 +121,8 @@ class TFormResult : public TResultWindow {
   /// derived window is complete).
   void Setup();
   bool RefreshForCurrentScenario() override;
+  /// The scenario the rows are bound to.
+  const TLirvoRootObject* ShownScenario() const override;
   /// The label of a scope: the view's filter for the local one.
   QString ScopeText(TScope scope) const;
   /// Puts controls of the derived window beside the scope group; nothing in the base.

@@ -50,7 +50,7 @@ void WriteRow(TQ6HtmlTable& table, const std::string& name, double amount, const
 
 TFormTurnover::TFormTurnover() {
   setObjectName(QStringLiteral("FormTurnover"));
-  setWindowTitle(_("Umsatz aller Prozesse"));
+  SetTitle(_("Umsatz aller Prozesse"));
   BuildControls();
 }
 
