@@ -81,6 +81,9 @@ std::string TLirvoCollection::GetFName(TPathName part) const {
 TLirvoObject* TLirvoCollection::Object(int index) const { return ObjectAs<TLirvoObject>(index); }
 
 TLirvoObject& TLirvoCollection::AddObject(std::unique_ptr<TLirvoObject> object) {
+  if (Count() >= kMaxCollectionObjects)
+    throw EInvalidValue(Bezeichnung() + ": at most " + std::to_string(kMaxCollectionObjects) +
+                        " objects, as many as its file holds");
   TLirvoObject& added = *object;
   Add(std::move(object));
   return added;
@@ -194,7 +197,7 @@ std::unique_ptr<TLirvoObject> TLirvoCollection::DeleteObject(TLirvoObject* objec
 
 void TLirvoCollection::StoreBody(TQ6BinaryWriter& writer, IProgress* progress) const {
   writer.WriteInt16(RegID());
-  if (Count() > 0x7FFF) throw ERangeError(Bezeichnung() + ": " + std::to_string(Count()) + " objects");
+  if (Count() > kMaxCollectionObjects) throw ERangeError(Bezeichnung() + ": " + std::to_string(Count()) + " objects");
   const auto count = static_cast<std::int16_t>(Count());
   writer.WriteInt16(count);
   writer.WriteInt16(count);

@@ -40,6 +40,9 @@ struct TCollectionInfo {
   std::int16_t ObjectTag = kTagNone;
 };
 
+/// The most objects a collection's file holds: its count is a 16-bit number.
+inline constexpr int kMaxCollectionObjects = 0x7FFF;
+
 /// Base of the project collections (tag 21069).
 ///
 /// Collection body of a part file (after the 256-byte header): Int16 the
@@ -77,7 +80,9 @@ class TLirvoCollection : public TLirvoSimpleCollection {
   /// The object at `index` as a model object; nullptr when it is another kind
   /// of object. ERangeError out of range. Borrowed.
   TLirvoObject* Object(int index) const;
-  /// Takes ownership of `object` (not null), appends it and returns it.
+  /// Takes ownership of `object` (not null), appends it and returns it. A
+  /// collection that holds kMaxCollectionObjects already refuses it
+  /// (EInvalidValue naming the limit): its file could not hold one more.
   TLirvoObject& AddObject(std::unique_ptr<TLirvoObject> object);
 
   /// The active object of list windows and calculations; nullptr when none

@@ -6,6 +6,7 @@
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/value_checks.h"
 #include "core/links.h"
 #include "core/settings.h"
 #include "core/translate.h"
@@ -269,6 +270,7 @@ void TFBrennstoff::UpdateCorrectionFactors() {
 }
 
 void TFBrennstoff::SetDensity(double value) {
+  CheckQuantity(value, "Density", *this);
   FDensity = value;
   ObjectChanged();
 }
