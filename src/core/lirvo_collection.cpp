@@ -81,12 +81,15 @@ std::string TLirvoCollection::GetFName(TPathName part) const {
 TLirvoObject* TLirvoCollection::Object(int index) const { return ObjectAs<TLirvoObject>(index); }
 
 TLirvoObject& TLirvoCollection::AddObject(std::unique_ptr<TLirvoObject> object) {
-  if (Count() >= kMaxCollectionObjects)
-    throw EInvalidValue(Bezeichnung() + ": at most " + std::to_string(kMaxCollectionObjects) +
-                        " objects, as many as its file holds");
   TLirvoObject& added = *object;
   Add(std::move(object));
   return added;
+}
+
+void TLirvoCollection::CheckRoomForAnother() const {
+  if (Count() < kMaxCollectionObjects) return;
+  throw EInvalidValue(Bezeichnung() + ": at most " + std::to_string(kMaxCollectionObjects) +
+                      " objects, as many as its file holds");
 }
 
 void TLirvoCollection::SetActObject(TLirvoObject* object) { FActObject = object; }

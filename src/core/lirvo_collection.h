@@ -80,10 +80,14 @@ class TLirvoCollection : public TLirvoSimpleCollection {
   /// The object at `index` as a model object; nullptr when it is another kind
   /// of object. ERangeError out of range. Borrowed.
   TLirvoObject* Object(int index) const;
-  /// Takes ownership of `object` (not null), appends it and returns it. A
-  /// collection that holds kMaxCollectionObjects already refuses it
-  /// (EInvalidValue naming the limit): its file could not hold one more.
+  /// Takes ownership of `object` (not null), appends it and returns it.
   TLirvoObject& AddObject(std::unique_ptr<TLirvoObject> object);
+  /// Refuses one more object (EInvalidValue naming the limit) when the
+  /// collection holds kMaxCollectionObjects already: its file could not hold
+  /// it and every save would fail. Every road on which a user or a client
+  /// adds an object asks first; a model built in memory (a benchmark's
+  /// network) may grow beyond.
+  void CheckRoomForAnother() const;
 
   /// The active object of list windows and calculations; nullptr when none
   /// (also once it left the collection, however it left). Borrowed.

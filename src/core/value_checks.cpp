@@ -53,6 +53,10 @@ void CheckFactor(double value, std::string_view what, const TLirvoRootObject& ob
   if (!std::isnan(value)) CheckQuantity(value, what, object);
 }
 
+void CheckPerCapacity(double value, std::string_view what, const TLirvoRootObject& object) {
+  CheckQuantityIn(value, -kMaxPerCapacity, kMaxPerCapacity, what, object);
+}
+
 void CheckQuantityIn(double value, double low, double high, std::string_view what, const TLirvoRootObject& object) {
   if (value >= low && value <= high) return;  // NaN fails both comparisons
   throw EInvalidValue(PropertyOf(what, object) + ": " + NumberText(value) + " is outside " + NumberText(low) + ".." +

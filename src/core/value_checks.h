@@ -20,6 +20,12 @@ class TLirvoRootObject;
 /// 1e100 and more) finite, where 1e308 overflows at the first factor above 1.
 inline constexpr double kMaxQuantity = 1e18;
 
+/// The largest magnitude of a value per unit of a plant's capacity (an area
+/// per MW): a tiny capacity makes it large (a field without yield gets the
+/// smallest capacity and an area per capacity of 1e34), and its products
+/// with quantities up to kMaxQuantity and chain factors stay finite.
+inline constexpr double kMaxPerCapacity = 1e100;
+
 /// The longest name a file holds: a wide string with a 16-bit count of UTF-16 units.
 inline constexpr std::size_t kMaxNameUnits = 65535;
 /// The longest comment a file holds: an 8-bit string with a 16-bit byte count,
@@ -37,6 +43,9 @@ void CheckQuantity(double value, std::string_view what, const TLirvoRootObject& 
 /// balance books as such. Infinities and magnitudes beyond kMaxQuantity are
 /// refused.
 void CheckFactor(double value, std::string_view what, const TLirvoRootObject& object);
+/// Refuses a value per unit of capacity that is not finite or whose
+/// magnitude exceeds kMaxPerCapacity.
+void CheckPerCapacity(double value, std::string_view what, const TLirvoRootObject& object);
 /// Refuses a number that is not finite or lies outside low..high (a share, a
 /// number of hours), naming property `what` of `object` and the range.
 void CheckQuantityIn(double value, double low, double high, std::string_view what, const TLirvoRootObject& object);

@@ -276,7 +276,7 @@ void TRealProzess::SetVarKosten(double value) {
 }
 
 void TRealProzess::SetFlaeche(double value) {
-  CheckQuantity(value, "Area", *this);
+  CheckPerCapacity(value, "Area", *this);
   FFlaeche = value;
   ObjectChanged();
 }

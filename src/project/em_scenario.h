@@ -37,7 +37,7 @@ inline constexpr std::array<TDemandTyp, kDemandTypCount> kAllDemandTyps{TDemandT
 inline constexpr int nTD = 20;
 inline constexpr int nPP = 250;
 /// The most units one plant slot may count: far beyond the plants of any
-/// energy system, and small enough that every sum over them stays exact.
+/// energy system (a count a client got wrong, such as 2^31 - 1, is refused).
 inline constexpr int kMaxPlantUnits = 100'000'000;
 
 /// MW running one hour give 0.0036 TJ.

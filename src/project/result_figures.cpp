@@ -450,10 +450,6 @@ namespace {
 /// A throughput that is not a number counts as one.
 bool HasThroughput(double value) { return !(value == 0); }
 
-}  // namespace
-
-namespace {
-
 /// The throughput `of(process)` gives (HasThroughput) for the figures below:
 /// the one the model holds now, or one a run kept.
 template <typename Throughput>

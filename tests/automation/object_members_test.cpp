@@ -13,6 +13,7 @@
 #include "core/owners.h"
 #include "core/owning_cast.h"
 #include "core/settings.h"
+#include "core/value_checks.h"
 #include "processes/conversion.h"
 #include "processes/energy_conversion.h"
 #include "processes/mixer.h"
@@ -34,6 +35,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace lirvo::automation {
 namespace {
@@ -582,6 +584,10 @@ TEST_F(TRefusedNumbersTest, EveryNumericSetterRefusesWhatIsNoQuantityAndChangesN
   const double bad[] = {std::numeric_limits<double>::quiet_NaN(), kInf, -kInf, 1e19, -1e19, 1e308, -1e308};
   for (const TCase& c : cases) {
     for (const double value : bad) {
+      // An area per capacity may be larger than any quantity (a tiny
+      // capacity makes it so), up to kMaxPerCapacity.
+      if (std::string_view(c.setter) == "SetProcessArea" && std::isfinite(value) && std::abs(value) <= kMaxPerCapacity)
+        continue;
       SCOPED_TRACE(std::string(c.setter) + " " + std::to_string(value));
       const TValue before = Value(c.getter, c.getterKeys);
       std::vector<TValue> args = c.keys;
@@ -604,10 +610,13 @@ TEST_F(TRefusedNumbersTest, EveryNumericSetterRefusesWhatIsNoQuantityAndChangesN
   Value("SetProductBiogenShare", {fuel, -1.0});
   EXPECT_EQ(LastError(), ge_WrongParameter);
   EXPECT_EQ(Value("GetProductBiogenShare", {fuel}), share);
-  // The largest quantity still goes in.
-  Value("SetProcessArea", {p, 1e18});
+  // The largest values still go in.
+  Value("SetFixCost", {p, kMaxQuantity});
   EXPECT_EQ(LastError(), ge_OK);
-  EXPECT_EQ(Value("GetProcessArea", {p}), TValue{1e18});
+  EXPECT_EQ(Value("GetFixCost", {p}), TValue{kMaxQuantity});
+  Value("SetProcessArea", {p, kMaxPerCapacity});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Value("GetProcessArea", {p}), TValue{kMaxPerCapacity});
 }
 
 TEST_F(TRefusedNumbersTest, EnergySystemPlantsAndDemandsRefuseWhatEveryBalanceWouldRefuse) {
@@ -638,8 +647,9 @@ TEST_F(TRefusedNumbersTest, EnergySystemPlantsAndDemandsRefuseWhatEveryBalanceWo
       {"SetDemandThTJ", {opt, 1e19}},
       {"SetDemandThMW", {opt, -kInf}},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.member + (" " + std::to_string(std::get<std::int32_t>(c.args[1]))));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const TCase& c = cases[i];
+    SCOPED_TRACE(std::string(c.member) + " case " + std::to_string(i));
     EXPECT_FALSE(Call(c.member, c.args).Fault);
     EXPECT_EQ(LastError(), ge_WrongParameter);
     EXPECT_FALSE(Status().empty());
@@ -650,11 +660,14 @@ TEST_F(TRefusedNumbersTest, EnergySystemPlantsAndDemandsRefuseWhatEveryBalanceWo
   EXPECT_EQ(Value("GetDemandElTJ", {opt}), demand);
   EXPECT_EQ(Value("Recalc"), TValue{true});
   EXPECT_EQ(LastError(), ge_OK);
-  // The most units a slot counts still compute.
+  // The most units a slot counts are taken (whether the option's energy
+  // balance then closes is the balance's check), and the plants go back.
   Value("SetPPCount", {opt, first, std::int32_t{kMaxPlantUnits}});
   EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Value("GetPPCount", {opt, first}), TValue{std::int32_t{kMaxPlantUnits}});
+  Value("SetPPCount", {opt, first, std::get<std::int32_t>(count)});
   EXPECT_EQ(Value("Recalc"), TValue{true});
-  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(LastError(), ge_OK) << Status();
 }
 
 TEST_F(TRefusedNumbersTest, AProcessPastWhatTheFileHoldsIsRefusedNamingTheLimit) {

@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/settings.h"
+#include "core/ui_services.h"
 
 #include <QApplication>
 #include <QComboBox>
