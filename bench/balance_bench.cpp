@@ -14,8 +14,9 @@
 // bottleneck shows; post_extra counts the post-iteration's rounds beyond
 // the precision digits' budget, post_short the post-iterations that ran out
 // of rounds first; x_exact is the whole balance over the exact solve, peak_bytes_per_process the program's peak resident
-// memory over the processes. LIRVO_BENCH_MILLION=1 adds a run of 1 000 000
-// processes.
+// memory over the processes. LIRVO_BENCH_MILLION=1 adds runs of 1 000 000
+// processes at 2 and at 4 digits (at 4 digits an option takes more steps
+// than a 32-bit counter holds); push_steps are the last option's steps.
 //
 // Generation and the exact solve are not part of the timed loop. The label
 // carries a hash of the bits of every turnover and booked result, so runs
@@ -179,7 +180,7 @@ int main(int argc, char** argv) {
   // (--benchmark_filter=BM_Balance/1000000), as the peak counts every run before.
   if (const char* million = std::getenv("LIRVO_BENCH_MILLION"); million && *million)
     benchmark::RegisterBenchmark("BM_Balance", lirvo::BM_Balance)
-        ->Args({1000000, 2})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Args({1000000, 2})->Args({1000000, 4})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

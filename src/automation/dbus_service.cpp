@@ -10,6 +10,8 @@
 #include <QDBusObjectPath>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace lirvo::automation {
 
 namespace {
@@ -152,6 +154,11 @@ void TDBusService::InstallSessionHooks(TLirvoServer& server) {
 }
 
 QString TDBusService::OpenSessionFor(const QString& owner) {
+  const auto held = std::count_if(FSessions.begin(), FSessions.end(),
+                                  [&](const auto& entry) { return entry.second.Owner == owner; });
+  if (static_cast<std::size_t>(held) >= kMaxSessionsPerClient)
+    throw EInvalidValue("OpenSession: a client holds at most " + std::to_string(kMaxSessionsPerClient) +
+                        " sessions; release one first");
   const QString path = QString::fromLatin1(kObjectPath) + QLatin1Char('/') + QLatin1String(kSessionNode) +
                        QString::number(FNextSession++);
   TSession session{owner, std::make_unique<TLirvoServer>(FServer.Hooks())};

@@ -55,6 +55,10 @@ class TDBusService : public QDBusVirtualObject {
   std::size_t DeferredCalls() const { return FDeferred.size(); }
   /// The session objects open now.
   std::size_t Sessions() const { return FSessions.size(); }
+  /// The sessions one client may hold at once: each keeps a server's state,
+  /// so a client that opens without end is refused (ge_WrongParameter)
+  /// before the program suffers.
+  static constexpr std::size_t kMaxSessionsPerClient = 64;
 
  signals:
   /// Every client left and no call came: an automation start ends now.

@@ -25,6 +25,7 @@
 #include "refdata/emission_catalogue.h"
 #include "refdata/locations.h"
 #include "refdata/product_collection.h"
+#include "ui/framework/shell/command_line.h"
 #include "ui/framework/shell/shell_services.h"
 
 #include <cmath>
@@ -38,6 +39,8 @@ namespace {
 
 constexpr int kFirstOption = 1;
 constexpr int kLastOption = kMaxOptions;
+/// The largest locale id: a 16-bit language id.
+constexpr std::int32_t kLastLocaleId = 0xFFFF;
 /// Result arrays answer 0 for options they do not hold, up to this number.
 constexpr std::int32_t kLastResultOption = 65535;
 
@@ -253,6 +256,10 @@ void TLirvoServer::SetLanguage(TCall& call) {
   const std::int32_t language = call.Int(0);
   // Checked before anything changes: a refused language never takes effect.
   if (language < 0) throw ERangeError("Language: locale " + std::to_string(language) + " below 0");
+  // A locale id is a 16-bit language id: anything above names no language.
+  if (language > kLastLocaleId)
+    throw EInvalidValue("Language: " + std::to_string(language) + " is no locale id (0.." +
+                        std::to_string(kLastLocaleId) + ")");
   // 0 is the system's language: the library loaded at start-up stays.
   if (language != 0) {
     if (const auto failure = ChangeDataLanguageTo(static_cast<std::uint32_t>(language)))
@@ -279,7 +286,8 @@ void TLirvoServer::ResetUnits(TCall&) {
 // ---- Project ------------------------------------------------------------------------------------
 
 void TLirvoServer::LoadProject(TCall& call) {
-  const std::string& fileName = call.Text(0);
+  // One rule with the command line: the name's extension becomes .prd.
+  const std::string fileName = call.Text(0).empty() ? std::string() : ProductsFileOf(call.Text(0));
   FActScenario = NullGUID;
   std::error_code error;
   if (fileName.empty() || !std::filesystem::exists(fileName, error)) {
@@ -335,6 +343,8 @@ void TLirvoServer::GetCountScenarios(TCall& call) {
 
 void TLirvoServer::GetActScenario(TCall& call) {
   if (FActScenario == NullGUID) {
+    // No scenario chosen (a load clears it): no position, as for one gone.
+    call.Result = -1;
     FLastLirvoError = ge_InternalError;
     return;
   }
@@ -541,16 +551,21 @@ void TLirvoServer::EmissionResult(TCall& call) {
   const std::int32_t ei = call.Int(1);
   CheckRange(opt, 0, kLastResultOption, "option");
   CheckRange(ei, kEIFirst, kEILast, "emission index");
+  if (!BalanceAnswers() || opt >= kOptionCount) return;  // no option of that number: 0
+  call.Result = EmissionResults("EmissionResult").At(ei, 1).GetValue(TScope::sc_Total, opt);
+}
+
+bool TLirvoServer::BalanceAnswers() {
   if (!ActScenario()) {
     FLastLirvoError = ge_NoValidScenario;
-    return;
+    return false;
   }
+  // Results of another scenario, another project or a change are no answer.
   if (!CalcServerBalance()) {
     FLastLirvoError = ge_NotCalculated;
-    return;
+    return false;
   }
-  if (opt >= kOptionCount) return;  // no option of that number: 0
-  call.Result = EmissionResults("EmissionResult").At(ei, 1).GetValue(TScope::sc_Total, opt);
+  return true;
 }
 
 void TLirvoServer::GetScenarioResultKEV(TCall& call) {
@@ -558,7 +573,7 @@ void TLirvoServer::GetScenarioResultKEV(TCall& call) {
   const std::int32_t rt = call.Int(1);
   if (rt < 1 || rt > kRessourceKindCount) return;
   CheckRange(opt, 0, kLastResultOption, "option");
-  if (opt >= kOptionCount) return;
+  if (!BalanceAnswers() || opt >= kOptionCount) return;
   call.Result =
       ResourceResults("ScenarioResultKEV").KEV.At(static_cast<TRessourceKind>(rt - 1), 1).GetValue(TScope::sc_Total, opt);
 }
@@ -566,6 +581,7 @@ void TLirvoServer::GetScenarioResultKEV(TCall& call) {
 void TLirvoServer::GetScenarioResultArea(TCall& call) {
   const std::int32_t opt = call.Int(0);
   CheckRange(opt, 0, kMaxOptions, "option");
+  if (!BalanceAnswers()) return;
   // The evaluator keeps the category afterwards, as the result windows see it.
   TGrafikErgebnis& evaluator = ResultEvaluator(1);
   evaluator.SetArt(TVisArt::geSonst);
@@ -587,12 +603,19 @@ void TLirvoServer::CalcStandardDemand(TCall& call) {
   FKEA = resources.KEA;
   FKEV = resources.KEV;
   FKSA = resources.KSA;
+  FStandardRun = KeepStandardDemand();
+}
+
+bool TLirvoServer::StandardRunHolds() {
+  if (StandardResultsHold()) return true;
+  FLastLirvoError = ge_NotCalculated;
+  return false;
 }
 
 void TLirvoServer::GetStandardEmission(TCall& call) {
   const std::int32_t ei = call.Int(0);
   CheckRange(ei, kEIFirst, kEILast, "emission index");
-  call.Result = StandardDemandEmission(static_cast<TEI_All>(ei), nullptr);
+  if (StandardRunHolds()) call.Result = StandardDemandEmission(static_cast<TEI_All>(ei), nullptr, FStandardRun);
 }
 
 void TLirvoServer::GetStandardEmissionByLoc(TCall& call) {
@@ -613,11 +636,12 @@ void TLirvoServer::GetStandardEmissionByLoc(TCall& call) {
     }
   }
   CheckRange(ei, kEIFirst, kEILast, "emission index");
-  call.Result = StandardDemandEmission(static_cast<TEI_All>(ei), location);
+  if (StandardRunHolds()) call.Result = StandardDemandEmission(static_cast<TEI_All>(ei), location, FStandardRun);
 }
 
 void TLirvoServer::GetEmploymentFactor(TCall& call) {
-  const TPlantEmployment employment = StandardDemandEmployment();
+  if (!StandardRunHolds()) return;
+  const TPlantEmployment employment = StandardDemandEmployment(FStandardRun);
   switch (call.Int(0)) {
     case empl_Direct: call.Result = employment.Direct; break;
     case empl_Invest: call.Result = employment.Invest; break;
@@ -627,7 +651,9 @@ void TLirvoServer::GetEmploymentFactor(TCall& call) {
   }
 }
 
-void TLirvoServer::GetArea(TCall& call) { call.Result = StandardDemandArea(); }
+void TLirvoServer::GetArea(TCall& call) {
+  if (StandardRunHolds()) call.Result = StandardDemandArea(FStandardRun);
+}
 
 void TLirvoServer::AnswerCumulativeSum(TCall& call, const std::array<double, 3>& sums) {
   const std::int32_t i = call.Int(0);
@@ -653,17 +679,18 @@ void TLirvoServer::GetRessourceTurnover(TCall& call) {
   CheckPosition(position, products ? products->Count() : 0, "RessourceTurnover");
   const auto* resource = dynamic_cast<const TRessource*>(products->GetObject(position));
   const std::int32_t rt = call.Int(1);
-  if (!resource || rt < rt_KEV || rt > rt_Material) return;
+  if (!resource || rt < rt_KEV || rt > rt_Material || !StandardRunHolds()) return;
   constexpr TRessourceUmsatz kKinds[] = {TRessourceUmsatz::tru_KEV, TRessourceUmsatz::tru_KEA,
                                          TRessourceUmsatz::tru_Material};
-  call.Result = resource->GetUmsatz(TScope::sc_Total, kKinds[rt], 0, 1);
+  call.Result = FStandardRun.ResourceTurnover(*resource, kKinds[rt]);
 }
 
 void TLirvoServer::GetProcessTurnover(TCall& call) {
   const TProcessCollection* processes = ProjectProcesses();
   const std::int32_t position = call.Int(0);
   CheckPosition(position, processes ? processes->Count() : 0, "ProcessTurnover");
-  if (const TProzess* process = processes->Process(position)) call.Result = process->GetUmsatz(0);
+  const TProzess* process = processes->Process(position);
+  if (process && StandardRunHolds()) call.Result = FStandardRun.Turnover(*process);
 }
 
 }  // namespace lirvo::automation

@@ -10,6 +10,7 @@
 
 #include "automation/member_table.h"
 #include "core/guid.h"
+#include "project/result_figures.h"
 
 #include <array>
 #include <cstdint>
@@ -362,6 +363,11 @@ class TLirvoServer {
   /// balance computes (results of another one are out of date), then the
   /// balance runs. False when it did not reach its results.
   bool CalcServerBalance();
+  /// Whether the balance's results answer a result member: computed for the
+  /// server's scenario when out of date (CalcServerBalance). No scenario
+  /// sets ge_NoValidScenario, a balance that did not get there
+  /// ge_NotCalculated.
+  bool BalanceAnswers();
   void ApplyHandler(const TMemberDescriptor& row, const std::exception& e);
   /// The process at position `i` of the project's processes (nullptr for an
   /// entry that is no process); EListIndexError outside the collection.
@@ -381,6 +387,8 @@ class TLirvoServer {
   /// The totals of the last single-process calculation, when it ran on the
   /// current project (a load of any other clears them).
   bool StandardResultsHold() const;
+  /// StandardResultsHold, else ge_NotCalculated.
+  bool StandardRunHolds();
   /// Answers entry Int(0) (0..2) of the cumulative totals `sums` of the
   /// single-process demand, or sets the error of a wrong index or of totals
   /// out of date.
@@ -396,6 +404,9 @@ class TLirvoServer {
   std::array<double, 3> FKEA{};
   std::array<double, 3> FKEV{};
   std::array<double, 3> FKSA{};
+  /// What the last single-process calculation left in processes and
+  /// resources: a session's figures stay its own while others compute.
+  TStandardDemandRun FStandardRun;
 };
 
 /// The name of the error reply for a failure `e` of a call.

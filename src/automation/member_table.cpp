@@ -281,7 +281,7 @@ std::vector<TMemberDescriptor> BuildTable() {
                   "Energy, mass, passenger and goods transport shown in their base units"));
   // Sessions: an object of the caller's own, with its own current scenario,
   // Lasterror and Status; the project is shared.
-  t.push_back(Row("OpenSession", {}, 'o', {}, K::Fails, std::string(), &S::OpenSession,
+  t.push_back(Row("OpenSession", {}, 'o', {}, K::Fails, std::string("/"), &S::OpenSession,
                   "Opens a session object for the caller (same interface, own current scenario, Lasterror and "
                   "Status) and answers its path; it ends with ReleaseSession or when the caller leaves the bus"));
   t.push_back(Row("ReleaseSession", {}, '\0', {}, K::Fails, none, &S::ReleaseSession,

@@ -8,6 +8,7 @@
 #include "automation/lirvo_server.h"
 #include "automation/member_support.h"
 #include "core/errors.h"
+#include "core/value_checks.h"
 #include "processes/conversion.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
@@ -214,7 +215,10 @@ void TLirvoServer::GetProcessEF(TCall& call) {
 void TLirvoServer::SetProcessEF(TCall& call) {
   TProzess* process = EditableProcess(call.Int(0));
   const TEI_All ei = EmissionIndex(call.Int(1));
-  if (process) process->SetEF(ei, call.Double(2));
+  if (!process) return;
+  // A client's NaN is a number gone wrong, not the mark of a factor not known.
+  CheckQuantity(call.Double(2), "Emission factor", *process);
+  process->SetEF(ei, call.Double(2));
 }
 
 void TLirvoServer::GetProcessEFByDM(TCall& call) {
@@ -232,6 +236,7 @@ void TLirvoServer::SetProcessEFByDM(TCall& call) {
   const TEI_All ei = EmissionIndex(call.Int(1));
   CheckDrivingMode(call.Int(2));
   CheckRange(call.Int(3), 1, kLastFuel, "fuel");
+  CheckQuantity(call.Double(4), "Emission factor", *vehicle);
   vehicle->SetEFDM(ei, call.Int(2), call.Int(3), call.Double(4));
 }
 

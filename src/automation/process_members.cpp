@@ -83,6 +83,7 @@ void TLirvoServer::CreateProcess(TCall& call) {
   if (std::find(kCreatableTags.begin(), kCreatableTags.end(), tag) == kCreatableTags.end()) return;
   TProcessCollection* processes = ProjectProcesses();
   if (!processes) throw EQ6Error("CreateProcess: no project loaded");
+  processes->CheckRoomForAnother();
   std::unique_ptr<TProzess> process =
       OwningCastOrNull<TProzess>(ObjectClasses().Create(static_cast<std::int16_t>(tag)));
   if (!process) throw EQ6InternalError("CreateProcess: class " + std::to_string(tag) + " not registered");

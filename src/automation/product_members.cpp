@@ -9,6 +9,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
+#include "core/value_checks.h"
 #include "refdata/categories.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/gas_fuels.h"
@@ -119,8 +120,10 @@ void TLirvoServer::GetProductBiogenShare(TCall& call) {
 void TLirvoServer::SetProductBiogenShare(TCall& call) {
   TLirvoObject* product = ProductAt(call.Int(0));
   if (!CheckProductEditRight(product)) return;
-  if (dynamic_cast<TFBrennstoff*>(product) || dynamic_cast<TGas*>(product))
-    dynamic_cast<TBrennstoff*>(product)->SetBiogenShare(call.Double(1));
+  if (!dynamic_cast<TFBrennstoff*>(product) && !dynamic_cast<TGas*>(product)) return;
+  // A share outside 0..1 is the client's mistake, not the program's.
+  CheckQuantityIn(call.Double(1), 0, 1, "Biogenic share", *product);
+  dynamic_cast<TBrennstoff*>(product)->SetBiogenShare(call.Double(1));
 }
 
 void TLirvoServer::GetProductDensity(TCall& call) {

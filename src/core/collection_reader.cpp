@@ -114,7 +114,7 @@ void WriteCollection(const TLirvoCollection* collection, TQ6BinaryWriter& writer
     return;
   }
   writer.WriteInt16(collection->RegID());
-  if (collection->Count() > 0x7FFF)
+  if (collection->Count() > kMaxCollectionObjects)
     throw ERangeError(collection->Bezeichnung() + ": " + std::to_string(collection->Count()) + " objects");
   writer.WriteInt16(static_cast<std::int16_t>(collection->Count()));
   writer.WriteInt16(0);

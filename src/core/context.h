@@ -128,7 +128,9 @@ class TQ6Context {
   // Calculation state and switches.
   double CalcEps = 0.001;
   std::uint16_t IterDepth = 0;
-  std::int32_t IterCount = 0;
+  /// The steps of the demand push since the last reset (each option of a
+  /// balance, each single-process calculation starts at 0).
+  std::int64_t IterCount = 0;
   bool UseTurnoverLists = false;
   bool NotifyWindows = true;
   bool ProjectLoading = false;

@@ -86,6 +86,12 @@ TLirvoObject& TLirvoCollection::AddObject(std::unique_ptr<TLirvoObject> object) 
   return added;
 }
 
+void TLirvoCollection::CheckRoomForAnother() const {
+  if (Count() < kMaxCollectionObjects) return;
+  throw EInvalidValue(Bezeichnung() + ": at most " + std::to_string(kMaxCollectionObjects) +
+                      " objects, as many as its file holds");
+}
+
 void TLirvoCollection::SetActObject(TLirvoObject* object) { FActObject = object; }
 
 void TLirvoCollection::ObjectRemoved(const TLirvoRootObject& object) {
@@ -194,7 +200,7 @@ std::unique_ptr<TLirvoObject> TLirvoCollection::DeleteObject(TLirvoObject* objec
 
 void TLirvoCollection::StoreBody(TQ6BinaryWriter& writer, IProgress* progress) const {
   writer.WriteInt16(RegID());
-  if (Count() > 0x7FFF) throw ERangeError(Bezeichnung() + ": " + std::to_string(Count()) + " objects");
+  if (Count() > kMaxCollectionObjects) throw ERangeError(Bezeichnung() + ": " + std::to_string(Count()) + " objects");
   const auto count = static_cast<std::int16_t>(Count());
   writer.WriteInt16(count);
   writer.WriteInt16(count);

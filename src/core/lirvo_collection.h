@@ -40,6 +40,9 @@ struct TCollectionInfo {
   std::int16_t ObjectTag = kTagNone;
 };
 
+/// The most objects a collection's file holds: its count is a 16-bit number.
+inline constexpr int kMaxCollectionObjects = 0x7FFF;
+
 /// Base of the project collections (tag 21069).
 ///
 /// Collection body of a part file (after the 256-byte header): Int16 the
@@ -79,6 +82,12 @@ class TLirvoCollection : public TLirvoSimpleCollection {
   TLirvoObject* Object(int index) const;
   /// Takes ownership of `object` (not null), appends it and returns it.
   TLirvoObject& AddObject(std::unique_ptr<TLirvoObject> object);
+  /// Refuses one more object (EInvalidValue naming the limit) when the
+  /// collection holds kMaxCollectionObjects already: its file could not hold
+  /// it and every save would fail. Every road on which a user or a client
+  /// adds an object asks first; a model built in memory (a benchmark's
+  /// network) may grow beyond.
+  void CheckRoomForAnother() const;
 
   /// The active object of list windows and calculations; nullptr when none
   /// (also once it left the collection, however it left). Borrowed.

@@ -571,6 +571,7 @@ TEditResult TLirvoObject::Edit() {
   const bool wasModified = collection && collection->Modified();
   TLirvoObject* wasActive = collection ? collection->ActObject() : nullptr;
   if (answer->EditCopy && collection) {
+    collection->CheckRoomForAnother();
     copy->SetDomName(answer->DomName);
     copy->SetEngName(answer->EngName);
     collection->SetModified(true);

@@ -1,6 +1,7 @@
 #include "core/value_checks.h"
 
 #include "core/errors.h"
+#include "core/root_object.h"
 #include "core/text_encoding.h"
 
 #include <charconv>
@@ -30,6 +31,10 @@ void CheckLength(std::size_t length, std::size_t limit, std::string_view what, c
                       std::to_string(limit) + " a file holds");
 }
 
+std::string PropertyOf(std::string_view what, const TLirvoRootObject& object) {
+  return std::string(what) + " of '" + object.GetName() + "'";
+}
+
 }  // namespace
 
 void CheckQuantity(double value, std::string_view what) {
@@ -37,6 +42,32 @@ void CheckQuantity(double value, std::string_view what) {
     throw EInvalidValue(std::string(what) + ": " + NumberText(value) + " is no finite number");
   if (std::abs(value) > kMaxQuantity)
     throw EInvalidValue(std::string(what) + ": " + NumberText(value) + " is beyond " + NumberText(kMaxQuantity));
+}
+
+void CheckQuantity(double value, std::string_view what, const TLirvoRootObject& object) {
+  if (std::isfinite(value) && std::abs(value) <= kMaxQuantity) return;
+  CheckQuantity(value, PropertyOf(what, object));
+}
+
+void CheckFactor(double value, std::string_view what, const TLirvoRootObject& object) {
+  if (!std::isnan(value)) CheckQuantity(value, what, object);
+}
+
+void CheckPerCapacity(double value, std::string_view what, const TLirvoRootObject& object) {
+  CheckQuantityIn(value, -kMaxPerCapacity, kMaxPerCapacity, what, object);
+}
+
+void CheckQuantityIn(double value, double low, double high, std::string_view what, const TLirvoRootObject& object) {
+  if (value >= low && value <= high) return;  // NaN fails both comparisons
+  throw EInvalidValue(PropertyOf(what, object) + ": " + NumberText(value) + " is outside " + NumberText(low) + ".." +
+                      NumberText(high));
+}
+
+void CheckCountIn(std::int64_t value, std::int64_t low, std::int64_t high, std::string_view what,
+                  const TLirvoRootObject& object) {
+  if (value >= low && value <= high) return;
+  throw EInvalidValue(PropertyOf(what, object) + ": " + std::to_string(value) + " is outside " + std::to_string(low) +
+                      ".." + std::to_string(high));
 }
 
 std::size_t Utf16Length(std::string_view utf8) {

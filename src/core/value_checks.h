@@ -5,10 +5,13 @@
 #define CORE_VALUE_CHECKS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace lirvo {
+
+class TLirvoRootObject;
 
 /// The largest magnitude of a quantity a user enters (a demand, a link's
 /// value). A trillion times the world's yearly energy use in kWh is about
@@ -16,6 +19,12 @@ namespace lirvo {
 /// offers, and leaves the balance's products of chain factors (each up to
 /// 1e100 and more) finite, where 1e308 overflows at the first factor above 1.
 inline constexpr double kMaxQuantity = 1e18;
+
+/// The largest magnitude of a value per unit of a plant's capacity (an area
+/// per MW): a tiny capacity makes it large (a field without yield gets the
+/// smallest capacity and an area per capacity of 1e34), and its products
+/// with quantities up to kMaxQuantity and chain factors stay finite.
+inline constexpr double kMaxPerCapacity = 1e100;
 
 /// The longest name a file holds: a wide string with a 16-bit count of UTF-16 units.
 inline constexpr std::size_t kMaxNameUnits = 65535;
@@ -26,6 +35,24 @@ inline constexpr std::size_t kMaxCommentChars = 65535;
 /// Refuses a number that is not finite or whose magnitude exceeds kMaxQuantity
 /// (EInvalidValue naming `what` and the value).
 void CheckQuantity(double value, std::string_view what);
+/// CheckQuantity of property `what` of `object`: the refusal names both (the
+/// name is only looked up for a refusal, so a setter pays nothing for it).
+void CheckQuantity(double value, std::string_view what, const TLirvoRootObject& object);
+/// CheckQuantity for an emission factor, which may also be NaN: the model's
+/// mark of a factor that is not known (a workbook's "nb"), which the
+/// balance books as such. Infinities and magnitudes beyond kMaxQuantity are
+/// refused.
+void CheckFactor(double value, std::string_view what, const TLirvoRootObject& object);
+/// Refuses a value per unit of capacity that is not finite or whose
+/// magnitude exceeds kMaxPerCapacity.
+void CheckPerCapacity(double value, std::string_view what, const TLirvoRootObject& object);
+/// Refuses a number that is not finite or lies outside low..high (a share, a
+/// number of hours), naming property `what` of `object` and the range.
+void CheckQuantityIn(double value, double low, double high, std::string_view what, const TLirvoRootObject& object);
+/// Refuses a whole number outside low..high (a count, a slot), naming
+/// property `what` of `object` and the range.
+void CheckCountIn(std::int64_t value, std::int64_t low, std::int64_t high, std::string_view what,
+                  const TLirvoRootObject& object);
 /// Refuses a UTF-8 text of more than kMaxNameUnits UTF-16 units.
 void CheckNameLength(std::string_view utf8, std::string_view what);
 /// Refuses a UTF-8 text of more than kMaxCommentChars characters.

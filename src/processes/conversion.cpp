@@ -5,6 +5,7 @@
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/value_checks.h"
 #include "core/settings.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
@@ -117,6 +118,7 @@ void TUmwandlung::Update() {
 // ---- Efficiency and ranges --------------------------------------------------------------
 
 void TUmwandlung::SetEta(double value) {
+  CheckQuantity(value, "Efficiency", *this);
   FEta = value;
   FNetEta = value;
   ObjectChanged();
@@ -128,21 +130,25 @@ double TUmwandlung::GetNetEta() {
 }
 
 void TUmwandlung::SetBenutzungVon(double value) {
+  CheckQuantity(value, "Operating hours from", *this);
   FBenutzungVon = value;
   ObjectChanged();
 }
 
 void TUmwandlung::SetBenutzungBis(double value) {
+  CheckQuantity(value, "Operating hours to", *this);
   FBenutzungBis = value;
   ObjectChanged();
 }
 
 void TUmwandlung::SetLeistungVon(double value) {
+  CheckQuantity(value, "Capacity from", *this);
   FLeistungVon = value;
   ObjectChanged();
 }
 
 void TUmwandlung::SetLeistungBis(double value) {
+  CheckQuantity(value, "Capacity to", *this);
   FLeistungBis = value;
   ObjectChanged();
 }
@@ -334,6 +340,7 @@ void TUmwandlung::SetAESource(int i, TProzess* aProc) {
 }
 
 void TUmwandlung::SetAEVerbrauch(int i, double r) {
+  CheckQuantity(r, "Auxiliary energy demand", *this);
   CheckSlot(i, "TUmwandlung.SetAEVerbrauch");
   NeedSlot(FLAuxEnergy, i).SetValue(r);
   ObjectChanged();

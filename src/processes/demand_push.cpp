@@ -35,24 +35,20 @@ bool IsFiniteNumber(double x) { return std::fabs(x) <= std::numeric_limits<doubl
 /// interface process its messages.
 constexpr std::uint32_t kStepsPerMessages = 256;
 
-[[noreturn, gnu::noinline]] void ThrowWalkOverflow(const TQ6Context& q6, const TProzess& process) {
-  if (q6.IterDepth == std::numeric_limits<std::uint16_t>::max())
-    throw EIntOverflow(TrFormat(
-        "Ganzzahlüberlauf: die Nachfrageweitergabe ist tiefer als 65535 Schritte verschachtelt (bei Prozess '%s')",
-        process.GetName()));
-  throw EIntOverflow(
-      TrFormat("Ganzzahlüberlauf: die Nachfrageweitergabe brauchte mehr als 2147483647 Schritte (bei Prozess '%s')",
-               process.GetName()));
+[[noreturn, gnu::noinline]] void ThrowWalkOverflow(const TProzess& process) {
+  throw EIntOverflow(TrFormat(
+      "Ganzzahlüberlauf: die Nachfrageweitergabe ist tiefer als 65535 Schritte verschachtelt (bei Prozess '%s')",
+      process.GetName()));
 }
 
 /// Counts a step whose suppliers are walked, one level deeper; more than
-/// 65535 nested steps or 2^31 - 1 steps raise EIntOverflow. `process` gives
-/// the stepping process, asked for only then.
+/// 65535 nested steps raise EIntOverflow. `process` gives the stepping
+/// process, asked for only then. The step count is a 64-bit number: no
+/// network reaches its end (at a billion steps a second, centuries).
 template <class TProcessOf>
 void CountWalkingStep(TQ6Context& q6, TProcessOf&& process) {
-  if (q6.IterDepth == std::numeric_limits<std::uint16_t>::max() ||
-      q6.IterCount == std::numeric_limits<std::int32_t>::max()) [[unlikely]]
-    ThrowWalkOverflow(q6, process());
+  if (q6.IterDepth == std::numeric_limits<std::uint16_t>::max()) [[unlikely]]
+    ThrowWalkOverflow(process());
   ++q6.IterDepth;
   ++q6.IterCount;
 }

@@ -33,9 +33,9 @@ class TQ6Context;
 class TDemandPush {
  public:
   /// Runs the step of `start` and the walk below it, every step cutting off
-  /// at precision `eps` (TProzess::WalksOn). More than 65535 nested steps or
-  /// 2^31 - 1 steps raise EIntOverflow; the depth counter is back at its
-  /// value on entry also when a step raises.
+  /// at precision `eps` (TProzess::WalksOn). More than 65535 nested steps
+  /// raise EIntOverflow; the depth counter is back at its value on entry
+  /// also when a step raises.
   static void Run(TProzess& start, double eps);
   /// The precision of the running walk; outside one the context's (CalcEps,
   /// the precision of the settings).

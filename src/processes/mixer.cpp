@@ -7,6 +7,7 @@
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/value_checks.h"
 #include "core/push_program.h"
 #include "core/lirvo_collection.h"
 #include "core/restore_on_exit.h"
@@ -194,6 +195,7 @@ TProzess* TDispatcher::GetTransportSystem(int No) const {
 }
 
 void TDispatcher::SetInputValue(int No, double r) {
+  CheckQuantity(r, "Input share", *this);
   TTransportLink* link = GetTransportLink(No);
   if (!link) return;
   link->SetValue(r);

@@ -8,6 +8,7 @@
 #include "core/demand_errors.h"
 #include "core/errors.h"
 #include "core/links.h"
+#include "core/value_checks.h"
 #include "core/push_program.h"
 #include "core/settings.h"
 #include "core/sources.h"
@@ -684,6 +685,9 @@ double TProzess::GetEFSew(const TLirvoObject* /*aSew*/) const { return NAN; }
 double TProzess::GetEFRes(const TLirvoObject* /*aRes*/) const { return NAN; }
 
 void TProzess::SetEF(TEI_All ei, double value) {
+  // The calculation's own stores (StoreEF) may hold a NaN on purpose; what a
+  // user or a client sets must be a number the balance can use.
+  CheckFactor(value, "Emission factor", *this);
   StoreEF(ei, value);
   ObjectChanged();
 }

@@ -277,7 +277,7 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   virtual TReceiveRule ReceiveRule() const;
   /// One demand step (see the class comment). A non-finite remainder or
   /// throughput raises EQ6Error naming the process; more than 65535 nested
-  /// steps or 2^31 - 1 steps raise EIntOverflow.
+  /// steps raise EIntOverflow.
   void BestimmeVorleistung() final;
   /// BestimmeVorleistung of a calculation at precision `eps`: the step and
   /// the walk below it cut off at `eps`, whatever the context's precision.

@@ -4,6 +4,7 @@
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
 #include "core/errors.h"
+#include "core/value_checks.h"
 #include "core/lirvo_collection.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
@@ -255,28 +256,33 @@ const TBitmap* TRealProzess::GetBitmap(TBitmapSource source) const {
 // ---- Plant data -------------------------------------------------------------------------------
 
 void TRealProzess::SetBenutzung(double x) {
-  // NaN passes: an undefined value is kept as such.
-  if (!std::isnan(x) && !(x > 0 && x <= 8760)) throw EQ6InternalError("TRealProzess.SetBenutzung");
+  // Hours that are not a number would leave every yearly output undefined.
+  CheckQuantity(x, "Operating hours", *this);
+  if (!(x > 0 && x <= 8760)) throw EQ6InternalError("TRealProzess.SetBenutzung");
   FBenutzung = x;
   ObjectChanged();
 }
 
 void TRealProzess::SetFixKosten(double value) {
+  CheckQuantity(value, "Fixed cost", *this);
   FFixKosten = value;
   ObjectChanged();
 }
 
 void TRealProzess::SetVarKosten(double value) {
+  CheckQuantity(value, "Variable cost", *this);
   FVarKosten = value;
   ObjectChanged();
 }
 
 void TRealProzess::SetFlaeche(double value) {
+  CheckPerCapacity(value, "Area", *this);
   FFlaeche = value;
   ObjectChanged();
 }
 
 void TRealProzess::SetLebensdauer(double value) {
+  CheckQuantity(value, "Lifetime", *this);
   FLebensdauer = value;
   ObjectChanged();
 }
@@ -304,6 +310,7 @@ void TRealProzess::SetVerwertung(bool value) {
 double TRealProzess::GetLeistung() const { return FLeistung; }
 
 void TRealProzess::SetLeistung(double r) {
+  CheckQuantity(r, "Capacity", *this);
   FLeistung = r;
   ObjectChanged();
 }
@@ -311,6 +318,7 @@ void TRealProzess::SetLeistung(double r) {
 double TRealProzess::GetInvest(int ni) const { return FInvestition[InvestIndex(ni, "TRealProzess.GetInvest")].Invest; }
 
 void TRealProzess::SetInvest(int ni, double aVal) {
+  CheckQuantity(aVal, "Investment", *this);
   FInvestition[InvestIndex(ni, "TRealProzess.SetInvest")].Invest = aVal;
   ObjectChanged();
 }
@@ -398,6 +406,7 @@ TProzess* TRealProzess::GetInputTransportSystem() const {
 }
 
 void TRealProzess::SetInputTransportLength(double r) {
+  CheckQuantity(r, "Transport distance", *this);
   if (!FLEingang) throw EQ6InternalError("TRealProzess.SetInputTransportLength");
   FLEingang->SetTransLength(r);
   ObjectChanged();

@@ -8,6 +8,7 @@
 #include "core/context.h"
 #include "core/demand_errors.h"
 #include "core/errors.h"
+#include "core/value_checks.h"
 #include "core/links.h"
 #include "core/number_format.h"
 #include "core/push_program.h"
@@ -293,6 +294,7 @@ double TRealProzess::GetEmployees(int kind) const {
 }
 
 void TRealProzess::SetEmployees(int kind, double value) {
+  CheckQuantity(value, "Employees", *this);
   if (kind != 1) throw EQ6Error("TRealProzess.SetEmployees");
   FDirectEmployees = value;
   ObjectChanged();

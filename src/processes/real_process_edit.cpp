@@ -5,6 +5,7 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/value_checks.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "refdata/categories.h"
@@ -116,6 +117,7 @@ void TRealProzess::SetAPTransportSystem(int i, TProzess* aTS) {
 }
 
 void TRealProzess::SetAPVerbrauch(int i, double r) {
+  CheckQuantity(r, "Auxiliary demand", *this);
   FLAuxProduct.Need(i).SetValue(r);
   ObjectChanged();
 }
@@ -267,6 +269,7 @@ void TRealProzess::SetBMTransportSystem(int i, TProzess* aProc) {
 }
 
 TTransportLink& TRealProzess::AddMaterial(TProzess* source, double amount) {
+  CheckQuantity(amount, "Construction material", *this);
   auto link = std::make_unique<TTransportLink>();
   link->SetLinkObject(source);
   link->SetValue(amount);
@@ -448,18 +451,21 @@ void SetValuedFactor(TValuedLinkList& list, TLirvoObject* product, double value)
 }  // namespace
 
 void TRealProzess::SetEFAir(TLirvoObject* aEmi, double value) {
+  CheckFactor(value, "Emission factor", *this);
   if (!aEmi) return;
   SetValuedFactor(Air(), aEmi, value);
   ObjectChanged();
 }
 
 void TRealProzess::SetEFSew(TLirvoObject* aSew, double value) {
+  CheckFactor(value, "Emission factor", *this);
   if (!aSew) return;
   SetValuedFactor(Sewages(), aSew, value);
   ObjectChanged();
 }
 
 void TRealProzess::SetEFRes(TLirvoObject* aRes, double value) {
+  CheckFactor(value, "Emission factor", *this);
   if (!aRes) return;
   TResLinkCollection& list = Residuals();
   const int index = FindResidueLink(&list, aRes);

@@ -8,6 +8,7 @@
 #include "core/collection_reader.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/value_checks.h"
 #include "core/push_program.h"
 #include "core/html_writer.h"
 #include "core/translate.h"
@@ -235,6 +236,7 @@ double TVerkehrsmittel::GetSpezVerbrauch(int dm, int nf) const {
 }
 
 void TVerkehrsmittel::SetSpezVerbrauch(int dm, int nf, double value) {
+  CheckQuantity(value, "Specific consumption", *this);
   if (dm < 1 || dm > nDrivingModes || nf < 1 || nf > nFuelVehicle) throw ERangeError("TVerkehrsmittel.SetSpezVerbrauch");
   FSpezVerbrauch[Ix(dm)][Ix(nf)] = value;
   ObjectChanged();
@@ -247,6 +249,7 @@ double TVerkehrsmittel::GetFahrLeistung(int dm, int nf) const {
 }
 
 void TVerkehrsmittel::SetFahrLeistung(int dm, int nf, double value) {
+  CheckQuantity(value, "Mileage", *this);
   if (dm < 1 || dm > nDrivingModes || nf < 1 || nf > nFuelVehicle)
     throw ERangeError("Range Error nDrivingMode1 or nFuelVehicle1");
   FFahrLeistung[Ix(dm)][Ix(nf)] = value;
@@ -349,6 +352,7 @@ double TVerkehrsmittel::GetEFDM(TEI_All ei, int dm, int nf) const {
 }
 
 void TVerkehrsmittel::SetEFDM(TEI_All ei, int dm, int nf, double value) {
+  CheckFactor(value, "Emission factor", *this);
   if (FuelDriven() && IsFuelOwned(ei)) throw EQ6InternalError("TVerkehrsmittel.SetEFDM");
   if (dm == 0) {
     SetEF(ei, value);
@@ -395,6 +399,7 @@ std::string TVerkehrsmittel::HeaderDrivingMode(int mode) const {
 // ---- Load and cost -------------------------------------------------------------------------
 
 void TVerkehrsmittel::SetBeladung(double value) {
+  CheckQuantity(value, "Load", *this);
   if (!(value > 0))
     throw EQ6Error("Vehicle '" + GetName() + "': the load factor must be above 0, not " + std::to_string(value));
   FBeladung = value;

@@ -306,7 +306,6 @@ void CalcTurnover(IProgress* progress) {
     Q6().UI().ShowMessage(Tr("Not enough memory available for this operation"), TMsgKind::Error);
     return;
   }
-  Q6().IterCount = 0;
   const int count = scenario->CountOptions();
   if (progress) progress->SetMaxCounter(count);
   ResourceResults("CalcTurnover").Clear();
@@ -325,7 +324,9 @@ void CalcTurnover(IProgress* progress) {
     });
   std::vector<std::string> unfinished;
   for (int o = 1; o <= count; ++o) {
+    // Each option counts its own steps.
     Q6().IterDepth = 0;
+    Q6().IterCount = 0;
     TScenarioOption& option = OptionAt(*scenario, o);
     if (progress) progress->IncCounter();
     try {

@@ -342,8 +342,16 @@ double TEMScenarioOption::GetPPGeneration(TDemandTyp dt, int i) const {
   return 0;
 }
 
+void TEMScenarioOption::CheckPlantValue(int i) const {
+  // A slot past the plants would be a plant without process, which every
+  // balance refuses.
+  CheckCountIn(i, 1, AnzahlPP(), "Plant slot", *this);
+}
+
 void TEMScenarioOption::SetPPCount(int i, int count) {
   CheckPP(i, "TEMScenarioOption.SetPPCount");
+  CheckPlantValue(i);
+  CheckCountIn(count, 0, kMaxPlantUnits, "Number of units", *this);
   PPSlot(i).SetNo(count);
   CalcSum();
   ObjectChanged();
@@ -351,6 +359,8 @@ void TEMScenarioOption::SetPPCount(int i, int count) {
 
 void TEMScenarioOption::SetPPHours(int i, double r) {
   CheckPP(i, "TEMScenarioOption.SetPPHours");
+  CheckPlantValue(i);
+  CheckQuantity(r, "Full-load hours", *this);
   PPSlot(i).Seth(r);
   CalcSum();
   ObjectChanged();
@@ -441,7 +451,8 @@ void TEMScenarioOption::DeletePP(int i) {
 // ---- TEMScenarioOption: demand, grids, balance -------------------------------------------
 
 void TEMScenarioOption::SetDemand(TDemandTyp dt, double r) {
-  CheckQuantity(r, "Demand of '" + GetName() + "'");
+  // A negative demand leaves the plants nothing to cover: the balance would refuse it.
+  CheckQuantityIn(r, 0, kMaxQuantity, "Demand", *this);
   FDemand[Index(dt)] = r;
   CalcSum();
   ObjectChanged();

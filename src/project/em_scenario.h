@@ -36,6 +36,9 @@ inline constexpr std::array<TDemandTyp, kDemandTypCount> kAllDemandTyps{TDemandT
 /// Transport and distribution slots 1..nTD, plant slots 1..nPP.
 inline constexpr int nTD = 20;
 inline constexpr int nPP = 250;
+/// The most units one plant slot may count: far beyond the plants of any
+/// energy system (a count a client got wrong, such as 2^31 - 1, is refused).
+inline constexpr int kMaxPlantUnits = 100'000'000;
 
 /// MW running one hour give 0.0036 TJ.
 inline constexpr double kTJPerMWh = 0.0036;
@@ -154,7 +157,8 @@ class TEMScenarioOption : public TScenarioOption {
   // ---- Demand and balance ------------------------------------------------------------
 
   double GetDemand(TDemandTyp dt) const { return FDemand[Index(dt)]; }
-  /// Stores the demand, CalcSum, ObjectChanged.
+  /// Stores the demand, CalcSum, ObjectChanged. A demand below 0 or that
+  /// CheckQuantity refuses raises EInvalidValue and changes nothing.
   void SetDemand(TDemandTyp dt, double r);
   /// Demand plus transport and distribution losses.
   double GetFullDemand(TDemandTyp dt) const { return FDemand[Index(dt)] + FLoss[Index(dt)]; }
@@ -220,8 +224,10 @@ class TEMScenarioOption : public TScenarioOption {
   double GetPPHours(int i) const;
   /// MWEl, TJEl, MWTh or TJTh of slot i; 0 for an empty slot.
   double GetPPGeneration(TDemandTyp dt, int i) const;
-  /// Create the link when missing, store (hours clamped), CalcSum, ObjectChanged.
-  /// ERangeError outside 1..250.
+  /// Store (hours clamped), CalcSum, ObjectChanged. ERangeError outside
+  /// 1..250; EInvalidValue, changing nothing, for a slot past the plants
+  /// (1..AnzahlPP), a count outside 0..kMaxPlantUnits or hours that
+  /// CheckQuantity refuses.
   void SetPPCount(int i, int count);
   void SetPPHours(int i, double r);
   void SetPPObject(int i, TProzess* process);
@@ -289,6 +295,8 @@ class TEMScenarioOption : public TScenarioOption {
   static std::size_t Index(TDemandTyp dt) { return static_cast<std::size_t>(dt); }
   static void CheckTD(int i, const char* routine);
   static void CheckPP(int i, const char* routine);
+  /// EInvalidValue for slot `i` past the option's plants (1..AnzahlPP).
+  void CheckPlantValue(int i) const;
   TTDDefinition& TDSlot(int i);
   TPPDefinition& PPSlot(int i);
   void CalcLosses();

@@ -451,13 +451,14 @@ namespace {
 /// A throughput that is not a number counts as one.
 bool HasThroughput(double value) { return !(value == 0); }
 
-}  // namespace
-
-TPlantEmployment StandardDemandEmployment() {
+/// The throughput `of(process)` gives (HasThroughput) for the figures below:
+/// the one the model holds now, or one a run kept.
+template <typename Throughput>
+TPlantEmployment EmploymentOf(Throughput of) {
   TPlantEmployment sum;
   ForEachProjectProcess([&](TProzess& process) {
     if (!CountsForEmployment(process)) return;
-    const double throughput = process.UmgesMenge();
+    const double throughput = of(process);
     if (!HasThroughput(throughput)) return;
     const auto& plant = static_cast<const TRealProzess&>(process);
     if (plant.JahresMenge(plant.Benutzung()) == 0) (void)plant.MengeProJahr();  // reports the plant
@@ -466,25 +467,86 @@ TPlantEmployment StandardDemandEmployment() {
   return sum;
 }
 
-double StandardDemandArea() {
+template <typename Throughput>
+double AreaOf(Throughput of) {
   double area = 0;
   ForEachProjectProcess([&](TProzess& process) {
     const auto* real = dynamic_cast<const TRealProzess*>(&process);
-    const double throughput = process.UmgesMenge();
+    const double throughput = of(process);
     if (!real || !HasThroughput(throughput)) return;
     area += throughput * (real->ScalingValue() * real->Flaeche()) / real->MengeProJahr();
   });
   return area;
 }
 
-double StandardDemandEmission(TEI_All ei, const TQ6Location* location) {
+template <typename Throughput>
+double EmissionOf(TEI_All ei, const TQ6Location* location, Throughput of) {
   double sum = 0;
   ForEachProjectProcess([&](TProzess& process) {
-    const double throughput = process.UmgesMenge();
+    const double throughput = of(process);
     if (!HasThroughput(throughput) || !process.MatchesLocation(location)) return;
     sum += throughput * process.GetEF(ei);
   });
   return sum;
+}
+
+double HeldThroughput(const TProzess& process) { return process.UmgesMenge(); }
+
+}  // namespace
+
+TPlantEmployment StandardDemandEmployment() { return EmploymentOf(HeldThroughput); }
+
+double StandardDemandArea() { return AreaOf(HeldThroughput); }
+
+double StandardDemandEmission(TEI_All ei, const TQ6Location* location) {
+  return EmissionOf(ei, location, HeldThroughput);
+}
+
+TStandardDemandRun KeepStandardDemand() {
+  TStandardDemandRun run;
+  ForEachProjectProcess([&](TProzess& process) {
+    const TStandardDemandRun::TProcessFigures figures{process.UmgesMenge(), process.GetUmsatz(0)};
+    if (HasThroughput(figures.Throughput) || HasThroughput(figures.Turnover))
+      run.Processes.emplace(process.GetGUID(), figures);
+  });
+  if (const TProductCollection* products = ProjectProducts())
+    for (int i = 0; i < products->Count(); ++i) {
+      const auto* resource = dynamic_cast<const TRessource*>(products->GetObject(i));
+      if (!resource) continue;
+      std::array<double, kRessourceUmsatzCount> turnovers{};
+      for (std::size_t k = 0; k < turnovers.size(); ++k)
+        turnovers[k] = resource->GetUmsatz(TScope::sc_Total, static_cast<TRessourceUmsatz>(k), 0, 1);
+      if (std::any_of(turnovers.begin(), turnovers.end(), HasThroughput))
+        run.Resources.emplace(resource->GetGUID(), turnovers);
+    }
+  return run;
+}
+
+double TStandardDemandRun::Throughput(const TProzess& process) const {
+  const auto found = Processes.find(process.GetGUID());
+  return found == Processes.end() ? 0 : found->second.Throughput;
+}
+
+double TStandardDemandRun::Turnover(const TProzess& process) const {
+  const auto found = Processes.find(process.GetGUID());
+  return found == Processes.end() ? 0 : found->second.Turnover;
+}
+
+double TStandardDemandRun::ResourceTurnover(const TLirvoRootObject& resource, TRessourceUmsatz kind) const {
+  const auto found = Resources.find(resource.GetGUID());
+  return found == Resources.end() ? 0 : found->second.at(static_cast<std::size_t>(kind));
+}
+
+TPlantEmployment StandardDemandEmployment(const TStandardDemandRun& run) {
+  return EmploymentOf([&](const TProzess& process) { return run.Throughput(process); });
+}
+
+double StandardDemandArea(const TStandardDemandRun& run) {
+  return AreaOf([&](const TProzess& process) { return run.Throughput(process); });
+}
+
+double StandardDemandEmission(TEI_All ei, const TQ6Location* location, const TStandardDemandRun& run) {
+  return EmissionOf(ei, location, [&](const TProzess& process) { return run.Throughput(process); });
 }
 
 double TStandardResources::Of(TRessourceUmsatz sum, TRessourceKind kind) const {

@@ -8,11 +8,13 @@
 #ifndef PROJECT_RESULT_FIGURES_H
 #define PROJECT_RESULT_FIGURES_H
 
+#include "core/guid.h"
 #include "processes/emission_results.h"
 #include "refdata/balance_products.h"
 #include "refdata/emission_catalogue.h"
 
 #include <array>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,6 +23,7 @@
 namespace lirvo {
 
 class TBilanzProdukt;
+class TLirvoRootObject;
 class TProzess;
 class TQ6Location;
 class TRealProzess;
@@ -225,6 +228,34 @@ double StandardDemandArea();
 /// The emission `ei` of the single-process calculation: throughput × factor
 /// over the processes inside `location` (nullptr: all).
 double StandardDemandEmission(TEI_All ei, const TQ6Location* location);
+
+/// What a single-process calculation left in the processes and resources,
+/// kept so that its figures can be read after the model computed something
+/// else (another process, a balance): every process with a throughput or a
+/// turnover, every resource with a turnover, by GUID.
+struct TStandardDemandRun {
+  struct TProcessFigures {
+    /// UmgesMenge.
+    double Throughput = 0;
+    /// GetUmsatz(0): throughput and remainder.
+    double Turnover = 0;
+  };
+  std::map<TGUID, TProcessFigures, TGUIDLess> Processes;
+  /// Scope total, option 0, view 1, by TRessourceUmsatz.
+  std::map<TGUID, std::array<double, kRessourceUmsatzCount>, TGUIDLess> Resources;
+
+  /// The kept figures of `process` (0 for one the run did not reach).
+  double Throughput(const TProzess& process) const;
+  double Turnover(const TProzess& process) const;
+  /// The kept turnover `kind` of `resource` (0 for one the run did not reach).
+  double ResourceTurnover(const TLirvoRootObject& resource, TRessourceUmsatz kind) const;
+};
+/// The figures the processes and resources hold now.
+TStandardDemandRun KeepStandardDemand();
+/// The figures above of a kept run, with the processes' data of now.
+TPlantEmployment StandardDemandEmployment(const TStandardDemandRun& run);
+double StandardDemandArea(const TStandardDemandRun& run);
+double StandardDemandEmission(TEI_All ei, const TQ6Location* location, const TStandardDemandRun& run);
 
 /// Cumulative energy demand, energy consumption and material demand of the
 /// single-process calculation by resource kind.

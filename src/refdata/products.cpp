@@ -7,6 +7,7 @@
 #include "core/class_cast.h"
 #include "core/class_registry.h"
 #include "core/errors.h"
+#include "core/value_checks.h"
 #include "core/link_targets.h"
 #include "core/lirvo_collection.h"
 #include "core/sources.h"
@@ -112,6 +113,7 @@ void TProdukt::SetExtKosten(double value) {
 }
 
 void TProdukt::SetVarKosten(double value) {
+  CheckQuantity(value, "Cost", *this);
   FVarKosten = value;
   ObjectChanged();
 }

@@ -6,6 +6,7 @@
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/value_checks.h"
 #include "core/links.h"
 #include "core/lirvo_collection.h"
 #include "core/settings.h"
@@ -275,6 +276,7 @@ void TFBrennstoff::UpdateCorrectionFactors() {
 }
 
 void TFBrennstoff::SetDensity(double value) {
+  CheckQuantity(value, "Density", *this);
   FDensity = value;
   ObjectChanged();
 }

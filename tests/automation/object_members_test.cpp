@@ -13,6 +13,7 @@
 #include "core/owners.h"
 #include "core/owning_cast.h"
 #include "core/settings.h"
+#include "core/value_checks.h"
 #include "processes/conversion.h"
 #include "processes/energy_conversion.h"
 #include "processes/mixer.h"
@@ -20,6 +21,7 @@
 #include "processes/process_collection.h"
 #include "processes/real_process.h"
 #include "processes/vehicle.h"
+#include "project/em_scenario.h"
 #include "refdata/categories.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/product_collection.h"
@@ -29,8 +31,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace lirvo::automation {
 namespace {
@@ -495,6 +500,189 @@ TEST_F(TStrangerObjectMembersTest, WritesToOthersProcessesAndProductsAreRefused)
   EXPECT_EQ(LastError(), ge_OK);
   EXPECT_EQ(process.FixKosten(), 99.0);
   Q6().MakerMode = false;
+}
+
+}  // namespace
+}  // namespace lirvo::automation
+
+// ---- Numbers the model cannot go on with ----
+
+namespace lirvo::automation {
+namespace {
+
+class TRefusedNumbersTest : public TObjectMembersTest {
+ protected:
+  void SetUp() override {
+    Q6().MakerMode = true;
+    TObjectMembersTest::SetUp();
+  }
+};
+
+/// Equal, or both not a number.
+bool Same(const TValue& a, const TValue& b) {
+  const auto* x = std::get_if<double>(&a);
+  const auto* y = std::get_if<double>(&b);
+  if (x && y && std::isnan(*x) && std::isnan(*y)) return true;
+  return a == b;
+}
+
+TEST_F(TRefusedNumbersTest, EveryNumericSetterRefusesWhatIsNoQuantityAndChangesNothing) {
+  const std::int32_t p = NewConversion();
+  const std::int32_t supplier = FirstProcess<TUmwandlung>();
+  const std::string supplierGUID = GUIDToString(Processes().Process(supplier)->GetGUID());
+  Value("SetProcessAuxMaterial", {p, std::int32_t{1}, supplierGUID});
+  Value("SetProcessAuxMaterialDemand", {p, std::int32_t{1}, 0.5});
+  const std::int32_t vehicle = FirstProcess<TVerkehrsmittel>();
+  std::int32_t mixer = -1;
+  for (int i = 0; i < Processes().Count() && mixer < 0; ++i)
+    if (auto* m = dynamic_cast<TDispatcher*>(Processes().Process(i)); m && m->AnzahlEingaenge() > 0) mixer = i;
+  ASSERT_GE(mixer, 0) << "no mixer with inputs in the bundled project";
+  std::int32_t withInput = -1;
+  for (int i = 0; i < Processes().Count() && withInput < 0; ++i)
+    if (auto* real = dynamic_cast<TRealProzess*>(Processes().Process(i)); real && real->InputLink()) withInput = i;
+  ASSERT_GE(withInput, 0);
+  const std::int32_t fuel = FirstProduct<TFBrennstoff>();
+  ASSERT_EQ(LastError(), ge_OK);
+  const std::int32_t zero = 0;
+  const std::int32_t one = 1;
+  const std::int32_t co2 = ei_CO2;
+  const std::int32_t methane = ei_CH4;
+  struct TCase {
+    const char* setter;
+    std::vector<TValue> keys;  // the arguments before the value
+    const char* getter;
+    std::vector<TValue> getterKeys;
+  };
+  const TCase cases[] = {
+      {"SetProcessPower", {p}, "GetProcessPower", {p}},
+      {"SetProcessPowerFrom", {p}, "GetProcessPowerFrom", {p}},
+      {"SetProcessPowerTo", {p}, "GetProcessPowerTo", {p}},
+      {"SetProcessUtilization", {p}, "GetProcessUtilization", {p}},
+      {"SetProcessUtilizationFrom", {p}, "GetProcessUtilizationFrom", {p}},
+      {"SetProcessUtilizationTo", {p}, "GetProcessUtilizationTo", {p}},
+      {"SetProcessEta", {p}, "GetProcessEta", {p}},
+      {"SetProcessLifetime", {p}, "GetProcessLifetime", {p}},
+      {"SetProcessArea", {p}, "GetProcessArea", {p}},
+      {"SetFixCost", {p}, "GetFixCost", {p}},
+      {"SetVariableCost", {p}, "GetVariableCost", {p}},
+      {"SetInvestCost", {p, std::int32_t{2}}, "GetInvestCost", {p, std::int32_t{2}}},
+      {"SetProcessEmployees", {p, std::int32_t{empl_Direct}}, "GetProcessEmployees", {p, std::int32_t{empl_Direct}}},
+      {"SetProcessEF", {p, methane}, "GetProcessEF", {p, methane}},
+      {"SetProcessEF", {p, co2}, "GetProcessEF", {p, co2}},
+      {"SetProcessAuxMaterialDemand", {p, one}, "GetProcessAuxMaterialDemand", {p, one}},
+      {"SetProcessInputTransportLength", {withInput}, "GetProcessInputTransportLength", {withInput}},
+      {"SetProcessInputValue", {mixer, zero}, "GetProcessInputValue", {mixer, zero}},
+      {"SetProcessEFByDM", {vehicle, methane, one, one}, "GetProcessEFByDM", {vehicle, methane, one, one}},
+      {"SetProcessConsumption", {vehicle, one, one}, "GetProcessConsumption", {vehicle, one, one}},
+      {"SetProcessFahrleistung", {vehicle, one, one}, "GetProcessFahrleistung", {vehicle, one, one}},
+      {"SetProcessTonnage", {vehicle}, "GetProcessTonnage", {vehicle}},
+      {"SetProductCost", {fuel}, "GetProductCost", {fuel}},
+      {"SetProductDensity", {fuel}, "GetProductDensity", {fuel}},
+      {"SetProductBiogenShare", {fuel}, "GetProductBiogenShare", {fuel}},
+  };
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const double bad[] = {std::numeric_limits<double>::quiet_NaN(), kInf, -kInf, 1e19, -1e19, 1e308, -1e308};
+  for (const TCase& c : cases) {
+    for (const double value : bad) {
+      // An area per capacity may be larger than any quantity (a tiny
+      // capacity makes it so), up to kMaxPerCapacity.
+      if (std::string_view(c.setter) == "SetProcessArea" && std::isfinite(value) && std::abs(value) <= kMaxPerCapacity)
+        continue;
+      SCOPED_TRACE(std::string(c.setter) + " " + std::to_string(value));
+      const TValue before = Value(c.getter, c.getterKeys);
+      std::vector<TValue> args = c.keys;
+      args.emplace_back(value);
+      EXPECT_FALSE(Call(c.setter, args).Fault);
+      EXPECT_EQ(LastError(), ge_WrongParameter);
+      EXPECT_FALSE(Status().empty());
+      EXPECT_TRUE(Same(Value(c.getter, c.getterKeys), before));
+    }
+  }
+  // Construction materials: none is added.
+  const int materials = dynamic_cast<TRealProzess&>(*Processes().Process(p)).CountMaterial();
+  for (const double value : bad) {
+    Value("AddProcessMaterial", {p, supplierGUID, value});
+    EXPECT_EQ(LastError(), ge_WrongParameter);
+  }
+  EXPECT_EQ(dynamic_cast<TRealProzess&>(*Processes().Process(p)).CountMaterial(), materials);
+  // A share outside 0..1 is the client's mistake too.
+  const TValue share = Value("GetProductBiogenShare", {fuel});
+  Value("SetProductBiogenShare", {fuel, -1.0});
+  EXPECT_EQ(LastError(), ge_WrongParameter);
+  EXPECT_EQ(Value("GetProductBiogenShare", {fuel}), share);
+  // The largest values still go in.
+  Value("SetFixCost", {p, kMaxQuantity});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Value("GetFixCost", {p}), TValue{kMaxQuantity});
+  Value("SetProcessArea", {p, kMaxPerCapacity});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Value("GetProcessArea", {p}), TValue{kMaxPerCapacity});
+}
+
+TEST_F(TRefusedNumbersTest, EnergySystemPlantsAndDemandsRefuseWhatEveryBalanceWouldRefuse) {
+  Value("SetActScenario", {std::get<std::int32_t>(Value("GetScenarioIndex", {std::string("Regionales Stromsystem")}))});
+  ASSERT_EQ(LastError(), ge_OK);
+  const std::int32_t opt = 1;
+  const std::int32_t plants = std::get<std::int32_t>(Value("GetCountPP", {opt}));
+  ASSERT_GE(plants, 1);
+  const std::int32_t first = 1;
+  const std::int32_t past = plants + 1;
+  const TValue count = Value("GetPPCount", {opt, first});
+  const TValue hours = Value("GetPPHours", {opt, first});
+  const TValue demand = Value("GetDemandElTJ", {opt});
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct TCase {
+    const char* member;
+    std::vector<TValue> args;
+  };
+  const TCase cases[] = {
+      {"SetPPCount", {opt, first, std::int32_t{-5}}},
+      {"SetPPCount", {opt, first, std::int32_t{2147483647}}},
+      {"SetPPCount", {opt, past, std::int32_t{3}}},
+      {"SetPPHours", {opt, past, 4000.0}},
+      {"SetPPHours", {opt, first, std::numeric_limits<double>::quiet_NaN()}},
+      {"SetPPHours", {opt, first, kInf}},
+      {"SetDemandElTJ", {opt, -1.0}},
+      {"SetDemandElMW", {opt, std::numeric_limits<double>::quiet_NaN()}},
+      {"SetDemandThTJ", {opt, 1e19}},
+      {"SetDemandThMW", {opt, -kInf}},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const TCase& c = cases[i];
+    SCOPED_TRACE(std::string(c.member) + " case " + std::to_string(i));
+    EXPECT_FALSE(Call(c.member, c.args).Fault);
+    EXPECT_EQ(LastError(), ge_WrongParameter);
+    EXPECT_FALSE(Status().empty());
+  }
+  EXPECT_EQ(Value("GetCountPP", {opt}), TValue{plants});
+  EXPECT_EQ(Value("GetPPCount", {opt, first}), count);
+  EXPECT_EQ(Value("GetPPHours", {opt, first}), hours);
+  EXPECT_EQ(Value("GetDemandElTJ", {opt}), demand);
+  EXPECT_EQ(Value("Recalc"), TValue{true});
+  EXPECT_EQ(LastError(), ge_OK);
+  // The most units a slot counts are taken (whether the option's energy
+  // balance then closes is the balance's check), and the plants go back.
+  Value("SetPPCount", {opt, first, std::int32_t{kMaxPlantUnits}});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Value("GetPPCount", {opt, first}), TValue{std::int32_t{kMaxPlantUnits}});
+  Value("SetPPCount", {opt, first, std::get<std::int32_t>(count)});
+  EXPECT_EQ(Value("Recalc"), TValue{true});
+  EXPECT_EQ(LastError(), ge_OK) << Status();
+}
+
+TEST_F(TRefusedNumbersTest, AProcessPastWhatTheFileHoldsIsRefusedNamingTheLimit) {
+  // Fill the collection up to the last object its file holds.
+  TProcessCollection& processes = Processes();
+  while (processes.Count() < kMaxCollectionObjects) {
+    auto process = CreateObjectAs<TProzess>(kTagTEUmwandlung);
+    process->FinishCreation();
+    processes.AddObject(std::move(process));
+  }
+  const TValue position = Value("CreateProcess", {std::int32_t{kTagTEUmwandlung}});
+  EXPECT_EQ(position, TValue{std::int32_t{-1}});
+  EXPECT_EQ(LastError(), ge_WrongParameter);
+  EXPECT_NE(Status().find("32767"), std::string::npos);
+  EXPECT_EQ(processes.Count(), kMaxCollectionObjects);
 }
 
 }  // namespace

@@ -101,9 +101,9 @@ TEST_F(TServerTest, ReadingCodeAndStatusResetsThem) {
   Value("LoadProject", {BundledProject().string()});
   EXPECT_EQ(Status(), "Loaded");
   EXPECT_EQ(Status(), "");
-  // The failed load left no current scenario.
+  // The failed load left no current scenario: no position.
   Value("LoadProject", {(FFolder.Path() / "missing.prd").string()});
-  EXPECT_EQ(std::get<std::int32_t>(Value("GetActScenario")), 0);
+  EXPECT_EQ(std::get<std::int32_t>(Value("GetActScenario")), -1);
   EXPECT_EQ(LastError(), ge_InternalError);
 }
 
@@ -756,6 +756,95 @@ TEST_F(TServerTest, EnergySystemOptionsShowTheirDemandsAndPlants) {
   EXPECT_DOUBLE_EQ(Number("GetPPHours", {std::int32_t{1}, std::int32_t{1}}), hours);
   EXPECT_DOUBLE_EQ(Number("GetPPHours", {std::int32_t{1}, std::int32_t{251}}), 0.0);
   EXPECT_EQ(LastError(), ge_InternalError);
+}
+
+}  // namespace
+}  // namespace lirvo::automation
+
+namespace lirvo::automation {
+namespace {
+
+TEST_F(TServerTest, ALoadTakesTheNameTheCommandLineTakesAndChoosesNoScenario) {
+  const std::filesystem::path copy = CopyBundled(FFolder.Path());
+  std::filesystem::path bare = copy;
+  bare.replace_extension();
+  for (const std::filesystem::path& name : {bare, std::filesystem::path(bare.string() + ".txt"), copy}) {
+    SCOPED_TRACE(name.string());
+    Value("LoadProject", {name.string()});
+    EXPECT_EQ(LastError(), ge_OK);
+    EXPECT_EQ(Status(), "Loaded");
+    EXPECT_EQ(FindCurrentProject()->BaseName(), bare.string());
+    // Right after a load: no scenario chosen, no position.
+    EXPECT_EQ(Value("GetActScenario"), TValue{std::int32_t{-1}});
+    EXPECT_EQ(LastError(), ge_InternalError);
+  }
+}
+
+TEST_F(TServerTest, ALanguageIsALocaleId) {
+  const TValue language = Value("GetLanguage");
+  for (const std::int32_t refused : {99999, 0x10000}) {
+    SCOPED_TRACE(refused);
+    Value("SetLanguage", {refused});
+    EXPECT_EQ(LastError(), ge_WrongParameter);
+    EXPECT_NE(Status().find(std::to_string(refused)), std::string::npos);
+    EXPECT_EQ(Value("GetLanguage"), language);
+  }
+}
+
+TEST_F(TServerTest, ScenarioResultsAreComputedForTheServersScenarioWhenOutOfDate) {
+  LoadBundled();
+  // Without a scenario: nothing to compute.
+  EXPECT_EQ(Number("GetScenarioResultKEV", {std::int32_t{1}, std::int32_t{1}}), 0.0);
+  EXPECT_EQ(LastError(), ge_NoValidScenario);
+  EXPECT_EQ(Number("GetScenarioResultArea", {std::int32_t{1}}), 0.0);
+  EXPECT_EQ(LastError(), ge_NoValidScenario);
+  // Each scenario's figures, computed by Recalc one after the other.
+  struct TFigures {
+    double Kev = 0;
+    double Area = 0;
+  };
+  TFigures expected[2];
+  for (std::int32_t scenario : {0, 1}) {
+    Value("SetActScenario", {scenario});
+    ASSERT_EQ(Value("Recalc"), TValue{true});
+    for (std::int32_t rt = 1; rt <= 3; ++rt)
+      expected[scenario].Kev += Number("GetScenarioResultKEV", {std::int32_t{1}, rt});
+    expected[scenario].Area = Number("GetScenarioResultArea", {std::int32_t{1}});
+  }
+  ASSERT_NE(expected[0].Kev, expected[1].Kev) << "the two scenarios must differ for this test";
+  // Choosing a scenario, or loading the project again, and reading at once.
+  for (const bool reload : {false, true}) {
+    for (std::int32_t scenario : {0, 1, 0}) {
+      SCOPED_TRACE(scenario);
+      if (reload) LoadBundled();
+      Value("SetActScenario", {scenario});
+      double kev = 0;
+      for (std::int32_t rt = 1; rt <= 3; ++rt) kev += Number("GetScenarioResultKEV", {std::int32_t{1}, rt});
+      EXPECT_EQ(kev, expected[scenario].Kev);
+      EXPECT_EQ(Number("GetScenarioResultArea", {std::int32_t{1}}), expected[scenario].Area);
+      EXPECT_EQ(LastError(), ge_OK);
+    }
+  }
+}
+
+TEST_F(TServerTest, SingleProcessFiguresWaitForTheirRun) {
+  LoadBundled();
+  struct TCase {
+    const char* member;
+    std::vector<TValue> args;
+  };
+  const TCase cases[] = {
+      {"GetStandardEmission", {std::int32_t{ei_CO2}}},
+      {"GetStandardEmissionByLoc", {std::int32_t{ei_CO2}, std::string("DE")}},
+      {"GetArea", {}},
+      {"GetEmploymentFactor", {std::int32_t{empl_Sum}}},
+      {"GetProcessTurnover", {std::int32_t{0}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.member);
+    EXPECT_EQ(Number(c.member, c.args), 0.0);
+    EXPECT_EQ(LastError(), ge_NotCalculated);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "exchange/workbook/workbook_templates.h"
 
 #include "core/binary_writer.h"
+#include "core/errors.h"
 #include "core/owners.h"
 #include "core/workbook_exchange.h"
 #include "processes/conversion.h"
@@ -444,6 +445,34 @@ TEST_F(ProcessWorkbookImport, NewerStoredDataIsOnlyOverwrittenOnRequest) {
   EXPECT_EQ(Import(), nullptr);
   EXPECT_EQ(Record(*Process), before);
   EXPECT_TRUE(projtest::Shown("Kein Import durchgeführt"));
+}
+
+TEST_F(ProcessWorkbookImport, ACellThatHoldsNoQuantityIsRefusedBeforeAnythingChanges) {
+  Book.FindSheet("ID")->SetNumber(9, 2, Process->GetLastModified() + 1);
+  struct TCell {
+    const char* sheet;
+    int row;
+    int column;
+  };
+  // Employees, an emission factor, the full-load hours.
+  const TCell cells[] = {{"cost", 9, 2}, {"emi1", 13, 2}, {"data", 7, 2}};
+  const std::string before = Record(*Process);
+  for (const TCell& cell : cells) {
+    TWorksheet& sheet = *Book.FindSheet(cell.sheet);
+    const TWorkbookCell kept = sheet.Cell(cell.row, cell.column);
+    for (const double value : {1e19, -1e19, 1e308, -1e308}) {
+      SCOPED_TRACE(std::string(cell.sheet) + " " + std::to_string(value));
+      sheet.SetNumber(cell.row, cell.column, value);
+      try {
+        Import();
+        ADD_FAILURE() << "imported";
+      } catch (const EInvalidValue& e) {
+        EXPECT_NE(std::string(e.what()).find(cell.sheet), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(Record(*Process), before);
+    }
+    sheet.SetCell(cell.row, cell.column, kept);
+  }
 }
 
 TEST_F(ProcessWorkbookImport, ADamagedWorkbookChangesNothing) {

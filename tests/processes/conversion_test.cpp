@@ -562,8 +562,9 @@ TEST(ConversionEfficiency, ANetEfficiencyOfZeroIsFlaggedAndNeverDividedBy) {
   EXPECT_THROW(plant.CreateAnalysisOptions(scenario, 1, 1, 1), EQ6Error);
   EXPECT_EQ(plant.NachfrageBei(&mine, 1), 0);  // no throughput, nothing asked
 
+  // What is no number the setter refuses: the efficiency stays 0, flagged.
   for (double bad : {std::nan(""), HUGE_VAL}) {
-    plant.SetEta(bad);
+    EXPECT_THROW(plant.SetEta(bad), EInvalidValue);
     EXPECT_TRUE(HasFlag(plant.Check(), TCheckFlag::WrongEfficiency));
   }
   plant.SetEta(0.4);

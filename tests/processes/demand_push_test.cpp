@@ -442,15 +442,20 @@ TEST(DemandPush, DeepChainsComputeAndTooDeepOnesEndInTheOverflowError) {
   EXPECT_EQ(chain[65536]->UmgesMenge(), 0.0);
 }
 
-TEST(DemandPush, StepCounterOverflowIsTheSameError) {
+TEST(DemandPush, TheStepCounterGoesOnPastTwoToTheThirtyFirst) {
+  // A large network pushes more steps than a 32-bit number counts; only the
+  // nesting is limited.
   TProcessEnv env;
   TTestProcess& a = env.Add("A");
   TTestProcess& b = env.Add("B");
   a.AddInput(b, 1);
   Q6().CalcEps = 0.001;
-  Q6().IterCount = std::numeric_limits<std::int32_t>::max() - 1;
+  constexpr std::int64_t kStart = std::numeric_limits<std::int32_t>::max() - 1;
+  Q6().IterCount = kStart;
   a.AddNachfrage(1);
-  EXPECT_THROW(a.BestimmeVorleistung(), EIntOverflow);
+  a.BestimmeVorleistung();
+  EXPECT_GT(Q6().IterCount, std::int64_t{std::numeric_limits<std::int32_t>::max()});
+  EXPECT_EQ(b.UmgesMenge(), 1.0);
   EXPECT_EQ(Q6().IterDepth, 0);
 }
 

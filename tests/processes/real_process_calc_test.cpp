@@ -5,6 +5,7 @@
 #include "processes/real_process.h"
 
 #include "core/errors.h"
+#include "core/value_checks.h"
 #include "processes/booking_scope.h"
 #include "processes/real_process_test_support.h"
 
@@ -271,7 +272,7 @@ std::vector<std::uint64_t> BookedBits(const TEmissionResults& r, const TPlantNet
 }
 
 TEST(RealProcessCalc, BookingScopeMarksEveryEntryAsTheDirectBookingDoes) {
-  // Factors of 0 (of both signs), undefined and infinite ones beside plain
+  // Factors of 0 (of both signs), undefined and the largest ones beside plain
   // ones, under finite throughputs (option 1) and in option 2 a throughput
   // of the plant that may be infinite or undefined (then a factor of 0 books
   // an undefined amount), after the mine marked its entries with zeros.
@@ -288,8 +289,10 @@ TEST(RealProcessCalc, BookingScopeMarksEveryEntryAsTheDirectBookingDoes) {
     InstallResultViews(std::make_unique<TNace99Views>());
     n.Plant.SetEF(3, -0.0);
     n.Plant.SetEF(4, kNaN);
-    n.Plant.SetEF(6, kInf);
-    n.Plant.SetEF(14, -kInf);
+    // The largest factors the setter takes; infinite amounts come from the
+    // infinite throughputs of option 2.
+    n.Plant.SetEF(6, kMaxQuantity);
+    n.Plant.SetEF(14, -kMaxQuantity);
     n.Plant.SetEFAir(&n.Smoke, 0);
     env.Calculate(1, n.Plant, 10);
     n.Plant.ClearMenge();

@@ -297,8 +297,9 @@ TEST(RealProcessLines, GuardedSettersRefuseAndKeepTheValue) {
   }
   p.SetBenutzung(8760);
   EXPECT_EQ(p.Benutzung(), 8760);
-  p.SetBenutzung(kNaN);  // undefined passes
-  EXPECT_TRUE(std::isnan(p.Benutzung()));
+  // Hours that are not a number are refused like every such value.
+  EXPECT_THROW(p.SetBenutzung(kNaN), EInvalidValue);
+  EXPECT_EQ(p.Benutzung(), 8760);
 
   EXPECT_THROW(p.SetInputTransportLength(10), EQ6InternalError);
   EXPECT_THROW(p.SetInputTransportSystem(nullptr), EQ6InternalError);

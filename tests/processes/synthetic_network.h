@@ -51,7 +51,7 @@ enum class TRole : std::uint8_t { Conversion, Transport, Extraction, Mix, Vehicl
 struct TPushFigures {
   double Seconds = 0;
   double PostIterationSeconds = 0;  ///< the part of Seconds spent in the post-iteration
-  std::int32_t IterCount = 0;
+  std::int64_t IterCount = 0;
   int MaxDepth = 0;
   bool Negligible = true;  ///< whether the post-iteration left its remainders negligible
 };

@@ -378,6 +378,30 @@ TEST_F(ProcessEditorTest, AuxiliaryLinesInsertEditMoveAndDeleteThroughTheProcess
   EXPECT_EQ(materials.ActiveLines(), count + 1);
 }
 
+TEST_F(ProcessEditorTest, AGridCellRefusesWhatIsNoQuantityAsTheSetterDoes) {
+  auto& refinery = Process<TEUmwandlung>("Raffinerie");
+  TFormRealProcess& window = Open(refinery);
+  auto& quarry = Process<TPPGewinnung>("Kalksteinbruch");
+  Scripted.OnSelectProcess = [&](TProcessChoice& choice) {
+    choice.Process = &quarry;
+    return TChoiceResult::OK;
+  };
+  const int line = refinery.GetMaxHP() + 1;
+  TQ6BasicTable& table = *window.atAuxProduct1;
+  window.InsertAuxLine(table, TFormRealProcess::ActiveLine(table));
+  Type(table.Model(), line, 2, QStringLiteral("0.5"));
+  ASSERT_EQ(refinery.GetAPVerbrauch(line), 0.5);
+  for (const char* text : {"1e19", "-1e19", "1e308", "-1e308"}) {
+    SCOPED_TRACE(text);
+    const std::size_t messages = Scripted.Texts().size();
+    QAbstractItemModel& model = table.Model();
+    EXPECT_FALSE(model.setData(model.index(line - 1, 2), QString::fromLatin1(text)));
+    EXPECT_EQ(refinery.GetAPVerbrauch(line), 0.5);
+    ASSERT_EQ(Scripted.Texts().size(), messages + 1);
+    EXPECT_NE(Scripted.Texts().back().find("Raffinerie"), std::string::npos) << Scripted.Texts().back();
+  }
+}
+
 TEST_F(ProcessEditorTest, FullAuxiliaryTableRefusesInsertBeforeAsking) {
   auto& refinery = Process<TEUmwandlung>("Raffinerie");
   auto& quarry = Process<TPPGewinnung>("Kalksteinbruch");

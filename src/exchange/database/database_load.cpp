@@ -107,6 +107,7 @@ void TLoader::Collection(TCollectionSlot slot) {
     std::unique_ptr<TLirvoObject> object = ReadRowObject(blob, where);
     if (object->OwnCollection() && object->OwnCollection()->RegID() != collection->RegID())
       throw EQ6Error(where + ": an object of class " + std::string(object->ClassName()) + " does not belong here");
+    collection->CheckRoomForAnother();
     collection->AddObject(std::move(object));
     if (FProgress) FProgress->IncCounter();
     Q6().UI().ProcessMessages();

@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/unit_table.h"
 #include "core/units.h"
+#include "core/value_checks.h"
 #include "exchange/workbook/raster_cells.h"
 #include "exchange/workbook/raster_links.h"
 #include "exchange/workbook/workbook.h"
@@ -65,18 +66,28 @@ inline std::string Trim(std::string text) {
   return text;
 }
 
-/// A number cell; an empty cell is 0; a text that is no number: nullopt.
+/// A number cell; an empty cell is 0; a text that is no number ("inf" and
+/// "nan" included): nullopt. A number beyond any quantity the model takes
+/// (CheckQuantity) refuses the import before anything changed, naming the
+/// cell.
 inline std::optional<double> CellNumber(const TWorksheet& sheet, int row, int column) {
   const TCellValue value = sheet.Cell(row, column).Value;
-  if (std::holds_alternative<std::monostate>(value)) return 0.0;
-  if (const auto* number = std::get_if<double>(&value)) return *number;
-  if (const auto* flag = std::get_if<bool>(&value)) return *flag ? 1.0 : 0.0;
-  const std::string text = Trim(std::get<std::string>(value));
-  if (text.empty()) return 0.0;
-  double parsed = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
-  return parsed;
+  double number = 0;
+  if (const auto* stored = std::get_if<double>(&value)) {
+    number = *stored;
+  } else if (const auto* flag = std::get_if<bool>(&value)) {
+    number = *flag ? 1.0 : 0.0;
+  } else if (const auto* text = std::get_if<std::string>(&value)) {
+    const std::string trimmed = Trim(*text);
+    const auto end = trimmed.data() + trimmed.size();
+    if (!trimmed.empty()) {
+      const auto result = std::from_chars(trimmed.data(), end, number);
+      if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
+    }
+  }
+  if (!std::isfinite(number)) return std::nullopt;
+  if (std::abs(number) > kMaxQuantity) CheckQuantity(number, "Cell " + SheetCellName(sheet, row, column));
+  return number;
 }
 
 /// A number the import must have: EQ6Error naming the cell otherwise.

@@ -674,6 +674,7 @@ TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isN
     process = dynamic_cast<TProzess*>(found);
     if (process == nullptr) throw EQ6Error("The object " + guidText + " of " + file.string() + " is no process");
   } else {
+    processes->CheckRoomForAnother();
     created = NewProcessOfKind(meta);
     if (!created) {
       Q6().UI().ShowMessage("Excel Import: Unknown Lirvo Type\r\nCheck Excel Cell B16 on sheet meta");

@@ -1,6 +1,7 @@
 #include "ui/framework/grids/grid_model.h"
 
 #include "core/context.h"
+#include "core/errors.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
 #include "ui/framework/shell/ui_text.h"
@@ -185,7 +186,13 @@ bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int ro
   } else {
     return false;
   }
-  if (!StoreEdit(col, row, cell)) return false;
+  try {
+    if (!StoreEdit(col, row, cell)) return false;
+  } catch (const EInvalidValue& e) {
+    // A number the model could not go on with: the cell keeps its value.
+    Q6().UI().ShowMessage(e.what(), TMsgKind::Error);
+    return false;
+  }
   // A sum row or a neighbouring cell may follow from the edited one.
   Repaint();
   emit CellEdited(col, row);

@@ -386,6 +386,7 @@ void TFormList::DuplicateActObject() {
   auto* owning = dynamic_cast<TLirvoCollection*>(original->OwnCollection());
   if (owning == nullptr) owning = Collection();
   if (owning == nullptr) return;
+  owning->CheckRoomForAnother();
   TLirvoObject& added = owning->AddObject(std::move(copy));
   owning->SetModified(true);
   owning->SetActObject(&added);
@@ -859,6 +860,7 @@ void TFormList::EditNew() {
 TLirvoObject& TFormList::AddNewObject(std::unique_ptr<TLirvoObject> object) {
   TLirvoCollection* list = Collection();
   if (list == nullptr) throw EQ6InternalError("TFormList.AddNewObject");
+  list->CheckRoomForAnother();
   TLirvoObject& added = list->AddObject(std::move(object));
   list->SetActObject(&added);
   list->SetModified(true);
