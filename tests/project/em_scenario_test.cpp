@@ -180,7 +180,22 @@ TEST(EMScenarioOption, OutputsOfEachKindCountTowardsItsCapacity) {
 
 TEST(EMScenarioOption, AGenerationThatIsNoNumberIsReportedAndFailsTheBalance) {
   TEMEnv env;
-  TEUmwandlung& plant = env.Plant("Kaputt", std::nan(""), env.Power);
+  // The setter refuses a capacity that is no number: it comes from a record.
+  constexpr double kMarker = 123456.75;
+  TEUmwandlung& plant = env.Plant("Kaputt", kMarker, env.Power);
+  EXPECT_THROW(plant.SetLeistung(std::nan("")), EInvalidValue);
+  std::string bytes = modeltest::StoredRecord(plant);
+  const std::string marker(reinterpret_cast<const char*>(&kMarker), sizeof kMarker);
+  const double nan = std::nan("");
+  const std::size_t at = bytes.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, sizeof nan, reinterpret_cast<const char*>(&nan), sizeof nan);
+  {
+    modeltest::TVersionReader reader(bytes, kQ6FileVersion, "kaputt.prz");
+    plant.Load(reader);
+    plant.FinishLoading();
+  }
+  ASSERT_TRUE(std::isnan(plant.GetLeistung()));
   auto option = TEMEnv::Option();
   option->SetDemand(dtMWEl, 10);
   const std::size_t before = modeltest::Headless().Records().size();
