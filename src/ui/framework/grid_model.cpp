@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/settings.h"
+#include "ui/framework/ui_text.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -246,6 +247,8 @@ void TGridModel::PasteCell(int col, int row, const TQ6CellInfo& cell) {
 int TGridModel::ColWidth(int /*col*/) const { return 80; }
 
 QString TGridModel::DisplayText(int col, const TQ6CellInfo& cell) const {
+  // A value without a number to show (a factor that cannot convert) is not available.
+  if (cell.IsNumber() && !std::isfinite(cell.ciFloat)) return _("n/a");
   if (cell.IsNumber()) return FieldText(cell.ciFloat, NumberFormat(col, cell.ct));
   return cell.GetCellString();
 }
