@@ -115,9 +115,7 @@ double CombustionFuelUse(double turnover, double share, double netEta) {
 }
 
 double OnChosenHeatingValue(double lhvAmount, double lhvHhvFactor, bool calcLHV) {
-  if (calcLHV) return lhvAmount;
-  if (lhvHhvFactor == 0 || !std::isfinite(lhvHhvFactor)) return kNaN;
-  return lhvAmount / lhvHhvFactor;
+  return lhvAmount / HeatingValueShowFactor(lhvHhvFactor, calcLHV);
 }
 
 }  // namespace lirvo

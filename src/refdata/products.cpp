@@ -6,10 +6,12 @@
 #include "core/binary_writer.h"
 #include "core/class_cast.h"
 #include "core/class_registry.h"
+#include "core/context.h"
 #include "core/errors.h"
 #include "core/value_checks.h"
 #include "core/link_targets.h"
 #include "core/lirvo_collection.h"
+#include "core/settings.h"
 #include "core/sources.h"
 #include "refdata/balance_products.h"
 #include "refdata/categories.h"
@@ -18,6 +20,7 @@
 #include "refdata/product_collection.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -201,6 +204,25 @@ const TProdukt* AsProdukt(const TLirvoRootObject* object) { return ClassCast<con
 bool IsProductOf(const TLirvoRootObject* object, TProductClass ancestor) {
   const TProdukt* product = AsProdukt(object);
   return product != nullptr && product->IsA(ancestor);
+}
+
+double HeatingValueShowFactor(double lhvHhvRatio, bool calcLHV) {
+  if (calcLHV) return 1;
+  if (lhvHhvRatio == 0 || !std::isfinite(lhvHhvRatio)) return std::numeric_limits<double>::quiet_NaN();
+  return lhvHhvRatio;
+}
+
+double HeatingValueShowFactor(const TLirvoRootObject* object, bool calcLHV) {
+  if (!IsProductOf(object, TProductClass::Brennstoff)) return 1;
+  return HeatingValueShowFactor(AsProdukt(object)->LHVHHVFactor(), calcLHV);
+}
+
+double HeatingValueShowFactor(const TLirvoRootObject* object) {
+  return HeatingValueShowFactor(object, Q6().Settings().CalcLHV());
+}
+
+bool ShownOnUpperHeatingValue(const TLirvoRootObject* object) {
+  return !Q6().Settings().CalcLHV() && IsProductOf(object, TProductClass::Brennstoff);
 }
 
 void RegisterProductClasses() {

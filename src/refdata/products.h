@@ -207,6 +207,24 @@ const TProdukt* AsProdukt(const TLirvoRootObject* object);
 /// True when `object` is a product of class `ancestor` or one below it; false for none.
 bool IsProductOf(const TLirvoRootObject* object, TProductClass ancestor);
 
+// Amounts of a fuel are stored per lower heating value; the settings may
+// show them per upper heating value. Every window, report and sheet asks
+// these for the basis and the factor, so they cannot disagree.
+
+/// The factor for a fuel whose LHVHHVFactor is `lhvHhvRatio`: 1 on the lower
+/// heating value (`calcLHV`), else the ratio; NaN where the ratio is 0 or no
+/// number, so that no amount is shown on a basis that does not exist.
+double HeatingValueShowFactor(double lhvHhvRatio, bool calcLHV);
+/// The factor an amount per unit of `object` stored per lower heating value
+/// is multiplied with to be shown (an amount of `object` itself is divided by
+/// it): 1 for anything but a fuel (nullptr too), else as above for its Hu / Ho.
+double HeatingValueShowFactor(const TLirvoRootObject* object, bool calcLHV);
+/// As above on the basis the settings choose.
+double HeatingValueShowFactor(const TLirvoRootObject* object);
+/// True when amounts of `object` are shown per upper heating value: the
+/// settings choose it and `object` is a fuel.
+bool ShownOnUpperHeatingValue(const TLirvoRootObject* object);
+
 /// Registers every product class of this module (base product, balance
 /// products, energy carriers up to the abstract fuel) and the product
 /// collection with the class registries, and installs the emission

@@ -2,20 +2,29 @@
 // the cells of the result windows, the answers of the automation server, the
 // result evaluators and the model's figures agree for every kind of result
 // (emissions, costs, employment, land use, turnovers), and so do the figures
-// of a single-process calculation that only the server shows.
+// of a single-process calculation that the server shows and the database and
+// Kastel exports write.
 #include "automation/lirvo_automation.h"
 #include "automation/lirvo_server.h"
 #include "automation/member_table.h"
+#include "core/clock.h"
 #include "core/context.h"
 #include "core/units.h"
+#include "exchange/database/database_connection.h"
+#include "exchange/database/database_export.h"
+#include "exchange/database/database_tables.h"
+#include "exchange/database/kastel_export.h"
 #include "processes/emission_results.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
 #include "project/balance.h"
+#include "project/project.h"
 #include "project/result_arrays.h"
 #include "project/result_evaluator.h"
 #include "project/result_figures.h"
 #include "project/scenario.h"
+#include "refdata/emission_catalogue.h"
+#include "temp_folder.h"
 #include "ui/views/results/air_result_windows.h"
 #include "ui/views/results/other_result_windows.h"
 #include "ui/views/results/turnover_window.h"
@@ -23,8 +32,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 
 namespace lirvo::automation {
@@ -41,6 +57,42 @@ void ExpectClose(double a, double b, const std::string& what) {
   }
   EXPECT_NEAR(a, b, 1e-12 * std::max({1.0, std::fabs(a), std::fabs(b)})) << what;
 }
+
+/// The numbers of a query on an SQLite file, read as the file holds them
+/// (NULL as nothing); a value stored as text fails the test.
+std::vector<std::vector<std::optional<double>>> SqliteNumbers(const std::filesystem::path& file,
+                                                              const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::vector<std::vector<std::optional<double>>> rows;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    ADD_FAILURE() << "cannot open " << file;
+    return rows;
+  }
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << sqlite3_errmsg(db) << ": " << sql;
+    sqlite3_close(db);
+    return rows;
+  }
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    std::vector<std::optional<double>> row;
+    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+      const int type = sqlite3_column_type(statement, i);
+      EXPECT_TRUE(type == SQLITE_NULL || type == SQLITE_FLOAT || type == SQLITE_INTEGER) << sql << " column " << i;
+      row.push_back(type == SQLITE_NULL ? std::nullopt : std::optional(sqlite3_column_double(statement, i)));
+    }
+    rows.push_back(std::move(row));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return rows;
+}
+
+/// A number as an export writes it: an unknown one (NaN) stays empty.
+std::optional<double> Written(double value) { return std::isnan(value) ? std::nullopt : std::optional(value); }
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 class ResultFigures : public resulttest::BundledProjectWindows {
  protected:
@@ -237,6 +289,107 @@ TEST_F(ResultFigures, TheServerAnswersTheModelsFiguresOfASingleProcess) {
     }
   }
   EXPECT_GT(computed, 0) << "no process of the bundled project employs anybody";
+}
+
+TEST_F(ResultFigures, TheDatabaseAndKastelExportsWriteTheSingleProcessFiguresTheServerShows) {
+  Value("SetActScenario", {std::int32_t{0}});
+  const test::TTempFolder folder;
+  // The project database with each process's results for one unit of output.
+  const std::filesystem::path database = folder.Path() / "project.sqlite";
+  {
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::OpenFile(database.string(), false);
+    TExportSelection selection;
+    selection.Results = true;
+    const TExportResult result = ExportProjectToDatabase(CurrentProject(), *db, TQ6UpdateMode::umClear, selection,
+                                                         nullptr);
+    ASSERT_TRUE(result.Committed) << result.Failure;
+  }
+  // A Kastel database made by its schema script, then written with results.
+  const std::filesystem::path kastelFile = folder.Path() / "kastel.sqlite";
+  {
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::OpenFile(kastelFile.string(), false);
+    std::ifstream in(std::filesystem::path(LIRVO_EXCHANGE_TEST_DATA_DIR) / "kastel_schema_sqlite.sql");
+    std::stringstream script;
+    script << in.rdbuf();
+    std::string statement;
+    for (std::istringstream lines(script.str()); std::getline(lines, statement, ';');)
+      if (const std::size_t create = statement.find("CREATE"); create != std::string::npos)
+        db->Execute(statement.substr(create));
+    TKastelOptions options;
+    options.WithResults = true;
+    const TFixedClock clock{EncodeDate(2040, 1, 1)};
+    const TExportResult result = ExportProjectToKastel(CurrentProject(), *db, options, clock, nullptr);
+    ASSERT_TRUE(result.Committed) << result.Failure;
+  }
+
+  // The database's columns: the emission kinds, then KEA, KEV, KSA by kind and summed.
+  const std::vector<int>& kinds = ResultEmissionIndexes();
+  const std::vector<std::string>& cumulative = CumulativeFieldNames();
+  std::string columns;
+  for (const int ei : kinds) columns += "\"" + EmissionFieldName(ei) + "\", ";
+  for (const std::string& name : cumulative) columns += "\"" + name + "\", ";
+  columns.resize(columns.size() - 2);
+  // The Kastel rows: the chain's emissions and the cumulative demands.
+  static constexpr const char* const kKastelCumulative[] = {
+      "{D52283FE-1482-11D4-B41C-0080C88D3B6A}", "{D52283FF-1482-11D4-B41C-0080C88D3B6A}",
+      "{39513895-AB3F-4C8E-A12E-8723E329D7AF}", "{AA4FF649-FF2F-4C5C-8D70-23160AC4D8A1}",
+      "{03B94D88-1CBF-4131-BE65-98A4CFBAB903}", "{4653A5EA-1245-4A68-9C78-EBC711DAF82E}"};
+
+  const TProcessCollection& processes = *ProjectProcesses();
+  int compared = 0, kastelRows = 0;
+  for (std::int32_t i = 0; i < processes.Count(); ++i) {
+    TProzess& process = *processes.Process(i);
+    SCOPED_TRACE(process.GetName());
+    Value("CalcStandardDemand", {i});
+    const TStandardResources resources = StandardDemandResources();
+    const std::string self = KastelKey(process.GetGUID());
+
+    const auto rows = SqliteNumbers(database, "SELECT " + columns + " FROM \"proc_sum_emissions\" WHERE \"IDGUID\" = " +
+                                                  Quoted(process.GUIDString()));
+    ASSERT_EQ(rows.size(), 1u);
+    const std::vector<std::optional<double>>& row = rows[0];
+    std::size_t column = 0;
+    for (const int ei : kinds) {
+      const double shown = Number("GetStandardEmission", {std::int32_t{ei}});
+      EXPECT_EQ(row[column++], Written(shown)) << "database, emission " << ei;
+      const auto kastel =
+          SqliteNumbers(kastelFile, "SELECT \"Result\" FROM \"ProcessLinks\" WHERE \"iProduct\" = " +
+                                    Quoted(KastelKey(EIToGUID(ei))) + " AND \"iProcessSource\" = " + Quoted(self));
+      if (kastel.empty()) continue;  // no row of its own: a flue-gas treatment, fly ash, other dust
+      ASSERT_EQ(kastel.size(), 1u) << ei;
+      EXPECT_EQ(kastel[0][0], Written(shown)) << "Kastel, emission " << ei;
+      ++kastelRows;
+    }
+    // KEA and KSA as the server answers them, KEV as the model's figure; the sums add the kinds in order.
+    const std::array<double, 3>* sums[] = {&resources.KEA, &resources.KEV, &resources.KSA};
+    for (int s = 0; s < 3; ++s) {
+      double total = 0;
+      for (std::int32_t k = 0; k < 3; ++k) {
+        const double figure = (*sums[s])[static_cast<std::size_t>(k)];
+        if (s != 1) {
+          EXPECT_EQ(Number(s == 0 ? "GetKEA" : "GetKSA", {k}), figure);
+        }
+        total += figure;
+        EXPECT_EQ(row[column++], Written(figure)) << cumulative[column - 1];
+      }
+      EXPECT_EQ(row[column++], Written(total)) << cumulative[column - 1];
+    }
+    // Kastel: KEV, then KEA, by kind.
+    for (std::size_t k = 0; k < 6; ++k) {
+      const char* guid = kKastelCumulative[k];
+      const auto kastel =
+          SqliteNumbers(kastelFile, "SELECT \"Result\" FROM \"ProcessLinks\" WHERE \"iProduct\" = " + Quoted(guid) +
+                                    " AND \"iProcessDestination\" = " + Quoted(self));
+      if (kastel.empty()) continue;
+      ASSERT_EQ(kastel.size(), 1u) << guid;
+      const double figure = k < 3 ? resources.KEV[k] : resources.KEA[k - 3];
+      EXPECT_EQ(kastel[0][0], Written(figure)) << "Kastel, cumulative " << guid;
+      ++kastelRows;
+    }
+    ++compared;
+  }
+  EXPECT_EQ(compared, processes.Count());
+  EXPECT_GT(kastelRows, 40 * compared / 2) << "most processes have their Kastel result rows";
 }
 
 }  // namespace

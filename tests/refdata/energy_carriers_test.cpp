@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -159,6 +160,54 @@ TEST(Brennstoff, ShownSpecificWeightFollowsTheHeatingValueChoice) {
   TNichtBrennstoff coke;
   coke.FinishCreation();
   EXPECT_DOUBLE_EQ(coke.SpecWeightShown(), coke.GetSpecWeight());  // not a fuel: factor 1
+}
+
+TEST(Brennstoff, ShowFactorOfEveryHeatingValueCase) {
+  TProductEnv env;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct TCase {
+    double Hu, Ho;
+    bool CalcLHV;
+    double Factor;  // NaN: the amount cannot be shown
+    bool Upper;
+  };
+  const TCase cases[] = {
+      {40, 50, false, 0.8, true},    // an amount per MJ Hu is 0.8 of it per MJ Ho
+      {45, 50, false, 0.9, true},
+      {33, 44, false, 0.75, true},
+      {40, 50, true, 1, false},      // the lower heating value shows what is stored
+      {40, 0, false, nan, true},     // Hu / 0: no upper heating value
+      {0, 50, false, nan, true},     // a ratio of 0 would show every amount as 0 or infinite
+      {0, 0, false, nan, true},
+      {40, 0, true, 1, false},       // the lower basis needs no ratio
+      {nan, 50, false, nan, true},
+  };
+  for (const TCase& c : cases) {
+    TTestFuel fuel;
+    fuel.FinishCreation();
+    fuel.SetHu(c.Hu);
+    fuel.SetHo(c.Ho);
+    Q6().Settings().SetCalcLHV(c.CalcLHV);
+    const std::string at = std::to_string(c.Hu) + " / " + std::to_string(c.Ho) + (c.CalcLHV ? " LHV" : " HHV");
+    if (std::isnan(c.Factor)) {
+      EXPECT_TRUE(std::isnan(HeatingValueShowFactor(&fuel))) << at;
+      EXPECT_TRUE(std::isnan(HeatingValueShowFactor(fuel.LHVHHVFactor(), c.CalcLHV))) << at;
+    } else {
+      EXPECT_EQ(HeatingValueShowFactor(&fuel), c.Factor) << at;
+      EXPECT_EQ(HeatingValueShowFactor(&fuel, c.CalcLHV), c.Factor) << at;
+    }
+    EXPECT_EQ(ShownOnUpperHeatingValue(&fuel), c.Upper) << at;
+  }
+  // Anything but a fuel is shown as stored on either basis.
+  TNichtBrennstoff coke;
+  coke.FinishCreation();
+  for (const bool lower : {false, true}) {
+    Q6().Settings().SetCalcLHV(lower);
+    EXPECT_EQ(HeatingValueShowFactor(&coke), 1);
+    EXPECT_EQ(HeatingValueShowFactor(nullptr), 1);
+    EXPECT_FALSE(ShownOnUpperHeatingValue(&coke));
+    EXPECT_FALSE(ShownOnUpperHeatingValue(nullptr));
+  }
 }
 
 TEST(Brennstoff, RecordAndFlueGasPerHeatingValue) {

@@ -19,6 +19,7 @@
 #include "refdata/balance_products.h"
 #include "refdata/emission_catalogue.h"
 #include "refdata/energy_carriers.h"
+#include "refdata/solid_liquid_fuels.h"
 #include "ui/editors/dialogs/capacity_money_service.h"
 #include "ui/editors/dialogs/cost_dialogs.h"
 #include "ui/editors/dialogs/resource_inputs_dialog.h"
@@ -47,6 +48,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <cmath>
 #include <functional>
 
 namespace lirvo {
@@ -180,7 +182,7 @@ TEST_F(ConversionWindowTest, EachConversionKindOpensItsWindowAndEveryPageEditsTh
     EXPECT_EQ(air.rowCount(), conversion.CountAir() + 9);
     EXPECT_EQ(ghg.rowCount(), 23);
     const double w = window.tblGHG->Einheit().w();
-    EXPECT_DOUBLE_EQ(Number(ghg, 1, 1), conversion.GetEF(12) * HhvShowFactor(conversion) * w);
+    EXPECT_DOUBLE_EQ(Number(ghg, 1, 1), conversion.GetEF(12) * HeatingValueShowFactor(conversion.GetErzeugnis()) * w);
     EXPECT_EQ(ghg.headerData(1, Qt::Horizontal).toString().toStdString(),
               conversion.ErzeugnisEFaktor().BracketName());
 
@@ -206,7 +208,7 @@ TEST_F(ConversionWindowTest, EachConversionKindOpensItsWindowAndEveryPageEditsTh
     ExpectChanged("Hilfsprodukte");
 
     Type(ghg, 2, 1, QStringLiteral("4"));
-    EXPECT_DOUBLE_EQ(conversion.GetEF(13) * HhvShowFactor(conversion) * w, 4);
+    EXPECT_DOUBLE_EQ(conversion.GetEF(13) * HeatingValueShowFactor(conversion.GetErzeugnis()) * w, 4);
     ExpectChanged("Emissionen");
 
     Type(window.tblSewage1->Model(), 1, 1, QStringLiteral("5"));
@@ -389,6 +391,47 @@ TEST_F(ConversionWindowTest, AuxiliaryEnergiesFollowTheUpperHeatingValueRule) {
   EXPECT_FALSE(AuxEnergyOnUpperHeatingValue(refinery, 1));
 }
 
+/// A fuel of upper heating value 0: an amount per MJ Hu has no value per MJ
+/// Ho (Hu / Ho is infinite).
+class TFuelWithoutUpperValue : public TFBrennstoff {
+ public:
+  double GetHu() const override { return 40; }
+  double GetHo() const override { return 0; }
+};
+
+TEST_F(ConversionWindowTest, AFuelWithoutUpperHeatingValueShowsNotAvailableInTheGrids) {
+  auto& refinery = Process<TEUmwandlung>("Raffinerie");
+  auto made = std::make_unique<TFuelWithoutUpperValue>();
+  made->FinishCreation();
+  made->SetDomName("Brennstoff ohne Brennwert");
+  auto& fuel = dynamic_cast<TFBrennstoff&>(Products->AddObject(std::move(made)));
+  ASSERT_FALSE(std::isfinite(fuel.LHVHHVFactor()));
+  refinery.SetErzeugnis(&fuel);
+  refinery.SetEF(13, 2);
+  refinery.SetAEVerbrauch(1, 0.5);
+  Q6().Settings().SetCalcLHV(false);
+  TFormConversion& window = Open(refinery);
+  QAbstractItemModel& ghg = window.tblGHG->Model();
+  QAbstractItemModel& air = window.tblEmission->Model();
+  QAbstractItemModel& aux = window.atAuxEnergy1->Model();
+  EXPECT_EQ(Text(ghg, 2, 1), QStringLiteral("n/a"));
+  EXPECT_EQ(Text(air, 1, 1), QStringLiteral("n/a"));
+  EXPECT_EQ(Text(aux, 1, 2), QStringLiteral("n/a"));
+  // Nothing typed over "n/a" reaches the process.
+  Unchanged();
+  EXPECT_FALSE(ghg.setData(ghg.index(1, 1), QStringLiteral("7")));
+  EXPECT_FALSE(aux.setData(aux.index(0, 2), QStringLiteral("7")));
+  EXPECT_EQ(refinery.GetEF(13), 2);
+  EXPECT_EQ(refinery.GetAEVerbrauch(1), 0.5);
+  EXPECT_FALSE(Processes->Modified());
+
+  // The lower heating value needs no ratio: the stored values show.
+  Q6().Settings().SetCalcLHV(true);
+  EXPECT_DOUBLE_EQ(Number(ghg, 2, 1), 2 * window.tblGHG->Einheit().w());
+  EXPECT_NE(Text(ghg, 2, 1), QStringLiteral("n/a"));
+  EXPECT_NE(Text(aux, 1, 2), QStringLiteral("n/a"));
+}
+
 // ---- Air emissions and greenhouse gases --------------------------------------------------
 
 TEST_F(ConversionWindowTest, AirTableHasNineClassicRowsAndTheUserDefinedOnes) {
@@ -445,7 +488,7 @@ TEST_F(ConversionWindowTest, AirTableHasNineClassicRowsAndTheUserDefinedOnes) {
 TEST_F(ConversionWindowTest, GreenhouseGasTableIsIndexesTwelveToThirtyFour) {
   Q6().Settings().SetCalcLHV(false);
   auto& refinery = Process<TEUmwandlung>("Raffinerie");
-  const double factor = HhvShowFactor(refinery);
+  const double factor = HeatingValueShowFactor(refinery.GetErzeugnis());
   ASSERT_NE(factor, 1.0);
   TFormConversion& window = Open(refinery);
   QAbstractItemModel& model = window.tblGHG->Model();

@@ -132,18 +132,20 @@ void WriteEmi2(const TRealProzess& process, TWorksheet& emi2) {
 /// The area of an area-based extraction is given in hectares.
 double HectareFactor() { return AreaUnit().GetScalingFactor("ha"); }
 
-/// The yearly amount at full load of an extraction, as its output is booked.
+/// The yearly amount at full load of an extraction, as its output is booked;
+/// NaN where the output fuel has no heating-value ratio to show it with.
 double YearlyAmountShown(const TGewinnung& extraction) {
-  double yearly = extraction.JahresMenge(8760);
-  if (!Q6().Settings().CalcLHV())
-    if (const auto* output = dynamic_cast<const TProdukt*>(extraction.GetErzeugnis())) yearly /= output->LHVHHVFactor();
+  const double yearly = extraction.JahresMenge(8760) / HeatingValueShowFactor(extraction.GetErzeugnis());
   return Shown(yearly, extraction.ErzeugnisEinheit());
 }
 
 void WriteAreaData(const TGewinnung& extraction, TWorksheet& data2) {
   data2.SetNumber(4, 2, extraction.GetLeistung() * extraction.Flaeche() / HectareFactor());
   data2.SetText(4, 3, "ha");
-  data2.SetNumber(5, 2, YearlyAmountShown(extraction));
+  if (const double yearly = YearlyAmountShown(extraction); std::isfinite(yearly))
+    data2.SetNumber(5, 2, yearly);
+  else
+    data2.SetText(5, 2, Tr("nb"));
   data2.SetText(5, 3, extraction.ErzeugnisEinheitName() + "/a");
   data2.SetNumber(6, 2, extraction.Lebensdauer());
 }
@@ -328,15 +330,22 @@ void ReadAreaData(const TGewinnung& extraction, const TWorkbook& book, TProcessV
   v.Lines.AreaBased = areaBased;
   if (!areaBased) return;
   const double area = RequiredNumber(data2, 4, 2);
-  const double shown = RequiredNumber(data2, 5, 2);
   if (area < 0) throw EQ6Error("Negative area in cell data2!B4");
-  if (shown < 0) throw EQ6Error("Negative yearly amount in cell data2!B5");
-  std::string unit = Trim(CellValueText(data2, 5, 3));
-  if (const auto at = unit.find("/a"); at != std::string::npos) unit.erase(at);
-  double yearly = shown * extraction.ErzeugnisEinheit().GetScalingFactor(Trim(unit));
   // Written on the basis the output is booked on; the plant runs on its own.
-  if (!Q6().Settings().CalcLHV())
-    if (const auto* output = dynamic_cast<const TProdukt*>(extraction.GetErzeugnis())) yearly *= output->LHVHHVFactor();
+  // An output fuel without heating-value ratio had its amount written as
+  // "nb": the plant keeps the amount it has.
+  const double factor = HeatingValueShowFactor(extraction.GetErzeugnis());
+  double yearly = extraction.JahresMenge(8760);
+  const std::string text = Trim(CellValueText(data2, 5, 2));
+  const bool notAvailable = !std::isfinite(factor) && (text == "nb" || text == Tr("nb"));
+  if (!notAvailable) {
+    const double shown = RequiredNumber(data2, 5, 2);
+    if (shown < 0) throw EQ6Error("Negative yearly amount in cell data2!B5");
+    if (!std::isfinite(factor)) throw EQ6Error("No heating-value ratio of the output for cell data2!B5");
+    std::string unit = Trim(CellValueText(data2, 5, 3));
+    if (const auto at = unit.find("/a"); at != std::string::npos) unit.erase(at);
+    yearly = shown * extraction.ErzeugnisEinheit().GetScalingFactor(Trim(unit)) * factor;
+  }
   double lifetime = v.Lebensdauer.value_or(extraction.Lebensdauer());
   if (const double years = RequiredNumber(data2, 6, 2); years > 0 && years < 1000)
     lifetime = years;

@@ -26,11 +26,6 @@ namespace {
 
 constexpr double kMaxDouble = std::numeric_limits<double>::max();
 
-double FactorOf(const TLirvoObject* product) {
-  const auto* p = dynamic_cast<const TProdukt*>(product);
-  return p ? p->LHVHHVFactor() : 1;
-}
-
 /// A group box with a grid on `parent`'s layout `into`.
 QGridLayout& AddGroup(QBoxLayout& into, const QString& title, const char* name = nullptr) {
   auto* group = new QGroupBox(title);
@@ -46,10 +41,11 @@ THeatingValueSizing SizingOf(const TRealProzess& process) {
   if (Q6().Settings().CalcLHV()) return sizing;
   const TLirvoObject* output = process.GetErzeugnis();
   if (!output) return sizing;
-  sizing.Capacity = FactorOf(output);
+  // A factor that cannot convert is NaN: every field sized by it shows "n/a".
+  sizing.Capacity = HeatingValueShowFactor(output);
   if (const TLirvoObject* input = process.GetInputProduct()) {
-    sizing.Input = FactorOf(input);
-    sizing.Eta = sizing.Input != 0 ? sizing.Capacity / sizing.Input : std::numeric_limits<double>::quiet_NaN();
+    sizing.Input = HeatingValueShowFactor(input);
+    sizing.Eta = sizing.Capacity / sizing.Input;
   }
   return sizing;
 }

@@ -96,8 +96,13 @@ const TSimpleUnit& CostUnitOf(const TPhysEinheit& unit) {
 }
 
 const TProdukt* AsProduct(const TLirvoObject* object) { return dynamic_cast<const TProdukt*>(object); }
-bool IsFuel(const TLirvoObject* object) { return dynamic_cast<const TBrennstoff*>(object) != nullptr; }
-bool UpperBasis() { return !Q6().Settings().CalcLHV(); }
+/// Shows `value`; one that is not finite shows "n/a".
+void ShowCostResult(TQ6ResultLabel& label, double value) {
+  if (std::isfinite(value))
+    label.SetValue(value);
+  else
+    label.setText(_("n/a"));
+}
 
 }  // namespace
 
@@ -298,20 +303,21 @@ void TDlgCostProcess::SetProcess() {
 
   const double cost = process->GetInputCost();
   const QString inputUnit = ToQString(USpecInput->Name());
-  if (UpperBasis() && IsFuel(input)) {
-    const double factor = inputProduct->LHVHHVFactor();
+  if (ShownOnUpperHeatingValue(input)) {
+    // NaN where the fuel has no ratio to convert with: both show "n/a".
+    const double factor = HeatingValueShowFactor(input);
     ulCostInput->setText(inputUnit + QStringLiteral(" ") + HeatingValueBasis(false));
     sfCost->SetExtension(QStringLiteral(" ") + HeatingValueBasis(false));
     sfCost->SetUValue(cost);
-    SetSizingOrNotAvailable(*sfCost, factor != 0 ? 1 / factor : 0);
-    rlCostInput->SetValue(cost * USpecInput->w() * factor);
+    SetSizingOrNotAvailable(*sfCost, 1 / factor);
+    ShowCostResult(*rlCostInput, cost * USpecInput->w() * factor);
   } else {
     ulCostInput->setText(inputUnit);
     sfCost->SetUValue(cost);
     rlCostInput->SetValue(cost * USpecInput->w());
   }
   QString outputUnit = ToQString(USpecOutput->Name());
-  if (UpperBasis() && IsFuel(output)) outputUnit += QStringLiteral(" ") + HeatingValueBasis(false);
+  if (ShownOnUpperHeatingValue(output)) outputUnit += QStringLiteral(" ") + HeatingValueBasis(false);
   ulCostOutput->setText(outputUnit);
   (FUseInputCost ? rbInput : rbCustom)->setChecked(true);
   ShowCostControls();
@@ -341,15 +347,11 @@ void TDlgCostProcess::UpdateOutputCost() {
     value = a * w * vehicle->GetSpezVerbrauch(0, 0) * 1e-6;
   } else {
     const double net = process->GetNetEta();
-    const TLirvoObject* output = process->GetErzeugnis();
-    const double factor = UpperBasis() && IsFuel(output) ? AsProduct(output)->LHVHHVFactor() : 1;
+    const double factor = HeatingValueShowFactor(process->GetErzeugnis());
     value = net != 0 ? a * w * factor / net : std::numeric_limits<double>::quiet_NaN();
   }
-  // A net efficiency of 0 gives no cost per output to show.
-  if (std::isfinite(value))
-    rlCostOutput->SetValue(value);
-  else
-    rlCostOutput->setText(_("n/a"));
+  // A net efficiency of 0 or a fuel without heating-value ratio gives no cost per output to show.
+  ShowCostResult(*rlCostOutput, value);
 }
 
 void TDlgCostProcess::GetData(TRealProzess& process) {

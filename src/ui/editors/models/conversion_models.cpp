@@ -13,18 +13,6 @@
 namespace lirvo {
 namespace {
 
-/// The fuel `object` is, or nullptr.
-const TBrennstoff* FuelOf(const TLirvoObject* object) { return dynamic_cast<const TBrennstoff*>(object); }
-
-/// LHV/HHV of a product: 1 for a product that is no fuel or whose factor
-/// cannot convert (no number, 0).
-double HeatingValueRatio(const TLirvoObject* product) {
-  const TBrennstoff* fuel = FuelOf(product);
-  if (!fuel) return 1;
-  const double factor = fuel->LHVHHVFactor();
-  return std::isfinite(factor) && factor != 0 ? factor : 1;
-}
-
 /// The output product of the supplier of auxiliary-energy line `n`.
 const TLirvoObject* SupplierOutput(const TUmwandlung& conversion, int n) {
   const TProzess* supplier = conversion.GetAESource(n);
@@ -34,13 +22,13 @@ const TLirvoObject* SupplierOutput(const TUmwandlung& conversion, int n) {
 }  // namespace
 
 bool AuxEnergyOnUpperHeatingValue(const TUmwandlung& conversion, int n) {
-  if (Q6().Settings().CalcLHV()) return false;
-  return FuelOf(conversion.GetErzeugnis()) != nullptr || FuelOf(SupplierOutput(conversion, n)) != nullptr;
+  return ShownOnUpperHeatingValue(conversion.GetErzeugnis()) ||
+         ShownOnUpperHeatingValue(SupplierOutput(conversion, n));
 }
 
 double AuxEnergyShowFactor(const TUmwandlung& conversion, int n) {
   if (!AuxEnergyOnUpperHeatingValue(conversion, n)) return 1;
-  return HeatingValueRatio(conversion.GetErzeugnis()) / HeatingValueRatio(SupplierOutput(conversion, n));
+  return HeatingValueShowFactor(conversion.GetErzeugnis()) / HeatingValueShowFactor(SupplierOutput(conversion, n));
 }
 
 // ---- TAuxEnergyModel ----
@@ -118,13 +106,15 @@ double TConversionAirModel::Value(int row) const {
   if (!process) return 0;
   const double stored = row <= kBuiltInRows ? process->GetEF(static_cast<TEI_All>(row))
                                             : process->GetUDEAir(row - kBuiltInRows - 1);
-  return stored * HhvShowFactor(*process);
+  return stored * HeatingValueShowFactor(process->GetErzeugnis());
 }
 
 bool TConversionAirModel::SetValue(int row, double value) {
   TRealProzess* process = Process();
   if (!process) return false;
-  const double stored = value / HhvShowFactor(*process);
+  const double factor = HeatingValueShowFactor(process->GetErzeugnis());
+  if (!std::isfinite(factor)) return false;  // shown as "n/a": no basis to type on
+  const double stored = value / factor;
   if (row <= kBuiltInRows) {
     process->SetEF(static_cast<TEI_All>(row), stored);
   } else {
@@ -135,7 +125,7 @@ bool TConversionAirModel::SetValue(int row, double value) {
 
 QColor TConversionAirModel::ValueColour(int row) const {
   const TRealProzess* process = Process();
-  return process && ShownOnUpperHeatingValue(*process) ? HhvColour() : TOneColGridModel::ValueColour(row);
+  return process && ShownOnUpperHeatingValue(process->GetErzeugnis()) ? HhvColour() : TOneColGridModel::ValueColour(row);
 }
 
 // ---- TConversionGhgModel ----
@@ -158,19 +148,21 @@ QString TConversionGhgModel::Name(int row) const { return ToQString(GetEmissionN
 double TConversionGhgModel::Value(int row) const {
   const TRealProzess* process = Process();
   if (!process) return 0;
-  return process->GetEF(static_cast<TEI_All>(EmissionIndex(row))) * HhvShowFactor(*process);
+  return process->GetEF(static_cast<TEI_All>(EmissionIndex(row))) * HeatingValueShowFactor(process->GetErzeugnis());
 }
 
 bool TConversionGhgModel::SetValue(int row, double value) {
   TRealProzess* process = Process();
   if (!process) return false;
-  process->SetEF(static_cast<TEI_All>(EmissionIndex(row)), value / HhvShowFactor(*process));
+  const double factor = HeatingValueShowFactor(process->GetErzeugnis());
+  if (!std::isfinite(factor)) return false;  // shown as "n/a": no basis to type on
+  process->SetEF(static_cast<TEI_All>(EmissionIndex(row)), value / factor);
   return true;
 }
 
 QColor TConversionGhgModel::ValueColour(int row) const {
   const TRealProzess* process = Process();
-  return process && ShownOnUpperHeatingValue(*process) ? HhvColour() : TOneColGridModel::ValueColour(row);
+  return process && ShownOnUpperHeatingValue(process->GetErzeugnis()) ? HhvColour() : TOneColGridModel::ValueColour(row);
 }
 
 }  // namespace lirvo

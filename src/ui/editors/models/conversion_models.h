@@ -16,7 +16,8 @@ class TUmwandlung;
 /// lower heating value and the conversion's output or the output of line
 /// n's supplier is a fuel, amounts are shown on the upper heating value:
 /// factor = LHV/HHV of the conversion's output / LHV/HHV of the supplier's
-/// output (a product that is no fuel counts 1). Otherwise 1.
+/// output (a product that is no fuel counts 1); NaN where a fuel's ratio
+/// is 0 or no number (the amount shows "n/a"). Otherwise 1.
 double AuxEnergyShowFactor(const TUmwandlung& conversion, int n);
 /// Whether that rule holds for line `n`.
 bool AuxEnergyOnUpperHeatingValue(const TUmwandlung& conversion, int n);

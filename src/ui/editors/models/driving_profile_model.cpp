@@ -13,6 +13,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lirvo {
 namespace {
@@ -50,8 +51,7 @@ void TDrivingProfile::Read(const TVerkehrsmittel& vehicle) {
     if (f > FuelCount) continue;
     const TLirvoObject* fuel = vehicle.GetFuel(f);
     FuelName[f] = QString::fromStdString(vehicle.GetFuelName(f));
-    if (const auto* product = dynamic_cast<const TProdukt*>(fuel); product && !lower)
-      Sizing[f] = product->LHVHHVFactor();
+    Sizing[f] = HeatingValueShowFactor(fuel, lower);
     if (const auto* burnable = dynamic_cast<const TBrennstoff*>(fuel)) {
       IsFuel[f] = true;
       HeatingValue[f] = lower ? burnable->GetHu() : burnable->GetHo();
@@ -101,7 +101,8 @@ void TDrivingProfile::RecalcShares() {
 std::optional<double> TDrivingProfile::MassPer100Km(double c, int f) const {
   if (!IsFuel[f]) return 0.0;
   const double divisor = HeatingValue[f] * Sizing[f] * ConsumptionFactor;
-  if (divisor == 0) return std::nullopt;
+  // No heating value or no ratio to convert with: nothing to show.
+  if (divisor == 0 || !std::isfinite(divisor)) return std::nullopt;
   return c * 100 / divisor;
 }
 

@@ -27,17 +27,6 @@ TPhysEinheit& PipelineFactorUnit(const TPipeline& pipeline) {
 
 }  // namespace
 
-bool ShownOnUpperHeatingValue(const TRealProzess& process) {
-  return !Q6().Settings().CalcLHV() && dynamic_cast<const TBrennstoff*>(process.GetErzeugnis()) != nullptr;
-}
-
-double HhvShowFactor(const TRealProzess& process) {
-  if (!ShownOnUpperHeatingValue(process)) return 1;
-  const double factor = static_cast<const TBrennstoff&>(*process.GetErzeugnis()).LHVHHVFactor();
-  // A factor that cannot convert leaves the amounts as they are stored.
-  return std::isfinite(factor) && factor != 0 ? factor : 1;
-}
-
 int AirEmissionIndex(int row) {
   if (row >= 1 && row <= 9) return row;
   if (row >= 10 && row <= kAirBuiltInRows) return row + 2;
@@ -72,7 +61,10 @@ double TProcessLinesModel::LineLength(int row) const { return Length(*Process(),
 
 bool TProcessLinesModel::StoreLineAmount(int row, double value) {
   TRealProzess& process = *Process();
-  return SetAmount(process, row, value / AmountShowFactor(process, row));
+  const double factor = AmountShowFactor(process, row);
+  // An amount shown as "n/a" has no basis to be typed on.
+  if (!std::isfinite(factor)) return false;
+  return SetAmount(process, row, value / factor);
 }
 
 bool TProcessLinesModel::StoreLineLength(int row, double value) {
@@ -85,11 +77,11 @@ QColor TProcessLinesModel::EditableColour(int col, int row) const {
 }
 
 double TProcessLinesModel::AmountShowFactor(const TRealProzess& process, int /*row*/) const {
-  return HhvShowFactor(process);
+  return HeatingValueShowFactor(process.GetErzeugnis());
 }
 
 bool TProcessLinesModel::AmountOnUpperHeatingValue(const TRealProzess& process, int /*row*/) const {
-  return ShownOnUpperHeatingValue(process);
+  return ShownOnUpperHeatingValue(process.GetErzeugnis());
 }
 
 // ---- TAuxProductModel ----
@@ -261,13 +253,15 @@ double TSewageModel::Value(int row) const {
   if (!process) return 0;
   const double stored = row <= kBuiltInRows ? process->GetEF(static_cast<TEI_All>(row + kEISewFirst - 1))
                                             : process->GetUDESewage(row - kBuiltInRows - 1);
-  return stored * HhvShowFactor(*process);
+  return stored * HeatingValueShowFactor(process->GetErzeugnis());
 }
 
 bool TSewageModel::SetValue(int row, double value) {
   TRealProzess* process = Process();
   if (!process) return false;
-  const double stored = value / HhvShowFactor(*process);
+  const double factor = HeatingValueShowFactor(process->GetErzeugnis());
+  if (!std::isfinite(factor)) return false;  // shown as "n/a": no basis to type on
+  const double stored = value / factor;
   if (row <= kBuiltInRows) {
     process->SetEF(static_cast<TEI_All>(row + kEISewFirst - 1), stored);
   } else {
@@ -278,7 +272,7 @@ bool TSewageModel::SetValue(int row, double value) {
 
 QColor TSewageModel::ValueColour(int row) const {
   const TRealProzess* process = Process();
-  return process && ShownOnUpperHeatingValue(*process) ? HhvColour() : TOneColGridModel::ValueColour(row);
+  return process && ShownOnUpperHeatingValue(process->GetErzeugnis()) ? HhvColour() : TOneColGridModel::ValueColour(row);
 }
 
 // ---- TPipelineAirModel ----

@@ -16,12 +16,6 @@ class TRealProzess;
 class TResidualLink;
 class TSimpleUnit;
 
-/// Whether amounts of `process` are shown on the upper heating value: the
-/// settings do not calculate with the lower one and the output is a fuel.
-bool ShownOnUpperHeatingValue(const TRealProzess& process);
-/// What a stored amount of `process` is multiplied by to be shown: the output
-/// fuel's LHV/HHV factor when ShownOnUpperHeatingValue, else 1.
-double HhvShowFactor(const TRealProzess& process);
 /// The built-in rows of the air-emission grids: the classic pollutants and the greenhouse gases.
 inline constexpr int kAirBuiltInRows = 32;
 /// The emission index of air-emission grid row `row`: rows 1..9 the classic
@@ -71,7 +65,8 @@ class TProcessLinesModel : public TAuxGridModel {
   virtual bool SetAmount(TRealProzess& process, int row, double value) = 0;
   virtual bool SetLength(TRealProzess& process, int row, double value) = 0;
   /// What the stored amount of data row `row` is multiplied by to be shown
-  /// (the heating-value basis); HhvShowFactor of the process here.
+  /// (the heating-value basis); HeatingValueShowFactor of the process's output
+  /// here, NaN where the amount cannot be shown.
   virtual double AmountShowFactor(const TRealProzess& process, int row) const;
   /// Whether the amount of data row `row` is shown on the upper heating
   /// value (its cell then takes the settings' colour).

@@ -194,22 +194,22 @@ QColor TDemandGridModel::ValueColour(int row) const {
 }
 
 bool TDemandGridModel::IsShownOnUpperHeatingValue(int i) const {
-  if (FGroup != TLirvoDemand::gdEnergy || Q6().Settings().CalcLHV()) return false;
+  if (FGroup != TLirvoDemand::gdEnergy) return false;
   const TLirvoScenarioOption* option = Option();
   const TProzess* supplier = option ? SupplierOf(*option, FGroup, i) : nullptr;
-  return supplier != nullptr && dynamic_cast<const TBrennstoff*>(supplier->GetErzeugnis()) != nullptr;
+  return supplier != nullptr && ShownOnUpperHeatingValue(supplier->GetErzeugnis());
 }
 
 double TDemandGridModel::ShowFactor(int i) const {
   const TLirvoScenarioOption* option = Option();
   if (option == nullptr) return 1;
+  // A fuel without heating-value ratio has no basis to show its demand on:
+  // NaN, the cell shows "n/a".
+  if (IsShownOnUpperHeatingValue(i)) return HeatingValueShowFactor(SupplierOf(*option, FGroup, i)->GetErzeugnis());
   double factor = 1;
-  if (IsShownOnUpperHeatingValue(i)) {
-    factor = dynamic_cast<const TBrennstoff&>(*SupplierOf(*option, FGroup, i)->GetErzeugnis()).LHVHHVFactor();
-  } else if (IsTransport(FGroup) && !FSpecInput) {
+  if (IsTransport(FGroup) && !FSpecInput)
     if (const TProzess* supplier = SupplierOf(*option, FGroup, i)) factor = supplier->GetBeladung();
-  }
-  // A factor that cannot convert leaves the value as it is stored.
+  // A loading that cannot convert leaves the value as it is stored.
   return std::isfinite(factor) && factor != 0 ? factor : 1;
 }
 
@@ -223,6 +223,7 @@ bool TDemandGridModel::EnterDemand(int i, double shown) {
   TLirvoScenarioOption* option = Option();
   if (option == nullptr || i < 0 || i >= option->GetCountDemands(FGroup)) return false;
   const double stored = shown * ShowFactor(i);
+  if (!std::isfinite(stored)) return false;  // shown as "n/a": no basis to type on
   if (std::abs(stored - option->GetDemand(FGroup, i)) <= kDemandTolerance) return true;
   // One value changes: the other windows need not hear of every entry.
   const TRestoreOnExit quiet(Q6().NotifyWindows, false);

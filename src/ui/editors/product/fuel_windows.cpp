@@ -148,7 +148,7 @@ void TFormFuel::RenewCostSizing() {
   sfCost->SetExtension(HeatingValueBasis(!UpperBasis()));
   // On the upper heating value the price per TJ of Ho is shown; a fuel
   // without heating values has none.
-  const double sizing = UpperBasis() ? Quotient(1, fuel->LHVHHVFactor()) : 1.0;
+  const double sizing = Quotient(1, HeatingValueShowFactor(fuel));
   ShowSized(*sfCost, fuel->VarKosten(), sizing);
 }
 

@@ -255,6 +255,8 @@ void TGridModel::PasteCell(int col, int row, const TQ6CellInfo& cell) {
 int TGridModel::ColWidth(int /*col*/) const { return 80; }
 
 QString TGridModel::DisplayText(int col, const TQ6CellInfo& cell) const {
+  // A value without a number to show (a factor that cannot convert) is not available.
+  if (cell.IsNumber() && !std::isfinite(cell.ciFloat)) return _("n/a");
   if (cell.IsNumber()) return FieldText(cell.ciFloat, NumberFormat(col, cell.ct));
   return cell.GetCellString();
 }

@@ -1,0 +1,280 @@
+// Every road a value of a process takes into the project: typed into the
+// process editor, read from an edited process workbook, loaded from a project
+// database changed with SQL. After each, the next result read is that of a
+// balance computed afresh, the project asks to be saved (a database load
+// replaces it: nothing to save) and the windows show the new value.
+#include "automation/lirvo_automation.h"
+#include "automation/lirvo_server.h"
+#include "automation/member_table.h"
+#include "core/context.h"
+#include "core/lirvo_collection.h"
+#include "core/ui_services.h"
+#include "exchange/database/database_connection.h"
+#include "exchange/database/database_export.h"
+#include "exchange/database/database_load.h"
+#include "exchange/workbook/data_raster.h"
+#include "exchange/workbook/object_workbooks.h"
+#include "exchange/workbook/workbook.h"
+#include "processes/combustion.h"
+#include "processes/conversion.h"
+#include "processes/filter.h"
+#include "processes/process_collection.h"
+#include "processes/real_process.h"
+#include "project/project.h"
+#include "project/project_io.h"
+#include "refdata/products.h"
+#include "temp_folder.h"
+#include "ui/editors/editor_windows.h"
+#include "ui/editors/process/conversion_windows.h"
+#include "ui/framework/grids/grid_kinds.h"
+#include "ui/views/results/air_result_windows.h"
+#include "ui/views/view_windows.h"
+#include "ui_framework/shell_test_support.h"
+#include "ui_framework/window_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace lirvo::automation {
+namespace {
+
+constexpr std::int32_t kOption = 1;
+
+/// How often the 8 bytes of `value` stand in `blob`, and where the last stands.
+std::pair<int, std::size_t> Occurrences(const std::string& blob, double value) {
+  char bytes[sizeof value];
+  std::memcpy(bytes, &value, sizeof value);
+  int count = 0;
+  std::size_t at = std::string::npos;
+  for (std::size_t i = 0; i + sizeof value <= blob.size(); ++i)
+    if (std::memcmp(blob.data() + i, bytes, sizeof value) == 0) {
+      ++count;
+      at = i;
+    }
+  return {count, at};
+}
+
+/// The record the project database holds of the object `guid` in table `table`.
+std::string StoredRecord(sqlite3* db, const std::string& table, const std::string& guid) {
+  sqlite3_stmt* select = nullptr;
+  const std::string sql = "SELECT \"BINDATA\" FROM \"" + table + "\" WHERE \"IDGUID\" = ?";
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &select, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_bind_text(select, 1, guid.c_str(), -1, SQLITE_TRANSIENT);
+  std::string blob;
+  if (sqlite3_step(select) == SQLITE_ROW)
+    blob.assign(static_cast<const char*>(sqlite3_column_blob(select, 0)),
+                static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+  sqlite3_finalize(select);
+  return blob;
+}
+
+class ChangeRoads : public ::testing::Test {
+ protected:
+  ChangeRoads() : Shell("de_DE.UTF-8", {shelltest::BundledProject().string()}) {
+    Shell.Tick();
+    RegisterViewWindows();
+    RegisterEditorWindows();
+    Q6().MakerMode = true;  // the bundled processes are the maker's to change
+    Installed.emplace(UI);
+    // As the program does at its start: process workbooks and a data raster.
+    InstallObjectWorkbooks();
+    LoadDataRaster(NewDataRasterWorkbook(), "l-dataraster_en.xlsx");
+  }
+  ~ChangeRoads() override {
+    ClearDataRasterLinks();
+    Installed.reset();
+    Shell.Form->CloseAllChildWindows();
+    windowtest::FlushDeletes();
+  }
+
+  TValue Value(std::string_view member, std::vector<TValue> args = {}) {
+    const TMemberDescriptor* row = FindMember(member);
+    if (!row) throw std::runtime_error("no member " + std::string(member));
+    TOutcome outcome = FServer.Invoke(*row, std::move(args));
+    EXPECT_FALSE(outcome.Fault) << member << ": " << outcome.Fault->Message;
+    return outcome.Result;
+  }
+  double Equivalent() { return std::get<double>(Value("EmissionResult", {kOption, std::int32_t{ei_Equ}})); }
+
+  /// The bundled project afresh, scenario 0 computed; its CO2 equivalent of option 1.
+  double Reload() {
+    Shell.Form->CloseAllChildWindows();
+    windowtest::FlushDeletes();
+    std::string failure;
+    EXPECT_TRUE(LoadProject(shelltest::BundledProject().string(), true, &failure)) << failure;
+    Value("SetActScenario", {std::int32_t{0}});
+    EXPECT_EQ(Value("Recalc"), TValue{true});
+    return Equivalent();
+  }
+
+  /// A conversion that turns over in option 1 and has a CO2 factor of its
+  /// own (a combustion's follow from its fuels).
+  static TRealProzess* Changeable() {
+    const TProcessCollection& processes = *ProjectProcesses();
+    for (int i = 0; i < processes.Count(); ++i) {
+      auto* process = dynamic_cast<TUmwandlung*>(processes.Process(i));
+      if (!process || dynamic_cast<TVerbrennung*>(process) || dynamic_cast<TFilter*>(process) ||
+          process->GetUmsatz(kOption) <= 0)
+        continue;
+      const double ef = process->GetEF(static_cast<TEI_All>(ei_CO2));
+      if (ef > 0 && std::isfinite(ef)) return process;
+    }
+    return nullptr;
+  }
+
+  /// The process editor's greenhouse-gas grid of `process`, opened when needed.
+  static TFormConversion* Editor(TRealProzess& process) {
+    if (!Q6().UI().FindEditor(process.GetGUID())) {
+      EXPECT_TRUE(Q6().UI().OpenEditor(process));
+    }
+    return dynamic_cast<TFormConversion*>(Q6().UI().FindEditor(process.GetGUID()));
+  }
+  /// What the editor's CO2 cell shows, in the grid's unit.
+  static double ShownCO2(TFormConversion& window) {
+    QAbstractItemModel& model = window.tblGHG->Model();
+    return model.data(model.index(0, 1), Qt::EditRole).toDouble();
+  }
+  static double ExpectedCO2(TFormConversion& window, const TRealProzess& process) {
+    return process.GetEF(static_cast<TEI_All>(ei_CO2)) * HeatingValueShowFactor(process.GetErzeugnis()) *
+           window.tblGHG->Einheit().w();
+  }
+
+  shelltest::TStartedShell Shell;
+  windowtest::TRecordingQtUI UI;
+  std::optional<TScopedUserInterface> Installed;
+  TLirvoServer FServer;
+  test::TTempFolder Folder;
+};
+
+TEST_F(ChangeRoads, AChangeFromTheEditorAWorkbookOrTheDatabaseIsInTheNextResultAndTheWindows) {
+  struct TCase {
+    const char* name;
+    /// Changes the CO2 factor of `process` on the road; the process the
+    /// project holds afterwards (a database load brings a new one).
+    std::function<TRealProzess*(TRealProzess& process)> change;
+    bool replacesProject;
+  };
+  const TCase cases[] = {
+      {"an editor field",
+       [&](TRealProzess& process) {
+         TFormConversion* window = Editor(process);
+         EXPECT_NE(window, nullptr);
+         if (!window) return &process;
+         QAbstractItemModel& model = window->tblGHG->Model();
+         // Typed as the user types it: twice the shown number, in the user's notation.
+         const double shown = 2 * ShownCO2(*window);
+         QString text = QString::number(shown, 'g', 17);
+         text.replace(QLatin1Char('.'), QChar::fromLatin1(Q6().NumberLocale.DecimalSeparator));
+         EXPECT_TRUE(model.setData(model.index(0, 1), text)) << text.toStdString();
+         return &process;
+       },
+       false},
+      {"a workbook import",
+       [&](TRealProzess& process) {
+         const std::filesystem::path file = Folder.Path() / "process.xlsx";
+         EXPECT_TRUE(process.ExportToExcel(file, true, false, nullptr));
+         TWorkbook book = TWorkbook::Open(file);
+         for (const std::string& name : book.SheetNames()) book.FindSheet(name)->Unprotect();
+         // Row 13 of "emi1" is CO2, in the unit beside it.
+         TWorksheet& emi1 = *book.FindSheet("emi1");
+         emi1.SetNumber(13, 2, 2 * std::get<double>(emi1.Cell(13, 2).Value));
+         book.FindSheet("ID")->SetNumber(9, 2, process.GetLastModified() + 1);
+         book.Save(file);
+         bool isNew = true;
+         EXPECT_EQ(ImportProcessWorkbook(file, isNew), &process);
+         return &process;
+       },
+       false},
+      {"a database load",
+       [&](TRealProzess& process) -> TRealProzess* {
+         const std::filesystem::path file = Folder.Path() / "project.sqlite";
+         std::filesystem::remove(file);
+         {
+           std::unique_ptr<TProjectDatabase> db = TProjectDatabase::OpenFile(file.string(), false);
+           const TExportResult result =
+               ExportProjectToDatabase(CurrentProject(), *db, TQ6UpdateMode::umClear, TExportSelection{}, nullptr);
+           EXPECT_TRUE(result.Committed) << result.Failure;
+         }
+         // The factor's bits in the process's record, doubled with SQL.
+         const double ef = process.GetEF(static_cast<TEI_All>(ei_CO2));
+         const TGUID guid = process.GetGUID();
+         sqlite3* db = nullptr;
+         EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+         std::string blob = StoredRecord(db, "processes", process.GUIDString());
+         const auto [count, at] = Occurrences(blob, ef);
+         EXPECT_EQ(count, 1) << "the factor must be found in the record once";
+         if (count == 1) {
+           const double doubled = 2 * ef;
+           std::memcpy(blob.data() + at, &doubled, sizeof doubled);
+           sqlite3_stmt* update = nullptr;
+           EXPECT_EQ(sqlite3_prepare_v2(db, "UPDATE \"processes\" SET \"BINDATA\" = ? WHERE \"IDGUID\" = ?", -1,
+                                        &update, nullptr),
+                     SQLITE_OK);
+           sqlite3_bind_blob(update, 1, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+           sqlite3_bind_text(update, 2, process.GUIDString().c_str(), -1, SQLITE_TRANSIENT);
+           EXPECT_EQ(sqlite3_step(update), SQLITE_DONE);
+           EXPECT_EQ(sqlite3_changes(db), 1);
+           sqlite3_finalize(update);
+         }
+         sqlite3_close(db);
+         Shell.Form->CloseAllChildWindows();
+         windowtest::FlushDeletes();
+         std::unique_ptr<TProjectDatabase> project = TProjectDatabase::OpenFile(file.string(), true);
+         std::string failure;
+         EXPECT_TRUE(LoadProjectFromDatabase(*project, "", true, &failure)) << failure;
+         Value("SetActScenario", {std::int32_t{0}});
+         return dynamic_cast<TRealProzess*>(ProjectProcesses()->GetLirvoObjectByGUID(guid));
+       },
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double before = Reload();
+    TRealProzess* process = Changeable();
+    ASSERT_NE(process, nullptr) << "the bundled project has no process to change";
+    const double ef = process->GetEF(static_cast<TEI_All>(ei_CO2));
+    // The windows: the process's editor and the greenhouse-gas results.
+    TFormConversion* editor = Editor(*process);
+    ASSERT_NE(editor, nullptr) << process->GetName();
+    auto results = TFormResult::CreateOne<TFormResultGHG>();
+    results->SetScope(TScope::sc_Total);
+    ASSERT_EQ(results->CellValue(1, kOption), before);
+    for (const TCollectionSlot slot : {TCollectionSlot::Processes, TCollectionSlot::Scenarios})
+      ASSERT_FALSE(ProjectCollection(slot)->Modified());
+
+    process = c.change(*process);
+    ASSERT_NE(process, nullptr);
+    // Typed and imported numbers pass through the shown units.
+    EXPECT_NEAR(process->GetEF(static_cast<TEI_All>(ei_CO2)), 2 * ef, 1e-12 * ef);
+    if (!c.replacesProject) {
+      EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+      EXPECT_TRUE(ProjectCollection(TCollectionSlot::Processes)->Modified()) << "the project must ask to be saved";
+    }
+    // The next result read is that of a balance computed afresh.
+    const double read = Equivalent();
+    Q6().LowerCalcState(TCalcState::OutOfDate);
+    ASSERT_EQ(Value("Recalc"), TValue{true});
+    EXPECT_EQ(read, Equivalent());
+    EXPECT_NE(read, before) << "the change must move the figure read";
+    // The windows show the new value.
+    if (c.replacesProject) {
+      editor = Editor(*process);
+      ASSERT_NE(editor, nullptr);
+      results = TFormResult::CreateOne<TFormResultGHG>();
+      results->SetScope(TScope::sc_Total);
+    }
+    EXPECT_EQ(ShownCO2(*editor), ExpectedCO2(*editor, *process));
+    EXPECT_EQ(results->CellValue(1, kOption), read);
+  }
+}
+
+}  // namespace
+}  // namespace lirvo::automation
