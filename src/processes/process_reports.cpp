@@ -14,6 +14,7 @@
 #include "processes/process_collection.h"
 #include "processes/process_collection_commands.h"
 #include "processes/real_process.h"
+#include "refdata/categories.h"
 #include "refdata/factor_sets.h"
 #include "refdata/locations.h"
 #include "refdata/nace.h"
@@ -30,6 +31,15 @@
 namespace lirvo {
 
 namespace {
+
+/// The picture of a category on an exported object page (a folder below the
+/// site's), followed by a blank; empty when the category has none.
+std::string CategorySiteImage(const TLirvoObject& category) {
+  const auto* withPicture = dynamic_cast<const TCategory*>(&category);
+  const std::string file = withPicture ? withPicture->SiteBitmapFile() : std::string();
+  if (file.empty()) return {};
+  return "<img border=\"0\"" + HtmlAttributes({{"src", "../" + file}}) + " width=\"24\" height=\"24\"> ";
+}
 
 /// Below this a product's result counts as none.
 constexpr double kNegligibleResult = 1e-30;
@@ -221,15 +231,18 @@ void TProzess::EnumMeta(TQ6HtmlTable& table) const {
   table.NewLine();
   table.Field(Tr("Ortsbezug"), TQ6Align::xalLeft);
   const TQ6Location& location = GetLocation();
+  // The exported pages link only to files of the site: the location's page
+  // (its flag is drawn by the program and has no file) and the category's
+  // picture, which the export writes beside the pages.
   if (table.UseExpHtml())
-    table.FieldMarkup(location.GetImageTag() + " " + location.GetHtmlLink(), TQ6Align::xalLeft);
+    table.FieldMarkup(location.GetHtmlLink(), TQ6Align::xalLeft);
   else
     table.Field(location.GetName(), TQ6Align::xalLeft);
   if (const TLirvoObject* category = GetCategory()) {
     table.NewLine();
     table.Field(Tr("Technologie"), TQ6Align::xalLeft);
     if (table.UseExpHtml())
-      table.FieldMarkup(category->GetImageTag() + " " + EncodeHtmlChars(category->GetName()), TQ6Align::xalLeft);
+      table.FieldMarkup(CategorySiteImage(*category) + EncodeHtmlChars(category->GetName()), TQ6Align::xalLeft);
     else
       table.Field(category->GetName(), TQ6Align::xalLeft);
   }
