@@ -418,9 +418,9 @@ void TProzess::EnumResultKEA(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool
     bool mass;
   };
   static constexpr TGroup kGroups[] = {
-      {N_("Kumulierter Energieaufwand"), "KEA", TRessourceUmsatz::tru_KEA, N_("Energieaufwand"), false},
-      {N_("Kumulierter Energieverbrauch"), "KEV", TRessourceUmsatz::tru_KEV, N_("Energieverbrauch"), false},
-      {N_("Kumulierter Stoff-Aufwand"), "KSA", TRessourceUmsatz::tru_Material, N_("Stoffaufwand"), true},
+      {N_("Kumulierter Energieaufwand"), N_("KEA"), TRessourceUmsatz::tru_KEA, N_("Energieaufwand"), false},
+      {N_("Kumulierter Energieverbrauch"), N_("KEV"), TRessourceUmsatz::tru_KEV, N_("Energieverbrauch"), false},
+      {N_("Kumulierter Stoff-Aufwand"), N_("KSA"), TRessourceUmsatz::tru_Material, N_("Stoffaufwand"), true},
   };
   std::vector<const TRessource*> resources;
   if (const TProductCollection* products = ProjectProducts())
@@ -449,13 +449,13 @@ void TProzess::EnumResultKEA(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool
       double total = 0;
       for (int k = 0; k < kRessourceKindCount; ++k) {
         table.NewLine();
-        table.Field(std::string(group.prefix) + "-" + RenewableKindName(static_cast<TRessourceKind>(k)),
+        table.Field(Tr(group.prefix) + "-" + RenewableKindName(static_cast<TRessourceKind>(k)),
                     TQ6Align::xalLeft);
         table.Fields(sums[k], unit);
         total += sums[k];
       }
       table.NewLine();
-      table.Field(std::string(group.prefix) + "-" + Tr("Summe"), TQ6Align::xalLeft);
+      table.Field(Tr(group.prefix) + "-" + Tr("Summe"), TQ6Align::xalLeft);
       table.Fields(total, unit);
     }
     table.Close();
