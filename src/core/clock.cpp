@@ -1,8 +1,12 @@
 #include "core/clock.h"
 
+#include "core/translate.h"
+
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <string_view>
+#include <utility>
 
 namespace lirvo {
 
@@ -35,6 +39,39 @@ void DecodeDate(TDateTime date, int& year, int& month, int& day) {
   year = int(ymd.year());
   month = int(unsigned(ymd.month()));
   day = int(unsigned(ymd.day()));
+}
+
+std::string DateTimePattern() { return Tr("dd.MM.yyyy HH:mm:ss"); }
+
+std::string DateTimeText(TDateTime when) {
+  int year = 0, month = 0, day = 0;
+  double dayPart = std::floor(when);
+  long seconds = std::lround((when - dayPart) * 86400.0);
+  if (seconds >= 86400) {  // rounded up to the next midnight
+    dayPart += 1;
+    seconds -= 86400;
+  }
+  DecodeDate(dayPart, year, month, day);
+  const std::pair<const char*, long> fields[] = {{"yyyy", year},          {"MM", month},
+                                                 {"dd", day},             {"HH", seconds / 3600},
+                                                 {"mm", seconds / 60 % 60}, {"ss", seconds % 60}};
+  const std::string pattern = DateTimePattern();
+  std::string text;
+  for (std::size_t i = 0; i < pattern.size();) {
+    bool filled = false;
+    for (const auto& [letters, value] : fields) {
+      const std::string_view field(letters);
+      if (pattern.compare(i, field.size(), field) != 0) continue;
+      std::string digits = std::to_string(value);
+      if (digits.size() < field.size()) digits.insert(0, field.size() - digits.size(), '0');
+      text += digits;
+      i += field.size();
+      filled = true;
+      break;
+    }
+    if (!filled) text += pattern[i++];
+  }
+  return text;
 }
 
 }  // namespace lirvo

@@ -2,6 +2,8 @@
 #ifndef CORE_CLOCK_H
 #define CORE_CLOCK_H
 
+#include <string>
+
 namespace lirvo {
 
 using TDateTime = double;
@@ -33,6 +35,12 @@ class TFixedClock final : public IClock {
 TDateTime EncodeDate(int year, int month, int day);
 /// Year, month and day of a date value.
 void DecodeDate(TDateTime date, int& year, int& month, int& day);
+
+/// How the user-interface language writes a date and time, in the letters of
+/// Qt's date formats (dd, MM, yyyy, HH, mm, ss): "dd.MM.yyyy HH:mm:ss" in German.
+std::string DateTimePattern();
+/// `when` written by DateTimePattern, to the second.
+std::string DateTimeText(TDateTime when);
 
 }  // namespace lirvo
 

@@ -27,18 +27,6 @@ void WriteDifference(TQ6CustomHtmlWriter* writer, const char* what, const std::s
   if (writer) writer->WritelnText(TrFormatArgs("Unterschiedliche %s '%s' und '%s'", {Tr(what), a, b}));
 }
 
-/// Date and time of a date value as "dd.mm.yyyy hh:nn:ss".
-std::string DateTimeText(TDateTime when) {
-  int year = 0, month = 0, day = 0;
-  DecodeDate(when, year, month, day);
-  const double fraction = when - std::floor(when);
-  const long seconds = std::lround(fraction * 86400.0) % 86400;
-  char text[40];
-  std::snprintf(text, sizeof text, "%02d.%02d.%04d %02ld:%02ld:%02ld", day, month, year, seconds / 3600,
-                (seconds / 60) % 60, seconds % 60);
-  return text;
-}
-
 }  // namespace
 
 namespace {

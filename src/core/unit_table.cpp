@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/translate.h"
+#include "core/ui_services.h"
 #include "core/unit_constants.h"
 
 namespace lirvo {
@@ -15,6 +16,7 @@ struct TEntryDef {
   const char* Name;
   double Value;
   TGUID Guid;
+  bool Translated = false;  // a German abbreviation other languages write otherwise
 };
 
 struct TPlainDef {
@@ -82,7 +84,7 @@ const std::vector<TFamilyDef>& FamilyDefs() {
         {"GJ", kGJ, g::EnergyGJ},
         {"MJ", 1000000, g::EnergyMJ},
         {"kJ", 1000000000, g::EnergyKJ},
-        {"tSKE", ktSKE, g::EnergyTSKE},
+        {N_("tSKE"), ktSKE, g::EnergyTSKE, true},
         {"Quads", 9.477774618519571e-7, g::EnergyQuads},
         {"MBTU", 947.7774618519571, g::EnergyMBTU},
         {"tOE", 23.884589662749594, g::EnergyTOE}}},
@@ -91,7 +93,7 @@ const std::vector<TFamilyDef>& FamilyDefs() {
        {{"MWh", kMWh, g::EnergyMWh},
         {"kWh", kkWh, g::EnergyKWh},
         {"GJ", kGJ, g::EnergyGJ},
-        {"tSKE", ktSKE, g::EnergyTSKE}}},
+        {N_("tSKE"), ktSKE, g::EnergyTSKE, true}}},
       {F::Mass, "mass", "kg", g::MassKg, N_("Masse"), 0,
        {{"g", 1000, g::MassG},
         {"t", 0.001, g::MassT},
@@ -120,7 +122,7 @@ const std::vector<TFamilyDef>& FamilyDefs() {
       {F::Width, "width", "m", g::LengthM, N_("Breite"), 0, {}},
       {F::EmissionFactor, "emission factor", "kg/TJ", g::EmissionFactorKgPerTJ, nullptr, 0,
        {{"g/MWh", 3.6, g::EmissionFactorGPerMWh},
-        {"kg/tSKE", 0.029308, g::EmissionFactorKgPerTSKE},
+        {N_("kg/tSKE"), 0.029308, g::EmissionFactorKgPerTSKE, true},
         {"lb/MBTU", 0.002326058201058201, g::EmissionFactorLbPerMBTU}}},
       {F::MassFactor, "mass factor", "kg/kg", g::MassFactorKgPerKg, nullptr, 0,
        {{"kg/t", 1000, g::MassFactorKgPerT},
@@ -129,7 +131,7 @@ const std::vector<TFamilyDef>& FamilyDefs() {
         {"lb/tn", 2000, g::MassFactorLbPerTn}}},
       {F::EnergyMassFactor, "energy mass factor", "MJ/kg", g::EnergyMassFactorMJPerKg, nullptr, -1,
        {{"MWh/t", 0.2777777777777778, g::EnergyMassFactorMWhPerT},
-        {"tSKE/t", 0.03412037668895865, g::EnergyMassFactorTSKEPerT},
+        {N_("tSKE/t"), 0.03412037668895865, g::EnergyMassFactorTSKEPerT, true},
         {"MBTU/tn", 0.8598237133920955, g::EnergyMassFactorMBTUPerTn},
         {"BTU/lb", 429.9526066350711, g::EnergyMassFactorBTUPerLb}}},
       {F::Power, "power", "MW", g::PowerMW, nullptr, 1,
@@ -147,7 +149,7 @@ const std::vector<TFamilyDef>& FamilyDefs() {
       {F::HeatingValueSolidFuel, "heating value solid fuel", "MJ/kg", g::HeatingValueSolidMJPerKg, nullptr, 1,
        {{"kWh/kg", 0.2777777777777778, g::HeatingValueSolidKWhPerKg},
         {"MWh/t", 0.2777777777777778, g::HeatingValueSolidMWhPerT},
-        {"tSKE/t", 0.03412037668895865, g::HeatingValueSolidTSKEPerT},
+        {N_("tSKE/t"), 0.03412037668895865, g::HeatingValueSolidTSKEPerT, true},
         {"MBTU/tn", 0.8598237133920955, g::HeatingValueSolidMBTUPerTn},
         {"BTU/lb", 429.9526066350711, g::HeatingValueSolidBTUPerLb}}},
       {F::HeatingValueGases, "heating value gases", "MJ/Nm³", g::HeatingValueGasesMJPerNm3, nullptr, 1,
@@ -222,10 +224,12 @@ const std::vector<TUnitNode>& CurrencyDefs() {
 }
 
 [[nodiscard]] std::unique_ptr<TPhysEinheit> MakeFamily(const TFamilyDef& d) {
-  auto name = [&](const char* text) { return d.TranslatedNames ? Tr(text) : std::string(text); };
-  auto f = std::make_unique<TPhysEinheit>(name(d.Base), d.Key, d.Section, d.BaseGuid,
+  auto f = std::make_unique<TPhysEinheit>(d.Base, d.Key, d.Section, d.BaseGuid,
                                           d.Caption ? Tr(d.Caption) : std::string());
-  for (const auto& e : d.Entries) f->AddEntry(name(e.Name), e.Value, e.Guid);
+  for (const auto& e : d.Entries) f->AddEntry(e.Name, e.Value, e.Guid);
+  if (d.TranslatedNames) f->TranslateEntry(1, d.Base);
+  for (std::size_t i = 0; i < d.Entries.size(); ++i)
+    if (d.TranslatedNames || d.Entries[i].Translated) f->TranslateEntry(static_cast<int>(i) + 2, d.Entries[i].Name);
   f->SetInitialChoice(d.InitialChoice);
   if (d.ReadChoice) f->LoadSettings();
   return f;
@@ -293,7 +297,16 @@ void TUnitTable::SaveChangedChoices() {
   for (TPhysEinheit* f : Families()) f->SaveIfChanged();
 }
 
-void TUnitTable::RetranslateVehicleUnit() { Plain(TPlainUnit::Vehicle).Rename(Tr("Fahrzeug")); }
+void TUnitTable::RetranslateNames() {
+  for (const auto& d : PlainDefs())
+    if (d.Translated) Plain(d.Id).Rename(Tr(d.Name));
+  for (const auto& d : FamilyDefs()) {
+    TPhysEinheit& family = Family(d.Id);
+    // Units derived from a renamed one follow as after a change of choice.
+    if (family.Retranslate(d.Caption ? d.Caption : "")) Q6().UI().UnitChanged(family);
+  }
+  if (FCurrency->Retranslate(kCurrencyCaption)) Q6().UI().UnitChanged(*FCurrency);
+}
 
 // ---------------------------------------------------------------------------
 // The context's table
@@ -311,8 +324,8 @@ bool UnitTableBuilt() { return Built() != nullptr; }
 
 TUnitTable& UnitTable() { return Current("UnitTable"); }
 
-void RetranslateVehicleUnit() {
-  if (TUnitTable* table = Built()) table->RetranslateVehicleUnit();
+void RetranslateUnitNames() {
+  if (TUnitTable* table = Built()) table->RetranslateNames();
 }
 
 // ---------------------------------------------------------------------------

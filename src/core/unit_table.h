@@ -98,9 +98,11 @@ class TUnitTable {
 
   /// Writes every changed display choice now.
   void SaveChangedChoices();
-  /// Sets the name of the vehicle unit to "Fahrzeug" in the current
-  /// user-interface language (other names keep the language of start-up).
-  void RetranslateVehicleUnit();
+  /// Names the units, the families' entries and captions whose names are
+  /// translated texts ("Fahrzeug", "Personen", "Länge", "tSKE" ...) in the
+  /// current user-interface language; a family whose shown name changes is
+  /// announced as after a change of its choice.
+  void RetranslateNames();
 
  private:
   std::array<std::unique_ptr<TEinheit>, kPlainUnitCount> FPlain;
@@ -118,8 +120,8 @@ void FreeUnitTable();
 bool UnitTableBuilt();
 /// The current context's unit table; raises EQ6InternalError when none is built.
 TUnitTable& UnitTable();
-/// RetranslateVehicleUnit of the current context's table (nothing when none is built).
-void RetranslateVehicleUnit();
+/// RetranslateNames of the current context's table (nothing when none is built).
+void RetranslateUnitNames();
 
 // The program's units. Each raises EQ6InternalError while no table is built.
 TEinheit& UnitMgPerNm3();

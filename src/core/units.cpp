@@ -149,6 +149,23 @@ void TPhysEinheit::AddEntry(std::string name, double value, const TGUID& guid) {
   if (FCountFixed > 0) FSaveIni = true;
 }
 
+void TPhysEinheit::TranslateEntry(int n, std::string source) {
+  if (n < 1 || n > Count()) return;
+  TUnitNode& entry = FEntries[static_cast<std::size_t>(n - 1)];
+  entry.Entry = Tr(source);
+  entry.Source = std::move(source);
+  if (n == FNo) ApplyChoice();
+}
+
+bool TPhysEinheit::Retranslate(const std::string& caption) {
+  if (!caption.empty()) FBezeichnung = Tr(caption);
+  for (TUnitNode& entry : FEntries)
+    if (!entry.Source.empty()) entry.Entry = Tr(entry.Source);
+  const std::string shown = FName;
+  ApplyChoice();
+  return FName != shown;
+}
+
 int TPhysEinheit::ClampIndex(int n) const { return std::clamp(n, 1, Count()); }
 
 const TUnitNode& TPhysEinheit::NthEntry(int n) const { return FEntries[static_cast<std::size_t>(ClampIndex(n) - 1)]; }
@@ -177,7 +194,7 @@ void TPhysEinheit::SetInitialChoice(int n) {
 double TPhysEinheit::GetScalingFactor(const std::string& s) const {
   if (s.empty()) return 1.0;
   for (const auto& e : FEntries)
-    if (e.Entry == s) return 1.0 / e.Value;
+    if (e.Entry == s || (!e.Source.empty() && e.Source == s)) return 1.0 / e.Value;
   ReportUnknownUnit(s);
   return 1.0;
 }
@@ -217,7 +234,7 @@ void TPhysEinheit::SaveSettings() { Q6().Settings().WriteInteger(kUnitsSection, 
 // TWaehrung
 
 TWaehrung::TWaehrung(const TGUID& euroGuid, std::span<const TUnitNode> builtIns)
-    : TPhysEinheit("€", kCurrencySection, 3, euroGuid, Tr("Währung")) {
+    : TPhysEinheit("€", kCurrencySection, 3, euroGuid, Tr(kCurrencyCaption)) {
   for (const auto& e : builtIns) AddEntry(e.Entry, e.Value, e.GUID);
   FCountFixed = Count();
   ReadUserCurrencies();

@@ -8,6 +8,7 @@
 #ifndef CORE_UNITS_H
 #define CORE_UNITS_H
 
+#include "core/translate.h"
 #include "core/errors.h"
 #include "core/guid.h"
 
@@ -141,6 +142,9 @@ struct TUnitNode {
   std::string Entry;
   double Value;
   TGUID GUID;
+  /// The German text a translated name comes from; empty for a name that
+  /// reads the same in every language.
+  std::string Source = {};
 };
 
 /// A unit family: entry 1 is the base unit (value 1); the user chooses the
@@ -158,6 +162,13 @@ class TPhysEinheit : public TEinheit {
 
   /// Appends an entry; raises EQ6InternalError when the family is full.
   void AddEntry(std::string name, double value, const TGUID& guid);
+  /// Entry n (1-based, ignored beyond Count) is named by the German text
+  /// `source` in the user-interface language, now and on every Retranslate.
+  void TranslateEntry(int n, std::string source);
+  /// Names the translated entries and the caption (German `caption`, empty for
+  /// none) in the current user-interface language; the family's name follows
+  /// its choice. Answers true when the name shown changed.
+  bool Retranslate(const std::string& caption);
   int Count() const override { return static_cast<int>(FEntries.size()); }
   int No() const override { return FNo; }
   /// Chooses entry `value` (clamped to 1..Count), applies it, tells the user
@@ -169,8 +180,9 @@ class TPhysEinheit : public TEinheit {
   /// Entry n (clamped like GetNthName).
   const TUnitNode& NthEntry(int n) const;
 
-  /// 1 / value of the first entry named exactly `s` (case-sensitive): converts
-  /// a value given in entry s into base units. 1.0 for the empty text; for an
+  /// 1 / value of the first entry named exactly `s` (case-sensitive; a
+  /// translated entry answers to its German name too): converts a value given
+  /// in entry s into base units. 1.0 for the empty text; for an
   /// unknown name the message of TSimpleUnit::GetScalingFactor and 1.0.
   double GetScalingFactor(const std::string& s) const override;
 
@@ -208,6 +220,9 @@ class TPhysEinheit : public TEinheit {
   std::string FBezeichnung;
   int FCountFixed = 0;
 };
+
+/// The currency family's caption (translated when shown).
+inline constexpr const char* kCurrencyCaption = N_("Währung");
 
 /// The currency family: base "€", the built-in currencies, then the user's own
 /// currencies kept in the settings section "currency". With UseMio the values

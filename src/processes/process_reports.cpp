@@ -14,6 +14,7 @@
 #include "processes/process_collection.h"
 #include "processes/process_collection_commands.h"
 #include "processes/real_process.h"
+#include "refdata/categories.h"
 #include "refdata/factor_sets.h"
 #include "refdata/locations.h"
 #include "refdata/nace.h"
@@ -30,6 +31,15 @@
 namespace lirvo {
 
 namespace {
+
+/// The picture of a category on an exported object page (a folder below the
+/// site's), followed by a blank; empty when the category has none.
+std::string CategorySiteImage(const TLirvoObject& category) {
+  const auto* withPicture = dynamic_cast<const TCategory*>(&category);
+  const std::string file = withPicture ? withPicture->SiteBitmapFile() : std::string();
+  if (file.empty()) return {};
+  return "<img border=\"0\"" + HtmlAttributes({{"src", "../" + file}}) + " width=\"24\" height=\"24\"> ";
+}
 
 /// Below this a product's result counts as none.
 constexpr double kNegligibleResult = 1e-30;
@@ -221,15 +231,18 @@ void TProzess::EnumMeta(TQ6HtmlTable& table) const {
   table.NewLine();
   table.Field(Tr("Ortsbezug"), TQ6Align::xalLeft);
   const TQ6Location& location = GetLocation();
+  // The exported pages link only to files of the site: the location's page
+  // (its flag is drawn by the program and has no file) and the category's
+  // picture, which the export writes beside the pages.
   if (table.UseExpHtml())
-    table.FieldMarkup(location.GetImageTag() + " " + location.GetHtmlLink(), TQ6Align::xalLeft);
+    table.FieldMarkup(location.GetHtmlLink(), TQ6Align::xalLeft);
   else
     table.Field(location.GetName(), TQ6Align::xalLeft);
   if (const TLirvoObject* category = GetCategory()) {
     table.NewLine();
     table.Field(Tr("Technologie"), TQ6Align::xalLeft);
     if (table.UseExpHtml())
-      table.FieldMarkup(category->GetImageTag() + " " + EncodeHtmlChars(category->GetName()), TQ6Align::xalLeft);
+      table.FieldMarkup(CategorySiteImage(*category) + EncodeHtmlChars(category->GetName()), TQ6Align::xalLeft);
     else
       table.Field(category->GetName(), TQ6Align::xalLeft);
   }
@@ -393,9 +406,9 @@ void TProzess::EnumResultKEA(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool
     bool mass;
   };
   static constexpr TGroup kGroups[] = {
-      {N_("Kumulierter Energieaufwand"), "KEA", TRessourceUmsatz::tru_KEA, N_("Energieaufwand"), false},
-      {N_("Kumulierter Energieverbrauch"), "KEV", TRessourceUmsatz::tru_KEV, N_("Energieverbrauch"), false},
-      {N_("Kumulierter Stoff-Aufwand"), "KSA", TRessourceUmsatz::tru_Material, N_("Stoffaufwand"), true},
+      {N_("Kumulierter Energieaufwand"), N_("KEA"), TRessourceUmsatz::tru_KEA, N_("Energieaufwand"), false},
+      {N_("Kumulierter Energieverbrauch"), N_("KEV"), TRessourceUmsatz::tru_KEV, N_("Energieverbrauch"), false},
+      {N_("Kumulierter Stoff-Aufwand"), N_("KSA"), TRessourceUmsatz::tru_Material, N_("Stoffaufwand"), true},
   };
   std::vector<const TRessource*> resources;
   if (const TProductCollection* products = ProjectProducts())
@@ -424,13 +437,13 @@ void TProzess::EnumResultKEA(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool
       double total = 0;
       for (int k = 0; k < kRessourceKindCount; ++k) {
         table.NewLine();
-        table.Field(std::string(group.prefix) + "-" + RenewableKindName(static_cast<TRessourceKind>(k)),
+        table.Field(Tr(group.prefix) + "-" + RenewableKindName(static_cast<TRessourceKind>(k)),
                     TQ6Align::xalLeft);
         table.Fields(sums[k], unit);
         total += sums[k];
       }
       table.NewLine();
-      table.Field(std::string(group.prefix) + "-" + Tr("Summe"), TQ6Align::xalLeft);
+      table.Field(Tr(group.prefix) + "-" + Tr("Summe"), TQ6Align::xalLeft);
       table.Fields(total, unit);
     }
     table.Close();

@@ -374,19 +374,21 @@ bool ReassignCategories(TLirvoObject& object, bool quiet) {
   return false;
 }
 
+std::string TCategory::SiteBitmapFile() const { return FBitmap ? "bmp/" + GUIDString() + ".bmp" : std::string(); }
+
 void SaveCategoryBitmaps(const TCategoryCollection& categories, const std::filesystem::path& exportFolder) {
-  const std::filesystem::path folder = exportFolder / "bmp";
   bool made = false;
   for (int i = 0; i < categories.Count(); ++i) {
     const TCategory* category = categories.Category(i);
     if (!category || !category->Bitmap()) continue;
+    const std::filesystem::path file = exportFolder / category->SiteBitmapFile();
     if (!made) {
       std::error_code ec;
-      std::filesystem::create_directories(folder, ec);
-      if (ec) throw EQ6Error(folder.string() + ": " + ec.message());
+      std::filesystem::create_directories(file.parent_path(), ec);
+      if (ec) throw EQ6Error(file.parent_path().string() + ": " + ec.message());
       made = true;
     }
-    category->Bitmap()->SaveToFile(folder / (category->GUIDString() + ".bmp"));
+    category->Bitmap()->SaveToFile(file);
   }
 }
 

@@ -75,6 +75,9 @@ class TCategory : public TLirvoObject {
   void SetBMFilename(const std::string& file);
   /// The picture; nullptr when the category has none. Owned by the category.
   const TBitmap* Bitmap() const { return FBitmap.get(); }
+  /// The picture's file in an HTML export, relative to the site's folder
+  /// ("bmp/" + GUID text + ".bmp"); empty when the category has no picture.
+  std::string SiteBitmapFile() const;
   /// Takes `bitmap` (may be nullptr) as the picture and notifies; no check.
   void SetBitmap(std::unique_ptr<TBitmap> bitmap);
   /// Whether `bitmap` fits as a category picture: none shows "Fehlendes Bitmap

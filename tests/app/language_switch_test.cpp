@@ -1,11 +1,23 @@
 // Switching the language on the bundled project: in each of the six
-// languages the main window's menus, the scenario list and a result window
-// show no text that the catalogue of that language would have translated.
+// languages the main window's menus, the scenario list, a result window, the
+// settings dialog, the units window and the editors of a combustion plant and
+// of a scenario show no text that the catalogue of that language would have
+// translated, and the units and settings show none left from the language
+// before.
 #include "core/translate.h"
 #include "ui/framework/shell/languages.h"
 #include "ui/framework/shell/main_form.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui_framework/screenshot.h"
+#include "processes/process.h"
+#include "processes/process_collection.h"
+#include "project/project.h"
+#include "ui/framework/dialogs/settings_dialog.h"
+#include "ui/framework/shell/languages.h"
+#include "ui/framework/shell/main_form.h"
+#include "ui/framework/windows/object_window.h"
+#include "ui/framework/windows/units_window.h"
+#include "ui/framework/windows/window_manager.h"
 #include "ui/editors/editor_windows.h"
 #include "ui/exchange/exchange_registration.h"
 #include "ui/views/lists/scenario_list.h"
@@ -29,7 +41,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 namespace lirvo {
@@ -108,6 +123,7 @@ class TVisibleTexts {
   }
 
   std::size_t Count() const { return FTexts.size(); }
+  const std::map<std::string, std::string>& Texts() const { return FTexts; }
 
  private:
   void AddModel(const QAbstractItemView& view) {
@@ -123,6 +139,69 @@ class TVisibleTexts {
 
   std::map<std::string, std::string> FTexts;  ///< text and the widget that first showed it
 };
+
+/// The German ids of the program's catalogue (single-line entries).
+std::vector<std::string> CatalogueIds() {
+  std::ifstream po(LIRVO_PO_DIR "/en.po");
+  std::vector<std::string> ids;
+  std::string line;
+  while (std::getline(po, line)) {
+    if (line.rfind("msgid \"", 0) != 0 || line.size() < 9 || line.back() != '"') continue;
+    std::string id;
+    for (std::size_t i = 7; i + 1 < line.size(); ++i) {
+      if (line[i] == '\\' && i + 2 < line.size()) {
+        const char c = line[++i];
+        id += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
+      } else {
+        id += line[i];
+      }
+    }
+    if (!id.empty()) ids.push_back(id);
+  }
+  return ids;
+}
+
+/// Each catalogue text as the current language translates it.
+std::map<std::string, std::string> Translations(const std::vector<std::string>& ids) {
+  std::map<std::string, std::string> translated;
+  for (const std::string& id : ids) translated.emplace(id, Tr(id));
+  return translated;
+}
+
+/// The texts of `shown` that the language before translated one way and the
+/// present language another: left over from the switch.
+std::map<std::string, std::string> LeftFromBefore(const std::map<std::string, std::string>& shown,
+                                                  const std::map<std::string, std::string>& before,
+                                                  const std::map<std::string, std::string>& now) {
+  std::set<std::string> current;
+  for (const auto& [id, text] : now) current.insert(text);
+  std::set<std::string> stale;
+  for (const auto& [id, text] : before)
+    if (now.at(id) != text && !current.count(text)) stale.insert(text);
+  std::map<std::string, std::string> left;
+  for (const auto& [text, where] : shown)
+    if (stale.count(text)) left.emplace(text, where);
+  return left;
+}
+
+std::string Listing(const std::map<std::string, std::string>& texts) {
+  std::string listing;
+  for (const auto& [text, where] : texts) listing += "\n  \"" + text + "\" in " + where;
+  return listing;
+}
+
+/// The editor of `object` as the edit command makes it, shown; nullptr when
+/// its class has none.
+std::unique_ptr<TQ6RootObjectWindow> OpenEditor(TLirvoObject& object) {
+  const TEditorWindowFactory* factory = FindEditorWindowFactory(object.ClassName());
+  if (factory == nullptr) return nullptr;
+  std::unique_ptr<TQ6RootObjectWindow> window = (*factory)(object);
+  window->RunSetupSequence();
+  window->resize(1000, 600);
+  window->show();
+  QCoreApplication::processEvents();
+  return window;
+}
 
 void Shoot(QWidget& window, const QString& file) {
   test::ShowAndSaveScreenshot(window, file);
@@ -161,11 +240,22 @@ class LanguageSwitch : public ::testing::Test {
 
 TEST_F(LanguageSwitch, NoWindowOfTheSixLanguagesShowsATextItsCatalogueTranslates) {
   Shell.Form->show();
+  const std::vector<std::string> ids = CatalogueIds();
+  ASSERT_GT(ids.size(), 1000u);
+  TProzess* plant = nullptr;
+  CurrentProject().Processes()->ForEachProcess([&plant](TProzess& process) {
+    if (!plant && process.ClassName() == "TVerbrennung") plant = &process;
+  });
+  ASSERT_NE(plant, nullptr);
+  TLirvoObject* scenario = CurrentProject().Collection(TCollectionSlot::Scenarios)->Object(0);
+  ASSERT_NE(scenario, nullptr);
+  std::map<std::string, std::string> before = Translations(ids);
   for (const TLanguageEntry& entry : LanguageEntries()) {
     if (!entry.Offered) continue;
     SCOPED_TRACE(entry.TranslationCode);
     ASSERT_TRUE(Shell.Form->SwitchLanguage(entry.Item, std::string(entry.TranslationCode)));
     ASSERT_EQ(CurrentUiLanguage(), entry.TranslationCode);
+    const std::map<std::string, std::string> now = Translations(ids);
 
     auto [list, result] = OpenScenarioListAndResult();
     ASSERT_NE(list, nullptr);
@@ -176,17 +266,44 @@ TEST_F(LanguageSwitch, NoWindowOfTheSixLanguagesShowsATextItsCatalogueTranslates
     texts.AddWindow(*result);
     // The walk saw the windows, not an empty frame.
     EXPECT_GT(texts.Count(), 150u);
+
+    // Units and settings show only texts of the program: none may be left
+    // from the language before.
+    TVisibleTexts ownTexts;
+    TFormUnits* units = ShowUnits();
+    ASSERT_NE(units, nullptr);
+    for (int page = 0; page < units->Pages()->count(); ++page) {
+      units->Pages()->setCurrentIndex(page);
+      ownTexts.AddWindow(*units);
+    }
+    TFormExtras settings(Shell.Form.get(), QDir::tempPath().toStdString());
+    settings.SetupValues(true);
+    ownTexts.AddWindow(settings);
+    for (const auto& [text, where] : ownTexts.Texts()) texts.Add(QString::fromStdString(text));
+    const std::map<std::string, std::string> stale = LeftFromBefore(ownTexts.Texts(), before, now);
+    EXPECT_TRUE(stale.empty()) << stale.size() << " texts left from the language before:" << Listing(stale);
+
+    const std::unique_ptr<TQ6RootObjectWindow> plantEditor = OpenEditor(*plant);
+    ASSERT_NE(plantEditor, nullptr);
+    texts.AddWindow(*plantEditor);
+    const std::unique_ptr<TQ6RootObjectWindow> scenarioEditor = OpenEditor(*scenario);
+    ASSERT_NE(scenarioEditor, nullptr);
+    texts.AddWindow(*scenarioEditor);
+
     const std::map<std::string, std::string> left = texts.Untranslated();
-    std::string listing;
-    for (const auto& [text, where] : left) listing += "\n  \"" + text + "\" in " + where;
-    EXPECT_TRUE(left.empty()) << left.size() << " texts shown untranslated:" << listing;
+    EXPECT_TRUE(left.empty()) << left.size() << " texts shown untranslated:" << Listing(left);
 
     const std::string code = entry.TranslationCode;
-    if (code == "fr" || code == "cs") {
+    if (code == "fr" || code == "cs" || code == "en") {
       Shoot(*Shell.Form, QString::fromStdString("language_" + code + "_main_window.png"));
       Shoot(*result, QString::fromStdString("language_" + code + "_air_results.png"));
+      Shoot(*units, QString::fromStdString("language_" + code + "_units.png"));
+      settings.Pages()->setCurrentIndex(3);  // the precision's steps, written as the language writes decimals
+      Shoot(settings, QString::fromStdString("language_" + code + "_settings_precision.png"));
+      Shoot(*plantEditor, QString::fromStdString("language_" + code + "_plant_editor.png"));
     }
     ASSERT_TRUE(Shell.Form->CloseAllChildWindows());
+    before = now;
   }
 }
 

@@ -1,9 +1,11 @@
 #include "core/units.h"
 
+#include "core/clock.h"
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/safe_file.h"
 #include "core/settings.h"
+#include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/unit_constants.h"
 #include "core/unit_table.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -182,8 +185,76 @@ TEST_F(UnitTableTest, PlainUnits) {
   EXPECT_DOUBLE_EQ(0.25 * UnitPercent().w(), 25);
   EXPECT_DOUBLE_EQ(25 * UnitPercentValue().w(), 25);
   EXPECT_EQ(UnitPercent().BracketName(), "[%]");
-  RetranslateVehicleUnit();
+  RetranslateUnitNames();
   EXPECT_EQ(UnitVehicle().Name(), "Fahrzeug");
+}
+
+// A table built in German follows each switch of the user-interface
+// language: plain units, family captions and the translated entries, while a
+// translated entry still answers to its German name (workbooks written under
+// another language).
+TEST_F(UnitTableTest, TranslatedNamesFollowTheLanguage) {
+  const char* data = std::getenv("LIRVO_DATA_DIR");
+  const std::filesystem::path locale = std::filesystem::path(data ? data : LIRVO_DATA_DIR_BUILD) / "locale";
+  ASSERT_TRUE(std::filesystem::exists(locale / "fr" / "LC_MESSAGES" / "default.mo"));
+  UnitEnergy().SetNo(UnitEnergy().Count());  // a choice whose name stays: the last, "tOE"
+  struct TCase {
+    const char* language;
+    const char* persons;
+    const char* length;
+    const char* currency;
+    const char* coal;
+    const char* vehicle;
+  };
+  const TCase cases[] = {
+      {"en", "persons", "Distance", "Currency", "tce", "vehicle"},
+      {"fr", "Personnes", "Longueur", "Monnaie", "tec", "véhicule"},
+      {"de", "Personen", "Länge", "Währung", "tSKE", "Fahrzeug"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.language);
+    SetupTranslation(locale.string(), c.language);
+    RetranslateUnitNames();
+    EXPECT_EQ(UnitOccupancy().Name(), c.persons);
+    EXPECT_EQ(UnitLength().Caption(), c.length);
+    EXPECT_EQ(UnitCurrency().Caption(), c.currency);
+    EXPECT_EQ(UnitVehicle().Name(), c.vehicle);
+    EXPECT_EQ(UnitEnergy().Name(), "tOE");
+    int coal = 0;
+    for (int n = 1; n <= UnitEnergy().Count(); ++n)
+      if (UnitEnergy().GetNthName(n) == c.coal) coal = n;
+    ASSERT_GT(coal, 0);
+    EXPECT_DOUBLE_EQ(1 / UnitEnergy().GetScalingFactor(c.coal), 34.12037668895864);
+    EXPECT_DOUBLE_EQ(1 / UnitEnergy().GetScalingFactor("tSKE"), 34.12037668895864);
+    UnitOccupancy().SetNo(1);
+    EXPECT_EQ(UnitOccupancy().Name(), c.persons);
+  }
+}
+
+// Dates shown follow the interface's language, not the German order.
+TEST(DateTimeTexts, FollowTheUserInterfaceLanguage) {
+  TScopedContext ctx;
+  const char* data = std::getenv("LIRVO_DATA_DIR");
+  const std::filesystem::path locale = std::filesystem::path(data ? data : LIRVO_DATA_DIR_BUILD) / "locale";
+  // 2024-03-07 at 09:05:04; the last second of a day rounds into the next one.
+  const TDateTime when = EncodeDate(2024, 3, 7) + (9 * 3600 + 5 * 60 + 4) / 86400.0;
+  const TDateTime lateNight = EncodeDate(2023, 12, 31) + 86399.8 / 86400.0;
+  struct TCase {
+    const char* language;
+    const char* when;
+    const char* lateNight;
+  };
+  const TCase cases[] = {
+      {"de", "07.03.2024 09:05:04", "01.01.2024 00:00:00"},
+      {"en", "2024-03-07 09:05:04", "2024-01-01 00:00:00"},
+      {"fr", "07/03/2024 09:05:04", "01/01/2024 00:00:00"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.language);
+    SetupTranslation(locale.string(), c.language);
+    EXPECT_EQ(DateTimeText(when), c.when);
+    EXPECT_EQ(DateTimeText(lateNight), c.lateNight);
+  }
 }
 
 // One GUID per unit, except where families deliberately share one.

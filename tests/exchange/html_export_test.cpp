@@ -5,6 +5,7 @@
 // the refinery and the steel works, and a balance after a process report.
 #include "exchange/html/html_export.h"
 
+#include "core/bitmap.h"
 #include "core/enum_texts.h"
 #include "core/folders.h"
 #include "core/html_escape.h"
@@ -12,6 +13,8 @@
 #include "core/owners.h"
 #include "core/unit_table.h"
 #include "processes/conversion.h"
+#include "refdata/categories.h"
+#include "refdata/locations.h"
 #include "processes/pipeline.h"
 #include "project/balance.h"
 #include "project/result_arrays.h"
@@ -113,6 +116,10 @@ TEST_F(HtmlExport, TheSiteOfTheBundledProjectIsCompleteWellFormedAndLinkedWithin
   const std::string nasty = "Strom <50 Hz> & \"Netz\"";
   product.SetDomName(nasty);
   product.SetEngName(nasty);
+  // The bundled categories come without pictures: the refinery's gets one.
+  auto* category = dynamic_cast<TCategory*>(Process("Refinery").GetCategory());
+  ASSERT_NE(category, nullptr);
+  category->SetBitmap(TBitmap::MakeBlank(24, 24));
   const fs::path before = fs::current_path();
   ASSERT_TRUE(ExportProjectHtmlTo(Site, false, nullptr));
   EXPECT_EQ(fs::current_path(), before);  // full paths, the working folder stays
@@ -163,13 +170,50 @@ TEST_F(HtmlExport, TheSiteOfTheBundledProjectIsCompleteWellFormedAndLinkedWithin
     EXPECT_EQ(text.find("<50 Hz>"), std::string::npos);
     EXPECT_EQ(text.find("\"Netz\""), std::string::npos);
     for (const std::string& link : links) {
-      if (link.empty() || link[0] == '#' || HasScheme(link)) continue;
+      if (link.empty() || link[0] == '#') continue;
+      // Outside the site a browser can follow the web and mail only: the
+      // program's own object addresses mean nothing there.
+      if (HasScheme(link)) {
+        EXPECT_TRUE(std::regex_search(link, std::regex("^(https?|mailto):", std::regex::icase))) << link;
+        continue;
+      }
       const fs::path target = (Site / file).parent_path() / link;
-      EXPECT_TRUE(fs::exists(target)) << link;
+      EXPECT_TRUE(fs::is_regular_file(target)) << link;
     }
   }
   EXPECT_GT(pages, 20);
   EXPECT_GE(nastyPages, 2);  // its own page and the products' index at least
+
+  // A process page shows its category's picture from the site and links its
+  // location's page, which names the location.
+  const TProzess* pictured = &Process("Refinery");
+  const std::string page = ReadWholeFile(Site / Collection(TCollectionSlot::Processes).HtmlDirName() /
+                                         (pictured->GUIDString() + ".htm"));
+  const std::string picture = "src=\"../bmp/" + pictured->GetCategory()->GUIDString() + ".bmp\"";
+  EXPECT_NE(page.find(picture), std::string::npos) << page;
+  const TQ6Location& location = pictured->GetLocation();
+  const std::string link = "<a href=\"../loc/" + GUIDToString(location.GetGUID()) + ".htm\">";
+  EXPECT_NE(page.find(link + EncodeHtmlChars(location.ShortName()) + "</a>"), std::string::npos) << page;
+}
+
+TEST_F(HtmlExport, TheMenuCommandNamesTheSiteWhenDone) {
+  Headless().ScriptFolders({Site});
+  Headless().ScriptAnswers({TMsgResult::No});
+  ExportProjectHtml();
+  ASSERT_TRUE(fs::is_regular_file(Site / "index.htm"));
+  const std::vector<std::string> texts = Headless().Texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_NE(texts.back().find((fs::absolute(Site) / "index.htm").string()), std::string::npos) << texts.back();
+  // Cancel at the question about results exports nothing and names no site.
+  fs::remove_all(Site);
+  fs::create_directories(Site);
+  Headless().ScriptFolders({Site});
+  Headless().ScriptAnswers({TMsgResult::Cancel});
+  ExportProjectHtml();
+  EXPECT_TRUE(fs::is_empty(Site));
+  int named = 0;
+  for (const std::string& text : Headless().Texts()) named += text.find("index.htm") != std::string::npos;
+  EXPECT_EQ(named, 1);
 }
 
 TEST_F(HtmlExport, ControlCharactersFromDataLeaveNoPageInvalid) {

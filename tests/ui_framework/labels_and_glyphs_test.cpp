@@ -305,6 +305,21 @@ TEST(Glyphs, AListRowShowsTheBadgeOrTheFlagBesideTheGlyph) {
   EXPECT_NE(painted.pixelColor(26 + 23, 0), QColor(0, 255, 0));
 }
 
+// The flag tile is 24 pixels wide: a long short name ("World") gets smaller
+// type instead of losing its last letters, a short one keeps the full size.
+TEST(Glyphs, TheFlagTileShowsItsWholeText) {
+  shelltest::TStartedShell shell("de_DE.UTF-8", {});
+  for (const char* text : {"D", "NL", "World", "Welt", "Monde", "Mundo", "Svět"}) {
+    SCOPED_TRACE(text);
+    const QString name = QString::fromUtf8(text);
+    const QFont font = FlagTileFont(name);
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(name), kGlyphSize - 2);
+    EXPECT_GE(font.pixelSize(), 5);
+  }
+  EXPECT_EQ(FlagTileFont(QStringLiteral("D")).pixelSize(), 9);
+  EXPECT_LT(FlagTileFont(QStringLiteral("World")).pixelSize(), 9);
+}
+
 TEST(Glyphs, AGlyphWrittenAsBmpReadsBackAsAPictureOfTheModel) {
   TScopedContext context;
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "lirvo-glyph-test-products.bmp";

@@ -154,7 +154,7 @@ bool WriteCollectionHtml(const TLirvoCollection& collection, const fs::path& sit
     TLirvoObject* object = collection.Object(i);
     if (!object) continue;
     if (const TCategory* category = PictureCategory(*object))
-      index.InlineImage("bmp/" + category->GUIDString() + ".bmp", 24, 24);
+      index.InlineImage(category->SiteBitmapFile(), 24, 24);
     index.WriteOwnLink(object->GetName(), dir + "/" + object->GUIDString() + ".htm", "_re");
     index.WriteMarkup("<BR>");
     if (progress && progress->Cancelled()) return false;
@@ -259,11 +259,17 @@ void ExportProjectHtml() {
              TMsgButtons::YesNoCancel);
   if (answer == TMsgResult::Cancel) return;
   std::unique_ptr<IProgress> progress = ui.CreateProgressWindow(caption, 9, true);
+  bool done = false;
   try {
-    ExportProjectHtmlTo(*folder, answer == TMsgResult::Yes, progress.get());
+    done = ExportProjectHtmlTo(*folder, answer == TMsgResult::Yes, progress.get());
   } catch (const std::exception& e) {
     ui.ShowMessage(caption + ": " + e.what(), TMsgKind::Error);
+    return;
   }
+  progress.reset();
+  // The site opens from its index page in any browser.
+  if (done)
+    ui.ShowMessage(TrFormat("HTML-Export abgeschlossen: %s", (fs::absolute(*folder) / "index.htm").string()));
 }
 
 void WriteHtmlIndexPage(const fs::path& file, const std::string& title) {

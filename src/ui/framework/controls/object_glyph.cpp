@@ -24,6 +24,7 @@
 #include "ui/framework/controls/object_predicates.h"
 #include "ui/framework/shell/ui_text.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
@@ -186,15 +187,23 @@ QImage FlagTile(const std::string& text) {
   QPainter painter(&image);
   painter.setPen(QColor(0x40, 0x50, 0x70));
   painter.drawRect(0, 0, kGlyphSize - 1, kGlyphSize / 2 - 1);
-  QFont font = painter.font();
-  font.setPixelSize(9);
-  font.setBold(true);
-  painter.setFont(font);
+  painter.setFont(FlagTileFont(ToQString(text)));
   painter.drawText(QRect(0, 0, kGlyphSize, kGlyphSize / 2), Qt::AlignCenter, ToQString(text));
   return image;
 }
 
 }  // namespace
+
+QFont FlagTileFont(const QString& text) {
+  QFont font;
+  font.setBold(true);
+  // The frame takes a pixel on each side; a longer name ("World") gets smaller type.
+  for (int size = 9; size >= 5; --size) {
+    font.setPixelSize(size);
+    if (QFontMetrics(font).horizontalAdvance(text) <= kGlyphSize - 2) break;
+  }
+  return font;
+}
 
 QImage LocationFlagImage(const TQ6Location& location) {
   const std::string text = location.FlagText();

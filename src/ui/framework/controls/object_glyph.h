@@ -3,6 +3,7 @@
 #define UI_FRAMEWORK_CONTROLS_OBJECT_GLYPH_H
 
 #include <QColor>
+#include <QFont>
 #include <QPixmap>
 
 #include <cstdint>
@@ -46,6 +47,9 @@ QImage ProcessBadgeImage(const TProzess& process);
 /// ("D", "NL", the world's name for a region) on a light tile; a null image
 /// for the unknown country.
 QImage LocationFlagImage(const TQ6Location& location);
+/// The type the flag tile writes `text` in: bold, 9 pixels high, smaller
+/// (down to 5 pixels) until the whole text fits the tile's width.
+QFont FlagTileFont(const QString& text);
 /// The same tile for a country of the country list by its code, whether or
 /// not the location tree holds it; a null image for the world and the
 /// unknown country.

@@ -225,7 +225,7 @@ QWidget* TFormExtras::NewUserInterfacePage() {
   FRbSystem->setObjectName(QStringLiteral("rbSystem"));
   FRbUser = new QRadioButton(_("Nutzer"), language);
   FRbUser->setObjectName(QStringLiteral("rbUser"));
-  FRbEnglish = new QRadioButton(QStringLiteral("English"), language);
+  FRbEnglish = new QRadioButton(_("English"), language);
   FRbEnglish->setObjectName(QStringLiteral("rbEnglish"));
   FCbLocales = new TQ6LocalesComboBox(language);
   FCbLocales->setObjectName(QStringLiteral("cbLocales"));
@@ -292,7 +292,8 @@ QWidget* TFormExtras::NewPrecisionPage() {
   FTrackBar1->setToolTip(_("Einstellen der Genauigkeit"));
   layout->addWidget(FTrackBar1);
   auto* labels = new QVBoxLayout;
-  for (const char* label : {"0,1", "0,01", "0,001", "0,0001"}) labels->addWidget(new QLabel(QString::fromLatin1(label), page));
+  // The steps as the interface's language writes decimals.
+  for (const char* label : {N_("0,1"), N_("0,01"), N_("0,001"), N_("0,0001")}) labels->addWidget(new QLabel(_(label), page));
   layout->addLayout(labels);
   layout->addStretch();
   return page;

@@ -104,15 +104,17 @@ TQ6FormatBar::TQ6FormatBar(QWidget* parent) : QWidget(parent) {
     cbColor->addItem(Swatch(QColor(colour.Rgb)), _(colour.Name), QColor(colour.Rgb));
   layout->addWidget(cbColor);
 
-  btnBold = MakeButton(QStringLiteral("F"), _("Fett"));
+  // Each of the three shows the first letter of its name in the interface's
+  // language: F, K, U in German, B, I, U in English.
+  btnBold = MakeButton(_("Fett").left(1), _("Fett"));
   QFont bold = btnBold->font();
   bold.setBold(true);
   btnBold->setFont(bold);
-  btnItalic = MakeButton(QStringLiteral("K"), _("Kursiv"));
+  btnItalic = MakeButton(_("Kursiv").left(1), _("Kursiv"));
   QFont italic = btnItalic->font();
   italic.setItalic(true);
   btnItalic->setFont(italic);
-  btnUnderline = MakeButton(QStringLiteral("U"), _("Unterstrichen"));
+  btnUnderline = MakeButton(_("Unterstrichen").left(1), _("Unterstrichen"));
   QFont underline = btnUnderline->font();
   underline.setUnderline(true);
   btnUnderline->setFont(underline);

@@ -165,7 +165,7 @@ std::optional<TStartupFailure> ChangeDataLanguageTo(std::uint32_t localeId) {
 
 std::string CurrentDataLanguageCode() { return DataLanguageCode(); }
 
-void RetranslateModelTexts() { RetranslateVehicleUnit(); }
+void RetranslateModelTexts() { RetranslateUnitNames(); }
 
 // ---- The project ------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "ui/views/lists/list_window.h"
 
+#include "core/clock.h"
 #include "core/context.h"
 #include "core/enum_texts.h"
 #include "core/errors.h"
@@ -288,7 +289,8 @@ void TFormList::BuildFilterPage(QWidget& page) {
   rgDate->button(0)->setChecked(true);
   dtpDate = new QDateTimeEdit(dateBox);
   dtpDate->setCalendarPopup(true);
-  dtpDate->setDisplayFormat("dd.MM.yyyy HH:mm");
+  // As the interface's language writes dates, to the minute.
+  dtpDate->setDisplayFormat(ToQString(DateTimePattern()).remove(QStringLiteral(":ss")));
   dateLayout->addWidget(dtpDate);
   outer->addWidget(dateBox);
 
