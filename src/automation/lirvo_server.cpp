@@ -594,7 +594,7 @@ void TLirvoServer::CalcStandardDemand(TCall& call) {
   const std::int32_t position = call.Int(0);
   CheckPosition(position, processes ? processes->Count() : 0, "CalcStandardDemand");
   if (TProzess* process = processes->Process(position)) {
-    const TStandardDemandRun run = RunStandardDemand(*process, 1.0, false);
+    const TStandardDemandOutcome run = RunStandardDemand(*process, 1.0, false);
     if (!run.Computed) FStatus += "\r\n" + Tr("Fehler in Prozess:") + run.Fault.Process->GetName();
   }
   const TProject* project = FindCurrentProject();

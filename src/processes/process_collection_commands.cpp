@@ -195,13 +195,13 @@ void PrepareMixersForCheck(TProcessCollection& processes) {
     if (auto* mixer = dynamic_cast<TDispatcher*>(processes.Process(i))) mixer->PrepareCheck();
 }
 
-TStandardDemandRun RunStandardDemand(TProzess& process, double demand, bool useEnergyInput) {
+TStandardDemandOutcome RunStandardDemand(TProzess& process, double demand, bool useEnergyInput) {
   // The run overwrites every process's and product's results: whatever the
   // balance computed is gone, whichever way this ends.
   struct TBalanceResultsGone {
     ~TBalanceResultsGone() { Q6().LowerCalcState(TCalcState::ProductListsFiltered); }
   } gone;
-  TStandardDemandRun run;
+  TStandardDemandOutcome run;
   if (TProductCollection* products = ProjectProducts()) products->ClearCollection();
   if (TProcessCollection* processes = ProjectProcesses()) {
     processes->ClearCollection();

@@ -65,7 +65,7 @@ void UpdateMixer(TProcessCollection& processes);
 void PrepareMixersForCheck(TProcessCollection& processes);
 
 /// What the single-process calculation of one process gave.
-struct TStandardDemandRun {
+struct TStandardDemandOutcome {
   /// The calculation ran; false when a process of the project is faulty.
   bool Computed = false;
   /// The first faulty process and its problem flags; none when it ran.
@@ -79,7 +79,7 @@ struct TStandardDemandRun {
 /// units (CalcStandardDemand; on its energy input when `useEnergyInput`).
 /// The balance's results are gone afterwards, whichever way this ends: the
 /// calculation state is lowered to product lists filtered.
-TStandardDemandRun RunStandardDemand(TProzess& process, double demand, bool useEnergyInput);
+TStandardDemandOutcome RunStandardDemand(TProzess& process, double demand, bool useEnergyInput);
 
 /// WirdGebraucht of the process collection: the first process that links to
 /// `object`, else the first user the scenarios know of (when loaded); nullptr

@@ -265,7 +265,7 @@ void TProzess::EnumMeta(TQ6HtmlTable& table) const {
 void TProzess::EnumResult(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput) {
   TQ6Context& q6 = Q6();
   const double demandFactor = GetInitFile().StandardDemand();
-  if (const TStandardDemandRun run = RunStandardDemand(*this, demandFactor, useEnergyInput); !run.Computed) {
+  if (const TStandardDemandOutcome run = RunStandardDemand(*this, demandFactor, useEnergyInput); !run.Computed) {
     writer.WriteTextHtmlCr(THtmlStyle::hstNone, Tr("Fehler in Prozess:") + " " + run.Fault.Process->GetName());
     WriteCheckErrorsHtml(run.Fault.Flags, writer, false);
     return;

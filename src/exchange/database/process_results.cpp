@@ -9,7 +9,7 @@ namespace lirvo {
 
 TUnitResults ComputeForOneUnit(TProzess& process) {
   TUnitResults results;
-  const TStandardDemandRun run = RunStandardDemand(process, 1.0, false);
+  const TStandardDemandOutcome run = RunStandardDemand(process, 1.0, false);
   results.Computed = run.Computed;
   if (!run.Computed)
     results.Fault = Tr("Fehler in Prozess:") + " " + run.Fault.Process->GetName() + "\r\n" +
