@@ -10,7 +10,10 @@
 
 #include "core/class_registry.h"
 #include "core/class_tags.h"
+#include "core/errors.h"
 #include "core/model_test_support.h"
+#include "core/settings.h"
+#include "core/translate.h"
 #include "core/unit_table.h"
 #include "core/workbook_exchange.h"
 #include "processes/conversion.h"
@@ -23,6 +26,7 @@
 #include "refdata/balance_products.h"
 #include "refdata/emission_catalogue.h"
 #include "refdata/products.h"
+#include "refdata/solid_liquid_fuels.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +304,42 @@ TEST_F(ProcessLineWorkbooks, AnExtractionComesBackPlantBasedWhenTheYieldIsEmptie
   EXPECT_EQ(RasterCellText(*again.FindSheet("data2"), 5, 2), "");
   ASSERT_EQ(ImportAsNewer(again, file, *quarry), quarry);
   EXPECT_FALSE(quarry->IsAreaBased());
+}
+
+/// A fuel of upper heating value 0: no amount of it has a value per MJ Ho.
+class TFuelWithoutUpperValue : public TFBrennstoff {
+ public:
+  double GetHu() const override { return 40; }
+  double GetHo() const override { return 0; }
+};
+
+TEST_F(ProcessLineWorkbooks, AYieldOfAFuelWithoutUpperHeatingValueIsNotAvailableAndKeptOnImport) {
+  auto* quarry = Named<TGewinnung>("Limestone quarry");
+  ASSERT_NE(quarry, nullptr);
+  auto made = std::make_unique<TFuelWithoutUpperValue>();
+  made->FinishCreation();
+  made->SetDomName("Brennstoff ohne Brennwert");
+  auto& fuel = dynamic_cast<TFBrennstoff&>(Collection(TCollectionSlot::Products).AddObject(std::move(made)));
+  quarry->SetErzeugnis(&fuel);
+  quarry->SetIsAreaBased(true);
+  const bool lower = Q6().Settings().CalcLHV();
+  Q6().Settings().SetCalcLHV(false);
+  const fs::path file = Workbook("quarry");
+  TWorkbook book = ExportedUnprotected(*quarry, file);
+  TWorksheet& data2 = *book.FindSheet("data2");
+  EXPECT_EQ(RasterCellText(data2, 5, 2), Tr("nb"));
+  // Read back, the plant keeps its yield; a number there has no basis to be read on.
+  const double capacity = quarry->GetLeistung();
+  data2.SetNumber(6, 2, 33);
+  ASSERT_EQ(ImportAsNewer(book, file, *quarry), quarry);
+  EXPECT_NEAR(quarry->GetLeistung(), capacity, 1e-12 * capacity);
+  EXPECT_DOUBLE_EQ(quarry->Lebensdauer(), 33);
+  data2.SetNumber(5, 2, 1000);
+  data2.SetNumber(6, 2, 34);
+  EXPECT_THROW(ImportAsNewer(book, file, *quarry), EQ6Error);
+  EXPECT_DOUBLE_EQ(quarry->Lebensdauer(), 33);  // a refused workbook changes nothing
+  EXPECT_NEAR(quarry->GetLeistung(), capacity, 1e-12 * capacity);
+  Q6().Settings().SetCalcLHV(lower);
 }
 
 TEST_F(ProcessLineWorkbooks, LinesThatDoNotFitTheirRowsAreNotWritten) {
