@@ -227,7 +227,9 @@ TEST_F(ReferenceWorkbook, TheCollectionsImportReadsTheWorkbookOnceTheRasterIsLoa
   ClearDataRasterLinks();
   Headless().Clear();
   References().ImportFromExcel(Workbook("liste2", kUser, {{"My", "Text M"}}).string());
-  EXPECT_EQ(Headless().Texts(), std::vector<std::string>{"Bitte zunächst Datenraster laden"});
+  // One message, the one that asks for the raster (and says how to load one).
+  ASSERT_EQ(Headless().Texts().size(), 1u);
+  EXPECT_EQ(Headless().Texts()[0].rfind("Bitte zunächst Datenraster laden", 0), 0u) << Headless().Texts()[0];
   EXPECT_TRUE(Named("My").empty());
 }
 

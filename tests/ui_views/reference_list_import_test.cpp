@@ -105,7 +105,8 @@ TEST_F(ReferenceListImport, TheImportFollowsHtmlAndReadsTheChosenWorkbook) {
   Shell.UI().Clear();
   import->trigger();
   EXPECT_TRUE(Shell.UI().DialogTitles().empty());
-  EXPECT_EQ(Shell.UI().Texts(), std::vector<std::string>{"Bitte zunächst Datenraster laden"});
+  ASSERT_EQ(Shell.UI().Texts().size(), 1u);
+  EXPECT_EQ(Shell.UI().Texts()[0].rfind("Bitte zunächst Datenraster laden", 0), 0u) << Shell.UI().Texts()[0];
 
   const fs::path file = UsersWorkbook({{"Handbuch Emissionsfaktoren", "Kapitel 3"}, {"Messbericht 2025", "Anlage B"}});
   const int before = CurrentProject().References()->Count();
