@@ -282,7 +282,10 @@ TEST(DatabaseCommands, TheKastelCommandAsksThenExports) {
 TEST(DatabaseCommands, TheKastelCommandsSetTheFamiliesOfTheirValuesBack) {
   TStartedShell shell("de_DE.UTF-8", {});
   ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
-  TExchangeCommands& commands = shell.Form->ExchangeCommands();
+  RegisterExchangeCommands();
+  TExchangeCommands* installed = ExchangeCommandsOf(*shell.Form);
+  ASSERT_NE(installed, nullptr);
+  TExchangeCommands& commands = *installed;
   commands.Dialogs().ChooseDatabase = [](TSelConnection&) { return false; };
   TProzess* process = CurrentProject().Processes()->Process(0);
   ASSERT_NE(process, nullptr);

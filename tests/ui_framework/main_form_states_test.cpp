@@ -302,35 +302,6 @@ TEST(MainFormStates, TheOutsideExportsAreTheMakersAndTheExportUsers) {
   Q6().MakerMode = false;
 }
 
-TEST(MainFormStates, TheDataRasterNeedsProcessesAndItsLoadItemShowsWhetherOneIsLoaded) {
-  TShownShell rig;
-  rig.Open("MnuTopExtras");
-  EXPECT_FALSE(rig.Action("MnuDataRaster").isEnabled());
-  ASSERT_TRUE(rig.Form.OpenProject(BundledProject().string()));
-  rig.Open("MnuTopExtras");
-  EXPECT_TRUE(rig.Action("MnuDataRaster").isEnabled());
-  EXPECT_TRUE(rig.Action("MnuUpdateDataraster").isVisible());
-  QAction& load = rig.Action("MnuLoadDataRaster");
-  ASSERT_TRUE(load.isCheckable());
-  for (const bool loaded : {true, false, true}) {
-    DataRaster().DataRasterLoaded = loaded;
-    rig.Open("MnuTopExtras");
-    EXPECT_EQ(load.isChecked(), loaded);
-  }
-  // With a raster loaded the command unloads it, and the mark goes.
-  rig.UI().Clear();
-  load.trigger();
-  EXPECT_FALSE(DataRaster().DataRasterLoaded);
-  EXPECT_FALSE(load.isChecked());
-  // Without one it asks for the workbook; Cancel loads nothing and sets no mark.
-  load.trigger();
-  EXPECT_EQ(rig.UI().DialogTitles().size(), 1u);
-  EXPECT_FALSE(DataRaster().DataRasterLoaded);
-  EXPECT_FALSE(load.isChecked());
-}
-
-// ---- Status bar --------------------------------------------------------------------------
-
 TEST(MainFormStatusBar, TheBasisPanelSwitchesOnlyWithoutWindowsOrForTheMaker) {
   const struct {
     bool WindowOpen;

@@ -122,7 +122,9 @@ TEST_F(ObjectEditorTest, SwitchingTheLanguageAsksFirstWhileAnEditorIsOpen) {
     FlushDeletes();
     const auto& records = Shell.UI().Records();
     ASSERT_EQ(records.size(), step.Answer ? 1u : 0u);
-    if (step.Answer) EXPECT_TRUE(records[0].question);
+    if (step.Answer) {
+      EXPECT_TRUE(records[0].question);
+    }
     EXPECT_EQ(form.CheckedLanguage(), step.Language);
     // No keeps the editor; going on closes it with the others.
     EXPECT_EQ(area.subWindowList().size(), step.Answer == TMsgResult::No ? 1 : 0);

@@ -321,7 +321,9 @@ TEST_F(TableTest, CellEditorsOfTheDelegateRefuseWhatDoesNotParse) {
     EXPECT_EQ(owner.At(1, 1).ciFloat, c.stored) << c.typed;
     const std::vector<THeadlessUI::TRecord> told = Messages();
     ASSERT_EQ(told.size(), c.told ? 1u : 0u) << c.typed;
-    if (c.told) EXPECT_EQ(told[0].text, c.told);
+    if (c.told) {
+      EXPECT_EQ(told[0].text, c.told);
+    }
   }
   // The combo box offers the owner's items and stores the chosen one's number.
   const QModelIndex combo = table.Model().index(0, 3);
@@ -486,12 +488,16 @@ TEST_F(TableTest, TheEndTakesOffOnlyTheTableBlockThisProgramPutThere) {
     }
     if (c.ThenOther) clipboard.setText(QStringLiteral("später"));
     const bool heldTable = ClipboardHasTable();
-    if (c.Copied && !c.ThenOther) EXPECT_TRUE(heldTable);
+    if (c.Copied && !c.ThenOther) {
+      EXPECT_TRUE(heldTable);
+    }
     ClearProgramClipboard();
     const QMimeData* held = clipboard.mimeData();
     const bool empty = held == nullptr || held->formats().isEmpty();
     EXPECT_EQ(empty, c.Emptied);
-    if (!c.Emptied) EXPECT_EQ(ClipboardHasTable(), heldTable);
+    if (!c.Emptied) {
+      EXPECT_EQ(ClipboardHasTable(), heldTable);
+    }
   }
 }
 

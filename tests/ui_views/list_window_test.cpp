@@ -322,9 +322,10 @@ TEST_F(ListWindowOnBundledProject, TheWheelStepsTheSelectionAndTheInfoPageFollow
     const TLirvoRootObject* shown = window->Model().ObjectAt(c.To);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(products->ActObject(), shown);
-    if (c.To != c.From)
+    if (c.To != c.From) {
       EXPECT_TRUE(window->hvInfo->toPlainText().contains(ToQString(shown->GetName())))
           << window->hvInfo->toPlainText().left(200).toStdString();
+    }
   }
 
   // A list of one row has nowhere to go.

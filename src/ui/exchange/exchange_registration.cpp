@@ -57,6 +57,7 @@ void RegisterExchangeCommands() {
                                                            const std::string& sheetName) {
                                 ExportTableToWorkbook(table, file, sheetName);
                               }});
+  SetDataRasterLoadedQuery([] { return DataRaster().DataRasterLoaded; });
   InstallMainFormCommands("exchange", &InstallOn);
 }
 

@@ -14,7 +14,6 @@
 #include "core/ui_services.h"
 #include "core/units.h"
 #include "exchange/html/html_export.h"
-#include "exchange/workbook/data_raster.h"
 #include "processes/process_collection.h"
 #include "project/cost_adaption.h"
 #include "ui/framework/controls/drag_object.h"
@@ -250,7 +249,7 @@ void TLirvoMainForm::UpdateDataActions() {
 
 void TLirvoMainForm::UpdateExtrasActions() {
   FindAction(QStringLiteral("MnuDataRaster"))->setEnabled(CollectionCounts().Of(TCollectionSlot::Processes) > 0);
-  FindAction(QStringLiteral("MnuLoadDataRaster"))->setChecked(DataRaster().DataRasterLoaded);
+  FindAction(QStringLiteral("MnuLoadDataRaster"))->setChecked(DataRasterLoadedNow());
   FindAction(QStringLiteral("MnuUpdateDataraster"))->setVisible(true);
 }
 

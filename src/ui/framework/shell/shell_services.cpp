@@ -263,4 +263,20 @@ void InvertCalcLHV() {
   settings.SetCalcLHV(!settings.CalcLHV());
 }
 
+namespace {
+
+std::function<bool()>& DataRasterLoadedQuery() {
+  static std::function<bool()> query;
+  return query;
+}
+
+}  // namespace
+
+bool DataRasterLoadedNow() {
+  const std::function<bool()>& query = DataRasterLoadedQuery();
+  return query && query();
+}
+
+void SetDataRasterLoadedQuery(std::function<bool()> query) { DataRasterLoadedQuery() = std::move(query); }
+
 }  // namespace lirvo

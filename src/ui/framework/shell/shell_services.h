@@ -152,6 +152,12 @@ TStatusFacts StatusFacts();
 /// Switches the settings' input basis between the lower and the upper heating value.
 void InvertCalcLHV();
 
+/// Whether a data raster is loaded, as the library of the outside formats
+/// knows it (SetDataRasterLoadedQuery); false while none is installed.
+bool DataRasterLoadedNow();
+/// Installs the answer of DataRasterLoadedNow (the shell links no workbook code).
+void SetDataRasterLoadedQuery(std::function<bool()> query);
+
 }  // namespace lirvo
 
 #endif
