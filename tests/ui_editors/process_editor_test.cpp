@@ -6,6 +6,8 @@
 // modified and the results out of date.
 #include "ui/editors/process/process_window.h"
 
+#include "core/clock.h"
+#include "core/context.h"
 #include "core/html_writer.h"
 #include "core/links.h"
 #include "core/settings.h"
@@ -163,9 +165,11 @@ TEST_F(ProcessEditorTest, OpeningAndClosingTheEditorLeaveTheLastChangeAChangeMov
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(refinery.GetLastModified(), before);
 
+  // A day later by the program's clock, a stored change takes that time.
+  Q6().SetClock(std::make_unique<TFixedClock>(before + 1));
   TFormRealProcess& again = Open(refinery);
   again.ChooseTimeRef(2);
-  EXPECT_GT(refinery.GetLastModified(), before);
+  EXPECT_DOUBLE_EQ(refinery.GetLastModified(), before + 1);
 }
 
 TEST_F(ProcessEditorTest, LocationListOffersNoneAndEveryChoiceIsStored) {
