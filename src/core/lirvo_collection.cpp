@@ -329,7 +329,9 @@ void MarkHoldingCollectionModified(const TLirvoObject& object) {
   auto* collection = dynamic_cast<TLirvoCollection*>(object.OwnCollection());
   // Once marked, the lookup is spared: a batch of edits costs one search.
   if (!collection || collection->Modified()) return;
-  if (collection->GetLirvoObjectByGUID(object.GetGUID()) == &object) collection->SetModified(true);
+  // The index alone: a new object that is not listed yet must not cost a
+  // walk over the whole collection each time it changes.
+  if (collection->HoldsIndexed(object)) collection->SetModified(true);
 }
 
 }  // namespace lirvo

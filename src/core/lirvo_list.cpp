@@ -154,6 +154,14 @@ TLirvoRootObject* TLirvoList::GetLirvoObjectByGUID(const TGUID& guid) const {
   return nullptr;
 }
 
+bool TLirvoList::HoldsIndexed(const TLirvoRootObject& object) const {
+  BuildShadowList();
+  const TShadowEntry entry{object.GetGUID(), nullptr};
+  const auto less = [](const TShadowEntry& a, const TShadowEntry& b) { return ShadowLess(a.GUID, b.GUID); };
+  const auto [first, last] = std::equal_range(FShadowList.begin(), FShadowList.end(), entry, less);
+  return std::any_of(first, last, [&object](const TShadowEntry& e) { return e.Object == &object; });
+}
+
 TLirvoRootObject& TLirvoList::Add(std::unique_ptr<TLirvoRootObject> object) {
   return Insert(Count(), std::move(object));
 }

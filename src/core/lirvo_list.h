@@ -83,6 +83,10 @@ class TLirvoList {
   /// for an empty list). O(log n) once the index is built; when two objects
   /// share the GUID either may come back. Borrowed.
   TLirvoRootObject* GetLirvoObjectByGUID(const TGUID& guid) const;
+  /// True when `object` itself is listed under its GUID in the index; a
+  /// search of the index alone (an object whose GUID changed in place since
+  /// it was indexed is not found).
+  bool HoldsIndexed(const TLirvoRootObject& object) const;
 
   // Every addition passes Insert and every removal Extract or Clear; each
   // tells the user interface (ObjectAdded, ObjectRemoved before the object
