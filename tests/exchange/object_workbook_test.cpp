@@ -9,6 +9,7 @@
 #include "core/binary_writer.h"
 #include "core/errors.h"
 #include "core/owners.h"
+#include "core/settings.h"
 #include "core/workbook_exchange.h"
 #include "processes/conversion.h"
 #include "processes/mixer.h"
@@ -430,6 +431,11 @@ TEST_F(ProcessWorkbookImport, AnotherOwnersWorkbookIsRefusedUnlessInMakerMode) {
   const std::string before = Record(*Process);
   EXPECT_EQ(Import(), nullptr);
   EXPECT_TRUE(projtest::Shown("Wrong User Id"));
+  // The refusal names the workbook's owner and the user the program runs as.
+  const std::string owner = Process->GetOwner()->GetName();
+  const std::string user = OwnerList()->GetOwnerName(GetInitFile().UserId());
+  ASSERT_NE(owner, user);
+  EXPECT_TRUE(projtest::Shown("Die Arbeitsmappe gehört '" + owner + "', Sie arbeiten als '" + user + "'"));
   EXPECT_TRUE(projtest::Shown("Kein Import durchgeführt"));
   EXPECT_EQ(Record(*Process), before);
 

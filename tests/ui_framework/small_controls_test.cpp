@@ -10,10 +10,13 @@
 #include "core/settings.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace lirvo {
@@ -82,6 +85,20 @@ TEST(ReportServices, ExcelSaveDialog) {
   EXPECT_EQ(settings.Filter, QStringLiteral("Excel-Datei (*.xlsx)"));
   EXPECT_EQ(settings.DefaultSuffix, QStringLiteral("xlsx"));
   EXPECT_FALSE(settings.Folder.isEmpty());
+}
+
+TEST(ReportServices, WorkbookDialogsOpenWhereTheLastWorkbookWas) {
+  QTemporaryDir scratch;
+  ASSERT_TRUE(scratch.isValid());
+  const std::filesystem::path folder = scratch.filePath(QStringLiteral("books")).toStdString();
+  std::filesystem::create_directory(folder);
+  RememberWorkbookFolder(folder / "train.xlsx");
+  EXPECT_EQ(WorkbookFolder().toStdString(), folder.string());
+  EXPECT_EQ(ExcelSaveDialogSettings().Folder.toStdString(), folder.string());
+  // A folder gone since falls back to one that exists.
+  std::filesystem::remove(folder);
+  EXPECT_NE(WorkbookFolder().toStdString(), folder.string());
+  EXPECT_TRUE(QFileInfo(WorkbookFolder()).isDir());
 }
 
 TEST(ReportServices, ExcelOpenDialogsOfferWorkbooks) {

@@ -53,6 +53,11 @@ TEST_F(ListDuplicateOnBundledProject, TheCopyOfAnotherUsersObjectIsTheUsersOwnUn
   original->SetProtected(true, 0x00FF00);
   window->SetActObject(original);
   references->SetModified(false);
+  // A list one row high: the copy's row comes at the end, out of view.
+  window->show();
+  window->lbObjects->setFixedHeight(window->lbObjects->sizeHintForRow(0) + 2 * window->lbObjects->frameWidth());
+  window->lbObjects->scrollToTop();
+  ASSERT_GE(references->Count(), 2);
   const int count = references->Count();
   QAction* action = window->PopupMenu()->findChild<QAction*>("ActDuplicate");
   ASSERT_NE(action, nullptr);
@@ -62,8 +67,8 @@ TEST_F(ListDuplicateOnBundledProject, TheCopyOfAnotherUsersObjectIsTheUsersOwnUn
     EXPECT_NE(dialog.LblHeader()->text().toStdString().find(original->GetName()), std::string::npos);
     EXPECT_EQ(dialog.EdtDomName()->text().toStdString(), original->DomName());
     EXPECT_EQ(dialog.EdtEngName()->text().toStdString(), original->EngName());
-    TypeInto(dialog.EdtDomName(), "Aaa Kopie der Referenz");
-    TypeInto(dialog.EdtEngName(), "Aaa copy of the reference");
+    TypeInto(dialog.EdtDomName(), "Zzz Kopie der Referenz");
+    TypeInto(dialog.EdtEngName(), "Zzz copy of the reference");
     dialog.accept();
   });
   action->trigger();
@@ -72,8 +77,8 @@ TEST_F(ListDuplicateOnBundledProject, TheCopyOfAnotherUsersObjectIsTheUsersOwnUn
   TLirvoObject* copy = references->ActObject();
   ASSERT_NE(copy, nullptr);
   ASSERT_NE(copy, original);
-  EXPECT_EQ(copy->DomName(), "Aaa Kopie der Referenz");
-  EXPECT_EQ(copy->EngName(), "Aaa copy of the reference");
+  EXPECT_EQ(copy->DomName(), "Zzz Kopie der Referenz");
+  EXPECT_EQ(copy->EngName(), "Zzz copy of the reference");
   EXPECT_NE(copy->GetGUID(), original->GetGUID());
   EXPECT_FALSE(copy->SystemDaten());
   EXPECT_EQ(copy->GetColor(), 0);
@@ -89,6 +94,9 @@ TEST_F(ListDuplicateOnBundledProject, TheCopyOfAnotherUsersObjectIsTheUsersOwnUn
   const int row = window->Model().RowOf(copy->GetGUID());
   ASSERT_GE(row, 0);
   EXPECT_EQ(window->lbObjects->currentIndex().row(), row);
+  // ... and scrolled into view, so the analyst sees what was made.
+  EXPECT_TRUE(window->lbObjects->viewport()->rect().intersects(
+      window->lbObjects->visualRect(window->lbObjects->currentIndex())));
   EXPECT_TRUE(window->ShowPending());
 }
 

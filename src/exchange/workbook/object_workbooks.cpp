@@ -625,6 +625,11 @@ bool ImportProductWorkbook(TProdukt& product, const TWorkbook& book, const std::
   return true;
 }
 
+std::string OwnerName(const TGUID& guid) {
+  const TQ6Ownerlist* owners = OwnerList();
+  return owners != nullptr ? owners->GetOwnerName(guid) : GUIDToString(guid);
+}
+
 }  // namespace
 
 TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isNew) {
@@ -642,12 +647,18 @@ TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isN
   // The owner the workbook was made for.
   auto* owner = ReadLink<TQ6Owner>(id, 3, 2, kTagTQ6Ownerlist);
   if (owner == nullptr) {
-    Q6().UI().ShowMessage("Unknown User Id");
+    Q6().UI().ShowMessage(Tr("Unknown User Id"));
     return nullptr;
   }
   const bool maker = Q6().MakerMode;
   if (owner->GetGUID() != GetInitFile().UserId() && !maker) {
-    Q6().UI().ShowMessage("Wrong User Id");
+    // The short refusal alone leaves an analyst who exported a bundled
+    // process guessing: say whose workbook it is and what the import takes.
+    Q6().UI().ShowMessage(Tr("Wrong User Id") + "\r\n" +
+                          TrFormatArgs("Die Arbeitsmappe gehört '%s', Sie arbeiten als '%s'. Importiert werden nur "
+                                       "eigene Arbeitsmappen; von fremden Daten lässt sich eine Kopie erstellen, "
+                                       "exportieren und wieder importieren.",
+                                       {owner->GetName(), OwnerName(GetInitFile().UserId())}));
     NoImport();
     return nullptr;
   }
@@ -686,7 +697,9 @@ TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isN
     process = created.get();
   }
   if (process->OwnerGUID() != owner->GetGUID() && !maker) {
-    Q6().UI().ShowMessage("Different users (excel and process)");
+    Q6().UI().ShowMessage(Tr("Different users (excel and process)") + "\r\n" +
+                          TrFormatArgs("Die Arbeitsmappe gehört '%s', der Prozess '%s'.",
+                                       {owner->GetName(), OwnerName(process->OwnerGUID())}));
     NoImport();
     return nullptr;
   }

@@ -358,6 +358,9 @@ void SelectObjectRow(QAbstractItemView& view, const TQ6ObjectListModel& model, c
     return;
   }
   view.setCurrentIndex(model.index(row));
+  // The view scrolls to a new current row only through the selection model's
+  // signals, which are held back here.
+  view.scrollTo(model.index(row));
 }
 
 }  // namespace lirvo

@@ -246,6 +246,7 @@ void TQ6BasicTable::ExportToExcel() {
   // The table goes into the chosen workbook: its sheets are offered (one of
   // them is overwritten) and the user may name a new one.
   const std::filesystem::path file = dialog.selectedFiles().first().toStdString();
+  RememberWorkbookFolder(file);
   const std::vector<std::string> sheets = exporter.SheetChoices(file);
   std::string sheet = kExportSheetName;
   if (!SelectName(_("Wähle Arbeitsblatt"), &sheets, sheet)) return;

@@ -5,7 +5,9 @@
 #include "core/rich_text.h"
 #include "ui/framework/shell/ui_text.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -21,8 +23,28 @@ TSaveDialogSettings ExcelSaveDialogSettings() {
   settings.Title = _("Export in Excel Datei");
   settings.Filter = _("Excel-Datei") + QStringLiteral(" (*.xlsx)");
   settings.DefaultSuffix = QStringLiteral("xlsx");
-  settings.Folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  settings.Folder = WorkbookFolder();
   return settings;
+}
+
+namespace {
+
+QString& RememberedWorkbookFolder() {
+  static QString folder;
+  return folder;
+}
+
+}  // namespace
+
+QString WorkbookFolder() {
+  for (const QString& folder : {RememberedWorkbookFolder(),
+                                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)})
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+  return QDir::homePath();
+}
+
+void RememberWorkbookFolder(const std::filesystem::path& file) {
+  RememberedWorkbookFolder() = QString::fromStdString(file.parent_path().string());
 }
 
 void AddExcelFilter(QFileDialog& dialog) {

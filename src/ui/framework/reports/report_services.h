@@ -8,10 +8,11 @@
 
 #include <QString>
 
-class QFileDialog;
-
 #include <cstdint>
+#include <filesystem>
 #include <string>
+
+class QFileDialog;
 
 namespace lirvo {
 
@@ -29,9 +30,17 @@ struct TSaveDialogSettings {
 };
 
 /// The save dialog of the Excel exports: "Export in Excel Datei", workbooks
-/// (.xlsx), opening in the user's documents folder (the program's folder is
-/// not writable once installed).
+/// (.xlsx), opening in WorkbookFolder().
 TSaveDialogSettings ExcelSaveDialogSettings();
+
+/// The folder the workbook dialogs open in: that of the workbook last written
+/// or read in this session while it exists, else the user's documents folder
+/// while it exists, else the home folder; never the program's own folder,
+/// which is not writable once installed.
+QString WorkbookFolder();
+/// Remembers the folder holding `file` for the next workbook dialog, so an
+/// import opens where the export wrote.
+void RememberWorkbookFolder(const std::filesystem::path& file);
 
 /// Gives a dialog that opens workbooks the Excel filter (kExcelFileFilter)
 /// and selects the choice ExcelFilterIndex names. Raises EQ6Error

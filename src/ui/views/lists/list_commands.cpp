@@ -416,17 +416,26 @@ std::optional<std::filesystem::path> ChooseWorkbookToWrite(QWidget* owner, const
   QString stem = QString::fromStdString(name);
   for (const QChar c : {QChar(':'), QChar('/'), QChar('\\'), QChar('<'), QChar('>')}) stem.replace(c, QChar(' '));
   const QString proposal = settings.Folder + QLatin1Char('/') + stem + QLatin1Char('.') + settings.DefaultSuffix;
-  if (FileDialogs().ChooseSaveFile) return FileDialogs().ChooseSaveFile(owner, proposal, settings.Filter);
-  QFileDialog dialog(owner, settings.Title, proposal, settings.Filter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(settings.DefaultSuffix);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return std::filesystem::path(dialog.selectedFiles().first().toStdString());
+  std::optional<std::filesystem::path> file;
+  if (FileDialogs().ChooseSaveFile) {
+    file = FileDialogs().ChooseSaveFile(owner, proposal, settings.Filter);
+  } else {
+    QFileDialog dialog(owner, settings.Title, proposal, settings.Filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(settings.DefaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      file = dialog.selectedFiles().first().toStdString();
+  }
+  if (file) RememberWorkbookFolder(*file);
+  return file;
 }
 
 std::vector<std::filesystem::path> ChooseWorkbooksToRead() {
-  return Q6().UI().AskOpenFiles(Tr("Import aus Excel Datei"), {}, Tr("Excel-Datei") + " (*.xlsx)");
+  std::vector<std::filesystem::path> files = Q6().UI().AskOpenFiles(
+      Tr("Import aus Excel Datei"), WorkbookFolder().toStdString(), Tr("Excel-Datei") + " (*.xlsx)");
+  if (!files.empty()) RememberWorkbookFolder(files.front());
+  return files;
 }
 
 int WriteHtmlPages(const TListSelection& selection, const std::filesystem::path& folder) {
