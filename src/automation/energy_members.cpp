@@ -1,5 +1,8 @@
-/// The members of energy-system scenarios: the four demands of an option and
-/// its plant slots.
+/// The members of energy-system scenarios: the four demands of an option
+/// (ge_NoValidOption for an option of any other kind) and its plant slots.
+/// A plant member on a missing scenario or option, another kind of option or
+/// a slot outside 1..250 throws, which the rows' handler turns into the
+/// preset and ge_InternalError.
 #include "automation/lirvo_automation.h"
 #include "automation/member_handlers.h"
 #include "automation/member_support.h"

@@ -100,6 +100,8 @@ void AnswerCumulativeSum(TSessionState& state, TCall& call, const std::array<dou
 
 namespace result_members {
 
+// ---- The balance of the current scenario --------------------------------------------------------
+
 void Recalc(TSessionState& state, TCall& call) {
   call.Result = false;
   Q6().LowerCalcState(TCalcState::OutOfDate);
@@ -148,6 +150,8 @@ void GetScenarioResultArea(TSessionState& state, TCall& call) {
   evaluator.ReCalc();
   call.Result = evaluator.GetErgArea(TScope::sc_Total, opt);
 }
+
+// ---- The single-process calculation -------------------------------------------------------------
 
 void CalcStandardDemand(TSessionState& state, TCall& call) {
   TProcessCollection* processes = ProjectProcesses();

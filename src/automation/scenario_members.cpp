@@ -42,6 +42,8 @@ TLirvoScenarioOption* LookupDemandEntry(TSessionState& state, std::int32_t opt, 
 
 namespace scenario_members {
 
+// ---- Scenarios ----------------------------------------------------------------------------------
+
 void GetCountScenarios(TSessionState&, TCall& call) {
   const TScenarioCollection* scenarios = Scenarios();
   call.Result = scenarios ? scenarios->Count() : 0;
@@ -139,6 +141,8 @@ void GetCountOptions(TSessionState& state, TCall& call) {
   call.Result = scenario->CountOptions();
   state.FLastLirvoError = ge_OK;
 }
+
+// ---- Options and their demands ------------------------------------------------------------------
 
 void GetOptionName(TSessionState& state, TCall& call) {
   const TScenarioOption* option = LookupOption(state, call.Int(0));

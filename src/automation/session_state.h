@@ -48,6 +48,8 @@ struct TSessionHooks {
   std::function<void()> Release;
 };
 
+/// The state of one server or session object; the members change it through
+/// the reference they are called with.
 struct TSessionState {
   TServerHooks FHooks;
   TSessionHooks FSessionHooks;
