@@ -1,12 +1,17 @@
 #include "automation/member_support.h"
 
-#include "automation/lirvo_server.h"
+#include "automation/lirvo_automation.h"
+#include "automation/session_state.h"
+#include "core/context.h"
 #include "core/errors.h"
 #include "core/lirvo_list.h"
 #include "core/lirvo_object.h"
 #include "core/root_object.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
+#include "project/generic_scenario.h"
+#include "project/scenario.h"
+#include "project/scenario_collection.h"
 #include "refdata/product_collection.h"
 
 namespace lirvo::automation {
@@ -55,6 +60,49 @@ TLirvoObject* ProductByGUIDText(const std::string& text) {
   const TGUID guid = StringToGUID(Trim(text));
   const TProductCollection* products = ProjectProducts();
   return products ? dynamic_cast<TLirvoObject*>(products->GetLirvoObjectByGUID(guid)) : nullptr;
+}
+
+TScenarioCollection* Scenarios() {
+  return dynamic_cast<TScenarioCollection*>(Q6().ProjectCollections.Get(TCollectionSlot::Scenarios));
+}
+
+TScenarioOption* LookupOption(TSessionState& state, std::int32_t opt) {
+  TScenario* scenario = state.ActScenario();
+  if (!scenario) {
+    state.SetCodeUnlessGone(ge_InternalError);
+    return nullptr;
+  }
+  CheckRange(opt, 1, kMaxOptions, "option");
+  return scenario->GetOption(opt);
+}
+
+TLirvoScenarioOption* LookupGenericOption(TSessionState& state, std::int32_t opt) {
+  return dynamic_cast<TLirvoScenarioOption*>(LookupOption(state, opt));
+}
+
+TProzess* ProcessAt(std::int32_t i) {
+  const TProcessCollection* processes = ProjectProcesses();
+  CheckPosition(i, processes ? processes->Count() : 0, "Process");
+  return processes->Process(i);
+}
+
+TProzess* EditableProcess(TSessionState& state, std::int32_t i) {
+  TProzess* process = ProcessAt(i);
+  return CheckProcessEditRight(state, process) ? process : nullptr;
+}
+
+TLirvoObject* ProductAt(std::int32_t i) {
+  const TProductCollection* products = ProjectProducts();
+  CheckPosition(i, products ? products->Count() : 0, "Product");
+  return products->Object(i);
+}
+
+bool CheckProcessEditRight(TSessionState& state, const TProzess* process) {
+  return state.MayEdit(process, "Process");
+}
+
+bool CheckProductEditRight(TSessionState& state, const TLirvoObject* product) {
+  return state.MayEdit(product, "Product");
 }
 
 }  // namespace lirvo::automation

@@ -1,22 +1,44 @@
-/// Small checks and conversions the members of the server share: the range
+/// What the members of the server share beyond the session state: the range
 /// check of a numbered slot, the index check of a position, GUID texts of
-/// objects that may be missing, and the lookup of an object by GUID or name.
+/// objects that may be missing, the lookup of an object by GUID or name, and
+/// the lookups of a scenario option, a process or a product with the edit
+/// right of the automation.
 #ifndef AUTOMATION_MEMBER_SUPPORT_H
 #define AUTOMATION_MEMBER_SUPPORT_H
 
 #include "core/guid.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace lirvo {
 class TLirvoList;
 class TLirvoObject;
 class TLirvoRootObject;
+class TLirvoScenarioOption;
 class TProzess;
+class TScenarioCollection;
+class TScenarioOption;
 }  // namespace lirvo
 
 namespace lirvo::automation {
+
+struct TSessionState;
+
+/// Raised by members whose check of a position fails the call with a list
+/// index error (not the range check of a numbered slot).
+class EListIndexError : public std::out_of_range {
+ public:
+  using std::out_of_range::out_of_range;
+};
+
+/// Raised when a project file cannot be read or written: the call fails
+/// with the file error.
+class EFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 /// The run time's range check of a numbered slot: ERangeError naming `what`.
 void CheckRange(std::int32_t value, std::int32_t low, std::int32_t high, const char* what);
@@ -38,6 +60,28 @@ std::int32_t PositionOfText(const TLirvoList* list, const std::string& text, con
 TProzess* ProcessByGUIDText(const std::string& text);
 /// The same among the project's products.
 TLirvoObject* ProductByGUIDText(const std::string& text);
+
+/// The project's scenarios; nullptr without a project.
+TScenarioCollection* Scenarios();
+/// Option `opt` (1..kMaxOptions, ERangeError outside) of the current
+/// scenario; without a current scenario nullptr and ge_InternalError (or
+/// ge_NoValidScenario when it is gone).
+TScenarioOption* LookupOption(TSessionState& state, std::int32_t opt);
+/// LookupOption as an option of a generic scenario; nullptr for another kind.
+TLirvoScenarioOption* LookupGenericOption(TSessionState& state, std::int32_t opt);
+
+/// The process at position `i` of the project's processes (nullptr for an
+/// entry that is no process); EListIndexError outside the collection.
+TProzess* ProcessAt(std::int32_t i);
+/// ProcessAt(i) when the client may change it (CheckProcessEditRight);
+/// nullptr otherwise.
+TProzess* EditableProcess(TSessionState& state, std::int32_t i);
+/// The product at position `i` of the project's products; EListIndexError
+/// outside the collection.
+TLirvoObject* ProductAt(std::int32_t i);
+/// The automation's edit right of a process or product (TSessionState::MayEdit).
+bool CheckProcessEditRight(TSessionState& state, const TProzess* process);
+bool CheckProductEditRight(TSessionState& state, const TLirvoObject* product);
 
 }  // namespace lirvo::automation
 

@@ -2,7 +2,7 @@
 /// member as it appears on the bus, its arguments and answer with their
 /// D-Bus types, how its work's failures are handled, the text that follows a
 /// handled failure's message, the answer it gives when it finds nothing, and
-/// the routine of the server that does the work. The bus object dispatches
+/// the function of its area that does the work (member_handlers.h). The bus object dispatches
 /// through the table and its introspection document is written from it.
 #ifndef AUTOMATION_MEMBER_TABLE_H
 #define AUTOMATION_MEMBER_TABLE_H
@@ -15,7 +15,7 @@
 
 namespace lirvo::automation {
 
-class TLirvoServer;
+struct TSessionState;
 
 /// A value on the bus: nothing (no answer), Int32 `i`, Double `d`, string
 /// `s` (UTF-8) or Boolean `b`.
@@ -52,7 +52,8 @@ struct TCall {
   const std::string& Text(std::size_t i) const { return std::get<std::string>(Args.at(i)); }
 };
 
-using THandler = void (TLirvoServer::*)(TCall&);
+/// The work of a member, on the state of the object the call came to.
+using THandler = void (*)(TSessionState&, TCall&);
 
 /// One row of the table.
 struct TMemberDescriptor {

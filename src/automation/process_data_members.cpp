@@ -5,8 +5,9 @@
 /// the process members: look the process up by position, check its class,
 /// read or (after the edit right) call the model's setter.
 #include "automation/lirvo_automation.h"
-#include "automation/lirvo_server.h"
+#include "automation/member_handlers.h"
 #include "automation/member_support.h"
+#include "automation/session_state.h"
 #include "core/errors.h"
 #include "core/value_checks.h"
 #include "processes/conversion.h"
@@ -40,180 +41,184 @@ void CheckDrivingMode(std::int32_t dm) { CheckRange(dm, 0, kLastDrivingMode, "dr
 
 }  // namespace
 
+namespace process_data_members {
+
 // ---- Capacity, operating hours and output -------------------------------------------------------
 
-void TLirvoServer::GetProcessPower(TCall& call) {
+void GetProcessPower(TSessionState&, TCall& call) {
   if (const TRealProzess* process = AsReal(ProcessAt(call.Int(0)))) call.Result = process->GetLeistung();
 }
 
-void TLirvoServer::SetProcessPower(TCall& call) {
-  if (TRealProzess* process = AsReal(EditableProcess(call.Int(0)))) process->SetLeistung(call.Double(1));
+void SetProcessPower(TSessionState& state, TCall& call) {
+  if (TRealProzess* process = AsReal(EditableProcess(state, call.Int(0)))) process->SetLeistung(call.Double(1));
 }
 
-void TLirvoServer::GetProcessPowerFrom(TCall& call) {
+void GetProcessPowerFrom(TSessionState&, TCall& call) {
   if (const TUmwandlung* process = AsConversion(ProcessAt(call.Int(0)))) call.Result = process->LeistungVon();
 }
 
-void TLirvoServer::SetProcessPowerFrom(TCall& call) {
-  if (TUmwandlung* process = AsConversion(EditableProcess(call.Int(0)))) process->SetLeistungVon(call.Double(1));
+void SetProcessPowerFrom(TSessionState& state, TCall& call) {
+  if (TUmwandlung* process = AsConversion(EditableProcess(state, call.Int(0)))) process->SetLeistungVon(call.Double(1));
 }
 
-void TLirvoServer::GetProcessPowerTo(TCall& call) {
+void GetProcessPowerTo(TSessionState&, TCall& call) {
   if (const TUmwandlung* process = AsConversion(ProcessAt(call.Int(0)))) call.Result = process->LeistungBis();
 }
 
-void TLirvoServer::SetProcessPowerTo(TCall& call) {
-  if (TUmwandlung* process = AsConversion(EditableProcess(call.Int(0)))) process->SetLeistungBis(call.Double(1));
+void SetProcessPowerTo(TSessionState& state, TCall& call) {
+  if (TUmwandlung* process = AsConversion(EditableProcess(state, call.Int(0)))) process->SetLeistungBis(call.Double(1));
 }
 
-void TLirvoServer::GetProcessUtilization(TCall& call) {
+void GetProcessUtilization(TSessionState&, TCall& call) {
   if (const TRealProzess* process = AsReal(ProcessAt(call.Int(0)))) call.Result = process->Benutzung();
 }
 
-void TLirvoServer::SetProcessUtilization(TCall& call) {
-  if (TRealProzess* process = AsReal(EditableProcess(call.Int(0)))) process->SetBenutzung(call.Double(1));
+void SetProcessUtilization(TSessionState& state, TCall& call) {
+  if (TRealProzess* process = AsReal(EditableProcess(state, call.Int(0)))) process->SetBenutzung(call.Double(1));
 }
 
-void TLirvoServer::GetProcessUtilizationFrom(TCall& call) {
+void GetProcessUtilizationFrom(TSessionState&, TCall& call) {
   if (const TUmwandlung* process = AsConversion(ProcessAt(call.Int(0)))) call.Result = process->BenutzungVon();
 }
 
-void TLirvoServer::SetProcessUtilizationFrom(TCall& call) {
-  if (TUmwandlung* process = AsConversion(EditableProcess(call.Int(0)))) process->SetBenutzungVon(call.Double(1));
+void SetProcessUtilizationFrom(TSessionState& state, TCall& call) {
+  if (TUmwandlung* process = AsConversion(EditableProcess(state, call.Int(0))))
+    process->SetBenutzungVon(call.Double(1));
 }
 
-void TLirvoServer::GetProcessUtilizationTo(TCall& call) {
+void GetProcessUtilizationTo(TSessionState&, TCall& call) {
   if (const TUmwandlung* process = AsConversion(ProcessAt(call.Int(0)))) call.Result = process->BenutzungBis();
 }
 
-void TLirvoServer::SetProcessUtilizationTo(TCall& call) {
-  if (TUmwandlung* process = AsConversion(EditableProcess(call.Int(0)))) process->SetBenutzungBis(call.Double(1));
+void SetProcessUtilizationTo(TSessionState& state, TCall& call) {
+  if (TUmwandlung* process = AsConversion(EditableProcess(state, call.Int(0))))
+    process->SetBenutzungBis(call.Double(1));
 }
 
-void TLirvoServer::GetProcessYearlyProduction(TCall& call) {
+void GetProcessYearlyProduction(TSessionState&, TCall& call) {
   if (const TRealProzess* process = AsReal(ProcessAt(call.Int(0)))) call.Result = process->MengeProJahr();
 }
 
-void TLirvoServer::GetProcessEta(TCall& call) {
+void GetProcessEta(TSessionState&, TCall& call) {
   if (TProzess* process = ProcessAt(call.Int(0))) call.Result = process->GetNetEta();
 }
 
-void TLirvoServer::SetProcessEta(TCall& call) {
-  TUmwandlung* process = AsConversion(EditableProcess(call.Int(0)));
+void SetProcessEta(TSessionState& state, TCall& call) {
+  TUmwandlung* process = AsConversion(EditableProcess(state, call.Int(0)));
   if (!process) return;
   const double eta = call.Double(1);
   // The efficiency divides every demand on the main input.
   if (!(eta > 0) || !std::isfinite(eta))
-    return RefuseValue("Efficiency " + std::to_string(eta) + " not above 0 at ProcessEta");
+    return state.RefuseValue("Efficiency " + std::to_string(eta) + " not above 0 at ProcessEta");
   process->SetEta(eta);
 }
 
-void TLirvoServer::GetProcessLifetime(TCall& call) {
+void GetProcessLifetime(TSessionState&, TCall& call) {
   if (const TRealProzess* process = AsReal(ProcessAt(call.Int(0)))) call.Result = process->Lebensdauer();
 }
 
-void TLirvoServer::SetProcessLifetime(TCall& call) {
-  if (TRealProzess* process = AsReal(EditableProcess(call.Int(0)))) process->SetLebensdauer(call.Double(1));
+void SetProcessLifetime(TSessionState& state, TCall& call) {
+  if (TRealProzess* process = AsReal(EditableProcess(state, call.Int(0)))) process->SetLebensdauer(call.Double(1));
 }
 
-void TLirvoServer::GetProcessArea(TCall& call) {
+void GetProcessArea(TSessionState&, TCall& call) {
   if (const TRealProzess* process = AsReal(ProcessAt(call.Int(0)))) call.Result = process->Flaeche();
 }
 
-void TLirvoServer::SetProcessArea(TCall& call) {
-  if (TRealProzess* process = AsReal(EditableProcess(call.Int(0)))) process->SetFlaeche(call.Double(1));
+void SetProcessArea(TSessionState& state, TCall& call) {
+  if (TRealProzess* process = AsReal(EditableProcess(state, call.Int(0)))) process->SetFlaeche(call.Double(1));
 }
 
-void TLirvoServer::GetProcessEmployees(TCall& call) {
+void GetProcessEmployees(TSessionState&, TCall& call) {
   if (const TRealProzess* process = AsReal(ProcessAt(call.Int(0)))) call.Result = process->GetEmployees(call.Int(1));
 }
 
-void TLirvoServer::SetProcessEmployees(TCall& call) {
+void SetProcessEmployees(TSessionState& state, TCall& call) {
   // Only the direct employees are entered; the others follow from the costs.
-  if (TRealProzess* process = AsReal(EditableProcess(call.Int(0))); process && call.Int(1) == empl_Direct)
+  if (TRealProzess* process = AsReal(EditableProcess(state, call.Int(0))); process && call.Int(1) == empl_Direct)
     process->SetEmployees(empl_Direct, call.Double(2));
 }
 
 // ---- Costs --------------------------------------------------------------------------------------
 
-void TLirvoServer::GetInvestCost(TCall& call) {
+void GetInvestCost(TSessionState&, TCall& call) {
   const TRealProzess* process = AsReal(ProcessAt(call.Int(0)));
   CheckRange(call.Int(1), 0, kLastInvestItem, "investment item");
   if (process) call.Result = process->GetInvest(call.Int(1));
 }
 
-void TLirvoServer::SetInvestCost(TCall& call) {
-  TRealProzess* process = AsReal(EditableProcess(call.Int(0)));
+void SetInvestCost(TSessionState& state, TCall& call) {
+  TRealProzess* process = AsReal(EditableProcess(state, call.Int(0)));
   CheckRange(call.Int(1), 0, kLastInvestItem, "investment item");
   if (process) process->SetInvest(call.Int(1), call.Double(2));
 }
 
-void TLirvoServer::GetFixCost(TCall& call) {
+void GetFixCost(TSessionState&, TCall& call) {
   if (const TRealProzess* process = AsReal(ProcessAt(call.Int(0)))) call.Result = process->FixKosten();
 }
 
-void TLirvoServer::SetFixCost(TCall& call) {
-  if (TRealProzess* process = AsReal(EditableProcess(call.Int(0)))) process->SetFixKosten(call.Double(1));
+void SetFixCost(TSessionState& state, TCall& call) {
+  if (TRealProzess* process = AsReal(EditableProcess(state, call.Int(0)))) process->SetFixKosten(call.Double(1));
 }
 
-void TLirvoServer::GetVariableCost(TCall& call) {
+void GetVariableCost(TSessionState&, TCall& call) {
   if (const TRealProzess* process = AsReal(ProcessAt(call.Int(0)))) call.Result = process->VarKosten();
 }
 
-void TLirvoServer::SetVariableCost(TCall& call) {
-  if (TRealProzess* process = AsReal(EditableProcess(call.Int(0)))) process->SetVarKosten(call.Double(1));
+void SetVariableCost(TSessionState& state, TCall& call) {
+  if (TRealProzess* process = AsReal(EditableProcess(state, call.Int(0)))) process->SetVarKosten(call.Double(1));
 }
 
-void TLirvoServer::GetProcessOutputCost(TCall& call) {
+void GetProcessOutputCost(TSessionState&, TCall& call) {
   if (TProzess* process = ProcessAt(call.Int(0))) call.Result = process->GetErzeugnisKosten();
 }
 
-void TLirvoServer::GetProcessCostNoInput(TCall& call) {
+void GetProcessCostNoInput(TSessionState&, TCall& call) {
   // The contract answers a 4-byte number: the client gets what it would hold.
   if (TProzess* process = ProcessAt(call.Int(0)))
     call.Result = static_cast<double>(static_cast<float>(process->GetProcessCostNoInput()));
 }
 
-void TLirvoServer::GetNACEInvestCost(TCall& call) {
+void GetNACEInvestCost(TSessionState&, TCall& call) {
   const TRealProzess* process = AsReal(ProcessAt(call.Int(0)));
   CheckRange(call.Int(1), 0, kLastInvestItem, "investment item");
   if (process) call.Result = NaceCodeToText(process->GetNaceInvest(call.Int(1)));
 }
 
-void TLirvoServer::SetNACEInvestCost(TCall& call) {
-  TRealProzess* process = AsReal(EditableProcess(call.Int(0)));
+void SetNACEInvestCost(TSessionState& state, TCall& call) {
+  TRealProzess* process = AsReal(EditableProcess(state, call.Int(0)));
   CheckRange(call.Int(1), 0, kLastInvestItem, "investment item");
   if (process) process->SetNaceInvest(call.Int(1), TextToNaceCode(Trim(call.Text(2))));
 }
 
-void TLirvoServer::GetNACEFixCost(TCall& call) {
+void GetNACEFixCost(TSessionState&, TCall& call) {
   if (const TRealProzess* process = AsReal(ProcessAt(call.Int(0)))) call.Result = NaceCodeToText(process->NaceFix());
 }
 
-void TLirvoServer::SetNACEFixCost(TCall& call) {
-  if (TRealProzess* process = AsReal(EditableProcess(call.Int(0))))
+void SetNACEFixCost(TSessionState& state, TCall& call) {
+  if (TRealProzess* process = AsReal(EditableProcess(state, call.Int(0))))
     process->SetNaceFix(TextToNaceCode(Trim(call.Text(1))));
 }
 
-void TLirvoServer::GetNACEVarCost(TCall& call) {
+void GetNACEVarCost(TSessionState&, TCall& call) {
   if (const TRealProzess* process = AsReal(ProcessAt(call.Int(0)))) call.Result = NaceCodeToText(process->NaceVar());
 }
 
-void TLirvoServer::SetNACEVarCost(TCall& call) {
-  if (TRealProzess* process = AsReal(EditableProcess(call.Int(0))))
+void SetNACEVarCost(TSessionState& state, TCall& call) {
+  if (TRealProzess* process = AsReal(EditableProcess(state, call.Int(0))))
     process->SetNaceVar(TextToNaceCode(Trim(call.Text(1))));
 }
 
 // ---- Emission factors ---------------------------------------------------------------------------
 
-void TLirvoServer::GetProcessEF(TCall& call) {
+void GetProcessEF(TSessionState&, TCall& call) {
   const TProzess* process = ProcessAt(call.Int(0));
   const TEI_All ei = EmissionIndex(call.Int(1));
   if (process) call.Result = process->GetEF(ei);
 }
 
-void TLirvoServer::SetProcessEF(TCall& call) {
-  TProzess* process = EditableProcess(call.Int(0));
+void SetProcessEF(TSessionState& state, TCall& call) {
+  TProzess* process = EditableProcess(state, call.Int(0));
   const TEI_All ei = EmissionIndex(call.Int(1));
   if (!process) return;
   // A client's NaN is a number gone wrong, not the mark of a factor not known.
@@ -221,7 +226,7 @@ void TLirvoServer::SetProcessEF(TCall& call) {
   process->SetEF(ei, call.Double(2));
 }
 
-void TLirvoServer::GetProcessEFByDM(TCall& call) {
+void GetProcessEFByDM(TSessionState&, TCall& call) {
   const TVerkehrsmittel* vehicle = AsVehicle(ProcessAt(call.Int(0)));
   if (!vehicle) return;
   const TEI_All ei = EmissionIndex(call.Int(1));
@@ -230,8 +235,8 @@ void TLirvoServer::GetProcessEFByDM(TCall& call) {
   call.Result = vehicle->GetEFDM(ei, call.Int(2), call.Int(3));
 }
 
-void TLirvoServer::SetProcessEFByDM(TCall& call) {
-  TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(call.Int(0)));
+void SetProcessEFByDM(TSessionState& state, TCall& call) {
+  TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(state, call.Int(0)));
   if (!vehicle) return;
   const TEI_All ei = EmissionIndex(call.Int(1));
   CheckDrivingMode(call.Int(2));
@@ -242,7 +247,7 @@ void TLirvoServer::SetProcessEFByDM(TCall& call) {
 
 // ---- Vehicles -----------------------------------------------------------------------------------
 
-void TLirvoServer::GetProcessConsumption(TCall& call) {
+void GetProcessConsumption(TSessionState&, TCall& call) {
   TProzess* process = ProcessAt(call.Int(0));
   const std::int32_t dm = call.Int(1);
   const std::int32_t af = call.Int(2);
@@ -251,15 +256,15 @@ void TLirvoServer::GetProcessConsumption(TCall& call) {
   if (const TVerkehrsmittel* vehicle = AsVehicle(process)) call.Result = vehicle->GetSpezVerbrauch(dm, af);
 }
 
-void TLirvoServer::SetProcessConsumption(TCall& call) {
-  TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(call.Int(0)));
+void SetProcessConsumption(TSessionState& state, TCall& call) {
+  TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(state, call.Int(0)));
   if (!vehicle) return;
   CheckDrivingMode(call.Int(1));
   CheckRange(call.Int(2), 0, kLastFuel, "fuel");
   vehicle->SetSpezVerbrauch(call.Int(1), call.Int(2), call.Double(3));
 }
 
-void TLirvoServer::GetProcessFahrleistung(TCall& call) {
+void GetProcessFahrleistung(TSessionState&, TCall& call) {
   const TVerkehrsmittel* vehicle = AsVehicle(ProcessAt(call.Int(0)));
   if (!vehicle) return;
   CheckDrivingMode(call.Int(1));
@@ -267,56 +272,58 @@ void TLirvoServer::GetProcessFahrleistung(TCall& call) {
   call.Result = vehicle->GetFahrLeistung(call.Int(1), call.Int(2));
 }
 
-void TLirvoServer::SetProcessFahrleistung(TCall& call) {
-  TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(call.Int(0)));
+void SetProcessFahrleistung(TSessionState& state, TCall& call) {
+  TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(state, call.Int(0)));
   if (!vehicle) return;
   CheckDrivingMode(call.Int(1));
   CheckRange(call.Int(2), 0, kLastFuel, "fuel");
   vehicle->SetFahrLeistung(call.Int(1), call.Int(2), call.Double(3));
 }
 
-void TLirvoServer::GetProcessDrivingModes(TCall& call) {
+void GetProcessDrivingModes(TSessionState&, TCall& call) {
   if (const TVerkehrsmittel* vehicle = AsVehicle(ProcessAt(call.Int(0)))) call.Result = vehicle->CountModes();
 }
 
-void TLirvoServer::SetProcessDrivingModes(TCall& call) {
-  if (TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(call.Int(0)))) vehicle->SetCountModes(call.Int(1));
+void SetProcessDrivingModes(TSessionState& state, TCall& call) {
+  if (TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(state, call.Int(0)))) vehicle->SetCountModes(call.Int(1));
 }
 
-void TLirvoServer::GetProcessTonnage(TCall& call) {
+void GetProcessTonnage(TSessionState&, TCall& call) {
   if (const TVerkehrsmittel* vehicle = AsVehicle(ProcessAt(call.Int(0)))) call.Result = vehicle->GetBeladung();
 }
 
-void TLirvoServer::SetProcessTonnage(TCall& call) {
-  if (TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(call.Int(0)))) vehicle->SetBeladung(call.Double(1));
+void SetProcessTonnage(TSessionState& state, TCall& call) {
+  if (TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(state, call.Int(0)))) vehicle->SetBeladung(call.Double(1));
 }
 
-void TLirvoServer::GetProcessFuelGUID(TCall& call) {
+void GetProcessFuelGUID(TSessionState&, TCall& call) {
   if (const TVerkehrsmittel* vehicle = AsVehicle(ProcessAt(call.Int(0))))
     call.Result = GUIDText(vehicle->GetFuel(call.Int(1)));
 }
 
-void TLirvoServer::SetProcessFuelGUID(TCall& call) {
-  TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(call.Int(0)));
+void SetProcessFuelGUID(TSessionState& state, TCall& call) {
+  TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(state, call.Int(0)));
   if (!vehicle) return;
   const std::string& value = call.Text(2);
   CheckRange(call.Int(1), 1, kLastFuel, "fuel");
   vehicle->SetFuel(call.Int(1), Trim(value).empty() ? nullptr : ProductByGUIDText(value));
 }
 
-void TLirvoServer::GetProcessFuelSourceGUID(TCall& call) {
+void GetProcessFuelSourceGUID(TSessionState&, TCall& call) {
   const TVerkehrsmittel* vehicle = AsVehicle(ProcessAt(call.Int(0)));
   if (!vehicle) return;
   CheckRange(call.Int(1), 1, kLastFuel, "fuel");
   call.Result = GUIDText(vehicle->GetFuelSource(call.Int(1)));
 }
 
-void TLirvoServer::SetProcessFuelSourceGUID(TCall& call) {
-  TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(call.Int(0)));
+void SetProcessFuelSourceGUID(TSessionState& state, TCall& call) {
+  TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(state, call.Int(0)));
   if (!vehicle) return;
   const std::string& value = call.Text(2);
   CheckRange(call.Int(1), 1, kLastFuel, "fuel");
   vehicle->SetFuelSource(call.Int(1), Trim(value).empty() ? nullptr : ProcessByGUIDText(value));
 }
+
+}  // namespace process_data_members
 
 }  // namespace lirvo::automation

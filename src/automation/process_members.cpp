@@ -4,8 +4,9 @@
 /// process up by position at the time of the call; a read of a process of
 /// another class answers the row's preset, a write to one changes nothing.
 #include "automation/lirvo_automation.h"
-#include "automation/lirvo_server.h"
+#include "automation/member_handlers.h"
 #include "automation/member_support.h"
+#include "automation/session_state.h"
 #include "core/class_registry.h"
 #include "core/class_tags.h"
 #include "core/context.h"
@@ -67,18 +68,20 @@ std::string NaceText(const TNaceCode& code) {
 
 }  // namespace
 
+namespace process_members {
+
 // ---- Finding, counting and creating -------------------------------------------------------------
 
-void TLirvoServer::GetCountProcesses(TCall& call) {
+void GetCountProcesses(TSessionState&, TCall& call) {
   const TProcessCollection* processes = ProjectProcesses();
   call.Result = processes ? processes->Count() : 0;
 }
 
-void TLirvoServer::GetProcessIndex(TCall& call) {
+void GetProcessIndex(TSessionState&, TCall& call) {
   call.Result = PositionOfText(ProjectProcesses(), call.Text(0), "ProcessIndex");
 }
 
-void TLirvoServer::CreateProcess(TCall& call) {
+void CreateProcess(TSessionState&, TCall& call) {
   const std::int32_t tag = call.Int(0);
   if (std::find(kCreatableTags.begin(), kCreatableTags.end(), tag) == kCreatableTags.end()) return;
   TProcessCollection* processes = ProjectProcesses();
@@ -101,89 +104,89 @@ void TLirvoServer::CreateProcess(TCall& call) {
 
 // ---- Identity and descriptive data --------------------------------------------------------------
 
-void TLirvoServer::GetProcessGUID(TCall& call) { call.Result = GUIDText(ProcessAt(call.Int(0))); }
+void GetProcessGUID(TSessionState&, TCall& call) { call.Result = GUIDText(ProcessAt(call.Int(0))); }
 
-void TLirvoServer::GetProcessName(TCall& call) {
+void GetProcessName(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = process->DomName();
 }
 
-void TLirvoServer::SetProcessName(TCall& call) {
-  if (TProzess* process = EditableProcess(call.Int(0))) process->SetDomName(call.Text(1));
+void SetProcessName(TSessionState& state, TCall& call) {
+  if (TProzess* process = EditableProcess(state, call.Int(0))) process->SetDomName(call.Text(1));
 }
 
-void TLirvoServer::GetProcessEngName(TCall& call) {
+void GetProcessEngName(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = process->EngName();
 }
 
-void TLirvoServer::SetProcessEngName(TCall& call) {
-  if (TProzess* process = EditableProcess(call.Int(0))) process->SetEngName(call.Text(1));
+void SetProcessEngName(TSessionState& state, TCall& call) {
+  if (TProzess* process = EditableProcess(state, call.Int(0))) process->SetEngName(call.Text(1));
 }
 
-void TLirvoServer::GetProcessRegId(TCall& call) {
+void GetProcessRegId(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = static_cast<std::int32_t>(process->RegID());
 }
 
-void TLirvoServer::GetProcessCategoryGUID(TCall& call) {
+void GetProcessCategoryGUID(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = GUIDText(process->GetCategory());
 }
 
-void TLirvoServer::GetProcessOwnerGUID(TCall& call) {
+void GetProcessOwnerGUID(TSessionState&, TCall& call) {
   // The owner list's entry: an owner it does not know answers as its stand-in.
   if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = GUIDText(process->GetOwner());
 }
 
-void TLirvoServer::GetProcessSourceGUID(TCall& call) {
+void GetProcessSourceGUID(TSessionState&, TCall& call) {
   if (TProzess* process = ProcessAt(call.Int(0))) call.Result = GUIDText(process->GetSource());
 }
 
-void TLirvoServer::SetProcessSourceGUID(TCall& call) {
-  TProzess* process = EditableProcess(call.Int(0));
+void SetProcessSourceGUID(TSessionState& state, TCall& call) {
+  TProzess* process = EditableProcess(state, call.Int(0));
   if (!process) return;
   const TLirvoCollection* sources = Q6().ProjectCollections.Get(TCollectionSlot::Sources);
   const TGUID guid = StringToGUID(Trim(call.Text(1)));
   auto* source = sources ? dynamic_cast<TLirvoObject*>(sources->GetLirvoObjectByGUID(guid)) : nullptr;
   // A GUID that names no source changes nothing; the client hears so.
-  if (!source) return RefuseValue("No source " + GUIDToString(guid) + " at Set_ProcessSourceGUID");
+  if (!source) return state.RefuseValue("No source " + GUIDToString(guid) + " at Set_ProcessSourceGUID");
   process->SetSource(source);
 }
 
-void TLirvoServer::GetProcessComment(TCall& call) {
+void GetProcessComment(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = process->Comment();
 }
 
-void TLirvoServer::GetProcessCommentDom(TCall& call) {
+void GetProcessCommentDom(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = process->CommentDom();
 }
 
-void TLirvoServer::SetProcessCommentDom(TCall& call) {
-  if (TProzess* process = EditableProcess(call.Int(0))) process->SetCommentDom(call.Text(1));
+void SetProcessCommentDom(TSessionState& state, TCall& call) {
+  if (TProzess* process = EditableProcess(state, call.Int(0))) process->SetCommentDom(call.Text(1));
 }
 
-void TLirvoServer::GetProcessCommentEng(TCall& call) {
+void GetProcessCommentEng(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = process->CommentEng();
 }
 
-void TLirvoServer::SetProcessCommentEng(TCall& call) {
-  if (TProzess* process = EditableProcess(call.Int(0))) process->SetCommentEng(call.Text(1));
+void SetProcessCommentEng(TSessionState& state, TCall& call) {
+  if (TProzess* process = EditableProcess(state, call.Int(0))) process->SetCommentEng(call.Text(1));
 }
 
-void TLirvoServer::GetProcessReference(TCall& call) {
+void GetProcessReference(TSessionState&, TCall& call) {
   const TProzess* process = ProcessAt(call.Int(0));
   const std::int32_t j = call.Int(1);
   if (process && j >= 0 && j < process->CountReference()) call.Result = GUIDText(process->GetReference(j));
 }
 
-void TLirvoServer::GetProcessLocationName(TCall& call) {
+void GetProcessLocationName(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = process->GetLocation().GetName();
 }
 
-void TLirvoServer::GetProcessLocationId(TCall& call) {
+void GetProcessLocationId(TSessionState&, TCall& call) {
   if (const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0))))
     call.Result = GUIDToString(process->GetLocation().GetGUID());
 }
 
-void TLirvoServer::SetProcessLocationId(TCall& call) {
-  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(call.Int(0)));
+void SetProcessLocationId(TSessionState& state, TCall& call) {
+  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(state, call.Int(0)));
   if (!process) return;
   const TGUID guid = StringToGUID(Trim(call.Text(1)));
   const TQ6Location* location = LocationTree().GetLocationByGUID(guid);
@@ -191,105 +194,107 @@ void TLirvoServer::SetProcessLocationId(TCall& call) {
   process->SetLocation(*location);
 }
 
-void TLirvoServer::GetProcessDataQuality(TCall& call) {
+void GetProcessDataQuality(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0)))
     call.Result = static_cast<std::int32_t>(process->DataQuality());
 }
 
-void TLirvoServer::SetProcessDataQuality(TCall& call) {
-  TProzess* process = EditableProcess(call.Int(0));
+void SetProcessDataQuality(TSessionState& state, TCall& call) {
+  TProzess* process = EditableProcess(state, call.Int(0));
   if (!process) return;
   const std::int32_t value = call.Int(1);
   if (value < 0 || value > kLastDataQuality)
-    return RefuseValue("Data quality " + std::to_string(value) + " outside 0..4 at ProcessDataQuality");
+    return state.RefuseValue("Data quality " + std::to_string(value) + " outside 0..4 at ProcessDataQuality");
   process->SetDataQuality(static_cast<TDataQuality>(value));
 }
 
-void TLirvoServer::GetProcessTechnologyStatus(TCall& call) {
+void GetProcessTechnologyStatus(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0)))
     call.Result = static_cast<std::int32_t>(process->GetTecStatus());
 }
 
-void TLirvoServer::SetProcessTechnologyStatus(TCall& call) {
-  TProzess* process = EditableProcess(call.Int(0));
+void SetProcessTechnologyStatus(TSessionState& state, TCall& call) {
+  TProzess* process = EditableProcess(state, call.Int(0));
   if (!process) return;
   const std::int32_t value = call.Int(1);
   if (value < 0 || value > kLastTecStatus)
-    return RefuseValue("Technology status " + std::to_string(value) + " outside 0..3 at ProcessTechnologyStatus");
+    return state.RefuseValue("Technology status " + std::to_string(value) + " outside 0..3 at ProcessTechnologyStatus");
   process->SetTecStatus(static_cast<TTecStatus>(value));
 }
 
-void TLirvoServer::GetProcessTime(TCall& call) {
+void GetProcessTime(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = static_cast<std::int32_t>(process->GetTimeRef());
 }
 
-void TLirvoServer::SetProcessTime(TCall& call) {
-  TProzess* process = EditableProcess(call.Int(0));
+void SetProcessTime(TSessionState& state, TCall& call) {
+  TProzess* process = EditableProcess(state, call.Int(0));
   if (!process) return;
   const std::int32_t year = call.Int(1);
   CheckRange(year, kTimeRefUnknown, kTimeRefLastYear, "reference year");
   process->SetTimeRef(static_cast<TTimeRef>(year));
 }
 
-void TLirvoServer::GetProcessSNAP(TCall& call) {
+void GetProcessSNAP(TSessionState&, TCall& call) {
   if (const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0))))
     if (const TQ6Snap* snap = process->GetSnap()) call.Result = snap->GetName();
 }
 
-void TLirvoServer::GetProcessNACE(TCall& call) {
+void GetProcessNACE(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = NaceText(process->GetNaceCode());
 }
 
-void TLirvoServer::SetProcessNACE(TCall& call) {
-  if (TProzess* process = EditableProcess(call.Int(0))) process->SetNaceCode(TextToNaceCode(Trim(call.Text(1))));
+void SetProcessNACE(TSessionState& state, TCall& call) {
+  if (TProzess* process = EditableProcess(state, call.Int(0))) process->SetNaceCode(TextToNaceCode(Trim(call.Text(1))));
 }
 
 // ---- Output side --------------------------------------------------------------------------------
 
-void TLirvoServer::GetProcessOutput(TCall& call) {
+void GetProcessOutput(TSessionState&, TCall& call) {
   const TProzess* process = ProcessAt(call.Int(0));
   const std::int32_t o = call.Int(1);
   if (!process) return;
   if (o == 0) {
     call.Result = GUIDToString(process->GetErzeugnisGUID());
-  } else if (const auto* real = dynamic_cast<const TRealProzess*>(process); real && o >= 1 && o <= real->CountCredit()) {
+  } else if (const auto* real = dynamic_cast<const TRealProzess*>(process);
+             real && o >= 1 && o <= real->CountCredit()) {
     call.Result = GUIDText(real->GetCreditProduct(o - 1));
   }
 }
 
-void TLirvoServer::GetProcessUnitGUID(TCall& call) {
+void GetProcessUnitGUID(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = GUIDToString(process->ErzeugnisEinheit().GUID());
 }
 
-void TLirvoServer::GetProcessOutputUnit(TCall& call) {
+void GetProcessOutputUnit(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = process->ErzeugnisEinheitName();
 }
 
-void TLirvoServer::GetProcessProductName(TCall& call) {
+void GetProcessProductName(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = process->ErzeugnisName();
 }
 
-void TLirvoServer::GetProcessProductId(TCall& call) {
+void GetProcessProductId(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = GUIDToString(process->GetErzeugnisGUID());
 }
 
-void TLirvoServer::GetProcessOutputCategory(TCall& call) {
+void GetProcessOutputCategory(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0)))
     if (const TLirvoRootObject* category = CategoryOf(process->GetErzeugnis())) call.Result = GUIDText(category);
 }
 
-void TLirvoServer::GetProcessCoupleRatio(TCall& call) {
+void GetProcessCoupleRatio(TSessionState&, TCall& call) {
   const TProzess* process = ProcessAt(call.Int(0));
   const std::int32_t o = call.Int(1);
   if (!process) return;
   if (o == 0) {
     call.Result = 1.0;
-  } else if (const auto* real = dynamic_cast<const TRealProzess*>(process); real && o >= 1 && o <= real->CountCredit()) {
+  } else if (const auto* real = dynamic_cast<const TRealProzess*>(process);
+             real && o >= 1 && o <= real->CountCredit()) {
     call.Result = real->GetCreditValue(o - 1);
   }
 }
 
-void TLirvoServer::GetCoupleFactor(TCall& call) {
+void GetCoupleFactor(TSessionState&, TCall& call) {
   const auto* process = dynamic_cast<const TUmwandlung*>(ProcessAt(call.Int(0)));
   const std::int32_t j = call.Int(1);
   if (!process || j < 0 || j >= process->CountCredit()) return;
@@ -301,22 +306,22 @@ void TLirvoServer::GetCoupleFactor(TCall& call) {
 
 // ---- Input side ---------------------------------------------------------------------------------
 
-void TLirvoServer::GetProcessResourceId(TCall& call) {
+void GetProcessResourceId(TSessionState&, TCall& call) {
   if (const auto* process = dynamic_cast<const TGewinnung*>(ProcessAt(call.Int(0))))
     call.Result = GUIDText(process->GetInputProduct());
 }
 
-void TLirvoServer::GetProcessResourceName(TCall& call) {
+void GetProcessResourceName(TSessionState&, TCall& call) {
   if (const auto* process = dynamic_cast<const TGewinnung*>(ProcessAt(call.Int(0))))
     if (const TLirvoObject* resource = process->GetInputProduct()) call.Result = resource->GetName();
 }
 
-void TLirvoServer::GetProcessInputCategory(TCall& call) {
+void GetProcessInputCategory(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0)))
     if (const TLirvoRootObject* category = CategoryOf(process->GetInputProduct())) call.Result = GUIDText(category);
 }
 
-void TLirvoServer::GetProcessInputProcess(TCall& call) {
+void GetProcessInputProcess(TSessionState&, TCall& call) {
   const TProzess* process = ProcessAt(call.Int(0));
   const std::int32_t i2 = call.Int(1);
   if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(process)) {
@@ -329,27 +334,27 @@ void TLirvoServer::GetProcessInputProcess(TCall& call) {
   }
 }
 
-void TLirvoServer::GetProcessInputProcessGUID(TCall& call) {
+void GetProcessInputProcessGUID(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = GUIDText(process->GetInputProcess());
 }
 
-void TLirvoServer::SetProcessInputProcessGUID(TCall& call) {
-  TProzess* process = EditableProcess(call.Int(0));
+void SetProcessInputProcessGUID(TSessionState& state, TCall& call) {
+  TProzess* process = EditableProcess(state, call.Int(0));
   if (!process) return;
   process->SetInputProcess(ProcessByGUIDText(call.Text(1)));
 }
 
-void TLirvoServer::GetProcessInputProcessName(TCall& call) {
+void GetProcessInputProcessName(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0)))
     if (const TProzess* input = process->GetInputProcess()) call.Result = input->GetName();
 }
 
-void TLirvoServer::GetProcessInputProductGUID(TCall& call) {
+void GetProcessInputProductGUID(TSessionState&, TCall& call) {
   if (const TProzess* process = ProcessAt(call.Int(0))) call.Result = GUIDText(process->GetInputProduct());
 }
 
-void TLirvoServer::SetProcessInputProductGUID(TCall& call) {
-  TProzess* process = EditableProcess(call.Int(0));
+void SetProcessInputProductGUID(TSessionState& state, TCall& call) {
+  TProzess* process = EditableProcess(state, call.Int(0));
   if (!process) return;
   TLirvoObject* product = ProductByGUIDText(call.Text(1));
   // A product the process refuses is the client's to hear of: the setter's
@@ -357,12 +362,12 @@ void TLirvoServer::SetProcessInputProductGUID(TCall& call) {
   process->SetInputProduct(product);
 }
 
-void TLirvoServer::GetProcessInputProductName(TCall& call) {
+void GetProcessInputProductName(TSessionState&, TCall& call) {
   if (const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0))))
     call.Result = process->InputProductName();
 }
 
-void TLirvoServer::GetProcessInputValue(TCall& call) {
+void GetProcessInputValue(TSessionState&, TCall& call) {
   TProzess* process = ProcessAt(call.Int(0));
   const std::int32_t j = call.Int(1);
   if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(process)) {
@@ -375,36 +380,36 @@ void TLirvoServer::GetProcessInputValue(TCall& call) {
   }
 }
 
-void TLirvoServer::SetProcessInputValue(TCall& call) {
+void SetProcessInputValue(TSessionState& state, TCall& call) {
   // The mixer changes nothing for an input it does not have.
-  if (auto* mixer = dynamic_cast<TDispatcher*>(EditableProcess(call.Int(0))))
+  if (auto* mixer = dynamic_cast<TDispatcher*>(EditableProcess(state, call.Int(0))))
     mixer->SetInputValue(call.Int(1), call.Double(2));
 }
 
-void TLirvoServer::GetProcessInputTransportLength(TCall& call) {
+void GetProcessInputTransportLength(TSessionState&, TCall& call) {
   if (const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0))))
     call.Result = process->GetInputTransportLength();
 }
 
-void TLirvoServer::SetProcessInputTransportLength(TCall& call) {
-  if (auto* process = dynamic_cast<TRealProzess*>(EditableProcess(call.Int(0))))
+void SetProcessInputTransportLength(TSessionState& state, TCall& call) {
+  if (auto* process = dynamic_cast<TRealProzess*>(EditableProcess(state, call.Int(0))))
     process->SetInputTransportLength(call.Double(1));
 }
 
 // ---- Auxiliary inputs and construction materials ------------------------------------------------
 
-void TLirvoServer::GetProcessAuxProcess(TCall& call) {
+void GetProcessAuxProcess(TSessionState&, TCall& call) {
   if (const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0))))
     call.Result = GUIDText(AuxSupplier(*process, call.Int(1)));
 }
 
-void TLirvoServer::GetProcessAuxProduct(TCall& call) {
+void GetProcessAuxProduct(TSessionState&, TCall& call) {
   if (const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0))))
     if (const TProzess* supplier = AuxSupplier(*process, call.Int(1)))
       call.Result = GUIDToString(supplier->GetErzeugnisGUID());
 }
 
-void TLirvoServer::GetProcessAuxFactor(TCall& call) {
+void GetProcessAuxFactor(TSessionState&, TCall& call) {
   const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0)));
   const std::int32_t a = call.Int(1);
   if (!process) return;
@@ -414,35 +419,35 @@ void TLirvoServer::GetProcessAuxFactor(TCall& call) {
     call.Result = process->GetAPVerbrauch(a - kAuxSlots);
 }
 
-void TLirvoServer::GetProcessAuxMaterial(TCall& call) {
+void GetProcessAuxMaterial(TSessionState&, TCall& call) {
   const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0)));
   if (!process) return;
   CheckRange(call.Int(1), 1, kAuxSlots, "auxiliary product");
   call.Result = GUIDText(process->GetAPSource(call.Int(1)));
 }
 
-void TLirvoServer::SetProcessAuxMaterial(TCall& call) {
-  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(call.Int(0)));
+void SetProcessAuxMaterial(TSessionState& state, TCall& call) {
+  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(state, call.Int(0)));
   if (!process) return;
   CheckRange(call.Int(1), 1, kAuxSlots, "auxiliary product");
   process->SetAPSource(call.Int(1), ProcessByGUIDText(call.Text(2)));
 }
 
-void TLirvoServer::GetProcessAuxMaterialDemand(TCall& call) {
+void GetProcessAuxMaterialDemand(TSessionState&, TCall& call) {
   const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0)));
   if (!process) return;
   CheckRange(call.Int(1), 1, kAuxSlots, "auxiliary product");
   call.Result = process->GetAPVerbrauch(call.Int(1));
 }
 
-void TLirvoServer::SetProcessAuxMaterialDemand(TCall& call) {
-  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(call.Int(0)));
+void SetProcessAuxMaterialDemand(TSessionState& state, TCall& call) {
+  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(state, call.Int(0)));
   if (!process) return;
   CheckRange(call.Int(1), 1, kAuxSlots, "auxiliary product");
   process->SetAPVerbrauch(call.Int(1), call.Double(2));
 }
 
-void TLirvoServer::GetProcessMaterialId(TCall& call) {
+void GetProcessMaterialId(TSessionState&, TCall& call) {
   const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0)));
   if (!process) return;
   if (TTransportLink* link = process->GetMaterialLink(call.Int(1))) {
@@ -451,21 +456,23 @@ void TLirvoServer::GetProcessMaterialId(TCall& call) {
   }
 }
 
-void TLirvoServer::GetProcessMaterialUse(TCall& call) {
+void GetProcessMaterialUse(TSessionState&, TCall& call) {
   if (const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0))))
     call.Result = process->GetBMBedarf(call.Int(1));
 }
 
-void TLirvoServer::AddProcessMaterial(TCall& call) {
-  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(call.Int(0)));
+void AddProcessMaterial(TSessionState& state, TCall& call) {
+  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(state, call.Int(0)));
   if (!process) return;
   process->AddMaterial(ProcessByGUIDText(call.Text(1)), call.Double(2));
 }
 
-void TLirvoServer::DeleteProcessMaterials(TCall& call) {
-  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(call.Int(0)));
+void DeleteProcessMaterials(TSessionState& state, TCall& call) {
+  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(state, call.Int(0)));
   if (!process) return;
   while (process->CountMaterial() > 0) process->DeleteMaterial(0);
 }
+
+}  // namespace process_members
 
 }  // namespace lirvo::automation

@@ -4,8 +4,9 @@
 /// and their price, composition, biogenic share and density changed; the
 /// other objects are read only.
 #include "automation/lirvo_automation.h"
-#include "automation/lirvo_server.h"
+#include "automation/member_handlers.h"
 #include "automation/member_support.h"
+#include "automation/session_state.h"
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
@@ -56,43 +57,45 @@ const TReference* ProjectReference(std::int32_t i) {
 
 }  // namespace
 
+namespace product_members {
+
 // ---- Products -----------------------------------------------------------------------------------
 
-void TLirvoServer::GetCountProducts(TCall& call) { call.Result = CountOf(TCollectionSlot::Products); }
+void GetCountProducts(TSessionState&, TCall& call) { call.Result = CountOf(TCollectionSlot::Products); }
 
-void TLirvoServer::GetProductIndex(TCall& call) {
+void GetProductIndex(TSessionState&, TCall& call) {
   call.Result = PositionOfText(ProjectProducts(), call.Text(0), "ProductIndex");
 }
 
-void TLirvoServer::GetProductName(TCall& call) {
+void GetProductName(TSessionState&, TCall& call) {
   if (const TLirvoObject* product = ProductAt(call.Int(0))) call.Result = product->DomName();
 }
 
-void TLirvoServer::SetProductName(TCall& call) {
+void SetProductName(TSessionState& state, TCall& call) {
   TLirvoObject* product = ProductAt(call.Int(0));
-  if (CheckProductEditRight(product)) product->SetDomName(call.Text(1));
+  if (CheckProductEditRight(state, product)) product->SetDomName(call.Text(1));
 }
 
-void TLirvoServer::GetProductGUID(TCall& call) { call.Result = GUIDText(ProductAt(call.Int(0))); }
+void GetProductGUID(TSessionState&, TCall& call) { call.Result = GUIDText(ProductAt(call.Int(0))); }
 
-void TLirvoServer::GetProductRegId(TCall& call) {
+void GetProductRegId(TSessionState&, TCall& call) {
   if (const TLirvoObject* product = ProductAt(call.Int(0))) call.Result = static_cast<std::int32_t>(product->RegID());
 }
 
-void TLirvoServer::GetProductCategoryGUID(TCall& call) {
+void GetProductCategoryGUID(TSessionState&, TCall& call) {
   if (const TLirvoObject* product = ProductAt(call.Int(0))) call.Result = GUIDText(product->GetCategory());
 }
 
-void TLirvoServer::GetProductCost(TCall& call) {
+void GetProductCost(TSessionState&, TCall& call) {
   if (const auto* product = dynamic_cast<const TProdukt*>(ProductAt(call.Int(0)))) call.Result = product->VarKosten();
 }
 
-void TLirvoServer::SetProductCost(TCall& call) {
+void SetProductCost(TSessionState& state, TCall& call) {
   auto* product = dynamic_cast<TProdukt*>(ProductAt(call.Int(0)));
-  if (CheckProductEditRight(product)) product->SetVarKosten(call.Double(1));
+  if (CheckProductEditRight(state, product)) product->SetVarKosten(call.Double(1));
 }
 
-void TLirvoServer::GetProductContent(TCall& call) {
+void GetProductContent(TSessionState&, TCall& call) {
   const TLirvoObject* product = ProductAt(call.Int(0));
   const std::int32_t j = call.Int(1);
   if (const auto* fuel = dynamic_cast<const TFBrennstoff*>(product); fuel && IsSolidContent(j))
@@ -101,9 +104,9 @@ void TLirvoServer::GetProductContent(TCall& call) {
     call.Result = gas->GetGasContent(static_cast<TContentGas>(j));
 }
 
-void TLirvoServer::SetProductContent(TCall& call) {
+void SetProductContent(TSessionState& state, TCall& call) {
   TLirvoObject* product = ProductAt(call.Int(0));
-  if (!CheckProductEditRight(product)) return;
+  if (!CheckProductEditRight(state, product)) return;
   const std::int32_t j = call.Int(1);
   if (auto* fuel = dynamic_cast<TFBrennstoff*>(product); fuel && IsSolidContent(j))
     fuel->SetSfContent(static_cast<TContentSolidFuel>(j), call.Double(2));
@@ -111,45 +114,45 @@ void TLirvoServer::SetProductContent(TCall& call) {
     gas->SetGasContent(static_cast<TContentGas>(j), call.Double(2));
 }
 
-void TLirvoServer::GetProductBiogenShare(TCall& call) {
+void GetProductBiogenShare(TSessionState&, TCall& call) {
   const TLirvoObject* product = ProductAt(call.Int(0));
   if (dynamic_cast<const TFBrennstoff*>(product) || dynamic_cast<const TGas*>(product))
     call.Result = dynamic_cast<const TBrennstoff*>(product)->BiogenShare();
 }
 
-void TLirvoServer::SetProductBiogenShare(TCall& call) {
+void SetProductBiogenShare(TSessionState& state, TCall& call) {
   TLirvoObject* product = ProductAt(call.Int(0));
-  if (!CheckProductEditRight(product)) return;
+  if (!CheckProductEditRight(state, product)) return;
   if (!dynamic_cast<TFBrennstoff*>(product) && !dynamic_cast<TGas*>(product)) return;
   // A share outside 0..1 is the client's mistake, not the program's.
   CheckQuantityIn(call.Double(1), 0, 1, "Biogenic share", *product);
   dynamic_cast<TBrennstoff*>(product)->SetBiogenShare(call.Double(1));
 }
 
-void TLirvoServer::GetProductDensity(TCall& call) {
+void GetProductDensity(TSessionState&, TCall& call) {
   if (const auto* fuel = dynamic_cast<const TFBrennstoff*>(ProductAt(call.Int(0)))) call.Result = fuel->Density();
 }
 
-void TLirvoServer::SetProductDensity(TCall& call) {
+void SetProductDensity(TSessionState& state, TCall& call) {
   TLirvoObject* product = ProductAt(call.Int(0));
-  if (!CheckProductEditRight(product)) return;
+  if (!CheckProductEditRight(state, product)) return;
   if (auto* fuel = dynamic_cast<TFBrennstoff*>(product)) fuel->SetDensity(call.Double(1));
 }
 
 // ---- Categories ---------------------------------------------------------------------------------
 
-void TLirvoServer::GetCountCategories(TCall& call) { call.Result = CountOf(TCollectionSlot::Categories); }
+void GetCountCategories(TSessionState&, TCall& call) { call.Result = CountOf(TCollectionSlot::Categories); }
 
-void TLirvoServer::GetCategoryName(TCall& call) {
+void GetCategoryName(TSessionState&, TCall& call) {
   if (const TLirvoObject* category = ObjectIn(TCollectionSlot::Categories, call.Int(0), "CategoryName"))
     call.Result = category->GetName();
 }
 
-void TLirvoServer::GetCategoryGUID(TCall& call) {
+void GetCategoryGUID(TSessionState&, TCall& call) {
   call.Result = GUIDText(ObjectIn(TCollectionSlot::Categories, call.Int(0), "CategoryGUID"));
 }
 
-void TLirvoServer::GetCategoryType(TCall& call) {
+void GetCategoryType(TSessionState&, TCall& call) {
   if (const auto* category = dynamic_cast<const TCategory*>(ObjectIn(TCollectionSlot::Categories, call.Int(0),
                                                                       "CategoryType")))
     call.Result = static_cast<std::int32_t>(category->GeneralOC());
@@ -157,21 +160,21 @@ void TLirvoServer::GetCategoryType(TCall& call) {
 
 // ---- Sources ------------------------------------------------------------------------------------
 
-void TLirvoServer::GetCountSources(TCall& call) { call.Result = CountOf(TCollectionSlot::Sources); }
+void GetCountSources(TSessionState&, TCall& call) { call.Result = CountOf(TCollectionSlot::Sources); }
 
-void TLirvoServer::GetSourceGUID(TCall& call) {
+void GetSourceGUID(TSessionState& state, TCall& call) {
   const TLirvoObject* source = ObjectIn(TCollectionSlot::Sources, call.Int(0), "SourceGUID");
   if (!source) {
-    FLastLirvoError = ge_IndexOutOfRange;
+    state.FLastLirvoError = ge_IndexOutOfRange;
     return;
   }
   call.Result = GUIDText(source);
 }
 
-void TLirvoServer::GetSourceName(TCall& call) {
+void GetSourceName(TSessionState& state, TCall& call) {
   const TLirvoObject* source = ObjectIn(TCollectionSlot::Sources, call.Int(0), "SourceName");
   if (!source) {
-    FLastLirvoError = ge_IndexOutOfRange;
+    state.FLastLirvoError = ge_IndexOutOfRange;
     return;
   }
   call.Result = source->GetName();
@@ -179,18 +182,18 @@ void TLirvoServer::GetSourceName(TCall& call) {
 
 // ---- References and projects --------------------------------------------------------------------
 
-void TLirvoServer::GetCountReferences(TCall& call) { call.Result = CountOf(TCollectionSlot::References); }
+void GetCountReferences(TSessionState&, TCall& call) { call.Result = CountOf(TCollectionSlot::References); }
 
-void TLirvoServer::GetReferenceGUID(TCall& call) {
+void GetReferenceGUID(TSessionState&, TCall& call) {
   call.Result = GUIDText(ObjectIn(TCollectionSlot::References, call.Int(0), "ReferenceGUID"));
 }
 
-void TLirvoServer::GetReferenceName(TCall& call) {
+void GetReferenceName(TSessionState&, TCall& call) {
   if (const TLirvoObject* reference = ObjectIn(TCollectionSlot::References, call.Int(0), "ReferenceName"))
     call.Result = reference->GetName();
 }
 
-void TLirvoServer::GetCountProjects(TCall& call) {
+void GetCountProjects(TSessionState&, TCall& call) {
   std::int32_t n = 0;
   if (const TLirvoCollection* references = Collection(TCollectionSlot::References))
     for (int k = 0; k < references->Count(); ++k)
@@ -200,12 +203,14 @@ void TLirvoServer::GetCountProjects(TCall& call) {
   call.Result = n;
 }
 
-void TLirvoServer::GetProjectName(TCall& call) {
+void GetProjectName(TSessionState&, TCall& call) {
   if (const TReference* reference = ProjectReference(call.Int(0))) call.Result = reference->GetName();
 }
 
-void TLirvoServer::GetProjectGUID(TCall& call) {
+void GetProjectGUID(TSessionState&, TCall& call) {
   if (const TReference* reference = ProjectReference(call.Int(0))) call.Result = GUIDText(reference);
 }
+
+}  // namespace product_members
 
 }  // namespace lirvo::automation

@@ -228,6 +228,18 @@ TEST(MemberTable, EveryRowAgreesWithItself) {
   }
 }
 
+TEST(MemberTable, EveryRowNamesAFunctionOfItsOwn) {
+  // The rows name the functions of their areas; a row copied from its
+  // neighbour and left pointing at the neighbour's function would answer
+  // the other member's work under this member's name.
+  std::map<THandler, std::string> owners;
+  for (const TMemberDescriptor& row : MemberTable()) {
+    const auto [entry, added] = owners.emplace(row.Handler, row.Name);
+    EXPECT_TRUE(added) << row.Name << " runs the function of " << entry->second;
+  }
+  EXPECT_EQ(owners.size(), MemberTable().size());
+}
+
 TEST(MemberTable, PropertyWritesMatchTheirReads) {
   // SetX takes the arguments of GetX and then a value of GetX's answer type.
   for (const TMemberDescriptor& row : MemberTable()) {

@@ -1,0 +1,74 @@
+/// The members that load and save the project. A load clears the current
+/// scenario, whether it succeeds; the windows bound to the old project close
+/// before it and the main window refreshes after it.
+#include "automation/lirvo_automation.h"
+#include "automation/member_handlers.h"
+#include "automation/member_support.h"
+#include "automation/session_state.h"
+#include "core/errors.h"
+#include "project/project.h"
+#include "project/project_io.h"
+#include "ui/framework/shell/command_line.h"
+#include "ui/framework/shell/shell_services.h"
+
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace lirvo::automation {
+
+namespace project_members {
+
+void LoadProject(TSessionState& state, TCall& call) {
+  // One rule with the command line: the name's extension becomes .prd.
+  const std::string fileName = call.Text(0).empty() ? std::string() : ProductsFileOf(call.Text(0));
+  state.FActScenario = NullGUID;
+  std::error_code error;
+  if (fileName.empty() || !std::filesystem::exists(fileName, error)) {
+    state.FLastLirvoError = ge_FileNotFound;
+    return;
+  }
+  if (state.FHooks.ProjectClosing) state.FHooks.ProjectClosing();
+  TLoadReport report;
+  bool loaded = false;
+  try {
+    loaded = ::lirvo::LoadProject(fileName, true, report);
+  } catch (...) {
+    // The products file could not be read: the previous project stays.
+    if (state.FHooks.ProjectLoaded) state.FHooks.ProjectLoaded();
+    throw;
+  }
+  if (state.FHooks.ProjectLoaded) state.FHooks.ProjectLoaded();
+  if (!loaded) {
+    if (report.Error) std::rethrow_exception(report.Error);
+    throw EFileError(report.Failure.empty() ? "LoadProject: " + fileName + " not loaded" : report.Failure);
+  }
+  if (!report.MissingParts.empty()) {
+    std::string names;
+    for (const std::string& name : report.MissingParts) names += (names.empty() ? "" : ", ") + name;
+    state.FLastLirvoError = ge_LoadedWithMissingParts;
+    state.FStatus = "Loaded with missing parts: " + names;
+    return;
+  }
+  state.FLastLirvoError = ge_OK;
+  state.FStatus = "Loaded";
+}
+
+void SaveProject(TSessionState& state, TCall&) {
+  const TProject* project = FindCurrentProject();
+  if (!project || !project->IsLoaded()) throw EQ6Error("SaveProject: no project loaded");
+  const std::filesystem::path productsFile = project->BaseName() + kProductsExt;
+  // The projects shipped with the program are templates, never overwritten.
+  if (SaveNeedsNewName(productsFile))
+    throw EFileError("SaveProject: " + productsFile.string() + " belongs to the program's own files");
+  std::string failure;
+  if (!::lirvo::SaveProject(true, &failure))
+    throw EFileError(failure.empty() ? "SaveProject: " + productsFile.string() + " not saved" : failure);
+  state.FLastLirvoError = ge_OK;
+  state.FStatus = "saved";
+}
+
+}  // namespace project_members
+
+}  // namespace lirvo::automation

@@ -1,0 +1,244 @@
+/// The members that compute and answer results: the balance of the
+/// session's current scenario with its emissions, resource use and area per
+/// option, and the single-process calculation, whose totals and figures the
+/// session keeps for itself while other sessions compute.
+#include "automation/lirvo_automation.h"
+#include "automation/member_handlers.h"
+#include "automation/member_support.h"
+#include "automation/session_state.h"
+#include "core/context.h"
+#include "core/errors.h"
+#include "core/translate.h"
+#include "processes/emission_results.h"
+#include "processes/process.h"
+#include "processes/process_collection.h"
+#include "processes/process_collection_commands.h"
+#include "project/balance.h"
+#include "project/project.h"
+#include "project/result_evaluator.h"
+#include "project/result_figures.h"
+#include "project/scenario.h"
+#include "project/scenario_collection.h"
+#include "refdata/emission_catalogue.h"
+#include "refdata/locations.h"
+#include "refdata/product_collection.h"
+
+#include <array>
+#include <string>
+
+namespace lirvo::automation {
+
+namespace {
+
+/// Result arrays answer 0 for options they do not hold, up to this number.
+constexpr std::int32_t kLastResultOption = 65535;
+
+/// The totals of the last single-process calculation, when it ran on the
+/// current project (a load of any other clears them).
+bool StandardResultsHold(const TSessionState& state) {
+  const TProject* project = FindCurrentProject();
+  return project && state.FStandardProject == project->Serial();
+}
+
+/// The balance of the session's scenario: that scenario becomes the one the
+/// balance computes (results of another one are out of date), then the
+/// balance runs. False when it did not reach its results.
+bool CalcServerBalance(TSessionState& state) {
+  TScenario* scenario = state.ActScenario();
+  TScenarioCollection* scenarios = Scenarios();
+  if (!scenario || !scenarios) return false;
+  if (scenarios->ActObject() != scenario) {
+    // The user chose another scenario meanwhile: its results are not ours.
+    scenarios->SetActObject(scenario);
+    Q6().LowerCalcState(TCalcState::OutOfDate);
+  }
+  return CalcBalance();
+}
+
+/// Whether the balance's results answer a result member: computed for the
+/// session's scenario when out of date (CalcServerBalance). No scenario
+/// sets ge_NoValidScenario, a balance that did not get there
+/// ge_NotCalculated.
+bool BalanceAnswers(TSessionState& state) {
+  if (!state.ActScenario()) {
+    state.FLastLirvoError = ge_NoValidScenario;
+    return false;
+  }
+  // Results of another scenario, another project or a change are no answer.
+  if (!CalcServerBalance(state)) {
+    state.FLastLirvoError = ge_NotCalculated;
+    return false;
+  }
+  return true;
+}
+
+/// StandardResultsHold, else ge_NotCalculated.
+bool StandardRunHolds(TSessionState& state) {
+  if (StandardResultsHold(state)) return true;
+  state.FLastLirvoError = ge_NotCalculated;
+  return false;
+}
+
+/// Answers entry Int(0) (0..2) of the cumulative totals `sums` of the
+/// single-process demand, or sets the error of a wrong index or of totals
+/// out of date.
+void AnswerCumulativeSum(TSessionState& state, TCall& call, const std::array<double, 3>& sums) {
+  const std::int32_t i = call.Int(0);
+  if (i < 0 || i > 2) {
+    state.FLastLirvoError = ge_IndexOutOfRange;
+    return;
+  }
+  if (!StandardResultsHold(state)) {
+    state.FLastLirvoError = ge_NotCalculated;
+    return;
+  }
+  call.Result = sums.at(static_cast<std::size_t>(i));
+  state.FLastLirvoError = ge_OK;
+}
+
+}  // namespace
+
+namespace result_members {
+
+// ---- The balance of the current scenario --------------------------------------------------------
+
+void Recalc(TSessionState& state, TCall& call) {
+  call.Result = false;
+  Q6().LowerCalcState(TCalcState::OutOfDate);
+  if (!state.ActScenario()) {
+    state.FLastLirvoError = ge_NoValidScenario;
+    return;
+  }
+  const bool computed = CalcServerBalance(state);
+  call.Result = computed;
+  state.FLastLirvoError = computed ? ge_OK : ge_InternalError;
+}
+
+void EmissionName(TSessionState&, TCall& call) {
+  const std::int32_t ei = call.Int(0);
+  CheckRange(ei, kEIFirst, kEILast, "emission index");
+  call.Result = GetEmissionName(ei);
+}
+
+void EmissionResult(TSessionState& state, TCall& call) {
+  const std::int32_t opt = call.Int(0);
+  const std::int32_t ei = call.Int(1);
+  CheckRange(opt, 0, kLastResultOption, "option");
+  CheckRange(ei, kEIFirst, kEILast, "emission index");
+  if (!BalanceAnswers(state) || opt >= kOptionCount) return;  // no option of that number: 0
+  call.Result = EmissionResults("EmissionResult").At(ei, 1).GetValue(TScope::sc_Total, opt);
+}
+
+void GetScenarioResultKEV(TSessionState& state, TCall& call) {
+  const std::int32_t opt = call.Int(0);
+  const std::int32_t rt = call.Int(1);
+  if (rt < 1 || rt > kRessourceKindCount) return;
+  CheckRange(opt, 0, kLastResultOption, "option");
+  if (!BalanceAnswers(state) || opt >= kOptionCount) return;
+  call.Result = ResourceResults("ScenarioResultKEV")
+                    .KEV.At(static_cast<TRessourceKind>(rt - 1), 1)
+                    .GetValue(TScope::sc_Total, opt);
+}
+
+void GetScenarioResultArea(TSessionState& state, TCall& call) {
+  const std::int32_t opt = call.Int(0);
+  CheckRange(opt, 0, kMaxOptions, "option");
+  if (!BalanceAnswers(state)) return;
+  // The evaluator keeps the category afterwards, as the result windows see it.
+  TGrafikErgebnis& evaluator = ResultEvaluator(1);
+  evaluator.SetArt(TVisArt::geSonst);
+  evaluator.ReCalc();
+  call.Result = evaluator.GetErgArea(TScope::sc_Total, opt);
+}
+
+// ---- The single-process calculation -------------------------------------------------------------
+
+void CalcStandardDemand(TSessionState& state, TCall& call) {
+  TProcessCollection* processes = ProjectProcesses();
+  const std::int32_t position = call.Int(0);
+  CheckPosition(position, processes ? processes->Count() : 0, "CalcStandardDemand");
+  if (TProzess* process = processes->Process(position)) {
+    const TStandardDemandOutcome run = RunStandardDemand(*process, 1.0, false);
+    if (!run.Computed) state.FStatus += "\r\n" + Tr("Fehler in Prozess:") + run.Fault.Process->GetName();
+  }
+  const TProject* project = FindCurrentProject();
+  state.FStandardProject = project ? project->Serial() : 0;
+  const TStandardResources resources = StandardDemandResources();
+  state.FKEA = resources.KEA;
+  state.FKEV = resources.KEV;
+  state.FKSA = resources.KSA;
+  state.FStandardRun = KeepStandardDemand();
+}
+
+void GetStandardEmission(TSessionState& state, TCall& call) {
+  const std::int32_t ei = call.Int(0);
+  CheckRange(ei, kEIFirst, kEILast, "emission index");
+  if (StandardRunHolds(state))
+    call.Result = StandardDemandEmission(static_cast<TEI_All>(ei), nullptr, state.FStandardRun);
+}
+
+void GetStandardEmissionByLoc(TSessionState& state, TCall& call) {
+  const std::int32_t ei = call.Int(0);
+  const std::string& text = call.Text(1);
+  const TQ6Location* location = nullptr;
+  if (!text.empty() && HasLocationTree()) {
+    try {
+      const TQ6Location& root = LocationTree();
+      if (text.front() == '{')
+        location = dynamic_cast<const TQ6Location*>(root.GetLirvoObject(StringToGUID(text)));
+      else if (text.size() == 2)
+        location = root.GetCountry(LettersToCountryCode(text[0], text[1]));
+    } catch (const std::exception&) {
+      // A text that names no place leaves the sum over every process.
+      state.FStatus = "Error in location parameter";
+      state.FLastLirvoError = ge_WrongParameter;
+    }
+  }
+  CheckRange(ei, kEIFirst, kEILast, "emission index");
+  if (StandardRunHolds(state))
+    call.Result = StandardDemandEmission(static_cast<TEI_All>(ei), location, state.FStandardRun);
+}
+
+void GetEmploymentFactor(TSessionState& state, TCall& call) {
+  if (!StandardRunHolds(state)) return;
+  const TPlantEmployment employment = StandardDemandEmployment(state.FStandardRun);
+  switch (call.Int(0)) {
+    case empl_Direct: call.Result = employment.Direct; break;
+    case empl_Invest: call.Result = employment.Invest; break;
+    case empl_UseFix: call.Result = employment.Fixed; break;
+    case empl_UseVariable: call.Result = employment.Var; break;
+    default: call.Result = employment.Sum(); break;
+  }
+}
+
+void GetArea(TSessionState& state, TCall& call) {
+  if (StandardRunHolds(state)) call.Result = StandardDemandArea(state.FStandardRun);
+}
+
+void GetKEA(TSessionState& state, TCall& call) { AnswerCumulativeSum(state, call, state.FKEA); }
+
+void GetKSA(TSessionState& state, TCall& call) { AnswerCumulativeSum(state, call, state.FKSA); }
+
+void GetRessourceTurnover(TSessionState& state, TCall& call) {
+  const TProductCollection* products = ProjectProducts();
+  const std::int32_t position = call.Int(0);
+  CheckPosition(position, products ? products->Count() : 0, "RessourceTurnover");
+  const auto* resource = dynamic_cast<const TRessource*>(products->GetObject(position));
+  const std::int32_t rt = call.Int(1);
+  if (!resource || rt < rt_KEV || rt > rt_Material || !StandardRunHolds(state)) return;
+  constexpr TRessourceUmsatz kKinds[] = {TRessourceUmsatz::tru_KEV, TRessourceUmsatz::tru_KEA,
+                                         TRessourceUmsatz::tru_Material};
+  call.Result = state.FStandardRun.ResourceTurnover(*resource, kKinds[rt]);
+}
+
+void GetProcessTurnover(TSessionState& state, TCall& call) {
+  const TProcessCollection* processes = ProjectProcesses();
+  const std::int32_t position = call.Int(0);
+  CheckPosition(position, processes ? processes->Count() : 0, "ProcessTurnover");
+  const TProzess* process = processes->Process(position);
+  if (process && StandardRunHolds(state)) call.Result = state.FStandardRun.Turnover(*process);
+}
+
+}  // namespace result_members
+
+}  // namespace lirvo::automation

@@ -1,0 +1,240 @@
+/// The members over the scenarios of the project and the current scenario
+/// of the session, the options of that scenario, and the demands of its
+/// generic options. A member that finds no current scenario, option or
+/// entry answers its preset and says why in the error code.
+#include "automation/lirvo_automation.h"
+#include "automation/member_handlers.h"
+#include "automation/member_support.h"
+#include "automation/session_state.h"
+#include "core/context.h"
+#include "core/errors.h"
+#include "processes/process_collection.h"
+#include "project/generic_scenario.h"
+#include "project/scenario.h"
+#include "project/scenario_collection.h"
+
+#include <string>
+
+namespace lirvo::automation {
+
+namespace {
+
+bool IsDemandList(std::int32_t dt) { return dt >= 0 && dt < kDemandGroupCount; }
+TLirvoDemand DemandList(std::int32_t dt) { return kAllDemandGroups[static_cast<std::size_t>(dt)]; }
+
+/// The option of a demand-entry member and the list number checked; the
+/// code says why there is none.
+TLirvoScenarioOption* LookupDemandEntry(TSessionState& state, std::int32_t opt, std::int32_t dt, std::int32_t i) {
+  TLirvoScenarioOption* option = LookupGenericOption(state, opt);
+  if (!option) {
+    state.SetCodeUnlessGone(ge_NoValidOption);
+    return nullptr;
+  }
+  state.FLastLirvoError = ge_OK;
+  if (!IsDemandList(dt) || i < 0 || i >= option->GetCountDemands(DemandList(dt))) {
+    state.FLastLirvoError = ge_IndexOutOfRange;
+    return nullptr;
+  }
+  return option;
+}
+
+}  // namespace
+
+namespace scenario_members {
+
+// ---- Scenarios ----------------------------------------------------------------------------------
+
+void GetCountScenarios(TSessionState&, TCall& call) {
+  const TScenarioCollection* scenarios = Scenarios();
+  call.Result = scenarios ? scenarios->Count() : 0;
+}
+
+void GetActScenario(TSessionState& state, TCall& call) {
+  if (state.FActScenario == NullGUID) {
+    // No scenario chosen (a load clears it): no position, as for one gone.
+    call.Result = -1;
+    state.FLastLirvoError = ge_InternalError;
+    return;
+  }
+  TScenario* scenario = state.ActScenario();
+  if (!scenario) {
+    call.Result = -1;
+    state.FLastLirvoError = ge_NoValidScenario;
+    return;
+  }
+  call.Result = Scenarios()->IndexOf(scenario);
+  state.FLastLirvoError = ge_OK;
+}
+
+void SetActScenario(TSessionState& state, TCall& call) {
+  const std::int32_t position = call.Int(0);
+  TScenarioCollection* scenarios = Scenarios();
+  if (!scenarios) {
+    state.FLastLirvoError = ge_NoProject;
+    return;
+  }
+  TScenario* scenario = position >= 0 && position < scenarios->Count() ? scenarios->Scenario(position) : nullptr;
+  if (!scenario) {
+    state.FLastLirvoError = ge_IndexOutOfRange;
+    return;
+  }
+  state.FActScenario = scenario->GetGUID();
+  if (scenarios->ActObject() != scenario) {
+    scenarios->SetActObject(scenario);
+    Q6().LowerCalcState(TCalcState::OutOfDate);
+  }
+  state.FLastLirvoError = ge_OK;
+}
+
+void GetScenarioName(TSessionState& state, TCall& call) {
+  const TScenarioCollection* scenarios = Scenarios();
+  const std::int32_t id = call.Int(0);
+  if (!scenarios || id < 0 || id >= scenarios->Count()) {
+    state.FLastLirvoError = ge_IndexOutOfRange;
+    return;
+  }
+  call.Result = scenarios->GetObjectName(id);
+  state.FLastLirvoError = ge_OK;
+}
+
+void GetScenarioGUID(TSessionState&, TCall& call) {
+  const TScenarioCollection* scenarios = Scenarios();
+  const std::int32_t position = call.Int(0);
+  CheckPosition(position, scenarios ? scenarios->Count() : 0, "ScenarioGUID");
+  if (const TLirvoRootObject* scenario = scenarios->GetObject(position))
+    call.Result = GUIDToString(scenario->GetGUID());
+}
+
+void GetScenarioIndex(TSessionState&, TCall& call) {
+  const std::string& text = call.Text(0);
+  const std::string trimmed = Trim(text);
+  if (trimmed.empty()) throw ERangeError("ScenarioIndex: empty text");
+  const TScenarioCollection* scenarios = Scenarios();
+  const TLirvoRootObject* found = nullptr;
+  if (trimmed.front() == '{') {
+    const TGUID guid = StringToGUID(text);
+    if (scenarios) found = scenarios->GetLirvoObjectByGUID(guid);
+  } else if (scenarios) {
+    found = scenarios->GetLirvoObjectByName(text);
+  }
+  if (found) call.Result = scenarios->IndexOf(found);
+}
+
+void GetScenarioType(TSessionState& state, TCall& call) {
+  const TScenarioCollection* scenarios = Scenarios();
+  const std::int32_t id = call.Int(0);
+  if (!scenarios || id < 0 || id >= scenarios->Count()) {
+    state.FLastLirvoError = ge_IndexOutOfRange;
+    return;
+  }
+  const bool generic = dynamic_cast<const TLirvoScenario*>(scenarios->GetObject(id)) != nullptr;
+  call.Result = static_cast<std::int32_t>(generic ? gst_Simple : gst_Complex);
+  state.FLastLirvoError = ge_OK;
+}
+
+void GetCountOptions(TSessionState& state, TCall& call) {
+  const TScenario* scenario = state.ActScenario();
+  if (!scenario) {
+    state.SetCodeUnlessGone(ge_InternalError);
+    return;
+  }
+  call.Result = scenario->CountOptions();
+  state.FLastLirvoError = ge_OK;
+}
+
+// ---- Options and their demands ------------------------------------------------------------------
+
+void GetOptionName(TSessionState& state, TCall& call) {
+  const TScenarioOption* option = LookupOption(state, call.Int(0));
+  if (!option) {
+    state.SetCodeUnlessGone(ge_IndexOutOfRange);
+    return;
+  }
+  call.Result = option->GetName();
+  state.FLastLirvoError = ge_OK;
+}
+
+void SetOptionName(TSessionState& state, TCall& call) {
+  TScenarioOption* option = LookupOption(state, call.Int(0));
+  if (!option) {
+    state.SetCodeUnlessGone(ge_IndexOutOfRange);
+    return;
+  }
+  state.FLastLirvoError = ge_OK;
+  if (state.MayEdit(option->OptionOwner(), "Scenario")) option->SetDomName(call.Text(1));
+}
+
+void GetDemandSum(TSessionState& state, TCall& call) {
+  const TLirvoScenarioOption* option = LookupGenericOption(state, call.Int(0));
+  if (!option) {
+    state.SetCodeUnlessGone(ge_NoValidOption);
+    return;
+  }
+  state.FLastLirvoError = ge_OK;
+  const std::int32_t dt = call.Int(1);
+  if (!IsDemandList(dt)) {
+    state.FLastLirvoError = ge_IndexOutOfRange;
+    return;
+  }
+  call.Result = option->GetSum(DemandList(dt));
+}
+
+void GetDemandCount(TSessionState& state, TCall& call) {
+  const TScenarioOption* option = LookupOption(state, call.Int(0));
+  const std::int32_t dt = call.Int(1);
+  if (!IsDemandList(dt)) {
+    state.FLastLirvoError = ge_IndexOutOfRange;
+    return;
+  }
+  if (const auto* generic = dynamic_cast<const TLirvoScenarioOption*>(option))
+    call.Result = generic->GetCountDemands(DemandList(dt));
+}
+
+void GetDemand(TSessionState& state, TCall& call) {
+  if (const TLirvoScenarioOption* option = LookupDemandEntry(state, call.Int(0), call.Int(1), call.Int(2)))
+    call.Result = option->GetDemand(DemandList(call.Int(1)), call.Int(2));
+}
+
+void SetDemand(TSessionState& state, TCall& call) {
+  TLirvoScenarioOption* option = LookupDemandEntry(state, call.Int(0), call.Int(1), call.Int(2));
+  // The option's setter marks the scenario changed and the results out of date.
+  if (option && state.MayEdit(option->OptionOwner(), "Scenario"))
+    option->SetDemand(DemandList(call.Int(1)), call.Int(2), call.Double(3));
+}
+
+void GetDemandName(TSessionState& state, TCall& call) {
+  if (const TLirvoScenarioOption* option = LookupDemandEntry(state, call.Int(0), call.Int(1), call.Int(2)))
+    call.Result = option->GetDemandName(DemandList(call.Int(1)), call.Int(2));
+}
+
+void SetDemandName(TSessionState&, TCall&) {
+  // The name of a demand is its process's; it is not the client's to change.
+}
+
+void DeleteDemands(TSessionState& state, TCall& call) {
+  TScenario* scenario = state.ActScenario();
+  if (!scenario) throw EQ6Error("DeleteDemands: no current scenario");
+  TScenarioOption* option = scenario->GetOption(call.Int(0));
+  if (!option) throw EQ6Error("DeleteDemands: no option " + std::to_string(call.Int(0)));
+  if (state.MayEdit(scenario, "Scenario")) option->DeleteDemands();
+}
+
+void AddDemand(TSessionState& state, TCall& call) {
+  TScenario* scenario = state.ActScenario();
+  if (!scenario) throw EQ6Error("AddDemand: no current scenario");
+  TScenarioOption* slot = scenario->GetOption(call.Int(0));
+  auto* option = dynamic_cast<TLirvoScenarioOption*>(slot);
+  if (!option) throw EQ6Error("AddDemand: option " + std::to_string(call.Int(0)) + " takes no demand on a process");
+  const TProcessCollection* processes = ProjectProcesses();
+  auto* process = processes ? dynamic_cast<TLirvoObject*>(processes->GetLirvoObjectByName(call.Text(1))) : nullptr;
+  // The option's change notice puts the results out of date when a demand
+  // was added; a name that finds nothing or an amount of 0 leave them.
+  if (!process)
+    state.FLastLirvoError = ge_IndexOutOfRange;
+  else if (state.MayEdit(scenario, "Scenario"))
+    option->AddDemand(process, call.Double(2));
+}
+
+}  // namespace scenario_members
+
+}  // namespace lirvo::automation
