@@ -287,18 +287,6 @@ bool THeadlessUI::SelectProduct(const TProductFilter& filter, const std::string&
   return true;
 }
 
-void THeadlessUI::ScriptProcessDialogs(std::initializer_list<TProcessDialogScript> scripts) {
-  FProcessDialogScripts.insert(FProcessDialogScripts.end(), scripts.begin(), scripts.end());
-}
-
-void THeadlessUI::EditProcessData(TProcessDialog dialog, TLirvoObject& process) {
-  FProcessDialogs.push_back({dialog, process.GetGUID()});
-  if (FProcessDialogScripts.empty()) return;
-  const TProcessDialogScript script = std::move(FProcessDialogScripts.front());
-  FProcessDialogScripts.pop_front();
-  if (script) script(process);
-}
-
 void THeadlessUI::ShowHtmlReport(const std::string& title, const std::string& html) {
   FReports.push_back({title, html});
 }
@@ -346,8 +334,6 @@ void THeadlessUI::Clear() {
   FNewProcesses.clear();
   FNewScenarios.clear();
   FNewReferences.clear();
-  FProcessDialogScripts.clear();
-  FProcessDialogs.clear();
   FProcessAnswers.clear();
   FProductAnswers.clear();
   FProcessChoices.clear();

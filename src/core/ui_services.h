@@ -82,10 +82,6 @@ struct TNewReferenceAnswer {
   int TypeIndex = 0;           ///< the chosen entry of the type list (0 = "Text")
 };
 
-/// The modal dialogs in which the user edits data of one real process: its
-/// design data ("Auslegung"), its costs, and the resource inputs of a service.
-enum class TProcessDialog : std::uint8_t { Capacity, Cost, ResourceInputs };
-
 /// The kind of supplier a process choice asks for.
 enum class TSupplierKind : std::uint8_t {
   Energy,
@@ -287,10 +283,6 @@ class IUserInterface {
                              TLirvoObject*& /*product*/) {
     return false;
   }
-  /// Shows the modal dialog `dialog` for `process` and returns when it
-  /// closed. The dialog writes into the process itself, on OK only (the cost
-  /// dialog also on "Übernehmen"). Nothing in the default.
-  virtual void EditProcessData(TProcessDialog /*dialog*/, TLirvoObject& /*process*/) {}
   /// Opens a new info window of the object (its property page and
   /// comments); false when there is none to open (the default), and the
   /// object then shows itself the plain way.
@@ -345,14 +337,6 @@ class THeadlessUI : public IUserInterface {
     std::vector<std::string> Choices;  ///< new scenario or reference: the entries offered
     int Preselected = -1;              ///< and the one chosen at first
   };
-  /// A process dialog asked for.
-  struct TProcessDialogRequest {
-    TProcessDialog Dialog;
-    TGUID Process;
-  };
-  /// What the user does in a process dialog before OK: the script changes the
-  /// process as the dialog would. An empty script stands for Cancel.
-  using TProcessDialogScript = std::function<void(TLirvoObject&)>;
   /// A scripted answer of a process choice: how it ends and, for OK, the choice.
   struct TProcessAnswer {
     TChoiceResult Result = TChoiceResult::Cancel;
@@ -453,12 +437,6 @@ class THeadlessUI : public IUserInterface {
   bool SelectProduct(const TProductFilter& filter, const std::string& caption, TLirvoObject*& product) override;
   /// The process choices asked for, as asked, in order.
   const std::vector<TProcessChoice>& ProcessChoices() const { return FProcessChoices; }
-  /// Queues the user's actions for the next process dialogs; then Cancel.
-  void ScriptProcessDialogs(std::initializer_list<TProcessDialogScript> scripts);
-  /// Records the request and runs the next script on the process.
-  void EditProcessData(TProcessDialog dialog, TLirvoObject& process) override;
-  /// The process dialogs asked for, in order.
-  const std::vector<TProcessDialogRequest>& ProcessDialogRequests() const { return FProcessDialogs; }
   /// Records the report.
   void ShowHtmlReport(const std::string& title, const std::string& html) override;
   /// Records the object's GUID and answers false: there is no window to open.
@@ -515,11 +493,9 @@ class THeadlessUI : public IUserInterface {
   std::deque<std::optional<TNewReferenceAnswer>> FNewReferences;
   std::vector<TNewObjectRequest> FNewObjectRequests;
   std::vector<TReport> FReports;
-  std::deque<TProcessDialogScript> FProcessDialogScripts;
   std::deque<TProcessAnswer> FProcessAnswers;
   std::deque<TLirvoObject*> FProductAnswers;
   std::vector<TProcessChoice> FProcessChoices;
-  std::vector<TProcessDialogRequest> FProcessDialogs;
   std::vector<TGUID> FShownObjects;
   std::vector<TNotice> FNotices;
   TEditorRegistry FEditors;

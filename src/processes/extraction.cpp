@@ -12,7 +12,6 @@
 #include "core/links.h"
 #include "core/push_program.h"
 #include "core/settings.h"
-#include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "refdata/balance_products.h"
 #include "refdata/categories.h"
@@ -82,8 +81,6 @@ void TGewinnung::SetInputProduct(TLirvoObject* Value) {
 }
 
 TProzess* TGewinnung::GetInputProcess() const { return nullptr; }
-
-void TGewinnung::EditCost() { Q6().UI().EditProcessData(TProcessDialog::Cost, *this); }
 
 void TGewinnung::SetInputProcess(TProzess* /*aProc*/) { throw EQ6InternalError("TGewinnung.SetInputProcess"); }
 

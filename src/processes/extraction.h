@@ -75,8 +75,6 @@ class TGewinnung : public TUmwandlung {
   TProzess* GetInputProcess() const override;
   /// An extraction has no supplier: EQ6InternalError "TGewinnung.SetInputProcess".
   void SetInputProcess(TProzess* aProc) override;
-  /// The cost dialog without input cost: an extraction has no input to ask for.
-  void EditCost() override;
   /// The product choice "Ressource" over the resources: the choice becomes
   /// the input product.
   void SelectInput() override;

@@ -362,16 +362,6 @@ bool TRealProzess::HasDirectEmissions() const { return true; }
 
 void TRealProzess::SelectOutput() { Q6().UI().ShowMessage(Tr("Der Output kann nicht gewählt werden.")); }
 
-void TRealProzess::EditCapacity() { Q6().UI().EditProcessData(TProcessDialog::Capacity, *this); }
-
-void TRealProzess::EditCost() {
-  if (!GetInputProduct()) {
-    Q6().UI().ShowMessage(Tr("Bitte zunächst Input Produkt wählen"));
-    return;
-  }
-  Q6().UI().EditProcessData(TProcessDialog::Cost, *this);
-}
-
 // ---- Main input -------------------------------------------------------------------------------
 
 TProzess* TRealProzess::GetInputProcess() const {

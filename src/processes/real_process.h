@@ -236,12 +236,6 @@ class TRealProzess : public TProzess {
   TLirvoLink* CreateAir();
   TLirvoLink* CreateResidual();
   TLirvoLink* CreateSewage();
-  /// Shows the modal design-data dialog ("Auslegung") of the process's kind,
-  /// which writes into the process on OK.
-  void EditCapacity();
-  /// Shows the modal cost dialog; without input product only the message
-  /// "Bitte zunächst Input Produkt wählen".
-  virtual void EditCost();
   /// The default output product of a new process; nullptr here.
   virtual TLirvoObject* FirstSelectableOutput() const;
   /// Whether the description lists direct emissions; true here.

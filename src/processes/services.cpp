@@ -145,7 +145,7 @@ void TQ6BasicService::DeleteRessource(int i) {
   ObjectChanged();
 }
 
-void TQ6BasicService::SelectInput() { Q6().UI().EditProcessData(TProcessDialog::ResourceInputs, *this); }
+void TQ6BasicService::SelectInput() {}
 
 void TQ6BasicService::MoveUpRessource(int i) {
   if (i < 1 || i >= GetCountRessources()) return;

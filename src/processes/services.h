@@ -95,8 +95,9 @@ class TQ6BasicService : public TUmwandlung {
   void DeleteRessource(int i);
   /// Swaps links `i` and `i - 1` for 1 <= i < count; otherwise nothing.
   void MoveUpRessource(int i);
-  /// The main input of a service is its list of resources: shows the modal
-  /// resource-input dialog, which writes at once.
+  /// The main input of a service is its list of resources, which the
+  /// service's editor edits in its resource-input dialog: there is no
+  /// supplier to choose, and nothing happens here.
   void SelectInput() override;
   /// Link `i`; nullptr for an index outside. Owned by the service.
   TRessourceLink* RessourceLink(int i) const;

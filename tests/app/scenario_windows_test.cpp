@@ -28,7 +28,7 @@
 #include "ui/framework/shell/shell_services.h"
 #include "ui/framework/shell/shell_state.h"
 #include "ui/framework/windows/window_manager.h"
-#include "ui/views/lists/list_filter.h"
+#include "ui/framework/controls/list_filter.h"
 #include "ui/views/lists/list_window.h"
 #include "ui/views/results/air_result_windows.h"
 #include "ui/views/results/result_selection.h"

@@ -316,28 +316,6 @@ TEST(RealProcessLines, GuardedSettersRefuseAndKeepTheValue) {
   EXPECT_EQ(Headless().Texts(), std::vector<std::string>{"Der Output kann nicht gewählt werden."});
 }
 
-TEST(RealProcessLines, TheDataDialogsAreAskedOfTheUserInterface) {
-  TRealEnv env;
-  TTestRealProcess& p = env.Add("P");
-  Headless().Clear();
-  // The user's work in the design-data dialog, then OK.
-  Headless().ScriptProcessDialogs({[](TLirvoObject& process) {
-    static_cast<TRealProzess&>(process).SetLebensdauer(40);
-  }});
-  p.EditCapacity();
-  p.EditCapacity();  // no script left: Cancel
-  ASSERT_EQ(Headless().ProcessDialogRequests().size(), 2u);
-  EXPECT_EQ(Headless().ProcessDialogRequests()[0].Dialog, TProcessDialog::Capacity);
-  EXPECT_EQ(Headless().ProcessDialogRequests()[0].Process, p.GetGUID());
-  EXPECT_EQ(p.Lebensdauer(), 40);
-
-  // Without input product the cost dialog is not even asked for.
-  ASSERT_EQ(p.GetInputProduct(), nullptr);
-  p.EditCost();
-  EXPECT_EQ(Headless().ProcessDialogRequests().size(), 2u);
-  EXPECT_EQ(Headless().Texts(), std::vector<std::string>{"Bitte zunächst Input Produkt wählen"});
-}
-
 TEST(RealProcessLines, UserDefinedLinesAreAskedForByKind) {
   TRealEnv env;
   TProdukt& smoke = env.AddProduct(realtest::MakeAirEmission("Rauch", 1, 25));

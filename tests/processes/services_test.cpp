@@ -303,6 +303,15 @@ TEST(MoneyService, HasNoInputAndCostsNothingAsAProduct) {
   service.SetUseInputCost(false);
   service.SetInputCost(7);
   EXPECT_EQ(service.GetInputCost(), 0) << "no input, no input price";
+  // Its input choice asks for no supplier and changes nothing: the
+  // resources are edited in the editor's own dialog.
+  Headless().Clear();
+  Headless().ScriptProcessChoices({{TChoiceResult::OK, &printer, nullptr, nullptr}});
+  const std::string unchosen = StoredRecord(service);
+  service.SelectInput();
+  EXPECT_TRUE(Headless().ProcessChoices().empty());
+  EXPECT_EQ(StoredRecord(service), unchosen);
+  Headless().Clear();
 }
 
 TEST(MoneyService, EmissionFactorsAreMassPerCurrencyInTheDisplayChoices) {

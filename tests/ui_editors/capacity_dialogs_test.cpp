@@ -1,4 +1,4 @@
-// The design-data dialogs ("Auslegung") opened through the model's call on
+// The design-data dialogs ("Auslegung") opened by the editors' command on
 // the processes of the bundled project: every kind gets its dialog, the
 // checks run before anything is written, OK sends one change notice, Cancel
 // writes nothing.
@@ -17,6 +17,7 @@
 #include "processes/vehicle.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/solid_liquid_fuels.h"
+#include "ui/editors/dialogs/process_dialog_table.h"
 #include "ui/framework/controls/entry_field.h"
 #include "ui/framework/controls/result_label.h"
 #include "ui_editors/process_dialog_test_support.h"
@@ -76,7 +77,7 @@ TEST_F(CapacityDialogTest, EveryProcessKindOpensItsDialogFromTheModelsCall) {
     TRealProzess& process = c.process();
     const double hours = process.Benutzung();
     const double lifetime = process.Lebensdauer();
-    WithDialog<TDlgCapacityBase>([&] { process.EditCapacity(); }, [&](TDlgCapacityBase& dialog) {
+    WithDialog<TDlgCapacityBase>([&] { EditProcessCapacity(process); }, [&](TDlgCapacityBase& dialog) {
       EXPECT_EQ(dialog.objectName(), c.dialog) << process.DomName();
       EXPECT_EQ(dialog.windowTitle(), QString::fromStdString("Auslegungsdaten '" + process.GetName() + "'"));
       // The lifetime field shows the process's value in years.
@@ -119,7 +120,7 @@ TEST_F(CapacityDialogTest, TheConversionDialogChecksEverythingBeforeWritingAnyth
     UI.Notices.clear();
     UI.Log.Clear();
     bool closed = false;
-    WithDialog<TDlgCapacity>([&] { boiler.EditCapacity(); }, [&](TDlgCapacity& dialog) {
+    WithDialog<TDlgCapacity>([&] { EditProcessCapacity(boiler); }, [&](TDlgCapacity& dialog) {
       TypeInto(dialog.Fields.sfHFrom, Num(c.from));
       TypeInto(dialog.Fields.sfHTo, Num(c.to));
       TypeInto(dialog.Fields.sfHUsedHere, Num(c.used));
@@ -152,7 +153,7 @@ TEST_F(CapacityDialogTest, TheConversionDialogChecksEverythingBeforeWritingAnyth
 
 TEST_F(CapacityDialogTest, ChangingTheGrossEfficiencyHidesTheNetValue) {
   auto& plant = Process<TVerbrennung>("Steinkohle-Kraftwerk");
-  WithDialog<TDlgCapacity>([&] { plant.EditCapacity(); }, [&](TDlgCapacity& dialog) {
+  WithDialog<TDlgCapacity>([&] { EditProcessCapacity(plant); }, [&](TDlgCapacity& dialog) {
     const bool differs = plant.GetNetEta() != plant.Eta();
     EXPECT_EQ(dialog.rlNetEta->isVisibleTo(&dialog), differs);
     SaveScreenshot(dialog, "capacity-dialog-conversion.png");
@@ -173,7 +174,7 @@ TEST_F(CapacityDialogTest, AGrossEfficiencyOutOfRangeOrNoNumberIsRefusedAndNothi
   for (const auto& [typed, why] : cases) {
     SCOPED_TRACE(typed);
     UI.Log.Clear();
-    WithDialog<TDlgCapacity>([&] { boiler.EditCapacity(); }, [&](TDlgCapacity& dialog) {
+    WithDialog<TDlgCapacity>([&] { EditProcessCapacity(boiler); }, [&](TDlgCapacity& dialog) {
       const QString before = dialog.Fields.sfEta->text();
       TypeInto(dialog.Fields.sfEta, QString::fromLatin1(typed));
       Click(dialog.BtnOK());
@@ -187,7 +188,7 @@ TEST_F(CapacityDialogTest, AGrossEfficiencyOutOfRangeOrNoNumberIsRefusedAndNothi
     EXPECT_EQ(UI.NoticesOf(boiler), 0);
   }
   // The field takes a value in range after all.
-  WithDialog<TDlgCapacity>([&] { boiler.EditCapacity(); }, [&](TDlgCapacity& dialog) {
+  WithDialog<TDlgCapacity>([&] { EditProcessCapacity(boiler); }, [&](TDlgCapacity& dialog) {
     TypeInto(dialog.Fields.sfEta, QStringLiteral("20000"));
     TypeInto(dialog.Fields.sfEta, QStringLiteral("95"));
     Click(dialog.BtnOK());
@@ -215,7 +216,7 @@ TEST_F(CapacityDialogTest, ValuesSizedByAHeatingValueFactorOfZeroAreNotAvailable
 
   // Over an input of factor 0 the efficiency; with an output of factor 0 the capacities.
   boiler.SetInputProduct(&unknown);
-  WithDialog<TDlgCapacity>([&] { boiler.EditCapacity(); }, [&](TDlgCapacity& dialog) {
+  WithDialog<TDlgCapacity>([&] { EditProcessCapacity(boiler); }, [&](TDlgCapacity& dialog) {
     EXPECT_EQ(dialog.Fields.sfEta->text(), QStringLiteral("n/a"));
     EXPECT_FALSE(dialog.Fields.sfEta->isEnabled());
     EXPECT_TRUE(dialog.Fields.sfCUsedHere->isEnabled());
@@ -223,7 +224,7 @@ TEST_F(CapacityDialogTest, ValuesSizedByAHeatingValueFactorOfZeroAreNotAvailable
   });
   EXPECT_EQ(boiler.Eta(), eta);  // the value nobody could see stays
   boiler.SetErzeugnis(&unknown);
-  WithDialog<TDlgCapacity>([&] { boiler.EditCapacity(); }, [&](TDlgCapacity& dialog) {
+  WithDialog<TDlgCapacity>([&] { EditProcessCapacity(boiler); }, [&](TDlgCapacity& dialog) {
     for (TQ6CustomEntryField* field : {dialog.Fields.sfCFrom, dialog.Fields.sfCTo, dialog.Fields.sfCUsedHere}) {
       EXPECT_EQ(field->text(), QStringLiteral("n/a"));
       EXPECT_FALSE(field->isEnabled());
@@ -236,13 +237,13 @@ TEST_F(CapacityDialogTest, ValuesSizedByAHeatingValueFactorOfZeroAreNotAvailable
 
 TEST_F(CapacityDialogTest, TheTransmissionDialogStoresTheWidthAsLandUse) {
   auto& grid = Process<TImmatTransport>("Stromnetz");
-  WithDialog<TDlgCapacityImmat>([&] { grid.EditCapacity(); }, [&](TDlgCapacityImmat& dialog) {
+  WithDialog<TDlgCapacityImmat>([&] { EditProcessCapacity(grid); }, [&](TDlgCapacityImmat& dialog) {
     TypeInto(dialog.sfWidth, Num("1.5"));
     Click(dialog.BtnOK());
   });
   EXPECT_DOUBLE_EQ(grid.Flaeche(), 1500);
   EXPECT_EQ(UI.NoticesOf(grid), 1);
-  WithDialog<TDlgCapacityImmat>([&] { grid.EditCapacity(); }, [&](TDlgCapacityImmat& dialog) {
+  WithDialog<TDlgCapacityImmat>([&] { EditProcessCapacity(grid); }, [&](TDlgCapacityImmat& dialog) {
     EXPECT_DOUBLE_EQ(dialog.sfWidth->UValue(), 1.5);
   });
 }
@@ -261,7 +262,7 @@ TEST_F(CapacityDialogTest, AnAreaBasedExtractionGetsItsCapacityFromTheYield) {
   auto& mine = Process<TPEGewinnung>("Steinkohle-Bergbau");
   for (const TCase& c : cases) {
     UI.Notices.clear();
-    WithDialog<TDlgCapacityExtraction>([&] { mine.EditCapacity(); }, [&](TDlgCapacityExtraction& dialog) {
+    WithDialog<TDlgCapacityExtraction>([&] { EditProcessCapacity(mine); }, [&](TDlgCapacityExtraction& dialog) {
       dialog.PageControl1->setCurrentWidget(dialog.tsArea);
       dialog.sfYield->SetUValue(c.yieldTJ);
       dialog.sfArea2->SetUValue(c.areaM2);
@@ -276,7 +277,7 @@ TEST_F(CapacityDialogTest, AnAreaBasedExtractionGetsItsCapacityFromTheYield) {
     EXPECT_EQ(UI.NoticesOf(mine), 1);
   }
   // Back on the plant page the process is plant-based again.
-  WithDialog<TDlgCapacityExtraction>([&] { mine.EditCapacity(); }, [&](TDlgCapacityExtraction& dialog) {
+  WithDialog<TDlgCapacityExtraction>([&] { EditProcessCapacity(mine); }, [&](TDlgCapacityExtraction& dialog) {
     EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.tsArea);
     dialog.PageControl1->setCurrentWidget(dialog.tsPower);
     Click(dialog.BtnOK());
@@ -291,7 +292,7 @@ TEST_F(CapacityDialogTest, TheCHPDialogShowsTheTemperaturesOfItsKindAndSwapsTheM
   chp.SetErzeugnis(&power);
   chp.SetCreditProduct(0, &heat);
   chp.SetMainOutputIsElectricity(true);
-  WithDialog<TDlgCapacityCHP>([&] { chp.EditCapacity(); }, [&](TDlgCapacityCHP& dialog) {
+  WithDialog<TDlgCapacityCHP>([&] { EditProcessCapacity(chp); }, [&](TDlgCapacityCHP& dialog) {
     SaveScreenshot(dialog, "capacity-dialog-chp.png");
     dialog.KindButtons->button(2)->click();
     EXPECT_TRUE(dialog.sfTSteam->isVisibleTo(&dialog));
@@ -333,7 +334,7 @@ TEST_F(VehicleDialogTest, OneFuelInThreeModesTakesTheRemainderShareAndShowsMassA
     Truck->SetFahrLeistung(m, 1, m == 1 ? 100000 : 0);
     Truck->SetSpezVerbrauch(m, 1, 2.5);
   }
-  WithDialog<TDlgCapacityVerkehrsmittel>([&] { Truck->EditCapacity(); }, [&](TDlgCapacityVerkehrsmittel& dialog) {
+  WithDialog<TDlgCapacityVerkehrsmittel>([&] { EditProcessCapacity(*Truck); }, [&](TDlgCapacityVerkehrsmittel& dialog) {
     TDrivingProfileModel& model = *dialog.ModesModel;
     ASSERT_EQ(model.columnCount(), 6);
     const QStringList headers{"", "innerorts", "außerorts", "Autobahn", "Durchschnitt", "Einheit"};
@@ -369,7 +370,7 @@ TEST_F(VehicleDialogTest, TwoFuelsInNineModesGiveTwentyOneColumns) {
   Truck->SetCountModes(9);
   Truck->SetFahrLeistung(1, 1, 1000);
   const double before = Truck->GetFahrLeistung(4, 2);
-  WithDialog<TDlgCapacityVerkehrsmittel>([&] { Truck->EditCapacity(); }, [&](TDlgCapacityVerkehrsmittel& dialog) {
+  WithDialog<TDlgCapacityVerkehrsmittel>([&] { EditProcessCapacity(*Truck); }, [&](TDlgCapacityVerkehrsmittel& dialog) {
     TDrivingProfileModel& model = *dialog.ModesModel;
     EXPECT_EQ(model.columnCount(), 21);
     EXPECT_EQ(model.DataColumn(4, 2), 13);
@@ -385,7 +386,7 @@ TEST_F(VehicleDialogTest, TwoFuelsInNineModesGiveTwentyOneColumns) {
 TEST_F(VehicleDialogTest, ThePassengerVehicleHasNoReturnTrip) {
   auto& car = AddProcess<TPersonenVerkehr>(TNewProcessKind::PersonenVerkehr, "Pkw");
   car.SetFuel(1, &Product<TImmateriellerET>("Strom"));
-  WithDialog<TDlgCapacityVerkehrsmittel>([&] { car.EditCapacity(); }, [&](TDlgCapacityVerkehrsmittel& dialog) {
+  WithDialog<TDlgCapacityVerkehrsmittel>([&] { EditProcessCapacity(car); }, [&](TDlgCapacityVerkehrsmittel& dialog) {
     EXPECT_FALSE(dialog.cbIsDoubleWay->isVisibleTo(&dialog));
     EXPECT_EQ(dialog.ModesModel->rowCount(), 3);  // electricity: no mass, no volume
     QAbstractItemModelTester check(dialog.ModesModel, QAbstractItemModelTester::FailureReportingMode::Fatal);

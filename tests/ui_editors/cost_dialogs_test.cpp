@@ -1,12 +1,13 @@
-// The cost dialogs opened through the model's call: the output-related cost
-// follows the efficiency, Apply writes at once, Cancel keeps what Apply
+// The cost dialogs opened by the editors' cost command: the output-related
+// cost follows the efficiency, Apply writes at once, Cancel keeps what Apply
 // wrote, the first sector entry stores none, and a process without input
-// product opens nothing.
+// product opens nothing (an extraction needs none).
 #include "ui/editors/dialogs/cost_dialogs.h"
 
 #include "processes/energy_conversion.h"
 #include "processes/extraction.h"
 #include "refdata/nace.h"
+#include "ui/editors/dialogs/process_dialog_table.h"
 #include "ui/framework/controls/entry_field.h"
 #include "ui/framework/controls/result_label.h"
 #include "ui_editors/process_dialog_test_support.h"
@@ -32,7 +33,7 @@ TEST_F(CostDialogTest, TheOutputCostIsTheInputCostOverTheEfficiency) {
   boiler.SetEta(0.4);
   boiler.SetUseInputCost(false);
   boiler.SetInputCost(10);
-  WithDialog<TDlgCostProcess>([&] { boiler.EditCost(); }, [&](TDlgCostProcess& dialog) {
+  WithDialog<TDlgCostProcess>([&] { EditProcessCost(boiler); }, [&](TDlgCostProcess& dialog) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kostendaten 'Erdgas-Heizkessel\""));
     EXPECT_TRUE(dialog.rbCustom->isChecked());
     EXPECT_TRUE(dialog.sfCost->isVisibleTo(&dialog));
@@ -51,7 +52,7 @@ TEST_F(CostDialogTest, TheOutputCostIsTheInputCostOverTheEfficiency) {
 TEST_F(CostDialogTest, ApplyWritesAtOnceAndCancelKeepsWhatItWrote) {
   auto& boiler = Process<TEUmwandlung>("Erdgas-Heizkessel");
   boiler.SetNaceFix(TNaceCode{0, 40, 0, 0});
-  WithDialog<TDlgCostProcess>([&] { boiler.EditCost(); }, [&](TDlgCostProcess& dialog) {
+  WithDialog<TDlgCostProcess>([&] { EditProcessCost(boiler); }, [&](TDlgCostProcess& dialog) {
     TypeInto(dialog.efFixedCost, QStringLiteral("123"));
     dialog.cbNACEF->setCurrentIndex(0);
     const double shown = dialog.efFixedCost->UValue();
@@ -65,7 +66,7 @@ TEST_F(CostDialogTest, ApplyWritesAtOnceAndCancelKeepsWhatItWrote) {
   EXPECT_NE(applied, 0);
   EXPECT_TRUE(boiler.NaceFix().IsInvalid());  // the first entry stores no sector
   EXPECT_EQ(UI.NoticesOf(boiler), 1);
-  WithDialog<TDlgCostProcess>([&] { boiler.EditCost(); }, [&](TDlgCostProcess& dialog) {
+  WithDialog<TDlgCostProcess>([&] { EditProcessCost(boiler); }, [&](TDlgCostProcess& dialog) {
     EXPECT_DOUBLE_EQ(dialog.efFixedCost->UValue(), applied);
     Click(dialog.BtnOK());
   });
@@ -74,26 +75,33 @@ TEST_F(CostDialogTest, ApplyWritesAtOnceAndCancelKeepsWhatItWrote) {
 
 TEST_F(CostDialogTest, AnExtractionGetsTheDialogWithoutInputCost) {
   auto& mine = Process<TPEGewinnung>("Steinkohle-Bergbau");
-  WithDialog<TDlgCostProcessBase>([&] { mine.EditCost(); }, [&](TDlgCostProcessBase& dialog) {
+  WithDialog<TDlgCostProcessBase>([&] { EditProcessCost(mine); }, [&](TDlgCostProcessBase& dialog) {
     EXPECT_EQ(qobject_cast<TDlgCostProcess*>(&dialog), nullptr);
     TypeInto(dialog.efInvest[2], QStringLiteral("7"));
     Click(dialog.BtnOK());
   });
   EXPECT_GT(mine.GetInvest(2), 0);
   EXPECT_EQ(UI.NoticesOf(mine), 1);
+
+  // An extraction has no supplier: without its resource it still gets the dialog.
+  auto& fresh = AddProcess<TPEGewinnung>(TNewProcessKind::PEGewinnung, "Ohne Ressource");
+  fresh.SetInputProduct(nullptr);
+  ASSERT_EQ(fresh.GetInputProduct(), nullptr);
+  WithDialog<TDlgCostProcessBase>([&] { EditProcessCost(fresh); }, [](TDlgCostProcessBase&) {});
+  EXPECT_TRUE(UI.Texts().empty());
 }
 
 TEST_F(CostDialogTest, WithoutInputProductOnlyTheMessageShows) {
   auto& boiler = AddProcess<TEUmwandlung>(TNewProcessKind::EUmwandlung, "Ohne Input");
   ASSERT_EQ(boiler.GetInputProduct(), nullptr);
-  boiler.EditCost();  // would wait for a dialog if one opened
+  EditProcessCost(boiler);  // would wait for a dialog if one opened
   EXPECT_EQ(UI.Texts(), std::vector<std::string>{"Bitte zunächst Input Produkt wählen"});
 }
 
 TEST_F(CostDialogTest, APerCentSignInTheNameStaysAsItIs) {
   auto& boiler = Process<TEUmwandlung>("Erdgas-Heizkessel");
   boiler.SetDomName("Kessel 100%s");
-  WithDialog<TDlgCostProcess>([&] { boiler.EditCost(); }, [&](TDlgCostProcess& dialog) {
+  WithDialog<TDlgCostProcess>([&] { EditProcessCost(boiler); }, [&](TDlgCostProcess& dialog) {
     EXPECT_EQ(dialog.windowTitle(), QString::fromStdString("Kostendaten '" + boiler.GetName() + "\""));
   });
 }

@@ -1,7 +1,7 @@
 // Helpers of the process dialog tests: the bundled project opened in a
 // started program with the Qt user interface installed over it (messages to a
 // record), its processes found by name, processes of kinds it lacks added,
-// and a model call that shows a dialog run with actions on that dialog.
+// and a call that shows a dialog run with actions on that dialog.
 #ifndef TESTS_UI_EDITORS_PROCESS_DIALOG_TEST_SUPPORT_H
 #define TESTS_UI_EDITORS_PROCESS_DIALOG_TEST_SUPPORT_H
 

@@ -1,10 +1,11 @@
-// The resource inputs of a service (opened by the service's input choice)
+// The resource inputs of a service (opened by the editors' input command)
 // and the residue-treatment choice.
 #include "ui/editors/dialogs/resource_inputs_dialog.h"
 
 #include "processes/residual_handler.h"
 #include "processes/services.h"
 #include "refdata/balance_products.h"
+#include "ui/editors/dialogs/process_dialog_table.h"
 #include "ui/editors/models/resource_inputs_model.h"
 #include "ui/framework/controls/object_combo.h"
 #include "ui_editors/process_dialog_test_support.h"
@@ -23,7 +24,7 @@ using ResourceInputsTest = ProcessDialogTest;
 
 TEST_F(ResourceInputsTest, AServiceWithoutResourcesShowsOnlyTheSumRow) {
   auto& bank = AddProcess<TMoneyService>(TNewProcessKind::MoneyService, "Bank");
-  WithDialog<TDlgRessourceInputs>([&] { bank.SelectInput(); }, [&](TDlgRessourceInputs& dialog) {
+  WithDialog<TDlgRessourceInputs>([&] { SelectProcessInput(bank); }, [&](TDlgRessourceInputs& dialog) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Ressourceneingabe 'Bank'"));
     EXPECT_EQ(dialog.Model().rowCount(), 1);
     EXPECT_EQ(dialog.Model().index(0, 0).data().toString(), QStringLiteral("Summe"));

@@ -21,7 +21,6 @@
 #include "refdata/references.h"
 #include "refdata/solid_liquid_fuels.h"
 #include "refdata/standards.h"
-#include "ui/editors/dialogs/process_dialog_table.h"
 #include "ui/editors/process/combustion_window.h"
 #include "ui/editors/process/conversion_windows.h"
 #include "ui/editors/process/filter_window.h"
@@ -102,7 +101,6 @@ constexpr TEditorRow kEditorTable[] = {
 
 void RegisterEditorWindows() {
   for (const TEditorRow& row : kEditorTable) SetEditorWindowFactory(std::string(row.className), row.factory());
-  RegisterProcessDialogs();
   SetCommentWindowOpener([](TLirvoObject& object) { TFormInfoComment::CreateFromObj(object); });
 }
 

@@ -6,9 +6,8 @@
 namespace lirvo {
 
 /// Makes each window of the editor table the editor of its model class, in
-/// place of a generic editor registered before, and installs the process
-/// dialogs (design data, costs, resource inputs) for the model's calls.
-/// Calling it again changes nothing.
+/// place of a generic editor registered before. Calling it again changes
+/// nothing.
 void RegisterEditorWindows();
 
 }  // namespace lirvo

@@ -4,10 +4,8 @@
 #include "core/owners.h"
 #include "exchange/workbook/scenario_workbook.h"
 #include "refdata/locations.h"
-#include "ui/framework/dialogs/process_dialogs.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui/views/browser/process_browser.h"
-#include "ui/views/browser/process_selection.h"
 #include "ui/views/lists/list_window.h"
 #include "ui/views/lists/location_tree.h"
 #include "ui/views/lists/owner_list.h"
@@ -21,7 +19,6 @@
 namespace lirvo {
 
 void RegisterViewWindows() {
-  SetProcessChoiceRunner(&ChooseProcess);
   RegisterScenarioWorkbooks();
   TWindowManager& manager = WindowManager();
   manager.SetFactory(TWindowKind::Products, [] { return MakeListWindow<TFormProductList>(); });

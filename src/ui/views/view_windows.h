@@ -6,8 +6,7 @@
 namespace lirvo {
 
 /// Installs the factories of every list and result window built so far; the openers of the others keep saying that their window is not
-/// available yet. Installs the process selection as the model's process
-/// choice. Calling it again changes nothing.
+/// available yet. Calling it again changes nothing.
 void RegisterViewWindows();
 
 }  // namespace lirvo

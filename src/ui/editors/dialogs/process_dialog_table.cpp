@@ -1,5 +1,8 @@
 #include "ui/editors/dialogs/process_dialog_table.h"
 
+#include "core/context.h"
+#include "core/translate.h"
+#include "core/ui_services.h"
 #include "processes/chp.h"
 #include "processes/conversion.h"
 #include "processes/extraction.h"
@@ -14,7 +17,6 @@
 #include "ui/editors/dialogs/cost_dialogs.h"
 #include "ui/editors/dialogs/resource_inputs_dialog.h"
 #include "ui/framework/dialogs/ok_cancel_dialog.h"
-#include "ui/framework/dialogs/process_dialogs.h"
 
 #include <QDialog>
 
@@ -66,6 +68,21 @@ void ShowProcessDialog(TProcessDialog dialog, TLirvoObject& process) {
   if (shown) shown->exec();
 }
 
-void RegisterProcessDialogs() { SetProcessDialogRunner(&ShowProcessDialog); }
+void EditProcessCapacity(TRealProzess& process) { ShowProcessDialog(TProcessDialog::Capacity, process); }
+
+void EditProcessCost(TRealProzess& process) {
+  if (!dynamic_cast<TGewinnung*>(&process) && !process.GetInputProduct()) {
+    Q6().UI().ShowMessage(Tr("Bitte zunächst Input Produkt wählen"));
+    return;
+  }
+  ShowProcessDialog(TProcessDialog::Cost, process);
+}
+
+void SelectProcessInput(TRealProzess& process) {
+  if (auto* service = dynamic_cast<TQ6BasicService*>(&process))
+    ShowProcessDialog(TProcessDialog::ResourceInputs, *service);
+  else
+    process.SelectInput();
+}
 
 }  // namespace lirvo

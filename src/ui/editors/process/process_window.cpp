@@ -20,6 +20,7 @@
 #include "refdata/locations.h"
 #include "refdata/nace.h"
 #include "refdata/snap.h"
+#include "ui/editors/dialogs/process_dialog_table.h"
 #include "ui/editors/dialogs/resource_inputs_dialog.h"
 #include "ui/editors/models/process_line_models.h"
 #include "ui/editors/models/process_output_model.h"
@@ -636,7 +637,7 @@ void TFormRealProcess::UpdateObj(const TLirvoRootObject& object) {
 void TFormRealProcess::BtnInputClick() {
   TRealProzess* process = RealProcess();
   if (!process) return;
-  process->SelectInput();
+  SelectProcessInput(*process);
   InputChanged();
 }
 
@@ -667,7 +668,7 @@ void TFormRealProcess::TransportLengthEntered() {
 void TFormRealProcess::BtnPowerClick() {
   TRealProzess* process = RealProcess();
   if (!process) return;
-  process->EditCapacity();
+  EditProcessCapacity(*process);
   ShowArrows();
   RedrawTables();
   ShowHtmlViews();
@@ -676,7 +677,7 @@ void TFormRealProcess::BtnPowerClick() {
 void TFormRealProcess::BtnEditCostClick() {
   TRealProzess* process = RealProcess();
   if (!process) return;
-  process->EditCost();
+  EditProcessCost(*process);
   ShowHtmlViews();
 }
 

@@ -129,9 +129,7 @@ class TQtUserInterface : public IUserInterface {
   bool OpenEditor(TLirvoObject& object) override;
   /// True when an editor window is registered for the object's class.
   bool HasEditor(const TLirvoObject& object) const override;
-  /// Shows the dialog through the runner the editors installed.
-  void EditProcessData(TProcessDialog dialog, TLirvoObject& process) override;
-  /// The process choice the views installed.
+  /// The process choice "Wähle Prozess".
   TChoiceResult SelectProcess(TProcessChoice& choice) override;
   /// The selection dialog over the project's products.
   bool SelectProduct(const TProductFilter& filter, const std::string& caption, TLirvoObject*& product) override;

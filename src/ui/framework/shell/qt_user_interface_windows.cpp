@@ -6,7 +6,7 @@
 #include "refdata/products.h"
 #include "ui/framework/controls/unit_broadcast.h"
 #include "ui/framework/dialogs/generic_dialogs.h"
-#include "ui/framework/dialogs/process_dialogs.h"
+#include "ui/framework/dialogs/process_selection.h"
 #include "ui/framework/grids/grid_model.h"
 #include "ui/framework/shell/ui_text.h"
 #include "ui/framework/windows/child_window.h"
@@ -59,11 +59,7 @@ bool TQtUserInterface::HasEditor(const TLirvoObject& object) const {
   return FindEditorWindowFactory(object.ClassName()) != nullptr;
 }
 
-void TQtUserInterface::EditProcessData(TProcessDialog dialog, TLirvoObject& process) {
-  RunProcessDialog(dialog, process);
-}
-
-TChoiceResult TQtUserInterface::SelectProcess(TProcessChoice& choice) { return RunProcessChoice(choice); }
+TChoiceResult TQtUserInterface::SelectProcess(TProcessChoice& choice) { return ChooseProcess(choice); }
 
 bool TQtUserInterface::SelectProduct(const TProductFilter& filter, const std::string& caption,
                                      TLirvoObject*& product) {

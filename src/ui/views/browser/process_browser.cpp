@@ -24,11 +24,11 @@
 #include "ui/framework/controls/object_list_model.h"
 #include "ui/framework/controls/unit_label.h"
 #include "ui/framework/grids/grid_model.h"
+#include "ui/framework/controls/size_classes.h"
+#include "ui/framework/controls/size_range_fields.h"
+#include "ui/framework/controls/tree_combo.h"
 #include "ui/framework/shell/ui_text.h"
-#include "ui/views/browser/size_classes.h"
-#include "ui/views/browser/tree_combo.h"
 #include "ui/views/chain/chain_graphic.h"
-#include "ui/views/browser/size_range_fields.h"
 
 #include <QCheckBox>
 #include <QComboBox>

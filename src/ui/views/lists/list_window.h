@@ -6,10 +6,10 @@
 #define UI_VIEWS_LISTS_LIST_WINDOW_H
 
 #include "core/project_slots.h"
+#include "ui/framework/controls/list_filter.h"
 #include "ui/framework/windows/child_window.h"
 #include "ui/framework/windows/window_browser.h"
 #include "ui/views/lists/list_commands.h"
-#include "ui/views/lists/list_filter.h"
 
 #include <QTimer>
 

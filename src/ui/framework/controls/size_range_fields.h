@@ -1,8 +1,8 @@
 /// The size range of the process browser and of the process selection
 /// dialog: "from" and "to" entry fields in the display unit of a size
 /// class's family, with the unit beside them.
-#ifndef UI_VIEWS_BROWSER_SIZE_RANGE_FIELDS_H
-#define UI_VIEWS_BROWSER_SIZE_RANGE_FIELDS_H
+#ifndef UI_FRAMEWORK_CONTROLS_SIZE_RANGE_FIELDS_H
+#define UI_FRAMEWORK_CONTROLS_SIZE_RANGE_FIELDS_H
 
 #include <QWidget>
 

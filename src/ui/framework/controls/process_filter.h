@@ -3,8 +3,8 @@
 /// location, NACE and SNAP codes, an emission standard, technology status,
 /// time reference and allocation; kept in the view-state store beside the
 /// list's own keys.
-#ifndef UI_VIEWS_BROWSER_PROCESS_FILTER_H
-#define UI_VIEWS_BROWSER_PROCESS_FILTER_H
+#ifndef UI_FRAMEWORK_CONTROLS_PROCESS_FILTER_H
+#define UI_FRAMEWORK_CONTROLS_PROCESS_FILTER_H
 
 #include "core/guid.h"
 

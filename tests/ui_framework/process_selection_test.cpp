@@ -2,22 +2,22 @@
 // supplier lists, the answers of OK, Cancel and "Löschen", the preselected
 // process that the remembered criteria would hide, the search words, the
 // remembered location and the delayed refill.
-#include "ui/views/browser/process_selection.h"
+#include "ui/framework/dialogs/process_selection.h"
 
 #include "core/lirvo_collection.h"
 #include "core/unit_table.h"
 #include "core/units.h"
 #include "processes/mixer.h"
 #include "processes/process.h"
-#include "refdata/products.h"
 #include "refdata/locations.h"
+#include "refdata/products.h"
 #include "ui/framework/controls/entry_field.h"
 #include "ui/framework/controls/object_combo.h"
+#include "ui/framework/controls/size_classes.h"
+#include "ui/framework/controls/size_range_fields.h"
+#include "ui/framework/controls/tree_combo.h"
 #include "ui/framework/controls/unit_broadcast.h"
 #include "ui/framework/controls/unit_label.h"
-#include "ui/views/browser/size_classes.h"
-#include "ui/views/browser/tree_combo.h"
-#include "ui/views/browser/size_range_fields.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "ui/views/browser/size_classes.h"
+#include "ui/framework/controls/size_classes.h"
 
 #include "core/unit_table.h"
 #include "core/units.h"

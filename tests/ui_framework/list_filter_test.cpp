@@ -1,6 +1,6 @@
 // The list filter on a small fixture of products with known names, sources,
 // owners, dates and qualities, and its keeping in the view-state file.
-#include "ui/views/lists/list_filter.h"
+#include "ui/framework/controls/list_filter.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"

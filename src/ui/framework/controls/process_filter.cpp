@@ -1,4 +1,4 @@
-#include "ui/views/browser/process_filter.h"
+#include "ui/framework/controls/process_filter.h"
 
 #include "core/class_tags.h"
 #include "core/context.h"
@@ -17,9 +17,9 @@
 #include "refdata/locations.h"
 #include "refdata/nace.h"
 #include "ui/framework/controls/object_predicates.h"
+#include "ui/framework/controls/size_classes.h"
 #include "ui/framework/shell/project_store.h"
 #include "ui/framework/shell/ui_text.h"
-#include "ui/views/browser/size_classes.h"
 
 #include <array>
 

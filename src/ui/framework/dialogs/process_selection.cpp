@@ -1,4 +1,4 @@
-#include "ui/views/browser/process_selection.h"
+#include "ui/framework/dialogs/process_selection.h"
 
 #include "core/class_tags.h"
 #include "core/context.h"
@@ -16,12 +16,12 @@
 #include "ui/framework/controls/entry_field.h"
 #include "ui/framework/controls/object_combo.h"
 #include "ui/framework/controls/object_predicates.h"
+#include "ui/framework/controls/process_filter.h"
+#include "ui/framework/controls/size_range_fields.h"
+#include "ui/framework/controls/tree_combo.h"
 #include "ui/framework/dialogs/ok_cancel_dialog.h"
 #include "ui/framework/shell/shell_state.h"
 #include "ui/framework/shell/ui_text.h"
-#include "ui/views/browser/process_filter.h"
-#include "ui/views/browser/size_range_fields.h"
-#include "ui/views/browser/tree_combo.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -4,8 +4,8 @@
 /// kinds fall into seven size classes, each with its unit family and one
 /// program-wide current range (not saved): a range typed in one window is
 /// offered again in the other.
-#ifndef UI_VIEWS_BROWSER_SIZE_CLASSES_H
-#define UI_VIEWS_BROWSER_SIZE_CLASSES_H
+#ifndef UI_FRAMEWORK_CONTROLS_SIZE_CLASSES_H
+#define UI_FRAMEWORK_CONTROLS_SIZE_CLASSES_H
 
 namespace lirvo {
 

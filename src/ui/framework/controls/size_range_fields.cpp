@@ -1,10 +1,10 @@
-#include "ui/views/browser/size_range_fields.h"
+#include "ui/framework/controls/size_range_fields.h"
 
 #include "core/units.h"
 #include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/size_classes.h"
 #include "ui/framework/controls/unit_label.h"
 #include "ui/framework/shell/ui_text.h"
-#include "ui/views/browser/size_classes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

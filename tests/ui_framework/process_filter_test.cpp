@@ -1,10 +1,11 @@
 // The process browser's filter apart from its window: size classes, time
 // buckets, the criteria over the bundled project's processes and the round
 // trip of its keys through the view-state store.
-#include "ui/views/browser/process_filter.h"
+#include "ui/framework/controls/process_filter.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
+#include "core/model_test_support.h"
 #include "core/unit_table.h"
 #include "processes/combustion.h"
 #include "processes/conversion.h"
@@ -13,10 +14,9 @@
 #include "processes/real_process.h"
 #include "processes/vehicle.h"
 #include "refdata/locations.h"
+#include "ui/framework/controls/list_filter.h"
+#include "ui/framework/controls/size_classes.h"
 #include "ui/framework/shell/project_store.h"
-#include "ui/views/lists/list_filter.h"
-#include "ui/views/browser/size_classes.h"
-#include "core/model_test_support.h"
 #include "ui_framework/shell_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/views/lists/list_filter.h"
+#include "ui/framework/controls/list_filter.h"
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"

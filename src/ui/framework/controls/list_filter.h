@@ -1,13 +1,13 @@
 /// The filter of a list window, apart from the window: which objects of its
 /// collection the list shows, and how the choice is kept per collection class
 /// in the project's view-state store between openings.
-#ifndef UI_VIEWS_LISTS_LIST_FILTER_H
-#define UI_VIEWS_LISTS_LIST_FILTER_H
+#ifndef UI_FRAMEWORK_CONTROLS_LIST_FILTER_H
+#define UI_FRAMEWORK_CONTROLS_LIST_FILTER_H
 
 #include "core/clock.h"
 #include "core/guid.h"
+#include "ui/framework/controls/process_filter.h"
 #include "ui/framework/shell/project_store.h"
-#include "ui/views/browser/process_filter.h"
 
 #include <array>
 #include <cstdint>

@@ -2,13 +2,13 @@
 /// picks the supplier of an input, an auxiliary energy, a transport or a
 /// demand, narrowed by the kind of supplier asked for and by criteria that
 /// are remembered for the next opening.
-#ifndef UI_VIEWS_BROWSER_PROCESS_SELECTION_H
-#define UI_VIEWS_BROWSER_PROCESS_SELECTION_H
+#ifndef UI_FRAMEWORK_DIALOGS_PROCESS_SELECTION_H
+#define UI_FRAMEWORK_DIALOGS_PROCESS_SELECTION_H
 
 #include "core/guid.h"
 #include "core/ui_services.h"
-#include "ui/views/browser/size_classes.h"
-#include "ui/views/lists/list_filter.h"
+#include "ui/framework/controls/list_filter.h"
+#include "ui/framework/controls/size_classes.h"
 
 #include <QDialog>
 #include <QTimer>
