@@ -420,7 +420,8 @@ TEST(HtmlTable, SortingMisuseIsReported) {
   }  // closed while sorting: the rows are written as buffered, not lost
   EXPECT_EQ(Ui().Texts(),
             (std::vector<std::string>{"Cannot sort this table", "Cannot start sorting this table", "Table not sorted"}));
-  EXPECT_EQ(wr.GetText(), "<table cellpadding=\"3\">\r\n<tr><td>a</td>\r\n</tr>\r\n<tr><td>b</td>\r\n</tr>\r\n</table>\r\n");
+  EXPECT_EQ(wr.GetText(),
+            "<table cellpadding=\"3\">\r\n<tr><td>a</td>\r\n</tr>\r\n<tr><td>b</td>\r\n</tr>\r\n</table>\r\n");
 }
 
 TEST(HtmlTable, ClosedTableRefusesRowsAndUnwindingWritesNothing) {
