@@ -398,7 +398,9 @@ void TQ6Html::Close() {
 
 TQ6HtmlTable::TQ6HtmlTable(TQ6CustomHtmlWriter& writer, bool useExpHtml, bool showLinks, int border, int width)
     : wr(writer), FUseExpHtml(useExpHtml), FShowLinks(showLinks), FUncaught(std::uncaught_exceptions()) {
-  std::string open = "<table";
+  // Padding keeps the texts of neighbouring cells apart: right-aligned
+  // headings and figures would otherwise read as one ("directupstream chain").
+  std::string open = "<table" + HtmlAttributes({{"cellpadding", std::to_string(kHtmlCellPadding)}});
   if (border != 0) open += HtmlAttributes({{"border", std::to_string(border)}});
   if (width != 0) open += HtmlAttributes({{"width", std::to_string(width)}});
   wr.WritelnMarkup(open + ">");

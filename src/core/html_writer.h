@@ -243,11 +243,15 @@ class TQ6Html {
   bool FGeneratorWritten = false;
 };
 
+/// The room in pixels each table cell keeps around its text.
+inline constexpr int kHtmlCellPadding = 3;
+
 /// A table written row by row to a writer (borrowed; it must outlive the table).
 /// Rows can be buffered and written sorted by a value, largest first.
 class TQ6HtmlTable {
  public:
-  /// Writes the opening table tag; border and width only when not 0.
+  /// Writes the opening table tag with the cell padding; border and width
+  /// only when not 0.
   TQ6HtmlTable(TQ6CustomHtmlWriter& writer, bool useExpHtml = false, bool showLinks = false, int border = 0,
                int width = 0);
   /// Closes the table as Close does unless an exception is being thrown.

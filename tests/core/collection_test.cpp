@@ -518,17 +518,17 @@ TEST_F(CollectionBehaviour, ListInUseOfASourceWalksTheUsingCollections) {
   TQ6HtmlMemoryWriter writer;
   sources.ListInUse(&amt, false, writer);
   EXPECT_EQ(writer.GetText(),
-            "TLirvoCollection\r\n<table>\r\n"
+            "TLirvoCollection\r\n<table cellpadding=\"3\">\r\n"
             "<tr>\r\n<td>1</td>\r\n<td>Kohle</td>\r\n</tr>\r\n"
             "<tr>\r\n<td>2</td>\r\n<td>&#214;l</td>\r\n</tr>\r\n"
             "</table>\r\n\r\n"
-            "TLirvoCollection\r\n<table>\r\n"
+            "TLirvoCollection\r\n<table cellpadding=\"3\">\r\n"
             "<tr>\r\n<td>1</td>\r\n<td>TA Luft</td>\r\n</tr>\r\n"
             "</table>\r\n\r\n");
 
   TQ6HtmlMemoryWriter direct;
   sources.ListInUse(&amt, true, direct);
-  EXPECT_EQ(direct.GetText(), "Quellen\r\n<table>\r\n</table>\r\n\r\n");
+  EXPECT_EQ(direct.GetText(), "Quellen\r\n<table cellpadding=\"3\">\r\n</table>\r\n\r\n");
   TQ6HtmlMemoryWriter none;
   sources.ListInUse(nullptr, false, none);
   EXPECT_TRUE(none.GetText().empty());

@@ -316,7 +316,7 @@ TEST(HtmlTable, RowsAndCells) {
     table.LineReady();
   }
   EXPECT_EQ(wr.GetText(),
-            "<table border=\"1\">\r\n"
+            "<table cellpadding=\"3\" border=\"1\">\r\n"
             "<tr>\r\n"
             "<td>&nbsp;</td>\r\n"
             "<td align=\"center\"><B>" +
@@ -340,8 +340,8 @@ TEST(HtmlTable, BorderAndWidthOnlyWhenSet) {
   TQ6HtmlMemoryWriter a, b;
   { TQ6HtmlTable t(a); }
   { TQ6HtmlTable t(b, false, false, 0, 100); }
-  EXPECT_EQ(a.GetText(), "<table>\r\n</table>\r\n");
-  EXPECT_EQ(b.GetText(), "<table width=\"100\">\r\n</table>\r\n");
+  EXPECT_EQ(a.GetText(), "<table cellpadding=\"3\">\r\n</table>\r\n");
+  EXPECT_EQ(b.GetText(), "<table cellpadding=\"3\" width=\"100\">\r\n</table>\r\n");
 }
 
 /// The texts of the rows a table wrote, in order (the first cell of each row).
@@ -373,7 +373,8 @@ TEST(HtmlTable, SortedRowsLargestFirst) {
     table.Field("foot");
   }
   EXPECT_EQ(FirstCells(wr.GetText()), (std::vector<std::string>{"three", "two", "one", "nan"}));
-  EXPECT_EQ(wr.GetText().substr(0, 37), "<table>\r\n<tr>\r\n<td>head</td>\r\n</tr>\r\n");
+  const std::string head = "<table cellpadding=\"3\">\r\n<tr>\r\n<td>head</td>\r\n</tr>\r\n";
+  EXPECT_EQ(wr.GetText().substr(0, head.size()), head);
   EXPECT_TRUE(wr.GetText().ends_with("</tr>\r\n<tr>\r\n<td>foot</td>\r\n</tr>\r\n</table>\r\n")) << wr.GetText();
   EXPECT_TRUE(Ui().Records().empty());
 }
@@ -419,7 +420,8 @@ TEST(HtmlTable, SortingMisuseIsReported) {
   }  // closed while sorting: the rows are written as buffered, not lost
   EXPECT_EQ(Ui().Texts(),
             (std::vector<std::string>{"Cannot sort this table", "Cannot start sorting this table", "Table not sorted"}));
-  EXPECT_EQ(wr.GetText(), "<table>\r\n<tr><td>a</td>\r\n</tr>\r\n<tr><td>b</td>\r\n</tr>\r\n</table>\r\n");
+  EXPECT_EQ(wr.GetText(),
+            "<table cellpadding=\"3\">\r\n<tr><td>a</td>\r\n</tr>\r\n<tr><td>b</td>\r\n</tr>\r\n</table>\r\n");
 }
 
 TEST(HtmlTable, ClosedTableRefusesRowsAndUnwindingWritesNothing) {
@@ -429,7 +431,7 @@ TEST(HtmlTable, ClosedTableRefusesRowsAndUnwindingWritesNothing) {
   table.Close();
   table.Close();
   EXPECT_THROW(table.NewLine(), EQ6InternalError);
-  EXPECT_EQ(wr.GetText(), "<table>\r\n</table>\r\n");
+  EXPECT_EQ(wr.GetText(), "<table cellpadding=\"3\">\r\n</table>\r\n");
 
   TQ6HtmlMemoryWriter wr2;
   try {
@@ -439,7 +441,7 @@ TEST(HtmlTable, ClosedTableRefusesRowsAndUnwindingWritesNothing) {
     throw EQ6Error("failed");
   } catch (const EQ6Error&) {
   }
-  EXPECT_EQ(wr2.GetText(), "<table>\r\n<tr>\r\n");
+  EXPECT_EQ(wr2.GetText(), "<table cellpadding=\"3\">\r\n<tr>\r\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -498,7 +500,7 @@ TEST(HtmlTable, NumberCellsWithUnits) {
     table.PropertyLine("Wärme <th>", 0.25, gj);
   }
   EXPECT_EQ(wr.GetText(),
-            "<table>\r\n"
+            "<table cellpadding=\"3\">\r\n"
             "<tr>\r\n"
             "<td align=\"right\">1.23450E3</td>\r\n"
             "<td><B>-123.45E-6</B></td>\r\n"

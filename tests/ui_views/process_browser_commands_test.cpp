@@ -46,8 +46,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QUrl>
 #include <QTemporaryDir>
 
@@ -58,7 +64,9 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lirvo {
@@ -67,6 +75,39 @@ namespace {
 using dialogtest::OnNextDialog;
 using dialogtest::TypeInto;
 using shelltest::TStartedShell;
+
+/// The least room between the texts of neighbouring cells of a report's
+/// table row, for the texts not to read as one.
+constexpr qreal kLeastCellGap = 6;
+
+/// The neighbouring cells of `document`'s tables whose texts, as laid out,
+/// lie closer than kLeastCellGap, each as "left|right (gap)".
+std::vector<std::string> CrowdedCells(QTextDocument& document) {
+  std::vector<std::string> crowded;
+  document.setTextWidth(2000);  // every row on one line, as in a wide window
+  (void)document.documentLayout()->documentSize();
+  for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+    auto* table = qobject_cast<QTextTable*>(frame);
+    if (table == nullptr) continue;
+    for (int row = 0; row < table->rows(); ++row) {
+      std::optional<std::pair<QString, qreal>> before;  // text and right end of the last text
+      for (int col = 0; col < table->columns(); ++col) {
+        const QTextBlock block = table->cellAt(row, col).firstCursorPosition().block();
+        const QTextLayout* layout = block.layout();
+        if (block.text().trimmed().isEmpty() || layout == nullptr || layout->lineCount() == 0) continue;
+        // The block's place in the document: the cell's place in its table, and the table's.
+        const QPointF place = document.documentLayout()->blockBoundingRect(block).topLeft() -
+                              layout->boundingRect().topLeft();
+        const QRectF text = layout->lineAt(0).naturalTextRect().translated(place);
+        if (before && text.left() - before->second < kLeastCellGap)
+          crowded.push_back(before->first.toStdString() + "|" + block.text().toStdString() + " (" +
+                            std::to_string(text.left() - before->second) + " px)");
+        before = std::make_pair(block.text(), text.right());
+      }
+    }
+  }
+  return crowded;
+}
 
 class ProcessBrowserCommands : public ::testing::Test {
  protected:
@@ -581,6 +622,9 @@ TEST_F(ProcessBrowserCommands, ResultsOpenAReportWindowAndLeaveTheBalanceOutOfDa
   QDir().mkpath(LIRVO_SCREENSHOT_DIR);
   window->parentWidget()->resize(760, 420);
   EXPECT_TRUE(window->grab().save(QString(LIRVO_SCREENSHOT_DIR) + "/process-results-badge.png"));
+  // The headings "direkt", "Vorkette", "Summe" and the figures under them
+  // stand apart, and a figure apart from its unit.
+  EXPECT_EQ(CrowdedCells(*window->Viewer().document()), std::vector<std::string>{});
   EXPECT_FALSE(window->HoldsBusy());
   EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
 

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
@@ -330,8 +331,9 @@ void TQ6OneColTable::showEvent(QShowEvent* event) {
 }
 
 void TQ6OneColTable::FitWidth() {
-  const int width =
-      Model().ColWidth(0) + Model().ColWidth(1) + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  // The columns may be wider than the model asks where their headings need it.
+  const int width = horizontalHeader()->sectionSize(0) + horizontalHeader()->sectionSize(1) +
+                    style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   if (this->width() != width) setFixedWidth(width);
 }
 

@@ -14,9 +14,11 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QStyle>
 
 #include <algorithm>
 #include <memory>
@@ -28,6 +30,37 @@ namespace {
 
 constexpr int kDefaultRowHeight = 19;
 constexpr int kHeaderLineHeight = 16;
+
+/// The header's font as the heading of the current column shows it.
+QFont BoldHeadingFont(const QHeaderView& header) {
+  QFont font = header.font();
+  font.setBold(true);
+  return font;
+}
+
+/// The space the style leaves around a heading's text on each side.
+int HeadingMargin(const QHeaderView& header) {
+  return header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+}
+
+constexpr int kHeadingFlags = int(Qt::AlignCenter) | int(Qt::TextWordWrap);
+
+/// The height of `lines` lines of text laid out as a heading in `font`.
+int LaidLinesHeight(const QFont& font, int lines) {
+  QString text = QStringLiteral("Ág");
+  for (int i = 1; i < lines; ++i) text += QStringLiteral("\nÁg");
+  return QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), kHeadingFlags, text).height();
+}
+
+/// The height `lines` lines of headings take, in the plain and the bold font.
+int HeadingTextHeight(const QHeaderView& header, int lines) {
+  return std::max(LaidLinesHeight(header.font(), lines), LaidLinesHeight(BoldHeadingFont(header), lines));
+}
+
+/// The height of the heading row of `lines` lines, its margins included.
+int HeadingRowHeight(const QHeaderView& header, int lines) {
+  return std::max(lines * kHeaderLineHeight + 3, HeadingTextHeight(header, lines) + 2 * HeadingMargin(header));
+}
 
 /// A cell text on one line of the copied text: carriage returns become
 /// blanks, line feeds go, and a tab would split the cell, so it becomes a blank.
@@ -83,6 +116,11 @@ void TQ6BasicTable::AdoptModel(std::unique_ptr<TGridModel> model) {
   setModel(model.get());
   FModel = std::move(model);
   connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] { ApplyColumnWidths(); });
+  // A heading that changed (another language, an option renamed) keeps its room.
+  connect(FModel.get(), &QAbstractItemModel::headerDataChanged, this,
+          [this](Qt::Orientation orientation, int first, int last) {
+            if (orientation == Qt::Horizontal) WidenForHeadings(first, last);
+          });
 }
 
 void TQ6BasicTable::Loaded() {
@@ -93,7 +131,32 @@ void TQ6BasicTable::Loaded() {
 
 void TQ6BasicTable::SetHeaderLines(int lines) {
   FHeaderLines = std::clamp(lines, 1, 4);
-  horizontalHeader()->setFixedHeight(FHeaderLines * kHeaderLineHeight + 3);
+  ApplyColumnWidths();
+}
+
+int TQ6BasicTable::HeadingWidth(int col) const {
+  const QHeaderView& header = *horizontalHeader();
+  const QString text = FModel->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+  if (text.trimmed().isEmpty()) return 0;
+  const QFontMetrics metrics(BoldHeadingFont(header));
+  const int room = HeadingTextHeight(header, FHeaderLines);
+  const auto fits = [&](int width) {
+    const QRect laid = metrics.boundingRect(QRect(0, 0, width, room * 4), kHeadingFlags, text);
+    return laid.width() <= width && laid.height() <= room;
+  };
+  // The least width between a narrow column and one line of the whole text
+  // (or its longest line where it breaks on its own): wrapping only shortens
+  // the lines, so the fit holds from some width on.
+  int high = metrics.boundingRect(QRect(0, 0, 1 << 20, room * 4), kHeadingFlags, text).width() + 1;
+  int low = 1;
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    if (fits(mid))
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  return high + 2 * HeadingMargin(header);
 }
 
 void TQ6BasicTable::SetCanInsert(bool canInsert) {
@@ -176,7 +239,16 @@ void TQ6BasicTable::BuildPopupMenu() {
 void TQ6BasicTable::UpdatePopupMenu() {}
 
 void TQ6BasicTable::ApplyColumnWidths() {
-  for (int col = 0; col < FModel->ColCount(); ++col) horizontalHeader()->resizeSection(col, FModel->ColWidth(col));
+  QHeaderView& header = *horizontalHeader();
+  header.setFixedHeight(HeadingRowHeight(header, FHeaderLines));
+  for (int col = 0; col < FModel->ColCount(); ++col)
+    header.resizeSection(col, std::max(FModel->ColWidth(col), HeadingWidth(col)));
+}
+
+void TQ6BasicTable::WidenForHeadings(int first, int last) {
+  QHeaderView& header = *horizontalHeader();
+  for (int col = std::max(first, 0); col <= last && col < header.count(); ++col)
+    if (const int needed = HeadingWidth(col); header.sectionSize(col) < needed) header.resizeSection(col, needed);
 }
 
 void TQ6BasicTable::CopyToClipboard() {

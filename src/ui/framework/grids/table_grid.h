@@ -80,9 +80,15 @@ class TQ6BasicTable : public QTableView {
   void SetCanExport(bool v) { FCanExport = v; }
   bool CanImport() const { return FCanImport; }
   void SetCanImport(bool v) { FCanImport = v; }
-  /// Lines of text in the heading row, held between 1 and 4.
+  /// Lines of text in the heading row, held between 1 and 4. The row is as
+  /// high as that many lines of the heading's font, and each column is at
+  /// least as wide as its heading needs to stay within them.
   int HeaderLines() const { return FHeaderLines; }
   void SetHeaderLines(int lines);
+  /// The least width of column `col` at which its heading, wrapped at word
+  /// ends and in bold (the heading of the current column is bold), takes no
+  /// more than HeaderLines() lines; the header's margins included.
+  int HeadingWidth(int col) const;
 
   /// The popup menu (built by BuildPopupMenu); nullptr before. Owned by the grid.
   QMenu* PopupMenu() const { return FPopupMenu; }
@@ -129,8 +135,12 @@ class TQ6BasicTable : public QTableView {
   virtual void BuildPopupMenu();
   /// Called each time the popup menu opens (nothing in the base).
   virtual void UpdatePopupMenu();
-  /// Gives every column the width its model asks for.
+  /// Gives every column the width its model asks for, or more where its
+  /// heading needs more (HeadingWidth), and the heading row its height.
   void ApplyColumnWidths();
+  /// Widens the columns `first` to `last` whose heading needs more room
+  /// than they have (after a heading changed); narrows none.
+  void WidenForHeadings(int first, int last);
   /// Sets the hint from CanInsert.
   void UpdateHint();
 

@@ -4,6 +4,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/child_window.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -150,9 +151,14 @@ TFormHelp& THelpDesk::WindowFor() {
   if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != FWindow) {
     auto* own = new TFormHelp(FPages, HelpLanguageCode(), modal);
     own->setAttribute(Qt::WA_DeleteOnClose);
+    FitIntoRoom(*own);
     return *own;
   }
-  if (!FWindow) FWindow = new TFormHelp(FPages, HelpLanguageCode(), FMainWindow);
+  if (!FWindow) {
+    FWindow = new TFormHelp(FPages, HelpLanguageCode(), FMainWindow);
+    // Over the main window and inside the screen, however small the screen.
+    FitIntoRoom(*FWindow);
+  }
   return *FWindow;
 }
 

@@ -691,22 +691,9 @@ QList<QMdiSubWindow*> ArrangedChildren(const QMdiArea& area, QMdiArea::WindowOrd
 }
 
 /// Puts `child` into `cell` as far as its minimum size allows, inside `room`.
-/// Lowers the least size of `child` and of the window in it, where needed,
-/// so that the frame fits `cell`; the user can widen it again.
-void LetFitInto(QMdiSubWindow& child, const QSize& cell) {
-  if (QWidget* inner = child.widget()) {
-    const QSize decoration = (child.size() - inner->size()).expandedTo(QSize(0, 0));
-    inner->setMinimumSize(inner->minimumSize().boundedTo((cell - decoration).expandedTo(QSize(1, 1))));
-  }
-  child.setMinimumSize(child.minimumSize().boundedTo(cell));
-}
-
 void PlaceInCell(QMdiSubWindow& child, const QRect& cell, const QRect& room) {
   child.showNormal();
-  QRect frame(cell.topLeft(), cell.size().expandedTo(child.minimumSize()));
-  frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width())));
-  frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - frame.height())));
-  child.setGeometry(frame);
+  child.setGeometry(FitInside(cell, room, child.minimumSize()));
   child.raise();
 }
 
@@ -766,11 +753,7 @@ void TLirvoMainForm::RestorePosition() {
   const QScreen* screen = QGuiApplication::screenAt(frame.center());
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (screen) {
-    const QRect avail = screen->availableGeometry();
-    frame.setWidth(std::min(frame.width(), avail.width()));
-    frame.setHeight(std::min(frame.height(), avail.height()));
-    frame.moveLeft(std::clamp(frame.left(), avail.left(), avail.right() - frame.width() + 1));
-    frame.moveTop(std::clamp(frame.top(), avail.top(), avail.bottom() - frame.height() + 1));
+    frame = FitInside(frame, screen->availableGeometry(), QSize(1, 1));
   }
   setGeometry(frame);
   FStartMinimised = stored.Iconic;

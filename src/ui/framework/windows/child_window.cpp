@@ -16,11 +16,15 @@
 #include "ui/framework/shell/shell_state.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -168,21 +172,86 @@ QRect FitInside(QRect frame, const QRect& room, QSize least) {
   return frame;
 }
 
+void LetFitInto(QMdiSubWindow& child, const QSize& room) {
+  if (QWidget* inner = child.widget()) {
+    const QSize decoration = (child.size() - inner->size()).expandedTo(QSize(0, 0));
+    inner->setMinimumSize(inner->minimumSize().boundedTo((room - decoration).expandedTo(QSize(1, 1))));
+  }
+  child.setMinimumSize(child.minimumSize().boundedTo(room));
+}
+
+namespace {
+
+/// The screen a top-level window opens on: that of the window it belongs to,
+/// else the one under `at`, else its own.
+QScreen* ScreenFor(const QWidget& window, const QPoint& at) {
+  if (const QWidget* parent = window.parentWidget()) return parent->window()->screen();
+  if (QScreen* screen = QGuiApplication::screenAt(at)) return screen;
+  return window.screen();
+}
+
+/// What the window system adds around a top-level window. Before the window
+/// manager has framed the window it is not known: room for a title bar and
+/// borders as the style draws them on child windows is kept then, so that
+/// the title stays on the screen.
+QMargins DecorationOf(const QWidget& window) {
+  const QStyle& style = *window.style();
+  const int border = style.pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+  const QMargins reserve(border, border + style.pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), border,
+                         border);
+  const QWindow* handle = window.windowHandle();
+  if (!handle || !handle->isVisible()) return reserve;
+  const QMargins known = handle->frameMargins();
+  return known.isNull() ? reserve : known;
+}
+
+}  // namespace
+
+QRect RoomOf(const QWidget& window) {
+  if (const QMdiSubWindow* frame = SubWindowOf(window)) {
+    const QMdiArea* area = frame->mdiArea();
+    // An area not shown yet has no size of its own (a hidden main window, as in tests).
+    return area && area->isVisible() ? area->viewport()->rect() : QRect();
+  }
+  if (!window.isWindow()) return {};
+  const QScreen* screen = ScreenFor(window, window.geometry().center());
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+void FitIntoRoom(QWidget& window, std::optional<QRect> wanted) {
+  const QRect room = RoomOf(window);
+  if (room.isEmpty()) return;
+  if (QMdiSubWindow* frame = SubWindowOf(window)) {
+    LetFitInto(*frame, room.size());
+    frame->setGeometry(FitInside(wanted.value_or(frame->geometry()), room, frame->minimumSize()));
+    return;
+  }
+  QRect inner = wanted.value_or(window.geometry());
+  // A window the program never placed opens over the one it belongs to (or
+  // in the middle of the screen), not wherever its corner happens to be.
+  if (!wanted && !window.testAttribute(Qt::WA_Moved)) {
+    const QWidget* parent = window.parentWidget();
+    inner.moveCenter(parent ? parent->window()->frameGeometry().center() : room.center());
+  }
+  const QMargins decoration = DecorationOf(window);
+  const QSize decorationSize(decoration.left() + decoration.right(), decoration.top() + decoration.bottom());
+  window.setMinimumSize(window.minimumSize().boundedTo((room.size() - decorationSize).expandedTo(QSize(1, 1))));
+  const QRect outer = FitInside(inner.marginsAdded(decoration), room, window.minimumSize() + decorationSize);
+  window.setGeometry(outer.marginsRemoved(decoration));
+}
+
 namespace {
 
 /// A frame just added to `area` and shown: where the window's position was
 /// stored it goes there, else it keeps the designed size the area gave it;
 /// either way the whole frame lies inside the area, so that no part of the
 /// window opens out of sight.
-void PlaceNewFrame(const QMdiArea& area, QMdiSubWindow& frame, const TQ6Window& window) {
-  // An area not shown yet has no size of its own to fit into (a hidden main
-  // window, as in tests): the frame keeps its designed size.
-  if (!area.isVisible()) return;
-  QRect wanted = frame.geometry();
+void PlaceNewFrame(TQ6Window& window) {
+  std::optional<QRect> wanted;
   if (const std::string name = window.PositionName(); !name.empty())
     if (const std::optional<TFormPosition> stored = StoredWindowPosition(name))
       wanted = QRect(stored->Left, stored->Top, std::max(stored->Width, 1), std::max(stored->Height, 1));
-  frame.setGeometry(FitInside(wanted, area.viewport()->rect(), frame.minimumSize()));
+  FitIntoRoom(window, wanted);
 }
 
 }  // namespace
@@ -194,12 +263,15 @@ void ShowChildWindow(TQ6Window* window) {
   const bool newFrame = area && !frame && window->isWindow();
   if (newFrame) frame = area->addSubWindow(window);
   QWidget& shown = frame ? static_cast<QWidget&>(*frame) : *window;
+  // A top-level window (no main window, as in tests) is fitted to its
+  // screen before it shows; an MDI frame once it shows in its area.
+  if (!frame && window->isWindow() && !window->isVisible()) FitIntoRoom(*window);
   if (shown.isMinimized())
     shown.showNormal();
   else
     shown.show();
   window->show();
-  if (newFrame) PlaceNewFrame(*area, *frame, *window);
+  if (newFrame) PlaceNewFrame(*window);
   shown.raise();
   if (frame && area) {
     area->setActiveSubWindow(frame);

@@ -10,10 +10,12 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace lirvo {
 
@@ -151,6 +153,19 @@ class TQ6Window : public QWidget {
 /// `frame` moved and, where it must, shrunk (never below `least`) so that it
 /// lies inside `room`.
 QRect FitInside(QRect frame, const QRect& room, QSize least);
+/// Lowers the least size of the MDI frame `child` and of the window in it,
+/// where needed, so that the frame fits `room`; the user can widen it again.
+void LetFitInto(QMdiSubWindow& child, const QSize& room);
+/// The room `window` may take: the visible part of its MDI area for a child
+/// window, the available part of its screen (without panels and task bars)
+/// for a top-level one. Empty when there is none yet (an area not shown).
+QRect RoomOf(const QWidget& window);
+/// Gives `window` the geometry `wanted` (its own when none is given), moved
+/// and shrunk so that the whole frame, title bar included, lies in its room
+/// (RoomOf), below its least size where the room is smaller. A top-level
+/// window never positioned before is centred over the window it belongs to.
+/// Used where windows are first shown, so that none opens out of sight.
+void FitIntoRoom(QWidget& window, std::optional<QRect> wanted = std::nullopt);
 
 /// Puts `window` into the main window's MDI area when it is not there yet
 /// (a top-level window when there is no main window, as in tests), shows it,
