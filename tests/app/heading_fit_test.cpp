@@ -19,6 +19,7 @@
 #include "ui/framework/windows/object_window.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui/views/view_windows.h"
+#include "ui_editors/editor_test_support.h"
 #include "ui_framework/shell_test_support.h"
 
 #include <QApplication>
@@ -69,18 +70,7 @@ void CollectClipped(const QWidget& window, const std::string& where, std::vector
     for (std::string& heading : ClippedHeadings(*table)) clipped.push_back(where + ": " + heading);
 }
 
-/// The editor of `object` as the edit command makes it, shown; nullptr when
-/// its class has none.
-std::unique_ptr<TQ6RootObjectWindow> OpenEditor(TLirvoObject& object) {
-  const TEditorWindowFactory* factory = FindEditorWindowFactory(object.ClassName());
-  if (factory == nullptr) return nullptr;
-  std::unique_ptr<TQ6RootObjectWindow> window = (*factory)(object);
-  window->RunSetupSequence();
-  window->resize(1000, 600);
-  window->show();
-  QCoreApplication::processEvents();
-  return window;
-}
+using test::OpenEditor;
 
 /// One object of each class in `collection`.
 std::vector<TLirvoObject*> OnePerClass(TLirvoCollection& collection) {

@@ -22,6 +22,7 @@
 #include "ui/exchange/exchange_registration.h"
 #include "ui/views/lists/scenario_list.h"
 #include "ui/views/view_windows.h"
+#include "ui_editors/editor_test_support.h"
 #include "ui_framework/shell_test_support.h"
 
 #include <QAbstractButton>
@@ -190,18 +191,7 @@ std::string Listing(const std::map<std::string, std::string>& texts) {
   return listing;
 }
 
-/// The editor of `object` as the edit command makes it, shown; nullptr when
-/// its class has none.
-std::unique_ptr<TQ6RootObjectWindow> OpenEditor(TLirvoObject& object) {
-  const TEditorWindowFactory* factory = FindEditorWindowFactory(object.ClassName());
-  if (factory == nullptr) return nullptr;
-  std::unique_ptr<TQ6RootObjectWindow> window = (*factory)(object);
-  window->RunSetupSequence();
-  window->resize(1000, 600);
-  window->show();
-  QCoreApplication::processEvents();
-  return window;
-}
+using test::OpenEditor;
 
 void Shoot(QWidget& window, const QString& file) {
   test::ShowAndSaveScreenshot(window, file);
