@@ -136,6 +136,9 @@ TEST(HelpWindow, ContentsSearchAndLinksBetweenPages) {
   EXPECT_GE(window.ContentsList().count(), 20);
   ASSERT_TRUE(window.ShowPage("main_window"));
   EXPECT_EQ(window.ContentsList().currentItem()->text(), "The main window");
+  // The contents page has no entry of its own: no other entry stays marked.
+  ASSERT_TRUE(window.ShowPage("index"));
+  EXPECT_TRUE(window.ContentsList().selectedItems().isEmpty());
   // A link to another page opens it in the same language.
   emit window.Viewer().anchorClicked(QUrl(QStringLiteral("results.htm")));
   EXPECT_EQ(window.CurrentPage(), "results");

@@ -100,8 +100,13 @@ bool TFormHelp::ShowPage(const std::string& page) {
   }
   FViewer->setSource(QUrl::fromLocalFile(QString::fromStdString(file.string())));
   FCurrentPage = page;
-  for (int row = 0; row < FContents->count(); ++row)
-    if (FContents->item(row)->data(kPageRole).toString().toStdString() == page) FContents->setCurrentRow(row);
+  // The entry of the page shown is marked; a page without one (the contents)
+  // leaves none marked rather than the one shown before.
+  int shown = -1;
+  for (int row = 0; row < FContents->count() && shown < 0; ++row)
+    if (FContents->item(row)->data(kPageRole).toString().toStdString() == page) shown = row;
+  FContents->setCurrentRow(shown);
+  if (shown < 0) FContents->clearSelection();
   return true;
 }
 
