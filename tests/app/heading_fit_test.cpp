@@ -20,6 +20,7 @@
 #include "ui/framework/windows/window_manager.h"
 #include "ui/views/view_windows.h"
 #include "ui_editors/editor_test_support.h"
+#include "ui_framework/heading_fit.h"
 #include "ui_framework/shell_test_support.h"
 
 #include <QApplication>
@@ -39,30 +40,7 @@ namespace {
 
 using shelltest::TStartedShell;
 
-/// The headings of `table` that do not fit their column, each with its
-/// room and what it needs.
-std::vector<std::string> ClippedHeadings(const TQ6BasicTable& table) {
-  std::vector<std::string> clipped;
-  const QHeaderView& header = *table.horizontalHeader();
-  QFont bold = header.font();
-  bold.setBold(true);
-  const QFontMetrics metrics(bold);
-  const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
-  const int height = header.height() - 2 * margin;
-  for (int col = 0; col < header.count(); ++col) {
-    if (header.isSectionHidden(col)) continue;
-    const QString text = table.model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
-    if (text.trimmed().isEmpty()) continue;
-    const int width = header.sectionSize(col) - 2 * margin;
-    const QRect laid =
-        metrics.boundingRect(QRect(0, 0, width, 1000), int(Qt::AlignCenter) | int(Qt::TextWordWrap), text);
-    if (laid.width() > width || laid.height() > height)
-      clipped.push_back("\"" + text.toStdString() + "\" needs " + std::to_string(laid.width()) + "x" +
-                        std::to_string(laid.height()) + " in " + std::to_string(width) + "x" +
-                        std::to_string(height) + " (" + table.objectName().toStdString() + ")");
-  }
-  return clipped;
-}
+using test::ClippedHeadings;
 
 /// The clipped headings of every table in `window`.
 void CollectClipped(const QWidget& window, const std::string& where, std::vector<std::string>& clipped) {

@@ -9,6 +9,7 @@
 #include "ui/editors/models/resource_inputs_model.h"
 #include "ui/framework/controls/object_combo.h"
 #include "ui_editors/process_dialog_test_support.h"
+#include "ui_framework/heading_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,17 @@ TEST_F(ResourceInputsTest, TypedSharesGoIntoTheServiceAndTheSumRowFollows) {
 TEST_F(ResourceInputsTest, TheValueColumnsShareTheWidthAtLeastEightyEach) {
   EXPECT_EQ(TDlgRessourceInputs::ValueColumnWidth(509), 100);
   EXPECT_EQ(TDlgRessourceInputs::ValueColumnWidth(400), 80);
+}
+
+TEST_F(ResourceInputsTest, TheHeadingsFitTheirColumnsAtTheDialogsSize) {
+  auto& bank = AddProcess<TMoneyService>(TNewProcessKind::MoneyService, "Bank");
+  WithDialog<TDlgRessourceInputs>([&] { SelectProcessInput(bank); }, [&](TDlgRessourceInputs& dialog) {
+    // "Kumulierter Energieaufwand [TJ/€]" and its neighbours are wider than
+    // their columns: they wrap at word ends inside the three-line heading.
+    const std::vector<std::string> clipped = test::ClippedHeadings(*dialog.ResTable);
+    EXPECT_TRUE(clipped.empty()) << clipped.front();
+    dialog.accept();
+  });
 }
 
 TEST_F(ResourceInputsTest, TheResidueTreatmentOffersOnlyResidueHandlers) {

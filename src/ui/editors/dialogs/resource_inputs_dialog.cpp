@@ -37,6 +37,9 @@ TDlgRessourceInputs::TDlgRessourceInputs(TQ6BasicService& service, QWidget* pare
   ResTable->setObjectName(QStringLiteral("ResTable"));
   ResTable->setModel(FModel);
   ResTable->horizontalHeader()->setDefaultSectionSize(150);
+  // The cumulated-demand headings are wider than their columns: they wrap at
+  // word ends inside a heading three lines high.
+  ResTable->horizontalHeader()->setDefaultAlignment(Qt::Alignment::fromInt(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
   ResTable->horizontalHeader()->setMinimumHeight(3 * fontMetrics().height() + 6);
   ResTable->setContextMenuPolicy(Qt::CustomContextMenu);
   BtnOK = new QPushButton(_("OK"), this);
