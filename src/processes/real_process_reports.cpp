@@ -130,7 +130,7 @@ void TRealProzess::EnumLinksSection(TQ6CustomHtmlWriter& writer, bool useExpHtml
 void TRealProzess::EnumMeta(TQ6HtmlTable& table) const {
   TProzess::EnumMeta(table);
   table.NewLine();
-  table.Field("SNAP Code", TQ6Align::xalLeft);
+  table.Field(Tr("SNAP Code"), TQ6Align::xalLeft);
   const TQ6Snap* snap = GetSnap();
   table.Field(snap ? snap->GetName() : std::string(), TQ6Align::xalLeft);
 }

@@ -6,16 +6,20 @@
 #include "core/html_escape.h"
 #include "core/context.h"
 #include "core/html_writer.h"
+#include "core/translate.h"
 #include "core/unit_table.h"
 #include "processes/conversion_test_support.h"
 #include "refdata/emission_catalogue.h"
 #include "refdata/nace.h"
 #include "refdata/name_library.h"
 #include "html_table_rows.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <regex>
@@ -207,6 +211,27 @@ TEST(RealProcessPage, MetadataEndWithTheSnapNode) {
   const std::string classified = snapCell();
   EXPECT_EQ(classified, EncodeHtmlChars(t.plant.GetSnap()->GetName()));
   EXPECT_NE(classified, unclassified);
+}
+
+// The SNAP row is a heading of the page like the others: a French reader
+// gets it in French, not in the catalogue's key.
+TEST(RealProcessPage, TheSnapRowFollowsTheInterfaceLanguage) {
+  test::TTempFolder locale;
+  const std::filesystem::path messages = locale.Path() / "fr" / "LC_MESSAGES";
+  std::filesystem::create_directories(messages);
+  std::ofstream(locale.Path() / "fr.po") << "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                         << "msgid \"Ortsbezug\"\nmsgstr \"Localisation\"\n\n"
+                                         << "msgid \"SNAP Code\"\nmsgstr \"Code SNAP\"\n";
+  const std::string compile = "msgfmt -o '" + (messages / "default.mo").string() + "' '" +
+                              (locale.Path() / "fr.po").string() + "'";
+  if (std::system(compile.c_str()) != 0) GTEST_SKIP() << "msgfmt not available";
+  TPlant t;
+  SetupTranslation(locale.Path().string(), "fr");
+  const auto rows = Rows(t.Page(0));
+  SetupTranslation(locale.Path().string(), "de");
+  EXPECT_TRUE(rows.count("Localisation"));
+  EXPECT_TRUE(rows.count("Code SNAP"));
+  EXPECT_FALSE(rows.count("SNAP Code"));
 }
 
 TEST(RealProcessPage, FoldedSectionsShowOnlyTheirHeadline) {
