@@ -237,8 +237,14 @@ TEST(MainForm, MakerModeShowsTheAdministratorCommands) {
     EXPECT_FALSE(form.FindAction("MnuAdjustCost")->isVisible());
     EXPECT_TRUE(form.FindAction("MnuExportHtml")->isVisible());
     ASSERT_TRUE(form.OpenProject(BundledProject().string()));
-    EXPECT_EQ(form.FindAction("MnuAdjustCost")->isVisible(), maker);
     EXPECT_EQ(form.FindAction("ActExport")->isVisible(), maker);
+    // The two commands over the loaded project can be chosen where they show.
+    for (const char* command : {"MnuAdjustCost", "MnuCheckTransport"}) {
+      EXPECT_EQ(form.FindAction(command)->isVisible(), maker) << command;
+      if (maker) {
+        EXPECT_TRUE(form.FindAction(command)->isEnabled()) << command;
+      }
+    }
   }
 }
 

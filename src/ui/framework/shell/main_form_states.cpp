@@ -55,17 +55,21 @@ namespace {
 
 bool ShiftHeld(Qt::KeyboardModifiers modifiers) { return modifiers.testFlag(Qt::ShiftModifier); }
 
+/// Enables the command `name`, which starts disabled, and runs `handler` on it.
+template <typename Handler>
+void WireCommand(TLirvoMainForm& form, const char* name, Handler handler) {
+  QAction* action = form.FindAction(QString::fromLatin1(name));
+  action->setEnabled(true);
+  QObject::connect(action, &QAction::triggered, &form, handler);
+}
+
 }  // namespace
 
 // ---- Wiring --------------------------------------------------------------------------
 
 void TLirvoMainForm::ConnectProjectCommands() {
   FProjectCommands = new TProjectCommands(this, [this] { return CloseAllChildWindows(); });
-  const auto wire = [this](const char* name, auto handler) {
-    QAction* action = FindAction(QString::fromLatin1(name));
-    action->setEnabled(true);
-    connect(action, &QAction::triggered, this, handler);
-  };
+  const auto wire = [this](const char* name, auto handler) { WireCommand(*this, name, handler); };
   wire("ActOpen", [this] { FProjectCommands->OpenFromDialog(); });
   wire("ActNewProject", [this] { FProjectCommands->NewFromTemplate(); });
   wire("ActSave", [this] { FProjectCommands->Save(); });
@@ -88,11 +92,14 @@ void TLirvoMainForm::ConnectProjectCommands() {
 }
 
 void TLirvoMainForm::ConnectMakerCommands() {
-  connect(FindAction(QStringLiteral("MnuCheckTransport")), &QAction::triggered, this, [] {
+  // Both work whenever they show: ApplyMakerMode shows them only to the maker
+  // with a project loaded.
+  const auto wire = [this](const char* name, auto handler) { WireCommand(*this, name, handler); };
+  wire("MnuCheckTransport", [] {
     if (auto* processes = dynamic_cast<TProcessCollection*>(ProjectCollection(TCollectionSlot::Processes)))
       processes->ReplaceTransportInputLinks();
   });
-  connect(FindAction(QStringLiteral("MnuAdjustCost")), &QAction::triggered, this, [this] { AdjustCosts(); });
+  wire("MnuAdjustCost", [this] { AdjustCosts(); });
 }
 
 void TLirvoMainForm::AdjustCosts() {
@@ -146,11 +153,7 @@ void TLirvoMainForm::ConnectRoutedCommands() {
 
 void TLirvoMainForm::ConnectHelpCommands() {
   FHelpDesk = new THelpDesk(this);
-  const auto wire = [this](const char* name, auto handler) {
-    QAction* action = FindAction(QString::fromLatin1(name));
-    action->setEnabled(true);
-    connect(action, &QAction::triggered, this, handler);
-  };
+  const auto wire = [this](const char* name, auto handler) { WireCommand(*this, name, handler); };
   wire("ActHelpContents", [this] { FHelpDesk->ShowContents(); });
   // The contents need the help pages; without them the command stays off.
   std::error_code error;
@@ -161,11 +164,7 @@ void TLirvoMainForm::ConnectHelpCommands() {
 }
 
 void TLirvoMainForm::ConnectOtherCommands() {
-  const auto wire = [this](const char* name, auto handler) {
-    QAction* action = FindAction(QString::fromLatin1(name));
-    action->setEnabled(true);
-    connect(action, &QAction::triggered, this, handler);
-  };
+  const auto wire = [this](const char* name, auto handler) { WireCommand(*this, name, handler); };
   wire("MnuSettings", &TLirvoMainForm::OpenSettings);
   wire("ActUnits", [] { ShowUnits(); });
   wire("ActInfo", [] { ShowProjectInfo(); });
