@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -668,6 +669,34 @@ TEST_F(EntryFieldTest, TheSimpleFieldShowsFiveDecimalsInTenCharacters) {
   Type(field, "11");
   EXPECT_EQ(field.Value(), -1);
   EXPECT_EQ(changes.count(), 0);
+}
+
+// A minus sign needs a character beyond the digits: the figure gives up a
+// digit for it and keeps its exponent, whole and read back as the value.
+TEST_F(EntryFieldTest, ANegativeFigureKeepsItsExponentWithinItsLength) {
+  struct TCase {
+    double Value;
+    bool Scientific;
+    int MaxLength;
+    const char* Shown;
+  };
+  const TCase cases[] = {
+      {9645.322951, true, 12, "9.64532295E3"},    {-96453.22951, true, 12, "-96.45323E3"},
+      {-0.001234567891, true, 12, "-1.234568E-3"}, {-123456789.5, false, 10, "-123.457E6"},
+      {-0.5, true, 12, "-500E-3"},
+  };
+  SetSeparator('.');
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    TFieldFormat format;
+    format.Scientific = c.Scientific;
+    format.MaxLength = c.MaxLength;
+    const QString shown = FieldText(c.Value, format);
+    EXPECT_EQ(shown.toStdString(), c.Shown);
+    const std::optional<double> read = ParseFieldText(shown);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_NEAR(*read, c.Value, 1e-5 * std::fabs(c.Value));
+  }
 }
 
 // ---- Result label and the unit value of a window --------------------------------------------

@@ -12,6 +12,7 @@
 #include "ui/framework/grids/table_cells.h"
 #include "ui/framework/grids/table_clipboard.h"
 #include "ui/framework/shell/application.h"
+#include "heading_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -432,6 +433,31 @@ TEST_F(TableTest, AuxTableOfTheBaseRowsAndItsSumRow) {
   EXPECT_TRUE(table.Model().setData(table.Model().index(0, 2), QStringLiteral("2")));
   EXPECT_DOUBLE_EQ(aux.Stored, 0.002);
   EXPECT_EQ(table.GetColName(2), QStringLiteral("Menge [t]"));
+}
+
+/// Amounts of ten significant digits, as a plant's residues have them.
+class TLongAmountsModel : public TAuxGridModel {
+ public:
+  TLongAmountsModel() : TAuxGridModel(true) {}
+  double First = 9645.322951;
+
+ protected:
+  double LineAmount(int row) const override { return row == 1 ? First : -0.001234567891; }
+};
+
+TEST_F(TableTest, FiguresAreWrittenWholeInTheirColumn) {
+  auto owned = std::make_unique<TLongAmountsModel>();
+  TLongAmountsModel& amounts = *owned;
+  TQ6BasicTable table(std::move(owned));
+  table.SetActiveLines(3);
+  table.resize(900, 200);
+  EXPECT_EQ(table.Model().index(0, 2).data().toString(), QStringLiteral("9.64532295E3"));
+  EXPECT_EQ(test::ClippedFigures(table), std::vector<std::string>{});
+  // A longer figure later (the user typed it, the plant changed) widens its column.
+  amounts.First = -96453.22951;
+  amounts.Repaint();
+  EXPECT_EQ(table.Model().index(0, 2).data().toString(), QStringLiteral("-96.45323E3"));
+  EXPECT_EQ(test::ClippedFigures(table), std::vector<std::string>{});
 }
 
 TEST_F(TableTest, CopiedTextHasOneLinePerRowWithCrLf) {

@@ -61,7 +61,12 @@ QString FieldText(double value, const TFieldFormat& format) {
     QString fixed = FixedText(value, std::max(format.Decimals, 0));
     if (fixed.size() <= format.MaxLength) return fixed;
   }
-  return EngineeringText(value, format.MaxLength).left(format.MaxLength);
+  // The notation's digits leave out a minus sign; rather than cut the
+  // exponent off at the end, the figure gives up a digit for the sign.
+  QString text = EngineeringText(value, format.MaxLength);
+  for (int digits = format.MaxLength - 1; text.size() > format.MaxLength && digits > 0; --digits)
+    text = EngineeringText(value, digits);
+  return text.left(format.MaxLength);
 }
 
 std::optional<double> ParseFieldText(const QString& text) {

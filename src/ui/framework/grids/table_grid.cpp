@@ -121,6 +121,11 @@ void TQ6BasicTable::AdoptModel(std::unique_ptr<TGridModel> model) {
           [this](Qt::Orientation orientation, int first, int last) {
             if (orientation == Qt::Horizontal) WidenForHeadings(first, last);
           });
+  // A figure cut short is misread: a changed value keeps its room too.
+  connect(FModel.get(), &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+            WidenForFigures(topLeft.column(), bottomRight.column());
+          });
 }
 
 void TQ6BasicTable::Loaded() {
@@ -157,6 +162,26 @@ int TQ6BasicTable::HeadingWidth(int col) const {
       low = mid + 1;
   }
   return high + 2 * HeadingMargin(header);
+}
+
+int TQ6BasicTable::FiguresWidth(int col) const {
+  const QFontMetrics metrics(font());
+  int widest = 0;
+  for (int row = 0; row < FModel->rowCount(); ++row) {
+    const QModelIndex index = FModel->index(row, col);
+    switch (static_cast<TColType>(index.data(TGridModel::CellTypeRole).toInt())) {
+      case TColType::ct_Fix:
+      case TColType::ct_Double:
+      case TColType::ct_Long:
+        widest = std::max(widest, metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()));
+        break;
+      default: break;
+    }
+  }
+  if (widest == 0) return 0;
+  // The item view's style keeps this much room on each side of a cell's text.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  return widest + 2 * margin + 1;
 }
 
 void TQ6BasicTable::SetCanInsert(bool canInsert) {
@@ -242,13 +267,19 @@ void TQ6BasicTable::ApplyColumnWidths() {
   QHeaderView& header = *horizontalHeader();
   header.setFixedHeight(HeadingRowHeight(header, FHeaderLines));
   for (int col = 0; col < FModel->ColCount(); ++col)
-    header.resizeSection(col, std::max(FModel->ColWidth(col), HeadingWidth(col)));
+    header.resizeSection(col, std::max({FModel->ColWidth(col), HeadingWidth(col), FiguresWidth(col)}));
 }
 
 void TQ6BasicTable::WidenForHeadings(int first, int last) {
   QHeaderView& header = *horizontalHeader();
   for (int col = std::max(first, 0); col <= last && col < header.count(); ++col)
     if (const int needed = HeadingWidth(col); header.sectionSize(col) < needed) header.resizeSection(col, needed);
+}
+
+void TQ6BasicTable::WidenForFigures(int first, int last) {
+  QHeaderView& header = *horizontalHeader();
+  for (int col = std::max(first, 0); col <= last && col < header.count(); ++col)
+    if (const int needed = FiguresWidth(col); header.sectionSize(col) < needed) header.resizeSection(col, needed);
 }
 
 void TQ6BasicTable::CopyToClipboard() {

@@ -89,6 +89,9 @@ class TQ6BasicTable : public QTableView {
   /// ends and in bold (the heading of the current column is bold), takes no
   /// more than HeaderLines() lines; the header's margins included.
   int HeadingWidth(int col) const;
+  /// The least width of column `col` at which each figure it shows now is
+  /// written whole (the cell's margins included); 0 without figures.
+  int FiguresWidth(int col) const;
 
   /// The popup menu (built by BuildPopupMenu); nullptr before. Owned by the grid.
   QMenu* PopupMenu() const { return FPopupMenu; }
@@ -136,11 +139,15 @@ class TQ6BasicTable : public QTableView {
   /// Called each time the popup menu opens (nothing in the base).
   virtual void UpdatePopupMenu();
   /// Gives every column the width its model asks for, or more where its
-  /// heading needs more (HeadingWidth), and the heading row its height.
+  /// heading or its figures need more (HeadingWidth, FiguresWidth), and the
+  /// heading row its height.
   void ApplyColumnWidths();
   /// Widens the columns `first` to `last` whose heading needs more room
   /// than they have (after a heading changed); narrows none.
   void WidenForHeadings(int first, int last);
+  /// Widens the columns `first` to `last` whose figures need more room than
+  /// they have (after values changed); narrows none.
+  void WidenForFigures(int first, int last);
   /// Sets the hint from CanInsert.
   void UpdateHint();
 
