@@ -1,10 +1,11 @@
-// Every table heading fits its column: in the result windows, the scenario
+// Every table heading and figure fits its column: in the result windows, the scenario
 // editors (options and the demand tables with their unit headings) and the
 // editor of every process class of the bundled project, in English, German
 // and French, on the test platform's font and on a larger desktop font. A
 // heading fits when the text laid out as the header lays it out (wrapped at
 // word ends, in bold as the current column shows it) lies inside the
-// section's width and the heading row's height, less the style's margins.
+// section's width and the heading row's height, less the style's margins; a
+// figure fits when its text is no wider than the room the style gives it.
 #include "core/context.h"
 #include "core/lirvo_collection.h"
 #include "processes/process.h"
@@ -40,12 +41,15 @@ namespace {
 
 using shelltest::TStartedShell;
 
+using test::ClippedFigures;
 using test::ClippedHeadings;
 
-/// The clipped headings of every table in `window`.
+/// The clipped headings and figures of every table in `window`.
 void CollectClipped(const QWidget& window, const std::string& where, std::vector<std::string>& clipped) {
-  for (const TQ6BasicTable* table : window.findChildren<TQ6BasicTable*>())
+  for (const TQ6BasicTable* table : window.findChildren<TQ6BasicTable*>()) {
     for (std::string& heading : ClippedHeadings(*table)) clipped.push_back(where + ": " + heading);
+    for (std::string& figure : ClippedFigures(*table)) clipped.push_back(where + ": " + figure);
+  }
 }
 
 using test::OpenEditor;
