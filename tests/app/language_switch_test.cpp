@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -269,6 +270,12 @@ TEST_F(LanguageSwitch, NoWindowOfTheSixLanguagesShowsATextItsCatalogueTranslates
     TFormExtras settings(Shell.Form.get(), QDir::tempPath().toStdString());
     settings.SetupValues(true);
     ownTexts.AddWindow(settings);
+    // Every page's tab shows whole as the dialog opens: none behind the scroll arrows.
+    settings.show();
+    QCoreApplication::processEvents();
+    const QTabBar& tabs = *settings.Pages()->tabBar();
+    for (int page = 0; page < tabs.count(); ++page)
+      EXPECT_TRUE(tabs.rect().contains(tabs.tabRect(page))) << tabs.tabText(page).toStdString();
     for (const auto& [text, where] : ownTexts.Texts()) texts.Add(QString::fromStdString(text));
     const std::map<std::string, std::string> stale = LeftFromBefore(ownTexts.Texts(), before, now);
     EXPECT_TRUE(stale.empty()) << stale.size() << " texts left from the language before:" << Listing(stale);

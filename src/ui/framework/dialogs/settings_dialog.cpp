@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -95,6 +96,9 @@ TFormExtras::TFormExtras(QMainWindow* mainWindow, std::filesystem::path dataHome
   setObjectName(QStringLiteral("FormExtras"));
   setWindowTitle(_("Extras"));
   FPages->setObjectName(QStringLiteral("pcExtras"));
+  // The dialog is as wide as its tabs need, in every language: no page hides
+  // behind scroll arrows.
+  FPages->tabBar()->setUsesScrollButtons(false);
   const struct {
     QWidget* Page;
     const char* Name;
