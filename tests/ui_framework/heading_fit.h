@@ -9,11 +9,13 @@
 
 #include <QAbstractItemModel>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,8 @@ inline std::vector<std::string> ClippedHeadings(const QTableView& table) {
 inline std::vector<std::string> ClippedFigures(const QTableView& table) {
   std::vector<std::string> clipped;
   const QAbstractItemModel& model = *table.model();
-  const QFontMetrics metrics(table.font());
+  // In fractions of a pixel, as the cell lays the text out.
+  const QFontMetricsF metrics(table.font());
   for (int row = 0; row < model.rowCount(); ++row) {
     for (int col = 0; col < model.columnCount(); ++col) {
       if (table.isColumnHidden(col) || table.isRowHidden(row)) continue;
@@ -67,7 +70,7 @@ inline std::vector<std::string> ClippedFigures(const QTableView& table) {
       const int room = table.style()->subElementRect(QStyle::SE_ItemViewItemText, &option, &table).width();
       // The style cuts the text where it is wider than its room less its margin on each side.
       const int margin = table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1;
-      const int needed = metrics.horizontalAdvance(text);
+      const int needed = static_cast<int>(std::ceil(metrics.horizontalAdvance(text)));
       if (needed > room - 2 * margin)
         clipped.push_back("\"" + text.toStdString() + "\" needs " + std::to_string(needed) + " in " +
                           std::to_string(room - 2 * margin) + " (" + table.objectName().toStdString() +

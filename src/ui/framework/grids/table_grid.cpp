@@ -15,12 +15,14 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -165,8 +167,10 @@ int TQ6BasicTable::HeadingWidth(int col) const {
 }
 
 int TQ6BasicTable::FiguresWidth(int col) const {
-  const QFontMetrics metrics(font());
-  int widest = 0;
+  // The cell lays its text out in fractions of a pixel: a width rounded down
+  // would cut the last character.
+  const QFontMetricsF metrics(font());
+  qreal widest = 0;
   for (int row = 0; row < FModel->rowCount(); ++row) {
     const QModelIndex index = FModel->index(row, col);
     switch (static_cast<TColType>(index.data(TGridModel::CellTypeRole).toInt())) {
@@ -181,7 +185,7 @@ int TQ6BasicTable::FiguresWidth(int col) const {
   if (widest == 0) return 0;
   // The item view's style keeps this much room on each side of a cell's text.
   const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-  return widest + 2 * margin + 1;
+  return static_cast<int>(std::ceil(widest)) + 2 * margin + 1;
 }
 
 void TQ6BasicTable::SetCanInsert(bool canInsert) {
