@@ -275,21 +275,25 @@ void TProzess::EnumResult(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool us
   const auto first = demand.find_first_not_of(' ');
   demand = first == std::string::npos ? std::string() : demand.substr(first, demand.find_last_not_of(' ') - first + 1);
   // The demand is the program's own number text (HTML exponents in the
-  // exported form); the names around it are data and get escaped.
+  // exported form); the names around it are data and get escaped. Its place
+  // keeps the placeholder through the escaping (which drops control
+  // characters): the demand is the first argument, and nothing but the
+  // pattern's own text comes before it.
+  const std::string place = "%s";
   std::string line;
   if (useEnergyInput) {
     const TLirvoObject* input = GetInputProduct();
     const std::string undefined = Tr("nicht definiert");
     line = TrFormatArgs("Die globalen Ergebnisse durch den Einsatz von '%s %s %s' in '%s' sind:",
-                        {"\x01", input ? UnitEnergy().Name() : undefined, input ? input->GetName() : undefined,
+                        {place, input ? UnitEnergy().Name() : undefined, input ? input->GetName() : undefined,
                          GetName()});
   } else {
     line = TrFormatArgs("Die globalen Ergebnisse für '%s %s %s' geliefert von '%s' sind:",
-                        {"\x01", ErzeugnisEinheitName(), ErzeugnisNameHV(), GetName()});
+                        {place, ErzeugnisEinheitName(), ErzeugnisNameHV(), GetName()});
   }
   std::string html = EncodeHtmlChars(line);
-  if (const auto at = html.find('\x01'); at != std::string::npos)
-    html.replace(at, 1, useExpHtml ? demand : EncodeHtmlChars(demand));
+  if (const auto at = html.find(place); at != std::string::npos)
+    html.replace(at, place.size(), useExpHtml ? demand : EncodeHtmlChars(demand));
   writer.WriteMarkupHtmlCr(THtmlStyle::hstNone, html);
 
   EnumUnUsedByProduct(writer);

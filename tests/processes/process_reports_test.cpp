@@ -9,6 +9,7 @@
 #include "core/html_writer.h"
 #include "core/lirvo_collection.h"
 #include "core/owners.h"
+#include "core/settings.h"
 #include "core/unit_table.h"
 #include "processes/conversion_test_support.h"
 #include "refdata/balance_products.h"
@@ -107,6 +108,35 @@ TEST(ProcessReport, SumIsDirectPlusChainForEveryEmission) {
   }
   EXPECT_GE(checked, 2);
   EXPECT_EQ(rows.count(EncodeHtmlChars(GetEmissionName(34))), 0u);  // nothing emitted, no row
+}
+
+// The opening sentence names the demand the figures below are for, in the
+// number form asked for: 2500 with 8 characters is 2.5000 thousand.
+TEST(ProcessReport, TheOpeningSentenceNamesTheDemand) {
+  struct TCase {
+    bool exponentsInHtml;
+    bool onTheInput;
+    const char* demand;
+  };
+  const TCase cases[] = {
+      {false, false, "'2.5000E3 "},
+      {true, false, "'2.5000*10<sup>3</sup> "},
+      {false, true, "'2.5000E3 "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.demand);
+    TChain chain;
+    GetInitFile().SetStandardDemand(2500);
+    TQ6HtmlMemoryWriter writer;
+    chain.plant.EnumResult(writer, THtmlStyle::hstNone, c.exponentsInHtml, c.onTheInput);
+    const std::string text = writer.GetText();
+    const std::string opening = text.substr(0, text.find("<BR>"));
+    EXPECT_NE(opening.find(c.onTheInput ? "Die globalen Ergebnisse durch den Einsatz von "
+                                        : "Die globalen Ergebnisse f&#252;r "),
+              std::string::npos)
+        << opening;
+    EXPECT_NE(opening.find(c.demand), std::string::npos) << opening;
+  }
 }
 
 TEST(ProcessReport, TheReportLeavesTheBalanceOutOfDate) {
