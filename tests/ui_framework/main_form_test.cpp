@@ -4,6 +4,8 @@
 #include "ui/framework/shell/main_form.h"
 #include "core/settings.h"
 #include "core/unit_table.h"
+#include "core/ui_services.h"
+#include "ui/framework/controls/unit_broadcast.h"
 #include "refdata/nace.h"
 #include "shell_test_support.h"
 
@@ -221,6 +223,28 @@ TEST(MainForm, OnlyCommandsThatWorkAreEnabled) {
   for (const char* disabled : {"ActSave", "ActProducts", "ActProcesses", "ActScenarios", "ActPrint",
                                "MnuWriteWindow", "ActExport"})
     EXPECT_FALSE(shell.Form->FindAction(disabled)->isEnabled()) << disabled;
+}
+
+/// A headless interface that passes unit changes on to the windows as the
+/// program's own does.
+class TBroadcastingUI : public THeadlessUI {
+ public:
+  void UnitChanged(const TEinheit& unit) override { TellUnitChange(unit); }
+};
+
+TEST(MainForm, ALanguageSwitchReportsNoUnitChange) {
+  TStartedShell shell("de_DE.UTF-8", {shelltest::BundledProject().string()});
+  shell.Tick();
+  TBroadcastingUI ui;
+  TScopedUserInterface installed(ui);
+  TLirvoMainForm& form = *shell.Form;
+  form.FindAction("MnuLangEnglish")->trigger();
+  // The units took their English names, but the user changed none.
+  EXPECT_EQ(Text(form.StatusPanelText(3)),
+            "Lirvo 2.43 Life-cycle inventories of energy, material and transport systems");
+  // A unit the user changes still says so.
+  UnitMass().SetNo(2);
+  EXPECT_EQ(Text(form.StatusPanelText(3)), "Unit changed to '" + UnitMass().Name() + "'");
 }
 
 TEST(MainForm, MakerModeShowsTheAdministratorCommands) {

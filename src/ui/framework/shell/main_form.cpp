@@ -593,6 +593,9 @@ bool TLirvoMainForm::SwitchLanguage(TLanguageItem item, const std::optional<std:
   FLanguageItems.at(item)->setChecked(true);
   FActLCID = entry.LocaleId;
   RetranslateModelTexts();
+  // The units renamed themselves through the unit broadcast, whose status
+  // line would say that the user changed one.
+  ResetStatusLine();
   return true;
 }
 
