@@ -121,12 +121,12 @@ void TQ6BasicTable::AdoptModel(std::unique_ptr<TGridModel> model) {
   // A heading that changed (another language, an option renamed) keeps its room.
   connect(FModel.get(), &QAbstractItemModel::headerDataChanged, this,
           [this](Qt::Orientation orientation, int first, int last) {
-            if (orientation == Qt::Horizontal) WidenForHeadings(first, last);
+            if (orientation == Qt::Horizontal) WidenColumns(first, last, &TQ6BasicTable::HeadingWidth);
           });
   // A figure cut short is misread: a changed value keeps its room too.
   connect(FModel.get(), &QAbstractItemModel::dataChanged, this,
           [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-            WidenForFigures(topLeft.column(), bottomRight.column());
+            WidenColumns(topLeft.column(), bottomRight.column(), &TQ6BasicTable::FiguresWidth);
           });
 }
 
@@ -274,16 +274,10 @@ void TQ6BasicTable::ApplyColumnWidths() {
     header.resizeSection(col, std::max({FModel->ColWidth(col), HeadingWidth(col), FiguresWidth(col)}));
 }
 
-void TQ6BasicTable::WidenForHeadings(int first, int last) {
+void TQ6BasicTable::WidenColumns(int first, int last, int (TQ6BasicTable::*needs)(int) const) {
   QHeaderView& header = *horizontalHeader();
   for (int col = std::max(first, 0); col <= last && col < header.count(); ++col)
-    if (const int needed = HeadingWidth(col); header.sectionSize(col) < needed) header.resizeSection(col, needed);
-}
-
-void TQ6BasicTable::WidenForFigures(int first, int last) {
-  QHeaderView& header = *horizontalHeader();
-  for (int col = std::max(first, 0); col <= last && col < header.count(); ++col)
-    if (const int needed = FiguresWidth(col); header.sectionSize(col) < needed) header.resizeSection(col, needed);
+    if (const int needed = (this->*needs)(col); header.sectionSize(col) < needed) header.resizeSection(col, needed);
 }
 
 void TQ6BasicTable::CopyToClipboard() {

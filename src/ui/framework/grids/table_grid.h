@@ -142,12 +142,10 @@ class TQ6BasicTable : public QTableView {
   /// heading or its figures need more (HeadingWidth, FiguresWidth), and the
   /// heading row its height.
   void ApplyColumnWidths();
-  /// Widens the columns `first` to `last` whose heading needs more room
-  /// than they have (after a heading changed); narrows none.
-  void WidenForHeadings(int first, int last);
-  /// Widens the columns `first` to `last` whose figures need more room than
-  /// they have (after values changed); narrows none.
-  void WidenForFigures(int first, int last);
+  /// Widens the columns `first` to `last` that have less room than `needs`
+  /// gives them (HeadingWidth after a heading changed, FiguresWidth after
+  /// values changed); narrows none.
+  void WidenColumns(int first, int last, int (TQ6BasicTable::*needs)(int) const);
   /// Sets the hint from CanInsert.
   void UpdateHint();
 

@@ -69,13 +69,12 @@ void WireCommand(TLirvoMainForm& form, const char* name, Handler handler) {
 
 void TLirvoMainForm::ConnectProjectCommands() {
   FProjectCommands = new TProjectCommands(this, [this] { return CloseAllChildWindows(); });
-  const auto wire = [this](const char* name, auto handler) { WireCommand(*this, name, handler); };
-  wire("ActOpen", [this] { FProjectCommands->OpenFromDialog(); });
-  wire("ActNewProject", [this] { FProjectCommands->NewFromTemplate(); });
-  wire("ActSave", [this] { FProjectCommands->Save(); });
-  wire("ActSaveAs", [this] { FProjectCommands->SaveAs(); });
-  wire("MnuAppend", [this] { FProjectCommands->Append(); });
-  wire("ActExit", [this] {
+  WireCommand(*this, "ActOpen", [this] { FProjectCommands->OpenFromDialog(); });
+  WireCommand(*this, "ActNewProject", [this] { FProjectCommands->NewFromTemplate(); });
+  WireCommand(*this, "ActSave", [this] { FProjectCommands->Save(); });
+  WireCommand(*this, "ActSaveAs", [this] { FProjectCommands->SaveAs(); });
+  WireCommand(*this, "MnuAppend", [this] { FProjectCommands->Append(); });
+  WireCommand(*this, "ActExit", [this] {
     // The question comes while every window is still open, so that Cancel
     // leaves the workspace as it was; only then do the windows close.
     if (!FProjectCommands->QueryClose() || !FProjectCommands->PrepareExit()) return;
@@ -94,12 +93,11 @@ void TLirvoMainForm::ConnectProjectCommands() {
 void TLirvoMainForm::ConnectMakerCommands() {
   // Both work whenever they show: ApplyMakerMode shows them only to the maker
   // with a project loaded.
-  const auto wire = [this](const char* name, auto handler) { WireCommand(*this, name, handler); };
-  wire("MnuCheckTransport", [] {
+  WireCommand(*this, "MnuCheckTransport", [] {
     if (auto* processes = dynamic_cast<TProcessCollection*>(ProjectCollection(TCollectionSlot::Processes)))
       processes->ReplaceTransportInputLinks();
   });
-  wire("MnuAdjustCost", [this] { AdjustCosts(); });
+  WireCommand(*this, "MnuAdjustCost", [this] { AdjustCosts(); });
 }
 
 void TLirvoMainForm::AdjustCosts() {
@@ -153,26 +151,24 @@ void TLirvoMainForm::ConnectRoutedCommands() {
 
 void TLirvoMainForm::ConnectHelpCommands() {
   FHelpDesk = new THelpDesk(this);
-  const auto wire = [this](const char* name, auto handler) { WireCommand(*this, name, handler); };
-  wire("ActHelpContents", [this] { FHelpDesk->ShowContents(); });
+  WireCommand(*this, "ActHelpContents", [this] { FHelpDesk->ShowContents(); });
   // The contents need the help pages; without them the command stays off.
   std::error_code error;
   FindAction(QStringLiteral("ActHelpContents"))
       ->setEnabled(std::filesystem::is_regular_file(FHelpDesk->Pages().FileOf(kContentsHelpPage, "en"), error));
-  wire("ActHelpTopicSearch", [this] { FHelpDesk->ShowSearch(); });
-  wire("MnuModelDoc", [this] { FHelpDesk->ShowModelDocumentation(); });
+  WireCommand(*this, "ActHelpTopicSearch", [this] { FHelpDesk->ShowSearch(); });
+  WireCommand(*this, "MnuModelDoc", [this] { FHelpDesk->ShowModelDocumentation(); });
 }
 
 void TLirvoMainForm::ConnectOtherCommands() {
-  const auto wire = [this](const char* name, auto handler) { WireCommand(*this, name, handler); };
-  wire("MnuSettings", &TLirvoMainForm::OpenSettings);
-  wire("ActUnits", [] { ShowUnits(); });
-  wire("ActInfo", [] { ShowProjectInfo(); });
-  wire("MnuAbout", [this] {
+  WireCommand(*this, "MnuSettings", &TLirvoMainForm::OpenSettings);
+  WireCommand(*this, "ActUnits", [] { ShowUnits(); });
+  WireCommand(*this, "ActInfo", [] { ShowProjectInfo(); });
+  WireCommand(*this, "MnuAbout", [this] {
     TFormAbout about(this);
     about.exec();
   });
-  wire("ActPrintSetup", [this] { ShowPrinterSetup(this); });
+  WireCommand(*this, "ActPrintSetup", [this] { ShowPrinterSetup(this); });
   {
     // The project's home page is a setting, empty until someone sets it.
     const std::string homepage = Q6().Settings().ReadString(kLinksSection, kHomepageKey, "");
