@@ -40,13 +40,40 @@ struct TFamilyDef {
   bool TranslatedNames = false;  // base and entry names are translated texts
 };
 
-// Display units per base unit, as the program has always used them.
-constexpr double kTWh = 0.0002777777777777778;
-constexpr double kGWh = 0.2777777777777778;
-constexpr double kMWh = 277.77777777777777;
-constexpr double kkWh = 277777.77777777775;
+// The definitions the factors below are worked out from, in SI units.
+constexpr double kJoulePerBtu = 1055.05585262;    // international table BTU
+constexpr double kJoulePerKcal = 4186.8;          // international table calorie
+constexpr double kJoulePerTSKE = 29.3076e9;       // 7000 kcal per kg of hard coal equivalent
+constexpr double kJoulePerToe = 41.868e9;         // 10 000 kcal per kg of oil equivalent
+constexpr double kJoulePerKWh = 3.6e6;
+constexpr double kKgPerLb = 0.45359237;
+constexpr double kKgPerShortTon = 2000 * kKgPerLb;  // the "tn"
+constexpr double kMetrePerFoot = 0.3048;
+constexpr double kMetrePerYard = 3 * kMetrePerFoot;
+constexpr double kMetrePerMile = 5280 * kMetrePerFoot;
+constexpr double kCubicMetrePerUSGallon = 231 * 0.0254 * 0.0254 * 0.0254;
+constexpr double kWattPerHP = 550 * kMetrePerFoot * kKgPerLb * 9.80665;  // the mechanical horsepower
+constexpr double kJoulePerMJ = 1e6;
+constexpr double kJoulePerTJ = 1e12;
+
+// Display units per base unit.
+constexpr double kTWh = kJoulePerTJ / (1000 * 1000 * 1000 * kJoulePerKWh);
+constexpr double kGWh = kJoulePerTJ / (1000 * 1000 * kJoulePerKWh);
+constexpr double kMWh = kJoulePerTJ / (1000 * kJoulePerKWh);
+constexpr double kkWh = kJoulePerTJ / kJoulePerKWh;
 constexpr double kGJ = 1000;
-constexpr double ktSKE = 34.12037668895864;
+constexpr double ktSKE = kJoulePerTJ / kJoulePerTSKE;
+constexpr double kMBTU = kJoulePerTJ / (1e6 * kJoulePerBtu);  // a million BTU
+constexpr double kMilesPerKm = 1000 / kMetrePerMile;
+// A heat rate is fuel per output: a ratio of 1 is 3600 kJ of fuel per kWh
+// of output, in BTU.
+constexpr double kBtuPerKWhOfRatio = kJoulePerKWh / kJoulePerBtu;
+// Per MJ and kg into per MBTU and short ton, per BTU and pound.
+constexpr double kMBTUPerTnOfMJPerKg = kKgPerShortTon * kJoulePerMJ / (1e6 * kJoulePerBtu);
+constexpr double kBTUPerLbOfMJPerKg = kKgPerLb * kJoulePerMJ / kJoulePerBtu;
+constexpr double kTSKEPerTOfMJPerKg = 1000 * kJoulePerMJ / kJoulePerTSKE;
+constexpr double kBTUPerMJ = kJoulePerMJ / kJoulePerBtu;
+constexpr double kCubicFeetPerCubicMetre = 1 / (kMetrePerFoot * kMetrePerFoot * kMetrePerFoot);
 
 const std::vector<TPlainDef>& PlainDefs() {
   static const std::vector<TPlainDef> defs = {
@@ -74,7 +101,7 @@ const std::vector<TFamilyDef>& FamilyDefs() {
   using F = TUnitFamily;
   static const std::vector<TFamilyDef> defs = {
       {F::Ratio, "", "[-]", g::RatioBase, nullptr, 2,
-       {{"%", 100, g::RatioPercent}, {"BTU/kWh", 3798.20106, g::RatioBtuPerKWh}}, true, 3},
+       {{"%", 100, g::RatioPercent}, {"BTU/kWh", kBtuPerKWhOfRatio, g::RatioBtuPerKWh}}, true, 3},
       {F::Energy, "energy", "TJ", g::EnergyTJ, N_("Energie"), 0,
        {{"TWh", kTWh, g::EnergyTWh},
         {"GWh", kGWh, g::EnergyGWh},
@@ -85,9 +112,9 @@ const std::vector<TFamilyDef>& FamilyDefs() {
         {"MJ", 1000000, g::EnergyMJ},
         {"kJ", 1000000000, g::EnergyKJ},
         {N_("tSKE"), ktSKE, g::EnergyTSKE, true},
-        {"Quads", 9.477774618519571e-7, g::EnergyQuads},
-        {"MBTU", 947.7774618519571, g::EnergyMBTU},
-        {"tOE", 23.884589662749594, g::EnergyTOE}}},
+        {"Quads", kMBTU / 1e9, g::EnergyQuads},
+        {"MBTU", kMBTU, g::EnergyMBTU},
+        {"tOE", kJoulePerTJ / kJoulePerToe, g::EnergyTOE}}},
       // Shares the GUIDs of the energy family: the same units, fewer choices.
       {F::EnergyForCosts, "energy for costs", "TJ", g::EnergyTJ, N_("Energie"), 0,
        {{"MWh", kMWh, g::EnergyMWh},
@@ -99,8 +126,8 @@ const std::vector<TFamilyDef>& FamilyDefs() {
         {"t", 0.001, g::MassT},
         {"kt", 0.000001, g::MassKt},
         {"mio t", 0.000000001, g::MassMioT},
-        {"tn", 0.0011022927689594356, g::MassTn},
-        {"lb", 2.2045855379188715, g::MassLb},
+        {"tn", 1 / kKgPerShortTon, g::MassTn},
+        {"lb", 1 / kKgPerLb, g::MassLb},
         {"mg", 1000000, g::MassMg},
         {"µg", 1000000000, g::MassUg},
         {"ng", 1e12, g::MassNg}}},
@@ -108,73 +135,73 @@ const std::vector<TFamilyDef>& FamilyDefs() {
        {{"cm²", 10000, g::AreaCm2},
         {"ha", 0.0001, g::AreaHa},
         {"km²", 0.000001, g::AreaKm2},
-        {"sqft", 10.763910416709722, g::AreaSqft},
-        {"sqyd", 1.1959900463010802, g::AreaSqyd},
-        {"sqmi", 3.860992796054429e-7, g::AreaSqmi},
-        {"acre", 0.00024709661477637757, g::AreaAcre}}},
+        {"sqft", 1 / (kMetrePerFoot * kMetrePerFoot), g::AreaSqft},
+        {"sqyd", 1 / (kMetrePerYard * kMetrePerYard), g::AreaSqyd},
+        {"sqmi", 1 / (kMetrePerMile * kMetrePerMile), g::AreaSqmi},
+        {"acre", 1 / (43560 * kMetrePerFoot * kMetrePerFoot), g::AreaAcre}}},
       {F::Length, "length", "km", g::LengthKm, N_("Länge"), 0,
-       {{"mi", 0.6213688756330196, g::LengthMi},
+       {{"mi", kMilesPerKm, g::LengthMi},
         {"m", 1000, g::LengthM},
         {"mm", 1000000, g::LengthMm},
-        {"ft", 3280.839895013123, g::LengthFt},
-        {"yd", 1093.6132983377079, g::LengthYd}}},
+        {"ft", 1000 / kMetrePerFoot, g::LengthFt},
+        {"yd", 1000 / kMetrePerYard, g::LengthYd}}},
       // Its base is the metre of the length family.
       {F::Width, "width", "m", g::LengthM, N_("Breite"), 0, {}},
       {F::EmissionFactor, "emission factor", "kg/TJ", g::EmissionFactorKgPerTJ, nullptr, 0,
        {{"g/MWh", 3.6, g::EmissionFactorGPerMWh},
-        {N_("kg/tSKE"), 0.029308, g::EmissionFactorKgPerTSKE, true},
-        {"lb/MBTU", 0.002326058201058201, g::EmissionFactorLbPerMBTU}}},
+        {N_("kg/tSKE"), 1 / ktSKE, g::EmissionFactorKgPerTSKE, true},
+        {"lb/MBTU", 1 / kKgPerLb / kMBTU, g::EmissionFactorLbPerMBTU}}},
       {F::MassFactor, "mass factor", "kg/kg", g::MassFactorKgPerKg, nullptr, 0,
        {{"kg/t", 1000, g::MassFactorKgPerT},
         {"g/kg", 1000, g::MassFactorGPerKg},
         {"g/t", 1000000, g::MassFactorGPerT},
-        {"lb/tn", 2000, g::MassFactorLbPerTn}}},
+        {"lb/tn", kKgPerShortTon / kKgPerLb, g::MassFactorLbPerTn}}},
       {F::EnergyMassFactor, "energy mass factor", "MJ/kg", g::EnergyMassFactorMJPerKg, nullptr, -1,
        {{"MWh/t", 0.2777777777777778, g::EnergyMassFactorMWhPerT},
-        {N_("tSKE/t"), 0.03412037668895865, g::EnergyMassFactorTSKEPerT, true},
-        {"MBTU/tn", 0.8598237133920955, g::EnergyMassFactorMBTUPerTn},
-        {"BTU/lb", 429.9526066350711, g::EnergyMassFactorBTUPerLb}}},
+        {N_("tSKE/t"), kTSKEPerTOfMJPerKg, g::EnergyMassFactorTSKEPerT, true},
+        {"MBTU/tn", kMBTUPerTnOfMJPerKg, g::EnergyMassFactorMBTUPerTn},
+        {"BTU/lb", kBTUPerLbOfMJPerKg, g::EnergyMassFactorBTUPerLb}}},
       {F::Power, "power", "MW", g::PowerMW, nullptr, 1,
        {{"kW", 1000, g::PowerKW},
         {"MJ/s", 1, g::PowerMJPerS},
-        {"MBTU/h", 3.412, g::PowerMBTUPerH},
-        {"HP", 1341, g::PowerHP},
-        {"kcal/h", 859845.2278589854, g::PowerKcalPerH}}},
+        {"MBTU/h", 3.6e9 / (1e6 * kJoulePerBtu), g::PowerMBTUPerH},
+        {"HP", 1e6 / kWattPerHP, g::PowerHP},
+        {"kcal/h", 3.6e9 / kJoulePerKcal, g::PowerKcalPerH}}},
       // Shares the GUIDs of the power family.
       {F::PowerForCosts, "power for costs", "MW", g::PowerMW, nullptr, 1, {{"kW", 1000, g::PowerKW}}},
       {F::MassPower, "mass power", "t/h", g::MassPowerTPerH, nullptr, 1,
        {{"kt/h", 0.001, g::MassPowerKtPerH}, {"t/a", 8760, g::MassPowerTPerA}}},
       {F::TransportPower, "transport power", "km/a", g::TransportPowerKmPerA, nullptr, 1,
-       {{"mi/a", 0.6213688756330196, g::TransportPowerMiPerA}, {"Mio.km/a", 0.000001, g::TransportPowerMioKmPerA}}},
+       {{"mi/a", kMilesPerKm, g::TransportPowerMiPerA}, {"Mio.km/a", 0.000001, g::TransportPowerMioKmPerA}}},
       {F::HeatingValueSolidFuel, "heating value solid fuel", "MJ/kg", g::HeatingValueSolidMJPerKg, nullptr, 1,
        {{"kWh/kg", 0.2777777777777778, g::HeatingValueSolidKWhPerKg},
         {"MWh/t", 0.2777777777777778, g::HeatingValueSolidMWhPerT},
-        {N_("tSKE/t"), 0.03412037668895865, g::HeatingValueSolidTSKEPerT, true},
-        {"MBTU/tn", 0.8598237133920955, g::HeatingValueSolidMBTUPerTn},
-        {"BTU/lb", 429.9526066350711, g::HeatingValueSolidBTUPerLb}}},
+        {N_("tSKE/t"), kTSKEPerTOfMJPerKg, g::HeatingValueSolidTSKEPerT, true},
+        {"MBTU/tn", kMBTUPerTnOfMJPerKg, g::HeatingValueSolidMBTUPerTn},
+        {"BTU/lb", kBTUPerLbOfMJPerKg, g::HeatingValueSolidBTUPerLb}}},
       {F::HeatingValueGases, "heating value gases", "MJ/Nm³", g::HeatingValueGasesMJPerNm3, nullptr, 1,
        {{"kWh/Nm³", 0.2777777777777778, g::HeatingValueGasesKWhPerNm3},
-        {"BTU/scfd", 26.838068990617003, g::HeatingValueGasesBTUPerScfd}}},
+        {"BTU/scfd", kBTUPerMJ / kCubicFeetPerCubicMetre, g::HeatingValueGasesBTUPerScfd}}},
       {F::TransportConsumptionPerT, "transport consumption per t", "MJ/t.km", g::TransportConsumptionPerTMJPerTKm,
        nullptr, 2,
        {{"Wh/t.km", 277.77777777777777, g::TransportConsumptionPerTWhPerTKm},
-        {"BTU/tn.mi", 1383.4563548478818, g::TransportConsumptionPerTBTUPerTnMi},
-        {"Wh/t.mi", 447.03333333333336, g::TransportConsumptionPerTWhPerTMi}}},
+        {"BTU/tn.mi", kBTUPerMJ * kKgPerShortTon / 1000 / kMilesPerKm, g::TransportConsumptionPerTBTUPerTnMi},
+        {"Wh/t.mi", 1e6 / 3600 / kMilesPerKm, g::TransportConsumptionPerTWhPerTMi}}},
       {F::TransportConsumption, "transport consumption", "MJ/km", g::TransportConsumptionMJPerKm, nullptr, 2,
        {{"kWh/km", 0.2777777777777778, g::TransportConsumptionKWhPerKm},
         {"Wh/km", 277.77777777777777, g::TransportConsumptionWhPerKm},
-        {"BTU/mi", 1525.2772249075917, g::TransportConsumptionBTUPerMi},
-        {"kWh/mi", 0.44703333333333334, g::TransportConsumptionKWhPerMi}}},
+        {"BTU/mi", kBTUPerMJ / kMilesPerKm, g::TransportConsumptionBTUPerMi},
+        {"kWh/mi", 1 / 3.6 / kMilesPerKm, g::TransportConsumptionKWhPerMi}}},
       {F::TransportEmission, "transport emission", "kg/km", g::TransportEmissionKgPerKm, nullptr, 2,
        {{"g/km", 1000, g::TransportEmissionGPerKm},
-        {"g/mi", 1609.32, g::TransportEmissionGPerMi},
-        {"lb/mi", 3.547883597883598, g::TransportEmissionLbPerMi}}},
+        {"g/mi", 1000 / kMilesPerKm, g::TransportEmissionGPerMi},
+        {"lb/mi", 1 / kKgPerLb / kMilesPerKm, g::TransportEmissionLbPerMi}}},
       {F::TransportEmissionPerson, "transport emission person", "kg/Pkm", g::TransportEmissionPersonKgPerPkm, nullptr,
        -1,
-       {{"g/P.km", 1000, g::TransportEmissionPersonGPerPKm}, {"g/P.mi", 1609.32, g::TransportEmissionPersonGPerPMi}},
+       {{"g/P.km", 1000, g::TransportEmissionPersonGPerPKm}, {"g/P.mi", 1000 / kMilesPerKm, g::TransportEmissionPersonGPerPMi}},
        true, 2},
       {F::TransportEmissionGoods, "transport emission goods", "kg/tkm", g::TransportEmissionGoodsKgPerTkm, nullptr, -1,
-       {{"g/t.km", 1000, g::TransportEmissionGoodsGPerTKm}, {"g/t.mi", 1609.32, g::TransportEmissionGoodsGPerTMi}},
+       {{"g/t.km", 1000, g::TransportEmissionGoodsGPerTKm}, {"g/t.mi", 1000 / kMilesPerKm, g::TransportEmissionGoodsGPerTMi}},
        true, 2},
       // The tonne and the kilogram of the mass family, the other way round.
       {F::Tonnage, "Tonnage", "t", g::MassT, nullptr, -1, {{"kg", 1000, g::MassKg}}, false},
@@ -182,25 +209,25 @@ const std::vector<TFamilyDef>& FamilyDefs() {
       {F::Employment, "Beschäftigung", N_("Personenjahre"), g::EmploymentPersonYears, nullptr, -1,
        {{N_("Personenminuten"), 105600, g::EmploymentPersonMinutes}}, true, 1, true},
       {F::SpecificFlueGas, "specific flue gas", "Nm³/MJ", g::SpecificFlueGasNm3PerMJ, nullptr, 2,
-       {{"Nm³/kWh", 3.6, g::SpecificFlueGasNm3PerKWh}, {"scfd/BTU", 0.03726050485784261, g::SpecificFlueGasScfdPerBTU}}},
+       {{"Nm³/kWh", 3.6, g::SpecificFlueGasNm3PerKWh}, {"scfd/BTU", kCubicFeetPerCubicMetre / kBTUPerMJ, g::SpecificFlueGasScfdPerBTU}}},
       {F::Volume, "volume", "Nm³", g::VolumeNm3, nullptr, -1,
-       {{"l", 1000, g::VolumeL}, {"US-gal", 264.17205235814845, g::VolumeUSGal}}},
+       {{"l", 1000, g::VolumeL}, {"US-gal", 1 / kCubicMetrePerUSGallon, g::VolumeUSGal}}},
       {F::VolumeFlow, "volume flow", "Nm³/h", g::VolumeFlowNm3PerH, nullptr, -1,
        {{"1000 Nm³/h", 0.001, g::VolumeFlowKNm3PerH}}},
       {F::LiquidVolume, "liquid volume", "l", g::LiquidVolumeL, nullptr, -1,
-       {{"US-gal", 0.26417205235814845, g::LiquidVolumeUSGal}}},
+       {{"US-gal", 0.001 / kCubicMetrePerUSGallon, g::LiquidVolumeUSGal}}},
       {F::AmbientConcentration, "ambient concentration", "µg/m³", g::AmbientConcentrationUgPerM3, nullptr, -1, {},
        false},
       {F::EmissionRate, "emission rate", "kg/h", g::EmissionRateKgPerH, nullptr, -1, {}, false},
       // The key is spelled so in every settings file.
       {F::PersonTransport, "person tansport", "P.km", g::PersonTransportPKm, nullptr, -1,
        {{"Mio P.km", 0.000001, g::PersonTransportMioPKm},
-        {"P.mi", 0.6213804588273308, g::PersonTransportPMi},
-        {"Mio P.mi", 6.213804588273308e-7, g::PersonTransportMioPMi}}},
+        {"P.mi", kMilesPerKm, g::PersonTransportPMi},
+        {"Mio P.mi", kMilesPerKm / 1e6, g::PersonTransportMioPMi}}},
       {F::GoodsTransport, "goods transport", "tkm", g::GoodsTransportTKm, nullptr, -1,
        {{"Mio. t.km", 0.000001, g::GoodsTransportMioTKm},
-        {"t.mi", 0.6213804588273308, g::GoodsTransportTMi},
-        {"Mio. t.mi", 6.213804588273308e-7, g::GoodsTransportMioTMi}}},
+        {"t.mi", kMilesPerKm, g::GoodsTransportTMi},
+        {"Mio. t.mi", kMilesPerKm / 1e6, g::GoodsTransportMioTMi}}},
       {F::Density, "density", "kg/l", g::DensityKgPerL, nullptr, -1, {}, false},
   };
   return defs;

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
+#include <utility>
 
 namespace lirvo {
 namespace {
@@ -53,33 +55,33 @@ TEST_F(UnitTableTest, ConversionsOfTheBuiltInEntries) {
   };
   const Case cases[] = {
       {&UnitEnergy, "GJ", 2.5, 2500},
-      {&UnitEnergy, "Quads", 1, 9.477774618519571e-7},
+      {&UnitEnergy, "Quads", 1, 9.478171203133172e-7},
       {&UnitEnergy, "kWh", 1, 277777.77777777775},
       {&UnitEnergy, "tOE", 1, 23.884589662749594},
-      {&UnitEnergyForCosts, "tSKE", 1, 34.12037668895864},
+      {&UnitEnergyForCosts, "tSKE", 1, 34.12084237535656},
       {&UnitMass, "t", 1500, 1.5},
       {&UnitMass, "ng", 1, 1e12},
-      {&UnitMass, "lb", 1, 2.2045855379188715},
-      {&UnitArea, "acre", 1, 0.00024709661477637757},
-      {&UnitLength, "mi", 1, 0.6213688756330196},
+      {&UnitMass, "lb", 1, 2.2046226218487757},
+      {&UnitArea, "acre", 1, 0.0002471053814671653},
+      {&UnitLength, "mi", 1, 0.621371192237334},
       {&UnitEmissionFactor, "g/MWh", 10, 36},
       {&UnitMassFactor, "lb/tn", 1, 2000},
       {&UnitPower, "kcal/h", 1, 859845.2278589854},
       {&UnitPowerForCosts, "kW", 2, 2000},
       {&UnitMassPower, "t/a", 1, 8760},
-      {&UnitHeatingValueSolidFuel, "BTU/lb", 1, 429.9526066350711},
-      {&UnitHeatingValueGases, "BTU/scfd", 1, 26.838068990617003},
-      {&UnitTransportConsumptionPerT, "Wh/t.mi", 1, 447.03333333333336},
-      {&UnitTransportConsumption, "kWh/mi", 1, 0.44703333333333334},
-      {&UnitTransportEmission, "lb/mi", 1, 3.547883597883598},
+      {&UnitHeatingValueSolidFuel, "BTU/lb", 1, 429.9226139294927},
+      {&UnitHeatingValueGases, "BTU/scfd", 1, 26.839191993183416},
+      {&UnitTransportConsumptionPerT, "Wh/t.mi", 1, 447.04},
+      {&UnitTransportConsumption, "kWh/mi", 1, 0.44704},
+      {&UnitTransportEmission, "lb/mi", 1, 3.5479961887365965},
       {&UnitTonnage, "kg", 3, 3000},
       {&UnitEmployment, "Personenminuten", 1, 105600},
-      {&UnitSpecificFlueGas, "scfd/BTU", 1, 0.03726050485784261},
+      {&UnitSpecificFlueGas, "scfd/BTU", 1, 0.037258945807831276},
       {&UnitVolume, "US-gal", 1, 264.17205235814845},
       {&UnitVolumeFlow, "1000 Nm³/h", 5000, 5},
       {&UnitLiquidVolume, "US-gal", 1, 0.26417205235814845},
-      {&UnitPersonTransport, "Mio P.mi", 1, 6.213804588273308e-7},
-      {&UnitGoodsTransport, "t.mi", 1, 0.6213804588273308},
+      {&UnitPersonTransport, "Mio P.mi", 1, 6.21371192237334e-7},
+      {&UnitGoodsTransport, "t.mi", 1, 0.621371192237334},
       {&UnitRatio, "%", 0.25, 25},
       {&CurrencyFamily, "DEM", 1, 1.95583},
       {&CurrencyFamily, "ITL", 2, 3872.54},
@@ -95,6 +97,204 @@ TEST_F(UnitTableTest, ConversionsOfTheBuiltInEntries) {
     EXPECT_DOUBLE_EQ(c.shown * f.GetScalingFactor(c.entry), c.stored);
     EXPECT_DOUBLE_EQ(c.shown / f.w(), c.stored);
   }
+}
+
+// Every factor of the table, worked out afresh from the definitions of the
+// units (SI values of the foot, the pound, the BTU, the calorie and the coal
+// and oil equivalents) rather than read off the table: a factor rounded,
+// inverted or taken from a neighbouring unit shows here. The built-in
+// currencies stand at the euro's fixed conversion rates.
+TEST_F(UnitTableTest, EveryFactorFollowsFromTheDefinitionsOfItsUnits) {
+  constexpr double btu = 1055.05585262;         // J, international table
+  constexpr double kcal = 4186.8;               // J, international table
+  constexpr double kWh = 3.6e6;                 // J
+  constexpr double tske = 29.3076e9;            // J, tonne of hard coal equivalent
+  constexpr double toe = 41.868e9;              // J, tonne of oil equivalent
+  constexpr double lb = 0.45359237;             // kg
+  constexpr double shortTon = 907.18474;        // kg
+  constexpr double mile = 1609.344;             // m
+  constexpr double cubicFoot = 0.028316846592;  // m³
+  constexpr double foot = 0.3048;               // m
+  constexpr double yard = 0.9144;               // m
+  constexpr double acre = 4046.8564224;         // m²
+  constexpr double usGallon = 3.785411784e-3;   // m³
+  constexpr double hp = 745.69987158227022;     // W, the mechanical horsepower (550 ft·lbf/s)
+  constexpr double TJ = 1e12, MJ = 1e6;
+  constexpr double perMile = mile / 1000;       // km per mile: a "per mile" value is this times a "per km" one
+  struct TFactor {
+    const char* key;    // the family's settings key
+    const char* entry;  // the entry's German name
+    double value;       // entry units per base unit
+  };
+  const TFactor cases[] = {
+      {"", "[-]", 1},
+      {"", "%", 100},
+      {"", "BTU/kWh", kWh / btu},  // a heat rate: fuel over output, 3 412 BTU per kWh at a ratio of 1
+      {"energy", "TJ", 1},
+      {"energy", "TWh", TJ / kWh / 1e9},
+      {"energy", "GWh", TJ / kWh / 1e6},
+      {"energy", "MWh", TJ / kWh / 1e3},
+      {"energy", "kWh", TJ / kWh},
+      {"energy", "PJ", 1e-3},
+      {"energy", "GJ", 1e3},
+      {"energy", "MJ", 1e6},
+      {"energy", "kJ", 1e9},
+      {"energy", "tSKE", TJ / tske},
+      {"energy", "Quads", TJ / (1e15 * btu)},
+      {"energy", "MBTU", TJ / (1e6 * btu)},
+      {"energy", "tOE", TJ / toe},
+      {"energy for costs", "TJ", 1},
+      {"energy for costs", "MWh", TJ / kWh / 1e3},
+      {"energy for costs", "kWh", TJ / kWh},
+      {"energy for costs", "GJ", 1e3},
+      {"energy for costs", "tSKE", TJ / tske},
+      {"mass", "kg", 1},
+      {"mass", "g", 1e3},
+      {"mass", "t", 1e-3},
+      {"mass", "kt", 1e-6},
+      {"mass", "mio t", 1e-9},
+      {"mass", "tn", 1 / shortTon},
+      {"mass", "lb", 1 / lb},
+      {"mass", "mg", 1e6},
+      {"mass", "µg", 1e9},
+      {"mass", "ng", 1e12},
+      {"area", "m²", 1},
+      {"area", "cm²", 1e4},
+      {"area", "ha", 1e-4},
+      {"area", "km²", 1e-6},
+      {"area", "sqft", 1 / (foot * foot)},
+      {"area", "sqyd", 1 / (yard * yard)},
+      {"area", "sqmi", 1 / (mile * mile)},
+      {"area", "acre", 1 / acre},
+      {"length", "km", 1},
+      {"length", "mi", 1 / perMile},
+      {"length", "m", 1e3},
+      {"length", "mm", 1e6},
+      {"length", "ft", 1000 / foot},
+      {"length", "yd", 1000 / yard},
+      {"width", "m", 1},
+      {"emission factor", "kg/TJ", 1},
+      {"emission factor", "g/MWh", 1e3 * kWh * 1e3 / TJ},
+      {"emission factor", "kg/tSKE", tske / TJ},
+      {"emission factor", "lb/MBTU", (1 / lb) * (1e6 * btu) / TJ},
+      {"mass factor", "kg/kg", 1},
+      {"mass factor", "kg/t", 1e3},
+      {"mass factor", "g/kg", 1e3},
+      {"mass factor", "g/t", 1e6},
+      {"mass factor", "lb/tn", shortTon / lb},
+      {"energy mass factor", "MJ/kg", 1},
+      {"energy mass factor", "MWh/t", 1e3 * MJ / (kWh * 1e3)},
+      {"energy mass factor", "tSKE/t", 1e3 * MJ / tske},
+      {"energy mass factor", "MBTU/tn", shortTon * MJ / (1e6 * btu)},
+      {"energy mass factor", "BTU/lb", lb * MJ / btu},
+      {"power", "MW", 1},
+      {"power", "kW", 1e3},
+      {"power", "MJ/s", 1},
+      {"power", "MBTU/h", 1e6 * 3600 / (1e6 * btu)},
+      {"power", "HP", 1e6 / hp},
+      {"power", "kcal/h", 1e6 * 3600 / kcal},
+      {"power for costs", "MW", 1},
+      {"power for costs", "kW", 1e3},
+      {"mass power", "t/h", 1},
+      {"mass power", "kt/h", 1e-3},
+      {"mass power", "t/a", 8760},  // a year of 365 days at full load
+      {"transport power", "km/a", 1},
+      {"transport power", "mi/a", 1 / perMile},
+      {"transport power", "Mio.km/a", 1e-6},
+      {"heating value solid fuel", "MJ/kg", 1},
+      {"heating value solid fuel", "kWh/kg", MJ / kWh},
+      {"heating value solid fuel", "MWh/t", 1e3 * MJ / (kWh * 1e3)},
+      {"heating value solid fuel", "tSKE/t", 1e3 * MJ / tske},
+      {"heating value solid fuel", "MBTU/tn", shortTon * MJ / (1e6 * btu)},
+      {"heating value solid fuel", "BTU/lb", lb * MJ / btu},
+      {"heating value gases", "MJ/Nm³", 1},
+      {"heating value gases", "kWh/Nm³", MJ / kWh},
+      {"heating value gases", "BTU/scfd", MJ / btu * cubicFoot},
+      {"transport consumption per t", "MJ/t.km", 1},
+      {"transport consumption per t", "Wh/t.km", MJ / 3600},
+      {"transport consumption per t", "BTU/tn.mi", MJ / btu * (shortTon / 1000) * perMile},
+      {"transport consumption per t", "Wh/t.mi", MJ / 3600 * perMile},
+      {"transport consumption", "MJ/km", 1},
+      {"transport consumption", "kWh/km", MJ / kWh},
+      {"transport consumption", "Wh/km", MJ / 3600},
+      {"transport consumption", "BTU/mi", MJ / btu * perMile},
+      {"transport consumption", "kWh/mi", MJ / kWh * perMile},
+      {"transport emission", "kg/km", 1},
+      {"transport emission", "g/km", 1e3},
+      {"transport emission", "g/mi", 1e3 * perMile},
+      {"transport emission", "lb/mi", perMile / lb},
+      {"transport emission person", "kg/Pkm", 1},
+      {"transport emission person", "g/P.km", 1e3},
+      {"transport emission person", "g/P.mi", 1e3 * perMile},
+      {"transport emission goods", "kg/tkm", 1},
+      {"transport emission goods", "g/t.km", 1e3},
+      {"transport emission goods", "g/t.mi", 1e3 * perMile},
+      {"Tonnage", "t", 1},
+      {"Tonnage", "kg", 1e3},
+      {"Besetzung", "Personen", 1},
+      {"Beschäftigung", "Personenjahre", 1},
+      {"Beschäftigung", "Personenminuten", 220 * 8 * 60},  // working days of a person-year
+      {"specific flue gas", "Nm³/MJ", 1},
+      {"specific flue gas", "Nm³/kWh", kWh / MJ},
+      {"specific flue gas", "scfd/BTU", btu / MJ / cubicFoot},
+      {"volume", "Nm³", 1},
+      {"volume", "l", 1e3},
+      {"volume", "US-gal", 1 / usGallon},
+      {"volume flow", "Nm³/h", 1},
+      {"volume flow", "1000 Nm³/h", 1e-3},
+      {"liquid volume", "l", 1},
+      {"liquid volume", "US-gal", 1e-3 / usGallon},
+      {"ambient concentration", "µg/m³", 1},
+      {"emission rate", "kg/h", 1},
+      {"person tansport", "P.km", 1},
+      {"person tansport", "Mio P.km", 1e-6},
+      {"person tansport", "P.mi", 1 / perMile},
+      {"person tansport", "Mio P.mi", 1e-6 / perMile},
+      {"goods transport", "tkm", 1},
+      {"goods transport", "Mio. t.km", 1e-6},
+      {"goods transport", "t.mi", 1 / perMile},
+      {"goods transport", "Mio. t.mi", 1e-6 / perMile},
+      {"density", "kg/l", 1},
+      // Irrevocably fixed against the euro.
+      {"currency", "€", 1},
+      {"currency", "DEM", 1.95583},
+      {"currency", "FRF", 6.55957},
+      {"currency", "ATS", 13.7603},
+      {"currency", "ITL", 1936.27},
+      {"currency", "NLG", 2.20371},
+      {"currency", "BEF", 40.3399},
+      {"currency", "LUF", 40.3399},
+      {"currency", "ESP", 166.386},
+      {"currency", "PTE", 200.482},
+      {"currency", "IEP", 0.787564},
+      {"currency", "FIM", 5.94573},
+      {"currency", "GRD", 340.75},
+      {"currency", "EEK", 15.6466},
+      {"currency", "MTL", 0.4293},
+      {"currency", "SIT", 239.64},
+      {"currency", "SKK", 30.126},
+      {"currency", "CYP", 0.585274},
+      {"currency", "€cent", 100},
+  };
+  std::map<std::pair<std::string, std::string>, double> expected;
+  for (const TFactor& c : cases) ASSERT_TRUE(expected.emplace(std::pair(c.key, c.entry), c.value).second) << c.entry;
+  std::size_t checked = 0;
+  for (const TPhysEinheit* family : UnitTable().Families()) {
+    for (int n = 1; n <= family->Count(); ++n) {
+      const TUnitNode& node = family->NthEntry(n);
+      const std::string name = node.Source.empty() ? node.Entry : node.Source;
+      SCOPED_TRACE("\"" + family->IniBez() + "\" " + name);
+      const auto it = expected.find({family->IniBez(), name});
+      ASSERT_NE(it, expected.end()) << "an entry the definitions above do not cover";
+      EXPECT_NEAR(family->GetNthValue(n), it->second, 1e-13 * it->second);
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, expected.size());
+
+  // A plant of 38 % takes 1 / 0.38 of fuel per output: 8 979 BTU per kWh.
+  UnitRatio().Change("BTU/kWh");
+  EXPECT_NEAR(1 / 0.38 * UnitRatio().w(), 8979.3, 0.05);
 }
 
 TEST_F(UnitTableTest, DefaultsOfEveryFamily) {
@@ -224,8 +424,8 @@ TEST_F(UnitTableTest, TranslatedNamesFollowTheLanguage) {
     for (int n = 1; n <= UnitEnergy().Count(); ++n)
       if (UnitEnergy().GetNthName(n) == c.coal) coal = n;
     ASSERT_GT(coal, 0);
-    EXPECT_DOUBLE_EQ(1 / UnitEnergy().GetScalingFactor(c.coal), 34.12037668895864);
-    EXPECT_DOUBLE_EQ(1 / UnitEnergy().GetScalingFactor("tSKE"), 34.12037668895864);
+    EXPECT_DOUBLE_EQ(1 / UnitEnergy().GetScalingFactor(c.coal), 34.12084237535656);
+    EXPECT_DOUBLE_EQ(1 / UnitEnergy().GetScalingFactor("tSKE"), 34.12084237535656);
     UnitOccupancy().SetNo(1);
     EXPECT_EQ(UnitOccupancy().Name(), c.persons);
   }
