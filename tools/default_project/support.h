@@ -11,6 +11,7 @@
 #include "core/links.h"
 #include "core/owners.h"
 #include "core/project_slots.h"
+#include "core/settings.h"
 #include "core/sources.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
@@ -96,6 +97,14 @@ inline void SetContents(TFBrennstoff& fuel, const TFuelContents& c) {
                                 std::pair{S::sCS, c.S}, std::pair{S::sCCl, c.Cl}, std::pair{S::sCW, c.W},
                                 std::pair{S::sCA, c.A}})
     fuel.SetSfContent(content, value);
+  // Each content set on its own pulls the heating value just inside ±3 % of
+  // what the composition then gives, so what is left depends on the order the
+  // contents came in (a bound, not the fuel's value). The fuel is given the
+  // heating value of its whole composition, as the program works it out.
+  if (Q6().Settings().CalcLHV())
+    fuel.SetHu(fuel.GetHuRech());
+  else
+    fuel.SetHo(fuel.GetHoRech());
 }
 
 inline void SetLiquid(TFBrennstoff& fuel, double density) {
