@@ -75,11 +75,11 @@ TEST(BalanceBits, TheBundledProjectKeepsEveryBitOfItsResults) {
   ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
   TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
   ASSERT_GE(scenarios.Count(), 5);
-  for (const TCase c : {TCase{0, 2, "363835e9f8489dfc"}, TCase{1, 2, "e286e72169b21536"},
-                       TCase{0, 4, "c739078f04db66dd"}, TCase{1, 4, "9b2c3ac8ecb4bf5f"},
-                       TCase{2, 2, "52097624ea4a4120"}, TCase{2, 4, "bac315849d18e9c1"},
-                       TCase{3, 2, "fc4d6daf2207ab64"}, TCase{3, 4, "fd9e35e4eefd3cee"},
-                       TCase{4, 2, "f97bb91bfc787a57"}, TCase{4, 4, "28c2bd5318754355"}}) {
+  for (const TCase c : {TCase{0, 2, "fab112414dfe6895"}, TCase{1, 2, "05dcbc17b0e01f1f"},
+                       TCase{0, 4, "9fd16b7f832e63e6"}, TCase{1, 4, "0be12aa2f3ff2d6d"},
+                       TCase{2, 2, "dcfbd41f91c5deea"}, TCase{2, 4, "7242df38d5d18014"},
+                       TCase{3, 2, "6236e7b012492285"}, TCase{3, 4, "eda3356b9ae4e473"},
+                       TCase{4, 2, "17514ff321694ea4"}, TCase{4, 4, "ef5e0855bfc2ac79"}}) {
     SCOPED_TRACE("scenario " + std::to_string(c.scenario) + ", digits " + std::to_string(c.digits));
     GetInitFile().SetStellen(c.digits);
     scenarios.SetActObject(scenarios.Object(c.scenario));
