@@ -28,7 +28,7 @@ expect "()" SetActScenario 0
 expect "(true,)" Recalc
 co2=$(call EmissionResult 1 12) || fail "EmissionResult failed"
 equivalent=$(call EmissionResult -- 1 -1) || fail "EmissionResult of the CO2 equivalent failed"
-# A number above 0: "(262651.36...,)"
+# A number above 0: "(261710.0284...,)"
 echo "$co2" | grep -Eq '^\([1-9][0-9]*(\.[0-9]+)?(e\+?[0-9]+)?,\)$' || fail "CO2 of option 1: $co2"
 echo "$equivalent" | grep -Eq '^\([1-9][0-9]*(\.[0-9]+)?(e\+?[0-9]+)?,\)$' || fail "CO2 equivalent of option 1: $equivalent"
 # The equivalent holds the CO2 and more.
