@@ -27,6 +27,25 @@ std::string EncodeHtmlChars(std::string_view text) {
   return out;
 }
 
+std::string XmlSafeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t cp = NextCodePoint(text, pos);
+    if (!IsUnwritableInMarkup(cp)) AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+bool NeedsXmlSafeText(std::string_view text) {
+  // Most texts are plain printable ASCII: no decoding for them.
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x80 && !IsUnwritableInMarkup(byte);
+  });
+  return !plain && XmlSafeText(text) != text;
+}
+
 bool IsSafeHtmlLink(std::string_view url) {
   static constexpr std::array<std::string_view, 5> kSchemes = {"http:", "https:", "mailto:", "obj:", "q6:"};
   std::string lower;

@@ -86,8 +86,8 @@ TLirvoObject& TLirvoCollection::AddObject(std::unique_ptr<TLirvoObject> object) 
   return added;
 }
 
-void TLirvoCollection::CheckRoomForAnother() const {
-  if (Count() < kMaxCollectionObjects) return;
+void TLirvoCollection::CheckRoomFor(int more) const {
+  if (more <= kMaxCollectionObjects - Count()) return;
   throw EInvalidValue(Bezeichnung() + ": at most " + std::to_string(kMaxCollectionObjects) +
                       " objects, as many as its file holds");
 }

@@ -87,7 +87,11 @@ class TLirvoCollection : public TLirvoSimpleCollection {
   /// it and every save would fail. Every road on which a user or a client
   /// adds an object asks first; a model built in memory (a benchmark's
   /// network) may grow beyond.
-  void CheckRoomForAnother() const;
+  void CheckRoomForAnother() const { CheckRoomFor(1); }
+  /// Refuses `more` objects at once (EInvalidValue naming the limit, as
+  /// CheckRoomForAnother) when they would take the collection beyond
+  /// kMaxCollectionObjects: an import asks before it adds the first.
+  void CheckRoomFor(int more) const;
 
   /// The active object of list windows and calculations; nullptr when none
   /// (also once it left the collection, however it left). Borrowed.

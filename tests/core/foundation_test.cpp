@@ -167,8 +167,24 @@ TEST(HtmlEscape, DataTextsCannotInjectMarkup) {
       {"\t\n\r", "\t\n\r"},
       {"x\xEF\xBF\xBEy\xEF\xBF\xBFz", "xyz"},  // U+FFFE, U+FFFF
       {"\xEF\xBF\xBD", "&#65533;"},           // U+FFFD stays
+      {"Del\x7F" "ete", "Delete"},             // DEL, a control character HTML refuses
   };
   for (auto [in, out] : cases) EXPECT_EQ(EncodeHtmlChars(in), out) << in;
+}
+
+TEST(HtmlEscape, XmlTextsKeepWhatXmlCarriesByTheSameRule) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Grüße <&>", "Grüße <&>"},  // nothing to escape here: that is the writer's part
+      {"a\x01" "b\x1f" "c\x7F" "d", "abcd"},
+      {"\t\n\r", "\t\n\r"},
+      {"x\xEF\xBF\xBEy\xEF\xBF\xBFz", "xyz"},
+      {"kaputt\xff", "kaputt\xEF\xBF\xBD"},  // invalid UTF-8 becomes U+FFFD
+      {"", ""},
+  };
+  for (auto [in, out] : cases) {
+    EXPECT_EQ(XmlSafeText(in), out) << in;
+    EXPECT_EQ(NeedsXmlSafeText(in), std::string(in) != out) << in;
+  }
 }
 
 TEST(HtmlEscape, OnlyKnownLinkSchemes) {

@@ -533,6 +533,34 @@ TEST_F(EcoSpoldExport, AFileNameTooLongForTheFileSystemIsCutWithANote) {
   }
 }
 
+TEST_F(EcoSpoldExport, FileNamesKeepNoControlCharactersBidiControlsOrLeadingDots) {
+  TProzess& process = *AllProcesses().front();
+  const std::pair<std::string, std::string> cases[] = {
+      {"Kraft\x01werk\tNord\nSüd\r\x1f", "KraftwerkNordSüd"},       // C0 controls, tab, LF and CR too
+      {"Del\x7F" "ete\xC2\x85" "x\xC2\x9F", "Deletex"},              // DEL and the C1 range
+      {"\xE2\x80\xAE" "fdp.exe", "fdp.exe"},                          // U+202E shows "exe.pdf"
+      {"a\xE2\x80\xAA" "b\xE2\x80\xAD" "c\xE2\x81\xA6" "d\xE2\x81\xA9" "e", "abcde"},  // U+202A, U+202D, U+2066, U+2069
+      {"x\xEF\xBF\xBEy\xEF\xBF\xBF", "xy"},                         // U+FFFE, U+FFFF
+      {".versteckt", "versteckt"},
+      {"...\x01.a.b.", "a.b."},
+      {".", ""},
+      {"a/b:c [d]", "a_b_c _d_"},
+      {"Öl \"Dampf\" \xE2\x80\x8F|", "Öl \"Dampf\" \xE2\x80\x8F|"},  // a right-to-left mark is no override
+  };
+  for (const auto& [name, stem] : cases) {
+    SCOPED_TRACE(name);
+    process.SetDomName(name);
+    process.SetEngName(name);
+    const std::string expected = stem + process.GUIDString() + ".xml";
+    EXPECT_EQ(SpoldDatasetFileName(process), expected);
+    TSpoldNotes notes;
+    ExportProcessToSpold(process, Out, notes);
+    EXPECT_TRUE(fs::exists(Out / expected));
+    for (const std::string& note : notes) EXPECT_EQ(note.find("file name cut"), std::string::npos) << note;
+    fs::remove(Out / expected);
+  }
+}
+
 TEST_F(EcoSpoldExport, OverlongTextsAreCutToTheFormatsLengthsWithANote) {
   TProzess& process = *AllProcesses().front();
   std::string longName;

@@ -237,7 +237,7 @@ TEST_F(HtmlExport, ControlCharactersFromDataLeaveNoPageInvalid) {
     EXPECT_TRUE(errors.empty()) << errors.front();
     const std::string text = ReadWholeFile(Site / file);
     for (const char c : text)
-      EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+      EXPECT_FALSE((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f)
           << "character " << int(c);
     EXPECT_EQ(text.find("&#65534;"), std::string::npos);
     EXPECT_EQ(text.find("&#65535;"), std::string::npos);

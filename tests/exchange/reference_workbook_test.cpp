@@ -12,6 +12,7 @@
 #include "exchange/workbook/workbook.h"
 
 #include "command_output.h"
+#include "core/lirvo_collection.h"
 #include "core/owners.h"
 #include "core/settings.h"
 #include "core/workbook_exchange.h"
@@ -199,6 +200,52 @@ TEST_F(ReferenceWorkbook, TheMakerImportsAnotherUsersRowsAsThatUsers) {
   EXPECT_EQ(others.CommentDom(), "neu");
   ASSERT_EQ(Named("Iota").size(), 1u);
   EXPECT_EQ(Named("Iota")[0]->OwnerGUID(), kOtherUser);
+}
+
+// The references' file holds 32 767: a workbook whose new rows would take the
+// collection beyond is refused whole before anything is added, with the
+// message every road that adds an object gives; up to the cap it is read.
+TEST_F(ReferenceWorkbook, AWorkbookBeyondWhatTheFileHoldsIsRefusedBeforeAnythingIsAdded) {
+  TReference& known = Add("Kappa", kUser, kOlder, "alt K");
+  while (References().Count() < kMaxCollectionObjects - 2)
+    Add("Füllung " + std::to_string(References().Count()), kOtherUser, kOlder, "");
+  const std::string cap = "Referenzen: at most 32767 objects, as many as its file holds";
+  const struct {
+    const char* Case;
+    std::vector<TRow> Rows;
+    int Imported;  ///< -1: refused
+  } cases[] = {
+      // 32 765 and five new ones would be 32 770.
+      {"five new rows", {{"Lambda", "L"}, {"My", "M"}, {"Ny", "N"}, {"Xi", "X"}, {"Omikron", "O"}}, -1},
+      // A name twice and a known one make two new: 32 767.
+      {"two new rows up to the cap", {{"Lambda", "L"}, {"My", "M"}, {"Lambda", "L2"}, {"Kappa", "neu K"}}, 4},
+      {"the 32 768th", {{"Pi", "P"}}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    Headless().Clear();
+    References().SetModified(false);
+    const int before = References().Count();
+    const fs::path file = Workbook("voll", kUser, c.Rows);
+    if (c.Imported < 0) {
+      try {
+        ImportReferenceWorkbook(file);
+        ADD_FAILURE() << "no error";
+      } catch (const EQ6Error& error) {
+        EXPECT_EQ(std::string(error.what()), "Q6: " + cap);
+      }
+      EXPECT_EQ(References().Count(), before);
+      EXPECT_TRUE(Headless().Texts().empty());
+      EXPECT_FALSE(References().Modified());
+    } else {
+      EXPECT_EQ(ImportReferenceWorkbook(file), c.Imported);
+      EXPECT_EQ(References().Count(), kMaxCollectionObjects);
+      EXPECT_EQ(Headless().Texts(), std::vector<std::string>{"4 Referenzen importiert"});
+    }
+  }
+  EXPECT_EQ(known.CommentDom(), "neu K");
+  EXPECT_EQ(Named("Lambda").size(), 1u);
+  EXPECT_TRUE(Named("Pi").empty() && Named("Xi").empty());
 }
 
 TEST_F(ReferenceWorkbook, AWorkbookWithoutADateIsRefusedNamingTheCell) {

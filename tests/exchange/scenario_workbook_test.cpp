@@ -9,6 +9,7 @@
 #include "exchange/workbook/data_raster.h"
 #include "exchange/workbook/object_workbooks.h"
 
+#include "core/lirvo_collection.h"
 #include "core/owners.h"
 #include "core/settings.h"
 #include "core/units.h"
@@ -403,6 +404,38 @@ TEST_F(ScenarioWorkbook, AWorkbookOfAnotherUserIsRefusedOutsideMakerMode) {
   // The existing scenario gets the imported options in front of its own.
   EXPECT_EQ(scenario.CountOptions(), std::min(2 * options, kMaxOptions));
   EXPECT_EQ(Scenarios().Count(), count);
+}
+
+// The scenarios' file holds 32 767: the workbook of a new scenario beyond is
+// refused before anything changes, with the message every road that adds an
+// object gives; the 32 767th is still taken, and so is an existing one.
+TEST_F(ScenarioWorkbook, ANewScenarioBeyondWhatTheFileHoldsIsRefused) {
+  TLirvoScenario& scenario = GenericScenario();
+  const fs::path file = File("neu");
+  ExportScenarioWorkbook(scenario, file);
+  while (Scenarios().Count() < kMaxCollectionObjects - 1) {
+    auto filler = std::make_unique<TLirvoScenario>();
+    filler->FinishCreation();
+    filler->SetGUID(Q6().NewGUID());
+    Scenarios().AddObject(std::move(filler));
+  }
+  // The workbook under a GUID no scenario has: a new scenario.
+  const auto asNew = [&] {
+    TWorkbook book = TWorkbook::Open(file);
+    book.FindSheet("meta")->SetText(6, 2, GUIDToString(Q6().NewGUID()));
+    return book;
+  };
+  ASSERT_NE(ImportScenarioWorkbook(Scenarios(), asNew(), "neu.xlsx"), nullptr) << Messages();
+  EXPECT_EQ(Scenarios().Count(), kMaxCollectionObjects);
+  Headless().Clear();
+  Scenarios().SetModified(false);
+  EXPECT_EQ(ImportScenarioWorkbook(Scenarios(), asNew(), "neu.xlsx"), nullptr);
+  EXPECT_NE(Messages().find("Szenarien: at most 32767 objects, as many as its file holds"), std::string::npos)
+      << Messages();
+  EXPECT_EQ(Scenarios().Count(), kMaxCollectionObjects);
+  EXPECT_FALSE(Scenarios().Modified());
+  Headless().Clear();
+  EXPECT_EQ(ImportScenarioWorkbook(Scenarios(), file), &scenario) << Messages();
 }
 
 struct TBadCell {

@@ -6,6 +6,7 @@
 #define EXCHANGE_ECOSPOLD_SPOLD_CODES_H
 
 #include "core/clock.h"
+#include "core/html_escape.h"  // XmlSafeText: the one rule of texts in markup
 
 #include <cstddef>
 #include <cstdint>
@@ -37,11 +38,6 @@ std::string SpoldRegionalCode(const TQ6Location& location);
 /// 639 code, else the first two letters of its abbreviated language name in
 /// lower case; "en" when neither is in the list.
 std::string SpoldLanguageCode(std::uint32_t localeId);
-
-/// `text` as XML may carry it: invalid UTF-8 becomes U+FFFD, control
-/// characters other than tab, line feed and carriage return and the
-/// non-characters U+FFFE and U+FFFF are dropped.
-std::string XmlSafeText(std::string_view text);
 
 /// A date value as "yyyy-mm-ddThh:mm:ss" (xs:dateTime without time zone),
 /// whatever the user's locale; the year is held within 1..9999.

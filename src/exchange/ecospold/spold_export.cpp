@@ -529,10 +529,35 @@ namespace {
 /// and the temporary file written first is named ".<name>.XXXXXX".
 constexpr std::size_t kMaxFileNameBytes = 255 - 8;
 
-/// The name part of a dataset's file name: the sanitised name, cut (at a
+/// True for a character a dataset's file name keeps out: every control
+/// character (C0 with tab, line feed and carriage return, DEL, C1), what
+/// markup cannot carry, and the bidirectional embeddings, overrides and
+/// isolates, which make a name show in a file list other than it is.
+bool KeptOutOfFileName(char32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || IsUnwritableInMarkup(cp) || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2066 && cp <= 0x2069);
+}
+
+/// The process's name as its dataset's file name shows it: : \ / ? * > < [ ]
+/// replaced by "_", the characters KeptOutOfFileName names dropped, and no
+/// leading dot (that would hide the file).
+std::string FileNameOfName(const std::string& name) {
+  const std::string sanitised = SanitizeSheetName(name);
+  std::string kept;
+  kept.reserve(sanitised.size());
+  for (std::size_t pos = 0; pos < sanitised.size();) {
+    const char32_t cp = NextCodePoint(sanitised, pos);
+    if (!KeptOutOfFileName(cp)) AppendUtf8(kept, cp);
+  }
+  const std::size_t firstShown = kept.find_first_not_of('.');
+  kept.erase(0, firstShown == std::string::npos ? kept.size() : firstShown);
+  return kept;
+}
+
+/// The name part of a dataset's file name: FileNameOfName, cut (at a
 /// character's start) so that the whole name fits kMaxFileNameBytes.
 std::string DatasetFileStem(const TProzess& process) {
-  std::string stem = SanitizeSheetName(process.GetName());
+  std::string stem = FileNameOfName(process.GetName());
   const std::size_t room = kMaxFileNameBytes - process.GUIDString().size() - std::string_view(".xml").size();
   if (stem.size() <= room) return stem;
   std::size_t cut = room;
@@ -549,7 +574,7 @@ std::string SpoldDatasetFileName(const TProzess& process) {
 
 void ExportProcessToSpold(const TProzess& process, const fs::path& folder, TSpoldNotes& notes) {
   const std::string file = SpoldDatasetFileName(process);
-  if (DatasetFileStem(process) != SanitizeSheetName(process.GetName()))
+  if (DatasetFileStem(process) != FileNameOfName(process.GetName()))
     notes.push_back(process.GUIDString() + " '" + process.GetName() + "': file name cut to " +
                     std::to_string(kMaxFileNameBytes) + " bytes: '" + file + "'");
   WriteFileAtomically(folder / file, SpoldDataset(process, notes));

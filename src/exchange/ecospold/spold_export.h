@@ -45,9 +45,11 @@ void ExportSpoldMasterData(const std::filesystem::path& folder);
 std::string SpoldDataset(const TProzess& process, TSpoldNotes& notes);
 
 /// The file name of the dataset of `process`: its name with : \ / ? * > < [ ]
-/// replaced by "_", its GUID text in braces and ".xml"; the name is cut so
-/// that the file name, and the name of the temporary file written first
-/// (".<name>.XXXXXX"), fit the file systems' 255 bytes.
+/// replaced by "_", without control characters, bidirectional controls
+/// (U+202A..U+202E, U+2066..U+2069) and leading dots, then its GUID text in
+/// braces and ".xml"; the name is cut so that the file name, and the name of
+/// the temporary file written first (".<name>.XXXXXX"), fit the file systems'
+/// 255 bytes.
 std::string SpoldDatasetFileName(const TProzess& process);
 
 /// Writes the dataset of `process` into `folder` (atomically: a failure leaves

@@ -395,13 +395,11 @@ double ReadValueWithUnit(const TWorksheet& sheet, int column, int row, TImportLo
   return value * family.GetScalingFactor(unit);
 }
 
-TReference* ImportReferenceRow(TWorksheet& sheet, int row, bool& changed, const std::optional<TGUID>& owner) {
+TReference* FindReferenceOfRow(const TWorksheet& sheet, int row, const std::optional<TGUID>& owner) {
   const std::string name = RasterCellText(sheet, row, 1);
-  const std::string comment = RasterCellText(sheet, row, 2);
   const std::string guidText = RasterCellText(sheet, row, 3);
-  TProject& project = CurrentProject();
-  TReferenceCollection* references = project.References();
-  if (!references) throw EQ6InternalError("ImportReferenceRow");
+  TReferenceCollection* references = CurrentProject().References();
+  if (!references) throw EQ6InternalError("FindReferenceOfRow");
   // With an owner, only that owner's references are the row's.
   const auto owned = [&owner](TLirvoRootObject* object) {
     auto* reference = dynamic_cast<TReference*>(object);
@@ -415,8 +413,19 @@ TReference* ImportReferenceRow(TWorksheet& sheet, int row, bool& changed, const 
   for (int i = 0; !reference && owner && i < references->Count(); ++i)
     if (TReference* candidate = owned(references->Object(i)); candidate && candidate->GetName() == name)
       reference = candidate;
+  return reference;
+}
+
+TReference* ImportReferenceRow(TWorksheet& sheet, int row, bool& changed, const std::optional<TGUID>& owner) {
+  const std::string name = RasterCellText(sheet, row, 1);
+  const std::string comment = RasterCellText(sheet, row, 2);
+  const std::string guidText = RasterCellText(sheet, row, 3);
+  TReferenceCollection* references = CurrentProject().References();
+  if (!references) throw EQ6InternalError("ImportReferenceRow");
+  TReference* reference = FindReferenceOfRow(sheet, row, owner);
   if (!reference) {
     if (name.empty()) return nullptr;
+    references->CheckRoomForAnother();
     auto made = std::make_unique<TReference>();
     made->FinishCreation();
     made->SetGUID(Q6().NewGUID());

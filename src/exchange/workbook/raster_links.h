@@ -97,13 +97,16 @@ std::optional<TGUID> FindOwnerLinkGUID(const std::string& formula);
 /// the cell to its right; a unit the family does not know is logged and the
 /// number comes back unscaled. EQ6Error naming the cell when it holds no number.
 double ReadValueWithUnit(const TWorksheet& sheet, int column, int row, TImportLog& log, const TEinheit& family);
-/// The reference of a row of a workbook's reference sheet (name, comment,
-/// GUID in columns 1 to 3): found by GUID, else by name, else created and
-/// added to the project's references (the active one, the collection
-/// marked changed). With `owner` only references of that owner are found,
-/// and a new one gets that owner. A row without GUID gets the reference's
-/// GUID written into it and `changed` set. nullptr for a row without name
-/// that names no reference.
+/// The reference of the project a row of a workbook's reference sheet
+/// (name, comment, GUID in columns 1 to 3) names: found by GUID, else by
+/// name; with `owner` only references of that owner. nullptr when none is.
+TReference* FindReferenceOfRow(const TWorksheet& sheet, int row, const std::optional<TGUID>& owner = std::nullopt);
+/// The reference of a row of a workbook's reference sheet: the one
+/// FindReferenceOfRow finds, else one created and added to the project's
+/// references (the active one, the collection marked changed; EInvalidValue
+/// when the collection holds as many as its file can). A new one gets
+/// `owner`. A row without GUID gets the reference's GUID written into it and
+/// `changed` set. nullptr for a row without name that names no reference.
 TReference* ImportReferenceRow(TWorksheet& sheet, int row, bool& changed,
                                const std::optional<TGUID>& owner = std::nullopt);
 /// The whole file as bytes.

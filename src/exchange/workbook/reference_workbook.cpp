@@ -14,6 +14,7 @@
 #include "refdata/references.h"
 
 #include <cmath>
+#include <set>
 #include <string>
 
 namespace lirvo {
@@ -40,6 +41,19 @@ std::optional<int> ImportReferenceWorkbook(TWorkbook& book) {
   if (!date || !std::isfinite(*date))
     throw EQ6Error(SheetCellName(id, kReferenceDateRow, kReferenceDateColumn) + ": " +
                    TrFormat("'%s' ist keine Zahl.", CellValueText(id, kReferenceDateRow, kReferenceDateColumn)));
+
+  // The references the rows would make are counted first: a workbook that
+  // would take the collection beyond what its file holds is refused before
+  // anything is added. A name made once is found by the rows after it.
+  if (TReferenceCollection* references = CurrentProject().References()) {
+    std::set<std::string> made;
+    for (int row = kReferenceFirstRow;; ++row) {
+      const std::string name = RasterCellText(lit, row, 1);
+      if (name.empty() || RasterCellText(lit, row, 2).empty()) break;
+      if (!FindReferenceOfRow(lit, row, owner)) made.insert(name);
+    }
+    references->CheckRoomFor(static_cast<int>(made.size()));
+  }
 
   int count = 0;
   bool written = false;  // a GUID written back into the row; the workbook is not saved

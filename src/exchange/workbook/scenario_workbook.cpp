@@ -679,6 +679,9 @@ TScenario* ImportScenario(TScenarioCollection& scenarios, const TWorkbook& book,
   std::optional<TImportPlan> plan;
   try {
     plan = ReadImportPlan(scenarios, book);
+    // A new scenario beyond what the collection's file holds is refused
+    // before anything changes.
+    if (plan && !plan->Existing) scenarios.CheckRoomForAnother();
   } catch (const EQ6Error& error) {
     Q6().UI().ShowMessage(Tr("Die Szenario-Arbeitsmappe wird nicht importiert:") + "\n" + label + "\n" + error.what(),
                           TMsgKind::Error);

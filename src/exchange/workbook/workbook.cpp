@@ -1,6 +1,7 @@
 #include "exchange/workbook/workbook.h"
 
 #include "core/errors.h"
+#include "core/html_escape.h"
 #include "core/safe_file.h"
 #include "core/text_encoding.h"
 #include "exchange/workbook/workbook_refs.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <set>
 
 namespace lirvo {
@@ -35,6 +37,15 @@ constexpr std::size_t kMaxSheets = 4096;
 /// shared string in many cells); real workbooks of the program take a few MiB.
 constexpr std::uint64_t kMaxBuiltBytes = 128ull << 20;
 constexpr std::uint64_t kCellCost = 64;  ///< a cell's entry in its sheet's table
+constexpr std::uint64_t kStringCost = 32;  ///< a shared string's entry in the table of them
+/// What the element tree of one part may take while it is read. A part of a
+/// few hundred kilobytes packed can hold tens of millions of empty elements,
+/// each a node of the tree; the cost is counted from the text as it is
+/// unpacked, before any tree is built.
+constexpr std::uint64_t kMaxTreeBytes = 128ull << 20;
+constexpr std::uint64_t kNodeCost = 64;       ///< per '<': an element, its text or its end
+constexpr std::uint64_t kAttributeCost = 40;  ///< per '=': an attribute
+constexpr std::size_t kReadPiece = 1 << 20;   ///< parts are unpacked in pieces of this size
 
 const char* const kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -611,7 +622,10 @@ class TZipReader {
     return names;
   }
 
-  std::string Read(const std::string& name) {
+  /// The part `name`, unpacked piece by piece; `piece` (when given) sees
+  /// each piece as it comes and may refuse the part by raising, before the
+  /// rest is unpacked.
+  std::string Read(const std::string& name, const std::function<void(std::string_view)>& piece = {}) {
     const zip_int64_t index = zip_name_locate(FArchive, name.c_str(), 0);
     if (index < 0) Fail(name, "missing");
     zip_stat_t stat;
@@ -623,9 +637,18 @@ class TZipReader {
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(FArchive, static_cast<zip_uint64_t>(index), 0),
                                                             &zip_fclose);
     if (!file) Fail(name, zip_strerror(FArchive));
-    std::string content(static_cast<std::size_t>(stat.size), '\0');
-    const zip_int64_t read = zip_fread(file.get(), content.data(), content.size());
-    if (read != static_cast<zip_int64_t>(content.size())) Fail(name, "damaged");
+    // Grown as it is unpacked: the size the zip file claims is taken only
+    // once the content has come.
+    std::string content;
+    content.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(stat.size, kReadPiece)));
+    while (content.size() < stat.size) {
+      const std::size_t want = static_cast<std::size_t>(std::min<zip_uint64_t>(stat.size - content.size(), kReadPiece));
+      const std::size_t had = content.size();
+      content.resize(had + want);
+      const zip_int64_t read = zip_fread(file.get(), content.data() + had, want);
+      if (read != static_cast<zip_int64_t>(want)) Fail(name, "damaged");
+      if (piece) piece(std::string_view(content).substr(had));
+    }
     return content;
   }
 
@@ -661,14 +684,30 @@ int XmlDepth(const pugi::xml_node& root) {
   return deepest;
 }
 
-/// Parses a part; no document type is read, so no entity reaches outside the part.
+/// Parses a part; no document type is read, so no entity reaches outside the
+/// part. The tree the part would take is counted while it is unpacked (every
+/// '<' a node, every '=' an attribute, a little more than it takes) and a
+/// part beyond kMaxTreeBytes is refused before its tree is built.
 pugi::xml_document ParsePart(TZipReader& zip, const std::string& name, unsigned extraFlags = 0) {
-  const std::string text = zip.Read(name);
+  std::uint64_t cost = 0;
+  const std::string text = zip.Read(name, [&](std::string_view piece) {
+    cost += kNodeCost * static_cast<std::uint64_t>(std::count(piece.begin(), piece.end(), '<')) +
+            kAttributeCost * static_cast<std::uint64_t>(std::count(piece.begin(), piece.end(), '='));
+    if (cost > kMaxTreeBytes)
+      zip.Fail(name, "too large to read: its XML tree would take more than " + std::to_string(kMaxTreeBytes >> 20) +
+                         " MiB (millions of elements?)");
+  });
   pugi::xml_document doc;
   const auto result = doc.load_buffer(text.data(), text.size(), (pugi::parse_default | extraFlags) & ~pugi::parse_doctype);
   if (!result) zip.Fail(name, std::string("not well-formed XML (") + result.description() + ")");
   if (XmlDepth(doc) > kMaxXmlDepth) zip.Fail(name, "nested too deeply");
   return doc;
+}
+
+/// A text read from a part, as the program keeps texts: only characters XML
+/// may carry (XmlSafeText), so that what is read is written back the same.
+std::string ReadText(const char* text) {
+  return NeedsXmlSafeText(text) ? XmlSafeText(text) : std::string(text);
 }
 
 /// The element's name without its namespace prefix.
@@ -691,16 +730,7 @@ std::string StringItemText(const pugi::xml_node& item) {
   for (auto run : item.children())
     if (Is(run, "r"))
       if (auto t = Child(run, "t")) text += t.text().get();
-  return text;
-}
-
-std::vector<std::string> SharedStrings(TZipReader& zip) {
-  std::vector<std::string> strings;
-  if (!zip.Has("xl/sharedStrings.xml")) return strings;
-  const auto doc = ParsePart(zip, "xl/sharedStrings.xml");
-  for (auto item : doc.document_element().children())
-    if (Is(item, "si")) strings.push_back(StringItemText(item));
-  return strings;
+  return ReadText(text.c_str());
 }
 
 /// A relationship's target resolved against the folder of xl/workbook.xml.
@@ -778,7 +808,7 @@ std::vector<TCellStyle> ReadStyles(TZipReader& zip, const std::string& part) {
   const auto root = doc.document_element();
   std::map<long long, std::string> formats;
   for (auto format : Child(root, "numFmts").children())
-    if (Is(format, "numFmt")) formats[format.attribute("numFmtId").as_llong()] = format.attribute("formatCode").value();
+    if (Is(format, "numFmt")) formats[format.attribute("numFmtId").as_llong()] = ReadText(format.attribute("formatCode").value());
   std::vector<bool> redFonts;
   for (auto font : Child(root, "fonts").children()) {
     if (!Is(font, "font")) continue;
@@ -825,6 +855,7 @@ std::optional<TExternalWorkbook> LinkedWorkbook(std::string target) {
     target = decoded;
   }
   std::replace(target.begin(), target.end(), '\\', '/');
+  if (NeedsXmlSafeText(target)) return std::nullopt;  // no part could name it again
   const std::size_t slash = target.rfind('/');
   TExternalWorkbook book;
   book.Folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
@@ -875,6 +906,22 @@ class TBuildBudget {
   TZipReader& FZip;
   std::uint64_t FUsed = 0;
 };
+
+/// The shared strings of the workbook, each charged to `budget`: millions of
+/// empty items are few bytes in the file but a table entry each.
+std::vector<std::string> SharedStrings(TZipReader& zip, TBuildBudget& budget) {
+  std::vector<std::string> strings;
+  const std::string part = "xl/sharedStrings.xml";
+  if (!zip.Has(part)) return strings;
+  const auto doc = ParsePart(zip, part);
+  for (auto item : doc.document_element().children()) {
+    if (!Is(item, "si")) continue;
+    std::string text = StringItemText(item);
+    budget.Charge(part, kStringCost + text.size());
+    strings.push_back(std::move(text));
+  }
+  return strings;
+}
 
 /// What reading a sheet needs from the rest of the workbook.
 struct TReadContext {
@@ -945,7 +992,7 @@ void ReadSheet(TZipReader& zip, const std::string& part, const TReadContext& con
       budget.ChargeCell(part, 0);
       if (auto f = Child(c, "f")) {
         budget.Charge(part, std::strlen(f.text().get()));
-        cell.Formula = context.VisibleFormula(f.text().get(), part, budget);
+        cell.Formula = context.VisibleFormula(ReadText(f.text().get()), part, budget);
       }
       const std::string type = c.attribute("t").value();
       const auto v = Child(c, "v");
@@ -962,7 +1009,7 @@ void ReadSheet(TZipReader& zip, const std::string& part, const TReadContext& con
         budget.Charge(part, shared.size());
         cell.Value = shared;
       } else if (type == "str" || type == "e") {
-        cell.Value = std::string(v.text().get());
+        cell.Value = ReadText(v.text().get());
         budget.Charge(part, std::get<std::string>(cell.Value).size());
       } else if (type == "b") {
         cell.Value = std::string_view(v.text().get()) == "1";
@@ -1248,7 +1295,7 @@ bool TWorksheet::PasswordMatches(const std::string& password) const {
 void TWorkbook::CheckNewName(const std::string& name, const TWorksheet* except) const {
   const std::size_t length = Utf8ToUtf16(name).size();
   if (length == 0 || length > 31 || name.find_first_of(":\\/?*[]") != std::string::npos || name.front() == '\'' ||
-      name.back() == '\'')
+      name.back() == '\'' || NeedsXmlSafeText(name))
     throw EQ6Error("worksheet name \"" + name + "\" is not allowed in a workbook");
   for (const auto& sheet : FSheets)
     if (sheet.get() != except && Lower(sheet->Name()) == Lower(name))
@@ -1334,6 +1381,40 @@ TWorkbook TWorkbook::Open(const std::filesystem::path& file, const std::vector<s
   return FromBytes(ReadWholeFile(file), label, sheets);
 }
 
+namespace {
+
+/// A sheet the workbook lists and the part that holds it.
+struct TListedSheet {
+  std::string Name, Part;
+};
+
+/// The sheets of the workbook's list that `wanted` accepts, checked before
+/// any of them is read: the list is not too long, each names a part the
+/// file holds, a name a workbook can hold, and a part of its own (one part
+/// listed as several sheets would be read and built once for each).
+std::vector<TListedSheet> ListedSheets(TZipReader& zip, const pugi::xml_node& book,
+                                       const std::map<std::string, std::string>& targets,
+                                       const std::function<bool(const std::string&)>& wanted) {
+  const std::string part = "xl/workbook.xml";
+  std::vector<TListedSheet> listed;
+  std::set<std::string> parts;
+  std::size_t count = 0;
+  for (auto sheet : Child(book, "sheets").children()) {
+    if (!Is(sheet, "sheet")) continue;
+    if (++count > kMaxSheets) zip.Fail(part, "listing too many sheets");
+    const std::string name = sheet.attribute("name").value();
+    if (!wanted(name)) continue;
+    const auto target = targets.find(RelIdOf(sheet));
+    if (target == targets.end()) zip.Fail(part, "naming a sheet \"" + name + "\" without its part");
+    if (!parts.insert(target->second).second) zip.Fail(part, "naming the part " + target->second + " for two sheets");
+    if (!zip.Has(target->second)) zip.Fail(target->second, "missing");
+    listed.push_back({name, target->second});
+  }
+  return listed;
+}
+
+}  // namespace
+
 TWorkbook TWorkbook::FromBytes(const std::string& bytes, const std::string& label,
                                const std::vector<std::string>& sheets) {
   if (LooksLikeOldBinaryWorkbook(bytes))
@@ -1344,41 +1425,29 @@ TWorkbook TWorkbook::FromBytes(const std::string& bytes, const std::string& labe
   std::map<std::string, std::string> targets;
   for (auto rel : rels.document_element().children())
     if (Is(rel, "Relationship")) targets[rel.attribute("Id").value()] = WorkbookTarget(rel.attribute("Target").value());
-  TReadContext context;
-  context.Strings = SharedStrings(zip);
-  for (const auto& [id, target] : targets)
-    if (target.ends_with("styles.xml") && context.Styles.empty()) context.Styles = ReadStyles(zip, target);
-  context.Links = ReadLinks(zip, book.document_element(), targets);
   const auto wanted = [&](const std::string& name) {
     return sheets.empty() || std::any_of(sheets.begin(), sheets.end(),
                                          [&](const std::string& sheet) { return Lower(sheet) == Lower(name); });
   };
-  TBuildBudget budget(zip);
-  std::set<std::string> sheetParts;
+  // The whole list is checked, and the sheets made, before any part beside
+  // the list is read.
   TWorkbook workbook;
-  for (auto sheet : Child(book.document_element(), "sheets").children()) {
-    if (!Is(sheet, "sheet")) continue;
-    if (workbook.FSheets.size() >= kMaxSheets) zip.Fail("xl/workbook.xml", "listing too many sheets");
-    const std::string name = sheet.attribute("name").value();
-    if (!wanted(name)) continue;
-    std::string id;
-    for (auto attribute : sheet.attributes())
-      if (std::string_view(attribute.name()).ends_with(":id")) id = attribute.value();
-    const auto target = targets.find(id);
-    if (target == targets.end()) zip.Fail("xl/workbook.xml", "naming a sheet \"" + name + "\" without its part");
-    // Every sheet has a part of its own: one part listed as several sheets
-    // would be read and built once for each.
-    if (!sheetParts.insert(target->second).second)
-      zip.Fail("xl/workbook.xml", "naming the part " + target->second + " for two sheets");
-    TWorksheet* added = nullptr;
+  const std::vector<TListedSheet> listed = ListedSheets(zip, book.document_element(), targets, wanted);
+  for (const TListedSheet& sheet : listed) {
     try {
-      added = &workbook.AddSheet(name);
+      workbook.AddSheet(sheet.Name);
     } catch (const EQ6Error&) {
-      zip.Fail("xl/workbook.xml", "naming a sheet \"" + name + "\" a workbook cannot hold");
+      zip.Fail("xl/workbook.xml", "naming a sheet \"" + sheet.Name + "\" a workbook cannot hold");
     }
-    ReadSheet(zip, target->second, context, *added, budget);
   }
   if (workbook.FSheets.empty()) zip.Fail("xl/workbook.xml", "without any sheet");
+  TBuildBudget budget(zip);
+  TReadContext context;
+  context.Strings = SharedStrings(zip, budget);
+  for (const auto& [id, target] : targets)
+    if (target.ends_with("styles.xml") && context.Styles.empty()) context.Styles = ReadStyles(zip, target);
+  context.Links = ReadLinks(zip, book.document_element(), targets);
+  for (std::size_t i = 0; i < listed.size(); ++i) ReadSheet(zip, listed[i].Part, context, *workbook.FSheets[i], budget);
   return workbook;
 }
 

@@ -143,9 +143,12 @@ class TWorkbook {
   /// Reads the workbook `file`. Raises EQ6Error naming the file (and the
   /// part) for a file that is not a readable workbook; an old binary .xls
   /// is refused with the advice to save it as .xlsx first. What is read is
-  /// bounded: each sheet has a part of its own, and the cells read (their
-  /// texts and a share per cell) take at most 128 MiB; beyond that the
-  /// workbook is refused naming the part.
+  /// bounded: the list of sheets is checked first (each sheet a part of its
+  /// own); the element tree of each part takes at most 128 MiB, counted as
+  /// the part is unpacked; the shared strings and the cells read (their texts
+  /// and a share per string and cell) take at most 128 MiB together; beyond
+  /// that the workbook is refused naming the part. Texts read keep only the
+  /// characters XML may carry, as the writer does.
   static TWorkbook Open(const std::filesystem::path& file);
   /// Reads only the sheets named in `sheets` (without case; the others are
   /// left out of the workbook read), all when it is empty. For readers that
@@ -157,7 +160,8 @@ class TWorkbook {
                              const std::vector<std::string>& sheets = {});
 
   /// Adds an empty sheet; raises EQ6Error for a name a workbook cannot hold
-  /// or one already taken (names compare without case, as spreadsheets do).
+  /// (a character XML cannot carry among them) or one already taken (names
+  /// compare without case, as spreadsheets do).
   TWorksheet& AddSheet(const std::string& name);
   TWorksheet* FindSheet(const std::string& name);
   const TWorksheet* FindSheet(const std::string& name) const;
@@ -194,7 +198,8 @@ void PutSheetIntoWorkbookFile(const std::filesystem::path& file, const TWorkshee
 std::string SanitizeSheetName(std::string name);
 
 /// Appends a worksheet after the last sheet, named with the first 31
-/// characters of the sanitised `name`. Raises EQ6Error (adding nothing) when
+/// characters of the sanitised `name` (without the characters XML cannot
+/// carry). Raises EQ6Error (adding nothing) when
 /// the workbook has a sheet of that name already or the name stays unusable.
 TWorksheet& AddNamedWorksheet(TWorkbook& book, const std::string& name);
 

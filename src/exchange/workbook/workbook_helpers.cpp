@@ -1,6 +1,7 @@
 // The helpers every exchange with workbooks shares: sheet names, the sheet
 // password, protecting sheets, and the workbooks a piece of work holds open.
 #include "core/errors.h"
+#include "core/html_escape.h"
 #include "core/settings.h"
 #include "core/text_encoding.h"
 #include "exchange/workbook/workbook.h"
@@ -41,7 +42,7 @@ std::string SanitizeSheetName(std::string name) {
 }
 
 TWorksheet& AddNamedWorksheet(TWorkbook& book, const std::string& name) {
-  return book.AddSheet(FirstUnits(SanitizeSheetName(name), kMaxSheetNameUnits));
+  return book.AddSheet(FirstUnits(XmlSafeText(SanitizeSheetName(name)), kMaxSheetNameUnits));
 }
 
 std::string ShiftCharacters(const std::string& text, std::int8_t offset) {

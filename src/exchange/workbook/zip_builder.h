@@ -4,6 +4,8 @@
 #define EXCHANGE_WORKBOOK_ZIP_BUILDER_H
 
 #include "core/errors.h"
+#include "core/html_escape.h"
+#include "core/text_encoding.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -15,8 +17,29 @@
 
 namespace lirvo {
 
-/// The text of an XML part as a workbook stores it: UTF-8, no indentation.
-inline std::string XmlText(const pugi::xml_document& doc) {
+/// Makes every text and attribute value of `doc` one XML may carry
+/// (XmlSafeText): a name with a control character would otherwise be written
+/// as a reference XML forbids, and readers refuse the whole part.
+inline void MakeXmlSafe(pugi::xml_node root) {
+  for (pugi::xml_node node = root; node;) {
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+      if (NeedsXmlSafeText(node.value())) node.set_value(XmlSafeText(node.value()).c_str());
+    for (pugi::xml_attribute attribute : node.attributes())
+      if (NeedsXmlSafeText(attribute.value())) attribute.set_value(XmlSafeText(attribute.value()).c_str());
+    // Depth first without recursion: down, else along, else up and along.
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && node != root && !node.next_sibling()) node = node.parent();
+    node = node && node != root ? node.next_sibling() : pugi::xml_node();
+  }
+}
+
+/// The text of an XML part as a workbook stores it: UTF-8, no indentation,
+/// only characters XML may carry.
+inline std::string XmlText(pugi::xml_document& doc) {
+  MakeXmlSafe(doc);
   struct TStringWriter : pugi::xml_writer {
     std::string Text;
     void write(const void* data, std::size_t size) override { Text.append(static_cast<const char*>(data), size); }
@@ -79,8 +102,17 @@ class TXmlTextWriter {
   std::string Finish() { return std::move(FText); }
 
  private:
+  /// Escapes `text`; what XML cannot carry (XmlSafeText) is dropped.
   void Escape(std::string_view text, bool attribute) {
-    for (const char c : text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+      const char c = text[pos];
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        const char32_t cp = NextCodePoint(text, pos);
+        if (!IsUnwritableInMarkup(cp)) AppendUtf8(FText, cp);
+        continue;
+      }
+      ++pos;
+      if (IsUnwritableInMarkup(static_cast<unsigned char>(c))) continue;
       switch (c) {
         case '&': FText += "&amp;"; break;
         case '<': FText += "&lt;"; break;
@@ -89,14 +121,14 @@ class TXmlTextWriter {
           if (attribute) FText += "&quot;";
           else FText += c;
           break;
-        default:
-          if (static_cast<unsigned char>(c) < 32 && (attribute || (c != '\t' && c != '\n' && c != '\r'))) {
-            FText += "&#";
-            FText += std::to_string(static_cast<int>(c));
-            FText += ';';
-          } else {
-            FText += c;
-          }
+        case '\t':
+        case '\n':
+        case '\r':
+          // Kept as they are in texts; in attribute values only a reference survives reading.
+          if (attribute) FText += "&#" + std::to_string(static_cast<int>(c)) + ';';
+          else FText += c;
+          break;
+        default: FText += c;
       }
     }
   }
