@@ -4,6 +4,7 @@
 #include "project/project_io.h"
 
 #include "core/part_file.h"
+#include "core/simple_object.h"
 #include "core/project_lock.h"
 #include "core/settings.h"
 #include "project_test_support.h"
@@ -85,6 +86,10 @@ class TStopSave final : public IPartWriteObserver {
   bool FWritten = false;
 };
 
+TLirvoSimpleObject& FirstProduct() {
+  return dynamic_cast<TLirvoSimpleObject&>(*CurrentProject().Products()->GetObject(0));
+}
+
 class ProjectLock : public ::testing::Test {
  public:
   fs::path File(const std::string& name) const { return Env.Dir / name; }
@@ -102,7 +107,7 @@ class ProjectLock : public ::testing::Test {
     TLoadReport report;
     if (!LoadProject(File("a.prd").string(), true, report)) ::_exit(2);
     Q6().Settings().SetUserName(writer);
-    CurrentProject().Products()->GetObject(0)->SetDomName("Produkt von " + writer);
+    FirstProduct().SetDomName("Produkt von " + writer);
     InstallPartWriteObserver(std::make_unique<TStopSave>(channel, renameStop));
     std::string failure;
     const bool saved = SaveProject(true, &failure);
@@ -177,7 +182,7 @@ TEST_F(ProjectLock, ASecondProgramSavingTheSameProjectIsRefusedAndEveryLoadIsOne
   ASSERT_TRUE(LoadProject(File("a.prd").string(), true, report)) << report.Failure;
   EXPECT_FALSE(report.HeldBy);
   EXPECT_EQ(CurrentProject().Creator, "Schreiber A");
-  EXPECT_EQ(CurrentProject().Products()->GetObject(0)->DomName(), "Produkt von Schreiber A");
+  EXPECT_EQ(FirstProduct().DomName(), "Produkt von Schreiber A");
   EXPECT_TRUE(SaveProject(true));
 }
 
