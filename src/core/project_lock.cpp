@@ -218,7 +218,7 @@ TLockAttempt TryLockProject(const fs::path& lockFile) {
     TLockHolder holder;
     int foundFd = -1;
     const TFound found = Examine(lockFile, holder, foundFd);
-    const TFd found_(foundFd);
+    const TFd examined(foundFd);  // closed once decided
     switch (found) {
       case TFound::Gone:
         continue;
