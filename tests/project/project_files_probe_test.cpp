@@ -339,11 +339,17 @@ TEST_F(ProjectProbe, AJournalNamingTheProjectsOwnPartsIsCarriedOutOnlyWhenASaveW
       const TFileSet before = ReadFolder(Env.Dir);
       Headless().Clear();
       TLoadReport report;
-      ASSERT_TRUE(LoadProject(File("a.prd").string(), quiet, report)) << report.Failure;
+      bool loaded = false;
+      try {
+        loaded = LoadProject(File("a.prd").string(), quiet, report);
+      } catch (const std::exception& e) {
+        report.Failure = e.what();  // the products file is gone: one case fails, the others run
+      }
+      EXPECT_TRUE(loaded) << report.Failure;
       EXPECT_EQ(Parts(ReadFolder(Env.Dir)), Parts(before)) << "nothing is touched";
       EXPECT_EQ(fs::symlink_status(File("a.q6j"), ec).type(), journalType) << "the journal stays as it is";
-      EXPECT_EQ(CurrentProject().Processes()->Count(), 2);
-      EXPECT_EQ(CurrentProject().Scenarios()->Count(), 1);
+      EXPECT_EQ(CurrentProject().Processes() ? CurrentProject().Processes()->Count() : -1, 2);
+      EXPECT_EQ(CurrentProject().Scenarios() ? CurrentProject().Scenarios()->Count() : -1, 1);
       EXPECT_NE(report.JournalNotice.find("'" + File("a.q6j").string() + "'"), std::string::npos)
           << report.JournalNotice;
       EXPECT_EQ(Shown(report.JournalNotice), !quiet);
@@ -365,11 +371,12 @@ TEST_F(ProjectProbe, APartThatIsALinkOutOfTheProjectsFolderIsRefused) {
   fs::create_symlink(outside, File("a.prz"));
   TProject* before = &CurrentProject();
   TLoadReport report;
-  EXPECT_FALSE(LoadProject(File("a.prd").string(), true, report));
+  const bool loaded = LoadProject(File("a.prd").string(), true, report);
+  fs::remove(outside);
+  ASSERT_FALSE(loaded) << "the processes came from outside the folder";
   EXPECT_THROW(std::rethrow_exception(report.Error), EFileAccessError);
   EXPECT_NE(report.Failure.find("'" + File("a.prz").string() + "'"), std::string::npos) << report.Failure;
   EXPECT_EQ(&CurrentProject(), before) << "the previous project stays";
-  fs::remove(outside);
 }
 
 TEST_F(ProjectProbe, AProjectOnReadOnlyMediaWithTheJournalOfAnInterruptedSaveOpens) {
