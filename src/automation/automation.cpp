@@ -6,6 +6,7 @@
 #include "automation/lirvo_server.h"
 #include "automation/service_file.h"
 #include "core/context.h"
+#include "core/project_lock.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "ui/framework/shell/automation_hooks.h"
@@ -96,6 +97,9 @@ std::unique_ptr<QObject> StartService(const TCommandLine& commandLine, TLirvoMai
     QTimer::singleShot(0, &form, [error] { TellAutomationNotOffered(error.toStdString()); });
     return nullptr;
   }
+  // A project's lock names the server, so that a user who finds the project
+  // taken knows which program to end.
+  if (commandLine.Automation) SetLockProgramName("lirvo --automation --bus-name=" + BusNameOf(commandLine));
   // The clients decide what is saved: the program ends without asking the
   // windows (quit would ask about unsaved changes, with nobody to answer).
   QObject::connect(&running->Service(), &TDBusService::ClientsGone, qApp, [] { QCoreApplication::exit(0); });

@@ -43,6 +43,15 @@ enum LirvoErrorCodes : std::int32_t {
   /// LoadProject: the project is loaded, but part files were missing (their
   /// collections are empty); GetStatus names them.
   ge_LoadedWithMissingParts = -10,
+  /// LoadProject: the project is loaded, but the journal of an interrupted
+  /// save beside it was not carried out (it is none this program wrote, or
+  /// cannot be completed); GetStatus names it and why. Nothing was touched.
+  ge_SaveJournalRefused = -11,
+  /// LoadProject: the project is loaded read-only, another program has it
+  /// open for writing; SaveProject: nothing written, the project's files are
+  /// another program's (or were when it was loaded). GetStatus names the
+  /// program, its process id, user and host.
+  ge_ProjectInUse = -12,
 };
 
 /// The six demand lists of an option of a generic scenario.

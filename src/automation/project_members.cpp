@@ -13,12 +13,23 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
 namespace lirvo::automation {
 
 namespace project_members {
+
+namespace {
+
+/// The holder of a project's lock, in the status's language.
+std::string HolderText(const TLockHolder& holder) {
+  return holder.Program + " (process " + std::to_string(holder.Pid) + ", user " + holder.User + ", host " +
+         holder.Host + ")";
+}
+
+}  // namespace
 
 void LoadProject(TSessionState& state, TCall& call) {
   // One rule with the command line: the name's extension becomes .prd.
@@ -44,15 +55,22 @@ void LoadProject(TSessionState& state, TCall& call) {
     if (report.Error) std::rethrow_exception(report.Error);
     throw EFileError(report.Failure.empty() ? "LoadProject: " + fileName + " not loaded" : report.Failure);
   }
+  // What the load found besides the project, the weightiest code first: a
+  // project another program holds cannot be saved under its name.
+  state.FLastLirvoError = ge_OK;
+  std::string status;
+  const auto add = [&](LirvoErrorCodes code, const std::string& text) {
+    if (state.FLastLirvoError == ge_OK) state.FLastLirvoError = code;
+    status += (status.empty() ? "" : "; ") + text;
+  };
+  if (report.HeldBy) add(ge_ProjectInUse, "Loaded read-only: open for writing in " + HolderText(*report.HeldBy));
+  if (!report.JournalNotice.empty()) add(ge_SaveJournalRefused, "Save journal not carried out: " + report.JournalNotice);
   if (!report.MissingParts.empty()) {
     std::string names;
     for (const std::string& name : report.MissingParts) names += (names.empty() ? "" : ", ") + name;
-    state.FLastLirvoError = ge_LoadedWithMissingParts;
-    state.FStatus = "Loaded with missing parts: " + names;
-    return;
+    add(ge_LoadedWithMissingParts, "Loaded with missing parts: " + names);
   }
-  state.FLastLirvoError = ge_OK;
-  state.FStatus = "Loaded";
+  state.FStatus = status.empty() ? "Loaded" : status;
 }
 
 void SaveProject(TSessionState& state, TCall&) {
@@ -62,6 +80,12 @@ void SaveProject(TSessionState& state, TCall&) {
   // The projects shipped with the program are templates, never overwritten.
   if (SaveNeedsNewName(productsFile))
     throw EFileError("SaveProject: " + productsFile.string() + " belongs to the program's own files");
+  // Files another program has open (or had when they were read) are its to write.
+  if (const std::optional<TLockHolder> holder = ProjectHolder()) {
+    state.FLastLirvoError = ge_ProjectInUse;
+    state.FStatus = "Not saved: open for writing in " + HolderText(*holder);
+    throw EFileError("SaveProject: " + productsFile.string() + " is open for writing in " + HolderText(*holder));
+  }
   std::string failure;
   if (!::lirvo::SaveProject(true, &failure))
     throw EFileError(failure.empty() ? "SaveProject: " + productsFile.string() + " not saved" : failure);

@@ -158,7 +158,13 @@ std::unique_ptr<TQ6BinaryFileReader> OpenProjectPartFile(const std::string& exte
   if (base.empty()) return nullptr;
   std::string file = ProjectPartFileName(base, extension, backup);
   std::error_code ec;
-  if (std::filesystem::exists(file, ec)) return TQ6BinaryFileReader::Open(file);
+  if (std::filesystem::exists(file, ec)) {
+    // The parts are the project's own files: a link of a part's name that
+    // leads to a file elsewhere is no part of it (what is no file at all the
+    // reader refuses naming what it is).
+    if (std::filesystem::is_regular_file(file, ec)) RefuseLinkOutOfFolder(file);
+    return TQ6BinaryFileReader::Open(file);
+  }
   if (!quiet) Q6().UI().ShowMessage(TrFormat("Datei '%s' nicht vorhanden ", displayName), TMsgKind::Error);
   return nullptr;
 }

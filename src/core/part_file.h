@@ -114,7 +114,9 @@ std::string ProjectPartFileName(const std::string& baseName, const std::string& 
 /// name; when that is empty too, answers nullptr without a message. A missing
 /// file answers nullptr after the error message "Datei '%s' nicht vorhanden "
 /// (translated, %s the part's display name), unless `quiet`. Header and read
-/// errors of an existing file pass to the caller (see TQ6BinaryFileReader).
+/// errors of an existing file pass to the caller (see TQ6BinaryFileReader); a
+/// part that is a symbolic link leading out of the project's folder raises
+/// EFileAccessError naming it.
 [[nodiscard]] std::unique_ptr<TQ6BinaryFileReader> OpenProjectPartFile(const std::string& extension,
                                                                        const std::string& displayName, bool quiet,
                                                                        const std::string& baseName = {},

@@ -187,18 +187,22 @@ std::string ReadWholeFile(const std::filesystem::path& file, std::uint64_t limit
   return std::string(bytes.Data.get(), bytes.Size);
 }
 
+void RefuseLinkOutOfFolder(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) return;
+  const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  const auto target = std::filesystem::canonical(file, ec);
+  std::error_code folderError;
+  const auto home = std::filesystem::canonical(folder, folderError);
+  if (ec || folderError || target.parent_path() != home)
+    throw EFileAccessError(CannotOpen(file, Tr("eine symbolische Verknüpfung aus dem Ordner heraus")));
+}
+
 std::optional<std::string> ReadSideFile(const std::filesystem::path& file, std::uint64_t limit) {
   std::error_code ec;
   const auto status = std::filesystem::symlink_status(file, ec);
   if (ec || !std::filesystem::exists(status)) return std::nullopt;
-  if (std::filesystem::is_symlink(status)) {
-    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    const auto target = std::filesystem::canonical(file, ec);
-    std::error_code folderError;
-    const auto home = std::filesystem::canonical(folder, folderError);
-    if (ec || folderError || target.parent_path() != home)
-      throw EFileAccessError(CannotOpen(file, Tr("eine symbolische Verknüpfung aus dem Ordner heraus")));
-  }
+  RefuseLinkOutOfFolder(file);
   return ReadWholeFile(file, limit);
 }
 

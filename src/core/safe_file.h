@@ -75,6 +75,9 @@ std::string ReadWholeFile(const std::filesystem::path& file, std::uint64_t limit
 /// otherwise, and a symbolic link that leads out of the file's folder is
 /// refused too (EFileAccessError naming the file).
 [[nodiscard]] std::optional<std::string> ReadSideFile(const std::filesystem::path& file, std::uint64_t limit);
+/// Raises EFileAccessError naming `file` when it is a symbolic link that
+/// leads out of its folder (or nowhere); anything else passes.
+void RefuseLinkOutOfFolder(const std::filesystem::path& file);
 
 /// A file opened to append to (created when missing) without following a
 /// symbolic link and without blocking (a FIFO without reader never holds the

@@ -134,34 +134,77 @@ void Remove(const fs::path& file) {
   if (ec) throw EFileAccessError(TrFormatArgs("'%s' kann nicht entfernt werden: %s", {file.string(), ec.message()}));
 }
 
-/// The temporary file is there, whole.
-bool TempIsWhole(const TJournalRename& rename) {
+/// A regular file (no link) of `size` bytes.
+bool IsFileOfSize(const fs::path& file, std::uint64_t size) {
   std::error_code ec;
-  const auto status = fs::symlink_status(rename.Temp, ec);
+  const auto status = fs::symlink_status(file, ec);
   if (ec || !fs::is_regular_file(status)) return false;
-  const auto size = fs::file_size(rename.Temp, ec);
-  return !ec && size == rename.Size;
+  const auto actual = fs::file_size(file, ec);
+  return !ec && actual == size;
 }
 
-bool TempIsGone(const TJournalRename& rename) {
+bool IsGone(const fs::path& file) {
   std::error_code ec;
-  return !fs::exists(fs::symlink_status(rename.Temp, ec));
+  return !fs::exists(fs::symlink_status(file, ec));
 }
 
-/// The first name of `journal` that no save of `parts` writes: a target or a
-/// removal that is not one of the parts, a temporary file that is not of the
-/// form made for its target; empty when every name is one of the save's.
-std::string ForeignName(const TSaveJournal& journal, const std::vector<fs::path>& parts) {
-  std::set<std::string> own;
-  for (const fs::path& part : parts) own.insert(part.filename().string());
+/// The first name of `journal` that no save under `rules` writes: a target
+/// that is none of the rules', a temporary file that is not of the form made
+/// for its target, a removal that is none of the rules'; empty when every
+/// name is one of the save's.
+std::string ForeignName(const TSaveJournal& journal, const TJournalRules& rules) {
+  std::set<std::string> targets, removals;
+  for (const fs::path& target : rules.Targets) targets.insert(target.filename().string());
+  for (const fs::path& removal : rules.Removals) removals.insert(removal.filename().string());
   for (const TJournalRename& rename : journal.Renames) {
     const std::string target = rename.Target.filename().string();
-    if (!own.contains(target)) return target;
+    if (!targets.contains(target)) return target;
     if (!IsTempNameOf(rename.Temp.filename().string(), target)) return rename.Temp.filename().string();
   }
   for (const fs::path& removal : journal.Removals)
-    if (!own.contains(removal.filename().string())) return removal.filename().string();
+    if (!removals.contains(removal.filename().string())) return removal.filename().string();
   return {};
+}
+
+/// Reads the journal `file` without following a link or waiting on a FIFO;
+/// the cause (for the notice) when it is no journal of a save.
+std::optional<TSaveJournal> ReadJournal(const fs::path& file, std::string& cause) {
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(file, ec))) {
+    cause = Tr("es ist eine symbolische Verknüpfung");
+    return std::nullopt;
+  }
+  std::string text;
+  try {
+    text = ReadWholeFile(file, kMaxJournalSize);
+  } catch (const EFileAccessError& e) {
+    cause = e.what();
+    return std::nullopt;
+  }
+  std::optional<TSaveJournal> journal = TJournalParser(text).Parse(file);
+  if (!journal) cause = Tr("es ist kein vollständiges Speicherprotokoll");
+  return journal;
+}
+
+/// How many renames of `journal` were done: they come first, their
+/// temporary file gone and their target of the recorded size. Sets `cause`
+/// when a rename after them cannot be done (its temporary file is not there
+/// whole): then nothing of the journal may be done.
+std::size_t RenamesDone(const TSaveJournal& journal, const TJournalRules& rules, std::string& cause) {
+  std::size_t done = 0;
+  while (done < journal.Renames.size() && IsGone(journal.Renames[done].Temp) &&
+         IsFileOfSize(journal.Renames[done].Target, journal.Renames[done].Size))
+    ++done;
+  for (std::size_t i = done; i < journal.Renames.size(); ++i) {
+    const TJournalRename& rename = journal.Renames[i];
+    const bool whole = IsFileOfSize(rename.Temp, rename.Size) &&
+                       (!rules.IsWholeFile || rules.IsWholeFile(rename.Temp, rename.Target));
+    if (whole) continue;
+    cause = TrFormatArgs("'%s' ist keine vollständige Datei für '%s'",
+                         {rename.Temp.filename().string(), rename.Target.filename().string()});
+    break;
+  }
+  return done;
 }
 
 void FinishRemovals(const TSaveJournal& journal) {
@@ -194,29 +237,30 @@ void RunSaveJournal(const TSaveJournal& journal, const TRenameHook& beforeRename
   SyncFolder(folder);
 }
 
-TJournalOutcome FinishInterruptedSave(const fs::path& file, const std::vector<fs::path>& parts, std::string* notice) {
+TJournalOutcome FinishInterruptedSave(const fs::path& file, const TJournalRules& rules, std::string* notice) {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(file, ec))) return TJournalOutcome::None;
-  std::optional<TSaveJournal> journal;
-  try {
-    journal = TJournalParser(ReadWholeFile(file, kMaxJournalSize)).Parse(file);
-  } catch (const EFileAccessError&) {
-    journal.reset();  // not a journal of ours: nothing of it can be done
+  // A journal travels with the folder (an archive, a shared folder) and a
+  // file of its name may be anything: it is carried out only when it is one
+  // a save of these files wrote and can be completed as it stands.
+  const auto refuse = [&](const std::string& cause) {
+    if (notice) *notice = TrFormatArgs("Das Speicherprotokoll '%s' wird nicht ausgeführt: %s", {file.string(), cause});
+    return TJournalOutcome::Refused;
+  };
+  std::string cause;
+  const std::optional<TSaveJournal> journal = ReadJournal(file, cause);
+  if (!journal) return refuse(cause);
+  if (const std::string foreign = ForeignName(*journal, rules); !foreign.empty()) {
+    if (notice)
+      *notice = TrFormatArgs(
+          "Das Speicherprotokoll '%s' wird nicht ausgeführt: es nennt '%s', keine Datei dieses Projekts.",
+          {file.string(), foreign});
+    return TJournalOutcome::Refused;
   }
-  // A journal travels with the folder (an archive, a shared folder): it is
-  // carried out only when every name in it is the save's own.
-  if (journal) {
-    if (const std::string foreign = ForeignName(*journal, parts); !foreign.empty()) {
-      if (notice)
-        *notice = TrFormatArgs(
-            "Das Speicherprotokoll '%s' wird nicht ausgeführt: es nennt '%s', keine Datei dieses Projekts.",
-            {file.string(), foreign});
-      return TJournalOutcome::Refused;
-    }
-  }
+  const std::size_t done = RenamesDone(*journal, rules, cause);
+  if (!cause.empty()) return refuse(cause);
   const fs::path folder = FolderOf(file);
-  // On read-only media nothing can be completed nor rolled back: the files
-  // are read as they are.
+  // On read-only media nothing can be completed: the files are read as they are.
   if (::access(folder.c_str(), W_OK) != 0) {
     if (notice)
       *notice = TrFormatArgs(
@@ -224,22 +268,6 @@ TJournalOutcome FinishInterruptedSave(const fs::path& file, const std::vector<fs
           "wird gelesen, wie seine Dateien sind.",
           {file.string(), std::strerror(errno)});
     return TJournalOutcome::Unfinished;
-  }
-  // The renames ran in order: those done have no temporary file any more,
-  // those due still have theirs, whole.
-  std::size_t done = 0;
-  if (journal) {
-    while (done < journal->Renames.size() && TempIsGone(journal->Renames[done])) ++done;
-  }
-  bool completable = journal.has_value();
-  for (std::size_t i = done; completable && i < journal->Renames.size(); ++i)
-    completable = TempIsWhole(journal->Renames[i]);
-  if (!completable) {
-    if (journal)
-      for (const TJournalRename& rename : journal->Renames) fs::remove(rename.Temp, ec);
-    Remove(file);
-    SyncFolder(folder);
-    return TJournalOutcome::RolledBack;
   }
   for (std::size_t i = done; i < journal->Renames.size(); ++i)
     Rename(journal->Renames[i].Temp, journal->Renames[i].Target);

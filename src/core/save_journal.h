@@ -44,27 +44,41 @@ void RunSaveJournal(const TSaveJournal& journal, const TRenameHook& beforeRename
 enum class TJournalOutcome : std::uint8_t {
   None,        ///< no journal: the last save ended
   Completed,   ///< the renames still due were done
-  RolledBack,  ///< the renames could not be completed (a temporary file is missing or cut
-               ///< short, the journal is unreadable): the remaining temporary files and the
-               ///< journal were removed
-  Refused,     ///< the journal names a file that is no part of the save it belongs to (a
-               ///< journal that came with the folder): nothing was touched, the journal stays
+  Refused,     ///< the journal is not one a save of these files wrote, or cannot be carried out
+               ///< as it stands (a name that is no file of the save, a temporary file missing,
+               ///< cut short or not a whole file of its part, no journal at all under its name):
+               ///< nothing was touched, the journal stays
   Unfinished,  ///< the folder cannot be written (read-only media): nothing was touched
 };
 
+/// What a journal of a save may do. A save of several files writes only
+/// these: a rename puts a temporary file that the save made for its target
+/// (".<target>.XXXXXX", see OpenTempBeside), of the journal's recorded size
+/// and whole by `IsWholeFile`, onto one of `Targets`; a removal removes one
+/// of `Removals`.
+struct TJournalRules {
+  std::vector<std::filesystem::path> Targets;
+  std::vector<std::filesystem::path> Removals;
+  /// True when `temp` holds a whole file of the kind `target` is; empty: every
+  /// regular file of the recorded size is.
+  std::function<bool(const std::filesystem::path& temp, const std::filesystem::path& target)> IsWholeFile;
+};
+
 /// Looks for the journal `journal` of an interrupted save and completes it
-/// (or rolls it back, see TJournalOutcome). The save's files are `parts`,
-/// beside the journal: a journal may rename only the temporary files a save
-/// makes for them (".<part>.XXXXXX") onto them and remove only them; one that
-/// names anything else is refused whole. For Refused and Unfinished, `notice`
-/// (when given) receives a message that names the journal and the cause.
-/// Raises EFileAccessError naming the file when a rename or removal fails.
-TJournalOutcome FinishInterruptedSave(const std::filesystem::path& journal,
-                                      const std::vector<std::filesystem::path>& parts,
+/// when it is one that a save under `rules` wrote and every rename still due
+/// has its whole temporary file; anything else is Refused and nothing is
+/// touched (see TJournalOutcome). A file under the journal's name that is no
+/// journal (a link, a FIFO, a folder, far too large, garbage) is refused
+/// alike. For Refused and Unfinished, `notice` (when given) receives a
+/// message that names the journal and the cause. Raises EFileAccessError
+/// naming the file when a rename or removal fails.
+TJournalOutcome FinishInterruptedSave(const std::filesystem::path& journal, const TJournalRules& rules,
                                       std::string* notice = nullptr);
 
 /// Removes the temporary files an interrupted write left beside `target`
-/// (".<name>.XXXXXX", see OpenTempBeside); answers how many.
+/// (".<name>.XXXXXX", see OpenTempBeside); answers how many. Only for a
+/// program that holds the lock of the files (see TProjectLock): the
+/// temporary files of a save under way look the same.
 int RemoveStaleTempFiles(const std::filesystem::path& target);
 
 /// Syncs the folder's entries to disk (renames and removals in it); false

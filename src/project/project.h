@@ -6,11 +6,13 @@
 #define PROJECT_PROJECT_H
 
 #include "core/guid.h"
+#include "core/project_lock.h"
 #include "core/project_slots.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace lirvo {
@@ -113,6 +115,16 @@ class TProject {
   /// in its old form (".scn"). Saving writes the current forms and clears them.
   bool OldProcessFile = false;
   bool OldScenarioFile = false;
+
+  // ---- Who may write its files ---------------------------------------------------------
+
+  /// The lock of the files under OwnFilesBase while this program has them
+  /// open for writing (shared with a project read from the same files again
+  /// in this program); nullptr when it holds none.
+  std::shared_ptr<TProjectLock> WriteLock;
+  /// Another program had the files open for writing when they were read:
+  /// the project is open read-only, its own files are not saved over.
+  std::optional<TLockHolder> HeldElsewhere;
 
   // ---- Unsaved changes -----------------------------------------------------------------
 

@@ -31,6 +31,7 @@
 #include "refdata/references.h"
 #include "refdata/standards.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <new>
@@ -351,6 +352,72 @@ std::vector<fs::path> SavedPartFiles(const std::string& base) {
   return files;
 }
 
+/// `temp` is a whole part file as a save writes it for `target`: its header
+/// of the version this program writes, and for a collection part the body
+/// of that part's collection class.
+bool IsWholePartFile(const fs::path& temp, const fs::path& target, const std::string& base) {
+  const std::string name = target.string();
+  const auto part = std::find_if(std::begin(kSaveOrder), std::end(kSaveOrder),
+                                 [&](const TSavePart& p) { return name == base + p.Ext; });
+  if (part == std::end(kSaveOrder)) return false;
+  try {
+    TQ6BinaryFileReader reader(temp);
+    if (reader.Version() != kQ6FileVersion) return false;
+    if (part->Kind != TPartKind::Collection) return true;
+    return reader.ReadInt16() == CollectionTagOfSlot(part->Slot) && !reader.ReadPastEnd();
+  } catch (const std::exception&) {
+    return false;  // no file of ours: the journal is refused
+  }
+}
+
+/// What a journal beside the project `base` may do: rename whole part files
+/// of a save onto the parts, remove the turnover cache (the one part a save
+/// removes).
+TJournalRules SaveJournalRules(const std::string& base) {
+  TJournalRules rules;
+  rules.Targets = SavedPartFiles(base);
+  rules.Removals = {fs::path(base + kTurnoverCacheExt)};
+  rules.IsWholeFile = [base](const fs::path& temp, const fs::path& target) {
+    return IsWholePartFile(temp, target, base);
+  };
+  return rules;
+}
+
+// ---- The lock --------------------------------------------------------------------------------
+
+/// The lock of a project's files: held (shared with the project that holds it
+/// already), or who holds it, or why there can be none.
+struct TBaseLock {
+  std::shared_ptr<TProjectLock> Lock;
+  std::optional<TLockHolder> Holder;
+  std::string Problem;
+};
+
+fs::path LockFileOf(const std::string& base) { return base + kLockFileExt; }
+
+/// The lock of the files of `base`: the current project's when it holds it
+/// still, otherwise taken anew.
+TBaseLock LockOfBase(const std::string& base) {
+  const fs::path file = LockFileOf(base);
+  if (const TProject* current = FindCurrentProject();
+      current && current->WriteLock && current->WriteLock->File() == file && current->WriteLock->StillHeld())
+    return {current->WriteLock, std::nullopt, {}};
+  TLockAttempt attempt = TryLockProject(file);
+  return {std::move(attempt.Lock), std::move(attempt.Holder), std::move(attempt.Problem)};
+}
+
+/// The project's own files are held by the program named at their load.
+bool OpenedReadOnly(const TProject& project, const std::string& base) {
+  return project.HeldElsewhere && base == project.OwnFilesBase;
+}
+
+std::string InUseText(const std::string& base, const TLockHolder& holder) {
+  return TrFormatArgs(
+      "Das Projekt '%s' ist bereits von %s zum Bearbeiten geöffnet. Es wird schreibgeschützt geöffnet; Ihre "
+      "Änderungen können Sie mit \"Speichern unter\" unter einem anderen Namen speichern.",
+      {base, holder.Describe()});
+}
+
 /// The part files of one save: each written to its temporary file and kept
 /// there until every part is written; then all are put in place. Destroyed
 /// before that, it removes the temporary files and the previous files stay.
@@ -405,11 +472,12 @@ class TPartSet {
     journal.replace_extension(kSaveJournalExt);
     return journal;
   }
-  /// Before a save writes: an interrupted save of the same project is
-  /// completed, and the temporary files of its parts and of the journal left
-  /// by writes that died are removed.
-  static void PrepareFolder(const fs::path& first, const std::vector<fs::path>& targets) {
-    (void)FinishInterruptedSave(JournalOf(first), targets);
+  /// Before a save writes, holding the project's lock: an interrupted save of
+  /// the same project is completed, and the temporary files of its parts and
+  /// of the journal left by writes that died are removed (no other program
+  /// writes them while the lock is held).
+  static void PrepareFolder(const fs::path& first, const std::vector<fs::path>& targets, const TJournalRules& rules) {
+    (void)FinishInterruptedSave(JournalOf(first), rules);
     for (const fs::path& target : targets) (void)RemoveStaleTempFiles(target);
     (void)RemoveStaleTempFiles(JournalOf(first));
   }
@@ -448,7 +516,7 @@ void WriteCollectionPart(TPartSet& parts, const TProject& project, const TSavePa
 /// Writes every part of `project` under `base` and puts them in place.
 void WriteProjectParts(TProject& project, const std::string& base, bool quiet, IProgress* progress) {
   const std::vector<fs::path> targets = SavedPartFiles(base);
-  TPartSet::PrepareFolder(targets.front(), targets);
+  TPartSet::PrepareFolder(targets.front(), targets, SaveJournalRules(base));
   TPartSet parts;
   for (const TSavePart& part : kSaveOrder) {
     ProcessMessages();  // a large project takes a while: the window stays alive between parts
@@ -487,11 +555,35 @@ void ReportWriteError(const std::exception& e, std::string* failure) {
   if (failure) *failure = e.what();
 }
 
-/// Lets `write` start parts in a fresh part set and puts them in place; a
-/// failure is shown ("Schreibfehler") and answers false, the previous files
-/// staying as they were.
-bool WritePartsAlone(const std::function<void(TPartSet&)>& write) {
+/// Takes the lock of `base` into `lock` for a save of `project` there;
+/// false, after the refusal is shown and put into `failure`, when the save
+/// may not write there: another program holds the files, or had them when
+/// the project was read from them, or no lock can be made (a read-only folder).
+bool LockForSave(const TProject& project, const std::string& base, TBaseLock& lock, std::string* failure) {
+  std::optional<TLockHolder> holder = OpenedReadOnly(project, base) ? project.HeldElsewhere : std::nullopt;
+  if (!holder) {
+    lock = LockOfBase(base);
+    holder = lock.Holder;
+  }
+  if (holder) {
+    const std::string text = SaveRefusedText(base, *holder);
+    Q6().UI().ShowMessage(text, TMsgKind::Warning);
+    if (failure) *failure = text;
+    return false;
+  }
+  if (lock.Lock) return true;
+  Q6().UI().ShowMessage(Tr("Schreibfehler") + "\r\n" + lock.Problem, TMsgKind::Error);
+  if (failure) *failure = lock.Problem;
+  return false;
+}
+
+/// Lets `write` start parts in a fresh part set and puts them in place,
+/// holding the lock of `base` meanwhile; a failure is shown
+/// ("Schreibfehler") and answers false, the previous files staying as they were.
+bool WritePartsAlone(TProject& project, const std::string& base, const std::function<void(TPartSet&)>& write) {
   TBusyScope busy;
+  TBaseLock lock;
+  if (!LockForSave(project, base, lock, nullptr)) return false;
   try {
     TPartSet parts;
     write(parts);
@@ -580,11 +672,23 @@ bool LoadProject(const std::string& fileName, bool quiet, TLoadReport& report) {
   // that is not the project's own, or one on read-only media, is left as it
   // is and said.
   report.JournalNotice.clear();
-  (void)FinishInterruptedSave(file.Base + kSaveJournalExt, SavedPartFiles(file.Base), &report.JournalNotice);
+  report.InUseNotice.clear();
+  // The files are this program's to write from now on, unless another
+  // program has them open: then the project is read as it is, read-only,
+  // and a journal is left to that program, whose save may be under way.
+  // The projects the program ships are never saved in place: nobody locks them.
+  const bool programsOwn =
+      IsBelow(file.OpenName, ProgramFilesPath()) || IsBelow(file.OpenName, Q6().InstallDataDir().string());
+  TBaseLock lock = programsOwn ? TBaseLock{} : LockOfBase(file.Base);
+  report.HeldBy = lock.Holder;
+  if (lock.Holder) report.InUseNotice = InUseText(file.Base, *lock.Holder);
+  else
+    (void)FinishInterruptedSave(file.Base + kSaveJournalExt, SaveJournalRules(file.Base), &report.JournalNotice);
   if (!report.JournalNotice.empty() && !quiet) Q6().UI().ShowMessage(report.JournalNotice, TMsgKind::Warning);
   std::unique_ptr<TQ6BinaryFileReader> productsFile = TQ6BinaryFileReader::Open(file.OpenName);
   report.MissingParts = MissingPartFiles(file.Base, file.Backup);
-  const bool makeBackup = BackupAllowed(file.OpenName, quiet) && BackupIsDue(file.OpenName);
+  // The program that holds the files made their backup copies when it opened them.
+  const bool makeBackup = !lock.Holder && BackupAllowed(file.OpenName, quiet) && BackupIsDue(file.OpenName);
 
   // Open windows do not update for every object read, and ProjectLoading is
   // on; both switches go back to what they were however the load ends (a load
@@ -605,6 +709,9 @@ bool LoadProject(const std::string& fileName, bool quiet, TLoadReport& report) {
   }
   auto fresh = std::make_unique<TProject>();
   TProject& project = *fresh;
+  // A load that fails gives up a lock it took with the project it read.
+  project.WriteLock = std::move(lock.Lock);
+  project.HeldElsewhere = lock.Holder;
   TProjectSwap swap(std::move(fresh));
   try {
     ReadProjectParts(project, *productsFile, file, progress.get());
@@ -635,6 +742,7 @@ bool LoadProject(const std::string& fileName, bool quiet, TLoadReport& report) {
       ProcessMessages();
       BackupProjectFiles(file.OpenName);
     }
+    if (!quiet && !report.InUseNotice.empty()) Q6().UI().ShowMessage(report.InUseNotice, TMsgKind::Warning);
     ShowLoadNotices(project, quiet, report.MissingParts);
   } catch (const std::exception& e) {
     // The project is loaded; what went wrong after is only reported.
@@ -685,6 +793,10 @@ bool SaveProject(bool quiet, std::string* failure) {
   const std::string base = project.BaseName();
   if (base.empty()) return false;
   TBusyScope busy;
+  // No other program writes the files while this save does, and none has
+  // them open to write them later.
+  TBaseLock lock;
+  if (!LockForSave(project, base, lock, failure)) return false;
 
   std::unique_ptr<IProgress> progress;
   if (!quiet) {
@@ -701,29 +813,53 @@ bool SaveProject(bool quiet, std::string* failure) {
   }
   project.MarkSaved();
   project.OwnFilesBase = base;
+  // The project is this program's under its new name (the lock of a former
+  // name goes with the last project that holds it).
+  project.WriteLock = std::move(lock.Lock);
+  project.HeldElsewhere.reset();
   project.OldProcessFile = false;
   project.OldScenarioFile = false;
   SetOldFileExtensions(false);
   return true;
 }
 
-bool SaveLocationsPart() {
+std::optional<TLockHolder> ProjectHolder() {
   const TProject* project = FindCurrentProject();
+  if (!project || !project->IsLoaded()) return std::nullopt;
+  const std::string base = project->BaseName();
+  if (base.empty()) return std::nullopt;
+  if (OpenedReadOnly(*project, base)) return project->HeldElsewhere;
+  if (project->WriteLock && project->WriteLock->File() == LockFileOf(base) && project->WriteLock->StillHeld())
+    return std::nullopt;
+  // Asked without taking the lock: a lock taken here and dropped at once
+  // would only let another program see it come and go.
+  return ReadLockHolder(LockFileOf(base));
+}
+
+std::string SaveRefusedText(const std::string& base, const TLockHolder& holder) {
+  return TrFormatArgs(
+      "Das Projekt '%s' wird nicht gespeichert: %s hat es zum Bearbeiten geöffnet. Speichern Sie es mit "
+      "\"Speichern unter\" unter einem anderen Namen.",
+      {base, holder.Describe()});
+}
+
+bool SaveLocationsPart() {
+  TProject* project = FindCurrentProject();
   if (!project) return false;
   const std::string base = project->BaseName();
   const TQ6Location* tree = project->LocationTree();
   if (base.empty() || !tree) return false;
-  return WritePartsAlone([&](TPartSet& parts) {
+  return WritePartsAlone(*project, base, [&](TPartSet& parts) {
     WriteLocationRecords(*tree, parts.Start(base + kLocationsExt, false));
     parts.Finish();
   });
 }
 
 bool SaveTurnoverFile(IProgress* progress) {
-  const TProject* project = FindCurrentProject();
+  TProject* project = FindCurrentProject();
   const std::string base = project ? project->BaseName() : std::string();
   if (base.empty()) return false;
-  return WritePartsAlone([&](TPartSet& parts) {
+  return WritePartsAlone(*project, base, [&](TPartSet& parts) {
     const TLirvoCollection* processes = project->Collection(TCollectionSlot::Processes);
     if (CountTurnoverCaches(processes) == 0) {
       parts.Remove(base + kTurnoverCacheExt);
@@ -862,8 +998,11 @@ bool AskSaveChanges(const std::function<bool()>& save) {
 }
 
 std::string MainCaption() {
-  if (const TProject* project = FindCurrentProject(); project && project->IsLoaded())
-    return TrFormat("%s - LIRVO", project->BaseName());
+  if (const TProject* project = FindCurrentProject(); project && project->IsLoaded()) {
+    const std::string base = project->BaseName();
+    if (OpenedReadOnly(*project, base)) return TrFormat("%s (schreibgeschützt) - LIRVO", base);
+    return TrFormat("%s - LIRVO", base);
+  }
   return Tr("LIRVO - Version") + " " + kProgramVersion;
 }
 

@@ -5,11 +5,14 @@
 #ifndef PROJECT_PROJECT_IO_H
 #define PROJECT_PROJECT_IO_H
 
+#include "core/project_lock.h"
+
 #include <cstddef>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,8 @@ inline constexpr const char* kStandardsExt = ".std";
 inline constexpr const char* kTurnoverCacheExt = ".q6to";
 /// The journal of a save whose renames are under way (see core/save_journal.h).
 inline constexpr const char* kSaveJournalExt = ".q6j";
+/// The lock of a project open for writing (see core/project_lock.h).
+inline constexpr const char* kLockFileExt = ".q6lock";
 
 // ---- Loading ------------------------------------------------------------------------------
 
@@ -80,6 +85,11 @@ struct TLoadReport {
   /// files of no part of the project, or the folder is read-only); empty
   /// when there was none or it was carried out.
   std::string JournalNotice;
+  /// Another program has the project open for writing (it holds its lock):
+  /// the project is loaded read-only; InUseNotice says so, naming the
+  /// holder. A journal of an interrupted save is then left to that program.
+  std::optional<TLockHolder> HeldBy;
+  std::string InUseNotice;
 };
 /// LoadProject, telling what it found in `report`. Before anything is read,
 /// an interrupted save of the project (its journal ".q6j") is completed or
@@ -88,6 +98,11 @@ struct TLoadReport {
 /// media, is left as it is, said in `report.JournalNotice` and (unless quiet)
 /// as a warning, and the load goes on. A successful load with missing parts names them (unless
 /// quiet) in the warning "Diese Projektdateien fehlen, ihre Daten sind leer: %s".
+/// The project's lock (".q6lock" beside the products file) is taken, and held
+/// for as long as the project is this program's; when another program holds
+/// it, the project is read as it is and opened read-only (see
+/// TLoadReport::HeldBy; unless quiet, the warning names the holder).
+
 bool LoadProject(const std::string& fileName, bool quiet, TLoadReport& report);
 
 /// The part loaders. Each reads its part of the project `baseName` (the
@@ -127,8 +142,18 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 /// vorhanden, soll sie überschrieben werden ?"; Cancel raises EAbort and
 /// nothing is written. Success clears the modified flags, and the processes and
 /// scenarios are written in their current forms (".prz", ".szn"). The program
-/// is busy while it writes, however the save ends.
+/// is busy while it writes, however the save ends. A save holds the project's
+/// lock (ProjectHolder): files another program has open, and the own files of
+/// a project opened read-only, are not written; the refusal names the holder.
 bool SaveProject(bool quiet, std::string* failure = nullptr);
+/// Who keeps the current project from being saved under its name: the
+/// program that had its files open when they were read (the project is open
+/// read-only), or that holds their lock now; nullopt when it may be saved
+/// (nothing is taken or changed).
+std::optional<TLockHolder> ProjectHolder();
+/// The refusal of a save of the project `base` held by `holder`: "Das Projekt
+/// '%s' wird nicht gespeichert: …" (translated).
+std::string SaveRefusedText(const std::string& base, const TLockHolder& holder);
 /// Writes only the locations part of the current project (atomically); false
 /// without a base name or after "Schreibfehler".
 bool SaveLocationsPart();

@@ -7,6 +7,8 @@
 #include "core/context.h"
 #include "core/guid.h"
 #include "core/owners.h"
+#include "core/project_lock.h"
+#include "core/safe_file.h"
 #include "core/settings.h"
 #include "core/unit_table.h"
 #include "core/units.h"
@@ -33,6 +35,7 @@
 
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -665,6 +668,46 @@ TEST_F(TServerTest, MissingPartsLoadWithTheirOwnCodeAndNames) {
   const std::string status = Status();
   EXPECT_EQ(status.rfind("Loaded with missing parts: standard.prz, standard.szn", 0), 0u) << status;
   EXPECT_EQ(std::get<std::int32_t>(Value("GetCountScenarios")), 0);
+}
+
+TEST_F(TServerTest, AJournalNotCarriedOutAndAProjectAnotherProgramHoldsHaveTheirOwnCodes) {
+  const std::filesystem::path copy = CopyBundled(FFolder.Path());
+  const std::filesystem::path processes = std::filesystem::path(copy).replace_extension(".prz");
+  const std::filesystem::path journal = std::filesystem::path(copy).replace_extension(".q6j");
+  // A journal that came with the folder would remove the processes.
+  WriteFileAtomically(journal, "Lirvo save journal 1\nD\n12 standard.prz\nE\n");
+  Value("LoadProject", {copy.string()});
+  EXPECT_EQ(LastError(), ge_SaveJournalRefused);
+  std::string status = Status();
+  EXPECT_NE(status.find("'" + journal.string() + "'"), std::string::npos) << status;
+  EXPECT_TRUE(std::filesystem::exists(processes));
+  EXPECT_GT(std::get<std::int32_t>(Value("GetCountProcesses")), 0);
+  std::filesystem::remove(journal);
+
+  // Another program holds the project (here: a lock of its own, as another program's would be).
+  LoadBundled();
+  const std::string base = std::filesystem::path(copy).replace_extension().string();
+  TLockAttempt other = TryLockProject(base + kLockFileExt);
+  ASSERT_TRUE(other.Lock);
+  const std::string pid = "process " + std::to_string(::getpid());
+  Value("LoadProject", {copy.string()});
+  EXPECT_EQ(LastError(), ge_ProjectInUse);
+  status = Status();
+  EXPECT_EQ(status.rfind("Loaded read-only: open for writing in lirvo (" + pid, 0), 0u) << status;
+  EXPECT_GT(std::get<std::int32_t>(Value("GetCountProcesses")), 0);
+  const auto written = std::filesystem::last_write_time(processes);
+  const TOutcome saved = Call("SaveProject");
+  ASSERT_TRUE(saved.Fault);
+  EXPECT_EQ(saved.Fault->ErrorName, kErrorFile);
+  EXPECT_NE(saved.Fault->Message.find(pid), std::string::npos) << saved.Fault->Message;
+  EXPECT_EQ(LastError(), ge_ProjectInUse);
+  EXPECT_EQ(std::filesystem::last_write_time(processes), written);
+  // Once the other program let go, a load makes the project this one's.
+  other.Lock.reset();
+  Value("LoadProject", {copy.string()});
+  EXPECT_EQ(LastError(), ge_OK);
+  Value("SaveProject");
+  EXPECT_EQ(LastError(), ge_OK);
 }
 
 TEST_F(TServerTest, ALoadDropsTheSingleProcessTotals) {

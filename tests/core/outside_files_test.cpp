@@ -265,13 +265,21 @@ class SaveJournal : public OutsideFiles {
   int Entries() const {
     return static_cast<int>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
-  /// The files of the save Prepare makes.
-  std::vector<fs::path> Parts() { return {Path("a.one"), Path("a.two"), Path("a.three"), Path("a.gone")}; }
+  /// What the save Prepare makes may do: rename onto its three files, remove "a.gone".
+  TJournalRules Parts() {
+    TJournalRules rules;
+    rules.Targets = {Path("a.one"), Path("a.two"), Path("a.three")};
+    rules.Removals = {Path("a.gone")};
+    return rules;
+  }
   /// Every file of the folder (but the settings) with its content.
   std::map<std::string, std::string> Folder() const {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir_))
-      if (entry.path().filename() != "lirvo.ini") files[entry.path().filename().string()] = ReadWholeFile(entry.path());
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path().filename() == "lirvo.ini") continue;
+      const bool file = entry.is_regular_file() && !entry.is_symlink();
+      files[entry.path().filename().string()] = file ? ReadWholeFile(entry.path()) : "(no file)";
+    }
     return files;
   }
 };
@@ -299,26 +307,93 @@ TEST_F(SaveJournal, AnInterruptedSaveIsCompletedAtEachRename) {
   }
 }
 
-TEST_F(SaveJournal, AMissingOrCutTemporaryFileRollsBack) {
+TEST_F(SaveJournal, AMissingOrCutTemporaryFileIsRefusedAndNothingIsTouched) {
   RunSaveJournal(Prepare("old "));
   for (const bool cut : {false, true}) {
     SCOPED_TRACE(cut);
     const TSaveJournal journal = Prepare("new ");
     struct TStop {};
     EXPECT_THROW(RunSaveJournal(journal, [](const fs::path&, std::size_t) { throw TStop{}; }), TStop);
-    // Before the first rename: all temporary files are due, and one is gone or cut short.
+    // Before the first rename: all temporary files are due, and one is gone or
+    // cut short. No save of ours leaves that: the files under the temporary
+    // names may be anybody's, so none of them goes.
     if (cut)
       WriteFileAtomically(journal.Renames[1].Temp, "new");
     else
       fs::remove(journal.Renames[1].Temp);
-    EXPECT_EQ(FinishInterruptedSave(journal.File, Parts()), TJournalOutcome::RolledBack);
+    const auto before = Folder();
+    std::string notice;
+    EXPECT_EQ(FinishInterruptedSave(journal.File, Parts(), &notice), TJournalOutcome::Refused);
+    EXPECT_EQ(Folder(), before);
     EXPECT_EQ(Generation(), "old ");
+    EXPECT_THAT(notice, ::testing::HasSubstr("'" + journal.File.string() + "'"));
+    EXPECT_THAT(notice, ::testing::HasSubstr("'" + journal.Renames[1].Temp.filename().string() + "'"));
+    // The next save writes its own journal over it.
+    RunSaveJournal(Prepare("old "));
+    for (const TJournalRename& rename : journal.Renames) fs::remove(rename.Temp);
     EXPECT_EQ(Entries(), 3);
   }
-  // A journal that is not one: rolled back too.
-  WriteFileAtomically(Path("a.q6j"), "Lirvo save journal 1\nR 12\n");
-  EXPECT_EQ(FinishInterruptedSave(Path("a.q6j"), Parts()), TJournalOutcome::RolledBack);
-  EXPECT_EQ(Entries(), 3);
+}
+
+TEST_F(SaveJournal, AFileUnderTheJournalsNameThatIsNoJournalIsLeftAloneAndNamed) {
+  RunSaveJournal(Prepare("old "));
+  // A whole journal of a save elsewhere, for the link to point at.
+  const fs::path elsewhere = MakeTempFile("journal", ".q6j");
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"garbage", [](const fs::path& f) { WriteFileAtomically(f, "\x89PNG\r\n\x1a\n not a journal"); }},
+      {"a journal cut short", [](const fs::path& f) { WriteFileAtomically(f, "Lirvo save journal 1\nR 12\n"); }},
+      {"a FIFO without writer", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"a symbolic link to a journal",
+       [&](const fs::path& f) {
+         WriteFileAtomically(elsewhere, "Lirvo save journal 1\nD\n6 a.gone\nE\n");
+         fs::create_symlink(elsewhere, f);
+       }},
+      {"2 MiB", [](const fs::path& f) { WriteFileAtomically(f, "Lirvo save journal 1\n" + std::string(2 << 20, 'D')); }},
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileAtomically(Path("a.gone"), "x");
+    c.make(Path("a.q6j"));
+    std::error_code ec;
+    const auto type = fs::symlink_status(Path("a.q6j"), ec).type();
+    const auto before = Folder();
+    std::string notice;
+    EXPECT_EQ(FinishInterruptedSave(Path("a.q6j"), Parts(), &notice), TJournalOutcome::Refused);
+    EXPECT_EQ(fs::symlink_status(Path("a.q6j"), ec).type(), type) << "left alone";
+    EXPECT_EQ(Folder(), before);
+    EXPECT_THAT(notice, ::testing::HasSubstr("'" + Path("a.q6j").string() + "'"));
+    fs::remove_all(Path("a.q6j"));
+  }
+  fs::remove(elsewhere);
+}
+
+TEST_F(SaveJournal, ARenameIsDoneOnlyWhenItsTemporaryFileIsAWholeFileOfItsPart) {
+  RunSaveJournal(Prepare("old "));
+  const TSaveJournal journal = Prepare("new ");
+  struct TStop {};
+  EXPECT_THROW(RunSaveJournal(journal, [](const fs::path&, std::size_t index) {
+                 if (index == 1) throw TStop{};
+               }),
+               TStop);
+  // The second temporary file has the journal's size but is no file of its part.
+  TJournalRules rules = Parts();
+  rules.IsWholeFile = [](const fs::path& temp, const fs::path&) {
+    return ReadWholeFile(temp).starts_with("new ");
+  };
+  WriteFileAtomically(journal.Renames[1].Temp, std::string(journal.Renames[1].Size, 'x'));
+  const auto before = Folder();
+  std::string notice;
+  EXPECT_EQ(FinishInterruptedSave(journal.File, rules, &notice), TJournalOutcome::Refused);
+  EXPECT_EQ(Folder(), before);
+  EXPECT_THAT(notice, ::testing::HasSubstr("'" + journal.Renames[1].Temp.filename().string() + "'"));
+  // Whole again, the save is completed.
+  WriteFileAtomically(journal.Renames[1].Temp, "new a.two");
+  EXPECT_EQ(FinishInterruptedSave(journal.File, rules, &notice), TJournalOutcome::Completed);
+  EXPECT_EQ(Generation(), "new ");
 }
 
 TEST_F(SaveJournal, AJournalNamingAFileThatIsNoPartOfTheSaveIsRefusedAndTouchesNothing) {
@@ -341,6 +416,11 @@ TEST_F(SaveJournal, AJournalNamingAFileThatIsNoPartOfTheSaveIsRefusedAndTouchesN
        ".a.one.AB-DEF"},
       {"one good rename, then a foreign removal",
        "R 1\n13 .a.one.ABCDEF\n5 a.one\nD\n9 notes.txt\n", "notes.txt"},
+      {"removes a file the save writes", "D\n5 a.one\n", "a.one"},
+      {"a rename whose temporary file is gone and whose target it never was",
+       "R 27\n13 .a.one.abc123\n5 a.one\n", ".a.one.abc123"},
+      {"a rename rolled back would remove a file of the temporary name's form",
+       "R 99\n13 .a.one.ABCDEF\n5 a.one\n", ".a.one.ABCDEF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -282,6 +282,103 @@ TEST_F(ProjectProbe, AJournalThatCameWithTheFolderIsRefusedTheProjectOpensAndNot
   EXPECT_EQ(ReadWholeFile(File("thesis.odt")), "four years of work");
 }
 
+/// A file under the journal's name, and what else it needs beside it.
+struct TCraftedJournal {
+  const char* Name;
+  std::function<void(const fs::path& journal, const fs::path& folder)> Make;
+};
+
+void WriteJournal(const fs::path& journal, const std::string& entries) {
+  WriteFileAtomically(journal, "Lirvo save journal 1\n" + entries + "E\n");
+}
+
+const TCraftedJournal kCraftedJournals[] = {
+    {"removes the processes part", [](const fs::path& j, const fs::path&) { WriteJournal(j, "D\n5 a.prz\n"); }},
+    {"removes the products part", [](const fs::path& j, const fs::path&) { WriteJournal(j, "D\n5 a.prd\n"); }},
+    {"puts a 27-byte text in place of the scenarios",
+     [](const fs::path& j, const fs::path& folder) {
+       WriteFileAtomically(folder / ".a.szn.abc123", "twenty-seven bytes of text.");
+       WriteJournal(j, "R 27\n13 .a.szn.abc123\n5 a.szn\n");
+     }},
+    {"puts a whole part of another kind in place of the scenarios",
+     [](const fs::path& j, const fs::path& folder) {
+       fs::copy_file(folder / "a.cat", folder / ".a.szn.Cat123");
+       WriteJournal(j, "R " + std::to_string(fs::file_size(folder / "a.cat")) + "\n13 .a.szn.Cat123\n5 a.szn\n");
+     }},
+    {"a rename rolled back would remove the user's .a.prz.keepme",
+     [](const fs::path& j, const fs::path& folder) {
+       WriteFileAtomically(folder / ".a.prz.keepme", "the user's own file");
+       WriteJournal(j, "R 999\n13 .a.prz.keepme\n5 a.prz\n");
+     }},
+    {"renames after one whose temporary file is gone",
+     [](const fs::path& j, const fs::path& folder) {
+       WriteFileAtomically(folder / ".a.prz.keepme", "the user's own file");
+       WriteJournal(j, "R 5\n13 .a.cat.gone12\n5 a.cat\nR 19\n13 .a.prz.keepme\n5 a.prz\n");
+     }},
+    {"garbage", [](const fs::path& j, const fs::path&) { WriteFileAtomically(j, std::string(300, '\xff')); }},
+    {"a FIFO", [](const fs::path& j, const fs::path&) { ASSERT_EQ(::mkfifo(j.c_str(), 0600), 0); }},
+    {"a symbolic link to a journal elsewhere",
+     [](const fs::path& j, const fs::path& folder) {
+       WriteJournal(folder / "sub" / "a.q6j", "D\n6 a.q6to\n");
+       fs::create_symlink(folder / "sub" / "a.q6j", j);
+     }},
+    {"2 MiB", [](const fs::path& j, const fs::path&) { WriteFileAtomically(j, std::string(2 << 20, 'D')); }},
+    {"a folder", [](const fs::path& j, const fs::path&) { fs::create_directory(j); }},
+};
+
+TEST_F(ProjectProbe, AJournalNamingTheProjectsOwnPartsIsCarriedOutOnlyWhenASaveWroteIt) {
+  const TFileSet saved = SaveSample("a");
+  for (const bool quiet : {true, false}) {
+    for (const TCraftedJournal& c : kCraftedJournals) {
+      SCOPED_TRACE(std::string(c.Name) + (quiet ? ", quiet" : ""));
+      Restore(saved);
+      fs::create_directory(File("sub"));
+      c.Make(File("a.q6j"), Env.Dir);
+      std::error_code ec;
+      const auto journalType = fs::symlink_status(File("a.q6j"), ec).type();
+      const TFileSet before = ReadFolder(Env.Dir);
+      Headless().Clear();
+      TLoadReport report;
+      bool loaded = false;
+      try {
+        loaded = LoadProject(File("a.prd").string(), quiet, report);
+      } catch (const std::exception& e) {
+        report.Failure = e.what();  // the products file is gone: one case fails, the others run
+      }
+      EXPECT_TRUE(loaded) << report.Failure;
+      EXPECT_EQ(Parts(ReadFolder(Env.Dir)), Parts(before)) << "nothing is touched";
+      EXPECT_EQ(fs::symlink_status(File("a.q6j"), ec).type(), journalType) << "the journal stays as it is";
+      EXPECT_EQ(CurrentProject().Processes() ? CurrentProject().Processes()->Count() : -1, 2);
+      EXPECT_EQ(CurrentProject().Scenarios() ? CurrentProject().Scenarios()->Count() : -1, 1);
+      EXPECT_NE(report.JournalNotice.find("'" + File("a.q6j").string() + "'"), std::string::npos)
+          << report.JournalNotice;
+      EXPECT_EQ(Shown(report.JournalNotice), !quiet);
+      fs::remove_all(File("a.q6j"));
+      fs::remove_all(File("sub"));
+    }
+  }
+}
+
+TEST_F(ProjectProbe, APartThatIsALinkOutOfTheProjectsFolderIsRefused) {
+  const TFileSet saved = SaveSample("a");
+  const fs::path outside = MakeTempFile("outside", ".prz");
+  fs::copy_file(File("a.prz"), outside, fs::copy_options::overwrite_existing);
+  // A link inside the folder is the project's own file.
+  fs::rename(File("a.cat"), File("a-categories.cat"));
+  fs::create_symlink("a-categories.cat", File("a.cat"));
+  ASSERT_TRUE(LoadProject(File("a.prd").string(), true));
+  fs::remove(File("a.prz"));
+  fs::create_symlink(outside, File("a.prz"));
+  TProject* before = &CurrentProject();
+  TLoadReport report;
+  const bool loaded = LoadProject(File("a.prd").string(), true, report);
+  fs::remove(outside);
+  ASSERT_FALSE(loaded) << "the processes came from outside the folder";
+  EXPECT_THROW(std::rethrow_exception(report.Error), EFileAccessError);
+  EXPECT_NE(report.Failure.find("'" + File("a.prz").string() + "'"), std::string::npos) << report.Failure;
+  EXPECT_EQ(&CurrentProject(), before) << "the previous project stays";
+}
+
 TEST_F(ProjectProbe, AProjectOnReadOnlyMediaWithTheJournalOfAnInterruptedSaveOpens) {
   const TFileSet oldFiles = SaveSample("a");
   Q6().Settings().SetUserName("Neuer Bearbeiter");

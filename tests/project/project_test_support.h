@@ -229,11 +229,14 @@ inline void LoadBundledProject() {
 /// The part files of a project and their bytes.
 using TFileSet = std::map<std::string, std::string>;
 
-/// Every regular file of `dir` by name with its bytes.
+/// Every regular file of `dir` by name with its bytes; not the lock a
+/// program holds on a project it has open (it names the program, not the
+/// project's data, and comes and goes with the program).
 inline TFileSet ReadFolder(const fs::path& dir) {
   TFileSet files;
   for (const auto& entry : fs::directory_iterator(dir))
-    if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadWholeFile(entry.path());
+    if (entry.is_regular_file() && entry.path().extension() != ".q6lock")
+      files[entry.path().filename().string()] = ReadWholeFile(entry.path());
   return files;
 }
 

@@ -6,12 +6,15 @@
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
+#include "core/project_lock.h"
 #include "core/safe_file.h"
 #include "core/settings.h"
 #include "project/project.h"
+#include "project/project_io.h"
 #include "refdata/locations.h"
 #include "shell_test_support.h"
 #include "ui/framework/shell/project_store.h"
+#include "ui/framework/shell/shell_services.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +27,8 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -536,6 +541,39 @@ TEST(ProjectCommands, SaveAsGivesTheNewProjectItsOwnViewStateAndPutsItOnTopOfThe
   TRecentProjects stored;
   stored.Load();
   EXPECT_EQ(stored.Entries(), rig.Commands.Recent().Entries());
+}
+
+TEST(ProjectCommands, AProjectAnotherProgramHasOpenIsOpenedReadOnlyAndSavedUnderAnotherName) {
+  TRig rig;
+  // Another program holds Alpha (here: a lock of its own, as the other program's would be).
+  const std::string base = fs::path(rig.Alpha).replace_extension().string();
+  TLockAttempt other = TryLockProject(base + kLockFileExt);
+  ASSERT_TRUE(other.Lock);
+  const std::string alphaBytes = ReadWholeFile(rig.Alpha);
+  ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+  const std::string holder = "Prozess " + std::to_string(::getpid());
+  const auto saidWith = [&](const std::string& start) {
+    const std::vector<std::string> texts = rig.UI().Texts();
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+      return text.starts_with(start) && text.find(holder) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(saidWith("Das Projekt '" + base + "' ist bereits von lirvo ("));
+  EXPECT_EQ(MainWindowCaption(), base + " (schreibgeschützt) - LIRVO");
+  MarkProductsChanged();
+  rig.UI().Clear();
+  // "Speichern" says who has it, and asks for another name.
+  const std::string gamma = (rig.Folder.Path() / "gamma.prd").string();
+  rig.SaveAnswer = QString::fromStdString(gamma);
+  ASSERT_TRUE(rig.Commands.Save());
+  EXPECT_TRUE(saidWith("Das Projekt '" + base + "' wird nicht gespeichert: lirvo ("));
+  EXPECT_EQ(rig.SaveAsked, 1);
+  EXPECT_EQ(CurrentFile(), gamma);
+  EXPECT_EQ(ReadWholeFile(rig.Alpha), alphaBytes);
+  EXPECT_EQ(MainWindowCaption(), fs::path(gamma).replace_extension().string() + " - LIRVO");
+  // Under its new name the project is this program's: saved in place without asking.
+  ASSERT_TRUE(rig.Commands.Save());
+  EXPECT_EQ(rig.SaveAsked, 1);
 }
 
 TEST(ProjectCommands, ABundledProjectIsOfferedForSavingInTheDocumentsFolderUnderItsOwnName) {

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -358,6 +359,12 @@ bool TProjectCommands::Save() {
   if (!CheckProjectLoaded()) return false;
   const std::string file = CurrentProductsFile();
   if (file.empty() || SaveNeedsNewName(file)) return SaveAs();
+  // A project another program has open is saved under another name, as the
+  // user was told when it was opened read-only.
+  if (const std::optional<TLockHolder> holder = ProjectHolder()) {
+    Tell(ToQString(SaveRefusedText(CurrentProjectFacts().BaseName, *holder)), TMsgKind::Warning);
+    return SaveAs();
+  }
   bool saved = false;
   try {
     saved = SaveProject(false);

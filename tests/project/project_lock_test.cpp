@@ -1,0 +1,263 @@
+// Two programs with one project: the first to open it holds its lock and
+// saves; the second reads it read-only, and its save is refused naming the
+// first. Real processes (fork) that stop each other at the steps of a save.
+#include "project/project_io.h"
+
+#include "core/part_file.h"
+#include "core/simple_object.h"
+#include "core/project_lock.h"
+#include "core/settings.h"
+#include "project_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+
+namespace lirvo {
+namespace {
+
+using namespace projtest;
+
+/// One end of a pipe pair between the test and a child: the child tells
+/// where it stands with one letter and waits for a letter back. A child that
+/// ends closes its ends, so the test never waits on a child that is gone.
+class TChannel {
+ public:
+  TChannel() {
+    EXPECT_EQ(::pipe(FToTest), 0);
+    EXPECT_EQ(::pipe(FToChild), 0);
+  }
+  ~TChannel() {
+    for (int fd : {FToTest[0], FToTest[1], FToChild[0], FToChild[1]})
+      if (fd >= 0) ::close(fd);
+  }
+  TChannel(const TChannel&) = delete;
+  TChannel& operator=(const TChannel&) = delete;
+
+  /// In the child: tells `letter` and waits for the test's go.
+  void Stop(char letter) {
+    Tell(letter);
+    char go = 0;
+    if (::read(FToChild[0], &go, 1) != 1) ::_exit(3);
+  }
+  void Tell(char letter) {
+    if (::write(FToTest[1], &letter, 1) != 1) ::_exit(3);
+  }
+  /// In the test: the child's next letter; 'E' when it ended without one.
+  char Next() {
+    char letter = 0;
+    return ::read(FToTest[0], &letter, 1) == 1 ? letter : 'E';
+  }
+  void Go() { EXPECT_EQ(::write(FToChild[1], "g", 1), 1); }
+  /// After the fork: each side closes the ends it does not use.
+  void InChild() { CloseEnds(FToTest[0], FToChild[1]); }
+  void InTest() { CloseEnds(FToTest[1], FToChild[0]); }
+
+ private:
+  static void CloseEnds(int& a, int& b) {
+    ::close(a);
+    ::close(b);
+    a = b = -1;
+  }
+  int FToTest[2] = {-1, -1};
+  int FToChild[2] = {-1, -1};
+};
+
+/// Stops a save where the test says: after its first part is written (the
+/// letter 'P'), before rename `renameStop` ('R').
+class TStopSave final : public IPartWriteObserver {
+ public:
+  TStopSave(TChannel& channel, std::size_t renameStop) : FChannel(channel), FRenameStop(renameStop) {}
+  void PartWritten(const fs::path&) override {
+    if (!FWritten) FChannel.Stop('P');
+    FWritten = true;
+  }
+  void BeforeRename(const fs::path&, std::size_t index) override {
+    if (index == FRenameStop) FChannel.Stop('R');
+  }
+
+ private:
+  TChannel& FChannel;
+  std::size_t FRenameStop;
+  bool FWritten = false;
+};
+
+TLirvoSimpleObject& FirstProduct() {
+  return dynamic_cast<TLirvoSimpleObject&>(*CurrentProject().Products()->GetObject(0));
+}
+
+class ProjectLock : public ::testing::Test {
+ public:
+  fs::path File(const std::string& name) const { return Env.Dir / name; }
+
+  /// A child that opens the project, makes it its own (its user name is in
+  /// the header of every part it writes) and saves it, stopping as
+  /// TStopSave does; it tells 'S' when saved, 'F' when refused.
+  pid_t StartWriter(TChannel& channel, const std::string& writer, std::size_t renameStop) {
+    const pid_t child = ::fork();
+    if (child != 0) {
+      channel.InTest();
+      return child;
+    }
+    channel.InChild();
+    TLoadReport report;
+    if (!LoadProject(File("a.prd").string(), true, report)) ::_exit(2);
+    Q6().Settings().SetUserName(writer);
+    FirstProduct().SetDomName("Produkt von " + writer);
+    InstallPartWriteObserver(std::make_unique<TStopSave>(channel, renameStop));
+    std::string failure;
+    const bool saved = SaveProject(true, &failure);
+    channel.Tell(saved ? 'S' : 'F');
+    // What the refusal named, for the test: the holder's process id.
+    const std::string pid = report.HeldBy ? std::to_string(report.HeldBy->Pid) : "";
+    const bool namesHolder = !pid.empty() && failure.find("Prozess " + pid) != std::string::npos;
+    ::_exit(saved ? 0 : (namesHolder ? 10 : 11));
+  }
+
+  /// The creator line of every part file in the folder (the turnover cache aside: there is none).
+  std::set<std::string> Writers() const {
+    std::set<std::string> writers;
+    for (const char* ext : {".prd", ".q6s", ".ggr", ".cat", ".ref", ".ghg", ".cst", ".ext", ".prz", ".szn", ".std"})
+      writers.insert(TQ6BinaryFileReader(File(std::string("a") + ext)).Creator());
+    return writers;
+  }
+
+  /// Files a save left behind: temporary files, the journal.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(Env.Dir)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(".") || name == "a.q6j") left.push_back(name);
+    }
+    return left;
+  }
+
+  static int ExitCode(pid_t child) {
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  TProjectEnv Env;
+};
+
+TEST_F(ProjectLock, ASecondProgramSavingTheSameProjectIsRefusedAndEveryLoadIsOneWritersWhole) {
+  MakeSampleProject(Env.Base("a"));
+  ASSERT_TRUE(SaveProject(true));
+  // The test itself lets the project go: the two writers are the only programs with it.
+  (void)SetCurrentProject(nullptr);
+  ASSERT_FALSE(fs::exists(File("a.q6lock")));
+
+  // A opens the project and stops after writing its first part.
+  TChannel a, b;
+  const pid_t writerA = StartWriter(a, "Schreiber A", 5);
+  ASSERT_EQ(a.Next(), 'P');
+  // B opens it meanwhile and saves: it must not write beside A.
+  const pid_t writerB = StartWriter(b, "Schreiber B", std::size_t(-1));
+  const char seenB = b.Next();
+  // A goes on to the middle of its renames; B, had it started a save, goes on to its end.
+  a.Go();
+  const char stopA = a.Next();
+  if (seenB == 'P') {
+    b.Go();
+    (void)b.Next();
+  }
+  if (stopA == 'R') a.Go();
+  const char endA = stopA == 'R' ? a.Next() : stopA;
+
+  EXPECT_EQ(seenB, 'F') << "B saved beside A";
+  EXPECT_EQ(ExitCode(writerB), 10) << "B's refusal names A's process";
+  EXPECT_EQ(endA, 'S');
+  EXPECT_EQ(ExitCode(writerA), 0);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << "temporary files or a journal left behind";
+  EXPECT_EQ(Writers(), std::set<std::string>{"Schreiber A"}) << "the parts are of one writer";
+  // A ended without letting go of its lock (as a killed program does): the
+  // next program takes the stale lock over and loads A's project whole.
+  ASSERT_TRUE(fs::exists(File("a.q6lock")));
+  TLoadReport report;
+  ASSERT_TRUE(LoadProject(File("a.prd").string(), true, report)) << report.Failure;
+  EXPECT_FALSE(report.HeldBy);
+  EXPECT_EQ(CurrentProject().Creator, "Schreiber A");
+  EXPECT_EQ(FirstProduct().DomName(), "Produkt von Schreiber A");
+  EXPECT_TRUE(SaveProject(true));
+}
+
+TEST_F(ProjectLock, AProjectAnotherProgramHoldsOpensReadOnlyAndItsSaveIsRefusedNamingTheHolder) {
+  MakeSampleProject(Env.Base("a"));
+  ASSERT_TRUE(SaveProject(true));
+  (void)SetCurrentProject(nullptr);
+  // The holder: a child that opened the project and waits.
+  TChannel holder;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    holder.InChild();
+    SetLockProgramName("lirvo --automation --bus-name=de.sarnwerk.Lirvo.Halter");
+    if (!LoadProject(File("a.prd").string(), true)) ::_exit(2);
+    holder.Stop('L');
+    ::_exit(0);
+  }
+  holder.InTest();
+  ASSERT_EQ(holder.Next(), 'L');
+  const TFileSet saved = ReadFolder(Env.Dir);
+
+  for (const bool quiet : {true, false}) {
+    SCOPED_TRACE(quiet);
+    Headless().Clear();
+    TLoadReport report;
+    ASSERT_TRUE(LoadProject(File("a.prd").string(), quiet, report)) << report.Failure;
+    ASSERT_TRUE(report.HeldBy);
+    EXPECT_EQ(report.HeldBy->Pid, child);
+    EXPECT_EQ(report.HeldBy->Program, "lirvo --automation --bus-name=de.sarnwerk.Lirvo.Halter");
+    EXPECT_NE(report.InUseNotice.find("Prozess " + std::to_string(child)), std::string::npos) << report.InUseNotice;
+    EXPECT_EQ(Shown(report.InUseNotice), !quiet);
+    EXPECT_NE(MainCaption().find("schreibgeschützt"), std::string::npos) << MainCaption();
+    ASSERT_TRUE(ProjectHolder());
+    EXPECT_EQ(ProjectHolder()->Pid, child);
+    std::string failure;
+    EXPECT_FALSE(SaveProject(true, &failure));
+    EXPECT_NE(failure.find("Prozess " + std::to_string(child)), std::string::npos) << failure;
+    EXPECT_EQ(ReadFolder(Env.Dir), saved) << "nothing written";
+  }
+  // Under another name the project is this program's.
+  SetProjectFileName(File("b.prd").string());
+  EXPECT_FALSE(ProjectHolder());
+  EXPECT_TRUE(SaveProject(true));
+  EXPECT_TRUE(fs::exists(File("b.q6lock")));
+
+  holder.Go();
+  EXPECT_EQ(ExitCode(child), 0);
+}
+
+TEST_F(ProjectLock, TheLockGoesWithTheProjectAndALockOfAProcessThatIsGoneIsTakenOver) {
+  MakeSampleProject(Env.Base("a"));
+  ASSERT_TRUE(SaveProject(true));
+  ASSERT_TRUE(fs::exists(File("a.q6lock")));
+  // Another project: the lock of the first goes.
+  MakeSampleProject(Env.Base("b"));
+  ASSERT_TRUE(SaveProject(true));
+  ASSERT_TRUE(LoadProject(File("b.prd").string(), true));
+  EXPECT_FALSE(fs::exists(File("a.q6lock")));
+  EXPECT_TRUE(fs::exists(File("b.q6lock")));
+  // The lock file a program left that is gone, on this host, without a lock held on it.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(ExitCode(gone), 0);
+  char host[256] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  WriteFileAtomically(File("a.q6lock"), "Lirvo project lock 1\nprogram=lirvo\npid=" + std::to_string(gone) +
+                                            "\nuser=anna\nhost=" + host + "\n");
+  TLoadReport report;
+  ASSERT_TRUE(LoadProject(File("a.prd").string(), true, report));
+  EXPECT_FALSE(report.HeldBy);
+  EXPECT_NE(ReadWholeFile(File("a.q6lock")).find("pid=" + std::to_string(::getpid()) + "\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(File("b.q6lock")));
+  (void)SetCurrentProject(nullptr);
+  EXPECT_FALSE(fs::exists(File("a.q6lock")));
+}
+
+}  // namespace
+}  // namespace lirvo
