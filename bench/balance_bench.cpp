@@ -15,8 +15,10 @@
 // the precision digits' budget, post_short the post-iterations that ran out
 // of rounds first; x_exact is the whole balance over the exact solve, peak_bytes_per_process the program's peak resident
 // memory over the processes. LIRVO_BENCH_MILLION=1 adds runs of 1 000 000
-// processes at 2 and at 4 digits (at 4 digits an option takes more steps
-// than a 32-bit counter holds); push_steps are the last option's steps.
+// processes at 2 and at 4 digits; push_steps are the last option's steps.
+// At 4 digits the last option took 750 720 194 steps, which 32 bits hold;
+// the three options together take more steps than a signed 32-bit counter
+// holds, so the step counter is 64 bits wide and starts again with each option.
 //
 // Generation and the exact solve are not part of the timed loop. The label
 // carries a hash of the bits of every turnover and booked result, so runs

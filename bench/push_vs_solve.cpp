@@ -8,6 +8,7 @@
 #include "synthetic_network.h"
 
 #include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
       for (int digits : options.Digits) {
         const lirvo::synth::TPushFigures push = network.Push(digits);
         const lirvo::synth::TDeviation deviation = network.Compare(exact.Turnovers.front());
-        std::printf("%8d %3d %7d %8ld %10.2f %11.1f %10.1f %6d %9d %9.1f %10.1f %9.1f %10.2e %10.2e\n", n, digits,
+        std::printf("%8d %3d %7d %8ld %10.2f %11.1f %10.1f %6d %9" PRId64 " %9.1f %10.1f %9.1f %10.2e %10.2e\n", n, digits,
                     network.Demands(), exact.NonZeros, build, push.Seconds * 1e3, push.PostIterationSeconds * 1e3, push.MaxDepth, push.IterCount,
                     exact.ProbeSeconds * 1e3, exact.SolveSeconds * 1e3, push.Seconds / exact.SolveSeconds,
                     deviation.MaxRelative, deviation.MaxRelativeToPeak);

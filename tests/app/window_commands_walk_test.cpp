@@ -2,8 +2,10 @@
 // the process browser on the bundled project, triggered once as a user would
 // (maker mode, so that the administration items show too): a command must do
 // something, and none may answer that it is not available. Questions are
-// answered by the recording interface, dialogs are cancelled, a file dialog
-// gets a file in a temporary folder, printing and colours are cancelled.
+// answered by the recording interface, dialogs are cancelled, the file
+// dialogs' hooks answer a file in a temporary folder, printing and colours
+// are cancelled. A file dialog opened past the hooks fails the walk: on a
+// desktop it may be the platform's own, which no test can answer.
 #include "core/context.h"
 #include "core/lirvo_collection.h"
 #include "core/ui_services.h"
@@ -54,36 +56,36 @@ bool SaysNotAvailable(const std::string& text) {
   return false;
 }
 
-/// Closes whatever modal window opens while a command runs: a file dialog
-/// with a file of the temporary folder, any other by cancelling it.
+/// Closes whatever modal window opens while a command runs by cancelling
+/// it; a file dialog among them is noted, since the file dialogs belong
+/// behind the hooks the walk answers.
 class TModalAnswerer {
  public:
-  explicit TModalAnswerer(const std::filesystem::path& folder) : FFolder(folder) {
+  TModalAnswerer() {
     FTimer.setInterval(10);
     QObject::connect(&FTimer, &QTimer::timeout, [this] { Answer(); });
   }
   void Start() {
     Opened.clear();
+    FileDialogs.clear();
     FTimer.start();
   }
   void Stop() { FTimer.stop(); }
   std::vector<std::string> Opened;
+  /// The titles of the file dialogs opened past the hooks.
+  std::vector<std::string> FileDialogs;
 
  private:
   void Answer() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) return;
     Opened.push_back(modal->metaObject()->className());
-    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-      files->selectFile(QString::fromStdString((FFolder / "walk.out").string()));
-      static_cast<QDialog*>(files)->accept();
-    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+    if (qobject_cast<QFileDialog*>(modal)) FileDialogs.push_back(modal->windowTitle().toStdString());
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
       dialog->reject();
-    } else {
+    else
       modal->close();
-    }
   }
-  std::filesystem::path FFolder;
   QTimer FTimer;
 };
 
@@ -148,7 +150,7 @@ std::vector<QMenu*> KeptPopups(QWidget& window) {
 
 class WindowCommandsWalk : public ::testing::Test {
  protected:
-  WindowCommandsWalk() : Shell("de_DE.UTF-8", {shelltest::BundledProject().string()}), Answerer(Folder.Path()) {
+  WindowCommandsWalk() : Shell("de_DE.UTF-8", {shelltest::BundledProject().string()}) {
     Shell.Tick();
     RegisterViewWindows();
     RegisterEditorWindows();
@@ -229,6 +231,8 @@ class WindowCommandsWalk : public ::testing::Test {
       for (const std::string& text : Shell.UI().Texts()) {
         EXPECT_FALSE(SaysNotAvailable(text)) << where << " says: " << text;
       }
+      for (const std::string& title : Answerer.FileDialogs)
+        ADD_FAILURE() << where << " opened the file dialog \"" << title << "\" past the file-dialog hooks";
     }
     std::cout << "[          ] " << walked.Name << ": " << commands.size() << " commands\n";
     Shell.Form->CloseAllChildWindows();

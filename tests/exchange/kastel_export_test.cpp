@@ -679,12 +679,27 @@ TEST_F(KastelExport, EveryProcessClassWritesTheRowsItsLinksGive) {
   mixer.AddEingang(&gasField, nullptr, 0.3);
   mixer.AddEingang(&oilField, nullptr, 0.7);
   mixer.SetErzeugnis(gasField.GetErzeugnis());
+  // The same shares as absolute values: 3 and 1 of a sum of 4.
+  auto& absolute = dynamic_cast<TEDispatcher&>(add(std::make_unique<TEDispatcher>(), "Gas und Öl absolut"));
+  absolute.SetProzentBezug(false);
+  absolute.AddEingang(&gasField, nullptr, 3);
+  absolute.AddEingang(&oilField, nullptr, 1);
+  absolute.SetErzeugnis(gasField.GetErzeugnis());
   (void)add(std::make_unique<TResidualHandler>(), "Deponie");
+  // A second fuel on the bulk carrier: half of its 200 000 km on gas at
+  // 3000 MJ per km, half on diesel at 3600 MJ per km, for 70 000 t of load.
+  auto& ship = Named<TGueterVerkehr>("Bulk carrier");
+  ship.SetFuel(2, gasField.GetErzeugnis());
+  ship.SetFuelSource(2, &gasField);
+  ship.SetFahrLeistung(1, 2, 100000);
+  ship.SetSpezVerbrauch(1, 2, 3000);
 
   // Hand-worked: the freight train burns 250 MJ per km for 1000 t of load:
   // 250e-6 TJ / 1000 t = 2.5e-7 TJ of diesel per t km; its 50 kg of steel per
   // 1000 km are 50 / 1000 / 1000 = 5e-5 kg per t km. The grid loses 5 %: it
-  // takes 1.05 TJ of the mix per TJ delivered, and 2 kg of cement.
+  // takes 1.05 TJ of the mix per TJ delivered, and 2 kg of cement. The ship
+  // burns per t km 0.5 × 3600e-6 TJ / 70 000 t of diesel and 0.5 × 3000e-6 TJ
+  // / 70 000 t of gas; the absolute mixer takes 3 / 4 and 1 / 4.
   const std::string trainKey = KastelKey(train.GetGUID());
   const std::string refinery = KastelKey(Named("Refinery").GetGUID());
   struct THandWorked {
@@ -697,7 +712,11 @@ TEST_F(KastelExport, EveryProcessClassWritesTheRowsItsLinksGive) {
                           {&grid, &cementWorks, 2},
                           {&Named("Natural gas pipeline"), &gasField, 1.001},
                           {&mixer, &gasField, 0.3},
-                          {&mixer, &oilField, 0.7}};
+                          {&mixer, &oilField, 0.7},
+                          {&ship, &Named("Refinery"), 0.5 * 3600e-6 / 70000},
+                          {&ship, &gasField, 0.5 * 3000e-6 / 70000},
+                          {&absolute, &gasField, 0.75},
+                          {&absolute, &oilField, 0.25}};
 
   for (const TTarget& target : kTargets) {
     SCOPED_TRACE(target.Name);

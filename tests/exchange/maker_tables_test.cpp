@@ -129,6 +129,15 @@ TEST_F(MakerTables, UnitsWriteARowPerEntry) {
   mass.AddEntry("t", 0.001, tonne);
   TPhysEinheit keyOnly("km", "length", -1, StringToGUID("{11111111-2222-4333-8444-000000000004}"), "");
   const TSimpleUnit plain("h/a", 1, StringToGUID("{11111111-2222-4333-8444-000000000005}"));
+  // A currency shown in millions of marks: its rows still hold each entry as
+  // it is, the name without "Mio. " and the units per euro.
+  const TGUID euro = StringToGUID("{11111111-2222-4333-8444-000000000006}");
+  const TGUID mark = StringToGUID("{11111111-2222-4333-8444-000000000007}");
+  const TUnitNode marks[] = {{"DEM", 1.95583, mark}};
+  TWaehrung currency(euro, marks);
+  currency.Change("DEM");
+  currency.SetUseMio(true);
+  ASSERT_EQ(currency.Name(), "Mio. DEM");
   const TDateTime now = EncodeDate(2031, 3, 4);
   const std::string maker = GUIDToString(MakerOwnerGUID);
   for (const TTarget& target : kTargets) {
@@ -145,11 +154,12 @@ TEST_F(MakerTables, UnitsWriteARowPerEntry) {
       EXPECT_EQ(ExportUnitToSarnDB(*db, UnitSarnTable(), mass, now), 3);
       EXPECT_EQ(ExportUnitToSarnDB(*db, UnitSarnTable(), keyOnly, now), 1);
       EXPECT_EQ(ExportUnitToSarnDB(*db, UnitSarnTable(), plain, now), 1);
+      EXPECT_EQ(ExportUnitToSarnDB(*db, UnitSarnTable(), currency, now), 2);
     }
     const auto rows = Rows(*choice, "SELECT \"UnitID\", \"Name\", \"Description\", \"iBaseUnit\", \"Factor\", "
                                     "\"iAuthor\", \"iController\", \"Remark\", \"LastChange\" FROM \"Unit\" ORDER BY "
                                     "\"UnitID\"");
-    ASSERT_EQ(rows.size(), 5u);
+    ASSERT_EQ(rows.size(), 7u);
     struct TExpected {
       TGUID Id;
       const char* Name;
@@ -161,7 +171,9 @@ TEST_F(MakerTables, UnitsWriteARowPerEntry) {
                           {pound, "Pfund 'alt' für Öl", "Masse", kg, 2.20462, "kept"},
                           {tonne, "t", "Masse", kg, 0.001, ""},
                           {keyOnly.GUID(), "km", "length", keyOnly.GUID(), 1, ""},
-                          {plain.GUID(), "h/a", "h/a", TGUID{}, 1, ""}};
+                          {plain.GUID(), "h/a", "h/a", TGUID{}, 1, ""},
+                          {euro, "€", "Währung", euro, 1, ""},
+                          {mark, "DEM", "Währung", euro, 1.95583, ""}};
     for (std::size_t i = 0; i < std::size(expected); ++i) {
       SCOPED_TRACE(expected[i].Name);
       EXPECT_EQ(rows[i][0], GUIDToString(expected[i].Id));

@@ -284,8 +284,9 @@ TEST_F(ScenarioWorkbook, ADemandChangedByTheOfficeSuiteComesBackInTheUnitBesideI
 }
 
 // The scenario's own export writes its comments beside the workbook and the
-// import reads them back, byte for byte; an empty comment takes the file of
-// an earlier export away, so that it cannot come back.
+// import reads them back, byte for byte, into the scenario or into a new one
+// when the project lacks it; an empty comment takes the file of an earlier
+// export away, so that it cannot come back.
 TEST_F(ScenarioWorkbook, TheCommentsGoOutBesideTheWorkbookAndComeBackByteForByte) {
   InstallObjectWorkbooks();
   TLirvoScenario& scenario = GenericScenario();
@@ -316,6 +317,20 @@ TEST_F(ScenarioWorkbook, TheCommentsGoOutBesideTheWorkbookAndComeBackByteForByte
   ASSERT_EQ(ImportScenarioWorkbook(Scenarios(), file), &scenario) << Messages();
   EXPECT_EQ(scenario.CommentDom(), german);
   EXPECT_EQ(scenario.CommentEng(), "seither");
+
+  // Into a project without the scenario: the import creates it, with both comments.
+  scenario.SetCommentEng(english);
+  ASSERT_TRUE(scenario.ExportToExcel(file, false, true, nullptr));
+  const TGUID guid = scenario.GetGUID();
+  const std::unique_ptr<TLirvoObject> removed = Scenarios().DeleteObject(&scenario);
+  ASSERT_NE(removed, nullptr);
+  Headless().Clear();
+  TScenario* created = ImportScenarioWorkbook(Scenarios(), file);
+  ASSERT_NE(created, nullptr) << Messages();
+  EXPECT_NE(created, removed.get());
+  EXPECT_EQ(created->GetGUID(), guid);
+  EXPECT_EQ(created->CommentDom(), german);
+  EXPECT_EQ(created->CommentEng(), english);
 }
 
 // The same through LibreOffice: the suite saves the workbook anew, the

@@ -271,6 +271,27 @@ TEST(DatabaseCommands, TheKastelCommandAsksThenExports) {
     done = done || record.text.find("Export in die Datenbank abgeschlossen") != std::string::npos;
   EXPECT_TRUE(done);
 
+  // Yes to the web reference: every process's reference links gain one to
+  // its own documentation row, which the references table gets.
+  TSelConnection written;
+  written.KindConnection = TKindConnection::ckAccess;
+  written.FileName = file;
+  long long links = 0;
+  long long processes = 0;
+  {
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(written, true);
+    links = db->CountRows("RefLinkProcess");
+    processes = db->CountRows("Process");
+  }
+  ASSERT_GT(processes, 0);
+  shell.UI().ScriptAnswers({TMsgResult::No, TMsgResult::Yes, TMsgResult::Yes});
+  EXPECT_TRUE(commands.ExportKastel());
+  {
+    std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(written, true);
+    EXPECT_EQ(db->CountRows("RefLinkProcess"), links + processes);
+    EXPECT_EQ(db->CountRows("Process"), processes);
+  }
+
   // Cancel at the results question ends the command before the database is chosen.
   mustExist = false;
   shell.UI().ScriptAnswers({TMsgResult::Cancel});

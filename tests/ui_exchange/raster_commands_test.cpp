@@ -86,6 +86,7 @@ TEST(RasterCommands, ADamagedRasterIsNamedAndNothingChanges) {
 }
 
 TEST(RasterCommands, TheBundledProjectsRasterLiesBesideItAndLoadsFromTheDialogsStart) {
+  RegisterExchangeCommands();
   TStartedShell shell("de_DE.UTF-8", {});
   ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
   const std::filesystem::path raster = BundledProject().parent_path() / DataRaster().RasterFileName;
@@ -104,6 +105,7 @@ TEST(RasterCommands, TheBundledProjectsRasterLiesBesideItAndLoadsFromTheDialogsS
 }
 
 TEST(RasterCommands, TheUpdateWritesANewRasterUnderANewName) {
+  RegisterExchangeCommands();
   TStartedShell shell("de_DE.UTF-8", {});
   ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
   TTempFolder folder;

@@ -1,7 +1,10 @@
 // The Extras menu's data raster items: the submenu needs processes, and its
 // load item is checked while a raster is loaded (the shell asks the exchange
 // library through the query the registration installs).
+#include "core/lirvo_object.h"
 #include "exchange/workbook/data_raster.h"
+#include "processes/process_collection.h"
+#include "project/project.h"
 #include "ui/exchange/exchange_registration.h"
 #include "ui/framework/shell/main_form.h"
 #include "ui_framework/shell_test_support.h"
@@ -64,6 +67,12 @@ TEST(MainFormStates, TheDataRasterNeedsProcessesAndItsLoadItemShowsWhetherOneIsL
   EXPECT_EQ(rig.UI().DialogTitles().size(), 1u);
   EXPECT_FALSE(DataRaster().DataRasterLoaded);
   EXPECT_FALSE(load.isChecked());
+  // Products without a single process: nothing for the raster to hold.
+  TLirvoCollection& processes = *CurrentProject().Processes();
+  while (processes.Count() > 0) (void)processes.DeleteObject(processes.Object(0));
+  ASSERT_GT(CurrentProject().Collection(TCollectionSlot::Products)->Count(), 0);
+  rig.Open("MnuTopExtras");
+  EXPECT_FALSE(rig.Action("MnuDataRaster").isEnabled());
 }
 
 // ---- Status bar --------------------------------------------------------------------------

@@ -333,6 +333,7 @@ TEST_F(ProcessSelection, TheSizeFieldsAreEntryFieldsInTheDisplayUnitWithTheUnitB
   ASSERT_EQ(power.GetNthName(1), "MW");
   ASSERT_EQ(power.GetNthName(2), "kW");
   const int chosen = power.No();
+  const double upper = GetSizeTo(sizeClass);
   power.SetNo(2);
   {
     TFormSelProcess dialog;
@@ -348,6 +349,12 @@ TEST_F(ProcessSelection, TheSizeFieldsAreEntryFieldsInTheDisplayUnitWithTheUnitB
     EXPECT_TRUE(dialog.UpdatePending());
     dialog.UpdateNow();
     for (const TProzess* process : Listed(dialog)) EXPECT_TRUE(process->CheckSize(0.25, GetSizeTo(sizeClass)));
+    // The upper field likewise: 800 000 kW are 800 MW.
+    dialogtest::TypeInto(dialog.sfSizeTo, QStringLiteral("800000"));
+    EXPECT_DOUBLE_EQ(dialog.sfSizeTo->UValue(), 800);
+    EXPECT_DOUBLE_EQ(GetSizeTo(sizeClass), 800);
+    dialog.UpdateNow();
+    for (const TProzess* process : Listed(dialog)) EXPECT_TRUE(process->CheckSize(0.25, 800));
     // The display unit changes while the dialog is open: both fields and the label follow.
     power.SetNo(1);
     TellUnitChange(power);
@@ -365,7 +372,10 @@ TEST_F(ProcessSelection, TheSizeFieldsAreEntryFieldsInTheDisplayUnitWithTheUnitB
   next.Setup(TSelProcess::spcEnergy, nullptr, false, nullptr, false, nullptr, false);
   EXPECT_DOUBLE_EQ(next.sfSizeFrom->ShownNumber(), 250);
   EXPECT_DOUBLE_EQ(next.sfSizeFrom->UValue(), 0.25);
+  EXPECT_DOUBLE_EQ(next.sfSizeTo->ShownNumber(), 800000);
+  EXPECT_DOUBLE_EQ(next.sfSizeTo->UValue(), 800);
   SetSizeFrom(sizeClass, 0);
+  SetSizeTo(sizeClass, upper);
   power.SetNo(chosen);
 }
 

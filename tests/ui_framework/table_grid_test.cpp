@@ -12,7 +12,9 @@
 #include "ui/framework/grids/table_cells.h"
 #include "ui/framework/grids/table_clipboard.h"
 #include "ui/framework/shell/application.h"
+#include "dialog_test_support.h"
 #include "heading_fit.h"
+#include "ui/framework/dialogs/generic_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -758,6 +760,35 @@ TEST_F(TableTest, ImportIsNotImplementedAndSaysSo) {
   table.ImportFromExcel();
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].text, "This function is not (jet) implemented: ImportTableFromExcel");
+}
+
+// The workbook export asks for its file through the user interface, as every
+// file dialog of the shell (a scripted interface answers it, nothing blocks),
+// gives a name without extension the workbook's, and writes the sheet chosen.
+TEST_F(TableTest, TheWorkbookExportAsksForItsFileThroughTheUserInterface) {
+  const TTableWorkbookExport previous = TableWorkbookExport();
+  std::vector<std::string> written;
+  TTableWorkbookExport exporter;
+  exporter.SheetChoices = [](const std::filesystem::path&) { return std::vector<std::string>{"Alt", "Lirvo Export"}; };
+  exporter.Write = [&](const TQ6BasicTable&, const std::filesystem::path& file, const std::string& sheet) {
+    written.push_back(file.filename().string() + " " + sheet);
+  };
+  InstallTableWorkbookExport(exporter);
+  TQ6Table table;
+  // Cancelled: nothing written, and the dialog had the export's title.
+  table.ExportToExcel();
+  ASSERT_EQ(UI().DialogTitles().size(), 1u);
+  EXPECT_EQ(UI().DialogTitles()[0], "Export in Excel Datei");
+  EXPECT_TRUE(written.empty());
+  const QDir folder(QDir::temp());
+  UI().ScriptOpenFiles({{folder.filePath(QStringLiteral("tabelle")).toStdString()},
+                        {folder.filePath(QStringLiteral("bilanz.xlsx")).toStdString()}});
+  for (int i = 0; i < 2; ++i) {
+    dialogtest::OnNextDialog<TDlgSelectName>([](TDlgSelectName& dialog) { dialog.accept(); });
+    table.ExportToExcel();
+  }
+  EXPECT_EQ(written, (std::vector<std::string>{"tabelle.xlsx Lirvo Export", "bilanz.xlsx Lirvo Export"}));
+  InstallTableWorkbookExport(previous);
 }
 
 /// The amounts of the screenshot's plants, the second row in yellow.

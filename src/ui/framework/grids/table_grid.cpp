@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -24,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace lirvo {
@@ -340,13 +340,14 @@ void TQ6BasicTable::ExportToExcel() {
   const TTableWorkbookExport& exporter = TableWorkbookExport();
   if (!exporter.SheetChoices || !exporter.Write) return;
   const TSaveDialogSettings settings = ExcelSaveDialogSettings();
-  QFileDialog dialog(this, settings.Title, settings.Folder, settings.Filter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(settings.DefaultSuffix);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  // The table goes into the chosen workbook: its sheets are offered (one of
-  // them is overwritten) and the user may name a new one.
-  const std::filesystem::path file = dialog.selectedFiles().first().toStdString();
+  // The file dialog of the user-interface seam, as the shell's other exports
+  // ask: the table goes into the workbook chosen, which may exist already.
+  const std::optional<std::filesystem::path> chosen = Q6().UI().AskFileToWrite(
+      settings.Title.toStdString(), settings.Folder.toStdString(), settings.Filter.toStdString());
+  if (!chosen || chosen->empty()) return;
+  std::filesystem::path file = *chosen;
+  if (!file.has_extension()) file += "." + settings.DefaultSuffix.toStdString();
+  // Its sheets are offered (one of them is overwritten) and the user may name a new one.
   RememberWorkbookFolder(file);
   const std::vector<std::string> sheets = exporter.SheetChoices(file);
   std::string sheet = kExportSheetName;
