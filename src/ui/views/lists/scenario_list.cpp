@@ -167,6 +167,15 @@ TFormScenarioList::TFormScenarioList(QWidget* parent)
   connect(lbObjects, &QListView::clicked, this, [this] { ScenarioChosen(); });
 }
 
+QRect TFormScenarioList::OpenerControls() const {
+  QRect buttons;
+  if (const QWidget* page = PageControl->currentWidget())
+    for (const QPushButton* button : page->findChildren<QPushButton*>())
+      if (button->isVisibleTo(this))
+        buttons |= QRect(button->mapTo(this, QPoint(0, 0)), button->size());
+  return buttons.isEmpty() ? TFormList::OpenerControls() : buttons;
+}
+
 TFormScenarioList::~TFormScenarioList() {
   // The boxes outlive this part of the window and must not reach it any more.
   for (QComboBox* combo : LocationCombos()) combo->removeEventFilter(this);
