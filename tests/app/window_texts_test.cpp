@@ -191,7 +191,7 @@ TEST(WindowTexts, TheHelpNamesThePagesOfTheScenarioWindowsAsTheirTabsRead) {
     ASSERT_NE(factory, nullptr);
     std::unique_ptr<TQ6RootObjectWindow> editor = (*factory)(*scenario);
     editor->RunSetupSequence();
-    auto* pages = editor->findChild<QTabWidget*>();
+    auto* pages = editor->findChild<QTabWidget*>(QStringLiteral("PageControl"));
     ASSERT_NE(pages, nullptr);
     for (const std::string& caption : TabCaptions(*pages))
       EXPECT_NE(scenarios.find("<b>" + caption + "</b>"), std::string::npos) << "scenario window, tab " << caption;

@@ -294,6 +294,8 @@ TEST(DatabaseCommands, TheKastelChooserKeepsTheLastTargetForTheSession) {
   CreateKastelTables(second);
   TProzess* process = CurrentProject().Processes()->Process(0);
   ASSERT_NE(process, nullptr);
+  // Every family on its base entry: no question about the units.
+  for (TPhysEinheit* unit : {&UnitEnergy(), &UnitMass(), &UnitPersonTransport(), &UnitGoodsTransport()}) unit->SetNo(1);
   std::vector<std::string> offered;
   const auto choose = [&offered](const std::string& file) {
     dialogtest::OnNextDialog<TDlgSelectDB>([&offered, file](TDlgSelectDB& dialog) {

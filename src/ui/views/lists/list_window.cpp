@@ -623,6 +623,7 @@ bool TFormList::ShowInfoLinkName(const QString& link) {
 
 void TFormList::resizeEvent(QResizeEvent* event) {
   TQ6Window::resizeEvent(event);
+  if (!FListPanel) return;
   constexpr int kPagesLeast = 300;
   const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
   const int spacing = layout() ? std::max(layout()->spacing(), 0) : 0;
