@@ -695,7 +695,9 @@ TEST(MainFormWindows, ANewWindowGoesBesideTheControlsItsOpenerKeepsFree) {
       EXPECT_FALSE(cell.intersects(c.KeepFree)) << cell.x() << "," << cell.y() << " " << cell.width() << "x"
                                                 << cell.height();
     }
-    if (!c.Expected.isNull()) EXPECT_EQ(cell, c.Expected);
+    if (!c.Expected.isNull()) {
+      EXPECT_EQ(cell, c.Expected);
+    }
   }
   // Windows opened one after another step down, each title in sight, all beside the buttons.
   const QRect buttons(0, 0, 1200, 250);
@@ -704,7 +706,9 @@ TEST(MainFormWindows, ANewWindowGoesBesideTheControlsItsOpenerKeepsFree) {
     const QRect cell = CellBeside({800, 400}, least, buttons, room, 20, i);
     EXPECT_TRUE(room.contains(cell));
     EXPECT_FALSE(cell.intersects(buttons));
-    if (i > 0) EXPECT_EQ(cell.topLeft(), previous.topLeft() + QPoint(20, 20));
+    if (i > 0) {
+      EXPECT_EQ(cell.topLeft(), previous.topLeft() + QPoint(20, 20));
+    }
     previous = cell;
   }
 }
