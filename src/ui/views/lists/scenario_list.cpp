@@ -24,6 +24,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
@@ -436,6 +438,10 @@ void TFormScenarioList::ShowResult(TWindowKind kind) {
   // Computing a balance for a window that cannot open yet would only cost time.
   if (!WindowManager().HasFactory(kind)) return ShowNotYetAvailable();
   if (!CalcBalance()) return;
+  // The button's window is the active one (as the click on it made it), so
+  // that the result window opens beside its buttons.
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->mdiArea())
+    frame->mdiArea()->setActiveSubWindow(frame);
   WindowManager().Show(kind);
 }
 
