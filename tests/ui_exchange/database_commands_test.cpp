@@ -305,6 +305,9 @@ TEST(DatabaseCommands, TheKastelChooserKeepsTheLastTargetForTheSession) {
       dialog.accept();
     });
   };
+  // The export menu offers "KastEl" to the maker.
+  Q6().MakerMode = true;
+  emit shell.Form->FindMenu(QStringLiteral("MnuExport"))->aboutToShow();
   QAction* menu = shell.Form->FindAction(QStringLiteral("MnuKastEl"));
   ASSERT_NE(menu, nullptr);
   ASSERT_TRUE(menu->isEnabled());
@@ -322,6 +325,7 @@ TEST(DatabaseCommands, TheKastelChooserKeepsTheLastTargetForTheSession) {
   ASSERT_EQ(offered.size(), 3u);
   EXPECT_EQ(offered[1], first);
   EXPECT_EQ(offered[2], second);
+  Q6().MakerMode = false;
 }
 
 TEST(DatabaseCommands, TheKastelCommandsSetTheFamiliesOfTheirValuesBack) {
