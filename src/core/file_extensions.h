@@ -27,15 +27,15 @@ std::string ProcessFileExt();
 std::string ScenarioFileExt();
 
 /// The filter of Excel open dialogs (not translated): pairs of description and
-/// pattern, all separated by '|'; workbooks (.xlsx) only, or both formats (an
-/// old .xls file chosen is refused with the advice to save it as .xlsx). Only
-/// dialogs that open files get it.
-inline constexpr const char* kExcelFileFilter =
-    "Excel-Datei (*.xlsx)|*.xlsx|Excel-Datei (*.xlsx, *.xls)|*.xls*";
+/// pattern, all separated by '|'. Workbooks (.xlsx) only: the program reads
+/// no .xls file (one typed in is refused with the advice to save it as
+/// .xlsx), so no choice offers one. Only dialogs that open files get it.
+inline constexpr const char* kExcelFileFilter = "Excel-Datei (*.xlsx)|*.xlsx";
 
 /// The choice of kExcelFileFilter an open dialog selects at first, counted
-/// from 1: the second (both formats) when the settings prefer the newer Excel
-/// format (UseOffce2007), else the first.
+/// from 1: the second when the settings prefer the newer Excel format
+/// (UseOffce2007), else the first; a dialog takes its last choice when the
+/// filter has fewer.
 int ExcelFilterIndex();
 
 }  // namespace lirvo

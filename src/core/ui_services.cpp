@@ -4,6 +4,8 @@
 #include "core/root_object.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <type_traits>
 
 namespace lirvo {
 
@@ -37,12 +39,26 @@ bool Allowed(TMsgButtons buttons, TMsgResult r) {
   return false;
 }
 
+/// The entries a record of the headless interface keeps at least.
+constexpr std::size_t kKeptEntries = 10000;
+
+/// Appends `entry` to a record of the headless interface, which keeps the
+/// last kKeptEntries entries: when a record reaches twice that many, the
+/// older half goes, so a program that runs for days without anyone reading
+/// its record keeps a bounded one.
+template <typename T>
+void Record(std::vector<T>& record, std::type_identity_t<T> entry) {
+  if (record.size() >= 2 * kKeptEntries)
+    record.erase(record.begin(), record.end() - static_cast<std::ptrdiff_t>(kKeptEntries - 1));
+  record.push_back(std::move(entry));
+}
+
 class THeadlessProgress final : public IProgress {
  public:
   THeadlessProgress(std::shared_ptr<std::vector<std::string>> log, int cancelAfter)
       : FLog(std::move(log)), FCancelAfter(cancelAfter) {}
   void SetMessage(const std::string& text, bool) override {
-    FLog->push_back(text);
+    Record(*FLog, text);
     ++FSteps;
   }
   void SetMaxCounter(int) override {}
@@ -77,7 +93,7 @@ TLirvoObject* AskProcess(IUserInterface& ui, TSupplierKind kind, TLirvoObject* p
 }
 
 void THeadlessUI::ShowMessage(const std::string& text, TMsgKind kind) {
-  FRecords.push_back({text, kind, false, TMsgResult::OK});
+  Record(FRecords, {text, kind, false, TMsgResult::OK});
 }
 
 TMsgResult THeadlessUI::Ask(const std::string& text, TMsgButtons buttons, TMsgKind kind) {
@@ -86,16 +102,16 @@ TMsgResult THeadlessUI::Ask(const std::string& text, TMsgButtons buttons, TMsgKi
     if (Allowed(buttons, FAnswers.front())) answer = FAnswers.front();
     FAnswers.pop_front();
   }
-  FRecords.push_back({text, kind, true, answer});
+  Record(FRecords, {text, kind, true, answer});
   return answer;
 }
 
 std::unique_ptr<IProgress> THeadlessUI::CreateProgressWindow(const std::string& caption, int, bool cancellable) {
-  FProgressLog->push_back(caption);
+  Record(*FProgressLog, caption);
   return std::make_unique<THeadlessProgress>(FProgressLog, cancellable ? FCancelAfter : -1);
 }
 
-void THeadlessUI::UnitChanged(const TEinheit& unit) { FChangedUnits.push_back(&unit); }
+void THeadlessUI::UnitChanged(const TEinheit& unit) { Record(FChangedUnits, &unit); }
 
 void THeadlessUI::SetClipboardHtml(const std::string& html, const std::string& plain) {
   FClipboardBlocks.clear();
@@ -152,7 +168,7 @@ void THeadlessUI::ScriptListChoices(std::initializer_list<std::optional<std::vec
 
 std::optional<std::vector<bool>> THeadlessUI::SelectFromList(const std::string& title,
                                                             const std::vector<std::string>& items) {
-  FDialogTitles.push_back(title);
+  Record(FDialogTitles, title);
   FListItems = items;
   if (FListChoices.empty()) return std::nullopt;
   std::optional<std::vector<bool>> answer = std::move(FListChoices.front());
@@ -161,7 +177,7 @@ std::optional<std::vector<bool>> THeadlessUI::SelectFromList(const std::string& 
 }
 
 std::optional<std::filesystem::path> THeadlessUI::AskFolder(const std::string& title, const std::filesystem::path&) {
-  FDialogTitles.push_back(title);
+  Record(FDialogTitles, title);
   if (FFolders.empty()) return std::nullopt;
   std::optional<std::filesystem::path> answer = std::move(FFolders.front());
   FFolders.pop_front();
@@ -170,8 +186,8 @@ std::optional<std::filesystem::path> THeadlessUI::AskFolder(const std::string& t
 
 std::vector<std::filesystem::path> THeadlessUI::AskOpenFiles(const std::string& title,
                                                              const std::filesystem::path& start, const std::string&) {
-  FDialogTitles.push_back(title);
-  FStarts.push_back(start);
+  Record(FDialogTitles, title);
+  Record(FStarts, start);
   if (FOpenFiles.empty()) return {};
   std::vector<std::filesystem::path> answer = std::move(FOpenFiles.front());
   FOpenFiles.pop_front();
@@ -193,19 +209,19 @@ std::optional<TNewNameAnswer> THeadlessUI::AskNewName(const std::string& label, 
     FNewNames.pop_front();
   }
   if (answer && answer->DomName.empty()) answer.reset();  // OK needs a name
-  FRecords.push_back({label, TMsgKind::Confirmation, true, answer ? TMsgResult::OK : TMsgResult::Cancel});
+  Record(FRecords, {label, TMsgKind::Confirmation, true, answer ? TMsgResult::OK : TMsgResult::Cancel});
   return answer;
 }
 
 std::optional<TGenericCopyAnswer> THeadlessUI::AskGenericCopy(const std::string& domName, const std::string& engName,
                                                               const std::string& ownerName) {
-  FGenericCopyRequests.push_back({domName, engName, ownerName});
+  Record(FGenericCopyRequests, {domName, engName, ownerName});
   std::optional<TGenericCopyAnswer> answer;
   if (!FGenericCopies.empty()) {
     answer = FGenericCopies.front();
     FGenericCopies.pop_front();
   }
-  FRecords.push_back({"Generische Daten", TMsgKind::Confirmation, true, answer ? TMsgResult::OK : TMsgResult::Cancel});
+  Record(FRecords, {"Generische Daten", TMsgKind::Confirmation, true, answer ? TMsgResult::OK : TMsgResult::Cancel});
   return answer;
 }
 
@@ -226,8 +242,8 @@ void THeadlessUI::ScriptNewReferences(std::initializer_list<std::optional<TNewRe
 }
 
 void THeadlessUI::RecordNewObjectRequest(TNewObjectRequest request, bool answered) {
-  FRecords.push_back({request.Dialog, TMsgKind::Confirmation, true, answered ? TMsgResult::OK : TMsgResult::Cancel});
-  FNewObjectRequests.push_back(std::move(request));
+  Record(FRecords, {request.Dialog, TMsgKind::Confirmation, true, answered ? TMsgResult::OK : TMsgResult::Cancel});
+  Record(FNewObjectRequests, std::move(request));
 }
 
 std::optional<TNewProductAnswer> THeadlessUI::AskNewProduct(int filter) {
@@ -265,7 +281,7 @@ void THeadlessUI::ScriptProductChoices(std::initializer_list<TLirvoObject*> prod
 }
 
 TChoiceResult THeadlessUI::SelectProcess(TProcessChoice& choice) {
-  FProcessChoices.push_back(choice);
+  Record(FProcessChoices, choice);
   if (FProcessAnswers.empty()) return TChoiceResult::Cancel;
   const TProcessAnswer answer = FProcessAnswers.front();
   FProcessAnswers.pop_front();
@@ -278,7 +294,7 @@ TChoiceResult THeadlessUI::SelectProcess(TProcessChoice& choice) {
 }
 
 bool THeadlessUI::SelectProduct(const TProductFilter& filter, const std::string& caption, TLirvoObject*& product) {
-  FRecords.push_back({caption, TMsgKind::Confirmation, true, TMsgResult::OK});
+  Record(FRecords, {caption, TMsgKind::Confirmation, true, TMsgResult::OK});
   if (FProductAnswers.empty()) return false;
   TLirvoObject* chosen = FProductAnswers.front();
   FProductAnswers.pop_front();
@@ -288,24 +304,24 @@ bool THeadlessUI::SelectProduct(const TProductFilter& filter, const std::string&
 }
 
 void THeadlessUI::ShowHtmlReport(const std::string& title, const std::string& html) {
-  FReports.push_back({title, html});
+  Record(FReports, {title, html});
 }
 
 bool THeadlessUI::ShowObjectInfo(TLirvoObject& object) {
-  FShownObjects.push_back(object.GetGUID());
+  Record(FShownObjects, object.GetGUID());
   return false;
 }
 
 void THeadlessUI::ObjectAdded(const TLirvoList& list, const TLirvoRootObject& object) {
-  FNotices.push_back({TNoticeKind::ObjectAdded, &list, object.GetGUID()});
+  Record(FNotices, {TNoticeKind::ObjectAdded, &list, object.GetGUID()});
 }
 
 void THeadlessUI::ObjectRemoved(const TLirvoList& list, const TLirvoRootObject& object) {
-  FNotices.push_back({TNoticeKind::ObjectRemoved, &list, object.GetGUID()});
+  Record(FNotices, {TNoticeKind::ObjectRemoved, &list, object.GetGUID()});
   FEditors.CloseFor(object.GetGUID());
 }
 
-void THeadlessUI::ProjectReplaced() { FNotices.push_back({TNoticeKind::ProjectReplaced, nullptr, NullGUID}); }
+void THeadlessUI::ProjectReplaced() { Record(FNotices, {TNoticeKind::ProjectReplaced, nullptr, NullGUID}); }
 
 void THeadlessUI::ObjectDestroyed(const TGUID& guid) { FEditors.CloseFor(guid); }
 

@@ -321,7 +321,11 @@ TLirvoObject* AskProcess(IUserInterface& ui, TSupplierKind kind, TLirvoObject* p
 /// Headless user interface: records every message, question and notice and
 /// answers questions from a script (then with the safe answer). It opens no
 /// editors itself; a subclass that does keeps them in Editors(), and they
-/// close when their object leaves a collection or is destroyed.
+/// close when their object leaves a collection or is destroyed. Each record
+/// (messages and questions, dialogs asked for, reports, notices, progress
+/// messages) keeps at least its last 10 000 entries and never more than
+/// 20 000: a server that runs for days without anyone reading its record
+/// stays small.
 class THeadlessUI : public IUserInterface {
  public:
   struct TRecord {

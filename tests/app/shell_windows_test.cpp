@@ -420,12 +420,61 @@ TEST(ShellInfo, TheNoticeShowsTheReadmeOfTheDataLanguageAtTheFirstShowing) {
   TStartedShell shell("de_DE.UTF-8", {});
   ASSERT_TRUE(std::filesystem::exists(ReadmeFileName())) << ReadmeFileName();
   shell.Form->ShowAsStarted();
+  // The start-up step chooses the language first.
+  shell.Tick();
   const QList<TQ6Window*> windows = ChildWindows();
   ASSERT_EQ(windows.size(), 1);
   auto* notice = qobject_cast<TFormDisclaimer*>(windows.front());
   ASSERT_NE(notice, nullptr);
   EXPECT_NE(notice->Viewer().toPlainText().indexOf(QStringLiteral("standard.prd")), -1);
   shell.Form->CloseAllChildWindows();
+}
+
+TEST(ShellInfo, TheNoticeOfAFirstStartSaysWhetherAProjectIsLoaded) {
+  // A first start (fresh settings) as the README runs it, with the bundled
+  // project on the command line, and one without a project; in German and
+  // in English. The notice shows once, after the project opened, and says
+  // what is loaded at that moment; a project opened later changes what it says.
+  struct TCase {
+    const char* Locale;
+    bool WithProject;
+    const char* Says;
+    const char* SaysNot;
+  };
+  const TCase cases[] = {
+      {"de_DE.UTF-8", true, "Das Projekt standard.prd ist geladen.", "Noch ist kein Projekt geladen"},
+      {"de_DE.UTF-8", false, "Noch ist kein Projekt geladen", "ist geladen."},
+      {"en_US.UTF-8", true, "The project standard.prd is loaded.", "No project is loaded"},
+      {"en_US.UTF-8", false, "No project is loaded yet", "is loaded."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Locale) + (c.WithProject ? ", bundled project" : ", no project"));
+    TStartedShell shell(c.Locale, c.WithProject ? std::vector<std::string>{shelltest::BundledProject().string()}
+                                                : std::vector<std::string>{});
+    ASSERT_TRUE(Q6().Settings().ShowDisclaimer());
+    shell.Form->ShowAsStarted();
+    shell.Tick();
+    std::vector<TFormDisclaimer*> notices;
+    for (TQ6Window* window : ChildWindows())
+      if (auto* notice = qobject_cast<TFormDisclaimer*>(window)) notices.push_back(notice);
+    ASSERT_EQ(notices.size(), 1u);
+    const QString text = notices.front()->Viewer().toPlainText().simplified();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.Says))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QString::fromUtf8(c.SaysNot))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("%PROJECT%")));
+    if (!c.WithProject) {
+      ASSERT_TRUE(shell.Form->OpenProject(shelltest::BundledProject().string()));
+      // As the program's interface tells every window of the new project.
+      for (TQ6Window* window : ChildWindows()) window->ProjectReplaced();
+      const QString now = notices.front()->Viewer().toPlainText().simplified();
+      EXPECT_TRUE(now.contains(QStringLiteral("standard.prd"))) << now.toStdString();
+      EXPECT_FALSE(now.contains(QStringLiteral("No project is loaded"))) << now.toStdString();
+      EXPECT_FALSE(now.contains(QStringLiteral("Noch ist kein Projekt geladen"))) << now.toStdString();
+    }
+    if (c.WithProject && std::string(c.Locale) == "en_US.UTF-8")
+      Shoot(*notices.front(), "startup-notice-en.png", QSize(474, 396));
+    shell.Form->CloseAllChildWindows();
+  }
 }
 
 // ---- Owner list ----------------------------------------------------------------------------

@@ -26,6 +26,10 @@
 #include <QProcess>
 #include <QTest>
 
+#include <csignal>
+#include <utility>
+
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -57,7 +61,9 @@ bool WaitFor(F done, int seconds) {
 /// as the user, so the client may change it.
 class TServerProgram {
  public:
-  explicit TServerProgram(const QString& busName) {
+  /// What becomes of the program's standard error: the test's, or kept to be read.
+  enum class TErrors { Forwarded, Kept };
+  explicit TServerProgram(const QString& busName, TErrors errors = TErrors::Forwarded) {
     const std::filesystem::path config = FFolder.Path() / "config";
     std::filesystem::create_directories(config / "Sarnwerk");
     std::filesystem::create_directories(FFolder.Path() / "data");
@@ -68,7 +74,8 @@ class TServerProgram {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1:intercept_tls_get_addr=0"));
     FProcess.setProcessEnvironment(environment);
-    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcess.setProcessChannelMode(errors == TErrors::Kept ? QProcess::SeparateChannels
+                                                           : QProcess::ForwardedErrorChannel);
     FProcess.start(QStringLiteral(LIRVO_PROGRAM), {QStringLiteral("--automation"), QStringLiteral("--bus-name=") + busName});
   }
   ~TServerProgram() {
@@ -241,6 +248,41 @@ TEST(AutomationProgram, AnotherProgramComputesWhatTheModelComputes) {
   EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.Process().exitCode(), 0);
   EXPECT_FALSE(NameOwned(busName));
+}
+
+TEST(AutomationProgram, AStopSignalEndsAServerWithUnsavedChangesAndNamesWhatIsDropped) {
+  const QString bundled = QString::fromStdString(BundledProject().string());
+  for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"}}) {
+    SCOPED_TRACE(name);
+    const QString busName = UniqueBusName("Stop");
+    TServerProgram program(busName, TServerProgram::TErrors::Kept);
+    ASSERT_TRUE(WaitFor([&] { return NameOwned(busName) || program.Process().state() == QProcess::NotRunning; },
+                        kStartSeconds));
+    ASSERT_TRUE(NameOwned(busName)) << program.Process().readAllStandardError().toStdString();
+    // A client that stays (the program would end by itself once every client left).
+    TClient client(QStringLiteral("stays"), busName);
+    client.Value(QStringLiteral("LoadProject"), {bundled});
+    ASSERT_EQ(client.LastError(), ge_OK);
+    // One change through gdbus, a client that is not ours.
+    QProcess gdbus;
+    gdbus.start(QStringLiteral("gdbus"),
+                {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), busName,
+                 QStringLiteral("--object-path"), QString::fromLatin1(kObjectPath), QStringLiteral("--method"),
+                 QString::fromLatin1(kInterfaceName) + QStringLiteral(".SetProcessName"), QStringLiteral("0"),
+                 QStringLiteral("Geändert")});
+    ASSERT_TRUE(gdbus.waitForFinished(60000));
+    ASSERT_EQ(gdbus.exitCode(), 0) << gdbus.readAllStandardError().toStdString();
+    ASSERT_EQ(client.LastError(), ge_OK);
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.Process().processId()), signal), 0);
+    // Ends within seconds instead of spinning on the request it never takes.
+    ASSERT_TRUE(program.Process().waitForFinished(15000)) << "the program still runs after " << name;
+    EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.Process().exitCode(), 0);
+    const std::string errors = program.Process().readAllStandardError().toStdString();
+    EXPECT_NE(errors.find(std::string("lirvo: ") + name + ": the unsaved changes of "), std::string::npos) << errors;
+    EXPECT_NE(errors.find("standard are dropped"), std::string::npos) << errors;
+  }
 }
 
 TEST(AutomationService, CallsDuringALongOperationWaitAndKeepTheirOrder) {

@@ -88,6 +88,37 @@ TEST(HeadlessUI, ScriptedAnswersThenSafeOnes) {
   EXPECT_TRUE(p->Cancelled());
 }
 
+TEST(HeadlessUI, ARecordNobodyReadsStaysBounded) {
+  // A server that is asked the same question on every turn of its loop for
+  // days (a stop refused over and over) keeps the latest questions, not all.
+  THeadlessUI ui;
+  // Each record keeps at least its last 10 000 entries, never more than 20 000.
+  constexpr std::size_t kKept = 10000;
+  constexpr std::size_t kAsked = 5 * kKept + 17;
+  for (std::size_t i = 0; i < kAsked; ++i) {
+    ui.Ask("Speichern? " + std::to_string(i), TMsgButtons::YesNoCancel);
+    ui.ShowMessage("Meldung");
+    ui.ShowHtmlReport("Bericht", "<p/>");
+    ui.AskOpenFiles("Datei", "/", "*.prd");
+    ui.ProjectReplaced();
+    auto progress = ui.CreateProgressWindow("Laden", 1, false);
+    progress->SetMessage("Schritt", false);
+  }
+  const auto bounded = [](std::size_t size) {
+    return size >= kKept && size <= 2 * kKept;
+  };
+  EXPECT_TRUE(bounded(ui.Records().size())) << ui.Records().size();
+  EXPECT_TRUE(bounded(ui.Reports().size())) << ui.Reports().size();
+  EXPECT_TRUE(bounded(ui.DialogTitles().size())) << ui.DialogTitles().size();
+  EXPECT_TRUE(bounded(ui.Starts().size())) << ui.Starts().size();
+  EXPECT_TRUE(bounded(ui.Notices().size())) << ui.Notices().size();
+  EXPECT_TRUE(bounded(ui.ProgressMessages().size())) << ui.ProgressMessages().size();
+  // The latest entries are the ones kept, in their order.
+  ASSERT_GE(ui.Records().size(), 2u);
+  EXPECT_EQ(ui.Records()[ui.Records().size() - 2].text, "Speichern? " + std::to_string(kAsked - 1));
+  EXPECT_EQ(ui.Records().back().text, "Meldung");
+}
+
 TEST(HeadlessUI, EachNewObjectDialogAnswersFromItsOwnScriptThenCancels) {
   THeadlessUI ui;
   ui.ScriptNewProducts({TNewProductAnswer{6, "Kies", "Gravel", 1033}, std::nullopt, TNewProductAnswer{5, "Ton", "Clay", 1031}});

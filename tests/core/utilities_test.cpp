@@ -350,7 +350,8 @@ TEST(FileExtensions, ExcelFilterChoiceFollowsTheSettings) {
   TScopedContext ctx;
   TTempDir dir;
   ctx->SetSettings(std::make_unique<TQ6InitFile>(dir.Path() / "lirvo.ini"));
-  EXPECT_STREQ(kExcelFileFilter, "Excel-Datei (*.xlsx)|*.xlsx|Excel-Datei (*.xlsx, *.xls)|*.xls*");
+  // Workbooks only: no choice offers the .xls files the program refuses.
+  EXPECT_STREQ(kExcelFileFilter, "Excel-Datei (*.xlsx)|*.xlsx");
   EXPECT_EQ(ExcelFilterIndex(), 1);
   ctx->Settings().SetUseOffce2007(true);
   EXPECT_EQ(ExcelFilterIndex(), 2);

@@ -14,6 +14,7 @@
 #include "processes/process.h"
 #include "processes/process_collection.h"
 #include "project/project.h"
+#include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"
 #include "temp_folder.h"
 #include "ui/framework/shell/main_form.h"
@@ -299,6 +300,54 @@ TEST(DatabaseCommands, TheKastelCommandAsksThenExports) {
   EXPECT_FALSE(mustExist);
 }
 
+
+TEST(DatabaseCommands, TheKastelChooserKeepsTheLastTargetForTheSession) {
+  // The menu's "KastEl" and the process browser's "Export nach Kastel", each
+  // run twice with the program's own database dialog: every run after the
+  // first offers the database chosen last.
+  RegisterExchangeCommands();
+  TStartedShell shell("de_DE.UTF-8", {});
+  ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
+  TTempFolder folder;
+  const std::string first = (folder.Path() / "kastel.sqlite").string();
+  const std::string second = (folder.Path() / "kastel2.sqlite").string();
+  CreateKastelTables(first);
+  CreateKastelTables(second);
+  TProzess* process = CurrentProject().Processes()->Process(0);
+  ASSERT_NE(process, nullptr);
+  // Every family on its base entry: no question about the units.
+  for (TPhysEinheit* unit : {&UnitEnergy(), &UnitMass(), &UnitPersonTransport(), &UnitGoodsTransport()}) unit->SetNo(1);
+  std::vector<std::string> offered;
+  const auto choose = [&offered](const std::string& file) {
+    dialogtest::OnNextDialog<TDlgSelectDB>([&offered, file](TDlgSelectDB& dialog) {
+      offered.push_back(dialog.EdtAccess()->text().toStdString());
+      dialog.RbAccess()->click();
+      dialog.EdtAccess()->setText(QString::fromStdString(file));
+      dialog.accept();
+    });
+  };
+  // The export menu offers "KastEl" to the maker.
+  Q6().MakerMode = true;
+  emit shell.Form->FindMenu(QStringLiteral("MnuExport"))->aboutToShow();
+  QAction* menu = shell.Form->FindAction(QStringLiteral("MnuKastEl"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->isEnabled());
+  // The menu's command: results No, same date No, web reference No.
+  shell.UI().ScriptAnswers({TMsgResult::No, TMsgResult::No, TMsgResult::No});
+  choose(first);
+  menu->trigger();
+  // The browser's command: web reference No; it starts where the menu's ended.
+  shell.UI().ScriptAnswers({TMsgResult::No});
+  choose(second);
+  EXPECT_TRUE(ExportProcessKastel(*process));
+  shell.UI().ScriptAnswers({TMsgResult::No, TMsgResult::No, TMsgResult::No});
+  choose(first);
+  menu->trigger();
+  ASSERT_EQ(offered.size(), 3u);
+  EXPECT_EQ(offered[1], first);
+  EXPECT_EQ(offered[2], second);
+  Q6().MakerMode = false;
+}
 
 TEST(DatabaseCommands, TheKastelCommandsSetTheFamiliesOfTheirValuesBack) {
   TStartedShell shell("de_DE.UTF-8", {});

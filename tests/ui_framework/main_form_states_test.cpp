@@ -622,6 +622,97 @@ TEST(MainFormWindows, TilingAndCascadingKeepEveryWindowInsideTheAreaAtAUsableSiz
   EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).back(), area.activeSubWindow());
 }
 
+TEST(MainFormWindows, AClosedWindowHandsTheFrontToTheWindowActiveBeforeIt) {
+  // The windows in the order the user made them: a list, the scenarios, a
+  // result window, then an explanation opened from the result window.
+  TShownShell rig;
+  QMdiArea& area = rig.Form.MdiArea();
+  const auto open = [](const char* name) {
+    auto* window = new TSizedWindow({300, 200}, {100, 80});
+    window->setObjectName(QString::fromLatin1(name));
+    ShowChildWindow(window);
+    QCoreApplication::processEvents();
+    return window;
+  };
+  const auto active = [&area] {
+    QMdiSubWindow* frame = area.activeSubWindow();
+    return frame && frame->widget() ? frame->widget()->objectName().toStdString() : std::string("none");
+  };
+  const auto close = [](TSizedWindow* window) {
+    FrameOf(*window)->close();
+    QCoreApplication::processEvents();
+    FlushDeletes();
+  };
+  TSizedWindow* processes = open("Processes");
+  TSizedWindow* scenarios = open("Scenarios");
+  TSizedWindow* result = open("Result");
+  TSizedWindow* explanation = open("Explanation");
+  ASSERT_EQ(active(), "Explanation");
+  close(explanation);
+  EXPECT_EQ(active(), "Result");
+  // The user goes back to the processes and opens an editor there.
+  ShowChildWindow(processes);
+  QCoreApplication::processEvents();
+  TSizedWindow* editor = open("Editor");
+  close(editor);
+  EXPECT_EQ(active(), "Processes");
+  // And through the scenarios to the result: the result gives the front back to the scenarios.
+  ShowChildWindow(scenarios);
+  ShowChildWindow(result);
+  QCoreApplication::processEvents();
+  close(result);
+  EXPECT_EQ(active(), "Scenarios");
+  EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).back(), area.activeSubWindow());
+}
+
+TEST(MainFormWindows, ANewWindowGoesBesideTheControlsItsOpenerKeepsFree) {
+  const QRect room(0, 0, 1200, 700);
+  const QSize least(300, 150);
+  struct TCase {
+    const char* Name;
+    QRect KeepFree;
+    QSize Wanted;
+    QRect Expected;
+  };
+  const TCase cases[] = {
+      // Buttons across the top: below them, a little smaller than wanted so
+      // that the next windows can step down in the strip.
+      {"below", QRect(0, 0, 1200, 250), {800, 400}, QRect(0, 250, 790, 390)},
+      // A narrow opener on the left: right of it.
+      {"right", QRect(0, 0, 400, 700), {700, 500}, QRect(400, 0, 700, 500)},
+      // Room on the left only.
+      {"left", QRect(700, 0, 500, 700), {900, 500}, {}},
+      // No strip holds the least size: the largest, on its far side.
+      {"no room", QRect(50, 50, 1100, 600), {600, 400}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QRect cell = CellBeside(c.Wanted, least, c.KeepFree, room, 20, 0);
+    EXPECT_TRUE(room.contains(cell));
+    EXPECT_GE(cell.width(), least.width());
+    EXPECT_GE(cell.height(), least.height());
+    if (std::string(c.Name) != "no room") {
+      EXPECT_FALSE(cell.intersects(c.KeepFree)) << cell.x() << "," << cell.y() << " " << cell.width() << "x"
+                                                << cell.height();
+    }
+    if (!c.Expected.isNull()) {
+      EXPECT_EQ(cell, c.Expected);
+    }
+  }
+  // Windows opened one after another step down, each title in sight, all beside the buttons.
+  const QRect buttons(0, 0, 1200, 250);
+  QRect previous;
+  for (int i = 0; i < 4; ++i) {
+    const QRect cell = CellBeside({800, 400}, least, buttons, room, 20, i);
+    EXPECT_TRUE(room.contains(cell));
+    EXPECT_FALSE(cell.intersects(buttons));
+    if (i > 0) {
+      EXPECT_EQ(cell.topLeft(), previous.topLeft() + QPoint(20, 20));
+    }
+    previous = cell;
+  }
+}
+
 // ---- Drops -------------------------------------------------------------------------------
 
 TEST(MainFormDrops, ADraggedObjectSaysWhatADropWillDo) {

@@ -106,12 +106,12 @@ TEST(ReportServices, ExcelOpenDialogsOfferWorkbooks) {
   QFileDialog open;
   open.setAcceptMode(QFileDialog::AcceptOpen);
   AddExcelFilter(open);
-  EXPECT_EQ(open.nameFilters(), (QStringList{QStringLiteral("Excel-Datei (*.xlsx)"),
-                                             QStringLiteral("Excel-Datei (*.xlsx, *.xls)")}));
+  // Workbooks only: the program reads no .xls file, so no choice offers one.
+  EXPECT_EQ(open.nameFilters(), QStringList{QStringLiteral("Excel-Datei (*.xlsx)")});
   EXPECT_EQ(open.selectedNameFilter(), QStringLiteral("Excel-Datei (*.xlsx)"));
   Q6().Settings().SetUseOffce2007(true);
   AddExcelFilter(open);
-  EXPECT_EQ(open.selectedNameFilter(), QStringLiteral("Excel-Datei (*.xlsx, *.xls)"));
+  EXPECT_EQ(open.selectedNameFilter(), QStringLiteral("Excel-Datei (*.xlsx)"));
   QFileDialog save;
   save.setAcceptMode(QFileDialog::AcceptSave);
   try {

@@ -249,7 +249,10 @@ void WriteObjectLink(TWorksheet& sheet, const TLirvoRootObject* object, int colu
   }
   const TDataRasterState& raster = DataRaster();
   if (const TExcelLink* link = RowOfObject(*object)) {
-    SetRasterFormula(sheet, column, row, "=+" + RasterRowReference(*link, raster.RasterFolder), link->Name);
+    // An owner's name may be a text of the program (the guest's), which the
+    // cell shows in the language of the moment, whatever the raster holds.
+    const std::string shown = dynamic_cast<const TQ6Owner*>(object) ? object->GetName() : link->Name;
+    SetRasterFormula(sheet, column, row, "=+" + RasterRowReference(*link, raster.RasterFolder), shown);
   } else {
     sheet.SetText(row, column, object->GetName());
     sheet.SetComment(row, column, GUIDToString(object->GetGUID()));

@@ -15,9 +15,13 @@
 #include "project/project.h"
 #include "project/project_io.h"
 #include "ui/exchange/database_dialogs.h"
+#include "ui/exchange/exchange_registration.h"
+#include "ui/framework/shell/main_form.h"
+#include "ui/framework/shell/shell_state.h"
 #include "ui/framework/shell/project_store.h"
 #include "ui/framework/shell/ui_text.h"
 
+#include <QApplication>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -75,11 +79,20 @@ bool TellKastelResult(const TExportResult& result, const TSelConnection& choice)
   return result.Committed;
 }
 
-/// The Kastel command with the program's own dialogs; the database chosen is
-/// not kept.
-void ExportKastelCommand() {
-  TExchangeCommands commands(nullptr, [] { return true; }, [] { return true; });
-  commands.ExportKastel();
+/// The database the export chooser ("scExport") offers first: the one chosen
+/// last, by any of the database commands, while the program runs.
+struct TKeptExportTarget {
+  TSelConnection Choice;
+  TKeptExportTarget() { Choice.KindConnection = TKindConnection::ckAccess; }
+};
+
+/// The database commands of the running program's main window; nullptr
+/// when there is none (borrowed).
+TExchangeCommands* MainWindowCommands() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (const auto* form = qobject_cast<const TLirvoMainForm*>(widget))
+      if (TExchangeCommands* commands = ExchangeCommandsOf(*form)) return commands;
+  return nullptr;
 }
 
 /// The folder the raster dialog starts in: the raster's own once one was
@@ -104,7 +117,8 @@ std::filesystem::path DataRasterStartFolder() {
   return templates;
 }
 
-std::string RasterFilter() { return Tr("Excel-Datei") + " (*.xlsx *.xls)"; }
+/// Workbooks only: the program reads no .xls file.
+std::string RasterFilter() { return Tr("Excel-Datei") + " (*.xlsx)"; }
 
 /// The raster to load, from the open dialog with the raster's file name;
 /// none on Cancel.
@@ -154,7 +168,6 @@ constexpr TExchangeAction kExchangeActions[] = {
     {"MnuLoadDataRaster", &LoadDataRasterCommand},
     {"MnuUpdateDataraster", &UpdateDataRasterCommand},
     {"mnuEcospold", &ExportEcoSpold},
-    {"MnuKastEl", &ExportKastelCommand},
 };
 
 }  // namespace
@@ -162,14 +175,17 @@ constexpr TExchangeAction kExchangeActions[] = {
 std::span<const TExchangeAction> ExchangeActions() { return kExchangeActions; }
 
 bool ExportProcessKastel(TProzess& process) {
+  // The main window's commands, whose chooser the menu's "KastEl" uses too.
+  if (TExchangeCommands* commands = MainWindowCommands()) return commands->ExportKastelProcess(process);
   TExchangeCommands commands(nullptr, [] { return true; }, [] { return true; });
   return commands.ExportKastelProcess(process);
 }
 
+TSelConnection& TExchangeCommands::Connection() { return ShellState<TKeptExportTarget>().Choice; }
+
 TExchangeCommands::TExchangeCommands(QWidget* owner, std::function<bool()> closeChildWindows,
                                      std::function<bool()> save)
     : QObject(owner), FOwner(owner), FCloseChildWindows(std::move(closeChildWindows)), FSave(std::move(save)) {
-  FConnection.KindConnection = TKindConnection::ckAccess;
   FDialogs.ChooseUpdateMode = [this](TQ6UpdateMode mode) -> std::optional<TQ6UpdateMode> {
     TDlgExport dialog(FOwner);
     dialog.SetUpdateMode(mode);
@@ -193,10 +209,10 @@ bool TExchangeCommands::ExportDatabase() {
   const TMsgResult results = Q6().UI().Ask(
       Tr("Sollen auch alle Ergebnisse exportiert werden ?") + "\n" + Tr("Dauert sehr lange !"), TMsgButtons::YesNo);
   selection.Results = results == TMsgResult::Yes;
-  TSelConnection choice = FConnection;
+  TSelConnection choice = Connection();
   choice.FileMustExist = false;
   if (!FDialogs.ChooseDatabase(choice)) return false;
-  FConnection = choice;
+  Connection() = choice;
   try {
     std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(choice, false);
     const std::string caption =
@@ -215,10 +231,10 @@ bool TExchangeCommands::ExportDatabase() {
 }
 
 bool TExchangeCommands::ImportDatabase() {
-  TSelConnection choice = FConnection;
+  TSelConnection choice = Connection();
   choice.FileMustExist = true;
   if (!FDialogs.ChooseDatabase(choice)) return false;
-  FConnection = choice;
+  Connection() = choice;
   try {
     if (!AskSaveChanges(FSave)) return false;
   } catch (const EAbort&) {
@@ -256,10 +272,10 @@ bool TExchangeCommands::ChangeGUIDs() {
     return false;
   }
   Tell(QStringLiteral("First Export project to HTML ;-)"));
-  TSelConnection choice = FConnection;
+  TSelConnection choice = Connection();
   choice.FileMustExist = true;
   if (!FDialogs.ChooseDatabase(choice)) return false;
-  FConnection = choice;
+  Connection() = choice;
   if (!FCloseChildWindows()) return false;
   Tell(_("Changing GUIDs"));
   bool changed = false;
@@ -290,10 +306,10 @@ bool TExchangeCommands::ExportKastel() {
   if (replace == TMsgResult::Cancel) return false;
   options.ReplaceSameDate = replace == TMsgResult::Yes;
   options.WebReference = AskWebReference();
-  TSelConnection choice = FConnection;
+  TSelConnection choice = Connection();
   choice.FileMustExist = true;
   if (!FDialogs.ChooseDatabase(choice)) return false;
-  FConnection = choice;
+  Connection() = choice;
   try {
     std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(choice, true);
     std::unique_ptr<IProgress> progress = ui.CreateProgressWindow("Export 'KastEl'", 12, true);
@@ -311,10 +327,10 @@ bool TExchangeCommands::ExportKastelProcess(TProzess& process) {
   TKastelOptions options;
   options.WithResults = true;
   options.WebReference = AskWebReference();
-  TSelConnection choice = FConnection;
+  TSelConnection choice = Connection();
   choice.FileMustExist = true;
   if (!FDialogs.ChooseDatabase(choice)) return false;
-  FConnection = choice;
+  Connection() = choice;
   try {
     std::unique_ptr<TProjectDatabase> db = TProjectDatabase::Open(choice, true);
     return TellKastelResult(ExportProcessToKastel(process, *db, options, Q6().Clock()), choice);

@@ -4,7 +4,8 @@
 /// loaded from a database), "Wechsele GUIDs" (the GUIDs of a database's
 /// objects given to their namesakes in the loaded project) and "KastEl"
 /// (the project into an outside process database). The kept choice
-/// of the database (and its password) lives here while the program runs.
+/// of the database (and its password) lives in the shell's program state
+/// while the program runs.
 #ifndef UI_EXCHANGE_EXCHANGE_COMMANDS_H
 #define UI_EXCHANGE_EXCHANGE_COMMANDS_H
 
@@ -58,8 +59,10 @@ class TExchangeCommands : public QObject {
   TExchangeCommands(QWidget* owner, std::function<bool()> closeChildWindows, std::function<bool()> save);
 
   TExchangeDialogs& Dialogs() { return FDialogs; }
-  /// The kept choice of the database (scExport).
-  TSelConnection& Connection() { return FConnection; }
+  /// The kept choice of the database (scExport): the program's, shared by
+  /// every command object, so that each command's chooser starts from the
+  /// database chosen last while the program runs.
+  static TSelConnection& Connection();
 
   /// "Export Datenbank": mode (preset: newer objects), database (the file is
   /// created when missing), export in one transaction. True when committed.
@@ -70,7 +73,7 @@ class TExchangeCommands : public QObject {
   /// "Wechsele GUIDs": duplicate GUIDs and links repaired first, then the
   /// database's GUIDs given to the objects of the same name.
   bool ChangeGUIDs();
-  /// "KastEl": display units to their base entries, results, replacing rows
+  /// "KastEl" (menu): display units to their base entries, results, replacing rows
   /// of the same date, documentation references, then the database (which
   /// must exist) and the export in one transaction. True when committed.
   bool ExportKastel();
@@ -88,7 +91,6 @@ class TExchangeCommands : public QObject {
   std::function<bool()> FCloseChildWindows;
   std::function<bool()> FSave;
   TExchangeDialogs FDialogs;
-  TSelConnection FConnection;
 };
 
 }  // namespace lirvo

@@ -39,6 +39,7 @@ void InstallOn(TLirvoMainForm& form) {
   wire("MnuExportDatabase", [commands] { commands->ExportDatabase(); });
   wire("MnuImport", [commands] { commands->ImportDatabase(); });
   wire("MnuChangeGUID", [commands] { commands->ChangeGUIDs(); });
+  wire("MnuKastEl", [commands] { commands->ExportKastel(); });
   QObject::connect(commands, &TExchangeCommands::ProjectChanged, &form, &TLirvoMainForm::ProjectChangedOrSaved);
   const auto followProject = [&form] {
     const bool loaded = CurrentProjectFacts().Loaded;

@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace lirvo {
 
 std::string ConvertRichText(const std::string& text) {
@@ -58,8 +60,8 @@ void AddExcelFilter(QFileDialog& dialog) {
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
     filters << QString(parts[i]).replace(QStringLiteral("Excel-Datei"), _("Excel-Datei"));
   dialog.setNameFilters(filters);
-  const int choice = ExcelFilterIndex();
-  if (choice >= 1 && choice <= filters.size()) dialog.selectNameFilter(filters[choice - 1]);
+  const qsizetype choice = std::min<qsizetype>(ExcelFilterIndex(), filters.size());
+  if (choice >= 1) dialog.selectNameFilter(filters[choice - 1]);
 }
 
 }  // namespace lirvo

@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/ui_services.h"
+#include "project/project.h"
 #include "exchange/clipboard/object_clipboard.h"
 #include "ui/framework/controls/object_glyph.h"
 #include "ui/framework/grids/table_clipboard.h"
@@ -11,12 +12,15 @@
 #include "ui/framework/shell/languages.h"
 #include "ui/framework/shell/main_form.h"
 #include "ui/framework/shell/qt_user_interface.h"
+#include "ui/framework/shell/shell_services.h"
+#include "ui/framework/shell/shell_state.h"
 #include "ui/framework/shell/ui_text.h"
 
 #include <QMessageBox>
 #include <QPalette>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdint>
@@ -24,6 +28,7 @@
 #include <memory>
 #include <optional>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -34,20 +39,27 @@ namespace {
 /// The write end of the pipe through which a stop signal reaches the event loop.
 int gStopPipeWrite = -1;
 
-/// Ends the event loop when the terminal asks the program to stop (Ctrl+C,
-/// kill), so that the window position and the settings are kept as after
-/// closing the window. The signal handler only writes to a pipe; the event
-/// loop reads it.
+/// The main window of the running program; nullptr before it exists.
+TLirvoMainForm* RunningMainForm() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* form = qobject_cast<TLirvoMainForm*>(widget)) return form;
+  return nullptr;
+}
+
+/// Brings the terminal's stop requests (Ctrl+C, kill) to the event loop: the
+/// signal handler only writes the signal's number into a pipe, and the loop
+/// reads the pipe empty, so that each request is handled once (a pipe left
+/// full would wake the loop on every turn).
 class TStopSignals {
  public:
   TStopSignals() {
-    if (::pipe(FPipe) != 0) return;
+    if (::pipe2(FPipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
     gStopPipeWrite = FPipe[1];
     FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
-    QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+    QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { Take(); });
     struct sigaction action {};
-    action.sa_handler = [](int) {
-      const char byte = 1;
+    action.sa_handler = [](int signal) {
+      const auto byte = static_cast<unsigned char>(signal);
       [[maybe_unused]] const auto written = ::write(gStopPipeWrite, &byte, 1);
     };
     sigemptyset(&action.sa_mask);
@@ -65,9 +77,33 @@ class TStopSignals {
   TStopSignals& operator=(const TStopSignals&) = delete;
 
  private:
+  /// Reads every request that waits and handles the last one.
+  void Take() {
+    int signal = 0;
+    unsigned char bytes[64];
+    for (ssize_t got; (got = ::read(FPipe[0], bytes, sizeof bytes)) > 0;) signal = bytes[got - 1];
+    if (signal == 0) return;
+    if (TLirvoMainForm* form = RunningMainForm())
+      HandleStopSignal(*form, signal);
+    else
+      QCoreApplication::exit(0);
+  }
+
   int FPipe[2] = {-1, -1};
   std::unique_ptr<QSocketNotifier> FNotifier;
 };
+
+/// What the program keeps of the stop requests while it runs.
+struct TStopRequests {
+  /// The user was asked once (a second request ends the program).
+  bool Asked = false;
+};
+
+/// The loaded project's name when it holds unsaved changes; empty otherwise.
+std::string UnsavedProjectName() {
+  const TProject* project = FindCurrentProject();
+  return project && project->HasUnsavedChanges() ? project->BaseName() : std::string();
+}
 
 /// Installs a user interface in the model for the program's run.
 class TInstalledUserInterface {
@@ -101,6 +137,30 @@ QString UncaughtExceptionText(const std::string& message, const QObject& receive
   QString text = ToQString(message) + QLatin1Char(' ');
   for (const QObject* owner = &receiver; owner; owner = owner->parent()) text += QLatin1Char('@') + owner->objectName();
   return text;
+}
+
+TStopOutcome HandleStopSignal(TLirvoMainForm& form, int signal) {
+  // A load, save or calculation finishes first: the request comes again after it.
+  if (ProgramBusy()) {
+    QTimer::singleShot(100, &form, [&form, signal] { HandleStopSignal(form, signal); });
+    return TStopOutcome::Deferred;
+  }
+  TStopRequests& requests = ShellState<TStopRequests>();
+  // A program that serves other programs has nobody to ask; a user who was
+  // asked once and stops it again wants it to end.
+  if (InAutomationMode() || requests.Asked) {
+    if (const std::string unsaved = UnsavedProjectName(); !unsaved.empty())
+      std::cerr << "lirvo: " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << ": the unsaved changes of " << unsaved
+                << " are dropped\n";
+    QCoreApplication::exit(0);
+    return TStopOutcome::Ended;
+  }
+  // As at the end of a desktop session: the window closes as by its close
+  // button, which asks about unsaved changes once.
+  requests.Asked = true;
+  if (!form.close()) return TStopOutcome::Refused;
+  QCoreApplication::exit(0);
+  return TStopOutcome::Ended;
 }
 
 int RunProgram(const std::vector<std::string>& args, IUserInterface& ui, const TFailureReporter& reportFailure) {

@@ -28,6 +28,23 @@ class TLirvoApplication : public QApplication {
 /// the report names where it happened ("Zu groß @Edit@Panel@Form").
 QString UncaughtExceptionText(const std::string& message, const QObject& receiver);
 
+class TLirvoMainForm;
+
+/// What a stop request did.
+enum class TStopOutcome {
+  Ended,     ///< the program ends (its event loop was told to)
+  Refused,   ///< the user kept the program (the close was cancelled)
+  Deferred,  ///< a long operation runs: the request comes again after it
+};
+
+/// A stop signal (`signal`: SIGTERM or SIGINT) reached the running program
+/// of `form`. A program that serves automation ends at once; unsaved changes
+/// are dropped and named on standard error. The window program closes its
+/// window as at the end of a desktop session, asking about unsaved changes
+/// once; a further request ends it as the automation server ends. During a
+/// long operation the request waits until the operation is over.
+TStopOutcome HandleStopSignal(TLirvoMainForm& form, int signal);
+
 /// Shows the fault that ends the program.
 using TFailureReporter = std::function<void(const TStartupFailure&)>;
 

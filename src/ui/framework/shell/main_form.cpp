@@ -94,6 +94,9 @@ TLirvoMainForm::TLirvoMainForm(const TStartPlan& plan, QWidget* parent)
     : QMainWindow(parent), FPlan(plan), FMdiArea(new QMdiArea(this)) {
   setObjectName(QString::fromLatin1(kFormName));
   FMdiArea->setObjectName(QStringLiteral("MdiArea"));
+  // A window that closes hands the front to the one the user had active
+  // before it, not to whichever was made first.
+  FMdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   setCentralWidget(FMdiArea);
   SetMainMdiArea(FMdiArea);
   RegisterObjectLinks();
@@ -159,11 +162,10 @@ void TLirvoMainForm::ShowAsStarted() {
     showMaximized();
   else
     show();
-  // The notice of the readme at the first showing (it knows when not to come).
-  if (!FDisclaimerShown) {
-    FDisclaimerShown = true;
-    ShowDisclaimerIfWanted();
-  }
+  // The notice comes with the first showing, or once the start-up step
+  // that is still to run has chosen the language and opened the project.
+  FNoticeDue = true;
+  if (!FStartupTimer.isActive()) ShowStartupNotice();
   if (!InAutomationMode()) UpdateMainCaption();
   SetStatus();
 }
@@ -574,10 +576,22 @@ void TLirvoMainForm::StartupTick() {
     FStartupTimer.start();
     return;
   }
-  if (FPlan.TooManyProjects) return;
-  if (FPlan.Item) SwitchLanguage(*FPlan.Item, FPlan.TranslationCode);
-  if (FPlan.ProjectFile)
-    FProjectCommands->OpenFromCommandLine(QFileInfo(ToQString(*FPlan.ProjectFile)).absoluteFilePath().toStdString());
+  if (!FPlan.TooManyProjects) {
+    if (FPlan.Item) SwitchLanguage(*FPlan.Item, FPlan.TranslationCode);
+    if (FPlan.ProjectFile)
+      FProjectCommands->OpenFromCommandLine(
+          QFileInfo(ToQString(*FPlan.ProjectFile)).absoluteFilePath().toStdString());
+  }
+  // The notice comes once the language is chosen and the project named on
+  // the command line is open: in that language, saying what is loaded, and
+  // not closed again by the project's opening.
+  ShowStartupNotice();
+}
+
+void TLirvoMainForm::ShowStartupNotice() {
+  if (FDisclaimerShown || !FNoticeDue) return;
+  FDisclaimerShown = true;
+  ShowDisclaimerIfWanted();  // it knows when not to come
 }
 
 bool TLirvoMainForm::SwitchLanguage(TLanguageItem item, const std::optional<std::string>& translationCode) {

@@ -80,6 +80,8 @@ class TLirvoMainForm : public QMainWindow {
 
   /// Shows the window the way the start-up asks: minimised for automation,
   /// maximised or minimised when it was so at the last end, else normal.
+  /// The start-up notice follows, after the start-up step when that is
+  /// still to run.
   void ShowAsStarted();
 
   /// Switches the data language to the item's locale and, with a code, the
@@ -158,7 +160,8 @@ class TLirvoMainForm : public QMainWindow {
 
  public slots:
   /// The one-shot start-up step: the language of the command line or the
-  /// system, then the project named on the command line.
+  /// system, then the project named on the command line, then the start-up
+  /// notice.
   void StartupTick();
 
  protected:
@@ -234,6 +237,8 @@ class TLirvoMainForm : public QMainWindow {
   void OnLanguageChosen(TLanguageItem item);
   /// True while an object editor is among the child windows.
   bool EditorOpen() const;
+  /// The start-up notice, once in the window's life, when the window was shown.
+  void ShowStartupNotice();
 
   TStartPlan FPlan;
   QMdiArea* FMdiArea;
@@ -261,8 +266,10 @@ class TLirvoMainForm : public QMainWindow {
   /// "Beenden" asked about unsaved changes and closed the windows: the close
   /// that follows asks nothing more.
   bool FExitAsked = false;
-  /// The start-up notice comes at the first showing only.
+  /// The start-up notice comes once: at the first showing, after the
+  /// start-up step when that is still to run.
   bool FDisclaimerShown = false;
+  bool FNoticeDue = false;
   bool FStartMaximised = false;
   bool FStartMinimised = false;
 };

@@ -112,6 +112,7 @@ void TQ6Window::ProjectReplaced() {}
 void TQ6Window::CalcStateChanged(TCalcState /*state*/) {}
 void TQ6Window::ShowPage(int /*page*/) {}
 std::string TQ6Window::PositionName() const { return {}; }
+QRect TQ6Window::OpenerControls() const { return rect(); }
 
 void TQ6Window::CloseWithoutAsking() {
   FForceClose = true;
@@ -282,6 +283,79 @@ void ShowChildWindow(TQ6Window* window) {
   // to the window the action started in (after a progress window, say)
   // cannot raise that one above it again.
   if (!window->isAncestorOf(QApplication::focusWidget())) window->setFocus(Qt::OtherFocusReason);
+}
+
+QRect CellBeside(QSize wanted, QSize least, const QRect& keepFree, const QRect& room, int step, int index) {
+  least = least.boundedTo(room.size());
+  wanted = wanted.expandedTo(least);
+  const QRect free = keepFree.intersected(room);
+  // The strips of the room beside the part to keep free, in the order they are preferred.
+  const QRect strips[] = {
+      QRect(QPoint(free.right() + 1, room.top()), room.bottomRight()),
+      QRect(QPoint(room.left(), free.bottom() + 1), room.bottomRight()),
+      QRect(room.topLeft(), QPoint(free.left() - 1, room.bottom())),
+      QRect(room.topLeft(), QPoint(room.right(), free.top() - 1)),
+  };
+  const auto area = [](QSize size) { return static_cast<long long>(size.width()) * size.height(); };
+  const auto holds = [&](const QRect& strip) {
+    return strip.width() >= least.width() && strip.height() >= least.height();
+  };
+  int best = -1;
+  long long bestArea = -1;
+  bool bestHolds = false;
+  for (int i = 0; i < 4; ++i) {
+    const QRect& strip = strips[i];
+    if (strip.isEmpty()) continue;
+    const long long shown = area(wanted.boundedTo(strip.size()));
+    const bool fits = holds(strip);
+    if (best < 0 || (fits && !bestHolds) || (fits == bestHolds && shown > bestArea)) {
+      best = i;
+      bestArea = shown;
+      bestHolds = fits;
+    }
+  }
+  if (best < 0 || free.isEmpty()) return FitInside(QRect(room.topLeft(), wanted), room, least);
+  const QRect& strip = strips[best];
+  QSize size = wanted.boundedTo(strip.size()).expandedTo(least);
+  // Room to step down where the strip gives it, so that the titles of
+  // windows opened one after another stay in sight.
+  const int slack = std::min(strip.width() - size.width(), strip.height() - size.height());
+  constexpr int kSteps = 4;
+  if (slack < step * (kSteps - 1)) {
+    const int take = std::min(step * (kSteps - 1) - std::max(slack, 0),
+                              std::min(size.width() - least.width(), size.height() - least.height()));
+    if (take > 0) size -= QSize(take, take);
+  }
+  const int roomSteps = std::max(0, std::min(strip.width() - size.width(), strip.height() - size.height())) /
+                         std::max(step, 1);
+  const int offset = step * (index % (std::min(roomSteps, kSteps - 1) + 1));
+  QPoint corner = strip.topLeft() + QPoint(offset, offset);
+  // A window bigger than its strip lies on the side away from what stays free.
+  if (size.width() > strip.width() && best == 2) corner.setX(strip.right() + 1 - size.width());
+  if (size.height() > strip.height() && best == 3) corner.setY(strip.bottom() + 1 - size.height());
+  return FitInside(QRect(corner, size), room, least);
+}
+
+void ShowChildWindowFrom(TQ6Window* window, const TQ6Window* opener, int siblings) {
+  if (!window) return;
+  const bool isNew = SubWindowOf(*window) == nullptr;
+  ShowChildWindow(window);
+  QMdiSubWindow* frame = SubWindowOf(*window);
+  const QMdiSubWindow* openerFrame = opener ? SubWindowOf(*opener) : nullptr;
+  if (!isNew || !frame || !openerFrame || openerFrame->mdiArea() != frame->mdiArea() || openerFrame->isMinimized() ||
+      openerFrame->isMaximized() || frame->isMaximized())
+    return;
+  QWidget* viewport = frame->mdiArea()->viewport();
+  const QRect room = RoomOf(*window);
+  if (room.isEmpty()) return;
+  QRect controls = opener->OpenerControls().intersected(opener->rect());
+  if (controls.isEmpty()) controls = opener->rect();
+  const QRect keepFree(opener->mapTo(viewport, controls.topLeft()), controls.size());
+  // Each window steps down by the height of a title bar.
+  const int step = std::max(frame->height() - window->height(), 20);
+  const QRect cell = CellBeside(frame->size(), frame->minimumSize(), keepFree, room, step, siblings);
+  LetFitInto(*frame, cell.size());
+  frame->setGeometry(cell);
 }
 
 QList<TQ6Window*> ChildWindows() {

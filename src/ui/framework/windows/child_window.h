@@ -102,6 +102,10 @@ class TQ6Window : public QWidget {
   /// The settings section under which the window keeps its position between
   /// runs; "" (the base) for a window that keeps none.
   virtual std::string PositionName() const;
+  /// The part of the window that a window opened from it leaves free, so
+  /// that the controls that open windows stay within reach (in the window's
+  /// coordinates): the whole window in the base.
+  virtual QRect OpenerControls() const;
 
   /// True once the window accepted its close and waits to be deleted; it
   /// takes no commands then.
@@ -174,6 +178,21 @@ void FitIntoRoom(QWidget& window, std::optional<QRect> wanted = std::nullopt);
 /// the window's designed size; either way it lies inside the area. Nothing
 /// for nullptr.
 void ShowChildWindow(TQ6Window* window);
+/// Where a new window of `wanted` size (never below `least`) goes in `room`
+/// so that it leaves `keepFree` free: into the largest of the strips of
+/// `room` right of, below, left of and above `keepFree` (in that order when
+/// two hold it equally well), shrunk to the strip where it is bigger, and
+/// stepped down by `index` times `step` (as far as the strip allows) so
+/// that windows opened one after another show their titles. When no strip
+/// holds the least size, the window takes the strip that holds most of it,
+/// on its side away from `keepFree`; it always lies inside `room`.
+QRect CellBeside(QSize wanted, QSize least, const QRect& keepFree, const QRect& room, int step, int index);
+/// ShowChildWindow for a window that `opener` (may be nullptr) opens: a new
+/// frame in the MDI area goes where it leaves the opener's controls
+/// (OpenerControls) free (CellBeside), stepped by the number of `siblings`
+/// frames it already shows beside the opener.
+void ShowChildWindowFrom(TQ6Window* window, const TQ6Window* opener, int siblings = 0);
+
 /// The MDI area child windows go into; nullptr when none (borrowed). The main
 /// window registers its area when it is built.
 QMdiArea* MainMdiArea();

@@ -12,6 +12,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "project/project.h"
+#include "project/project_io.h"
 #include "refdata/factor_sets.h"
 #include "refdata/locations.h"
 #include "ui/framework/dialogs/ok_cancel_dialog.h"
@@ -261,7 +262,7 @@ TFormDisclaimer::TFormDisclaimer(std::filesystem::path file, QWidget* parent)
   resize(474, 396);
   Viewer().setObjectName(QStringLiteral("hvDisclaimer"));
   Viewer().setFrameShape(QFrame::NoFrame);
-  Viewer().setHtml(QString::fromStdString(ReadFileStart(FFile, std::size_t{1} << 20)));
+  ProjectReplaced();
   connect(&Viewer(), qOverload<const QUrl&>(&QTextBrowser::highlighted), this,
           [this](const QUrl& link) { setToolTip(link.toString()); });
   FDontShow->setObjectName(QStringLiteral("cbDontShow"));
@@ -273,6 +274,49 @@ TFormDisclaimer::TFormDisclaimer(std::filesystem::path file, QWidget* parent)
   TimerShow.setInterval(300);
   connect(&TimerShow, &QTimer::timeout, this, [this] { Viewer().verticalScrollBar()->setValue(0); });
   TimerShow.start();
+}
+
+namespace {
+
+/// Removes every passage of `html` from `open` to `close`, both included.
+void RemovePassages(std::string& html, const std::string& open, const std::string& close) {
+  for (std::size_t at; (at = html.find(open)) != std::string::npos;) {
+    const std::size_t end = html.find(close, at);
+    html.erase(at, end == std::string::npos ? std::string::npos : end + close.size() - at);
+  }
+}
+
+/// Removes the markers `open` and `close` and keeps what lies between them.
+void KeepPassages(std::string& html, const std::string& open, const std::string& close) {
+  for (const std::string& marker : {open, close})
+    for (std::size_t at; (at = html.find(marker)) != std::string::npos;) html.erase(at, marker.size());
+}
+
+/// The name of the loaded project's file; "" when none is loaded.
+std::string LoadedProjectName() {
+  const TProjectFacts facts = CurrentProjectFacts();
+  if (!facts.Loaded || facts.BaseName.empty()) return {};
+  return std::filesystem::path(facts.BaseName).filename().string() + kProductsExt;
+}
+
+}  // namespace
+
+std::string NoticeHtml(std::string html, const std::string& project) {
+  const bool loaded = !project.empty();
+  RemovePassages(html, loaded ? "<!--none-->" : "<!--loaded-->", loaded ? "<!--/none-->" : "<!--/loaded-->");
+  KeepPassages(html, loaded ? "<!--loaded-->" : "<!--none-->", loaded ? "<!--/loaded-->" : "<!--/none-->");
+  const std::string placeholder = "%PROJECT%";
+  const std::string name = EncodeHtmlChars(project);
+  for (std::size_t at = 0; (at = html.find(placeholder, at)) != std::string::npos; at += name.size())
+    html.replace(at, placeholder.size(), name);
+  return html;
+}
+
+void TFormDisclaimer::ProjectReplaced() {
+  const int scrolled = Viewer().verticalScrollBar()->value();
+  Viewer().setHtml(
+      QString::fromStdString(NoticeHtml(ReadFileStart(FFile, std::size_t{1} << 20), LoadedProjectName())));
+  Viewer().verticalScrollBar()->setValue(scrolled);
 }
 
 void TFormDisclaimer::EditCopy() {

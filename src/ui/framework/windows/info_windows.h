@@ -103,8 +103,14 @@ std::string ReadFileStart(const std::filesystem::path& file, std::size_t limit);
 /// The most the notice copies of its readme.
 inline constexpr std::size_t kReadmeCopyLimit = 20000;
 
+/// The readme `html` as it reads with the project named `project` loaded
+/// ("" for none): of the passages between "<!--loaded-->" and
+/// "<!--/loaded-->" and between "<!--none-->" and "<!--/none-->" only the
+/// one that is true stays, and "%PROJECT%" becomes the project's name.
+std::string NoticeHtml(std::string html, const std::string& project);
+
 /// "Hinweis": the readme shown at start-up, with a switch that stops it from
-/// showing again.
+/// showing again. What it says of the loaded project follows the project.
 class TFormDisclaimer : public TFormHtmlViewer {
   Q_OBJECT
 
@@ -115,6 +121,8 @@ class TFormDisclaimer : public TFormHtmlViewer {
   /// The first 20 000 bytes of the readme file on the clipboard, as plain
   /// text and as HTML.
   void EditCopy() override;
+  /// Says which project is loaded now.
+  void ProjectReplaced() override;
   QCheckBox* DontShowAgain() const { return FDontShow; }
   const std::filesystem::path& File() const { return FFile; }
 

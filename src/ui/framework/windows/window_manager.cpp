@@ -50,6 +50,9 @@ TQ6Window* TWindowManager::Show(TWindowKind kind) {
   QPointer<TQ6Window>& holder = FHolders[IndexOf(kind)];
   // A window that accepted its close is deleted soon: it counts as gone.
   if (holder && holder->IsClosing()) holder.clear();
+  // A new result window opens beside the window whose button asked for it
+  // (the active one), so that the next button stays within reach.
+  const QPointer<TQ6Window> opener = IsResultKind(kind) && !holder ? ActiveChildWindow() : nullptr;
   if (holder) {
     if (IsResultKind(kind))
       if (auto* result = qobject_cast<TResultWindow*>(holder.data())) result->Refresh();
@@ -68,9 +71,20 @@ TQ6Window* TWindowManager::Show(TWindowKind kind) {
     }
     if (!window) return nullptr;
     holder = window.release();  // Qt owns it from here: deleted when it closes
+    if (opener) {
+      ShowChildWindowFrom(holder.data(), opener.data(), OpenResultWindows() - 1);
+      return holder.data();
+    }
   }
   ShowChildWindow(holder.data());
   return holder.data();
+}
+
+int TWindowManager::OpenResultWindows() const {
+  int open = 0;
+  for (std::size_t i = 0; i < kWindowKindCount; ++i)
+    if (IsResultKind(static_cast<TWindowKind>(i)) && Window(static_cast<TWindowKind>(i))) ++open;
+  return open;
 }
 
 TQ6Window* TWindowManager::ShowScenarios(int page) {

@@ -86,6 +86,8 @@ class TWindowManager {
   /// Show(Scenarios), then turns the hub to `page`, whether new or not;
   /// kScenarioPageAsLeft keeps the page of an open hub.
   TQ6Window* ShowScenarios(int page);
+  /// How many result windows are open.
+  int OpenResultWindows() const;
 
  private:
   std::array<QPointer<TQ6Window>, kWindowKindCount> FHolders;

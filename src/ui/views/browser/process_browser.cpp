@@ -105,6 +105,9 @@ TFormProcessList::TFormProcessList(QWidget* parent)
   hvResults = new QTextBrowser;
   hvResults->setObjectName("hvResults");
   hvResults->setFrameShape(QFrame::NoFrame);
+  // A narrow window scrolls the tables sideways rather than breaking their
+  // headings inside a word ("dir ec t").
+  hvResults->setWordWrapMode(QTextOption::WordWrap);
   // The report's links are those of the info page: objects, switches, the web.
   hvResults->setOpenLinks(false);
   connect(hvResults, &QTextBrowser::anchorClicked, this, &TFormList::FollowInfoLink);

@@ -52,6 +52,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -143,12 +144,16 @@ TFormList::TFormList(TCollectionSlot slot, TListFilterKind kind, QWidget* parent
   const TLirvoCollection* listed = Collection();
   const int glyphs = listed ? listed->NumberBitmaps() : 0;
   const int listWidth = Q6().HasSettings() ? Q6().Settings().ListWidth() : 372;
-  left->setFixedWidth(std::clamp(listWidth, 120, 2000) + 24 * glyphs);
+  FListPanel = left;
+  FListPanelWidth = std::clamp(listWidth, 120, 2000) + 24 * glyphs;
+  left->setFixedWidth(FListPanelWidth);
   auto* leftLayout = new QVBoxLayout(left);
   leftLayout->setContentsMargins(0, 0, 0, 0);
   auto* header = new QHBoxLayout;
   lblListheader = new QLabel(left);
   lblListheader->setStyleSheet("font-weight: bold");
+  // A long heading gives way to the count, which stays whole.
+  lblListheader->setMinimumWidth(1);
   LblCount = new QLabel(_("Anzahl"), left);
   header->addWidget(lblListheader, 1);
   header->addWidget(LblCount, 0, Qt::AlignRight);
@@ -614,6 +619,17 @@ bool TFormList::ShowInfoLinkName(const QString& link) {
   else
     setToolTip(InfoLinkHint(QUrl(link)));
   return true;
+}
+
+void TFormList::resizeEvent(QResizeEvent* event) {
+  TQ6Window::resizeEvent(event);
+  if (!FListPanel) return;
+  constexpr int kPagesLeast = 300;
+  const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+  const int spacing = layout() ? std::max(layout()->spacing(), 0) : 0;
+  const int room = width() - margins.left() - margins.right() - spacing;
+  const int panel = std::min(FListPanelWidth, std::max(room - kPagesLeast, room / 2));
+  FListPanel->setFixedWidth(std::max(panel, 1));
 }
 
 bool TFormList::eventFilter(QObject* watched, QEvent* event) {

@@ -240,6 +240,9 @@ class TFormList : public TQ6Window {
   bool eventFilter(QObject* watched, QEvent* event) override;
   /// The wheel over a part of the window that does not scroll by itself.
   void wheelEvent(QWheelEvent* event) override;
+  /// The list keeps its set width while the pages keep room beside it; in
+  /// a narrow window (tiled) list and pages share the width.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildFilterPage(QWidget& page);
@@ -253,6 +256,9 @@ class TFormList : public TQ6Window {
   TQ6ObjectListModel* FModel;
   QMenu* FPopup = nullptr;
   QWidget* FFilterPage = nullptr;
+  /// The panel of the list with its heading and count, and the width set for it.
+  QWidget* FListPanel = nullptr;
+  int FListPanelWidth = 0;
   QTimer FFilterTimer;
   QTimer FShowTimer;
   bool FShowing = false;

@@ -24,6 +24,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
@@ -165,6 +167,15 @@ TFormScenarioList::TFormScenarioList(QWidget* parent)
   // After the list's own handler, which makes the row's scenario active.
   connect(lbObjects->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ScenarioChosen(); });
   connect(lbObjects, &QListView::clicked, this, [this] { ScenarioChosen(); });
+}
+
+QRect TFormScenarioList::OpenerControls() const {
+  QRect buttons;
+  if (const QWidget* page = PageControl->currentWidget())
+    for (const QPushButton* button : page->findChildren<QPushButton*>())
+      if (button->isVisibleTo(this))
+        buttons |= QRect(button->mapTo(this, QPoint(0, 0)), button->size());
+  return buttons.isEmpty() ? TFormList::OpenerControls() : buttons;
 }
 
 TFormScenarioList::~TFormScenarioList() {
@@ -427,6 +438,10 @@ void TFormScenarioList::ShowResult(TWindowKind kind) {
   // Computing a balance for a window that cannot open yet would only cost time.
   if (!WindowManager().HasFactory(kind)) return ShowNotYetAvailable();
   if (!CalcBalance()) return;
+  // The button's window is the active one (as the click on it made it), so
+  // that the result window opens beside its buttons.
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->mdiArea())
+    frame->mdiArea()->setActiveSubWindow(frame);
   WindowManager().Show(kind);
 }
 

@@ -60,6 +60,9 @@ class TFormScenarioList : public TFormList {
   TResultComboBinding& Binding(int ge) const { return *FBindings.at(static_cast<std::size_t>(ge - 1)); }
   /// The result button that opens the window of `kind`; nullptr when none.
   QPushButton* ResultButton(TWindowKind kind) const;
+  /// The buttons of the page shown now (the whole window on a page without
+  /// any): the windows they open leave them free.
+  QRect OpenerControls() const override;
 
   QComboBox* cbReference = nullptr;
   QComboBox* cbTableLocation;
