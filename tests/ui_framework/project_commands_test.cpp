@@ -11,7 +11,7 @@
 #include "project/project.h"
 #include "refdata/locations.h"
 #include "shell_test_support.h"
-#include "ui/framework/shell/project_store.h"
+#include "ui/framework/base/project_store.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

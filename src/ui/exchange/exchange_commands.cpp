@@ -15,8 +15,8 @@
 #include "project/project.h"
 #include "project/project_io.h"
 #include "ui/exchange/database_dialogs.h"
-#include "ui/framework/shell/project_store.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/project_store.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QFileInfo>
 

@@ -8,10 +8,10 @@
 #include "ui/framework/grids/table_clipboard.h"
 #include "ui/framework/shell/automation_hooks.h"
 #include "ui/framework/shell/command_line.h"
-#include "ui/framework/shell/languages.h"
+#include "ui/framework/base/languages.h"
 #include "ui/framework/shell/main_form.h"
 #include "ui/framework/shell/qt_user_interface.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QMessageBox>
 #include <QPalette>

@@ -5,6 +5,8 @@
 #ifndef UI_FRAMEWORK_WINDOWS_CHILD_WINDOW_H
 #define UI_FRAMEWORK_WINDOWS_CHILD_WINDOW_H
 
+#include "ui/framework/base/main_area.h"
+
 #include <QImage>
 #include <QList>
 #include <QWidget>
@@ -174,10 +176,6 @@ void FitIntoRoom(QWidget& window, std::optional<QRect> wanted = std::nullopt);
 /// the window's designed size; either way it lies inside the area. Nothing
 /// for nullptr.
 void ShowChildWindow(TQ6Window* window);
-/// The MDI area child windows go into; nullptr when none (borrowed). The main
-/// window registers its area when it is built.
-QMdiArea* MainMdiArea();
-void SetMainMdiArea(QMdiArea* area);
 /// Every child window open now, in the MDI area's creation order, then any
 /// top-level ones; windows that are closing are left out.
 QList<TQ6Window*> ChildWindows();
