@@ -43,6 +43,11 @@ plant tests/ui_editors/planted_test.cpp '"ui/views/list_window.h"' \
 plant tests/ui_views/planted_test.cpp '"ui/editors/editor_windows.h"' \
   'ui/views includes "ui/editors/editor_windows.h" of ui/editors, a folder of the same layer'
 plant tests/ui_views/planted_test.cpp '"automation/lirvo_server.h"' 'of automation, a folder of the same layer'
+plant src/ui/framework/base/planted.cpp '"ui/framework/windows/child_window.h"' \
+  'src/ui/framework/base/planted.cpp:1: ui/framework/base includes "ui/framework/windows/child_window.h" of the higher layer ui/framework/windows'
+plant src/ui/framework/controls/planted.cpp '"ui/framework/shell/main_form.h"' \
+  'ui/framework/controls includes "ui/framework/shell/main_form.h" of the higher layer ui/framework/shell'
+plant src/ui/framework/grids/planted.cpp '"ui/framework/windows/child_window.h"' 'of the higher layer ui/framework/windows'
 plant tests/core/planted_test.cpp '<QString>' 'the model (core) includes the Qt header <QString>'
 plant tests/exchange/planted_test.cpp '"ui/framework/main_form.h"' 'of the user interface'
 

@@ -19,42 +19,47 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 # formats (its tests use them all), so it ranks above them. `ui/exchange`
 # (the shell's commands over the outside formats) sits between the shell and
 # the windows, whose commands may reach it.
+# The framework's subfolders are floors of their own: `base` is the ground
+# (texts, program state, settings services, the notice hub), the shell's main
+# window and start-up are the roof, and each floor between uses only those
+# below it. The framework's tests sit above all of them.
 layers='
-core                  10  model
-refdata               20  model
-processes             30  model
-project               40  model
-exchange              55  model
-exchange/clipboard    50  model
-exchange/html         50  model
-exchange/workbook     50  model
-exchange/database     50  model
-exchange/ecospold     50  model
+core                  100  model
+refdata               200  model
+processes             300  model
+project               400  model
+exchange              550  model
+exchange/clipboard    500  model
+exchange/html         500  model
+exchange/workbook     500  model
+exchange/database     500  model
+exchange/ecospold     500  model
 ui                    group
-ui/framework          60  -
-ui/framework/shell    ui/framework
-ui/framework/windows  ui/framework
-ui/framework/grids    ui/framework
-ui/framework/controls ui/framework
-ui/framework/richtext ui/framework
-ui/framework/dialogs  ui/framework
-ui/framework/help     ui/framework
-ui/framework/reports  ui/framework
-ui/exchange           65  -
-ui/editors            70  -
+ui/framework          690  -
+ui/framework/base     600  -
+ui/framework/controls 610  -
+ui/framework/dialogs  620  -
+ui/framework/reports  630  -
+ui/framework/richtext 640  -
+ui/framework/grids    650  -
+ui/framework/windows  660  -
+ui/framework/help     670  -
+ui/framework/shell    680  -
+ui/exchange           700  -
+ui/editors            800  -
 ui/editors/process    ui/editors
 ui/editors/product    ui/editors
 ui/editors/refdata    ui/editors
 ui/editors/scenario   ui/editors
 ui/editors/dialogs    ui/editors
 ui/editors/models     ui/editors
-ui/views              70  -
+ui/views              800  -
 ui/views/lists        ui/views
 ui/views/browser      ui/views
 ui/views/results      ui/views
 ui/views/chain        ui/views
-automation            70  -
-app                   80  -
+automation            800  -
+app                   900  -
 '
 
 # One line per folder below tests/: the folder, and the folder of the table

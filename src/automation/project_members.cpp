@@ -9,7 +9,7 @@
 #include "project/project.h"
 #include "project/project_io.h"
 #include "ui/framework/shell/command_line.h"
-#include "ui/framework/shell/shell_services.h"
+#include "ui/framework/base/shell_services.h"
 
 #include <exception>
 #include <filesystem>

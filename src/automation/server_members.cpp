@@ -11,7 +11,7 @@
 #include "core/settings.h"
 #include "core/unit_table.h"
 #include "core/units.h"
-#include "ui/framework/shell/shell_services.h"
+#include "ui/framework/base/shell_services.h"
 
 #include <string>
 

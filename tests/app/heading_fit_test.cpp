@@ -15,7 +15,7 @@
 #include "ui/editors/editor_windows.h"
 #include "ui/exchange/exchange_registration.h"
 #include "ui/framework/grids/table_grid.h"
-#include "ui/framework/shell/languages.h"
+#include "ui/framework/base/languages.h"
 #include "ui/framework/shell/main_form.h"
 #include "ui/framework/windows/object_window.h"
 #include "ui/framework/windows/window_manager.h"

@@ -5,7 +5,7 @@
 // translated, and the units and settings show none left from the language
 // before.
 #include "core/translate.h"
-#include "ui/framework/shell/languages.h"
+#include "ui/framework/base/languages.h"
 #include "ui/framework/shell/main_form.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui_framework/screenshot.h"
@@ -13,7 +13,7 @@
 #include "processes/process_collection.h"
 #include "project/project.h"
 #include "ui/framework/dialogs/settings_dialog.h"
-#include "ui/framework/shell/languages.h"
+#include "ui/framework/base/languages.h"
 #include "ui/framework/shell/main_form.h"
 #include "ui/framework/windows/object_window.h"
 #include "ui/framework/windows/units_window.h"

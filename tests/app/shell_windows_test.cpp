@@ -26,6 +26,7 @@
 #include "ui/framework/shell/qt_user_interface.h"
 #include "ui/framework/windows/child_window.h"
 #include "ui/framework/windows/info_windows.h"
+#include "ui/framework/windows/unit_change.h"
 #include "ui/framework/windows/units_window.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui/views/lists/location_tree.h"

@@ -28,7 +28,7 @@
 #include "refdata/location_links.h"
 #include "refdata/locations.h"
 #include "temp_folder.h"
-#include "ui/framework/shell/shell_services.h"
+#include "ui/framework/base/shell_services.h"
 #include "ui_framework/shell_test_support.h"
 
 #include <gtest/gtest.h>

@@ -30,8 +30,8 @@
 #include "ui/framework/controls/object_glyph.h"
 #include "ui/framework/grids/table_grid.h"
 #include "ui/framework/help/help_pages.h"
-#include "ui/framework/reports/html_viewer.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/html_viewer.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui_editors/process_dialog_test_support.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "ui/framework/windows/object_info.h"
 #include "shell_test_support.h"
 #include "ui/framework/windows/child_window.h"
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/shell/qt_user_interface.h"
 #include "window_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "ui/framework/shell/file_types.h"
+#include "ui/framework/base/file_types.h"
 
 #include "core/context.h"
 #include "core/safe_file.h"

@@ -17,6 +17,7 @@
 #include "ui/framework/controls/object_combo.h"
 #include "ui/framework/controls/small_controls.h"
 #include "ui/framework/shell/qt_user_interface.h"
+#include "ui/framework/windows/unit_change.h"
 #include "refdata/energy_carriers.h"
 
 #include <gtest/gtest.h>

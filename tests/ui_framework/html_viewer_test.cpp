@@ -1,7 +1,7 @@
 // The report window: its caption and busy state, copy with and without a
 // selection (with the "HTML Format" header), printing to PDF, the links of a
 // report, and reports the model shows through the user-interface seam.
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/settings.h"

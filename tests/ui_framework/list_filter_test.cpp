@@ -12,7 +12,7 @@
 #include "refdata/gas_fuels.h"
 #include "refdata/product_collection.h"
 #include "refdata/solid_liquid_fuels.h"
-#include "ui/framework/shell/project_store.h"
+#include "ui/framework/base/project_store.h"
 
 #include <QTemporaryDir>
 

@@ -6,6 +6,7 @@
 #include "core/unit_table.h"
 #include "core/ui_services.h"
 #include "ui/framework/controls/unit_broadcast.h"
+#include "ui/framework/windows/unit_change.h"
 #include "refdata/nace.h"
 #include "shell_test_support.h"
 

@@ -16,7 +16,7 @@
 #include "refdata/references.h"
 #include "shell_test_support.h"
 #include "ui/framework/controls/object_glyph.h"
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/shell/main_form.h"
 #include "ui/framework/shell/qt_user_interface.h"
 #include "window_test_support.h"

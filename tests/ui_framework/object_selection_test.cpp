@@ -9,7 +9,7 @@
 #include "ui/framework/controls/object_list_model.h"
 #include "ui/framework/controls/object_predicates.h"
 #include "ui/framework/controls/type_ahead.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "selection_test_support.h"
 
 #include <gtest/gtest.h>

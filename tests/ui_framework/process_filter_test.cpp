@@ -16,7 +16,7 @@
 #include "refdata/locations.h"
 #include "ui/framework/controls/list_filter.h"
 #include "ui/framework/controls/size_classes.h"
-#include "ui/framework/shell/project_store.h"
+#include "ui/framework/base/project_store.h"
 #include "ui_framework/shell_test_support.h"
 
 #include <gtest/gtest.h>

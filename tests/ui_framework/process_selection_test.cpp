@@ -15,9 +15,10 @@
 #include "ui/framework/controls/object_combo.h"
 #include "ui/framework/controls/size_classes.h"
 #include "ui/framework/controls/size_range_fields.h"
-#include "ui/framework/controls/tree_combo.h"
+#include "ui/framework/dialogs/tree_combo.h"
 #include "ui/framework/controls/unit_broadcast.h"
 #include "ui/framework/controls/unit_label.h"
+#include "ui/framework/windows/unit_change.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"
 

@@ -13,8 +13,8 @@
 #include "project/project_io.h"
 #include "refdata/locations.h"
 #include "shell_test_support.h"
-#include "ui/framework/shell/project_store.h"
-#include "ui/framework/shell/shell_services.h"
+#include "ui/framework/base/project_store.h"
+#include "ui/framework/base/shell_services.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The per-project view-state store: what each key reads back for missing,
 // wrong and unreadable texts, a round trip through its file, and when it may
 // write that file at all.
-#include "ui/framework/shell/project_store.h"
+#include "ui/framework/base/project_store.h"
 
 #include "core/clock.h"
 #include "core/context.h"

@@ -8,7 +8,7 @@
 #include "project/project_io.h"
 #include "project/scenario.h"
 #include "shell_test_support.h"
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/shell/qt_user_interface.h"
 
 #include <gtest/gtest.h>

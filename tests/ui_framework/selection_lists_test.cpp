@@ -3,7 +3,7 @@
 // options of a scenario.
 #include "ui/framework/controls/selection_lists.h"
 #include "project/scenario.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "selection_test_support.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "core/ui_services.h"
 #include "ui/framework/shell/command_line.h"
 #include "ui/framework/shell/main_form.h"
-#include "ui/framework/shell/shell_services.h"
+#include "ui/framework/base/shell_services.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The program's start-up and end: the order of the initialisations, the
 // faults that stop the program, the exit status, maker mode and the rule that
 // keeps the bundled projects from being overwritten.
-#include "ui/framework/shell/shell_services.h"
+#include "ui/framework/base/shell_services.h"
 #include "core/owners.h"
 #include "core/settings.h"
 #include "ui/framework/shell/application.h"

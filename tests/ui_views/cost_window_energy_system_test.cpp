@@ -11,7 +11,7 @@
 #include "project/result_arrays.h"
 #include "project/scenario.h"
 #include "ui/framework/grids/grid_kinds.h"
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui_views/result_window_support.h"
 

@@ -13,7 +13,7 @@
 #include "project/cumulative_demand.h"
 #include "refdata/product_collection.h"
 #include "ui/framework/grids/grid_kinds.h"
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui/views/lists/scenario_list.h"
 #include "ui/views/results/fuel_balance_window.h"

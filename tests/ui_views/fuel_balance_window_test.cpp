@@ -20,7 +20,7 @@
 #include "refdata/solid_liquid_fuels.h"
 #include "ui/framework/windows/child_window.h"
 #include "ui/framework/grids/grid_kinds.h"
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/controls/object_glyph.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui_views/result_window_support.h"

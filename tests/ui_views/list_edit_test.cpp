@@ -8,7 +8,7 @@
 #include "refdata/factor_sets.h"
 #include "ui/framework/windows/child_window.h"
 #include "ui/framework/controls/object_list_model.h"
-#include "ui/framework/shell/shell_services.h"
+#include "ui/framework/base/shell_services.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui/views/view_windows.h"
 #include "core/errors.h"

@@ -11,7 +11,7 @@
 #include "core/settings.h"
 #include "refdata/references.h"
 #include "core/ui_services.h"
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/controls/object_list_model.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui/views/view_windows.h"

@@ -22,7 +22,7 @@
 #include "refdata/nace.h"
 #include "refdata/product_collection.h"
 #include "ui/framework/grids/grid_kinds.h"
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui/views/lists/scenario_list.h"
 #include "ui/views/view_windows.h"

@@ -24,7 +24,7 @@
 #include "ui/views/chain/chain_graphic.h"
 #include "ui/framework/windows/child_window.h"
 #include "ui/exchange/database_dialogs.h"
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "processes/real_process.h"
 #include "ui/framework/dialogs/generic_dialogs.h"
 #include "ui/framework/controls/object_glyph.h"

@@ -17,7 +17,7 @@
 #include "project/report_tables.h"
 #include "refdata/emission_catalogue.h"
 #include "refdata/locations.h"
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui/views/lists/scenario_list.h"
 #include "ui_views/result_window_support.h"

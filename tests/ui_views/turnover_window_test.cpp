@@ -13,7 +13,7 @@
 #include "project/generic_scenario.h"
 #include "project/scenario.h"
 #include "ui/framework/grids/grid_kinds.h"
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/shell/main_form.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui/views/view_windows.h"

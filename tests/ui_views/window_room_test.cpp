@@ -4,7 +4,7 @@
 #include "core/context.h"
 #include "core/html_writer.h"
 #include "ui/framework/help/help_window.h"
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui/views/results/chart_windows.h"
 #include "ui_views/result_window_support.h"

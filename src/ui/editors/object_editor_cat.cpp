@@ -7,7 +7,7 @@
 #include "ui/framework/controls/object_combo.h"
 #include "ui/framework/controls/object_list_model.h"
 #include "ui/framework/controls/object_predicates.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -7,7 +7,7 @@
 #include "ui/framework/grids/table_grid.h"
 #include "ui/framework/shell/main_form.h"
 #include "ui/framework/shell/project_commands.h"
-#include "ui/framework/shell/shell_services.h"
+#include "ui/framework/base/shell_services.h"
 
 #include <QAction>
 

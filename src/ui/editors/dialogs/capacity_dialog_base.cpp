@@ -7,7 +7,7 @@
 #include "core/ui_services.h"
 #include "processes/real_process.h"
 #include "ui/framework/controls/entry_field.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/object_window.h"
 
 #include <QGridLayout>

@@ -9,7 +9,7 @@
 #include "refdata/products.h"
 #include "ui/framework/controls/entry_field.h"
 #include "ui/framework/controls/result_label.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

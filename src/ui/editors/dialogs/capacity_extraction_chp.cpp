@@ -9,7 +9,7 @@
 #include "ui/framework/controls/entry_field.h"
 #include "ui/framework/controls/object_combo.h"
 #include "ui/framework/controls/object_predicates.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 #include "processes/services.h"
 #include "ui/framework/controls/entry_field.h"
 #include "ui/framework/help/help_pages.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "core/unit_table.h"
 #include "processes/vehicle.h"
 #include "ui/framework/controls/entry_field.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -12,7 +12,7 @@
 #include "ui/framework/controls/entry_field.h"
 #include "ui/framework/controls/result_label.h"
 #include "ui/framework/controls/unit_label.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/object_window.h"
 
 #include <QComboBox>

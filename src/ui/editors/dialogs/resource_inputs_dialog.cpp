@@ -7,7 +7,7 @@
 #include "ui/framework/controls/object_combo.h"
 #include "ui/framework/controls/object_predicates.h"
 #include "ui/framework/dialogs/generic_dialogs.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/object_window.h"
 
 #include <QAction>

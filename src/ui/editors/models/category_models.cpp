@@ -2,7 +2,7 @@
 
 #include "refdata/categories.h"
 #include "ui/framework/grids/grid_model.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 namespace lirvo {
 

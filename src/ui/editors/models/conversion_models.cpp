@@ -6,7 +6,7 @@
 #include "refdata/emission_catalogue.h"
 #include "refdata/energy_carriers.h"
 #include "ui/framework/controls/object_glyph.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <cmath>
 

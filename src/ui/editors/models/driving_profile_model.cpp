@@ -8,7 +8,7 @@
 #include "refdata/gas_fuels.h"
 #include "refdata/solid_liquid_fuels.h"
 #include "ui/framework/controls/number_text.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QColor>
 

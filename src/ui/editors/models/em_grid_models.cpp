@@ -9,7 +9,7 @@
 #include "processes/process.h"
 #include "processes/transport.h"
 #include "refdata/energy_carriers.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/window_manager.h"
 
 #include <array>

@@ -5,7 +5,7 @@
 #include "refdata/factor_sets.h"
 #include "refdata/nace.h"
 #include "refdata/name_library.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <string>
 

@@ -9,7 +9,7 @@
 #include "refdata/emission_catalogue.h"
 #include "ui/editors/models/process_line_models.h"
 #include "ui/framework/controls/object_glyph.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 namespace lirvo {
 

@@ -1,7 +1,7 @@
 #include "ui/editors/models/mixer_input_models.h"
 
 #include "processes/mixer.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 namespace lirvo {
 namespace {

@@ -3,7 +3,7 @@
 #include "processes/real_process.h"
 #include "refdata/products.h"
 #include "ui/editors/models/process_line_models.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QApplication>
 #include <QPalette>

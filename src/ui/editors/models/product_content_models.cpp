@@ -6,7 +6,7 @@
 #include "core/unit_table.h"
 #include "ui/editors/product/product_controls.h"
 #include "ui/framework/controls/number_text.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 #include "processes/services.h"
 #include "refdata/balance_products.h"
 #include "ui/framework/controls/number_text.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QColor>
 

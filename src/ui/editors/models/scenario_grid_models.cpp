@@ -12,7 +12,7 @@
 #include "project/scenario.h"
 #include "refdata/energy_carriers.h"
 #include "ui/framework/controls/object_glyph.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QApplication>
 #include <QFontMetrics>

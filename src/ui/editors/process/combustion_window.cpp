@@ -15,7 +15,7 @@
 #include "ui/framework/controls/object_combo.h"
 #include "ui/framework/controls/result_label.h"
 #include "ui/framework/grids/table_grid.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -11,7 +11,7 @@
 #include "ui/framework/controls/object_combo.h"
 #include "ui/framework/controls/unit_label.h"
 #include "ui/framework/grids/grid_kinds.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -9,7 +9,7 @@
 #include "ui/framework/dialogs/ok_cancel_dialog.h"
 #include "ui/framework/grids/grid_kinds.h"
 #include "ui/framework/grids/table_grid.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -5,7 +5,7 @@
 #include "ui/framework/controls/object_glyph.h"
 #include "ui/framework/controls/small_controls.h"
 #include "ui/framework/dialogs/generic_dialogs.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -10,7 +10,7 @@
 #include "refdata/energy_carriers.h"
 #include "ui/editors/models/process_line_models.h"
 #include "ui/editors/models/process_output_model.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QAction>
 #include <QHeaderView>

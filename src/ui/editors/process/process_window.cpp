@@ -31,7 +31,7 @@
 #include "ui/framework/controls/glyphs.h"
 #include "ui/framework/controls/object_combo.h"
 #include "ui/framework/grids/grid_kinds.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/window_browser.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "processes/vehicle.h"
 #include "ui/editors/models/vehicle_emission_model.h"
 #include "ui/framework/grids/table_grid.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QAction>
 #include <QMenu>

@@ -14,7 +14,7 @@
 #include "ui/framework/controls/result_label.h"
 #include "ui/framework/grids/grid_kinds.h"
 #include "ui/framework/grids/table_grid.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

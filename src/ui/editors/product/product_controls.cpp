@@ -6,7 +6,7 @@
 #include "core/ui_services.h"
 #include "ui/framework/controls/entry_field.h"
 #include "ui/framework/controls/result_label.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QGridLayout>
 #include <QLabel>

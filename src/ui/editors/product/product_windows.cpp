@@ -11,7 +11,7 @@
 #include "ui/framework/controls/chem_label.h"
 #include "ui/framework/controls/entry_field.h"
 #include "ui/framework/controls/unit_label.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

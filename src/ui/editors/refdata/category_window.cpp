@@ -7,7 +7,7 @@
 #include "refdata/categories.h"
 #include "ui/editors/models/category_models.h"
 #include "ui/framework/controls/object_glyph.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

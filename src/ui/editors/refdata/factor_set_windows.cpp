@@ -10,7 +10,7 @@
 #include "ui/framework/controls/type_ahead.h"
 #include "ui/framework/controls/unit_label.h"
 #include "ui/framework/grids/grid_kinds.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -10,8 +10,8 @@
 #include "ui/framework/controls/object_predicates.h"
 #include "ui/framework/richtext/format_bar.h"
 #include "ui/framework/richtext/rtf_document.h"
-#include "ui/framework/shell/languages.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/languages.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/object_editor.h"
 
 #include <QApplication>

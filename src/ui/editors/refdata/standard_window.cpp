@@ -12,7 +12,7 @@
 #include "ui/framework/controls/small_controls.h"
 #include "ui/framework/controls/unit_label.h"
 #include "ui/framework/dialogs/generic_dialogs.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -13,7 +13,7 @@
 #include "refdata/energy_carriers.h"
 #include "ui/editors/models/em_grid_models.h"
 #include "ui/framework/grids/grid_kinds.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/window_manager.h"
 
 #include <QCheckBox>

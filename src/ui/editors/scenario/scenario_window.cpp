@@ -18,7 +18,7 @@
 #include "ui/framework/grids/grid_kinds.h"
 #include "ui/framework/dialogs/generic_dialogs.h"
 #include "ui/framework/controls/object_glyph.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/window_manager.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "core/context.h"
 #include "core/ui_services.h"
 #include "project/project.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QMimeData>
 

@@ -7,9 +7,9 @@
 #include "core/ui_services.h"
 #include "core/units.h"
 #include "ui/framework/controls/object_glyph.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/controls/unit_label.h"
-#include "ui/framework/shell/shell_state.h"
+#include "ui/framework/base/shell_state.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>

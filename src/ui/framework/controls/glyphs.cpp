@@ -3,7 +3,7 @@
 #include "core/bitmap.h"
 #include "core/errors.h"
 #include "refdata/references.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QFile>
 #include <QPainter>

@@ -7,7 +7,7 @@
 #include "core/clock.h"
 #include "core/guid.h"
 #include "ui/framework/controls/process_filter.h"
-#include "ui/framework/shell/project_store.h"
+#include "ui/framework/base/project_store.h"
 
 #include <array>
 #include <cstdint>

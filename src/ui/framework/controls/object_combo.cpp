@@ -6,8 +6,8 @@
 #include "core/root_object.h"
 #include "core/ui_services.h"
 #include "ui/framework/controls/object_glyph.h"
-#include "ui/framework/grids/grid_model.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/model_notices.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QWheelEvent>
 

@@ -22,7 +22,7 @@
 #include "processes/transport.h"
 #include "processes/vehicle.h"
 #include "ui/framework/controls/object_predicates.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -7,8 +7,8 @@
 #include "project/project.h"
 #include "ui/framework/controls/drag_object.h"
 #include "ui/framework/controls/object_glyph.h"
-#include "ui/framework/grids/grid_model.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/model_notices.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -18,8 +18,8 @@
 #include "refdata/nace.h"
 #include "ui/framework/controls/object_predicates.h"
 #include "ui/framework/controls/size_classes.h"
-#include "ui/framework/shell/project_store.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/project_store.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <array>
 

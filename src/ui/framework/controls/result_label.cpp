@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "core/number_format.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "core/lirvo_collection.h"
 #include "project/scenario.h"
 #include "refdata/product_collection.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QComboBox>
 

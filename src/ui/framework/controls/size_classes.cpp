@@ -2,7 +2,7 @@
 
 #include "core/unit_table.h"
 #include "core/units.h"
-#include "ui/framework/shell/shell_state.h"
+#include "ui/framework/base/shell_state.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 #include "ui/framework/controls/entry_field.h"
 #include "ui/framework/controls/size_classes.h"
 #include "ui/framework/controls/unit_label.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "ui/framework/controls/type_ahead.h"
 
 #include "core/root_object.h"
-#include "ui/framework/shell/ui_text.h"
-#include "ui/framework/shell/shell_state.h"
+#include "ui/framework/base/ui_text.h"
+#include "ui/framework/base/shell_state.h"
 
 #include <QComboBox>
 

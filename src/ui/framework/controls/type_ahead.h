@@ -3,7 +3,7 @@
 #ifndef UI_FRAMEWORK_CONTROLS_TYPE_AHEAD_H
 #define UI_FRAMEWORK_CONTROLS_TYPE_AHEAD_H
 
-#include "ui/framework/shell/steady_clock.h"
+#include "ui/framework/base/steady_clock.h"
 
 #include <QChar>
 

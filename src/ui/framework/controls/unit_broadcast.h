@@ -7,8 +7,8 @@
 /// (RefreshUnitControls) when it hears of the change, so every control is
 /// refreshed exactly once:
 ///  - child windows hear of it from the user interface (TQ6Window::UpDateUnit),
-///  - open dialogs, which are no child windows, from TellUnitChange, right
-///    after the child windows.
+///  - open dialogs, which are no child windows, from TellUnitChange
+///    (windows/unit_change.h), right after the child windows.
 /// A walk stops at nested windows: a dialog opened over a window refreshes
 /// its own controls.
 #ifndef UI_FRAMEWORK_CONTROLS_UNIT_BROADCAST_H
@@ -53,13 +53,6 @@ class TUnitBroadcast : public QObject {
 
 /// The one hub of the program.
 TUnitBroadcast& UnitBroadcast();
-
-/// Tells everyone who shows values in display units that `unit` changed, each
-/// once: every child window, the newest first, then every open dialog (an
-/// OK/Cancel dialog through UpDateUnit, any other through the walk over its
-/// unit controls), then the hub's signal (the main window's status line). A
-/// dialog listens to no other road, so it refreshes once.
-void TellUnitChange(const TEinheit& unit);
 
 }  // namespace lirvo
 

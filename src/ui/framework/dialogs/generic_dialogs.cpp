@@ -10,7 +10,7 @@
 #include "refdata/products.h"
 #include "ui/framework/controls/object_combo.h"
 #include "ui/framework/controls/small_controls.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

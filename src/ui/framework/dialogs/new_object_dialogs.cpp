@@ -3,7 +3,7 @@
 #include "core/utilities.h"
 #include "processes/process_factory.h"
 #include "ui/framework/controls/small_controls.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

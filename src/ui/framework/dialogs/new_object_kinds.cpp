@@ -1,6 +1,6 @@
 #include "ui/framework/dialogs/new_object_kinds.h"
 
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <algorithm>
 #include <array>

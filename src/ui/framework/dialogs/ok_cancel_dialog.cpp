@@ -1,7 +1,7 @@
 #include "ui/framework/dialogs/ok_cancel_dialog.h"
 
 #include "ui/framework/controls/entry_field.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

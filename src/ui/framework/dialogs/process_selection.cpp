@@ -18,10 +18,10 @@
 #include "ui/framework/controls/object_predicates.h"
 #include "ui/framework/controls/process_filter.h"
 #include "ui/framework/controls/size_range_fields.h"
-#include "ui/framework/controls/tree_combo.h"
+#include "ui/framework/dialogs/tree_combo.h"
 #include "ui/framework/dialogs/ok_cancel_dialog.h"
-#include "ui/framework/shell/shell_state.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/shell_state.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -9,10 +9,10 @@
 #include "ui/framework/controls/number_text.h"
 #include "ui/framework/controls/object_glyph.h"
 #include "ui/framework/controls/small_controls.h"
-#include "ui/framework/shell/file_types.h"
-#include "ui/framework/shell/shell_services.h"
-#include "ui/framework/shell/ui_text.h"
-#include "ui/framework/windows/window_browser.h"
+#include "ui/framework/base/file_types.h"
+#include "ui/framework/base/shell_services.h"
+#include "ui/framework/base/ui_text.h"
+#include "ui/framework/base/html_view_font.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

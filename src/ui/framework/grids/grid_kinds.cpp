@@ -5,7 +5,7 @@
 #include "core/unit_table.h"
 #include "core/units.h"
 #include "ui/framework/grids/table_clipboard.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QAction>
 #include <QApplication>

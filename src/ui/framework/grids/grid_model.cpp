@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "core/settings.h"
 #include "core/ui_services.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,12 +23,6 @@ namespace {
 constexpr int kMaxTextLength = 255;
 
 QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
-
-/// The notice hub's place in the context.
-struct TNoticesPart : TContextPart {
-  static constexpr TLayer kLayer = TLayer::Shell;
-  TModelNotices Hub;
-};
 
 /// The cell after a typed `value` for it; nothing when the value doesn't fit
 /// the cell's type.
@@ -66,13 +60,6 @@ std::optional<TQ6CellInfo> EditedCell(TQ6CellInfo cell, const QVariant& value, c
 }
 
 }  // namespace
-
-TModelNotices& ModelNotices() { return Q6().Part<TNoticesPart>().Hub; }
-
-TModelNotices* ModelNoticesIfAny() {
-  TNoticesPart* part = Q6().FindPart<TNoticesPart>();
-  return part ? &part->Hub : nullptr;
-}
 
 // ---- TGridModel ----
 

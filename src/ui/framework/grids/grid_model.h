@@ -1,7 +1,6 @@
 /// The item model every grid of the program shows: the cell rules (type,
 /// value, edit right, colours, sum row, combo items) of one grid over the
-/// model objects, the delegate that edits its cells, and the hub that repeats
-/// the model's change notices to the grid models.
+/// model objects and the delegate that edits its cells.
 ///
 /// Grid coordinates follow the tables' convention: row 0 is the heading row
 /// (the view's horizontal header), column 0 the name column, data rows count
@@ -13,6 +12,7 @@
 #include "core/context.h"
 #include "core/lirvo_list.h"
 #include "core/root_object.h"
+#include "ui/framework/base/model_notices.h"
 #include "ui/framework/controls/number_text.h"
 #include "ui/framework/grids/table_cells.h"
 
@@ -23,29 +23,6 @@
 #include <optional>
 
 namespace lirvo {
-
-/// Repeats the model's change notices, as the user interface hears them, to
-/// whoever shows model data (the grid models). The objects are borrowed for
-/// the call only.
-class TModelNotices : public QObject {
-  Q_OBJECT
-
- public:
-  using QObject::QObject;
-
- signals:
-  void ObjectChanged(const lirvo::TLirvoRootObject* object);
-  void ObjectAdded(const lirvo::TLirvoList* list, const lirvo::TLirvoRootObject* object);
-  /// The object is about to leave the list.
-  void ObjectRemoved(const lirvo::TLirvoList* list, const lirvo::TLirvoRootObject* object);
-  void CalcStateChanged(lirvo::TCalcState state);
-  void ProjectReplaced();
-};
-
-/// The hub of the current context (created on first use, gone with the context).
-TModelNotices& ModelNotices();
-/// The hub when someone made it; nullptr before (nobody listens then). Borrowed.
-TModelNotices* ModelNoticesIfAny();
 
 /// The base of every grid's model. It holds no cell data: derived models
 /// read the model objects (held by GUID) on every call through the cell-rule

@@ -1,7 +1,7 @@
 #include "ui/framework/grids/table_cells.h"
 
 #include "core/number_format.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 namespace lirvo {
 

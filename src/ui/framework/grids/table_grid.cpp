@@ -7,7 +7,7 @@
 #include "ui/framework/dialogs/generic_dialogs.h"
 #include "ui/framework/reports/report_services.h"
 #include "ui/framework/grids/table_clipboard.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QAction>
 #include <QApplication>

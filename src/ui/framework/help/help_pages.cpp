@@ -1,7 +1,7 @@
 #include "ui/framework/help/help_pages.h"
 
 #include "core/context.h"
-#include "ui/framework/shell/shell_services.h"
+#include "ui/framework/base/shell_services.h"
 
 #include <QFile>
 #include <QRegularExpression>

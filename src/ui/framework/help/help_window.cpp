@@ -3,7 +3,7 @@
 #include "core/context.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/child_window.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "ui/framework/reports/printing.h"
-#include "ui/framework/shell/shell_state.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/shell_state.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "core/file_extensions.h"
 #include "core/rich_text.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QDir>
 #include <QFileDialog>

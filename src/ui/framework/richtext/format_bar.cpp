@@ -3,11 +3,11 @@
 #include "core/context.h"
 #include "core/restore_on_exit.h"
 #include "core/ui_services.h"
-#include "ui/framework/windows/child_window.h"
+#include "ui/framework/base/main_area.h"
 #include "ui/framework/richtext/font_combo.h"
 #include "ui/framework/richtext/indent_ruler.h"
-#include "ui/framework/shell/ui_text.h"
-#include "ui/framework/shell/shell_state.h"
+#include "ui/framework/base/ui_text.h"
+#include "ui/framework/base/shell_state.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #include "ui/framework/richtext/indent_ruler.h"
 
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QMouseEvent>
 #include <QPainter>

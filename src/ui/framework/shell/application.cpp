@@ -9,12 +9,16 @@
 #include "ui/framework/grids/table_clipboard.h"
 #include "ui/framework/shell/automation_hooks.h"
 #include "ui/framework/shell/command_line.h"
-#include "ui/framework/shell/languages.h"
+#include "ui/framework/base/languages.h"
 #include "ui/framework/shell/main_form.h"
 #include "ui/framework/shell/qt_user_interface.h"
-#include "ui/framework/shell/shell_services.h"
-#include "ui/framework/shell/shell_state.h"
-#include "ui/framework/shell/ui_text.h"
+<<<<<<< HEAD
+#include "ui/framework/base/shell_services.h"
+#include "ui/framework/base/shell_state.h"
+#include "ui/framework/base/ui_text.h"
+=======
+#include "ui/framework/base/ui_text.h"
+>>>>>>> floors
 
 #include <QMessageBox>
 #include <QPalette>

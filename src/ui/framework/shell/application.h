@@ -2,7 +2,7 @@
 #ifndef UI_FRAMEWORK_SHELL_APPLICATION_H
 #define UI_FRAMEWORK_SHELL_APPLICATION_H
 
-#include "ui/framework/shell/shell_services.h"
+#include "ui/framework/base/shell_services.h"
 
 #include <QApplication>
 

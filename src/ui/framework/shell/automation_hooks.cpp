@@ -1,5 +1,5 @@
 #include "ui/framework/shell/automation_hooks.h"
-#include "ui/framework/shell/shell_state.h"
+#include "ui/framework/base/shell_state.h"
 
 namespace lirvo {
 

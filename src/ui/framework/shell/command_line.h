@@ -4,7 +4,7 @@
 #ifndef UI_FRAMEWORK_SHELL_COMMAND_LINE_H
 #define UI_FRAMEWORK_SHELL_COMMAND_LINE_H
 
-#include "ui/framework/shell/languages.h"
+#include "ui/framework/base/languages.h"
 
 #include <optional>
 #include <string>

@@ -5,7 +5,7 @@
 #define UI_FRAMEWORK_SHELL_MAIN_FORM_H
 
 #include "ui/framework/shell/command_line.h"
-#include "ui/framework/shell/languages.h"
+#include "ui/framework/base/languages.h"
 
 #include <QMainWindow>
 #include <QTimer>

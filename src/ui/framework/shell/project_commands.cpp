@@ -8,9 +8,9 @@
 #include "core/ui_services.h"
 #include "project/project.h"
 #include "project/project_io.h"
-#include "ui/framework/shell/project_store.h"
-#include "ui/framework/shell/shell_services.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/project_store.h"
+#include "ui/framework/base/shell_services.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/child_window.h"
 
 #include <QAction>

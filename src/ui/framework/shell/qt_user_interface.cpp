@@ -1,8 +1,8 @@
 #include "ui/framework/shell/qt_user_interface.h"
 
 #include "ui/framework/reports/clipboard.h"
-#include "ui/framework/reports/html_viewer.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/html_viewer.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QApplication>
 #include <QClipboard>

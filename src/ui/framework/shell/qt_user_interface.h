@@ -5,7 +5,7 @@
 #define UI_FRAMEWORK_SHELL_QT_USER_INTERFACE_H
 
 #include "core/ui_services.h"
-#include "ui/framework/shell/steady_clock.h"
+#include "ui/framework/base/steady_clock.h"
 
 #include <QDialog>
 #include <QObject>

@@ -4,7 +4,7 @@
 
 #include "ui/framework/dialogs/generic_dialogs.h"
 #include "ui/framework/dialogs/new_object_dialogs.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QFileDialog>
 

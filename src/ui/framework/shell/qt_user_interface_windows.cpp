@@ -8,9 +8,10 @@
 #include "ui/framework/dialogs/generic_dialogs.h"
 #include "ui/framework/dialogs/process_selection.h"
 #include "ui/framework/grids/grid_model.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/child_window.h"
 #include "ui/framework/windows/object_window.h"
+#include "ui/framework/windows/unit_change.h"
 
 #include <QPointer>
 

@@ -10,10 +10,10 @@
 #include "ui/framework/windows/object_info.h"
 #include "ui/framework/reports/printing.h"
 #include "ui/framework/controls/result_label.h"
-#include "ui/framework/shell/shell_services.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/shell_services.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/controls/unit_broadcast.h"
-#include "ui/framework/shell/shell_state.h"
+#include "ui/framework/base/shell_state.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -32,13 +32,6 @@
 namespace lirvo {
 
 namespace {
-
-/// The main window's area the child windows live in.
-struct TRegisteredMdiArea {
-  QPointer<QMdiArea> Area;
-};
-
-QPointer<QMdiArea>& RegisteredMdiArea() { return ShellState<TRegisteredMdiArea>().Area; }
 
 void Say(const char* german) { Q6().UI().ShowMessage(Tr(german)); }
 
@@ -161,10 +154,6 @@ void TQ6Window::showEvent(QShowEvent* event) {
 }
 
 // ---- Child windows in the main window ----------------------------------------------------
-
-QMdiArea* MainMdiArea() { return RegisteredMdiArea().data(); }
-
-void SetMainMdiArea(QMdiArea* area) { RegisteredMdiArea() = area; }
 
 QRect FitInside(QRect frame, const QRect& room, QSize least) {
   frame.setSize(frame.size().boundedTo(room.size()).expandedTo(least));

@@ -5,6 +5,8 @@
 #ifndef UI_FRAMEWORK_WINDOWS_CHILD_WINDOW_H
 #define UI_FRAMEWORK_WINDOWS_CHILD_WINDOW_H
 
+#include "ui/framework/base/main_area.h"
+
 #include <QImage>
 #include <QList>
 #include <QWidget>
@@ -178,6 +180,7 @@ void FitIntoRoom(QWidget& window, std::optional<QRect> wanted = std::nullopt);
 /// the window's designed size; either way it lies inside the area. Nothing
 /// for nullptr.
 void ShowChildWindow(TQ6Window* window);
+<<<<<<< HEAD
 /// Where a new window of `wanted` size (never below `least`) goes in `room`
 /// so that it leaves `keepFree` free: into the largest of the strips of
 /// `room` right of, below, left of and above `keepFree` (in that order when
@@ -197,6 +200,8 @@ void ShowChildWindowFrom(TQ6Window* window, const TQ6Window* opener, int sibling
 /// window registers its area when it is built.
 QMdiArea* MainMdiArea();
 void SetMainMdiArea(QMdiArea* area);
+=======
+>>>>>>> floors
 /// Every child window open now, in the MDI area's creation order, then any
 /// top-level ones; windows that are closing are left out.
 QList<TQ6Window*> ChildWindows();

@@ -17,8 +17,8 @@
 #include "refdata/locations.h"
 #include "ui/framework/dialogs/ok_cancel_dialog.h"
 #include "ui/framework/reports/clipboard.h"
-#include "ui/framework/shell/shell_services.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/shell_services.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/window_browser.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #ifndef UI_FRAMEWORK_WINDOWS_INFO_WINDOWS_H
 #define UI_FRAMEWORK_WINDOWS_INFO_WINDOWS_H
 
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/windows/child_window.h"
 
 #include <QDialog>

@@ -14,8 +14,8 @@
 #include "ui/framework/richtext/format_bar.h"
 #include "ui/framework/richtext/indent_ruler.h"
 #include "ui/framework/richtext/rtf_document.h"
-#include "ui/framework/shell/languages.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/languages.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -10,11 +10,11 @@
 #include "processes/process.h"
 #include "ui/framework/controls/glyphs.h"
 #include "ui/framework/controls/object_glyph.h"
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/controls/object_list_model.h"
 #include "ui/framework/windows/object_window.h"
 #include "ui/framework/richtext/rtf_document.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QApplication>
 #include <QTabWidget>

@@ -5,7 +5,7 @@
 #include "core/lirvo_collection.h"
 #include "core/root_object.h"
 #include "core/units.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "core/context.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QBoxLayout>
 #include <QHBoxLayout>

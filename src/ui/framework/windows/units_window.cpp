@@ -8,7 +8,7 @@
 #include "core/units.h"
 #include "ui/framework/dialogs/ok_cancel_dialog.h"
 #include "ui/framework/grids/grid_kinds.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>

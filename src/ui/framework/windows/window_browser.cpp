@@ -2,21 +2,12 @@
 
 #include "core/context.h"
 #include "core/settings.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/child_window.h"
 
 #include <QTextDocument>
 
 namespace lirvo {
-
-QFont HtmlViewFont() {
-  QFont font(QStringLiteral("Tahoma"), 10);
-  if (!Q6().HasSettings()) return font;
-  TQ6InitFile& settings = Q6().Settings();
-  font.setFamily(ToQString(settings.HtmlFontName()));
-  if (const int size = settings.HtmlFontSize(); size > 0) font.setPointSize(size);
-  return font;
-}
 
 TQ6WindowBrowser::TQ6WindowBrowser(TQ6Window& window, QWidget* parent)
     : QTextBrowser(parent ? parent : &window), FWindow(window) {

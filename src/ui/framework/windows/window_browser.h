@@ -2,16 +2,13 @@
 #ifndef UI_FRAMEWORK_WINDOWS_WINDOW_BROWSER_H
 #define UI_FRAMEWORK_WINDOWS_WINDOW_BROWSER_H
 
-#include <QFont>
+#include "ui/framework/base/html_view_font.h"
+
 #include <QTextBrowser>
 
 namespace lirvo {
 
 class TQ6Window;
-
-/// The font of the program's HTML views: the settings' HTML font name and
-/// size (the program's defaults while there are no settings).
-QFont HtmlViewFont();
 
 /// A QTextBrowser that takes the pictures its pages name from its window
 /// (GetHtmlImage) and never reads anything from files: a page from data

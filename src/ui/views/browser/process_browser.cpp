@@ -26,8 +26,8 @@
 #include "ui/framework/grids/grid_model.h"
 #include "ui/framework/controls/size_classes.h"
 #include "ui/framework/controls/size_range_fields.h"
-#include "ui/framework/controls/tree_combo.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/dialogs/tree_combo.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/views/chain/chain_graphic.h"
 
 #include <QCheckBox>

@@ -22,11 +22,11 @@
 #include "refdata/snap.h"
 #include "ui/exchange/exchange_commands.h"
 #include "ui/framework/dialogs/generic_dialogs.h"
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/windows/object_info.h"
 #include "ui/framework/controls/object_predicates.h"
 #include "ui/framework/dialogs/ok_cancel_dialog.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/views/chain/chain_graphic.h"
 #include "ui/views/lists/selection_dialogs.h"
 

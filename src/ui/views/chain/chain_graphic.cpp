@@ -13,9 +13,9 @@
 #include "ui/framework/controls/drag_object.h"
 #include "ui/framework/controls/object_glyph.h"
 #include "ui/framework/reports/printing.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/views/lists/list_commands.h"
-#include "ui/framework/shell/shell_state.h"
+#include "ui/framework/base/shell_state.h"
 
 #include <QAction>
 #include <QApplication>

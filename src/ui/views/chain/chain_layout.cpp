@@ -4,7 +4,7 @@
 #include "refdata/balance_products.h"
 #include "refdata/energy_carriers.h"
 #include "ui/framework/controls/object_glyph.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QPainter>
 #include <QPen>

@@ -16,11 +16,11 @@
 #include "refdata/categories.h"
 #include "ui/framework/richtext/format_bar.h"
 #include "ui/framework/dialogs/generic_dialogs.h"
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/reports/report_services.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/views/lists/selection_dialogs.h"
-#include "ui/framework/shell/shell_state.h"
+#include "ui/framework/base/shell_state.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -22,15 +22,15 @@
 #include "refdata/factor_sets.h"
 #include "refdata/references.h"
 #include "ui/framework/reports/clipboard.h"
-#include "ui/framework/shell/languages.h"
+#include "ui/framework/base/languages.h"
 #include "ui/framework/dialogs/generic_dialogs.h"
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/windows/object_info.h"
 #include "ui/framework/controls/object_list_model.h"
-#include "ui/framework/shell/project_store.h"
+#include "ui/framework/base/project_store.h"
 #include "ui/framework/richtext/rtf_document.h"
-#include "ui/framework/shell/shell_services.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/shell_services.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "core/ui_services.h"
 #include "refdata/locations.h"
 #include "ui/framework/dialogs/generic_dialogs.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QLabel>
 #include <QMenu>

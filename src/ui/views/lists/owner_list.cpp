@@ -14,8 +14,8 @@
 #include "ui/framework/controls/object_list_model.h"
 #include "ui/framework/dialogs/generic_dialogs.h"
 #include "ui/framework/reports/clipboard.h"
-#include "ui/framework/reports/html_viewer.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/html_viewer.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/window_browser.h"
 
 #include <QApplication>

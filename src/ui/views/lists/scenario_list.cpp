@@ -10,8 +10,8 @@
 #include "project/scenario_analyses.h"
 #include "ui/framework/controls/selection_lists.h"
 #include "ui/framework/controls/type_ahead.h"
-#include "ui/framework/reports/html_viewer.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/html_viewer.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/views/results/chart_windows.h"
 #include "ui/views/results/result_selection.h"
 

@@ -6,7 +6,7 @@
 #include "refdata/locations.h"
 #include "refdata/snap.h"
 #include "ui/framework/controls/object_combo.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -12,7 +12,7 @@
 #include "ui/framework/controls/object_list_model.h"
 #include "ui/framework/dialogs/generic_dialogs.h"
 #include "ui/framework/richtext/format_bar.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/views/lists/list_commands.h"
 
 #include <QCoreApplication>

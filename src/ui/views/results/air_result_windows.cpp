@@ -2,7 +2,7 @@
 
 #include "core/context.h"
 #include "refdata/product_collection.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui/views/results/other_result_windows.h"
 

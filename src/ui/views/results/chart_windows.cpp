@@ -8,8 +8,8 @@
 #include "project/scenario.h"
 #include "ui/framework/richtext/format_bar.h"
 #include "ui/framework/reports/printing.h"
-#include "ui/framework/shell/ui_text.h"
-#include "ui/framework/shell/shell_state.h"
+#include "ui/framework/base/ui_text.h"
+#include "ui/framework/base/shell_state.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

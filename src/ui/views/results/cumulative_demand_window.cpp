@@ -8,8 +8,8 @@
 #include "project/scenario_analyses.h"
 #include "refdata/product_collection.h"
 #include "ui/framework/grids/table_grid.h"
-#include "ui/framework/reports/html_viewer.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/html_viewer.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/window_manager.h"
 
 #include <QButtonGroup>

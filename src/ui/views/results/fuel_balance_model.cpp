@@ -10,7 +10,7 @@
 #include "project/scenario.h"
 #include "refdata/product_collection.h"
 #include "ui/framework/controls/object_glyph.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/window_manager.h"
 
 #include <cmath>

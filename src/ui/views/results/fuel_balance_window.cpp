@@ -12,9 +12,9 @@
 #include "project/scenario.h"
 #include "refdata/product_collection.h"
 #include "ui/framework/grids/table_grid.h"
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/controls/object_glyph.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui/views/results/fuel_balance_model.h"
 

@@ -11,8 +11,8 @@
 #include "project/result_figures.h"
 #include "project/scenario.h"
 #include "refdata/product_collection.h"
-#include "ui/framework/reports/html_viewer.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/html_viewer.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/window_manager.h"
 
 #include <QLabel>

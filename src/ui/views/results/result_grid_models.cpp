@@ -10,7 +10,7 @@
 #include "project/result_arrays.h"
 #include "project/scenario.h"
 #include "refdata/product_collection.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QApplication>
 #include <QFontMetrics>

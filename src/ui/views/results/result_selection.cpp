@@ -5,7 +5,7 @@
 #include "refdata/locations.h"
 #include "refdata/nace.h"
 #include "ui/framework/controls/selection_lists.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QComboBox>
 #include <QStandardItemModel>

@@ -10,8 +10,8 @@
 #include "project/result_evaluator.h"
 #include "project/scenario.h"
 #include "ui/framework/grids/table_grid.h"
-#include "ui/framework/reports/html_viewer.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/windows/html_viewer.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -7,7 +7,7 @@
 #include "project/balance.h"
 #include "project/result_figures.h"
 #include "project/scenario.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 #include "ui/views/results/result_grid_models.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 /// The per-project view state: the filters each list window chose, kept in an
 /// XML file beside the project, one section per collection class.
-#ifndef UI_FRAMEWORK_SHELL_PROJECT_STORE_H
-#define UI_FRAMEWORK_SHELL_PROJECT_STORE_H
+#ifndef UI_FRAMEWORK_BASE_PROJECT_STORE_H
+#define UI_FRAMEWORK_BASE_PROJECT_STORE_H
 
 #include "core/clock.h"
 #include "core/guid.h"

@@ -1,8 +1,8 @@
 /// The registration of the project file types with the desktop: a shared
 /// MIME package and a .desktop entry in the user's data folder
 /// ($XDG_DATA_HOME/mime/packages, $XDG_DATA_HOME/applications).
-#ifndef UI_FRAMEWORK_SHELL_FILE_TYPES_H
-#define UI_FRAMEWORK_SHELL_FILE_TYPES_H
+#ifndef UI_FRAMEWORK_BASE_FILE_TYPES_H
+#define UI_FRAMEWORK_BASE_FILE_TYPES_H
 
 #include <filesystem>
 #include <string>

@@ -2,8 +2,8 @@
 /// program, the data and user-interface language, opening a project and the
 /// facts the main window shows. Every call from the windows into the model's
 /// program-wide state goes through here.
-#ifndef UI_FRAMEWORK_SHELL_SHELL_SERVICES_H
-#define UI_FRAMEWORK_SHELL_SHELL_SERVICES_H
+#ifndef UI_FRAMEWORK_BASE_SHELL_SERVICES_H
+#define UI_FRAMEWORK_BASE_SHELL_SERVICES_H
 
 #include "core/guid.h"
 #include "core/project_slots.h"

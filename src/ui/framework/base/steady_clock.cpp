@@ -1,4 +1,4 @@
-#include "ui/framework/shell/steady_clock.h"
+#include "ui/framework/base/steady_clock.h"
 
 #include <QElapsedTimer>
 

@@ -1,4 +1,4 @@
-#include "ui/framework/shell/shell_services.h"
+#include "ui/framework/base/shell_services.h"
 
 #include "core/context.h"
 #include "core/enum_texts.h"

@@ -2,8 +2,8 @@
 /// cells, lists of processes, object descriptions) written into a memory
 /// writer and shown in a child window, with copy, print and the links of the
 /// report.
-#ifndef UI_FRAMEWORK_REPORTS_HTML_VIEWER_H
-#define UI_FRAMEWORK_REPORTS_HTML_VIEWER_H
+#ifndef UI_FRAMEWORK_WINDOWS_HTML_VIEWER_H
+#define UI_FRAMEWORK_WINDOWS_HTML_VIEWER_H
 
 #include "core/context.h"
 #include "core/html_writer.h"

@@ -1,7 +1,7 @@
 /// The languages of the language menu: which locale each item stands for,
 /// which catalogue it switches to, and its caption in its own language.
-#ifndef UI_FRAMEWORK_SHELL_LANGUAGES_H
-#define UI_FRAMEWORK_SHELL_LANGUAGES_H
+#ifndef UI_FRAMEWORK_BASE_LANGUAGES_H
+#define UI_FRAMEWORK_BASE_LANGUAGES_H
 
 #include <cstdint>
 #include <span>

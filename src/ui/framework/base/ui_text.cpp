@@ -1,4 +1,4 @@
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include "core/translate.h"
 

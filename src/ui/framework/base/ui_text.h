@@ -1,8 +1,8 @@
 /// The user interface's texts: German source texts, translated at run time
 /// through the catalogues of the domain "default". Only literals of the user
 /// interface go through `_`, never data (names, file patterns, keys).
-#ifndef UI_FRAMEWORK_SHELL_UI_TEXT_H
-#define UI_FRAMEWORK_SHELL_UI_TEXT_H
+#ifndef UI_FRAMEWORK_BASE_UI_TEXT_H
+#define UI_FRAMEWORK_BASE_UI_TEXT_H
 
 #include "core/translate.h"
 

@@ -1,7 +1,7 @@
 /// Drop-down lists over the program's reference trees (locations, NACE and
 /// SNAP codes) with "Alle" in front, as the process filters offer them.
-#ifndef UI_FRAMEWORK_CONTROLS_TREE_COMBO_H
-#define UI_FRAMEWORK_CONTROLS_TREE_COMBO_H
+#ifndef UI_FRAMEWORK_DIALOGS_TREE_COMBO_H
+#define UI_FRAMEWORK_DIALOGS_TREE_COMBO_H
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "ui/framework/controls/tree_combo.h"
+#include "ui/framework/dialogs/tree_combo.h"
 
 #include "core/hierarchic_object.h"
 #include "ui/framework/dialogs/generic_dialogs.h"

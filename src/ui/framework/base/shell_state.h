@@ -1,8 +1,8 @@
 /// State of the windows that lasts as long as the program: kept in the
 /// context as a part of the shell's layer, created on first use and torn down
 /// with the context, so that a test or a new session starts from nothing.
-#ifndef UI_FRAMEWORK_SHELL_SHELL_STATE_H
-#define UI_FRAMEWORK_SHELL_SHELL_STATE_H
+#ifndef UI_FRAMEWORK_BASE_SHELL_STATE_H
+#define UI_FRAMEWORK_BASE_SHELL_STATE_H
 
 #include "core/context.h"
 

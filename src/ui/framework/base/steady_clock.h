@@ -1,7 +1,7 @@
 /// Milliseconds on the machine's monotonic clock, and the type by which tests
 /// hand a clock of their own to what measures time between user actions.
-#ifndef UI_FRAMEWORK_SHELL_STEADY_CLOCK_H
-#define UI_FRAMEWORK_SHELL_STEADY_CLOCK_H
+#ifndef UI_FRAMEWORK_BASE_STEADY_CLOCK_H
+#define UI_FRAMEWORK_BASE_STEADY_CLOCK_H
 
 #include <cstdint>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "ui/framework/shell/file_types.h"
+#include "ui/framework/base/file_types.h"
 
 #include "core/file_extensions.h"
 #include "core/folders.h"
 #include "core/html_escape.h"
 #include "core/safe_file.h"
 #include "core/translate.h"
-#include "ui/framework/shell/ui_text.h"
+#include "ui/framework/base/ui_text.h"
 
 #include <system_error>
 

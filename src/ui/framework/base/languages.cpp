@@ -1,4 +1,4 @@
-#include "ui/framework/shell/languages.h"
+#include "ui/framework/base/languages.h"
 
 #include "core/errors.h"
 #include "core/utilities.h"

@@ -1,10 +1,10 @@
-#include "ui/framework/shell/project_store.h"
+#include "ui/framework/base/project_store.h"
 
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/folders.h"
 #include "core/safe_file.h"
-#include "ui/framework/shell/shell_services.h"
+#include "ui/framework/base/shell_services.h"
 
 #include <pugixml.hpp>
 

@@ -1,4 +1,4 @@
-#include "ui/framework/reports/html_viewer.h"
+#include "ui/framework/windows/html_viewer.h"
 
 #include "core/lirvo_object.h"
 #include "core/settings.h"
@@ -6,8 +6,8 @@
 #include "ui/framework/reports/clipboard.h"
 #include "ui/framework/windows/object_info.h"
 #include "ui/framework/reports/printing.h"
-#include "ui/framework/shell/ui_text.h"
-#include "ui/framework/shell/shell_state.h"
+#include "ui/framework/base/ui_text.h"
+#include "ui/framework/base/shell_state.h"
 
 #include <QDesktopServices>
 #include <QFont>
