@@ -15,16 +15,11 @@
 #include "project/project.h"
 #include "project/project_io.h"
 #include "ui/exchange/database_dialogs.h"
-<<<<<<< HEAD
 #include "ui/exchange/exchange_registration.h"
 #include "ui/framework/shell/main_form.h"
 #include "ui/framework/base/shell_state.h"
 #include "ui/framework/base/project_store.h"
 #include "ui/framework/base/ui_text.h"
-=======
-#include "ui/framework/base/project_store.h"
-#include "ui/framework/base/ui_text.h"
->>>>>>> floors
 
 #include <QApplication>
 #include <QFileInfo>

@@ -12,13 +12,9 @@
 #include "ui/framework/base/languages.h"
 #include "ui/framework/shell/main_form.h"
 #include "ui/framework/shell/qt_user_interface.h"
-<<<<<<< HEAD
 #include "ui/framework/base/shell_services.h"
 #include "ui/framework/base/shell_state.h"
 #include "ui/framework/base/ui_text.h"
-=======
-#include "ui/framework/base/ui_text.h"
->>>>>>> floors
 
 #include <QMessageBox>
 #include <QPalette>

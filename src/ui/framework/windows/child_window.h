@@ -180,7 +180,6 @@ void FitIntoRoom(QWidget& window, std::optional<QRect> wanted = std::nullopt);
 /// the window's designed size; either way it lies inside the area. Nothing
 /// for nullptr.
 void ShowChildWindow(TQ6Window* window);
-<<<<<<< HEAD
 /// Where a new window of `wanted` size (never below `least`) goes in `room`
 /// so that it leaves `keepFree` free: into the largest of the strips of
 /// `room` right of, below, left of and above `keepFree` (in that order when
@@ -195,13 +194,6 @@ QRect CellBeside(QSize wanted, QSize least, const QRect& keepFree, const QRect& 
 /// (OpenerControls) free (CellBeside), stepped by the number of `siblings`
 /// frames it already shows beside the opener.
 void ShowChildWindowFrom(TQ6Window* window, const TQ6Window* opener, int siblings = 0);
-
-/// The MDI area child windows go into; nullptr when none (borrowed). The main
-/// window registers its area when it is built.
-QMdiArea* MainMdiArea();
-void SetMainMdiArea(QMdiArea* area);
-=======
->>>>>>> floors
 /// Every child window open now, in the MDI area's creation order, then any
 /// top-level ones; windows that are closing are left out.
 QList<TQ6Window*> ChildWindows();
