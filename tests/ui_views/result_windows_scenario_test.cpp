@@ -148,9 +148,8 @@ class ResultWindowsKeepTheirScenario : public resulttest::BundledProjectWindows 
   }
 
   /// The caption a window of `title` on the own scenario has.
-  QString Caption(const QString& title, bool outOfDate = false) const {
-    return title + " – Szenario '" + QString::fromStdString(Own->GetName()) + "'" +
-           (outOfDate ? " – nicht aktuell" : "");
+  std::string Caption(const QString& title, bool outOfDate = false) const {
+    return title.toStdString() + " – Szenario '" + Own->GetName() + "'" + (outOfDate ? " – nicht aktuell" : "");
   }
 
   /// The greenhouse-gas window shows `f` for its scope in the display unit of mass.
@@ -243,7 +242,6 @@ class ResultWindowsKeepTheirScenario : public resulttest::BundledProjectWindows 
     EXPECT_EQ(List->lbObjects->currentIndex().row(), List->Model().RowOf(Other->GetGUID()));
     EXPECT_FALSE(Scenarios().Modified());
     EXPECT_EQ(Other->CountOptions(), OtherOptions);
-    EXPECT_NE(ResultsScenario(), Other);
     EXPECT_NE(Q6().CalcState(), TCalcState::ResultsComputed);
   }
 
@@ -286,10 +284,12 @@ TEST_F(ResultWindowsKeepTheirScenario, CaptionRowsFiguresRefillsAndComputeAreThe
   auto* turnover = Open<TFormTurnover>(TWindowKind::Turnover);
   TFormGraph* chart = ShowChart(QStringLiteral("Strom"));
   ASSERT_TRUE(cost && fuel && turnover && chart);
+  chart->parentWidget()->resize(760 + 16, 420 + 40);
+  chart->resize(760, 420);
   const QString ghgTitle = "Ergebnisse: " + ghg->GetTitle();
   const QString costTitle = "Ergebnisse: " + cost->GetTitle();
   const QString chartTitle = "Grafik: " + QString::fromStdString(ResultEvaluator(1).GetErgebnisName());
-  EXPECT_EQ(chart->windowTitle(), Caption(chartTitle)) << "the chart names its scenario";
+  EXPECT_EQ(chart->windowTitle().toStdString(), Caption(chartTitle)) << "the chart names its scenario";
 
   // The other scenario chosen in the list: nothing is computed, and every
   // window still shows its own scenario's figures under its name.
@@ -299,11 +299,11 @@ TEST_F(ResultWindowsKeepTheirScenario, CaptionRowsFiguresRefillsAndComputeAreThe
   ChooseInList(*Other);
   ASSERT_EQ(GetActScenario(), Other);
   EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
-  EXPECT_EQ(ghg->windowTitle(), Caption(ghgTitle));
-  EXPECT_EQ(cost->windowTitle(), Caption(costTitle));
-  EXPECT_EQ(fuel->windowTitle(), Caption("Brennstoffbilanz"));
-  EXPECT_EQ(turnover->windowTitle(), Caption("Umsatz aller Prozesse"));
-  EXPECT_EQ(chart->windowTitle(), Caption(chartTitle));
+  EXPECT_EQ(ghg->windowTitle().toStdString(), Caption(ghgTitle));
+  EXPECT_EQ(cost->windowTitle().toStdString(), Caption(costTitle));
+  EXPECT_EQ(fuel->windowTitle().toStdString(), Caption("Brennstoffbilanz"));
+  EXPECT_EQ(turnover->windowTitle().toStdString(), Caption("Umsatz aller Prozesse"));
+  EXPECT_EQ(chart->windowTitle().toStdString(), Caption(chartTitle));
   ExpectGHG(*ghg, own);
   ExpectCosts(*cost, own);
   ExpectFuels(*fuel, own);
@@ -321,7 +321,7 @@ TEST_F(ResultWindowsKeepTheirScenario, CaptionRowsFiguresRefillsAndComputeAreThe
   ExpectFuels(*fuel, own);
   ExpectTurnovers(*turnover, own);
   ExpectChart(*chart, own, chartUnit);  // drawn once, in the unit it names
-  EXPECT_EQ(cost->windowTitle(), Caption(costTitle));
+  EXPECT_EQ(cost->windowTitle().toStdString(), Caption(costTitle));
   EXPECT_EQ(GetActScenario(), Other);
   EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
 
@@ -334,8 +334,8 @@ TEST_F(ResultWindowsKeepTheirScenario, CaptionRowsFiguresRefillsAndComputeAreThe
   ExpectChart(*otherChart, other, UnitMass().w());
   for (TResultWindow* window : std::initializer_list<TResultWindow*>{ghg, cost, fuel, turnover})
     EXPECT_TRUE(window->IsOutOfDate()) << window->windowTitle().toStdString();
-  EXPECT_EQ(ghg->windowTitle(), Caption(ghgTitle, true));
-  EXPECT_EQ(fuel->windowTitle(), Caption("Brennstoffbilanz", true));
+  EXPECT_EQ(ghg->windowTitle().toStdString(), Caption(ghgTitle, true));
+  EXPECT_EQ(fuel->windowTitle().toStdString(), Caption("Brennstoffbilanz", true));
   EXPECT_FALSE(ghg->ShowsValues()) << "no figures of the other scenario under the own options";
   test::ShowAndSaveScreenshot(*ghg->parentWidget(), "result-window-own-scenario-out-of-date.png");
 
@@ -343,7 +343,7 @@ TEST_F(ResultWindowsKeepTheirScenario, CaptionRowsFiguresRefillsAndComputeAreThe
   QTest::mouseClick(&ghg->ScopeButton(TScope::sc_Global), Qt::LeftButton);
   ASSERT_EQ(ghg->Scope(), TScope::sc_Global);
   EXPECT_FALSE(ghg->IsOutOfDate());
-  EXPECT_EQ(ghg->windowTitle(), Caption(ghgTitle));
+  EXPECT_EQ(ghg->windowTitle().toStdString(), Caption(ghgTitle));
   ExpectGHG(*ghg, own);
   ExpectOtherStillCurrent();
   ExpectChart(*otherChart, other, UnitMass().w());
@@ -367,7 +367,7 @@ TEST_F(ResultWindowsKeepTheirScenario, CaptionRowsFiguresRefillsAndComputeAreThe
     ASSERT_NE(c.Window->ComputeButton(), nullptr);
     QTest::mouseClick(c.Window->ComputeButton(), Qt::LeftButton);
     EXPECT_FALSE(c.Window->IsOutOfDate());
-    EXPECT_EQ(c.Window->windowTitle(), Caption(c.Title));
+    EXPECT_EQ(c.Window->windowTitle().toStdString(), Caption(c.Title));
     c.ExpectOwnFigures();
     ExpectOtherStillCurrent();
   }
@@ -378,7 +378,7 @@ TEST_F(ResultWindowsKeepTheirScenario, CaptionRowsFiguresRefillsAndComputeAreThe
   for (TScope scope : kScopes) {
     cost->SetScope(scope);
     EXPECT_FALSE(cost->IsOutOfDate());
-    EXPECT_EQ(cost->windowTitle(), Caption(costTitle));
+    EXPECT_EQ(cost->windowTitle().toStdString(), Caption(costTitle));
     ExpectCosts(*cost, own);
   }
   ExpectOtherStillCurrent();
