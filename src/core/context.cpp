@@ -79,6 +79,9 @@ void TQ6Context::SetCalcState(TCalcState level) {
 }
 
 void TQ6Context::LowerCalcState(TCalcState level) {
+  // A change counts even when the state is low already: results kept for
+  // another scenario than the current one hold no longer.
+  ++FModelChanges[static_cast<std::size_t>(level)];
   if (FCalcState <= level) return;
   ++FCalcStateDrops;
   SetCalcState(level);
@@ -86,7 +89,22 @@ void TQ6Context::LowerCalcState(TCalcState level) {
 
 void TQ6Context::ReachCalcState(TCalcState level) { SetCalcState(level); }
 
-void TQ6Context::RestoreCalcState(TCalcState level) { SetCalcState(level); }
+void TQ6Context::RestoreCalcState(TCalcState level) {
+  ++FModelChanges[static_cast<std::size_t>(TCalcState::OutOfDate)];
+  SetCalcState(level);
+}
+
+void TQ6Context::CurrentScenarioChanged() {
+  if (FCalcState == TCalcState::OutOfDate) return;
+  ++FCalcStateDrops;
+  SetCalcState(TCalcState::OutOfDate);
+}
+
+std::uint64_t TQ6Context::ModelChanges(TCalcState level) const {
+  std::uint64_t changes = 0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(level); ++i) changes += FModelChanges[i];
+  return changes;
+}
 
 void TQ6Context::SetUI(IUserInterface* ui) { FUI = ui ? ui : FHeadless.get(); }
 

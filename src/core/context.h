@@ -8,6 +8,7 @@
 #include "core/guid.h"
 #include "core/project_slots.h"
 
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -163,8 +164,19 @@ class TQ6Context {
   void ReachCalcState(TCalcState level);
   /// A loaded project brings the state it was saved in.
   void RestoreCalcState(TCalcState level);
+  /// Another scenario became the one the balance computes (or the same one
+  /// was chosen again): the state drops to out of date as with LowerCalcState,
+  /// but the model is unchanged, so ModelChanges stays and results computed
+  /// before still hold for the scenario they were computed for.
+  void CurrentScenarioChanged();
   /// How often the calculation state dropped so far.
   std::uint64_t CalcStateDrops() const { return FCalcStateDrops; }
+  /// How often the model changed so that results above `level` no longer
+  /// hold, whatever the state was then: every LowerCalcState to a level below
+  /// `level`, and every RestoreCalcState (what a loaded project restores was
+  /// not computed here). Results kept for a scenario that is no longer the
+  /// current one compare it to know that they still hold.
+  std::uint64_t ModelChanges(TCalcState level) const;
 
   /// Install data folder: $LIRVO_DATA_DIR, else share/lirvo beside the program.
   std::filesystem::path InstallDataDir() const;
@@ -194,6 +206,8 @@ class TQ6Context {
   std::unique_ptr<IGuidGenerator> FGuids;
   TCalcState FCalcState = TCalcState::OutOfDate;
   std::uint64_t FCalcStateDrops = 0;
+  /// The model changes by the level they lowered to (indexed by TCalcState).
+  std::array<std::uint64_t, static_cast<std::size_t>(TCalcState::ResultsComputed) + 1> FModelChanges{};
   int FBusyDepth = 0;
   /// Borrowed views of the parts, by part index; nullptr where none exists.
   std::vector<TContextPart*> FParts;

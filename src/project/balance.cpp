@@ -35,6 +35,52 @@ struct TBalanceReport final : TContextPart {
   std::string Text;
   /// The scenario of the last turnover step; null while one runs.
   TGUID TurnoversOf;
+  /// The model changes (TurnoversComputed) when that step ended.
+  std::uint64_t TurnoversChanges = 0;
+  /// The scenario of the last results step; null while a step runs.
+  TGUID ResultsOf;
+  /// The model changes (ResultsComputed) when that step ended.
+  std::uint64_t ResultsChanges = 0;
+};
+
+TBalanceReport& Record() { return Q6().Part<TBalanceReport>(); }
+
+/// The stores are about to be filled anew: the results they held are gone.
+void ForgetResults() { Record().ResultsOf = NullGUID; }
+
+/// The scenario of `guid` in the project's scenario collection; nullptr when none.
+TScenario* ScenarioOf(const TGUID& guid) {
+  const TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
+  if (!scenarios || guid.IsNull()) return nullptr;
+  return dynamic_cast<TScenario*>(scenarios->GetLirvoObjectByGUID(guid));
+}
+
+/// The scenario recorded by a step while the model is as the step left it;
+/// without such a record the current scenario while the state is at least
+/// `level`; nullptr otherwise.
+TScenario* HeldFor(const TGUID& recorded, std::uint64_t changes, TCalcState level) {
+  if (!recorded.IsNull() && changes == Q6().ModelChanges(level)) return ScenarioOf(recorded);
+  if (static_cast<int>(Q6().CalcState()) < static_cast<int>(level)) return nullptr;
+  const TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
+  return scenarios ? dynamic_cast<TScenario*>(scenarios->ActObject()) : nullptr;
+}
+
+/// Makes the scenario that was current when it was made current again when
+/// it goes, out of date: the stores hold another scenario's results.
+class TCurrentScenarioRestore {
+ public:
+  explicit TCurrentScenarioRestore(TLirvoCollection& scenarios)
+      : FScenarios(scenarios), FCurrent(scenarios.ActObject()) {}
+  ~TCurrentScenarioRestore() {
+    FScenarios.SetActObject(FCurrent);
+    Q6().CurrentScenarioChanged();
+  }
+  TCurrentScenarioRestore(const TCurrentScenarioRestore&) = delete;
+  TCurrentScenarioRestore& operator=(const TCurrentScenarioRestore&) = delete;
+
+ private:
+  TLirvoCollection& FScenarios;
+  TLirvoObject* FCurrent;
 };
 
 std::string& ReportText() { return Q6().Part<TBalanceReport>().Text; }
@@ -260,6 +306,7 @@ void DoBalance() {
   try {
     progress->SetMessage(Tr("Filtere Produktliste"), true);
     if (Below(TCalcState::ProductListsFiltered)) {
+      ForgetResults();
       ProjectProducts()->FilterUD();
       ProjectProcesses()->Update();
       RaiseState(TCalcState::ProductListsFiltered);
@@ -299,7 +346,8 @@ void CalcTurnover(IProgress* progress) {
   if (!CheckBalanceProject()) return;
   const TScenario* scenario = GetActScenario();
   if (!scenario) return;
-  Q6().Part<TBalanceReport>().TurnoversOf = NullGUID;
+  Record().TurnoversOf = NullGUID;
+  ForgetResults();
   ReportText().clear();
   TProcessCollection& processes = *ProjectProcesses();
   if (!ProjectProducts()->ClearCollection() || !processes.ClearCollection()) {
@@ -352,15 +400,39 @@ void CalcTurnover(IProgress* progress) {
       if (o < count) p.ClearMenge();
     });
   }
-  Q6().Part<TBalanceReport>().TurnoversOf = scenario->GetGUID();
+  Record().TurnoversOf = scenario->GetGUID();
+  Record().TurnoversChanges = Q6().ModelChanges(TCalcState::TurnoversComputed);
   RaiseState(TCalcState::TurnoversComputed);
   if (!unfinished.empty()) ReportUnfinishedPostIterations(unfinished);
+}
+
+TScenario* HeldTurnoverScenario() {
+  const TBalanceReport& record = Record();
+  return HeldFor(record.TurnoversOf, record.TurnoversChanges, TCalcState::TurnoversComputed);
+}
+
+TScenario* ResultsScenario() {
+  const TBalanceReport& record = Record();
+  return HeldFor(record.ResultsOf, record.ResultsChanges, TCalcState::ResultsComputed);
+}
+
+bool CalcBalanceOf(TScenario& scenario) {
+  TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
+  if (!scenarios || scenarios->IndexOf(&scenario) < 0) return false;
+  if (scenarios->ActObject() == &scenario) return CalcBalance();
+  if (ResultsScenario() == &scenario) return true;
+  // The balance computes the current scenario: `scenario` is current while
+  // it runs, and the one current before is current again afterwards.
+  const TCurrentScenarioRestore restore(*scenarios);
+  scenarios->SetActObject(&scenario);
+  Q6().CurrentScenarioChanged();
+  return CalcBalance();
 }
 
 TScenario* TurnoverScenario() {
   const TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
   if (!scenarios) return nullptr;
-  const TGUID& recorded = Q6().Part<TBalanceReport>().TurnoversOf;
+  const TGUID& recorded = Record().TurnoversOf;
   if (!recorded.IsNull()) {
     if (auto* scenario = dynamic_cast<TScenario*>(scenarios->GetLirvoObjectByGUID(recorded))) return scenario;
   }
@@ -379,6 +451,7 @@ void CalcResults(IProgress* progress) {
   }
   // Everything the step books into starts from zero, also when the step runs
   // on its own after a factor set or the result scope changed.
+  ForgetResults();
   ProjectProducts()->ClearCollection();
   EmissionResults("CalcResults").Clear();
   ResourceResults("CalcResults").Clear();
@@ -395,6 +468,8 @@ void CalcResults(IProgress* progress) {
   }
   if (progress) progress->ResetPosition();
   BookResults(*scenario, bookings, ListResources(*ProjectProducts()), count, progress);
+  Record().ResultsOf = scenario->GetGUID();
+  Record().ResultsChanges = Q6().ModelChanges(TCalcState::ResultsComputed);
   RaiseState(TCalcState::ResultsComputed);
 }
 

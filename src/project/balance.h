@@ -31,11 +31,31 @@ const std::string& LastBalanceReport();
 /// nothing is done.
 bool CalcBalance();
 
+/// Brings the results of `scenario` into the result stores as CalcBalance
+/// does for the current scenario, and answers whether they are there
+/// afterwards. `scenario` does not become the current scenario: when another
+/// one is current, it stays current, out of date (the stores hold the
+/// results of `scenario` now). Nothing runs while the stores hold them already.
+bool CalcBalanceOf(TScenario& scenario);
+
 /// The scenario whose turnovers the processes hold: the one the last
 /// turnover step ran for; when that is not known (a loaded project), the
 /// current scenario while the state says the turnovers are computed; nullptr
 /// otherwise and while a turnover step runs. Borrowed.
 TScenario* TurnoverScenario();
+
+/// TurnoverScenario while its turnovers still hold: nothing changed the
+/// model since the turnover step (choosing another current scenario is no
+/// change); nullptr otherwise. Borrowed.
+TScenario* HeldTurnoverScenario();
+
+/// The scenario whose results the result stores hold, computed from the
+/// model as it is: the one the last results step ran for, while nothing
+/// changed the model since (choosing another current scenario is no
+/// change); when that is not known (a loaded project), the current scenario
+/// while the state says its results are computed; nullptr otherwise and
+/// while a balance step runs. Borrowed.
+TScenario* ResultsScenario();
 
 /// The check, filter, turnover and results steps under a progress window
 /// ("Bilanz", 5 steps). Each step runs only when the state is below its

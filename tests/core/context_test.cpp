@@ -85,6 +85,30 @@ TEST(ContextCalcState, NamedChangesAreCountedAndTold) {
   EXPECT_EQ(Q6().CalcStateDrops(), 1u);
 }
 
+TEST(ContextCalcState, ModelChangesCountEveryChangeButNotAnotherCurrentScenario) {
+  TScopedContext ctx;
+  TWatchingUI ui;
+  TScopedUserInterface installed(ui);
+  using enum TCalcState;
+  Q6().ReachCalcState(ResultsComputed);
+  // Another scenario current: the state drops, the model is the same.
+  Q6().CurrentScenarioChanged();
+  EXPECT_EQ(Q6().CalcState(), OutOfDate);
+  EXPECT_EQ(Q6().CalcStateDrops(), 1u);
+  EXPECT_EQ(Q6().ModelChanges(ResultsComputed), 0u);
+  // A change counts even when the state is out of date already, for the
+  // levels it reaches: the filter of a result view leaves the turnovers.
+  Q6().LowerCalcState(OutOfDate);
+  Q6().LowerCalcState(TurnoversComputed);
+  EXPECT_EQ(Q6().CalcStateDrops(), 1u);
+  EXPECT_EQ(Q6().ModelChanges(ResultsComputed), 2u);
+  EXPECT_EQ(Q6().ModelChanges(TurnoversComputed), 1u);
+  // What a loaded project restores was computed elsewhere.
+  Q6().RestoreCalcState(ResultsComputed);
+  EXPECT_EQ(Q6().ModelChanges(TurnoversComputed), 2u);
+  EXPECT_EQ(ui.States, (std::vector<TCalcState>{ResultsComputed, OutOfDate, ResultsComputed}));
+}
+
 TEST(ContextBusy, NestedScopesTellTheOutermostOnlyAndEndOnThrow) {
   TScopedContext ctx;
   TWatchingUI ui;

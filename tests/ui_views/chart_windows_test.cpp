@@ -169,7 +169,9 @@ TEST_F(ChartWindowsOnBundledProject, ChartSeriesAreTheResultStoresOfEveryOption)
       EXPECT_EQ(graph.Series2Shown(), filtered);
       EXPECT_EQ(graph.Chart().legend()->isVisible(), filtered);
       EXPECT_EQ(graph.Stacked(), !mixed);
-      EXPECT_EQ(graph.windowTitle(), "Grafik: " + QString::fromStdString(ResultEvaluator(1).GetErgebnisName()));
+      EXPECT_EQ(graph.windowTitle(), "Grafik: " + QString::fromStdString(ResultEvaluator(1).GetErgebnisName()) +
+                                         " – Szenario '" + QString::fromStdString(scenario->GetName()) + "'");
+      EXPECT_EQ(graph.ShownScenario(), scenario);
       EXPECT_EQ(graph.Chart().title(), list->edTitle->text());
       EXPECT_EQ(graph.Series1()->color(), ColorFromTColor(GraphSettings().GraphColors[0]));
       EXPECT_EQ(graph.Series2()->color(), ColorFromTColor(GraphSettings().GraphColors[1]));
@@ -343,6 +345,7 @@ TEST_F(ChartWindowsOnBundledProject, TradeOffPointsAreTheOptionsMovesFromTheRefe
     const QString title = opened.front()->Chart().title();
     EXPECT_TRUE(title.contains(" vs. ")) << title.toStdString();
     EXPECT_TRUE(title.startsWith(QString::fromStdString(ResultEvaluator(1).GetErgebnisName())));
+    EXPECT_EQ(opened.front()->windowTitle(), "Trade Off – Szenario '" + QString::fromStdString(scenario->GetName()) + "'");
     if (reference == 1) {
       opened.front()->resize(760, 480);
       Shoot(*opened.front(), "trade_off_graph.png");

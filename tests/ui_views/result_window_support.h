@@ -46,12 +46,16 @@ inline bool ChooseSplittingLocation() {
   return true;
 }
 
-/// The headless answers, with the calculation state told to the child
-/// windows as the program's own interface tells them.
+/// The headless answers, with the calculation state and a display unit's
+/// change told to the child windows as the program's own interface tells them.
 class TWindowTellingUI : public THeadlessUI {
  public:
   void CalcStateChanged(TCalcState state) override {
     for (TQ6Window* window : ChildWindows()) window->CalcStateChanged(state);
+  }
+  void UnitChanged(const TEinheit& unit) override {
+    THeadlessUI::UnitChanged(unit);
+    for (TQ6Window* window : ChildWindows()) window->UpDateUnit(unit);
   }
 };
 

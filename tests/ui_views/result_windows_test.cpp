@@ -359,12 +359,14 @@ TEST_F(ResultWindowsOnBundledProject, TheCaptionNamesTheScenarioAndAWindowOutOfD
     EXPECT_TRUE(window->windowTitle().endsWith(" – nicht aktuell")) << window->windowTitle().toStdString();
     if (step.Chosen == first) Shoot(*window->parentWidget(), "ghg-results-out-of-date.png");
 
+    // The window computes its own scenario; the chosen one stays current.
     QTest::mouseClick(window->ComputeButton(), Qt::LeftButton);
     EXPECT_FALSE(window->IsOutOfDate());
     EXPECT_TRUE(window->ShowsValues());
     EXPECT_FALSE(window->OutOfDateBar()->isVisibleTo(window));
-    EXPECT_EQ(window->BoundScenario(), step.Chosen);
-    EXPECT_EQ(window->windowTitle(), title + " – Szenario '" + ToQString(step.Chosen->GetName()) + "'");
+    EXPECT_EQ(window->BoundScenario(), first);
+    EXPECT_EQ(GetActScenario(), step.Chosen);
+    EXPECT_EQ(window->windowTitle(), title + " – Szenario '" + ToQString(first->GetName()) + "'");
   }
 }
 

@@ -12,8 +12,16 @@
 
 namespace lirvo {
 
-bool TResultWindow::Refresh() {
-  const bool current = RefreshForCurrentScenario();
+QString CaptionWithScenario(const QString& title, const TLirvoRootObject* scenario) {
+  if (!scenario) return title;
+  return title + QStringLiteral(" – ") + _("Szenario '%s'").replace(QStringLiteral("%s"), ToQString(scenario->GetName()));
+}
+
+bool TResultWindow::Refresh() { return Refilled(RefreshForCurrentScenario()); }
+
+bool TResultWindow::Recalculate() { return Refilled(RefreshForOwnScenario()); }
+
+bool TResultWindow::Refilled(bool current) {
   MarkOutOfDate(!current);
   // The window may now show another scenario than before.
   RenewCaption();
@@ -39,9 +47,7 @@ void TResultWindow::RenewCaption() {
 }
 
 void TResultWindow::ComposeCaption() {
-  QString caption = FTitle;
-  if (const TLirvoRootObject* scenario = ShownScenario())
-    caption += QStringLiteral(" – ") + _("Szenario '%s'").replace(QStringLiteral("%s"), ToQString(scenario->GetName()));
+  QString caption = CaptionWithScenario(FTitle, ShownScenario());
   if (FOutOfDate) caption += QStringLiteral(" – ") + _("nicht aktuell");
   FComposed = caption;
   setWindowTitle(caption);
@@ -69,7 +75,7 @@ void TResultWindow::ShowOutOfDateBar(bool show) {
     row->addStretch(1);
     row->addWidget(FComputeButton);
     box->insertWidget(0, FOutOfDateBar);
-    connect(FComputeButton, &QPushButton::clicked, this, [this] { Refresh(); });
+    connect(FComputeButton, &QPushButton::clicked, this, [this] { Recalculate(); });
   }
   FOutOfDateBar->setVisible(show);
 }
@@ -78,7 +84,13 @@ void TResultWindow::CalcStateChanged(TCalcState state) {
   if (static_cast<int>(state) < static_cast<int>(NeededCalcState())) MarkOutOfDate(true);
 }
 
+void TResultWindow::UpdateObj(const TLirvoRootObject& object) {
+  if (&object == ShownScenario()) RenewCaption();
+}
+
 bool TResultWindow::RefreshForCurrentScenario() { return false; }
+
+bool TResultWindow::RefreshForOwnScenario() { return RefreshForCurrentScenario(); }
 
 TCalcState TResultWindow::NeededCalcState() const { return TCalcState::ResultsComputed; }
 

@@ -383,7 +383,9 @@ void TFormScenarioList::OptionChosen(int tag, int index) {
 }
 
 void TFormScenarioList::ScenarioChosen() {
-  Q6().LowerCalcState(TCalcState::OutOfDate);
+  // Results computed for the scenario chosen before stay its own: its
+  // result windows keep showing them.
+  Q6().CurrentScenarioChanged();
   UpdatePageControls();
 }
 

@@ -96,7 +96,8 @@ class TFormScenarioList : public TFormList {
   QWidget* BuildContributionPage();
   QWidget* BuildTradeOffPage();
   /// A list click: choosing a scenario, even the one chosen already, makes
-  /// the results out of date.
+  /// the results of the current scenario out of date; results computed for
+  /// a scenario stay that scenario's.
   void ScenarioChosen();
   /// An option box of an analysis changed: the compared option `tag` (1..2)
   /// of the active scenario becomes the chosen one.

@@ -1,6 +1,7 @@
 #include "ui/views/results/chart_windows.h"
 
 #include "core/context.h"
+#include "core/lirvo_collection.h"
 #include "core/ui_services.h"
 #include "core/units.h"
 #include "project/result_charts.h"
@@ -187,8 +188,31 @@ void TChartWindow::EditCopy() {
   QGuiApplication::clipboard()->setMimeData(mime.release());  // the clipboard owns it
 }
 
+TScenario* TChartWindow::ShownScenario() const {
+  const TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
+  if (!scenarios || FScenario.IsNull()) return nullptr;
+  return dynamic_cast<TScenario*>(scenarios->GetLirvoObjectByGUID(FScenario));
+}
+
+void TChartWindow::SetCaption(const QString& title, const TScenario& scenario) {
+  FTitle = title;
+  FScenario = scenario.GetGUID();
+  FScenarioName = ToQString(scenario.GetName());
+  ComposeCaption();
+}
+
+void TChartWindow::UpdateObj(const TLirvoRootObject& object) {
+  if (!FScenario.IsNull() && object.GetGUID() == FScenario) ComposeCaption();
+}
+
+void TChartWindow::ComposeCaption() {
+  if (const TScenario* scenario = ShownScenario()) FScenarioName = ToQString(scenario->GetName());
+  setWindowTitle(FTitle + QStringLiteral(" – ") + _("Szenario '%s'").replace(QStringLiteral("%s"), FScenarioName));
+}
+
 void TChartWindow::WriteFile() {
-  const QString path = AskSvgFile(this, windowTitle().section(':', -1).trimmed() + ".svg");
+  const QString name = FTitle.isEmpty() ? windowTitle() : FTitle;
+  const QString path = AskSvgFile(this, name.section(':', -1).trimmed() + ".svg");
   if (path.isEmpty()) return;
   if (!SaveSvg(path))
     Q6().UI().ShowMessage(_("Die Datei %1 kann nicht geschrieben werden.").arg(path).toStdString(), TMsgKind::Error);
@@ -206,7 +230,7 @@ TFormGraph::TFormGraph(QWidget* parent) : TChartWindow(parent) {
 void TFormGraph::Fill(TGrafikErgebnis& e, const TScenario& scenario, const QString& title) {
   const TGraphSettings& settings = GraphSettings();
   const QString name = ToQString(e.GetErgebnisName());
-  setWindowTitle(_("Grafik") + ": " + name);
+  SetCaption(_("Grafik") + ": " + name, scenario);
   QChart& chart = Chart();
   chart.removeAllSeries();
   for (QAbstractAxis* axis : chart.axes()) {
@@ -303,6 +327,7 @@ void TFormTradeOffGraph::Fill(const TTradeOffVector& m, const TScenario& scenari
                               TGrafikErgebnis& y) {
   const QString a = ToQString(x.GetFullErgebnisName(x.Scope()));
   const QString b = ToQString(y.GetFullErgebnisName(y.Scope()));
+  SetCaption(_("Trade Off"), scenario);
   QChart& chart = Chart();
   chart.setTitle(a + " vs. " + b);
   chart.removeAllSeries();

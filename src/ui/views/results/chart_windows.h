@@ -6,6 +6,7 @@
 #ifndef UI_VIEWS_RESULTS_CHART_WINDOWS_H
 #define UI_VIEWS_RESULTS_CHART_WINDOWS_H
 
+#include "core/guid.h"
 #include "core/root_object.h"
 #include "ui/framework/windows/child_window.h"
 
@@ -81,13 +82,21 @@ bool EditGraphOptions(bool showOrientation, QWidget* parent = nullptr);
 using TSvgFileChooser = std::function<QString(const QString& suggested)>;
 TSvgFileChooser SetSvgFileChooser(TSvgFileChooser chooser);
 
-/// A child window that is one chart: copy puts it on the clipboard as PNG
-/// and SVG, saving writes SVG, printing prints its picture.
+/// A child window that is one chart of one scenario's results, drawn once:
+/// it keeps what it shows whatever becomes current later, and its caption
+/// names the scenario. Copy puts it on the clipboard as PNG and SVG, saving
+/// writes SVG, printing prints its picture.
 class TChartWindow : public TQ6Window {
   Q_OBJECT
 
  public:
   explicit TChartWindow(QWidget* parent = nullptr);
+
+  /// The scenario the chart was drawn for; nullptr before it was drawn or
+  /// when the scenario is gone. Borrowed.
+  TScenario* ShownScenario() const;
+  /// A renamed scenario is named anew in the caption.
+  void UpdateObj(const TLirvoRootObject& object) override;
 
   QChart& Chart() const { return *FChart; }
   QChartView& View() const { return *FView; }
@@ -104,10 +113,18 @@ class TChartWindow : public TQ6Window {
  protected:
   bool GetCanCopy() const override { return true; }
   bool GetCanWrite() const override { return true; }
+  /// The chart shows `scenario` under `title`: the caption is the title and
+  /// the scenario's name; the title names the file the chart is saved to.
+  void SetCaption(const QString& title, const TScenario& scenario);
 
  private:
+  void ComposeCaption();
+
   QChart* FChart;
   QChartView* FView;
+  QString FTitle;
+  TGUID FScenario;
+  QString FScenarioName;  ///< the name when drawn, for a caption after the scenario is gone
 };
 
 /// The chart window: per option one bar pair labelled with the option's name.

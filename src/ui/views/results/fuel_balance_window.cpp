@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/html_writer.h"
+#include "core/lirvo_collection.h"
 #include "core/settings.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
@@ -103,29 +104,46 @@ void TFormFuelBalance::ShowUnit() {
   LblUnit->setText(ToQString(UnitEnergy().BracketName()) + basis);
 }
 
-void TFormFuelBalance::Fill() {
-  BalanceModel().Fill(GetActScenario());
+TScenario* TFormFuelBalance::OwnScenario() const {
+  const TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
+  // The caption is composed before the table exists.
+  if (!scenarios || !TblFuelBalance || BoundScenario().IsNull()) return nullptr;
+  return dynamic_cast<TScenario*>(scenarios->GetLirvoObjectByGUID(BoundScenario()));
+}
+
+const TLirvoRootObject* TFormFuelBalance::ShownScenario() const { return OwnScenario(); }
+
+bool TFormFuelBalance::Fill(const TScenario& scenario) {
+  // The balance is formed from the turnovers the processes hold.
+  if (HeldTurnoverScenario() != &scenario) return false;
+  BalanceModel().Fill(&scenario);
   ShowUnit();
+  return true;
 }
 
 bool TFormFuelBalance::RefreshForCurrentScenario() {
-  if (!GetActScenario() || !CalcBalance()) return false;  // what it shows stays, marked out of date
-  // The turnovers held now are those of the scenario just computed.
-  if (TurnoverScenario() != GetActScenario()) return false;
-  Fill();
-  return true;
+  TScenario* current = GetActScenario();
+  if (!current || !CalcBalance()) return false;  // what it shows stays, marked out of date
+  return Fill(*current);
+}
+
+bool TFormFuelBalance::RefreshForOwnScenario() {
+  TScenario* own = OwnScenario();
+  if (!own) return RefreshForCurrentScenario();
+  if (!CalcBalanceOf(*own)) return false;
+  return Fill(*own);
 }
 
 TCalcState TFormFuelBalance::NeededCalcState() const { return TCalcState::TurnoversComputed; }
 
-void TFormFuelBalance::CalcStateChanged(TCalcState state) {
-  TResultWindow::CalcStateChanged(state);
-  if (!IsOutOfDate() || static_cast<int>(state) < static_cast<int>(TCalcState::TurnoversComputed)) return;
-  const TScenario* computed = TurnoverScenario();
-  if (computed && computed->GetGUID() == BoundScenario()) {
-    Fill();
-    MarkOutOfDate(false);
+void TFormFuelBalance::CalcStateChanged(TCalcState /*state*/) {
+  // Another scenario made current leaves the turnovers held for this one.
+  const TScenario* held = HeldTurnoverScenario();
+  if (!held || held->GetGUID() != BoundScenario()) {
+    MarkOutOfDate(true);
+    return;
   }
+  if (IsOutOfDate() && Fill(*held)) MarkOutOfDate(false);
 }
 
 void TFormFuelBalance::Explain(int col, int row) {

@@ -20,10 +20,13 @@ namespace lirvo {
 class TFuelBalanceModel;
 class TGridModel;
 class TQ6BasicTable;
+class TScenario;
 
 /// The fuel balance. Its grid model (TFuelBalanceModel) holds the balance
-/// formed when it was filled. Opening the window again, or computing its
-/// scenario anew, fills it for the scenario computed then.
+/// formed when it was filled. Opening the window again fills it for the
+/// current scenario; otherwise it stays with its own scenario: computing that
+/// scenario anew, or its "Berechnen", fills it for that scenario, whatever
+/// is current.
 class TFormFuelBalance : public TResultWindow {
   Q_OBJECT
 
@@ -50,18 +53,27 @@ class TFormFuelBalance : public TResultWindow {
 
   void UpDateUnit(const TEinheit& unit) override;
   void ProjectReplaced() override;
-  /// Out of date when the turnovers go; filled again when the bound
-  /// scenario's turnovers are computed anew.
+  /// Out of date when the processes no longer hold the bound scenario's
+  /// turnovers (another scenario computed, or a change since); filled again
+  /// when they are computed anew.
   void CalcStateChanged(TCalcState state) override;
 
  protected:
   bool RefreshForCurrentScenario() override;
+  /// Computes the bound scenario, which stays what it is, or the current
+  /// one when the window has none.
+  bool RefreshForOwnScenario() override;
   TCalcState NeededCalcState() const override;
+  /// The scenario the balance was formed for.
+  const TLirvoRootObject* ShownScenario() const override;
 
  private:
   void BuildControls();
-  /// Forms the balance of the current scenario from the turnovers held now.
-  void Fill();
+  /// The bound scenario; nullptr when none or gone. Borrowed.
+  TScenario* OwnScenario() const;
+  /// Forms the balance of `scenario` from the turnovers held now, when they
+  /// are that scenario's; false otherwise.
+  bool Fill(const TScenario& scenario);
   void ShowUnit();
 
   QLabel* LblUnit = nullptr;

@@ -71,8 +71,8 @@ TFormResultEmployment::TFormResultEmployment() : TFormResult(std::make_unique<TE
 
 QString TFormResultEmployment::GetTitle() const { return _("Beschäftigungseffekte"); }
 
-bool TFormResultEmployment::RefreshForCurrentScenario() {
-  const bool shown = TFormResult::RefreshForCurrentScenario();
+bool TFormResultEmployment::Refill(TScenario* scenario, bool computed) {
+  const bool shown = TFormResult::Refill(scenario, computed);
   CheckPlants();
   return shown;
 }

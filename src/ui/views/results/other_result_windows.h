@@ -46,7 +46,8 @@ class TFormResultEmployment : public TFormResult {
   QLabel& MissingFactorLabel() const { return *lblMissing; }
 
  protected:
-  bool RefreshForCurrentScenario() override;
+  /// Binds and then checks the plants.
+  bool Refill(TScenario* scenario, bool computed) override;
 
  private:
   /// Looks for plants without yearly output and costs without factors; the

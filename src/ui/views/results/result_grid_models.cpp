@@ -34,13 +34,6 @@ constexpr int kValueColumnWidth = 84;
 const QColor kNothingBooked(0x80, 0x80, 0xFF);
 const QColor kUndefinedBooked(0xFF, 0x80, 0x80);
 
-/// The current scenario as the collection holds it, without asking for a
-/// first one (the cells ask for it at every paint). Borrowed.
-const TLirvoObject* CurrentScenarioQuietly() {
-  const TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
-  return scenarios ? scenarios->ActObject() : nullptr;
-}
-
 const TSchadArray& EmissionArray(int ei) { return EmissionResults("TEmissionResultModel").At(ei, kView); }
 
 /// The display currency per display unit of energy for costs; follows both
@@ -99,8 +92,8 @@ TScenario* TResultGridModel::BoundScenario() const {
 
 bool TResultGridModel::ShowsValues() const {
   const TScenario* bound = BoundScenario();
-  return bound && bound == CurrentScenarioQuietly() && bound->CountOptions() == FOptionRows &&
-         Q6().CalcState() == TCalcState::ResultsComputed;
+  // Whichever scenario is current: the stores hold the results of one.
+  return bound && bound == ResultsScenario() && bound->CountOptions() == FOptionRows;
 }
 
 void TResultGridModel::SetScope(TScope scope) {

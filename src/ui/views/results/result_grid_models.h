@@ -43,10 +43,10 @@ std::vector<TBilanzProdukt*> FilteredProducts(const TFilteredProducts& list);
 
 /// The base of the result table models. Grid: column 0 names the options,
 /// columns 1..ItemCount() the result items; data row r is option r of the
-/// bound scenario. The cells show values only while the bound scenario is
-/// the current one, with as many options as rows, and its results are the
-/// ones computed, so the numbers of one scenario never appear under the
-/// options of another.
+/// bound scenario. The cells show values only while the result stores hold
+/// the bound scenario's results (ResultsScenario), current or not, and it
+/// has as many options as rows, so the numbers of one scenario never appear
+/// under the options of another.
 class TResultGridModel : public TTypedGridModel {
   Q_OBJECT
 

@@ -167,9 +167,11 @@ void TFormResult::SetScope(TScope scope) {
 }
 
 void TFormResult::ScopeClicked(int id) {
-  // Every scope is booked by the balance: only results out of date need a run.
-  if (GetActScenario() && Q6().CalcState() != TCalcState::ResultsComputed) CalcBalance();
+  // Every scope is booked by the balance: only results the stores no longer
+  // hold need a run, of the window's own scenario.
+  if (TScenario* own = BoundScenario(); own && !ShowsValues()) CalcBalanceOf(*own);
   FModel->SetScope(static_cast<TScope>(id));
+  MarkOutOfDate(!ShowsValues());
 }
 
 QString TFormResult::ScopeText(TScope scope) const {
@@ -211,12 +213,24 @@ void TFormResult::Explain(int col, int row) {
 
 bool TFormResult::RefreshForCurrentScenario() {
   const bool computed = GetActScenario() && CalcBalance();
-  Bind();
+  return Refill(GetActScenario(), computed);
+}
+
+bool TFormResult::RefreshForOwnScenario() {
+  TScenario* own = BoundScenario();
+  if (!own) return RefreshForCurrentScenario();
+  const bool computed = CalcBalanceOf(*own);
+  return Refill(own, computed);
+}
+
+bool TFormResult::Refill(TScenario* scenario, bool computed) {
+  Bind(scenario);
   return computed && ShowsValues();
 }
 
-void TFormResult::Bind() {
-  FModel->Bind(GetActScenario());
+void TFormResult::Bind(TScenario* scenario) {
+  // The options or the columns may have changed since: both are taken anew.
+  FModel->Bind(scenario);
 
   // The local scope exists only where result view 1 filters by location or sector.
   const bool filtered = HasResultEvaluators() && ResultEvaluator(1).HasFilter();
@@ -242,9 +256,9 @@ void TFormResult::UpDateUnit(const TEinheit& unit) {
   FModel->Repaint();
 }
 
-void TFormResult::CalcStateChanged(TCalcState state) {
-  TResultWindow::CalcStateChanged(state);
-  if (state == TCalcState::ResultsComputed && ShowsValues()) MarkOutOfDate(false);
+void TFormResult::CalcStateChanged(TCalcState /*state*/) {
+  // Another scenario made current leaves the results held for this one.
+  MarkOutOfDate(!ShowsValues());
 }
 
 void TFormResult::ProjectReplaced() {

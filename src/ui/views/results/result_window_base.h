@@ -45,10 +45,12 @@ std::optional<double> SharePercent(double part, double total, double gross = 0);
 /// their turnover, and the bold row "Summe".
 void WriteExplanation(TQ6CustomHtmlWriter& writer, const TExplanation& explanation, const TSimpleUnit& unit);
 
-/// A result table window. It binds its table's model at every refresh to the
-/// scenario that is current then; what the cells show and when is the
-/// model's (TResultGridModel). The window chooses the model, offers the
-/// scope and the explanations, and keeps its caption current.
+/// A result table window. Opened (or opened again) it binds its table's
+/// model to the scenario current then, and stays with that scenario: its
+/// caption, rows and figures, a scope change and its "Berechnen" are that
+/// scenario's, whatever becomes current later. What the cells show and when
+/// is the model's (TResultGridModel). The window chooses the model, offers
+/// the scope and the explanations, and keeps its caption current.
 ///
 /// Grid coordinates: column 0 names the options, columns 1..GetColumnCount()
 /// the result items; row r (1..options) is option r.
@@ -77,8 +79,8 @@ class TFormResult : public TResultWindow {
   TScenario* BoundScenario() const { return FModel->BoundScenario(); }
   /// The number of option rows.
   int OptionRows() const { return FModel->OptionRows(); }
-  /// True while the cells show values: the bound scenario is the current one
-  /// with as many options as rows, and its results are computed.
+  /// True while the cells show values: the result stores hold the bound
+  /// scenario's results (ResultsScenario) and it has as many options as rows.
   bool ShowsValues() const { return FModel->ShowsValues(); }
 
   /// The value of a cell in base units (0 for cells outside the items).
@@ -110,8 +112,9 @@ class TFormResult : public TResultWindow {
 
   void UpDateUnit(const TEinheit& unit) override;
   void ProjectReplaced() override;
-  /// Marks the window out of date when the state drops (the base's), and
-  /// current again when the bound scenario's results are computed anew.
+  /// Out of date while the cells show no values (another scenario's results
+  /// or a change since), current again when the bound scenario's results are
+  /// computed anew.
   void CalcStateChanged(TCalcState state) override;
 
  protected:
@@ -121,6 +124,12 @@ class TFormResult : public TResultWindow {
   /// derived window is complete).
   void Setup();
   bool RefreshForCurrentScenario() override;
+  /// Computes the bound scenario, which stays what it is, or the current
+  /// one when the window has none (another project's).
+  bool RefreshForOwnScenario() override;
+  /// Binds the window to `scenario` after its results were brought up to
+  /// date (`computed`: they are); answers whether the cells show values.
+  virtual bool Refill(TScenario* scenario, bool computed);
   /// The scenario the rows are bound to.
   const TLirvoRootObject* ShownScenario() const override;
   /// The label of a scope: the view's filter for the local one.
@@ -130,7 +139,7 @@ class TFormResult : public TResultWindow {
 
  private:
   void BuildControls();
-  void Bind();
+  void Bind(TScenario* scenario);
   void ScopeClicked(int id);
 
   QGroupBox* rgScope = nullptr;

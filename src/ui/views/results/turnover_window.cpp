@@ -102,9 +102,29 @@ void TFormTurnover::BuildControls() {
 
 bool TFormTurnover::RefreshForCurrentScenario() {
   const bool computed = GetActScenario() && CalcBalance();
-  FModel->Bind(GetActScenario());
+  return Refill(GetActScenario(), computed);
+}
+
+bool TFormTurnover::RefreshForOwnScenario() {
+  TScenario* own = BoundScenario();
+  if (!own) return RefreshForCurrentScenario();
+  const bool computed = CalcBalanceOf(*own);
+  return Refill(own, computed);
+}
+
+bool TFormTurnover::Refill(const TScenario* scenario, bool computed) {
+  FModel->Bind(scenario);
   ShowSortOrder();
   return computed && ShowsValues();
+}
+
+bool TFormTurnover::Holds() const {
+  const TScenario* bound = BoundScenario();
+  return bound && bound == HeldTurnoverScenario() && ShowsValues();
+}
+
+const TLirvoRootObject* TFormTurnover::ShownScenario() const {
+  return FModel ? BoundScenario() : nullptr;  // the caption is composed before the table exists
 }
 
 TCalcState TFormTurnover::NeededCalcState() const { return TCalcState::TurnoversComputed; }
@@ -196,10 +216,9 @@ void TFormTurnover::UpDateUnit(const TEinheit& unit) {
   FModel->Repaint();
 }
 
-void TFormTurnover::CalcStateChanged(TCalcState state) {
-  TResultWindow::CalcStateChanged(state);
-  if (static_cast<int>(state) >= static_cast<int>(TCalcState::TurnoversComputed) && ShowsValues())
-    MarkOutOfDate(false);
+void TFormTurnover::CalcStateChanged(TCalcState /*state*/) {
+  // Another scenario made current leaves the turnovers held for this one.
+  MarkOutOfDate(!Holds());
 }
 
 void TFormTurnover::ProjectReplaced() {

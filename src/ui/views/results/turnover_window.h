@@ -26,7 +26,7 @@ class TScenario;
 /// The turnover window: a table over a turnover model (turnover_model.h),
 /// bound to the scenario the window was filled for, with the sort orders and
 /// the filter in its popup. Opening it again refills it for the current
-/// scenario.
+/// scenario; its "Berechnen" computes and refills it for its own.
 ///
 /// Grid: column 0 the process, 1 the product, 2 the unit, 3.. the options;
 /// data row r is list row r - 1.
@@ -68,14 +68,25 @@ class TFormTurnover : public TResultWindow {
 
   void UpDateUnit(const TEinheit& unit) override;
   void ProjectReplaced() override;
+  /// Out of date while the processes do not hold the bound scenario's
+  /// turnovers as the model is now (another scenario computed, or a change).
   void CalcStateChanged(TCalcState state) override;
 
  protected:
   bool RefreshForCurrentScenario() override;
+  /// Computes the bound scenario, which stays what it is, or the current
+  /// one when the window has none.
+  bool RefreshForOwnScenario() override;
   TCalcState NeededCalcState() const override;
+  const TLirvoRootObject* ShownScenario() const override;
 
  private:
   void BuildControls();
+  /// Binds the rows to `scenario` after its turnovers were brought up to
+  /// date (`computed`: they are); answers whether the cells show values.
+  bool Refill(const TScenario* scenario, bool computed);
+  /// Whether the processes hold the bound scenario's turnovers as the model is now.
+  bool Holds() const;
   /// Checks the popup item of the model's sort order.
   void ShowSortOrder();
 
