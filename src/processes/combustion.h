@@ -240,6 +240,9 @@ class TVerbrennung : public TEUmwandlung {
   void VerbrennungsRechnung();
   /// The conversion's update, then VerbrennungsRechnung.
   void Update() override;
+  /// `eta` less the share of the output the flue-gas stages take when the
+  /// output feeds them.
+  double NetEtaAt(double eta) const override;
   void InitValues() override;
   void Store(TQ6BinaryWriter& writer) const override;
   /// Reads the record of any version from 130 on. Raw-gas values of
@@ -266,7 +269,8 @@ class TVerbrennung : public TEUmwandlung {
   double CleanGasMix(int ei) const;
   double CleanGas(int ei, double rg10, double rg11, double rg) const;
   double FuelCO2Factor(int nf) const;
-  double FilterEnergyPerHour() const;
+  /// The energy the flue-gas stages take per hour with `eta` as the efficiency.
+  double FilterEnergyPerHour(double eta) const;
   void ApplyFilterStage(int stage, int slot, double& so2, double& hcl, double& hf, double& fly);
   double& UserRawGas(int ei);
   /// The raw-gas value the user sets for `ei` (NOx, CO, NMVOC, H2S, NH3,
