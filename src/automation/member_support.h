@@ -6,6 +6,7 @@
 #ifndef AUTOMATION_MEMBER_SUPPORT_H
 #define AUTOMATION_MEMBER_SUPPORT_H
 
+#include "core/errors.h"
 #include "core/guid.h"
 #include "processes/process.h"
 #include "refdata/nace.h"
@@ -87,6 +88,19 @@ TProzess* EditableProcess(TSessionState& state, std::int32_t i);
 /// EditableProcess(i) as a `T`: nullptr when the client may not change it
 /// (ge_CannotEdit); EInvalidValue naming the process and `kind` when it is
 /// a process of another class, whose write would change nothing.
+/// Runs `change` on `object`. The model marks a value an object keeps no
+/// place for (a mixer's emission factor, a vehicle's fuel CO2, a link its
+/// kind does not have) by the internal error of an abstract or refused
+/// operation ("TDispatcher.SetEF"): for a client that is a wrong parameter
+/// (EInvalidValue naming the object and `what`), not a failure of the program.
+template <class Change>
+void ChangeOrRefuse(const TLirvoObject& object, const char* what, Change change) {
+  try {
+    change();
+  } catch (const EQ6InternalError& e) {
+    throw EInvalidValue(std::string(e.what()) + ": '" + object.GetName() + "' keeps no " + what);
+  }
+}
 /// Raises EInvalidValue: process `process` is no `kind`.
 [[noreturn]] void RefuseKind(const TLirvoObject& process, const char* kind);
 template <class T>

@@ -10,6 +10,7 @@
 #include "automation/session_state.h"
 #include "core/errors.h"
 #include "core/value_checks.h"
+#include "processes/combustion.h"
 #include "processes/conversion.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
@@ -238,9 +239,19 @@ void SetProcessEF(TSessionState& state, TCall& call) {
   TProzess* process = EditableProcess(state, call.Int(0));
   const TEI_All ei = EmissionIndex(call.Int(1));
   if (!process) return;
+  // The equivalents are sums of the others: no factor of their own.
+  if (ei < ei_SO2) throw ERangeError("emission index " + std::to_string(ei) + ": an aggregate of the others");
   // A client's NaN is a number gone wrong, not the mark of a factor not known.
   CheckQuantity(call.Double(2), "Emission factor", *process);
-  process->SetEF(ei, call.Double(2));
+  // Written back as read a factor changes nothing, also one the model
+  // derives (and would only round again).
+  if (call.Double(2) == process->GetEF(ei)) return;
+  // A combustion's fuel factors would keep nothing: refused rather than
+  // dropped unheard.
+  if (dynamic_cast<const TVerbrennung*>(process) && TVerbrennung::DerivesFromFuels(ei))
+    throw EInvalidValue("Emission factor " + std::to_string(ei) + " of '" + process->GetName() +
+                        "' follows from its fuels");
+  ChangeOrRefuse(*process, "such emission factor", [&] { process->SetEF(ei, call.Double(2)); });
 }
 
 void GetProcessEFByDM(TSessionState&, TCall& call) {
@@ -259,7 +270,9 @@ void SetProcessEFByDM(TSessionState& state, TCall& call) {
   CheckDrivingMode(call.Int(2));
   CheckRange(call.Int(3), 1, kLastFuel, "fuel");
   CheckQuantity(call.Double(4), "Emission factor", *vehicle);
-  vehicle->SetEFDM(ei, call.Int(2), call.Int(3), call.Double(4));
+  if (call.Double(4) == vehicle->GetEFDM(ei, call.Int(2), call.Int(3))) return;  // nothing to change
+  ChangeOrRefuse(*vehicle, "such emission factor",
+                 [&] { vehicle->SetEFDM(ei, call.Int(2), call.Int(3), call.Double(4)); });
 }
 
 // ---- Vehicles -----------------------------------------------------------------------------------

@@ -71,18 +71,6 @@ TProzess* LinkedProcess(const std::string& text) {
   return process;
 }
 
-/// The model marks the kinds a link does not fit by its internal error of
-/// an abstract operation ("TDispatcher.SetInputProcess"): for a client that
-/// is the wrong process, not a failure of the program.
-template <class Change>
-void ChangeLink(const TProzess& process, const char* what, Change change) {
-  try {
-    change();
-  } catch (const EQ6InternalError& e) {
-    throw EInvalidValue(std::string(e.what()) + ": '" + process.GetName() + "' takes no " + what);
-  }
-}
-
 std::string NaceText(const TNaceCode& code) {
   std::string text = NaceCodeToText(code);
   const std::string name = NaceSectorName(code);
@@ -366,7 +354,7 @@ void SetProcessInputProcessGUID(TSessionState& state, TCall& call) {
   TProzess* process = EditableProcess(state, call.Int(0));
   if (!process) return;
   TProzess* input = LinkedProcess(call.Text(1));
-  ChangeLink(*process, "main input process", [&] { process->SetInputProcess(input); });
+  ChangeOrRefuse(*process, "main input process", [&] { process->SetInputProcess(input); });
 }
 
 void GetProcessInputProcessName(TSessionState&, TCall& call) {
@@ -385,7 +373,7 @@ void SetProcessInputProductGUID(TSessionState& state, TCall& call) {
   TLirvoObject* product = StringToGUID(text) == NullGUID ? nullptr : ProductByGUIDText(text);
   if (!product && StringToGUID(text) != NullGUID) throw EInvalidValue("No product " + text);
   // A product the process refuses is the client's to hear of.
-  ChangeLink(*process, "input product", [&] { process->SetInputProduct(product); });
+  ChangeOrRefuse(*process, "input product", [&] { process->SetInputProduct(product); });
 }
 
 void GetProcessInputProductName(TSessionState&, TCall& call) {
@@ -400,7 +388,8 @@ void GetProcessInputValue(TSessionState&, TCall& call) {
     CheckRange(j, 1, 3, "fuel");
     call.Result = vehicle->GetFuelShare(j);
   } else if (const auto* mixer = dynamic_cast<const TDispatcher*>(process)) {
-    if (j >= 0) call.Result = mixer->GetInputValue(j);
+    CheckRange(j, 0, mixer->AnzahlEingaenge() - 1, "mixer input");
+    call.Result = mixer->GetInputValue(j);
   } else if (process) {
     call.Result = 1.0 / process->GetNetEta();
   }
@@ -421,7 +410,8 @@ void GetProcessInputTransportLength(TSessionState&, TCall& call) {
 
 void SetProcessInputTransportLength(TSessionState& state, TCall& call) {
   if (auto* process = EditableAs<TRealProzess>(state, call.Int(0), "plant with an input transport"))
-    process->SetInputTransportLength(call.Double(1));
+    ChangeOrRefuse(*process, "input transport",
+                   [&] { process->SetInputTransportLength(call.Double(1)); });
 }
 
 // ---- Auxiliary inputs and construction materials ------------------------------------------------

@@ -118,12 +118,26 @@ void SetProductContent(TSessionState& state, TCall& call) {
   TLirvoObject* product = ProductAt(call.Int(0));
   if (!CheckProductEditRight(state, product)) return;
   const std::int32_t j = call.Int(1);
+  const double value = call.Double(2);
+  // The slot is checked first: what the setters refuse afterwards is the
+  // value (outside 0..100, a content that follows from the others).
+  const auto refusedValue = [&](auto change) {
+    try {
+      change();
+    } catch (const ERangeError& e) {
+      throw EInvalidValue(e.what());
+    }
+  };
   if (auto* fuel = dynamic_cast<TFBrennstoff*>(product)) {
     CheckRange(j, 0, static_cast<std::int32_t>(kSolidFuelContentCount) - 1, "content");
-    fuel->SetSfContent(static_cast<TContentSolidFuel>(j), call.Double(2));
+    const auto sf = static_cast<TContentSolidFuel>(j);
+    // Written back as read a content changes nothing, not even the values
+    // derived from it.
+    if (value != fuel->GetSfGehalt(sf)) refusedValue([&] { fuel->SetSfContent(sf, value); });
   } else if (auto* gas = dynamic_cast<TGas*>(product)) {
     CheckRange(j, 0, static_cast<std::int32_t>(kGasContentCount) - 1, "content");
-    gas->SetGasContent(static_cast<TContentGas>(j), call.Double(2));
+    const auto gc = static_cast<TContentGas>(j);
+    if (value != gas->GetGasContent(gc)) refusedValue([&] { gas->SetGasContent(gc, value); });
   } else {
     RefuseProductKind(*product, "fuel with a composition");
   }

@@ -250,17 +250,19 @@ double TVerbrennung::GetEFFuel(int ei, int nf) const {
   return TEUmwandlung::GetEF(static_cast<TEI_All>(ei));
 }
 
+bool TVerbrennung::DerivesFromFuels(int ei) {
+  switch (ei) {
+    case 1: case 3: case 4: case 5: case 10: case 12: case 35: case 36: return true;
+    default: return false;
+  }
+}
+
 void TVerbrennung::StoreEF(TEI_All ei, double r) {
   const int i = ei;
   if (i < 1 || i > 45)
     throw EQ6InternalError("Cannat set emission factor for " +
                            (i >= -3 && i <= 45 ? GetEmissionName(i) : std::to_string(i)) + "(TVerbrennung.SetEF)");
-  switch (i) {
-    case 1: case 3: case 4: case 5: case 10: case 12: case 35: case 36:
-      return;  // derived from the fuels
-    default:
-      break;
-  }
+  if (DerivesFromFuels(i)) return;
   TEUmwandlung::StoreEF(ei, r);
   if (i == 2 || (i >= 6 && i <= 9) || (i >= 13 && i <= 34))
     UserRawGas(i) = r / FSpAgO2LHV[0] * NetEta() / ((1 - GetIC(i)) * (1 - GetAF(i)));

@@ -123,6 +123,9 @@ class TVerbrennung : public TEUmwandlung {
   double SorbensConsum(int stage) const;
   /// The net efficiency of the last calculation, read without calculating again.
   double NetEta() const;
+  /// Whether the factor of emission index `ei` follows from the fuels (SO2,
+  /// HCl, HF, dust, fly ash, CO2, ash, gypsum): setting it keeps nothing.
+  static bool DerivesFromFuels(int ei);
   /// The name of the fuel of slot 1..10; empty for an empty slot.
   /// ERangeError outside.
   std::string GetFuelName(int nf) const;
