@@ -102,15 +102,19 @@ void SetProductCost(TSessionState& state, TCall& call) {
   product->SetVarKosten(call.Double(1));
 }
 
-void GetProductContent(TSessionState&, TCall& call) {
+void GetProductContent(TSessionState& state, TCall& call) {
   const TLirvoObject* product = ProductAt(call.Int(0));
   const std::int32_t j = call.Int(1);
+  // A content the fuel does not have answers 0, with the code that says so.
+  const auto has = [&](std::size_t count) {
+    if (j >= 0 && j < static_cast<std::int32_t>(count)) return true;
+    state.Fail(ge_IndexOutOfRange, "Content " + std::to_string(j) + " outside 0.." + std::to_string(count - 1));
+    return false;
+  };
   if (const auto* fuel = dynamic_cast<const TFBrennstoff*>(product)) {
-    CheckRange(j, 0, static_cast<std::int32_t>(kSolidFuelContentCount) - 1, "content");
-    call.Result = fuel->GetSfGehalt(static_cast<TContentSolidFuel>(j));
+    if (has(kSolidFuelContentCount)) call.Result = fuel->GetSfGehalt(static_cast<TContentSolidFuel>(j));
   } else if (const auto* gas = dynamic_cast<const TGas*>(product)) {
-    CheckRange(j, 0, static_cast<std::int32_t>(kGasContentCount) - 1, "content");
-    call.Result = gas->GetGasContent(static_cast<TContentGas>(j));
+    if (has(kGasContentCount)) call.Result = gas->GetGasContent(static_cast<TContentGas>(j));
   }
 }
 

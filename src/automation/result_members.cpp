@@ -133,7 +133,12 @@ void EmissionResult(TSessionState& state, TCall& call) {
 void GetScenarioResultKEV(TSessionState& state, TCall& call) {
   const std::int32_t opt = call.Int(0);
   const std::int32_t rt = call.Int(1);
-  CheckRange(rt, 1, kRessourceKindCount, "resource kind");
+  if (rt < 1 || rt > kRessourceKindCount) {
+    // Another kind answers 0, with the code that says why.
+    state.Fail(ge_IndexOutOfRange,
+               "Resource kind " + std::to_string(rt) + " outside 1.." + std::to_string(kRessourceKindCount));
+    return;
+  }
   CheckRange(opt, 0, kLastResultOption, "option");
   if (!BalanceAnswers(state) || opt >= kOptionCount) return;
   call.Result = ResourceResults("ScenarioResultKEV")

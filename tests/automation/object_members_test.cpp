@@ -358,12 +358,19 @@ TEST_F(TObjectMembersTest, ProductMembersReadAndChangeFuels) {
   const std::int32_t solid = FirstProduct<TFBrennstoff>();
   const std::int32_t gas = FirstProduct<TGas>();
   const auto& gasProduct = dynamic_cast<const TGas&>(*Products().Object(gas));
+  // A content the fuel does not have: 0, and the code says why.
   EXPECT_EQ(Value("GetProductContent", {solid, std::int32_t{9}}), TValue{0.0});
+  EXPECT_EQ(LastError(), ge_IndexOutOfRange);
+  EXPECT_TRUE(Status().ends_with(" at GetProductContent"));
   EXPECT_EQ(Value("GetProductContent", {gas, std::int32_t{9}}), TValue{gasProduct.GetGasContent(TContentGas::gcC4H8)});
-  EXPECT_EQ(Value("GetProductContent", {gas, std::int32_t{14}}), TValue{0.0});
-  // A gas has no density to set.
-  Value("SetProductDensity", {gas, 7.0});
   EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Value("GetProductContent", {gas, std::int32_t{14}}), TValue{0.0});
+  EXPECT_EQ(LastError(), ge_IndexOutOfRange);
+  Status();
+  // A gas has no density to set: refused, not answered as done.
+  Value("SetProductDensity", {gas, 7.0});
+  EXPECT_EQ(LastError(), ge_WrongParameter);
+  EXPECT_FALSE(Status().empty());
   EXPECT_EQ(Value("GetProductDensity", {gas}), TValue{0.0});
   Value("SetProductDensity", {solid, 0.85});
   EXPECT_EQ(Value("GetProductDensity", {solid}), TValue{0.85});
@@ -394,9 +401,12 @@ TEST_F(TObjectMembersTest, ProductMembersReadAndChangeFuels) {
   EXPECT_GT(std::get<std::int32_t>(Value("GetCountSources")), 0);
   EXPECT_NE(Value("GetSourceGUID", {std::int32_t{0}}), TValue{kNullGUID});
   const std::int32_t projects = std::get<std::int32_t>(Value("GetCountProjects"));
-  EXPECT_EQ(Value("GetProjectName", {projects}), TValue{std::string()});
-  EXPECT_EQ(Value("GetProjectGUID", {std::int32_t{-1}}), TValue{kNullGUID});
   EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Value("GetProjectName", {projects}), TValue{std::string()});
+  EXPECT_EQ(LastError(), ge_IndexOutOfRange);
+  EXPECT_EQ(Value("GetProjectGUID", {std::int32_t{-1}}), TValue{kNullGUID});
+  EXPECT_EQ(LastError(), ge_IndexOutOfRange);
+  EXPECT_FALSE(Status().empty());
 }
 
 TEST_F(TObjectMembersTest, CoProductsAndVehiclesAreReadAndChanged) {

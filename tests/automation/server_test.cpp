@@ -182,6 +182,7 @@ TEST_F(TServerTest, FailedCallsNameTheirKindAndLeaveCodeAndStatus) {
   Value("SetActScenario", {std::int32_t{0}});                         // and sets ge_OK
   Value("LoadProject", {(FFolder.Path() / "missing.prd").string()});
   Value("SetActScenario", {std::int32_t{1}});
+  EXPECT_NE(Status().find("missing.prd"), std::string::npos);  // the load's, read now
   struct TCase {
     const char* member;
     std::vector<TValue> args;
@@ -576,6 +577,7 @@ TEST_F(TServerTest, ServerSettingsUnitsAndTheAreaResult) {
   for (std::int32_t rt = 1; rt <= 3; ++rt) energy += Number("GetScenarioResultKEV", {std::int32_t{1}, rt});
   EXPECT_GT(energy, 0);
   EXPECT_EQ(Number("GetScenarioResultKEV", {std::int32_t{1}, std::int32_t{0}}), 0.0);
+  EXPECT_EQ(LastError(), ge_IndexOutOfRange);
 }
 
 TEST_F(TServerTest, WhatTheModelSaysDuringACallGoesToTheStatus) {
