@@ -118,7 +118,10 @@ void TUmwandlung::Update() {
 // ---- Efficiency and ranges --------------------------------------------------------------
 
 void TUmwandlung::SetEta(double value) {
-  CheckEfficiency(value, "Efficiency", *this);
+  // 0 stands for an efficiency not entered yet: Check flags it and every
+  // balance stops at it naming the process. Any other value outside the
+  // range would be carried into the results.
+  if (value != 0) CheckEfficiency(value, "Efficiency", *this);
   FEta = value;
   FNetEta = value;
   ObjectChanged();

@@ -68,7 +68,8 @@ class TUmwandlung : public TRealProzess {
   double Eta() const { return FEta; }
   /// Eta and net efficiency := value; ObjectChanged. Refuses (CheckEfficiency,
   /// EInvalidValue, nothing changes) a value outside the efficiencies a
-  /// process may have.
+  /// process may have, but 0: an efficiency not entered yet, which Check
+  /// flags (WrongEfficiency) and every balance refuses naming the process.
   void SetEta(double value);
   /// The net efficiency; runs Update first while the calculation state is
   /// below "product lists filtered".
