@@ -1,8 +1,8 @@
 /// The members of energy-system scenarios: the four demands of an option
 /// (ge_NoValidOption for an option of any other kind) and its plant slots.
-/// A plant member on a missing scenario or option, another kind of option or
-/// a slot outside 1..250 throws, which the rows' handler turns into the
-/// preset and ge_InternalError.
+/// A plant member on a missing scenario or option, or another kind of
+/// option, answers its preset with the failure's code and status; a slot
+/// outside 1..250 is an index out of range.
 #include "automation/lirvo_automation.h"
 #include "automation/member_handlers.h"
 #include "automation/member_support.h"
@@ -21,11 +21,16 @@ constexpr int kLastPlant = 250;
 
 TEMScenarioOption* AsEnergyOption(TScenarioOption* option) { return dynamic_cast<TEMScenarioOption*>(option); }
 
-/// Option `opt` as an energy-system option; nullptr and ge_NoValidOption otherwise.
+/// Option `opt` as an energy-system option; nullptr and the failure
+/// (ge_NoValidOption for a missing option or one of another kind) otherwise.
 TEMScenarioOption* LookupEnergyOption(TSessionState& state, std::int32_t opt) {
-  TEMScenarioOption* option = AsEnergyOption(LookupOption(state, opt));
-  if (!option) state.SetCodeUnlessGone(ge_NoValidOption);
-  return option;
+  TScenarioOption* option = LookupOption(state, opt, ge_NoValidOption);
+  if (!option) return nullptr;
+  TEMScenarioOption* energy = AsEnergyOption(option);
+  if (!energy)
+    state.Fail(ge_NoValidOption, "Option " + std::to_string(opt) + " of '" + state.ActScenario()->GetName() +
+                                     "' is no energy-system option");
+  return energy;
 }
 
 void EnergyDemand(TSessionState& state, TCall& call, TDemandTyp dt) {
@@ -43,21 +48,14 @@ void PutEnergyDemand(TSessionState& state, TCall& call, TDemandTyp dt) {
   if (state.MayEdit(option->OptionOwner(), "Scenario")) option->SetDemand(dt, call.Double(1));
 }
 
-/// The energy-system option of a plant member's call; throws when there is none.
-TEMScenarioOption& PlantOption(TSessionState& state, const TCall& call) {
-  auto* scenario = dynamic_cast<TEMScenario*>(state.ActScenario());
-  if (!state.ActScenario()) throw EQ6Error("power plant: no current scenario");
-  const std::int32_t opt = call.Int(0);
+/// The energy-system option of a plant member's call; nullptr and the
+/// failure when there is none. A number outside its range throws.
+TEMScenarioOption* PlantOption(TSessionState& state, const TCall& call) {
   const std::int32_t plant = call.Int(1);
-  if (opt < 1 || opt > kMaxOptions)
-    throw ERangeError("option: " + std::to_string(opt) + " outside 1.." + std::to_string(kMaxOptions));
+  TEMScenarioOption* option = LookupEnergyOption(state, call.Int(0));
   if (plant < kFirstPlant || plant > kLastPlant)
     throw ERangeError("power plant: " + std::to_string(plant) + " outside 1..250");
-  TEMScenarioOption* option = scenario ? scenario->EMOption(opt) : nullptr;
-  if (!option)
-    throw EQ6Error("power plant: option " + std::to_string(opt) + " of '" + state.ActScenario()->GetName() +
-                   "' is no energy-system option");
-  return *option;
+  return option;
 }
 
 }  // namespace
@@ -74,14 +72,19 @@ void GetDemandThTJ(TSessionState& state, TCall& call) { EnergyDemand(state, call
 void SetDemandThTJ(TSessionState& state, TCall& call) { PutEnergyDemand(state, call, TDemandTyp::dtTJTh); }
 
 void GetCountPP(TSessionState& state, TCall& call) {
-  auto* scenario = dynamic_cast<TEMScenario*>(state.ActScenario());
+  TScenario* current = state.ActScenario();
+  auto* scenario = dynamic_cast<TEMScenario*>(current);
   if (!scenario) {
-    state.FLastLirvoError = ge_NoValidScenario;
+    if (current)
+      state.Fail(ge_NoValidScenario, "'" + current->GetName() + "' is no energy-system scenario: it has no plants");
+    else
+      state.FailNoScenario();
     return;
   }
   const std::int32_t id = call.Int(0);
   if (id < 1 || id > scenario->CountOptions()) {
-    state.FLastLirvoError = ge_IndexOutOfRange;
+    state.Fail(ge_IndexOutOfRange, "Option " + std::to_string(id) + ": '" + scenario->GetName() + "' has " +
+                                       std::to_string(scenario->CountOptions()) + " options");
     return;
   }
   const TEMScenarioOption* option = scenario->EMOption(id);
@@ -89,21 +92,27 @@ void GetCountPP(TSessionState& state, TCall& call) {
   call.Result = option ? std::int32_t{option->AnzahlPP()} : std::int32_t{0};
 }
 
-void GetPPName(TSessionState& state, TCall& call) { call.Result = PlantOption(state, call).GetPPName(call.Int(1)); }
-void GetPPHours(TSessionState& state, TCall& call) { call.Result = PlantOption(state, call).GetPPHours(call.Int(1)); }
+void GetPPName(TSessionState& state, TCall& call) {
+  if (const TEMScenarioOption* option = PlantOption(state, call)) call.Result = option->GetPPName(call.Int(1));
+}
+
+void GetPPHours(TSessionState& state, TCall& call) {
+  if (const TEMScenarioOption* option = PlantOption(state, call)) call.Result = option->GetPPHours(call.Int(1));
+}
 
 void GetPPCount(TSessionState& state, TCall& call) {
-  call.Result = std::int32_t{PlantOption(state, call).GetPPCount(call.Int(1))};
+  if (const TEMScenarioOption* option = PlantOption(state, call))
+    call.Result = std::int32_t{option->GetPPCount(call.Int(1))};
 }
 
 void SetPPHours(TSessionState& state, TCall& call) {
-  TEMScenarioOption& option = PlantOption(state, call);
-  if (state.MayEdit(option.OptionOwner(), "Scenario")) option.SetPPHours(call.Int(1), call.Double(2));
+  TEMScenarioOption* option = PlantOption(state, call);
+  if (option && state.MayEdit(option->OptionOwner(), "Scenario")) option->SetPPHours(call.Int(1), call.Double(2));
 }
 
 void SetPPCount(TSessionState& state, TCall& call) {
-  TEMScenarioOption& option = PlantOption(state, call);
-  if (state.MayEdit(option.OptionOwner(), "Scenario")) option.SetPPCount(call.Int(1), call.Int(2));
+  TEMScenarioOption* option = PlantOption(state, call);
+  if (option && state.MayEdit(option->OptionOwner(), "Scenario")) option->SetPPCount(call.Int(1), call.Int(2));
 }
 
 }  // namespace energy_members

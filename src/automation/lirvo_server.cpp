@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <ios>
+#include <optional>
 #include <stdexcept>
 
 namespace lirvo::automation {
@@ -28,6 +29,23 @@ std::string ErrorNameOf(const std::exception& e) {
   return kErrorFailed;
 }
 
+namespace {
+
+/// What follows a handled failure's message: the row's suffix, or one
+/// naming the member, so that every status says which call it is of.
+std::string SuffixOf(const TMemberDescriptor& row) { return row.Suffix.empty() ? " at " + row.Name : row.Suffix; }
+
+/// The code of a failure that is the client's own mistake: a position or
+/// numbered slot outside its range (ge_IndexOutOfRange), a text that is no
+/// GUID or number (ge_WrongParameter). Nothing for any other failure.
+std::optional<std::int32_t> ClientMistakeCode(const std::exception& e) {
+  if (dynamic_cast<const EListIndexError*>(&e) || dynamic_cast<const ERangeError*>(&e)) return ge_IndexOutOfRange;
+  if (dynamic_cast<const EConvertError*>(&e) || dynamic_cast<const EInvalidValue*>(&e)) return ge_WrongParameter;
+  return std::nullopt;
+}
+
+}  // namespace
+
 TLirvoServer::TLirvoServer(TServerHooks hooks) { FState.FHooks = std::move(hooks); }
 
 TOutcome TLirvoServer::Invoke(const TMemberDescriptor& row, std::vector<TValue> args) {
@@ -39,11 +57,14 @@ TOutcome TLirvoServer::Invoke(const TMemberDescriptor& row, std::vector<TValue> 
     const TScopedUserInterface quiet(sink);
     try {
       try {
+        FState.FFailedInCall = false;
         row.Handler(FState, call);
+        // A member's own failure says why; the frame adds whose call it was.
+        if (FState.FFailedInCall && FState.FStatus.find(SuffixOf(row)) == std::string::npos)
+          FState.FStatus += SuffixOf(row);
       } catch (const EInvalidValue& e) {
         // A value the model refuses (nothing changed): the client hears why.
-        FState.FLastLirvoError = ge_WrongParameter;
-        FState.FStatus = e.what();
+        FState.Fail(ge_WrongParameter, e.what() + SuffixOf(row));
       } catch (const std::exception& e) {
         if (row.Kind == THandlerKind::Fails) throw;
         ApplyHandler(row, e);
@@ -59,23 +80,11 @@ TOutcome TLirvoServer::Invoke(const TMemberDescriptor& row, std::vector<TValue> 
 }
 
 void TLirvoServer::ApplyHandler(const TMemberDescriptor& row, const std::exception& e) {
-  switch (row.Kind) {
-    case THandlerKind::Fails:
-      break;
-    case THandlerKind::StatusAndCode:
-      FState.FStatus = e.what() + row.Suffix;
-      FState.FLastLirvoError = row.Code;
-      break;
-    case THandlerKind::StatusOnly:
-      FState.FStatus = e.what() + row.Suffix;
-      break;
-    case THandlerKind::CodeOnly:
-      FState.FLastLirvoError = ge_InternalError;
-      break;
-    case THandlerKind::MessageOnly:
-      FState.FStatus = e.what();
-      break;
-  }
+  // Every handled failure leaves a code and a status saying why: the
+  // client's own mistakes their own codes, anything else the row's.
+  const std::int32_t code =
+      ClientMistakeCode(e).value_or(row.Kind == THandlerKind::StatusAndCode ? row.Code : ge_InternalError);
+  FState.Fail(code, e.what() + (row.Kind == THandlerKind::MessageOnly ? std::string() : SuffixOf(row)));
 }
 
 }  // namespace lirvo::automation

@@ -35,6 +35,16 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+TNaceCode NaceOf(const std::string& text) {
+  const std::string trimmed = Trim(text);
+  try {
+    return TextToNaceCode(trimmed.substr(0, trimmed.find_first_of(" \t")));
+  } catch (const ERangeError& e) {
+    // A number too large for a code is a wrong value, not a slot out of range.
+    throw EInvalidValue(e.what());
+  }
+}
+
 std::string GUIDText(const TLirvoRootObject* object) { return GUIDToString(object ? object->GetGUID() : NullGUID); }
 
 std::int32_t PositionOfText(const TLirvoList* list, const std::string& text, const char* what) {
@@ -66,18 +76,32 @@ TScenarioCollection* Scenarios() {
   return dynamic_cast<TScenarioCollection*>(Q6().ProjectCollections.Get(TCollectionSlot::Scenarios));
 }
 
-TScenarioOption* LookupOption(TSessionState& state, std::int32_t opt) {
+TScenarioOption* LookupOption(TSessionState& state, std::int32_t opt, std::int32_t missing) {
   TScenario* scenario = state.ActScenario();
   if (!scenario) {
-    state.SetCodeUnlessGone(ge_InternalError);
+    state.FailNoScenario();
     return nullptr;
   }
   CheckRange(opt, 1, kMaxOptions, "option");
-  return scenario->GetOption(opt);
+  TScenarioOption* option = scenario->GetOption(opt);
+  if (!option)
+    state.Fail(missing, "Option " + std::to_string(opt) + ": '" + scenario->GetName() + "' has " +
+                            std::to_string(scenario->CountOptions()) + " options");
+  return option;
 }
 
-TLirvoScenarioOption* LookupGenericOption(TSessionState& state, std::int32_t opt) {
-  return dynamic_cast<TLirvoScenarioOption*>(LookupOption(state, opt));
+TLirvoScenarioOption* LookupGenericOption(TSessionState& state, std::int32_t opt, std::int32_t missing) {
+  TScenarioOption* option = LookupOption(state, opt, missing);
+  if (!option) return nullptr;
+  auto* generic = dynamic_cast<TLirvoScenarioOption*>(option);
+  if (!generic)
+    state.Fail(missing, "Option " + std::to_string(opt) + " of '" + state.ActScenario()->GetName() +
+                            "' is an energy-system option: it has no demand lists");
+  return generic;
+}
+
+void RefuseKind(const TLirvoObject& process, const char* kind) {
+  throw EInvalidValue("'" + process.GetName() + "' is no " + kind + ": the value has nothing to go to");
 }
 
 TProzess* ProcessAt(std::int32_t i) {

@@ -6,7 +6,10 @@
 #ifndef AUTOMATION_MEMBER_SUPPORT_H
 #define AUTOMATION_MEMBER_SUPPORT_H
 
+#include "core/errors.h"
 #include "core/guid.h"
+#include "processes/process.h"
+#include "refdata/nace.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -47,6 +50,10 @@ void CheckRange(std::int32_t value, std::int32_t low, std::int32_t high, const c
 void CheckPosition(std::int32_t position, int count, const char* what);
 /// `text` without blanks, tabs and line ends at either end.
 std::string Trim(const std::string& text);
+/// The NACE code a client gives as text ("10.1"), or as GetProcessNACE
+/// answers it (the code, a blank and the sector's name). EInvalidValue for a
+/// number beyond a code's, EConvertError for a text that is no code.
+TNaceCode NaceOf(const std::string& text);
 /// The GUID of `object` as text; the null GUID's text for nullptr.
 std::string GUIDText(const TLirvoRootObject* object);
 /// The position in `list` of the object a client names: a text beginning
@@ -64,11 +71,13 @@ TLirvoObject* ProductByGUIDText(const std::string& text);
 /// The project's scenarios; nullptr without a project.
 TScenarioCollection* Scenarios();
 /// Option `opt` (1..kMaxOptions, ERangeError outside) of the current
-/// scenario; without a current scenario nullptr and ge_InternalError (or
-/// ge_NoValidScenario when it is gone).
-TScenarioOption* LookupOption(TSessionState& state, std::int32_t opt);
-/// LookupOption as an option of a generic scenario; nullptr for another kind.
-TLirvoScenarioOption* LookupGenericOption(TSessionState& state, std::int32_t opt);
+/// scenario. nullptr when there is none, with the failure set: no current
+/// scenario (FailNoScenario), or `missing` and a text naming the option
+/// when the scenario has no option of that number.
+TScenarioOption* LookupOption(TSessionState& state, std::int32_t opt, std::int32_t missing);
+/// LookupOption as an option of a generic scenario; an option of another
+/// kind fails with `missing` too.
+TLirvoScenarioOption* LookupGenericOption(TSessionState& state, std::int32_t opt, std::int32_t missing);
 
 /// The process at position `i` of the project's processes (nullptr for an
 /// entry that is no process); EListIndexError outside the collection.
@@ -76,6 +85,31 @@ TProzess* ProcessAt(std::int32_t i);
 /// ProcessAt(i) when the client may change it (CheckProcessEditRight);
 /// nullptr otherwise.
 TProzess* EditableProcess(TSessionState& state, std::int32_t i);
+/// EditableProcess(i) as a `T`: nullptr when the client may not change it
+/// (ge_CannotEdit); EInvalidValue naming the process and `kind` when it is
+/// a process of another class, whose write would change nothing.
+/// Runs `change` on `object`. The model marks a value an object keeps no
+/// place for (a mixer's emission factor, a vehicle's fuel CO2, a link its
+/// kind does not have) by the internal error of an abstract or refused
+/// operation ("TDispatcher.SetEF"): for a client that is a wrong parameter
+/// (EInvalidValue naming the object and `what`), not a failure of the program.
+template <class Change>
+void ChangeOrRefuse(const TLirvoObject& object, const char* what, Change change) {
+  try {
+    change();
+  } catch (const EQ6InternalError& e) {
+    throw EInvalidValue(std::string(e.what()) + ": '" + object.GetName() + "' keeps no " + what);
+  }
+}
+/// Raises EInvalidValue: process `process` is no `kind`.
+[[noreturn]] void RefuseKind(const TLirvoObject& process, const char* kind);
+template <class T>
+T* EditableAs(TSessionState& state, std::int32_t i, const char* kind) {
+  TProzess* process = EditableProcess(state, i);
+  if (!process) return nullptr;
+  if (T* typed = dynamic_cast<T*>(process)) return typed;
+  RefuseKind(*process, kind);
+}
 /// The product at position `i` of the project's products; EListIndexError
 /// outside the collection.
 TLirvoObject* ProductAt(std::int32_t i);

@@ -23,13 +23,18 @@ using TValue = std::variant<std::monostate, std::int32_t, double, std::string, b
 
 /// What happens to a failure of the model or the run time inside a member's
 /// work. With Fails the call itself fails (an error reply); each of the
-/// others answers success with the value reached so far.
+/// others answers success with the value reached so far, and leaves a code
+/// with a status saying why: a position or slot outside its range
+/// ge_IndexOutOfRange, a text that is no GUID or number and a value the
+/// model refuses ge_WrongParameter, any other failure the code named below.
+/// A value the model refuses (EInvalidValue) gives ge_WrongParameter with
+/// every kind, Fails included.
 enum class THandlerKind : std::uint8_t {
   Fails,          ///< no handler: the call fails, code and status stay
   StatusAndCode,  ///< status := message + suffix, code := the row's code
-  StatusOnly,     ///< status := message + suffix, the code stays
-  CodeOnly,       ///< code := ge_InternalError, the status stays
-  MessageOnly,    ///< status := message, the code stays
+  StatusOnly,     ///< status := message + suffix, code := ge_InternalError
+  CodeOnly,       ///< status := message + " at " + member, code := ge_InternalError
+  MessageOnly,    ///< status := message, code := ge_InternalError
 };
 
 /// One argument: its name in the introspection document, its D-Bus type and,

@@ -10,6 +10,7 @@
 #include "automation/session_state.h"
 #include "core/errors.h"
 #include "core/value_checks.h"
+#include "processes/combustion.h"
 #include "processes/conversion.h"
 #include "processes/process.h"
 #include "processes/real_process.h"
@@ -39,6 +40,18 @@ TEI_All EmissionIndex(std::int32_t ei) {
 
 void CheckDrivingMode(std::int32_t dm) { CheckRange(dm, 0, kLastDrivingMode, "driving mode"); }
 
+// Writes to a process of a class the member does not serve change nothing:
+// the client hears so (ge_WrongParameter) instead of a silent success.
+TRealProzess* EditableReal(TSessionState& state, std::int32_t i) {
+  return EditableAs<TRealProzess>(state, i, "plant with technical data");
+}
+TUmwandlung* EditableConversion(TSessionState& state, std::int32_t i) {
+  return EditableAs<TUmwandlung>(state, i, "conversion");
+}
+TVerkehrsmittel* EditableVehicle(TSessionState& state, std::int32_t i) {
+  return EditableAs<TVerkehrsmittel>(state, i, "vehicle");
+}
+
 }  // namespace
 
 namespace process_data_members {
@@ -50,7 +63,7 @@ void GetProcessPower(TSessionState&, TCall& call) {
 }
 
 void SetProcessPower(TSessionState& state, TCall& call) {
-  if (TRealProzess* process = AsReal(EditableProcess(state, call.Int(0)))) process->SetLeistung(call.Double(1));
+  if (TRealProzess* process = EditableReal(state, call.Int(0))) process->SetLeistung(call.Double(1));
 }
 
 void GetProcessPowerFrom(TSessionState&, TCall& call) {
@@ -58,7 +71,7 @@ void GetProcessPowerFrom(TSessionState&, TCall& call) {
 }
 
 void SetProcessPowerFrom(TSessionState& state, TCall& call) {
-  if (TUmwandlung* process = AsConversion(EditableProcess(state, call.Int(0)))) process->SetLeistungVon(call.Double(1));
+  if (TUmwandlung* process = EditableConversion(state, call.Int(0))) process->SetLeistungVon(call.Double(1));
 }
 
 void GetProcessPowerTo(TSessionState&, TCall& call) {
@@ -66,7 +79,7 @@ void GetProcessPowerTo(TSessionState&, TCall& call) {
 }
 
 void SetProcessPowerTo(TSessionState& state, TCall& call) {
-  if (TUmwandlung* process = AsConversion(EditableProcess(state, call.Int(0)))) process->SetLeistungBis(call.Double(1));
+  if (TUmwandlung* process = EditableConversion(state, call.Int(0))) process->SetLeistungBis(call.Double(1));
 }
 
 void GetProcessUtilization(TSessionState&, TCall& call) {
@@ -74,7 +87,11 @@ void GetProcessUtilization(TSessionState&, TCall& call) {
 }
 
 void SetProcessUtilization(TSessionState& state, TCall& call) {
-  if (TRealProzess* process = AsReal(EditableProcess(state, call.Int(0)))) process->SetBenutzung(call.Double(1));
+  TRealProzess* process = EditableReal(state, call.Int(0));
+  if (!process) return;
+  // The model's own refusal names the routine: the client's value is checked first.
+  CheckYearHours(call.Double(1), "Operating hours", *process);
+  process->SetBenutzung(call.Double(1));
 }
 
 void GetProcessUtilizationFrom(TSessionState&, TCall& call) {
@@ -82,7 +99,7 @@ void GetProcessUtilizationFrom(TSessionState&, TCall& call) {
 }
 
 void SetProcessUtilizationFrom(TSessionState& state, TCall& call) {
-  if (TUmwandlung* process = AsConversion(EditableProcess(state, call.Int(0))))
+  if (TUmwandlung* process = EditableConversion(state, call.Int(0)))
     process->SetBenutzungVon(call.Double(1));
 }
 
@@ -91,7 +108,7 @@ void GetProcessUtilizationTo(TSessionState&, TCall& call) {
 }
 
 void SetProcessUtilizationTo(TSessionState& state, TCall& call) {
-  if (TUmwandlung* process = AsConversion(EditableProcess(state, call.Int(0))))
+  if (TUmwandlung* process = EditableConversion(state, call.Int(0)))
     process->SetBenutzungBis(call.Double(1));
 }
 
@@ -104,13 +121,10 @@ void GetProcessEta(TSessionState&, TCall& call) {
 }
 
 void SetProcessEta(TSessionState& state, TCall& call) {
-  TUmwandlung* process = AsConversion(EditableProcess(state, call.Int(0)));
-  if (!process) return;
-  const double eta = call.Double(1);
-  // The efficiency divides every demand on the main input.
-  if (!(eta > 0) || !std::isfinite(eta))
-    return state.RefuseValue("Efficiency " + std::to_string(eta) + " not above 0 at ProcessEta");
-  process->SetEta(eta);
+  // What the read answers is the net efficiency: the write sets that, and a
+  // value read and written back changes nothing. Processes without an
+  // efficiency of their own refuse.
+  if (TProzess* process = EditableProcess(state, call.Int(0))) process->SetNetEta(call.Double(1));
 }
 
 void GetProcessLifetime(TSessionState&, TCall& call) {
@@ -118,7 +132,7 @@ void GetProcessLifetime(TSessionState&, TCall& call) {
 }
 
 void SetProcessLifetime(TSessionState& state, TCall& call) {
-  if (TRealProzess* process = AsReal(EditableProcess(state, call.Int(0)))) process->SetLebensdauer(call.Double(1));
+  if (TRealProzess* process = EditableReal(state, call.Int(0))) process->SetLebensdauer(call.Double(1));
 }
 
 void GetProcessArea(TSessionState&, TCall& call) {
@@ -126,7 +140,7 @@ void GetProcessArea(TSessionState&, TCall& call) {
 }
 
 void SetProcessArea(TSessionState& state, TCall& call) {
-  if (TRealProzess* process = AsReal(EditableProcess(state, call.Int(0)))) process->SetFlaeche(call.Double(1));
+  if (TRealProzess* process = EditableReal(state, call.Int(0))) process->SetFlaeche(call.Double(1));
 }
 
 void GetProcessEmployees(TSessionState&, TCall& call) {
@@ -134,9 +148,13 @@ void GetProcessEmployees(TSessionState&, TCall& call) {
 }
 
 void SetProcessEmployees(TSessionState& state, TCall& call) {
+  TRealProzess* process = EditableReal(state, call.Int(0));
+  if (!process) return;
   // Only the direct employees are entered; the others follow from the costs.
-  if (TRealProzess* process = AsReal(EditableProcess(state, call.Int(0))); process && call.Int(1) == empl_Direct)
-    process->SetEmployees(empl_Direct, call.Double(2));
+  if (call.Int(1) != empl_Direct)
+    throw EInvalidValue("Employees of kind " + std::to_string(call.Int(1)) + " of '" + process->GetName() +
+                        "' follow from the costs; only the direct ones (1) are entered");
+  process->SetEmployees(empl_Direct, call.Double(2));
 }
 
 // ---- Costs --------------------------------------------------------------------------------------
@@ -148,7 +166,7 @@ void GetInvestCost(TSessionState&, TCall& call) {
 }
 
 void SetInvestCost(TSessionState& state, TCall& call) {
-  TRealProzess* process = AsReal(EditableProcess(state, call.Int(0)));
+  TRealProzess* process = EditableReal(state, call.Int(0));
   CheckRange(call.Int(1), 0, kLastInvestItem, "investment item");
   if (process) process->SetInvest(call.Int(1), call.Double(2));
 }
@@ -158,7 +176,7 @@ void GetFixCost(TSessionState&, TCall& call) {
 }
 
 void SetFixCost(TSessionState& state, TCall& call) {
-  if (TRealProzess* process = AsReal(EditableProcess(state, call.Int(0)))) process->SetFixKosten(call.Double(1));
+  if (TRealProzess* process = EditableReal(state, call.Int(0))) process->SetFixKosten(call.Double(1));
 }
 
 void GetVariableCost(TSessionState&, TCall& call) {
@@ -166,7 +184,7 @@ void GetVariableCost(TSessionState&, TCall& call) {
 }
 
 void SetVariableCost(TSessionState& state, TCall& call) {
-  if (TRealProzess* process = AsReal(EditableProcess(state, call.Int(0)))) process->SetVarKosten(call.Double(1));
+  if (TRealProzess* process = EditableReal(state, call.Int(0))) process->SetVarKosten(call.Double(1));
 }
 
 void GetProcessOutputCost(TSessionState&, TCall& call) {
@@ -186,9 +204,9 @@ void GetNACEInvestCost(TSessionState&, TCall& call) {
 }
 
 void SetNACEInvestCost(TSessionState& state, TCall& call) {
-  TRealProzess* process = AsReal(EditableProcess(state, call.Int(0)));
+  TRealProzess* process = EditableReal(state, call.Int(0));
   CheckRange(call.Int(1), 0, kLastInvestItem, "investment item");
-  if (process) process->SetNaceInvest(call.Int(1), TextToNaceCode(Trim(call.Text(2))));
+  if (process) process->SetNaceInvest(call.Int(1), NaceOf(call.Text(2)));
 }
 
 void GetNACEFixCost(TSessionState&, TCall& call) {
@@ -196,8 +214,8 @@ void GetNACEFixCost(TSessionState&, TCall& call) {
 }
 
 void SetNACEFixCost(TSessionState& state, TCall& call) {
-  if (TRealProzess* process = AsReal(EditableProcess(state, call.Int(0))))
-    process->SetNaceFix(TextToNaceCode(Trim(call.Text(1))));
+  if (TRealProzess* process = EditableReal(state, call.Int(0)))
+    process->SetNaceFix(NaceOf(call.Text(1)));
 }
 
 void GetNACEVarCost(TSessionState&, TCall& call) {
@@ -205,8 +223,8 @@ void GetNACEVarCost(TSessionState&, TCall& call) {
 }
 
 void SetNACEVarCost(TSessionState& state, TCall& call) {
-  if (TRealProzess* process = AsReal(EditableProcess(state, call.Int(0))))
-    process->SetNaceVar(TextToNaceCode(Trim(call.Text(1))));
+  if (TRealProzess* process = EditableReal(state, call.Int(0)))
+    process->SetNaceVar(NaceOf(call.Text(1)));
 }
 
 // ---- Emission factors ---------------------------------------------------------------------------
@@ -221,9 +239,19 @@ void SetProcessEF(TSessionState& state, TCall& call) {
   TProzess* process = EditableProcess(state, call.Int(0));
   const TEI_All ei = EmissionIndex(call.Int(1));
   if (!process) return;
+  // The equivalents are sums of the others: no factor of their own.
+  if (ei < ei_SO2) throw ERangeError("emission index " + std::to_string(ei) + ": an aggregate of the others");
   // A client's NaN is a number gone wrong, not the mark of a factor not known.
   CheckQuantity(call.Double(2), "Emission factor", *process);
-  process->SetEF(ei, call.Double(2));
+  // Written back as read a factor changes nothing, also one the model
+  // derives (and would only round again).
+  if (call.Double(2) == process->GetEF(ei)) return;
+  // A combustion's fuel factors would keep nothing: refused rather than
+  // dropped unheard.
+  if (dynamic_cast<const TVerbrennung*>(process) && TVerbrennung::DerivesFromFuels(ei))
+    throw EInvalidValue("Emission factor " + std::to_string(ei) + " of '" + process->GetName() +
+                        "' follows from its fuels");
+  ChangeOrRefuse(*process, "such emission factor", [&] { process->SetEF(ei, call.Double(2)); });
 }
 
 void GetProcessEFByDM(TSessionState&, TCall& call) {
@@ -236,13 +264,15 @@ void GetProcessEFByDM(TSessionState&, TCall& call) {
 }
 
 void SetProcessEFByDM(TSessionState& state, TCall& call) {
-  TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(state, call.Int(0)));
+  TVerkehrsmittel* vehicle = EditableVehicle(state, call.Int(0));
   if (!vehicle) return;
   const TEI_All ei = EmissionIndex(call.Int(1));
   CheckDrivingMode(call.Int(2));
   CheckRange(call.Int(3), 1, kLastFuel, "fuel");
   CheckQuantity(call.Double(4), "Emission factor", *vehicle);
-  vehicle->SetEFDM(ei, call.Int(2), call.Int(3), call.Double(4));
+  if (call.Double(4) == vehicle->GetEFDM(ei, call.Int(2), call.Int(3))) return;  // nothing to change
+  ChangeOrRefuse(*vehicle, "such emission factor",
+                 [&] { vehicle->SetEFDM(ei, call.Int(2), call.Int(3), call.Double(4)); });
 }
 
 // ---- Vehicles -----------------------------------------------------------------------------------
@@ -257,7 +287,7 @@ void GetProcessConsumption(TSessionState&, TCall& call) {
 }
 
 void SetProcessConsumption(TSessionState& state, TCall& call) {
-  TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(state, call.Int(0)));
+  TVerkehrsmittel* vehicle = EditableVehicle(state, call.Int(0));
   if (!vehicle) return;
   CheckDrivingMode(call.Int(1));
   CheckRange(call.Int(2), 0, kLastFuel, "fuel");
@@ -273,7 +303,7 @@ void GetProcessFahrleistung(TSessionState&, TCall& call) {
 }
 
 void SetProcessFahrleistung(TSessionState& state, TCall& call) {
-  TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(state, call.Int(0)));
+  TVerkehrsmittel* vehicle = EditableVehicle(state, call.Int(0));
   if (!vehicle) return;
   CheckDrivingMode(call.Int(1));
   CheckRange(call.Int(2), 0, kLastFuel, "fuel");
@@ -285,7 +315,10 @@ void GetProcessDrivingModes(TSessionState&, TCall& call) {
 }
 
 void SetProcessDrivingModes(TSessionState& state, TCall& call) {
-  if (TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(state, call.Int(0)))) vehicle->SetCountModes(call.Int(1));
+  TVerkehrsmittel* vehicle = EditableVehicle(state, call.Int(0));
+  if (!vehicle) return;
+  CheckCountIn(call.Int(1), 1, kLastDrivingMode, "Driving modes", *vehicle);
+  vehicle->SetCountModes(call.Int(1));
 }
 
 void GetProcessTonnage(TSessionState&, TCall& call) {
@@ -293,20 +326,29 @@ void GetProcessTonnage(TSessionState&, TCall& call) {
 }
 
 void SetProcessTonnage(TSessionState& state, TCall& call) {
-  if (TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(state, call.Int(0)))) vehicle->SetBeladung(call.Double(1));
+  if (TVerkehrsmittel* vehicle = EditableVehicle(state, call.Int(0))) vehicle->SetBeladung(call.Double(1));
 }
 
 void GetProcessFuelGUID(TSessionState&, TCall& call) {
-  if (const TVerkehrsmittel* vehicle = AsVehicle(ProcessAt(call.Int(0))))
-    call.Result = GUIDText(vehicle->GetFuel(call.Int(1)));
+  const TVerkehrsmittel* vehicle = AsVehicle(ProcessAt(call.Int(0)));
+  if (!vehicle) return;
+  CheckRange(call.Int(1), 1, kLastFuel, "fuel");
+  call.Result = GUIDText(vehicle->GetFuel(call.Int(1)));
 }
 
 void SetProcessFuelGUID(TSessionState& state, TCall& call) {
-  TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(state, call.Int(0)));
+  TVerkehrsmittel* vehicle = EditableVehicle(state, call.Int(0));
   if (!vehicle) return;
   const std::string& value = call.Text(2);
   CheckRange(call.Int(1), 1, kLastFuel, "fuel");
-  vehicle->SetFuel(call.Int(1), Trim(value).empty() ? nullptr : ProductByGUIDText(value));
+  TLirvoObject* fuel = nullptr;
+  // An empty text (or the null GUID) takes the fuel away; a GUID of no
+  // product is the client's mistake, not a request for none.
+  if (!Trim(value).empty() && StringToGUID(Trim(value)) != NullGUID) {
+    fuel = ProductByGUIDText(value);
+    if (!fuel) throw EInvalidValue("No product " + Trim(value));
+  }
+  vehicle->SetFuel(call.Int(1), fuel);
 }
 
 void GetProcessFuelSourceGUID(TSessionState&, TCall& call) {
@@ -317,11 +359,16 @@ void GetProcessFuelSourceGUID(TSessionState&, TCall& call) {
 }
 
 void SetProcessFuelSourceGUID(TSessionState& state, TCall& call) {
-  TVerkehrsmittel* vehicle = AsVehicle(EditableProcess(state, call.Int(0)));
+  TVerkehrsmittel* vehicle = EditableVehicle(state, call.Int(0));
   if (!vehicle) return;
   const std::string& value = call.Text(2);
   CheckRange(call.Int(1), 1, kLastFuel, "fuel");
-  vehicle->SetFuelSource(call.Int(1), Trim(value).empty() ? nullptr : ProcessByGUIDText(value));
+  TProzess* supplier = nullptr;
+  if (!Trim(value).empty() && StringToGUID(Trim(value)) != NullGUID) {
+    supplier = ProcessByGUIDText(value);
+    if (!supplier) throw EInvalidValue("No process " + Trim(value));
+  }
+  vehicle->SetFuelSource(call.Int(1), supplier);
 }
 
 }  // namespace process_data_members

@@ -16,6 +16,7 @@
 #include "core/reference_years.h"
 #include "core/sources.h"
 #include "core/units.h"
+#include "core/value_checks.h"
 #include "processes/conversion.h"
 #include "processes/extraction.h"
 #include "processes/mixer.h"
@@ -57,6 +58,17 @@ TProzess* AuxSupplier(const TRealProzess& process, std::int32_t a) {
   if (a >= 1 && a <= kAuxSlots) return process.GetAESource(a);
   if (a > kAuxSlots && a <= 2 * kAuxSlots) return process.GetAPSource(a - kAuxSlots);
   return nullptr;
+}
+
+/// The process a client names by GUID text for a link: nullptr for the null
+/// GUID (no supplier); EInvalidValue for a GUID of no process, which is a
+/// mistake and not a request for none.
+TProzess* LinkedProcess(const std::string& text) {
+  const std::string trimmed = Trim(text);
+  if (StringToGUID(trimmed) == NullGUID) return nullptr;
+  TProzess* process = ProcessByGUIDText(trimmed);
+  if (!process) throw EInvalidValue("No process " + trimmed);
+  return process;
 }
 
 std::string NaceText(const TNaceCode& code) {
@@ -186,11 +198,11 @@ void GetProcessLocationId(TSessionState&, TCall& call) {
 }
 
 void SetProcessLocationId(TSessionState& state, TCall& call) {
-  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(state, call.Int(0)));
+  auto* process = EditableAs<TRealProzess>(state, call.Int(0), "plant with a location of its own");
   if (!process) return;
   const TGUID guid = StringToGUID(Trim(call.Text(1)));
   const TQ6Location* location = LocationTree().GetLocationByGUID(guid);
-  if (!location) throw EQ6Error("No location " + GUIDToString(guid));
+  if (!location) throw EInvalidValue("No location " + GUIDToString(guid));
   process->SetLocation(*location);
 }
 
@@ -230,7 +242,7 @@ void SetProcessTime(TSessionState& state, TCall& call) {
   TProzess* process = EditableProcess(state, call.Int(0));
   if (!process) return;
   const std::int32_t year = call.Int(1);
-  CheckRange(year, kTimeRefUnknown, kTimeRefLastYear, "reference year");
+  CheckCountIn(year, kTimeRefUnknown, kTimeRefLastYear, "Reference year", *process);
   process->SetTimeRef(static_cast<TTimeRef>(year));
 }
 
@@ -244,7 +256,7 @@ void GetProcessNACE(TSessionState&, TCall& call) {
 }
 
 void SetProcessNACE(TSessionState& state, TCall& call) {
-  if (TProzess* process = EditableProcess(state, call.Int(0))) process->SetNaceCode(TextToNaceCode(Trim(call.Text(1))));
+  if (TProzess* process = EditableProcess(state, call.Int(0))) process->SetNaceCode(NaceOf(call.Text(1)));
 }
 
 // ---- Output side --------------------------------------------------------------------------------
@@ -341,7 +353,8 @@ void GetProcessInputProcessGUID(TSessionState&, TCall& call) {
 void SetProcessInputProcessGUID(TSessionState& state, TCall& call) {
   TProzess* process = EditableProcess(state, call.Int(0));
   if (!process) return;
-  process->SetInputProcess(ProcessByGUIDText(call.Text(1)));
+  TProzess* input = LinkedProcess(call.Text(1));
+  ChangeOrRefuse(*process, "main input process", [&] { process->SetInputProcess(input); });
 }
 
 void GetProcessInputProcessName(TSessionState&, TCall& call) {
@@ -356,10 +369,11 @@ void GetProcessInputProductGUID(TSessionState&, TCall& call) {
 void SetProcessInputProductGUID(TSessionState& state, TCall& call) {
   TProzess* process = EditableProcess(state, call.Int(0));
   if (!process) return;
-  TLirvoObject* product = ProductByGUIDText(call.Text(1));
-  // A product the process refuses is the client's to hear of: the setter's
-  // failure goes to the handler like any other.
-  process->SetInputProduct(product);
+  const std::string text = Trim(call.Text(1));
+  TLirvoObject* product = StringToGUID(text) == NullGUID ? nullptr : ProductByGUIDText(text);
+  if (!product && StringToGUID(text) != NullGUID) throw EInvalidValue("No product " + text);
+  // A product the process refuses is the client's to hear of.
+  ChangeOrRefuse(*process, "input product", [&] { process->SetInputProduct(product); });
 }
 
 void GetProcessInputProductName(TSessionState&, TCall& call) {
@@ -374,16 +388,19 @@ void GetProcessInputValue(TSessionState&, TCall& call) {
     CheckRange(j, 1, 3, "fuel");
     call.Result = vehicle->GetFuelShare(j);
   } else if (const auto* mixer = dynamic_cast<const TDispatcher*>(process)) {
-    if (j >= 0) call.Result = mixer->GetInputValue(j);
+    CheckRange(j, 0, mixer->AnzahlEingaenge() - 1, "mixer input");
+    call.Result = mixer->GetInputValue(j);
   } else if (process) {
     call.Result = 1.0 / process->GetNetEta();
   }
 }
 
 void SetProcessInputValue(TSessionState& state, TCall& call) {
-  // The mixer changes nothing for an input it does not have.
-  if (auto* mixer = dynamic_cast<TDispatcher*>(EditableProcess(state, call.Int(0))))
-    mixer->SetInputValue(call.Int(1), call.Double(2));
+  auto* mixer = EditableAs<TDispatcher>(state, call.Int(0), "mixer (the inputs of others follow from them)");
+  if (!mixer) return;
+  // The mixer would change nothing for an input it does not have.
+  CheckRange(call.Int(1), 0, mixer->AnzahlEingaenge() - 1, "mixer input");
+  mixer->SetInputValue(call.Int(1), call.Double(2));
 }
 
 void GetProcessInputTransportLength(TSessionState&, TCall& call) {
@@ -392,8 +409,9 @@ void GetProcessInputTransportLength(TSessionState&, TCall& call) {
 }
 
 void SetProcessInputTransportLength(TSessionState& state, TCall& call) {
-  if (auto* process = dynamic_cast<TRealProzess*>(EditableProcess(state, call.Int(0))))
-    process->SetInputTransportLength(call.Double(1));
+  if (auto* process = EditableAs<TRealProzess>(state, call.Int(0), "plant with an input transport"))
+    ChangeOrRefuse(*process, "input transport",
+                   [&] { process->SetInputTransportLength(call.Double(1)); });
 }
 
 // ---- Auxiliary inputs and construction materials ------------------------------------------------
@@ -427,10 +445,10 @@ void GetProcessAuxMaterial(TSessionState&, TCall& call) {
 }
 
 void SetProcessAuxMaterial(TSessionState& state, TCall& call) {
-  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(state, call.Int(0)));
+  auto* process = EditableAs<TRealProzess>(state, call.Int(0), "plant with auxiliary products");
   if (!process) return;
   CheckRange(call.Int(1), 1, kAuxSlots, "auxiliary product");
-  process->SetAPSource(call.Int(1), ProcessByGUIDText(call.Text(2)));
+  process->SetAPSource(call.Int(1), LinkedProcess(call.Text(2)));
 }
 
 void GetProcessAuxMaterialDemand(TSessionState&, TCall& call) {
@@ -441,7 +459,7 @@ void GetProcessAuxMaterialDemand(TSessionState&, TCall& call) {
 }
 
 void SetProcessAuxMaterialDemand(TSessionState& state, TCall& call) {
-  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(state, call.Int(0)));
+  auto* process = EditableAs<TRealProzess>(state, call.Int(0), "plant with auxiliary products");
   if (!process) return;
   CheckRange(call.Int(1), 1, kAuxSlots, "auxiliary product");
   process->SetAPVerbrauch(call.Int(1), call.Double(2));
@@ -462,13 +480,15 @@ void GetProcessMaterialUse(TSessionState&, TCall& call) {
 }
 
 void AddProcessMaterial(TSessionState& state, TCall& call) {
-  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(state, call.Int(0)));
+  auto* process = EditableAs<TRealProzess>(state, call.Int(0), "plant with construction materials");
   if (!process) return;
-  process->AddMaterial(ProcessByGUIDText(call.Text(1)), call.Double(2));
+  TProzess* source = ProcessByGUIDText(call.Text(1));
+  if (!source) throw EInvalidValue("No process " + Trim(call.Text(1)));
+  process->AddMaterial(source, call.Double(2));
 }
 
 void DeleteProcessMaterials(TSessionState& state, TCall& call) {
-  auto* process = dynamic_cast<TRealProzess*>(EditableProcess(state, call.Int(0)));
+  auto* process = EditableAs<TRealProzess>(state, call.Int(0), "plant with construction materials");
   if (!process) return;
   while (process->CountMaterial() > 0) process->DeleteMaterial(0);
 }

@@ -38,8 +38,12 @@ TLirvoObject* ObjectIn(TCollectionSlot slot, std::int32_t i, const char* what) {
   return Collection(slot)->Object(i);
 }
 
-bool IsSolidContent(std::int32_t j) { return j >= 0 && j < static_cast<std::int32_t>(kSolidFuelContentCount); }
-bool IsGasContent(std::int32_t j) { return j >= 0 && j < static_cast<std::int32_t>(kGasContentCount); }
+
+/// EInvalidValue: product `product` is no `kind`, so the value has nothing
+/// to go to.
+[[noreturn]] void RefuseProductKind(const TLirvoObject& product, const char* kind) {
+  throw EInvalidValue("Product '" + product.GetName() + "' is no " + kind + ": the value has nothing to go to");
+}
 
 /// The `i`-th (from 0) reference that stands for a project; nullptr when
 /// there are not that many.
@@ -91,27 +95,56 @@ void GetProductCost(TSessionState&, TCall& call) {
 }
 
 void SetProductCost(TSessionState& state, TCall& call) {
-  auto* product = dynamic_cast<TProdukt*>(ProductAt(call.Int(0)));
-  if (CheckProductEditRight(state, product)) product->SetVarKosten(call.Double(1));
+  TLirvoObject* object = ProductAt(call.Int(0));
+  if (!CheckProductEditRight(state, object)) return;
+  auto* product = dynamic_cast<TProdukt*>(object);
+  if (!product) RefuseProductKind(*object, "product with a price");
+  product->SetVarKosten(call.Double(1));
 }
 
-void GetProductContent(TSessionState&, TCall& call) {
+void GetProductContent(TSessionState& state, TCall& call) {
   const TLirvoObject* product = ProductAt(call.Int(0));
   const std::int32_t j = call.Int(1);
-  if (const auto* fuel = dynamic_cast<const TFBrennstoff*>(product); fuel && IsSolidContent(j))
-    call.Result = fuel->GetSfGehalt(static_cast<TContentSolidFuel>(j));
-  else if (const auto* gas = dynamic_cast<const TGas*>(product); gas && IsGasContent(j))
-    call.Result = gas->GetGasContent(static_cast<TContentGas>(j));
+  // A content the fuel does not have answers 0, with the code that says so.
+  const auto has = [&](std::size_t count) {
+    if (j >= 0 && j < static_cast<std::int32_t>(count)) return true;
+    state.Fail(ge_IndexOutOfRange, "Content " + std::to_string(j) + " outside 0.." + std::to_string(count - 1));
+    return false;
+  };
+  if (const auto* fuel = dynamic_cast<const TFBrennstoff*>(product)) {
+    if (has(kSolidFuelContentCount)) call.Result = fuel->GetSfGehalt(static_cast<TContentSolidFuel>(j));
+  } else if (const auto* gas = dynamic_cast<const TGas*>(product)) {
+    if (has(kGasContentCount)) call.Result = gas->GetGasContent(static_cast<TContentGas>(j));
+  }
 }
 
 void SetProductContent(TSessionState& state, TCall& call) {
   TLirvoObject* product = ProductAt(call.Int(0));
   if (!CheckProductEditRight(state, product)) return;
   const std::int32_t j = call.Int(1);
-  if (auto* fuel = dynamic_cast<TFBrennstoff*>(product); fuel && IsSolidContent(j))
-    fuel->SetSfContent(static_cast<TContentSolidFuel>(j), call.Double(2));
-  else if (auto* gas = dynamic_cast<TGas*>(product); gas && IsGasContent(j))
-    gas->SetGasContent(static_cast<TContentGas>(j), call.Double(2));
+  const double value = call.Double(2);
+  // The slot is checked first: what the setters refuse afterwards is the
+  // value (outside 0..100, a content that follows from the others).
+  const auto refusedValue = [&](auto change) {
+    try {
+      change();
+    } catch (const ERangeError& e) {
+      throw EInvalidValue(e.what());
+    }
+  };
+  if (auto* fuel = dynamic_cast<TFBrennstoff*>(product)) {
+    CheckRange(j, 0, static_cast<std::int32_t>(kSolidFuelContentCount) - 1, "content");
+    const auto sf = static_cast<TContentSolidFuel>(j);
+    // Written back as read a content changes nothing, not even the values
+    // derived from it.
+    if (value != fuel->GetSfGehalt(sf)) refusedValue([&] { fuel->SetSfContent(sf, value); });
+  } else if (auto* gas = dynamic_cast<TGas*>(product)) {
+    CheckRange(j, 0, static_cast<std::int32_t>(kGasContentCount) - 1, "content");
+    const auto gc = static_cast<TContentGas>(j);
+    if (value != gas->GetGasContent(gc)) refusedValue([&] { gas->SetGasContent(gc, value); });
+  } else {
+    RefuseProductKind(*product, "fuel with a composition");
+  }
 }
 
 void GetProductBiogenShare(TSessionState&, TCall& call) {
@@ -123,7 +156,7 @@ void GetProductBiogenShare(TSessionState&, TCall& call) {
 void SetProductBiogenShare(TSessionState& state, TCall& call) {
   TLirvoObject* product = ProductAt(call.Int(0));
   if (!CheckProductEditRight(state, product)) return;
-  if (!dynamic_cast<TFBrennstoff*>(product) && !dynamic_cast<TGas*>(product)) return;
+  if (!dynamic_cast<TFBrennstoff*>(product) && !dynamic_cast<TGas*>(product)) RefuseProductKind(*product, "fuel");
   // A share outside 0..1 is the client's mistake, not the program's.
   CheckQuantityIn(call.Double(1), 0, 1, "Biogenic share", *product);
   dynamic_cast<TBrennstoff*>(product)->SetBiogenShare(call.Double(1));
@@ -136,7 +169,9 @@ void GetProductDensity(TSessionState&, TCall& call) {
 void SetProductDensity(TSessionState& state, TCall& call) {
   TLirvoObject* product = ProductAt(call.Int(0));
   if (!CheckProductEditRight(state, product)) return;
-  if (auto* fuel = dynamic_cast<TFBrennstoff*>(product)) fuel->SetDensity(call.Double(1));
+  auto* fuel = dynamic_cast<TFBrennstoff*>(product);
+  if (!fuel) RefuseProductKind(*product, "solid or liquid fuel");
+  fuel->SetDensity(call.Double(1));
 }
 
 // ---- Categories ---------------------------------------------------------------------------------
@@ -165,7 +200,7 @@ void GetCountSources(TSessionState&, TCall& call) { call.Result = CountOf(TColle
 void GetSourceGUID(TSessionState& state, TCall& call) {
   const TLirvoObject* source = ObjectIn(TCollectionSlot::Sources, call.Int(0), "SourceGUID");
   if (!source) {
-    state.FLastLirvoError = ge_IndexOutOfRange;
+    state.Fail(ge_IndexOutOfRange, "Source " + std::to_string(call.Int(0)) + " is an empty entry");
     return;
   }
   call.Result = GUIDText(source);
@@ -174,7 +209,7 @@ void GetSourceGUID(TSessionState& state, TCall& call) {
 void GetSourceName(TSessionState& state, TCall& call) {
   const TLirvoObject* source = ObjectIn(TCollectionSlot::Sources, call.Int(0), "SourceName");
   if (!source) {
-    state.FLastLirvoError = ge_IndexOutOfRange;
+    state.Fail(ge_IndexOutOfRange, "Source " + std::to_string(call.Int(0)) + " is an empty entry");
     return;
   }
   call.Result = source->GetName();
@@ -203,12 +238,18 @@ void GetCountProjects(TSessionState&, TCall& call) {
   call.Result = n;
 }
 
-void GetProjectName(TSessionState&, TCall& call) {
-  if (const TReference* reference = ProjectReference(call.Int(0))) call.Result = reference->GetName();
+void GetProjectName(TSessionState& state, TCall& call) {
+  if (const TReference* reference = ProjectReference(call.Int(0)))
+    call.Result = reference->GetName();
+  else
+    state.Fail(ge_IndexOutOfRange, "No project " + std::to_string(call.Int(0)) + " among the references");
 }
 
-void GetProjectGUID(TSessionState&, TCall& call) {
-  if (const TReference* reference = ProjectReference(call.Int(0))) call.Result = GUIDText(reference);
+void GetProjectGUID(TSessionState& state, TCall& call) {
+  if (const TReference* reference = ProjectReference(call.Int(0)))
+    call.Result = GUIDText(reference);
+  else
+    state.Fail(ge_IndexOutOfRange, "No project " + std::to_string(call.Int(0)) + " among the references");
 }
 
 }  // namespace product_members

@@ -37,7 +37,7 @@ void LoadProject(TSessionState& state, TCall& call) {
   state.FActScenario = NullGUID;
   std::error_code error;
   if (fileName.empty() || !std::filesystem::exists(fileName, error)) {
-    state.FLastLirvoError = ge_FileNotFound;
+    state.Fail(ge_FileNotFound, fileName.empty() ? std::string("No file name") : "There is no file " + fileName);
     return;
   }
   if (state.FHooks.ProjectClosing) state.FHooks.ProjectClosing();

@@ -61,12 +61,12 @@ bool CalcServerBalance(TSessionState& state) {
 /// ge_NotCalculated.
 bool BalanceAnswers(TSessionState& state) {
   if (!state.ActScenario()) {
-    state.FLastLirvoError = ge_NoValidScenario;
+    state.FailNoScenario();
     return false;
   }
   // Results of another scenario, another project or a change are no answer.
   if (!CalcServerBalance(state)) {
-    state.FLastLirvoError = ge_NotCalculated;
+    state.Fail(ge_NotCalculated, "The balance of '" + state.ActScenario()->GetName() + "' did not finish");
     return false;
   }
   return true;
@@ -75,7 +75,7 @@ bool BalanceAnswers(TSessionState& state) {
 /// StandardResultsHold, else ge_NotCalculated.
 bool StandardRunHolds(TSessionState& state) {
   if (StandardResultsHold(state)) return true;
-  state.FLastLirvoError = ge_NotCalculated;
+  state.Fail(ge_NotCalculated, "No single-process calculation on this project: call CalcStandardDemand first");
   return false;
 }
 
@@ -85,13 +85,10 @@ bool StandardRunHolds(TSessionState& state) {
 void AnswerCumulativeSum(TSessionState& state, TCall& call, const std::array<double, 3>& sums) {
   const std::int32_t i = call.Int(0);
   if (i < 0 || i > 2) {
-    state.FLastLirvoError = ge_IndexOutOfRange;
+    state.Fail(ge_IndexOutOfRange, "Resource kind " + std::to_string(i) + " outside 0..2");
     return;
   }
-  if (!StandardResultsHold(state)) {
-    state.FLastLirvoError = ge_NotCalculated;
-    return;
-  }
+  if (!StandardRunHolds(state)) return;
   call.Result = sums.at(static_cast<std::size_t>(i));
   state.FLastLirvoError = ge_OK;
 }
@@ -106,12 +103,16 @@ void Recalc(TSessionState& state, TCall& call) {
   call.Result = false;
   Q6().LowerCalcState(TCalcState::OutOfDate);
   if (!state.ActScenario()) {
-    state.FLastLirvoError = ge_NoValidScenario;
+    state.FailNoScenario();
     return;
   }
   const bool computed = CalcServerBalance(state);
   call.Result = computed;
-  state.FLastLirvoError = computed ? ge_OK : ge_InternalError;
+  // What the balance told on its way out follows in the status.
+  if (computed)
+    state.FLastLirvoError = ge_OK;
+  else
+    state.Fail(ge_InternalError, "Recalc: the balance of '" + state.ActScenario()->GetName() + "' did not finish");
 }
 
 void EmissionName(TSessionState&, TCall& call) {
@@ -132,7 +133,12 @@ void EmissionResult(TSessionState& state, TCall& call) {
 void GetScenarioResultKEV(TSessionState& state, TCall& call) {
   const std::int32_t opt = call.Int(0);
   const std::int32_t rt = call.Int(1);
-  if (rt < 1 || rt > kRessourceKindCount) return;
+  if (rt < 1 || rt > kRessourceKindCount) {
+    // Another kind answers 0, with the code that says why.
+    state.Fail(ge_IndexOutOfRange,
+               "Resource kind " + std::to_string(rt) + " outside 1.." + std::to_string(kRessourceKindCount));
+    return;
+  }
   CheckRange(opt, 0, kLastResultOption, "option");
   if (!BalanceAnswers(state) || opt >= kOptionCount) return;
   call.Result = ResourceResults("ScenarioResultKEV")
@@ -190,8 +196,7 @@ void GetStandardEmissionByLoc(TSessionState& state, TCall& call) {
         location = root.GetCountry(LettersToCountryCode(text[0], text[1]));
     } catch (const std::exception&) {
       // A text that names no place leaves the sum over every process.
-      state.FStatus = "Error in location parameter";
-      state.FLastLirvoError = ge_WrongParameter;
+      state.Fail(ge_WrongParameter, "Error in location parameter");
     }
   }
   CheckRange(ei, kEIFirst, kEILast, "emission index");
@@ -225,7 +230,9 @@ void GetRessourceTurnover(TSessionState& state, TCall& call) {
   CheckPosition(position, products ? products->Count() : 0, "RessourceTurnover");
   const auto* resource = dynamic_cast<const TRessource*>(products->GetObject(position));
   const std::int32_t rt = call.Int(1);
-  if (!resource || rt < rt_KEV || rt > rt_Material || !StandardRunHolds(state)) return;
+  if (!resource) throw EInvalidValue("RessourceTurnover: product " + std::to_string(position) + " is no resource");
+  CheckRange(rt, rt_KEV, rt_Material, "resource turnover kind");
+  if (!StandardRunHolds(state)) return;
   constexpr TRessourceUmsatz kKinds[] = {TRessourceUmsatz::tru_KEV, TRessourceUmsatz::tru_KEA,
                                          TRessourceUmsatz::tru_Material};
   call.Result = state.FStandardRun.ResourceTurnover(*resource, kKinds[rt]);

@@ -22,20 +22,33 @@ namespace {
 bool IsDemandList(std::int32_t dt) { return dt >= 0 && dt < kDemandGroupCount; }
 TLirvoDemand DemandList(std::int32_t dt) { return kAllDemandGroups[static_cast<std::size_t>(dt)]; }
 
+/// ge_IndexOutOfRange for a demand list number outside 0..5.
+bool CheckDemandList(TSessionState& state, std::int32_t dt) {
+  if (IsDemandList(dt)) return true;
+  state.Fail(ge_IndexOutOfRange, "Demand list " + std::to_string(dt) + " outside 0.." +
+                                     std::to_string(kDemandGroupCount - 1));
+  return false;
+}
+
 /// The option of a demand-entry member and the list number checked; the
-/// code says why there is none.
+/// code and status say why there is none.
 TLirvoScenarioOption* LookupDemandEntry(TSessionState& state, std::int32_t opt, std::int32_t dt, std::int32_t i) {
-  TLirvoScenarioOption* option = LookupGenericOption(state, opt);
-  if (!option) {
-    state.SetCodeUnlessGone(ge_NoValidOption);
-    return nullptr;
-  }
+  TLirvoScenarioOption* option = LookupGenericOption(state, opt, ge_NoValidOption);
+  if (!option) return nullptr;
   state.FLastLirvoError = ge_OK;
-  if (!IsDemandList(dt) || i < 0 || i >= option->GetCountDemands(DemandList(dt))) {
-    state.FLastLirvoError = ge_IndexOutOfRange;
+  if (!CheckDemandList(state, dt)) return nullptr;
+  if (const int count = option->GetCountDemands(DemandList(dt)); i < 0 || i >= count) {
+    state.Fail(ge_IndexOutOfRange, "Demand " + std::to_string(i) + " of list " + std::to_string(dt) + ": option " +
+                                       std::to_string(opt) + " has " + std::to_string(count));
     return nullptr;
   }
   return option;
+}
+
+/// ge_IndexOutOfRange: no scenario at `position` of the `count` there are.
+void FailScenarioPosition(TSessionState& state, std::int32_t position, int count) {
+  state.Fail(ge_IndexOutOfRange,
+             "Scenario " + std::to_string(position) + " outside 0.." + std::to_string(count - 1) + " (positions)");
 }
 
 }  // namespace
@@ -50,16 +63,11 @@ void GetCountScenarios(TSessionState&, TCall& call) {
 }
 
 void GetActScenario(TSessionState& state, TCall& call) {
-  if (state.FActScenario == NullGUID) {
-    // No scenario chosen (a load clears it): no position, as for one gone.
-    call.Result = -1;
-    state.FLastLirvoError = ge_InternalError;
-    return;
-  }
   TScenario* scenario = state.ActScenario();
   if (!scenario) {
+    // None chosen (a load clears it) or the chosen one gone: no position.
     call.Result = -1;
-    state.FLastLirvoError = ge_NoValidScenario;
+    state.FailNoScenario();
     return;
   }
   call.Result = Scenarios()->IndexOf(scenario);
@@ -70,12 +78,12 @@ void SetActScenario(TSessionState& state, TCall& call) {
   const std::int32_t position = call.Int(0);
   TScenarioCollection* scenarios = Scenarios();
   if (!scenarios) {
-    state.FLastLirvoError = ge_NoProject;
+    state.Fail(ge_NoProject, "No project loaded");
     return;
   }
   TScenario* scenario = position >= 0 && position < scenarios->Count() ? scenarios->Scenario(position) : nullptr;
   if (!scenario) {
-    state.FLastLirvoError = ge_IndexOutOfRange;
+    FailScenarioPosition(state, position, scenarios->Count());
     return;
   }
   state.FActScenario = scenario->GetGUID();
@@ -90,7 +98,7 @@ void GetScenarioName(TSessionState& state, TCall& call) {
   const TScenarioCollection* scenarios = Scenarios();
   const std::int32_t id = call.Int(0);
   if (!scenarios || id < 0 || id >= scenarios->Count()) {
-    state.FLastLirvoError = ge_IndexOutOfRange;
+    FailScenarioPosition(state, id, scenarios ? scenarios->Count() : 0);
     return;
   }
   call.Result = scenarios->GetObjectName(id);
@@ -124,7 +132,7 @@ void GetScenarioType(TSessionState& state, TCall& call) {
   const TScenarioCollection* scenarios = Scenarios();
   const std::int32_t id = call.Int(0);
   if (!scenarios || id < 0 || id >= scenarios->Count()) {
-    state.FLastLirvoError = ge_IndexOutOfRange;
+    FailScenarioPosition(state, id, scenarios ? scenarios->Count() : 0);
     return;
   }
   const bool generic = dynamic_cast<const TLirvoScenario*>(scenarios->GetObject(id)) != nullptr;
@@ -135,7 +143,7 @@ void GetScenarioType(TSessionState& state, TCall& call) {
 void GetCountOptions(TSessionState& state, TCall& call) {
   const TScenario* scenario = state.ActScenario();
   if (!scenario) {
-    state.SetCodeUnlessGone(ge_InternalError);
+    state.FailNoScenario();
     return;
   }
   call.Result = scenario->CountOptions();
@@ -145,47 +153,32 @@ void GetCountOptions(TSessionState& state, TCall& call) {
 // ---- Options and their demands ------------------------------------------------------------------
 
 void GetOptionName(TSessionState& state, TCall& call) {
-  const TScenarioOption* option = LookupOption(state, call.Int(0));
-  if (!option) {
-    state.SetCodeUnlessGone(ge_IndexOutOfRange);
-    return;
-  }
+  const TScenarioOption* option = LookupOption(state, call.Int(0), ge_IndexOutOfRange);
+  if (!option) return;
   call.Result = option->GetName();
   state.FLastLirvoError = ge_OK;
 }
 
 void SetOptionName(TSessionState& state, TCall& call) {
-  TScenarioOption* option = LookupOption(state, call.Int(0));
-  if (!option) {
-    state.SetCodeUnlessGone(ge_IndexOutOfRange);
-    return;
-  }
+  TScenarioOption* option = LookupOption(state, call.Int(0), ge_IndexOutOfRange);
+  if (!option) return;
   state.FLastLirvoError = ge_OK;
   if (state.MayEdit(option->OptionOwner(), "Scenario")) option->SetDomName(call.Text(1));
 }
 
 void GetDemandSum(TSessionState& state, TCall& call) {
-  const TLirvoScenarioOption* option = LookupGenericOption(state, call.Int(0));
-  if (!option) {
-    state.SetCodeUnlessGone(ge_NoValidOption);
-    return;
-  }
+  const TLirvoScenarioOption* option = LookupGenericOption(state, call.Int(0), ge_NoValidOption);
+  if (!option) return;
   state.FLastLirvoError = ge_OK;
   const std::int32_t dt = call.Int(1);
-  if (!IsDemandList(dt)) {
-    state.FLastLirvoError = ge_IndexOutOfRange;
-    return;
-  }
+  if (!CheckDemandList(state, dt)) return;
   call.Result = option->GetSum(DemandList(dt));
 }
 
 void GetDemandCount(TSessionState& state, TCall& call) {
-  const TScenarioOption* option = LookupOption(state, call.Int(0));
+  const TScenarioOption* option = LookupOption(state, call.Int(0), ge_IndexOutOfRange);
+  if (!option || !CheckDemandList(state, call.Int(1))) return;
   const std::int32_t dt = call.Int(1);
-  if (!IsDemandList(dt)) {
-    state.FLastLirvoError = ge_IndexOutOfRange;
-    return;
-  }
   if (const auto* generic = dynamic_cast<const TLirvoScenarioOption*>(option))
     call.Result = generic->GetCountDemands(DemandList(dt));
 }
@@ -207,31 +200,31 @@ void GetDemandName(TSessionState& state, TCall& call) {
     call.Result = option->GetDemandName(DemandList(call.Int(1)), call.Int(2));
 }
 
-void SetDemandName(TSessionState&, TCall&) {
-  // The name of a demand is its process's; it is not the client's to change.
+void SetDemandName(TSessionState& state, TCall& call) {
+  const TLirvoScenarioOption* option = LookupDemandEntry(state, call.Int(0), call.Int(1), call.Int(2));
+  if (!option) return;
+  // The name of a demand is its process's: written back unchanged it is
+  // taken, any other is refused rather than dropped unheard.
+  if (call.Text(3) == option->GetDemandName(DemandList(call.Int(1)), call.Int(2))) return;
+  state.RefuseValue("The name of a demand is its process's name; rename the process (SetProcessName) at "
+                    "SetDemandName");
 }
 
 void DeleteDemands(TSessionState& state, TCall& call) {
-  TScenario* scenario = state.ActScenario();
-  if (!scenario) throw EQ6Error("DeleteDemands: no current scenario");
-  TScenarioOption* option = scenario->GetOption(call.Int(0));
-  if (!option) throw EQ6Error("DeleteDemands: no option " + std::to_string(call.Int(0)));
-  if (state.MayEdit(scenario, "Scenario")) option->DeleteDemands();
+  TScenarioOption* option = LookupOption(state, call.Int(0), ge_IndexOutOfRange);
+  if (option && state.MayEdit(state.ActScenario(), "Scenario")) option->DeleteDemands();
 }
 
 void AddDemand(TSessionState& state, TCall& call) {
-  TScenario* scenario = state.ActScenario();
-  if (!scenario) throw EQ6Error("AddDemand: no current scenario");
-  TScenarioOption* slot = scenario->GetOption(call.Int(0));
-  auto* option = dynamic_cast<TLirvoScenarioOption*>(slot);
-  if (!option) throw EQ6Error("AddDemand: option " + std::to_string(call.Int(0)) + " takes no demand on a process");
+  TLirvoScenarioOption* option = LookupGenericOption(state, call.Int(0), ge_NoValidOption);
+  if (!option) return;
   const TProcessCollection* processes = ProjectProcesses();
   auto* process = processes ? dynamic_cast<TLirvoObject*>(processes->GetLirvoObjectByName(call.Text(1))) : nullptr;
   // The option's change notice puts the results out of date when a demand
   // was added; a name that finds nothing or an amount of 0 leave them.
   if (!process)
-    state.FLastLirvoError = ge_IndexOutOfRange;
-  else if (state.MayEdit(scenario, "Scenario"))
+    state.Fail(ge_IndexOutOfRange, "No process named '" + call.Text(1) + "' at AddDemand");
+  else if (state.MayEdit(state.ActScenario(), "Scenario"))
     option->AddDemand(process, call.Double(2));
 }
 

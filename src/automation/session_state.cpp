@@ -19,13 +19,25 @@ TScenario* TSessionState::ActScenario() const {
 
 bool TSessionState::ScenarioGone() const { return FActScenario != NullGUID && !ActScenario(); }
 
-void TSessionState::SetCodeUnlessGone(std::int32_t code) {
-  FLastLirvoError = ScenarioGone() ? ge_NoValidScenario : code;
+void TSessionState::FailUnlessGone(std::int32_t code, const std::string& text) {
+  if (ScenarioGone())
+    FailNoScenario();
+  else
+    Fail(code, text);
 }
 
-void TSessionState::RefuseValue(const std::string& text) {
-  FLastLirvoError = ge_WrongParameter;
+void TSessionState::FailNoScenario() {
+  Fail(ge_NoValidScenario, ScenarioGone()
+                               ? "The chosen scenario is no longer in the project: choose one with SetActScenario"
+                               : "No scenario chosen (a load clears the choice): choose one with SetActScenario");
+}
+
+void TSessionState::RefuseValue(const std::string& text) { Fail(ge_WrongParameter, text); }
+
+void TSessionState::Fail(std::int32_t code, const std::string& text) {
+  FLastLirvoError = code;
   FStatus = text;
+  FFailedInCall = true;
 }
 
 void TSessionState::AddToStatus(const std::vector<std::string>& texts) {

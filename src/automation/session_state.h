@@ -55,6 +55,9 @@ struct TSessionState {
   TSessionHooks FSessionHooks;
   std::int32_t FLastLirvoError = 0;
   std::string FStatus;
+  /// Whether Fail ran during the call being answered (the frame then makes
+  /// the status name the member).
+  bool FFailedInCall = false;
   /// The current scenario by its GUID (null for none): it is looked up at
   /// each call, so a scenario gone meanwhile is noticed.
   TGUID FActScenario;
@@ -72,11 +75,19 @@ struct TSessionState {
   TScenario* ActScenario() const;
   /// True when a scenario was chosen but is no longer in the project.
   bool ScenarioGone() const;
-  /// Sets `code`, or ge_NoValidScenario when the chosen scenario is gone.
-  void SetCodeUnlessGone(std::int32_t code);
+  /// Fail with `code` and `text`, or with ge_NoValidScenario and a text
+  /// saying so when the chosen scenario is gone.
+  void FailUnlessGone(std::int32_t code, const std::string& text);
+  /// A member that needs the current scenario found none: ge_NoValidScenario
+  /// with a text saying whether none was chosen or the chosen one is gone.
+  void FailNoScenario();
   /// A value the member refuses: nothing changes, ge_WrongParameter and the
   /// status `text`.
   void RefuseValue(const std::string& text);
+  /// A call that could not do its work: `code` (ge_NoValidScenario instead
+  /// when the chosen scenario is gone) and the status `text` saying why.
+  /// Every code but ge_OK comes with such a text.
+  void Fail(std::int32_t code, const std::string& text);
   /// Appends each text to the status, a line each.
   void AddToStatus(const std::vector<std::string>& texts);
   /// Whether the client may change `object` (edit right of the automation):

@@ -9,8 +9,6 @@
 
 namespace lirvo {
 
-namespace {
-
 std::string NumberText(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
@@ -18,6 +16,8 @@ std::string NumberText(double value) {
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   return ec == std::errc() ? std::string(buffer, end) : std::string("?");
 }
+
+namespace {
 
 std::size_t CodePoints(std::string_view utf8) {
   std::size_t count = 0;
@@ -61,6 +61,19 @@ void CheckQuantityIn(double value, double low, double high, std::string_view wha
   if (value >= low && value <= high) return;  // NaN fails both comparisons
   throw EInvalidValue(PropertyOf(what, object) + ": " + NumberText(value) + " is outside " + NumberText(low) + ".." +
                       NumberText(high));
+}
+
+bool IsEfficiency(double value) { return value >= kMinEfficiency && value <= kMaxEfficiency; }
+
+void CheckEfficiency(double value, std::string_view what, const TLirvoRootObject& object) {
+  CheckQuantityIn(value, kMinEfficiency, kMaxEfficiency, what, object);
+}
+
+void CheckYearHours(double value, std::string_view what, const TLirvoRootObject& object) {
+  constexpr double kHoursOfAYear = 8760;
+  if (value > 0 && value <= kHoursOfAYear) return;
+  throw EInvalidValue(PropertyOf(what, object) + ": " + NumberText(value) + " hours are outside more than 0 up to " +
+                      NumberText(kHoursOfAYear));
 }
 
 void CheckCountIn(std::int64_t value, std::int64_t low, std::int64_t high, std::string_view what,

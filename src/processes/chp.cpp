@@ -253,6 +253,13 @@ void TQ6CHPProcess::Update() {
 
 double TQ6CHPProcess::GetNetEta() { return GetNetEtaValue(); }
 
+double TQ6CHPProcess::NetEtaAt(double eta) const {
+  if (FMainOutputIsElectricity) return eta;
+  const double hours = GetLeistung() * Benutzung();
+  const double fuel = eta > 0 ? hours / eta : hours;
+  return fuel != 0 ? AnnualHeat() / fuel : 0;
+}
+
 bool TQ6CHPProcess::CompilePush(TPushProgram& program) {
   return PushKind() == typeid(TQ6CHPProcess) && CompileCombustionPushes(program);
 }

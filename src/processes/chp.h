@@ -125,6 +125,9 @@ class TQ6CHPProcess : public TVerbrennung {
   void Update() override;
   /// The stored net efficiency, without updating first.
   double GetNetEta() override;
+  /// η with electricity as main output; else the heat over the fuel that η
+  /// takes (0 without fuel), as Update computes it.
+  double NetEtaAt(double eta) const override;
   /// The energy conversion's value × η / Carnot efficiency; unscaled when the
   /// plant has no positive Carnot efficiency (extraction-condensing).
   double DemandToOutputUnits(bool UseInput, double x) const override;

@@ -250,17 +250,19 @@ double TVerbrennung::GetEFFuel(int ei, int nf) const {
   return TEUmwandlung::GetEF(static_cast<TEI_All>(ei));
 }
 
+bool TVerbrennung::DerivesFromFuels(int ei) {
+  switch (ei) {
+    case 1: case 3: case 4: case 5: case 10: case 12: case 35: case 36: return true;
+    default: return false;
+  }
+}
+
 void TVerbrennung::StoreEF(TEI_All ei, double r) {
   const int i = ei;
   if (i < 1 || i > 45)
     throw EQ6InternalError("Cannat set emission factor for " +
                            (i >= -3 && i <= 45 ? GetEmissionName(i) : std::to_string(i)) + "(TVerbrennung.SetEF)");
-  switch (i) {
-    case 1: case 3: case 4: case 5: case 10: case 12: case 35: case 36:
-      return;  // derived from the fuels
-    default:
-      break;
-  }
+  if (DerivesFromFuels(i)) return;
   TEUmwandlung::StoreEF(ei, r);
   if (i == 2 || (i >= 6 && i <= 9) || (i >= 13 && i <= 34))
     UserRawGas(i) = r / FSpAgO2LHV[0] * NetEta() / ((1 - GetIC(i)) * (1 - GetAF(i)));
@@ -382,7 +384,7 @@ TLirvoObject* TVerbrennung::FirstSelectableOutput() const { return FirstNonFuelC
 
 double TVerbrennung::GetFuelHours(int nf) const { return nf == 0 ? Benutzung() : Benutzung() * FFuelShare[Slot(nf)]; }
 
-double TVerbrennung::FilterEnergyPerHour() const {
+double TVerbrennung::FilterEnergyPerHour(double eta) const {
   double consum = 0;
   for (int i = 1; i <= nFilter; ++i)
     if (const TFilter* stage = GetFilter(i)) consum += stage->SpecConsum();
@@ -392,7 +394,18 @@ double TVerbrennung::FilterEnergyPerHour() const {
   double volume = 0;
   for (int nf = 1; nf <= FCountFuels; ++nf) volume += FFuelShare[Slot(nf)] * FSpAgO2LHV[Slot(nf)];
   const double rate = GetLeistung() * volume * 3600;
-  return consum * (Verwertung() ? rate : rate / Eta());
+  return consum * (Verwertung() ? rate : rate / eta);
+}
+
+double TVerbrennung::NetEtaAt(double eta) const {
+  // As VerbrennungsRechnung computes it; before the first calculation the
+  // net efficiency is the efficiency.
+  if (Loading() || FInitVerbrennung) return eta;
+  // The stages' energy comes off the output only when the output feeds them;
+  // otherwise the auxiliary input that feeds them carries it.
+  const double capacityPerHour = std::max(GetLeistung() * 3600 * 1e-6, 1e-30);
+  const double deduction = FFilterEnergy == 0 ? FilterEnergyPerHour(eta) / capacityPerHour : 0;
+  return (1 - deduction) * eta;
 }
 
 double TVerbrennung::StageFluegasPerOutput() const {
@@ -557,11 +570,9 @@ void TVerbrennung::VerbrennungsRechnung() {
     Q6().UI().ShowMessage(Tr("Cannot SetFuels ") + GetName());
     return;
   }
-  // The stages' energy comes off the output only when the output feeds them;
-  // otherwise the auxiliary input that feeds them carries it.
-  const double capacityPerHour = std::max(GetLeistung() * 3600 * 1e-6, 1e-30);
-  const double deduction = FFilterEnergy == 0 ? FilterEnergyPerHour() / capacityPerHour : 0;
-  SetNetEtaValue((1 - deduction) * Eta());
+  // The combustion's own net efficiency, also where a kind computes another
+  // one afterwards (combined heat and power).
+  SetNetEtaValue(TVerbrennung::NetEtaAt(Eta()));
   if (!(NetEta() > 0)) return;
 
   std::array<double, nFuel> so2{}, hcl{}, hf{}, fly{};

@@ -123,6 +123,9 @@ class TVerbrennung : public TEUmwandlung {
   double SorbensConsum(int stage) const;
   /// The net efficiency of the last calculation, read without calculating again.
   double NetEta() const;
+  /// Whether the factor of emission index `ei` follows from the fuels (SO2,
+  /// HCl, HF, dust, fly ash, CO2, ash, gypsum): setting it keeps nothing.
+  static bool DerivesFromFuels(int ei);
   /// The name of the fuel of slot 1..10; empty for an empty slot.
   /// ERangeError outside.
   std::string GetFuelName(int nf) const;
@@ -240,6 +243,9 @@ class TVerbrennung : public TEUmwandlung {
   void VerbrennungsRechnung();
   /// The conversion's update, then VerbrennungsRechnung.
   void Update() override;
+  /// `eta` less the share of the output the flue-gas stages take when the
+  /// output feeds them.
+  double NetEtaAt(double eta) const override;
   void InitValues() override;
   void Store(TQ6BinaryWriter& writer) const override;
   /// Reads the record of any version from 130 on. Raw-gas values of
@@ -266,7 +272,8 @@ class TVerbrennung : public TEUmwandlung {
   double CleanGasMix(int ei) const;
   double CleanGas(int ei, double rg10, double rg11, double rg) const;
   double FuelCO2Factor(int nf) const;
-  double FilterEnergyPerHour() const;
+  /// The energy the flue-gas stages take per hour with `eta` as the efficiency.
+  double FilterEnergyPerHour(double eta) const;
   void ApplyFilterStage(int stage, int slot, double& so2, double& hcl, double& hf, double& fly);
   double& UserRawGas(int ei);
   /// The raw-gas value the user sets for `ei` (NOx, CO, NMVOC, H2S, NH3,

@@ -5,10 +5,10 @@
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/errors.h"
-#include "core/value_checks.h"
 #include "core/settings.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "core/value_checks.h"
 #include "processes/energy_conversion.h"
 #include "refdata/products.h"
 
@@ -118,10 +118,32 @@ void TUmwandlung::Update() {
 // ---- Efficiency and ranges --------------------------------------------------------------
 
 void TUmwandlung::SetEta(double value) {
-  CheckQuantity(value, "Efficiency", *this);
+  // 0 stands for an efficiency not entered yet: Check flags it and every
+  // balance stops at it naming the process. Any other value outside the
+  // range would be carried into the results.
+  if (value != 0) CheckEfficiency(value, "Efficiency", *this);
   FEta = value;
   FNetEta = value;
   ObjectChanged();
+}
+
+double TUmwandlung::NetEtaAt(double eta) const { return eta; }
+
+void TUmwandlung::SetNetEta(double value) {
+  CheckEfficiency(value, "Net efficiency", *this);
+  // A client writing back what it read changes nothing, even where the
+  // stored net efficiency waits for the next update.
+  if (value == GetNetEta()) return;
+  // Every kind's net efficiency is a straight line in the efficiency: two
+  // points give it, and the line gives the efficiency for `value`.
+  const double at1 = NetEtaAt(1);
+  const double slope = NetEtaAt(2) - at1;
+  const double eta = (value - (at1 - slope)) / slope;
+  if (!(slope > 0) || !std::isfinite(eta) || !(std::abs(NetEtaAt(eta) - value) <= 1e-9 * value))
+    throw EInvalidValue("Net efficiency of '" + GetName() + "': " + NumberText(value) +
+                        " follows from no efficiency (it stays " + NumberText(GetNetEta()) + ")");
+  SetEta(eta);
+  SetNetEtaValue(NetEtaAt(eta));
 }
 
 double TUmwandlung::GetNetEta() {

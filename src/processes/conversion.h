@@ -66,11 +66,26 @@ class TUmwandlung : public TRealProzess {
 
   /// Output per unit of main input.
   double Eta() const { return FEta; }
-  /// Eta and net efficiency := value; ObjectChanged.
+  /// Eta and net efficiency := value; ObjectChanged. Refuses (CheckEfficiency,
+  /// EInvalidValue, nothing changes) a value outside the efficiencies a
+  /// process may have, but 0: an efficiency not entered yet, which Check
+  /// flags (WrongEfficiency) and every balance refuses naming the process.
   void SetEta(double value);
   /// The net efficiency; runs Update first while the calculation state is
   /// below "product lists filtered".
   double GetNetEta() override;
+  /// The net efficiency Update would compute with `eta` as the efficiency and
+  /// everything else as it is: `eta` here; kinds that compute their own
+  /// (combustion, combined heat and power, extraction) say theirs. It never
+  /// changes the process.
+  virtual double NetEtaAt(double eta) const;
+  /// Sets the efficiency whose net efficiency is `value`, inverting NetEtaAt,
+  /// so that GetNetEta answers `value` afterwards (within rounding). The
+  /// value GetNetEta answers now changes nothing. EInvalidValue (nothing
+  /// changes) for a value outside the efficiencies a process may have, or
+  /// one that no efficiency gives (a net efficiency that does not follow
+  /// the efficiency, such as an extraction's while resources count at 100 %).
+  void SetNetEta(double value) override;
   /// Range of operating hours per year and of capacity (capacity unit).
   double BenutzungVon() const { return FBenutzungVon; }
   double BenutzungBis() const { return FBenutzungBis; }

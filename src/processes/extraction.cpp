@@ -128,6 +128,8 @@ double TGewinnung::GetNetEta() {
   return TUmwandlung::GetNetEta();
 }
 
+double TGewinnung::NetEtaAt(double eta) const { return Q6().Resources100 ? 1 : TUmwandlung::NetEtaAt(eta); }
+
 double TGewinnung::ResourceEtaDivisor() const {
   return Q6().Resources100 ? 1 : CheckedDivisor(GetNetEtaValue());
 }

@@ -110,6 +110,8 @@ class TGewinnung : public TUmwandlung {
 
   /// 1 while the calculation switch Resources100 is on; else the conversion's.
   double GetNetEta() override;
+  /// The same for an efficiency `eta`.
+  double NetEtaAt(double eta) const override;
   /// The real process's bookings, then the resource use (BookResourceUse).
   void AddSchadstoffe(int Opt, int ge) override;
 

@@ -724,8 +724,9 @@ bool TProzess::GetIsHandled(TEI_All /*ei*/) const { return false; }
 double TProzess::GetNetEta() { return 1; }
 
 void TProzess::SetNetEta(double /*value*/) {
-  if (Q6().AutomationMode) return;
-  throw EQ6InternalError("TProzess.SetNetEta");
+  // A mixer's, a transport's or a vehicle's efficiency follows from its
+  // suppliers, losses or load: there is none of its own to set.
+  throw EInvalidValue("TProzess.SetNetEta: '" + GetName() + "' has no efficiency of its own to set");
 }
 
 TNaceCode TProzess::GetNaceCode() const { return FNaceCode; }

@@ -396,8 +396,9 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   virtual bool GetIsHandled(TEI_All ei) const;
   /// Net efficiency; 1 in the base.
   virtual double GetNetEta();
-  /// Refused in the base (EQ6InternalError "TProzess.SetNetEta"); nothing
-  /// while running as automation server.
+  /// Sets what GetNetEta answers. Refused in the base (EInvalidValue
+  /// "TProzess.SetNetEta", nothing changes): only conversions have an
+  /// efficiency of their own.
   virtual void SetNetEta(double value);
   virtual TNaceCode GetNaceCode() const;
   /// Stores the code, ObjectChanged.

@@ -401,7 +401,7 @@ std::string TVerkehrsmittel::HeaderDrivingMode(int mode) const {
 void TVerkehrsmittel::SetBeladung(double value) {
   CheckQuantity(value, "Load", *this);
   if (!(value > 0))
-    throw EQ6Error("Vehicle '" + GetName() + "': the load factor must be above 0, not " + std::to_string(value));
+    throw EInvalidValue("Vehicle '" + GetName() + "': the load factor must be above 0, not " + NumberText(value));
   FBeladung = value;
   ObjectChanged();
 }

@@ -360,7 +360,12 @@ void TEMScenarioOption::SetPPCount(int i, int count) {
 void TEMScenarioOption::SetPPHours(int i, double r) {
   CheckPP(i, "TEMScenarioOption.SetPPHours");
   CheckPlantValue(i);
-  CheckQuantity(r, "Full-load hours", *this);
+  // Hours the plant does not run are refused, not bent to its range: the
+  // caller hears that the value it gave is not the one kept.
+  CheckYearHours(r, "Full-load hours", *this);
+  if (const TUmwandlung* plant = PPSlot(i).Conversion())
+    CheckQuantityIn(r, plant->BenutzungVon(), plant->BenutzungBis(), "Full-load hours of '" + plant->GetName() + "' in",
+                    *this);
   PPSlot(i).Seth(r);
   CalcSum();
   ObjectChanged();
@@ -451,8 +456,10 @@ void TEMScenarioOption::DeletePP(int i) {
 // ---- TEMScenarioOption: demand, grids, balance -------------------------------------------
 
 void TEMScenarioOption::SetDemand(TDemandTyp dt, double r) {
-  // A negative demand leaves the plants nothing to cover: the balance would refuse it.
-  CheckQuantityIn(r, 0, kMaxQuantity, "Demand", *this);
+  // A negative demand leaves the plants nothing to cover: the balance would
+  // refuse it, as it would a demand too small to tell from the rounding of
+  // the generation or too large for the chain's products.
+  if (r != 0) CheckQuantityIn(r, kMinSystemDemand, kMaxSystemDemand, "Demand", *this);
   FDemand[Index(dt)] = r;
   CalcSum();
   ObjectChanged();

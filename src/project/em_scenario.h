@@ -157,8 +157,9 @@ class TEMScenarioOption : public TScenarioOption {
   // ---- Demand and balance ------------------------------------------------------------
 
   double GetDemand(TDemandTyp dt) const { return FDemand[Index(dt)]; }
-  /// Stores the demand, CalcSum, ObjectChanged. A demand below 0 or that
-  /// CheckQuantity refuses raises EInvalidValue and changes nothing.
+  /// Stores the demand, CalcSum, ObjectChanged. A demand other than 0 outside
+  /// kMinSystemDemand..kMaxSystemDemand (negative, subnormal, not finite)
+  /// raises EInvalidValue and changes nothing.
   void SetDemand(TDemandTyp dt, double r);
   /// Demand plus transport and distribution losses.
   double GetFullDemand(TDemandTyp dt) const { return FDemand[Index(dt)] + FLoss[Index(dt)]; }
@@ -224,10 +225,10 @@ class TEMScenarioOption : public TScenarioOption {
   double GetPPHours(int i) const;
   /// MWEl, TJEl, MWTh or TJTh of slot i; 0 for an empty slot.
   double GetPPGeneration(TDemandTyp dt, int i) const;
-  /// Store (hours clamped), CalcSum, ObjectChanged. ERangeError outside
-  /// 1..250; EInvalidValue, changing nothing, for a slot past the plants
-  /// (1..AnzahlPP), a count outside 0..kMaxPlantUnits or hours that
-  /// CheckQuantity refuses.
+  /// Store, CalcSum, ObjectChanged. ERangeError outside 1..250;
+  /// EInvalidValue, changing nothing, for a slot past the plants
+  /// (1..AnzahlPP), a count outside 0..kMaxPlantUnits, or hours outside more
+  /// than 0 up to 8760 or outside the plant's range of operating hours.
   void SetPPCount(int i, int count);
   void SetPPHours(int i, double r);
   void SetPPObject(int i, TProzess* process);

@@ -169,7 +169,9 @@ TEST_F(TObjectMembersTest, PositionsOutsideACollectionFailOrAnswerThePresetAndSt
     ASSERT_TRUE(outcome.Fault);
     EXPECT_EQ(outcome.Fault->ErrorName, kErrorIndexOutOfRange);
   }
-  // Members with handler: the preset, the status ending in the suffix, the row's code.
+  // Members with handler: the preset, the status ending in the suffix, and
+  // the code of a position out of range, whatever code the row's own
+  // failures carry.
   struct TCase {
     const char* member;
     std::vector<TValue> args;
@@ -178,16 +180,21 @@ TEST_F(TObjectMembersTest, PositionsOutsideACollectionFailOrAnswerThePresetAndSt
     std::int32_t code;
   };
   const TCase cases[] = {
-      {"GetProcessTime", {past}, std::int32_t{1899}, " at ProcessTime", ge_OK},
-      {"GetProcessName", {past}, std::string(), " at Get_ProcessName", ge_InternalError},
-      {"GetProcessPower", {past}, 0.0, " at ProcessPower", ge_OK},
-      {"GetProcessProductId", {past}, kNullGUID, "@Get_ProcessProductId", ge_OK},
-      {"GetProcessMaterialId", {past, std::int32_t{0}}, std::string(), " @Get_ProcessMaterialId", ge_InternalError},
-      {"GetFixCost", {past}, 0.0, " at FixCost", ge_InternalError},
-      {"GetProcessFuelGUID", {past, std::int32_t{1}}, std::string(), " Get_ProcessFuel", ge_InternalError},
-      {"GetProductName", {pastProduct}, std::string(), " at Get_ProductName", ge_InternalError},
-      {"GetSourceGUID", {std::int32_t{999999}}, kNullGUID, " at SourceGUID", ge_OK},
-      {"GetSourceName", {std::int32_t{-1}}, std::string(), " at SourceName", ge_OK},
+      {"GetProcessTime", {past}, std::int32_t{1899}, " at ProcessTime", ge_IndexOutOfRange},
+      {"GetProcessName", {past}, std::string(), " at Get_ProcessName", ge_IndexOutOfRange},
+      {"GetProcessPower", {past}, 0.0, " at ProcessPower", ge_IndexOutOfRange},
+      {"SetProcessPower", {past, 1.0}, TValue{}, " at ProcessPower", ge_IndexOutOfRange},
+      {"SetProcessLifetime", {std::int32_t{-1}, 20.0}, TValue{}, " at ProcessLifetime", ge_IndexOutOfRange},
+      {"SetProcessTime", {std::int32_t{99999}, std::int32_t{2000}}, TValue{}, " at ProcessTime", ge_IndexOutOfRange},
+      {"GetProcessProductId", {past}, kNullGUID, "@Get_ProcessProductId", ge_IndexOutOfRange},
+      {"GetProcessMaterialId", {past, std::int32_t{0}}, std::string(), " @Get_ProcessMaterialId",
+       ge_IndexOutOfRange},
+      {"GetFixCost", {past}, 0.0, " at FixCost", ge_IndexOutOfRange},
+      {"GetProcessFuelGUID", {past, std::int32_t{1}}, std::string(), " Get_ProcessFuel", ge_IndexOutOfRange},
+      {"GetProductName", {pastProduct}, std::string(), " at Get_ProductName", ge_IndexOutOfRange},
+      {"GetProductCost", {pastProduct}, 0.0, " at GetProductCost", ge_IndexOutOfRange},
+      {"GetSourceGUID", {std::int32_t{999999}}, kNullGUID, " at SourceGUID", ge_IndexOutOfRange},
+      {"GetSourceName", {std::int32_t{-1}}, std::string(), " at SourceName", ge_IndexOutOfRange},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.member);
@@ -197,10 +204,6 @@ TEST_F(TObjectMembersTest, PositionsOutsideACollectionFailOrAnswerThePresetAndSt
     EXPECT_NE(status.find("list index"), std::string::npos) << status;
     EXPECT_TRUE(status.ends_with(c.suffix)) << status;
   }
-  // Code only: the price of a product beyond the last.
-  EXPECT_EQ(Value("GetProductCost", {pastProduct}), TValue{0.0});
-  EXPECT_EQ(LastError(), ge_InternalError);
-  EXPECT_EQ(Status(), "");
 }
 
 TEST_F(TObjectMembersTest, CreatedProcessesAreAppendedAndMarkedChanged) {
@@ -246,24 +249,28 @@ TEST_F(TObjectMembersTest, ValuesTheModelRefusesAreReportedAndChangeNothing) {
     const char* statusEnd;
   };
   const TCase cases[] = {
-      {"SetProcessUtilization", {p, 9000.0}, ge_InternalError, "TRealProzess.SetBenutzung", " at ProcessUtilization"},
+      // Values outside their ranges, texts that are no GUID or code, a
+      // process that takes no such value: the client's mistakes.
+      {"SetProcessUtilization", {p, 9000.0}, ge_WrongParameter, "8760", " at ProcessUtilization"},
       {"SetProcessDataQuality", {p, std::int32_t{5}}, ge_WrongParameter, "", " at ProcessDataQuality"},
       {"SetProcessDataQuality", {p, std::int32_t{-1}}, ge_WrongParameter, "", " at ProcessDataQuality"},
       {"SetProcessTechnologyStatus", {p, std::int32_t{4}}, ge_WrongParameter, "", " at ProcessTechnologyStatus"},
       {"SetProcessSourceGUID", {p, kNullGUID}, ge_WrongParameter, "", " at Set_ProcessSourceGUID"},
-      {"SetProcessSourceGUID", {p, std::string("keine GUID")}, ge_InternalError, "", " at Set_ProcessSourceGUID"},
+      {"SetProcessSourceGUID", {p, std::string("keine GUID")}, ge_WrongParameter, "", " at Set_ProcessSourceGUID"},
       {"SetProcessEta", {p, 0.0}, ge_WrongParameter, "", " at ProcessEta"},
-      {"SetProcessTime", {p, std::int32_t{2051}}, ge_OK, "", " at ProcessTime"},
-      {"SetProcessEF", {p, std::int32_t{46}, 1.0}, ge_InternalError, "", " at ProcessEF"},
-      {"SetInvestCost", {p, std::int32_t{5}, 1.0}, ge_InternalError, "", " at InvestCost"},
-      {"GetInvestCost", {p, std::int32_t{5}}, ge_InternalError, "", " at InvestCost"},
-      {"GetProcessConsumption", {p, std::int32_t{10}, std::int32_t{1}}, ge_InternalError, "range error driving mode",
-       " at Get_ProcessConsumption"},
-      {"GetProcessAuxMaterial", {p, std::int32_t{0}}, ge_InternalError, "", " at Get_ProcessAuxMaterial"},
-      {"SetProcessNACE", {p, std::string("x1")}, ge_InternalError, "", " at ProcessNACE"},
+      {"SetProcessTime", {p, std::int32_t{2051}}, ge_WrongParameter, "2051", " at ProcessTime"},
+      {"SetProcessNACE", {p, std::string("x1")}, ge_WrongParameter, "", " at ProcessNACE"},
+      {"SetProcessNACE", {p, std::string("300.1")}, ge_WrongParameter, "", " at ProcessNACE"},
       // A mixer takes no input product: its setter's refusal reaches the client.
-      {"SetProcessInputProductGUID", {mixer, fuel}, ge_InternalError, "TDispatcher.SetInputProduct",
+      {"SetProcessInputProductGUID", {mixer, fuel}, ge_WrongParameter, "TDispatcher.SetInputProduct",
        " at Set_ProcessInputProductGUID"},
+      // Slots outside their ranges.
+      {"SetProcessEF", {p, std::int32_t{46}, 1.0}, ge_IndexOutOfRange, "", " at ProcessEF"},
+      {"SetInvestCost", {p, std::int32_t{5}, 1.0}, ge_IndexOutOfRange, "", " at InvestCost"},
+      {"GetInvestCost", {p, std::int32_t{5}}, ge_IndexOutOfRange, "", " at InvestCost"},
+      {"GetProcessConsumption", {p, std::int32_t{10}, std::int32_t{1}}, ge_IndexOutOfRange,
+       "range error driving mode", " at Get_ProcessConsumption"},
+      {"GetProcessAuxMaterial", {p, std::int32_t{0}}, ge_IndexOutOfRange, "", " at Get_ProcessAuxMaterial"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.member);
@@ -278,15 +285,16 @@ TEST_F(TObjectMembersTest, ValuesTheModelRefusesAreReportedAndChangeNothing) {
   EXPECT_EQ(conversion.GetTecStatus(), TTecStatus::tsStock);
   EXPECT_NE(conversion.GetSource(), nullptr);
   EXPECT_GT(conversion.Eta(), 0.0);
-  // Edges that change nothing and set no code.
+  // Writes that would change nothing are refused, never answered as done.
   const std::int32_t vehicle = FirstProcess<TVerkehrsmittel>();
   const int modes = dynamic_cast<TVerkehrsmittel&>(*Processes().Process(vehicle)).CountModes();
   Value("SetProcessDrivingModes", {vehicle, std::int32_t{0}});
-  EXPECT_EQ(LastError(), ge_InternalError);
+  EXPECT_EQ(LastError(), ge_WrongParameter);
   EXPECT_TRUE(Status().ends_with(" at Set_ProcessDrivingModes"));
   EXPECT_EQ(Value("GetProcessDrivingModes", {vehicle}), TValue{modes});
   Value("SetProcessEmployees", {p, std::int32_t{empl_Invest}, 2.0});
-  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(LastError(), ge_WrongParameter);
+  EXPECT_TRUE(Status().ends_with(" at ProcessEmployees"));
   Value("SetProcessEmployees", {p, std::int32_t{empl_Direct}, 2.0});
   EXPECT_EQ(Value("GetProcessEmployees", {p, std::int32_t{empl_Direct}}), TValue{2.0});
 }
@@ -350,12 +358,19 @@ TEST_F(TObjectMembersTest, ProductMembersReadAndChangeFuels) {
   const std::int32_t solid = FirstProduct<TFBrennstoff>();
   const std::int32_t gas = FirstProduct<TGas>();
   const auto& gasProduct = dynamic_cast<const TGas&>(*Products().Object(gas));
+  // A content the fuel does not have: 0, and the code says why.
   EXPECT_EQ(Value("GetProductContent", {solid, std::int32_t{9}}), TValue{0.0});
+  EXPECT_EQ(LastError(), ge_IndexOutOfRange);
+  EXPECT_TRUE(Status().ends_with(" at GetProductContent"));
   EXPECT_EQ(Value("GetProductContent", {gas, std::int32_t{9}}), TValue{gasProduct.GetGasContent(TContentGas::gcC4H8)});
-  EXPECT_EQ(Value("GetProductContent", {gas, std::int32_t{14}}), TValue{0.0});
-  // A gas has no density to set.
-  Value("SetProductDensity", {gas, 7.0});
   EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Value("GetProductContent", {gas, std::int32_t{14}}), TValue{0.0});
+  EXPECT_EQ(LastError(), ge_IndexOutOfRange);
+  Status();
+  // A gas has no density to set: refused, not answered as done.
+  Value("SetProductDensity", {gas, 7.0});
+  EXPECT_EQ(LastError(), ge_WrongParameter);
+  EXPECT_FALSE(Status().empty());
   EXPECT_EQ(Value("GetProductDensity", {gas}), TValue{0.0});
   Value("SetProductDensity", {solid, 0.85});
   EXPECT_EQ(Value("GetProductDensity", {solid}), TValue{0.85});
@@ -386,9 +401,12 @@ TEST_F(TObjectMembersTest, ProductMembersReadAndChangeFuels) {
   EXPECT_GT(std::get<std::int32_t>(Value("GetCountSources")), 0);
   EXPECT_NE(Value("GetSourceGUID", {std::int32_t{0}}), TValue{kNullGUID});
   const std::int32_t projects = std::get<std::int32_t>(Value("GetCountProjects"));
-  EXPECT_EQ(Value("GetProjectName", {projects}), TValue{std::string()});
-  EXPECT_EQ(Value("GetProjectGUID", {std::int32_t{-1}}), TValue{kNullGUID});
   EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Value("GetProjectName", {projects}), TValue{std::string()});
+  EXPECT_EQ(LastError(), ge_IndexOutOfRange);
+  EXPECT_EQ(Value("GetProjectGUID", {std::int32_t{-1}}), TValue{kNullGUID});
+  EXPECT_EQ(LastError(), ge_IndexOutOfRange);
+  EXPECT_FALSE(Status().empty());
 }
 
 TEST_F(TObjectMembersTest, CoProductsAndVehiclesAreReadAndChanged) {
@@ -416,12 +434,12 @@ TEST_F(TObjectMembersTest, CoProductsAndVehiclesAreReadAndChanged) {
   EXPECT_EQ(Value("GetProcessConsumption", {v, std::int32_t{1}, std::int32_t{1}}), TValue{2.5});
   // Index 0 is the mileage-weighted mean, which the vehicle keeps itself.
   Value("SetProcessConsumption", {v, std::int32_t{0}, std::int32_t{1}, 9.0});
-  EXPECT_EQ(LastError(), ge_InternalError);
+  EXPECT_EQ(LastError(), ge_IndexOutOfRange);
   EXPECT_TRUE(Status().ends_with(" at Set_ProcessConsumption"));
   Value("SetProcessTonnage", {v, 12.0});
   EXPECT_EQ(Value("GetProcessTonnage", {v}), TValue{12.0});
   Value("SetProcessTonnage", {v, 0.0});
-  EXPECT_EQ(LastError(), ge_InternalError);
+  EXPECT_EQ(LastError(), ge_WrongParameter);
   EXPECT_EQ(vehicle.GetBeladung(), 12.0);
   // An empty text removes fuel 2; a GUID sets it.
   Value("SetProcessFuelGUID", {v, std::int32_t{2}, coProduct});

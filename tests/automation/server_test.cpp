@@ -104,10 +104,12 @@ TEST_F(TServerTest, ReadingCodeAndStatusResetsThem) {
   Value("LoadProject", {BundledProject().string()});
   EXPECT_EQ(Status(), "Loaded");
   EXPECT_EQ(Status(), "");
-  // The failed load left no current scenario: no position.
+  // The failed load left no current scenario: no position, and the reason.
   Value("LoadProject", {(FFolder.Path() / "missing.prd").string()});
+  EXPECT_NE(Status().find("missing.prd"), std::string::npos);
   EXPECT_EQ(std::get<std::int32_t>(Value("GetActScenario")), -1);
-  EXPECT_EQ(LastError(), ge_InternalError);
+  EXPECT_EQ(LastError(), ge_NoValidScenario);
+  EXPECT_NE(Status().find("SetActScenario"), std::string::npos);
 }
 
 TEST_F(TServerTest, ChoosingAScenarioKeepsThePreviousOneWhenRefused) {
@@ -157,8 +159,8 @@ TEST_F(TServerTest, OptionMembersAnswerTheirCodes) {
       {"GetDemand", {std::int32_t{3}, energy, std::int32_t{3}}, 0.0, ge_IndexOutOfRange},
       {"GetDemand", {std::int32_t{4}, energy, std::int32_t{0}}, 0.0, ge_NoValidOption},
       {"GetCountPP", {std::int32_t{1}}, std::int32_t{0}, ge_NoValidScenario},
-      {"GetPPHours", {std::int32_t{1}, std::int32_t{251}}, 0.0, ge_InternalError},
-      {"GetPPCount", {std::int32_t{1}, std::int32_t{1}}, std::int32_t{0}, ge_InternalError},
+      {"GetPPHours", {std::int32_t{1}, std::int32_t{251}}, 0.0, ge_IndexOutOfRange},
+      {"GetPPCount", {std::int32_t{1}, std::int32_t{1}}, std::int32_t{0}, ge_NoValidOption},
       {"GetScenarioType", {std::int32_t{1}}, std::int32_t{gst_Simple}, ge_OK},
       {"GetScenarioType", {count}, std::int32_t{0}, ge_IndexOutOfRange},
       {"GetScenarioName", {count}, std::string(), ge_IndexOutOfRange},
@@ -183,6 +185,7 @@ TEST_F(TServerTest, FailedCallsNameTheirKindAndLeaveCodeAndStatus) {
   Value("SetActScenario", {std::int32_t{0}});                         // and sets ge_OK
   Value("LoadProject", {(FFolder.Path() / "missing.prd").string()});
   Value("SetActScenario", {std::int32_t{1}});
+  EXPECT_NE(Status().find("missing.prd"), std::string::npos);  // the load's, read now
   struct TCase {
     const char* member;
     std::vector<TValue> args;
@@ -316,9 +319,10 @@ TEST_F(TServerTest, WritesGoThroughTheSettersAndDropTheResults) {
   Value("DeleteDemands", {std::int32_t{3}});
   EXPECT_EQ(Option(0, 3).GetCountDemands(TLirvoDemand::gdEnergy), 0);
   EXPECT_EQ(LastError(), ge_OK);
-  // An option that does not exist: the handled failure's code.
+  // An option that does not exist: the client's mistake, and why.
   Value("DeleteDemands", {std::int32_t{9}});
-  EXPECT_EQ(LastError(), ge_InternalError);
+  EXPECT_EQ(LastError(), ge_IndexOutOfRange);
+  EXPECT_NE(Status().find("Option 9"), std::string::npos);
 }
 
 /// The same on a project whose data belong to nobody the user is.
@@ -489,7 +493,7 @@ TEST_F(TServerTest, SingleProcessResultsByLocationAndEmployment) {
   };
   const TCase unrestricted[] = {
       {"", ge_OK, ""},
-      {"{kein GUID", ge_WrongParameter, "Error in location parameter"},
+      {"{kein GUID", ge_WrongParameter, "Error in location parameter at GetStandardEmissionByLoc"},
       {"DEU", ge_OK, ""},  // three letters name no country
       {GUIDToString(LocationTree().GetGUID()), ge_OK, ""},  // the world holds every process
       {GUIDToString(TGUID{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}}), ge_OK, ""},  // no such place
@@ -576,6 +580,7 @@ TEST_F(TServerTest, ServerSettingsUnitsAndTheAreaResult) {
   for (std::int32_t rt = 1; rt <= 3; ++rt) energy += Number("GetScenarioResultKEV", {std::int32_t{1}, rt});
   EXPECT_GT(energy, 0);
   EXPECT_EQ(Number("GetScenarioResultKEV", {std::int32_t{1}, std::int32_t{0}}), 0.0);
+  EXPECT_EQ(LastError(), ge_IndexOutOfRange);
 }
 
 TEST_F(TServerTest, WhatTheModelSaysDuringACallGoesToTheStatus) {
@@ -798,7 +803,7 @@ TEST_F(TServerTest, EnergySystemOptionsShowTheirDemandsAndPlants) {
   EXPECT_EQ(std::get<std::int32_t>(Value("GetPPCount", {std::int32_t{1}, std::int32_t{1}})), 3);
   EXPECT_DOUBLE_EQ(Number("GetPPHours", {std::int32_t{1}, std::int32_t{1}}), hours);
   EXPECT_DOUBLE_EQ(Number("GetPPHours", {std::int32_t{1}, std::int32_t{251}}), 0.0);
-  EXPECT_EQ(LastError(), ge_InternalError);
+  EXPECT_EQ(LastError(), ge_IndexOutOfRange);
 }
 
 }  // namespace
@@ -819,7 +824,8 @@ TEST_F(TServerTest, ALoadTakesTheNameTheCommandLineTakesAndChoosesNoScenario) {
     EXPECT_EQ(FindCurrentProject()->BaseName(), bare.string());
     // Right after a load: no scenario chosen, no position.
     EXPECT_EQ(Value("GetActScenario"), TValue{std::int32_t{-1}});
-    EXPECT_EQ(LastError(), ge_InternalError);
+    EXPECT_EQ(LastError(), ge_NoValidScenario);
+    EXPECT_FALSE(Status().empty());
   }
 }
 

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/html_writer.h"
 #include "core/settings.h"
+#include "core/value_checks.h"
 #include "processes/conversion.h"
 #include "processes/energy_conversion.h"
 #include "processes/pipeline.h"
@@ -210,9 +211,16 @@ TEST(EMScenarioOption, ADemandTheBalanceCouldNotGoOnWithIsRefusedAndTheOldOneSta
   TEMEnv env;
   auto option = TEMEnv::Option();
   option->SetDemand(dtTJEl, 500);
-  for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e308}) {
+  // Not a number, infinite, negative, too small to tell from the rounding of
+  // the generation (a subnormal), too large for the chain's products.
+  for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e308, -1.0, 5e-324, 1e-300, 1e18, 1.1e9}) {
     EXPECT_THROW(option->SetDemand(dtTJEl, bad), EInvalidValue) << bad;
     EXPECT_EQ(option->GetDemand(dtTJEl), 500) << bad;
+  }
+  // No demand, and the ends of the range, are taken.
+  for (const double good : {0.0, kMinSystemDemand, kMaxSystemDemand}) {
+    option->SetDemand(dtTJEl, good);
+    EXPECT_EQ(option->GetDemand(dtTJEl), good);
   }
 }
 
@@ -340,18 +348,24 @@ TEST(EMScenarioOption, DeletingAPlantMovesTheLaterOnesDown) {
   EXPECT_DOUBLE_EQ(option->GetGeneration(dtMWEl), 10 + 4 * 30);
 }
 
-TEST(EMScenarioOption, HoursStayInsideThePlantsRange) {
+TEST(EMScenarioOption, HoursOutsideThePlantsRangeAreRefusedNotBent) {
   TEMEnv env;
   TEUmwandlung& plant = env.Plant("Kraftwerk", 10, env.Power);
   plant.SetBenutzungVon(1000);
   plant.SetBenutzungBis(7000);
   auto option = TEMEnv::Option();
   option->InsertPP(1, &plant);
-  const std::pair<double, double> cases[] = {{9000, 7000}, {500, 1000}, {4000, 4000}};
-  for (auto [asked, stored] : cases) {
-    option->SetPPHours(1, asked);
-    EXPECT_DOUBLE_EQ(option->GetPPHours(1), stored) << asked;
+  option->SetPPHours(1, 4000);
+  EXPECT_DOUBLE_EQ(option->GetPPHours(1), 4000);
+  for (const double asked : {9000.0, 500.0, -1.0, 0.0, 1e18}) {
+    EXPECT_THROW(option->SetPPHours(1, asked), EInvalidValue) << asked;
+    EXPECT_DOUBLE_EQ(option->GetPPHours(1), 4000) << asked;
   }
+  for (const double edge : {1000.0, 7000.0}) {
+    option->SetPPHours(1, edge);
+    EXPECT_DOUBLE_EQ(option->GetPPHours(1), edge);
+  }
+  // What a file or a new slot brings is still kept inside the range.
   TPPDefinition loose;
   loose.Seth(9000);
   EXPECT_DOUBLE_EQ(loose.h(), 8760);

@@ -667,7 +667,8 @@ void ReadRealValues(const TRealProzess& process, const TWorkbook& book, TProcess
       log.emplace_back("Wrong upper limit for utilization");
     double eta = RequiredNumber(data, 11, 2);
     if (Trim(CellValueText(data, 11, 3)) == "%") eta /= 100;
-    if (eta > 0 && eta < 1000)
+    // The model's own range: what it would refuse is logged, not imported.
+    if (IsEfficiency(eta))
       v.Eta = eta;
     else
       log.emplace_back("Wrong Efficiency Data");

@@ -1,0 +1,318 @@
+// Walks of the member table on the bundled project, the way a client that
+// does not know the model calls it: every write that has a read gets back
+// what the read answered (nothing may change, neither the read nor the
+// balance), and every member gets positions, slots, GUID texts and numbers
+// no object has (every failure comes with a code that says whose it is and
+// a status that says why).
+#include "automation/lirvo_automation.h"
+#include "automation/lirvo_server.h"
+#include "automation/member_table.h"
+#include "core/context.h"
+#include "core/guid.h"
+#include "core/owners.h"
+#include "core/settings.h"
+#include "processes/conversion.h"
+#include "processes/process.h"
+#include "processes/process_collection.h"
+#include "refdata/product_collection.h"
+#include "temp_folder.h"
+#include "ui_framework/shell_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lirvo::automation {
+namespace {
+
+using shelltest::BundledProject;
+using shelltest::TStartedShell;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+/// Whether the member addresses products (its position argument counts products).
+bool IsProductMember(std::string_view name) { return name.find("Product") != std::string_view::npos &&
+                                                     name.find("Process") == std::string_view::npos; }
+
+/// Members a walk leaves alone: they load, save, open sessions or change
+/// what every other call sees (units, language, accuracy), or they compute.
+const std::set<std::string, std::less<>> kNotWalked = {
+    "LoadProject", "SaveProject", "OpenSession", "ReleaseSession", "SetLanguage", "SetAccuracy", "ResetUnits",
+    "GetLasterror", "GetStatus", "CreateProcess", "DeleteDemands", "DeleteProcessMaterials", "AddDemand",
+    "AddProcessMaterial", "Recalc", "CalcStandardDemand"};
+
+class TMemberWalkTest : public testing::Test {
+ protected:
+  TMemberWalkTest() {
+    FEnv.Set("XDG_CONFIG_HOME", (FFolder.Path() / "config").c_str());
+    FEnv.Set("XDG_DATA_HOME", (FFolder.Path() / "data").c_str());
+    FShell = std::make_unique<TStartedShell>("de_DE.UTF-8", std::vector<std::string>{"--noreg"});
+    // The owner of the bundled data: every write is the client's to make.
+    Q6().Settings().SetUserId(SystemOwnerGUID);
+  }
+  void SetUp() override {
+    Value("LoadProject", {BundledProject().string()});
+    ASSERT_EQ(LastError(), ge_OK);
+    Status();
+  }
+
+  TOutcome Call(std::string_view member, std::vector<TValue> args = {}) {
+    const TMemberDescriptor* row = FindMember(member);
+    if (!row) throw std::runtime_error("no member " + std::string(member));
+    return FServer.Invoke(*row, std::move(args));
+  }
+  TValue Value(std::string_view member, std::vector<TValue> args = {}) {
+    TOutcome outcome = Call(member, std::move(args));
+    EXPECT_FALSE(outcome.Fault) << member << ": " << outcome.Fault->Message;
+    return outcome.Result;
+  }
+  std::int32_t LastError() { return std::get<std::int32_t>(Value("GetLasterror")); }
+  std::string Status() { return std::get<std::string>(Value("GetStatus")); }
+
+  void ChooseScenario(const std::string& name) {
+    // The first scenario is the generic one every test starts from.
+    const TValue position = name.empty() ? TValue{std::int32_t{0}} : Value("GetScenarioIndex", {name});
+    Value("SetActScenario", {position});
+    ASSERT_EQ(LastError(), ge_OK) << name;
+  }
+
+  /// The CO2 and CO2 equivalent of every option of the current scenario,
+  /// computed anew.
+  std::vector<double> Balance() {
+    EXPECT_EQ(Value("Recalc"), TValue{true});
+    EXPECT_EQ(LastError(), ge_OK) << Status();
+    std::vector<double> figures;
+    const std::int32_t options = std::get<std::int32_t>(Value("GetCountOptions"));
+    for (std::int32_t opt = 1; opt <= options; ++opt)
+      for (const std::int32_t ei : {std::int32_t{ei_Equ}, std::int32_t{ei_CO2}})
+        figures.push_back(std::get<double>(Value("EmissionResult", {opt, ei})));
+    return figures;
+  }
+
+  /// The values a walk gives an argument of `row`: every position of the
+  /// collection a position addresses, a few of every numbered slot.
+  std::vector<TValue> Candidates(const TMemberDescriptor& row, const TArgument& argument) {
+    const std::string_view name = argument.Name;
+    const auto range = [](std::int32_t from, std::int32_t to) {
+      std::vector<TValue> values;
+      for (std::int32_t v = from; v <= to; ++v) values.emplace_back(v);
+      return values;
+    };
+    if (argument.Type == 's') return {};
+    if (name == "Opt" || name == "NoOpt") return range(1, 3);
+    if (name == "NoPP") return range(1, 3);
+    if (name == "dt") return range(0, 5);
+    if (name == "ei") return range(kEIFirst, kEILast);
+    if (name == "empl") return range(1, 5);
+    if (name == "dm" || name == "n") return range(0, 2);
+    if (name == "af") return range(0, 3);
+    if (name == "j" || name == "aux") return range(0, 4);
+    if (row.Name.find("Demand") != std::string::npos && name == "i" && row.In.size() > 2) return range(0, 2);
+    if (name == "i" || name == "Proc") {
+      const int count = IsProductMember(row.Name) ? ProjectProducts()->Count() : ProjectProcesses()->Count();
+      return range(0, count - 1);
+    }
+    return range(0, 2);
+  }
+
+  /// Every combination of the candidates of the arguments before the value.
+  std::vector<std::vector<TValue>> Keys(const TMemberDescriptor& read) {
+    std::vector<std::vector<TValue>> keys{{}};
+    for (const TArgument& argument : read.In) {
+      std::vector<std::vector<TValue>> longer;
+      for (const TValue& value : Candidates(read, argument))
+        for (const std::vector<TValue>& key : keys) {
+          longer.push_back(key);
+          longer.back().push_back(value);
+        }
+      keys = std::move(longer);
+    }
+    return keys;
+  }
+
+  test::TTempFolder FFolder;
+  shelltest::TScopedEnv FEnv;
+  std::unique_ptr<TStartedShell> FShell;
+  TLirvoServer FServer;
+};
+
+bool Same(const TValue& a, const TValue& b) {
+  if (const auto* x = std::get_if<double>(&a); x && std::holds_alternative<double>(b)) {
+    const double y = std::get<double>(b);
+    return (std::isnan(*x) && std::isnan(y)) || *x == y;
+  }
+  return a == b;
+}
+
+TEST_F(TMemberWalkTest, WritingBackWhatWasReadChangesNeitherTheReadNorTheBalance) {
+  // A generic scenario and an energy-system scenario, so that the option
+  // members of both kinds find their options.
+  for (const std::string scenario : {"", "Regionales Stromsystem"}) {
+    SCOPED_TRACE(scenario);
+    ChooseScenario(scenario);
+    const std::vector<double> before = Balance();
+    int written = 0;
+    for (const TMemberDescriptor& write : MemberTable()) {
+      if (!write.Name.starts_with("Set") || kNotWalked.contains(write.Name)) continue;
+      const TMemberDescriptor* read = FindMember("Get" + write.Name.substr(3));
+      ASSERT_NE(read, nullptr) << write.Name;
+      for (const std::vector<TValue>& key : Keys(*read)) {
+        const TOutcome got = Call(read->Name, key);
+        if (got.Fault || LastError() != ge_OK) {
+          Status();
+          continue;  // nothing there to write back
+        }
+        Status();
+        std::vector<TValue> args = key;
+        args.push_back(got.Result);
+        const std::string call = write.Name + " " + testing::PrintToString(key.size()) + " args, first " +
+                                 (key.empty() ? std::string() : testing::PrintToString(key.front()));
+        const TOutcome put = Call(write.Name, args);
+        ASSERT_FALSE(put.Fault) << call << ": " << put.Fault->Message;
+        const std::int32_t code = LastError();
+        const std::string status = Status();
+        // Written back it is taken, or refused as a whole (a process of
+        // another class, a slot that is read but not written, such as an
+        // equivalent); never a failure of the program.
+        EXPECT_TRUE(code == ge_OK || code == ge_WrongParameter || code == ge_IndexOutOfRange)
+            << call << ": " << code << " " << status;
+        EXPECT_EQ(code != ge_OK, !status.empty()) << call << ": " << status;
+        const TValue again = Value(read->Name, key);
+        EXPECT_TRUE(Same(again, got.Result))
+            << call << ": read " << testing::PrintToString(got.Result) << ", then " << testing::PrintToString(again);
+        LastError();
+        Status();
+        ++written;
+      }
+      const std::vector<double> after = Balance();
+      ASSERT_EQ(after.size(), before.size());
+      for (std::size_t k = 0; k < before.size(); ++k)
+        EXPECT_NEAR(after[k], before[k], 1e-12 * std::abs(before[k])) << write.Name << " changed figure " << k;
+    }
+    EXPECT_GT(written, 1000);
+  }
+}
+
+TEST_F(TMemberWalkTest, TheEfficiencyWrittenIsTheOneRead) {
+  // Every conversion: a new net efficiency is what the read answers next,
+  // whatever the plant takes off for its flue-gas stages or its heat.
+  TProcessCollection& processes = *ProjectProcesses();
+  int conversions = 0;
+  for (std::int32_t p = 0; p < processes.Count(); ++p) {
+    if (!dynamic_cast<TUmwandlung*>(processes.Process(p))) continue;
+    const double read = std::get<double>(Value("GetProcessEta", {p}));
+    if (LastError() != ge_OK || read == 1.0) continue;  // an extraction counted at 100 %
+    SCOPED_TRACE(processes.Process(p)->GetName());
+    ++conversions;
+    const double wanted = 0.9 * read;
+    Value("SetProcessEta", {p, wanted});
+    ASSERT_EQ(LastError(), ge_OK) << Status();
+    EXPECT_NEAR(std::get<double>(Value("GetProcessEta", {p})), wanted, 1e-12 * wanted);
+    // A balance in between brings every process up to date: still the same.
+    Value("SetActScenario", {std::int32_t{0}});
+    Value("Recalc");
+    EXPECT_NEAR(std::get<double>(Value("GetProcessEta", {p})), wanted, 1e-12 * wanted);
+  }
+  EXPECT_GT(conversions, 5);
+}
+
+TEST_F(TMemberWalkTest, EfficienciesTheBalanceCannotCarryAreRefused) {
+  const std::int32_t plant = std::get<std::int32_t>(Value("GetProcessIndex", {std::string("Steinkohle-Kraftwerk")}));
+  ASSERT_GE(plant, 0);
+  Value("SetActScenario", {std::int32_t{0}});
+  const double read = std::get<double>(Value("GetProcessEta", {plant}));
+  const double denormal = std::numeric_limits<double>::denorm_min();
+  for (const double value : {denormal, 0.0, -0.4, 1e-7, 1e18, 1001.0, kInf, std::nan("")}) {
+    SCOPED_TRACE(value);
+    Value("SetProcessEta", {plant, value});
+    EXPECT_EQ(LastError(), ge_WrongParameter);
+    const std::string status = Status();
+    EXPECT_TRUE(status.ends_with(" at ProcessEta")) << status;
+    EXPECT_EQ(Value("GetProcessEta", {plant}), TValue{read});
+  }
+  EXPECT_EQ(Value("Recalc"), TValue{true});
+  EXPECT_EQ(LastError(), ge_OK) << Status();
+}
+
+/// The hostile values of one argument.
+std::vector<TValue> HostileValues(const TArgument& argument) {
+  switch (argument.Type) {
+    case 'i': return {std::int32_t{99999}, std::int32_t{-1}, std::int32_t{-2147483647 - 1}};
+    case 'd': return {std::nan(""), kInf, -kInf, 1e300};
+    case 's':
+      return {std::string("{not a GUID}"), std::string("{12345678-1234-1234-1234-123456789ABC}")};
+    default: return {};
+  }
+}
+
+TEST_F(TMemberWalkTest, EveryHostileCallSaysWhatWentWrongAndWhose) {
+  Value("SetActScenario", {std::int32_t{0}});
+  ASSERT_EQ(LastError(), ge_OK);
+  // A plain call of each member reaches an object: the coal plant, the
+  // first product, option 1, slot 1.
+  const std::int32_t plant = std::get<std::int32_t>(Value("GetProcessIndex", {std::string("Steinkohle-Kraftwerk")}));
+  ASSERT_GE(plant, 0);
+  int calls = 0;
+  std::map<std::string, int> failures;
+  for (const TMemberDescriptor& row : MemberTable()) {
+    if (kNotWalked.contains(row.Name) || row.In.empty()) continue;
+    std::vector<TValue> plain;
+    for (const TArgument& argument : row.In) {
+      const bool position = argument.Name == "i" || argument.Name == "Proc" || argument.Name == "id";
+      if (argument.Type == 'i')
+        plain.emplace_back(position && !IsProductMember(row.Name) && row.Name.find("Process") != std::string::npos
+                               ? plant
+                               : std::int32_t{1});
+      else if (argument.Type == 'd')
+        plain.emplace_back(1.0);
+      else
+        plain.emplace_back(std::string("x"));
+    }
+    for (std::size_t slot = 0; slot < row.In.size(); ++slot) {
+      for (const TValue& hostile : HostileValues(row.In[slot])) {
+        std::vector<TValue> args = plain;
+        args[slot] = hostile;
+        const std::string call = row.Name + " argument " + std::string(row.In[slot].Name) + " = " +
+                                 testing::PrintToString(hostile);
+        ++calls;
+        const TOutcome outcome = Call(row.Name, args);
+        const std::int32_t code = LastError();
+        const std::string status = Status();
+        if (outcome.Fault) {
+          // A call that fails outright names the client's mistake.
+          EXPECT_NE(outcome.Fault->ErrorName, kErrorInternal) << call << ": " << outcome.Fault->Message;
+          EXPECT_NE(outcome.Fault->ErrorName, kErrorFailed) << call << ": " << outcome.Fault->Message;
+          EXPECT_FALSE(outcome.Fault->Message.empty()) << call;
+          ++failures["error reply"];
+          continue;
+        }
+        EXPECT_NE(code, ge_InternalError) << call << ": " << status;
+        EXPECT_EQ(code != ge_OK, !status.empty()) << call << ": code " << code << ", status '" << status << "'";
+        if (code != ge_OK) {
+          EXPECT_NE(status.find(row.Suffix.empty() ? row.Name : row.Suffix), std::string::npos)
+              << call << ": " << status;
+        }
+        ++failures[std::to_string(code)];
+        // A position no object has, a value no number or beyond the model's
+        // range: never a success.
+        const bool number = row.In[slot].Type == 'd';
+        const bool objectPosition = (row.In[slot].Name == "i" || row.In[slot].Name == "Proc") && slot == 0;
+        if (number || objectPosition) {
+          EXPECT_NE(code, ge_OK) << call;
+        }
+      }
+    }
+  }
+  EXPECT_GT(calls, 800);
+  for (const auto& [kind, count] : failures) std::cout << kind << ": " << count << "\n";
+}
+
+}  // namespace
+}  // namespace lirvo::automation
