@@ -364,6 +364,26 @@ TEST_F(VehicleDialogTest, OneFuelInThreeModesTakesTheRemainderShareAndShowsMassA
   EXPECT_EQ(UI.NoticesOf(*Truck), 1);
 }
 
+TEST_F(VehicleDialogTest, TheFuelMassPerDistanceIsTheSameOnBothHeatingValueBases) {
+  // The consumption is per lower heating value; on the upper basis the
+  // profile divides by Ho and sizes by Hu / Ho, which again gives Hu.
+  Truck->SetCountModes(1);
+  Truck->SetFahrLeistung(1, 1, 100000);
+  Truck->SetSpezVerbrauch(1, 1, 2.5);
+  for (const bool lower : {true, false}) {
+    SCOPED_TRACE(lower ? "lower" : "upper");
+    Q6().Settings().SetCalcLHV(lower);
+    ASSERT_NE(Diesel->GetHo(), Diesel->GetHu());
+    WithDialog<TDlgCapacityVerkehrsmittel>([&] { EditProcessCapacity(*Truck); },
+                                           [&](TDlgCapacityVerkehrsmittel& dialog) {
+                                             TDrivingProfileModel& model = *dialog.ModesModel;
+                                             EXPECT_EQ(model.index(3, 1).data().toString(), Num("5.84"));
+                                             Click(dialog.BtnCancel());
+                                           });
+  }
+  Q6().Settings().SetCalcLHV(true);
+}
+
 TEST_F(VehicleDialogTest, TwoFuelsInNineModesGiveTwentyOneColumns) {
   auto& oil = Product<TFBrennstoff>("Schweres Heizöl");
   Truck->SetFuel(2, &oil);

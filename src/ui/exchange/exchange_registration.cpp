@@ -24,22 +24,17 @@ void InstallOn(TLirvoMainForm& form) {
   if (ExchangeCommandsOf(form) != nullptr) return;
   auto* commands = new TExchangeCommands(
       &form, [&form] { return form.CloseAllChildWindows(); }, [&form] { return form.ProjectCommands().Save(); });
-  const auto wire = [&form, commands](const char* name, auto handler) {
-    QAction* action = form.FindAction(QString::fromLatin1(name));
-    action->setEnabled(true);
-    QObject::connect(action, &QAction::triggered, commands, handler);
-  };
-  for (const TExchangeAction& command : ExchangeActions()) wire(command.Action, command.Run);
+  for (const TExchangeAction& command : ExchangeActions()) WireCommand(form, command.Action, commands, command.Run);
   // Triggering toggles the check mark by itself; the raster's state decides
   // it once the command has run.
   for (const char* name : {"MnuLoadDataRaster", "MnuUpdateDataraster"})
     QObject::connect(form.FindAction(QString::fromLatin1(name)), &QAction::triggered, &form,
                      &TLirvoMainForm::UpdateExtrasActions);
-  wire("ActExport", [commands] { commands->ExportDatabase(); });
-  wire("MnuExportDatabase", [commands] { commands->ExportDatabase(); });
-  wire("MnuImport", [commands] { commands->ImportDatabase(); });
-  wire("MnuChangeGUID", [commands] { commands->ChangeGUIDs(); });
-  wire("MnuKastEl", [commands] { commands->ExportKastel(); });
+  WireCommand(form, "ActExport", commands, [commands] { commands->ExportDatabase(); });
+  WireCommand(form, "MnuExportDatabase", commands, [commands] { commands->ExportDatabase(); });
+  WireCommand(form, "MnuImport", commands, [commands] { commands->ImportDatabase(); });
+  WireCommand(form, "MnuChangeGUID", commands, [commands] { commands->ChangeGUIDs(); });
+  WireCommand(form, "MnuKastEl", commands, [commands] { commands->ExportKastel(); });
   QObject::connect(commands, &TExchangeCommands::ProjectChanged, &form, &TLirvoMainForm::ProjectChangedOrSaved);
   const auto followProject = [&form] {
     const bool loaded = CurrentProjectFacts().Loaded;

@@ -1,7 +1,5 @@
 #include "ui/editors/dialogs/capacity_dialogs.h"
 
-#include "core/context.h"
-#include "core/settings.h"
 #include "core/unit_table.h"
 #include "processes/conversion.h"
 #include "processes/pipeline.h"
@@ -37,8 +35,8 @@ QGridLayout& AddGroup(QBoxLayout& into, const QString& title, const char* name =
 }  // namespace
 
 THeatingValueSizing SizingOf(const TRealProzess& process) {
+  // On the lower heating value every factor is 1, the sizing's default.
   THeatingValueSizing sizing;
-  if (Q6().Settings().CalcLHV()) return sizing;
   const TLirvoObject* output = process.GetErzeugnis();
   if (!output) return sizing;
   // A factor that cannot convert is NaN: every field sized by it shows "n/a".

@@ -1,11 +1,10 @@
 #include "ui/editors/models/driving_profile_model.h"
 
-#include "core/context.h"
-#include "core/settings.h"
 #include "core/unit_table.h"
 #include "processes/vehicle.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/gas_fuels.h"
+#include "refdata/products.h"
 #include "refdata/solid_liquid_fuels.h"
 #include "ui/framework/controls/number_text.h"
 #include "ui/framework/base/ui_text.h"
@@ -37,7 +36,6 @@ QString DrivingModeCaption(int m, int modes) {
 // ---- TDrivingProfile -----------------------------------------------------------------------
 
 void TDrivingProfile::Read(const TVerkehrsmittel& vehicle) {
-  const bool lower = Q6().Settings().CalcLHV();
   Modes = vehicle.CountModes();
   FuelCount = std::clamp(vehicle.FuelCount(), 1, kFuels);
   bool electric = false, notLiquid = false;
@@ -51,10 +49,10 @@ void TDrivingProfile::Read(const TVerkehrsmittel& vehicle) {
     if (f > FuelCount) continue;
     const TLirvoObject* fuel = vehicle.GetFuel(f);
     FuelName[f] = QString::fromStdString(vehicle.GetFuelName(f));
-    Sizing[f] = HeatingValueShowFactor(fuel, lower);
+    Sizing[f] = HeatingValueShowFactor(fuel);
     if (const auto* burnable = dynamic_cast<const TBrennstoff*>(fuel)) {
       IsFuel[f] = true;
-      HeatingValue[f] = lower ? burnable->GetHu() : burnable->GetHo();
+      HeatingValue[f] = ShownOnUpperHeatingValue(burnable) ? burnable->GetHo() : burnable->GetHu();
     }
     if (const auto* solid = dynamic_cast<const TFBrennstoff*>(fuel)) {
       Density[f] = solid->Density();

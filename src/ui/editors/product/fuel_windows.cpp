@@ -1,12 +1,11 @@
 #include "ui/editors/product/fuel_windows.h"
 
-#include "core/context.h"
 #include "core/restore_on_exit.h"
-#include "core/settings.h"
 #include "core/unit_table.h"
 #include "core/units.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/gas_fuels.h"
+#include "refdata/products.h"
 #include "refdata/solid_liquid_fuels.h"
 #include "ui/editors/models/product_content_models.h"
 #include "ui/editors/product/product_controls.h"
@@ -36,8 +35,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kCostDecimals = 8;
 /// An entered heating value may lie this far from the calculated one.
 constexpr double kHeatingValueSpread = 0.03;
-
-bool UpperBasis() { return !Q6().Settings().CalcLHV(); }
 
 /// `a` / `b`; NaN when `b` is 0 or either is not finite.
 double Quotient(double a, double b) {
@@ -145,7 +142,7 @@ void TFormFuel::RenewCostSizing() {
   const TBrennstoff* fuel = Fuel();
   if (fuel == nullptr) return;
   const TRestoreOnExit updating(FUpdating, true);
-  sfCost->SetExtension(HeatingValueBasis(!UpperBasis()));
+  sfCost->SetExtension(HeatingValueBasis(!ShownOnUpperHeatingValue(fuel)));
   // On the upper heating value the price per TJ of Ho is shown; a fuel
   // without heating values has none.
   const double sizing = Quotient(1, HeatingValueShowFactor(fuel));
@@ -162,7 +159,7 @@ void TFormFuel::ShowUnitData() {
   const double ho = fuel->GetHo();
   const TEinheit& perEnergy = *Unit(1);
   const TEinheit& perAmount = *Unit(2);
-  if (UpperBasis()) {
+  if (ShownOnUpperHeatingValue(fuel)) {
     ShowResult(*rlCostOther, c * perEnergy.w());
     lblCostOtherUnit->setText(UnitName(perEnergy) + QStringLiteral(" ") + HeatingValueBasis(true));
   } else {
@@ -344,7 +341,7 @@ void TFormSolidfuel::SetUnitData() {
   if (fuel == nullptr) return;
   sfHV->SetEinheit(&UnitHeatingValueSolidFuel());
   sfDensity->SetEinheit(&UnitDensity());
-  if (UpperBasis()) {
+  if (ShownOnUpperHeatingValue(fuel)) {
     sfHV->SetUValue(fuel->GetHo());
     gbHV->setTitle(_("Brennwert:"));
   } else {
@@ -377,7 +374,7 @@ void TFormSolidfuel::AfterSetup() {
 double TFormSolidfuel::CalculatedHeatingValue() const {
   const TFBrennstoff* fuel = SolidFuel();
   if (fuel == nullptr) return kNaN;
-  return UpperBasis() ? fuel->GetHoRech() : fuel->GetHuRech();
+  return ShownOnUpperHeatingValue(fuel) ? fuel->GetHoRech() : fuel->GetHuRech();
 }
 
 void TFormSolidfuel::UpdateObj(const TLirvoRootObject& object) {
@@ -402,7 +399,7 @@ void TFormSolidfuel::CheckHeatingValue() {
       sfHV->SetUValue(h);
     }
     // What the field shows is what the fuel holds.
-    StoreEdit([fuel, h] { UpperBasis() ? fuel->SetHo(h) : fuel->SetHu(h); });
+    StoreEdit([fuel, h] { ShownOnUpperHeatingValue(fuel) ? fuel->SetHo(h) : fuel->SetHu(h); });
     if (PageControl->currentWidget() == TabSheetDaten) sfHV->setFocus();
   }
   sfHV->SetLowRange(low);
@@ -429,9 +426,9 @@ void TFormSolidfuel::HeatingValueExit() {
   TFBrennstoff* fuel = SolidFuel();
   if (FUpdating || fuel == nullptr || !HoldsInput(*sfHV)) return;
   const double value = sfHV->UValue();
-  const double stored = UpperBasis() ? fuel->GetHo() : fuel->GetHu();
+  const double stored = ShownOnUpperHeatingValue(fuel) ? fuel->GetHo() : fuel->GetHu();
   if (ValueChanged(value, stored))
-    StoreEdit([fuel, value] { UpperBasis() ? fuel->SetHo(value) : fuel->SetHu(value); });
+    StoreEdit([fuel, value] { ShownOnUpperHeatingValue(fuel) ? fuel->SetHo(value) : fuel->SetHu(value); });
   RenewCostSizing();
 }
 

@@ -396,15 +396,10 @@ void TLirvoMainForm::CreateStatusBar() {
 }
 
 void TLirvoMainForm::ConnectBuiltCommands() {
-  const auto built = [this](const char* name, auto handler) {
-    QAction* action = FindAction(QString::fromLatin1(name));
-    action->setEnabled(true);
-    connect(action, &QAction::triggered, this, handler);
-  };
-  built("MnuTileHorizontal", [this] { TileChildren(Qt::Vertical); });
-  built("MnuTileVertical", [this] { TileChildren(Qt::Horizontal); });
-  built("MnuCascade", [this] { CascadeChildren(); });
-  built("MnuArrangeIcons", [this] {
+  WireCommand(*this, "MnuTileHorizontal", [this] { TileChildren(Qt::Vertical); });
+  WireCommand(*this, "MnuTileVertical", [this] { TileChildren(Qt::Horizontal); });
+  WireCommand(*this, "MnuCascade", [this] { CascadeChildren(); });
+  WireCommand(*this, "MnuArrangeIcons", [this] {
     // Minimised windows line up along the bottom edge.
     int x = 0;
     for (QMdiSubWindow* child : FMdiArea->subWindowList()) {
@@ -413,7 +408,7 @@ void TLirvoMainForm::ConnectBuiltCommands() {
       x += child->width();
     }
   });
-  built("MnuCloseWindow", [this] { FMdiArea->closeActiveSubWindow(); });
+  WireCommand(*this, "MnuCloseWindow", [this] { FMdiArea->closeActiveSubWindow(); });
 }
 
 namespace {

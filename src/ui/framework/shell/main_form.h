@@ -7,6 +7,7 @@
 #include "ui/framework/shell/command_line.h"
 #include "ui/framework/base/languages.h"
 
+#include <QAction>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -273,6 +275,21 @@ class TLirvoMainForm : public QMainWindow {
   bool FStartMaximised = false;
   bool FStartMinimised = false;
 };
+
+/// Enables `form`'s command `name`, which starts disabled, and runs `handler`
+/// when it is triggered, as long as `context` lives (the connection ends with it).
+template <typename Context, typename Handler>
+void WireCommand(TLirvoMainForm& form, const char* name, Context* context, Handler handler) {
+  QAction* action = form.FindAction(QString::fromLatin1(name));
+  action->setEnabled(true);
+  QObject::connect(action, &QAction::triggered, context, std::move(handler));
+}
+/// Enables `form`'s command `name` and runs `handler` (a callable or a member
+/// function of the form) when it is triggered.
+template <typename Handler>
+void WireCommand(TLirvoMainForm& form, const char* name, Handler handler) {
+  WireCommand(form, name, &form, std::move(handler));
+}
 
 }  // namespace lirvo
 

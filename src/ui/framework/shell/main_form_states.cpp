@@ -56,14 +56,6 @@ namespace {
 
 bool ShiftHeld(Qt::KeyboardModifiers modifiers) { return modifiers.testFlag(Qt::ShiftModifier); }
 
-/// Enables the command `name`, which starts disabled, and runs `handler` on it.
-template <typename Handler>
-void WireCommand(TLirvoMainForm& form, const char* name, Handler handler) {
-  QAction* action = form.FindAction(QString::fromLatin1(name));
-  action->setEnabled(true);
-  QObject::connect(action, &QAction::triggered, &form, handler);
-}
-
 }  // namespace
 
 // ---- Wiring --------------------------------------------------------------------------
