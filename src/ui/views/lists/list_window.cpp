@@ -370,7 +370,6 @@ void TFormList::EditRename() {
   list->ReSort();
   FillList();
   SelectObject(object);
-  list->SetModified(true);
   ShowActObject();
 }
 
