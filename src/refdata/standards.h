@@ -25,6 +25,8 @@ namespace lirvo {
 
 class IProgress;
 class TCategory;
+class TRegulation;
+class TStandard;
 class TEinheit;
 class TQ6BinaryReader;
 class TQ6BinaryWriter;
@@ -132,8 +134,6 @@ class TRule : public TLirvoSimpleObject {
 /// technology and the fuel category as link references (GUID; up to version
 /// 222 the category's name; empty = none); Int16 0; Int16 the rule count;
 /// Int16 0, Int16 0; the rules, each with its class tag.
-class TStandard;
-
 class TRegulation : public TLirvoObject {
   LIRVO_CLASS_NAME(TRegulation)
   LIRVO_CLASS_TAG(kTagTRegulation)

@@ -513,6 +513,7 @@ TEST(LirvoObject, TheOwnerSetterTakesTheOnePathTheSilentStoreDoesNot) {
   const TDateTime created = EncodeDate(2020, 1, 1);
   source.SetLastModified(created);
   sources.SetModified(false);
+  ui.Changes = 0;
   Q6().ReachCalcState(TCalcState::ResultsComputed);
 
   source.SetOwnerGUID(GuestOwnerGUID);  // as a record or a copy stores it
@@ -538,6 +539,7 @@ TEST(LirvoObject, ChangeManyTellsTheWindowsOnceAndEachChangeStillCounts) {
   TScopedProjectCollection slot(TCollectionSlot::Sources, &sources);
   TLirvoObject& source = sources.AddObject(TQ6Source::CreateName("Statistik"));
   sources.SetModified(false);
+  ui.Changes = 0;
   Q6().ReachCalcState(TCalcState::ResultsComputed);
   ChangeMany(source, [&] {
     source.SetCommentDom("eins");
