@@ -36,6 +36,7 @@
 #include "ui/views/view_windows.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"
+#include "ui_framework/window_test_support.h"
 #include "../temp_folder.h"
 
 #include <QAbstractItemModelTester>
@@ -589,6 +590,8 @@ TEST_F(ShellWindows, DeletingALocationGivesItsChildrenToItsParent) {
 // A location's names take the one path of a change: the tree is to be saved,
 // the location's last change is now, and its row repaints in the window.
 TEST_F(ShellWindows, RenamingALocationMarksTheTreeAndRepaintsItsRow) {
+  windowtest::TRecordingQtUI ui;  // the program's user interface: changes reach the windows
+  const TScopedUserInterface installed(ui);
   auto* window = dynamic_cast<TFormLocations*>(WindowManager().Show(TWindowKind::Locations));
   ASSERT_NE(window, nullptr);
   TQ6Location& root = LocationTree();
