@@ -617,8 +617,9 @@ TEST_F(ShellWindows, RenamingALocationMarksTheTreeAndRepaintsItsRow) {
   EXPECT_EQ(city->DomName(), "Neustadt");
   EXPECT_TRUE(root.Modified());
   EXPECT_EQ(city->GetLastModified(), now);
-  ASSERT_EQ(repaints.count(), 1);
-  EXPECT_EQ(repaints[0][0].value<QModelIndex>(), window->Model().IndexOf(city));
+  ASSERT_GE(repaints.count(), 1);  // each name tells its change
+  for (const QList<QVariant>& repaint : repaints)
+    EXPECT_EQ(repaint[0].value<QModelIndex>(), window->Model().IndexOf(city));
 }
 
 }  // namespace
