@@ -102,15 +102,13 @@ void CreateProcess(TSessionState&, TCall& call) {
   std::unique_ptr<TProzess> process =
       OwningCastOrNull<TProzess>(ObjectClasses().Create(static_cast<std::int16_t>(tag)));
   if (!process) throw EQ6InternalError("CreateProcess: class " + std::to_string(tag) + " not registered");
+  // A new object is the current user's, so that the client may complete its process.
   process->FinishCreation();
-  process->SetOwnerGUID(GuestOwnerGUID);
   process->SetReviewerGUID(GuestOwnerGUID);
   process->SetReviewStatus(TReviewStatus::rsNotReviewed);
   TLirvoObject& added = processes->AddObject(std::move(process));
-  // Marked changed like a process made in the windows: the collection is
-  // saved, results are out of date, and the guest entry gives way to the
-  // current user as owner, so that the client may complete its process.
-  added.SetModified();
+  // A new process is a change of the collection, saved like one made in the windows.
+  processes->SetModified(true);
   call.Result = processes->IndexOf(&added);
 }
 

@@ -321,10 +321,6 @@ void RegisterObjectModelClasses() {
   RegisterCollectionClass<TLirvoCollection>();
 }
 
-void MarkOwnCollectionModified(const TLirvoSimpleObject& object) {
-  if (auto* collection = dynamic_cast<TLirvoCollection*>(object.OwnCollection())) collection->SetModified(true);
-}
-
 void MarkHoldingCollectionModified(const TLirvoObject& object) {
   auto* collection = dynamic_cast<TLirvoCollection*>(object.OwnCollection());
   // Once marked, the lookup is spared: a batch of edits costs one search.

@@ -185,10 +185,6 @@ class TLirvoCollection : public TLirvoSimpleCollection {
 /// The collection in `slot` of the current context; nullptr when none is loaded. Borrowed.
 TLirvoCollection* ProjectCollection(TCollectionSlot slot);
 
-/// Marks the collection `object` lives in modified, so that saving writes it;
-/// nothing for an object of no collection. A window that writes into an
-/// object past its setters says so through this.
-void MarkOwnCollectionModified(const TLirvoSimpleObject& object);
 /// Marks the collection `object` lives in modified when that collection
 /// holds it; nothing for a copy or an object not yet added. Every change
 /// notice of a model object goes through here, so that saving writes it.

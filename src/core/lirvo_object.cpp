@@ -342,7 +342,10 @@ TQ6Owner* TLirvoObject::GetOwner() const { return GetOwnerByGUID(FOwner); }
 
 TQ6Owner* TLirvoObject::GetReviewer() const { return GetOwnerByGUID(FReviewer); }
 
-void TLirvoObject::SetOwner(TQ6Owner* owner) { FOwner = owner ? owner->GetGUID() : GuestOwnerGUID; }
+void TLirvoObject::SetOwner(TQ6Owner* owner) {
+  FOwner = owner ? owner->GetGUID() : GuestOwnerGUID;
+  ObjectChanged();
+}
 
 void TLirvoObject::SetReviewer(TQ6Owner* reviewer) {
   if (reviewer) {
@@ -552,8 +555,7 @@ TEditResult TLirvoObject::Edit() {
     Q6().LowerCalcState(CalcStateAfterChange());
     if (collection) collection->SetModified(true);
     if (FOwner == GuestOwnerGUID) FOwner = CurrentUserId();
-    ObjectChanged();
-    FOpenedForEdit = true;
+    Announce();
     result.Opened = true;
     return result;
   }
@@ -567,7 +569,8 @@ TEditResult TLirvoObject::Edit() {
   std::unique_ptr<TLirvoObject> copy = Duplicate();
   if (!copy) return result;
   copy->SetProtected(false, 0);
-  copy->SetOwner(GetOwnerByGUID(CurrentUserId()));
+  const TQ6Owner* user = GetOwnerByGUID(CurrentUserId());
+  copy->SetOwnerGUID(user ? user->GetGUID() : GuestOwnerGUID);
   const bool wasModified = collection && collection->Modified();
   TLirvoObject* wasActive = collection ? collection->ActObject() : nullptr;
   if (answer->EditCopy && collection) {
@@ -595,7 +598,6 @@ TEditResult TLirvoObject::Edit() {
 }
 
 void TLirvoObject::SetModified() {
-  FLastModified = Q6().Clock().Now();
   if (FOwner == GuestOwnerGUID) FOwner = CurrentUserId();
   if (TLirvoCollection* collection = OwnLirvoCollection()) collection->SetModified(true);
   ObjectChanged();
@@ -605,15 +607,15 @@ void TLirvoObject::ShowIt() {
   if (!Q6().UI().ShowObjectInfo(*this)) TLirvoRootObject::ShowIt();
 }
 
-void TLirvoObject::NoteStoredChange() {
-  if (FOpenedForEdit && !Loading()) FLastModified = Q6().Clock().Now();
-}
-
 void TLirvoObject::ObjectChanged() {
   if (Loading()) return;
-  NoteStoredChange();
+  FLastModified = Q6().Clock().Now();
   Q6().LowerCalcState(CalcStateAfterChange());
   MarkHoldingCollectionModified(*this);
+  Announce();
+}
+
+void TLirvoObject::Announce() {
   Update();
   if (Q6().NotifyWindows) Q6().UI().ObjectChanged(*this);
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lirvo {
@@ -84,11 +85,13 @@ struct TEditResult {
 ///       if (r.Version() >= 230) FValue = r.ReadDouble();
 ///     }
 ///
-/// Every setter of a model property ends with ObjectChanged, which (unless the
-/// object is loading) lowers the context's calculation state to
-/// CalcStateAfterChange(), marks the holding collection modified, runs Update
-/// and tells open windows. Stores the calculation makes for itself have names
-/// of their own (Store…) and tell nobody.
+/// Every setter of a model property ends with ObjectChanged, the one path of
+/// a stored change: unless the object is loading it makes the last change
+/// now, lowers the context's calculation state to CalcStateAfterChange(),
+/// marks the holding collection modified, runs Update and tells open windows.
+/// Loading and copying store without it (the Store… and …GUID setters, the
+/// records); so do the stores the calculation makes for itself. Many changes
+/// that should reach the windows once go through ChangeMany.
 class TLirvoObject : public TLirvoSimpleObject {
   LIRVO_CLASS_NAME(TLirvoObject)
   LIRVO_CLASS_TAG(kTagTLirvoObject)
@@ -176,11 +179,12 @@ class TLirvoObject : public TLirvoSimpleObject {
   TQ6Owner* GetOwner() const override;
   /// The owner-list entry of the reviewer; nullptr when the list has none. Borrowed.
   TQ6Owner* GetReviewer() const;
-  /// The entry's GUID becomes the owner (none: the guest); no notification.
+  /// The entry's GUID becomes the owner (none: the guest); then ObjectChanged.
   void SetOwner(TQ6Owner* owner) override;
-  /// Sets the owner GUID directly; no notification.
+  /// Stores the owner GUID without notification: for loading and copying.
   void SetOwnerGUID(const TGUID& owner) { FOwner = owner; }
-  /// Sets the reviewer GUID directly (the review status stays); no notification.
+  /// Stores the reviewer GUID (the review status stays) without
+  /// notification: for loading and copying.
   void SetReviewerGUID(const TGUID& reviewer) { FReviewer = reviewer; }
   /// The entry's GUID becomes the reviewer (none: the guest, and the review
   /// status returns to 0); then ObjectChanged.
@@ -280,25 +284,23 @@ class TLirvoObject : public TLirvoSimpleObject {
   /// for its GUID to the front. Otherwise, when the user interface has no
   /// editor for the object, "%s kann nicht editiert werden." and nothing
   /// changes; an editable object has its editor opened and only then the
-  /// calculation put out of date, its collection marked modified, a guest
-  /// owner made the current user and ObjectChanged; the last change is left
-  /// alone until the object changes (NoteStoredChange).
+  /// calculation put out of date, its collection marked modified and a guest
+  /// owner made the current user; the windows hear of it. The last change
+  /// stays: opening changes nothing stored.
   /// An object the user may not edit is copied after the
   /// "Generische Daten" dialog and the copy edited (a kept copy that gets no
   /// editor leaves its collection again, and nothing comes back).
   TEditResult Edit();
-  /// Last change now, a guest owner becomes the current user, the own
-  /// collection is marked modified, then ObjectChanged.
+  /// A change of the object as a whole that no setter made (references
+  /// replaced, a workbook read): a guest owner becomes the current user, the
+  /// own collection is marked modified, then ObjectChanged.
   void SetModified();
-  /// Unless loading: NoteStoredChange, lowers the calculation state, marks
-  /// the collection that holds the object modified, Update, and (while
-  /// NotifyWindows) tells open windows. Every setter a user or a client
+  /// The one path of a stored change. Unless loading: the last change becomes
+  /// now, the calculation state is lowered, the collection that holds the
+  /// object is marked modified, Update runs, and (unless ChangeMany holds
+  /// them back) open windows are told. Every setter a user or a client
   /// reaches ends here, so no caller has a second step to remember.
   void ObjectChanged() override;
-  /// Once the object was opened for editing (after the opening itself), every
-  /// change of it makes its last change now; nothing before an opening or
-  /// while loading.
-  void NoteStoredChange();
   /// Opens the object's info window through the user interface; where there
   /// is none, the name in a message box as every root object.
   void ShowIt() override;
@@ -350,14 +352,14 @@ class TLirvoObject : public TLirvoSimpleObject {
   void LoadSource(TQ6BinaryReader& reader);
   void LoadTail(TQ6BinaryReader& reader);
   TLirvoCollection* OwnLirvoCollection() const;
+  /// Update, then the open windows hear of the object (unless held back).
+  void Announce();
 
   TColor FColor = 0;
   TDataQuality FDataQuality = TDataQuality::dqProvisional;
   std::string FCommentEng;
   std::string FCommentDom;
   TDateTime FLastModified = 0;
-  /// True once an editor was opened on the object: its changes since are the user's.
-  bool FOpenedForEdit = false;
   std::unique_ptr<TLirvoLink> FLCategory;
   TGUID FOwner;
   TGUID FReviewer;
@@ -366,6 +368,19 @@ class TLirvoObject : public TLirvoSimpleObject {
   bool FSystemDaten = false;
   TReviewStatus FReviewStatus = TReviewStatus::rsNotReviewed;
 };
+
+/// Changes many values of `object` and tells the windows once: every setter
+/// `change` calls takes the one path (last change, calculation state,
+/// collection) with the windows held back, then the object's ObjectChanged
+/// tells them. A `change` that throws tells nobody.
+template <class Change>
+void ChangeMany(TLirvoObject& object, Change&& change) {
+  {
+    const TBatchEdit quiet;
+    std::forward<Change>(change)();
+  }
+  object.ObjectChanged();
+}
 
 }  // namespace lirvo
 

@@ -4,7 +4,6 @@
 #include "core/errors.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
-#include "core/restore_on_exit.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 
@@ -29,7 +28,7 @@ TLirvoObject* ImportProcessWorkbookFromList(const std::filesystem::path& file) {
   bool isNew = false;
   TLirvoObject* object = nullptr;
   {
-    const TRestoreOnExit notices(Q6().NotifyWindows, false);
+    const TBatchEdit notices;
     object = exchange->ImportProcess(file, isNew);
   }
   if (object == nullptr) return nullptr;

@@ -399,8 +399,7 @@ bool TUmwandlung::InsertAuxEnergy(int i, TProzess* aProc, TProzess* aGT) {
         TMsgKind::Warning);
     return false;
   }
-  {
-    TBatchEdit batch;
+  ChangeMany(*this, [&] {
     if (shift) {
       // Slot 50 is empty here, so the last line that moves down stays inside.
       Reach(FLAuxEnergy, std::min<std::size_t>(FLAuxEnergy.size() + 1, nAuxEnergy));
@@ -415,33 +414,28 @@ bool TUmwandlung::InsertAuxEnergy(int i, TProzess* aProc, TProzess* aGT) {
     slot->SetTransportSystem(aGT);
     UpdatePossibleAllocations();
     UpdateAllocationFactor();
-  }
-  ObjectChanged();
+  });
   return true;
 }
 
 void TUmwandlung::DeleteAE(int i) {
   CheckSlot(i, "TUmwandlung.DeleteAE");
-  {
-    TBatchEdit batch;
+  ChangeMany(*this, [&] {
     // The later lines move up; slot 50 becomes empty.
     const std::size_t index = static_cast<std::size_t>(i - 1);
     if (index < FLAuxEnergy.size()) FLAuxEnergy.erase(FLAuxEnergy.begin() + static_cast<std::ptrdiff_t>(index));
-  }
-  ObjectChanged();
+  });
 }
 
 void TUmwandlung::ExChangeAuxEnergy(int i, int j) {
   CheckSlot(i, "TUmwandlung.ExChangeAuxEnergy");
   CheckSlot(j, "TUmwandlung.ExChangeAuxEnergy");
-  {
-    TBatchEdit batch;
+  ChangeMany(*this, [&] {
     if (AuxEnergyLink(i) || AuxEnergyLink(j)) {
       Reach(FLAuxEnergy, static_cast<std::size_t>(std::max(i, j)));
       std::swap(FLAuxEnergy[static_cast<std::size_t>(i - 1)], FLAuxEnergy[static_cast<std::size_t>(j - 1)]);
     }
-  }
-  ObjectChanged();
+  });
 }
 
 // ---- References -------------------------------------------------------------------------------

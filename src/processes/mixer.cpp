@@ -618,7 +618,7 @@ void TEDispatcher::UpdateFuelMix() {
     if (GetErzeugnis() != product) SetErzeugnis(product);
     return;
   }
-  const TRestoreOnExit notify(Q6().NotifyWindows, false);
+  const TBatchEdit notify;
   FEnergyMix = DetermineEnergyMix();
   if (FEnergyMix == TEnergyMix::emOther) return;
   TLirvoObject* output = GetErzeugnis();

@@ -137,28 +137,16 @@ bool TRealProzess::InsertAuxProduct(int i, TProzess* aProc, TProzess* aGT) {
         TMsgKind::Warning);
     return false;
   }
-  {
-    TBatchEdit batch;
-    FLAuxProduct.Insert(i, aProc, aGT);
-  }
-  ObjectChanged();
+  ChangeMany(*this, [&] { FLAuxProduct.Insert(i, aProc, aGT); });
   return true;
 }
 
 void TRealProzess::DeleteAP(int i) {
-  {
-    TBatchEdit batch;
-    FLAuxProduct.Delete(i);
-  }
-  ObjectChanged();
+  ChangeMany(*this, [&] { FLAuxProduct.Delete(i); });
 }
 
 void TRealProzess::ExChangeAuxProduct(int i, int j) {
-  {
-    TBatchEdit batch;
-    FLAuxProduct.Exchange(i, j);
-  }
-  ObjectChanged();
+  ChangeMany(*this, [&] { FLAuxProduct.Exchange(i, j); });
 }
 
 int TRealProzess::CountAuxProducts() const { return FLAuxProduct.Count(); }
@@ -275,7 +263,7 @@ TTransportLink& TRealProzess::AddMaterial(TProzess* source, double amount) {
   link->SetValue(amount);
   TTransportLink& added = *link;
   Material().Add(std::move(link));
-  SetModified();
+  ObjectChanged();
   return added;
 }
 
@@ -287,16 +275,14 @@ void TRealProzess::DeleteMaterial(int i) {
 
 void TRealProzess::MoveUpMaterial(int i) {
   if (i <= 0 || i >= CountMaterial()) return;
-  {
-    TBatchEdit batch;
+  ChangeMany(*this, [&] {
     TTransportLink& upper = *FMaterial->GetTransportLink(i - 1);
     TTransportLink& lower = *FMaterial->GetTransportLink(i);
     TTransportLink kept;
     CopyTransportLink(upper, kept);
     CopyTransportLink(lower, upper);
     CopyTransportLink(kept, lower);
-  }
-  ObjectChanged();
+  });
 }
 
 TTransportLink& TRealProzess::AppendMaterial(TProzess* aProc, TProzess* aTS) {

@@ -59,8 +59,8 @@ class TRessourceLink : public TLirvoLink {
 /// emissions) is the conversion's.
 ///
 /// The resource list is indexed 0..count-1 in the order shown and stored;
-/// its operations ignore an index outside and, like every list edit of the
-/// resource-input dialog, tell nobody (the dialog marks the process changed).
+/// its operations ignore an index outside and end, like every setter, in
+/// ObjectChanged.
 ///
 /// Record after the conversion's: Int32 count, then each link's record.
 /// Files before version 227 hold no resource list.

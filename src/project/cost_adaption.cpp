@@ -2,7 +2,6 @@
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
-#include "core/restore_on_exit.h"
 #include "processes/real_process.h"
 #include "refdata/products.h"
 
@@ -32,13 +31,11 @@ void AdaptProjectCosts(double factor) {
   if (products == nullptr || processes == nullptr) return;
   {
     // One notice a collection afterwards instead of one per changed object.
-    const TRestoreOnExit quiet(Q6().NotifyWindows, false);
+    const TBatchEdit quiet;
     for (int i = 0; i < products->Count(); ++i) {
       auto* product = dynamic_cast<TProdukt*>(products->Object(i));
       if (product == nullptr) continue;
       product->SetVarKosten(product->VarKosten() * factor);
-      // A changed object belongs to the next save like any edit.
-      product->SetModified();
     }
     for (int i = 0; i < processes->Count(); ++i) {
       auto* process = dynamic_cast<TRealProzess*>(processes->Object(i));
@@ -46,7 +43,6 @@ void AdaptProjectCosts(double factor) {
       for (int item = 0; item < 5; ++item) process->SetInvest(item, process->GetInvest(item) * factor);
       process->SetFixKosten(process->FixKosten() * factor);
       process->SetVarKosten(process->VarKosten() * factor);
-      process->SetModified();
     }
   }
   products->Update();

@@ -71,7 +71,7 @@ void TScenarioOption::ObjectChanged() {
   TLirvoObject::ObjectChanged();
   if (!FOptionOwner) return;
   // The scenario holds its options: their change is its change.
-  FOptionOwner->NoteStoredChange();
+  FOptionOwner->SetLastModified(Q6().Clock().Now());
   if (TLirvoCollection* collection = CollectionHolding(*FOptionOwner)) collection->SetModified(true);
 }
 

@@ -97,9 +97,20 @@ int TCategory::MaxSelectable() const {
 void TCategory::SetBMFilename(const std::string& file) {
   std::error_code ec;
   if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return;
+  // The name is kept whatever the file holds: a refused picture changes it too.
+  const bool renamed = file != FFileName;
   FFileName = file;
-  std::unique_ptr<TBitmap> bitmap = TBitmap::LoadFromFile(file);
-  if (!CheckBitmap(bitmap.get())) return;
+  std::unique_ptr<TBitmap> bitmap;
+  try {
+    bitmap = TBitmap::LoadFromFile(file);
+  } catch (const EQ6Error&) {
+    if (renamed) ObjectChanged();
+    throw;
+  }
+  if (!CheckBitmap(bitmap.get())) {
+    if (renamed) ObjectChanged();
+    return;
+  }
   FBitmap = std::move(bitmap);
   ObjectChanged();
 }

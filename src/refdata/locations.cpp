@@ -267,6 +267,13 @@ void TQ6Location::InitValues() {
   FParentLocation = NullGUID;
 }
 
+void TQ6Location::ObjectChanged() {
+  if (Loading() || Parent() == nullptr) return;
+  FLastModified = Q6().Clock().Now();
+  TreeRoot().SetModified(true);
+  if (Q6().NotifyWindows) Q6().UI().ObjectChanged(*this);
+}
+
 void TQ6Location::ShowIt() { Q6().UI().ShowMessage(Description()); }
 
 std::string TQ6Location::GetHtmlLink() const { return AnchorToPage(GetGUID()) + EncodeHtmlChars(ShortName()) + "</a>"; }

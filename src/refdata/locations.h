@@ -132,6 +132,10 @@ class TQ6Location : public TQ6HierachicObject {
   void InitValues() override;
   TDateTime GetLastModified() const override { return FLastModified; }
   void SetLastModified(TDateTime date) override { FLastModified = date; }
+  /// A change of a node of the tree (its names): the last change becomes
+  /// now, the tree is marked modified and the windows hear of it. Nothing
+  /// while loading or for a node that is not in a tree yet.
+  void ObjectChanged() override;
   /// Shows the Description in a message box.
   void ShowIt() override;
   /// <a href="../loc/{GUID}.htm">short name</a>.

@@ -117,6 +117,10 @@ void TRule::SetOutputBased(bool outputBased) {
   ObjectChanged();
 }
 
+void TRule::ObjectChanged() {
+  if (!Loading() && FRegulation) FRegulation->ObjectChanged();
+}
+
 TEinheit& TRule::GetUnit() const {
   switch (FKind) {
     case TKindOfStandard::kos_EConc: return UnitMgPerNm3();
@@ -240,6 +244,7 @@ TRule& TRegulation::NewRule(int index) {
                       std::to_string(CountRules()));
   auto rule = std::make_unique<TRule>();
   rule->FinishCreation();
+  rule->FRegulation = this;
   TRule& made = *rule;
   FRules.insert(FRules.begin() + index, std::move(rule));
   ObjectChanged();
@@ -314,8 +319,15 @@ void TRegulation::Load(TQ6BinaryReader& reader) {
     if (!rule)
       throw EQ6Error(source + ": Error loading rule " + std::to_string(i + 1) + " (class tag " +
                      std::to_string(tag) + ")");
+    rule->FRegulation = this;
     FRules.push_back(std::move(rule));
   }
+}
+
+void TRegulation::ObjectChanged() {
+  if (Loading()) return;
+  TLirvoObject::ObjectChanged();
+  if (FStandard && !FStandard->Loading()) FStandard->ObjectChanged();
 }
 
 // ---- TRegulationCollection --------------------------------------------------------
@@ -350,6 +362,7 @@ int TStandard::NewRegulation() {
   regulation->FinishCreation();
   regulation->SetNames(answer->DomName, answer->EngName, Locale());
   CopySource(*this, *regulation);
+  regulation->FStandard = this;
   FRegulationCollection->AddObject(std::move(regulation));
   ObjectChanged();
   return CountRegulations() - 1;
@@ -367,7 +380,8 @@ void TStandard::PassOnToRegulations(bool source) {
   for (int i = 0; i < CountRegulations(); ++i) {
     TRegulation* regulation = GetRegulation(i);
     if (!regulation) continue;
-    regulation->SetLocale(Locale());
+    // What the standard passes on is no change of the regulation's own.
+    regulation->SetLocaleDirect(Locale());
     if (source) CopySource(*this, *regulation);
   }
 }
@@ -444,6 +458,7 @@ void TStandard::LoadRegulations(TQ6BinaryReader& reader) {
     if (!regulation)
       throw EQ6Error(source + ": regulation " + std::to_string(i + 1) + " is no regulation (class tag " +
                      std::to_string(objectTag) + ")");
+    regulation->FStandard = this;
     regulations->AddObject(std::move(regulation));
   }
 }

@@ -25,6 +25,8 @@ namespace lirvo {
 
 class IProgress;
 class TCategory;
+class TRegulation;
+class TStandard;
 class TEinheit;
 class TQ6BinaryReader;
 class TQ6BinaryWriter;
@@ -107,8 +109,15 @@ class TRule : public TLirvoSimpleObject {
   /// The six fields after InitValues. An emission index outside -3..45 or a
   /// kind outside the enumeration raises EQ6Error naming the source and value.
   void Load(TQ6BinaryReader& reader) override;
+  /// A rule's change is its regulation's: tells it (nothing while loading
+  /// or for a rule that belongs to none).
+  void ObjectChanged() override;
 
  private:
+  friend class TRegulation;  // makes its rules its own
+
+  /// The regulation that holds the rule; nullptr while it belongs to none.
+  TRegulation* FRegulation = nullptr;
   TEI_All FWhat = eiSO2;
   double FValue = 0;
   TKindOfStandard FKind = TKindOfStandard::kos_EConc;
@@ -179,9 +188,17 @@ class TRegulation : public TLirvoObject {
   /// that holds no rule raise EQ6Error naming the source and value; the
   /// latter "Error loading rule".
   void Load(TQ6BinaryReader& reader) override;
+  /// Inherited, then the standard that holds the regulation hears of it: a
+  /// regulation is stored and edited in its standard.
+  void ObjectChanged() override;
 
  private:
+  friend class TStandard;  // makes its regulations its own
+
   static void SetCategoryLink(std::unique_ptr<TLirvoLink>& link, TCategory* category);
+
+  /// The standard that holds the regulation; nullptr while it belongs to none.
+  TStandard* FStandard = nullptr;
 
   double FPowerFrom = 0;
   double FPowerTo = 100;

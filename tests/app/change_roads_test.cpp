@@ -1,13 +1,18 @@
-// Every road a value of a process takes into the project: typed into the
-// process editor, read from an edited process workbook, loaded from a project
-// database changed with SQL. After each, the next result read is that of a
-// balance computed afresh, the project asks to be saved (a database load
-// replaces it: nothing to save) and the windows show the new value.
+// Every road a value takes into the project: typed into the process editor,
+// set by an automation client, read from an edited process workbook, loaded
+// from a project database changed with SQL, typed into a reference-data
+// editor. After each, the next result read is that of a balance computed
+// afresh, the project asks to be saved (a database load replaces it: nothing
+// to save) and the windows show the new value. Every editor kind keeps one
+// rule for the last change and the owner.
 #include "automation/lirvo_automation.h"
 #include "automation/lirvo_server.h"
 #include "automation/member_table.h"
+#include "core/clock.h"
 #include "core/context.h"
 #include "core/lirvo_collection.h"
+#include "core/owners.h"
+#include "core/settings.h"
 #include "core/ui_services.h"
 #include "exchange/database/database_connection.h"
 #include "exchange/database/database_export.h"
@@ -22,17 +27,24 @@
 #include "processes/real_process.h"
 #include "project/project.h"
 #include "project/project_io.h"
+#include "refdata/factor_sets.h"
 #include "refdata/products.h"
 #include "temp_folder.h"
 #include "ui/editors/editor_windows.h"
 #include "ui/editors/process/conversion_windows.h"
+#include "ui/editors/refdata/factor_set_windows.h"
+#include "ui/editors/refdata/reference_windows.h"
 #include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/windows/object_editor.h"
 #include "ui/views/results/air_result_windows.h"
 #include "ui/views/view_windows.h"
 #include "ui_framework/shell_test_support.h"
 #include "ui_framework/window_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QAbstractButton>
 
 #include <sqlite3.h>
 
@@ -41,6 +53,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace lirvo::automation {
@@ -177,6 +190,15 @@ TEST_F(ChangeRoads, AChangeFromTheEditorAWorkbookOrTheDatabaseIsInTheNextResultA
          return &process;
        },
        false},
+      {"an automation client",
+       [&](TRealProzess& process) {
+         // Set over the server; the result read next is asked without a Recalc.
+         const std::int32_t index = ProjectProcesses()->IndexOf(&process);
+         Value("SetProcessEF",
+               {index, std::int32_t{ei_CO2}, 2 * process.GetEF(static_cast<TEI_All>(ei_CO2))});
+         return &process;
+       },
+       false},
       {"a workbook import",
        [&](TRealProzess& process) {
          const std::filesystem::path file = Folder.Path() / "process.xlsx";
@@ -274,6 +296,113 @@ TEST_F(ChangeRoads, AChangeFromTheEditorAWorkbookOrTheDatabaseIsInTheNextResultA
     EXPECT_EQ(ShownCO2(*editor), ExpectedCO2(*editor, *process));
     EXPECT_EQ(results->CellValue(1, kOption), read);
   }
+}
+
+
+// A reference-data editor's road: a greenhouse-gas potential typed into the
+// editor of the set the balance weighs with. The set's last change is the
+// moment of the change, the project asks to be saved, and the next result
+// read weighs with the new potential.
+TEST_F(ChangeRoads, AReferenceDataEditorsChangeIsInTheNextResult) {
+  const double before = Reload();
+  auto* sets = dynamic_cast<TFactorCollection*>(ProjectCollection(TCollectionSlot::GHGFactors));
+  ASSERT_NE(sets, nullptr);
+  auto* set = dynamic_cast<TGHGFactor*>(sets->SelectedObject());
+  ASSERT_NE(set, nullptr) << "the bundled project weighs with no greenhouse-gas set";
+  auto owned = std::make_unique<TFixedClock>(EncodeDate(2035, 3, 1) + 0.5);
+  TFixedClock& clock = *owned;
+  Q6().SetClock(std::move(owned));
+  const TDateTime old = EncodeDate(2020, 1, 1);
+  set->SetLastModified(old);
+
+  ASSERT_TRUE(set->Edit().Opened);
+  auto* window = dynamic_cast<TFormGHGFactor*>(Q6().UI().FindEditor(set->GetGUID()));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(set->GetLastModified(), old) << "opening the editor changes nothing stored";
+  Value("Recalc");
+  ASSERT_EQ(Equivalent(), before);
+
+  clock.Set(EncodeDate(2035, 3, 2));
+  QAbstractItemModel& model = window->tblFactor->Model();
+  const double methane = set->GetFactor(eiCH4);
+  ASSERT_GT(methane, 0);
+  ASSERT_TRUE(model.setData(model.index(9, 1), 2 * methane));  // row 10: methane
+  EXPECT_DOUBLE_EQ(set->GetFactor(eiCH4), 2 * methane);
+  EXPECT_EQ(set->GetLastModified(), clock.Now());
+  EXPECT_TRUE(sets->Modified()) << "the project must ask to be saved";
+  EXPECT_LT(Q6().CalcState(), TCalcState::ResultsComputed);
+  const double read = Equivalent();
+  EXPECT_GT(read, before) << "methane weighs twice as much";
+  Q6().LowerCalcState(TCalcState::OutOfDate);
+  ASSERT_EQ(Value("Recalc"), TValue{true});
+  EXPECT_EQ(read, Equivalent());
+}
+
+/// The data-quality buttons of an editor's meta page; nullptr for an editor without.
+QButtonGroup* QualityButtons(IObjectEditor* editor) {
+  if (auto* form = dynamic_cast<TFormLirvoObject*>(editor)) return form->rgQuality;
+  if (auto* form = dynamic_cast<TFormReference*>(editor)) return form->rgQuality;
+  return nullptr;
+}
+
+// Every kind of editor on the bundled project keeps one rule: opening it,
+// closing it and opening it again a day later leaves the last change; a
+// guest's object becomes the user's as its editor opens; a value changed in
+// the editor makes the last change now and leaves the owner the user chose.
+TEST_F(ChangeRoads, EveryEditorKindKeepsOneRuleForTheLastChangeAndTheOwner) {
+  Reload();
+  const TGUID user = StringToGUID("{6B1E0C2A-3D4F-4A5B-8C6D-7E8F9A0B1C2D}");
+  Q6().Settings().SetUserId(user);
+  auto owned = std::make_unique<TFixedClock>(EncodeDate(2036, 1, 1));
+  TFixedClock& clock = *owned;
+  Q6().SetClock(std::move(owned));
+  const TDateTime old = EncodeDate(2020, 1, 1);
+  const auto closeAll = [&] {
+    Shell.Form->CloseAllChildWindows();
+    windowtest::FlushDeletes();
+  };
+
+  std::set<std::string> kinds;
+  int withQuality = 0;
+  for (const TCollectionSlot slot : kAllCollectionSlots) {
+    TLirvoCollection* collection = ProjectCollection(slot);
+    for (int i = 0; collection && i < collection->Count(); ++i) {
+      TLirvoObject* object = collection->Object(i);
+      if (!object || !Q6().UI().HasEditor(*object) || !kinds.insert(std::string(object->ClassName())).second)
+        continue;
+      SCOPED_TRACE(std::string(object->ClassName()) + " '" + object->GetName() + "'");
+      const TGUID guid = object->GetGUID();
+      closeAll();
+      clock.Set(EncodeDate(2036, 1, 1));
+      object->SetOwnerGUID(GuestOwnerGUID);
+      object->SetLastModified(old);
+
+      ASSERT_TRUE(object->Edit().Opened);
+      EXPECT_EQ(object->GetLastModified(), old) << "opened";
+      EXPECT_EQ(object->OwnerGUID(), user) << "a guest's object is the user's once its editor opens";
+      closeAll();
+      clock.Set(EncodeDate(2036, 1, 2));
+      ASSERT_TRUE(object->Edit().Opened);
+      EXPECT_EQ(object->GetLastModified(), old) << "reopened a day later";
+
+      // The user hands the object to the guest, then changes a value in the editor.
+      object->SetOwner(nullptr);
+      clock.Set(EncodeDate(2036, 1, 3));
+      QButtonGroup* quality = QualityButtons(Q6().UI().FindEditor(guid));
+      if (!quality) continue;
+      ++withQuality;
+      const int checked = quality->checkedId();
+      QAbstractButton* other = quality->button(checked == 1 ? 2 : 1);
+      ASSERT_NE(other, nullptr);
+      other->click();
+      EXPECT_EQ(object->GetLastModified(), clock.Now()) << "changed in the editor";
+      EXPECT_EQ(object->OwnerGUID(), GuestOwnerGUID) << "the owner the user chose stays";
+    }
+  }
+  closeAll();
+  // Processes, products, scenarios, factor sets, standards, references, categories.
+  EXPECT_GE(kinds.size(), 15u);
+  EXPECT_GE(withQuality, 15);
 }
 
 }  // namespace

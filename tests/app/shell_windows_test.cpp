@@ -2,6 +2,7 @@
 // currencies, project info, about box, start-up notice, owner list and
 // location tree; and a walk over every command of the main window's menus and
 // tool bars.
+#include "core/clock.h"
 #include "core/context.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
@@ -16,6 +17,7 @@
 #include "project/project.h"
 #include "ui/exchange/exchange_registration.h"
 #include "ui/framework/controls/entry_field.h"
+#include "ui/framework/dialogs/generic_dialogs.h"
 #include "ui/framework/controls/object_list_model.h"
 #include "ui/framework/controls/unit_broadcast.h"
 #include "ui/framework/controls/unit_label.h"
@@ -35,9 +37,11 @@
 #include "ui/views/view_windows.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"
+#include "ui_framework/window_test_support.h"
 #include "../temp_folder.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -631,6 +635,41 @@ TEST_F(ShellWindows, DeletingALocationGivesItsChildrenToItsParent) {
   // In-place editing is never offered.
   EXPECT_EQ(window->tvLocations->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_FALSE(window->Model().flags(window->Model().IndexOf(north)).testFlag(Qt::ItemIsEditable));
+}
+
+// A location's names take the one path of a change: the tree is to be saved,
+// the location's last change is now, and its row repaints in the window.
+TEST_F(ShellWindows, RenamingALocationMarksTheTreeAndRepaintsItsRow) {
+  windowtest::TRecordingQtUI ui;  // the program's user interface: changes reach the windows
+  const TScopedUserInterface installed(ui);
+  auto* window = dynamic_cast<TFormLocations*>(WindowManager().Show(TWindowKind::Locations));
+  ASSERT_NE(window, nullptr);
+  TQ6Location& root = LocationTree();
+  TQ6Location* country = root.GetCountry(LettersToCountryCode("DE"));
+  ASSERT_NE(country, nullptr);
+  TQ6Location* city = country->CreateChildLocation(LettersToCountryCode("DE"), "Altstadt");
+  ASSERT_NE(city, nullptr);
+  window->BuildTree();
+  window->SelectLocation(city);
+  ASSERT_EQ(window->ActLocation(), city);
+  auto clock = std::make_unique<TFixedClock>(EncodeDate(2037, 6, 1) + 0.5);
+  const TDateTime now = clock->Now();
+  Q6().SetClock(std::move(clock));
+  city->SetLastModified(EncodeDate(2020, 1, 1));
+  root.SetModified(false);
+  QSignalSpy repaints(&window->Model(), &QAbstractItemModel::dataChanged);
+
+  dialogtest::OnNextDialog<TDlgRename>([](TDlgRename& dialog) {
+    dialogtest::TypeInto(dialog.EditNewDomestic(), "Neustadt");
+    dialog.accept();
+  });
+  window->RenameNode();
+  EXPECT_EQ(city->DomName(), "Neustadt");
+  EXPECT_TRUE(root.Modified());
+  EXPECT_EQ(city->GetLastModified(), now);
+  ASSERT_GE(repaints.count(), 1);  // each name tells its change
+  for (const QList<QVariant>& repaint : repaints)
+    EXPECT_EQ(repaint[0].value<QModelIndex>(), window->Model().IndexOf(city));
 }
 
 }  // namespace

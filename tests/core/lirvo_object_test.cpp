@@ -471,7 +471,9 @@ TEST(LirvoObject, OnlyAStoredChangeMovesTheLastChangeNotOpeningTheEditor) {
   const TDateTime created = EncodeDate(2020, 1, 1);
   source.SetLastModified(created);
   Q6().ReachCalcState(TCalcState::ResultsComputed);
-  const TDateTime day1 = EncodeDate(2030, 5, 1), day2 = EncodeDate(2030, 5, 2), day3 = EncodeDate(2030, 5, 3);
+  const TDateTime day1 = EncodeDate(2030, 5, 1), day2 = EncodeDate(2030, 5, 2), day3 = EncodeDate(2030, 5, 3),
+                  day4 = EncodeDate(2030, 5, 4), day5 = EncodeDate(2030, 5, 5);
+  const auto close = [&] { ui.Editors().Forget(source.GetGUID()); };
   struct TStep {
     const char* What;
     TDateTime Now;
@@ -479,11 +481,13 @@ TEST(LirvoObject, OnlyAStoredChangeMovesTheLastChangeNotOpeningTheEditor) {
     TDateTime LastChange;
   };
   const TStep steps[] = {
-      {"a change before any editor", day1, [&] { source.SetCommentEng("old"); }, created},
       {"opening the editor", day1, [&] { EXPECT_TRUE(source.Edit().Opened); }, created},
-      {"opening it again", day2, [&] { EXPECT_FALSE(source.Edit().Opened); }, created},
-      {"a new name", day2, [&] { source.SetDomName("Statistik 2030"); }, day2},
-      {"a comment", day3, [&] { source.SetCommentDom("neu"); }, day3},
+      {"bringing it to the front", day2, [&] { EXPECT_FALSE(source.Edit().Opened); }, created},
+      {"closing it", day2, close, created},
+      {"reopening it a day later", day3, [&] { EXPECT_TRUE(source.Edit().Opened); }, created},
+      {"a new name", day3, [&] { source.SetDomName("Statistik 2030"); }, day3},
+      {"closing and reopening", day4, [&] { close(); EXPECT_TRUE(source.Edit().Opened); }, day3},
+      {"a comment with no editor open", day5, [&] { close(); source.SetCommentDom("neu"); }, day5},
   };
   for (const TStep& step : steps) {
     SCOPED_TRACE(step.What);
@@ -494,6 +498,63 @@ TEST(LirvoObject, OnlyAStoredChangeMovesTheLastChangeNotOpeningTheEditor) {
   // Opening still counts as an edit for the results and the project.
   EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
   EXPECT_TRUE(sources.Modified());
+  Q6().SetUI(nullptr);
+}
+
+TEST(LirvoObject, TheOwnerSetterTakesTheOnePathTheSilentStoreDoesNot) {
+  TScopedContext ctx;
+  auto owned = std::make_unique<TFixedClock>(EncodeDate(2030, 5, 1));
+  Q6().SetClock(std::move(owned));
+  TEditorUI ui;
+  Q6().SetUI(&ui);
+  TSourceCollection sources;
+  TScopedProjectCollection slot(TCollectionSlot::Sources, &sources);
+  TLirvoObject& source = sources.AddObject(TQ6Source::CreateName("Statistik"));
+  const TDateTime created = EncodeDate(2020, 1, 1);
+  source.SetLastModified(created);
+  sources.SetModified(false);
+  ui.Changes = 0;
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
+
+  source.SetOwnerGUID(GuestOwnerGUID);  // as a record or a copy stores it
+  EXPECT_EQ(source.GetLastModified(), created);
+  EXPECT_FALSE(sources.Modified());
+  EXPECT_EQ(ui.Changes, 0);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
+
+  source.SetOwner(nullptr);  // as a user or a client chooses it: the guest
+  EXPECT_EQ(source.OwnerGUID(), GuestOwnerGUID);
+  EXPECT_EQ(source.GetLastModified(), Q6().Clock().Now());
+  EXPECT_TRUE(sources.Modified());
+  EXPECT_EQ(ui.Changes, 1);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  Q6().SetUI(nullptr);
+}
+
+TEST(LirvoObject, ChangeManyTellsTheWindowsOnceAndEachChangeStillCounts) {
+  TScopedContext ctx;
+  TEditorUI ui;
+  Q6().SetUI(&ui);
+  TSourceCollection sources;
+  TScopedProjectCollection slot(TCollectionSlot::Sources, &sources);
+  TLirvoObject& source = sources.AddObject(TQ6Source::CreateName("Statistik"));
+  sources.SetModified(false);
+  ui.Changes = 0;
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
+  ChangeMany(source, [&] {
+    source.SetCommentDom("eins");
+    source.SetCommentEng("one");
+    source.SetDataQuality(TDataQuality::dqGood);
+    EXPECT_EQ(ui.Changes, 0);
+    EXPECT_TRUE(sources.Modified());
+  });
+  EXPECT_EQ(ui.Changes, 1);
+  EXPECT_TRUE(Q6().NotifyWindows);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  // A change that fails tells nobody and leaves the windows' notices on.
+  EXPECT_THROW(ChangeMany(source, [] { throw EQ6Error("refused"); }), EQ6Error);
+  EXPECT_EQ(ui.Changes, 1);
+  EXPECT_TRUE(Q6().NotifyWindows);
   Q6().SetUI(nullptr);
 }
 

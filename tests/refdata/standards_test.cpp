@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -308,6 +309,68 @@ TEST_F(StandardTest, RegulationSettersNotify) {
 }
 
 // ---- Standards --------------------------------------------------------------------
+
+// A standard is stored and edited whole: a change of one of its regulations
+// or rules is its change (last change, its collection, the windows), as
+// every setter's; passing its own locale and source on is none.
+TEST_F(StandardTest, AChangeOfARegulationOrRuleIsItsStandardsChange) {
+  struct TCountingUI : THeadlessUI {
+    void ObjectChanged(const TLirvoRootObject& object) override { Told.push_back(&object); }
+    std::vector<const TLirvoRootObject*> Told;
+  } ui;
+  Q6().SetUI(&ui);
+  auto clock = std::make_unique<TFixedClock>(EncodeDate(2031, 1, 1));
+  TFixedClock& now = *clock;
+  Q6().SetClock(std::move(clock));
+  TStandardCollection standards;
+  TScopedProjectCollection slot(TCollectionSlot::Standards, &standards);
+  auto made = Make<TStandard>("TA Luft", TestGUID(kStd, 20));
+  made->RegulationCollection().AddObject(MakeRegulation("Klein", 21));
+  // Read back as the project reads it: the parts know their standard then.
+  auto& standard = static_cast<TStandard&>(standards.AddObject(Read<TStandard>(Stored(*made), kQ6FileVersion)));
+  TRegulation& regulation = *standard.GetRegulation(0);
+  const TDateTime old = EncodeDate(2020, 1, 1);
+  const auto settle = [&] {
+    standard.SetLastModified(old);
+    standards.SetModified(false);
+    ui.Told.clear();
+  };
+  settle();
+  standard.FixUp();
+  EXPECT_EQ(standard.GetLastModified(), old) << "FixUp passes on what is the standard's";
+  EXPECT_FALSE(standards.Modified());
+
+  const std::pair<const char*, std::function<void()>> edits[] = {
+      {"a rule's limit", [&] { regulation.GetRule(0)->SetValue(150); }},
+      {"a rule's kind", [&] { regulation.GetRule(1)->SetKind(TKindOfStandard::kos_EFactor); }},
+      {"a new rule", [&] { regulation.NewRule(0); }},
+      {"the new rule's emission", [&] { regulation.GetRule(0)->SetWhat(eiSO2); }},
+      {"a deleted rule", [&] { regulation.DeleteRule(0); }},
+      {"the power range", [&] { regulation.SetPowerFrom(1); }},
+      {"the regulation's name", [&] { regulation.SetDomName("Kleinanlagen"); }},
+  };
+  double day = 0;
+  for (const auto& [what, change] : edits) {
+    SCOPED_TRACE(what);
+    settle();
+    now.Set(EncodeDate(2031, 1, 1) + ++day);
+    change();
+    EXPECT_EQ(standard.GetLastModified(), now.Now());
+    EXPECT_TRUE(standards.Modified());
+    EXPECT_NE(std::find(ui.Told.begin(), ui.Told.end(), &standard), ui.Told.end());
+  }
+  // A rule of no regulation, a regulation of no standard: nobody to tell.
+  settle();
+  TRule loose;
+  loose.FinishCreation();
+  loose.SetValue(1);
+  TRegulation alone;
+  alone.FinishCreation();
+  alone.SetPowerTo(5);
+  EXPECT_EQ(standard.GetLastModified(), old);
+  EXPECT_FALSE(standards.Modified());
+  Q6().SetUI(nullptr);
+}
 
 TEST_F(StandardTest, StandardRecordRoundTripsWithItsRegulations) {
   auto standard = Make<TStandard>("TA Luft", TestGUID(kStd, 10));

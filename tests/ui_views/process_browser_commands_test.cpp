@@ -626,7 +626,7 @@ TEST_F(ProcessBrowserCommands, ResultsOpenAReportWindowAndLeaveTheBalanceOutOfDa
   // stand apart, and a figure apart from its unit.
   EXPECT_EQ(CrowdedCells(*window->Viewer().document()), std::vector<std::string>{});
   EXPECT_FALSE(window->HoldsBusy());
-  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ProductListsFiltered);
 
   // A link of the results page shows its object; a switch link rebuilds the page.
   Shell.UI().Clear();

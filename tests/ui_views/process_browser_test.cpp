@@ -111,7 +111,8 @@ TEST_F(ProcessBrowserOnBundledProject, TheSingleProcessCalculationLeavesTheBalan
   browser->SetActObject(processes->Object(0));
   Q6().ReachCalcState(TCalcState::ResultsComputed);
   browser->CalculateActProcess();
-  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  // The run's own rule: the balance's results are gone, the product lists stay filtered.
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ProductListsFiltered);
   EXPECT_FALSE(browser->hvResults->toPlainText().isEmpty());
 }
 

@@ -621,7 +621,6 @@ bool ImportProductWorkbook(TProdukt& product, const TWorkbook& book, const std::
   ApplyComments(product, file, comments);
   product.SetLastModified(*date);
   AppendImportLog(file, {});
-  MarkOwnCollectionModified(product);
   return true;
 }
 
@@ -723,8 +722,8 @@ TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isN
   if (created) {
     isNew = true;
     processes->AddObject(std::move(created));
+    processes->SetModified(true);
   }
-  processes->SetModified(true);
   if (guidWritten || bookChanged) book.Save(file);
   return process;
 }

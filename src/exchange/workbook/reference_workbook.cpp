@@ -73,9 +73,6 @@ std::optional<int> ImportReferenceWorkbook(TWorkbook& book) {
     reference->SetLastModified(*date);
     ++count;
   }
-  // The texts taken are changes of the project that want saving.
-  if (count > 0)
-    if (TReferenceCollection* references = CurrentProject().References()) references->SetModified(true);
   Q6().UI().ShowMessage(count > 0 ? TrFormat("%d Referenzen importiert", std::to_string(count))
                                   : Tr("Keine Referenzen importiert"));
   return count;

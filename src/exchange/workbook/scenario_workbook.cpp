@@ -580,7 +580,6 @@ void FillEMOption(TEMScenarioOption& option, const TOptionPlan& plan) {
   }
   for (int k = 0; k < kDemandTypCount; ++k)
     option.SetDemand(kAllDemandTyps[static_cast<std::size_t>(k)], plan.EMDemand[static_cast<std::size_t>(k)]);
-  option.CalcSum();
 }
 
 std::unique_ptr<TScenario> NewScenario(const TImportPlan& plan) {
@@ -695,11 +694,13 @@ TScenario* ImportScenario(TScenarioCollection& scenarios, const TWorkbook& book,
   // import before the options change.
   if (file != nullptr) scenario.ImportComment(*file, nullptr, nullptr);
   ApplyPlan(scenario, *plan);
-  scenario.SetModified();
   scenario.SetLocale(GetUserDefaultLCID());
-  if (created) scenarios.AddObject(std::move(created));
+  // A new scenario joins the collection: that is a change of the collection.
+  if (created) {
+    scenarios.AddObject(std::move(created));
+    scenarios.SetModified(true);
+  }
   scenarios.SetActObject(&scenario);
-  scenarios.SetModified(true);
   Q6().UI().ShowMessage(Tr("Excel-Daten erfolgreich importiert"));
   Q6().UI().OpenEditor(scenario);
   return &scenario;

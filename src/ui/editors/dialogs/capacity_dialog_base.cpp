@@ -2,7 +2,6 @@
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
-#include "core/restore_on_exit.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "processes/real_process.h"
@@ -59,12 +58,8 @@ void TDlgCapacityBase::accept() {
     return;
   }
   if (!NumberFieldsAccepted(*this) || !CheckData()) return;
-  {
-    // One notice for the whole dialog instead of one per value.
-    const TRestoreOnExit quiet(Q6().NotifyWindows, false);
-    GetData(*process);
-  }
-  process->ObjectChanged();
+  // One notice for the whole dialog instead of one per value.
+  ChangeMany(*process, [&] { GetData(*process); });
   TDlgOKCancel::accept();
 }
 

@@ -1,7 +1,6 @@
 #include "ui/editors/dialogs/cost_dialogs.h"
 
 #include "core/context.h"
-#include "core/restore_on_exit.h"
 #include "core/settings.h"
 #include "core/unit_table.h"
 #include "processes/real_process.h"
@@ -200,11 +199,7 @@ void TDlgCostProcessBase::GetData(TRealProzess& process) {
 bool TDlgCostProcessBase::Apply() {
   TRealProzess* process = Process();
   if (!process) return false;
-  {
-    const TRestoreOnExit quiet(Q6().NotifyWindows, false);
-    GetData(*process);
-  }
-  process->ObjectChanged();
+  ChangeMany(*process, [&] { GetData(*process); });
   return true;
 }
 

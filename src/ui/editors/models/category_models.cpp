@@ -45,9 +45,8 @@ bool TSelectableListModel::setData(const QModelIndex& index, const QVariant& val
   TCategory* category = Category();
   const int position = index.row() + 1;
   if (!category || position > category->MaxSelectable()) return false;
+  // The category's notice repaints the rows (Follow).
   category->SetSelectable(position, value.toInt() == Qt::Checked);
-  category->SetModified();
-  emit dataChanged(index, index, {Qt::CheckStateRole});
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include "ui/editors/models/product_content_models.h"
 
 #include "core/context.h"
-#include "core/restore_on_exit.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "ui/editors/product/product_controls.h"
@@ -141,14 +140,13 @@ bool TGasContentModel::EnterShare(TContentGas gc, double share) {
     return false;
   }
   if (share == gas->GetGasContent(gc)) return true;
-  const bool stored = lirvo::StoreEdit([gas, gc, share, room] {
+  return lirvo::StoreEdit([gas, gc, share, room] {
     // The share and methane change together: the windows hear of both at once.
-    const TRestoreOnExit quiet(Q6().NotifyWindows, false);
-    gas->SetGasContent(gc, std::min(share, room));
-    gas->UpdateCH4Gehalt();
+    ChangeMany(*gas, [&] {
+      gas->SetGasContent(gc, std::min(share, room));
+      gas->UpdateCH4Gehalt();
+    });
   });
-  if (stored) gas->ObjectChanged();
-  return stored;
 }
 
 // ---- TSolidFuelContentModel ----

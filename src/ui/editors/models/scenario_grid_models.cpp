@@ -4,7 +4,6 @@
 #include "core/errors.h"
 #include "core/links.h"
 #include "core/ui_services.h"
-#include "core/restore_on_exit.h"
 #include "core/settings.h"
 #include "core/translate.h"
 #include "core/unit_table.h"
@@ -226,7 +225,7 @@ bool TDemandGridModel::EnterDemand(int i, double shown) {
   if (!std::isfinite(stored)) return false;  // shown as "n/a": no basis to type on
   if (std::abs(stored - option->GetDemand(FGroup, i)) <= kDemandTolerance) return true;
   // One value changes: the other windows need not hear of every entry.
-  const TRestoreOnExit quiet(Q6().NotifyWindows, false);
+  const TBatchEdit quiet;
   try {
     option->SetDemand(FGroup, i, stored);
   } catch (const EInvalidValue& e) {

@@ -110,7 +110,6 @@ void TFormCategory::GruppeClicked(int index) {
   const TCategoryOC oc = index == 0 ? TCategoryOC::OCProduct : TCategoryOC::OCProcess;
   if (oc == category->GeneralOC()) return;
   category->SetGeneralOC(oc);
-  category->SetModified();
   FillSelectable();
 }
 
@@ -125,14 +124,11 @@ void TFormCategory::SelectBitmap() {
   // Looked up again: the dialog's event loop may have seen the category go.
   category = Category();
   if (files.empty() || !category) return;
-  const TBitmap* before = category->Bitmap();
-  const std::string fileBefore = category->BMFilename();
   try {
     category->SetBMFilename(files.front().string());
   } catch (const EQ6Error& failure) {
     Q6().UI().ShowMessage(failure.what(), TMsgKind::Error);
   }
-  if (category->Bitmap() != before || category->BMFilename() != fileBefore) category->SetModified();
   ShowBitmap();
 }
 

@@ -133,14 +133,12 @@ void TFormCostFactor::LocationChosen(int index) {
   TCostFactor* set = CostFactor();
   if (FUpdating || !set || index < 0 || index > static_cast<int>(FLocations.size())) return;
   set->SetLocation(index == 0 ? TQ6LocationLink() : FLocations[static_cast<std::size_t>(index) - 1]);
-  set->SetModified();
 }
 
 void TFormCostFactor::InterestExit() {
   TCostFactor* set = CostFactor();
   if (FUpdating || !set || sfInterestrate->UValue() == set->InterestRate()) return;
   set->SetInterestRate(sfInterestrate->UValue());
-  set->SetModified();
 }
 
 bool TFormCostFactor::eventFilter(QObject* watched, QEvent* event) {
@@ -220,7 +218,6 @@ void TFormExternality::CO2Exit() {
   TExternalities* set = Externalities();
   if (FUpdating || !set || sfCO2Ext->UValue() == set->CO2Factor()) return;
   set->SetCO2Factor(sfCO2Ext->UValue());
-  set->SetModified();
 }
 
 }  // namespace lirvo

@@ -172,27 +172,24 @@ void TFormReference::StoreComment() {
     object->SetCommentEng(rtf);
   else
     object->SetCommentDom(rtf);
-  Edited(*object);
 }
-
-void TFormReference::Edited(TLirvoObject& object) { object.SetModified(); }
 
 void TFormReference::QualityClicked(int index) {
   TLirvoObject* object = LirvoObject();
   if (FUpdating || !object) return;
-  if (ApplyQualityItem(*object, index)) Edited(*object);
+  ApplyQualityItem(*object, index);
 }
 
 void TFormReference::GenericClicked(bool checked) {
   TLirvoObject* object = LirvoObject();
   if (FUpdating || !object || !Q6().MakerMode) return;
-  if (ApplyGenericBox(*object, checked, *cbGeneric)) Edited(*object);
+  ApplyGenericBox(*object, checked, *cbGeneric);
 }
 
 void TFormReference::SourceChanged() {
   TLirvoObject* object = LirvoObject();
   if (FUpdating || !object) return;
-  if (ApplySourceChoice(*object, *cbSource)) Edited(*object);
+  ApplySourceChoice(*object, *cbSource);
 }
 
 bool TFormReference::eventFilter(QObject* watched, QEvent* event) {
@@ -291,7 +288,6 @@ void TFormReferenceHtml::StoreEdit(QLineEdit& edit) {
     if (text == reference->CommentEng()) return;
     reference->SetCommentEng(text);
   }
-  reference->SetModified();
 }
 
 QLineEdit& TFormReferenceHtml::FocusedEdit() const {

@@ -77,8 +77,6 @@ class TFormReference : public TQ6RootObjectWindow {
   void QualityClicked(int index);
   void GenericClicked(bool checked);
   void SourceChanged();
-  /// The object was edited: marked modified (calculation state, windows).
-  void Edited(TLirvoObject& object);
 
   bool FShowEnglish = false;
   bool FUpdating = false;

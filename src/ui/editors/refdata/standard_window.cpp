@@ -121,13 +121,11 @@ TDlgRule::TDlgRule(QWidget* parent) : QDialog(parent) {
   connect(efValue, &TQ6NumberEdit::OnChange, this, [this] {
     if (TRule* rule = Rule(); rule && !FUpdating) {
       rule->SetValue(efValue->UValue());
-      Changed();
     }
   });
   connect(efVolO2, &TQ6NumberEdit::OnChange, this, [this] {
     if (TRule* rule = Rule(); rule && !FUpdating) {
       rule->SetVolO2(efVolO2->UValue());
-      Changed();
     }
   });
   connect(rgBaseItems, &QButtonGroup::idClicked, this, &TDlgRule::BaseClicked);
@@ -140,12 +138,11 @@ TRule* TDlgRule::Rule() const {
   return regulation ? regulation->GetRule(FRule) : nullptr;
 }
 
-void TDlgRule::SetRuleData(TStandard& standard, int regulation, int rule, std::function<void()> changed) {
+void TDlgRule::SetRuleData(TStandard& standard, int regulation, int rule) {
   const TRestoreOnExit updating(FUpdating, true);
   FStandard = std::make_unique<TObjectHandle>(standard);
   FRegulation = regulation;
   FRule = rule;
-  FChanged = std::move(changed);
   cbEmission->clear();
   for (int ei = 1; ei <= kRuleEmissions; ++ei) cbEmission->addItem(ToQString(GetEmissionName(ei)));
   const TRule* edited = Rule();
@@ -189,14 +186,12 @@ void TDlgRule::KindClicked(int index) {
     efValue->SetUValue(rule->Value());
   }
   UpdateKindControls();
-  Changed();
 }
 
 void TDlgRule::EmissionChanged(int index) {
   TRule* rule = Rule();
   if (FUpdating || !rule || index < 0) return;
   rule->SetWhat(static_cast<TEI_All>(index + 1));
-  Changed();
 }
 
 void TDlgRule::BaseClicked(int index) {
@@ -206,13 +201,6 @@ void TDlgRule::BaseClicked(int index) {
     rule->SetPeak(index == 0);
   else if (rule->Kind() == TKindOfStandard::kos_EFactor)
     rule->SetOutputBased(index == 0);
-  else
-    return;
-  Changed();
-}
-
-void TDlgRule::Changed() {
-  if (FChanged) FChanged();
 }
 
 // ---- TFormStandard ------------------------------------------------------------------
@@ -433,17 +421,12 @@ void TFormStandard::SelectRule(int n) {
   SelectRow(*lbRules, n);
 }
 
-void TFormStandard::StandardChanged() {
-  if (TStandard* standard = Standard()) standard->SetModified();
-}
-
 void TFormStandard::NewRegulation() {
   TStandard* standard = Standard();
   if (!standard) return;
   const int index = standard->NewRegulation();
   if (index == -1) return;
   FActReg = index;
-  StandardChanged();
   ShowRegulations(index);
 }
 
@@ -453,7 +436,6 @@ void TFormStandard::DeleteRegulation() {
   const int next = FActReg > 0 ? FActReg - 1 : 0;
   standard->DeleteRegulation(FActReg);
   FActReg = next;
-  StandardChanged();
   ShowRegulations(next);
 }
 
@@ -480,7 +462,6 @@ void TFormStandard::RenameRegulation() {
   regulations.ReSort();
   const int index = regulations.IndexOf(regulation);
   FActReg = index;
-  StandardChanged();
   ShowRegulations(index);
 }
 
@@ -490,7 +471,7 @@ void TFormStandard::EditRule() {
   if (!standard || !regulation || !regulation->GetRule(FActRule)) return;
   const int remembered = FActRule;
   TDlgRule dialog(this);
-  dialog.SetRuleData(*standard, FActReg, FActRule, [this] { StandardChanged(); });
+  dialog.SetRuleData(*standard, FActReg, FActRule);
   dialog.exec();
   ShowRegulation();
   ShowRules(remembered);
@@ -502,7 +483,6 @@ void TFormStandard::NewRule() {
   const int index = std::clamp(FActRule, 0, regulation->CountRules());
   regulation->NewRule(index);
   FActRule = index;
-  StandardChanged();
   ShowRules(index);
   EditRule();
 }
@@ -513,7 +493,6 @@ void TFormStandard::DeleteRule() {
   const int next = FActRule > 0 ? FActRule - 1 : 0;
   regulation->DeleteRule(FActRule);
   FActRule = next;
-  StandardChanged();
   ShowRules(next);
 }
 
@@ -526,7 +505,6 @@ void TFormStandard::CategoryChanged(bool fuel) {
     regulation->SetValidFuel(category);
   else
     regulation->SetValidTec(category);
-  StandardChanged();
 }
 
 void TFormStandard::PowerExit(bool from) {
@@ -539,7 +517,6 @@ void TFormStandard::PowerExit(bool from) {
     regulation->SetPowerFrom(value);
   else
     regulation->SetPowerTo(value);
-  StandardChanged();
 }
 
 }  // namespace lirvo

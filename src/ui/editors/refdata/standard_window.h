@@ -7,7 +7,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <memory>
 
 class QAbstractButton;
@@ -39,9 +38,8 @@ class TDlgRule : public QDialog {
  public:
   explicit TDlgRule(QWidget* parent = nullptr);
 
-  /// Edits rule `rule` of regulation `regulation` of `standard`;
-  /// `changed` runs after each change that went into the rule.
-  void SetRuleData(TStandard& standard, int regulation, int rule, std::function<void()> changed);
+  /// Edits rule `rule` of regulation `regulation` of `standard`.
+  void SetRuleData(TStandard& standard, int regulation, int rule);
   /// The rule edited; nullptr once it is gone. Borrowed.
   TRule* Rule() const;
 
@@ -59,12 +57,10 @@ class TDlgRule : public QDialog {
   void KindClicked(int index);
   void EmissionChanged(int index);
   void BaseClicked(int index);
-  void Changed();
 
   std::unique_ptr<TObjectHandle> FStandard;
   int FRegulation = -1;
   int FRule = -1;
-  std::function<void()> FChanged;
   bool FUpdating = false;
 };
 
@@ -130,9 +126,6 @@ class TFormStandard : public TFormLirvoObject {
   QWidget* BuildRegulationPage();
   void CategoryChanged(bool fuel);
   void PowerExit(bool from);
-  /// The standard was edited through one of its parts: it is marked modified,
-  /// which lowers the calculation state and tells the windows.
-  void StandardChanged();
 
   std::unique_ptr<TRegulationListModel> FRegulationModel;
   std::unique_ptr<TRuleTableModel> FRuleModel;

@@ -167,7 +167,6 @@ bool RenameFromDialog(TLirvoObject& object) {
       answer->Language == object.Locale())
     return false;
   object.SetNames(answer->DomName, answer->EngName, answer->Language);
-  object.SetModified();
   return true;
 }
 

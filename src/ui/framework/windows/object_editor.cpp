@@ -304,32 +304,27 @@ int QualityItemOf(const TLirvoObject& object) {
   return quality >= 1 && quality <= 4 ? quality - 1 : kProvisionalItem;
 }
 
-bool ApplyQualityItem(TLirvoObject& object, int index) {
+void ApplyQualityItem(TLirvoObject& object, int index) {
   object.SetDataQuality(index >= 0 && index < kProvisionalItem ? static_cast<TDataQuality>(index + 1)
                                                                 : TDataQuality::dqProvisional);
-  return true;
 }
 
-bool ApplyGenericBox(TLirvoObject& object, bool checked, QCheckBox& box) {
+void ApplyGenericBox(TLirvoObject& object, bool checked, QCheckBox& box) {
   if (!checked) {
     object.SetProtected(false, 0);
-    return true;
+    return;
   }
   const std::optional<TColor> colour = SelectColor(object.GetColor());
   if (!colour) {
     const QSignalBlocker quiet(box);
     box.setChecked(false);
-    return false;
+    return;
   }
   object.SetProtected(true, *colour);
-  return true;
 }
 
-bool ApplySourceChoice(TLirvoObject& object, const TQ6CustomComboBox& combo) {
-  auto* source = dynamic_cast<TLirvoObject*>(combo.ActObject());
-  if (!source) return false;
-  object.SetSource(source);
-  return true;
+void ApplySourceChoice(TLirvoObject& object, const TQ6CustomComboBox& combo) {
+  if (auto* source = dynamic_cast<TLirvoObject*>(combo.ActObject())) object.SetSource(source);
 }
 
 void TFormLirvoObject::QualityClicked(int index) {
@@ -354,7 +349,6 @@ void TFormLirvoObject::OwnerChanged() {
   TLirvoObject* object = LirvoObject();
   if (FUpdating || !object) return;
   object->SetOwner(dynamic_cast<TQ6Owner*>(cbOwner->ActObject()));
-  object->ObjectChanged();
 }
 
 void TFormLirvoObject::ReviewerChanged() {

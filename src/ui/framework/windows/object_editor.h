@@ -25,18 +25,18 @@ class TQ6FormatBar;
 class TQ6IndentRuler;
 
 // The edits of an object's meta page ("Qualität", "generisch", "Quelle"),
-// shared by every window that shows one. Each answers whether the object
-// changed; the window then marks the change its way.
+// shared by every window that shows one. The setters they call tell the
+// project and the windows themselves.
 /// The quality group's item of the object's data quality: 0..3 for the
 /// qualities 1..4, else the "vorläufig" item.
 int QualityItemOf(const TLirvoObject& object);
 /// Stores the quality of item `index` (an item past the four: provisional).
-bool ApplyQualityItem(TLirvoObject& object, int index);
+void ApplyQualityItem(TLirvoObject& object, int index);
 /// "generisch" ticked asks the colour of the protected data (a cancelled
 /// choice unticks `box` without a signal); unticked lifts the protection.
-bool ApplyGenericBox(TLirvoObject& object, bool checked, QCheckBox& box);
+void ApplyGenericBox(TLirvoObject& object, bool checked, QCheckBox& box);
 /// The source chosen in `combo`; no choice leaves the source as it is.
-bool ApplySourceChoice(TLirvoObject& object, const TQ6CustomComboBox& combo);
+void ApplySourceChoice(TLirvoObject& object, const TQ6CustomComboBox& combo);
 
 /// The generic object editor window. Every control writes into the object at
 /// once (comments when their edit is left), marking the object's collection

@@ -327,9 +327,6 @@ void TFormProcessList::CalculateActProcess() {
     writer.WritelnText(Tr("Ignoriere schweren Ausnahmefehler"));
     writer.WritelnText(error.what());
   }
-  // The run replaced the turnovers of products and processes: whatever the
-  // balance computed before no longer stands.
-  Q6().LowerCalcState(TCalcState::OutOfDate);
   hvResults->setHtml(QString::fromStdString(writer.GetText()));
 }
 

@@ -51,18 +51,6 @@
 namespace lirvo {
 namespace {
 
-/// Switches the change notices to the windows off for its lifetime.
-class TQuietWindows {
- public:
-  TQuietWindows() : FWas(Q6().NotifyWindows) { Q6().NotifyWindows = false; }
-  ~TQuietWindows() { Q6().NotifyWindows = FWas; }
-  TQuietWindows(const TQuietWindows&) = delete;
-  TQuietWindows& operator=(const TQuietWindows&) = delete;
-
- private:
-  bool FWas;
-};
-
 /// The contribution analysis of a process fills a generic scenario through
 /// these: each option it inserts is one of the scenario's own.
 class TAnalysisOption final : public IAnalysisOption {
@@ -228,23 +216,14 @@ TLirvoObject* TFormProcessList::DuplicateWithSwappedCredit() {
   duplicate->SetProtected(false, 0);
   duplicate->SetEngName(dialog.EdtEngName()->text().toStdString());
   duplicate->SetDomName(dialog.EdtDomName()->text().toStdString());
-  {
-    // One notice for the finished duplicate, not one per value.
-    TQuietWindows quiet;
-    SwapCredit(*original, *duplicate);
-  }
-  duplicate->ObjectChanged();
+  // One notice for the finished duplicate, not one per value.
+  ChangeMany(*duplicate, [&] { SwapCredit(*original, *duplicate); });
   return &AddNewObject(std::move(copy));
 }
 
 TFormHtmlViewer* TFormProcessList::ShowProcessResults() {
   auto* process = dynamic_cast<TProzess*>(ActObject());
   if (process == nullptr) return nullptr;
-  // The run replaces the turnovers of products and processes: whatever the
-  // balance computed before no longer stands, also when the run fails.
-  struct TOutOfDateAfter {
-    ~TOutOfDateAfter() { Q6().LowerCalcState(TCalcState::OutOfDate); }
-  } outOfDate;
   return ShowReport(ToQString(TrFormat("Ergebnisse '%s'", process->GetName())), THtmlStyle::hstHeader3,
                     [&](TQ6CustomHtmlWriter& writer) {
                       writer.WriteMarkup(ProcessBadgeMarkup(*process));
@@ -396,7 +375,6 @@ int TFormProcessList::ConvertShownToLHV() {
   }
   for (TProzess* process : targets) {
     process->ConvertToLHV();
-    process->SetModified();
   }
   if (!targets.empty()) Q6().UI().ShowMessage(std::to_string(targets.size()) + " Processes have been converted");
   return static_cast<int>(targets.size());

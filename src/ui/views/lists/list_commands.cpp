@@ -169,7 +169,6 @@ void SetOwnerCommand(const TListSelection& selection) {
   ForEachObject(ActiveOrAll(selection, "Set owner for all visible objects?"), [owner](TLirvoObject& object) {
     if (!owner) return;
     object.SetOwner(owner);
-    object.ObjectChanged();  // the owner's setter tells nobody: loading and copying use it
   });
 }
 

@@ -375,7 +375,6 @@ void TFormList::EditRename() {
   list->ReSort();
   FillList();
   SelectObject(object);
-  list->SetModified(true);
   ShowActObject();
 }
 

@@ -181,9 +181,11 @@ void TFormLocations::RenameNode() {
       AskRename(location->DomName(), location->EngName(), location->Locale());
   if (!names || (location = ActLocation()) == nullptr) return;
   location->SetNames(names->DomName, names->EngName, names->Language);
-  location->SetModified(true);
-  const QModelIndex shown = FModel->IndexOf(location);
-  emit FModel->dataChanged(shown, shown);
+}
+
+void TFormLocations::UpdateObj(const TLirvoRootObject& object) {
+  const QModelIndex shown = FModel->IndexOf(dynamic_cast<const TQ6Location*>(&object));
+  if (shown.isValid()) emit FModel->dataChanged(shown, shown);
 }
 
 void TFormLocations::ReplaceNode() {

@@ -73,6 +73,8 @@ class TFormLocations : public TQ6Window {
   void BuildTree();
 
   void ProjectReplaced() override { BuildTree(); }
+  /// A location that changed repaints its row.
+  void UpdateObj(const TLirvoRootObject& object) override;
   std::string PositionName() const override { return "FormLocations"; }
 
   QTreeView* tvLocations;

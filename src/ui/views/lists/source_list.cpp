@@ -191,7 +191,6 @@ void TFormSourceList::EditRename() {
   if (sources == nullptr || source == nullptr) return;
   if (!source->CanEdit()) throw EQ6InternalError("TFormList.EditRename");
   if (!RenameFromDialog(*source)) return;
-  sources->SetModified(true);
   FillList();
 }
 
@@ -220,7 +219,6 @@ void TFormSourceList::SetOwnerAndColour() {
     if (owner != nullptr) source->SetOwner(owner);
     source->SetProtected(*colour != 0, *colour);
   }
-  if (!targets.empty()) sources->SetModified(true);
   FillList();
 }
 
