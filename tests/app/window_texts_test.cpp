@@ -28,6 +28,7 @@
 #include "ui_framework/screenshot.h"
 #include "ui_framework/shell_test_support.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QFileDialog>
 #include <QLabel>

@@ -4,6 +4,7 @@
 // balance), and every member gets positions, slots, GUID texts and numbers
 // no object has (every failure comes with a code that says whose it is and
 // a status that says why).
+#include "bundled_server_fixture.h"
 #include "automation/lirvo_automation.h"
 #include "automation/lirvo_server.h"
 #include "automation/member_table.h"
@@ -48,34 +49,8 @@ const std::set<std::string, std::less<>> kNotWalked = {
     "GetLasterror", "GetStatus", "CreateProcess", "DeleteDemands", "DeleteProcessMaterials", "AddDemand",
     "AddProcessMaterial", "Recalc", "CalcStandardDemand"};
 
-class TMemberWalkTest : public testing::Test {
+class TMemberWalkTest : public TBundledServerTest {
  protected:
-  TMemberWalkTest() {
-    FEnv.Set("XDG_CONFIG_HOME", (FFolder.Path() / "config").c_str());
-    FEnv.Set("XDG_DATA_HOME", (FFolder.Path() / "data").c_str());
-    FShell = std::make_unique<TStartedShell>("de_DE.UTF-8", std::vector<std::string>{"--noreg"});
-    // The owner of the bundled data: every write is the client's to make.
-    Q6().Settings().SetUserId(SystemOwnerGUID);
-  }
-  void SetUp() override {
-    Value("LoadProject", {BundledProject().string()});
-    ASSERT_EQ(LastError(), ge_OK);
-    Status();
-  }
-
-  TOutcome Call(std::string_view member, std::vector<TValue> args = {}) {
-    const TMemberDescriptor* row = FindMember(member);
-    if (!row) throw std::runtime_error("no member " + std::string(member));
-    return FServer.Invoke(*row, std::move(args));
-  }
-  TValue Value(std::string_view member, std::vector<TValue> args = {}) {
-    TOutcome outcome = Call(member, std::move(args));
-    EXPECT_FALSE(outcome.Fault) << member << ": " << outcome.Fault->Message;
-    return outcome.Result;
-  }
-  std::int32_t LastError() { return std::get<std::int32_t>(Value("GetLasterror")); }
-  std::string Status() { return std::get<std::string>(Value("GetStatus")); }
-
   void ChooseScenario(const std::string& name) {
     // The first scenario is the generic one every test starts from.
     const TValue position = name.empty() ? TValue{std::int32_t{0}} : Value("GetScenarioIndex", {name});
@@ -137,10 +112,6 @@ class TMemberWalkTest : public testing::Test {
     return keys;
   }
 
-  test::TTempFolder FFolder;
-  shelltest::TScopedEnv FEnv;
-  std::unique_ptr<TStartedShell> FShell;
-  TLirvoServer FServer;
 };
 
 bool Same(const TValue& a, const TValue& b) {

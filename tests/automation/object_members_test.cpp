@@ -2,6 +2,7 @@
 // in-process on the bundled project, a table per pattern: reads of another
 // class, positions outside a collection, refused writes, the values the model
 // refuses, and the members that create and relink processes.
+#include "bundled_server_fixture.h"
 #include "automation/lirvo_automation.h"
 #include "automation/lirvo_server.h"
 #include "automation/member_table.h"
@@ -45,32 +46,9 @@ using shelltest::TStartedShell;
 
 const std::string kNullGUID = GUIDToString(NullGUID);
 
-class TObjectMembersTest : public testing::Test {
+class TObjectMembersTest : public TBundledServerTest {
  protected:
-  explicit TObjectMembersTest(const TGUID& user = SystemOwnerGUID) {
-    FEnv.Set("XDG_CONFIG_HOME", (FFolder.Path() / "config").c_str());
-    FEnv.Set("XDG_DATA_HOME", (FFolder.Path() / "data").c_str());
-    FShell = std::make_unique<TStartedShell>("de_DE.UTF-8", std::vector<std::string>{"--noreg"});
-    Q6().Settings().SetUserId(user);
-  }
-  void SetUp() override {
-    Value("LoadProject", {BundledProject().string()});
-    ASSERT_EQ(LastError(), ge_OK);
-    Status();
-  }
-
-  TOutcome Call(std::string_view member, std::vector<TValue> args = {}) {
-    const TMemberDescriptor* row = FindMember(member);
-    if (!row) throw std::runtime_error("no member " + std::string(member));
-    return FServer.Invoke(*row, std::move(args));
-  }
-  TValue Value(std::string_view member, std::vector<TValue> args = {}) {
-    TOutcome outcome = Call(member, std::move(args));
-    EXPECT_FALSE(outcome.Fault) << member << ": " << outcome.Fault->Message;
-    return outcome.Result;
-  }
-  std::int32_t LastError() { return std::get<std::int32_t>(Value("GetLasterror")); }
-  std::string Status() { return std::get<std::string>(Value("GetStatus")); }
+  explicit TObjectMembersTest(const TGUID& user = SystemOwnerGUID) : TBundledServerTest(user) {}
 
   TProcessCollection& Processes() { return *ProjectProcesses(); }
   TProductCollection& Products() { return *ProjectProducts(); }
@@ -96,10 +74,6 @@ class TObjectMembersTest : public testing::Test {
     return std::get<std::int32_t>(position);
   }
 
-  test::TTempFolder FFolder;
-  shelltest::TScopedEnv FEnv;
-  std::unique_ptr<TStartedShell> FShell;
-  TLirvoServer FServer;
 };
 
 TEST_F(TObjectMembersTest, ReadsOfAnotherClassAnswerThePresetWithoutCode) {
