@@ -143,7 +143,10 @@ TEST_F(EMScenarioWindowOnBundledProject, DemandsHoursAndGridsGoThroughTheOption)
   EXPECT_FALSE(Set(*window->tblTransport, 1, 3, 1.0));  // a loss is computed, not typed
 
   Settle();
-  ASSERT_TRUE(Set(*window->tblSupply, 0, 2, 9999.0));  // more hours than a year has
+  const double hours = first.GetPPHours(1);
+  EXPECT_FALSE(Set(*window->tblSupply, 0, 2, 9999.0));  // more hours than a year has: refused, not bent
+  EXPECT_DOUBLE_EQ(first.GetPPHours(1), hours);
+  ASSERT_TRUE(Set(*window->tblSupply, 0, 2, 8760.0));
   EXPECT_DOUBLE_EQ(first.GetPPHours(1), 8760);
   ExpectEdited();
   Settle();
