@@ -85,9 +85,6 @@ TProzess* ProcessAt(std::int32_t i);
 /// ProcessAt(i) when the client may change it (CheckProcessEditRight);
 /// nullptr otherwise.
 TProzess* EditableProcess(TSessionState& state, std::int32_t i);
-/// EditableProcess(i) as a `T`: nullptr when the client may not change it
-/// (ge_CannotEdit); EInvalidValue naming the process and `kind` when it is
-/// a process of another class, whose write would change nothing.
 /// Runs `change` on `object`. The model marks a value an object keeps no
 /// place for (a mixer's emission factor, a vehicle's fuel CO2, a link its
 /// kind does not have) by the internal error of an abstract or refused
@@ -103,6 +100,9 @@ void ChangeOrRefuse(const TLirvoObject& object, const char* what, Change change)
 }
 /// Raises EInvalidValue: process `process` is no `kind`.
 [[noreturn]] void RefuseKind(const TLirvoObject& process, const char* kind);
+/// EditableProcess(i) as a `T`: nullptr when the client may not change it
+/// (ge_CannotEdit); EInvalidValue naming the process and `kind` when it is
+/// a process of another class, whose write would change nothing.
 template <class T>
 T* EditableAs(TSessionState& state, std::int32_t i, const char* kind) {
   TProzess* process = EditableProcess(state, i);

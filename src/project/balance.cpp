@@ -55,14 +55,18 @@ TScenario* ScenarioOf(const TGUID& guid) {
   return dynamic_cast<TScenario*>(scenarios->GetLirvoObjectByGUID(guid));
 }
 
-/// The scenario recorded by a step while the model is as the step left it;
-/// without such a record the current scenario while the state is at least
-/// `level`; nullptr otherwise.
-TScenario* HeldFor(const TGUID& recorded, std::uint64_t changes, TCalcState level) {
-  if (!recorded.IsNull() && changes == Q6().ModelChanges(level)) return ScenarioOf(recorded);
+/// The current scenario while the state is at least `level`; nullptr otherwise.
+TScenario* CurrentWhileAtLeast(TCalcState level) {
   if (static_cast<int>(Q6().CalcState()) < static_cast<int>(level)) return nullptr;
   const TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
   return scenarios ? dynamic_cast<TScenario*>(scenarios->ActObject()) : nullptr;
+}
+
+/// The scenario recorded by a step while the model is as the step left it;
+/// without such a record CurrentWhileAtLeast(level); nullptr otherwise.
+TScenario* HeldFor(const TGUID& recorded, std::uint64_t changes, TCalcState level) {
+  if (!recorded.IsNull() && changes == Q6().ModelChanges(level)) return ScenarioOf(recorded);
+  return CurrentWhileAtLeast(level);
 }
 
 /// Makes the scenario that was current when it was made current again when
@@ -83,7 +87,7 @@ class TCurrentScenarioRestore {
   TLirvoObject* FCurrent;
 };
 
-std::string& ReportText() { return Q6().Part<TBalanceReport>().Text; }
+std::string& ReportText() { return Record().Text; }
 
 /// Products and processes are what every step works on.
 bool ProjectLoaded() { return ListCount(ProjectProducts()) > 0 && ProjectProcesses() != nullptr; }
@@ -430,14 +434,8 @@ bool CalcBalanceOf(TScenario& scenario) {
 }
 
 TScenario* TurnoverScenario() {
-  const TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
-  if (!scenarios) return nullptr;
-  const TGUID& recorded = Record().TurnoversOf;
-  if (!recorded.IsNull()) {
-    if (auto* scenario = dynamic_cast<TScenario*>(scenarios->GetLirvoObjectByGUID(recorded))) return scenario;
-  }
-  if (static_cast<int>(Q6().CalcState()) < static_cast<int>(TCalcState::TurnoversComputed)) return nullptr;
-  return dynamic_cast<TScenario*>(scenarios->ActObject());
+  if (TScenario* recorded = ScenarioOf(Record().TurnoversOf)) return recorded;
+  return CurrentWhileAtLeast(TCalcState::TurnoversComputed);
 }
 
 void CalcResults(IProgress* progress) {

@@ -395,14 +395,17 @@ struct TBaseLock {
 
 fs::path LockFileOf(const std::string& base) { return base + kLockFileExt; }
 
+/// `project` holds the lock of the files of `base` still.
+bool HoldsLockOf(const TProject& project, const std::string& base) {
+  return project.WriteLock && project.WriteLock->File() == LockFileOf(base) && project.WriteLock->StillHeld();
+}
+
 /// The lock of the files of `base`: the current project's when it holds it
 /// still, otherwise taken anew.
 TBaseLock LockOfBase(const std::string& base) {
-  const fs::path file = LockFileOf(base);
-  if (const TProject* current = FindCurrentProject();
-      current && current->WriteLock && current->WriteLock->File() == file && current->WriteLock->StillHeld())
+  if (const TProject* current = FindCurrentProject(); current && HoldsLockOf(*current, base))
     return {current->WriteLock, std::nullopt, {}};
-  TLockAttempt attempt = TryLockProject(file);
+  TLockAttempt attempt = TryLockProject(LockFileOf(base));
   return {std::move(attempt.Lock), std::move(attempt.Holder), std::move(attempt.Problem)};
 }
 
@@ -829,8 +832,7 @@ std::optional<TLockHolder> ProjectHolder() {
   const std::string base = project->BaseName();
   if (base.empty()) return std::nullopt;
   if (OpenedReadOnly(*project, base)) return project->HeldElsewhere;
-  if (project->WriteLock && project->WriteLock->File() == LockFileOf(base) && project->WriteLock->StillHeld())
-    return std::nullopt;
+  if (HoldsLockOf(*project, base)) return std::nullopt;
   // Asked without taking the lock: a lock taken here and dropped at once
   // would only let another program see it come and go.
   return ReadLockHolder(LockFileOf(base));
