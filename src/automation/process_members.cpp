@@ -106,9 +106,8 @@ void CreateProcess(TSessionState&, TCall& call) {
   process->FinishCreation();
   process->SetReviewerGUID(GuestOwnerGUID);
   process->SetReviewStatus(TReviewStatus::rsNotReviewed);
-  TLirvoObject& added = processes->AddObject(std::move(process));
   // A new process is a change of the collection, saved like one made in the windows.
-  processes->SetModified(true);
+  TLirvoObject& added = processes->AddAsChange(std::move(process));
   call.Result = processes->IndexOf(&added);
 }
 

@@ -47,11 +47,8 @@ bool CalcServerBalance(TSessionState& state) {
   TScenario* scenario = state.ActScenario();
   TScenarioCollection* scenarios = Scenarios();
   if (!scenario || !scenarios) return false;
-  if (scenarios->ActObject() != scenario) {
-    // The user chose another scenario meanwhile: its results are not ours.
-    scenarios->SetActObject(scenario);
-    Q6().LowerCalcState(TCalcState::OutOfDate);
-  }
+  // The user may have chosen another scenario meanwhile: its results are not ours.
+  MakeScenarioCurrent(*scenarios, *scenario);
   return CalcBalance();
 }
 

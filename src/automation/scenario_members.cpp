@@ -9,6 +9,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "processes/process_collection.h"
+#include "project/balance.h"
 #include "project/generic_scenario.h"
 #include "project/scenario.h"
 #include "project/scenario_collection.h"
@@ -87,10 +88,7 @@ void SetActScenario(TSessionState& state, TCall& call) {
     return;
   }
   state.FActScenario = scenario->GetGUID();
-  if (scenarios->ActObject() != scenario) {
-    scenarios->SetActObject(scenario);
-    Q6().LowerCalcState(TCalcState::OutOfDate);
-  }
+  MakeScenarioCurrent(*scenarios, *scenario);
   state.FLastLirvoError = ge_OK;
 }
 

@@ -86,6 +86,12 @@ TLirvoObject& TLirvoCollection::AddObject(std::unique_ptr<TLirvoObject> object) 
   return added;
 }
 
+TLirvoObject& TLirvoCollection::AddAsChange(std::unique_ptr<TLirvoObject> object) {
+  TLirvoObject& added = AddObject(std::move(object));
+  FModified = true;
+  return added;
+}
+
 void TLirvoCollection::CheckRoomFor(int more) const {
   if (more <= kMaxCollectionObjects - Count()) return;
   throw EInvalidValue(Bezeichnung() + ": at most " + std::to_string(kMaxCollectionObjects) +
@@ -128,7 +134,7 @@ void TLirvoCollection::CheckActObject(bool quiet) {
         "Die Liste '%s' ist leer,\r\nBitte geben Sie einen Namen für ein neues Listenelement ein", Bezeichnung()));
     std::unique_ptr<TLirvoObject> object = OwningCastOrNull<TLirvoObject>(MakeNewLirvoObject(0));
     if (!object) return;  // cancelled: the collection stays empty and callers cope with that
-    SetActObject(&AddObject(std::move(object)));
+    SetActObject(&AddAsChange(std::move(object)));
   }
   // SetActObject may have been given an object of another collection.
   if (FActObject && IndexOf(FActObject) >= 0) return;

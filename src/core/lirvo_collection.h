@@ -80,8 +80,13 @@ class TLirvoCollection : public TLirvoSimpleCollection {
   /// The object at `index` as a model object; nullptr when it is another kind
   /// of object. ERangeError out of range. Borrowed.
   TLirvoObject* Object(int index) const;
-  /// Takes ownership of `object` (not null), appends it and returns it.
+  /// Takes ownership of `object` (not null), appends it and returns it: a
+  /// silent store, for loading, copies in memory and the program's own items.
   TLirvoObject& AddObject(std::unique_ptr<TLirvoObject> object);
+  /// An object a user or a client adds (made, copied, imported): appended as
+  /// AddObject does and the collection marked changed, so that saving writes
+  /// it and leaving asks for it. The counterpart of DeleteObject.
+  TLirvoObject& AddAsChange(std::unique_ptr<TLirvoObject> object);
   /// Refuses one more object (EInvalidValue naming the limit) when the
   /// collection holds kMaxCollectionObjects already: its file could not hold
   /// it and every save would fail. Every road on which a user or a client

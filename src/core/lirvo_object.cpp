@@ -408,8 +408,7 @@ void TLirvoObject::CheckSource() {
   }
   auto* found = dynamic_cast<TLirvoObject*>(sources->GetLirvoObjectByName(name));
   if (!found) {
-    found = &sources->AddObject(TQ6Source::CreateName(name));
-    sources->SetModified(true);  // otherwise the new source would be lost on saving
+    found = &sources->AddAsChange(TQ6Source::CreateName(name));
     Q6().UI().ShowMessage("Creating source: '" + name + "'");
   }
   link.SetLinkObject(found);
@@ -577,8 +576,7 @@ TEditResult TLirvoObject::Edit() {
     collection->CheckRoomForAnother();
     copy->SetDomName(answer->DomName);
     copy->SetEngName(answer->EngName);
-    collection->SetModified(true);
-    result.Copy = &collection->AddObject(std::move(copy));
+    result.Copy = &collection->AddAsChange(std::move(copy));
     collection->SetActObject(result.Copy);
   } else {
     copy->SetEngName("Temporary copy of '" + EngName() + "'");

@@ -295,6 +295,11 @@ TQ6Owner& TQ6Ownerlist::AddOwner(const TGUID& guid, const TGUID& parent, const s
   return Add(std::move(owner));
 }
 
+void TQ6Ownerlist::RemoveOwner(int index) {
+  Delete(index);
+  FModified = true;
+}
+
 void TQ6Ownerlist::AddDefaultEntries() {
   AddOwner(SystemOwnerGUID, SystemOwnerGUID, "System", "");
   AddOwner(MakerOwnerGUID, SystemOwnerGUID, "Sarnwerk Institut", "");

@@ -197,6 +197,9 @@ class TQ6Ownerlist : public TLirvoList {
   /// marked modified) and returns it; otherwise appends a new entry with these
   /// values, marks the list modified and returns it.
   TQ6Owner& AddOwner(const TGUID& guid, const TGUID& parent, const std::string& name, const std::string& email);
+  /// A user's removal of the entry at `index`: freed and the list marked
+  /// modified. The objects that named the entry keep its GUID.
+  void RemoveOwner(int index);
   /// Adds, in this order: "System" (its own parent), the maker's institution
   /// below it, "Gast" (the null GUID) and "Gast-alt" below the root.
   void AddDefaultEntries();

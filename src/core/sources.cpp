@@ -86,9 +86,7 @@ TLirvoObject& TSourceCollection::UnknownSource() {
   source->SetGUID(kUnknownSourceGUID);
   source->SetEngName("unknown");
   source->SetLocale(kUnknownSourceLocale);
-  TLirvoObject& added = AddObject(std::move(source));
-  SetModified(true);
-  return added;
+  return AddAsChange(std::move(source));
 }
 
 // ---- Source check after loading ------------------------------------------------------

@@ -428,9 +428,14 @@ bool CalcBalanceOf(TScenario& scenario) {
   // The balance computes the current scenario: `scenario` is current while
   // it runs, and the one current before is current again afterwards.
   const TCurrentScenarioRestore restore(*scenarios);
-  scenarios->SetActObject(&scenario);
-  Q6().CurrentScenarioChanged();
+  MakeScenarioCurrent(*scenarios, scenario);
   return CalcBalance();
+}
+
+void MakeScenarioCurrent(TLirvoCollection& scenarios, TScenario& scenario) {
+  if (scenarios.ActObject() == &scenario) return;
+  scenarios.SetActObject(&scenario);
+  Q6().CurrentScenarioChanged();
 }
 
 TScenario* TurnoverScenario() {

@@ -16,6 +16,7 @@
 namespace lirvo {
 
 class IProgress;
+class TLirvoCollection;
 class TScenario;
 class TScenarioOption;
 
@@ -37,6 +38,12 @@ bool CalcBalance();
 /// one is current, it stays current, out of date (the stores hold the
 /// results of `scenario` now). Nothing runs while the stores hold them already.
 bool CalcBalanceOf(TScenario& scenario);
+
+/// Makes `scenario` of `scenarios` the one the balance computes. A choice,
+/// not a change of the model: the state drops to out of date, and results
+/// computed before stay those of the scenario they were computed for.
+/// Nothing happens when it is current already.
+void MakeScenarioCurrent(TLirvoCollection& scenarios, TScenario& scenario);
 
 /// The scenario whose turnovers the processes hold: the one the last
 /// turnover step ran for; when that is not known (a loaded project), the

@@ -399,6 +399,13 @@ TQ6Location* TQ6Location::FindOrCreateCountry(TCountryCode code) {
 
 // ---- Searching ------------------------------------------------------------------------
 
+void TQ6Location::Remove() {
+  TQ6Location& root = TreeRoot();
+  Delete();
+  root.FixUp();
+  root.SetModified(true);
+}
+
 TQ6Location& TQ6Location::TreeRoot() const {
   const TQ6HierachicObject* node = this;
   while (node->Parent()) node = node->Parent();

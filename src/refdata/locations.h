@@ -191,6 +191,10 @@ class TQ6Location : public TQ6HierachicObject {
   TQ6Location* FindByName(const std::string& name) const;
   /// The root of the tree this node is in (itself when it has no parent). Borrowed.
   TQ6Location& TreeRoot() const;
+  /// A user's removal of this node (not the root): its children join its
+  /// parent, the tree is repaired and marked modified. The node is gone
+  /// afterwards.
+  void Remove();
 
   // ---- The location part file -------------------------------------------------
 

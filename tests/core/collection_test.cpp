@@ -435,10 +435,13 @@ TEST_F(CollectionBehaviour, CheckActObjectCopesWithCancel) {
                 "Die Liste 'Quellen' ist leer,\r\nBitte geben Sie einen Namen für ein neues Listenelement ein",
                 "Neue Datenquelle"}));
 
+  EXPECT_FALSE(sources.Modified());
   Headless().ScriptNewNames({TNewNameAnswer{"Amt", "Office", 1033}});
   sources.CheckActObject(false);
   ASSERT_EQ(sources.Count(), 1);
   EXPECT_EQ(sources.ActObject(), sources.Object(0));
+  // The user named a new object: saving writes it and leaving asks for it.
+  EXPECT_TRUE(sources.Modified());
   EXPECT_EQ(sources.Object(0)->EngName(), "Office");
   EXPECT_EQ(sources.Object(0)->Locale(), 1033u);
 

@@ -721,8 +721,7 @@ TLirvoObject* ImportProcessWorkbook(const std::filesystem::path& file, bool& isN
   AppendImportLog(file, log);
   if (created) {
     isNew = true;
-    processes->AddObject(std::move(created));
-    processes->SetModified(true);
+    processes->AddAsChange(std::move(created));
   }
   if (guidWritten || bookChanged) book.Save(file);
   return process;

@@ -438,9 +438,8 @@ TReference* ImportReferenceRow(TWorksheet& sheet, int row, bool& changed, const 
     made->SetCommentEng(comment);
     if (owner) made->SetOwnerGUID(*owner);
     reference = made.get();
-    references->AddObject(std::move(made));
+    references->AddAsChange(std::move(made));
     references->SetActObject(reference);
-    references->SetModified(true);
   }
   if (guidText.empty()) {
     // The protection comes back as it was, whatever its password.

@@ -695,11 +695,7 @@ TScenario* ImportScenario(TScenarioCollection& scenarios, const TWorkbook& book,
   if (file != nullptr) scenario.ImportComment(*file, nullptr, nullptr);
   ApplyPlan(scenario, *plan);
   scenario.SetLocale(GetUserDefaultLCID());
-  // A new scenario joins the collection: that is a change of the collection.
-  if (created) {
-    scenarios.AddObject(std::move(created));
-    scenarios.SetModified(true);
-  }
+  if (created) scenarios.AddAsChange(std::move(created));
   scenarios.SetActObject(&scenario);
   Q6().UI().ShowMessage(Tr("Excel-Daten erfolgreich importiert"));
   Q6().UI().OpenEditor(scenario);

@@ -385,8 +385,7 @@ TLirvoObject* TFormProcessList::CreateComparisonScenario() {
 TLirvoObject* TFormProcessList::AddScenario(std::unique_ptr<TLirvoScenario> scenario) {
   TLirvoCollection* scenarios = ProjectCollection(TCollectionSlot::Scenarios);
   if (scenarios == nullptr) return nullptr;
-  TLirvoObject& added = scenarios->AddObject(std::move(scenario));
-  scenarios->SetModified(true);
+  TLirvoObject& added = scenarios->AddAsChange(std::move(scenario));
   scenarios->SetActObject(&added);
   if (auto* list = dynamic_cast<TFormList*>(WindowManager().Window(TWindowKind::Scenarios))) {
     list->FillList();
@@ -429,7 +428,6 @@ int TFormProcessList::DeleteAllShown() {
     const std::unique_ptr<TLirvoObject> gone = processes->DeleteObject(process);
     ++deleted;
   }
-  if (deleted > 0) processes->SetModified(true);
   FillList();
   return deleted;
 }

@@ -393,8 +393,7 @@ void TFormList::DuplicateActObject() {
   if (owning == nullptr) owning = Collection();
   if (owning == nullptr) return;
   owning->CheckRoomForAnother();
-  TLirvoObject& added = owning->AddObject(std::move(copy));
-  owning->SetModified(true);
+  TLirvoObject& added = owning->AddAsChange(std::move(copy));
   owning->SetActObject(&added);
   if (FModel->RowOf(added.GetGUID()) < 0) FillList();
   SelectObject(&added);
@@ -878,9 +877,8 @@ TLirvoObject& TFormList::AddNewObject(std::unique_ptr<TLirvoObject> object) {
   TLirvoCollection* list = Collection();
   if (list == nullptr) throw EQ6InternalError("TFormList.AddNewObject");
   list->CheckRoomForAnother();
-  TLirvoObject& added = list->AddObject(std::move(object));
+  TLirvoObject& added = list->AddAsChange(std::move(object));
   list->SetActObject(&added);
-  list->SetModified(true);
   FillList();
   if (FModel->RowOf(added.GetGUID()) < 0)
     Q6().UI().ShowMessage(Tr("Das neue Objekt ist in der gefilterten Liste nicht sichtbar"));

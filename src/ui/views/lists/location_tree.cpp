@@ -167,10 +167,7 @@ void TFormLocations::DeleteNode() {
   if (location == nullptr || location->IsReadOnly() || location->Parent() == nullptr) return;
   const std::string question = TrFormat("Soll der Knoten '%s' gelöscht werden?", location->GetName());
   if (Q6().UI().Ask(question, TMsgButtons::YesNo) != TMsgResult::Yes) return;
-  TQ6Location& root = location->TreeRoot();
-  location->Delete();  // its children join its parent
-  root.FixUp();
-  root.SetModified(true);
+  location->Remove();  // its children join its parent
   BuildTree();
 }
 

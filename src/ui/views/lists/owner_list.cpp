@@ -258,8 +258,7 @@ void TFormOwnerList::DeleteOwner() {
   if (!Q6().MakerMode || owners == nullptr || owner == nullptr) return;
   // The objects that named the entry keep its GUID.
   const int index = owners->IndexOf(owner);
-  owners->Delete(index);
-  owners->SetModified(true);
+  owners->RemoveOwner(index);
   FActOwner.reset();
   FillList();
   if (owners->Count() > 0) SetActOwner(&owners->Owner(std::min(index, owners->Count() - 1)));

@@ -167,9 +167,8 @@ void TFormSourceList::EditNew() {
   if (sources == nullptr) return;
   std::unique_ptr<TLirvoObject> made = OwningCastOrNull<TLirvoObject>(sources->MakeNewLirvoObject(0));
   if (made == nullptr) return;
-  TLirvoObject& added = sources->AddObject(std::move(made));
+  TLirvoObject& added = sources->AddAsChange(std::move(made));
   sources->SetActObject(&added);
-  sources->SetModified(true);
   FillList();
 }
 
