@@ -11,6 +11,7 @@
 #include "core/ui_services.h"
 #include "ui/exchange/table_workbook.h"
 #include "ui/framework/grids/grid_kinds.h"
+#include "ui_framework/cell_store_model.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,20 @@ std::map<std::string, std::pair<std::string, std::string>> SheetCells(const std:
   return cells;
 }
 
+/// A table of 3 columns (names, numbers, check boxes) whose cell (2, 2)
+/// cannot be read while Fails is set.
+class TFailingCellModel : public test::TCellStoreModel {
+ public:
+  bool Fails = false;
+
+ protected:
+  void FillCell(int col, int row, TQ6CellInfo& cell) const override {
+    if (Fails && col == 2 && row == 2) throw EQ6Error("cell 2,2 cannot be read");
+    TCellStoreModel::FillCell(col, row, cell);
+  }
+};
+using TExportTable = test::TStoreTable<TFailingCellModel>;
+
 class TableExportTest : public ::testing::Test {
  protected:
   TableExportTest() : FInstalled(FUI) {
@@ -71,18 +86,19 @@ class TableExportTest : public ::testing::Test {
   ~TableExportTest() override { fs::remove_all(Dir); }
 
   /// A table of 3 columns (names, numbers, check boxes) and 2 data rows.
-  void Prepare(TQ6Table& table) {
+  void Prepare(TExportTable& table) {
     table.SetColCount(3);
     table.SetActiveLines(2);
-    table.OnGetColName = [](int col) { return col == 0 ? QStringLiteral("Name") : QStringLiteral("Wert <%1>").arg(col); };
-    table.OnGetRowName = [](int row) { return QStringLiteral("Zeile & %1").arg(row); };
-    table.OnGetColType = [](int col) {
-      return col == 0 ? TColType::ct_String : col == 1 ? TColType::ct_Double : TColType::ct_CheckBox;
-    };
-    table.OnGetCellData = [](int col, int row, TQ6CellInfo& cell) {
-      if (col == 1) cell.ciFloat = row == 1 ? 1234.5 : -0.1;
-      if (col == 2) cell.ciChecked = row == 2;
-    };
+    TFailingCellModel& cells = table.Store();
+    cells.Types = {TColType::ct_String, TColType::ct_Double, TColType::ct_CheckBox};
+    cells.ColNames = {{0, QStringLiteral("Name")}, {1, QStringLiteral("Wert <1>")}, {2, QStringLiteral("Wert <2>")}};
+    for (int row = 1; row <= 2; ++row) {
+      cells.RowNames[row] = QStringLiteral("Zeile & %1").arg(row);
+      cells.At(1, row) = TQ6CellInfo::Number(row == 1 ? 1234.5 : -0.1);
+      cells.At(2, row).ct = TColType::ct_CheckBox;
+      cells.At(2, row).ciChecked = row == 2;
+    }
+    cells.Fails = false;
   }
 
   fs::path Dir;
@@ -94,7 +110,7 @@ class TableExportTest : public ::testing::Test {
 };
 
 TEST_F(TableExportTest, CreatesAMissingWorkbookWithTheSheet) {
-  TQ6Table table;
+  TExportTable table;
   Prepare(table);
   const fs::path file = Dir / "neu.xlsx";
   ASSERT_FALSE(fs::exists(file));
@@ -119,15 +135,12 @@ TEST_F(TableExportTest, CreatesAMissingWorkbookWithTheSheet) {
 }
 
 TEST_F(TableExportTest, ReplacesAnExistingFileOnlyWhenEveryCellWasRead) {
-  TQ6Table table;
+  TExportTable table;
   Prepare(table);
   const fs::path file = Dir / "alt.xlsx";
   WriteFileAtomically(file, "previous");
-  // The owner fails on the last cell: the file stays as it was, no temporary file is left.
-  table.OnGetCellData = [](int col, int row, TQ6CellInfo& cell) {
-    if (col == 2 && row == 2) throw EQ6Error("cell 2,2 cannot be read");
-    cell.ciFloat = 1;
-  };
+  // The model fails on the last cell: the file stays as it was, no temporary file is left.
+  table.Store().Fails = true;
   EXPECT_THROW(ExportTableToWorkbook(table, file), EQ6Error);
   EXPECT_EQ(ReadWholeFile(file), "previous");
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
@@ -141,7 +154,7 @@ TEST_F(TableExportTest, ReplacesAnExistingFileOnlyWhenEveryCellWasRead) {
 }
 
 TEST_F(TableExportTest, TheSheetTakesTheChosenName) {
-  TQ6Table table;
+  TExportTable table;
   Prepare(table);
   const fs::path file = Dir / "bilanz.xlsx";
   EXPECT_THROW(ExportTableToWorkbook(table, file, "Bilanz: 2024"), EQ6Error);
@@ -153,7 +166,7 @@ TEST_F(TableExportTest, TheSheetTakesTheChosenName) {
 }
 
 TEST_F(TableExportTest, AddsItsSheetToAnExistingWorkbookAndLeavesTheOthers) {
-  TQ6Table table;
+  TExportTable table;
   Prepare(table);
   const fs::path file = Dir / "mappe.xlsx";
   TWorkbook before;
@@ -185,7 +198,7 @@ TEST_F(TableExportTest, AddsItsSheetToAnExistingWorkbookAndLeavesTheOthers) {
 }
 
 TEST_F(TableExportTest, LeavesEveryOtherPartOfTheWorkbookAsItWas) {
-  TQ6Table table;
+  TExportTable table;
   Prepare(table);
   const fs::path file = Dir / "fremd.xlsx";
   // A workbook with what the layer keeps (comments, formats, links) and a
@@ -233,7 +246,7 @@ TEST_F(TableExportTest, LeavesEveryOtherPartOfTheWorkbookAsItWas) {
 }
 
 TEST_F(TableExportTest, NeverReplacesAWorkbookItCannotRead) {
-  TQ6Table table;
+  TExportTable table;
   Prepare(table);
   const fs::path damaged = Dir / "kaputt.xlsx";
   TWorkbook book;
@@ -255,7 +268,7 @@ TEST_F(TableExportTest, NeverReplacesAWorkbookItCannotRead) {
 }
 
 TEST_F(TableExportTest, AFolderThatCannotBeWrittenIsNamed) {
-  TQ6Table table;
+  TExportTable table;
   Prepare(table);
   const fs::path file = Dir / "fehlt" / "x.xlsx";
   try {

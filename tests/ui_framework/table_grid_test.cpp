@@ -12,6 +12,7 @@
 #include "ui/framework/grids/table_cells.h"
 #include "ui/framework/grids/table_clipboard.h"
 #include "ui/framework/shell/application.h"
+#include "cell_store_model.h"
 #include "dialog_test_support.h"
 #include "heading_fit.h"
 #include "ui/framework/dialogs/generic_dialogs.h"
@@ -33,7 +34,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,50 +70,8 @@ class TableTest : public ::testing::Test {
   TScopedUserInterface FInstalled;
 };
 
-/// The data an owner window keeps for a typed TQ6Table: column 1 numbers,
-/// column 2 integers, column 3 a combo box, column 4 check boxes, column 5
-/// texts; further columns are numbers.
-struct TOwner {
-  static constexpr TColType kTypes[] = {TColType::ct_String, TColType::ct_Double, TColType::ct_Long,
-                                        TColType::ct_ComboBox, TColType::ct_CheckBox, TColType::ct_String};
-  std::map<std::pair<int, int>, TQ6CellInfo> Cells;
-  std::vector<std::pair<int, int>> Writes;
-  QStringList Items{QStringLiteral("Kohle"), QStringLiteral("Gas"), QStringLiteral("Öl")};
-
-  TQ6CellInfo& At(int col, int row) { return Cells[{col, row}]; }
-
-  static TColType TypeOf(int col) { return col < 6 ? kTypes[col] : TColType::ct_Double; }
-
-  void Attach(TQ6Table& table) {
-    table.OnGetColType = [](int col) { return TypeOf(col); };
-    table.OnGetColName = [](int col) { return QStringLiteral("Spalte %1").arg(col); };
-    table.OnGetRowName = [](int row) { return QStringLiteral("Zeile %1").arg(row); };
-    table.OnGetComboItems = [this](int, int) { return Items; };
-    table.OnGetCellData = [this](int col, int row, TQ6CellInfo& cell) {
-      auto found = Cells.find({col, row});
-      if (found != Cells.end()) cell = found->second;
-    };
-    table.OnSetCellData = [this](int col, int row, const TQ6CellInfo& cell) {
-      Writes.emplace_back(col, row);
-      Cells[{col, row}] = cell;
-    };
-  }
-
-  /// Fills every data cell with values that tell the cells apart.
-  void Fill(int cols, int rows, int seed) {
-    for (int col = 1; col < cols; ++col)
-      for (int row = 1; row < rows; ++row) {
-        TQ6CellInfo cell;
-        cell.ct = TypeOf(col);
-        const int n = seed + 100 * col + row;
-        cell.ciFloat = n + 0.25;
-        cell.ciLong = cell.ct == TColType::ct_ComboBox ? n % 3 : n;
-        cell.ciName = cell.ct == TColType::ct_ComboBox ? Items[n % 3] : QStringLiteral("Text %1").arg(n);
-        cell.ciChecked = n % 2 == 0;
-        At(col, row) = cell;
-      }
-  }
-};
+using test::TCellStoreModel;
+using test::TStoreTable;
 
 /// A one-column model over values an owner keeps (base units): rows named
 /// "Produkt n", edits logged, one row that may be hidden.
@@ -189,9 +147,8 @@ TEST_F(TableTest, CellStringsByType) {
 }
 
 TEST_F(TableTest, TypedTableModelPassesTheTesterAndReadsTheOwnerLive) {
-  TQ6Table table;
-  TOwner owner;
-  owner.Attach(table);
+  TStoreTable<> table;
+  TCellStoreModel& owner = table.Store();
   table.SetColCount(6);
   table.SetActiveLines(3);
   owner.Fill(6, 4, 0);
@@ -201,14 +158,14 @@ TEST_F(TableTest, TypedTableModelPassesTheTesterAndReadsTheOwnerLive) {
   ASSERT_EQ(model.columnCount(), 6);
   EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Spalte 2"));
   EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("Zeile 1"));
-  EXPECT_EQ(model.index(0, 1).data(TQ6TableModel::RawValueRole).toDouble(), 101.25);
+  EXPECT_EQ(model.index(0, 1).data(TGridModel::RawValueRole).toDouble(), 101.25);
   EXPECT_EQ(model.index(0, 2).data().toString(), QStringLiteral("201"));
   EXPECT_EQ(model.index(0, 3).data().toString(), owner.Items[301 % 3]);
   EXPECT_EQ(model.index(0, 3).data(Qt::EditRole).toInt(), 301 % 3);
   EXPECT_EQ(model.index(1, 4).data(Qt::CheckStateRole).toInt(), Qt::Checked);  // 402 is even
   // Nothing is copied: a change in the owner shows at once.
   owner.At(1, 1).ciFloat = 7;
-  EXPECT_EQ(model.index(0, 1).data(TQ6TableModel::RawValueRole).toDouble(), 7.0);
+  EXPECT_EQ(model.index(0, 1).data(TGridModel::RawValueRole).toDouble(), 7.0);
   // Shape changes go through the model's reset, which the tester checks.
   table.SetActiveLines(5);
   table.SetColCount(8);
@@ -216,8 +173,24 @@ TEST_F(TableTest, TypedTableModelPassesTheTesterAndReadsTheOwnerLive) {
   EXPECT_EQ(model.columnCount(), 8);
 }
 
+/// A typed model of the base's rules that, once Marked, hides cell (2, 2)
+/// and paints cell (1, 1), as an owner's model hides and marks cells.
+class TMarkedCellsModel : public TTypedGridModel {
+ public:
+  bool Marked = false;
+
+  TCanEdit EditRight(int col, int row) const override {
+    if (Marked && col == 2 && row == 2) return TCanEdit::ce_Hidden;
+    return TTypedGridModel::EditRight(col, row);
+  }
+  std::optional<QColor> Background(int col, int row, TCanEdit edit) const override {
+    if (Marked && col == 1 && row == 1) return QColor(0xff, 0x80, 0x80);
+    return TTypedGridModel::Background(col, row, edit);
+  }
+};
+
 TEST_F(TableTest, DefaultEditRightsAndColours) {
-  TQ6Table table;
+  TStoreTable<TMarkedCellsModel> table;
   table.SetColCount(3);
   table.SetActiveLines(2);
   TTypedGridModel& model = table.Model();
@@ -229,23 +202,17 @@ TEST_F(TableTest, DefaultEditRightsAndColours) {
   EXPECT_TRUE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
   const QColor face = QApplication::palette().color(QPalette::Button);
   EXPECT_EQ(model.index(0, 0).data(Qt::BackgroundRole).value<QColor>(), face);
-  // The owner hides a cell and paints another.
-  table.OnGetCanEdit = [](int col, int row) {
-    if (col == 2 && row == 2) return TCanEdit::ce_Hidden;
-    return col == 0 ? TCanEdit::ce_ReadOnly : TCanEdit::ce_ReadWrite;
-  };
-  table.OnGetCustomColor = [](int col, int row, QColor& colour) {
-    if (col == 1 && row == 1) colour = QColor(0xff, 0x80, 0x80);
-  };
+  // The model hides a cell and paints another; the grid shows it at once.
+  table.Store().Marked = true;
   EXPECT_EQ(model.index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(0xff, 0x80, 0x80));
   EXPECT_FALSE(model.index(1, 2).data().isValid());
-  EXPECT_EQ(model.index(1, 2).data(TQ6TableModel::CanEditRole).toInt(), int(TCanEdit::ce_Hidden));
+  EXPECT_EQ(model.index(1, 2).data(TGridModel::CanEditRole).toInt(), int(TCanEdit::ce_Hidden));
   EXPECT_EQ(table.CellInfo(2, 2), TQ6CellInfo());  // an empty text cell
   EXPECT_EQ(model.flags(model.index(1, 2)), Qt::ItemIsEnabled);
 }
 
 TEST_F(TableTest, HeaderLinesAreHeldBetweenOneAndFour) {
-  TQ6Table table;
+  TQ6Table table(std::make_unique<TTypedGridModel>());
   const std::pair<int, int> cases[] = {{0, 19}, {1, 19}, {2, 35}, {4, 67}, {6, 67}, {-3, 19}};
   for (const auto& [lines, height] : cases) {
     table.SetHeaderLines(lines);
@@ -254,9 +221,8 @@ TEST_F(TableTest, HeaderLinesAreHeldBetweenOneAndFour) {
 }
 
 TEST_F(TableTest, EditsAreValidatedNeverTurnedIntoZero) {
-  TQ6Table table;
-  TOwner owner;
-  owner.Attach(table);
+  TStoreTable<> table;
+  TCellStoreModel& owner = table.Store();
   table.SetColCount(4);
   table.SetActiveLines(2);
   owner.Fill(4, 3, 0);
@@ -292,9 +258,8 @@ TEST_F(TableTest, EditsAreValidatedNeverTurnedIntoZero) {
 }
 
 TEST_F(TableTest, CellEditorsOfTheDelegateRefuseWhatDoesNotParse) {
-  TQ6Table table;
-  TOwner owner;
-  owner.Attach(table);
+  TStoreTable<> table;
+  TCellStoreModel& owner = table.Store();
   table.SetColCount(4);
   table.SetActiveLines(1);
   owner.Fill(4, 2, 0);
@@ -463,14 +428,14 @@ TEST_F(TableTest, FiguresAreWrittenWholeInTheirColumn) {
 }
 
 TEST_F(TableTest, CopiedTextHasOneLinePerRowWithCrLf) {
-  TQ6Table table;
-  TOwner owner;
-  owner.Attach(table);
+  TStoreTable<> table;
+  TCellStoreModel& owner = table.Store();
   table.SetColCount(3);
   table.SetRowLimit(5);
   owner.Fill(3, 5, 0);
   owner.At(1, 2) = TQ6CellInfo::Number(0.5);
-  table.OnGetRowName = [](int row) { return row == 3 ? QStringLiteral("zwei\r\nZeilen") : QStringLiteral("R%1").arg(row); };
+  for (int row = 1; row < 5; ++row)
+    owner.RowNames[row] = row == 3 ? QStringLiteral("zwei\r\nZeilen") : QStringLiteral("R%1").arg(row);
   table.CopyToClipboard();
   const QString text = QApplication::clipboard()->text();
   EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
@@ -485,9 +450,8 @@ TEST_F(TableTest, CopiedTextHasOneLinePerRowWithCrLf) {
 
 TEST_F(TableTest, TheEndTakesOffOnlyTheTableBlockThisProgramPutThere) {
   QClipboard& clipboard = *QApplication::clipboard();
-  TQ6Table table;
-  TOwner owner;
-  owner.Attach(table);
+  TStoreTable<> table;
+  TCellStoreModel& owner = table.Store();
   table.SetColCount(2);
   table.SetRowLimit(2);
   owner.Fill(2, 2, 0);
@@ -530,9 +494,8 @@ TEST_F(TableTest, TheEndTakesOffOnlyTheTableBlockThisProgramPutThere) {
 }
 
 TEST_F(TableTest, WideTablesCarryOnlyTheirSlotsInTheBlock) {
-  TQ6Table table;
-  TOwner owner;
-  owner.Attach(table);
+  TStoreTable<> table;
+  TCellStoreModel& owner = table.Store();
   table.SetColCount(40);
   table.SetRowLimit(120);
   owner.Fill(40, 120, 0);
@@ -552,10 +515,9 @@ TEST_F(TableTest, WideTablesCarryOnlyTheirSlotsInTheBlock) {
 }
 
 TEST_F(TableTest, CopyPasteRoundTripBetweenTwoGrids) {
-  TQ6Table source, target;
-  TOwner from, to;
-  from.Attach(source);
-  to.Attach(target);
+  TStoreTable<> source, target;
+  TCellStoreModel& from = source.Store();
+  TCellStoreModel& to = target.Store();
   for (TQ6Table* table : {&source, &target}) {
     table->SetColCount(6);
     table->SetActiveLines(4);
@@ -576,10 +538,9 @@ TEST_F(TableTest, CopyPasteRoundTripBetweenTwoGrids) {
 }
 
 TEST_F(TableTest, PasteAnsweredNoChangesNothing) {
-  TQ6Table source, target;
-  TOwner from, to;
-  from.Attach(source);
-  to.Attach(target);
+  TStoreTable<> source, target;
+  TCellStoreModel& from = source.Store();
+  TCellStoreModel& to = target.Store();
   from.Fill(2, 3, 0);
   to.Fill(2, 3, 5);
   source.SetActiveLines(2);
@@ -592,10 +553,9 @@ TEST_F(TableTest, PasteAnsweredNoChangesNothing) {
 }
 
 TEST_F(TableTest, PastedBlockLargerThanTargetIsClipped) {
-  TQ6Table source, target;
-  TOwner from, to;
-  from.Attach(source);
-  to.Attach(target);
+  TStoreTable<> source, target;
+  TCellStoreModel& from = source.Store();
+  TCellStoreModel& to = target.Store();
   source.SetColCount(8);
   source.SetActiveLines(10);
   from.Fill(8, 11, 0);
@@ -615,17 +575,16 @@ TEST_F(TableTest, PastedBlockLargerThanTargetIsClipped) {
 }
 
 TEST_F(TableTest, PasteSkipsCellsOfAnotherTypeAndUnknownComboItems) {
-  TQ6Table source, target;
-  TOwner from, to;
-  from.Attach(source);
-  to.Attach(target);
+  TStoreTable<> source, target;
+  TCellStoreModel& from = source.Store();
+  TCellStoreModel& to = target.Store();
   source.SetColCount(4);
   target.SetColCount(4);
   source.SetActiveLines(1);
   target.SetActiveLines(1);
   from.Fill(4, 2, 0);
   // The target's column 2 holds numbers, its combo box offers other items.
-  target.OnGetColType = [](int col) { return col == 2 ? TColType::ct_Double : TOwner::TypeOf(col); };
+  to.Types[2] = TColType::ct_Double;
   to.Items = {QStringLiteral("Wind")};
   source.CopyToClipboard();
   UI().ScriptAnswers({TMsgResult::Yes});
@@ -707,9 +666,8 @@ TEST_F(TableTest, DamagedBlocksAreRefusedWithAMessage) {
     SCOPED_TRACE(c.name);
     EXPECT_THROW(ParseTableBlock(c.bytes), EQ6Error);
     // Pasted, the block is refused with one message before anything is asked or written.
-    TQ6Table target;
-    TOwner owner;
-    owner.Attach(target);
+    TStoreTable<> target;
+    TCellStoreModel& owner = target.Store();
     target.SetActiveLines(1);
     auto data = std::make_unique<QMimeData>();
     data->setData(kSarnTableMimeType, c.bytes);
@@ -725,13 +683,16 @@ TEST_F(TableTest, DamagedBlocksAreRefusedWithAMessage) {
   }
 }
 
-TEST_F(TableTest, PopupMenuFollowsTheCallbacksAndTheClipboard) {
-  TQ6Table table;
+TEST_F(TableTest, PopupMenuFollowsTheCommandsAndTheClipboard) {
+  TQ6Table table(std::make_unique<TTypedGridModel>());
   EXPECT_NE(table.FindMenuAction(QStringLiteral("MenuCopyTable")), nullptr);
   EXPECT_EQ(table.FindMenuAction(QStringLiteral("MenuPaste")), nullptr);
+  // The owner's explanation is added before the table renews its own items,
+  // which leaves it in place.
   QPoint explained(-1, -1);
-  table.OnDoExplain = [&](int col, int row) { explained = QPoint(col, row); };
-  table.OnDoDelete = [](int, int) {};
+  table.AddExplainMenuItem([&](int col, int row) { explained = QPoint(col, row); });
+  QPoint deleted(-1, -1);
+  table.OnDoDelete = [&](int col, int row) { deleted = QPoint(col, row); };
   table.SetCanPaste(true);
   table.SetColCount(3);
   table.SetActiveLines(2);
@@ -740,7 +701,8 @@ TEST_F(TableTest, PopupMenuFollowsTheCallbacksAndTheClipboard) {
   QStringList names;
   for (const QAction* action : table.PopupMenu()->actions()) names << action->objectName();
   EXPECT_EQ(names, (QStringList{QStringLiteral("MenuCopyTable"), QStringLiteral("MenuExplain"),
-                                QStringLiteral("MenuPaste"), QStringLiteral("MenuDelete")}));
+                                QStringLiteral("MenuPaste"), QStringLiteral("MenuDelete")}))
+      << names.join(QLatin1Char(' ')).toStdString();
   EXPECT_EQ(table.FindMenuAction(QStringLiteral("MenuCopyTable"))->text(), QStringLiteral("Tabelle kopieren"));
   EXPECT_FALSE(table.FindMenuAction(QStringLiteral("MenuPaste"))->isEnabled());  // no table on the clipboard
   table.CopyToClipboard();
@@ -750,13 +712,21 @@ TEST_F(TableTest, PopupMenuFollowsTheCallbacksAndTheClipboard) {
   table.setCurrentIndex(table.Model().index(1, 2));
   table.FindMenuAction(QStringLiteral("MenuExplain"))->trigger();
   EXPECT_EQ(explained, QPoint(2, 2));
+  table.FindMenuAction(QStringLiteral("MenuDelete"))->trigger();
+  EXPECT_EQ(deleted, QPoint(2, 2));
+  // A command taken away takes its item with it; the explanation stays.
+  table.OnDoDelete = nullptr;
+  table.ShowPopupMenu(QPoint(0, 0));
+  table.PopupMenu()->hide();
+  EXPECT_EQ(table.FindMenuAction(QStringLiteral("MenuDelete")), nullptr);
+  EXPECT_NE(table.FindMenuAction(QStringLiteral("MenuExplain")), nullptr);
   EXPECT_EQ(table.toolTip(), QStringLiteral("Drücken sie die rechte Maustaste, um Elemente einzufügen oder zu löschen"));
   table.SetCanInsert(false);
   EXPECT_EQ(table.toolTip(), QStringLiteral("Drücken sie die rechte Maustaste, um die Tabelle zu exportieren"));
 }
 
 TEST_F(TableTest, ImportIsNotImplementedAndSaysSo) {
-  TQ6Table table;
+  TQ6Table table(std::make_unique<TTypedGridModel>());
   table.ImportFromExcel();
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].text, "This function is not (jet) implemented: ImportTableFromExcel");
@@ -774,7 +744,7 @@ TEST_F(TableTest, TheWorkbookExportAsksForItsFileThroughTheUserInterface) {
     written.push_back(file.filename().string() + " " + sheet);
   };
   InstallTableWorkbookExport(exporter);
-  TQ6Table table;
+  TQ6Table table(std::make_unique<TTypedGridModel>());
   // Cancelled: nothing written, and the dialog had the export's title.
   table.ExportToExcel();
   ASSERT_EQ(UI().DialogTitles().size(), 1u);
@@ -808,14 +778,45 @@ class TPlantAmountsModel : public TOneColGridModel {
   int NameWidth() const override { return 160; }
 };
 
-TEST_F(TableTest, ScreenshotOfATypedGridWithSumRowAndColours) {
-  Q6().NumberLocale.DecimalSeparator = ',';
-  Q6().Settings().SetNachKomma(2);
-  QWidget window;
-  window.setWindowTitle(QStringLiteral("Tabellen"));
-  auto* layout = new QHBoxLayout(&window);  // the window owns its layout and children
-  auto* table = new TQ6Table(&window);
-  const QStringList fuels{QStringLiteral("Steinkohle"), QStringLiteral("Erdgas"), QStringLiteral("Heizöl EL")};
+/// The plants of the screenshot's typed grid: share, full-load hours, fuel
+/// and whether active; two shares painted, the last plant's hours read-only.
+class TPlantsGridModel : public TTypedGridModel {
+ public:
+  TColType ColType(int col) const override {
+    static const TColType types[] = {TColType::ct_String, TColType::ct_Fix, TColType::ct_Long,
+                                     TColType::ct_ComboBox, TColType::ct_CheckBox};
+    return types[col];
+  }
+  QString ColName(int col) const override {
+    static const char* names[] = {"Anlage", "Anteil [-]", "Volllast- stunden [h]", "Brennstoff", "aktiv"};
+    return QString::fromUtf8(names[col]);
+  }
+  QString RowName(int row) const override { return QString::fromUtf8(kRows[row - 1].name); }
+  TCanEdit EditRight(int col, int row) const override {
+    if (col == 0) return TCanEdit::ce_ReadOnly;
+    if (row == 3 && col == 2) return TCanEdit::ce_ReadOnly;
+    return TCanEdit::ce_ReadWrite;
+  }
+  std::optional<QColor> Background(int col, int row, TCanEdit edit) const override {
+    if (col == 1 && row == 1) return QColor(0xff, 0x80, 0x80);
+    if (col == 1 && row == 2) return QColor(0x80, 0x80, 0xff);
+    return TTypedGridModel::Background(col, row, edit);
+  }
+  QStringList ComboItems(int /*col*/, int /*row*/) const override {
+    return {QStringLiteral("Steinkohle"), QStringLiteral("Erdgas"), QStringLiteral("Heizöl EL")};
+  }
+  /// Narrow value columns, so that the grid fits beside the sums without scrolling.
+  int ColWidth(int col) const override { return col == 0 ? 200 : 80; }
+
+ protected:
+  void FillCell(int col, int row, TQ6CellInfo& cell) const override {
+    const TRow& r = kRows[row - 1];
+    cell.ciFloat = r.share;
+    cell.ciLong = col == 2 ? r.hours : r.fuel;
+    cell.ciChecked = r.active;
+  }
+
+ private:
   struct TRow {
     const char* name;
     double share;
@@ -823,38 +824,21 @@ TEST_F(TableTest, ScreenshotOfATypedGridWithSumRowAndColours) {
     int fuel;
     bool active;
   };
-  static const TRow rows[] = {{"Kraftwerk Nord", 0.425, 6200, 0, true},
-                              {"Heizkraftwerk Mitte", 0.31, 4100, 1, true},
-                              {"Spitzenlast Süd", 0.0125, 350, 2, false}};
+  static constexpr TRow kRows[] = {{"Kraftwerk Nord", 0.425, 6200, 0, true},
+                                   {"Heizkraftwerk Mitte", 0.31, 4100, 1, true},
+                                   {"Spitzenlast Süd", 0.0125, 350, 2, false}};
+};
+
+TEST_F(TableTest, ScreenshotOfATypedGridWithSumRowAndColours) {
+  Q6().NumberLocale.DecimalSeparator = ',';
+  Q6().Settings().SetNachKomma(2);
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Tabellen"));
+  auto* layout = new QHBoxLayout(&window);  // the window owns its layout and children
+  auto* table = new TQ6Table(std::make_unique<TPlantsGridModel>(), &window);
   table->SetColCount(5);
   table->SetActiveLines(3);
   table->SetHeaderLines(2);
-  table->OnGetColName = [](int col) {
-    static const char* names[] = {"Anlage", "Anteil [-]", "Volllast- stunden [h]", "Brennstoff", "aktiv"};
-    return QString::fromUtf8(names[col]);
-  };
-  table->OnGetRowName = [](int row) { return QString::fromUtf8(rows[row - 1].name); };
-  table->OnGetColType = [](int col) {
-    static const TColType types[] = {TColType::ct_String, TColType::ct_Fix, TColType::ct_Long,
-                                     TColType::ct_ComboBox, TColType::ct_CheckBox};
-    return types[col];
-  };
-  table->OnGetComboItems = [fuels](int, int) { return fuels; };
-  table->OnGetCellData = [](int col, int row, TQ6CellInfo& cell) {
-    const TRow& r = rows[row - 1];
-    cell.ciFloat = r.share;
-    cell.ciLong = col == 2 ? r.hours : r.fuel;
-    cell.ciChecked = r.active;
-  };
-  table->OnGetCanEdit = [](int col, int row) {
-    if (col == 0) return TCanEdit::ce_ReadOnly;
-    if (row == 3 && col == 2) return TCanEdit::ce_ReadOnly;
-    return TCanEdit::ce_ReadWrite;
-  };
-  table->OnGetCustomColor = [](int col, int row, QColor& colour) {
-    if (col == 1 && row == 1) colour = QColor(0xff, 0x80, 0x80);
-    if (col == 1 && row == 2) colour = QColor(0x80, 0x80, 0xff);
-  };
   auto* sums = new TQ6OneColTable(std::make_unique<TPlantAmountsModel>(), &window);
   sums->SetShowSum(true);
   sums->SetActiveLines(3);

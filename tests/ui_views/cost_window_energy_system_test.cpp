@@ -10,7 +10,7 @@
 #include "project/em_scenario.h"
 #include "project/result_arrays.h"
 #include "project/scenario.h"
-#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/grids/grid_model.h"
 #include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui_views/result_window_support.h"
@@ -56,7 +56,7 @@ class CostWindowOfAnEnergySystem : public resulttest::BundledProjectWindows {
   }
 
   static double Shown(const TFormResult& window, int col, int row) {
-    return window.Model().index(row - 1, col).data(TQ6TableModel::RawValueRole).toDouble();
+    return window.Model().index(row - 1, col).data(TGridModel::RawValueRole).toDouble();
   }
   static QString Heading(const TFormResult& window, int col) {
     return window.Model().headerData(col, Qt::Horizontal).toString();

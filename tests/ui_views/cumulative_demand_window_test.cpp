@@ -12,7 +12,7 @@
 #include "processes/process_collection.h"
 #include "project/cumulative_demand.h"
 #include "refdata/product_collection.h"
-#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/grids/grid_model.h"
 #include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui/views/lists/scenario_list.h"
@@ -47,7 +47,7 @@ class CumulativeDemandWindowOnBundledProject : public resulttest::BundledProject
     return window;
   }
   static double Shown(const TFormKEA& window, int col, int row) {
-    return window.Model().index(row - 1, col).data(TQ6TableModel::RawValueRole).toDouble();
+    return window.Model().index(row - 1, col).data(TGridModel::RawValueRole).toDouble();
   }
   static QString Heading(const TFormKEA& window, int col) {
     return window.Model().headerData(col, Qt::Horizontal).toString();

@@ -19,7 +19,6 @@
 #include "refdata/gas_fuels.h"
 #include "refdata/solid_liquid_fuels.h"
 #include "ui/framework/windows/child_window.h"
-#include "ui/framework/grids/grid_kinds.h"
 #include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/controls/object_glyph.h"
 #include "ui/framework/windows/window_manager.h"
@@ -78,7 +77,7 @@ class FuelBalanceWindowOnBundledProject : public resulttest::BundledProjectWindo
     return window;
   }
   static double Shown(const TFormFuelBalance& window, int col, int row) {
-    return window.Model().index(row - 1, col).data(TQ6TableModel::RawValueRole).toDouble();
+    return window.Model().index(row - 1, col).data(TGridModel::RawValueRole).toDouble();
   }
   static QString Text(const TFormFuelBalance& window, int col, int row) {
     return window.Model().index(row - 1, col).data().toString();

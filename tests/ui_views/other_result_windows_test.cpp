@@ -21,7 +21,7 @@
 #include "refdata/locations.h"
 #include "refdata/nace.h"
 #include "refdata/product_collection.h"
-#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/grids/grid_model.h"
 #include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui/views/lists/scenario_list.h"
@@ -59,7 +59,7 @@ class OtherResultWindows : public resulttest::BundledProjectWindows {
   }
 
   static double Shown(const TFormResult& window, int col, int row) {
-    return window.Model().index(row - 1, col).data(TQ6TableModel::RawValueRole).toDouble();
+    return window.Model().index(row - 1, col).data(TGridModel::RawValueRole).toDouble();
   }
   static QString ShownText(const TFormResult& window, int col, int row) {
     return window.Model().index(row - 1, col).data().toString();

@@ -19,7 +19,7 @@
 #include "project/scenario.h"
 #include "refdata/product_collection.h"
 #include "ui/framework/controls/object_list_model.h"
-#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/grids/grid_model.h"
 #include "ui/framework/windows/window_manager.h"
 #include "ui/views/lists/scenario_list.h"
 #include "ui/views/results/air_result_windows.h"
@@ -60,7 +60,7 @@ constexpr int kChartIndex = -1;
 
 /// A value cell as the table shows it, in display units; none when it shows no number.
 std::optional<double> Cell(const QAbstractItemModel& model, int col, int row) {
-  const QVariant value = model.index(row - 1, col).data(TQ6TableModel::RawValueRole);
+  const QVariant value = model.index(row - 1, col).data(TGridModel::RawValueRole);
   if (value.typeId() != QMetaType::Double) return std::nullopt;
   return value.toDouble();
 }

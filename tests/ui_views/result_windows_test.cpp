@@ -19,7 +19,7 @@
 #include "refdata/emission_catalogue.h"
 #include "refdata/locations.h"
 #include "refdata/product_collection.h"
-#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/grids/grid_model.h"
 #include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/window_manager.h"
@@ -179,7 +179,7 @@ class ResultWindowsOnBundledProject : public resulttest::BundledProjectWindows {
   }
 
   static double Shown(const TFormResult& window, int col, int row) {
-    return window.Model().index(row - 1, col).data(TQ6TableModel::RawValueRole).toDouble();
+    return window.Model().index(row - 1, col).data(TGridModel::RawValueRole).toDouble();
   }
 
 

@@ -12,7 +12,7 @@
 #include "project/balance.h"
 #include "project/generic_scenario.h"
 #include "project/scenario.h"
-#include "ui/framework/grids/grid_kinds.h"
+#include "ui/framework/grids/grid_model.h"
 #include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/shell/main_form.h"
 #include "ui/framework/windows/window_manager.h"
@@ -140,7 +140,7 @@ class TurnoverWindowOnBundledProject : public resulttest::BundledProjectWindows 
     return window;
   }
   static double Shown(const TFormTurnover& window, int col, int row) {
-    return window.Model().index(row - 1, col).data(TQ6TableModel::RawValueRole).toDouble();
+    return window.Model().index(row - 1, col).data(TGridModel::RawValueRole).toDouble();
   }
   /// The largest turnover of `process` over the options, in its display unit.
   static double LargestShown(const TProzess& process, int options) {

@@ -36,6 +36,13 @@ TFieldFormat ValueFormat(bool scientific) {
   return format;
 }
 
+/// Whether `name` is one of the menu items the table adds after its copy
+/// item; an owner's items (an explanation) are not.
+bool IsOwnMenuItem(const QString& name) {
+  return name == QLatin1String("MenuPaste") || name == QLatin1String("MenuInsert") ||
+         name == QLatin1String("MenuDelete");
+}
+
 }  // namespace
 
 // ---- TTypedGridModel ----
@@ -94,80 +101,12 @@ int TTypedGridModel::ColWidth(int col) const {
   return 80;
 }
 
-// ---- TQ6TableModel ----
-
-TQ6TableModel::TQ6TableModel(TQ6Table& table) : FTable(table) {}
-
-TColType TQ6TableModel::ColType(int col) const {
-  return FTable.OnGetColType ? FTable.OnGetColType(col) : TTypedGridModel::ColType(col);
-}
-
-QString TQ6TableModel::ColName(int col) const {
-  return FTable.OnGetColName ? FTable.OnGetColName(col) : TGridModel::ColName(col);
-}
-
-QString TQ6TableModel::RowName(int row) const {
-  return FTable.OnGetRowName ? FTable.OnGetRowName(row) : TGridModel::RowName(row);
-}
-
-void TQ6TableModel::FillCell(int col, int row, TQ6CellInfo& cell) const {
-  if (FTable.OnGetCellData) FTable.OnGetCellData(col, row, cell);
-}
-
-TCanEdit TQ6TableModel::EditRight(int col, int row) const {
-  if (FTable.OnGetCanEdit) return FTable.OnGetCanEdit(col, row);
-  return row <= 0 || col <= 0 ? TCanEdit::ce_ReadOnly : TCanEdit::ce_ReadWrite;
-}
-
-std::optional<QColor> TQ6TableModel::Background(int col, int row, TCanEdit edit) const {
-  QColor colour = *TTypedGridModel::Background(col, row, edit);
-  if (FTable.OnGetCustomColor) FTable.OnGetCustomColor(col, row, colour);
-  return colour;
-}
-
-QStringList TQ6TableModel::ComboItems(int col, int row) const {
-  return FTable.OnGetComboItems ? FTable.OnGetComboItems(col, row) : QStringList();
-}
-
-bool TQ6TableModel::StoreEdit(int col, int row, const TQ6CellInfo& cell) {
-  if (!FTable.OnSetCellData) return false;
-  FTable.OnSetCellData(col, row, cell);
-  return true;
-}
-
-int TQ6TableModel::ColWidth(int col) const {
-  int width = TTypedGridModel::ColWidth(col);
-  if (FTable.OnGetColWidth) FTable.OnGetColWidth(col, width);
-  return width;
-}
-
 // ---- TQ6Table ----
-
-TQ6Table::TQ6Table(QWidget* parent) : TQ6BasicTable(parent) {
-  SetGridModel(std::make_unique<TQ6TableModel>(*this));
-  Loaded();
-  SetHeaderLines(1);
-}
 
 TQ6Table::TQ6Table(std::unique_ptr<TTypedGridModel> model, QWidget* parent)
     : TQ6BasicTable(std::move(model), parent) {
   Loaded();  // again, now that the table's own popup items can join
   SetHeaderLines(1);
-}
-
-void TQ6Table::DetachHandlers() {
-  OnGetCanEdit = nullptr;
-  OnGetColName = nullptr;
-  OnGetRowName = nullptr;
-  OnGetColType = nullptr;
-  OnGetColWidth = nullptr;
-  OnGetCustomColor = nullptr;
-  OnGetCellData = nullptr;
-  OnSetCellData = nullptr;
-  OnGetComboItems = nullptr;
-  OnDoDelete = nullptr;
-  OnDoExplain = nullptr;
-  OnDoInsert = nullptr;
 }
 
 void TQ6Table::SetCanPaste(bool canPaste) {
@@ -181,7 +120,7 @@ void TQ6Table::RedrawRow(int row) { Model().RepaintRow(row); }
 void TQ6Table::RebuildPopupMenu() {
   if (QMenu* menu = PopupMenu()) {
     for (QAction* action : menu->actions())
-      if (action->objectName() != QLatin1String("MenuCopyTable")) {
+      if (IsOwnMenuItem(action->objectName())) {
         menu->removeAction(action);
         action->deleteLater();
       }
@@ -191,10 +130,6 @@ void TQ6Table::RebuildPopupMenu() {
 
 void TQ6Table::BuildPopupMenu() {
   TQ6BasicTable::BuildPopupMenu();
-  if (OnDoExplain && !FindMenuAction(QStringLiteral("MenuExplain")))
-    AddExplainMenuItem([this](int col, int row) {
-      if (OnDoExplain) OnDoExplain(col, row);
-    });
   if (FCanPaste && !FindMenuAction(QStringLiteral("MenuPaste")))
     AddPopupMenuItem(_("Tabelle einfügen"), _("Inhalt der Zwischenablage einfügen"), QStringLiteral("MenuPaste"),
                      [this] { PasteFromClipboard(); });
@@ -213,18 +148,17 @@ void TQ6Table::BuildPopupMenu() {
 }
 
 void TQ6Table::UpdatePopupMenu() {
-  // Callbacks are often assigned after the grid was built: the items follow them.
-  QStringList wanted{QStringLiteral("MenuCopyTable")};
-  if (OnDoExplain) wanted << QStringLiteral("MenuExplain");
+  // Commands are often set after the grid was built: the table's own items follow them.
+  QStringList wanted;
   if (FCanPaste) wanted << QStringLiteral("MenuPaste");
   if (OnDoInsert) wanted << QStringLiteral("MenuInsert");
   if (OnDoDelete) wanted << QStringLiteral("MenuDelete");
   QStringList present;
   if (PopupMenu())
-    for (const QAction* action : PopupMenu()->actions()) present << action->objectName();
+    for (const QAction* action : PopupMenu()->actions())
+      if (IsOwnMenuItem(action->objectName())) present << action->objectName();
   if (present != wanted) RebuildPopupMenu();
   if (QAction* paste = FindMenuAction(QStringLiteral("MenuPaste"))) paste->setEnabled(ClipboardHasTable());
-  if (QAction* explain = FindMenuAction(QStringLiteral("MenuExplain"))) explain->setEnabled(bool(OnDoExplain));
 }
 
 // ---- TOneColGridModel ----

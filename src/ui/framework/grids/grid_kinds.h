@@ -3,11 +3,9 @@
 /// row, and the grid of a process's auxiliary inputs.
 ///
 /// Each kind has a model base whose hooks a grid's own model fills from the
-/// model objects (TTypedGridModel, TOneColGridModel, TAuxGridModel). The
-/// general grid also has a callback model that asks its table's owner
-/// through std::function members, for small tables whose owner holds the
-/// values itself. New grids derive a model. Values pass to and from the hooks
-/// and callbacks in base units; the tables show them in their display unit.
+/// model objects (TTypedGridModel, TOneColGridModel, TAuxGridModel). Values
+/// pass to and from the hooks in base units; the tables show them in their
+/// display unit.
 #ifndef UI_FRAMEWORK_GRIDS_GRID_KINDS_H
 #define UI_FRAMEWORK_GRIDS_GRID_KINDS_H
 
@@ -15,11 +13,8 @@
 
 #include <functional>
 
-class QAction;
-
 namespace lirvo {
 
-class TQ6Table;
 class TSimpleUnit;
 
 /// The model of a grid with typed columns: row 0 holds the column names,
@@ -56,68 +51,22 @@ class TTypedGridModel : public TGridModel {
   std::optional<int> FDecimalPlaces;
 };
 
-/// The callback model of a TQ6Table: every cell rule asks the table's
-/// std::function members.
-class TQ6TableModel : public TTypedGridModel {
-  Q_OBJECT
-
- public:
-  explicit TQ6TableModel(TQ6Table& table);
-
-  /// OnGetColType; else the typed model's.
-  TColType ColType(int col) const override;
-  QString ColName(int col) const override;
-  QString RowName(int row) const override;
-  /// OnGetCanEdit; else read-write for data cells, read-only for the heading
-  /// row and column 0.
-  TCanEdit EditRight(int col, int row) const override;
-  std::optional<QColor> Background(int col, int row, TCanEdit edit) const override;
-  QStringList ComboItems(int col, int row) const override;
-  bool StoreEdit(int col, int row, const TQ6CellInfo& cell) override;
-  int ColWidth(int col) const override;
-
- protected:
-  void FillCell(int col, int row, TQ6CellInfo& cell) const override;
-
- private:
-  TQ6Table& FTable;
-};
-
-/// The general grid with typed columns. Over its callback model cell values
-/// come from OnGetCellData and typed edits go to OnSetCellData; a pasted
-/// cell takes the same way into read-write cells. Over a model of its own
-/// the cell callbacks go unused; the commands (explain, paste, insert,
-/// delete) are the table's either way.
+/// The general grid with typed columns over a model of its own: cell values,
+/// edit rights and typed or pasted edits are the model's; the commands
+/// (paste, insert, delete) are the table's.
 class TQ6Table : public TQ6BasicTable {
   Q_OBJECT
 
  public:
-  /// A table over its callback model.
-  explicit TQ6Table(QWidget* parent = nullptr);
   /// A table over `model` (the table owns it).
   explicit TQ6Table(std::unique_ptr<TTypedGridModel> model, QWidget* parent = nullptr);
 
   TTypedGridModel& Model() const { return static_cast<TTypedGridModel&>(TQ6BasicTable::Model()); }
 
-  std::function<TCanEdit(int col, int row)> OnGetCanEdit;
-  std::function<QString(int col)> OnGetColName;
-  std::function<QString(int row)> OnGetRowName;
-  std::function<TColType(int col)> OnGetColType;
-  /// May change the default width of a column.
-  std::function<void(int col, int& width)> OnGetColWidth;
-  /// May change the background of any cell.
-  std::function<void(int col, int row, QColor& colour)> OnGetCustomColor;
-  /// Fills the value of a data cell; `cell.ct` is set already.
-  std::function<void(int col, int row, TQ6CellInfo& cell)> OnGetCellData;
-  /// A typed or pasted value of a read-write cell.
-  std::function<void(int col, int row, const TQ6CellInfo& cell)> OnSetCellData;
-  /// The items of a combo-box cell.
-  std::function<QStringList(int col, int row)> OnGetComboItems;
-  std::function<void(int col, int row)> OnDoDelete;
-  std::function<void(int col, int row)> OnDoExplain;
+  /// The commands "Neues Element einfügen" and "Element löschen" at the
+  /// current cell; each offers its menu item while it is set.
   std::function<void(int col, int row)> OnDoInsert;
-  /// Clears every callback above: for an owner that goes before the grid.
-  void DetachHandlers();
+  std::function<void(int col, int row)> OnDoDelete;
 
   /// Offer "Tabelle einfügen".
   bool CanPaste() const { return FCanPaste; }
@@ -129,7 +78,8 @@ class TQ6Table : public TQ6BasicTable {
   /// Repaints column `col` from row `first` to `last` (-1: the last row).
   void RedrawCol(int col, int first, int last);
   void RedrawRow(int row);
-  /// Renews the menu items for callbacks assigned after the grid was built.
+  /// Renews the table's own menu items for commands set after the grid was
+  /// built; items an owner added (an explanation) stay.
   void RebuildPopupMenu();
 
  protected:
