@@ -37,12 +37,13 @@ void ClickWhereItShows(QWidget& main, QPushButton& button) {
 }
 
 TEST(ResultPlacement, EightTableButtonsInARowOpenEightWindowsThatLeaveTheButtonsFree) {
-  RegisterViewWindows();
-  RegisterEditorWindows();
-  RegisterExchangeCommands();
   for (const char* locale : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
     SCOPED_TRACE(locale);
-    TStartedShell shell(locale, {shelltest::BundledProject().string()});
+    TStartedShell shell(locale, {shelltest::BundledProject().string()}, [] {
+      RegisterViewWindows();
+      RegisterEditorWindows();
+      RegisterExchangeCommands();
+    });
     shell.Tick();
     // A main window of most of a 1400 x 900 screen, as at a first start.
     shell.Form->setGeometry(70, 45, 1260, 810);

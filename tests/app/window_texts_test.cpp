@@ -126,8 +126,7 @@ TEST(WindowTexts, NoFileDialogOffersTheXlsFilesTheProgramRefuses) {
       EXPECT_FALSE(line.rfind("msgstr", 0) == 0 && OffersXls(line)) << language << ": " << line;
   }
   // The dialogs as the commands open them, in every language.
-  RegisterExchangeCommands();
-  TStartedShell shell("de_DE.UTF-8", {shelltest::BundledProject().string()});
+  TStartedShell shell("de_DE.UTF-8", {shelltest::BundledProject().string()}, &RegisterExchangeCommands);
   shell.Tick();
   TFilterRecorder recorder;
   TScopedUserInterface installed(recorder);
@@ -162,8 +161,6 @@ std::vector<std::string> TabCaptions(const QTabWidget& pages) {
 }
 
 TEST(WindowTexts, TheHelpNamesThePagesOfTheScenarioWindowsAsTheirTabsRead) {
-  RegisterViewWindows();
-  RegisterEditorWindows();
   struct TCase {
     TLanguageItem Item;
     const char* Code;
@@ -171,7 +168,10 @@ TEST(WindowTexts, TheHelpNamesThePagesOfTheScenarioWindowsAsTheirTabsRead) {
   };
   const TCase cases[] = {{TLanguageItem::German, "de", "Klick auf eine Zelle"},
                          {TLanguageItem::English, "en", "click on a cell"}};
-  TStartedShell shell("de_DE.UTF-8", {shelltest::BundledProject().string()});
+  TStartedShell shell("de_DE.UTF-8", {shelltest::BundledProject().string()}, [] {
+    RegisterViewWindows();
+    RegisterEditorWindows();
+  });
   shell.Tick();
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Code);
@@ -252,10 +252,9 @@ std::vector<std::string> WordsBrokenAcrossLines(QTextBrowser& browser) {
 }
 
 TEST(WindowTexts, ANarrowProcessBrowserBreaksNoHeadingInsideAWordAndKeepsItsCount) {
-  RegisterViewWindows();
   for (const char* locale : {"en_US.UTF-8", "de_DE.UTF-8"}) {
     SCOPED_TRACE(locale);
-    TStartedShell shell(locale, {shelltest::BundledProject().string()});
+    TStartedShell shell(locale, {shelltest::BundledProject().string()}, &RegisterViewWindows);
     shell.Tick();
     shell.Form->resize(1260, 810);
     shell.Form->show();

@@ -172,8 +172,7 @@ TEST(DatabaseDialogs, TheExportDialogGivesTheModeChosen) {
 }
 
 TEST(DatabaseCommands, TheMainWindowExportsAndImportsTheProject) {
-  RegisterExchangeCommands();
-  TStartedShell shell("de_DE.UTF-8", {});
+  TStartedShell shell("de_DE.UTF-8", {}, &RegisterExchangeCommands);
   Q6().MakerMode = true;  // the export is an administrator's command
   ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
   const int products = CurrentProject().Collection(TCollectionSlot::Products)->Count();
@@ -239,8 +238,7 @@ void CreateKastelTables(const std::string& file) {
 }
 
 TEST(DatabaseCommands, TheKastelCommandAsksThenExports) {
-  RegisterExchangeCommands();
-  TStartedShell shell("de_DE.UTF-8", {});
+  TStartedShell shell("de_DE.UTF-8", {}, &RegisterExchangeCommands);
   ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
   ASSERT_NE(shell.Form->FindAction(QStringLiteral("MnuKastEl")), nullptr);
   TTempFolder folder;
@@ -305,8 +303,7 @@ TEST(DatabaseCommands, TheKastelChooserKeepsTheLastTargetForTheSession) {
   // The menu's "KastEl" and the process browser's "Export nach Kastel", each
   // run twice with the program's own database dialog: every run after the
   // first offers the database chosen last.
-  RegisterExchangeCommands();
-  TStartedShell shell("de_DE.UTF-8", {});
+  TStartedShell shell("de_DE.UTF-8", {}, &RegisterExchangeCommands);
   ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
   TTempFolder folder;
   const std::string first = (folder.Path() / "kastel.sqlite").string();

@@ -30,8 +30,7 @@ using shelltest::BundledProject;
 using shelltest::TStartedShell;
 
 TEST(ExchangeCommands, TheEcospoldCommandWritesEveryProcessIntoAnEmptyFolder) {
-  RegisterExchangeCommands();
-  TStartedShell shell("de_DE.UTF-8", {});
+  TStartedShell shell("de_DE.UTF-8", {}, &RegisterExchangeCommands);
   Q6().MakerMode = true;
   ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
   QAction* command = shell.Form->FindAction(QStringLiteral("mnuEcospold"));

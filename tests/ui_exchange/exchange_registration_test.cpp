@@ -29,8 +29,7 @@ const char* const kAlwaysOn[] = {"MnuExportHtml", "MnuLoadDataRaster", "MnuUpdat
                                  "MnuKastEl", "MnuImport"};
 
 TEST(ExchangeRegistration, TheDatabaseCommandsFollowTheLoadedProject) {
-  RegisterExchangeCommands();
-  TStartedShell shell("de_DE.UTF-8", {});
+  TStartedShell shell("de_DE.UTF-8", {}, &RegisterExchangeCommands);
   ASSERT_TRUE(shell.Form);
   // Several of the commands are the maker's: hidden (and so disabled) for others.
   Q6().MakerMode = true;
@@ -57,11 +56,11 @@ TEST(ExchangeRegistration, AWindowOfBeforeTheRegistrationGetsItsCommandsOnce) {
 }
 
 TEST(ExchangeRegistration, TheDataRasterStepJoinsTheStartupOnce) {
-  RegisterExchangeCommands();
-  RegisterExchangeCommands();
   shelltest::TScopedEnv env;
   env.SetSystemLocale("de_DE.UTF-8");
   TScopedContext context;
+  RegisterExchangeCommands();
+  RegisterExchangeCommands();
   std::vector<std::string> steps;
   ASSERT_FALSE(RunStartup({}, [&](const std::string& step) { steps.push_back(step); }));
   EXPECT_EQ(std::count(steps.begin(), steps.end(), "data raster name"), 1);

@@ -35,8 +35,7 @@ bool Told(THeadlessUI& ui, const std::string& text) {
 }
 
 TEST(RasterCommands, UpdateLoadAndUnloadTheChosenRaster) {
-  RegisterExchangeCommands();
-  TStartedShell shell("de_DE.UTF-8", {});
+  TStartedShell shell("de_DE.UTF-8", {}, &RegisterExchangeCommands);
   ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
   QAction* load = shell.Form->FindAction(QStringLiteral("MnuLoadDataRaster"));
   QAction* update = shell.Form->FindAction(QStringLiteral("MnuUpdateDataraster"));
@@ -69,8 +68,7 @@ TEST(RasterCommands, UpdateLoadAndUnloadTheChosenRaster) {
 }
 
 TEST(RasterCommands, ADamagedRasterIsNamedAndNothingChanges) {
-  RegisterExchangeCommands();
-  TStartedShell shell("de_DE.UTF-8", {});
+  TStartedShell shell("de_DE.UTF-8", {}, &RegisterExchangeCommands);
   ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
   TTempFolder folder;
   const std::filesystem::path file = folder.Path() / "kaputt.xlsx";
@@ -86,8 +84,7 @@ TEST(RasterCommands, ADamagedRasterIsNamedAndNothingChanges) {
 }
 
 TEST(RasterCommands, TheBundledProjectsRasterLiesBesideItAndLoadsFromTheDialogsStart) {
-  RegisterExchangeCommands();
-  TStartedShell shell("de_DE.UTF-8", {});
+  TStartedShell shell("de_DE.UTF-8", {}, &RegisterExchangeCommands);
   ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
   const std::filesystem::path raster = BundledProject().parent_path() / DataRaster().RasterFileName;
   ASSERT_TRUE(std::filesystem::is_regular_file(raster)) << raster;
@@ -105,8 +102,7 @@ TEST(RasterCommands, TheBundledProjectsRasterLiesBesideItAndLoadsFromTheDialogsS
 }
 
 TEST(RasterCommands, TheUpdateWritesANewRasterUnderANewName) {
-  RegisterExchangeCommands();
-  TStartedShell shell("de_DE.UTF-8", {});
+  TStartedShell shell("de_DE.UTF-8", {}, &RegisterExchangeCommands);
   ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
   TTempFolder folder;
   const std::filesystem::path file = folder.Path() / "neu.xlsx";

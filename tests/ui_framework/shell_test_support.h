@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,12 +67,17 @@ inline std::string BundledBase() { return (DataDir() / "data" / "standard").stri
 
 /// A program started as the program starts, on a system with the locale
 /// `systemLocale`: its own context with a headless user interface, the
-/// user-interface language of the start, the start-up and (when it did not
-/// fail) the main window for the command line. Everything is taken down and
-/// the German texts are back at the end.
+/// registrations of the libraries above the framework (`registerLibraries`,
+/// run in that context first, as the program's main does before it runs),
+/// the user-interface language of the start, the start-up and (when it did
+/// not fail) the main window for the command line. Everything is taken down
+/// and the German texts are back at the end.
 class TStartedShell {
  public:
-  TStartedShell(const char* systemLocale, const std::vector<std::string>& args) : FInstalled(FUI) {
+  TStartedShell(const char* systemLocale, const std::vector<std::string>& args,
+                const std::function<void()>& registerLibraries = {})
+      : FInstalled(FUI) {
+    if (registerLibraries) registerLibraries();
     FEnv.SetSystemLocale(systemLocale);
     Plan = PlanStartup(ParseCommandLine(args), SystemPrimaryLanguage());
     SetUiLanguage(StartupTranslationCode());

@@ -213,23 +213,6 @@ class TStubbornWindow : public TQ6Window {
   int Asked = 0;
 };
 
-/// Puts the program's window manager factories of `kinds` back at the end.
-class TScopedFactories {
- public:
-  explicit TScopedFactories(std::vector<TWindowKind> kinds) : FKinds(std::move(kinds)) {
-    for (const TWindowKind kind : FKinds) FSaved.push_back(WindowManager().SetFactory(kind, {}));
-  }
-  ~TScopedFactories() {
-    for (std::size_t i = 0; i < FKinds.size(); ++i) WindowManager().SetFactory(FKinds[i], FSaved[i]);
-  }
-  TScopedFactories(const TScopedFactories&) = delete;
-  TScopedFactories& operator=(const TScopedFactories&) = delete;
-
- private:
-  std::vector<TWindowKind> FKinds;
-  std::vector<TWindowFactory> FSaved;
-};
-
 /// The started program with the bundled project open.
 struct TShellWithProject {
   TShellWithProject() : Shell("de_DE.UTF-8", {}) {
@@ -269,15 +252,10 @@ TEST(WindowManager, CloseAllChildWindowsStopsAtAWindowThatRefusesAndSaysSo) {
 }
 
 TEST(WindowManager, TheMainWindowsCommandsOpenTheirWindows) {
-  const std::vector<TWindowKind> kinds{TWindowKind::Products, TWindowKind::Owners, TWindowKind::Scenarios,
-                                       TWindowKind::Locations};
-  TScopedFactories restore(kinds);
   TCountingFactory products, owners, scenarios;
-  WindowManager().SetFactory(TWindowKind::Products, products.Make());
-  WindowManager().SetFactory(TWindowKind::Owners, owners.Make());
-  WindowManager().SetFactory(TWindowKind::Scenarios, scenarios.Make());
   {
     shelltest::TStartedShell bare("de_DE.UTF-8", {});
+    WindowManager().SetFactory(TWindowKind::Products, products.Make());
     // Without a project only the user list can open.
     EXPECT_FALSE(bare.Form->FindAction(QStringLiteral("ActProducts"))->isEnabled());
     EXPECT_TRUE(bare.Form->FindAction(QStringLiteral("MnuUsers"))->isEnabled());
@@ -289,6 +267,9 @@ TEST(WindowManager, TheMainWindowsCommandsOpenTheirWindows) {
     bare.Form->CloseAllChildWindows();
   }
   TShellWithProject program;
+  WindowManager().SetFactory(TWindowKind::Products, products.Make());
+  WindowManager().SetFactory(TWindowKind::Owners, owners.Make());
+  WindowManager().SetFactory(TWindowKind::Scenarios, scenarios.Make());
   // The data commands take their states as their menu opens; each list
   // command needs objects in its collection, and the bundled project has no
   // emission standards.

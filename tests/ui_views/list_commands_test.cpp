@@ -1,7 +1,8 @@
 // The list window commands on the bundled project: the No/All question of
 // owner, source and colour, copying the GUID, replacing links only in the
 // objects the user may edit, the question before a collection file is
-// replaced, and HTML pages of same-named objects under names of their own.
+// replaced, HTML pages of same-named objects under names of their own, and
+// the one workbook folder the list shares with the workbook dialogs.
 
 #include "ui/views/lists/list_commands.h"
 
@@ -16,8 +17,10 @@
 #include "exchange/workbook/data_raster.h"
 #include "exchange/workbook/object_workbooks.h"
 #include "refdata/categories.h"
+#include "ui/framework/base/workbook_folder.h"
 #include "ui/framework/controls/object_combo.h"
 #include "ui/framework/dialogs/generic_dialogs.h"
+#include "ui/framework/reports/report_services.h"
 #include "ui/framework/richtext/format_bar.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"
@@ -333,6 +336,33 @@ TEST_F(ListCommandsTest, WithoutALoadedRasterTheWorkbookExportSaysSoOnceAndAsksN
                           [](const std::string& text) { return text.rfind(Tr("Bitte zunächst Datenraster laden"), 0) == 0; }),
             1);
   for (const auto& entry : std::filesystem::directory_iterator(Folder)) EXPECT_NE(entry.path().extension(), ".xlsx");
+}
+
+TEST_F(ListCommandsTest, TheListsWorkbookExportAndTheWorkbookDialogsKeepOneFolder) {
+  InstallObjectWorkbooks();
+  LoadDataRaster(NewDataRasterWorkbook(), "l-dataraster_en.xlsx");
+  const std::filesystem::path written = Folder / "written";
+  const std::filesystem::path all = Folder / "all";
+  std::filesystem::create_directories(written);
+  std::filesystem::create_directories(all);
+  EXPECT_TRUE(LastWorkbookFolder().empty()) << "a new session knows no workbook folder yet";
+  // One workbook written: the list's export of all starts where it went ...
+  RememberWorkbookFolder(written / "one.xlsx");
+  Selection.Visible.clear();  // only the folders count here
+  std::filesystem::path offered;
+  TListFileDialogs dialogs;
+  dialogs.ChooseFolder = [&](QWidget*, const QString&, const std::filesystem::path& start) {
+    offered = start;
+    return std::optional(all);
+  };
+  const TListFileDialogs previous = SetListFileDialogs(dialogs);
+  Run("ActExportExcelAll");
+  SetListFileDialogs(previous);
+  EXPECT_EQ(offered, written);
+  // ... and the next workbook dialog opens where the list's workbooks went.
+  EXPECT_EQ(WorkbookFolder().toStdString(), all.string());
+  EXPECT_EQ(ExcelSaveDialogSettings().Folder.toStdString(), all.string());
+  ClearDataRasterLinks();
 }
 
 TEST_F(ListCommandsTest, WorkbooksOfSameNamedObjectsAreAllWrittenAndCounted) {

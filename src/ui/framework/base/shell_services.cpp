@@ -17,6 +17,7 @@
 #include "refdata/nace.h"
 #include "refdata/name_library.h"
 #include "refdata/snap.h"
+#include "ui/framework/base/shell_state.h"
 
 #include <algorithm>
 #include <utility>
@@ -57,11 +58,12 @@ constexpr TStartupStep kStartupSteps[] = {
     {"units of measure", [](const TStartupOptions&) { BuildUnitTable(); }},
 };
 
+struct TAddedStartupSteps {
+  std::vector<std::pair<std::string, void (*)()>> Steps;
+};
+
 /// The steps of the libraries above the shell, in the order added.
-std::vector<std::pair<std::string, void (*)()>>& AddedStartupSteps() {
-  static std::vector<std::pair<std::string, void (*)()>> steps;
-  return steps;
-}
+std::vector<std::pair<std::string, void (*)()>>& AddedStartupSteps() { return ShellState<TAddedStartupSteps>().Steps; }
 
 }  // namespace
 
@@ -265,10 +267,11 @@ void InvertCalcLHV() {
 
 namespace {
 
-std::function<bool()>& DataRasterLoadedQuery() {
-  static std::function<bool()> query;
-  return query;
-}
+struct TDataRasterLoadedQuery {
+  std::function<bool()> Query;
+};
+
+std::function<bool()>& DataRasterLoadedQuery() { return ShellState<TDataRasterLoadedQuery>().Query; }
 
 }  // namespace
 

@@ -1,6 +1,10 @@
 /// State of the windows that lasts as long as the program: kept in the
 /// context as a part of the shell's layer, created on first use and torn down
 /// with the context, so that a test or a new session starts from nothing.
+/// What the libraries above the framework register (editor and window makers,
+/// main-window commands, start-up steps, the workbook export) is such state
+/// too: the program's main registers into the context the program then runs
+/// in, and a test registers into its own.
 #ifndef UI_FRAMEWORK_BASE_SHELL_STATE_H
 #define UI_FRAMEWORK_BASE_SHELL_STATE_H
 

@@ -5,7 +5,8 @@
 namespace lirvo {
 
 std::int64_t SteadyMilliseconds() {
-  static QElapsedTimer timer = [] {
+  // Started once and only read after: the one origin of the clock.
+  static const QElapsedTimer timer = [] {
     QElapsedTimer started;
     started.start();
     return started;

@@ -1,6 +1,7 @@
 #include "ui/framework/grids/table_clipboard.h"
 
 #include "core/errors.h"
+#include "ui/framework/base/shell_state.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -203,10 +204,11 @@ namespace {
 
 /// The data this program put on the clipboard last; the clipboard owns it
 /// and deletes it when something else takes the clipboard.
-QPointer<QMimeData>& OwnTableData() {
-  static QPointer<QMimeData> data;
-  return data;
-}
+struct TOwnTableData {
+  QPointer<QMimeData> Data;
+};
+
+QPointer<QMimeData>& OwnTableData() { return ShellState<TOwnTableData>().Data; }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "ui/framework/reports/report_services.h"
 #include "ui/framework/grids/table_clipboard.h"
 #include "ui/framework/base/ui_text.h"
+#include "ui/framework/base/shell_state.h"
 
 #include <QAction>
 #include <QApplication>
@@ -361,10 +362,11 @@ void TQ6BasicTable::ExportToExcel() {
 
 namespace {
 
-TTableWorkbookExport& InstalledWorkbookExport() {
-  static TTableWorkbookExport exporter;
-  return exporter;
-}
+struct TInstalledWorkbookExport {
+  TTableWorkbookExport Exporter;
+};
+
+TTableWorkbookExport& InstalledWorkbookExport() { return ShellState<TInstalledWorkbookExport>().Exporter; }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "core/file_extensions.h"
 #include "core/rich_text.h"
 #include "ui/framework/base/ui_text.h"
+#include "ui/framework/base/workbook_folder.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -29,25 +30,14 @@ TSaveDialogSettings ExcelSaveDialogSettings() {
   return settings;
 }
 
-namespace {
-
-QString& RememberedWorkbookFolder() {
-  static QString folder;
-  return folder;
-}
-
-}  // namespace
-
 QString WorkbookFolder() {
-  for (const QString& folder : {RememberedWorkbookFolder(),
+  for (const QString& folder : {QString::fromStdString(LastWorkbookFolder().string()),
                                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)})
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
   return QDir::homePath();
 }
 
-void RememberWorkbookFolder(const std::filesystem::path& file) {
-  RememberedWorkbookFolder() = QString::fromStdString(file.parent_path().string());
-}
+void RememberWorkbookFolder(const std::filesystem::path& file) { SetLastWorkbookFolder(file.parent_path()); }
 
 void AddExcelFilter(QFileDialog& dialog) {
   if (dialog.acceptMode() != QFileDialog::AcceptOpen)

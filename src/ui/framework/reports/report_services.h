@@ -33,8 +33,8 @@ struct TSaveDialogSettings {
 /// (.xlsx), opening in WorkbookFolder().
 TSaveDialogSettings ExcelSaveDialogSettings();
 
-/// The folder the workbook dialogs open in: that of the workbook last written
-/// or read in this session while it exists, else the user's documents folder
+/// The folder the workbook dialogs open in: the last workbook folder of the
+/// session (LastWorkbookFolder) while it exists, else the user's documents folder
 /// while it exists, else the home folder; never the program's own folder,
 /// which is not writable once installed.
 QString WorkbookFolder();

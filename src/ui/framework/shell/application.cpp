@@ -36,7 +36,10 @@ namespace lirvo {
 
 namespace {
 
-/// The write end of the pipe through which a stop signal reaches the event loop.
+/// The write end of the pipe through which a stop signal reaches the event
+/// loop. The one program-wide variable of the shell outside its state: a
+/// signal handler may reach nothing else (no context, no allocation), and
+/// the handler and the pipe belong to the process, not to a session.
 int gStopPipeWrite = -1;
 
 /// The main window of the running program; nullptr before it exists.

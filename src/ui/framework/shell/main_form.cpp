@@ -12,6 +12,7 @@
 #include "ui/framework/windows/object_editor.h"
 #include "ui/framework/windows/object_info.h"
 #include "ui/framework/windows/window_manager.h"
+#include "ui/framework/base/shell_state.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -413,11 +414,12 @@ void TLirvoMainForm::ConnectBuiltCommands() {
 
 namespace {
 
+struct TInstalledMainFormCommands {
+  std::map<std::string, TMainFormCommands> ByKey;
+};
+
 /// The installed commands of the libraries above the shell, by key.
-std::map<std::string, TMainFormCommands>& InstalledCommands() {
-  static std::map<std::string, TMainFormCommands> installed;
-  return installed;
-}
+std::map<std::string, TMainFormCommands>& InstalledCommands() { return ShellState<TInstalledMainFormCommands>().ByKey; }
 
 }  // namespace
 

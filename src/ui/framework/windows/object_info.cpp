@@ -15,6 +15,7 @@
 #include "ui/framework/windows/object_window.h"
 #include "ui/framework/richtext/rtf_document.h"
 #include "ui/framework/base/ui_text.h"
+#include "ui/framework/base/shell_state.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -202,10 +203,10 @@ QString TFormObjectInfo::LinkHint(const QUrl& url) const {
 }
 
 namespace {
-TCommentWindowOpener& CommentOpenerSlot() {
-  static TCommentWindowOpener opener;
-  return opener;
-}
+struct TInstalledCommentOpener {
+  TCommentWindowOpener Opener;
+};
+TCommentWindowOpener& CommentOpenerSlot() { return ShellState<TInstalledCommentOpener>().Opener; }
 }  // namespace
 
 TCommentWindowOpener SetCommentWindowOpener(TCommentWindowOpener opener) {

@@ -6,6 +6,7 @@
 #include "core/root_object.h"
 #include "core/units.h"
 #include "ui/framework/base/ui_text.h"
+#include "ui/framework/base/shell_state.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -159,9 +160,12 @@ void CommitPendingInput(QWidget& window) {
 
 namespace {
 
+struct TEditorWindowFactories {
+  std::map<std::string, TEditorWindowFactory, std::less<>> ByClass;
+};
+
 std::map<std::string, TEditorWindowFactory, std::less<>>& EditorWindowFactories() {
-  static std::map<std::string, TEditorWindowFactory, std::less<>> factories;
-  return factories;
+  return ShellState<TEditorWindowFactories>().ByClass;
 }
 
 }  // namespace

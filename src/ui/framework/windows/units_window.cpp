@@ -9,6 +9,7 @@
 #include "ui/framework/dialogs/ok_cancel_dialog.h"
 #include "ui/framework/grids/grid_kinds.h"
 #include "ui/framework/base/ui_text.h"
+#include "ui/framework/base/shell_state.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,10 +80,13 @@ void FillFamilyCombo(QComboBox& combo, const TPhysEinheit& family) {
   combo.setCurrentIndex(family.No() - 1);
 }
 
-QPointer<TFormUnits>& UnitsHolder() {
-  static QPointer<TFormUnits> holder;
-  return holder;
-}
+/// The unit window while it is open; it empties itself when the window is
+/// deleted, whether before or after the session that opened it.
+struct TUnitsWindowHolder {
+  QPointer<TFormUnits> Window;
+};
+
+QPointer<TFormUnits>& UnitsHolder() { return ShellState<TUnitsWindowHolder>().Window; }
 
 // The user currencies that keep a GUID of their own whatever the settings hold.
 TGUID CurrencyGuidFor(const std::string& name) {

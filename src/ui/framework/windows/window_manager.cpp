@@ -5,6 +5,7 @@
 #include "core/ui_services.h"
 #include "project/project.h"
 #include "ui/framework/windows/result_window.h"
+#include "ui/framework/base/shell_state.h"
 
 #include <optional>
 #include <utility>
@@ -96,10 +97,7 @@ TQ6Window* TWindowManager::ShowScenarios(int page) {
 
 void ShowNotYetAvailable() { Q6().UI().ShowMessage(Tr("Dieses Fenster ist noch nicht verfügbar.")); }
 
-TWindowManager& WindowManager() {
-  static TWindowManager manager;
-  return manager;
-}
+TWindowManager& WindowManager() { return ShellState<TWindowManager>(); }
 
 void ShowProducts() { WindowManager().Show(TWindowKind::Products); }
 void ShowProcesses() { WindowManager().Show(TWindowKind::Processes); }

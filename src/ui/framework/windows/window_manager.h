@@ -94,7 +94,9 @@ class TWindowManager {
   std::array<TWindowFactory, kWindowKindCount> FFactories;
 };
 
-/// The program's window manager.
+/// The window manager of the current context: a new session starts with no
+/// window and no factory. A window outliving its session is only forgotten
+/// (its holder empties itself), never reached.
 TWindowManager& WindowManager();
 
 /// Says that the window a command opens is not available yet.

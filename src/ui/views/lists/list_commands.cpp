@@ -21,6 +21,7 @@
 #include "ui/framework/base/ui_text.h"
 #include "ui/views/lists/selection_dialogs.h"
 #include "ui/framework/base/shell_state.h"
+#include "ui/framework/base/workbook_folder.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -241,12 +242,6 @@ void RemoveReference(const TListSelection& selection) {
   });
 }
 
-/// The folder "Export Excel (alle)" chose last.
-std::filesystem::path& ExcelExportFolder() {
-  static std::filesystem::path folder;
-  return folder;
-}
-
 }  // namespace
 
 int ExportVisibleToWorkbooks(const TListSelection& selection, const std::filesystem::path& folder) {
@@ -277,10 +272,12 @@ namespace {
 void ExportExcelAll(const TListSelection& selection) {
   // One message for a missing raster, not one per object.
   if (WorkbookExchange() == nullptr || !CheckDataRasterLoaded()) return;
+  // The workbooks go where the workbook dialogs open, and the next one
+  // opens where they went.
   const auto folder = ChooseFolder(selection.Window, QStringLiteral("Wähle Verzeichnis (vorhandene Dateien werdenen überschrieben)"),
-                                   ExcelExportFolder());
+                                   WorkbookFolder().toStdString());
   if (!folder) return;
-  ExcelExportFolder() = *folder;
+  SetLastWorkbookFolder(*folder);
   const int exported = ExportVisibleToWorkbooks(selection, *folder);
   if (exported > 0) Q6().UI().ShowMessage(TrFormat("%d  Objects exported to Excel", std::to_string(exported)));
 }
