@@ -1,9 +1,13 @@
 // Writes the data raster of the bundled default project, one workbook per
 // language of the interface, so that the workbook exports and imports work
-// from a fresh installation. Arguments: the project's products file, the
-// installation's owner file, the folder the rasters go to, the language codes.
+// from a fresh installation. Each raster names what the program itself names
+// (the guest, the review states) in its language, as the program shows them
+// to a user of that language. Arguments: the project's products file, the
+// installation's owner file, the folder of the translation catalogues, the
+// folder the rasters go to, the language codes.
 #include "core/context.h"
 #include "core/owners.h"
+#include "core/translate.h"
 #include "core/unit_table.h"
 #include "exchange/workbook/data_raster.h"
 #include "project/project.h"
@@ -18,8 +22,8 @@
 #include <string>
 
 int main(int argc, char** argv) {
-  if (argc < 5) {
-    std::cerr << "usage: " << argv[0] << " PRODUCTS-FILE OWNER-FILE FOLDER LANGUAGE...\n";
+  if (argc < 6) {
+    std::cerr << "usage: " << argv[0] << " PRODUCTS-FILE OWNER-FILE LOCALE-FOLDER FOLDER LANGUAGE...\n";
     return 2;
   }
   try {
@@ -30,10 +34,12 @@ int main(int argc, char** argv) {
     lirvo::BuildUnitTable();
     lirvo::RegisterAllModelClasses();
     lirvo::LoadOwnerList({{}, argv[2]});
-    const std::filesystem::path folder = argv[3];
+    const std::string localeFolder = argv[3];
+    const std::filesystem::path folder = argv[4];
     std::filesystem::create_directories(folder);
-    for (int i = 4; i < argc; ++i) {
+    for (int i = 5; i < argc; ++i) {
       const std::string code = argv[i];
+      lirvo::SetupTranslation(localeFolder, code);
       lirvo::ChangeDataLanguage(code);
       std::string failure;
       if (!lirvo::LoadProject(argv[1], true, &failure)) throw std::runtime_error(failure);

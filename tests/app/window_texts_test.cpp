@@ -207,14 +207,14 @@ TEST(WindowTexts, TheHelpNamesThePagesOfTheScenarioWindowsAsTheirTabsRead) {
 }
 
 TEST(WindowTexts, TheOwnerOfAScenarioWorkbookIsNamedInTheLanguageOfTheMoment) {
-  // The bundled raster holds the guest as the program's German text; the
-  // workbook written in another language shows the guest in that language.
+  // The German raster names the guest "Gast"; a workbook written through it
+  // in another language shows the guest in the language it is written in.
   TStartedShell shell("de_DE.UTF-8", {shelltest::BundledProject().string()});
   shell.Tick();
   for (const char* language : {"en", "fr"}) {
     SCOPED_TRACE(language);
     SetUiLanguage(language);
-    LoadDataRaster(Q6().InstallDataDir() / "data" / (std::string("l-dataraster_") + language + ".xlsx"));
+    LoadDataRaster(Q6().InstallDataDir() / "data" / "l-dataraster_de.xlsx");
     ASSERT_TRUE(DataRaster().DataRasterLoaded);
     TLirvoCollection& scenarios = *ProjectCollection(TCollectionSlot::Scenarios);
     auto* scenario = dynamic_cast<TScenario*>(scenarios.Object(0));

@@ -10,6 +10,7 @@
 #include "ui_framework/shell_test_support.h"
 #include "temp_folder.h"
 #include "core/lirvo_collection.h"
+#include "core/enum_texts.h"
 #include "core/translate.h"
 #include "project/project.h"
 #include "ui/framework/shell/main_form.h"
@@ -18,8 +19,12 @@
 
 #include <QAction>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <variant>
+#include <vector>
 
 namespace lirvo {
 namespace {
@@ -113,6 +118,50 @@ TEST(RasterCommands, TheUpdateWritesANewRasterUnderANewName) {
   shell.Form->FindAction(QStringLiteral("MnuLoadDataRaster"))->trigger();
   ASSERT_TRUE(DataRaster().DataRasterLoaded);
   EXPECT_FALSE(DataRaster().ProductLinks.empty());
+}
+
+/// Every text cell of the sheet.
+std::vector<std::string> SheetTexts(const TWorksheet& sheet) {
+  std::vector<std::string> texts;
+  for (const auto& [at, cell] : sheet.Cells())
+    if (const auto* text = std::get_if<std::string>(&cell.Value)) texts.push_back(*text);
+  return texts;
+}
+
+bool Holds(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST(RasterCommands, EachLanguagesBundledRasterHoldsTheProgramsTextsInThatLanguage) {
+  // The raster a user's language picks names the guest and the review states
+  // as the program names them in that language, not in its German source texts.
+  struct TCase {
+    const char* Locale;
+    const char* Code;
+  };
+  for (const TCase& c : {TCase{"de_DE.UTF-8", "de"}, TCase{"en_GB.UTF-8", "en"}, TCase{"fr_FR.UTF-8", "fr"},
+                         TCase{"es_ES.UTF-8", "es"}, TCase{"cs_CZ.UTF-8", "cs"}, TCase{"pt_PT.UTF-8", "pt"}}) {
+    SCOPED_TRACE(c.Locale);
+    TStartedShell shell(c.Locale, {});
+    ASSERT_EQ(DataRaster().RasterFileName, std::string("l-dataraster_") + c.Code + ".xlsx");
+    const TWorkbook raster = TWorkbook::Open(BundledProject().parent_path() / DataRaster().RasterFileName);
+    std::vector<std::string> owners;
+    for (const char* sheet : {"nam", "org"}) {
+      ASSERT_NE(raster.FindSheet(sheet), nullptr) << sheet;
+      for (std::string& text : SheetTexts(*raster.FindSheet(sheet))) owners.push_back(std::move(text));
+    }
+    EXPECT_TRUE(Holds(owners, Tr("Gast"))) << Tr("Gast");
+    if (std::string(c.Code) != "de") {
+      ASSERT_NE(Tr("Gast"), "Gast");
+      EXPECT_FALSE(Holds(owners, "Gast"));
+    }
+    const TWorksheet* meta = raster.FindSheet("meta0");
+    ASSERT_NE(meta, nullptr);
+    for (int state = 0; state < 4; ++state)
+      EXPECT_EQ(meta->Cell(28 + state, 1).Value,
+                TCellValue(ReviewStatusText(static_cast<TReviewStatus>(state))))
+          << "row " << 28 + state;
+  }
 }
 
 TEST(RasterCommands, TheMissingRasterMessageSaysHowToLoadOne) {
