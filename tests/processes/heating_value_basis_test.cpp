@@ -4,6 +4,7 @@
 // lower heating value on the upper one.
 #include "combustion_test_support.h"
 #include "core/check_flags.h"
+#include "core/context.h"
 #include "core/errors.h"
 #include "core/settings.h"
 #include "core/unit_table.h"
@@ -39,6 +40,7 @@ struct TFuelSites {
     Field.SetLeistung(10);
     Field.SetBenutzung(5000);
     UnitEnergy().SetNo(0);
+    Q6().Resources100 = false;  // the field's efficiency counts
   }
   TFuelEnv Env;
   TRessource& Deposit = Env.AddProduct(realtest::MakeProduct<TRessource>("Erdgaslagerstätte", 90));

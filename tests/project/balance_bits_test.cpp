@@ -102,7 +102,8 @@ TEST(BalanceBits, TheBundledProjectOnTheUpperHeatingValueKeepsEveryBit) {
   ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
   TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
   GetInitFile().SetCalcLHV(false);
-  for (const TCase c : {TCase{0, "?"}, TCase{1, "?"}, TCase{2, "?"}, TCase{3, "?"}, TCase{4, "?"}}) {
+  for (const TCase c : {TCase{0, "f1de19a630f19711"}, TCase{1, "c668e96381cea597"}, TCase{2, "09634a44fbfbfd32"},
+                       TCase{3, "7925a3e05476e595"}, TCase{4, "9fb59a57cfc086cc"}}) {
     SCOPED_TRACE("scenario " + std::to_string(c.scenario));
     scenarios.SetActObject(scenarios.Object(c.scenario));
     Q6().LowerCalcState(TCalcState::OutOfDate);
