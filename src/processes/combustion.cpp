@@ -10,7 +10,6 @@
 #include "core/links.h"
 #include "core/push_program.h"
 #include "core/restore_on_exit.h"
-#include "core/settings.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "processes/cost_record.h"
@@ -219,9 +218,9 @@ double TVerbrennung::FuelCO2Factor(int nf) const {
   }
   const TBrennstoff* fuel = FFuel[Slot(nf)];
   if (!fuel) return 0;
-  double factor = fuel->BrEFCO2() * fuel->FossilShare() * GetReleaseFactor(12) / NetEta();
-  if (!GetInitFile().CalcLHV()) factor /= fuel->LHVHHVFactor();
-  return factor;
+  // BrEFCO2 is per unit of the heating value the settings choose; the
+  // plant's factors are per unit on the lower one.
+  return fuel->BrEFCO2() * fuel->FossilShare() * GetReleaseFactor(12) / NetEta() / HeatingValueShowFactor(fuel);
 }
 
 double TVerbrennung::GetEF(TEI_All ei) const {

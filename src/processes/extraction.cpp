@@ -11,7 +11,6 @@
 #include "core/errors.h"
 #include "core/links.h"
 #include "core/push_program.h"
-#include "core/settings.h"
 #include "core/unit_table.h"
 #include "refdata/balance_products.h"
 #include "refdata/categories.h"
@@ -20,6 +19,7 @@
 #include "refdata/solid_liquid_fuels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -224,10 +224,13 @@ double TPEGewinnung::GetResKEA(int Opt) const {
   return FUmsatzKEV[OptionSlot(Opt, "TPEGewinnung.GetResKEA")] / turnover;
 }
 
-double TPEGewinnung::HeatingValueDivisor() const {
-  const TProdukt* output = OutputOf(*this);
-  if (Q6().Settings().CalcLHV() || !IsProductOf(output, TProductClass::Brennstoff)) return 1;
-  return output->LHVHHVFactor();
+TCheckFlags TPEGewinnung::Check() {
+  TCheckFlags flags = TGewinnung::Check();
+  // On the upper heating value every energy booked is divided by the fuel's
+  // ratio; a fuel without one would turn the energy demand of the whole
+  // balance into no number.
+  if (std::isnan(HeatingValueShowFactor(GetErzeugnis()))) flags |= TCheckFlag::FaultyOutput;
+  return flags;
 }
 
 void TPEGewinnung::BookResourceUse(int Opt, int ge) {
@@ -243,7 +246,7 @@ void TPEGewinnung::BookResourceUse(int Opt, int ge) {
   // The mass taken is the amount on the lower heating value, which is what
   // the specific weight refers to.
   resource->AddUmsatz(TRessourceUmsatz::tru_Ressource, scope, Opt, ge, output->GetSpecWeight() * m);
-  m /= HeatingValueDivisor();
+  m /= HeatingValueShowFactor(output);
   resource->AddUmsatz(TRessourceUmsatz::tru_KEA, scope, Opt, ge, m);
   results.KEA.At(kind, ge).AddValue(scope, Opt, m);
   resource->AddUmsatz(TRessourceUmsatz::tru_KEV, scope, Opt, ge, m);
@@ -264,7 +267,7 @@ void TPEGewinnung::KeaUmbuchung(double r, int Opt, int ge) {
   FUmsatzKEV[OptionSlot(Opt, "TPEGewinnung.KeaUmbuchung")] -= r;
   // r is an amount on the lower heating value; the consumption was booked
   // on the heating value the calculation uses.
-  const double energy = r / HeatingValueDivisor();
+  const double energy = r / HeatingValueShowFactor(output);
   resource->AddUmsatz(TRessourceUmsatz::tru_KEV, scope, Opt, ge, -energy);
   results.KEV.At(kind, ge).AddValue(scope, Opt, -energy);
   const double mass = r * output->GetSpecWeight();
@@ -281,7 +284,7 @@ TExtractionFigures TPEGewinnung::CapacityFigures() const {
   TExtractionFigures f;
   const TProdukt* output = OutputOf(*this);
   const double yearly = JahresMenge(ReportHours());
-  f.Yield = yearly / HeatingValueDivisor();
+  f.Yield = yearly / HeatingValueShowFactor(output);
   if (IsProductOf(output, TProductClass::Material) || IsProductOf(output, TProductClass::MateriellerET)) {
     f.YieldMass = yearly * SpecWeightOf(output);
     if (const auto* fuel = dynamic_cast<const TFBrennstoff*>(output))

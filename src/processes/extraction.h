@@ -179,6 +179,10 @@ class TPEGewinnung : public TGewinnung {
 
   /// "A8".
   std::string GetClassCode() const override;
+  /// The extraction's flags, plus FaultyOutput when the settings choose the
+  /// upper heating value and the output fuel has no ratio of its heating
+  /// values (HeatingValueShowFactor gives no number).
+  TCheckFlags Check() override;
   /// 1/η for the resource (or no product) of the resource's kind, else 0
   /// (also without resource).
   double DirectKeaFactor(const TLirvoObject* aProduct, TRessourceKind kind) const override;
@@ -213,9 +217,6 @@ class TPEGewinnung : public TGewinnung {
   void ClearResults() override;
 
  private:
-  /// The output's LHV/HHV factor when the calculation uses upper heating
-  /// values and the output is a fuel; else 1.
-  double HeatingValueDivisor() const;
   static std::size_t OptionSlot(int Opt, const char* routine);
 
   std::array<double, kMaxOption + 1> FUmsatzKEV{};

@@ -282,7 +282,7 @@ std::string TProzess::ErzeugnisName() const { return FLErzeugnis ? FLErzeugnis->
 std::string TProzess::ErzeugnisNameHV() const {
   std::string name = ErzeugnisName();
   if (!IsProductOf(GetErzeugnis(), TProductClass::Brennstoff)) return name;
-  return name + " (" + (GetInitFile().CalcLHV() ? Tr("Heizwert") : Tr("Brennwert")) + ")";
+  return name + " (" + (ShownOnUpperHeatingValue() ? Tr("Brennwert") : Tr("Heizwert")) + ")";
 }
 
 std::string TProzess::ErzeugnisEinheitName() const { return ErzeugnisEinheit().Name(); }
@@ -505,11 +505,9 @@ EQ6Error TProzess::NonFiniteThroughputError() const {
 }
 
 double TProzess::DemandToOutputUnits(bool /*UseInput*/, double x) const {
-  const double w = ErzeugnisEinheit().w();
-  const TProdukt* product = AsProdukt(GetErzeugnis());
-  if (!GetInitFile().CalcLHV() && product && product->IsA(TProductClass::Brennstoff))
-    return x * product->LHVHHVFactor() / w;
-  return x / w;
+  // x is an amount of the output as shown; stored amounts of a fuel are on
+  // its lower heating value.
+  return x * HeatingValueShowFactor(GetErzeugnis()) / ErzeugnisEinheit().w();
 }
 
 void TProzess::CalcDemand(double x, bool Hold) {

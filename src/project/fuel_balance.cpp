@@ -114,8 +114,4 @@ double CombustionFuelUse(double turnover, double share, double netEta) {
   return turnover * share / netEta;
 }
 
-double OnChosenHeatingValue(double lhvAmount, double lhvHhvFactor, bool calcLHV) {
-  return lhvAmount / HeatingValueShowFactor(lhvHhvFactor, calcLHV);
-}
-
 }  // namespace lirvo

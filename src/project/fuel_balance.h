@@ -68,11 +68,6 @@ class TFuelBalance {
 /// efficiency; NaN when the net efficiency is 0 or not a number.
 double CombustionFuelUse(double turnover, double share, double netEta);
 
-/// An amount on the lower heating value as the settings show it: unchanged
-/// on the lower heating value, else divided by the fuel's LHV/HHV ratio; NaN
-/// when that ratio is 0 or not a number.
-double OnChosenHeatingValue(double lhvAmount, double lhvHhvFactor, bool calcLHV);
-
 }  // namespace lirvo
 
 #endif

@@ -4,9 +4,7 @@
 
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
-#include "core/context.h"
 #include "core/errors.h"
-#include "core/settings.h"
 
 #include <cmath>
 #include <string>
@@ -75,12 +73,7 @@ void TImmateriellerET::Load(TQ6BinaryReader& reader) {
 
 // --- TMateriellerET -----------------------------------------------------------
 
-double TMateriellerET::SpecWeightShown() const {
-  const double perLHV = GetSpecWeight();
-  return CalcLHV() ? perLHV : perLHV * LHVHHVFactor();
-}
-
-bool TMateriellerET::CalcLHV() { return Q6().Settings().CalcLHV(); }
+double TMateriellerET::SpecWeightShown() const { return GetSpecWeight() * HeatingValueShowFactor(this); }
 
 // --- TNichtBrennstoff ---------------------------------------------------------
 

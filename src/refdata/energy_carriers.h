@@ -96,16 +96,14 @@ class TMateriellerET : public TEnergietraeger {
   TProductClass ProductClass() const override { return TProductClass::MateriellerET; }
 
   /// The specific weight as the product's description shows it: GetSpecWeight
-  /// when the settings choose the lower heating value, else GetSpecWeight ×
-  /// LHVHHVFactor (per upper heating value). Reads the setting on every call.
+  /// × HeatingValueShowFactor, so per upper heating value when the settings
+  /// choose it for a fuel (NaN for a fuel without heating values there).
   double SpecWeightShown() const;
 
  protected:
   /// The carrier's rows, then "spezifisches Gewicht" (SpecWeightShown, mass
   /// per energy).
   void EnumClassProperties(TQ6HtmlTable& table) const override;
-  /// Whether the settings choose the lower heating value; read on every call.
-  static bool CalcLHV();
 };
 
 /// A material carrier that is not burnt (tag 21110, "A11").
@@ -252,7 +250,7 @@ class TBrennstoff : public TMateriellerET {
   /// Raises EQ6InternalError "Abstract call: " + `routine`.
   [[noreturn]] static void AbstractCall(const char* routine);
   /// The stored heating value the settings choose (FHu or FHo), read on every call.
-  double ChosenHeatingValue() const { return CalcLHV() ? FHu : FHo; }
+  double ChosenHeatingValue() const { return ShownOnUpperHeatingValue() ? FHo : FHu; }
 
   /// The stored lower and upper heating values (what GetHu and GetHo of the
   /// fuel classes build on); assigned without notification.

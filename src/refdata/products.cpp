@@ -218,11 +218,17 @@ double HeatingValueShowFactor(const TLirvoRootObject* object, bool calcLHV) {
 }
 
 double HeatingValueShowFactor(const TLirvoRootObject* object) {
-  return HeatingValueShowFactor(object, Q6().Settings().CalcLHV());
+  return HeatingValueShowFactor(object, !ShownOnUpperHeatingValue());
 }
 
+double HeatingValueShowFactor(double lhvHhvRatio) {
+  return HeatingValueShowFactor(lhvHhvRatio, !ShownOnUpperHeatingValue());
+}
+
+bool ShownOnUpperHeatingValue() { return !Q6().Settings().CalcLHV(); }
+
 bool ShownOnUpperHeatingValue(const TLirvoRootObject* object) {
-  return !Q6().Settings().CalcLHV() && IsProductOf(object, TProductClass::Brennstoff);
+  return ShownOnUpperHeatingValue() && IsProductOf(object, TProductClass::Brennstoff);
 }
 
 void RegisterProductClasses() {

@@ -219,8 +219,14 @@ double HeatingValueShowFactor(double lhvHhvRatio, bool calcLHV);
 /// is multiplied with to be shown (an amount of `object` itself is divided by
 /// it): 1 for anything but a fuel (nullptr too), else as above for its Hu / Ho.
 double HeatingValueShowFactor(const TLirvoRootObject* object, bool calcLHV);
-/// As above on the basis the settings choose.
+/// As above on the basis the settings choose (read now).
 double HeatingValueShowFactor(const TLirvoRootObject* object);
+/// The factor for a fuel of ratio `lhvHhvRatio` on the basis the settings
+/// choose (read now), for callers that hold the ratio but not the fuel.
+double HeatingValueShowFactor(double lhvHhvRatio);
+/// True when the settings show the amounts of fuels per upper heating value
+/// (read now); the basis of a figure that holds fuels only.
+bool ShownOnUpperHeatingValue();
 /// True when amounts of `object` are shown per upper heating value: the
 /// settings choose it and `object` is a fuel.
 bool ShownOnUpperHeatingValue(const TLirvoRootObject* object);

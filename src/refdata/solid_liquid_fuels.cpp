@@ -301,21 +301,21 @@ void TFBrennstoff::SetHu(double value) {
 double TFBrennstoff::DeltaHV() const { return SolidFuelDeltaHV(FComposition); }
 
 double TFBrennstoff::GetHoRech() const {
-  return CalcLHV() ? FHu + DeltaHV() : SolidFuelCoreHV(FComposition) + 9 * FComposition[sCH] * 0.025;
+  return ShownOnUpperHeatingValue() ? SolidFuelCoreHV(FComposition) + 9 * FComposition[sCH] * 0.025 : FHu + DeltaHV();
 }
 
 double TFBrennstoff::GetHuRech() const {
-  return CalcLHV() ? SolidFuelCoreHV(FComposition) - 0.025 * FComposition[sCW] : FHo - DeltaHV();
+  return ShownOnUpperHeatingValue() ? FHo - DeltaHV() : SolidFuelCoreHV(FComposition) - 0.025 * FComposition[sCW];
 }
 
 bool TFBrennstoff::Verbrennungsrechnung() {
   const bool result = SumOK();
-  if (CalcLHV()) {
-    FHu = SolidFuelClampHeatingValue(FHu, GetHuRech());
-    FHo = GetHoRech();
-  } else {
+  if (ShownOnUpperHeatingValue()) {
     FHo = SolidFuelClampHeatingValue(FHo, GetHoRech());
     FHu = GetHuRech();
+  } else {
+    FHu = SolidFuelClampHeatingValue(FHu, GetHuRech());
+    FHo = GetHoRech();
   }
   // A composition that does not burn has no mass per energy.
   SetESpezGewichtLHVDirect(FHu > 0 ? 1 / FHu : kNaN);

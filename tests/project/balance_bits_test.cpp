@@ -90,5 +90,29 @@ TEST(BalanceBits, TheBundledProjectKeepsEveryBitOfItsResults) {
   }
 }
 
+// On the upper heating value the extractions of fuels book their energy
+// divided by the fuel's ratio of heating values, and the CO2 of combustion
+// is turned by it: the hashes pin those figures too.
+TEST(BalanceBits, TheBundledProjectOnTheUpperHeatingValueKeepsEveryBit) {
+  struct TCase {
+    int scenario;
+    const char* hash;
+  };
+  projtest::TProjectEnv env;
+  ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
+  TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
+  GetInitFile().SetCalcLHV(false);
+  for (const TCase c : {TCase{0, "f1de19a630f19711"}, TCase{1, "c668e96381cea597"}, TCase{2, "09634a44fbfbfd32"},
+                       TCase{3, "7925a3e05476e595"}, TCase{4, "9fb59a57cfc086cc"}}) {
+    SCOPED_TRACE("scenario " + std::to_string(c.scenario));
+    scenarios.SetActObject(scenarios.Object(c.scenario));
+    Q6().LowerCalcState(TCalcState::OutOfDate);
+    ASSERT_TRUE(CalcBalance()) << LastBalanceReport();
+    const int options = GetActScenario()->CountOptions();
+    EXPECT_EQ(Hex(synth::BalanceHash(ResultStores("BalanceBits"), options)), c.hash);
+  }
+  GetInitFile().SetCalcLHV(true);
+}
+
 }  // namespace
 }  // namespace lirvo

@@ -227,7 +227,7 @@ TEST_F(FuelBalance, APlantWithoutNetEfficiencyLeavesItsCellUndefined) {
   EXPECT_TRUE(std::isnan(uses[1].Amount));
 }
 
-TEST(FuelBalanceArithmetic, CombustionTakesAndTheHeatingValueBasis) {
+TEST(FuelBalanceArithmetic, CombustionTakes) {
   struct TUse {
     double Turnover, Share, Eta, Expected;
   };
@@ -241,24 +241,6 @@ TEST(FuelBalanceArithmetic, CombustionTakesAndTheHeatingValueBasis) {
       EXPECT_TRUE(std::isnan(got)) << u.Eta;
     else
       EXPECT_DOUBLE_EQ(got, u.Expected) << u.Turnover << " " << u.Share << " " << u.Eta;
-  }
-  struct TBasis {
-    double Amount, Factor;
-    bool CalcLHV;
-    double Expected;
-  };
-  const TBasis bases[] = {
-      {9, 0.9, true, 9},    // the lower heating value: as computed
-      {9, 0.9, false, 10},  // 9 TJ on Hu are 10 TJ on Ho
-      {9, 0, true, 9},      // the factor is not needed
-      {9, 0, false, kNaN},  {9, kNaN, false, kNaN},
-  };
-  for (const TBasis& b : bases) {
-    const double got = OnChosenHeatingValue(b.Amount, b.Factor, b.CalcLHV);
-    if (std::isnan(b.Expected))
-      EXPECT_TRUE(std::isnan(got)) << b.Factor;
-    else
-      EXPECT_DOUBLE_EQ(got, b.Expected) << b.Factor << " " << b.CalcLHV;
   }
 }
 

@@ -160,6 +160,13 @@ TEST(Brennstoff, ShownSpecificWeightFollowsTheHeatingValueChoice) {
   TNichtBrennstoff coke;
   coke.FinishCreation();
   EXPECT_DOUBLE_EQ(coke.SpecWeightShown(), coke.GetSpecWeight());  // not a fuel: factor 1
+
+  // Without a lower heating value there is no weight per upper heating
+  // value: not available rather than 0 kg per TJ.
+  oil.SetHu(0);
+  EXPECT_TRUE(std::isnan(oil.SpecWeightShown()));
+  Q6().Settings().SetCalcLHV(true);
+  EXPECT_DOUBLE_EQ(oil.SpecWeightShown(), 25000);
 }
 
 TEST(Brennstoff, ShowFactorOfEveryHeatingValueCase) {
@@ -196,7 +203,14 @@ TEST(Brennstoff, ShowFactorOfEveryHeatingValueCase) {
       EXPECT_EQ(HeatingValueShowFactor(&fuel), c.Factor) << at;
       EXPECT_EQ(HeatingValueShowFactor(&fuel, c.CalcLHV), c.Factor) << at;
     }
+    // The ratio alone, on the basis the settings choose, gives the same.
+    const double byRatio = HeatingValueShowFactor(fuel.LHVHHVFactor());
+    if (std::isnan(c.Factor))
+      EXPECT_TRUE(std::isnan(byRatio)) << at;
+    else
+      EXPECT_EQ(byRatio, c.Factor) << at;
     EXPECT_EQ(ShownOnUpperHeatingValue(&fuel), c.Upper) << at;
+    EXPECT_EQ(ShownOnUpperHeatingValue(), c.Upper) << at;
   }
   // Anything but a fuel is shown as stored on either basis.
   TNichtBrennstoff coke;
@@ -207,6 +221,31 @@ TEST(Brennstoff, ShowFactorOfEveryHeatingValueCase) {
     EXPECT_EQ(HeatingValueShowFactor(nullptr), 1);
     EXPECT_FALSE(ShownOnUpperHeatingValue(&coke));
     EXPECT_FALSE(ShownOnUpperHeatingValue(nullptr));
+  }
+}
+
+TEST(Brennstoff, AnAmountOfTheFuelItselfIsDividedByTheShowFactor) {
+  TProductEnv env;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct TCase {
+    double Amount, Ratio;
+    bool CalcLHV;
+    double Shown;  // NaN: not available
+  };
+  const TCase cases[] = {
+      {9, 0.9, true, 9},      // the lower heating value: as stored
+      {9, 0.9, false, 10},    // 9 TJ on Hu are 10 TJ on Ho
+      {9, 0, true, 9},        // the ratio is not needed
+      {9, 0, false, nan},     // no upper heating value to show 9 TJ on
+      {9, nan, false, nan},
+  };
+  for (const TCase& c : cases) {
+    Q6().Settings().SetCalcLHV(c.CalcLHV);
+    const double shown = c.Amount / HeatingValueShowFactor(c.Ratio);
+    if (std::isnan(c.Shown))
+      EXPECT_TRUE(std::isnan(shown)) << c.Ratio;
+    else
+      EXPECT_DOUBLE_EQ(shown, c.Shown) << c.Ratio << " " << c.CalcLHV;
   }
 }
 

@@ -8,18 +8,21 @@
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
+#include "core/settings.h"
 #include "processes/chp.h"
 #include "processes/combustion.h"
 #include "processes/filter.h"
 #include "processes/mixer.h"
 #include "refdata/balance_products.h"
 #include "refdata/emission_catalogue.h"
+#include "refdata/energy_carriers.h"
 #include "refdata/standards.h"
 #include "ui/editors/dialogs/capacity_extraction_chp.h"
 #include "ui/editors/models/flue_gas_models.h"
 #include "ui/editors/process/filter_window.h"
 #include "ui/framework/controls/entry_field.h"
 #include "ui/framework/controls/object_combo.h"
+#include "ui/framework/controls/object_glyph.h"
 #include "ui/framework/controls/result_label.h"
 #include "ui/framework/grids/table_grid.h"
 #include "ui_editors/process_dialog_test_support.h"
@@ -270,6 +273,39 @@ TEST_F(CombustionWindowTest, AnotherSupplierRefillsTheFuelListAndShowsAllItsFuel
 }
 
 // ---- The flue-gas table ----
+
+TEST_F(CombustionWindowTest, TheFactorPerFuelInputFollowsTheHeatingValueBasis) {
+  TVerbrennung& plant = ThreeFuelPlant();
+  TFormCombustion& window = OpenOnEmissions(plant);
+  TQ6BasicTable& table = *window.TblFluegas;
+  constexpr int kOut = 6, kIn = 7, kSO2 = 1;
+  const QColor hhv = BgrToQColor(Q6().Settings().HhvColor());
+  // Each fuel's Hu / Ho from its own heating values; the mix of all fuels
+  // weighs them by their shares.
+  std::vector<double> ratio(4, 0);
+  for (int nf = 1; nf <= 3; ++nf) {
+    const TBrennstoff* fuel = plant.GetFuel(nf);
+    ASSERT_NE(fuel, nullptr);
+    ratio[nf] = fuel->GetHu() / fuel->GetHo();
+    ASSERT_LT(ratio[nf], 1);
+    ratio[0] += plant.GetFuelShare(nf) * ratio[nf];
+  }
+  for (const bool lower : {true, false}) {
+    Q6().Settings().SetCalcLHV(lower);
+    for (int nf = 0; nf <= 3; ++nf) {
+      SCOPED_TRACE(std::to_string(nf) + (lower ? " Hu" : " Ho"));
+      window.cbFuel->setCurrentIndex(nf);
+      ASSERT_EQ(window.ActFuel(), nf);
+      const double out = table.CellInfo(kOut, kSO2).ciFloat;
+      ASSERT_GT(out, 0);
+      EXPECT_DOUBLE_EQ(table.CellInfo(kIn, kSO2).ciFloat, out * plant.NetEta() * (lower ? 1 : ratio[nf]));
+      const QColor colour = table.Model().index(kSO2 - 1, kIn).data(Qt::BackgroundRole).value<QColor>();
+      EXPECT_EQ(colour == hhv, !lower);
+    }
+  }
+  Q6().Settings().SetCalcLHV(true);
+}
+
 
 TEST_F(CombustionWindowTest, TheTableEditsOnlyWhatThePlantDoesNotDeriveFromItsFuel) {
   TVerbrennung& plant = CoalPlant();

@@ -1,12 +1,11 @@
 #include "ui/editors/models/flue_gas_models.h"
 
-#include "core/context.h"
-#include "core/settings.h"
 #include "core/unit_table.h"
 #include "core/units.h"
 #include "processes/combustion.h"
 #include "processes/filter.h"
 #include "refdata/emission_catalogue.h"
+#include "refdata/products.h"
 #include "ui/editors/models/process_line_models.h"
 #include "ui/framework/controls/object_glyph.h"
 #include "ui/framework/base/ui_text.h"
@@ -74,6 +73,15 @@ QString FactorHeading(const char* direction) {
   const qsizetype second = heading.indexOf(QLatin1String("%s"), first + unit.size());
   if (second >= 0) heading.replace(second, 2, _(direction));
   return heading;
+}
+
+/// The factor the per-fuel-input column shows the factors of fuel slot `nf`
+/// with (0: all fuels, on their share-weighted ratio). An empty slot burns
+/// nothing: its factors are 0 and stay so on either basis. A ratio that
+/// does not exist gives NaN, shown as not available rather than as 0.
+double FuelInputShowFactor(const TVerbrennung& plant, int nf) {
+  if (nf != 0 && plant.GetFuel(nf) == nullptr) return 1;
+  return HeatingValueShowFactor(plant.GetLHVHHV(nf));
 }
 
 }  // namespace
@@ -150,7 +158,7 @@ TCanEdit TFluegasModel::EditRight(int col, int row) const {
 }
 
 std::optional<QColor> TFluegasModel::Background(int col, int row, TCanEdit edit) const {
-  if (col == colFactorIn && row > 0 && !Q6().Settings().CalcLHV()) return HhvColour();
+  if (col == colFactorIn && row > 0 && ShownOnUpperHeatingValue()) return HhvColour();
   return TTypedGridModel::Background(col, row, edit);
 }
 
@@ -186,7 +194,7 @@ double TFluegasModel::BuiltInValue(const TVerbrennung& plant, int col, int ei) c
     case colFactorOut: return plant.GetEFFuel(ei, nf) * UnitEmissionFactor().w();
     default: break;
   }
-  const double hhv = Q6().Settings().CalcLHV() ? 1 : plant.GetLHVHHV(nf);
+  const double hhv = FuelInputShowFactor(plant, nf);
   return Derived(plant, col, plant.GetEFFuel(ei, nf) * UnitEmissionFactor().w(), plant.GetER(ei, nf), hhv);
 }
 

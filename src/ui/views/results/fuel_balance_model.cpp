@@ -1,7 +1,5 @@
 #include "ui/views/results/fuel_balance_model.h"
 
-#include "core/context.h"
-#include "core/settings.h"
 #include "core/translate.h"
 #include "core/unit_table.h"
 #include "core/units.h"
@@ -9,6 +7,7 @@
 #include "project/balance.h"
 #include "project/scenario.h"
 #include "refdata/product_collection.h"
+#include "refdata/products.h"
 #include "ui/framework/controls/object_glyph.h"
 #include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/window_manager.h"
@@ -17,8 +16,6 @@
 
 namespace lirvo {
 namespace {
-
-bool CalcLHV() { return Q6().Settings().CalcLHV(); }
 
 /// Short engineering notation: a column from a few kilojoules to petajoules
 /// stays legible within its width.
@@ -59,7 +56,7 @@ const TFuelBalanceRow* TFuelBalanceModel::RowOf(int row) const {
 }
 
 double TFuelBalanceModel::Shown(const TFuelBalanceRow& fuel, double amount) const {
-  return OnChosenHeatingValue(amount, fuel.LHVHHVFactor, CalcLHV()) * UnitEnergy().w();
+  return amount / HeatingValueShowFactor(fuel.LHVHHVFactor) * UnitEnergy().w();
 }
 
 double TFuelBalanceModel::CellValue(int col, int row) const {
@@ -84,7 +81,7 @@ QString TFuelBalanceModel::RowName(int row) const {
 TCanEdit TFuelBalanceModel::EditRight(int /*col*/, int /*row*/) const { return TCanEdit::ce_ReadOnly; }
 
 std::optional<QColor> TFuelBalanceModel::Background(int col, int row, TCanEdit edit) const {
-  if (col >= 1 && RowOf(row) && !CalcLHV()) return HhvColour();
+  if (col >= 1 && RowOf(row) && ShownOnUpperHeatingValue()) return HhvColour();
   return TTypedGridModel::Background(col, row, edit);
 }
 

@@ -3,7 +3,6 @@
 #include "core/context.h"
 #include "core/html_writer.h"
 #include "core/lirvo_collection.h"
-#include "core/settings.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
@@ -12,6 +11,7 @@
 #include "project/balance.h"
 #include "project/scenario.h"
 #include "refdata/product_collection.h"
+#include "refdata/products.h"
 #include "ui/framework/grids/table_grid.h"
 #include "ui/framework/windows/html_viewer.h"
 #include "ui/framework/controls/object_glyph.h"
@@ -28,8 +28,6 @@
 namespace lirvo {
 
 namespace {
-
-bool CalcLHV() { return Q6().Settings().CalcLHV(); }
 
 /// A value cell of the explanation, "n/a" for an undefined take.
 void ValueFields(TQ6HtmlTable& table, double shown, bool bold) {
@@ -100,7 +98,7 @@ const TGUID& TFormFuelBalance::BoundScenario() const { return BalanceModel().Bou
 double TFormFuelBalance::CellValue(int col, int row) const { return BalanceModel().CellValue(col, row); }
 
 void TFormFuelBalance::ShowUnit() {
-  const QString basis = QStringLiteral(" ") + HeatingValueBasis(CalcLHV());
+  const QString basis = QStringLiteral(" ") + HeatingValueBasis(!ShownOnUpperHeatingValue());
   LblUnit->setText(ToQString(UnitEnergy().BracketName()) + basis);
 }
 
