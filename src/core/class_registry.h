@@ -115,7 +115,14 @@ bool RegisterCollectionClass(TCollectionClassRegistry& registry = CollectionClas
   return registry.Register({T::kRegID, T::kClassName,
                             []() -> std::unique_ptr<TLirvoList> { return std::make_unique<T>(); },
                             []() { return T().Bezeichnung(); },
-                            [](const TLirvoList& o) { return dynamic_cast<const T*>(&o) != nullptr; }});
+                            []([[maybe_unused]] const TLirvoList& o) {
+                              // Every collection is a TLirvoList: no cast to ask (and a
+                              // reference's address compared with null warns).
+                              if constexpr (std::is_same_v<T, TLirvoList>)
+                                return true;
+                              else
+                                return dynamic_cast<const T*>(&o) != nullptr;
+                            }});
 }
 
 /// The object class registered under `tag`; nullptr when none is (always for 0).

@@ -1,7 +1,10 @@
 // Where result windows open: the user clicks the table buttons of the
 // scenario list one after another, each click where the button is on the
 // screen; every click opens its window, because no window opened before
-// covers the next button, and every window lies inside the work area.
+// covers the next button, and every window lies inside the work area. The
+// same holds for a click that moves no focus (a display whose window manager
+// does not activate the window clicked), which leaves the result window
+// opened last the active one.
 #include "ui/views/lists/scenario_list.h"
 
 #include "ui/editors/editor_windows.h"
@@ -37,8 +40,13 @@ void ClickWhereItShows(QWidget& main, QPushButton& button) {
 }
 
 TEST(ResultPlacement, EightTableButtonsInARowOpenEightWindowsThatLeaveTheButtonsFree) {
-  for (const char* locale : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
-    SCOPED_TRACE(locale);
+  struct TCase {
+    const char* Locale;
+    bool MovesFocus;  ///< the click gives the button the focus
+  };
+  const TCase cases[] = {{"de_DE.UTF-8", true}, {"fr_FR.UTF-8", true}, {"de_DE.UTF-8", false}};
+  for (const auto& [locale, movesFocus] : cases) {
+    SCOPED_TRACE(std::string(locale) + (movesFocus ? "" : ", a click that moves no focus"));
     TStartedShell shell(locale, {shelltest::BundledProject().string()}, [] {
       RegisterViewWindows();
       RegisterEditorWindows();
@@ -63,7 +71,10 @@ TEST(ResultPlacement, EightTableButtonsInARowOpenEightWindowsThatLeaveTheButtons
     for (const TWindowKind kind : kinds) {
       QPushButton* button = list->ResultButton(kind);
       ASSERT_NE(button, nullptr);
-      ClickWhereItShows(*shell.Form, *button);
+      if (movesFocus)
+        ClickWhereItShows(*shell.Form, *button);
+      else
+        button->click();
       TQ6Window* window = WindowManager().Window(kind);
       ASSERT_NE(window, nullptr) << button->text().toStdString() << ": the click landed on another window";
       auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
@@ -73,7 +84,9 @@ TEST(ResultPlacement, EightTableButtonsInARowOpenEightWindowsThatLeaveTheButtons
       EXPECT_FALSE(frame->geometry().intersects(buttons)) << button->text().toStdString();
     }
     EXPECT_EQ(opened.size(), 8u);
-    test::SaveScreenshot(*shell.Form, QStringLiteral("eight-result-windows-%1.png").arg(QString::fromLatin1(locale).left(2)));
+    if (movesFocus)
+      test::SaveScreenshot(*shell.Form,
+                           QStringLiteral("eight-result-windows-%1.png").arg(QString::fromLatin1(locale).left(2)));
     shell.Form->CloseAllChildWindows();
   }
 }

@@ -315,11 +315,14 @@ TEST(MainFormStatusBar, TheBasisPanelSwitchesOnlyWithoutWindowsOrForTheMaker) {
     if (c.WindowOpen) rig.OpenWindow();
     const bool before = Q6().Settings().CalcLHV();
     ASSERT_TRUE(before);
+    Q6().ReachCalcState(TCalcState::ResultsComputed);
     const QLabel* basis = rig.Form.StatusPanel(1);
     const QPoint middle = basis->geometry().center();
     QTest::mouseMove(rig.Form.statusBar(), middle);
     QTest::mouseClick(rig.Form.statusBar(), Qt::LeftButton, {}, middle);
     EXPECT_EQ(Q6().Settings().CalcLHV(), c.Switches ? !before : before);
+    // Results balanced on the other basis are no longer up to date.
+    EXPECT_EQ(Q6().CalcState(), c.Switches ? TCalcState::OutOfDate : TCalcState::ResultsComputed);
     EXPECT_EQ(rig.Form.StatusPanelText(1).toStdString(),
               c.Switches ? "Brennwert-bezogene Eingabe" : "Heizwert-bezogene Eingabe");
   }

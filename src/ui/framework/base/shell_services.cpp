@@ -263,6 +263,9 @@ TStatusFacts StatusFacts() {
 void InvertCalcLHV() {
   TQ6InitFile& settings = Q6().Settings();
   settings.SetCalcLHV(!settings.CalcLHV());
+  // The balance books cumulative energy on the basis chosen: results of the
+  // other basis are out of date, as after the settings dialog.
+  Q6().LowerCalcState(TCalcState::OutOfDate);
 }
 
 namespace {
