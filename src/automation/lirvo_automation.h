@@ -19,7 +19,8 @@ inline constexpr const char* kObjectPath = "/de/sarnwerk/Lirvo/Server";
 inline constexpr const char* kInterfaceName = "de.sarnwerk.Lirvo.Server1";
 
 /// Error replies of calls that fail outright; the reply's message is the
-/// cause. Handled failures answer success and leave a code in GetLasterror.
+/// cause, and the call leaves its code in GetLasterror as well. Handled
+/// failures answer success and leave a code in GetLasterror.
 inline constexpr const char* kErrorIndexOutOfRange = "de.sarnwerk.Lirvo.Error.IndexOutOfRange";
 inline constexpr const char* kErrorRangeCheck = "de.sarnwerk.Lirvo.Error.RangeCheck";
 inline constexpr const char* kErrorConversion = "de.sarnwerk.Lirvo.Error.Conversion";

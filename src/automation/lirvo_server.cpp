@@ -39,7 +39,7 @@ std::string SuffixOf(const TMemberDescriptor& row) { return row.Suffix.empty() ?
 /// numbered slot outside its range (ge_IndexOutOfRange), a text that is no
 /// GUID or number (ge_WrongParameter). Nothing for any other failure.
 std::optional<std::int32_t> ClientMistakeCode(const std::exception& e) {
-  if (dynamic_cast<const EListIndexError*>(&e) || dynamic_cast<const ERangeError*>(&e)) return ge_IndexOutOfRange;
+  if (dynamic_cast<const std::out_of_range*>(&e)) return ge_IndexOutOfRange;
   if (dynamic_cast<const EConvertError*>(&e) || dynamic_cast<const EInvalidValue*>(&e)) return ge_WrongParameter;
   return std::nullopt;
 }
@@ -71,6 +71,11 @@ TOutcome TLirvoServer::Invoke(const TMemberDescriptor& row, std::vector<TValue> 
       }
     } catch (const std::exception& e) {
       outcome.Fault = TFault{ErrorNameOf(e), e.what()};
+      // A client that reads the code after an error reply learns the same:
+      // the code the member chose before it gave up, or the failure's own.
+      if (!FState.FFailedInCall)
+        FState.Fail(ClientMistakeCode(e).value_or(row.Code), e.what());
+      if (FState.FStatus.find(SuffixOf(row)) == std::string::npos) FState.FStatus += SuffixOf(row);
     }
   }
   // What the model said during the call is the client's to read, not a dialog's.

@@ -46,7 +46,8 @@ class TLirvoServer {
   /// Runs the member of `row` on `args` in the call frame: the work's
   /// failures are handled as the row says, what the model tells or asks
   /// meanwhile goes, with the safe answer to each question, to the end of
-  /// the status text; a failure without handler becomes the fault.
+  /// the status text; a failure without handler becomes the fault, and
+  /// leaves its code and a status naming the member as well.
   TOutcome Invoke(const TMemberDescriptor& row, std::vector<TValue> args);
 
   std::int32_t LastError() const { return FState.FLastLirvoError; }

@@ -7,8 +7,11 @@
 #include "core/lirvo_list.h"
 #include "core/lirvo_object.h"
 #include "core/root_object.h"
+#include "processes/extraction.h"
+#include "processes/mixer.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
+#include "processes/vehicle.h"
 #include "project/generic_scenario.h"
 #include "project/scenario.h"
 #include "project/scenario_collection.h"
@@ -26,6 +29,16 @@ void CheckPosition(std::int32_t position, int count, const char* what) {
   if (position < 0 || position >= count)
     throw EListIndexError(std::string(what) + ": list index " + std::to_string(position) + " out of bounds (" +
                           std::to_string(count) + ")");
+}
+
+bool HasEntry(TSessionState& state, std::int32_t index, std::int32_t first, std::int32_t last, const std::string& what,
+              const std::string& of) {
+  if (index >= first && index <= last) return true;
+  const std::string entry = what + " " + std::to_string(index) + (of.empty() ? "" : " of '" + of + "'");
+  state.Fail(ge_IndexOutOfRange, last < first ? entry + ": there is none"
+                                              : entry + " outside " + std::to_string(first) + ".." +
+                                                    std::to_string(last));
+  return false;
 }
 
 std::string Trim(const std::string& text) {
@@ -98,6 +111,14 @@ TLirvoScenarioOption* LookupGenericOption(TSessionState& state, std::int32_t opt
     state.Fail(missing, "Option " + std::to_string(opt) + " of '" + state.ActScenario()->GetName() +
                             "' is an energy-system option: it has no demand lists");
   return generic;
+}
+
+std::string KindReason(const TLirvoObject& object) {
+  if (dynamic_cast<const TGewinnung*>(&object)) return "it is an extraction, whose input is a resource taken from nature";
+  if (dynamic_cast<const TDispatcher*>(&object)) return "it is a mixer, whose figures are those of its suppliers";
+  if (dynamic_cast<const TVerkehrsmittel*>(&object))
+    return "it is a vehicle, whose figures follow from its fuels and driving modes";
+  return "a process of its class (" + std::string(object.ClassName()) + ") has none";
 }
 
 void RefuseKind(const TLirvoObject& process, const char* kind) {

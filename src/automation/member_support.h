@@ -48,6 +48,12 @@ void CheckRange(std::int32_t value, std::int32_t low, std::int32_t high, const c
 /// The list index check of a position in a collection of `count` objects:
 /// EListIndexError naming `what`.
 void CheckPosition(std::int32_t position, int count, const char* what);
+/// Whether `index` is one of the entries `first`..`last` of `what` (a list
+/// an object has, or a numbered slot); when not, ge_IndexOutOfRange and a
+/// status naming the entry, its owner `of` (may be empty) and the range, or
+/// saying there is none. The member answers its preset then.
+bool HasEntry(TSessionState& state, std::int32_t index, std::int32_t first, std::int32_t last, const std::string& what,
+              const std::string& of = {});
 /// `text` without blanks, tabs and line ends at either end.
 std::string Trim(const std::string& text);
 /// The NACE code a client gives as text ("10.1"), or as GetProcessNACE
@@ -85,17 +91,21 @@ TProzess* ProcessAt(std::int32_t i);
 /// ProcessAt(i) when the client may change it (CheckProcessEditRight);
 /// nullptr otherwise.
 TProzess* EditableProcess(TSessionState& state, std::int32_t i);
+/// Why `object` keeps no place for a value: what its class is instead.
+std::string KindReason(const TLirvoObject& object);
 /// Runs `change` on `object`. The model marks a value an object keeps no
 /// place for (a mixer's emission factor, a vehicle's fuel CO2, a link its
 /// kind does not have) by the internal error of an abstract or refused
 /// operation ("TDispatcher.SetEF"): for a client that is a wrong parameter
-/// (EInvalidValue naming the object and `what`), not a failure of the program.
+/// (EInvalidValue naming the object, `what` and `reason`, by default what
+/// the object is), not a failure of the program.
 template <class Change>
-void ChangeOrRefuse(const TLirvoObject& object, const char* what, Change change) {
+void ChangeOrRefuse(const TLirvoObject& object, const char* what, Change change, const std::string& reason = {}) {
   try {
     change();
-  } catch (const EQ6InternalError& e) {
-    throw EInvalidValue(std::string(e.what()) + ": '" + object.GetName() + "' keeps no " + what);
+  } catch (const EQ6InternalError&) {
+    throw EInvalidValue("'" + object.GetName() + "' keeps no " + what + ": " +
+                        (reason.empty() ? KindReason(object) : reason));
   }
 }
 /// Raises EInvalidValue: process `process` is no `kind`.

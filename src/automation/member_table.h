@@ -22,15 +22,17 @@ struct TSessionState;
 using TValue = std::variant<std::monostate, std::int32_t, double, std::string, bool>;
 
 /// What happens to a failure of the model or the run time inside a member's
-/// work. With Fails the call itself fails (an error reply); each of the
-/// others answers success with the value reached so far, and leaves a code
-/// with a status saying why: a position or slot outside its range
+/// work. With Fails the call itself fails (an error reply) and leaves the
+/// failure's code and status as below (the row's code for any other
+/// failure, unless the member chose one first); each of the others answers
+/// success with the value reached so far, and leaves a code with a status
+/// saying why: a position or slot outside its range
 /// ge_IndexOutOfRange, a text that is no GUID or number and a value the
 /// model refuses ge_WrongParameter, any other failure the code named below.
 /// A value the model refuses (EInvalidValue) gives ge_WrongParameter with
 /// every kind, Fails included.
 enum class THandlerKind : std::uint8_t {
-  Fails,          ///< no handler: the call fails, code and status stay
+  Fails,          ///< no handler: the call fails, and leaves code and status
   StatusAndCode,  ///< status := message + suffix, code := the row's code
   StatusOnly,     ///< status := message + suffix, code := ge_InternalError
   CodeOnly,       ///< status := message + " at " + member, code := ge_InternalError

@@ -39,6 +39,7 @@ TEI_All EmissionIndex(std::int32_t ei) {
 }
 
 void CheckDrivingMode(std::int32_t dm) { CheckRange(dm, 0, kLastDrivingMode, "driving mode"); }
+void CheckEmploymentKind(std::int32_t kind) { CheckRange(kind, empl_Direct, empl_Sum, "kind of employees"); }
 
 // Writes to a process of a class the member does not serve change nothing:
 // the client hears so (ge_WrongParameter) instead of a silent success.
@@ -63,7 +64,13 @@ void GetProcessPower(TSessionState&, TCall& call) {
 }
 
 void SetProcessPower(TSessionState& state, TCall& call) {
-  if (TRealProzess* process = EditableReal(state, call.Int(0))) process->SetLeistung(call.Double(1));
+  TRealProzess* process = EditableReal(state, call.Int(0));
+  if (!process) return;
+  // A vehicle's capacity is what its mileage and load give: nothing to set.
+  if (dynamic_cast<const TVerkehrsmittel*>(process))
+    throw EInvalidValue("The capacity of vehicle '" + process->GetName() +
+                        "' follows from its mileage and load (SetProcessFahrleistung, SetProcessTonnage)");
+  process->SetLeistung(call.Double(1));
 }
 
 void GetProcessPowerFrom(TSessionState&, TCall& call) {
@@ -144,12 +151,15 @@ void SetProcessArea(TSessionState& state, TCall& call) {
 }
 
 void GetProcessEmployees(TSessionState&, TCall& call) {
-  if (const TRealProzess* process = AsReal(ProcessAt(call.Int(0)))) call.Result = process->GetEmployees(call.Int(1));
+  const TRealProzess* process = AsReal(ProcessAt(call.Int(0)));
+  CheckEmploymentKind(call.Int(1));
+  if (process) call.Result = process->GetEmployees(call.Int(1));
 }
 
 void SetProcessEmployees(TSessionState& state, TCall& call) {
   TRealProzess* process = EditableReal(state, call.Int(0));
   if (!process) return;
+  CheckEmploymentKind(call.Int(1));
   // Only the direct employees are entered; the others follow from the costs.
   if (call.Int(1) != empl_Direct)
     throw EInvalidValue("Employees of kind " + std::to_string(call.Int(1)) + " of '" + process->GetName() +
@@ -255,11 +265,12 @@ void SetProcessEF(TSessionState& state, TCall& call) {
 }
 
 void GetProcessEFByDM(TSessionState&, TCall& call) {
+  // The numbered slots are checked whatever the class: a vehicle's own range.
   const TVerkehrsmittel* vehicle = AsVehicle(ProcessAt(call.Int(0)));
-  if (!vehicle) return;
   const TEI_All ei = EmissionIndex(call.Int(1));
   CheckDrivingMode(call.Int(2));
   CheckRange(call.Int(3), 1, kLastFuel, "fuel");
+  if (!vehicle) return;
   call.Result = vehicle->GetEFDM(ei, call.Int(2), call.Int(3));
 }
 
@@ -296,9 +307,9 @@ void SetProcessConsumption(TSessionState& state, TCall& call) {
 
 void GetProcessFahrleistung(TSessionState&, TCall& call) {
   const TVerkehrsmittel* vehicle = AsVehicle(ProcessAt(call.Int(0)));
-  if (!vehicle) return;
   CheckDrivingMode(call.Int(1));
   CheckRange(call.Int(2), 0, kLastFuel, "fuel");
+  if (!vehicle) return;
   call.Result = vehicle->GetFahrLeistung(call.Int(1), call.Int(2));
 }
 
@@ -331,8 +342,8 @@ void SetProcessTonnage(TSessionState& state, TCall& call) {
 
 void GetProcessFuelGUID(TSessionState&, TCall& call) {
   const TVerkehrsmittel* vehicle = AsVehicle(ProcessAt(call.Int(0)));
-  if (!vehicle) return;
   CheckRange(call.Int(1), 1, kLastFuel, "fuel");
+  if (!vehicle) return;
   call.Result = GUIDText(vehicle->GetFuel(call.Int(1)));
 }
 
@@ -353,8 +364,8 @@ void SetProcessFuelGUID(TSessionState& state, TCall& call) {
 
 void GetProcessFuelSourceGUID(TSessionState&, TCall& call) {
   const TVerkehrsmittel* vehicle = AsVehicle(ProcessAt(call.Int(0)));
-  if (!vehicle) return;
   CheckRange(call.Int(1), 1, kLastFuel, "fuel");
+  if (!vehicle) return;
   call.Result = GUIDText(vehicle->GetFuelSource(call.Int(1)));
 }
 

@@ -52,6 +52,24 @@ constexpr std::int32_t kLastTecStatus = static_cast<std::int32_t>(TTecStatus::ts
 
 const TLirvoRootObject* CategoryOf(const TLirvoObject* object) { return object ? object->GetCategory() : nullptr; }
 
+/// The number of co-products a process has (only real processes have any).
+int CountCoProducts(const TProzess& process) {
+  const auto* real = dynamic_cast<const TRealProzess*>(&process);
+  return real ? real->CountCredit() : 0;
+}
+
+/// Whether output `o` exists: 0 the main output, 1.. the co-products; when
+/// not, ge_IndexOutOfRange.
+bool HasOutput(TSessionState& state, const TProzess& process, std::int32_t o) {
+  return HasEntry(state, o, 0, CountCoProducts(process), "Output (0 main, 1.. co-products)", process.GetName());
+}
+
+/// Whether `a` is of the one range 1..100 of auxiliary energies and
+/// products; when not, ge_IndexOutOfRange. Checked whatever the class.
+bool IsAuxSlot(TSessionState& state, std::int32_t a) {
+  return HasEntry(state, a, 1, 2 * kAuxSlots, "Auxiliary input (1..50 energies, 51..100 products)");
+}
+
 /// The supplier of auxiliary input `a` of the one range 1..100; nullptr
 /// outside it or without supplier.
 TProzess* AuxSupplier(const TRealProzess& process, std::int32_t a) {
@@ -69,6 +87,17 @@ TProzess* LinkedProcess(const std::string& text) {
   TProzess* process = ProcessByGUIDText(trimmed);
   if (!process) throw EInvalidValue("No process " + trimmed);
   return process;
+}
+
+/// `process` as a real process when construction material `id` is one of
+/// its own (a process of another class has none); nullptr and
+/// ge_IndexOutOfRange otherwise.
+const TRealProzess* HasMaterial(TSessionState& state, const TProzess* process, std::int32_t id) {
+  if (!process) return nullptr;
+  const auto* real = dynamic_cast<const TRealProzess*>(process);
+  const bool has = HasEntry(state, id, 0, real ? real->CountMaterial() - 1 : -1, "Construction material",
+                            process->GetName());
+  return has ? real : nullptr;
 }
 
 std::string NaceText(const TNaceCode& code) {
@@ -93,9 +122,11 @@ void GetProcessIndex(TSessionState&, TCall& call) {
   call.Result = PositionOfText(ProjectProcesses(), call.Text(0), "ProcessIndex");
 }
 
-void CreateProcess(TSessionState&, TCall& call) {
+void CreateProcess(TSessionState& state, TCall& call) {
   const std::int32_t tag = call.Int(0);
-  if (std::find(kCreatableTags.begin(), kCreatableTags.end(), tag) == kCreatableTags.end()) return;
+  if (std::find(kCreatableTags.begin(), kCreatableTags.end(), tag) == kCreatableTags.end())
+    return state.RefuseValue("No process class has the tag " + std::to_string(tag) +
+                             " (21141-21145, 21148-21150, 21152, 21153)");
   TProcessCollection* processes = ProjectProcesses();
   if (!processes) throw EQ6Error("CreateProcess: no project loaded");
   processes->CheckRoomForAnother();
@@ -179,10 +210,11 @@ void SetProcessCommentEng(TSessionState& state, TCall& call) {
   if (TProzess* process = EditableProcess(state, call.Int(0))) process->SetCommentEng(call.Text(1));
 }
 
-void GetProcessReference(TSessionState&, TCall& call) {
+void GetProcessReference(TSessionState& state, TCall& call) {
   const TProzess* process = ProcessAt(call.Int(0));
   const std::int32_t j = call.Int(1);
-  if (process && j >= 0 && j < process->CountReference()) call.Result = GUIDText(process->GetReference(j));
+  if (process && HasEntry(state, j, 0, process->CountReference() - 1, "Reference", process->GetName()))
+    call.Result = GUIDText(process->GetReference(j));
 }
 
 void GetProcessLocationName(TSessionState&, TCall& call) {
@@ -258,16 +290,14 @@ void SetProcessNACE(TSessionState& state, TCall& call) {
 
 // ---- Output side --------------------------------------------------------------------------------
 
-void GetProcessOutput(TSessionState&, TCall& call) {
+void GetProcessOutput(TSessionState& state, TCall& call) {
   const TProzess* process = ProcessAt(call.Int(0));
   const std::int32_t o = call.Int(1);
-  if (!process) return;
-  if (o == 0) {
+  if (!process || !HasOutput(state, *process, o)) return;
+  if (o == 0)
     call.Result = GUIDToString(process->GetErzeugnisGUID());
-  } else if (const auto* real = dynamic_cast<const TRealProzess*>(process);
-             real && o >= 1 && o <= real->CountCredit()) {
-    call.Result = GUIDText(real->GetCreditProduct(o - 1));
-  }
+  else
+    call.Result = GUIDText(dynamic_cast<const TRealProzess&>(*process).GetCreditProduct(o - 1));
 }
 
 void GetProcessUnitGUID(TSessionState&, TCall& call) {
@@ -291,22 +321,21 @@ void GetProcessOutputCategory(TSessionState&, TCall& call) {
     if (const TLirvoRootObject* category = CategoryOf(process->GetErzeugnis())) call.Result = GUIDText(category);
 }
 
-void GetProcessCoupleRatio(TSessionState&, TCall& call) {
+void GetProcessCoupleRatio(TSessionState& state, TCall& call) {
   const TProzess* process = ProcessAt(call.Int(0));
   const std::int32_t o = call.Int(1);
-  if (!process) return;
-  if (o == 0) {
-    call.Result = 1.0;
-  } else if (const auto* real = dynamic_cast<const TRealProzess*>(process);
-             real && o >= 1 && o <= real->CountCredit()) {
-    call.Result = real->GetCreditValue(o - 1);
-  }
+  if (!process || !HasOutput(state, *process, o)) return;
+  call.Result = o == 0 ? 1.0 : dynamic_cast<const TRealProzess&>(*process).GetCreditValue(o - 1);
 }
 
-void GetCoupleFactor(TSessionState&, TCall& call) {
-  const auto* process = dynamic_cast<const TUmwandlung*>(ProcessAt(call.Int(0)));
+void GetCoupleFactor(TSessionState& state, TCall& call) {
+  const TProzess* found = ProcessAt(call.Int(0));
+  const auto* process = dynamic_cast<const TUmwandlung*>(found);
   const std::int32_t j = call.Int(1);
-  if (!process || j < 0 || j >= process->CountCredit()) return;
+  // The co-products this member reads are a conversion's: another process has none of them.
+  if (!found || !HasEntry(state, j, 0, process ? process->CountCredit() - 1 : -1, "Co-product of a conversion",
+                          found->GetName()))
+    return;
   // Without credits, a co-product that stands in for another process's output
   // carries no share of this one.
   if (call.Int(2) != 0 && process->GetCreditProcess(j)) return;
@@ -330,15 +359,16 @@ void GetProcessInputCategory(TSessionState&, TCall& call) {
     if (const TLirvoRootObject* category = CategoryOf(process->GetInputProduct())) call.Result = GUIDText(category);
 }
 
-void GetProcessInputProcess(TSessionState&, TCall& call) {
+void GetProcessInputProcess(TSessionState& state, TCall& call) {
   const TProzess* process = ProcessAt(call.Int(0));
   const std::int32_t i2 = call.Int(1);
   if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(process)) {
     CheckRange(i2, 1, 3, "fuel");
     call.Result = GUIDText(vehicle->GetFuelSource(i2));
   } else if (const auto* mixer = dynamic_cast<const TDispatcher*>(process)) {
-    call.Result = GUIDText(i2 >= 0 ? mixer->GetNthInputProcess(i2) : nullptr);
-  } else if (process) {
+    if (HasEntry(state, i2, 0, mixer->AnzahlEingaenge() - 1, "Mixer input", mixer->GetName()))
+      call.Result = GUIDText(mixer->GetNthInputProcess(i2));
+  } else if (process && HasEntry(state, i2, 0, 0, "Input (0, the main input)", process->GetName())) {
     call.Result = GUIDText(process->GetInputProcess());
   }
 }
@@ -378,7 +408,7 @@ void GetProcessInputProductName(TSessionState&, TCall& call) {
     call.Result = process->InputProductName();
 }
 
-void GetProcessInputValue(TSessionState&, TCall& call) {
+void GetProcessInputValue(TSessionState& state, TCall& call) {
   TProzess* process = ProcessAt(call.Int(0));
   const std::int32_t j = call.Int(1);
   if (const auto* vehicle = dynamic_cast<const TVerkehrsmittel*>(process)) {
@@ -387,7 +417,7 @@ void GetProcessInputValue(TSessionState&, TCall& call) {
   } else if (const auto* mixer = dynamic_cast<const TDispatcher*>(process)) {
     CheckRange(j, 0, mixer->AnzahlEingaenge() - 1, "mixer input");
     call.Result = mixer->GetInputValue(j);
-  } else if (process) {
+  } else if (process && HasEntry(state, j, 0, 0, "Input (0, the main input)", process->GetName())) {
     call.Result = 1.0 / process->GetNetEta();
   }
 }
@@ -407,27 +437,28 @@ void GetProcessInputTransportLength(TSessionState&, TCall& call) {
 
 void SetProcessInputTransportLength(TSessionState& state, TCall& call) {
   if (auto* process = EditableAs<TRealProzess>(state, call.Int(0), "plant with an input transport"))
-    ChangeOrRefuse(*process, "input transport",
-                   [&] { process->SetInputTransportLength(call.Double(1)); });
+    ChangeOrRefuse(*process, "input transport", [&] { process->SetInputTransportLength(call.Double(1)); },
+                   "it has no main input link to carry one (its input process sets one)");
 }
 
 // ---- Auxiliary inputs and construction materials ------------------------------------------------
 
-void GetProcessAuxProcess(TSessionState&, TCall& call) {
-  if (const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0))))
-    call.Result = GUIDText(AuxSupplier(*process, call.Int(1)));
+void GetProcessAuxProcess(TSessionState& state, TCall& call) {
+  const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0)));
+  if (IsAuxSlot(state, call.Int(1)) && process) call.Result = GUIDText(AuxSupplier(*process, call.Int(1)));
 }
 
-void GetProcessAuxProduct(TSessionState&, TCall& call) {
-  if (const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0))))
+void GetProcessAuxProduct(TSessionState& state, TCall& call) {
+  const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0)));
+  if (IsAuxSlot(state, call.Int(1)) && process)
     if (const TProzess* supplier = AuxSupplier(*process, call.Int(1)))
       call.Result = GUIDToString(supplier->GetErzeugnisGUID());
 }
 
-void GetProcessAuxFactor(TSessionState&, TCall& call) {
+void GetProcessAuxFactor(TSessionState& state, TCall& call) {
   const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0)));
   const std::int32_t a = call.Int(1);
-  if (!process) return;
+  if (!IsAuxSlot(state, a) || !process) return;
   if (a >= 1 && a <= kAuxSlots)
     call.Result = process->GetAEVerbrauch(a);
   else if (a > kAuxSlots && a <= 2 * kAuxSlots)
@@ -436,8 +467,8 @@ void GetProcessAuxFactor(TSessionState&, TCall& call) {
 
 void GetProcessAuxMaterial(TSessionState&, TCall& call) {
   const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0)));
-  if (!process) return;
   CheckRange(call.Int(1), 1, kAuxSlots, "auxiliary product");
+  if (!process) return;
   call.Result = GUIDText(process->GetAPSource(call.Int(1)));
 }
 
@@ -450,8 +481,8 @@ void SetProcessAuxMaterial(TSessionState& state, TCall& call) {
 
 void GetProcessAuxMaterialDemand(TSessionState&, TCall& call) {
   const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0)));
-  if (!process) return;
   CheckRange(call.Int(1), 1, kAuxSlots, "auxiliary product");
+  if (!process) return;
   call.Result = process->GetAPVerbrauch(call.Int(1));
 }
 
@@ -462,8 +493,8 @@ void SetProcessAuxMaterialDemand(TSessionState& state, TCall& call) {
   process->SetAPVerbrauch(call.Int(1), call.Double(2));
 }
 
-void GetProcessMaterialId(TSessionState&, TCall& call) {
-  const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0)));
+void GetProcessMaterialId(TSessionState& state, TCall& call) {
+  const auto* process = HasMaterial(state, ProcessAt(call.Int(0)), call.Int(1));
   if (!process) return;
   if (TTransportLink* link = process->GetMaterialLink(call.Int(1))) {
     const TLirvoObject* target = link->ResolveQuietly();
@@ -471,8 +502,8 @@ void GetProcessMaterialId(TSessionState&, TCall& call) {
   }
 }
 
-void GetProcessMaterialUse(TSessionState&, TCall& call) {
-  if (const auto* process = dynamic_cast<const TRealProzess*>(ProcessAt(call.Int(0))))
+void GetProcessMaterialUse(TSessionState& state, TCall& call) {
+  if (const auto* process = HasMaterial(state, ProcessAt(call.Int(0)), call.Int(1)))
     call.Result = process->GetBMBedarf(call.Int(1));
 }
 

@@ -115,6 +115,8 @@ void GetProductContent(TSessionState& state, TCall& call) {
     if (has(kSolidFuelContentCount)) call.Result = fuel->GetSfGehalt(static_cast<TContentSolidFuel>(j));
   } else if (const auto* gas = dynamic_cast<const TGas*>(product)) {
     if (has(kGasContentCount)) call.Result = gas->GetGasContent(static_cast<TContentGas>(j));
+  } else if (product) {
+    HasEntry(state, j, 0, -1, "Content", product->GetName());
   }
 }
 

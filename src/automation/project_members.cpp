@@ -45,22 +45,32 @@ void LoadProject(TSessionState& state, TCall& call) {
   bool loaded = false;
   try {
     loaded = ::lirvo::LoadProject(fileName, true, report);
-  } catch (...) {
+  } catch (const std::exception& e) {
     // The products file could not be read: the previous project stays.
+    if (state.FHooks.ProjectLoaded) state.FHooks.ProjectLoaded();
+    state.Fail(ge_FileNotFound, std::string("Not loaded: ") + e.what());
+    throw;
+  } catch (...) {
     if (state.FHooks.ProjectLoaded) state.FHooks.ProjectLoaded();
     throw;
   }
   if (state.FHooks.ProjectLoaded) state.FHooks.ProjectLoaded();
   if (!loaded) {
-    if (report.Error) std::rethrow_exception(report.Error);
-    throw EFileError(report.Failure.empty() ? "LoadProject: " + fileName + " not loaded" : report.Failure);
+    // The file named gave no project: the client hears why in code and status too.
+    try {
+      if (report.Error) std::rethrow_exception(report.Error);
+      throw EFileError(report.Failure.empty() ? "LoadProject: " + fileName + " not loaded" : report.Failure);
+    } catch (const std::exception& e) {
+      state.Fail(ge_FileNotFound, std::string("Not loaded: ") + e.what());
+      throw;
+    }
   }
   // What the load found besides the project, the weightiest code first: a
   // project another program holds cannot be saved under its name.
-  state.FLastLirvoError = ge_OK;
+  std::int32_t code = ge_OK;
   std::string status;
-  const auto add = [&](LirvoErrorCodes code, const std::string& text) {
-    if (state.FLastLirvoError == ge_OK) state.FLastLirvoError = code;
+  const auto add = [&](LirvoErrorCodes found, const std::string& text) {
+    if (code == ge_OK) code = found;
     status += (status.empty() ? "" : "; ") + text;
   };
   if (report.HeldBy) add(ge_ProjectInUse, "Loaded read-only: open for writing in " + HolderText(*report.HeldBy));
@@ -70,20 +80,27 @@ void LoadProject(TSessionState& state, TCall& call) {
     for (const std::string& name : report.MissingParts) names += (names.empty() ? "" : ", ") + name;
     add(ge_LoadedWithMissingParts, "Loaded with missing parts: " + names);
   }
-  state.FStatus = status.empty() ? "Loaded" : status;
+  if (code != ge_OK) return state.Fail(code, status);
+  state.FLastLirvoError = ge_OK;
+  state.FStatus = "Loaded";
 }
 
 void SaveProject(TSessionState& state, TCall&) {
   const TProject* project = FindCurrentProject();
-  if (!project || !project->IsLoaded()) throw EQ6Error("SaveProject: no project loaded");
+  if (!project || !project->IsLoaded()) {
+    state.Fail(ge_NoProject, "Not saved: no project loaded");
+    throw EQ6Error("SaveProject: no project loaded");
+  }
   const std::filesystem::path productsFile = project->BaseName() + kProductsExt;
   // The projects shipped with the program are templates, never overwritten.
-  if (SaveNeedsNewName(productsFile))
+  if (SaveNeedsNewName(productsFile)) {
+    state.Fail(ge_CannotEdit, "Not saved: " + productsFile.string() +
+                                  " belongs to the program's own files; load a copy of it to save changes");
     throw EFileError("SaveProject: " + productsFile.string() + " belongs to the program's own files");
+  }
   // Files another program has open (or had when they were read) are its to write.
   if (const std::optional<TLockHolder> holder = ProjectHolder()) {
-    state.FLastLirvoError = ge_ProjectInUse;
-    state.FStatus = "Not saved: open for writing in " + HolderText(*holder);
+    state.Fail(ge_ProjectInUse, "Not saved: open for writing in " + HolderText(*holder));
     throw EFileError("SaveProject: " + productsFile.string() + " is open for writing in " + HolderText(*holder));
   }
   std::string failure;

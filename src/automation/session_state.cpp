@@ -57,8 +57,7 @@ bool TSessionState::MayEdit(const TLirvoObject* object, const char* what) {
   };
   if (belongs(object->OwnerGUID()) || belongs(object->ReviewerGUID())) return true;
   const std::string userName = user ? user->GetName() : Q6().Settings().UserName();
-  FStatus = "Cannot edit data, User = " + userName + " " + what + " = " + object->GetName();
-  FLastLirvoError = ge_CannotEdit;
+  Fail(ge_CannotEdit, "Cannot edit data, User = " + userName + " " + what + " = " + object->GetName());
   return false;
 }
 

@@ -139,10 +139,15 @@ void TUmwandlung::SetNetEta(double value) {
   const double at1 = NetEtaAt(1);
   const double slope = NetEtaAt(2) - at1;
   const double eta = (value - (at1 - slope)) / slope;
-  if (!(slope > 0) || !std::isfinite(eta) || !(std::abs(NetEtaAt(eta) - value) <= 1e-9 * value))
+  if (!(slope > 0) || !std::isfinite(eta) || !(eta > 0) || !(std::abs(NetEtaAt(eta) - value) <= 1e-9 * value))
     throw EInvalidValue("Net efficiency of '" + GetName() + "': " + NumberText(value) +
                         " follows from no efficiency (it stays " + NumberText(GetNetEta()) + ")");
-  SetEta(eta);
+  // The limits are those of the net efficiency given: the efficiency behind
+  // it may lie a little beyond them (the stages of a combustion take their
+  // energy off the output), a positive finite number the balance carries.
+  FEta = eta;
+  FNetEta = eta;
+  ObjectChanged();
   SetNetEtaValue(NetEtaAt(eta));
 }
 

@@ -15,6 +15,7 @@
 #include "processes/process_collection.h"
 #include "processes/process_collection_commands.h"
 #include "processes/process.h"
+#include "project/em_scenario.h"
 #include "project/project.h"
 #include "project/scenario.h"
 #include "refdata/factor_sets.h"
@@ -337,10 +338,13 @@ bool CheckScenarios() {
   }
   const TScenario* scenario = GetActScenario();
   if (!scenario) return false;
-  if (const TScenarioOption* wrong = scenario->FirstWrongOption()) {
-    Q6().UI().ShowMessage(
-        FillIn(Tr("Option '%s' in Szenario '%s' nicht richtig definiert"), {wrong->GetName(), scenario->GetName()}),
-        TMsgKind::Error);
+  if (TScenarioOption* wrong = scenario->FirstWrongOption()) {
+    std::string text =
+        FillIn(Tr("Option '%s' in Szenario '%s' nicht richtig definiert"), {wrong->GetName(), scenario->GetName()});
+    // Which demand the plants miss, and by how much: the user knows what to change.
+    if (auto* energy = dynamic_cast<TEMScenarioOption*>(wrong))
+      if (const std::string why = energy->WhyNotMet(); !why.empty()) text += ": " + why;
+    Q6().UI().ShowMessage(text, TMsgKind::Error);
     return false;
   }
   return true;

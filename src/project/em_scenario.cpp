@@ -543,6 +543,28 @@ bool TEMScenarioOption::OKAll() {
   return std::all_of(FOK.begin(), FOK.end(), [](bool ok) { return ok; });
 }
 
+std::string TEMScenarioOption::WhyNotMet() {
+  CalcSum();
+  // The names of the four demands as the option's window shows them.
+  static constexpr std::array<const char*, kDemandTypCount> kNames = {
+      N_("elektrische Leistung"), N_("elektrische Arbeit"), N_("thermische Leistung"), N_("thermische Arbeit")};
+  const auto amount = [](double value, TDemandTyp dt) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.6g %s", value,
+                  dt == TDemandTyp::dtMWEl || dt == TDemandTyp::dtMWTh ? "MW" : "TJ");
+    return std::string(text);
+  };
+  for (TDemandTyp dt : kAllDemandTyps)
+    if (!FOK[Index(dt)])
+      return TrFormatArgs("%s: Kraftwerke %s, Netz %s, Bedarf mit Verlusten %s",
+                          {Tr(kNames[Index(dt)]), amount(FGeneration[Index(dt)], dt), amount(FGridEx[Index(dt)], dt),
+                           amount(GetFullDemand(dt), dt)});
+  const int lines = AnzahlTD();
+  for (int i = 1; i <= lines; ++i)
+    if (TDSlot(i).CapacityMissing()) return TrFormat("Leitung '%s' ohne Kapazität", GetTDName(i));
+  return {};
+}
+
 void TEMScenarioOption::DeleteDemands() {
   FLGridEl.reset();
   FLGridTh.reset();

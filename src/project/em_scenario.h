@@ -170,6 +170,11 @@ class TEMScenarioOption : public TScenarioOption {
   bool GetOK(TDemandTyp dt) const { return FOK[Index(dt)]; }
   /// CalcSum, then whether all four flags hold.
   bool OKAll();
+  /// Why the balance refuses the option, in the interface's language: the
+  /// first demand the plants and the grid do not meet (what they give and
+  /// what is asked, losses included), or the first line without capacity.
+  /// Empty when neither is the case.
+  std::string WhyNotMet();
   /// Recomputes losses, line counts, generation, grid exchange and the flags.
   void CalcSum();
 

@@ -45,6 +45,15 @@ expect "(0,)" GetLasterror
 expect "()" SetActScenario 1
 if out=$(call GetOptionName 21 2>&1); then fail "GetOptionName 21 answered $out"; fi
 echo "$out" | grep -q 'de.sarnwerk.Lirvo.Error.RangeCheck' || fail "GetOptionName 21: $out"
+# The error reply leaves its code and a status naming the member.
+expect "(-3,)" GetLasterror
+status=$(call GetStatus)
+echo "$status" | grep -q "option: 21 outside 1..20 at GetOptionName'" || fail "status after GetOptionName 21: $status"
+# An index past what a process has: the preset, -3, and why.
+expect "(0.0,)" GetProcessAuxFactor 0 99999
+expect "(-3,)" GetLasterror
+status=$(call GetStatus)
+echo "$status" | grep -q "99999 outside 1..100 at GetProcessAuxFactor'" || fail "status of GetProcessAuxFactor 0 99999: $status"
 
 # Every client has left: the program ends by itself.
 for _ in $(seq 1 150); do

@@ -155,6 +155,7 @@ TEST_F(TMemberWalkTest, WritingBackWhatWasReadChangesNeitherTheReadNorTheBalance
         EXPECT_TRUE(code == ge_OK || code == ge_WrongParameter || code == ge_IndexOutOfRange)
             << call << ": " << code << " " << status;
         EXPECT_EQ(code != ge_OK, !status.empty()) << call << ": " << status;
+        EXPECT_EQ(status.find("internal error"), std::string::npos) << call << ": " << status;
         const TValue again = Value(read->Name, key);
         EXPECT_TRUE(Same(again, got.Result))
             << call << ": read " << testing::PrintToString(got.Result) << ", then " << testing::PrintToString(again);
@@ -265,6 +266,7 @@ TEST_F(TMemberWalkTest, EveryHostileCallSaysWhatWentWrongAndWhose) {
           continue;
         }
         EXPECT_NE(code, ge_InternalError) << call << ": " << status;
+        EXPECT_EQ(status.find("internal error"), std::string::npos) << call << ": " << status;
         EXPECT_EQ(code != ge_OK, !status.empty()) << call << ": code " << code << ", status '" << status << "'";
         if (code != ge_OK) {
           EXPECT_NE(status.find(row.Suffix.empty() ? row.Name : row.Suffix), std::string::npos)

@@ -46,6 +46,13 @@ using shelltest::TStartedShell;
 
 const std::string kNullGUID = GUIDToString(NullGUID);
 
+/// What ends the status of every failed call of `member`: its own suffix or
+/// " at " and its name.
+std::string SuffixOfMember(std::string_view member) {
+  const TMemberDescriptor& row = *FindMember(member);
+  return row.Suffix.empty() ? " at " + row.Name : row.Suffix;
+}
+
 class TObjectMembersTest : public TBundledServerTest {
  protected:
   explicit TObjectMembersTest(const TGUID& user = SystemOwnerGUID) : TBundledServerTest(user) {}
@@ -95,7 +102,6 @@ TEST_F(TObjectMembersTest, ReadsOfAnotherClassAnswerThePresetWithoutCode) {
       {"GetProcessInputProductName", {mixer}, std::string()},
       {"GetProcessAuxFactor", {mixer, std::int32_t{51}}, 0.0},
       {"GetProcessAuxProcess", {mixer, one}, kNullGUID},
-      {"GetProcessMaterialId", {mixer, std::int32_t{0}}, std::string()},
       {"GetInvestCost", {mixer, std::int32_t{0}}, 0.0},
       {"GetFixCost", {mixer}, 0.0},
       {"GetNACEFixCost", {mixer}, std::string()},
@@ -104,7 +110,6 @@ TEST_F(TObjectMembersTest, ReadsOfAnotherClassAnswerThePresetWithoutCode) {
       // Conversion members on a vehicle.
       {"GetProcessPowerFrom", {vehicle}, 0.0},
       {"GetProcessUtilizationTo", {vehicle}, 0.0},
-      {"GetCoupleFactor", {vehicle, std::int32_t{0}, std::int32_t{0}}, 0.0},
       // Vehicle members on a conversion.
       {"GetProcessTonnage", {conversion}, 0.0},
       {"GetProcessDrivingModes", {conversion}, std::int32_t{0}},
@@ -121,6 +126,21 @@ TEST_F(TObjectMembersTest, ReadsOfAnotherClassAnswerThePresetWithoutCode) {
     EXPECT_EQ(LastError(), ge_OK);
     EXPECT_EQ(Status(), "");
   }
+  // An entry of a list the process does not have (no construction
+  // materials on a mixer, no co-products of a conversion on a vehicle) is
+  // out of range, not a silent preset.
+  const TCase missing[] = {
+      {"GetProcessMaterialId", {mixer, std::int32_t{0}}, std::string()},
+      {"GetCoupleFactor", {vehicle, std::int32_t{0}, std::int32_t{0}}, 0.0},
+  };
+  for (const TCase& c : missing) {
+    SCOPED_TRACE(c.member);
+    EXPECT_EQ(Value(c.member, c.args), c.preset);
+    EXPECT_EQ(LastError(), ge_IndexOutOfRange);
+    const std::string status = Status();
+    EXPECT_NE(status.find("there is none"), std::string::npos) << status;
+    EXPECT_TRUE(status.ends_with(SuffixOfMember(c.member))) << status;
+  }
 }
 
 TEST_F(TObjectMembersTest, PositionsOutsideACollectionFailOrAnswerThePresetAndStatus) {
@@ -133,7 +153,11 @@ TEST_F(TObjectMembersTest, PositionsOutsideACollectionFailOrAnswerThePresetAndSt
     const TOutcome outcome = Call(member, {past});
     ASSERT_TRUE(outcome.Fault);
     EXPECT_EQ(outcome.Fault->ErrorName, kErrorIndexOutOfRange);
-    EXPECT_EQ(LastError(), ge_OK);
+    // The error reply's code and reason are there to read afterwards too.
+    EXPECT_EQ(LastError(), ge_IndexOutOfRange);
+    const std::string status = Status();
+    EXPECT_NE(status.find("list index"), std::string::npos) << status;
+    EXPECT_TRUE(status.ends_with(" at " + std::string(member))) << status;
   }
   for (const char* member : {"GetProductGUID", "GetProductRegId", "GetProductContent"}) {
     SCOPED_TRACE(member);
@@ -182,9 +206,12 @@ TEST_F(TObjectMembersTest, PositionsOutsideACollectionFailOrAnswerThePresetAndSt
 
 TEST_F(TObjectMembersTest, CreatedProcessesAreAppendedAndMarkedChanged) {
   const std::int32_t count = Processes().Count();
-  // The abstract vehicle class is no class a client may create.
+  // The abstract vehicle class is no class a client may create: the code says so.
   EXPECT_EQ(Value("CreateProcess", {std::int32_t{21151}}), TValue{std::int32_t{-1}});
-  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(LastError(), ge_WrongParameter);
+  const std::string refusal = Status();
+  EXPECT_NE(refusal.find("21151"), std::string::npos) << refusal;
+  EXPECT_TRUE(refusal.ends_with(" at CreateProcess")) << refusal;
   EXPECT_EQ(Processes().Count(), count);
 
   Processes().SetModified(false);
@@ -236,7 +263,7 @@ TEST_F(TObjectMembersTest, ValuesTheModelRefusesAreReportedAndChangeNothing) {
       {"SetProcessNACE", {p, std::string("x1")}, ge_WrongParameter, "", " at ProcessNACE"},
       {"SetProcessNACE", {p, std::string("300.1")}, ge_WrongParameter, "", " at ProcessNACE"},
       // A mixer takes no input product: its setter's refusal reaches the client.
-      {"SetProcessInputProductGUID", {mixer, fuel}, ge_WrongParameter, "TDispatcher.SetInputProduct",
+      {"SetProcessInputProductGUID", {mixer, fuel}, ge_WrongParameter, "keeps no input product: it is a mixer",
        " at Set_ProcessInputProductGUID"},
       // Slots outside their ranges.
       {"SetProcessEF", {p, std::int32_t{46}, 1.0}, ge_IndexOutOfRange, "", " at ProcessEF"},
@@ -297,6 +324,8 @@ TEST_F(TObjectMembersTest, ProcessesAreCompletedThroughTheSetters) {
   EXPECT_EQ(Value("GetProcessAuxProcess", {p, std::int32_t{51}}), TValue{supplierGUID});
   EXPECT_EQ(Value("GetProcessAuxMaterial", {p, std::int32_t{1}}), TValue{supplierGUID});
   EXPECT_EQ(Value("GetProcessAuxFactor", {p, std::int32_t{101}}), TValue{0.0});
+  EXPECT_EQ(LastError(), ge_IndexOutOfRange);
+  EXPECT_TRUE(Status().ends_with("101 outside 1..100 at GetProcessAuxFactor"));
   // Construction materials: added with a change notice, so a save keeps them.
   Processes().SetModified(false);
   Value("AddProcessMaterial", {p, supplierGUID, 3.0});
@@ -306,6 +335,8 @@ TEST_F(TObjectMembersTest, ProcessesAreCompletedThroughTheSetters) {
   EXPECT_EQ(Value("GetProcessMaterialId", {p, std::int32_t{0}}), TValue{supplierGUID});
   EXPECT_EQ(Value("GetProcessMaterialUse", {p, std::int32_t{0}}), TValue{3.0});
   EXPECT_EQ(Value("GetProcessMaterialId", {p, std::int32_t{1}}), TValue{std::string()});
+  EXPECT_EQ(LastError(), ge_IndexOutOfRange);
+  Status();
   Value("DeleteProcessMaterials", {p});
   EXPECT_EQ(conversion.CountMaterial(), 0);
   // Descriptive data.
@@ -392,14 +423,28 @@ TEST_F(TObjectMembersTest, CoProductsAndVehiclesAreReadAndChanged) {
   conversion.SetCreditValue(0, 0.3);
   conversion.SetCreditProcess(0, &substituted);
   EXPECT_EQ(Value("GetProcessOutput", {p, std::int32_t{1}}), TValue{coProduct});
-  EXPECT_EQ(Value("GetProcessOutput", {p, std::int32_t{2}}), TValue{kNullGUID});
   EXPECT_EQ(Value("GetProcessCoupleRatio", {p, std::int32_t{1}}), TValue{0.3});
-  EXPECT_EQ(Value("GetProcessCoupleRatio", {p, std::int32_t{2}}), TValue{0.0});
   // Without credits, a co-product that stands in for another process counts nothing.
   EXPECT_EQ(Value("GetCoupleFactor", {p, std::int32_t{0}, std::int32_t{0}}), TValue{0.3});
   EXPECT_EQ(Value("GetCoupleFactor", {p, std::int32_t{0}, std::int32_t{1}}), TValue{0.0});
-  EXPECT_EQ(Value("GetCoupleFactor", {p, std::int32_t{1}, std::int32_t{0}}), TValue{0.0});
   EXPECT_EQ(LastError(), ge_OK);
+  // One past the co-products: the preset, and the code that says why.
+  struct TPast {
+    const char* member;
+    std::vector<TValue> args;
+    TValue preset;
+  };
+  const TPast pastCoProducts[] = {
+      {"GetProcessOutput", {p, std::int32_t{2}}, kNullGUID},
+      {"GetProcessCoupleRatio", {p, std::int32_t{2}}, 0.0},
+      {"GetCoupleFactor", {p, std::int32_t{1}, std::int32_t{0}}, 0.0},
+  };
+  for (const TPast& c : pastCoProducts) {
+    SCOPED_TRACE(c.member);
+    EXPECT_EQ(Value(c.member, c.args), c.preset);
+    EXPECT_EQ(LastError(), ge_IndexOutOfRange);
+    EXPECT_TRUE(Status().ends_with(SuffixOfMember(c.member)));
+  }
 
   const std::int32_t v = FirstProcess<TVerkehrsmittel>();
   auto& vehicle = dynamic_cast<TVerkehrsmittel&>(*Processes().Process(v));
@@ -467,7 +512,7 @@ TEST_F(TStrangerObjectMembersTest, WritesToOthersProcessesAndProductsAreRefused)
     EXPECT_EQ(LastError(), ge_CannotEdit);
     const std::string status = Status();
     EXPECT_TRUE(status.starts_with("Cannot edit data, User = ")) << status;
-    EXPECT_TRUE(status.ends_with(" Process = " + name)) << status;
+    EXPECT_TRUE(status.ends_with(" Process = " + name + SuffixOfMember(c.member))) << status;
   }
   EXPECT_EQ(process.GetName(), name);
   EXPECT_EQ(process.Benutzung(), hours);
@@ -483,7 +528,7 @@ TEST_F(TStrangerObjectMembersTest, WritesToOthersProcessesAndProductsAreRefused)
     SCOPED_TRACE(c.member);
     EXPECT_FALSE(Call(c.member, c.args).Fault);
     EXPECT_EQ(LastError(), ge_CannotEdit);
-    EXPECT_TRUE(Status().ends_with(" Product = " + product.GetName()));
+    EXPECT_TRUE(Status().ends_with(" Product = " + product.GetName() + SuffixOfMember(c.member)));
   }
   EXPECT_EQ(product.VarKosten(), price);
   // The maker may change everything.

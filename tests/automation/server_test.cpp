@@ -190,22 +190,25 @@ TEST_F(TServerTest, FailedCallsNameTheirKindAndLeaveCodeAndStatus) {
     const char* member;
     std::vector<TValue> args;
     const char* error;
+    std::int32_t code;  ///< what GetLasterror answers after the error reply
   };
   const TCase cases[] = {
-      {"GetOptionName", {std::int32_t{21}}, kErrorRangeCheck},
-      {"GetDemand", {std::int32_t{0}, std::int32_t{0}, std::int32_t{0}}, kErrorRangeCheck},
-      {"EmissionName", {std::int32_t{46}}, kErrorRangeCheck},
-      {"EmissionResult", {std::int32_t{1}, std::int32_t{-4}}, kErrorRangeCheck},
-      {"EmissionResult", {std::int32_t{-1}, std::int32_t{12}}, kErrorRangeCheck},
-      {"GetScenarioGUID", {static_cast<std::int32_t>(Scenarios().Count())}, kErrorIndexOutOfRange},
-      {"GetProcessTurnover", {std::int32_t{100000}}, kErrorIndexOutOfRange},
-      {"GetScenarioIndex", {std::string("   ")}, kErrorRangeCheck},
-      {"GetScenarioIndex", {std::string("{not a GUID}")}, kErrorConversion},
+      {"GetOptionName", {std::int32_t{21}}, kErrorRangeCheck, ge_IndexOutOfRange},
+      {"GetDemand", {std::int32_t{0}, std::int32_t{0}, std::int32_t{0}}, kErrorRangeCheck, ge_IndexOutOfRange},
+      {"EmissionName", {std::int32_t{46}}, kErrorRangeCheck, ge_IndexOutOfRange},
+      {"EmissionResult", {std::int32_t{1}, std::int32_t{-4}}, kErrorRangeCheck, ge_IndexOutOfRange},
+      {"EmissionResult", {std::int32_t{-1}, std::int32_t{12}}, kErrorRangeCheck, ge_IndexOutOfRange},
+      {"GetScenarioGUID", {static_cast<std::int32_t>(Scenarios().Count())}, kErrorIndexOutOfRange,
+       ge_IndexOutOfRange},
+      {"GetProcessTurnover", {std::int32_t{100000}}, kErrorIndexOutOfRange, ge_IndexOutOfRange},
+      {"GetScenarioIndex", {std::string("   ")}, kErrorRangeCheck, ge_IndexOutOfRange},
+      {"GetScenarioIndex", {std::string("{not a GUID}")}, kErrorConversion, ge_WrongParameter},
       // A GUID after blanks does not convert; without them it is found (below).
-      {"GetScenarioIndex", {std::string(" ") + GUIDToString(Scenarios().Scenario(1)->GetGUID())}, kErrorConversion},
-      {"SetAccuracy", {std::int32_t{256}}, kErrorRangeCheck},
+      {"GetScenarioIndex", {std::string(" ") + GUIDToString(Scenarios().Scenario(1)->GetGUID())}, kErrorConversion,
+       ge_WrongParameter},
+      {"SetAccuracy", {std::int32_t{256}}, kErrorRangeCheck, ge_IndexOutOfRange},
       // The bundled project is a template of the program, never overwritten.
-      {"SaveProject", {}, kErrorFile},
+      {"SaveProject", {}, kErrorFile, ge_CannotEdit},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.member);
@@ -213,6 +216,11 @@ TEST_F(TServerTest, FailedCallsNameTheirKindAndLeaveCodeAndStatus) {
     ASSERT_TRUE(outcome.Fault);
     EXPECT_EQ(outcome.Fault->ErrorName, c.error) << outcome.Fault->Message;
     EXPECT_FALSE(outcome.Fault->Message.empty());
+    // A client that reads the code after the error reply learns what went wrong too.
+    EXPECT_EQ(LastError(), c.code);
+    const std::string status = Status();
+    EXPECT_GT(status.size(), std::string(" at ").size() + std::string(c.member).size()) << status;
+    EXPECT_TRUE(status.ends_with(" at " + std::string(c.member))) << status;
   }
   // The code of the last handled call is still there.
   EXPECT_EQ(LastError(), ge_OK);
@@ -253,7 +261,11 @@ TEST_F(TServerTest, SaveProjectSaysWhetherItSaved) {
   ASSERT_TRUE(failed.Fault);
   EXPECT_EQ(failed.Fault->ErrorName, kErrorFile);
   EXPECT_NE(failed.Fault->Message.find("no space left"), std::string::npos) << failed.Fault->Message;
-  EXPECT_EQ(LastError(), ge_OK);
+  // The program failed, not the client: the code says so, the status why.
+  EXPECT_EQ(LastError(), ge_InternalError);
+  const std::string status = Status();
+  // Its first line is the call's; what the model said meanwhile follows.
+  EXPECT_EQ(status.substr(0, status.find('\r')), "no space left for standard.prd at SaveProject") << status;
   InstallPartWriteObserver(nullptr);
 
   // What the first save wrote is there.
@@ -352,7 +364,7 @@ TEST_F(TStrangerServerTest, WritesOfOthersDataAreRefused) {
     EXPECT_EQ(LastError(), ge_CannotEdit);
     const std::string status = Status();
     EXPECT_TRUE(status.starts_with("Cannot edit data, User = ")) << status;
-    EXPECT_TRUE(status.ends_with(" Scenario = " + scenario)) << status;
+    EXPECT_TRUE(status.ends_with(" Scenario = " + scenario + " at " + c.member)) << status;
   }
   EXPECT_EQ(Option(0, 1).GetDemand(TLirvoDemand::gdEnergy, 0), 1.0);
   EXPECT_EQ(Option(0, 1).GetCountDemands(TLirvoDemand::gdEnergy), 1);
@@ -661,6 +673,12 @@ TEST_F(TServerTest, UnreadableAndDamagedProjectsFailWithOneKindPerCauseNamingThe
     EXPECT_EQ(outcome.Fault->ErrorName, c.error) << outcome.Fault->Message;
     EXPECT_NE(outcome.Fault->Message.find(c.named.string()), std::string::npos) << outcome.Fault->Message;
     EXPECT_EQ(FindCurrentProject()->Serial(), before) << "the previous project stays";
+    // The file named gave no project: its code and reason stay to be read.
+    EXPECT_EQ(LastError(), ge_FileNotFound);
+    const std::string status = Status();
+    EXPECT_TRUE(status.starts_with("Not loaded: ")) << status;
+    EXPECT_NE(status.find(c.named.string()), std::string::npos) << status;
+    EXPECT_TRUE(status.ends_with(" at LoadProject")) << status;
   }
 }
 
@@ -671,7 +689,7 @@ TEST_F(TServerTest, MissingPartsLoadWithTheirOwnCodeAndNames) {
   Value("LoadProject", {copy.string()});
   EXPECT_EQ(LastError(), ge_LoadedWithMissingParts);
   const std::string status = Status();
-  EXPECT_EQ(status.rfind("Loaded with missing parts: standard.prz, standard.szn", 0), 0u) << status;
+  EXPECT_EQ(status, "Loaded with missing parts: standard.prz, standard.szn at LoadProject");
   EXPECT_EQ(std::get<std::int32_t>(Value("GetCountScenarios")), 0);
 }
 
@@ -685,6 +703,8 @@ TEST_F(TServerTest, AJournalNotCarriedOutAndAProjectAnotherProgramHoldsHaveTheir
   EXPECT_EQ(LastError(), ge_SaveJournalRefused);
   std::string status = Status();
   EXPECT_NE(status.find("'" + journal.string() + "'"), std::string::npos) << status;
+  EXPECT_TRUE(status.starts_with("Save journal not carried out: ")) << status;
+  EXPECT_TRUE(status.ends_with(" at LoadProject")) << status;
   EXPECT_TRUE(std::filesystem::exists(processes));
   EXPECT_GT(std::get<std::int32_t>(Value("GetCountProcesses")), 0);
   std::filesystem::remove(journal);
@@ -699,6 +719,7 @@ TEST_F(TServerTest, AJournalNotCarriedOutAndAProjectAnotherProgramHoldsHaveTheir
   EXPECT_EQ(LastError(), ge_ProjectInUse);
   status = Status();
   EXPECT_EQ(status.rfind("Loaded read-only: open for writing in lirvo (" + pid, 0), 0u) << status;
+  EXPECT_TRUE(status.ends_with(") at LoadProject")) << status;
   EXPECT_GT(std::get<std::int32_t>(Value("GetCountProcesses")), 0);
   const auto written = std::filesystem::last_write_time(processes);
   const TOutcome saved = Call("SaveProject");
@@ -706,6 +727,9 @@ TEST_F(TServerTest, AJournalNotCarriedOutAndAProjectAnotherProgramHoldsHaveTheir
   EXPECT_EQ(saved.Fault->ErrorName, kErrorFile);
   EXPECT_NE(saved.Fault->Message.find(pid), std::string::npos) << saved.Fault->Message;
   EXPECT_EQ(LastError(), ge_ProjectInUse);
+  status = Status();
+  EXPECT_EQ(status.rfind("Not saved: open for writing in lirvo (" + pid, 0), 0u) << status;
+  EXPECT_TRUE(status.ends_with(") at SaveProject")) << status;
   EXPECT_EQ(std::filesystem::last_write_time(processes), written);
   // Once the other program let go, a load makes the project this one's.
   other.Lock.reset();
