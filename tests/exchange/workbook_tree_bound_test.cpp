@@ -236,5 +236,55 @@ TEST(WorkbookTreeBound, PartsOfMuchTextEachWithinItsBoundAreReadOneAtATime) {
   RecordProperty("peak heap growth (bytes), three sheets of 100 MB", std::to_string(run.PeakGrowth));
 }
 
+TEST(WorkbookTreeBound, ANumberFormatTakenByManyCellStylesCountsOnceForEachStyle) {
+  // A format of 1 MB taken by 60 000 cell styles: 60 GB once each style
+  // holds its copy; refused at the styles part within the bound.
+  std::vector<std::pair<std::string, TGeneratedPart>> parts;
+  parts.emplace_back("xl/workbook.xml", Fixed(std::string("<workbook ") + kNs +
+                                              R"(><sheets><sheet name="S1" sheetId="1" r:id="rId1"/></sheets></workbook>)"));
+  parts.emplace_back("xl/_rels/workbook.xml.rels",
+                     Fixed(R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                           R"(<Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/>)"
+                           R"(<Relationship Id="rId2" Type="x/styles" Target="styles.xml"/></Relationships>)"));
+  parts.emplace_back("xl/worksheets/sheet1.xml", SharedCellSheet());
+  parts.emplace_back("xl/styles.xml",
+                     TGeneratedPart(std::string("<styleSheet ") + kNs + R"(><numFmts><numFmt numFmtId="164" formatCode=")" +
+                                        std::string(1'000'000, '0') + R"("/></numFmts><cellXfs>)",
+                                    R"(<xf numFmtId="164"/>)", "</cellXfs></styleSheet>", 60'000));
+  const std::string bytes = ZipOf(parts);
+  EXPECT_LT(bytes.size(), 64u << 10);
+  const test::TBoundedRun run = test::RunWithinMemory(kTextBound, [&]() -> std::string {
+    try {
+      (void)TWorkbook::FromBytes(bytes, "formate.xlsx");
+    } catch (const EQ6Error& e) {
+      const std::string what = e.what();
+      return what.find("formate.xlsx: part xl/styles.xml of the workbook is too large to read") == std::string::npos
+                 ? "refused as: " + what
+                 : "";
+    }
+    return "read";
+  });
+  EXPECT_EQ(run.Failure, "");
+}
+
+TEST(WorkbookTreeBound, AMessageShowsALongValueFromTheFileCut) {
+  // A cell address of a megabyte: the refusal names the start of it.
+  std::vector<std::pair<std::string, TGeneratedPart>> parts = ListedParts(1, 0);
+  parts.emplace_back("xl/worksheets/sheet1.xml",
+                     Padded(std::string("<worksheet ") + kNs + R"(><sheetData><row r="1"><c r="A)", '9', 1'000'000,
+                            R"("><v>1</v></c></row></sheetData></worksheet>)"));
+  try {
+    (void)TWorkbook::FromBytes(ZipOf(parts), "adresse.xlsx");
+    ADD_FAILURE() << "read";
+  } catch (const EQ6Error& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("adresse.xlsx: part xl/worksheets/sheet1.xml of the workbook is holding a cell with the address "
+                        "\"A999"),
+              std::string::npos)
+        << what.substr(0, 200);
+    EXPECT_LT(what.size(), 200u);
+  }
+}
+
 }  // namespace
 }  // namespace lirvo
