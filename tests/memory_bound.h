@@ -19,6 +19,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <string_view>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define LIRVO_TEST_ASAN 1
@@ -49,7 +50,9 @@ namespace memory_bound_detail {
 inline int gChannel = -1;
 inline std::uint64_t gBase = 0, gLimit = 0, gPeak = 0;
 
-inline void Report(const std::string& text) {
+// Takes a view: a report from the allocation hook must allocate nothing, or
+// the hook would run again inside itself.
+inline void Report(std::string_view text) {
   for (std::size_t done = 0; done < text.size();) {
     const ssize_t n = ::write(gChannel, text.data() + done, text.size() - done);
     if (n <= 0) break;
@@ -65,7 +68,7 @@ inline void WatchAllocation(const volatile void*, std::size_t) {
     char text[128];
     std::snprintf(text, sizeof text, "the heap grew by more than %llu bytes",
                   static_cast<unsigned long long>(gLimit - gBase));
-    Report(text);
+    Report(std::string_view(text));
     ::_exit(0);
   }
 }

@@ -217,6 +217,9 @@ TEST_F(ReferenceWorkbook, AWorkbookBeyondWhatTheFileHoldsIsRefusedBeforeAnything
   } cases[] = {
       // 32 765 and five new ones would be 32 770.
       {"five new rows", {{"Lambda", "L"}, {"My", "M"}, {"Ny", "N"}, {"Xi", "X"}, {"Omikron", "O"}}, -1},
+      // Room for two and three new rows: refused whole, not two added before
+      // the third fails.
+      {"one new row more than there is room for", {{"Lambda", "L"}, {"Kappa", "neu K"}, {"My", "M"}, {"Ny", "N"}}, -1},
       // A name twice and a known one make two new: 32 767.
       {"two new rows up to the cap", {{"Lambda", "L"}, {"My", "M"}, {"Lambda", "L2"}, {"Kappa", "neu K"}}, 4},
       {"the 32 768th", {{"Pi", "P"}}, -1},
@@ -245,7 +248,7 @@ TEST_F(ReferenceWorkbook, AWorkbookBeyondWhatTheFileHoldsIsRefusedBeforeAnything
   }
   EXPECT_EQ(known.CommentDom(), "neu K");
   EXPECT_EQ(Named("Lambda").size(), 1u);
-  EXPECT_TRUE(Named("Pi").empty() && Named("Xi").empty());
+  EXPECT_TRUE(Named("Pi").empty() && Named("Xi").empty() && Named("Ny").empty());
 }
 
 TEST_F(ReferenceWorkbook, AWorkbookWithoutADateIsRefusedNamingTheCell) {

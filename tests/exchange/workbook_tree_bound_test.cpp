@@ -1,20 +1,19 @@
 // Workbooks of a few hundred kilobytes whose parts unpack to hundreds of
 // megabytes of markup: tens of millions of empty shared strings, a sheet of
 // tens of millions of empty elements, one large sheet part listed as four
-// sheets. Each is refused naming its part, in a child process whose heap may
+// sheets; and of hundreds of megabytes of text: one long shared string, the
+// list of sheets and its relationships padded, a long text in every part.
+// Each is refused naming its part, in a child process whose heap may
 // grow by a stated bound; the peak is measured there. The parts are made
 // piece by piece as libzip packs them, so the test never holds them whole.
 #include "core/errors.h"
 #include "exchange/workbook/workbook.h"
 #include "../memory_bound.h"
+#include "generated_workbook.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,119 +21,13 @@
 namespace lirvo {
 namespace {
 
-const char* const kNs = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-                        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+using test::Fixed;
+using test::ListedParts;
+using test::Padded;
+using test::TGeneratedPart;
+using test::ZipOf;
 
-/// A part of `Head`, `Count` times `Unit` (the placeholder "#" in it replaced
-/// by the running number from 1) and `Tail`, produced as it is read.
-struct TGeneratedPart {
-  TGeneratedPart(std::string head, std::string unit, std::string tail, std::uint64_t count)
-      : Head(std::move(head)), Unit(std::move(unit)), Tail(std::move(tail)), Count(count) {}
-
-  std::string Head, Unit, Tail;
-  std::uint64_t Count = 0;
-  // Reading state.
-  std::uint64_t Next = 0;  ///< the next unit to make
-  std::string Pending;     ///< made, not all handed out yet
-  std::size_t Given = 0;   ///< of Pending
-  std::string Block;       ///< a batch of units without numbers, made once
-  bool TailDone = false;
-
-  /// The next units, many at once: libzip asks for a few kilobytes at a time.
-  void MakeUnits() {
-    const std::uint64_t perBatch = std::max<std::uint64_t>(1, (64u << 10) / std::max<std::size_t>(Unit.size(), 1));
-    const std::uint64_t batch = std::min(perBatch, Count - Next);
-    Pending.clear();
-    Given = 0;
-    if (Unit.find('#') == std::string::npos) {
-      if (Block.empty())
-        for (std::uint64_t i = 0; i < perBatch; ++i) Block += Unit;
-      Pending.assign(Block, 0, batch * Unit.size());
-      Next += batch;
-      return;
-    }
-    for (std::uint64_t i = 0; i < batch; ++i) {
-      const std::string number = std::to_string(++Next);
-      for (const char c : Unit) c == '#' ? Pending += number : Pending += c;
-    }
-  }
-
-  zip_int64_t Read(char* out, zip_uint64_t length) {
-    zip_uint64_t given = 0;
-    while (given < length) {
-      if (Given == Pending.size()) {
-        if (Next < Count) {
-          MakeUnits();
-        } else if (!TailDone) {
-          Pending = Tail;
-          Given = 0;
-          TailDone = true;
-        } else {
-          break;
-        }
-      }
-      const std::size_t take = static_cast<std::size_t>(std::min<zip_uint64_t>(Pending.size() - Given, length - given));
-      std::memcpy(out + given, Pending.data() + Given, take);
-      Given += take;
-      given += take;
-    }
-    return static_cast<zip_int64_t>(given);
-  }
-
-  static zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-    auto& part = *static_cast<TGeneratedPart*>(state);
-    switch (command) {
-      case ZIP_SOURCE_OPEN:
-        part.Next = 0;
-        part.Pending = part.Head;
-        part.Given = 0;
-        part.TailDone = false;
-        return 0;
-      case ZIP_SOURCE_READ: return part.Read(static_cast<char*>(data), length);
-      case ZIP_SOURCE_CLOSE: return 0;
-      case ZIP_SOURCE_STAT: {
-        auto* stat = static_cast<zip_stat_t*>(data);
-        zip_stat_init(stat);
-        return sizeof(zip_stat_t);
-      }
-      case ZIP_SOURCE_ERROR: return 2 * sizeof(int);
-      case ZIP_SOURCE_FREE: return 0;
-      case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-      default: return -1;
-    }
-  }
-};
-
-/// The bytes of a zip file of the parts `parts` (name, part), deflated at the
-/// strongest level as a packer bent on size would.
-std::string ZipOf(std::vector<std::pair<std::string, TGeneratedPart>>& parts) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_source_keep(buffer);
-  zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-  if (!archive) throw std::runtime_error(zip_error_strerror(&error));
-  for (auto& [name, part] : parts) {
-    zip_source_t* source = zip_source_function(archive, &TGeneratedPart::Callback, &part);
-    const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0) throw std::runtime_error(zip_strerror(archive));
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
-  }
-  if (zip_close(archive) < 0) throw std::runtime_error(zip_strerror(archive));
-  zip_stat_t stat;
-  zip_source_stat(buffer, &stat);
-  zip_source_open(buffer);
-  std::string bytes(static_cast<std::size_t>(stat.size), '\0');
-  zip_source_read(buffer, bytes.data(), bytes.size());
-  zip_source_close(buffer);
-  zip_source_free(buffer);
-  zip_error_fini(&error);
-  return bytes;
-}
-
-TGeneratedPart Fixed(const std::string& text) { return TGeneratedPart(text, "", "", 0); }
+const char* const kNs = test::kSheetNamespaces;
 
 /// A workbook of `sheets` sheets (S1, S2 ...) all held by the part `sheet`,
 /// with `shared` as its shared strings when given.
@@ -238,6 +131,159 @@ TEST(WorkbookTreeBound, SharedStringsCountInTheBudgetOfWhatIsBuilt) {
   });
   EXPECT_EQ(run.Failure, "");
   RecordProperty("peak heap growth (bytes), shared strings and cells", std::to_string(run.PeakGrowth));
+}
+
+/// A sheet part whose cell A1 shows the shared string 0.
+TGeneratedPart SharedCellSheet() {
+  return Fixed(std::string("<worksheet ") + kNs + R"(><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c></row>)" +
+               "</sheetData></worksheet>");
+}
+
+/// Shared strings of one item of `bytes` characters.
+TGeneratedPart LongSharedString(std::uint64_t bytes) {
+  return Padded(std::string("<sst ") + kNs + "><si><t>", 'w', bytes, "</t></si></sst>");
+}
+
+/// A sheet part whose cell B1 holds a text of `bytes` characters (and A1 the
+/// shared string 0).
+TGeneratedPart LongTextSheet(std::uint64_t bytes) {
+  return Padded(std::string("<worksheet ") + kNs +
+                    R"(><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is><t>)",
+                'z', bytes, "</t></is></c></row></sheetData></worksheet>");
+}
+
+/// What the reader may take of the workbooks of hundreds of megabytes of
+/// text: less than a part may unpack to (256 MiB), so that no part is ever
+/// held whole twice, nor long beside another.
+constexpr std::uint64_t kTextBound = 256ull << 20;
+
+TEST(WorkbookTreeBound, WorkbooksOfHundredsOfMegabytesOfTextAreRefusedWithinAStatedMemoryBound) {
+  constexpr std::uint64_t kLong = 250'000'000;  // beyond what a part's tree may take, within what a part may unpack to
+  constexpr std::uint64_t kShort = 120'000'000; // within what a part's tree may take
+  const std::string tree = "of the workbook is too large to read: its XML tree would take more than 128 MiB";
+  const std::string held = "of the workbook is too large to read: with what is read already, the workbook would take "
+                           "more than 192 MiB";
+  // One text of 250 MB among the shared strings, shown by a cell.
+  auto longShared = ListedParts(1, 0);
+  longShared.emplace_back("xl/worksheets/sheet1.xml", SharedCellSheet());
+  longShared.emplace_back("xl/sharedStrings.xml", LongSharedString(kLong));
+  // The list of sheets and its relationships padded with 250 MB of blanks
+  // each, the sheet a plain one.
+  auto paddedList = ListedParts(1, kLong);
+  paddedList.emplace_back("xl/worksheets/sheet1.xml",
+                          Fixed(std::string("<worksheet ") + kNs + R"(><sheetData><row r="1"><c r="A1"><v>1</v></c></row>)" +
+                                "</sheetData></worksheet>"));
+  // 250 MB of text in each of the four parts read.
+  auto textEverywhere = ListedParts(1, kLong);
+  textEverywhere.emplace_back("xl/worksheets/sheet1.xml", LongTextSheet(kLong));
+  textEverywhere.emplace_back("xl/sharedStrings.xml", LongSharedString(kLong));
+  // 120 MB among the shared strings and 120 MB in a cell: each part within
+  // what its tree may take, the string kept beside the part it comes from.
+  auto textInTwoParts = ListedParts(1, 0);
+  textInTwoParts.emplace_back("xl/worksheets/sheet1.xml", LongTextSheet(kShort));
+  textInTwoParts.emplace_back("xl/sharedStrings.xml", LongSharedString(kShort));
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    std::uint64_t PackedAtMost;
+    std::string Why;
+  } cases[] = {
+      {"one shared string of 250 MB", ZipOf(longShared), 256u << 10, "part xl/sharedStrings.xml " + tree},
+      {"the list and its relationships padded with 250 MB each", ZipOf(paddedList), 511u << 10,
+       "part xl/workbook.xml " + tree},
+      {"250 MB of text in every part", ZipOf(textEverywhere), 1u << 20, "part xl/workbook.xml " + tree},
+      {"a shared string and a cell of 120 MB each", ZipOf(textInTwoParts), 256u << 10,
+       "part xl/sharedStrings.xml " + held},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_LE(c.Bytes.size(), c.PackedAtMost) << "the workbook itself is small";
+    RecordProperty(std::string("workbook bytes, ") + c.Name, std::to_string(c.Bytes.size()));
+    const test::TBoundedRun run = test::RunWithinMemory(kTextBound, [&]() -> std::string {
+      try {
+        (void)TWorkbook::FromBytes(c.Bytes, "text.xlsx");
+      } catch (const EQ6Error& e) {
+        const std::string what = e.what();
+        return what.find("text.xlsx: " + c.Why) == std::string::npos ? "refused as: " + what : "";
+      }
+      return "read";
+    });
+    EXPECT_EQ(run.Failure, "");
+    RecordProperty(std::string("peak heap growth (bytes), ") + c.Name, std::to_string(run.PeakGrowth));
+  }
+}
+
+TEST(WorkbookTreeBound, PartsOfMuchTextEachWithinItsBoundAreReadOneAtATime) {
+  // Three sheets, each part 100 MB of blanks beside its one cell: read, each
+  // part let go before the next is read.
+  constexpr std::uint64_t kPadding = 100'000'000;
+  auto parts = ListedParts(3, 0);
+  for (int i = 1; i <= 3; ++i)
+    parts.emplace_back("xl/worksheets/sheet" + std::to_string(i) + ".xml",
+                       Padded(std::string("<worksheet ") + kNs + R"(><sheetData><row r="1"><c r="A1"><v>)" +
+                                  std::to_string(i) + "</v></c></row></sheetData>",
+                              ' ', kPadding, "</worksheet>"));
+  const std::string bytes = ZipOf(parts);
+  const test::TBoundedRun run = test::RunWithinMemory(kTextBound, [&]() -> std::string {
+    const TWorkbook book = TWorkbook::FromBytes(bytes, "vier.xlsx");
+    if (book.SheetCount() != 3) return "sheets: " + std::to_string(book.SheetCount());
+    for (int i = 1; i <= 3; ++i)
+      if (book.Sheet(static_cast<std::size_t>(i - 1)).Cell(1, 1).Value != TCellValue{double(i)})
+        return "sheet " + std::to_string(i) + " was not read as it is";
+    return {};
+  });
+  EXPECT_EQ(run.Failure, "");
+  RecordProperty("peak heap growth (bytes), three sheets of 100 MB", std::to_string(run.PeakGrowth));
+}
+
+TEST(WorkbookTreeBound, ANumberFormatTakenByManyCellStylesCountsOnceForEachStyle) {
+  // A format of 1 MB taken by 60 000 cell styles: 60 GB once each style
+  // holds its copy; refused at the styles part within the bound.
+  std::vector<std::pair<std::string, TGeneratedPart>> parts;
+  parts.emplace_back("xl/workbook.xml", Fixed(std::string("<workbook ") + kNs +
+                                              R"(><sheets><sheet name="S1" sheetId="1" r:id="rId1"/></sheets></workbook>)"));
+  parts.emplace_back("xl/_rels/workbook.xml.rels",
+                     Fixed(R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                           R"(<Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/>)"
+                           R"(<Relationship Id="rId2" Type="x/styles" Target="styles.xml"/></Relationships>)"));
+  parts.emplace_back("xl/worksheets/sheet1.xml", SharedCellSheet());
+  parts.emplace_back("xl/styles.xml",
+                     TGeneratedPart(std::string("<styleSheet ") + kNs + R"(><numFmts><numFmt numFmtId="164" formatCode=")" +
+                                        std::string(1'000'000, '0') + R"("/></numFmts><cellXfs>)",
+                                    R"(<xf numFmtId="164"/>)", "</cellXfs></styleSheet>", 60'000));
+  const std::string bytes = ZipOf(parts);
+  EXPECT_LT(bytes.size(), 64u << 10);
+  const test::TBoundedRun run = test::RunWithinMemory(kTextBound, [&]() -> std::string {
+    try {
+      (void)TWorkbook::FromBytes(bytes, "formate.xlsx");
+    } catch (const EQ6Error& e) {
+      const std::string what = e.what();
+      return what.find("formate.xlsx: part xl/styles.xml of the workbook is too large to read") == std::string::npos
+                 ? "refused as: " + what
+                 : "";
+    }
+    return "read";
+  });
+  EXPECT_EQ(run.Failure, "");
+}
+
+TEST(WorkbookTreeBound, AMessageShowsALongValueFromTheFileCut) {
+  // A cell address of a megabyte: the refusal names the start of it.
+  std::vector<std::pair<std::string, TGeneratedPart>> parts = ListedParts(1, 0);
+  parts.emplace_back("xl/worksheets/sheet1.xml",
+                     Padded(std::string("<worksheet ") + kNs + R"(><sheetData><row r="1"><c r="A)", '9', 1'000'000,
+                            R"("><v>1</v></c></row></sheetData></worksheet>)"));
+  try {
+    (void)TWorkbook::FromBytes(ZipOf(parts), "adresse.xlsx");
+    ADD_FAILURE() << "read";
+  } catch (const EQ6Error& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("adresse.xlsx: part xl/worksheets/sheet1.xml of the workbook is holding a cell with the address "
+                        "\"A999"),
+              std::string::npos)
+        << what.substr(0, 200);
+    EXPECT_LT(what.size(), 200u);
+  }
 }
 
 }  // namespace

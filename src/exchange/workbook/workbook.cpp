@@ -19,6 +19,8 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <string_view>
+#include <utility>
 
 namespace lirvo {
 
@@ -32,19 +34,36 @@ constexpr zip_int64_t kMaxEntries = 10000;
 constexpr int kMaxXmlDepth = 64;
 constexpr std::size_t kMaxSheets = 4096;
 /// What the cells read may take: their texts (values, formulas, comments,
-/// number formats) and a share per cell. A text is copied into every cell
-/// that shows it, so a few bytes of a sheet can ask for gigabytes (one long
-/// shared string in many cells); real workbooks of the program take a few MiB.
+/// number formats), the shared strings and the styles, and a share per cell.
+/// A text is copied into every cell that shows it, so a few bytes of a sheet
+/// can ask for gigabytes (one long shared string in many cells); real
+/// workbooks of the program take a few MiB.
 constexpr std::uint64_t kMaxBuiltBytes = 128ull << 20;
-constexpr std::uint64_t kCellCost = 64;  ///< a cell's entry in its sheet's table
-constexpr std::uint64_t kStringCost = 32;  ///< a shared string's entry in the table of them
-/// What the element tree of one part may take while it is read. A part of a
-/// few hundred kilobytes packed can hold tens of millions of empty elements,
-/// each a node of the tree; the cost is counted from the text as it is
-/// unpacked, before any tree is built.
+/// A cell's entry in its sheet's table (the table's node of 112 bytes in the
+/// block it takes) and the rounding of the blocks of its texts.
+constexpr std::uint64_t kCellCost = 160;
+/// A shared string's entry in the table of them and the rounding of its block.
+constexpr std::uint64_t kStringCost = 56;
+/// An entry of a list taken from a part (relationships, sheets, formats).
+constexpr std::uint64_t kEntryCost = 128;
+/// What the element tree of one part may take while it is read: its text,
+/// which the tree points into, and its nodes. A part of a few hundred
+/// kilobytes packed can hold tens of millions of empty elements, each a node
+/// of the tree, or hundreds of megabytes of text; the size is counted before
+/// the part is unpacked and the nodes as it is unpacked, before any tree is
+/// built.
 constexpr std::uint64_t kMaxTreeBytes = 128ull << 20;
 constexpr std::uint64_t kNodeCost = 64;       ///< per '<': an element, its text or its end
 constexpr std::uint64_t kAttributeCost = 40;  ///< per '=': an attribute
+/// What reading a workbook holds at once: the part open (one at a time, each
+/// within kMaxTreeBytes), what is built (within kMaxBuiltBytes) and the lists
+/// taken from the parts. The reader's peak stays near this, whatever the
+/// file, beside the file's own bytes.
+constexpr std::uint64_t kMaxHeldBytes = 192ull << 20;
+/// The longest name a part of a zip file can have.
+constexpr std::size_t kMaxPartName = 0xFFFF;
+/// At most this many bytes of a value from the file go into a message.
+constexpr std::size_t kQuotedLength = 60;
 constexpr std::size_t kReadPiece = 1 << 20;   ///< parts are unpacked in pieces of this size
 
 const char* const kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -589,7 +608,31 @@ std::string WorkbookContentTypesXml(const TWorkbook& book, const TWritePlan& pla
 
 // --- reading -------------------------------------------------------------
 
-/// The parts of a zip file held in memory, read one by one by name.
+std::string MiB(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+/// `text` from a file as a message shows it: cut after kQuotedLength bytes
+/// (at a character's start), so that a value of megabytes stays readable.
+std::string Shortened(std::string_view text) {
+  if (text.size() <= kQuotedLength) return std::string(text);
+  std::size_t length = kQuotedLength;
+  while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+  return std::string(text.substr(0, length)) + "…";
+}
+
+std::string Quoted(std::string_view text) { return "\"" + Shortened(text) + "\""; }
+
+/// Compares as Lower(a) == Lower(b) does, without copying either.
+bool SameWithoutCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+/// The parts of a zip file held in memory, read one by one by name. What
+/// reading the workbook holds at once is counted here before it is taken:
+/// the text and tree of each part open, what the cells and strings read
+/// keep, the lists taken from the parts. Beyond kMaxHeldBytes the workbook
+/// is refused, naming the part.
 class TZipReader {
  public:
   TZipReader(const std::string& bytes, std::string label) : FLabel(std::move(label)) {
@@ -622,10 +665,13 @@ class TZipReader {
     return names;
   }
 
-  /// The part `name`, unpacked piece by piece; `piece` (when given) sees
-  /// each piece as it comes and may refuse the part by raising, before the
-  /// rest is unpacked.
-  std::string Read(const std::string& name, const std::function<void(std::string_view)>& piece = {}) {
+  /// The part `name`, unpacked piece by piece. `sized` (when given) learns
+  /// the size the part unpacks to before anything is unpacked and may refuse
+  /// it by raising; the text then takes that size at once. `piece` (when
+  /// given) sees each piece as it comes and may refuse the part by raising,
+  /// before the rest is unpacked.
+  std::string Read(const std::string& name, const std::function<void(std::uint64_t)>& sized = {},
+                   const std::function<void(std::string_view)>& piece = {}) {
     const zip_int64_t index = zip_name_locate(FArchive, name.c_str(), 0);
     if (index < 0) Fail(name, "missing");
     zip_stat_t stat;
@@ -633,14 +679,15 @@ class TZipReader {
     if (zip_stat_index(FArchive, static_cast<zip_uint64_t>(index), 0, &stat) < 0 || !(stat.valid & ZIP_STAT_SIZE))
       Fail(name, "unreadable");
     if (stat.size > kMaxPartBytes || FTotal + stat.size > kMaxTotalBytes) Fail(name, "too large");
+    if (sized) sized(stat.size);
     FTotal += stat.size;
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(FArchive, static_cast<zip_uint64_t>(index), 0),
                                                             &zip_fclose);
     if (!file) Fail(name, zip_strerror(FArchive));
-    // Grown as it is unpacked: the size the zip file claims is taken only
-    // once the content has come.
+    // Unless the size was counted, the text grows as it is unpacked: the size
+    // the zip file claims is taken only once the content has come.
     std::string content;
-    content.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(stat.size, kReadPiece)));
+    content.reserve(static_cast<std::size_t>(sized ? stat.size : std::min<zip_uint64_t>(stat.size, kReadPiece)));
     while (content.size() < stat.size) {
       const std::size_t want = static_cast<std::size_t>(std::min<zip_uint64_t>(stat.size - content.size(), kReadPiece));
       const std::size_t had = content.size();
@@ -652,8 +699,18 @@ class TZipReader {
     return content;
   }
 
+  /// `bytes` more are about to be held for reading `part`.
+  void Hold(const std::string& part, std::uint64_t bytes) {
+    if (bytes > kMaxHeldBytes - FHeld)
+      Fail(part, "too large to read: with what is read already, the workbook would take more than " +
+                     MiB(kMaxHeldBytes));
+    FHeld += bytes;
+  }
+  /// `bytes` held before are given back.
+  void Release(std::uint64_t bytes) { FHeld -= std::min(bytes, FHeld); }
+
   [[noreturn]] void Fail(const std::string& part, const std::string& why) const {
-    throw EQ6Error(FLabel + ": part " + part + " of the workbook is " + why);
+    throw EQ6Error(FLabel + ": part " + Shortened(part) + " of the workbook is " + why);
   }
   const std::string& Label() const { return FLabel; }
 
@@ -661,6 +718,24 @@ class TZipReader {
   std::string FLabel;
   zip_t* FArchive = nullptr;
   zip_uint64_t FTotal = 0;
+  std::uint64_t FHeld = 0;
+};
+
+/// Bytes held for reading while this lives, given back at its end.
+class THeld {
+ public:
+  explicit THeld(TZipReader& zip) : FZip(zip) {}
+  ~THeld() { FZip.Release(FBytes); }
+  THeld(const THeld&) = delete;
+  THeld& operator=(const THeld&) = delete;
+  void Add(const std::string& part, std::uint64_t bytes) {
+    FZip.Hold(part, bytes);
+    FBytes += bytes;
+  }
+
+ private:
+  TZipReader& FZip;
+  std::uint64_t FBytes = 0;
 };
 
 /// Depth of the element tree, walked without recursion.
@@ -684,30 +759,83 @@ int XmlDepth(const pugi::xml_node& root) {
   return deepest;
 }
 
-/// Parses a part; no document type is read, so no entity reaches outside the
-/// part. The tree the part would take is counted while it is unpacked (every
-/// '<' a node, every '=' an attribute, a little more than it takes) and a
-/// part beyond kMaxTreeBytes is refused before its tree is built.
-pugi::xml_document ParsePart(TZipReader& zip, const std::string& name, unsigned extraFlags = 0) {
-  std::uint64_t cost = 0;
-  const std::string text = zip.Read(name, [&](std::string_view piece) {
-    cost += kNodeCost * static_cast<std::uint64_t>(std::count(piece.begin(), piece.end(), '<')) +
-            kAttributeCost * static_cast<std::uint64_t>(std::count(piece.begin(), piece.end(), '='));
-    if (cost > kMaxTreeBytes)
-      zip.Fail(name, "too large to read: its XML tree would take more than " + std::to_string(kMaxTreeBytes >> 20) +
-                         " MiB (millions of elements?)");
-  });
-  pugi::xml_document doc;
-  const auto result = doc.load_buffer(text.data(), text.size(), (pugi::parse_default | extraFlags) & ~pugi::parse_doctype);
-  if (!result) zip.Fail(name, std::string("not well-formed XML (") + result.description() + ")");
-  if (XmlDepth(doc) > kMaxXmlDepth) zip.Fail(name, "nested too deeply");
-  return doc;
+/// True when the parser would turn a part beginning with `head` into UTF-8
+/// in a buffer of its own: text in UTF-16 or UTF-32, or a declaration that
+/// names another encoding.
+bool MayBeConverted(std::string_view head) {
+  if (head.size() >= 2 && (head[0] == '\0' || head[1] == '\0' || static_cast<unsigned char>(head[0]) >= 0xFE))
+    return true;
+  if (!head.starts_with("<?xml")) return false;
+  const std::string declaration = Lower(std::string(head.substr(0, std::min<std::size_t>(head.find("?>"), 256))));
+  return declaration.find("encoding") != std::string::npos && declaration.find("utf-8") == std::string::npos &&
+         declaration.find("utf8") == std::string::npos;
 }
 
-/// A text read from a part, as the program keeps texts: only characters XML
-/// may carry (XmlSafeText), so that what is read is written back the same.
-std::string ReadText(const char* text) {
-  return NeedsXmlSafeText(text) ? XmlSafeText(text) : std::string(text);
+/// A part parsed in place: the tree's names and values point into the part's
+/// text, which is kept once, and both are counted as held while they live.
+/// No document type is read, so no entity reaches outside the part. What the
+/// part takes is counted before it is taken: the size it unpacks to before
+/// anything is unpacked, its tree while it is unpacked (every '<' a node,
+/// every '=' an attribute, a little more than they take), a second buffer
+/// when its text must be converted; beyond kMaxTreeBytes the part is refused
+/// before its tree is built.
+class TPartXml {
+ public:
+  TPartXml(TZipReader& zip, const std::string& name, unsigned extraFlags = 0) : FHeld(zip) {
+    std::uint64_t cost = 0, size = 0;
+    const auto charge = [&](std::uint64_t bytes) {
+      cost += bytes;
+      if (cost > kMaxTreeBytes)
+        zip.Fail(name, "too large to read: its XML tree would take more than " + MiB(kMaxTreeBytes) +
+                           " (millions of elements or hundreds of megabytes of text?)");
+      FHeld.Add(name, bytes);
+    };
+    bool first = true;
+    FText = zip.Read(
+        name,
+        [&](std::uint64_t bytes) {
+          size = bytes;
+          charge(bytes);
+        },
+        [&](std::string_view piece) {
+          if (std::exchange(first, false) && MayBeConverted(piece)) charge(2 * size);
+          charge(kNodeCost * static_cast<std::uint64_t>(std::count(piece.begin(), piece.end(), '<')) +
+                 kAttributeCost * static_cast<std::uint64_t>(std::count(piece.begin(), piece.end(), '=')));
+        });
+    const auto result =
+        FDoc.load_buffer_inplace(FText.data(), FText.size(), (pugi::parse_default | extraFlags) & ~pugi::parse_doctype);
+    if (!result) zip.Fail(name, std::string("not well-formed XML (") + result.description() + ")");
+    if (XmlDepth(FDoc) > kMaxXmlDepth) zip.Fail(name, "nested too deeply");
+  }
+  TPartXml(const TPartXml&) = delete;
+  TPartXml& operator=(const TPartXml&) = delete;
+
+  pugi::xml_node Root() const { return FDoc.document_element(); }
+  pugi::xml_document& Document() { return FDoc; }
+
+ private:
+  THeld FHeld;
+  std::string FText;  ///< what the tree's names and values point into
+  pugi::xml_document FDoc;
+};
+
+/// True when the program keeps `text` as it is: printable ASCII, tabs and
+/// line ends (XmlSafeText leaves it alone).
+bool IsPlainText(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x80 && !IsUnwritableInMarkup(byte);
+  });
+}
+
+/// The size of XmlSafeText(text), counted without making it.
+std::uint64_t XmlSafeSize(std::string_view text) {
+  std::uint64_t size = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t cp = NextCodePoint(text, pos);
+    if (!IsUnwritableInMarkup(cp)) size += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+  }
+  return size;
 }
 
 /// The element's name without its namespace prefix.
@@ -723,20 +851,10 @@ pugi::xml_node Child(const pugi::xml_node& node, const char* local) {
   return {};
 }
 
-/// All text of the <t> runs below a string item (plain or rich text).
-std::string StringItemText(const pugi::xml_node& item) {
-  std::string text;
-  if (auto t = Child(item, "t")) text = t.text().get();
-  for (auto run : item.children())
-    if (Is(run, "r"))
-      if (auto t = Child(run, "t")) text += t.text().get();
-  return ReadText(text.c_str());
-}
-
 /// A relationship's target resolved against the folder of xl/workbook.xml.
-std::string WorkbookTarget(const std::string& target) {
-  if (!target.empty() && target.front() == '/') return target.substr(1);
-  return "xl/" + target;
+std::string WorkbookTarget(std::string_view target) {
+  if (!target.empty() && target.front() == '/') return std::string(target.substr(1));
+  return "xl/" + std::string(target);
 }
 
 /// The part a relationship of `part` points to: relative to the part's
@@ -775,58 +893,162 @@ std::string RelsPartOf(const std::string& part) {
   return part.substr(0, slash + 1) + "_rels/" + part.substr(slash + 1) + ".rels";
 }
 
+/// True for a relationship whose id or target no part of a zip file could
+/// carry (a part's name takes at most 65 535 bytes): it names nothing the
+/// workbook holds and is left out.
+bool Unnameable(const pugi::xml_node& rel) {
+  return std::strlen(rel.attribute("Id").value()) > kMaxPartName ||
+         std::strlen(rel.attribute("Target").value()) > kMaxPartName;
+}
+
 struct TRelIn {
-  std::string Type, Target;
+  std::string Target;
   bool External = false;
+  bool Comments = false;  ///< of the type of cell comments
 };
 
-/// The relationships of `part` by id; none when it has no relationships part.
-std::map<std::string, TRelIn> PartRels(TZipReader& zip, const std::string& part) {
-  std::map<std::string, TRelIn> rels;
+/// The relationships of `part` by id; none when it has no relationships
+/// part. Each is held by `held` while the caller keeps the list.
+std::map<std::string, TRelIn, std::less<>> PartRels(TZipReader& zip, const std::string& part, THeld& held) {
+  std::map<std::string, TRelIn, std::less<>> rels;
   const std::string name = RelsPartOf(part);
   if (!zip.Has(name)) return rels;
-  const auto doc = ParsePart(zip, name);
-  for (auto rel : doc.document_element().children())
-    if (Is(rel, "Relationship"))
-      rels[rel.attribute("Id").value()] = {rel.attribute("Type").value(), rel.attribute("Target").value(),
-                                           std::string_view(rel.attribute("TargetMode").value()) == "External"};
+  const TPartXml doc(zip, name);
+  for (auto rel : doc.Root().children()) {
+    if (!Is(rel, "Relationship") || Unnameable(rel)) continue;
+    const char* id = rel.attribute("Id").value();
+    const char* target = rel.attribute("Target").value();
+    held.Add(name, kEntryCost + std::strlen(id) + std::strlen(target));
+    rels[id] = {target, std::string_view(rel.attribute("TargetMode").value()) == "External",
+                std::string_view(rel.attribute("Type").value()).ends_with("/comments")};
+  }
   return rels;
 }
 
-/// The value of the attribute "r:id" (whatever its prefix).
-std::string RelIdOf(const pugi::xml_node& node) {
+/// The value of the attribute "r:id" (whatever its prefix), as the tree holds it.
+std::string_view RelIdOf(const pugi::xml_node& node) {
   for (auto attribute : node.attributes())
     if (std::string_view(attribute.name()).ends_with(":id")) return attribute.value();
   return {};
 }
 
-/// The cell styles of a workbook's styles part, by cellXfs index.
-std::vector<TCellStyle> ReadStyles(TZipReader& zip, const std::string& part) {
+/// Counts what the cells, strings and styles read keep and refuses the
+/// workbook, naming the part, before they take more than kMaxBuiltBytes;
+/// what they keep is held by the reader to its end.
+class TBuildBudget {
+ public:
+  explicit TBuildBudget(TZipReader& zip) : FZip(zip) {}
+  /// `bytes` more are about to be built for `part`.
+  void Charge(const std::string& part, std::uint64_t bytes) {
+    FUsed += bytes;
+    if (FUsed > kMaxBuiltBytes)
+      FZip.Fail(part, "too large to read: its cells would take more than " + MiB(kMaxBuiltBytes) +
+                          " (a long text repeated in many cells?)");
+    FZip.Hold(part, bytes);
+  }
+  /// A cell (or comment) with `bytes` of text.
+  void ChargeCell(const std::string& part, std::uint64_t bytes) { Charge(part, bytes + kCellCost); }
+  /// A text of `part` as the program keeps texts: only characters XML may
+  /// carry (XmlSafeText), so that what is read is written back the same;
+  /// charged before it is copied, and copied once.
+  std::string Text(const std::string& part, std::string_view text) {
+    if (IsPlainText(text)) {
+      Charge(part, text.size());
+      return std::string(text);
+    }
+    Charge(part, XmlSafeSize(text));
+    return XmlSafeText(text);
+  }
+  TZipReader& Zip() { return FZip; }
+
+ private:
+  TZipReader& FZip;
+  std::uint64_t FUsed = 0;
+};
+
+/// Calls `run` with the text of each <t> run below a string item: the plain
+/// text first, then the runs of rich text.
+template <typename Run>
+void ForEachTextRun(const pugi::xml_node& item, Run&& run) {
+  if (auto t = Child(item, "t")) run(std::string_view(t.text().get()));
+  for (auto r : item.children())
+    if (Is(r, "r"))
+      if (auto t = Child(r, "t")) run(std::string_view(t.text().get()));
+}
+
+/// All text of the <t> runs below a string item (plain or rich text), charged
+/// to `budget` before it is copied.
+std::string StringItemText(const pugi::xml_node& item, const std::string& part, TBuildBudget& budget) {
+  std::size_t runs = 0, length = 0;
+  std::string_view only;
+  ForEachTextRun(item, [&](std::string_view text) {
+    ++runs;
+    length += text.size();
+    only = text;
+  });
+  if (runs <= 1) return budget.Text(part, only);
+  // The runs joined first, then kept as texts are kept: the joined runs are
+  // held while they are turned into the kept text.
+  THeld joined(budget.Zip());
+  joined.Add(part, length);
+  std::string text;
+  text.reserve(length);
+  ForEachTextRun(item, [&](std::string_view run) { text += run; });
+  return budget.Text(part, text);
+}
+
+/// The shared strings of the workbook, each charged to `budget` before it is
+/// copied: millions of empty items are few bytes in the file but a table
+/// entry each, and one item may hold the most of the part.
+std::vector<std::string> SharedStrings(TZipReader& zip, TBuildBudget& budget) {
+  std::vector<std::string> strings;
+  const std::string part = "xl/sharedStrings.xml";
+  if (!zip.Has(part)) return strings;
+  const TPartXml doc(zip, part);
+  std::size_t count = 0;
+  for (auto item : doc.Root().children()) count += Is(item, "si") ? 1 : 0;
+  budget.Charge(part, kStringCost * count);
+  strings.reserve(count);
+  for (auto item : doc.Root().children())
+    if (Is(item, "si")) strings.push_back(StringItemText(item, part, budget));
+  return strings;
+}
+
+/// The cell styles of a workbook's styles part, by cellXfs index; each
+/// charged to `budget` before it is made.
+std::vector<TCellStyle> ReadStyles(TZipReader& zip, const std::string& part, TBuildBudget& budget) {
   std::vector<TCellStyle> styles;
   if (part.empty() || !zip.Has(part)) return styles;
-  const auto doc = ParsePart(zip, part);
-  const auto root = doc.document_element();
+  const TPartXml doc(zip, part);
+  const auto root = doc.Root();
   std::map<long long, std::string> formats;
   for (auto format : Child(root, "numFmts").children())
-    if (Is(format, "numFmt")) formats[format.attribute("numFmtId").as_llong()] = ReadText(format.attribute("formatCode").value());
+    if (Is(format, "numFmt")) {
+      budget.Charge(part, kEntryCost);
+      formats[format.attribute("numFmtId").as_llong()] = budget.Text(part, format.attribute("formatCode").value());
+    }
   std::vector<bool> redFonts;
   for (auto font : Child(root, "fonts").children()) {
     if (!Is(font, "font")) continue;
     const auto color = Child(font, "color");
-    const std::string rgb = Lower(color.attribute("rgb").value());
+    const std::string_view rgb = color.attribute("rgb").value();
     const int indexed = color.attribute("indexed").as_int(-1);
-    redFonts.push_back(((rgb.size() == 8 || rgb.size() == 6) && rgb.ends_with("ff0000")) || indexed == 2 ||
-                       indexed == 10);
+    redFonts.push_back(((rgb.size() == 8 || rgb.size() == 6) && Lower(std::string(rgb)).ends_with("ff0000")) ||
+                       indexed == 2 || indexed == 10);
     if (redFonts.size() > kMaxStyles) zip.Fail(part, "listing too many fonts");
   }
   for (auto xf : Child(root, "cellXfs").children()) {
     if (!Is(xf, "xf")) continue;
     if (styles.size() >= kMaxStyles) zip.Fail(part, "listing too many cell styles");
-    TCellStyle style;
     const long long formatId = xf.attribute("numFmtId").as_llong();
     const auto custom = formats.find(formatId);
-    style.NumberFormat = custom != formats.end() ? custom->second : BuiltinFormatCode(static_cast<int>(formatId));
-    if (Lower(style.NumberFormat) == "general") style.NumberFormat.clear();
+    const std::string_view code =
+        custom != formats.end() ? std::string_view(custom->second) : BuiltinFormatCode(static_cast<int>(formatId));
+    TCellStyle style;
+    if (!SameWithoutCase(code, "general")) {
+      budget.Charge(part, kEntryCost + code.size());
+      style.NumberFormat = code;
+    }
     const long long fontId = xf.attribute("fontId").as_llong();
     style.RedFont = fontId >= 0 && fontId < static_cast<long long>(redFonts.size()) && redFonts[fontId];
     styles.push_back(std::move(style));
@@ -865,62 +1087,33 @@ std::optional<TExternalWorkbook> LinkedWorkbook(std::string target) {
   return book;
 }
 
-/// The workbooks the file's links name, by link number (from 1); a link that
-/// cannot be read or named stays out, and its formulas keep their numbers.
-std::map<std::size_t, TExternalWorkbook> ReadLinks(TZipReader& zip, const pugi::xml_node& book,
-                                                   const std::map<std::string, std::string>& targets) {
+/// The workbooks the file's links name, by link number (from 1): `ids` are
+/// the relationship ids of the links in the file's order. A link that cannot
+/// be read or named stays out, and its formulas keep their numbers. Each
+/// workbook kept is charged to `budget`.
+std::map<std::size_t, TExternalWorkbook> ReadLinks(TZipReader& zip, const std::vector<std::string>& ids,
+                                                   const std::map<std::string, std::string, std::less<>>& targets,
+                                                   TBuildBudget& budget) {
   std::map<std::size_t, TExternalWorkbook> links;
-  std::size_t number = 0;
-  for (auto reference : Child(book, "externalReferences").children()) {
-    if (!Is(reference, "externalReference")) continue;
-    if (++number > kMaxLinks) zip.Fail("xl/workbook.xml", "listing too many links to other workbooks");
-    const auto target = targets.find(RelIdOf(reference));
+  for (std::size_t number = 1; number <= ids.size(); ++number) {
+    const auto target = targets.find(ids[number - 1]);
     if (target == targets.end() || !zip.Has(target->second)) continue;
-    const auto doc = ParsePart(zip, target->second);
-    const auto external = Child(doc.document_element(), "externalBook");
-    if (!external) continue;
-    const auto rels = PartRels(zip, target->second);
-    const auto rel = rels.find(RelIdOf(external));
+    std::string id;  // of the relationship that names the workbook
+    {
+      const TPartXml doc(zip, target->second);
+      const auto external = Child(doc.Root(), "externalBook");
+      if (!external) continue;
+      budget.Charge(target->second, RelIdOf(external).size());
+      id = RelIdOf(external);
+    }
+    THeld held(zip);
+    const auto rels = PartRels(zip, target->second, held);
+    const auto rel = rels.find(id);
     if (rel == rels.end()) continue;
+    budget.Charge(target->second, kEntryCost + rel->second.Target.size());
     if (auto linked = LinkedWorkbook(rel->second.Target)) links[number] = std::move(*linked);
   }
   return links;
-}
-
-/// Counts what the cells read take and refuses the workbook, naming the
-/// part, before they take more than kMaxBuiltBytes.
-class TBuildBudget {
- public:
-  explicit TBuildBudget(TZipReader& zip) : FZip(zip) {}
-  /// `bytes` more are about to be built for `part`.
-  void Charge(const std::string& part, std::uint64_t bytes) {
-    FUsed += bytes;
-    if (FUsed > kMaxBuiltBytes)
-      FZip.Fail(part, "too large to read: its cells would take more than " + std::to_string(kMaxBuiltBytes >> 20) +
-                          " MiB (a long text repeated in many cells?)");
-  }
-  /// A cell (or comment) with `bytes` of text.
-  void ChargeCell(const std::string& part, std::uint64_t bytes) { Charge(part, bytes + kCellCost); }
-
- private:
-  TZipReader& FZip;
-  std::uint64_t FUsed = 0;
-};
-
-/// The shared strings of the workbook, each charged to `budget`: millions of
-/// empty items are few bytes in the file but a table entry each.
-std::vector<std::string> SharedStrings(TZipReader& zip, TBuildBudget& budget) {
-  std::vector<std::string> strings;
-  const std::string part = "xl/sharedStrings.xml";
-  if (!zip.Has(part)) return strings;
-  const auto doc = ParsePart(zip, part);
-  for (auto item : doc.document_element().children()) {
-    if (!Is(item, "si")) continue;
-    std::string text = StringItemText(item);
-    budget.Charge(part, kStringCost + text.size());
-    strings.push_back(std::move(text));
-  }
-  return strings;
 }
 
 /// What reading a sheet needs from the rest of the workbook.
@@ -931,9 +1124,12 @@ struct TReadContext {
 
   /// The formula in the form a user sees, with the links' folders and files;
   /// each folder and file put in is charged to `budget` first (a short
-  /// reference may stand for a long path).
-  std::string VisibleFormula(const std::string& formula, const std::string& part, TBuildBudget& budget) const {
+  /// reference may stand for a long path), and the formula read is held
+  /// while the one shown is made of it.
+  std::string VisibleFormula(std::string formula, const std::string& part, TBuildBudget& budget) const {
     if (Links.empty()) return formula;
+    THeld before(budget.Zip());
+    before.Add(part, formula.size());
     return ReplaceBookRefs(formula, [&](const TBookRef& ref) -> std::optional<std::string> {
       if (!ref.Folder.empty() || !IsLinkNumber(ref.File)) return std::nullopt;
       const auto link = Links.find(std::stoul(ref.File));
@@ -945,14 +1141,13 @@ struct TReadContext {
 };
 
 void ReadComments(TZipReader& zip, const std::string& part, TWorksheet& sheet, TBuildBudget& budget) {
-  const auto doc = ParsePart(zip, part);
-  for (auto comment : Child(doc.document_element(), "commentList").children()) {
+  const TPartXml doc(zip, part);
+  for (auto comment : Child(doc.Root(), "commentList").children()) {
     if (!Is(comment, "comment")) continue;
     const auto at = ParseAddress(comment.attribute("ref").value());
-    if (!at) zip.Fail(part, std::string("holding a comment on the address \"") + comment.attribute("ref").value() + "\"");
-    std::string text = StringItemText(Child(comment, "text"));
-    budget.ChargeCell(part, text.size());
-    sheet.SetComment(at->first, at->second, std::move(text));
+    if (!at) zip.Fail(part, "holding a comment on the address " + Quoted(comment.attribute("ref").value()));
+    budget.ChargeCell(part, 0);
+    sheet.SetComment(at->first, at->second, StringItemText(Child(comment, "text"), part, budget));
   }
 }
 
@@ -969,17 +1164,18 @@ void ReadColumnWidths(TZipReader& zip, const std::string& part, const pugi::xml_
   }
 }
 
-void ReadSheet(TZipReader& zip, const std::string& part, const TReadContext& context, TWorksheet& sheet,
-               TBuildBudget& budget) {
-  const auto doc = ParsePart(zip, part);
-  const auto root = doc.document_element();
+/// The cells, column widths and protection of the sheet part `part`.
+void ReadSheetPart(TZipReader& zip, const std::string& part, const TReadContext& context, TWorksheet& sheet,
+                   TBuildBudget& budget) {
+  const TPartXml doc(zip, part);
+  const auto root = doc.Root();
   ReadColumnWidths(zip, part, root, sheet);
   for (auto row : Child(root, "sheetData").children()) {
     if (!Is(row, "row")) continue;
     for (auto c : row.children()) {
       if (!Is(c, "c")) continue;
       const auto at = ParseAddress(c.attribute("r").value());
-      if (!at) zip.Fail(part, std::string("holding a cell with the address \"") + c.attribute("r").value() + "\"");
+      if (!at) zip.Fail(part, "holding a cell with the address " + Quoted(c.attribute("r").value()));
       if (const auto s = c.attribute("s")) {
         const long long index = s.as_llong(-1);
         if (index >= 0 && index < static_cast<long long>(context.Styles.size())) {
@@ -990,15 +1186,11 @@ void ReadSheet(TZipReader& zip, const std::string& part, const TReadContext& con
       }
       TWorkbookCell cell;
       budget.ChargeCell(part, 0);
-      if (auto f = Child(c, "f")) {
-        budget.Charge(part, std::strlen(f.text().get()));
-        cell.Formula = context.VisibleFormula(ReadText(f.text().get()), part, budget);
-      }
-      const std::string type = c.attribute("t").value();
+      if (auto f = Child(c, "f")) cell.Formula = context.VisibleFormula(budget.Text(part, f.text().get()), part, budget);
+      const std::string_view type = c.attribute("t").value();
       const auto v = Child(c, "v");
       if (type == "inlineStr") {
-        cell.Value = StringItemText(Child(c, "is"));
-        budget.Charge(part, std::get<std::string>(cell.Value).size());
+        cell.Value = StringItemText(Child(c, "is"), part, budget);
       } else if (!v) {
         // an empty cell, or a formula not yet computed
       } else if (type == "s") {
@@ -1009,8 +1201,7 @@ void ReadSheet(TZipReader& zip, const std::string& part, const TReadContext& con
         budget.Charge(part, shared.size());
         cell.Value = shared;
       } else if (type == "str" || type == "e") {
-        cell.Value = ReadText(v.text().get());
-        budget.Charge(part, std::get<std::string>(cell.Value).size());
+        cell.Value = budget.Text(part, v.text().get());
       } else if (type == "b") {
         cell.Value = std::string_view(v.text().get()) == "1";
       } else {
@@ -1028,8 +1219,16 @@ void ReadSheet(TZipReader& zip, const std::string& part, const TReadContext& con
     if (!hex.empty()) std::from_chars(hex.data(), hex.data() + hex.size(), hash, 16);
     if (protection.attribute("sheet").as_bool()) sheet.SetProtectionHash(hash);
   }
-  for (const auto& [id, rel] : PartRels(zip, part))
-    if (!rel.External && rel.Type.ends_with("/comments")) {
+}
+
+/// A sheet with its comments; the sheet's part is let go before its
+/// comments are read.
+void ReadSheet(TZipReader& zip, const std::string& part, const TReadContext& context, TWorksheet& sheet,
+               TBuildBudget& budget) {
+  ReadSheetPart(zip, part, context, sheet, budget);
+  THeld held(zip);
+  for (const auto& [id, rel] : PartRels(zip, part, held))
+    if (!rel.External && rel.Comments) {
       const std::string comments = RelatedPart(part, rel.Target);
       if (comments.empty() || !zip.Has(comments)) zip.Fail(part, "pointing to comments that are missing");
       ReadComments(zip, comments, sheet, budget);
@@ -1039,11 +1238,6 @@ void ReadSheet(TZipReader& zip, const std::string& part, const TReadContext& con
 bool LooksLikeOldBinaryWorkbook(const std::string& bytes) {
   static const std::string kCompoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
   return bytes.compare(0, kCompoundFileSignature.size(), kCompoundFileSignature) == 0;
-}
-
-/// The text of a part changed in place: its declaration kept.
-pugi::xml_document EditPart(TZipReader& zip, const std::string& name) {
-  return ParsePart(zip, name, pugi::parse_declaration);
 }
 
 /// The first "<prefix><n><suffix>" (n from 1) `taken` does not hold.
@@ -1076,12 +1270,13 @@ void PutSheetIntoWorkbookFile(const std::filesystem::path& file, const TWorkshee
   TZipReader zip(bytes, label);
   std::map<std::string, std::string> changed;  ///< part → new content
   std::set<std::string> dropped;
-  auto book = EditPart(zip, "xl/workbook.xml");
-  auto rels = EditPart(zip, "xl/_rels/workbook.xml.rels");
-  auto types = EditPart(zip, "[Content_Types].xml");
-  auto sheets = Child(book.document_element(), "sheets");
-  auto relsRoot = rels.document_element();
-  auto relNode = [&](const std::string& id) {
+  // The parts changed in place keep their declarations.
+  TPartXml book(zip, "xl/workbook.xml", pugi::parse_declaration);
+  TPartXml rels(zip, "xl/_rels/workbook.xml.rels", pugi::parse_declaration);
+  TPartXml types(zip, "[Content_Types].xml", pugi::parse_declaration);
+  auto sheets = Child(book.Root(), "sheets");
+  auto relsRoot = rels.Root();
+  auto relNode = [&](std::string_view id) {
     for (auto rel : relsRoot.children())
       if (Is(rel, "Relationship") && id == rel.attribute("Id").value()) return rel;
     return pugi::xml_node();
@@ -1111,7 +1306,7 @@ void PutSheetIntoWorkbookFile(const std::filesystem::path& file, const TWorkshee
       if (std::string_view(attribute.name()).ends_with(":id"))
         prefix = std::string(attribute.name()).substr(0, std::string_view(attribute.name()).find(':'));
     node.append_attribute((prefix + ":id").c_str()) = id.c_str();
-    auto override = types.document_element().append_child("Override");
+    auto override = types.Root().append_child("Override");
     override.append_attribute("PartName") = ("/" + part).c_str();
     override.append_attribute("ContentType") = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
   }
@@ -1124,15 +1319,15 @@ void PutSheetIntoWorkbookFile(const std::filesystem::path& file, const TWorkshee
     }
     rel = next;
   }
-  for (auto node = types.document_element().first_child(); node;) {
+  for (auto node = types.Root().first_child(); node;) {
     const auto next = node.next_sibling();
     const std::string name = node.attribute("PartName").value();
-    if (!name.empty() && dropped.count(name.substr(1))) types.document_element().remove_child(node);
+    if (!name.empty() && dropped.count(name.substr(1))) types.Root().remove_child(node);
     node = next;
   }
-  changed["xl/workbook.xml"] = XmlText(book);
-  changed["xl/_rels/workbook.xml.rels"] = XmlText(rels);
-  changed["[Content_Types].xml"] = XmlText(types);
+  changed["xl/workbook.xml"] = XmlText(book.Document());
+  changed["xl/_rels/workbook.xml.rels"] = XmlText(rels.Document());
+  changed["[Content_Types].xml"] = XmlText(types.Document());
   changed[part] = SheetXml(single.Sheet(0), plan);
   TZipBuilder out;
   for (const std::string& name : zip.Names()) {
@@ -1388,27 +1583,70 @@ struct TListedSheet {
   std::string Name, Part;
 };
 
-/// The sheets of the workbook's list that `wanted` accepts, checked before
-/// any of them is read: the list is not too long, each names a part the
-/// file holds, a name a workbook can hold, and a part of its own (one part
-/// listed as several sheets would be read and built once for each).
-std::vector<TListedSheet> ListedSheets(TZipReader& zip, const pugi::xml_node& book,
-                                       const std::map<std::string, std::string>& targets,
-                                       const std::function<bool(const std::string&)>& wanted) {
+/// What the reader takes from the workbook's list (xl/workbook.xml): the
+/// sheets `wanted` accepts (name and relationship id) and the relationship
+/// ids of the links to other workbooks, in the file's order.
+struct TBookList {
+  std::vector<std::pair<std::string, std::string>> Sheets;
+  std::vector<std::string> Links;
+};
+
+/// The workbook's list, let go once read: it may not be too long, and what
+/// is taken from it is held by `held`.
+TBookList ReadBookList(TZipReader& zip, const std::function<bool(std::string_view)>& wanted, THeld& held) {
   const std::string part = "xl/workbook.xml";
-  std::vector<TListedSheet> listed;
-  std::set<std::string> parts;
+  const TPartXml doc(zip, part);
+  TBookList list;
   std::size_t count = 0;
-  for (auto sheet : Child(book, "sheets").children()) {
+  for (auto sheet : Child(doc.Root(), "sheets").children()) {
     if (!Is(sheet, "sheet")) continue;
     if (++count > kMaxSheets) zip.Fail(part, "listing too many sheets");
-    const std::string name = sheet.attribute("name").value();
+    const std::string_view name = sheet.attribute("name").value();
     if (!wanted(name)) continue;
-    const auto target = targets.find(RelIdOf(sheet));
-    if (target == targets.end()) zip.Fail(part, "naming a sheet \"" + name + "\" without its part");
-    if (!parts.insert(target->second).second) zip.Fail(part, "naming the part " + target->second + " for two sheets");
+    held.Add(part, kEntryCost + name.size() + RelIdOf(sheet).size());
+    list.Sheets.emplace_back(name, RelIdOf(sheet));
+  }
+  for (auto reference : Child(doc.Root(), "externalReferences").children()) {
+    if (!Is(reference, "externalReference")) continue;
+    if (list.Links.size() >= kMaxLinks) zip.Fail(part, "listing too many links to other workbooks");
+    held.Add(part, kEntryCost + RelIdOf(reference).size());
+    list.Links.emplace_back(RelIdOf(reference));
+  }
+  return list;
+}
+
+/// The parts the workbook's relationships name, by id; let go once read, and
+/// what is taken from it is held by `held`.
+std::map<std::string, std::string, std::less<>> WorkbookTargets(TZipReader& zip, THeld& held) {
+  const std::string part = "xl/_rels/workbook.xml.rels";
+  const TPartXml doc(zip, part);
+  std::map<std::string, std::string, std::less<>> targets;
+  for (auto rel : doc.Root().children()) {
+    if (!Is(rel, "Relationship") || Unnameable(rel)) continue;
+    const char* id = rel.attribute("Id").value();
+    const char* target = rel.attribute("Target").value();
+    held.Add(part, kEntryCost + std::strlen(id) + std::strlen(target) + 3);
+    targets[id] = WorkbookTarget(target);
+  }
+  return targets;
+}
+
+/// The sheets of the list, checked before any of them is read: each names a
+/// part the file holds, and a part of its own (one part listed as several
+/// sheets would be read and built once for each).
+std::vector<TListedSheet> ListedSheets(TZipReader& zip, TBookList& list,
+                                       const std::map<std::string, std::string, std::less<>>& targets, THeld& held) {
+  const std::string part = "xl/workbook.xml";
+  std::vector<TListedSheet> listed;
+  std::set<std::string_view> parts;
+  for (auto& [name, id] : list.Sheets) {
+    const auto target = targets.find(id);
+    if (target == targets.end()) zip.Fail(part, "naming a sheet " + Quoted(name) + " without its part");
+    if (!parts.insert(target->second).second)
+      zip.Fail(part, "naming the part " + Shortened(target->second) + " for two sheets");
     if (!zip.Has(target->second)) zip.Fail(target->second, "missing");
-    listed.push_back({name, target->second});
+    held.Add(part, kEntryCost + target->second.size());
+    listed.push_back({std::move(name), target->second});
   }
   return listed;
 }
@@ -1420,24 +1658,23 @@ TWorkbook TWorkbook::FromBytes(const std::string& bytes, const std::string& labe
   if (LooksLikeOldBinaryWorkbook(bytes))
     throw EQ6Error(label + ": an old binary workbook (.xls); save it as .xlsx first");
   TZipReader zip(bytes, label);
-  const auto book = ParsePart(zip, "xl/workbook.xml");
-  const auto rels = ParsePart(zip, "xl/_rels/workbook.xml.rels");
-  std::map<std::string, std::string> targets;
-  for (auto rel : rels.document_element().children())
-    if (Is(rel, "Relationship")) targets[rel.attribute("Id").value()] = WorkbookTarget(rel.attribute("Target").value());
-  const auto wanted = [&](const std::string& name) {
-    return sheets.empty() || std::any_of(sheets.begin(), sheets.end(),
-                                         [&](const std::string& sheet) { return Lower(sheet) == Lower(name); });
+  THeld held(zip);  // what is taken from the list and the relationships
+  const auto wanted = [&](std::string_view name) {
+    return sheets.empty() ||
+           std::any_of(sheets.begin(), sheets.end(), [&](const std::string& sheet) { return SameWithoutCase(sheet, name); });
   };
+  // The list and the relationships are let go before the next part is read.
+  TBookList list = ReadBookList(zip, wanted, held);
+  const auto targets = WorkbookTargets(zip, held);
   // The whole list is checked, and the sheets made, before any part beside
   // the list is read.
   TWorkbook workbook;
-  const std::vector<TListedSheet> listed = ListedSheets(zip, book.document_element(), targets, wanted);
+  const std::vector<TListedSheet> listed = ListedSheets(zip, list, targets, held);
   for (const TListedSheet& sheet : listed) {
     try {
       workbook.AddSheet(sheet.Name);
     } catch (const EQ6Error&) {
-      zip.Fail("xl/workbook.xml", "naming a sheet \"" + sheet.Name + "\" a workbook cannot hold");
+      zip.Fail("xl/workbook.xml", "naming a sheet " + Quoted(sheet.Name) + " a workbook cannot hold");
     }
   }
   if (workbook.FSheets.empty()) zip.Fail("xl/workbook.xml", "without any sheet");
@@ -1445,8 +1682,8 @@ TWorkbook TWorkbook::FromBytes(const std::string& bytes, const std::string& labe
   TReadContext context;
   context.Strings = SharedStrings(zip, budget);
   for (const auto& [id, target] : targets)
-    if (target.ends_with("styles.xml") && context.Styles.empty()) context.Styles = ReadStyles(zip, target);
-  context.Links = ReadLinks(zip, book.document_element(), targets);
+    if (target.ends_with("styles.xml") && context.Styles.empty()) context.Styles = ReadStyles(zip, target, budget);
+  context.Links = ReadLinks(zip, list.Links, targets, budget);
   for (std::size_t i = 0; i < listed.size(); ++i) ReadSheet(zip, listed[i].Part, context, *workbook.FSheets[i], budget);
   return workbook;
 }

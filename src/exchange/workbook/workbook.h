@@ -143,10 +143,13 @@ class TWorkbook {
   /// Reads the workbook `file`. Raises EQ6Error naming the file (and the
   /// part) for a file that is not a readable workbook; an old binary .xls
   /// is refused with the advice to save it as .xlsx first. What is read is
-  /// bounded: the list of sheets is checked first (each sheet a part of its
-  /// own); the element tree of each part takes at most 128 MiB, counted as
-  /// the part is unpacked; the shared strings and the cells read (their texts
-  /// and a share per string and cell) take at most 128 MiB together; beyond
+  /// bounded, each share counted before it is taken: the list of sheets is
+  /// checked first (each sheet a part of its own); a part's element tree with
+  /// the text it points into takes at most 128 MiB (the size the part unpacks
+  /// to counted before it is unpacked, its elements as it is unpacked), and
+  /// only one part is held at a time; the shared strings, the styles and the
+  /// cells read (their texts and a share per string and cell) take at most
+  /// 128 MiB together; all that reading holds at once at most 192 MiB; beyond
   /// that the workbook is refused naming the part. Texts read keep only the
   /// characters XML may carry, as the writer does.
   static TWorkbook Open(const std::filesystem::path& file);
