@@ -591,6 +591,38 @@ TEST_F(VehicleDialogTest, TwoFuelsInNineModesGiveTwentyOneColumns) {
   EXPECT_EQ(UI.NoticesOf(*Truck), 0);
 }
 
+TEST_F(VehicleDialogTest, ATableValueTheVehicleWouldRefuseIsRefusedByTheTable) {
+  // A mileage or consumption beyond the largest quantity: the table refuses
+  // it as it refuses a text that is no number, and OK writes the rest
+  // instead of ending in the vehicle's refusal.
+  Truck->SetCountModes(1);
+  Truck->SetFahrLeistung(1, 1, 100000);
+  Truck->SetSpezVerbrauch(1, 1, 2.5);
+  const int distance = 1, consumption = 2;
+  struct TCase {
+    int row;
+    const char* typed;
+  };
+  for (const TCase& c : {TCase{distance, "1E19"}, TCase{distance, "-1E300"}, TCase{consumption, "1E19"},
+                         TCase{consumption, "-1E19"}}) {
+    SCOPED_TRACE(std::to_string(c.row) + " " + c.typed);
+    UI.Log.Clear();
+    WithDialog<TDlgCapacityVerkehrsmittel>([&] { EditProcessCapacity(*Truck); },
+                                           [&](TDlgCapacityVerkehrsmittel& dialog) {
+                                             TDrivingProfileModel& model = *dialog.ModesModel;
+                                             const QModelIndex cell = model.index(c.row, 1);
+                                             const QVariant before = cell.data(TDrivingProfileModel::RawValueRole);
+                                             EXPECT_FALSE(model.setData(cell, QString::fromLatin1(c.typed)));
+                                             EXPECT_EQ(cell.data(TDrivingProfileModel::RawValueRole), before);
+                                             Click(dialog.BtnOK());
+                                             EXPECT_FALSE(dialog.isVisible());
+                                           });
+    EXPECT_TRUE(UI.Texts().empty()) << UI.Texts().front();
+    EXPECT_DOUBLE_EQ(Truck->GetFahrLeistung(1, 1), 100000);
+    EXPECT_DOUBLE_EQ(Truck->GetSpezVerbrauch(1, 1), 2.5);
+  }
+}
+
 TEST_F(VehicleDialogTest, ThePassengerVehicleHasNoReturnTrip) {
   auto& car = AddProcess<TPersonenVerkehr>(TNewProcessKind::PersonenVerkehr, "Pkw");
   car.SetFuel(1, &Product<TImmateriellerET>("Strom"));
