@@ -473,6 +473,39 @@ TEST_F(CapacityDialogTest, AnAreaBasedExtractionGetsItsCapacityFromTheYield) {
   EXPECT_FALSE(mine.IsAreaBased());
 }
 
+TEST_F(CapacityDialogTest, AnAreaTooLargeForTheYieldIsRefusedBeforeAnythingIsWritten) {
+  // The process keeps the area per unit of capacity: a huge area over a
+  // small yield is beyond what it takes. The dialog says so in the field's
+  // words and writes nothing; an area it takes is written.
+  auto& quarry = Process<TPPGewinnung>("Kalksteinbruch");
+  quarry.SetIsAreaBased(true);
+  const double landUse = quarry.Flaeche();
+  for (const char* yield : {"1", "1E-6"}) {
+    SCOPED_TRACE(yield);
+    UI.Log.Clear();
+    WithDialog<TDlgCapacityExtraction>([&] { EditProcessCapacity(quarry); }, [&](TDlgCapacityExtraction& dialog) {
+      TypeInto(dialog.sfArea2, QStringLiteral("1E99"));
+      TypeInto(dialog.sfYield, QString::fromLatin1(yield));
+      Click(dialog.BtnOK());
+      EXPECT_TRUE(dialog.isVisible());
+    });
+    ASSERT_EQ(UI.Log.Records().size(), 1u);
+    EXPECT_EQ(UI.Log.Records().front().kind, TMsgKind::Warning);
+    EXPECT_EQ(UI.Log.Records().front().text, "Die Eingabewerte für Fläche sind nicht konsistent");
+    EXPECT_EQ(quarry.Flaeche(), landUse);
+    EXPECT_EQ(UI.NoticesOf(quarry), 0);
+  }
+  UI.Log.Clear();
+  WithDialog<TDlgCapacityExtraction>([&] { EditProcessCapacity(quarry); }, [&](TDlgCapacityExtraction& dialog) {
+    TypeInto(dialog.sfArea2, QStringLiteral("1E9"));
+    TypeInto(dialog.sfYield, QStringLiteral("1"));
+    Click(dialog.BtnOK());
+    EXPECT_FALSE(dialog.isVisible());
+  });
+  EXPECT_TRUE(UI.Texts().empty());
+  EXPECT_DOUBLE_EQ(quarry.Flaeche(), 1e9 / quarry.GetLeistung());
+}
+
 TEST_F(CapacityDialogTest, TheCHPDialogShowsTheTemperaturesOfItsKindAndSwapsTheMainOutput) {
   auto& chp = AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, "BHKW Stadtwerk");
   auto& power = Product<TImmateriellerET>("Strom");
@@ -637,3 +670,4 @@ TEST_F(VehicleDialogTest, ThePassengerVehicleHasNoReturnTrip) {
 
 }  // namespace
 }  // namespace lirvo
+

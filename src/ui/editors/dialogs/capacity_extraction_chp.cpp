@@ -89,8 +89,12 @@ void TDlgCapacityExtraction::SetData() {
 bool TDlgCapacityExtraction::CheckData() {
   if (!AreaPage()) return Fields.Check(*this);
   // A yield of nothing gives no plant to relate the area to.
-  return CheckRange(_("Leistungsangaben"), std::nextafter(0.0, 1.0), kMaxDouble,
-                    CapacityOfYield(sfYield->UValue(), FEnergyBased));
+  const double capacity = CapacityOfYield(sfYield->UValue(), FEnergyBased);
+  if (!CheckRange(_("Leistungsangaben"), std::nextafter(0.0, 1.0), kMaxDouble, capacity)) return false;
+  // The process keeps the area per unit of its capacity (at least 1e-30, as
+  // it sets it), which it takes up to its own limit.
+  const QString area = _("Fläche:").remove(QLatin1Char(':')).trimmed();
+  return CheckRange(area, 0, kMaxPerCapacity, sfArea2->UValue() / std::max(capacity, 1e-30));
 }
 
 void TDlgCapacityExtraction::GetData(TRealProzess& process) {
