@@ -45,6 +45,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -149,6 +150,59 @@ TEST(WindowTexts, NoFileDialogOffersTheXlsFilesTheProgramRefuses) {
       EXPECT_NE(filter.find("*.xlsx"), std::string::npos) << filter;
       EXPECT_FALSE(OffersXls(filter)) << filter;
     }
+  }
+  SetUiLanguage("de");
+}
+
+/// The headless interface that keeps the titles of the open and the save
+/// dialogs apart; both answer Cancel.
+class TFileDialogTitles : public THeadlessUI {
+ public:
+  std::vector<std::filesystem::path> AskOpenFiles(const std::string& title, const std::filesystem::path& /*start*/,
+                                                  const std::string& /*filter*/) override {
+    Open.push_back(title);
+    return {};
+  }
+  std::optional<std::filesystem::path> AskFileToWrite(const std::string& title, const std::filesystem::path& /*start*/,
+                                                      const std::string& /*filter*/) override {
+    Save.push_back(title);
+    return std::nullopt;
+  }
+  std::vector<std::string> Open;
+  std::vector<std::string> Save;
+};
+
+TEST(WindowTexts, TheDataRasterUpdateAsksForItsFileUnderATitleThatSaysSave) {
+  // The update writes the raster it is given: its dialog is a save dialog and
+  // its title says so in every language, not the load's "Load" ("Charger").
+  struct TCase {
+    const char* Language;
+    const char* Save;  ///< the language's verb for saving a file
+    const char* Load;  ///< and for loading one
+  };
+  const TCase cases[] = {
+      {"de", "speichern", "Lade"},   {"en", "Save", "Load"},       {"fr", "Enregistrer", "Charger"},
+      {"es", "Guardar", "Cargar"},   {"cs", "Uložit", "Načíst"},   {"pt", "Guardar", "Carregar"},
+  };
+  TStartedShell shell("de_DE.UTF-8", {shelltest::BundledProject().string()}, &RegisterExchangeCommands);
+  shell.Tick();
+  TFileDialogTitles titles;
+  TScopedUserInterface installed(titles);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    SetUiLanguage(c.Language);
+    titles.Open.clear();
+    titles.Save.clear();
+    shell.Form->UpdateExtrasActions();
+    shell.Form->FindAction(QStringLiteral("MnuLoadDataRaster"))->trigger();
+    shell.Form->FindAction(QStringLiteral("MnuUpdateDataraster"))->trigger();
+    ASSERT_EQ(titles.Open.size(), 1u);
+    ASSERT_EQ(titles.Save.size(), 1u);
+    EXPECT_NE(titles.Open.front().find(c.Load), std::string::npos) << titles.Open.front();
+    const std::string& save = titles.Save.front();
+    EXPECT_NE(save.find(c.Save), std::string::npos) << save;
+    EXPECT_EQ(save.find(c.Load), std::string::npos) << save;
+    EXPECT_NE(save, titles.Open.front());
   }
   SetUiLanguage("de");
 }

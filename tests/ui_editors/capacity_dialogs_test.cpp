@@ -7,6 +7,7 @@
 #include "ui/editors/dialogs/capacity_vehicle.h"
 
 #include "core/unit_table.h"
+#include "core/value_checks.h"
 #include "processes/chp.h"
 #include "processes/conversion.h"
 #include "processes/energy_conversion.h"
@@ -27,7 +28,12 @@
 #include <QAbstractItemModelTester>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -35,6 +41,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace lirvo {
 namespace {
@@ -165,10 +173,12 @@ TEST_F(CapacityDialogTest, ChangingTheGrossEfficiencyHidesTheNetValue) {
 }
 
 TEST_F(CapacityDialogTest, AGrossEfficiencyOutOfRangeOrNoNumberIsRefusedAndNothingIsStored) {
-  const QString range = QStringLiteral("Der Wert muss zwischen 0 und 10000 liegen.");
+  const QString range = QStringLiteral("Der Wert muss 0 sein oder zwischen ") + Num("0.0001") +
+                        QStringLiteral(" und 100000 liegen.");
   const QString noNumber = QStringLiteral("Keine gültige Zahl. ") + range;
-  const std::pair<const char*, QString> cases[] = {
-      {"20000", range}, {"99999", range}, {"1e400", noNumber}, {"abc", noNumber}, {"-5", range}};
+  const std::pair<const char*, QString> cases[] = {{"200000", range},   {"999999", range},   {"1e400", noNumber},
+                                                   {"abc", noNumber},   {"-5", range},       {"0.00000001", range},
+                                                   {"100001", range},   {"0.000099", range}, {"-0.0001", range}};
   auto& boiler = Process<TVerbrennung>("Steinkohle-Kraftwerk");
   const double eta = boiler.Eta();
   for (const auto& [typed, why] : cases) {
@@ -176,7 +186,7 @@ TEST_F(CapacityDialogTest, AGrossEfficiencyOutOfRangeOrNoNumberIsRefusedAndNothi
     UI.Log.Clear();
     WithDialog<TDlgCapacity>([&] { EditProcessCapacity(boiler); }, [&](TDlgCapacity& dialog) {
       const QString before = dialog.Fields.sfEta->text();
-      TypeInto(dialog.Fields.sfEta, QString::fromLatin1(typed));
+      TypeInto(dialog.Fields.sfEta, Num(typed));
       Click(dialog.BtnOK());
       EXPECT_TRUE(dialog.isVisible());
       ASSERT_EQ(UI.Texts().size(), 1u);
@@ -189,12 +199,190 @@ TEST_F(CapacityDialogTest, AGrossEfficiencyOutOfRangeOrNoNumberIsRefusedAndNothi
   }
   // The field takes a value in range after all.
   WithDialog<TDlgCapacity>([&] { EditProcessCapacity(boiler); }, [&](TDlgCapacity& dialog) {
-    TypeInto(dialog.Fields.sfEta, QStringLiteral("20000"));
+    TypeInto(dialog.Fields.sfEta, QStringLiteral("200000"));
     TypeInto(dialog.Fields.sfEta, QStringLiteral("95"));
     Click(dialog.BtnOK());
     EXPECT_FALSE(dialog.isVisible());
   });
   EXPECT_DOUBLE_EQ(boiler.Eta(), 0.95);
+}
+
+/// The dialogs with an efficiency field in "%", opened on a process of the
+/// bundled project or a new one, with the caption the field's messages begin with.
+struct TEfficiencyDialogCase {
+  const char* dialog;
+  std::function<TUmwandlung&()> process;
+  const char* caption;
+};
+
+class EfficiencyFieldTest : public ProcessDialogTest {
+ protected:
+  std::vector<TEfficiencyDialogCase> EfficiencyDialogs() {
+    return {
+        {"DlgCapacity", [this]() -> TUmwandlung& { return Process<TVerbrennung>("Steinkohle-Kraftwerk"); }, "brutto"},
+        {"DlgCapacityExtraction", [this]() -> TUmwandlung& { return Process<TPEGewinnung>("Steinkohle-Bergbau"); },
+         "brutto"},
+        {"DlgCapacityCHP",
+         [this]() -> TUmwandlung& {
+           return AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, "BHKW Klärwerk");
+         },
+         "eta el"},
+    };
+  }
+};
+
+/// The limits a refusal of the field names, as typed: "zwischen A und B".
+std::pair<QString, QString> StatedLimits(const std::string& message) {
+  const QRegularExpression between(QStringLiteral("zwischen (\\S+) und (\\S+) liegen"));
+  const QRegularExpressionMatch match = between.match(QString::fromStdString(message));
+  return {match.captured(1), match.captured(2)};
+}
+
+TEST_F(EfficiencyFieldTest, AnEfficiencyTheProcessRefusesIsRefusedByTheDialogInPerCent) {
+  // A millionth of a per cent: 1e-10 as a fraction, which the process refuses.
+  for (const TEfficiencyDialogCase& c : EfficiencyDialogs()) {
+    SCOPED_TRACE(c.dialog);
+    TUmwandlung& process = c.process();
+    const double eta = process.Eta();
+    UI.Log.Clear();
+    WithDialog<TDlgCapacityBase>([&] { EditProcessCapacity(process); }, [&](TDlgCapacityBase& dialog) {
+      ASSERT_EQ(dialog.objectName(), c.dialog);
+      auto* field = dialog.findChild<TQ6CustomEntryField*>(QStringLiteral("sfEta"));
+      ASSERT_NE(field, nullptr);
+      const QString before = field->text();
+      TypeInto(field, Num("0.00000001"));
+      EXPECT_TRUE(field->Refused());
+      Click(dialog.BtnOK());
+      EXPECT_TRUE(dialog.isVisible());
+      // One warning of the dialog's own, in per cent, naming the field; no
+      // error of the program with the model's fraction and the window's insides.
+      ASSERT_EQ(UI.Log.Records().size(), 1u);
+      const THeadlessUI::TRecord& told = UI.Log.Records().front();
+      EXPECT_EQ(told.kind, TMsgKind::Warning);
+      EXPECT_EQ(QString::fromStdString(told.text),
+                QString::fromLatin1(c.caption) + QStringLiteral(": Der Wert muss 0 sein oder zwischen ") +
+                    Num("0.0001") + QStringLiteral(" und 100000 liegen.\n") +
+                    QStringLiteral("Die Eingabe wurde nicht übernommen; es gilt weiter ") + before +
+                    QLatin1Char('.'));
+      EXPECT_EQ(told.text.find('@'), std::string::npos);
+      EXPECT_EQ(told.text.find("1e-10"), std::string::npos);
+      if (std::string(c.dialog) == "DlgCapacity") {
+        // The picture: the dialog with the refused entry, and under it the
+        // message as the program's message box shows it.
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("LIRVO"), QString::fromStdString(told.text),
+                        QMessageBox::Ok);
+        box.adjustSize();
+        const QPixmap top = dialog.grab();
+        const QPixmap bottom = box.grab();
+        QPixmap both(std::max(top.width(), bottom.width()), top.height() + bottom.height());
+        both.fill(Qt::white);
+        QPainter painter(&both);
+        painter.drawPixmap(0, 0, top);
+        painter.drawPixmap(0, top.height(), bottom);
+        painter.end();
+        QLabel picture;
+        picture.setPixmap(both);
+        picture.resize(both.size());
+        SaveScreenshot(picture, "capacity-dialog-efficiency-refused.png");
+      }
+    });
+    EXPECT_EQ(process.Eta(), eta);
+    EXPECT_EQ(UI.NoticesOf(process), 0);
+  }
+}
+
+TEST_F(EfficiencyFieldTest, EveryEfficiencyFieldTakesWhatItStatesAndTheProcessTakesItToo) {
+  // The limits the field names, typed as named, reach the process as its own
+  // limits: the field and the process hold one range. So does 0, an
+  // efficiency not entered yet. On the upper heating value the field shows
+  // the efficiency sized by the products' factors; its limits move with it.
+  for (const bool lower : {true, false}) {
+    Q6().Settings().SetCalcLHV(lower);
+    for (const TEfficiencyDialogCase& c : EfficiencyDialogs()) {
+      SCOPED_TRACE(std::string(c.dialog) + (lower ? " lower" : " upper"));
+      TUmwandlung& process = c.process();
+      UI.Log.Clear();
+      std::pair<QString, QString> limits;
+      WithDialog<TDlgCapacityBase>([&] { EditProcessCapacity(process); }, [&](TDlgCapacityBase& dialog) {
+        auto* field = dialog.findChild<TQ6CustomEntryField*>(QStringLiteral("sfEta"));
+        ASSERT_NE(field, nullptr);
+        TypeInto(field, QStringLiteral("-1"));
+        Click(dialog.BtnOK());
+        ASSERT_EQ(UI.Texts().size(), 1u);
+        limits = StatedLimits(UI.Texts()[0]);
+      });
+      ASSERT_FALSE(limits.first.isEmpty());
+      if (lower) {
+        EXPECT_EQ(limits, std::make_pair(Num("0.0001"), QStringLiteral("100000")));
+      }
+      const std::pair<QString, double> takes[] = {
+          {limits.first, kMinEfficiency}, {limits.second, kMaxEfficiency}, {QStringLiteral("0"), 0}};
+      for (const auto& [typed, stored] : takes) {
+        SCOPED_TRACE(typed.toStdString());
+        UI.Log.Clear();
+        WithDialog<TDlgCapacityBase>([&] { EditProcessCapacity(process); }, [&](TDlgCapacityBase& dialog) {
+          TypeInto(dialog.findChild<TQ6CustomEntryField*>(QStringLiteral("sfEta")), typed);
+          Click(dialog.BtnOK());
+          EXPECT_FALSE(dialog.isVisible());
+        });
+        EXPECT_TRUE(UI.Texts().empty()) << (UI.Texts().empty() ? "" : UI.Texts()[0]);
+        // The limit itself where the field can show it; where it cannot,
+        // the nearest text inside that the field holds.
+        EXPECT_NEAR(process.Eta(), stored, stored * (lower ? 1e-12 : 1e-6));
+        if (stored != 0) {
+          EXPECT_TRUE(IsEfficiency(process.Eta())) << process.Eta();
+        }
+      }
+      process.SetEta(0.35);
+    }
+  }
+  Q6().Settings().SetCalcLHV(true);
+}
+
+TEST_F(CapacityDialogTest, WhatAnyFieldTakesTheProcessTakes) {
+  // Every number field of every dialog, given numbers far beyond and at the
+  // edges of the process's limits: the field or the dialog's check refuses
+  // what the process would refuse, in a warning of its own; the process's
+  // refusal never reaches the program's last-resort error display.
+  struct TCase {
+    std::function<TRealProzess&()> process;
+  };
+  const TCase cases[] = {
+      {[&]() -> TRealProzess& { return Process<TEUmwandlung>("Erdgas-Heizkessel"); }},
+      {[&]() -> TRealProzess& { return Process<TImmatTransport>("Stromnetz"); }},
+      {[&]() -> TRealProzess& { return AddProcess<TMatTransport>(TNewProcessKind::MatTransport, "Bahn"); }},
+      {[&]() -> TRealProzess& { return Process<TPipeline>("Erdgas-Pipeline"); }},
+      {[&]() -> TRealProzess& { return Process<TPEGewinnung>("Steinkohle-Bergbau"); }},
+      {[&]() -> TRealProzess& {
+         auto& field = Process<TPPGewinnung>("Kalksteinbruch");
+         field.SetIsAreaBased(true);
+         return field;
+       }},
+      {[&]() -> TRealProzess& { return AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, "BHKW"); }},
+      {[&]() -> TRealProzess& { return AddProcess<TGueterVerkehr>(TNewProcessKind::GueterVerkehr, "Lkw"); }},
+      {[&]() -> TRealProzess& { return AddProcess<TMoneyService>(TNewProcessKind::MoneyService, "Bank"); }},
+  };
+  for (const TCase& c : cases) {
+    TRealProzess& process = c.process();
+    QStringList names;
+    WithDialog<TDlgCapacityBase>([&] { EditProcessCapacity(process); }, [&](TDlgCapacityBase& dialog) {
+      for (TQ6CustomEntryField* field : dialog.findChildren<TQ6CustomEntryField*>())
+        if (field->isEnabled() && field->isVisibleTo(&dialog)) names << field->objectName();
+    });
+    EXPECT_FALSE(names.isEmpty()) << process.DomName();
+    for (const QString& name : names) {
+      for (const char* typed : {"1E300", "-1E300", "1E19", "-1E19", "1E17", "-1E17", "1E-300", "0"}) {
+        UI.Log.Clear();
+        WithDialog<TDlgCapacityBase>([&] { EditProcessCapacity(process); }, [&](TDlgCapacityBase& dialog) {
+          TypeInto(dialog.findChild<TQ6CustomEntryField*>(name), Num(typed));
+          Click(dialog.BtnOK());
+        });
+        for (const THeadlessUI::TRecord& record : UI.Log.Records())
+          EXPECT_NE(record.kind, TMsgKind::Error)
+              << process.DomName() << " " << name.toStdString() << " " << typed << ": " << record.text;
+      }
+    }
+  }
 }
 
 /// A fuel whose lower heating value is unknown: its LHV/HHV factor is 0.
@@ -283,6 +471,39 @@ TEST_F(CapacityDialogTest, AnAreaBasedExtractionGetsItsCapacityFromTheYield) {
     Click(dialog.BtnOK());
   });
   EXPECT_FALSE(mine.IsAreaBased());
+}
+
+TEST_F(CapacityDialogTest, AnAreaTooLargeForTheYieldIsRefusedBeforeAnythingIsWritten) {
+  // The process keeps the area per unit of capacity: a huge area over a
+  // small yield is beyond what it takes. The dialog says so in the field's
+  // words and writes nothing; an area it takes is written.
+  auto& quarry = Process<TPPGewinnung>("Kalksteinbruch");
+  quarry.SetIsAreaBased(true);
+  const double landUse = quarry.Flaeche();
+  for (const char* yield : {"1", "1E-6"}) {
+    SCOPED_TRACE(yield);
+    UI.Log.Clear();
+    WithDialog<TDlgCapacityExtraction>([&] { EditProcessCapacity(quarry); }, [&](TDlgCapacityExtraction& dialog) {
+      TypeInto(dialog.sfArea2, QStringLiteral("1E99"));
+      TypeInto(dialog.sfYield, QString::fromLatin1(yield));
+      Click(dialog.BtnOK());
+      EXPECT_TRUE(dialog.isVisible());
+    });
+    ASSERT_EQ(UI.Log.Records().size(), 1u);
+    EXPECT_EQ(UI.Log.Records().front().kind, TMsgKind::Warning);
+    EXPECT_EQ(UI.Log.Records().front().text, "Die Eingabewerte für Fläche sind nicht konsistent");
+    EXPECT_EQ(quarry.Flaeche(), landUse);
+    EXPECT_EQ(UI.NoticesOf(quarry), 0);
+  }
+  UI.Log.Clear();
+  WithDialog<TDlgCapacityExtraction>([&] { EditProcessCapacity(quarry); }, [&](TDlgCapacityExtraction& dialog) {
+    TypeInto(dialog.sfArea2, QStringLiteral("1E9"));
+    TypeInto(dialog.sfYield, QStringLiteral("1"));
+    Click(dialog.BtnOK());
+    EXPECT_FALSE(dialog.isVisible());
+  });
+  EXPECT_TRUE(UI.Texts().empty());
+  EXPECT_DOUBLE_EQ(quarry.Flaeche(), 1e9 / quarry.GetLeistung());
 }
 
 TEST_F(CapacityDialogTest, TheCHPDialogShowsTheTemperaturesOfItsKindAndSwapsTheMainOutput) {
@@ -403,6 +624,38 @@ TEST_F(VehicleDialogTest, TwoFuelsInNineModesGiveTwentyOneColumns) {
   EXPECT_EQ(UI.NoticesOf(*Truck), 0);
 }
 
+TEST_F(VehicleDialogTest, ATableValueTheVehicleWouldRefuseIsRefusedByTheTable) {
+  // A mileage or consumption beyond the largest quantity: the table refuses
+  // it as it refuses a text that is no number, and OK writes the rest
+  // instead of ending in the vehicle's refusal.
+  Truck->SetCountModes(1);
+  Truck->SetFahrLeistung(1, 1, 100000);
+  Truck->SetSpezVerbrauch(1, 1, 2.5);
+  const int distance = 1, consumption = 2;
+  struct TCase {
+    int row;
+    const char* typed;
+  };
+  for (const TCase& c : {TCase{distance, "1E19"}, TCase{distance, "-1E300"}, TCase{consumption, "1E19"},
+                         TCase{consumption, "-1E19"}}) {
+    SCOPED_TRACE(std::to_string(c.row) + " " + c.typed);
+    UI.Log.Clear();
+    WithDialog<TDlgCapacityVerkehrsmittel>([&] { EditProcessCapacity(*Truck); },
+                                           [&](TDlgCapacityVerkehrsmittel& dialog) {
+                                             TDrivingProfileModel& model = *dialog.ModesModel;
+                                             const QModelIndex cell = model.index(c.row, 1);
+                                             const QVariant before = cell.data(TDrivingProfileModel::RawValueRole);
+                                             EXPECT_FALSE(model.setData(cell, QString::fromLatin1(c.typed)));
+                                             EXPECT_EQ(cell.data(TDrivingProfileModel::RawValueRole), before);
+                                             Click(dialog.BtnOK());
+                                             EXPECT_FALSE(dialog.isVisible());
+                                           });
+    EXPECT_TRUE(UI.Texts().empty()) << UI.Texts().front();
+    EXPECT_DOUBLE_EQ(Truck->GetFahrLeistung(1, 1), 100000);
+    EXPECT_DOUBLE_EQ(Truck->GetSpezVerbrauch(1, 1), 2.5);
+  }
+}
+
 TEST_F(VehicleDialogTest, ThePassengerVehicleHasNoReturnTrip) {
   auto& car = AddProcess<TPersonenVerkehr>(TNewProcessKind::PersonenVerkehr, "Pkw");
   car.SetFuel(1, &Product<TImmateriellerET>("Strom"));
@@ -417,3 +670,4 @@ TEST_F(VehicleDialogTest, ThePassengerVehicleHasNoReturnTrip) {
 
 }  // namespace
 }  // namespace lirvo
+

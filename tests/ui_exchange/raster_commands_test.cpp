@@ -54,7 +54,7 @@ TEST(RasterCommands, UpdateLoadAndUnloadTheChosenRaster) {
   shell.UI().ScriptOpenFiles({{file}, {file}});
   update->trigger();
   EXPECT_FALSE(DataRaster().DataRasterLoaded);
-  EXPECT_EQ(shell.UI().DialogTitles().back(), "Lade Datenraster");
+  EXPECT_EQ(shell.UI().DialogTitles().back(), "Datenraster speichern");
   EXPECT_FALSE(TWorkbook::Open(file).FindSheet("prod")->Cells().size() < 5);
   load->trigger();
   ASSERT_TRUE(DataRaster().DataRasterLoaded);

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -460,6 +461,87 @@ TEST_F(EntryFieldTest, LimitsInTheBaseUnitFollowTheDisplayUnit) {
   Type(field, "0.01");
   EXPECT_FALSE(field.Refused());
   EXPECT_DOUBLE_EQ(field.UValue(), 0.01);
+}
+
+TEST_F(EntryFieldTest, TheLimitsNamedAreTextsTheFieldTakesAndWhatItStoresStaysWithinThem) {
+  // Limits that the field's two decimals cannot show are named with the
+  // decimals they need, or where no text the field holds is the limit, by
+  // the nearest text inside. Typed as named, they are taken, and the value
+  // stored stays within the limits as set in the base unit (those the model
+  // checks), also where turning the typed text into the base unit rounds
+  // beyond them.
+  SetSeparator('.');
+  TSimpleUnit percent("%", 100, Q6().NewGUID());
+  TSimpleUnit micro("ppm", 1e-6, Q6().NewGUID());
+  struct TCase {
+    const char* Name;
+    TSimpleUnit* Unit;
+    double Sizing;
+    double Low;
+    double High;
+    const char* Range;  ///< the sentence, where it is known by hand
+  };
+  const TCase cases[] = {
+      {"a millionth in per cent", &percent, 1, 1e-6, 1000, "Der Wert muss zwischen 0.0001 und 100000 liegen."},
+      {"sized by a heating-value factor", &percent, 0.96, 1e-6, 1000, nullptr},
+      {"0.001 ppm is a rounding step above 1000", &micro, 1, 0, 1000, "Der Wert muss zwischen 0 und 0.001 liegen."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QWidget form;
+    auto* field = new TQ6CustomEntryField(&form);
+    field->SetLowRange(c.Low);
+    field->SetHighRange(c.High);
+    field->SetEinheit(c.Unit);
+    field->SetScientific(false);
+    if (c.Sizing != 1) field->SetSizingValue(c.Sizing);
+    field->SetUValue(c.High / 2);
+    Type(*field, "-1");
+    ASSERT_TRUE(field->Refused());
+    const QString range = field->toolTip().section(QLatin1Char('\n'), 0, 0);
+    if (c.Range) {
+      EXPECT_EQ(range, QString::fromUtf8(c.Range));
+    }
+    const QRegularExpressionMatch limits =
+        QRegularExpression(QStringLiteral("zwischen (\\S+) und (\\S+) liegen")).match(range);
+    ASSERT_TRUE(limits.hasMatch()) << range.toStdString();
+    for (const double limit : {c.Low, c.High}) {
+      const QString typed = limits.captured(limit == c.Low ? 1 : 2);
+      SCOPED_TRACE(typed.toStdString());
+      EXPECT_LE(typed.size(), field->maxLength());
+      Type(*field, typed);
+      EXPECT_FALSE(field->Refused());
+      EXPECT_GE(field->UValue(), c.Low);
+      EXPECT_LE(field->UValue(), c.High);
+      EXPECT_NEAR(field->UValue(), limit, std::fabs(limit) * 1e-6);
+    }
+  }
+}
+
+TEST_F(EntryFieldTest, AFieldThatTakesZeroBesidesItsLimitsSaysSo) {
+  // An efficiency: 0 stands for one not entered yet, any other value lies
+  // within the limits.
+  SetSeparator('.');
+  TSimpleUnit percent("%", 100, Q6().NewGUID());
+  QWidget form;
+  auto* field = new TQ6CustomEntryField(&form);
+  field->SetLowRange(1e-6);
+  field->SetHighRange(1000);
+  field->SetEinheit(&percent);
+  field->SetScientific(false);
+  field->SetZeroTaken(true);
+  field->SetUValue(0.38);
+  const char* range = "Der Wert muss 0 sein oder zwischen 0.0001 und 100000 liegen.";
+  for (const char* typed : {"0.00000001", "-1", "100001"}) {
+    SCOPED_TRACE(typed);
+    Type(*field, typed);
+    EXPECT_TRUE(field->Refused());
+    EXPECT_EQ(field->toolTip().section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(range));
+    EXPECT_DOUBLE_EQ(field->UValue(), 0.38);
+  }
+  Type(*field, "0");
+  EXPECT_FALSE(field->Refused());
+  EXPECT_EQ(field->UValue(), 0);
 }
 
 TEST_F(EntryFieldTest, AHighLimitAbove1e5SwitchesToScientific) {

@@ -132,7 +132,8 @@ std::optional<std::filesystem::path> ChooseDataRasterToLoad() {
 /// The raster to update: an existing one, or a new file name, for which the
 /// update writes a new raster; none on Cancel.
 std::optional<std::filesystem::path> ChooseDataRasterToUpdate() {
-  return Q6().UI().AskFileToWrite(Tr("Lade Datenraster"), DataRasterStartFolder() / DataRaster().RasterFileName,
+  // A dialog that writes says so: the load's title would promise to read the file.
+  return Q6().UI().AskFileToWrite(Tr("Datenraster speichern"), DataRasterStartFolder() / DataRaster().RasterFileName,
                                   RasterFilter());
 }
 

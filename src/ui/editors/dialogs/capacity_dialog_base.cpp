@@ -3,6 +3,8 @@
 #include "core/context.h"
 #include "core/lirvo_collection.h"
 #include "core/translate.h"
+#include "core/unit_table.h"
+#include "core/value_checks.h"
 #include "core/ui_services.h"
 #include "processes/real_process.h"
 #include "ui/framework/controls/entry_field.h"
@@ -110,6 +112,15 @@ TQ6CustomEntryField* AddEntryRow(QGridLayout& grid, int row, const QString& capt
   // The dialogs switch on exponents where numbers span decades.
   TQ6CustomEntryField* field = AddEntryFieldRow(grid, row, *label, name, &unit, low, high, false, column);
   field->setToolTip(hint);
+  return field;
+}
+
+TQ6CustomEntryField* AddEfficiencyRow(QGridLayout& grid, int row, const QString& caption, const char* name,
+                                      const QString& hint) {
+  TQ6CustomEntryField* field =
+      AddEntryRow(grid, row, caption, name, UnitPercent(), kMinEfficiency, kMaxEfficiency, hint);
+  // The process keeps 0 as the mark of an efficiency not entered yet.
+  field->SetZeroTaken(true);
   return field;
 }
 

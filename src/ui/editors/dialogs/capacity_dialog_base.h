@@ -88,6 +88,11 @@ class TDlgCapacityBase : public TDlgOKCancel {
 TQ6CustomEntryField* AddEntryRow(QGridLayout& grid, int row, const QString& caption, const char* name,
                                  TSimpleUnit& unit, double low, double high, const QString& hint = {},
                                  int column = 0);
+/// An efficiency field in "%" on the pattern of AddEntryRow: it takes the
+/// efficiencies a process takes, and 0 for one not entered yet, so that
+/// whatever it takes the process takes too.
+TQ6CustomEntryField* AddEfficiencyRow(QGridLayout& grid, int row, const QString& caption, const char* name,
+                                      const QString& hint = {});
 /// Makes `sizing` the field's divisor between stored and shown value; a
 /// factor of 0 or one that is not finite (a fuel without heating values)
 /// shows "n/a" instead and locks the field, which keeps the stored value.

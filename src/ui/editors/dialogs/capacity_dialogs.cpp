@@ -1,6 +1,7 @@
 #include "ui/editors/dialogs/capacity_dialogs.h"
 
 #include "core/unit_table.h"
+#include "core/value_checks.h"
 #include "processes/conversion.h"
 #include "processes/pipeline.h"
 #include "processes/transport.h"
@@ -83,7 +84,7 @@ void TPlantFields::Build(QWidget& page, TRealProzess& process, TEinheit& areaUni
 
   QGridLayout& eta = AddGroup(*right, _("Nutzungsgrad"), "gbEta");
   eta.parentWidget()->setToolTip(_("Nutzungsgrad ist das Verhältnis von Output zu Input im Jahresmittel"));
-  sfEta = AddEntryRow(eta, 0, _("brutto:"), "sfEta", UnitPercent(), 0, 100);
+  sfEta = AddEfficiencyRow(eta, 0, _("brutto:"), "sfEta");
   EtaGrid = &eta;
   left->addStretch(1);
   right->addStretch(1);
@@ -190,7 +191,8 @@ TDlgCapacityLine::TDlgCapacityLine(TTransport& process, QWidget* parent) : TDlgC
   auto* page = new QWidget(this);
   ContentLayout()->addWidget(page);
   FGrid = new QGridLayout(page);
-  sfPower = AddEntryRow(*FGrid, 0, _("Leistung:"), "sfPower", UnitPower(), 0, kMaxDouble);
+  // The process takes no capacity beyond the largest quantity.
+  sfPower = AddEntryRow(*FGrid, 0, _("Leistung:"), "sfPower", UnitPower(), 0, kMaxQuantity);
   sfUtilization = AddEntryRow(*FGrid, 1, _("Auslastung:"), "sfUtilization", UnitHoursPerYear(), 0, 8760);
   sfLifetime = AddEntryRow(*FGrid, 2, _("Lebensdauer:"), "sfLifetime", UnitYear(), 0, 1000);
   sfWidth = AddEntryRow(*FGrid, 3, _("Breite:"), "sfWidth", UnitWidth(), 0, 100);

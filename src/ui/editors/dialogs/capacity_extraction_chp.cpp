@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/settings.h"
 #include "core/unit_table.h"
+#include "core/value_checks.h"
 #include "processes/chp.h"
 #include "processes/extraction.h"
 #include "ui/framework/controls/entry_field.h"
@@ -88,8 +89,12 @@ void TDlgCapacityExtraction::SetData() {
 bool TDlgCapacityExtraction::CheckData() {
   if (!AreaPage()) return Fields.Check(*this);
   // A yield of nothing gives no plant to relate the area to.
-  return CheckRange(_("Leistungsangaben"), std::nextafter(0.0, 1.0), kMaxDouble,
-                    CapacityOfYield(sfYield->UValue(), FEnergyBased));
+  const double capacity = CapacityOfYield(sfYield->UValue(), FEnergyBased);
+  if (!CheckRange(_("Leistungsangaben"), std::nextafter(0.0, 1.0), kMaxDouble, capacity)) return false;
+  // The process keeps the area per unit of its capacity (at least 1e-30, as
+  // it sets it), which it takes up to its own limit.
+  const QString area = _("Fläche:").remove(QLatin1Char(':')).trimmed();
+  return CheckRange(area, 0, kMaxPerCapacity, sfArea2->UValue() / std::max(capacity, 1e-30));
 }
 
 void TDlgCapacityExtraction::GetData(TRealProzess& process) {
@@ -134,7 +139,9 @@ TDlgCapacityCHP::TDlgCapacityCHP(TQ6CHPProcess& process, QWidget* parent) : TDlg
   auto* plant = new QGroupBox(_("Anlagenparameter"), this);
   left->addWidget(plant);
   auto& p = *new QGridLayout(plant);
-  sfPel = AddEntryRow(p, 0, _("Pel"), "sfPel", UnitPower(), -kMaxDouble, kMaxDouble,
+  // The plant's capacity range reaches a hundred times its capacity, which
+  // the process takes up to the largest quantity.
+  sfPel = AddEntryRow(p, 0, _("Pel"), "sfPel", UnitPower(), -kMaxQuantity / 100, kMaxQuantity / 100,
                       _("elektrische Leistung Kond. Betrieb"));
   sfPth = AddEntryRow(p, 1, _("Pth"), "sfPth", UnitPower(), -kMaxDouble, kMaxDouble,
                       _("thermische Leistung der Wärmeauskopplung"));
@@ -142,8 +149,8 @@ TDlgCapacityCHP::TDlgCapacityCHP(TQ6CHPProcess& process, QWidget* parent) : TDlg
                          _("elektrische Leistung bei maximaler Wärmeauskopplung"));
   sfNUse = AddEntryRow(p, 3, _("Nutzung"), "sfNUse", UnitHoursPerYear(), 0, 8760, _("Nutzungsstunden Kond.-Betrieb"));
   sfNCHP = AddEntryRow(p, 4, _("davon KWK"), "sfNCHP", UnitHoursPerYear(), 0, 8760, _("Nutzungsstunden KWK Betrieb"));
-  sfEta = AddEntryRow(p, 5, _("eta el"), "sfEta", UnitPercent(), 0.001, 0.05,
-                      _("elektrischer Nutzungssgrad (brutto ohne Rauchgasreinigung)"));
+  sfEta =
+      AddEfficiencyRow(p, 5, _("eta el"), "sfEta", _("elektrischer Nutzungssgrad (brutto ohne Rauchgasreinigung)"));
 
   auto* other = new QGroupBox(_("anderes"), this);
   left->addWidget(other);

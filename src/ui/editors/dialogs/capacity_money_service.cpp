@@ -1,6 +1,7 @@
 #include "ui/editors/dialogs/capacity_money_service.h"
 
 #include "core/units.h"
+#include "core/value_checks.h"
 #include "processes/services.h"
 #include "ui/framework/controls/entry_field.h"
 #include "ui/framework/help/help_pages.h"
@@ -28,8 +29,8 @@ TDlgCapacityMoneyService::TDlgCapacityMoneyService(TMoneyService& process, QWidg
   auto* page = new QWidget(this);
   ContentLayout()->addWidget(page);
   auto& grid = *new QGridLayout(page);
-  efCapacity = AddEntryRow(grid, 0, _("Bezugsgrösse"), "efCapacity", UnitCurrency(), 0,
-                           std::numeric_limits<double>::max());
+  // The service takes no capacity beyond the largest quantity.
+  efCapacity = AddEntryRow(grid, 0, _("Bezugsgrösse"), "efCapacity", UnitCurrency(), 0, kMaxQuantity);
   efCapacity->SetScientific(true);
   lblCapacity = qobject_cast<QLabel*>(grid.itemAtPosition(0, 0)->widget());
   if (lblCapacity) lblCapacity->setObjectName(QStringLiteral("lblCapacity"));

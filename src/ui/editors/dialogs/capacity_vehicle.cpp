@@ -1,6 +1,7 @@
 #include "ui/editors/dialogs/capacity_vehicle.h"
 
 #include "core/unit_table.h"
+#include "core/value_checks.h"
 #include "processes/vehicle.h"
 #include "ui/framework/controls/entry_field.h"
 #include "ui/framework/base/ui_text.h"
@@ -18,12 +19,11 @@
 #include <QLayout>
 
 #include <algorithm>
-#include <limits>
+#include <cmath>
 
 namespace lirvo {
 namespace {
 
-constexpr double kMaxDouble = std::numeric_limits<double>::max();
 constexpr int kModeCounts[] = {1, 3, 9};
 
 }  // namespace
@@ -45,12 +45,13 @@ TDlgCapacityVerkehrsmittel::TDlgCapacityVerkehrsmittel(TVerkehrsmittel& process,
   auto* fields = new QGridLayout;
   below->addLayout(fields);
   const bool passengers = dynamic_cast<TPersonenVerkehr*>(&process) != nullptr;
+  // The limits of the vehicle's own: what the fields take, it takes.
   sfTonnage = AddEntryRow(*fields, 0, _("Beladung:"), "sfTonnage", passengers ? UnitOccupancy() : UnitTonnage(), 0,
-                          kMaxDouble);
+                          kMaxQuantity);
   sfLifetime = AddEntryRow(*fields, 1, _("Lebensdauer:"), "sfLifetime", UnitYear(), 0, 1000);
-  sfArea = AddEntryRow(*fields, 2, _("Fläche:"), "sfArea", UnitArea(), 0, kMaxDouble);
+  sfArea = AddEntryRow(*fields, 2, _("Fläche:"), "sfArea", UnitArea(), 0, kMaxPerCapacity);
   sfArea->SetScientific(true);
-  sfEmployees = AddEntryRow(*fields, 3, _("Beschäftigte:"), "sfEmployees", UnitOccupancy(), 0, kMaxDouble);
+  sfEmployees = AddEntryRow(*fields, 3, _("Beschäftigte:"), "sfEmployees", UnitOccupancy(), 0, kMaxQuantity);
   cbIsDoubleWay = new QCheckBox(_("Bei der Angabe der Aufwendungen wird die Rückfahrt berücksichtigt"), this);
   cbIsDoubleWay->setObjectName(QStringLiteral("cbIsDoubleWay"));
   cbIsDoubleWay->setToolTip(_("Berücksichtigung der leeren Rückfahrt"));
@@ -107,6 +108,11 @@ void TDlgCapacityVerkehrsmittel::FitTable() {
   for (int c = 0; c < ModesModel->columnCount(); ++c) needed += tblModes->columnWidth(c);
   const int margins = layout() ? layout()->contentsMargins().left() + layout()->contentsMargins().right() : 0;
   resize(std::clamp(needed + margins, 781, 1400), height());
+}
+
+bool TDlgCapacityVerkehrsmittel::CheckData() {
+  const QString name = _("Beladung:").remove(QLatin1Char(':')).trimmed();
+  return CheckRange(name, std::nextafter(0.0, 1.0), kMaxQuantity, sfTonnage->UValue());
 }
 
 void TDlgCapacityVerkehrsmittel::GetData(TRealProzess& process) {

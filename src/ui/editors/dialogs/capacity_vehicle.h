@@ -36,6 +36,8 @@ class TDlgCapacityVerkehrsmittel : public TDlgCapacityPlant {
 
  protected:
   void SetData() override;
+  /// A vehicle carries something: a load of 0 is refused before anything is written.
+  bool CheckData() override;
   void GetData(TRealProzess& process) override;
 
  private:

@@ -1,6 +1,7 @@
 #include "ui/editors/models/driving_profile_model.h"
 
 #include "core/unit_table.h"
+#include "core/value_checks.h"
 #include "processes/vehicle.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/gas_fuels.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lirvo {
 namespace {
@@ -82,6 +84,14 @@ void TDrivingProfile::Write(TVerkehrsmittel& vehicle) const {
       vehicle.SetSpezVerbrauch(m, f, Consumption[m][f] / ConsumptionFactor);
       vehicle.SetFahrLeistung(m, f, Share[m][f] * Distance / 100);
     }
+}
+
+bool TDrivingProfile::Writable() const {
+  const auto takes = [](double value) { return std::isfinite(value) && std::fabs(value) <= kMaxQuantity; };
+  for (int f = 1; f <= kFuels; ++f)
+    for (int m = 1; m <= kModes; ++m)
+      if (!takes(Consumption[m][f] / ConsumptionFactor) || !takes(Share[m][f] * Distance / 100)) return false;
+  return true;
 }
 
 void TDrivingProfile::RecalcShares() {
@@ -225,12 +235,16 @@ bool TDrivingProfileModel::setData(const QModelIndex& index, const QVariant& val
     number = ParseFieldText(value.toString());
   if (!number) return false;  // not a number: refused, never taken as 0
   const int r = index.row() + 1;
+  TDrivingProfile edited = FProfile;
   if (r == 2) {
-    FProfile.Distance = *number;
+    edited.Distance = *number;
   } else if (const auto mf = ModeFuel(index.column())) {
-    (r == 1 ? FProfile.Share : FProfile.Consumption)[mf->first][mf->second] = *number;
+    (r == 1 ? edited.Share : edited.Consumption)[mf->first][mf->second] = *number;
   }
-  FProfile.RecalcShares();
+  edited.RecalcShares();
+  // What the vehicle would refuse on OK is refused here, as a text that is no number.
+  if (!edited.Writable()) return false;
+  FProfile = std::move(edited);
   // The remainder share, every mileage and the averages follow an edit.
   emit dataChanged(this->index(0, 1), this->index(rowCount() - 1, UnitColumn() - 1));
   return true;

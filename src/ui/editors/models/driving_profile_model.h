@@ -48,6 +48,9 @@ struct TDrivingProfile {
   void Read(const TVerkehrsmittel& vehicle);
   /// Writes modes, every consumption and mileage (all 27 cells).
   void Write(TVerkehrsmittel& vehicle) const;
+  /// Whether the vehicle takes every consumption and mileage Write gives:
+  /// finite and no larger than the largest quantity.
+  bool Writable() const;
   /// The first share becomes the remainder to 100 %; the average follows.
   void RecalcShares();
   /// kg/100 km for a consumption `c` (chosen entry) of fuel `f`; nothing

@@ -19,8 +19,10 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace lirvo {
 
@@ -75,19 +77,49 @@ void TQ6NumberEdit::ShowNumber(double number) {
   ClearRefusal();
 }
 
+QString TQ6NumberEdit::LimitText(double limit, bool low) const {
+  // The texts the field holds, its own notation first, then ever more decimals.
+  std::vector<TFieldFormat> formats;
+  if (!FFormat.Scientific)
+    for (int decimals = FixedDecimals(); decimals <= 15; ++decimals)
+      formats.push_back(TFieldFormat{false, decimals, FFormat.MaxLength});
+  formats.push_back(TFieldFormat{true, FFormat.Decimals, FFormat.MaxLength});
+  for (const TFieldFormat& format : formats) {
+    const QString text = FieldText(limit, format);
+    const std::optional<double> read = ParseFieldText(text);
+    if (read && Within(*read, limit, limit)) return text;
+  }
+  // No text the field holds is the limit: the nearest one inside the range,
+  // found by moving the limit inwards until its text lies inside too.
+  const double inwards = low ? 1 : -1;
+  for (int digits = 15; digits >= 7; --digits) {
+    const double moved = limit + inwards * std::fabs(limit) * std::pow(10.0, -digits);
+    for (const TFieldFormat& format : formats) {
+      const QString text = FieldText(moved, format);
+      const std::optional<double> read = ParseFieldText(text);
+      if (read && (*read - limit) * inwards >= 0 && std::fabs(*read - limit) <= std::fabs(limit) * 1e-6) return text;
+    }
+  }
+  return TextOf(limit);
+}
+
 QString TQ6NumberEdit::RangeText() const {
   const double low = ShownLow();
   const double high = ShownHigh();
   const bool hasLow = low > -kNoLimit;
   const bool hasHigh = high < kNoLimit;
-  if (hasLow && hasHigh) return _("Der Wert muss zwischen %1 und %2 liegen.").arg(TextOf(low), TextOf(high));
-  if (hasLow) return _("Der Wert darf nicht kleiner als %1 sein.").arg(TextOf(low));
-  if (hasHigh) return _("Der Wert darf nicht größer als %1 sein.").arg(TextOf(high));
+  const QString lowText = hasLow ? LimitText(low, true) : QString();
+  const QString highText = hasHigh ? LimitText(high, false) : QString();
+  if (FZeroTaken && low > 0 && hasHigh)
+    return _("Der Wert muss 0 sein oder zwischen %1 und %2 liegen.").arg(lowText, highText);
+  if (hasLow && hasHigh) return _("Der Wert muss zwischen %1 und %2 liegen.").arg(lowText, highText);
+  if (hasLow) return _("Der Wert darf nicht kleiner als %1 sein.").arg(lowText);
+  if (hasHigh) return _("Der Wert darf nicht größer als %1 sein.").arg(highText);
   return {};
 }
 
 QString TQ6NumberEdit::RangeProblem(double number) const {
-  if (Within(number, ShownLow(), ShownHigh())) return {};
+  if (Within(number, ShownLow(), ShownHigh()) || (FZeroTaken && number == 0)) return {};
   return RangeText();
 }
 
@@ -262,7 +294,14 @@ void TQ6CustomEntryField::ShowValue() {
   ShowNumber(FStoredVal * FShownFactor / FSizingValue);
 }
 
-void TQ6CustomEntryField::TakeNumber(double number) { FStoredVal = number * FSizingValue / Factor(); }
+void TQ6CustomEntryField::TakeNumber(double number) {
+  FStoredVal = number * FSizingValue / Factor();
+  // A number typed at a limit may land a rounding step beyond it once turned
+  // into the base unit, where whoever set the limit would refuse it.
+  const double low = LowRange();
+  if (low <= FOrigRangeHi && Within(number, ShownLow(), ShownHigh()))
+    FStoredVal = std::clamp(FStoredVal, low, FOrigRangeHi);
+}
 
 void TQ6CustomEntryField::SetEinheit(TSimpleUnit* unit) {
   FEinheit = unit;

@@ -59,6 +59,10 @@ class TQ6NumberEdit : public QLineEdit {
   bool TellRefusal();
   /// The number the field shows, in its own (display) terms.
   double ShownNumber() const { return FShown; }
+  /// Whether 0 is taken besides the limits (a value not entered yet, where
+  /// the limits exclude 0); the limits' sentence then names it too.
+  bool ZeroTaken() const { return FZeroTaken; }
+  void SetZeroTaken(bool taken) { FZeroTaken = taken; }
 
   QSize sizeHint() const override;
 
@@ -79,6 +83,11 @@ class TQ6NumberEdit : public QLineEdit {
   QString RangeProblem(double number) const;
   /// The sentence that names the limits (empty without any); display terms.
   QString RangeText() const;
+  /// A limit as the limits' sentence writes it, a text the field holds and
+  /// takes when typed: the limit with the decimals it needs ("0,0001" in a
+  /// field of two decimals), or where no such text is the limit, the nearest
+  /// one inside the range (`low`: the limit is the low one).
+  QString LimitText(double limit, bool low) const;
   /// The limits in display terms.
   virtual double ShownLow() const = 0;
   virtual double ShownHigh() const = 0;
@@ -110,6 +119,7 @@ class TQ6NumberEdit : public QLineEdit {
   friend class TNumberValidator;
 
   TFieldFormat FFormat;
+  bool FZeroTaken = false;
   double FShown = 0;
   double FCommitted = 0;  ///< the value from before the entry being typed
   bool FRefused = false;
