@@ -74,6 +74,7 @@ void LoadProject(TSessionState& state, TCall& call) {
     status += (status.empty() ? "" : "; ") + text;
   };
   if (report.HeldBy) add(ge_ProjectInUse, "Loaded read-only: open for writing in " + HolderText(*report.HeldBy));
+  if (!report.HeldBy && !report.LockProblem.empty()) add(ge_ProjectInUse, "Loaded read-only: " + report.LockProblem);
   if (!report.JournalNotice.empty()) add(ge_SaveJournalRefused, "Save journal not carried out: " + report.JournalNotice);
   if (!report.MissingParts.empty()) {
     std::string names;

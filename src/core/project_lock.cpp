@@ -1,6 +1,7 @@
 #include "core/project_lock.h"
 
 #include "core/context.h"
+#include "core/html_escape.h"
 #include "core/safe_file.h"
 #include "core/translate.h"
 
@@ -60,6 +61,23 @@ std::string LockText() {
   return text;
 }
 
+/// A lock file's values go into messages and statuses: a value in them is
+/// cut to this many bytes.
+constexpr std::size_t kMaxHolderValue = 200;
+
+/// A value of a lock file's text as messages may show it: the control
+/// characters markup drops go (one rule for every text from outside),
+/// tabs and returns become blanks, and a long value is cut at a character.
+std::string ShownValue(std::string_view value) {
+  std::string text = XmlSafeText(value);
+  for (char& c : text)
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+  if (text.size() <= kMaxHolderValue) return text;
+  std::size_t cut = kMaxHolderValue;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "\u2026";
+}
+
 /// The holder a lock file's text names; an unreadable text names nobody in particular.
 TLockHolder ParseHolder(std::string_view text) {
   TLockHolder holder;
@@ -72,9 +90,9 @@ TLockHolder ParseHolder(std::string_view text) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
     const std::string_view key = line.substr(0, equals), value = line.substr(equals + 1);
-    if (key == "program") holder.Program = value;
-    if (key == "user") holder.User = value;
-    if (key == "host") holder.Host = value;
+    if (key == "program") holder.Program = ShownValue(value);
+    if (key == "user") holder.User = ShownValue(value);
+    if (key == "host") holder.Host = ShownValue(value);
     if (key == "pid") (void)std::from_chars(value.data(), value.data() + value.size(), holder.Pid);
   }
   return holder;

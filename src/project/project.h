@@ -125,6 +125,9 @@ class TProject {
   /// Another program had the files open for writing when they were read:
   /// the project is open read-only, its own files are not saved over.
   std::optional<TLockHolder> HeldElsewhere;
+  /// No lock could be taken for the files when they were read (the cause):
+  /// the project is open read-only as for HeldElsewhere.
+  std::string LockProblem;
 
   // ---- Unsaved changes -----------------------------------------------------------------
 

@@ -32,10 +32,12 @@
 #include "refdata/standards.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -352,21 +354,87 @@ std::vector<fs::path> SavedPartFiles(const std::string& base) {
   return files;
 }
 
-/// `temp` is a whole part file as a save writes it for `target`: its header
-/// of the version this program writes, and for a collection part the body
-/// of that part's collection class.
+/// Reads the collection body of the part of `slot` from `reader` as the
+/// project's loader reads that part (its collection class, its object class).
+void ReadCollectionPartAsLoaded(TQ6BinaryReader& reader, TCollectionSlot slot) {
+  switch (slot) {
+    case TCollectionSlot::Products:
+      (void)ReadPartCollection<TProductCollection>(reader, nullptr);
+      return;
+    case TCollectionSlot::Sources:
+      (void)ReadPartCollection<TSourceCollection>(reader, nullptr);
+      return;
+    case TCollectionSlot::Categories:
+      (void)ReadPartCollection<TCategoryCollection, TCategory>(reader, nullptr);
+      return;
+    case TCollectionSlot::References:
+      (void)ReadPartCollection<TReferenceCollection, TReference>(reader, nullptr);
+      return;
+    case TCollectionSlot::GHGFactors:
+      (void)ReadPartCollection<TGHGCollection, TGHGFactor>(reader, nullptr);
+      return;
+    case TCollectionSlot::CostFactors:
+      (void)ReadPartCollection<TCostCollection, TCostFactor>(reader, nullptr);
+      return;
+    case TCollectionSlot::Externalities:
+      (void)ReadPartCollection<TExternalitiesCollection, TExternalities>(reader, nullptr);
+      return;
+    case TCollectionSlot::Processes:
+      (void)ReadPartCollection<TProcessCollection, TProzess>(reader, nullptr);
+      return;
+    case TCollectionSlot::Scenarios:
+      (void)ReadPartCollection<TScenarioCollection, TScenario>(reader, nullptr);
+      return;
+    case TCollectionSlot::Standards:
+      (void)ReadPartCollection<TStandardCollection, TStandard>(reader, nullptr);
+      return;
+    default:
+      throw EQ6InternalError("ReadCollectionPartAsLoaded: no part of this slot");
+  }
+}
+
+/// Reads the records of a turnover cache as a save writes them.
+void ReadTurnoverCache(TQ6BinaryReader& reader) {
+  const std::int32_t count = reader.ReadInt32();
+  // A record takes 36 bytes at least: two markers, a GUID, a time stamp, a count.
+  if (count < 0 || static_cast<std::uint64_t>(count) > reader.Remaining() / 36)
+    throw EQ6Error("turnover cache: count " + std::to_string(count) + " past the end of the data");
+  for (std::int32_t i = 0; i < count && !reader.ReadPastEnd(); ++i) TQ6TurnoverList().Load(reader);
+}
+
+/// `temp` is a whole part file as a save writes it for `target`: the header
+/// of the version this program writes, and a body that reads as the loader
+/// reads that part, to its last byte and not past it. The targets of a
+/// journal lie in the journal's folder: a part is known by its file name.
 bool IsWholePartFile(const fs::path& temp, const fs::path& target, const std::string& base) {
-  const std::string name = target.string();
-  const auto part = std::find_if(std::begin(kSaveOrder), std::end(kSaveOrder),
-                                 [&](const TSavePart& p) { return name == base + p.Ext; });
+  const fs::path name = target.filename();
+  const auto part = std::find_if(std::begin(kSaveOrder), std::end(kSaveOrder), [&](const TSavePart& p) {
+    return name == fs::path(base + p.Ext).filename();
+  });
   if (part == std::end(kSaveOrder)) return false;
   try {
     TQ6BinaryFileReader reader(temp);
     if (reader.Version() != kQ6FileVersion) return false;
-    if (part->Kind != TPartKind::Collection) return true;
-    return reader.ReadInt16() == CollectionTagOfSlot(part->Slot) && !reader.ReadPastEnd();
+    // The objects read are thrown away; they are read in a project of their
+    // own, as a load reads them, so that nothing of the current one sees them.
+    const TRestoreOnExit loading(Q6().ProjectLoading, true);
+    TProjectSwap scratch(std::make_unique<TProject>());
+    switch (part->Kind) {
+      case TPartKind::Collection:
+        ReadCollectionPartAsLoaded(reader, part->Slot);
+        // A collection part ends in the end byte of its body.
+        if (reader.ReadByte() != 0) return false;
+        break;
+      case TPartKind::Locations:
+        BuildLocationTree()->AppendFrom(reader);
+        break;
+      case TPartKind::TurnoverCache:
+        ReadTurnoverCache(reader);
+        break;
+    }
+    return !reader.ReadPastEnd() && reader.Remaining() == 0;
   } catch (const std::exception&) {
-    return false;  // no file of ours: the journal is refused
+    return false;  // no whole file of ours: the journal is refused
   }
 }
 
@@ -395,9 +463,23 @@ struct TBaseLock {
 
 fs::path LockFileOf(const std::string& base) { return base + kLockFileExt; }
 
+/// `a` and `b` are one file, however spelled.
+bool SameFile(const fs::path& a, const fs::path& b) {
+  if (a == b) return true;
+  std::error_code ec;
+  const bool same = fs::equivalent(a, b, ec);
+  return !ec && same;
+}
+
+/// The project bases `a` and `b` name the same files, however spelled.
+bool SameBase(const std::string& a, const std::string& b) {
+  return a == b || (!a.empty() && !b.empty() && AbsoluteProjectPath(a) == AbsoluteProjectPath(b));
+}
+
 /// `project` holds the lock of the files of `base` still.
 bool HoldsLockOf(const TProject& project, const std::string& base) {
-  return project.WriteLock && project.WriteLock->File() == LockFileOf(base) && project.WriteLock->StillHeld();
+  return project.WriteLock && SameFile(project.WriteLock->File(), LockFileOf(base)) &&
+         project.WriteLock->StillHeld();
 }
 
 /// The lock of the files of `base`: the current project's when it holds it
@@ -409,9 +491,43 @@ TBaseLock LockOfBase(const std::string& base) {
   return {std::move(attempt.Lock), std::move(attempt.Holder), std::move(attempt.Problem)};
 }
 
-/// The project's own files are held by the program named at their load.
+/// How long a load waits for the program that holds a project to end the
+/// renames of its save (they take milliseconds), and how often it looks.
+constexpr std::chrono::seconds kHolderRenamesWait{5};
+constexpr std::chrono::milliseconds kHolderRenamesPoll{20};
+
+/// `lock` names another program that holds the files of `base`: while its
+/// journal is there, the holder is between the renames of its save, and
+/// files read now would be of two saves. Waits for the journal to go, or for
+/// the holder to let the files go (it died: the lock is taken here, and the
+/// load completes its journal). A journal that stays past the wait is said
+/// in `notice`.
+TBaseLock AwaitHoldersRenames(const std::string& base, TBaseLock lock, std::string& notice) {
+  const fs::path journal = base + kSaveJournalExt;
+  const auto journalThere = [&journal] {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(journal, ec));
+  };
+  const auto until = std::chrono::steady_clock::now() + kHolderRenamesWait;
+  while (lock.Holder && journalThere() && std::chrono::steady_clock::now() < until) {
+    if (const TPartWritePart* observed = Q6().FindPart<TPartWritePart>();
+        observed && observed->Observer && !observed->Observer->WaitingForHolder())
+      break;
+    std::this_thread::sleep_for(kHolderRenamesPoll);
+    lock = LockOfBase(base);
+  }
+  if (lock.Holder && journalThere())
+    notice = TrFormatArgs(
+        "Das Speicherprotokoll '%s' zeigt, dass %s das Projekt gerade speichert; seine Dateien werden gelesen, wie "
+        "sie sind, und können aus zwei Speichervorgängen stammen.",
+        {journal.string(), lock.Holder->Describe()});
+  return lock;
+}
+
+/// The project's own files are held by the program named at their load, or
+/// had no lock to be taken then.
 bool OpenedReadOnly(const TProject& project, const std::string& base) {
-  return project.HeldElsewhere && base == project.OwnFilesBase;
+  return (project.HeldElsewhere || !project.LockProblem.empty()) && SameBase(base, project.OwnFilesBase);
 }
 
 std::string InUseText(const std::string& base, const TLockHolder& holder) {
@@ -419,6 +535,13 @@ std::string InUseText(const std::string& base, const TLockHolder& holder) {
       "Das Projekt '%s' ist bereits von %s zum Bearbeiten geöffnet. Es wird schreibgeschützt geöffnet; Ihre "
       "Änderungen können Sie mit \"Speichern unter\" unter einem anderen Namen speichern.",
       {base, holder.Describe()});
+}
+
+std::string ReadOnlyText(const std::string& base, const std::string& problem) {
+  return TrFormatArgs(
+      "Das Projekt '%s' wird schreibgeschützt geöffnet: %s. Ihre Änderungen können Sie mit \"Speichern unter\" "
+      "unter einem anderen Namen speichern.",
+      {base, problem});
 }
 
 /// The part files of one save: each written to its temporary file and kept
@@ -476,13 +599,10 @@ class TPartSet {
     return journal;
   }
   /// Before a save writes, holding the project's lock: an interrupted save of
-  /// the same project is completed, and the temporary files of its parts and
-  /// of the journal left by writes that died are removed (no other program
-  /// writes them while the lock is held).
-  static void PrepareFolder(const fs::path& first, const std::vector<fs::path>& targets, const TJournalRules& rules) {
+  /// the same project is completed. Files beside it are left alone: a name
+  /// of the form of a temporary file may be a user's own (".a.prz.keepme").
+  static void PrepareFolder(const fs::path& first, const TJournalRules& rules) {
     (void)FinishInterruptedSave(JournalOf(first), rules);
-    for (const fs::path& target : targets) (void)RemoveStaleTempFiles(target);
-    (void)RemoveStaleTempFiles(JournalOf(first));
   }
 
  private:
@@ -519,7 +639,7 @@ void WriteCollectionPart(TPartSet& parts, const TProject& project, const TSavePa
 /// Writes every part of `project` under `base` and puts them in place.
 void WriteProjectParts(TProject& project, const std::string& base, bool quiet, IProgress* progress) {
   const std::vector<fs::path> targets = SavedPartFiles(base);
-  TPartSet::PrepareFolder(targets.front(), targets, SaveJournalRules(base));
+  TPartSet::PrepareFolder(targets.front(), SaveJournalRules(base));
   TPartSet parts;
   for (const TSavePart& part : kSaveOrder) {
     ProcessMessages();  // a large project takes a while: the window stays alive between parts
@@ -528,7 +648,7 @@ void WriteProjectParts(TProject& project, const std::string& base, bool quiet, I
         // Saving a project over its own files needs no question; another
         // project's files do.
         WriteCollectionPart(parts, project, part, base,
-                            !quiet && part.Slot == TCollectionSlot::Products && base != project.OwnFilesBase,
+                            !quiet && part.Slot == TCollectionSlot::Products && !SameBase(base, project.OwnFilesBase),
                             progress);
         break;
       case TPartKind::Locations: {
@@ -563,7 +683,8 @@ void ReportWriteError(const std::exception& e, std::string* failure) {
 /// may not write there: another program holds the files, or had them when
 /// the project was read from them, or no lock can be made (a read-only folder).
 bool LockForSave(const TProject& project, const std::string& base, TBaseLock& lock, std::string* failure) {
-  std::optional<TLockHolder> holder = OpenedReadOnly(project, base) ? project.HeldElsewhere : std::nullopt;
+  std::optional<TLockHolder> holder =
+      project.HeldElsewhere && OpenedReadOnly(project, base) ? project.HeldElsewhere : std::nullopt;
   if (!holder) {
     lock = LockOfBase(base);
     holder = lock.Holder;
@@ -620,6 +741,22 @@ std::string EitherForm(const std::string& base, const char* current, const char*
 
 // ---- Loading ------------------------------------------------------------------------------------
 
+std::string AbsoluteProjectPath(const std::string& fileName) {
+  if (fileName.empty()) return {};
+  std::error_code ec;
+  const fs::path path = fs::absolute(fileName, ec);
+  if (ec) return fileName;
+  const fs::path name = path.filename();
+  // The file keeps its own name (a products file that is a link stays the
+  // project's name); its folder is taken as the system finds it.
+  if (name.empty() || name == "." || name == "..") {
+    const fs::path whole = fs::weakly_canonical(path, ec);
+    return ec ? path.lexically_normal().string() : whole.string();
+  }
+  const fs::path folder = fs::weakly_canonical(path.parent_path(), ec);
+  return ((ec ? path.parent_path().lexically_normal() : folder) / name).string();
+}
+
 std::unique_ptr<TSourceCollection> LoadSourcesPart(const std::string& baseName, bool backup, IProgress* progress) {
   std::unique_ptr<TQ6BinaryFileReader> reader = OpenProjectPartFile(kSourcesExt, Tr("Quellen"), true, baseName, backup);
   if (!reader) return std::make_unique<TSourceCollection>();
@@ -666,8 +803,11 @@ bool LoadProject(const std::string& fileName, bool quiet, std::string* failure) 
   return loaded;
 }
 
-bool LoadProject(const std::string& fileName, bool quiet, TLoadReport& report) {
-  if (fileName.empty()) return false;
+bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) {
+  if (givenName.empty()) return false;
+  // One spelling for one project: its journal, its lock and the names a save
+  // writes are compared with what the load found.
+  const std::string fileName = AbsoluteProjectPath(givenName);
   TBusyScope busy;
   const TProjectFile file = SplitProjectFile(fileName);
   // A save that died during its renames is completed (or rolled back) before
@@ -676,6 +816,7 @@ bool LoadProject(const std::string& fileName, bool quiet, TLoadReport& report) {
   // is and said.
   report.JournalNotice.clear();
   report.InUseNotice.clear();
+  report.LockProblem.clear();
   // The files are this program's to write from now on, unless another
   // program has them open: then the project is read as it is, read-only,
   // and a journal is left to that program, whose save may be under way.
@@ -683,9 +824,14 @@ bool LoadProject(const std::string& fileName, bool quiet, TLoadReport& report) {
   const bool programsOwn =
       IsBelow(file.OpenName, ProgramFilesPath()) || IsBelow(file.OpenName, Q6().InstallDataDir().string());
   TBaseLock lock = programsOwn ? TBaseLock{} : LockOfBase(file.Base);
+  if (lock.Holder) lock = AwaitHoldersRenames(file.Base, std::move(lock), report.JournalNotice);
   report.HeldBy = lock.Holder;
+  // No lock to be had (something else under its name, a folder that cannot be
+  // written): the project is read-only, and the user hears it now, not at the save.
+  if (!lock.Holder && !lock.Lock && !lock.Problem.empty()) report.LockProblem = lock.Problem;
   if (lock.Holder) report.InUseNotice = InUseText(file.Base, *lock.Holder);
-  else
+  else if (!report.LockProblem.empty()) report.InUseNotice = ReadOnlyText(file.Base, report.LockProblem);
+  if (!lock.Holder)
     (void)FinishInterruptedSave(file.Base + kSaveJournalExt, SaveJournalRules(file.Base), &report.JournalNotice);
   if (!report.JournalNotice.empty() && !quiet) Q6().UI().ShowMessage(report.JournalNotice, TMsgKind::Warning);
   std::unique_ptr<TQ6BinaryFileReader> productsFile = TQ6BinaryFileReader::Open(file.OpenName);
@@ -715,6 +861,7 @@ bool LoadProject(const std::string& fileName, bool quiet, TLoadReport& report) {
   // A load that fails gives up a lock it took with the project it read.
   project.WriteLock = std::move(lock.Lock);
   project.HeldElsewhere = lock.Holder;
+  project.LockProblem = report.LockProblem;
   TProjectSwap swap(std::move(fresh));
   try {
     ReadProjectParts(project, *productsFile, file, progress.get());
@@ -820,6 +967,7 @@ bool SaveProject(bool quiet, std::string* failure) {
   // name goes with the last project that holds it).
   project.WriteLock = std::move(lock.Lock);
   project.HeldElsewhere.reset();
+  project.LockProblem.clear();
   project.OldProcessFile = false;
   project.OldScenarioFile = false;
   SetOldFileExtensions(false);
@@ -877,8 +1025,9 @@ void SetProjectFileName(const std::string& fileName) {
   TProject* project = FindCurrentProject();
   TLirvoCollection* products = project ? project->Collection(TCollectionSlot::Products) : nullptr;
   if (!products) return;
-  Q6().Settings().SetProjectFN(fileName);
-  products->SetFileName(fs::path(fileName).has_extension() ? fileName : fileName + kProductsExt);
+  const std::string name = AbsoluteProjectPath(fileName);
+  Q6().Settings().SetProjectFN(name);
+  products->SetFileName(fs::path(name).has_extension() ? name : name + kProductsExt);
 }
 
 // ---- Appending ----------------------------------------------------------------------------------

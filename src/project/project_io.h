@@ -52,6 +52,14 @@ inline constexpr const char* kLockFileExt = ".q6lock";
 
 /// Reads a project into a new project object and makes it the current project.
 ///
+/// The name of a project's file in the one spelling the program keeps of it:
+/// absolute (from the working folder), its folder without ".", ".." or
+/// linked folders; the file's own name as given. Every name of a project
+/// that comes from outside (a load, "save as", the command line, automation)
+/// passes through here, so that its journal, its lock and its save compare
+/// with what a load found.
+std::string AbsoluteProjectPath(const std::string& fileName);
+
 /// `fileName` names the products file; without extension ".prd" is added. An
 /// extension containing "~" opens a backup project: every part is read from
 /// its backup copy, no backup is made, and saving writes the regular files.
@@ -87,9 +95,19 @@ struct TLoadReport {
   std::string JournalNotice;
   /// Another program has the project open for writing (it holds its lock):
   /// the project is loaded read-only; InUseNotice says so, naming the
-  /// holder. A journal of an interrupted save is then left to that program.
+  /// holder. A journal of an interrupted save is then left to that program;
+  /// while it is there (the holder is between the renames of its save) the
+  /// load waits a few seconds for the holder to end them, so that what it
+  /// reads is one save's whole; a holder that dies meanwhile leaves the
+  /// project, and its journal, to this load. Should the journal stay,
+  /// JournalNotice says that the files were read as they are.
   std::optional<TLockHolder> HeldBy;
   std::string InUseNotice;
+  /// No lock can be had for the project's files (something other than a
+  /// lock file under its name: a link, a FIFO, a folder, a file too large;
+  /// a folder that cannot be written): the project is loaded read-only, as
+  /// for a holder; LockProblem is the cause, InUseNotice says so.
+  std::string LockProblem;
 };
 /// LoadProject, telling what it found in `report`. Before anything is read,
 /// an interrupted save of the project (its journal ".q6j") is completed or
@@ -180,6 +198,10 @@ class IPartWriteObserver {
   /// Before rename `index` of the save (from 0; the number of renames stands
   /// for the removal of the journal at the end): tests stop a save there.
   virtual void BeforeRename(const std::filesystem::path& /*target*/, std::size_t /*index*/) {}
+  /// Each time a load looks again whether the program that holds the project
+  /// has ended the renames of its save: tests let that save go on here;
+  /// false ends the wait at once, as its time running out would.
+  virtual bool WaitingForHolder() { return true; }
 };
 /// Installs the observer of the current context (nullptr removes it).
 void InstallPartWriteObserver(std::unique_ptr<IPartWriteObserver> observer);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -72,6 +73,33 @@ TEST_F(ProjectLockFile, ALockFileNobodyHoldsIsTakenOverAndWhatIsNoLockFileIsLeft
   EXPECT_TRUE(fs::is_symlink(Path("b.q6lock")));
   EXPECT_EQ(ReadWholeFile(Path("target")), "the user's file");
   EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator()), 2);
+}
+
+TEST_F(ProjectLockFile, AHoldersTextGoesIntoMessagesWithoutControlCharactersAndCutShort) {
+  // A lock file another program holds (an open of its own with the lock on it) whose values carry
+  // terminal sequences, a bell and 3 000 characters.
+  const std::string esc = "\x1b]0;owned\x07\x1b[2J";
+  WriteFileAtomically(Path("a.q6lock"), "Lirvo project lock 1\nprogram=lirvo" + esc + std::string(3000, 'x') +
+                                            "\npid=4711\nuser=an\rna\tb" + esc + "\nhost=h\xc3\xa4st\x7f\n");
+  const int fd = ::open(Path("a.q6lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  flock lock{};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+  const TLockAttempt attempt = TryLockProject(Path("a.q6lock"));
+  ::close(fd);
+  ASSERT_TRUE(attempt.Holder);
+  const TLockHolder& holder = *attempt.Holder;
+  EXPECT_EQ(holder.Pid, 4711);
+  EXPECT_EQ(holder.User, "an na b]0;owned[2J");
+  EXPECT_EQ(holder.Host, "h\xc3\xa4st");
+  EXPECT_TRUE(holder.Program.starts_with("lirvo]0;owned[2Jxxx")) << holder.Program;
+  EXPECT_LE(holder.Program.size(), 210u);
+  EXPECT_TRUE(holder.Program.ends_with("x\u2026")) << holder.Program;
+  const std::string shown = holder.Describe();
+  EXPECT_LT(shown.size(), 400u);
+  for (const char c : shown) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << shown;
 }
 
 }  // namespace

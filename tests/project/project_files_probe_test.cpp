@@ -17,7 +17,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -218,7 +220,7 @@ TEST_F(ProjectProbe, ASaveKilledAtEachRenameLoadsAsEntirelyOldOrNew) {
   }
 }
 
-TEST_F(ProjectProbe, ASaveKilledBeforeItsRenamesLeavesTheOldStateAndItsTempFilesGoNextSave) {
+TEST_F(ProjectProbe, ASaveKilledBeforeItsRenamesLeavesTheOldStateAndTheNextSaveIsWhole) {
   const TFileSet oldFiles = SaveSample("a");
   Q6().Settings().SetUserName("Neuer Bearbeiter");
   // Killed while the parts are written: their temporary files stay behind.
@@ -241,9 +243,18 @@ TEST_F(ProjectProbe, ASaveKilledBeforeItsRenamesLeavesTheOldStateAndItsTempFiles
   for (const auto& [name, bytes] : oldFiles) EXPECT_EQ(killed.at(name), bytes) << name;
   ASSERT_TRUE(LoadProject(File("a.prd").string(), true));
   EXPECT_NE(CurrentProject().Creator, "Neuer Bearbeiter");
-  // The next save removes them.
+  // No journal names them: the next save leaves them (a name of their form
+  // may be a user's own file) and puts its own parts in place.
   ASSERT_TRUE(SaveProject(true));
-  EXPECT_EQ(Names(ReadFolder(Env.Dir)), Names(oldFiles));
+  const TFileSet saved = ReadFolder(Env.Dir);
+  EXPECT_EQ(Names(saved), Names(killed));
+  for (const auto& [name, bytes] : killed) {
+    if (name.starts_with(".")) {
+      EXPECT_EQ(saved.at(name), bytes) << name;
+    }
+  }
+  ASSERT_TRUE(LoadProject(File("a.prd").string(), true));
+  EXPECT_EQ(CurrentProject().Creator, "Neuer Bearbeiter");
 }
 
 // ---- A journal that is not the project's own -----------------------------------------------------
@@ -402,14 +413,125 @@ TEST_F(ProjectProbe, AProjectOnReadOnlyMediaWithTheJournalOfAnInterruptedSaveOpe
   EXPECT_EQ(CurrentProject().Creator, "Neuer Bearbeiter");
 }
 
-TEST_F(ProjectProbe, TheTemporaryFileOfAJournalThatDiedBeingWrittenGoesWithTheNextSave) {
+TEST_F(ProjectProbe, ASaveRemovesNoFileOfTheTemporaryFormThatNoJournalNamed) {
   const TFileSet saved = SaveSample("a");
-  // What a save killed while it wrote its journal leaves (the parts' temporary files go alike).
-  WriteFileAtomically(File(".a.q6j.Xy12Ab"), "Lirvo save journal 1\nR 1");
-  WriteFileAtomically(File(".a.q6j.keep"), "no temporary file of a save");
+  // A user's own files under names of the form of a save's temporary files,
+  // and what a save killed while it wrote its journal leaves.
+  const std::vector<std::string> names = {".a.prz.keepme", ".a.szn.backup", ".a.prd.ABC123", ".a.q6j.Xy12Ab",
+                                          ".a.q6to.copy01"};
+  for (const std::string& name : names) WriteFileAtomically(File(name), "the user's own " + name);
+  // A save, and a save that completes the journal of a save killed at a rename.
   ASSERT_TRUE(SaveProject(true));
-  EXPECT_FALSE(fs::exists(File(".a.q6j.Xy12Ab")));
-  EXPECT_TRUE(fs::exists(File(".a.q6j.keep")));
+  Q6().Settings().SetUserName("Neuer Bearbeiter");
+  ASSERT_TRUE(SaveInChildKilledAt(2));
+  ASSERT_TRUE(SaveProject(true));
+  EXPECT_FALSE(fs::exists(File("a.q6j")));
+  for (const std::string& name : names) EXPECT_EQ(ReadWholeFile(File(name)), "the user's own " + name) << name;
+  std::vector<std::string> left;
+  for (const auto& [name, bytes] : ReadFolder(Env.Dir))
+    if (name.starts_with(".")) left.push_back(name);
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected) << "the save's own temporary files are gone";
+}
+
+// ---- One project, one spelling -----------------------------------------------------------------
+
+/// Runs in another working folder for its lifetime.
+class TWorkingFolder {
+ public:
+  explicit TWorkingFolder(const fs::path& folder) : FPrevious(fs::current_path()) { fs::current_path(folder); }
+  ~TWorkingFolder() { fs::current_path(FPrevious); }
+  TWorkingFolder(const TWorkingFolder&) = delete;
+  TWorkingFolder& operator=(const TWorkingFolder&) = delete;
+
+ private:
+  fs::path FPrevious;
+};
+
+TEST_F(ProjectProbe, AKilledSaveOfAProjectLoadedUnderAnySpellingIsCompletedAndItKeepsWriteAccess) {
+  const TFileSet oldFiles = SaveSample("a");
+  Q6().Settings().SetUserName("Neuer Bearbeiter");
+  ASSERT_FALSE(SaveInChildKilledAt(1000));
+  const TFileSet newFiles = ReadFolder(Env.Dir);
+  const fs::path link = Env.Dir.string() + "-link";
+  fs::create_directory_symlink(Env.Dir, link);
+  const struct {
+    const char* name;
+    fs::path workingFolder;  // empty: the test's own
+    std::string spelling;
+  } cases[] = {
+      {"a bare name from the project's folder", Env.Dir, "a.prd"},
+      {"a bare name without extension", Env.Dir, "a"},
+      {"dir/./", {}, (Env.Dir / "." / "a.prd").string()},
+      {"dir/../dir/", {}, (Env.Dir / ".." / Env.Dir.filename() / "a.prd").string()},
+      {"a linked folder", {}, (link / "a.prd").string()},
+      {"a relative name through a linked folder", link.parent_path(), (link.filename() / "a.prd").string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restore(oldFiles);
+    std::optional<TWorkingFolder> folder;
+    if (!c.workingFolder.empty()) folder.emplace(c.workingFolder);
+    // Loaded under this spelling, changed, saved and killed at the fourth rename.
+    TLoadReport report;
+    ASSERT_TRUE(LoadProject(c.spelling, true, report)) << report.Failure;
+    EXPECT_FALSE(report.HeldBy);
+    ASSERT_TRUE(SaveInChildKilledAt(3)) << "the child was not killed";
+    ASSERT_TRUE(fs::exists(File("a.q6j")));
+    // The next load under the same spelling completes the save: one save's whole.
+    ASSERT_TRUE(LoadProject(c.spelling, true, report)) << report.Failure;
+    EXPECT_EQ(report.JournalNotice, "");
+    EXPECT_FALSE(report.HeldBy) << "locked by itself";
+    EXPECT_EQ(Parts(ReadFolder(Env.Dir)), newFiles);
+    EXPECT_EQ(CurrentProject().Creator, "Neuer Bearbeiter");
+    // Read again under the plain spelling, the project stays this program's to write.
+    ASSERT_TRUE(LoadProject(File("a.prd").string(), true, report)) << report.Failure;
+    EXPECT_FALSE(report.HeldBy) << "locked by itself";
+    EXPECT_EQ(MainCaption().find("schreibgeschützt"), std::string::npos) << MainCaption();
+    ASSERT_TRUE(LoadProject(c.spelling, true, report)) << report.Failure;
+    EXPECT_FALSE(report.HeldBy) << "locked by itself";
+    EXPECT_EQ(MainCaption().find("schreibgeschützt"), std::string::npos) << MainCaption();
+    EXPECT_FALSE(ProjectHolder());
+    std::string failure;
+    EXPECT_TRUE(SaveProject(true, &failure)) << failure;
+    EXPECT_EQ(CurrentProject().BaseName(), (fs::canonical(Env.Dir) / "a").string());
+  }
+  fs::remove(link);
+}
+
+// ---- A journal whose temporary file is cut short ---------------------------------------------------
+
+TEST_F(ProjectProbe, AJournalWhoseTemporaryFileIsACutCopyOfThePartIsRefusedAndNothingIsTouched) {
+  const TFileSet saved = SaveSample("a");
+  // The first 258 bytes: the header and the collection's class tag, nothing of its objects.
+  for (const char* part : {"a.prz", "a.szn", "a.prd", "a.ggr", "a.cat"}) {
+    for (const std::size_t cut : {std::size_t{258}, saved.at(part).size() - 1}) {
+      SCOPED_TRACE(std::string(part) + " cut to " + std::to_string(cut));
+      Restore(saved);
+      const std::string temp = "." + std::string(part) + ".abc123";
+      WriteFileAtomically(File(temp), saved.at(part).substr(0, cut));
+      WriteFileAtomically(File("a.q6j"), "Lirvo save journal 1\nR " + std::to_string(cut) + "\n" +
+                                             std::to_string(temp.size()) + " " + temp + "\n5 " + part + "\nE\n");
+      const TFileSet before = ReadFolder(Env.Dir);
+      TLoadReport report;
+      ASSERT_TRUE(LoadProject(File("a.prd").string(), true, report)) << report.Failure;
+      EXPECT_EQ(ReadFolder(Env.Dir), before) << "nothing is touched, the journal stays";
+      EXPECT_NE(report.JournalNotice.find("'" + File("a.q6j").string() + "'"), std::string::npos)
+          << report.JournalNotice;
+      EXPECT_NE(report.JournalNotice.find(temp), std::string::npos) << report.JournalNotice;
+      EXPECT_EQ(CurrentProject().Processes()->Count(), 2);
+      EXPECT_EQ(CurrentProject().Scenarios()->Count(), 1);
+      // The whole part under the same name is carried out.
+      WriteFileAtomically(File(temp), saved.at(part));
+      WriteFileAtomically(File("a.q6j"), "Lirvo save journal 1\nR " + std::to_string(saved.at(part).size()) + "\n" +
+                                             std::to_string(temp.size()) + " " + temp + "\n5 " + part + "\nE\n");
+      ASSERT_TRUE(LoadProject(File("a.prd").string(), true, report)) << report.Failure;
+      EXPECT_EQ(report.JournalNotice, "");
+      EXPECT_FALSE(fs::exists(File("a.q6j")));
+      EXPECT_FALSE(fs::exists(File(temp)));
+    }
+  }
 }
 
 }  // namespace

@@ -11,10 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <set>
+#include <utility>
 #include <string>
 
 namespace lirvo {
@@ -90,6 +94,8 @@ TLirvoSimpleObject& FirstProduct() {
   return dynamic_cast<TLirvoSimpleObject&>(*CurrentProject().Products()->GetObject(0));
 }
 
+TLirvoObject& FirstProcess() { return dynamic_cast<TLirvoObject&>(*CurrentProject().Processes()->GetObject(0)); }
+
 class ProjectLock : public ::testing::Test {
  public:
   fs::path File(const std::string& name) const { return Env.Dir / name; }
@@ -108,6 +114,7 @@ class ProjectLock : public ::testing::Test {
     if (!LoadProject(File("a.prd").string(), true, report)) ::_exit(2);
     Q6().Settings().SetUserName(writer);
     FirstProduct().SetDomName("Produkt von " + writer);
+    FirstProcess().SetDomName("Prozess von " + writer);
     InstallPartWriteObserver(std::make_unique<TStopSave>(channel, renameStop));
     std::string failure;
     const bool saved = SaveProject(true, &failure);
@@ -257,6 +264,156 @@ TEST_F(ProjectLock, TheLockGoesWithTheProjectAndALockOfAProcessThatIsGoneIsTaken
   EXPECT_FALSE(fs::exists(File("b.q6lock")));
   (void)SetCurrentProject(nullptr);
   EXPECT_FALSE(fs::exists(File("a.q6lock")));
+}
+
+/// What may lie under the lock's name instead of a lock file.
+struct TNoLockFile {
+  const char* Name;
+  std::function<void(const fs::path&)> Make;
+};
+const TNoLockFile kNoLockFiles[] = {
+    {"a symbolic link", [](const fs::path& lock) { fs::create_symlink(lock.parent_path() / "a.prd", lock); }},
+    {"a FIFO", [](const fs::path& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
+    {"a folder", [](const fs::path& lock) { fs::create_directory(lock); }},
+    {"a file over 4 KiB",
+     [](const fs::path& lock) { WriteFileAtomically(lock, "Lirvo project lock 1\n" + std::string(4096, 'x')); }},
+};
+
+TEST_F(ProjectLock, WhatIsNoLockFileUnderTheLocksNameOpensTheProjectReadOnlySayingWhy) {
+  MakeSampleProject(Env.Base("a"));
+  ASSERT_TRUE(SaveProject(true));
+  (void)SetCurrentProject(nullptr);
+  for (const TNoLockFile& c : kNoLockFiles) {
+    for (const bool quiet : {true, false}) {
+      SCOPED_TRACE(std::string(c.Name) + (quiet ? ", quiet" : ""));
+      c.Make(File("a.q6lock"));
+      Headless().Clear();
+      TLoadReport report;
+      ASSERT_TRUE(LoadProject(File("a.prd").string(), quiet, report)) << report.Failure;
+      const TFileSet before = ReadFolder(Env.Dir);
+      EXPECT_FALSE(report.HeldBy);
+      EXPECT_NE(report.LockProblem.find("'" + File("a.q6lock").string() + "'"), std::string::npos)
+          << report.LockProblem;
+      EXPECT_NE(report.InUseNotice.find("schreibgeschützt"), std::string::npos) << report.InUseNotice;
+      EXPECT_NE(report.InUseNotice.find(report.LockProblem), std::string::npos) << report.InUseNotice;
+      EXPECT_EQ(Shown(report.InUseNotice), !quiet);
+      EXPECT_NE(MainCaption().find("schreibgeschützt"), std::string::npos) << MainCaption();
+      // The save is refused as the load said; nothing is written, nothing followed through the name.
+      std::string failure;
+      EXPECT_FALSE(SaveProject(true, &failure));
+      EXPECT_NE(failure.find("'" + File("a.q6lock").string() + "'"), std::string::npos) << failure;
+      EXPECT_EQ(ReadFolder(Env.Dir), before);
+      (void)SetCurrentProject(nullptr);
+      fs::remove_all(File("a.q6lock"));
+    }
+  }
+  // With the name free again the project is this program's.
+  TLoadReport report;
+  ASSERT_TRUE(LoadProject(File("a.prd").string(), true, report)) << report.Failure;
+  EXPECT_EQ(report.LockProblem, "");
+  EXPECT_EQ(report.InUseNotice, "");
+  EXPECT_TRUE(SaveProject(true));
+}
+
+/// Runs `act` the first time a load waits for the holder's renames; the
+/// load waits on while `act` answers true.
+class TOnWaiting final : public IPartWriteObserver {
+ public:
+  explicit TOnWaiting(std::function<bool()> act) : FAct(std::move(act)) {}
+  void PartWritten(const fs::path&) override {}
+  bool WaitingForHolder() override {
+    ++Calls;
+    return Calls > 1 || FAct();
+  }
+  int Calls = 0;
+
+ private:
+  std::function<bool()> FAct;
+};
+
+TEST_F(ProjectLock, ALoadWhileTheHolderIsBetweenItsRenamesLeavesTheJournalToItAndReadsOneSavesWhole) {
+  MakeSampleProject(Env.Base("a"));
+  ASSERT_TRUE(SaveProject(true));
+  const TFileSet saved = ReadFolder(Env.Dir);
+  enum class THolder { EndsItsSave, Dies, StaysStopped };
+  for (const THolder holder : {THolder::EndsItsSave, THolder::Dies, THolder::StaysStopped}) {
+    SCOPED_TRACE(static_cast<int>(holder));
+    (void)SetCurrentProject(nullptr);
+    for (const auto& entry : fs::directory_iterator(Env.Dir)) fs::remove(entry.path());
+    for (const auto& [name, bytes] : saved) WriteFileAtomically(File(name), bytes);
+    // The holder opens the project, saves, and stops before its fourth rename.
+    TChannel writer;
+    const pid_t child = StartWriter(writer, "Schreiber A", 3);
+    ASSERT_EQ(writer.Next(), 'P');
+    writer.Go();
+    ASSERT_EQ(writer.Next(), 'R');
+    ASSERT_TRUE(fs::exists(File("a.q6j")));
+    const TFileSet between = ReadFolder(Env.Dir);
+
+    // This program's load finds the journal and waits; meanwhile the holder
+    // goes on, or dies, or stays where it is until the wait is over.
+    auto waiting = std::make_unique<TOnWaiting>([&] {
+      switch (holder) {
+        case THolder::EndsItsSave:
+          writer.Go();
+          return true;
+        case THolder::Dies: {
+          EXPECT_EQ(::kill(child, SIGKILL), 0);
+          int status = 0;
+          EXPECT_EQ(::waitpid(child, &status, 0), child);
+          return true;
+        }
+        case THolder::StaysStopped:
+          break;
+      }
+      return false;
+    });
+    const TOnWaiting& observed = *waiting;
+    InstallPartWriteObserver(std::move(waiting));
+    TLoadReport report;
+    const bool loaded = LoadProject(File("a.prd").string(), true, report);
+    const int waits = observed.Calls;
+    InstallPartWriteObserver(nullptr);
+    if (waits == 0 && holder != THolder::StaysStopped) {
+      // A load that did not wait leaves the holder stopped: it is let go for the checks below.
+      ADD_FAILURE() << "the load did not wait for the holder";
+      if (holder == THolder::Dies) {
+        ::kill(child, SIGKILL);
+        (void)ExitCode(child);
+      } else {
+        writer.Go();
+      }
+    }
+    ASSERT_TRUE(loaded) << report.Failure;
+    EXPECT_GE(waits, 1);
+    if (holder == THolder::StaysStopped) {
+      // Read as the files are, and said so; the journal and the holder's temporary files are the holder's.
+      ASSERT_TRUE(report.HeldBy);
+      EXPECT_EQ(report.HeldBy->Pid, child);
+      EXPECT_NE(report.JournalNotice.find("'" + File("a.q6j").string() + "'"), std::string::npos)
+          << report.JournalNotice;
+      EXPECT_NE(report.JournalNotice.find("Prozess " + std::to_string(child)), std::string::npos)
+          << report.JournalNotice;
+      EXPECT_EQ(ReadFolder(Env.Dir), between);
+      writer.Go();
+    } else {
+      EXPECT_EQ(report.JournalNotice, "");
+      // What was read is one save's whole: all of the holder's save, none of the parts before it.
+      EXPECT_EQ(CurrentProject().Creator, "Schreiber A");
+      EXPECT_EQ(FirstProduct().DomName(), "Produkt von Schreiber A");
+      EXPECT_EQ(FirstProcess().DomName(), "Prozess von Schreiber A") << "the processes of the save before";
+    }
+    if (holder == THolder::Dies) {
+      EXPECT_FALSE(report.HeldBy) << "the lock of the program that died is this program's";
+    } else {
+      // (A holder that ended its save ends soon after; its lock may have gone before the load looked again.)
+      // The journal was the holder's to carry out: its save ends as it would have alone.
+      EXPECT_EQ(writer.Next(), 'S');
+      EXPECT_EQ(ExitCode(child), 0);
+    }
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    EXPECT_EQ(Writers(), std::set<std::string>{"Schreiber A"});
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "exchange/database/database_connection.h"
 #include "exchange/database/database_session.h"
 #include "project/project.h"
+#include "project/project_io.h"
 #include "project/scenario_collection.h"
 #include "refdata/factor_sets.h"
 #include "refdata/location_links.h"
@@ -288,7 +289,8 @@ bool LoadProjectFromDatabase(TProjectDatabase& db, const std::string& projectFil
                                        TCollectionSlot::Categories, TCollectionSlot::Externalities,
                                        TCollectionSlot::GHGFactors, TCollectionSlot::CostFactors})
       loader.Collection(slot);
-    if (!projectFile.empty()) project.Collection(TCollectionSlot::Products)->SetFileName(projectFile);
+    if (!projectFile.empty())
+      project.Collection(TCollectionSlot::Products)->SetFileName(AbsoluteProjectPath(projectFile));
     (void)project.SetLocationTree(BuildLocationTree());
     loader.Locations();
     {
