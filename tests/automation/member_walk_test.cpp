@@ -334,13 +334,12 @@ TEST_F(TMemberWalkTest, NamesWrittenBackChangeNoNameInEitherLanguage) {
     Value("SetActScenario", {scenario});
     ASSERT_EQ(LastError(), ge_OK);
     for (const TMemberDescriptor& write : MemberTable()) {
-      if (!write.Name.starts_with("Set") || !(write.Name.ends_with("Name") || write.Name.find("Comment") != std::string::npos))
-        continue;
+      const auto has = [&](const char* part) { return write.Name.find(part) != std::string::npos; };
+      if (!write.Name.starts_with("Set") || !(write.Name.ends_with("Name") || has("Comment"))) continue;
       const TMemberDescriptor* read = FindMember("Get" + write.Name.substr(3));
       ASSERT_NE(read, nullptr) << write.Name;
       // The process and product names once; the option and demand names of every scenario.
-      if (scenario > 0 && write.Name.find("Option") == std::string::npos && write.Name.find("Demand") == std::string::npos)
-        continue;
+      if (scenario > 0 && !has("Option") && !has("Demand")) continue;
       setters.insert(write.Name);
       for (const std::vector<TValue>& key : Keys(*read)) {
         const TOutcome got = Call(read->Name, key);
@@ -458,7 +457,7 @@ TEST_F(TMemberWalkTest, EveryGUIDSetterRefusesTheGUIDOfAClassItDoesNotTake) {
   const std::set<std::string> texts = {"SetProcessName", "SetProcessEngName", "SetProcessCommentDom",
                                        "SetProcessCommentEng", "SetProcessNACE", "SetNACEInvestCost",
                                        "SetNACEFixCost", "SetNACEVarCost", "SetProductName",
-                                       "SetOptionName", "SetDemandName", "AddDemand", "LoadProject"};
+                                       "SetOptionName", "SetDemandName", "AddDemand"};
   for (const TMemberDescriptor& row : MemberTable()) {
     if (!row.Name.starts_with("Set") && !row.Name.starts_with("Add")) continue;
     if (texts.contains(row.Name)) continue;
