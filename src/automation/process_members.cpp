@@ -454,8 +454,16 @@ void GetProcessAuxMaterial(TSessionState&, TCall& call) {
 void SetProcessAuxMaterial(TSessionState& state, TCall& call) {
   auto* process = EditableAs<TRealProzess>(state, call.Int(0), "plant with auxiliary products");
   if (!process) return;
-  CheckRange(call.Int(1), 1, kAuxSlots, "auxiliary product");
-  process->SetAPSource(call.Int(1), LinkedProcess(call.Text(2)));
+  const std::int32_t aux = call.Int(1);
+  CheckRange(aux, 1, kAuxSlots, "auxiliary product");
+  TProzess* supplier = LinkedProcess(call.Text(2));
+  // The windows change the supplier of a line, never leave its consumption
+  // without one: none is refused where there is a supplier.
+  if (!supplier && process->GetAPSource(aux))
+    throw EInvalidValue("Auxiliary product " + std::to_string(aux) + " of '" + process->GetName() +
+                        "' takes a supplier process; the null GUID names none (a consumption of 0 "
+                        "takes the product out)");
+  process->SetAPSource(aux, supplier);
 }
 
 void GetProcessAuxMaterialDemand(TSessionState&, TCall& call) {

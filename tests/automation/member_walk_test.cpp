@@ -398,6 +398,11 @@ TEST_F(TMemberWalkTest, EveryGUIDSetterRefusesTheGUIDOfAClassItDoesNotTake) {
   // Process 0 is the extraction of hard coal: it takes a resource, nothing else.
   const std::int32_t extraction = 0;
   ASSERT_NE(dynamic_cast<TPEGewinnung*>(processes.Process(extraction)), nullptr);
+  // The steel works draws auxiliary product 1 from a supplier.
+  const std::int32_t works =
+      std::get<std::int32_t>(Value("GetProcessIndex", {std::string("Integriertes Hüttenwerk")}));
+  ASSERT_GE(works, 0);
+  ASSERT_NE(Value("GetProcessAuxMaterial", {works, std::int32_t{1}}), TValue{GUIDToString(NullGUID)});
   std::int32_t vehicle = -1;
   for (std::int32_t p = 0; p < processes.Count() && vehicle < 0; ++p)
     if (dynamic_cast<TVerkehrsmittel*>(processes.Process(p))) vehicle = p;
@@ -448,7 +453,7 @@ TEST_F(TMemberWalkTest, EveryGUIDSetterRefusesTheGUIDOfAClassItDoesNotTake) {
       {"SetProcessInputProcessGUID", plant, {plant}, {}, is("process"), true},
       {"SetProcessSourceGUID", plant, {plant}, {}, is("source"), true},
       {"SetProcessLocationId", plant, {plant}, {}, is("location"), true},
-      {"SetProcessAuxMaterial", plant, {plant, one}, {}, is("process"), false},
+      {"SetProcessAuxMaterial", works, {works, one}, {}, is("process"), true},
       {"AddProcessMaterial", plant, {plant}, {1.0}, is("process"), true},
       {"SetProcessFuelGUID", vehicle, {vehicle, one}, {}, anyProduct, true},
       {"SetProcessFuelSourceGUID", vehicle, {vehicle, one}, {}, is("process"), true},
