@@ -353,12 +353,16 @@ void SetProcessFuelGUID(TSessionState& state, TCall& call) {
   const std::string& value = call.Text(2);
   CheckRange(call.Int(1), 1, kLastFuel, "fuel");
   TLirvoObject* fuel = nullptr;
-  // An empty text (or the null GUID) takes the fuel away; a GUID of no
+  // An empty text (or the null GUID) takes fuel 2 or 3 away; a GUID of no
   // product is the client's mistake, not a request for none.
   if (!Trim(value).empty() && StringToGUID(Trim(value)) != NullGUID) {
     fuel = ProductByGUIDText(value);
     if (!fuel) throw EInvalidValue("No product " + Trim(value));
   }
+  // Fuel 1 is the vehicle's main input: the window changes it, never takes it away.
+  if (!fuel && call.Int(1) == 1 && vehicle->GetFuel(1))
+    throw EInvalidValue("'" + vehicle->GetName() + "' needs fuel 1; the null GUID names none");
+  vehicle->CheckInputProductTaken(fuel);
   vehicle->SetFuel(call.Int(1), fuel);
 }
 
@@ -379,6 +383,9 @@ void SetProcessFuelSourceGUID(TSessionState& state, TCall& call) {
     supplier = ProcessByGUIDText(value);
     if (!supplier) throw EInvalidValue("No process " + Trim(value));
   }
+  // The supplier of fuel 1 is the vehicle's main input process: changed, never taken away.
+  if (!supplier && call.Int(1) == 1 && vehicle->GetFuelSource(1))
+    throw EInvalidValue("'" + vehicle->GetName() + "' needs a supplier of fuel 1; the null GUID names none");
   vehicle->SetFuelSource(call.Int(1), supplier);
 }
 

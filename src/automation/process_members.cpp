@@ -381,6 +381,10 @@ void SetProcessInputProcessGUID(TSessionState& state, TCall& call) {
   TProzess* process = EditableProcess(state, call.Int(0));
   if (!process) return;
   TProzess* input = LinkedProcess(call.Text(1));
+  // The windows change a supplier, never take it away: none is refused
+  // where there is one, which the process could not do without.
+  if (!input && process->GetInputProcess())
+    throw EInvalidValue("'" + process->GetName() + "' takes a supplier process; the null GUID names none");
   ChangeOrRefuse(*process, "main input process", [&] { process->SetInputProcess(input); });
 }
 
@@ -397,9 +401,15 @@ void SetProcessInputProductGUID(TSessionState& state, TCall& call) {
   TProzess* process = EditableProcess(state, call.Int(0));
   if (!process) return;
   const std::string text = Trim(call.Text(1));
-  TLirvoObject* product = StringToGUID(text) == NullGUID ? nullptr : ProductByGUIDText(text);
-  if (!product && StringToGUID(text) != NullGUID) throw EInvalidValue("No product " + text);
-  // A product the process refuses is the client's to hear of.
+  const bool none = StringToGUID(text) == NullGUID;
+  TLirvoObject* product = none ? nullptr : ProductByGUIDText(text);
+  if (!none && !product) throw EInvalidValue("No product " + text);
+  // The windows offer no "none" for a main input product: it is refused
+  // where there is one, as the process's setter refuses a product of a
+  // class it does not work (an extraction takes a resource only).
+  if (none && process->GetInputProduct())
+    throw EInvalidValue("'" + process->GetName() + "' takes " + process->InputProductClass() +
+                        "; the null GUID names none");
   ChangeOrRefuse(*process, "input product", [&] { process->SetInputProduct(product); });
 }
 
@@ -475,8 +485,16 @@ void GetProcessAuxMaterial(TSessionState&, TCall& call) {
 void SetProcessAuxMaterial(TSessionState& state, TCall& call) {
   auto* process = EditableAs<TRealProzess>(state, call.Int(0), "plant with auxiliary products");
   if (!process) return;
-  CheckRange(call.Int(1), 1, kAuxSlots, "auxiliary product");
-  process->SetAPSource(call.Int(1), LinkedProcess(call.Text(2)));
+  const std::int32_t aux = call.Int(1);
+  CheckRange(aux, 1, kAuxSlots, "auxiliary product");
+  TProzess* supplier = LinkedProcess(call.Text(2));
+  // The windows change the supplier of a line, never leave its consumption
+  // without one: none is refused where there is a supplier.
+  if (!supplier && process->GetAPSource(aux))
+    throw EInvalidValue("Auxiliary product " + std::to_string(aux) + " of '" + process->GetName() +
+                        "' takes a supplier process; the null GUID names none (a consumption of 0 "
+                        "takes the product out)");
+  process->SetAPSource(aux, supplier);
 }
 
 void GetProcessAuxMaterialDemand(TSessionState&, TCall& call) {

@@ -153,7 +153,9 @@ void GetCountOptions(TSessionState& state, TCall& call) {
 void GetOptionName(TSessionState& state, TCall& call) {
   const TScenarioOption* option = LookupOption(state, call.Int(0), ge_IndexOutOfRange);
   if (!option) return;
-  call.Result = option->GetName();
+  // The name SetOptionName writes, whatever the data language: a client
+  // reads back what it wrote, as with the names of processes and products.
+  call.Result = option->DomName();
   state.FLastLirvoError = ge_OK;
 }
 

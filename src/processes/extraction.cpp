@@ -74,11 +74,19 @@ TLirvoObject* TGewinnung::GetInputProduct() const { return FLRessource ? FLResso
 TRessource* TGewinnung::Ressource() const { return dynamic_cast<TRessource*>(GetInputProduct()); }
 
 void TGewinnung::SetInputProduct(TLirvoObject* Value) {
+  // A product of another class would leave the extraction without resource
+  // and every balance that reaches it without result.
+  CheckInputProductTaken(Value);
   if (!FLRessource) FLRessource = std::make_unique<TProductLink>();
-  // Only a resource is extracted; anything else leaves the extraction without one.
-  FLRessource->SetLinkObject(dynamic_cast<TRessource*>(Value));
+  FLRessource->SetLinkObject(Value);
   ObjectChanged();
 }
+
+bool TGewinnung::TakesInputProduct(const TLirvoObject& product) const {
+  return dynamic_cast<const TRessource*>(&product) != nullptr;
+}
+
+std::string TGewinnung::InputProductClass() const { return "a resource"; }
 
 TProzess* TGewinnung::GetInputProcess() const { return nullptr; }
 
@@ -156,7 +164,8 @@ TCheckFlags TGewinnung::Check() {
 int TGewinnung::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObject) {
   int n = TUmwandlung::Change(oldObject, newObject);
   if (FLRessource && SameObject(FLRessource->GetLinkObject(), oldObject)) {
-    SetInputProduct(dynamic_cast<TLirvoObject*>(newObject));
+    // A replacement that is no resource leaves the extraction without one.
+    SetInputProduct(dynamic_cast<TRessource*>(newObject));
     ++n;
   }
   return n;

@@ -66,9 +66,13 @@ class TGewinnung : public TUmwandlung {
   TLirvoObject* GetInputProduct() const override;
   /// The resource as such; nullptr without one. Borrowed.
   TRessource* Ressource() const;
-  /// Creates the resource link on first use; links `Value` when it is a
-  /// resource, else clears the link; ObjectChanged.
+  /// Creates the resource link on first use and links `Value` (nullptr
+  /// clears the link); ObjectChanged. A product that is no resource is
+  /// refused (EInvalidValue, nothing changes).
   void SetInputProduct(TLirvoObject* Value) override;
+  /// Only a resource is extracted.
+  bool TakesInputProduct(const TLirvoObject& product) const override;
+  std::string InputProductClass() const override;
   /// The resource link; nullptr until one is made. Owned by the process.
   TProductLink* RessourceLink() const { return FLRessource.get(); }
   /// nullptr: an extraction has no supplier.

@@ -717,6 +717,17 @@ void TProzess::SetInputProcess(TProzess* /*aProc*/) { Abstract("TProzess.SetInpu
 
 void TProzess::SetInputProduct(TLirvoObject* /*aProduct*/) { Abstract("TProzess.SetInputProduct"); }
 
+bool TProzess::TakesInputProduct(const TLirvoObject& /*product*/) const { return true; }
+
+std::string TProzess::InputProductClass() const { return "a product"; }
+
+void TProzess::CheckInputProductTaken(const TLirvoObject* product) const {
+  if (!product || TakesInputProduct(*product)) return;
+  // Nothing has changed yet: the caller hears which class the process works.
+  throw EInvalidValue("'" + product->GetName() + "' is not " + InputProductClass() + ": '" + GetName() + "' takes " +
+                      InputProductClass());
+}
+
 bool TProzess::GetIsHandled(TEI_All /*ei*/) const { return false; }
 
 double TProzess::GetNetEta() { return 1; }

@@ -392,6 +392,17 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   virtual TProzess* GetInputProcess() const;
   virtual void SetInputProcess(TProzess* aProc);
   virtual void SetInputProduct(TLirvoObject* aProduct);
+  /// Whether `product` may be the main input product: the base takes any;
+  /// a kind that works one class of product only (an extraction its
+  /// resource) answers for that class, and its setter refuses anything
+  /// else, as its window offers nothing else.
+  virtual bool TakesInputProduct(const TLirvoObject& product) const;
+  /// The class of product TakesInputProduct admits, with its article, in
+  /// the words of a refusal ("a resource"); "a product" in the base.
+  virtual std::string InputProductClass() const;
+  /// EInvalidValue naming `product`, this process and InputProductClass
+  /// when TakesInputProduct refuses `product`; nullptr (no input) passes.
+  void CheckInputProductTaken(const TLirvoObject* product) const;
   /// Whether residue index ei is treated; false in the base.
   virtual bool GetIsHandled(TEI_All ei) const;
   /// Net efficiency; 1 in the base.

@@ -603,7 +603,8 @@ int TRealProzess::Change(TLirvoRootObject* oldObject, TLirvoRootObject* newObjec
     ++n;
   }
   if (newModel && SameObject(GetInputProduct(), oldObject)) {
-    SetInputProduct(newModel);
+    // A stand-in of a class the process does not work leaves it without input product.
+    SetInputProduct(TakesInputProduct(*newModel) ? newModel : nullptr);
     ++n;
   }
   if (newProcess && SameObject(GetInputTransportSystem(), oldObject)) {

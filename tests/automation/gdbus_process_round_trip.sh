@@ -5,6 +5,8 @@
 # into a demand of scenario 0, computes and reads the results; then saves the
 # project, loads it again and reads the same results once more. Prints the
 # results as "key value" lines for the caller to compare with the model's.
+# On the way, refused writes of an extraction's input product and a name
+# read back on English data.
 # Runs inside a session bus of its own (dbus-run-session).
 #   gdbus_process_round_trip.sh PROGRAM PROJECT INPUT-PROCESS-GUID USER-GUID
 # PROJECT is a copy the script may overwrite; USER-GUID is the user the
@@ -84,6 +86,28 @@ expect "()" SetActScenario 0
 expect "(true,)" Recalc
 after=$(results)
 [ "$before" = "$after" ] || fail "after saving and loading: $after, before: $before"
+
+# A product that is no resource, and none, onto the extraction of hard coal
+# (process 0; product 0 is hard coal, a fuel): refused naming the class it
+# takes, the resource kept, every result as before.
+resource=$(value GetProcessInputProductGUID 0)
+fuel=$(value GetProductGUID 0)
+for product in "$fuel" "{00000000-0000-0000-0000-000000000000}"; do
+  expect "()" SetProcessInputProductGUID 0 "$product"
+  expect "(-8,)" GetLasterror
+  status=$(value GetStatus)
+  echo "$status" | grep -q "takes a resource.* at Set_ProcessInputProductGUID" ||
+    fail "SetProcessInputProductGUID 0 $product: $status"
+done
+expect "('$resource',)" GetProcessInputProductGUID 0
+expect "(true,)" Recalc
+[ "$(results)" = "$after" ] || fail "the refused input product changed the results"
+
+# On English data a client reads back the option name it wrote.
+expect "()" SetLanguage 1033
+expect "()" SetOptionName 1 "Client name"
+no_code
+expect "('Client name',)" GetOptionName 1
 echo "$before"
 
 # The last call is made: the program ends by itself.

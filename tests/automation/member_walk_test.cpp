@@ -7,21 +7,31 @@
 #include "bundled_server_fixture.h"
 #include "automation/lirvo_automation.h"
 #include "automation/lirvo_server.h"
+#include "automation/member_support.h"
 #include "automation/member_table.h"
+#include "core/binary_writer.h"
+#include "core/class_tags.h"
 #include "core/context.h"
 #include "core/guid.h"
 #include "core/owners.h"
 #include "core/settings.h"
 #include "processes/conversion.h"
+#include "processes/extraction.h"
 #include "processes/process.h"
 #include "processes/process_collection.h"
+#include "processes/vehicle.h"
+#include "project/scenario.h"
+#include "project/scenario_collection.h"
 #include "refdata/product_collection.h"
+#include "refdata/products.h"
 #include "temp_folder.h"
 #include "ui_framework/shell_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -285,6 +295,218 @@ TEST_F(TMemberWalkTest, EveryHostileCallSaysWhatWentWrongAndWhose) {
   }
   EXPECT_GT(calls, 800);
   for (const auto& [kind, count] : failures) std::cout << kind << ": " << count << "\n";
+}
+
+/// Every name the project keeps, in both languages, and the comments of
+/// its processes.
+std::vector<std::string> AllNames() {
+  std::vector<std::string> names;
+  const auto both = [&](const TLirvoSimpleObject& object) {
+    names.push_back(object.DomName());
+    names.push_back(object.EngName());
+  };
+  const TProcessCollection& processes = *ProjectProcesses();
+  for (int p = 0; p < processes.Count(); ++p) {
+    const TProzess& process = *processes.Process(p);
+    both(process);
+    names.push_back(process.CommentDom());
+    names.push_back(process.CommentEng());
+  }
+  const TProductCollection& products = *ProjectProducts();
+  for (int k = 0; k < products.Count(); ++k) both(*products.Object(k));
+  const TScenarioCollection& scenarios = *Scenarios();
+  for (int s = 0; s < scenarios.Count(); ++s) {
+    const TScenario& scenario = *scenarios.Scenario(s);
+    both(scenario);
+    for (int opt = 1; opt <= scenario.CountOptions(); ++opt) both(*scenario.GetOption(opt));
+  }
+  return names;
+}
+
+TEST_F(TMemberWalkTest, NamesWrittenBackChangeNoNameInEitherLanguage) {
+  // English data: the names read are the English ones where an object has
+  // them, while the setters write the domestic name.
+  Value("SetLanguage", {std::int32_t{1033}});
+  ASSERT_EQ(LastError(), ge_OK) << Status();
+  const std::vector<std::string> names = AllNames();
+  const std::int32_t count = std::get<std::int32_t>(Value("GetCountScenarios"));
+  int written = 0;
+  std::set<std::string> setters;
+  for (std::int32_t scenario = 0; scenario < count; ++scenario) {
+    Value("SetActScenario", {scenario});
+    ASSERT_EQ(LastError(), ge_OK);
+    for (const TMemberDescriptor& write : MemberTable()) {
+      const auto has = [&](const char* part) { return write.Name.find(part) != std::string::npos; };
+      if (!write.Name.starts_with("Set") || !(write.Name.ends_with("Name") || has("Comment"))) continue;
+      const TMemberDescriptor* read = FindMember("Get" + write.Name.substr(3));
+      ASSERT_NE(read, nullptr) << write.Name;
+      // The process and product names once; the option and demand names of every scenario.
+      if (scenario > 0 && !has("Option") && !has("Demand")) continue;
+      setters.insert(write.Name);
+      for (const std::vector<TValue>& key : Keys(*read)) {
+        const TOutcome got = Call(read->Name, key);
+        if (got.Fault || LastError() != ge_OK) {
+          Status();
+          continue;
+        }
+        std::vector<TValue> args = key;
+        args.push_back(got.Result);
+        const std::string call = write.Name + " " + testing::PrintToString(key);
+        ASSERT_FALSE(Call(write.Name, args).Fault) << call;
+        EXPECT_EQ(LastError(), ge_OK) << call << ": " << Status();
+        EXPECT_EQ(Value(read->Name, key), got.Result) << call;
+        ++written;
+      }
+    }
+    const std::vector<std::string> now = AllNames();
+    ASSERT_EQ(now.size(), names.size());
+    for (std::size_t k = 0; k < names.size(); ++k) EXPECT_EQ(now[k], names[k]) << "scenario " << scenario;
+  }
+  EXPECT_EQ(setters, (std::set<std::string>{"SetDemandName", "SetOptionName", "SetProcessCommentDom",
+                                            "SetProcessCommentEng", "SetProcessEngName", "SetProcessName",
+                                            "SetProductName"}));
+  EXPECT_GT(written, 150);
+
+  // A client reads back the name it wrote, in whatever data language.
+  Value("SetActScenario", {std::int32_t{0}});
+  Value("SetOptionName", {std::int32_t{1}, std::string("Client name")});
+  ASSERT_EQ(LastError(), ge_OK) << Status();
+  EXPECT_EQ(Value("GetOptionName", {std::int32_t{1}}), TValue{std::string("Client name")});
+  Value("SetLanguage", {std::int32_t{1031}});
+  EXPECT_EQ(Value("GetOptionName", {std::int32_t{1}}), TValue{std::string("Client name")});
+}
+
+/// The record a process stores: every value it keeps, links included.
+std::string Record(const TProzess& process) {
+  TQ6MemoryBinaryWriter writer;
+  process.Store(writer);
+  return writer.Data();
+}
+
+/// One object of each class a client can name by GUID: every kind of
+/// product the project has, a process, a source, a category, a reference,
+/// a scenario, a location, a unit and an owner.
+struct TGUIDOfClass {
+  std::string Class;  // "process", "source", ... or "product " and the product class
+  std::string GUID;
+};
+
+TEST_F(TMemberWalkTest, EveryGUIDSetterRefusesTheGUIDOfAClassItDoesNotTake) {
+  ChooseScenario("");
+  const std::vector<double> before = Balance();
+  TProcessCollection& processes = *ProjectProcesses();
+  const std::int32_t plant = std::get<std::int32_t>(Value("GetProcessIndex", {std::string("Steinkohle-Kraftwerk")}));
+  ASSERT_GE(plant, 0);
+  // Process 0 is the extraction of hard coal: it takes a resource, nothing else.
+  const std::int32_t extraction = 0;
+  ASSERT_NE(dynamic_cast<TPEGewinnung*>(processes.Process(extraction)), nullptr);
+  // The steel works draws auxiliary product 1 from a supplier.
+  const std::int32_t works =
+      std::get<std::int32_t>(Value("GetProcessIndex", {std::string("Integriertes Hüttenwerk")}));
+  ASSERT_GE(works, 0);
+  ASSERT_NE(Value("GetProcessAuxMaterial", {works, std::int32_t{1}}), TValue{GUIDToString(NullGUID)});
+  std::int32_t vehicle = -1;
+  for (std::int32_t p = 0; p < processes.Count() && vehicle < 0; ++p)
+    if (dynamic_cast<TVerkehrsmittel*>(processes.Process(p))) vehicle = p;
+  ASSERT_GE(vehicle, 0);
+
+  std::vector<TGUIDOfClass> guids;
+  std::set<TProductClass> productClasses;
+  const TProductCollection& products = *ProjectProducts();
+  for (int k = 0; k < products.Count(); ++k)
+    if (const auto* product = dynamic_cast<const TProdukt*>(products.Object(k));
+        product && productClasses.insert(product->ProductClass()).second)
+      guids.push_back({"product " + std::string(ProductClassInfo(product->ProductClass()).ClassName),
+                       GUIDToString(product->GetGUID())});
+  EXPECT_GE(productClasses.size(), 5u);
+  const auto add = [&](const std::string& kind, const char* member, std::vector<TValue> args) {
+    const TValue guid = Value(member, std::move(args));
+    ASSERT_EQ(LastError(), ge_OK) << member;
+    ASSERT_NE(guid, TValue{GUIDToString(NullGUID)}) << member;
+    guids.push_back({kind, std::get<std::string>(guid)});
+  };
+  const std::int32_t zero = 0;
+  add("process", "GetProcessGUID", {plant});
+  add("source", "GetSourceGUID", {zero});
+  add("category", "GetCategoryGUID", {zero});
+  add("reference", "GetReferenceGUID", {zero});
+  add("scenario", "GetScenarioGUID", {zero});
+  add("location", "GetProcessLocationId", {plant});
+  add("unit", "GetProcessUnitGUID", {plant});
+  add("owner", "GetProcessOwnerGUID", {plant});
+
+  // Each setter that takes a GUID, on a process it can change, with the
+  // classes it takes; the null GUID is refused where the windows offer no
+  // "none" and the process has one.
+  struct TSetter {
+    const char* Member;
+    std::int32_t Process;
+    std::vector<TValue> Before;  // the arguments before the GUID
+    std::vector<TValue> After;   // the arguments after it
+    std::function<bool(const std::string&)> Takes;
+    bool RefusesNone;
+  };
+  const auto is = [](const char* kind) { return [kind](const std::string& c) { return c == kind; }; };
+  const auto anyProduct = [](const std::string& c) { return c.starts_with("product "); };
+  const std::int32_t one = 1;
+  const TSetter setters[] = {
+      {"SetProcessInputProductGUID", extraction, {extraction}, {}, is("product TRessource"), true},
+      {"SetProcessInputProductGUID", plant, {plant}, {}, anyProduct, true},
+      {"SetProcessInputProcessGUID", plant, {plant}, {}, is("process"), true},
+      {"SetProcessSourceGUID", plant, {plant}, {}, is("source"), true},
+      {"SetProcessLocationId", plant, {plant}, {}, is("location"), true},
+      {"SetProcessAuxMaterial", works, {works, one}, {}, is("process"), true},
+      {"AddProcessMaterial", plant, {plant}, {1.0}, is("process"), true},
+      {"SetProcessFuelGUID", vehicle, {vehicle, one}, {}, anyProduct, true},
+      {"SetProcessFuelSourceGUID", vehicle, {vehicle, one}, {}, is("process"), true},
+  };
+  // Every write member that takes a text the walk knows as a GUID is here.
+  const std::set<std::string> texts = {"SetProcessName", "SetProcessEngName", "SetProcessCommentDom",
+                                       "SetProcessCommentEng", "SetProcessNACE", "SetNACEInvestCost",
+                                       "SetNACEFixCost", "SetNACEVarCost", "SetProductName",
+                                       "SetOptionName", "SetDemandName", "AddDemand"};
+  for (const TMemberDescriptor& row : MemberTable()) {
+    if (!row.Name.starts_with("Set") && !row.Name.starts_with("Add")) continue;
+    if (texts.contains(row.Name)) continue;
+    if (std::none_of(row.In.begin(), row.In.end(), [](const TArgument& a) { return a.Type == 's'; })) continue;
+    EXPECT_TRUE(std::any_of(std::begin(setters), std::end(setters),
+                            [&](const TSetter& setter) { return row.Name == setter.Member; }))
+        << row.Name << " takes a text the walk does not know";
+  }
+
+  int refused = 0;
+  for (const TSetter& setter : setters) {
+    std::vector<TGUIDOfClass> cases;
+    for (const TGUIDOfClass& guid : guids)
+      if (!setter.Takes(guid.Class)) cases.push_back(guid);
+    if (setter.RefusesNone) cases.push_back({"none", GUIDToString(NullGUID)});
+    const TProzess& process = *processes.Process(setter.Process);
+    for (const TGUIDOfClass& guid : cases) {
+      const std::string call = std::string(setter.Member) + " on '" + process.GetName() + "' with a " + guid.Class;
+      std::vector<TValue> args = setter.Before;
+      args.emplace_back(guid.GUID);
+      args.insert(args.end(), setter.After.begin(), setter.After.end());
+      const std::string record = Record(process);
+      const TOutcome outcome = Call(setter.Member, args);
+      ASSERT_FALSE(outcome.Fault) << call << ": " << outcome.Fault->Message;
+      EXPECT_EQ(LastError(), ge_WrongParameter) << call;
+      const std::string status = Status();
+      const TMemberDescriptor& row = *FindMember(setter.Member);
+      EXPECT_TRUE(status.ends_with(row.Suffix.empty() ? " at " + row.Name : row.Suffix)) << call << ": " << status;
+      EXPECT_TRUE(Record(process) == record) << call << " changed the process";
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 100);
+  // A refusal names the class the process takes.
+  const std::string fuel = std::get<std::string>(Value("GetProcessInputProductGUID", {plant}));
+  Value("SetProcessInputProductGUID", {extraction, fuel});
+  EXPECT_EQ(LastError(), ge_WrongParameter);
+  EXPECT_NE(Status().find("takes a resource"), std::string::npos);
+  // The extraction still has its resource: every option still computes, as before.
+  const std::vector<double> after = Balance();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t k = 0; k < before.size(); ++k) EXPECT_NEAR(after[k], before[k], 1e-12 * std::abs(before[k])) << k;
 }
 
 }  // namespace

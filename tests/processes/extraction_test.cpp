@@ -129,7 +129,16 @@ TEST(PrimaryEnergyExtraction, NothingIsBookedWithoutResourceOrOutput) {
   EXPECT_EQ(Local(g.Deposit, TRessourceUmsatz::tru_Ressource), 0);
   EXPECT_EQ(env.Results().KEA.At(TRessourceKind::trk_fos, 1).GetCompleteness(1), TCompleteness::cpNone);
 
-  g.Field.SetInputProduct(&g.Gas);  // not a resource: the link is cleared
+  // A product that is no resource is refused and the resource kept; only
+  // nullptr (its resource deleted) leaves the extraction without one.
+  try {
+    g.Field.SetInputProduct(&g.Gas);
+    ADD_FAILURE() << "a product that is no resource was taken";
+  } catch (const EInvalidValue& e) {
+    EXPECT_NE(std::string(e.what()).find("takes a resource"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(g.Field.Ressource(), &g.Deposit);
+  g.Field.SetInputProduct(nullptr);
   EXPECT_EQ(g.Field.Ressource(), nullptr);
   EXPECT_TRUE(HasFlag(g.Field.Check(), TCheckFlag::MissingResource));
   env.Calculate(1, g.Field, 5);
@@ -328,6 +337,11 @@ TEST(Extraction, HasNoSupplierAndNoInputTransport) {
   EXPECT_GE(g.Field.Change(&g.Deposit, &other2), 1);
   EXPECT_EQ(g.Field.Ressource(), &other2);
   EXPECT_FALSE(g.Field.HasLinkTo(&g.Deposit));
+  // A stand-in that is no resource still replaces: the extraction is left
+  // without one (its check says so), not with a product it cannot extract.
+  EXPECT_GE(g.Field.Change(&other2, &g.Gas), 1);
+  EXPECT_EQ(g.Field.GetInputProduct(), nullptr);
+  EXPECT_TRUE(HasFlag(g.Field.Check(), TCheckFlag::MissingResource));
 
   TExtractionEnv bare;
   EXPECT_EQ(bare.AddKind<TPEGewinnung>("Ohne Ressourcen").Ressource(), nullptr);
