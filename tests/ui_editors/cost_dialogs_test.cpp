@@ -8,6 +8,7 @@
 #include "processes/extraction.h"
 #include "refdata/nace.h"
 #include "ui/editors/dialogs/process_dialog_table.h"
+#include "ui/editors/process/process_window.h"
 #include "ui/framework/controls/entry_field.h"
 #include "ui/framework/controls/result_label.h"
 #include "ui_editors/process_dialog_test_support.h"
@@ -71,6 +72,33 @@ TEST_F(CostDialogTest, ApplyWritesAtOnceAndCancelKeepsWhatItWrote) {
     Click(dialog.BtnOK());
   });
   EXPECT_EQ(UI.NoticesOf(boiler), 1);
+}
+
+TEST_F(CostDialogTest, ARefusedInvestmentLeavesTheWindowsShowingWhatWasStored) {
+  auto& boiler = Process<TEUmwandlung>("Erdgas-Heizkessel");
+  auto& editor = dialogtest::OpenEditorOf<TFormRealProcess>(boiler);
+  const QString costsBefore = editor.hvCosts->toPlainText();
+  const double second = boiler.GetInvest(1);
+  double first = 0;
+  WithDialog<TDlgCostProcess>([&] { EditProcessCost(boiler); }, [&](TDlgCostProcess& dialog) {
+    TypeInto(dialog.efInvest[0], QStringLiteral("4321"));
+    first = dialog.efInvest[0]->UValue();
+    // Within the field's range, beyond what the process takes: the first
+    // investment is stored before the second is refused.
+    dialog.efInvest[1]->SetUValue(1e30);
+    Click(dialog.BtnOK());
+    EXPECT_TRUE(dialog.isVisible());
+    // Stored is what the windows show, while the dialog is still open.
+    EXPECT_DOUBLE_EQ(boiler.GetInvest(0), first);
+    EXPECT_EQ(UI.NoticesOf(boiler), 1);
+    EXPECT_NE(editor.hvCosts->toPlainText(), costsBefore);
+    Click(dialog.BtnCancel());
+  });
+  EXPECT_NE(first, 0);
+  EXPECT_DOUBLE_EQ(boiler.GetInvest(0), first);
+  EXPECT_EQ(boiler.GetInvest(1), second);
+  ASSERT_EQ(UI.Texts().size(), 1u);
+  EXPECT_NE(UI.Texts().front().find("Investment"), std::string::npos) << UI.Texts().front();
 }
 
 TEST_F(CostDialogTest, AnExtractionGetsTheDialogWithoutInputCost) {
