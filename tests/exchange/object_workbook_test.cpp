@@ -448,7 +448,9 @@ TEST_F(ProcessWorkbookImport, AFullYearOfHoursIsImportedAndOneHourMoreIsLogged) 
     const auto held = [&] { return c.row == 7 ? Process->Benutzung() : Process->BenutzungBis(); };
     const double before = held();
     ASSERT_EQ(Import(), Process);
-    const std::string log = ReadText(WorkbookSideFile(File, "_import_log.txt"));
+    // The log keeps every import: this one's entries follow its date.
+    std::string log = ReadText(WorkbookSideFile(File, "_import_log.txt"));
+    log.erase(0, log.rfind("Importdate: "));
     if (c.refusal) {
       EXPECT_DOUBLE_EQ(held(), before);
       EXPECT_NE(log.find(std::string(c.refusal) + "\r\n"), std::string::npos) << log;
