@@ -372,12 +372,20 @@ class TLirvoObject : public TLirvoSimpleObject {
 /// Changes many values of `object` and tells the windows once: every setter
 /// `change` calls takes the one path (last change, calculation state,
 /// collection) with the windows held back, then the object's ObjectChanged
-/// tells them. A `change` that throws tells nobody.
+/// tells them. A `change` that throws after some setter stored its value
+/// still tells them before the exception goes on: the windows show what is
+/// stored. One that throws before anything was stored tells nobody.
 template <class Change>
 void ChangeMany(TLirvoObject& object, Change&& change) {
-  {
+  // Every stored change lowers the calculation state, and each lowering is
+  // counted, whatever the state was.
+  const std::uint64_t before = Q6().ModelChanges(TCalcState::ResultsComputed);
+  try {
     const TBatchEdit quiet;
     std::forward<Change>(change)();
+  } catch (...) {
+    if (Q6().ModelChanges(TCalcState::ResultsComputed) != before) object.ObjectChanged();
+    throw;
   }
   object.ObjectChanged();
 }

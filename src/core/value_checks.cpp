@@ -70,7 +70,6 @@ void CheckEfficiency(double value, std::string_view what, const TLirvoRootObject
 }
 
 void CheckYearHours(double value, std::string_view what, const TLirvoRootObject& object) {
-  constexpr double kHoursOfAYear = 8760;
   if (value > 0 && value <= kHoursOfAYear) return;
   throw EInvalidValue(PropertyOf(what, object) + ": " + NumberText(value) + " hours are outside more than 0 up to " +
                       NumberText(kHoursOfAYear));

@@ -20,6 +20,9 @@ class TLirvoRootObject;
 /// 1e100 and more) finite, where 1e308 overflows at the first factor above 1.
 inline constexpr double kMaxQuantity = 1e18;
 
+/// The hours of a year: no plant runs longer.
+inline constexpr double kHoursOfAYear = 8760;
+
 /// The largest magnitude of a value per unit of a plant's capacity (an area
 /// per MW): a tiny capacity makes it large (a field without yield gets the
 /// smallest capacity and an area per capacity of 1e34), and its products

@@ -157,13 +157,13 @@ double TUmwandlung::GetNetEta() {
 }
 
 void TUmwandlung::SetBenutzungVon(double value) {
-  CheckQuantity(value, "Operating hours from", *this);
+  CheckQuantityIn(value, 0, kHoursOfAYear, "Operating hours from", *this);
   FBenutzungVon = value;
   ObjectChanged();
 }
 
 void TUmwandlung::SetBenutzungBis(double value) {
-  CheckQuantity(value, "Operating hours to", *this);
+  CheckQuantityIn(value, 0, kHoursOfAYear, "Operating hours to", *this);
   FBenutzungBis = value;
   ObjectChanged();
 }

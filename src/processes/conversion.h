@@ -91,6 +91,8 @@ class TUmwandlung : public TRealProzess {
   double BenutzungBis() const { return FBenutzungBis; }
   double LeistungVon() const { return FLeistungVon; }
   double LeistungBis() const { return FLeistungBis; }
+  /// The ends of the range of operating hours: each from 0 up to a year's
+  /// hours, otherwise EInvalidValue and nothing changes.
   void SetBenutzungVon(double value);
   void SetBenutzungBis(double value);
   void SetLeistungVon(double value);

@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
+#include "core/value_checks.h"
 #include "processes/real_process.h"
 #include "refdata/products.h"
 
@@ -25,10 +26,31 @@ std::optional<double> ParseCostFactor(const std::string& text) {
   return value;
 }
 
+namespace {
+
+/// Refuses `factor` before anything changes when a scaled cost is a value the
+/// setters refuse: a conversion stopped halfway would leave some costs
+/// scaled and the others not, with no way to tell which.
+void CheckScaledCosts(const TLirvoCollection& products, const TLirvoCollection& processes, double factor) {
+  for (int i = 0; i < products.Count(); ++i)
+    if (const auto* product = dynamic_cast<const TProdukt*>(products.Object(i)))
+      CheckQuantity(product->VarKosten() * factor, "Cost", *product);
+  for (int i = 0; i < processes.Count(); ++i) {
+    const auto* process = dynamic_cast<const TRealProzess*>(processes.Object(i));
+    if (process == nullptr) continue;
+    for (int item = 0; item < 5; ++item) CheckQuantity(process->GetInvest(item) * factor, "Investment", *process);
+    CheckQuantity(process->FixKosten() * factor, "Fixed cost", *process);
+    CheckQuantity(process->VarKosten() * factor, "Variable cost", *process);
+  }
+}
+
+}  // namespace
+
 void AdaptProjectCosts(double factor) {
   TLirvoCollection* products = ProjectCollection(TCollectionSlot::Products);
   TLirvoCollection* processes = ProjectCollection(TCollectionSlot::Processes);
   if (products == nullptr || processes == nullptr) return;
+  CheckScaledCosts(*products, *processes, factor);
   {
     // One notice a collection afterwards instead of one per changed object.
     const TBatchEdit quiet;

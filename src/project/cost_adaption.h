@@ -17,7 +17,9 @@ std::optional<double> ParseCostFactor(const std::string& text);
 /// items, the fixed and the variable cost of every real process by `factor`.
 /// The objects change through their setters with the windows' notices held
 /// back; each collection then tells its windows once. Nothing happens
-/// without a loaded project.
+/// without a loaded project. A factor that makes any of these costs a value
+/// its setter refuses raises EInvalidValue naming the object before any
+/// cost changes.
 void AdaptProjectCosts(double factor);
 
 }  // namespace lirvo

@@ -148,12 +148,14 @@ TUmwandlung* TPPDefinition::Conversion() const { return dynamic_cast<TUmwandlung
 
 void TPPDefinition::Seth(double hours) {
   double low = 0;
-  double high = 8760;
+  double high = kHoursOfAYear;
   if (const TUmwandlung* target = Conversion()) {
     low = target->BenutzungVon();
     high = target->BenutzungBis();
   }
-  Fh = std::max(std::min(hours, high), low);
+  // A plant's range from an older file may reach past the year; the hours
+  // kept never do.
+  Fh = std::clamp(std::max(std::min(hours, high), low), 0.0, kHoursOfAYear);
 }
 
 double TPPDefinition::GetCapacity(bool electric, bool firm) const {

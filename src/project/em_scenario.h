@@ -102,7 +102,8 @@ class TPPDefinition : public TProcessLink {
   int No() const { return FNo; }
   void SetNo(int count) { FNo = count; }
   double h() const { return Fh; }
-  /// Stores `hours` clamped to the target's range of full-load hours (0..8760 without a conversion target).
+  /// Stores `hours` clamped to the target's range of full-load hours (0..8760
+  /// without a conversion target), and never past the hours of a year.
   void Seth(double hours);
   /// Stores `hours` as it is (records of files).
   void SethDirect(double hours) { Fh = hours; }

@@ -146,6 +146,8 @@ TEST_F(EMScenarioWindowOnBundledProject, DemandsHoursAndGridsGoThroughTheOption)
   const double hours = first.GetPPHours(1);
   EXPECT_FALSE(Set(*window->tblSupply, 0, 2, 9999.0));  // more hours than a year has: refused, not bent
   EXPECT_DOUBLE_EQ(first.GetPPHours(1), hours);
+  EXPECT_FALSE(Set(*window->tblSupply, 0, 2, 8761.0));  // one hour more than a year has
+  EXPECT_DOUBLE_EQ(first.GetPPHours(1), hours);
   ASSERT_TRUE(Set(*window->tblSupply, 0, 2, 8760.0));
   EXPECT_DOUBLE_EQ(first.GetPPHours(1), 8760);
   ExpectEdited();

@@ -558,6 +558,32 @@ TEST(LirvoObject, ChangeManyTellsTheWindowsOnceAndEachChangeStillCounts) {
   Q6().SetUI(nullptr);
 }
 
+TEST(LirvoObject, ChangeManyThatFailsPartwayTellsTheWindowsWhatItStored) {
+  TScopedContext ctx;
+  TEditorUI ui;
+  Q6().SetUI(&ui);
+  TSourceCollection sources;
+  TScopedProjectCollection slot(TCollectionSlot::Sources, &sources);
+  TLirvoObject& source = sources.AddObject(TQ6Source::CreateName("Statistik"));
+  sources.SetModified(false);
+  ui.Changes = 0;
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
+  // The first value is stored, the second refused: the windows hear of the
+  // first once, and the refusal still reaches the caller.
+  EXPECT_THROW(ChangeMany(source,
+                          [&] {
+                            source.SetCommentDom("eins");
+                            throw EQ6Error("refused");
+                          }),
+               EQ6Error);
+  EXPECT_EQ(source.CommentDom(), "eins");
+  EXPECT_EQ(ui.Changes, 1);
+  EXPECT_TRUE(sources.Modified());
+  EXPECT_TRUE(Q6().NotifyWindows);
+  EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  Q6().SetUI(nullptr);
+}
+
 TEST(LirvoObject, EditOfForeignDataCopiesAfterAsking) {
   TScopedContext ctx;
   RegisterSourceClasses();

@@ -424,6 +424,44 @@ TEST_F(ProcessWorkbookImport, AnEditedCellIsImportedAndLogged) {
   EXPECT_TRUE(Headless().Texts().empty() || !projtest::Shown("Kein Import"));
 }
 
+TEST_F(ProcessWorkbookImport, AFullYearOfHoursIsImportedAndOneHourMoreIsLogged) {
+  // B7 the full-load hours, B9 the upper end of their range.
+  struct TCase {
+    int row;
+    double hours;
+    const char* refusal;  // nullptr: imported
+  };
+  const TCase cases[] = {
+      {7, 8760, nullptr},
+      {7, 8761, "Wrong Utilization Data"},
+      {9, 8760, nullptr},
+      {9, 8761, "Wrong upper limit for utilization"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "B" << c.row << " " << c.hours);
+    TWorksheet& data = *Book.FindSheet("data");
+    data.SetNumber(7, 2, 8000);
+    data.SetNumber(8, 2, 1000);
+    data.SetNumber(9, 2, 8760);
+    data.SetNumber(c.row, 2, c.hours);
+    Book.FindSheet("ID")->SetNumber(9, 2, Process->GetLastModified() + 1);
+    const auto held = [&] { return c.row == 7 ? Process->Benutzung() : Process->BenutzungBis(); };
+    const double before = held();
+    ASSERT_EQ(Import(), Process);
+    // The log keeps every import: this one's entries follow its date.
+    std::string log = ReadText(WorkbookSideFile(File, "_import_log.txt"));
+    log.erase(0, log.rfind("Importdate: "));
+    if (c.refusal) {
+      EXPECT_DOUBLE_EQ(held(), before);
+      EXPECT_NE(log.find(std::string(c.refusal) + "\r\n"), std::string::npos) << log;
+    } else {
+      EXPECT_DOUBLE_EQ(held(), c.hours);
+      EXPECT_EQ(log.find("utilization"), std::string::npos) << log;
+      EXPECT_EQ(log.find("Utilization"), std::string::npos) << log;
+    }
+  }
+}
+
 TEST_F(ProcessWorkbookImport, AnotherOwnersWorkbookIsRefusedUnlessInMakerMode) {
   Q6().MakerMode = false;
   Book.FindSheet("data")->SetNumber(7, 2, 4321);

@@ -3,7 +3,9 @@
 #include "project/cost_adaption.h"
 
 #include "core/context.h"
+#include "core/errors.h"
 #include "core/lirvo_collection.h"
+#include "core/value_checks.h"
 #include "processes/real_process.h"
 #include "project/project.h"
 #include "project_test_support.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -75,6 +78,51 @@ TEST(CostAdaption, EveryProductAndRealProcessCostIsScaled) {
   EXPECT_TRUE(products.Modified());
   EXPECT_TRUE(processes.Modified());
   EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
+  EXPECT_TRUE(Q6().NotifyWindows);
+}
+
+TEST(CostAdaption, AFactorThatMakesOneCostTooLargeChangesNoCost) {
+  projtest::TProjectEnv env;
+  ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
+  TLirvoCollection& products = *CurrentProject().Collection(TCollectionSlot::Products);
+  TLirvoCollection& processes = *CurrentProject().Collection(TCollectionSlot::Processes);
+  // The last real process holds the largest cost a process takes: twice it
+  // is refused after every other cost would have been scaled.
+  TRealProzess* last = nullptr;
+  for (int i = 0; i < processes.Count(); ++i)
+    if (auto* process = dynamic_cast<TRealProzess*>(processes.Object(i))) last = process;
+  ASSERT_NE(last, nullptr);
+  last->SetFixKosten(kMaxQuantity);
+  const auto costs = [&] {
+    std::vector<double> all;
+    for (int i = 0; i < products.Count(); ++i)
+      if (auto* product = dynamic_cast<TProdukt*>(products.Object(i))) all.push_back(product->VarKosten());
+    for (int i = 0; i < processes.Count(); ++i) {
+      auto* process = dynamic_cast<TRealProzess*>(processes.Object(i));
+      if (process == nullptr) continue;
+      for (int item = 0; item < 5; ++item) all.push_back(process->GetInvest(item));
+      all.push_back(process->FixKosten());
+      all.push_back(process->VarKosten());
+    }
+    return all;
+  };
+  const std::vector<double> before = costs();
+  // Other costs that a conversion stopped halfway would have scaled.
+  ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](double cost) { return cost != 0 && cost != kMaxQuantity; }));
+  products.SetModified(false);
+  processes.SetModified(false);
+  Q6().ReachCalcState(TCalcState::ResultsComputed);
+
+  try {
+    AdaptProjectCosts(2.0);
+    ADD_FAILURE() << "a fixed cost of twice the largest quantity was taken";
+  } catch (const EInvalidValue& e) {
+    EXPECT_NE(std::string(e.what()).find(last->GetName()), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(costs(), before);
+  EXPECT_FALSE(products.Modified());
+  EXPECT_FALSE(processes.Modified());
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
   EXPECT_TRUE(Q6().NotifyWindows);
 }
 

@@ -373,6 +373,44 @@ TEST(EMScenarioOption, HoursOutsideThePlantsRangeAreRefusedNotBent) {
   EXPECT_DOUBLE_EQ(loose.h(), 0);
 }
 
+TEST(EMScenarioOption, AFullYearOfHoursIsTakenAndOneHourMoreIsRefused) {
+  TEMEnv env;
+  TEUmwandlung& plant = env.Plant("Kraftwerk", 10, env.Power);
+  ASSERT_DOUBLE_EQ(plant.BenutzungBis(), 8760);  // a new plant's range ends with the year
+  auto option = TEMEnv::Option();
+  option->InsertPP(1, &plant);
+  option->SetPPHours(1, 8760);
+  EXPECT_DOUBLE_EQ(option->GetPPHours(1), 8760);
+  option->SetPPHours(1, 4000);
+  for (const double asked : {8761.0, std::nextafter(8760.0, 9000.0)}) {
+    EXPECT_THROW(option->SetPPHours(1, asked), EInvalidValue) << asked;
+    EXPECT_DOUBLE_EQ(option->GetPPHours(1), 4000) << asked;
+  }
+  // The range of the plant ends with the year too: one hour more is refused.
+  plant.SetBenutzungBis(8760);
+  EXPECT_THROW(plant.SetBenutzungBis(8761), EInvalidValue);
+  EXPECT_THROW(plant.SetBenutzungVon(8761), EInvalidValue);
+  EXPECT_DOUBLE_EQ(plant.BenutzungBis(), 8760);
+  // A plant whose range reaches past the year, as an older file may bring
+  // it: the slot keeps no more hours than the year has.
+  std::string record = StoredRecord(plant);
+  const double held[] = {plant.BenutzungVon(), plant.BenutzungBis()};
+  const double wider[] = {1000, 9000};
+  const std::size_t at = record.find(std::string(reinterpret_cast<const char*>(held), sizeof held));
+  ASSERT_NE(at, std::string::npos);
+  record.replace(at, sizeof wider, reinterpret_cast<const char*>(wider), sizeof wider);
+  auto older = LoadRecordAt<TEUmwandlung>(record, kQ6FileVersion, "proj.prz");
+  older->SetGUID(TestGUID(0xE5100000, 1));
+  auto& wide = static_cast<TEUmwandlung&>(env.Processes.AddObject(std::move(older)));
+  ASSERT_DOUBLE_EQ(wide.BenutzungBis(), 9000);
+  option->InsertPP(2, &wide);
+  TPPDefinition& slot = *option->GetPPDefinition(2);
+  slot.Seth(8761);
+  EXPECT_DOUBLE_EQ(slot.h(), 8760);
+  EXPECT_THROW(option->SetPPHours(2, 8761), EInvalidValue);
+  EXPECT_DOUBLE_EQ(option->GetPPHours(2), 8760);
+}
+
 // ---- Demand on processes and the push -------------------------------------------------------
 
 TEST(EMScenarioOption, DemandOnAProcessIsWhatTheOptionPushesIntoIt) {

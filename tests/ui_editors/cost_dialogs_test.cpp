@@ -4,10 +4,12 @@
 // product opens nothing (an extraction needs none).
 #include "ui/editors/dialogs/cost_dialogs.h"
 
+#include "core/errors.h"
 #include "processes/energy_conversion.h"
 #include "processes/extraction.h"
 #include "refdata/nace.h"
 #include "ui/editors/dialogs/process_dialog_table.h"
+#include "ui/editors/process/process_window.h"
 #include "ui/framework/controls/entry_field.h"
 #include "ui/framework/controls/result_label.h"
 #include "ui_editors/process_dialog_test_support.h"
@@ -17,6 +19,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBrowser>
 #include <QToolButton>
 
 namespace lirvo {
@@ -71,6 +74,35 @@ TEST_F(CostDialogTest, ApplyWritesAtOnceAndCancelKeepsWhatItWrote) {
     Click(dialog.BtnOK());
   });
   EXPECT_EQ(UI.NoticesOf(boiler), 1);
+}
+
+TEST_F(CostDialogTest, ARefusedInvestmentLeavesTheWindowsShowingWhatWasStored) {
+  auto& boiler = Process<TEUmwandlung>("Erdgas-Heizkessel");
+  Q6().MakerMode = true;  // the bundled processes are system data: edit them as their maker
+  auto& editor = dialogtest::OpenEditorOf<TFormRealProcess>(boiler);
+  Q6().MakerMode = false;
+  const QString costsBefore = editor.hvCosts->toPlainText();
+  const double second = boiler.GetInvest(1);
+  double first = 0;
+  WithDialog<TDlgCostProcess>([&] { EditProcessCost(boiler); }, [&](TDlgCostProcess& dialog) {
+    TypeInto(dialog.efInvest[0], QStringLiteral("4321"));
+    first = dialog.efInvest[0]->UValue();
+    // Within the field's range, beyond what the process takes: the first
+    // investment is stored before the second is refused.
+    dialog.efInvest[1]->SetUValue(1e30);
+    // OK's own step, without the mouse: an exception unwinding through Qt's
+    // event dispatch strands Qt's event records, which the leak check sees.
+    EXPECT_THROW(dialog.accept(), EInvalidValue);
+    EXPECT_TRUE(dialog.isVisible());
+    // Stored is what the windows show, while the dialog is still open.
+    EXPECT_DOUBLE_EQ(boiler.GetInvest(0), first);
+    EXPECT_EQ(UI.NoticesOf(boiler), 1);
+    EXPECT_NE(editor.hvCosts->toPlainText(), costsBefore);
+    Click(dialog.BtnCancel());
+  });
+  EXPECT_NE(first, 0);
+  EXPECT_DOUBLE_EQ(boiler.GetInvest(0), first);
+  EXPECT_EQ(boiler.GetInvest(1), second);
 }
 
 TEST_F(CostDialogTest, AnExtractionGetsTheDialogWithoutInputCost) {

@@ -16,6 +16,7 @@
 #include "ui/framework/base/shell_state.h"
 #include "ui/framework/base/ui_text.h"
 
+#include <QDialog>
 #include <QMessageBox>
 #include <QPalette>
 #include <QSocketNotifier>
@@ -142,9 +143,24 @@ QString UncaughtExceptionText(const std::string& message, const QObject& receive
   return text;
 }
 
+bool CloseWaitingWindows() {
+  bool closed = false;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(widget);
+    // A progress window waits for nobody: its operation runs.
+    if (!dialog || !dialog->isVisible() || !dialog->isModal() || qobject_cast<TFormProgress*>(dialog)) continue;
+    dialog->reject();
+    closed = true;
+  }
+  return closed;
+}
+
 TStopOutcome HandleStopSignal(TLirvoMainForm& form, int signal) {
-  // A load, save or calculation finishes first: the request comes again after it.
-  if (ProgramBusy()) {
+  // A window that waits for an answer gets its safe answer, and a load, save
+  // or calculation finishes first: the request comes again after them, when
+  // the code that waited has gone on and nothing holds the program.
+  const bool closed = CloseWaitingWindows();
+  if (closed || ProgramBusy()) {
     QTimer::singleShot(100, &form, [&form, signal] { HandleStopSignal(form, signal); });
     return TStopOutcome::Deferred;
   }

@@ -34,15 +34,23 @@ class TLirvoMainForm;
 enum class TStopOutcome {
   Ended,     ///< the program ends (its event loop was told to)
   Refused,   ///< the user kept the program (the close was cancelled)
-  Deferred,  ///< a long operation runs: the request comes again after it
+  Deferred,  ///< a long operation runs or a waiting window was closed: the request comes again after it
 };
+
+/// Closes every modal dialog that waits for the user's answer (a message,
+/// a question, an editor's dialog) as its Escape would: each gives its safe
+/// answer (Cancel, No) and writes nothing. Progress windows stay. Answers
+/// whether one was open.
+bool CloseWaitingWindows();
 
 /// A stop signal (`signal`: SIGTERM or SIGINT) reached the running program
 /// of `form`. A program that serves automation ends at once; unsaved changes
 /// are dropped and named on standard error. The window program closes its
 /// window as at the end of a desktop session, asking about unsaved changes
-/// once; a further request ends it as the automation server ends. During a
-/// long operation the request waits until the operation is over.
+/// once; a further request ends it as the automation server ends. A modal
+/// window open at the request is closed first (CloseWaitingWindows), so that
+/// the first request still asks and only a second one ends the program;
+/// during a long operation the request waits until the operation is over.
 TStopOutcome HandleStopSignal(TLirvoMainForm& form, int signal);
 
 /// Shows the fault that ends the program.

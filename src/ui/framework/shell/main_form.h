@@ -216,7 +216,9 @@ class TLirvoMainForm : public QMainWindow {
   void ConnectHelpCommands();
   /// The maker's commands of the Extras menu.
   void ConnectMakerCommands();
-  /// "Umrechnung Kosten": asks the factor and scales every cost of the project.
+  /// "Umrechnung Kosten": asks the factor and scales every cost of the project;
+  /// a factor that makes a cost too large is refused with its reason, and no
+  /// cost changes.
   void AdjustCosts();
   void UpdateEditActions();
   void UpdateDataActions();

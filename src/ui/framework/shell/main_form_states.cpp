@@ -6,6 +6,7 @@
 #include "ui/framework/shell/main_form.h"
 
 #include "core/context.h"
+#include "core/errors.h"
 #include "core/html_escape.h"
 #include "core/lirvo_collection.h"
 #include "core/lirvo_object.h"
@@ -104,9 +105,13 @@ void TLirvoMainForm::AdjustCosts() {
     Q6().UI().ShowMessage(Tr("Cost adaption not successful."));
     return;
   }
-  {
+  try {
     const TBusyScope busy;
     AdaptProjectCosts(*factor);
+  } catch (const EInvalidValue& e) {
+    // Refused before any cost changed.
+    Q6().UI().ShowMessage(Tr("Cost adaption not successful.") + "\r\n" + e.what(), TMsgKind::Error);
+    return;
   }
   Q6().UI().ShowMessage(Tr("Cost adaption successful."));
 }
