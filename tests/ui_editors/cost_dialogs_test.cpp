@@ -5,6 +5,7 @@
 #include "ui/editors/dialogs/cost_dialogs.h"
 
 #include "core/errors.h"
+#include "core/value_checks.h"
 #include "processes/energy_conversion.h"
 #include "processes/extraction.h"
 #include "refdata/nace.h"
@@ -15,6 +16,9 @@
 #include "ui_editors/process_dialog_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 #include <QComboBox>
 #include <QPushButton>
@@ -87,8 +91,8 @@ TEST_F(CostDialogTest, ARefusedInvestmentLeavesTheWindowsShowingWhatWasStored) {
   WithDialog<TDlgCostProcess>([&] { EditProcessCost(boiler); }, [&](TDlgCostProcess& dialog) {
     TypeInto(dialog.efInvest[0], QStringLiteral("4321"));
     first = dialog.efInvest[0]->UValue();
-    // Within the field's range, beyond what the process takes: the first
-    // investment is stored before the second is refused.
+    // Put past the field's own check, beyond what the process takes: the
+    // first investment is stored before the second is refused.
     dialog.efInvest[1]->SetUValue(1e30);
     // OK's own step, without the mouse: an exception unwinding through Qt's
     // event dispatch strands Qt's event records, which the leak check sees.
@@ -103,6 +107,45 @@ TEST_F(CostDialogTest, ARefusedInvestmentLeavesTheWindowsShowingWhatWasStored) {
   EXPECT_NE(first, 0);
   EXPECT_DOUBLE_EQ(boiler.GetInvest(0), first);
   EXPECT_EQ(boiler.GetInvest(1), second);
+}
+
+TEST_F(CostDialogTest, WhatAnyFieldTakesTheProcessTakes) {
+  // Every number field of the cost dialogs, given numbers far beyond and at
+  // the edges of what the process takes: the field refuses what the process
+  // would refuse, in its own words; the process's refusal never reaches the
+  // program's last-resort error display, and nothing is half written.
+  const std::function<TRealProzess&()> processes[] = {
+      [&]() -> TRealProzess& {
+        auto& boiler = Process<TEUmwandlung>("Erdgas-Heizkessel");
+        boiler.SetUseInputCost(false);  // the own input cost field shows
+        return boiler;
+      },
+      [&]() -> TRealProzess& { return Process<TPEGewinnung>("Steinkohle-Bergbau"); },
+  };
+  for (const auto& processOf : processes) {
+    TRealProzess& process = processOf();
+    QStringList names;
+    WithDialog<TDlgCostProcessBase>([&] { EditProcessCost(process); }, [&](TDlgCostProcessBase& dialog) {
+      for (TQ6CustomEntryField* field : dialog.findChildren<TQ6CustomEntryField*>())
+        if (field->isEnabled() && field->isVisibleTo(&dialog)) names << field->objectName();
+      Click(dialog.BtnCancel());
+    });
+    EXPECT_GE(names.size(), 7) << process.DomName();
+    for (const QString& name : names) {
+      for (const char* typed : {"1E300", "-1E300", "1E19", "-1E19", "1E17", "-1E17", "0"}) {
+        UI.Log.Clear();
+        WithDialog<TDlgCostProcessBase>([&] { EditProcessCost(process); }, [&](TDlgCostProcessBase& dialog) {
+          TypeInto(dialog.findChild<TQ6CustomEntryField*>(name), Num(typed));
+          Click(dialog.BtnOK());
+          if (dialog.isVisible()) Click(dialog.BtnCancel());
+        });
+        for (const THeadlessUI::TRecord& record : UI.Log.Records())
+          EXPECT_NE(record.kind, TMsgKind::Error)
+              << process.DomName() << " " << name.toStdString() << " " << typed << ": " << record.text;
+      }
+    }
+    for (int i = 0; i < 5; ++i) EXPECT_LE(std::abs(process.GetInvest(i)), kMaxQuantity) << process.DomName();
+  }
 }
 
 TEST_F(CostDialogTest, AnExtractionGetsTheDialogWithoutInputCost) {

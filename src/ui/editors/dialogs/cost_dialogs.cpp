@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/settings.h"
 #include "core/unit_table.h"
+#include "core/value_checks.h"
 #include "processes/real_process.h"
 #include "processes/vehicle.h"
 #include "refdata/energy_carriers.h"
@@ -30,7 +31,9 @@
 namespace lirvo {
 namespace {
 
-constexpr double kMaxDouble = std::numeric_limits<double>::max();
+// The process takes no cost beyond the largest quantity: a field that took
+// more would pass the process's refusal on to the error display.
+constexpr double kMaxCost = kMaxQuantity;
 
 int PackNace(const TNaceCode& code) {
   return code.Marker << 24 | code.Division << 16 | code.Group << 8 | code.Class;
@@ -138,7 +141,7 @@ TDlgCostProcessBase::TDlgCostProcessBase(TRealProzess& process, QWidget* parent)
   static const char* const kSectorNames[] = {"cbNACEI1", "cbNACEI2", "cbNACEI3", "cbNACEI4", "cbNACEI5"};
   for (int i = 0; i < 5; ++i) {
     efInvest[i] = AddEntryRow(*FGrid, i + 1, i == 0 ? _("Investitionskosten") : QString(), kInvestNames[i], *UPower,
-                              0, kMaxDouble);
+                              0, kMaxCost);
     cbNACEI[i] = NewNaceCombo(kSectorNames[i], page);
     FGrid->addWidget(cbNACEI[i], i + 1, 4);
     connect(efInvest[i], &TQ6NumberEdit::OnChange, this, &TDlgCostProcessBase::ShowInvestSum);
@@ -147,11 +150,11 @@ TDlgCostProcessBase::TDlgCostProcessBase(TRealProzess& process, QWidget* parent)
   Q6ResultLabel1 = new TQ6ResultLabel(page);
   Q6ResultLabel1->setObjectName(QStringLiteral("Q6ResultLabel1"));
   FGrid->addWidget(Q6ResultLabel1, 6, 1);
-  efFixedCost = AddEntryRow(*FGrid, 7, _("Feste jährliche Kosten"), "efFixedCost", *UFixed, -kMaxDouble, kMaxDouble);
+  efFixedCost = AddEntryRow(*FGrid, 7, _("Feste jährliche Kosten"), "efFixedCost", *UFixed, -kMaxCost, kMaxCost);
   cbNACEF = NewNaceCombo("cbNACEF", page);
   FGrid->addWidget(cbNACEF, 7, 4);
   efVarCost =
-      AddEntryRow(*FGrid, 8, _("Variable Kosten (Ouput-bzogen)"), "efVarCost", *UVar, -kMaxDouble, kMaxDouble);
+      AddEntryRow(*FGrid, 8, _("Variable Kosten (Ouput-bzogen)"), "efVarCost", *UVar, -kMaxCost, kMaxCost);
   cbNACEV = NewNaceCombo("cbNACEV", page);
   FGrid->addWidget(cbNACEV, 8, 4);
   for (TQ6CustomEntryField* field : {efInvest[0], efInvest[1], efInvest[2], efInvest[3], efInvest[4], efFixedCost,
@@ -244,8 +247,8 @@ TDlgCostProcess::TDlgCostProcess(TRealProzess& process, QWidget* parent) : TDlgC
   sfCost->setObjectName(QStringLiteral("sfCost"));
   auto* sfCostUnit = new TQ6UnitLabel(inputGroup);
   sfCost->SetULabel(sfCostUnit);
-  sfCost->SetLowRange(-kMaxDouble);
-  sfCost->SetHighRange(kMaxDouble);
+  sfCost->SetLowRange(-kMaxCost);
+  sfCost->SetHighRange(kMaxCost);
   sfCost->SetEinheit(USpecInput.get());
   sbCalc = new QToolButton(inputGroup);
   sbCalc->setObjectName(QStringLiteral("sbCalc"));
