@@ -5,6 +5,7 @@
 #include "automation/dbus_service.h"
 #include "automation/lirvo_automation.h"
 #include "automation/lirvo_server.h"
+#include "child_program.h"
 #include "core/context.h"
 #include "core/guid.h"
 #include "core/owners.h"
@@ -56,41 +57,14 @@ bool WaitFor(F done, int seconds) {
   return QTest::qWaitFor(done, seconds * 1000);
 }
 
-/// The program started as an automation server owning `busName`, with its own
-/// settings and data folders; the settings name the owner of the bundled data
-/// as the user, so the client may change it.
-class TServerProgram {
+/// The program started as an automation server owning `busName`.
+class TServerProgram : public test::TChildProgram {
  public:
   /// What becomes of the program's standard error: the test's, or kept to be read.
   enum class TErrors { Forwarded, Kept };
-  explicit TServerProgram(const QString& busName, TErrors errors = TErrors::Forwarded) {
-    const std::filesystem::path config = FFolder.Path() / "config";
-    std::filesystem::create_directories(config / "Sarnwerk");
-    std::filesystem::create_directories(FFolder.Path() / "data");
-    std::ofstream(config / "Sarnwerk" / "lirvo.ini") << "[system]\nuserid=" << GUIDToString(SystemOwnerGUID) << "\n";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.string()));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((FFolder.Path() / "data").string()));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1:intercept_tls_get_addr=0"));
-    FProcess.setProcessEnvironment(environment);
-    FProcess.setProcessChannelMode(errors == TErrors::Kept ? QProcess::SeparateChannels
-                                                           : QProcess::ForwardedErrorChannel);
-    FProcess.start(QStringLiteral(LIRVO_PROGRAM), {QStringLiteral("--automation"), QStringLiteral("--bus-name=") + busName});
-  }
-  ~TServerProgram() {
-    if (FProcess.state() == QProcess::NotRunning) return;
-    FProcess.kill();
-    FProcess.waitForFinished(5000);
-  }
-  TServerProgram(const TServerProgram&) = delete;
-  TServerProgram& operator=(const TServerProgram&) = delete;
-
-  QProcess& Process() { return FProcess; }
-
- private:
-  test::TTempFolder FFolder;
-  QProcess FProcess;
+  explicit TServerProgram(const QString& busName, TErrors errors = TErrors::Forwarded)
+      : TChildProgram({QStringLiteral("--automation"), QStringLiteral("--bus-name=") + busName},
+                      errors == TErrors::Kept ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel) {}
 };
 
 /// A client connection of its own, which leaves the bus when it goes. It

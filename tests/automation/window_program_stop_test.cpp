@@ -4,6 +4,7 @@
 // and a message that waits for the user while the project loads does not
 // hold the request.
 #include "automation/lirvo_automation.h"
+#include "child_program.h"
 #include "core/guid.h"
 #include "core/owners.h"
 #include "project/project_io.h"
@@ -54,41 +55,13 @@ std::map<std::string, std::string> FolderContents(const fs::path& folder) {
   return contents;
 }
 
-/// The window program on `project`, serving automation under `busName`, with its own settings and data folders whose user owns the
-/// bundled data; its standard error is kept to be read.
-class TWindowProgram {
+/// The window program on `project`, serving automation under `busName`; its
+/// standard error is kept to be read.
+class TWindowProgram : public test::TChildProgram {
  public:
-  TWindowProgram(const fs::path& project, const QString& busName) {
-    const fs::path config = FFolder.Path() / "config";
-    fs::create_directories(config / "Sarnwerk");
-    fs::create_directories(FFolder.Path() / "data");
-    std::ofstream(config / "Sarnwerk" / "lirvo.ini") << "[system]\nuserid=" << GUIDToString(SystemOwnerGUID) << "\n";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.string()));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((FFolder.Path() / "data").string()));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1:intercept_tls_get_addr=0"));
-    FProcess.setProcessEnvironment(environment);
-    FProcess.setProcessChannelMode(QProcess::SeparateChannels);
-    FProcess.start(QStringLiteral(LIRVO_PROGRAM),
-                   {QStringLiteral("--bus-name=") + busName, QString::fromStdString(project.string())});
-  }
-  ~TWindowProgram() {
-    if (FProcess.state() == QProcess::NotRunning) return;
-    FProcess.kill();
-    FProcess.waitForFinished(5000);
-  }
-  TWindowProgram(const TWindowProgram&) = delete;
-  TWindowProgram& operator=(const TWindowProgram&) = delete;
-
-  QProcess& Process() { return FProcess; }
-  bool Signal(int signal) { return ::kill(static_cast<pid_t>(FProcess.processId()), signal) == 0; }
-  /// True when the program still runs after `ms` milliseconds.
-  bool StillRunsAfter(int ms) { return !FProcess.waitForFinished(ms); }
-
- private:
-  test::TTempFolder FFolder;
-  QProcess FProcess;
+  TWindowProgram(const std::filesystem::path& project, const QString& busName)
+      : TChildProgram({QStringLiteral("--bus-name=") + busName, QString::fromStdString(project.string())},
+                      QProcess::SeparateChannels) {}
 };
 
 bool NameOwned(const QString& busName) {

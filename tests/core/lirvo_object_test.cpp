@@ -531,16 +531,25 @@ TEST(LirvoObject, TheOwnerSetterTakesTheOnePathTheSilentStoreDoesNot) {
   Q6().SetUI(nullptr);
 }
 
-TEST(LirvoObject, ChangeManyTellsTheWindowsOnceAndEachChangeStillCounts) {
+/// A source of its collection, unmarked, with the results computed and the
+/// windows' notices counted from none.
+class ChangeManyTest : public ::testing::Test {
+ protected:
+  ChangeManyTest() {
+    Q6().SetUI(&ui);
+    sources.SetModified(false);
+    Q6().ReachCalcState(TCalcState::ResultsComputed);
+  }
+  ~ChangeManyTest() override { Q6().SetUI(nullptr); }
+
   TScopedContext ctx;
   TEditorUI ui;
-  Q6().SetUI(&ui);
   TSourceCollection sources;
-  TScopedProjectCollection slot(TCollectionSlot::Sources, &sources);
+  TScopedProjectCollection slot{TCollectionSlot::Sources, &sources};
   TLirvoObject& source = sources.AddObject(TQ6Source::CreateName("Statistik"));
-  sources.SetModified(false);
-  ui.Changes = 0;
-  Q6().ReachCalcState(TCalcState::ResultsComputed);
+};
+
+TEST_F(ChangeManyTest, TellsTheWindowsOnceAndEachChangeStillCounts) {
   ChangeMany(source, [&] {
     source.SetCommentDom("eins");
     source.SetCommentEng("one");
@@ -555,19 +564,9 @@ TEST(LirvoObject, ChangeManyTellsTheWindowsOnceAndEachChangeStillCounts) {
   EXPECT_THROW(ChangeMany(source, [] { throw EQ6Error("refused"); }), EQ6Error);
   EXPECT_EQ(ui.Changes, 1);
   EXPECT_TRUE(Q6().NotifyWindows);
-  Q6().SetUI(nullptr);
 }
 
-TEST(LirvoObject, ChangeManyThatFailsPartwayTellsTheWindowsWhatItStored) {
-  TScopedContext ctx;
-  TEditorUI ui;
-  Q6().SetUI(&ui);
-  TSourceCollection sources;
-  TScopedProjectCollection slot(TCollectionSlot::Sources, &sources);
-  TLirvoObject& source = sources.AddObject(TQ6Source::CreateName("Statistik"));
-  sources.SetModified(false);
-  ui.Changes = 0;
-  Q6().ReachCalcState(TCalcState::ResultsComputed);
+TEST_F(ChangeManyTest, ThatFailsPartwayTellsTheWindowsWhatItStored) {
   // The first value is stored, the second refused: the windows hear of the
   // first once, and the refusal still reaches the caller.
   EXPECT_THROW(ChangeMany(source,
@@ -581,7 +580,6 @@ TEST(LirvoObject, ChangeManyThatFailsPartwayTellsTheWindowsWhatItStored) {
   EXPECT_TRUE(sources.Modified());
   EXPECT_TRUE(Q6().NotifyWindows);
   EXPECT_EQ(Q6().CalcState(), TCalcState::OutOfDate);
-  Q6().SetUI(nullptr);
 }
 
 TEST(LirvoObject, EditOfForeignDataCopiesAfterAsking) {

@@ -1,0 +1,58 @@
+// The built program started as a separate process by the tests, with
+// settings and data folders of its own whose user owns the bundled data, so
+// that a client may change it.
+#pragma once
+
+#include "core/guid.h"
+#include "core/owners.h"
+#include "temp_folder.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace lirvo::test {
+
+class TChildProgram {
+ public:
+  /// Starts the program with `arguments`; `channels` says what becomes of its
+  /// standard error (forwarded to the test's, or kept to be read).
+  TChildProgram(const QStringList& arguments, QProcess::ProcessChannelMode channels) {
+    const std::filesystem::path config = FFolder.Path() / "config";
+    std::filesystem::create_directories(config / "Sarnwerk");
+    std::filesystem::create_directories(FFolder.Path() / "data");
+    std::ofstream(config / "Sarnwerk" / "lirvo.ini") << "[system]\nuserid=" << GUIDToString(SystemOwnerGUID) << "\n";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.string()));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((FFolder.Path() / "data").string()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1:intercept_tls_get_addr=0"));
+    FProcess.setProcessEnvironment(environment);
+    FProcess.setProcessChannelMode(channels);
+    FProcess.start(QStringLiteral(LIRVO_PROGRAM), arguments);
+  }
+  ~TChildProgram() {
+    if (FProcess.state() == QProcess::NotRunning) return;
+    FProcess.kill();
+    FProcess.waitForFinished(5000);
+  }
+  TChildProgram(const TChildProgram&) = delete;
+  TChildProgram& operator=(const TChildProgram&) = delete;
+
+  QProcess& Process() { return FProcess; }
+  bool Signal(int signal) { return ::kill(static_cast<pid_t>(FProcess.processId()), signal) == 0; }
+  /// True when the program still runs after `ms` milliseconds.
+  bool StillRunsAfter(int ms) { return !FProcess.waitForFinished(ms); }
+
+ private:
+  TTempFolder FFolder;
+  QProcess FProcess;
+};
+
+}  // namespace lirvo::test
