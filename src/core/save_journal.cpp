@@ -277,17 +277,4 @@ TJournalOutcome FinishInterruptedSave(const fs::path& file, const TJournalRules&
   return TJournalOutcome::Completed;
 }
 
-int RemoveStaleTempFiles(const fs::path& target) {
-  const std::string targetName = target.filename().string();
-  int removed = 0;
-  std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(FolderOf(target), ec)) {
-    if (!IsTempNameOf(entry.path().filename().string(), targetName)) continue;
-    std::error_code type;
-    if (!entry.is_regular_file(type)) continue;
-    if (fs::remove(entry.path(), type)) ++removed;
-  }
-  return removed;
-}
-
 }  // namespace lirvo

@@ -75,12 +75,6 @@ struct TJournalRules {
 TJournalOutcome FinishInterruptedSave(const std::filesystem::path& journal, const TJournalRules& rules,
                                       std::string* notice = nullptr);
 
-/// Removes the temporary files an interrupted write left beside `target`
-/// (".<name>.XXXXXX", see OpenTempBeside); answers how many. Only for a
-/// program that holds the lock of the files (see TProjectLock): the
-/// temporary files of a save under way look the same.
-int RemoveStaleTempFiles(const std::filesystem::path& target);
-
 /// Syncs the folder's entries to disk (renames and removals in it); false
 /// when it cannot.
 bool SyncFolder(const std::filesystem::path& folder);

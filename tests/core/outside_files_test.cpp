@@ -475,16 +475,5 @@ TEST_F(SaveJournal, AJournalOnReadOnlyMediaIsLeftAsItIsAndSaid) {
   EXPECT_EQ(Generation(), "new ");
 }
 
-TEST_F(SaveJournal, StaleTemporaryFilesOfATargetAreRemoved) {
-  const fs::path target = Path("a.prz");
-  std::string temp;
-  for (int i = 0; i < 3; ++i) ::close(OpenTempBeside(target, temp));
-  WriteFileAtomically(Path(".a.prz.keep"), "not a temporary file");
-  WriteFileAtomically(Path(".b.prz.ABCDEF"), "another file's");
-  EXPECT_EQ(RemoveStaleTempFiles(target), 3);
-  EXPECT_TRUE(fs::exists(Path(".a.prz.keep")));
-  EXPECT_TRUE(fs::exists(Path(".b.prz.ABCDEF")));
-}
-
 }  // namespace
 }  // namespace lirvo
