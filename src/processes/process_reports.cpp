@@ -501,21 +501,41 @@ std::string ContributionTitle(const TProzess& whole, const TProzess& part) {
                       {part.GetName(), whole.GetName(), demand, whole.ErzeugnisEinheitName(), whole.ErzeugnisNameHV()});
 }
 
-/// The standard demand (as CalcStandardDemand takes it: in the output's
-/// display unit and heating value) under which `process` books `throughput`
-/// on itself. A demand is booked as the main output's share only, and a
-/// vehicle books it as trips at its load factor; handing the throughput on
+/// What `process` delivers, in its output's display unit and heating value,
+/// when it books `throughput` on itself: a demand is booked as the main
+/// output's share only, and a vehicle books it as trips at its load factor.
+/// It is also the standard demand (as CalcStandardDemand takes it) under
+/// which the process books `throughput`; handing the throughput itself on
 /// as the demand would apply these a second time.
-double DemandThatBooks(const TProzess& process, double throughput) {
+double AmountDelivered(const TProzess& process, double throughput) {
   // A process that books no share of a demand booked nothing to hand on.
   if (throughput == 0 || process.OwnBurdenShare() == 0) return 0;
-  // Each step divides by exactly 1 where it does not apply: the demand of
-  // any other process is its throughput in the display unit, as it was.
-  double demand = throughput * process.ErzeugnisEinheit().w() / HeatingValueShowFactor(process.GetErzeugnis());
-  demand /= process.OwnBurdenShare();
+  // Each step divides by exactly 1 where it does not apply: the amount of
+  // any other process is its throughput in the display unit.
+  double amount = throughput * process.ErzeugnisEinheit().w() / HeatingValueShowFactor(process.GetErzeugnis());
+  amount /= process.OwnBurdenShare();
   if (const auto* real = dynamic_cast<const TRealProzess*>(&process); real && real->IsVehicle())
-    demand *= process.GetBeladung();
-  return demand;
+    amount *= process.GetBeladung();
+  return amount;
+}
+
+/// The line of "Anteiliger Umsatz": what `process` delivers with its
+/// throughput, in its output unit, and beside it the share of it the
+/// process counts where it books only a share of what it delivers.
+std::vector<TDumpValue> DeliveredLine(const TProzess& process) {
+  const double throughput = process.GetUmsatz(0);
+  std::vector<TDumpValue> line{process.GetName(),
+                               FloatToEng(9, TEngStyle::Plain, AmountDelivered(process, throughput)),
+                               process.ErzeugnisEinheitName(), process.ErzeugnisNameHV()};
+  const double share = process.OwnBurdenShare();
+  // A share computed as 1 may miss it in the last bits; that is no share to state.
+  if (throughput != 0 && std::fabs(share - 1) > 1e-12) {
+    const TEinheit& percent = UnitPercent();
+    std::string shown = FloatToEng(6, TEngStyle::Plain, share * percent.w());
+    shown.erase(0, shown.find_first_not_of(' '));
+    line.emplace_back(TrFormat("(davon %s angerechnet)", shown + " " + percent.Name()));
+  }
+  return line;
 }
 
 /// Calculates `process` for the standard demand that books `throughput` on
@@ -523,7 +543,7 @@ double DemandThatBooks(const TProzess& process, double throughput) {
 /// demand; the calculation is linear, so a second run scaled by what the
 /// first booked books the throughput asked for.
 void RunBooking(TProzess& process, double throughput) {
-  const double demand = DemandThatBooks(process, throughput);
+  const double demand = AmountDelivered(process, throughput);
   process.CalcStandardDemand(demand, false);
   const double booked = process.GetUmsatz(0);
   if (booked == 0 || !std::isfinite(booked)) return;
@@ -559,12 +579,7 @@ bool TProzess::EnumContribution(TQ6CustomHtmlWriter& writer, TProzess* aProc, bo
   storeAs(2);
 
   writer.Headline(THtmlStyle::hstHeader3, Tr("Anteiliger Umsatz"));
-  const TPhysEinheit& output = aProc->ErzeugnisEinheit();
-  writer.WriteHtmlCr(THtmlStyle::hstNone,
-                     {aProc->GetName(),
-                      FloatToEng(9, TEngStyle::Plain,
-                                 aProc->GetUmsatz(0) * output.w() / HeatingValueShowFactor(aProc->GetErzeugnis())),
-                      aProc->ErzeugnisEinheitName(), aProc->ErzeugnisNameHV()});
+  writer.WriteHtmlCr(THtmlStyle::hstNone, DeliveredLine(*aProc));
 
   const TPhysEinheit& mass = UnitMass();
   auto networkSum = [processes](int option, TEI_All ei) {

@@ -9,7 +9,9 @@
 // process's result page, asked for its output or its input, "direkt" is the
 // share of its own emissions that the total counts: of the unit's own CO2,
 // only its heat's share. The share of a supplier in a consumer's result is
-// the throughput the consumer's demand booked on it, counted once.
+// the throughput the consumer's demand booked on it, counted once; the
+// report states what the supplier delivers for it, and the share of that it
+// counts.
 #include "project/balance.h"
 #include "core/check_flags.h"
 #include "core/html_escape.h"
@@ -507,7 +509,9 @@ std::map<int, double> NetworkSums() {
 /// the supplier's result per throughput from a standard demand of its own.
 /// The contribution is the supplier's booking U counted once: its own
 /// emissions are its factors times U, with its chain the supplier's result
-/// scaled to U, and "Anteiliger Umsatz" shows U.
+/// scaled to U, and "Anteiliger Umsatz" shows what the supplier delivers to
+/// book U: U over the share of a demand it books, a vehicle's U (trips) at
+/// its load.
 void ExpectContributionIsTheFirstRunsBooking(TProzess& consumer, TProzess& supplier) {
   const double demand = GetInitFile().StandardDemand();
   ASSERT_TRUE(RunStandardDemand(consumer, demand, false).Computed);
@@ -522,7 +526,8 @@ void ExpectContributionIsTheFirstRunsBooking(TProzess& consumer, TProzess& suppl
   TQ6HtmlMemoryWriter page;
   ASSERT_TRUE(consumer.EnumContribution(page, &supplier, false));
   const std::string html = page.GetText();
-  const std::string shown = FloatToEng(9, TEngStyle::Plain, booked * supplier.ErzeugnisEinheit().w() /
+  const double delivered = booked / supplier.OwnBurdenShare() * TurnoverLoad(supplier);
+  const std::string shown = FloatToEng(9, TEngStyle::Plain, delivered * supplier.ErzeugnisEinheit().w() /
                                                               HeatingValueShowFactor(supplier.GetErzeugnis()));
   EXPECT_NE(html.find(EncodeHtmlChars(shown.substr(shown.find_first_not_of(' ')))), std::string::npos)
       << shown << "\n" << html;
@@ -617,6 +622,75 @@ TEST_F(DefaultProjectCHP, AContributionIsTheSuppliersBookingInTheConsumersRun) {
       ++pairs;
     }
     EXPECT_EQ(pairs, 2) << name;
+  }
+  EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
+}
+
+/// The fields of the line below "Anteiliger Umsatz" of a contribution report.
+std::vector<std::string> ThroughputLineFields(const std::string& html) {
+  const std::string headline = "Anteiliger Umsatz</h3>";
+  const auto from = html.find(headline);
+  if (from == std::string::npos) return {};
+  const auto begin = html.find_first_not_of("\r\n", from + headline.size());
+  const std::string line = html.substr(begin, html.find("<BR>", begin) - begin);
+  std::vector<std::string> fields;
+  for (std::size_t at = 0; at <= line.size();) {
+    const auto tab = std::min(line.find('\t', at), line.size());
+    fields.push_back(line.substr(at, tab - at));
+    at = tab + 1;
+  }
+  return fields;
+}
+
+// "Anteiliger Umsatz" states what the supplier delivers in its output unit,
+// and beside it the share it counts where it books only a share of it.
+//
+// The hard coal blend takes 0.4 TJ of its 1 TJ from Colombia. The hard coal
+// (68 % C, 4.2 % H, 6.5 % O, 0.8 % S, 1.4 % N, 9 % water) has a lower heating
+// value of 0.348 × 68 + 0.938 × 4.2 − 0.108 × 6.5 + 0.1044 × 0.8 + 0.0628 ×
+// 1.4 − 0.025 × 9 = 26.84804 MJ/kg: 0.4 TJ are 14.898667 t, shipped 8500 km
+// (126 638.67 t·km; 1.80912 trips at 70 000 t) and railed 300 km (4 469.60
+// t·km; 4.4696 trips at 1000 t); the blend power plant burns 2.5 TJ of the
+// blend for 1 TJ of power at 40 %, 2.5 times as much. The refinery's diesel
+// (1 TJ with 0.25 TJ of heavy fuel oil, allocated by energy: 1 / 1.25 = 80 %
+// counted) reaches the hard coal mine through the power it takes from the
+// grid: the chain behind that power mines 22.156E-3 TJ of lignite (0.001 TJ
+// of diesel each) and quarries 45.58 kg of limestone for the flue-gas
+// scrubbers (1.1E-8 TJ each), 22.658E-6 TJ in all. A tonne km by the train
+// takes 250 MJ per km at 1000 t, 0.25E-6 TJ. Checked to 1E-4: the loops
+// through the grid (the refinery's own power reaches back to it through the
+// lignite mine) move the fifth digit.
+TEST_F(DefaultProjectCHP, TheContributionLineStatesWhatTheSupplierDeliversAndTheShareItCounts) {
+  GetInitFile().SetStandardDemand(1);
+  struct TCase {
+    const char* consumer;
+    const char* supplier;
+    double delivered;     // in the supplier's output display unit
+    const char* unit;
+    const char* counted;  // the note beside it, or nullptr
+  };
+  const TCase cases[] = {
+      {"Hard coal blend", "Diesel freight train", 4469.60, "tkm", nullptr},
+      {"Hard coal blend", "Bulk carrier", 126638.67, "tkm", nullptr},
+      {"Hard coal blend power plant", "Diesel freight train", 4469.60 / 0.4, "tkm", nullptr},
+      {"Hard coal mining", "Refinery", 22.658e-6, "TJ", "(davon 80.000 % angerechnet)"},
+      {"Diesel freight train", "Refinery", 0.25e-6, "TJ", "(davon 80.000 % angerechnet)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.supplier) + " in " + c.consumer);
+    TProzess& consumer = Process<TProzess>(c.consumer);
+    TProzess& supplier = Process<TProzess>(c.supplier);
+    TQ6HtmlMemoryWriter page;
+    ASSERT_TRUE(consumer.EnumContribution(page, &supplier, false));
+    const std::vector<std::string> line = ThroughputLineFields(page.GetText());
+    ASSERT_GE(line.size(), 4u) << page.GetText();
+    EXPECT_EQ(line[0], EncodeHtmlChars(supplier.GetName()) + " :");
+    EXPECT_NEAR(std::stod(line[1]) / supplier.ErzeugnisEinheit().w(), c.delivered, 1e-4 * c.delivered);
+    EXPECT_EQ(line[2], c.unit);
+    EXPECT_EQ(line.size(), c.counted ? 5u : 4u) << page.GetText();
+    if (c.counted && line.size() == 5) {
+      EXPECT_EQ(line[4], EncodeHtmlChars(c.counted));
+    }
   }
   EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
 }
