@@ -261,6 +261,15 @@ double TQ6CHPProcess::NetEtaAt(double eta) const {
   return fuel != 0 ? AnnualHeat() / fuel : 0;
 }
 
+double TQ6CHPProcess::FuelPower() const { return Eta() > 0 ? GetLeistung() / Eta() : GetLeistung(); }
+
+double TQ6CHPProcess::OutputPower() const {
+  if (FMainOutputIsElectricity) return GetLeistung();
+  // The capacity is electric, the factors are per unit of heat: the heat the
+  // fuel of the capacity gives, at the net efficiency they are divided by.
+  return FuelPower() * GetNetEtaValue();
+}
+
 bool TQ6CHPProcess::CompilePush(TPushProgram& program) {
   return PushKind() == typeid(TQ6CHPProcess) && CompileCombustionPushes(program);
 }

@@ -132,6 +132,13 @@ class TQ6CHPProcess : public TVerbrennung {
   /// η with electricity as main output; else the heat over the fuel that η
   /// takes (0 without fuel), as Update computes it.
   double NetEtaAt(double eta) const override;
+  /// The fuel the plant burns per hour at capacity: P / η (P without an
+  /// efficiency), whichever product is the main output.
+  double FuelPower() const;
+  /// The main output per hour at capacity: P with electricity as main
+  /// output; with heat, what FuelPower yields of it at the net efficiency
+  /// H / F. Either way every figure per hour comes from the same fuel.
+  double OutputPower() const override;
   /// Changes nothing: negative auxiliary energies stay auxiliary energies. 0.
   int UpdateCreditLinks() override;
   /// The electricity product of the standard data set, else the first

@@ -343,9 +343,11 @@ double TVerbrennung::GetFluegasRate(int nf) const {
     for (int i = 1; i <= FCountFuels; ++i) sum += GetFluegasRate(i) * FFuelShare[Slot(i)];
     return sum;
   }
-  const double rate = GetLeistung() * FSpAgO2LHV[Slot(nf)] * 3600;
+  const double rate = OutputPower() * FSpAgO2LHV[Slot(nf)] * 3600;
   return Verwertung() ? rate : rate / NetEta();
 }
+
+double TVerbrennung::OutputPower() const { return GetLeistung(); }
 
 double TVerbrennung::GetBezCO2(int nf) const {
   if (nf != 0) return FBezCO2[Slot(nf)];
@@ -370,13 +372,13 @@ double TVerbrennung::GetLHVHHV(int nf) const {
   return sum;
 }
 
-double TVerbrennung::GetUDEER(int i) const { return GetUDEAir(i) * GetLeistung() * 0.0036; }
+double TVerbrennung::GetUDEER(int i) const { return GetUDEAir(i) * OutputPower() * 0.0036; }
 
 double TVerbrennung::GetUDERG(int i) const {
   const double rate = GetFluegasRate(0);
   // Without flue gas there is nothing the emission could be diluted in.
   if (rate == 0 || !std::isfinite(rate)) return 0;
-  return GetUDEAir(i) * GetLeistung() * 3600 / rate;
+  return GetUDEAir(i) * OutputPower() * 3600 / rate;
 }
 
 TLirvoObject* TVerbrennung::FirstSelectableOutput() const { return FirstNonFuelCarrier(); }
@@ -550,7 +552,7 @@ double DilutionFactor(TDilution dil, double height) {
   return average ? 0.001 : 0.02;
 }
 
-double TVerbrennung::GetER(int ei, int nf) const { return GetEFFuel(ei, nf) * GetLeistung() * 0.0036; }
+double TVerbrennung::GetER(int ei, int nf) const { return GetEFFuel(ei, nf) * OutputPower() * 0.0036; }
 
 double TVerbrennung::Dilution(TDilution dil, int /*nf*/) const { return DilutionFactor(dil, FStackHeight); }
 

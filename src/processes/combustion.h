@@ -109,7 +109,15 @@ class TVerbrennung : public TEUmwandlung {
   /// Clean gas of `ei` for slot `nf` in ppm by volume; 0 where the pollutant
   /// has no volume concentration (dust).
   double GetPpm(int ei, int nf) const;
-  /// Flue-gas rate in Nm³/h of slot `nf` (0 the share-weighted mix).
+  /// The main output per hour at capacity, in the capacity unit: what every
+  /// figure per hour or per year of the plant (flue gas, emission rates,
+  /// immissions, the standards test) multiplies a factor per unit of output
+  /// by. The capacity; a kind whose capacity is not its main output says
+  /// what its fuel yields of that output.
+  virtual double OutputPower() const;
+  /// Flue-gas rate in Nm³/h of slot `nf` (0 the share-weighted mix): the
+  /// flue gas per unit of output × OutputPower (the capacity itself is the
+  /// fuel of a recovery plant).
   double GetFluegasRate(int nf) const;
   /// CO2 content (vol-%) of the flue gas at the reference O2 of slot `nf` (0 the mix).
   double GetBezCO2(int nf) const;
@@ -134,10 +142,10 @@ class TVerbrennung : public TEUmwandlung {
   /// ERangeError for a slot outside 1..10 or a mix without fuels.
   double GetLHVHHV(int nf) const;
   /// Emission rate in kg/h of user-defined air emission `i` (0-based):
-  /// its factor × capacity × 0.0036.
+  /// its factor × OutputPower × 0.0036.
   double GetUDEER(int i) const;
   /// Clean-gas concentration in mg/Nm³ of user-defined air emission `i`:
-  /// its factor × capacity × 3600 over the flue-gas rate of the mix; 0
+  /// its factor × OutputPower × 3600 over the flue-gas rate of the mix; 0
   /// while the plant has no flue gas.
   double GetUDERG(int i) const;
   /// The first energy carrier that is no fuel (a combustion makes heat or
@@ -154,7 +162,7 @@ class TVerbrennung : public TEUmwandlung {
   /// Emission factor of fuel slot `nf`; 0 is the process's GetEF.
   double GetEFFuel(int ei, int nf) const;
 
-  /// Emission rate in kg/h: GetEFFuel × capacity × 0.0036.
+  /// Emission rate in kg/h: GetEFFuel × OutputPower × 0.0036.
   double GetER(int ei, int nf) const;
   /// Immission per emission rate for the stack of this plant.
   double Dilution(TDilution dil, int nf) const;

@@ -81,7 +81,7 @@ bool TestRule(const TRule& rule, TVerbrennung& plant, TQ6CustomHtmlWriter* write
       break;
     }
     case TKindOfStandard::kos_ERate:
-      kept = limit >= plant.GetLeistung() * ef() * 0.0036;
+      kept = limit >= plant.OutputPower() * ef() * 0.0036;
       break;
     case TKindOfStandard::kos_EFactor:
       kept = rule.OutputBased() ? ef() <= limit : limit >= ef() / plant.GetNetEta();
@@ -103,8 +103,10 @@ bool TestRule(const TRule& rule, TVerbrennung& plant, TQ6CustomHtmlWriter* write
 
 bool TestRegulation(const TRegulation& regulation, TVerbrennung& plant, TQ6CustomHtmlWriter* writer,
                     TTestStandard mode) {
-  // The thermal input decides, and an upper end that is no number sets no bound.
-  const double input = plant.GetLeistung() / plant.GetNetEta();
+  // The thermal input (the fuel burnt at capacity) decides, and an upper end
+  // that is no number sets no bound.
+  const double netEta = plant.GetNetEta();
+  const double input = plant.OutputPower() / netEta;
   bool applies = regulation.PowerFrom() <= input && (std::isnan(regulation.PowerTo()) || input <= regulation.PowerTo());
   const auto fits = [](const TLirvoObject* object, const TCategory* required) {
     const auto* category = object ? dynamic_cast<const TCategory*>(object->GetCategory()) : nullptr;

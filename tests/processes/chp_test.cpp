@@ -1,10 +1,13 @@
 // Combined heat and power: the split of the burdens between electricity and
 // heat by every rule and kind of plant against numbers worked out by hand,
-// heat as the main output, the plant data the setters keep consistent, the
-// cases the weighing cannot split, the record in both layouts, and a plant
-// whose own power runs its gas supply, against the exact solution.
+// heat as the main output, the figures per hour of the plant from the fuel
+// it burns whichever product is main, the plant data the setters keep
+// consistent, the cases the weighing cannot split, the record in both
+// layouts, and a plant whose own power runs its gas supply, against the
+// exact solution.
 #include "processes/chp.h"
 
+#include "combustion_test_support.h"
 #include "conversion_test_support.h"
 #include "core/binary_writer.h"
 #include "core/check_flags.h"
@@ -17,17 +20,25 @@
 #include "core/settings.h"
 #include "processes/filter.h"
 #include "core/unit_table.h"
+#include "html_table_rows.h"
+#include "refdata/emission_catalogue.h"
+#include "refdata/standards.h"
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace lirvo {
 namespace {
 
+using combustiontest::AddRegulation;
+using combustiontest::Keeps;
+using combustiontest::MakeStandard;
+using combustiontest::TRuleData;
 using conversiontest::LoadAt;
 using conversiontest::StoredRecord;
 using conversiontest::TConvEnv;
@@ -153,6 +164,108 @@ TEST(CHP, HeatAsMainOutputSwapsTheSharesAndAsksTheFuelOfTheHeat) {
   EXPECT_NEAR(plant.GetUmsatz(1), 100000.0 / 580000, 1e-12);
   EXPECT_NEAR(env.Supply->GetUmsatz(1), 100000.0 / 580000 / 0.08, 1e-9);
   EXPECT_NEAR(plant.NachfrageBei(env.Supply, 1), env.Supply->GetUmsatz(1), 1e-9);
+}
+
+/// Makes heat the main output of `plant`, electricity its co-product.
+void MakeHeatMain(TCHPEnv& env, TQ6CHPProcess& plant) {
+  plant.SetErzeugnis(env.Heat);
+  plant.SetCreditProduct(0, env.Power);
+  plant.SetMainOutputIsElectricity(false);
+}
+
+/// The emission section of the plant's description, with the immission
+/// estimates a standards collection brings.
+std::map<std::string, std::vector<std::string>> EmissionRows(const TVerbrennung& plant) {
+  TStandardCollection standards;
+  const TScopedProjectCollection scope(TCollectionSlot::Standards, &standards);
+  TQ6HtmlMemoryWriter writer;
+  {
+    TQ6HtmlTable table(writer);
+    plant.EnumDirectEmissions(table);
+  }
+  return test::Rows(writer.GetText());
+}
+
+/// The number in cell `k` of row `label`, in base units (the display unit's factor `w` taken off).
+double Shown(const std::map<std::string, std::vector<std::string>>& rows, const std::string& label, std::size_t k,
+             double w) {
+  const auto row = rows.find(label);
+  if (row == rows.end() || row->second.size() <= k) {
+    ADD_FAILURE() << "no cell " << k << " in the row " << label;
+    return 0;
+  }
+  return test::CellNumber(row->second[k]) / w;
+}
+
+TEST(CHP, EveryFigurePerHourComesFromTheFuelOfTheCapacityWhicheverProductIsMain) {
+  struct TCase {
+    TQ6Fw309 Kind;
+    bool Electricity;
+    double NetEta;
+  };
+  // The plant burns P / η = 100 / 0.4 = 250 MW of gas whatever it calls its
+  // main output; its factors are per unit of that output: of electricity at
+  // 0.4, of heat at H / F = 100000 / 1.25e6 = 0.08.
+  const std::vector<TCase> cases{
+      {TQ6Fw309::Q6FW309Stromverlust, true, 0.4}, {TQ6Fw309::Q6FW309Stromverlust, false, 0.08},
+      {TQ6Fw309::Q6Fw309Heisswasser, true, 0.4},  {TQ6Fw309::Q6Fw309Heisswasser, false, 0.08},
+      {TQ6Fw309::Q6FW309Dampf, true, 0.4},        {TQ6Fw309::Q6FW309Dampf, false, 0.08},
+  };
+  // By hand from 250 MW of gas, 0.9 TJ an hour. At an O2 reference of 0 the
+  // gas gives 10 Nm³ of flue gas per 25 MJ: 0.4 Nm³/MJ, 360000 Nm³/h. 200 mg
+  // NOx per Nm³ are 80 kg per TJ of gas: 72 kg/h, 360000 kg in the 5000 h of
+  // a year, 36 µg/m³ on average and 180 at the peak from a stack of 10 m
+  // (0.5 and 2.5 per kg/h). 56000 kg CO2 per TJ of gas: 50400 kg/h. A user's
+  // emission of 2 kg per TJ of gas: 1.8 kg/h, 5 mg/Nm³ of the flue gas.
+  const double flueGas = 360000, nox = 72, co2 = 50400, own = 1.8;
+  const auto near = [](double value) { return 1e-12 * value; };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(static_cast<int>(c.Kind)) + (c.Electricity ? ", electricity" : ", heat"));
+    TCHPEnv env;
+    auto& plant = env.Plant();
+    if (!c.Electricity) MakeHeatMain(env, plant);
+    plant.SetFW309(c.Kind);
+    plant.SetRGFuel(eiNOx, 0, 200);
+    plant.Update();
+    ASSERT_DOUBLE_EQ(plant.GetNetEta(), c.NetEta);
+    EXPECT_DOUBLE_EQ(plant.FuelPower(), 250);
+    TProdukt& smoke = env.AddProduct(realtest::MakeAirEmission("Rauch", 150, 0));
+    plant.SetEFAir(&smoke, 2 / c.NetEta);  // per unit of the main output
+
+    for (const int nf : {0, 1}) EXPECT_NEAR(plant.GetFluegasRate(nf), flueGas, near(flueGas)) << "fuel " << nf;
+    EXPECT_NEAR(plant.GetER(eiNOx, 1), nox, near(nox));
+    EXPECT_NEAR(plant.GetER(eiCO2, 1), co2, near(co2));
+    EXPECT_NEAR(plant.GetUDEER(0), own, near(own));
+    EXPECT_NEAR(plant.GetUDERG(0), own * 1e6 / flueGas, near(5));
+
+    // The description shows the same, per hour and per year.
+    const auto rows = EmissionRows(plant);
+    const std::string noxName = GetEmissionName(eiNOx);
+    const auto expectShown = [](double cell, double value) { EXPECT_NEAR(cell, value, 1e-5 * value); };
+    expectShown(Shown(rows, "Rauchgasvolumenstrom", 1, UnitVolumeFlow().w()), flueGas);
+    expectShown(Shown(rows, "Emissionsrate " + noxName, 1, UnitMass().w()), nox);
+    expectShown(Shown(rows, "Emissionsrate " + noxName, 3, UnitMass().w()), nox * 5000);
+    expectShown(Shown(rows, "Emissionsrate " + GetEmissionName(eiCO2), 1, UnitMass().w()), co2);
+    expectShown(Shown(rows, "Immisionkonzentration " + noxName, 1, UnitAmbientConcentration().w()), nox * 0.5);
+    expectShown(Shown(rows, "Immisionkonzentration " + noxName, 4, UnitAmbientConcentration().w()), nox * 2.5);
+
+    // The standards test: a rate, an average immission and the thermal
+    // input of 250 MW, each just above and just below its limit.
+    EXPECT_TRUE(Keeps({TKindOfStandard::kos_ERate, eiNOx, nox * 1.001}, plant));
+    EXPECT_FALSE(Keeps({TKindOfStandard::kos_ERate, eiNOx, nox * 0.999}, plant));
+    EXPECT_TRUE(Keeps({TKindOfStandard::kos_IConc, eiNOx, nox * 0.5 * 1.001, 6, true, false}, plant));
+    EXPECT_FALSE(Keeps({TKindOfStandard::kos_IConc, eiNOx, nox * 0.5 * 0.999, 6, true, false}, plant));
+    // A regulation the plant fails wherever it applies: kept where it does not.
+    const auto applies = [&plant](double from, double to) {
+      auto standard = MakeStandard();
+      TRegulation& regulation =
+          AddRegulation(*standard, "NOx", from, to, {TRuleData{TKindOfStandard::kos_ERate, eiNOx, 0}});
+      return !TestRegulation(regulation, plant, nullptr, TTestStandard::ts_None);
+    };
+    EXPECT_TRUE(applies(249.9, 250.1));
+    EXPECT_FALSE(applies(0, 249.9));
+    EXPECT_FALSE(applies(250.1, 1e9));
+  }
 }
 
 TEST(CHP, TheSettersKeepThePlantDataConsistent) {

@@ -25,45 +25,11 @@
 namespace lirvo {
 namespace {
 
+using combustiontest::AddRegulation;
+using combustiontest::Keeps;
+using combustiontest::MakeStandard;
 using combustiontest::TCombustionEnv;
-
-/// A rule of `kind` on emission `what` with limit `value`.
-struct TRuleData {
-  TKindOfStandard Kind;
-  int What;
-  double Value;
-  double VolO2 = 6;
-  bool OutputBased = true;
-  bool Peak = true;
-};
-
-TRegulation& AddRegulation(TStandard& standard, const std::string& name, double from, double to,
-                           const std::vector<TRuleData>& rules) {
-  auto made = std::make_unique<TRegulation>();
-  made->FinishCreation();
-  made->SetDomName(name);
-  made->SetEngName(name);
-  made->SetPowerFrom(from);
-  made->SetPowerTo(to);
-  for (const TRuleData& data : rules) {
-    TRule& rule = made->NewRule(made->CountRules());
-    rule.SetKind(data.Kind);
-    rule.SetWhat(data.What);
-    rule.SetValue(data.Value);
-    rule.SetVolO2(data.VolO2);
-    rule.SetOutputBased(data.OutputBased);
-    rule.SetPeak(data.Peak);
-  }
-  return static_cast<TRegulation&>(standard.RegulationCollection().AddObject(std::move(made)));
-}
-
-std::unique_ptr<TStandard> MakeStandard() {
-  auto standard = std::make_unique<TStandard>();
-  standard->FinishCreation();
-  standard->SetDomName("TA Luft");
-  standard->SetEngName("TA Luft");
-  return standard;
-}
+using combustiontest::TRuleData;
 
 /// A plant of 40 MW output burning the test coal (0.4 Nm³ flue gas per MJ at
 /// an O2 reference of 0; 1000 mg SO2 per Nm³) at efficiency `eta`.
@@ -73,12 +39,6 @@ TVerbrennung& Plant(TCombustionEnv& env, double eta) {
   plant.SetLeistung(40);
   plant.Update();
   return plant;
-}
-
-bool Keeps(const TRuleData& data, TVerbrennung& plant) {
-  auto standard = MakeStandard();
-  TRegulation& regulation = AddRegulation(*standard, "Alle", 0, 1e9, {data});
-  return TestRule(*regulation.GetRule(0), plant, nullptr, TTestStandard::ts_None);
 }
 
 TEST(CombustionStandards, ARegulationAppliesByTheThermalInput) {

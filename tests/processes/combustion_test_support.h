@@ -6,13 +6,16 @@
 
 #include "conversion_test_support.h"
 #include "processes/combustion.h"
+#include "processes/combustion_standards.h"
 #include "processes/filter.h"
 #include "processes/mixer.h"
 #include "refdata/balance_products.h"
+#include "refdata/standards.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lirvo::combustiontest {
 
@@ -91,6 +94,52 @@ class TCombustionEnv : public conversiontest::TConvEnv {
  private:
   std::uint8_t FFuels = 200;
 };
+
+/// A rule of `kind` on emission `what` with limit `value`.
+struct TRuleData {
+  TKindOfStandard Kind;
+  int What;
+  double Value;
+  double VolO2 = 6;
+  bool OutputBased = true;
+  bool Peak = true;
+};
+
+/// A regulation of `standard` for a thermal input from `from` to `to` MW with `rules`.
+inline TRegulation& AddRegulation(TStandard& standard, const std::string& name, double from, double to,
+                                  const std::vector<TRuleData>& rules) {
+  auto made = std::make_unique<TRegulation>();
+  made->FinishCreation();
+  made->SetDomName(name);
+  made->SetEngName(name);
+  made->SetPowerFrom(from);
+  made->SetPowerTo(to);
+  for (const TRuleData& data : rules) {
+    TRule& rule = made->NewRule(made->CountRules());
+    rule.SetKind(data.Kind);
+    rule.SetWhat(data.What);
+    rule.SetValue(data.Value);
+    rule.SetVolO2(data.VolO2);
+    rule.SetOutputBased(data.OutputBased);
+    rule.SetPeak(data.Peak);
+  }
+  return static_cast<TRegulation&>(standard.RegulationCollection().AddObject(std::move(made)));
+}
+
+inline std::unique_ptr<TStandard> MakeStandard() {
+  auto standard = std::make_unique<TStandard>();
+  standard->FinishCreation();
+  standard->SetDomName("TA Luft");
+  standard->SetEngName("TA Luft");
+  return standard;
+}
+
+/// Whether `plant` keeps the one rule `data` of a regulation for every thermal input.
+inline bool Keeps(const TRuleData& data, TVerbrennung& plant) {
+  auto standard = MakeStandard();
+  TRegulation& regulation = AddRegulation(*standard, "Alle", 0, 1e9, {data});
+  return TestRule(*regulation.GetRule(0), plant, nullptr, TTestStandard::ts_None);
+}
 
 }  // namespace lirvo::combustiontest
 

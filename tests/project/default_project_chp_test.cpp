@@ -237,6 +237,42 @@ void MakeMainOutput(TQ6CHPProcess& chp, bool electricity) {
   chp.SetMainOutputIsElectricity(electricity);
 }
 
+// The unit's figures per hour on its description come from the 25 MW of gas
+// it burns (10 MW of power at 0.4), the same with either main output:
+// 57168.01 kg CO2 per TJ of gas × 0.09 TJ an hour = 5145.12 kg/h, for 5000 h
+// a year 25.7256E6 kg; its flue gas 25 MW × 3600 s of the gas's flue gas per
+// MJ. In every kind of plant.
+TEST_F(DefaultProjectCHP, TheUnitsFiguresPerHourComeFromItsGasWhicheverOutputIsMain) {
+  auto& chp = Process<TQ6CHPProcess>("Natural gas CHP unit");
+  ASSERT_EQ(UnitMass().w(), 1) << "amounts in kg";
+  ASSERT_EQ(UnitVolumeFlow().w(), 1) << "flue gas in Nm³/h";
+  for (const TQ6Fw309 kind : {TQ6Fw309::Q6FW309Stromverlust, TQ6Fw309::Q6Fw309Heisswasser, TQ6Fw309::Q6FW309Dampf})
+    for (const bool electricity : {false, true}) {
+      SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + (electricity ? ", electricity" : ", heat"));
+      chp.SetFW309(kind);
+      MakeMainOutput(chp, electricity);
+      chp.Update();
+      EXPECT_DOUBLE_EQ(chp.FuelPower(), 25);
+      TQ6HtmlMemoryWriter writer;
+      {
+        TQ6HtmlTable table(writer);
+        chp.EnumDirectEmissions(table);
+      }
+      const auto rows = test::Rows(writer.GetText());
+      const auto co2 = rows.find("Emissionsrate " + GetEmissionName(eiCO2));
+      ASSERT_NE(co2, rows.end()) << writer.GetText();
+      ASSERT_GE(co2->second.size(), 5u);
+      EXPECT_EQ(co2->second[1], "5.14512E3");
+      EXPECT_EQ(co2->second[3], "25.7256E6");
+      EXPECT_NEAR(chp.GetER(eiCO2, 1), kGasCO2 * 25 * 0.0036, 1e-3);
+      const auto flueGas = rows.find("Rauchgasvolumenstrom");
+      ASSERT_NE(flueGas, rows.end());
+      EXPECT_EQ(flueGas->second[1], "28.2358E3");
+      EXPECT_NEAR(chp.GetFluegasRate(1), 25 * 3600 * chp.SpAgO2LHV(1), 1e-9);
+    }
+  EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
+}
+
 TEST_F(DefaultProjectCHP, EveryProcessesSingleProcessFiguresAreTheBalanceOfOneUnitOfItsOutput) {
   const TProcessCollection& processes = *ProjectProcesses();
   ASSERT_GT(processes.Count(), 20);
