@@ -261,6 +261,12 @@ double TQ6CHPProcess::NetEtaAt(double eta) const {
   return fuel != 0 ? AnnualHeat() / fuel : 0;
 }
 
+double TQ6CHPProcess::CalculationNetEtaAt(double eta) const {
+  // The factors a demand of heat multiplies must be per unit of heat, not of
+  // the electricity the efficiency refers to.
+  return FMainOutputIsElectricity ? TVerbrennung::CalculationNetEtaAt(eta) : NetEtaAt(eta);
+}
+
 double TQ6CHPProcess::FuelPower() const { return Eta() > 0 ? GetLeistung() / Eta() : GetLeistung(); }
 
 double TQ6CHPProcess::OutputPower() const {

@@ -178,6 +178,10 @@ class TQ6CHPProcess : public TVerbrennung {
  protected:
   /// Every rule may be stored: one outside the three is replaced at the next weighing.
   bool AcceptsAllocation(TAllocation rule) const override;
+  /// With heat as main output H / F, the net efficiency Update sets, so that
+  /// residues, sorbent and the stored factors are per unit of heat; with
+  /// electricity the combustion's own.
+  double CalculationNetEtaAt(double eta) const override;
 
  private:
   /// The two shares of the effective rule; both 0 (and the flag set) when

@@ -409,6 +409,8 @@ double TVerbrennung::NetEtaAt(double eta) const {
   return (1 - deduction) * eta;
 }
 
+double TVerbrennung::CalculationNetEtaAt(double eta) const { return TVerbrennung::NetEtaAt(eta); }
+
 double TVerbrennung::StageFluegasPerOutput() const {
   double volume = 0;
   for (int nf = 1; nf <= FCountFuels; ++nf) volume += FFuelShare[Slot(nf)] * FSpAgO2LHV[Slot(nf)];
@@ -571,9 +573,7 @@ void TVerbrennung::VerbrennungsRechnung() {
     Q6().UI().ShowMessage(Tr("Cannot SetFuels ") + GetName());
     return;
   }
-  // The combustion's own net efficiency, also where a kind computes another
-  // one afterwards (combined heat and power).
-  SetNetEtaValue(TVerbrennung::NetEtaAt(Eta()));
+  SetNetEtaValue(CalculationNetEtaAt(Eta()));
   if (!(NetEta() > 0)) return;
 
   std::array<double, nFuel> so2{}, hcl{}, hf{}, fly{};

@@ -266,6 +266,12 @@ class TVerbrennung : public TEUmwandlung {
   /// The bookings of TVerbrennung::AddVorleistung as a program, for every
   /// kind that runs them (no check of the kind).
   bool CompileCombustionPushes(TPushProgram& program);
+  /// The net efficiency VerbrennungsRechnung sets and divides every factor
+  /// it stores per unit of output by (residues, sorbent, the stored
+  /// factors): this class's NetEtaAt(`eta`). A kind whose main output is not
+  /// the one the efficiency refers to says the net efficiency of its main
+  /// output, so that what is stored is per unit of what a demand asks for.
+  virtual double CalculationNetEtaAt(double eta) const;
 
  private:
   void LoadRawGas(TQ6BinaryReader& reader, int version);

@@ -1,7 +1,8 @@
 // Combined heat and power: the split of the burdens between electricity and
 // heat by every rule and kind of plant against numbers worked out by hand,
 // heat as the main output, the figures per hour of the plant from the fuel
-// it burns whichever product is main, the plant data the setters keep
+// it burns whichever product is main, its residues, sorbent and stored
+// factors per unit of the main output, the plant data the setters keep
 // consistent, the cases the weighing cannot split, the record in both
 // layouts, and a plant whose own power runs its gas supply, against the
 // exact solution.
@@ -29,6 +30,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -265,6 +267,67 @@ TEST(CHP, EveryFigurePerHourComesFromTheFuelOfTheCapacityWhicheverProductIsMain)
     EXPECT_TRUE(applies(249.9, 250.1));
     EXPECT_FALSE(applies(0, 249.9));
     EXPECT_FALSE(applies(250.1, 1e9));
+  }
+}
+
+TEST(CHP, ResiduesSorbentAndStoredFactorsArePerUnitOfTheMainOutput) {
+  struct TCase {
+    bool Electricity;
+    double FuelPerOutput;  // TJ of coal per TJ of the main output
+  };
+  // The plant burns F = 1.25e6 MWh of coal a year for E = 480000 of
+  // electricity at η = 0.4 or H = 100000 of heat: per TJ of electricity
+  // 1 / 0.4 = 2.5 TJ of coal, per TJ of heat F / H = 12.5.
+  const std::vector<TCase> cases{{true, 2.5}, {false, 12.5}};
+  // By hand per TJ of coal, at an O2 reference of 0 (0.4 Nm³ of flue gas per
+  // MJ): the stage takes half of the 1000 mg SO2 per Nm³, 2000 × 500 × 0.4 /
+  // 64.0628 mol; each mol leaves 0.0400311 kg of residue and, at a
+  // stoichiometry of 2 on lime of molarity 50, q = 2 / 50 kg of sorbent,
+  // which ends in the residue as well. Nine tenths of the 500 mg fly ash per
+  // Nm³ go to the ash: 180 kg; 100 mg CH4 per Nm³ leave the stack: 40 kg.
+  const double q = 2.0 / 50;
+  const double mol = 2000 * 500 * 0.4 / 64.0628;
+  const double residue = (0.0400311 + q) * mol, sorbent = q * mol, ash = 180, ch4 = 40;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Electricity ? "electricity" : "heat");
+    TCHPEnv env;
+    auto& plant = env.Plant();
+    auto coal = std::make_unique<combustiontest::TKnownFuel>();
+    coal->FinishCreation();
+    coal->SetDomName("Steinkohle");
+    coal->SetGUID(realtest::ProductGUID(201));
+    auto& fuel = dynamic_cast<TBrennstoff&>(env.AddProduct(std::move(coal)));
+    auto& mine = env.Add("Zeche", &fuel);
+    auto& lime = dynamic_cast<TMaterial&>(env.Material("Kalkstein"));
+    lime.SetMol(50);
+    auto& quarry = env.Add("Steinbruch", &lime);
+    auto& stage = env.AddKind<TFilter>("Entschwefelung");
+    stage.SetFilterAF(1, 0.5);
+    stage.SetFilterAF(5, 0.9);
+    stage.SetStoechiometry(2);
+    stage.SetSorbensSource(&quarry);
+    plant.SetInputProcess(&mine);
+    plant.SetInputProduct(&fuel);
+    plant.SetFilter(1, &stage);
+    plant.SetRGFuel(eiCH4, 0, 100);
+    if (!c.Electricity) MakeHeatMain(env, plant);
+    plant.Update();
+    ASSERT_DOUBLE_EQ(plant.GetNetEta(), 1 / c.FuelPerOutput);
+
+    const auto expectPerOutput = [&c](double value, double perFuel, const char* what) {
+      const double expected = perFuel * c.FuelPerOutput;
+      EXPECT_NEAR(value, expected, 1e-9 * expected) << what;
+    };
+    expectPerOutput(plant.TRealProzess::GetEF(35), ash, "ash");
+    expectPerOutput(plant.TRealProzess::GetEF(36), residue, "desulphurisation residue");
+    expectPerOutput(plant.SorbensConsum(1), sorbent, "sorbent");
+    expectPerOutput(plant.TRealProzess::GetEF(eiCH4), ch4, "stored CH4");
+    expectPerOutput(plant.GetEF(eiCH4), ch4, "CH4");
+
+    // A demand of the main output takes the lime its coal needs.
+    env.Calculate(1, plant, 1);
+    ASSERT_GT(mine.GetUmsatz(1), 0);
+    EXPECT_NEAR(quarry.GetUmsatz(1) / mine.GetUmsatz(1), sorbent, 1e-9 * sorbent);
   }
 }
 
