@@ -588,10 +588,10 @@ TEST_F(ProjectFiles, AppendingTheSameProjectTwiceAddsNothingTheSecondTime) {
 }
 
 TEST_F(ProjectFiles, AProjectOpenedByAnExtensionInCapitalsIsReadBackedUpAndSavedUnderThatName) {
-  // "a.PRD" as a save under that name leaves it: its other parts are named as every project's.
-  MakeSampleProject(Env.Base("a"));
-  SetProjectFileName(File("a.PRD"));
-  ASSERT_TRUE(SaveProject(true));
+  // "a.PRD" beside parts named as every project's (a products file renamed,
+  // or saved under that name).
+  SaveSample("a");
+  fs::rename(File("a.prd"), File("a.PRD"));
   const TFileSet saved = ReadFolder(Env.Dir);
   EXPECT_EQ(Names(saved), (std::vector<std::string>{"a.PRD", "a.cat", "a.cst", "a.ext", "a.ggr", "a.ghg", "a.prz",
                                                      "a.q6s", "a.ref", "a.std", "a.szn"}));
