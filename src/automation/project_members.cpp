@@ -32,7 +32,7 @@ std::string HolderText(const TLockHolder& holder) {
 }  // namespace
 
 void LoadProject(TSessionState& state, TCall& call) {
-  // One rule with the command line: the name's extension becomes .prd.
+  // One rule with the command line: the name's extension becomes .prd (ProductsFileOf).
   const std::string fileName = call.Text(0).empty() ? std::string() : ProductsFileOf(call.Text(0));
   state.FActScenario = NullGUID;
   std::error_code error;

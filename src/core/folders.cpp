@@ -6,19 +6,48 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace lirvo {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+/// The home folder the user database gives the real user; empty when it
+/// has none that is an absolute path.
+fs::path UserDatabaseHome() {
+  const long hint = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(hint > 0 ? static_cast<std::size_t>(hint) : 1024);
+  passwd entry{};
+  passwd* found = nullptr;
+  int error = 0;
+  // Entries from a directory service can be longer than the system's hint.
+  while ((error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+         buffer.size() < (std::size_t{1} << 20))
+    buffer.resize(buffer.size() * 2);
+  if (error != 0 || !found || !found->pw_dir || found->pw_dir[0] != '/') return {};
+  return found->pw_dir;
+}
+
+}  // namespace
+
 fs::path HomeFolder() {
-  const char* home = std::getenv("HOME");
-  return home && *home ? fs::path(home) : fs::temp_directory_path();
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  // Without HOME (a service, "env -i", a cron job) the user's files are
+  // still where the user database says: a stand-in folder would make the
+  // rules that keep the user's files apart from the program's see none.
+  if (fs::path home = UserDatabaseHome(); !home.empty()) return home;
+  return fs::temp_directory_path();
 }
 
 fs::path XdgFolder(const char* var, const char* fallback) {

@@ -9,7 +9,10 @@
 
 namespace lirvo {
 
-/// $HOME; the temporary folder when it is unset or empty.
+/// The user's home folder: $HOME; when that is unset or empty, the home
+/// folder the user database (getpwuid_r) gives the real user; the temporary
+/// folder only when neither names one. Every part of the program that needs
+/// the home folder asks here.
 std::filesystem::path HomeFolder();
 
 /// The folder an XDG base variable names (XDG_CONFIG_HOME, XDG_DATA_HOME);

@@ -33,10 +33,12 @@
 #include "refdata/standards.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -83,6 +85,29 @@ TProjectFile SplitProjectFile(const std::string& fileName) {
   const std::string ext = fs::path(fileName).extension().string();
   if (ext.empty()) return {fileName + kProductsExt, fileName, false};
   return {fileName, StripExtension(fileName), ext.find('~') != std::string::npos};
+}
+
+/// The extension of the products part of the project whose products file
+/// is `productsFile`: ".prd" as that file spells it, so that a project
+/// opened as "NAME.PRD" reads, backs up and saves its products there and not
+/// in a "NAME.prd" beside it; for a backup project that of its regular file
+/// (".~PRD": ".PRD"). Any other name has its products in ".prd" (an
+/// extension of another part must never name the products too). The other
+/// parts keep their extensions.
+std::string ProductsExtOf(const std::string& productsFile) {
+  std::string ext = fs::path(productsFile).extension().string();
+  std::erase(ext, '~');
+  const std::string_view products = kProductsExt;
+  const bool isProducts = std::equal(ext.begin(), ext.end(), products.begin(), products.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
+  return isProducts ? ext : kProductsExt;
+}
+
+/// The products extension of `project` (ProductsExtOf its products file).
+std::string ProductsExtOf(const TProject& project) {
+  const TLirvoCollection* products = project.Collection(TCollectionSlot::Products);
+  return ProductsExtOf(products ? products->FileName() : std::string());
 }
 
 bool FileExists(const std::string& name) {
@@ -337,10 +362,17 @@ constexpr TSavePart kSaveOrder[] = {
     {TPartKind::TurnoverCache, TCollectionSlot::Processes, kTurnoverCacheExt},
 };
 
+/// The file of `part` of the project `base` whose products file has the
+/// extension `productsExt`.
+std::string SavedPartFile(const TSavePart& part, const std::string& base, const std::string& productsExt) {
+  const bool products = part.Kind == TPartKind::Collection && part.Slot == TCollectionSlot::Products;
+  return base + (products ? productsExt : part.Ext);
+}
+
 /// The files a save of the project `base` writes or removes.
-std::vector<fs::path> SavedPartFiles(const std::string& base) {
+std::vector<fs::path> SavedPartFiles(const std::string& base, const std::string& productsExt) {
   std::vector<fs::path> files;
-  for (const TSavePart& part : kSaveOrder) files.emplace_back(base + part.Ext);
+  for (const TSavePart& part : kSaveOrder) files.emplace_back(SavedPartFile(part, base, productsExt));
   return files;
 }
 
@@ -396,10 +428,11 @@ void ReadTurnoverCache(TQ6BinaryReader& reader) {
 /// of the version this program writes, and a body that reads as the loader
 /// reads that part, to its last byte and not past it. The targets of a
 /// journal lie in the journal's folder: a part is known by its file name.
-bool IsWholePartFile(const fs::path& temp, const fs::path& target, const std::string& base) {
+bool IsWholePartFile(const fs::path& temp, const fs::path& target, const std::string& base,
+                     const std::string& productsExt) {
   const fs::path name = target.filename();
   const auto part = std::find_if(std::begin(kSaveOrder), std::end(kSaveOrder), [&](const TSavePart& p) {
-    return name == fs::path(base + p.Ext).filename();
+    return name == fs::path(SavedPartFile(p, base, productsExt)).filename();
   });
   if (part == std::end(kSaveOrder)) return false;
   try {
@@ -428,15 +461,15 @@ bool IsWholePartFile(const fs::path& temp, const fs::path& target, const std::st
   }
 }
 
-/// What a journal beside the project `base` may do: rename whole part files
-/// of a save onto the parts, remove the turnover cache (the one part a save
-/// removes).
-TJournalRules SaveJournalRules(const std::string& base) {
+/// What a journal beside the project `base` (products extension
+/// `productsExt`) may do: rename whole part files of a save onto the parts,
+/// remove the turnover cache (the one part a save removes).
+TJournalRules SaveJournalRules(const std::string& base, const std::string& productsExt) {
   TJournalRules rules;
-  rules.Targets = SavedPartFiles(base);
+  rules.Targets = SavedPartFiles(base, productsExt);
   rules.Removals = {fs::path(base + kTurnoverCacheExt)};
-  rules.IsWholeFile = [base](const fs::path& temp, const fs::path& target) {
-    return IsWholePartFile(temp, target, base);
+  rules.IsWholeFile = [base, productsExt](const fs::path& temp, const fs::path& target) {
+    return IsWholePartFile(temp, target, base, productsExt);
   };
   return rules;
 }
@@ -631,23 +664,24 @@ void WriteLocationRecords(const TQ6Location& tree, TQ6BinaryWriter& writer) {
   if (const TQ6Location* first = AsLocation(tree.Child())) first->ExportToStream(writer);
 }
 
-void WriteCollectionPart(TPartSet& parts, const TProject& project, const TSavePart& part, const std::string& base,
+void WriteCollectionPart(TPartSet& parts, const TProject& project, const TSavePart& part, const std::string& file,
                          bool askOverwrite, IProgress* progress) {
   const TLirvoCollection* collection = project.Collection(part.Slot);
-  if (!collection) throw EQ6Error(base + part.Ext + ": the project holds no collection for this part");
+  if (!collection) throw EQ6Error(file + ": the project holds no collection for this part");
   if (progress) {
     progress->SetMessage(collection->Bezeichnung(), true);
     progress->SetMaxCounter(collection->Count() - 1);
   }
-  TQ6FileWriter& writer = parts.Start(base + part.Ext, askOverwrite);
+  TQ6FileWriter& writer = parts.Start(file, askOverwrite);
   collection->StoreBody(writer, progress);
   parts.Finish();
 }
 
 /// Writes every part of `project` under `base` and puts them in place.
 void WriteProjectParts(TProject& project, const std::string& base, bool quiet, IProgress* progress) {
-  const std::vector<fs::path> targets = SavedPartFiles(base);
-  TPartSet::PrepareFolder(targets.front(), SaveJournalRules(base));
+  const std::string productsExt = ProductsExtOf(project);
+  const std::vector<fs::path> targets = SavedPartFiles(base, productsExt);
+  TPartSet::PrepareFolder(targets.front(), SaveJournalRules(base, productsExt));
   TPartSet parts;
   for (const TSavePart& part : kSaveOrder) {
     ProcessMessages();  // a large project takes a while: the window stays alive between parts
@@ -655,7 +689,7 @@ void WriteProjectParts(TProject& project, const std::string& base, bool quiet, I
       case TPartKind::Collection:
         // Saving a project over its own files needs no question; another
         // project's files do.
-        WriteCollectionPart(parts, project, part, base,
+        WriteCollectionPart(parts, project, part, SavedPartFile(part, base, productsExt),
                             !quiet && part.Slot == TCollectionSlot::Products && !SameBase(base, project.OwnFilesBase),
                             progress);
         break;
@@ -830,7 +864,8 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
   if (lock.Holder) report.InUseNotice = InUseText(file.Base, *lock.Holder);
   else if (!report.LockProblem.empty()) report.InUseNotice = ReadOnlyText(file.Base, report.LockProblem);
   if (!lock.Holder)
-    (void)FinishInterruptedSave(file.Base + kSaveJournalExt, SaveJournalRules(file.Base), &report.JournalNotice);
+    (void)FinishInterruptedSave(file.Base + kSaveJournalExt, SaveJournalRules(file.Base, ProductsExtOf(file.OpenName)),
+                                &report.JournalNotice);
   if (!report.JournalNotice.empty() && !quiet) Q6().UI().ShowMessage(report.JournalNotice, TMsgKind::Warning);
   std::unique_ptr<TQ6BinaryFileReader> productsFile = TQ6BinaryFileReader::Open(file.OpenName);
   report.MissingParts = MissingPartFiles(file.Base, file.Backup);
@@ -1069,7 +1104,10 @@ void ImportProjectData(const std::string& fileName) {
   for (const TAppend& part : kAppendOrder) {
     TLirvoCollection* collection = project.Collection(part.Slot);
     if (!collection) continue;
-    const std::string file = part.OldExt ? EitherForm(base, part.Ext, part.OldExt) : base + part.Ext;
+    // The products are those of the file named, whatever the case of its extension.
+    const std::string file = part.Slot == TCollectionSlot::Products ? base + ProductsExtOf(fileName)
+                             : part.OldExt ? EitherForm(base, part.Ext, part.OldExt)
+                                           : base + part.Ext;
     AppendPart(*collection, file, base, progress.get());
   }
   if (TLirvoCollection* processes = project.Collection(TCollectionSlot::Processes)) processes->Update();
@@ -1091,8 +1129,8 @@ std::string BackupFileName(const std::string& baseName, const std::string& exten
 
 bool BackupIsDue(const std::string& fileName) {
   const std::string base = StripExtension(fileName);
-  const std::string products = base + kProductsExt;
-  const std::string backup = BackupFileName(base, kProductsExt);
+  const std::string products = base + ProductsExtOf(fileName);
+  const std::string backup = BackupFileName(base, ProductsExtOf(fileName));
   std::error_code ec;
   const fs::file_time_type backupTime = fs::last_write_time(backup, ec);
   if (ec) return true;
@@ -1122,7 +1160,7 @@ void BackupProjectFiles(const std::string& fileName) {
   const bool oldScenarios = project && project->OldScenarioFile;
   const std::string parts[] = {kStandardsExt,
                                kCategoriesExt,
-                               kProductsExt,
+                               ProductsExtOf(fileName),
                                kReferencesExt,
                                kGHGFactorsExt,
                                kCostFactorsExt,

@@ -60,9 +60,12 @@ inline constexpr const char* kLockFileExt = ".q6lock";
 /// with what a load found.
 std::string AbsoluteProjectPath(const std::string& fileName);
 
-/// `fileName` names the products file; without extension ".prd" is added. An
-/// extension containing "~" opens a backup project: every part is read from
-/// its backup copy, no backup is made, and saving writes the regular files.
+/// `fileName` names the products file; without extension ".prd" is added. The
+/// products part keeps the name it was opened by ("NAME.PRD" is read, backed
+/// up as "NAME.~PRD" and saved as "NAME.PRD"); the other parts are the base
+/// name with their own extensions. An extension containing "~" opens a
+/// backup project: every part is read from its backup copy, no backup is
+/// made, and saving writes the regular files.
 /// Opening the products file raises (nothing changes) when it cannot be read
 /// or its version is not supported. The parts are then read in the fixed
 /// order (products, sources, locations, categories, references, greenhouse-gas
@@ -252,8 +255,8 @@ void InitProgramFilesPath();
 /// The name of the backup copy of a part: base + ".~" + the extension without
 /// its point (".q6s" -> ".~q6s").
 std::string BackupFileName(const std::string& baseName, const std::string& extension);
-/// Whether a new backup is due for the project `fileName` (its products file
-/// is the name up to its last point + ".prd"): when no backup of the products
+/// Whether a new backup is due for the project `fileName` (its products file,
+/// ".prd" added to a name without extension): when no backup of the products
 /// file exists or its last-write time differs from the products file's.
 bool BackupIsDue(const std::string& fileName);
 /// `fileName` is one of the program's own files: it lies below
@@ -267,10 +270,11 @@ bool IsProgramsOwnFile(const std::string& fileName);
 /// load is not quiet, the file is no backup project and not one of the
 /// program's own (IsProgramsOwnFile).
 bool BackupAllowed(const std::string& fileName, bool quiet);
-/// Copies every part of the project `fileName` (the name up to its last point)
-/// to its backup name, replacing older copies, in the order standards,
-/// categories, products, references, greenhouse-gas factors, cost factors,
-/// externalities, processes, scenarios, locations, sources; the processes and
+/// Copies every part of the project `fileName` (the name up to its last
+/// point; its products file as named) to its backup name, replacing older
+/// copies, in the order standards, categories, products, references,
+/// greenhouse-gas factors, cost factors, externalities, processes,
+/// scenarios, locations, sources; the processes and
 /// scenarios in the form the current project was read in. Missing parts and
 /// failed copies are passed over. Copies keep the last-write time.
 void BackupProjectFiles(const std::string& fileName);

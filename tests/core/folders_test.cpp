@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace lirvo {
 namespace {
 
@@ -26,11 +29,17 @@ TEST(Folders, BaseFoldersFollowTheirVariablesElseTheHomeFolder) {
     EXPECT_EQ(XdgFolder("XDG_CONFIG_HOME", ".config"), fs::path(c.Folder));
   }
   EXPECT_EQ(HomeFolder(), fs::path("/home/anna"));
+  // Without HOME the user's home folder is still the one the user database
+  // gives the real user (read here through the other call of the C library).
+  const passwd* user = ::getpwuid(::getuid());
+  if (!user || !user->pw_dir || user->pw_dir[0] != '/') GTEST_SKIP() << "the user database gives no home folder";
+  const fs::path userHome = user->pw_dir;
   for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
+    SCOPED_TRACE(unset ? "HOME empty" : "HOME unset");
     TScopedEnv noHome("HOME", unset);
-    EXPECT_EQ(HomeFolder(), fs::temp_directory_path());
+    EXPECT_EQ(HomeFolder(), userHome);
     TScopedEnv noData("XDG_DATA_HOME", nullptr);
-    EXPECT_EQ(XdgFolder("XDG_DATA_HOME", ".local/share"), fs::temp_directory_path() / ".local/share");
+    EXPECT_EQ(XdgFolder("XDG_DATA_HOME", ".local/share"), userHome / ".local/share");
   }
 }
 

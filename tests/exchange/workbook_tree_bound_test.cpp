@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace lirvo {
@@ -280,6 +281,25 @@ TEST(WorkbookTreeBound, APartInUTF16CountsTheCopyItIsConvertedInto) {
   });
   EXPECT_EQ(run.Failure, "");
   RecordProperty("peak heap growth (bytes), a sheet of 120 MB in UTF-16", std::to_string(run.PeakGrowth));
+  // 18 million euro signs are 36 MB in the part and 54 MB in UTF-8: with its
+  // copy counted once the part takes 108 MB, within what a part's tree may
+  // take, and is read (counted twice, 180 MB, it would be refused).
+  constexpr std::uint64_t kEuros = 18'000'000;
+  auto within = ListedParts(1, 0);
+  within.emplace_back("xl/worksheets/sheet1.xml", EuroSheetInUtf16(kEuros));
+  const std::string withinBytes = ZipOf(within);
+  const test::TBoundedRun read = test::RunWithinMemory(kTextBound, [&]() -> std::string {
+    const TWorkbook book = TWorkbook::FromBytes(withinBytes, "utf16.xlsx");
+    if (book.SheetCount() != 1) return "sheets: " + std::to_string(book.SheetCount());
+    const auto cell = book.Sheet(0).Cell(1, 1);
+    const auto* text = std::get_if<std::string>(&cell.Value);
+    if (!text || text->size() != 3 * kEuros) return "cell A1 is not 18 million euro signs";
+    for (std::size_t at = 0; at < text->size(); at += 3)
+      if (text->compare(at, 3, "\u20AC") != 0) return "cell A1 is not 18 million euro signs";
+    return {};
+  });
+  EXPECT_EQ(read.Failure, "");
+  RecordProperty("peak heap growth (bytes), a sheet of 36 MB in UTF-16", std::to_string(read.PeakGrowth));
   // A sheet in UTF-16 within the bound is read, its text in UTF-8.
   auto small = ListedParts(1, 0);
   small.emplace_back("xl/worksheets/sheet1.xml", EuroSheetInUtf16(1000));

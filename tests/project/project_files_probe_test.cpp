@@ -224,6 +224,27 @@ TEST_F(ProjectProbe, ASaveKilledAtEachRenameLoadsAsEntirelyOldOrNew) {
   }
 }
 
+TEST_F(ProjectProbe, AKilledSaveOfAProjectOpenedByAnExtensionInCapitalsIsCompletedByItsNextLoad) {
+  SaveSample("a");
+  fs::rename(File("a.prd"), File("a.PRD"));
+  ASSERT_TRUE(LoadProject(File("a.PRD").string(), true));
+  const TFileSet oldFiles = ReadFolder(Env.Dir);
+  Q6().Settings().SetUserName("Neuer Bearbeiter");
+  // Killed after the products were renamed, and with them still to be renamed.
+  for (const std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{6}}) {
+    SCOPED_TRACE(at);
+    Restore(oldFiles);
+    ASSERT_TRUE(SaveInChildKilledAt(at)) << "the child was not killed";
+    TLoadReport report;
+    ASSERT_TRUE(LoadProject(File("a.PRD").string(), true, report)) << report.Failure;
+    EXPECT_EQ(report.JournalNotice, "");
+    EXPECT_EQ(CurrentProject().Creator, "Neuer Bearbeiter");
+    const TFileSet parts = ReadFolder(Env.Dir);
+    EXPECT_EQ(Names(parts), Names(oldFiles)) << "no journal, no temporary file, no second products file";
+    for (const auto& [name, bytes] : parts) EXPECT_NE(bytes, oldFiles.at(name)) << name;
+  }
+}
+
 TEST_F(ProjectProbe, ASaveKilledBeforeItsRenamesLeavesTheOldStateAndTheNextSaveIsWhole) {
   const TFileSet oldFiles = SaveSample("a");
   Q6().Settings().SetUserName("Neuer Bearbeiter");

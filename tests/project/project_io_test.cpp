@@ -587,6 +587,55 @@ TEST_F(ProjectFiles, AppendingTheSameProjectTwiceAddsNothingTheSecondTime) {
   EXPECT_EQ(Counts(CurrentProject()), once);
 }
 
+TEST_F(ProjectFiles, AProjectOpenedByAnExtensionInCapitalsIsReadBackedUpAndSavedUnderThatName) {
+  // "a.PRD" beside parts named as every project's (a products file renamed,
+  // or saved under that name).
+  SaveSample("a");
+  fs::rename(File("a.prd"), File("a.PRD"));
+  const TFileSet saved = ReadFolder(Env.Dir);
+  EXPECT_EQ(Names(saved), (std::vector<std::string>{"a.PRD", "a.cat", "a.cst", "a.ext", "a.ggr", "a.ghg", "a.prz",
+                                                     "a.q6s", "a.ref", "a.std", "a.szn"}));
+
+  // The load backs up the parts it reads, the products under the name opened.
+  Q6().Settings().SetCreateBackup(true);
+  Headless().ScriptAnswers({});
+  ASSERT_TRUE(LoadProject(File("a.PRD"), false));
+  for (const auto& [name, bytes] : saved) {
+    const std::string backup = BackupFileName("a", fs::path(name).extension().string());
+    EXPECT_TRUE(Exists(backup) && ReadWholeFile(File(backup)) == bytes) << backup;
+  }
+  EXPECT_FALSE(BackupIsDue(File("a.PRD")));
+
+  // A process and a product changed and saved are both there when it is opened again.
+  TProject& loaded = CurrentProject();
+  loaded.Processes()->Process(0)->SetDomName("Walzwerk neu");
+  loaded.Products()->Object(0)->SetDomName("Strom neu");
+  ASSERT_TRUE(SaveProject(true));
+  EXPECT_FALSE(Exists("a.prd")) << "no second products file";
+  EXPECT_EQ(Names(ReadFolder(Env.Dir)).size(), 2 * saved.size()) << "the parts and their backups, nothing else";
+  ASSERT_TRUE(LoadProject(File("a.PRD"), true));
+  EXPECT_EQ(CurrentProject().Processes()->Process(0)->DomName(), "Walzwerk neu");
+  EXPECT_EQ(CurrentProject().Products()->Object(0)->DomName(), "Strom neu");
+
+  // Its backup is read from the copies and saved to the regular files, the products to "a.PRD".
+  ASSERT_TRUE(LoadProject(File("a.~PRD"), true));
+  EXPECT_EQ(CurrentProject().Products()->Object(0)->DomName(), "Strom");
+  Headless().ScriptAnswers({TMsgResult::OK});
+  ASSERT_TRUE(SaveProject(false));
+  EXPECT_EQ(ReadWholeFile(File("a.PRD")), ReadWholeFile(File("a.~PRD")));
+  EXPECT_FALSE(Exists("a.prd"));
+
+  // Appended, its products come from the file named.
+  MakeSampleProject(Env.Base("c"), "C");
+  RenumberAll();
+  ASSERT_TRUE(SaveProject(true));
+  const int products = CurrentProject().Products()->Count();
+  Headless().Clear();
+  ImportProjectData(File("a.PRD"));
+  EXPECT_FALSE(Shown("does not exist"));
+  EXPECT_EQ(CurrentProject().Products()->Count(), 2 * products);
+}
+
 // ---- Backups ------------------------------------------------------------------------------------
 
 TEST_F(ProjectFiles, BackupNamesAndWhenBackupsAreDue) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -600,6 +601,38 @@ TEST_F(ProjectLock, AProgramInstalledAboveTheUsersFilesTakesNoneOfThemForItsOwn)
     (void)SetCurrentProject(nullptr);
     for (const auto& entry : fs::directory_iterator(home / "projects"))
       if (entry.path().extension().string().starts_with(".~")) fs::remove(entry.path());
+  }
+  SetProgramFilesPath({});
+}
+
+TEST_F(ProjectLock, WithoutHOMEAProgramInTheUsersHomeFolderStillTakesNoneOfTheUsersProjectsForItsOwn) {
+  // The home folder the user database gives the real user, read here through
+  // the other call of the C library; the user's projects lie below it.
+  const passwd* user = ::getpwuid(::getuid());
+  if (!user || !user->pw_dir || user->pw_dir[0] != '/' || fs::path(user->pw_dir) == "/")
+    GTEST_SKIP() << "the user database gives no home folder below the root";
+  const fs::path home = user->pw_dir;
+  const fs::path project = home / "Projekte" / "a.prd";
+  Q6().Settings().SetCreateBackup(true);
+  struct TCase {
+    const char* Name;
+    fs::path ProgramFolder;  ///< the folder of the program file
+    fs::path DataDir;        ///< the install data folder (LIRVO_DATA_DIR)
+  };
+  const TCase cases[] = {
+      {"the program file in the home folder itself", home, File("elsewhere/share/lirvo")},
+      {"the data folder named as the home folder", File("elsewhere/bin"), home},
+  };
+  for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+    const TScopedEnv noHome("HOME", value);
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (value ? ", HOME empty" : ", HOME unset"));
+      const TScopedEnv dataDir("LIRVO_DATA_DIR", c.DataDir.c_str());
+      SetProgramFilesPath(ProgramFilesFolder(c.ProgramFolder).string());
+      SCOPED_TRACE("program files: '" + ProgramFilesPath() + "'");
+      EXPECT_FALSE(IsProgramsOwnFile(project.string())) << "no lock, no backups, no save in place";
+      EXPECT_TRUE(BackupAllowed(project.string(), false));
+    }
   }
   SetProgramFilesPath({});
 }

@@ -85,6 +85,10 @@ TEST(CommandLine, ProjectNamesBecomeProductsFiles) {
   EXPECT_EQ(ProductsFileOf("-embedding"), "-embedding.prd");
   EXPECT_EQ(ProductsFileOf("/p.v2/demo"), "/p.v2/demo.prd");
   EXPECT_EQ(ProductsFileOf("/p/demo.old.szn"), "/p/demo.old.prd");
+  // The products file named in capitals is that file, not another one in small letters.
+  EXPECT_EQ(ProductsFileOf("/p/DEMO.PRD"), "/p/DEMO.PRD");
+  EXPECT_EQ(ProductsFileOf("/p/demo.Prd"), "/p/demo.Prd");
+  EXPECT_EQ(ProductsFileOf("/p/demo.~PRD"), "/p/demo.prd");
 }
 
 /// One start of the program and what it shows after the start-up tick.

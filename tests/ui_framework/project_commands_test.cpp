@@ -28,6 +28,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -633,6 +634,20 @@ TEST(ProjectCommands, ABundledProjectIsOfferedForSavingInTheDocumentsFolderUnder
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   EXPECT_EQ(offered, QDir(documents).filePath(QStringLiteral("standard.prd")));
   EXPECT_FALSE(offered.startsWith(QString::fromStdString(BundledProject().parent_path().string())));
+  // Without HOME the documents folder is still the one in the home folder
+  // the user database gives the real user.
+  if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && user->pw_dir[0] == '/') {
+    TTempFolder config;
+    WriteFileAtomically(config.Path() / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    TScopedEnv env;
+    env.Set("XDG_CONFIG_HOME", config.Path().c_str());
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+      SCOPED_TRACE(value ? "HOME empty" : "HOME unset");
+      env.Set("HOME", value);
+      EXPECT_FALSE(rig.Commands.Save());
+      EXPECT_EQ(offered.toStdString(), (fs::path(user->pw_dir) / "Dokumente" / "standard.prd").string());
+    }
+  }
 
   // The user's own project is offered where it lies.
   ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));

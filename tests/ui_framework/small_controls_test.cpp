@@ -7,6 +7,7 @@
 #include "ui/framework/reports/report_services.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/safe_file.h"
 #include "core/settings.h"
 
 #include <QFileDialog>
@@ -18,6 +19,9 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace lirvo {
 namespace {
@@ -99,6 +103,27 @@ TEST(ReportServices, WorkbookDialogsOpenWhereTheLastWorkbookWas) {
   std::filesystem::remove(folder);
   EXPECT_NE(WorkbookFolder().toStdString(), folder.string());
   EXPECT_TRUE(QFileInfo(WorkbookFolder()).isDir());
+}
+
+TEST(ReportServices, WithoutHOMEWorkbookDialogsOpenInTheUsersHomeFolder) {
+  // The home folder the user database gives the real user.
+  const passwd* user = ::getpwuid(::getuid());
+  if (!user || !user->pw_dir || user->pw_dir[0] != '/') GTEST_SKIP() << "the user database gives no home folder";
+  QTemporaryDir scratch;
+  ASSERT_TRUE(scratch.isValid());
+  const std::filesystem::path dir = scratch.path().toStdString();
+  // The last workbook folder is gone, the documents folder is one in the home folder that does not exist.
+  std::filesystem::create_directory(dir / "books");
+  RememberWorkbookFolder(dir / "books" / "train.xlsx");
+  std::filesystem::remove(dir / "books");
+  WriteFileAtomically(dir / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente, nicht angelegt\"\n");
+  shelltest::TScopedEnv env;
+  env.Set("XDG_CONFIG_HOME", dir.c_str());
+  for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+    SCOPED_TRACE(value ? "HOME empty" : "HOME unset");
+    env.Set("HOME", value);
+    EXPECT_EQ(WorkbookFolder().toStdString(), user->pw_dir);
+  }
 }
 
 TEST(ReportServices, ExcelOpenDialogsOfferWorkbooks) {

@@ -2,14 +2,13 @@
 
 #include "core/errors.h"
 #include "core/file_extensions.h"
+#include "core/folders.h"
 #include "core/rich_text.h"
 #include "ui/framework/base/ui_text.h"
 #include "ui/framework/base/workbook_folder.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
@@ -31,10 +30,10 @@ TSaveDialogSettings ExcelSaveDialogSettings() {
 }
 
 QString WorkbookFolder() {
-  for (const QString& folder : {QString::fromStdString(LastWorkbookFolder().string()),
-                                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)})
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
-  return QDir::homePath();
+  for (const std::filesystem::path& folder : {LastWorkbookFolder(), XdgUserFolder("XDG_DOCUMENTS_DIR", "Documents")})
+    if (!folder.empty() && QFileInfo(QString::fromStdString(folder.string())).isDir())
+      return QString::fromStdString(folder.string());
+  return QString::fromStdString(HomeFolder().string());
 }
 
 void RememberWorkbookFolder(const std::filesystem::path& file) { SetLastWorkbookFolder(file.parent_path()); }

@@ -65,6 +65,9 @@ std::string UsageText() {
 }
 
 std::string ProductsFileOf(const std::string& name) {
+  // A products file named in capitals ("DEMO.PRD", as copied from a system
+  // that ignores case) is the file named: here "DEMO.prd" is another file.
+  if (LowerCase(std::filesystem::path(name).extension().string()) == ".prd") return name;
   return std::filesystem::path(name).replace_extension(".prd").string();
 }
 

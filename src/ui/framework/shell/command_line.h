@@ -68,11 +68,12 @@ struct TStartPlan {
 ///   other code;
 /// - otherwise the item follows the system's language in the same way and the
 ///   translation code stays;
-/// - one project is opened afterwards, its extension replaced by ".prd".
+/// - one project is opened afterwards, its products file (ProductsFileOf).
 TStartPlan PlanStartup(const TCommandLine& commandLine, int systemLanguage);
 
 /// The products file of a project named on the command line: the name with
-/// its extension replaced by ".prd", or ".prd" appended when it has none.
+/// its extension replaced by ".prd", or ".prd" appended when it has none; a
+/// name whose extension is ".prd" in any case ("DEMO.PRD") stays as it is.
 std::string ProductsFileOf(const std::string& name);
 
 }  // namespace lirvo

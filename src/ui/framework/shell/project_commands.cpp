@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/folders.h"
 #include "core/lirvo_collection.h"
 #include "core/safe_file.h"
 #include "core/settings.h"
@@ -28,7 +29,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -261,8 +261,7 @@ QString TProjectCommands::SaveStartFile() const {
   const std::string current = CurrentProductsFile();
   if (current.empty()) return StartFile();
   if (!SaveNeedsNewName(current)) return ToQString(current);
-  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (documents.isEmpty()) documents = QDir::homePath();
+  const QString documents = ToQString(XdgUserFolder("XDG_DOCUMENTS_DIR", "Documents").string());
   return QDir(documents).filePath(QFileInfo(ToQString(current)).fileName());
 }
 
