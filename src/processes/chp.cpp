@@ -360,12 +360,26 @@ std::optional<double> TQ6CHPProcess::CoProductPerMainOutput() const {
   return (FMainOutputIsElectricity ? heat : electricity) / main;
 }
 
-std::string TQ6CHPProcess::UnUsedByProductText() const {
-  const std::optional<double> perUnit = CoProductPerMainOutput();
+std::optional<double> TQ6CHPProcess::CoProductPerFuel() const {
+  const double fuel = AnnualFuel();
+  if (!(fuel > 0)) return std::nullopt;
+  return (FMainOutputIsElectricity ? AnnualHeat() : AnnualElectricity()) / fuel;
+}
+
+std::optional<double> TQ6CHPProcess::CoProductPerOutput(int i) const {
+  if (i == 0 && CountCredit() > 0) return CoProductPerMainOutput();
+  return TVerbrennung::CoProductPerOutput(i);
+}
+
+bool TQ6CHPProcess::CoProductAmountEntered(int i) const { return i != 0; }
+
+std::string TQ6CHPProcess::UnUsedByProductText(bool onInput) const {
+  const std::optional<double> perUnit = onInput ? CoProductPerFuel() : CoProductPerMainOutput();
   if (!perUnit) return {};
   const TPhysEinheit& energy = UnitEnergy();
-  // The standard demand in output units of the main output brings the year's
-  // proportion of the co-product with it.
+  // The standard demand in output units; on the input the page's calculation
+  // takes the same amount as fuel and asks the output that fuel yields by the
+  // net efficiency. Either brings the year's proportion of the co-product.
   const double coProductAmount = *perUnit * DemandToOutputUnits(false, GetInitFile().StandardDemand());
   std::string amount = FloatToEng(8, TEngStyle::Plain, coProductAmount * energy.w());
   const auto first = amount.find_first_not_of(' ');
@@ -375,8 +389,8 @@ std::string TQ6CHPProcess::UnUsedByProductText() const {
                       {amount, energy.Name(), coProduct ? coProduct->GetName() : Tr("nicht definiert")});
 }
 
-void TQ6CHPProcess::EnumUnUsedByProduct(TQ6CustomHtmlWriter& writer) const {
-  const std::string line = UnUsedByProductText();
+void TQ6CHPProcess::EnumUnUsedByProduct(TQ6CustomHtmlWriter& writer, bool useEnergyInput) const {
+  const std::string line = UnUsedByProductText(useEnergyInput);
   if (!line.empty()) writer.WriteTextHtmlCr(THtmlStyle::hstNone, line);
 }
 

@@ -156,13 +156,24 @@ class TQ6CHPProcess : public TVerbrennung {
   /// electricity of a year with electricity as main output, electricity over
   /// heat with heat. None when the year yields no main output (not above 0).
   std::optional<double> CoProductPerMainOutput() const;
+  /// The co-product that comes with one unit of fuel: the year's co-product
+  /// over the year's fuel. None when the year burns no fuel (not above 0).
+  std::optional<double> CoProductPerFuel() const;
+  /// Co-product 0 is the one the plant data decide: CoProductPerMainOutput,
+  /// whatever amount its link holds (which is what the balance books). Any
+  /// other credit as entered.
+  std::optional<double> CoProductPerOutput(int i) const override;
+  /// False for co-product 0, whose amount the plant data decide.
+  bool CoProductAmountEntered(int i) const override;
   /// The line about the co-product that a single-process result does not
   /// count: "Unberücksichtigtes Koppelprodukt: amount unit name", the amount
-  /// being CoProductPerMainOutput × the standard demand in output units, in
-  /// the energy display unit. Empty when CoProductPerMainOutput is none.
-  std::string UnUsedByProductText() const;
-  /// Writes UnUsedByProductText as a line of the result report, when there is one.
-  void EnumUnUsedByProduct(TQ6CustomHtmlWriter& writer) const override;
+  /// being the standard demand × CoProductPerMainOutput, or × CoProductPerFuel
+  /// `onInput` (the standard demand being fuel then), in the energy display
+  /// unit. Empty when that figure is none.
+  std::string UnUsedByProductText(bool onInput = false) const;
+  /// Writes UnUsedByProductText for the report's basis as a line of the
+  /// result report, when there is one.
+  void EnumUnUsedByProduct(TQ6CustomHtmlWriter& writer, bool useEnergyInput) const override;
 
   /// The initial values; a new plant also takes the first fuel supplier of
   /// the project as its input (else the first fuel), the heat product of the

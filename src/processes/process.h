@@ -517,9 +517,10 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   /// balance's results are out of date afterwards (the calculation state
   /// drops below the computed turnovers).
   void EnumResult(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput) override;
-  /// A line about an output the result report leaves out; nothing for most
-  /// processes.
-  virtual void EnumUnUsedByProduct(TQ6CustomHtmlWriter& writer) const;
+  /// A line about an output the result report leaves out, for the report's
+  /// standard demand taken as output or, with `useEnergyInput`, as input;
+  /// nothing for most processes.
+  virtual void EnumUnUsedByProduct(TQ6CustomHtmlWriter& writer, bool useEnergyInput) const;
   /// The air-emission and greenhouse-gas blocks; usable after a standard calculation.
   void EnumResultEmission(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml, bool useEnergyInput);
   /// The residue and waste-water blocks; usable after a standard calculation.

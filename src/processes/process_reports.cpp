@@ -314,7 +314,7 @@ void TProzess::EnumResult(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool us
     html.replace(at, place.size(), useExpHtml ? demand : EncodeHtmlChars(demand));
   writer.WriteMarkupHtmlCr(THtmlStyle::hstNone, html);
 
-  EnumUnUsedByProduct(writer);
+  EnumUnUsedByProduct(writer, useEnergyInput);
   EnumResultEmission(writer, style, useExpHtml, useEnergyInput);
   EnumResultResidual(writer, style, useExpHtml, useEnergyInput);
   EnumResultKEA(writer, style, useExpHtml, true, TScope::sc_Total, true);
@@ -325,7 +325,7 @@ void TProzess::EnumResult(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool us
                          Tr("Anzahl der durchgeführten Iterationen:") + " " + std::to_string(q6.IterCount));
 }
 
-void TProzess::EnumUnUsedByProduct(TQ6CustomHtmlWriter& /*writer*/) const {}
+void TProzess::EnumUnUsedByProduct(TQ6CustomHtmlWriter& /*writer*/, bool /*useEnergyInput*/) const {}
 
 void TProzess::EnumResultEmission(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml,
                                   bool useEnergyInput) {

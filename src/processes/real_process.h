@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -359,6 +360,15 @@ class TRealProzess : public TProzess {
   TCreditLink& NewCredit();
   /// Removes credit `i`; nothing out of range.
   void DeleteCredit(int i);
+  /// The amount of co-product `i` that comes with one unit of output, as the
+  /// property page and the editor's output list state it: the entered credit
+  /// value, which the balance books. A process whose plant data decide the
+  /// amount answers that instead; none when no amount belongs to a unit of
+  /// its output. 0 when i is not below the count.
+  virtual std::optional<double> CoProductPerOutput(int i) const;
+  /// Whether the amount of co-product `i` is the user's to enter (not
+  /// decided by plant data). True for every credit of a plain process.
+  virtual bool CoProductAmountEntered(int i) const;
 
   // ---- User-defined emissions (index from 0 per kind) -------------------------------
 

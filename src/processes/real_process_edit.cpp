@@ -13,6 +13,7 @@
 #include "refdata/locations.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace lirvo {
@@ -304,6 +305,10 @@ TLirvoObject* TRealProzess::GetCreditProduct(int i) const { return FCredits.GetC
 TProzess* TRealProzess::GetCreditProcess(int i) const { return AsProzess(FCredits.GetCredit(i)); }
 
 double TRealProzess::GetCreditValue(int i) const { return FCredits.GetValue(i); }
+
+std::optional<double> TRealProzess::CoProductPerOutput(int i) const { return GetCreditValue(i); }
+
+bool TRealProzess::CoProductAmountEntered(int /*i*/) const { return true; }
 
 TCreditLink& TRealProzess::NewCredit() {
   return static_cast<TCreditLink&>(*FCredits.Add(std::make_unique<TCreditLink>()));

@@ -12,6 +12,7 @@
 #include "refdata/snap.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace lirvo {
@@ -118,10 +119,13 @@ void TRealProzess::EnumLinksSection(TQ6CustomHtmlWriter& writer, bool useExpHtml
     credits.NewLine();
     credits.Field(product ? product->GetName() : std::string(), TQ6Align::xalLeft);
     const auto* co = AsProdukt(product);
-    if (co)
-      credits.Fields(GetCreditValue(i), co->GetEinheit(), output);
-    else
-      credits.Fields(GetCreditValue(i), output, output);
+    const TPhysEinheit& unit = co ? co->GetEinheit() : output;
+    if (const std::optional<double> amount = CoProductPerOutput(i)) {
+      credits.Fields(*amount, unit, output);
+    } else {
+      credits.FieldUnknown();
+      credits.Field(unit.Name() + "/" + output.Name(), TQ6Align::xalLeft);
+    }
     ObjectField(credits, GetCreditProcess(i), useExpHtml);
   }
   credits.Close();

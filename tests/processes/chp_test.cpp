@@ -3,9 +3,9 @@
 // heat as the main output, the figures per hour of the plant from the fuel
 // it burns whichever product is main, its residues, sorbent and stored
 // factors per unit of the main output, the plant data the setters keep
-// consistent, the cases the weighing cannot split, the record in both
-// layouts, and a plant whose own power runs its gas supply, against the
-// exact solution.
+// consistent, the cases the weighing cannot split, the co-product its pages
+// state per unit of output or of fuel, the record in both layouts, and a
+// plant whose own power runs its gas supply, against the exact solution.
 #include "processes/chp.h"
 
 #include "combustion_test_support.h"
@@ -17,6 +17,8 @@
 #include "core/guid.h"
 #include "core/html_escape.h"
 #include "core/html_writer.h"
+#include "core/lirvo_collection.h"
+#include "core/owners.h"
 #include "core/model_test_support.h"
 #include "core/settings.h"
 #include "processes/filter.h"
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,6 +106,26 @@ class TCHPEnv : public TConvEnv {
   TEnergietraeger* Power = nullptr;
   TEnergietraeger* Heat = nullptr;
   realtest::TTestRealProcess* Supply = nullptr;
+};
+
+/// Gives `processes` a category and a known owner, so that the check of the
+/// network before a result page passes.
+struct TCheckedNetwork {
+  TLirvoCollection categories;
+  TScopedProjectCollection categorySlot{TCollectionSlot::Categories, &categories};
+  explicit TCheckedNetwork(std::initializer_list<TProzess*> processes) {
+    auto owners = std::make_unique<TQ6Ownerlist>();
+    owners->AddDefaultEntries();
+    (void)SetOwnerList(std::move(owners));
+    auto category = std::make_unique<TLirvoObject>();
+    category->FinishCreation();
+    category->SetDomName("Anlage");
+    TLirvoObject& plantCategory = categories.AddObject(std::move(category));
+    for (TProzess* p : processes) {
+      p->SetCategory(&plantCategory);
+      p->SetOwnerGUID(SystemOwnerGUID);
+    }
+  }
 };
 
 TEST(CHP, SharesOfElectricityAndHeatByEveryRuleAndKindOfPlant) {
@@ -405,26 +428,45 @@ TEST(CHP, WhatTheWeighingCannotSplitIsReportedNotDivided) {
   }
 }
 
-TEST(CHP, TheCoProductLineStatesTheCoProductThatComesWithTheStandardDemand) {
+TEST(CHP, TheCoProductLineStatesTheCoProductThatComesWithTheStandardDemandOnThePagesBasis) {
   struct TCase {
     const char* Name;
     bool Electricity;
+    bool OnInput;
     double StandardDemand;
-    double HoursOfUseCHP, PElCHP;
+    double Capacity, PElCHP, PTh, HoursOfUseCHP;  // 5000 h a year at η = 0.4
     const char* Line;  // empty: no line
   };
-  // E = 100 × (5000 − hc) + hc × Pc, H = hc × 100 (MWh a year). With the
-  // plant's 1000 h at 80 MW: E = 480000, H = 100000; a TJ of electricity
-  // brings 100000 / 480000 = 0.2083 TJ of heat, a TJ of heat 4.8 TJ of
-  // electricity.
+  // E = P × (5000 − hc) + hc × Pc, H = hc × Pth, F = P × 5000 / 0.4 (MWh a
+  // year). The plant worked out by hand, 1000 h at 80 MW of power and 100 MW
+  // of heat: E = 480000, H = 100000, F = 1.25e6; a TJ of electricity brings
+  // 100000 / 480000 = 0.2083 TJ of heat, a TJ of heat 4.8 TJ of electricity;
+  // a TJ of gas 100000 / 1.25e6 = 0.08 TJ of heat beside its electricity, or
+  // 480000 / 1.25e6 = 0.384 TJ of electricity beside its heat. A gas CHP unit
+  // of 10 MW power and 11 MW heat in CHP mode all year at 40 %: E = 50000,
+  // H = 55000, F = 125000; per TJ of heat 10 / 11 TJ of electricity, per TJ
+  // of electricity 1.1 TJ of heat; per TJ of gas 0.40 TJ of electricity and
+  // 0.44 TJ of heat.
   const std::vector<TCase> cases{
-      {"electricity", true, 1, 1000, 80, "Unberücksichtigtes Koppelprodukt: 208.3E-3 TJ Fernwärme"},
-      {"3 TJ of electricity", true, 3, 1000, 80, "Unberücksichtigtes Koppelprodukt: 625.0E-3 TJ Fernwärme"},
-      {"heat", false, 1, 1000, 80, "Unberücksichtigtes Koppelprodukt: 4.800000 TJ Strom"},
+      {"electricity", true, false, 1, 100, 80, 100, 1000, "Unberücksichtigtes Koppelprodukt: 208.3E-3 TJ Fernwärme"},
+      {"3 TJ of electricity", true, false, 3, 100, 80, 100, 1000,
+       "Unberücksichtigtes Koppelprodukt: 625.0E-3 TJ Fernwärme"},
+      {"heat", false, false, 1, 100, 80, 100, 1000, "Unberücksichtigtes Koppelprodukt: 4.800000 TJ Strom"},
+      {"gas for electricity", true, true, 1, 100, 80, 100, 1000,
+       "Unberücksichtigtes Koppelprodukt: 80.00E-3 TJ Fernwärme"},
+      {"3 TJ of gas for electricity", true, true, 3, 100, 80, 100, 1000,
+       "Unberücksichtigtes Koppelprodukt: 240.0E-3 TJ Fernwärme"},
+      {"gas for heat", false, true, 1, 100, 80, 100, 1000, "Unberücksichtigtes Koppelprodukt: 384.0E-3 TJ Strom"},
+      {"unit, electricity", true, false, 1, 10, 10, 11, 5000,
+       "Unberücksichtigtes Koppelprodukt: 1.100000 TJ Fernwärme"},
+      {"unit, heat", false, false, 1, 10, 10, 11, 5000, "Unberücksichtigtes Koppelprodukt: 909.1E-3 TJ Strom"},
+      {"unit, gas for electricity", true, true, 1, 10, 10, 11, 5000,
+       "Unberücksichtigtes Koppelprodukt: 440.0E-3 TJ Fernwärme"},
+      {"unit, gas for heat", false, true, 1, 10, 10, 11, 5000, "Unberücksichtigtes Koppelprodukt: 400.0E-3 TJ Strom"},
       // No electricity in a year (every hour in CHP mode without power) or
       // no heat (no hour in CHP mode): no co-product per unit to state.
-      {"no electricity", true, 1, 5000, 0, ""},
-      {"no heat", false, 1, 0, 80, ""},
+      {"no electricity", true, false, 1, 100, 0, 100, 5000, ""},
+      {"no heat", false, false, 1, 100, 80, 100, 0, ""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -435,15 +477,84 @@ TEST(CHP, TheCoProductLineStatesTheCoProductThatComesWithTheStandardDemand) {
       plant.SetCreditProduct(0, env.Power);
       plant.SetMainOutputIsElectricity(false);
     }
-    plant.SetHoursOfUseCHP(c.HoursOfUseCHP);
+    plant.SetLeistung(c.Capacity);
     plant.SetPElCHP(c.PElCHP);
+    plant.SetPTh(c.PTh);
+    plant.SetHoursOfUseCHP(c.HoursOfUseCHP);
     plant.Update();
     GetInitFile().SetStandardDemand(c.StandardDemand);
     ASSERT_EQ(UnitEnergy().w(), 1) << "amounts in TJ";
-    EXPECT_EQ(plant.UnUsedByProductText(), c.Line);
+    EXPECT_EQ(plant.UnUsedByProductText(c.OnInput), c.Line);
     TQ6HtmlMemoryWriter line;
-    plant.EnumUnUsedByProduct(line);
+    plant.EnumUnUsedByProduct(line, c.OnInput);
     EXPECT_EQ(line.GetText().empty(), std::string(c.Line).empty()) << line.GetText();
+    // The result page asked on the same basis states the same line.
+    const TCheckedNetwork checked{&plant, env.Supply};
+    TQ6HtmlMemoryWriter page;
+    plant.EnumResult(page, THtmlStyle::hstNone, false, c.OnInput);
+    if (*c.Line)
+      EXPECT_NE(page.GetText().find(EncodeHtmlChars(c.Line) + "<BR>"), std::string::npos) << page.GetText();
+    else
+      EXPECT_EQ(page.GetText().find("Koppelprodukt"), std::string::npos) << page.GetText();
+  }
+}
+
+TEST(CHP, ThePropertyPageStatesTheCoProductThePlantDataGiveWhileTheBalanceBooksTheEnteredAmount) {
+  struct TCase {
+    const char* Name;
+    bool Electricity;
+    double HoursOfUseCHP;
+    const char* Amount;  // the cell of the co-product's amount
+  };
+  // A gas CHP unit of 10 MW power and 11 MW heat: E = 50000, H = 11 × hc.
+  // All year in CHP mode a TJ of electricity comes with 1.1 TJ of heat, a TJ
+  // of heat with 10 / 11 TJ of electricity. Without an hour in CHP mode the
+  // plant yields no heat: no amount belongs to a TJ of it.
+  const std::vector<TCase> cases{
+      {"electricity", true, 5000, "1.1000000"},
+      {"heat", false, 5000, "909.09E-3"},
+      {"heat, none made", false, 0, "Unbekannt"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCHPEnv env;
+    auto& plant = env.Plant();
+    TLirvoObject* coProduct = env.Heat;
+    if (!c.Electricity) {
+      plant.SetErzeugnis(env.Heat);
+      plant.SetCreditProduct(0, env.Power);
+      plant.SetMainOutputIsElectricity(false);
+      coProduct = env.Power;
+    }
+    plant.SetLeistung(10);
+    plant.SetPElCHP(10);
+    plant.SetPTh(11);
+    plant.SetHoursOfUseCHP(c.HoursOfUseCHP);
+    auto& replaced = env.Add("Ersetzter Prozess", coProduct);
+    plant.SetCreditProcess(0, &replaced);
+    plant.Update();
+    ASSERT_EQ(UnitEnergy().w(), 1) << "amounts in TJ";
+    TQ6HtmlMemoryWriter writer;
+    // The links section alone: a plant without heat has no costs per unit of it.
+    plant.EnumProperties(true, writer, false, false, false,
+                         property_flags::kCapacityCollapsed | property_flags::kEmissionsCollapsed |
+                             property_flags::kCostsCollapsed);
+    const auto rows = test::Rows(writer.GetText());
+    const auto row = rows.find(EncodeHtmlChars(coProduct->GetName()));
+    ASSERT_NE(row, rows.end()) << writer.GetText();
+    ASSERT_EQ(row->second.size(), 4u) << writer.GetText();
+    EXPECT_EQ(row->second[1], c.Amount);
+    EXPECT_EQ(row->second[2], "TJ/TJ");
+    EXPECT_EQ(row->second[3], "Ersetzter Prozess");
+    EXPECT_FALSE(plant.CoProductAmountEntered(0));
+
+    // The balance books the amount the link holds, 0 as entered: the
+    // replaced process is asked for nothing.
+    EXPECT_EQ(plant.GetCreditValue(0), 0);
+    if (c.HoursOfUseCHP == 0) continue;  // no heat: nothing to ask of the plant
+    env.Calculate(1, plant, 1);
+    EXPECT_GT(env.Supply->GetUmsatz(1), 0);
+    EXPECT_EQ(replaced.GetUmsatz(1), 0);
   }
 }
 
@@ -511,12 +622,12 @@ TEST(CHP, ReportRowsNameThePlantDataAndTheShares) {
   EXPECT_NE(plant.UnUsedByProductText().find("Fernwärme"), std::string::npos);
   // The result report gets the line, escaped; other processes write nothing there.
   TQ6HtmlMemoryWriter line;
-  plant.EnumUnUsedByProduct(line);
+  plant.EnumUnUsedByProduct(line, false);
   EXPECT_NE(line.GetText().find("Unber&"), std::string::npos) << line.GetText();
   EXPECT_NE(line.GetText().find("Fernw&"), std::string::npos) << line.GetText();
   EXPECT_NE(line.GetText().find("<BR>"), std::string::npos);
   TQ6HtmlMemoryWriter none;
-  static_cast<const TProzess&>(plant).TProzess::EnumUnUsedByProduct(none);
+  static_cast<const TProzess&>(plant).TProzess::EnumUnUsedByProduct(none, false);
   EXPECT_EQ(none.GetText(), "");
 }
 

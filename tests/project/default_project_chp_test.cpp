@@ -311,6 +311,13 @@ TEST_F(DefaultProjectCHP, EveryProcessesSingleProcessFiguresAreTheBalanceOfOneUn
   const std::size_t row = html.find("<td>CO2</td>");
   ASSERT_NE(row, std::string::npos) << html;
   EXPECT_NE(html.find("<td align=\"right\">24.0038E3</td>", row), std::string::npos) << html.substr(row, 200);
+  // Its page on the input: a TJ of gas, of 125000 MWh a year, comes with
+  // 0.40 TJ of the 50000 MWh of electricity.
+  TQ6HtmlMemoryWriter inputPage;
+  chp.EnumResult(inputPage, THtmlStyle::hstNone, false, true);
+  EXPECT_NE(inputPage.GetText().find("Unber&#252;cksichtigtes Koppelprodukt: 400.0E-3 TJ Electricity<BR>"),
+            std::string::npos)
+      << inputPage.GetText();
 
   // Each kind of plant with either main output. With 8 MW of power at full
   // heat extraction instead of 10 the extraction-condensing plant loses

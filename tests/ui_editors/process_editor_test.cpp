@@ -319,6 +319,37 @@ TEST_F(ProcessEditorTest, CreditCommandsActOnTheSelectedCoProductAndNotOnCombine
   EXPECT_EQ(chp.CountCredit(), chpCredits);
 }
 
+TEST_F(ProcessEditorTest, ACombinedHeatAndPowerPlantsCoProductAmountIsWhatItsPlantDataGiveAndIsNotTyped) {
+  // The bundled gas CHP unit: 10 MW of power beside 11 MW of heat all year,
+  // so a TJ of heat comes with 10 / 11 TJ of electricity and a TJ of
+  // electricity with 1.1 TJ of heat. Its co-product link holds 0, which the
+  // balance books and which no typing changes.
+  auto& chp = Process<TQ6CHPProcess>("Erdgas-BHKW");
+  ASSERT_FALSE(chp.MainOutputIsElectricity());
+  ASSERT_EQ(chp.GetCreditValue(0), 0);
+  ASSERT_EQ(UnitEnergy().w(), 1) << "amounts in TJ";
+  TFormRealProcess& window = Open(chp);
+  TProcessOutputModel& model = window.ProcessOutputTable->OutputModel();
+  const QModelIndex amount = model.index(1, 2);
+  for (const bool electricity : {false, true}) {
+    SCOPED_TRACE(electricity ? "electricity" : "heat");
+    if (chp.MainOutputIsElectricity() != electricity) {
+      TLirvoObject* output = chp.GetErzeugnis();
+      chp.SetErzeugnis(chp.GetCreditProduct(0));
+      chp.SetCreditProduct(0, output);
+      chp.SetMainOutputIsElectricity(electricity);
+      chp.Update();
+    }
+    EXPECT_NEAR(model.ShownCredit(0), electricity ? 1.1 : 10.0 / 11, 1e-12);
+    EXPECT_NEAR(model.data(amount, Qt::EditRole).toDouble(), electricity ? 1.1 : 10.0 / 11, 1e-12);
+    EXPECT_EQ(model.data(model.index(1, 3)).toString(), QStringLiteral("TJ/TJ"));
+    EXPECT_EQ(model.EditRight(2, 2), TCanEdit::ce_ReadOnly);
+    EXPECT_FALSE(model.flags(amount) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(amount, QStringLiteral("3")));
+    EXPECT_EQ(chp.GetCreditValue(0), 0);
+  }
+}
+
 // ---- Auxiliary tables ----
 
 TEST_F(ProcessEditorTest, UpperHeatingValueRuleOnAuxiliaryAmounts) {

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace lirvo {
 namespace {
@@ -54,7 +56,8 @@ double TProcessOutputModel::CreditFactor(const TRealProzess& process, int i) con
 double TProcessOutputModel::ShownCredit(int i) const {
   const TRealProzess* process = Process();
   if (!process || i < 0 || i >= process->CountCredit()) return 0;
-  return process->GetCreditValue(i) * CreditFactor(*process, i);
+  const std::optional<double> amount = process->CoProductPerOutput(i);
+  return amount ? *amount * CreditFactor(*process, i) : std::numeric_limits<double>::quiet_NaN();
 }
 
 QString TProcessOutputModel::ColName(int col) const {
@@ -93,7 +96,10 @@ TQ6CellInfo TProcessOutputModel::Cell(int col, int row) const {
   TLirvoObject* product = process->GetCreditProduct(i);
   switch (col) {
     case 1: return TQ6CellInfo::String(product ? ToQString(product->GetName()) : QString());
-    case 2: return TQ6CellInfo::Number(ShownCredit(i));
+    case 2: {
+      const double amount = ShownCredit(i);
+      return std::isnan(amount) ? TQ6CellInfo::String(QString()) : TQ6CellInfo::Number(amount);
+    }
     case 3: {
       const TPhysEinheit* own = UnitOf(product);
       return TQ6CellInfo::String((own ? ToQString(own->Name()) : QString()) + QStringLiteral("/") + output);
@@ -108,7 +114,8 @@ TQ6CellInfo TProcessOutputModel::Cell(int col, int row) const {
 
 TCanEdit TProcessOutputModel::EditRight(int col, int row) const {
   const TRealProzess* process = Process();
-  if (col == 2 && row >= 2 && process && row - 2 < process->CountCredit()) return TCanEdit::ce_ReadWrite;
+  if (col == 2 && row >= 2 && process && row - 2 < process->CountCredit() && process->CoProductAmountEntered(row - 2))
+    return TCanEdit::ce_ReadWrite;
   return TCanEdit::ce_ReadOnly;
 }
 

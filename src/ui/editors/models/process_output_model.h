@@ -13,8 +13,10 @@ class TRealProzess;
 /// Row 1 the direct output, rows 2.. the co-products (row r co-product
 /// r - 2); columns: the row's kind, the product, the amount per unit of
 /// output (only co-products are typed), the unit and the credited process.
-/// A co-product's amount is shown as stored × the co-product's unit factor
-/// / the output unit's factor, and a typed one stored back the other way.
+/// A co-product's amount is shown as the process states it (the stored
+/// credit value, or what its plant data decide) × the co-product's unit
+/// factor / the output unit's factor, and a typed one stored back the other
+/// way; an amount the plant data decide is not typed.
 class TProcessOutputModel : public TGridModel {
   Q_OBJECT
 
@@ -26,7 +28,8 @@ class TProcessOutputModel : public TGridModel {
   /// The co-product of grid row `row` (0-based in the process's credits):
   /// row - 2 held between 0 and the last co-product.
   int CreditIndex(int row) const;
-  /// The shown amount of co-product `i` (display units).
+  /// The shown amount of co-product `i` (display units); NaN when no amount
+  /// belongs to a unit of the process's output.
   double ShownCredit(int i) const;
 
   QString ColName(int col) const override;
