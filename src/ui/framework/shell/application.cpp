@@ -15,6 +15,7 @@
 #include "ui/framework/base/shell_services.h"
 #include "ui/framework/base/shell_state.h"
 #include "ui/framework/base/ui_text.h"
+#include "ui/framework/windows/object_window.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -208,6 +209,9 @@ TStopOutcome HandleStopSignal(TLirvoMainForm& form, int signal) {
     HandleAgainLater(form, signal);
     return TStopOutcome::Deferred;
   }
+  // What was typed into a field and not yet left is unsaved work like any
+  // other: it is stored before the program asks about it or drops it.
+  const TFocusedInputStored input;
   // A program that serves other programs has nobody to ask.
   if (InAutomationMode()) return EndProgram(signal);
   // As at the end of a desktop session: the window closes as by its close
@@ -236,6 +240,7 @@ TStopOutcome HandleStopSignal(TLirvoMainForm& form, int signal) {
   if (endWanted) return EndProgram(signal);
   requests.Stage = TStage::Idle;
   if (!unsaved.empty()) std::cerr << "lirvo: " << SignalName(signal) << ": cancelled; the program goes on\n";
+  input.GiveFocusBack();
   return TStopOutcome::Refused;
 }
 
