@@ -3,11 +3,12 @@
 // second while the question is open ends it, dropping them and saying so; a
 // request ends with its answer, so that after Cancel the next one asks
 // again; text typed into an editor and not yet left is such a change, also
-// when the window is closed; and a message that waits for the user while the
-// project loads does not hold the request. The questions are answered as a
-// user at another screen answers them: the program runs on Qt's remote
-// framebuffer platform (or a virtual X screen) and the test types its keys
-// over the protocol.
+// when the window is closed; the hang-up of the terminal (SIGHUP) asks as
+// SIGTERM does; and a message that waits for the user while the project
+// loads does not hold the request. The questions are answered as a user at
+// another screen answers them: the program runs on Qt's remote framebuffer
+// platform (or a virtual X screen) and the test types its keys over the
+// protocol.
 #include "automation/lirvo_automation.h"
 #include "child_program.h"
 #include "core/guid.h"
@@ -537,6 +538,50 @@ TEST(WindowProgram, AStopSignalAfterACancelledQuestionAsksAgainAndLosesNothing) 
   const TProcessCollection& processes = *ProjectProcesses();
   EXPECT_EQ(processes.Process(0)->DomName(), "Vor dem Abbruch");
   EXPECT_EQ(processes.Process(1)->DomName(), "Nach dem Abbruch");
+}
+
+// A user types into a process's comment and does not leave it: the text is
+// unsaved work, so the hang-up of the terminal asks (and says so, naming the
+// signal) instead of ending the program; after Cancel the cursor is where it
+// was, the user types on, and SIGTERM asks again; Yes saves all of it.
+TEST(WindowProgram, TextTypedIntoAnEditorAndNotLeftIsAskedAboutAtAHangUpAndATermination) {
+  test::TTempFolder folder;
+  const fs::path project = CopyBundled(folder.Path());
+  const QString busName = QStringLiteral("de.sarnwerk.Lirvo.Typed.p%1").arg(::getpid());
+  const std::uint16_t port = FreePort();
+  ASSERT_NE(port, 0);
+  TWindowProgram program(project, busName, QStringLiteral("vnc:size=1280x800:port=%1").arg(port));
+  QDBusInterface server(busName, QString::fromLatin1(kObjectPath), QString::fromLatin1(kInterfaceName));
+  ASSERT_TRUE(Serving(program, busName, server));
+  TRemoteKeyboard keyboard(port);
+  ASSERT_TRUE(keyboard.Ready) << "no remote framebuffer on port " << port << ": " << program.Errors();
+  ASSERT_TRUE(OpenTheCommentOfTheFirstProcess(keyboard, server)) << program.Errors();
+  ASSERT_TRUE(keyboard.TypeText("getippt"));
+  ASSERT_TRUE(Settled(server));
+
+  constexpr const char* kHangUpAsks = "lirvo: SIGHUP: asking whether to save the changes of ";
+  constexpr const char* kHangUpGoesOn = "lirvo: SIGHUP: cancelled; the program goes on";
+  ASSERT_TRUE(program.Signal(SIGHUP));
+  ASSERT_TRUE(program.WaitForErrors(kHangUpAsks, 1, 60000)) << program.Errors();
+  ASSERT_TRUE(
+      AnswerWith(keyboard, TKeyboard::kEscape, [&] { return program.CountInErrors(kHangUpGoesOn) == 1; }))
+      << program.Errors();
+
+  ASSERT_TRUE(keyboard.TypeText("weiter"));
+  ASSERT_TRUE(Settled(server));
+  ASSERT_TRUE(program.Signal(SIGTERM));
+  ASSERT_TRUE(program.WaitForErrors(kAsking, 1, 60000)) << program.Errors();
+  ASSERT_TRUE(AnswerWith(keyboard, TKeyboard::kReturn,
+                         [&] { return program.Process().state() == QProcess::NotRunning; }))
+      << program.Errors();
+  EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.Process().exitCode(), 0) << program.Errors();
+  EXPECT_EQ(program.CountInErrors(kDropped), 0) << program.Errors();
+
+  const std::vector<std::string> comments = SavedProcessComments(project, folder.Path());
+  EXPECT_EQ(std::count_if(comments.begin(), comments.end(),
+                          [](const std::string& comment) { return comment.find("getipptweiter") != std::string::npos; }),
+            1);
 }
 
 // A user types into a process's comment, does not leave it and closes the

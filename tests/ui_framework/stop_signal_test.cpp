@@ -1,5 +1,5 @@
-// A stop request (SIGTERM or SIGINT) in the window program, as the signal
-// pipe brings it to the event loop: it asks about unsaved changes
+// A stop request (SIGTERM, SIGINT or SIGHUP) in the window program, as the
+// signal pipe brings it to the event loop: it asks about unsaved changes
 // through the window's own close and ends with the answer, so that after
 // Cancel the next request asks again; text typed into a field and not yet
 // left counts as such a change; a request while the question is open ends
@@ -97,8 +97,9 @@ std::optional<int> RunLoop(const std::function<void()>& start) {
 }
 
 TEST(StopSignal, EachRequestAsksAndOneWhileTheQuestionIsOpenEndsTheProgram) {
-  for (const int signal : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+  for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"},
+                                     std::pair{SIGHUP, "SIGHUP"}}) {
+    SCOPED_TRACE(name);
     TChangedProgram program;
     ASSERT_TRUE(program.Ready);
     // The user keeps the program: the question's Cancel.

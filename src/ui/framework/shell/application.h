@@ -43,8 +43,8 @@ enum class TStopOutcome {
 /// whether one was open.
 bool CloseWaitingWindows();
 
-/// A stop signal (`signal`: SIGTERM or SIGINT) reached the running program
-/// of `form`. The input still pending in the focused field is stored
+/// A stop signal (`signal`: SIGTERM, SIGINT or SIGHUP) reached the running
+/// program of `form`. The input still pending in the focused field is stored
 /// first (TFocusedInputStored), so that it counts as an unsaved change. A
 /// program that serves automation ends at once; unsaved changes are dropped
 /// and named on standard error. The window program closes its window as at
