@@ -15,6 +15,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace lirvo::test {
@@ -23,9 +24,10 @@ class TChildProgram {
  public:
   /// Starts the program with `arguments` on the Qt platform `platform`;
   /// `channels` says what becomes of its standard error (forwarded to the
-  /// test's, or kept to be read).
+  /// test's, or kept to be read); `inChild` (when given) runs in the new
+  /// process before the program starts (only async-signal-safe calls).
   TChildProgram(const QStringList& arguments, QProcess::ProcessChannelMode channels,
-                const QString& platform = QStringLiteral("offscreen")) {
+                const QString& platform = QStringLiteral("offscreen"), const std::function<void()>& inChild = {}) {
     const std::filesystem::path config = FFolder.Path() / "config";
     std::filesystem::create_directories(config / "Sarnwerk");
     std::filesystem::create_directories(FFolder.Path() / "data");
@@ -46,6 +48,7 @@ class TChildProgram {
     }
     FProcess.setProcessEnvironment(environment);
     FProcess.setProcessChannelMode(channels);
+    if (inChild) FProcess.setChildProcessModifier(inChild);
     FProcess.start(QStringLiteral(LIRVO_PROGRAM), arguments);
   }
   ~TChildProgram() {

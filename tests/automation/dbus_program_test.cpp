@@ -64,9 +64,12 @@ class TServerProgram : public test::TChildProgram {
  public:
   /// What becomes of the program's standard error: the test's, or kept to be read.
   enum class TErrors { Forwarded, Kept };
-  explicit TServerProgram(const QString& busName, TErrors errors = TErrors::Forwarded)
+  /// `inChild` runs in the new process before the program starts (TChildProgram).
+  explicit TServerProgram(const QString& busName, TErrors errors = TErrors::Forwarded,
+                          const std::function<void()>& inChild = {})
       : TChildProgram({QStringLiteral("--automation"), QStringLiteral("--bus-name=") + busName},
-                      errors == TErrors::Kept ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel) {}
+                      errors == TErrors::Kept ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel,
+                      QStringLiteral("offscreen"), inChild) {}
 };
 
 /// A client connection of its own, which leaves the bus when it goes. It
@@ -228,7 +231,8 @@ TEST(AutomationProgram, AnotherProgramComputesWhatTheModelComputes) {
 
 TEST(AutomationProgram, AStopSignalEndsAServerWithUnsavedChangesAndNamesWhatIsDropped) {
   const QString bundled = QString::fromStdString(BundledProject().string());
-  for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"}}) {
+  for (const auto& [signal, name] :
+       {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"}, std::pair{SIGHUP, "SIGHUP"}}) {
     SCOPED_TRACE(name);
     const QString busName = UniqueBusName("Stop");
     TServerProgram program(busName, TServerProgram::TErrors::Kept);
@@ -259,6 +263,33 @@ TEST(AutomationProgram, AStopSignalEndsAServerWithUnsavedChangesAndNamesWhatIsDr
     EXPECT_NE(errors.find(std::string("lirvo: ") + name + ": the unsaved changes of "), std::string::npos) << errors;
     EXPECT_NE(errors.find("standard are dropped"), std::string::npos) << errors;
   }
+}
+
+// A program started to outlive its terminal (as nohup starts it) keeps
+// ignoring the hang-up: it serves on with its changes; a stop request still ends it.
+TEST(AutomationProgram, AHangUpTheProgramWasStartedToIgnoreLeavesItServing) {
+  const QString busName = UniqueBusName("NoHangUp");
+  TServerProgram program(busName, TServerProgram::TErrors::Kept, [] { ::signal(SIGHUP, SIG_IGN); });
+  ASSERT_TRUE(WaitFor([&] { return NameOwned(busName) || program.Process().state() == QProcess::NotRunning; },
+                      kStartSeconds));
+  ASSERT_TRUE(NameOwned(busName)) << program.Process().readAllStandardError().toStdString();
+  TClient client(QStringLiteral("stays"), busName);
+  client.Value(QStringLiteral("LoadProject"), {QString::fromStdString(BundledProject().string())});
+  ASSERT_EQ(client.LastError(), ge_OK);
+  client.Value(QStringLiteral("SetProcessName"), {0, QStringLiteral("Geändert")});
+  ASSERT_EQ(client.LastError(), ge_OK);
+
+  ASSERT_EQ(::kill(static_cast<pid_t>(program.Process().processId()), SIGHUP), 0);
+  // Calls made after the signal are answered: it was not taken as a request.
+  for (int call = 0; call < 3; ++call) EXPECT_GT(client.Value(QStringLiteral("GetCountProcesses")).toInt(), 0);
+  EXPECT_EQ(program.Process().state(), QProcess::Running);
+
+  ASSERT_EQ(::kill(static_cast<pid_t>(program.Process().processId()), SIGTERM), 0);
+  ASSERT_TRUE(program.Process().waitForFinished(15000)) << "the program still runs after SIGTERM";
+  EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit);
+  const std::string errors = program.Process().readAllStandardError().toStdString();
+  EXPECT_EQ(errors.find("SIGHUP"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("lirvo: SIGTERM: the unsaved changes of "), std::string::npos) << errors;
 }
 
 /// The bytes of every part file of the project `base` in `folder` (not its lock).

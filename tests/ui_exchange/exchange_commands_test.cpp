@@ -1,6 +1,8 @@
 // The main window's "Ecospold" command on the bundled project: shown in
 // maker mode only; it asks for an empty folder and writes the master data
-// and a dataset per process there, with its progress window.
+// and a dataset per process there, with its progress window. The database
+// import asks about unsaved changes as every road that replaces the project.
+#include "ui/exchange/exchange_commands.h"
 #include "ui/exchange/exchange_registration.h"
 #include "ui/framework/shell/main_form.h"
 
@@ -10,10 +12,12 @@
 #include "processes/process.h"
 #include "project/project.h"
 #include "ui_framework/shell_test_support.h"
+#include "ui_framework/typing_window.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -58,6 +62,36 @@ TEST(ExchangeCommands, TheEcospoldCommandWritesEveryProcessIntoAnEmptyFolder) {
   EXPECT_TRUE(fs::exists(empty / SpoldDatasetFileName(*AsProzess(processes.Object(0)))));
   EXPECT_EQ(shell.UI().ProgressMessages().front(), "Exportiere standard");
   Q6().MakerMode = false;
+}
+
+TEST(ExchangeCommands, TheDatabaseImportStoresTheTextOfTheFocusedFieldBeforeItAsks) {
+  TStartedShell shell("de_DE.UTF-8", {}, &RegisterExchangeCommands);
+  ASSERT_TRUE(shell.Form->OpenProject(BundledProject().string()));
+  const QString typed = QStringLiteral("Getippt, nicht verlassen");
+  const QPointer<shelltest::TTypingWindow> window = shelltest::TypeWithoutLeaving(*shell.Form, typed);
+  ASSERT_FALSE(window.isNull());
+  ASSERT_FALSE(CurrentProject().HasUnsavedChanges());
+  int closes = 0;
+  TExchangeCommands commands(
+      shell.Form.get(),
+      [&closes] {
+        ++closes;
+        return true;
+      },
+      [] { return false; });
+  commands.Dialogs().ChooseDatabase = [](TSelConnection&) { return true; };
+  shell.UI().Clear();
+  shell.UI().ScriptAnswers({TMsgResult::Cancel});
+
+  EXPECT_FALSE(commands.ImportDatabase());
+  ASSERT_EQ(shell.UI().Records().size(), 1u);
+  EXPECT_TRUE(shell.UI().Records()[0].question);
+  EXPECT_EQ(shell.UI().Records()[0].text.rfind("Die Datenänderungen wurden bisher nicht gespeichert.", 0), 0u);
+  EXPECT_EQ(ProjectProcesses()->Process(0)->DomName(), typed.toStdString());
+  EXPECT_TRUE(CurrentProject().HasUnsavedChanges());
+  EXPECT_EQ(closes, 0);
+  ASSERT_FALSE(window.isNull());
+  EXPECT_TRUE(window->Field->hasFocus());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ui/framework/shell/edit_routing.h"
 #include "ui/framework/dialogs/ok_cancel_dialog.h"
 #include "ui/framework/shell/project_commands.h"
+#include "typing_window.h"
 #include "window_test_support.h"
 #include "../temp_folder.h"
 
@@ -39,9 +40,12 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QTest>
+#include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -498,6 +502,64 @@ TEST(MainFormProjectCommands, TheQuestionAboutChangesComesWhileEveryWindowIsOpen
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(second.isNull());
     EXPECT_FALSE(rig.Form.isVisible());
+  }
+}
+
+// Text typed into a field and not yet left is a change like any other: each
+// road that asks about unsaved changes stores it first, so that the question
+// comes; Cancel leaves the field with the focus, for the user to type on.
+TEST(MainFormProjectCommands, EveryRoadThatAsksAboutChangesStoresTheTextOfTheFocusedFieldFirst) {
+  const QString bundled = QString::fromStdString(BundledProject().string());
+  const struct {
+    const char* Road;
+    std::function<void(TShownShell&)> Take;
+  } roads[] = {
+      {"close button", [](TShownShell& rig) { rig.Form.close(); }},
+      {"Beenden", [](TShownShell& rig) { rig.Action("ActExit").trigger(); }},
+      {"open dialog",
+       [&bundled](TShownShell& rig) {
+         rig.Form.ProjectCommands().Dialogs().OpenFile = [&bundled](const QString&, const QString&,
+                                                                    const QString&) { return bundled; };
+         rig.Form.ProjectCommands().OpenFromDialog();
+       }},
+      {"recent entry", [](TShownShell& rig) { rig.Form.ProjectCommands().OpenRecent(BundledProject().string()); }},
+      {"dropped file",
+       [&bundled](TShownShell& rig) {
+         QMimeData drop;
+         drop.setUrls({QUrl::fromLocalFile(bundled)});
+         rig.Form.ProjectCommands().OpenDropped(drop);
+       }},
+      {"template",
+       [](TShownShell& rig) {
+         rig.Form.ProjectCommands().Dialogs().ChooseTemplate = [](const QStringList&) { return std::nullopt; };
+         rig.Form.ProjectCommands().NewFromTemplate();
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.Road);
+    TShownShell rig;
+    ASSERT_TRUE(rig.Form.OpenProject(BundledProject().string()));
+    const QString typed = QStringLiteral("Getippt, nicht verlassen");
+    const QPointer<shelltest::TTypingWindow> window = shelltest::TypeWithoutLeaving(rig.Form, typed);
+    ASSERT_FALSE(window.isNull());
+    ASSERT_FALSE(CurrentProject().HasUnsavedChanges());
+    rig.UI().Clear();
+    rig.UI().ScriptAnswers({TMsgResult::Cancel});
+
+    road.Take(rig);
+    FlushDeletes();
+    const auto& records = rig.UI().Records();
+    EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                            [](const THeadlessUI::TRecord& record) {
+                              return record.question &&
+                                     record.text.rfind("Die Datenänderungen wurden bisher nicht gespeichert.", 0) == 0;
+                            }),
+              1);
+    EXPECT_EQ(records.size(), 1u);
+    EXPECT_EQ(ProjectProcesses()->Process(0)->DomName(), typed.toStdString());
+    EXPECT_TRUE(CurrentProject().HasUnsavedChanges());
+    EXPECT_TRUE(rig.Form.isVisible());
+    EXPECT_TRUE(window && window->Field->hasFocus());
   }
 }
 

@@ -1,8 +1,9 @@
-// A stop request (SIGTERM or SIGINT) in the window program, as the signal
-// pipe brings it to the event loop: it asks about unsaved changes through
-// the window's own close and ends with the answer, so that after Cancel the
-// next request asks again; a request while the question is open ends the
-// program without asking again; and a modal window open at a request is
+// A stop request (SIGTERM, SIGINT or SIGHUP) in the window program, as the
+// signal pipe brings it to the event loop: it asks about unsaved changes
+// through the window's own close and ends with the answer, so that after
+// Cancel the next request asks again; text typed into a field and not yet
+// left counts as such a change; a request while the question is open ends
+// the program without asking again; and a modal window open at a request is
 // closed with its safe answer before the request goes on, so that a waiting
 // message never holds it. The built program under real signals is tested
 // with the automation tests, which start it on a session bus.
@@ -10,13 +11,17 @@
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
+#include "processes/process.h"
+#include "processes/process_collection.h"
 #include "project/project.h"
 #include "shell_test_support.h"
+#include "typing_window.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -33,6 +38,8 @@ namespace {
 
 using shelltest::BundledProject;
 using shelltest::TStartedShell;
+using shelltest::TTypingWindow;
+using shelltest::TypeWithoutLeaving;
 
 constexpr const char* kQuestion = "Die Datenänderungen wurden bisher nicht gespeichert.";
 
@@ -47,11 +54,12 @@ class TAskingUI : public THeadlessUI {
   std::function<void()> WhileAsking;
 };
 
-/// The bundled project open in a started program, with an unsaved change.
+/// The bundled project open in a started program, with an unsaved change
+/// unless `changed` is false.
 struct TChangedProgram {
-  TChangedProgram() {
+  explicit TChangedProgram(bool changed = true) {
     if (Shell.Failure || !Shell.Form->OpenProject(BundledProject().string())) return;
-    CurrentProject().Collection(TCollectionSlot::Products)->SetModified(true);
+    if (changed) CurrentProject().Collection(TCollectionSlot::Products)->SetModified(true);
     Installed.emplace(UI);
     Ready = true;
   }
@@ -89,8 +97,9 @@ std::optional<int> RunLoop(const std::function<void()>& start) {
 }
 
 TEST(StopSignal, EachRequestAsksAndOneWhileTheQuestionIsOpenEndsTheProgram) {
-  for (const int signal : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+  for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"},
+                                     std::pair{SIGHUP, "SIGHUP"}}) {
+    SCOPED_TRACE(name);
     TChangedProgram program;
     ASSERT_TRUE(program.Ready);
     // The user keeps the program: the question's Cancel.
@@ -116,6 +125,32 @@ TEST(StopSignal, EachRequestAsksAndOneWhileTheQuestionIsOpenEndsTheProgram) {
     EXPECT_EQ(program.Questions(), 3);
     EXPECT_TRUE(CurrentProject().HasUnsavedChanges());  // nothing saved behind the user's back
   }
+}
+
+TEST(StopSignal, TextTypedIntoAFieldAndNotLeftIsStoredAndAskedAbout) {
+  TChangedProgram program(false);
+  ASSERT_TRUE(program.Ready);
+  const QString typed = QStringLiteral("Getippt, nicht verlassen");
+  const QPointer<TTypingWindow> window = TypeWithoutLeaving(program.Form(), typed);
+  ASSERT_FALSE(window.isNull());
+  ASSERT_FALSE(CurrentProject().HasUnsavedChanges());
+
+  // Cancel keeps the program, with the typed text stored and the field
+  // still the user's to type on.
+  program.UI.ScriptAnswers({TMsgResult::Cancel});
+  std::optional<TStopOutcome> outcome;
+  EXPECT_EQ(RunLoop([&] {
+              outcome = HandleStopSignal(program.Form(), SIGTERM);
+              QCoreApplication::exit(0);
+            }),
+            0);
+  EXPECT_EQ(outcome, TStopOutcome::Refused);
+  EXPECT_EQ(program.Questions(), 1);
+  EXPECT_EQ(ProjectProcesses()->Process(0)->DomName(), typed.toStdString());
+  EXPECT_TRUE(CurrentProject().HasUnsavedChanges());
+  EXPECT_TRUE(program.Form().isVisible());
+  ASSERT_FALSE(window.isNull());
+  EXPECT_TRUE(window->Field->hasFocus());
 }
 
 TEST(StopSignal, AMessageOpenAtARequestIsClosedAndTheRequestStillAsks) {

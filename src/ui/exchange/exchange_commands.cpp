@@ -1,7 +1,6 @@
 #include "ui/exchange/exchange_commands.h"
 
 #include "core/context.h"
-#include "core/errors.h"
 #include "core/lirvo_collection.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
@@ -17,6 +16,7 @@
 #include "ui/exchange/database_dialogs.h"
 #include "ui/exchange/exchange_registration.h"
 #include "ui/framework/shell/main_form.h"
+#include "ui/framework/shell/project_commands.h"
 #include "ui/framework/base/shell_state.h"
 #include "ui/framework/base/project_store.h"
 #include "ui/framework/base/ui_text.h"
@@ -236,11 +236,7 @@ bool TExchangeCommands::ImportDatabase() {
   choice.FileMustExist = true;
   if (!FDialogs.ChooseDatabase(choice)) return false;
   Connection() = choice;
-  try {
-    if (!AskSaveChanges(FSave)) return false;
-  } catch (const EAbort&) {
-    return false;
-  }
+  if (!StoreInputAndAskSaveChanges(FSave)) return false;
   if (!FCloseChildWindows()) {
     Tell(_("Ein Fenster lässt sich nicht schließen; das geladene Projekt bleibt."), TMsgKind::Warning);
     return false;

@@ -15,6 +15,7 @@
 #include "ui/framework/base/shell_services.h"
 #include "ui/framework/base/shell_state.h"
 #include "ui/framework/base/ui_text.h"
+#include "ui/framework/windows/object_window.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -23,6 +24,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <array>
 #include <csignal>
 #include <cstdint>
 #include <iostream>
@@ -51,10 +53,15 @@ TLirvoMainForm* RunningMainForm() {
   return nullptr;
 }
 
-/// Brings the terminal's stop requests (Ctrl+C, kill) to the event loop: the
-/// signal handler only writes the signal's number into a pipe, and the loop
-/// reads the pipe empty, so that each request is handled once (a pipe left
-/// full would wake the loop on every turn).
+/// The signals that ask the program to stop: Ctrl+C, kill, and the hang-up
+/// of the terminal it was started from when that terminal closes.
+constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
+
+/// Brings the stop requests (kStopSignals) to the event loop: the signal
+/// handler only writes the signal's number into a pipe, and the loop reads
+/// the pipe empty, so that each request is handled once (a pipe left full
+/// would wake the loop on every turn). A hang-up the program was started to
+/// ignore (nohup) stays ignored.
 class TStopSignals {
  public:
   TStopSignals() {
@@ -68,11 +75,18 @@ class TStopSignals {
       [[maybe_unused]] const auto written = ::write(gStopPipeWrite, &byte, 1);
     };
     sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+      const int signal = kStopSignals[i];
+      struct sigaction& previous = FPrevious[i];
+      if (::sigaction(signal, nullptr, &previous) != 0) continue;
+      if (signal == SIGHUP && previous.sa_handler == SIG_IGN) continue;
+      FTaken[i] = ::sigaction(signal, &action, nullptr) == 0;
+    }
   }
   ~TStopSignals() {
     if (!FNotifier) return;
-    for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, SIG_DFL);
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i)
+      if (FTaken[i]) ::sigaction(kStopSignals[i], &FPrevious[i], nullptr);
     FNotifier.reset();
     gStopPipeWrite = -1;
     ::close(FPipe[0]);
@@ -96,6 +110,9 @@ class TStopSignals {
 
   int FPipe[2] = {-1, -1};
   std::unique_ptr<QSocketNotifier> FNotifier;
+  /// What each of kStopSignals did before, and whether this object took it.
+  std::array<struct sigaction, kStopSignals.size()> FPrevious{};
+  std::array<bool, kStopSignals.size()> FTaken{};
 };
 
 /// What the program keeps of the stop requests while it runs.
@@ -165,7 +182,16 @@ bool CloseWaitingWindows() {
 
 namespace {
 
-const char* SignalName(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "SIGTERM";
+  }
+}
 
 /// Ends the program's event loop; the unsaved changes of the loaded project,
 /// which go with it, are named on standard error.
@@ -208,6 +234,9 @@ TStopOutcome HandleStopSignal(TLirvoMainForm& form, int signal) {
     HandleAgainLater(form, signal);
     return TStopOutcome::Deferred;
   }
+  // What was typed into a field and not yet left is unsaved work like any
+  // other: it is stored before the program asks about it or drops it.
+  const TFocusedInputStored input;
   // A program that serves other programs has nobody to ask.
   if (InAutomationMode()) return EndProgram(signal);
   // As at the end of a desktop session: the window closes as by its close
@@ -236,6 +265,7 @@ TStopOutcome HandleStopSignal(TLirvoMainForm& form, int signal) {
   if (endWanted) return EndProgram(signal);
   requests.Stage = TStage::Idle;
   if (!unsaved.empty()) std::cerr << "lirvo: " << SignalName(signal) << ": cancelled; the program goes on\n";
+  input.GiveFocusBack();
   return TStopOutcome::Refused;
 }
 

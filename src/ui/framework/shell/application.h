@@ -43,11 +43,13 @@ enum class TStopOutcome {
 /// whether one was open.
 bool CloseWaitingWindows();
 
-/// A stop signal (`signal`: SIGTERM or SIGINT) reached the running program
-/// of `form`. A program that serves automation ends at once; unsaved changes
-/// are dropped and named on standard error. The window program closes its
-/// window as at the end of a desktop session, asking about unsaved changes
-/// once (and saying so on standard error); the request ends with the answer,
+/// A stop signal (`signal`: SIGTERM, SIGINT or SIGHUP) reached the running
+/// program of `form`. The input still pending in the focused field is stored
+/// first (TFocusedInputStored), so that it counts as an unsaved change. A
+/// program that serves automation ends at once; unsaved changes are dropped
+/// and named on standard error. The window program closes its window as at
+/// the end of a desktop session, asking about unsaved changes once (and
+/// saying so on standard error); the request ends with the answer,
 /// so that after Cancel the next request asks again. A further request while
 /// the question is open, or while the window closes after it, ends the
 /// program as the automation server ends. A modal window open at a request

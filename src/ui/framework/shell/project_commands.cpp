@@ -13,6 +13,7 @@
 #include "ui/framework/base/shell_services.h"
 #include "ui/framework/base/ui_text.h"
 #include "ui/framework/windows/child_window.h"
+#include "ui/framework/windows/object_window.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -217,6 +218,20 @@ void TRecentProjects::Save() const {
     settings.WriteString(kSection, "File" + std::to_string(i + 1), FEntries[i]);
 }
 
+// ---- The question of every road -----------------------------------------------------------
+
+bool StoreInputAndAskSaveChanges(const std::function<bool()>& save) {
+  const TFocusedInputStored input;
+  bool goOn = false;
+  try {
+    goOn = AskSaveChanges(save);
+  } catch (const EAbort&) {
+    // The overwrite question of the save was cancelled.
+  }
+  if (!goOn) input.GiveFocusBack();
+  return goOn;
+}
+
 // ---- Construction -----------------------------------------------------------------------
 
 TProjectCommands::TProjectCommands(QWidget* owner, std::function<bool()> closeChildWindows)
@@ -243,13 +258,9 @@ bool TProjectCommands::CloseChildWindows() {
 }
 
 bool TProjectCommands::AskSaveChanges() {
-  try {
-    // Yes saves the way "Speichern" does, so a template or a bundled project
-    // asks for a new name instead of being overwritten.
-    return lirvo::AskSaveChanges([this] { return Save(); });
-  } catch (const EAbort&) {
-    return false;  // the overwrite question of the save was cancelled
-  }
+  // Yes saves the way "Speichern" does, so a template or a bundled project
+  // asks for a new name instead of being overwritten.
+  return StoreInputAndAskSaveChanges([this] { return Save(); });
 }
 
 QString TProjectCommands::StartFile() const {

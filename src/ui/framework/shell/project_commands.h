@@ -64,6 +64,14 @@ struct TProjectDialogs {
   std::function<std::optional<int>(const QStringList& names)> ChooseTemplate;
 };
 
+/// The question about unsaved changes (AskSaveChanges) as every road of the
+/// shell asks it: the input still pending in the control that has the focus
+/// is stored first (TFocusedInputStored), so that the question sees what was
+/// typed and not yet left; Yes runs `save`. After Cancel, also of the save's
+/// own overwrite question, the control has the focus again. True when the
+/// road may go on.
+bool StoreInputAndAskSaveChanges(const std::function<bool()>& save);
+
 /// The project commands of the main window. It owns no window; its dialogs
 /// belong to `owner` and go through Dialogs(). Every road that replaces the
 /// project first asks about unsaved changes (except the command line, when
@@ -116,7 +124,7 @@ class TProjectCommands : public QObject {
   /// the loaded ones; no question, windows stay open. True when appended.
   bool Append();
   /// Whether the main window may close: the question about unsaved changes
-  /// (Cancel: false).
+  /// (StoreInputAndAskSaveChanges; Cancel: false).
   bool QueryClose();
   /// "Beenden" before the window closes: the child windows close (false when
   /// one refused) and the view state is written.

@@ -156,6 +156,14 @@ void CommitPendingInput(QWidget& window) {
   focus->clearFocus();
 }
 
+TFocusedInputStored::TFocusedInputStored() : FControl(QApplication::focusWidget()) {
+  if (FControl) CommitPendingInput(*FControl->window());
+}
+
+void TFocusedInputStored::GiveFocusBack() const {
+  if (FControl && FControl->isVisible() && !FControl->hasFocus()) FControl->setFocus(Qt::OtherFocusReason);
+}
+
 // ---- Editor windows per model class ------------------------------------------------------
 
 namespace {

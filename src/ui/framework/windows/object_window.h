@@ -9,6 +9,8 @@
 #include "core/ui_services.h"
 #include "ui/framework/windows/child_window.h"
 
+#include <QPointer>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -147,6 +149,22 @@ QString ObjectCaption(const QString& designed, const QString& name);
 /// the control loses the focus, so its exit handler runs (a line edit
 /// finishes editing, a cell editor of a table writes its value back).
 void CommitPendingInput(QWidget& window);
+
+/// The input pending in the control that has the program's focus, whichever
+/// window holds it, stored for a question about unsaved changes: the control
+/// loses the focus at construction (as in CommitPendingInput), so that the
+/// question sees what was typed and not yet left. A control whose window lost
+/// the focus earlier stored its input then.
+class TFocusedInputStored {
+ public:
+  TFocusedInputStored();
+  /// Gives the control the focus back while it is still shown, so that a
+  /// user who cancelled the question types on where they were.
+  void GiveFocusBack() const;
+
+ private:
+  QPointer<QWidget> FControl;
+};
 
 // ---- Editor windows per model class ------------------------------------------------------
 
