@@ -75,7 +75,12 @@ void LoadProject(TSessionState& state, TCall& call) {
   };
   if (report.HeldBy) add(ge_ProjectInUse, "Loaded read-only: open for writing in " + HolderText(*report.HeldBy));
   if (!report.HeldBy && !report.LockProblem.empty()) add(ge_ProjectInUse, "Loaded read-only: " + report.LockProblem);
-  if (!report.JournalNotice.empty()) add(ge_SaveJournalRefused, "Save journal not carried out: " + report.JournalNotice);
+  if (!report.JournalNotice.empty()) {
+    add(ge_SaveJournalRefused, "Save journal not carried out: " + report.JournalNotice);
+    // Its files may be of two saves: they are not saved over, and the journal stays for the user.
+    if (!report.HeldBy && report.LockProblem.empty())
+      add(ge_SaveJournalRefused, "Loaded read-only: the save journal and its temporary files stay as they are");
+  }
   if (!report.MissingParts.empty()) {
     std::string names;
     for (const std::string& name : report.MissingParts) names += (names.empty() ? "" : ", ") + name;
@@ -100,7 +105,8 @@ void SaveProject(TSessionState& state, TCall&) {
     throw EFileError("SaveProject: " + productsFile.string() + " belongs to the program's own files");
   }
   // Files another program has open (or had when they were read) are its to
-  // write; a project opened read-only for want of a lock stays so too.
+  // write; a project opened read-only for want of a lock, or beside a save
+  // journal not carried out, stays so too.
   if (const std::optional<TSaveRefusal> refusal = ProjectSaveRefusal()) {
     const std::string why = refusal->Holder ? "open for writing in " + HolderText(*refusal->Holder)
                                             : "opened read-only: " + refusal->Problem;

@@ -1,7 +1,7 @@
 #include "core/save_journal.h"
 
-#include "core/checksum.h"
 #include "core/errors.h"
+#include "core/file_state.h"
 #include "core/translate.h"
 #include "core/safe_file.h"
 
@@ -14,9 +14,9 @@
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lirvo {
@@ -37,43 +37,6 @@ constexpr std::uint64_t kMaxJournalSize = std::uint64_t{1} << 20;
 constexpr std::size_t kTempSuffixLength = 6;
 /// A checksum in a journal: 16 hexadecimal digits.
 constexpr std::size_t kSumDigits = 16;
-
-/// What is under a name at one moment, as a journal records it: nothing, a
-/// regular file (its size and checksum), or something else (a folder, a
-/// FIFO, a device, a link that leads nowhere, a file that cannot be read),
-/// which no later look can vouch for.
-struct TFileState {
-  enum class TKind : std::uint8_t { None, File, Other };
-  TKind Kind = TKind::None;
-  std::uint64_t Size = 0;
-  std::uint64_t Sum = 0;
-  bool operator==(const TFileState&) const = default;
-};
-
-constexpr TFileState kOtherState{TFileState::TKind::Other, 0, 0};
-
-/// The state of `file`, its bytes read once; a symbolic link counts as what
-/// it leads to with `followLinks`, as something else without. Never waits
-/// on a FIFO.
-TFileState ReadFileState(const fs::path& file, bool followLinks) {
-  struct stat st {};
-  if (::lstat(file.c_str(), &st) != 0) return errno == ENOENT ? TFileState{} : kOtherState;
-  if (S_ISLNK(st.st_mode) ? !followLinks : !S_ISREG(st.st_mode)) return kOtherState;
-  TFileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW)));
-  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return kOtherState;
-  TChecksum64 sum;
-  std::uint64_t size = 0;
-  std::vector<char> buffer(std::size_t{256} << 10);
-  for (;;) {
-    const ssize_t n = ::read(fd.Get(), buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return kOtherState;
-    if (n == 0) break;
-    sum.Add(buffer.data(), static_cast<std::size_t>(n));
-    size += static_cast<std::uint64_t>(n);
-  }
-  return {TFileState::TKind::File, size, sum.Value()};
-}
 
 /// What the save found at a target (or a file it removes) is there still.
 /// Something that was neither nothing nor a file cannot be vouched for.
@@ -228,7 +191,7 @@ class TJournalParser {
   }
   std::optional<TFileState> State() {
     if (Take("W -\n")) return TFileState{};
-    if (Take("W ?\n")) return kOtherState;
+    if (Take("W ?\n")) return kOtherFileState;
     if (!Take("W ")) return std::nullopt;
     auto size = Number(' ');
     auto sum = size ? Sum('\n') : std::nullopt;

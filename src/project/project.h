@@ -125,11 +125,13 @@ class TProject {
   /// Another program had the files open for writing when they were read:
   /// the project is open read-only, its own files are not saved over.
   std::optional<TLockHolder> HeldElsewhere;
-  /// No lock could be taken for the files when they were read (the cause):
-  /// the project is open read-only as for HeldElsewhere.
-  std::string LockProblem;
+  /// Why the project is open read-only when no other program held it (as
+  /// for HeldElsewhere): no lock could be taken for the files when they were
+  /// read (the cause), or the journal of an interrupted save beside them was
+  /// not carried out, so that they may be of two saves.
+  std::string ReadOnlyReason;
   /// The base of the files the project was opened read-only from (for
-  /// HeldElsewhere or LockProblem; a backup read names its regular files,
+  /// HeldElsewhere or ReadOnlyReason; a backup read names its regular files,
   /// which its save writes): they are not saved over while the project is
   /// open, even once their lock is free. Empty when it was opened for
   /// writing, and once it is saved under another name.

@@ -567,6 +567,12 @@ std::string ReadOnlyText(const std::string& base, const std::string& problem) {
       {base, problem});
 }
 
+/// Why a project whose save journal was not carried out is opened read-only.
+std::string JournalRefusedReason(const std::string& base) {
+  return TrFormat("sein Speicherprotokoll '%s' wurde nicht ausgeführt und bleibt mit seinen temporären Dateien liegen",
+                  base + kSaveJournalExt);
+}
+
 /// The refusal of a save over the files of `base` that `holder` holds.
 TSaveRefusal HeldRefusal(const std::string& base, const TLockHolder& holder) {
   return TSaveRefusal{holder, {}, SaveRefusedText(base, holder)};
@@ -579,10 +585,10 @@ std::optional<TSaveRefusal> ReadOnlyRefusal(const TProject& project, const std::
   if (!OpenedReadOnly(project, base)) return std::nullopt;
   if (project.HeldElsewhere)
     return HeldRefusal(base, *project.HeldElsewhere);
-  return TSaveRefusal{std::nullopt, project.LockProblem,
+  return TSaveRefusal{std::nullopt, project.ReadOnlyReason,
                       TrFormatArgs("Das Projekt '%s' wurde schreibgeschützt geöffnet und wird nicht gespeichert: %s. "
                                    "Speichern Sie es mit \"Speichern unter\" unter einem anderen Namen.",
-                                   {base, project.LockProblem})};
+                                   {base, project.ReadOnlyReason})};
 }
 
 /// The part files of one save: each written to its temporary file and kept
@@ -723,7 +729,8 @@ void ReportWriteError(const std::exception& e, std::string* failure) {
 /// Takes the lock of `base` into `lock` for a save of `project` there;
 /// false, after the refusal is shown and put into `failure`, when the save
 /// may not write there: the project was opened read-only from the files
-/// (another program held them, or no lock could be had), another program
+/// (another program held them, no lock could be had, its save journal was
+/// not carried out), another program
 /// holds them now, or no lock can be made (a read-only folder).
 bool LockForSave(const TProject& project, const std::string& base, TBaseLock& lock, std::string* failure) {
   // A lock that became free since the read-only load proves nothing: another
@@ -861,16 +868,27 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
   // No lock to be had (something else under its name, a folder that cannot be
   // written): the project is read-only, and the user hears it now, not at the save.
   if (!lock.Holder && !lock.Lock && !lock.Problem.empty()) report.LockProblem = lock.Problem;
-  if (lock.Holder) report.InUseNotice = InUseText(file.Base, *lock.Holder);
-  else if (!report.LockProblem.empty()) report.InUseNotice = ReadOnlyText(file.Base, report.LockProblem);
   if (!lock.Holder)
     (void)FinishInterruptedSave(file.Base + kSaveJournalExt, SaveJournalRules(file.Base, ProductsExtOf(file.OpenName)),
                                 &report.JournalNotice);
   if (!report.JournalNotice.empty() && !quiet) Q6().UI().ShowMessage(report.JournalNotice, TMsgKind::Warning);
+  std::string readOnlyReason = report.LockProblem;
+  // A journal left as it is leaves files that may be of two saves: they are
+  // read, but neither backed up nor saved over, and the journal and its
+  // temporary files stay for the user to decide on. The lock goes with it, so
+  // that another program reads them alike instead of waiting for this one.
+  if (!lock.Holder && readOnlyReason.empty() && !report.JournalNotice.empty()) {
+    readOnlyReason = JournalRefusedReason(file.Base);
+    lock.Lock.reset();
+  }
+  if (lock.Holder) report.InUseNotice = InUseText(file.Base, *lock.Holder);
+  else if (!readOnlyReason.empty()) report.InUseNotice = ReadOnlyText(file.Base, readOnlyReason);
   std::unique_ptr<TQ6BinaryFileReader> productsFile = TQ6BinaryFileReader::Open(file.OpenName);
   report.MissingParts = MissingPartFiles(file.Base, file.Backup);
-  // The program that holds the files made their backup copies when it opened them.
-  const bool makeBackup = !lock.Holder && BackupAllowed(file.OpenName, quiet) && BackupIsDue(file.OpenName);
+  // The program that holds the files made their backup copies when it opened
+  // them; files a journal left as they are would replace whole copies.
+  const bool makeBackup = !lock.Holder && report.JournalNotice.empty() && BackupAllowed(file.OpenName, quiet) &&
+                          BackupIsDue(file.OpenName);
 
   // Open windows do not update for every object read, and ProjectLoading is
   // on; both switches go back to what they were however the load ends (a load
@@ -894,8 +912,8 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
   // A load that fails gives up a lock it took with the project it read.
   project.WriteLock = std::move(lock.Lock);
   project.HeldElsewhere = lock.Holder;
-  project.LockProblem = report.LockProblem;
-  if (lock.Holder || !report.LockProblem.empty()) project.ReadOnlyBase = file.Base;
+  project.ReadOnlyReason = readOnlyReason;
+  if (lock.Holder || !readOnlyReason.empty()) project.ReadOnlyBase = file.Base;
   TProjectSwap swap(std::move(fresh));
   try {
     ReadProjectParts(project, *productsFile, file, progress.get());
@@ -1001,7 +1019,7 @@ bool SaveProject(bool quiet, std::string* failure) {
   // name goes with the last project that holds it).
   project.WriteLock = std::move(lock.Lock);
   project.HeldElsewhere.reset();
-  project.LockProblem.clear();
+  project.ReadOnlyReason.clear();
   project.ReadOnlyBase.clear();
   project.OldProcessFile = false;
   project.OldScenarioFile = false;

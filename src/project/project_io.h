@@ -95,7 +95,10 @@ struct TLoadReport {
   /// Why the journal of an interrupted save was left as it is (it names
   /// files of no part of the project, its files are not as its save left
   /// them, it is of an earlier version, or the folder is read-only); empty
-  /// when there was none or it was carried out.
+  /// when there was none or it was carried out. The files, which may then be
+  /// of two saves, are read as they are; the project is open read-only
+  /// (InUseNotice says so), no backup is made of them, and the journal and
+  /// its temporary files stay as they are.
   std::string JournalNotice;
   /// Another program has the project open for writing (it holds its lock):
   /// the project is loaded read-only; InUseNotice says so, naming the
@@ -120,7 +123,7 @@ struct TLoadReport {
 /// part changed since, a temporary file not holding the bytes written), or
 /// one that cannot be carried out on read-only media, is left as it is, said
 /// in `report.JournalNotice` and (unless quiet) as a warning, and the load
-/// goes on. A successful load with missing parts names them (unless
+/// goes on with the project read-only. A successful load with missing parts names them (unless
 /// quiet) in the warning "Diese Projektdateien fehlen, ihre Daten sind leer: %s".
 /// The project's lock (".q6lock" beside the products file) is taken, and held
 /// for as long as the project is this program's; when another program holds
@@ -174,15 +177,16 @@ bool SaveProject(bool quiet, std::string* failure = nullptr);
 struct TSaveRefusal {
   /// The program that holds the files, or held them when they were read.
   std::optional<TLockHolder> Holder;
-  /// Without a holder: why no lock could be had for the files when they were read.
+  /// Opened read-only without a holder: why (no lock could be had for the
+  /// files when they were read, their save journal was not carried out).
   std::string Problem;
   /// The refusal for the user (translated), naming the project and the holder or the problem.
   std::string Text;
 };
 /// What keeps the current project from being saved under its name, nullopt
 /// when it may be (nothing is taken or changed). A project opened read-only
-/// (another program held its files, or no lock could be had for them) stays
-/// so for as long as it is open: once the lock is free, another program may
+/// (another program held its files, no lock could be had for them, their
+/// save journal was not carried out) stays so for as long as it is open: once the lock is free, another program may
 /// have opened and saved the files meanwhile. Saved under another name, it
 /// is the program's there. Otherwise it is refused while another program
 /// holds its lock now.

@@ -704,9 +704,22 @@ TEST_F(TServerTest, AJournalNotCarriedOutAndAProjectAnotherProgramHoldsHaveTheir
   std::string status = Status();
   EXPECT_NE(status.find("'" + journal.string() + "'"), std::string::npos) << status;
   EXPECT_TRUE(status.starts_with("Save journal not carried out: ")) << status;
+  EXPECT_NE(status.find("; Loaded read-only: "), std::string::npos) << status;
   EXPECT_TRUE(status.ends_with(" at LoadProject")) << status;
   EXPECT_TRUE(std::filesystem::exists(processes));
   EXPECT_GT(std::get<std::int32_t>(Value("GetCountProcesses")), 0);
+  // The files are not saved over, and the journal stays for the user.
+  const std::string journalText = ReadWholeFile(journal);
+  const auto unsaved = std::filesystem::last_write_time(processes);
+  const TOutcome refused = Call("SaveProject");
+  ASSERT_TRUE(refused.Fault);
+  EXPECT_EQ(refused.Fault->ErrorName, kErrorFile);
+  EXPECT_NE(refused.Fault->Message.find("'" + journal.string() + "'"), std::string::npos) << refused.Fault->Message;
+  EXPECT_EQ(LastError(), ge_ProjectInUse);
+  status = Status();
+  EXPECT_TRUE(status.starts_with("Not saved: opened read-only: ")) << status;
+  EXPECT_EQ(std::filesystem::last_write_time(processes), unsaved);
+  EXPECT_EQ(ReadWholeFile(journal), journalText);
   std::filesystem::remove(journal);
 
   // Another program holds the project (here: a lock of its own, as another program's would be).

@@ -333,9 +333,16 @@ TEST_F(ProjectProbe, AJournalThatCameWithTheFolderIsRefusedTheProjectOpensAndNot
       EXPECT_EQ(Shown(report.JournalNotice), !quiet);
     }
   }
-  // The project's own save replaces the journal with its own, and removes that.
+  // The project is read-only: its files are not saved over and the journal
+  // stays for the user to decide on; under another name it is saved.
+  const TFileSet before = ReadFolder(Env.Dir);
+  std::string failure;
+  EXPECT_FALSE(SaveProject(true, &failure));
+  EXPECT_NE(failure.find("'" + File("a.q6j").string() + "'"), std::string::npos) << failure;
+  EXPECT_EQ(ReadFolder(Env.Dir), before);
+  SetProjectFileName(File("b.prd").string());
   ASSERT_TRUE(SaveProject(true));
-  EXPECT_FALSE(fs::exists(File("a.q6j")));
+  EXPECT_TRUE(fs::exists(File("a.q6j")));
   EXPECT_EQ(ReadWholeFile(File("thesis.odt")), "four years of work");
 }
 
@@ -705,6 +712,96 @@ TEST_F(ProjectProbe, ATemporaryFileOfTheRightSizeWithOneByteChangedIsRefusedAndN
   EXPECT_EQ(report.JournalNotice, "");
   EXPECT_EQ(Parts(ReadFolder(Env.Dir)), newFiles);
   EXPECT_EQ(LoadedValues(), (TSampleValues{"Strom neu", "Walzwerk neu", 11}));
+}
+
+// ---- A journal that is not carried out ----------------------------------------------------------
+
+/// The temporary files a killed save left in `folder`, by name.
+std::vector<std::string> TempNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().starts_with(".")) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+/// How the journal of a save killed at its fifth rename comes to be one the
+/// load does not carry out.
+struct TSpoiledJournal {
+  const char* Name;
+  std::function<void(const fs::path& folder)> Spoil;
+};
+const TSpoiledJournal kSpoiledJournals[] = {
+    {"one byte of the pending processes changed",
+     [](const fs::path& folder) {
+       for (const std::string& name : TempNames(folder)) {
+         if (!name.starts_with(".a.prz.")) continue;
+         std::string bytes = ReadWholeFile(folder / name);
+         bytes[bytes.size() / 2] ^= 1;
+         WriteFileAtomically(folder / name, bytes);
+       }
+     }},
+    {"written by an earlier version",
+     [](const fs::path& folder) {
+       // Names and sizes only, as journals were before they recorded checksums.
+       std::string text = "Lirvo save journal 1\n";
+       for (const std::string& temp : TempNames(folder)) {
+         const std::string target = temp.substr(1, temp.rfind('.') - 1);
+         text += "R " + std::to_string(fs::file_size(folder / temp)) + "\n" + std::to_string(temp.size()) + " " +
+                 temp + "\n" + std::to_string(target.size()) + " " + target + "\n";
+       }
+       WriteFileAtomically(folder / "a.q6j", text + "E\n");
+     }},
+};
+
+TEST_F(ProjectProbe, AProjectWhoseJournalIsNotCarriedOutOpensReadOnlyAndKeepsItsBackupsJournalAndTemporaryFiles) {
+  const TFileSet saved = SaveSample("a");
+  Q6().Settings().SetCreateBackup(true);
+  for (const TSpoiledJournal& c : kSpoiledJournals) {
+    SCOPED_TRACE(c.Name);
+    Restore(saved);
+    // The program opens the project and backs it up; a save of new values is
+    // killed at its fifth rename: products, locations, sources and
+    // greenhouse-gas factors are in place, the processes wait.
+    ASSERT_TRUE(LoadProject(File("a.prd").string(), false));
+    ASSERT_TRUE(fs::exists(File("a.~prd")));
+    SetValues({"Strom neu", "Walzwerk neu", 11});
+    ASSERT_TRUE(SaveInChildKilledAt(4)) << "the child was not killed";
+    c.Spoil(Env.Dir);
+    const TFileSet before = ReadFolder(Env.Dir);
+    ASSERT_EQ(LeftBehind(before).size(), 8u) << "the journal and seven temporary files";
+
+    // The next load reads the files as they are, of two saves, read-only.
+    Headless().Clear();
+    TLoadReport report;
+    ASSERT_TRUE(LoadProject(File("a.prd").string(), false, report)) << report.Failure;
+    EXPECT_NE(report.JournalNotice.find("'" + File("a.q6j").string() + "'"), std::string::npos)
+        << report.JournalNotice;
+    EXPECT_EQ(LoadedValues().Product, "Strom neu");
+    EXPECT_EQ(LoadedValues().Process, "Walzwerk");
+    EXPECT_EQ(ReadFolder(Env.Dir), before) << "the backups were replaced, or the journal was touched";
+    EXPECT_NE(report.InUseNotice.find("schreibgeschützt"), std::string::npos) << report.InUseNotice;
+    EXPECT_NE(report.InUseNotice.find("'" + File("a.q6j").string() + "'"), std::string::npos) << report.InUseNotice;
+    EXPECT_TRUE(Shown(report.InUseNotice));
+    EXPECT_NE(MainCaption().find("schreibgeschützt"), std::string::npos) << MainCaption();
+
+    // Neither a save nor a part saved alone writes over them.
+    const std::optional<TSaveRefusal> refusal = ProjectSaveRefusal();
+    ASSERT_TRUE(refusal) << "the window and the automation would save";
+    EXPECT_NE(refusal->Problem.find("'" + File("a.q6j").string() + "'"), std::string::npos) << refusal->Problem;
+    std::string failure;
+    EXPECT_FALSE(SaveProject(false, &failure)) << "the mixed files were saved";
+    EXPECT_EQ(failure, refusal->Text);
+    EXPECT_FALSE(SaveLocationsPart());
+    EXPECT_EQ(ReadFolder(Env.Dir), before);
+
+    // Under another name the project is saved; the journal stays for the user to decide on.
+    SetProjectFileName(File("b.prd").string());
+    ASSERT_TRUE(SaveProject(false, &failure)) << failure;
+    TFileSet after = ReadFolder(Env.Dir);
+    std::erase_if(after, [](const auto& file) { return file.first.starts_with("b."); });
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(MainCaption().find("schreibgeschützt"), std::string::npos) << MainCaption();
+  }
 }
 
 }  // namespace
