@@ -106,12 +106,15 @@ void SaveProject(TSessionState& state, TCall&) {
   }
   // Files another program has open (or had when they were read) are its to
   // write; a project opened read-only for want of a lock, or beside a save
-  // journal not carried out, stays so too.
+  // journal not carried out, stays so too; files another program saved since
+  // they were read are not saved over.
   if (const std::optional<TSaveRefusal> refusal = ProjectSaveRefusal()) {
-    const std::string why = refusal->Holder ? "open for writing in " + HolderText(*refusal->Holder)
-                                            : "opened read-only: " + refusal->Problem;
+    std::string why = "opened read-only: " + refusal->Problem;
+    if (refusal->Holder) why = "open for writing in " + HolderText(*refusal->Holder);
+    if (!refusal->Changed.empty())
+      why = refusal->Changed.string() + " has changed since the project was loaded or last saved";
     state.Fail(ge_ProjectInUse, "Not saved: " + why);
-    throw EFileError("SaveProject: " + productsFile.string() + " is " + why);
+    throw EFileError("SaveProject: " + productsFile.string() + " not saved: " + why);
   }
   std::string failure;
   if (!::lirvo::SaveProject(true, &failure))

@@ -5,12 +5,14 @@
 #ifndef PROJECT_PROJECT_H
 #define PROJECT_PROJECT_H
 
+#include "core/file_state.h"
 #include "core/guid.h"
 #include "core/project_lock.h"
 #include "core/project_slots.h"
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -136,6 +138,12 @@ class TProject {
   /// open, even once their lock is free. Empty when it was opened for
   /// writing, and once it is saved under another name.
   std::string ReadOnlyBase;
+  /// What this program found in each file a save of OwnFilesBase writes or
+  /// removes, keyed by its extension (".prz"), as the load found it before
+  /// reading or as its last save left it: the files are saved over only
+  /// while each holds still what was found (another program may have saved
+  /// them meanwhile, their lock removed by hand). Empty without own files.
+  std::map<std::string, TFileRecord> OwnFilesFound;
 
   // ---- Unsaved changes -----------------------------------------------------------------
 

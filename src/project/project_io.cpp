@@ -6,6 +6,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/file_extensions.h"
+#include "core/file_state.h"
 #include "core/folders.h"
 #include "core/ini_store.h"
 #include "core/lirvo_collection.h"
@@ -37,6 +38,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -376,6 +378,18 @@ std::vector<fs::path> SavedPartFiles(const std::string& base, const std::string&
   return files;
 }
 
+/// The key of the file `file` of the project `base` (base + extension) in
+/// TProject::OwnFilesFound: its extension.
+std::string OwnFileKey(const std::string& base, const fs::path& file) { return file.string().substr(base.size()); }
+
+/// What lies now under each file a save of the project `base` (its products
+/// under `productsExt`) writes or removes.
+std::map<std::string, TFileRecord> RecordOwnFiles(const std::string& base, const std::string& productsExt) {
+  std::map<std::string, TFileRecord> records;
+  for (const fs::path& file : SavedPartFiles(base, productsExt)) records[OwnFileKey(base, file)] = RecordFile(file);
+  return records;
+}
+
 /// Reads the collection body of the part of `slot` from `reader` as the
 /// project's loader reads that part (its collection class, its object class).
 void ReadCollectionPartAsLoaded(TQ6BinaryReader& reader, TCollectionSlot slot) {
@@ -494,9 +508,21 @@ bool SameFile(const fs::path& a, const fs::path& b) {
   return !ec && same;
 }
 
-/// The project bases `a` and `b` name the same files, however spelled.
+/// The project bases `a` and `b` name the same files, however spelled: as
+/// the file system tells, by the identity of their products files when both
+/// exist, otherwise by one name in one folder (a linked folder, a bind
+/// mount, a share mounted twice name one folder).
 bool SameBase(const std::string& a, const std::string& b) {
-  return a == b || (!a.empty() && !b.empty() && AbsoluteProjectPath(a) == AbsoluteProjectPath(b));
+  if (a == b) return true;
+  if (a.empty() || b.empty()) return false;
+  const fs::path productsA = a + kProductsExt, productsB = b + kProductsExt;
+  std::error_code ec;
+  if (fs::exists(productsA, ec) && fs::exists(productsB, ec)) return SameFile(productsA, productsB);
+  const fs::path pathA(a), pathB(b);
+  if (pathA.filename() == pathB.filename() && pathA.has_parent_path() && pathB.has_parent_path() &&
+      SameFile(pathA.parent_path(), pathB.parent_path()))
+    return true;
+  return AbsoluteProjectPath(a) == AbsoluteProjectPath(b);
 }
 
 /// `project` holds the lock of the files of `base` still.
@@ -575,7 +601,7 @@ std::string JournalRefusedReason(const std::string& base) {
 
 /// The refusal of a save over the files of `base` that `holder` holds.
 TSaveRefusal HeldRefusal(const std::string& base, const TLockHolder& holder) {
-  return TSaveRefusal{holder, {}, SaveRefusedText(base, holder)};
+  return TSaveRefusal{holder, {}, SaveRefusedText(base, holder), {}};
 }
 
 /// Why `project` may not be saved over the files of `base` it was opened
@@ -588,7 +614,30 @@ std::optional<TSaveRefusal> ReadOnlyRefusal(const TProject& project, const std::
   return TSaveRefusal{std::nullopt, project.ReadOnlyReason,
                       TrFormatArgs("Das Projekt '%s' wurde schreibgeschützt geöffnet und wird nicht gespeichert: %s. "
                                    "Speichern Sie es mit \"Speichern unter\" unter einem anderen Namen.",
-                                   {base, project.ReadOnlyReason})};
+                                   {base, project.ReadOnlyReason}),
+                      {}};
+}
+
+/// Why `project` may not be saved over the files of `base` when they are its
+/// own (OwnFilesBase, however spelled): one of them holds no longer what this
+/// program found there when it read them or last saved them. A lock proves
+/// nothing about the time between: removed by hand, it let another program
+/// save the files meanwhile. nullopt when each file is as found, and for
+/// other files (their overwrite is asked).
+std::optional<TSaveRefusal> ChangedRefusal(const TProject& project, const std::string& base) {
+  if (project.OwnFilesBase.empty() || !SameBase(base, project.OwnFilesBase)) return std::nullopt;
+  // In the order a save writes them: the products file first.
+  for (const fs::path& file : SavedPartFiles(base, ProductsExtOf(project))) {
+    const auto found = project.OwnFilesFound.find(OwnFileKey(base, file));
+    if (found == project.OwnFilesFound.end() || StillAsRecorded(file, found->second)) continue;
+    return TSaveRefusal{std::nullopt, {},
+                        TrFormatArgs("Das Projekt '%s' wird nicht gespeichert: seine Datei '%s' wurde seit dem Laden "
+                                     "oder letzten Speichern verändert, wohl von einem anderen Programm. Speichern Sie "
+                                     "es mit \"Speichern unter\" unter einem anderen Namen.",
+                                     {base, file.string()}),
+                        file};
+  }
+  return std::nullopt;
 }
 
 /// The part files of one save: each written to its temporary file and kept
@@ -621,7 +670,10 @@ class TPartSet {
     for (const TPart& part : FParts) {
       part.Writer->Close();
       journal.Renames.push_back({part.Writer->TempPath(), part.Target, part.Writer->Size()});
+      // The file renamed into place is this one: its identity and bytes stay.
+      FPlaced.emplace_back(part.Target, RecordFile(part.Writer->TempPath()));
     }
+    for (const fs::path& removal : FRemovals) FPlaced.emplace_back(removal, TFileRecord{});
     journal.Removals = FRemovals;
     IPartWriteObserver* observer = Observer();
     const TRenameHook hook = [observer](const fs::path& target, std::size_t index) {
@@ -638,6 +690,9 @@ class TPartSet {
     }
     for (const TPart& part : FParts) part.Writer->Adopted();
   }
+  /// What CommitAll leaves under each file it puts in place or removes (also
+  /// when it fails half-way: its journal puts the rest in place later).
+  const std::vector<std::pair<fs::path, TFileRecord>>& Placed() const { return FPlaced; }
 
   /// The journal of the save whose first part is `target`.
   static fs::path JournalOf(const fs::path& target) {
@@ -664,7 +719,18 @@ class TPartSet {
   };
   std::vector<TPart> FParts;
   std::vector<fs::path> FRemovals;
+  std::vector<std::pair<fs::path, TFileRecord>> FPlaced;
 };
+
+/// Keeps in `project` what a save of its own files `base` left under each
+/// file it put in place or removed (see TProject::OwnFilesFound). A save
+/// that failed half-way (`done`: false) left its journal, which puts the
+/// rest in place at the next save or load: only the files it did put in
+/// place are kept as its own, the others hold still what they held.
+void KeepPlaced(TProject& project, const std::string& base, const TPartSet& parts, bool done) {
+  for (const auto& [file, record] : parts.Placed())
+    if (done || StillAsRecorded(file, record)) project.OwnFilesFound[OwnFileKey(base, file)] = record;
+}
 
 void WriteLocationRecords(const TQ6Location& tree, TQ6BinaryWriter& writer) {
   if (const TQ6Location* first = AsLocation(tree.Child())) first->ExportToStream(writer);
@@ -683,12 +749,11 @@ void WriteCollectionPart(TPartSet& parts, const TProject& project, const TSavePa
   parts.Finish();
 }
 
-/// Writes every part of `project` under `base` and puts them in place.
-void WriteProjectParts(TProject& project, const std::string& base, bool quiet, IProgress* progress) {
+/// Writes every part of `project` under `base` and puts them in place through `parts`.
+void WriteProjectParts(TPartSet& parts, TProject& project, const std::string& base, bool quiet, IProgress* progress) {
   const std::string productsExt = ProductsExtOf(project);
   const std::vector<fs::path> targets = SavedPartFiles(base, productsExt);
   TPartSet::PrepareFolder(targets.front(), SaveJournalRules(base, productsExt));
-  TPartSet parts;
   for (const TSavePart& part : kSaveOrder) {
     ProcessMessages();  // a large project takes a while: the window stays alive between parts
     switch (part.Kind) {
@@ -730,8 +795,9 @@ void ReportWriteError(const std::exception& e, std::string* failure) {
 /// false, after the refusal is shown and put into `failure`, when the save
 /// may not write there: the project was opened read-only from the files
 /// (another program held them, no lock could be had, its save journal was
-/// not carried out), another program
-/// holds them now, or no lock can be made (a read-only folder).
+/// not carried out), another program holds them now, they are its own files
+/// and one of them changed since it read or saved them, or no lock can be
+/// made (a read-only folder).
 bool LockForSave(const TProject& project, const std::string& base, TBaseLock& lock, std::string* failure) {
   // A lock that became free since the read-only load proves nothing: another
   // program may have opened and saved the files meanwhile.
@@ -740,6 +806,8 @@ bool LockForSave(const TProject& project, const std::string& base, TBaseLock& lo
     lock = LockOfBase(base);
     if (lock.Holder) refusal = HeldRefusal(base, *lock.Holder);
   }
+  // Looked at holding the lock, so that no program that keeps to it saves between the look and the save.
+  if (!refusal && lock.Lock) refusal = ChangedRefusal(project, base);
   if (refusal) {
     Q6().UI().ShowMessage(refusal->Text, TMsgKind::Warning);
     if (failure) *failure = refusal->Text;
@@ -758,14 +826,17 @@ bool WritePartsAlone(TProject& project, const std::string& base, const std::func
   TBusyScope busy;
   TBaseLock lock;
   if (!LockForSave(project, base, lock, nullptr)) return false;
+  TPartSet parts;
+  const bool ownFiles = SameBase(base, project.OwnFilesBase);
   try {
-    TPartSet parts;
     write(parts);
     parts.CommitAll();
   } catch (const std::exception& e) {
+    if (ownFiles) KeepPlaced(project, base, parts, false);
     ReportWriteError(e, nullptr);
     return false;
   }
+  if (ownFiles) KeepPlaced(project, base, parts, true);
   return true;
 }
 
@@ -883,6 +954,10 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
   }
   if (lock.Holder) report.InUseNotice = InUseText(file.Base, *lock.Holder);
   else if (!readOnlyReason.empty()) report.InUseNotice = ReadOnlyText(file.Base, readOnlyReason);
+  // What the files hold before a byte is read: a save over them later goes
+  // ahead only while they hold it still.
+  std::map<std::string, TFileRecord> ownFilesFound;
+  if (!file.Backup) ownFilesFound = RecordOwnFiles(file.Base, ProductsExtOf(file.OpenName));
   std::unique_ptr<TQ6BinaryFileReader> productsFile = TQ6BinaryFileReader::Open(file.OpenName);
   report.MissingParts = MissingPartFiles(file.Base, file.Backup);
   // The program that holds the files made their backup copies when it opened
@@ -914,6 +989,7 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
   project.HeldElsewhere = lock.Holder;
   project.ReadOnlyReason = readOnlyReason;
   if (lock.Holder || !readOnlyReason.empty()) project.ReadOnlyBase = file.Base;
+  project.OwnFilesFound = std::move(ownFilesFound);
   TProjectSwap swap(std::move(fresh));
   try {
     ReadProjectParts(project, *productsFile, file, progress.get());
@@ -1005,16 +1081,21 @@ bool SaveProject(bool quiet, std::string* failure) {
     progress = Q6().UI().CreateProgressWindow(Tr("Speichern der Daten"), kSaveSteps, false);
     progress->SetMessage(Tr("Produkte"), false);
   }
+  TPartSet parts;
   try {
-    WriteProjectParts(project, base, quiet, progress.get());
+    WriteProjectParts(parts, project, base, quiet, progress.get());
   } catch (const EAbort&) {
     throw;
   } catch (const std::exception& e) {
+    if (SameBase(base, project.OwnFilesBase)) KeepPlaced(project, base, parts, false);
     ReportWriteError(e, failure);
     return false;
   }
   project.MarkSaved();
   project.OwnFilesBase = base;
+  // The save wrote or removed every file of the project: what it left is what the next save expects.
+  project.OwnFilesFound.clear();
+  KeepPlaced(project, base, parts, true);
   // The project is this program's under its new name (the lock of a former
   // name goes with the last project that holds it).
   project.WriteLock = std::move(lock.Lock);
@@ -1033,12 +1114,11 @@ std::optional<TSaveRefusal> ProjectSaveRefusal() {
   const std::string base = project->BaseName();
   if (base.empty()) return std::nullopt;
   if (std::optional<TSaveRefusal> refusal = ReadOnlyRefusal(*project, base)) return refusal;
-  if (HoldsLockOf(*project, base)) return std::nullopt;
   // Asked without taking the lock: a lock taken here and dropped at once
   // would only let another program see it come and go.
-  if (std::optional<TLockHolder> holder = ReadLockHolder(LockFileOf(base)))
-    return HeldRefusal(base, *holder);
-  return std::nullopt;
+  if (!HoldsLockOf(*project, base))
+    if (std::optional<TLockHolder> holder = ReadLockHolder(LockFileOf(base))) return HeldRefusal(base, *holder);
+  return ChangedRefusal(*project, base);
 }
 
 std::string SaveRefusedText(const std::string& base, const TLockHolder& holder) {

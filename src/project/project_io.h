@@ -170,8 +170,10 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 /// nothing is written. Success clears the modified flags, and the processes and
 /// scenarios are written in their current forms (".prz", ".szn"). The program
 /// is busy while it writes, however the save ends. A save holds the project's
-/// lock (ProjectSaveRefusal): files another program has open, and the files a
-/// project was opened read-only from, are not written; the refusal says why.
+/// lock (ProjectSaveRefusal): files another program has open, the files a
+/// project was opened read-only from, and its own files when one of them
+/// changed since it read or last saved them, are not written; the refusal
+/// says why.
 bool SaveProject(bool quiet, std::string* failure = nullptr);
 /// Why a project may not be saved under its name.
 struct TSaveRefusal {
@@ -180,16 +182,23 @@ struct TSaveRefusal {
   /// Opened read-only without a holder: why (no lock could be had for the
   /// files when they were read, their save journal was not carried out).
   std::string Problem;
-  /// The refusal for the user (translated), naming the project and the holder or the problem.
+  /// The refusal for the user (translated), naming the project and the
+  /// holder, the problem or the changed file.
   std::string Text;
+  /// A file of the project's own that changed since the program read or
+  /// last saved it (another program saved it meanwhile); empty otherwise.
+  std::filesystem::path Changed;
 };
 /// What keeps the current project from being saved under its name, nullopt
 /// when it may be (nothing is taken or changed). A project opened read-only
 /// (another program held its files, no lock could be had for them, their
-/// save journal was not carried out) stays so for as long as it is open: once the lock is free, another program may
-/// have opened and saved the files meanwhile. Saved under another name, it
-/// is the program's there. Otherwise it is refused while another program
-/// holds its lock now.
+/// save journal was not carried out) stays so for as long as it is open:
+/// once the lock is free, another program may have opened and saved the
+/// files meanwhile. Saved under another name, it is the program's there.
+/// Otherwise it is refused while another program holds its lock now, and
+/// when a file of its own (however spelled: the file system's identity
+/// tells) holds no longer what the program read there or its last save left
+/// there, as when another program saved it after its lock was removed.
 std::optional<TSaveRefusal> ProjectSaveRefusal();
 /// The refusal of a save of the project `base` held by `holder`: "Das Projekt
 /// '%s' wird nicht gespeichert: …" (translated).

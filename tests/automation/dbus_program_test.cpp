@@ -303,15 +303,20 @@ std::map<std::string, std::string> PartBytes(const std::filesystem::path& folder
   return parts;
 }
 
+/// Copies the part files of the bundled project into `folder`; answers its products file.
+QString CopyBundledInto(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(BundledProject().parent_path()))
+    if (entry.is_regular_file() && entry.path().stem() == "standard")
+      std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
+  return QString::fromStdString((folder / "standard.prd").string());
+}
+
 TEST(AutomationProgram, AProjectOpenedReadOnlyIsNotSavedOverWhatAnotherProgramSavedSince) {
   // A copy of the bundled project, with a FIFO under the name of its lock.
   test::TTempFolder folder;
-  for (const auto& entry : std::filesystem::directory_iterator(BundledProject().parent_path()))
-    if (entry.is_regular_file() && entry.path().stem() == "standard")
-      std::filesystem::copy_file(entry.path(), folder.Path() / entry.path().filename());
+  const QString project = CopyBundledInto(folder.Path());
   const std::filesystem::path lock = folder.Path() / (std::string("standard") + kLockFileExt);
   ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
-  const QString project = QString::fromStdString((folder.Path() / "standard.prd").string());
 
   const QString nameA = UniqueBusName("ReadOnlyA");
   const QString nameB = UniqueBusName("WriterB");
@@ -361,6 +366,61 @@ TEST(AutomationProgram, AProjectOpenedReadOnlyIsNotSavedOverWhatAnotherProgramSa
   clientA.Value(QStringLiteral("LoadProject"), {project});
   EXPECT_EQ(clientA.LastError(), ge_OK);
   EXPECT_EQ(clientA.Value(QStringLiteral("GetProcessName"), {0}).toString().toStdString(), "saved by B");
+}
+
+TEST(AutomationProgram, ASaveOverWhatAnotherProgramSavedAfterTheLockWasRemovedIsRefusedNamingTheFile) {
+  test::TTempFolder folder;
+  const QString project = CopyBundledInto(folder.Path());
+  const std::filesystem::path lock = folder.Path() / (std::string("standard") + kLockFileExt);
+  const std::filesystem::path products = folder.Path() / "standard.prd";
+  const QString nameA = UniqueBusName("WriterA");
+  const QString nameB = UniqueBusName("WriterB");
+  TServerProgram a(nameA);
+  TServerProgram b(nameB);
+  const auto started = [](const QString& name, TServerProgram& program) {
+    return NameOwned(name) || program.Process().state() == QProcess::NotRunning;
+  };
+  ASSERT_TRUE(WaitFor([&] { return started(nameA, a) && started(nameB, b); }, kStartSeconds));
+  ASSERT_TRUE(NameOwned(nameA) && NameOwned(nameB)) << "a program ended before owning its name";
+
+  // A opens the project for writing and holds its lock.
+  TClient clientA(QStringLiteral("client-a"), nameA);
+  clientA.Value(QStringLiteral("LoadProject"), {project});
+  ASSERT_EQ(clientA.LastError(), ge_OK);
+  ASSERT_TRUE(std::filesystem::exists(lock));
+
+  // Someone removes the lock file; B opens the project for writing, renames
+  // process 0, saves and ends.
+  std::filesystem::remove(lock);
+  {
+    TClient clientB(QStringLiteral("client-b"), nameB);
+    clientB.Value(QStringLiteral("LoadProject"), {project});
+    ASSERT_EQ(clientB.LastError(), ge_OK);
+    clientB.Value(QStringLiteral("SetProcessName"), {0, QStringLiteral("B-work")});
+    ASSERT_EQ(clientB.LastError(), ge_OK);
+    clientB.Value(QStringLiteral("SaveProject"));
+    ASSERT_EQ(clientB.LastError(), ge_OK);
+  }
+  ASSERT_TRUE(b.Process().waitForFinished(60000)) << "B still runs after its last client left";
+  EXPECT_EQ(b.Process().exitCode(), 0);
+  const auto savedByB = PartBytes(folder.Path(), "standard");
+
+  // A changes process 1 and saves: refused, naming the first file B
+  // changed (B's user is in the header of every part it wrote).
+  clientA.Value(QStringLiteral("SetProcessName"), {1, QStringLiteral("A-work")});
+  ASSERT_EQ(clientA.LastError(), ge_OK);
+  const QDBusMessage refused = clientA.Call(QStringLiteral("SaveProject"));
+  EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage) << "A saved over B's work";
+  EXPECT_EQ(refused.errorName().toStdString(), kErrorFile);
+  EXPECT_EQ(clientA.LastError(), ge_ProjectInUse);
+  EXPECT_EQ(clientA.Value(QStringLiteral("GetStatus")).toString().toStdString(),
+            "Not saved: " + products.string() + " has changed since the project was loaded or last saved at SaveProject");
+  EXPECT_TRUE(PartBytes(folder.Path(), "standard") == savedByB) << "A wrote the project's files";
+
+  // B's work is what A reads when it opens the project again.
+  clientA.Value(QStringLiteral("LoadProject"), {project});
+  EXPECT_EQ(clientA.LastError(), ge_OK);
+  EXPECT_EQ(clientA.Value(QStringLiteral("GetProcessName"), {0}).toString().toStdString(), "B-work");
 }
 
 TEST(AutomationService, CallsDuringALongOperationWaitAndKeepTheirOrder) {

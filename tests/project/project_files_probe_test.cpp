@@ -210,7 +210,9 @@ TEST_F(ProjectProbe, ASaveKilledAtEachRenameLoadsAsEntirelyOldOrNew) {
   // Twelve parts were written, the turnover cache is none: 11 renames, then the journal goes.
   for (std::size_t at = 0; at <= oldFiles.size(); ++at) {
     SCOPED_TRACE(at);
+    // The old files put back are read again: a save writes only over the files the program read.
     Restore(oldFiles);
+    ASSERT_TRUE(LoadProject(File("a.prd").string(), true));
     ASSERT_TRUE(SaveInChildKilledAt(at)) << "the child was not killed";
     EXPECT_TRUE(fs::exists(File("a.q6j"))) << "the journal lists the renames";
     const TFileSet killed = ReadFolder(Env.Dir);
@@ -478,12 +480,30 @@ TEST_F(ProjectProbe, ASaveRemovesNoFileOfTheTemporaryFormThatNoJournalNamed) {
   const std::vector<std::string> names = {".a.prz.keepme", ".a.szn.backup", ".a.prd.ABC123", ".a.q6j.Xy12Ab",
                                           ".a.q6to.copy01"};
   for (const std::string& name : names) WriteFileAtomically(File(name), "the user's own " + name);
-  // A save, and a save that completes the journal of a save killed at a rename.
+  // A save; the load that completes the journal of a save killed at a
+  // rename; and a save that completes the journal of the program's own save
+  // whose rename failed (a failed rename leaves the journal as a kill does).
   ASSERT_TRUE(SaveProject(true));
   Q6().Settings().SetUserName("Neuer Bearbeiter");
   ASSERT_TRUE(SaveInChildKilledAt(2));
-  ASSERT_TRUE(SaveProject(true));
+  ASSERT_TRUE(LoadProject(File("a.prd").string(), true));
   EXPECT_FALSE(fs::exists(File("a.q6j")));
+  Q6().Settings().SetUserName("Dritter Bearbeiter");
+  class TFailAtRename final : public IPartWriteObserver {
+   public:
+    void PartWritten(const fs::path&) override {}
+    void BeforeRename(const fs::path& target, std::size_t index) override {
+      if (index == 2) throw EFileAccessError("'" + target.string() + "' kann nicht ersetzt werden");
+    }
+  };
+  InstallPartWriteObserver(std::make_unique<TFailAtRename>());
+  ASSERT_FALSE(SaveProject(true));
+  InstallPartWriteObserver(nullptr);
+  ASSERT_TRUE(fs::exists(File("a.q6j")));
+  std::string failure;
+  ASSERT_TRUE(SaveProject(true, &failure)) << "the files its own save put in place count as changed: " << failure;
+  EXPECT_FALSE(fs::exists(File("a.q6j")));
+  EXPECT_EQ(TQ6BinaryFileReader(File("a.szn")).Creator(), "Dritter Bearbeiter");
   for (const std::string& name : names) EXPECT_EQ(ReadWholeFile(File(name)), "the user's own " + name) << name;
   std::vector<std::string> left;
   for (const auto& [name, bytes] : ReadFolder(Env.Dir))

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/utilities.h"
 #include "project_test_support.h"
+#include "../read_only_folder.h"
 #include "../scoped_env.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -164,6 +166,22 @@ class ProjectLock : public ::testing::Test {
     int status = 0;
     EXPECT_EQ(::waitpid(child, &status, 0), child);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  /// Forks a program that opens `file` for writing (it must get the lock and
+  /// find the files as a save left them), names process 0 `name`, saves and
+  /// ends: exit code 0 when it saved.
+  static pid_t StartOtherWriter(const fs::path& file, const std::string& name) {
+    const pid_t other = ::fork();
+    if (other == 0) {
+      TLoadReport own;
+      if (!LoadProject(file.string(), true, own) || own.HeldBy || !own.LockProblem.empty() ||
+          !own.JournalNotice.empty())
+        ::_exit(2);
+      FirstProcess().SetDomName(name);
+      ::_exit(SaveProject(true) ? 0 : 3);
+    }
+    return other;
   }
 
   /// How a second program's load went, as its exit code tells (3 stays the
@@ -413,14 +431,7 @@ TEST_F(ProjectLock, AProjectOpenedReadOnlyStaysSoWhileItIsOpenAndAnotherPrograms
       ASSERT_EQ(ExitCode(holderPid), 0);
     }
     // Program B opens the project for writing, changes process 0, saves and ends.
-    const pid_t b = ::fork();
-    if (b == 0) {
-      TLoadReport own;
-      if (!LoadProject(File("a.prd").string(), true, own) || own.HeldBy || !own.LockProblem.empty()) ::_exit(2);
-      FirstProcess().SetDomName("saved by B");
-      ::_exit(SaveProject(true) ? 0 : 3);
-    }
-    ASSERT_EQ(ExitCode(b), 0);
+    ASSERT_EQ(ExitCode(StartOtherWriter(File("a.prd"), "saved by B")), 0);
     const TFileSet savedByB = ReadFolder(Env.Dir);
 
     // A changes process 0 and saves: refused, saying why; B's work stays.
@@ -463,6 +474,141 @@ TEST_F(ProjectLock, AProjectOpenedReadOnlyStaysSoWhileItIsOpenAndAnotherPrograms
     ASSERT_TRUE(LoadProject(File("b.prd").string(), true));
     EXPECT_EQ(FirstProcess().DomName(), "changed by A again");
   }
+}
+
+TEST_F(ProjectLock, ASaveOverFilesAnotherProgramSavedAfterTheirLockWasRemovedIsRefusedNamingTheFile) {
+  MakeSampleProject(Env.Base("a"));
+  ASSERT_TRUE(SaveProject(true));
+  (void)SetCurrentProject(nullptr);
+  const TFileSet start = ReadFolder(Env.Dir);
+  // What A knows of its files: what its load found, or what its own save left.
+  for (const bool savedByA : {false, true}) {
+    SCOPED_TRACE(savedByA ? "A saved since its load" : "as A loaded the files");
+    (void)SetCurrentProject(nullptr);
+    for (const auto& entry : fs::directory_iterator(Env.Dir)) fs::remove_all(entry.path());
+    for (const auto& [name, bytes] : start) WriteFileAtomically(File(name), bytes);
+
+    // Program A opens the project for writing and holds its lock.
+    TLoadReport report;
+    ASSERT_TRUE(LoadProject(File("a.prd").string(), true, report)) << report.Failure;
+    ASSERT_TRUE(!report.HeldBy && report.LockProblem.empty());
+    if (savedByA) {
+      FirstProduct().SetDomName("saved by A");
+      ASSERT_TRUE(SaveProject(true));
+    }
+    const TFileSet foundByA = ReadFolder(Env.Dir);
+    // Someone removes the lock file; program B opens the project for writing,
+    // renames process 0, saves and ends.
+    ASSERT_TRUE(fs::remove(File("a.q6lock")));
+    ASSERT_EQ(ExitCode(StartOtherWriter(File("a.prd"), "B-work")), 0);
+    const TFileSet savedByB = ReadFolder(Env.Dir);
+
+    // A changes process 1 and saves: refused, naming the one file whose
+    // bytes B changed (B wrote every part anew, the others as they were).
+    CurrentProject().Processes()->Object(1)->SetDomName("A-work");
+    const std::optional<TSaveRefusal> refusal = ProjectSaveRefusal();
+    ASSERT_TRUE(refusal) << "the window and the automation would save";
+    EXPECT_FALSE(refusal->Holder);
+    EXPECT_EQ(refusal->Changed, File("a.prz"));
+    Headless().Clear();
+    std::string failure;
+    EXPECT_FALSE(SaveProject(true, &failure)) << "A saved over B's work";
+    EXPECT_EQ(failure, refusal->Text);
+    EXPECT_NE(failure.find("'" + File("a.prz").string() + "'"), std::string::npos) << failure;
+    EXPECT_TRUE(Shown(failure)) << failure;
+    EXPECT_FALSE(SaveLocationsPart()) << "a part saved alone over B's save";
+    EXPECT_EQ(Differing(ReadFolder(Env.Dir), savedByB), std::vector<std::string>{});
+
+    // The files as A found them, copied back: A's to save over again.
+    for (const auto& [name, bytes] : foundByA) WriteFileAtomically(File(name), bytes);
+    EXPECT_FALSE(ProjectSaveRefusal());
+    ASSERT_TRUE(SaveProject(true, &failure)) << failure;
+    // A part that was not there when A last saved counts as a change as well.
+    WriteFileAtomically(File("a.q6to"), "a turnover cache another program wrote");
+    const std::optional<TSaveRefusal> appeared = ProjectSaveRefusal();
+    ASSERT_TRUE(appeared);
+    EXPECT_EQ(appeared->Changed, File("a.q6to"));
+    EXPECT_FALSE(SaveProject(true));
+    EXPECT_EQ(ReadWholeFile(File("a.q6to")), "a turnover cache another program wrote");
+  }
+}
+
+TEST_F(ProjectLock, OneFolderUnderTwoNamesHoldsTheSameProjectsFiles) {
+  // "view" shows the folder "bd" (a bind mount, a share mounted twice): the
+  // names of the project's files differ, the files do not.
+  fs::create_directory(File("bd"));
+  fs::create_directory(File("view"));
+  MakeSampleProject((File("bd") / "a").string());
+  ASSERT_TRUE(SaveProject(true));
+  (void)SetCurrentProject(nullptr);
+  const fs::path bd = File("bd") / "a.prd", view = File("view") / "a.prd";
+  const std::string failure = test::RunWithFolderBoundTo(File("bd"), File("view"), [&]() -> std::string {
+    std::string found;
+    const auto check = [&found](bool holds, const std::string& what) {
+      if (!holds && found.empty()) found = what;
+    };
+    const auto asked = [] {
+      const auto& records = Headless().Records();
+      return std::any_of(records.begin(), records.end(), [](const auto& r) { return r.question; });
+    };
+    // A save; a question about overwriting another project's files is answered as scripted.
+    const auto save = [](std::string& failure) {
+      try {
+        return SaveProject(false, &failure);
+      } catch (const EAbort&) {
+        failure = "the question whether to overwrite another project's files was cancelled";
+        return false;
+      }
+    };
+    const auto otherWriter = [](const fs::path& file, const std::string& name) {
+      int status = 0;
+      return ::waitpid(StartOtherWriter(file, name), &status, 0) > 0 && WIFEXITED(status) &&
+             WEXITSTATUS(status) == 0;
+    };
+    // Program R opens the project read-only (something else lies under the
+    // lock's name); that goes, and program B saves the project.
+    check(::mkfifo((File("bd") / "a.q6lock").c_str(), 0600) == 0, "mkfifo");
+    TLoadReport report;
+    check(LoadProject(bd.string(), true, report) && !report.LockProblem.empty(), "R is not read-only");
+    fs::remove(File("bd") / "a.q6lock");
+    check(otherWriter(bd, "saved by B"), "B did not save");
+    TFileSet savedByB = ReadFolder(File("bd"));
+    // R saves under the other name of its files: refused as under their own,
+    // without the question for another project's files.
+    Headless().Clear();
+    Headless().ScriptAnswers({TMsgResult::OK});
+    SetProjectFileName(view.string());
+    std::string refusal;
+    check(!save(refusal), "R saved over B's work under the other name");
+    check(refusal.find(report.LockProblem) != std::string::npos, "R's refusal: " + refusal);
+    check(!asked(), "R was asked whether to overwrite another project's files");
+    check(ReadFolder(File("bd")) == savedByB, "R wrote the files");
+
+    // Program W opens it for writing; its lock is removed and B saves through
+    // the other name; W saves under that name: refused, naming the file.
+    check(LoadProject(bd.string(), true, report) && !report.HeldBy && report.LockProblem.empty(),
+          "W is read-only");
+    fs::remove(File("bd") / "a.q6lock");
+    check(otherWriter(view, "saved by B again"), "B did not save again");
+    savedByB = ReadFolder(File("bd"));
+    Headless().Clear();
+    Headless().ScriptAnswers({TMsgResult::OK});
+    SetProjectFileName(view.string());
+    check(!save(refusal), "W saved over B's work under the other name");
+    check(refusal.find("'" + (File("view") / "a.prz").string() + "'") != std::string::npos, "W's refusal: " + refusal);
+    check(!asked(), "W was asked whether to overwrite another project's files");
+    check(ReadFolder(File("bd")) == savedByB, "W wrote the files");
+
+    // Unchanged since the load, its files under their other name are saved as its own: without the question.
+    check(LoadProject(bd.string(), true, report), "not loaded: " + report.Failure);
+    SetProjectFileName(view.string());
+    Headless().Clear();
+    check(save(refusal), "not saved under the other name: " + refusal);
+    check(!asked(), "asked whether to overwrite its own files");
+    return found;
+  });
+  if (failure.starts_with(test::kNoBindMount)) GTEST_SKIP() << failure;
+  EXPECT_EQ(failure, "");
 }
 
 TEST_F(ProjectLock, TheProgramsOwnProjectIsNotLockedWhenItsFolderIsNamedThroughALink) {

@@ -621,6 +621,32 @@ TEST(ProjectCommands, AProjectWithoutALockToBeHadStaysReadOnlyWhenTheLockCanBeHa
   EXPECT_EQ(rig.SaveAsked, 3);
 }
 
+TEST(ProjectCommands, AProjectWhoseFilesChangedSinceTheLoadIsNotSavedOverAndAsksForAnotherName) {
+  TRig rig;
+  ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+  const std::string base = fs::path(rig.Alpha).replace_extension().string();
+  // Another program saved the processes meanwhile, after the lock file was removed by hand.
+  fs::remove(base + kLockFileExt);
+  const std::string processes = base + ".prz";
+  std::string bytes = ReadWholeFile(processes);
+  bytes.back() ^= 1;
+  WriteFileAtomically(processes, bytes);
+  MarkProductsChanged();
+  rig.UI().Clear();
+  // "Speichern" names the file and asks for another name.
+  const std::string gamma = (rig.Folder.Path() / "gamma.prd").string();
+  rig.SaveAnswer = QString::fromStdString(gamma);
+  ASSERT_TRUE(rig.Commands.Save());
+  const std::vector<std::string> texts = rig.UI().Texts();
+  const std::string refused = "Das Projekt '" + base + "' wird nicht gespeichert: seine Datei '" + processes + "'";
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+    return text.starts_with(refused);
+  })) << (texts.empty() ? std::string() : texts.front());
+  EXPECT_EQ(rig.SaveAsked, 1);
+  EXPECT_EQ(CurrentFile(), gamma);
+  EXPECT_TRUE(ReadWholeFile(processes) == bytes) << "the other program's processes were saved over";
+}
+
 TEST(ProjectCommands, ABundledProjectIsOfferedForSavingInTheDocumentsFolderUnderItsOwnName) {
   TRig rig;
   ASSERT_TRUE(rig.Commands.OpenProject(BundledProject().string(), false));
