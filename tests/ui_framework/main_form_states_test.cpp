@@ -51,6 +51,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -560,6 +561,36 @@ TEST(MainFormProjectCommands, EveryRoadThatAsksAboutChangesStoresTheTextOfTheFoc
     EXPECT_TRUE(CurrentProject().HasUnsavedChanges());
     EXPECT_TRUE(rig.Form.isVisible());
     EXPECT_TRUE(window && window->Field->hasFocus());
+  }
+}
+
+// "Speichern" and "Speichern unter" (whose tool button and menu take no text
+// from a number field) save the text still in the focused field with the
+// rest, and the field keeps the focus for the user to type on.
+TEST(MainFormProjectCommands, SavingSavesTheTextOfTheFocusedFieldAndLeavesItFocused) {
+  for (const char* action : {"ActSave", "ActSaveAs"}) {
+    SCOPED_TRACE(action);
+    test::TTempFolder folder;
+    for (const auto& entry : fs::directory_iterator(BundledProject().parent_path()))
+      if (entry.path().stem() == BundledProject().stem())
+        fs::copy_file(entry.path(), folder.Path() / entry.path().filename());
+    const fs::path copy = folder.Path() / BundledProject().filename();
+    const fs::path other = folder.Path() / "anders.prd";
+    TShownShell rig;
+    rig.Form.ProjectCommands().Dialogs().SaveFile = [&other](const QString&, const QString&, const QString&) {
+      return QString::fromStdString(other.string());
+    };
+    ASSERT_TRUE(rig.Form.OpenProject(copy.string()));
+    const QString typed = QStringLiteral("Getippt, nicht verlassen");
+    const QPointer<shelltest::TTypingWindow> window = shelltest::TypeWithoutLeaving(rig.Form, typed);
+    ASSERT_FALSE(window.isNull());
+
+    rig.Action(action).trigger();
+    EXPECT_FALSE(CurrentProject().HasUnsavedChanges());
+    EXPECT_TRUE(window && window->Field->hasFocus());
+    // The saved files hold the text.
+    ASSERT_TRUE(rig.Form.OpenProject((std::string_view(action) == "ActSave" ? copy : other).string()));
+    EXPECT_EQ(ProjectProcesses()->Process(0)->DomName(), typed.toStdString());
   }
 }
 

@@ -366,14 +366,30 @@ bool TProjectCommands::NewFromTemplate() {
 // ---- Saving and the other commands ----------------------------------------------------------
 
 bool TProjectCommands::Save() {
+  // What is still in the focused field belongs to what is saved; the field
+  // keeps the focus, so the user types on.
+  const TFocusedInputStored input;
+  const bool saved = SaveStored();
+  input.GiveFocusBack();
+  return saved;
+}
+
+bool TProjectCommands::SaveAs() {
+  const TFocusedInputStored input;
+  const bool saved = SaveStoredAs();
+  input.GiveFocusBack();
+  return saved;
+}
+
+bool TProjectCommands::SaveStored() {
   if (!CheckProjectLoaded()) return false;
   const std::string file = CurrentProductsFile();
-  if (file.empty() || SaveNeedsNewName(file)) return SaveAs();
+  if (file.empty() || SaveNeedsNewName(file)) return SaveStoredAs();
   // A project opened read-only, or one another program has open, is saved
   // under another name, as the user was told when it was opened.
   if (const std::optional<TSaveRefusal> refusal = ProjectSaveRefusal()) {
     Tell(ToQString(refusal->Text), TMsgKind::Warning);
-    return SaveAs();
+    return SaveStoredAs();
   }
   bool saved = false;
   try {
@@ -385,7 +401,7 @@ bool TProjectCommands::Save() {
   return saved;
 }
 
-bool TProjectCommands::SaveAs() {
+bool TProjectCommands::SaveStoredAs() {
   if (!CheckProjectLoaded()) return false;
   const QString chosen = FDialogs.SaveFile(_("Speichern unter"), SaveStartFile(), SaveFilter());
   if (chosen.isEmpty()) return false;

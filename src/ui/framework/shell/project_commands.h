@@ -114,11 +114,13 @@ class TProjectCommands : public QObject {
 
   /// "Speichern": "Kein Projekt geladen" without project; "Speichern unter"
   /// when the project has no file name or lies among the program's own files.
-  /// True when saved.
+  /// The text still in the focused field is stored first and saved with the
+  /// rest (TFocusedInputStored); the field keeps the focus. True when saved.
   bool Save();
   /// "Speichern unter...": the save dialog, then the project and its view
-  /// state are written under the new name. A failed or cancelled save leaves
-  /// the project named as before. True when saved.
+  /// state are written under the new name, the focused field's text with
+  /// them, as in Save. A failed or cancelled save leaves the project named
+  /// as before. True when saved.
   bool SaveAs();
   /// "Projekt hinzuladen": the open dialog, then the project's objects join
   /// the loaded ones; no question, windows stay open. True when appended.
@@ -175,6 +177,9 @@ class TProjectCommands : public QObject {
  private:
   bool CloseChildWindows();
   bool AskSaveChanges();
+  /// Save and SaveAs once the focused field's input is stored.
+  bool SaveStored();
+  bool SaveStoredAs();
   QString StartFile() const;
   /// Where the save dialog starts: the project's own file; for a project that
   /// must not be written where it lies (a bundled one), its base name in the
