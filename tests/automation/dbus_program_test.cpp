@@ -311,6 +311,23 @@ QString CopyBundledInto(const std::filesystem::path& folder) {
   return QString::fromStdString((folder / "standard.prd").string());
 }
 
+/// The program `program`, serving as `name`, opens `project` for writing,
+/// names process 0 `processName`, saves and ends when its client leaves.
+void AnotherProgramRenamesAndSaves(const QString& name, TServerProgram& program, const QString& project,
+                                   const QString& processName) {
+  {
+    TClient client(QStringLiteral("client-b"), name);
+    client.Value(QStringLiteral("LoadProject"), {project});
+    ASSERT_EQ(client.LastError(), ge_OK);
+    client.Value(QStringLiteral("SetProcessName"), {0, processName});
+    ASSERT_EQ(client.LastError(), ge_OK);
+    client.Value(QStringLiteral("SaveProject"));
+    ASSERT_EQ(client.LastError(), ge_OK);
+  }
+  ASSERT_TRUE(program.Process().waitForFinished(60000)) << "B still runs after its last client left";
+  EXPECT_EQ(program.Process().exitCode(), 0);
+}
+
 TEST(AutomationProgram, AProjectOpenedReadOnlyIsNotSavedOverWhatAnotherProgramSavedSince) {
   // A copy of the bundled project, with a FIFO under the name of its lock.
   test::TTempFolder folder;
@@ -338,17 +355,7 @@ TEST(AutomationProgram, AProjectOpenedReadOnlyIsNotSavedOverWhatAnotherProgramSa
 
   // The FIFO goes; B opens the project, changes process 0, saves and ends.
   std::filesystem::remove(lock);
-  {
-    TClient clientB(QStringLiteral("client-b"), nameB);
-    clientB.Value(QStringLiteral("LoadProject"), {project});
-    ASSERT_EQ(clientB.LastError(), ge_OK);
-    clientB.Value(QStringLiteral("SetProcessName"), {0, QStringLiteral("saved by B")});
-    ASSERT_EQ(clientB.LastError(), ge_OK);
-    clientB.Value(QStringLiteral("SaveProject"));
-    ASSERT_EQ(clientB.LastError(), ge_OK);
-  }
-  ASSERT_TRUE(b.Process().waitForFinished(60000)) << "B still runs after its last client left";
-  EXPECT_EQ(b.Process().exitCode(), 0);
+  ASSERT_NO_FATAL_FAILURE(AnotherProgramRenamesAndSaves(nameB, b, project, QStringLiteral("saved by B")));
   const auto savedByB = PartBytes(folder.Path(), "standard");
 
   // A changes process 0 and saves: refused with the reason, as for a project another program holds.
@@ -392,17 +399,7 @@ TEST(AutomationProgram, ASaveOverWhatAnotherProgramSavedAfterTheLockWasRemovedIs
   // Someone removes the lock file; B opens the project for writing, renames
   // process 0, saves and ends.
   std::filesystem::remove(lock);
-  {
-    TClient clientB(QStringLiteral("client-b"), nameB);
-    clientB.Value(QStringLiteral("LoadProject"), {project});
-    ASSERT_EQ(clientB.LastError(), ge_OK);
-    clientB.Value(QStringLiteral("SetProcessName"), {0, QStringLiteral("B-work")});
-    ASSERT_EQ(clientB.LastError(), ge_OK);
-    clientB.Value(QStringLiteral("SaveProject"));
-    ASSERT_EQ(clientB.LastError(), ge_OK);
-  }
-  ASSERT_TRUE(b.Process().waitForFinished(60000)) << "B still runs after its last client left";
-  EXPECT_EQ(b.Process().exitCode(), 0);
+  ASSERT_NO_FATAL_FAILURE(AnotherProgramRenamesAndSaves(nameB, b, project, QStringLiteral("B-work")));
   const auto savedByB = PartBytes(folder.Path(), "standard");
 
   // A changes process 1 and saves: refused, naming the first file B
