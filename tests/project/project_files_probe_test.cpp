@@ -231,11 +231,13 @@ TEST_F(ProjectProbe, AKilledSaveOfAProjectOpenedByAnExtensionInCapitalsIsComplet
   fs::rename(File("a.prd"), File("a.PRD"));
   ASSERT_TRUE(LoadProject(File("a.PRD").string(), true));
   const TFileSet oldFiles = ReadFolder(Env.Dir);
-  Q6().Settings().SetUserName("Neuer Bearbeiter");
   // Killed after the products were renamed, and with them still to be renamed.
   for (const std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{6}}) {
     SCOPED_TRACE(at);
+    // The old files put back are read again: a save writes only over the files the program read.
     Restore(oldFiles);
+    ASSERT_TRUE(LoadProject(File("a.PRD").string(), true));
+    Q6().Settings().SetUserName("Neuer Bearbeiter");
     ASSERT_TRUE(SaveInChildKilledAt(at)) << "the child was not killed";
     TLoadReport report;
     ASSERT_TRUE(LoadProject(File("a.PRD").string(), true, report)) << report.Failure;
