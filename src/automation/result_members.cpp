@@ -181,9 +181,8 @@ void CalcStandardDemand(TSessionState& state, TCall& call) {
   if (!run.Computed) {
     // A faulty process stops every single-process calculation, as the
     // balance's: the client learns which one, after what the status held.
-    const std::string line = Tr("Fehler in Prozess:") + " " + run.Fault.Process->GetName();
     state.FLastLirvoError = ge_InternalError;
-    state.FStatus += (state.FStatus.empty() ? "" : "\r\n") + line;
+    state.FStatus += "\r\n" + Tr("Fehler in Prozess:") + run.Fault.Process->GetName();
     state.FFailedInCall = true;
     return;
   }

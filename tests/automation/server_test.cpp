@@ -624,7 +624,7 @@ TEST_F(TServerTest, ASingleProcessCalculationThatAFaultyProcessStopsAnswersACode
     SCOPED_TRACE(position);
     Value("CalcStandardDemand", {position});
     EXPECT_EQ(LastError(), ge_InternalError);
-    EXPECT_EQ(Status(), "Fehler in Prozess: " + combustion->GetName() + " at CalcStandardDemand");
+    EXPECT_EQ(Status(), "\r\nFehler in Prozess:" + combustion->GetName() + " at CalcStandardDemand");
     for (const auto& [member, args] : reads) {
       SCOPED_TRACE(member);
       EXPECT_EQ(Number(member, args), 0.0);
