@@ -69,10 +69,21 @@ bool BalanceAnswers(TSessionState& state) {
   return true;
 }
 
+/// Forgets the totals of the last single-process calculation.
+void DropStandardRun(TSessionState& state) {
+  state.FStandardProject = 0;
+  state.FKEA = {};
+  state.FKEV = {};
+  state.FKSA = {};
+  state.FStandardRun = {};
+}
+
 /// StandardResultsHold, else ge_NotCalculated.
 bool StandardRunHolds(TSessionState& state) {
   if (StandardResultsHold(state)) return true;
-  state.Fail(ge_NotCalculated, "No single-process calculation on this project: call CalcStandardDemand first");
+  state.Fail(ge_NotCalculated,
+             "No single-process calculation on this project: call CalcStandardDemand first (one that answers a "
+             "code calculates nothing)");
   return false;
 }
 
@@ -157,12 +168,23 @@ void GetScenarioResultArea(TSessionState& state, TCall& call) {
 // ---- The single-process calculation -------------------------------------------------------------
 
 void CalcStandardDemand(TSessionState& state, TCall& call) {
+  // Whatever this call gives, the totals of an earlier one are not its
+  // answer: until it calculates, the single-process figures answer
+  // ge_NotCalculated.
+  DropStandardRun(state);
   TProcessCollection* processes = ProjectProcesses();
   const std::int32_t position = call.Int(0);
   CheckPosition(position, processes ? processes->Count() : 0, "CalcStandardDemand");
-  if (TProzess* process = processes->Process(position)) {
-    const TStandardDemandOutcome run = RunStandardDemand(*process, 1.0, false);
-    if (!run.Computed) state.FStatus += "\r\n" + Tr("Fehler in Prozess:") + run.Fault.Process->GetName();
+  TProzess* process = processes->Process(position);
+  if (!process) return;
+  const TStandardDemandOutcome run = RunStandardDemand(*process, 1.0, false);
+  if (!run.Computed) {
+    // A faulty process stops every single-process calculation, as the
+    // balance's: the client learns which one, after what the status held.
+    state.FLastLirvoError = ge_InternalError;
+    state.FStatus += "\r\n" + Tr("Fehler in Prozess:") + run.Fault.Process->GetName();
+    state.FFailedInCall = true;
+    return;
   }
   const TProject* project = FindCurrentProject();
   state.FStandardProject = project ? project->Serial() : 0;
@@ -171,6 +193,8 @@ void CalcStandardDemand(TSessionState& state, TCall& call) {
   state.FKEV = resources.KEV;
   state.FKSA = resources.KSA;
   state.FStandardRun = KeepStandardDemand();
+  // A code an earlier call left is no answer to this one.
+  state.FLastLirvoError = ge_OK;
 }
 
 void GetStandardEmission(TSessionState& state, TCall& call) {

@@ -26,7 +26,10 @@
 #include "project/result_evaluator.h"
 #include "project/scenario_collection.h"
 #include "refdata/location_links.h"
+#include "refdata/balance_products.h"
+#include "refdata/energy_carriers.h"
 #include "refdata/locations.h"
+#include "refdata/product_collection.h"
 #include "temp_folder.h"
 #include "ui/framework/base/shell_services.h"
 #include "ui_framework/shell_test_support.h"
@@ -558,6 +561,124 @@ TEST_F(TServerTest, SingleProcessResultsByLocationAndEmployment) {
   }
   EXPECT_NEAR(Number("GetEmploymentFactor", {std::int32_t{empl_Sum}}), parts, 1e-12 * std::max(1.0, parts));
   EXPECT_GE(Number("GetArea"), 0);
+}
+
+/// Every member that reads the single-process figures, with arguments that
+/// name something in the bundled project.
+std::vector<std::pair<const char*, std::vector<TValue>>> SingleProcessReads(std::int32_t process) {
+  std::int32_t resource = -1;
+  const TProductCollection& products = *ProjectProducts();
+  for (int i = 0; i < products.Count() && resource < 0; ++i)
+    if (dynamic_cast<const TRessource*>(products.GetObject(i))) resource = i;
+  EXPECT_GE(resource, 0) << "the bundled project has no resource";
+  return {
+      {"GetStandardEmission", {std::int32_t{ei_CO2}}},
+      {"GetStandardEmissionByLoc", {std::int32_t{ei_CO2}, std::string("DE")}},
+      {"GetArea", {}},
+      {"GetEmploymentFactor", {std::int32_t{empl_Sum}}},
+      {"GetProcessTurnover", {process}},
+      {"GetRessourceTurnover", {resource, std::int32_t{rt_KEA}}},
+      {"GetKEA", {std::int32_t{0}}},
+      {"GetKSA", {std::int32_t{0}}},
+  };
+}
+
+TEST_F(TServerTest, ASingleProcessCalculationThatAFaultyProcessStopsAnswersACodeAndLeavesNoFigures) {
+  LoadBundled();
+  TProcessCollection& processes = *ProjectProcesses();
+  // A combustion whose supplier delivers its fuel, and another fuel that supplier does not deliver.
+  TVerbrennung* combustion = nullptr;
+  TLirvoObject* otherFuel = nullptr;
+  for (int i = 0; i < processes.Count() && !otherFuel; ++i) {
+    combustion = dynamic_cast<TVerbrennung*>(processes.Process(i));
+    if (!combustion || !ProcessYieldsProduct(combustion->GetInputProcess(), combustion, combustion->GetInputProduct()))
+      continue;
+    const TProductCollection& products = *ProjectProducts();
+    for (int p = 0; p < products.Count() && !otherFuel; ++p) {
+      auto* product = dynamic_cast<TBrennstoff*>(products.GetObject(p));
+      if (product && !ProcessYieldsProduct(combustion->GetInputProcess(), combustion, product)) otherFuel = product;
+    }
+  }
+  ASSERT_TRUE(otherFuel) << "the bundled project needs a combustion and a fuel its supplier does not deliver";
+  // The plant computed: another process, whose chain emits CO2.
+  std::int32_t plant = -1;
+  double co2 = 0;
+  for (std::int32_t i = 0; i < processes.Count() && plant < 0; ++i) {
+    if (processes.Process(i) == combustion) continue;
+    Value("CalcStandardDemand", {i});
+    co2 = Number("GetStandardEmission", {std::int32_t{ei_CO2}});
+    if (co2 > 0) plant = i;
+  }
+  ASSERT_GE(plant, 0) << "no process of the bundled project emits CO2";
+  ASSERT_EQ(LastError(), ge_OK);
+  Status();
+  const auto reads = SingleProcessReads(plant);
+  std::vector<double> figures;
+  for (const auto& [member, args] : reads) figures.push_back(Number(member, args));
+
+  // The combustion now burns a fuel its supplier does not deliver: nothing
+  // calculates, the status names it, and the earlier figures are gone too.
+  TLirvoObject* fuel = combustion->GetInputProduct();
+  combustion->SetInputProduct(otherFuel);
+  for (const std::int32_t position : {plant, std::int32_t{processes.IndexOf(combustion)}}) {
+    SCOPED_TRACE(position);
+    Value("CalcStandardDemand", {position});
+    EXPECT_EQ(LastError(), ge_InternalError);
+    EXPECT_EQ(Status(), "\r\nFehler in Prozess:" + combustion->GetName() + " at CalcStandardDemand");
+    for (const auto& [member, args] : reads) {
+      SCOPED_TRACE(member);
+      EXPECT_EQ(Number(member, args), 0.0);
+      EXPECT_EQ(LastError(), ge_NotCalculated);
+      EXPECT_NE(Status().find("CalcStandardDemand"), std::string::npos);
+    }
+  }
+
+  // Mended, with a code an earlier call left unread: the calculation answers
+  // 0, and the figures are those of before.
+  combustion->SetInputProduct(fuel);
+  EXPECT_EQ(Number("GetKEA", {std::int32_t{3}}), 0.0);
+  Value("CalcStandardDemand", {plant});
+  EXPECT_EQ(LastError(), ge_OK);
+  for (std::size_t k = 0; k < reads.size(); ++k) {
+    SCOPED_TRACE(reads[k].first);
+    EXPECT_EQ(Number(reads[k].first, reads[k].second), figures[k]);
+    EXPECT_EQ(LastError(), ge_OK);
+  }
+  // The CO2 by hand: every process's one-unit throughput times its factor.
+  double byHand = 0;
+  for (int p = 0; p < processes.Count(); ++p)
+    if (processes.Process(p)->UmgesMenge() != 0)
+      byHand += processes.Process(p)->UmgesMenge() * processes.Process(p)->GetEF(ei_CO2);
+  EXPECT_NEAR(co2, byHand, 1e-12 * co2);
+}
+
+TEST_F(TServerTest, ACalculationAfterARefusedOneAnswersOnlyItsOwnCode) {
+  LoadBundled();
+  const std::int32_t count = ProjectProcesses()->Count();
+  Value("CalcStandardDemand", {std::int32_t{0}});
+  ASSERT_EQ(LastError(), ge_OK);
+  Status();
+  const auto reads = SingleProcessReads(0);
+  // A position past the processes calculates nothing: the figures of the
+  // call before are not its answer.
+  for (const std::int32_t position : {count, std::int32_t{-1}}) {
+    SCOPED_TRACE(position);
+    Value("CalcStandardDemand", {position});
+    EXPECT_EQ(LastError(), ge_IndexOutOfRange);
+    EXPECT_NE(Status().find(std::to_string(position)), std::string::npos);
+    for (const auto& [member, args] : reads) {
+      SCOPED_TRACE(member);
+      EXPECT_EQ(Number(member, args), 0.0);
+      EXPECT_EQ(LastError(), ge_NotCalculated);
+      Status();
+    }
+  }
+  // A refused one left unread, then one that calculates: only its own 0.
+  Value("CalcStandardDemand", {count});
+  Value("CalcStandardDemand", {std::int32_t{0}});
+  EXPECT_EQ(LastError(), ge_OK);
+  EXPECT_GT(Number("GetProcessTurnover", {std::int32_t{0}}), 0);
+  EXPECT_EQ(LastError(), ge_OK);
 }
 
 TEST_F(TServerTest, ServerSettingsUnitsAndTheAreaResult) {
