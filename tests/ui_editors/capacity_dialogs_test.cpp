@@ -41,6 +41,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +54,19 @@ using dialogtest::ProcessDialogTest;
 using dialogtest::TypeInto;
 
 using CapacityDialogTest = ProcessDialogTest;
+
+/// `chp` with the project's heat as its co-product: OK refuses a plant
+/// without heat, and a new plant does not find every project's heat itself.
+TQ6CHPProcess& WithHeat(TQ6CHPProcess& chp) {
+  if (chp.GetCreditProduct(0)) return chp;
+  auto* products = Q6().ProjectCollections.Get(TCollectionSlot::Products);
+  for (int i = 0; products && i < products->Count(); ++i)
+    if (auto* heat = dynamic_cast<TEnergietraeger*>(products->Object(i)); heat && heat->DomName() == "Wärme") {
+      chp.SetCreditProduct(0, heat);
+      return chp;
+    }
+  throw std::runtime_error("no heat in the project");
+}
 
 const QString kHoursMessage = QStringLiteral("Die Eingabewerte für Nutzungsdauerangaben sind nicht konsistent");
 const QString kCapacityMessage = QStringLiteral("Die Eingabewerte für Leistungsangaben sind nicht konsistent");
@@ -193,7 +207,7 @@ TEST_F(CapacityDialogTest, EveryOperatingHourFieldTakesAYearAndRefusesAnHourMore
       {"DlgCapacity", [&]() -> TRealProzess& { return Process<TVerbrennung>("Steinkohle-Kraftwerk"); }, plant},
       {"DlgCapacityExtraction", [&]() -> TRealProzess& { return Process<TPEGewinnung>("Steinkohle-Bergbau"); }, plant},
       {"DlgCapacityCHP",
-       [&]() -> TRealProzess& { return AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, "BHKW"); },
+       [&]() -> TRealProzess& { return WithHeat(AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, "BHKW")); },
        {{"sfNUse", "Nutzung", used}, {"sfNCHP", "davon KWK", chpHours}}},
       {"DlgCapacityImmat", [&]() -> TRealProzess& { return Process<TImmatTransport>("Stromnetz"); }, line},
       {"DlgCapacityPipeline", [&]() -> TRealProzess& { return Process<TPipeline>("Erdgas-Pipeline"); }, line},
@@ -307,7 +321,7 @@ class EfficiencyFieldTest : public ProcessDialogTest {
          "brutto"},
         {"DlgCapacityCHP",
          [this]() -> TUmwandlung& {
-           return AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, "BHKW Klärwerk");
+           return WithHeat(AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, "BHKW Klärwerk"));
          },
          "eta el"},
     };
@@ -441,7 +455,7 @@ TEST_F(CapacityDialogTest, WhatAnyFieldTakesTheProcessTakes) {
          field.SetIsAreaBased(true);
          return field;
        }},
-      {[&]() -> TRealProzess& { return AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, "BHKW"); }},
+      {[&]() -> TRealProzess& { return WithHeat(AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, "BHKW")); }},
       {[&]() -> TRealProzess& { return AddProcess<TGueterVerkehr>(TNewProcessKind::GueterVerkehr, "Lkw"); }},
       {[&]() -> TRealProzess& { return AddProcess<TMoneyService>(TNewProcessKind::MoneyService, "Bank"); }},
   };
