@@ -20,6 +20,7 @@
 #include "refdata/solid_liquid_fuels.h"
 #include "ui/editors/dialogs/process_dialog_table.h"
 #include "ui/framework/controls/entry_field.h"
+#include "ui/framework/controls/object_combo.h"
 #include "ui/framework/controls/result_label.h"
 #include "ui_editors/process_dialog_test_support.h"
 
@@ -40,6 +41,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +54,19 @@ using dialogtest::ProcessDialogTest;
 using dialogtest::TypeInto;
 
 using CapacityDialogTest = ProcessDialogTest;
+
+/// `chp` with the project's heat as its co-product: OK refuses a plant
+/// without heat, and a new plant does not find every project's heat itself.
+TQ6CHPProcess& WithHeat(TQ6CHPProcess& chp) {
+  if (chp.GetCreditProduct(0)) return chp;
+  auto* products = Q6().ProjectCollections.Get(TCollectionSlot::Products);
+  for (int i = 0; products && i < products->Count(); ++i)
+    if (auto* heat = dynamic_cast<TEnergietraeger*>(products->Object(i)); heat && heat->DomName() == "Wärme") {
+      chp.SetCreditProduct(0, heat);
+      return chp;
+    }
+  throw std::runtime_error("no heat in the project");
+}
 
 const QString kHoursMessage = QStringLiteral("Die Eingabewerte für Nutzungsdauerangaben sind nicht konsistent");
 const QString kCapacityMessage = QStringLiteral("Die Eingabewerte für Leistungsangaben sind nicht konsistent");
@@ -192,7 +207,7 @@ TEST_F(CapacityDialogTest, EveryOperatingHourFieldTakesAYearAndRefusesAnHourMore
       {"DlgCapacity", [&]() -> TRealProzess& { return Process<TVerbrennung>("Steinkohle-Kraftwerk"); }, plant},
       {"DlgCapacityExtraction", [&]() -> TRealProzess& { return Process<TPEGewinnung>("Steinkohle-Bergbau"); }, plant},
       {"DlgCapacityCHP",
-       [&]() -> TRealProzess& { return AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, "BHKW"); },
+       [&]() -> TRealProzess& { return WithHeat(AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, "BHKW")); },
        {{"sfNUse", "Nutzung", used}, {"sfNCHP", "davon KWK", chpHours}}},
       {"DlgCapacityImmat", [&]() -> TRealProzess& { return Process<TImmatTransport>("Stromnetz"); }, line},
       {"DlgCapacityPipeline", [&]() -> TRealProzess& { return Process<TPipeline>("Erdgas-Pipeline"); }, line},
@@ -306,7 +321,7 @@ class EfficiencyFieldTest : public ProcessDialogTest {
          "brutto"},
         {"DlgCapacityCHP",
          [this]() -> TUmwandlung& {
-           return AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, "BHKW Klärwerk");
+           return WithHeat(AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, "BHKW Klärwerk"));
          },
          "eta el"},
     };
@@ -440,7 +455,7 @@ TEST_F(CapacityDialogTest, WhatAnyFieldTakesTheProcessTakes) {
          field.SetIsAreaBased(true);
          return field;
        }},
-      {[&]() -> TRealProzess& { return AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, "BHKW"); }},
+      {[&]() -> TRealProzess& { return WithHeat(AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, "BHKW")); }},
       {[&]() -> TRealProzess& { return AddProcess<TGueterVerkehr>(TNewProcessKind::GueterVerkehr, "Lkw"); }},
       {[&]() -> TRealProzess& { return AddProcess<TMoneyService>(TNewProcessKind::MoneyService, "Bank"); }},
   };
@@ -623,6 +638,88 @@ TEST_F(CapacityDialogTest, TheCHPDialogShowsTheTemperaturesOfItsKindAndSwapsTheM
   EXPECT_EQ(chp.GetErzeugnis(), &heat);
   EXPECT_EQ(chp.GetCreditProduct(0), &power);
   EXPECT_EQ(UI.NoticesOf(chp), 1);
+}
+
+// A plant without its main output or its co-product stops every calculation
+// of the project: OK refuses a list that gives none and names it, whether
+// the project has no product of that kind or none is chosen.
+TEST_F(CapacityDialogTest, TheCHPDialogRefusesAMainOutputOrCoProductThatNoListGives) {
+  enum TWhich { None, Power, Heat };
+  TLirvoObject* heat = nullptr;  // a non-fuel material carrier, added when a case needs it
+  const auto product = [&](TWhich which) -> TLirvoObject* {
+    if (which == Power) return &Product<TImmateriellerET>("Strom");
+    if (which == None) return nullptr;
+    if (!heat) {
+      auto district = std::make_unique<TNichtBrennstoff>();
+      district->FinishCreation();
+      district->SetDomName("Fernwärme Stadtnetz");
+      heat = &Products->AddObject(std::move(district));
+    }
+    return heat;
+  };
+  const QString noHeat =
+      QStringLiteral("In der Liste 'Haupterzeugnis Wärme' ist kein Produkt gewählt; die Anlage braucht Strom und Wärme.");
+  const QString noPower =
+      QStringLiteral("In der Liste 'Haupterzeugnis Strom' ist kein Produkt gewählt; die Anlage braucht Strom und Wärme.");
+  struct TCase {
+    const char* What;
+    bool HeatInProject;  // a non-fuel material carrier in the project when the dialog opens
+    TWhich Output;      // the plant's products on opening, electricity as its main output
+    TWhich CoProduct;
+    bool HeatMain;      // "Haupterzeugnis Wärme" chosen
+    TWhich HeatChosen;  // chosen in the heat list
+    QString Refusal;    // empty: OK is taken
+    TWhich NewOutput;
+    TWhich NewCoProduct;
+  };
+  const TCase cases[] = {
+      {"heat as main output, no heat", false, Power, None, true, None, noHeat, None, None},
+      {"electricity as main output, no heat", false, Power, None, false, None, noHeat, None, None},
+      {"heat in the list, none chosen", true, Power, None, true, None, noHeat, None, None},
+      {"heat as main output, no electricity", true, None, Heat, true, None, noPower, None, None},
+      {"heat as main output, heat chosen", true, Power, None, true, Heat, {}, Heat, Power},
+      {"electricity as main output, heat chosen", true, Power, None, false, Heat, {}, Power, Heat},
+      {"heat as main output, the plant's heat kept", true, Power, Heat, true, None, {}, Heat, Power},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    auto& chp = AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, std::string("BHKW ") + c.What);
+    TLirvoObject* const output = product(c.Output);
+    TLirvoObject* const coProduct = product(c.CoProduct);
+    chp.SetMainOutputIsElectricity(true);
+    chp.SetErzeugnis(output);
+    chp.SetCreditProduct(0, coProduct);
+    if (c.HeatInProject) product(Heat);
+    UI.Log.Clear();
+    WithDialog<TDlgCapacityCHP>([&] { EditProcessCapacity(chp); }, [&](TDlgCapacityCHP& dialog) {
+      if (c.Output == None) {
+        EXPECT_EQ(dialog.cbElectricity->ActObject(), nullptr);
+      }
+      if (c.HeatChosen != None) {
+        dialog.cbHeat->SetActObject(product(c.HeatChosen));
+        ASSERT_EQ(dialog.cbHeat->ActObject(), product(c.HeatChosen));
+      } else if (c.CoProduct == None) {
+        EXPECT_EQ(dialog.cbHeat->ActObject(), nullptr);  // the plant has none to show
+      }
+      Click(c.HeatMain ? dialog.rbHeat : dialog.rbElectricity);
+      Click(dialog.BtnOK());
+      EXPECT_EQ(dialog.isVisible(), !c.Refusal.isEmpty());
+    });
+    if (c.Refusal.isEmpty()) {
+      EXPECT_TRUE(UI.Texts().empty());
+      EXPECT_EQ(chp.GetErzeugnis(), product(c.NewOutput));
+      EXPECT_EQ(chp.GetCreditProduct(0), product(c.NewCoProduct));
+      EXPECT_EQ(chp.MainOutputIsElectricity(), !c.HeatMain);
+      EXPECT_EQ(UI.NoticesOf(chp), 1);
+    } else {
+      ASSERT_EQ(UI.Texts().size(), 1u);
+      EXPECT_EQ(UI.Texts()[0], c.Refusal.toStdString());
+      EXPECT_EQ(chp.GetErzeugnis(), output);
+      EXPECT_EQ(chp.GetCreditProduct(0), coProduct);
+      EXPECT_TRUE(chp.MainOutputIsElectricity());
+      EXPECT_EQ(UI.NoticesOf(chp), 0);
+    }
+  }
 }
 
 class VehicleDialogTest : public ProcessDialogTest {

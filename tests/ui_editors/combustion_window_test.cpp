@@ -6,6 +6,7 @@
 // collection marked modified and the results out of date.
 #include "ui/editors/process/combustion_window.h"
 
+#include "core/check_flags.h"
 #include "core/context.h"
 #include "core/lirvo_collection.h"
 #include "core/settings.h"
@@ -24,6 +25,7 @@
 #include "ui/framework/controls/object_combo.h"
 #include "ui/framework/controls/object_glyph.h"
 #include "ui/framework/controls/result_label.h"
+#include "ui/framework/dialogs/process_selection.h"
 #include "ui/framework/grids/table_grid.h"
 #include "ui_editors/process_dialog_test_support.h"
 
@@ -270,6 +272,47 @@ TEST_F(CombustionWindowTest, AnotherSupplierRefillsTheFuelListAndShowsAllItsFuel
   EXPECT_EQ(window.FluegasModel().ActFuel(), 0);
   EXPECT_DOUBLE_EQ(window.lblCO2Content->Value(), plant.GetBezCO2(0));
   EXPECT_DOUBLE_EQ(window.TblFluegas->CellInfo(1, 2).ciFloat, plant.GetRGFuel(eiNOx, 0));
+}
+
+// A new plant burns what the first fuel supplier delivers. Choosing another
+// supplier in "Wähle Prozess" must not keep that fuel: a supplier paired
+// with a product it does not deliver fails the plant's check and with it
+// every calculation of the project.
+TEST_F(CombustionWindowTest, ASupplierChosenForTheInputBringsItsOwnFuelWhenItDoesNotDeliverTheOldOne) {
+  ForgetProcessSelection();
+  auto& plant = AddProcess<TVerbrennung>(TNewProcessKind::Verbrennung, "Neue Feuerung");
+  auto& pipeline = Process<TProzess>("Erdgas-Pipeline");
+  TLirvoObject* const coal = plant.GetInputProduct();
+  ASSERT_NE(coal, nullptr);
+  ASSERT_NE(plant.GetInputProcess(), &pipeline);
+  ASSERT_FALSE(ProcessYieldsProduct(&pipeline, &plant, coal));  // the pipeline delivers no coal
+  TLirvoObject* const gas = pipeline.GetErzeugnis();
+  ASSERT_NE(gas, nullptr);
+  ASSERT_EQ(gas->GetName(), "Erdgas");
+
+  Scripted.OnSelectProcess = [](TProcessChoice& choice) { return ChooseProcess(choice); };
+  TFormCombustion& window = Open(plant);
+  bool shown = false;
+  dialogtest::OnNextDialog<TFormSelProcess>([&](TFormSelProcess& dialog) {
+    shown = true;
+    dialog.UpdateNow();
+    EXPECT_EQ(dialog.cbOutput->ActObject(), coal);  // the plant's own supplier and fuel
+    dialog.lbProcesses->SetActObject(&pipeline);
+    ASSERT_EQ(dialog.lbProcesses->ActObject(), &pipeline);
+    EXPECT_EQ(dialog.cbOutput->ActObject(), gas);
+    dialog.btnOK->click();
+    if (dialog.isVisible()) dialog.reject();
+  });
+  window.BtnInputClick();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(plant.GetInputProcess(), &pipeline);
+  EXPECT_EQ(plant.GetInputProduct(), gas);
+  EXPECT_EQ(plant.GetFuel(1), gas);
+  EXPECT_TRUE(Scripted.Texts().empty());
+  const TCheckFlags flags = plant.Check();
+  EXPECT_FALSE(HasFlag(flags, TCheckFlag::InputDiffersFromSupplier));
+  EXPECT_TRUE(CheckErrorTexts(flags, false).empty()) << CheckErrorsText(flags, false);  // the new plant has no English name yet
+  ForgetProcessSelection();
 }
 
 // ---- The flue-gas table ----

@@ -9,6 +9,7 @@
 #include "core/units.h"
 #include "processes/mixer.h"
 #include "processes/process.h"
+#include "processes/process_factory.h"
 #include "refdata/locations.h"
 #include "refdata/products.h"
 #include "ui/framework/controls/entry_field.h"
@@ -21,6 +22,7 @@
 #include "ui/framework/windows/unit_change.h"
 #include "ui_framework/dialog_test_support.h"
 #include "ui_framework/shell_test_support.h"
+#include "ui_framework/window_test_support.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -34,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,12 @@ class ProcessSelection : public ::testing::Test {
   ~ProcessSelection() override { ForgetProcessSelection(); }
 
   TLirvoCollection& Processes() { return *ProjectCollection(TCollectionSlot::Processes); }
+  /// The process named `name`; throws when there is none.
+  TLirvoObject& ProcessNamed(const std::string& name) {
+    for (int i = 0; i < Processes().Count(); ++i)
+      if (Processes().Object(i)->DomName() == name) return *Processes().Object(i);
+    throw std::runtime_error("no process " + name);
+  }
   /// The processes listed now, in row order.
   static std::vector<TProzess*> Listed(const TFormSelProcess& dialog) {
     std::vector<TProzess*> rows;
@@ -417,6 +426,67 @@ TEST_F(ProcessSelection, AnEnergyMixOfSolidFuelsAnswersItsOwnOutput) {
     } else {
       EXPECT_EQ(product, other);
     }
+  }
+}
+
+// The product answered with a supplier is one it delivers: a product chosen
+// before that is not in the clicked supplier's list gives way to the
+// supplier's own output, and OK is refused while the list holds none.
+TEST_F(ProcessSelection, TheProductAnsweredIsOneTheChosenSupplierDelivers) {
+  windowtest::TRecordingQtUI ui;
+  const TScopedUserInterface installed(ui);
+  auto& pipeline = dynamic_cast<TProzess&>(ProcessNamed("Erdgas-Pipeline"));
+  auto& mine = dynamic_cast<TProzess&>(ProcessNamed("Steinkohle-Bergbau"));
+  auto* coal = dynamic_cast<TProdukt*>(mine.GetErzeugnis());
+  auto* gas = dynamic_cast<TProdukt*>(pipeline.GetErzeugnis());
+  ASSERT_NE(coal, nullptr);
+  ASSERT_NE(gas, nullptr);
+  auto& idle = dynamic_cast<TProzess&>(
+      Processes().AddObject(CreateNewProcess(static_cast<int>(TNewProcessKind::EUmwandlung), "Ohne Erzeugnis",
+                                             "Ohne Erzeugnis", 0)));
+  idle.SetErzeugnis(nullptr);
+  const std::string refusal =
+      "Der Prozess 'Ohne Erzeugnis' liefert kein Produkt, das hier gewählt werden kann. Bitte einen anderen Prozess "
+      "wählen.";
+  struct TCase {
+    const char* What;
+    TProzess* Clicked;
+    TProdukt* Answer;  // nullptr: OK refused
+  };
+  const TCase cases[] = {
+      {"the supplier of the product", &mine, coal},
+      {"a supplier of another product", &pipeline, gas},
+      {"a supplier without a product", &idle, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    ui.Log.Clear();
+    bool refused = false;
+    OnNextDialog<TFormSelProcess>([&](TFormSelProcess& dialog) {
+      dialog.UpdateNow();
+      dialog.lbProcesses->SetActObject(c.Clicked);
+      ASSERT_EQ(dialog.lbProcesses->ActObject(), c.Clicked);
+      EXPECT_EQ(dialog.cbOutput->ActObject(), c.Answer);
+      dialog.btnOK->click();
+      refused = dialog.isVisible();
+      if (refused) dialog.reject();
+    });
+    TProzess* process = &mine;
+    TProdukt* product = coal;
+    const bool answered = SelectProcess(TSelProcess::spcEnergy, process, &product);
+    EXPECT_EQ(refused, c.Answer == nullptr);
+    EXPECT_EQ(answered, c.Answer != nullptr);
+    if (c.Answer) {
+      EXPECT_EQ(process, c.Clicked);
+      EXPECT_EQ(product, c.Answer);
+      EXPECT_TRUE(ui.Texts().empty());
+    } else {
+      EXPECT_EQ(process, &mine);  // Cancel after the refusal changes nothing
+      EXPECT_EQ(product, coal);
+      ASSERT_EQ(ui.Texts().size(), 1u);
+      EXPECT_EQ(ui.Texts()[0], refusal);
+    }
+    ForgetProcessSelection();
   }
 }
 

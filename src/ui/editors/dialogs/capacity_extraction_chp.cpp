@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/errors.h"
 #include "core/settings.h"
+#include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "core/value_checks.h"
 #include "processes/chp.h"
@@ -238,10 +239,44 @@ void TDlgCapacityCHP::SetData() {
   (electricityFirst ? rbElectricity : rbHeat)->setChecked(true);
 }
 
+TDlgCapacityCHP::TProducts TDlgCapacityCHP::ChosenProducts() const {
+  // A list without a choice (no product of its kind in the project, or the
+  // plant's product not of that kind) keeps the product the plant has in
+  // that role.
+  TProducts products;
+  const auto* chp = dynamic_cast<const TQ6CHPProcess*>(RealProcess());
+  if (!chp) return products;
+  const bool wasElectricity = chp->MainOutputIsElectricity();
+  TLirvoObject* output = chp->GetErzeugnis();
+  TLirvoObject* coProduct = chp->GetCreditProduct(0);
+  products.Power = dynamic_cast<TLirvoObject*>(cbElectricity->ActObject());
+  products.Heat = dynamic_cast<TLirvoObject*>(cbHeat->ActObject());
+  if (!products.Power) products.Power = wasElectricity ? output : coProduct;
+  if (!products.Heat) products.Heat = wasElectricity ? coProduct : output;
+  return products;
+}
+
 bool TDlgCapacityCHP::CheckData() {
   // The CHP hours are part of the plant's hours: more would give the plant
   // negative hours of power alone and an annual electricity below its share.
-  return CheckHoursUsed(*sfNUse) && CheckRange(_("Nutzungsdauerangaben"), 0, sfNUse->UValue(), sfNCHP->UValue());
+  if (!CheckHoursUsed(*sfNUse) || !CheckRange(_("Nutzungsdauerangaben"), 0, sfNUse->UValue(), sfNCHP->UValue()))
+    return false;
+  // A plant without its main output or its co-product cannot be balanced,
+  // and no calculation of the project would run past it.
+  const TProducts products = ChosenProducts();
+  const bool electricity = rbElectricity->isChecked();
+  for (const bool main : {true, false}) {
+    const bool powerList = main == electricity;
+    if ((powerList ? products.Power : products.Heat) != nullptr) continue;
+    Q6().UI().ShowMessage(NoProductText(powerList ? *rbElectricity : *rbHeat).toStdString(), TMsgKind::Warning);
+    return false;
+  }
+  return true;
+}
+
+QString TDlgCapacityCHP::NoProductText(const QAbstractButton& caption) {
+  return _("In der Liste '%s' ist kein Produkt gewählt; die Anlage braucht Strom und Wärme.")
+      .replace(QStringLiteral("%s"), caption.text().remove(QLatin1Char('&')));
 }
 
 void TDlgCapacityCHP::GetData(TRealProzess& process) {
@@ -265,18 +300,10 @@ void TDlgCapacityCHP::GetData(TRealProzess& process) {
   chp.SetTempReturn(sfTReturn->UValue());
   chp.SetTempSteam(sfTSteam->UValue());
   chp.SetTempAmbient(sfTAmbient->UValue());
-  // A list without a choice (no product of its kind in the project) keeps
-  // the product the plant has in that role.
-  const bool wasElectricity = chp.MainOutputIsElectricity();
-  TLirvoObject* output = chp.GetErzeugnis();
-  TLirvoObject* coProduct = chp.GetCreditProduct(0);
-  TLirvoObject* power = dynamic_cast<TLirvoObject*>(cbElectricity->ActObject());
-  TLirvoObject* heat = dynamic_cast<TLirvoObject*>(cbHeat->ActObject());
-  if (!power) power = wasElectricity ? output : coProduct;
-  if (!heat) heat = wasElectricity ? coProduct : output;
+  const TProducts products = ChosenProducts();  // both there: CheckData made sure
   const bool electricity = rbElectricity->isChecked();
-  chp.SetErzeugnis(electricity ? power : heat);
-  chp.SetCreditProduct(0, electricity ? heat : power);
+  chp.SetErzeugnis(electricity ? products.Power : products.Heat);
+  chp.SetCreditProduct(0, electricity ? products.Heat : products.Power);
   chp.SetMainOutputIsElectricity(electricity);
   chp.UpdateCreditLinks();
 }

@@ -5,6 +5,7 @@
 
 #include "ui/editors/dialogs/capacity_dialogs.h"
 
+class QAbstractButton;
 class QButtonGroup;
 class QGroupBox;
 class QRadioButton;
@@ -13,6 +14,7 @@ class QTabWidget;
 namespace lirvo {
 
 class TGewinnung;
+class TLirvoObject;
 class TQ6CHPProcess;
 class TQ6CustomComboBox;
 
@@ -51,7 +53,9 @@ class TDlgCapacityExtraction : public TDlgCapacityPlant {
 };
 
 /// "Auslegungsdaten" of a combined heat and power plant. A product list
-/// without a choice keeps the plant's product of that role.
+/// without a choice keeps the plant's product of that role; OK is refused,
+/// naming the list, when that leaves the plant without its main output or
+/// its co-product.
 class TDlgCapacityCHP : public TDlgCapacityPlant {
   Q_OBJECT
 
@@ -84,6 +88,14 @@ class TDlgCapacityCHP : public TDlgCapacityPlant {
   void GetData(TRealProzess& process) override;
 
  private:
+  /// The electricity and the heat OK would give the plant; nullptr for none.
+  struct TProducts {
+    TLirvoObject* Power = nullptr;
+    TLirvoObject* Heat = nullptr;
+  };
+  TProducts ChosenProducts() const;
+  /// The refusal of OK for the list under `caption` that gives no product.
+  static QString NoProductText(const QAbstractButton& caption);
   /// Shows the network temperatures of the chosen kind of plant.
   void KindOfCHPClick(int index);
 };

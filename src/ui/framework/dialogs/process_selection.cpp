@@ -104,6 +104,13 @@ bool IsGoodsCarrier(const TLirvoRootObject* candidate, const TLirvoRootObject* /
   return mix != nullptr && mix->GoodsTransport();
 }
 
+/// A mix of gases or of solid fuels delivers its own mixed product (which it
+/// holds itself), whatever product was chosen.
+bool DeliversItsOwnMix(const TLirvoObject* process) {
+  const auto* mix = dynamic_cast<const TEDispatcher*>(process);
+  return mix != nullptr && (mix->EnergyMix() == TEnergyMix::emGas || mix->EnergyMix() == TEnergyMix::emSolid);
+}
+
 TQ6CustomComboBox* ObjectCombo(const char* name, TListTyp type, TFillCombo filler, TTestObject filter) {
   auto* combo = new TQ6CustomComboBox;
   combo->setObjectName(name);
@@ -436,10 +443,39 @@ void TFormSelProcess::UpdateOutputBox() {
         cbOutput->AddQ6Object(*candidate);
     }
     cbOutput->SetActGUID(FSelectedProduct);
+    // A product the supplier does not deliver would pair the two wrongly:
+    // the supplier's own output takes its place.
+    if (cbOutput->ActObject() == nullptr) {
+      cbOutput->SetActObject(output);
+      if (const TGUID own = cbOutput->ActGUID(); !own.IsNull()) FSelectedProduct = own;
+    }
   } else if (Is<TFuelMixer>(process)) {
     FSelectedProduct = {};
   }
   FShowing = false;
+}
+
+void TFormSelProcess::accept() {
+  if (FShowOutput) UpdateOutputBox();  // its refill may still be pending
+  if (ProductMissing()) {
+    const auto* process = Lookup(TCollectionSlot::Processes, FSelectedProcess);
+    Q6().UI().ShowMessage(
+        _("Der Prozess '%s' liefert kein Produkt, das hier gewählt werden kann. Bitte einen anderen Prozess wählen.")
+            .replace(QStringLiteral("%s"), QString::fromStdString(process->GetName()))
+            .toStdString(),
+        TMsgKind::Warning);
+    return;
+  }
+  QDialog::accept();
+}
+
+bool TFormSelProcess::ProductMissing() const {
+  if (!FShowOutput || !gbOutput->isVisibleTo(this)) return false;  // no product asked for, or no process chosen
+  // A mix that delivers its own product needs no choice, nor does a fuel
+  // mixer, whose fuels the plant reads from its inputs.
+  const TLirvoObject* process = Lookup(TCollectionSlot::Processes, FSelectedProcess);
+  if (DeliversItsOwnMix(process) || Is<TFuelMixer>(process)) return false;
+  return cbOutput->ActObject() == nullptr;
 }
 
 void TFormSelProcess::UpdateTransportBox() {
@@ -467,11 +503,7 @@ bool SelectProcess(TSelProcess kind, TProzess*& process, TProdukt** product, boo
   if (result == QDialog::Accepted) {
     process = dynamic_cast<TProzess*>(
         const_cast<TLirvoObject*>(Lookup(TCollectionSlot::Processes, dialog.SelectedProcess())));
-    // A mix of gases or of solid fuels delivers its own mixed product (which
-    // it holds itself), whatever was chosen.
-    if (const auto* mix = dynamic_cast<const TEDispatcher*>(process);
-        mix != nullptr && (mix->EnergyMix() == TEnergyMix::emGas || mix->EnergyMix() == TEnergyMix::emSolid))
-      chosenProduct = dynamic_cast<TProdukt*>(mix->GetErzeugnis());
+    if (DeliversItsOwnMix(process)) chosenProduct = dynamic_cast<TProdukt*>(process->GetErzeugnis());
   } else {
     process = nullptr;
   }

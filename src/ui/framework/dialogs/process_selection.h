@@ -55,6 +55,8 @@ class TFormSelProcess : public QDialog {
   void FillProcessList();
   /// Shows the output group when a process is chosen and the product was
   /// asked for, offering the products of its output's class and category.
+  /// A product chosen before that is not among them gives way to the
+  /// process's own output.
   void UpdateOutputBox();
   /// Shows the transport group when it was asked for: the freight vehicles
   /// and goods-carrying vehicle mixes, none for an immaterial output.
@@ -81,6 +83,12 @@ class TFormSelProcess : public QDialog {
   /// The goods transport chosen in its combo; nullptr for "Keine". Borrowed.
   TProzess* ChosenTransport() const;
   TSelProcess Kind() const { return FSelProcess; }
+
+  /// OK, refused (with a message, the dialog staying open) while the product
+  /// asked for is missing: the chosen process delivers none of the project's
+  /// products. The product box is brought up to date first (its refill may
+  /// still be pending), so that the answer is the product shown.
+  void accept() override;
 
   QLabel* lblSizeFrom = nullptr;
   QLabel* lblSizeTo = nullptr;
@@ -118,6 +126,9 @@ class TFormSelProcess : public QDialog {
   void SizeEdited(bool lower, double value);
   void RowClicked();
   void CriterionChanged(TQ6CustomComboBox* combo, TGUID& field);
+  /// True when the product is asked for, a process is chosen and the
+  /// product box holds none.
+  bool ProductMissing() const;
 
   TListFilter FSearch;
   TGUID FSelectedProcess;
