@@ -470,8 +470,9 @@ testing::AssertionResult Rename(QDBusInterface& server, int index, const QString
 /// Waits until the program has answered ten calls made after the keys typed
 /// so far. Each answer takes a turn of the program's event loop, in which it
 /// reads and delivers what came before and follows up what that started, so
-/// that the keys have arrived and what they opened has taken the focus before
-/// the next keys or a signal come.
+/// that what the keys opened has taken the focus and is drawn before the
+/// next keys come. An answer does not prove that the keys reached their
+/// field: text that a signal must find is typed by TypeIntoTheField.
 testing::AssertionResult Settled(QDBusInterface& server) {
   for (int turn = 0; turn < 10; ++turn)
     if (const QDBusMessage answer = server.call(QStringLiteral("GetCountProcesses"));
@@ -638,6 +639,9 @@ TEST(WindowProgram, TextTypedIntoAnEditorAndNotLeftIsAskedAboutAtAHangUpAndATerm
       AnswerWith(keyboard, TKeyboard::kEscape, [&] { return program.CountInErrors(kHangUpGoesOn) == 1; }))
       << program.Errors();
 
+  // The screen is compared once the question is gone from it: its window's
+  // end is drawn in the turns of the event loop that the calls prove.
+  ASSERT_TRUE(Settled(server));
   ASSERT_TRUE(TypeIntoTheField(keyboard, "weiter")) << program.Errors();
   ASSERT_TRUE(program.Signal(SIGTERM));
   ASSERT_TRUE(program.WaitForErrors(kAsking, 1, 60000)) << program.Errors();
