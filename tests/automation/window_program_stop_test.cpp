@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -167,7 +168,7 @@ class TKeyboard {
     while (bytes.size() < count) {
       pollfd ready{FSocket, POLLIN, 0};
       if (::poll(&ready, 1, 30000) != 1) return false;
-      char part[256];
+      char part[1 << 16];
       const ssize_t got = ::recv(FSocket, part, std::min(sizeof part, count - bytes.size()), 0);
       if (got <= 0) return false;
       bytes.append(part, static_cast<std::size_t>(got));
@@ -178,11 +179,16 @@ class TKeyboard {
   int FSocket;
 };
 
-/// The keyboard of a viewer of the program's screen over the remote
-/// framebuffer protocol (version 3.3, no authentication): it connects,
-/// takes the server's greeting and description of the screen, and types.
+/// A viewer of the program's screen over the remote framebuffer protocol
+/// (version 3.3, no authentication): it connects, takes the server's
+/// greeting and description of the screen, asks for the screen's pixels
+/// unconverted (32 bits, no compression), types, and reads what the screen
+/// shows.
 class TRemoteKeyboard final : public TKeyboard {
  public:
+  /// The screen's pixels, row by row.
+  using TScreen = std::vector<std::uint32_t>;
+
   explicit TRemoteKeyboard(std::uint16_t port) : TKeyboard(::socket(AF_INET, SOCK_STREAM, 0)) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -197,7 +203,49 @@ class TRemoteKeyboard final : public TKeyboard {
         qFromBigEndian<std::uint32_t>(security.data()) != 1 || !Write(std::string(1, '\1')) || !Read(24, screen) ||
         !Read(qFromBigEndian<std::uint32_t>(screen.data() + 20), name))
       return;
-    Ready = true;
+    FWidth = qFromBigEndian<std::uint16_t>(screen.data());
+    FHeight = qFromBigEndian<std::uint16_t>(screen.data() + 2);
+    // SetPixelFormat: 32 bits per pixel, depth 24, little-endian, true colour,
+    // 255 for each colour at the shifts 16, 8 and 0; SetEncodings: raw only.
+    const std::string pixelFormat{'\0', '\0', '\0', '\0', '\x20', '\x18', '\0', '\1', '\0', '\xff', '\0', '\xff',
+                                  '\0', '\xff', '\x10', '\x08', '\0', '\0', '\0', '\0'};
+    const std::string encodings{'\2', '\0', '\0', '\1', '\0', '\0', '\0', '\0'};
+    Ready = Write(pixelFormat) && Write(encodings);
+  }
+
+  /// What the screen shows now (all of it, asked for anew); nullopt when it
+  /// cannot be read.
+  std::optional<TScreen> Screen() {
+    std::string request{'\3', '\0', '\0', '\0', '\0', '\0', '\0', '\0', '\0', '\0'};
+    qToBigEndian(FWidth, request.data() + 6);
+    qToBigEndian(FHeight, request.data() + 8);
+    std::string head;
+    if (!Write(request) || !Read(4, head) || head[0] != 0) return std::nullopt;
+    TScreen screen(std::size_t{FWidth} * FHeight);
+    for (std::uint16_t rect = qFromBigEndian<std::uint16_t>(head.data() + 2); rect > 0; --rect) {
+      std::string area;
+      std::string pixels;
+      if (!Read(12, area) || qFromBigEndian<std::int32_t>(area.data() + 8) != 0) return std::nullopt;
+      const std::size_t x = qFromBigEndian<std::uint16_t>(area.data());
+      const std::size_t y = qFromBigEndian<std::uint16_t>(area.data() + 2);
+      const std::size_t width = qFromBigEndian<std::uint16_t>(area.data() + 4);
+      const std::size_t height = qFromBigEndian<std::uint16_t>(area.data() + 6);
+      if (x + width > FWidth || y + height > FHeight || !Read(width * height * 4, pixels)) return std::nullopt;
+      for (std::size_t row = 0; row < height; ++row)
+        std::memcpy(&screen[(y + row) * FWidth + x], pixels.data() + row * width * 4, width * 4);
+    }
+    return screen;
+  }
+  /// How many columns of the screen differ between `a` and `b`.
+  std::size_t ChangedColumns(const TScreen& a, const TScreen& b) const {
+    std::size_t changed = 0;
+    for (std::size_t x = 0; x < FWidth; ++x)
+      for (std::size_t y = 0; y < FHeight; ++y)
+        if (a[y * FWidth + x] != b[y * FWidth + x]) {
+          ++changed;
+          break;
+        }
+    return changed;
   }
 
  private:
@@ -206,6 +254,9 @@ class TRemoteKeyboard final : public TKeyboard {
     qToBigEndian(key, event.data() + 4);
     return Write(event);
   }
+
+  std::uint16_t FWidth = 0;
+  std::uint16_t FHeight = 0;
 };
 
 /// A virtual X screen (Xvfb) for the program, on the first free display.
@@ -419,13 +470,35 @@ testing::AssertionResult Rename(QDBusInterface& server, int index, const QString
 /// Waits until the program has answered ten calls made after the keys typed
 /// so far. Each answer takes a turn of the program's event loop, in which it
 /// reads and delivers what came before and follows up what that started, so
-/// that the keys have arrived and what they opened has taken the focus before
-/// the next keys or a signal come.
+/// that what the keys opened has taken the focus and is drawn before the
+/// next keys come. An answer does not prove that the keys reached their
+/// field: text that a signal must find is typed by TypeIntoTheField.
 testing::AssertionResult Settled(QDBusInterface& server) {
   for (int turn = 0; turn < 10; ++turn)
     if (const QDBusMessage answer = server.call(QStringLiteral("GetCountProcesses"));
         answer.type() != QDBusMessage::ReplyMessage)
       return testing::AssertionFailure() << answer.errorMessage().toStdString();
+  return testing::AssertionSuccess();
+}
+
+/// Types `text` (small letters) into the field that has the focus, each
+/// letter once the screen shows the one before: a program may take keys
+/// later than it answers other calls, and a stop signal must find the text
+/// in the field. A letter shows when more than the text cursor changed on
+/// the screen: the cursor blinks as a line one pixel wide, a letter adds
+/// pixels beside it.
+testing::AssertionResult TypeIntoTheField(TRemoteKeyboard& keyboard, const std::string& text) {
+  std::optional<TRemoteKeyboard::TScreen> shown = keyboard.Screen();
+  for (const char letter : text) {
+    if (!shown) return testing::AssertionFailure() << "the screen cannot be read";
+    if (!keyboard.TypeText(std::string(1, letter))) return testing::AssertionFailure() << "the keys do not reach the program";
+    std::optional<TRemoteKeyboard::TScreen> now;
+    if (!QTest::qWaitFor([&] { return !(now = keyboard.Screen()) || keyboard.ChangedColumns(*shown, *now) >= 2; },
+                         30000) ||
+        !now)
+      return testing::AssertionFailure() << "'" << letter << "' of '" << text << "' did not show within 30 s";
+    shown = std::move(now);
+  }
   return testing::AssertionSuccess();
 }
 
@@ -556,8 +629,7 @@ TEST(WindowProgram, TextTypedIntoAnEditorAndNotLeftIsAskedAboutAtAHangUpAndATerm
   TRemoteKeyboard keyboard(port);
   ASSERT_TRUE(keyboard.Ready) << "no remote framebuffer on port " << port << ": " << program.Errors();
   ASSERT_TRUE(OpenTheCommentOfTheFirstProcess(keyboard, server)) << program.Errors();
-  ASSERT_TRUE(keyboard.TypeText("getippt"));
-  ASSERT_TRUE(Settled(server));
+  ASSERT_TRUE(TypeIntoTheField(keyboard, "getippt")) << program.Errors();
 
   constexpr const char* kHangUpAsks = "lirvo: SIGHUP: asking whether to save the changes of ";
   constexpr const char* kHangUpGoesOn = "lirvo: SIGHUP: cancelled; the program goes on";
@@ -567,8 +639,10 @@ TEST(WindowProgram, TextTypedIntoAnEditorAndNotLeftIsAskedAboutAtAHangUpAndATerm
       AnswerWith(keyboard, TKeyboard::kEscape, [&] { return program.CountInErrors(kHangUpGoesOn) == 1; }))
       << program.Errors();
 
-  ASSERT_TRUE(keyboard.TypeText("weiter"));
+  // The screen is compared once the question is gone from it: its window's
+  // end is drawn in the turns of the event loop that the calls prove.
   ASSERT_TRUE(Settled(server));
+  ASSERT_TRUE(TypeIntoTheField(keyboard, "weiter")) << program.Errors();
   ASSERT_TRUE(program.Signal(SIGTERM));
   ASSERT_TRUE(program.WaitForErrors(kAsking, 1, 60000)) << program.Errors();
   ASSERT_TRUE(AnswerWith(keyboard, TKeyboard::kReturn,

@@ -7,6 +7,7 @@
 #include "core/checksum.h"
 #include "core/errors.h"
 #include "core/part_file.h"
+#include "core/project_lock.h"
 #include "core/settings.h"
 #include "project_test_support.h"
 #include "../read_only_folder.h"
@@ -187,6 +188,24 @@ bool SaveInChildKilledAt(std::size_t at) {
   if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGKILL;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save failed";
   return false;
+}
+
+constexpr int kLockTaken = 0;
+
+/// Tries in another process to take the lock `lockFile`, as another program
+/// opening the project does, and gives it up again: kLockTaken, 5 when
+/// someone holds it, 4 when no lock can be had.
+int LockTakenInChild(const fs::path& lockFile) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    TLockAttempt attempt = TryLockProject(lockFile);
+    const int taken = attempt.Lock ? kLockTaken : attempt.Holder ? 5 : 4;
+    attempt.Lock.reset();
+    ::_exit(taken);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 /// The project files of a folder (the parts, without the backup copies).
@@ -805,6 +824,9 @@ TEST_F(ProjectProbe, AProjectWhoseJournalIsNotCarriedOutOpensReadOnlyAndKeepsIts
     EXPECT_NE(report.InUseNotice.find("'" + File("a.q6j").string() + "'"), std::string::npos) << report.InUseNotice;
     EXPECT_TRUE(Shown(report.InUseNotice));
     EXPECT_NE(MainCaption().find("schreibgeschützt"), std::string::npos) << MainCaption();
+    // The lock went with the refusal: another program takes the project at once.
+    EXPECT_FALSE(fs::exists(File("a.q6lock")));
+    EXPECT_EQ(LockTakenInChild(File("a.q6lock")), kLockTaken) << "0 taken, 5 held by this program, 4 no lock";
 
     // Neither a save nor a part saved alone writes over them.
     const std::optional<TSaveRefusal> refusal = ProjectSaveRefusal();

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -530,6 +531,94 @@ TEST_F(ProjectLock, ASaveOverFilesAnotherProgramSavedAfterTheirLockWasRemovedIsR
     EXPECT_EQ(appeared->Changed, File("a.q6to"));
     EXPECT_FALSE(SaveProject(true));
     EXPECT_EQ(ReadWholeFile(File("a.q6to")), "a turnover cache another program wrote");
+  }
+}
+
+/// A change another program makes to one file of a project behind the back
+/// of the program that loaded it: `Change` alters `Changed` in the folder of
+/// the project opened by its products file `OpenedAs`.
+struct TChangeBehind {
+  const char* Name;
+  const char* OpenedAs;
+  const char* Changed;
+  void (*Change)(const fs::path& file);
+};
+
+/// The bytes of `file` with one byte in their middle changed.
+std::string WithMiddleByteChanged(const fs::path& file) {
+  std::string bytes = ReadWholeFile(file);
+  bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5a);
+  return bytes;
+}
+
+/// Writes `bytes` over `file` where it lies (its inode stays) and gives it
+/// the modification time `modified`.
+void RewriteInPlace(const fs::path& file, const std::string& bytes, const timespec& modified) {
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  const timespec times[2] = {{0, UTIME_OMIT}, modified};
+  const bool timed = ::futimens(fd, times) == 0;
+  ::close(fd);
+  ASSERT_TRUE(written && timed);
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  ASSERT_EQ(after.st_ino, before.st_ino) << "not rewritten in place";
+}
+
+timespec ModifiedTime(const fs::path& file) {
+  struct stat st {};
+  EXPECT_EQ(::stat(file.c_str(), &st), 0);
+  return st.st_mtim;
+}
+
+const TChangeBehind kChangesBehind[] = {
+    {"the products file of a project opened by an extension in capitals, saved anew", "a.PRD", "a.PRD",
+     [](const fs::path& file) { WriteFileAtomically(file, WithMiddleByteChanged(file)); }},
+    {"a part rewritten in place to other bytes of its length, its modification time set back an hour", "a.prd",
+     "a.prz",
+     [](const fs::path& file) {
+       timespec earlier = ModifiedTime(file);
+       earlier.tv_sec -= 3600;
+       RewriteInPlace(file, WithMiddleByteChanged(file), earlier);
+     }},
+    {"a part rewritten in place one byte longer, its modification time put back as it was", "a.prd", "a.ggr",
+     [](const fs::path& file) { RewriteInPlace(file, ReadWholeFile(file) + "x", ModifiedTime(file)); }},
+    {"a part deleted", "a.prd", "a.cat", [](const fs::path& file) { ASSERT_TRUE(fs::remove(file)); }},
+};
+
+// Whatever another program did to one of the files since this program loaded
+// them, a save over them would destroy it or put the project together from
+// two states: it is refused naming that file, and nothing is written.
+TEST_F(ProjectLock, ASaveOverAFileThatChangedInAnyWaySinceTheLoadIsRefusedNamingIt) {
+  MakeSampleProject(Env.Base("a"));
+  ASSERT_TRUE(SaveProject(true));
+  (void)SetCurrentProject(nullptr);
+  const TFileSet start = ReadFolder(Env.Dir);
+  for (const TChangeBehind& c : kChangesBehind) {
+    SCOPED_TRACE(c.Name);
+    (void)SetCurrentProject(nullptr);
+    for (const auto& entry : fs::directory_iterator(Env.Dir)) fs::remove_all(entry.path());
+    for (const auto& [name, bytes] : start) WriteFileAtomically(File(name == "a.prd" ? c.OpenedAs : name), bytes);
+    TLoadReport report;
+    ASSERT_TRUE(LoadProject(File(c.OpenedAs).string(), true, report)) << report.Failure;
+    ASSERT_TRUE(!report.HeldBy && report.LockProblem.empty());
+
+    c.Change(File(c.Changed));
+    const TFileSet changed = ReadFolder(Env.Dir);
+    CurrentProject().Processes()->Object(1)->SetDomName("A-work");
+    const std::optional<TSaveRefusal> refusal = ProjectSaveRefusal();
+    ASSERT_TRUE(refusal) << "the window and the automation would save";
+    EXPECT_EQ(refusal->Changed, File(c.Changed));
+    Headless().Clear();
+    std::string failure;
+    EXPECT_FALSE(SaveProject(true, &failure)) << "saved over the changed file";
+    EXPECT_EQ(failure, refusal->Text);
+    EXPECT_NE(failure.find("'" + File(c.Changed).string() + "'"), std::string::npos) << failure;
+    EXPECT_TRUE(Shown(failure)) << failure;
+    EXPECT_EQ(Differing(ReadFolder(Env.Dir), changed), std::vector<std::string>{});
   }
 }
 

@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -225,6 +226,78 @@ TEST(StopSignal, AMessageDuringALongOperationIsClosedAndTheRequestWaitsForTheOpe
       EXPECT_EQ(program.Questions(), 0);
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return program.Questions() == 1; }, 5000));
+  }
+}
+
+/// Handlers a program embedding the window could have installed before.
+void EarlierHandler(int) {}
+void OtherEarlierHandler(int) {}
+
+/// How `signal` is handled now.
+struct sigaction Disposition(int signal) {
+  struct sigaction now {};
+  EXPECT_EQ(::sigaction(signal, nullptr, &now), 0);
+  return now;
+}
+
+/// Puts the handling of every stop signal back as it was before a test.
+class TDispositionsKept {
+ public:
+  TDispositionsKept() {
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i) FKept[i] = Disposition(kStopSignals[i]);
+  }
+  ~TDispositionsKept() {
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i) ::sigaction(kStopSignals[i], &FKept[i], nullptr);
+  }
+  TDispositionsKept(const TDispositionsKept&) = delete;
+  TDispositionsKept& operator=(const TDispositionsKept&) = delete;
+
+ private:
+  std::array<struct sigaction, kStopSignals.size()> FKept{};
+};
+
+/// How a stop signal was handled before the program's handling began.
+struct TEarlierHandling {
+  const char* Name;
+  int Signal;
+  void (*Handler)(int);
+  int Flags;
+};
+const TEarlierHandling kEarlierHandlings[] = {
+    {"SIGHUP to a handler of its own", SIGHUP, EarlierHandler, SA_RESTART},
+    {"SIGHUP by default", SIGHUP, SIG_DFL, 0},
+    {"SIGHUP ignored (nohup)", SIGHUP, SIG_IGN, 0},
+    {"SIGTERM to a handler of its own", SIGTERM, OtherEarlierHandler, SA_NODEFER},
+    {"SIGTERM by default", SIGTERM, SIG_DFL, 0},
+    {"SIGTERM ignored", SIGTERM, SIG_IGN, 0},
+    {"SIGINT to a handler of its own", SIGINT, EarlierHandler, SA_RESTART},
+    {"SIGINT ignored", SIGINT, SIG_IGN, 0},
+};
+
+// The program takes the stop signals only while it runs: a hang-up it was
+// started to ignore stays ignored, and when its handling ends each signal is
+// handled as before (a program that embeds the window keeps its own
+// handlers, a later hang-up is not written into a pipe nobody reads).
+TEST(StopSignal, EachStopSignalIsHandledAsBeforeOnceTheProgramsHandlingEnds) {
+  const TDispositionsKept kept;
+  for (const TEarlierHandling& c : kEarlierHandlings) {
+    SCOPED_TRACE(c.Name);
+    struct sigaction earlier {};
+    earlier.sa_handler = c.Handler;
+    earlier.sa_flags = c.Flags;
+    sigemptyset(&earlier.sa_mask);
+    sigaddset(&earlier.sa_mask, SIGUSR2);
+    ASSERT_EQ(::sigaction(c.Signal, &earlier, nullptr), 0);
+    const struct sigaction before = Disposition(c.Signal);
+    {
+      const TStopSignals programs;
+      const bool stillIgnored = c.Signal == SIGHUP && c.Handler == SIG_IGN;
+      EXPECT_EQ(Disposition(c.Signal).sa_handler == c.Handler, stillIgnored);
+    }
+    const struct sigaction after = Disposition(c.Signal);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+    EXPECT_EQ(after.sa_flags, before.sa_flags);
+    EXPECT_EQ(sigismember(&after.sa_mask, SIGUSR2), 1);
   }
 }
 

@@ -53,67 +53,50 @@ TLirvoMainForm* RunningMainForm() {
   return nullptr;
 }
 
-/// The signals that ask the program to stop: Ctrl+C, kill, and the hang-up
-/// of the terminal it was started from when that terminal closes.
-constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
+}  // namespace
 
-/// Brings the stop requests (kStopSignals) to the event loop: the signal
-/// handler only writes the signal's number into a pipe, and the loop reads
-/// the pipe empty, so that each request is handled once (a pipe left full
-/// would wake the loop on every turn). A hang-up the program was started to
-/// ignore (nohup) stays ignored.
-class TStopSignals {
- public:
-  TStopSignals() {
-    if (::pipe2(FPipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
-    gStopPipeWrite = FPipe[1];
-    FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
-    QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { Take(); });
-    struct sigaction action {};
-    action.sa_handler = [](int signal) {
-      const auto byte = static_cast<unsigned char>(signal);
-      [[maybe_unused]] const auto written = ::write(gStopPipeWrite, &byte, 1);
-    };
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
-      const int signal = kStopSignals[i];
-      struct sigaction& previous = FPrevious[i];
-      if (::sigaction(signal, nullptr, &previous) != 0) continue;
-      if (signal == SIGHUP && previous.sa_handler == SIG_IGN) continue;
-      FTaken[i] = ::sigaction(signal, &action, nullptr) == 0;
-    }
+TStopSignals::TStopSignals() {
+  if (::pipe2(FPipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
+  gStopPipeWrite = FPipe[1];
+  FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
+  QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { Take(); });
+  struct sigaction action {};
+  action.sa_handler = [](int signal) {
+    const auto byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const auto written = ::write(gStopPipeWrite, &byte, 1);
+  };
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+    const int signal = kStopSignals[i];
+    struct sigaction& previous = FPrevious[i];
+    if (::sigaction(signal, nullptr, &previous) != 0) continue;
+    if (signal == SIGHUP && previous.sa_handler == SIG_IGN) continue;
+    FTaken[i] = ::sigaction(signal, &action, nullptr) == 0;
   }
-  ~TStopSignals() {
-    if (!FNotifier) return;
-    for (std::size_t i = 0; i < kStopSignals.size(); ++i)
-      if (FTaken[i]) ::sigaction(kStopSignals[i], &FPrevious[i], nullptr);
-    FNotifier.reset();
-    gStopPipeWrite = -1;
-    ::close(FPipe[0]);
-    ::close(FPipe[1]);
-  }
-  TStopSignals(const TStopSignals&) = delete;
-  TStopSignals& operator=(const TStopSignals&) = delete;
+}
 
- private:
-  /// Reads every request that waits and handles the last one.
-  void Take() {
-    int signal = 0;
-    unsigned char bytes[64];
-    for (ssize_t got; (got = ::read(FPipe[0], bytes, sizeof bytes)) > 0;) signal = bytes[got - 1];
-    if (signal == 0) return;
-    if (TLirvoMainForm* form = RunningMainForm())
-      HandleStopSignal(*form, signal);
-    else
-      QCoreApplication::exit(0);
-  }
+TStopSignals::~TStopSignals() {
+  if (!FNotifier) return;
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i)
+    if (FTaken[i]) ::sigaction(kStopSignals[i], &FPrevious[i], nullptr);
+  FNotifier.reset();
+  gStopPipeWrite = -1;
+  ::close(FPipe[0]);
+  ::close(FPipe[1]);
+}
 
-  int FPipe[2] = {-1, -1};
-  std::unique_ptr<QSocketNotifier> FNotifier;
-  /// What each of kStopSignals did before, and whether this object took it.
-  std::array<struct sigaction, kStopSignals.size()> FPrevious{};
-  std::array<bool, kStopSignals.size()> FTaken{};
-};
+void TStopSignals::Take() {
+  int signal = 0;
+  unsigned char bytes[64];
+  for (ssize_t got; (got = ::read(FPipe[0], bytes, sizeof bytes)) > 0;) signal = bytes[got - 1];
+  if (signal == 0) return;
+  if (TLirvoMainForm* form = RunningMainForm())
+    HandleStopSignal(*form, signal);
+  else
+    QCoreApplication::exit(0);
+}
+
+namespace {
 
 /// What the program keeps of the stop requests while it runs.
 struct TStopRequests {

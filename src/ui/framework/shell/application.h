@@ -6,9 +6,15 @@
 
 #include <QApplication>
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <signal.h>
+
+class QSocketNotifier;
 
 namespace lirvo {
 
@@ -56,6 +62,34 @@ bool CloseWaitingWindows();
 /// is closed first (CloseWaitingWindows), so that the request still asks;
 /// during a long operation the request waits until the operation is over.
 TStopOutcome HandleStopSignal(TLirvoMainForm& form, int signal);
+
+/// The signals that ask the program to stop: Ctrl+C, kill, and the hang-up
+/// of the terminal it was started from when that terminal closes.
+inline constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
+
+/// Brings the stop requests (kStopSignals) to the event loop while it exists:
+/// the signal handler only writes the signal's number into a pipe, and the
+/// loop reads the pipe empty, so that each request is handled once (a pipe
+/// left full would wake the loop on every turn) by HandleStopSignal. A
+/// hang-up the program was started to ignore (nohup) stays ignored. At its
+/// end each signal is handled again as it was before.
+class TStopSignals {
+ public:
+  TStopSignals();
+  ~TStopSignals();
+  TStopSignals(const TStopSignals&) = delete;
+  TStopSignals& operator=(const TStopSignals&) = delete;
+
+ private:
+  /// Reads every request that waits and handles the last one.
+  void Take();
+
+  int FPipe[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> FNotifier;
+  /// What each of kStopSignals did before, and whether this object took it.
+  std::array<struct sigaction, kStopSignals.size()> FPrevious{};
+  std::array<bool, kStopSignals.size()> FTaken{};
+};
 
 /// Shows the fault that ends the program.
 using TFailureReporter = std::function<void(const TStartupFailure&)>;
