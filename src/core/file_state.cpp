@@ -39,7 +39,7 @@ int OpenToRead(const fs::path& file, bool followLinks) {
 }
 
 bool SameIdentity(const TFileRecord& record, const struct stat& st) {
-  return record.Device == static_cast<std::uint64_t>(st.st_dev) &&
+  return record.Inode != 0 && record.Device == static_cast<std::uint64_t>(st.st_dev) &&
          record.Inode == static_cast<std::uint64_t>(st.st_ino) &&
          record.Length == static_cast<std::uint64_t>(st.st_size) &&
          record.ModifiedSeconds == static_cast<std::int64_t>(st.st_mtim.tv_sec) &&
@@ -76,6 +76,23 @@ TFileRecord RecordFile(const fs::path& file) {
   record.ModifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
   record.ModifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
   record.State = S_ISREG(st.st_mode) ? StateOfOpenFile(fd.Get()) : kOtherFileState;
+  return record;
+}
+
+TFileRecord RecordReadFile(int fd, const struct stat& before, std::string_view data) {
+  TFileRecord record;
+  record.State = {TFileState::TKind::File, data.size(), Checksum64(data)};
+  struct stat after {};
+  if (::fstat(fd, &after) != 0) return record;
+  const bool unchanged = after.st_size == before.st_size && after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                         after.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
+                         static_cast<std::uint64_t>(after.st_size) == data.size();
+  if (!unchanged) return record;
+  record.Device = static_cast<std::uint64_t>(after.st_dev);
+  record.Inode = static_cast<std::uint64_t>(after.st_ino);
+  record.Length = static_cast<std::uint64_t>(after.st_size);
+  record.ModifiedSeconds = static_cast<std::int64_t>(after.st_mtim.tv_sec);
+  record.ModifiedNanoseconds = static_cast<std::int64_t>(after.st_mtim.tv_nsec);
   return record;
 }
 

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
+
+struct stat;
 
 namespace lirvo {
 
@@ -32,7 +35,9 @@ TFileState ReadFileState(const std::filesystem::path& file, bool followLinks);
 
 /// A file as a program found it when it read it or wrote it: its state, and
 /// the file system's identity of what lay there (device and inode) with its
-/// length and last modification, links followed (all 0 for nothing).
+/// length and last modification, links followed (all 0 for nothing; inode 0
+/// for a file whose identity vouches for nothing, as it changed while it was
+/// read: only its bytes count).
 struct TFileRecord {
   TFileState State;
   std::uint64_t Device = 0;
@@ -44,6 +49,14 @@ struct TFileRecord {
 
 /// What lies under `file` now (links followed), its bytes read once.
 TFileRecord RecordFile(const std::filesystem::path& file);
+
+/// The record of the regular file open as `fd` whose bytes `data` were just
+/// read from it, from its start to its end: its state is that of these very
+/// bytes, its identity that of the open file. `before` is the open file's
+/// status taken before the read; when its size or last modification moved
+/// meanwhile (someone wrote it while it was read), the identity is left
+/// unknown.
+TFileRecord RecordReadFile(int fd, const struct stat& before, std::string_view data);
 
 /// `file` holds still what `record` found: nothing where there was nothing;
 /// otherwise the same file, unmodified (device, inode, size and last

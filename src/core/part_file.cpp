@@ -53,6 +53,12 @@ THeaderFields ParseHeaderText(const std::string& text, const std::string& fileNa
   return fields;
 }
 
+/// The part-read records that take what the part files read now held.
+struct TPartReadRecordsPart final : TContextPart {
+  static constexpr TLayer kLayer = TLayer::Core;
+  TPartReadRecords* Current = nullptr;
+};
+
 /// The base-name answer the current context got from the project layer.
 struct TBaseNamePart final : TContextPart {
   static constexpr TLayer kLayer = TLayer::Core;
@@ -86,9 +92,9 @@ std::string HeaderCreator() {
   return settings.UserName();
 }
 
-TQ6BinaryFileReader::TQ6BinaryFileReader(const std::filesystem::path& file)
+TQ6BinaryFileReader::TQ6BinaryFileReader(const std::filesystem::path& file, TFileRecord* record)
     : TQ6BinaryReader({}, file.string()) {
-  TFileBytes data = ReadRegularFile(file, MaxFileSize());
+  TFileBytes data = ReadRegularFile(file, MaxFileSize(), record);
   std::string_view head(data.Data.get(), std::min(data.Size, kQ6FileHeaderSize));
   THeaderFields fields = ParseHeaderText(std::string(head.substr(0, head.find('\0'))), FileName());
   if (fields.Version < kQ6MinFileVersion)
@@ -105,8 +111,9 @@ TQ6BinaryFileReader::TQ6BinaryFileReader(const std::filesystem::path& file)
   SetData(std::move(data), kQ6FileHeaderSize);
 }
 
-std::unique_ptr<TQ6BinaryFileReader> TQ6BinaryFileReader::Open(const std::filesystem::path& file) {
-  return std::make_unique<TQ6BinaryFileReader>(file);
+std::unique_ptr<TQ6BinaryFileReader> TQ6BinaryFileReader::Open(const std::filesystem::path& file,
+                                                               TFileRecord* record) {
+  return std::make_unique<TQ6BinaryFileReader>(file, record);
 }
 
 TQ6FileWriter::TQ6FileWriter(const std::filesystem::path& file, bool askOverwrite)
@@ -146,6 +153,21 @@ std::string GetProjectBaseName() {
   return part && part->Answer ? part->Answer->ProjectBaseName() : std::string();
 }
 
+TPartReadRecords::TPartReadRecords() {
+  TPartReadRecords*& current = Q6().Part<TPartReadRecordsPart>().Current;
+  FPrevious = current;
+  current = this;
+}
+
+TPartReadRecords::~TPartReadRecords() { Q6().Part<TPartReadRecordsPart>().Current = FPrevious; }
+
+void TPartReadRecords::Add(const std::filesystem::path& file, const TFileRecord& record) { FRecords[file] = record; }
+
+const TFileRecord* TPartReadRecords::Find(const std::filesystem::path& file) const {
+  const auto found = FRecords.find(file);
+  return found == FRecords.end() ? nullptr : &found->second;
+}
+
 std::string ProjectPartFileName(const std::string& baseName, const std::string& extension, bool backup) {
   if (!backup) return baseName + extension;
   return baseName + ".~" + (extension.size() > 1 ? extension.substr(1, 3) : std::string());
@@ -163,7 +185,12 @@ std::unique_ptr<TQ6BinaryFileReader> OpenProjectPartFile(const std::string& exte
     // leads to a file elsewhere is no part of it (what is no file at all the
     // reader refuses naming what it is).
     if (std::filesystem::is_regular_file(file, ec)) RefuseLinkOutOfFolder(file);
-    return TQ6BinaryFileReader::Open(file);
+    const TPartReadRecordsPart* records = Q6().FindPart<TPartReadRecordsPart>();
+    if (!records || !records->Current) return TQ6BinaryFileReader::Open(file);
+    TFileRecord record;
+    std::unique_ptr<TQ6BinaryFileReader> reader = TQ6BinaryFileReader::Open(file, &record);
+    records->Current->Add(file, record);
+    return reader;
   }
   if (!quiet) Q6().UI().ShowMessage(TrFormat("Datei '%s' nicht vorhanden ", displayName), TMsgKind::Error);
   return nullptr;

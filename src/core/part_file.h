@@ -6,9 +6,11 @@
 
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
+#include "core/file_state.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -40,9 +42,11 @@ class TQ6BinaryFileReader : public TQ6BinaryReader {
   /// be read, its header is shorter than 256 bytes or its version is no number;
   /// EAbort "Kann Datei nicht öffnen" (translated) for a version below 130 or no
   /// version at all; EAbort "Error: File is from newer Lirvo Version" above 243.
-  explicit TQ6BinaryFileReader(const std::filesystem::path& file);
+  /// With `record`, it receives what was read (see ReadRegularFile).
+  explicit TQ6BinaryFileReader(const std::filesystem::path& file, TFileRecord* record = nullptr);
   /// The same, owned by the caller.
-  [[nodiscard]] static std::unique_ptr<TQ6BinaryFileReader> Open(const std::filesystem::path& file);
+  [[nodiscard]] static std::unique_ptr<TQ6BinaryFileReader> Open(const std::filesystem::path& file,
+                                                                 TFileRecord* record = nullptr);
 
   /// The header's version (130..243).
   std::int16_t Version() const override { return FVersion; }
@@ -110,11 +114,34 @@ std::string GetProjectBaseName();
 /// extension without its point, at most three characters (".q6s" -> ".~q6s").
 std::string ProjectPartFileName(const std::string& baseName, const std::string& extension, bool backup);
 
+/// While one lives, every part file opened through OpenProjectPartFile is
+/// recorded from the bytes read and the file they were read from (see
+/// RecordReadFile): a project load keeps what each part it read held,
+/// without reading any a second time. One made while another lives takes
+/// its place until it goes.
+class TPartReadRecords {
+ public:
+  TPartReadRecords();
+  ~TPartReadRecords();
+  TPartReadRecords(const TPartReadRecords&) = delete;
+  TPartReadRecords& operator=(const TPartReadRecords&) = delete;
+
+  /// `file` was read as `record` says (a later read of it replaces it).
+  void Add(const std::filesystem::path& file, const TFileRecord& record);
+  /// What the read of `file` found; nullptr when it was not read.
+  const TFileRecord* Find(const std::filesystem::path& file) const;
+
+ private:
+  TPartReadRecords* FPrevious;
+  std::map<std::filesystem::path, TFileRecord> FRecords;
+};
+
 /// Opens a part file of the project. An empty `baseName` means the project base
 /// name; when that is empty too, answers nullptr without a message. A missing
 /// file answers nullptr after the error message "Datei '%s' nicht vorhanden "
 /// (translated, %s the part's display name), unless `quiet`. Header and read
-/// errors of an existing file pass to the caller (see TQ6BinaryFileReader); a
+/// errors of an existing file pass to the caller (see TQ6BinaryFileReader); the
+/// part read is added to the TPartReadRecords that lives, if any; a
 /// part that is a symbolic link leading out of the project's folder raises
 /// EFileAccessError naming it.
 [[nodiscard]] std::unique_ptr<TQ6BinaryFileReader> OpenProjectPartFile(const std::string& extension,

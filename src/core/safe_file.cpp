@@ -2,9 +2,11 @@
 
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/file_state.h"
 #include "core/settings.h"
 #include "core/translate.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +45,9 @@ std::string TooLarge(const std::filesystem::path& file, std::uint64_t size, std:
                       {file.string(), std::to_string(limit), std::to_string(size)});
 }
 
+/// The random part of a temporary file's name beside its target (mkstemp's six characters).
+constexpr std::size_t kTempSuffixLength = 6;
+
 std::filesystem::path TempFolder() {
   const char* t = std::getenv("TMPDIR");
   return t && *t ? std::filesystem::path(t) : std::filesystem::path("/tmp");
@@ -58,6 +63,15 @@ int OpenTempBeside(const std::filesystem::path& target, std::string& path) {
   name += ".XXXXXX";
   path = (folder / name).string();
   return ::mkstemp(path.data());
+}
+
+bool IsTempNameBeside(const std::string& name, const std::string& target) {
+  std::string prefix = ".";  // appended: see OpenTempBeside
+  prefix += target;
+  prefix += '.';
+  if (name.size() != prefix.size() + kTempSuffixLength || name.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
 TAtomicFile::TAtomicFile(std::filesystem::path target) : FTarget(std::move(target)) {
@@ -127,7 +141,7 @@ std::uint64_t MaxFileSize() {
   return static_cast<std::uint64_t>(megabytes) << 20;
 }
 
-TFileBytes ReadRegularFile(const std::filesystem::path& file, std::uint64_t limit) {
+TFileBytes ReadRegularFile(const std::filesystem::path& file, std::uint64_t limit, TFileRecord* record) {
   // Without O_NONBLOCK the open of a FIFO waits for a writer, possibly forever.
   TFileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.Get() < 0) throw EFileAccessError(CannotOpen(file, SystemReason()));
@@ -162,6 +176,7 @@ TFileBytes ReadRegularFile(const std::filesystem::path& file, std::uint64_t limi
     filled += static_cast<std::size_t>(n);
   }
   if (filled > limit) throw EFileAccessError(TooLarge(file, filled, limit));
+  if (record) *record = RecordReadFile(fd.Get(), st, std::string_view(data.get(), filled));
   return {std::move(data), filled};
 }
 

@@ -15,6 +15,8 @@
 
 namespace lirvo {
 
+struct TFileRecord;
+
 /// Closes a file descriptor when it goes out of scope.
 class TFileDescriptor {
  public:
@@ -81,8 +83,11 @@ std::uint64_t MaxFileSize();
 /// blocking (a FIFO without writer never holds the program), anything but a
 /// regular file (device, FIFO, socket, folder; also behind a symbolic link)
 /// is refused, and so is a file larger than `limit` bytes, before a byte is
-/// read. Raises EFileAccessError naming the file and the cause.
-[[nodiscard]] TFileBytes ReadRegularFile(const std::filesystem::path& file, std::uint64_t limit);
+/// read. Raises EFileAccessError naming the file and the cause. With
+/// `record`, it receives what was read: the state of the bytes returned and
+/// the identity of the file they came from (see RecordReadFile).
+[[nodiscard]] TFileBytes ReadRegularFile(const std::filesystem::path& file, std::uint64_t limit,
+                                         TFileRecord* record = nullptr);
 /// Reads the whole file through ReadRegularFile with MaxFileSize(), resp. `limit`.
 std::string ReadWholeFile(const std::filesystem::path& file);
 std::string ReadWholeFile(const std::filesystem::path& file, std::uint64_t limit);
@@ -125,6 +130,10 @@ std::filesystem::path MakeTempFile(const std::string& prefix, const std::string&
 /// file system. Answers the open descriptor (the caller closes it) and stores
 /// the file's path in `path`; -1 (errno set) when no file could be made.
 int OpenTempBeside(const std::filesystem::path& target, std::string& path);
+/// `name` is the name of a temporary file that OpenTempBeside makes for the
+/// file named `target` (a file name, no folder): ".<target>." and six
+/// letters or digits.
+bool IsTempNameBeside(const std::string& name, const std::string& target);
 
 }  // namespace lirvo
 

@@ -33,8 +33,6 @@ constexpr std::string_view kJournalHead = "Lirvo save journal 2\n";
 constexpr std::string_view kSizesOnlyJournalHead = "Lirvo save journal 1\n";
 /// A journal lists a dozen names: anything larger is none of ours.
 constexpr std::uint64_t kMaxJournalSize = std::uint64_t{1} << 20;
-/// The random part of a temporary file's name (mkstemp's six characters).
-constexpr std::size_t kTempSuffixLength = 6;
 /// A checksum in a journal: 16 hexadecimal digits.
 constexpr std::size_t kSumDigits = 16;
 
@@ -60,15 +58,6 @@ struct TJournalRecord {
   std::vector<TRecordedRename> Renames;
   std::vector<TRecordedRemoval> Removals;
 };
-
-/// `name` is the name of a temporary file that OpenTempBeside makes for
-/// `target`: ".<target>." and six letters or digits.
-bool IsTempNameOf(const std::string& name, const std::string& target) {
-  const std::string prefix = "." + target + ".";
-  if (name.size() != prefix.size() + kTempSuffixLength || name.compare(0, prefix.size(), prefix) != 0) return false;
-  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                     [](unsigned char c) { return std::isalnum(c) != 0; });
-}
 
 fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
@@ -238,7 +227,7 @@ std::string ForeignName(const TJournalRecord& record, const TJournalRules& rules
   for (const TRecordedRename& rename : record.Renames) {
     const std::string target = rename.Target.filename().string();
     if (!targets.contains(target)) return target;
-    if (!IsTempNameOf(rename.Temp.filename().string(), target)) return rename.Temp.filename().string();
+    if (!IsTempNameBeside(rename.Temp.filename().string(), target)) return rename.Temp.filename().string();
   }
   for (const TRecordedRemoval& removal : record.Removals)
     if (!removals.contains(removal.File.filename().string())) return removal.File.filename().string();

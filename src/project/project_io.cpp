@@ -13,6 +13,7 @@
 #include "core/lirvo_object.h"
 #include "core/part_file.h"
 #include "core/restore_on_exit.h"
+#include "core/safe_file.h"
 #include "core/save_journal.h"
 #include "core/settings.h"
 #include "core/sources.h"
@@ -40,6 +41,7 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -383,11 +385,55 @@ std::vector<fs::path> SavedPartFiles(const std::string& base, const std::string&
 std::string OwnFileKey(const std::string& base, const fs::path& file) { return file.string().substr(base.size()); }
 
 /// What lies now under each file a save of the project `base` (its products
-/// under `productsExt`) writes or removes.
-std::map<std::string, TFileRecord> RecordOwnFiles(const std::string& base, const std::string& productsExt) {
+/// under `productsExt`) writes or removes that a load does not read: the
+/// parts that are missing, and the turnover cache. The parts there are
+/// recorded as they are read (OwnFilesAsLoaded), once.
+std::map<std::string, TFileRecord> RecordUnreadOwnFiles(const std::string& base, const std::string& productsExt) {
   std::map<std::string, TFileRecord> records;
-  for (const fs::path& file : SavedPartFiles(base, productsExt)) records[OwnFileKey(base, file)] = RecordFile(file);
+  const fs::path turnoverCache = base + kTurnoverCacheExt;
+  for (const fs::path& file : SavedPartFiles(base, productsExt)) {
+    std::error_code ec;
+    if (file == turnoverCache || !fs::exists(fs::symlink_status(file, ec)))
+      records[OwnFileKey(base, file)] = RecordFile(file);
+  }
   return records;
+}
+
+/// What the load of the project `base` found under each file a save of it
+/// writes or removes: each part it read as that read found it (`read`),
+/// the others as `unread` recorded them before the load, or, where a part
+/// that was there was not read after all, as it is now.
+std::map<std::string, TFileRecord> OwnFilesAsLoaded(const std::string& base, const std::string& productsExt,
+                                                    const TPartReadRecords& read,
+                                                    std::map<std::string, TFileRecord> unread) {
+  std::map<std::string, TFileRecord> records = std::move(unread);
+  for (const fs::path& file : SavedPartFiles(base, productsExt)) {
+    const std::string key = OwnFileKey(base, file);
+    if (const TFileRecord* found = read.Find(file)) records[key] = *found;
+    else if (!records.contains(key)) records[key] = RecordFile(file);
+  }
+  return records;
+}
+
+/// The temporary files of the form a save of the project `base` (products
+/// under `productsExt`) makes for its parts that lie beside them: left by a
+/// save that did not end. File names, sorted.
+std::vector<std::string> LeftSaveTemporaryFiles(const std::string& base, const std::string& productsExt) {
+  std::vector<std::string> parts;
+  for (const fs::path& file : SavedPartFiles(base, productsExt)) parts.push_back(file.filename().string());
+  const fs::path basePath(base);
+  const fs::path folder = basePath.has_parent_path() ? basePath.parent_path() : fs::path(".");
+  std::vector<std::string> left;
+  std::error_code ec;
+  for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+    const std::string name = entry->path().filename().string();
+    if (std::any_of(parts.begin(), parts.end(), [&name](const std::string& part) {
+          return IsTempNameBeside(name, part);
+        }))
+      left.push_back(name);
+  }
+  std::sort(left.begin(), left.end());
+  return left;
 }
 
 /// Reads the collection body of the part of `slot` from `reader` as the
@@ -597,6 +643,46 @@ std::string ReadOnlyText(const std::string& base, const std::string& problem) {
 std::string JournalRefusedReason(const std::string& base) {
   return TrFormat("sein Speicherprotokoll '%s' wurde nicht ausgeführt und bleibt mit seinen temporären Dateien liegen",
                   base + kSaveJournalExt);
+}
+
+/// Where the last whole copy of the project `base` (products under
+/// `productsExt`) is when its files may be of two saves: its backup copy,
+/// which the program opens as a backup project; empty without one.
+std::string LastWholeCopyText(const std::string& base, const std::string& productsExt) {
+  const std::string backup = BackupFileName(base, productsExt);
+  if (!FileExists(backup)) return {};
+  return TrFormat(
+      "Die letzte vollständige Fassung des Projekts ist seine Sicherungskopie '%s': \"Öffne Projekt\" öffnet sie "
+      "mit dem Dateityp \"Lirvo-Backup-Projekt\".",
+      backup);
+}
+
+/// What a user reads about the temporary files of a save that did not end.
+std::string TemporaryFilesAreTheUsersText() {
+  return Tr("Das Programm entfernt die temporären Dateien des Speicherns nicht; sie gehören Ihnen: entfernen Sie sie "
+            "selbst, sobald Sie sie nicht mehr brauchen.");
+}
+
+/// `text` followed by the sentences of the last whole copy of the project
+/// `base` and of the temporary files a save left.
+std::string WithLastWholeCopy(std::string text, const std::string& base, const std::string& productsExt) {
+  if (const std::string copy = LastWholeCopyText(base, productsExt); !copy.empty()) text += " " + copy;
+  return text + " " + TemporaryFilesAreTheUsersText();
+}
+
+/// Why the load of the project `base` makes no backup copies: temporary
+/// files of a save that did not end lie beside it (`left`), so its files may
+/// be of two saves, and copies of them would replace the whole ones.
+std::string NoBackupText(const std::string& base, const std::string& productsExt,
+                         const std::vector<std::string>& left) {
+  std::string joined;
+  for (const std::string& name : left) joined += (joined.empty() ? "" : ", ") + name;
+  return WithLastWholeCopy(
+      TrFormatArgs("Vom Projekt '%s' werden keine Sicherungskopien angelegt: neben ihm liegen temporäre Dateien eines "
+                   "Speicherns, das nicht zu Ende kam (%s), und seine Dateien können aus zwei Speichervorgängen "
+                   "stammen.",
+                   {base, joined}),
+      base, productsExt);
 }
 
 /// The refusal of a save over the files of `base` that `holder` holds.
@@ -928,6 +1014,7 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
   // is and said.
   report.JournalNotice.clear();
   report.InUseNotice.clear();
+  report.BackupNotice.clear();
   report.LockProblem.clear();
   // The files are this program's to write from now on, unless another
   // program has them open: then the project is read as it is, read-only,
@@ -952,18 +1039,39 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
     readOnlyReason = JournalRefusedReason(file.Base);
     lock.Lock.reset();
   }
+  const std::string productsExt = ProductsExtOf(file.OpenName);
   if (lock.Holder) report.InUseNotice = InUseText(file.Base, *lock.Holder);
   else if (!readOnlyReason.empty()) report.InUseNotice = ReadOnlyText(file.Base, readOnlyReason);
-  // What the files hold before a byte is read: a save over them later goes
-  // ahead only while they hold it still.
-  std::map<std::string, TFileRecord> ownFilesFound;
-  if (!file.Backup) ownFilesFound = RecordOwnFiles(file.Base, ProductsExtOf(file.OpenName));
-  std::unique_ptr<TQ6BinaryFileReader> productsFile = TQ6BinaryFileReader::Open(file.OpenName);
+  // Files a refused journal left may be of two saves: the backup copies are the last whole project.
+  if (!lock.Holder && !report.JournalNotice.empty())
+    report.InUseNotice = WithLastWholeCopy(report.InUseNotice, file.Base, productsExt);
+  // What the files hold as the load reads them: a save over them later goes
+  // ahead only while they hold it still. Each part is recorded from the
+  // bytes read, so that the record is of what was loaded and no part is
+  // read twice; what the load does not read is recorded now.
+  std::optional<TPartReadRecords> partsRead;
+  std::map<std::string, TFileRecord> unreadOwnFiles;
+  if (!file.Backup) {
+    partsRead.emplace();
+    unreadOwnFiles = RecordUnreadOwnFiles(file.Base, productsExt);
+  }
+  TFileRecord productsRecord;
+  std::unique_ptr<TQ6BinaryFileReader> productsFile =
+      TQ6BinaryFileReader::Open(file.OpenName, partsRead ? &productsRecord : nullptr);
+  if (partsRead) partsRead->Add(file.OpenName, productsRecord);
   report.MissingParts = MissingPartFiles(file.Base, file.Backup);
   // The program that holds the files made their backup copies when it opened
-  // them; files a journal left as they are would replace whole copies.
-  const bool makeBackup = !lock.Holder && report.JournalNotice.empty() && BackupAllowed(file.OpenName, quiet) &&
-                          BackupIsDue(file.OpenName);
+  // them; files a journal left as they are would replace whole copies, and
+  // so would files beside temporary files of a save that did not end (its
+  // journal removed by the user, or its renames not begun).
+  bool makeBackup = !lock.Holder && report.JournalNotice.empty() && BackupAllowed(file.OpenName, quiet) &&
+                    BackupIsDue(file.OpenName);
+  if (makeBackup) {
+    if (const std::vector<std::string> left = LeftSaveTemporaryFiles(file.Base, productsExt); !left.empty()) {
+      report.BackupNotice = NoBackupText(file.Base, productsExt, left);
+      makeBackup = false;
+    }
+  }
 
   // Open windows do not update for every object read, and ProjectLoading is
   // on; both switches go back to what they were however the load ends (a load
@@ -989,7 +1097,6 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
   project.HeldElsewhere = lock.Holder;
   project.ReadOnlyReason = readOnlyReason;
   if (lock.Holder || !readOnlyReason.empty()) project.ReadOnlyBase = file.Base;
-  project.OwnFilesFound = std::move(ownFilesFound);
   TProjectSwap swap(std::move(fresh));
   try {
     ReadProjectParts(project, *productsFile, file, progress.get());
@@ -1006,6 +1113,9 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
     return false;
   }
   swap.Commit();
+  if (partsRead)
+    project.OwnFilesFound = OwnFilesAsLoaded(file.Base, productsExt, *partsRead, std::move(unreadOwnFiles));
+  partsRead.reset();
   // A backup read in is saved over the project's own files only when the user agrees.
   if (!file.Backup) project.OwnFilesBase = project.BaseName();
   Q6().LowerCalcState(TCalcState::OutOfDate);
@@ -1021,6 +1131,7 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
       BackupProjectFiles(file.OpenName);
     }
     if (!quiet && !report.InUseNotice.empty()) Q6().UI().ShowMessage(report.InUseNotice, TMsgKind::Warning);
+    if (!quiet && !report.BackupNotice.empty()) Q6().UI().ShowMessage(report.BackupNotice, TMsgKind::Warning);
     ShowLoadNotices(project, quiet, report.MissingParts);
   } catch (const std::exception& e) {
     // The project is loaded; what went wrong after is only reported.

@@ -115,6 +115,13 @@ struct TLoadReport {
   /// a folder that cannot be written): the project is loaded read-only, as
   /// for a holder; LockProblem is the cause, InUseNotice says so.
   std::string LockProblem;
+  /// Why the load made no backup copies that were due: temporary files of
+  /// the form a save of the project makes for its parts lie beside them (a
+  /// save that did not end left them), so the files may be of two saves and
+  /// copies of them would replace the whole ones. It names the files, the
+  /// backup copy as the last whole project, and says that the temporary
+  /// files are the user's to remove (unless quiet, also shown as a warning).
+  std::string BackupNotice;
 };
 /// LoadProject, telling what it found in `report`. Before anything is read,
 /// an interrupted save of the project (its journal ".q6j") is completed or

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,9 +24,11 @@
 #include <cinttypes>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lirvo {
@@ -753,6 +756,89 @@ TEST_F(ProjectProbe, ATemporaryFileOfTheRightSizeWithOneByteChangedIsRefusedAndN
   EXPECT_EQ(report.JournalNotice, "");
   EXPECT_EQ(Parts(ReadFolder(Env.Dir)), newFiles);
   EXPECT_EQ(LoadedValues(), (TSampleValues{"Strom neu", "Walzwerk neu", 11}));
+}
+
+// ---- A load reads each part once ----------------------------------------------------------------
+
+/// Counts, by file name, how often the files of a folder are opened (as the
+/// kernel tells through inotify) from its making on.
+class TOpenCounter {
+ public:
+  explicit TOpenCounter(const fs::path& folder) : FFd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(FFd, 0);
+    EXPECT_GE(::inotify_add_watch(FFd, folder.c_str(), IN_OPEN), 0);
+  }
+  ~TOpenCounter() { ::close(FFd); }
+  TOpenCounter(const TOpenCounter&) = delete;
+  TOpenCounter& operator=(const TOpenCounter&) = delete;
+
+  /// The opens counted since the last call.
+  std::map<std::string, int> Opens() {
+    std::map<std::string, int> opens;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(FFd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0) ++opens[event->name];
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return opens;
+  }
+
+ private:
+  int FFd;
+};
+
+TEST_F(ProjectProbe, ALoadOpensEachPartFileOnce) {
+  const TFileSet files = SaveSample("a");
+  // A turnover cache, which a load does not read, is looked at once all the same.
+  WriteFileAtomically(File("a.q6to"), std::string(4, '\0'));
+  TOpenCounter counter(Env.Dir);
+  ASSERT_TRUE(LoadProject(File("a.prd").string(), true));
+  std::map<std::string, int> opens = counter.Opens();
+  opens.erase("a.q6lock");
+  std::map<std::string, int> once;
+  for (const auto& [name, bytes] : files) once[name] = 1;
+  once["a.q6to"] = 1;
+  EXPECT_EQ(opens, once);
+}
+
+/// A headless user interface that runs `Step` when the load opens its
+/// progress window: after the products file is read, before the other parts are.
+class TStepAtProgress final : public THeadlessUI {
+ public:
+  std::function<void()> Step;
+  std::unique_ptr<IProgress> CreateProgressWindow(const std::string& caption, int steps, bool cancellable) override {
+    if (Step) std::exchange(Step, nullptr)();
+    return THeadlessUI::CreateProgressWindow(caption, steps, cancellable);
+  }
+};
+
+TEST_F(ProjectProbe, WhatTheStaleSaveCheckRecordsOfAPartIsWhatTheLoadReadOfIt) {
+  const TFileSet older = SaveSample("a");
+  SetValues({"Strom neu", "Walzwerk neu", 11});
+  ASSERT_TRUE(SaveProject(true));
+  const std::string newerProcesses = ReadWholeFile(File("a.prz"));
+  Restore(older);
+  // Another program saves the processes while the load reads the products.
+  TStepAtProgress ui;
+  ui.Step = [&] { WriteFileAtomically(File("a.prz"), newerProcesses); };
+  Q6().SetUI(&ui);
+  const bool loaded = LoadProject(File("a.prd").string(), false);
+  Q6().SetUI(nullptr);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(LoadedValues().Process, "Walzwerk neu") << "the load read the processes before they were saved";
+  // The files hold what was loaded: a save goes ahead.
+  const std::optional<TSaveRefusal> unchanged = ProjectSaveRefusal();
+  EXPECT_FALSE(unchanged) << unchanged->Text;
+  // The processes as they were before are not what was loaded: a save over them is refused.
+  WriteFileAtomically(File("a.prz"), older.at("a.prz"));
+  const std::optional<TSaveRefusal> changed = ProjectSaveRefusal();
+  ASSERT_TRUE(changed) << "the processes the load never read would be saved over";
+  EXPECT_EQ(changed->Changed, File("a.prz"));
 }
 
 // ---- A journal that is not carried out ----------------------------------------------------------

@@ -36,8 +36,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -645,6 +647,103 @@ TEST(ProjectCommands, AProjectWhoseFilesChangedSinceTheLoadIsNotSavedOverAndAsks
   EXPECT_EQ(rig.SaveAsked, 1);
   EXPECT_EQ(CurrentFile(), gamma);
   EXPECT_TRUE(ReadWholeFile(processes) == bytes) << "the other program's processes were saved over";
+}
+
+/// Stops a save before its rename `at` as a program that dies there would:
+/// its journal and the temporary files still to be renamed stay.
+class TDieAtRename final : public IPartWriteObserver {
+ public:
+  explicit TDieAtRename(std::size_t at) : FAt(at) {}
+  void PartWritten(const fs::path&) override {}
+  void BeforeRename(const fs::path&, std::size_t index) override {
+    if (index == FAt) throw std::runtime_error("the program dies here");
+  }
+
+ private:
+  std::size_t FAt;
+};
+
+/// The regular files of `folder` whose names start with `prefix`, by name with their bytes.
+std::map<std::string, std::string> FilesStartingWith(const fs::path& folder, const std::string& prefix) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.starts_with(prefix)) files[name] = ReadWholeFile(entry.path());
+  }
+  return files;
+}
+
+TEST(ProjectCommands, TheWayOutOfARefusedJournalKeepsTheBackupsOfTheLastWholeProject) {
+  TRig rig;
+  Q6().Settings().SetCreateBackup(true);
+  const fs::path folder = rig.Folder.Path();
+  const std::string base = fs::path(rig.Alpha).replace_extension().string();
+  const std::string backup = base + ".~prd";
+  const std::map<std::string, std::string> whole = FilesStartingWith(folder, "alpha.");
+  // Opened in the window, the project is backed up whole.
+  rig.OpenAnswer = QString::fromStdString(rig.Alpha);
+  ASSERT_TRUE(rig.Commands.OpenFromDialog());
+  const std::string creator = CurrentProject().Creator;
+  const std::map<std::string, std::string> backups = FilesStartingWith(folder, "alpha.~");
+  ASSERT_TRUE(backups.contains("alpha.~prd"));
+  for (const auto& [name, bytes] : backups) {
+    const std::string part = "alpha." + name.substr(std::string("alpha.~").size());
+    ASSERT_TRUE(whole.contains(part)) << name;
+    EXPECT_TRUE(bytes == whole.at(part)) << name << " is no copy of " << part;
+  }
+  // A save of changes in every part dies at its fifth rename, and one byte of
+  // the processes it had still to put in place changes: the next open
+  // refuses the journal and opens the files of two saves read-only.
+  Q6().Settings().SetUserName("Neuer Bearbeiter");
+  MarkProductsChanged();
+  InstallPartWriteObserver(std::make_unique<TDieAtRename>(4));
+  EXPECT_FALSE(rig.Commands.Save());
+  InstallPartWriteObserver(nullptr);
+  ASSERT_TRUE(fs::exists(base + ".q6j"));
+  const std::map<std::string, std::string> temps = FilesStartingWith(folder, ".alpha.");
+  const auto pendingProcesses = std::find_if(temps.begin(), temps.end(), [](const auto& temp) {
+    return temp.first.starts_with(".alpha.prz.");
+  });
+  ASSERT_NE(pendingProcesses, temps.end());
+  std::string spoiled = pendingProcesses->second;
+  spoiled[spoiled.size() / 2] ^= 1;
+  WriteFileAtomically(folder / pendingProcesses->first, spoiled);
+  rig.UI().Clear();
+  rig.UI().ScriptAnswers({TMsgResult::No});  // the changes the save did not write are dropped
+  ASSERT_TRUE(rig.Commands.OpenFromDialog());
+  EXPECT_EQ(MainWindowCaption(), base + " (schreibgeschützt) - LIRVO");
+  const auto saidWith = [&](const std::string& start, const std::vector<std::string>& parts) {
+    const std::vector<std::string> texts = rig.UI().Texts();
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+      return text.starts_with(start) && std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
+               return text.find(part) != std::string::npos;
+             });
+    });
+  };
+  const std::string lastWhole = "Die letzte vollständige Fassung des Projekts ist seine Sicherungskopie '" + backup + "'";
+  const std::string theUsers = "Das Programm entfernt die temporären Dateien des Speicherns nicht";
+  EXPECT_TRUE(saidWith("Das Projekt '" + base + "' wird schreibgeschützt geöffnet: sein Speicherprotokoll",
+                       {lastWhole, theUsers}))
+      << (rig.UI().Texts().empty() ? std::string() : rig.UI().Texts().back());
+  EXPECT_EQ(FilesStartingWith(folder, "alpha.~"), backups);
+
+  // The user removes the journal and opens the project again: the files are
+  // still of two saves, and the backups stay the whole project.
+  fs::remove(base + ".q6j");
+  rig.UI().Clear();
+  ASSERT_TRUE(rig.Commands.OpenFromDialog());
+  EXPECT_TRUE(FilesStartingWith(folder, "alpha.~") == backups) << "the backups were replaced by files of two saves";
+  EXPECT_TRUE(saidWith("Vom Projekt '" + base + "' werden keine Sicherungskopien angelegt",
+                       {pendingProcesses->first, lastWhole, theUsers}))
+      << (rig.UI().Texts().empty() ? std::string() : rig.UI().Texts().back());
+  std::map<std::string, std::string> tempsLeft = FilesStartingWith(folder, ".alpha.");
+  tempsLeft[pendingProcesses->first] = pendingProcesses->second;
+  EXPECT_TRUE(tempsLeft == temps) << "the temporary files are the user's";
+
+  // The backup project the message names is the whole project as it was.
+  rig.OpenAnswer = QString::fromStdString(backup);
+  ASSERT_TRUE(rig.Commands.OpenFromDialog());
+  EXPECT_EQ(CurrentProject().Creator, creator);
 }
 
 TEST(ProjectCommands, ABundledProjectIsOfferedForSavingInTheDocumentsFolderUnderItsOwnName) {
