@@ -267,7 +267,9 @@ double TQ6CHPProcess::CalculationNetEtaAt(double eta) const {
   return FMainOutputIsElectricity ? TVerbrennung::CalculationNetEtaAt(eta) : NetEtaAt(eta);
 }
 
-double TQ6CHPProcess::FuelPower() const { return Eta() > 0 ? GetLeistung() / Eta() : GetLeistung(); }
+double TQ6CHPProcess::CapacityEta() const { return Eta() > 0 ? Eta() : 1; }
+
+double TQ6CHPProcess::FuelPower() const { return ThermalInput(); }
 
 double TQ6CHPProcess::OutputPower() const {
   if (FMainOutputIsElectricity) return GetLeistung();

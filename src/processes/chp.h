@@ -42,7 +42,9 @@ inline constexpr const char* kCHPCategoryGUID = "{0E0B254E-9043-11D3-B2C8-0080C8
 /// Carnot efficiency of the heat. The main output carries its share (the
 /// conversion's allocation factor), co-product 0 the other. Heat as main
 /// output also makes the net efficiency H / F, so that a demand of heat asks
-/// for the fuel of that heat.
+/// for the fuel of that heat, and its year of main output H (P h with
+/// electricity), so that costs, employment and land use per unit are per
+/// unit of heat and the year burns F with either main output.
 ///
 /// Weights that sum to 0 leave both shares 0 and make Check report
 /// WrongAllocationRule (the balance refuses the plant rather than dividing
@@ -133,11 +135,17 @@ class TQ6CHPProcess : public TVerbrennung {
   /// takes (0 without fuel), as Update computes it.
   double NetEtaAt(double eta) const override;
   /// The fuel the plant burns per hour at capacity: P / η (P without an
-  /// efficiency), whichever product is the main output.
+  /// efficiency), whichever product is the main output. The same as ThermalInput.
   double FuelPower() const;
+  /// η (1 without an efficiency): the capacity is electric whichever product
+  /// is main, so its fuel, the stages' firing capacity and their cost follow
+  /// the electric efficiency, not the net efficiency of heat.
+  double CapacityEta() const override;
   /// The main output per hour at capacity: P with electricity as main
   /// output; with heat, what FuelPower yields of it at the net efficiency
-  /// H / F. Either way every figure per hour comes from the same fuel.
+  /// H / F. Either way every figure per hour comes from the same fuel, and
+  /// so does the year (JahresMenge): P h with electricity, H with heat, F
+  /// of fuel with either.
   double OutputPower() const override;
   /// Changes nothing: negative auxiliary energies stay auxiliary energies. 0.
   int UpdateCreditLinks() override;

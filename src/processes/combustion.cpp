@@ -349,6 +349,12 @@ double TVerbrennung::GetFluegasRate(int nf) const {
 
 double TVerbrennung::OutputPower() const { return GetLeistung(); }
 
+double TVerbrennung::JahresMenge(double ActBenutzung) const { return OutputPower() * ActBenutzung * 0.0036; }
+
+double TVerbrennung::CapacityEta() const { return NetEta(); }
+
+double TVerbrennung::ThermalInput() const { return GetLeistung() / CapacityEta(); }
+
 double TVerbrennung::GetBezCO2(int nf) const {
   if (nf != 0) return FBezCO2[Slot(nf)];
   double sum = 0;
@@ -491,18 +497,21 @@ TSupplyStep<std::unique_ptr<TCost>> TVerbrennung::CostDataStep(double ActBenutzu
   r->FilterInvest = 0;
   r->FilterFixed = 0;
   r->FilterVar = 0;
+  // The stages are sized by the fuel the capacity burns; their variable cost
+  // follows the fuel of a unit of output.
+  const double capacityEta = CapacityEta();
   const double eta = NetEta();
   for (int i = 1; i <= nFilter; ++i) {
     const TFilter* stage = GetFilter(i);
     if (!stage) continue;
     const int generations = FilterGenerations(i);
     const double discount = std::pow(1 + r->InterestRate(), -stage->Lebensdauer());
-    double invest = stage->GetInvestSum() / eta;
+    double invest = stage->GetInvestSum() / capacityEta;
     for (int k = 0; k < generations; ++k) {
       r->FilterInvest += invest;
       invest *= discount;
     }
-    r->FilterFixed += stage->FixKosten() / eta;
+    r->FilterFixed += stage->FixKosten() / capacityEta;
     r->FilterVar += stage->VarKosten() / eta;
   }
   co_return r;

@@ -115,6 +115,19 @@ class TVerbrennung : public TEUmwandlung {
   /// by. The capacity; a kind whose capacity is not its main output says
   /// what its fuel yields of that output.
   virtual double OutputPower() const;
+  /// The yearly main output of one plant run `ActBenutzung` full-load hours:
+  /// OutputPower over those hours, so that every yearly figure (costs per
+  /// unit, employment, land use) comes from the year of the same output as
+  /// the figures per hour.
+  double JahresMenge(double ActBenutzung) const override;
+  /// The efficiency at which the plant makes its capacity of its fuel, which
+  /// the capacity is divided by for the thermal input: the net efficiency. A
+  /// kind whose net efficiency refers to another product than its capacity
+  /// answers the efficiency of the capacity itself.
+  virtual double CapacityEta() const;
+  /// The fuel the plant burns per hour at capacity (the firing capacity that
+  /// sizes the flue-gas stages): GetLeistung / CapacityEta.
+  double ThermalInput() const;
   /// Flue-gas rate in Nm³/h of slot `nf` (0 the share-weighted mix): the
   /// flue gas per unit of output × OutputPower (the capacity itself is the
   /// fuel of a recovery plant).
@@ -190,9 +203,11 @@ class TVerbrennung : public TEUmwandlung {
   /// stage's supplier and the stages' energy of the auxiliary supplier.
   double NachfrageBei(const TProzess* aProc, int Opt) override;
   /// The conversion's record plus the stages: each generation's investment
-  /// per unit of capacity (the first in full, the k-th later one discounted
-  /// by (1 + interest)^(−k × stage lifetime)), fixed and variable cost, all
-  /// per unit of firing capacity (over the net efficiency).
+  /// (the first in full, the k-th later one discounted by (1 +
+  /// interest)^(−k × stage lifetime)) and the fixed cost per unit of
+  /// capacity, the stage's figures per unit of firing capacity over
+  /// CapacityEta; the variable cost per unit of output, over the net
+  /// efficiency.
   TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
 
   /// The fuel mixer's output product when a fuel mixer feeds the plant,

@@ -156,7 +156,7 @@ void TVerbrennung::EnumFilterInvestment(TQ6HtmlTable& table) const {
   for (int i = 1; i <= nFilter; ++i) {
     const TFilter* stage = GetFilter(i);
     if (!stage) continue;
-    const double firing = capacity / GetNetEtaValue();
+    const double firing = ThermalInput();
     const double perMW = stage->GetInvestSum();
     const double first = perMW * firing;
     Label(table, stage->GetName());

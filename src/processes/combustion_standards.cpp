@@ -105,8 +105,8 @@ bool TestRegulation(const TRegulation& regulation, TVerbrennung& plant, TQ6Custo
                     TTestStandard mode) {
   // The thermal input (the fuel burnt at capacity) decides, and an upper end
   // that is no number sets no bound.
-  const double netEta = plant.GetNetEta();
-  const double input = plant.OutputPower() / netEta;
+  (void)plant.GetNetEta();  // brings the net efficiency up to date first
+  const double input = plant.ThermalInput();
   bool applies = regulation.PowerFrom() <= input && (std::isnan(regulation.PowerTo()) || input <= regulation.PowerTo());
   const auto fits = [](const TLirvoObject* object, const TCategory* required) {
     const auto* category = object ? dynamic_cast<const TCategory*>(object->GetCategory()) : nullptr;

@@ -1,8 +1,9 @@
 // Combined heat and power: the split of the burdens between electricity and
 // heat by every rule and kind of plant against numbers worked out by hand,
 // heat as the main output, the figures per hour of the plant from the fuel
-// it burns whichever product is main, its residues, sorbent and stored
-// factors per unit of the main output, the plant data the setters keep
+// it burns whichever product is main, its year of main output and the fuel
+// and costs of that year, its residues, sorbent and stored factors per unit
+// of the main output, the plant data the setters keep
 // consistent, the cases the weighing cannot split, the co-product its pages
 // state per unit of output or of fuel, the record in both layouts, and a
 // plant whose own power runs its gas supply, against the exact solution.
@@ -290,6 +291,36 @@ TEST(CHP, EveryFigurePerHourComesFromTheFuelOfTheCapacityWhicheverProductIsMain)
     EXPECT_TRUE(applies(249.9, 250.1));
     EXPECT_FALSE(applies(0, 249.9));
     EXPECT_FALSE(applies(250.1, 1e9));
+  }
+}
+
+// The year of the worked plant is what it makes of its main output: 100 MW
+// for 5000 h, 1800 TJ, with electricity (the capacity's year), H = 100000
+// MWh = 360 TJ with heat; half the hours make half of it. Either way it
+// burns F = 1.25e6 MWh = 4500 TJ of gas, at 10 € per TJ 45000 € a year,
+// from 250 MW of firing capacity; its fixed cost of 100 MW × 30 € is 3000 €
+// a year, 3000 / 1800 or 3000 / 360 € per TJ of the main output.
+TEST(CHP, TheYearOfTheMainOutputBurnsTheSameFuelWhicheverProductIsMain) {
+  struct TCase {
+    bool Electricity;
+    double Year;  // TJ
+  };
+  for (const TCase c : {TCase{true, 1800}, TCase{false, 360}}) {
+    SCOPED_TRACE(c.Electricity ? "electricity" : "heat");
+    TCHPEnv env;
+    auto& plant = env.Plant();
+    if (!c.Electricity) MakeHeatMain(env, plant);
+    plant.SetUseInputCost(false);
+    plant.SetInputCost(10);
+    plant.SetFixKosten(30);
+    plant.Update();
+    EXPECT_NEAR(plant.MengeProJahr(), c.Year, 1e-9 * c.Year);
+    EXPECT_NEAR(plant.JahresMenge(2500), c.Year / 2, 1e-9 * c.Year);
+    EXPECT_DOUBLE_EQ(plant.ThermalInput(), 250);
+    const std::unique_ptr<TCost> cost = plant.GetCostData(plant.Benutzung(), plant.ScalingValue());
+    EXPECT_NEAR(cost->GetYearly(TKindOfCost::c_Fuel), 45000, 1e-6);
+    EXPECT_NEAR(cost->GetYearly(TKindOfCost::c_Fixed), 3000, 1e-9);
+    EXPECT_NEAR(cost->GetSpec(TKindOfCost::c_Fixed), 3000 / c.Year, 1e-9);
   }
 }
 

@@ -75,8 +75,8 @@ TEST(BalanceBits, TheBundledProjectKeepsEveryBitOfItsResults) {
   ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
   TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
   ASSERT_GE(scenarios.Count(), 5);
-  for (const TCase c : {TCase{0, 2, "fab112414dfe6895"}, TCase{1, 2, "05dcbc17b0e01f1f"},
-                       TCase{0, 4, "9fd16b7f832e63e6"}, TCase{1, 4, "0be12aa2f3ff2d6d"},
+  for (const TCase c : {TCase{0, 2, "fab112414dfe6895"}, TCase{1, 2, "550bde541183d280"},
+                       TCase{0, 4, "9fd16b7f832e63e6"}, TCase{1, 4, "818c415f4241c2be"},
                        TCase{2, 2, "dcfbd41f91c5deea"}, TCase{2, 4, "7242df38d5d18014"},
                        TCase{3, 2, "6236e7b012492285"}, TCase{3, 4, "eda3356b9ae4e473"},
                        TCase{4, 2, "17514ff321694ea4"}, TCase{4, 4, "ef5e0855bfc2ac79"}}) {
@@ -102,7 +102,7 @@ TEST(BalanceBits, TheBundledProjectOnTheUpperHeatingValueKeepsEveryBit) {
   ASSERT_NO_FATAL_FAILURE(projtest::LoadBundledProject());
   TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
   GetInitFile().SetCalcLHV(false);
-  for (const TCase c : {TCase{0, "f1de19a630f19711"}, TCase{1, "c668e96381cea597"}, TCase{2, "09634a44fbfbfd32"},
+  for (const TCase c : {TCase{0, "f1de19a630f19711"}, TCase{1, "e40fe898110d70b8"}, TCase{2, "09634a44fbfbfd32"},
                        TCase{3, "7925a3e05476e595"}, TCase{4, "9fb59a57cfc086cc"}}) {
     SCOPED_TRACE("scenario " + std::to_string(c.scenario));
     scenarios.SetActObject(scenarios.Object(c.scenario));

@@ -3,7 +3,10 @@
 // the share of the burdens that the Carnot efficiency of the district heat
 // gives it, and its CO2 per TJ of heat agrees with the number worked out by
 // hand from the plant data and the composition of the gas; against the gas
-// boiler of the third option it comes out far lower. The single-process
+// boiler of the third option it comes out far lower. Its year is what it
+// makes of its main output and burns the same gas with either main output,
+// so its yearly costs, its costs, employment and land use per unit and a
+// flue-gas stage's firing capacity follow the plant. The single-process
 // figures of every process, the unit in every kind of plant with either main
 // output among them, are the balance of one unit of its output. On every
 // process's result page, asked for its output or its input, "direkt" is the
@@ -21,6 +24,7 @@
 #include "core/settings.h"
 #include "processes/chp.h"
 #include "processes/energy_conversion.h"
+#include "processes/filter.h"
 #include "processes/emission_results.h"
 #include "processes/process_collection.h"
 #include "processes/process_collection_commands.h"
@@ -270,6 +274,89 @@ TEST_F(DefaultProjectCHP, TheUnitsFiguresPerHourComeFromItsGasWhicheverOutputIsM
       EXPECT_EQ(flueGas->second[1], "28.2358E3");
       EXPECT_NEAR(chp.GetFluegasRate(1), 25 * 3600 * chp.SpAgO2LHV(1), 1e-9);
     }
+  EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
+}
+
+/// The cells of the unit's cost section: its own cost rows, then its stages'.
+std::map<std::string, std::vector<std::string>> CostRows(TQ6CHPProcess& chp) {
+  TQ6HtmlMemoryWriter writer;
+  {
+    TQ6HtmlTable table(writer);
+    chp.EnumCostDetails(table);
+  }
+  return test::Rows(writer.GetText());
+}
+
+// The unit's year of main output is what it makes of its main product:
+// 10 MW × 5000 h = 180 TJ of power, or 11 MW × 5000 h = 198 TJ of heat;
+// either way it burns 25 MW × 5000 h = 450 TJ of gas at the gas's price.
+// Its yearly costs are the same with either main output, and per TJ they
+// are per TJ of that product: the capital cost of 12E6 € at 5 % over 20
+// years, 0.0802426 × 12E6 = 962.911E3 €/a, is 5.34951E3 €/TJ of power or
+// 962.911E3 / 198 = 4.86319E3 €/TJ of heat; the fixed cost of 10 MW × 60E3
+// = 600E3 €/a is 3.33333E3 or 600E3 / 198 = 3.03030E3 €/TJ. The unit's
+// employment and land use in a balance are per TJ of that year too. An SCR
+// stage of 50E3 € per MW of firing capacity is sized by the 25 MW of gas,
+// 1.25E6 €, with either main output.
+TEST_F(DefaultProjectCHP, TheUnitsYearAndItsStagesComeFromItsGasWhicheverOutputIsMain) {
+  struct TCase {
+    bool Electricity;
+    double Year;  // TJ of the main output
+    const char* Capital;
+    const char* Fixed;
+  };
+  const std::vector<TCase> cases{{true, 180, "5.34951E3", "3.33333E3"}, {false, 198, "4.86319E3", "3.03030E3"}};
+  auto& chp = Process<TQ6CHPProcess>("Natural gas CHP unit");
+  auto& scr = Process<TFilter>("SCR denitrification");
+  ASSERT_EQ(UnitCurrency().w(), 1) << "costs in €";
+  ASSERT_EQ(UnitEnergyForCosts().w(), 1) << "costs per TJ";
+  const double gas = 25 * 5000 * 0.0036;  // 450 TJ
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Electricity ? "electricity" : "heat");
+    MakeMainOutput(chp, c.Electricity);
+    chp.SetFilter(1, nullptr);
+    chp.Update();
+    EXPECT_NEAR(chp.MengeProJahr(), c.Year, 1e-9 * c.Year);
+    const std::unique_ptr<TCost> cost = chp.GetCostData(chp.Benutzung(), chp.ScalingValue());
+    EXPECT_NEAR(cost->GetYearly(TKindOfCost::c_Fuel), gas * chp.GetInputCost(), 1e-6);
+    EXPECT_NEAR(cost->GetYearly(TKindOfCost::c_Annuity), 962.911e3, 1);
+    EXPECT_NEAR(cost->GetYearly(TKindOfCost::c_Fixed), 600e3, 1e-6);
+    EXPECT_NEAR(cost->GetSpec(TKindOfCost::c_Annuity), cost->GetYearly(TKindOfCost::c_Annuity) / c.Year, 1e-6);
+    EXPECT_NEAR(cost->GetSpec(TKindOfCost::c_Fixed), 600e3 / c.Year, 1e-6);
+    // The description states the same.
+    const auto rows = CostRows(chp);
+    const auto cells = [&rows](const std::string& label) {
+      const auto row = rows.find(label);
+      return row == rows.end() || row->second.size() < 4 ? std::vector<std::string>(4) : row->second;
+    };
+    EXPECT_EQ(cells("Brennstoff-/Inputkosten (Natural gas)")[1], "2.09144E6");
+    EXPECT_EQ(cells("Kapitalkosten")[1], "962.911E3");
+    EXPECT_EQ(cells("Kapitalkosten")[3], c.Capital);
+    EXPECT_EQ(cells("Fixe Kosten")[1], "600.000E3");
+    EXPECT_EQ(cells("Fixe Kosten")[3], c.Fixed);
+
+    // In the balance, 1 TJ of the main output books the unit's share of the
+    // 10 MW × 50 m² of land and the 6 employees per TJ of its year, and the
+    // investment of 12E6 € per TJ of its 20 years.
+    BalanceFinalEnergy();
+    const double run = chp.GetUmsatz(4);
+    ASSERT_GT(run, 0);
+    EXPECT_NEAR(chp.GetArea(4), run * 500 / c.Year, 1e-9);
+    EXPECT_NEAR(chp.GetEmploymentD(4), run * 6 / c.Year, 1e-12);
+    EXPECT_NEAR(chp.GetKosten(4, TKindOfCost::c_Invest), 12e6 / (20 * c.Year), 1e-6);
+
+    // The SCR stage: 25 MW of firing capacity, 1.25E6 €.
+    chp.SetFilter(1, &scr);
+    chp.Update();
+    EXPECT_DOUBLE_EQ(chp.ThermalInput(), 25);
+    const std::unique_ptr<TCost> withStage = chp.GetCostData(chp.Benutzung(), chp.ScalingValue());
+    EXPECT_NEAR(withStage->SumInvest(), 12e6 + 1.25e6, 1e-6);
+    EXPECT_NEAR(withStage->GetYearly(TKindOfCost::c_Fixed), 600e3 + 25 * 1500, 1e-6);
+    const std::vector<std::string> stage = CostRows(chp)["SCR denitrification"];
+    ASSERT_GE(stage.size(), 7u);
+    EXPECT_EQ(stage[1], "1.25000E6");
+    EXPECT_EQ(test::CellNumber(stage[5]), 25) << stage[5];
+  }
   EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
 }
 
@@ -737,6 +824,7 @@ TEST_F(DefaultProjectCHP, TheContributionLineStatesWhatTheSupplierDeliversAndThe
   }
   EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
 }
+
 
 }  // namespace
 }  // namespace lirvo
