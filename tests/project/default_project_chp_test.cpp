@@ -251,9 +251,11 @@ TEST_F(DefaultProjectCHP, ANewCHPPlantTakesTheProjectsHeatAsItsCoProduct) {
   auto& heat = projtest::Named<TLirvoObject>(TCollectionSlot::Products, "Heat");
   EXPECT_EQ(power.GetGUID(), StringToGUID(kElectricityProductGUID));
   EXPECT_EQ(heat.GetGUID(), StringToGUID(kHeatProductGUID));
-  EXPECT_NE(dynamic_cast<TImmateriellerET*>(&power), nullptr);
+  // The kinds the dialog's two lists take.
+  EXPECT_TRUE(IsProductOf(&power, TProductClass::ImmateriellerET));
+  EXPECT_TRUE(IsProductOf(&heat, TProductClass::MateriellerET));
+  EXPECT_FALSE(IsProductOf(&heat, TProductClass::Brennstoff));
   EXPECT_NE(dynamic_cast<TNichtBrennstoff*>(&heat), nullptr);
-  EXPECT_EQ(dynamic_cast<TBrennstoff*>(&heat), nullptr);
 
   auto& chp = projtest::NewProcess<TQ6CHPProcess>(static_cast<int>(TNewProcessKind::CHPProcess), "My CHP");
   EXPECT_TRUE(chp.MainOutputIsElectricity());
