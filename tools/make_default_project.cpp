@@ -14,7 +14,9 @@
 // cost data, a NACE code and a reference; the project has a greenhouse-gas,
 // an economic and an externality factor set, each selected. Two generic
 // scenarios compare 1 TJ of electricity from three supplies, and steel,
-// cement, heat and diesel; a third one asks for 1 TJ of the blend plant.
+// cement, heat and diesel; a third one asks for 1 TJ of the blend plant. An
+// emission standard holds the limits of the Industrial Emissions Directive
+// for plants on solid fuels (default_project/standards.cpp).
 //
 // The crude oil reaches the pipeline without a modelled transport; the
 // vehicles and the freight of the imported coal and of the iron ore are a
@@ -98,8 +100,12 @@ void BuildProject(const std::string& fileName) {
                                   std::pair{G::gcC4Hi, 0.2}, std::pair{G::gcCO2, 1.5}, std::pair{G::gcN2, 0.8}})
     gas.SetGasContent(component, share);
   gas.UpdateCH4Gehalt();
-  auto& power = Add<TImmateriellerET>(P, 4, {"Strom", "Electricity", "Elektrische Energie", "Electric energy"});
-  auto& heat = Add<TImmateriellerET>(P, 5, {"Wärme", "Heat", "Nutzwärme", "Useful heat"});
+  // Electricity is an immaterial carrier, heat a material one that is not
+  // burnt (its medium is water or steam): the kinds a CHP plant takes for
+  // its two products. Both carry the GUIDs a new CHP plant looks them up by.
+  auto& power =
+      Add<TImmateriellerET>(P, ElectricityGUID(), {"Strom", "Electricity", "Elektrische Energie", "Electric energy"});
+  auto& heat = Add<TNichtBrennstoff>(P, HeatGUID(), {"Wärme", "Heat", "Nutzwärme", "Useful heat"});
   auto& crudeOil =
       Add<TFBrennstoff>(P, 11, {"Rohöl", "Crude oil", "Rohöl aus der Nordsee", "Crude oil from the North Sea"});
   SetContents(crudeOil, {12.8, 0.2, 0.3, 0.9, 0, 0.2, 0.01});
@@ -475,6 +481,7 @@ void BuildProject(const std::string& fileName) {
   AddCombinedHeatAndPower();
   AddVehicles();
   AddEnergySystem();
+  AddEmissionStandard();
 
   // Every object names the source of the data set.
   auto& source = Add<TQ6Source>(TCollectionSlot::Sources, 95,

@@ -46,8 +46,8 @@ class ProductEditorsFromTheList : public ::testing::Test {
 
 TEST_F(ProductEditorsFromTheList, EveryProductOpensInTheWindowOfItsKind) {
   const std::map<std::string, QString> windows{
-      {"TRessource", "FormRessource"}, {"TMaterial", "FormStoff"},  {"TImmateriellerET", "FormImmat"},
-      {"TGas", "FormGas"},             {"TFBrennstoff", "FormSolidfuel"},
+      {"TRessource", "FormRessource"}, {"TMaterial", "FormStoff"},          {"TImmateriellerET", "FormImmat"},
+      {"TGas", "FormGas"},             {"TFBrennstoff", "FormSolidfuel"},   {"TNichtBrennstoff", "FormNonfuel"},
   };
   auto* list = dynamic_cast<TFormProductList*>(WindowManager().Show(TWindowKind::Products));
   ASSERT_NE(list, nullptr);

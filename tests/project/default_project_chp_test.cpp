@@ -14,9 +14,11 @@
 // only its heat's share. The share of a supplier in a consumer's result is
 // the throughput the consumer's demand booked on it, counted once; the
 // report states what the supplier delivers for it, and the share of that it
-// counts.
+// counts. A CHP plant made new in the project takes its electricity as its
+// output and its heat as its co-product.
 #include "project/balance.h"
 #include "core/check_flags.h"
+#include "core/guid.h"
 #include "core/html_escape.h"
 #include "core/html_writer.h"
 #include "core/number_format.h"
@@ -28,6 +30,7 @@
 #include "processes/emission_results.h"
 #include "processes/process_collection.h"
 #include "processes/process_collection_commands.h"
+#include "processes/process_factory.h"
 #include "project/result_arrays.h"
 #include "project/generic_scenario.h"
 #include "project/result_evaluator.h"
@@ -37,6 +40,7 @@
 #include "html_table_rows.h"
 #include "project_test_support.h"
 #include "refdata/emission_catalogue.h"
+#include "refdata/energy_carriers.h"
 #include "refdata/product_collection.h"
 #include "refdata/products.h"
 
@@ -239,6 +243,34 @@ void MakeMainOutput(TQ6CHPProcess& chp, bool electricity) {
   chp.SetErzeugnis(coProduct);
   chp.SetCreditProduct(0, output);
   chp.SetMainOutputIsElectricity(electricity);
+}
+
+// A new CHP plant, as the process list's New… makes one, finds both products
+// of the project: electricity as its output and heat as its co-product. The
+// heat is a material energy carrier that is no fuel, the kind the heat list
+// of the plant's capacity dialog offers, and both carry the GUIDs a new
+// plant looks them up by.
+TEST_F(DefaultProjectCHP, ANewCHPPlantTakesTheProjectsHeatAsItsCoProduct) {
+  auto& power = projtest::Named<TLirvoObject>(TCollectionSlot::Products, "Electricity");
+  auto& heat = projtest::Named<TLirvoObject>(TCollectionSlot::Products, "Heat");
+  EXPECT_EQ(power.GetGUID(), StringToGUID(kElectricityProductGUID));
+  EXPECT_EQ(heat.GetGUID(), StringToGUID(kHeatProductGUID));
+  // The kinds the dialog's two lists take.
+  EXPECT_TRUE(IsProductOf(&power, TProductClass::ImmateriellerET));
+  EXPECT_TRUE(IsProductOf(&heat, TProductClass::MateriellerET));
+  EXPECT_FALSE(IsProductOf(&heat, TProductClass::Brennstoff));
+  EXPECT_NE(dynamic_cast<TNichtBrennstoff*>(&heat), nullptr);
+
+  auto& chp = projtest::NewProcess<TQ6CHPProcess>(static_cast<int>(TNewProcessKind::CHPProcess), "My CHP");
+  EXPECT_TRUE(chp.MainOutputIsElectricity());
+  EXPECT_EQ(chp.GetErzeugnis(), &power);
+  ASSERT_EQ(chp.CountCredit(), 1);
+  EXPECT_EQ(chp.GetCreditProduct(0), &heat);
+  // Made heat-main as its capacity dialog does it, the products change roles.
+  MakeMainOutput(chp, false);
+  EXPECT_EQ(chp.GetErzeugnis(), &heat);
+  EXPECT_EQ(chp.GetCreditProduct(0), &power);
+  EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
 }
 
 // The unit's figures per hour on its description come from the 25 MW of gas

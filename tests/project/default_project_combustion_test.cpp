@@ -2,9 +2,14 @@
 // coal in combustions with three flue-gas treatment stages: their SO2 and NOx
 // after treatment, the gypsum of the scrubber and the limestone it draws from
 // the quarry, worked out by hand from the coal's flue gas, air demand and
-// heating value and from the stages' data.
+// heating value and from the stages' data. The project's emission standard,
+// the limits of the Industrial Emissions Directive for new plants on solid
+// fuels, names its source, reaches both coal plants by their fuel and their
+// thermal input, and tells a plant that keeps its band from one that does not.
 #include "core/owners.h"
+#include "processes/chp.h"
 #include "processes/combustion.h"
+#include "processes/combustion_standards.h"
 #include "processes/filter.h"
 #include "project/balance.h"
 #include "project/result_arrays.h"
@@ -13,10 +18,13 @@
 #include "project_test_support.h"
 #include "refdata/balance_products.h"
 #include "refdata/emission_catalogue.h"
+#include "refdata/categories.h"
 #include "refdata/energy_carriers.h"
+#include "refdata/standards.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +138,176 @@ TEST_F(DefaultProjectCombustion, TheQuarryDeliversTheScrubbersLimestone) {
     const double fluegas = coal.GetUmsatz(o) * coal.StageFluegasPerOutput() +
                            lignite.GetUmsatz(o) * lignite.StageFluegasPerOutput();
     EXPECT_NEAR(scrubber.GetUmsatz(o), fluegas, 1e-6 * fluegas);
+  }
+}
+
+// ---- The emission standard -----------------------------------------------------------------
+
+/// A band of total rated thermal input and its limits for coal, lignite and
+/// other solid fuels, mg/Nm³ in dry flue gas at 6 % O2, as Directive
+/// 2010/75/EU, Annex V, Part 2 states them for new plants.
+struct TBand {
+  const char* EngName;
+  const char* DomName;
+  double From, To;
+  double SO2, NOx, Dust;
+};
+
+constexpr TBand kBands[] = {{"50 to 100 MW", "50 bis 100 MW", 50, 100, 400, 300, 20},
+                            {"100 to 300 MW", "100 bis 300 MW", 100, 300, 200, 200, 20},
+                            {"above 300 MW", "über 300 MW", 300, 1e5, 150, 150, 10}};
+
+/// The one standard of the project.
+TStandard& BundledStandard() {
+  TStandardCollection* standards = ProjectStandards();
+  if (!standards || standards->Count() != 1 || !standards->Standard(0))
+    throw EQ6InternalError("the project holds not exactly one standard");
+  return *standards->Standard(0);
+}
+
+TEST_F(DefaultProjectCombustion, TheStandardHoldsTheDirectivesLimitsForSolidFuelsAndNamesItsSource) {
+  ASSERT_NE(ProjectStandards(), nullptr);
+  ASSERT_EQ(ProjectStandards()->Count(), 1);
+  const TStandard& standard = BundledStandard();
+  EXPECT_EQ(standard.EngName(), "IED, new plants on solid fuels");
+  EXPECT_EQ(standard.DomName(), "IE-Richtlinie, Neuanlagen mit festen Brennstoffen");
+  ASSERT_EQ(standard.CountReference(), 1);
+  const TLirvoObject* source = standard.GetReference(0);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->EngName(), "Directive 2010/75/EU (industrial emissions)");
+  EXPECT_NE(source->CommentEng().find("Directive 2010/75/EU of the European Parliament and of the Council of 24 "
+                                      "November 2010 on industrial emissions"),
+            std::string::npos)
+      << source->CommentEng();
+  EXPECT_NE(source->CommentEng().find("OJ L 334, 17.12.2010"), std::string::npos) << source->CommentEng();
+  EXPECT_NE(source->CommentDom().find("ABl. L 334 vom 17.12.2010"), std::string::npos) << source->CommentDom();
+
+  const auto& solidFuels = Named<TCategory>(TCollectionSlot::Categories, "Energy carriers: solid fuels");
+  ASSERT_EQ(standard.CountRegulations(), static_cast<int>(std::size(kBands)));
+  for (int i = 0; i < standard.CountRegulations(); ++i) {
+    const TBand& band = kBands[i];
+    SCOPED_TRACE(band.EngName);
+    const TRegulation& regulation = *standard.GetRegulation(i);
+    EXPECT_EQ(regulation.EngName(), band.EngName);
+    EXPECT_EQ(regulation.DomName(), band.DomName);
+    EXPECT_EQ(regulation.PowerFrom(), band.From);
+    EXPECT_EQ(regulation.PowerTo(), band.To);
+    EXPECT_EQ(regulation.ValidFuel(), &solidFuels);
+    EXPECT_EQ(regulation.ValidTec(), nullptr);
+    ASSERT_EQ(regulation.CountRules(), 3);
+    const std::pair<TEI_All, double> limits[] = {{eiSO2, band.SO2}, {eiNOx, band.NOx}, {eiStaub, band.Dust}};
+    for (int r = 0; r < 3; ++r) {
+      const TRule& rule = *regulation.GetRule(r);
+      EXPECT_EQ(rule.Kind(), TKindOfStandard::kos_EConc);
+      EXPECT_EQ(rule.What(), limits[r].first);
+      EXPECT_EQ(rule.Value(), limits[r].second);
+      EXPECT_EQ(rule.VolO2(), 6);
+    }
+  }
+  // The coal of both plants is a solid fuel; the gas is not.
+  for (const char* fuel : {"Hard coal", "Lignite"})
+    EXPECT_EQ(Named<TLirvoObject>(TCollectionSlot::Products, fuel).GetCategory(), &solidFuels) << fuel;
+  const auto* gasCategory =
+      dynamic_cast<const TCategory*>(Named<TLirvoObject>(TCollectionSlot::Products, "Natural gas").GetCategory());
+  ASSERT_NE(gasCategory, nullptr);
+  EXPECT_FALSE(gasCategory->IsA(&solidFuels));
+  EXPECT_EQ(solidFuels.ParentCategory(), &Named<TCategory>(TCollectionSlot::Categories, "Energy carriers"));
+}
+
+/// What the standard's test tells of a plant: whether it keeps the standard
+/// and which bands apply to it.
+struct TVerdict {
+  bool Kept = false;
+  std::vector<std::string> Applying;
+};
+
+TVerdict Verdict(TVerbrennung& plant) {
+  plant.Update();
+  const TStandard& standard = BundledStandard();
+  TVerdict verdict;
+  verdict.Kept = TestStandard(standard, plant, nullptr, TTestStandard::ts_None);
+  const std::string report = StandardsCheckReport(plant);
+  for (int i = 0; i < standard.CountRegulations(); ++i) {
+    const std::string name = standard.GetRegulation(i)->GetName();
+    if (report.find("Regelung '" + name + "' ist anwendbar") != std::string::npos) verdict.Applying.push_back(name);
+  }
+  return verdict;
+}
+
+// The plants' clean gas by hand, at their 6 % O2: NOx is the raw gas less the
+// SCR's 85 % (hard coal 600 → 90, lignite 400 → 60 mg/Nm³); SO2 is the
+// coal's sulphur as SO2 per Nm³ of flue gas less the scrubber's 95 %. Both
+// burn far more than 300 MW (800 / 0.38 and 1000 / 0.36 MW of coal less the
+// stages' energy), so the band above 300 MW applies, and they keep it.
+TEST_F(DefaultProjectCombustion, BothCoalPlantsKeepTheLimitsOfTheBandAbove300MW) {
+  for (std::size_t k = 0; k < std::size(kPlants); ++k) {
+    const TPlantCase& c = kPlants[k];
+    SCOPED_TRACE(c.EngName);
+    TVerbrennung& plant = Plant(c.EngName);
+    const TVerdict verdict = Verdict(plant);
+    EXPECT_TRUE(verdict.Kept);
+    EXPECT_EQ(verdict.Applying, std::vector<std::string>{"above 300 MW"});
+    EXPECT_GT(plant.OutputPower() / plant.GetNetEta(), 2000);
+    const TBrennstoff& coal = *plant.GetFuel(1);
+    const double a = coal.Abgas(), l = coal.Luft(), hu = coal.GetHu();
+    const double lambda = a / l * 6 / 15 + 1;
+    const double volume = (a + l * (lambda - 1)) / hu;  // Nm³ per MJ of coal
+    // kg of SO2 per TJ of coal over Nm³ per MJ: mg/Nm³ of raw gas.
+    const double so2 = kSulphurShare[k] * 64.0628 / 32.064 / hu * 1e6 / volume;
+    EXPECT_NEAR(plant.GetAKFuel(eiNOx, 1), c.RawNOx * 0.15, 1e-9 * c.RawNOx);
+    EXPECT_NEAR(plant.GetAKFuel(eiSO2, 1), so2 * 0.05, 1e-9 * so2);
+    EXPECT_LT(so2 * 0.05, 150);
+    EXPECT_LT(plant.GetAKFuel(eiFlugasche, 1) + plant.GetAKFuel(eiAndererStaub, 1), 10);
+  }
+}
+
+// The hard coal plant at other sizes and with more NOx in its raw gas: the
+// band of its thermal input decides, and NOx after the SCR's 85 % is
+// 0.15 × the raw gas against that band's limit.
+TEST_F(DefaultProjectCombustion, TheBandOfTheThermalInputDecidesTheNOxLimit) {
+  const struct {
+    double Capacity;  // MW of electricity at η 0.38
+    double RawNOx;    // mg/Nm³ at 6 % O2
+    const char* Band;
+    bool Kept;
+  } kCases[] = {
+      {800, 600, "above 300 MW", true},     // 90 against 150
+      {800, 1100, "above 300 MW", false},   // 165 against 150
+      {80, 1100, "100 to 300 MW", true},    // about 211 MW of coal: 165 against 200
+      {80, 1400, "100 to 300 MW", false},   // 210 against 200
+      {30, 1900, "50 to 100 MW", true},     // about 79 MW of coal: 285 against 300
+      {30, 2100, "50 to 100 MW", false},    // 315 against 300
+  };
+  TVerbrennung& plant = Plant("Hard coal power plant");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.Capacity) + " MW, raw NOx " + std::to_string(c.RawNOx));
+    plant.SetLeistung(c.Capacity);
+    plant.SetRGFuel(eiNOx, 0, c.RawNOx);
+    const TVerdict verdict = Verdict(plant);
+    EXPECT_NEAR(plant.GetAKFuel(eiNOx, 1), 0.15 * c.RawNOx, 1e-9 * c.RawNOx);
+    EXPECT_EQ(verdict.Applying, std::vector<std::string>{c.Band});
+    EXPECT_EQ(verdict.Kept, c.Kept);
+  }
+  // Under 50 MW of thermal input the directive does not apply.
+  plant.SetLeistung(15);
+  plant.SetRGFuel(eiNOx, 0, 5000);
+  const TVerdict small = Verdict(plant);
+  EXPECT_TRUE(small.Kept);
+  EXPECT_TRUE(small.Applying.empty());
+}
+
+// The limits are those of solid fuels: the gas CHP unit, of 25 MW of gas,
+// lies below every band, and enlarged to 250 MW of gas it is still not
+// tested, its fuel being no solid fuel.
+TEST_F(DefaultProjectCombustion, TheStandardLeavesTheGasCHPUnitAlone) {
+  auto& chp = Named<TQ6CHPProcess>(TCollectionSlot::Processes, "Natural gas CHP unit");
+  for (const double capacity : {10.0, 100.0}) {
+    SCOPED_TRACE(capacity);
+    chp.SetLeistung(capacity);
+    chp.SetRGFuel(eiNOx, 0, 5000);
+    const TVerdict verdict = Verdict(chp);
+    EXPECT_TRUE(verdict.Kept);
+    EXPECT_TRUE(verdict.Applying.empty());
   }
 }
 

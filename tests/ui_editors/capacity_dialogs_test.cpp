@@ -606,7 +606,7 @@ TEST_F(CapacityDialogTest, AnAreaTooLargeForTheYieldIsRefusedBeforeAnythingIsWri
 TEST_F(CapacityDialogTest, TheCHPDialogShowsTheTemperaturesOfItsKindAndSwapsTheMainOutput) {
   auto& chp = AddProcess<TQ6CHPProcess>(TNewProcessKind::CHPProcess, "BHKW Stadtwerk");
   auto& power = Product<TImmateriellerET>("Strom");
-  auto& heat = Product<TImmateriellerET>("Wärme");
+  auto& heat = Product<TNichtBrennstoff>("Wärme");
   chp.SetErzeugnis(&power);
   chp.SetCreditProduct(0, &heat);
   chp.SetMainOutputIsElectricity(true);

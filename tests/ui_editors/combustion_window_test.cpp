@@ -465,15 +465,34 @@ TEST_F(CombustionWindowTest, TheTreatmentEnergyListHasFiftyOneEntriesAndNamesThe
 
 TEST_F(CombustionWindowTest, TheStandardsCheckNeedsAStandardAndReportsOnThePlant) {
   TVerbrennung& plant = CoalPlant();
+  auto* standards = dynamic_cast<TStandardCollection*>(Q6().ProjectCollections.Get(TCollectionSlot::Standards));
+  ASSERT_NE(standards, nullptr);
   {
+    // The bundled project's standard: the plant is tested against its band.
     TFormCombustion& window = OpenOnEmissions(plant);
-    EXPECT_FALSE(window.sbCheckStandards->isEnabled()) << "the bundled project has no standard";
+    ASSERT_TRUE(window.sbCheckStandards->isEnabled());
+    window.sbCheckStandards->click();
+    ASSERT_EQ(Scripted.ReportTitles.size(), 1u);
+    const std::string& report = Scripted.ReportTexts[0];
+    EXPECT_NE(report.find("<h3>Standard IE-Richtlinie, Neuanlagen mit festen Brennstoffen</h3>"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Regelung '&#252;ber 300 MW' ist anwendbar auf 'Steinkohle-Kraftwerk'"), std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("nicht eingehalten"), std::string::npos) << report;
+    Scripted.ReportTitles.clear();
+    Scripted.ReportTexts.clear();
     window.close();
     Shell.Form->CloseAllChildWindows();
     windowtest::FlushDeletes();
   }
-  auto* standards = dynamic_cast<TStandardCollection*>(Q6().ProjectCollections.Get(TCollectionSlot::Standards));
-  ASSERT_NE(standards, nullptr);
+  standards->Clear();
+  {
+    TFormCombustion& window = OpenOnEmissions(plant);
+    EXPECT_FALSE(window.sbCheckStandards->isEnabled()) << "the project has no standard";
+    window.close();
+    Shell.Form->CloseAllChildWindows();
+    windowtest::FlushDeletes();
+  }
   auto standard = std::make_unique<TStandard>();
   standard->FinishCreation();
   standard->SetDomName("TA Luft");

@@ -40,6 +40,7 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QUrl>
 
 #include <algorithm>
@@ -225,15 +226,15 @@ TEST(MainFormStates, OpeningEditTakesTheActiveWindowsFlags) {
 }
 
 TEST(MainFormStates, ListAndDataCommandsFollowTheCollections) {
-  // The bundled project holds no emission standards; every other collection
-  // is filled. The owner file gives the user list its entries without a project.
+  // The bundled project fills every collection, its emission standard
+  // included. The owner file gives the user list its entries without a project.
   const struct {
     const char* Action;
     bool WithoutProject;
     bool Bundled;
   } kCases[] = {
       {"ActProducts", false, true},   {"ActProcesses", false, true},     {"ActScenarios", false, true},
-      {"ActReferences", false, true}, {"ActStandards", false, false},    {"ActCosts", false, true},
+      {"ActReferences", false, true}, {"ActStandards", false, true},     {"ActCosts", false, true},
       {"ActGHG", false, true},        {"ActExternalities", false, true}, {"ActLocations", false, true},
       {"MnuSources", false, true},    {"MnuCategories", false, false},   {"MnuUsers", true, true},
       {"ActSave", false, true},
@@ -246,6 +247,10 @@ TEST(MainFormStates, ListAndDataCommandsFollowTheCollections) {
   ASSERT_TRUE(rig.Form.OpenProject(BundledProject().string()));
   rig.Open("MnuTopData");
   for (const auto& c : kCases) EXPECT_EQ(rig.Action(c.Action).isEnabled(), c.Bundled) << c.Action;
+  // The toolbar's buttons are the same commands.
+  auto* lists = rig.Form.findChild<QToolBar*>(QStringLiteral("PanelLists"));
+  ASSERT_NE(lists, nullptr);
+  EXPECT_TRUE(lists->widgetForAction(&rig.Action("ActStandards"))->isEnabled());
   EXPECT_TRUE(rig.Form.FindMenu("MnuTopScenarios")->menuAction()->isVisible());
   EXPECT_FALSE(rig.Action("MnuCategories").isVisible());
 }

@@ -271,13 +271,12 @@ TEST(WindowManager, TheMainWindowsCommandsOpenTheirWindows) {
   WindowManager().SetFactory(TWindowKind::Owners, owners.Make());
   WindowManager().SetFactory(TWindowKind::Scenarios, scenarios.Make());
   // The data commands take their states as their menu opens; each list
-  // command needs objects in its collection, and the bundled project has no
-  // emission standards.
+  // command needs objects in its collection, and the bundled project fills
+  // every one.
   emit program.Shell.Form->FindMenu(QStringLiteral("MnuTopData"))->aboutToShow();
-  for (const char* name : {"ActProducts", "ActProcesses", "ActReferences", "ActCosts", "ActGHG", "ActExternalities",
-                           "ActLocations", "MnuSources", "MnuUsers", "ActScenarios"})
+  for (const char* name : {"ActProducts", "ActProcesses", "ActReferences", "ActStandards", "ActCosts", "ActGHG",
+                           "ActExternalities", "ActLocations", "MnuSources", "MnuUsers", "ActScenarios"})
     EXPECT_TRUE(program.Action(name).isEnabled()) << name;
-  EXPECT_FALSE(program.Action("ActStandards").isEnabled());
 
   program.Action("ActProducts").trigger();
   program.Action("ActProducts").trigger();

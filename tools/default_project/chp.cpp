@@ -14,8 +14,8 @@ void AddCombinedHeatAndPower() {
   const auto P = TCollectionSlot::Products;
   const auto R = TCollectionSlot::Processes;
   auto& gas = Existing<TGas>(P, 3);
-  auto& power = Existing<TImmateriellerET>(P, 4);
-  auto& heat = Existing<TImmateriellerET>(P, 5);
+  auto& power = Existing<TImmateriellerET>(P, ElectricityGUID());
+  auto& heat = Existing<TNichtBrennstoff>(P, HeatGUID());
   auto& gasPipeline = Existing<TPipeline>(R, 30);
   auto& energySystem = Existing<TCategory>(TCollectionSlot::Categories, 10);
   auto& ipccGuidelines = Existing<TReference>(TCollectionSlot::References, 80);

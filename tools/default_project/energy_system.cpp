@@ -42,7 +42,7 @@ void AddEnergySystem() {
   auto& gasPlant = Existing<TUmwandlung>(R, 42);
   auto& mix = Existing<TUmwandlung>(R, 43);
   auto& grid = Existing<TImmatTransport>(R, 50);
-  auto& power = Existing<TImmateriellerET>(TCollectionSlot::Products, 4);
+  auto& power = Existing<TImmateriellerET>(TCollectionSlot::Products, ElectricityGUID());
   auto& guidelines = Existing<TReference>(TCollectionSlot::References, 80);
 
   // What the region takes from or gives to the interconnected grid comes from

@@ -3,7 +3,8 @@
 // before every object is given the data set's source). Each part takes the
 // objects it builds on by their fixed GUID and uses its own range of GUID numbers:
 //   1-99 the base system, 100-119 combustion plants, 120-139 vehicles,
-//   140-159 combined heat and power, 160-169 services, 170-199 the energy system.
+//   140-159 combined heat and power, 160-169 services, 170-199 the energy system,
+//   200-209 the emission standard.
 #pragma once
 
 namespace lirvo::default_project {
@@ -20,5 +21,9 @@ void AddVehicles();
 /// The regional power system: an energy-system scenario over the years 2025 to
 /// 2040 with the base system's hard coal, lignite and gas plants (170-199).
 void AddEnergySystem();
+/// The limits of the Industrial Emissions Directive for new plants on solid
+/// fuels as the project's emission standard, with the directive as its
+/// reference and a fuel category for hard coal and lignite (200-209).
+void AddEmissionStandard();
 
 }  // namespace lirvo::default_project

@@ -7,6 +7,7 @@
 #include "core/class_registry.h"
 #include "core/context.h"
 #include "core/errors.h"
+#include "core/guid.h"
 #include "core/lirvo_collection.h"
 #include "core/links.h"
 #include "core/owners.h"
@@ -15,6 +16,7 @@
 #include "core/sources.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
+#include "processes/chp.h"
 #include "processes/combustion.h"
 #include "processes/energy_conversion.h"
 #include "processes/extraction.h"
@@ -53,6 +55,11 @@ inline TGUID DefaultGUID(std::uint8_t n) {
   return g;
 }
 
+/// The electricity and the heat product carry the GUIDs by which a new CHP
+/// plant finds its two products.
+inline TGUID ElectricityGUID() { return StringToGUID(kElectricityProductGUID); }
+inline TGUID HeatGUID() { return StringToGUID(kHeatProductGUID); }
+
 /// German and English name and comment of an object.
 struct TTexts {
   const char* DomName;
@@ -72,16 +79,22 @@ inline void Describe(TLirvoObject& object, const TTexts& texts) {
 /// and a fixed GUID, adds it to the current project's collection in `slot`
 /// and answers it (owned by the collection).
 template <typename T>
-T& Add(TCollectionSlot slot, std::uint8_t n, const TTexts& texts) {
+T& Add(TCollectionSlot slot, const TGUID& guid, const TTexts& texts) {
   auto object = std::make_unique<T>();
   object->FinishCreation();
-  object->SetGUID(DefaultGUID(n));
+  object->SetGUID(guid);
   Describe(*object, texts);
   object->SetLocale(1031);
   object->SetOwnerGUID(OwnerList()->Owner(0).GetGUID());
   T& added = *object;
   CurrentProject().Collection(slot)->AddObject(std::move(object));
   return added;
+}
+
+/// Add with the fixed GUID number `n`.
+template <typename T>
+T& Add(TCollectionSlot slot, std::uint8_t n, const TTexts& texts) {
+  return Add<T>(slot, DefaultGUID(n), texts);
 }
 
 // ---- Products -------------------------------------------------------------------------
@@ -209,13 +222,19 @@ inline void Demand(TLirvoScenarioOption& option, TLirvoObject& process, double v
     throw EQ6InternalError("default project: no demand group for " + process.GetName());
 }
 
-/// The object of class T with the fixed GUID number `n` that an earlier part
-/// added to the collection in `slot`.
+/// The object of class T with `guid` that an earlier part added to the
+/// collection in `slot`.
+template <typename T>
+T& Existing(TCollectionSlot slot, const TGUID& guid) {
+  auto* object = dynamic_cast<T*>(CurrentProject().Collection(slot)->GetLirvoObjectByGUID(guid));
+  if (!object) throw EQ6InternalError("default project: no object " + GUIDToString(guid));
+  return *object;
+}
+
+/// Existing with the fixed GUID number `n`.
 template <typename T>
 T& Existing(TCollectionSlot slot, std::uint8_t n) {
-  auto* object = dynamic_cast<T*>(CurrentProject().Collection(slot)->GetLirvoObjectByGUID(DefaultGUID(n)));
-  if (!object) throw EQ6InternalError("default project: no object " + std::to_string(n));
-  return *object;
+  return Existing<T>(slot, DefaultGUID(n));
 }
 
 }  // namespace lirvo::default_project
