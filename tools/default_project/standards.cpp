@@ -71,12 +71,12 @@ void AddEmissionStandard() {
       {"IE-Richtlinie, Neuanlagen mit festen Brennstoffen", "IED, new plants on solid fuels",
        "Emissionsgrenzwerte für neue Großfeuerungsanlagen mit Kohle, Braunkohle und anderen festen "
        "Brennstoffen (außer Gasturbinen und Gasmotoren), mg/Nm³ im trockenen Abgas bei 6 % O2. Nicht "
-       "unterschieden: über 300 MW gelten für SO2 bei Wirbelschichtfeuerung und für NOx bei "
-       "Braunkohlenstaubfeuerung 200 mg/Nm³ statt 150.",
+       "unterschieden: für NOx bei Braunkohlenstaubfeuerung gelten von 50 bis 100 MW 400 mg/Nm³ statt 300, "
+       "über 300 MW 200 statt 150, ebenso über 300 MW für SO2 bei Wirbelschichtfeuerung.",
        "Emission limit values for new large combustion plants on coal, lignite and other solid fuels (except "
-       "gas turbines and gas engines), mg/Nm³ in dry flue gas at 6 % O2. Not told apart: above 300 MW, SO2 "
-       "of circulating or pressurised fluidised bed combustion and NOx of pulverised lignite combustion are "
-       "limited to 200 mg/Nm³ instead of 150."});
+       "gas turbines and gas engines), mg/Nm³ in dry flue gas at 6 % O2. Not told apart: NOx of pulverised "
+       "lignite combustion is limited to 400 mg/Nm³ instead of 300 from 50 to 100 MW and to 200 instead of 150 "
+       "above 300 MW, as is SO2 of circulating or pressurised fluidised bed combustion above 300 MW."});
   standard.AddRef(&directive);
   Band(standard, 203, {"50 bis 100 MW", "50 to 100 MW", "Feuerungswärmeleistung 50 bis 100 MW",
                        "Total rated thermal input 50 to 100 MW"},
