@@ -55,8 +55,12 @@ std::filesystem::path TempFolder() {
 
 }  // namespace
 
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
 int OpenTempBeside(const std::filesystem::path& target, std::string& path) {
-  const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  const auto folder = FolderOf(target);
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + string.
   std::string name = ".";
   name += target.filename().string();
@@ -190,7 +194,7 @@ std::string ReadWholeFile(const std::filesystem::path& file, std::uint64_t limit
 void RefuseLinkOutOfFolder(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) return;
-  const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  const auto folder = FolderOf(file);
   const auto target = std::filesystem::canonical(file, ec);
   std::error_code folderError;
   const auto home = std::filesystem::canonical(folder, folderError);

@@ -130,6 +130,8 @@ std::filesystem::path MakeTempFile(const std::string& prefix, const std::string&
 /// file system. Answers the open descriptor (the caller closes it) and stores
 /// the file's path in `path`; -1 (errno set) when no file could be made.
 int OpenTempBeside(const std::filesystem::path& target, std::string& path);
+/// The folder `file` lies in: its parent path, "." for a bare file name.
+std::filesystem::path FolderOf(const std::filesystem::path& file);
 /// `name` is the name of a temporary file that OpenTempBeside makes for the
 /// file named `target` (a file name, no folder): ".<target>." and six
 /// letters or digits.

@@ -59,8 +59,6 @@ struct TJournalRecord {
   std::vector<TRecordedRemoval> Removals;
 };
 
-fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
-
 /// Records the save `journal` is about to carry out: the checksum of each
 /// temporary file (flushed, of the size the writer counted) and what each
 /// target and each file to remove is now, before the first rename.

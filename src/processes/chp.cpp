@@ -269,13 +269,11 @@ double TQ6CHPProcess::CalculationNetEtaAt(double eta) const {
 
 double TQ6CHPProcess::CapacityEta() const { return Eta() > 0 ? Eta() : 1; }
 
-double TQ6CHPProcess::FuelPower() const { return ThermalInput(); }
-
 double TQ6CHPProcess::OutputPower() const {
   if (FMainOutputIsElectricity) return GetLeistung();
   // The capacity is electric, the factors are per unit of heat: the heat the
   // fuel of the capacity gives, at the net efficiency they are divided by.
-  return FuelPower() * GetNetEtaValue();
+  return ThermalInput() * GetNetEtaValue();
 }
 
 bool TQ6CHPProcess::CompilePush(TPushProgram& program) {

@@ -134,15 +134,13 @@ class TQ6CHPProcess : public TVerbrennung {
   /// η with electricity as main output; else the heat over the fuel that η
   /// takes (0 without fuel), as Update computes it.
   double NetEtaAt(double eta) const override;
-  /// The fuel the plant burns per hour at capacity: P / η (P without an
-  /// efficiency), whichever product is the main output. The same as ThermalInput.
-  double FuelPower() const;
   /// η (1 without an efficiency): the capacity is electric whichever product
-  /// is main, so its fuel, the stages' firing capacity and their cost follow
-  /// the electric efficiency, not the net efficiency of heat.
+  /// is main, so its fuel (ThermalInput: P / η, whichever product is the main
+  /// output), the stages' firing capacity and their cost follow the electric
+  /// efficiency, not the net efficiency of heat.
   double CapacityEta() const override;
   /// The main output per hour at capacity: P with electricity as main
-  /// output; with heat, what FuelPower yields of it at the net efficiency
+  /// output; with heat, what ThermalInput yields of it at the net efficiency
   /// H / F. Either way every figure per hour comes from the same fuel, and
   /// so does the year (JahresMenge): P h with electricity, H with heat, F
   /// of fuel with either.

@@ -421,8 +421,7 @@ std::map<std::string, TFileRecord> OwnFilesAsLoaded(const std::string& base, con
 std::vector<std::string> LeftSaveTemporaryFiles(const std::string& base, const std::string& productsExt) {
   std::vector<std::string> parts;
   for (const fs::path& file : SavedPartFiles(base, productsExt)) parts.push_back(file.filename().string());
-  const fs::path basePath(base);
-  const fs::path folder = basePath.has_parent_path() ? basePath.parent_path() : fs::path(".");
+  const fs::path folder = FolderOf(base);
   std::vector<std::string> left;
   std::error_code ec;
   for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {

@@ -254,7 +254,7 @@ TEST(CHP, EveryFigurePerHourComesFromTheFuelOfTheCapacityWhicheverProductIsMain)
     plant.SetRGFuel(eiNOx, 0, 200);
     plant.Update();
     ASSERT_DOUBLE_EQ(plant.GetNetEta(), c.NetEta);
-    EXPECT_DOUBLE_EQ(plant.FuelPower(), 250);
+    EXPECT_DOUBLE_EQ(plant.ThermalInput(), 250);
     TProdukt& smoke = env.AddProduct(realtest::MakeAirEmission("Rauch", 150, 0));
     plant.SetEFAir(&smoke, 2 / c.NetEta);  // per unit of the main output
 

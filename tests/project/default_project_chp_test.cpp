@@ -288,7 +288,7 @@ TEST_F(DefaultProjectCHP, TheUnitsFiguresPerHourComeFromItsGasWhicheverOutputIsM
       chp.SetFW309(kind);
       MakeMainOutput(chp, electricity);
       chp.Update();
-      EXPECT_DOUBLE_EQ(chp.FuelPower(), 25);
+      EXPECT_DOUBLE_EQ(chp.ThermalInput(), 25);
       TQ6HtmlMemoryWriter writer;
       {
         TQ6HtmlTable table(writer);

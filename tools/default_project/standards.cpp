@@ -23,12 +23,7 @@ namespace {
 /// fuels of `fuels`, with concentration limits in mg/Nm³ at 6 % O2.
 void Band(TStandard& standard, std::uint8_t n, const TTexts& texts, double from, double to, TCategory& fuels,
           std::initializer_list<std::pair<TEI_All, double>> limits) {
-  auto regulation = std::make_unique<TRegulation>();
-  regulation->FinishCreation();
-  regulation->SetGUID(DefaultGUID(n));
-  Describe(*regulation, texts);
-  regulation->SetLocale(standard.Locale());
-  regulation->SetOwnerGUID(standard.OwnerGUID());
+  auto regulation = Made<TRegulation>(DefaultGUID(n), texts);
   regulation->SetPowerFrom(from);
   regulation->SetPowerTo(to);
   regulation->SetValidFuel(&fuels);

@@ -75,17 +75,24 @@ inline void Describe(TLirvoObject& object, const TTexts& texts) {
   object.SetCommentEng(texts.EngComment);
 }
 
-/// Creates an object of class T with its initial values, names and comments
-/// and a fixed GUID, adds it to the current project's collection in `slot`
-/// and answers it (owned by the collection).
+/// Creates an object of class T with its initial values, names and comments,
+/// a fixed GUID, the data set's language and its first owner.
 template <typename T>
-T& Add(TCollectionSlot slot, const TGUID& guid, const TTexts& texts) {
+std::unique_ptr<T> Made(const TGUID& guid, const TTexts& texts) {
   auto object = std::make_unique<T>();
   object->FinishCreation();
   object->SetGUID(guid);
   Describe(*object, texts);
   object->SetLocale(1031);
   object->SetOwnerGUID(OwnerList()->Owner(0).GetGUID());
+  return object;
+}
+
+/// Made, added to the current project's collection in `slot` and answered
+/// (owned by the collection).
+template <typename T>
+T& Add(TCollectionSlot slot, const TGUID& guid, const TTexts& texts) {
+  auto object = Made<T>(guid, texts);
   T& added = *object;
   CurrentProject().Collection(slot)->AddObject(std::move(object));
   return added;
