@@ -21,13 +21,15 @@ namespace lirvo {
 
 namespace {
 
-/// A reader of the plant by emission index; the CO2 equivalent sums 1..9 weighted by the
-/// active greenhouse factors, 0 is no emission, `dust` the index read as fly
-/// ash plus other dust.
+/// A reader of the plant by emission index; the CO2 equivalent weights the
+/// same emissions as a process's own (the air pollutants and the greenhouse
+/// gases, CO2 among them) by the active greenhouse factors, 0 is no emission,
+/// `dust` the index read as fly ash plus other dust.
 double Read(int what, int dust, const char* name, const std::function<double(int)>& value) {
   if (what == eiCO2Equ) {
     double sum = 0;
-    for (int i = 1; i <= 9; ++i) sum += value(i) * ProjectActGHP(i);
+    for (int i = kEIFixFirst; i <= kEIFixLast; ++i) sum += value(i) * ProjectActGHP(i);
+    for (int i = kEIGhgFirst; i <= kEIGhgLast; ++i) sum += value(i) * ProjectActGHP(i);
     return sum;
   }
   if (what == 0) throw EAbort(name);
@@ -42,6 +44,14 @@ const char* VerdictPattern(bool kept) {
 
 void Verdict(TQ6CustomHtmlWriter& writer, const char* subject, const std::string& name, bool kept) {
   writer.WriteMarkup(TrFormatArgs(VerdictPattern(kept), {Tr(subject), EncodeHtmlChars(name)}));
+}
+
+/// A concentration in dry flue gas at `fromO2` vol-% O2 as the same flue gas
+/// shows it at `toO2`. Excess air dilutes the pollutant and raises the O2
+/// content alike: the concentration goes with 21 − O2, and a verdict does
+/// not depend on the O2 content the plant's figures are shown at.
+double AtOxygen(double concentration, double fromO2, double toO2) {
+  return concentration * (21 - toO2) / (21 - fromO2);
 }
 
 int CheckedFuelCount(TVerbrennung& plant) {
@@ -71,7 +81,7 @@ bool TestRule(const TRule& rule, TVerbrennung& plant, TQ6CustomHtmlWriter* write
     case TKindOfStandard::kos_EConc: {
       const int n = CheckedFuelCount(plant);
       for (int nf = 1; nf <= n; ++nf)
-        kept = kept && limit >= (21 - plant.BezO2()) / (21 - rule.VolO2()) * ak(nf);
+        kept = kept && limit >= AtOxygen(ak(nf), plant.BezO2(), rule.VolO2());
       break;
     }
     case TKindOfStandard::kos_IConc: {
@@ -84,7 +94,8 @@ bool TestRule(const TRule& rule, TVerbrennung& plant, TQ6CustomHtmlWriter* write
       kept = limit >= plant.OutputPower() * ef() * 0.0036;
       break;
     case TKindOfStandard::kos_EFactor:
-      kept = rule.OutputBased() ? ef() <= limit : limit >= ef() / plant.GetNetEta();
+      // A unit of fuel gives the net efficiency's share of a unit of output.
+      kept = rule.OutputBased() ? ef() <= limit : limit >= ef() * plant.GetNetEta();
       break;
     case TKindOfStandard::kos_ScrubRate: {
       const int n = CheckedFuelCount(plant);

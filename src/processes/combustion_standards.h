@@ -14,12 +14,16 @@ namespace lirvo {
 class TQ6CustomHtmlWriter;
 class TVerbrennung;
 
-/// Whether `plant` keeps `rule`. A concentration is taken to the rule's O2
-/// content; an immission is the emission rate times the stack's dilution
-/// (peak or average); a removal rule skips fuels without raw gas. With a
-/// writer (borrowed, may be nullptr) and a mode other than ts_None a failure
-/// is reported, and under ts_Full a kept rule too. A rule on no emission
-/// raises EAbort; a plant without fuels or with more than ten an ERangeError.
+/// Whether `plant` keeps `rule`. A concentration is taken from the plant's
+/// reference O2 content to the rule's, as the same flue gas shows it there;
+/// an immission is the emission rate times the stack's dilution (peak or
+/// average); a factor per unit of input is the factor per unit of output
+/// times the net efficiency; the CO2 equivalent weights the air pollutants
+/// and the greenhouse gases as a process's own does; a removal rule skips
+/// fuels without raw gas. With a writer (borrowed, may be nullptr) and a
+/// mode other than ts_None a failure is reported, and under ts_Full a kept
+/// rule too. A rule on no emission raises EAbort; a plant without fuels or
+/// with more than ten an ERangeError.
 bool TestRule(const TRule& rule, TVerbrennung& plant, TQ6CustomHtmlWriter* writer, TTestStandard mode);
 
 /// Whether `plant` keeps `regulation`: true when it does not apply (thermal

@@ -66,8 +66,12 @@ TEST(CombustionStandards, EachKindOfRuleAgainstTheNumbersOfThePlant) {
   };
   // The plant: O2 reference 3 %, NOx raw gas 210 mg/Nm³, SO2 1000 mg/Nm³ of
   // which a stage removes 85 %, efficiency 0.5 (nothing deducted).
-  // Concentrations at 6 % O2 are (21 − 3) / (21 − 6) = 1.2 times those at 3 %.
-  // NOx factor: 210 × V / 0.5 kg/TJ with V the flue gas per MJ at 3 % O2.
+  // The same flue gas at more O2 holds more air, so a concentration goes
+  // with 21 − O2: NOx 210 at 3 % is 210 × 15/18 = 175 at 6 % and
+  // 210 × 21/18 = 245 at 0 %.
+  // NOx factor: 210 × V / 0.5 kg/TJ of output with V the flue gas per MJ at
+  // 3 % O2; a TJ of fuel gives 0.5 TJ of output, so per TJ of fuel it is
+  // half of that (as 100 kg/TJ of output at η 0.5 are 50 per TJ of fuel).
   TCombustionEnv env;
   TVerbrennung& plant = Plant(env, 0.5);
   plant.SetBezO2(3);
@@ -80,15 +84,18 @@ TEST(CombustionStandards, EachKindOfRuleAgainstTheNumbersOfThePlant) {
   const double noxRate = 40 * noxFactor * 0.0036;  // kg/h
   using K = TKindOfStandard;
   for (const TRow& row : std::vector<TRow>{
-           {"concentration 252 at 6 % O2 above 200", {K::kos_EConc, eiNOx, 200}, false},
-           {"concentration 252 at 6 % O2 below 253", {K::kos_EConc, eiNOx, 253}, true},
+           {"concentration 175 at 6 % O2 within 200", {K::kos_EConc, eiNOx, 200}, true},
+           {"concentration 175 at 6 % O2 above 174", {K::kos_EConc, eiNOx, 174}, false},
+           {"concentration 245 at 0 % O2 above 244", {K::kos_EConc, eiNOx, 244, 0}, false},
+           {"concentration 245 at 0 % O2 within 246", {K::kos_EConc, eiNOx, 246, 0}, true},
            {"removal 85 % short of 90 %", {K::kos_ScrubRate, eiSO2, 90}, false},
            {"removal 85 % beyond 80 %", {K::kos_ScrubRate, eiSO2, 80}, true},
            {"no NOx is removed: any positive rate fails", {K::kos_ScrubRate, eiNOx, 1}, false},
            {"factor per output", {K::kos_EFactor, eiNOx, noxFactor * 1.001}, true},
            {"factor per output exceeded", {K::kos_EFactor, eiNOx, noxFactor * 0.999}, false},
-           {"factor per input is twice the output's", {K::kos_EFactor, eiNOx, noxFactor * 1.5, 6, false}, false},
-           {"factor per input kept", {K::kos_EFactor, eiNOx, noxFactor * 2.001, 6, false}, true},
+           {"factor per input exceeded", {K::kos_EFactor, eiNOx, noxFactor * 0.5 * 0.999, 6, false}, false},
+           {"factor per input is half the output's", {K::kos_EFactor, eiNOx, noxFactor * 0.5 * 1.001, 6, false},
+            true},
            {"rate", {K::kos_ERate, eiNOx, noxRate * 1.001}, true},
            {"rate exceeded", {K::kos_ERate, eiNOx, noxRate * 0.999}, false},
            // A stack of 10 m: 2.5 µg/m³ per kg/h at the peak, 0.5 on average.

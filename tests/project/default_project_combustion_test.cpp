@@ -11,6 +11,7 @@
 #include "processes/combustion.h"
 #include "processes/combustion_standards.h"
 #include "processes/filter.h"
+#include "processes/process_factory.h"
 #include "project/balance.h"
 #include "project/result_arrays.h"
 #include "project/result_evaluator.h"
@@ -20,6 +21,7 @@
 #include "refdata/emission_catalogue.h"
 #include "refdata/categories.h"
 #include "refdata/energy_carriers.h"
+#include "refdata/factor_sets.h"
 #include "refdata/standards.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +296,122 @@ TEST_F(DefaultProjectCombustion, TheBandOfTheThermalInputDecidesTheNOxLimit) {
   const TVerdict small = Verdict(plant);
   EXPECT_TRUE(small.Kept);
   EXPECT_TRUE(small.Applying.empty());
+}
+
+// ---- Verdicts whatever O2 the figures are shown at ------------------------------------------
+
+/// A plant the test builds or changes before a rule is tested on it.
+enum class TProbePlant {
+  HardCoalAt6,  ///< the bundled hard coal plant as it is, at 6 % O2
+  HardCoalAt3,  ///< the same plant showing its figures at 3 % O2
+  NewCoal,      ///< a new combustion (0 % O2) of 30 MW at η 0.4 on hard coal with the three stages
+  NewGasBoiler  ///< a new combustion of 10 MW at η 0.9 on natural gas, no stages
+};
+
+TVerbrennung& ProbePlant(TProbePlant kind) {
+  const auto R = TCollectionSlot::Processes;
+  if (kind == TProbePlant::HardCoalAt6 || kind == TProbePlant::HardCoalAt3) {
+    TVerbrennung& plant = Plant("Hard coal power plant");
+    plant.SetBezO2(kind == TProbePlant::HardCoalAt3 ? 3 : 6);
+    plant.Update();
+    return plant;
+  }
+  const bool coal = kind == TProbePlant::NewCoal;
+  auto& plant = projtest::NewProcess<TVerbrennung>(static_cast<int>(TNewProcessKind::Verbrennung),
+                                                   coal ? "New coal plant" : "New gas boiler");
+  EXPECT_EQ(plant.BezO2(), 0) << "a new combustion shows its figures at 0 % O2";
+  plant.SetInputProduct(&Named<TLirvoObject>(TCollectionSlot::Products, coal ? "Hard coal" : "Natural gas"));
+  plant.SetInputProcess(&Named<TProzess>(R, coal ? "Hard coal mining" : "Natural gas pipeline"));
+  plant.SetEta(coal ? 0.4 : 0.9);
+  plant.SetLeistung(coal ? 30 : 10);
+  if (coal) {
+    plant.SetFilter(1, &Named<TFilter>(R, "SCR denitrification"));
+    plant.SetFilter(2, &Named<TFilter>(R, "Electrostatic precipitator"));
+    plant.SetFilter(3, &Named<TFilter>(R, "Flue-gas desulphurisation"));
+  }
+  plant.Update();
+  return plant;
+}
+
+/// Whether `plant` keeps a lone rule of `kind` on `what` with `limit`, at
+/// `volO2` for a concentration, per output or per input for a factor.
+bool KeepsLimit(TVerbrennung& plant, TKindOfStandard kind, TEI_All what, double volO2, bool outputBased,
+                double limit) {
+  TStandard standard;
+  standard.FinishCreation();
+  auto regulation = std::make_unique<TRegulation>();
+  regulation->FinishCreation();
+  regulation->SetPowerTo(1e9);
+  TRule& rule = regulation->NewRule(0);
+  rule.SetKind(kind);
+  rule.SetWhat(what);
+  rule.SetVolO2(volO2);
+  rule.SetOutputBased(outputBased);
+  rule.SetValue(limit);
+  standard.RegulationCollection().AddObject(std::move(regulation));
+  return TestStandard(standard, plant, nullptr, TTestStandard::ts_None);
+}
+
+// Hard coal (C 68, H 4.2, O 6.5, S 0.8, N 1.4, Cl 0.1, water 9, ash 10 %):
+// 6.79035 Nm³ of stoichiometric flue gas and 26.848 MJ per kg, so 100000 mg
+// of ash per kg is 14726.78 mg/Nm³ of raw fly ash at 0 % O2. At O2 b the
+// excess air makes the flue gas 21 / (21 − b) times as much, so a
+// concentration goes with 21 − b. Dust after the precipitator's 99.8 % and
+// the scrubber's 50 % is 0.001 of the raw gas, and 0.8 of it when a fifth
+// falls out as bottom ash (the bundled plants):
+//   bundled plant at 6 %: 14726.78 × 15/21 × 0.0008 = 8.4153;
+//   at 3 %: 14726.78 × 18/21 × 0.0008 = 10.0984, which is 8.4153 at 6 %;
+//   new plant at 0 %: 14726.78 × 0.001 = 14.7268, which is 10.5191 at 6 %.
+// The new plant burns 30 / (0.4 − 0.252918 Nm³/MJ × 1e6 × 1.55e-8 TJ/Nm³ of
+// the stages) = 75.74 MW of coal: the band of 50 to 100 MW, dust 20.
+// NOx of the bundled plant per TJ of coal: 90 mg/Nm³ × 0.354085 Nm³/MJ at
+// 6 % O2 = 31.8677 kg, the net efficiency's share of its factor per TJ of
+// electricity.
+// Natural gas (CH4 87.9, C2H6 7.5, C3H8 1.8, C4 0.5, CO2 1.5, N2 0.8 %):
+// 111.8 % of carbon atoms, 1.118 × 1.97709 = 2.21038 kg CO2 per Nm³ of
+// 38.66468 MJ: 57168.01 kg per TJ of gas, 63520.02 per TJ of heat at η 0.9;
+// per 9.24216 Nm³ of flue gas at 0 % O2 239163.1 mg/Nm³. Its CO2 equivalent
+// holds that CO2 (a weight of 1) and nothing else (no raw CH4 or N2O).
+TEST_F(DefaultProjectCombustion, AVerdictDoesNotDependOnTheOxygenTheFlueGasIsShownAt) {
+  using K = TKindOfStandard;
+  const struct {
+    const char* Case;
+    TProbePlant Plant;
+    K Kind;
+    TEI_All What;
+    double VolO2;
+    bool OutputBased;
+    double Tested;     // the figure the limit is held against, worked by hand
+    const char* Band;  // the bundled standard's band, which the plant keeps; nullptr: no band applies
+  } kCases[] = {
+      {"dust of the bundled plant at 6 %", TProbePlant::HardCoalAt6, K::kos_EConc, eiStaub, 6, true, 8.4153,
+       "above 300 MW"},
+      {"dust of the bundled plant at 3 %, against 6 %", TProbePlant::HardCoalAt3, K::kos_EConc, eiStaub, 6, true,
+       8.4153, "above 300 MW"},
+      {"dust of the bundled plant at 3 %, against 3 %", TProbePlant::HardCoalAt3, K::kos_EConc, eiStaub, 3, true,
+       10.0984, "above 300 MW"},
+      {"dust of a new plant at 0 %, against 6 %", TProbePlant::NewCoal, K::kos_EConc, eiStaub, 6, true, 10.5191,
+       "50 to 100 MW"},
+      {"dust of a new plant at 0 %, against 0 %", TProbePlant::NewCoal, K::kos_EConc, eiStaub, 0, true, 14.7268,
+       "50 to 100 MW"},
+      {"NOx per TJ of coal", TProbePlant::HardCoalAt6, K::kos_EFactor, eiNOx, 6, false, 31.8677, "above 300 MW"},
+      {"CO2 equivalent per TJ of heat", TProbePlant::NewGasBoiler, K::kos_EFactor, eiCO2Equ, 6, true, 63520.02,
+       nullptr},
+      {"CO2 equivalent per TJ of gas", TProbePlant::NewGasBoiler, K::kos_EFactor, eiCO2Equ, 6, false, 57168.01,
+       nullptr},
+      {"CO2 equivalent in the flue gas", TProbePlant::NewGasBoiler, K::kos_EConc, eiCO2Equ, 0, true, 239163.1,
+       nullptr},
+  };
+  ASSERT_DOUBLE_EQ(ProjectActGHP(eiCO2), 1);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Case);
+    TVerbrennung& plant = ProbePlant(c.Plant);
+    EXPECT_FALSE(KeepsLimit(plant, c.Kind, c.What, c.VolO2, c.OutputBased, c.Tested * 0.999));
+    EXPECT_TRUE(KeepsLimit(plant, c.Kind, c.What, c.VolO2, c.OutputBased, c.Tested * 1.001));
+    const TVerdict verdict = Verdict(plant);
+    EXPECT_TRUE(verdict.Kept);
+    EXPECT_EQ(verdict.Applying, c.Band ? std::vector<std::string>{c.Band} : std::vector<std::string>{});
+  }
 }
 
 // The limits are those of solid fuels: the gas CHP unit, of 25 MW of gas,
