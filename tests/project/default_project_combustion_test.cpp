@@ -5,7 +5,8 @@
 // heating value and from the stages' data. The project's emission standard,
 // the limits of the Industrial Emissions Directive for new plants on solid
 // fuels, names its source, reaches both coal plants by their fuel and their
-// thermal input, and tells a plant that keeps its band from one that does not.
+// thermal input, and tells a plant that keeps its band from one that does not,
+// whatever O2 content the plant's figures are shown at.
 #include "core/owners.h"
 #include "processes/chp.h"
 #include "processes/combustion.h"
