@@ -243,36 +243,44 @@ void TQ6CHPProcess::Update() {
   const TRestoreOnExit updating(FUpdating, true);
   TVerbrennung::Update();
   if (Loading()) return;
-  if (FMainOutputIsElectricity) {
-    SetNetEtaValue(Eta());
-    return;
-  }
-  // Heat as main output: a demand of heat asks for the fuel of that heat.
-  const double fuel = AnnualFuel();
-  SetNetEtaValue(fuel != 0 ? AnnualHeat() / fuel : 0);
+  // A demand of the main output asks for the fuel of that output, less what
+  // the stages take of it.
+  SetNetEtaValue(NetEtaAt(Eta()));
 }
 
 double TQ6CHPProcess::GetNetEta() { return GetNetEtaValue(); }
 
-double TQ6CHPProcess::NetEtaAt(double eta) const {
-  if (FMainOutputIsElectricity) return eta;
-  const double hours = GetLeistung() * Benutzung();
-  const double fuel = eta > 0 ? hours / eta : hours;
+double TQ6CHPProcess::MainOutputPerFuel(double eta) const {
+  const double fullLoad = GetLeistung() * Benutzung();
+  if (FMainOutputIsElectricity) {
+    // The year burns the fuel of P h at η; of that it makes E, less in CHP
+    // mode than at capacity. A plant that never runs has no year to weigh.
+    return fullLoad != 0 ? eta * (AnnualElectricity() / fullLoad) : eta;
+  }
+  const double fuel = eta > 0 ? fullLoad / eta : fullLoad;
   return fuel != 0 ? AnnualHeat() / fuel : 0;
 }
 
+double TQ6CHPProcess::StageEnergyPerFuel(double eta) const {
+  // The combustion takes the stages' energy off its net efficiency: a share
+  // of the fuel, the same for either main output of the same fuel.
+  return eta > 0 ? eta - TVerbrennung::NetEtaAt(eta) : 0;
+}
+
+double TQ6CHPProcess::NetEtaAt(double eta) const { return MainOutputPerFuel(eta) - StageEnergyPerFuel(eta); }
+
 double TQ6CHPProcess::CalculationNetEtaAt(double eta) const {
-  // The factors a demand of heat multiplies must be per unit of heat, not of
-  // the electricity the efficiency refers to.
-  return FMainOutputIsElectricity ? TVerbrennung::CalculationNetEtaAt(eta) : NetEtaAt(eta);
+  // The factors a demand multiplies must be per unit of the main output the
+  // year delivers, not of the electricity at capacity the efficiency refers to.
+  return NetEtaAt(eta);
 }
 
 double TQ6CHPProcess::CapacityEta() const { return Eta() > 0 ? Eta() : 1; }
 
 double TQ6CHPProcess::OutputPower() const {
-  if (FMainOutputIsElectricity) return GetLeistung();
-  // The capacity is electric, the factors are per unit of heat: the heat the
-  // fuel of the capacity gives, at the net efficiency they are divided by.
+  // The capacity is electric and burns ThermalInput; the factors are per
+  // unit of the main output at the net efficiency of the year: what that
+  // fuel yields of it, so that the hours give the year's output.
   return ThermalInput() * GetNetEtaValue();
 }
 
@@ -352,7 +360,9 @@ void TQ6CHPProcess::EnumAllocation(TQ6HtmlTable& table) const {
 std::optional<double> TQ6CHPProcess::CoProductPerMainOutput() const {
   const double electricity = AnnualElectricity();
   const double heat = AnnualHeat();
-  const double main = FMainOutputIsElectricity ? electricity : heat;
+  // The main output the year delivers: what the stages take of it is
+  // nobody's demand.
+  const double main = (FMainOutputIsElectricity ? electricity : heat) - AnnualFuel() * StageEnergyPerFuel(Eta());
   // A plant that yields no main output in a year ties no amount of its
   // co-product to a unit of it: stating 0 would claim a demand comes without
   // co-product, a quotient would be infinite or no number.

@@ -40,11 +40,17 @@ inline constexpr const char* kCHPCategoryGUID = "{0E0B254E-9043-11D3-B2C8-0080C8
 /// energy E : H, by energy equivalents 2.5 E : H, by FW 309 E : β H with β the
 /// power-loss factor (P − Pc) / Pth of an extraction-condensing plant or the
 /// Carnot efficiency of the heat. The main output carries its share (the
-/// conversion's allocation factor), co-product 0 the other. Heat as main
-/// output also makes the net efficiency H / F, so that a demand of heat asks
-/// for the fuel of that heat, and its year of main output H (P h with
-/// electricity), so that costs, employment and land use per unit are per
-/// unit of heat and the year burns F with either main output.
+/// conversion's allocation factor), co-product 0 the other. The net
+/// efficiency is what the year makes of its main output per unit of fuel,
+/// E / F or H / F, so that a demand of either asks for the fuel of that
+/// output and a year's products carry se F and sh F. An extraction-condensing
+/// plant makes less electricity in CHP mode than at capacity: E / F < η.
+/// Stages fed by the main output (FilterEnergy 0) take their energy off it
+/// as they take it off a combustion's output: their energy per unit of fuel
+/// comes off the net efficiency, of heat as of electricity. The year of main
+/// output is that net efficiency times F, so that costs, employment and land
+/// use per unit are per unit of the main output delivered, and the year
+/// burns F with either main output.
 ///
 /// Weights that sum to 0 leave both shares 0 and make Check report
 /// WrongAllocationRule (the balance refuses the plant rather than dividing
@@ -126,24 +132,31 @@ class TQ6CHPProcess : public TVerbrennung {
   TAllocation DefaultAllocation() const override;
   /// Always energy, energy equivalents and FW 309.
   void UpdatePossibleAllocations() override;
-  /// The combustion's update, then the net efficiency η (electricity main
-  /// output) or H / F (heat; 0 without fuel). A nested update does nothing.
+  /// The combustion's update, then the net efficiency NetEtaAt(η). A nested
+  /// update does nothing.
   void Update() override;
   /// The stored net efficiency, without updating first.
   double GetNetEta() override;
-  /// η with electricity as main output; else the heat over the fuel that η
-  /// takes (0 without fuel), as Update computes it.
+  /// MainOutputPerFuel less StageEnergyPerFuel, as Update computes it.
   double NetEtaAt(double eta) const override;
+  /// What a unit of fuel yields of the main output over the year at the
+  /// electric efficiency `eta`: E / F (η itself for a plant that never
+  /// runs), or H / F (0 without fuel).
+  double MainOutputPerFuel(double eta) const;
+  /// The energy the stages take of the main output per unit of fuel when it
+  /// feeds them (FilterEnergy 0), the combustion's deduction; 0 otherwise
+  /// and for an efficiency not above 0.
+  double StageEnergyPerFuel(double eta) const;
   /// η (1 without an efficiency): the capacity is electric whichever product
   /// is main, so its fuel (ThermalInput: P / η, whichever product is the main
   /// output), the stages' firing capacity and their cost follow the electric
   /// efficiency, not the net efficiency of heat.
   double CapacityEta() const override;
-  /// The main output per hour at capacity: P with electricity as main
-  /// output; with heat, what ThermalInput yields of it at the net efficiency
-  /// H / F. Either way every figure per hour comes from the same fuel, and
-  /// so does the year (JahresMenge): P h with electricity, H with heat, F
-  /// of fuel with either.
+  /// The main output per hour: what ThermalInput yields of it at the net
+  /// efficiency, P for a back-pressure plant of electricity without stages.
+  /// Every figure per hour comes from the same fuel with either main output,
+  /// and so does the year (JahresMenge): E or H less what the stages take,
+  /// F of fuel with either.
   double OutputPower() const override;
   /// Changes nothing: negative auxiliary energies stay auxiliary energies. 0.
   int UpdateCreditLinks() override;
@@ -160,7 +173,8 @@ class TQ6CHPProcess : public TVerbrennung {
   void EnumAllocation(TQ6HtmlTable& table) const override;
   /// The co-product that comes with one unit of the main output: heat over
   /// electricity of a year with electricity as main output, electricity over
-  /// heat with heat. None when the year yields no main output (not above 0).
+  /// heat with heat, of the main output the stages leave. None when the year
+  /// yields no main output (not above 0).
   std::optional<double> CoProductPerMainOutput() const;
   /// The co-product that comes with one unit of fuel: the year's co-product
   /// over the year's fuel. None when the year burns no fuel (not above 0).
@@ -195,9 +209,9 @@ class TQ6CHPProcess : public TVerbrennung {
  protected:
   /// Every rule may be stored: one outside the three is replaced at the next weighing.
   bool AcceptsAllocation(TAllocation rule) const override;
-  /// With heat as main output H / F, the net efficiency Update sets, so that
-  /// residues, sorbent and the stored factors are per unit of heat; with
-  /// electricity the combustion's own.
+  /// NetEtaAt, the net efficiency Update sets, so that residues, sorbent
+  /// and the stored factors are per unit of the main output the year
+  /// delivers.
   double CalculationNetEtaAt(double eta) const override;
 
  private:

@@ -2,11 +2,13 @@
 // heat by every rule and kind of plant against numbers worked out by hand,
 // heat as the main output, the figures per hour of the plant from the fuel
 // it burns whichever product is main, its year of main output and the fuel
-// and costs of that year, its residues, sorbent and stored factors per unit
-// of the main output, the plant data the setters keep
-// consistent, the cases the weighing cannot split, the co-product its pages
-// state per unit of output or of fuel, the record in both layouts, and a
-// plant whose own power runs its gas supply, against the exact solution.
+// and costs of that year, the share of the year's fuel a year's products
+// carry, the stages' energy taken off the main output, its residues,
+// sorbent and stored factors per unit of the main output, the plant data
+// the setters keep consistent, the cases the weighing cannot split, the
+// co-product its pages state per unit of output or of fuel, the record in
+// both layouts, and a plant whose own power runs its gas supply, against
+// the exact solution.
 #include "processes/chp.h"
 
 #include "combustion_test_support.h"
@@ -35,6 +37,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,8 +166,9 @@ TEST(CHP, SharesOfElectricityAndHeatByEveryRuleAndKindOfPlant) {
     EXPECT_NEAR(plant.Credits().GetAllocationFactor(0), c.Heat, 1e-9);
     EXPECT_EQ(plant.GetAllocation(), c.Rule);
     EXPECT_EQ(plant.Check() & AsFlags(TCheckFlag::WrongAllocationRule), 0u);
-    // Electricity as main output: the net efficiency is the electric one.
-    EXPECT_EQ(plant.GetNetEta(), 0.4);
+    // Electricity as main output: the net efficiency is what the year makes
+    // of its fuel, E / F = 480000 / 1.25e6.
+    EXPECT_DOUBLE_EQ(plant.GetNetEta(), 0.384);
     EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
   }
 }
@@ -199,6 +203,110 @@ void MakeHeatMain(TCHPEnv& env, TQ6CHPProcess& plant) {
   plant.SetMainOutputIsElectricity(false);
 }
 
+// A year's products carry their shares of the fuel the year burns. The
+// worked plant burns F = 100 MW × 5000 h / 0.4 = 1.25e6 MWh = 4500 TJ of gas
+// a year whatever it makes; asked for its year of the main output, it books
+// the main output's share of those 4500 TJ on the gas supply.
+// - Extraction-condensing, 1000 h in CHP mode at 80 MW: E = 480000 MWh =
+//   1728 TJ, net efficiency E / F = 0.384; power loss (100 − 80) / 100 = 0.2
+//   weighs the 100000 MWh of heat 20000 against 480000: se = 0.96, 0.96 ×
+//   4500 = 4320 TJ of gas (at 0.4 the 1728 TJ would book 4147.2). Heat as
+//   main output: H = 360 TJ, H / F = 0.08, sh = 0.04, 180 TJ.
+// - 4000 h in CHP mode: E = 100 × 1000 + 80 × 4000 = 420000 MWh = 1512 TJ,
+//   E / F = 0.336 (16 % below 0.4); the 400000 MWh of heat weigh 80000:
+//   se = 0.84, 3780 TJ of gas.
+// - Back-pressure, Pc = P = 100, by energy: E = 500000 MWh = 1800 TJ, E / F
+//   = 0.4 as before; se = 500000 / 600000, 3750 TJ of gas.
+TEST(CHP, AYearsMainOutputBooksItsShareOfTheYearsFuel) {
+  struct TCase {
+    const char* Name;
+    bool Electricity;
+    TQ6Fw309 Kind;
+    TAllocation Rule;
+    double HoursOfUseCHP, PElCHP;
+    double NetEta, Year, Share, Fuel;  // Year and Fuel in TJ
+  };
+  const std::vector<TCase> cases{
+      {"extraction-condensing, electricity", true, TQ6Fw309::Q6FW309Stromverlust, TAllocation::allocFW309, 1000, 80,
+       0.384, 1728, 0.96, 4320},
+      {"extraction-condensing, heat", false, TQ6Fw309::Q6FW309Stromverlust, TAllocation::allocFW309, 1000, 80, 0.08,
+       360, 0.04, 180},
+      {"4000 h in CHP mode", true, TQ6Fw309::Q6FW309Stromverlust, TAllocation::allocFW309, 4000, 80, 0.336, 1512, 0.84,
+       3780},
+      {"back-pressure", true, TQ6Fw309::Q6Fw309Heisswasser, TAllocation::allocEnergy, 1000, 100, 0.4, 1800, 5.0 / 6,
+       3750},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCHPEnv env;
+    auto& plant = env.Plant();
+    if (!c.Electricity) MakeHeatMain(env, plant);
+    plant.SetFW309(c.Kind);
+    plant.SetAllocation(c.Rule);
+    plant.SetHoursOfUseCHP(c.HoursOfUseCHP);
+    plant.SetPElCHP(c.PElCHP);
+    plant.Update();
+    EXPECT_NEAR(plant.GetNetEta(), c.NetEta, 1e-15);
+    EXPECT_NEAR(plant.MengeProJahr(), c.Year, 1e-9 * c.Year);
+    EXPECT_NEAR(plant.AllocationFactor(), c.Share, 1e-12);
+    EXPECT_DOUBLE_EQ(plant.ThermalInput(), 250);
+    env.Calculate(1, plant, c.Year);
+    EXPECT_NEAR(env.Supply->GetUmsatz(1), c.Fuel, 1e-9 * c.Fuel);
+  }
+}
+
+// Stages that the main output feeds take their energy off it, whichever
+// product is main, as they take it off a combustion's output; with an
+// auxiliary input feeding them nothing comes off. 3e-8 TJ per Nm³ of the
+// 0.4 Nm³ of flue gas per MJ of gas are 0.012 TJ per TJ of gas, 3 % of the
+// output of a plant at 0.4. Net efficiency: back-pressure 0.4 − 0.012 =
+// 0.388, 56000 / 0.388 = 144329.9 kg CO2 per TJ of electricity (not
+// 140000); extraction-condensing 0.384 − 0.012 = 0.372; heat 0.08 − 0.012
+// = 0.068. The year delivers the 4500 TJ of gas × the net efficiency, 1746,
+// 1674 or 306 TJ, and its co-product, 360 TJ of heat or 1728 TJ of
+// electricity, comes with it. The gas at capacity, its
+// flue gas and its CO2 per hour stay: 250 MW, 360000 Nm³/h, 50400 kg/h.
+TEST(CHP, StagesFedByTheMainOutputTakeTheirEnergyOffItWhicheverProductIsMain) {
+  struct TCase {
+    const char* Name;
+    bool Electricity;
+    double PElCHP;
+    bool Auxiliary;  // an auxiliary input feeds the stages
+    double NetEta, Year, CoProduct;  // TJ a year
+  };
+  const std::vector<TCase> cases{
+      {"back-pressure, electricity", true, 100, false, 0.388, 1746, 360},
+      {"extraction-condensing, electricity", true, 80, false, 0.372, 1674, 360},
+      {"extraction-condensing, heat", false, 80, false, 0.068, 306, 1728},
+      {"heat, stages fed from outside", false, 80, true, 0.08, 360, 1728},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCHPEnv env;
+    auto& plant = env.Plant();
+    auto& stage = env.AddKind<TFilter>("Entstickung");
+    stage.SetSpecConsum(3e-8);
+    plant.SetFilter(1, &stage);
+    if (c.Auxiliary) {
+      plant.SetAESource(1, &env.Add("Netz", env.Power));
+      plant.SetFilterEnergy(1);
+    }
+    if (!c.Electricity) MakeHeatMain(env, plant);
+    plant.SetPElCHP(c.PElCHP);
+    plant.Update();
+    EXPECT_NEAR(plant.GetNetEta(), c.NetEta, 1e-15);
+    EXPECT_NEAR(plant.GetEF(eiCO2), 56000 / c.NetEta, 1e-9 * 56000 / c.NetEta);
+    EXPECT_NEAR(plant.MengeProJahr(), c.Year, 1e-9 * c.Year);
+    const std::optional<double> coProduct = plant.CoProductPerMainOutput();
+    ASSERT_TRUE(coProduct.has_value());
+    EXPECT_NEAR(*coProduct, c.CoProduct / c.Year, 1e-12);
+    EXPECT_NEAR(*coProduct, *plant.CoProductPerFuel() / c.NetEta, 1e-12);
+    EXPECT_DOUBLE_EQ(plant.ThermalInput(), 250);
+    EXPECT_NEAR(plant.GetFluegasRate(0), 360000, 1e-6);
+    EXPECT_NEAR(plant.GetER(eiCO2, 1), 50400, 1e-8);
+  }
+}
+
 /// The emission section of the plant's description, with the immission
 /// estimates a standards collection brings.
 std::map<std::string, std::vector<std::string>> EmissionRows(const TVerbrennung& plant) {
@@ -231,11 +339,11 @@ TEST(CHP, EveryFigurePerHourComesFromTheFuelOfTheCapacityWhicheverProductIsMain)
   };
   // The plant burns P / η = 100 / 0.4 = 250 MW of gas whatever it calls its
   // main output; its factors are per unit of that output: of electricity at
-  // 0.4, of heat at H / F = 100000 / 1.25e6 = 0.08.
+  // E / F = 480000 / 1.25e6 = 0.384, of heat at H / F = 100000 / 1.25e6 = 0.08.
   const std::vector<TCase> cases{
-      {TQ6Fw309::Q6FW309Stromverlust, true, 0.4}, {TQ6Fw309::Q6FW309Stromverlust, false, 0.08},
-      {TQ6Fw309::Q6Fw309Heisswasser, true, 0.4},  {TQ6Fw309::Q6Fw309Heisswasser, false, 0.08},
-      {TQ6Fw309::Q6FW309Dampf, true, 0.4},        {TQ6Fw309::Q6FW309Dampf, false, 0.08},
+      {TQ6Fw309::Q6FW309Stromverlust, true, 0.384}, {TQ6Fw309::Q6FW309Stromverlust, false, 0.08},
+      {TQ6Fw309::Q6Fw309Heisswasser, true, 0.384},  {TQ6Fw309::Q6Fw309Heisswasser, false, 0.08},
+      {TQ6Fw309::Q6FW309Dampf, true, 0.384},        {TQ6Fw309::Q6FW309Dampf, false, 0.08},
   };
   // By hand from 250 MW of gas, 0.9 TJ an hour. At an O2 reference of 0 the
   // gas gives 10 Nm³ of flue gas per 25 MJ: 0.4 Nm³/MJ, 360000 Nm³/h. 200 mg
@@ -294,18 +402,19 @@ TEST(CHP, EveryFigurePerHourComesFromTheFuelOfTheCapacityWhicheverProductIsMain)
   }
 }
 
-// The year of the worked plant is what it makes of its main output: 100 MW
-// for 5000 h, 1800 TJ, with electricity (the capacity's year), H = 100000
-// MWh = 360 TJ with heat; half the hours make half of it. Either way it
-// burns F = 1.25e6 MWh = 4500 TJ of gas, at 10 € per TJ 45000 € a year,
-// from 250 MW of firing capacity; its fixed cost of 100 MW × 30 € is 3000 €
-// a year, 3000 / 1800 or 3000 / 360 € per TJ of the main output.
+// The year of the worked plant is what it makes of its main output: E =
+// 480000 MWh = 1728 TJ with electricity (less than the capacity's 1800 TJ:
+// 80 MW in its 1000 h of CHP mode), H = 100000 MWh = 360 TJ with heat; half
+// the hours make half of it. Either way it burns F = 1.25e6 MWh = 4500 TJ of
+// gas, at 10 € per TJ 45000 € a year, from 250 MW of firing capacity; its
+// fixed cost of 100 MW × 30 € is 3000 € a year, 3000 / 1728 or 3000 / 360 €
+// per TJ of the main output.
 TEST(CHP, TheYearOfTheMainOutputBurnsTheSameFuelWhicheverProductIsMain) {
   struct TCase {
     bool Electricity;
     double Year;  // TJ
   };
-  for (const TCase c : {TCase{true, 1800}, TCase{false, 360}}) {
+  for (const TCase c : {TCase{true, 1728}, TCase{false, 360}}) {
     SCOPED_TRACE(c.Electricity ? "electricity" : "heat");
     TCHPEnv env;
     auto& plant = env.Plant();
@@ -330,9 +439,9 @@ TEST(CHP, ResiduesSorbentAndStoredFactorsArePerUnitOfTheMainOutput) {
     double FuelPerOutput;  // TJ of coal per TJ of the main output
   };
   // The plant burns F = 1.25e6 MWh of coal a year for E = 480000 of
-  // electricity at η = 0.4 or H = 100000 of heat: per TJ of electricity
-  // 1 / 0.4 = 2.5 TJ of coal, per TJ of heat F / H = 12.5.
-  const std::vector<TCase> cases{{true, 2.5}, {false, 12.5}};
+  // electricity or H = 100000 of heat: per TJ of electricity F / E =
+  // 2.6041667 TJ of coal, per TJ of heat F / H = 12.5.
+  const std::vector<TCase> cases{{true, 1.25e6 / 480000}, {false, 12.5}};
   // By hand per TJ of coal, at an O2 reference of 0 (0.4 Nm³ of flue gas per
   // MJ): the stage takes half of the 1000 mg SO2 per Nm³, 2000 × 500 × 0.4 /
   // 64.0628 mol; each mol leaves 0.0400311 kg of residue and, at a
@@ -366,7 +475,7 @@ TEST(CHP, ResiduesSorbentAndStoredFactorsArePerUnitOfTheMainOutput) {
     plant.SetRGFuel(eiCH4, 0, 100);
     if (!c.Electricity) MakeHeatMain(env, plant);
     plant.Update();
-    ASSERT_DOUBLE_EQ(plant.GetNetEta(), 1 / c.FuelPerOutput);
+    ASSERT_NEAR(plant.GetNetEta(), 1 / c.FuelPerOutput, 1e-15);
 
     const auto expectPerOutput = [&c](double value, double perFuel, const char* what) {
       const double expected = perFuel * c.FuelPerOutput;
@@ -738,7 +847,8 @@ TEST(CHPPush, APlantWhosePowerRunsItsGasSupplyMeetsTheExactSolution) {
   TCHPEnv env;
   auto& plant = env.Plant();
   // The gas supply draws 0.05 TJ of the plant's power per TJ of gas: every
-  // TJ of power asks 2.5 TJ of gas, which ask 0.125 TJ of power again.
+  // TJ of power asks F / E = 1.25e6 / 480000 = 2.6041667 TJ of gas, which
+  // ask 0.05 × 2.6041667 = 0.1302083 TJ of power again.
   env.Supply->SetAPSource(1, &plant);
   env.Supply->SetAPVerbrauch(1, 0.05);
   env.Processes().Update();
@@ -747,10 +857,10 @@ TEST(CHPPush, APlantWhosePowerRunsItsGasSupplyMeetsTheExactSolution) {
   const double demand = plant.DemandToOutputUnits(false, 1);
   EXPECT_EQ(demand, 1);
   const Eigen::VectorXd exact = ExactTurnovers(processes, demand);
-  // By hand: x = se d + se 0.05 x / 0.4, so x = se d / (1 − 0.125 se).
+  // By hand: x = se d + se 0.05 x / 0.384, so x = se d / (1 − 0.1302083 se).
   const double se = plant.AllocationFactor();
-  EXPECT_NEAR(exact(0), se * demand / (1 - 0.125 * se), 1e-12);
-  EXPECT_NEAR(exact(1), exact(0) / 0.4, 1e-12);
+  EXPECT_NEAR(exact(0), se * demand / (1 - 0.05 / 0.384 * se), 1e-12);
+  EXPECT_NEAR(exact(1), exact(0) / 0.384, 1e-12);
   for (int digits = 0; digits <= 3; ++digits) {
     SCOPED_TRACE("precision " + std::to_string(digits));
     GetInitFile().SetStellen(digits);

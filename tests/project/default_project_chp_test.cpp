@@ -6,9 +6,11 @@
 // boiler of the third option it comes out far lower. Its year is what it
 // makes of its main output and burns the same gas with either main output,
 // so its yearly costs, its costs, employment and land use per unit and a
-// flue-gas stage's firing capacity follow the plant. The single-process
+// flue-gas stage's firing capacity follow the plant; stages its output feeds
+// take their energy off its main output, either one. The single-process
 // figures of every process, the unit in every kind of plant with either main
-// output among them, are the balance of one unit of its output. On every
+// output and with its stages among them, are the balance of one unit of its
+// output. On every
 // process's result page, asked for its output or its input, "direkt" is the
 // share of its own emissions that the total counts: of the unit's own CO2,
 // only its heat's share. The share of a supplier in a consumer's result is
@@ -388,6 +390,51 @@ TEST_F(DefaultProjectCHP, TheUnitsYearAndItsStagesComeFromItsGasWhicheverOutputI
     ASSERT_GE(stage.size(), 7u);
     EXPECT_EQ(stage[1], "1.25000E6");
     EXPECT_EQ(test::CellNumber(stage[5]), 25) << stage[5];
+  }
+  EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
+}
+
+// The unit with the coal plants' SCR, precipitator and scrubber, fed by its
+// own output: 2e-9 + 1.5e-9 + 1.2e-8 TJ per Nm³ of its 0.3137311 Nm³ of flue
+// gas per MJ of gas (28235.8 Nm³/h of 90000 MJ/h) are 0.0048628 TJ per TJ of
+// gas, 1.2 % of its electricity at 0.4. They come off the main output
+// whichever it is: electricity 0.4 − 0.0048628 = 0.3951372, 57168.01 /
+// 0.3951372 = 144678.9 kg CO2 per TJ (not 57168.01 / 0.4 = 142920.0); heat
+// 0.44 − 0.0048628 = 0.4351372, 131379.3 kg per TJ; with 8 MW of power in
+// CHP mode the year makes 8 × 5000 = 40000 MWh of power of 125000 of gas,
+// 0.32 − 0.0048628 = 0.3151372, 181406.8 kg per TJ. The single-process
+// figures of a unit of either main output are its balance.
+TEST_F(DefaultProjectCHP, StagesFedByTheUnitsOutputTakeTheirEnergyOffWhicheverOutputIsMain) {
+  struct TCase {
+    const char* Name;
+    bool Electricity;
+    double PElCHP;
+    double NetEta;  // with the stages
+    double CO2;     // kg per TJ of the main output
+  };
+  const std::vector<TCase> cases{
+      {"electricity", true, 10, 0.3951372, 144678.9},
+      {"heat", false, 10, 0.4351372, 131379.3},
+      {"electricity, 8 MW in CHP mode", true, 8, 0.3151372, 181406.8},
+  };
+  auto& chp = Process<TQ6CHPProcess>("Natural gas CHP unit");
+  ASSERT_EQ(chp.FilterEnergy(), 0) << "the unit's own output runs its stages";
+  const std::array<const char*, nFilter> stages{"SCR denitrification", "Electrostatic precipitator",
+                                                "Flue-gas desulphurisation"};
+  for (int i = 1; i <= nFilter; ++i) chp.SetFilter(i, &Process<TFilter>(stages[static_cast<std::size_t>(i - 1)]));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MakeMainOutput(chp, c.Electricity);
+    chp.SetPElCHP(c.PElCHP);
+    chp.Update();
+    EXPECT_NEAR(chp.SpAgO2LHV(1) * 1e6 * (2e-9 + 1.5e-9 + 1.2e-8), 0.0048628, 1e-7);
+    EXPECT_NEAR(chp.GetNetEta(), c.NetEta, 1e-7);
+    EXPECT_NEAR(chp.GetEF(eiCO2), c.CO2, 0.1);
+    EXPECT_NEAR(chp.GetEF(eiCO2), kGasCO2 / chp.GetNetEta(), 1e-9 * chp.GetEF(eiCO2));
+    EXPECT_DOUBLE_EQ(chp.ThermalInput(), 25);
+    const TFigures standard = StandardFigures(chp);
+    EXPECT_GT(standard.Of(eiCO2), 0);
+    ExpectSameFigures(standard, BalanceFigures(chp));
   }
   EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
 }
