@@ -263,8 +263,16 @@ void TVerbrennung::StoreEF(TEI_All ei, double r) {
                            (i >= -3 && i <= 45 ? GetEmissionName(i) : std::to_string(i)) + "(TVerbrennung.SetEF)");
   if (DerivesFromFuels(i)) return;
   TEUmwandlung::StoreEF(ei, r);
+  // GetEF reads a user raw gas in the flue gas of the whole mix, so the
+  // raw gas that gives `r` back is taken from that volume too.
   if (i == 2 || (i >= 6 && i <= 9) || (i >= 13 && i <= 34))
-    UserRawGas(i) = r / FSpAgO2LHV[0] * NetEta() / ((1 - GetIC(i)) * (1 - GetAF(i)));
+    UserRawGas(i) = r / MixFluegasVolume() * NetEta() / ((1 - GetIC(i)) * (1 - GetAF(i)));
+}
+
+double TVerbrennung::MixFluegasVolume() const {
+  double volume = 0;
+  for (int nf = 1; nf <= FCountFuels; ++nf) volume += FFuelShare[Slot(nf)] * FSpAgO2LHV[Slot(nf)];
+  return volume;
 }
 
 TBrennstoff* TVerbrennung::AsFuel(TLirvoObject* product) { return dynamic_cast<TBrennstoff*>(product); }
@@ -517,15 +525,19 @@ TSupplyStep<std::unique_ptr<TCost>> TVerbrennung::CostDataStep(double ActBenutzu
   co_return r;
 }
 
-void TVerbrennung::ApplyFilterStage(int stage, int slot, double& so2, double& hcl, double& hf, double& fly) {
+void TVerbrennung::ApplyFilterStage(int stage, std::array<TFuelGas, nFuel>& gas) {
   const TFilter* filter = GetFilter(stage);
   if (!filter) return;
-  const double v = FSpAgO2LHV[Slot(slot)];
+  // A slot burns its share of each MJ of fuel, so what the stage takes from
+  // its flue gas counts with share × its volume; the NOx and other dust are
+  // one concentration in the flue gas of the whole mix.
+  const auto slotVolume = [&](int nf) { return FFuelShare[Slot(nf)] * FSpAgO2LHV[Slot(nf)]; };
+  const double mixVolume = MixFluegasVolume();
   double& sorbent = FSorbensConsum[static_cast<std::size_t>(stage - 1)];
   if (filter->SorbensSource()) {
     const TMaterial* material = filter->Sorbens();
     const double q = material && material->Mol() != 0 ? filter->Stoechiometry() / material->Mol() : 0;
-    const auto remove = [&](const TSorbentRow& row, double& work) {
+    const auto remove = [&](const TSorbentRow& row, double& work, double v) {
       const double a = filter->AbatementFactor(row.Index);
       if (!(a > 0)) return;
       const double r = a * work;
@@ -534,19 +546,26 @@ void TVerbrennung::ApplyFilterStage(int stage, int slot, double& so2, double& hc
       if (row.HasResidue) TRealProzess::StoreEF(36, TRealProzess::GetEF(36) + (row.Residue + q) * m);
       sorbent += q * m;
     };
-    remove(kSO2, so2);
-    remove(kHCl, hcl);
-    remove(kHF, hf);
-    remove(kNOx, FWorkNOx);
+    for (int nf = 1; nf <= FCountFuels; ++nf) {
+      TFuelGas& slot = gas[Slot(nf)];
+      const double v = slotVolume(nf);
+      remove(kSO2, slot.SO2, v);
+      remove(kHCl, slot.HCl, v);
+      remove(kHF, slot.HF, v);
+    }
+    remove(kNOx, FWorkNOx, mixVolume);
   }
   const double a = filter->AbatementFactor(11);
   if (!(a > 0)) return;
-  double r = a * FWorkDust;
+  const double r = a * FWorkDust;
   FWorkDust -= r;
-  TRealProzess::StoreEF(35, TRealProzess::GetEF(35) + r * v);
-  r = a * fly;
-  fly -= r;
-  TRealProzess::StoreEF(35, TRealProzess::GetEF(35) + r * v);
+  TRealProzess::StoreEF(35, TRealProzess::GetEF(35) + r * mixVolume);
+  for (int nf = 1; nf <= FCountFuels; ++nf) {
+    double& fly = gas[Slot(nf)].Fly;
+    const double removed = a * fly;
+    fly -= removed;
+    TRealProzess::StoreEF(35, TRealProzess::GetEF(35) + removed * slotVolume(nf));
+  }
 }
 
 double DilutionFactor(TDilution dil, double height) {
@@ -585,7 +604,7 @@ void TVerbrennung::VerbrennungsRechnung() {
   SetNetEtaValue(CalculationNetEtaAt(Eta()));
   if (!(NetEta() > 0)) return;
 
-  std::array<double, nFuel> so2{}, hcl{}, hf{}, fly{};
+  std::array<TFuelGas, nFuel> gas{};
   FWorkNOx = (1 - GetIC(2)) * FRohNOxP;
   FWorkDust = (1 - GetIC(11)) * FRohStbP;
   double ef1 = 0, ef3 = 0, ef4 = 0, ash = 0;
@@ -595,10 +614,10 @@ void TVerbrennung::VerbrennungsRechnung() {
     if (!fuel) continue;
     const double d = FVerduennung[s];
     const double share = FFuelShare[s];
-    so2[s] = fuel->RohSO2() * d * (1 - GetIC(1));
-    hcl[s] = fuel->RohHCl() * d * (1 - GetIC(3));
-    hf[s] = fuel->RohHF() * d * (1 - GetIC(4));
-    fly[s] = fuel->RohFly() * d * (1 - GetIC(10));
+    gas[s] = {.SO2 = fuel->RohSO2() * d * (1 - GetIC(1)),
+              .HCl = fuel->RohHCl() * d * (1 - GetIC(3)),
+              .HF = fuel->RohHF() * d * (1 - GetIC(4)),
+              .Fly = fuel->RohFly() * d * (1 - GetIC(10))};
     ef1 += fuel->BrEFSO2() * share * (1 - GetAF(1));
     ef3 += fuel->BrEFHCl() * share * (1 - GetAF(3));
     ef4 += fuel->BrEFHF() * share * (1 - GetAF(4));
@@ -622,11 +641,7 @@ void TVerbrennung::VerbrennungsRechnung() {
 
   TRealProzess::StoreEF(36, 0);
   FSorbensConsum.fill(0);
-  for (int stage = 1; stage <= nFilter; ++stage)
-    for (int nf = 1; nf <= FCountFuels; ++nf) {
-      const std::size_t s = Slot(nf);
-      ApplyFilterStage(stage, nf, so2[s], hcl[s], hf[s], fly[s]);
-    }
+  for (int stage = 1; stage <= nFilter; ++stage) ApplyFilterStage(stage, gas);
 
   const double per = Verwertung() ? 1 : NetEta();
   TRealProzess::StoreEF(12, TRealProzess::GetEF(12) / per);

@@ -39,10 +39,11 @@ double DilutionFactor(TDilution dil, double height);
 /// by the mixer's amounts) or are the input product alone.
 ///
 /// Two things differ from a plain reading of the combustion arithmetic: the
-/// sorbent of a stage is summed over all fuel slots (as the residue is), and
-/// the stages' energy is counted once, deducted from the net efficiency only
-/// when the main output feeds them (FilterEnergy 0); otherwise the auxiliary
-/// input named by FilterEnergy supplies it.
+/// sorbent of a stage is summed over all fuel slots (as the residue is), each
+/// slot weighted by its share of the fuel, and the stages' energy is counted
+/// once, deducted from the net efficiency only when the main output feeds
+/// them (FilterEnergy 0); otherwise the auxiliary input named by
+/// FilterEnergy supplies it.
 ///
 /// Record after the energy conversion's: Double BezO2, Double SpAgO2LHV of
 /// slot 1, 6 Doubles of the user raw gas (NOx, other dust, CO, NMVOC, H2S,
@@ -303,7 +304,18 @@ class TVerbrennung : public TEUmwandlung {
   double FuelCO2Factor(int nf) const;
   /// The energy the flue-gas stages take per hour with `eta` as the efficiency.
   double FilterEnergyPerHour(double eta) const;
-  void ApplyFilterStage(int stage, int slot, double& so2, double& hcl, double& hf, double& fly);
+  /// What one fuel slot still carries into the next stage, in mg/Nm³ of
+  /// that fuel's own flue gas.
+  struct TFuelGas {
+    double SO2 = 0, HCl = 0, HF = 0, Fly = 0;
+  };
+  /// Flue gas of the mix at the reference O2 per MJ of fuel: each slot's
+  /// specific volume weighted by its share.
+  double MixFluegasVolume() const;
+  /// Removal by stage `stage`: the residue, ash and sorbent of each slot's
+  /// own pollutants weighted by its share, the NOx and other dust all
+  /// slots share removed once in the flue gas of the mix.
+  void ApplyFilterStage(int stage, std::array<TFuelGas, nFuel>& gas);
   double& UserRawGas(int ei);
   /// The raw-gas value the user sets for `ei` (NOx, CO, NMVOC, H2S, NH3,
   /// dust, greenhouse gases); nullptr for those computed from the fuel.

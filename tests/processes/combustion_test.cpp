@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -115,11 +118,135 @@ TEST(Combustion, SorbentOfAStageIsSummedOverEveryFuel) {
   ASSERT_EQ(plant.GetCountFuels(), 2);
   EXPECT_DOUBLE_EQ(plant.GetFuelShare(1), 0.5);
   const double q = 2.0 / 50;
-  // Each fuel's removed SO2, not only the last one's: 500 and 1500 mg/Nm³.
-  const double mol = 2000 * (500 + 1500) / 64.0628;
+  // Each fuel's removed SO2, not only the last one's: 500 and 1500 mg/Nm³,
+  // each in half of the flue gas: 2000 × (0.5 × 500 + 0.5 × 1500) mg/Nm³ ×
+  // 0.4 Nm³/MJ / 64.0628 / 0.4 mol per TJ of output.
+  const double mol = 2000 * (0.5 * 500 + 0.5 * 1500) / 64.0628;
   EXPECT_NEAR(plant.SorbensConsum(1), q * mol, 1e-9 * mol);
   EXPECT_NEAR(plant.TRealProzess::GetEF(36), (0.0400311 + q) * mol, 1e-9 * mol);
   EXPECT_NEAR(plant.GetEF(1), 0.5 * (0.5 * 1000 + 0.5 * 3000), 1e-9);
+}
+
+/// The fuels a plant of several slots may burn, at 25 MJ/kg and an O2
+/// reference of 0, so that the flue gas is Abgas / 25 Nm³/MJ: coal of 0.4,
+/// coal of 0.36 (both 1000 mg SO2 and 500 mg fly ash per Nm³) and gas of
+/// 0.28 Nm³/MJ without SO2 or ash.
+enum TSlotFuel : std::uint8_t { sfCoal, sfCoal036, sfGas028 };
+
+/// A plant of efficiency 0.4 burning `slots` in equal shares: one fuel from
+/// its mine, several through a fuel mixer with one mine per slot (a fuel may
+/// fill several slots).
+TVerbrennung& PlantOfSlots(TCombustionEnv& env, const std::vector<TSlotFuel>& slots) {
+  struct TData {
+    double FlueGas, SO2, Fly;
+  };
+  static constexpr TData kData[] = {{10, 1000, 500}, {9, 1000, 500}, {7, 0, 0}};
+  std::array<TKnownFuel*, std::size(kData)> fuels{};
+  const auto fuelOf = [&](TSlotFuel kind) -> TKnownFuel& {
+    TKnownFuel*& fuel = fuels[kind];
+    if (fuel) return *fuel;
+    fuel = &env.Fuel("Brennstoff " + std::to_string(kind));
+    fuel->A = kData[kind].FlueGas;
+    fuel->SO2 = kData[kind].SO2;
+    fuel->Fly = kData[kind].Fly;
+    return *fuel;
+  };
+  if (slots.size() == 1) return env.Plant(fuelOf(slots[0]));
+  auto& mixer = env.AddKind<TFuelMixer>("Brennstoffe");
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    mixer.AddEingang(&env.Add("Zeche " + std::to_string(i + 1), &fuelOf(slots[i])), nullptr, 1);
+  auto& plant = env.AddKind<TVerbrennung>("Kessel");
+  plant.InitValues();
+  plant.SetEta(0.4);
+  plant.SetInputProcess(&mixer);
+  return plant;
+}
+
+TEST(Combustion, StagesCountEachFuelByItsShareAndRemoveTheSharedGasOnce) {
+  // Stage 1 takes half the SO2 and 90 % of the dust, stage 2 80 % of the
+  // SO2 left and half the NOx; both draw lime (q = 2 / 50 per mol). Raw NOx
+  // 200 and other dust 100 mg/Nm³ for every fuel; η 0.4.
+  struct TRow {
+    const char* Name;
+    std::vector<TSlotFuel> Slots;
+    double Residue, Ash, Sorbent1, Sorbent2, NOx;
+  };
+  const double c = 0.0400311, q = 2.0 / 50;
+  // One coal: SO2 500 then 400 mg/Nm³ removed, 2000 × r × 0.4 / 64.0628 /
+  // 0.4 mol per TJ of output; NOx 100 removed, 4000 × 100 / 46.0055 mol;
+  // ash 90 of the other dust and 450 of the fly ash, (90 + 450) × 0.4 / 0.4.
+  const double coalSO2 = 2000 * 500 / 64.0628, coalSO2Second = 2000 * 400 / 64.0628;
+  const double coalNOx = 4000 * 100 / 46.0055;
+  const double coalResidue = (c + q) * (coalSO2 + coalSO2Second);
+  const double coalSorbent2 = q * (coalSO2Second + coalNOx);
+  // Coal of 0.36 and gas of 0.28 Nm³/MJ half each: the coal's SO2 is in
+  // 0.5 × 0.36 = 0.18 Nm³ per MJ of the mix, the NOx and other dust in
+  // 0.5 × 0.36 + 0.5 × 0.28 = 0.32; ash (90 × 0.32 + 450 × 0.18) / 0.4 =
+  // 274.5; NOx 0.5 × 200 × 0.32 / 0.4 = 80 kg/TJ leave.
+  const double mixSO2 = 2000 * 500 * 0.18 / 64.0628 / 0.4, mixSO2Second = 2000 * 400 * 0.18 / 64.0628 / 0.4;
+  const double mixNOx = 4000 * 100 * 0.32 / 46.0055 / 0.4;
+  const std::vector<TRow> rows{
+      {"one coal", {sfCoal}, coalResidue, 540, q * coalSO2, coalSorbent2, 100},
+      {"the same coal as two halves", {sfCoal, sfCoal}, coalResidue, 540, q * coalSO2, coalSorbent2, 100},
+      {"the same coal as three thirds", {sfCoal, sfCoal, sfCoal}, coalResidue, 540, q * coalSO2, coalSorbent2, 100},
+      {"coal and gas half each", {sfCoal036, sfGas028}, (c + q) * (mixSO2 + mixSO2Second), 274.5, q * mixSO2,
+       q * (mixSO2Second + mixNOx), 80},
+  };
+  std::vector<double> oneCoal;
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TCombustionEnv env;
+    TVerbrennung& plant = PlantOfSlots(env, row.Slots);
+    TProzess& lime = env.Lime();
+    plant.SetFilter(1, &env.Stage("Entschwefelung", 0.5, 0.9, 0, &lime));
+    plant.SetFilter(2, &env.Stage("Wäscher", 0.8, 0, 0.5, &lime));
+    plant.SetRGFuel(2, 0, 200);
+    plant.SetRGFuel(11, 0, 100);
+    plant.VerbrennungsRechnung();
+    ASSERT_EQ(plant.GetCountFuels(), static_cast<int>(row.Slots.size()));
+    EXPECT_NEAR(plant.TRealProzess::GetEF(36), row.Residue, 1e-9 * row.Residue);
+    EXPECT_NEAR(plant.TRealProzess::GetEF(35), row.Ash, 1e-9 * row.Ash);
+    EXPECT_NEAR(plant.SorbensConsum(1), row.Sorbent1, 1e-9 * row.Sorbent1);
+    EXPECT_NEAR(plant.SorbensConsum(2), row.Sorbent2, 1e-9 * row.Sorbent2);
+    EXPECT_NEAR(plant.GetEF(2), row.NOx, 1e-9 * row.NOx);
+    // However the coal is split into slots, every factor is the one coal's.
+    if (row.Slots.front() != sfCoal) continue;
+    std::vector<double> factors;
+    for (int ei = -3; ei <= 45; ++ei) factors.push_back(plant.GetEF(static_cast<TEI_All>(ei)));
+    if (oneCoal.empty()) oneCoal = factors;
+    for (std::size_t i = 0; i < factors.size(); ++i)
+      EXPECT_NEAR(factors[i], oneCoal[i], 1e-12 * std::fabs(oneCoal[i])) << "emission " << static_cast<int>(i) - 3;
+  }
+}
+
+TEST(Combustion, AFactorEnteredOnAMixReadsBack) {
+  // DeNOx stage of 75 %, inherent NOx capture 20 %, η 0.4; the raw gas is
+  // x × 0.4 / (flue gas of the mix × release). One coal of 0.4 Nm³/MJ, NOx
+  // 100 kg/TJ: 100 × 0.4 / (0.4 × 0.8 × 0.25) = 500 mg/Nm³. Coal of 0.36 and
+  // gas of 0.28 half each burn 0.32 Nm³/MJ: NOx 100 × 0.4 / (0.32 × 0.2) =
+  // 625, CH4 10 kg/TJ (nothing captured) 10 × 0.4 / 0.32 = 12.5.
+  struct TRow {
+    const char* Name;
+    std::vector<TSlotFuel> Slots;
+    int Index;
+    double Factor, RawGas;
+  };
+  const std::vector<TRow> rows{
+      {"one coal, NOx", {sfCoal}, 2, 100, 500},
+      {"coal and gas, NOx", {sfCoal036, sfGas028}, 2, 100, 625},
+      {"coal and gas, CH4", {sfCoal036, sfGas028}, 13, 10, 12.5},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TCombustionEnv env;
+    TVerbrennung& plant = PlantOfSlots(env, row.Slots);
+    plant.SetFilter(1, &env.Stage("DeNOx", 0, 0, 0.75, nullptr));
+    plant.SetIC(2, 0.2);
+    plant.VerbrennungsRechnung();
+    plant.SetEF(row.Index, row.Factor);
+    EXPECT_NEAR(plant.GetRGFuel(row.Index, 0), row.RawGas, 1e-9 * row.RawGas);
+    EXPECT_NEAR(plant.GetEF(static_cast<TEI_All>(row.Index)), row.Factor, 1e-9 * row.Factor);
+  }
 }
 
 TEST(Combustion, StageEnergyIsCountedOnce) {
@@ -300,8 +427,9 @@ TEST(CombustionPush, SorbentDemandOfSeveralFuelsIsTheSumOverTheFuels) {
   TProzess& lime = env.Lime();
   plant.SetFilter(1, &env.Stage("Entschwefelung", 0.5, 0, 0, &lime));
   env.Calculate(1, plant, 1);
-  // Half of 1000 and of 3000 mg/Nm³ removed, 0.4 Nm³/MJ, η 0.4, q = 2 / 50.
-  const double sorbent = 2.0 / 50 * 2000 * (500 + 1500) / 64.0628;
+  // Half of 1000 and of 3000 mg/Nm³ removed, each fuel in half of the flue
+  // gas, 0.4 Nm³/MJ, η 0.4, q = 2 / 50.
+  const double sorbent = 2.0 / 50 * 2000 * (0.5 * 500 + 0.5 * 1500) / 64.0628;
   EXPECT_NEAR(lime.GetUmsatz(1), sorbent, 1e-9 * sorbent);
 }
 
