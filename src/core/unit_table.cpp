@@ -74,6 +74,13 @@ constexpr double kBTUPerLbOfMJPerKg = kKgPerLb * kJoulePerMJ / kJoulePerBtu;
 constexpr double kTSKEPerTOfMJPerKg = 1000 * kJoulePerMJ / kJoulePerTSKE;
 constexpr double kBTUPerMJ = kJoulePerMJ / kJoulePerBtu;
 constexpr double kCubicFeetPerCubicMetre = 1 / (kMetrePerFoot * kMetrePerFoot * kMetrePerFoot);
+// A normal cubic metre is measured at 0 °C, a standard cubic foot at 60 °F
+// (both at 1 atm): the gas of one normal cubic metre fills 288.706 / 273.15
+// times its size at 60 °F, 37.326 standard cubic feet.
+constexpr double kKelvinAtZeroCelsius = 273.15;
+constexpr double kKelvinAtSixtyFahrenheit = kKelvinAtZeroCelsius + (60 - 32) / 1.8;
+constexpr double kStandardCubicFeetPerNormCubicMetre =
+    kCubicFeetPerCubicMetre * kKelvinAtSixtyFahrenheit / kKelvinAtZeroCelsius;
 
 const std::vector<TPlainDef>& PlainDefs() {
   static const std::vector<TPlainDef> defs = {
@@ -181,7 +188,7 @@ const std::vector<TFamilyDef>& FamilyDefs() {
         {"BTU/lb", kBTUPerLbOfMJPerKg, g::HeatingValueSolidBTUPerLb}}},
       {F::HeatingValueGases, "heating value gases", "MJ/Nm³", g::HeatingValueGasesMJPerNm3, nullptr, 1,
        {{"kWh/Nm³", 0.2777777777777778, g::HeatingValueGasesKWhPerNm3},
-        {"BTU/scfd", kBTUPerMJ / kCubicFeetPerCubicMetre, g::HeatingValueGasesBTUPerScfd}}},
+        {"BTU/scfd", kBTUPerMJ / kStandardCubicFeetPerNormCubicMetre, g::HeatingValueGasesBTUPerScfd}}},
       {F::TransportConsumptionPerT, "transport consumption per t", "MJ/t.km", g::TransportConsumptionPerTMJPerTKm,
        nullptr, 2,
        {{"Wh/t.km", 277.77777777777777, g::TransportConsumptionPerTWhPerTKm},
@@ -209,7 +216,8 @@ const std::vector<TFamilyDef>& FamilyDefs() {
       {F::Employment, "Beschäftigung", N_("Personenjahre"), g::EmploymentPersonYears, nullptr, -1,
        {{N_("Personenminuten"), 105600, g::EmploymentPersonMinutes}}, true, 1, true},
       {F::SpecificFlueGas, "specific flue gas", "Nm³/MJ", g::SpecificFlueGasNm3PerMJ, nullptr, 2,
-       {{"Nm³/kWh", 3.6, g::SpecificFlueGasNm3PerKWh}, {"scfd/BTU", kCubicFeetPerCubicMetre / kBTUPerMJ, g::SpecificFlueGasScfdPerBTU}}},
+       {{"Nm³/kWh", 3.6, g::SpecificFlueGasNm3PerKWh}, {"scfd/BTU", kStandardCubicFeetPerNormCubicMetre / kBTUPerMJ,
+         g::SpecificFlueGasScfdPerBTU}}},
       {F::Volume, "volume", "Nm³", g::VolumeNm3, nullptr, -1,
        {{"l", 1000, g::VolumeL}, {"US-gal", 1 / kCubicMetrePerUSGallon, g::VolumeUSGal}}},
       {F::VolumeFlow, "volume flow", "Nm³/h", g::VolumeFlowNm3PerH, nullptr, -1,

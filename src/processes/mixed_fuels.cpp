@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/html_writer.h"
 #include "core/restore_on_exit.h"
+#include "core/settings.h"
 #include "core/translate.h"
 #include "core/unit_table.h"
 #include "processes/mixer.h"
@@ -47,6 +48,15 @@ std::vector<TMixInput<TFuel>> MixInputs(const TEDispatcher& mixer, const char* r
 
 /// A positive, finite quotient denominator.
 bool Usable(double x) { return std::isfinite(x) && x > 0; }
+
+/// The heating value the mixer's input values are counted on: the lower one
+/// unless the settings choose the upper.
+double CountedHeatingValue(const TBrennstoff& fuel) {
+  return GetInitFile().CalcLHV() ? fuel.GetHu() : fuel.GetHo();
+}
+
+/// The heating value of the other basis.
+double OtherHeatingValue(const TBrennstoff& fuel) { return GetInitFile().CalcLHV() ? fuel.GetHo() : fuel.GetHu(); }
 
 /// Copies the identity the mixer gives its fuel.
 void TakeNames(TLirvoObject& fuel, TEDispatcher& mixer) {
@@ -116,10 +126,13 @@ void TSolidFuelMix::UpdateMix() {
   const auto inputs = MixInputs<TFBrennstoff>(*mixer, "TSolidFuelMix.UpdateMix");
   const TRestoreOnExit updating(FUpdatingMix, true);
 
-  // Masses per unit of mixture; an input without heating value has none.
+  // Masses per unit of mixture, from the energy on the basis the values are
+  // counted on; an input without heating value has none. Both heating values
+  // of the mixture are those of these masses: the counted one is energy per
+  // mass, the other the mass-weighted mean of the inputs'.
   std::vector<double> mass(inputs.size(), 0);
   double M = 0;
-  double N = 0;
+  double otherEnergy = 0;
   double E = 0;
   double massWithVolume = 0;
   double V = 0;
@@ -127,9 +140,9 @@ void TSolidFuelMix::UpdateMix() {
     const TFBrennstoff& fuel = *inputs[i].Fuel;
     const double v = inputs[i].Value;
     if (!Usable(fuel.GetHu()) || !Usable(fuel.GetHo())) continue;
-    mass[i] = v / fuel.GetHu();
+    mass[i] = v / CountedHeatingValue(fuel);
     M += mass[i];
-    N += v / fuel.GetHo();
+    otherEnergy += mass[i] * OtherHeatingValue(fuel);
     E += v;
     // The density averages over the fuels that have one.
     if (Usable(fuel.Density())) {
@@ -152,7 +165,12 @@ void TSolidFuelMix::UpdateMix() {
     for (std::size_t k = 0; k < kHeavyMetalCount; ++k) mixture.HeavyMetals[k] += w * c.HeavyMetals[k];
     fossilCarbon += w * c[TContentSolidFuel::sCC] * inputs[i].Fuel->FossilShare();
   }
-  SetMixture(mixture, E / M, E / N);
+  const double counted = E / M;
+  const double other = otherEnergy / M;
+  if (GetInitFile().CalcLHV())
+    SetMixture(mixture, counted, other);
+  else
+    SetMixture(mixture, other, counted);
 
   // Without carbon there is no CO2 whose origin would matter: fossil.
   const double carbon = GetSfGehalt(TContentSolidFuel::sCC);
@@ -194,8 +212,8 @@ void TSolidFuelMix::EnumMixTable(TQ6HtmlTable& table) const {
   for (std::size_t i = 0; i < fuels.size(); ++i) {
     const TFBrennstoff* fuel = fuels[i];
     if (!fuel || !Usable(fuel->Density())) volumes = false;
-    if (!fuel || !Usable(fuel->GetHu())) continue;
-    const double m = mixer->GetInputValue(static_cast<int>(i)) / fuel->GetHu();
+    if (!fuel || !Usable(CountedHeatingValue(*fuel))) continue;
+    const double m = mixer->GetInputValue(static_cast<int>(i)) / CountedHeatingValue(*fuel);
     M += m;
     if (Usable(fuel->Density())) V += m / fuel->Density();
   }
@@ -216,7 +234,9 @@ void TSolidFuelMix::EnumMixTable(TQ6HtmlTable& table) const {
     table.NewLine();
     table.Field(fuel ? fuel->GetName() : std::string(), TQ6Align::xalLeft);
     table.Fields(mixer->GetInputValue(static_cast<int>(i)), UnitPercent());
-    const double m = fuel && Usable(fuel->GetHu()) ? mixer->GetInputValue(static_cast<int>(i)) / fuel->GetHu() : 0;
+    const double m = fuel && Usable(CountedHeatingValue(*fuel))
+                         ? mixer->GetInputValue(static_cast<int>(i)) / CountedHeatingValue(*fuel)
+                         : 0;
     table.Fields(Usable(M) ? m / M : 0, UnitPercent());
     if (volumes) table.Fields(Usable(V) ? m / fuel->Density() / V : 0, UnitPercent());
   }
@@ -268,13 +288,14 @@ void TGasFuelMix::UpdateMix() {
   if (!mixer || mixer->AnzahlEingaenge() == 0) return;
   const auto inputs = MixInputs<TGas>(*mixer, "TGasFuelMix.UpdateMix");
 
-  // Volumes per unit of mixture; a gas that does not burn gives none.
+  // Volumes per unit of mixture, from the energy on the basis the values are
+  // counted on; a gas that does not burn gives none.
   std::vector<double> volume(inputs.size(), 0);
   double X = 0;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    const double hu = inputs[i].Fuel->GetHu();
-    if (!Usable(hu)) continue;
-    volume[i] = inputs[i].Value / hu;
+    const double h = CountedHeatingValue(*inputs[i].Fuel);
+    if (!Usable(h)) continue;
+    volume[i] = inputs[i].Value / h;
     X += volume[i];
   }
   if (!Usable(X)) return;  // nothing that burns: the composition stays as it was

@@ -23,16 +23,17 @@ double MixtureBiogenShare(double fossilShare);
 
 /// A solid or liquid mixed fuel (tag 21211).
 ///
-/// For inputs with energy values v_i (energy of input i per unit of mixture)
-/// and fuels F_i: masses m_i = v_i / Hu_i, upper-value masses n_i = v_i /
-/// Ho_i and volumes m_i / rho_i give the density M / V, the mass shares
-/// w_i = m_i / M that weight every content and heavy metal (carbon the
-/// remainder), the heating values 1 / M and 1 / N, and the fossil share of
-/// the carbon. Inputs without energy or a fuel without heating value,
-/// density are left out of what they cannot contribute to (the heating
-/// values are the energy of the inputs per mass, which on shares of one is
-/// 1 / M and 1 / N); a mixture without carbon forms no CO2 and counts as
-/// fossil.
+/// For inputs with energy values v_i (energy of input i per unit of mixture,
+/// on the heating value the settings count on) and fuels F_i: masses
+/// m_i = v_i / H_i (H the lower heating value, the upper one when the
+/// settings count on it) and volumes m_i / rho_i give the density M / V, the
+/// mass shares w_i = m_i / M that weight every content and heavy metal
+/// (carbon the remainder), and the fossil share of the carbon. The heating
+/// value counted on is the energy of the inputs per mass (1 / M on shares of
+/// one), the other one the mass-weighted mean of the inputs' (Σ w_i H'_i),
+/// so both belong to the same mass. Inputs without energy or a fuel without
+/// heating value, density are left out of what they cannot contribute to; a
+/// mixture without carbon forms no CO2 and counts as fossil.
 ///
 /// Record after the solid fuel's: the mixer link reference (null GUID for none).
 class TSolidFuelMix : public TFBrennstoff {
@@ -88,9 +89,9 @@ class TSolidFuelMix : public TFBrennstoff {
 
 /// A gaseous mixed fuel (tag 21212).
 ///
-/// For inputs with energy values v_i and gases G_i: volumes x_i = v_i / Hu_i
-/// normalised to shares weight the fourteen components; the heating values
-/// follow from the shares. The biogenic share is 1 − (fossil CO2 of the
+/// For inputs with energy values v_i and gases G_i: volumes x_i = v_i / H_i
+/// (H the heating value the settings count on) normalised to shares weight
+/// the fourteen components; the heating values follow from the shares. The biogenic share is 1 − (fossil CO2 of the
 /// flue gas) / (CO2 of the mixture's flue gas), the fossil share clamped to
 /// 0..1; a mixture whose flue gas holds no CO2 counts as fossil (biogenic
 /// share 0) and Check reports it.

@@ -816,14 +816,17 @@ void TProzess::ConvertToLHV() {
   const TProdukt* product = AsProdukt(GetErzeugnis());
   if (!product) return;
   const double factor = product->LHVHHVFactor();
-  if (factor == 1) return;
+  // A product without a lower heating value has no unit to count on.
+  if (factor == 1 || !(factor > 0) || !std::isfinite(factor)) return;
   for (int i = 1; i <= kEILast; ++i) {
     const auto ei = static_cast<TEI_All>(i);
     const double value = GetEF(ei);
     // Scaling leaves a zero factor as it is; skipping it also spares the
     // indexes a kind keeps no factor for (its setter refuses them).
     if (value == 0) continue;
-    StoreEF(ei, factor * value);
+    // A unit of output on the lower heating value holds `factor` of the
+    // energy of one on the upper: the emission per unit grows by 1 / factor.
+    StoreEF(ei, value / factor);
   }
   ObjectChanged();
 }

@@ -459,8 +459,10 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   virtual TPhysEinheit& Umsatzeinheit() const;
   /// Number of credit links changed; 0 in the base.
   virtual int UpdateCreditLinks();
-  /// Replaces every factor 1..45 by the output's LHV/HHV factor × GetEF
-  /// through StoreEF when that factor differs from 1; one change notice.
+  /// Replaces every factor 1..45 by GetEF / the output's LHV/HHV factor
+  /// through StoreEF when that factor differs from 1 (a unit of output on
+  /// the lower heating value carries more emission than one on the upper);
+  /// one change notice. Nothing when the factor is not a positive number.
   virtual void ConvertToLHV();
   /// Fills options of `aScen` for the contribution analysis; nothing in the base.
   virtual void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge);

@@ -12,34 +12,38 @@ namespace {
 
 using enum TPpmRule;
 
-// Molar volume of an ideal gas at norm conditions, l/mol.
-constexpr double kMolarVolume = 22.4129;
+// Molar volume of an ideal gas at norm conditions (0 °C, 1 atm), l/mol: every
+// gas's concentration factor is its molar mass over it, so a ppm means the same
+// share of molecules whatever the gas.
+constexpr double kMolarVolume = 22.414;
 
-// Columns: index, name, HTML name, molar mass M (g/mol), concentration rule, fixed
-// concentration factor, SO2 equivalent, TOPP weight.
+// Columns: index, name, HTML name, molar mass M (g/mol; atomic weights C 12.01115,
+// H 1.00797, O 15.9994, N 14.0067, S 32.064, Cl 35.453, F 18.9984), concentration
+// rule, fixed concentration factor, SO2 equivalent, TOPP weight. NOx counts as
+// NO2; NMVOC, a mixture, at a mean molar mass of 26.25247 g/mol.
 // clang-format off
 constexpr std::array<TEmissionKind, kEICount> kCatalogue{{
   {-3, N_("TOPP-Äquivalent"),    nullptr,                         0,         None,  0,                  0,                  0},
   {-2, N_("SO2-Äquivalent"),     N_("SO<sub>2</sub>-Äquivalent"), 0,         None,  0,                  0,                  0},
   {-1, N_("CO2-Äquivalent"),     N_("CO<sub>2</sub>-Äquivalent"), 0,         None,  0,                  0,                  0},
   {0,  N_("nichts"),             nullptr,                         0,         None,  0,                  0,                  0},
-  {1,  "SO2",                    "SO<sub>2</sub>",                0,         Fixed, 2.930594693504117,  1,                  0},
-  {2,  "NOx",                    "NO<sub>x</sub>",                0,         Fixed, 2.0526348665277587, 0.6962515351425373, 1.22},
-  {3,  "HCl",                    nullptr,                         0,         Fixed, 1.642386036036036,  0.8785120088686614, 0},
-  {4,  "HF",                     nullptr,                         0,         Fixed, 0.8926274600787939, 1.6010600623701352, 0},
+  {1,  "SO2",                    "SO<sub>2</sub>",                64.0628,   Molar, 0,                  1,                  0},
+  {2,  "NOx",                    "NO<sub>x</sub>",                46.0055,   Molar, 0,                  0.6962515351425373, 1.22},
+  {3,  "HCl",                    nullptr,                         36.46097,  Molar, 0,                  0.8785120088686614, 0},
+  {4,  "HF",                     nullptr,                         20.00637,  Molar, 0,                  1.6010600623701352, 0},
   {5,  N_("Staub"),              nullptr,                         0,         Fixed, 0,                  0,                  0},
-  {6,  "CO",                     nullptr,                         0,         Fixed, 1.2504709821428572, 0,                  0.11},
-  {7,  "NMVOC",                  nullptr,                         0,         Fixed, 1.1713108412055782, 0,                  1},
-  {8,  "H2S",                    "H<sub>2</sub>S",                0,         Fixed, 1.5385977426636568, 1.8797803047775319, 0},
-  {9,  "NH3",                    "NH<sub>3</sub>",                0,         Fixed, 0.7598574927831739, 1.88081342946612,   0},
+  {6,  "CO",                     nullptr,                         28.01055,  Molar, 0,                  0,                  0.11},
+  {7,  "NMVOC",                  nullptr,                         26.25247,  Molar, 0,                  0,                  1},
+  {8,  "H2S",                    "H<sub>2</sub>S",                34.07994,  Molar, 0,                  1.8797803047775319, 0},
+  {9,  "NH3",                    "NH<sub>3</sub>",                17.03061,  Molar, 0,                  1.88081342946612,   0},
   {10, N_("Flugasche"),          nullptr,                         0,         Fixed, 0,                  0,                  0},
   {11, N_("anderer Staub"),      nullptr,                         0,         Fixed, 0,                  0,                  0},
-  {12, "CO2",                    "CO<sub>2</sub>",                44.00995,  Fixed, 1.9770867026055705, 0,                  0},
-  {13, "CH4",                    "CH<sub>4</sub>",                16.04303,  Fixed, 0.7174879248658318, 0,                  0.014},
-  {14, "N2O",                    "N<sub>2</sub>O",                44.0128,   Fixed, 1.9781033707865168, 0,                  0},
+  {12, "CO2",                    "CO<sub>2</sub>",                44.00995,  Molar, 0,                  0,                  0},
+  {13, "CH4",                    "CH<sub>4</sub>",                16.04303,  Molar, 0,                  0,                  0.014},
+  {14, "N2O",                    "N<sub>2</sub>O",                44.0128,   Molar, 0,                  0,                  0},
   {15, "HFC-23",                 nullptr,                         70.01432,  Molar, 0,                  0,                  0},
   {16, "HFC-32",                 nullptr,                         52.02389,  Molar, 0,                  0,                  0},
-  {17, "HFC-43-10mee",           nullptr,                         240.04454, Molar, 0,                  0,                  0},
+  {17, "HFC-43-10mee",           nullptr,                         252.05569, Molar, 0,                  0,                  0},
   {18, "HFC-125",                nullptr,                         120.02227, Molar, 0,                  0,                  0},
   {19, "HFC-134",                nullptr,                         102.03184, Molar, 0,                  0,                  0},
   {20, "HFC-134a",               nullptr,                         102.03184, Molar, 0,                  0,                  0},

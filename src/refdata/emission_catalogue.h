@@ -88,8 +88,8 @@ constexpr bool IsSewageIndex(int index) { return index >= kEISewFirst && index <
 /// How the concentration factor of a kind is found.
 enum class TPpmRule : std::uint8_t {
   None,           ///< the kind has no concentration factor (asking is a programming error)
-  Fixed,          ///< the table's gas density (0 for dust)
-  Molar,  ///< molar mass / 22.4129 (molar volume in l/mol)
+  Fixed,          ///< the table's fixed value (0 for dust)
+  Molar,          ///< molar mass / 22.414 (molar volume of an ideal gas in l/mol)
 };
 
 /// One row of the catalogue. Texts are the German source texts (UTF-8).
@@ -97,7 +97,7 @@ struct TEmissionKind {
   TEI_All Index;
   const char* Name;       ///< display name, translated when shown
   const char* HtmlName;   ///< HTML markup of the name; nullptr when it equals Name
-  double MolarMass;       ///< g/mol; 0 when the kind has none (only 12..34 have one)
+  double MolarMass;       ///< g/mol of every gas; MolekularGewicht answers only for 12..34
   TPpmRule Ppm;
   double PpmFactor;       ///< mg/m³ per ppm for TPpmRule::Fixed
   double AcidEquivalent;  ///< SO2-equivalent weight; 0 when none
@@ -156,10 +156,10 @@ double OzonePrecursorFactor(int index);
 /// for every other index.
 double MolekularGewicht(int index);
 
-/// mg/m³ that correspond to 1 ppm by volume: the gas density of the fixed air
-/// pollutants (0 for the dust kinds 5, 10, 11) or molar mass / 22.4129 for
-/// 15..34. Raises EQ6InternalError "KonzToPpm" for 0, -3..-1, 35..45 and
-/// outside -3..45.
+/// mg/Nm³ that correspond to 1 ppm by volume: the gas's molar mass / 22.414
+/// (the density of the ideal gas) for every gas, 0 for the dust kinds 5, 10,
+/// 11. Raises EQ6InternalError "KonzToPpm" for 0, -3..-1, 35..45 and outside
+/// -3..45.
 double KonzToPpm(int index);
 
 /// The selection lists of the result charts.

@@ -41,7 +41,8 @@ struct TGasComponentData {
   std::string_view DbColumn;  ///< column of the project-database export
   double HHV;                 ///< upper heating value, MJ/Nm³ per %
   double LHV;                 ///< lower heating value, MJ/Nm³ per %
-  double FlueGas;             ///< Nm³ flue gas per Nm³ of the component
+  double FlueGas;             ///< Nm³ dry flue gas per Nm³ of the component: its CO2, SO2 and
+                              ///< N2, plus the nitrogen of its air (0.79 · Air)
   double Air;                 ///< Nm³ combustion air per Nm³ of the component
   double Density;             ///< kg/Nm³
   int Carbon;                 ///< carbon atoms per molecule
@@ -53,13 +54,13 @@ inline constexpr std::array<TGasComponentData, kGasContentCount> kGasComponents{
     {"CH4", "CH<sub>4</sub>", "CH4_C", 0.39819, 0.35885, 8.5538, 9.5611, 0.72, 1},
     {"C2H6", "C<sub>2</sub>H<sub>6</sub>", "C2H6_C", 0.70293, 0.64349, 15.334, 16.8594, 1.35, 2},
     {"C2H4", "C<sub>2</sub>H<sub>4</sub>", "C2H4_C", 0.63429, 0.59476, 13.3974, 14.4158, 1.26, 2},
-    {"C2H2", "C<sub>2</sub>H<sub>2</sub>", "C2H2_C", 0.58473, 0.56494, 10.4048, 11.9048, 1.17, 2},
+    {"C2H2", "C<sub>2</sub>H<sub>2</sub>", "C2H2_C", 0.58473, 0.56494, 11.4048, 11.9048, 1.17, 2},
     {"C3H8", "C<sub>3</sub>H<sub>8</sub>", "C3H8_C", 1.01234, 0.93213, 22.3114, 24.3715, 2.01, 3},
     {"C3H6", "C<sub>3</sub>H<sub>6</sub>", "C3H6_C", 0.93576, 0.87578, 20.3218, 21.8665, 1.91, 3},
     {"C4Hn", "C<sub>4</sub>H<sub>n</sub>", "C4HN_C", 1.34128, 1.23883, 29.7424, 32.3753, 2.71, 4},
     {"C4Hi", "C<sub>4</sub>H<sub>i</sub>", "C4HI_C", 1.33256, 1.23053, 29.7424, 32.3753, 2.71, 4},
     {"C4H8", "C<sub>4</sub>H<sub>8</sub>", "C4H8_C", 1.25919, 1.17771, 27.6078, 29.7063, 2.6, 4},
-    {"CO", "CO", "CO_C", 0.12633, 0.12633, 2.8, 2.386, 1.25, 1},
+    {"CO", "CO", "CO_C", 0.12633, 0.12633, 2.8849, 2.386, 1.25, 1},
     {"CO2", "CO<sub>2</sub>", "CO2_C", 0, 0, 1, 0, 1.977, 1},
     {"N2", "N<sub>2</sub>", "N2_C", 0, 0, 1, 0, 1.2505, 0},
     {"H2S", "H<sub>2</sub>S", "H2S_C", 0.25394, 0.23413, 6.6965, 7.2251, 1.5385977426636568, 0},

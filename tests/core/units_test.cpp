@@ -70,13 +70,18 @@ TEST_F(UnitTableTest, ConversionsOfTheBuiltInEntries) {
       {&UnitPowerForCosts, "kW", 2, 2000},
       {&UnitMassPower, "t/a", 1, 8760},
       {&UnitHeatingValueSolidFuel, "BTU/lb", 1, 429.9226139294927},
-      {&UnitHeatingValueGases, "BTU/scfd", 1, 26.839191993183416},
+      // A standard cubic foot is measured at 60 °F, a normal cubic metre at 0 °C:
+      // 1 Nm³ = 35.3147 · 288.706 / 273.15 = 37.3258 scf and 1 MJ = 947.817 BTU, so
+      // 1 MJ/Nm³ = 947.817 / 37.3258 = 25.3931 BTU/scf, and methane's upper heating value
+      // of 39.819 MJ/Nm³ is 1011.13 BTU/scf (the handbook's 1 010 or so).
+      {&UnitHeatingValueGases, "BTU/scfd", 1, 25.393087011542878},
+      {&UnitHeatingValueGases, "BTU/scfd", 39.819, 1011.1273317126258},
       {&UnitTransportConsumptionPerT, "Wh/t.mi", 1, 447.04},
       {&UnitTransportConsumption, "kWh/mi", 1, 0.44704},
       {&UnitTransportEmission, "lb/mi", 1, 3.5479961887365965},
       {&UnitTonnage, "kg", 3, 3000},
       {&UnitEmployment, "Personenminuten", 1, 105600},
-      {&UnitSpecificFlueGas, "scfd/BTU", 1, 0.037258945807831276},
+      {&UnitSpecificFlueGas, "scfd/BTU", 1, 0.03938079681077894},  // 37.3258 scf / 947.817 BTU
       {&UnitVolume, "US-gal", 1, 264.17205235814845},
       {&UnitVolumeFlow, "1000 Nm³/h", 5000, 5},
       {&UnitLiquidVolume, "US-gal", 1, 0.26417205235814845},
@@ -114,6 +119,8 @@ TEST_F(UnitTableTest, EveryFactorFollowsFromTheDefinitionsOfItsUnits) {
   constexpr double shortTon = 907.18474;        // kg
   constexpr double mile = 1609.344;             // m
   constexpr double cubicFoot = 0.028316846592;  // m³
+  // The gas of a normal cubic metre (0 °C) at 60 °F, where a standard cubic foot is measured.
+  constexpr double scfPerNm3 = 1 / cubicFoot * (273.15 + (60 - 32) * 5.0 / 9) / 273.15;
   constexpr double foot = 0.3048;               // m
   constexpr double yard = 0.9144;               // m
   constexpr double acre = 4046.8564224;         // m²
@@ -209,7 +216,7 @@ TEST_F(UnitTableTest, EveryFactorFollowsFromTheDefinitionsOfItsUnits) {
       {"heating value solid fuel", "BTU/lb", lb * MJ / btu},
       {"heating value gases", "MJ/Nm³", 1},
       {"heating value gases", "kWh/Nm³", MJ / kWh},
-      {"heating value gases", "BTU/scfd", MJ / btu * cubicFoot},
+      {"heating value gases", "BTU/scfd", MJ / btu / scfPerNm3},
       {"transport consumption per t", "MJ/t.km", 1},
       {"transport consumption per t", "Wh/t.km", MJ / 3600},
       {"transport consumption per t", "BTU/tn.mi", MJ / btu * (shortTon / 1000) * perMile},
@@ -236,7 +243,7 @@ TEST_F(UnitTableTest, EveryFactorFollowsFromTheDefinitionsOfItsUnits) {
       {"Beschäftigung", "Personenminuten", 220 * 8 * 60},  // working days of a person-year
       {"specific flue gas", "Nm³/MJ", 1},
       {"specific flue gas", "Nm³/kWh", kWh / MJ},
-      {"specific flue gas", "scfd/BTU", btu / MJ / cubicFoot},
+      {"specific flue gas", "scfd/BTU", btu / MJ * scfPerNm3},
       {"volume", "Nm³", 1},
       {"volume", "l", 1e3},
       {"volume", "US-gal", 1 / usGallon},

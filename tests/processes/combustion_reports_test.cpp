@@ -98,8 +98,8 @@ TEST(CombustionPage, CleanGasRowsAddTheVolumeConcentrationInPpm) {
   plant.SetLeistung(100);
   plant.Update();
   const std::string so2 = GetEmissionName(1);
-  // 1000 mg/Nm³ of SO2 at 2.930594693504117 mg/m³ per ppm.
-  const double ppm = 1000 / 2.930594693504117;
+  // 1000 mg/Nm³ of SO2 at 64.0628 / 22.414 = 2.85816 mg/Nm³ per ppm: 349.875 ppm.
+  const double ppm = 1000 / (64.0628 / 22.414);
   EXPECT_NEAR(plant.GetPpm(1, 1), ppm, 1e-9);
   const auto rows = Rows(Page(plant));
   ASSERT_TRUE(rows.count("Reingas " + so2));

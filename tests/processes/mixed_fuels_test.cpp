@@ -73,20 +73,44 @@ TEST_F(MixedFuel, EqualHeatingValuesGivePlainAveragesAndTheHarmonicMeanDensity) 
   EXPECT_DOUBLE_EQ(mix.GetSpecWeight(), a.GetSpecWeight());
 }
 
-TEST_F(MixedFuel, HeatingValuesOfTenAndFortyMixToSixteenByMass) {
-  // 33 % carbon, 57 % water, 10 % ash: 10.059 MJ/kg; 92 % carbon, 8 % hydrogen: 39.52 MJ/kg.
+TEST_F(MixedFuel, BothHeatingValuesBelongToTheMassesOfTheCountedBasis) {
+  // 33 % carbon, 57 % water, 10 % ash: Hu 10, Ho 10 + 57 · 0.025 = 11.425 MJ/kg;
+  // 92 % carbon, 8 % hydrogen: Hu 40, Ho 40 + 9 · 8 · 0.025 = 41.8 MJ/kg.
   TFBrennstoff& wet = Fuel("Nass", {{S::sCW, 57}, {S::sCA, 10}}, 10);
   TFBrennstoff& rich = Fuel("Reich", {{S::sCH, 8}}, 40);
   ASSERT_EQ(wet.GetHu(), 10);
   ASSERT_EQ(rich.GetHu(), 40);
+  ASSERT_DOUBLE_EQ(wet.GetHo(), 11.425);
+  ASSERT_DOUBLE_EQ(rich.GetHo(), 41.8);
   TSolidFuelMix& mix = SolidMix(Mixer("Mix", {{&wet, 0.5}, {&rich, 0.5}}));
-  // m = 0.05 + 0.0125 kg per MJ: mass shares 0.8 and 0.2, Hu = 1 / 0.0625.
-  EXPECT_DOUBLE_EQ(mix.GetHu(), 16);
-  EXPECT_DOUBLE_EQ(mix.GetHo(), 1 / (0.5 / wet.GetHo() + 0.5 / rich.GetHo()));
-  EXPECT_DOUBLE_EQ(mix.GetSfGehalt(S::sCW), 0.8 * 57);
-  EXPECT_DOUBLE_EQ(mix.GetSfGehalt(S::sCA), 0.8 * 10);
-  EXPECT_DOUBLE_EQ(mix.GetSfGehalt(S::sCH), 0.2 * 8);
-  EXPECT_NEAR(mix.GetSfGehalt(S::sCC), 0.8 * 33 + 0.2 * 92, 1e-12);
+
+  struct TCase {
+    const char* Basis;
+    bool CalcLHV;
+    double WetShare;  // mass share of the wet fuel
+    double Hu, Ho;
+  };
+  const TCase cases[] = {
+      // m = 0.5 / 10 + 0.5 / 40 = 0.05 + 0.0125 kg: shares 0.8 and 0.2, Hu = 1 / 0.0625 = 16,
+      // Ho = 0.8 · 11.425 + 0.2 · 41.8 = 9.14 + 8.36 = 17.5 (not 1 / (0.5 / 11.425 + 0.5 / 41.8) = 17.945).
+      {"lower", true, 0.8, 16, 17.5},
+      // m = 0.5 / 11.425 + 0.5 / 41.8: wet share 41.8 / (11.425 + 41.8) = 41.8 / 53.225,
+      // Ho = 2 · 11.425 · 41.8 / 53.225 = 955.13 / 53.225, Hu = 40 − 30 · 41.8 / 53.225.
+      {"upper", false, 41.8 / 53.225, 40 - 30 * 41.8 / 53.225, 955.13 / 53.225},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Basis);
+    Q6().Settings().SetCalcLHV(c.CalcLHV);
+    mix.UpdateMix();
+    EXPECT_NEAR(mix.GetHu(), c.Hu, 1e-12);
+    EXPECT_NEAR(mix.GetHo(), c.Ho, 1e-12);
+    EXPECT_NEAR(mix.GetSfGehalt(S::sCW), c.WetShare * 57, 1e-12);
+    EXPECT_NEAR(mix.GetSfGehalt(S::sCA), c.WetShare * 10, 1e-12);
+    EXPECT_NEAR(mix.GetSfGehalt(S::sCH), (1 - c.WetShare) * 8, 1e-12);
+    EXPECT_NEAR(mix.GetSfGehalt(S::sCC), c.WetShare * 33 + (1 - c.WetShare) * 92, 1e-12);
+  }
+  Q6().Settings().SetCalcLHV(true);
+  mix.UpdateMix();
   EXPECT_DOUBLE_EQ(mix.GetSpecWeight() * 16, wet.GetSpecWeight() * 10);  // mass per energy
 }
 
@@ -239,14 +263,26 @@ TEST_F(MixedFuel, GasesMixByVolumeAndKeepTheirFossilCarbon) {
   EXPECT_DOUBLE_EQ(halfGas->BiogenShare(), 0.5);
   EXPECT_EQ(halfGas->Check() & static_cast<std::uint32_t>(TCheckFlag::FaultyMixer), 0u);
 
-  // Equal energy of methane and hydrogen: volumes in the inverse ratio of their heating values.
+  // Equal energy of methane and hydrogen: volumes in the inverse ratio of
+  // their heating values on the basis the energies are counted on.
   TEDispatcher& blend = Mixer("Beimischung", {{&methane, 0.5}, {&hydrogen, 0.5}});
   auto* blendGas = dynamic_cast<TGasFuelMix*>(blend.GetErzeugnis());
   ASSERT_NE(blendGas, nullptr);
-  const double x = (0.5 / hydrogen.GetHu()) / (0.5 / hydrogen.GetHu() + 0.5 / methane.GetHu());
-  EXPECT_NEAR(blendGas->GetGasContent(TContentGas::gcH2), 100 * x, 1e-9);
-  EXPECT_NEAR(blendGas->GetGasContent(TContentGas::gcCH4), 100 * (1 - x), 1e-9);
-  EXPECT_NEAR(blendGas->BiogenShare(), 0, 1e-12);
+  struct TCase {
+    const char* Basis;
+    bool CalcLHV;
+    double Hydrogen;  // volume share
+  };
+  // Hydrogen Hu 10.784, Ho 12.745; methane Hu 35.885, Ho 39.819 MJ/Nm³.
+  for (const TCase& c : {TCase{"lower", true, 35.885 / (10.784 + 35.885)},     // 0.76892
+                         TCase{"upper", false, 39.819 / (12.745 + 39.819)}}) {  // 0.75753
+    SCOPED_TRACE(c.Basis);
+    Q6().Settings().SetCalcLHV(c.CalcLHV);
+    blendGas->UpdateMix();
+    EXPECT_NEAR(blendGas->GetGasContent(TContentGas::gcH2), 100 * c.Hydrogen, 1e-9);
+    EXPECT_NEAR(blendGas->GetGasContent(TContentGas::gcCH4), 100 * (1 - c.Hydrogen), 1e-9);
+    EXPECT_NEAR(blendGas->BiogenShare(), 0, 1e-12);
+  }
 }
 
 TEST_F(MixedFuel, AGasMixtureWithoutCarbonCountsAsFossilAndIsFlagged) {

@@ -386,10 +386,12 @@ TEST(ProzessEF, DemandInOutputUnitsAndTheHeatingValueBasis) {
   EXPECT_DOUBLE_EQ(p.DemandToOutputUnits(true, 3), 3 * 0.9 / w);
   EXPECT_EQ(p.ErzeugnisNameHV(), "Heizöl (Brennwert)");
 
+  // A unit of oil on the lower heating value is 0.9 of one on the upper, so
+  // the emission per unit grows by 1 / 0.9: 10 → 11.11, 50 → 55.56.
   p.Factors = {{eiSO2, 10}, {12, 50}};
   p.ConvertToLHV();
-  EXPECT_DOUBLE_EQ(p.GetEF(eiSO2), 9);
-  EXPECT_DOUBLE_EQ(p.GetEF(12), 45);
+  EXPECT_DOUBLE_EQ(p.GetEF(eiSO2), 10 / 0.9);
+  EXPECT_DOUBLE_EQ(p.GetEF(12), 50 / 0.9);
   EXPECT_EQ(p.Factors.count(10), 0u);  // zero factors are left alone
 }
 

@@ -30,25 +30,25 @@ const TRow kRows[] = {
     {-2, "SO2-Äquivalent", "SO<sub>2</sub>-Äquivalent", 0, -1, 0, 0},
     {-1, "CO2-Äquivalent", "CO<sub>2</sub>-Äquivalent", 0, -1, 0, 0},
     {0, "nichts", "nichts", 0, -1, 0, 0},
-    {1, "SO2", "SO<sub>2</sub>", 0, 2.930594693504117, 1, 0},
-    {2, "NOx", "NO<sub>x</sub>", 0, 2.0526348665277587, 0.6962515351425373, 1.22},
-    {3, "HCl", "HCl", 0, 1.642386036036036, 0.8785120088686614, 0},
-    {4, "HF", "HF", 0, 0.8926274600787939, 1.6010600623701352, 0},
+    {1, "SO2", "SO<sub>2</sub>", 0, 64.0628 / 22.414, 1, 0},
+    {2, "NOx", "NO<sub>x</sub>", 0, 46.0055 / 22.414, 0.6962515351425373, 1.22},
+    {3, "HCl", "HCl", 0, 36.46097 / 22.414, 0.8785120088686614, 0},
+    {4, "HF", "HF", 0, 20.00637 / 22.414, 1.6010600623701352, 0},
     {5, "Staub", "Staub", 0, 0, 0, 0},
-    {6, "CO", "CO", 0, 1.2504709821428572, 0, 0.11},
-    {7, "NMVOC", "NMVOC", 0, 1.1713108412055782, 0, 1},
-    {8, "H2S", "H<sub>2</sub>S", 0, 1.5385977426636568, 1.8797803047775319, 0},
-    {9, "NH3", "NH<sub>3</sub>", 0, 0.7598574927831739, 1.88081342946612, 0},
+    {6, "CO", "CO", 0, 28.01055 / 22.414, 0, 0.11},
+    {7, "NMVOC", "NMVOC", 0, 26.25247 / 22.414, 0, 1},
+    {8, "H2S", "H<sub>2</sub>S", 0, 34.07994 / 22.414, 1.8797803047775319, 0},
+    {9, "NH3", "NH<sub>3</sub>", 0, 17.03061 / 22.414, 1.88081342946612, 0},
     {11, "anderer Staub", "anderer Staub", 0, 0, 0, 0},
-    {12, "CO2", "CO<sub>2</sub>", 44.00995, 1.9770867026055705, 0, 0},
-    {13, "CH4", "CH<sub>4</sub>", 16.04303, 0.7174879248658318, 0, 0.014},
-    {14, "N2O", "N<sub>2</sub>O", 44.0128, 1.9781033707865168, 0, 0},
-    {15, "HFC-23", "HFC-23", 70.01432, 70.01432 / 22.4129, 0, 0},
-    {17, "HFC-43-10mee", "HFC-43-10mee", 240.04454, 240.04454 / 22.4129, 0, 0},
-    {23, "HFC-143a", "HFC-143a", 84.04141, 84.04141 / 22.4129, 0, 0},
-    {24, "HFC-227", "HFC-227", 170.03022, 170.03022 / 22.4129, 0, 0},
-    {29, "Perfluoraethan", "Perfluoraethan", 138.0127, 138.0127 / 22.4129, 0, 0},
-    {34, "Perfluorpentan", "Perfluorpentan", 288.03655, 288.03655 / 22.4129, 0, 0},
+    {12, "CO2", "CO<sub>2</sub>", 44.00995, 44.00995 / 22.414, 0, 0},
+    {13, "CH4", "CH<sub>4</sub>", 16.04303, 16.04303 / 22.414, 0, 0.014},
+    {14, "N2O", "N<sub>2</sub>O", 44.0128, 44.0128 / 22.414, 0, 0},
+    {15, "HFC-23", "HFC-23", 70.01432, 70.01432 / 22.414, 0, 0},
+    {17, "HFC-43-10mee", "HFC-43-10mee", 252.05569, 252.05569 / 22.414, 0, 0},
+    {23, "HFC-143a", "HFC-143a", 84.04141, 84.04141 / 22.414, 0, 0},
+    {24, "HFC-227", "HFC-227", 170.03022, 170.03022 / 22.414, 0, 0},
+    {29, "Perfluoraethan", "Perfluoraethan", 138.0127, 138.0127 / 22.414, 0, 0},
+    {34, "Perfluorpentan", "Perfluorpentan", 288.03655, 288.03655 / 22.414, 0, 0},
     {35, "Asche", "Asche", 0, -1, 0, 0},
     {37, "Klärschlamm", "Klärschlamm", 0, -1, 0, 0},
     {39, "Abraum", "Abraum", 0, -1, 0, 0},
@@ -80,12 +80,53 @@ TEST(EmissionCatalogue, ConversionsHandChecked) {
   EXPECT_NEAR(MolekularGewicht(eiCO2), 12.01115 + 2 * 15.9994, 1e-9);
   EXPECT_NEAR(MolekularGewicht(eiCH4), 12.01115 + 4 * 1.00797, 1e-9);
   EXPECT_NEAR(MolekularGewicht(eiSF6), 32.064 + 6 * 18.9984, 1e-9);
-  // 102.03184 / 22.4129 by long division: 4.55237...
-  EXPECT_NEAR(KonzToPpm(20), 4.552371, 1e-6);
+  // 102.03184 / 22.414 by long division: 4.55215...
+  EXPECT_NEAR(KonzToPpm(20), 4.552148, 1e-6);
   EXPECT_EQ(MolekularGewicht(19), MolekularGewicht(20));
   EXPECT_EQ(MolekularGewicht(22), MolekularGewicht(23));
-  // 100 ppm SO2 are about 293 mg/m³.
-  EXPECT_NEAR(100 * KonzToPpm(eiSO2), 293.06, 0.01);
+  // 100 ppm SO2 are 100 · 64.0628 / 22.414 = 285.82 mg/Nm³.
+  EXPECT_NEAR(100 * KonzToPpm(eiSO2), 285.82, 0.01);
+}
+
+// Every gas of the catalogue from its formula: the molar mass from today's
+// atomic weights (C 12.011, H 1.008, O 15.999, N 14.007, S 32.06, Cl 35.45,
+// F 18.998) and the ppm factor as that mass over the molar volume of an
+// ideal gas, 22.414 l/mol, for every gas alike. The table's older atomic
+// weights differ by less than 2e-4.
+TEST(EmissionCatalogue, MolarMassesAndPpmFactorsFollowFromTheFormulas) {
+  struct TFormula {
+    int Index;
+    const char* Formula;
+    int C, H, O, N, S, Cl, F;
+  };
+  const TFormula formulas[] = {
+      {1, "SO2", 0, 0, 2, 0, 1, 0, 0},       {2, "NO2", 0, 0, 2, 1, 0, 0, 0},
+      {3, "HCl", 0, 1, 0, 0, 0, 1, 0},       {4, "HF", 0, 1, 0, 0, 0, 0, 1},
+      {6, "CO", 1, 0, 1, 0, 0, 0, 0},        {8, "H2S", 0, 2, 0, 0, 1, 0, 0},
+      {9, "NH3", 0, 3, 0, 1, 0, 0, 0},       {12, "CO2", 1, 0, 2, 0, 0, 0, 0},
+      {13, "CH4", 1, 4, 0, 0, 0, 0, 0},      {14, "N2O", 0, 0, 1, 2, 0, 0, 0},
+      {15, "CHF3", 1, 1, 0, 0, 0, 0, 3},     {16, "CH2F2", 1, 2, 0, 0, 0, 0, 2},
+      {17, "C5H2F10", 5, 2, 0, 0, 0, 0, 10}, {18, "C2HF5", 2, 1, 0, 0, 0, 0, 5},
+      {19, "C2H2F4", 2, 2, 0, 0, 0, 0, 4},   {20, "C2H2F4", 2, 2, 0, 0, 0, 0, 4},
+      {21, "C2H4F2", 2, 4, 0, 0, 0, 0, 2},   {22, "C2H3F3", 2, 3, 0, 0, 0, 0, 3},
+      {23, "C2H3F3", 2, 3, 0, 0, 0, 0, 3},   {24, "C3HF7", 3, 1, 0, 0, 0, 0, 7},
+      {25, "C3H2F6", 3, 2, 0, 0, 0, 0, 6},   {26, "C3H3F5", 3, 3, 0, 0, 0, 0, 5},
+      {27, "SF6", 0, 0, 0, 0, 1, 0, 6},      {28, "CF4", 1, 0, 0, 0, 0, 0, 4},
+      {29, "C2F6", 2, 0, 0, 0, 0, 0, 6},     {30, "C4F8", 4, 0, 0, 0, 0, 0, 8},
+      {31, "C6F14", 6, 0, 0, 0, 0, 0, 14},   {32, "C3F8", 3, 0, 0, 0, 0, 0, 8},
+      {33, "C4F10", 4, 0, 0, 0, 0, 0, 10},   {34, "C5F12", 5, 0, 0, 0, 0, 0, 12},
+  };
+  for (const TFormula& f : formulas) {
+    SCOPED_TRACE(f.Formula);
+    // HFC-43-10mee: 5 · 12.011 + 2 · 1.008 + 10 · 18.998 = 252.051 g/mol.
+    const double m = f.C * 12.011 + f.H * 1.008 + f.O * 15.999 + f.N * 14.007 + f.S * 32.06 + f.Cl * 35.45 +
+                     f.F * 18.998;
+    if (IsGhgIndex(f.Index)) {
+      EXPECT_NEAR(MolekularGewicht(f.Index), m, 2e-4 * m);
+    }
+    // SO2: 64.058 / 22.414 = 2.858 mg/Nm³ per ppm (the real gas's 2.93 is 2.5 % more).
+    EXPECT_NEAR(KonzToPpm(f.Index), m / 22.414, 2e-4 * m / 22.414);
+  }
 }
 
 TEST(EmissionCatalogue, RefusesIndexesItHasNoValueFor) {

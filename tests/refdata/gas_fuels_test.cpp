@@ -66,10 +66,34 @@ TEST(GasComponentTable, HeatingValuesGasVolumesAndDensitiesOfSampleComponents) {
 }
 
 TEST(GasComponentTable, FuelConstantsAgreeWithTheEmissionCatalogue) {
-  EXPECT_EQ(kFuelDensityCO2, KonzToPpm(12));
-  EXPECT_EQ(kGasDensityH2S, KonzToPpm(8));
-  EXPECT_EQ(GasComponent(gcH2S).Density, KonzToPpm(8));
   EXPECT_EQ(kSolidFuelMolarMassCO2, MolekularGewicht(12));
+  EXPECT_DOUBLE_EQ(kGasMolarMassH2S / 22.414, KonzToPpm(8));
+  // The fuels weigh the real gases, the catalogue's ppm factors the ideal
+  // ones (M / 22.414): CO2 1.9771 against 1.9635, H2S 1.5386 against 1.5205.
+  EXPECT_NEAR(kFuelDensityCO2 / KonzToPpm(12), 1, 0.01);
+  EXPECT_NEAR(kGasDensityH2S / KonzToPpm(8), 1, 0.015);
+  EXPECT_EQ(GasComponent(gcH2S).Density, kGasDensityH2S);
+}
+
+// The dry flue gas of one Nm³ of a component: what it burns to or passes on
+// (CO2 of each carbon atom, SO2 of the sulphur, its own N2) and the nitrogen
+// of its combustion air, 0.79 · Air. Acetylene: 2 + 0.79 · 11.9048 = 11.4048;
+// carbon monoxide: 1 + 0.79 · 2.386 = 2.8849. The heavier hydrocarbons' air
+// counts the real gases, so the rows hold within 0.6 %.
+TEST(GasComponentTable, DryFlueGasIsTheProductsAndTheNitrogenOfTheAir) {
+  struct TCase {
+    TContentGas Gas;
+    double Products;  // Nm³ CO2 + SO2 + N2 per Nm³
+  };
+  const TCase cases[] = {{gcH2, 0},  {gcCH4, 1},  {gcC2H6, 2}, {gcC2H4, 2}, {gcC2H2, 2},
+                         {gcC3H8, 3}, {gcC3H6, 3}, {gcC4Hn, 4}, {gcC4Hi, 4}, {gcC4H8, 4},
+                         {gcCO, 1},  {gcCO2, 1},  {gcN2, 1},   {gcH2S, 1}};
+  for (const TCase& c : cases) {
+    const TGasComponentData& d = GasComponent(c.Gas);
+    SCOPED_TRACE(d.PlainName);
+    const double expected = c.Products + 0.79 * d.Air;
+    EXPECT_NEAR(d.FlueGas, expected, 0.006 * expected);
+  }
 }
 
 TEST(GasComponentTable, ButanesShareAllButHeatingValues) {
