@@ -377,7 +377,7 @@ TSupplyStep<std::unique_ptr<TCost>> TDispatcher::CostDataStep(double ActBenutzun
     TProzess* supplier = GetNthInputProcess(i);
     if (!supplier) continue;
     const double cost = co_await supplier->ErzeugnisKostenStep();
-    r->ProcessVar += GetInputValue(i) * cost;
+    r->ProcessVar += Weight(i) * cost;
   }
   co_return r;
 }
@@ -387,7 +387,7 @@ double TDispatcher::GetNetEta() {
   if (guard.Reentered()) return 0;
   double s = 0;
   for (int i = 0; i < AnzahlEingaenge(); ++i)
-    if (TProzess* supplier = GetNthInputProcess(i)) s += GetInputValue(i) * supplier->GetNetEta();
+    if (TProzess* supplier = GetNthInputProcess(i)) s += Weight(i) * supplier->GetNetEta();
   return s;
 }
 
@@ -396,7 +396,7 @@ double TDispatcher::GetProcessCostNoInput() {
   if (guard.Reentered()) return 0;
   double s = 0;
   for (int i = 0; i < AnzahlEingaenge(); ++i)
-    if (TProzess* supplier = GetNthInputProcess(i)) s += GetInputValue(i) * supplier->GetProcessCostNoInput();
+    if (TProzess* supplier = GetNthInputProcess(i)) s += Weight(i) * supplier->GetProcessCostNoInput();
   return s;
 }
 
@@ -435,11 +435,10 @@ void TDispatcher::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOptio
     TProzess* supplier = GetNthInputProcess(No);
     if (!supplier) continue;
     option.SetNames(supplier->DomName(), supplier->EngName());
-    const double value = GetInputValue(No);
-    option.AddDemand(supplier, Menge * value);
+    const double amount = Menge * Weight(No);
+    option.AddDemand(supplier, amount);
     if (TProzess* transport = GetTransportSystem(No))
-      option.AddDemand(transport,
-                       Menge * value * GetTransportLength(No) * SpecWeightOf(supplier->GetErzeugnis()) / 1000);
+      option.AddDemand(transport, amount * GetTransportLength(No) * SpecWeightOf(supplier->GetErzeugnis()) / 1000);
   }
 }
 
@@ -752,7 +751,7 @@ double TVDispatcher::GetBeladung() const {
   for (int i = 0; i < AnzahlEingaenge(); ++i) {
     const TProzess* supplier = GetNthInputProcess(i);
     if (supplier && (IsVehicle(*supplier) || dynamic_cast<const TVDispatcher*>(supplier)))
-      s += GetInputValue(i) * supplier->GetBeladung();
+      s += Weight(i) * supplier->GetBeladung();
   }
   return s;
 }

@@ -110,7 +110,9 @@ class TDispatcher : public TProzess {
   /// The basis as last computed.
   double Bezug() const { return FBezug; }
   /// The weight of input No: its value / the basis; 0 for an absent input
-  /// and while the basis is 0 (an unbalanced mixer passes nothing on).
+  /// and while the basis is 0 (an unbalanced mixer passes nothing on). On
+  /// absolute amounts the values themselves are no weights: every answer
+  /// per unit of output weighs the suppliers by this, as the push does.
   double Weight(int No) const;
   /// Creates the list on first use and inserts a link from `aProc` carried
   /// by `aTrans` with `aValue` at `Pos` (-1 appends); UpdateSum, ObjectChanged.
@@ -175,10 +177,10 @@ class TDispatcher : public TProzess {
   /// have a supplier (a value sum of 0 counts as 1e99); 0 on re-entry.
   double GetErzeugnisKosten() final;
   TSupplyStep<double> ErzeugnisKostenStep() override;
-  /// The empty record with, per input, value × supplier's product cost added
-  /// to the variable process cost (not divided by the basis).
+  /// The empty record with, per input, weight × supplier's product cost added
+  /// to the variable process cost: a cost per unit of the mixer's output.
   TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
-  /// Sum of value × supplier's answer (not divided by the basis); 0 on re-entry.
+  /// Sum of weight × supplier's answer; 0 on re-entry.
   double GetNetEta() override;
   double GetProcessCostNoInput() override;
   /// Whether any supplier's output lies in `aCat`; false on re-entry.
@@ -187,7 +189,7 @@ class TDispatcher : public TProzess {
   bool MatchesNaceCode(const TNaceCode& aNaceCode) const override;
   bool MatchesSnap(std::int32_t aSnap) const override;
   /// Per input No an option FirstOption + No named after the supplier with
-  /// the demand Menge × value on it, and its freight on the transport process.
+  /// the demand Menge × weight on it, and its freight on the transport process.
   void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) override;
 
   /// A mixer has no factors, input line or SNAP code of its own:
@@ -234,7 +236,7 @@ class TDispatcher : public TProzess {
   /// The row of input i (only with a supplier): supplier, value and, when
   /// carried, transport process and distance.
   virtual void EnumInputRow(int i, TQ6HtmlTable& table) const;
-  /// Per input supplier, value in per cent and its product cost per output
+  /// Per input supplier, weight in per cent and its product cost per output
   /// unit; then the sum row with the mixer's own product cost.
   void EnumCostDetails(TQ6HtmlTable& table);
   /// The mixer's box; with tiInputs (and y ≥ 40) the first supplier above
@@ -392,7 +394,7 @@ class TVDispatcher : public TDispatcher {
   std::string ErzeugnisName() const override;
   /// The goods- or passenger-transport GUID.
   TGUID GetErzeugnisGUID() const override;
-  /// Sum over the inputs of value × supplier's load factor, counting
+  /// Sum over the inputs of weight × supplier's load factor, counting
   /// vehicles and vehicle mixers only; 0 on re-entry.
   double GetBeladung() const override;
   /// The first input with a supplier decides: a vehicle mixer answers its

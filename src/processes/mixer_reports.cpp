@@ -114,7 +114,7 @@ void TDispatcher::EnumCostDetails(TQ6HtmlTable& table) {
     TProzess* supplier = GetNthInputProcess(i);
     table.NewLine();
     table.Field(supplier ? supplier->GetName() : std::string(), TQ6Align::xalLeft);
-    table.Fields(GetInputValue(i), UnitPercent());
+    table.Fields(Weight(i), UnitPercent());
     table.Fields(supplier ? supplier->GetErzeugnisKosten() : 0.0, currency, output);
   }
   table.NewLine();
@@ -143,8 +143,7 @@ void TEDispatcher::EnumProperties(bool styled, TQ6CustomHtmlWriter& writer, bool
 }
 
 int TDispatcher::ShareLineWidth(int i) const {
-  const double w = FBezug != 0 ? GetInputValue(i) / FBezug : 0;
-  const double rounded = std::nearbyint(w * 10);  // the default rounding: halves to even
+  const double rounded = std::nearbyint(Weight(i) * 10);  // the default rounding: halves to even
   if (!std::isfinite(rounded)) return 1;
   return static_cast<int>(std::clamp(rounded, 1.0, 10.0));
 }

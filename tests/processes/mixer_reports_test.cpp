@@ -74,6 +74,32 @@ TEST(MixerPage, ListsSuppliersWithSharesTransportsAndTheSum) {
   EXPECT_EQ(Rows(folded).count("Kraftwerk B"), 0u);
 }
 
+TEST(MixerPage, TheCostsShowEachSuppliersWeightOnEitherBasis) {
+  struct TCase {
+    const char* Name;
+    bool Shares;
+    double A, B;
+  };
+  const TCase cases[] = {
+      {"shares 0.3 + 0.7", true, 0.3, 0.7},
+      {"30 + 70 TJ", false, 30, 70},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMixerEnv env;
+    auto& mixer = env.Make<TEDispatcher>("Mix");
+    mixer.SetProzentBezug(c.Shares);
+    mixer.AddEingang(&env.Supplier("Kraftwerk A"), nullptr, c.A);
+    mixer.AddEingang(&env.Supplier("Kraftwerk B"), nullptr, c.B);
+    // 30 of 100 TJ is 30 %, as the share 0.3 is.
+    const auto costs = Rows(Page(mixer, property_flags::kLinksCollapsed));
+    ASSERT_TRUE(costs.count("Kraftwerk A"));
+    ASSERT_TRUE(costs.count("Kraftwerk B"));
+    EXPECT_NEAR(Number(costs.at("Kraftwerk A")[1]), 30, 1e-9);
+    EXPECT_NEAR(Number(costs.at("Kraftwerk B")[1]), 70, 1e-9);
+  }
+}
+
 TEST(MixerPage, AVehicleMixerShowsNoTransportCells) {
   TMixerEnv env;
   auto& fleet = env.Make<TVDispatcher>("Flotte");

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -193,7 +194,7 @@ TEST(Mixer, RefusedSettersNameThemselvesAndLinksWithoutInputsAreSkipped) {
 
 // ---- Values derived from the suppliers --------------------------------------------------------
 
-TEST(Mixer, CostsAndEfficiencyComeFromTheSuppliersByTheirValues) {
+TEST(Mixer, CostsAndEfficiencyComeFromTheSuppliersByTheirWeights) {
   TMixerEnv env;
   auto& mixer = env.Make<TEDispatcher>("Mix");
   TAnsweringProcess& a = env.Supplier("A");
@@ -209,15 +210,94 @@ TEST(Mixer, CostsAndEfficiencyComeFromTheSuppliersByTheirValues) {
   mixer.AddEingang(&b, nullptr, 1);
   mixer.AddEingang(nullptr, nullptr, 4);  // no supplier: left out of the cost
   EXPECT_DOUBLE_EQ(mixer.GetErzeugnisKosten(), (3 * 10 + 1 * 40) / 4.0);
-  // Neither is divided by the basis.
-  EXPECT_DOUBLE_EQ(mixer.GetNetEta(), 3 * 0.4 + 1 * 0.5);
-  EXPECT_DOUBLE_EQ(mixer.GetProcessCostNoInput(), 3 * 2 + 1 * 6);
+  // The rest weighs by value / basis 8, as the push does: the input without
+  // supplier delivers nothing and adds nothing.
+  EXPECT_DOUBLE_EQ(mixer.GetNetEta(), (3 * 0.4 + 1 * 0.5) / 8);
+  EXPECT_DOUBLE_EQ(mixer.GetProcessCostNoInput(), (3 * 2 + 1 * 6) / 8.0);
   const std::unique_ptr<TCost> record = mixer.GetCostData(1, 1);
-  EXPECT_DOUBLE_EQ(record->ProcessVar, 3 * 10 + 1 * 40);
+  EXPECT_DOUBLE_EQ(record->ProcessVar, (3 * 10 + 1 * 40) / 8.0);
   // Re-booking by the weights: 8 × 3 / 8 and 8 × 1 / 8.
   mixer.KeaUmbuchung(8, 1, 1);
   EXPECT_DOUBLE_EQ(a.Kea, 3);
   EXPECT_DOUBLE_EQ(b.Kea, 1);
+}
+
+/// Supplier A (10 €/TJ, η 0.4, 2 €/TJ without input) and B (20 €/TJ, η 0.5,
+/// 6 €/TJ without input) mixed 30 : 70, as shares or as absolute amounts.
+struct TMixBasis {
+  const char* Name;
+  bool Shares;
+  double A, B;
+};
+constexpr TMixBasis kThirtySeventy[] = {
+    {"shares 0.3 + 0.7", true, 0.3, 0.7},
+    {"30 + 70 TJ", false, 30, 70},
+    {"300 + 700 TJ", false, 300, 700},
+};
+
+TEST(Mixer, AbsoluteAmountsGiveTheSameFiguresPerUnitOfOutputAsShares) {
+  for (const TMixBasis& c : kThirtySeventy) {
+    SCOPED_TRACE(c.Name);
+    TMixerEnv env;
+    auto& mixer = env.Make<TEDispatcher>("Mix");
+    TAnsweringProcess& a = env.Supplier("A");
+    TAnsweringProcess& b = env.Supplier("B");
+    a.Cost = 10;
+    b.Cost = 20;
+    a.Eta = 0.4;
+    b.Eta = 0.5;
+    a.CostNoInput = 2;
+    b.CostNoInput = 6;
+    mixer.SetProzentBezug(c.Shares);
+    mixer.AddEingang(&a, nullptr, c.A);
+    mixer.AddEingang(&b, nullptr, c.B);
+    // Weights 0.3 and 0.7 whatever the basis:
+    // cost 0.3 × 10 + 0.7 × 20 = 17, η 0.3 × 0.4 + 0.7 × 0.5 = 0.47,
+    // without input 0.3 × 2 + 0.7 × 6 = 4.8.
+    EXPECT_NEAR(mixer.GetErzeugnisKosten(), 17, 1e-12);
+    EXPECT_NEAR(mixer.GetCostData(1, 1)->ProcessVar, 17, 1e-12);
+    EXPECT_NEAR(mixer.GetNetEta(), 0.47, 1e-12);
+    EXPECT_NEAR(mixer.GetProcessCostNoInput(), 4.8, 1e-12);
+  }
+}
+
+/// A contribution analysis that keeps the demands of every option by number.
+class TAnalysisRecorder : public IAnalysisScenario {
+ public:
+  struct TOption : IAnalysisOption {
+    void SetNames(const std::string& domName, const std::string& /*engName*/) override { Name = domName; }
+    void AddDemand(TProzess* aProc, double Value) override { Demands[aProc] += Value; }
+    std::string Name;
+    std::map<const TProzess*, double> Demands;
+  };
+  IAnalysisOption& InsertOption(int Opt) override { return Options[Opt]; }
+  std::map<int, TOption> Options;
+};
+
+TEST(Mixer, TheContributionAnalysisDemandsTheWeightsOfTheInputs) {
+  for (const TMixBasis& c : kThirtySeventy) {
+    SCOPED_TRACE(c.Name);
+    TMixerEnv env;
+    auto& gravel = env.Make<TMaterial>("Kies");  // 1 t per t
+    auto& mixer = env.Make<TPDispatcher>("Mix");
+    TAnsweringProcess& pit = env.Supplier("Grube", &gravel);
+    TAnsweringProcess& quarry = env.Supplier("Steinbruch", &gravel);
+    TAnsweringProcess& truck = env.Supplier("Lkw");
+    mixer.SetProzentBezug(c.Shares);
+    mixer.AddEingang(&pit, &truck, c.A);
+    mixer.SetTransportLength(0, 100);
+    mixer.AddEingang(&quarry, nullptr, c.B);
+    TAnalysisRecorder analysis;
+    mixer.CreateAnalysisOptions(analysis, 2, 1, 2);
+    // For 2 t of the mix: 2 × 0.3 = 0.6 t from the pit, carried
+    // 0.6 × 100 km × 1 / 1000 = 0.06, and 2 × 0.7 = 1.4 t from the quarry.
+    ASSERT_EQ(analysis.Options.size(), 2u);
+    EXPECT_EQ(analysis.Options[2].Name, "Grube");
+    EXPECT_NEAR(analysis.Options[2].Demands[&pit], 0.6, 1e-12);
+    EXPECT_NEAR(analysis.Options[2].Demands[&truck], 0.06, 1e-12);
+    EXPECT_EQ(analysis.Options[3].Name, "Steinbruch");
+    EXPECT_NEAR(analysis.Options[3].Demands[&quarry], 1.4, 1e-12);
+  }
 }
 
 TEST(Mixer, AMixerWithoutSuppliersCostsNothing) {
@@ -367,7 +447,34 @@ TEST(MixerKinds, AVehicleMixerFollowsItsFirstSupplier) {
   fleets.AddEingang(&fleet, nullptr, 1);
   fleets.AddEingang(&other, nullptr, 1);
   EXPECT_FALSE(fleets.GoodsTransport());
-  EXPECT_DOUBLE_EQ(fleets.GetBeladung(), fleet.GetBeladung());
+  // Weights ½ and ½ (values 1 and 1 over the basis 2); the other adds nothing.
+  EXPECT_DOUBLE_EQ(fleets.GetBeladung(), 0.5 * fleet.GetBeladung());
+}
+
+TEST(MixerKinds, AVehicleMixersLoadFactorWeighsItsVehiclesOnEitherBasis) {
+  struct TCase {
+    const char* Name;
+    bool Shares;
+    double Van, Truck;
+  };
+  const TCase cases[] = {
+      {"shares 0.25 + 0.75", true, 0.25, 0.75},
+      {"250 + 750 tkm", false, 250, 750},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMixerEnv env;
+    auto& fleet = env.Make<TVDispatcher>("Flotte");
+    auto& van = env.Make<TTestVehicle<kTagTGueterVerkehr>>("Transporter");
+    auto& truck = env.Make<TTestVehicle<kTagTGueterVerkehr>>("Lkw");
+    van.Load = 4;
+    truck.Load = 20;
+    fleet.SetProzentBezug(c.Shares);
+    fleet.AddEingang(&van, nullptr, c.Van);
+    fleet.AddEingang(&truck, nullptr, c.Truck);
+    // 0.25 × 4 t + 0.75 × 20 t = 16 t.
+    EXPECT_NEAR(fleet.GetBeladung(), 16, 1e-12);
+  }
 }
 
 TEST(MixerKinds, AFuelMixerNamesItsMixtureWithoutAnOutputProduct) {
