@@ -222,6 +222,11 @@ class TUmwandlung : public TRealProzess {
 
   /// Books Zusaetzlich × AllocationFactor.
   void AddNachfrage(double Zusaetzlich) override;
+  /// Books Zusaetzlich as it stands, without the allocation factor: a demand
+  /// on the plant as a whole, for a supply system that counts the
+  /// co-products as its own supply and so leaves no share of the burdens
+  /// with them.
+  void AddWholeNachfrage(double Zusaetzlich);
   /// AllocationFactor: what AddNachfrage books of a demand.
   double OwnBurdenShare() const override { return FAllocationFactor; }
   TReceiveRule ReceiveRule() const override;

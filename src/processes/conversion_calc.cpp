@@ -88,6 +88,8 @@ TSupplyStep<std::unique_ptr<TCost>> TUmwandlung::CostDataStep(double ActBenutzun
 
 void TUmwandlung::AddNachfrage(double Zusaetzlich) { TProzess::AddNachfrage(Zusaetzlich * FAllocationFactor); }
 
+void TUmwandlung::AddWholeNachfrage(double Zusaetzlich) { TProzess::AddNachfrage(Zusaetzlich); }
+
 TReceiveRule TUmwandlung::ReceiveRule() const { return TReceiveRule::Times(FAllocationFactor); }
 
 void TUmwandlung::AddVorleistung() {

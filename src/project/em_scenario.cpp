@@ -181,6 +181,20 @@ double TPPDefinition::AnnualOutput() const {
   return target ? FNo * target->GetLeistung() * Fh * kTJPerMWh : 0;
 }
 
+bool TPPDefinition::CountsCoProduct(int i) const {
+  const TUmwandlung* target = Conversion();
+  return target && target->GetCreditProduct(i) != nullptr;
+}
+
+double TPPDefinition::CountedShare() const {
+  const TUmwandlung* target = Conversion();
+  if (!target) return 1;
+  double share = 1;
+  for (int i = 0; i < target->CountCredit(); ++i)
+    if (!CountsCoProduct(i)) share -= target->Credits().GetAllocationFactor(i);
+  return share;
+}
+
 void TPPDefinition::ClearValues() {
   FNo = 1;
   Fh = 5000;

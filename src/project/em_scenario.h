@@ -124,6 +124,18 @@ class TPPDefinition : public TProcessLink {
   /// The annual output the plants are asked for: No × capacity × h × 0.0036,
   /// in the target's output units; 0 without a conversion target.
   double AnnualOutput() const;
+  /// Whether the option counts co-product i (from 0) of the target as
+  /// supply: every co-product that names a product counts towards the
+  /// capacity of its kind. False without a conversion target.
+  bool CountsCoProduct(int i) const;
+  /// The share of the target's burdens that the outputs the option counts
+  /// carry: 1 less the allocation factors of the co-products it does not
+  /// count. 1 without a conversion target.
+  double CountedShare() const;
+  /// The throughput the option books on the target for its annual output:
+  /// AnnualOutput × CountedShare, the plant with all it supplies to the
+  /// option, not the main output's allocated share alone.
+  double BookedOutput() const { return AnnualOutput() * CountedShare(); }
 
   /// Null link, one unit, 5000 hours.
   void Clear() override;
@@ -260,8 +272,14 @@ class TEMScenarioOption : public TScenarioOption {
   /// The annual energy the option asks of `process`: the output pushed into
   /// each plant slot that names it (No × capacity × h × 0.0036, electric and
   /// thermal plants alike), the demand booked on the sources of its negative
-  /// auxiliary energies, and the grid exchange of the grid it is.
+  /// auxiliary energies and on the credited processes of the co-products it
+  /// counts (when the plant allocates by credit), and the grid exchange of
+  /// the grid it is.
   double NachfrageBei(const TLirvoObject* process) const override;
+  /// For a plant: what the plant slots that name it book beyond its main
+  /// output's allocated share of their annual output (BookedOutput less
+  /// AllocationFactor × AnnualOutput).
+  double UnallocatedTurnover(const TProzess& process) const override;
   void DeleteDemands() override;
   void CalcOption() override;
   /// The option's internal costs of scope `sc` and view `ge` per TJ of

@@ -18,13 +18,19 @@ namespace lirvo {
 namespace {
 
 /// Pushes `amount` into `process` in the two passes of every demand: 95 %
-/// with the coarse cut-off, then 5 % with the fine one.
-void PushTwoPasses(TProzess& process, double amount) {
+/// with the coarse cut-off, then 5 % with the fine one; `book` (amount)
+/// books each part on the process.
+template <typename TBook>
+void PushTwoPasses(TProzess& process, double amount, TBook book) {
   const TQ6InitFile& settings = GetInitFile();
-  process.AddNachfrage(TQ6InitFile::ShareIteration1 * amount);
+  book(TQ6InitFile::ShareIteration1 * amount);
   process.PushWithPrecision(settings.HalfEps());
-  process.AddNachfrage(TQ6InitFile::ShareIteration2 * amount);
+  book(TQ6InitFile::ShareIteration2 * amount);
   process.PushWithPrecision(settings.FullEps());
+}
+
+void PushTwoPasses(TProzess& process, double amount) {
+  PushTwoPasses(process, amount, [&process](double part) { process.AddNachfrage(part); });
 }
 
 /// Adds `factor` × the demand of every construction material of `process`.
@@ -40,17 +46,26 @@ double CarriedEnergy(const TEMScenarioOption& option, const TTransport& line) {
                                                      : option.GetFullDemand(TDemandTyp::dtTJTh);
 }
 
-/// Calls `visit` (source, amount) with the demand the plant link asks of the
-/// source of each negative auxiliary energy of its target.
+/// Calls `visit` (process, amount) with the demand the plant link asks of a
+/// process to take back what the plant's own push gives it for an output the
+/// option counts as its supply: the source of each negative auxiliary energy
+/// and, when the plant allocates by credit, the credited process of each
+/// co-product the option counts. Both are worked on the throughput the
+/// option books on the plant.
 template <typename TVisit>
-void ForEachAuxDemand(const TPPDefinition& link, TVisit visit) {
+void ForEachOffsetDemand(const TPPDefinition& link, TVisit visit) {
   TUmwandlung* plant = link.Conversion();
   if (!plant) return;
-  const double e = link.AnnualOutput();
+  const double e = link.BookedOutput();
   for (int k = 1; k <= nAuxEnergy; ++k) {
     TProzess* source = plant->GetAESource(k);
     const double v = plant->GetAEVerbrauch(k);
     if (source && v < 0) visit(*source, -v * e);
+  }
+  if (plant->GetAllocation() != TAllocation::allocCredit) return;
+  for (int i = 0; i < plant->CountCredit(); ++i) {
+    TProzess* credited = plant->GetCreditProcess(i);
+    if (credited && link.CountsCoProduct(i)) visit(*credited, plant->GetCreditValue(i) * e);
   }
 }
 
@@ -65,9 +80,11 @@ void TEMScenarioOption::BookTDLink(const TTDDefinition& link) {
   line->AddTurnover(link.Share() * x);
   // The lines are built over their lifetime.
   if (line->Lebensdauer() != 0) AddMaterials(*line, link.No() * link.Length() / line->Lebensdauer());
+  // The throughput books the area it uses once, in the results step; the
+  // option adds what its lines occupy beyond that.
   const double yearly = line->MengeProJahr();
   line->AddArea(OwnerIndex(), link.No() * link.Length() * line->Flaeche() -
-                                  line->Flaeche() * line->Entfernung() * link.No() * link.Share() * x / yearly);
+                                  line->Flaeche() * line->Entfernung() * link.Share() * x / yearly);
   auto* pipeline = dynamic_cast<TPipeline*>(line);
   if (!pipeline) return;
   const auto* product = dynamic_cast<const TEnergietraeger*>(pipeline->GetErzeugnis());
@@ -82,13 +99,17 @@ void TEMScenarioOption::BookTDLink(const TTDDefinition& link) {
 void TEMScenarioOption::BookPlantLink(const TPPDefinition& link) {
   TUmwandlung* plant = link.Conversion();
   if (!plant) return;
+  // The whole plants are built and stand; their throughput books its part
+  // of both (in its push and in the results step), the option the rest.
   const double capacity = plant->GetLeistung() * link.No();
+  const double share = link.CountedShare();
   if (plant->CountMaterial() > 0 && plant->Lebensdauer() != 0 && plant->Benutzung() != 0) {
-    const double a = capacity * link.h() / plant->Benutzung();
+    const double a = capacity * share * link.h() / plant->Benutzung();
     AddMaterials(*plant, (capacity - a) / plant->Lebensdauer());
   }
   plant->AddArea(OwnerIndex(), capacity * plant->Flaeche() - plant->ScalingValue() * plant->Flaeche() * link.No() *
-                                                                 plant->JahresMenge(link.h()) / plant->MengeProJahr());
+                                                                 share * plant->JahresMenge(link.h()) /
+                                                                 plant->MengeProJahr());
 }
 
 void TEMScenarioOption::CalcOption() {
@@ -100,8 +121,10 @@ void TEMScenarioOption::CalcOption() {
     const TPPDefinition& link = *GetPPDefinition(i);
     TUmwandlung* plant = link.Conversion();
     if (!plant) continue;
-    ForEachAuxDemand(link, [](TProzess& source, double amount) { source.AddNachfrage(amount); });
-    PushTwoPasses(*plant, link.AnnualOutput());
+    ForEachOffsetDemand(link, [](TProzess& process, double amount) { process.AddNachfrage(amount); });
+    // The option counts the plant's co-products as its supply: the plant
+    // carries them, not its main output's allocated share alone.
+    PushTwoPasses(*plant, link.BookedOutput(), [plant](double part) { plant->AddWholeNachfrage(part); });
   }
   if (TProzess* grid = GridEl()) PushTwoPasses(*grid, GetGridEx(TDemandTyp::dtTJEl));
   if (TProzess* grid = GridTh()) PushTwoPasses(*grid, GetGridEx(TDemandTyp::dtTJTh));
@@ -116,9 +139,20 @@ double TEMScenarioOption::NachfrageBei(const TLirvoObject* process) const {
   for (int i = 1; i <= plants; ++i) {
     const TPPDefinition& link = *GetPPDefinition(i);
     if (link.Conversion() == process) sum += link.AnnualOutput();
-    ForEachAuxDemand(link, [&](const TProzess& source, double amount) {
-      if (&source == process) sum += amount;
+    ForEachOffsetDemand(link, [&](const TProzess& other, double amount) {
+      if (&other == process) sum += amount;
     });
+  }
+  return sum;
+}
+
+double TEMScenarioOption::UnallocatedTurnover(const TProzess& process) const {
+  double sum = 0;
+  const int plants = AnzahlPP();
+  for (int i = 1; i <= plants; ++i) {
+    const TPPDefinition& link = *GetPPDefinition(i);
+    const TUmwandlung* plant = link.Conversion();
+    if (plant == &process) sum += link.BookedOutput() - plant->AllocationFactor() * link.AnnualOutput();
   }
   return sum;
 }
@@ -181,8 +215,9 @@ void TEMScenario::AddOwnEmployees(int Opt) const {
     const TPPDefinition& link = *option->GetPPDefinition(i);
     TUmwandlung* plant = link.Conversion();
     if (!plant) continue;
-    // The plants' employment is counted per unit below, not per turnover.
-    plant->AddEmployment(Opt, -plant->JahresMenge(plant->Benutzung()));
+    // The plants' employment is counted per unit below, not per turnover:
+    // what the option's throughput booked comes off again.
+    plant->AddEmployment(Opt, -link.BookedOutput());
     plant->AddDirectEmployment(Opt, link.No());
   }
 }

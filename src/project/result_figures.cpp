@@ -438,7 +438,10 @@ TTurnoverExplanation ExplainTurnover(TProzess& process, const TScenario& scenari
   });
   std::stable_sort(explanation.Processes.begin(), explanation.Processes.end(),
                    [](const TTurnoverDemand& a, const TTurnoverDemand& b) { return a.Demand > b.Demand; });
-  if (const TScenarioOption* option = scenario.GetOption(opt)) explanation.ScenarioDemand = option->NachfrageBei(&process);
+  if (const TScenarioOption* option = scenario.GetOption(opt)) {
+    explanation.ScenarioDemand = option->NachfrageBei(&process);
+    explanation.ScenarioUnallocated = option->UnallocatedTurnover(process);
+  }
   if (const auto* conversion = dynamic_cast<const TUmwandlung*>(&process))
     explanation.Allocation = conversion->AllocationFactor();
   return explanation;

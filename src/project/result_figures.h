@@ -199,10 +199,14 @@ struct TTurnoverExplanation {
   /// conversion with co-products allocated by a rule turns over only its main
   /// output's share of what it is asked for.
   double Allocation = 1;
+  /// What the option's own demand turns over beyond the allocated share of
+  /// it: an energy-system option's plant also carries the co-products the
+  /// option counts as its supply.
+  double ScenarioUnallocated = 0;
 
   double ProcessDemand() const;
   /// Process and option demands together, as far as they are turnover.
-  double Sum() const { return (ProcessDemand() + ScenarioDemand) * Allocation; }
+  double Sum() const { return (ProcessDemand() + ScenarioDemand) * Allocation + ScenarioUnallocated; }
   /// Sum less the shown turnover.
   double Difference() const { return Sum() - Shown; }
   /// True when the demands do not give the turnover within `tolerance`

@@ -60,6 +60,10 @@ class TScenarioOption : public TLirvoObject {
 
   /// The option's own demand on `process` (borrowed); 0 for none.
   virtual double NachfrageBei(const TLirvoObject* process) const = 0;
+  /// The turnover the option's own demand books on `process` beyond the
+  /// process's allocated share of it (NachfrageBei × its allocation factor);
+  /// 0 where every demand is allocated, as in the base.
+  virtual double UnallocatedTurnover(const TProzess& /*process*/) const { return 0; }
   /// Removes every demand of the option.
   virtual void DeleteDemands() = 0;
   /// Pushes the option's demands into the process network (the turnover

@@ -9,6 +9,7 @@
 #include "processes/energy_conversion.h"
 #include "processes/pipeline.h"
 #include "processes/transport.h"
+#include "project/result_figures.h"
 #include "project/scenario_collection.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/object_records.h"
@@ -447,6 +448,158 @@ TEST(EMScenarioOption, DemandOnAProcessIsWhatTheOptionPushesIntoIt) {
   option->CalcOption();
   for (const TCase& c : cases)
     EXPECT_NEAR(const_cast<TProzess*>(c.Process)->GetUmsatz(0), c.Demand, 1e-9) << c.Process->GetName();
+}
+
+// ---- What the option's plants and lines book -----------------------------------------------
+
+/// Clears every process, runs the option's turnover step and freezes the
+/// turnovers as option `Opt`, as the balance does before it books.
+void RunOption(TEMEnv& env, TEMScenarioOption& option, int Opt) {
+  env.Processes.Update();
+  for (int i = 0; i < env.Processes.Count(); ++i) env.Processes.Process(i)->ClearMenge();
+  option.CalcOption();
+  for (int i = 0; i < env.Processes.Count(); ++i) env.Processes.Process(i)->SetUmsatz(Opt);
+}
+
+struct TCoProductCase {
+  const char* Name;
+  bool HeatCoProduct;
+  TAllocation Rule;
+  double OwnUse;  // auxiliary power per unit of output; negative: fed in
+  double FeedIn;  // expected turnover of the process the negative auxiliary power goes to
+};
+
+TEST(EMScenarioOption, APlantCarriesEveryOutputTheOptionCountsFromIt) {
+  // A gas plant of 10 MW at η 0.35 run 5000 h: E = 10 × 5000 × 0.0036 = 180 TJ
+  // of power, 180 / 0.35 = 514.29 TJ of gas. Its heat co-product of 1.2 TJ/TJ
+  // (216 TJ) counts as the option's heat; by energy the power carries only
+  // 1 / 2.2 of the plant (81.8 TJ, 233.8 TJ of gas), by credit the heat earns
+  // 1.2 × 180 = 216 TJ of credit on the heat plant. In the option the plant
+  // runs whole either way: 180 TJ, 514.29 TJ of gas, no credit. A negative
+  // auxiliary power of 0.1 TJ/TJ is counted as generation (18 TJ) and its
+  // feed-in cancelled: the plant's own -0.1 × 180 and the option's +18 leave 0.
+  const TCoProductCase cases[] = {
+      {"heat by energy", true, TAllocation::allocEnergy, 0, 0},
+      {"heat by credit", true, TAllocation::allocCredit, 0, 0},
+      {"heat unallocated", true, TAllocation::allocNone, 0, 0},
+      {"heat by energy, power fed in", true, TAllocation::allocEnergy, -0.1, 0},
+      {"no co-product, power fed in", false, TAllocation::allocNone, -0.1, 0},
+      {"no co-product, own use", false, TAllocation::allocNone, 0.05, 9},  // 0.05 × 180
+  };
+  for (const TCoProductCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEMEnv env;
+    auto& gas = env.AddProduct<TNichtBrennstoff>("Erdgas");
+    TEUmwandlung& gasSupply = env.Plant("Erdgasversorgung", 1000, &gas);
+    TEUmwandlung& heatPlant = env.Plant("Heizwerk", 100, env.Heat);
+    TEUmwandlung& feedIn = env.Plant("Einspeisung", 100, env.Power);
+    TEUmwandlung& plant = env.Plant("Gaskraftwerk", 10, env.Power);
+    plant.SetEta(0.35);
+    plant.SetInputProduct(&gas);
+    plant.SetInputProcess(&gasSupply);
+    if (c.HeatCoProduct) {
+      plant.SetCreditProduct(0, env.Heat);
+      plant.SetCreditValue(0, 1.2);
+      plant.SetCreditProcess(0, &heatPlant);
+    }
+    if (c.OwnUse != 0) {
+      plant.SetAESource(1, &feedIn);
+      plant.SetAEVerbrauch(1, c.OwnUse);
+    }
+    env.Processes.Update();
+    plant.SetAllocation(c.Rule);
+    TEMScenario& scenario = env.Scenario(1);
+    TEMScenarioOption& option = *scenario.EMOption(1);
+    option.InsertPP(1, &plant);
+    option.SetPPHours(1, 5000);
+    RunOption(env, option, 1);
+
+    EXPECT_NEAR(plant.GetUmsatz(1), 180, 1e-9);
+    EXPECT_NEAR(gasSupply.GetUmsatz(1), 180 / 0.35, 1e-9);
+    EXPECT_NEAR(heatPlant.GetUmsatz(1), 0, 1e-9);
+    EXPECT_NEAR(feedIn.GetUmsatz(1), c.FeedIn, 1e-9);
+    // The turnover window's explanation of the plant and its gas still adds up.
+    for (TProzess* process : {static_cast<TProzess*>(&plant), static_cast<TProzess*>(&gasSupply)})
+      EXPECT_FALSE(ExplainTurnover(*process, scenario, 1).Alert()) << process->GetName();
+  }
+}
+
+TEST(EMScenario, PlantsCountTheirStaffPerUnitNotPerTurnover) {
+  // A plant of 100 MW, 5000 h (1800 TJ a year), 10 employees, 20 years. The
+  // option runs No units h hours: its turnover No × 100 × h × 0.0036 counts
+  // turnover × 10 / 1800 person-years, all of which come off again; what stays
+  // is 10 × No / 20. For No 3 and 4000 h the turnover (4320 TJ) counts 24.
+  struct TCase {
+    const char* Name;
+    int No;
+    double Hours;
+    bool HeatCoProduct;  // 1.2 TJ of heat per TJ, by energy
+    double Employment;
+  };
+  const TCase cases[] = {
+      {"one unit at its own hours", 1, 5000, false, 0.5},
+      {"three units at 4000 h", 3, 4000, false, 1.5},
+      {"three units with heat", 3, 4000, true, 1.5},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEMEnv env;
+    TEUmwandlung& plant = env.Plant("Kraftwerk", 100, env.Power);
+    plant.SetBenutzung(5000);
+    plant.SetEmployees(1, 10);
+    plant.SetLebensdauer(20);
+    if (c.HeatCoProduct) {
+      plant.SetCreditProduct(0, env.Heat);
+      plant.SetCreditValue(0, 1.2);
+      env.Processes.Update();
+      plant.SetAllocation(TAllocation::allocEnergy);
+    }
+    TEMScenario& scenario = env.Scenario(1);
+    TEMScenarioOption& option = *scenario.EMOption(1);
+    option.InsertPP(1, &plant);
+    option.SetPPCount(1, c.No);
+    option.SetPPHours(1, c.Hours);
+    RunOption(env, option, 1);
+    scenario.AddEmployees(1);
+    EXPECT_NEAR(plant.GetEmploymentD(1), c.Employment, 1e-9);
+  }
+}
+
+TEST(EMScenarioOption, ParallelLinesOccupyTheirWholeLength) {
+  // Lines of 50 MW, 5000 h (900 TJ a year), 100 km, 10 m² per km: 1000 m² a
+  // line. The throughput books its share of a line's area once (450 TJ:
+  // 450 / 900 × 1000 = 500 m²); the option books the rest of its lines.
+  struct TCase {
+    const char* Name;
+    double DemandMW, DemandTJ, Share;
+    int Lines;
+    double Area;
+  };
+  const TCase cases[] = {
+      {"one line half used", 40, 450, 1, 1, 1000},
+      {"two lines", 60, 450, 1, 2, 2000},         // the throughput 450 books 500 m² once
+      {"two lines for half", 120, 900, 0.5, 2, 2000},
+      {"three lines", 140, 900, 1, 3, 3000},      // 900 TJ: 1000 m² by throughput
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEMEnv env;
+    auto& line = env.Line<TImmatTransport>("Leitung", 50);
+    line.SetBenutzung(5000);
+    line.SetEntfernung(100);
+    line.SetFlaeche(10);
+    TEMScenario& scenario = env.Scenario(1);
+    TEMScenarioOption& option = *scenario.EMOption(1);
+    option.InsertTD(1, &line);
+    option.SetTDShare(1, c.Share);
+    option.SetDemand(dtMWEl, c.DemandMW);
+    option.SetDemand(dtTJEl, c.DemandTJ);
+    ASSERT_EQ(option.GetTDCount(1), c.Lines);
+    ASSERT_DOUBLE_EQ(option.GetTDLength(1), 100);
+    RunOption(env, option, 1);
+    line.AddSchadstoffe(1, 1);
+    EXPECT_NEAR(line.GetArea(1), c.Area, 1e-9);
+  }
 }
 
 // ---- Costs --------------------------------------------------------------------------------
