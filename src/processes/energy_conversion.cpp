@@ -91,9 +91,13 @@ TCheckFlags TEUmwandlung::Check() {
 double TEUmwandlung::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TUmwandlung::NachfrageBei(aProc, Opt);
   const double umsatz = GetUmsatz(Opt);
-  if (umsatz != 0 && SameObject(GetInputProcess(), aProc)) s += umsatz / NetEtaDivisor();
+  if (umsatz != 0 && SameObject(GetInputProcess(), aProc)) s += umsatz * RecoveredInputFactor() / NetEtaDivisor();
   return s;
 }
+
+double TEUmwandlung::RecoveredInputFactor() const { return Verwertung() ? RecoveredFuelWeight() : 1.0; }
+
+double TEUmwandlung::MainInputYield() { return NetEtaDivisor() / RecoveredInputFactor(); }
 
 void TEUmwandlung::AddVorleistung() {
   TUmwandlung::AddVorleistung();
@@ -112,10 +116,7 @@ double TEUmwandlung::RecoveredFuelWeight() const {
   return fuel->GetSpecWeight();
 }
 
-double TEUmwandlung::InputPerOutput() const {
-  const double demand = Verwertung() ? RecoveredFuelWeight() : 1.0;
-  return demand / CheckedDivisor(GetNetEtaValue());
-}
+double TEUmwandlung::InputPerOutput() const { return RecoveredInputFactor() / CheckedDivisor(GetNetEtaValue()); }
 
 bool TEUmwandlung::CompilePush(TPushProgram& program) {
   return PushKind() == typeid(TEUmwandlung) && CompileEnergyConversionPushes(program);

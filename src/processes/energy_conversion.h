@@ -62,7 +62,9 @@ class TEUmwandlung : public TUmwandlung {
   /// input product's flags; FaultyOutput when the recovery flag is set and
   /// the output is no fuel.
   TCheckFlags Check() override;
-  /// The conversion's answer plus throughput / η for the input process.
+  /// The conversion's answer plus what the push sends the input process:
+  /// throughput / η, with the recovery flag throughput × specific weight of
+  /// the output fuel / η.
   double NachfrageBei(const TProzess* aProc, int Opt) override;
   /// The conversion's push, then the main input gets RestMenge / η (with
   /// the recovery flag RestMenge × specific weight of the output fuel / η).
@@ -89,10 +91,16 @@ class TEUmwandlung : public TUmwandlung {
   /// The bookings of TEUmwandlung::AddVorleistung as a program, for every
   /// kind that runs them (no check of the kind).
   bool CompileEnergyConversionPushes(TPushProgram& program);
+  /// Output per unit of main input as the push books it: η, over the output
+  /// fuel's specific weight when the input is recovered.
+  double MainInputYield() override;
 
  private:
   /// The output fuel's mass per energy; EQ6Error when the output is no fuel.
   double RecoveredFuelWeight() const;
+  /// What one unit of input counts as on the main input line: the output
+  /// fuel's mass per energy when the input is recovered, else 1.
+  double RecoveredInputFactor() const;
   std::unique_ptr<TProductLink> FLEnergieInput;
 };
 

@@ -88,8 +88,10 @@ TPhysEinheit* TPipeline::OwnErzeugnisEinheit() const {
 }
 
 double TPipeline::JahresMenge(double ActBenutzung) const {
-  const double menge = GetLeistung() * ActBenutzung / 1000;
-  return &ErzeugnisEinheit() == &UnitEnergy() ? menge * 3.6 : menge;
+  // A material flows in t/h and is counted in kg; energy flows in MW and is
+  // counted in TJ (1 MWh = 3.6 GJ).
+  if (&ErzeugnisEinheit() == &UnitMass()) return GetLeistung() * ActBenutzung * 1000;
+  return GetLeistung() * ActBenutzung / 1000 * 3.6;
 }
 
 void TPipeline::SetVerlust(double percentPerKm) {

@@ -64,7 +64,8 @@ class TPipeline : public TTransport {
   /// The output family: the mass family for material, else the energy
   /// family, whatever the input.
   TPhysEinheit* OwnErzeugnisEinheit() const override;
-  /// Capacity × hours / 1000, times 3.6 when the output is counted in energy.
+  /// Capacity × hours in the output family: × 1000 for a material (t/h
+  /// into kg), × 0.0036 for energy (MW into TJ).
   double JahresMenge(double ActBenutzung) const override;
   /// The transport's loss setter, then the leak emissions.
   void SetVerlust(double percentPerKm) override;

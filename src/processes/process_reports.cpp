@@ -350,7 +350,9 @@ void TProzess::EnumResultEmission(TQ6CustomHtmlWriter& writer, THtmlStyle style,
 
 void TProzess::EnumResultResidual(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml,
                                   bool useEnergyInput) {
-  const double D = OwnStandardDemand(*this);
+  // Factors are per unit of turnover, as in the emission blocks: a vehicle
+  // turns the person or tonne km asked into vehicle km by its load.
+  const double D = OwnStandardDemand(*this) / GetBeladung();
   const TProductCollection* products = ProjectProducts();
   {
     TResultBlock block(writer, style, useExpHtml, N_("Reststoffe"));

@@ -586,6 +586,11 @@ class TRealProzess : public TProzess {
   /// The bookings of AddVorleistung of a real process as a program.
   bool CompileRealProcessPushes(TPushProgram& program);
 
+  /// Units of turnover per unit of main input, as the push books the main
+  /// input line (NachfrageBei divides by it for the line's transport):
+  /// GetNetEta here.
+  virtual double MainInputYield();
+
   /// Stores the recovery flag and notifies (the kinds that count their input
   /// as mass offer it).
   void SetVerwertung(bool value);

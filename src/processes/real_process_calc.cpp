@@ -462,9 +462,11 @@ double TRealProzess::NachfrageBei(const TProzess* aProc, int Opt) {
   ForEachResidueLine([&](TResidualLink& link) { addLine(link, 1); });
   for (int i = 0; i < CountResidual(); ++i) addLine(*FResiduals->GetResidualLink(i), 1);
   if (Q6().IncludeTransport && SameObject(GetInputTransportSystem(), aProc))
-    s += GetInputTransportLength() * 0.001 * SpecWeightOf(GetInputProduct()) / GetNetEta();
+    s += GetInputTransportLength() * 0.001 * SpecWeightOf(GetInputProduct()) / MainInputYield();
   return s * GetUmsatz(Opt);
 }
+
+double TRealProzess::MainInputYield() { return GetNetEta(); }
 
 // ---- Bookings --------------------------------------------------------------------------------
 

@@ -23,6 +23,7 @@
 #include "refdata/solid_liquid_fuels.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace lirvo {
@@ -419,6 +420,11 @@ void TVerkehrsmittel::SetInputCost(double r) {
 double TVerkehrsmittel::GetInputCost() const {
   if (!UseInputCost() || FInputCostIteration > 0) return FFuelCost;
   ++FInputCostIteration;
+  // A price per TJ of the fuels bought: each fuel's price weighs with the
+  // energy it supplies (its consumption on its share of the kilometres),
+  // so that the mean consumption times this price is what the fuels cost.
+  // A vehicle that burns nothing weighs the prices by kilometres.
+  const double perKm = GetSpezVerbrauch(0, 0);
   double s = 0;
   try {
     for (int n = 1; n <= nFuelVehicle; ++n) {
@@ -427,7 +433,8 @@ double TVerkehrsmittel::GetInputCost() const {
       double c = product ? product->VarKosten() : 0;
       if (c == 0)
         if (TProzess* supplier = GetFuelSource(n)) c = supplier->GetErzeugnisKosten();
-      s += c * GetFuelShare(n);
+      const double share = GetFuelShare(n);
+      s += c * (perKm != 0 ? GetSpezVerbrauch(0, n) * share / perKm : share);
     }
   } catch (...) {
     --FInputCostIteration;
@@ -517,6 +524,13 @@ double TVerkehrsmittel::GetNetEta() {
   return FBeladung * 1e6 / (GetFuelShare(1) * c);
 }
 
+double TVerkehrsmittel::MainInputYield() {
+  // The turnover is counted in vehicle km, the demand that arrives in person
+  // or tonne km: the load factor stays out.
+  const double perKm = GetSpezVerbrauch(0, 1) * 1e-6 * GetFuelShare(1);
+  return perKm == 0 ? std::numeric_limits<double>::infinity() : 1 / perKm;
+}
+
 // ---- Demand push ---------------------------------------------------------------------------
 
 void TVerkehrsmittel::AddNachfrage(double Zusaetzlich) {
@@ -580,9 +594,20 @@ void TVerkehrsmittel::IterVorleistung() {
 
 double TVerkehrsmittel::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TRealProzess::NachfrageBei(aProc, Opt);
-  for (int nf = 1; nf <= nFuelVehicle; ++nf)
-    if (FuelInUse(nf) && SameObject(GetFuelSource(nf), aProc))
-      s += GetSpezVerbrauch(0, nf) * 1e-6 * GetUmsatz(Opt) * GetFuelShare(nf);
+  if (!aProc) return s;
+  const bool transports = Q6().IncludeTransport;
+  for (int nf = 1; nf <= nFuelVehicle; ++nf) {
+    if (!FuelInUse(nf)) continue;
+    const double fuel = GetSpezVerbrauch(0, nf) * 1e-6 * GetUmsatz(Opt) * GetFuelShare(nf);
+    if (SameObject(GetFuelSource(nf), aProc)) s += fuel;
+    // Fuel 1 travels on the main input line, whose transport the real
+    // process answers; fuels 2 and 3 on their own lines, held at one unit
+    // of fuel per unit by the push.
+    TTransportLink* link = nf > 1 ? SupplyLink(nf) : nullptr;
+    if (!link || !transports || !SameObject(link->GetTransportSystem(), aProc)) continue;
+    const TProdukt* product = AsProdukt(link->GetProduct());
+    s += (product ? product->GetSpecWeight() : 0) * fuel * 0.001 * link->TransLength();
+  }
   return s;
 }
 

@@ -122,12 +122,15 @@ class TVerkehrsmittel : public TRealProzess {
   void SetFuelEscalation(double value);
   void SetInputCost(double r) override;
   /// Without looked-up prices the entered fuel cost; with them the fuels'
-  /// variable costs (or their suppliers' product costs) weighted by their shares.
+  /// variable costs (or their suppliers' product costs) per TJ, each weighted
+  /// by the fuel's share of the energy burnt (by its share of the mileage
+  /// when nothing is burnt).
   double GetInputCost() const override;
 
   /// The cost record of one vehicle (the size given is not used), its yearly
-  /// fuel cost from the mean consumption and the fuel cost, its turnover the
-  /// yearly mileage.
+  /// fuel cost the mean consumption times the fuel cost per TJ times the
+  /// mileage (with looked-up prices the sum over the fuels of price ×
+  /// consumption × share of the mileage), its turnover the yearly mileage.
   TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
   /// The cost per vehicle km divided by the load: per person or tonne km.
   TSupplyStep<double> ErzeugnisKostenStep() override;
@@ -223,6 +226,9 @@ class TVerkehrsmittel : public TRealProzess {
   bool IsVehicle() const override;
   /// 1000: auxiliary products are given per 1000 vehicle km.
   double AuxProductBasis() const override;
+  /// Vehicle km per TJ of fuel 1, as the push books fuel 1 (GetNetEta counts
+  /// person or tonne km); infinite when fuel 1 is not burnt.
+  double MainInputYield() override;
 
  private:
   static void CheckFuelSlot(int nf, const char* routine);

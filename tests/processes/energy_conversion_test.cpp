@@ -105,6 +105,37 @@ TEST(EnergyConversion, RecoveredInputIsCountedInMassOfTheOutputFuel) {
   EXPECT_THROW(recovering->BestimmeVorleistung(), EQ6Error);
 }
 
+// 10 TJ of a fuel of 40 000 kg/TJ made at η 0.8: from recovered input the
+// plant takes 10 × 40 000 / 0.8 = 500 000 kg (carried 50 km: 25 000 t km);
+// from a supplier of energy 10 / 0.8 = 12.5 TJ (1 kg/TJ over 50 km: 0.625 t km).
+// What the plant answers for its supplier and the supplier's transport is
+// what its push sent them.
+TEST(EnergyConversion, TheSupplierIsAskedForWhatThePushSends) {
+  struct TCase {
+    bool Recovered;
+    double Input;    ///< kg or TJ
+    double TonneKm;  ///< of the input's transport
+  } const cases[] = {{true, 500000, 25000}, {false, 12.5, 0.625}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Recovered ? "recovered" : "bought");
+    TConvEnv env;
+    TEnergietraeger& waste = env.Carrier("Altholz", 1);
+    TTestRealProcess& collector = env.Add("Sammlung", &waste);
+    TTestRealProcess& truck = env.Add("Lkw");
+    TEUmwandlung& plant = env.AddKind<TEUmwandlung>("Pelletierung", &env.Fuel("Pellets", 40000));
+    plant.SetInputProcess(&collector);
+    plant.SetInputTransportSystem(&truck);
+    plant.SetInputTransportLength(50);
+    plant.SetEta(0.8);
+    plant.SetVerwertung(c.Recovered);
+    env.Calculate(1, plant, 10);
+    EXPECT_DOUBLE_EQ(collector.GetUmsatz(1), c.Input);
+    EXPECT_DOUBLE_EQ(plant.NachfrageBei(&collector, 1), c.Input);
+    EXPECT_DOUBLE_EQ(truck.GetUmsatz(1), c.TonneKm);
+    EXPECT_DOUBLE_EQ(plant.NachfrageBei(&truck, 1), c.TonneKm);
+  }
+}
+
 TEST(ProductConversion, ARawProductWithMassTurnsTheMassDemandIntoEnergy) {
   TConvEnv env;
   TEnergietraeger& gas = env.Carrier("Erdgas", 0.025, 1, 3);

@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/settings.h"
+#include "processes/cost_record.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/solid_liquid_fuels.h"
 #include "transport_test_support.h"
@@ -133,8 +134,37 @@ TEST(Pipeline, KindOfGoodsDecidesTheUnits) {
     line.SetLeistung(2);
     EXPECT_EQ(line.TypeOfTransport(), c.Kind);
     EXPECT_EQ(&line.ErzeugnisEinheit(), c.Mass ? &UnitMass() : &UnitEnergy());
-    // 2 × 5000 h / 1000, and as energy × 3.6 (2 MW for 5000 h are 36 TJ).
-    EXPECT_DOUBLE_EQ(line.JahresMenge(5000), c.Mass ? 10 : 36);
+    // 2 t/h for 5000 h are 10 000 t = 1E7 kg; 2 MW for 5000 h are 36 TJ.
+    EXPECT_DOUBLE_EQ(line.JahresMenge(5000), c.Mass ? 1e7 : 36);
+  }
+}
+
+TEST(Pipeline, YearAndCostPerUnitFollowTheOutputFamily) {
+  // A 10 km line of 100 t/h or 100 MW, running 8000 h, with fixed costs of
+  // 8000 € per km and year: 80 000 € a year over the yearly output.
+  TTransportEnv env;
+  auto& sand = env.AddProduct(realtest::MakeMaterial("Sand", 1));
+  auto& gas = env.AddProduct(realtest::MakeProduct<TGas>("Erdgas", 2));
+  struct TCase {
+    TLirvoObject* Output;
+    double Year;     // kg or TJ
+    double PerUnit;  // € per kg or per TJ
+  } const cases[] = {
+      {&sand, 8e8, 80000 / 8e8},     // 100 t/h × 8000 h = 800 000 t = 8E8 kg
+      {&gas, 2880, 80000.0 / 2880},  // 100 MW × 8000 h = 800 000 MWh = 2880 TJ
+  };
+  for (const TCase& c : cases) {
+    auto& line = env.Make<TPipeline>("Leitung", c.Output);
+    line.SetLeistung(100);
+    line.SetBenutzung(8000);
+    line.SetEntfernung(10);
+    line.SetFixKosten(8000);
+    line.SetUseInputCost(false);
+    EXPECT_DOUBLE_EQ(line.JahresMenge(8000), c.Year) << line.GetName();
+    EXPECT_DOUBLE_EQ(line.MengeProJahr(), c.Year);
+    const std::unique_ptr<TCost> r = line.GetCostData(8000, 10);
+    EXPECT_DOUBLE_EQ(r->YearlyTurnover(), c.Year);
+    EXPECT_DOUBLE_EQ(r->GetSpec(TKindOfCost::c_Fixed), c.PerUnit);
   }
 }
 

@@ -8,6 +8,9 @@
 #include "core/errors.h"
 #include "core/html_escape.h"
 #include "core/html_writer.h"
+#include "core/lirvo_collection.h"
+#include "core/owners.h"
+#include "core/settings.h"
 #include "core/unit_table.h"
 #include "processes/chain_drawing.h"
 #include "processes/cost_record.h"
@@ -281,6 +284,99 @@ TEST_F(TVehicleTest, FuelsInSlotsOneAndThreePushByTheirMileageShares) {
   EXPECT_DOUBLE_EQ(analysis.Options[0]->DemandOn(grid), -gasTJ);
   EXPECT_DOUBLE_EQ(analysis.Options[0]->DemandOn(tanker), -freight);
   EXPECT_DOUBLE_EQ(analysis.Options[0]->DemandOn(bus), 150);
+}
+
+// A plug-in hybrid drives 15 000 km a year, half on petrol (2.4 MJ/km) and
+// half on electricity (0.72 MJ/km). 7500 km × 2.4 MJ = 0.018 TJ of petrol at
+// 25 000 €/TJ cost 450 €; 7500 km × 0.72 MJ = 0.0054 TJ of electricity at
+// 83 333.3 €/TJ cost 450 € more: 900 € a year. One price of 30 000 €/TJ
+// entered for all the energy (0.0234 TJ) makes 702 €.
+TEST_F(TVehicleTest, YearlyFuelCostIsEachFuelsPriceTimesItsOwnConsumption) {
+  struct TCase {
+    const char* Name;
+    bool LookedUp;            ///< prices from the fuels or their suppliers
+    bool PetrolFromSupplier;  ///< petrol has no price: its refinery's cost counts
+    double Yearly;
+  } const cases[] = {
+      {"prices of the fuels", true, false, 900},
+      {"petrol at its refinery's cost", true, true, 900},
+      {"one price entered", false, false, 702},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto& petrol = env.Make<TNichtBrennstoff>("Benzin");
+    auto& power = env.Make<TNichtBrennstoff>("Strom");
+    auto& refinery = env.Supplier("Raffinerie", &petrol);
+    refinery.Cost = 25000;
+    if (!c.PetrolFromSupplier) petrol.SetVarKosten(25000);
+    power.SetVarKosten(250000.0 / 3);
+    auto& car = env.Make<TPersonenVerkehr>("Plug-in-Hybrid");
+    car.SetFuel(1, &petrol);
+    car.SetFuelSource(1, &refinery);
+    car.SetFuel(2, &power);
+    car.SetFahrLeistung(1, 1, 7500);
+    car.SetFahrLeistung(1, 2, 7500);
+    car.SetSpezVerbrauch(1, 1, 2.4);
+    car.SetSpezVerbrauch(1, 2, 0.72);
+    car.SetUseInputCost(c.LookedUp);
+    if (!c.LookedUp) car.SetInputCost(30000);
+    const std::unique_ptr<TCost> r = car.GetCostData(car.Benutzung(), 1);
+    EXPECT_NEAR(r->GetYearly(TKindOfCost::c_Fuel), c.Yearly, 1e-9);
+    EXPECT_DOUBLE_EQ(r->YearlyTurnover(), 15000);
+  }
+}
+
+// 1.5E6 person km at 1.5 persons a vehicle are 1E6 vehicle km. A car burning
+// 2 MJ/km of a fuel of 1E6 / 42.8 kg/TJ (42.8 MJ/kg) carried 200 km takes
+// 2 TJ = 46 729 kg: 9 345.8 t km. A bus burning 5 MJ/km of gas (20 000 kg/TJ,
+// carried 300 km as its third fuel) on 40 % of its km takes 2 TJ = 40 000 kg:
+// 12 000 t km. The demand the vehicle answers for the fuel's transport is
+// what the push booked there.
+TEST_F(TVehicleTest, FuelTransportIsAskedPerVehicleKilometreAsThePushBooksIt) {
+  struct TCase {
+    int Slot;
+    double SpecWeight;  ///< kg/TJ
+    double Length;      ///< km
+    double TonneKm;
+  } const cases[] = {
+      {1, 1e6 / 42.8, 200, 2 * (1e6 / 42.8) * 200 / 1000},
+      {3, 20000, 300, 2 * 20000 * 300 / 1000},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Slot);
+    auto& fuel = env.Make<TNichtBrennstoff>("Treibstoff");
+    fuel.SetSpecWeight(c.SpecWeight);
+    auto& source = env.Supplier("Quelle", &fuel);
+    auto& tanker = env.Supplier("Tankwagen");
+    auto& vehicle = env.Make<TPersonenVerkehr>("Fahrzeug");
+    vehicle.SetBeladung(1.5);
+    if (c.Slot == 1) {
+      vehicle.SetFuel(1, &fuel);
+      vehicle.SetFuelSource(1, &source);
+      vehicle.SetSpezVerbrauch(1, 1, 2);
+    } else {
+      auto& diesel = env.Make<TNichtBrennstoff>("Diesel");
+      vehicle.SetFuel(1, &diesel);
+      vehicle.SetFuelSource(1, &env.Supplier("Raffinerie", &diesel));
+      vehicle.SetFahrLeistung(1, 1, 6000);
+      vehicle.SetSpezVerbrauch(1, 1, 2);
+      vehicle.SetFuel(3, &fuel);
+      vehicle.SetFuelSource(3, &source);
+      vehicle.SetFahrLeistung(1, 3, 4000);
+      vehicle.SetSpezVerbrauch(1, 3, 5);
+    }
+    vehicle.SetFuelTransport(c.Slot, &tanker);
+    vehicle.SetFuelTransportLength(c.Slot, c.Length);
+    vehicle.Update();
+    vehicle.AddNachfrage(1.5e6);
+    ASSERT_DOUBLE_EQ(vehicle.RestMenge(), 1e6);
+    vehicle.AddVorleistung();
+    EXPECT_NEAR(tanker.RestMenge(), c.TonneKm, 1e-9 * c.TonneKm);
+    EXPECT_NEAR(source.RestMenge(), 2, 1e-12);
+    vehicle.SetUmsatz(1);
+    EXPECT_NEAR(vehicle.NachfrageBei(&tanker, 1), c.TonneKm, 1e-9 * c.TonneKm);
+    EXPECT_NEAR(vehicle.NachfrageBei(&source, 1), 2, 1e-12);
+  }
 }
 
 TEST_F(TVehicleTest, ModeFactorsAverageByMileageAndModeZeroIsTheProcessFactor) {
@@ -658,6 +754,55 @@ TEST_F(TVehicleTest, CostTableEndsWithTheCostPerTransportService) {
   // (0.5 + 2 MJ/km × 20000 per TJ × 1e-6) per km, over 1.5 persons.
   ExpectRows({rows.back()}, {{"", "", "=", TCell(0.54 / 1.5 * UnitCurrency().w() / UnitPersonTransport().w()),
                               UnitCurrency().Name() + "/" + UnitPersonTransport().Name()}});
+}
+
+// The result page of 1 person km (the standard demand) of a car carrying 2
+// persons: 0.5 car km. Per car km it emits 0.2 kg of NOx and leaves 0.01 kg
+// of residue and 0.004 kg of waste water; its fuel's supplier leaves
+// nothing. Each block shows the car's own 0.1, 0.005 and 0.002 kg as direct,
+// all of the sum, and nothing upstream.
+TEST_F(TVehicleTest, ResultPageCountsEveryBlockPerVehicleKilometre) {
+  // The network's check asks a category and a known owner of each process.
+  auto owners = std::make_unique<TQ6Ownerlist>();
+  owners->AddDefaultEntries();
+  (void)SetOwnerList(std::move(owners));
+  TLirvoCollection categories;
+  const TScopedProjectCollection categorySlot(TCollectionSlot::Categories, &categories);
+  auto category = std::make_unique<TLirvoObject>();
+  category->FinishCreation();
+  TLirvoObject& vehicles = categories.AddObject(std::move(category));
+
+  auto& diesel = env.Make<TNichtBrennstoff>("Diesel");
+  auto& refinery = env.Supplier("Raffinerie", &diesel);
+  auto& car = env.Make<TPersonenVerkehr>("Pkw");
+  for (TProzess* p : {static_cast<TProzess*>(&car), static_cast<TProzess*>(&refinery)}) {
+    p->SetCategory(&vehicles);
+    p->SetOwnerGUID(SystemOwnerGUID);
+  }
+  car.SetFuel(1, &diesel);
+  car.SetFuelSource(1, &refinery);
+  car.SetSpezVerbrauch(1, 1, 2);
+  car.SetBeladung(2);
+  car.SetEFDM(2, 1, 1, 0.2);  // NOx
+  car.SetEF(36, 0.01);
+  car.SetEF(40, 0.004);
+  ASSERT_EQ(GetInitFile().StandardDemand(), 1);
+  ASSERT_EQ(car.DemandToOutputUnits(false, 1), 1);
+
+  TQ6HtmlMemoryWriter writer;
+  car.EnumResult(writer, THtmlStyle::hstNone, false, false);
+  const auto rows = test::Rows(writer.GetText());
+  const double w = UnitMass().w();
+  for (const auto& [ei, perCarKm] : {std::pair{2, 0.2}, std::pair{36, 0.01}, std::pair{40, 0.004}}) {
+    SCOPED_TRACE(ei);
+    const auto row = rows.find(EncodeHtmlChars(GetEmissionName(ei)));
+    ASSERT_NE(row, rows.end()) << writer.GetText();
+    ASSERT_GE(row->second.size(), 4u);
+    const double own = perCarKm * 0.5 * w;
+    EXPECT_NEAR(std::strtod(row->second[1].c_str(), nullptr), own, 1e-9 * own);
+    EXPECT_NEAR(std::strtod(row->second[2].c_str(), nullptr), 0, 1e-9 * own);
+    EXPECT_NEAR(std::strtod(row->second[3].c_str(), nullptr), own, 1e-9 * own);
+  }
 }
 
 // ---- Record -----------------------------------------------------------------------------------
