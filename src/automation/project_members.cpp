@@ -23,6 +23,11 @@ namespace project_members {
 
 namespace {
 
+/// `fileName` names a backup project: its extension holds "~".
+bool IsBackupProjectName(const std::string& fileName) {
+  return std::filesystem::path(fileName).extension().string().find('~') != std::string::npos;
+}
+
 /// The holder of a project's lock, in the status's language.
 std::string HolderText(const TLockHolder& holder) {
   return holder.Program + " (process " + std::to_string(holder.Pid) + ", user " + holder.User + ", host " +
@@ -77,9 +82,15 @@ void LoadProject(TSessionState& state, TCall& call) {
   if (!report.HeldBy && !report.LockProblem.empty()) add(ge_ProjectInUse, "Loaded read-only: " + report.LockProblem);
   if (!report.JournalNotice.empty()) {
     add(ge_SaveJournalRefused, "Save journal not carried out: " + report.JournalNotice);
-    // Its files may be of two saves: they are not saved over, and the journal stays for the user.
+    // Its files may be of two saves: they are not saved over, and the
+    // journal stays, until the backup copy, read whole, is saved over them.
     if (!report.HeldBy && report.LockProblem.empty())
-      add(ge_SaveJournalRefused, "Loaded read-only: the save journal and its temporary files stay as they are");
+      add(ge_SaveJournalRefused,
+          IsBackupProjectName(fileName)
+              ? "Loaded the backup copy: SaveProject writes every part of the project whole and sets the save "
+                "journal and its temporary files aside"
+              : "Loaded read-only: the save journal and its temporary files stay as they are; the backup copy, "
+                "loaded and saved, restores the project");
   }
   if (!report.MissingParts.empty()) {
     std::string names;
@@ -116,11 +127,12 @@ void SaveProject(TSessionState& state, TCall&) {
     state.Fail(ge_ProjectInUse, "Not saved: " + why);
     throw EFileError("SaveProject: " + productsFile.string() + " not saved: " + why);
   }
-  std::string failure;
-  if (!::lirvo::SaveProject(true, &failure))
+  std::string failure, setAside;
+  if (!::lirvo::SaveProject(true, &failure, &setAside))
     throw EFileError(failure.empty() ? "SaveProject: " + productsFile.string() + " not saved" : failure);
   state.FLastLirvoError = ge_OK;
   state.FStatus = "saved";
+  if (!setAside.empty()) state.FStatus += "; " + setAside;
 }
 
 }  // namespace project_members
