@@ -11,6 +11,8 @@
 #include "ui/framework/shell/command_line.h"
 #include "ui/framework/base/shell_services.h"
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -23,9 +25,11 @@ namespace project_members {
 
 namespace {
 
-/// `fileName` names a backup project: its extension holds "~".
-bool IsBackupProjectName(const std::string& fileName) {
-  return std::filesystem::path(fileName).extension().string().find('~') != std::string::npos;
+/// `fileName` is the backup copy of a products file: ".~prd" in any case.
+bool IsBackupProductsName(const std::string& fileName) {
+  std::string ext = std::filesystem::path(fileName).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".~prd";
 }
 
 /// The holder of a project's lock, in the status's language.
@@ -37,8 +41,13 @@ std::string HolderText(const TLockHolder& holder) {
 }  // namespace
 
 void LoadProject(TSessionState& state, TCall& call) {
-  // One rule with the command line: the name's extension becomes .prd (ProductsFileOf).
-  const std::string fileName = call.Text(0).empty() ? std::string() : ProductsFileOf(call.Text(0));
+  // One rule with the command line: the name's extension becomes .prd
+  // (ProductsFileOf); a backup copy's ".~prd" is kept, since loading it and
+  // saving it is the way back to a whole project.
+  const std::string& given = call.Text(0);
+  const std::string fileName = given.empty()             ? std::string()
+                               : IsBackupProductsName(given) ? given
+                                                             : ProductsFileOf(given);
   state.FActScenario = NullGUID;
   std::error_code error;
   if (fileName.empty() || !std::filesystem::exists(fileName, error)) {
@@ -86,7 +95,7 @@ void LoadProject(TSessionState& state, TCall& call) {
     // journal stays, until the backup copy, read whole, is saved over them.
     if (!report.HeldBy && report.LockProblem.empty())
       add(ge_SaveJournalRefused,
-          IsBackupProjectName(fileName)
+          IsBackupProductsName(fileName)
               ? "Loaded the backup copy: SaveProject writes every part of the project whole and sets the save "
                 "journal and its temporary files aside"
               : "Loaded read-only: the save journal and its temporary files stay as they are; the backup copy, "

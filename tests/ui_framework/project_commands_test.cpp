@@ -6,6 +6,7 @@
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
+#include "core/part_file.h"
 #include "core/project_lock.h"
 #include "core/safe_file.h"
 #include "core/settings.h"
@@ -808,10 +809,10 @@ TEST(ProjectCommands, TheBackupCopyOpenedAndSavedBesideARefusedJournalRestoresTh
   std::map<std::string, std::string> setAside = refused.Temps;
   setAside["alpha.q6j"] = refused.Journal;
   EXPECT_TRUE(FilesStartingWith(aside, "") == setAside) << "the set-aside files are not the journal and its temps";
-  // Every part is the backup's again.
+  // Every part was written by this save, none is left of the save that did not end.
   for (const auto& [name, bytes] : refused.Backups) {
     const std::string part = "alpha." + name.substr(std::string("alpha.~").size());
-    EXPECT_TRUE(ReadWholeFile(refused.Folder / part) == bytes) << part << " is not its backup";
+    EXPECT_EQ(TQ6BinaryFileReader(refused.Folder / part).Creator(), refused.Creator) << part;
   }
 
   // The project now opens for writing and makes its backups as usual.
@@ -821,11 +822,26 @@ TEST(ProjectCommands, TheBackupCopyOpenedAndSavedBesideARefusedJournalRestoresTh
   EXPECT_EQ(MainWindowCaption(), base + " - LIRVO");
   EXPECT_TRUE(rig.UI().Texts().empty()) << LastText(rig);
   EXPECT_FALSE(BackupIsDue(rig.Alpha));
-  EXPECT_EQ(FilesStartingWith(refused.Folder, "alpha.~"), refused.Backups);
+  const std::map<std::string, std::string> restored = FilesStartingWith(refused.Folder, "alpha.");
+  for (const auto& [name, bytes] : refused.Backups) {
+    const std::string part = "alpha." + name.substr(std::string("alpha.~").size());
+    EXPECT_TRUE(restored.at(name) == restored.at(part)) << name << " is no copy of " << part;
+  }
   MarkProductsChanged();
   ASSERT_TRUE(rig.Commands.Save());
   EXPECT_EQ(rig.SaveAsked, 0);
   EXPECT_FALSE(fs::exists(base + ".q6j"));
+
+  // What the restore wrote is the backup copy: the backup project saved under another name writes the same.
+  rig.OpenAnswer = QString::fromStdString(refused.Backup);
+  ASSERT_TRUE(rig.Commands.OpenFromDialog());
+  const fs::path gamma = refused.Folder / "gamma.prd";
+  rig.SaveAnswer = QString::fromStdString(gamma.string());
+  ASSERT_TRUE(rig.Commands.SaveAs());
+  for (const auto& [name, bytes] : refused.Backups) {
+    const std::string ext = name.substr(std::string("alpha.~").size());
+    EXPECT_TRUE(ReadWholeFile(refused.Folder / ("gamma." + ext)) == restored.at("alpha." + ext)) << ext;
+  }
 }
 
 TEST(ProjectCommands, ABundledProjectIsOfferedForSavingInTheDocumentsFolderUnderItsOwnName) {
