@@ -228,7 +228,9 @@ std::optional<TSaveRefusal> ProjectSaveRefusal();
 /// '%s' wird nicht gespeichert: …" (translated).
 std::string SaveRefusedText(const std::string& base, const TLockHolder& holder);
 /// Writes only the locations part of the current project (atomically); false
-/// without a base name or after "Schreibfehler".
+/// without a base name or after "Schreibfehler", also while the journal of a
+/// save that did not end lies beside the project (a save of every part ends
+/// that first).
 bool SaveLocationsPart();
 /// Writes only the turnover cache of the current project (see
 /// WriteTurnoverCache); a file that is not needed is removed. False without a
