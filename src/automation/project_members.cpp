@@ -11,6 +11,8 @@
 #include "ui/framework/shell/command_line.h"
 #include "ui/framework/base/shell_services.h"
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -23,6 +25,13 @@ namespace project_members {
 
 namespace {
 
+/// `fileName` is the backup copy of a products file: ".~prd" in any case.
+bool IsBackupProductsName(const std::string& fileName) {
+  std::string ext = std::filesystem::path(fileName).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".~prd";
+}
+
 /// The holder of a project's lock, in the status's language.
 std::string HolderText(const TLockHolder& holder) {
   return holder.Program + " (process " + std::to_string(holder.Pid) + ", user " + holder.User + ", host " +
@@ -32,8 +41,13 @@ std::string HolderText(const TLockHolder& holder) {
 }  // namespace
 
 void LoadProject(TSessionState& state, TCall& call) {
-  // One rule with the command line: the name's extension becomes .prd (ProductsFileOf).
-  const std::string fileName = call.Text(0).empty() ? std::string() : ProductsFileOf(call.Text(0));
+  // One rule with the command line: the name's extension becomes .prd
+  // (ProductsFileOf); a backup copy's ".~prd" is kept, since loading it and
+  // saving it is the way back to a whole project.
+  const std::string& given = call.Text(0);
+  const std::string fileName = given.empty()             ? std::string()
+                               : IsBackupProductsName(given) ? given
+                                                             : ProductsFileOf(given);
   state.FActScenario = NullGUID;
   std::error_code error;
   if (fileName.empty() || !std::filesystem::exists(fileName, error)) {
@@ -77,9 +91,15 @@ void LoadProject(TSessionState& state, TCall& call) {
   if (!report.HeldBy && !report.LockProblem.empty()) add(ge_ProjectInUse, "Loaded read-only: " + report.LockProblem);
   if (!report.JournalNotice.empty()) {
     add(ge_SaveJournalRefused, "Save journal not carried out: " + report.JournalNotice);
-    // Its files may be of two saves: they are not saved over, and the journal stays for the user.
+    // Its files may be of two saves: they are not saved over, and the
+    // journal stays, until the backup copy, read whole, is saved over them.
     if (!report.HeldBy && report.LockProblem.empty())
-      add(ge_SaveJournalRefused, "Loaded read-only: the save journal and its temporary files stay as they are");
+      add(ge_SaveJournalRefused,
+          IsBackupProductsName(fileName)
+              ? "Loaded the backup copy: SaveProject writes every part of the project whole and sets the save "
+                "journal and its temporary files aside"
+              : "Loaded read-only: the save journal and its temporary files stay as they are; the backup copy, "
+                "loaded and saved, restores the project");
   }
   if (!report.MissingParts.empty()) {
     std::string names;
@@ -116,11 +136,12 @@ void SaveProject(TSessionState& state, TCall&) {
     state.Fail(ge_ProjectInUse, "Not saved: " + why);
     throw EFileError("SaveProject: " + productsFile.string() + " not saved: " + why);
   }
-  std::string failure;
-  if (!::lirvo::SaveProject(true, &failure))
+  std::string failure, setAside;
+  if (!::lirvo::SaveProject(true, &failure, &setAside))
     throw EFileError(failure.empty() ? "SaveProject: " + productsFile.string() + " not saved" : failure);
   state.FLastLirvoError = ge_OK;
   state.FStatus = "saved";
+  if (!setAside.empty()) state.FStatus += "; " + setAside;
 }
 
 }  // namespace project_members

@@ -133,6 +133,69 @@ void TAtomicFile::Close() {
   if (closed != 0) throw EQ6Error(Tr("Schreibfehler") + ": '" + FTarget.string() + "': " + SystemReason());
 }
 
+namespace {
+
+/// Writes all of `bytes` to `fd`, the temporary file of `target` (EFileAccessError naming `target`).
+void WriteAll(int fd, const char* bytes, std::size_t count, const std::filesystem::path& target) {
+  while (count > 0) {
+    const ssize_t n = ::write(fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw EFileAccessError(Tr("Schreibfehler") + ": '" + target.string() + "': " + SystemReason());
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+  }
+}
+
+/// Copies what `from` holds from its current position to its end into `to`.
+void CopyBytes(int from, int to, const std::filesystem::path& source, const std::filesystem::path& target) {
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kChunk);
+  for (;;) {
+    const ssize_t n = ::read(from, buffer.get(), kChunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0)
+      throw EFileAccessError(
+          TrFormatArgs("Die Datei '%s' kann nicht gelesen werden: %s", {source.string(), SystemReason()}));
+    if (n == 0) return;
+    WriteAll(to, buffer.get(), static_cast<std::size_t>(n), target);
+  }
+}
+
+}  // namespace
+
+TCopyBeside::TCopyBeside(const std::filesystem::path& source, std::filesystem::path target)
+    : FTarget(std::move(target)) {
+  // Without O_NONBLOCK the open of a FIFO waits for a writer, possibly forever.
+  const TFileDescriptor from(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (from.Get() < 0) throw EFileAccessError(CannotOpen(source, SystemReason()));
+  struct stat st {};
+  if (::fstat(from.Get(), &st) != 0) throw EFileAccessError(CannotOpen(source, SystemReason()));
+  if (!S_ISREG(st.st_mode))
+    throw EFileAccessError(CannotOpen(source, TrFormat("es ist %s, keine gewöhnliche Datei", FileKind(st.st_mode))));
+  std::string temp;
+  const TFileDescriptor to(OpenTempBeside(FTarget, temp));
+  if (to.Get() < 0) throw EFileAccessError(CannotCreate(FTarget));
+  FTemp = temp;
+  CopyBytes(from.Get(), to.Get(), source, FTarget);
+  // The copy is the source as it was: its permissions and last-write time.
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  if (::fchmod(to.Get(), st.st_mode & 07777) != 0 || ::futimens(to.Get(), times) != 0 || ::fsync(to.Get()) != 0)
+    throw EFileAccessError(Tr("Schreibfehler") + ": '" + FTarget.string() + "': " + SystemReason());
+}
+
+TCopyBeside::~TCopyBeside() {
+  if (FTemp.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove(FTemp, ec);
+}
+
+void TCopyBeside::PutInPlace() {
+  if (FTemp.empty()) throw EQ6InternalError("TCopyBeside.PutInPlace");
+  if (std::rename(FTemp.c_str(), FTarget.c_str()) != 0)
+    throw EFileAccessError(TrFormatArgs("'%s' kann nicht ersetzt werden: %s", {FTarget.string(), SystemReason()}));
+  FTemp.clear();
+}
+
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
   TAtomicFile f(target);
   f.Write(bytes);

@@ -130,6 +130,27 @@ std::filesystem::path MakeTempFile(const std::string& prefix, const std::string&
 /// file system. Answers the open descriptor (the caller closes it) and stores
 /// the file's path in `path`; -1 (errno set) when no file could be made.
 int OpenTempBeside(const std::filesystem::path& target, std::string& path);
+/// A copy of the regular file `source` in a new temporary file beside
+/// `target` (see OpenTempBeside), with the source's bytes, permissions and
+/// last-write time, flushed to disk; PutInPlace renames it over `target`.
+/// Destroyed before, it removes the temporary file and `target` stays as it
+/// was. Several copies made first and put in place only when every one was
+/// made replace a set of files all or nothing. Raises EFileAccessError
+/// naming the file and the cause when the source is no readable regular
+/// file, the copy cannot be written (a full disk) or not put in place.
+class TCopyBeside {
+ public:
+  TCopyBeside(const std::filesystem::path& source, std::filesystem::path target);
+  ~TCopyBeside();
+  TCopyBeside(const TCopyBeside&) = delete;
+  TCopyBeside& operator=(const TCopyBeside&) = delete;
+  void PutInPlace();
+  const std::filesystem::path& Target() const { return FTarget; }
+
+ private:
+  std::filesystem::path FTarget, FTemp;
+};
+
 /// The folder `file` lies in: its parent path, "." for a bare file name.
 std::filesystem::path FolderOf(const std::filesystem::path& file);
 /// `name` is the name of a temporary file that OpenTempBeside makes for the

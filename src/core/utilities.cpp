@@ -23,50 +23,20 @@ namespace fs = std::filesystem;
 
 // ---- Folders and files ----------------------------------------------------
 
-namespace {
-
-/// Syncs a file's data to disk; false when it cannot be opened or synced.
-bool SyncFile(const fs::path& file) {
-  int fd = ::open(file.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && ok;
-}
-
-/// A new empty file with a unique name in the folder; empty path on failure.
-fs::path MakeTempBeside(const fs::path& target) {
-  std::string pattern;
-  const int fd = OpenTempBeside(target, pattern);
-  if (fd < 0) return {};
-  ::close(fd);
-  return pattern;
-}
-
-}  // namespace
-
 std::string GetProgramFilesDir() { return ProgramFilesFolder(ExecutableDir()).string(); }
 
 bool CopyFileTo(const std::string& source, const std::string& target, bool failIfExists) {
   std::error_code ec;
-  if (!fs::is_regular_file(source, ec)) return false;
   if (fs::exists(target, ec)) {
     if (failIfExists || fs::equivalent(source, target, ec) || ec) return false;
   }
-  auto modified = fs::last_write_time(source, ec);
-  if (ec) return false;
-  fs::path temp = MakeTempBeside(target);
-  if (temp.empty()) return false;
-  bool ok = fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec) && !ec;
-  if (ok) {
-    fs::last_write_time(temp, modified, ec);
-    ok = !ec && SyncFile(temp);
+  try {
+    TCopyBeside copy(source, target);
+    copy.PutInPlace();
+    return true;
+  } catch (const EQ6Error&) {
+    return false;
   }
-  if (ok) {
-    fs::rename(temp, target, ec);
-    ok = !ec;
-  }
-  if (!ok) fs::remove(temp, ec);
-  return ok;
 }
 
 void ProcessMessages() { Q6().UI().ProcessMessages(); }

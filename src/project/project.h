@@ -138,6 +138,11 @@ class TProject {
   /// open, even once their lock is free. Empty when it was opened for
   /// writing, and once it is saved under another name.
   std::string ReadOnlyBase;
+  /// The base whose backup copies the project was read from (a backup
+  /// project); empty otherwise. Saved over that base, it restores the last
+  /// whole copy: what a save there that did not end left beside the files
+  /// (its journal, its temporary files) is set aside first.
+  std::string BackupOfBase;
   /// What this program found in each file a save of OwnFilesBase writes or
   /// removes, keyed by its extension (".prz"), as the load found it before
   /// reading or as its last save left it: the files are saved over only

@@ -37,7 +37,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <new>
@@ -117,6 +119,67 @@ std::string ProductsExtOf(const TProject& project) {
 bool FileExists(const std::string& name) {
   std::error_code ec;
   return fs::is_regular_file(name, ec);
+}
+
+/// Nothing lies under the name, not even a link.
+bool IsGone(const fs::path& file) {
+  std::error_code ec;
+  return !fs::exists(fs::symlink_status(file, ec));
+}
+
+// ---- Backup copies ------------------------------------------------------------------------------
+
+/// The extensions of the parts that have backup copies, in the order they
+/// are copied; the processes and scenarios in their old forms with
+/// `oldProcesses`, `oldScenarios`.
+std::vector<std::string> BackupParts(const std::string& productsExt, bool oldProcesses, bool oldScenarios) {
+  return {kStandardsExt,
+          kCategoriesExt,
+          productsExt,
+          kReferencesExt,
+          kGHGFactorsExt,
+          kCostFactorsExt,
+          kExternalitiesExt,
+          oldProcesses ? kOldProcessesExt : kProcessesExt,
+          oldScenarios ? kOldScenariosExt : kScenariosExt,
+          kLocationsExt,
+          kSourcesExt};
+}
+
+/// The size and last-write time of the regular file `file` (links
+/// followed); nullopt for anything else.
+std::optional<std::pair<std::uintmax_t, fs::file_time_type>> SizeAndTime(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;
+  const std::uintmax_t size = fs::file_size(file, ec);
+  if (ec) return std::nullopt;
+  const fs::file_time_type time = fs::last_write_time(file, ec);
+  if (ec) return std::nullopt;
+  return std::pair(size, time);
+}
+
+/// `backup` is the copy the last backup made of `part`: nothing where the
+/// part is missing, otherwise a file of the part's size and last-write time
+/// (a copy keeps it).
+bool IsBackupOf(const fs::path& part, const fs::path& backup) {
+  if (IsGone(part)) return IsGone(backup);
+  const auto partState = SizeAndTime(part);
+  return partState && partState == SizeAndTime(backup);
+}
+
+/// Removes the backup `backup` when there is one (EFileAccessError naming it otherwise).
+void RemoveBackup(const fs::path& backup) {
+  std::error_code ec;
+  fs::remove(backup, ec);
+  if (ec)
+    throw EFileAccessError(TrFormatArgs("'%s' kann nicht entfernt werden: %s", {backup.string(), ec.message()}));
+}
+
+/// Puts `copy` in place as `backup`; without a copy (the part is missing)
+/// its former backup goes, which is of no save of the part set now.
+void PutBackupInPlace(TCopyBeside* copy, const fs::path& backup) {
+  if (copy) copy->PutInPlace();
+  else RemoveBackup(backup);
 }
 
 // ---- Reading parts ------------------------------------------------------------------------------
@@ -644,44 +707,70 @@ std::string JournalRefusedReason(const std::string& base) {
                   base + kSaveJournalExt);
 }
 
-/// Where the last whole copy of the project `base` (products under
-/// `productsExt`) is when its files may be of two saves: its backup copy,
-/// which the program opens as a backup project; empty without one.
-std::string LastWholeCopyText(const std::string& base, const std::string& productsExt) {
-  const std::string backup = BackupFileName(base, productsExt);
-  if (!FileExists(backup)) return {};
+/// The way back to the last whole copy of the project `base` (products
+/// under `productsExt`) when its files may be of two saves, a journal of a
+/// save that did not end beside them: its backup copy, opened and saved.
+/// Then what removing the journal and the temporary files would do.
+std::string WayBackText(const std::string& base, const std::string& productsExt) {
+  std::string text;
+  if (const std::string backup = BackupFileName(base, productsExt); FileExists(backup))
+    text = TrFormat(
+               "Die letzte vollständige Fassung des Projekts ist seine Sicherungskopie '%s'. Der Weg zurück zu ihr: "
+               "öffnen Sie sie mit \"Öffne Projekt\" und dem Dateityp \"Lirvo-Backup-Projekt\" und speichern Sie "
+               "sie. Das Speichern schreibt jede Datei des Projekts vollständig, legt das Speicherprotokoll und die "
+               "temporären Dateien unverändert in einem eigenen Ordner beiseite und nennt ihn; danach öffnet sich das "
+               "Projekt wieder zum Bearbeiten.",
+               backup) +
+           " ";
+  return text + Tr("Entfernen Sie das Speicherprotokoll und die temporären Dateien nicht, bevor das Projekt "
+                   "wiederhergestellt ist: ohne das Protokoll öffnet das Programm die Dateien, die aus zwei "
+                   "Speichervorgängen stammen können, ohne Hinweis zum Bearbeiten, und ohne die temporären Dateien "
+                   "ersetzt es beim Öffnen auch die Sicherungskopie durch sie.");
+}
+
+/// The read-only message of the project `base` whose save journal was not
+/// carried out: why, the way back first, and "Speichern unter" for changes.
+std::string JournalReadOnlyText(const std::string& base, const std::string& productsExt) {
+  return TrFormatArgs("Das Projekt '%s' wird schreibgeschützt geöffnet: %s.", {base, JournalRefusedReason(base)}) +
+         " " + WayBackText(base, productsExt) + " " +
+         Tr("Ihre Änderungen können Sie mit \"Speichern unter\" unter einem anderen Namen speichern.");
+}
+
+/// What a backup project read while the journal of a save that did not end
+/// lies beside the regular files of `base` says: saved, it restores them.
+std::string BackupRestoresText(const std::string& base) {
   return TrFormat(
-      "Die letzte vollständige Fassung des Projekts ist seine Sicherungskopie '%s': \"Öffne Projekt\" öffnet sie "
-      "mit dem Dateityp \"Lirvo-Backup-Projekt\".",
-      backup);
-}
-
-/// What a user reads about the temporary files of a save that did not end.
-std::string TemporaryFilesAreTheUsersText() {
-  return Tr("Das Programm entfernt die temporären Dateien des Speicherns nicht; sie gehören Ihnen: entfernen Sie sie "
-            "selbst, sobald Sie sie nicht mehr brauchen.");
-}
-
-/// `text` followed by the sentences of the last whole copy of the project
-/// `base` and of the temporary files a save left.
-std::string WithLastWholeCopy(std::string text, const std::string& base, const std::string& productsExt) {
-  if (const std::string copy = LastWholeCopyText(base, productsExt); !copy.empty()) text += " " + copy;
-  return text + " " + TemporaryFilesAreTheUsersText();
+      "Geöffnet ist die Sicherungskopie des Projekts '%s'. Gespeichert schreibt sie jede Datei des Projekts "
+      "vollständig und legt das Speicherprotokoll und die temporären Dateien unverändert in einem eigenen Ordner "
+      "beiseite; danach öffnet sich das Projekt wieder zum Bearbeiten.",
+      base);
 }
 
 /// Why the load of the project `base` makes no backup copies: temporary
-/// files of a save that did not end lie beside it (`left`), so its files may
-/// be of two saves, and copies of them would replace the whole ones.
+/// files of a save that did not end lie beside it (`left`), and no journal.
+/// The save may have stopped before its journal was written (the files are
+/// whole, from the save before), or its journal was removed (the files may
+/// be of two saves): copies of them could replace the whole ones.
 std::string NoBackupText(const std::string& base, const std::string& productsExt,
                          const std::vector<std::string>& left) {
   std::string joined;
   for (const std::string& name : left) joined += (joined.empty() ? "" : ", ") + name;
-  return WithLastWholeCopy(
-      TrFormatArgs("Vom Projekt '%s' werden keine Sicherungskopien angelegt: neben ihm liegen temporäre Dateien eines "
-                   "Speicherns, das nicht zu Ende kam (%s), und seine Dateien können aus zwei Speichervorgängen "
-                   "stammen.",
-                   {base, joined}),
-      base, productsExt);
+  std::string text = TrFormatArgs(
+      "Vom Projekt '%s' werden keine Sicherungskopien angelegt: neben ihm liegen temporäre Dateien eines "
+      "Speicherns, das nicht zu Ende kam (%s), aber kein Speicherprotokoll. Seine Dateien können vollständig sein, "
+      "so wie das Speichern davor sie hinterließ, wenn jenes Speichern vor seinem Protokoll abbrach; oder aus zwei "
+      "Speichervorgängen stammen, wenn sein Protokoll entfernt wurde.",
+      {base, joined});
+  if (const std::string backup = BackupFileName(base, productsExt); FileExists(backup))
+    text += " " + TrFormat(
+                      "Seine Sicherungskopie '%s' ist das Projekt, wie es vor jenem Speichern zuletzt geöffnet wurde; "
+                      "was danach gespeichert wurde, fehlt ihr. Mit \"Öffne Projekt\" und dem Dateityp "
+                      "\"Lirvo-Backup-Projekt\" geöffnet und gespeichert, schreibt sie jede Datei des Projekts "
+                      "vollständig und legt die temporären Dateien unverändert in einem eigenen Ordner beiseite.",
+                      backup);
+  return text + " " +
+         Tr("Entfernen Sie die temporären Dateien erst, wenn Sie wissen, dass die Dateien des Projekts vollständig "
+            "sind: danach ersetzt das nächste Öffnen die Sicherungskopie durch sie.");
 }
 
 /// The refusal of a save over the files of `base` that `holder` holds.
@@ -786,10 +875,9 @@ class TPartSet {
     return journal;
   }
   /// Before a save writes, holding the project's lock: an interrupted save of
-  /// the same project is completed. Files beside it are left alone: a name
-  /// of the form of a temporary file may be a user's own (".a.prz.keepme").
-  static void PrepareFolder(const fs::path& first, const TJournalRules& rules) {
-    (void)FinishInterruptedSave(JournalOf(first), rules);
+  /// the same project is completed. Answers whether its journal was refused.
+  static bool PrepareFolder(const fs::path& first, const TJournalRules& rules) {
+    return FinishInterruptedSave(JournalOf(first), rules) == TJournalOutcome::Refused;
   }
 
  private:
@@ -834,11 +922,62 @@ void WriteCollectionPart(TPartSet& parts, const TProject& project, const TSavePa
   parts.Finish();
 }
 
-/// Writes every part of `project` under `base` and puts them in place through `parts`.
-void WriteProjectParts(TPartSet& parts, TProject& project, const std::string& base, bool quiet, IProgress* progress) {
+/// What a save of the project `base` that did not end left beside its
+/// files and a save of every part sets aside: a journal that was not
+/// carried out, and the temporary files of the form a save makes for the
+/// parts (its own or of a save stopped before its journal).
+struct TLeftovers {
+  std::vector<fs::path> Files;  ///< the temporary files, then the journal
+  bool Empty() const { return Files.empty(); }
+};
+
+/// What a save of every part of `project` over the files of `base` sets
+/// aside, found before it writes a file of its own: everything a save that
+/// did not end left, when its journal was refused (`journalRefused`) or the
+/// project restores those files from their backup copies. Otherwise nothing:
+/// files of the temporary form beside a project saved as usual may be a
+/// user's own (".a.prz.keepme") and stay.
+TLeftovers LeftoversToSetAside(const TProject& project, const std::string& base, const std::string& productsExt,
+                               bool journalRefused) {
+  TLeftovers left;
+  const bool restoring = !project.BackupOfBase.empty() && SameBase(base, project.BackupOfBase);
+  if (!journalRefused && !restoring) return left;
+  const fs::path folder = FolderOf(base);
+  for (const std::string& name : LeftSaveTemporaryFiles(base, productsExt)) left.Files.push_back(folder / name);
+  if (journalRefused) left.Files.emplace_back(base + kSaveJournalExt);
+  return left;
+}
+
+/// Moves `left` into a new folder beside the project `base` (names and
+/// bytes kept; the journal last, so that one that stays keeps the project
+/// read-only) and answers the message that says where they are.
+std::string SetAside(const TLeftovers& left, const std::string& base) {
+  const fs::path aside = SetAsideFolderName(base);
+  std::error_code ec;
+  if (!fs::create_directory(aside, ec) || ec)
+    throw EFileAccessError(
+        TrFormatArgs("Die Datei '%s' kann nicht angelegt werden: %s", {aside.string(), ec.message()}));
+  for (const fs::path& file : left.Files)
+    if (std::rename(file.c_str(), (aside / file.filename()).c_str()) != 0)
+      throw EFileAccessError(TrFormatArgs("'%s' kann nicht ersetzt werden: %s",
+                                          {(aside / file.filename()).string(), std::strerror(errno)}));
+  SyncFolder(aside);
+  SyncFolder(FolderOf(base));
+  return TrFormatArgs(
+      "Das Speicherprotokoll und die temporären Dateien eines Speicherns des Projekts '%s', das nicht zu Ende kam, "
+      "liegen nun unverändert im Ordner '%s'.",
+      {base, aside.string()});
+}
+
+/// Writes every part of `project` under `base` and puts them in place
+/// through `parts`; what a save that did not end left there is set aside
+/// first when it must be (LeftoversToSetAside), said in `setAside`.
+void WriteProjectParts(TPartSet& parts, TProject& project, const std::string& base, bool quiet, IProgress* progress,
+                       std::string& setAside) {
   const std::string productsExt = ProductsExtOf(project);
   const std::vector<fs::path> targets = SavedPartFiles(base, productsExt);
-  TPartSet::PrepareFolder(targets.front(), SaveJournalRules(base, productsExt));
+  const bool journalRefused = TPartSet::PrepareFolder(targets.front(), SaveJournalRules(base, productsExt));
+  const TLeftovers left = LeftoversToSetAside(project, base, productsExt, journalRefused);
   for (const TSavePart& part : kSaveOrder) {
     ProcessMessages();  // a large project takes a while: the window stays alive between parts
     switch (part.Kind) {
@@ -868,6 +1007,9 @@ void WriteProjectParts(TPartSet& parts, TProject& project, const std::string& ba
       }
     }
   }
+  // Every part is written whole: what the save that did not end left goes
+  // aside, before this save's journal takes the name of its journal.
+  if (!left.Empty()) setAside = SetAside(left, base);
   parts.CommitAll();
 }
 
@@ -911,6 +1053,17 @@ bool WritePartsAlone(TProject& project, const std::string& base, const std::func
   TBusyScope busy;
   TBaseLock lock;
   if (!LockForSave(project, base, lock, nullptr)) return false;
+  // A part alone leaves the others as they are, and its journal would take
+  // the name of one a save that did not end left: that save is ended first
+  // by a save of every part.
+  if (const fs::path journal = base + kSaveJournalExt; !IsGone(journal)) {
+    Q6().UI().ShowMessage(Tr("Schreibfehler") + "\r\n" +
+                              TrFormat("Neben dem Projekt liegt das Speicherprotokoll '%s' eines Speicherns, das nicht "
+                                       "zu Ende kam; speichern Sie zuerst das ganze Projekt.",
+                                       journal.string()),
+                          TMsgKind::Error);
+    return false;
+  }
   TPartSet parts;
   const bool ownFiles = SameBase(base, project.OwnFilesBase);
   try {
@@ -1028,22 +1181,29 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
   if (!lock.Holder)
     (void)FinishInterruptedSave(file.Base + kSaveJournalExt, SaveJournalRules(file.Base, ProductsExtOf(file.OpenName)),
                                 &report.JournalNotice);
+  // A backup project is read from its copies, whole whatever the journal
+  // beside the regular files: it opens for writing, and its save, which
+  // writes every part whole, is the way back to a whole project.
+  const bool restoring = file.Backup && !lock.Holder && report.LockProblem.empty();
+  if (restoring && !report.JournalNotice.empty()) report.JournalNotice += " " + BackupRestoresText(file.Base);
   if (!report.JournalNotice.empty() && !quiet) Q6().UI().ShowMessage(report.JournalNotice, TMsgKind::Warning);
   std::string readOnlyReason = report.LockProblem;
   // A journal left as it is leaves files that may be of two saves: they are
   // read, but neither backed up nor saved over, and the journal and its
-  // temporary files stay for the user to decide on. The lock goes with it, so
-  // that another program reads them alike instead of waiting for this one.
-  if (!lock.Holder && readOnlyReason.empty() && !report.JournalNotice.empty()) {
+  // temporary files stay until a save of the backup copy sets them aside.
+  // The lock goes with it, so that another program reads them alike instead
+  // of waiting for this one.
+  const bool journalRefused = !lock.Holder && !report.JournalNotice.empty() && !restoring;
+  if (journalRefused && readOnlyReason.empty()) {
     readOnlyReason = JournalRefusedReason(file.Base);
     lock.Lock.reset();
   }
   const std::string productsExt = ProductsExtOf(file.OpenName);
   if (lock.Holder) report.InUseNotice = InUseText(file.Base, *lock.Holder);
-  else if (!readOnlyReason.empty()) report.InUseNotice = ReadOnlyText(file.Base, readOnlyReason);
+  else if (!report.LockProblem.empty()) report.InUseNotice = ReadOnlyText(file.Base, readOnlyReason);
   // Files a refused journal left may be of two saves: the backup copies are the last whole project.
-  if (!lock.Holder && !report.JournalNotice.empty())
-    report.InUseNotice = WithLastWholeCopy(report.InUseNotice, file.Base, productsExt);
+  if (journalRefused && report.LockProblem.empty()) report.InUseNotice = JournalReadOnlyText(file.Base, productsExt);
+  else if (journalRefused) report.InUseNotice += " " + WayBackText(file.Base, productsExt);
   // What the files hold as the load reads them: a save over them later goes
   // ahead only while they hold it still. Each part is recorded from the
   // bytes read, so that the record is of what was loaded and no part is
@@ -1117,6 +1277,7 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
   partsRead.reset();
   // A backup read in is saved over the project's own files only when the user agrees.
   if (!file.Backup) project.OwnFilesBase = project.BaseName();
+  else project.BackupOfBase = project.BaseName();
   Q6().LowerCalcState(TCalcState::OutOfDate);
   // The collection names its file in the form it was read from until the next save.
   SetOldFileExtensions(project.OldProcessFile);
@@ -1127,7 +1288,7 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
     if (makeBackup) {
       if (progress) progress->SetMessage(Tr("Erstelle Datensicherung"), true);
       ProcessMessages();
-      BackupProjectFiles(file.OpenName);
+      report.BackupNotice = BackupProjectFiles(file.OpenName);
     }
     if (!quiet && !report.InUseNotice.empty()) Q6().UI().ShowMessage(report.InUseNotice, TMsgKind::Warning);
     if (!quiet && !report.BackupNotice.empty()) Q6().UI().ShowMessage(report.BackupNotice, TMsgKind::Warning);
@@ -1174,7 +1335,7 @@ void InstallPartWriteObserver(std::unique_ptr<IPartWriteObserver> observer) {
   Q6().Part<TPartWritePart>().Observer = std::move(observer);
 }
 
-bool SaveProject(bool quiet, std::string* failure) {
+bool SaveProject(bool quiet, std::string* failure, std::string* notice) {
   TProject* current = FindCurrentProject();
   if (!current || !current->IsLoaded()) return false;
   TProject& project = *current;
@@ -1192,13 +1353,17 @@ bool SaveProject(bool quiet, std::string* failure) {
     progress->SetMessage(Tr("Produkte"), false);
   }
   TPartSet parts;
+  std::string setAside;
   try {
-    WriteProjectParts(parts, project, base, quiet, progress.get());
+    WriteProjectParts(parts, project, base, quiet, progress.get(), setAside);
   } catch (const EAbort&) {
     throw;
   } catch (const std::exception& e) {
     if (SameBase(base, project.OwnFilesBase)) KeepPlaced(project, base, parts, false);
     ReportWriteError(e, failure);
+    // What was set aside before the failure stays where it went: the user hears where.
+    if (notice) *notice = setAside;
+    if (!quiet && !setAside.empty()) Q6().UI().ShowMessage(setAside);
     return false;
   }
   project.MarkSaved();
@@ -1212,10 +1377,21 @@ bool SaveProject(bool quiet, std::string* failure) {
   project.HeldElsewhere.reset();
   project.ReadOnlyReason.clear();
   project.ReadOnlyBase.clear();
+  // Restored once, the files are the project's own: later saves leave what lies beside them.
+  project.BackupOfBase.clear();
   project.OldProcessFile = false;
   project.OldScenarioFile = false;
   SetOldFileExtensions(false);
+  if (notice) *notice = setAside;
+  if (!quiet && !setAside.empty()) Q6().UI().ShowMessage(setAside);
   return true;
+}
+
+fs::path SetAsideFolderName(const std::string& base) {
+  const fs::path first = base + ".unfinished-save";
+  fs::path folder = first;
+  for (int n = 2; !IsGone(folder); ++n) folder = first.string() + "-" + std::to_string(n);
+  return folder;
 }
 
 std::optional<TSaveRefusal> ProjectSaveRefusal() {
@@ -1337,14 +1513,14 @@ std::string BackupFileName(const std::string& baseName, const std::string& exten
 
 bool BackupIsDue(const std::string& fileName) {
   const std::string base = StripExtension(fileName);
-  const std::string products = base + ProductsExtOf(fileName);
-  const std::string backup = BackupFileName(base, ProductsExtOf(fileName));
-  std::error_code ec;
-  const fs::file_time_type backupTime = fs::last_write_time(backup, ec);
-  if (ec) return true;
-  const fs::file_time_type productsTime = fs::last_write_time(products, ec);
-  if (ec) return false;  // nothing to copy
-  return productsTime != backupTime;
+  // The forms a load reads: the current one unless only the old one is there.
+  const auto oldFormOnly = [&base](const char* current, const char* old) {
+    return !FileExists(base + current) && FileExists(base + old);
+  };
+  for (const std::string& ext : BackupParts(ProductsExtOf(fileName), oldFormOnly(kProcessesExt, kOldProcessesExt),
+                                            oldFormOnly(kScenariosExt, kOldScenariosExt)))
+    if (!IsBackupOf(base + ext, BackupFileName(base, ext))) return true;
+  return false;
 }
 
 bool IsProgramsOwnFile(const std::string& fileName) {
@@ -1361,23 +1537,51 @@ bool BackupAllowed(const std::string& fileName, bool quiet) {
   return !IsProgramsOwnFile(fileName);
 }
 
-void BackupProjectFiles(const std::string& fileName) {
+std::string BackupProjectFiles(const std::string& fileName) {
   const std::string base = StripExtension(fileName);
   const TProject* project = FindCurrentProject();
-  const bool oldProcesses = project && project->OldProcessFile;
-  const bool oldScenarios = project && project->OldScenarioFile;
-  const std::string parts[] = {kStandardsExt,
-                               kCategoriesExt,
-                               ProductsExtOf(fileName),
-                               kReferencesExt,
-                               kGHGFactorsExt,
-                               kCostFactorsExt,
-                               kExternalitiesExt,
-                               oldProcesses ? kOldProcessesExt : kProcessesExt,
-                               oldScenarios ? kOldScenariosExt : kScenariosExt,
-                               kLocationsExt,
-                               kSourcesExt};
-  for (const std::string& ext : parts) CopyFileTo(base + ext, BackupFileName(base, ext), false);
+  const std::string productsExt = ProductsExtOf(fileName);
+  const std::vector<std::string> parts = BackupParts(productsExt, project && project->OldProcessFile,
+                                                     project && project->OldScenarioFile);
+  const TPartWritePart* observed = Q6().FindPart<TPartWritePart>();
+  IPartWriteObserver* observer = observed ? observed->Observer.get() : nullptr;
+  std::size_t step = 0;
+  const auto next = [&](const fs::path& backup) {
+    if (observer) observer->BeforeBackupStep(backup, step);
+    ++step;
+  };
+  try {
+    // Every copy is made before a backup changes: a copy that fails leaves
+    // the backups as they were (and due).
+    std::map<std::string, std::unique_ptr<TCopyBeside>> copies;  // nullptr: the part is missing
+    for (const std::string& ext : parts) {
+      next(BackupFileName(base, ext));
+      copies[ext] = IsGone(base + ext) ? nullptr : std::make_unique<TCopyBeside>(base + ext, BackupFileName(base, ext));
+    }
+    // The products backup goes first and comes back last: a set stopped
+    // half-way has none, so that no one opens it as a backup project and the
+    // next load finds it due.
+    const fs::path folder = FolderOf(base);
+    const fs::path productsBackup = BackupFileName(base, productsExt);
+    next(productsBackup);
+    RemoveBackup(productsBackup);
+    SyncFolder(folder);
+    for (const std::string& ext : parts) {
+      if (ext == productsExt) continue;
+      next(BackupFileName(base, ext));
+      PutBackupInPlace(copies.at(ext).get(), BackupFileName(base, ext));
+    }
+    SyncFolder(folder);
+    next(productsBackup);
+    PutBackupInPlace(copies.at(productsExt).get(), productsBackup);
+    SyncFolder(folder);
+  } catch (const std::exception& e) {
+    return TrFormatArgs(
+        "Die Sicherungskopien des Projekts '%s' wurden nicht vollständig angelegt: %s. Das nächste Öffnen des "
+        "Projekts legt sie alle neu an.",
+        {base, e.what()});
+  }
+  return {};
 }
 
 // ---- The user's view ----------------------------------------------------------------------------

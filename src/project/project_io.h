@@ -115,12 +115,14 @@ struct TLoadReport {
   /// a folder that cannot be written): the project is loaded read-only, as
   /// for a holder; LockProblem is the cause, InUseNotice says so.
   std::string LockProblem;
-  /// Why the load made no backup copies that were due: temporary files of
-  /// the form a save of the project makes for its parts lie beside them (a
-  /// save that did not end left them), so the files may be of two saves and
-  /// copies of them would replace the whole ones. It names the files, the
-  /// backup copy as the last whole project, and says that the temporary
-  /// files are the user's to remove (unless quiet, also shown as a warning).
+  /// Why the load made no backup copies that were due, or made them not
+  /// all (unless quiet, also shown as a warning). Temporary files of the
+  /// form a save of the project makes for its parts lie beside them (a save
+  /// that did not end left them): the files may be whole, or of two saves,
+  /// and copies of them could replace the whole ones; it names the files and
+  /// the backup copy, the project as last opened before that save. Or a
+  /// copy failed: it names the file and the cause; the backups are then
+  /// made anew at the next load.
   std::string BackupNotice;
 };
 /// LoadProject, telling what it found in `report`. Before anything is read,
@@ -130,7 +132,9 @@ struct TLoadReport {
 /// part changed since, a temporary file not holding the bytes written), or
 /// one that cannot be carried out on read-only media, is left as it is, said
 /// in `report.JournalNotice` and (unless quiet) as a warning, and the load
-/// goes on with the project read-only. A successful load with missing parts names them (unless
+/// goes on with the project read-only (a backup project, read from its
+/// copies, opens for writing all the same: saved, it restores the project).
+/// A successful load with missing parts names them (unless
 /// quiet) in the warning "Diese Projektdateien fehlen, ihre Daten sind leer: %s".
 /// The project's lock (".q6lock" beside the products file) is taken, and held
 /// for as long as the project is this program's; when another program holds
@@ -181,7 +185,20 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 /// project was opened read-only from, and its own files when one of them
 /// changed since it read or last saved them, are not written; the refusal
 /// says why.
-bool SaveProject(bool quiet, std::string* failure = nullptr);
+/// A save writes every part whole, so it goes ahead beside the journal of a
+/// save that did not end and was not carried out: once its parts are
+/// written, that journal and the temporary files of the project's parts
+/// beside it are set aside, their names and bytes kept, in a new folder
+/// beside the project (SetAsideFolderName), where no load takes them for a
+/// journal or a save's temporary files; so are such temporary files when a
+/// backup project is saved over its regular files. `notice` receives, and
+/// unless `quiet` a message says, where they are; empty when nothing was
+/// set aside.
+bool SaveProject(bool quiet, std::string* failure = nullptr, std::string* notice = nullptr);
+/// The folder beside the project `base` into which a save sets aside the
+/// leftovers of a save that did not end: "<name>.unfinished-save", or with
+/// "-2", "-3" … the first name not taken.
+std::filesystem::path SetAsideFolderName(const std::string& base);
 /// Why a project may not be saved under its name.
 struct TSaveRefusal {
   /// The program that holds the files, or held them when they were read.
@@ -211,7 +228,9 @@ std::optional<TSaveRefusal> ProjectSaveRefusal();
 /// '%s' wird nicht gespeichert: …" (translated).
 std::string SaveRefusedText(const std::string& base, const TLockHolder& holder);
 /// Writes only the locations part of the current project (atomically); false
-/// without a base name or after "Schreibfehler".
+/// without a base name or after "Schreibfehler", also while the journal of a
+/// save that did not end lies beside the project (a save of every part ends
+/// that first).
 bool SaveLocationsPart();
 /// Writes only the turnover cache of the current project (see
 /// WriteTurnoverCache); a file that is not needed is removed. False without a
@@ -236,6 +255,11 @@ class IPartWriteObserver {
   /// Before rename `index` of the save (from 0; the number of renames stands
   /// for the removal of the journal at the end): tests stop a save there.
   virtual void BeforeRename(const std::filesystem::path& /*target*/, std::size_t /*index*/) {}
+  /// Before step `index` of the backup copies a load makes (from 0): first
+  /// each part is copied beside its backup (`backup` names it), then the
+  /// products backup is removed, then each other backup is put in place and
+  /// the products backup last. Tests stop or fail the copies here.
+  virtual void BeforeBackupStep(const std::filesystem::path& /*backup*/, std::size_t /*index*/) {}
   /// Each time a load looks again whether the program that holds the project
   /// has ended the renames of its save: tests let that save go on here;
   /// false ends the wait at once, as its time running out would.
@@ -276,8 +300,11 @@ void InitProgramFilesPath();
 /// its point (".q6s" -> ".~q6s").
 std::string BackupFileName(const std::string& baseName, const std::string& extension);
 /// Whether a new backup is due for the project `fileName` (its products file,
-/// ".prd" added to a name without extension): when no backup of the products
-/// file exists or its last-write time differs from the products file's.
+/// ".prd" added to a name without extension): unless every backup copy is
+/// its part as the last backup copied it (same size and last-write time,
+/// the processes and scenarios in the form a load reads) and there is no
+/// backup of a part that is missing. A set of copies stopped or failed
+/// half-way is due, so the next load makes it again whole.
 bool BackupIsDue(const std::string& fileName);
 /// `fileName` is one of the program's own files: it lies below
 /// ProgramFilesPath() or the install data folder, however either is named
@@ -291,13 +318,18 @@ bool IsProgramsOwnFile(const std::string& fileName);
 /// program's own (IsProgramsOwnFile).
 bool BackupAllowed(const std::string& fileName, bool quiet);
 /// Copies every part of the project `fileName` (the name up to its last
-/// point; its products file as named) to its backup name, replacing older
-/// copies, in the order standards, categories, products, references,
-/// greenhouse-gas factors, cost factors, externalities, processes,
-/// scenarios, locations, sources; the processes and
-/// scenarios in the form the current project was read in. Missing parts and
-/// failed copies are passed over. Copies keep the last-write time.
-void BackupProjectFiles(const std::string& fileName);
+/// point; its products file as named) to its backup name, in the order
+/// standards, categories, products, references, greenhouse-gas factors,
+/// cost factors, externalities, processes, scenarios, locations, sources;
+/// the processes and scenarios in the form the current project was read in.
+/// Copies keep the last-write time. The backups are one save's: every copy
+/// is made into a temporary file beside its backup first, and only when all
+/// were made are they put in place, the products backup removed first and
+/// put back last (BackupIsDue judges a set without it due); the backup of a
+/// missing part goes. Answers why the copies were not all made (naming the
+/// file and the cause), empty when they were; a copy that fails leaves the
+/// backups as they were, and due.
+std::string BackupProjectFiles(const std::string& fileName);
 
 // ---- The user's view ----------------------------------------------------------------------------
 

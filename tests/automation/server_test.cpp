@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/unit_table.h"
 #include "core/units.h"
+#include "core/utilities.h"
 #include "processes/combustion.h"
 #include "processes/conversion.h"
 #include "processes/emission_results.h"
@@ -841,11 +842,30 @@ TEST_F(TServerTest, AJournalNotCarriedOutAndAProjectAnotherProgramHoldsHaveTheir
   EXPECT_TRUE(status.starts_with("Not saved: opened read-only: ")) << status;
   EXPECT_EQ(std::filesystem::last_write_time(processes), unsaved);
   EXPECT_EQ(ReadWholeFile(journal), journalText);
-  std::filesystem::remove(journal);
+  // The way back is the backup copy, read whole: loaded, it is open for
+  // writing, and its save writes every part and sets the journal aside.
+  const std::string base = std::filesystem::path(copy).replace_extension().string();
+  for (const char* ext : {".prd", ".q6s", ".ggr", ".cat", ".ref", ".ghg", ".cst", ".ext", ".prz", ".szn", ".std"}) {
+    if (std::filesystem::exists(base + ext)) ASSERT_TRUE(CopyFileTo(base + ext, BackupFileName(base, ext), false));
+  }
+  Value("LoadProject", {BackupFileName(base, ".prd")});
+  EXPECT_EQ(LastError(), ge_SaveJournalRefused);
+  status = Status();
+  EXPECT_NE(status.find("; Loaded the backup copy: SaveProject writes every part"), std::string::npos) << status;
+  Value("SaveProject");
+  EXPECT_EQ(LastError(), ge_OK);
+  const std::filesystem::path aside = base + ".unfinished-save";
+  status = Status();
+  EXPECT_TRUE(status.starts_with("saved; ")) << status;
+  EXPECT_NE(status.find("'" + aside.string() + "'"), std::string::npos) << status;
+  EXPECT_FALSE(std::filesystem::exists(journal));
+  EXPECT_EQ(ReadWholeFile(aside / journal.filename()), journalText);
+  EXPECT_NE(std::filesystem::last_write_time(processes), unsaved);
+  Value("LoadProject", {copy.string()});
+  EXPECT_EQ(LastError(), ge_OK) << Status();
 
   // Another program holds the project (here: a lock of its own, as another program's would be).
   LoadBundled();
-  const std::string base = std::filesystem::path(copy).replace_extension().string();
   TLockAttempt other = TryLockProject(base + kLockFileExt);
   ASSERT_TRUE(other.Lock);
   const std::string pid = "process " + std::to_string(::getpid());

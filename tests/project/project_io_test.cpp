@@ -14,13 +14,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace lirvo {
 namespace {
@@ -638,6 +643,20 @@ TEST_F(ProjectFiles, AProjectOpenedByAnExtensionInCapitalsIsReadBackedUpAndSaved
 
 // ---- Backups ------------------------------------------------------------------------------------
 
+/// The backup copies among `files` (not the hidden temporary files of copies not yet in place).
+TFileSet BackupsIn(const TFileSet& files) {
+  TFileSet backups;
+  for (const auto& [name, bytes] : files)
+    if (name.find('~') != std::string::npos && !name.starts_with(".")) backups[name] = bytes;
+  return backups;
+}
+
+/// The backup copy of the part file `name` ("a.prz": "a.~prz").
+std::string BackupOf(const std::string& name) {
+  const fs::path part(name);
+  return BackupFileName(part.stem().string(), part.extension().string());
+}
+
 TEST_F(ProjectFiles, BackupNamesAndWhenBackupsAreDue) {
   EXPECT_EQ(BackupFileName("x", ".prd"), "x.~prd");
   EXPECT_EQ(BackupFileName("/p/x", ".q6s"), "/p/x.~q6s");
@@ -646,9 +665,27 @@ TEST_F(ProjectFiles, BackupNamesAndWhenBackupsAreDue) {
   SaveSample("a");
   EXPECT_TRUE(BackupIsDue(File("a.prd")));  // no backup yet
   ASSERT_TRUE(CopyFileTo(File("a.prd"), File("a.~prd"), false));
-  EXPECT_FALSE(BackupIsDue(File("a.prd")));  // same last-write time
+  EXPECT_TRUE(BackupIsDue(File("a.prd"))) << "a products backup alone is no backup of the project";
+  for (const auto& name : kSampleFiles) ASSERT_TRUE(CopyFileTo(File(name), File(BackupOf(name)), false));
+  EXPECT_FALSE(BackupIsDue(File("a.prd")));  // every copy of the same size and last-write time as its part
   EXPECT_FALSE(BackupIsDue(Env.Base("a")));
-  fs::last_write_time(File("a.prd"), fs::last_write_time(File("a.prd")) + std::chrono::seconds(5));
+  const auto moved = [this](const std::string& name) {
+    fs::last_write_time(File(name), fs::last_write_time(File(name)) + std::chrono::seconds(5));
+  };
+  moved("a.prd");
+  EXPECT_TRUE(BackupIsDue(File("a.prd")));
+  ASSERT_TRUE(CopyFileTo(File("a.prd"), File("a.~prd"), false));
+  EXPECT_FALSE(BackupIsDue(File("a.prd")));
+  // The products backup of one save beside a processes backup of the save before.
+  moved("a.prz");
+  EXPECT_TRUE(BackupIsDue(File("a.prd")));
+  ASSERT_TRUE(CopyFileTo(File("a.prz"), File("a.~prz"), false));
+  // A backup of a part the project no longer has, and a backup missing.
+  fs::rename(File("a.std"), File("kept.std"));
+  EXPECT_TRUE(BackupIsDue(File("a.prd")));
+  fs::remove(File("a.~std"));
+  EXPECT_FALSE(BackupIsDue(File("a.prd")));
+  fs::rename(File("kept.std"), File("a.std"));
   EXPECT_TRUE(BackupIsDue(File("a.prd")));
 }
 
@@ -669,8 +706,10 @@ TEST_F(ProjectFiles, BackupsAreMadeOnlyWhereAllowedAndDue) {
       {"below the install data folder",
        [](ProjectFiles& t) { setenv("LIRVO_DATA_DIR", t.Env.Dir.string().c_str(), 1); }, "a.prd", false, false},
       {"not due",
-       [](ProjectFiles& t) { ASSERT_TRUE(CopyFileTo(t.File("a.prd"), t.File("a.~prd"), false)); }, "a.prd",
-       false, false},
+       [](ProjectFiles& t) {
+         for (const auto& name : kSampleFiles) ASSERT_TRUE(CopyFileTo(t.File(name), t.File(BackupOf(name)), false));
+       },
+       "a.prd", false, false},
       {"backup project",
        [](ProjectFiles& t) {
          for (const auto& name : kSampleFiles)
@@ -686,6 +725,7 @@ TEST_F(ProjectFiles, BackupsAreMadeOnlyWhereAllowedAndDue) {
     SCOPED_TRACE(c.Name);
     const TFileSet files = SaveSample("a");
     c.Setup(*this);
+    const TFileSet backupsBefore = BackupsIn(ReadFolder(Env.Dir));
     Headless().ScriptAnswers({});
     std::string failure;
     const bool loaded = LoadProject(File(c.Open), c.Quiet, &failure);
@@ -694,8 +734,9 @@ TEST_F(ProjectFiles, BackupsAreMadeOnlyWhereAllowedAndDue) {
     Q6().Settings().SetCreateBackup(true);
     // The backup project has no categories backup: it loads without categories.
     ASSERT_TRUE(loaded) << failure;
-    EXPECT_EQ(Exists("a.~cat"), c.Backup);
-    if (c.Backup) {
+    if (!c.Backup) {
+      EXPECT_EQ(BackupsIn(ReadFolder(Env.Dir)), backupsBefore) << "a backup copy was made";
+    } else {
       for (const auto& name : kSampleFiles) {
         const std::string backup = BackupFileName("a", fs::path(name).extension().string());
         EXPECT_EQ(ReadWholeFile(File(backup)), files.at(name)) << backup;
@@ -722,6 +763,142 @@ TEST_F(ProjectFiles, ABackupProjectIsReadFromItsCopiesAndSavedToTheRegularFiles)
   Headless().ScriptAnswers({TMsgResult::OK});
   ASSERT_TRUE(SaveProject(false));
   EXPECT_EQ(ReadWholeFile(File("a.prd")), ReadWholeFile(File("a.~prd")));
+}
+
+/// A user interface that runs `Act` once, when a load about to make its
+/// backup copies lets pending window events run: after the parts were read,
+/// before the first copy.
+class TBeforeBackupUI final : public THeadlessUI {
+ public:
+  std::function<void()> Act;
+  void ProcessMessages() override {
+    const std::vector<std::string> steps = ProgressMessages();
+    if (Act && !steps.empty() && steps.back() == Tr("Erstelle Datensicherung")) std::exchange(Act, nullptr)();
+  }
+};
+
+/// Makes `ui` the user interface of the current context for its lifetime.
+class TUIScope {
+ public:
+  explicit TUIScope(IUserInterface& ui) { Q6().SetUI(&ui); }
+  ~TUIScope() { Q6().SetUI(nullptr); }
+  TUIScope(const TUIScope&) = delete;
+  TUIScope& operator=(const TUIScope&) = delete;
+};
+
+/// Kills the process (as a power cut or `kill -9` would) before step `at` of the backup copies.
+class TKillAtBackupStep final : public IPartWriteObserver {
+ public:
+  explicit TKillAtBackupStep(std::size_t at) : FAt(at) {}
+  void PartWritten(const fs::path&) override {}
+  void BeforeBackupStep(const fs::path&, std::size_t index) override {
+    if (index == FAt) std::raise(SIGKILL);
+  }
+
+ private:
+  std::size_t FAt;
+};
+
+/// Two saves of the sample project "a" whose every part differs (the
+/// creator line of each header): their part files by name.
+struct TTwoSaves {
+  TFileSet First, Second;
+};
+
+class BackupSets : public ProjectFiles {
+ public:
+  TTwoSaves MakeTwoSaves() {
+    TTwoSaves saves;
+    saves.First = SaveSample("a");
+    Q6().Settings().SetUserName("Neuer Bearbeiter");
+    EXPECT_TRUE(SaveProject(true));
+    saves.Second = ReadFolder(Env.Dir);
+    for (const auto& [name, bytes] : saves.Second) EXPECT_NE(bytes, saves.First.at(name)) << name;
+    return saves;
+  }
+  /// The folder holds the parts of `first`, backed up whole by a load, then
+  /// the parts of `second` written over them (later last-write times: due).
+  void BackedUpThenSavedAgain(const TTwoSaves& saves) {
+    for (const auto& entry : fs::directory_iterator(Env.Dir))
+      if (entry.path().extension() != kLockFileExt) fs::remove_all(entry.path());
+    for (const auto& [name, bytes] : saves.First) Write(name, bytes);
+    ASSERT_TRUE(LoadProject(File("a.prd"), false));
+    ASSERT_EQ(BackupsIn(ReadFolder(Env.Dir)).size(), saves.First.size());
+    for (const auto& [name, bytes] : saves.Second) Write(name, bytes);
+    ASSERT_TRUE(BackupIsDue(File("a.prd")));
+    Headless().Clear();
+  }
+  /// Every backup copy in the folder holds its part of `parts`, and there is one for each part.
+  void ExpectBackupsOf(const TFileSet& parts, const std::string& what) {
+    const TFileSet backups = BackupsIn(ReadFolder(Env.Dir));
+    EXPECT_EQ(backups.size(), parts.size()) << what;
+    for (const auto& [name, bytes] : parts)
+      EXPECT_TRUE(backups.contains(BackupOf(name)) && backups.at(BackupOf(name)) == bytes)
+          << BackupOf(name) << " is no copy of " << name << " of " << what;
+  }
+};
+
+TEST_F(BackupSets, ACopyThatFailsLeavesTheBackupsOfOneSaveDueAndSaysWhichFileAndWhy) {
+  const TTwoSaves saves = MakeTwoSaves();
+  TBeforeBackupUI ui;
+  const TUIScope scope(ui);
+  // Each part in turn cannot be copied (a folder lies under its name once it
+  // was read), as a full disk would fail that copy.
+  for (const auto& [name, bytes] : saves.Second) {
+    SCOPED_TRACE(name);
+    BackedUpThenSavedAgain(saves);
+    ui.Clear();
+    ui.Act = [&, part = name] {
+      fs::rename(File(part), File("stash"));
+      fs::create_directory(File(part));
+    };
+    ASSERT_TRUE(LoadProject(File("a.prd"), false));
+    ASSERT_FALSE(ui.Act) << "the load made no backup copies";
+    const std::vector<std::string> texts = ui.Texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+      return text.starts_with("Die Sicherungskopien des Projekts '" + Env.Base("a") + "' wurden nicht vollständig") &&
+             text.find("'" + File(name) + "'") != std::string::npos && text.find("ein Ordner") != std::string::npos;
+    })) << (texts.empty() ? std::string() : texts.back());
+    ExpectBackupsOf(saves.First, "the first save, left as it was");
+    EXPECT_TRUE(BackupIsDue(File("a.prd")));
+    // The part is there again: the next load makes every copy anew.
+    fs::remove(File(name));
+    fs::rename(File("stash"), File(name));
+    ASSERT_TRUE(LoadProject(File("a.prd"), false));
+    ExpectBackupsOf(saves.Second, "the second save");
+    EXPECT_FALSE(BackupIsDue(File("a.prd")));
+  }
+}
+
+TEST_F(BackupSets, ALoadKilledDuringItsBackupCopiesLeavesNoMixedSetAndTheNextLoadMakesItWhole) {
+  const TTwoSaves saves = MakeTwoSaves();
+  // Eleven parts: eleven copies, the removal of the products backup, ten
+  // renames and the products backup's rename last: 23 steps.
+  const std::size_t steps = 2 * saves.Second.size() + 1;
+  for (std::size_t at = 0; at < steps; ++at) {
+    SCOPED_TRACE(at);
+    BackedUpThenSavedAgain(saves);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      InstallPartWriteObserver(std::make_unique<TKillAtBackupStep>(at));
+      (void)LoadProject(File("a.prd"), false);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the load was not killed";
+    // Until the products backup goes (step 11) the backups are the first
+    // save's; after, there is no backup project to open.
+    if (at <= saves.Second.size()) {
+      ExpectBackupsOf(saves.First, "the first save, before the renames");
+    } else {
+      EXPECT_FALSE(Exists("a.~prd"));
+    }
+    EXPECT_TRUE(BackupIsDue(File("a.prd")));
+    ASSERT_TRUE(LoadProject(File("a.prd"), false));
+    ExpectBackupsOf(saves.Second, "the second save");
+    EXPECT_FALSE(BackupIsDue(File("a.prd")));
+  }
 }
 
 // ---- Turnover cache ------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "core/context.h"
 #include "core/lirvo_collection.h"
+#include "core/part_file.h"
 #include "core/project_lock.h"
 #include "core/safe_file.h"
 #include "core/settings.h"
@@ -673,77 +674,174 @@ std::map<std::string, std::string> FilesStartingWith(const fs::path& folder, con
   return files;
 }
 
+/// Alpha opened in the window and backed up whole, then a save of changes
+/// in every part that dies at its fifth rename, one byte of the processes it
+/// had still to put in place changed: the next open refuses its journal.
+struct TRefusedJournal {
+  fs::path Folder;
+  std::string Base, Backup, Creator;
+  std::map<std::string, std::string> Whole;    ///< the parts as opened
+  std::map<std::string, std::string> Backups;  ///< the backup copies the open made
+  std::map<std::string, std::string> Temps;    ///< the temporary files of the save, the changed one included
+  std::string Journal;                         ///< the journal's bytes
+  std::string PendingProcesses;                ///< the name of the changed temporary file
+
+  explicit TRefusedJournal(TRig& rig) : Folder(rig.Folder.Path()) {
+    Q6().Settings().SetCreateBackup(true);
+    Base = fs::path(rig.Alpha).replace_extension().string();
+    Backup = Base + ".~prd";
+    Whole = FilesStartingWith(Folder, "alpha.");
+    rig.OpenAnswer = QString::fromStdString(rig.Alpha);
+    EXPECT_TRUE(rig.Commands.OpenFromDialog());
+    Creator = CurrentProject().Creator;
+    Backups = FilesStartingWith(Folder, "alpha.~");
+    Q6().Settings().SetUserName("Neuer Bearbeiter");
+    MarkProductsChanged();
+    InstallPartWriteObserver(std::make_unique<TDieAtRename>(4));
+    EXPECT_FALSE(rig.Commands.Save());
+    InstallPartWriteObserver(nullptr);
+    Journal = ReadWholeFile(Base + ".q6j");
+    const std::map<std::string, std::string> temps = FilesStartingWith(Folder, ".alpha.");
+    const auto pending = std::find_if(temps.begin(), temps.end(), [](const auto& temp) {
+      return temp.first.starts_with(".alpha.prz.");
+    });
+    if (pending == temps.end()) throw std::runtime_error("no processes left to put in place");
+    PendingProcesses = pending->first;
+    std::string spoiled = pending->second;
+    spoiled[spoiled.size() / 2] ^= 1;
+    WriteFileAtomically(Folder / PendingProcesses, spoiled);
+    Temps = FilesStartingWith(Folder, ".alpha.");
+  }
+};
+
+/// One of the texts `rig` showed starts with `start` and holds each of `parts`.
+bool SaidWith(TRig& rig, const std::string& start, const std::vector<std::string>& parts) {
+  const std::vector<std::string> texts = rig.UI().Texts();
+  return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+    return text.starts_with(start) && std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
+             return text.find(part) != std::string::npos;
+           });
+  });
+}
+
+std::string LastText(TRig& rig) { return rig.UI().Texts().empty() ? std::string() : rig.UI().Texts().back(); }
+
 TEST(ProjectCommands, TheWayOutOfARefusedJournalKeepsTheBackupsOfTheLastWholeProject) {
   TRig rig;
-  Q6().Settings().SetCreateBackup(true);
-  const fs::path folder = rig.Folder.Path();
-  const std::string base = fs::path(rig.Alpha).replace_extension().string();
-  const std::string backup = base + ".~prd";
-  const std::map<std::string, std::string> whole = FilesStartingWith(folder, "alpha.");
-  // Opened in the window, the project is backed up whole.
-  rig.OpenAnswer = QString::fromStdString(rig.Alpha);
-  ASSERT_TRUE(rig.Commands.OpenFromDialog());
-  const std::string creator = CurrentProject().Creator;
-  const std::map<std::string, std::string> backups = FilesStartingWith(folder, "alpha.~");
-  ASSERT_TRUE(backups.contains("alpha.~prd"));
-  for (const auto& [name, bytes] : backups) {
+  const TRefusedJournal refused(rig);
+  const std::string& base = refused.Base;
+  // Opened in the window, the project was backed up whole.
+  ASSERT_TRUE(refused.Backups.contains("alpha.~prd"));
+  for (const auto& [name, bytes] : refused.Backups) {
     const std::string part = "alpha." + name.substr(std::string("alpha.~").size());
-    ASSERT_TRUE(whole.contains(part)) << name;
-    EXPECT_TRUE(bytes == whole.at(part)) << name << " is no copy of " << part;
+    ASSERT_TRUE(refused.Whole.contains(part)) << name;
+    EXPECT_TRUE(bytes == refused.Whole.at(part)) << name << " is no copy of " << part;
   }
-  // A save of changes in every part dies at its fifth rename, and one byte of
-  // the processes it had still to put in place changes: the next open
-  // refuses the journal and opens the files of two saves read-only.
-  Q6().Settings().SetUserName("Neuer Bearbeiter");
-  MarkProductsChanged();
-  InstallPartWriteObserver(std::make_unique<TDieAtRename>(4));
-  EXPECT_FALSE(rig.Commands.Save());
-  InstallPartWriteObserver(nullptr);
-  ASSERT_TRUE(fs::exists(base + ".q6j"));
-  const std::map<std::string, std::string> temps = FilesStartingWith(folder, ".alpha.");
-  const auto pendingProcesses = std::find_if(temps.begin(), temps.end(), [](const auto& temp) {
-    return temp.first.starts_with(".alpha.prz.");
-  });
-  ASSERT_NE(pendingProcesses, temps.end());
-  std::string spoiled = pendingProcesses->second;
-  spoiled[spoiled.size() / 2] ^= 1;
-  WriteFileAtomically(folder / pendingProcesses->first, spoiled);
+  // The next open refuses the journal and opens the files of two saves
+  // read-only, naming the way back first and what removing the journal and
+  // the temporary files would do.
   rig.UI().Clear();
   rig.UI().ScriptAnswers({TMsgResult::No});  // the changes the save did not write are dropped
   ASSERT_TRUE(rig.Commands.OpenFromDialog());
   EXPECT_EQ(MainWindowCaption(), base + " (schreibgeschützt) - LIRVO");
-  const auto saidWith = [&](const std::string& start, const std::vector<std::string>& parts) {
-    const std::vector<std::string> texts = rig.UI().Texts();
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
-      return text.starts_with(start) && std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
-               return text.find(part) != std::string::npos;
-             });
-    });
-  };
-  const std::string lastWhole = "Die letzte vollständige Fassung des Projekts ist seine Sicherungskopie '" + backup + "'";
-  const std::string theUsers = "Das Programm entfernt die temporären Dateien des Speicherns nicht";
-  EXPECT_TRUE(saidWith("Das Projekt '" + base + "' wird schreibgeschützt geöffnet: sein Speicherprotokoll",
-                       {lastWhole, theUsers}))
-      << (rig.UI().Texts().empty() ? std::string() : rig.UI().Texts().back());
-  EXPECT_EQ(FilesStartingWith(folder, "alpha.~"), backups);
+  const std::string lastWhole =
+      "Die letzte vollständige Fassung des Projekts ist seine Sicherungskopie '" + refused.Backup + "'. Der Weg zurück";
+  const std::string keepThem = "Entfernen Sie das Speicherprotokoll und die temporären Dateien nicht, bevor das "
+                               "Projekt wiederhergestellt ist";
+  const std::string readOnly = "Das Projekt '" + base + "' wird schreibgeschützt geöffnet: sein Speicherprotokoll";
+  EXPECT_TRUE(SaidWith(rig, readOnly + " '" + base + ".q6j' wurde nicht ausgeführt", {lastWhole, keepThem}))
+      << LastText(rig);
+  EXPECT_FALSE(SaidWith(rig, "", {"entfernen Sie sie selbst"})) << "no removal is suggested before the restore";
+  EXPECT_EQ(FilesStartingWith(refused.Folder, "alpha.~"), refused.Backups);
 
-  // The user removes the journal and opens the project again: the files are
-  // still of two saves, and the backups stay the whole project.
+  // Should the user remove the journal all the same, the files are still of
+  // two saves, and the backups stay the whole project while the temporary
+  // files lie there; the notice tells apart what it can.
   fs::remove(base + ".q6j");
   rig.UI().Clear();
   ASSERT_TRUE(rig.Commands.OpenFromDialog());
-  EXPECT_TRUE(FilesStartingWith(folder, "alpha.~") == backups) << "the backups were replaced by files of two saves";
-  EXPECT_TRUE(saidWith("Vom Projekt '" + base + "' werden keine Sicherungskopien angelegt",
-                       {pendingProcesses->first, lastWhole, theUsers}))
-      << (rig.UI().Texts().empty() ? std::string() : rig.UI().Texts().back());
-  std::map<std::string, std::string> tempsLeft = FilesStartingWith(folder, ".alpha.");
-  tempsLeft[pendingProcesses->first] = pendingProcesses->second;
-  EXPECT_TRUE(tempsLeft == temps) << "the temporary files are the user's";
+  EXPECT_TRUE(FilesStartingWith(refused.Folder, "alpha.~") == refused.Backups)
+      << "the backups were replaced by files of two saves";
+  EXPECT_TRUE(SaidWith(rig, "Vom Projekt '" + base + "' werden keine Sicherungskopien angelegt",
+                       {refused.PendingProcesses, "aber kein Speicherprotokoll",
+                        "Seine Sicherungskopie '" + refused.Backup + "' ist das Projekt, wie es vor jenem Speichern",
+                        "Entfernen Sie die temporären Dateien erst, wenn Sie wissen"}))
+      << LastText(rig);
+  EXPECT_FALSE(SaidWith(rig, "", {"letzte vollständige Fassung"})) << LastText(rig);
+  EXPECT_TRUE(FilesStartingWith(refused.Folder, ".alpha.") == refused.Temps) << "the temporary files are the user's";
 
   // The backup project the message names is the whole project as it was.
-  rig.OpenAnswer = QString::fromStdString(backup);
+  rig.OpenAnswer = QString::fromStdString(refused.Backup);
   ASSERT_TRUE(rig.Commands.OpenFromDialog());
-  EXPECT_EQ(CurrentProject().Creator, creator);
+  EXPECT_EQ(CurrentProject().Creator, refused.Creator);
+}
+
+TEST(ProjectCommands, TheBackupCopyOpenedAndSavedBesideARefusedJournalRestoresTheProjectAndSetsTheJournalAside) {
+  TRig rig;
+  const TRefusedJournal refused(rig);
+  const std::string& base = refused.Base;
+  rig.UI().ScriptAnswers({TMsgResult::No});  // the changes the save did not write are dropped
+  ASSERT_TRUE(rig.Commands.OpenFromDialog());
+  ASSERT_EQ(MainWindowCaption(), base + " (schreibgeschützt) - LIRVO");
+
+  // The backup copy the message names opens for writing, and says what its save does.
+  rig.UI().Clear();
+  rig.OpenAnswer = QString::fromStdString(refused.Backup);
+  ASSERT_TRUE(rig.Commands.OpenFromDialog());
+  EXPECT_EQ(MainWindowCaption(), base + " - LIRVO");
+  EXPECT_TRUE(SaidWith(rig, "Das Speicherprotokoll '" + base + ".q6j' wird nicht ausgeführt",
+                       {"Geöffnet ist die Sicherungskopie des Projekts '" + base + "'"}))
+      << LastText(rig);
+  // Saved by the first user again, over the project's files after the question.
+  Q6().Settings().SetUserName(refused.Creator);
+  MarkProductsChanged();
+  rig.UI().Clear();
+  rig.UI().ScriptAnswers({TMsgResult::OK});
+  ASSERT_TRUE(rig.Commands.Save()) << LastText(rig);
+  EXPECT_EQ(rig.SaveAsked, 0) << "the project's own name was refused";
+  const fs::path aside = base + ".unfinished-save";
+  EXPECT_TRUE(SaidWith(rig, "Das Speicherprotokoll und die temporären Dateien eines Speicherns des Projekts '" + base,
+                       {"'" + aside.string() + "'"}))
+      << LastText(rig);
+  // The journal and the temporary files are aside with their bytes, where no load takes them.
+  EXPECT_FALSE(fs::exists(base + ".q6j"));
+  EXPECT_TRUE(FilesStartingWith(refused.Folder, ".alpha.").empty());
+  std::map<std::string, std::string> setAside = refused.Temps;
+  setAside["alpha.q6j"] = refused.Journal;
+  EXPECT_TRUE(FilesStartingWith(aside, "") == setAside) << "the set-aside files are not the journal and its temps";
+  // Every part was written by this save, none is left of the save that did not end.
+  for (const auto& [name, bytes] : refused.Backups) {
+    const std::string part = "alpha." + name.substr(std::string("alpha.~").size());
+    EXPECT_EQ(TQ6BinaryFileReader(refused.Folder / part).Creator(), refused.Creator) << part;
+  }
+
+  // The project now opens for writing and makes its backups as usual.
+  rig.UI().Clear();
+  rig.OpenAnswer = QString::fromStdString(rig.Alpha);
+  ASSERT_TRUE(rig.Commands.OpenFromDialog());
+  EXPECT_EQ(MainWindowCaption(), base + " - LIRVO");
+  EXPECT_TRUE(rig.UI().Texts().empty()) << LastText(rig);
+  EXPECT_FALSE(BackupIsDue(rig.Alpha));
+  const std::map<std::string, std::string> restored = FilesStartingWith(refused.Folder, "alpha.");
+  for (const auto& [name, bytes] : refused.Backups) {
+    const std::string part = "alpha." + name.substr(std::string("alpha.~").size());
+    EXPECT_TRUE(restored.at(name) == restored.at(part)) << name << " is no copy of " << part;
+  }
+  MarkProductsChanged();
+  ASSERT_TRUE(rig.Commands.Save());
+  EXPECT_EQ(rig.SaveAsked, 0);
+  EXPECT_FALSE(fs::exists(base + ".q6j"));
+
+  // What the restore wrote is the backup copy: the backup project saved under another name writes the same.
+  rig.OpenAnswer = QString::fromStdString(refused.Backup);
+  ASSERT_TRUE(rig.Commands.OpenFromDialog());
+  const fs::path gamma = refused.Folder / "gamma.prd";
+  rig.SaveAnswer = QString::fromStdString(gamma.string());
+  ASSERT_TRUE(rig.Commands.SaveAs());
+  for (const auto& [name, bytes] : refused.Backups) {
+    const std::string ext = name.substr(std::string("alpha.~").size());
+    EXPECT_TRUE(ReadWholeFile(refused.Folder / ("gamma." + ext)) == restored.at("alpha." + ext)) << ext;
+  }
 }
 
 TEST(ProjectCommands, ABundledProjectIsOfferedForSavingInTheDocumentsFolderUnderItsOwnName) {
