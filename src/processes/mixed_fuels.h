@@ -91,9 +91,9 @@ class TSolidFuelMix : public TFBrennstoff {
 ///
 /// For inputs with energy values v_i and gases G_i: volumes x_i = v_i / H_i
 /// (H the heating value the settings count on) normalised to shares weight
-/// the fourteen components; the heating values follow from the shares. The biogenic share is 1 − (fossil CO2 of the
-/// flue gas) / (CO2 of the mixture's flue gas), the fossil share clamped to
-/// 0..1; a mixture whose flue gas holds no CO2 counts as fossil (biogenic
+/// the fourteen components; the heating values follow from the shares. The
+/// biogenic share is 1 − (fossil CO2 of the flue gas) / (CO2 of the
+/// mixture's flue gas), the fossil share clamped to 0..1; a mixture whose flue gas holds no CO2 counts as fossil (biogenic
 /// share 0) and Check reports it.
 ///
 /// Record after the gas's: the mixer link reference (null GUID for none).

@@ -824,8 +824,8 @@ void TProzess::ConvertToLHV() {
     // Scaling leaves a zero factor as it is; skipping it also spares the
     // indexes a kind keeps no factor for (its setter refuses them).
     if (value == 0) continue;
-    // A unit of output on the lower heating value holds `factor` of the
-    // energy of one on the upper: the emission per unit grows by 1 / factor.
+    // Counted on the lower heating value the same output is `factor` times
+    // its count on the upper: each unit carries the emission / factor.
     StoreEF(ei, value / factor);
   }
   ObjectChanged();

@@ -386,8 +386,8 @@ TEST(ProzessEF, DemandInOutputUnitsAndTheHeatingValueBasis) {
   EXPECT_DOUBLE_EQ(p.DemandToOutputUnits(true, 3), 3 * 0.9 / w);
   EXPECT_EQ(p.ErzeugnisNameHV(), "Heizöl (Brennwert)");
 
-  // A unit of oil on the lower heating value is 0.9 of one on the upper, so
-  // the emission per unit grows by 1 / 0.9: 10 → 11.11, 50 → 55.56.
+  // Counted on the lower heating value the oil is 0.9 of its count on the
+  // upper, so each unit carries the emission / 0.9: 10 → 11.11, 50 → 55.56.
   p.Factors = {{eiSO2, 10}, {12, 50}};
   p.ConvertToLHV();
   EXPECT_DOUBLE_EQ(p.GetEF(eiSO2), 10 / 0.9);

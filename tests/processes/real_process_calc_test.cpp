@@ -730,8 +730,9 @@ TEST(RealProcessCalc, ConversionToLowerHeatingValues) {
   p.SetBMSource(0, &mill);
   p.SetBMBedarf(0, 900);
 
-  // Per unit of output on the lower heating value (0.9 of one on the upper)
-  // emissions and demands both grow by 1 / 0.9: SO2 2 → 2.222, steel 900 → 1000.
+  // Counted on the lower heating value the output is 0.9 of its count on the
+  // upper: per unit, emissions and demands both grow by 1 / 0.9 (SO2 2 → 2.222,
+  // steel 900 → 1000), a supplier's gas by 0.95 / 0.9.
   p.ConvertToLHV();
   EXPECT_DOUBLE_EQ(p.GetEF(1), 2 / 0.9);
   EXPECT_DOUBLE_EQ(p.GetAPVerbrauch(1), 0.95 / 0.9);
