@@ -846,7 +846,8 @@ TEST_F(TServerTest, AJournalNotCarriedOutAndAProjectAnotherProgramHoldsHaveTheir
   // writing, and its save writes every part and sets the journal aside.
   const std::string base = std::filesystem::path(copy).replace_extension().string();
   for (const char* ext : {".prd", ".q6s", ".ggr", ".cat", ".ref", ".ghg", ".cst", ".ext", ".prz", ".szn", ".std"}) {
-    if (std::filesystem::exists(base + ext)) ASSERT_TRUE(CopyFileTo(base + ext, BackupFileName(base, ext), false));
+    if (!std::filesystem::exists(base + ext)) continue;
+    ASSERT_TRUE(CopyFileTo(base + ext, BackupFileName(base, ext), false));
   }
   Value("LoadProject", {BackupFileName(base, ".prd")});
   EXPECT_EQ(LastError(), ge_SaveJournalRefused);
