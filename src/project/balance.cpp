@@ -471,6 +471,7 @@ void CalcResults(IProgress* progress) {
   const TLocationFindScope places;
   for (int o = 1; o <= count; ++o) {
     scenario->AddCosts(o);
+    scenario->AddOwnAreas(o);
     if (progress) progress->IncCounter();
   }
   if (progress) progress->ResetPosition();

@@ -281,7 +281,14 @@ class TEMScenarioOption : public TScenarioOption {
   /// AllocationFactor × AnnualOutput).
   double UnallocatedTurnover(const TProzess& process) const override;
   void DeleteDemands() override;
+  /// The option's part of the turnover step: the lines' throughput and the
+  /// construction materials of the whole lines and plants, the plants' and
+  /// grids' annual energy pushed upstream.
   void CalcOption() override;
+  /// Books into option `Opt` the land the option's lines and plants occupy
+  /// beyond what their throughput books in the same results step: all `No`
+  /// lines over their length, all units of a plant at their capacity.
+  void AddOwnAreas(int Opt) const;
   /// The option's internal costs of scope `sc` and view `ge` per TJ of
   /// electric and thermal annual demand; 0 without a number in a scenario or
   /// without demand.
@@ -385,6 +392,9 @@ class TEMScenario : public TScenario {
   /// For each plant the employment of its own yearly output is taken back
   /// and the direct employees of its units booked.
   void AddOwnEmployees(int Opt) const override;
+  /// The land the option's whole lines and plants occupy beyond their
+  /// throughput (TEMScenarioOption::AddOwnAreas).
+  void AddOwnAreas(int Opt) const override;
   /// Inherited flags OR the flags of every option.
   TCheckFlags Check() override;
   /// The model object's page, the heading of the options, then the options.

@@ -71,6 +71,29 @@ void ForEachOffsetDemand(const TPPDefinition& link, TVisit visit) {
 
 bool InScope(const TProzess& process, TScope sc) { return sc == TScope::sc_Total || process.GetScope(1) == sc; }
 
+/// The part of `process`'s size (its scaling unit: MW, km) that a throughput
+/// of `booked` a year uses: what the throughput books area and construction
+/// materials for, the area in the results step (booked × scaling value ×
+/// area per unit / yearly output) and the materials in its push (booked ×
+/// scaling value × material per unit / output over the lifetime).
+double SizeOfThroughput(const TRealProzess& process, double booked) {
+  return booked * process.ScalingValue() / process.MengeProJahr();
+}
+
+/// The size of the whole lines or plants the link stands for, beyond what
+/// the option's throughput on them uses; 0 without a target.
+double SizeBeyondThroughput(const TEMScenarioOption& option, const TTDDefinition& link) {
+  const TTransport* line = link.Transport();
+  if (!line) return 0;
+  return link.No() * link.Length() - SizeOfThroughput(*line, link.Share() * CarriedEnergy(option, *line));
+}
+
+double SizeBeyondThroughput(const TPPDefinition& link) {
+  const TUmwandlung* plant = link.Conversion();
+  if (!plant) return 0;
+  return link.No() * plant->ScalingValue() - SizeOfThroughput(*plant, link.BookedOutput());
+}
+
 }  // namespace
 
 void TEMScenarioOption::BookTDLink(const TTDDefinition& link) {
@@ -80,11 +103,6 @@ void TEMScenarioOption::BookTDLink(const TTDDefinition& link) {
   line->AddTurnover(link.Share() * x);
   // The lines are built over their lifetime.
   if (line->Lebensdauer() != 0) AddMaterials(*line, link.No() * link.Length() / line->Lebensdauer());
-  // The throughput books the area it uses once, in the results step; the
-  // option adds what its lines occupy beyond that.
-  const double yearly = line->MengeProJahr();
-  line->AddArea(OwnerIndex(), link.No() * link.Length() * line->Flaeche() -
-                                  line->Flaeche() * line->Entfernung() * link.Share() * x / yearly);
   auto* pipeline = dynamic_cast<TPipeline*>(line);
   if (!pipeline) return;
   const auto* product = dynamic_cast<const TEnergietraeger*>(pipeline->GetErzeugnis());
@@ -99,17 +117,25 @@ void TEMScenarioOption::BookTDLink(const TTDDefinition& link) {
 void TEMScenarioOption::BookPlantLink(const TPPDefinition& link) {
   TUmwandlung* plant = link.Conversion();
   if (!plant) return;
-  // The whole plants are built and stand; their throughput books its part
-  // of both (in its push and in the results step), the option the rest.
-  const double capacity = plant->GetLeistung() * link.No();
-  const double share = link.CountedShare();
-  if (plant->CountMaterial() > 0 && plant->Lebensdauer() != 0 && plant->Benutzung() != 0) {
-    const double a = capacity * share * link.h() / plant->Benutzung();
-    AddMaterials(*plant, (capacity - a) / plant->Lebensdauer());
+  // The whole plants are built; their throughput's push asks the materials
+  // of the part it uses, the option those of the rest.
+  if (plant->CountMaterial() > 0 && plant->Lebensdauer() != 0 && plant->Benutzung() != 0)
+    AddMaterials(*plant, SizeBeyondThroughput(link) / plant->Lebensdauer());
+}
+
+void TEMScenarioOption::AddOwnAreas(int Opt) const {
+  // The throughput books the area it uses in the results step, which starts
+  // from no area: the rest of the whole lines and plants is booked there too.
+  const int lines = AnzahlTD();
+  for (int i = 1; i <= lines; ++i) {
+    const TTDDefinition& link = *GetTDDefinition(i);
+    if (TTransport* line = link.Transport()) line->AddArea(Opt, SizeBeyondThroughput(*this, link) * line->Flaeche());
   }
-  plant->AddArea(OwnerIndex(), capacity * plant->Flaeche() - plant->ScalingValue() * plant->Flaeche() * link.No() *
-                                                                 share * plant->JahresMenge(link.h()) /
-                                                                 plant->MengeProJahr());
+  const int plants = AnzahlPP();
+  for (int i = 1; i <= plants; ++i) {
+    const TPPDefinition& link = *GetPPDefinition(i);
+    if (TUmwandlung* plant = link.Conversion()) plant->AddArea(Opt, SizeBeyondThroughput(link) * plant->Flaeche());
+  }
 }
 
 void TEMScenarioOption::CalcOption() {
@@ -205,6 +231,10 @@ void TEMScenario::AddCosts(int Opt) const {
   };
   gridCost(option->GridEl(), option->GetGridEx(TDemandTyp::dtTJEl));
   gridCost(option->GridTh(), option->GetGridEx(TDemandTyp::dtTJTh));
+}
+
+void TEMScenario::AddOwnAreas(int Opt) const {
+  if (const TEMScenarioOption* option = EMOption(Opt)) option->AddOwnAreas(Opt);
 }
 
 void TEMScenario::AddOwnEmployees(int Opt) const {

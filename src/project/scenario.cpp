@@ -268,6 +268,8 @@ void TScenario::AddProcessEmployment(TProzess& process, int Opt) { process.AddEm
 
 void TScenario::AddOwnEmployees(int /*Opt*/) const {}
 
+void TScenario::AddOwnAreas(int /*Opt*/) const {}
+
 TLirvoSimpleCollection* TScenario::OwnCollection() const { return ProjectCollection(TCollectionSlot::Scenarios); }
 
 bool TScenario::FixUp() {

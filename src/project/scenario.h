@@ -145,6 +145,10 @@ class TScenario : public TLirvoObject {
   /// What the scenario's kind books on employment of option `Opt` (1..20)
   /// after the processes' own; nothing here.
   virtual void AddOwnEmployees(int Opt) const;
+  /// What the scenario's kind books on land use of option `Opt` (1..20)
+  /// beside the area each process books for its turnover, in the same
+  /// results step (whose start clears every area); nothing here.
+  virtual void AddOwnAreas(int Opt) const;
 
   /// Inserts an option as number `opt` and answers it (borrowed). Without
   /// `newOpt` a new option of the scenario's class is created and

@@ -79,7 +79,7 @@ TEST(BalanceBits, TheBundledProjectKeepsEveryBitOfItsResults) {
                        TCase{0, 4, "9fd16b7f832e63e6"}, TCase{1, 4, "818c415f4241c2be"},
                        TCase{2, 2, "dcfbd41f91c5deea"}, TCase{2, 4, "7242df38d5d18014"},
                        TCase{3, 2, "6236e7b012492285"}, TCase{3, 4, "eda3356b9ae4e473"},
-                       TCase{4, 2, "64ee6525d5225420"}, TCase{4, 4, "2173b1dec7b1e94a"}}) {
+                       TCase{4, 2, "213a719c426c29f8"}, TCase{4, 4, "d4dbdd2533402e5d"}}) {
     SCOPED_TRACE("scenario " + std::to_string(c.scenario) + ", digits " + std::to_string(c.digits));
     GetInitFile().SetStellen(c.digits);
     scenarios.SetActObject(scenarios.Object(c.scenario));
@@ -103,7 +103,7 @@ TEST(BalanceBits, TheBundledProjectOnTheUpperHeatingValueKeepsEveryBit) {
   TLirvoCollection& scenarios = *CurrentProject().Collection(TCollectionSlot::Scenarios);
   GetInitFile().SetCalcLHV(false);
   for (const TCase c : {TCase{0, "f1de19a630f19711"}, TCase{1, "e40fe898110d70b8"}, TCase{2, "09634a44fbfbfd32"},
-                       TCase{3, "7925a3e05476e595"}, TCase{4, "63cba58f822dec88"}}) {
+                       TCase{3, "7925a3e05476e595"}, TCase{4, "c4b7786ecbb69120"}}) {
     SCOPED_TRACE("scenario " + std::to_string(c.scenario));
     scenarios.SetActObject(scenarios.Object(c.scenario));
     Q6().LowerCalcState(TCalcState::OutOfDate);

@@ -2,23 +2,31 @@
 // power system of four years balances, books the plants' and the exchange's
 // turnovers and costs so that the result windows' specific cost comes back to
 // the option's own figure, and survives a save and a reload with identical
-// results.
+// results. The land an option's whole plants and lines stand on reaches the
+// area table beside what their throughput uses.
 #include "project/balance.h"
 #include "core/owners.h"
 #include "processes/cost_record.h"
 #include "processes/emission_results.h"
+#include "processes/chp.h"
 #include "processes/conversion.h"
+#include "processes/energy_conversion.h"
+#include "processes/pipeline.h"
 #include "processes/real_process.h"
 #include "processes/transport.h"
 #include "project/em_scenario.h"
 #include "project/result_arrays.h"
 #include "project/result_evaluator.h"
+#include "project/result_figures.h"
 #include "project_test_support.h"
+#include "refdata/categories.h"
 #include "refdata/emission_catalogue.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,13 +75,72 @@ class DefaultEnergySystem : public ::testing::Test {
   static TEMScenario& Scenario() { return Bundled<TEMScenario>(TCollectionSlot::Scenarios, 170); }
   static TRealProzess& Exchange() { return Bundled<TRealProzess>(TCollectionSlot::Processes, 171); }
 
-  /// Makes the energy system the current scenario and balances it.
-  static void Balance() {
+  /// Makes `scenario` (the energy system by default) the current scenario and balances it.
+  static void Balance(TScenario& scenario = Scenario()) {
     TLirvoCollection& scenarios = Collection(TCollectionSlot::Scenarios);
-    scenarios.SetActObject(&Scenario());
+    scenarios.SetActObject(&scenario);
     Q6().LowerCalcState(TCalcState::OutOfDate);
     ASSERT_TRUE(CalcBalance()) << LastBalanceReport();
     ASSERT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
+  }
+
+  /// A new object of class T named `name`, of the project's first owner,
+  /// added to the collection in `slot`.
+  template <typename T>
+  static T& New(TCollectionSlot slot, const std::string& name) {
+    auto object = std::make_unique<T>();
+    object->FinishCreation();
+    object->SetGUID(projtest::TestGUID(0xE5A0E5A0, ++FNew));
+    object->SetDomName(name);
+    object->SetEngName(name);
+    object->SetLocale(1033);
+    object->SetOwnerGUID(OwnerList()->Owner(0).GetGUID());
+    T& added = *object;
+    Collection(slot).AddObject(std::move(object));
+    return added;
+  }
+
+  /// A new energy system of one option, with the project's first owner.
+  static TEMScenarioOption& NewSystem() {
+    auto& scenario = New<TEMScenario>(TCollectionSlot::Scenarios, "System");
+    auto& option = dynamic_cast<TEMScenarioOption&>(*scenario.InsertOption(1));
+    option.SetOwnerGUID(OwnerList()->Owner(0).GetGUID());
+    return option;
+  }
+
+  /// A new process of class T in the bundled category of energy processes,
+  /// in the bundled gas pipeline's place, making `product`.
+  template <typename T>
+  static T& NewProcess(const std::string& name, TLirvoObject& product) {
+    T& process = New<T>(TCollectionSlot::Processes, name);
+    process.SetCategory(&Bundled<TCategory>(TCollectionSlot::Categories, 10));
+    process.SetLocation(GasPipeline().GetLocation());
+    process.SetErzeugnis(&product);
+    return process;
+  }
+
+  static TPipeline& GasPipeline() { return Bundled<TPipeline>(TCollectionSlot::Processes, 30); }
+  static TLirvoObject& Power() {
+    return *dynamic_cast<TLirvoObject*>(
+        Collection(TCollectionSlot::Products).GetLirvoObjectByGUID(StringToGUID(kElectricityProductGUID)));
+  }
+
+  /// The area table's row of `process` in option `o` (0 when it has none).
+  static double AreaRow(int o, const TProzess& process) {
+    for (const TContribution& row : ExplainArea(o, TScope::sc_Total, 1).Rows)
+      if (row.Name == process.GetName()) return row.Amount;
+    return 0;
+  }
+
+  /// The option's land use as the area table's cell and automation's
+  /// GetScenarioResultArea show it (the result evaluator's land use).
+  static double OptionLand(int o) {
+    TGrafikErgebnis& evaluator = ResultEvaluator(1);
+    evaluator.SetArt(TVisArt::geSonst);
+    evaluator.ReCalc();
+    const double served = evaluator.GetErgArea(TScope::sc_Total, o);
+    EXPECT_NEAR(served, OptionArea(o, TScope::sc_Total, 1), 1e-9 * std::max(1.0, served));
+    return served;
   }
 
   /// Every turnover, cost and emission of the balance, by a readable key.
@@ -101,6 +168,7 @@ class DefaultEnergySystem : public ::testing::Test {
   }
 
   TProjectEnv FEnv;
+  static inline std::uint8_t FNew = 0;
 };
 
 TEST_F(DefaultEnergySystem, TheRegionalPowerSystemIsATimeSeriesOfBalancedYears) {
@@ -179,6 +247,73 @@ TEST_F(DefaultEnergySystem, SurvivesASaveAndReloadWithIdenticalResults) {
   Balance();
   EXPECT_EQ(Numbers(), before);
   EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
+}
+
+TEST_F(DefaultEnergySystem, EachPlantStandsOnItsWholeUnitsBesideWhatTheMixRunsItFor) {
+  // The hard-coal plant of 2025 by hand: one unit of 800 MW run 5500 h makes
+  // 800 × 5500 × 0.0036 = 15 840 TJ for the option; the plant's own year is
+  // 800 × 6000 × 0.0036 = 17 280 TJ, its land 800 MW × 100 m²/MW = 80 000 m².
+  // The grid mix behind the exchange runs it for 23 732.84 − 15 840 = 7 892.84
+  // TJ more, which uses 7 892.84 / 17 280 × 80 000 = 36 541.0 m². The unit
+  // stands whole: 80 000 + 36 541.0 = 116 541.0 m² (the throughput alone,
+  // 23 732.84 / 17 280 × 80 000, is 109 874.3).
+  Balance();
+  TEMScenario& scenario = Scenario();
+  const TUmwandlung& coal = *scenario.EMOption(1)->GetPPObject(1);
+  ASSERT_EQ(coal.GetName(), "Hard coal power plant");
+  EXPECT_NEAR(coal.GetUmsatz(1), 23732.84, 0.01);
+  EXPECT_NEAR(coal.GetArea(1), 116541.0, 0.1);
+  EXPECT_NEAR(AreaRow(1, coal), 116541.0, 0.1);
+  // Every plant in every year: its units' land, and the land of the
+  // plant-years the mix asks beyond the option's, at the plant's own hours.
+  for (int o = 1; o <= kYears; ++o) {
+    SCOPED_TRACE(o);
+    const TEMScenarioOption& option = *scenario.EMOption(o);
+    for (int i = 1; i <= option.AnzahlPP(); ++i) {
+      const TUmwandlung& plant = *option.GetPPObject(i);
+      const double P = plant.GetLeistung();
+      const double units = option.GetPPCount(i);
+      const double byOption = units * P * option.GetPPHours(i) * 0.0036;
+      const double year = P * plant.Benutzung() * 0.0036;
+      const double land = units * P * plant.Flaeche() + (plant.GetUmsatz(o) - byOption) / year * P * plant.Flaeche();
+      EXPECT_NEAR(plant.GetArea(o), land, 1e-9 * land) << plant.GetName();
+    }
+    OptionLand(o);
+  }
+}
+
+TEST_F(DefaultEnergySystem, TwoParallelLinesStandOnTheirWholeLength) {
+  // Lines of 50 MW for 5000 h carry 900 TJ a year each; 100 km at 10 m² per
+  // km is 1 000 m² a line. 60 MW need two of them. The 450 TJ they carry use
+  // 450 / 900 × 1 000 = 500 m² (all the window showed); the two lines stand
+  // on 2 × 1 000 = 2 000 m². A gas-fired plant of 100 MW without land of its
+  // own makes the 450 TJ in 1 250 h; its gas comes through the bundled
+  // pipeline, which takes no land either.
+  TEMScenarioOption& option = NewSystem();
+  auto& line = NewProcess<TImmatTransport>("Two lines", Power());
+  line.SetLeistung(50);
+  line.SetBenutzung(5000);
+  line.SetEntfernung(100);
+  line.SetFlaeche(10);
+  line.SetLebensdauer(40);
+  auto& plant = NewProcess<TEUmwandlung>("Gas plant", Power());
+  plant.SetInputProduct(GasPipeline().GetErzeugnis());
+  plant.SetInputProcess(&GasPipeline());
+  plant.SetEta(0.5);
+  plant.SetLeistung(100);
+  plant.SetBenutzung(5000);
+  plant.SetLebensdauer(30);
+  option.SetDemand(TDemandTyp::dtMWEl, 60);
+  option.SetDemand(TDemandTyp::dtTJEl, 450);
+  option.InsertTD(1, &line);
+  option.InsertPP(1, &plant);
+  option.SetPPHours(1, 1250);
+  ASSERT_EQ(option.GetTDCount(1), 2);
+  Balance(*option.OptionOwner());
+  EXPECT_NEAR(line.GetUmsatz(1), 450, 1e-9);
+  EXPECT_NEAR(line.GetArea(1), 2000, 1e-9);
+  EXPECT_NEAR(AreaRow(1, line), 2000, 1e-9);
+  EXPECT_NEAR(OptionLand(1), 2000, 1e-9);
 }
 
 }  // namespace

@@ -568,7 +568,8 @@ TEST(EMScenario, PlantsCountTheirStaffPerUnitNotPerTurnover) {
 TEST(EMScenarioOption, ParallelLinesOccupyTheirWholeLength) {
   // Lines of 50 MW, 5000 h (900 TJ a year), 100 km, 10 m² per km: 1000 m² a
   // line. The throughput books its share of a line's area once (450 TJ:
-  // 450 / 900 × 1000 = 500 m²); the option books the rest of its lines.
+  // 450 / 900 × 1000 = 500 m²); the option books the rest of its lines. Both
+  // in the results step, which starts from no area.
   struct TCase {
     const char* Name;
     double DemandMW, DemandTJ, Share;
@@ -597,6 +598,8 @@ TEST(EMScenarioOption, ParallelLinesOccupyTheirWholeLength) {
     ASSERT_EQ(option.GetTDCount(1), c.Lines);
     ASSERT_DOUBLE_EQ(option.GetTDLength(1), 100);
     RunOption(env, option, 1);
+    line.ClearResults();
+    scenario.AddOwnAreas(1);
     line.AddSchadstoffe(1, 1);
     EXPECT_NEAR(line.GetArea(1), c.Area, 1e-9);
   }

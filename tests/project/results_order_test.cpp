@@ -32,7 +32,10 @@ std::uint64_t BookOptionByOption() {
   {
     // Options that ask the same product cost share its walk, as in the step.
     TBookingScope costs({});
-    for (int o = 1; o <= count; ++o) scenario.AddCosts(o);
+    for (int o = 1; o <= count; ++o) {
+      scenario.AddCosts(o);
+      scenario.AddOwnAreas(o);
+    }
   }
   for (int o = 1; o <= count; ++o) {
     CalcOptionResults(o, 1);
