@@ -10,6 +10,7 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/value_checks.h"
+#include "processes/combustion.h"
 #include "processes/conversion.h"
 #include "processes/pipeline.h"
 #include "processes/process.h"
@@ -158,6 +159,15 @@ void TPPDefinition::Seth(double hours) {
   Fh = std::clamp(std::max(std::min(hours, high), low), 0.0, kHoursOfAYear);
 }
 
+double TPPDefinition::OutputPower() const {
+  const TUmwandlung* target = Conversion();
+  if (!target) return 0;
+  // A CHP's capacity is its electricity at capacity whichever product is
+  // main; its main output at capacity is what its fuel then yields of it.
+  if (const auto* combustion = dynamic_cast<const TVerbrennung*>(target)) return combustion->OutputPower();
+  return target->GetLeistung();
+}
+
 double TPPDefinition::GetCapacity(bool electric, bool firm) const {
   const TUmwandlung* target = Conversion();
   if (!target) return 0;
@@ -170,16 +180,15 @@ double TPPDefinition::GetCapacity(bool electric, bool firm) const {
   }
   for (int i = 0; i < target->CountCredit(); ++i) {
     const TLirvoObject* coProduct = target->GetCreditProduct(i);
-    if (coProduct && IsElectricProduct(coProduct) == electric) f += target->GetCreditValue(i);
+    // A CHP's co-product per unit of main output follows from its plant
+    // data, not from the amount its link holds.
+    if (coProduct && IsElectricProduct(coProduct) == electric) f += target->CoProductPerOutput(i).value_or(0);
   }
-  const double capacity = target->GetLeistung() * FNo * f;
+  const double capacity = OutputPower() * FNo * f;
   return firm ? capacity * target->FirmShare() : capacity;
 }
 
-double TPPDefinition::AnnualOutput() const {
-  const TUmwandlung* target = Conversion();
-  return target ? FNo * target->GetLeistung() * Fh * kTJPerMWh : 0;
-}
+double TPPDefinition::AnnualOutput() const { return FNo * OutputPower() * Fh * kTJPerMWh; }
 
 bool TPPDefinition::CountsCoProduct(int i) const {
   const TUmwandlung* target = Conversion();
@@ -421,7 +430,7 @@ int TEMScenarioOption::AdjustHours(int row) {
   const TPPDefinition& link = *GetPPDefinition(row);
   if ((electric ? link.TJEl() : link.TJTh()) == 0) return 0;
   // MW running one hour give 0.0036 TJ.
-  const double change = surplus / (link.No() * plant->GetLeistung()) / kTJPerMWh;
+  const double change = surplus / (link.No() * link.OutputPower()) / kTJPerMWh;
   const double hours = link.h();
   const double low = plant->BenutzungVon();
   const double high = plant->BenutzungBis();

@@ -110,10 +110,15 @@ class TPPDefinition : public TProcessLink {
 
   /// The target as a conversion; nullptr without one. Borrowed.
   TUmwandlung* Conversion() const;
+  /// One unit's main output at capacity, in MW: what a combustion's fuel at
+  /// capacity yields of its main output (OutputPower; for a CHP the heat or
+  /// the electricity, whichever is main, not its electric capacity), the
+  /// capacity of any other conversion; 0 without a conversion target.
+  double OutputPower() const;
   /// The capacity of all units in MW of the electric (`electric`) or the
-  /// thermal kind: capacity × No × the target's outputs of the kind per unit
-  /// of its main output, times its firm share when `firm`; 0 without a
-  /// conversion target.
+  /// thermal kind: OutputPower × No × the target's outputs of the kind per
+  /// unit of its main output (its co-products as the plant data give them),
+  /// times its firm share when `firm`; 0 without a conversion target.
   double GetCapacity(bool electric, bool firm) const;
   double MWEl() const { return GetCapacity(true, false); }
   double MWTh() const { return GetCapacity(false, false); }
@@ -121,8 +126,8 @@ class TPPDefinition : public TProcessLink {
   double FirmTh() const { return GetCapacity(false, true); }
   double TJEl() const { return MWEl() * Fh * kTJPerMWh; }
   double TJTh() const { return MWTh() * Fh * kTJPerMWh; }
-  /// The annual output the plants are asked for: No × capacity × h × 0.0036,
-  /// in the target's output units; 0 without a conversion target.
+  /// The annual output the plants are asked for: No × OutputPower × h ×
+  /// 0.0036, in the target's output units; 0 without a conversion target.
   double AnnualOutput() const;
   /// Whether the option counts co-product i (from 0) of the target as
   /// supply: every co-product that names a product counts towards the
@@ -270,7 +275,7 @@ class TEMScenarioOption : public TScenarioOption {
   // ---- Balance -----------------------------------------------------------------------
 
   /// The annual energy the option asks of `process`: the output pushed into
-  /// each plant slot that names it (No × capacity × h × 0.0036, electric and
+  /// each plant slot that names it (its AnnualOutput, electric and
   /// thermal plants alike), the demand booked on the sources of its negative
   /// auxiliary energies and on the credited processes of the co-products it
   /// counts (when the plant allocates by credit), and the grid exchange of

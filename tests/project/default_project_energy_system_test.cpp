@@ -3,7 +3,8 @@
 // turnovers and costs so that the result windows' specific cost comes back to
 // the option's own figure, and survives a save and a reload with identical
 // results. The land an option's whole plants and lines stand on reaches the
-// area table beside what their throughput uses.
+// area table beside what their throughput uses, and a CHP in an option counts
+// the same power and heat whichever of them is its main output.
 #include "project/balance.h"
 #include "core/owners.h"
 #include "processes/cost_record.h"
@@ -314,6 +315,100 @@ TEST_F(DefaultEnergySystem, TwoParallelLinesStandOnTheirWholeLength) {
   EXPECT_NEAR(line.GetArea(1), 2000, 1e-9);
   EXPECT_NEAR(AreaRow(1, line), 2000, 1e-9);
   EXPECT_NEAR(OptionLand(1), 2000, 1e-9);
+}
+
+TEST_F(DefaultEnergySystem, ACHPCountsTheSamePowerAndHeatWhicheverIsMainAndStandsWhole) {
+  // The bundled gas CHP unit (η 0.4, 50 m²/MW) as it is: P 10 MW, 5 000 h, all
+  // in CHP mode at Pc 10 MW and Pth 11 MW: E = 50 000, H = 55 000, F = 10 ×
+  // 5 000 / 0.4 = 125 000 MWh. One unit at 5 000 h in an option makes 10 MW
+  // and 180 TJ of power and 11 MW and 198 TJ of heat, whichever is main:
+  // heat main, its heat at capacity is what 25 MW of gas yield at H / F =
+  // 0.44, 11 MW, with E / H = 0.9091 of power per unit of heat, 10 MW. Its
+  // gas: 125 000 MWh = 450 TJ. It stands on 10 × 50 = 500 m².
+  //
+  // The same unit made an extraction-condensing plant of P 100 MW, Pc 80 MW,
+  // Pth 100 MW, 5 000 h, 100 m²/MW, 100 t of cement per MW over 20 years, and
+  // run 2 500 h in the option. With 1 000 h in CHP mode: E = 100 × 4 000 + 80
+  // × 1 000 = 480 000, H = 100 000, F = 1 250 000 MWh. Power at capacity E /
+  // h = 96 MW, 96 × 2 500 × 0.0036 = 864 TJ; heat H / h = 20 MW, 180 TJ; gas
+  // 625 000 MWh = 2 250 TJ. The plant's year is 96 × 5 000 × 0.0036 = 1 728
+  // TJ: the option's 864 TJ use half the plant, 5 000 m² and 250 t of cement
+  // a year; the option books the other half, so the unit stands on 10 000 m²
+  // and asks 100 × 100 / 20 = 500 t a year. (Counted at P, its 900 TJ made
+  // 900 / 1 728 of the plant, 4.2 % too much: 5 208.3 m², 510.4 t.) With
+  // 4 000 h in CHP mode: E = 420 000 (84 MW, 756 TJ), H = 400 000 MWh (80 MW,
+  // 720 TJ); the same gas, land and cement (at P 19 % too much: 5 952.4 m²,
+  // 547.6 t).
+  //
+  // Each starts at other hours; closing the main output's demand brings
+  // the option to its hours (the main output's capacity sets the change).
+  struct TCase {
+    const char* Name;
+    bool MainElectricity;
+    double P, Pc, Pth, HoursCHP, Area;
+    double From, Hours;
+    double MWEl, TJEl, MWTh, TJTh, GasTJ, Land, CementKg;
+  };
+  const TCase cases[] = {
+      {"bundled unit, heat main", false, 10, 10, 11, 5000, 50, 4000, 5000, 10, 180, 11, 198, 450, 500, 50e3},
+      {"bundled unit, power main", true, 10, 10, 11, 5000, 50, 4000, 5000, 10, 180, 11, 198, 450, 500, 50e3},
+      {"extraction-condensing, 1000 h CHP, power main", true, 100, 80, 100, 1000, 100, 2000, 2500, 96, 864, 20, 180,
+       2250, 10e3, 500e3},
+      {"extraction-condensing, 1000 h CHP, heat main", false, 100, 80, 100, 1000, 100, 2000, 2500, 96, 864, 20, 180,
+       2250, 10e3, 500e3},
+      {"extraction-condensing, 4000 h CHP, power main", true, 100, 80, 100, 4000, 100, 2000, 2500, 84, 756, 80, 720,
+       2250, 10e3, 500e3},
+      {"extraction-condensing, 4000 h CHP, heat main", false, 100, 80, 100, 4000, 100, 2000, 2500, 84, 756, 80, 720,
+       2250, 10e3, 500e3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Load(DefaultProjectFile().string());
+    auto& chp = *dynamic_cast<TQ6CHPProcess*>(
+        Collection(TCollectionSlot::Processes).GetLirvoObjectByName("Natural gas CHP unit"));
+    auto& cement = *dynamic_cast<TPUmwandlung*>(
+        Collection(TCollectionSlot::Processes).GetLirvoObjectByName("Cement works"));
+    TLirvoObject* power = chp.GetCreditProduct(0);
+    TLirvoObject* heat = chp.GetErzeugnis();
+    if (c.MainElectricity) {
+      chp.SetMainOutputIsElectricity(true);
+      chp.SetErzeugnis(power);
+      chp.SetCreditProduct(0, heat);
+    }
+    chp.SetLeistung(c.P);
+    chp.SetPElCHP(c.Pc);
+    chp.SetPTh(c.Pth);
+    chp.SetHoursOfUseCHP(c.HoursCHP);
+    if (c.Pc < c.P) chp.SetFW309(TQ6Fw309::Q6FW309Stromverlust);
+    chp.SetFlaeche(c.Area);
+    chp.SetFirmShare(1);
+    chp.AddMaterial(&cement, 100e3);
+    chp.Update();
+    ASSERT_DOUBLE_EQ(chp.Benutzung(), 5000);
+    ASSERT_DOUBLE_EQ(chp.Lebensdauer(), 20);
+
+    TEMScenarioOption& option = NewSystem();
+    option.SetDemand(TDemandTyp::dtMWEl, c.MWEl);
+    option.SetDemand(TDemandTyp::dtTJEl, c.TJEl);
+    option.SetDemand(TDemandTyp::dtMWTh, c.MWTh);
+    option.SetDemand(TDemandTyp::dtTJTh, c.TJTh);
+    option.InsertPP(1, &chp);
+    option.SetPPHours(1, c.From);
+    EXPECT_EQ(option.AdjustHours(1), 3);
+    EXPECT_NEAR(option.GetPPHours(1), c.Hours, 1e-9);
+    option.SetPPHours(1, c.Hours);
+    EXPECT_NEAR(option.GetGeneration(TDemandTyp::dtMWEl), c.MWEl, 1e-9);
+    EXPECT_NEAR(option.GetGeneration(TDemandTyp::dtTJEl), c.TJEl, 1e-9);
+    EXPECT_NEAR(option.GetGeneration(TDemandTyp::dtMWTh), c.MWTh, 1e-9);
+    EXPECT_NEAR(option.GetGeneration(TDemandTyp::dtTJTh), c.TJTh, 1e-9);
+    ASSERT_NO_FATAL_FAILURE(Balance(*option.OptionOwner()));
+    EXPECT_NEAR(chp.GetUmsatz(1), c.MainElectricity ? c.TJEl : c.TJTh, 1e-9);
+    // The gas the unit asks of the pipeline (the cement's chain asks a little more of it).
+    EXPECT_NEAR(chp.NachfrageBei(&GasPipeline(), 1), c.GasTJ, 1e-9);
+    EXPECT_NEAR(chp.GetArea(1), c.Land, 1e-9);
+    EXPECT_NEAR(AreaRow(1, chp), c.Land, 1e-9);
+    EXPECT_NEAR(cement.GetUmsatz(1), c.CementKg, 1e-6);
+  }
 }
 
 }  // namespace
