@@ -16,7 +16,7 @@ struct TFlagText {
 };
 
 // In the order the findings are listed.
-constexpr std::array<TFlagText, 27> kFlagTexts = {{
+constexpr std::array<TFlagText, 28> kFlagTexts = {{
     {TCheckFlag::MissingProduct, N_("Fehlendes Produkt"), false},
     {TCheckFlag::MissingProcess, N_("Fehlender Prozess"), false},
     {TCheckFlag::WrongOption, N_("Falsche Option"), false},
@@ -43,6 +43,8 @@ constexpr std::array<TFlagText, 27> kFlagTexts = {{
     {TCheckFlag::UnknownFuelSource, N_("Unbekannte Treibstoffquelle"), false},
     {TCheckFlag::WrongDrivingModeCount, N_("Fehlherhafte Anzahl Fahrmodi"), false},
     {TCheckFlag::UnknownNaceCode, N_("Unbekannter Nace Code"), false},
+    {TCheckFlag::StagesExceedElectricity, N_("Die Rauchgasbehandlung braucht mehr Strom, als die Anlage erzeugt"),
+     false},
     {TCheckFlag::Repaired, N_("Behoben"), false},
 }};
 

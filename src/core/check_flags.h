@@ -39,6 +39,7 @@ enum class TCheckFlag : std::uint32_t {
   UnknownFuelSource = 0x800000,
   WrongDrivingModeCount = 0x1000000,
   UnknownNaceCode = 0x2000000,
+  StagesExceedElectricity = 0x4000000,  ///< the flue-gas stages take more electricity than the plant makes
   Repaired = 0x40000000,  ///< the check repaired what it found
 };
 

@@ -125,6 +125,10 @@ double TQ6CHPProcess::AnnualElectricity() const {
   return GetLeistung() * (Benutzung() - FHoursOfUseCHP) + FHoursOfUseCHP * FPelCHP;
 }
 
+double TQ6CHPProcess::NetAnnualElectricity() const {
+  return AnnualElectricity() - AnnualFuel() * StageEnergyPerFuel(Eta());
+}
+
 double TQ6CHPProcess::AnnualHeat() const { return FHoursOfUseCHP * FPth; }
 
 double TQ6CHPProcess::AnnualFuel() const {
@@ -177,7 +181,9 @@ void TQ6CHPProcess::UpdatePossibleAllocations() {
 bool TQ6CHPProcess::CheckAllocation() { return true; }
 
 void TQ6CHPProcess::Shares(double& se, double& sh) {
-  const double e = AnnualElectricity();
+  // What the stages take of the electricity is nobody's product: the
+  // burdens are split between what the plant delivers.
+  const double e = NetAnnualElectricity();
   const double h = AnnualHeat();
   double weightE = e;
   double weightH = h;
@@ -243,9 +249,12 @@ void TQ6CHPProcess::Update() {
   const TRestoreOnExit updating(FUpdating, true);
   TVerbrennung::Update();
   if (Loading()) return;
-  // A demand of the main output asks for the fuel of that output, less what
-  // the stages take of it.
+  // A demand of the main output asks for the fuel of that output, of
+  // electricity less what the stages take of it.
   SetNetEtaValue(NetEtaAt(Eta()));
+  // The conversion's update weighed the products before the calculation
+  // found the flue gas of the present fuel, and with it the stages' energy.
+  UpdateAllocationFactor();
 }
 
 double TQ6CHPProcess::GetNetEta() { return GetNetEtaValue(); }
@@ -267,7 +276,13 @@ double TQ6CHPProcess::StageEnergyPerFuel(double eta) const {
   return eta > 0 ? eta - TVerbrennung::NetEtaAt(eta) : 0;
 }
 
-double TQ6CHPProcess::NetEtaAt(double eta) const { return MainOutputPerFuel(eta) - StageEnergyPerFuel(eta); }
+double TQ6CHPProcess::NetEtaAt(double eta) const {
+  // Fans and pumps run on the plant's electricity whichever product is
+  // called main: with heat, the heat is whole and the electricity that
+  // comes with it is short of the stages' energy.
+  if (!FMainOutputIsElectricity) return MainOutputPerFuel(eta);
+  return MainOutputPerFuel(eta) - StageEnergyPerFuel(eta);
+}
 
 double TQ6CHPProcess::CalculationNetEtaAt(double eta) const {
   // The factors a demand multiplies must be per unit of the main output the
@@ -299,6 +314,9 @@ TCheckFlags TQ6CHPProcess::Check() {
   Update();
   TCheckFlags flags = TVerbrennung::Check();
   if (FAllocationUnweighable) flags |= TCheckFlag::WrongAllocationRule;
+  // Heat main would otherwise come with negative electricity; electricity
+  // main has a net efficiency below 0 as well: the same plant either way.
+  if (NetAnnualElectricity() < 0) flags |= TCheckFlag::StagesExceedElectricity;
   return flags;
 }
 
@@ -358,11 +376,11 @@ void TQ6CHPProcess::EnumAllocation(TQ6HtmlTable& table) const {
 }
 
 std::optional<double> TQ6CHPProcess::CoProductPerMainOutput() const {
-  const double electricity = AnnualElectricity();
+  // The products the year delivers: what the stages take of the
+  // electricity is nobody's demand.
+  const double electricity = NetAnnualElectricity();
   const double heat = AnnualHeat();
-  // The main output the year delivers: what the stages take of it is
-  // nobody's demand.
-  const double main = (FMainOutputIsElectricity ? electricity : heat) - AnnualFuel() * StageEnergyPerFuel(Eta());
+  const double main = FMainOutputIsElectricity ? electricity : heat;
   // A plant that yields no main output in a year ties no amount of its
   // co-product to a unit of it: stating 0 would claim a demand comes without
   // co-product, a quotient would be infinite or no number.
@@ -373,7 +391,7 @@ std::optional<double> TQ6CHPProcess::CoProductPerMainOutput() const {
 std::optional<double> TQ6CHPProcess::CoProductPerFuel() const {
   const double fuel = AnnualFuel();
   if (!(fuel > 0)) return std::nullopt;
-  return (FMainOutputIsElectricity ? AnnualHeat() : AnnualElectricity()) / fuel;
+  return (FMainOutputIsElectricity ? AnnualHeat() : NetAnnualElectricity()) / fuel;
 }
 
 std::optional<double> TQ6CHPProcess::CoProductPerOutput(int i) const {

@@ -45,12 +45,18 @@ inline constexpr const char* kCHPCategoryGUID = "{0E0B254E-9043-11D3-B2C8-0080C8
 /// E / F or H / F, so that a demand of either asks for the fuel of that
 /// output and a year's products carry se F and sh F. An extraction-condensing
 /// plant makes less electricity in CHP mode than at capacity: E / F < η.
-/// Stages fed by the main output (FilterEnergy 0) take their energy off it
-/// as they take it off a combustion's output: their energy per unit of fuel
-/// comes off the net efficiency, of heat as of electricity. The year of main
-/// output is that net efficiency times F, so that costs, employment and land
-/// use per unit are per unit of the main output delivered, and the year
-/// burns F with either main output.
+/// Stages fed by the plant's output (FilterEnergy 0) run on its electricity
+/// (fans and pumps), whichever product is called main: the S the stages take
+/// in a year comes off E, and the plant delivers E − S of electricity and H
+/// of heat under either label. With electricity as main output the stages'
+/// energy per unit of fuel comes off the net efficiency, (E − S) / F; with
+/// heat it stays H / F and the electricity that comes with the heat is
+/// E − S. The weighing counts the electricity delivered, E − S, so both
+/// labels split the burdens alike. A plant whose stages take more than its
+/// electricity (E − S < 0) is refused by Check (StagesExceedElectricity).
+/// The year of main output is the net efficiency times F, so that costs,
+/// employment and land use per unit are per unit of the main output
+/// delivered, and the year burns F with either main output.
 ///
 /// Weights that sum to 0 leave both shares 0 and make Check report
 /// WrongAllocationRule (the balance refuses the plant rather than dividing
@@ -107,6 +113,9 @@ class TQ6CHPProcess : public TVerbrennung {
 
   /// E, H and F of one year (capacity unit × h). F is P h without efficiency.
   double AnnualElectricity() const;
+  /// The electricity a year delivers: E less what the stages the output
+  /// feeds take of it, F × StageEnergyPerFuel, whichever product is main.
+  double NetAnnualElectricity() const;
   double AnnualHeat() const;
   double AnnualFuel() const;
   /// (P − Pc) / Pth for an extraction-condensing plant (a thermal capacity
@@ -132,20 +141,24 @@ class TQ6CHPProcess : public TVerbrennung {
   TAllocation DefaultAllocation() const override;
   /// Always energy, energy equivalents and FW 309.
   void UpdatePossibleAllocations() override;
-  /// The combustion's update, then the net efficiency NetEtaAt(η). A nested
-  /// update does nothing.
+  /// The combustion's update, then the net efficiency NetEtaAt(η) and the
+  /// shares again, now that the calculation knows the flue gas whose
+  /// treatment takes its share of the electricity. A nested update does
+  /// nothing.
   void Update() override;
   /// The stored net efficiency, without updating first.
   double GetNetEta() override;
-  /// MainOutputPerFuel less StageEnergyPerFuel, as Update computes it.
+  /// As Update computes it: MainOutputPerFuel less StageEnergyPerFuel with
+  /// electricity as main output, MainOutputPerFuel with heat (the stages run
+  /// on the electricity, not on the heat).
   double NetEtaAt(double eta) const override;
   /// What a unit of fuel yields of the main output over the year at the
   /// electric efficiency `eta`: E / F (η itself for a plant that never
   /// runs), or H / F (0 without fuel).
   double MainOutputPerFuel(double eta) const;
-  /// The energy the stages take of the main output per unit of fuel when it
-  /// feeds them (FilterEnergy 0), the combustion's deduction; 0 otherwise
-  /// and for an efficiency not above 0.
+  /// The electricity the stages take per unit of fuel when the plant's
+  /// output feeds them (FilterEnergy 0), the combustion's deduction; 0
+  /// otherwise and for an efficiency not above 0.
   double StageEnergyPerFuel(double eta) const;
   /// η (1 without an efficiency): the capacity is electric whichever product
   /// is main, so its fuel (ThermalInput: P / η, whichever product is the main
@@ -155,7 +168,7 @@ class TQ6CHPProcess : public TVerbrennung {
   /// The main output per hour: what ThermalInput yields of it at the net
   /// efficiency, P for a back-pressure plant of electricity without stages.
   /// Every figure per hour comes from the same fuel with either main output,
-  /// and so does the year (JahresMenge): E or H less what the stages take,
+  /// and so does the year (JahresMenge): E less what the stages take, or H,
   /// F of fuel with either.
   double OutputPower() const override;
   /// Changes nothing: negative auxiliary energies stay auxiliary energies. 0.
@@ -163,7 +176,9 @@ class TQ6CHPProcess : public TVerbrennung {
   /// The electricity product of the standard data set, else the first
   /// immaterial energy carrier; nullptr without either.
   TLirvoObject* FirstSelectableOutput() const override;
-  /// The combustion's flags; WrongAllocationRule when the weights sum to 0.
+  /// The combustion's flags; WrongAllocationRule when the weights sum to 0;
+  /// StagesExceedElectricity when the stages take more than the plant's
+  /// electricity (NetAnnualElectricity below 0), with either main output.
   TCheckFlags Check() override;
   /// Capacity, hours, capacities, efficiency, power-loss figures,
   /// temperatures and Carnot efficiency.
@@ -172,12 +187,13 @@ class TQ6CHPProcess : public TVerbrennung {
   /// shares of the main output and of co-product 0, whatever the rule.
   void EnumAllocation(TQ6HtmlTable& table) const override;
   /// The co-product that comes with one unit of the main output: heat over
-  /// electricity of a year with electricity as main output, electricity over
-  /// heat with heat, of the main output the stages leave. None when the year
-  /// yields no main output (not above 0).
+  /// the electricity the stages leave with electricity as main output, that
+  /// electricity over heat with heat (NetAnnualElectricity either way). None
+  /// when the year yields no main output (not above 0).
   std::optional<double> CoProductPerMainOutput() const;
   /// The co-product that comes with one unit of fuel: the year's co-product
-  /// over the year's fuel. None when the year burns no fuel (not above 0).
+  /// (the electricity the stages leave, or the heat) over the year's fuel.
+  /// None when the year burns no fuel (not above 0).
   std::optional<double> CoProductPerFuel() const;
   /// Co-product 0 is the one the plant data decide: CoProductPerMainOutput,
   /// whatever amount its link holds (which is what the balance books). Any
@@ -215,7 +231,8 @@ class TQ6CHPProcess : public TVerbrennung {
   double CalculationNetEtaAt(double eta) const override;
 
  private:
-  /// The two shares of the effective rule; both 0 (and the flag set) when
+  /// The two shares of the effective rule, the electricity weighed as the
+  /// year delivers it (NetAnnualElectricity); both 0 (and the flag set) when
   /// the weights sum to 0.
   void Shares(double& se, double& sh);
 

@@ -24,7 +24,8 @@ TEST(CheckFlags, FlagsBecomeTheirTextsInBitOrder) {
       {0x40004000, false, "Fehlende Kategorie\r\nBehoben"},
       {0x60000, false, ""},
       {0x60000, true, "Fehlender englischer Kommentar\r\nFehlender englischer Name"},
-      {0x3C000000, true, ""},
+      {0x3C000000, true, "Die Rauchgasbehandlung braucht mehr Strom, als die Anlage erzeugt"},
+      {0x38000000, true, ""},
       {0x80000000, true, ""},
       {0x1 | 0x2000000, false, "Fehlendes Produkt\r\nUnbekannter Nace Code"},
       {0x1000000, false, "Fehlherhafte Anzahl Fahrmodi"},
@@ -36,8 +37,8 @@ TEST(CheckFlags, FlagsBecomeTheirTextsInBitOrder) {
     EXPECT_EQ(CheckErrorsText(c.flags, c.withEnglish), c.text) << std::hex << c.flags << " " << c.withEnglish;
 
   // Every meaningful bit has its own finding, none of the others has one.
-  EXPECT_EQ(CheckErrorTexts(0xFFFFFFFF, true).size(), 27u);
-  EXPECT_EQ(CheckErrorTexts(0xFFFFFFFF, false).size(), 25u);
+  EXPECT_EQ(CheckErrorTexts(0xFFFFFFFF, true).size(), 28u);
+  EXPECT_EQ(CheckErrorTexts(0xFFFFFFFF, false).size(), 26u);
   EXPECT_EQ(CheckErrorTexts(TCheckFlag::MissingCategory | TCheckFlag::Repaired, false),
             (std::vector<std::string>{"Fehlende Kategorie", "Behoben"}));
 }

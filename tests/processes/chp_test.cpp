@@ -3,7 +3,7 @@
 // heat as the main output, the figures per hour of the plant from the fuel
 // it burns whichever product is main, its year of main output and the fuel
 // and costs of that year, the share of the year's fuel a year's products
-// carry, the stages' energy taken off the main output, its residues,
+// carry, the stages' energy taken off the electricity, its residues,
 // sorbent and stored factors per unit of the main output, the plant data
 // the setters keep consistent, the cases the weighing cannot split, the
 // co-product its pages state per unit of output or of fuel, the record in
@@ -255,30 +255,36 @@ TEST(CHP, AYearsMainOutputBooksItsShareOfTheYearsFuel) {
   }
 }
 
-// Stages that the main output feeds take their energy off it, whichever
-// product is main, as they take it off a combustion's output; with an
-// auxiliary input feeding them nothing comes off. 3e-8 TJ per Nm³ of the
-// 0.4 Nm³ of flue gas per MJ of gas are 0.012 TJ per TJ of gas, 3 % of the
-// output of a plant at 0.4. Net efficiency: back-pressure 0.4 − 0.012 =
-// 0.388, 56000 / 0.388 = 144329.9 kg CO2 per TJ of electricity (not
-// 140000); extraction-condensing 0.384 − 0.012 = 0.372; heat 0.08 − 0.012
-// = 0.068. The year delivers the 4500 TJ of gas × the net efficiency, 1746,
-// 1674 or 306 TJ, and its co-product, 360 TJ of heat or 1728 TJ of
-// electricity, comes with it. The gas at capacity, its
-// flue gas and its CO2 per hour stay: 250 MW, 360000 Nm³/h, 50400 kg/h.
-TEST(CHP, StagesFedByTheMainOutputTakeTheirEnergyOffItWhicheverProductIsMain) {
+// Stages that the plant's output feeds run on its electricity, whichever
+// product is main; with an auxiliary input feeding them nothing comes off.
+// 3e-8 TJ per Nm³ of the 0.4 Nm³ of flue gas per MJ of gas are 0.012 TJ per
+// TJ of gas, 54 TJ of the 4500 TJ a year, 3 % of the output of a plant at
+// 0.4. Electricity as main output, net efficiency: back-pressure 0.4 −
+// 0.012 = 0.388, 56000 / 0.388 = 144329.9 kg CO2 per TJ of electricity (not
+// 140000); extraction-condensing 0.384 − 0.012 = 0.372; the year delivers
+// 4500 TJ × that, 1746 or 1674 TJ, and 360 TJ of heat with it. Heat as
+// main output: the heat stays whole, H / F = 0.08, 360 TJ, and comes with
+// the electricity the stages leave, 1728 − 54 = 1674 TJ, as the same plant
+// delivers with electricity as main output (1728 TJ when the stages are
+// fed from outside). The district heat at 90/70 °C weighs 0.200834 × 360 =
+// 72.30027 against the electricity delivered: 72.30027 / (1746 + 72.30027)
+// = 0.0397626, / (1674 + …) = 0.0414020 under either label, / (1728 + …) =
+// 0.0401601. The gas at capacity, its flue gas and its CO2 per hour stay:
+// 250 MW, 360000 Nm³/h, 50400 kg/h.
+TEST(CHP, StagesFedByThePlantsOutputRunOnItsElectricityWhicheverProductIsMain) {
   struct TCase {
     const char* Name;
     bool Electricity;
     double PElCHP;
     bool Auxiliary;  // an auxiliary input feeds the stages
     double NetEta, Year, CoProduct;  // TJ a year
+    double HeatShare;
   };
   const std::vector<TCase> cases{
-      {"back-pressure, electricity", true, 100, false, 0.388, 1746, 360},
-      {"extraction-condensing, electricity", true, 80, false, 0.372, 1674, 360},
-      {"extraction-condensing, heat", false, 80, false, 0.068, 306, 1728},
-      {"heat, stages fed from outside", false, 80, true, 0.08, 360, 1728},
+      {"back-pressure, electricity", true, 100, false, 0.388, 1746, 360, 0.0397625554},
+      {"extraction-condensing, electricity", true, 80, false, 0.372, 1674, 360, 0.0414019665},
+      {"extraction-condensing, heat", false, 80, false, 0.08, 360, 1674, 0.0414019665},
+      {"heat, stages fed from outside", false, 80, true, 0.08, 360, 1728, 0.0401601147},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -301,6 +307,8 @@ TEST(CHP, StagesFedByTheMainOutputTakeTheirEnergyOffItWhicheverProductIsMain) {
     ASSERT_TRUE(coProduct.has_value());
     EXPECT_NEAR(*coProduct, c.CoProduct / c.Year, 1e-12);
     EXPECT_NEAR(*coProduct, *plant.CoProductPerFuel() / c.NetEta, 1e-12);
+    const double heatShare = c.Electricity ? plant.Credits().GetAllocationFactor(0) : plant.AllocationFactor();
+    EXPECT_NEAR(heatShare, c.HeatShare, 1e-10);
     EXPECT_DOUBLE_EQ(plant.ThermalInput(), 250);
     EXPECT_NEAR(plant.GetFluegasRate(0), 360000, 1e-6);
     EXPECT_NEAR(plant.GetER(eiCO2, 1), 50400, 1e-8);

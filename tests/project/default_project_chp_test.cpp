@@ -7,7 +7,8 @@
 // makes of its main output and burns the same gas with either main output,
 // so its yearly costs, its costs, employment and land use per unit and a
 // flue-gas stage's firing capacity follow the plant; stages its output feeds
-// take their energy off its main output, either one. The single-process
+// run on its electricity, either way, and a plant whose stages take more
+// than its electricity is refused. The single-process
 // figures of every process, the unit in every kind of plant with either main
 // output and with its stages among them, are the balance of one unit of its
 // output. On every
@@ -54,6 +55,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -200,8 +202,10 @@ TFigures StandardFigures(TProzess& process) {
 /// DeleteDemands, AddDemand, Recalc, EmissionResult and the cumulative
 /// results read them. `asked` tells whether the option could ask the
 /// process (a flue-gas treatment has no output an option asks).
-TFigures BalanceFigures(TProzess& process, bool* asked = nullptr) {
-  TFigures figures;
+/// Makes option 1 of the first generic scenario ask one unit of `process`'s
+/// output and nothing else, and that scenario the current one; whether the
+/// option could ask the process.
+bool AskOnlyFrom(TProzess& process) {
   TLirvoCollection& scenarios = Collection(TCollectionSlot::Scenarios);
   TLirvoScenario* scenario = nullptr;
   for (int s = 0; !scenario && s < scenarios.Count(); ++s)
@@ -210,8 +214,14 @@ TFigures BalanceFigures(TProzess& process, bool* asked = nullptr) {
   if (!option) throw EQ6InternalError("no generic option");
   option->DeleteDemands();
   const bool added = option->AddDemand(&process, 1).has_value();
-  if (asked) *asked = added;
   MakeScenarioCurrent(scenarios, *scenario);
+  return added;
+}
+
+TFigures BalanceFigures(TProzess& process, bool* asked = nullptr) {
+  TFigures figures;
+  const bool added = AskOnlyFrom(process);
+  if (asked) *asked = added;
   EXPECT_TRUE(CalcBalance()) << LastBalanceReport();
   const TResultStores& stores = ResultStores("BalanceFigures");
   for (const TEI_All ei : ComparedIndexes())
@@ -395,48 +405,136 @@ TEST_F(DefaultProjectCHP, TheUnitsYearAndItsStagesComeFromItsGasWhicheverOutputI
 }
 
 // The unit with the coal plants' SCR, precipitator and scrubber, fed by its
-// own output: 2e-9 + 1.5e-9 + 1.2e-8 TJ per Nm³ of its 0.3137311 Nm³ of flue
-// gas per MJ of gas (28235.8 Nm³/h of 90000 MJ/h) are 0.0048628 TJ per TJ of
-// gas, 1.2 % of its electricity at 0.4. They come off the main output
-// whichever it is: electricity 0.4 − 0.0048628 = 0.3951372, 57168.01 /
-// 0.3951372 = 144678.9 kg CO2 per TJ (not 57168.01 / 0.4 = 142920.0); heat
-// 0.44 − 0.0048628 = 0.4351372, 131379.3 kg per TJ; with 8 MW of power in
-// CHP mode the year makes 8 × 5000 = 40000 MWh of power of 125000 of gas,
-// 0.32 − 0.0048628 = 0.3151372, 181406.8 kg per TJ. The single-process
-// figures of a unit of either main output are its balance.
-TEST_F(DefaultProjectCHP, StagesFedByTheUnitsOutputTakeTheirEnergyOffWhicheverOutputIsMain) {
+// own output, is one plant whichever product it calls main: the stages' fans
+// and pumps run on its electricity. By hand: 2e-9 + 1.5e-9 + 1.2e-8 TJ per
+// Nm³ of its 0.3137311 Nm³ of flue gas per MJ of gas (28235.8 Nm³/h of 90000
+// MJ/h) are 0.0048628 TJ per TJ of gas; the year burns 10 MW × 5000 h / 0.4
+// = 125000 MWh = 450 TJ of gas, so the stages take 2.18827 TJ (607.85 MWh)
+// of its electricity.
+// - All 5000 h in CHP mode: E = 10 × 5000 = 50000 MWh = 180 TJ, of which
+//   177.81173 TJ leave the plant; H = 11 × 5000 = 55000 MWh = 198 TJ.
+// - 50 h in CHP mode: E = 10 × 4950 + 10 × 50 = 180 TJ again, 177.81173
+//   delivered; H = 11 × 50 = 550 MWh = 1.98 TJ.
+// - 8 MW of power in CHP mode, 5000 h: E = 8 × 5000 = 40000 MWh = 144 TJ,
+//   141.81173 delivered; H = 198 TJ.
+// Electricity as main output: net efficiency (E − S) / F, 0.4 − 0.0048628 =
+// 0.3951372 (0.32 − 0.0048628 = 0.3151372 at 8 MW), 57168.01 / 0.3951372 =
+// 144678.9 kg CO2 per TJ of electricity (181406.8 at 8 MW); the year is
+// 0.3951372 × 450 = 177.81173 TJ, with H of heat. Heat as main output: the
+// heat is whole, net efficiency H / F = 0.44 or 0.0044, 57168.01 / 0.44 =
+// 129927.3 kg per TJ of heat (12.99273E6 at 50 h, where the heat is a
+// hundredth of the electricity), and each TJ of it comes with (E − S) / H of
+// electricity. The district heat weighs 0.200834 of its energy against the
+// electricity delivered: 39.76515 / (177.81173 + 39.76515) = 0.1827637 for
+// the heat at 5000 h, 0.397651 / (177.81173 + 0.397651) = 0.0022314 at 50 h,
+// 39.76515 / (141.81173 + 39.76515) = 0.2189990 at 8 MW, under either
+// label; so the year's own CO2 of the electricity under one label and of the
+// heat under the other add up to the 450 TJ × 57168.0146 = 25725606.6 kg of
+// the year's gas. The single-process figures of a unit of the main output
+// are its balance.
+TEST_F(DefaultProjectCHP, StagesFedByTheUnitsOutputRunOnItsElectricityWhicheverOutputIsMain) {
   struct TCase {
     const char* Name;
-    bool Electricity;
-    double PElCHP;
-    double NetEta;  // with the stages
-    double CO2;     // kg per TJ of the main output
+    bool ElectricityMain;
+    double HoursOfUseCHP, PElCHP;
+    double NetEta;             // with the stages
+    double CO2;                // kg per TJ of the main output
+    double Electricity, Heat;  // TJ a year the plant delivers
+    double HeatShare;
   };
   const std::vector<TCase> cases{
-      {"electricity", true, 10, 0.3951372, 144678.9},
-      {"heat", false, 10, 0.4351372, 131379.3},
-      {"electricity, 8 MW in CHP mode", true, 8, 0.3151372, 181406.8},
+      {"5000 h, electricity", true, 5000, 10, 0.3951372, 144678.9, 177.81173, 198, 0.1827637},
+      {"5000 h, heat", false, 5000, 10, 0.44, 129927.3, 177.81173, 198, 0.1827637},
+      {"50 h, electricity", true, 50, 10, 0.3951372, 144678.9, 177.81173, 1.98, 0.0022314},
+      {"50 h, heat", false, 50, 10, 0.0044, 12992730.6, 177.81173, 1.98, 0.0022314},
+      {"8 MW in CHP mode, electricity", true, 5000, 8, 0.3151372, 181406.8, 141.81173, 198, 0.2189990},
+      {"8 MW in CHP mode, heat", false, 5000, 8, 0.44, 129927.3, 141.81173, 198, 0.2189990},
   };
   auto& chp = Process<TQ6CHPProcess>("Natural gas CHP unit");
   ASSERT_EQ(chp.FilterEnergy(), 0) << "the unit's own output runs its stages";
+  ASSERT_EQ(UnitEnergy().w(), 1) << "amounts in TJ";
   const std::array<const char*, nFilter> stages{"SCR denitrification", "Electrostatic precipitator",
                                                 "Flue-gas desulphurisation"};
   for (int i = 1; i <= nFilter; ++i) chp.SetFilter(i, &Process<TFilter>(stages[static_cast<std::size_t>(i - 1)]));
+  std::map<std::string, double> ownCO2;  // of a year, by plant: the two labels' shares
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    MakeMainOutput(chp, c.Electricity);
+    MakeMainOutput(chp, c.ElectricityMain);
+    chp.SetHoursOfUseCHP(c.HoursOfUseCHP);
     chp.SetPElCHP(c.PElCHP);
     chp.Update();
+    EXPECT_EQ(chp.Check(), 0u) << CheckErrorsText(chp.Check(), true);
     EXPECT_NEAR(chp.SpAgO2LHV(1) * 1e6 * (2e-9 + 1.5e-9 + 1.2e-8), 0.0048628, 1e-7);
     EXPECT_NEAR(chp.GetNetEta(), c.NetEta, 1e-7);
-    EXPECT_NEAR(chp.GetEF(eiCO2), c.CO2, 0.1);
+    EXPECT_NEAR(chp.GetEF(eiCO2), c.CO2, 1e-6 * c.CO2);
     EXPECT_NEAR(chp.GetEF(eiCO2), kGasCO2 / chp.GetNetEta(), 1e-9 * chp.GetEF(eiCO2));
     EXPECT_DOUBLE_EQ(chp.ThermalInput(), 25);
+    // The year: its main output, the fuel a demand of it asks, and the
+    // co-product that comes with it.
+    const double year = chp.MengeProJahr();
+    const std::optional<double> coProduct = chp.CoProductPerMainOutput();
+    ASSERT_TRUE(coProduct.has_value());
+    EXPECT_NEAR(year / chp.GetNetEta(), 450, 1e-9);
+    EXPECT_NEAR(c.ElectricityMain ? year : year * *coProduct, c.Electricity, 1e-5);
+    EXPECT_NEAR(c.ElectricityMain ? year * *coProduct : year, c.Heat, 1e-9 * c.Heat);
+    const double heatShare = c.ElectricityMain ? chp.Credits().GetAllocationFactor(0) : chp.AllocationFactor();
+    EXPECT_NEAR(heatShare, c.HeatShare, 1e-7);
+
     const TFigures standard = StandardFigures(chp);
     EXPECT_GT(standard.Of(eiCO2), 0);
     ExpectSameFigures(standard, BalanceFigures(chp));
+    // The balance books the main output's share of the unit for a TJ of it.
+    EXPECT_NEAR(chp.GetUmsatz(1), chp.AllocationFactor(), 1e-12);
+    ownCO2[std::to_string(c.HoursOfUseCHP) + " h, " + std::to_string(c.PElCHP) + " MW"] +=
+        chp.GetUmsatz(1) * chp.GetEF(eiCO2) * year;
   }
+  ASSERT_EQ(ownCO2.size(), 3u);
+  for (const auto& [plant, co2] : ownCO2) EXPECT_NEAR(co2, 450 * kGasCO2, 1e-9 * co2) << plant;
+  EXPECT_NEAR(450 * kGasCO2, 25725606.6, 0.1);
   EXPECT_TRUE(Headless().Texts().empty()) << Headless().Texts().front();
+}
+
+// A plant whose stages take more electricity than it makes is refused,
+// whichever product it calls main: with 0.1 MW of power in CHP mode all its
+// 5000 h make 500 MWh = 1.8 TJ of electricity, and its stages take 2.18827
+// TJ of it. The balance and the single-process calculation name the plant
+// and the reason.
+TEST_F(DefaultProjectCHP, AUnitWhoseStagesTakeMoreThanItsElectricityIsRefused) {
+  const std::string reason = "Die Rauchgasbehandlung braucht mehr Strom, als die Anlage erzeugt";
+  auto& chp = Process<TQ6CHPProcess>("Natural gas CHP unit");
+  const std::array<const char*, nFilter> stages{"SCR denitrification", "Electrostatic precipitator",
+                                                "Flue-gas desulphurisation"};
+  for (int i = 1; i <= nFilter; ++i) chp.SetFilter(i, &Process<TFilter>(stages[static_cast<std::size_t>(i - 1)]));
+  chp.SetPElCHP(0.1);
+  for (const bool electricity : {false, true}) {
+    SCOPED_TRACE(electricity ? "electricity" : "heat");
+    MakeMainOutput(chp, electricity);
+    chp.Update();
+    EXPECT_NEAR(chp.AnnualElectricity() * 0.0036, 1.8, 1e-12);
+    EXPECT_NEAR(chp.NetAnnualElectricity() * 0.0036, 1.8 - 2.18827, 1e-5);
+    const TCheckFlags flags = chp.Check();
+    EXPECT_TRUE(HasFlag(flags, TCheckFlag::StagesExceedElectricity)) << CheckErrorsText(flags, true);
+    // With electricity as main output the net efficiency is below 0 too.
+    EXPECT_EQ(HasFlag(flags, TCheckFlag::WrongEfficiency), electricity);
+
+    Headless().Clear();
+    AskOnlyFrom(chp);
+    Q6().LowerCalcState(TCalcState::OutOfDate);
+    EXPECT_FALSE(CalcBalance());
+    const std::vector<std::string> texts = Headless().Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Fehler in Prozess:\r\nNatural gas CHP unit"), texts.end());
+    ASSERT_FALSE(Headless().Reports().empty());
+    const std::string report = Headless().Reports().back().Html;
+    EXPECT_NE(report.find("Fehler in Prozess: Natural gas CHP unit"), std::string::npos) << report;
+    EXPECT_NE(report.find(reason + "<BR>"), std::string::npos) << report;
+
+    TQ6HtmlMemoryWriter page;
+    chp.EnumResult(page, THtmlStyle::hstNone, false, false);
+    const std::string html = page.GetText();
+    EXPECT_EQ(html.find("Fehler in Prozess: Natural gas CHP unit<BR>"), 0u) << html;
+    EXPECT_NE(html.find(reason + "<BR>"), std::string::npos) << html;
+    Headless().Clear();
+  }
 }
 
 TEST_F(DefaultProjectCHP, EveryProcessesSingleProcessFiguresAreTheBalanceOfOneUnitOfItsOutput) {
