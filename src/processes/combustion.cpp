@@ -12,6 +12,7 @@
 #include "core/restore_on_exit.h"
 #include "core/translate.h"
 #include "core/ui_services.h"
+#include "core/value_checks.h"
 #include "processes/cost_record.h"
 #include "processes/filter.h"
 #include "processes/mixed_fuels.h"
@@ -59,6 +60,12 @@ std::size_t TVerbrennung::Slot(int nf) {
 }
 
 void TVerbrennung::SetBezO2(double value) {
+  // The flue gas is shown diluted by air to this content, by 21 / (21 − O2):
+  // at 21 it would be air alone, every factor and concentration no number.
+  if (!(value >= 0 && value < 21))
+    throw EInvalidValue(TrFormatArgs("Der O2-Gehalt von '%s' kann nicht %s Volumenprozent betragen: er muss mindestens "
+                                     "0 und kleiner als 21 sein, denn bei 21 wäre das Abgas reine Luft.",
+                                     {GetName(), NumberText(value)}));
   FBezO2 = value;
   ObjectChanged();
 }
@@ -262,11 +269,33 @@ void TVerbrennung::StoreEF(TEI_All ei, double r) {
     throw EQ6InternalError("Cannat set emission factor for " +
                            (i >= -3 && i <= 45 ? GetEmissionName(i) : std::to_string(i)) + "(TVerbrennung.SetEF)");
   if (DerivesFromFuels(i)) return;
-  TEUmwandlung::StoreEF(ei, r);
+  if (!(i == 2 || (i >= 6 && i <= 9) || (i >= 13 && i <= 34))) {
+    TEUmwandlung::StoreEF(ei, r);
+    return;
+  }
   // GetEF reads a user raw gas in the flue gas of the whole mix, so the
-  // raw gas that gives `r` back is taken from that volume too.
-  if (i == 2 || (i >= 6 && i <= 9) || (i >= 13 && i <= 34))
-    UserRawGas(i) = r / MixFluegasVolume() * NetEta() / ((1 - GetIC(i)) * (1 - GetAF(i)));
+  // raw gas that gives `r` back is taken from that volume too: the mix as it
+  // is now, not as a supplier's amounts were at the last calculation.
+  VerbrennungsRechnung();
+  const double volume = MixFluegasVolume();
+  const double released = (1 - GetIC(i)) * (1 - GetAF(i));
+  const double raw = r == 0 ? 0 : r / volume * NetEta() / released;
+  // A factor no raw gas gives is refused before anything is stored. A file
+  // stores the raw gas after the factors: what a load sets here is replaced.
+  if (!std::isfinite(raw) && !std::isnan(r) && !Loading()) {
+    const std::string name = GetEmissionName(i);
+    if (!(volume > 0) || !std::isfinite(volume))
+      throw EInvalidValue(TrFormatArgs("Der Emissionsfaktor für %s von '%s' wird nicht übernommen: die Brennstoffe der "
+                                       "Anlage ergeben kein Abgas, aus dem er folgen könnte (die Mengen ihres "
+                                       "Brennstoffmischers ergeben zusammen 0).",
+                                       {name, GetName()}));
+    throw EInvalidValue(TrFormatArgs("Der Emissionsfaktor für %s von '%s' wird nicht übernommen: die Anlage hält "
+                                     "diesen Stoff vollständig zurück, kein Rohgasgehalt ergibt einen anderen Faktor "
+                                     "als 0.",
+                                     {name, GetName()}));
+  }
+  TEUmwandlung::StoreEF(ei, r);
+  UserRawGas(i) = raw;
 }
 
 double TVerbrennung::MixFluegasVolume() const {

@@ -72,7 +72,8 @@ void TUmwandlung::SetInputCost(double r) {
 
 TSupplyStep<std::unique_ptr<TCost>> TUmwandlung::CostDataStep(double ActBenutzung, double ActScaling) {
   std::unique_ptr<TCost> r = co_await TRealProzess::CostDataStep(ActBenutzung, ActScaling);
-  const double input = r->YearlyTurnover() / NetEtaDivisor();  // input needed per year
+  // Input needed per year, counted as the push books it (in mass when recovered).
+  const double input = r->YearlyTurnover() * RecoveredInputFactor() / NetEtaDivisor();
   const double price = co_await InputCostStep();
   r->SetYearlyFuel(price * input);
   TProzess* transport = GetInputTransportSystem();

@@ -145,7 +145,8 @@ TSupplyStep<void> TEUmwandlung::KeaUmbuchungStep(double r, int Opt, int ge) {
   if (!input) co_return;
   // Every demand on a conversion is scaled by its main output's share
   // (AddNachfrage), so the supplier delivered only that share of r.
-  co_await PassKeaOn(*input, r * AllocationFactor() / CheckedDivisor(GetNetEtaValue()), Opt, ge);
+  co_await PassKeaOn(*input, r * AllocationFactor() * RecoveredInputFactor() / CheckedDivisor(GetNetEtaValue()), Opt,
+                     ge);
 }
 
 double TEUmwandlung::CapacityPerHour() const { return std::max(GetLeistung() * 3600 * 1e-6, 1e-30); }

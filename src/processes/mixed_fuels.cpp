@@ -233,7 +233,8 @@ void TSolidFuelMix::EnumMixTable(TQ6HtmlTable& table) const {
     const TFBrennstoff* fuel = fuels[i];
     table.NewLine();
     table.Field(fuel ? fuel->GetName() : std::string(), TQ6Align::xalLeft);
-    table.Fields(mixer->GetInputValue(static_cast<int>(i)), UnitPercent());
+    // The energy share is the input's weight, on shares or on amounts alike.
+    table.Fields(mixer->Weight(static_cast<int>(i)), UnitPercent());
     const double m = fuel && Usable(CountedHeatingValue(*fuel))
                          ? mixer->GetInputValue(static_cast<int>(i)) / CountedHeatingValue(*fuel)
                          : 0;

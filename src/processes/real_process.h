@@ -590,6 +590,11 @@ class TRealProzess : public TProzess {
   /// input line (NachfrageBei divides by it for the line's transport):
   /// GetNetEta here.
   virtual double MainInputYield();
+  /// What one unit of main input counts as wherever the input is counted
+  /// (the push, the cost of the input and its transport, the re-booked
+  /// energy demand, the contribution analysis), per unit the efficiency
+  /// gives: 1 here; a kind that recovers its input counts it in mass.
+  virtual double RecoveredInputFactor() const;
 
   /// Stores the recovery flag and notifies (the kinds that count their input
   /// as mass offer it).

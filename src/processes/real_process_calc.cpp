@@ -468,6 +468,8 @@ double TRealProzess::NachfrageBei(const TProzess* aProc, int Opt) {
 
 double TRealProzess::MainInputYield() { return GetNetEta(); }
 
+double TRealProzess::RecoveredInputFactor() const { return 1.0; }
+
 // ---- Bookings --------------------------------------------------------------------------------
 
 namespace {
@@ -623,7 +625,8 @@ void TRealProzess::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOpti
   };
   direct.AddDemand(this, Menge);
   TProzess* input = GetInputProcess();
-  const double eta = GetNetEta();
+  // Main input per unit of output, counted as the push books it.
+  const double eta = GetNetEta() / RecoveredInputFactor();
   split(chain, input, Menge / eta);
   // Auxiliary products count per AuxProductBasis units of turnover; a
   // vehicle's turnover is Menge over its load.

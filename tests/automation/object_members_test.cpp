@@ -15,6 +15,7 @@
 #include "core/owning_cast.h"
 #include "core/settings.h"
 #include "core/value_checks.h"
+#include "processes/combustion.h"
 #include "processes/conversion.h"
 #include "processes/energy_conversion.h"
 #include "processes/mixer.h"
@@ -24,6 +25,7 @@
 #include "processes/vehicle.h"
 #include "project/em_scenario.h"
 #include "refdata/categories.h"
+#include "refdata/emission_catalogue.h"
 #include "refdata/gas_fuels.h"
 #include "refdata/product_collection.h"
 #include "refdata/solid_liquid_fuels.h"
@@ -298,6 +300,39 @@ TEST_F(TObjectMembersTest, ValuesTheModelRefusesAreReportedAndChangeNothing) {
   EXPECT_TRUE(Status().ends_with(" at ProcessEmployees"));
   Value("SetProcessEmployees", {p, std::int32_t{empl_Direct}, 2.0});
   EXPECT_EQ(Value("GetProcessEmployees", {p, std::int32_t{empl_Direct}}), TValue{2.0});
+}
+
+// A plant fed by the coal blend, whose amounts a client sets to 0, has no
+// flue gas for a NOx factor to come from: the member refuses the factor with
+// the plant's reason, and the plant keeps its raw gas and its factor. With
+// the amounts filled in again it takes the factor and reads it back.
+TEST_F(TObjectMembersTest, AFactorOnAPlantWithoutFlueGasIsRefusedAndChangesNothing) {
+  const std::int32_t p = FirstProcess<TVerbrennung>();
+  const std::int32_t blend = FirstProcess<TFuelMixer>();
+  auto& plant = dynamic_cast<TVerbrennung&>(*Processes().Process(p));
+  plant.SetInputProcess(Processes().Process(blend));
+  plant.Update();
+  for (const std::int32_t input : {0, 1}) Value("SetProcessInputValue", {blend, input, 0.0});
+  ASSERT_EQ(LastError(), ge_OK);
+  plant.Update();  // as a balance or the plant's window brings it up to date
+  const double raw = plant.UserRawGasValue(eiNOx);
+  const TValue factor = Value("GetProcessEF", {p, std::int32_t{ei_NOx}});
+  Processes().SetModified(false);
+  Value("SetProcessEF", {p, std::int32_t{ei_NOx}, 100.0});
+  EXPECT_EQ(LastError(), ge_WrongParameter);
+  const std::string status = Status();
+  EXPECT_NE(status.find("ergeben kein Abgas"), std::string::npos) << status;
+  EXPECT_NE(status.find(plant.GetName()), std::string::npos) << status;
+  EXPECT_EQ(plant.UserRawGasValue(eiNOx), raw);
+  EXPECT_EQ(Value("GetProcessEF", {p, std::int32_t{ei_NOx}}), factor);
+  EXPECT_FALSE(Processes().Modified());
+
+  Value("SetProcessInputValue", {blend, std::int32_t{0}, 0.6});
+  Value("SetProcessInputValue", {blend, std::int32_t{1}, 0.4});
+  Value("SetProcessEF", {p, std::int32_t{ei_NOx}, 100.0});
+  EXPECT_EQ(LastError(), ge_OK);
+  const double read = std::get<double>(Value("GetProcessEF", {p, std::int32_t{ei_NOx}}));
+  EXPECT_NEAR(read, 100, 1e-9);
 }
 
 TEST_F(TObjectMembersTest, ProcessesAreCompletedThroughTheSetters) {

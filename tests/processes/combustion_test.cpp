@@ -289,6 +289,85 @@ TEST(Combustion, AnEnteredFactorDerivesTheRawGasOrIsRefused) {
   EXPECT_THROW(plant.SetEF(11, 1), ERangeError) << "other dust is refused by the real process";
 }
 
+// A factor that no raw gas gives is refused, naming the plant, the emission
+// and why, and nothing is stored: a fuel mixer whose amounts sum to 0 leaves
+// the plant no flue gas to take it from, a stage that removes all NOx leaves
+// none to emit. A factor of 0 needs no raw gas and is taken. Filled in, the
+// amounts give the plant its flue gas back, and a factor reads back.
+TEST(Combustion, AFactorNoRawGasGivesIsRefusedAndNothingIsStored) {
+  struct TCase {
+    const char* Name;
+    bool EmptyMix;
+    double NOxRemoval;
+    const char* Why;
+  } const cases[] = {
+      {"a mixer of amounts summing to 0", true, 0.75, "ergeben kein Abgas"},
+      {"a stage removing all NOx", false, 1, "vollständig zurück"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCombustionEnv env;
+    TVerbrennung& plant = PlantOfSlots(env, {sfCoal036, sfGas028});
+    plant.SetDomName("Kessel");  // the initial values leave it none
+    plant.SetFilter(1, &env.Stage("DeNOx", 0, 0, c.NOxRemoval, nullptr));
+    plant.SetRGFuel(eiNOx, 0, 200);
+    auto& mixer = dynamic_cast<TFuelMixer&>(*plant.GetInputProcess());
+    if (c.EmptyMix) {
+      mixer.SetProzentBezug(false);
+      mixer.SetInputValue(0, 0);
+      mixer.SetInputValue(1, 0);
+    }
+    plant.VerbrennungsRechnung();
+    const double stored = plant.TRealProzess::GetEF(eiNOx);
+    try {
+      plant.SetEF(eiNOx, 100);
+      ADD_FAILURE() << "no error";
+    } catch (const EInvalidValue& e) {
+      const std::string text = e.what();
+      for (const std::string& part : {std::string("Kessel"), GetEmissionName(eiNOx), std::string(c.Why)})
+        EXPECT_NE(text.find(part), std::string::npos) << text;
+    }
+    EXPECT_EQ(plant.UserRawGasValue(eiNOx), 200);
+    EXPECT_EQ(plant.TRealProzess::GetEF(eiNOx), stored);
+    plant.SetEF(eiNOx, 0);
+    EXPECT_EQ(plant.UserRawGasValue(eiNOx), 0);
+    if (!c.EmptyMix) continue;
+    mixer.SetInputValue(0, 30);
+    mixer.SetInputValue(1, 70);
+    plant.VerbrennungsRechnung();
+    plant.SetEF(eiNOx, 100);
+    EXPECT_NEAR(plant.GetEF(eiNOx), 100, 1e-9);
+  }
+}
+
+// The reference O2 content lies below 21 %: at 21 the flue gas would be air
+// alone, diluted without end. 21, more, less than 0 or no number is refused,
+// naming the plant and the field, and the content stays. At 20.9:
+// λ = 10/9 × 20.9 / 0.1 + 1, V = 10 + 9 (λ − 1) = 2 100 Nm³/kg, 84 Nm³/MJ.
+TEST(Combustion, AReferenceOxygenOfAirOrOutsideIsRefused) {
+  TCombustionEnv env;
+  auto& plant = env.Plant(env.Fuel("Steinkohle"));
+  plant.SetDomName("Kessel");  // the initial values leave it none
+  plant.SetBezO2(6);
+  plant.VerbrennungsRechnung();
+  for (const double bad : {21.0, 25.0, -1.0, std::numeric_limits<double>::quiet_NaN(), HUGE_VAL}) {
+    SCOPED_TRACE(bad);
+    try {
+      plant.SetBezO2(bad);
+      ADD_FAILURE() << "no error";
+    } catch (const EInvalidValue& e) {
+      const std::string text = e.what();
+      EXPECT_NE(text.find("Kessel"), std::string::npos) << text;
+      EXPECT_NE(text.find("O2-Gehalt"), std::string::npos) << text;
+    }
+    EXPECT_EQ(plant.BezO2(), 6);
+  }
+  plant.SetBezO2(20.9);
+  plant.VerbrennungsRechnung();
+  EXPECT_NEAR(plant.SpAgO2LHV(1), 84, 1e-9);
+  EXPECT_DOUBLE_EQ(plant.GetEF(eiSO2), 1000);
+}
+
 TEST(Combustion, StackDilutionStepsAtItsHeights) {
   struct TRow {
     double Height, Average, Peak;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace lirvo {
@@ -22,6 +23,7 @@ using conversiontest::LoadAt;
 using conversiontest::StoredRecord;
 using conversiontest::TConvEnv;
 using conversiontest::TKeaRecorder;
+using conversiontest::TRecordingScenario;
 using realtest::TTestRealProcess;
 
 // ---- The demand on the main supplier ------------------------------------------------------
@@ -134,6 +136,40 @@ TEST(EnergyConversion, TheSupplierIsAskedForWhatThePushSends) {
     EXPECT_DOUBLE_EQ(truck.GetUmsatz(1), c.TonneKm);
     EXPECT_DOUBLE_EQ(plant.NachfrageBei(&truck, 1), c.TonneKm);
   }
+}
+
+// The re-booked energy demand and the contribution analysis count a
+// recovered input as the push does, in mass: 2 TJ of pellets of 50 kg/TJ at
+// η 0.5 take 2 × 50 / 0.5 = 200 kg of waste (not 4), carried 10 km at 1 kg
+// per kg: 2 t km.
+TEST(EnergyConversion, RecoveredInputIsReBookedAndAnalysedInMass) {
+  TConvEnv env;
+  TEnergietraeger& waste = env.Carrier("Altholz", 1);
+  auto recorder = std::make_unique<TKeaRecorder>();
+  recorder->FinishCreation();
+  recorder->SetDomName("Sammlung");
+  recorder->SetGUID(env.NextGUID());
+  recorder->SetErzeugnis(&waste);
+  auto& collector = static_cast<TKeaRecorder&>(env.Processes().AddObject(std::move(recorder)));
+  TTestRealProcess& truck = env.Add("Lkw");
+  TEUmwandlung& plant = env.AddKind<TEUmwandlung>("Pelletierung", &env.Fuel("Pellets", 50));
+  plant.SetInputProcess(&collector);
+  plant.SetInputTransportSystem(&truck);
+  plant.SetInputTransportLength(10);
+  plant.SetEta(0.5);
+  plant.SetVerwertung(true);
+  plant.Update();
+
+  plant.KeaUmbuchung(2, 0, 1);
+  ASSERT_EQ(collector.Rebooked.size(), 1u);
+  EXPECT_DOUBLE_EQ(collector.Rebooked[0], 200);
+
+  TRecordingScenario scenario;
+  plant.CreateAnalysisOptions(scenario, 1, 1, 2);
+  ASSERT_GE(scenario.Options.size(), 5u);
+  EXPECT_DOUBLE_EQ(scenario.Options[4]->DemandOn(collector), 200);  // the chain
+  EXPECT_DOUBLE_EQ(scenario.Options[2]->DemandOn(truck), 2);        // the transport
+  EXPECT_DOUBLE_EQ(scenario.Options[0]->DemandOn(plant), 2);
 }
 
 TEST(ProductConversion, ARawProductWithMassTurnsTheMassDemandIntoEnergy) {

@@ -1,10 +1,13 @@
 // Mixed fuels: the composition, heating values, density and biogenic share an
 // energy mixer derives from its inputs, when it makes a fuel of its own and
-// when it reuses one, and what the gas mixture does without CO2.
+// when it reuses one, the shares its page shows, and what the gas mixture
+// does without CO2.
 #include "processes/mixed_fuels.h"
 
 #include "core/check_flags.h"
+#include "core/html_writer.h"
 #include "core/settings.h"
+#include "html_table_rows.h"
 #include "mixer_test_support.h"
 #include "processes/process_collection_commands.h"
 #include "refdata/gas_fuels.h"
@@ -112,6 +115,42 @@ TEST_F(MixedFuel, BothHeatingValuesBelongToTheMassesOfTheCountedBasis) {
   Q6().Settings().SetCalcLHV(true);
   mix.UpdateMix();
   EXPECT_DOUBLE_EQ(mix.GetSpecWeight() * 16, wet.GetSpecWeight() * 10);  // mass per energy
+}
+
+// The fuel's page shows each input's share of the energy, of the mass and of
+// the volume. 30 and 70 TJ are 30 % and 70 % of the energy, as the shares 0.3
+// and 0.7 are; at 10 and 40 MJ/kg that is 3 and 1.75 kg, 63.16 % and 36.84 %
+// of the mass, and at 1 and 3.5 kg/l 3 and 0.5 l, 85.71 % and 14.29 % of the
+// volume.
+TEST_F(MixedFuel, ThePageShowsEachInputsShareOnSharesAndOnAmountsAlike) {
+  TFBrennstoff& lean = Fuel("Mager", {{S::sCW, 57}, {S::sCA, 10}}, 10, 1);
+  TFBrennstoff& rich = Fuel("Reich", {{S::sCH, 8}}, 40, 3.5);
+  struct TCase {
+    const char* Name;
+    bool Shares;
+    double Lean, Rich;
+  } const cases[] = {{"shares 0.3 + 0.7", true, 0.3, 0.7}, {"30 + 70 TJ", false, 30, 70}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEDispatcher& mixer = Mixer(std::string("Mix ") + c.Name, {{&lean, c.Lean}, {&rich, c.Rich}});
+    mixer.SetProzentBezug(c.Shares);
+    TSolidFuelMix& mix = SolidMix(mixer);
+    mix.UpdateMix();
+    TQ6HtmlMemoryWriter writer;
+    mix.EnumProperties(true, writer, false, false, false, 0);
+    const auto rows = test::Rows(writer.GetText());
+    ASSERT_TRUE(rows.count("Mager") && rows.count("Reich")) << writer.GetText();
+    const std::vector<std::string>& first = rows.at("Mager");
+    const std::vector<std::string>& second = rows.at("Reich");
+    ASSERT_GE(first.size(), 7u);
+    ASSERT_GE(second.size(), 7u);
+    EXPECT_NEAR(test::CellNumber(first[1]), 30, 1e-9);
+    EXPECT_NEAR(test::CellNumber(second[1]), 70, 1e-9);
+    EXPECT_NEAR(test::CellNumber(first[3]), 300 / 4.75, 1e-3);
+    EXPECT_NEAR(test::CellNumber(second[3]), 175 / 4.75, 1e-3);
+    EXPECT_NEAR(test::CellNumber(first[5]), 300 / 3.5, 1e-3);
+    EXPECT_NEAR(test::CellNumber(second[5]), 50 / 3.5, 1e-3);
+  }
 }
 
 TEST_F(MixedFuel, TheBiogenicShareFollowsTheCarbonOfEachOrigin) {

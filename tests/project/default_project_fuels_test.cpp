@@ -2,11 +2,20 @@
 // composition, and so do the combustions that burn them: an analyst who sets
 // a content to another value and back sees every heating value, plant factor
 // and balance figure come back as they were. The hard coal's heating value and
-// its plant's CO2 are worked out by hand from the coal's composition.
+// its plant's CO2 are worked out by hand from the coal's composition. A plant
+// that recovers its input into hard coal pays for and carries the input's
+// mass, on its cost page and in a balance.
+#include "core/check_flags.h"
+#include "core/html_writer.h"
 #include "core/settings.h"
 #include "processes/combustion.h"
+#include "processes/cost_record.h"
+#include "processes/energy_conversion.h"
+#include "processes/process_factory.h"
 #include "processes/emission_results.h"
+#include "html_table_rows.h"
 #include "project/balance.h"
+#include "project/generic_scenario.h"
 #include "project/result_arrays.h"
 #include "project/scenario.h"
 #include "project_test_support.h"
@@ -18,6 +27,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,6 +160,75 @@ TEST_F(DefaultProjectFuels, AContentSetToAnotherValueAndBackChangesNothing) {
       ExpectSame(Derived(), before);
     }
   }
+}
+
+// Limestone recovered into hard coal at η 0.8, 100 MW for 5 000 h: 1 800 TJ a
+// year. Recovered input is counted in mass of the output fuel, 37 246.67 kg
+// per TJ of coal, so the plant takes 1 800 × 37 246.67 / 0.8 = 83.805E6 kg of
+// limestone a year: at the quarry's 8.95154E6 € a year for 2E9 kg, 0.0044758
+// € per kg, that is 375 092 € (not the 10.07 € of 2 250 units at that price),
+// and carried 50 km by the freight train 4.19E6 t km. The cost page shows
+// both; a balance that asks 1 TJ of the coal books their sum per TJ and asks
+// 46 558 kg of the quarry and 2 328 t km of the train. The coal's market
+// price is cleared, so that the balance books the plant's own cost of it.
+TEST_F(DefaultProjectFuels, ARecoveredInputIsPaidAndCarriedByItsMass) {
+  const auto P = TCollectionSlot::Products;
+  const auto R = TCollectionSlot::Processes;
+  auto& coal = Named<TBrennstoff>(P, "Hard coal");
+  coal.SetVarKosten(0);
+  auto& quarry = Named<TProzess>(R, "Limestone quarry");
+  auto& train = Named<TProzess>(R, "Diesel freight train");
+  auto& plant = projtest::NewProcess<TEUmwandlung>(static_cast<int>(TNewProcessKind::EUmwandlung), "Recovery");
+  plant.SetErzeugnis(&coal);
+  plant.SetInputProcess(&quarry);
+  plant.SetInputTransportSystem(&train);
+  plant.SetInputTransportLength(50);
+  plant.SetVerwertung(true);
+  plant.SetEta(0.8);
+  plant.SetLeistung(100);
+  plant.SetBenutzung(5000);
+  plant.Update();
+  const TCheckFlags flags = plant.Check();
+  for (const TCheckFlag fault : {TCheckFlag::FaultyOutput, TCheckFlag::WrongEfficiency, TCheckFlag::MissingProcess,
+                                 TCheckFlag::MissingProduct})
+    ASSERT_FALSE(HasFlag(flags, fault)) << CheckErrorsText(flags, true);
+
+  EXPECT_NEAR(coal.GetSpecWeight(), 37246.67, 0.01);
+  const double kg = 1800 * coal.GetSpecWeight() / 0.8;
+  EXPECT_NEAR(kg, 83.805e6, 1e3);
+  const double price = quarry.GetErzeugnisKosten();
+  EXPECT_NEAR(price, 0.0044758, 5e-8);
+  const double fuel = kg * price;
+  EXPECT_NEAR(fuel, 375092, 5);
+  const double tonneKm = kg * 50 / 1000;
+  const double transport = tonneKm * train.GetErzeugnisKosten();
+  ASSERT_GT(transport, 0);
+
+  const std::unique_ptr<TCost> cost = plant.GetCostData(plant.Benutzung(), plant.ScalingValue());
+  EXPECT_NEAR(cost->YearlyTurnover(), 1800, 1e-9);
+  TQ6HtmlMemoryWriter writer;
+  plant.EnumProperties(true, writer, false, false, false, property_flags::kLinksCollapsed);
+  const auto rows = test::Rows(writer.GetText());
+  const std::string fuelRow = "Brennstoff-/Inputkosten (Limestone)";
+  ASSERT_TRUE(rows.count(fuelRow)) << writer.GetText();
+  EXPECT_NEAR(test::CellNumber(rows.at(fuelRow).at(1)), fuel, 1e-5 * fuel) << rows.at(fuelRow).at(1);
+  ASSERT_TRUE(rows.count("Transportkosten"));
+  EXPECT_NEAR(test::CellNumber(rows.at("Transportkosten").at(1)), transport, 1e-5 * transport);
+
+  TLirvoCollection& scenarios = Collection(TCollectionSlot::Scenarios);
+  TLirvoScenario* scenario = nullptr;
+  for (int s = 0; !scenario && s < scenarios.Count(); ++s)
+    scenario = dynamic_cast<TLirvoScenario*>(scenarios.GetObject(s));
+  auto* option = scenario ? dynamic_cast<TLirvoScenarioOption*>(scenario->GetOption(1)) : nullptr;
+  ASSERT_NE(option, nullptr);
+  option->DeleteDemands();
+  ASSERT_TRUE(option->AddDemand(&plant, 1).has_value());
+  MakeScenarioCurrent(scenarios, *scenario);
+  ASSERT_TRUE(CalcBalance()) << LastBalanceReport();
+  EXPECT_NEAR(quarry.GetUmsatz(1), kg / 1800, 1e-9 * kg);
+  EXPECT_NEAR(plant.NachfrageBei(&train, 1), tonneKm / 1800, 1e-9 * tonneKm);
+  const double perTJ = (fuel + transport) / 1800;
+  EXPECT_NEAR(plant.GetKosten(1, TKindOfCost::c_Fuel), perTJ, 1e-9 * perTJ);
 }
 
 }  // namespace

@@ -192,6 +192,27 @@ TEST_F(CombustionWindowTest, EachKindOpensInItsWindowShowsTheModelAndTakesAnEdit
   }
 }
 
+// An O2 content of 21 % would leave air alone in the flue gas: typed into the
+// field it is refused with the plant's message naming the content, the plant
+// keeps its own, the field shows it again and nothing is marked changed.
+TEST_F(CombustionWindowTest, AnO2ContentOfAirIsRefusedWithAMessageAndTheFieldShowsTheKeptOne) {
+  TVerbrennung& plant = CoalPlant();
+  TFormCombustion& window = OpenOnEmissions(plant);
+  const double kept = plant.BezO2();
+  const double eta = plant.GetNetEta();
+  Settle();
+  const std::size_t shown = Scripted.Texts().size();
+  Type(window.sfO2Content, QStringLiteral("21"));
+  EXPECT_EQ(plant.BezO2(), kept);
+  EXPECT_DOUBLE_EQ(plant.GetNetEta(), eta);
+  EXPECT_DOUBLE_EQ(window.sfO2Content->UValue(), kept);
+  ASSERT_EQ(Scripted.Texts().size(), shown + 1);
+  EXPECT_NE(Scripted.Texts().back().find("O2-Gehalt von 'Steinkohle-Kraftwerk'"), std::string::npos)
+      << Scripted.Texts().back();
+  EXPECT_FALSE(Processes->Modified());
+  EXPECT_EQ(Q6().CalcState(), TCalcState::ResultsComputed);
+}
+
 TEST_F(CombustionWindowTest, ATreatmentOpensInItsOwnWindow) {
   auto& scr = Process<TFilter>("SCR-Entstickung");
   auto& window = Open<TFormFilter>(scr);

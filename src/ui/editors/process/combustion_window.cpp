@@ -272,7 +272,8 @@ void TFormCombustion::O2ContentExit() {
   TVerbrennung* plant = Combustion();
   if (FUpdating || !plant || !HoldsInput(*sfO2Content)) return;
   const double value = sfO2Content->UValue();
-  if (ValueChanged(value, plant->BezO2())) StoreEdit([&] { plant->SetBezO2(value); });
+  // A content the plant refuses is named in a message; the field shows the kept one again.
+  if (ValueChanged(value, plant->BezO2()) && !StoreEdit([&] { plant->SetBezO2(value); })) ShowFluegasConditions();
 }
 
 void TFormCombustion::StackHeightExit() {
