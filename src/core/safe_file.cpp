@@ -176,11 +176,19 @@ TCopyBeside::TCopyBeside(const std::filesystem::path& source, std::filesystem::p
   const TFileDescriptor to(OpenTempBeside(FTarget, temp));
   if (to.Get() < 0) throw EFileAccessError(CannotCreate(FTarget));
   FTemp = temp;
-  CopyBytes(from.Get(), to.Get(), source, FTarget);
-  // The copy is the source as it was: its permissions and last-write time.
-  const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  if (::fchmod(to.Get(), st.st_mode & 07777) != 0 || ::futimens(to.Get(), times) != 0 || ::fsync(to.Get()) != 0)
-    throw EFileAccessError(Tr("Schreibfehler") + ": '" + FTarget.string() + "': " + SystemReason());
+  try {
+    CopyBytes(from.Get(), to.Get(), source, FTarget);
+    // The copy is the source as it was: its permissions and last-write time.
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::fchmod(to.Get(), st.st_mode & 07777) != 0 || ::futimens(to.Get(), times) != 0 || ::fsync(to.Get()) != 0)
+      throw EFileAccessError(Tr("Schreibfehler") + ": '" + FTarget.string() + "': " + SystemReason());
+  } catch (...) {
+    // The destructor does not run for a constructor that throws: the partial
+    // copy (on a full disk, all the room there was) goes here.
+    std::error_code ec;
+    std::filesystem::remove(FTemp, ec);
+    throw;
+  }
 }
 
 TCopyBeside::~TCopyBeside() {

@@ -167,6 +167,25 @@ bool IsBackupOf(const fs::path& part, const fs::path& backup) {
   return partState && partState == SizeAndTime(backup);
 }
 
+/// No copy can take the name `backup`: a folder lies there (a rename puts a
+/// file in place of a file, a link or a FIFO, never of a folder). What lies
+/// there is the user's and stays as it is.
+bool CannotTakeACopy(const fs::path& backup) {
+  std::error_code ec;
+  return fs::is_directory(fs::symlink_status(backup, ec));
+}
+
+/// The warning that names the backup names of the project `base` no copy
+/// can take (`blocked`), each once.
+std::string BlockedBackupsText(const std::string& base, const std::vector<fs::path>& blocked) {
+  std::string joined;
+  for (const fs::path& name : blocked) joined += (joined.empty() ? "" : ", ") + name.string();
+  return TrFormatArgs("Diese Sicherungskopien des Projekts '%s' werden nicht angelegt, weil unter ihrem Namen ein "
+                      "Ordner liegt, den keine Kopie ersetzen kann: %s. Die anderen Sicherungskopien betrifft das "
+                      "nicht; benennen Sie den Ordner um, damit auch diese Dateien gesichert werden.",
+                      {base, joined});
+}
+
 /// Removes the backup `backup` when there is one (EFileAccessError naming it otherwise).
 void RemoveBackup(const fs::path& backup) {
   std::error_code ec;
@@ -175,11 +194,28 @@ void RemoveBackup(const fs::path& backup) {
     throw EFileAccessError(TrFormatArgs("'%s' kann nicht entfernt werden: %s", {backup.string(), ec.message()}));
 }
 
-/// Puts `copy` in place as `backup`; without a copy (the part is missing)
-/// its former backup goes, which is of no save of the part set now.
-void PutBackupInPlace(TCopyBeside* copy, const fs::path& backup) {
-  if (copy) copy->PutInPlace();
-  else RemoveBackup(backup);
+/// Removes the temporary copies that an earlier load of the project `base`
+/// left beside its backup names `backups` (a load killed during its copies):
+/// regular files of the form a copy beside a backup name takes
+/// (IsTempNameBeside), nothing else.
+void RemoveLeftBackupCopies(const std::string& base, const std::vector<fs::path>& backups) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(FolderOf(base), ec)) {
+    const std::string name = entry.path().filename().string();
+    const bool left = std::any_of(backups.begin(), backups.end(), [&name](const fs::path& backup) {
+      return IsTempNameBeside(name, backup.filename().string());
+    });
+    std::error_code kind;
+    if (left && entry.symlink_status(kind).type() == fs::file_type::regular) fs::remove(entry.path(), kind);
+  }
+}
+
+/// The text of `e` for the user: without the prefix the program's own
+/// errors carry inside.
+std::string CauseForUser(const std::exception& e) {
+  const std::string_view text = e.what();
+  constexpr std::string_view kInternalPrefix = "Q6: ";
+  return std::string(text.starts_with(kInternalPrefix) ? text.substr(kInternalPrefix.size()) : text);
 }
 
 // ---- Reading parts ------------------------------------------------------------------------------
@@ -258,6 +294,21 @@ std::vector<std::string> MissingPartFiles(const std::string& base, bool backup) 
     missing.push_back(fs::path(file).filename().string());
   }
   return missing;
+}
+
+/// The backup copies that hold still a part the project `base` is missing
+/// (file names without folder, in load order): a part missing in both its
+/// forms whose backup in either form is a file.
+std::vector<std::string> BackupsOfMissingParts(const std::string& base) {
+  std::vector<std::string> kept;
+  for (const TLoadPart& part : kLoadParts) {
+    std::error_code ec;
+    if (fs::exists(base + part.Ext, ec) || (part.OldExt && fs::exists(base + part.OldExt, ec))) continue;
+    for (const char* ext : {part.Ext, part.OldExt})
+      if (ext && FileExists(BackupFileName(base, ext)))
+        kept.push_back(fs::path(BackupFileName(base, ext)).filename().string());
+  }
+  return kept;
 }
 
 /// Tells the user interface of the current project when a load ends, with the
@@ -382,12 +433,37 @@ std::string JoinedNames(const std::vector<std::string>& names) {
   return joined;
 }
 
-/// The notices after a successful load (unless quiet).
-void ShowLoadNotices(const TProject& project, bool quiet, const std::vector<std::string>& missingParts) {
+/// What the missing-parts warning adds when backup copies hold the parts
+/// still (`kept`, see BackupsOfMissingParts): that the load leaves them as
+/// they are, the way back to them (the backup project, when its products
+/// copy is there), and, for a project open for writing, that a save now
+/// writes the parts empty.
+std::string KeptBackupsText(const std::string& base, const std::string& productsExt,
+                            const std::vector<std::string>& kept, bool writable) {
+  std::string text = TrFormat("Die Sicherungskopien dieser Dateien halten ihre Daten noch: %s. Dieses Öffnen legt "
+                              "keine Sicherungskopien an und lässt sie, wie sie sind.",
+                              JoinedNames(kept));
+  if (const std::string backup = BackupFileName(base, productsExt); FileExists(backup))
+    text += " " + TrFormat("Der Weg zurück zu ihnen: öffnen Sie die Sicherungskopie '%s' mit \"Öffne Projekt\" und "
+                           "dem Dateityp \"Lirvo-Backup-Projekt\" und speichern Sie sie. Sie ist das ganze Projekt, "
+                           "wie es beim Anlegen der Sicherungskopien war; was seither gespeichert wurde, fehlt ihr.",
+                           backup);
+  if (writable)
+    text += " " + Tr("Wird das Projekt jetzt gespeichert, schreibt das diese Dateien leer, und das nächste Öffnen "
+                     "ersetzt dann auch ihre Sicherungskopien.");
+  return text;
+}
+
+/// The notices after a successful load (unless quiet); `keptBackups` adds
+/// to the warning of the missing parts what their backup copies still hold.
+void ShowLoadNotices(const TProject& project, bool quiet, const std::vector<std::string>& missingParts,
+                     const std::string& keptBackups) {
   if (quiet) return;
-  if (!missingParts.empty())
-    Q6().UI().ShowMessage(TrFormat("Diese Projektdateien fehlen, ihre Daten sind leer: %s", JoinedNames(missingParts)),
-                          TMsgKind::Warning);
+  if (!missingParts.empty()) {
+    std::string text = TrFormat("Diese Projektdateien fehlen, ihre Daten sind leer: %s", JoinedNames(missingParts));
+    if (!keptBackups.empty()) text += " " + keptBackups;
+    Q6().UI().ShowMessage(text, TMsgKind::Warning);
+  }
   const TVersionFacts facts(project.FileVersion);
   if (facts.OlderProductNotice && project.OldProcessFile)
     Q6().UI().ShowMessage(
@@ -1219,12 +1295,18 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
       TQ6BinaryFileReader::Open(file.OpenName, partsRead ? &productsRecord : nullptr);
   if (partsRead) partsRead->Add(file.OpenName, productsRecord);
   report.MissingParts = MissingPartFiles(file.Base, file.Backup);
+  // A part missing while its backup copy is there: the project read is not
+  // whole, and that copy is the last one of the part's data.
+  const std::vector<std::string> keptBackups =
+      file.Backup ? std::vector<std::string>{} : BackupsOfMissingParts(file.Base);
   // The program that holds the files made their backup copies when it opened
-  // them; files a journal left as they are would replace whole copies, and
-  // so would files beside temporary files of a save that did not end (its
-  // journal removed by the user, or its renames not begun).
-  bool makeBackup = !lock.Holder && report.JournalNotice.empty() && BackupAllowed(file.OpenName, quiet) &&
-                    BackupIsDue(file.OpenName);
+  // them; a project opened read-only is not this program's to back up; files
+  // a journal left as they are would replace whole copies, and so would
+  // files beside temporary files of a save that did not end (its journal
+  // removed by the user, or its renames not begun), and a project that
+  // misses a part its backups hold.
+  bool makeBackup = !lock.Holder && readOnlyReason.empty() && report.JournalNotice.empty() && keptBackups.empty() &&
+                    BackupAllowed(file.OpenName, quiet) && BackupIsDue(file.OpenName);
   if (makeBackup) {
     if (const std::vector<std::string> left = LeftSaveTemporaryFiles(file.Base, productsExt); !left.empty()) {
       report.BackupNotice = NoBackupText(file.Base, productsExt, left);
@@ -1292,7 +1374,10 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
     }
     if (!quiet && !report.InUseNotice.empty()) Q6().UI().ShowMessage(report.InUseNotice, TMsgKind::Warning);
     if (!quiet && !report.BackupNotice.empty()) Q6().UI().ShowMessage(report.BackupNotice, TMsgKind::Warning);
-    ShowLoadNotices(project, quiet, report.MissingParts);
+    ShowLoadNotices(project, quiet, report.MissingParts,
+                    keptBackups.empty()
+                        ? std::string()
+                        : KeptBackupsText(file.Base, productsExt, keptBackups, project.ReadOnlyBase.empty()));
   } catch (const std::exception& e) {
     // The project is loaded; what went wrong after is only reported.
     report.Failure = e.what();
@@ -1519,7 +1604,8 @@ bool BackupIsDue(const std::string& fileName) {
   };
   for (const std::string& ext : BackupParts(ProductsExtOf(fileName), oldFormOnly(kProcessesExt, kOldProcessesExt),
                                             oldFormOnly(kScenariosExt, kOldScenariosExt)))
-    if (!IsBackupOf(base + ext, BackupFileName(base, ext))) return true;
+    if (!CannotTakeACopy(BackupFileName(base, ext)) && !IsBackupOf(base + ext, BackupFileName(base, ext)))
+      return true;
   return false;
 }
 
@@ -1541,8 +1627,24 @@ std::string BackupProjectFiles(const std::string& fileName) {
   const std::string base = StripExtension(fileName);
   const TProject* project = FindCurrentProject();
   const std::string productsExt = ProductsExtOf(fileName);
-  const std::vector<std::string> parts = BackupParts(productsExt, project && project->OldProcessFile,
-                                                     project && project->OldScenarioFile);
+  // Before anything changes: a name no copy can take (the user's folder)
+  // stays as it is and is said; the others are backed up as usual.
+  std::vector<std::string> parts;
+  std::vector<fs::path> blocked;
+  for (const std::string& ext : BackupParts(productsExt, project && project->OldProcessFile,
+                                            project && project->OldScenarioFile)) {
+    if (CannotTakeACopy(BackupFileName(base, ext))) blocked.emplace_back(BackupFileName(base, ext));
+    else parts.push_back(ext);
+  }
+  const bool productsBlocked = std::find(parts.begin(), parts.end(), productsExt) == parts.end();
+  std::string notice = blocked.empty() ? std::string() : BlockedBackupsText(base, blocked);
+  // The copies a load killed during them left beside any backup name of the
+  // project (in either form) are of no use to anyone.
+  std::vector<fs::path> backupNames;
+  for (const bool old : {false, true})
+    for (const std::string& ext : BackupParts(productsExt, old, old))
+      backupNames.emplace_back(BackupFileName(base, ext));
+  RemoveLeftBackupCopies(base, backupNames);
   const TPartWritePart* observed = Q6().FindPart<TPartWritePart>();
   IPartWriteObserver* observer = observed ? observed->Observer.get() : nullptr;
   std::size_t step = 0;
@@ -1552,7 +1654,8 @@ std::string BackupProjectFiles(const std::string& fileName) {
   };
   try {
     // Every copy is made before a backup changes: a copy that fails leaves
-    // the backups as they were (and due).
+    // the backups as they were (and due). A missing part has no copy, and
+    // its backup, if any, stays (a load makes no copies then).
     std::map<std::string, std::unique_ptr<TCopyBeside>> copies;  // nullptr: the part is missing
     for (const std::string& ext : parts) {
       next(BackupFileName(base, ext));
@@ -1563,25 +1666,31 @@ std::string BackupProjectFiles(const std::string& fileName) {
     // next load finds it due.
     const fs::path folder = FolderOf(base);
     const fs::path productsBackup = BackupFileName(base, productsExt);
-    next(productsBackup);
-    RemoveBackup(productsBackup);
-    SyncFolder(folder);
+    TCopyBeside* const productsCopy = productsBlocked ? nullptr : copies.at(productsExt).get();
+    if (productsCopy) {
+      next(productsBackup);
+      RemoveBackup(productsBackup);
+      SyncFolder(folder);
+    }
     for (const std::string& ext : parts) {
       if (ext == productsExt) continue;
       next(BackupFileName(base, ext));
-      PutBackupInPlace(copies.at(ext).get(), BackupFileName(base, ext));
+      if (TCopyBeside* copy = copies.at(ext).get()) copy->PutInPlace();
     }
     SyncFolder(folder);
-    next(productsBackup);
-    PutBackupInPlace(copies.at(productsExt).get(), productsBackup);
-    SyncFolder(folder);
+    if (productsCopy) {
+      next(productsBackup);
+      productsCopy->PutInPlace();
+      SyncFolder(folder);
+    }
   } catch (const std::exception& e) {
-    return TrFormatArgs(
+    if (!notice.empty()) notice += " ";
+    notice += TrFormatArgs(
         "Die Sicherungskopien des Projekts '%s' wurden nicht vollständig angelegt: %s. Das nächste Öffnen des "
         "Projekts legt sie alle neu an.",
-        {base, e.what()});
+        {base, CauseForUser(e)});
   }
-  return {};
+  return notice;
 }
 
 // ---- The user's view ----------------------------------------------------------------------------

@@ -116,7 +116,8 @@ struct TLoadReport {
   /// for a holder; LockProblem is the cause, InUseNotice says so.
   std::string LockProblem;
   /// Why the load made no backup copies that were due, or made them not
-  /// all (unless quiet, also shown as a warning). Temporary files of the
+  /// all (unless quiet, also shown as a warning). A load that opens the
+  /// project read-only makes none and says nothing of them. Temporary files of the
   /// form a save of the project makes for its parts lie beside them (a save
   /// that did not end left them): the files may be whole, or of two saves,
   /// and copies of them could replace the whole ones; it names the files and
@@ -135,7 +136,10 @@ struct TLoadReport {
 /// goes on with the project read-only (a backup project, read from its
 /// copies, opens for writing all the same: saved, it restores the project).
 /// A successful load with missing parts names them (unless
-/// quiet) in the warning "Diese Projektdateien fehlen, ihre Daten sind leer: %s".
+/// quiet) in the warning "Diese Projektdateien fehlen, ihre Daten sind leer: %s";
+/// when backup copies of them are there, the load makes no backup copies
+/// (the project it read is not whole), and the warning names those copies,
+/// the way back to them and that a save now writes the parts empty.
 /// The project's lock (".q6lock" beside the products file) is taken, and held
 /// for as long as the project is this program's; when another program holds
 /// it, the project is read as it is and opened read-only (see
@@ -304,7 +308,8 @@ std::string BackupFileName(const std::string& baseName, const std::string& exten
 /// its part as the last backup copied it (same size and last-write time,
 /// the processes and scenarios in the form a load reads) and there is no
 /// backup of a part that is missing. A set of copies stopped or failed
-/// half-way is due, so the next load makes it again whole.
+/// half-way is due, so the next load makes it again whole. A backup name no
+/// copy can take (a folder lies there) is not waited for.
 bool BackupIsDue(const std::string& fileName);
 /// `fileName` is one of the program's own files: it lies below
 /// ProgramFilesPath() or the install data folder, however either is named
@@ -325,10 +330,16 @@ bool BackupAllowed(const std::string& fileName, bool quiet);
 /// Copies keep the last-write time. The backups are one save's: every copy
 /// is made into a temporary file beside its backup first, and only when all
 /// were made are they put in place, the products backup removed first and
-/// put back last (BackupIsDue judges a set without it due); the backup of a
-/// missing part goes. Answers why the copies were not all made (naming the
-/// file and the cause), empty when they were; a copy that fails leaves the
-/// backups as they were, and due.
+/// put back last (BackupIsDue judges a set without it due); no backup is
+/// removed otherwise: that of a missing part stays (a load makes no copies
+/// at all then, see LoadProject). Before anything changes, every backup
+/// name is looked at: one that no copy can take (a folder lies there) is
+/// left as it is and named in the answer, the others are backed up; the
+/// temporary copies an earlier load left beside the backup names (killed
+/// during its copies) are removed. Answers the names left and why the
+/// copies were not all made (naming the file and the cause), empty when
+/// every copy was made; a copy that fails leaves the backups as they were,
+/// and due, and no temporary file.
 std::string BackupProjectFiles(const std::string& fileName);
 
 // ---- The user's view ----------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "core/utilities.h"
 #include "processes/turnover_list.h"
 #include "project_test_support.h"
+#include "../read_only_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -828,6 +830,13 @@ class BackupSets : public ProjectFiles {
     ASSERT_TRUE(BackupIsDue(File("a.prd")));
     Headless().Clear();
   }
+  /// The hidden files of the folder (a copy not yet in place is one).
+  std::vector<std::string> HiddenFiles() const {
+    std::vector<std::string> hidden;
+    for (const auto& entry : fs::directory_iterator(Env.Dir))
+      if (entry.path().filename().string().starts_with(".")) hidden.push_back(entry.path().filename().string());
+    return hidden;
+  }
   /// Every backup copy in the folder holds its part of `parts`, and there is one for each part.
   void ExpectBackupsOf(const TFileSet& parts, const std::string& what) {
     const TFileSet backups = BackupsIn(ReadFolder(Env.Dir));
@@ -898,7 +907,163 @@ TEST_F(BackupSets, ALoadKilledDuringItsBackupCopiesLeavesNoMixedSetAndTheNextLoa
     ASSERT_TRUE(LoadProject(File("a.prd"), false));
     ExpectBackupsOf(saves.Second, "the second save");
     EXPECT_FALSE(BackupIsDue(File("a.prd")));
+    EXPECT_EQ(HiddenFiles(), std::vector<std::string>{}) << "the copies of the killed load stay";
   }
+}
+
+/// While it lives, a write past the file size limit fails (EFBIG) instead of
+/// ending the program; Fill() then lets no file grow at all, as a full disk
+/// would. Gone, the limit and the signal are as they were.
+class TFullDisk {
+ public:
+  TFullDisk() {
+    ::getrlimit(RLIMIT_FSIZE, &FLimit);
+    FHandler = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~TFullDisk() {
+    ::setrlimit(RLIMIT_FSIZE, &FLimit);
+    std::signal(SIGXFSZ, FHandler);
+  }
+  TFullDisk(const TFullDisk&) = delete;
+  TFullDisk& operator=(const TFullDisk&) = delete;
+  void Fill() {
+    const rlimit none{0, FLimit.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  }
+
+ private:
+  rlimit FLimit{};
+  void (*FHandler)(int) = nullptr;
+};
+
+/// Fills `disk` before step `at` of the backup copies a load makes.
+class TDiskFullAtBackupStep final : public IPartWriteObserver {
+ public:
+  TDiskFullAtBackupStep(TFullDisk& disk, std::size_t at) : FDisk(disk), FAt(at) {}
+  void PartWritten(const fs::path&) override {}
+  void BeforeBackupStep(const fs::path&, std::size_t index) override {
+    if (index == FAt) FDisk.Fill();
+  }
+
+ private:
+  TFullDisk& FDisk;
+  std::size_t FAt;
+};
+
+TEST_F(BackupSets, ACopyThatFailsOnAFullDiskLeavesNoFileAndOpensAgainAddNone) {
+  const TTwoSaves saves = MakeTwoSaves();
+  const std::vector<std::string> parts = Names(saves.Second);
+  // The copies come first, one step each, in the order of the backup names.
+  for (std::size_t at = 0; at < parts.size(); ++at) {
+    SCOPED_TRACE(at);
+    BackedUpThenSavedAgain(saves);
+    for (int open = 1; open <= 3; ++open) {
+      SCOPED_TRACE(open);
+      Headless().Clear();
+      {
+        TFullDisk disk;
+        InstallPartWriteObserver(std::make_unique<TDiskFullAtBackupStep>(disk, at));
+        ASSERT_TRUE(LoadProject(File("a.prd"), false));
+        InstallPartWriteObserver(nullptr);
+      }
+      EXPECT_EQ(HiddenFiles(), std::vector<std::string>{}) << "a partial copy stays";
+      const std::vector<std::string> texts = Headless().Texts();
+      EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+        return text.starts_with("Die Sicherungskopien des Projekts '" + Env.Base("a") +
+                                "' wurden nicht vollständig angelegt: Schreibfehler: '");
+      })) << (texts.empty() ? std::string() : texts.back());
+      ExpectBackupsOf(saves.First, "the first save, left as it was");
+    }
+    ASSERT_TRUE(LoadProject(File("a.prd"), false));
+    ExpectBackupsOf(saves.Second, "the second save");
+  }
+}
+
+TEST_F(BackupSets, ALoadThatMakesTheBackupsFirstRemovesTheCopiesAKilledLoadLeftAndNothingElse) {
+  const TTwoSaves saves = MakeTwoSaves();
+  BackedUpThenSavedAgain(saves);
+  // Copies a killed load left beside backup names (in either form of the
+  // processes), and the user's own files of like names.
+  const std::vector<std::string> left = {".a.~prz.Xy12Ab", ".a.~prc.ABC123", ".a.~prd.q6x9Zt", ".a.~q6s.000000"};
+  const std::vector<std::string> users = {".a.~prz.keep", ".b.~prz.Xy12Ab", ".a.~prz.Xy12Ab.old", ".a.prz~.Xy12Ab",
+                                          "a.prz.Xy12Ab"};
+  for (const std::string& name : left) Write(name, "a copy left " + name);
+  for (const std::string& name : users) Write(name, "the user's own " + name);
+  fs::create_directory(File(".a.~cat.Dir123"));
+  ASSERT_TRUE(LoadProject(File("a.prd"), false));
+  ExpectBackupsOf(saves.Second, "the second save");
+  for (const std::string& name : left) EXPECT_FALSE(Exists(name)) << name;
+  for (const std::string& name : users) EXPECT_EQ(ReadWholeFile(File(name)), "the user's own " + name) << name;
+  EXPECT_TRUE(fs::is_directory(File(".a.~cat.Dir123")));
+}
+
+TEST_F(BackupSets, ABackupNameNoCopyCanTakeIsSaidOnceAndTheOtherBackupsAreMade) {
+  const TTwoSaves saves = MakeTwoSaves();
+  for (const std::string blocked : {"a.~std", "a.~prd"}) {
+    SCOPED_TRACE(blocked);
+    BackedUpThenSavedAgain(saves);
+    // The user's own folder lies under the backup name.
+    fs::remove(File(blocked));
+    fs::create_directory(File(blocked));
+    Write(blocked + "/notes.txt", "the user's own");
+    ASSERT_TRUE(LoadProject(File("a.prd"), false));
+    const std::vector<std::string> texts = Headless().Texts();
+    std::size_t named = 0;
+    for (const std::string& text : texts)
+      for (std::size_t at = text.find(File(blocked)); at != std::string::npos; at = text.find(File(blocked), at + 1))
+        ++named;
+    EXPECT_EQ(named, 1U) << (texts.empty() ? std::string() : texts.back());
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+      return text.starts_with("Diese Sicherungskopien des Projekts '" + Env.Base("a") + "' werden nicht angelegt");
+    })) << (texts.empty() ? std::string() : texts.back());
+    EXPECT_FALSE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+      return text.find("Das nächste Öffnen des Projekts legt sie alle neu an") != std::string::npos;
+    })) << "a promise that does not come true";
+    for (const auto& [name, bytes] : saves.Second) {
+      if (BackupOf(name) == blocked) continue;
+      EXPECT_TRUE(Exists(BackupOf(name)) && ReadWholeFile(File(BackupOf(name))) == bytes)
+          << BackupOf(name) << " is no copy of the second save";
+    }
+    EXPECT_EQ(ReadWholeFile(File(blocked + "/notes.txt")), "the user's own");
+    // The set is as whole as it can be: the next open has nothing to do and says nothing.
+    EXPECT_FALSE(BackupIsDue(File("a.prd")));
+    Headless().Clear();
+    ASSERT_TRUE(LoadProject(File("a.prd"), false));
+    EXPECT_EQ(Headless().Texts(), std::vector<std::string>{});
+  }
+}
+
+/// Counts the steps of backup copies a load takes.
+class TCountBackupSteps final : public IPartWriteObserver {
+ public:
+  explicit TCountBackupSteps(int& steps) : FSteps(steps) {}
+  void PartWritten(const fs::path&) override {}
+  void BeforeBackupStep(const fs::path&, std::size_t) override { ++FSteps; }
+
+ private:
+  int& FSteps;
+};
+
+TEST_F(BackupSets, AProjectOpenedReadOnlyMakesNoBackupsAndSaysNothingOfThem) {
+  const TTwoSaves saves = MakeTwoSaves();
+  BackedUpThenSavedAgain(saves);
+  // The project is no longer this program's (its lock goes), and its folder becomes read-only.
+  CurrentProject().WriteLock.reset();
+  const TFileSet before = ReadFolder(Env.Dir);
+  EXPECT_EQ(test::RunWithReadOnlyFolder(Env.Dir, [&]() -> std::string {
+              int steps = 0;
+              InstallPartWriteObserver(std::make_unique<TCountBackupSteps>(steps));
+              TLoadReport report;
+              if (!LoadProject(File("a.prd"), false, report)) return "not loaded: " + report.Failure;
+              if (report.LockProblem.empty()) return "opened for writing";
+              if (steps != 0) return "backup copies were tried";
+              if (!report.BackupNotice.empty()) return "said: " + report.BackupNotice;
+              for (const std::string& text : Headless().Texts())
+                if (text.find("Sicherungskopie") != std::string::npos) return "said: " + text;
+              return {};
+            }),
+            "");
+  EXPECT_EQ(ReadFolder(Env.Dir), before);
 }
 
 // ---- Turnover cache ------------------------------------------------------------------------------

@@ -844,6 +844,41 @@ TEST(ProjectCommands, TheBackupCopyOpenedAndSavedBesideARefusedJournalRestoresTh
   }
 }
 
+TEST(ProjectCommands, AMissingPartKeepsItsBackupAndTheWarningLeadsBackToIt) {
+  for (const std::string part : {"prz", "szn"}) {
+    SCOPED_TRACE(part);
+    TRig rig;
+    Q6().Settings().SetCreateBackup(true);
+    const fs::path folder = rig.Folder.Path();
+    const std::string base = fs::path(rig.Alpha).replace_extension().string();
+    rig.OpenAnswer = QString::fromStdString(rig.Alpha);
+    ASSERT_TRUE(rig.Commands.OpenFromDialog());
+    const int processes = CurrentProject().Collection(TCollectionSlot::Processes)->Count();
+    const int scenarios = CurrentProject().Collection(TCollectionSlot::Scenarios)->Count();
+    const std::map<std::string, std::string> backups = FilesStartingWith(folder, "alpha.~");
+    ASSERT_TRUE(backups.contains("alpha.~" + part));
+    // The part goes (a copy or a sync that missed it, a removal by mistake);
+    // the project opens with that part empty, its backups as they were.
+    fs::rename(base + "." + part, folder / ("moved." + part));
+    rig.UI().Clear();
+    ASSERT_TRUE(rig.Commands.OpenFromDialog());
+    EXPECT_TRUE(FilesStartingWith(folder, "alpha.~") == backups) << "a backup copy changed";
+    EXPECT_TRUE(SaidWith(rig, "Diese Projektdateien fehlen, ihre Daten sind leer: alpha." + part,
+                         {"alpha.~" + part, "öffnen Sie die Sicherungskopie '" + base + ".~prd'",
+                          "\"Lirvo-Backup-Projekt\"", "schreibt das diese Dateien leer"}))
+        << LastText(rig);
+    // The way the warning names brings the part back.
+    rig.OpenAnswer = QString::fromStdString(base + ".~prd");
+    ASSERT_TRUE(rig.Commands.OpenFromDialog());
+    rig.UI().ScriptAnswers({TMsgResult::OK});
+    ASSERT_TRUE(rig.Commands.Save()) << LastText(rig);
+    rig.OpenAnswer = QString::fromStdString(rig.Alpha);
+    ASSERT_TRUE(rig.Commands.OpenFromDialog());
+    EXPECT_EQ(CurrentProject().Collection(TCollectionSlot::Processes)->Count(), processes);
+    EXPECT_EQ(CurrentProject().Collection(TCollectionSlot::Scenarios)->Count(), scenarios);
+  }
+}
+
 TEST(ProjectCommands, ABundledProjectIsOfferedForSavingInTheDocumentsFolderUnderItsOwnName) {
   TRig rig;
   ASSERT_TRUE(rig.Commands.OpenProject(BundledProject().string(), false));
