@@ -211,6 +211,15 @@ void TRecentProjects::Remove(const std::string& file) {
   if (std::erase(FEntries, file) > 0) Save();
 }
 
+void TRecentProjects::Replace(const std::string& old, const std::string& file) {
+  // The same file may be listed under another spelling of its folder.
+  std::erase_if(FEntries, [&](const std::string& entry) {
+    std::error_code ec;
+    return entry == old || fs::equivalent(entry, old, ec) || fs::equivalent(entry, file, ec);
+  });
+  Add(file);
+}
+
 void TRecentProjects::Save() const {
   TQ6InitFile& settings = Q6().Settings();
   settings.EraseSection(kSection);
@@ -274,6 +283,14 @@ QString TProjectCommands::SaveStartFile() const {
   if (!SaveNeedsNewName(current)) return ToQString(current);
   const QString documents = ToQString(XdgUserFolder("XDG_DOCUMENTS_DIR", "Documents").string());
   return QDir(documents).filePath(QFileInfo(ToQString(current)).fileName());
+}
+
+void TProjectCommands::HoldRestoredProject(const std::string& backupFile, const std::string& projectFile) {
+  // Nothing is left to lead back to the old copy: an entry or a "Speichern"
+  // of it later would write it over the work saved in the project since.
+  SetProjectFileName(projectFile);
+  FRecent.Replace(backupFile, CurrentProductsFile());
+  RebuildRecentMenu();
 }
 
 bool TProjectCommands::OpenProject(const std::string& fileName, bool addToRecent) {
@@ -391,14 +408,18 @@ bool TProjectCommands::SaveStored() {
     Tell(ToQString(refusal->Text), TMsgKind::Warning);
     return SaveStoredAs();
   }
+  // Saved in place, a backup copy replaces its project's files.
+  const std::string restores = BackupCopyProjectFile();
   bool saved = false;
   try {
     saved = SaveProject(false);
   } catch (const EAbort&) {
     return false;
   }
-  if (saved) emit ProjectSaved();
-  return saved;
+  if (!saved) return false;
+  if (!restores.empty()) HoldRestoredProject(file, restores);
+  emit ProjectSaved();
+  return true;
 }
 
 bool TProjectCommands::SaveStoredAs() {
@@ -417,6 +438,7 @@ bool TProjectCommands::SaveStoredAs() {
   TQ6InitFile& settings = Q6().Settings();
   const std::string previousFile = CurrentProductsFile();
   const std::string previousProject = settings.ProjectFN();
+  const std::string backupOf = BackupCopyProjectFile();
   SetProjectFileName(name);
   bool saved = false;
   try {
@@ -434,8 +456,14 @@ bool TProjectCommands::SaveStoredAs() {
   store.MoveTo(ViewStateFileOf(name));
   store.Store();
   // The project now lives under the new name: it is what the user opens next.
-  FRecent.Add(name);
-  RebuildRecentMenu();
+  // A backup copy saved over its own project is that project from now on.
+  std::error_code ec;
+  if (!backupOf.empty() && fs::equivalent(name, backupOf, ec)) {
+    HoldRestoredProject(previousFile, name);
+  } else {
+    FRecent.Add(name);
+    RebuildRecentMenu();
+  }
   emit ProjectSaved();
   emit ProjectChanged();
   return true;

@@ -38,6 +38,9 @@ class TRecentProjects {
   void Add(const std::string& file);
   /// Removes `file` alone; nothing when it is not listed.
   void Remove(const std::string& file);
+  /// Puts `file` on top in place of `old`: every entry naming the file
+  /// `old` names goes (however spelled), and `file` heads the list.
+  void Replace(const std::string& old, const std::string& file);
 
  private:
   void Save() const;
@@ -185,6 +188,10 @@ class TProjectCommands : public QObject {
   /// must not be written where it lies (a bundled one), its base name in the
   /// user's documents folder; without a file name, StartFile.
   QString SaveStartFile() const;
+  /// After the backup copy `backupFile` was saved over its project's files
+  /// `projectFile`: the program holds the project, under its own name, in
+  /// the settings and on top of the recently used list in the copy's place.
+  void HoldRestoredProject(const std::string& backupFile, const std::string& projectFile);
   void RebuildRecentMenu();
 
   QPointer<QWidget> FOwner;
