@@ -22,12 +22,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTest>
 #include <QUrl>
 
 #include <pwd.h>
@@ -926,6 +930,55 @@ TEST(ProjectCommands, ABackupCopyOpenedReadOnlySaysBoth) {
   ASSERT_TRUE(other.Lock);
   ASSERT_TRUE(rig.Commands.OpenProject(base + ".~prd", false));
   EXPECT_EQ(MainWindowCaption(), "Sicherungskopie des Projekts " + base + " (schreibgeschützt) - LIRVO");
+}
+
+TEST(ProjectCommands, TheOpenDialogsNameTakesTheExtensionOfTheFileTypeChosen) {
+  struct TCase {
+    const char* Name;
+    bool Backup;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"p.prd", true, "p.~prd"},   {"P.PRD", true, "P.~PRD"},     {"p.~prd", false, "p.prd"},
+      {"p.~PRD", false, "p.PRD"},  {"p.~prd", true, "p.~prd"},    {"p.prd", false, "p.prd"},
+      {"p", true, "p"},            {"p.xml", true, "p.xml"},      {"p.~xml", false, "p.~xml"},
+      {"a.b/p", true, "a.b/p"},    {"a.prd/p", true, "a.prd/p"},  {"", true, ""},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(TProjectCommands::NameForFileType(c.Name, c.Backup).toStdString(), c.Expected)
+        << c.Name << (c.Backup ? " as backup" : " as project");
+}
+
+TEST(ProjectCommands, SwitchingTheOpenDialogsFileTypeSwitchesTheNameInItsNameBox) {
+  TRig rig;
+  const std::string backup = fs::path(rig.Alpha).replace_extension(".~prd").string();
+  ASSERT_TRUE(CopyFileTo(rig.Alpha, backup, false));
+  const std::unique_ptr<QFileDialog> dialog = TProjectCommands::CreateOpenDialog(
+      nullptr, QStringLiteral("Öffne Projekt"), QString::fromStdString(rig.Alpha), TProjectCommands::OpenFilter());
+  dialog->show();
+  QCoreApplication::processEvents();
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  ASSERT_TRUE(name && types) << "no name box or file type list: not Qt's own dialog";
+  ASSERT_EQ(name->text().toStdString(), "alpha.prd");
+  const auto chosen = [&] { return dialog->selectedFiles().value(0).toStdString(); };
+  // The user picks the backup type in the list, and back.
+  types->setFocus();
+  QTest::keyClick(types, Qt::Key_Down);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(types->currentIndex(), 1);
+  EXPECT_EQ(name->text().toStdString(), "alpha.~prd");
+  EXPECT_EQ(chosen(), backup);
+  QTest::keyClick(types, Qt::Key_Up);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(name->text().toStdString(), "alpha.prd");
+  EXPECT_EQ(chosen(), rig.Alpha);
+  // A name typed without extension opens a file of the chosen type.
+  name->setText(QStringLiteral("alpha"));
+  QTest::keyClick(types, Qt::Key_Down);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(chosen(), backup);
+  dialog->reject();
 }
 
 TEST(ProjectCommands, ABundledProjectIsOfferedForSavingInTheDocumentsFolderUnderItsOwnName) {
