@@ -921,16 +921,18 @@ void WriteLocationRecords(const TQ6Location& tree, TQ6BinaryWriter& writer) {
   if (const TQ6Location* first = AsLocation(tree.Child())) first->ExportToStream(writer);
 }
 
-/// Before a backup project's products are saved over the existing `file`
-/// of the project it is the copy of, asks RestoreQuestion: the general
-/// overwrite question would not say that the project's work saved since the
-/// copy goes. True when it asked and the user agreed; Cancel raises EAbort;
-/// false for any other file.
+/// Before a backup project's products are saved as `file` of the project
+/// it is the copy of, while any file of that project exists, asks
+/// RestoreQuestion: the general overwrite question would not say that the
+/// project's work saved since the copy goes. True when it asked and the user
+/// agreed; Cancel raises EAbort; false for any other file.
 bool AskBeforeRestoring(const TProject& project, const std::string& file) {
   const std::string base = StripExtension(file);
-  std::error_code ec;
-  if (project.BackupOfBase.empty() || !SameBase(base, project.BackupOfBase) || !fs::exists(file, ec)) return false;
-  const std::string question = RestoreQuestion(BackupFileName(base, ProductsExtOf(project)), base);
+  if (project.BackupOfBase.empty() || !SameBase(base, project.BackupOfBase)) return false;
+  const std::string productsExt = ProductsExtOf(project);
+  const std::vector<fs::path> files = SavedPartFiles(base, productsExt);
+  if (std::none_of(files.begin(), files.end(), [](const fs::path& part) { return !IsGone(part); })) return false;
+  const std::string question = RestoreQuestion(BackupFileName(base, productsExt), base);
   if (Q6().UI().Ask(question, TMsgButtons::OKCancel) != TMsgResult::OK) throw EAbort();
   return true;
 }

@@ -922,6 +922,24 @@ TEST(ProjectCommands, ABackupCopySaysSoUntilSavedOverItsProjectWhichThenTakesIts
   }
 }
 
+TEST(ProjectCommands, ABackupCopyAsksAlsoWhenOnlyOtherFilesOfItsProjectAreLeft) {
+  TRig rig;
+  Q6().Settings().SetCreateBackup(true);
+  const std::string base = fs::path(rig.Alpha).replace_extension().string();
+  ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+  ASSERT_TRUE(fs::exists(base + ".~prd"));
+  fs::remove(rig.Alpha);
+  const std::string processes = ReadWholeFile(base + ".prz");
+  ASSERT_TRUE(rig.Commands.OpenProject(base + ".~prd", false));
+  rig.UI().Clear();
+  rig.UI().ScriptAnswers({TMsgResult::Cancel});
+  EXPECT_FALSE(rig.Commands.Save());
+  ASSERT_EQ(Questions(rig).size(), 1u);
+  EXPECT_TRUE(Questions(rig).front().starts_with("Geöffnet ist die Sicherungskopie '" + base + ".~prd'"));
+  EXPECT_FALSE(fs::exists(rig.Alpha));
+  EXPECT_TRUE(ReadWholeFile(base + ".prz") == processes) << "the project's processes were written over";
+}
+
 TEST(ProjectCommands, ABackupCopyOpenedReadOnlySaysBoth) {
   TRig rig;
   const std::string base = fs::path(rig.Alpha).replace_extension().string();
