@@ -347,7 +347,7 @@ TJournalOutcome FinishInterruptedSave(const fs::path& file, const TJournalRules&
   // file of its name may be anything: it is carried out only when it is one
   // a save of these files wrote and can be completed as it stands.
   const auto refuse = [&](const std::string& cause) {
-    if (notice) *notice = TrFormatArgs("Das Speicherprotokoll '%s' wird nicht ausgeführt: %s", {file.string(), cause});
+    if (notice) *notice = TrFormatArgs("Das Speicherprotokoll '%s' wird nicht ausgeführt: %s.", {file.string(), cause});
     return TJournalOutcome::Refused;
   };
   std::string cause;

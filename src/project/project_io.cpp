@@ -822,6 +822,18 @@ std::string BackupRestoresText(const std::string& base) {
       base);
 }
 
+/// The question before the backup copy `backup` of the project `base` is
+/// saved over the project's files: saved, it replaces them and what was
+/// saved in them since the copy was made; "Speichern unter" keeps them.
+std::string RestoreQuestion(const std::string& backup, const std::string& base) {
+  return TrFormatArgs(
+      "Geöffnet ist die Sicherungskopie '%s' des Projekts '%s'. Gespeichert ersetzt sie die Dateien des Projekts "
+      "und mit ihnen alles, was seit dem Anlegen der Sicherungskopie im Projekt gespeichert wurde. Mit \"Speichern "
+      "unter\" und einem anderen Namen bleibt das Projekt, wie es ist. Soll die Sicherungskopie über das Projekt "
+      "gespeichert werden ?",
+      {backup, base});
+}
+
 /// Why the load of the project `base` makes no backup copies: temporary
 /// files of a save that did not end lie beside it (`left`), and no journal.
 /// The save may have stopped before its journal was written (the files are
@@ -985,10 +997,27 @@ void WriteLocationRecords(const TQ6Location& tree, TQ6BinaryWriter& writer) {
   if (const TQ6Location* first = AsLocation(tree.Child())) first->ExportToStream(writer);
 }
 
+/// Before a backup project's products are saved as `file` of the project
+/// it is the copy of, while any file of that project exists, asks
+/// RestoreQuestion: the general overwrite question would not say that the
+/// project's work saved since the copy goes. True when it asked and the user
+/// agreed; Cancel raises EAbort; false for any other file.
+bool AskBeforeRestoring(const TProject& project, const std::string& file) {
+  const std::string base = StripExtension(file);
+  if (project.BackupOfBase.empty() || !SameBase(base, project.BackupOfBase)) return false;
+  const std::string productsExt = ProductsExtOf(project);
+  const std::vector<fs::path> files = SavedPartFiles(base, productsExt);
+  if (std::none_of(files.begin(), files.end(), [](const fs::path& part) { return !IsGone(part); })) return false;
+  const std::string question = RestoreQuestion(BackupFileName(base, productsExt), base);
+  if (Q6().UI().Ask(question, TMsgButtons::OKCancel) != TMsgResult::OK) throw EAbort();
+  return true;
+}
+
 void WriteCollectionPart(TPartSet& parts, const TProject& project, const TSavePart& part, const std::string& file,
                          bool askOverwrite, IProgress* progress) {
   const TLirvoCollection* collection = project.Collection(part.Slot);
   if (!collection) throw EQ6Error(file + ": the project holds no collection for this part");
+  if (askOverwrite && AskBeforeRestoring(project, file)) askOverwrite = false;
   if (progress) {
     progress->SetMessage(collection->Bezeichnung(), true);
     progress->SetMaxCounter(collection->Count() - 1);
@@ -1720,10 +1749,23 @@ bool AskSaveChanges(const std::function<bool()>& save) {
 std::string MainCaption() {
   if (const TProject* project = FindCurrentProject(); project && project->IsLoaded()) {
     const std::string base = project->BaseName();
-    if (OpenedReadOnly(*project, base)) return TrFormat("%s (schreibgeschützt) - LIRVO", base);
+    const bool readOnly = OpenedReadOnly(*project, base);
+    // Saved, a backup copy replaces the project's files: the title must not
+    // pass it off as the project itself.
+    if (!project->BackupOfBase.empty()) {
+      if (readOnly) return TrFormat("Sicherungskopie des Projekts %s (schreibgeschützt) - LIRVO", base);
+      return TrFormat("Sicherungskopie des Projekts %s - LIRVO", base);
+    }
+    if (readOnly) return TrFormat("%s (schreibgeschützt) - LIRVO", base);
     return TrFormat("%s - LIRVO", base);
   }
   return Tr("LIRVO - Version") + " " + kProgramVersion;
+}
+
+std::string BackupCopyProjectFile() {
+  const TProject* project = FindCurrentProject();
+  if (!project || !project->IsLoaded() || project->BackupOfBase.empty()) return {};
+  return project->BackupOfBase + ProductsExtOf(*project);
 }
 
 }  // namespace lirvo

@@ -181,7 +181,9 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 /// given, and answers false. Unless `quiet` a progress window runs and an
 /// existing products file other than the project's own (OwnFilesBase) is
 /// overwritten only after the question "Datei '%s'
-/// vorhanden, soll sie überschrieben werden ?"; Cancel raises EAbort and
+/// vorhanden, soll sie überschrieben werden ?" (a backup project saved over
+/// its project's files asks instead, naming the copy and what its save
+/// replaces); Cancel raises EAbort and
 /// nothing is written. Success clears the modified flags, and the processes and
 /// scenarios are written in their current forms (".prz", ".szn"). The program
 /// is busy while it writes, however the save ends. A save holds the project's
@@ -353,8 +355,14 @@ bool AskSaveChanges();
 /// written in place).
 bool AskSaveChanges(const std::function<bool()>& save);
 /// The main window's title: "%s - LIRVO" (translated) with the project base
-/// name, or without a loaded project the product title and version.
+/// name, "%s (schreibgeschützt) - LIRVO" for a project opened read-only, for
+/// a backup project "Sicherungskopie des Projekts %s - LIRVO" (read-only
+/// alike), or without a loaded project the product title and version.
 std::string MainCaption();
+/// The products file of the project whose backup copy is open ("p.prd" for
+/// "p.~prd"), which a save of the copy replaces; empty when no backup copy is
+/// open, also once it was saved (the project is then its own).
+std::string BackupCopyProjectFile();
 
 }  // namespace lirvo
 

@@ -1,7 +1,8 @@
 // The main window's commands that follow the project and the active child
 // window: the routing of the edit commands, the enabled states, the status
 // bar's clicks, the display-unit broadcast, exceptions that reach the event
-// loop, the wiring of the project commands and a screenshot with a menu open.
+// loop, the wiring of the project commands, a screenshot with a menu open and
+// one of the title of an open backup copy.
 #include "ui/framework/shell/main_form.h"
 
 #include "core/context.h"
@@ -865,6 +866,45 @@ TEST(MainFormScreenshot, TheDataMenuOverTheBundledProject) {
   // The menu items the project allows are enabled.
   EXPECT_TRUE(form.FindAction("ActProducts")->isEnabled());
   EXPECT_TRUE(form.FindAction("ActCosts")->isEnabled());
+}
+
+/// The window as the user sees it, its title above it: offscreen windows
+/// have no frame of their own to show it.
+QImage WithTitleBar(QWidget& window) {
+  const QImage client = window.grab().toImage();
+  constexpr int kBar = 28;
+  QImage shot(client.width(), client.height() + kBar, QImage::Format_RGB32);
+  shot.fill(window.palette().color(QPalette::Dark));
+  QPainter painter(&shot);
+  painter.setPen(window.palette().color(QPalette::BrightText));
+  painter.drawText(QRect(8, 0, client.width() - 16, kBar), Qt::AlignVCenter | Qt::AlignLeft, window.windowTitle());
+  painter.drawImage(0, kBar, client);
+  return shot;
+}
+
+TEST(MainFormScreenshot, TheTitleOfAnOpenBackupCopyUntilItIsSavedOverItsProject) {
+  test::TTempFolder folder;
+  for (const auto& entry : fs::directory_iterator(BundledProject().parent_path()))
+    if (entry.path().stem() == BundledProject().stem())
+      fs::copy_file(entry.path(), folder.Path() / entry.path().filename());
+  const fs::path project = folder.Path() / BundledProject().filename();
+  const std::string base = fs::path(project).replace_extension().string();
+  TShownShell rig;
+  Q6().Settings().SetCreateBackup(true);
+  ASSERT_TRUE(rig.Form.OpenProject(project.string()));
+  ASSERT_TRUE(rig.Form.OpenProject(base + ".~prd"));
+  EXPECT_EQ(rig.Form.windowTitle().toStdString(), "Sicherungskopie des Projekts " + base + " - LIRVO");
+  const fs::path screenshots = LIRVO_SCREENSHOT_DIR;
+  fs::create_directories(screenshots);
+  ASSERT_TRUE(WithTitleBar(rig.Form).save(QString::fromStdString((screenshots / "main-window-backup-copy.png").string()),
+                                          "PNG"));
+  // Saved over its project, the window holds the project.
+  rig.UI().Clear();
+  rig.UI().ScriptAnswers({TMsgResult::OK});
+  rig.Action("ActSave").trigger();
+  ASSERT_EQ(rig.UI().Records().size(), 1u);
+  EXPECT_TRUE(rig.UI().Records().front().text.starts_with("Geöffnet ist die Sicherungskopie"));
+  EXPECT_EQ(rig.Form.windowTitle().toStdString(), base + " - LIRVO");
 }
 
 }  // namespace

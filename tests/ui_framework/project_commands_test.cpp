@@ -10,6 +10,7 @@
 #include "core/project_lock.h"
 #include "core/safe_file.h"
 #include "core/settings.h"
+#include "core/utilities.h"
 #include "project/project.h"
 #include "project/project_io.h"
 #include "refdata/locations.h"
@@ -21,12 +22,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTest>
 #include <QUrl>
 
 #include <pwd.h>
@@ -788,9 +793,10 @@ TEST(ProjectCommands, TheBackupCopyOpenedAndSavedBesideARefusedJournalRestoresTh
   rig.UI().Clear();
   rig.OpenAnswer = QString::fromStdString(refused.Backup);
   ASSERT_TRUE(rig.Commands.OpenFromDialog());
-  EXPECT_EQ(MainWindowCaption(), base + " - LIRVO");
+  EXPECT_EQ(MainWindowCaption(), "Sicherungskopie des Projekts " + base + " - LIRVO");
+  // The refusal's cause ends its sentence before the backup copy's begins.
   EXPECT_TRUE(SaidWith(rig, "Das Speicherprotokoll '" + base + ".q6j' wird nicht ausgeführt",
-                       {"Geöffnet ist die Sicherungskopie des Projekts '" + base + "'"}))
+                       {"' schrieb. Geöffnet ist die Sicherungskopie des Projekts '" + base + "'"}))
       << LastText(rig);
   // Saved by the first user again, over the project's files after the question.
   Q6().Settings().SetUserName(refused.Creator);
@@ -799,6 +805,7 @@ TEST(ProjectCommands, TheBackupCopyOpenedAndSavedBesideARefusedJournalRestoresTh
   rig.UI().ScriptAnswers({TMsgResult::OK});
   ASSERT_TRUE(rig.Commands.Save()) << LastText(rig);
   EXPECT_EQ(rig.SaveAsked, 0) << "the project's own name was refused";
+  EXPECT_EQ(MainWindowCaption(), base + " - LIRVO");
   const fs::path aside = base + ".unfinished-save";
   EXPECT_TRUE(SaidWith(rig, "Das Speicherprotokoll und die temporären Dateien eines Speicherns des Projekts '" + base,
                        {"'" + aside.string() + "'"}))
@@ -877,6 +884,154 @@ TEST(ProjectCommands, AMissingPartKeepsItsBackupAndTheWarningLeadsBackToIt) {
     EXPECT_EQ(CurrentProject().Collection(TCollectionSlot::Processes)->Count(), processes);
     EXPECT_EQ(CurrentProject().Collection(TCollectionSlot::Scenarios)->Count(), scenarios);
   }
+}
+
+/// The questions `rig` asked, in order.
+std::vector<std::string> Questions(TRig& rig) {
+  std::vector<std::string> questions;
+  for (const THeadlessUI::TRecord& record : rig.UI().Records())
+    if (record.question) questions.push_back(record.text);
+  return questions;
+}
+
+TEST(ProjectCommands, ABackupCopySaysSoUntilSavedOverItsProjectWhichThenTakesItsPlace) {
+  enum class TSave { Save, SaveAsTheProject };
+  for (const TSave road : {TSave::Save, TSave::SaveAsTheProject}) {
+    SCOPED_TRACE(road == TSave::Save ? "Speichern" : "Speichern unter the project's name");
+    TRig rig;
+    Q6().Settings().SetCreateBackup(true);
+    const std::string base = fs::path(rig.Alpha).replace_extension().string();
+    const std::string backup = base + ".~prd";
+    rig.OpenAnswer = QString::fromStdString(rig.Alpha);
+    ASSERT_TRUE(rig.Commands.OpenFromDialog());
+    ASSERT_TRUE(fs::exists(backup));
+    const std::string creator = CurrentProject().Creator;
+    // Work saved in the project after its backup copy was made (by another user).
+    Q6().Settings().SetUserName("Neuer Bearbeiter");
+    MarkProductsChanged();
+    ASSERT_TRUE(rig.Commands.Save());
+    const std::string saved = ReadWholeFile(rig.Alpha);
+    ASSERT_NE(saved, ReadWholeFile(backup));
+
+    rig.OpenAnswer = QString::fromStdString(backup);
+    ASSERT_TRUE(rig.Commands.OpenFromDialog());
+    EXPECT_EQ(MainWindowCaption(), "Sicherungskopie des Projekts " + base + " - LIRVO");
+    // Its save asks whether it is to replace the project and that work, and Cancel keeps them.
+    const auto save = [&] {
+      rig.SaveAnswer = QString::fromStdString(rig.Alpha);
+      return road == TSave::Save ? rig.Commands.Save() : rig.Commands.SaveAs();
+    };
+    MarkProductsChanged();
+    rig.UI().Clear();
+    rig.UI().ScriptAnswers({TMsgResult::Cancel});
+    EXPECT_FALSE(save());
+    const std::string question = "Geöffnet ist die Sicherungskopie '" + backup + "' des Projekts '" + base +
+                                 "'. Gespeichert ersetzt sie die Dateien des Projekts und mit ihnen alles, was seit "
+                                 "dem Anlegen der Sicherungskopie im Projekt gespeichert wurde.";
+    ASSERT_EQ(Questions(rig).size(), 1u);
+    EXPECT_TRUE(Questions(rig).front().starts_with(question)) << Questions(rig).front();
+    EXPECT_TRUE(ReadWholeFile(rig.Alpha) == saved) << "the project's work was written over";
+    EXPECT_EQ(MainWindowCaption(), "Sicherungskopie des Projekts " + base + " - LIRVO");
+
+    // Agreed, the copy is saved, and from then on the program holds the project:
+    // its name, the title, the head of the recently used list in the copy's place.
+    Q6().Settings().SetUserName(creator);
+    rig.UI().Clear();
+    rig.UI().ScriptAnswers({TMsgResult::OK});
+    ASSERT_TRUE(save()) << LastText(rig);
+    EXPECT_EQ(Questions(rig).size(), 1u);
+    EXPECT_EQ(TQ6BinaryFileReader(rig.Alpha).Creator(), creator);
+    EXPECT_EQ(CurrentFile(), rig.Alpha);
+    EXPECT_EQ(LastProjectFile(), rig.Alpha);
+    EXPECT_EQ(MainWindowCaption(), base + " - LIRVO");
+    EXPECT_EQ(rig.Commands.Recent().Entries(), std::vector<std::string>{rig.Alpha});
+    TRecentProjects stored;
+    stored.Load();
+    EXPECT_EQ(stored.Entries(), rig.Commands.Recent().Entries());
+    // Saved again, it is the project's own save: no question.
+    MarkProductsChanged();
+    rig.UI().Clear();
+    ASSERT_TRUE(rig.Commands.Save());
+    EXPECT_TRUE(Questions(rig).empty()) << Questions(rig).front();
+    EXPECT_EQ(rig.SaveAsked, road == TSave::Save ? 0 : 2);
+  }
+}
+
+TEST(ProjectCommands, ABackupCopyAsksAlsoWhenOnlyOtherFilesOfItsProjectAreLeft) {
+  TRig rig;
+  Q6().Settings().SetCreateBackup(true);
+  const std::string base = fs::path(rig.Alpha).replace_extension().string();
+  ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+  ASSERT_TRUE(fs::exists(base + ".~prd"));
+  fs::remove(rig.Alpha);
+  const std::string processes = ReadWholeFile(base + ".prz");
+  ASSERT_TRUE(rig.Commands.OpenProject(base + ".~prd", false));
+  rig.UI().Clear();
+  rig.UI().ScriptAnswers({TMsgResult::Cancel});
+  EXPECT_FALSE(rig.Commands.Save());
+  ASSERT_EQ(Questions(rig).size(), 1u);
+  EXPECT_TRUE(Questions(rig).front().starts_with("Geöffnet ist die Sicherungskopie '" + base + ".~prd'"));
+  EXPECT_FALSE(fs::exists(rig.Alpha));
+  EXPECT_TRUE(ReadWholeFile(base + ".prz") == processes) << "the project's processes were written over";
+}
+
+TEST(ProjectCommands, ABackupCopyOpenedReadOnlySaysBoth) {
+  TRig rig;
+  const std::string base = fs::path(rig.Alpha).replace_extension().string();
+  ASSERT_TRUE(CopyFileTo(rig.Alpha, base + ".~prd", false));
+  TLockAttempt other = TryLockProject(base + kLockFileExt);
+  ASSERT_TRUE(other.Lock);
+  ASSERT_TRUE(rig.Commands.OpenProject(base + ".~prd", false));
+  EXPECT_EQ(MainWindowCaption(), "Sicherungskopie des Projekts " + base + " (schreibgeschützt) - LIRVO");
+}
+
+TEST(ProjectCommands, TheOpenDialogsNameTakesTheExtensionOfTheFileTypeChosen) {
+  struct TCase {
+    const char* Name;
+    bool Backup;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"p.prd", true, "p.~prd"},   {"P.PRD", true, "P.~PRD"},     {"p.~prd", false, "p.prd"},
+      {"p.~PRD", false, "p.PRD"},  {"p.~prd", true, "p.~prd"},    {"p.prd", false, "p.prd"},
+      {"p", true, "p"},            {"p.xml", true, "p.xml"},      {"p.~xml", false, "p.~xml"},
+      {"a.b/p", true, "a.b/p"},    {"a.prd/p", true, "a.prd/p"},  {"", true, ""},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(TProjectCommands::NameForFileType(c.Name, c.Backup).toStdString(), c.Expected)
+        << c.Name << (c.Backup ? " as backup" : " as project");
+}
+
+TEST(ProjectCommands, SwitchingTheOpenDialogsFileTypeSwitchesTheNameInItsNameBox) {
+  TRig rig;
+  const std::string backup = fs::path(rig.Alpha).replace_extension(".~prd").string();
+  ASSERT_TRUE(CopyFileTo(rig.Alpha, backup, false));
+  const std::unique_ptr<QFileDialog> dialog = TProjectCommands::CreateOpenDialog(
+      nullptr, QStringLiteral("Öffne Projekt"), QString::fromStdString(rig.Alpha), TProjectCommands::OpenFilter());
+  dialog->show();
+  QCoreApplication::processEvents();
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  ASSERT_TRUE(name && types) << "no name box or file type list: not Qt's own dialog";
+  ASSERT_EQ(name->text().toStdString(), "alpha.prd");
+  const auto chosen = [&] { return dialog->selectedFiles().value(0).toStdString(); };
+  // The user picks the backup type in the list, and back.
+  types->setFocus();
+  QTest::keyClick(types, Qt::Key_Down);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(types->currentIndex(), 1);
+  EXPECT_EQ(name->text().toStdString(), "alpha.~prd");
+  EXPECT_EQ(chosen(), backup);
+  QTest::keyClick(types, Qt::Key_Up);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(name->text().toStdString(), "alpha.prd");
+  EXPECT_EQ(chosen(), rig.Alpha);
+  // A name typed without extension opens a file of the chosen type.
+  name->setText(QStringLiteral("alpha"));
+  QTest::keyClick(types, Qt::Key_Down);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(chosen(), backup);
+  dialog->reject();
 }
 
 TEST(ProjectCommands, ABundledProjectIsOfferedForSavingInTheDocumentsFolderUnderItsOwnName) {

@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -145,12 +146,28 @@ bool CloseMdiChildren() {
 }
 
 QString ShowOpenDialog(QWidget* owner, const QString& title, const QString& start, const QString& filter) {
-  QFileDialog dialog(owner, title, start, filter);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setDefaultSuffix(QStringLiteral("prd"));
-  if (dialog.exec() != QDialog::Accepted) return {};
-  return dialog.selectedFiles().value(0);
+  const std::unique_ptr<QFileDialog> dialog = TProjectCommands::CreateOpenDialog(owner, title, start, filter);
+  if (dialog->exec() != QDialog::Accepted) return {};
+  return dialog->selectedFiles().value(0);
+}
+
+/// What the name box of `dialog` holds: the text of Qt's own dialog, or the
+/// file a native one has chosen.
+QString NameBoxText(const QFileDialog& dialog) {
+  if (const auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) return edit->text();
+  const QString chosen = dialog.selectedFiles().value(0);
+  return QFileInfo(chosen).isDir() ? QString() : chosen;
+}
+
+/// The file type of `dialog` became `filter`: a name there takes its
+/// extension, so that the file opened is of the type the user chose.
+void FollowFileType(QFileDialog& dialog, const QString& filter) {
+  const bool backup = filter == TProjectCommands::BackupFilter();
+  dialog.setDefaultSuffix(backup ? QStringLiteral("~prd") : QStringLiteral("prd"));
+  const QString name = NameBoxText(dialog);
+  if (name.isEmpty()) return;
+  const QString switched = TProjectCommands::NameForFileType(name, backup);
+  if (switched != name) dialog.selectFile(switched);
 }
 
 QString ShowSaveDialog(QWidget* owner, const QString& title, const QString& start, const QString& filter) {
@@ -209,6 +226,15 @@ void TRecentProjects::Add(const std::string& file) {
 
 void TRecentProjects::Remove(const std::string& file) {
   if (std::erase(FEntries, file) > 0) Save();
+}
+
+void TRecentProjects::Replace(const std::string& old, const std::string& file) {
+  // The same file may be listed under another spelling of its folder.
+  std::erase_if(FEntries, [&](const std::string& entry) {
+    std::error_code ec;
+    return entry == old || fs::equivalent(entry, old, ec) || fs::equivalent(entry, file, ec);
+  });
+  Add(file);
 }
 
 void TRecentProjects::Save() const {
@@ -274,6 +300,14 @@ QString TProjectCommands::SaveStartFile() const {
   if (!SaveNeedsNewName(current)) return ToQString(current);
   const QString documents = ToQString(XdgUserFolder("XDG_DOCUMENTS_DIR", "Documents").string());
   return QDir(documents).filePath(QFileInfo(ToQString(current)).fileName());
+}
+
+void TProjectCommands::HoldRestoredProject(const std::string& backupFile, const std::string& projectFile) {
+  // Nothing is left to lead back to the old copy: an entry or a "Speichern"
+  // of it later would write it over the work saved in the project since.
+  SetProjectFileName(projectFile);
+  FRecent.Replace(backupFile, CurrentProductsFile());
+  RebuildRecentMenu();
 }
 
 bool TProjectCommands::OpenProject(const std::string& fileName, bool addToRecent) {
@@ -391,14 +425,18 @@ bool TProjectCommands::SaveStored() {
     Tell(ToQString(refusal->Text), TMsgKind::Warning);
     return SaveStoredAs();
   }
+  // Saved in place, a backup copy replaces its project's files.
+  const std::string restores = BackupCopyProjectFile();
   bool saved = false;
   try {
     saved = SaveProject(false);
   } catch (const EAbort&) {
     return false;
   }
-  if (saved) emit ProjectSaved();
-  return saved;
+  if (!saved) return false;
+  if (!restores.empty()) HoldRestoredProject(file, restores);
+  emit ProjectSaved();
+  return true;
 }
 
 bool TProjectCommands::SaveStoredAs() {
@@ -417,6 +455,7 @@ bool TProjectCommands::SaveStoredAs() {
   TQ6InitFile& settings = Q6().Settings();
   const std::string previousFile = CurrentProductsFile();
   const std::string previousProject = settings.ProjectFN();
+  const std::string backupOf = BackupCopyProjectFile();
   SetProjectFileName(name);
   bool saved = false;
   try {
@@ -434,8 +473,14 @@ bool TProjectCommands::SaveStoredAs() {
   store.MoveTo(ViewStateFileOf(name));
   store.Store();
   // The project now lives under the new name: it is what the user opens next.
-  FRecent.Add(name);
-  RebuildRecentMenu();
+  // A backup copy saved over its own project is that project from now on.
+  std::error_code ec;
+  if (!backupOf.empty() && fs::equivalent(name, backupOf, ec)) {
+    HoldRestoredProject(previousFile, name);
+  } else {
+    FRecent.Add(name);
+    RebuildRecentMenu();
+  }
   emit ProjectSaved();
   emit ProjectChanged();
   return true;
@@ -535,9 +580,33 @@ void TProjectCommands::RebuildRecentMenu() {
 
 // ---- Facts -------------------------------------------------------------------------------
 
-QString TProjectCommands::OpenFilter() {
-  return _("Lirvo-Projekt") + QStringLiteral(" (*.prd *.PRD);;") + _("Lirvo-Backup-Projekt") +
-         QStringLiteral(" (*.~prd *.~PRD)");
+QString TProjectCommands::OpenFilter() { return ProjectFilter() + QStringLiteral(";;") + BackupFilter(); }
+
+QString TProjectCommands::ProjectFilter() { return _("Lirvo-Projekt") + QStringLiteral(" (*.prd *.PRD)"); }
+
+QString TProjectCommands::BackupFilter() { return _("Lirvo-Backup-Projekt") + QStringLiteral(" (*.~prd *.~PRD)"); }
+
+std::unique_ptr<QFileDialog> TProjectCommands::CreateOpenDialog(QWidget* owner, const QString& title,
+                                                                const QString& start, const QString& filter) {
+  auto dialog = std::make_unique<QFileDialog>(owner, title, start, filter);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setDefaultSuffix(QStringLiteral("prd"));
+  QFileDialog* shown = dialog.get();
+  connect(shown, &QFileDialog::filterSelected, shown,
+          [shown](const QString& chosen) { FollowFileType(*shown, chosen); });
+  return dialog;
+}
+
+QString TProjectCommands::NameForFileType(const QString& name, bool backup) {
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot < 0) return name;
+  const QString ext = name.mid(dot + 1);
+  const auto isProducts = [](QStringView text) { return text.compare(QLatin1String("prd"), Qt::CaseInsensitive) == 0; };
+  if (backup && isProducts(ext)) return name.left(dot + 1) + QLatin1Char('~') + ext;
+  if (!backup && ext.startsWith(QLatin1Char('~')) && isProducts(QStringView(ext).mid(1)))
+    return name.left(dot + 1) + ext.mid(1);
+  return name;
 }
 
 QString TProjectCommands::SaveFilter() { return _("Lirvo-Projekt") + QStringLiteral(" (*.prd *.PRD)"); }

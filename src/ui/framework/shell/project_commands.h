@@ -12,11 +12,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class QAction;
+class QFileDialog;
 class QMenu;
 class QMimeData;
 class QWidget;
@@ -38,6 +40,9 @@ class TRecentProjects {
   void Add(const std::string& file);
   /// Removes `file` alone; nothing when it is not listed.
   void Remove(const std::string& file);
+  /// Puts `file` on top in place of `old`: every entry naming the file
+  /// `old` names goes (however spelled), and `file` heads the list.
+  void Replace(const std::string& old, const std::string& file);
 
  private:
   void Save() const;
@@ -148,8 +153,21 @@ class TProjectCommands : public QObject {
 
   // ---- Facts -----------------------------------------------------------------------------
 
-  /// The open dialog's filter, both letter cases of the extensions.
+  /// The open dialog's filter, both letter cases of the extensions: the
+  /// projects (ProjectFilter), then the backup projects (BackupFilter).
   static QString OpenFilter();
+  static QString ProjectFilter();
+  static QString BackupFilter();
+  /// The open dialog of `owner` ("Öffne Projekt", "Projekt hinzuladen")
+  /// before it is shown: when the file type changes, the name in its name
+  /// box follows (NameForFileType) and so does the extension added to a
+  /// name typed without one.
+  static std::unique_ptr<QFileDialog> CreateOpenDialog(QWidget* owner, const QString& title, const QString& start,
+                                                       const QString& filter);
+  /// `name` with the extension of the file type chosen: "p.prd" becomes
+  /// "p.~prd" for the backup projects (`backup`), "p.~prd" becomes "p.prd"
+  /// for the projects, each in the letter case it has; any other name stays.
+  static QString NameForFileType(const QString& name, bool backup);
   /// The save dialog's filter.
   static QString SaveFilter();
   /// The file of a drop that would open: one local file, name longer than 5
@@ -185,6 +203,10 @@ class TProjectCommands : public QObject {
   /// must not be written where it lies (a bundled one), its base name in the
   /// user's documents folder; without a file name, StartFile.
   QString SaveStartFile() const;
+  /// After the backup copy `backupFile` was saved over its project's files
+  /// `projectFile`: the program holds the project, under its own name, in
+  /// the settings and on top of the recently used list in the copy's place.
+  void HoldRestoredProject(const std::string& backupFile, const std::string& projectFile);
   void RebuildRecentMenu();
 
   QPointer<QWidget> FOwner;
