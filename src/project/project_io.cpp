@@ -1016,43 +1016,50 @@ void KeepIn(const fs::path& file, const fs::path& folder) {
 /// journal among them gives its name up only to the journal of the save
 /// that sets them aside, which removes the others after its renames, so
 /// that at every moment one of the two journals lies under that name.
-/// Destroyed before Keep, it removes the folder again (all it holds are
-/// links or copies of files that lie beside the project still).
+/// Failed or destroyed before Keep, it removes the folder again (all it
+/// holds are links or copies of files that lie beside the project still).
 class TSetAside {
  public:
   TSetAside(const TLeftovers& left, const std::string& base, IPartWriteObserver* observer) {
     const fs::path folder = FolderOf(base);
     std::string pattern = (folder / ("." + SetAsideFolderStem(base) + ".XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) throw EFileAccessError(CannotMakeFolderText(SetAsideFolderName(base), errno));
-    FFolder = pattern;
+    FFolder.Path = pattern;
     std::size_t step = 0;
     for (const fs::path& file : left.Files) {
       if (observer) observer->BeforeSetAsideStep(file, step++);
-      KeepIn(file, FFolder);
+      KeepIn(file, FFolder.Path);
     }
-    SyncFolder(FFolder);
+    SyncFolder(FFolder.Path);
     const fs::path named = SetAsideFolderName(base);
     if (observer) observer->BeforeSetAsideStep(named, step);
-    if (std::rename(FFolder.c_str(), named.c_str()) != 0) throw EFileAccessError(CannotMakeFolderText(named, errno));
-    FFolder = named;
+    if (std::rename(FFolder.Path.c_str(), named.c_str()) != 0)
+      throw EFileAccessError(CannotMakeFolderText(named, errno));
+    FFolder.Path = named;
     SyncFolder(folder);
   }
-  ~TSetAside() {
-    if (FKept) return;
-    std::error_code ec;
-    fs::remove_all(FFolder, ec);
-    SyncFolder(FolderOf(FFolder));
-  }
-  TSetAside(const TSetAside&) = delete;
-  TSetAside& operator=(const TSetAside&) = delete;
 
   /// The save's journal took over: the folder stays.
-  void Keep() { FKept = true; }
-  const fs::path& Folder() const { return FFolder; }
+  void Keep() { FFolder.Kept = true; }
+  const fs::path& Folder() const { return FFolder.Path; }
 
  private:
-  fs::path FFolder;
-  bool FKept = false;
+  /// The folder, removed again unless kept; a member, so that it goes also
+  /// when the constructor fails half-way.
+  struct TFolder {
+    fs::path Path;
+    bool Kept = false;
+    TFolder() = default;
+    ~TFolder() {
+      if (Kept || Path.empty()) return;
+      std::error_code ec;
+      fs::remove_all(Path, ec);
+      SyncFolder(FolderOf(Path));
+    }
+    TFolder(const TFolder&) = delete;
+    TFolder& operator=(const TFolder&) = delete;
+  };
+  TFolder FFolder;
 };
 
 /// Where the leftovers of a save of the project `base` that did not end are

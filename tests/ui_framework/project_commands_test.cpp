@@ -39,6 +39,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -983,6 +984,9 @@ TEST(ProjectCommands, ARestoreStoppedOrFailingAtAnyStepLeavesTheProjectRefusedWi
                                                    : "liegen nun unverändert im Ordner '" + base + ".unfinished-save'";
       EXPECT_TRUE(SaidWith(rig, "Das Speicherprotokoll und die temporären Dateien eines Speicherns", {where}))
           << LastText(rig);
+      // A save that failed before its journal took over takes back the folder it made.
+      for (const auto& [name, bytes] : EntriesStartingWith(refused.Folder, ""))
+        EXPECT_TRUE(name.find("unfinished-save") == std::string::npos || c.At > journalStep) << name;
     }
     EXPECT_TRUE(JournalOfTwoSavesKept(refused)) << "the journal of two saves or a file of it is lost";
     EXPECT_TRUE(FilesStartingWith(refused.Folder, "alpha.~") == refused.Backups) << "the backups changed";
@@ -995,6 +999,10 @@ TEST(ProjectCommands, ARestoreStoppedOrFailingAtAnyStepLeavesTheProjectRefusedWi
     if (!tookOver) {
       ASSERT_EQ(MainWindowCaption(), base + " (schreibgeschützt) - LIRVO");
       EXPECT_EQ(ReadWholeFile(base + ".q6j"), refused.Journal);
+      // The open removed what the stopped save made and nobody needs: its
+      // journal's temporary file, and its folder of links to what lies beside.
+      for (const auto& [name, bytes] : EntriesStartingWith(refused.Folder, ""))
+        EXPECT_TRUE(!name.starts_with(".alpha.q6j.") && name.find("unfinished-save") == std::string::npos) << name;
       EXPECT_TRUE(SaidWith(rig, "Das Projekt '" + base + "' wird schreibgeschützt geöffnet",
                            {"Die letzte vollständige Fassung des Projekts ist seine Sicherungskopie"}))
           << LastText(rig);
@@ -1025,6 +1033,76 @@ TEST(ProjectCommands, ARestoreStoppedOrFailingAtAnyStepLeavesTheProjectRefusedWi
     EXPECT_TRUE(aside.contains("alpha.unfinished-save/") && !aside.contains("alpha.unfinished-save-2/"))
         << aside.rbegin()->first;
     EXPECT_TRUE(JournalOfTwoSavesKept(refused));
+  }
+}
+
+/// Runs `act` before step `at` of setting aside what a save that did not end left.
+class TActAtSetAsideStep final : public IPartWriteObserver {
+ public:
+  TActAtSetAsideStep(std::size_t at, std::function<void(const fs::path&)> act) : FAt(at), FAct(std::move(act)) {}
+  void PartWritten(const fs::path&) override {}
+  void BeforeSetAsideStep(const fs::path& file, std::size_t index) override {
+    if (index == FAt) FAct(file);
+  }
+
+ private:
+  std::size_t FAt;
+  std::function<void(const fs::path&)> FAct;
+};
+
+TEST(ProjectCommands, ARestoreThatCannotSetTheJournalAsideSaysWhatHappenedAndThatNothingMoved) {
+  TRig rig;
+  const TRefusedJournal refused(rig);
+  const std::string& base = refused.Base;
+  const fs::path stash = refused.Folder / "stash";
+  const fs::path usersFolder = base + ".unfinished-save";
+  const struct {
+    const char* Name;
+    std::size_t At;
+    std::function<void(const fs::path&)> Act;
+    std::function<void()> Undo;
+    std::string Said;
+  } cases[] = {
+      {"a temporary file gone when it is to be kept aside", 0, [&](const fs::path& file) { fs::rename(file, stash); },
+       [&] { fs::rename(stash, refused.Folder / refused.Temps.begin()->first); },
+       "Die Datei '" + (refused.Folder / refused.Temps.begin()->first).string() + "' kann nicht in den Ordner '"},
+      {"a folder of the user's made under the set-aside name meanwhile", refused.Temps.size() + 1,
+       [&](const fs::path&) {
+         fs::create_directory(usersFolder);
+         std::ofstream(usersFolder / "notes.txt") << "mine";
+       },
+       [] {}, "Der Ordner '" + usersFolder.string() + "' kann nicht angelegt werden: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    rig.UI().ScriptAnswers({TMsgResult::No});  // the changes the save did not write are dropped
+    rig.OpenAnswer = QString::fromStdString(refused.Backup);
+    ASSERT_TRUE(rig.Commands.OpenFromDialog());
+    const std::map<std::string, std::string> before = EntriesStartingWith(refused.Folder, "");
+    MarkProductsChanged();
+    rig.UI().Clear();
+    rig.UI().ScriptAnswers({TMsgResult::OK});
+    InstallPartWriteObserver(std::make_unique<TActAtSetAsideStep>(c.At, c.Act));
+    EXPECT_FALSE(rig.Commands.Save());
+    InstallPartWriteObserver(nullptr);
+    c.Undo();
+    // What happened, with the system's cause; then that the journal and the temporary files are where they were.
+    EXPECT_TRUE(SaidWith(rig, "Schreibfehler", {c.Said})) << rig.UI().Texts().front();
+    EXPECT_FALSE(SaidWith(rig, "", {"Success"}) || SaidWith(rig, "", {"kann nicht ersetzt werden"}))
+        << rig.UI().Texts().front();
+    EXPECT_EQ(LastText(rig), "Das Speicherprotokoll und die temporären Dateien eines Speicherns des Projekts '" + base +
+                                 "', das nicht zu Ende kam, liegen weiter unverändert neben dem Projekt; nichts davon "
+                                 "wurde beiseitegelegt.");
+    std::map<std::string, std::string> after = EntriesStartingWith(refused.Folder, "");
+    EXPECT_EQ(after.erase("alpha.unfinished-save/notes.txt") + after.erase("alpha.unfinished-save/"),
+              fs::exists(usersFolder) ? 2u : 0u);
+    std::string changed;
+    for (const auto& [name, bytes] : after)
+      if (!before.contains(name) || before.at(name) != bytes) changed += " " + name;
+    for (const auto& [name, bytes] : before)
+      if (!after.contains(name)) changed += " -" + name;
+    EXPECT_EQ(changed, "") << "the save left or took something";
+    fs::remove_all(usersFolder);
   }
 }
 
