@@ -137,8 +137,12 @@ void SaveProject(TSessionState& state, TCall&) {
     throw EFileError("SaveProject: " + productsFile.string() + " not saved: " + why);
   }
   std::string failure, setAside;
-  if (!::lirvo::SaveProject(true, &failure, &setAside))
-    throw EFileError(failure.empty() ? "SaveProject: " + productsFile.string() + " not saved" : failure);
+  if (!::lirvo::SaveProject(true, &failure, &setAside)) {
+    if (failure.empty()) failure = "SaveProject: " + productsFile.string() + " not saved";
+    // Where the leftovers of a save that did not end are now.
+    if (!setAside.empty()) failure += " " + setAside;
+    throw EFileError(failure);
+  }
   state.FLastLirvoError = ge_OK;
   state.FStatus = "saved";
   if (!setAside.empty()) state.FStatus += "; " + setAside;

@@ -227,8 +227,12 @@ std::string ForeignName(const TJournalRecord& record, const TJournalRules& rules
     if (!targets.contains(target)) return target;
     if (!IsTempNameBeside(rename.Temp.filename().string(), target)) return rename.Temp.filename().string();
   }
-  for (const TRecordedRemoval& removal : record.Removals)
-    if (!removals.contains(removal.File.filename().string())) return removal.File.filename().string();
+  for (const TRecordedRemoval& removal : record.Removals) {
+    const std::string name = removal.File.filename().string();
+    const auto isTempOf = [&name](const std::string& target) { return IsTempNameBeside(name, target); };
+    const bool temporary = rules.RemovesTemporaryFiles && std::any_of(targets.begin(), targets.end(), isTempOf);
+    if (!removals.contains(name) && !temporary) return name;
+  }
   return {};
 }
 
@@ -316,6 +320,21 @@ void FinishRemovals(const std::vector<fs::path>& removals, const fs::path& folde
 
 }  // namespace
 
+bool IsJournalLeftBeside(const fs::path& file, const fs::path& journal) {
+  if (!IsTempNameBeside(file.filename().string(), journal.filename().string())) return false;
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(file, ec))) return false;
+  std::string text;
+  try {
+    text = ReadWholeFile(file, kMaxJournalSize);
+  } catch (const EFileAccessError&) {
+    return false;
+  }
+  // Cut anywhere while it was written: the head of either version, or part of it.
+  const std::string_view head = kJournalHead.substr(0, kJournalHead.size() - 2);  // "Lirvo save journal "
+  return text.size() < head.size() ? head.starts_with(text) : text.starts_with(head);
+}
+
 bool SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -323,11 +342,16 @@ bool SyncFolder(const fs::path& folder) {
   return ::close(fd) == 0 && synced;
 }
 
-void RunSaveJournal(const TSaveJournal& journal, const TRenameHook& beforeRename) {
+void RunSaveJournal(const TSaveJournal& journal, const TRenameHook& beforeRename,
+                    const TJournalHook& beforeJournalInPlace) {
   const fs::path folder = FolderOf(journal.File);
   // The journal is in place, durably, before the first target changes; it
   // ties each rename to the bytes written and to the target they replace.
-  WriteFileAtomically(journal.File, JournalText(RecordSave(journal)));
+  TAtomicFile file(journal.File);
+  file.Write(JournalText(RecordSave(journal)));
+  file.Flush();
+  if (beforeJournalInPlace) beforeJournalInPlace(journal.File);
+  file.Commit();
   SyncFolder(folder);
   for (std::size_t i = 0; i < journal.Renames.size(); ++i) {
     const TJournalRename& rename = journal.Renames[i];

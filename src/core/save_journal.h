@@ -39,14 +39,21 @@ struct TSaveJournal {
 /// before the journal goes): a test's way to stop a save at each step.
 using TRenameHook = std::function<void(const std::filesystem::path& target, std::size_t index)>;
 
+/// Called once the journal is written and flushed beside its name, before it
+/// takes that name: a test's way to stop or fail a save there.
+using TJournalHook = std::function<void(const std::filesystem::path& journal)>;
+
 /// Writes the journal (durably), does the renames and removals, syncs the
 /// folder and removes the journal. The journal records the checksum of every
 /// temporary file (which must be a regular file of its recorded size: EQ6Error
 /// naming it otherwise, before anything changes) and what every target and
-/// every file to remove is before the first rename. A rename that fails
-/// raises EQ6Error naming the file; the journal stays then, so the next
-/// reader completes the save.
-void RunSaveJournal(const TSaveJournal& journal, const TRenameHook& beforeRename = {});
+/// every file to remove is before the first rename. The journal is written
+/// beside its name and takes it by one rename, so a file under that name (the
+/// journal of a save that did not end) is replaced only by a whole journal. A
+/// rename that fails raises EQ6Error naming the file; the journal stays then,
+/// so the next reader completes the save.
+void RunSaveJournal(const TSaveJournal& journal, const TRenameHook& beforeRename = {},
+                    const TJournalHook& beforeJournalInPlace = {});
 
 /// What FinishInterruptedSave did.
 enum class TJournalOutcome : std::uint8_t {
@@ -69,6 +76,11 @@ enum class TJournalOutcome : std::uint8_t {
 struct TJournalRules {
   std::vector<std::filesystem::path> Targets;
   std::vector<std::filesystem::path> Removals;
+  /// A removal may also remove a file of the temporary form made for one of
+  /// `Targets`, holding still what the journal recorded of it: one that a
+  /// save which did not end left, and that the save writing the journal
+  /// kept elsewhere before its journal took over.
+  bool RemovesTemporaryFiles = false;
   /// True when `temp` holds a whole file of the kind `target` is; empty: every
   /// regular file of the recorded size is.
   std::function<bool(const std::filesystem::path& temp, const std::filesystem::path& target)> IsWholeFile;
@@ -88,6 +100,12 @@ struct TJournalRules {
 /// naming the file when a rename or removal fails.
 TJournalOutcome FinishInterruptedSave(const std::filesystem::path& journal, const TJournalRules& rules,
                                       std::string* notice = nullptr);
+
+/// `file` is a temporary file RunSaveJournal made for the journal `journal`
+/// and never put in place (the program died before): of the temporary form
+/// made for the journal (OpenTempBeside), a regular file, empty or holding
+/// the beginning of a journal. Nothing needs it.
+bool IsJournalLeftBeside(const std::filesystem::path& file, const std::filesystem::path& journal);
 
 /// Syncs the folder's entries to disk (renames and removals in it); false
 /// when it cannot.

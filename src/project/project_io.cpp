@@ -39,6 +39,8 @@
 #include <chrono>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -49,6 +51,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace lirvo {
 
@@ -71,6 +75,12 @@ struct TPartWritePart final : TContextPart {
   static constexpr TLayer kLayer = TLayer::Project;
   std::unique_ptr<IPartWriteObserver> Observer;
 };
+
+/// The part-write observer of the current context; nullptr without one.
+IPartWriteObserver* PartWriteObserver() {
+  const TPartWritePart* observed = Q6().FindPart<TPartWritePart>();
+  return observed ? observed->Observer.get() : nullptr;
+}
 
 // ---- Names ------------------------------------------------------------------------------------
 
@@ -666,6 +676,9 @@ TJournalRules SaveJournalRules(const std::string& base, const std::string& produ
   TJournalRules rules;
   rules.Targets = SavedPartFiles(base, productsExt);
   rules.Removals = {fs::path(base + kTurnoverCacheExt)};
+  // A save that sets aside what a save that did not end left removes those
+  // temporary files through its journal, once the journal took over.
+  rules.RemovesTemporaryFiles = true;
   rules.IsWholeFile = [base, productsExt](const fs::path& temp, const fs::path& target) {
     return IsWholePartFile(temp, target, base, productsExt);
   };
@@ -916,12 +929,15 @@ class TPartSet {
   /// The part started last is complete.
   void Finish() {
     const TPart& part = FParts.back();
-    if (const TPartWritePart* observed = Q6().FindPart<TPartWritePart>(); observed && observed->Observer)
-      observed->Observer->PartWritten(part.Target);
+    if (IPartWriteObserver* observer = PartWriteObserver()) observer->PartWritten(part.Target);
     part.Writer->Flush();
   }
   /// `target` is to be removed when the parts are put in place.
   void Remove(const fs::path& target) { FRemovals.push_back(target); }
+  /// `file`, left by a save that did not end and kept elsewhere meanwhile, is
+  /// removed after the parts are put in place, by the journal, so that it
+  /// goes only once this save's journal has taken over.
+  void RemoveLeftover(const fs::path& file) { FLeftovers.push_back(file); }
   /// Puts every part in place through a journal beside the first part (the
   /// products file of a project save), then removes what is no longer
   /// wanted. When the program dies meanwhile, the next load completes it.
@@ -937,21 +953,31 @@ class TPartSet {
     }
     for (const fs::path& removal : FRemovals) FPlaced.emplace_back(removal, TFileRecord{});
     journal.Removals = FRemovals;
-    IPartWriteObserver* observer = Observer();
+    journal.Removals.insert(journal.Removals.end(), FLeftovers.begin(), FLeftovers.end());
+    IPartWriteObserver* observer = PartWriteObserver();
     const TRenameHook hook = [observer](const fs::path& target, std::size_t index) {
       if (observer) observer->BeforeRename(target, index);
     };
+    const TJournalHook journalHook = [observer](const fs::path& file) {
+      if (observer) observer->BeforeJournalInPlace(file);
+    };
+    // What lies under the journal's name before: nothing, or the journal of a save that did not end.
+    const TFileRecord underJournalName = RecordFile(journal.File);
     try {
-      RunSaveJournal(journal, hook);
+      RunSaveJournal(journal, hook, journalHook);
     } catch (...) {
-      // Once the journal is written the temporary files are its: the next load completes the save.
-      std::error_code ec;
-      if (fs::exists(journal.File, ec))
+      // Once the journal took its name the temporary files are its: the next load completes the save.
+      FJournalInPlace = !StillAsRecorded(journal.File, underJournalName);
+      if (FJournalInPlace)
         for (const TPart& part : FParts) part.Writer->Adopted();
       throw;
     }
+    FJournalInPlace = true;
     for (const TPart& part : FParts) part.Writer->Adopted();
   }
+  /// CommitAll put its journal in place (also when it failed after): the
+  /// save is this journal's, done or to be completed by the next load.
+  bool JournalInPlace() const { return FJournalInPlace; }
   /// What CommitAll leaves under each file it puts in place or removes (also
   /// when it fails half-way: its journal puts the rest in place later).
   const std::vector<std::pair<fs::path, TFileRecord>>& Placed() const { return FPlaced; }
@@ -969,18 +995,15 @@ class TPartSet {
   }
 
  private:
-  static IPartWriteObserver* Observer() {
-    const TPartWritePart* observed = Q6().FindPart<TPartWritePart>();
-    return observed ? observed->Observer.get() : nullptr;
-  }
-
   struct TPart {
     fs::path Target;
     std::unique_ptr<TQ6FileWriter> Writer;
   };
   std::vector<TPart> FParts;
   std::vector<fs::path> FRemovals;
+  std::vector<fs::path> FLeftovers;
   std::vector<std::pair<fs::path, TFileRecord>> FPlaced;
+  bool FJournalInPlace = false;
 };
 
 /// Keeps in `project` what a save of its own files `base` left under each
@@ -1053,36 +1076,115 @@ TLeftovers LeftoversToSetAside(const TProject& project, const std::string& base,
   return left;
 }
 
-/// Moves `left` into a new folder beside the project `base` (names and
-/// bytes kept; the journal last, so that one that stays keeps the project
-/// read-only) and answers the message that says where they are.
-std::string SetAside(const TLeftovers& left, const std::string& base) {
-  const fs::path aside = SetAsideFolderName(base);
-  std::error_code ec;
-  if (!fs::create_directory(aside, ec) || ec)
-    throw EFileAccessError(
-        TrFormatArgs("Die Datei '%s' kann nicht angelegt werden: %s", {aside.string(), ec.message()}));
-  for (const fs::path& file : left.Files)
-    if (std::rename(file.c_str(), (aside / file.filename()).c_str()) != 0)
-      throw EFileAccessError(TrFormatArgs("'%s' kann nicht ersetzt werden: %s",
-                                          {(aside / file.filename()).string(), std::strerror(errno)}));
-  SyncFolder(aside);
-  SyncFolder(FolderOf(base));
+/// The cause the system gave for the failure `error` (errno), or that it gave none.
+std::string SystemCause(int error) {
+  return error != 0 ? std::string(std::strerror(error)) : Tr("das System nennt keinen Grund");
+}
+
+std::string CannotMakeFolderText(const fs::path& folder, int error) {
+  return TrFormatArgs("Der Ordner '%s' kann nicht angelegt werden: %s", {folder.string(), SystemCause(error)});
+}
+
+/// The hidden name a folder of leftovers of the project `base` has while it
+/// is filled: ".<name>.unfinished-save." and six letters or digits.
+std::string SetAsideFolderStem(const std::string& base) {
+  return fs::path(base).filename().string() + ".unfinished-save";
+}
+
+/// Keeps `file` under its own name in `folder`: a second link to the very
+/// file, or where the file system has no such links a copy with its bytes,
+/// permissions and last-write time (EFileAccessError naming both and the
+/// cause otherwise).
+void KeepIn(const fs::path& file, const fs::path& folder) {
+  const fs::path kept = folder / file.filename();
+  if (::link(file.c_str(), kept.c_str()) == 0) return;
+  const int linkError = errno;
+  const auto failed = [&](const std::string& cause) {
+    return EFileAccessError(TrFormatArgs("Die Datei '%s' kann nicht in den Ordner '%s' übernommen werden: %s",
+                                         {file.string(), folder.string(), cause}));
+  };
+  if (linkError != EXDEV && linkError != EPERM && linkError != EOPNOTSUPP && linkError != EMLINK &&
+      linkError != ENOSYS)
+    throw failed(SystemCause(linkError));
+  try {
+    TCopyBeside copy(file, kept);
+    copy.PutInPlace();
+  } catch (const EFileAccessError& e) {
+    throw failed(e.what());
+  }
+}
+
+/// The leftovers of a save that did not end, kept under their names and
+/// with their bytes in a new folder beside the project `base`: each is
+/// linked (or copied) into a hidden folder, which then takes its name
+/// (SetAsideFolderName). The leftovers themselves stay where they are: the
+/// journal among them gives its name up only to the journal of the save
+/// that sets them aside, which removes the others after its renames, so
+/// that at every moment one of the two journals lies under that name.
+/// Failed or destroyed before Keep, it removes the folder again (all it
+/// holds are links or copies of files that lie beside the project still).
+class TSetAside {
+ public:
+  TSetAside(const TLeftovers& left, const std::string& base, IPartWriteObserver* observer) {
+    const fs::path folder = FolderOf(base);
+    std::string pattern = (folder / ("." + SetAsideFolderStem(base) + ".XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) throw EFileAccessError(CannotMakeFolderText(SetAsideFolderName(base), errno));
+    FFolder.Path = pattern;
+    std::size_t step = 0;
+    for (const fs::path& file : left.Files) {
+      if (observer) observer->BeforeSetAsideStep(file, step++);
+      KeepIn(file, FFolder.Path);
+    }
+    SyncFolder(FFolder.Path);
+    const fs::path named = SetAsideFolderName(base);
+    if (observer) observer->BeforeSetAsideStep(named, step);
+    if (std::rename(FFolder.Path.c_str(), named.c_str()) != 0)
+      throw EFileAccessError(CannotMakeFolderText(named, errno));
+    FFolder.Path = named;
+    SyncFolder(folder);
+  }
+
+  /// The save's journal took over: the folder stays.
+  void Keep() { FFolder.Kept = true; }
+  const fs::path& Folder() const { return FFolder.Path; }
+
+ private:
+  /// The folder, removed again unless kept; a member, so that it goes also
+  /// when the constructor fails half-way.
+  struct TFolder {
+    fs::path Path;
+    bool Kept = false;
+    TFolder() = default;
+    ~TFolder() {
+      if (Kept || Path.empty()) return;
+      std::error_code ec;
+      fs::remove_all(Path, ec);
+      SyncFolder(FolderOf(Path));
+    }
+    TFolder(const TFolder&) = delete;
+    TFolder& operator=(const TFolder&) = delete;
+  };
+  TFolder FFolder;
+};
+
+/// Where the leftovers of a save of the project `base` that did not end are
+/// now: in `aside`, the folder that holds them; or, with none, beside the
+/// project still, as a save that failed before its journal took over left them.
+std::string LeftoversText(const std::string& base, const TSetAside* aside) {
+  if (!aside)
+    return TrFormat(
+        "Das Speicherprotokoll und die temporären Dateien eines Speicherns des Projekts '%s', das nicht zu Ende kam, "
+        "liegen weiter unverändert neben dem Projekt; nichts davon wurde beiseitegelegt.",
+        base);
   return TrFormatArgs(
       "Das Speicherprotokoll und die temporären Dateien eines Speicherns des Projekts '%s', das nicht zu Ende kam, "
       "liegen nun unverändert im Ordner '%s'.",
-      {base, aside.string()});
+      {base, aside->Folder().string()});
 }
 
-/// Writes every part of `project` under `base` and puts them in place
-/// through `parts`; what a save that did not end left there is set aside
-/// first when it must be (LeftoversToSetAside), said in `setAside`.
-void WriteProjectParts(TPartSet& parts, TProject& project, const std::string& base, bool quiet, IProgress* progress,
-                       std::string& setAside) {
-  const std::string productsExt = ProductsExtOf(project);
-  const std::vector<fs::path> targets = SavedPartFiles(base, productsExt);
-  const bool journalRefused = TPartSet::PrepareFolder(targets.front(), SaveJournalRules(base, productsExt));
-  const TLeftovers left = LeftoversToSetAside(project, base, productsExt, journalRefused);
+/// Writes every part of `project` under `base` into its temporary file.
+void WriteEveryPart(TPartSet& parts, TProject& project, const std::string& base, const std::string& productsExt,
+                    bool quiet, IProgress* progress) {
   for (const TSavePart& part : kSaveOrder) {
     ProcessMessages();  // a large project takes a while: the window stays alive between parts
     switch (part.Kind) {
@@ -1112,10 +1214,119 @@ void WriteProjectParts(TPartSet& parts, TProject& project, const std::string& ba
       }
     }
   }
-  // Every part is written whole: what the save that did not end left goes
-  // aside, before this save's journal takes the name of its journal.
-  if (!left.Empty()) setAside = SetAside(left, base);
-  parts.CommitAll();
+}
+
+/// Writes every part of `project` under `base` and puts them in place
+/// through `parts`; what a save that did not end left there is set aside
+/// when it must be (LeftoversToSetAside), and `setAside` says where it is,
+/// also when the save fails.
+void WriteProjectParts(TPartSet& parts, TProject& project, const std::string& base, bool quiet, IProgress* progress,
+                       std::string& setAside) {
+  const std::string productsExt = ProductsExtOf(project);
+  const std::vector<fs::path> targets = SavedPartFiles(base, productsExt);
+  const bool journalRefused = TPartSet::PrepareFolder(targets.front(), SaveJournalRules(base, productsExt));
+  const TLeftovers left = LeftoversToSetAside(project, base, productsExt, journalRefused);
+  std::optional<TSetAside> aside;
+  try {
+    WriteEveryPart(parts, project, base, productsExt, quiet, progress);
+    // Every part is written whole: what the save that did not end left is
+    // kept aside, and goes from beside the project only with this save's journal.
+    if (!left.Empty()) {
+      aside.emplace(left, base, PartWriteObserver());
+      const fs::path journal = base + kSaveJournalExt;
+      for (const fs::path& file : left.Files)
+        if (file != journal) parts.RemoveLeftover(file);
+    }
+    parts.CommitAll();
+  } catch (...) {
+    if (aside && parts.JournalInPlace()) aside->Keep();
+    else aside.reset();
+    if (!left.Empty()) setAside = LeftoversText(base, aside ? &*aside : nullptr);
+    throw;
+  }
+  if (aside) {
+    aside->Keep();
+    setAside = LeftoversText(base, &*aside);
+  }
+}
+
+/// `name` is one a folder of leftovers of the project `base` has: the hidden
+/// name while it is filled, or a name SetAsideFolderName gives.
+bool IsSetAsideFolderName(const std::string& name, const std::string& base) {
+  const std::string stem = SetAsideFolderStem(base);
+  if (name == stem || IsTempNameBeside(name, stem)) return true;
+  const std::string numbered = stem + "-";
+  return name.size() > numbered.size() && name.starts_with(numbered) &&
+         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(numbered.size()), name.end(),
+                     [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+/// The folder `folder` of leftovers of the project `base` keeps nothing that
+/// is not beside the project still, nor anything of anybody else: every
+/// entry is a regular file under the name of a leftover (the journal, a
+/// temporary file of a part) with the bytes of the file of that name beside
+/// the project, or a copy of one that was under way. A save stopped before
+/// its own journal took over leaves such a folder: under its hidden name
+/// while it was filled; under its final name once filled, and then no
+/// journal that would remove those files may lie beside the project (the
+/// journal's name holds the journal the folder keeps, or, when it keeps
+/// none, nothing), and an empty one is a user's own.
+bool IsRedundantSetAside(const fs::path& folder, const std::string& base, const std::string& productsExt) {
+  const fs::path beside = FolderOf(base);
+  const fs::path journal = base + kSaveJournalExt;
+  std::vector<std::string> partNames;
+  for (const fs::path& part : SavedPartFiles(base, productsExt)) partNames.push_back(part.filename().string());
+  const auto isLeftoverName = [&](const std::string& name) {
+    return name == journal.filename().string() ||
+           std::any_of(partNames.begin(), partNames.end(),
+                       [&](const std::string& part) { return IsTempNameBeside(name, part); });
+  };
+  bool keepsJournal = false;
+  std::size_t entries = 0;
+  std::error_code ec;
+  for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+    ++entries;
+    const std::string name = entry->path().filename().string();
+    if (!fs::is_regular_file(entry->symlink_status(ec))) return false;
+    if (isLeftoverName(name)) {
+      const TFileState kept = ReadFileState(entry->path(), false);
+      if (kept.Kind != TFileState::TKind::File || kept != ReadFileState(beside / name, false)) return false;
+      keepsJournal = keepsJournal || name == journal.filename().string();
+      continue;
+    }
+    // The copy of a leftover (where the file system links no files) stopped
+    // half-way: ".<leftover>." and six letters or digits.
+    const std::string copied = name.size() > 8 ? name.substr(1, name.size() - 8) : std::string();
+    if (!isLeftoverName(copied) || !IsTempNameBeside(name, copied) || IsGone(beside / copied)) return false;
+  }
+  if (ec) return false;
+  // Filled, the folder took its final name before the save's journal was written.
+  if (IsTempNameBeside(folder.filename().string(), SetAsideFolderStem(base))) return true;
+  return entries > 0 && (keepsJournal || IsGone(journal));
+}
+
+/// Removes what a save of the project `base` (products under `productsExt`)
+/// that was stopped half-way left and nothing needs: the temporary file of a
+/// journal that never took its name, and folders of leftovers that keep
+/// nothing but what lies beside the project still (IsRedundantSetAside).
+/// Only while holding the project's lock, with any journal of its own done.
+void RemoveWhatStoppedSavesLeft(const std::string& base, const std::string& productsExt) {
+  const fs::path folder = FolderOf(base);
+  const fs::path journal = base + kSaveJournalExt;
+  std::vector<fs::path> files, folders;
+  std::error_code ec;
+  for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+    const fs::path path = entry->path();
+    std::error_code kind;
+    if (IsJournalLeftBeside(path, journal)) files.push_back(path);
+    else if (fs::is_directory(entry->symlink_status(kind)) && IsSetAsideFolderName(path.filename().string(), base))
+      folders.push_back(path);
+  }
+  bool removed = false;
+  for (const fs::path& file : files) removed = fs::remove(file, ec) || removed;
+  for (const fs::path& aside : folders)
+    if (IsRedundantSetAside(aside, base, productsExt)) removed = fs::remove_all(aside, ec) > 0 || removed;
+  if (removed) SyncFolder(folder);
 }
 
 void ReportWriteError(const std::exception& e, std::string* failure) {
@@ -1286,6 +1497,7 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
   if (!lock.Holder)
     (void)FinishInterruptedSave(file.Base + kSaveJournalExt, SaveJournalRules(file.Base, ProductsExtOf(file.OpenName)),
                                 &report.JournalNotice);
+  if (lock.Lock) RemoveWhatStoppedSavesLeft(file.Base, ProductsExtOf(file.OpenName));
   // A backup project is read from its copies, whole whatever the journal
   // beside the regular files: it opens for writing, and its save, which
   // writes every part whole, is the way back to a whole project.

@@ -144,6 +144,10 @@ struct TLoadReport {
 /// for as long as the project is this program's; when another program holds
 /// it, the project is read as it is and opened read-only (see
 /// TLoadReport::HeldBy; unless quiet, the warning names the holder).
+/// Holding the lock, the load removes what a save of the project stopped
+/// half-way left that nobody needs: a journal's temporary file, and a
+/// folder that save made to set leftovers aside in while they, and the
+/// journal among them, still lie beside the project unchanged.
 
 bool LoadProject(const std::string& fileName, bool quiet, TLoadReport& report);
 
@@ -197,9 +201,14 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 /// beside it are set aside, their names and bytes kept, in a new folder
 /// beside the project (SetAsideFolderName), where no load takes them for a
 /// journal or a save's temporary files; so are such temporary files when a
-/// backup project is saved over its regular files. `notice` receives, and
-/// unless `quiet` a message says, where they are; empty when nothing was
-/// set aside.
+/// backup project is saved over its regular files. They are linked (or
+/// copied) there first; the journal's name is taken over only by this
+/// save's journal, which removes the originals after its renames. So a save
+/// stopped or failed at any step leaves that journal and its files where
+/// they were, the project refused as before, or its own journal, which the
+/// next load completes. `notice` receives, and unless `quiet` a message
+/// says, where they are (beside the project still, after a save that failed
+/// before its journal); empty when there were none.
 bool SaveProject(bool quiet, std::string* failure = nullptr, std::string* notice = nullptr);
 /// The folder beside the project `base` into which a save sets aside the
 /// leftovers of a save that did not end: "<name>.unfinished-save", or with
@@ -258,6 +267,15 @@ class IPartWriteObserver {
  public:
   virtual ~IPartWriteObserver() = default;
   virtual void PartWritten(const std::filesystem::path& target) = 0;
+  /// Before step `index` of setting aside what a save that did not end left
+  /// (from 0): each leftover is kept (`file` names it) in a new hidden
+  /// folder, then that folder takes its name (`file` names that). Tests stop
+  /// or fail a save there.
+  virtual void BeforeSetAsideStep(const std::filesystem::path& /*file*/, std::size_t /*index*/) {}
+  /// The save's journal is written and flushed beside its name, before it
+  /// takes the name (over the journal of a save that did not end, when one
+  /// lies there): tests stop or fail a save there.
+  virtual void BeforeJournalInPlace(const std::filesystem::path& /*journal*/) {}
   /// Before rename `index` of the save (from 0; the number of renames stands
   /// for the removal of the journal at the end): tests stop a save there.
   virtual void BeforeRename(const std::filesystem::path& /*target*/, std::size_t /*index*/) {}

@@ -39,10 +39,12 @@
 
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <filesystem>
 #include <limits>
@@ -853,6 +855,33 @@ TEST_F(TServerTest, AJournalNotCarriedOutAndAProjectAnotherProgramHoldsHaveTheir
   EXPECT_EQ(LastError(), ge_SaveJournalRefused);
   status = Status();
   EXPECT_NE(status.find("; Loaded the backup copy: SaveProject writes every part"), std::string::npos) << status;
+  // Its save killed with the journal set aside and its own journal written
+  // beside the journal's name: the project is still refused, and nothing the
+  // save made is left.
+  class TKillBeforeJournalInPlace final : public IPartWriteObserver {
+   public:
+    void PartWritten(const std::filesystem::path&) override {}
+    void BeforeJournalInPlace(const std::filesystem::path&) override { std::raise(SIGKILL); }
+  };
+  const pid_t child = ::fork();
+  if (child == 0) {
+    InstallPartWriteObserver(std::make_unique<TKillBeforeJournalInPlace>());
+    (void)Call("SaveProject");
+    ::_exit(0);
+  }
+  int killed = 0;
+  ASSERT_EQ(::waitpid(child, &killed, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL) << "the save was not killed";
+  Value("LoadProject", {copy.string()});
+  EXPECT_EQ(LastError(), ge_SaveJournalRefused) << Status();
+  EXPECT_EQ(ReadWholeFile(journal), journalText);
+  for (const auto& entry : std::filesystem::directory_iterator(FFolder.Path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.starts_with(".standard.q6j.") || name.find("standard.unfinished-save") != std::string::npos)
+        << name;
+  }
+  Value("LoadProject", {BackupFileName(base, ".prd")});
+  EXPECT_EQ(LastError(), ge_SaveJournalRefused);
   Value("SaveProject");
   EXPECT_EQ(LastError(), ge_OK);
   const std::filesystem::path aside = base + ".unfinished-save";

@@ -36,12 +36,15 @@
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -691,8 +694,15 @@ struct TRefusedJournal {
   std::string Journal;                         ///< the journal's bytes
   std::string PendingProcesses;                ///< the name of the changed temporary file
 
-  explicit TRefusedJournal(TRig& rig) : Folder(rig.Folder.Path()) {
+  /// `ownSave`: Alpha is saved by the program first, so that its parts, and
+  /// the backups the open makes of them, hold what a save of them writes.
+  explicit TRefusedJournal(TRig& rig, bool ownSave = false) : Folder(rig.Folder.Path()) {
     Q6().Settings().SetCreateBackup(true);
+    if (ownSave) {
+      EXPECT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+      MarkProductsChanged();
+      EXPECT_TRUE(rig.Commands.Save());
+    }
     Base = fs::path(rig.Alpha).replace_extension().string();
     Backup = Base + ".~prd";
     Whole = FilesStartingWith(Folder, "alpha.");
@@ -1032,6 +1042,258 @@ TEST(ProjectCommands, SwitchingTheOpenDialogsFileTypeSwitchesTheNameInItsNameBox
   QCoreApplication::processEvents();
   EXPECT_EQ(chosen(), backup);
   dialog->reject();
+}
+
+/// How a save is stopped: killed (as `kill -9` or a power cut would, in a
+/// child process) or failing (as a full disk would, in the window's save).
+enum class TStop { Kill, Fail };
+
+/// Stops a save at its step `at`, counting in turn the steps of setting
+/// aside what a save that did not end left, its journal taking its name,
+/// its renames and the removal of its journal at the end.
+class TStopAtStep final : public IPartWriteObserver {
+ public:
+  TStopAtStep(std::size_t at, TStop how, std::size_t* steps = nullptr) : FAt(at), FHow(how), FSteps(steps) {}
+  void PartWritten(const fs::path&) override {}
+  void BeforeSetAsideStep(const fs::path&, std::size_t) override { Step(); }
+  void BeforeJournalInPlace(const fs::path&) override { Step(); }
+  void BeforeRename(const fs::path&, std::size_t) override { Step(); }
+
+ private:
+  void Step() {
+    const std::size_t step = FStep++;
+    if (FSteps) *FSteps = FStep;
+    if (step != FAt) return;
+    if (FHow == TStop::Kill) std::raise(SIGKILL);
+    throw std::runtime_error("No space left on device");
+  }
+  std::size_t FAt, FStep = 0;
+  TStop FHow;
+  std::size_t* FSteps;
+};
+
+/// Everything in `folder` whose name starts with `prefix`: files with their
+/// bytes, folders as "<name>/" with the files they hold as "<name>/<file>".
+std::map<std::string, std::string> EntriesStartingWith(const fs::path& folder, const std::string& prefix) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    if (!entry.is_directory()) {
+      entries[name] = ReadWholeFile(entry.path());
+      continue;
+    }
+    entries[name + "/"] = "";
+    for (const auto& [file, bytes] : FilesStartingWith(entry.path(), "")) entries[name + "/" + file] = bytes;
+  }
+  return entries;
+}
+
+/// The refused journal and its temporary files with their bytes, at their
+/// names beside the project or in a folder of its set-aside name.
+bool JournalOfTwoSavesKept(const TRefusedJournal& refused) {
+  std::map<std::string, std::string> journalAndTemps = refused.Temps;
+  journalAndTemps["alpha.q6j"] = refused.Journal;
+  const auto keptIn = [&](const fs::path& folder) {
+    const std::map<std::string, std::string> files = FilesStartingWith(folder, "");
+    return std::all_of(journalAndTemps.begin(), journalAndTemps.end(), [&](const auto& file) {
+      return files.contains(file.first) && files.at(file.first) == file.second;
+    });
+  };
+  if (keptIn(refused.Folder)) return true;
+  for (const auto& entry : fs::directory_iterator(refused.Folder))
+    if (entry.is_directory() && entry.path().filename().string().starts_with("alpha.unfinished-save") &&
+        keptIn(entry.path()))
+      return true;
+  return false;
+}
+
+TEST(ProjectCommands, ARestoreStoppedOrFailingAtAnyStepLeavesTheProjectRefusedWithTheWayBackOpenOrRestored) {
+  TRig rig;
+  const TRefusedJournal refused(rig, true);
+  const std::string& base = refused.Base;
+  std::map<std::string, std::string> refusedState = FilesStartingWith(refused.Folder, "");
+  std::erase_if(refusedState, [](const auto& file) { return file.first.ends_with(kLockFileExt); });
+  // Puts the folder back as the save that did not end left it, the backup
+  // project open in the window, changed by the first user again.
+  const auto openBackupBesideTheRefusedJournal = [&] {
+    ASSERT_TRUE(rig.Commands.OpenProject(rig.Beta, false));
+    for (const auto& entry : fs::directory_iterator(refused.Folder))
+      if (entry.path().filename().string().find("alpha") != std::string::npos) fs::remove_all(entry.path());
+    for (const auto& [name, bytes] : refusedState) WriteFileAtomically(refused.Folder / name, bytes);
+    rig.OpenAnswer = QString::fromStdString(refused.Backup);
+    ASSERT_TRUE(rig.Commands.OpenFromDialog());
+    Q6().Settings().SetUserName(refused.Creator);
+    MarkProductsChanged();
+    rig.UI().Clear();
+  };
+  const auto saveInChild = [](std::size_t at, std::size_t* steps) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::size_t counted = 0;
+      InstallPartWriteObserver(std::make_unique<TStopAtStep>(at, TStop::Kill, &counted));
+      const bool saved = SaveProject(true);
+      ::_exit(saved ? static_cast<int>(counted) : 255);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    if (steps && WIFEXITED(status)) *steps = static_cast<std::size_t>(WEXITSTATUS(status));
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  };
+  // The steps of the restore: each leftover (seven temporary files and the
+  // journal) kept aside, the folder named, the journal put in place, then
+  // the renames and the journal's removal.
+  std::size_t steps = 0;
+  openBackupBesideTheRefusedJournal();
+  ASSERT_FALSE(saveInChild(static_cast<std::size_t>(-1), &steps));
+  const std::size_t journalStep = refused.Temps.size() + 2;
+  ASSERT_GT(steps, journalStep + 10);
+
+  struct TCase {
+    TStop How;
+    std::size_t At;
+  };
+  std::vector<TCase> cases;
+  for (std::size_t at = 0; at < steps; ++at) cases.push_back({TStop::Kill, at});
+  // Failing: at the first and the last leftover kept aside, at the folder's
+  // name, at the journal (a full disk), and after it took over.
+  for (const std::size_t at : {std::size_t{0}, journalStep - 2, journalStep - 1, journalStep, journalStep + 1})
+    cases.push_back({TStop::Fail, at});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE((c.How == TStop::Kill ? "killed at step " : "failing at step ") + std::to_string(c.At));
+    openBackupBesideTheRefusedJournal();
+    if (c.How == TStop::Kill) {
+      ASSERT_TRUE(saveInChild(c.At, nullptr)) << "the save was not killed";
+    } else {
+      InstallPartWriteObserver(std::make_unique<TStopAtStep>(c.At, TStop::Fail));
+      rig.UI().ScriptAnswers({TMsgResult::OK});
+      EXPECT_FALSE(rig.Commands.Save());
+      InstallPartWriteObserver(nullptr);
+      // The user hears where the leftovers are: beside the project still, or aside.
+      const std::string where = c.At <= journalStep ? "liegen weiter unverändert neben dem Projekt"
+                                                   : "liegen nun unverändert im Ordner '" + base + ".unfinished-save'";
+      EXPECT_TRUE(SaidWith(rig, "Das Speicherprotokoll und die temporären Dateien eines Speicherns", {where}))
+          << LastText(rig);
+      // A save that failed before its journal took over takes back the folder it made.
+      for (const auto& [name, bytes] : EntriesStartingWith(refused.Folder, ""))
+        EXPECT_TRUE(name.find("unfinished-save") == std::string::npos || c.At > journalStep) << name;
+    }
+    EXPECT_TRUE(JournalOfTwoSavesKept(refused)) << "the journal of two saves or a file of it is lost";
+    EXPECT_TRUE(FilesStartingWith(refused.Folder, "alpha.~") == refused.Backups) << "the backups changed";
+
+    // The project opened in the window: refused, or restored by the journal that took over.
+    rig.UI().ScriptAnswers({TMsgResult::No});  // the backup project's changes are dropped
+    rig.OpenAnswer = QString::fromStdString(rig.Alpha);
+    ASSERT_TRUE(rig.Commands.OpenFromDialog());
+    const bool tookOver = c.At > journalStep;
+    if (!tookOver) {
+      ASSERT_EQ(MainWindowCaption(), base + " (schreibgeschützt) - LIRVO");
+      EXPECT_EQ(ReadWholeFile(base + ".q6j"), refused.Journal);
+      // The open removed what the stopped save made and nobody needs: its
+      // journal's temporary file, and its folder of links to what lies beside.
+      for (const auto& [name, bytes] : EntriesStartingWith(refused.Folder, ""))
+        EXPECT_TRUE(!name.starts_with(".alpha.q6j.") && name.find("unfinished-save") == std::string::npos) << name;
+      EXPECT_TRUE(SaidWith(rig, "Das Projekt '" + base + "' wird schreibgeschützt geöffnet",
+                           {"Die letzte vollständige Fassung des Projekts ist seine Sicherungskopie"}))
+          << LastText(rig);
+      EXPECT_TRUE(FilesStartingWith(refused.Folder, "alpha.~") == refused.Backups) << "the backups changed";
+      // The way back: the backup copy opened and saved.
+      rig.OpenAnswer = QString::fromStdString(refused.Backup);
+      ASSERT_TRUE(rig.Commands.OpenFromDialog());
+      Q6().Settings().SetUserName(refused.Creator);
+      MarkProductsChanged();
+      rig.UI().ScriptAnswers({TMsgResult::OK});
+      ASSERT_TRUE(rig.Commands.Save()) << LastText(rig);
+      rig.OpenAnswer = QString::fromStdString(rig.Alpha);
+      ASSERT_TRUE(rig.Commands.OpenFromDialog());
+    }
+    EXPECT_EQ(MainWindowCaption(), base + " - LIRVO");
+    EXPECT_FALSE(fs::exists(base + ".q6j"));
+    // Every part is its backup copy, and the backups are as they were.
+    EXPECT_TRUE(FilesStartingWith(refused.Folder, "alpha.~") == refused.Backups) << "the backups changed";
+    for (const auto& [name, bytes] : refused.Backups) {
+      const std::string part = "alpha." + name.substr(std::string("alpha.~").size());
+      EXPECT_TRUE(ReadWholeFile(refused.Folder / part) == bytes) << part << " is not its backup copy";
+    }
+    // The journal and its temporary files are in one folder, and nothing the
+    // program made to get there is left beside the project.
+    EXPECT_TRUE(EntriesStartingWith(refused.Folder, ".alpha").empty())
+        << EntriesStartingWith(refused.Folder, ".alpha").begin()->first;
+    const std::map<std::string, std::string> aside = EntriesStartingWith(refused.Folder, "alpha.unfinished");
+    EXPECT_TRUE(aside.contains("alpha.unfinished-save/") && !aside.contains("alpha.unfinished-save-2/"))
+        << aside.rbegin()->first;
+    EXPECT_TRUE(JournalOfTwoSavesKept(refused));
+  }
+}
+
+/// Runs `act` before step `at` of setting aside what a save that did not end left.
+class TActAtSetAsideStep final : public IPartWriteObserver {
+ public:
+  TActAtSetAsideStep(std::size_t at, std::function<void(const fs::path&)> act) : FAt(at), FAct(std::move(act)) {}
+  void PartWritten(const fs::path&) override {}
+  void BeforeSetAsideStep(const fs::path& file, std::size_t index) override {
+    if (index == FAt) FAct(file);
+  }
+
+ private:
+  std::size_t FAt;
+  std::function<void(const fs::path&)> FAct;
+};
+
+TEST(ProjectCommands, ARestoreThatCannotSetTheJournalAsideSaysWhatHappenedAndThatNothingMoved) {
+  TRig rig;
+  const TRefusedJournal refused(rig);
+  const std::string& base = refused.Base;
+  const fs::path stash = refused.Folder / "stash";
+  const fs::path usersFolder = base + ".unfinished-save";
+  const struct {
+    const char* Name;
+    std::size_t At;
+    std::function<void(const fs::path&)> Act;
+    std::function<void()> Undo;
+    std::string Said;
+  } cases[] = {
+      {"a temporary file gone when it is to be kept aside", 0, [&](const fs::path& file) { fs::rename(file, stash); },
+       [&] { fs::rename(stash, refused.Folder / refused.Temps.begin()->first); },
+       "Die Datei '" + (refused.Folder / refused.Temps.begin()->first).string() + "' kann nicht in den Ordner '"},
+      {"a folder of the user's made under the set-aside name meanwhile", refused.Temps.size() + 1,
+       [&](const fs::path&) {
+         fs::create_directory(usersFolder);
+         std::ofstream(usersFolder / "notes.txt") << "mine";
+       },
+       [] {}, "Der Ordner '" + usersFolder.string() + "' kann nicht angelegt werden: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    rig.UI().ScriptAnswers({TMsgResult::No});  // the changes the save did not write are dropped
+    rig.OpenAnswer = QString::fromStdString(refused.Backup);
+    ASSERT_TRUE(rig.Commands.OpenFromDialog());
+    const std::map<std::string, std::string> before = EntriesStartingWith(refused.Folder, "");
+    MarkProductsChanged();
+    rig.UI().Clear();
+    rig.UI().ScriptAnswers({TMsgResult::OK});
+    InstallPartWriteObserver(std::make_unique<TActAtSetAsideStep>(c.At, c.Act));
+    EXPECT_FALSE(rig.Commands.Save());
+    InstallPartWriteObserver(nullptr);
+    c.Undo();
+    // What happened, with the system's cause; then that the journal and the temporary files are where they were.
+    EXPECT_TRUE(SaidWith(rig, "Schreibfehler", {c.Said})) << rig.UI().Texts().front();
+    EXPECT_FALSE(SaidWith(rig, "", {"Success"}) || SaidWith(rig, "", {"kann nicht ersetzt werden"}))
+        << rig.UI().Texts().front();
+    EXPECT_EQ(LastText(rig), "Das Speicherprotokoll und die temporären Dateien eines Speicherns des Projekts '" + base +
+                                 "', das nicht zu Ende kam, liegen weiter unverändert neben dem Projekt; nichts davon "
+                                 "wurde beiseitegelegt.");
+    std::map<std::string, std::string> after = EntriesStartingWith(refused.Folder, "");
+    EXPECT_EQ(after.erase("alpha.unfinished-save/notes.txt") + after.erase("alpha.unfinished-save/"),
+              fs::exists(usersFolder) ? 2u : 0u);
+    std::string changed;
+    for (const auto& [name, bytes] : after)
+      if (!before.contains(name) || before.at(name) != bytes) changed += " " + name;
+    for (const auto& [name, bytes] : before)
+      if (!after.contains(name)) changed += " -" + name;
+    EXPECT_EQ(changed, "") << "the save left or took something";
+    fs::remove_all(usersFolder);
+  }
 }
 
 TEST(ProjectCommands, ABundledProjectIsOfferedForSavingInTheDocumentsFolderUnderItsOwnName) {
