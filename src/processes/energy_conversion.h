@@ -80,6 +80,10 @@ class TEUmwandlung : public TUmwandlung {
   /// recovered); nothing without one. Runs KeaUmbuchungStep.
   void KeaUmbuchung(double r, int Opt, int ge) final;
   TSupplyStep<void> KeaUmbuchungStep(double r, int Opt, int ge) override;
+  /// What one unit of input counts as on the main input line: the output
+  /// fuel's mass per energy when the input is recovered, else 1; EQ6Error
+  /// when a recovery has no output fuel.
+  double RecoveredInputFactor() const override;
   /// Capacity as energy per hour (capacity × 3600 × 1e-6), at least 1e-30.
   double CapacityPerHour() const;
 
@@ -95,10 +99,6 @@ class TEUmwandlung : public TUmwandlung {
   /// Output per unit of main input as the push books it: η, over the output
   /// fuel's specific weight when the input is recovered.
   double MainInputYield() override;
-  /// What one unit of input counts as on the main input line: the output
-  /// fuel's mass per energy when the input is recovered, else 1; EQ6Error
-  /// when a recovery has no output fuel.
-  double RecoveredInputFactor() const override;
 
  private:
   /// The output fuel's mass per energy; EQ6Error when the output is no fuel.

@@ -577,6 +577,11 @@ class TRealProzess : public TProzess {
   /// How many units of turnover the amounts of the auxiliary products are
   /// given for: 1 here; a vehicle gives them per 1000 vehicle km.
   virtual double AuxProductBasis() const;
+  /// What one unit of main input counts as wherever the input is counted
+  /// (the push, the cost of the input and its transport, the re-booked
+  /// energy demand, the contribution analysis), per unit the efficiency
+  /// gives: 1 here; a kind that recovers its input counts it in mass.
+  virtual double RecoveredInputFactor() const;
   void PrefetchPushData() const override;
   void PrefetchResultData() const override;
 
@@ -590,11 +595,6 @@ class TRealProzess : public TProzess {
   /// input line (NachfrageBei divides by it for the line's transport):
   /// GetNetEta here.
   virtual double MainInputYield();
-  /// What one unit of main input counts as wherever the input is counted
-  /// (the push, the cost of the input and its transport, the re-booked
-  /// energy demand, the contribution analysis), per unit the efficiency
-  /// gives: 1 here; a kind that recovers its input counts it in mass.
-  virtual double RecoveredInputFactor() const;
 
   /// Stores the recovery flag and notifies (the kinds that count their input
   /// as mass offer it).

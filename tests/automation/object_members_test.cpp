@@ -574,6 +574,24 @@ TEST_F(TStrangerObjectMembersTest, WritesToOthersProcessesAndProductsAreRefused)
   Q6().MakerMode = false;
 }
 
+TEST_F(TObjectMembersTest, TheInputOfARecoveringConversionIsAskedInMassPerUnitOfOutput) {
+  const std::int32_t p = NewConversion();
+  auto& conversion = dynamic_cast<TEUmwandlung&>(*Processes().Process(p));
+  auto& coal = dynamic_cast<TFBrennstoff&>(*Products().Object(FirstProduct<TFBrennstoff>()));
+  conversion.SetErzeugnis(&coal);
+  Value("SetProcessEta", {p, 0.4});
+  ASSERT_EQ(LastError(), ge_OK);
+  EXPECT_EQ(Value("GetProcessInputValue", {p, std::int32_t{0}}), TValue{2.5});
+  // Recovered, the push sends the fuel's mass per unit of energy made, over η:
+  // the member answers what the input is asked for, not 1 / η.
+  conversion.SetVerwertung(true);
+  const double kgPerTJ = coal.GetSpecWeight();
+  ASSERT_GT(kgPerTJ, 1);
+  const TValue read = Value("GetProcessInputValue", {p, std::int32_t{0}});
+  ASSERT_EQ(LastError(), ge_OK);
+  EXPECT_NEAR(std::get<double>(read), kgPerTJ / 0.4, 1e-9 * kgPerTJ);
+}
+
 }  // namespace
 }  // namespace lirvo::automation
 
