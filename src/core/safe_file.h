@@ -134,8 +134,9 @@ int OpenTempBeside(const std::filesystem::path& target, std::string& path);
 /// `target` (see OpenTempBeside), with the source's bytes, permissions and
 /// last-write time, flushed to disk; PutInPlace renames it over `target`.
 /// Destroyed before, it removes the temporary file and `target` stays as it
-/// was; a copy that fails at any step leaves no temporary file. Several copies made first and put in place only when every one was
-/// made replace a set of files all or nothing. Raises EFileAccessError
+/// was; a copy that fails at any step leaves no temporary file. Several
+/// copies made first and put in place only when every one was made replace
+/// a set of files all or nothing. Raises EFileAccessError
 /// naming the file and the cause when the source is no readable regular
 /// file, the copy cannot be written (a full disk) or not put in place.
 class TCopyBeside {

@@ -1110,7 +1110,7 @@ void KeepIn(const fs::path& file, const fs::path& folder) {
     TCopyBeside copy(file, kept);
     copy.PutInPlace();
   } catch (const EFileAccessError& e) {
-    throw failed(e.what());
+    throw failed(CauseForUser(e));
   }
 }
 
@@ -1886,8 +1886,7 @@ std::string BackupProjectFiles(const std::string& fileName) {
     for (const std::string& ext : BackupParts(productsExt, old, old))
       backupNames.emplace_back(BackupFileName(base, ext));
   RemoveLeftBackupCopies(base, backupNames);
-  const TPartWritePart* observed = Q6().FindPart<TPartWritePart>();
-  IPartWriteObserver* observer = observed ? observed->Observer.get() : nullptr;
+  IPartWriteObserver* observer = PartWriteObserver();
   std::size_t step = 0;
   const auto next = [&](const fs::path& backup) {
     if (observer) observer->BeforeBackupStep(backup, step);

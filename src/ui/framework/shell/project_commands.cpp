@@ -609,7 +609,7 @@ QString TProjectCommands::NameForFileType(const QString& name, bool backup) {
   return name;
 }
 
-QString TProjectCommands::SaveFilter() { return _("Lirvo-Projekt") + QStringLiteral(" (*.prd *.PRD)"); }
+QString TProjectCommands::SaveFilter() { return ProjectFilter(); }
 
 std::optional<std::string> TProjectCommands::DroppedProject(const QMimeData& data) {
   if (!data.hasUrls()) return std::nullopt;
