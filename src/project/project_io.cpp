@@ -23,6 +23,7 @@
 #include "processes/process_collection.h"
 #include "processes/process.h"
 #include "processes/turnover_list.h"
+#include "project/leftover_cleanup.h"
 #include "project/project.h"
 #include "project/scenario.h"
 #include "project/scenario_collection.h"
@@ -202,30 +203,6 @@ void RemoveBackup(const fs::path& backup) {
   fs::remove(backup, ec);
   if (ec)
     throw EFileAccessError(TrFormatArgs("'%s' kann nicht entfernt werden: %s", {backup.string(), ec.message()}));
-}
-
-/// Removes the temporary copies that an earlier load of the project `base`
-/// left beside its backup names `backups` (a load killed during its copies):
-/// regular files of the form a copy beside a backup name takes
-/// (IsTempNameBeside), nothing else.
-void RemoveLeftBackupCopies(const std::string& base, const std::vector<fs::path>& backups) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(FolderOf(base), ec)) {
-    const std::string name = entry.path().filename().string();
-    const bool left = std::any_of(backups.begin(), backups.end(), [&name](const fs::path& backup) {
-      return IsTempNameBeside(name, backup.filename().string());
-    });
-    std::error_code kind;
-    if (left && entry.symlink_status(kind).type() == fs::file_type::regular) fs::remove(entry.path(), kind);
-  }
-}
-
-/// The text of `e` for the user: without the prefix the program's own
-/// errors carry inside.
-std::string CauseForUser(const std::exception& e) {
-  const std::string_view text = e.what();
-  constexpr std::string_view kInternalPrefix = "Q6: ";
-  return std::string(text.starts_with(kInternalPrefix) ? text.substr(kInternalPrefix.size()) : text);
 }
 
 // ---- Reading parts ------------------------------------------------------------------------------
@@ -1050,15 +1027,6 @@ void WriteCollectionPart(TPartSet& parts, const TProject& project, const TSavePa
   parts.Finish();
 }
 
-/// What a save of the project `base` that did not end left beside its
-/// files and a save of every part sets aside: a journal that was not
-/// carried out, and the temporary files of the form a save makes for the
-/// parts (its own or of a save stopped before its journal).
-struct TLeftovers {
-  std::vector<fs::path> Files;  ///< the temporary files, then the journal
-  bool Empty() const { return Files.empty(); }
-};
-
 /// What a save of every part of `project` over the files of `base` sets
 /// aside, found before it writes a file of its own: everything a save that
 /// did not end left, when its journal was refused (`journalRefused`) or the
@@ -1075,97 +1043,6 @@ TLeftovers LeftoversToSetAside(const TProject& project, const std::string& base,
   if (journalRefused) left.Files.emplace_back(base + kSaveJournalExt);
   return left;
 }
-
-/// The cause the system gave for the failure `error` (errno), or that it gave none.
-std::string SystemCause(int error) {
-  return error != 0 ? std::string(std::strerror(error)) : Tr("das System nennt keinen Grund");
-}
-
-std::string CannotMakeFolderText(const fs::path& folder, int error) {
-  return TrFormatArgs("Der Ordner '%s' kann nicht angelegt werden: %s", {folder.string(), SystemCause(error)});
-}
-
-/// The hidden name a folder of leftovers of the project `base` has while it
-/// is filled: ".<name>.unfinished-save." and six letters or digits.
-std::string SetAsideFolderStem(const std::string& base) {
-  return fs::path(base).filename().string() + ".unfinished-save";
-}
-
-/// Keeps `file` under its own name in `folder`: a second link to the very
-/// file, or where the file system has no such links a copy with its bytes,
-/// permissions and last-write time (EFileAccessError naming both and the
-/// cause otherwise).
-void KeepIn(const fs::path& file, const fs::path& folder) {
-  const fs::path kept = folder / file.filename();
-  if (::link(file.c_str(), kept.c_str()) == 0) return;
-  const int linkError = errno;
-  const auto failed = [&](const std::string& cause) {
-    return EFileAccessError(TrFormatArgs("Die Datei '%s' kann nicht in den Ordner '%s' übernommen werden: %s",
-                                         {file.string(), folder.string(), cause}));
-  };
-  if (linkError != EXDEV && linkError != EPERM && linkError != EOPNOTSUPP && linkError != EMLINK &&
-      linkError != ENOSYS)
-    throw failed(SystemCause(linkError));
-  try {
-    TCopyBeside copy(file, kept);
-    copy.PutInPlace();
-  } catch (const EFileAccessError& e) {
-    throw failed(CauseForUser(e));
-  }
-}
-
-/// The leftovers of a save that did not end, kept under their names and
-/// with their bytes in a new folder beside the project `base`: each is
-/// linked (or copied) into a hidden folder, which then takes its name
-/// (SetAsideFolderName). The leftovers themselves stay where they are: the
-/// journal among them gives its name up only to the journal of the save
-/// that sets them aside, which removes the others after its renames, so
-/// that at every moment one of the two journals lies under that name.
-/// Failed or destroyed before Keep, it removes the folder again (all it
-/// holds are links or copies of files that lie beside the project still).
-class TSetAside {
- public:
-  TSetAside(const TLeftovers& left, const std::string& base, IPartWriteObserver* observer) {
-    const fs::path folder = FolderOf(base);
-    std::string pattern = (folder / ("." + SetAsideFolderStem(base) + ".XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) throw EFileAccessError(CannotMakeFolderText(SetAsideFolderName(base), errno));
-    FFolder.Path = pattern;
-    std::size_t step = 0;
-    for (const fs::path& file : left.Files) {
-      if (observer) observer->BeforeSetAsideStep(file, step++);
-      KeepIn(file, FFolder.Path);
-    }
-    SyncFolder(FFolder.Path);
-    const fs::path named = SetAsideFolderName(base);
-    if (observer) observer->BeforeSetAsideStep(named, step);
-    if (std::rename(FFolder.Path.c_str(), named.c_str()) != 0)
-      throw EFileAccessError(CannotMakeFolderText(named, errno));
-    FFolder.Path = named;
-    SyncFolder(folder);
-  }
-
-  /// The save's journal took over: the folder stays.
-  void Keep() { FFolder.Kept = true; }
-  const fs::path& Folder() const { return FFolder.Path; }
-
- private:
-  /// The folder, removed again unless kept; a member, so that it goes also
-  /// when the constructor fails half-way.
-  struct TFolder {
-    fs::path Path;
-    bool Kept = false;
-    TFolder() = default;
-    ~TFolder() {
-      if (Kept || Path.empty()) return;
-      std::error_code ec;
-      fs::remove_all(Path, ec);
-      SyncFolder(FolderOf(Path));
-    }
-    TFolder(const TFolder&) = delete;
-    TFolder& operator=(const TFolder&) = delete;
-  };
-  TFolder FFolder;
-};
 
 /// Where the leftovers of a save of the project `base` that did not end are
 /// now: in `aside`, the folder that holds them; or, with none, beside the
@@ -1248,85 +1125,6 @@ void WriteProjectParts(TPartSet& parts, TProject& project, const std::string& ba
     aside->Keep();
     setAside = LeftoversText(base, &*aside);
   }
-}
-
-/// `name` is one a folder of leftovers of the project `base` has: the hidden
-/// name while it is filled, or a name SetAsideFolderName gives.
-bool IsSetAsideFolderName(const std::string& name, const std::string& base) {
-  const std::string stem = SetAsideFolderStem(base);
-  if (name == stem || IsTempNameBeside(name, stem)) return true;
-  const std::string numbered = stem + "-";
-  return name.size() > numbered.size() && name.starts_with(numbered) &&
-         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(numbered.size()), name.end(),
-                     [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
-/// The folder `folder` of leftovers of the project `base` keeps nothing that
-/// is not beside the project still, nor anything of anybody else: every
-/// entry is a regular file under the name of a leftover (the journal, a
-/// temporary file of a part) with the bytes of the file of that name beside
-/// the project, or a copy of one that was under way. A save stopped before
-/// its own journal took over leaves such a folder: under its hidden name
-/// while it was filled; under its final name once filled, and then no
-/// journal that would remove those files may lie beside the project (the
-/// journal's name holds the journal the folder keeps, or, when it keeps
-/// none, nothing), and an empty one is a user's own.
-bool IsRedundantSetAside(const fs::path& folder, const std::string& base, const std::string& productsExt) {
-  const fs::path beside = FolderOf(base);
-  const fs::path journal = base + kSaveJournalExt;
-  std::vector<std::string> partNames;
-  for (const fs::path& part : SavedPartFiles(base, productsExt)) partNames.push_back(part.filename().string());
-  const auto isLeftoverName = [&](const std::string& name) {
-    return name == journal.filename().string() ||
-           std::any_of(partNames.begin(), partNames.end(),
-                       [&](const std::string& part) { return IsTempNameBeside(name, part); });
-  };
-  bool keepsJournal = false;
-  std::size_t entries = 0;
-  std::error_code ec;
-  for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
-    ++entries;
-    const std::string name = entry->path().filename().string();
-    if (!fs::is_regular_file(entry->symlink_status(ec))) return false;
-    if (isLeftoverName(name)) {
-      const TFileState kept = ReadFileState(entry->path(), false);
-      if (kept.Kind != TFileState::TKind::File || kept != ReadFileState(beside / name, false)) return false;
-      keepsJournal = keepsJournal || name == journal.filename().string();
-      continue;
-    }
-    // The copy of a leftover (where the file system links no files) stopped
-    // half-way: ".<leftover>." and six letters or digits.
-    const std::string copied = name.size() > 8 ? name.substr(1, name.size() - 8) : std::string();
-    if (!isLeftoverName(copied) || !IsTempNameBeside(name, copied) || IsGone(beside / copied)) return false;
-  }
-  if (ec) return false;
-  // Filled, the folder took its final name before the save's journal was written.
-  if (IsTempNameBeside(folder.filename().string(), SetAsideFolderStem(base))) return true;
-  return entries > 0 && (keepsJournal || IsGone(journal));
-}
-
-/// Removes what a save of the project `base` (products under `productsExt`)
-/// that was stopped half-way left and nothing needs: the temporary file of a
-/// journal that never took its name, and folders of leftovers that keep
-/// nothing but what lies beside the project still (IsRedundantSetAside).
-/// Only while holding the project's lock, with any journal of its own done.
-void RemoveWhatStoppedSavesLeft(const std::string& base, const std::string& productsExt) {
-  const fs::path folder = FolderOf(base);
-  const fs::path journal = base + kSaveJournalExt;
-  std::vector<fs::path> files, folders;
-  std::error_code ec;
-  for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
-    const fs::path path = entry->path();
-    std::error_code kind;
-    if (IsJournalLeftBeside(path, journal)) files.push_back(path);
-    else if (fs::is_directory(entry->symlink_status(kind)) && IsSetAsideFolderName(path.filename().string(), base))
-      folders.push_back(path);
-  }
-  bool removed = false;
-  for (const fs::path& file : files) removed = fs::remove(file, ec) || removed;
-  for (const fs::path& aside : folders)
-    if (IsRedundantSetAside(aside, base, productsExt)) removed = fs::remove_all(aside, ec) > 0 || removed;
-  if (removed) SyncFolder(folder);
 }
 
 void ReportWriteError(const std::exception& e, std::string* failure) {
@@ -1497,7 +1295,7 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
   if (!lock.Holder)
     (void)FinishInterruptedSave(file.Base + kSaveJournalExt, SaveJournalRules(file.Base, ProductsExtOf(file.OpenName)),
                                 &report.JournalNotice);
-  if (lock.Lock) RemoveWhatStoppedSavesLeft(file.Base, ProductsExtOf(file.OpenName));
+  if (lock.Lock) RemoveWhatStoppedSavesLeft(file.Base, SavedPartFiles(file.Base, ProductsExtOf(file.OpenName)));
   // A backup project is read from its copies, whole whatever the journal
   // beside the regular files: it opens for writing, and its save, which
   // writes every part whole, is the way back to a whole project.
@@ -1711,13 +1509,6 @@ bool SaveProject(bool quiet, std::string* failure, std::string* notice) {
   if (notice) *notice = setAside;
   if (!quiet && !setAside.empty()) Q6().UI().ShowMessage(setAside);
   return true;
-}
-
-fs::path SetAsideFolderName(const std::string& base) {
-  const fs::path first = base + ".unfinished-save";
-  fs::path folder = first;
-  for (int n = 2; !IsGone(folder); ++n) folder = first.string() + "-" + std::to_string(n);
-  return folder;
 }
 
 std::optional<TSaveRefusal> ProjectSaveRefusal() {

@@ -210,10 +210,6 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 /// says, where they are (beside the project still, after a save that failed
 /// before its journal); empty when there were none.
 bool SaveProject(bool quiet, std::string* failure = nullptr, std::string* notice = nullptr);
-/// The folder beside the project `base` into which a save sets aside the
-/// leftovers of a save that did not end: "<name>.unfinished-save", or with
-/// "-2", "-3" … the first name not taken.
-std::filesystem::path SetAsideFolderName(const std::string& base);
 /// Why a project may not be saved under its name.
 struct TSaveRefusal {
   /// The program that holds the files, or held them when they were read.
