@@ -320,7 +320,7 @@ void FinishRemovals(const std::vector<fs::path>& removals, const fs::path& folde
 
 }  // namespace
 
-bool IsJournalLeftBeside(const fs::path& file, const fs::path& journal) {
+bool IsJournalLeftBeside(const fs::path& file, const fs::path& journal, const TJournalRules& rules) {
   if (!IsTempNameBeside(file.filename().string(), journal.filename().string())) return false;
   std::error_code ec;
   if (!fs::is_regular_file(fs::symlink_status(file, ec))) return false;
@@ -330,9 +330,22 @@ bool IsJournalLeftBeside(const fs::path& file, const fs::path& journal) {
   } catch (const EFileAccessError&) {
     return false;
   }
-  // Cut anywhere while it was written: the head of either version, or part of it.
-  const std::string_view head = kJournalHead.substr(0, kJournalHead.size() - 2);  // "Lirvo save journal "
-  return text.size() < head.size() ? head.starts_with(text) : text.starts_with(head);
+  // Stopped before its text was written: at most the head every journal begins with.
+  if (text.size() <= kJournalHead.size() && kJournalHead.starts_with(text)) return true;
+  // Written whole: it must be, byte for byte, the journal a save under
+  // `rules` writes for the files as they lie now (every temporary file with
+  // the bytes it records, every target and file to remove as it found them).
+  // A user's file of the same name, or a journal of other files or of an
+  // earlier state of these, holds something the files beside do not: it stays.
+  const std::optional<TJournalRecord> record = TJournalParser(text).Parse(journal);
+  if (!record || JournalText(*record) != text || !ForeignName(*record, rules).empty()) return false;
+  for (const TRecordedRename& rename : record->Renames)
+    if (ReadFileState(rename.Temp, false) != rename.Written ||
+        !IsAsFound(rename.Found, ReadFileState(rename.Target, true)))
+      return false;
+  for (const TRecordedRemoval& removal : record->Removals)
+    if (!IsAsFound(removal.Found, ReadFileState(removal.File, true))) return false;
+  return true;
 }
 
 bool SyncFolder(const fs::path& folder) {

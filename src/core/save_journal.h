@@ -101,11 +101,15 @@ struct TJournalRules {
 TJournalOutcome FinishInterruptedSave(const std::filesystem::path& journal, const TJournalRules& rules,
                                       std::string* notice = nullptr);
 
-/// `file` is a temporary file RunSaveJournal made for the journal `journal`
-/// and never put in place (the program died before): of the temporary form
-/// made for the journal (OpenTempBeside), a regular file, empty or holding
-/// the beginning of a journal. Nothing needs it.
-bool IsJournalLeftBeside(const std::filesystem::path& file, const std::filesystem::path& journal);
+/// `file` is a temporary file that RunSaveJournal made for the journal
+/// `journal` of a save under `rules` and never put in place (the program
+/// died before), and nothing but that: of the temporary form made for the
+/// journal (OpenTempBeside), a regular file holding no more than the
+/// beginning of a journal's head, or, byte for byte, the journal such a
+/// save writes for the files as they lie now. Nothing needs it: what it
+/// holds, the files beside tell again.
+bool IsJournalLeftBeside(const std::filesystem::path& file, const std::filesystem::path& journal,
+                         const TJournalRules& rules);
 
 /// Syncs the folder's entries to disk (renames and removals in it); false
 /// when it cannot.

@@ -14,6 +14,7 @@
 namespace lirvo {
 
 class IPartWriteObserver;
+struct TJournalRules;
 
 /// The text of `e` for the user: without the prefix the program's own
 /// errors carry inside.
@@ -55,6 +56,9 @@ class TSetAside {
   /// when the constructor fails half-way.
   struct TFolder {
     std::filesystem::path Path;
+    std::filesystem::path Journal;  ///< the name of the journal among the leftovers
+    IPartWriteObserver* Observer = nullptr;
+    std::string Stem;  ///< of the folder's hidden names
     bool Kept = false;
     TFolder() = default;
     ~TFolder();
@@ -64,18 +68,22 @@ class TSetAside {
   TFolder FFolder;
 };
 
-/// Removes what a save of the project `base` (whose save writes or removes
-/// `savedParts`) that was stopped half-way left and nothing needs: the
-/// temporary file of a journal that never took its name, and folders of
-/// leftovers that keep nothing but what lies beside the project still.
-/// Only while holding the project's lock, with any journal of its own done.
-void RemoveWhatStoppedSavesLeft(const std::string& base, const std::vector<std::filesystem::path>& savedParts);
+/// Removes what a save of the project `base` under `rules` (its journal's)
+/// that was stopped half-way left, where it is provably the program's and
+/// nothing needs it: the temporary file of a journal that never took its
+/// name (IsJournalLeftBeside), and folders of leftovers that keep nothing
+/// but what lies beside the project still and that the program never named
+/// to the user. Anything else stays as it is. Only while holding the
+/// project's lock, with any journal of its own done, in a load that opens
+/// the project for writing.
+void RemoveWhatStoppedSavesLeft(const std::string& base, const TJournalRules& rules, IPartWriteObserver* observer);
 
 /// Removes the temporary copies that an earlier load of the project `base`
-/// left beside its backup names `backups` (a load killed during its copies):
-/// regular files of the form a copy beside a backup name takes
-/// (IsTempNameBeside), nothing else.
-void RemoveLeftBackupCopies(const std::string& base, const std::vector<std::filesystem::path>& backups);
+/// left beside the backup names of the parts `partExts` (a load killed
+/// during its copies): regular files of the form a copy beside a backup name
+/// takes (IsTempNameBeside) that hold the first bytes of their part, or all
+/// of them; nothing else. Never raises: what cannot be looked at stays.
+void RemoveLeftBackupCopies(const std::string& base, const std::vector<std::string>& partExts);
 
 }  // namespace lirvo
 

@@ -1295,7 +1295,6 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
   if (!lock.Holder)
     (void)FinishInterruptedSave(file.Base + kSaveJournalExt, SaveJournalRules(file.Base, ProductsExtOf(file.OpenName)),
                                 &report.JournalNotice);
-  if (lock.Lock) RemoveWhatStoppedSavesLeft(file.Base, SavedPartFiles(file.Base, ProductsExtOf(file.OpenName)));
   // A backup project is read from its copies, whole whatever the journal
   // beside the regular files: it opens for writing, and its save, which
   // writes every part whole, is the way back to a whole project.
@@ -1313,6 +1312,10 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
     readOnlyReason = JournalRefusedReason(file.Base);
     lock.Lock.reset();
   }
+  // What stopped loads and saves left is cleared only by a load that opens
+  // the project for writing: one that ends read-only changes nothing.
+  if (lock.Lock) RemoveWhatStoppedSavesLeft(file.Base, SaveJournalRules(file.Base, ProductsExtOf(file.OpenName)),
+                                             PartWriteObserver());
   const std::string productsExt = ProductsExtOf(file.OpenName);
   if (lock.Holder) report.InUseNotice = InUseText(file.Base, *lock.Holder);
   else if (!report.LockProblem.empty()) report.InUseNotice = ReadOnlyText(file.Base, readOnlyReason);
@@ -1671,12 +1674,11 @@ std::string BackupProjectFiles(const std::string& fileName) {
   const bool productsBlocked = std::find(parts.begin(), parts.end(), productsExt) == parts.end();
   std::string notice = blocked.empty() ? std::string() : BlockedBackupsText(base, blocked);
   // The copies a load killed during them left beside any backup name of the
-  // project (in either form) are of no use to anyone.
-  std::vector<fs::path> backupNames;
+  // project (in either form), the first bytes of their parts, are of no use to anyone.
+  std::vector<std::string> partExts;
   for (const bool old : {false, true})
-    for (const std::string& ext : BackupParts(productsExt, old, old))
-      backupNames.emplace_back(BackupFileName(base, ext));
-  RemoveLeftBackupCopies(base, backupNames);
+    for (const std::string& ext : BackupParts(productsExt, old, old)) partExts.push_back(ext);
+  RemoveLeftBackupCopies(base, partExts);
   IPartWriteObserver* observer = PartWriteObserver();
   std::size_t step = 0;
   const auto next = [&](const fs::path& backup) {

@@ -268,6 +268,10 @@ class IPartWriteObserver {
   /// folder, then that folder takes its name (`file` names that). Tests stop
   /// or fail a save there.
   virtual void BeforeSetAsideStep(const std::filesystem::path& /*file*/, std::size_t /*index*/) {}
+  /// Before step `index` of removing what stopped loads and saves left (from
+  /// 0): each file removed (`file` names it), a folder's entries, then the
+  /// folder. Tests stop the removal there.
+  virtual void BeforeLeftoverRemoval(const std::filesystem::path& /*file*/, std::size_t /*index*/) {}
   /// The save's journal is written and flushed beside its name, before it
   /// takes the name (over the journal of a save that did not end, when one
   /// lies there): tests stop or fail a save there.

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -979,22 +980,233 @@ TEST_F(BackupSets, ACopyThatFailsOnAFullDiskLeavesNoFileAndOpensAgainAddNone) {
   }
 }
 
-TEST_F(BackupSets, ALoadThatMakesTheBackupsFirstRemovesTheCopiesAKilledLoadLeftAndNothingElse) {
+/// Everything in `dir` but the lock: files with their bytes, folders as
+/// "<name>/" followed by what they hold as "<name>/<file>".
+TFileSet Tree(const fs::path& dir) {
+  TFileSet tree;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() == kLockFileExt) continue;
+    if (!entry.is_directory()) {
+      tree[name] = ReadWholeFile(entry.path());
+      continue;
+    }
+    tree[name + "/"] = "";
+    for (const auto& [inner, bytes] : Tree(entry.path())) tree[name + "/" + inner] = bytes;
+  }
+  return tree;
+}
+
+TEST_F(BackupSets, OpensRemoveOnlyTheCopiesAndJournalsTheProgramLeftAndKeepTheUsersFilesOfLikeNames) {
   const TTwoSaves saves = MakeTwoSaves();
   BackedUpThenSavedAgain(saves);
-  // Copies a killed load left beside backup names (in either form of the
-  // processes), and the user's own files of like names.
-  const std::vector<std::string> left = {".a.~prz.Xy12Ab", ".a.~prc.ABC123", ".a.~prd.q6x9Zt", ".a.~q6s.000000"};
+  const std::string& processes = saves.Second.at("a.prz");
+  // What a killed load or save leaves holds the first bytes of what it was
+  // writing: a copy of a part beside its backup name (100 of its bytes, all,
+  // none), a journal's temporary file before its text (nothing, 12 bytes of
+  // its head "Lirvo save journal 2\n"). The user's files of the same form
+  // hold anything else: an older backup (the first save's), the copy's first
+  // 100 bytes and one more, notes, a journal of other files; a copy beside
+  // the old form's backup name of a part that is not there.
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    bool Ours;
+  } cases[] = {
+      {".a.~prz.Xy12Ab", processes.substr(0, 100), true},
+      {".a.~prd.q6x9Zt", saves.Second.at("a.prd"), true},
+      {".a.~q6s.000000", "", true},
+      {".a.q6j.Ab12Cd", "", true},
+      {".a.q6j.Zz99zz", "Lirvo save j", true},
+      {".a.~prz.backup", saves.First.at("a.prz"), false},
+      {".a.~szn.old123", saves.First.at("a.szn"), false},
+      {".a.~prz.abc123", processes.substr(0, 100) + "x", false},
+      {".a.~prd.keepme", "the user's notes", false},
+      {".a.~prc.ABC123", processes.substr(0, 100), false},
+      {".a.q6j.backup", "Lirvo save journal 2\nR 12 0123456789abcdef\n", false},
+      {".a.q6j.mine12", "Lirvo save journal 2\nD\n5 a.prz\nW -\nE\n", false},
+  };
+  // Other names are no leftovers at all.
   const std::vector<std::string> users = {".a.~prz.keep", ".b.~prz.Xy12Ab", ".a.~prz.Xy12Ab.old", ".a.prz~.Xy12Ab",
                                           "a.prz.Xy12Ab"};
-  for (const std::string& name : left) Write(name, "a copy left " + name);
+  for (const auto& c : cases) Write(c.Name, c.Bytes);
   for (const std::string& name : users) Write(name, "the user's own " + name);
   fs::create_directory(File(".a.~cat.Dir123"));
-  ASSERT_TRUE(LoadProject(File("a.prd"), false));
-  ExpectBackupsOf(saves.Second, "the second save");
-  for (const std::string& name : left) EXPECT_FALSE(Exists(name)) << name;
-  for (const std::string& name : users) EXPECT_EQ(ReadWholeFile(File(name)), "the user's own " + name) << name;
-  EXPECT_TRUE(fs::is_directory(File(".a.~cat.Dir123")));
+  // The first open makes the backups, the second finds them made.
+  for (int open = 1; open <= 2; ++open) {
+    SCOPED_TRACE(open);
+    ASSERT_TRUE(LoadProject(File("a.prd"), false));
+    ExpectBackupsOf(saves.Second, "the second save");
+    for (const auto& c : cases) {
+      if (c.Ours) EXPECT_FALSE(Exists(c.Name)) << c.Name;
+      else EXPECT_TRUE(Exists(c.Name) && ReadWholeFile(File(c.Name)) == c.Bytes) << c.Name;
+    }
+    for (const std::string& name : users) EXPECT_EQ(ReadWholeFile(File(name)), "the user's own " + name) << name;
+    EXPECT_TRUE(fs::is_directory(File(".a.~cat.Dir123")));
+  }
+}
+
+/// The project "a" beside a journal of a save that did not end, which no
+/// load carries out ("a.q6j"), and that save's temporary file of the
+/// processes: what a restore sets aside.
+class SetAsideFolders : public BackupSets {
+ public:
+  static constexpr const char* kJournal = "Lirvo save journal 2\nnot carried out\n";
+  static constexpr const char* kTemp = ".a.prz.Ab12Cd";
+  void SetUp() override {
+    const TTwoSaves saves = MakeTwoSaves();
+    BackedUpThenSavedAgain(saves);
+    Write("a.q6j", kJournal);
+    Write(kTemp, "the processes of the save that did not end");
+  }
+  /// A folder `name` holding `entries`: each a second link of the file of its name beside the project ("link"), a
+  /// copy of it ("copy"), or the bytes given.
+  void MakeFolder(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries) {
+    fs::create_directory(File(name));
+    for (const auto& [entry, how] : entries) {
+      if (how == "link") fs::create_hard_link(File(entry), File(name + "/" + entry));
+      else if (how == "copy") fs::copy_file(File(entry), File(name + "/" + entry));
+      else Write(name + "/" + entry, how);
+    }
+  }
+};
+
+TEST_F(SetAsideFolders, TheWayBackRemovesOnlyAFolderItMadeAndNamedToNobodyWhoseEveryEntryIsWhatLiesBeside) {
+  const std::string journal = "a.q6j";
+  const struct {
+    const char* Name;
+    const char* Folder;
+    std::vector<std::pair<std::string, std::string>> Entries;
+    bool Ours;
+  } cases[] = {
+      {"a restore killed before its journal took over", "a.unfinished-save", {{journal, "link"}, {kTemp, "link"}},
+       true},
+      {"a failed restore's removal of it killed half-way", "a.unfinished-save-2", {{journal, "link"}}, true},
+      {"killed while filled, a copy under way", ".a.unfinished-save.Q1w2E3",
+       {{kTemp, "copy"}, {".a.q6j.Zx9Yw8", std::string(kJournal).substr(0, 20)}}, true},
+      {"copies the user put back beside the project after the restore named it", "a.unfinished-save",
+       {{journal, "copy"}, {kTemp, "copy"}}, false},
+      {"links and the user's file of a journal's temporary form", "a.unfinished-save",
+       {{journal, "link"}, {kTemp, "link"}, {".a.q6j.abc123", "Lirvo save journal 2\nthe user's\n"}}, false},
+      {"the user's empty folder", "a.unfinished-save", {}, false},
+      {"filled with other bytes", ".a.unfinished-save.Q1w2E3", {{kTemp, "other bytes"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MakeFolder(c.Folder, c.Entries);
+    const TFileSet before = Tree(Env.Dir);
+    // The way back: the backup copy opened, for writing.
+    TLoadReport report;
+    ASSERT_TRUE(LoadProject(File("a.~prd"), false, report));
+    ASSERT_EQ(report.LockProblem, "");
+    TFileSet expected = before;
+    if (c.Ours) std::erase_if(expected, [&](const auto& e) { return e.first.starts_with(std::string(c.Folder) + "/"); });
+    EXPECT_EQ(Tree(Env.Dir), expected);
+    fs::remove_all(File(c.Folder));
+  }
+}
+
+TEST_F(SetAsideFolders, AnOpenThatEndsReadOnlyRemovesNothing) {
+  // The journal is refused: the project opens read-only. Beside it, a folder
+  // of the set-aside name with a copy of the journal and the user's file of
+  // a journal's temporary form, and what a stopped save of the program left.
+  MakeFolder("a.unfinished-save", {{"a.q6j", "link"}, {".a.q6j.abc123", "Lirvo save journal 2\nthe user's\n"}});
+  MakeFolder(".a.unfinished-save.Q1w2E3", {{"a.q6j", "link"}});
+  Write(".a.q6j.Ab12Cd", "");
+  const TFileSet before = Tree(Env.Dir);
+  TLoadReport report;
+  ASSERT_TRUE(LoadProject(File("a.prd"), false, report));
+  ASSERT_NE(report.JournalNotice, "");
+  EXPECT_EQ(Tree(Env.Dir), before);
+  // Opened for writing (the way back), what the program left goes and the user's folder stays.
+  ASSERT_TRUE(LoadProject(File("a.~prd"), false));
+  EXPECT_FALSE(Exists(".a.q6j.Ab12Cd") || Exists(".a.unfinished-save.Q1w2E3"));
+  EXPECT_EQ(ReadWholeFile(File("a.unfinished-save/.a.q6j.abc123")), "Lirvo save journal 2\nthe user's\n");
+  EXPECT_EQ(ReadWholeFile(File("a.unfinished-save/a.q6j")), kJournal);
+}
+
+/// Kills the process (as `kill -9` or a power cut would) before step `at`
+/// of removing what stopped loads and saves left.
+class TKillAtRemovalStep final : public IPartWriteObserver {
+ public:
+  TKillAtRemovalStep(std::size_t at, std::size_t& steps) : FAt(at), FSteps(steps) {}
+  void PartWritten(const fs::path&) override {}
+  void BeforeLeftoverRemoval(const fs::path&, std::size_t index) override {
+    FSteps = index + 1;
+    if (index == FAt) std::raise(SIGKILL);
+  }
+
+ private:
+  std::size_t FAt;
+  std::size_t& FSteps;
+};
+
+TEST_F(SetAsideFolders, ACleanUpKilledAtAnyStepIsFinishedByTheNextOpenAndTakesNothingOfTheUsers) {
+  // Two journal beginnings, a folder of a killed restore (hidden first, its
+  // temporary file, the journal last, then the folder: four steps) and one
+  // killed while filled (its copy, the folder: two steps): 8 steps. The
+  // user's files stay.
+  const auto lay = [&] {
+    fs::remove_all(File("a.unfinished-save"));
+    fs::remove_all(File(".a.unfinished-save.Q1w2E3"));
+    Write(".a.q6j.Ab12Cd", "");
+    Write(".a.q6j.Zz99zz", "Lirvo ");
+    MakeFolder("a.unfinished-save", {{"a.q6j", "link"}, {kTemp, "link"}});
+    MakeFolder(".a.unfinished-save.Q1w2E3", {{kTemp, "copy"}});
+    Write(".a.q6j.mine12", "Lirvo save journal 2\nthe user's\n");
+    Write("a.unfinished-save-2/.a.q6j.abc123", "the user's");
+  };
+  fs::create_directory(File("a.unfinished-save-2"));
+  lay();
+  const std::vector<std::string> ours = {".a.q6j.Ab12Cd", ".a.q6j.Zz99zz", "a.unfinished-save/",
+                                         "a.unfinished-save/a.q6j", "a.unfinished-save/" + std::string(kTemp),
+                                         ".a.unfinished-save.Q1w2E3/", ".a.unfinished-save.Q1w2E3/" + std::string(kTemp)};
+  TFileSet left = Tree(Env.Dir);
+  for (const std::string& name : ours) ASSERT_EQ(left.erase(name), 1u) << name;
+  for (std::size_t at = 0;; ++at) {
+    SCOPED_TRACE(at);
+    lay();
+    std::size_t steps = 0;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      InstallPartWriteObserver(std::make_unique<TKillAtRemovalStep>(at, steps));
+      (void)LoadProject(File("a.~prd"), false);
+      ::_exit(static_cast<int>(steps));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (!WIFSIGNALED(status)) {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 8) << "steps";
+      EXPECT_EQ(at, 8u);
+      break;
+    }
+    // Killed: the next open finishes the removal, and only what was the program's went.
+    ASSERT_TRUE(LoadProject(File("a.~prd"), false));
+    EXPECT_EQ(Tree(Env.Dir), left);
+  }
+}
+
+TEST_F(SetAsideFolders, TheFolderARestoreSetsAsideIsMadeAsTheUserWouldMakeIt) {
+  // umask 022: 0777 & ~022 = 0755; umask 027: 0750.
+  const struct {
+    mode_t Umask;
+    fs::perms Made;
+  } cases[] = {{022, static_cast<fs::perms>(0755)}, {027, static_cast<fs::perms>(0750)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Umask);
+    ASSERT_TRUE(LoadProject(File("a.~prd"), false));
+    const mode_t previous = ::umask(c.Umask);
+    const bool saved = SaveProject(true);
+    ::umask(previous);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(fs::status(File("a.unfinished-save")).permissions(), c.Made);
+    EXPECT_EQ(ReadWholeFile(File("a.unfinished-save/a.q6j")), kJournal);
+    // The next case sets the same journal aside again.
+    fs::rename(File("a.unfinished-save/a.q6j"), File("a.q6j"));
+    fs::rename(File("a.unfinished-save/" + std::string(kTemp)), File(kTemp));
+    fs::remove(File("a.unfinished-save"));
+  }
 }
 
 TEST_F(BackupSets, ABackupNameNoCopyCanTakeIsSaidOnceAndTheOtherBackupsAreMade) {
