@@ -2,7 +2,6 @@
 
 #include "core/errors.h"
 #include "core/file_extensions.h"
-#include "core/file_state.h"
 #include "core/safe_file.h"
 #include "core/save_journal.h"
 #include "core/translate.h"

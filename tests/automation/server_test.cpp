@@ -51,6 +51,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lirvo::automation {
 namespace {
@@ -817,6 +818,32 @@ TEST_F(TServerTest, MissingPartsLoadWithTheirOwnCodeAndNames) {
   EXPECT_EQ(std::get<std::int32_t>(Value("GetCountScenarios")), 0);
 }
 
+TEST_F(TServerTest, ALoadKeepsTheUsersFilesOfTheFormOfAJournalsTemporaryFile) {
+  const std::filesystem::path copy = CopyBundled(FFolder.Path());
+  // The user's: a journal of other files, notes; the program's: a journal's
+  // temporary file stopped before its text (nothing, the head's first bytes).
+  const struct {
+    const char* Name;
+    const char* Bytes;
+    bool Ours;
+  } cases[] = {
+      {".standard.q6j.backup", "Lirvo save journal 2\nD\n12 standard.prz\nW -\nE\n", false},
+      {".standard.q6j.mine12", "Lirvo save journal 2\nthe user's notes\n", false},
+      {".standard.q6j.Ab12Cd", "", true},
+      {".standard.q6j.Zz99zz", "Lirvo save", true},
+  };
+  for (const auto& c : cases) WriteFileAtomically(FFolder.Path() / c.Name, c.Bytes);
+  for (int load = 1; load <= 2; ++load) {
+    Value("LoadProject", {copy.string()});
+    EXPECT_EQ(LastError(), ge_OK) << Status();
+    for (const auto& c : cases) {
+      const std::filesystem::path file = FFolder.Path() / c.Name;
+      if (c.Ours) EXPECT_FALSE(std::filesystem::exists(file)) << c.Name;
+      else EXPECT_TRUE(std::filesystem::exists(file) && ReadWholeFile(file) == c.Bytes) << c.Name;
+    }
+  }
+}
+
 TEST_F(TServerTest, AJournalNotCarriedOutAndAProjectAnotherProgramHoldsHaveTheirOwnCodes) {
   const std::filesystem::path copy = CopyBundled(FFolder.Path());
   const std::filesystem::path processes = std::filesystem::path(copy).replace_extension(".prz");
@@ -872,16 +899,26 @@ TEST_F(TServerTest, AJournalNotCarriedOutAndAProjectAnotherProgramHoldsHaveTheir
   int killed = 0;
   ASSERT_EQ(::waitpid(child, &killed, 0), child);
   ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL) << "the save was not killed";
+  // Loaded read-only, the project changes nothing beside it; the way back,
+  // loaded for writing, removes what the killed save made.
+  const auto leftByTheKilledSave = [&] {
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(FFolder.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(".standard.q6j.") || name.find("standard.unfinished-save") != std::string::npos)
+        left.push_back(name);
+    }
+    return left;
+  };
+  const std::vector<std::string> killedSaveLeft = leftByTheKilledSave();
+  EXPECT_FALSE(killedSaveLeft.empty());
   Value("LoadProject", {copy.string()});
   EXPECT_EQ(LastError(), ge_SaveJournalRefused) << Status();
   EXPECT_EQ(ReadWholeFile(journal), journalText);
-  for (const auto& entry : std::filesystem::directory_iterator(FFolder.Path())) {
-    const std::string name = entry.path().filename().string();
-    EXPECT_FALSE(name.starts_with(".standard.q6j.") || name.find("standard.unfinished-save") != std::string::npos)
-        << name;
-  }
+  EXPECT_EQ(leftByTheKilledSave(), killedSaveLeft);
   Value("LoadProject", {BackupFileName(base, ".prd")});
   EXPECT_EQ(LastError(), ge_SaveJournalRefused);
+  EXPECT_EQ(leftByTheKilledSave(), std::vector<std::string>{});
   Value("SaveProject");
   EXPECT_EQ(LastError(), ge_OK);
   const std::filesystem::path aside = base + ".unfinished-save";

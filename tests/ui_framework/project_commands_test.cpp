@@ -1182,17 +1182,20 @@ TEST(ProjectCommands, ARestoreStoppedOrFailingAtAnyStepLeavesTheProjectRefusedWi
     EXPECT_TRUE(FilesStartingWith(refused.Folder, "alpha.~") == refused.Backups) << "the backups changed";
 
     // The project opened in the window: refused, or restored by the journal that took over.
+    const bool tookOver = c.At > journalStep;
+    std::map<std::string, std::string> stopped = EntriesStartingWith(refused.Folder, "");
+    std::erase_if(stopped, [](const auto& entry) { return entry.first.ends_with(kLockFileExt); });
     rig.UI().ScriptAnswers({TMsgResult::No});  // the backup project's changes are dropped
     rig.OpenAnswer = QString::fromStdString(rig.Alpha);
     ASSERT_TRUE(rig.Commands.OpenFromDialog());
-    const bool tookOver = c.At > journalStep;
     if (!tookOver) {
       ASSERT_EQ(MainWindowCaption(), base + " (schreibgeschützt) - LIRVO");
       EXPECT_EQ(ReadWholeFile(base + ".q6j"), refused.Journal);
-      // The open removed what the stopped save made and nobody needs: its
-      // journal's temporary file, and its folder of links to what lies beside.
-      for (const auto& [name, bytes] : EntriesStartingWith(refused.Folder, ""))
-        EXPECT_TRUE(!name.starts_with(".alpha.q6j.") && name.find("unfinished-save") == std::string::npos) << name;
+      // An open that ends read-only changes nothing beside the project: what
+      // the stopped save made goes with the way back, which opens for writing.
+      std::map<std::string, std::string> opened = EntriesStartingWith(refused.Folder, "");
+      std::erase_if(opened, [](const auto& entry) { return entry.first.ends_with(kLockFileExt); });
+      EXPECT_TRUE(opened == stopped) << "the read-only open changed what lies beside the project";
       EXPECT_TRUE(SaidWith(rig, "Das Projekt '" + base + "' wird schreibgeschützt geöffnet",
                            {"Die letzte vollständige Fassung des Projekts ist seine Sicherungskopie"}))
           << LastText(rig);
