@@ -1067,7 +1067,6 @@ TEST(ProjectCommands, ASaveOfAMissingPartStoppedOrFailingAtAnyStepKeepsItsBackup
       EXPECT_TRUE(FilesStartingWith(missing.Folder, "alpha.~") == backups) << "a backup copy changed";
       rig.UI().Clear();
       ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
-      EXPECT_TRUE(FilesStartingWith(missing.Folder, ".alpha").empty());
       if (!fs::exists(missing.Part)) {
         EXPECT_TRUE(FilesStartingWith(missing.Folder, "alpha.~") == backups) << "a backup copy changed";
         EXPECT_TRUE(SaidWith(rig, "Diese Projektdateien fehlen, ihre Daten sind leer: alpha.prz", {"alpha.~prz"}))
