@@ -42,7 +42,11 @@ enum LirvoErrorCodes : std::int32_t {
   ge_WrongParameter = -8,
   ge_CannotEdit = -9,
   /// LoadProject: the project is loaded, but part files were missing (their
-  /// collections are empty); GetStatus names them.
+  /// collections are empty; GetStatus names them and the backup copies that
+  /// hold them still), or a backup copy lacked parts that were read from the
+  /// project's files instead (GetStatus names them). SaveProject: nothing
+  /// written, parts missing at the load would be written empty over what
+  /// their backup copies hold; GetStatus names both.
   ge_LoadedWithMissingParts = -10,
   /// LoadProject: the project is loaded, but the journal of an interrupted
   /// save beside it was not carried out (it is none this program wrote, or

@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace lirvo::automation {
 
@@ -36,6 +38,37 @@ bool IsBackupProductsName(const std::string& fileName) {
 std::string HolderText(const TLockHolder& holder) {
   return holder.Program + " (process " + std::to_string(holder.Pid) + ", user " + holder.User + ", host " +
          holder.Host + ")";
+}
+
+/// "a, b": the file names (without folder) of `files`.
+std::string FileNames(const std::vector<std::string>& files) {
+  std::string names;
+  for (const std::string& file : files)
+    names += (names.empty() ? "" : ", ") + std::filesystem::path(file).filename().string();
+  return names;
+}
+
+/// The parts and the backup copies of `parts`, each as FileNames.
+std::pair<std::string, std::string> PartAndBackupNames(const std::vector<TBackedUpMissingPart>& parts) {
+  std::vector<std::string> files, backups;
+  for (const TBackedUpMissingPart& part : parts) {
+    files.push_back(part.Part);
+    backups.push_back(part.Backup);
+  }
+  return {FileNames(files), FileNames(backups)};
+}
+
+/// `file` when it is a file, otherwise empty.
+std::string ExistingFile(const std::string& file) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(file, error) ? file : std::string();
+}
+
+/// The way back to the backup copies: the backup project `wayBack` loaded
+/// and saved; empty without one.
+std::string WayBackText(const std::string& wayBack) {
+  if (wayBack.empty()) return {};
+  return "; the way back to them: LoadProject " + wayBack + ", then SaveProject";
 }
 
 }  // namespace
@@ -102,10 +135,17 @@ void LoadProject(TSessionState& state, TCall& call) {
                 "loaded and saved, restores the project");
   }
   if (!report.MissingParts.empty()) {
-    std::string names;
-    for (const std::string& name : report.MissingParts) names += (names.empty() ? "" : ", ") + name;
-    add(ge_LoadedWithMissingParts, "Loaded with missing parts: " + names);
+    add(ge_LoadedWithMissingParts, "Loaded with missing parts: " + FileNames(report.MissingParts));
+    // As the window's warning does: what holds them still, and that a save does not write them empty.
+    if (!report.BackedUpMissingParts.empty())
+      status += "; their backup copies hold their data still: " +
+                PartAndBackupNames(report.BackedUpMissingParts).second +
+                "; SaveProject does not write them empty" + WayBackText(report.WayBack);
   }
+  // The backup copy lacks parts: what it holds is not the backup set alone.
+  if (!report.PartsReadFromProject.empty())
+    add(ge_LoadedWithMissingParts, "Loaded the backup copy with parts read from the project, as they are now: " +
+                                       FileNames(report.PartsReadFromProject));
   if (code != ge_OK) return state.Fail(code, status);
   state.FLastLirvoError = ge_OK;
   state.FStatus = "Loaded";
@@ -135,6 +175,17 @@ void SaveProject(TSessionState& state, TCall&) {
       why = refusal->Changed.string() + " has changed since the project was loaded or last saved";
     state.Fail(ge_ProjectInUse, "Not saved: " + why);
     throw EFileError("SaveProject: " + productsFile.string() + " not saved: " + why);
+  }
+  // A part missing at the load is not written empty over what its backup copy holds.
+  if (const std::vector<TBackedUpMissingPart> emptied = MissingPartsASaveWouldEmpty(); !emptied.empty()) {
+    const auto [parts, backups] = PartAndBackupNames(emptied);
+    state.Fail(ge_LoadedWithMissingParts, "Not saved: " + parts + " missing; " +
+                                              "their backup copies hold their data still: " + backups +
+                                              "; a save would write them empty" +
+                                              WayBackText(ExistingFile(BackupFileName(project->BaseName(),
+                                                                                      kProductsExt))));
+    throw EFileError("SaveProject: " + productsFile.string() + " not saved: " + parts +
+                     " would be written empty over their backup copies " + backups);
   }
   std::string failure, setAside;
   if (!::lirvo::SaveProject(true, &failure, &setAside)) {

@@ -187,14 +187,27 @@ bool CannotTakeACopy(const fs::path& backup) {
 }
 
 /// The warning that names the backup names of the project `base` no copy
-/// can take (`blocked`), each once.
-std::string BlockedBackupsText(const std::string& base, const std::vector<fs::path>& blocked) {
+/// can take (`blocked`), each once, and what the backup copy (products
+/// under `productsExt`) can restore then: the other parts, while the blocked
+/// ones are read from the project as it is when the copy is opened; nothing
+/// when the products backup itself is blocked.
+std::string BlockedBackupsText(const std::string& base, const std::string& productsExt,
+                               const std::vector<fs::path>& blocked) {
   std::string joined;
   for (const fs::path& name : blocked) joined += (joined.empty() ? "" : ", ") + name.string();
+  const std::string productsBackup = BackupFileName(base, productsExt);
+  const bool productsBlocked = std::find(blocked.begin(), blocked.end(), fs::path(productsBackup)) != blocked.end();
   return TrFormatArgs("Diese Sicherungskopien des Projekts '%s' werden nicht angelegt, weil unter ihrem Namen ein "
                       "Ordner liegt, den keine Kopie ersetzen kann: %s. Die anderen Sicherungskopien betrifft das "
                       "nicht; benennen Sie den Ordner um, damit auch diese Dateien gesichert werden.",
-                      {base, joined});
+                      {base, joined}) +
+         " " +
+         (productsBlocked
+              ? Tr("Ohne die Sicherungskopie seiner Produktdatei lässt sich das Projekt aus seinen "
+                   "Sicherungskopien nicht wiederherstellen.")
+              : TrFormat("Die Sicherungskopie '%s' stellt nur die anderen Dateien wieder her: geöffnet liest sie die "
+                         "Daten dieser Dateien aus dem Projekt, wie es dann ist, und nicht aus einer Sicherungskopie.",
+                         productsBackup));
 }
 
 /// Removes the backup `backup` when there is one (EFileAccessError naming it otherwise).
@@ -269,31 +282,74 @@ constexpr TLoadPart kLoadParts[] = {
     {kStandardsExt, nullptr},
 };
 
-/// The part files of the project `base` that are not there (file names, in
-/// load order; a part in its older form counts as there).
-std::vector<std::string> MissingPartFiles(const std::string& base, bool backup) {
+/// The backup set of the project `base` holds `part`: a file lies under its
+/// backup name in either form. A folder there (the user's) holds nothing of
+/// the project's.
+bool BackupSetHolds(const std::string& base, const TLoadPart& part) {
+  for (const char* ext : {part.Ext, part.OldExt})
+    if (ext && FileExists(ProjectPartFileName(base, ext, true))) return true;
+  return false;
+}
+
+/// The project `base` has `part` under its own name in either form.
+bool ProjectHolds(const std::string& base, const TLoadPart& part) {
+  std::error_code ec;
+  return fs::exists(base + part.Ext, ec) || (part.OldExt && fs::exists(base + part.OldExt, ec));
+}
+
+/// Whether the load of the project `file` reads `part` from its backup copy:
+/// a backup project reads from its backup set what that holds, and what it
+/// lacks from the project's own files, so that restoring never writes empty
+/// a part the project holds.
+bool ReadsBackupOf(const TProjectFile& file, const TLoadPart& part) {
+  return file.Backup && BackupSetHolds(file.Base, part);
+}
+
+/// The load part of the extension `ext` (its current form).
+const TLoadPart& LoadPartOf(const char* ext) {
+  const auto part = std::find_if(std::begin(kLoadParts), std::end(kLoadParts),
+                                 [ext](const TLoadPart& p) { return std::string_view(p.Ext) == ext; });
+  if (part == std::end(kLoadParts)) throw EQ6InternalError("LoadPartOf: no part " + std::string(ext));
+  return *part;
+}
+
+/// The part files of the project `file` that are not there where the load
+/// reads them (file names, in load order; a part in its older form counts
+/// as there): for a backup project, parts neither its backup set nor the
+/// project holds, named by their backup names.
+std::vector<std::string> MissingPartFiles(const TProjectFile& file) {
   std::vector<std::string> missing;
   for (const TLoadPart& part : kLoadParts) {
-    const std::string file = ProjectPartFileName(base, part.Ext, backup);
-    std::error_code ec;
-    if (fs::exists(file, ec)) continue;
-    if (part.OldExt && fs::exists(ProjectPartFileName(base, part.OldExt, backup), ec)) continue;
-    missing.push_back(fs::path(file).filename().string());
+    if (ReadsBackupOf(file, part) || ProjectHolds(file.Base, part)) continue;
+    missing.push_back(fs::path(ProjectPartFileName(file.Base, part.Ext, file.Backup)).filename().string());
   }
   return missing;
 }
 
-/// The backup copies that hold still a part the project `base` is missing
-/// (file names without folder, in load order): a part missing in both its
-/// forms whose backup in either form is a file.
-std::vector<std::string> BackupsOfMissingParts(const std::string& base) {
-  std::vector<std::string> kept;
+/// The parts the backup set of the backup project `file` lacks that the
+/// project's own files hold, and the load reads from there (file names, in
+/// load order; the form there is).
+std::vector<std::string> PartsReadFromProject(const TProjectFile& file) {
+  std::vector<std::string> read;
+  if (!file.Backup) return read;
   for (const TLoadPart& part : kLoadParts) {
+    if (ReadsBackupOf(file, part) || !ProjectHolds(file.Base, part)) continue;
     std::error_code ec;
-    if (fs::exists(base + part.Ext, ec) || (part.OldExt && fs::exists(base + part.OldExt, ec))) continue;
+    const bool current = fs::exists(file.Base + part.Ext, ec);
+    read.push_back(fs::path(file.Base + (current ? part.Ext : part.OldExt)).filename().string());
+  }
+  return read;
+}
+
+/// The parts the project `base` is missing whose backup copies hold them
+/// still (in load order): a part missing in both its forms whose backup in
+/// either form is a file.
+std::vector<TBackedUpMissingPart> BackupsOfMissingParts(const std::string& base) {
+  std::vector<TBackedUpMissingPart> kept;
+  for (const TLoadPart& part : kLoadParts) {
+    if (ProjectHolds(base, part)) continue;
     for (const char* ext : {part.Ext, part.OldExt})
-      if (ext && FileExists(BackupFileName(base, ext)))
-        kept.push_back(fs::path(BackupFileName(base, ext)).filename().string());
+      if (ext && FileExists(BackupFileName(base, ext))) kept.push_back({base + part.Ext, BackupFileName(base, ext)});
   }
   return kept;
 }
@@ -366,35 +422,46 @@ void UpdateDerivedValues(TProject& project) {
 void ReadProjectParts(TProject& project, TQ6BinaryFileReader& productsFile, const TProjectFile& file,
                       IProgress* progress) {
   const std::string& base = file.Base;
-  const bool backup = file.Backup;
   // The project is a new one: its slots hold nothing to hand back.
   auto fill = [&project](TCollectionSlot slot, std::unique_ptr<TLirvoCollection> collection) {
     (void)project.SetCollection(slot, std::move(collection));
   };
-  const auto partFile = [&](const char* ext) { return ProjectPartFileName(base, ext, backup); };
+  // Each part from where the load reads it: a backup project's from its
+  // backup copy, unless its backup set lacks it.
+  const auto fromBackup = [&file](const char* ext) { return ReadsBackupOf(file, LoadPartOf(ext)); };
+  const auto partFile = [&](const char* ext) { return ProjectPartFileName(base, ext, fromBackup(ext)); };
   fill(TCollectionSlot::Products, ReadingPart(productsFile.FileName(), [&] {
          return ReadPartCollection<TProductCollection>(productsFile, progress);
        }));
   project.FileVersion = productsFile.Version();
   project.Creator = productsFile.Creator();
 
-  fill(TCollectionSlot::Sources, LoadSourcesPart(base, backup, progress));
-  ReadingPart(partFile(kLocationsExt), [&] { LoadLocationsPart(project, base, backup, progress); });
+  fill(TCollectionSlot::Sources, LoadSourcesPart(base, fromBackup(kSourcesExt), progress));
+  ReadingPart(partFile(kLocationsExt),
+              [&] { LoadLocationsPart(project, base, fromBackup(kLocationsExt), progress); });
   // A missing categories file says so, also to a quiet load, as the other loaders of reference data do.
-  fill(TCollectionSlot::Categories,
-       ReadingPart(partFile(kCategoriesExt), [&] { return LoadCategoriesPart(progress, false, base, backup); }));
-  fill(TCollectionSlot::References,
-       ReadingPart(partFile(kReferencesExt), [&] { return LoadReferencesPart(base, backup); }));
-  fill(TCollectionSlot::GHGFactors,
-       ReadingPart(partFile(kGHGFactorsExt), [&] { return LoadGhgFactors(progress, base, backup); }));
-  fill(TCollectionSlot::CostFactors,
-       ReadingPart(partFile(kCostFactorsExt), [&] { return LoadCostFactors(progress, base, backup); }));
-  fill(TCollectionSlot::Externalities,
-       ReadingPart(partFile(kExternalitiesExt), [&] { return LoadExternalities(progress, base, backup); }));
-  fill(TCollectionSlot::Processes, LoadProcessesPart(base, backup, progress, project.OldProcessFile));
-  fill(TCollectionSlot::Scenarios, LoadScenariosPart(base, backup, progress, project.OldScenarioFile));
-  fill(TCollectionSlot::Standards,
-       ReadingPart(partFile(kStandardsExt), [&] { return LoadStandardsPart(progress, base, backup); }));
+  fill(TCollectionSlot::Categories, ReadingPart(partFile(kCategoriesExt), [&] {
+         return LoadCategoriesPart(progress, false, base, fromBackup(kCategoriesExt));
+       }));
+  fill(TCollectionSlot::References, ReadingPart(partFile(kReferencesExt), [&] {
+         return LoadReferencesPart(base, fromBackup(kReferencesExt));
+       }));
+  fill(TCollectionSlot::GHGFactors, ReadingPart(partFile(kGHGFactorsExt), [&] {
+         return LoadGhgFactors(progress, base, fromBackup(kGHGFactorsExt));
+       }));
+  fill(TCollectionSlot::CostFactors, ReadingPart(partFile(kCostFactorsExt), [&] {
+         return LoadCostFactors(progress, base, fromBackup(kCostFactorsExt));
+       }));
+  fill(TCollectionSlot::Externalities, ReadingPart(partFile(kExternalitiesExt), [&] {
+         return LoadExternalities(progress, base, fromBackup(kExternalitiesExt));
+       }));
+  fill(TCollectionSlot::Processes,
+       LoadProcessesPart(base, fromBackup(kProcessesExt), progress, project.OldProcessFile));
+  fill(TCollectionSlot::Scenarios,
+       LoadScenariosPart(base, fromBackup(kScenariosExt), progress, project.OldScenarioFile));
+  fill(TCollectionSlot::Standards, ReadingPart(partFile(kStandardsExt), [&] {
+         return LoadStandardsPart(progress, base, fromBackup(kStandardsExt));
+       }));
   UpdateDerivedValues(project);
   // What reading itself flagged is what the files hold; repairs from here on count as changes.
   project.MarkSaved();
@@ -420,21 +487,54 @@ std::string JoinedNames(const std::vector<std::string>& names) {
   return joined;
 }
 
+/// The file names (without folder) of the backup copies of `kept`.
+std::vector<std::string> BackupNames(const std::vector<TBackedUpMissingPart>& kept) {
+  std::vector<std::string> names;
+  for (const TBackedUpMissingPart& part : kept) names.push_back(fs::path(part.Backup).filename().string());
+  return names;
+}
+
+/// The backup copy of the products of the project `base` (products under
+/// `productsExt`) when it is there: opened and saved, it writes the project
+/// from its backup copies. Empty otherwise.
+std::string WayBackOf(const std::string& base, const std::string& productsExt) {
+  const std::string backup = BackupFileName(base, productsExt);
+  return FileExists(backup) ? backup : std::string();
+}
+
+/// The way back to the backup copies of the project `base` (products under
+/// `productsExt`), after a blank; empty without the products backup.
+std::string WayBackToThemText(const std::string& base, const std::string& productsExt) {
+  const std::string backup = WayBackOf(base, productsExt);
+  if (backup.empty()) return {};
+  return " " + TrFormat("Der Weg zurück zu ihnen: öffnen Sie die Sicherungskopie '%s' mit \"Öffne Projekt\" und "
+                        "dem Dateityp \"Lirvo-Backup-Projekt\" und speichern Sie sie. Sie ist das ganze Projekt, wie "
+                        "es beim Anlegen der Sicherungskopien war; was seither gespeichert wurde, fehlt ihr.",
+                        backup);
+}
+
+/// What a backup project `base` whose backup set lacks the parts `read`
+/// says: their data come from the project's own files, as they are now, and
+/// its save writes them so.
+std::string PartsFromProjectText(const std::string& base, const std::string& productsExt,
+                                 const std::vector<std::string>& read) {
+  return TrFormatArgs("Der Sicherungskopie '%s' fehlen Dateien; geöffnet ist sie mit diesen Dateien des Projekts, "
+                      "wie sie jetzt sind: %s. Gespeichert schreibt sie deren Daten so zurück, wie sie gelesen "
+                      "wurden.",
+                      {BackupFileName(base, productsExt), JoinedNames(read)});
+}
+
 /// What the missing-parts warning adds when backup copies hold the parts
 /// still (`kept`, see BackupsOfMissingParts): that the load leaves them as
 /// they are, the way back to them (the backup project, when its products
 /// copy is there), and, for a project open for writing, that a save now
 /// writes the parts empty.
 std::string KeptBackupsText(const std::string& base, const std::string& productsExt,
-                            const std::vector<std::string>& kept, bool writable) {
+                            const std::vector<TBackedUpMissingPart>& kept, bool writable) {
   std::string text = TrFormat("Die Sicherungskopien dieser Dateien halten ihre Daten noch: %s. Dieses Öffnen legt "
                               "keine Sicherungskopien an und lässt sie, wie sie sind.",
-                              JoinedNames(kept));
-  if (const std::string backup = BackupFileName(base, productsExt); FileExists(backup))
-    text += " " + TrFormat("Der Weg zurück zu ihnen: öffnen Sie die Sicherungskopie '%s' mit \"Öffne Projekt\" und "
-                           "dem Dateityp \"Lirvo-Backup-Projekt\" und speichern Sie sie. Sie ist das ganze Projekt, "
-                           "wie es beim Anlegen der Sicherungskopien war; was seither gespeichert wurde, fehlt ihr.",
-                           backup);
+                              JoinedNames(BackupNames(kept)));
+  text += WayBackToThemText(base, productsExt);
   if (writable)
     text += " " + Tr("Wird das Projekt jetzt gespeichert, schreibt das diese Dateien leer, und das nächste Öffnen "
                      "ersetzt dann auch ihre Sicherungskopien.");
@@ -1013,6 +1113,52 @@ bool AskBeforeRestoring(const TProject& project, const std::string& file) {
   return true;
 }
 
+/// The parts a save of `project` over `base` would write anew while their
+/// backup copies hold them (see MissingPartsASaveWouldEmpty).
+std::vector<TBackedUpMissingPart> MissingPartsSavedEmpty(const TProject& project, const std::string& base) {
+  if (!project.BackupOfBase.empty() && SameBase(base, project.BackupOfBase)) return {};
+  return BackupsOfMissingParts(base);
+}
+
+/// The question before a save of the project `base` writes empty the parts
+/// `emptied`, which are missing while their backup copies hold them: it
+/// names both, what follows, and the ways that keep them.
+std::string EmptiedPartsQuestion(const std::string& base, const std::string& productsExt,
+                                 const std::vector<TBackedUpMissingPart>& emptied) {
+  std::vector<std::string> parts;
+  for (const TBackedUpMissingPart& part : emptied) parts.push_back(part.Part);
+  std::vector<std::string> backups;
+  for (const TBackedUpMissingPart& part : emptied) backups.push_back(part.Backup);
+  std::string text = TrFormatArgs(
+      "Dem Projekt '%s' fehlen diese Dateien: %s. Ihre Sicherungskopien halten ihre Daten noch: %s. "
+      "Gespeichert schreibt das Projekt diese Dateien ohne diese Daten, und das nächste Öffnen ersetzt dann auch ihre "
+      "Sicherungskopien.",
+      {base, JoinedNames(parts), JoinedNames(backups)});
+  text += WayBackToThemText(base, productsExt);
+  return text + " " +
+         Tr("Mit \"Speichern unter\" und einem anderen Namen bleiben die Dateien des Projekts und ihre "
+            "Sicherungskopien, wie sie sind. Sollen diese Dateien trotzdem ohne ihre Daten gespeichert werden ?");
+}
+
+/// Before `project` is saved over `base`, where parts that are missing would
+/// be written empty while their backup copies hold them: asks
+/// EmptiedPartsQuestion (Cancel raises EAbort), or a quiet save refuses
+/// (the refusal is shown and put into `failure`; false). True when the save
+/// may go on.
+bool MaySaveMissingPartsEmpty(const TProject& project, const std::string& base, bool quiet, std::string* failure) {
+  const std::vector<TBackedUpMissingPart> emptied = MissingPartsSavedEmpty(project, base);
+  if (emptied.empty()) return true;
+  const std::string question = EmptiedPartsQuestion(base, ProductsExtOf(project), emptied);
+  if (!quiet) {
+    if (Q6().UI().Ask(question, TMsgButtons::OKCancel) != TMsgResult::OK) throw EAbort();
+    return true;
+  }
+  const std::string refusal = TrFormat("Das Projekt '%s' wird nicht gespeichert.", base) + " " + question;
+  Q6().UI().ShowMessage(refusal, TMsgKind::Warning);
+  if (failure) *failure = refusal;
+  return false;
+}
+
 void WriteCollectionPart(TPartSet& parts, const TProject& project, const TSavePart& part, const std::string& file,
                          bool askOverwrite, IProgress* progress) {
   const TLirvoCollection* collection = project.Collection(part.Slot);
@@ -1336,11 +1482,13 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
   std::unique_ptr<TQ6BinaryFileReader> productsFile =
       TQ6BinaryFileReader::Open(file.OpenName, partsRead ? &productsRecord : nullptr);
   if (partsRead) partsRead->Add(file.OpenName, productsRecord);
-  report.MissingParts = MissingPartFiles(file.Base, file.Backup);
+  report.MissingParts = MissingPartFiles(file);
+  report.PartsReadFromProject = PartsReadFromProject(file);
   // A part missing while its backup copy is there: the project read is not
   // whole, and that copy is the last one of the part's data.
-  const std::vector<std::string> keptBackups =
-      file.Backup ? std::vector<std::string>{} : BackupsOfMissingParts(file.Base);
+  report.BackedUpMissingParts = file.Backup ? std::vector<TBackedUpMissingPart>{} : BackupsOfMissingParts(file.Base);
+  report.WayBack = report.BackedUpMissingParts.empty() ? std::string() : WayBackOf(file.Base, productsExt);
+  const std::vector<TBackedUpMissingPart>& keptBackups = report.BackedUpMissingParts;
   // The program that holds the files made their backup copies when it opened
   // them; a project opened read-only is not this program's to back up; files
   // a journal left as they are would replace whole copies, and so would
@@ -1416,6 +1564,9 @@ bool LoadProject(const std::string& givenName, bool quiet, TLoadReport& report) 
     }
     if (!quiet && !report.InUseNotice.empty()) Q6().UI().ShowMessage(report.InUseNotice, TMsgKind::Warning);
     if (!quiet && !report.BackupNotice.empty()) Q6().UI().ShowMessage(report.BackupNotice, TMsgKind::Warning);
+    if (!quiet && !report.PartsReadFromProject.empty())
+      Q6().UI().ShowMessage(PartsFromProjectText(file.Base, productsExt, report.PartsReadFromProject),
+                            TMsgKind::Warning);
     ShowLoadNotices(project, quiet, report.MissingParts,
                     keptBackups.empty()
                         ? std::string()
@@ -1473,6 +1624,7 @@ bool SaveProject(bool quiet, std::string* failure, std::string* notice) {
   // them open to write them later.
   TBaseLock lock;
   if (!LockForSave(project, base, lock, failure)) return false;
+  if (!MaySaveMissingPartsEmpty(project, base, quiet, failure)) return false;
 
   std::unique_ptr<IProgress> progress;
   if (!quiet) {
@@ -1512,6 +1664,12 @@ bool SaveProject(bool quiet, std::string* failure, std::string* notice) {
   if (notice) *notice = setAside;
   if (!quiet && !setAside.empty()) Q6().UI().ShowMessage(setAside);
   return true;
+}
+
+std::vector<TBackedUpMissingPart> MissingPartsASaveWouldEmpty() {
+  const TProject* project = FindCurrentProject();
+  if (!project || !project->IsLoaded()) return {};
+  return MissingPartsSavedEmpty(*project, project->BaseName());
 }
 
 std::optional<TSaveRefusal> ProjectSaveRefusal() {
@@ -1672,7 +1830,7 @@ std::string BackupProjectFiles(const std::string& fileName) {
     else parts.push_back(ext);
   }
   const bool productsBlocked = std::find(parts.begin(), parts.end(), productsExt) == parts.end();
-  std::string notice = blocked.empty() ? std::string() : BlockedBackupsText(base, blocked);
+  std::string notice = blocked.empty() ? std::string() : BlockedBackupsText(base, productsExt, blocked);
   // The copies a load killed during them left beside any backup name of the
   // project (in either form), the first bytes of their parts, are of no use to anyone.
   std::vector<std::string> partExts;

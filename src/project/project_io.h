@@ -50,6 +50,12 @@ inline constexpr const char* kLockFileExt = ".q6lock";
 
 // ---- Loading ------------------------------------------------------------------------------
 
+/// A part of a project that is missing while its backup copy holds it.
+struct TBackedUpMissingPart {
+  std::string Part;    ///< the part's file, folder and name
+  std::string Backup;  ///< its backup copy, folder and name
+};
+
 /// Reads a project into a new project object and makes it the current project.
 ///
 /// The name of a project's file in the one spelling the program keeps of it:
@@ -92,6 +98,21 @@ struct TLoadReport {
   /// The part files that were missing (file names without folder, in load
   /// order); the load went on with their empty collections.
   std::vector<std::string> MissingParts;
+  /// Of the missing parts of a project (no backup project), those whose
+  /// backup copies hold them still: the load makes no backup copies, and a
+  /// save over them writes them empty only when the user chooses it
+  /// (MissingPartsASaveWouldEmpty).
+  std::vector<TBackedUpMissingPart> BackedUpMissingParts;
+  /// The backup copy of the products file that leads back to those parts
+  /// (opened and saved, it writes the project from its backup copies);
+  /// empty when there are none or it is not there.
+  std::string WayBack;
+  /// A backup project: the parts its backup set lacks (no file lies under
+  /// their backup names, or something that is no file, as a folder), read
+  /// from the project's own files instead (their file names without folder,
+  /// in load order). Saved over the project, it writes them as it read them
+  /// there.
+  std::vector<std::string> PartsReadFromProject;
   /// Why the journal of an interrupted save was left as it is (it names
   /// files of no part of the project, its files are not as its save left
   /// them, it is of an earlier version, or the folder is read-only); empty
@@ -140,6 +161,9 @@ struct TLoadReport {
 /// when backup copies of them are there, the load makes no backup copies
 /// (the project it read is not whole), and the warning names those copies,
 /// the way back to them and that a save now writes the parts empty.
+/// A backup project reads a part its backup set lacks from the project's
+/// own file (the warning, unless quiet, names the set as such); a part
+/// neither has is missing.
 /// The project's lock (".q6lock" beside the products file) is taken, and held
 /// for as long as the project is this program's; when another program holds
 /// it, the project is read as it is and opened read-only (see
@@ -210,6 +234,16 @@ void LoadLocationsPart(TProject& project, const std::string& baseName, bool back
 /// says, where they are (beside the project still, after a save that failed
 /// before its journal); empty when there were none.
 bool SaveProject(bool quiet, std::string* failure = nullptr, std::string* notice = nullptr);
+/// The parts that a save of the current project under its name would write
+/// anew over nothing while their backup copies hold them: parts missing in
+/// both their forms (as when they were missing at the load: were they back,
+/// the save would be refused as one over changed files) whose backup copies
+/// are files. The project holds them empty, and once written so, the next
+/// open replaces their backup copies too. Empty for a backup project saved
+/// over its project (the way back writes them from the copies).
+/// SaveProject asks before it writes them (OK writes them, Cancel raises
+/// EAbort and nothing is written); a quiet save refuses.
+std::vector<TBackedUpMissingPart> MissingPartsASaveWouldEmpty();
 /// Why a project may not be saved under its name.
 struct TSaveRefusal {
   /// The program that holds the files, or held them when they were read.

@@ -844,6 +844,81 @@ TEST_F(TServerTest, ALoadKeepsTheUsersFilesOfTheFormOfAJournalsTemporaryFile) {
   }
 }
 
+/// Copies every part of the project `base` to its backup name (as a window
+/// open makes them), but for the extensions in `without`.
+void BackUp(const std::string& base, const std::vector<std::string>& without = {}) {
+  for (const char* ext : {".prd", ".q6s", ".ggr", ".cat", ".ref", ".ghg", ".cst", ".ext", ".prz", ".szn", ".std"}) {
+    if (!std::filesystem::exists(base + ext) || std::find(without.begin(), without.end(), ext) != without.end())
+      continue;
+    ASSERT_TRUE(CopyFileTo(base + ext, BackupFileName(base, ext), false));
+  }
+}
+
+TEST_F(TServerTest, APartMissingAtTheLoadIsNotSavedEmptyOverItsBackupCopyAndTheWayBackStaysOpen) {
+  const std::filesystem::path copy = CopyBundled(FFolder.Path());
+  const std::string base = std::filesystem::path(copy).replace_extension().string();
+  Value("LoadProject", {copy.string()});
+  const std::int32_t processes = std::get<std::int32_t>(Value("GetCountProcesses"));
+  ASSERT_GT(processes, 0);
+  BackUp(base);
+  const std::string backup = ReadWholeFile(base + ".~prz");
+  std::filesystem::rename(base + ".prz", FFolder.Path() / "moved.prz");
+  // The load names the backup copy that holds the part, as the window's warning does.
+  Value("LoadProject", {copy.string()});
+  EXPECT_EQ(LastError(), ge_LoadedWithMissingParts);
+  EXPECT_EQ(Status(), "Loaded with missing parts: standard.prz; their backup copies hold their data still: "
+                      "standard.~prz; SaveProject does not write them empty; the way back to them: LoadProject " +
+                          base + ".~prd, then SaveProject at LoadProject");
+  // The save refuses, naming both; nothing is written.
+  const TOutcome refused = Call("SaveProject");
+  ASSERT_TRUE(refused.Fault);
+  EXPECT_EQ(refused.Fault->ErrorName, kErrorFile);
+  EXPECT_EQ(LastError(), ge_LoadedWithMissingParts);
+  const std::string status = Status();
+  EXPECT_TRUE(status.starts_with("Not saved: standard.prz missing; their backup copies "
+                                 "hold their data still: standard.~prz; a save would write them empty; the way back "
+                                 "to them: LoadProject " +
+                                 base + ".~prd, then SaveProject"))
+      << status;
+  EXPECT_FALSE(std::filesystem::exists(base + ".prz"));
+  EXPECT_EQ(ReadWholeFile(base + ".~prz"), backup);
+  // The way back brings the processes again.
+  Value("LoadProject", {BackupFileName(base, ".prd")});
+  EXPECT_EQ(LastError(), ge_OK) << Status();
+  Value("SaveProject");
+  EXPECT_EQ(LastError(), ge_OK) << Status();
+  Value("LoadProject", {copy.string()});
+  EXPECT_EQ(LastError(), ge_OK) << Status();
+  EXPECT_EQ(std::get<std::int32_t>(Value("GetCountProcesses")), processes);
+}
+
+TEST_F(TServerTest, ABackupCopyThatLacksAPartReadsItFromTheProjectAndSavesItAsItIs) {
+  // The bundled standards part holds S > 0 standards; saved, the way back
+  // writes S of them, not an empty part.
+  for (const bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "a folder under standard.~std" : "no standard.~std");
+    const std::filesystem::path place = FFolder.Path() / (folder ? "f" : "n");
+    std::filesystem::create_directories(place);
+    const std::filesystem::path copy = CopyBundled(place);
+    const std::string base = std::filesystem::path(copy).replace_extension().string();
+    Value("LoadProject", {copy.string()});
+    const int standards = CurrentProject().Collection(TCollectionSlot::Standards)->Count();
+    ASSERT_GT(standards, 0);
+    BackUp(base, {".std"});
+    if (folder) std::filesystem::create_directory(BackupFileName(base, ".std"));
+    Value("LoadProject", {BackupFileName(base, ".prd")});
+    EXPECT_EQ(LastError(), ge_LoadedWithMissingParts);
+    EXPECT_EQ(Status(), "Loaded the backup copy with parts read from the project, as they are now: standard.std at "
+                        "LoadProject");
+    EXPECT_EQ(CurrentProject().Collection(TCollectionSlot::Standards)->Count(), standards);
+    Value("SaveProject");
+    EXPECT_EQ(LastError(), ge_OK) << Status();
+    Value("LoadProject", {copy.string()});
+    EXPECT_EQ(LastError(), ge_OK) << Status();
+    EXPECT_EQ(CurrentProject().Collection(TCollectionSlot::Standards)->Count(), standards);
+  }
+}
+
 TEST_F(TServerTest, AJournalNotCarriedOutAndAProjectAnotherProgramHoldsHaveTheirOwnCodes) {
   const std::filesystem::path copy = CopyBundled(FFolder.Path());
   const std::filesystem::path processes = std::filesystem::path(copy).replace_extension(".prz");

@@ -735,7 +735,7 @@ TEST_F(ProjectFiles, BackupsAreMadeOnlyWhereAllowedAndDue) {
     SetProgramFilesPath({});
     setenv("LIRVO_DATA_DIR", savedDataDir.c_str(), 1);
     Q6().Settings().SetCreateBackup(true);
-    // The backup project has no categories backup: it loads without categories.
+    // The backup project has no categories backup: it reads the project's categories instead.
     ASSERT_TRUE(loaded) << failure;
     if (!c.Backup) {
       EXPECT_EQ(BackupsIn(ReadFolder(Env.Dir)), backupsBefore) << "a backup copy was made";

@@ -102,7 +102,7 @@ struct TRig {
   std::optional<int> TemplateAnswer = 0;
   int OpenAsked = 0, SaveAsked = 0, TemplateAsked = 0;
   QStringList TemplateNames;
-  QString OpenFilterSeen;
+  QString OpenFilterSeen, SaveStartSeen;
   TProjectCommands Commands{Shell.Form.get(), [this] {
                               ++Closes;
                               return !Refuse;
@@ -115,8 +115,9 @@ struct TRig {
       OpenFilterSeen = filter;
       return OpenAnswer;
     };
-    Commands.Dialogs().SaveFile = [this](const QString&, const QString&, const QString&) {
+    Commands.Dialogs().SaveFile = [this](const QString&, const QString& start, const QString&) {
       ++SaveAsked;
+      SaveStartSeen = start;
       return SaveAnswer;
     };
     Commands.Dialogs().ChooseTemplate = [this](const QStringList& names) {
@@ -904,6 +905,245 @@ std::vector<std::string> Questions(TRig& rig) {
   return questions;
 }
 
+/// How a save is stopped: killed (as `kill -9` or a power cut would, in a
+/// child process) or failing (as a full disk would, in the window's save).
+enum class TStop { Kill, Fail };
+
+/// Stops a save at its step `at`, counting in turn the steps of setting
+/// aside what a save that did not end left, its journal taking its name,
+/// its renames and the removal of its journal at the end.
+class TStopAtStep final : public IPartWriteObserver {
+ public:
+  TStopAtStep(std::size_t at, TStop how, std::size_t* steps = nullptr) : FAt(at), FHow(how), FSteps(steps) {}
+  void PartWritten(const fs::path&) override {}
+  void BeforeSetAsideStep(const fs::path&, std::size_t) override { Step(); }
+  void BeforeJournalInPlace(const fs::path&) override { Step(); }
+  void BeforeRename(const fs::path&, std::size_t) override { Step(); }
+
+ private:
+  void Step() {
+    const std::size_t step = FStep++;
+    if (FSteps) *FSteps = FStep;
+    if (step != FAt) return;
+    if (FHow == TStop::Kill) std::raise(SIGKILL);
+    throw std::runtime_error("No space left on device");
+  }
+  std::size_t FAt, FStep = 0;
+  TStop FHow;
+  std::size_t* FSteps;
+};
+
+/// The files of Alpha in `folder` with their bytes, backups included, but
+/// for its lock and its view state.
+std::map<std::string, std::string> AlphaFiles(const fs::path& folder) {
+  std::map<std::string, std::string> files = FilesStartingWith(folder, "alpha.");
+  std::erase_if(files, [](const auto& file) {
+    return file.first.ends_with(kLockFileExt) || file.first.ends_with(".xml");
+  });
+  return files;
+}
+
+/// Alpha opened in the window (its backups made), then `part` moved away and
+/// Alpha opened again: the project holds that part empty, its backup copy
+/// holds it still.
+struct TMissingPart {
+  fs::path Folder;
+  std::string Base, Part, Backup;
+  std::map<std::string, std::string> Files;  ///< "alpha." files after the second open, backups included
+  int Processes = 0;                          ///< the processes the whole project has
+
+  TMissingPart(TRig& rig, const std::string& ext) : Folder(rig.Folder.Path()) {
+    Q6().Settings().SetCreateBackup(true);
+    Base = fs::path(rig.Alpha).replace_extension().string();
+    Part = Base + "." + ext;
+    Backup = Base + ".~" + ext;
+    EXPECT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+    Processes = CurrentProject().Collection(TCollectionSlot::Processes)->Count();
+    fs::rename(Part, Folder / ("moved." + ext));
+    EXPECT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+    Files = AlphaFiles(Folder);
+  }
+  std::string Question() const {
+    return "Dem Projekt '" + Base + "' fehlen diese Dateien: " + Part +
+           ". Ihre Sicherungskopien halten ihre Daten noch: " + Backup + ".";
+  }
+};
+
+TEST(ProjectCommands, APartMissingAtTheOpenIsSavedEmptyOverItsBackupCopyOnlyWhenTheUserChoosesIt) {
+  for (const std::string ext : {"prz", "szn"}) {
+    SCOPED_TRACE(ext);
+    TRig rig;
+    const TMissingPart missing(rig, ext);
+    ASSERT_TRUE(missing.Files.contains("alpha.~" + ext));
+    // "Speichern" asks, naming the part and its backup copy and the ways
+    // that keep them; Cancel writes nothing.
+    MarkProductsChanged();
+    rig.UI().Clear();
+    rig.UI().ScriptAnswers({TMsgResult::Cancel});
+    EXPECT_FALSE(rig.Commands.Save());
+    ASSERT_EQ(Questions(rig).size(), 1u);
+    const std::string question = Questions(rig).front();
+    EXPECT_TRUE(question.starts_with(missing.Question())) << question;
+    EXPECT_NE(question.find("öffnen Sie die Sicherungskopie '" + missing.Base + ".~prd'"), std::string::npos);
+    EXPECT_NE(question.find("Mit \"Speichern unter\" und einem anderen Namen bleiben"), std::string::npos);
+    EXPECT_TRUE(AlphaFiles(missing.Folder) == missing.Files) << "a file of the project changed";
+    EXPECT_TRUE(FilesStartingWith(missing.Folder, ".alpha").empty());
+
+    // Saved under another name, nothing is asked and the project stays as it is.
+    rig.SaveAnswer = QString::fromStdString((missing.Folder / "gamma.prd").string());
+    rig.UI().Clear();
+    ASSERT_TRUE(rig.Commands.SaveAs()) << LastText(rig);
+    EXPECT_TRUE(Questions(rig).empty()) << Questions(rig).front();
+    EXPECT_TRUE(AlphaFiles(missing.Folder) == missing.Files) << "a file of the project changed";
+
+    // Chosen: the part is written as the project holds it (empty), the
+    // backups stay; the next open replaces them, as the question said.
+    ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+    MarkProductsChanged();
+    rig.UI().Clear();
+    rig.UI().ScriptAnswers({TMsgResult::OK});
+    ASSERT_TRUE(rig.Commands.Save()) << LastText(rig);
+    EXPECT_EQ(Questions(rig).size(), 1u);
+    EXPECT_TRUE(fs::exists(missing.Part));
+    EXPECT_EQ(ReadWholeFile(missing.Backup), missing.Files.at("alpha.~" + ext));
+    MarkProductsChanged();
+    rig.UI().Clear();
+    ASSERT_TRUE(rig.Commands.Save());
+    EXPECT_TRUE(Questions(rig).empty()) << "asked again once the part is there";
+  }
+}
+
+TEST(ProjectCommands, ASaveOfAMissingPartStoppedOrFailingAtAnyStepKeepsItsBackupCopy) {
+  TRig rig;
+  const TMissingPart missing(rig, "prz");
+  const std::map<std::string, std::string> backups = FilesStartingWith(missing.Folder, "alpha.~");
+  // Puts the folder back as the second open left it, Alpha open and changed.
+  const auto reset = [&] {
+    ASSERT_TRUE(rig.Commands.OpenProject(rig.Beta, false));
+    for (const auto& entry : fs::directory_iterator(missing.Folder)) {
+      const std::string name = entry.path().filename().string();
+      if ((name.starts_with("alpha.") || name.starts_with(".alpha.")) && !name.ends_with(kLockFileExt))
+        fs::remove_all(entry.path());
+    }
+    for (const auto& [name, bytes] : missing.Files) WriteFileAtomically(missing.Folder / name, bytes);
+    ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+    MarkProductsChanged();
+    rig.UI().Clear();
+  };
+  // The save's steps: its journal put in place, its renames, its journal removed.
+  const auto saveInChild = [&rig](std::size_t at, std::size_t* steps) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::size_t counted = 0;
+      InstallPartWriteObserver(std::make_unique<TStopAtStep>(at, TStop::Kill, &counted));
+      rig.UI().ScriptAnswers({TMsgResult::OK});
+      const bool saved = SaveProject(false);
+      ::_exit(saved ? static_cast<int>(counted) : 255);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    if (steps && WIFEXITED(status)) *steps = static_cast<std::size_t>(WEXITSTATUS(status));
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  };
+  std::size_t steps = 0;
+  reset();
+  ASSERT_FALSE(saveInChild(static_cast<std::size_t>(-1), &steps));
+  ASSERT_GT(steps, 10u);
+  for (const TStop how : {TStop::Kill, TStop::Fail}) {
+    for (std::size_t at = 0; at < steps; ++at) {
+      SCOPED_TRACE((how == TStop::Kill ? "killed at step " : "failing at step ") + std::to_string(at));
+      reset();
+      if (how == TStop::Kill) {
+        ASSERT_TRUE(saveInChild(at, nullptr)) << "the save was not killed";
+      } else {
+        InstallPartWriteObserver(std::make_unique<TStopAtStep>(at, TStop::Fail));
+        rig.UI().ScriptAnswers({TMsgResult::OK});
+        EXPECT_FALSE(rig.Commands.Save());
+        InstallPartWriteObserver(nullptr);
+        EXPECT_EQ(Questions(rig).size(), 1u);
+      }
+      // The save touches no backup copy; the part is missing still, or the
+      // save's journal took over and the next open writes it as chosen.
+      EXPECT_TRUE(FilesStartingWith(missing.Folder, "alpha.~") == backups) << "a backup copy changed";
+      rig.UI().Clear();
+      ASSERT_TRUE(rig.Commands.OpenProject(rig.Alpha, false));
+      if (!fs::exists(missing.Part)) {
+        EXPECT_TRUE(FilesStartingWith(missing.Folder, "alpha.~") == backups) << "a backup copy changed";
+        EXPECT_TRUE(SaidWith(rig, "Diese Projektdateien fehlen, ihre Daten sind leer: alpha.prz", {"alpha.~prz"}))
+            << LastText(rig);
+      } else {
+        EXPECT_EQ(CurrentProject().Collection(TCollectionSlot::Processes)->Count(), 0);
+      }
+    }
+  }
+}
+
+TEST(ProjectCommands, AWayBackWhoseBackupSetLacksAPartReadsItFromTheProjectAndNeverWritesItEmpty) {
+  // The bundled standards part holds S > 0 standards; the way back must
+  // bring them back as S, not write "alpha.std" empty (header and an empty
+  // collection, 265 bytes).
+  for (const bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "a folder of the user's under alpha.~std" : "no alpha.~std");
+    TRig rig;
+    Q6().Settings().SetCreateBackup(true);
+    const std::string base = fs::path(rig.Alpha).replace_extension().string();
+    const fs::path blocked = base + ".~std";
+    if (folder) {
+      fs::create_directory(blocked);
+      std::ofstream(blocked / "notes.txt") << "mine";
+    }
+    rig.OpenAnswer = QString::fromStdString(rig.Alpha);
+    ASSERT_TRUE(rig.Commands.OpenFromDialog());
+    const int standards = CurrentProject().Collection(TCollectionSlot::Standards)->Count();
+    ASSERT_GT(standards, 0);
+    ASSERT_TRUE(fs::exists(base + ".~prd"));
+    if (folder) {
+      EXPECT_TRUE(SaidWith(rig, "Diese Sicherungskopien des Projekts '" + base + "' werden nicht angelegt",
+                           {blocked.string(), "Die Sicherungskopie '" + base + ".~prd' stellt nur die anderen "
+                                                                               "Dateien wieder her"}))
+          << LastText(rig);
+    } else {
+      fs::remove(blocked);
+    }
+    // The way back opens, with the project's standards, and says so.
+    rig.UI().Clear();
+    rig.OpenAnswer = QString::fromStdString(base + ".~prd");
+    ASSERT_TRUE(rig.Commands.OpenFromDialog()) << LastText(rig);
+    EXPECT_EQ(CurrentProject().Collection(TCollectionSlot::Standards)->Count(), standards);
+    EXPECT_TRUE(SaidWith(rig, "Der Sicherungskopie '" + base + ".~prd' fehlen Dateien",
+                         {"wie sie jetzt sind: alpha.std."}))
+        << LastText(rig);
+    rig.UI().ScriptAnswers({TMsgResult::OK});
+    ASSERT_TRUE(rig.Commands.Save()) << LastText(rig);
+    rig.OpenAnswer = QString::fromStdString(rig.Alpha);
+    ASSERT_TRUE(rig.Commands.OpenFromDialog());
+    EXPECT_EQ(CurrentProject().Collection(TCollectionSlot::Standards)->Count(), standards);
+    if (folder) {
+      EXPECT_EQ(ReadWholeFile(blocked / "notes.txt"), "mine");
+    }
+  }
+}
+
+TEST(ProjectCommands, SaveAsOfABackupCopyOffersAndKeepsTheNameOfItsProject) {
+  for (const std::string answer : {"alpha.prd", "alpha.~prd"}) {
+    SCOPED_TRACE(answer);
+    TRig rig;
+    Q6().Settings().SetCreateBackup(true);
+    const std::string base = fs::path(rig.Alpha).replace_extension().string();
+    rig.OpenAnswer = QString::fromStdString(rig.Alpha);
+    ASSERT_TRUE(rig.Commands.OpenFromDialog());
+    rig.OpenAnswer = QString::fromStdString(base + ".~prd");
+    ASSERT_TRUE(rig.Commands.OpenFromDialog());
+    rig.SaveAnswer = QString::fromStdString((rig.Folder.Path() / answer).string());
+    rig.UI().ScriptAnswers({TMsgResult::OK});  // the copy replaces its project
+    ASSERT_TRUE(rig.Commands.SaveAs()) << LastText(rig);
+    EXPECT_EQ(rig.SaveStartSeen.toStdString(), rig.Alpha);
+    EXPECT_EQ(CurrentFile(), rig.Alpha);
+    EXPECT_EQ(rig.Commands.Recent().Entries(), std::vector<std::string>{rig.Alpha});
+    EXPECT_EQ(MainWindowCaption(), base + " - LIRVO");
+  }
+}
+
 TEST(ProjectCommands, ABackupCopySaysSoUntilSavedOverItsProjectWhichThenTakesItsPlace) {
   enum class TSave { Save, SaveAsTheProject };
   for (const TSave road : {TSave::Save, TSave::SaveAsTheProject}) {
@@ -1043,34 +1283,6 @@ TEST(ProjectCommands, SwitchingTheOpenDialogsFileTypeSwitchesTheNameInItsNameBox
   EXPECT_EQ(chosen(), backup);
   dialog->reject();
 }
-
-/// How a save is stopped: killed (as `kill -9` or a power cut would, in a
-/// child process) or failing (as a full disk would, in the window's save).
-enum class TStop { Kill, Fail };
-
-/// Stops a save at its step `at`, counting in turn the steps of setting
-/// aside what a save that did not end left, its journal taking its name,
-/// its renames and the removal of its journal at the end.
-class TStopAtStep final : public IPartWriteObserver {
- public:
-  TStopAtStep(std::size_t at, TStop how, std::size_t* steps = nullptr) : FAt(at), FHow(how), FSteps(steps) {}
-  void PartWritten(const fs::path&) override {}
-  void BeforeSetAsideStep(const fs::path&, std::size_t) override { Step(); }
-  void BeforeJournalInPlace(const fs::path&) override { Step(); }
-  void BeforeRename(const fs::path&, std::size_t) override { Step(); }
-
- private:
-  void Step() {
-    const std::size_t step = FStep++;
-    if (FSteps) *FSteps = FStep;
-    if (step != FAt) return;
-    if (FHow == TStop::Kill) std::raise(SIGKILL);
-    throw std::runtime_error("No space left on device");
-  }
-  std::size_t FAt, FStep = 0;
-  TStop FHow;
-  std::size_t* FSteps;
-};
 
 /// Everything in `folder` whose name starts with `prefix`: files with their
 /// bytes, folders as "<name>/" with the files they hold as "<name>/<file>".

@@ -295,7 +295,10 @@ QString TProjectCommands::StartFile() const {
 }
 
 QString TProjectCommands::SaveStartFile() const {
-  const std::string current = CurrentProductsFile();
+  // A backup copy is saved over its project, or under another name: never
+  // under a backup name, which no save writes.
+  std::string current = BackupCopyProjectFile();
+  if (current.empty()) current = CurrentProductsFile();
   if (current.empty()) return StartFile();
   if (!SaveNeedsNewName(current)) return ToQString(current);
   const QString documents = ToQString(XdgUserFolder("XDG_DOCUMENTS_DIR", "Documents").string());
@@ -443,7 +446,9 @@ bool TProjectCommands::SaveStoredAs() {
   if (!CheckProjectLoaded()) return false;
   const QString chosen = FDialogs.SaveFile(_("Speichern unter"), SaveStartFile(), SaveFilter());
   if (chosen.isEmpty()) return false;
-  QFileInfo info(chosen);
+  // A save writes a project's own files, whatever backup name was chosen:
+  // "p.~prd" saves, and is kept, as "p.prd".
+  QFileInfo info(NameForFileType(chosen, false));
   std::string name = info.absoluteFilePath().toStdString();
   if (info.suffix().isEmpty()) name += kProductsExt;
   if (SaveNeedsNewName(name)) {

@@ -199,7 +199,8 @@ class TProjectCommands : public QObject {
   bool SaveStored();
   bool SaveStoredAs();
   QString StartFile() const;
-  /// Where the save dialog starts: the project's own file; for a project that
+  /// Where the save dialog starts: the project's own file; for a backup
+  /// copy, the file of its project ("p.prd" for "p.~prd"); for a project that
   /// must not be written where it lies (a bundled one), its base name in the
   /// user's documents folder; without a file name, StartFile.
   QString SaveStartFile() const;
