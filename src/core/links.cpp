@@ -270,7 +270,7 @@ void TTransportLink::CompileDemand(TPushProgram& program, const TPushChain& d) {
   const TLirvoObject* output = GetProduct();
   const ILinkedProduct* product = output ? output->AsLinkedProduct() : nullptr;
   if (!product) return;
-  program.Book(*transport, d.Times(0.001).Times(Value()).Times(product->GetSpecWeight()).Times(FTransLength));
+  program.BookTransport(*transport, d.Times(0.001).Times(Value()).Times(product->GetSpecWeight()).Times(FTransLength));
 }
 
 void TTransportLink::Iterate() {
@@ -374,7 +374,7 @@ void TResidualLink::CompileDemand(TPushProgram& program, const TPushChain& d) {
   if (!FResidualGUID.IsNull() || Residual()) return;
   ILinkedProcess* transport = TransportProcess();
   if (!transport) return;
-  program.Book(*transport, d.Times(0.001).Times(Value()).Times(TransLength()));
+  program.BookTransport(*transport, d.Times(0.001).Times(Value()).Times(TransLength()));
 }
 
 bool TResidualLink::LinkInUse(const TLirvoRootObject* item) const {

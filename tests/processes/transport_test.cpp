@@ -411,7 +411,7 @@ TEST(MatTransport, AnalysisBooksTheFreightInTwoOptions) {
     int First;
     bool Raises;
     int Minus, Plus;  // options with the vehicle demand; 0 for none
-  } const cases[] = {{1, false, 1, 2}, {19, false, 19, 20}, {20, true, 20, 0}, {0, true, 0, 0}, {21, true, 0, 0}};
+  } const cases[] = {{1, false, 1, 2}, {19, false, 19, 20}, {20, true, 0, 0}, {0, true, 0, 0}, {21, true, 0, 0}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.First);
     TTransportEnv env;
