@@ -178,7 +178,9 @@ void TUmwandlung::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOptio
   if (FirstOption < 1 || FirstOption > 18)
     throw ERangeError("TUmwandlung.CreateAnalysisOptions: first option " + std::to_string(FirstOption) +
                       " out of range 1..18");
-  NetEtaDivisor();  // an efficiency the push refuses is refused here too
+  // An efficiency the push refuses is refused here too.
+  GetNetEta();
+  CheckedDivisor(GetNetEtaValue());
   TRealProzess::CreateAnalysisOptions(aScen, FirstOption, Level, Menge);
 }
 
