@@ -58,16 +58,19 @@ double LhvHhvFactorOf(const TLirvoObject* product) {
 }
 
 /// What a transport link books on its transport process per unit of demand
-/// passed to it, whatever the transport switch says: the mass of the
-/// supplier's output over the distance, and for a built-in residue kind its
-/// own mass once more (as the links book it). 0 without transport process.
+/// passed to it, as its own push books it (so every reader counts the
+/// freight the balance books): 0 without transport process or while
+/// transports are switched off.
 double TransportPerUnit(TTransportLink& link) {
   if (!link.GetTransportSystem()) return 0;
+  // Asked for every line a push or a reader passes: one program per thread
+  // keeps its memory.
+  thread_local TPushProgram bookings;
+  bookings.Clear();
+  link.CompileDemand(bookings, TPushChain());
   double t = 0;
-  if (const TLirvoObject* product = link.GetProduct())
-    t += SpecWeightOf(product) * (0.001 * link.Value()) * link.TransLength();
-  if (auto* residue = ClassCast<TResidualLink>(&link))
-    if (residue->ResidualGUID().IsNull() && !residue->Residual()) t += 0.001 * link.Value() * link.TransLength();
+  for (std::size_t i = 0; i < bookings.Size(); ++i)
+    if (bookings.Line(i) == TPushLine::Transport) t += bookings.Chain(i).Apply(1.0);
   return t;
 }
 
