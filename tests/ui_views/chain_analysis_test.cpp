@@ -149,10 +149,10 @@ TEST_F(ChainAnalysis, EachOptionHoldsWhatThePushSendsOnItsKindOfLine) {
   }
 }
 
-// Still open: the generic option takes no demand on a flue-gas stage (its
-// output fits no demand group), so the stages stay in the plant's own option;
-// and the steel works' ore is not found among the supplies option's demands.
-TEST_F(ChainAnalysis, DISABLED_StagesAndTheSteelWorksOreAreSplitOffToo) {
+// A flue-gas stage's demand is held among the treatments of its option, and
+// the steel works' ore comes by rail, through the ore transport that carries
+// it from the mine.
+TEST_F(ChainAnalysis, StagesAndTheSteelWorksOreAreSplitOffToo) {
   // The hard coal plant's ash goes to the cement works, 50 km by the freight
   // train; 100 t of cement per MW come by the same train over 100 km.
   TRealProzess& plant = dynamic_cast<TRealProzess&>(Process("Steinkohle-Kraftwerk"));
@@ -178,23 +178,27 @@ TEST_F(ChainAnalysis, DISABLED_StagesAndTheSteelWorksOreAreSplitOffToo) {
   };
   const TCase cases[] = {
       // Steel works, by mass: a = 1 / 1.28 = 0.78125 of 1000 kg of steel;
-      // 1.5 kg of ore per kg: 1171.875 kg, 5.4e-7 TJ of power per kg:
+      // 1.5 kg of ore per kg by rail: 1171.875 kg, 5.4e-7 TJ of power per kg:
       // 4.21875e-4 TJ, 1e-6 TJ of gas per kg: 7.8125e-4 TJ.
       {"Integriertes Hüttenwerk",
        1000,
-       {{"Eisenerz-Bergbau", kSupplies, 1171.875},
+       {{"Eisenerz-Bahntransport", kSupplies, 1171.875},
         {"Stromnetz", kSupplies, 4.21875e-4},
         {"Erdgas-Pipeline", kSupplies, 7.8125e-4}}},
       // Hard coal plant per TJ of power: the scrubber's limestone 2621.869 kg,
-      // the ash 9937.44 kg to the cement works and 993.74 t·km on the train
-      // as the push books them; the cement of the plant 800 MW × 100 000 kg /
+      // the ash 9937.44 kg to the cement works and 9.93744 t × 50 km =
+      // 496.87 t·km on the train; the cement of the plant 800 MW × 100 000 kg /
       // (800 MW × 6000 h × 0.0036 × 40 a) = 115.741 kg, carried 100 km:
-      // 11.574 t·km.
+      // 11.574 t·km. Each of its three flue-gas stages treats the plant's
+      // 945 458 Nm³ of flue gas per TJ.
       {"Steinkohle-Kraftwerk",
        1,
-       {{"Kalksteinbruch", kSupplies, 2621.869},
+       {{"SCR-Entstickung", kSupplies, 945458},
+        {"Elektrofilter", kSupplies, 945458},
+        {"Rauchgasentschwefelung", kSupplies, 945458},
+        {"Kalksteinbruch", kSupplies, 2621.869},
         {"Zementwerk", kSupplies, 9937.44 + 115.741},
-        {"Diesel-Güterzug", kTransports, 993.74 + 11.574}}},
+        {"Diesel-Güterzug", kTransports, 496.872 + 11.574}}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Process);
@@ -221,8 +225,9 @@ TEST_F(ChainAnalysis, DISABLED_StagesAndTheSteelWorksOreAreSplitOffToo) {
 TEST_F(ChainAnalysis, MaterialsAndTransportsFollowTheirSwitches) {
   // As above: the hard coal plant's ash to the cement works by train over
   // 50 km, 100 t of cement per MW by train over 100 km. Per TJ of power:
-  // 9937.44 kg of ash and 993.74 t·km for it; 115.741 kg of cement and
-  // 11.574 t·km for it.
+  // 9937.44 kg of ash and 9.93744 t × 50 km = 496.872 t·km for it, carried
+  // once by its own mass (the cement works' product weighs nothing of the
+  // ash); 115.741 kg of cement and 11.574 t·km for it.
   TRealProzess& plant = dynamic_cast<TRealProzess&>(Process("Steinkohle-Kraftwerk"));
   TProzess& train = Process("Diesel-Güterzug");
   TProzess& cement = Process("Zementwerk");
@@ -237,8 +242,8 @@ TEST_F(ChainAnalysis, MaterialsAndTransportsFollowTheirSwitches) {
     bool Materials, Transport;
     double Cement, Freight;
   } const cases[] = {
-      {true, true, 9937.44 + 115.741, 993.74 + 11.574},
-      {false, true, 9937.44, 993.74},
+      {true, true, 9937.44 + 115.741, 496.872 + 11.574},
+      {false, true, 9937.44, 496.872},
       {true, false, 9937.44 + 115.741, 0},
       {false, false, 9937.44, 0},
   };
@@ -254,6 +259,12 @@ TEST_F(ChainAnalysis, MaterialsAndTransportsFollowTheirSwitches) {
     EXPECT_NEAR(Demand(*scenario, OptionOf(1, kDirect), train), -c.Freight, 5e-3);
     EXPECT_NEAR(train.GetUmsatz(OptionOf(1, kDirect)), 0, 1e-9);
     EXPECT_NEAR(cement.GetUmsatz(OptionOf(1, kDirect)), 0, 1e-9);
+    // The balance books the same freight on the train, and the plant's
+    // customer amount at the train (its turnover window) says so per TJ.
+    EXPECT_NEAR(train.GetUmsatz(OptionOf(1, kTransports)), c.Freight, 5e-3);
+    const double plantTurnover = plant.GetUmsatz(1);
+    ASSERT_GT(plantTurnover, 0);
+    EXPECT_NEAR(plant.NachfrageBei(&train, 1) / plantTurnover, c.Freight, 5e-3);
   }
 }
 
@@ -304,7 +315,6 @@ TEST_F(ChainAnalysis, EveryLevelOfEveryProcessSplitsOffAllItsPushSends) {
                             Demand(*scenario, OptionOf(l, kCredits), *level) +
                             Demand(*scenario, OptionOf(l, kChain), *level);
       for (TProzess* other : processes) {
-        if (dynamic_cast<TFilter*>(other)) continue;  // see the disabled test above
         const double own = other == level ? Received(*level, amount) : 0;
         EXPECT_NEAR(other->GetUmsatz(OptionOf(l, kDirect)), own, 1e-9 * std::max(1.0, std::fabs(other->GetUmsatz(1))))
             << other->GetName();
