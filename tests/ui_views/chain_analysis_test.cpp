@@ -259,9 +259,9 @@ TEST_F(ChainAnalysis, MaterialsAndTransportsFollowTheirSwitches) {
     EXPECT_NEAR(Demand(*scenario, OptionOf(1, kDirect), train), -c.Freight, 5e-3);
     EXPECT_NEAR(train.GetUmsatz(OptionOf(1, kDirect)), 0, 1e-9);
     EXPECT_NEAR(cement.GetUmsatz(OptionOf(1, kDirect)), 0, 1e-9);
-    // The balance books the same freight on the train, and the plant's
-    // customer amount at the train (its turnover window) says so per TJ.
-    EXPECT_NEAR(train.GetUmsatz(OptionOf(1, kTransports)), c.Freight, 5e-3);
+    // The balance books the same freight on the train (over its load), and
+    // the plant's customer amount at the train says so per TJ.
+    EXPECT_NEAR(train.GetUmsatz(OptionOf(1, kTransports)), Received(train, c.Freight), 5e-6);
     const double plantTurnover = plant.GetUmsatz(1);
     ASSERT_GT(plantTurnover, 0);
     EXPECT_NEAR(plant.NachfrageBei(&train, 1) / plantTurnover, c.Freight, 5e-3);
