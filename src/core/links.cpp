@@ -270,7 +270,7 @@ void TTransportLink::CompileDemand(TPushProgram& program, const TPushChain& d) {
   const TLirvoObject* output = GetProduct();
   const ILinkedProduct* product = output ? output->AsLinkedProduct() : nullptr;
   if (!product) return;
-  program.Book(*transport, d.Times(0.001).Times(Value()).Times(product->GetSpecWeight()).Times(FTransLength));
+  program.BookTransport(*transport, d.Times(0.001).Times(Value()).Times(product->GetSpecWeight()).Times(FTransLength));
 }
 
 void TTransportLink::Iterate() {
@@ -357,24 +357,31 @@ std::string TResidualLink::GetResidualName() {
 }
 
 void TResidualLink::AddDemand(double d) {
-  TTransportLink::AddDemand(d);
+  // A residue product is carried as the transport link carries any product.
+  if (!FResidualGUID.IsNull() || Residual()) {
+    TTransportLink::AddDemand(d);
+    return;
+  }
+  // A built-in kind is carried by its own mass, once: the treatment's output
+  // product says nothing of what the transport carries to it.
+  TIOLink::AddDemand(d);
   if (!Q6().IncludeTransport) return;
-  // A residue product carries its own specific weight, which the transport
-  // link has booked; the built-in kinds are counted by mass directly.
-  if (!FResidualGUID.IsNull() || Residual()) return;
   ILinkedProcess* transport = TransportProcess();
   if (!transport) return;
   PushDemand(*transport, d * 0.001 * Value() * TransLength());
 }
 
 void TResidualLink::CompileDemand(TPushProgram& program, const TPushChain& d) {
+  if (!FResidualGUID.IsNull() || Residual()) {
+    TTransportLink::CompileDemand(program, d);
+    return;
+  }
   if (Idle()) return;
-  TTransportLink::CompileDemand(program, d);
+  TIOLink::CompileDemand(program, d);
   if (!Q6().IncludeTransport) return;
-  if (!FResidualGUID.IsNull() || Residual()) return;
   ILinkedProcess* transport = TransportProcess();
   if (!transport) return;
-  program.Book(*transport, d.Times(0.001).Times(Value()).Times(TransLength()));
+  program.BookTransport(*transport, d.Times(0.001).Times(Value()).Times(TransLength()));
 }
 
 bool TResidualLink::LinkInUse(const TLirvoRootObject* item) const {

@@ -270,9 +270,10 @@ class TResidualLink : public TTransportLink {
 
   std::int16_t ItemTag() const override { return kTagResidualLinkItem; }
 
-  /// The transport-link demand; then, with IncludeTransport on and a built-in
-  /// residue kind (no product): d × 0.001 × Value × TransLength more on the
-  /// transport process, without specific weight.
+  /// With a residue product, the transport-link demand. A built-in residue
+  /// kind (no product): the treatment's demand d × Value and, with
+  /// IncludeTransport on, d × 0.001 × Value × TransLength on the transport
+  /// process, once, without the specific weight of the treatment's output.
   void AddDemand(double d) override;
   void CompileDemand(TPushProgram& program, const TPushChain& d) override;
   /// The transport-link answer, or `item` is the residue product.

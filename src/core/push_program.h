@@ -85,20 +85,49 @@ struct TReceiveRule {
   static TReceiveRule Refused() { return {TKind::Refuse, false, {1, false}}; }
 };
 
+/// Which line of a process a push serves: what the push sends is split by
+/// it where a process's share of a result is told apart from its suppliers'.
+enum class TPushLine : std::uint8_t {
+  Supply,     ///< an auxiliary energy or product, a material, a residue's treatment, a stage, a motor
+  MainInput,  ///< the main input (a vehicle's fuels)
+  Transport,  ///< the transport that carries a line
+  Credit,     ///< the process a co-product is credited to
+};
+
 /// The pushes of one process in the order its push books them.
 class TPushProgram {
  public:
-  /// Books Apply(rest) of `chain` on `target` when run.
-  void Book(ILinkedProcess& target, const TPushChain& chain) { Add(&target, chain); }
+  /// Books Apply(rest) of `chain` on `target` when run, as a push of the
+  /// line being compiled (TLineScope; a supply line outside one).
+  void Book(ILinkedProcess& target, const TPushChain& chain) { Add(&target, chain, FLine); }
+  /// Books the transport of the line being compiled.
+  void BookTransport(ILinkedProcess& target, const TPushChain& chain) { Add(&target, chain, TPushLine::Transport); }
   /// Requires Apply(rest) of `chain` to be finite, booking nothing: a value
   /// the process's own push checks although it may book it nowhere.
-  void Check(const TPushChain& chain) { Add(nullptr, chain); }
+  void Check(const TPushChain& chain) { Add(nullptr, chain, FLine); }
   /// Empties the program for the next process to compile into; it keeps its
   /// memory.
   void Clear() {
     FEntries.clear();
     FUsable = true;
+    FLine = TPushLine::Supply;
   }
+
+  /// The line the bookings compiled while it lasts serve; the line before
+  /// comes back when it ends.
+  class TLineScope {
+   public:
+    TLineScope(TPushProgram& program, TPushLine line) : FProgram(program), FBefore(program.FLine) {
+      program.FLine = line;
+    }
+    ~TLineScope() { FProgram.FLine = FBefore; }
+    TLineScope(const TLineScope&) = delete;
+    TLineScope& operator=(const TLineScope&) = delete;
+
+   private:
+    TPushProgram& FProgram;
+    TPushLine FBefore;
+  };
   /// Whether a push from index `from` on requires Apply(rest) of `chain` to
   /// be finite already: its chain starts with `chain`, and an amount that is
   /// not a finite number stays one through every further factor (±∞ times
@@ -117,17 +146,20 @@ class TPushProgram {
   /// The target of push `i`; nullptr where it only checks.
   ILinkedProcess* Target(std::size_t i) const { return FEntries[i].Target; }
   const TPushChain& Chain(std::size_t i) const { return FEntries[i].Chain; }
+  /// The line push `i` serves.
+  TPushLine Line(std::size_t i) const { return FEntries[i].Line; }
 
  private:
   struct TEntry {
     ILinkedProcess* Target;  ///< nullptr for a check
     TPushChain Chain;
+    TPushLine Line;
   };
   /// Inline: a program is compiled for every process of a balance.
-  void Add(ILinkedProcess* target, const TPushChain& chain) {
+  void Add(ILinkedProcess* target, const TPushChain& chain, TPushLine line) {
     if (!chain.Valid()) FUsable = false;
     if (FEntries.empty()) FEntries.reserve(kTypicalPushes);
-    FEntries.push_back({target, chain});
+    FEntries.push_back({target, chain, line});
   }
   /// Room for the pushes of most processes at once: growing a program one
   /// booking at a time cost more than compiling it.
@@ -135,6 +167,7 @@ class TPushProgram {
 
   std::vector<TEntry> FEntries;
   bool FUsable = true;
+  TPushLine FLine = TPushLine::Supply;
 };
 
 }  // namespace lirvo

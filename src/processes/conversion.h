@@ -246,8 +246,9 @@ class TUmwandlung : public TRealProzess {
   /// The real process's conversion; the efficiency and the auxiliary
   /// energies follow the lower heating values.
   void ConvertToLHV() override;
-  /// The real process's options, then the auxiliary energies; ERangeError
-  /// when FirstOption lies outside 1..18.
+  /// The real process's options (its push holds the auxiliary energies);
+  /// ERangeError, before anything is inserted, when FirstOption lies outside
+  /// 1..18.
   void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) override;
 
   // ---- Model object behaviour ----------------------------------------------------------

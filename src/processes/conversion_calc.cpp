@@ -30,24 +30,6 @@ double LhvHhvFactorOf(const TLirvoObject* product) {
   return p ? p->LHVHHVFactor() : 1.0;
 }
 
-/// Passes a scenario through and remembers the first five options inserted:
-/// the options the real process fills for this level of the analysis.
-class TAnalysisOptionRecorder : public IAnalysisScenario {
- public:
-  explicit TAnalysisOptionRecorder(IAnalysisScenario& inner) : FInner(inner) {}
-  IAnalysisOption& InsertOption(int Opt) override {
-    IAnalysisOption& option = FInner.InsertOption(Opt);
-    if (FOptions.size() < 5) FOptions.push_back(&option);
-    return option;
-  }
-  /// Option k (0..4) of this level; nullptr when it was not inserted.
-  IAnalysisOption* Option(std::size_t k) const { return k < FOptions.size() ? FOptions[k] : nullptr; }
-
- private:
-  IAnalysisScenario& FInner;
-  std::vector<IAnalysisOption*> FOptions;
-};
-
 }  // namespace
 
 // ---- Cost -------------------------------------------------------------------------------------
@@ -196,32 +178,10 @@ void TUmwandlung::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOptio
   if (FirstOption < 1 || FirstOption > 18)
     throw ERangeError("TUmwandlung.CreateAnalysisOptions: first option " + std::to_string(FirstOption) +
                       " out of range 1..18");
-  NetEtaDivisor();  // the real process divides the main input's share by it
-  TAnalysisOptionRecorder recorder(aScen);
-  TRealProzess::CreateAnalysisOptions(recorder, FirstOption, Level, Menge);
-  IAnalysisOption* direct = recorder.Option(0);
-  IAnalysisOption* auxiliaries = recorder.Option(1);
-  IAnalysisOption* transport = recorder.Option(2);
-  if (!direct || !auxiliaries || !transport) throw EQ6InternalError("TUmwandlung.CreateAnalysisOptions");
-  for (int i = 1; i <= nAuxEnergy; ++i) {
-    TTransportLink* link = AuxEnergyLink(i);
-    if (!link) continue;
-    TProzess* supplier = AsProzess(link->GetLinkObject());
-    const double c = link->Value();
-    if (supplier) {
-      direct->AddDemand(supplier, -Menge * c);
-      auxiliaries->AddDemand(supplier, Menge * c);
-    }
-    // The transport of what is consumed, as the push books it: only while
-    // transports count, and for the consumption c.
-    TProzess* carrier = Q6().IncludeTransport ? AsProzess(link->GetTransportSystem()) : nullptr;
-    if (carrier) {
-      const double w = supplier ? SpecWeightOf(supplier->GetErzeugnis()) : 0;
-      const double tkm = Menge * c * w * link->TransLength() * 0.001;
-      direct->AddDemand(carrier, -tkm);
-      transport->AddDemand(carrier, tkm);
-    }
-  }
+  // An efficiency the push refuses is refused here too.
+  GetNetEta();
+  CheckedDivisor(GetNetEtaValue());
+  TRealProzess::CreateAnalysisOptions(aScen, FirstOption, Level, Menge);
 }
 
 // ---- Check ----------------------------------------------------------------------------------

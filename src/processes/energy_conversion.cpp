@@ -134,6 +134,7 @@ bool TEUmwandlung::CompileEnergyConversionPushes(TPushProgram& program) {
   }
   const double eta = GetNetEtaValue();
   if (eta == 0 || !std::isfinite(eta)) return false;  // refused by CheckedDivisor in the push
+  const TPushProgram::TLineScope main(program, TPushLine::MainInput);
   input->CompileDemand(program, demand.Over(eta));
   return true;
 }
@@ -250,6 +251,7 @@ bool TPUmwandlung::CompileProductConversionPushes(TPushProgram& program) {
   TTransportLink* input = InputLink();
   if (!input) return true;
   try {
+    const TPushProgram::TLineScope main(program, TPushLine::MainInput);
     input->CompileDemand(program, TPushChain().Times(InputFactor()).Over(EtaDivisor()));
   } catch (const EQ6Error&) {
     return false;  // the push itself reports the efficiency or the energy factor

@@ -63,11 +63,6 @@ TMixerOutputList FixedOutput(std::string name) {
   return list;
 }
 
-double SpecWeightOf(const TLirvoObject* product) {
-  const TProdukt* p = AsProdukt(product);
-  return p ? p->GetSpecWeight() : 0;
-}
-
 /// Whether `object` is of the class registered under `tag` (or one derived
 /// from it); a class not registered counts by its own tag.
 bool IsKindOf(const TLirvoObject& object, std::int16_t tag) {
@@ -318,11 +313,14 @@ bool TDispatcher::CompilePush(TPushProgram& program) {
   if (kind != typeid(TEDispatcher) && kind != typeid(TPDispatcher) && kind != typeid(TVDispatcher) &&
       kind != typeid(TFuelMixer))
     return false;
-  if (!FEingaenge || FBezug == 0) return true;
-  const TPushChain d = TPushChain().Over(FBezug);
-  for (int i = 0; i < FEingaenge->Count(); ++i)
-    if (TTransportLink* link = FEingaenge->GetTransportLink(i)) link->CompileDemand(program, d);
+  if (!FEingaenge) return true;
+  for (int i = 0; i < FEingaenge->Count(); ++i) CompileInputLine(program, i);
   return true;
+}
+
+void TDispatcher::CompileInputLine(TPushProgram& program, int No) {
+  if (!FEingaenge || FBezug == 0) return;
+  if (TTransportLink* link = FEingaenge->GetTransportLink(No)) link->CompileDemand(program, TPushChain().Over(FBezug));
 }
 
 void TDispatcher::IterVorleistung() {
@@ -435,10 +433,12 @@ void TDispatcher::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOptio
     TProzess* supplier = GetNthInputProcess(No);
     if (!supplier) continue;
     option.SetNames(supplier->DomName(), supplier->EngName());
-    const double amount = Menge * Weight(No);
-    option.AddDemand(supplier, amount);
-    if (TProzess* transport = GetTransportSystem(No))
-      option.AddDemand(transport, amount * GetTransportLength(No) * SpecWeightOf(supplier->GetErzeugnis()) / 1000);
+    // What the push sends on this line: the supplier's share and, while
+    // transports count, its freight.
+    TPushProgram line;
+    CompileInputLine(line, No);
+    for (std::size_t i = 0; i < line.Size(); ++i)
+      option.AddDemand(LinkedProzess(line.Target(i)), line.Chain(i).Apply(Menge));
   }
 }
 

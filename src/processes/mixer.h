@@ -165,6 +165,10 @@ class TDispatcher : public TProzess {
   /// The same distribution as a program, for the four mixers (which book
   /// nothing of their own).
   bool CompilePush(TPushProgram& program) override;
+  /// What the push passes input line `No` (0-based) per unit of remainder:
+  /// value / basis to the supplier and its freight to the transport process
+  /// while transports count; nothing without a basis.
+  void CompileInputLine(TPushProgram& program, int No);
   /// Every input link's step in order: the supplier, then its transport.
   void IterVorleistung() override;
   /// 0 while the calculation is out of date; else the throughput of option
@@ -189,7 +193,8 @@ class TDispatcher : public TProzess {
   bool MatchesNaceCode(const TNaceCode& aNaceCode) const override;
   bool MatchesSnap(std::int32_t aSnap) const override;
   /// Per input No an option FirstOption + No named after the supplier with
-  /// the demand Menge × weight on it, and its freight on the transport process.
+  /// what the push sends on that line for Menge (CompileInputLine): the
+  /// supplier's share and, while transports count, its freight.
   void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) override;
 
   /// A mixer has no factors, input line or SNAP code of its own:

@@ -163,8 +163,7 @@ TSupplyStep<std::unique_ptr<TCost>> TPipeline::CostDataStep(double ActBenutzung,
 }
 
 void TPipeline::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) {
-  CreateMotorAnalysisOptions(aScen, FirstOption, Level, Menge, GetMotor(), Menge * MotorDemandPerUnit(),
-                             "TPipeline.CreateAnalysisOptions");
+  CreateMotorAnalysisOptions(aScen, FirstOption, Level, Menge, GetMotor(), "TPipeline.CreateAnalysisOptions");
 }
 
 TCheckFlags TPipeline::Check() {

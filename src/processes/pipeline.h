@@ -91,8 +91,8 @@ class TPipeline : public TTransport {
   /// output × distance × specific weight × TransportAufwand / 1e9 as
   /// transport cost.
   TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
-  /// The real process's analysis; then with a compressor -/+ its demand for
-  /// Menge in options FirstOption and FirstOption + 1.
+  /// The real process's analysis: the compressor's demand moves from option
+  /// FirstOption to FirstOption + 1 (CreateMotorAnalysisOptions).
   void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) override;
 
   /// The real process's rows, then with a compressor a "Transportaufwand"

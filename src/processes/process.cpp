@@ -834,6 +834,22 @@ void TProzess::ConvertToLHV() {
 void TProzess::CreateAnalysisOptions(IAnalysisScenario& /*aScen*/, int /*FirstOption*/, int /*Level*/,
                                      double /*Menge*/) {}
 
+std::optional<double> TProzess::PushedPerDemand(TPushProgram& program, double demand) {
+  program.Clear();
+  // The allocation and the efficiencies the program reads are those of the
+  // data as it stands.
+  (void)GetNetEta();
+  if (!CompilePush(program) || !program.Usable()) return std::nullopt;
+  const TReceiveRule rule = ReceiveRule();
+  switch (rule.Kind) {
+    case TReceiveRule::TKind::Drop: return 0.0;
+    case TReceiveRule::TKind::Refuse: return std::nullopt;
+    case TReceiveRule::TKind::Book: break;
+  }
+  if (!rule.Converts) return demand;
+  return rule.Factor.Divide ? demand / rule.Factor.Value : demand * rule.Factor.Value;
+}
+
 void RegisterProcessClasses() {
   RegisterObjectClass<TProzess>();
   RegisterProcessCollectionClass();

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -466,6 +467,20 @@ class TProzess : public TLirvoObject, public ILinkedProcess {
   virtual void ConvertToLHV();
   /// Fills options of `aScen` for the contribution analysis; nothing in the base.
   virtual void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge);
+  /// What the push of this process sends on for a demand of `demand` on it,
+  /// booking by booking in the order the push books them: `visit`(target,
+  /// line, amount) with the amounts its compiled program books, after the
+  /// process took its own share of the demand (ReceiveRule) and with the
+  /// program-wide switches as they stand. Nothing is visited when the
+  /// process takes none of the demand. False, with nothing visited, for a
+  /// kind whose push can't be compiled.
+  template <class TVisit>
+  bool VisitPushes(double demand, TVisit&& visit);
+  /// Compiles the push into `program` (emptied first) and answers the
+  /// remainder it books from for a demand of `demand`: 0 when the process
+  /// takes none of it; nothing when the push can't be compiled or the
+  /// process refuses the demand (its push reports that in a balance).
+  std::optional<double> PushedPerDemand(TPushProgram& program, double demand);
 
   // ---- Model object behaviour ---------------------------------------------------------
 
@@ -696,6 +711,16 @@ inline const TProzess* AsProzess(const TLirvoRootObject* object) {
 /// The process that takes demand through `target`; nullptr for none or a
 /// stand-in that is no process.
 inline TProzess* LinkedProzess(ILinkedProcess* target) { return target ? AsProzess(target->ModelObject()) : nullptr; }
+
+template <class TVisit>
+bool TProzess::VisitPushes(double demand, TVisit&& visit) {
+  TPushProgram program;
+  const std::optional<double> rest = PushedPerDemand(program, demand);
+  if (!rest) return false;
+  for (std::size_t i = 0; i < program.Size(); ++i)
+    if (TProzess* target = LinkedProzess(program.Target(i))) visit(*target, program.Line(i), program.Chain(i).Apply(*rest));
+  return true;
+}
 
 /// Registers TProzess and the process collection in the class registries.
 void RegisterProcessClasses();

@@ -547,9 +547,13 @@ class TRealProzess : public TProzess {
   /// material demands with a supplier converted to lower heating values.
   void ConvertToLHV() override;
   /// Fills five options from FirstOption that split Menge of this process
-  /// into its direct part and its suppliers' parts; recurses into the main
-  /// input process while FirstOption < 10 (at most three levels). A
-  /// FirstOption below 1 raises ERangeError before anything is inserted.
+  /// into its direct part and its suppliers' parts: what its push sends each
+  /// supplier for Menge (VisitPushes) moves from the first option to the
+  /// option of its line (supplies, transports, credits, main input), so
+  /// that the first holds the process alone. Recurses into the main input
+  /// process, with what the push sends it, while FirstOption < 10 (at most
+  /// three levels). A FirstOption below 1 raises ERangeError before
+  /// anything is inserted.
   void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) override;
 
   // ---- Model object behaviour ----------------------------------------------------------

@@ -58,16 +58,19 @@ double LhvHhvFactorOf(const TLirvoObject* product) {
 }
 
 /// What a transport link books on its transport process per unit of demand
-/// passed to it, whatever the transport switch says: the mass of the
-/// supplier's output over the distance, and for a built-in residue kind its
-/// own mass once more (as the links book it). 0 without transport process.
+/// passed to it, as its own push books it (so every reader counts the
+/// freight the balance books): 0 without transport process or while
+/// transports are switched off.
 double TransportPerUnit(TTransportLink& link) {
   if (!link.GetTransportSystem()) return 0;
+  // Asked for every line a push or a reader passes: one program per thread
+  // keeps its memory.
+  thread_local TPushProgram bookings;
+  bookings.Clear();
+  link.CompileDemand(bookings, TPushChain());
   double t = 0;
-  if (const TLirvoObject* product = link.GetProduct())
-    t += SpecWeightOf(product) * (0.001 * link.Value()) * link.TransLength();
-  if (auto* residue = ClassCast<TResidualLink>(&link))
-    if (residue->ResidualGUID().IsNull() && !residue->Residual()) t += 0.001 * link.Value() * link.TransLength();
+  for (std::size_t i = 0; i < bookings.Size(); ++i)
+    if (bookings.Line(i) == TPushLine::Transport) t += bookings.Chain(i).Apply(1.0);
   return t;
 }
 
@@ -425,8 +428,10 @@ bool TRealProzess::CompileRealProcessPushes(TPushProgram& program) {
     TResidualLink& link = *FResiduals->GetResidualLink(i);
     CompileLine(program, link, &link, rest);
   }
-  if (GetAllocation() == TAllocation::allocCredit)
+  if (GetAllocation() == TAllocation::allocCredit) {
+    const TPushProgram::TLineScope credits(program, TPushLine::Credit);
     for (int i = 0; i < FCredits.Count(); ++i) CompileLine(program, *FCredits.GetCreditLink(i), nullptr, rest.Times(-1));
+  }
   return true;
 }
 
@@ -616,43 +621,22 @@ void TRealProzess::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOpti
   IAnalysisOption& credits = *options[3];
   IAnalysisOption& chain = *options[4];
 
-  // Each demand on a supplier is taken out of "direct" and put into the
-  // option it belongs to, so the five options add up to Menge of this process.
-  const auto split = [&direct](IAnalysisOption& into, TProzess* process, double value) {
-    if (!process) return;
-    direct.AddDemand(process, -value);
-    into.AddDemand(process, value);
-  };
+  // What the push sends each supplier for Menge is taken out of "direct"
+  // and put into the option of its line, so that "direct" holds the process
+  // alone and the five options add up to Menge of this process.
   direct.AddDemand(this, Menge);
   TProzess* input = GetInputProcess();
-  // Main input per unit of output, counted as the push books it.
-  const double eta = GetNetEta() / RecoveredInputFactor();
-  split(chain, input, Menge / eta);
-  // Auxiliary products count per AuxProductBasis units of turnover; a
-  // vehicle's turnover is Menge over its load.
-  double a = Menge / AuxProductBasis();
-  if (IsVehicle()) a /= GetBeladung();
-  for (int i = 1; i <= nAux; ++i) {
-    TTransportLink* link = AuxLink(i);
-    if (!link) continue;
-    split(auxiliaries, GetAPSource(i), a * link->Value());
-    split(transport, GetAPTransportSystem(i), a * TransportPerUnit(*link));
-  }
-  split(transport, GetInputTransportSystem(),
-        Menge * SpecWeightOf(GetInputProduct()) * GetInputTransportLength() / eta / 1000);
-  double m = Menge * ScalingValue() / MengeLebensdauer();
-  if (IsVehicle()) m /= GetBeladung();
-  for (int i = 0; i < CountMaterial(); ++i) {
-    TTransportLink& link = *FMaterial->GetTransportLink(i);
-    split(auxiliaries, GetBMSource(i), m * link.Value());
-    split(transport, GetBMTransportSystem(i), m * TransportPerUnit(link));
-  }
-  for (int i = 0; i < CountCredit(); ++i)
-    if (TProzess* credited = GetCreditProcess(i)) {
-      direct.AddDemand(credited, Menge * GetCreditValue(i));
-      credits.AddDemand(credited, -Menge * GetCreditValue(i));
-    }
-  if (FirstOption < 10 && input) input->CreateAnalysisOptions(aScen, FirstOption + 5, Level + 1, Menge / eta);
+  double toInput = 0;
+  VisitPushes(Menge, [&](TProzess& target, TPushLine line, double amount) {
+    IAnalysisOption& into = line == TPushLine::MainInput   ? chain
+                            : line == TPushLine::Transport ? transport
+                            : line == TPushLine::Credit    ? credits
+                                                           : auxiliaries;
+    direct.AddDemand(&target, -amount);
+    into.AddDemand(&target, amount);
+    if (line == TPushLine::MainInput && &target == input) toInput += amount;
+  });
+  if (FirstOption < 10 && input) input->CreateAnalysisOptions(aScen, FirstOption + 5, Level + 1, toInput);
 }
 
 }  // namespace lirvo

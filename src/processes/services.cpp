@@ -329,6 +329,10 @@ bool TMoneyService::CompilePush(TPushProgram& program) {
   return PushKind() == typeid(TMoneyService) && CompileConversionPushes(program);
 }
 
+bool TQ6Service::CompilePush(TPushProgram& program) {
+  return PushKind() == typeid(TQ6Service) && CompileConversionPushes(program);
+}
+
 void TMoneyService::InitValues() {
   TQ6BasicService::InitValues();
   SetLeistung(1000000);

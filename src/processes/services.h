@@ -214,6 +214,8 @@ class TQ6Service : public TQ6BasicService {
   std::string ErzeugnisName() const override;
   /// Refused: EQ6InternalError "TQ6Service.SetInputProduct".
   void SetInputProduct(TLirvoObject* aProduct) override;
+  /// The conversion's bookings, as the money service's.
+  bool CompilePush(TPushProgram& program) override;
 };
 
 /// The unit of the emission factors of money services: mass per currency,

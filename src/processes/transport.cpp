@@ -16,7 +16,6 @@
 #include "core/translate.h"
 #include "core/ui_services.h"
 #include "core/unit_table.h"
-#include "processes/option_tracker.h"
 #include "processes/pipeline.h"
 #include "processes/process_collection.h"
 #include "refdata/products.h"
@@ -181,7 +180,10 @@ bool TTransport::CompileTransportPushes(TPushProgram& program) {
   TTransportLink* input = InputLink();
   if (!input || !CompileRealProcessPushes(program)) return false;
   const TPushChain rest;
-  input->CompileDemand(program, rest.Times(1 + TotalLoss()));
+  {
+    const TPushProgram::TLineScope main(program, TPushLine::MainInput);
+    input->CompileDemand(program, rest.Times(1 + TotalLoss()));
+  }
   for (const auto& link : AuxProducts().Slots())
     if (link) link->CompileDemand(program, rest);
   return true;
@@ -246,17 +248,11 @@ void TTransport::Load(TQ6BinaryReader& reader) {
 }
 
 void TTransport::CreateMotorAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge,
-                                            TProzess* motor, double amount, const char* routine) {
-  TOptionTracker tracker(aScen);
-  TRealProzess::CreateAnalysisOptions(tracker, FirstOption, Level, Menge);
-  if (!motor) return;
-  const auto outOfRange = [&](int Opt) {
-    return ERangeError(std::string(routine) + ": option " + std::to_string(Opt) + " out of range 1..20");
-  };
-  if (FirstOption < kFirstOption || FirstOption > kLastOption) throw outOfRange(FirstOption);
-  TrackedOption(tracker, FirstOption, routine).AddDemand(motor, -amount);
-  if (FirstOption + 1 > kLastOption) throw outOfRange(FirstOption + 1);
-  TrackedOption(tracker, FirstOption + 1, routine).AddDemand(motor, amount);
+                                            const TProzess* motor, const char* routine) {
+  // The motor's demand goes into the option after the first.
+  if (motor && (FirstOption < kFirstOption || FirstOption + 1 > kLastOption))
+    throw ERangeError(std::string(routine) + ": option " + std::to_string(FirstOption) + " out of range 1..19");
+  TRealProzess::CreateAnalysisOptions(aScen, FirstOption, Level, Menge);
 }
 
 // ---- TImmatTransport ------------------------------------------------------------------------
@@ -332,8 +328,7 @@ TSupplyStep<std::unique_ptr<TCost>> TMatTransport::CostDataStep(double ActBenutz
 }
 
 void TMatTransport::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) {
-  CreateMotorAnalysisOptions(aScen, FirstOption, Level, Menge, GetMotor(),
-                             Menge * Entfernung() * OutputSpecWeight() / 1000, "TMatTransport.CreateAnalysisOptions");
+  CreateMotorAnalysisOptions(aScen, FirstOption, Level, Menge, GetMotor(), "TMatTransport.CreateAnalysisOptions");
 }
 
 TCheckFlags TMatTransport::Check() {

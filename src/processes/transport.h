@@ -136,13 +136,13 @@ class TTransport : public TRealProzess {
   /// nullptr here (a transport carries its input's product).
   virtual TPhysEinheit* OwnErzeugnisEinheit() const;
 
-  /// Runs the real process's contribution analysis, then books
-  /// -`amount` on `motor` in option FirstOption and +`amount` in option
-  /// FirstOption + 1. FirstOption must lie in 1..19: 20 books the first
-  /// demand and then raises ERangeError, any other value raises it before
-  /// booking on the motor. `routine` names the caller in the error.
+  /// Runs the real process's contribution analysis, whose push holds what
+  /// `motor` gets (in the option of the supplies, after the first). With a
+  /// motor, FirstOption must lie in 1..19: any other value raises
+  /// ERangeError before anything is inserted. `routine` names the caller in
+  /// the error.
   void CreateMotorAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge,
-                                  TProzess* motor, double amount, const char* routine);
+                                  const TProzess* motor, const char* routine);
   /// The specific weight of the output product; 0 without one.
   double OutputSpecWeight() const;
 
@@ -230,8 +230,8 @@ class TMatTransport : public TTransport {
   /// The transport's record plus the vehicle's product cost × yearly output
   /// × distance × specific weight / 1000 as transport cost.
   TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
-  /// The real process's analysis; then with a vehicle -/+ Menge × distance ×
-  /// specific weight / 1000 on it in options FirstOption and FirstOption + 1.
+  /// The real process's analysis: the vehicle's freight moves from option
+  /// FirstOption to FirstOption + 1 (CreateMotorAnalysisOptions).
   void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) override;
 
   /// The transport's flags, plus NoTransportSystem (0x1000) without vehicle.

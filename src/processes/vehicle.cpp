@@ -15,7 +15,6 @@
 #include "core/ui_services.h"
 #include "core/unit_table.h"
 #include "processes/mixer.h"
-#include "processes/option_tracker.h"
 #include "processes/process_collection.h"
 #include "refdata/energy_carriers.h"
 #include "refdata/product_collection.h"
@@ -568,16 +567,20 @@ bool TVerkehrsmittel::CompilePush(TPushProgram& program) {
   if (PushKind() != typeid(TPersonenVerkehr) && PushKind() != typeid(TGueterVerkehr)) return false;
   if (!CompileRealProcessPushes(program)) return false;
   const TPushChain rest;
-  for (int nf = 2; nf <= nFuelVehicle; ++nf) {
-    TTransportLink* link = SupplyLink(nf);
-    if (!FuelInUse(nf) || !link) continue;
-    // The push holds the supply line at one unit per unit of fuel before
-    // booking; the program books through the same line.
-    link->SetValue(1);
-    link->CompileDemand(program, rest.Times(GetSpezVerbrauch(0, nf)).Times(1e-6).Times(GetFuelShare(nf)));
+  {
+    // Every fuel is main input: it is what the vehicle runs on.
+    const TPushProgram::TLineScope fuels(program, TPushLine::MainInput);
+    for (int nf = 2; nf <= nFuelVehicle; ++nf) {
+      TTransportLink* link = SupplyLink(nf);
+      if (!FuelInUse(nf) || !link) continue;
+      // The push holds the supply line at one unit per unit of fuel before
+      // booking; the program books through the same line.
+      link->SetValue(1);
+      link->CompileDemand(program, rest.Times(GetSpezVerbrauch(0, nf)).Times(1e-6).Times(GetFuelShare(nf)));
+    }
+    if (TTransportLink* input = InputLink())
+      input->CompileDemand(program, rest.Times(GetSpezVerbrauch(0, 1)).Times(1e-6).Times(GetFuelShare(1)));
   }
-  if (TTransportLink* input = InputLink())
-    input->CompileDemand(program, rest.Times(GetSpezVerbrauch(0, 1)).Times(1e-6).Times(GetFuelShare(1)));
   for (const auto& link : AuxProducts().Slots())
     if (link) link->CompileDemand(program, rest.Over(AuxProductBasis()));
   return true;
@@ -609,27 +612,6 @@ double TVerkehrsmittel::NachfrageBei(const TProzess* aProc, int Opt) {
     s += (product ? product->GetSpecWeight() : 0) * fuel * 0.001 * link->TransLength();
   }
   return s;
-}
-
-void TVerkehrsmittel::CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) {
-  TOptionTracker tracker(aScen);
-  TRealProzess::CreateAnalysisOptions(tracker, FirstOption, Level, Menge);
-  constexpr const char* routine = "TVerkehrsmittel.CreateAnalysisOptions";
-  IAnalysisOption& direct = TrackedOption(tracker, FirstOption, routine);
-  // Options beyond the last number fell out of the scenario and take nothing.
-  const auto move = [&direct](IAnalysisOption* into, TProzess* process, double value) {
-    if (!into || !process) return;
-    direct.AddDemand(process, -value);
-    into->AddDemand(process, value);
-  };
-  for (int nf = 2; nf <= nFuelVehicle; ++nf) {
-    if (!FuelInUse(nf)) continue;
-    const double x = Menge / FBeladung * GetSpezVerbrauch(0, nf) * 1e-6 * GetFuelShare(nf);
-    move(tracker.At(FirstOption + 4), GetFuelSource(nf), x);
-    const TProdukt* fuel = AsProdukt(GetFuel(nf));
-    const double weight = fuel ? fuel->GetSpecWeight() : 0;
-    move(tracker.At(FirstOption + 2), GetFuelTransport(nf), weight * x * GetFuelTransportLength(nf) / 1000);
-  }
 }
 
 // ---- Model object behaviour --------------------------------------------------------------

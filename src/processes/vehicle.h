@@ -197,10 +197,6 @@ class TVerkehrsmittel : public TRealProzess {
   bool CompilePush(TPushProgram& program) override;
   void IterVorleistung() override;
   double NachfrageBei(const TProzess* aProc, int Opt) override;
-  /// The real process's five options, then fuels 2 and 3: each fuel's demand
-  /// for `Menge` person or tonne km moves from the process's own option to
-  /// the supply chain, its freight to the transport option.
-  void CreateAnalysisOptions(IAnalysisScenario& aScen, int FirstOption, int Level, double Menge) override;
 
   // ---- Model object behaviour -------------------------------------------------------
 

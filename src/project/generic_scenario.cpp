@@ -26,15 +26,18 @@ std::size_t GroupIndex(TLirvoDemand group, const char* routine) {
   return index;
 }
 
-/// The process kinds that have a demand group of their own.
+/// The process kinds that have a demand group of their own. A flue-gas
+/// stage treats what its plant emits, as a residue handler treats what a
+/// process leaves: a demand on it belongs with the treatments.
 struct TKindGroup {
   std::int16_t Tag;
   TLirvoDemand Group;
 };
-constexpr std::array<TKindGroup, 4> kKindGroups{{
+constexpr std::array<TKindGroup, 5> kKindGroups{{
     {kTagTGueterVerkehr, TLirvoDemand::gdGoods},
     {kTagTPersonenVerkehr, TLirvoDemand::gdPerson},
     {kTagTResidualHandler, TLirvoDemand::gdResiduals},
+    {kTagTFilter, TLirvoDemand::gdResiduals},
     {kTagTMoneyService, TLirvoDemand::gdMoney},
 }};
 
@@ -112,7 +115,8 @@ bool FitsDemandOnPaste(const TLirvoObject& object, TLirvoDemand group) {
     // The general service shares its class with the money service's base; a
     // money service is no residue treatment.
     case TLirvoDemand::gdResiduals:
-      return dynamic_cast<const TQ6BasicService*>(process) != nullptr && !IsKindOf(*process, kTagTMoneyService);
+      return (dynamic_cast<const TQ6BasicService*>(process) != nullptr && !IsKindOf(*process, kTagTMoneyService)) ||
+             IsKindOf(*process, kTagTFilter);
     case TLirvoDemand::gdMoney: return IsKindOf(*process, kTagTMoneyService);
   }
   return false;
@@ -133,8 +137,10 @@ TQ6IOCollection& TLirvoScenarioOption::List(TLirvoDemand group) const {
 std::optional<TLirvoDemand> TLirvoScenarioOption::AddDemand(TLirvoObject* process, double value) {
   CheckQuantity(value, "Demand of '" + GetName() + "'");
   if (!process || value == 0) return std::nullopt;
+  // A demand the option can't file would be left out of the balance without
+  // a word: it is refused instead.
   const std::optional<TLirvoDemand> group = DemandGroupOf(*process);
-  if (!group) return std::nullopt;
+  if (!group) throw EQ6Error(TrFormat("%s kann (hier) nicht eingefügt werden.", process->GetName()));
   auto link = std::make_unique<TIOLink>();
   link->SetLinkObject(process);
   link->SetValue(value);

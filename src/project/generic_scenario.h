@@ -55,7 +55,8 @@ void InstallGoodsTransport(std::unique_ptr<IGoodsTransport> answer);
 /// The group a demand on `process` belongs to, by the first rule that applies:
 /// a freight vehicle (the class registered under the tag of TGueterVerkehr, or
 /// one derived from it): goods; a passenger vehicle (TPersonenVerkehr):
-/// persons; a residue handler (TResidualHandler): residues; a money service
+/// persons; a residue handler (TResidualHandler) or a flue-gas stage
+/// (TFilter, in its own unit): residues; a money service
 /// (TMoneyService): money; a vehicle mixer (TVDispatcher): goods when it
 /// carries goods, else persons; otherwise by the process's output product:
 /// materials for a material, energy for an energy carrier. A class whose tag
@@ -68,7 +69,7 @@ std::optional<TLirvoDemand> DemandGroupOf(const TLirvoObject& process);
 /// list `group`: energy wants an energy carrier as output, materials a
 /// material or a material energy carrier, goods and persons an output in
 /// their transport unit, residues a general service (not a residue handler,
-/// not a money service) and money a money service. Anything that is no process fits nowhere.
+/// not a money service) or a flue-gas stage, and money a money service. Anything that is no process fits nowhere.
 bool FitsDemandOnPaste(const TLirvoObject& object, TLirvoDemand group);
 
 /// The option of a generic scenario (tag 21190): six lists of demands, each
@@ -89,8 +90,9 @@ class TLirvoScenarioOption : public TScenarioOption {
 
   /// Appends a demand of `value` on `process` (borrowed) to the group that
   /// fits it (DemandGroupOf) and answers that group. Nothing, and nullopt, for
-  /// no process, a value of 0 or a process that fits no group. A value that is
-  /// not finite or beyond kMaxQuantity raises EInvalidValue (nothing added).
+  /// no process or a value of 0. A process that fits no group raises EQ6Error
+  /// "%s kann (hier) nicht eingefügt werden." with its name, a value that is
+  /// not finite or beyond kMaxQuantity EInvalidValue (nothing added either way).
   std::optional<TLirvoDemand> AddDemand(TLirvoObject* process, double value);
   /// Takes `link` and inserts it at `position` (clamped to 0..count) of `group`.
   void InsertDemand(TLirvoDemand group, int position, std::unique_ptr<TIOLink> link);

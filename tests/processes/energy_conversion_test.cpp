@@ -75,7 +75,9 @@ TEST(EnergyConversion, AProgramServesOnlyTheKindThatWroteIt) {
       plant->AddNachfrage(1);
       plant->BestimmeVorleistung();
     }
-  EXPECT_EQ(lists.CompiledPrograms(), 1u);  // the plain plant only
+  // The plain plant and the mine; not the plant whose kind pushes more.
+  EXPECT_EQ(lists.CompiledPrograms(), 2u);
+  EXPECT_FALSE(lists.RunsProgram(capture));
   EXPECT_DOUBLE_EQ(mine.UmgesMenge(), 6 / 0.4);
   EXPECT_DOUBLE_EQ(storage.RestMenge(), 3 * 0.9);  // booked, not walked: the kind names no supplier for it
 }

@@ -802,6 +802,7 @@ TEST(RealProcessCalc, ContributionAnalysisSplitsEachLevel) {
   TLineNetwork n(env);
   TTestRealProcess& deep = env.Add("Tiefbau");
   n.Mine.SetInputProcess(&deep);
+  n.Plant.Allocation = TAllocation::allocCredit;  // the credit is pushed only under the credit rule
   TRecordingScenario scenario;
   n.Plant.CreateAnalysisOptions(scenario, 1, 1, 10);
   ASSERT_EQ(scenario.Options.size(), 15u);  // three levels: plant, mine, deep mine
@@ -819,12 +820,14 @@ TEST(RealProcessCalc, ContributionAnalysisSplitsEachLevel) {
         sum[name] += value;
     for (const auto& [name, value] : sum) EXPECT_NEAR(value, name == levels[level] ? 10 : 0, 1e-12) << name;
   }
-  // The plant's options: the oil and steel as auxiliaries, their freight as transport.
+  // The plant's options: the oil, steel and the slag's dump as auxiliaries,
+  // their freight as transport (the slag 10 × 3 kg over 10 km: 0.3 t·km).
   const auto& aux = scenario.Options[1]->Demands;
   EXPECT_DOUBLE_EQ(aux.at("Raffinerie"), 2);
   EXPECT_DOUBLE_EQ(aux.at("Stahlwerk"), 10 * 1000 / 360.0);
+  EXPECT_DOUBLE_EQ(aux.at("Deponie"), 30);
   const auto& transport = scenario.Options[2]->Demands;
-  EXPECT_NEAR(transport.at("Lkw"), 0.6 + 10 * 1000 / 360.0 * 0.05 + 2, 1e-12);
+  EXPECT_NEAR(transport.at("Lkw"), 0.6 + 10 * 1000 / 360.0 * 0.05 + 2 + 0.3, 1e-12);
   EXPECT_DOUBLE_EQ(scenario.Options[3]->Demands.at("Stahlwerk"), -0.5);
   EXPECT_DOUBLE_EQ(scenario.Options[4]->Demands.at("Mine"), 10);
 

@@ -54,6 +54,18 @@ class TTestRealProcess : public TRealProzess {
     for (int i = 1; i <= nAux; ++i)
       if (TTransportLink* link = AuxProducts().Link(i)) link->AddDemand(rest);
   }
+  /// The same bookings as a program (its subclasses push their own way).
+  bool CompilePush(TPushProgram& program) override {
+    if (PushKind() != typeid(TTestRealProcess) || !CompileRealProcessPushes(program)) return false;
+    const TPushChain rest;
+    if (TTransportLink* input = InputLink()) {
+      const TPushProgram::TLineScope main(program, TPushLine::MainInput);
+      input->CompileDemand(program, rest);
+    }
+    for (int i = 1; i <= nAux; ++i)
+      if (TTransportLink* link = AuxProducts().Link(i)) link->CompileDemand(program, rest);
+    return true;
+  }
   void SetInputProduct(TLirvoObject*) override {}  // the input product is the supplier's output
   double GetInputCost() const override { return FInputCost; }
   void SetInputCost(double r) override { FInputCost = r; }

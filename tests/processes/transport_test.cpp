@@ -411,7 +411,10 @@ TEST(MatTransport, AnalysisBooksTheFreightInTwoOptions) {
     int First;
     bool Raises;
     int Minus, Plus;  // options with the vehicle demand; 0 for none
-  } const cases[] = {{1, false, 1, 2}, {19, false, 19, 20}, {20, true, 20, 0}, {0, true, 0, 0}, {21, true, 0, 0}};
+  } const cases[] = {{1, false, 1, 2}, {19, false, 19, 0}, {20, true, 0, 0}, {0, true, 0, 0}, {21, true, 0, 0}};
+  // From option 19 on only the first two of the five options stay in the
+  // scenario, the last one inserted at 20: the supplies option, which holds
+  // the freight, falls out.
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.First);
     TTransportEnv env;

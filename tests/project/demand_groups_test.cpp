@@ -46,6 +46,12 @@ class TResidualDouble : public TTestProcess {
   TResidualDouble() : TTestProcess("Deponie") {}
 };
 
+class TFlueGasStageDouble : public TTestProcess {
+  LIRVO_CLASS_NAME(TFilter)
+  LIRVO_CLASS_TAG(kTagTFilter)
+  TFlueGasStageDouble() : TTestProcess("Entschwefelung") {}
+};
+
 /// Not registered: counted by its own tag.
 class TMoneyDouble : public TTestProcess {
   LIRVO_CLASS_NAME(TMoneyService)
@@ -84,6 +90,7 @@ class DemandGroupTest : public ::testing::Test {
     RegisterObjectClass<TSpecialFreightDouble>();
     RegisterObjectClass<TPassengerDouble>();
     RegisterObjectClass<TResidualDouble>();
+    RegisterObjectClass<TFlueGasStageDouble>();
     RegisterObjectClass<TVehicleMixerDouble>();
     InstallGoodsTransport(std::make_unique<TDoubleGoodsTransport>());
   }
@@ -112,6 +119,9 @@ TEST_F(DemandGroupTest, AddDemandFilesTheDemandByProcessKindThenByOutputProduct)
       {&AddProcess<TSpecialFreightDouble>(), TLirvoDemand::gdGoods},
       {&AddProcess<TPassengerDouble>(), TLirvoDemand::gdPerson},
       {&AddProcess<TResidualDouble>(), TLirvoDemand::gdResiduals},
+      // A flue-gas stage has no output product: its treated flue gas is
+      // asked for among the treatments.
+      {&AddProcess<TFlueGasStageDouble>(), TLirvoDemand::gdResiduals},
       {&AddProcess<TMoneyDouble>(), TLirvoDemand::gdMoney},
       {&AddProcess<TVehicleMixerDouble>(true), TLirvoDemand::gdGoods},
       {&AddProcess<TVehicleMixerDouble>(false), TLirvoDemand::gdPerson},
@@ -126,8 +136,17 @@ TEST_F(DemandGroupTest, AddDemandFilesTheDemandByProcessKindThenByOutputProduct)
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.process->GetName());
     EXPECT_EQ(DemandGroupOf(*c.process), c.group);
+    if (!c.group) {
+      // Refused, naming the process, rather than left out of the balance.
+      try {
+        option.AddDemand(c.process, 2.5);
+        ADD_FAILURE() << "a demand no group fits was taken";
+      } catch (const EQ6Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Q6: " + c.process->GetName() + " kann (hier) nicht eingefügt werden.");
+      }
+      continue;
+    }
     EXPECT_EQ(option.AddDemand(c.process, 2.5), c.group);
-    if (!c.group) continue;
     ++expectedEntries;
     const int last = option.GetCountDemands(*c.group) - 1;
     EXPECT_EQ(option.GetDemandInput(*c.group, last)->GetLinkObject(), c.process);

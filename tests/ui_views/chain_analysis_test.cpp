@@ -1,0 +1,328 @@
+// The process list's chain analysis on the bundled project, balanced as the
+// user balances it: every option of a level holds what the process's push
+// sends to the suppliers of that kind of line, and the first option of a
+// level holds the process alone.
+#include "core/context.h"
+#include "core/links.h"
+#include "core/settings.h"
+#include "processes/combustion.h"
+#include "processes/filter.h"
+#include "processes/conversion.h"
+#include "processes/process_collection.h"
+#include "processes/real_process.h"
+#include "project/balance.h"
+#include "project/generic_scenario.h"
+#include "refdata/emission_catalogue.h"
+#include "result_window_support.h"
+#include "ui/views/browser/process_browser.h"
+#include "ui/framework/windows/window_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace lirvo {
+namespace {
+
+/// The options the analysis of a process from the process list makes:
+/// option 1 is the process with its chain, then five per level.
+enum TLevelOption { kDirect = 0, kSupplies = 1, kTransports = 2, kCredits = 3, kChain = 4 };
+int OptionOf(int level, TLevelOption kind) { return 2 + 5 * (level - 1) + kind; }
+
+class ChainAnalysis : public resulttest::BundledProjectWindows {
+ protected:
+  ChainAnalysis() {
+    FIncludeMaterials = Q6().IncludeMaterialInputs;
+    FIncludeTransport = Q6().IncludeTransport;
+  }
+  ~ChainAnalysis() override {
+    Q6().IncludeMaterialInputs = FIncludeMaterials;
+    Q6().IncludeTransport = FIncludeTransport;
+  }
+
+  static TProzess& Process(const std::string& name) {
+    auto* process = dynamic_cast<TProzess*>(ProjectProcesses()->GetLirvoObjectByName(name));
+    if (!process) throw std::runtime_error("no process " + name);
+    return *process;
+  }
+
+  /// The analysis scenario of `process` for `demand` output units, made by
+  /// the process list and balanced; nullptr when either fails.
+  TLirvoScenario* Analyse(TProzess& process, double demand) {
+    auto* browser = dynamic_cast<TFormProcessList*>(WindowManager().Show(TWindowKind::Processes));
+    if (!browser) return nullptr;
+    browser->SetActObject(&process);
+    GetInitFile().SetStandardDemand(demand * process.ErzeugnisEinheit().w());
+    auto* scenario = dynamic_cast<TLirvoScenario*>(browser->CreateChainAnalysisScenario());
+    if (!scenario) return nullptr;
+    Scenarios().SetActObject(scenario);
+    Q6().LowerCalcState(TCalcState::OutOfDate);
+    return CalcBalance() ? scenario : nullptr;
+  }
+
+  /// The throughput a demand of `demand` gives `process`: its own share, a
+  /// vehicle's over its load.
+  static double Received(const TProzess& process, double demand) {
+    const TReceiveRule rule = process.ReceiveRule();
+    if (rule.Kind == TReceiveRule::TKind::Drop) return 0;
+    if (!rule.Converts) return demand;
+    return rule.Factor.Divide ? demand / rule.Factor.Value : demand * rule.Factor.Value;
+  }
+
+  /// The demands option `Opt` puts on `process`, summed.
+  static double Demand(TLirvoScenario& scenario, int Opt, const TProzess& process) {
+    TLirvoScenarioOption* option = scenario.GenericOption(Opt);
+    double sum = 0;
+    if (!option) return sum;
+    for (TLirvoDemand group : kAllDemandGroups)
+      for (int k = 0; k < option->GetCountDemands(group); ++k)
+        if (TIOLink* link = option->GetDemandInput(group, k); link && link->GetLinkObject() == &process)
+          sum += option->GetDemand(group, k);
+    return sum;
+  }
+
+ private:
+  bool FIncludeMaterials = true;
+  bool FIncludeTransport = true;
+};
+
+TEST_F(ChainAnalysis, EachOptionHoldsWhatThePushSendsOnItsKindOfLine) {
+  // The hard coal plant's ash goes to the cement works, 50 km by the freight
+  // train; 100 t of cement per MW come by the same train over 100 km.
+  TRealProzess& plant = dynamic_cast<TRealProzess&>(Process("Steinkohle-Kraftwerk"));
+  TProzess& train = Process("Diesel-Güterzug");
+  TProzess& cement = Process("Zementwerk");
+  TResidualLink& ash = plant.GetResidualLink(eiAsche);
+  ash.SetLinkObject(&cement);
+  ash.SetTransportSystem(&train);
+  ash.SetTransLength(50);
+  TTransportLink& material = plant.AddMaterial(&cement, 100000);
+  material.SetTransportSystem(&train);
+  material.SetTransLength(100);
+
+  struct TLine {
+    const char* Supplier;
+    TLevelOption Option;
+    double Amount;
+  };
+  struct TCase {
+    const char* Process;
+    double Demand;
+    std::vector<TLine> Lines;
+  };
+  const TCase cases[] = {
+      // Refinery: η 0.736, 0.25 TJ of heavy fuel oil per TJ allocated by
+      // energy, a = 1 / 1.25 = 0.8; per 1000 TJ of diesel 800 are its own:
+      // 800 / 0.736 = 1086.957 TJ of crude from the pipeline, 800 × 0.01 = 8 TJ
+      // from the grid.
+      {"Raffinerie", 1000, {{"Rohöl-Pipeline", kChain, 1086.957}, {"Stromnetz", kSupplies, 8}}},
+      // CHP unit, FW 309: a = 0.180944 of 1000 TJ of heat over the net
+      // efficiency 0.44: 411.24 TJ of gas.
+      {"Erdgas-BHKW", 1000, {{"Erdgas-Pipeline", kChain, 411.24}}},
+      // Power grid: 100 km × 0.05 %/km = 5 % loss: 1050 TJ from the mix.
+      {"Stromnetz", 1000, {{"Strommix", kChain, 1050}}},
+      // Gas pipeline: 1000 km × 0.0001 %/km = 0.1 %: 1001 TJ from the field.
+      {"Erdgas-Pipeline", 1000, {{"Erdgas-Förderung", kChain, 1001}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Process);
+    TProzess& process = Process(c.Process);
+    TLirvoScenario* scenario = Analyse(process, c.Demand);
+    ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
+    for (const TLine& line : c.Lines) {
+      SCOPED_TRACE(line.Supplier);
+      const TProzess& supplier = Process(line.Supplier);
+      EXPECT_NEAR(Demand(*scenario, OptionOf(1, line.Option), supplier), line.Amount, 1e-6 * line.Amount + 5e-3);
+      EXPECT_NEAR(Demand(*scenario, OptionOf(1, kDirect), supplier), -line.Amount, 1e-6 * line.Amount + 5e-3);
+    }
+    // The process's own option: the process alone, booked at its own share.
+    for (int i = 0; i < ProjectProcesses()->Count(); ++i) {
+      auto* other = dynamic_cast<TProzess*>(ProjectProcesses()->Object(i));
+      if (!other || other == &process) continue;
+      EXPECT_NEAR(other->GetUmsatz(OptionOf(1, kDirect)), 0, 1e-9 * std::max(1.0, other->GetUmsatz(1)))
+          << other->GetName();
+    }
+    EXPECT_NEAR(process.GetUmsatz(OptionOf(1, kDirect)), Received(process, c.Demand), 1e-9 * c.Demand);
+  }
+}
+
+// A flue-gas stage's demand is held among the treatments of its option, and
+// the steel works' ore comes by rail, through the ore transport that carries
+// it from the mine.
+TEST_F(ChainAnalysis, StagesAndTheSteelWorksOreAreSplitOffToo) {
+  // The hard coal plant's ash goes to the cement works, 50 km by the freight
+  // train; 100 t of cement per MW come by the same train over 100 km.
+  TRealProzess& plant = dynamic_cast<TRealProzess&>(Process("Steinkohle-Kraftwerk"));
+  TProzess& train = Process("Diesel-Güterzug");
+  TProzess& cement = Process("Zementwerk");
+  TResidualLink& ash = plant.GetResidualLink(eiAsche);
+  ash.SetLinkObject(&cement);
+  ash.SetTransportSystem(&train);
+  ash.SetTransLength(50);
+  TTransportLink& material = plant.AddMaterial(&cement, 100000);
+  material.SetTransportSystem(&train);
+  material.SetTransLength(100);
+
+  struct TLine {
+    const char* Supplier;
+    TLevelOption Option;
+    double Amount;
+  };
+  struct TCase {
+    const char* Process;
+    double Demand;
+    std::vector<TLine> Lines;
+  };
+  const TCase cases[] = {
+      // Steel works, by mass: a = 1 / 1.28 = 0.78125 of 1000 kg of steel;
+      // 1.5 kg of ore per kg by rail: 1171.875 kg, 5.4e-7 TJ of power per kg:
+      // 4.21875e-4 TJ, 1e-6 TJ of gas per kg: 7.8125e-4 TJ.
+      {"Integriertes Hüttenwerk",
+       1000,
+       {{"Eisenerz-Bahntransport", kSupplies, 1171.875},
+        {"Stromnetz", kSupplies, 4.21875e-4},
+        {"Erdgas-Pipeline", kSupplies, 7.8125e-4}}},
+      // Hard coal plant per TJ of power: the scrubber's limestone 2621.869 kg,
+      // the ash 9937.44 kg to the cement works and 9.93744 t × 50 km =
+      // 496.87 t·km on the train; the cement of the plant 800 MW × 100 000 kg /
+      // (800 MW × 6000 h × 0.0036 × 40 a) = 115.741 kg, carried 100 km:
+      // 11.574 t·km. Each of its three flue-gas stages treats the plant's
+      // 945 458 Nm³ of flue gas per TJ.
+      {"Steinkohle-Kraftwerk",
+       1,
+       {{"SCR-Entstickung", kSupplies, 945458},
+        {"Elektrofilter", kSupplies, 945458},
+        {"Rauchgasentschwefelung", kSupplies, 945458},
+        {"Kalksteinbruch", kSupplies, 2621.869},
+        {"Zementwerk", kSupplies, 9937.44 + 115.741},
+        {"Diesel-Güterzug", kTransports, 496.872 + 11.574}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Process);
+    TProzess& process = Process(c.Process);
+    TLirvoScenario* scenario = Analyse(process, c.Demand);
+    ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
+    for (const TLine& line : c.Lines) {
+      SCOPED_TRACE(line.Supplier);
+      const TProzess& supplier = Process(line.Supplier);
+      EXPECT_NEAR(Demand(*scenario, OptionOf(1, line.Option), supplier), line.Amount, 1e-6 * line.Amount + 5e-3);
+      EXPECT_NEAR(Demand(*scenario, OptionOf(1, kDirect), supplier), -line.Amount, 1e-6 * line.Amount + 5e-3);
+    }
+    // The process's own option: the process alone, booked at its own share.
+    for (int i = 0; i < ProjectProcesses()->Count(); ++i) {
+      auto* other = dynamic_cast<TProzess*>(ProjectProcesses()->Object(i));
+      if (!other || other == &process) continue;
+      EXPECT_NEAR(other->GetUmsatz(OptionOf(1, kDirect)), 0, 1e-9 * std::max(1.0, other->GetUmsatz(1)))
+          << other->GetName();
+    }
+    EXPECT_NEAR(process.GetUmsatz(OptionOf(1, kDirect)), Received(process, c.Demand), 1e-9 * c.Demand);
+  }
+}
+
+TEST_F(ChainAnalysis, MaterialsAndTransportsFollowTheirSwitches) {
+  // As above: the hard coal plant's ash to the cement works by train over
+  // 50 km, 100 t of cement per MW by train over 100 km. Per TJ of power:
+  // 9937.44 kg of ash and 9.93744 t × 50 km = 496.872 t·km for it, carried
+  // once by its own mass (the cement works' product weighs nothing of the
+  // ash); 115.741 kg of cement and 11.574 t·km for it.
+  TRealProzess& plant = dynamic_cast<TRealProzess&>(Process("Steinkohle-Kraftwerk"));
+  TProzess& train = Process("Diesel-Güterzug");
+  TProzess& cement = Process("Zementwerk");
+  TResidualLink& ash = plant.GetResidualLink(eiAsche);
+  ash.SetLinkObject(&cement);
+  ash.SetTransportSystem(&train);
+  ash.SetTransLength(50);
+  TTransportLink& material = plant.AddMaterial(&cement, 100000);
+  material.SetTransportSystem(&train);
+  material.SetTransLength(100);
+  struct TCase {
+    bool Materials, Transport;
+    double Cement, Freight;
+  } const cases[] = {
+      {true, true, 9937.44 + 115.741, 496.872 + 11.574},
+      {false, true, 9937.44, 496.872},
+      {true, false, 9937.44 + 115.741, 0},
+      {false, false, 9937.44, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Materials ? "materials" : "no materials") + ", " +
+                 (c.Transport ? "transports" : "no transports"));
+    Q6().IncludeMaterialInputs = c.Materials;
+    Q6().IncludeTransport = c.Transport;
+    TLirvoScenario* scenario = Analyse(plant, 1);
+    ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
+    EXPECT_NEAR(Demand(*scenario, OptionOf(1, kSupplies), cement), c.Cement, 5e-3);
+    EXPECT_NEAR(Demand(*scenario, OptionOf(1, kTransports), train), c.Freight, 5e-3);
+    EXPECT_NEAR(Demand(*scenario, OptionOf(1, kDirect), train), -c.Freight, 5e-3);
+    EXPECT_NEAR(train.GetUmsatz(OptionOf(1, kDirect)), 0, 1e-9);
+    EXPECT_NEAR(cement.GetUmsatz(OptionOf(1, kDirect)), 0, 1e-9);
+    // The balance books the same freight on the train (over its load), and
+    // the plant's customer amount at the train says so per TJ.
+    EXPECT_NEAR(train.GetUmsatz(OptionOf(1, kTransports)), Received(train, c.Freight), 5e-6);
+    const double plantTurnover = plant.GetUmsatz(1);
+    ASSERT_GT(plantTurnover, 0);
+    EXPECT_NEAR(plant.NachfrageBei(&train, 1) / plantTurnover, c.Freight, 5e-3);
+  }
+}
+
+TEST_F(ChainAnalysis, CreditsOnlyUnderTheCreditRule) {
+  // The refinery's heavy fuel oil (0.25 TJ per TJ of diesel) credited to the
+  // gas boiler. By energy a = 0.8 and nothing is credited: 800 / 0.736 =
+  // 1086.957 TJ of crude. Under the credit rule the diesel carries all,
+  // 1000 / 0.736 = 1358.696 TJ of crude, and the boiler is credited 250 TJ.
+  TUmwandlung& refinery = dynamic_cast<TUmwandlung&>(Process("Raffinerie"));
+  TProzess& boiler = Process("Erdgas-Heizkessel");
+  TProzess& pipeline = Process("Rohöl-Pipeline");
+  refinery.SetCreditProcess(0, &boiler);
+  struct TCase {
+    TAllocation Rule;
+    double Crude, Credit;
+  } const cases[] = {{TAllocation::allocEnergy, 1086.957, 0}, {TAllocation::allocCredit, 1358.696, -250}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Rule));
+    refinery.SetAllocation(c.Rule);
+    TLirvoScenario* scenario = Analyse(refinery, 1000);
+    ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
+    EXPECT_NEAR(Demand(*scenario, OptionOf(1, kChain), pipeline), c.Crude, 1e-3);
+    EXPECT_NEAR(Demand(*scenario, OptionOf(1, kCredits), boiler), c.Credit, 1e-9);
+    EXPECT_NEAR(Demand(*scenario, OptionOf(1, kDirect), boiler), -c.Credit, 1e-9);
+    EXPECT_NEAR(boiler.GetUmsatz(OptionOf(1, kDirect)), 0, 1e-9);
+    EXPECT_NEAR(pipeline.GetUmsatz(OptionOf(1, kDirect)), 0, 1e-9);
+  }
+}
+
+TEST_F(ChainAnalysis, EveryLevelOfEveryProcessSplitsOffAllItsPushSends) {
+  // Whatever the kind of process and line, a level's first option holds the
+  // level's process alone (at its own share) once balanced, and the five
+  // options of a level ask its process for the level's amount only.
+  std::vector<TProzess*> processes;
+  ProjectProcesses()->ForEachProcess([&](TProzess& process) { processes.push_back(&process); });
+  ASSERT_GT(processes.size(), 20u);
+  for (TProzess* process : processes) {
+    SCOPED_TRACE(process->GetName());
+    TLirvoScenario* scenario = Analyse(*process, 1);
+    ASSERT_NE(scenario, nullptr) << ::testing::PrintToString(Shell.UI().Texts());
+    // A mixer's analysis has an option per input line instead.
+    TProzess* level = dynamic_cast<TRealProzess*>(process);
+    for (int l = 1; level && OptionOf(l, kChain) <= scenario->CountOptions(); ++l) {
+      SCOPED_TRACE("level " + std::to_string(l) + ": " + level->GetName());
+      const double amount = Demand(*scenario, OptionOf(l, kDirect), *level) +
+                            Demand(*scenario, OptionOf(l, kSupplies), *level) +
+                            Demand(*scenario, OptionOf(l, kTransports), *level) +
+                            Demand(*scenario, OptionOf(l, kCredits), *level) +
+                            Demand(*scenario, OptionOf(l, kChain), *level);
+      for (TProzess* other : processes) {
+        const double own = other == level ? Received(*level, amount) : 0;
+        EXPECT_NEAR(other->GetUmsatz(OptionOf(l, kDirect)), own, 1e-9 * std::max(1.0, std::fabs(other->GetUmsatz(1))))
+            << other->GetName();
+      }
+      level = dynamic_cast<TRealProzess*>(level->GetInputProcess());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lirvo
