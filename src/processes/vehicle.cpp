@@ -524,11 +524,8 @@ double TVerkehrsmittel::GetNetEta() {
   return FBeladung * 1e6 / (GetFuelShare(1) * c);
 }
 
-double TVerkehrsmittel::MainInputYield() {
-  // The turnover is counted in vehicle km, the demand that arrives in person
-  // or tonne km: the load factor stays out.
-  const double perKm = GetSpezVerbrauch(0, 1) * 1e-6 * GetFuelShare(1);
-  return perKm == 0 ? std::numeric_limits<double>::infinity() : 1 / perKm;
+TPushChain TVerkehrsmittel::MainInputChain() const {
+  return TPushChain().Times(GetSpezVerbrauch(0, 1)).Times(1e-6).Times(GetFuelShare(1));
 }
 
 // ---- Demand push ---------------------------------------------------------------------------
@@ -559,7 +556,7 @@ void TVerkehrsmittel::AddVorleistung() {
     link->SetValue(1);
     link->AddDemand(GetSpezVerbrauch(0, nf) * rest * 1e-6 * GetFuelShare(nf));
   }
-  if (TTransportLink* input = InputLink()) input->AddDemand(GetSpezVerbrauch(0, 1) * rest * 1e-6 * GetFuelShare(1));
+  if (TTransportLink* input = InputLink()) input->AddDemand(MainInputChain().Apply(rest));
   for (const auto& link : AuxProducts().Slots())
     if (link) link->AddDemand(rest / AuxProductBasis());
 }
@@ -576,8 +573,7 @@ bool TVerkehrsmittel::CompilePush(TPushProgram& program) {
     link->SetValue(1);
     link->CompileDemand(program, rest.Times(GetSpezVerbrauch(0, nf)).Times(1e-6).Times(GetFuelShare(nf)));
   }
-  if (TTransportLink* input = InputLink())
-    input->CompileDemand(program, rest.Times(GetSpezVerbrauch(0, 1)).Times(1e-6).Times(GetFuelShare(1)));
+  if (TTransportLink* input = InputLink()) input->CompileDemand(program, MainInputChain());
   for (const auto& link : AuxProducts().Slots())
     if (link) link->CompileDemand(program, rest.Over(AuxProductBasis()));
   return true;

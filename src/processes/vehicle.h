@@ -226,9 +226,9 @@ class TVerkehrsmittel : public TRealProzess {
   bool IsVehicle() const override;
   /// 1000: auxiliary products are given per 1000 vehicle km.
   double AuxProductBasis() const override;
-  /// Vehicle km per TJ of fuel 1, as the push books fuel 1 (GetNetEta counts
-  /// person or tonne km); infinite when fuel 1 is not burnt.
-  double MainInputYield() override;
+  /// Fuel 1 per vehicle km (its consumption × 1e-6 × its share of the km):
+  /// the turnover is counted in vehicle km, so the load factor stays out.
+  TPushChain MainInputChain() const override;
 
  private:
   static void CheckFuelSlot(int nf, const char* routine);
