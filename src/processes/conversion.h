@@ -215,8 +215,8 @@ class TUmwandlung : public TRealProzess {
   TSupplyStep<double> InputCostStep() const override;
   /// Stores the fuel cost; ObjectChanged.
   void SetInputCost(double r) override;
-  /// The real process's record, the yearly input cost (the yearly output's
-  /// MainInputPerOutput at InputUnitPriceStep) and the input's transport.
+  /// The real process's record, the yearly input cost (MainInputFor the
+  /// yearly output at InputUnitPriceStep) and the input's transport.
   TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
 
   // ---- Demand and bookings -------------------------------------------------------------

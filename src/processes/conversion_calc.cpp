@@ -73,7 +73,7 @@ void TUmwandlung::SetInputCost(double r) {
 TSupplyStep<std::unique_ptr<TCost>> TUmwandlung::CostDataStep(double ActBenutzung, double ActScaling) {
   std::unique_ptr<TCost> r = co_await TRealProzess::CostDataStep(ActBenutzung, ActScaling);
   // Input needed per year, counted as the push sends it.
-  const double input = r->YearlyTurnover() * MainInputPerOutput();
+  const double input = MainInputFor(r->YearlyTurnover());
   const double price = co_await InputUnitPriceStep();
   r->SetYearlyFuel(price * input);
   r->AddTransportCost(co_await MainInputTransportCostStep(r->YearlyTurnover()));

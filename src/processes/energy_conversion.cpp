@@ -70,7 +70,7 @@ double TEUmwandlung::DemandToOutputUnits(bool UseInput, double x) const {
   if (!UseInput) return output;
   // x units of main input, as the push counts them, yield x over what one
   // unit of output takes; this may bring the process up to date first.
-  return output / const_cast<TEUmwandlung*>(this)->MainInputPerOutput();
+  return const_cast<TEUmwandlung*>(this)->OutputForMainInput(output);
 }
 
 TCheckFlags TEUmwandlung::CheckInputProduct() {
@@ -92,7 +92,7 @@ TCheckFlags TEUmwandlung::Check() {
 double TEUmwandlung::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TUmwandlung::NachfrageBei(aProc, Opt);
   const double umsatz = GetUmsatz(Opt);
-  if (umsatz != 0 && SameObject(GetInputProcess(), aProc)) s += umsatz * MainInputPerOutput();
+  if (umsatz != 0 && SameObject(GetInputProcess(), aProc)) s += MainInputFor(umsatz);
   return s;
 }
 
@@ -225,7 +225,7 @@ TSupplyStep<double> TPUmwandlung::InputUnitPriceStep() const { return TUmwandlun
 double TPUmwandlung::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TUmwandlung::NachfrageBei(aProc, Opt);
   const double umsatz = GetUmsatz(Opt);
-  if (umsatz != 0 && SameObject(GetInputProcess(), aProc)) s += umsatz * MainInputPerOutput();
+  if (umsatz != 0 && SameObject(GetInputProcess(), aProc)) s += MainInputFor(umsatz);
   return s;
 }
 

@@ -53,8 +53,9 @@ class TEUmwandlung : public TUmwandlung {
   /// True: a standard demand may be given in input units.
   bool CanCalcInputBased() const override;
   /// The base conversion into output units; with UseInput the result is
-  /// also divided by MainInputPerOutput (x units of main input yield x × η,
-  /// x × η / specific weight of the output fuel when the input is recovered).
+  /// also turned into output by OutputForMainInput (x units of main input
+  /// yield x × η, x × η / specific weight of the output fuel when the input
+  /// is recovered).
   double DemandToOutputUnits(bool UseInput, double x) const override;
   /// MissingProduct without input product; InputDiffersFromSupplier unless
   /// the input process yields the input product (and is not this process).
@@ -64,7 +65,7 @@ class TEUmwandlung : public TUmwandlung {
   /// the output is no fuel.
   TCheckFlags Check() override;
   /// The conversion's answer plus what the push sends the input process:
-  /// throughput × MainInputPerOutput.
+  /// MainInputFor(throughput).
   double NachfrageBei(const TProzess* aProc, int Opt) override;
   /// The conversion's push, then the main input gets RestMenge / η (with
   /// the recovery flag RestMenge × specific weight of the output fuel / η).
@@ -164,7 +165,7 @@ class TPUmwandlung : public TUmwandlung {
   /// The conversion's input price in the supplier's unit, not scaled: the
   /// unit MainInputPerOutput counts the input in.
   TSupplyStep<double> InputUnitPriceStep() const override;
-  /// The conversion's answer plus throughput × MainInputPerOutput for the input process.
+  /// The conversion's answer plus MainInputFor(throughput) for the input process.
   double NachfrageBei(const TProzess* aProc, int Opt) override;
   /// The conversion's push, then the main input gets RestMenge (× energy
   /// factor when using energy) / Eta. An efficiency of 0 or no number, or an

@@ -126,7 +126,7 @@ void IndexRows(TResultBlock& block, TProzess& process, const std::vector<int>& i
   for (int i : indexes) {
     const auto ei = static_cast<TEI_All>(i);
     double direct = process.GetEF(ei) * D;
-    if (useEnergyInput) direct /= AsRealProzess(&process)->MainInputPerOutput();
+    if (useEnergyInput) direct = AsRealProzess(&process)->OutputForMainInput(direct);
     std::string unknown;
     double total = 0;
     try {

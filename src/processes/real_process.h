@@ -591,6 +591,13 @@ class TRealProzess : public TProzess {
   /// Outside a balance the process is brought up to date first, as
   /// GetNetEta does; a kind's refusal (an efficiency of 0) is raised.
   double MainInputPerOutput();
+  /// The main input for `output` units of output: MainInputPerOutput's
+  /// factors applied to `output` in the push's order, so that an amount
+  /// worked from a throughput rounds as the push's booking does.
+  double MainInputFor(double output);
+  /// The output `input` units of main input yield: MainInputFor undone,
+  /// factor by factor from the last (x over η is x × η again).
+  double OutputForMainInput(double input);
   /// MainInputPerOutput in mass: that amount times the kg per unit of the
   /// product the main input line carries (0 without one), what its
   /// transport carries per unit of output.

@@ -470,9 +470,21 @@ double TRealProzess::RecoveredInputFactor() const { return 1.0; }
 
 TPushChain TRealProzess::MainInputChain() const { return {}; }
 
-double TRealProzess::MainInputPerOutput() {
+double TRealProzess::MainInputPerOutput() { return MainInputFor(1); }
+
+double TRealProzess::MainInputFor(double output) {
   (void)GetNetEta();  // brings the process up to date outside a balance
-  return MainInputChain().Apply(1);
+  return MainInputChain().Apply(output);
+}
+
+double TRealProzess::OutputForMainInput(double input) {
+  (void)GetNetEta();
+  const TPushChain chain = MainInputChain();
+  for (std::size_t i = chain.Size(); i-- > 0;) {
+    const TPushFactor factor = chain.Factor(i);
+    input = factor.Divide ? input * factor.Value : input / factor.Value;
+  }
+  return input;
 }
 
 double TRealProzess::MainInputMassPerOutput() {
@@ -484,7 +496,8 @@ double TRealProzess::MainInputMassPerOutput() {
 TSupplyStep<double> TRealProzess::MainInputTransportCostStep(double turnover) {
   TProzess* transport = GetInputTransportSystem();
   if (!transport || !Q6().IncludeTransport) co_return 0;
-  const double tkm = turnover * MainInputMassPerOutput() * GetInputTransportLength() * 0.001;
+  const TLirvoObject* product = FLEingang ? FLEingang->GetProduct() : nullptr;
+  const double tkm = MainInputFor(turnover) * SpecWeightOf(product) * GetInputTransportLength() * 0.001;
   const double cost = co_await transport->ErzeugnisKostenStep();
   co_return tkm * cost;
 }

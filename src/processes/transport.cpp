@@ -195,7 +195,7 @@ bool TTransport::CompilePush(TPushProgram& program) {
 
 double TTransport::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TRealProzess::NachfrageBei(aProc, Opt);
-  if (SameObject(GetInputProcess(), aProc)) s += MainInputPerOutput() * GetUmsatz(Opt);
+  if (SameObject(GetInputProcess(), aProc)) s += MainInputFor(GetUmsatz(Opt));
   return s;
 }
 
@@ -220,7 +220,7 @@ TSupplyStep<std::unique_ptr<TCost>> TTransport::CostDataStep(double ActBenutzung
                  GetName()));
   std::unique_ptr<TCost> r = co_await TRealProzess::CostDataStep(ActBenutzung, ActScaling);
   const double price = co_await InputCostStep();
-  const double input = r->YearlyTurnover() * MainInputPerOutput();
+  const double input = MainInputFor(r->YearlyTurnover());
   r->SetYearlyFuel(price * input);
   r->AddTransportCost(co_await MainInputTransportCostStep(r->YearlyTurnover()));
   co_return r;

@@ -105,7 +105,7 @@ class TTransport : public TRealProzess {
   void KeaUmbuchung(double r, int Opt, int ge) final;
   TSupplyStep<void> KeaUmbuchungStep(double r, int Opt, int ge) override;
   /// The real process's cost record with the yearly input cost GetInputCost
-  /// × yearly output × MainInputPerOutput, and the carrying of that input on
+  /// × MainInputFor(yearly output), and the carrying of that input on
   /// the input transport. A transport without distance
   /// (DistanceIsZero) has no cost per distance: EQ6Error naming it. The
   /// caller owns the record.

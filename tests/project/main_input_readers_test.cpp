@@ -162,8 +162,9 @@ TEST_F(MainInputReaders, EveryReaderCountsTheMainInputThePushSends) {
     const double trainCost = train.GetErzeugnisKosten();
     // Where the train's own chain leads back to the process its cost is
     // undefined (a circle); the others pay the carried mass at its cost.
-    if (!std::isnan(trainCost))
+    if (!std::isnan(trainCost)) {
       EXPECT_NEAR(cost->VarTransport(), tkmPerUnit * trainCost, 1e-6 * tkmPerUnit * trainCost + 1e-15);
+    }
     ASSERT_NO_FATAL_FAILURE(Balance(p, 10));
     const double u = p.GetUmsatz(1);
     ASSERT_GT(u, 0);
