@@ -447,7 +447,22 @@ double TVerkehrsmittel::GetInputCost() const {
 TSupplyStep<std::unique_ptr<TCost>> TVerkehrsmittel::CostDataStep(double ActBenutzung, double /*ActScaling*/) {
   std::unique_ptr<TCost> r = co_await TRealProzess::CostDataStep(ActBenutzung, 1);
   if (UseInputCost()) FFuelCost = GetInputCost();
-  r->SetYearlyFuel(GetSpezVerbrauch(0, 0) * FFuelCost * 1e-6 * JahresMenge(ActBenutzung));
+  const double km = JahresMenge(ActBenutzung);
+  r->SetYearlyFuel(GetSpezVerbrauch(0, 0) * FFuelCost * 1e-6 * km);
+  // The fuels' carriage the push books: fuel 1 on the main input line,
+  // fuels 2 and 3 on their own lines.
+  r->AddTransportCost(co_await MainInputTransportCostStep(km));
+  if (Q6().IncludeTransport)
+    for (int nf = 2; nf <= nFuelVehicle; ++nf) {
+      TTransportLink* link = SupplyLink(nf);
+      TProzess* transport = link ? AsProzess(link->GetTransportSystem()) : nullptr;
+      if (!FuelInUse(nf) || !transport) continue;
+      const double fuel = GetSpezVerbrauch(0, nf) * km * 1e-6 * GetFuelShare(nf);
+      const TProdukt* product = AsProdukt(link->GetProduct());
+      const double tkm = (product ? product->GetSpecWeight() : 0) * fuel * 0.001 * link->TransLength();
+      const double cost = co_await transport->ErzeugnisKostenStep();
+      r->AddTransportCost(tkm * cost);
+    }
   r->SetYearlyTurnover(GetLeistung());
   co_return r;
 }

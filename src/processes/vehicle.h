@@ -130,7 +130,8 @@ class TVerkehrsmittel : public TRealProzess {
   /// The cost record of one vehicle (the size given is not used), its yearly
   /// fuel cost the mean consumption times the fuel cost per TJ times the
   /// mileage (with looked-up prices the sum over the fuels of price ×
-  /// consumption × share of the mileage), its turnover the yearly mileage.
+  /// consumption × share of the mileage), the carriage of each fuel on its
+  /// transport as the push books it, its turnover the yearly mileage.
   TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
   /// The cost per vehicle km divided by the load: per person or tonne km.
   TSupplyStep<double> ErzeugnisKostenStep() override;

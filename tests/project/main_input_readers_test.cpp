@@ -9,6 +9,7 @@
 #include "processes/energy_conversion.h"
 #include "processes/process_factory.h"
 #include "processes/transport.h"
+#include "processes/vehicle.h"
 #include "html_table_rows.h"
 #include "project/balance.h"
 #include "project/generic_scenario.h"
@@ -171,6 +172,37 @@ TEST_F(MainInputReaders, EveryReaderCountsTheMainInputThePushSends) {
     EXPECT_NEAR(p.NachfrageBei(input, 1), u * hand, 1e-6 * u * hand);
     EXPECT_NEAR(p.NachfrageBei(&train, 1), u * tkmPerUnit, 1e-6 * u * tkmPerUnit + 1e-15);
   }
+}
+
+// A vehicle pays the carriage of its fuel that its push books. The bundled
+// diesel car runs 4 000, 5 000 and 3 000 km a year at 2.4, 1.8 and 2.2 MJ/km:
+// 25 200 MJ, 2.1 MJ per vehicle km, all of it diesel (fuel 1). Carried
+// 100 km by the diesel freight train: 0.0252 TJ × kg/TJ of diesel × 0.1 t km
+// per kg a year at the train's 0.00806182 €/t km; the car's cost per person
+// km rises by that over 12 000 km and its 1.5 persons. Without the carriage
+// in the cost record the transport cost stays 0.
+TEST_F(MainInputReaders, AVehiclePaysTheCarriageOfItsFuel) {
+  auto& car = Named<TVerkehrsmittel>(R, "Diesel passenger car");
+  auto& train = Named<TProzess>(R, "Diesel freight train");
+  const double kgPerTJ = SpecWeight(car.GetFuel(1));
+  ASSERT_GT(kgPerTJ, 20000);
+  const double before = car.GetErzeugnisKosten();
+  car.SetFuelTransport(1, &train);
+  car.SetFuelTransportLength(1, 100);
+  const double trainCost = train.GetErzeugnisKosten();
+  EXPECT_NEAR(trainCost, 0.00806182, 5e-9);
+  const double yearly = 0.0252 * kgPerTJ * 0.1 * trainCost;  // about 0.474 €/a
+
+  const std::unique_ptr<TCost> cost = car.GetCostData(car.Benutzung(), car.ScalingValue());
+  EXPECT_NEAR(cost->YearlyTurnover(), 12000, 1e-9);
+  EXPECT_NEAR(cost->VarTransport() * cost->YearlyTurnover(), yearly, 1e-9 * yearly);
+  EXPECT_NEAR(car.GetErzeugnisKosten() - before, yearly / 12000 / 1.5, 1e-9 * yearly);
+  // The balance asks the train for the same carriage: 1 000 person km are
+  // 666.67 vehicle km, each carrying 2.1e-6 TJ of diesel 100 km.
+  ASSERT_NO_FATAL_FAILURE(Balance(car, 1000));
+  const double km = car.GetUmsatz(1);
+  EXPECT_NEAR(km, 1000 / 1.5, 1e-6);
+  EXPECT_NEAR(car.NachfrageBei(&train, 1), km * 2.1e-6 * kgPerTJ * 0.1, 1e-6);
 }
 
 }  // namespace
