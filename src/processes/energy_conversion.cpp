@@ -96,8 +96,6 @@ double TEUmwandlung::NachfrageBei(const TProzess* aProc, int Opt) {
   return s;
 }
 
-double TEUmwandlung::RecoveredInputFactor() const { return Verwertung() ? RecoveredFuelWeight() : 1.0; }
-
 TPushChain TEUmwandlung::MainInputChain() const {
   TPushChain chain;
   if (Verwertung()) chain = chain.Times(RecoveredFuelWeight());

@@ -78,10 +78,6 @@ class TEUmwandlung : public TUmwandlung {
   /// KeaUmbuchungStep.
   void KeaUmbuchung(double r, int Opt, int ge) final;
   TSupplyStep<void> KeaUmbuchungStep(double r, int Opt, int ge) override;
-  /// What one unit of input counts as on the main input line: the output
-  /// fuel's mass per energy when the input is recovered, else 1; EQ6Error
-  /// when a recovery has no output fuel.
-  double RecoveredInputFactor() const override;
   /// Capacity as energy per hour (capacity × 3600 × 1e-6), at least 1e-30.
   double CapacityPerHour() const;
 

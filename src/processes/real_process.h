@@ -582,10 +582,6 @@ class TRealProzess : public TProzess {
   /// How many units of turnover the amounts of the auxiliary products are
   /// given for: 1 here; a vehicle gives them per 1000 vehicle km.
   virtual double AuxProductBasis() const;
-  /// What one unit of main input counts as, per unit the efficiency gives:
-  /// 1 here; a kind that recovers its input counts it in mass.
-  /// MainInputPerOutput already holds it.
-  virtual double RecoveredInputFactor() const;
   /// The main input per unit of output, in the supplier's unit, as the push
   /// sends it to the main input line (MainInputChain applied to one unit).
   /// Every place that counts the main input asks this: the push, the cost

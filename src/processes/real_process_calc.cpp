@@ -471,8 +471,6 @@ double TRealProzess::NachfrageBei(const TProzess* aProc, int Opt) {
   return s * GetUmsatz(Opt);
 }
 
-double TRealProzess::RecoveredInputFactor() const { return 1.0; }
-
 TPushChain TRealProzess::MainInputChain() const { return {}; }
 
 double TRealProzess::MainInputPerOutput() { return MainInputFor(1); }
