@@ -428,9 +428,9 @@ void GetProcessInputValue(TSessionState& state, TCall& call) {
     CheckRange(j, 0, mixer->AnzahlEingaenge() - 1, "mixer input");
     call.Result = mixer->GetInputValue(j);
   } else if (process && HasEntry(state, j, 0, 0, "Input (0, the main input)", process->GetName())) {
-    // Input per unit of output as the push sends it: a recovered input in mass.
-    const auto* real = dynamic_cast<const TRealProzess*>(process);
-    call.Result = (real ? real->RecoveredInputFactor() : 1.0) / process->GetNetEta();
+    // Input per unit of output in the supplier's unit, as the push sends it.
+    auto* real = dynamic_cast<TRealProzess*>(process);
+    call.Result = real ? real->MainInputPerOutput() : 1.0 / process->GetNetEta();
   }
 }
 

@@ -215,7 +215,8 @@ class TUmwandlung : public TRealProzess {
   TSupplyStep<double> InputCostStep() const override;
   /// Stores the fuel cost; ObjectChanged.
   void SetInputCost(double r) override;
-  /// The real process's record, the yearly input cost and the input's transport.
+  /// The real process's record, the yearly input cost (MainInputFor the
+  /// yearly output at InputUnitPriceStep) and the input's transport.
   TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
 
   // ---- Demand and bookings -------------------------------------------------------------
@@ -276,6 +277,12 @@ class TUmwandlung : public TRealProzess {
   /// The bookings of AddVorleistung of a conversion (without the main input,
   /// which the kinds push) as a program.
   bool CompileConversionPushes(TPushProgram& program);
+  /// One unit of main input over the net efficiency (a kind that pushes its
+  /// main input gives its own chain); EQ6Error as NetEtaDivisor.
+  TPushChain MainInputChain() const override;
+  /// The price of one unit of the main input in its supplier's unit, the
+  /// unit MainInputPerOutput counts in: InputCostStep here.
+  virtual TSupplyStep<double> InputUnitPriceStep() const;
   /// Whether the class weighs rule `rule`; every rule but allocFW309 here
   /// (combined heat and power adds it).
   virtual bool AcceptsAllocation(TAllocation rule) const;

@@ -54,18 +54,17 @@ void TUmwandlung::SetInputCost(double r) {
 
 TSupplyStep<std::unique_ptr<TCost>> TUmwandlung::CostDataStep(double ActBenutzung, double ActScaling) {
   std::unique_ptr<TCost> r = co_await TRealProzess::CostDataStep(ActBenutzung, ActScaling);
-  // Input needed per year, counted as the push books it (in mass when recovered).
-  const double input = r->YearlyTurnover() * RecoveredInputFactor() / NetEtaDivisor();
-  const double price = co_await InputCostStep();
+  // Input needed per year, counted as the push sends it.
+  const double input = MainInputFor(r->YearlyTurnover());
+  const double price = co_await InputUnitPriceStep();
   r->SetYearlyFuel(price * input);
-  TProzess* transport = GetInputTransportSystem();
-  const TLirvoObject* product = GetInputProduct();
-  if (transport && product && Q6().IncludeTransport) {
-    const double cost = co_await transport->ErzeugnisKostenStep();
-    r->AddTransportCost(input * SpecWeightOf(product) * GetInputTransportLength() * cost * 0.001);
-  }
+  r->AddTransportCost(co_await MainInputTransportCostStep(r->YearlyTurnover()));
   co_return r;
 }
+
+TSupplyStep<double> TUmwandlung::InputUnitPriceStep() const { return InputCostStep(); }
+
+TPushChain TUmwandlung::MainInputChain() const { return TPushChain().Over(CheckedDivisor(GetNetEtaValue())); }
 
 // ---- Demand -----------------------------------------------------------------------------------
 

@@ -68,8 +68,9 @@ bool TEUmwandlung::CanCalcInputBased() const { return true; }
 double TEUmwandlung::DemandToOutputUnits(bool UseInput, double x) const {
   const double output = TUmwandlung::DemandToOutputUnits(UseInput, x);
   if (!UseInput) return output;
-  // The net efficiency may bring the process up to date first.
-  return output * const_cast<TEUmwandlung*>(this)->GetNetEta();
+  // x units of main input, as the push counts them, yield x over what one
+  // unit of output takes; this may bring the process up to date first.
+  return const_cast<TEUmwandlung*>(this)->OutputForMainInput(output);
 }
 
 TCheckFlags TEUmwandlung::CheckInputProduct() {
@@ -91,21 +92,21 @@ TCheckFlags TEUmwandlung::Check() {
 double TEUmwandlung::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TUmwandlung::NachfrageBei(aProc, Opt);
   const double umsatz = GetUmsatz(Opt);
-  if (umsatz != 0 && SameObject(GetInputProcess(), aProc)) s += umsatz * RecoveredInputFactor() / NetEtaDivisor();
+  if (umsatz != 0 && SameObject(GetInputProcess(), aProc)) s += MainInputFor(umsatz);
   return s;
 }
 
-double TEUmwandlung::RecoveredInputFactor() const { return Verwertung() ? RecoveredFuelWeight() : 1.0; }
-
-double TEUmwandlung::MainInputYield() { return NetEtaDivisor() / RecoveredInputFactor(); }
+TPushChain TEUmwandlung::MainInputChain() const {
+  TPushChain chain;
+  if (Verwertung()) chain = chain.Times(RecoveredFuelWeight());
+  return chain.Over(CheckedDivisor(GetNetEtaValue()));
+}
 
 void TEUmwandlung::AddVorleistung() {
   TUmwandlung::AddVorleistung();
   TTransportLink* input = InputLink();
   if (!input) return;
-  double demand = RestMenge();
-  if (Verwertung()) demand *= RecoveredFuelWeight();
-  input->AddDemand(demand / CheckedDivisor(GetNetEtaValue()));
+  input->AddDemand(MainInputChain().Apply(RestMenge()));
 }
 
 double TEUmwandlung::RecoveredFuelWeight() const {
@@ -116,8 +117,6 @@ double TEUmwandlung::RecoveredFuelWeight() const {
   return fuel->GetSpecWeight();
 }
 
-double TEUmwandlung::InputPerOutput() const { return RecoveredInputFactor() / CheckedDivisor(GetNetEtaValue()); }
-
 bool TEUmwandlung::CompilePush(TPushProgram& program) {
   return PushKind() == typeid(TEUmwandlung) && CompileEnergyConversionPushes(program);
 }
@@ -126,16 +125,12 @@ bool TEUmwandlung::CompileEnergyConversionPushes(TPushProgram& program) {
   if (!CompileConversionPushes(program)) return false;
   TTransportLink* input = InputLink();
   if (!input) return true;
-  TPushChain demand;
-  if (Verwertung()) {
-    const TProdukt* fuel = AsProdukt(GetErzeugnis());
-    if (!fuel || !fuel->IsA(TProductClass::Brennstoff)) return false;  // the push reports it
-    demand = demand.Times(fuel->GetSpecWeight());
+  try {
+    const TPushProgram::TLineScope main(program, TPushLine::MainInput);
+    input->CompileDemand(program, MainInputChain());
+  } catch (const EQ6Error&) {
+    return false;  // the push itself reports the efficiency or the recovery without fuel
   }
-  const double eta = GetNetEtaValue();
-  if (eta == 0 || !std::isfinite(eta)) return false;  // refused by CheckedDivisor in the push
-  const TPushProgram::TLineScope main(program, TPushLine::MainInput);
-  input->CompileDemand(program, demand.Over(eta));
   return true;
 }
 
@@ -146,8 +141,7 @@ TSupplyStep<void> TEUmwandlung::KeaUmbuchungStep(double r, int Opt, int ge) {
   if (!input) co_return;
   // Every demand on a conversion is scaled by its main output's share
   // (AddNachfrage), so the supplier delivered only that share of r.
-  co_await PassKeaOn(*input, r * AllocationFactor() * RecoveredInputFactor() / CheckedDivisor(GetNetEtaValue()), Opt,
-                     ge);
+  co_await PassKeaOn(*input, MainInputChain().Apply(r * AllocationFactor()), Opt, ge);
 }
 
 double TEUmwandlung::CapacityPerHour() const { return std::max(GetLeistung() * 3600 * 1e-6, 1e-30); }
@@ -225,22 +219,23 @@ TSupplyStep<double> TPUmwandlung::InputCostStep() const {
   co_return price * InputFactor();
 }
 
+TSupplyStep<double> TPUmwandlung::InputUnitPriceStep() const { return TUmwandlung::InputCostStep(); }
+
 double TPUmwandlung::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TUmwandlung::NachfrageBei(aProc, Opt);
   const double umsatz = GetUmsatz(Opt);
-  if (umsatz != 0 && SameObject(GetInputProcess(), aProc))
-    s += umsatz * InputFactor() / CheckedDivisor(GetNetEtaValue());
+  if (umsatz != 0 && SameObject(GetInputProcess(), aProc)) s += MainInputFor(umsatz);
   return s;
 }
+
+TPushChain TPUmwandlung::MainInputChain() const { return TPushChain().Times(InputFactor()).Over(EtaDivisor()); }
 
 void TPUmwandlung::AddVorleistung() {
   TUmwandlung::AddVorleistung();
   TTransportLink* input = InputLink();
   if (!input) return;
-  input->AddDemand(RestMenge() * InputFactor() / EtaDivisor());
+  input->AddDemand(MainInputChain().Apply(RestMenge()));
 }
-
-double TPUmwandlung::InputPerOutput() const { return InputFactor() / EtaDivisor(); }
 
 bool TPUmwandlung::CompilePush(TPushProgram& program) {
   return PushKind() == typeid(TPUmwandlung) && CompileProductConversionPushes(program);
@@ -252,7 +247,7 @@ bool TPUmwandlung::CompileProductConversionPushes(TPushProgram& program) {
   if (!input) return true;
   try {
     const TPushProgram::TLineScope main(program, TPushLine::MainInput);
-    input->CompileDemand(program, TPushChain().Times(InputFactor()).Over(EtaDivisor()));
+    input->CompileDemand(program, MainInputChain());
   } catch (const EQ6Error&) {
     return false;  // the push itself reports the efficiency or the energy factor
   }
@@ -266,7 +261,7 @@ TSupplyStep<void> TPUmwandlung::KeaUmbuchungStep(double r, int Opt, int ge) {
   if (!input) co_return;
   // The balance re-books only for product conversions that use energy.
   if (!FUsesEnergy) throw EQ6InternalError("TPUmwandlung.KeaUmbuchung");
-  co_await PassKeaOn(*input, r * InputFactor() / EtaDivisor(), Opt, ge);
+  co_await PassKeaOn(*input, MainInputChain().Apply(r), Opt, ge);
 }
 
 bool TPUmwandlung::NeedsInputProcess() const { return true; }

@@ -53,7 +53,9 @@ class TEUmwandlung : public TUmwandlung {
   /// True: a standard demand may be given in input units.
   bool CanCalcInputBased() const override;
   /// The base conversion into output units; with UseInput the result is
-  /// also multiplied by the net efficiency (x input units yield x × η).
+  /// also turned into output by OutputForMainInput (x units of main input
+  /// yield x × η, x × η / specific weight of the output fuel when the input
+  /// is recovered).
   double DemandToOutputUnits(bool UseInput, double x) const override;
   /// MissingProduct without input product; InputDiffersFromSupplier unless
   /// the input process yields the input product (and is not this process).
@@ -63,27 +65,19 @@ class TEUmwandlung : public TUmwandlung {
   /// the output is no fuel.
   TCheckFlags Check() override;
   /// The conversion's answer plus what the push sends the input process:
-  /// throughput / η, with the recovery flag throughput × specific weight of
-  /// the output fuel / η.
+  /// MainInputFor(throughput).
   double NachfrageBei(const TProzess* aProc, int Opt) override;
   /// The conversion's push, then the main input gets RestMenge / η (with
   /// the recovery flag RestMenge × specific weight of the output fuel / η).
   /// A net efficiency of 0 or no number, or a recovery without output fuel,
   /// stops the push with EQ6Error naming the process.
   void AddVorleistung() override;
-  /// The main input per unit of output, as the demand push books it: over the
-  /// net efficiency, in mass of the output fuel when the input is recovered.
-  double InputPerOutput() const;
   bool CompilePush(TPushProgram& program) override;
-  /// Passes r × allocation factor / η on to the input process (what the
-  /// push passed on for r, in mass of the output fuel when the input is
-  /// recovered); nothing without one. Runs KeaUmbuchungStep.
+  /// Passes what the push passed on for r × allocation factor (its
+  /// MainInputChain) on to the input process; nothing without one. Runs
+  /// KeaUmbuchungStep.
   void KeaUmbuchung(double r, int Opt, int ge) final;
   TSupplyStep<void> KeaUmbuchungStep(double r, int Opt, int ge) override;
-  /// What one unit of input counts as on the main input line: the output
-  /// fuel's mass per energy when the input is recovered, else 1; EQ6Error
-  /// when a recovery has no output fuel.
-  double RecoveredInputFactor() const override;
   /// Capacity as energy per hour (capacity × 3600 × 1e-6), at least 1e-30.
   double CapacityPerHour() const;
 
@@ -96,9 +90,11 @@ class TEUmwandlung : public TUmwandlung {
   /// The bookings of TEUmwandlung::AddVorleistung as a program, for every
   /// kind that runs them (no check of the kind).
   bool CompileEnergyConversionPushes(TPushProgram& program);
-  /// Output per unit of main input as the push books it: η, over the output
-  /// fuel's specific weight when the input is recovered.
-  double MainInputYield() override;
+  /// Over the net efficiency, and first times the output fuel's specific
+  /// weight when the input is recovered (counted in mass). EQ6Error naming
+  /// the process for a recovery without output fuel or a net efficiency of
+  /// 0 or no number.
+  TPushChain MainInputChain() const override;
 
  private:
   /// The output fuel's mass per energy; EQ6Error when the output is no fuel.
@@ -162,16 +158,17 @@ class TPUmwandlung : public TUmwandlung {
   /// product's mass when it uses energy. An energy factor that is no finite
   /// number raises EQ6Error naming the process.
   TSupplyStep<double> InputCostStep() const override;
-  /// The conversion's answer plus throughput × energy factor / η for the input process.
+  /// The conversion's input price in the supplier's unit, not scaled: the
+  /// unit MainInputPerOutput counts the input in.
+  TSupplyStep<double> InputUnitPriceStep() const override;
+  /// The conversion's answer plus MainInputFor(throughput) for the input process.
   double NachfrageBei(const TProzess* aProc, int Opt) override;
   /// The conversion's push, then the main input gets RestMenge (× energy
   /// factor when using energy) / Eta. An efficiency of 0 or no number, or an
   /// energy factor that is no finite number, stops the push with EQ6Error.
   void AddVorleistung() override;
-  /// The main input per unit of output, as the demand push books it.
-  double InputPerOutput() const;
   bool CompilePush(TPushProgram& program) override;
-  /// Passes r × energy factor / Eta on to the input process; nothing
+  /// Passes r × energy factor / Eta (its MainInputChain) on to the input process; nothing
   /// without one; EQ6InternalError "TPUmwandlung.KeaUmbuchung" when the
   /// process does not use energy. Runs KeaUmbuchungStep.
   void KeaUmbuchung(double r, int Opt, int ge) final;
@@ -195,6 +192,10 @@ class TPUmwandlung : public TUmwandlung {
   /// The bookings of TPUmwandlung::AddVorleistung as a program, for every
   /// kind that runs them (no check of the kind).
   bool CompileProductConversionPushes(TPushProgram& program);
+  /// Times the energy factor (when using energy), over Eta: a mass demand
+  /// becomes an energy demand on the carrier's supplier. EQ6Error naming the
+  /// process for an efficiency of 0 or an energy factor that is no number.
+  TPushChain MainInputChain() const override;
 
  private:
   /// The factor the input demand and price are scaled by: the energy factor

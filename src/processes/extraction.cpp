@@ -142,6 +142,8 @@ double TGewinnung::ResourceEtaDivisor() const {
   return Q6().Resources100 ? 1 : CheckedDivisor(GetNetEtaValue());
 }
 
+TPushChain TGewinnung::MainInputChain() const { return TPushChain().Over(ResourceEtaDivisor()); }
+
 bool TGewinnung::IsOwnResource(const TLirvoObject* aProduct, TRessourceKind kind) const {
   const TRessource* resource = Ressource();
   if (!resource) return false;  // nothing is extracted

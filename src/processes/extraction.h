@@ -161,6 +161,8 @@ class TGewinnung : public TUmwandlung {
   /// Resources100, else the stored net efficiency; EQ6Error naming the
   /// process for 0 or no number.
   double ResourceEtaDivisor() const;
+  /// The resource per unit of output: over ResourceEtaDivisor.
+  TPushChain MainInputChain() const override;
   /// Whether `aProduct` (none counts) and `kind` name the linked resource.
   bool IsOwnResource(const TLirvoObject* aProduct, TRessourceKind kind) const;
   /// Operating hours of the report: 8760 when area-based, else Benutzung.

@@ -121,12 +121,10 @@ double NetworkTotal(int index, std::string& unknown) {
 }
 
 /// The index rows of a block.
-void IndexRows(TResultBlock& block, TProzess& process, const std::vector<int>& indexes, double D, bool useEnergyInput,
-               bool residue) {
+void IndexRows(TResultBlock& block, TProzess& process, const std::vector<int>& indexes, double D, bool residue) {
   for (int i : indexes) {
     const auto ei = static_cast<TEI_All>(i);
-    double direct = process.GetEF(ei) * D;
-    if (useEnergyInput) direct *= process.GetNetEta();
+    const double direct = process.GetEF(ei) * D;
     std::string unknown;
     double total = 0;
     try {
@@ -166,13 +164,14 @@ void ProductRows(TResultBlock& block, int count, const std::function<TLirvoObjec
   }
 }
 
-/// The standard demand in output units as the process books it on itself:
-/// a process that splits its burdens with co-products keeps only its main
-/// output's share, and the network's totals count no more of its own
-/// emissions than that. The "direkt" columns show the own factors times
-/// this, so that direct and chain add up to the total.
-double OwnStandardDemand(const TProzess& process) {
-  return process.DemandToOutputUnits(false, GetInitFile().StandardDemand()) * process.OwnBurdenShare();
+/// The standard demand in output units as the process books it on itself,
+/// turned from input into output when the page is asked on the input (as
+/// the standard demand was run): a process that splits its burdens with
+/// co-products keeps only its main output's share, and the network's totals
+/// count no more of its own emissions than that. Every "direkt" row shows
+/// the own factors times this, so that direct and chain add up to the total.
+double OwnStandardDemand(const TProzess& process, bool useEnergyInput) {
+  return process.DemandToOutputUnits(useEnergyInput, GetInitFile().StandardDemand()) * process.OwnBurdenShare();
 }
 
 /// Whether a demand on the process's input is turned into output: only an
@@ -329,19 +328,19 @@ void TProzess::EnumUnUsedByProduct(TQ6CustomHtmlWriter& /*writer*/, bool /*useEn
 
 void TProzess::EnumResultEmission(TQ6CustomHtmlWriter& writer, THtmlStyle style, bool useExpHtml,
                                   bool useEnergyInput) {
-  const double D = OwnStandardDemand(*this) / GetBeladung();
+  const double D = OwnStandardDemand(*this, useEnergyInput) / GetBeladung();
   const TProductCollection* products = ProjectProducts();
   auto airFactor = [this](const TLirvoObject* p) { return GetEFAir(p); };
   {
     TResultBlock block(writer, style, useExpHtml, N_("Emissionen in die Luft"));
-    IndexRows(block, *this, IndexRange({-2, -3}, 1, 9), D, useEnergyInput, false);
+    IndexRows(block, *this, IndexRange({-2, -3}, 1, 9), D, false);
     if (products)
       ProductRows(block, products->CountAir(), [products](int n) { return products->GetFilteredAir(n); }, airFactor,
                   D, true);
     block.Close();
   }
   TResultBlock block(writer, style, useExpHtml, N_("Treibhausrelevante Emissionen in die Luft"));
-  IndexRows(block, *this, IndexRange({-1}, 12, 34), D, useEnergyInput, false);
+  IndexRows(block, *this, IndexRange({-1}, 12, 34), D, false);
   if (products)
     ProductRows(block, products->CountGHG(), [products](int n) { return products->GetFilteredGHG(n); }, airFactor, D,
                 true);
@@ -352,11 +351,11 @@ void TProzess::EnumResultResidual(TQ6CustomHtmlWriter& writer, THtmlStyle style,
                                   bool useEnergyInput) {
   // Factors are per unit of turnover, as in the emission blocks: a vehicle
   // turns the person or tonne km asked into vehicle km by its load.
-  const double D = OwnStandardDemand(*this) / GetBeladung();
+  const double D = OwnStandardDemand(*this, useEnergyInput) / GetBeladung();
   const TProductCollection* products = ProjectProducts();
   {
     TResultBlock block(writer, style, useExpHtml, N_("Reststoffe"));
-    IndexRows(block, *this, IndexRange({}, 35, 39), D, useEnergyInput, true);
+    IndexRows(block, *this, IndexRange({}, 35, 39), D, true);
     if (products)
       ProductRows(
           block, products->CountRes(), [products](int n) { return products->GetFilteredRes(n); },
@@ -364,7 +363,7 @@ void TProzess::EnumResultResidual(TQ6CustomHtmlWriter& writer, THtmlStyle style,
     block.Close();
   }
   TResultBlock block(writer, style, useExpHtml, N_("Abwassereinleitungen"));
-  IndexRows(block, *this, IndexRange({}, 40, 45), D, useEnergyInput, true);
+  IndexRows(block, *this, IndexRange({}, 40, 45), D, true);
   if (products)
     ProductRows(
         block, products->CountSew(), [products](int n) { return products->GetFilteredSew(n); },

@@ -15,6 +15,7 @@
 #include "core/enums.h"
 #include "core/link_lists.h"
 #include "core/links.h"
+#include "core/push_program.h"
 #include "processes/process.h"
 #include "refdata/nace.h"
 
@@ -581,11 +582,26 @@ class TRealProzess : public TProzess {
   /// How many units of turnover the amounts of the auxiliary products are
   /// given for: 1 here; a vehicle gives them per 1000 vehicle km.
   virtual double AuxProductBasis() const;
-  /// What one unit of main input counts as wherever the input is counted
-  /// (the push, the cost of the input and its transport, the re-booked
-  /// energy demand, the contribution analysis), per unit the efficiency
-  /// gives: 1 here; a kind that recovers its input counts it in mass.
-  virtual double RecoveredInputFactor() const;
+  /// The main input per unit of output, in the supplier's unit, as the push
+  /// sends it to the main input line (MainInputChain applied to one unit).
+  /// Every place that counts the main input asks this: the push, the cost
+  /// of the input and of its transport, the demand at the supplier and at
+  /// the input's transport, the re-booked energy demand, automation and the
+  /// exports. It is worked on the whole output, before any allocation.
+  /// Outside a balance the process is brought up to date first, as
+  /// GetNetEta does; a kind's refusal (an efficiency of 0) is raised.
+  double MainInputPerOutput();
+  /// The main input for `output` units of output: MainInputPerOutput's
+  /// factors applied to `output` in the push's order, so that an amount
+  /// worked from a throughput rounds as the push's booking does.
+  double MainInputFor(double output);
+  /// The output `input` units of main input yield: MainInputFor undone,
+  /// factor by factor from the last (x over η is x × η again).
+  double OutputForMainInput(double input);
+  /// MainInputPerOutput in mass: that amount times the kg per unit of the
+  /// product the main input line carries (0 without one), what its
+  /// transport carries per unit of output.
+  double MainInputMassPerOutput();
   void PrefetchPushData() const override;
   void PrefetchResultData() const override;
 
@@ -595,10 +611,16 @@ class TRealProzess : public TProzess {
   /// The bookings of AddVorleistung of a real process as a program.
   bool CompileRealProcessPushes(TPushProgram& program);
 
-  /// Units of turnover per unit of main input, as the push books the main
-  /// input line (NachfrageBei divides by it for the line's transport):
-  /// GetNetEta here.
-  virtual double MainInputYield();
+  /// What the push hands the main input line for a remainder: the factors
+  /// of MainInputPerOutput, in the order the push applies them, so that a
+  /// compiled push and one worked step by step book the same figures. One
+  /// unit per unit here; the kinds with a main input give theirs. EQ6Error
+  /// (naming the process) for factors a push cannot work with.
+  virtual TPushChain MainInputChain() const;
+  /// What carrying the main input of `turnover` units of output costs: its
+  /// mass over the input transport's distance at the transport's product
+  /// cost; 0 without input transport or while transports are switched off.
+  TSupplyStep<double> MainInputTransportCostStep(double turnover);
 
   /// Stores the recovery flag and notifies (the kinds that count their input
   /// as mass offer it).

@@ -467,13 +467,43 @@ double TRealProzess::NachfrageBei(const TProzess* aProc, int Opt) {
   ForEachResidueLine([&](TResidualLink& link) { addLine(link, 1); });
   for (int i = 0; i < CountResidual(); ++i) addLine(*FResiduals->GetResidualLink(i), 1);
   if (Q6().IncludeTransport && SameObject(GetInputTransportSystem(), aProc))
-    s += GetInputTransportLength() * 0.001 * SpecWeightOf(GetInputProduct()) / MainInputYield();
+    s += GetInputTransportLength() * 0.001 * MainInputMassPerOutput();
   return s * GetUmsatz(Opt);
 }
 
-double TRealProzess::MainInputYield() { return GetNetEta(); }
+TPushChain TRealProzess::MainInputChain() const { return {}; }
 
-double TRealProzess::RecoveredInputFactor() const { return 1.0; }
+double TRealProzess::MainInputPerOutput() { return MainInputFor(1); }
+
+double TRealProzess::MainInputFor(double output) {
+  (void)GetNetEta();  // brings the process up to date outside a balance
+  return MainInputChain().Apply(output);
+}
+
+double TRealProzess::OutputForMainInput(double input) {
+  (void)GetNetEta();
+  const TPushChain chain = MainInputChain();
+  for (std::size_t i = chain.Size(); i-- > 0;) {
+    const TPushFactor factor = chain.Factor(i);
+    input = factor.Divide ? input * factor.Value : input / factor.Value;
+  }
+  return input;
+}
+
+double TRealProzess::MainInputMassPerOutput() {
+  // The push's transport carries the line's product: the supplier's output.
+  const TLirvoObject* product = FLEingang ? FLEingang->GetProduct() : nullptr;
+  return product ? MainInputPerOutput() * SpecWeightOf(product) : 0;
+}
+
+TSupplyStep<double> TRealProzess::MainInputTransportCostStep(double turnover) {
+  TProzess* transport = GetInputTransportSystem();
+  if (!transport || !Q6().IncludeTransport) co_return 0;
+  const TLirvoObject* product = FLEingang ? FLEingang->GetProduct() : nullptr;
+  const double tkm = MainInputFor(turnover) * SpecWeightOf(product) * GetInputTransportLength() * 0.001;
+  const double cost = co_await transport->ErzeugnisKostenStep();
+  co_return tkm * cost;
+}
 
 // ---- Bookings --------------------------------------------------------------------------------
 

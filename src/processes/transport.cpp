@@ -169,7 +169,7 @@ void TTransport::AddVorleistung() {
   TRealProzess::AddVorleistung();
   const double rest = RestMenge();
   if (TTransportLink* input = InputLink())
-    input->AddDemand((1 + TotalLoss()) * rest);
+    input->AddDemand(MainInputChain().Apply(rest));
   else
     Q6().UI().ShowMessage(Tr("Missing input @") + GetName(), TMsgKind::Warning);
   for (const auto& link : AuxProducts().Slots())
@@ -182,12 +182,14 @@ bool TTransport::CompileTransportPushes(TPushProgram& program) {
   const TPushChain rest;
   {
     const TPushProgram::TLineScope main(program, TPushLine::MainInput);
-    input->CompileDemand(program, rest.Times(1 + TotalLoss()));
+    input->CompileDemand(program, MainInputChain());
   }
   for (const auto& link : AuxProducts().Slots())
     if (link) link->CompileDemand(program, rest);
   return true;
 }
+
+TPushChain TTransport::MainInputChain() const { return TPushChain().Times(1 + TotalLoss()); }
 
 bool TTransport::CompilePush(TPushProgram& program) {
   return PushKind() == typeid(TImmatTransport) && CompileTransportPushes(program);
@@ -195,7 +197,7 @@ bool TTransport::CompilePush(TPushProgram& program) {
 
 double TTransport::NachfrageBei(const TProzess* aProc, int Opt) {
   double s = TRealProzess::NachfrageBei(aProc, Opt);
-  if (SameObject(GetInputProcess(), aProc)) s += (1 + TotalLoss()) * GetUmsatz(Opt);
+  if (SameObject(GetInputProcess(), aProc)) s += MainInputFor(GetUmsatz(Opt));
   return s;
 }
 
@@ -208,7 +210,7 @@ TSupplyStep<void> TTransport::KeaUmbuchungStep(double r, int Opt, int ge) {
   if (inProgress.Saved())
     throw EQ6Error(TrFormat("Die Umbuchung des kumulierten Energieaufwands läuft im Kreis über den Transport '%s'.",
                             GetName()));
-  co_await input->KeaUmbuchungStep((1 + TotalLoss()) * r, Opt, ge);
+  co_await input->KeaUmbuchungStep(MainInputChain().Apply(r), Opt, ge);
 }
 
 TSupplyStep<std::unique_ptr<TCost>> TTransport::CostDataStep(double ActBenutzung, double ActScaling) {
@@ -220,7 +222,9 @@ TSupplyStep<std::unique_ptr<TCost>> TTransport::CostDataStep(double ActBenutzung
                  GetName()));
   std::unique_ptr<TCost> r = co_await TRealProzess::CostDataStep(ActBenutzung, ActScaling);
   const double price = co_await InputCostStep();
-  r->SetYearlyFuel(price * r->YearlyTurnover() * (1 + TotalLoss()));
+  const double input = MainInputFor(r->YearlyTurnover());
+  r->SetYearlyFuel(price * input);
+  r->AddTransportCost(co_await MainInputTransportCostStep(r->YearlyTurnover()));
   co_return r;
 }
 

@@ -93,6 +93,8 @@ class TTransport : public TRealProzess {
   void AddVorleistung() override;
   /// The push of a transport of immaterial goods as a program.
   bool CompilePush(TPushProgram& program) override;
+  /// What arrives and what is lost on the way: 1 + TotalLoss per unit.
+  TPushChain MainInputChain() const override;
   /// The real process's demand on `aProc`, plus (1 + TotalLoss) × the
   /// throughput of option Opt when `aProc` is the input process.
   double NachfrageBei(const TProzess* aProc, int Opt) override;
@@ -103,7 +105,8 @@ class TTransport : public TRealProzess {
   void KeaUmbuchung(double r, int Opt, int ge) final;
   TSupplyStep<void> KeaUmbuchungStep(double r, int Opt, int ge) override;
   /// The real process's cost record with the yearly input cost GetInputCost
-  /// × yearly output × (1 + TotalLoss). A transport without distance
+  /// × MainInputFor(yearly output), and the carrying of that input on
+  /// the input transport. A transport without distance
   /// (DistanceIsZero) has no cost per distance: EQ6Error naming it. The
   /// caller owns the record.
   TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;

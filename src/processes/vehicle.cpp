@@ -446,7 +446,22 @@ double TVerkehrsmittel::GetInputCost() const {
 TSupplyStep<std::unique_ptr<TCost>> TVerkehrsmittel::CostDataStep(double ActBenutzung, double /*ActScaling*/) {
   std::unique_ptr<TCost> r = co_await TRealProzess::CostDataStep(ActBenutzung, 1);
   if (UseInputCost()) FFuelCost = GetInputCost();
-  r->SetYearlyFuel(GetSpezVerbrauch(0, 0) * FFuelCost * 1e-6 * JahresMenge(ActBenutzung));
+  const double km = JahresMenge(ActBenutzung);
+  r->SetYearlyFuel(GetSpezVerbrauch(0, 0) * FFuelCost * 1e-6 * km);
+  // The fuels' carriage the push books: fuel 1 on the main input line,
+  // fuels 2 and 3 on their own lines.
+  r->AddTransportCost(co_await MainInputTransportCostStep(km));
+  if (Q6().IncludeTransport)
+    for (int nf = 2; nf <= nFuelVehicle; ++nf) {
+      TTransportLink* link = SupplyLink(nf);
+      TProzess* transport = link ? AsProzess(link->GetTransportSystem()) : nullptr;
+      if (!FuelInUse(nf) || !transport) continue;
+      const double fuel = GetSpezVerbrauch(0, nf) * km * 1e-6 * GetFuelShare(nf);
+      const TProdukt* product = AsProdukt(link->GetProduct());
+      const double tkm = (product ? product->GetSpecWeight() : 0) * fuel * 0.001 * link->TransLength();
+      const double cost = co_await transport->ErzeugnisKostenStep();
+      r->AddTransportCost(tkm * cost);
+    }
   r->SetYearlyTurnover(GetLeistung());
   co_return r;
 }
@@ -523,11 +538,8 @@ double TVerkehrsmittel::GetNetEta() {
   return FBeladung * 1e6 / (GetFuelShare(1) * c);
 }
 
-double TVerkehrsmittel::MainInputYield() {
-  // The turnover is counted in vehicle km, the demand that arrives in person
-  // or tonne km: the load factor stays out.
-  const double perKm = GetSpezVerbrauch(0, 1) * 1e-6 * GetFuelShare(1);
-  return perKm == 0 ? std::numeric_limits<double>::infinity() : 1 / perKm;
+TPushChain TVerkehrsmittel::MainInputChain() const {
+  return TPushChain().Times(GetSpezVerbrauch(0, 1)).Times(1e-6).Times(GetFuelShare(1));
 }
 
 // ---- Demand push ---------------------------------------------------------------------------
@@ -558,7 +570,7 @@ void TVerkehrsmittel::AddVorleistung() {
     link->SetValue(1);
     link->AddDemand(GetSpezVerbrauch(0, nf) * rest * 1e-6 * GetFuelShare(nf));
   }
-  if (TTransportLink* input = InputLink()) input->AddDemand(GetSpezVerbrauch(0, 1) * rest * 1e-6 * GetFuelShare(1));
+  if (TTransportLink* input = InputLink()) input->AddDemand(MainInputChain().Apply(rest));
   for (const auto& link : AuxProducts().Slots())
     if (link) link->AddDemand(rest / AuxProductBasis());
 }
@@ -578,8 +590,7 @@ bool TVerkehrsmittel::CompilePush(TPushProgram& program) {
       link->SetValue(1);
       link->CompileDemand(program, rest.Times(GetSpezVerbrauch(0, nf)).Times(1e-6).Times(GetFuelShare(nf)));
     }
-    if (TTransportLink* input = InputLink())
-      input->CompileDemand(program, rest.Times(GetSpezVerbrauch(0, 1)).Times(1e-6).Times(GetFuelShare(1)));
+    if (TTransportLink* input = InputLink()) input->CompileDemand(program, MainInputChain());
   }
   for (const auto& link : AuxProducts().Slots())
     if (link) link->CompileDemand(program, rest.Over(AuxProductBasis()));

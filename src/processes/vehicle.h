@@ -130,7 +130,8 @@ class TVerkehrsmittel : public TRealProzess {
   /// The cost record of one vehicle (the size given is not used), its yearly
   /// fuel cost the mean consumption times the fuel cost per TJ times the
   /// mileage (with looked-up prices the sum over the fuels of price ×
-  /// consumption × share of the mileage), its turnover the yearly mileage.
+  /// consumption × share of the mileage), the carriage of each fuel on its
+  /// transport as the push books it, its turnover the yearly mileage.
   TSupplyStep<std::unique_ptr<TCost>> CostDataStep(double ActBenutzung, double ActScaling) override;
   /// The cost per vehicle km divided by the load: per person or tonne km.
   TSupplyStep<double> ErzeugnisKostenStep() override;
@@ -222,9 +223,9 @@ class TVerkehrsmittel : public TRealProzess {
   bool IsVehicle() const override;
   /// 1000: auxiliary products are given per 1000 vehicle km.
   double AuxProductBasis() const override;
-  /// Vehicle km per TJ of fuel 1, as the push books fuel 1 (GetNetEta counts
-  /// person or tonne km); infinite when fuel 1 is not burnt.
-  double MainInputYield() override;
+  /// Fuel 1 per vehicle km (its consumption × 1e-6 × its share of the km):
+  /// the turnover is counted in vehicle km, so the load factor stays out.
+  TPushChain MainInputChain() const override;
 
  private:
   static void CheckFuelSlot(int nf, const char* routine);

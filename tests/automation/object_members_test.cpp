@@ -592,6 +592,42 @@ TEST_F(TObjectMembersTest, TheInputOfARecoveringConversionIsAskedInMassPerUnitOf
   EXPECT_NEAR(std::get<double>(read), kgPerTJ / 0.4, 1e-9 * kgPerTJ);
 }
 
+// What the members answer of a process's main input is what its push sends.
+// The bundled power grid loses 5 % on the way: 1.05 units per unit delivered;
+// the gas pipeline 0.1 %: 1.001. The bundled steel works (0.65 kg of coal per
+// kg of steel, 600 t/h × 8 000 h) with its coal carried 100 km by the diesel
+// freight train pays 3.12E6 t × 100 km × 0.00806182 €/t km = 2.515E6 €/a,
+// 0.000524 €/kg of its 4.8E9 kg: its product cost goes 0.33202 → 0.33255.
+TEST_F(TObjectMembersTest, TheMainInputIsAnsweredAsThePushSendsIt) {
+  const auto index = [this](const char* name) {
+    return std::get<std::int32_t>(Value("GetProcessIndex", {std::string(name)}));
+  };
+  const std::int32_t steel = index("Integrated steel works");
+  auto& works = dynamic_cast<TRealProzess&>(*Processes().Process(steel));
+  works.SetInputTransportSystem(Processes().Process(index("Diesel freight train")));
+  Value("SetProcessInputTransportLength", {steel, 100.0});
+  ASSERT_EQ(LastError(), ge_OK);
+  struct TCase {
+    const char* process;
+    const char* member;
+    std::vector<TValue> more;
+    double expected, tolerance;
+  };
+  const TCase cases[] = {
+      {"Power grid", "GetProcessInputValue", {std::int32_t{0}}, 1.05, 1e-12},
+      {"Natural gas pipeline", "GetProcessInputValue", {std::int32_t{0}}, 1.001, 1e-12},
+      {"Integrated steel works", "GetProcessOutputCost", {}, 0.33255, 5e-6},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.process) + " " + c.member);
+    std::vector<TValue> args{index(c.process)};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const TValue read = Value(c.member, args);
+    ASSERT_EQ(LastError(), ge_OK) << Status();
+    EXPECT_NEAR(std::get<double>(read), c.expected, c.tolerance);
+  }
+}
+
 }  // namespace
 }  // namespace lirvo::automation
 

@@ -314,7 +314,9 @@ TEST_F(LinksTest, TransportLinkWithoutOutputProductOrTransportPassesOnlyTheSuppl
   EXPECT_TRUE(truck.Demands.empty());
 }
 
-TEST_F(LinksTest, ResidualLinkOfABuiltInKindAlsoTransportsTheResidueMass) {
+// The ash is carried once, by its own mass: weighing it as the treatment's
+// output product as well booked the freight twice.
+TEST_F(LinksTest, ResidualLinkOfABuiltInKindTransportsTheResidueMassOnce) {
   TTestProduct& slag = project.AddProduct("slag", 2);
   TTestProcess& landfill = project.AddProcess("landfill", &slag);
   TTestProcess& truck = project.AddProcess("truck");
@@ -326,9 +328,8 @@ TEST_F(LinksTest, ResidualLinkOfABuiltInKindAlsoTransportsTheResidueMass) {
 
   link.AddDemand(10);
   EXPECT_EQ(landfill.Demands, std::vector<double>{10});
-  ASSERT_EQ(truck.Demands.size(), 2u);
-  EXPECT_DOUBLE_EQ(truck.Demands[0], 2);  // 2 x 0.01 x 100
-  EXPECT_DOUBLE_EQ(truck.Demands[1], 1);  // 0.01 x 100
+  ASSERT_EQ(truck.Demands.size(), 1u);
+  EXPECT_DOUBLE_EQ(truck.Demands[0], 1);  // 10 kg = 0.01 t over 100 km
 
   // With a residue product only the transport link's share goes to the truck.
   truck.Demands.clear();

@@ -238,7 +238,7 @@ TEST_F(KastelExport, TheBundledProjectFillsEveryTableAndTheRulesHold) {
     // supplier, the transport of that input, its output.
     const std::string self = KastelKey(conversion->GetGUID());
     const TTransportLink& input = *conversion->InputLink();
-    const double perUnit = conversion->InputPerOutput() * input.Value();
+    const double perUnit = conversion->MainInputPerOutput() * input.Value();
     auto inputs = Links(*choice, *conversion, 1);
     const std::string supplier = KastelKey(conversion->GetInputProcess()->GetGUID());
     const auto row = std::find_if(inputs.begin(), inputs.end(), [&](const auto& r) { return r[0] == supplier; });

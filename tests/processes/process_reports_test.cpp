@@ -165,12 +165,11 @@ TEST(ProcessReport, DirectIsTheShareOfTheOwnEmissionsTheTotalCounts) {
         {GetEmissionName(36), 4 * p, 0},            // the plant's residue
         {GetEmissionName(40), 0.5 * p, 1 * 2 * p},  // waste water of both
     };
-    // The user-defined emissions are not scaled to the input.
-    if (!c.onTheInput) {
-      expected.push_back({"Feinstaub", 1 * p, 4 * 2 * p});
-      expected.push_back({"Schlacke", 2 * p, 0});
-      expected.push_back({"Öl im Abwasser", 0, 0.25 * 2 * p});
-    }
+    // The user-defined emissions on the same basis: dust 1 at the plant and
+    // 4 per TJ of coal at the mine, the plant's slag 2, oil only at the mine.
+    expected.push_back({"Feinstaub", 1 * p, 4 * 2 * p});
+    expected.push_back({"Schlacke", 2 * p, 0});
+    expected.push_back({"Öl im Abwasser", 0, 0.25 * 2 * p});
     for (const TExpected& e : expected) {
       SCOPED_TRACE(e.name);
       const auto row = rows.find(EncodeHtmlChars(e.name));

@@ -709,13 +709,11 @@ void TProcessWriter::InputLinkRows(TProzess& process) {
     VehicleFuelRows(*vehicle);
     // Auxiliary products are given per 1000 vehicle km.
     auxPerUnit = 1.0 / (kVehicleAuxBasis * vehicle->GetBeladung());
-  } else if (auto* energy = dynamic_cast<TEUmwandlung*>(real)) {
-    InputRows(energy->InputLink(), energy->InputPerOutput(), self, lkOther);
-  } else if (auto* product = dynamic_cast<TPUmwandlung*>(real)) {
-    InputRows(product->InputLink(), product->InputPerOutput(), self, lkOther);
+  } else if (dynamic_cast<TEUmwandlung*>(real) || dynamic_cast<TPUmwandlung*>(real)) {
+    InputRows(real->InputLink(), real->MainInputPerOutput(), self, lkOther);
   } else if (auto* transport = dynamic_cast<TTransport*>(real)) {
     // The supplier delivers what arrives and what is lost on the way.
-    InputRows(transport->InputLink(), 1.0 + transport->TotalLoss(), self, lkOther);
+    InputRows(transport->InputLink(), transport->MainInputPerOutput(), self, lkOther);
     // The freight on a material transport's vehicle, the energy of a pipeline's compressor.
     if (auto* carrier = dynamic_cast<TMatTransport*>(transport); carrier && carrier->GetErzeugnis())
       SupplierRow(carrier->GetMotor(), carrier->MotorDemandPerUnit(), self);
