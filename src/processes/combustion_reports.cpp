@@ -152,7 +152,6 @@ void TVerbrennung::EnumFilterInvestment(TQ6HtmlTable& table) const {
   if (!stages) return;
   const TPhysEinheit& currency = UnitCurrency();
   const double capacity = GetLeistung();
-  double total = capacity * GetInvestSum();
   for (int i = 1; i <= nFilter; ++i) {
     const TFilter* stage = GetFilter(i);
     if (!stage) continue;
@@ -164,7 +163,6 @@ void TVerbrennung::EnumFilterInvestment(TQ6HtmlTable& table) const {
     table.Fields(perMW, currency, UnitPowerForCosts());
     table.Fields(firing, UnitPowerForCosts());
     table.Field(Tr("Feuerungswärmeleistung"), TQ6Align::xalLeft);
-    total += first;
     if (first == 0) continue;
     const int generations = FilterGenerations(i);
     const double discount = std::pow(1 + ProjectActInterestRate(), -stage->Lebensdauer());
@@ -179,9 +177,10 @@ void TVerbrennung::EnumFilterInvestment(TQ6HtmlTable& table) const {
       table.Field(Tr("nach"), TQ6Align::xalLeft);
       table.Field(k * stage->Lebensdauer(), TQ6Align::xalRight);
       table.Field(Tr("Jahren"), TQ6Align::xalLeft);
-      total += amount;
     }
   }
+  // The sum is the plant's investment as its cost record counts it.
+  const double total = PlantInvest(capacity);
   Label(table, Tr("Summe"));
   table.Fields(total, currency);
   table.Fields(total / capacity, currency, UnitPowerForCosts());
