@@ -91,7 +91,8 @@ void TLirvoScenario::AddCosts(int Opt) const {
       // Options that ask the same process share one walk of its cost chain.
       process->AddCost(Opt, TKindOfCost::c_Fuel, TBookingScope::ProductCost(*process) * value);
       if (auto* real = dynamic_cast<TRealProzess*>(process))
-        real->AddCost(Opt, TKindOfCost::c_Invest, real->PlantInvest(0) * value / real->MengeLebensdauer());
+        real->AddCost(Opt, TKindOfCost::c_Invest,
+                      real->GetInvestSum() * real->ScalingValue() * value / real->MengeLebensdauer());
     }
   }
 }
