@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,11 @@ namespace {
 
 using reporttest::CellNumber;
 using reporttest::TableRows;
+using reporttest::TCell;
 using reporttest::TRow;
+
+/// The reports show six digits: a figure read back is within this share.
+constexpr double kShown = 1e-5;
 
 constexpr TScope kScopes[] = {TScope::sc_Local, TScope::sc_Global, TScope::sc_Total};
 
@@ -102,10 +107,23 @@ class CostWindowOfAnEnergySystem : public resulttest::BundledProjectWindows {
     return html;
   }
 
+  /// The number a report cell shows ("1.72941E9", "640.000E6", "2,70000E3"
+  /// or with "*10<sup>"); nothing when it shows none.
+  static std::optional<double> Number(const TCell& cell) {
+    if (const std::optional<double> value = CellNumber(cell)) return value;
+    static const std::regex kE(R"(^(-?[0-9]+(?:[.,][0-9]*)?)(?:E(-?[0-9]+))?$)");
+    std::smatch m;
+    if (!std::regex_match(cell.Text, m, kE)) return std::nullopt;
+    std::string mantissa = m[1];
+    for (char& c : mantissa)
+      if (c == ',') c = '.';
+    return std::stod(mantissa) * std::pow(10.0, m[2].matched ? std::stoi(m[2]) : 0);
+  }
+
   /// The first number of `row` after its label; nothing when it has none.
   static std::optional<double> RowFigure(const TRow& row) {
     for (std::size_t i = 1; i < row.size(); ++i)
-      if (const std::optional<double> value = CellNumber(row[i])) return value;
+      if (const std::optional<double> value = Number(row[i])) return value;
     return std::nullopt;
   }
 
@@ -276,12 +294,12 @@ TEST_F(CostWindowOfAnEnergySystem, ExplainsTheInvestmentTheBalanceBooksAndTheAnn
   const std::string html = Explanation(*window, TCostResultModel::kInvestColumn, 1);
   for (const TRowCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_NEAR(Figure(html, c.Name), c.Invest * w, 1e-8 * c.Invest * w) << html;
+    EXPECT_NEAR(Figure(html, c.Name), c.Invest * w, kShown * c.Invest * w) << html;
     auto* process = dynamic_cast<TRealProzess*>(ProjectProcesses()->GetLirvoObjectByName(c.Name));
     ASSERT_NE(process, nullptr);
     EXPECT_NEAR(process->GetKosten(1, TKindOfCost::c_Invest), c.Invest, 1e-8 * c.Invest);
   }
-  EXPECT_NEAR(ExplainedTotal(html, TCostResultModel::kInvestColumn), kYears[0].Invest * w, 1e-8 * kYears[0].Invest * w);
+  EXPECT_NEAR(ExplainedTotal(html, TCostResultModel::kInvestColumn), kYears[0].Invest * w, kShown * kYears[0].Invest * w);
   auto* coal = dynamic_cast<TRealProzess*>(ProjectProcesses()->GetLirvoObjectByName("Steinkohle-Kraftwerk"));
   ASSERT_NE(coal, nullptr);
   EXPECT_NEAR(coal->GetKosten(1, TKindOfCost::c_Annuity), 0.0582782 * (1.2e9 + kCoalStages), 1e-6 * 1.0e8);
@@ -309,8 +327,8 @@ TEST_F(CostWindowOfAnEnergySystem, TheChainAnalysisOfAFuelMixerExplainsItsFuelCo
   const double w = UnitCurrency().w();
   ASSERT_NEAR(Shown(*window, 1, 1), 2700 * w, 1e-9 * 2700 * w);
   const std::string html = Explanation(*window, 1, 1);
-  EXPECT_NEAR(Figure(html, "Steinkohle-Mischung"), 2700 * w, 1e-6 * 2700 * w) << html;
-  EXPECT_NEAR(ExplainedTotal(html, 1), 2700 * w, 1e-6 * 2700 * w) << html;
+  EXPECT_NEAR(Figure(html, "Steinkohle-Mischung"), 2700 * w, kShown * 2700 * w) << html;
+  EXPECT_NEAR(ExplainedTotal(html, 1), 2700 * w, kShown * 2700 * w) << html;
 }
 
 TEST_F(CostWindowOfAnEnergySystem, EveryCellsExplanationAddsUpToTheCellInEveryBundledScenarioAndScope) {
@@ -336,7 +354,7 @@ TEST_F(CostWindowOfAnEnergySystem, EveryCellsExplanationAddsUpToTheCellInEveryBu
           const double cell = Shown(*window, col, row);
           const std::string html = Explanation(*window, col, row);
           if (col == TCostResultModel::kSpecificCostColumn && cell == 0) continue;  // no demand, no report
-          EXPECT_NEAR(ExplainedTotal(html, col), cell, 1e-7 * std::fabs(cell) + 1e-9) << html;
+          EXPECT_NEAR(ExplainedTotal(html, col), cell, kShown * std::fabs(cell) + 1e-9) << html;
         }
     }
   }
