@@ -546,11 +546,11 @@ TSupplyStep<std::unique_ptr<TCost>> TVerbrennung::CostDataStep(double ActBenutzu
   co_return r;
 }
 
-double TVerbrennung::InvestCarriedPerSize(double interestRate) const {
+void TVerbrennung::ForEachStageGeneration(double interestRate,
+                                          const std::function<void(const TFilter&, int, double)>& visit) const {
   // Each stage is built again whenever it wears out within the plant's
   // life; a later generation counts at its value in the first year.
   const double capacityEta = CapacityEta();
-  double sum = 0;
   for (int i = 1; i <= nFilter; ++i) {
     const TFilter* stage = GetFilter(i);
     if (!stage) continue;
@@ -558,10 +558,15 @@ double TVerbrennung::InvestCarriedPerSize(double interestRate) const {
     const double discount = std::pow(1 + interestRate, -stage->Lebensdauer());
     double invest = stage->GetInvestSum() / capacityEta;
     for (int k = 0; k < generations; ++k) {
-      sum += invest;
+      visit(*stage, k, invest);
       invest *= discount;
     }
   }
+}
+
+double TVerbrennung::InvestCarriedPerSize(double interestRate) const {
+  double sum = 0;
+  ForEachStageGeneration(interestRate, [&sum](const TFilter&, int, double invest) { sum += invest; });
   return sum;
 }
 

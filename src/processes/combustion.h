@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -213,6 +214,13 @@ class TVerbrennung : public TEUmwandlung {
   /// stage lifetime)), the stage's figure per unit of firing capacity over
   /// CapacityEta.
   double InvestCarriedPerSize(double interestRate) const override;
+  /// Calls `visit` (stage, generation k from 0, investment per unit of
+  /// capacity) for every generation of every set stage, in stage order: the
+  /// stage's investment per unit of firing capacity over CapacityEta, the
+  /// k-th later generation discounted by (1 + interest)^(−k × stage
+  /// lifetime). The cost record and the report's rows both walk it.
+  void ForEachStageGeneration(double interestRate,
+                              const std::function<void(const TFilter&, int, double)>& visit) const;
 
   /// The fuel mixer's output product when a fuel mixer feeds the plant,
   /// else the conversion's input product, else the fuel of slot 1. Borrowed.
